@@ -1,0 +1,54 @@
+# Tests and benchmarks are Windows programs that run under Wine.
+#
+# CTest starts each one through cmake/wine-run.sh (the cross-compiling
+# emulator), which uses a Wine prefix of this build folder. The fixture
+# "wine_prefix" makes that prefix once, before any test needs it.
+set(WINE_PREFIX "${CMAKE_BINARY_DIR}/wineprefix")
+configure_file("${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in" "${CMAKE_BINARY_DIR}/wine-run.sh"
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
+  @ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_BINARY_DIR}/wine-run.sh")
+
+if(BUILD_TESTING)
+  add_test(NAME wine_prefix COMMAND "${CMAKE_SOURCE_DIR}/scripts/wineprefix.sh" "${WINE_PREFIX}")
+  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine)
+endif()
+
+# add_wine_test(<name> <sources...> [LIBS <libraries...>])
+# A GoogleTest program (with GoogleMock's main) run by CTest under Wine.
+function(add_wine_test name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBS")
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+  project_target(${name})
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} deps::gmock_main)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    FIXTURES_REQUIRED wine
+    WORKING_DIRECTORY "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+endfunction()
+
+# add_wine_benchmark(<name> <sources...> [LIBS <libraries...>])
+# A Google Benchmark program; `cmake --build <dir> --target benchmarks` runs
+# them all under Wine. They are never part of the test suite.
+if(BUILD_TESTING)
+  add_custom_target(benchmarks)
+endif()
+function(add_wine_benchmark name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBS")
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+  project_target(${name})
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} deps::benchmark_main)
+  add_custom_target(run_${name}
+    COMMAND "${CMAKE_SOURCE_DIR}/scripts/wineprefix.sh" "${WINE_PREFIX}"
+    COMMAND "${CMAKE_CROSSCOMPILING_EMULATOR}" "$<TARGET_FILE:${name}>"
+    DEPENDS ${name}
+    WORKING_DIRECTORY "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
+    USES_TERMINAL VERBATIM)
+  add_dependencies(benchmarks run_${name})
+endfunction()

@@ -1,0 +1,107 @@
+// One owning template for Windows handles, and an alias per handle kind
+// named after the function that closes it.
+//
+// A UniqueHandle owns at most one handle and closes it exactly once: when it
+// is destroyed, reset or assigned over. It is move-only. release() gives the
+// handle up without closing it. put() is the out-parameter form: it closes
+// what is held and returns the address to fill. Closing keeps the thread's
+// last error intact, so a failure can be reported after cleanup.
+#pragma once
+
+#include <windows.h>
+
+#include <utility>
+
+namespace platform {
+
+template <typename Traits>
+class UniqueHandle {
+public:
+  using Handle = typename Traits::Handle;
+
+  UniqueHandle() noexcept = default;
+  explicit UniqueHandle(Handle handle) noexcept : handle_(handle) {}
+  ~UniqueHandle() { reset(); }
+
+  UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.release()) {}
+  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+    if (this != &other) reset(other.release());
+    return *this;
+  }
+  UniqueHandle(const UniqueHandle&) = delete;
+  UniqueHandle& operator=(const UniqueHandle&) = delete;
+
+  Handle get() const noexcept { return handle_; }
+  explicit operator bool() const noexcept { return Traits::IsValid(handle_); }
+
+  void reset(Handle handle = Traits::Empty()) noexcept {
+    Handle old = std::exchange(handle_, handle);
+    if (Traits::IsValid(old)) {
+      const DWORD lastError = ::GetLastError();
+      Traits::Close(old);
+      ::SetLastError(lastError);
+    }
+  }
+
+  Handle release() noexcept { return std::exchange(handle_, Traits::Empty()); }
+
+  Handle* put() noexcept {
+    reset();
+    return &handle_;
+  }
+
+private:
+  Handle handle_ = Traits::Empty();
+};
+
+// Kernel handles: both null and INVALID_HANDLE_VALUE mean "no handle".
+struct KernelHandleTraits {
+  using Handle = HANDLE;
+  static Handle Empty() noexcept { return nullptr; }
+  static bool IsValid(Handle h) noexcept { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+  static void Close(Handle h) noexcept { ::CloseHandle(h); }
+};
+
+struct FindHandleTraits : KernelHandleTraits {
+  static void Close(Handle h) noexcept { ::FindClose(h); }
+};
+
+struct RegKeyTraits {
+  using Handle = HKEY;
+  static Handle Empty() noexcept { return nullptr; }
+  static bool IsValid(Handle h) noexcept { return h != nullptr; }
+  static void Close(Handle h) noexcept { ::RegCloseKey(h); }
+};
+
+struct ModuleTraits {
+  using Handle = HMODULE;
+  static Handle Empty() noexcept { return nullptr; }
+  static bool IsValid(Handle h) noexcept { return h != nullptr; }
+  static void Close(Handle h) noexcept { ::FreeLibrary(h); }
+};
+
+struct WindowTraits {
+  using Handle = HWND;
+  static Handle Empty() noexcept { return nullptr; }
+  static bool IsValid(Handle h) noexcept { return h != nullptr; }
+  static void Close(Handle h) noexcept { ::DestroyWindow(h); }
+};
+
+template <typename T>
+struct GdiObjectTraits {
+  using Handle = T;
+  static Handle Empty() noexcept { return nullptr; }
+  static bool IsValid(Handle h) noexcept { return h != nullptr; }
+  static void Close(Handle h) noexcept { ::DeleteObject(h); }
+};
+
+using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;  // CloseHandle
+using UniqueFindHandle = UniqueHandle<FindHandleTraits>;      // FindClose
+using UniqueRegKey = UniqueHandle<RegKeyTraits>;              // RegCloseKey
+using UniqueModule = UniqueHandle<ModuleTraits>;              // FreeLibrary
+using UniqueWindow = UniqueHandle<WindowTraits>;              // DestroyWindow
+using UniqueBrush = UniqueHandle<GdiObjectTraits<HBRUSH>>;    // DeleteObject
+using UniqueFont = UniqueHandle<GdiObjectTraits<HFONT>>;      // DeleteObject
+using UniqueBitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;  // DeleteObject
+
+}  // namespace platform
