@@ -1,0 +1,355 @@
+// Stand-in for the meeting client, the desktop program outside the system
+// that the bridge talks to. Used by tests and the demo; never shipped.
+//
+//   parlantenmeeting.exe install --dir=<folder> [--version=<a.b.c.d>|none] [--display-version=<text>]
+//       Installs itself as the client is installed: its program file and the
+//       folder's marker modules (the video module with a version resource of
+//       the given product version), the uninstall entry with InstallLocation
+//       and DisplayVersion, and the URL-scheme handler, all for this user.
+//   parlantenmeeting.exe uninstall
+//       Removes the uninstall entry and the URL-scheme handler.
+//   parlantenmeeting.exe [run] [--scenario=<file>] [--log=<file>]
+//   parlantenmeeting.exe <anything> --url=<parlantenmeeting://win.launch?...>
+//       Opens the host window and answers requests as the scenario says,
+//       logging every request. A start through the URL is logged and handled
+//       as a request of the kind its action selects. Without --scenario and
+//       --log the files standin_scenario.txt and standin_requests.log beside
+//       the program are used.
+#include <windows.h>
+
+#include <cstdio>
+#include <deque>
+#include <string>
+
+#include "bridge/client_protocol.h"
+#include "request_log.h"
+#include "scenario.h"
+
+namespace {
+
+namespace cp = client_protocol;
+
+constexpr UINT kFlushRepliesMessage = WM_APP + 1;
+constexpr UINT_PTR kIdleTimer = 1;
+
+std::wstring g_logPath;
+Scenario g_scenario;
+HWND g_hostWindow = nullptr;
+HWND g_registeredReplyWindow = nullptr;
+
+struct PendingReply {
+  HWND target;
+  ScenarioReply reply;
+  std::string requestPayload;
+};
+std::deque<PendingReply> g_pending;
+
+std::string Narrow(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
+  out.resize(static_cast<size_t>(n - 1));
+  return out;
+}
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), n);
+  out.resize(static_cast<size_t>(n - 1));
+  return out;
+}
+
+void LogLine(const std::string& line) {
+  // Opened and closed for each line, so that a test reading the file sees
+  // every line that was written before it looked.
+  const HANDLE file = ::CreateFileW(g_logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  const std::string text = line + "\n";
+  DWORD written = 0;
+  ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  ::CloseHandle(file);
+}
+
+std::wstring OwnFolder() {
+  wchar_t path[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder(path);
+  const size_t slash = folder.find_last_of(L'\\');
+  return slash == std::wstring::npos ? std::wstring(L".") : folder.substr(0, slash);
+}
+
+std::wstring OwnPath() {
+  wchar_t path[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return path;
+}
+
+// The value of "--name=" in the argument list, or `fallback`.
+std::wstring Option(int argc, wchar_t** argv, const std::wstring& name, const std::wstring& fallback) {
+  const std::wstring prefix = L"--" + name + L"=";
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring arg(argv[i]);
+    if (arg.compare(0, prefix.size(), prefix) == 0) return arg.substr(prefix.size());
+  }
+  return fallback;
+}
+
+bool HasArg(int argc, wchar_t** argv, const std::wstring& name) {
+  for (int i = 1; i < argc; ++i) {
+    if (name == argv[i]) return true;
+  }
+  return false;
+}
+
+std::string ReadFile(const std::wstring& path) {
+  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::string text;
+  char buffer[4096];
+  DWORD read = 0;
+  while (::ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
+  ::CloseHandle(file);
+  return text;
+}
+
+// ---- install / uninstall -------------------------------------------------
+
+bool SetString(HKEY key, const wchar_t* name, const std::wstring& value) {
+  return ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                          static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+bool WriteKey(const std::wstring& path, const wchar_t* name, const std::wstring& value) {
+  HKEY key = nullptr;
+  if (::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  const bool ok = SetString(key, name, value);
+  ::RegCloseKey(key);
+  return ok;
+}
+
+const std::wstring kSchemeKey = L"Software\\Classes\\" + Wide(cp::kUrlScheme);
+
+std::wstring UninstallEntryKey() { return std::wstring(cp::kUninstallKey) + L"\\" + cp::kUninstallSubKey; }
+
+bool CreateEmptyFile(const std::wstring& path) {
+  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  ::CloseHandle(file);
+  return true;
+}
+
+int Install(int argc, wchar_t** argv) {
+  const std::wstring dir = Option(argc, argv, L"dir", L"");
+  if (dir.empty()) {
+    std::fprintf(stderr, "install needs --dir=<folder>\n");
+    return 2;
+  }
+  std::wstring version = Option(argc, argv, L"version", L"4.6.20350.0");
+  const std::wstring displayVersion = Option(argc, argv, L"display-version", version == L"none" ? L"" : version);
+  ::CreateDirectoryW(dir.c_str(), nullptr);
+
+  const std::wstring exe = dir + L"\\" + Wide(cp::kClientExecutable);
+  if (::lstrcmpiW(exe.c_str(), OwnPath().c_str()) != 0 && !::CopyFileW(OwnPath().c_str(), exe.c_str(), FALSE)) {
+    std::fprintf(stderr, "cannot copy the program to the install folder\n");
+    return 1;
+  }
+  // The video module carries the product version that the bridge reads; one
+  // prebuilt module per version lies beside this program.
+  for (wchar_t& c : version) {
+    if (c == L'.') c = L'_';
+  }
+  const std::wstring videoSource = OwnFolder() + L"\\standin_kvideo_" + version + L".dll";
+  if (!::CopyFileW(videoSource.c_str(), (dir + L"\\" + Wide(cp::kVideoModule)).c_str(), FALSE)) {
+    std::fprintf(stderr, "no video module for this version\n");
+    return 1;
+  }
+  if (!CreateEmptyFile(dir + L"\\" + Wide(cp::kChatModule)) || !CreateEmptyFile(dir + L"\\" + Wide(cp::kCommonLibrary))) {
+    return 1;
+  }
+
+  bool ok = WriteKey(UninstallEntryKey(), L"InstallLocation", dir) &&
+            WriteKey(UninstallEntryKey(), L"DisplayName", L"Parlanten Meeting");
+  if (!displayVersion.empty()) ok = ok && WriteKey(UninstallEntryKey(), L"DisplayVersion", displayVersion);
+  ok = ok && WriteKey(kSchemeKey, L"", L"URL:Parlanten Meeting") && WriteKey(kSchemeKey, L"URL Protocol", L"") &&
+       WriteKey(kSchemeKey + L"\\shell\\open\\command", L"", L"\"" + exe + L"\" --url=\"%1\"");
+  return ok ? 0 : 1;
+}
+
+int Uninstall() {
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, UninstallEntryKey().c_str());
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, kSchemeKey.c_str());
+  return 0;
+}
+
+// ---- host window ---------------------------------------------------------
+
+HWND HandleFromPayload(const std::string& payload) {
+  char* end = nullptr;
+  const long value = std::strtol(payload.c_str(), &end, 10);
+  if (end == payload.c_str()) return nullptr;
+  return reinterpret_cast<HWND>(static_cast<LONG_PTR>(value));
+}
+
+HWND ReplyTarget(int requestKind, const std::string& payload) {
+  if (requestKind == cp::kRequestJoinUrl || requestKind == cp::kRequestRegisterWindow ||
+      requestKind == cp::kRequestUnregisterWindow) {
+    return HandleFromPayload(payload);
+  }
+  if (g_registeredReplyWindow != nullptr && ::IsWindow(g_registeredReplyWindow)) return g_registeredReplyWindow;
+  return ::FindWindowW(cp::kReplyWindowClass, nullptr);
+}
+
+void SendReply(const PendingReply& pending) {
+  COPYDATASTRUCT data = {};
+  data.dwData = static_cast<ULONG_PTR>(static_cast<LONG_PTR>(pending.reply.replyKind));
+  std::string bytes = pending.reply.echo ? pending.requestPayload : pending.reply.bytes;
+  if (pending.reply.hasPayload) {
+    data.cbData = static_cast<DWORD>(bytes.size());
+    data.lpData = bytes.empty() ? nullptr : bytes.data();
+  }
+  const WPARAM sender = g_scenario.senderWindow ? reinterpret_cast<WPARAM>(g_hostWindow) : 0;
+  DWORD_PTR result = 0;
+  if (pending.target == nullptr ||
+      !::SendMessageTimeoutW(pending.target, WM_COPYDATA, sender, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
+                             5000, &result)) {
+    LogLine("reply kind=" + std::to_string(pending.reply.replyKind) + " bytes=" + std::to_string(data.cbData) +
+            " failed");
+    return;
+  }
+  LogLine("reply kind=" + std::to_string(pending.reply.replyKind) + " bytes=" + std::to_string(data.cbData) +
+          " result=" + std::to_string(static_cast<long long>(result)));
+}
+
+void FlushReplies() {
+  while (!g_pending.empty()) {
+    PendingReply next = std::move(g_pending.front());
+    g_pending.pop_front();
+    SendReply(next);
+  }
+}
+
+// Handles one request: queues the scenario's replies and returns the window
+// procedure's answer.
+long HandleRequest(int kind, const std::string& payload) {
+  if (kind == cp::kRequestRegisterWindow) g_registeredReplyWindow = HandleFromPayload(payload);
+  const HWND target = ReplyTarget(kind, payload);
+  if (kind == cp::kRequestUnregisterWindow) g_registeredReplyWindow = nullptr;
+  if (auto found = g_scenario.replies.find(kind); found != g_scenario.replies.end()) {
+    for (const ScenarioReply& reply : found->second) g_pending.push_back({target, reply, payload});
+  }
+  if (g_scenario.inlineReplies) {
+    FlushReplies();
+  } else if (!g_pending.empty()) {
+    ::PostMessageW(g_hostWindow, kFlushRepliesMessage, 0, 0);
+  }
+  const auto answer = g_scenario.answers.find(kind);
+  return answer == g_scenario.answers.end() ? 0 : answer->second;
+}
+
+void RestartIdleTimer(HWND window) { ::SetTimer(window, kIdleTimer, g_scenario.idleExitMs, nullptr); }
+
+LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COPYDATA: {
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      if (data == nullptr) return 1;
+      const std::string bytes = data->lpData == nullptr
+                                    ? std::string()
+                                    : std::string(static_cast<const char*>(data->lpData), data->cbData);
+      const std::string text = bytes.substr(0, bytes.find('\0'));
+      const int kind = static_cast<int>(static_cast<LONG_PTR>(data->dwData));
+      LogLine("request kind=" + std::to_string(kind) + " bytes=" + std::to_string(data->cbData) +
+              " sender=" + std::to_string(static_cast<unsigned long long>(wParam)) + " text=" + EscapeLogText(text));
+      RestartIdleTimer(window);
+      return HandleRequest(kind, text);
+    }
+    case kFlushRepliesMessage:
+      FlushReplies();
+      return 0;
+    case WM_TIMER:
+      if (wParam == kIdleTimer) ::DestroyWindow(window);
+      return 0;
+    case WM_CLOSE:
+      ::DestroyWindow(window);
+      return 0;
+    case WM_DESTROY:
+      ::PostQuitMessage(0);
+      return 0;
+    default:
+      return ::DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+std::string UrlValue(const std::string& query, const std::string& name) {
+  const std::string needle = name + "=";
+  size_t start = 0;
+  while (start <= query.size()) {
+    const size_t end = query.find('&', start);
+    const std::string piece = query.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (piece.compare(0, needle.size(), needle) == 0) return piece.substr(needle.size());
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return {};
+}
+
+int Run(int argc, wchar_t** argv, const std::string& url) {
+  std::vector<std::string> errors;
+  const std::wstring scenarioPath = Option(argc, argv, L"scenario", OwnFolder() + L"\\standin_scenario.txt");
+  g_scenario = ParseScenario(ReadFile(scenarioPath), &errors);
+  LogLine("started url=" + EscapeLogText(url));
+  for (const std::string& error : errors) LogLine("scenario error " + EscapeLogText(error));
+
+  WNDCLASSEXW windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = HostWindowProc;
+  windowClass.hInstance = ::GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = cp::kHostWindowClass;
+  if (!::RegisterClassExW(&windowClass)) return 1;
+  g_hostWindow = ::CreateWindowExW(0, cp::kHostWindowClass, L"Parlanten Meeting", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                   nullptr, nullptr, windowClass.hInstance, nullptr);
+  if (g_hostWindow == nullptr) return 1;
+  RestartIdleTimer(g_hostWindow);
+
+  if (!url.empty()) {
+    const size_t question = url.find('?');
+    const std::string query = question == std::string::npos ? std::string() : url.substr(question + 1);
+    const int kind = RequestKindForUrlAction(UrlValue(query, "action"));
+    if (kind != 0) HandleRequest(kind, url);
+  }
+
+  MSG message;
+  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  g_logPath = Option(argc, argv, L"log", OwnFolder() + L"\\standin_requests.log");
+
+  // The bridge starts the client with its own path as the first argument and
+  // then "  --url=" and the URL, unquoted: the URL is the rest of the line.
+  const std::wstring commandLine = ::GetCommandLineW();
+  const size_t urlAt = commandLine.find(L"--url=");
+  if (urlAt != std::wstring::npos) {
+    std::wstring url = commandLine.substr(urlAt + 6);
+    while (!url.empty() && (url.back() == L' ' || url.back() == L'"')) url.pop_back();
+    if (!url.empty() && url.front() == L'"') url.erase(0, 1);
+    return Run(argc, argv, Narrow(url));
+  }
+  if (HasArg(argc, argv, L"install")) return Install(argc, argv);
+  if (HasArg(argc, argv, L"uninstall")) return Uninstall();
+  return Run(argc, argv, std::string());
+}

@@ -1,0 +1,14 @@
+// The stand-in's log of what it received, one line per event, in UTF-8:
+//
+//   started url=<escaped url or empty>
+//   request kind=<dwData> bytes=<cbData> sender=<wParam as decimal> text=<escaped payload up to its first NUL>
+//   reply kind=<kind> bytes=<cbData> result=<answer of the reply window>
+//
+// Escaping keeps a line on one line: '\\' as "\\\\", and every byte below
+// 0x20 or 0x7F as "\\xHH". Nothing here needs windows.h.
+#pragma once
+
+#include <string>
+
+std::string EscapeLogText(const std::string& bytes);
+std::string UnescapeLogText(const std::string& text);

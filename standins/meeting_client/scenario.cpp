@@ -1,0 +1,115 @@
+#include "scenario.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+bool ParseNumber(const std::string& word, long* value) {
+  if (word.empty()) return false;
+  char* end = nullptr;
+  const long parsed = std::strtol(word.c_str(), &end, 10);
+  if (end == nullptr || *end != '\0') return false;
+  *value = parsed;
+  return true;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool ParseHex(const std::string& text, std::string* bytes) {
+  if (text.size() % 2 != 0) return false;
+  bytes->clear();
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const int high = HexDigit(text[i]);
+    const int low = HexDigit(text[i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes->push_back(static_cast<char>(high * 16 + low));
+  }
+  return true;
+}
+
+bool ParseReply(std::istringstream& words, const std::string& line, Scenario* scenario) {
+  std::string kindWord, replyWord, form;
+  long kind = 0, replyKind = 0;
+  if (!(words >> kindWord >> replyWord >> form)) return false;
+  if (!ParseNumber(kindWord, &kind) || !ParseNumber(replyWord, &replyKind)) return false;
+  ScenarioReply reply;
+  reply.replyKind = static_cast<int>(replyKind);
+  if (form == "text") {
+    // The text is everything after "text " on the line, kept as it stands.
+    const std::size_t at = line.find(" text ");
+    reply.bytes = at == std::string::npos ? std::string() : line.substr(at + 6);
+    reply.bytes.push_back('\0');
+  } else if (form == "hex") {
+    std::string hex;
+    if (!(words >> hex) || !ParseHex(hex, &reply.bytes)) return false;
+  } else if (form == "empty") {
+    reply.hasPayload = false;
+  } else if (form == "big") {
+    long count = 0;
+    std::string countWord;
+    if (!(words >> countWord) || !ParseNumber(countWord, &count) || count < 0 || count > (64L << 20)) return false;
+    reply.bytes.assign(static_cast<std::size_t>(count), 'x');
+    reply.bytes.push_back('\0');
+  } else if (form == "echo") {
+    reply.echo = true;
+  } else {
+    return false;
+  }
+  scenario->replies[static_cast<int>(kind)].push_back(std::move(reply));
+  return true;
+}
+
+}  // namespace
+
+Scenario ParseScenario(const std::string& text, std::vector<std::string>* errors) {
+  Scenario scenario;
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream words(line);
+    std::string directive;
+    if (!(words >> directive) || directive[0] == '#') continue;
+    bool ok = false;
+    if (directive == "answer") {
+      std::string kindWord, resultWord;
+      long kind = 0, result = 0;
+      ok = static_cast<bool>(words >> kindWord >> resultWord) && ParseNumber(kindWord, &kind) &&
+           ParseNumber(resultWord, &result);
+      if (ok) scenario.answers[static_cast<int>(kind)] = result;
+    } else if (directive == "reply") {
+      ok = ParseReply(words, line, &scenario);
+    } else if (directive == "inline") {
+      scenario.inlineReplies = true;
+      ok = true;
+    } else if (directive == "sender") {
+      std::string which;
+      ok = static_cast<bool>(words >> which) && (which == "none" || which == "window");
+      if (ok) scenario.senderWindow = which == "window";
+    } else if (directive == "idle-exit") {
+      std::string msWord;
+      long ms = 0;
+      ok = static_cast<bool>(words >> msWord) && ParseNumber(msWord, &ms) && ms > 0;
+      if (ok) scenario.idleExitMs = static_cast<unsigned>(ms);
+    }
+    if (!ok && errors != nullptr) errors->push_back("line " + std::to_string(number) + ": " + line);
+  }
+  return scenario;
+}
+
+int RequestKindForUrlAction(const std::string& action) {
+  if (action == "join") return 1;
+  if (action == "start") return 2;
+  if (action == "launch") return 3;
+  if (action == "schedule") return 4;
+  if (action == "profile") return 6;
+  return 0;
+}

@@ -1,0 +1,46 @@
+// The scenario that the stand-in meeting client follows: how its host window
+// answers each request kind and which replies it sends back to the bridge's
+// reply window. Read from a text file, one directive a line ('#' starts a
+// comment line):
+//
+//   answer <kind> <result>                  window-procedure result for requests of <kind> (default 0)
+//   reply <kind> <reply kind> text <text>   a UTF-8 text with its NUL (text runs to the end of the line)
+//   reply <kind> <reply kind> hex <bytes>   exactly these bytes, e.g. "hex 616263" (cbData 3)
+//   reply <kind> <reply kind> empty         no payload at all (cbData 0, lpData null)
+//   reply <kind> <reply kind> big <count>   <count> letters 'x' and a NUL
+//   reply <kind> <reply kind> echo          the request's own payload
+//   inline                                  replies are sent from inside the request's WM_COPYDATA
+//   sender none                             replies name no sender window (wParam 0)
+//   idle-exit <ms>                          the program ends after this long without a request
+//
+// <kind> is the request kind; a start through the client's URL counts as a
+// request of the kind its "action" selects. Replies of one kind go out in file
+// order. Nothing here needs windows.h.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct ScenarioReply {
+  int replyKind = 0;
+  bool hasPayload = true;  // false: cbData 0 and lpData null
+  std::string bytes;       // exactly the bytes sent (cbData = size)
+  bool echo = false;       // send the request's payload instead of `bytes`
+};
+
+struct Scenario {
+  std::map<int, long> answers;                       // request kind -> window-procedure result
+  std::map<int, std::vector<ScenarioReply>> replies;  // request kind -> replies
+  bool inlineReplies = false;
+  bool senderWindow = true;
+  unsigned idleExitMs = 30000;
+};
+
+// Parses a scenario text. Unknown or malformed lines are collected in
+// `errors` (one message each) and skipped.
+Scenario ParseScenario(const std::string& text, std::vector<std::string>* errors);
+
+// The request kind that an "action" value of a launch URL stands for (0 when
+// none).
+int RequestKindForUrlAction(const std::string& action);

@@ -1,0 +1,59 @@
+#include "scenario.h"
+
+#include <gtest/gtest.h>
+
+#include "request_log.h"
+
+namespace {
+
+TEST(ScenarioTest, ReadsEveryDirective) {
+  std::vector<std::string> errors;
+  const Scenario s = ParseScenario(
+      "# comment\n"
+      "answer 4 1\n"
+      "reply 4 1 text KEY1;rest with blanks \n"
+      "reply 4 4 hex 61626300\n"
+      "reply 6 6 empty\n"
+      "reply 6 7 big 3\n"
+      "reply 9 9 echo\r\n"
+      "inline\n"
+      "sender none\n"
+      "idle-exit 1500\n",
+      &errors);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(s.answers.at(4), 1);
+  ASSERT_EQ(s.replies.at(4).size(), 2u);
+  EXPECT_EQ(s.replies.at(4)[0].replyKind, 1);
+  EXPECT_EQ(s.replies.at(4)[0].bytes, std::string("KEY1;rest with blanks \0", 23));
+  EXPECT_EQ(s.replies.at(4)[1].bytes, std::string("abc\0", 4));
+  EXPECT_FALSE(s.replies.at(6)[0].hasPayload);
+  EXPECT_EQ(s.replies.at(6)[1].bytes, std::string("xxx\0", 4));
+  EXPECT_TRUE(s.replies.at(9)[0].echo);
+  EXPECT_TRUE(s.inlineReplies);
+  EXPECT_FALSE(s.senderWindow);
+  EXPECT_EQ(s.idleExitMs, 1500u);
+}
+
+TEST(ScenarioTest, ReportsMalformedLinesAndKeepsTheRest) {
+  std::vector<std::string> errors;
+  const Scenario s = ParseScenario("answer x 1\nreply 4 1 hex 6\nreply 4 1 bogus\nfly away\nanswer 6 2\n", &errors);
+  EXPECT_EQ(errors.size(), 4u);
+  EXPECT_EQ(s.answers.size(), 1u);
+  EXPECT_TRUE(s.replies.empty());
+}
+
+TEST(ScenarioTest, UrlActionsSelectTheRequestKinds) {
+  EXPECT_EQ(RequestKindForUrlAction("join"), 1);
+  EXPECT_EQ(RequestKindForUrlAction("schedule"), 4);
+  EXPECT_EQ(RequestKindForUrlAction("profile"), 6);
+  EXPECT_EQ(RequestKindForUrlAction("Schedule"), 0);
+}
+
+TEST(RequestLogTest, EscapingKeepsALineOnOneLineAndRoundTrips) {
+  const std::string raw = std::string("a\\b\nc\x01\x7f\xc3\xa9", 9);
+  const std::string escaped = EscapeLogText(raw);
+  EXPECT_EQ(escaped.find('\n'), std::string::npos);
+  EXPECT_EQ(UnescapeLogText(escaped), raw);
+}
+
+}  // namespace
