@@ -8,6 +8,11 @@ target_sources(bridge PRIVATE
   src/plugin_param_list.cpp
   src/client_version.cpp
   src/signer_name.cpp
+  src/win_msg_channel.cpp
+  src/product_path_helper.cpp
+  src/code_signature.cpp
+  src/plugin_imp_helper.cpp
+  src/client_requests.cpp
 )
 target_link_libraries(bridge PUBLIC version wintrust crypt32 shell32 ole32 uuid)
 
@@ -15,3 +20,17 @@ add_wine_test(bridge_client_text_tests tests/client_text_test.cpp LIBS bridge)
 add_wine_test(bridge_plugin_param_list_tests tests/plugin_param_list_test.cpp LIBS bridge)
 add_wine_test(bridge_client_version_tests tests/client_version_test.cpp LIBS bridge)
 add_wine_test(bridge_signer_name_tests tests/signer_name_test.cpp LIBS bridge)
+
+# Tests with real processes: they run the stand-in meeting client, whose host
+# window and install entry are machine-wide, so they never run in parallel.
+add_library(bridge_standin_fixture STATIC tests/standin_fixture.cpp)
+target_link_libraries(bridge_standin_fixture PUBLIC bridge deps::gtest)
+project_target(bridge_standin_fixture)
+function(add_standin_test name)
+  add_wine_test(${name} ${ARGN} LIBS bridge_standin_fixture)
+  if(TARGET ${name})
+    add_dependencies(${name} standin_meeting_client)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK meeting_client)
+  endif()
+endfunction()
+add_standin_test(bridge_client_channel_tests tests/client_channel_test.cpp)

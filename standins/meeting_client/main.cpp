@@ -238,12 +238,12 @@ void FlushReplies() {
 
 // Handles one request: queues the scenario's replies and returns the window
 // procedure's answer.
-long HandleRequest(int kind, const std::string& payload) {
+long HandleRequest(int kind, const std::string& payload, const std::string& rawPayload) {
   if (kind == cp::kRequestRegisterWindow) g_registeredReplyWindow = HandleFromPayload(payload);
   const HWND target = ReplyTarget(kind, payload);
   if (kind == cp::kRequestUnregisterWindow) g_registeredReplyWindow = nullptr;
   if (auto found = g_scenario.replies.find(kind); found != g_scenario.replies.end()) {
-    for (const ScenarioReply& reply : found->second) g_pending.push_back({target, reply, payload});
+    for (const ScenarioReply& reply : found->second) g_pending.push_back({target, reply, rawPayload});
   }
   if (g_scenario.inlineReplies) {
     FlushReplies();
@@ -269,7 +269,7 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       LogLine("request kind=" + std::to_string(kind) + " bytes=" + std::to_string(data->cbData) +
               " sender=" + std::to_string(static_cast<unsigned long long>(wParam)) + " text=" + EscapeLogText(text));
       RestartIdleTimer(window);
-      return HandleRequest(kind, text);
+      return HandleRequest(kind, text, bytes);
     }
     case kFlushRepliesMessage:
       FlushReplies();
@@ -323,7 +323,7 @@ int Run(int argc, wchar_t** argv, const std::string& url) {
     const size_t question = url.find('?');
     const std::string query = question == std::string::npos ? std::string() : url.substr(question + 1);
     const int kind = RequestKindForUrlAction(UrlValue(query, "action"));
-    if (kind != 0) HandleRequest(kind, url);
+    if (kind != 0) HandleRequest(kind, url, url + '\0');
   }
 
   MSG message;

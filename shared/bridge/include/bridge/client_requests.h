@@ -1,0 +1,48 @@
+// The requests that the rest of the system makes of the meeting client, and
+// the client's install state, version and capabilities.
+//
+// Results are the bridge's codes (client_protocol.h): 0 done, 1 join without
+// a conference number, 2 client not installed, 4 client executable missing,
+// 5 no client window, 6 version not gradable, 7 client executable failed its
+// signature check, 999 any other failure.
+//
+// A request goes to the client's host window as WM_COPYDATA when the window
+// exists; otherwise those that may start the client do so through its URL
+// scheme. Each request begins from an empty parameter list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct RequestParamPair {
+  const char* name;
+  const char* value;
+};
+
+int JoinMeeting(const char* confNo, const wchar_t* userName, const char* password, const char* pk,
+                const RequestParamPair* extra, int extraCount);
+int StartMeeting(const char* confNo, const RequestParamPair* extra, int extraCount);
+// type 4: a sharing meeting ("groupShare"); any other type: a video meeting.
+int StartInstantMeeting(int type);
+int LaunchClient(const RequestParamPair* extra, int extraCount);
+// The request text travels UTF-8 and percent-encoded in the "uname" option.
+int RequestSchedule(const wchar_t* requestText);
+int RequestProfile(const wchar_t* requestText);
+// A null or empty text is not sent (999).
+int NotifyClient(const wchar_t* text);
+int RequestJoinUrl();
+int RegisterMsgWindow();
+int UnregisterMsgWindow();
+
+int IsClientRunning(bool* running);
+int IsClientInstalled(int* state);
+int ProbeClientInstall();
+int GetClientVersion(std::uint16_t* major, std::uint16_t* minor, std::uint16_t* build, std::uint16_t* revision);
+// Adds bits to `mask`; sets it to 0 when the client is not installed.
+int GetClientCapabilities(std::uint32_t* mask);
+int GetClientInstallPath(std::string* folder);
+int GetInstalledClientGrade(int* grade);
+
+// The uninstall entry's InstallLocation (HKEY_CURRENT_USER only), at most
+// 1023 characters.
+bool ReadInstallLocation(char* buffer);

@@ -1,0 +1,35 @@
+// The code-signature check of a program before it is run: the file must
+// carry an Authenticode signature that Windows trusts, and its signer must be
+// the expected publisher (the rule of signer_name.h).
+//
+// The file is opened once, without write or delete sharing, and verified
+// through that handle. `VerifyFileSignerLocked` hands the handle to the
+// caller, who keeps it open until the program has been started, so that the
+// file that was checked is the file that runs: it cannot be rewritten,
+// replaced or renamed in between.
+//
+// Status values: a Win32 error (87 for a null path, the error of a failed
+// open), or the HRESULT of WinVerifyTrust (0 when the signature is trusted,
+// even if the signer is somebody else).
+#pragma once
+
+#include <windows.h>
+
+#include "platform/unique_handle.h"
+
+// 1 when `path` is trusted and signed by `expected` (null: the publisher of
+// the system's own deliverables), else 0.
+int VerifyFileSigner(const wchar_t* path, const wchar_t* expected);
+int VerifyFileSignerEx(const wchar_t* path, const wchar_t* expected, long* status);
+
+// As VerifyFileSignerEx; on success `lock` holds the open file (read sharing
+// only) for the caller to keep while the program is started.
+int VerifyFileSignerLocked(const wchar_t* path, const wchar_t* expected, long* status,
+                           platform::UniqueKernelHandle* lock);
+
+// The WinVerifyTrust sequence on an open file, then the signer test.
+int VerifyTrustAndSigner(const wchar_t* path, HANDLE file, const wchar_t* expected, long* status);
+
+// Trust only, without the signer test.
+int VerifyFileTrust(const wchar_t* path);
+int VerifyFileTrustEx(const wchar_t* path, long* status);

@@ -1,0 +1,80 @@
+// The bridge's process-wide record behind every request to the meeting
+// client: the request parameter list with its action code, the product-path
+// helper of the install detection, and the operations that find, version and
+// start the client.
+//
+// One instance per process (`CPluginImpHelper::Instance`), used on the
+// thread that owns the deliverable's windows; no locks.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "bridge/client_version.h"
+#include "bridge/plugin_param_list.h"
+#include "bridge/product_path_helper.h"
+
+// Decides whether the client executable found by the install detection may
+// be started. `lockedFile` is open on `path` without write or delete sharing
+// and stays open until the program has been started.
+using ClientExecutableVerifier = bool (*)(const wchar_t* path, HANDLE lockedFile);
+
+// The default verifier: a trusted Authenticode signature of the meeting
+// client's publisher.
+bool VerifyClientExecutableSignature(const wchar_t* path, HANDLE lockedFile);
+
+class CPluginImpHelper {
+public:
+  static CPluginImpHelper& Instance();
+
+  // LaunchPTApp results.
+  enum LaunchResult : int { kLaunchStarted = 0, kLaunchFailed = 1, kLaunchNotFound = 2, kLaunchUntrusted = 7 };
+
+  // Parameter list.
+  void SetRequestParam(const char* name, const char* value);
+  const char* GetRequestParam(const char* name) const;
+  // Empties the list and the action code; every request begins with it.
+  void ResetRequestState();
+  bool HasNoConferenceId() const;
+  int ActionCode() const { return action_; }
+  const PluginParamList& Params() const { return params_; }
+
+  // Sends the command line of the current list to the client's host window
+  // as the kind of the action code. True when the client answered 0.
+  bool SendCommandLine();
+
+  // Whether the client is installed: its host window exists, or the folder
+  // scan finds an installation.
+  bool HasKivoBinary();
+
+  // The client's install folder into `buffer` (1024 bytes): the running
+  // client's folder, the uninstall entry's InstallLocation, or the scan's
+  // first find; the first two only when the folder holds the marker files.
+  bool GetInstallPath(char* buffer);
+
+  // Folder of the program that owns `window`; empty when it cannot be had.
+  std::wstring GetKivoPathByWindow(HWND window);
+
+  // The product version of `file`; the outputs stay as they were when it
+  // cannot be read.
+  void GetFileVersion(const char* file, ClientVersion* version);
+
+  // Starts the client's executable from its install folder with the launch
+  // URL of the current list, after the executable passed the verifier.
+  int LaunchPTApp();
+
+  // Seam: the check of the client executable before it is started; null
+  // restores the signature check.
+  static void SetExecutableVerifier(ClientExecutableVerifier verifier);
+
+private:
+  CPluginImpHelper();
+  CKivoProductPathHelper& PathHelper();
+
+  std::string scratchName_;  // a fresh temporary file's name, released by the first request
+  std::unique_ptr<CKivoProductPathHelper> paths_;
+  int action_ = 0;
+  PluginParamList params_;
+};

@@ -1,0 +1,236 @@
+#include "bridge/client_requests.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "bridge/client_protocol.h"
+#include "bridge/client_text.h"
+#include "bridge/plugin_imp_helper.h"
+#include "bridge/win_msg_channel.h"
+#include "bridge/wlog.h"
+#include "platform/unique_handle.h"
+
+namespace cp = client_protocol;
+
+namespace {
+
+CPluginImpHelper& Helper() { return CPluginImpHelper::Instance(); }
+
+// The common opening of a request: an empty list, then whether the client is
+// installed at all.
+bool OpenRequest() {
+  Helper().ResetRequestState();
+  return Helper().HasKivoBinary();
+}
+
+void SetExtraPairs(const RequestParamPair* extra, int count) {
+  if (extra == nullptr) return;
+  for (int i = 0; i < count; ++i) {
+    if (extra[i].name != nullptr && extra[i].value != nullptr) Helper().SetRequestParam(extra[i].name, extra[i].value);
+  }
+}
+
+int LaunchResultToCode(int launch) {
+  switch (launch) {
+    case CPluginImpHelper::kLaunchStarted: return cp::kBridgeDone;
+    case CPluginImpHelper::kLaunchNotFound: return cp::kBridgeExecutableMissing;
+    case CPluginImpHelper::kLaunchUntrusted: return cp::kBridgeSignatureFailed;
+    default: return cp::kBridgeOtherFailure;
+  }
+}
+
+// The window when the client runs, else a start through the URL scheme.
+int SendOrLaunch() {
+  if (IsClientWindowPresent()) return Helper().SendCommandLine() ? cp::kBridgeDone : cp::kBridgeOtherFailure;
+  return LaunchResultToCode(Helper().LaunchPTApp());
+}
+
+// Kinds whose payload is this process's reply-window handle.
+int SendWindowHandle(int kind) {
+  if (!OpenRequest()) return cp::kBridgeNotInstalled;
+  if (!IsClientWindowPresent()) return cp::kBridgeNoClientWindow;
+  const std::string text = ChannelWindowText();
+  SendCopyData(kind, text.c_str(), static_cast<DWORD>(text.size() + 1));
+  return cp::kBridgeDone;
+}
+
+int SendTextRequest(const char* action, const wchar_t* requestText) {
+  if (!OpenRequest()) return cp::kBridgeNotInstalled;
+  Helper().SetRequestParam("action", action);
+  const std::string text = WideToUtf8(requestText);
+  if (!text.empty()) Helper().SetRequestParam("uname", text.c_str());
+  return SendOrLaunch();
+}
+
+}  // namespace
+
+int JoinMeeting(const char* confNo, const wchar_t* userName, const char* password, const char* pk,
+                const RequestParamPair* extra, int extraCount) {
+  if (confNo == nullptr) return cp::kBridgeNoConferenceNumber;
+  if (!OpenRequest()) return cp::kBridgeNotInstalled;
+  Helper().SetRequestParam("action", "join");
+  Helper().SetRequestParam("confno", confNo);
+  if (password != nullptr) Helper().SetRequestParam("pwd", password);
+  if (pk != nullptr) Helper().SetRequestParam("pk", pk);
+  const std::string name = WideToUtf8(userName);
+  if (!name.empty()) Helper().SetRequestParam("uname", name.c_str());
+  SetExtraPairs(extra, extraCount);
+  return SendOrLaunch();
+}
+
+int StartMeeting(const char* confNo, const RequestParamPair* extra, int extraCount) {
+  if (!OpenRequest()) return cp::kBridgeNotInstalled;
+  Helper().SetRequestParam("action", "start");
+  if (confNo != nullptr && *confNo != '\0') Helper().SetRequestParam("confno", confNo);
+  Helper().SetRequestParam("sid", "fakedsid");
+  SetExtraPairs(extra, extraCount);
+  return SendOrLaunch();
+}
+
+int StartInstantMeeting(int type) {
+  if (!OpenRequest()) return cp::kBridgeNotInstalled;
+  const char* launchType = type == 4 ? "groupShare" : "groupVideo";
+  Helper().SetRequestParam("action", "start");
+  Helper().SetRequestParam("sid", "fakedsid");
+  Helper().SetRequestParam("launchtype", launchType);
+  Helper().SetRequestParam("from", "winOutlookPlugin");
+  if (IsClientWindowPresent()) {
+    std::string line = cp::kCommandLinePrefix;
+    line += " --cid= --conf.no= --kc= --pwd= --pk= --tk= --browser= --sid=fakedsid --stype= --token= --uid= "
+            "--uname= --rtoken=  --from=winOutlookPlugin --launchtype=";
+    line += launchType;
+    SendCopyData(cp::kRequestStart, line.c_str(), static_cast<DWORD>(line.size() + 1));
+    return cp::kBridgeDone;  // the client's answer is not looked at
+  }
+  return LaunchResultToCode(Helper().LaunchPTApp());
+}
+
+int LaunchClient(const RequestParamPair* extra, int extraCount) {
+  if (!OpenRequest()) return cp::kBridgeNotInstalled;
+  Helper().SetRequestParam("action", "launch");
+  SetExtraPairs(extra, extraCount);
+  return SendOrLaunch();
+}
+
+int RequestSchedule(const wchar_t* requestText) { return SendTextRequest("schedule", requestText); }
+
+int RequestProfile(const wchar_t* requestText) { return SendTextRequest("profile", requestText); }
+
+int NotifyClient(const wchar_t* text) {
+  if (!OpenRequest()) return cp::kBridgeNotInstalled;
+  if (!IsClientWindowPresent()) return cp::kBridgeNoClientWindow;
+  const std::string utf8 = WideToUtf8(text);
+  if (utf8.empty()) {
+    WLOG(0) << L"NotifyClient: no text to send";
+    return cp::kBridgeOtherFailure;
+  }
+  return SendCopyData(cp::kRequestNotify, utf8.c_str(), static_cast<DWORD>(utf8.size() + 1));
+}
+
+int RequestJoinUrl() { return SendWindowHandle(cp::kRequestJoinUrl); }
+int RegisterMsgWindow() { return SendWindowHandle(cp::kRequestRegisterWindow); }
+int UnregisterMsgWindow() { return SendWindowHandle(cp::kRequestUnregisterWindow); }
+
+int IsClientRunning(bool* running) {
+  if (running != nullptr) *running = false;
+  if (!OpenRequest()) return cp::kBridgeNotInstalled;
+  if (running != nullptr) *running = IsClientWindowPresent();
+  return cp::kBridgeDone;
+}
+
+int IsClientInstalled(int* state) {
+  const bool installed = Helper().HasKivoBinary();
+  if (state != nullptr) *state = installed ? 2 : 0;
+  return installed ? cp::kBridgeDone : cp::kBridgeNotInstalled;
+}
+
+int ProbeClientInstall() {
+  Helper().HasKivoBinary();
+  return cp::kBridgeDone;
+}
+
+int GetClientVersion(std::uint16_t* major, std::uint16_t* minor, std::uint16_t* build, std::uint16_t* revision) {
+  Helper().ResetRequestState();
+  if (!Helper().HasKivoBinary()) return cp::kBridgeNotInstalled;
+  char folder[1024] = {};
+  if (!Helper().GetInstallPath(folder)) return cp::kBridgeOtherFailure;
+  ClientVersion version;
+  if (major != nullptr) version.major = *major;
+  if (minor != nullptr) version.minor = *minor;
+  if (build != nullptr) version.build = *build;
+  if (revision != nullptr) version.revision = *revision;
+  const std::string module = std::string(folder) + "\\" + cp::kVideoModule;
+  Helper().GetFileVersion(module.c_str(), &version);
+  if (major != nullptr) *major = version.major;
+  if (minor != nullptr) *minor = version.minor;
+  if (build != nullptr) *build = version.build;
+  if (revision != nullptr) *revision = version.revision;
+  return cp::kBridgeDone;
+}
+
+int GetClientCapabilities(std::uint32_t* mask) {
+  if (mask == nullptr) return cp::kBridgeOtherFailure;
+  if (!Helper().HasKivoBinary()) {
+    *mask = 0;
+    return cp::kBridgeNotInstalled;
+  }
+  *mask |= kCapsInstalled;
+  ClientVersion version;
+  const int result = GetClientVersion(&version.major, &version.minor, &version.build, &version.revision);
+  if (result != cp::kBridgeDone) return result;
+  *mask |= CapabilitiesForVersion(version);
+  return cp::kBridgeDone;
+}
+
+int GetClientInstallPath(std::string* folder) {
+  Helper().ResetRequestState();
+  if (!Helper().HasKivoBinary()) return cp::kBridgeNotInstalled;
+  char buffer[1024] = {};
+  if (!Helper().GetInstallPath(buffer)) return cp::kBridgeOtherFailure;
+  if (folder != nullptr) *folder = buffer;
+  return cp::kBridgeDone;
+}
+
+namespace {
+
+// Reads a string value (REG_SZ or REG_EXPAND_SZ) of at most `capacity` - 1
+// bytes, as narrow text.
+bool ReadStringValue(HKEY root, const wchar_t* valueName, char* buffer, DWORD capacity, bool* subKeyMissing) {
+  const std::wstring path = std::wstring(cp::kUninstallKey) + L"\\" + cp::kUninstallSubKey;
+  platform::UniqueRegKey key;
+  const LSTATUS opened = ::RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, key.put());
+  if (opened != ERROR_SUCCESS) {
+    if (subKeyMissing != nullptr) {
+      platform::UniqueRegKey parent;
+      *subKeyMissing = ::RegOpenKeyExW(root, cp::kUninstallKey, 0, KEY_READ, parent.put()) == ERROR_SUCCESS;
+    }
+    return false;
+  }
+  DWORD type = 0;
+  DWORD size = capacity - 1;
+  std::memset(buffer, 0, capacity);
+  if (::RegQueryValueExA(key.get(), WideToAnsi(valueName).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer),
+                         &size) != ERROR_SUCCESS) {
+    buffer[0] = '\0';
+    return false;
+  }
+  buffer[capacity - 1] = '\0';
+  return type == REG_SZ || type == REG_EXPAND_SZ;
+}
+
+}  // namespace
+
+bool ReadInstallLocation(char* buffer) {
+  if (buffer == nullptr) return false;
+  return ReadStringValue(HKEY_CURRENT_USER, L"InstallLocation", buffer, 1024, nullptr);
+}
+
+int GetInstalledClientGrade(int* grade) {
+  char text[260] = {};
+  bool subKeyMissing = false;
+  if (!ReadStringValue(HKEY_CURRENT_USER, L"DisplayVersion", text, sizeof text, &subKeyMissing) && subKeyMissing) {
+    ReadStringValue(HKEY_LOCAL_MACHINE, L"DisplayVersion", text, sizeof text, nullptr);
+  }
+  return GradeFromDisplayVersion(text, grade);
+}

@@ -1,0 +1,286 @@
+#include "bridge/plugin_imp_helper.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "bridge/client_protocol.h"
+#include "bridge/client_requests.h"
+#include "bridge/client_text.h"
+#include "bridge/code_signature.h"
+#include "bridge/signer_name.h"
+#include "bridge/win_msg_channel.h"
+#include "bridge/wlog.h"
+#include "platform/unique_handle.h"
+
+namespace cp = client_protocol;
+
+namespace {
+
+constexpr std::size_t kInstallPathCapacity = 1024;
+
+ClientExecutableVerifier g_verifier = &VerifyClientExecutableSignature;
+
+void DebugOut(const std::string& text) { ::OutputDebugStringA(text.c_str()); }
+
+void CopyFolder(const std::string& folder, char* buffer) {
+  const std::size_t length = folder.size() < kInstallPathCapacity - 1 ? folder.size() : kInstallPathCapacity - 1;
+  std::memcpy(buffer, folder.data(), length);
+  buffer[length] = '\0';
+}
+
+}  // namespace
+
+bool VerifyClientExecutableSignature(const wchar_t* path, HANDLE lockedFile) {
+  long status = 0;
+  if (VerifyTrustAndSigner(path, lockedFile, kClientPublisherName, &status) == 1) return true;
+  WLOG(0) << L"Client executable failed its signature check: " << path << L" status=" << status;
+  return false;
+}
+
+CPluginImpHelper& CPluginImpHelper::Instance() {
+  static CPluginImpHelper instance;
+  return instance;
+}
+
+CPluginImpHelper::CPluginImpHelper() {
+  char folder[MAX_PATH + 1] = {};
+  char name[MAX_PATH + 1] = {};
+  if (::GetTempPathA(MAX_PATH, folder) != 0 && ::GetTempFileNameA(folder, "KPW", 0, name) != 0) scratchName_ = name;
+}
+
+CKivoProductPathHelper& CPluginImpHelper::PathHelper() {
+  if (!paths_) paths_ = std::make_unique<CKivoProductPathHelper>();
+  return *paths_;
+}
+
+void CPluginImpHelper::SetExecutableVerifier(ClientExecutableVerifier verifier) {
+  g_verifier = verifier != nullptr ? verifier : &VerifyClientExecutableSignature;
+}
+
+void CPluginImpHelper::SetRequestParam(const char* name, const char* value) {
+  if (name != nullptr && value != nullptr && std::strcmp(name, "action") == 0) {
+    action_ = ActionCodeFromValue(value, action_);
+  }
+  SetParamInList(params_, name, value);
+}
+
+const char* CPluginImpHelper::GetRequestParam(const char* name) const { return FindParamValue(params_, name); }
+
+void CPluginImpHelper::ResetRequestState() {
+  scratchName_.clear();
+  scratchName_.shrink_to_fit();
+  action_ = cp::kActionNone;
+  ClearParams(params_);
+}
+
+bool CPluginImpHelper::HasNoConferenceId() const { return ::HasNoConferenceId(params_); }
+
+bool CPluginImpHelper::SendCommandLine() {
+  const HWND client = FindClientWindow();
+  if (client == nullptr) {
+    WLOG(0) << L"Find Kivo client window failed!";
+    return false;
+  }
+  std::string line;
+  if (!BuildClientCommandLine(params_, &line)) {
+    // A value with a blank, quote or control character could add options of
+    // its own to the client's command line.
+    WLOG(0) << L"Send message to Kivo client refused: a parameter value is not a safe option value";
+    return false;
+  }
+  COPYDATASTRUCT copy = {};
+  copy.dwData = static_cast<ULONG_PTR>(cp::RequestKindForAction(action_));
+  copy.cbData = static_cast<DWORD>(line.size() + 1);
+  copy.lpData = line.data();
+  const LRESULT answer = ::SendMessageW(client, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
+  if (answer == 0) return true;
+  WLOG(0) << L"Send message to Kivo client failed! result " << static_cast<long long>(answer) << ::GetLastError();
+  return false;
+}
+
+bool CPluginImpHelper::HasKivoBinary() {
+  if (FindClientWindow() != nullptr) return true;
+  ProductList products;
+  if (CheckKivoProductInfo(PathHelper(), &products) == 0) {
+    WLOG(2) << L"CPluginImpHelper::HasKivoBinary CheckKivoProductInfo failed.";
+  }
+  if (products.empty()) {
+    WLOG(0) << L"CPluginImpHelper::HasKivoBinary can not find kivo client";
+    return false;
+  }
+  return true;
+}
+
+bool CPluginImpHelper::GetInstallPath(char* buffer) {
+  if (buffer == nullptr) return false;
+  CKivoProductPathHelper& helper = PathHelper();
+  ProductList products;
+  const auto accepted = [&](const char* folder) {
+    return CheckProductFolder(folder, "", helper, &products) == 1 && !products.empty();
+  };
+  const auto report = [&] {
+    DebugOut("[CPluginImpHelper::GetInstallPath] Get Install Path:");
+    DebugOut(buffer);
+  };
+
+  if (const HWND client = FindClientWindow(); client != nullptr) {
+    const std::wstring folder = GetKivoPathByWindow(client);
+    if (!folder.empty()) {
+      CopyFolder(WideToAnsi(folder.c_str()), buffer);
+      if (accepted(buffer)) {
+        report();
+        return true;
+      }
+    }
+  }
+  if (ReadInstallLocation(buffer) && accepted(buffer)) {
+    report();
+    return true;
+  }
+  if (CheckKivoProductInfo(helper, &products) == 0) {
+    WLOG(2) << L"CPluginImpHelper::GetInstallPath CheckKivoProductInfo failed";
+  }
+  if (products.empty()) {
+    WLOG(0) << L"CPluginImpHelper::GetInstallPath can not find kivo client";
+    return false;
+  }
+  CopyFolder(products.front().path, buffer);
+  return true;
+}
+
+std::wstring CPluginImpHelper::GetKivoPathByWindow(HWND window) {
+  if (window == nullptr) {
+    WLOG(0) << L"GetKivoPathByWindow hWnd is null.";
+    return {};
+  }
+  DWORD processId = 0;
+  ::GetWindowThreadProcessId(window, &processId);
+  platform::UniqueKernelHandle process(::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+  if (!process) {
+    WLOG(0) << L"CPluginImpHelper::GetKivoPathByWindow OpenProcess failded. lastErrorCode=" << ::GetLastError();
+    return {};
+  }
+
+  using ModuleFileNameFn = DWORD(WINAPI*)(HANDLE, HMODULE, LPWSTR, DWORD);
+  wchar_t path[256] = {};
+  bool found = false;
+  struct Source {
+    const wchar_t* module;
+    const wchar_t* notLoaded;
+    const wchar_t* notFound;
+  } sources[] = {
+      {L"Psapi.dll", L"CPluginImpHelper::GetKivoPathByWindow Psapi.dll not load. lastErrorCode=",
+       L"CPluginImpHelper::GetKivoPathByWindow Psapi.dll GetModuleFileNameExW not found. lastErrorCode="},
+      {L"Kernel32.dll", L"CPluginImpHelper::GetKivoPathByWindow Kernel32.dll not load. lastErrorCode=",
+       L"CPluginImpHelper::GetKivoPathByWindow Kernel32.dll not found. lastErrorCode="},
+  };
+  for (const Source& source : sources) {
+    HMODULE module = ::GetModuleHandleW(source.module);
+    if (module == nullptr) module = ::LoadLibraryW(source.module);
+    if (module == nullptr) {
+      WLOG(0) << source.notLoaded << ::GetLastError();
+      continue;
+    }
+    const auto function = reinterpret_cast<ModuleFileNameFn>(
+        reinterpret_cast<void*>(::GetProcAddress(module, "GetModuleFileNameExW")));
+    if (function == nullptr) {
+      WLOG(0) << source.notFound << ::GetLastError();
+      continue;
+    }
+    found = function(process.get(), nullptr, path, 255) != 0;
+    break;
+  }
+  std::wstring folder = found ? std::wstring(path) : std::wstring();
+  WLOG(2) << L"GetKivoPathByWindow strKivoPath " << folder;
+  const std::size_t slash = folder.find_last_of(L'\\');
+  folder.resize(slash == std::wstring::npos ? 0 : slash);
+  return folder;
+}
+
+void CPluginImpHelper::GetFileVersion(const char* file, ClientVersion* version) {
+  if (file == nullptr || version == nullptr) return;
+  DWORD ignored = 0;
+  const DWORD size = ::GetFileVersionInfoSizeA(file, &ignored);
+  if (size == 0) {
+    char text[256];
+    std::snprintf(text, sizeof text, "GetFileVersionInfoSizeA error %lu", ::GetLastError());
+    DebugOut("File size is 0");
+    DebugOut(text);
+    WLOG(0) << AnsiToWide(text);
+    return;
+  }
+  std::string info(size, '\0');
+  if (!::GetFileVersionInfoA(file, 0, size, info.data())) return;
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT fixedSize = 0;
+  if (!::VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &fixedSize) || fixed == nullptr ||
+      fixedSize < sizeof(VS_FIXEDFILEINFO)) {
+    return;
+  }
+  *version = VersionFromProductWords(fixed->dwProductVersionMS, fixed->dwProductVersionLS);
+}
+
+int CPluginImpHelper::LaunchPTApp() {
+  std::string url;
+  std::string shownUrl;
+  if (!BuildLaunchUrl(params_, false, &url) || !BuildLaunchUrl(params_, true, &shownUrl)) {
+    DebugOut("[CPluginImpHelper::LaunchPTApp] Error, a parameter name cannot stand in the launch URL");
+    return kLaunchFailed;
+  }
+  char folder[kInstallPathCapacity] = {};
+  if (!GetInstallPath(folder)) {
+    DebugOut("[CPluginImpHelper::LaunchPTApp] Error, failed to get install paht");
+    return kLaunchFailed;
+  }
+  const std::string program = std::string(folder) + "\\" + cp::kClientExecutable;
+  std::string arguments = program;
+  std::string shownArguments = program;
+  if (!params_.empty()) {
+    arguments += cp::kUrlArgument + url;
+    shownArguments += cp::kUrlArgument + shownUrl;
+  }
+  action_ = cp::kActionNone;
+
+  // Secrets (passwords, tokens, the request text) never reach the debugger
+  // output: the URL shown there has them masked.
+  DebugOut("[CPluginImpHelper::LaunchPTApp] To call API ShellExecuteA, program:");
+  DebugOut(program);
+  DebugOut("cmd line:");
+  DebugOut(shownArguments);
+
+  // The executable stays open without write or delete sharing from its check
+  // until it has been started, so the checked file is the file that runs.
+  const std::wstring wideProgram = AnsiToWide(program.c_str());
+  platform::UniqueKernelHandle lock(::CreateFileW(wideProgram.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!lock) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      DebugOut("[CPluginImpHelper::LaunchPTApp] failed, may-be caused you uninstalled the product.");
+      return kLaunchNotFound;
+    }
+    WLOG(0) << L"CPluginImpHelper::LaunchPTApp cannot open the client executable. lastErrorCode=" << error;
+    return kLaunchFailed;
+  }
+  if (!g_verifier(wideProgram.c_str(), lock.get())) {
+    DebugOut("[CPluginImpHelper::LaunchPTApp] the client executable failed its signature check; not started");
+    return kLaunchUntrusted;
+  }
+
+  const auto shellResult = reinterpret_cast<INT_PTR>(
+      ::ShellExecuteA(nullptr, nullptr, program.c_str(), arguments.c_str(), nullptr, SW_SHOWNORMAL));
+  if (shellResult > 32) {
+    DebugOut("[CPluginImpHelper::LaunchPTApp] success to lauch app");
+    return kLaunchStarted;
+  }
+  if (shellResult == SE_ERR_FNF || shellResult == SE_ERR_PNF) {
+    DebugOut("[CPluginImpHelper::LaunchPTApp] failed, may-be caused you uninstalled the product.");
+    return kLaunchNotFound;
+  }
+  char text[256];
+  std::snprintf(text, sizeof text, "[CPluginImpHelper::LaunchPTApp] failed to lauch app, error: %lu", ::GetLastError());
+  DebugOut(text);
+  return kLaunchFailed;
+}

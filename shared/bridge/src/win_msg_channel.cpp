@@ -1,0 +1,163 @@
+#include "bridge/win_msg_channel.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "bridge/client_protocol.h"
+#include "bridge/client_text.h"
+#include "bridge/wlog.h"
+
+namespace cp = client_protocol;
+
+namespace {
+
+CWinMsgChannel* g_channel = nullptr;  // created once, lives until the process ends
+
+// Replies larger than this are still delivered, but logged: the protocol's
+// texts are a few kilobytes.
+constexpr DWORD kLargeReplyBytes = 1u << 20;
+
+void CreateReplyWindowClass(HMODULE module) {
+  WNDCLASSEXW existing = {};
+  existing.cbSize = sizeof existing;
+  if (::GetClassInfoExW(module, cp::kReplyWindowClass, &existing)) {
+    if (existing.lpfnWndProc == ::DefWindowProcW) return;
+    ::UnregisterClassW(cp::kReplyWindowClass, module);
+  }
+  WNDCLASSEXW windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = ::DefWindowProcW;
+  windowClass.hInstance = module;
+  windowClass.lpszClassName = cp::kReplyWindowClass;
+  ::RegisterClassExW(&windowClass);
+}
+
+// True when the answer comes from the running meeting client (see the header).
+bool IsReplyFromClient(WPARAM senderWindow) {
+  const HWND client = FindClientWindow();
+  if (client == nullptr) return false;
+  if (senderWindow == 0) return true;
+  const HWND sender = reinterpret_cast<HWND>(senderWindow);
+  if (!::IsWindow(sender)) return false;
+  DWORD senderProcess = 0;
+  DWORD clientProcess = 0;
+  ::GetWindowThreadProcessId(sender, &senderProcess);
+  ::GetWindowThreadProcessId(client, &clientProcess);
+  return senderProcess != 0 && senderProcess == clientProcess;
+}
+
+}  // namespace
+
+int CWinMsgChannel::AllocateWnd(HMODULE moduleHandle, IKivoOutlookPluginIPCSink* replySink) {
+  sink = replySink;
+  module = moduleHandle;
+  CreateReplyWindowClass(module);
+  window = ::CreateWindowExW(WS_EX_TOOLWINDOW, cp::kReplyWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                             module, nullptr);
+  if (window == nullptr) {
+    WLOG(0) << L"CWinMsgChannel::AllocateWnd CreateWindowEx failed. lastErrorCode=" << ::GetLastError();
+    return 1;
+  }
+  ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWinMsgChannel::WindowProc));
+  return 1;
+}
+
+LRESULT CALLBACK CWinMsgChannel::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_COPYDATA) return ::DefWindowProcW(window, message, wParam, lParam);
+
+  const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+  if (g_channel == nullptr || g_channel->sink == nullptr || data == nullptr) return 1;
+  if (!IsReplyFromClient(wParam)) {
+    WLOG(0) << L"CWinMsgChannel::WindowProc reply refused: the sender is not the meeting client. kind="
+            << static_cast<unsigned long long>(data->dwData);
+    return 1;
+  }
+
+  const int kind = cp::ReplyKindFromData(static_cast<std::int64_t>(static_cast<LONG_PTR>(data->dwData)));
+  if (kind == 0) {
+    WLOG(1) << L"CWinMsgChannel::WindowProc reply of unknown kind "
+            << static_cast<long long>(static_cast<LONG_PTR>(data->dwData)) << L" delivered as kind 0";
+  }
+  const char* bytes = static_cast<const char*>(data->lpData);
+  if (data->cbData > 1 && bytes != nullptr && bytes[0] != '\0') {
+    if (bytes[data->cbData - 1] != '\0') {
+      WLOG(1) << L"CWinMsgChannel::WindowProc reply of kind " << kind << L" has no terminator; its last byte is dropped";
+    }
+    if (data->cbData > kLargeReplyBytes) {
+      WLOG(1) << L"CWinMsgChannel::WindowProc large reply of kind " << kind << L": " << data->cbData << L" bytes";
+    }
+    // The last byte counts as the terminator whatever it holds; the text ends
+    // at the first NUL before it.
+    std::string text(bytes, data->cbData - 1);
+    text.resize(std::char_traits<char>::length(text.c_str()));
+    const std::wstring wide = Utf8ToWide(text.c_str());
+    g_channel->sink->IPCActionReceived(kind, wide.c_str());
+    return 0;
+  }
+  WLOG(2) << L"CWinMsgChannel::WindowProc reply of kind " << kind << L" without text (" << data->cbData
+          << L" bytes)";
+  g_channel->sink->IPCActionReceived(kind, nullptr);
+  return 0;
+}
+
+HWND FindClientWindow() {
+  HWND window = ::FindWindowW(cp::kHostWindowClass, nullptr);
+  if (window == nullptr) window = ::FindWindowW(cp::kHostWindowClass, nullptr);
+  return window;
+}
+
+bool IsClientWindowPresent() { return FindClientWindow() != nullptr; }
+
+int SendCopyData(int kind, const void* data, DWORD size) {
+  const HWND client = FindClientWindow();
+  if (client == nullptr) return cp::kBridgeNoClientWindow;
+  COPYDATASTRUCT copy = {};
+  copy.dwData = static_cast<ULONG_PTR>(static_cast<LONG_PTR>(kind));
+  copy.cbData = size;
+  copy.lpData = const_cast<void*>(data);
+  const LRESULT answer = ::SendMessageW(client, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
+  return answer == 0 ? cp::kBridgeDone : cp::kBridgeOtherFailure;
+}
+
+int InitMsgChannel(IKivoOutlookPluginIPCSink* sink, HMODULE module) {
+  if (g_channel != nullptr) {
+    g_channel->sink = sink;
+    return cp::kBridgeDone;
+  }
+  g_channel = new (std::nothrow) CWinMsgChannel();
+  if (g_channel == nullptr) return cp::kBridgeOtherFailure;
+  g_channel->AllocateWnd(module, sink);
+  return cp::kBridgeDone;
+}
+
+int UninitMsgChannel() {
+  if (g_channel == nullptr) return cp::kBridgeOtherFailure;
+  CloseChannelWindow();
+  return cp::kBridgeDone;
+}
+
+void SetChannelSink(IKivoOutlookPluginIPCSink* sink) {
+  if (g_channel != nullptr) g_channel->sink = sink;
+}
+
+void DestroyChannelWindow() {
+  if (g_channel == nullptr) return;
+  if (g_channel->window != nullptr && ::IsWindow(g_channel->window)) ::DestroyWindow(g_channel->window);
+  g_channel->window = nullptr;
+}
+
+void CloseChannelWindow() {
+  if (g_channel == nullptr) return;
+  DestroyChannelWindow();
+  g_channel->sink = nullptr;
+}
+
+HWND GetChannelWindow() { return g_channel == nullptr ? nullptr : g_channel->window; }
+
+std::string ChannelWindowText() {
+  char text[128] = {};
+  const auto value = static_cast<std::int32_t>(reinterpret_cast<LONG_PTR>(GetChannelWindow()));
+  std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
+  return text;
+}

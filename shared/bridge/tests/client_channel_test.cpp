@@ -1,0 +1,270 @@
+// The message channel end to end: requests reach a running stand-in meeting
+// client as WM_COPYDATA with the exact payloads, and its replies come back on
+// the reply window to the sink.
+#include <cstring>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "bridge/client_protocol.h"
+#include "bridge/client_requests.h"
+#include "bridge/product_path_helper.h"
+#include "bridge/win_msg_channel.h"
+#include "standin_fixture.h"
+
+namespace {
+
+using namespace bridge_test;
+using ::testing::ElementsAre;
+
+constexpr char kLineHead[] =
+    "Parlanten Meeting --cid= --conf.no= --kc= --pwd= --pk= --tk= --browser= --sid= --stype= --token= --uid= "
+    "--uname=";
+
+// No installation is found anywhere but through the running stand-in.
+bool NoInstallPlaces(int, bool, std::string*) { return false; }
+
+class ChannelTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RemoveClientRegistration();
+    SetProductBaseFolderSource(&NoInstallPlaces);
+    ASSERT_EQ(InitMsgChannel(&sink_, ::GetModuleHandleW(nullptr)), 0);
+    ASSERT_NE(GetChannelWindow(), nullptr);
+  }
+  void TearDown() override {
+    standIn_.Stop();
+    SetChannelSink(nullptr);
+    SetProductBaseFolderSource(nullptr);
+  }
+
+  void StartStandIn(const std::string& scenario) {
+    ASSERT_TRUE(standIn_.Start(StandInProgram(), dir_.path(), scenario));
+  }
+
+  std::vector<LoggedRequest> Requests() const {
+    std::vector<LoggedRequest> requests;
+    for (const std::string& line : standIn_.Requests()) {
+      if (auto request = ParseRequestLine(line)) requests.push_back(*request);
+    }
+    return requests;
+  }
+
+  bool WaitForReplies(std::size_t count) {
+    return PumpUntil([&] { return sink_.replies.size() >= count; });
+  }
+
+  TempDir dir_;
+  StandIn standIn_;
+  RecordingSink sink_;
+};
+
+TEST_F(ChannelTest, ScheduleRequestArrivesAsKind4WithTheExactCommandLineAndRepliesReachTheSink) {
+  StartStandIn(
+      "reply 4 1 text 7788;;\n"
+      "reply 4 4 text 7788;a;b;c;d;e;f;g;h;i;j;k;l;m;QUJD\n"
+      "reply 4 7 text seven\n"
+      "reply 4 10 text ten\n"
+      "reply 4 11 text eleven\n"
+      "reply 4 2 text Caf\xc3\xa9\n");
+
+  ASSERT_EQ(RequestSchedule(L"1;;;;;;;;;;;;;{\"subject\":\"Caf\u00e9 plan\",\"pwd\":\"a b\"}"), 0);
+
+  const std::vector<LoggedRequest> requests = Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const std::string expected = std::string(kLineHead) +
+                               "1%3b%3b%3b%3b%3b%3b%3b%3b%3b%3b%3b%3b%3b"
+                               "%7b%22subject%22%3a%22Caf%c3%a9%20plan%22%2c%22pwd%22%3a%22a%20b%22%7d"
+                               " --rtoken=";
+  EXPECT_EQ(requests[0].kind, 4);
+  EXPECT_EQ(requests[0].text, expected);
+  EXPECT_EQ(requests[0].bytes, expected.size() + 1);  // the text with its NUL
+  EXPECT_EQ(requests[0].sender, 0u);
+
+  ASSERT_TRUE(WaitForReplies(6));
+  ASSERT_EQ(sink_.replies.size(), 6u);
+  const std::pair<int, std::wstring> expectedReplies[] = {
+      {1, L"7788;;"}, {4, L"7788;a;b;c;d;e;f;g;h;i;j;k;l;m;QUJD"}, {0, L"seven"}, {0, L"ten"}, {11, L"eleven"},
+      {2, L"Caf\u00e9"}};
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(sink_.replies[i].kind, expectedReplies[i].first) << i;
+    EXPECT_EQ(sink_.replies[i].text.value_or(L"<null>"), expectedReplies[i].second) << i;
+  }
+}
+
+TEST_F(ChannelTest, RepliesSentInsideTheRequestArriveBeforeItReturns) {
+  StartStandIn("inline\nreply 4 1 text K1;\n");
+  ASSERT_EQ(RequestSchedule(L"1;;"), 0);
+  ASSERT_EQ(sink_.replies.size(), 1u);  // no pumping needed
+  EXPECT_EQ(sink_.replies[0].kind, 1);
+  EXPECT_EQ(*sink_.replies[0].text, L"K1;");
+}
+
+TEST_F(ChannelTest, ProfileRequestIsSentAsKind6) {
+  StartStandIn("reply 6 6 text {\"profile\":1}\n");
+  ASSERT_EQ(RequestProfile(L"6;;"), 0);
+  const auto requests = Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].kind, 6);
+  EXPECT_EQ(requests[0].text, std::string(kLineHead) + "6%3b%3b --rtoken=");
+  ASSERT_TRUE(WaitForReplies(1));
+  EXPECT_EQ(sink_.replies[0].kind, 6);
+}
+
+TEST_F(ChannelTest, ARefusingClientGives999AndALogLine) {
+  StartStandIn("answer 4 3\n");
+  LogCapture log;
+  EXPECT_EQ(RequestSchedule(L"1;;"), 999);
+  EXPECT_TRUE(log.Contains(L"ERROR: Send message to Kivo client failed! result 3"));
+  EXPECT_EQ(Requests().size(), 1u);
+}
+
+TEST_F(ChannelTest, WindowHandleRequestsCarryTheReplyWindowInDecimal) {
+  StartStandIn("reply 9 9 echo\nreply 8 8 text {\"joinUrl\":\"https://m.example/j/1\"}\n");
+  const std::string handle = ChannelWindowText();
+  EXPECT_EQ(handle, std::to_string(static_cast<long>(reinterpret_cast<LONG_PTR>(GetChannelWindow()))));
+
+  ASSERT_EQ(RegisterMsgWindow(), 0);
+  ASSERT_EQ(RequestJoinUrl(), 0);
+  ASSERT_EQ(UnregisterMsgWindow(), 0);
+  const auto requests = Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].kind, 9);
+  EXPECT_EQ(requests[1].kind, 8);
+  EXPECT_EQ(requests[2].kind, 11);
+  for (const auto& request : requests) {
+    EXPECT_EQ(request.text, handle);
+    EXPECT_EQ(request.bytes, handle.size() + 1);
+  }
+  ASSERT_TRUE(WaitForReplies(2));
+  EXPECT_EQ(sink_.replies[0].kind, 9);
+  EXPECT_EQ(*sink_.replies[0].text, std::wstring(handle.begin(), handle.end()));
+  EXPECT_EQ(sink_.replies[1].kind, 8);
+  EXPECT_EQ(*sink_.replies[1].text, L"{\"joinUrl\":\"https://m.example/j/1\"}");
+}
+
+TEST_F(ChannelTest, NotificationsTravelAsUtf8Kind7) {
+  StartStandIn("answer 7 0\n");
+  EXPECT_EQ(NotifyClient(L"Caf\u00e9"), 0);
+  EXPECT_EQ(NotifyClient(L""), 999);  // nothing to say: nothing is sent
+  EXPECT_EQ(NotifyClient(nullptr), 999);
+  const auto requests = Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].kind, 7);
+  EXPECT_EQ(requests[0].text, "Caf\xc3\xa9");
+  EXPECT_EQ(requests[0].bytes, 6u);
+}
+
+TEST_F(ChannelTest, InstantMeetingsSendTheFixedLineAndIgnoreTheAnswer) {
+  StartStandIn("answer 2 1\n");
+  EXPECT_EQ(StartInstantMeeting(4), 0);
+  EXPECT_EQ(StartInstantMeeting(3), 0);
+  const std::string fixed =
+      "Parlanten Meeting --cid= --conf.no= --kc= --pwd= --pk= --tk= --browser= --sid=fakedsid --stype= --token= "
+      "--uid= --uname= --rtoken=  --from=winOutlookPlugin --launchtype=";
+  const auto requests = Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].kind, 2);
+  EXPECT_EQ(requests[0].text, fixed + "groupShare");
+  EXPECT_EQ(requests[1].text, fixed + "groupVideo");
+}
+
+TEST_F(ChannelTest, JoinSendsItsParametersAndRefusesValuesThatWouldInjectOptions) {
+  StartStandIn("");
+  EXPECT_EQ(JoinMeeting(nullptr, L"x", nullptr, nullptr, nullptr, 0), 1);
+  const RequestParamPair extra[] = {{"tk", "T1"}, {nullptr, "skipped"}, {"browser", nullptr}};
+  EXPECT_EQ(JoinMeeting("123", L"Ann B", "p;w", nullptr, extra, 3), 0);
+  EXPECT_EQ(JoinMeeting("123 --token=evil", nullptr, nullptr, nullptr, nullptr, 0), 999);
+  EXPECT_EQ(JoinMeeting("123", nullptr, "pw\" --x", nullptr, nullptr, 0), 999);
+  const auto requests = Requests();
+  ASSERT_EQ(requests.size(), 1u);  // the hostile ones never left this process
+  EXPECT_EQ(requests[0].kind, 1);
+  EXPECT_EQ(requests[0].text,
+            "Parlanten Meeting --cid= --conf.no=123 --kc= --pwd=p;w --pk= --tk=T1 --browser= --sid= --stype= "
+            "--token= --uid= --uname=Ann%20B --rtoken=");
+}
+
+TEST_F(ChannelTest, MalformedRepliesAreLoggedAndReachTheSinkAsTheProtocolSays) {
+  StartStandIn(
+      "reply 4 1 empty\n"
+      "reply 4 2 hex 41\n"
+      "reply 4 3 hex 616263\n"
+      "reply 4 4 hex 00414200\n"
+      "reply 4 5 big 2000000\n"
+      "reply 4 99 text strange\n"
+      "reply 4 -3 text negative\n");
+  LogCapture log;
+  ASSERT_EQ(RequestSchedule(L"1;;"), 0);
+  ASSERT_TRUE(WaitForReplies(7));
+
+  EXPECT_EQ(sink_.replies[0].kind, 1);
+  EXPECT_FALSE(sink_.replies[0].text.has_value());  // no payload at all
+  EXPECT_EQ(sink_.replies[1].kind, 2);
+  EXPECT_FALSE(sink_.replies[1].text.has_value());  // one byte
+  EXPECT_EQ(sink_.replies[2].text.value_or(L"<null>"), L"ab");  // no terminator: last byte dropped
+  EXPECT_FALSE(sink_.replies[3].text.has_value());  // starts with NUL
+  EXPECT_EQ(sink_.replies[4].kind, 5);
+  EXPECT_EQ(sink_.replies[4].text.value_or(L"").size(), 2000000u);
+  EXPECT_EQ(sink_.replies[5].kind, 0);
+  EXPECT_EQ(*sink_.replies[5].text, L"strange");
+  EXPECT_EQ(sink_.replies[6].kind, 0);
+
+  EXPECT_TRUE(log.Contains(L"reply of kind 1 without text (0 bytes)"));
+  EXPECT_TRUE(log.Contains(L"reply of kind 2 without text (1 bytes)"));
+  EXPECT_TRUE(log.Contains(L"reply of kind 3 has no terminator"));
+  EXPECT_TRUE(log.Contains(L"large reply of kind 5: 2000001 bytes"));
+  EXPECT_TRUE(log.Contains(L"reply of unknown kind 99 delivered as kind 0"));
+  EXPECT_TRUE(log.Contains(L"reply of unknown kind -3 delivered as kind 0"));
+}
+
+TEST_F(ChannelTest, RepliesThatNameNoSenderAreTakenWhileTheClientRuns) {
+  StartStandIn("sender none\nreply 4 1 text A;\n");
+  ASSERT_EQ(RequestSchedule(L"1;;"), 0);
+  ASSERT_TRUE(WaitForReplies(1));
+  EXPECT_EQ(*sink_.replies[0].text, L"A;");
+}
+
+LRESULT SendReplyAsThisProcess(WPARAM sender, const char* text) {
+  COPYDATASTRUCT data = {};
+  data.dwData = 1;
+  data.cbData = static_cast<DWORD>(std::strlen(text) + 1);
+  data.lpData = const_cast<char*>(text);
+  return ::SendMessageW(GetChannelWindow(), WM_COPYDATA, sender, reinterpret_cast<LPARAM>(&data));
+}
+
+TEST_F(ChannelTest, RepliesFromAnyoneButTheClientAreRefused) {
+  // A window of another process than the client's.
+  const HWND impostor = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(impostor, nullptr);
+  LogCapture log;
+
+  // No client is running: nobody may answer.
+  EXPECT_EQ(SendReplyAsThisProcess(0, "forged"), 1);
+
+  StartStandIn("");
+  EXPECT_EQ(SendReplyAsThisProcess(reinterpret_cast<WPARAM>(impostor), "forged"), 1);
+  EXPECT_EQ(SendReplyAsThisProcess(reinterpret_cast<WPARAM>(standIn_.window()), "from the client"), 0);
+  ::DestroyWindow(impostor);
+
+  ASSERT_EQ(sink_.replies.size(), 1u);
+  EXPECT_EQ(*sink_.replies[0].text, L"from the client");
+  EXPECT_TRUE(log.Contains(L"reply refused: the sender is not the meeting client"));
+}
+
+TEST_F(ChannelTest, WithoutASinkRepliesAreRefusedAndOtherMessagesGetTheDefault) {
+  SetChannelSink(nullptr);
+  StartStandIn("");
+  EXPECT_EQ(SendReplyAsThisProcess(reinterpret_cast<WPARAM>(standIn_.window()), "x"), 1);
+  EXPECT_EQ(::SendMessageW(GetChannelWindow(), WM_COPYDATA, 0, 0), 1);  // no data
+  EXPECT_EQ(::SendMessageW(GetChannelWindow(), WM_NULL, 0, 0), 0);
+  EXPECT_TRUE(sink_.replies.empty());
+}
+
+TEST_F(ChannelTest, WithoutAClientWindowDirectSendsFindNobody) {
+  const char text[] = "x";
+  EXPECT_EQ(SendCopyData(7, text, 2), 5);
+  EXPECT_EQ(FindClientWindow(), nullptr);
+  EXPECT_FALSE(IsClientWindowPresent());
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// Test fixtures around the stand-in meeting client: a temporary folder, the
+// stand-in's install and process, its request log, a recording reply sink
+// and a message pump with a deadline.
+//
+// Machine state that a test changes is put back: the stand-in's uninstall
+// entry and URL-scheme keys are removed, its processes are ended, temporary
+// folders are deleted, and the product-folder and verifier seams are reset.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge/win_msg_channel.h"
+
+namespace bridge_test {
+
+// A fresh, empty folder that is deleted with its content.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::wstring& path() const { return path_; }
+  std::string narrow() const;
+
+private:
+  std::wstring path_;
+};
+
+std::wstring BinFolder();  // where the tests and the stand-in were built
+std::wstring StandInProgram();
+void WriteTextFile(const std::wstring& path, const std::string& text);
+std::string ReadTextFile(const std::wstring& path);
+void RemoveClientRegistration();  // the stand-in's uninstall entry and URL scheme
+
+// Runs the stand-in's install command; its exit code.
+int InstallStandIn(const std::wstring& dir, const std::wstring& version);
+
+// Pumps this thread's messages until `done` holds or `timeoutMs` passed.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+
+// One running stand-in process.
+class StandIn {
+public:
+  StandIn() = default;
+  ~StandIn();
+  StandIn(const StandIn&) = delete;
+  StandIn& operator=(const StandIn&) = delete;
+
+  // Starts `program` with the scenario text; waits until its host window
+  // exists. The log goes to `log` (default: a file in `workDir`).
+  bool Start(const std::wstring& program, const std::wstring& workDir, const std::string& scenario);
+  // Adopts a stand-in that was started by someone else (the URL launch).
+  bool Adopt(const std::wstring& logPath);
+  void Stop();
+
+  std::vector<std::string> Lines() const;
+  // The request lines ("request kind=...") of the log.
+  std::vector<std::string> Requests() const;
+  bool WaitForLine(const std::string& prefix, DWORD timeoutMs = 5000) const;
+
+  HWND window() const { return window_; }
+  DWORD processId() const { return processId_; }
+
+private:
+  HANDLE process_ = nullptr;
+  DWORD processId_ = 0;
+  HWND window_ = nullptr;
+  std::wstring log_;
+};
+
+// One logged request, parsed back.
+struct LoggedRequest {
+  int kind = 0;
+  unsigned long bytes = 0;
+  unsigned long long sender = 0;
+  std::string text;
+};
+std::optional<LoggedRequest> ParseRequestLine(const std::string& line);
+
+struct Reply {
+  int kind;
+  std::optional<std::wstring> text;
+};
+
+class RecordingSink : public IKivoOutlookPluginIPCSink {
+public:
+  void IPCActionReceived(int kind, const wchar_t* text) override {
+    replies.push_back({kind, text == nullptr ? std::nullopt : std::optional<std::wstring>(text)});
+  }
+  std::vector<Reply> replies;
+};
+
+// Captures the debug logger's lines while it lives.
+class LogCapture {
+public:
+  LogCapture();
+  ~LogCapture();
+  bool Contains(const std::wstring& text) const;
+  static std::vector<std::wstring>& Lines();
+};
+
+}  // namespace bridge_test
