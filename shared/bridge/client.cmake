@@ -23,7 +23,9 @@ add_wine_test(bridge_signer_name_tests tests/signer_name_test.cpp LIBS bridge)
 
 # Tests with real processes: they run the stand-in meeting client, whose host
 # window and install entry are machine-wide, so they never run in parallel.
-add_library(bridge_standin_fixture STATIC tests/standin_fixture.cpp)
+add_library(bridge_standin_fixture STATIC tests/standin_fixture.cpp
+  "${CMAKE_SOURCE_DIR}/standins/meeting_client/request_log.cpp")
+target_include_directories(bridge_standin_fixture PRIVATE "${CMAKE_SOURCE_DIR}/standins/meeting_client")
 target_link_libraries(bridge_standin_fixture PUBLIC bridge deps::gtest)
 project_target(bridge_standin_fixture)
 function(add_standin_test name)
@@ -34,3 +36,4 @@ function(add_standin_test name)
   endif()
 endfunction()
 add_standin_test(bridge_client_channel_tests tests/client_channel_test.cpp)
+add_standin_test(bridge_client_launch_tests tests/client_launch_test.cpp)

@@ -306,6 +306,7 @@ int Run(int argc, wchar_t** argv, const std::string& url) {
   const std::wstring scenarioPath = Option(argc, argv, L"scenario", OwnFolder() + L"\\standin_scenario.txt");
   g_scenario = ParseScenario(ReadFile(scenarioPath), &errors);
   LogLine("started url=" + EscapeLogText(url));
+  LogLine("command line=" + EscapeLogText(Narrow(::GetCommandLineW())));
   for (const std::string& error : errors) LogLine("scenario error " + EscapeLogText(error));
 
   WNDCLASSEXW windowClass = {};

@@ -1,6 +1,7 @@
 // The stand-in's log of what it received, one line per event, in UTF-8:
 //
 //   started url=<escaped url or empty>
+//   command line=<the escaped command line of the process>
 //   request kind=<dwData> bytes=<cbData> sender=<wParam as decimal> text=<escaped payload up to its first NUL>
 //   reply kind=<kind> bytes=<cbData> result=<answer of the reply window>
 //

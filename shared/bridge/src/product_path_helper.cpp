@@ -12,6 +12,7 @@ namespace cp = client_protocol;
 namespace {
 
 ProductBaseFolderFn g_baseFolderSource = &SystemProductBaseFolder;
+unsigned g_sourceGeneration = 0;
 
 constexpr std::size_t kMaxFolderLength = 1023;
 
@@ -66,6 +67,7 @@ bool SystemProductBaseFolder(int kind, bool create, std::string* base) {
 
 void SetProductBaseFolderSource(ProductBaseFolderFn source) {
   g_baseFolderSource = source != nullptr ? source : &SystemProductBaseFolder;
+  ++g_sourceGeneration;
 }
 
 void FreeProductFolders(CKivoProductPathHelper& helper) {
@@ -74,6 +76,10 @@ void FreeProductFolders(CKivoProductPathHelper& helper) {
 
 int GetProductFolder(CKivoProductPathHelper& helper, int kind, bool create, std::string* folder) {
   if (kind < 0 || kind >= CKivoProductPathHelper::kFolderKinds) return kProductFolderBadKind;
+  if (helper.sourceGeneration != g_sourceGeneration) {
+    FreeProductFolders(helper);
+    helper.sourceGeneration = g_sourceGeneration;
+  }
   std::string& kept = helper.folders[static_cast<std::size_t>(kind)];
   if (kept.empty()) {
     std::string base;

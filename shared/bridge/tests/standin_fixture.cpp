@@ -7,6 +7,7 @@
 
 #include "bridge/client_protocol.h"
 #include "bridge/wlog.h"
+#include "request_log.h"
 
 namespace bridge_test {
 
@@ -172,7 +173,7 @@ std::vector<std::string> StandIn::Lines() const {
   std::vector<std::string> lines;
   std::istringstream text(ReadTextFile(log_));
   std::string line;
-  while (std::getline(text, line)) lines.push_back(line);
+  while (std::getline(text, line)) lines.push_back(UnescapeLogText(line));
   return lines;
 }
 
@@ -203,9 +204,7 @@ std::optional<LoggedRequest> ParseRequestLine(const std::string& line) {
                   &request.sender) != 3) {
     return std::nullopt;
   }
-  // The stand-in escapes backslashes and control bytes; the command lines
-  // and payloads of these tests hold neither, except where a test says so.
-  request.text = line.substr(textAt + 6);
+  request.text = UnescapeLogText(line.substr(textAt + 6));
   return request;
 }
 

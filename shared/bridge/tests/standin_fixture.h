@@ -59,6 +59,7 @@ public:
   bool Adopt(const std::wstring& logPath);
   void Stop();
 
+  // The log's lines, unescaped.
   std::vector<std::string> Lines() const;
   // The request lines ("request kind=...") of the log.
   std::vector<std::string> Requests() const;

@@ -26,6 +26,7 @@ public:
   static constexpr int kFolderKinds = 10;
   std::array<std::string, kFolderKinds> folders;  // empty until built
   int productKind = 0;  // 0 the meeting client, 1 the room connector, 2 the room-system controller
+  unsigned sourceGeneration = 0;  // the base-folder source the folders were built from
 };
 
 void FreeProductFolders(CKivoProductPathHelper& helper);
@@ -53,7 +54,8 @@ enum ProductFolderResult : int {
 using ProductBaseFolderFn = bool (*)(int kind, bool create, std::string* base);
 
 // The system's places (the default). Tests replace it to keep to their own
-// temporary folders; null restores the default.
+// temporary folders; null restores the default. Folders that a helper built
+// from an earlier source are forgotten and built anew from the current one.
 bool SystemProductBaseFolder(int kind, bool create, std::string* base);
 void SetProductBaseFolderSource(ProductBaseFolderFn source);
 

@@ -1,0 +1,177 @@
+// Requests when the client does not run: the URL-scheme start of an
+// installed client (after its executable passed the check), and the codes
+// that come back when the client is absent.
+#include <gtest/gtest.h>
+
+#include "bridge/client_requests.h"
+#include "bridge/plugin_imp_helper.h"
+#include "bridge/product_path_helper.h"
+#include "bridge/win_msg_channel.h"
+#include "standin_fixture.h"
+
+namespace {
+
+using namespace bridge_test;
+
+std::string g_root;  // base of every product folder kind during a test
+
+bool TestPlaces(int kind, bool, std::string* base) {
+  if (kind == 9) return false;
+  *base = g_root + "\\k" + std::to_string(kind) + "\\";
+  return true;
+}
+
+struct VerifierRecord {
+  std::wstring path;
+  bool lockedAgainstWriting = false;
+  bool lockedAgainstRenaming = false;
+  int calls = 0;
+};
+VerifierRecord g_verifier;
+
+bool AcceptingVerifier(const wchar_t* path, HANDLE lockedFile) {
+  ++g_verifier.calls;
+  g_verifier.path = path;
+  // The checked file must stay the file that runs: while it is held nobody
+  // may write, replace or rename it.
+  const HANDLE writer = ::CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+  g_verifier.lockedAgainstWriting = writer == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION;
+  if (writer != INVALID_HANDLE_VALUE) ::CloseHandle(writer);
+  const std::wstring moved = std::wstring(path) + L".moved";
+  g_verifier.lockedAgainstRenaming = !::MoveFileW(path, moved.c_str());
+  if (!g_verifier.lockedAgainstRenaming) ::MoveFileW(moved.c_str(), path);
+  return lockedFile != nullptr && lockedFile != INVALID_HANDLE_VALUE;
+}
+
+class LaunchTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RemoveClientRegistration();
+    g_root = root_.narrow();
+    g_verifier = {};
+    SetProductBaseFolderSource(&TestPlaces);
+    ASSERT_EQ(InitMsgChannel(&sink_, ::GetModuleHandleW(nullptr)), 0);
+  }
+  void TearDown() override {
+    standIn_.Stop();
+    SetChannelSink(nullptr);
+    CPluginImpHelper::SetExecutableVerifier(nullptr);
+    SetProductBaseFolderSource(nullptr);
+    RemoveClientRegistration();
+  }
+
+  // Installs the stand-in where the scan looks for a per-user client.
+  std::wstring InstallInScannedPlace(const std::string& scenario) {
+    const std::wstring dir = root_.path() + L"\\k1\\Parlanten Meeting\\bin";
+    ::CreateDirectoryW((root_.path() + L"\\k1").c_str(), nullptr);
+    ::CreateDirectoryW((root_.path() + L"\\k1\\Parlanten Meeting").c_str(), nullptr);
+    EXPECT_EQ(InstallStandIn(dir, L"4.6.20350.0"), 0);
+    WriteTextFile(dir + L"\\standin_scenario.txt", scenario);
+    return dir;
+  }
+
+  TempDir root_;
+  StandIn standIn_;
+  RecordingSink sink_;
+};
+
+TEST_F(LaunchTest, WithoutAClientWindowTheInstalledClientIsStartedByUrlAndGetsTheRequest) {
+  const std::wstring dir = InstallInScannedPlace("reply 4 1 text URLKEY;\nidle-exit 20000\n");
+  CPluginImpHelper::SetExecutableVerifier(&AcceptingVerifier);
+
+  ASSERT_EQ(RequestSchedule(L"1;;{\"a\":1}"), 0);
+
+  EXPECT_EQ(g_verifier.calls, 1);
+  EXPECT_EQ(g_verifier.path, dir + L"\\parlantenmeeting.exe");
+  EXPECT_TRUE(g_verifier.lockedAgainstWriting);
+  EXPECT_TRUE(g_verifier.lockedAgainstRenaming);
+
+  ASSERT_TRUE(standIn_.Adopt(dir + L"\\standin_requests.log"));
+  const std::string url = "parlantenmeeting://win.launch?action=schedule&uname=1%3b%3b%7b%22a%22%3a1%7d&";
+  ASSERT_TRUE(standIn_.WaitForLine("started url=" + url)) << ::testing::PrintToString(standIn_.Lines());
+  // Its arguments: its own path, two blanks, "--url=" and the URL.
+  std::string commandLine;
+  for (const std::string& line : standIn_.Lines()) {
+    if (line.rfind("command line=", 0) == 0) commandLine = line;
+  }
+  const std::string program = root_.narrow() + "\\k1\\Parlanten Meeting\\bin\\parlantenmeeting.exe";
+  const std::string tail = program + "  --url=" + url;
+  ASSERT_GE(commandLine.size(), tail.size());
+  EXPECT_EQ(commandLine.substr(commandLine.size() - tail.size()), tail);
+
+  // The started client answers the request on the reply window.
+  ASSERT_TRUE(PumpUntil([&] { return !sink_.replies.empty(); }));
+  EXPECT_EQ(sink_.replies[0].kind, 1);
+  EXPECT_EQ(*sink_.replies[0].text, L"URLKEY;");
+}
+
+TEST_F(LaunchTest, AJoinUrlListsItsParametersInTheOrderTheyWereSet) {
+  const std::wstring dir = InstallInScannedPlace("idle-exit 20000\n");
+  CPluginImpHelper::SetExecutableVerifier(&AcceptingVerifier);
+  const RequestParamPair extra[] = {{"tk", "a b"}, {"browser", "1"}};
+  ASSERT_EQ(JoinMeeting("123", L"Ann", nullptr, nullptr, extra, 2), 0);
+  ASSERT_TRUE(standIn_.Adopt(dir + L"\\standin_requests.log"));
+  EXPECT_TRUE(standIn_.WaitForLine(
+      "started url=parlantenmeeting://win.launch?action=join&confno=123&uname=Ann&tk=a%20b&browser=1&"))
+      << ::testing::PrintToString(standIn_.Lines());
+}
+
+TEST_F(LaunchTest, AnUnsignedClientExecutableIsNotStarted) {
+  const std::wstring dir = InstallInScannedPlace("idle-exit 20000\n");
+  EXPECT_EQ(RequestSchedule(L"1;;"), 7);
+  EXPECT_FALSE(PumpUntil([] { return FindClientWindow() != nullptr; }, 500));
+  EXPECT_EQ(::GetFileAttributesW((dir + L"\\standin_requests.log").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(LaunchTest, AParameterNameThatWouldBreakTheUrlStopsTheStart) {
+  InstallInScannedPlace("idle-exit 20000\n");
+  CPluginImpHelper::SetExecutableVerifier(&AcceptingVerifier);
+  const RequestParamPair extra[] = {{"x&action", "evil"}};
+  EXPECT_EQ(LaunchClient(extra, 1), 999);
+  EXPECT_EQ(g_verifier.calls, 0);
+}
+
+TEST_F(LaunchTest, WithNoClientInstalledEveryRequestGivesCode2) {
+  CPluginImpHelper::SetExecutableVerifier(&AcceptingVerifier);
+  EXPECT_EQ(RequestSchedule(L"1;;"), 2);
+  EXPECT_EQ(RequestProfile(L"6;;"), 2);
+  EXPECT_EQ(JoinMeeting("1", nullptr, nullptr, nullptr, nullptr, 0), 2);
+  EXPECT_EQ(StartMeeting(nullptr, nullptr, 0), 2);
+  EXPECT_EQ(StartInstantMeeting(3), 2);
+  EXPECT_EQ(LaunchClient(nullptr, 0), 2);
+  EXPECT_EQ(NotifyClient(L"x"), 2);
+  EXPECT_EQ(RequestJoinUrl(), 2);
+  EXPECT_EQ(RegisterMsgWindow(), 2);
+  EXPECT_EQ(UnregisterMsgWindow(), 2);
+  bool running = true;
+  EXPECT_EQ(IsClientRunning(&running), 2);
+  EXPECT_FALSE(running);
+  int state = -1;
+  EXPECT_EQ(IsClientInstalled(&state), 2);
+  EXPECT_EQ(state, 0);
+  std::uint32_t mask = 0x40;
+  EXPECT_EQ(GetClientCapabilities(&mask), 2);
+  EXPECT_EQ(mask, 0u);
+  std::string folder;
+  EXPECT_EQ(GetClientInstallPath(&folder), 2);
+  EXPECT_EQ(g_verifier.calls, 0);
+}
+
+TEST_F(LaunchTest, InstalledButNotRunningTheWindowRequestsGiveCode5) {
+  InstallInScannedPlace("idle-exit 20000\n");
+  CPluginImpHelper::SetExecutableVerifier(&AcceptingVerifier);
+  EXPECT_EQ(NotifyClient(L"x"), 5);
+  EXPECT_EQ(RequestJoinUrl(), 5);
+  EXPECT_EQ(RegisterMsgWindow(), 5);
+  EXPECT_EQ(UnregisterMsgWindow(), 5);
+  bool running = true;
+  EXPECT_EQ(IsClientRunning(&running), 0);
+  EXPECT_FALSE(running);
+  int state = -1;
+  EXPECT_EQ(IsClientInstalled(&state), 0);
+  EXPECT_EQ(state, 2);
+  EXPECT_EQ(g_verifier.calls, 0);  // none of these starts the client
+}
+
+}  // namespace
