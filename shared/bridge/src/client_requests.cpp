@@ -216,7 +216,11 @@ bool ReadStringValue(HKEY root, const wchar_t* valueName, char* buffer, DWORD ca
     return false;
   }
   buffer[capacity - 1] = '\0';
-  return type == REG_SZ || type == REG_EXPAND_SZ;
+  if (type != REG_SZ && type != REG_EXPAND_SZ) {
+    buffer[0] = '\0';  // a value of another type is no text at all
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
