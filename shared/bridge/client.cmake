@@ -23,11 +23,13 @@ add_wine_test(bridge_signer_name_tests tests/signer_name_test.cpp LIBS bridge)
 
 # Tests with real processes: they run the stand-in meeting client, whose host
 # window and install entry are machine-wide, so they never run in parallel.
-add_library(bridge_standin_fixture STATIC tests/standin_fixture.cpp
-  "${CMAKE_SOURCE_DIR}/standins/meeting_client/request_log.cpp")
-target_include_directories(bridge_standin_fixture PRIVATE "${CMAKE_SOURCE_DIR}/standins/meeting_client")
-target_link_libraries(bridge_standin_fixture PUBLIC bridge deps::gtest)
-project_target(bridge_standin_fixture)
+if(BUILD_TESTING)
+  add_library(bridge_standin_fixture STATIC tests/standin_fixture.cpp
+    "${CMAKE_SOURCE_DIR}/standins/meeting_client/request_log.cpp")
+  target_include_directories(bridge_standin_fixture PRIVATE "${CMAKE_SOURCE_DIR}/standins/meeting_client")
+  target_link_libraries(bridge_standin_fixture PUBLIC bridge deps::gtest)
+  project_target(bridge_standin_fixture)
+endif()
 function(add_standin_test name)
   add_wine_test(${name} ${ARGN} LIBS bridge_standin_fixture)
   if(TARGET ${name})
