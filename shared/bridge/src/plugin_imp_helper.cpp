@@ -126,8 +126,8 @@ bool CPluginImpHelper::GetInstallPath(char* buffer) {
   };
 
   if (const HWND client = FindClientWindow(); client != nullptr) {
-    const std::wstring folder = GetKivoPathByWindow(client);
-    if (!folder.empty()) {
+    const Brm::CStringT<wchar_t> folder = GetKivoPathByWindow(client);
+    if (!folder.IsEmpty()) {
       CopyFolder(WideToAnsi(folder.c_str()), buffer);
       if (accepted(buffer)) {
         report();
@@ -150,7 +150,7 @@ bool CPluginImpHelper::GetInstallPath(char* buffer) {
   return true;
 }
 
-std::wstring CPluginImpHelper::GetKivoPathByWindow(HWND window) {
+Brm::CStringT<wchar_t> CPluginImpHelper::GetKivoPathByWindow(HWND window) {
   if (window == nullptr) {
     WLOG(0) << L"GetKivoPathByWindow hWnd is null.";
     return {};
@@ -196,7 +196,7 @@ std::wstring CPluginImpHelper::GetKivoPathByWindow(HWND window) {
   WLOG(2) << L"GetKivoPathByWindow strKivoPath " << folder;
   const std::size_t slash = folder.find_last_of(L'\\');
   folder.resize(slash == std::wstring::npos ? 0 : slash);
-  return folder;
+  return Brm::CStringT<wchar_t>(folder);
 }
 
 void CPluginImpHelper::GetFileVersion(const char* file, ClientVersion* version) {

@@ -149,11 +149,11 @@ TEST_F(InstallTest, TheRunningClientsFolderComesFirst) {
   ASSERT_EQ(InstallStandIn(dir, L"4.6.20350.0"), 0);
   RemoveClientRegistration();  // found only through its window
   ASSERT_TRUE(standIn_.Start(dir + L"\\parlantenmeeting.exe", root_.path(), ""));
-  EXPECT_EQ(CPluginImpHelper::Instance().GetKivoPathByWindow(standIn_.window()), dir);
+  EXPECT_EQ(std::wstring(CPluginImpHelper::Instance().GetKivoPathByWindow(standIn_.window()).c_str()), dir);
   std::string found;
   ASSERT_EQ(GetClientInstallPath(&found), 0);
   EXPECT_EQ(found, root_.narrow() + "\\running");
-  EXPECT_EQ(CPluginImpHelper::Instance().GetKivoPathByWindow(nullptr), L"");
+  EXPECT_TRUE(CPluginImpHelper::Instance().GetKivoPathByWindow(nullptr).IsEmpty());
 }
 
 TEST_F(InstallTest, CapabilitiesFollowTheInstalledClientsVersion) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "brm/cstring.h"
 #include "bridge/client_version.h"
 #include "bridge/plugin_param_list.h"
 #include "bridge/product_path_helper.h"
@@ -55,7 +56,7 @@ public:
   bool GetInstallPath(char* buffer);
 
   // Folder of the program that owns `window`; empty when it cannot be had.
-  std::wstring GetKivoPathByWindow(HWND window);
+  Brm::CStringT<wchar_t> GetKivoPathByWindow(HWND window);
 
   // The product version of `file`; the outputs stay as they were when it
   // cannot be read.
