@@ -10,6 +10,7 @@ target_sources(bridge PRIVATE
   src/signer_name.cpp
   src/win_msg_channel.cpp
   src/product_path_helper.cpp
+  src/appv_shortcut.cpp
   src/code_signature.cpp
   src/plugin_imp_helper.cpp
   src/client_requests.cpp
@@ -41,4 +42,5 @@ add_standin_test(bridge_client_channel_tests tests/client_channel_test.cpp)
 add_standin_test(bridge_client_launch_tests tests/client_launch_test.cpp)
 add_standin_test(bridge_client_install_tests tests/client_install_test.cpp)
 add_standin_test(bridge_code_signature_tests tests/code_signature_test.cpp)
+add_wine_test(bridge_appv_shortcut_tests tests/appv_shortcut_test.cpp LIBS bridge_standin_fixture)
 add_wine_test(bridge_channel_lifecycle_tests tests/channel_lifecycle_test.cpp LIBS bridge)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <shlobj.h>
 
+#include "bridge/appv_shortcut.h"
 #include "bridge/client_protocol.h"
 
 namespace cp = client_protocol;
@@ -57,10 +58,10 @@ bool SystemProductBaseFolder(int kind, bool create, std::string* base) {
       return !base->empty();
     }
     case 6: case 8: return SpecialFolder(CSIDL_PROGRAM_FILESX86, create, base);
-    case 9:
-      // The App-V publication is recognised by the client's App-V desktop
-      // shortcut; this build does not look for one, so the kind has no base.
-      return false;
+    case 9: {
+      std::wstring target;
+      return FindAppVShortcut(&target, nullptr) && AppVBaseFromTarget(target, base);
+    }
     default: return false;
   }
 }
