@@ -11,6 +11,8 @@ target_sources(bridge PRIVATE
   src/win_msg_channel.cpp
   src/product_path_helper.cpp
   src/appv_shortcut.cpp
+  src/product_folder_tools.cpp
+  src/client_host_checks.cpp
   src/code_signature.cpp
   src/plugin_imp_helper.cpp
   src/client_requests.cpp
@@ -43,4 +45,6 @@ add_standin_test(bridge_client_launch_tests tests/client_launch_test.cpp)
 add_standin_test(bridge_client_install_tests tests/client_install_test.cpp)
 add_standin_test(bridge_code_signature_tests tests/code_signature_test.cpp)
 add_wine_test(bridge_appv_shortcut_tests tests/appv_shortcut_test.cpp LIBS bridge_standin_fixture)
+add_standin_test(bridge_product_folder_tools_tests tests/product_folder_tools_test.cpp)
+add_wine_test(bridge_client_host_checks_tests tests/client_host_checks_test.cpp LIBS bridge)
 add_wine_test(bridge_channel_lifecycle_tests tests/channel_lifecycle_test.cpp LIBS bridge)
