@@ -17,7 +17,7 @@ target_sources(bridge PRIVATE
   src/plugin_imp_helper.cpp
   src/client_requests.cpp
 )
-target_link_libraries(bridge PUBLIC Brmlib version wintrust crypt32 shell32 ole32 uuid)
+target_link_libraries(bridge PUBLIC Brmlib version wintrust crypt32 imagehlp shell32 ole32 uuid)
 
 add_wine_test(bridge_client_text_tests tests/client_text_test.cpp LIBS bridge)
 add_wine_test(bridge_plugin_param_list_tests tests/plugin_param_list_test.cpp LIBS bridge)

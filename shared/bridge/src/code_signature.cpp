@@ -5,6 +5,9 @@
 #include <softpub.h>
 #include <wintrust.h>
 
+#include <imagehlp.h>
+#include <shlobj.h>
+
 #include <string>
 #include <vector>
 
@@ -132,3 +135,33 @@ int VerifyFileTrustEx(const wchar_t* path, long* status) {
 }
 
 int VerifyFileTrust(const wchar_t* path) { return VerifyFileTrustEx(path, nullptr); }
+
+int HasEmbeddedCertificate(HANDLE file) {
+  if (file == nullptr || file == INVALID_HANDLE_VALUE) return 0;
+  WIN_CERTIFICATE header = {};
+  header.dwLength = 0;
+  return ::ImageGetCertificateHeader(file, 0, &header) ? 1 : 0;
+}
+
+int GetClientIniPath(wchar_t* buffer, int capacity) {
+  if (buffer == nullptr || capacity <= 0) return 0;
+  wchar_t appData[MAX_PATH] = {};
+  ::SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE);
+  std::wstring path = appData;
+  if (path.empty() || path.back() != L'\\') path += L'\\';
+  path += L"Parlanten Meeting\\data\\client.ini";
+  lstrcpynW(buffer, path.c_str(), capacity);
+  return 1;
+}
+
+int ReadVerifyUrlSwitch() {
+  wchar_t path[1000] = {};
+  GetClientIniPath(path, 1000);
+  return ::GetPrivateProfileIntW(L"Verify", L"url", 1, path) == 0 ? 1 : 0;
+}
+
+int WriteVerifyUrlSwitch() {
+  wchar_t path[1000] = {};
+  GetClientIniPath(path, 1000);
+  return ::WritePrivateProfileStringW(L"Verify", L"url", L"0", path) ? 1 : 0;
+}

@@ -46,4 +46,39 @@ TEST(CodeSignatureTest, AFileThatIsNoProgramFails) {
   EXPECT_NE(status, 0);
 }
 
+TEST(CodeSignatureTest, AnUnsignedProgramHasNoEmbeddedCertificate) {
+  const HANDLE file = ::CreateFileW(StandInProgram().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(HasEmbeddedCertificate(file), 0);
+  ::CloseHandle(file);
+  EXPECT_EQ(HasEmbeddedCertificate(nullptr), 0);
+}
+
+TEST(ClientSettingsTest, TheVerifySwitchIsReadFromAndWrittenToTheClientsSettingsFile) {
+  wchar_t path[1000] = {};
+  ASSERT_EQ(GetClientIniPath(path, 1000), 1);
+  EXPECT_NE(std::wstring(path).find(L"\\Parlanten Meeting\\data\\client.ini"), std::wstring::npos);
+  EXPECT_EQ(GetClientIniPath(nullptr, 10), 0);
+  EXPECT_EQ(GetClientIniPath(path, 0), 0);
+
+  // Run only on a machine whose client has no settings file yet, and remove
+  // what the test made.
+  const std::wstring file = path;
+  const std::wstring data = file.substr(0, file.find_last_of(L'\\'));
+  const std::wstring product = data.substr(0, data.find_last_of(L'\\'));
+  ASSERT_EQ(::GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+  const bool productExisted = ::GetFileAttributesW(product.c_str()) != INVALID_FILE_ATTRIBUTES;
+  ::CreateDirectoryW(product.c_str(), nullptr);
+  ::CreateDirectoryW(data.c_str(), nullptr);
+
+  EXPECT_EQ(ReadVerifyUrlSwitch(), 0);  // default 1: the switch is off
+  EXPECT_EQ(WriteVerifyUrlSwitch(), 1);
+  EXPECT_EQ(ReadVerifyUrlSwitch(), 1);
+
+  ::DeleteFileW(file.c_str());
+  ::RemoveDirectoryW(data.c_str());
+  if (!productExisted) ::RemoveDirectoryW(product.c_str());
+}
+
 }  // namespace

@@ -33,3 +33,15 @@ int VerifyTrustAndSigner(const wchar_t* path, HANDLE file, const wchar_t* expect
 // Trust only, without the signer test.
 int VerifyFileTrust(const wchar_t* path);
 int VerifyFileTrustEx(const wchar_t* path, long* status);
+
+// 1 when the open file carries an embedded certificate (index 0).
+int HasEmbeddedCertificate(HANDLE file);
+
+// The meeting client's settings file: the roaming application-data folder,
+// then "Parlanten Meeting\data\client.ini". 1, or 0 for a null buffer or a
+// capacity of 0 or less.
+int GetClientIniPath(wchar_t* buffer, int capacity);
+// 1 when the value "url" of section "Verify" in that file is 0 (default 1).
+int ReadVerifyUrlSwitch();
+// Writes "0" to that value.
+int WriteVerifyUrlSwitch();
