@@ -217,4 +217,29 @@ TEST_F(InstallTest, TheGradeComesFromTheUninstallEntrysDisplayVersion) {
   ::RegCloseKey(key);
 }
 
+TEST_F(InstallTest, AMachineWideEntryIsReadWhenTheUserHasNone) {
+  const std::wstring subKey = std::wstring(cp::kUninstallKey) + L"\\" + cp::kUninstallSubKey;
+  HKEY userUninstall = nullptr;
+  DWORD userDisposition = 0;
+  ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, cp::kUninstallKey, 0, nullptr, 0, KEY_READ, nullptr, &userUninstall,
+                              &userDisposition),
+            ERROR_SUCCESS);
+  ::RegCloseKey(userUninstall);
+  HKEY machine = nullptr;
+  DWORD machineDisposition = 0;
+  ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, subKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &machine,
+                              &machineDisposition),
+            ERROR_SUCCESS);
+  ASSERT_EQ(machineDisposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));  // nobody else's entry
+  ::RegSetValueExW(machine, L"DisplayVersion", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"1.1.5"), 12);
+  ::RegCloseKey(machine);
+
+  int grade = -1;
+  EXPECT_EQ(GetInstalledClientGrade(&grade), 0);
+  EXPECT_EQ(grade, 2);
+
+  ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, subKey.c_str());
+  if (userDisposition == REG_CREATED_NEW_KEY) ::RegDeleteKeyW(HKEY_CURRENT_USER, cp::kUninstallKey);
+}
+
 }  // namespace
