@@ -242,8 +242,8 @@ long HandleRequest(int kind, const std::string& payload, const std::string& rawP
   if (kind == cp::kRequestRegisterWindow) g_registeredReplyWindow = HandleFromPayload(payload);
   const HWND target = ReplyTarget(kind, payload);
   if (kind == cp::kRequestUnregisterWindow) g_registeredReplyWindow = nullptr;
-  if (auto found = g_scenario.replies.find(kind); found != g_scenario.replies.end()) {
-    for (const ScenarioReply& reply : found->second) g_pending.push_back({target, reply, rawPayload});
+  if (const auto* replies = RepliesFor(g_scenario, kind, RequestTextOf(payload)); replies != nullptr) {
+    for (const ScenarioReply& reply : *replies) g_pending.push_back({target, reply, rawPayload});
   }
   if (g_scenario.inlineReplies) {
     FlushReplies();

@@ -37,7 +37,12 @@ bool ParseReply(std::istringstream& words, const std::string& line, Scenario* sc
   std::string kindWord, replyWord, form;
   long kind = 0, replyKind = 0;
   if (!(words >> kindWord >> replyWord >> form)) return false;
-  if (!ParseNumber(kindWord, &kind) || !ParseNumber(replyWord, &replyKind)) return false;
+  const std::size_t colon = kindWord.find(':');
+  const std::string kindNumber = kindWord.substr(0, colon);
+  if (!ParseNumber(kindNumber, &kind) || !ParseNumber(replyWord, &replyKind)) return false;
+  if (colon != std::string::npos && colon + 1 >= kindWord.size()) return false;
+  const std::string key = colon == std::string::npos ? std::to_string(kind)
+                                                     : std::to_string(kind) + ":" + kindWord.substr(colon + 1);
   ScenarioReply reply;
   reply.replyKind = static_cast<int>(replyKind);
   if (form == "text") {
@@ -61,7 +66,7 @@ bool ParseReply(std::istringstream& words, const std::string& line, Scenario* sc
   } else {
     return false;
   }
-  scenario->replies[static_cast<int>(kind)].push_back(std::move(reply));
+  scenario->replies[key].push_back(std::move(reply));
   return true;
 }
 
@@ -112,4 +117,50 @@ int RequestKindForUrlAction(const std::string& action) {
   if (action == "schedule") return 4;
   if (action == "profile") return 6;
   return 0;
+}
+
+const std::vector<ScenarioReply>* RepliesFor(const Scenario& scenario, int kind, const std::string& requestText) {
+  const std::string code = requestText.substr(0, requestText.find(';'));
+  if (!code.empty()) {
+    const auto byCode = scenario.replies.find(std::to_string(kind) + ":" + code);
+    if (byCode != scenario.replies.end()) return &byCode->second;
+  }
+  const auto byKind = scenario.replies.find(std::to_string(kind));
+  return byKind == scenario.replies.end() ? nullptr : &byKind->second;
+}
+
+std::string PercentDecode(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+std::string RequestTextOf(const std::string& payload) {
+  // Command line: the value runs from " --uname=" to the next blank (the
+  // value is percent-encoded, so it holds none).
+  const std::size_t option = payload.find(" --uname=");
+  if (option != std::string::npos) {
+    const std::size_t start = option + 9;
+    const std::size_t end = payload.find(' ', start);
+    return PercentDecode(payload.substr(start, end == std::string::npos ? std::string::npos : end - start));
+  }
+  // Launch URL: the "uname" parameter of the query.
+  const std::size_t question = payload.find('?');
+  if (question == std::string::npos) return {};
+  std::size_t start = question + 1;
+  while (start < payload.size()) {
+    const std::size_t end = payload.find('&', start);
+    const std::string piece = payload.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (piece.rfind("uname=", 0) == 0) return PercentDecode(piece.substr(6));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return {};
 }

@@ -13,9 +13,13 @@
 //   sender none                             replies name no sender window (wParam 0)
 //   idle-exit <ms>                          the program ends after this long without a request
 //
-// <kind> is the request kind; a start through the client's URL counts as a
-// request of the kind its "action" selects. Replies of one kind go out in file
-// order. Nothing here needs windows.h.
+// <kind> is the request kind, or "<kind>:<code>" for the requests of that kind
+// whose request text (the "uname" value, decoded) has <code> as its first
+// ';'-separated field: "4:1" is a create request and "4:4" a meeting-text
+// request, both sent as kind 4. Rules for "<kind>:<code>" win over rules for
+// the bare kind. A start through the client's URL counts as a request of the
+// kind its "action" selects. Replies go out in file order. Nothing here needs
+// windows.h.
 #pragma once
 
 #include <map>
@@ -31,7 +35,7 @@ struct ScenarioReply {
 
 struct Scenario {
   std::map<int, long> answers;                       // request kind -> window-procedure result
-  std::map<int, std::vector<ScenarioReply>> replies;  // request kind -> replies
+  std::map<std::string, std::vector<ScenarioReply>> replies;  // "kind" or "kind:code" -> replies
   bool inlineReplies = false;
   bool senderWindow = true;
   unsigned idleExitMs = 30000;
@@ -44,3 +48,14 @@ Scenario ParseScenario(const std::string& text, std::vector<std::string>* errors
 // The request kind that an "action" value of a launch URL stands for (0 when
 // none).
 int RequestKindForUrlAction(const std::string& action);
+
+// The replies for a request of `kind` whose request text is `requestText`
+// (already decoded), or null.
+const std::vector<ScenarioReply>* RepliesFor(const Scenario& scenario, int kind, const std::string& requestText);
+
+// Percent-decoding of a request text as the client receives it.
+std::string PercentDecode(const std::string& text);
+
+// The request text of a command line (the value after " --uname=") or of a
+// launch URL (its "uname" parameter), decoded; empty when there is none.
+std::string RequestTextOf(const std::string& payload);

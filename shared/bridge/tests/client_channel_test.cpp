@@ -92,6 +92,19 @@ TEST_F(ChannelTest, ScheduleRequestArrivesAsKind4WithTheExactCommandLineAndRepli
   }
 }
 
+TEST_F(ChannelTest, TheStandInAnswersEachScheduleRequestByItsRequestCode) {
+  // A commit: the create request and then the meeting-text request, both kind 4.
+  StartStandIn("reply 4:1 1 text K42;\nreply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;TUVFVA==\n");
+  ASSERT_EQ(RequestSchedule(L"1;;;;;;;;;;;;;{}"), 0);
+  ASSERT_TRUE(WaitForReplies(1));
+  ASSERT_EQ(RequestSchedule(L"4;K42;msOutlook;0;en"), 0);
+  ASSERT_TRUE(WaitForReplies(2));
+  EXPECT_EQ(sink_.replies[0].kind, 1);
+  EXPECT_EQ(*sink_.replies[0].text, L"K42;");
+  EXPECT_EQ(sink_.replies[1].kind, 4);
+  EXPECT_EQ(*sink_.replies[1].text, L"900;a;b;c;d;e;f;g;h;i;j;k;l;m;TUVFVA==");
+}
+
 TEST_F(ChannelTest, RepliesSentInsideTheRequestArriveBeforeItReturns) {
   StartStandIn("inline\nreply 4 1 text K1;\n");
   ASSERT_EQ(RequestSchedule(L"1;;"), 0);

@@ -22,13 +22,13 @@ TEST(ScenarioTest, ReadsEveryDirective) {
       &errors);
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(s.answers.at(4), 1);
-  ASSERT_EQ(s.replies.at(4).size(), 2u);
-  EXPECT_EQ(s.replies.at(4)[0].replyKind, 1);
-  EXPECT_EQ(s.replies.at(4)[0].bytes, std::string("KEY1;rest with blanks \0", 23));
-  EXPECT_EQ(s.replies.at(4)[1].bytes, std::string("abc\0", 4));
-  EXPECT_FALSE(s.replies.at(6)[0].hasPayload);
-  EXPECT_EQ(s.replies.at(6)[1].bytes, std::string("xxx\0", 4));
-  EXPECT_TRUE(s.replies.at(9)[0].echo);
+  ASSERT_EQ(s.replies.at("4").size(), 2u);
+  EXPECT_EQ(s.replies.at("4")[0].replyKind, 1);
+  EXPECT_EQ(s.replies.at("4")[0].bytes, std::string("KEY1;rest with blanks \0", 23));
+  EXPECT_EQ(s.replies.at("4")[1].bytes, std::string("abc\0", 4));
+  EXPECT_FALSE(s.replies.at("6")[0].hasPayload);
+  EXPECT_EQ(s.replies.at("6")[1].bytes, std::string("xxx\0", 4));
+  EXPECT_TRUE(s.replies.at("9")[0].echo);
   EXPECT_TRUE(s.inlineReplies);
   EXPECT_FALSE(s.senderWindow);
   EXPECT_EQ(s.idleExitMs, 1500u);
@@ -40,6 +40,27 @@ TEST(ScenarioTest, ReportsMalformedLinesAndKeepsTheRest) {
   EXPECT_EQ(errors.size(), 4u);
   EXPECT_EQ(s.answers.size(), 1u);
   EXPECT_TRUE(s.replies.empty());
+}
+
+TEST(ScenarioTest, RulesForARequestCodeWinOverRulesForItsKind) {
+  const Scenario s = ParseScenario("reply 4 7 text any\nreply 4:1 1 text created\nreply 4:4 4 text meeting\n", nullptr);
+  const auto* create = RepliesFor(s, 4, "1;;;{}");
+  ASSERT_NE(create, nullptr);
+  EXPECT_EQ(create->front().replyKind, 1);
+  EXPECT_EQ(RepliesFor(s, 4, "4;K;msOutlook;0;en")->front().replyKind, 4);
+  EXPECT_EQ(RepliesFor(s, 4, "3;K")->front().replyKind, 7);
+  EXPECT_EQ(RepliesFor(s, 4, "")->front().replyKind, 7);
+  EXPECT_EQ(RepliesFor(s, 6, "6;;"), nullptr);
+  std::vector<std::string> errors;
+  ParseScenario("reply 4: 1 text x\n", &errors);
+  EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST(ScenarioTest, TheRequestTextComesFromTheCommandLineOrTheUrl) {
+  EXPECT_EQ(RequestTextOf("Parlanten Meeting --cid= --uname=1%3b%3b%7b%7d --rtoken="), "1;;{}");
+  EXPECT_EQ(RequestTextOf("parlantenmeeting://win.launch?action=schedule&uname=4%3bK&"), "4;K");
+  EXPECT_EQ(RequestTextOf("12345"), "");
+  EXPECT_EQ(PercentDecode("a%20b%zz%4"), "a b%zz%4");
 }
 
 TEST(ScenarioTest, UrlActionsSelectTheRequestKinds) {
