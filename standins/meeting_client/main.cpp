@@ -65,8 +65,8 @@ std::wstring Wide(const std::string& text) {
 void LogLine(const std::string& line) {
   // Opened and closed for each line, so that a test reading the file sees
   // every line that was written before it looked.
-  const HANDLE file = ::CreateFileW(g_logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = ::CreateFileW(g_logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   const std::string text = line + "\n";
   DWORD written = 0;
@@ -137,7 +137,9 @@ bool WriteKey(const std::wstring& path, const wchar_t* name, const std::wstring&
 
 const std::wstring kSchemeKey = L"Software\\Classes\\" + Wide(cp::kUrlScheme);
 
-std::wstring UninstallEntryKey() { return std::wstring(cp::kUninstallKey) + L"\\" + cp::kUninstallSubKey; }
+std::wstring UninstallEntryKey() {
+  return std::wstring(cp::kUninstallKey) + L"\\" + cp::kUninstallSubKey;
+}
 
 bool CreateEmptyFile(const std::wstring& path) {
   const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -153,11 +155,13 @@ int Install(int argc, wchar_t** argv) {
     return 2;
   }
   std::wstring version = Option(argc, argv, L"version", L"4.6.20350.0");
-  const std::wstring displayVersion = Option(argc, argv, L"display-version", version == L"none" ? L"" : version);
+  const std::wstring displayVersion =
+      Option(argc, argv, L"display-version", version == L"none" ? L"" : version);
   ::CreateDirectoryW(dir.c_str(), nullptr);
 
   const std::wstring exe = dir + L"\\" + Wide(cp::kClientExecutable);
-  if (::lstrcmpiW(exe.c_str(), OwnPath().c_str()) != 0 && !::CopyFileW(OwnPath().c_str(), exe.c_str(), FALSE)) {
+  if (::lstrcmpiW(exe.c_str(), OwnPath().c_str()) != 0 &&
+      !::CopyFileW(OwnPath().c_str(), exe.c_str(), FALSE)) {
     std::fprintf(stderr, "cannot copy the program to the install folder\n");
     return 1;
   }
@@ -171,14 +175,16 @@ int Install(int argc, wchar_t** argv) {
     std::fprintf(stderr, "no video module for this version\n");
     return 1;
   }
-  if (!CreateEmptyFile(dir + L"\\" + Wide(cp::kChatModule)) || !CreateEmptyFile(dir + L"\\" + Wide(cp::kCommonLibrary))) {
+  if (!CreateEmptyFile(dir + L"\\" + Wide(cp::kChatModule)) ||
+      !CreateEmptyFile(dir + L"\\" + Wide(cp::kCommonLibrary))) {
     return 1;
   }
 
   bool ok = WriteKey(UninstallEntryKey(), L"InstallLocation", dir) &&
             WriteKey(UninstallEntryKey(), L"DisplayName", L"Parlanten Meeting");
   if (!displayVersion.empty()) ok = ok && WriteKey(UninstallEntryKey(), L"DisplayVersion", displayVersion);
-  ok = ok && WriteKey(kSchemeKey, L"", L"URL:Parlanten Meeting") && WriteKey(kSchemeKey, L"URL Protocol", L"") &&
+  ok = ok && WriteKey(kSchemeKey, L"", L"URL:Parlanten Meeting") &&
+       WriteKey(kSchemeKey, L"URL Protocol", L"") &&
        WriteKey(kSchemeKey + L"\\shell\\open\\command", L"", L"\"" + exe + L"\" --url=\"%1\"");
   return ok ? 0 : 1;
 }
@@ -203,7 +209,8 @@ HWND ReplyTarget(int requestKind, const std::string& payload) {
       requestKind == cp::kRequestUnregisterWindow) {
     return HandleFromPayload(payload);
   }
-  if (g_registeredReplyWindow != nullptr && ::IsWindow(g_registeredReplyWindow)) return g_registeredReplyWindow;
+  if (g_registeredReplyWindow != nullptr && ::IsWindow(g_registeredReplyWindow))
+    return g_registeredReplyWindow;
   return ::FindWindowW(cp::kReplyWindowClass, nullptr);
 }
 
@@ -218,10 +225,10 @@ void SendReply(const PendingReply& pending) {
   const WPARAM sender = g_scenario.senderWindow ? reinterpret_cast<WPARAM>(g_hostWindow) : 0;
   DWORD_PTR result = 0;
   if (pending.target == nullptr ||
-      !::SendMessageTimeoutW(pending.target, WM_COPYDATA, sender, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
-                             5000, &result)) {
-    LogLine("reply kind=" + std::to_string(pending.reply.replyKind) + " bytes=" + std::to_string(data.cbData) +
-            " failed");
+      !::SendMessageTimeoutW(pending.target, WM_COPYDATA, sender, reinterpret_cast<LPARAM>(&data),
+                             SMTO_NORMAL, 5000, &result)) {
+    LogLine("reply kind=" + std::to_string(pending.reply.replyKind) +
+            " bytes=" + std::to_string(data.cbData) + " failed");
     return;
   }
   LogLine("reply kind=" + std::to_string(pending.reply.replyKind) + " bytes=" + std::to_string(data.cbData) +
@@ -254,7 +261,9 @@ long HandleRequest(int kind, const std::string& payload, const std::string& rawP
   return answer == g_scenario.answers.end() ? 0 : answer->second;
 }
 
-void RestartIdleTimer(HWND window) { ::SetTimer(window, kIdleTimer, g_scenario.idleExitMs, nullptr); }
+void RestartIdleTimer(HWND window) {
+  ::SetTimer(window, kIdleTimer, g_scenario.idleExitMs, nullptr);
+}
 
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -266,8 +275,8 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
                                     : std::string(static_cast<const char*>(data->lpData), data->cbData);
       const std::string text = bytes.substr(0, bytes.find('\0'));
       const int kind = static_cast<int>(static_cast<LONG_PTR>(data->dwData));
-      LogLine("request kind=" + std::to_string(kind) + " bytes=" + std::to_string(data->cbData) +
-              " sender=" + std::to_string(static_cast<unsigned long long>(wParam)) + " text=" + EscapeLogText(text));
+      LogLine("request kind=" + std::to_string(kind) + " bytes=" + std::to_string(data->cbData) + " sender=" +
+              std::to_string(static_cast<unsigned long long>(wParam)) + " text=" + EscapeLogText(text));
       RestartIdleTimer(window);
       return HandleRequest(kind, text, bytes);
     }
@@ -315,8 +324,8 @@ int Run(int argc, wchar_t** argv, const std::string& url) {
   windowClass.hInstance = ::GetModuleHandleW(nullptr);
   windowClass.lpszClassName = cp::kHostWindowClass;
   if (!::RegisterClassExW(&windowClass)) return 1;
-  g_hostWindow = ::CreateWindowExW(0, cp::kHostWindowClass, L"Parlanten Meeting", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
-                                   nullptr, nullptr, windowClass.hInstance, nullptr);
+  g_hostWindow = ::CreateWindowExW(0, cp::kHostWindowClass, L"Parlanten Meeting", WS_OVERLAPPEDWINDOW, 0, 0,
+                                   100, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
   if (g_hostWindow == nullptr) return 1;
   RestartIdleTimer(g_hostWindow);
 

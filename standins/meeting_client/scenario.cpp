@@ -41,8 +41,9 @@ bool ParseReply(std::istringstream& words, const std::string& line, Scenario* sc
   const std::string kindNumber = kindWord.substr(0, colon);
   if (!ParseNumber(kindNumber, &kind) || !ParseNumber(replyWord, &replyKind)) return false;
   if (colon != std::string::npos && colon + 1 >= kindWord.size()) return false;
-  const std::string key = colon == std::string::npos ? std::to_string(kind)
-                                                     : std::to_string(kind) + ":" + kindWord.substr(colon + 1);
+  const std::string key = colon == std::string::npos
+                              ? std::to_string(kind)
+                              : std::to_string(kind) + ":" + kindWord.substr(colon + 1);
   ScenarioReply reply;
   reply.replyKind = static_cast<int>(replyKind);
   if (form == "text") {
@@ -58,7 +59,8 @@ bool ParseReply(std::istringstream& words, const std::string& line, Scenario* sc
   } else if (form == "big") {
     long count = 0;
     std::string countWord;
-    if (!(words >> countWord) || !ParseNumber(countWord, &count) || count < 0 || count > (64L << 20)) return false;
+    if (!(words >> countWord) || !ParseNumber(countWord, &count) || count < 0 || count > (64L << 20))
+      return false;
     reply.bytes.assign(static_cast<std::size_t>(count), 'x');
     reply.bytes.push_back('\0');
   } else if (form == "echo") {
@@ -119,7 +121,8 @@ int RequestKindForUrlAction(const std::string& action) {
   return 0;
 }
 
-const std::vector<ScenarioReply>* RepliesFor(const Scenario& scenario, int kind, const std::string& requestText) {
+const std::vector<ScenarioReply>* RepliesFor(const Scenario& scenario, int kind,
+                                             const std::string& requestText) {
   const std::string code = requestText.substr(0, requestText.find(';'));
   if (!code.empty()) {
     const auto byCode = scenario.replies.find(std::to_string(kind) + ":" + code);
@@ -157,7 +160,8 @@ std::string RequestTextOf(const std::string& payload) {
   std::size_t start = question + 1;
   while (start < payload.size()) {
     const std::size_t end = payload.find('&', start);
-    const std::string piece = payload.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string piece =
+        payload.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (piece.rfind("uname=", 0) == 0) return PercentDecode(piece.substr(6));
     if (end == std::string::npos) break;
     start = end + 1;

@@ -34,7 +34,7 @@ struct ScenarioReply {
 };
 
 struct Scenario {
-  std::map<int, long> answers;                       // request kind -> window-procedure result
+  std::map<int, long> answers;                                // request kind -> window-procedure result
   std::map<std::string, std::vector<ScenarioReply>> replies;  // "kind" or "kind:code" -> replies
   bool inlineReplies = false;
   bool senderWindow = true;
@@ -51,7 +51,8 @@ int RequestKindForUrlAction(const std::string& action);
 
 // The replies for a request of `kind` whose request text is `requestText`
 // (already decoded), or null.
-const std::vector<ScenarioReply>* RepliesFor(const Scenario& scenario, int kind, const std::string& requestText);
+const std::vector<ScenarioReply>* RepliesFor(const Scenario& scenario, int kind,
+                                             const std::string& requestText);
 
 // Percent-decoding of a request text as the client receives it.
 std::string PercentDecode(const std::string& text);

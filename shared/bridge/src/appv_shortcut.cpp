@@ -16,7 +16,9 @@ constexpr wchar_t kAppVClientFolder[] = L"\\Microsoft\\AppV\\Client\\";
 constexpr wchar_t kAppVClientProgram[] = L"\\KivoVDI\\bin\\Kivo.exe";
 constexpr wchar_t kLocalAppDataVariable[] = L"%LOCALAPPDATA%";
 
-void DebugOut(const std::wstring& text) { ::OutputDebugStringW(text.c_str()); }
+void DebugOut(const std::wstring& text) {
+  ::OutputDebugStringW(text.c_str());
+}
 
 template <typename T>
 struct ComRelease {
@@ -46,7 +48,8 @@ long ResolveShortcutTarget(const std::wstring& shortcut, std::wstring* target) {
   wchar_t path[MAX_PATH] = {};
   lstrcpynW(path, shortcut.c_str(), MAX_PATH);
   hr = file.p->Load(path, STGM_READ);
-  if (SUCCEEDED(hr)) hr = link.p->Resolve(nullptr, SLR_NO_UI | SLR_NOUPDATE | SLR_NOSEARCH | SLR_NOTRACK | SLR_NOLINKINFO);
+  if (SUCCEEDED(hr))
+    hr = link.p->Resolve(nullptr, SLR_NO_UI | SLR_NOUPDATE | SLR_NOSEARCH | SLR_NOTRACK | SLR_NOLINKINFO);
   wchar_t raw[MAX_PATH] = {};
   if (SUCCEEDED(hr)) hr = link.p->GetPath(raw, MAX_PATH, nullptr, SLGP_RAWPATH);
   if (SUCCEEDED(hr)) {

@@ -26,9 +26,9 @@ bool GetOsVersion(unsigned long* platform, unsigned long* major, unsigned long* 
   // RtlGetVersion reports the real version, whatever the program's manifest.
   using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
   const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-  const auto getVersion =
-      ntdll == nullptr ? nullptr
-                       : reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetVersion")));
+  const auto getVersion = ntdll == nullptr ? nullptr
+                                           : reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(
+                                                 ::GetProcAddress(ntdll, "RtlGetVersion")));
   OSVERSIONINFOW info = {};
   info.dwOSVersionInfoSize = sizeof info;
   if (getVersion == nullptr || getVersion(&info) != 0) return false;
@@ -62,9 +62,11 @@ bool IsVcRuntimeInstalled() {
       L"{FF66E9F6-83E7-3A3E-AF14-8DE9A809A6A4}", L"{9A25302D-30C0-39D9-BD6F-21E6EC160475}",
       L"{1F1C2DFC-2D24-3E06-BCB8-725134ADF989}", L"{9BE518E6-ECC6-35A9-88E4-87755C07200F}"};
   for (const wchar_t* package : kPackages) {
-    const std::wstring key = std::wstring(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + package;
+    const std::wstring key =
+        std::wstring(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + package;
     platform::UniqueRegKey opened;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, opened.put()) == ERROR_SUCCESS) return true;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, opened.put()) == ERROR_SUCCESS)
+      return true;
   }
   return false;
 }

@@ -15,7 +15,9 @@ namespace cp = client_protocol;
 
 namespace {
 
-CPluginImpHelper& Helper() { return CPluginImpHelper::Instance(); }
+CPluginImpHelper& Helper() {
+  return CPluginImpHelper::Instance();
+}
 
 // The common opening of a request: an empty list, then whether the client is
 // installed at all.
@@ -27,16 +29,21 @@ bool OpenRequest() {
 void SetExtraPairs(const RequestParamPair* extra, int count) {
   if (extra == nullptr) return;
   for (int i = 0; i < count; ++i) {
-    if (extra[i].name != nullptr && extra[i].value != nullptr) Helper().SetRequestParam(extra[i].name, extra[i].value);
+    if (extra[i].name != nullptr && extra[i].value != nullptr)
+      Helper().SetRequestParam(extra[i].name, extra[i].value);
   }
 }
 
 int LaunchResultToCode(int launch) {
   switch (launch) {
-    case CPluginImpHelper::kLaunchStarted: return cp::kBridgeDone;
-    case CPluginImpHelper::kLaunchNotFound: return cp::kBridgeExecutableMissing;
-    case CPluginImpHelper::kLaunchUntrusted: return cp::kBridgeSignatureFailed;
-    default: return cp::kBridgeOtherFailure;
+    case CPluginImpHelper::kLaunchStarted:
+      return cp::kBridgeDone;
+    case CPluginImpHelper::kLaunchNotFound:
+      return cp::kBridgeExecutableMissing;
+    case CPluginImpHelper::kLaunchUntrusted:
+      return cp::kBridgeSignatureFailed;
+    default:
+      return cp::kBridgeOtherFailure;
   }
 }
 
@@ -97,8 +104,9 @@ int StartInstantMeeting(int type) {
   Helper().SetRequestParam("from", "winOutlookPlugin");
   if (IsClientWindowPresent()) {
     std::string line = cp::kCommandLinePrefix;
-    line += " --cid= --conf.no= --kc= --pwd= --pk= --tk= --browser= --sid=fakedsid --stype= --token= --uid= "
-            "--uname= --rtoken=  --from=winOutlookPlugin --launchtype=";
+    line +=
+        " --cid= --conf.no= --kc= --pwd= --pk= --tk= --browser= --sid=fakedsid --stype= --token= --uid= "
+        "--uname= --rtoken=  --from=winOutlookPlugin --launchtype=";
     line += launchType;
     SendCopyData(cp::kRequestStart, line.c_str(), static_cast<DWORD>(line.size() + 1));
     return cp::kBridgeDone;  // the client's answer is not looked at
@@ -113,9 +121,13 @@ int LaunchClient(const RequestParamPair* extra, int extraCount) {
   return SendOrLaunch();
 }
 
-int RequestSchedule(const wchar_t* requestText) { return SendTextRequest("schedule", requestText); }
+int RequestSchedule(const wchar_t* requestText) {
+  return SendTextRequest("schedule", requestText);
+}
 
-int RequestProfile(const wchar_t* requestText) { return SendTextRequest("profile", requestText); }
+int RequestProfile(const wchar_t* requestText) {
+  return SendTextRequest("profile", requestText);
+}
 
 int NotifyClient(const wchar_t* text) {
   if (!OpenRequest()) return cp::kBridgeNotInstalled;
@@ -128,9 +140,15 @@ int NotifyClient(const wchar_t* text) {
   return SendCopyData(cp::kRequestNotify, utf8.c_str(), static_cast<DWORD>(utf8.size() + 1));
 }
 
-int RequestJoinUrl() { return SendWindowHandle(cp::kRequestJoinUrl); }
-int RegisterMsgWindow() { return SendWindowHandle(cp::kRequestRegisterWindow); }
-int UnregisterMsgWindow() { return SendWindowHandle(cp::kRequestUnregisterWindow); }
+int RequestJoinUrl() {
+  return SendWindowHandle(cp::kRequestJoinUrl);
+}
+int RegisterMsgWindow() {
+  return SendWindowHandle(cp::kRequestRegisterWindow);
+}
+int UnregisterMsgWindow() {
+  return SendWindowHandle(cp::kRequestUnregisterWindow);
+}
 
 int IsClientRunning(bool* running) {
   if (running != nullptr) *running = false;
@@ -150,7 +168,8 @@ int ProbeClientInstall() {
   return cp::kBridgeDone;
 }
 
-int GetClientVersion(std::uint16_t* major, std::uint16_t* minor, std::uint16_t* build, std::uint16_t* revision) {
+int GetClientVersion(std::uint16_t* major, std::uint16_t* minor, std::uint16_t* build,
+                     std::uint16_t* revision) {
   Helper().ResetRequestState();
   if (!Helper().HasKivoBinary()) return cp::kBridgeNotInstalled;
   char folder[1024] = {};
@@ -210,8 +229,8 @@ bool ReadStringValue(HKEY root, const wchar_t* valueName, char* buffer, DWORD ca
   DWORD type = 0;
   DWORD size = capacity - 1;
   std::memset(buffer, 0, capacity);
-  if (::RegQueryValueExA(key.get(), WideToAnsi(valueName).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer),
-                         &size) != ERROR_SUCCESS) {
+  if (::RegQueryValueExA(key.get(), WideToAnsi(valueName).c_str(), nullptr, &type,
+                         reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS) {
     buffer[0] = '\0';
     return false;
   }
@@ -233,7 +252,8 @@ bool ReadInstallLocation(char* buffer) {
 int GetInstalledClientGrade(int* grade) {
   char text[260] = {};
   bool subKeyMissing = false;
-  if (!ReadStringValue(HKEY_CURRENT_USER, L"DisplayVersion", text, sizeof text, &subKeyMissing) && subKeyMissing) {
+  if (!ReadStringValue(HKEY_CURRENT_USER, L"DisplayVersion", text, sizeof text, &subKeyMissing) &&
+      subKeyMissing) {
     ReadStringValue(HKEY_LOCAL_MACHINE, L"DisplayVersion", text, sizeof text, nullptr);
   }
   return GradeFromDisplayVersion(text, grade);

@@ -66,7 +66,8 @@ std::string UrlDecode(const char* text) {
   return result;
 }
 
-bool ParseUrl(const char* url, std::string* scheme, std::string* host, std::string* path, std::string* query) {
+bool ParseUrl(const char* url, std::string* scheme, std::string* host, std::string* path,
+              std::string* query) {
   for (std::string* part : {scheme, host, path, query}) {
     if (part != nullptr) part->clear();
   }

@@ -27,10 +27,18 @@ std::string FromWide(UINT codePage, const wchar_t* text) {
 
 }  // namespace
 
-std::string WideToUtf8(const wchar_t* text) { return FromWide(CP_UTF8, text); }
-std::wstring Utf8ToWide(const char* text) { return ToWide(CP_UTF8, text); }
-std::string WideToAnsi(const wchar_t* text) { return FromWide(CP_ACP, text); }
-std::wstring AnsiToWide(const char* text) { return ToWide(CP_ACP, text); }
+std::string WideToUtf8(const wchar_t* text) {
+  return FromWide(CP_UTF8, text);
+}
+std::wstring Utf8ToWide(const char* text) {
+  return ToWide(CP_UTF8, text);
+}
+std::string WideToAnsi(const wchar_t* text) {
+  return FromWide(CP_ACP, text);
+}
+std::wstring AnsiToWide(const char* text) {
+  return ToWide(CP_ACP, text);
+}
 std::string Utf8ToAnsi(const char* text) {
   const std::wstring wide = Utf8ToWide(text);
   return WideToAnsi(wide.c_str());

@@ -17,9 +17,9 @@ struct VersionedFeature {
 
 // The first client version that has each feature.
 constexpr VersionedFeature kVersionedFeatures[] = {
-    {0x200, 3, 6, 17038},     {0x800, 4, 2, 16565},      {0x1000, 4, 2, 16565},
-    {0x8000, 4, 2, 38900},    {0x10000, 4, 3, 41374},    {0x20000, 4, 3, 39696},
-    {0x100000, 4, 6, 1},      {0x200000, 4, 6, 13990},   {0x1000000, 4, 6, 20350},
+    {0x200, 3, 6, 17038},  {0x800, 4, 2, 16565},    {0x1000, 4, 2, 16565},
+    {0x8000, 4, 2, 38900}, {0x10000, 4, 3, 41374},  {0x20000, 4, 3, 39696},
+    {0x100000, 4, 6, 1},   {0x200000, 4, 6, 13990}, {0x1000000, 4, 6, 20350},
 };
 
 bool Reaches(const ClientVersion& v, const VersionedFeature& f) {

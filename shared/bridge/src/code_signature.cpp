@@ -1,8 +1,8 @@
 #include "bridge/code_signature.h"
 
 // wintrust.h needs the crypto declarations first.
-#include <wincrypt.h>
 #include <softpub.h>
+#include <wincrypt.h>
 #include <wintrust.h>
 
 #include <imagehlp.h>
@@ -25,10 +25,12 @@ platform::UniqueKernelHandle OpenLocked(const wchar_t* path, long* status) {
 
 std::wstring CertSimpleName(PCCERT_CONTEXT certificate) {
   if (certificate == nullptr) return {};
-  const DWORD length = ::CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, nullptr, 0);
+  const DWORD length =
+      ::CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, nullptr, 0);
   if (length <= 1) return {};
   std::wstring name(length, L'\0');
-  if (::CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name.data(), length) == 0) {
+  if (::CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name.data(), length) ==
+      0) {
     return {};
   }
   name.resize(length - 1);
@@ -95,9 +97,8 @@ LONG VerifyTrust(const wchar_t* path, HANDLE file, CheckSigner checkSigner) {
 
 int VerifyTrustAndSigner(const wchar_t* path, HANDLE file, const wchar_t* expected, long* status) {
   bool signerMatches = false;
-  const LONG result = VerifyTrust(path, file, [&](HANDLE state) {
-    signerMatches = AnySignerMatches(SignerChains(state), expected);
-  });
+  const LONG result = VerifyTrust(
+      path, file, [&](HANDLE state) { signerMatches = AnySignerMatches(SignerChains(state), expected); });
   if (status != nullptr) *status = result;
   return result == 0 && signerMatches ? 1 : 0;
 }
@@ -110,8 +111,8 @@ int VerifyFileSignerLocked(const wchar_t* path, const wchar_t* expected, long* s
   }
   platform::UniqueKernelHandle file = OpenLocked(path, status);
   if (!file) return 0;
-  const int result = VerifyTrustAndSigner(path, file.get(), expected != nullptr ? expected : kSystemPublisherName,
-                                          status);
+  const int result =
+      VerifyTrustAndSigner(path, file.get(), expected != nullptr ? expected : kSystemPublisherName, status);
   if (result == 1 && lock != nullptr) *lock = std::move(file);
   return result;
 }
@@ -120,7 +121,9 @@ int VerifyFileSignerEx(const wchar_t* path, const wchar_t* expected, long* statu
   return VerifyFileSignerLocked(path, expected, status, nullptr);
 }
 
-int VerifyFileSigner(const wchar_t* path, const wchar_t* expected) { return VerifyFileSignerEx(path, expected, nullptr); }
+int VerifyFileSigner(const wchar_t* path, const wchar_t* expected) {
+  return VerifyFileSignerEx(path, expected, nullptr);
+}
 
 int VerifyFileTrustEx(const wchar_t* path, long* status) {
   if (path == nullptr) {
@@ -134,7 +137,9 @@ int VerifyFileTrustEx(const wchar_t* path, long* status) {
   return result == 0 ? 1 : 0;
 }
 
-int VerifyFileTrust(const wchar_t* path) { return VerifyFileTrustEx(path, nullptr); }
+int VerifyFileTrust(const wchar_t* path) {
+  return VerifyFileTrustEx(path, nullptr);
+}
 
 int HasEmbeddedCertificate(HANDLE file) {
   if (file == nullptr || file == INVALID_HANDLE_VALUE) return 0;

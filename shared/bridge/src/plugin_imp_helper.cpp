@@ -22,10 +22,13 @@ constexpr std::size_t kInstallPathCapacity = 1024;
 
 ClientExecutableVerifier g_verifier = &VerifyClientExecutableSignature;
 
-void DebugOut(const std::string& text) { ::OutputDebugStringA(text.c_str()); }
+void DebugOut(const std::string& text) {
+  ::OutputDebugStringA(text.c_str());
+}
 
 void CopyFolder(const std::string& folder, char* buffer) {
-  const std::size_t length = folder.size() < kInstallPathCapacity - 1 ? folder.size() : kInstallPathCapacity - 1;
+  const std::size_t length =
+      folder.size() < kInstallPathCapacity - 1 ? folder.size() : kInstallPathCapacity - 1;
   std::memcpy(buffer, folder.data(), length);
   buffer[length] = '\0';
 }
@@ -47,7 +50,8 @@ CPluginImpHelper& CPluginImpHelper::Instance() {
 CPluginImpHelper::CPluginImpHelper() {
   char folder[MAX_PATH + 1] = {};
   char name[MAX_PATH + 1] = {};
-  if (::GetTempPathA(MAX_PATH, folder) != 0 && ::GetTempFileNameA(folder, "KPW", 0, name) != 0) scratchName_ = name;
+  if (::GetTempPathA(MAX_PATH, folder) != 0 && ::GetTempFileNameA(folder, "KPW", 0, name) != 0)
+    scratchName_ = name;
 }
 
 CKivoProductPathHelper& CPluginImpHelper::PathHelper() {
@@ -66,7 +70,9 @@ void CPluginImpHelper::SetRequestParam(const char* name, const char* value) {
   SetParamInList(params_, name, value);
 }
 
-const char* CPluginImpHelper::GetRequestParam(const char* name) const { return FindParamValue(params_, name); }
+const char* CPluginImpHelper::GetRequestParam(const char* name) const {
+  return FindParamValue(params_, name);
+}
 
 void CPluginImpHelper::ResetRequestState() {
   scratchName_.clear();
@@ -75,7 +81,9 @@ void CPluginImpHelper::ResetRequestState() {
   ClearParams(params_);
 }
 
-bool CPluginImpHelper::HasNoConferenceId() const { return ::HasNoConferenceId(params_); }
+bool CPluginImpHelper::HasNoConferenceId() const {
+  return ::HasNoConferenceId(params_);
+}
 
 bool CPluginImpHelper::SendCommandLine() {
   const HWND client = FindClientWindow();
@@ -96,7 +104,8 @@ bool CPluginImpHelper::SendCommandLine() {
   copy.lpData = line.data();
   const LRESULT answer = ::SendMessageW(client, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
   if (answer == 0) return true;
-  WLOG(0) << L"Send message to Kivo client failed! result " << static_cast<long long>(answer) << ::GetLastError();
+  WLOG(0) << L"Send message to Kivo client failed! result " << static_cast<long long>(answer)
+          << ::GetLastError();
   return false;
 }
 
@@ -157,9 +166,11 @@ Brm::CStringT<wchar_t> CPluginImpHelper::GetKivoPathByWindow(HWND window) {
   }
   DWORD processId = 0;
   ::GetWindowThreadProcessId(window, &processId);
-  platform::UniqueKernelHandle process(::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+  platform::UniqueKernelHandle process(
+      ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
   if (!process) {
-    WLOG(0) << L"CPluginImpHelper::GetKivoPathByWindow OpenProcess failded. lastErrorCode=" << ::GetLastError();
+    WLOG(0) << L"CPluginImpHelper::GetKivoPathByWindow OpenProcess failded. lastErrorCode="
+            << ::GetLastError();
     return {};
   }
 
@@ -215,8 +226,8 @@ void CPluginImpHelper::GetFileVersion(const char* file, ClientVersion* version) 
   if (!::GetFileVersionInfoA(file, 0, size, info.data())) return;
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT fixedSize = 0;
-  if (!::VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &fixedSize) || fixed == nullptr ||
-      fixedSize < sizeof(VS_FIXEDFILEINFO)) {
+  if (!::VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &fixedSize) ||
+      fixed == nullptr || fixedSize < sizeof(VS_FIXEDFILEINFO)) {
     return;
   }
   *version = VersionFromProductWords(fixed->dwProductVersionMS, fixed->dwProductVersionLS);
@@ -280,7 +291,8 @@ int CPluginImpHelper::LaunchPTApp() {
     return kLaunchNotFound;
   }
   char text[256];
-  std::snprintf(text, sizeof text, "[CPluginImpHelper::LaunchPTApp] failed to lauch app, error: %lu", ::GetLastError());
+  std::snprintf(text, sizeof text, "[CPluginImpHelper::LaunchPTApp] failed to lauch app, error: %lu",
+                ::GetLastError());
   DebugOut(text);
   return kLaunchFailed;
 }

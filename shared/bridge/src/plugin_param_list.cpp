@@ -52,7 +52,9 @@ const char* FindParamValue(const PluginParamList& list, const char* name) {
   return list[static_cast<std::size_t>(index)]->value;
 }
 
-void ClearParams(PluginParamList& list) { list.clear(); }
+void ClearParams(PluginParamList& list) {
+  list.clear();
+}
 
 bool TextEquals(const char* a, const char* b) {
   return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
@@ -101,9 +103,9 @@ struct OptionPiece {
 
 // The options of the command line, in the order the client expects them.
 constexpr OptionPiece kCommandLineOptions[] = {
-    {"--cid=", "confid"},     {" --conf.no=", "confno"}, {" --kc=", "kc"},       {" --pwd=", "pwd"},
+    {"--cid=", "confid"},     {" --conf.no=", "confno"}, {" --kc=", "kc"},           {" --pwd=", "pwd"},
     {" --pk=", "pk"},         {" --tk=", "tk"},          {" --browser=", "browser"}, {" --sid=", "sid"},
-    {" --stype=", "stype"},   {" --token=", "token"},    {" --uid=", "uid"},     {" --uname=", "uname"},
+    {" --stype=", "stype"},   {" --token=", "token"},    {" --uid=", "uid"},         {" --uname=", "uname"},
     {" --rtoken=", "rtoken"},
 };
 
@@ -112,7 +114,8 @@ constexpr char kEncodedParam[] = "uname";
 // Parameters whose values carry nothing secret and may be shown in
 // diagnostics; every other value (passwords, keys, tokens, the request text)
 // is masked.
-constexpr const char* kDisplayableParams[] = {"action", "confno", "confid", "sid", "stype", "launchtype", "from", "browser", "mcv"};
+constexpr const char* kDisplayableParams[] = {"action",     "confno", "confid",  "sid", "stype",
+                                              "launchtype", "from",   "browser", "mcv"};
 
 bool IsDisplayable(const char* name) {
   for (const char* displayable : kDisplayableParams) {

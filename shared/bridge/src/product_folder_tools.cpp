@@ -41,7 +41,9 @@ int RemoveTree(const Char* path) {
   return result == 0 || result == 2 || result == 0x402 ? 1 : 0;
 }
 
-bool OutputUsable(char* out, std::size_t capacity) { return out != nullptr && capacity >= 260; }
+bool OutputUsable(char* out, std::size_t capacity) {
+  return out != nullptr && capacity >= 260;
+}
 
 bool CopyOut(const std::string& text, char* out, std::size_t capacity) {
   if (text.size() + 1 > capacity) return false;
@@ -62,8 +64,8 @@ bool SubfolderInKind(const char* const* names, int count, CKivoProductPathHelper
   return false;
 }
 
-bool WholeKindWritable(const char* const* names, int count, CKivoProductPathHelper& helper, int kind, char* out,
-                       std::size_t capacity, bool* kindBuilt) {
+bool WholeKindWritable(const char* const* names, int count, CKivoProductPathHelper& helper, int kind,
+                       char* out, std::size_t capacity, bool* kindBuilt) {
   std::string folder;
   *kindBuilt = GetProductFolder(helper, kind, true, &folder) == kProductFolderOk;
   if (!*kindBuilt) return false;
@@ -81,13 +83,15 @@ bool WholeKindWritable(const char* const* names, int count, CKivoProductPathHelp
 
 int ProductPathHelper::RecursiveRemoveDirA(const char* path) {
   if (path == nullptr) return 0;
-  ::OutputDebugStringA((std::string("[ProductPathHelper::RecursiveRemoveDirA] Path is: ") + path + "\n").c_str());
+  ::OutputDebugStringA(
+      (std::string("[ProductPathHelper::RecursiveRemoveDirA] Path is: ") + path + "\n").c_str());
   return RemoveTree(path);
 }
 
 int RecursiveRemoveDirW(const wchar_t* path) {
   if (path == nullptr) return 0;
-  ::OutputDebugStringW((std::wstring(L"[CKivoProductPathHelper::RecursiveRemoveDirA] Path is: ") + path).c_str());
+  ::OutputDebugStringW(
+      (std::wstring(L"[CKivoProductPathHelper::RecursiveRemoveDirA] Path is: ") + path).c_str());
   return RemoveTree(path);
 }
 
@@ -133,8 +137,8 @@ bool IsProgramFilesWritable(const char* const* names, int count, CKivoProductPat
   return WholeKindWritable(names, count, helper, 2, out, capacity, &built);
 }
 
-bool FindWritableProgramFilesSubfolder(const char* const* names, int count, CKivoProductPathHelper& helper, char* out,
-                                       std::size_t capacity) {
+bool FindWritableProgramFilesSubfolder(const char* const* names, int count, CKivoProductPathHelper& helper,
+                                       char* out, std::size_t capacity) {
   if (!OutputUsable(out, capacity) || names == nullptr || count <= 0) return false;
   bool built = false;
   return SubfolderInKind(names, count, helper, 2, out, capacity, &built);
@@ -143,7 +147,8 @@ bool FindWritableProgramFilesSubfolder(const char* const* names, int count, CKiv
 bool IsUnderProgramFilesX86(const char* path) {
   if (path == nullptr) return false;
   char folder[1024] = {};
-  if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILESX86, nullptr, SHGFP_TYPE_CURRENT, folder))) return false;
+  if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILESX86, nullptr, SHGFP_TYPE_CURRENT, folder)))
+    return false;
   std::size_t length = std::strlen(folder);
   if (length > 0 && folder[length - 1] == '\\') folder[--length] = '\0';
   if (length == 0) return false;

@@ -26,7 +26,9 @@ bool SpecialFolder(int csidl, bool create, std::string* base) {
   return true;
 }
 
-const char* ProductFolderName(int productKind) { return productKind == 1 ? "VenueLink" : "Parlanten Meeting"; }
+const char* ProductFolderName(int productKind) {
+  return productKind == 1 ? "VenueLink" : "Parlanten Meeting";
+}
 
 // Marker files of each product kind.
 constexpr const char* kConnectorMarkers[] = {"VenueLink.exe", "vlCore.dll", "vlMedia.dll", "vlNet.dll"};
@@ -36,9 +38,13 @@ constexpr const char* kControllerMarkers[] = {"RoomController.exe", "Brmlib.dll"
 
 bool SystemProductBaseFolder(int kind, bool create, std::string* base) {
   switch (kind) {
-    case 0: return SpecialFolder(CSIDL_APPDATA, create, base);
-    case 1: return SpecialFolder(CSIDL_LOCAL_APPDATA, create, base);
-    case 2: case 7: return SpecialFolder(CSIDL_PROGRAM_FILES, create, base);
+    case 0:
+      return SpecialFolder(CSIDL_APPDATA, create, base);
+    case 1:
+      return SpecialFolder(CSIDL_LOCAL_APPDATA, create, base);
+    case 2:
+    case 7:
+      return SpecialFolder(CSIDL_PROGRAM_FILES, create, base);
     case 3: {
       char path[MAX_PATH] = {};
       const DWORD length = ::GetTempPathA(259, path);
@@ -46,7 +52,8 @@ bool SystemProductBaseFolder(int kind, bool create, std::string* base) {
       *base = path;
       return true;
     }
-    case 4: return SpecialFolder(CSIDL_INTERNET_CACHE, create, base);
+    case 4:
+      return SpecialFolder(CSIDL_INTERNET_CACHE, create, base);
     case 5: {
       char path[MAX_PATH] = {};
       const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -57,12 +64,15 @@ bool SystemProductBaseFolder(int kind, bool create, std::string* base) {
       *base = std::string(drive) + dir;
       return !base->empty();
     }
-    case 6: case 8: return SpecialFolder(CSIDL_PROGRAM_FILESX86, create, base);
+    case 6:
+    case 8:
+      return SpecialFolder(CSIDL_PROGRAM_FILESX86, create, base);
     case 9: {
       std::wstring target;
       return FindAppVShortcut(&target, nullptr) && AppVBaseFromTarget(target, base);
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -100,7 +110,8 @@ bool FileExistsInFolder(const std::string& folder, const char* fileName) {
   return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-int CheckProductFolder(const char* base, const char* name, const CKivoProductPathHelper& helper, ProductList* list) {
+int CheckProductFolder(const char* base, const char* name, const CKivoProductPathHelper& helper,
+                       ProductList* list) {
   if (base == nullptr || name == nullptr || list == nullptr) return 1;
   const std::string candidate = std::string(base) + name;
   if (candidate.size() > kMaxFolderLength) return 1;

@@ -53,8 +53,8 @@ int CWinMsgChannel::AllocateWnd(HMODULE moduleHandle, IKivoOutlookPluginIPCSink*
   sink = replySink;
   module = moduleHandle;
   CreateReplyWindowClass(module);
-  window = ::CreateWindowExW(WS_EX_TOOLWINDOW, cp::kReplyWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                             module, nullptr);
+  window = ::CreateWindowExW(WS_EX_TOOLWINDOW, cp::kReplyWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                             nullptr, module, nullptr);
   if (window == nullptr) {
     WLOG(0) << L"CWinMsgChannel::AllocateWnd CreateWindowEx failed. lastErrorCode=" << ::GetLastError();
     return 1;
@@ -82,10 +82,12 @@ LRESULT CALLBACK CWinMsgChannel::WindowProc(HWND window, UINT message, WPARAM wP
   const char* bytes = static_cast<const char*>(data->lpData);
   if (data->cbData > 1 && bytes != nullptr && bytes[0] != '\0') {
     if (bytes[data->cbData - 1] != '\0') {
-      WLOG(1) << L"CWinMsgChannel::WindowProc reply of kind " << kind << L" has no terminator; its last byte is dropped";
+      WLOG(1) << L"CWinMsgChannel::WindowProc reply of kind " << kind
+              << L" has no terminator; its last byte is dropped";
     }
     if (data->cbData > kLargeReplyBytes) {
-      WLOG(1) << L"CWinMsgChannel::WindowProc large reply of kind " << kind << L": " << data->cbData << L" bytes";
+      WLOG(1) << L"CWinMsgChannel::WindowProc large reply of kind " << kind << L": " << data->cbData
+              << L" bytes";
     }
     // The last byte counts as the terminator whatever it holds; the text ends
     // at the first NUL before it.
@@ -107,7 +109,9 @@ HWND FindClientWindow() {
   return window;
 }
 
-bool IsClientWindowPresent() { return FindClientWindow() != nullptr; }
+bool IsClientWindowPresent() {
+  return FindClientWindow() != nullptr;
+}
 
 int SendCopyData(int kind, const void* data, DWORD size) {
   const HWND client = FindClientWindow();
@@ -153,7 +157,9 @@ void CloseChannelWindow() {
   g_channel->sink = nullptr;
 }
 
-HWND GetChannelWindow() { return g_channel == nullptr ? nullptr : g_channel->window; }
+HWND GetChannelWindow() {
+  return g_channel == nullptr ? nullptr : g_channel->window;
+}
 
 std::string ChannelWindowText() {
   char text[128] = {};

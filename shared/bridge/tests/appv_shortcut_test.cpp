@@ -15,7 +15,7 @@ namespace {
 using namespace bridge_test;
 
 class AppVShortcutTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr))); }
   void TearDown() override { ::CoUninitialize(); }
 

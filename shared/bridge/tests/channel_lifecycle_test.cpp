@@ -9,7 +9,7 @@
 namespace {
 
 class NullSink : public IKivoOutlookPluginIPCSink {
-public:
+ public:
   void IPCActionReceived(int, const wchar_t*) override {}
 };
 

@@ -22,10 +22,12 @@ constexpr char kLineHead[] =
     "--uname=";
 
 // No installation is found anywhere but through the running stand-in.
-bool NoInstallPlaces(int, bool, std::string*) { return false; }
+bool NoInstallPlaces(int, bool, std::string*) {
+  return false;
+}
 
 class ChannelTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     RemoveClientRegistration();
     SetProductBaseFolderSource(&NoInstallPlaces);
@@ -84,8 +86,9 @@ TEST_F(ChannelTest, ScheduleRequestArrivesAsKind4WithTheExactCommandLineAndRepli
   ASSERT_TRUE(WaitForReplies(6));
   ASSERT_EQ(sink_.replies.size(), 6u);
   const std::pair<int, std::wstring> expectedReplies[] = {
-      {1, L"7788;;"}, {4, L"7788;a;b;c;d;e;f;g;h;i;j;k;l;m;QUJD"}, {0, L"seven"}, {0, L"ten"}, {11, L"eleven"},
-      {2, L"Caf\u00e9"}};
+      {1, L"7788;;"},  {4, L"7788;a;b;c;d;e;f;g;h;i;j;k;l;m;QUJD"},
+      {0, L"seven"},   {0, L"ten"},
+      {11, L"eleven"}, {2, L"Caf\u00e9"}};
   for (std::size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(sink_.replies[i].kind, expectedReplies[i].first) << i;
     EXPECT_EQ(sink_.replies[i].text.value_or(L"<null>"), expectedReplies[i].second) << i;
@@ -173,7 +176,8 @@ TEST_F(ChannelTest, InstantMeetingsSendTheFixedLineAndIgnoreTheAnswer) {
   EXPECT_EQ(StartInstantMeeting(4), 0);
   EXPECT_EQ(StartInstantMeeting(3), 0);
   const std::string fixed =
-      "Parlanten Meeting --cid= --conf.no= --kc= --pwd= --pk= --tk= --browser= --sid=fakedsid --stype= --token= "
+      "Parlanten Meeting --cid= --conf.no= --kc= --pwd= --pk= --tk= --browser= --sid=fakedsid --stype= "
+      "--token= "
       "--uid= --uname= --rtoken=  --from=winOutlookPlugin --launchtype=";
   const auto requests = Requests();
   ASSERT_EQ(requests.size(), 2u);
@@ -213,9 +217,9 @@ TEST_F(ChannelTest, MalformedRepliesAreLoggedAndReachTheSinkAsTheProtocolSays) {
   EXPECT_EQ(sink_.replies[0].kind, 1);
   EXPECT_FALSE(sink_.replies[0].text.has_value());  // no payload at all
   EXPECT_EQ(sink_.replies[1].kind, 2);
-  EXPECT_FALSE(sink_.replies[1].text.has_value());  // one byte
+  EXPECT_FALSE(sink_.replies[1].text.has_value());              // one byte
   EXPECT_EQ(sink_.replies[2].text.value_or(L"<null>"), L"ab");  // no terminator: last byte dropped
-  EXPECT_FALSE(sink_.replies[3].text.has_value());  // starts with NUL
+  EXPECT_FALSE(sink_.replies[3].text.has_value());              // starts with NUL
   EXPECT_EQ(sink_.replies[4].kind, 5);
   EXPECT_EQ(sink_.replies[4].text.value_or(L"").size(), 2000000u);
   EXPECT_EQ(sink_.replies[5].kind, 0);
@@ -247,7 +251,8 @@ LRESULT SendReplyAsThisProcess(WPARAM sender, const char* text) {
 
 TEST_F(ChannelTest, RepliesFromAnyoneButTheClientAreRefused) {
   // A window of another process than the client's.
-  const HWND impostor = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  const HWND impostor =
+      ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(impostor, nullptr);
   LogCapture log;
 

@@ -45,8 +45,9 @@ TEST(HostChecksTest, TheRuntimeCountsAsInstalledByAnyOfItsUninstallKeys) {
       L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{9BE518E6-ECC6-35A9-88E4-87755C07200F}";
   HKEY key = nullptr;
   DWORD disposition = 0;
-  ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, &disposition),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, &disposition),
+      ERROR_SUCCESS);
   ::RegCloseKey(key);
   EXPECT_TRUE(IsVcRuntimeInstalled());
   if (disposition == REG_CREATED_NEW_KEY) ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kKey);

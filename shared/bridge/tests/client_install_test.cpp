@@ -23,7 +23,7 @@ bool TestPlaces(int kind, bool, std::string* base) {
 }
 
 class InstallTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     RemoveClientRegistration();
     g_root = root_.narrow();
@@ -48,8 +48,8 @@ protected:
     }
     for (const char* marker : cp::kClientMarkerFiles) {
       if (skipMarker != nullptr && std::string(marker) == skipMarker) continue;
-      const HANDLE file = ::CreateFileA((path + "\\" + marker).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                                        nullptr);
+      const HANDLE file =
+          ::CreateFileA((path + "\\" + marker).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
       ::CloseHandle(file);
     }
     return path;
@@ -58,8 +58,9 @@ protected:
   static void SetInstallLocation(const std::string& folder) {
     HKEY key = nullptr;
     const std::wstring path = std::wstring(cp::kUninstallKey) + L"\\" + cp::kUninstallSubKey;
-    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        ::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     ::RegSetValueExA(key, "InstallLocation", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
                      static_cast<DWORD>(folder.size() + 1));
     ::RegCloseKey(key);
@@ -212,7 +213,8 @@ TEST_F(InstallTest, TheGradeComesFromTheUninstallEntrysDisplayVersion) {
   ::RegSetValueExW(key, L"DisplayVersion", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"2"), 4);
   EXPECT_EQ(GetInstalledClientGrade(&grade), 6);
   const DWORD number = 5;
-  ::RegSetValueExW(key, L"DisplayVersion", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+  ::RegSetValueExW(key, L"DisplayVersion", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                   sizeof number);
   EXPECT_EQ(GetInstalledClientGrade(&grade), 2);  // not a text
   ::RegCloseKey(key);
 }
@@ -221,8 +223,8 @@ TEST_F(InstallTest, AMachineWideEntryIsReadWhenTheUserHasNone) {
   const std::wstring subKey = std::wstring(cp::kUninstallKey) + L"\\" + cp::kUninstallSubKey;
   HKEY userUninstall = nullptr;
   DWORD userDisposition = 0;
-  ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, cp::kUninstallKey, 0, nullptr, 0, KEY_READ, nullptr, &userUninstall,
-                              &userDisposition),
+  ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, cp::kUninstallKey, 0, nullptr, 0, KEY_READ, nullptr,
+                              &userUninstall, &userDisposition),
             ERROR_SUCCESS);
   ::RegCloseKey(userUninstall);
   HKEY machine = nullptr;

@@ -34,9 +34,11 @@ bool AcceptingVerifier(const wchar_t* path, HANDLE lockedFile) {
   g_verifier.path = path;
   // The checked file must stay the file that runs: while it is held nobody
   // may write, replace or rename it.
-  const HANDLE writer = ::CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
-  g_verifier.lockedAgainstWriting = writer == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION;
+  const HANDLE writer =
+      ::CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+  g_verifier.lockedAgainstWriting =
+      writer == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION;
   if (writer != INVALID_HANDLE_VALUE) ::CloseHandle(writer);
   const std::wstring moved = std::wstring(path) + L".moved";
   g_verifier.lockedAgainstRenaming = !::MoveFileW(path, moved.c_str());
@@ -45,7 +47,7 @@ bool AcceptingVerifier(const wchar_t* path, HANDLE lockedFile) {
 }
 
 class LaunchTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     RemoveClientRegistration();
     g_root = root_.narrow();

@@ -25,10 +25,10 @@ TEST(UrlDecodeTest, DecodesOnlyCompletePercentTriples) {
     std::string out;
   } cases[] = {
       {"a%20b%2F%c3%A9", "a b/\xc3\xa9"},
-      {"100%", "100%"},          // trailing percent sign
-      {"%4", "%4"},              // one digit only
-      {"%zz%g1", "%zz%g1"},      // not hexadecimal
-      {"a+b", "a+b"},            // plus stays
+      {"100%", "100%"},      // trailing percent sign
+      {"%4", "%4"},          // one digit only
+      {"%zz%g1", "%zz%g1"},  // not hexadecimal
+      {"a+b", "a+b"},        // plus stays
       {"%00x", std::string("\0x", 2)},
       {"", ""},
   };

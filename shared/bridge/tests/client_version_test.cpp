@@ -6,7 +6,9 @@
 
 namespace {
 
-ClientVersion V(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d = 0) { return {a, b, c, d}; }
+ClientVersion V(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d = 0) {
+  return {a, b, c, d};
+}
 
 TEST(CapabilitiesTest, EachBitFollowsItsMinimumVersion) {
   struct Case {
@@ -25,7 +27,8 @@ TEST(CapabilitiesTest, EachBitFollowsItsMinimumVersion) {
       {V(4, 6, 13990), 0x100 | 0x200 | 0x800 | 0x1000 | 0x8000 | 0x10000 | 0x20000 | 0x100000 | 0x200000},
       {V(4, 6, 20350), 0x1339A00 | 0x100},
       {V(5, 0, 0), 0x1339A00 | 0x100},
-      {V(4, 6, 20349, 65535), 0x100 | 0x200 | 0x800 | 0x1000 | 0x8000 | 0x10000 | 0x20000 | 0x100000 | 0x200000},
+      {V(4, 6, 20349, 65535),
+       0x100 | 0x200 | 0x800 | 0x1000 | 0x8000 | 0x10000 | 0x20000 | 0x100000 | 0x200000},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CapabilitiesForVersion(c.version), c.mask)
@@ -73,10 +76,14 @@ TEST(GradeTest, DisplayVersionsGiveGradesOrErrors) {
     int result;
     int grade;
   } cases[] = {
-      {"1.0.4", kBridgeDone, 1},  {"1.1.5", kBridgeDone, 2},  {"1.1.3", kBridgeDone, 1},
-      {"2.0.0", kBridgeDone, 2},  {"1.0.5", kBridgeVersionNotGradable, 0},
+      {"1.0.4", kBridgeDone, 1},
+      {"1.1.5", kBridgeDone, 2},
+      {"1.1.3", kBridgeDone, 1},
+      {"2.0.0", kBridgeDone, 2},
+      {"1.0.5", kBridgeVersionNotGradable, 0},
       {"0.9.1", kBridgeVersionNotGradable, 0},
-      {"2", kBridgeVersionNotGradable, 0},  {"1.2", kBridgeVersionNotGradable, 0},
+      {"2", kBridgeVersionNotGradable, 0},
+      {"1.2", kBridgeVersionNotGradable, 0},
       {"", kBridgeNotInstalled, 0},
       {"65537.0.0", kBridgeDone, 1},  // kept as 16-bit numbers: 65537 reads as 1
   };

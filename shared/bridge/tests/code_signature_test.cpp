@@ -47,8 +47,8 @@ TEST(CodeSignatureTest, AFileThatIsNoProgramFails) {
 }
 
 TEST(CodeSignatureTest, AnUnsignedProgramHasNoEmbeddedCertificate) {
-  const HANDLE file = ::CreateFileW(StandInProgram().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    0, nullptr);
+  const HANDLE file = ::CreateFileW(StandInProgram().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   EXPECT_EQ(HasEmbeddedCertificate(file), 0);
   ::CloseHandle(file);

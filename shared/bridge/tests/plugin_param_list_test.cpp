@@ -115,7 +115,8 @@ TEST(CommandLineTest, ValuesThatCouldInjectOptionsAreRefused) {
 
 TEST(LaunchUrlTest, ListsEveryParameterInOrderEachFollowedByAnAmpersand) {
   std::string url;
-  ASSERT_TRUE(BuildLaunchUrl(ListOf({{"action", "join"}, {"confno", "123"}, {"uname", "a b&c"}}), false, &url));
+  ASSERT_TRUE(
+      BuildLaunchUrl(ListOf({{"action", "join"}, {"confno", "123"}, {"uname", "a b&c"}}), false, &url));
   EXPECT_EQ(url, "parlantenmeeting://win.launch?action=join&confno=123&uname=a%20b%26c&");
   ASSERT_TRUE(BuildLaunchUrl(PluginParamList(), false, &url));
   EXPECT_EQ(url, "parlantenmeeting://win.launch?");
@@ -123,11 +124,17 @@ TEST(LaunchUrlTest, ListsEveryParameterInOrderEachFollowedByAnAmpersand) {
 
 TEST(LaunchUrlTest, TheDiagnosticFormMasksSecrets) {
   std::string url;
-  ASSERT_TRUE(BuildLaunchUrl(
-      ListOf({{"action", "join"}, {"confno", "123"}, {"pwd", "hunter2"}, {"tk", "T"}, {"token", "K"},
-              {"rtoken", "R"}, {"uname", "secret request"}}),
-      true, &url));
-  EXPECT_EQ(url, "parlantenmeeting://win.launch?action=join&confno=123&pwd=***&tk=***&token=***&rtoken=***&uname=***&");
+  ASSERT_TRUE(BuildLaunchUrl(ListOf({{"action", "join"},
+                                     {"confno", "123"},
+                                     {"pwd", "hunter2"},
+                                     {"tk", "T"},
+                                     {"token", "K"},
+                                     {"rtoken", "R"},
+                                     {"uname", "secret request"}}),
+                             true, &url));
+  EXPECT_EQ(
+      url,
+      "parlantenmeeting://win.launch?action=join&confno=123&pwd=***&tk=***&token=***&rtoken=***&uname=***&");
 }
 
 TEST(LaunchUrlTest, NamesThatCouldBreakTheUrlAreRefused) {

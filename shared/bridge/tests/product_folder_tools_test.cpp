@@ -26,7 +26,7 @@ bool TestPlaces(int kind, bool, std::string* base) {
 }
 
 class FolderToolsTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     g_root = root_.narrow();
     g_buildableKinds = 10;
@@ -34,7 +34,9 @@ protected:
   }
   void TearDown() override { SetProductBaseFolderSource(nullptr); }
 
-  static bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+  static bool Exists(const std::string& path) {
+    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
 
   TempDir root_;
   CKivoProductPathHelper helper_;
@@ -64,7 +66,7 @@ TEST_F(FolderToolsTest, RemovalTakesTheWholeTreeAndRefusesWhatItCannotHoldWhole)
 TEST_F(FolderToolsTest, TheWritableProbeLeavesExistingFoldersAndTheirContentAlone) {
   const std::string folder = g_root + "\\place\\";
   EXPECT_EQ(CanCreateSubfolder(folder.c_str(), "probe"), 1);
-  EXPECT_TRUE(Exists(folder));            // the folder itself was created
+  EXPECT_TRUE(Exists(folder));             // the folder itself was created
   EXPECT_FALSE(Exists(folder + "probe"));  // the probe is gone again
 
   ::CreateDirectoryA((folder + "kept").c_str(), nullptr);
@@ -112,7 +114,9 @@ TEST_F(FolderToolsTest, TheOrderedScanPutsTheMachineWideFoldersFirst) {
     ::CreateDirectoryA((g_root + "\\" + kind + "\\Parlanten Meeting").c_str(), nullptr);
     ::CreateDirectoryA(bin.c_str(), nullptr);
     for (const char* marker : client_protocol::kClientMarkerFiles) {
-      WriteTextFile(std::wstring(bin.begin(), bin.end()) + L"\\" + std::wstring(marker, marker + std::strlen(marker)), "");
+      WriteTextFile(
+          std::wstring(bin.begin(), bin.end()) + L"\\" + std::wstring(marker, marker + std::strlen(marker)),
+          "");
     }
   }
   ProductList list;
@@ -124,7 +128,8 @@ TEST_F(FolderToolsTest, TheOrderedScanPutsTheMachineWideFoldersFirst) {
 
 TEST(ProgramFilesX86Test, MatchesTheFolderAndWhatLiesInsideIgnoringCase) {
   char folder[MAX_PATH] = {};
-  ASSERT_TRUE(SUCCEEDED(::SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILESX86, nullptr, SHGFP_TYPE_CURRENT, folder)));
+  ASSERT_TRUE(
+      SUCCEEDED(::SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILESX86, nullptr, SHGFP_TYPE_CURRENT, folder)));
   std::string base(folder);
   if (base.back() == '\\') base.pop_back();
   std::string lower = base;

@@ -47,7 +47,9 @@ std::wstring BinFolder() {
   return folder.substr(0, folder.find_last_of(L'\\'));
 }
 
-std::wstring StandInProgram() { return BinFolder() + L"\\parlantenmeeting.exe"; }
+std::wstring StandInProgram() {
+  return BinFolder() + L"\\parlantenmeeting.exe";
+}
 
 void WriteTextFile(const std::wstring& path, const std::string& text) {
   const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -70,7 +72,8 @@ std::string ReadTextFile(const std::wstring& path) {
 }
 
 void RemoveClientRegistration() {
-  ::RegDeleteTreeW(HKEY_CURRENT_USER, (std::wstring(cp::kUninstallKey) + L"\\" + cp::kUninstallSubKey).c_str());
+  ::RegDeleteTreeW(HKEY_CURRENT_USER,
+                   (std::wstring(cp::kUninstallKey) + L"\\" + cp::kUninstallSubKey).c_str());
   ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\parlantenmeeting");
 }
 
@@ -81,7 +84,8 @@ bool RunAndWait(const std::wstring& commandLine, DWORD* exitCode) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info)) {
     return false;
   }
   ::CloseHandle(info.hThread);
@@ -106,7 +110,8 @@ HWND HostWindowOf(DWORD processId) {
 
 int InstallStandIn(const std::wstring& dir, const std::wstring& version) {
   DWORD exitCode = 1;
-  if (!RunAndWait(L"\"" + StandInProgram() + L"\" install \"--dir=" + dir + L"\" --version=" + version, &exitCode)) {
+  if (!RunAndWait(L"\"" + StandInProgram() + L"\" install \"--dir=" + dir + L"\" --version=" + version,
+                  &exitCode)) {
     return -1;
   }
   return static_cast<int>(exitCode);
@@ -123,22 +128,26 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     if (done()) return true;
     const ULONGLONG now = ::GetTickCount64();
     if (now >= deadline) return false;
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now < 20 ? deadline - now : 20),
-                                QS_ALLINPUT);
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE,
+                                static_cast<DWORD>(deadline - now < 20 ? deadline - now : 20), QS_ALLINPUT);
   }
 }
 
-StandIn::~StandIn() { Stop(); }
+StandIn::~StandIn() {
+  Stop();
+}
 
 bool StandIn::Start(const std::wstring& program, const std::wstring& workDir, const std::string& scenario) {
   const std::wstring scenarioPath = workDir + L"\\scenario.txt";
   log_ = workDir + L"\\requests.log";
   WriteTextFile(scenarioPath, scenario);
-  std::wstring line = L"\"" + program + L"\" run \"--scenario=" + scenarioPath + L"\" \"--log=" + log_ + L"\"";
+  std::wstring line =
+      L"\"" + program + L"\" run \"--scenario=" + scenarioPath + L"\" \"--log=" + log_ + L"\"";
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info)) {
     return false;
   }
   ::CloseHandle(info.hThread);
@@ -149,8 +158,8 @@ bool StandIn::Start(const std::wstring& program, const std::wstring& workDir, co
 
 bool StandIn::Adopt(const std::wstring& logPath) {
   log_ = logPath;
-  const bool found = PumpUntil([&] { return (window_ = ::FindWindowW(cp::kHostWindowClass, nullptr)) != nullptr; },
-                               10000);
+  const bool found =
+      PumpUntil([&] { return (window_ = ::FindWindowW(cp::kHostWindowClass, nullptr)) != nullptr; }, 10000);
   if (!found) return false;
   ::GetWindowThreadProcessId(window_, &processId_);
   process_ = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, processId_);
@@ -209,7 +218,9 @@ std::optional<LoggedRequest> ParseRequestLine(const std::string& line) {
 }
 
 namespace {
-void CaptureLine(const std::wstring& line) { LogCapture::Lines().push_back(line); }
+void CaptureLine(const std::wstring& line) {
+  LogCapture::Lines().push_back(line);
+}
 }  // namespace
 
 LogCapture::LogCapture() {
@@ -217,7 +228,9 @@ LogCapture::LogCapture() {
   Output2CONSOLE::Sink = &CaptureLine;
 }
 
-LogCapture::~LogCapture() { Output2CONSOLE::Sink = nullptr; }
+LogCapture::~LogCapture() {
+  Output2CONSOLE::Sink = nullptr;
+}
 
 bool LogCapture::Contains(const std::wstring& text) const {
   for (const std::wstring& line : Lines()) {

@@ -20,7 +20,7 @@ namespace bridge_test {
 
 // A fresh, empty folder that is deleted with its content.
 class TempDir {
-public:
+ public:
   TempDir();
   ~TempDir();
   TempDir(const TempDir&) = delete;
@@ -28,7 +28,7 @@ public:
   const std::wstring& path() const { return path_; }
   std::string narrow() const;
 
-private:
+ private:
   std::wstring path_;
 };
 
@@ -46,7 +46,7 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 
 // One running stand-in process.
 class StandIn {
-public:
+ public:
   StandIn() = default;
   ~StandIn();
   StandIn(const StandIn&) = delete;
@@ -68,7 +68,7 @@ public:
   HWND window() const { return window_; }
   DWORD processId() const { return processId_; }
 
-private:
+ private:
   HANDLE process_ = nullptr;
   DWORD processId_ = 0;
   HWND window_ = nullptr;
@@ -90,7 +90,7 @@ struct Reply {
 };
 
 class RecordingSink : public IKivoOutlookPluginIPCSink {
-public:
+ public:
   void IPCActionReceived(int kind, const wchar_t* text) override {
     replies.push_back({kind, text == nullptr ? std::nullopt : std::optional<std::wstring>(text)});
   }
@@ -99,7 +99,7 @@ public:
 
 // Captures the debug logger's lines while it lives.
 class LogCapture {
-public:
+ public:
   LogCapture();
   ~LogCapture();
   bool Contains(const std::wstring& text) const;

@@ -36,14 +36,16 @@ TEST(ScenarioTest, ReadsEveryDirective) {
 
 TEST(ScenarioTest, ReportsMalformedLinesAndKeepsTheRest) {
   std::vector<std::string> errors;
-  const Scenario s = ParseScenario("answer x 1\nreply 4 1 hex 6\nreply 4 1 bogus\nfly away\nanswer 6 2\n", &errors);
+  const Scenario s =
+      ParseScenario("answer x 1\nreply 4 1 hex 6\nreply 4 1 bogus\nfly away\nanswer 6 2\n", &errors);
   EXPECT_EQ(errors.size(), 4u);
   EXPECT_EQ(s.answers.size(), 1u);
   EXPECT_TRUE(s.replies.empty());
 }
 
 TEST(ScenarioTest, RulesForARequestCodeWinOverRulesForItsKind) {
-  const Scenario s = ParseScenario("reply 4 7 text any\nreply 4:1 1 text created\nreply 4:4 4 text meeting\n", nullptr);
+  const Scenario s =
+      ParseScenario("reply 4 7 text any\nreply 4:1 1 text created\nreply 4:4 4 text meeting\n", nullptr);
   const auto* create = RepliesFor(s, 4, "1;;;{}");
   ASSERT_NE(create, nullptr);
   EXPECT_EQ(create->front().replyKind, 1);

@@ -31,7 +31,8 @@ inline constexpr char kClientExecutable[] = "parlantenmeeting.exe";
 inline constexpr char kChatModule[] = "kChatApp.dll";
 inline constexpr char kVideoModule[] = "kVideoApp.dll";
 inline constexpr char kCommonLibrary[] = "Brmlib.dll";
-inline constexpr const char* kClientMarkerFiles[] = {kClientExecutable, kChatModule, kVideoModule, kCommonLibrary};
+inline constexpr const char* kClientMarkerFiles[] = {kClientExecutable, kChatModule, kVideoModule,
+                                                     kCommonLibrary};
 
 // Request kinds (dwData of the WM_COPYDATA sent to the host window).
 enum RequestKind : int {
@@ -72,12 +73,18 @@ enum BridgeResult : int {
 // 0 for an action that is never sent as a command line.
 constexpr int RequestKindForAction(int action) {
   switch (action) {
-    case kActionJoin: return kRequestJoin;
-    case kActionStart: return kRequestStart;
-    case kActionLaunch: return kRequestLaunch;
-    case kActionSchedule: return kRequestSchedule;
-    case kActionProfile: return kRequestProfile;  // a profile goes as 6, never 5
-    default: return 0;
+    case kActionJoin:
+      return kRequestJoin;
+    case kActionStart:
+      return kRequestStart;
+    case kActionLaunch:
+      return kRequestLaunch;
+    case kActionSchedule:
+      return kRequestSchedule;
+    case kActionProfile:
+      return kRequestProfile;  // a profile goes as 6, never 5
+    default:
+      return 0;
   }
 }
 
@@ -85,7 +92,15 @@ constexpr int RequestKindForAction(int action) {
 // with pass unchanged, anything else (7, 10, 0, 12 and above, negative) is 0.
 constexpr int ReplyKindFromData(std::int64_t data) {
   switch (data) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 8: case 9: case 11:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+    case 9:
+    case 11:
       return static_cast<int>(data);
     default:
       return 0;

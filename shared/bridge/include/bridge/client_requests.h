@@ -37,7 +37,8 @@ int UnregisterMsgWindow();
 int IsClientRunning(bool* running);
 int IsClientInstalled(int* state);
 int ProbeClientInstall();
-int GetClientVersion(std::uint16_t* major, std::uint16_t* minor, std::uint16_t* build, std::uint16_t* revision);
+int GetClientVersion(std::uint16_t* major, std::uint16_t* minor, std::uint16_t* build,
+                     std::uint16_t* revision);
 // Adds bits to `mask`; sets it to 0 when the client is not installed.
 int GetClientCapabilities(std::uint32_t* mask);
 int GetClientInstallPath(std::string* folder);

@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "brm/cstring.h"
 #include "bridge/client_version.h"
 #include "bridge/plugin_param_list.h"
 #include "bridge/product_path_helper.h"
+#include "brm/cstring.h"
 
 // Decides whether the client executable found by the install detection may
 // be started. `lockedFile` is open on `path` without write or delete sharing
@@ -27,11 +27,16 @@ using ClientExecutableVerifier = bool (*)(const wchar_t* path, HANDLE lockedFile
 bool VerifyClientExecutableSignature(const wchar_t* path, HANDLE lockedFile);
 
 class CPluginImpHelper {
-public:
+ public:
   static CPluginImpHelper& Instance();
 
   // LaunchPTApp results.
-  enum LaunchResult : int { kLaunchStarted = 0, kLaunchFailed = 1, kLaunchNotFound = 2, kLaunchUntrusted = 7 };
+  enum LaunchResult : int {
+    kLaunchStarted = 0,
+    kLaunchFailed = 1,
+    kLaunchNotFound = 2,
+    kLaunchUntrusted = 7
+  };
 
   // Parameter list.
   void SetRequestParam(const char* name, const char* value);
@@ -70,7 +75,7 @@ public:
   // restores the signature check.
   static void SetExecutableVerifier(ClientExecutableVerifier verifier);
 
-private:
+ private:
   CPluginImpHelper();
   CKivoProductPathHelper& PathHelper();
 

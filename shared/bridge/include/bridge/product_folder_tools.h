@@ -39,8 +39,8 @@ bool IsProgramFilesWritable(const char* const* names, int count, CKivoProductPat
                             std::size_t capacity);
 
 // FindWritableSubfolder's rule for kind 2 only.
-bool FindWritableProgramFilesSubfolder(const char* const* names, int count, CKivoProductPathHelper& helper, char* out,
-                                       std::size_t capacity);
+bool FindWritableProgramFilesSubfolder(const char* const* names, int count, CKivoProductPathHelper& helper,
+                                       char* out, std::size_t capacity);
 
 // True when `path` is, ignoring case, the 32-bit program-files folder or lies
 // inside it.

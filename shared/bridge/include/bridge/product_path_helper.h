@@ -22,10 +22,10 @@
 #include <vector>
 
 class CKivoProductPathHelper {
-public:
+ public:
   static constexpr int kFolderKinds = 10;
   std::array<std::string, kFolderKinds> folders;  // empty until built
-  int productKind = 0;  // 0 the meeting client, 1 the room connector, 2 the room-system controller
+  int productKind = 0;            // 0 the meeting client, 1 the room connector, 2 the room-system controller
   unsigned sourceGeneration = 0;  // the base-folder source the folders were built from
 };
 
@@ -69,7 +69,8 @@ bool FileExistsInFolder(const std::string& folder, const char* fileName);
 // Accepts base + name (no separator inserted) as an installation when it is a
 // folder holding all of the product's marker files, by appending a record.
 // 0 only when an accepted path does not fit a record, else 1.
-int CheckProductFolder(const char* base, const char* name, const CKivoProductPathHelper& helper, ProductList* list);
+int CheckProductFolder(const char* base, const char* name, const CKivoProductPathHelper& helper,
+                       ProductList* list);
 
 // CheckProductFolder for "bin" and "bin_00" to "bin_05", in that order.
 int CheckBinFolders(const CKivoProductPathHelper& helper, const char* base, ProductList* list);

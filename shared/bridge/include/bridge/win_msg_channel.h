@@ -22,17 +22,17 @@
 // Receiver of the client's answers. `text` belongs to the channel and is
 // valid only during the call; null when the answer carried no text.
 class IKivoOutlookPluginIPCSink {
-public:
+ public:
   virtual void IPCActionReceived(int kind, const wchar_t* text) = 0;
 
-protected:
+ protected:
   ~IKivoOutlookPluginIPCSink() = default;
 };
 
 // The process-wide reply window. Created on first use by `InitMsgChannel`
 // and never destroyed before the process ends (only its window is).
 class CWinMsgChannel {
-public:
+ public:
   // Stores sink and module and creates the reply window. Always 1; a window
   // that cannot be created leaves the channel without a window.
   int AllocateWnd(HMODULE module, IKivoOutlookPluginIPCSink* sink);
