@@ -1,8 +1,9 @@
 #include "bridge/code_signature.h"
 
 // wintrust.h needs the crypto declarations first.
-#include <softpub.h>
 #include <wincrypt.h>
+
+#include <softpub.h>
 #include <wintrust.h>
 
 #include <imagehlp.h>
