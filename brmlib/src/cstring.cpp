@@ -417,7 +417,9 @@ T CStringT<T>::operator[](size_t index) const {
 
 template <typename T>
 void CStringT<T>::SetAt(size_t index, T unit) {
-  text_.at(index) = unit;
+  // Out of range is a caller error; it changes nothing rather than throw
+  // across the module boundary.
+  if (index < text_.size()) text_[index] = unit;
 }
 
 template <typename T>

@@ -133,7 +133,7 @@ class BRM_API CStringT {
   // 0 <= index <= length (at length: the terminating NUL).
   T GetAt(size_t index) const;
   T operator[](size_t index) const;
-  // 0 <= index < length; outside it std::out_of_range is thrown.
+  // 0 <= index < length; outside it nothing changes.
   void SetAt(size_t index, T unit);
   void Swap(StdString& other);
 
