@@ -259,6 +259,23 @@ TEST(CStringConcatenation, AppendForms) {
   EXPECT_STREQ(s.c_str(), L"abcdef");
   s += s.Mid(1, 2);  // a range of itself
   EXPECT_STREQ(s.c_str(), L"abcdefbc");
+  const WideString other(L"!");
+  s += other;
+  EXPECT_STREQ(s.c_str(), L"abcdefbc!");
+}
+
+TEST(CStringConcatenation, RangesAssignBackToStrings) {
+  WideString s(L"abcdef");
+  const WideString left = s.Left(2);
+  EXPECT_STREQ(left.c_str(), L"ab");
+  WideString mid(L"old");
+  mid = s.Mid(2, 3);
+  EXPECT_STREQ(mid.c_str(), L"cde");
+  mid = s.Mid(10);  // a null range empties
+  EXPECT_TRUE(mid.IsEmpty());
+  s = s.Right(2);  // from its own text
+  EXPECT_STREQ(s.c_str(), L"ef");
+  EXPECT_TRUE(WideString(Brm::CRangeT<wchar_t>{nullptr, nullptr}).IsEmpty());
 }
 
 TEST(CStringConcatenation, PlusReturnsANewStringAndKeepsThisOne) {
