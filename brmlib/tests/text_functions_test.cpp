@@ -287,6 +287,11 @@ TEST(TextNumbers, ToLongStopsAtTheEnd) {
   const char* prefix = memory.Place("0x", 2);
   EXPECT_EQ(brm_str_tol(prefix, prefix + 2, &value, 0), prefix + 1);  // no digit follows the prefix
   EXPECT_EQ(value, 0);
+  // Looking for the prefix's x never reads behind the end.
+  const char* zero = memory.Place("0", 1);
+  value = 5;
+  EXPECT_EQ(brm_str_tol(zero, zero + 1, &value, 0), zero + 1);
+  EXPECT_EQ(value, 0);
 }
 
 TEST(TextNumbers, ToDoubleTable) {
