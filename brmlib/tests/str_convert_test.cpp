@@ -128,6 +128,44 @@ TEST(StrConvertWideToNarrow, Table) {
   }
 }
 
+// Code pages other than UTF-8 whose characters take more than two bytes
+// (here UTF-7): the prefix is found by converting prefixes of the source,
+// in whole characters.
+TEST(StrConvertWideToNarrow, TooSmallKeepsUtf7Whole) {
+  const struct {
+    const char* name;
+    std::wstring source;
+    size_t capacity;
+    std::string written;
+  } cases[] = {
+      {"fits", L"a\u00E9" L"b", 7, "a+AOk-b"},
+      {"cut after the shifted run", L"a\u00E9" L"b", 6, "a+AOk-"},
+      {"cut inside the shifted run", L"a\u00E9" L"b", 5, "a"},
+      {"whole pair", L"a\xD83D\xDE00" L"b", 9, "a+2D3eAA-"},
+      {"never half a pair", L"a\xD83D\xDE00" L"b", 8, "a"},
+  };
+  for (const auto& c : cases) {
+    std::vector<char> dst(c.capacity + 1, kNarrowSentinel);
+    EXPECT_EQ(brm_str_convert(65000, dst.data(), c.capacity, c.source.data(), c.source.size()), c.written.size())
+        << c.name;
+    EXPECT_EQ(std::string(dst.data(), c.written.size()), c.written) << c.name;
+    for (size_t i = c.written.size(); i < c.capacity; ++i) EXPECT_EQ(dst[i], 0) << c.name;
+    EXPECT_EQ(dst[c.capacity], kNarrowSentinel) << c.name;
+  }
+}
+
+// Run by CTest a second time with a Japanese locale: code page 0 stands for
+// the ANSI code page 932, whose characters must not be cut either.
+TEST(StrConvertAnsiCodePage, TooSmallKeepsDoubleByteCharactersWhole) {
+  if (::GetACP() != 932) GTEST_SKIP() << "needs ANSI code page 932, have " << ::GetACP();
+  char dst[3] = {kNarrowSentinel, kNarrowSentinel, kNarrowSentinel};
+  EXPECT_EQ(brm_str_convert(0, dst, 2, L"a\u65E5", 2), 1u);
+  EXPECT_EQ(std::string(dst, 3), std::string("a\0#", 3));
+  wchar_t wide[4] = {};
+  EXPECT_EQ(brm_str_convert(0, wide, 4, "\x93\xFA", 2), 1u);
+  EXPECT_EQ(wide[0], L'\u65E5');
+}
+
 TEST(StrConvertNarrowToNarrow, Table) {
   const struct {
     const char* name;
