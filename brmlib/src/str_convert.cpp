@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <cwchar>
+#include <new>
 #include <vector>
 
 #include "brm/str_convert.h"
@@ -106,29 +107,11 @@ int WideToNarrow(UINT codePage, const wchar_t* src, int srcLength, char* dst, in
   return ::WideCharToMultiByte(codePage, 0, src, srcLength, dst, capacity, nullptr, nullptr);
 }
 
-}  // namespace
-
-size_t brm_str_convert(unsigned int codePage, wchar_t* dst, size_t dstCapacity, const char* src,
-                       size_t srcLength) {
-  int length = 0;
-  if (dstCapacity == 0 || dst == nullptr || src == nullptr || !SystemLength(srcLength, &length)) return 0;
-  const int capacity = static_cast<int>(std::min(dstCapacity, kMaxWideCapacity));
-  const int n = NarrowToWide(codePage, src, length, dst, capacity);
-  if (n > 0) {
-    // No code page converts to a lone high surrogate, so one at the end
-    // means the system cut a pair at a full destination (Wine reports that
-    // as success): treat it as too small rather than keep half a pair.
-    const wchar_t last = dst[n - 1];
-    if (last >= 0xD800 && last <= 0xDBFF) {
-      std::fill(dst + (n - 1), dst + capacity, L'\0');
-      return UnitsBeforeNul(dst, static_cast<size_t>(n - 1));
-    }
-    return static_cast<size_t>(n) - (last == 0 ? 1 : 0);
-  }
-  if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) return 0;
-
-  // Every code page yields at most one UTF-16 unit per byte, so a buffer of
-  // the source's size takes the whole conversion in one more call.
+// The destination was too small for the conversion of narrow text: it
+// receives the longest prefix of whole characters. Every code page yields
+// at most one UTF-16 unit per byte, so a buffer of the source's size takes
+// the whole conversion in one more call.
+size_t PrefixIntoWide(UINT codePage, wchar_t* dst, int capacity, const char* src, int length) {
   const size_t bytes = length < 0 ? std::strlen(src) + 1 : static_cast<size_t>(length);
   std::vector<wchar_t> whole(bytes);
   const int total = NarrowToWide(codePage, src, length, whole.data(), static_cast<int>(bytes));
@@ -137,15 +120,8 @@ size_t brm_str_convert(unsigned int codePage, wchar_t* dst, size_t dstCapacity, 
   return FillPrefix(dst, static_cast<size_t>(capacity), whole.data(), keep);
 }
 
-size_t brm_str_convert(unsigned int codePage, char* dst, size_t dstCapacity, const wchar_t* src,
-                       size_t srcLength) {
-  int length = 0;
-  if (dstCapacity == 0 || dst == nullptr || src == nullptr || !SystemLength(srcLength, &length)) return 0;
-  const int capacity = static_cast<int>(std::min(dstCapacity, kMaxNarrowCapacity));
-  const int n = WideToNarrow(codePage, src, length, dst, capacity);
-  if (n > 0) return static_cast<size_t>(n) - (dst[n - 1] == 0 ? 1 : 0);
-  if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) return 0;
-
+// The same for the conversion of UTF-16 text into a narrow code page.
+size_t PrefixIntoNarrow(UINT codePage, char* dst, int capacity, const wchar_t* src, int length) {
   UINT resolved = codePage;
   const NarrowKind kind = KindOf(codePage, &resolved);
   if (kind != NarrowKind::kOther) {
@@ -179,6 +155,48 @@ size_t brm_str_convert(unsigned int codePage, char* dst, size_t dstCapacity, con
   return UnitsBeforeNul(dst, static_cast<size_t>(capacity));
 }
 
+}  // namespace
+
+size_t brm_str_convert(unsigned int codePage, wchar_t* dst, size_t dstCapacity, const char* src,
+                       size_t srcLength) {
+  int length = 0;
+  if (dstCapacity == 0 || dst == nullptr || src == nullptr || !SystemLength(srcLength, &length)) return 0;
+  const int capacity = static_cast<int>(std::min(dstCapacity, kMaxWideCapacity));
+  const int n = NarrowToWide(codePage, src, length, dst, capacity);
+  if (n > 0) {
+    // A high surrogate in the destination's last unit means the system cut
+    // a pair there (Wine reports that as success; only UTF-7 could carry a
+    // lone one): treat it as too small rather than keep half a pair.
+    const wchar_t last = dst[n - 1];
+    if (n == capacity && last >= 0xD800 && last <= 0xDBFF) {
+      dst[n - 1] = L'\0';
+      return UnitsBeforeNul(dst, static_cast<size_t>(n - 1));
+    }
+    return static_cast<size_t>(n) - (last == 0 ? 1 : 0);
+  }
+  if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) return 0;
+  try {
+    return PrefixIntoWide(codePage, dst, capacity, src, length);
+  } catch (const std::bad_alloc&) {
+    return 0;  // no exception leaves the library
+  }
+}
+
+size_t brm_str_convert(unsigned int codePage, char* dst, size_t dstCapacity, const wchar_t* src,
+                       size_t srcLength) {
+  int length = 0;
+  if (dstCapacity == 0 || dst == nullptr || src == nullptr || !SystemLength(srcLength, &length)) return 0;
+  const int capacity = static_cast<int>(std::min(dstCapacity, kMaxNarrowCapacity));
+  const int n = WideToNarrow(codePage, src, length, dst, capacity);
+  if (n > 0) return static_cast<size_t>(n) - (dst[n - 1] == 0 ? 1 : 0);
+  if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) return 0;
+  try {
+    return PrefixIntoNarrow(codePage, dst, capacity, src, length);
+  } catch (const std::bad_alloc&) {
+    return 0;  // no exception leaves the library
+  }
+}
+
 size_t brm_str_convert(unsigned int dstCodePage, char* dst, size_t dstCapacity, unsigned int srcCodePage,
                        const char* src, size_t srcLength) {
   if (dstCapacity == 0 || dst == nullptr || src == nullptr || srcLength == 0) return 0;
@@ -186,9 +204,14 @@ size_t brm_str_convert(unsigned int dstCodePage, char* dst, size_t dstCapacity, 
   // steps so that the destination is terminated as in the other forms.
   const bool terminated = srcLength == kNulTerminated;
   const size_t bytes = terminated ? std::strlen(src) + 1 : srcLength;
-  std::vector<wchar_t> wide(bytes);
-  const size_t units = brm_str_convert(srcCodePage, wide.data(), bytes, src, bytes);
-  if (units == 0) return 0;
-  const size_t withNul = units < bytes && wide[units] == 0 && terminated ? units + 1 : units;
-  return brm_str_convert(dstCodePage, dst, dstCapacity, wide.data(), withNul);
+  if (bytes > static_cast<size_t>(INT_MAX)) return 0;
+  try {
+    std::vector<wchar_t> wide(bytes);
+    const size_t units = brm_str_convert(srcCodePage, wide.data(), bytes, src, bytes);
+    if (units == 0) return 0;
+    const size_t withNul = terminated && units < bytes && wide[units] == 0 ? units + 1 : units;
+    return brm_str_convert(dstCodePage, dst, dstCapacity, wide.data(), withNul);
+  } catch (const std::bad_alloc&) {
+    return 0;  // no exception leaves the library
+  }
 }

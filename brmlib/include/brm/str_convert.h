@@ -5,8 +5,8 @@
 // Each form returns the number of units written to `dst`, not counting a
 // trailing NUL. A source length of (size_t)-1 means the source is
 // NUL-terminated (the NUL is converted too, but not counted). A capacity
-// of 0, or a conversion the system rejects, gives 0 and leaves `dst`
-// untouched. A destination that is too small is not a failure: it receives
+// of 0, a conversion the system rejects, or a lack of memory for the
+// too-small case below gives 0 and leaves `dst` untouched. A destination that is too small is not a failure: it receives
 // the longest prefix of whole characters that fits (never half a surrogate
 // pair or half a multi-byte sequence), the rest of it is zero-filled, and
 // the result counts the units before the first NUL. Nothing is ever read
