@@ -6,9 +6,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
+#include <new>
 #include <string>
 
 #include "win_text.h"
@@ -217,7 +219,8 @@ const T* ToDouble(const T* begin, const T* end, double* out) {
   }
   // Significant digits (leading zeros dropped) and the decimal exponent
   // that applies to them read as an integer.
-  std::string digits;
+  char digits[kMaxSignificantDigits + 1];
+  size_t digitCount = 0;
   long long exponent = 0;
   bool anyDigit = false;
   bool point = false;
@@ -225,9 +228,9 @@ const T* ToDouble(const T* begin, const T* end, double* out) {
     if (IsDecimal(*p)) {
       anyDigit = true;
       if (point) --exponent;
-      if (digits.empty() && *p == T('0')) continue;
-      if (digits.size() < kMaxSignificantDigits) {
-        digits.push_back(static_cast<char>(*p));
+      if (digitCount == 0 && *p == T('0')) continue;
+      if (digitCount < kMaxSignificantDigits) {
+        digits[digitCount++] = static_cast<char>(*p);
       } else {
         ++exponent;  // a digit dropped from the far tail
       }
@@ -252,14 +255,18 @@ const T* ToDouble(const T* begin, const T* end, double* out) {
     exponent += negativeExponent ? -written : written;
   }
   double value = 0.0;
-  if (!digits.empty()) {
+  if (digitCount != 0) {
+    digits[digitCount] = 0;
     // The magnitude is about 10^(exponent + number of digits).
-    const long long magnitude = exponent + static_cast<long long>(digits.size());
+    const long long magnitude = exponent + static_cast<long long>(digitCount);
     if (magnitude > kExponentLimit) {
       value = HUGE_VAL;
     } else if (magnitude >= -kExponentLimit) {
-      const std::string text = digits + "e" + std::to_string(exponent);
-      value = std::strtod(text.c_str(), nullptr);
+      // The runtime's correctly rounded conversion of "<digits>e<exponent>"
+      // (no decimal point, so no locale takes part).
+      char text[kMaxSignificantDigits + 32];
+      std::snprintf(text, sizeof(text), "%se%lld", digits, exponent);
+      value = std::strtod(text, nullptr);
     }
   }
   *out = negative ? -value : value;
@@ -361,11 +368,21 @@ size_t brm_wstr_ncat(wchar_t* dst, size_t capacity, const wchar_t* src, size_t c
   return NCat(dst, capacity, src, count);
 }
 
+// The lowered copies need memory; without it there is no match (no
+// exception leaves the library).
 int brm_astr_match(const char* text, const char* patterns, char separator, int caseSensitive) {
-  return Match(text, patterns, separator, caseSensitive);
+  try {
+    return Match(text, patterns, separator, caseSensitive);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
 }
 int brm_wstr_match(const wchar_t* text, const wchar_t* patterns, wchar_t separator, int caseSensitive) {
-  return Match(text, patterns, separator, caseSensitive);
+  try {
+    return Match(text, patterns, separator, caseSensitive);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
 }
 
 int brm_str_u8extent(const char* p, size_t available) {

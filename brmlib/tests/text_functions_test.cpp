@@ -336,6 +336,17 @@ TEST(TextNumbers, ToDoubleTable) {
   double value = 0;
   EXPECT_EQ(brm_str_tod(static_cast<const char*>(nullptr), nullptr, &value), nullptr);
 
+  // More digits than any double needs, before and after the point.
+  const std::string manyIntegerDigits = "1" + std::string(900, '0') + "e-900";
+  EXPECT_EQ(brm_str_tod(manyIntegerDigits.c_str(), nullptr, &value), manyIntegerDigits.c_str() + 906);
+  EXPECT_EQ(value, 1.0);
+  const std::string manyFractionDigits = "0." + std::string(900, '0') + "25e901";
+  brm_str_tod(manyFractionDigits.c_str(), nullptr, &value);
+  EXPECT_EQ(value, 2.5);
+  const std::string longMantissa = "3." + std::string(1000, '3');
+  brm_str_tod(longMantissa.c_str(), nullptr, &value);
+  EXPECT_EQ(value, 10.0 / 3.0);
+
   CGuardedMemory memory;
   const char* bounded = memory.Place("2.5e3", 5);
   EXPECT_EQ(brm_str_tod(bounded, bounded + 3, &value), bounded + 3);
