@@ -10,10 +10,6 @@ struct Lit {
 
   template <typename T>
   const T* Get() const;
-  template <typename T>
-  std::basic_string<T> Str() const {
-    return Get<T>();
-  }
 };
 
 template <>

@@ -5,9 +5,10 @@
 // width; there is no sharing and no reference counting. Every member is
 // exported from Brmlib.dll and defined there only, so a string's storage is
 // always allocated, grown and freed by Brmlib's code, whichever module holds
-// the object. Callers embed strings by value and may derive from the class
-// (the derived class must add no data when it relies on the base's copy
-// assignment and destructor).
+// the object. Callers embed strings by value and may derive from the class;
+// a derived class that adds no data can share the base's destructor and
+// copy assignment (the destructor is virtual, so deleting through a pointer
+// to the base is correct).
 //
 // Lengths and positions count units of the class's own width. Conversions
 // between the two widths inside the class always use the system ANSI code
@@ -17,8 +18,8 @@
 // out-of-memory surfaces as std::bad_alloc and is not caught here.
 #pragma once
 
-// windows.h also renames FormatMessage and LoadString below to their W
-// forms; including it here makes that renaming the same in every module.
+// windows.h renames the members FormatMessage and LoadString below to their
+// W forms; including it here makes that renaming the same in every module.
 #include <windows.h>
 
 #include <cstdarg>
