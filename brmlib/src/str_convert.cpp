@@ -89,7 +89,6 @@ size_t WholeNarrowPrefix(NarrowKind kind, UINT codePage, const char* text, size_
   return pos;
 }
 
-
 // The destination was too small: it receives the longest whole-character
 // prefix of `converted`, the rest of it zero-filled.
 template <typename T>
@@ -116,7 +115,8 @@ size_t PrefixIntoWide(UINT codePage, wchar_t* dst, int capacity, const char* src
   std::vector<wchar_t> whole(bytes);
   const int total = NarrowToWide(codePage, src, length, whole.data(), static_cast<int>(bytes));
   if (total <= 0) return 0;
-  const size_t keep = WholeWidePrefix(whole.data(), static_cast<size_t>(total), static_cast<size_t>(capacity));
+  const size_t keep =
+      WholeWidePrefix(whole.data(), static_cast<size_t>(total), static_cast<size_t>(capacity));
   return FillPrefix(dst, static_cast<size_t>(capacity), whole.data(), keep);
 }
 

@@ -22,7 +22,10 @@ TEST(A2BT, Utf8ToWide) {
       {"two-byte", "h\xC3\xA9llo", L"h\u00E9llo"},
       {"three-byte", "\xE2\x82\xAC 5", L"\u20AC 5"},
       {"surrogate pair", "\xF0\x9F\x98\x80!", L"\xD83D\xDE00!"},
-      {"invalid byte", "a\xFF" "b", L"a\uFFFDb"},
+      {"invalid byte",
+       "a\xFF"
+       "b",
+       L"a\uFFFDb"},
       {"empty", "", L""},
   };
   for (const auto& c : cases) {

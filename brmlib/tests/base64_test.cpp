@@ -11,15 +11,17 @@ namespace {
 
 using WideString = Brm::CStringT<wchar_t>;
 
-std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<unsigned char> Bytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
 
 TEST(Base64, Encode) {
   const struct {
     std::string bytes;
     const wchar_t* text;
   } cases[] = {
-      {"Man", L"TWFu"}, {"Ma", L"TWE="}, {"M", L"TQ=="}, {"", L""},
-      {"\xFB\xFF\xBF", L"+/+/"}, {"ManMa", L"TWFuTWE="},
+      {"Man", L"TWFu"}, {"Ma", L"TWE="},           {"M", L"TQ=="},
+      {"", L""},        {"\xFB\xFF\xBF", L"+/+/"}, {"ManMa", L"TWFuTWE="},
   };
   for (const auto& c : cases) {
     const auto bytes = Bytes(c.bytes);

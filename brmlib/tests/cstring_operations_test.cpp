@@ -47,14 +47,10 @@ struct FindCase {
 TYPED_TEST(CStringOps, FindText) {
   using T = TypeParam;
   const FindCase cases[] = {
-      {LIT(""), LIT("a"), 0, -1, -1, -1},
-      {LIT("abcb"), LIT("b"), 2, 3, 3, 3},
-      {LIT("abcb"), LIT("b"), 0, 1, 1, 3},
-      {LIT("xabcx"), LIT("ABC"), 0, -1, 1, 1},
-      {LIT("abcABC"), LIT("ABC"), 0, 3, 0, 3},
-      {LIT("abcABC"), LIT("abc"), 1, -1, 3, 3},
-      {LIT("abc"), LIT("abcd"), 0, -1, -1, -1},
-      {LIT("abc"), LIT(""), 1, 1, 1, 3},
+      {LIT(""), LIT("a"), 0, -1, -1, -1},       {LIT("abcb"), LIT("b"), 2, 3, 3, 3},
+      {LIT("abcb"), LIT("b"), 0, 1, 1, 3},      {LIT("xabcx"), LIT("ABC"), 0, -1, 1, 1},
+      {LIT("abcABC"), LIT("ABC"), 0, 3, 0, 3},  {LIT("abcABC"), LIT("abc"), 1, -1, 3, 3},
+      {LIT("abc"), LIT("abcd"), 0, -1, -1, -1}, {LIT("abc"), LIT(""), 1, 1, 1, 3},
   };
   for (const auto& c : cases) {
     const CStringT<T> s = this->S(c.text);
@@ -115,10 +111,8 @@ TYPED_TEST(CStringOps, ReplaceText) {
   using T = TypeParam;
   const ReplaceCase cases[] = {
       {LIT("aXa"), LIT("a"), "aa", LIT("aaXaa")},  // no endless growth
-      {LIT("abc"), LIT(""), "x", LIT("abc")},
-      {LIT("aaa"), LIT("aa"), "b", LIT("ba")},
-      {LIT("a-b-c"), LIT("-"), nullptr, LIT("abc")},
-      {LIT("a-b-c"), LIT("-"), "", LIT("abc")},
+      {LIT("abc"), LIT(""), "x", LIT("abc")},        {LIT("aaa"), LIT("aa"), "b", LIT("ba")},
+      {LIT("a-b-c"), LIT("-"), nullptr, LIT("abc")}, {LIT("a-b-c"), LIT("-"), "", LIT("abc")},
       {LIT("abc"), LIT("abc"), "xyz", LIT("xyz")},
   };
   for (const auto& c : cases) {
@@ -158,11 +152,8 @@ TYPED_TEST(CStringOps, RemoveRemoveBlanksAndDelete) {
     Lit left;
   };
   const DeleteCase cases[] = {
-      {1, 2, -2, LIT("ad")},
-      {4, 1, 0, LIT("abcd")},
-      {9, 1, 0, LIT("abcd")},
-      {2, 10, -2, LIT("ab")},
-      {0, 0, 0, LIT("abcd")},
+      {1, 2, -2, LIT("ad")},  {4, 1, 0, LIT("abcd")}, {9, 1, 0, LIT("abcd")},
+      {2, 10, -2, LIT("ab")}, {0, 0, 0, LIT("abcd")},
   };
   for (const auto& c : cases) {
     CStringT<T> s = this->S(LIT("abcd"));
@@ -196,9 +187,13 @@ TYPED_TEST(CStringOps, CaseChangeTouchesAsciiLettersUpToTheFirstNul) {
 }
 
 TEST(CStringCase, NonAsciiLettersStay) {
-  NarrowString narrow("\xE4" "bc");  // a-umlaut in any single-byte code page
+  NarrowString narrow(
+      "\xE4"
+      "bc");  // a-umlaut in any single-byte code page
   narrow.MakeUpper();
-  EXPECT_STREQ(narrow.c_str(), "\xE4" "BC");
+  EXPECT_STREQ(narrow.c_str(),
+               "\xE4"
+               "BC");
   WideString wide(L"\u00E4bc\u00C4");
   wide.MakeUpper();
   EXPECT_STREQ(wide.c_str(), L"\u00E4BC\u00C4");
@@ -253,20 +248,13 @@ TYPED_TEST(CStringOps, RangesAreClampedAndNeverEmptyButNonNull) {
     const char* expected;  // null: a null range
   };
   const RangeCase cases[] = {
-      {"Left(0)", s.Left(0), nullptr},
-      {"Left(2)", s.Left(2), "ab"},
-      {"Left(10)", s.Left(10), "abc"},
-      {"empty Left(2)", empty.Left(2), nullptr},
-      {"Right(0)", s.Right(0), nullptr},
-      {"Right(1)", s.Right(1), "c"},
-      {"Right(10)", s.Right(10), "abc"},
-      {"empty Right(1)", empty.Right(1), nullptr},
-      {"Mid(3)", s.Mid(3), nullptr},
-      {"Mid(1)", s.Mid(1), "bc"},
-      {"Mid(1, 10)", s.Mid(1, 10), "bc"},
-      {"Mid(1, 1)", s.Mid(1, 1), "b"},
-      {"Mid(1, 0)", s.Mid(1, 0), nullptr},
-      {"Mid(5, 1)", s.Mid(5, 1), nullptr},
+      {"Left(0)", s.Left(0), nullptr},     {"Left(2)", s.Left(2), "ab"},
+      {"Left(10)", s.Left(10), "abc"},     {"empty Left(2)", empty.Left(2), nullptr},
+      {"Right(0)", s.Right(0), nullptr},   {"Right(1)", s.Right(1), "c"},
+      {"Right(10)", s.Right(10), "abc"},   {"empty Right(1)", empty.Right(1), nullptr},
+      {"Mid(3)", s.Mid(3), nullptr},       {"Mid(1)", s.Mid(1), "bc"},
+      {"Mid(1, 10)", s.Mid(1, 10), "bc"},  {"Mid(1, 1)", s.Mid(1, 1), "b"},
+      {"Mid(1, 0)", s.Mid(1, 0), nullptr}, {"Mid(5, 1)", s.Mid(5, 1), nullptr},
   };
   for (const auto& c : cases) {
     if (c.expected == nullptr) {

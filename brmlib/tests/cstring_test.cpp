@@ -59,10 +59,8 @@ struct OtherWidthCase {
 TEST(CStringConstruction, WideFromNarrowTextByCount) {
   const size_t kAll = static_cast<size_t>(-1);
   const OtherWidthCase cases[] = {
-      {"null pointer", nullptr, kAll, L""},
-      {"empty text", "", kAll, L""},
-      {"count 0", "abc", 0, L""},
-      {"up to the NUL", "abc", kAll, L"abc"},
+      {"null pointer", nullptr, kAll, L""}, {"empty text", "", kAll, L""},
+      {"count 0", "abc", 0, L""},           {"up to the NUL", "abc", kAll, L"abc"},
       {"first units", "abcdef", 3, L"abc"},
   };
   for (const auto& c : cases) {
@@ -91,8 +89,12 @@ TEST(CStringDoubleByteCodePage, LengthCountsTheProducedUnits) {
   if (::GetACP() != 932) GTEST_SKIP() << "needs ANSI code page 932, have " << ::GetACP();
   const NarrowString narrow(L"a\u65E5\u672Cb");  // a, two kanji, b
   EXPECT_EQ(narrow.GetLength(), 6u);
-  EXPECT_STREQ(narrow.c_str(), "a\x93\xFA\x96\x7B" "b");
-  const WideString wide("a\x93\xFA\x96\x7B" "b");
+  EXPECT_STREQ(narrow.c_str(),
+               "a\x93\xFA\x96\x7B"
+               "b");
+  const WideString wide(
+      "a\x93\xFA\x96\x7B"
+      "b");
   EXPECT_EQ(wide.GetLength(), 4u);
   EXPECT_STREQ(wide.c_str(), L"a\u65E5\u672Cb");
   // Appending converts at the current length and cuts behind the text.
@@ -306,10 +308,9 @@ struct CompareCase {
 
 TEST(CStringComparison, CompareAndCompareNoCase) {
   const CompareCase cases[] = {
-      {L"", nullptr, 0, 0},      {L"", L"", 0, 0},          {L"", L"a", -1, -1},
-      {L"a", nullptr, 1, 1},     {L"a", L"", 1, 1},         {L"abc", L"abc", 0, 0},
-      {L"abc", L"ABC", 1, 0},    {L"abc", L"abd", -1, -1},  {L"ab", L"abc", -1, -1},
-      {L"abc", L"ab", 1, 1},     {L"a", L"B", 1, -1},       {L"\uFF21", L"a", 1, 1},
+      {L"", nullptr, 0, 0},    {L"", L"", 0, 0},       {L"", L"a", -1, -1},    {L"a", nullptr, 1, 1},
+      {L"a", L"", 1, 1},       {L"abc", L"abc", 0, 0}, {L"abc", L"ABC", 1, 0}, {L"abc", L"abd", -1, -1},
+      {L"ab", L"abc", -1, -1}, {L"abc", L"ab", 1, 1},  {L"a", L"B", 1, -1},    {L"\uFF21", L"a", 1, 1},
   };
   for (const auto& c : cases) {
     const WideString s(c.self);

@@ -62,7 +62,7 @@ TEST(StrConvertNarrowToWide, TooSmallDestinationIsZeroFilledBehindThePrefix) {
   EXPECT_EQ(brm_str_convert(65001, dst.data(), 3, "ab\xF0\x9F\x98\x80", 6), 2u);
   EXPECT_EQ(dst[0], L'a');
   EXPECT_EQ(dst[1], L'b');
-  EXPECT_EQ(dst[2], 0);               // no stale high surrogate
+  EXPECT_EQ(dst[2], 0);              // no stale high surrogate
   EXPECT_EQ(dst[3], kWideSentinel);  // nothing beyond the capacity
 }
 
@@ -71,12 +71,8 @@ TEST(StrConvertNarrowToWide, InvalidUtf8BecomesReplacementCharacters) {
     const char* name;
     std::string bytes;
   } cases[] = {
-      {"overlong NUL", "\xC0\x80"},
-      {"surrogate", "\xED\xA0\x80"},
-      {"above U+10FFFF", "\xF4\x90\x80\x80"},
-      {"truncated", "\xE2\x82"},
-      {"stray continuation", "\x80"},
-      {"lead byte FF", "\xFF"},
+      {"overlong NUL", "\xC0\x80"}, {"surrogate", "\xED\xA0\x80"},  {"above U+10FFFF", "\xF4\x90\x80\x80"},
+      {"truncated", "\xE2\x82"},    {"stray continuation", "\x80"}, {"lead byte FF", "\xFF"},
   };
   for (const auto& c : cases) {
     const std::string text = "<" + c.bytes + ">";
@@ -138,15 +134,31 @@ TEST(StrConvertWideToNarrow, TooSmallKeepsUtf7Whole) {
     size_t capacity;
     std::string written;
   } cases[] = {
-      {"fits", L"a\u00E9" L"b", 7, "a+AOk-b"},
-      {"cut after the shifted run", L"a\u00E9" L"b", 6, "a+AOk-"},
-      {"cut inside the shifted run", L"a\u00E9" L"b", 5, "a"},
-      {"whole pair", L"a\xD83D\xDE00" L"b", 9, "a+2D3eAA-"},
-      {"never half a pair", L"a\xD83D\xDE00" L"b", 8, "a"},
+      {"fits",
+       L"a\u00E9"
+       L"b",
+       7, "a+AOk-b"},
+      {"cut after the shifted run",
+       L"a\u00E9"
+       L"b",
+       6, "a+AOk-"},
+      {"cut inside the shifted run",
+       L"a\u00E9"
+       L"b",
+       5, "a"},
+      {"whole pair",
+       L"a\xD83D\xDE00"
+       L"b",
+       9, "a+2D3eAA-"},
+      {"never half a pair",
+       L"a\xD83D\xDE00"
+       L"b",
+       8, "a"},
   };
   for (const auto& c : cases) {
     std::vector<char> dst(c.capacity + 1, kNarrowSentinel);
-    EXPECT_EQ(brm_str_convert(65000, dst.data(), c.capacity, c.source.data(), c.source.size()), c.written.size())
+    EXPECT_EQ(brm_str_convert(65000, dst.data(), c.capacity, c.source.data(), c.source.size()),
+              c.written.size())
         << c.name;
     EXPECT_EQ(std::string(dst.data(), c.written.size()), c.written) << c.name;
     for (size_t i = c.written.size(); i < c.capacity; ++i) EXPECT_EQ(dst[i], 0) << c.name;
@@ -186,7 +198,8 @@ TEST(StrConvertNarrowToNarrow, Table) {
     CGuardedMemory sourceMemory;
     const char* source = sourceMemory.Place(c.source.data(), c.source.size());
     std::vector<char> dst(c.capacity + 1, kNarrowSentinel);
-    EXPECT_EQ(brm_str_convert(c.dstCodePage, dst.data(), c.capacity, c.srcCodePage, source, c.length), c.result)
+    EXPECT_EQ(brm_str_convert(c.dstCodePage, dst.data(), c.capacity, c.srcCodePage, source, c.length),
+              c.result)
         << c.name;
     EXPECT_EQ(std::string(dst.data(), c.written.size()), c.written) << c.name;
     EXPECT_EQ(dst[c.capacity], kNarrowSentinel) << c.name;

@@ -15,7 +15,10 @@ TEST(StringNumber, Int64ToText) {
     int64_t value;
     const char* text;
   } cases[] = {
-      {-42, "-42"}, {0, "0"}, {INT64_MAX, "9223372036854775807"}, {INT64_MIN, "-9223372036854775808"},
+      {-42, "-42"},
+      {0, "0"},
+      {INT64_MAX, "9223372036854775807"},
+      {INT64_MIN, "-9223372036854775808"},
   };
   for (const auto& c : cases) {
     NarrowString text("old");
@@ -31,8 +34,8 @@ TEST(StringNumber, TextToInt64) {
     int result;
     int64_t value;
   } cases[] = {
-      {"", 0, 0},       {"12abc", 1, 12}, {"abc", 1, 0}, {"  -77", 1, -77},
-      {"+5", 1, 5},     {"9223372036854775807", 1, INT64_MAX},
+      {"", 0, 0},        {"12abc", 1, 12}, {"abc", 1, 0},
+      {"  -77", 1, -77}, {"+5", 1, 5},     {"9223372036854775807", 1, INT64_MAX},
   };
   for (const auto& c : cases) {
     int64_t value = 99;
@@ -53,7 +56,7 @@ TEST(StringNumber, IntTexts) {
     bool result;
     int value;
   } cases[] = {
-      {L"0", true, 0},  {L"-7", true, -7}, {L"x", false, 0},   {L"00", false, 0},
+      {L"0", true, 0},   {L"-7", true, -7},  {L"x", false, 0},    {L"00", false, 0},
       {L" 0", false, 0}, {L"abc", false, 0}, {L"12px", true, 12}, {L"", false, 0},
   };
   for (const auto& c : cases) {

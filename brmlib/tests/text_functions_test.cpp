@@ -23,7 +23,7 @@ TEST(TextSearch, ChrIFindsFirstAndLastIgnoringAsciiCase) {
   EXPECT_EQ(brm_astr_chri(text, nullptr, 'b'), text + 1);
   EXPECT_EQ(brm_astr_rchri(text, nullptr, 'B'), text + 4);
   EXPECT_EQ(brm_astr_chri(text, nullptr, 'z'), nullptr);
-  EXPECT_EQ(brm_astr_chri(text, text + 1, 'b'), nullptr);   // stops at the end
+  EXPECT_EQ(brm_astr_chri(text, text + 1, 'b'), nullptr);  // stops at the end
   EXPECT_EQ(brm_astr_rchri(text, text + 4, 'b'), text + 1);
   EXPECT_EQ(brm_astr_chri(text, nullptr, '\0'), nullptr);  // the NUL is no unit
   const wchar_t* wide = L"x\u00E9Y";
@@ -46,8 +46,8 @@ TEST(TextSearch, StrI) {
     const char* pattern;
     long long at;  // -1: null
   } cases[] = {
-      {"abcd", "BC", 1}, {"abcd", "", 0},      {"abcd", "cdx", -1}, {"abcd", "ABCD", 0},
-      {"", "a", -1},     {"aab", "AB", 1},     {"ab", "abc", -1},   {"xyz", "Z", 2},
+      {"abcd", "BC", 1}, {"abcd", "", 0},  {"abcd", "cdx", -1}, {"abcd", "ABCD", 0},
+      {"", "a", -1},     {"aab", "AB", 1}, {"ab", "abc", -1},   {"xyz", "Z", 2},
   };
   for (const auto& c : cases) {
     const char* found = brm_astr_stri(c.text, nullptr, c.pattern);
@@ -105,8 +105,8 @@ TEST(TextCopy, NcpyCopiesBoundedAndTerminates) {
     size_t result;
     const char* expected;
   } cases[] = {
-      {8, "abc", 10, 3, "abc"},  {3, "abcdef", 10, 2, "ab"}, {8, "abcdef", 2, 2, "ab"},
-      {1, "abc", 10, 0, ""},     {8, "", 5, 0, ""},
+      {8, "abc", 10, 3, "abc"}, {3, "abcdef", 10, 2, "ab"}, {8, "abcdef", 2, 2, "ab"},
+      {1, "abc", 10, 0, ""},    {8, "", 5, 0, ""},
   };
   for (const auto& c : cases) {
     std::vector<char> dst(c.capacity + 1, '#');
@@ -137,7 +137,8 @@ TEST(TextCopy, NcatAppendsWithinTheCapacity) {
   for (const auto& c : cases) {
     std::vector<char> dst(c.capacity + 1, '#');
     std::strcpy(dst.data(), c.start);
-    EXPECT_EQ(brm_astr_ncat(dst.data(), c.capacity, c.source, c.count), c.result) << c.start << "+" << c.source;
+    EXPECT_EQ(brm_astr_ncat(dst.data(), c.capacity, c.source, c.count), c.result)
+        << c.start << "+" << c.source;
     EXPECT_STREQ(dst.data(), c.expected);
     EXPECT_EQ(dst[c.capacity], '#') << "wrote beyond the capacity";
   }
@@ -183,8 +184,9 @@ TEST(TextMatch, WildcardTable) {
         << c.text << " ~ " << c.patterns;
     const std::wstring text(c.text, c.text + std::strlen(c.text));
     const std::wstring patterns(c.patterns, c.patterns + std::strlen(c.patterns));
-    EXPECT_EQ(brm_wstr_match(text.c_str(), patterns.c_str(), static_cast<wchar_t>(c.separator), c.caseSensitive),
-              c.result)
+    EXPECT_EQ(
+        brm_wstr_match(text.c_str(), patterns.c_str(), static_cast<wchar_t>(c.separator), c.caseSensitive),
+        c.result)
         << c.text << " ~ " << c.patterns;
   }
   EXPECT_EQ(brm_astr_match(nullptr, "*", ';', 0), 0);
@@ -205,10 +207,18 @@ TEST(TextUtf8, ExtentFromTheLeadByte) {
     size_t available;
     int extent;
   } cases[] = {
-      {"\xE2\x82\xAC", 3, 3}, {"\xE2\x82\xAC", 2, 0}, {"a", 1, 1},
-      {std::string(1, '\0'), 1, 0}, {"\xC3\xA9", 2, 2}, {"\xC3\xA9", 1, 0},
-      {std::string("\xC3\0", 2), 2, 0}, {"\xF0\x9F\x98\x80", 4, 4}, {"\xF0\x9F\x98\x80", 3, 0},
-      {"\x80", 1, 0}, {"\xF8\x80\x80\x80\x80", 5, 0}, {"a", 0, 0},
+      {"\xE2\x82\xAC", 3, 3},
+      {"\xE2\x82\xAC", 2, 0},
+      {"a", 1, 1},
+      {std::string(1, '\0'), 1, 0},
+      {"\xC3\xA9", 2, 2},
+      {"\xC3\xA9", 1, 0},
+      {std::string("\xC3\0", 2), 2, 0},
+      {"\xF0\x9F\x98\x80", 4, 4},
+      {"\xF0\x9F\x98\x80", 3, 0},
+      {"\x80", 1, 0},
+      {"\xF8\x80\x80\x80\x80", 5, 0},
+      {"a", 0, 0},
   };
   for (const auto& c : cases) {
     CGuardedMemory memory;
@@ -255,11 +265,11 @@ TEST(TextNumbers, ToLongTable) {
     long value;
     size_t stop;  // offset of the returned pointer
   } cases[] = {
-      {"  -0x1F", 0, -31, 7},   {"0x12", 10, 12, 4},         {"z", 10, kUntouched, 0},
-      {"12", 1, kUntouched, 0}, {"12", 37, kUntouched, 0},   {"017", 0, 15, 3},
-      {"19", 0, 19, 2},         {"ff", 16, 255, 2},          {"+7x", 10, 7, 2},
-      {"0x", 16, 0, 1},         {"4294967296", 10, 0, 10},   {"2147483648", 10, -2147483647L - 1, 10},
-      {"\t\r\n 5", 10, 5, 5},   {"-", 10, kUntouched, 0},    {"Zz", 36, 35 * 36 + 35, 2},
+      {"  -0x1F", 0, -31, 7},   {"0x12", 10, 12, 4},       {"z", 10, kUntouched, 0},
+      {"12", 1, kUntouched, 0}, {"12", 37, kUntouched, 0}, {"017", 0, 15, 3},
+      {"19", 0, 19, 2},         {"ff", 16, 255, 2},        {"+7x", 10, 7, 2},
+      {"0x", 16, 0, 1},         {"4294967296", 10, 0, 10}, {"2147483648", 10, -2147483647L - 1, 10},
+      {"\t\r\n 5", 10, 5, 5},   {"-", 10, kUntouched, 0},  {"Zz", 36, 35 * 36 + 35, 2},
   };
   for (const auto& c : cases) {
     long value = kUntouched;
@@ -309,12 +319,12 @@ TEST(TextNumbers, ToDoubleTable) {
       {"0.1", 0.1, 3},
       {"1e", 1.0, 2},
       {"2E+2x", 200.0, 4},
-      {"1e-2000", 0.0, 7},     // too small: zero, not infinity
+      {"1e-2000", 0.0, 7},  // too small: zero, not infinity
       {"-1e-2000", -0.0, 8},
       {"1e2000", kInf, 6},
-      {"-1e2000", -kInf, 7},   // too large keeps its sign
+      {"-1e2000", -kInf, 7},  // too large keeps its sign
       {"0e5000", 0.0, 6},
-      {"1e-310", 1e-310, 6},   // subnormal
+      {"1e-310", 1e-310, 6},  // subnormal
       {"1.7976931348623157e308", 1.7976931348623157e308, 22},
       {"123456789012345678901234567890", 123456789012345678901234567890.0, 30},
       {"0.000000000000000000000000000001e30", 1.0, 35},
@@ -371,10 +381,7 @@ TEST(TextLines, RangeFormWalksLines) {
     std::string text;
     std::vector<std::string> lines;
   } cases[] = {
-      {"a\rb\nc", {"a", "b", "c"}},
-      {"a\n\nb", {"a", "", "b"}},
-      {"a\r", {"a"}},
-      {"", {}},
+      {"a\rb\nc", {"a", "b", "c"}},    {"a\n\nb", {"a", "", "b"}}, {"a\r", {"a"}}, {"", {}},
       {std::string("a\0b", 3), {"a"}},  // a NUL ends the text
   };
   for (const auto& c : cases) {
@@ -447,12 +454,12 @@ TEST(TextUrl, DecodeTable) {
       {"%zz1", "1", 2},
       {"%41%4a%4A", "AJJ", 3},
       {"a+b", "a b", 3},
-      {"100%", "100", 3},        // stops at the NUL inside the escape
+      {"100%", "100", 3},  // stops at the NUL inside the escape
       {"%4", "", 0},
-      {"%2!x", "x", 2},          // '!' is no hex digit
-      {"%/0", "", 1},            // nor is anything below '0'
+      {"%2!x", "x", 2},  // '!' is no hex digit
+      {"%/0", "", 1},    // nor is anything below '0'
       {"%0/", "", 1},
-      {"%:0%@0%`0%g0", "", 4},   // nor the characters around the digits and letters
+      {"%:0%@0%`0%g0", "", 4},  // nor the characters around the digits and letters
       {"%00z", std::string("\0z", 2), 2},
   };
   for (const auto& c : cases) {
@@ -489,14 +496,22 @@ TEST_F(SafePathTest, RejectsWildcardsParentComponentsAndFolders) {
   EXPECT_EQ(brm_safe_path(folder_.c_str()), 0);  // exists, but a folder
   EXPECT_EQ(brm_safe_path((folder_ + L"\\missing.txt").c_str()), 0);
   const wchar_t* rejected[] = {
-      L"", L"..", L"..\\x", L"../x", L"C:\\logs\\..\\x.txt", L"C:\\logs\\..", L"C:/logs/../x", L"C:\\logs\\*.txt",
+      L"",
+      L"..",
+      L"..\\x",
+      L"../x",
+      L"C:\\logs\\..\\x.txt",
+      L"C:\\logs\\..",
+      L"C:/logs/../x",
+      L"C:\\logs\\*.txt",
   };
   for (const wchar_t* path : rejected) {
     EXPECT_EQ(brm_safe_path(path), 0) << Brm::CStringT<char>(path).c_str();
   }
   EXPECT_EQ(brm_safe_path(nullptr), 0);
   // A path with a ".." component is rejected even when it leads to the file.
-  const std::wstring viaParent = folder_ + L"\\..\\" + folder_.substr(folder_.rfind(L'\\') + 1) + L"\\a..b.txt";
+  const std::wstring viaParent =
+      folder_ + L"\\..\\" + folder_.substr(folder_.rfind(L'\\') + 1) + L"\\a..b.txt";
   ASSERT_NE(::GetFileAttributesW(viaParent.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(brm_safe_path(viaParent.c_str()), 0);
 }

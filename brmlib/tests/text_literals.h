@@ -21,7 +21,9 @@ inline const wchar_t* Lit::Get<wchar_t>() const {
   return wide;
 }
 
-inline Lit MakeLit(const char* narrow, const wchar_t* wide) { return Lit{narrow, wide}; }
+inline Lit MakeLit(const char* narrow, const wchar_t* wide) {
+  return Lit{narrow, wide};
+}
 
 // The literal of width T, as a pointer or as a standard string.
 template <typename T>
