@@ -177,6 +177,11 @@ CStringT<T>::CStringT(const YCHAR* text, size_t count) {
 }
 
 template <typename T>
+CStringT<T>::CStringT(const CRangeT<T>& range) {
+  *this += range;
+}
+
+template <typename T>
 CStringT<T>::~CStringT() {}
 
 // Assignment -----------------------------------------------------------------
@@ -214,6 +219,17 @@ CStringT<T>& CStringT<T>::operator=(const YCHAR* text) {
 template <typename T>
 CStringT<T>& CStringT<T>::operator=(const OtherStdString& text) {
   Assign(text);
+  return *this;
+}
+
+template <typename T>
+CStringT<T>& CStringT<T>::operator=(const CRangeT<T>& range) {
+  if (range.begin == nullptr || range.end <= range.begin) {
+    text_.clear();
+  } else {
+    // assign() copies correctly from a range of this string's own text.
+    text_.assign(range.begin, static_cast<size_t>(range.end - range.begin));
+  }
   return *this;
 }
 
@@ -417,7 +433,9 @@ T CStringT<T>::operator[](size_t index) const {
 
 template <typename T>
 void CStringT<T>::SetAt(size_t index, T unit) {
-  text_.at(index) = unit;
+  // Out of range is a caller error; it changes nothing rather than throw
+  // across the module boundary.
+  if (index < text_.size()) text_[index] = unit;
 }
 
 template <typename T>

@@ -92,7 +92,17 @@ size_t brm_str_convert(unsigned int codePage, wchar_t* dst, size_t dstCapacity, 
   if (dstCapacity == 0 || dst == nullptr || src == nullptr || !SystemLength(srcLength, &length)) return 0;
   const int capacity = static_cast<int>(std::min(dstCapacity, kMaxWideCapacity));
   const int n = NarrowToWide(codePage, src, length, dst, capacity);
-  if (n > 0) return static_cast<size_t>(n) - (dst[n - 1] == 0 ? 1 : 0);
+  if (n > 0) {
+    // No code page converts to a lone high surrogate, so one at the end
+    // means the system cut a pair at a full destination (Wine reports that
+    // as success): treat it as too small rather than keep half a pair.
+    const wchar_t last = dst[n - 1];
+    if (last >= 0xD800 && last <= 0xDBFF) {
+      std::fill(dst + (n - 1), dst + capacity, L'\0');
+      return UnitsBeforeNul(dst, static_cast<size_t>(n - 1));
+    }
+    return static_cast<size_t>(n) - (last == 0 ? 1 : 0);
+  }
   if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) return 0;
 
   // Every code page yields at most one UTF-16 unit per byte, so a buffer of

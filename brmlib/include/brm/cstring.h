@@ -76,6 +76,9 @@ class BRM_API CStringT {
   CStringT(const OtherStdString& text);
   CStringT(const YCHAR* text);
   CStringT(const YCHAR* text, size_t count);
+  // The units of a range (of another string); a null range gives an empty
+  // string.
+  CStringT(const CRangeT<T>& range);
   virtual ~CStringT();
 
   // Assignment. A null pointer empties the string; one unit (even NUL)
@@ -86,6 +89,7 @@ class BRM_API CStringT {
   CStringT& operator=(const StdString& text);
   CStringT& operator=(const YCHAR* text);
   CStringT& operator=(const OtherStdString& text);
+  CStringT& operator=(const CRangeT<T>& range);
   void Assign(T unit);
   void Assign(const T* text);
   void Assign(const T* text, size_t count);
@@ -133,7 +137,7 @@ class BRM_API CStringT {
   // 0 <= index <= length (at length: the terminating NUL).
   T GetAt(size_t index) const;
   T operator[](size_t index) const;
-  // 0 <= index < length; outside it std::out_of_range is thrown.
+  // 0 <= index < length; outside it nothing changes.
   void SetAt(size_t index, T unit);
   void Swap(StdString& other);
 
