@@ -85,12 +85,12 @@ bool Is64BitOS() {
 
 Brm::CStringT<wchar_t> GetProcessUserName() { return Brm::CStringT<wchar_t>(ProcessUserName()); }
 
-int IsSystemAccount() {
-  const std::wstring& name = ProcessUserName();
-  if (name.empty()) return 0;
-  return ::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name.c_str(), -1, L"System", -1) == CSTR_EQUAL ? 1
-                                                                                                               : 0;
+bool winhelpers::IsSystemAccountName(const wchar_t* name) {
+  if (!name || !*name) return false;
+  return ::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name, -1, L"System", -1) == CSTR_EQUAL;
 }
+
+int IsSystemAccount() { return winhelpers::IsSystemAccountName(ProcessUserName().c_str()) ? 1 : 0; }
 
 int GetElevationType() {
   if (g_elevationType != 0) return g_elevationType;

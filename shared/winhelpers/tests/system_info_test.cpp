@@ -53,6 +53,16 @@ TEST(ElevationTypeTest, FromTokenFacts) {
   for (const Case& c : cases) EXPECT_EQ(ElevationTypeFrom(c.facts), c.type) << c.what;
 }
 
+TEST(SystemAccountNameTest, SystemInAnyCase) {
+  EXPECT_TRUE(winhelpers::IsSystemAccountName(L"System"));
+  EXPECT_TRUE(winhelpers::IsSystemAccountName(L"SYSTEM"));
+  EXPECT_TRUE(winhelpers::IsSystemAccountName(L"system"));
+  EXPECT_FALSE(winhelpers::IsSystemAccountName(L"Systems"));
+  EXPECT_FALSE(winhelpers::IsSystemAccountName(L"LocalService"));
+  EXPECT_FALSE(winhelpers::IsSystemAccountName(L""));
+  EXPECT_FALSE(winhelpers::IsSystemAccountName(nullptr));
+}
+
 TEST(SystemInfoTest, WineReportsAModernNtSystem) {
   EXPECT_EQ(GetOSVersionCode(), 8);
   EXPECT_EQ(IsVistaOrLater(), 1);

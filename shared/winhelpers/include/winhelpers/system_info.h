@@ -38,3 +38,8 @@ int GetElevationType();
 
 // 1 when the elevation type is full or limited administrator.
 int IsUserAdmin();
+
+namespace winhelpers {
+// True for the System account's name, in any letter case.
+bool IsSystemAccountName(const wchar_t* name);
+}  // namespace winhelpers
