@@ -17,7 +17,8 @@ target_sources(bridge PRIVATE
   src/plugin_imp_helper.cpp
   src/client_requests.cpp
 )
-target_link_libraries(bridge PUBLIC Brmlib version wintrust crypt32 imagehlp shell32 ole32 uuid)
+# winhelpers and bridge use each other (paths here, the logger there).
+target_link_libraries(bridge PUBLIC Brmlib winhelpers version wintrust crypt32 imagehlp shell32 ole32 uuid)
 
 add_wine_test(bridge_client_text_tests tests/client_text_test.cpp LIBS bridge)
 add_wine_test(bridge_plugin_param_list_tests tests/plugin_param_list_test.cpp LIBS bridge)

@@ -13,6 +13,7 @@
 #include "bridge/win_msg_channel.h"
 #include "bridge/wlog.h"
 #include "platform/unique_handle.h"
+#include "winhelpers/paths.h"
 
 namespace cp = client_protocol;
 
@@ -203,11 +204,10 @@ Brm::CStringT<wchar_t> CPluginImpHelper::GetKivoPathByWindow(HWND window) {
     found = function(process.get(), nullptr, path, 255) != 0;
     break;
   }
-  std::wstring folder = found ? std::wstring(path) : std::wstring();
-  WLOG(2) << L"GetKivoPathByWindow strKivoPath " << folder;
-  const std::size_t slash = folder.find_last_of(L'\\');
-  folder.resize(slash == std::wstring::npos ? 0 : slash);
-  return Brm::CStringT<wchar_t>(folder);
+  Brm::CStringT<wchar_t> folder(found ? path : L"");
+  WLOG(2) << L"GetKivoPathByWindow strKivoPath " << folder.c_str();
+  CPathApi::RemoveFileSpec(folder);
+  return folder;
 }
 
 void CPluginImpHelper::GetFileVersion(const char* file, ClientVersion* version) {
