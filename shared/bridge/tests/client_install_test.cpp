@@ -219,6 +219,29 @@ TEST_F(InstallTest, TheGradeComesFromTheUninstallEntrysDisplayVersion) {
   ::RegCloseKey(key);
 }
 
+TEST_F(InstallTest, TheStandInRegistersAndRemovesItselfAsTheClientDoes) {
+  const std::wstring dir = root_.path() + L"\\app";
+  ASSERT_EQ(InstallStandIn(dir, L"4.6.20350.0"), 0);
+  char location[1024] = {};
+  ASSERT_TRUE(ReadInstallLocation(location));
+  EXPECT_EQ(std::string(location), root_.narrow() + "\\app");
+  wchar_t command[512] = {};
+  DWORD size = sizeof command;
+  ASSERT_EQ(::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Classes\\parlantenmeeting\\shell\\open\\command",
+                           nullptr, RRF_RT_REG_SZ, nullptr, command, &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(std::wstring(command), L"\"" + dir + L"\\parlantenmeeting.exe\" --url=\"%1\"");
+  EXPECT_EQ(::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Classes\\parlantenmeeting", L"URL Protocol",
+                           RRF_RT_REG_SZ, nullptr, nullptr, nullptr),
+            ERROR_SUCCESS);
+
+  ASSERT_EQ(UninstallStandIn(), 0);
+  EXPECT_FALSE(ReadInstallLocation(location));
+  HKEY scheme = nullptr;
+  EXPECT_NE(::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\parlantenmeeting", 0, KEY_READ, &scheme),
+            ERROR_SUCCESS);
+}
+
 TEST_F(InstallTest, AMachineWideEntryIsReadWhenTheUserHasNone) {
   const std::wstring subKey = std::wstring(cp::kUninstallKey) + L"\\" + cp::kUninstallSubKey;
   HKEY userUninstall = nullptr;

@@ -117,6 +117,12 @@ int InstallStandIn(const std::wstring& dir, const std::wstring& version) {
   return static_cast<int>(exitCode);
 }
 
+int UninstallStandIn() {
+  DWORD exitCode = 1;
+  if (!RunAndWait(L"\"" + StandInProgram() + L"\" uninstall", &exitCode)) return -1;
+  return static_cast<int>(exitCode);
+}
+
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
   const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
   for (;;) {

@@ -40,6 +40,8 @@ void RemoveClientRegistration();  // the stand-in's uninstall entry and URL sche
 
 // Runs the stand-in's install command; its exit code.
 int InstallStandIn(const std::wstring& dir, const std::wstring& version);
+// Runs the stand-in's uninstall command; its exit code.
+int UninstallStandIn();
 
 // Pumps this thread's messages until `done` holds or `timeoutMs` passed.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
