@@ -9,6 +9,7 @@
 #include <cwctype>
 
 #include "bridge/client_text.h"
+#include "winhelpers/debug_output.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr wchar_t kAppVClientProgram[] = L"\\KivoVDI\\bin\\Kivo.exe";
 constexpr wchar_t kLocalAppDataVariable[] = L"%LOCALAPPDATA%";
 
 void DebugOut(const std::wstring& text) {
-  ::OutputDebugStringW(text.c_str());
+  winhelpers::DebugOut(text.c_str());
 }
 
 template <typename T>

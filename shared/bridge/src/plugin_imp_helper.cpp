@@ -13,6 +13,7 @@
 #include "bridge/win_msg_channel.h"
 #include "bridge/wlog.h"
 #include "platform/unique_handle.h"
+#include "winhelpers/debug_output.h"
 #include "winhelpers/paths.h"
 
 namespace cp = client_protocol;
@@ -23,8 +24,9 @@ constexpr std::size_t kInstallPathCapacity = 1024;
 
 ClientExecutableVerifier g_verifier = &VerifyClientExecutableSignature;
 
+// Narrow diagnostics in the ANSI code page, through the shared debugger output.
 void DebugOut(const std::string& text) {
-  ::OutputDebugStringA(text.c_str());
+  winhelpers::DebugOut(AnsiToWide(text.c_str()).c_str());
 }
 
 void CopyFolder(const std::string& folder, char* buffer) {

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "bridge/client_text.h"
+#include "winhelpers/debug_output.h"
+
 namespace {
 
 constexpr std::size_t kRemovalPathCapacity = 260;
@@ -83,14 +86,14 @@ bool WholeKindWritable(const char* const* names, int count, CKivoProductPathHelp
 
 int ProductPathHelper::RecursiveRemoveDirA(const char* path) {
   if (path == nullptr) return 0;
-  ::OutputDebugStringA(
-      (std::string("[ProductPathHelper::RecursiveRemoveDirA] Path is: ") + path + "\n").c_str());
+  const std::string text = std::string("[ProductPathHelper::RecursiveRemoveDirA] Path is: ") + path + "\n";
+  winhelpers::DebugOut(AnsiToWide(text.c_str()).c_str());
   return RemoveTree(path);
 }
 
 int RecursiveRemoveDirW(const wchar_t* path) {
   if (path == nullptr) return 0;
-  ::OutputDebugStringW(
+  winhelpers::DebugOut(
       (std::wstring(L"[CKivoProductPathHelper::RecursiveRemoveDirA] Path is: ") + path).c_str());
   return RemoveTree(path);
 }

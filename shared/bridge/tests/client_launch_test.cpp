@@ -8,6 +8,7 @@
 #include "bridge/product_path_helper.h"
 #include "bridge/win_msg_channel.h"
 #include "standin_fixture.h"
+#include "winhelpers/debug_output.h"
 
 namespace {
 
@@ -117,6 +118,36 @@ TEST_F(LaunchTest, AJoinUrlListsItsParametersInTheOrderTheyWereSet) {
   EXPECT_TRUE(standIn_.WaitForLine(
       "started url=parlantenmeeting://win.launch?action=join&confno=123&uname=Ann&tk=a%20b&browser=1&"))
       << ::testing::PrintToString(standIn_.Lines());
+}
+
+std::wstring g_debugOutput;
+void CaptureDebugOutput(const wchar_t* text) {
+  g_debugOutput += text;
+  g_debugOutput += L"\n";
+}
+
+TEST_F(LaunchTest, TheLaunchWritesNoSecretToTheDebuggerOutput) {
+  const std::wstring dir = InstallInScannedPlace("idle-exit 20000\n");
+  CPluginImpHelper::SetExecutableVerifier(&AcceptingVerifier);
+  g_debugOutput.clear();
+  const auto previous = winhelpers::SetDebugOutputSink(&CaptureDebugOutput);
+  const RequestParamPair extra[] = {{"tk", "TK-SECRET"}, {"token", "TOKEN-SECRET"}, {"rtoken", "RT-SECRET"}};
+  const int result = JoinMeeting("123", L"Ann", "PWD-SECRET", "PK-SECRET", extra, 3);
+  winhelpers::SetDebugOutputSink(previous);
+  ASSERT_EQ(result, 0);
+  ASSERT_TRUE(standIn_.Adopt(dir + L"\\standin_requests.log"));
+
+  EXPECT_NE(g_debugOutput.find(L"cmd line:"), std::wstring::npos);
+  EXPECT_NE(
+      g_debugOutput.find(L"action=join&confno=123&pwd=***&pk=***&uname=***&tk=***&token=***&rtoken=***&"),
+      std::wstring::npos)
+      << g_debugOutput;
+  EXPECT_EQ(g_debugOutput.find(L"SECRET"), std::wstring::npos);
+  // The client itself still gets every value.
+  EXPECT_TRUE(standIn_.WaitForLine(
+      "started "
+      "url=parlantenmeeting://win.launch?action=join&confno=123&pwd=PWD-SECRET&pk=PK-SECRET&uname=Ann&"
+      "tk=TK-SECRET&token=TOKEN-SECRET&rtoken=RT-SECRET&"));
 }
 
 TEST_F(LaunchTest, AnUnsignedClientExecutableIsNotStarted) {
