@@ -34,19 +34,6 @@ void SetExtraPairs(const RequestParamPair* extra, int count) {
   }
 }
 
-int LaunchResultToCode(int launch) {
-  switch (launch) {
-    case CPluginImpHelper::kLaunchStarted:
-      return cp::kBridgeDone;
-    case CPluginImpHelper::kLaunchNotFound:
-      return cp::kBridgeExecutableMissing;
-    case CPluginImpHelper::kLaunchUntrusted:
-      return cp::kBridgeSignatureFailed;
-    default:
-      return cp::kBridgeOtherFailure;
-  }
-}
-
 // The window when the client runs, else a start through the URL scheme.
 int SendOrLaunch() {
   if (IsClientWindowPresent()) return Helper().SendCommandLine() ? cp::kBridgeDone : cp::kBridgeOtherFailure;
@@ -71,6 +58,19 @@ int SendTextRequest(const char* action, const wchar_t* requestText) {
 }
 
 }  // namespace
+
+int LaunchResultToCode(int launch) {
+  switch (launch) {
+    case CPluginImpHelper::kLaunchStarted:
+      return cp::kBridgeDone;
+    case CPluginImpHelper::kLaunchNotFound:
+      return cp::kBridgeExecutableMissing;
+    case CPluginImpHelper::kLaunchUntrusted:
+      return cp::kBridgeSignatureFailed;
+    default:
+      return cp::kBridgeOtherFailure;
+  }
+}
 
 int JoinMeeting(const char* confNo, const wchar_t* userName, const char* password, const char* pk,
                 const RequestParamPair* extra, int extraCount) {

@@ -165,6 +165,14 @@ TEST_F(LaunchTest, AParameterNameThatWouldBreakTheUrlStopsTheStart) {
   EXPECT_EQ(g_verifier.calls, 0);
 }
 
+TEST(LaunchResultTest, EachStartOutcomeHasItsBridgeCode) {
+  EXPECT_EQ(LaunchResultToCode(CPluginImpHelper::kLaunchStarted), 0);
+  EXPECT_EQ(LaunchResultToCode(CPluginImpHelper::kLaunchNotFound), 4);
+  EXPECT_EQ(LaunchResultToCode(CPluginImpHelper::kLaunchUntrusted), 7);
+  EXPECT_EQ(LaunchResultToCode(CPluginImpHelper::kLaunchFailed), 999);
+  EXPECT_EQ(LaunchResultToCode(42), 999);
+}
+
 TEST_F(LaunchTest, WithNoClientInstalledEveryRequestGivesCode2) {
   CPluginImpHelper::SetExecutableVerifier(&AcceptingVerifier);
   EXPECT_EQ(RequestSchedule(L"1;;"), 2);

@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <string>
 
+// The bridge code for a CPluginImpHelper::LaunchPTApp result: started 0,
+// executable not found 4, executable untrusted 7, anything else 999.
+int LaunchResultToCode(int launchResult);
+
 struct RequestParamPair {
   const char* name;
   const char* value;
