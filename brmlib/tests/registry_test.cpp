@@ -250,11 +250,11 @@ TEST_F(RegistryTest, DeleteKeyAndDeleteEmptyKey) {
 
 TEST_F(RegistryTest, ValueIteratorWalksDownwardAndLeavesNoStaleBytes) {
   // Values are enumerated from the highest index down, so the short value
-  // (created first, index 0) is read after the long one.
+  // (created first, first by name: index 0) is read after the long one.
   const wchar_t shortText[] = {L's', L'h'};  // binary: no terminator of its own
-  Raw(L"b", REG_BINARY, shortText, sizeof(shortText));
+  Raw(L"a", REG_BINARY, shortText, sizeof(shortText));
   const std::wstring longText(40, L'L');
-  Raw(L"a", REG_BINARY, longText.c_str(), static_cast<DWORD>(longText.size() * 2));
+  Raw(L"b", REG_BINARY, longText.c_str(), static_cast<DWORD>(longText.size() * 2));
   const DWORD number = 7;
   Raw(L"c", REG_DWORD, &number, 4);
 
@@ -266,7 +266,7 @@ TEST_F(RegistryTest, ValueIteratorWalksDownwardAndLeavesNoStaleBytes) {
   for (; it.Valid(); ++it) {
     indices.push_back(it.Index());
     names.push_back(it.Name());
-    if (std::wstring(it.Name()) == L"b") {
+    if (std::wstring(it.Name()) == L"a") {
       shortRead = it.Value();
       EXPECT_EQ(it.ValueSize(), 4u);
       EXPECT_EQ(it.Type(), static_cast<DWORD>(REG_BINARY));
