@@ -1,0 +1,26 @@
+#include "schema_reader.h"
+
+#include <climits>
+
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+
+#include "schema_registration.h"
+
+namespace com::quorvex::webapp::proto {
+
+bool MergePartialSchemaMessage(const void* data, std::size_t size,
+                               google::protobuf::MessageLite* message) {
+  protobuf_AddDesc_meeting_2eproto();
+  // ArrayInputStream takes an int size; no record of the client comes near it.
+  if (size > static_cast<std::size_t>(INT_MAX)) {
+    return false;
+  }
+  google::protobuf::io::ArrayInputStream array(data, static_cast<int>(size));
+  google::protobuf::io::CodedInputStream input(&array);
+  // MergePartialFromCodedStream (unlike ParseFromArray) accepts an end-group
+  // tag at the top level as the end of the message.
+  return message->MergePartialFromCodedStream(&input);
+}
+
+}  // namespace com::quorvex::webapp::proto
