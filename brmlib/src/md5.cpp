@@ -1,5 +1,7 @@
 #include <brm/md5.h>
 
+#include <brm/a2b.h>
+
 #include <stdio.h>
 #include <string.h>
 
@@ -122,3 +124,16 @@ void MD5::Transform(const unsigned char block[64]) {
 }
 
 }  // namespace Vorel
+
+namespace Brm {
+
+CStringT<wchar_t> KMMD5Hex(const CStringT<wchar_t>& text) {
+  Vorel::MD5 md5;
+  const A2BT<65001, wchar_t, char> utf8(text.c_str(), text.GetLength());
+  if (utf8.GetLength() > 0) md5.Update(utf8.c_str(), static_cast<uint32_t>(utf8.GetLength()));
+  char hex[33];
+  md5.HexDigest(hex);
+  return A2BT<65001, char, wchar_t>(hex);
+}
+
+}  // namespace Brm

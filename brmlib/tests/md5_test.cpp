@@ -72,3 +72,34 @@ TEST(MD5, InitStartsOverAndFinishedDigestIgnoresMore) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KMMD5Hex, DigestsTheUtf8Form) {
+  const struct {
+    const wchar_t* text;
+    const wchar_t* digest;
+  } cases[] = {
+      {L"", L"d41d8cd98f00b204e9800998ecf8427e"},
+      {L"abc", L"900150983cd24fb0d6963f7d28e17f72"},
+      {L"ABC", L"902fbdd2b1df0c4f70b4a5d23525e932"},
+  };
+  for (const auto& c : cases) {
+    const Brm::CStringT<wchar_t> digest = Brm::KMMD5Hex(Brm::CStringT<wchar_t>(c.text));
+    EXPECT_EQ(digest.GetLength(), 32u);
+    EXPECT_STREQ(digest.c_str(), c.digest) << c.text;
+  }
+  // U+00E9 is digested as its UTF-8 bytes C3 A9.
+  Vorel::MD5 md5;
+  md5.Update("\xC3\xA9", 2);
+  char hex[33];
+  md5.HexDigest(hex);
+  const Brm::CStringT<wchar_t> digest = Brm::KMMD5Hex(Brm::CStringT<wchar_t>(L"\u00e9"));
+  std::string narrow;
+  for (size_t i = 0; i < digest.GetLength(); ++i) narrow += static_cast<char>(digest[i]);
+  EXPECT_EQ(narrow, hex);
+  EXPECT_NE(narrow, Hex("\xE9"));      // not the ANSI byte
+  EXPECT_NE(narrow, Hex(std::string("\xE9\x00", 2)));  // not the UTF-16 unit
+}
+
+}  // namespace

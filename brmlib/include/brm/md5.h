@@ -1,6 +1,7 @@
-// MD5 digest (RFC 1321).
+// MD5 digest (RFC 1321), and the hexadecimal digest of a text's UTF-8 form.
 #pragma once
 
+#include <brm/cstring.h>
 #include <brm/export.h>
 
 #include <stdint.h>
@@ -34,3 +35,11 @@ private:
 };
 
 }  // namespace Vorel
+
+namespace Brm {
+
+// The MD5 digest of the UTF-8 form of text, as 32 lower-case hexadecimal
+// characters.
+BRM_API CStringT<wchar_t> KMMD5Hex(const CStringT<wchar_t>& text);
+
+}  // namespace Brm
