@@ -78,7 +78,7 @@ CStringT<wchar_t>& BrmGUID::GetStr() {
 bool BrmGUID::GetByte(unsigned char* buffer, unsigned int* length) const {
   if (text_.IsEmpty() || !buffer || !length || *length < 16) return false;
   CStringT<wchar_t> braced(text_);
-  if (text_[0] != L'{') braced = CStringT<wchar_t>(L"{") + text_ + L"}";
+  if (text_.GetAt(0) != L'{') braced = CStringT<wchar_t>(L"{") + text_ + L"}";
   CLSID id;
   if (FAILED(::CLSIDFromString(braced.c_str(), &id))) return false;
   unsigned char bytes[16];
