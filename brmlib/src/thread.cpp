@@ -67,6 +67,7 @@ bool StartPlatformThread(size_t stackSize, PlatformThread::Delegate* delegate,
 
 IThread::IThread() = default;
 IThread::IThread(const IThread&) = default;
+IThread::~IThread() = default;
 
 // --- CThread ------------------------------------------------------------------
 

@@ -48,6 +48,25 @@ TEST(BrmFsRead, AFileOpenedForWritingOnlyByOthersIsStillRead) {
   EXPECT_EQ(out, "abc");
 }
 
+TEST(BrmFsRead, AFailedReadIsAFailureNotNulPadding) {
+  TempFolder temp;
+  const std::wstring path = temp / L"locked.bin";
+  TempFolder::WriteBytes(path, "0123456789");
+  HANDLE other = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  OVERLAPPED at = {};
+  ASSERT_TRUE(::LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK, 0, 10, 0, &at));
+  std::string out = "kept";
+  EXPECT_EQ(brm_fs_read(path.c_str(), out), 0);
+  EXPECT_EQ(out, "kept");
+  ::UnlockFileEx(other, 0, 10, 0, &at);
+  ::CloseHandle(other);
+  EXPECT_EQ(brm_fs_read(path.c_str(), out), 1);
+  EXPECT_EQ(out, "0123456789");
+}
+
 TEST(BrmFsWrite, TruncateOrOverwriteFromTheStart) {
   TempFolder temp;
   const std::wstring path = temp / L"w.txt";

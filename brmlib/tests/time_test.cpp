@@ -151,16 +151,20 @@ TEST(TimeTicks, HighResolutionClockIsExactAndMonotonic) {
     EXPECT_EQ(TimeTicks::GetQPCDriftMicroseconds(), 0);
     return;
   }
-  LARGE_INTEGER frequency, counter;
+  LARGE_INTEGER frequency, before, after;
   ::QueryPerformanceFrequency(&frequency);
-  ::QueryPerformanceCounter(&counter);
-  const int64_t expected = static_cast<int64_t>(
-      static_cast<long double>(counter.QuadPart) * 1000000.0L / frequency.QuadPart);
+  auto exact = [&](const LARGE_INTEGER& counter) {
+    return static_cast<int64_t>(static_cast<long double>(counter.QuadPart) * 1000000.0L /
+                                frequency.QuadPart);
+  };
+  ::QueryPerformanceCounter(&before);
   const TimeTicks high = TimeTicks::HighResNow();
-  // Microsecond exact against a wide reference (a single-precision ratio is
-  // off by seconds after hours of uptime).
-  EXPECT_GE(high.ToInternalValue(), expected);
-  EXPECT_LT(high.ToInternalValue() - expected, 100000);
+  ::QueryPerformanceCounter(&after);
+  // Exact to the microsecond: the reading lies between the two counters
+  // around it (a single-precision ratio is off by milliseconds once the
+  // counter is large).
+  EXPECT_GE(high.ToInternalValue(), exact(before));
+  EXPECT_LE(high.ToInternalValue(), exact(after));
   EXPECT_LE(high, TimeTicks::HighResNow());
   EXPECT_LT(TimeTicks::GetQPCDriftMicroseconds(), 1000000);
 }

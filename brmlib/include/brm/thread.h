@@ -20,15 +20,14 @@ typedef void* HANDLE;
 namespace Brm {
 
 // What a thread runs: ThreadProc's result becomes the thread's exit code.
+// Slot 0 is ThreadProc, slot 1 the virtual destructor.
 class BRM_API IThread {
 public:
   IThread();
   IThread(const IThread&);
   IThread& operator=(const IThread&) = default;
   virtual unsigned int ThreadProc() = 0;
-
-protected:
-  ~IThread() = default;  // not deleted through this interface
+  virtual ~IThread();
 };
 
 // A thread handle and id; it does not own the IThread it runs.
