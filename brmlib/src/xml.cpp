@@ -36,11 +36,31 @@ public:
     while (!AtEnd(pos) && IsSpace(pos)) ++pos;
   }
 
-  // The lexer of the element searches.
+  // The lexer of the element searches. A run of "/", "<" and "=" units
+  // applies only its last unit to a text token behind it (each unit reads
+  // the next token and keeps a non-text one unchanged); the run is walked in
+  // a loop so that a long run cannot exhaust the stack.
   Token<T> Next() {
     Token<T> token;
-    SkipSpace();
-    if (AtEnd(pos)) return token;
+    T prefix = 0;
+    for (;;) {
+      SkipSpace();
+      if (AtEnd(pos)) return token;
+      const T c = *pos;
+      if (c != '/' && c != '<' && c != '=') break;
+      prefix = c;
+      ++pos;
+    }
+    token = Base();
+    if (prefix && token.kind == kText) {
+      token.kind = prefix == '/' ? kSlash : (prefix == '<' ? kOpen : kEquals);
+    }
+    return token;
+  }
+
+  // A quoted word, a close token or a bare word at pos.
+  Token<T> Base() {
+    Token<T> token;
     const T c = *pos;
     if (c == '"' || c == '\'') {
       const T* start = pos + 1;
@@ -55,13 +75,6 @@ public:
       token.end = p;
       pos = p + 1;
       return token;
-    }
-    if (c == '/' || c == '<' || c == '=') {
-      ++pos;
-      Token<T> next = Next();
-      if (next.kind != kText) return next;
-      next.kind = c == '/' ? kSlash : (c == '<' ? kOpen : kEquals);
-      return next;
     }
     if (c == '>') {
       ++pos;

@@ -187,6 +187,24 @@ TEST(XmlWide, SameBehaviourAndExtendedWhiteSpace) {
   EXPECT_EQ(std::wstring(vb, ve), L"v");
 }
 
+TEST(XmlHostile, LongRunsAndTruncationEndWithoutAResult) {
+  for (char unit : {'<', '=', '/'}) {
+    const std::string run = "<a>" + std::string(1 << 20, unit) + "x";
+    EXPECT_EQ(Value(run), "<null>") << unit;
+    EXPECT_EQ(Node(run, "a"), "<null>") << unit;
+  }
+  const std::string deep = std::string(100000, '<') + "a>x</a>";
+  EXPECT_EQ(Value(deep), "x");
+  const std::string doc = "<r a='1'><p>text</p></r>";
+  for (size_t cut = 0; cut < doc.size(); ++cut) {
+    const std::string truncated = doc.substr(0, cut);
+    EXPECT_EQ(Value(truncated), "<null>") << cut;
+    // The child needs only its own end tag, not the parent's.
+    const bool childWhole = cut >= doc.find("</p>") + 4;
+    EXPECT_EQ(ChildAt(truncated, 0), childWhole ? "<p>text</p>" : "<null>") << cut;
+  }
+}
+
 TEST(XmlNarrow, HighBytesAreNotWhiteSpace) {
   const std::string doc = "<a>\xC3\xA9t\xC3\xA9 x</a>";
   EXPECT_EQ(Value(doc), "\xC3\xA9t\xC3\xA9 x");

@@ -27,7 +27,7 @@ typedef void (*BrmSearchCallback)(const BrmDir* entry, int depth, int* stop, voi
 
 // Reads the whole file into out: 1 on success; 0 when it cannot be opened or
 // read (out is then unchanged).
-BRM_API int brm_fs_read(const wchar_t* path, std::string& out);
+BRM_CAPI int brm_fs_read(const wchar_t* path, std::string& out);
 // Writes the bytes at the start of the file, created or emptied when
 // truncate is true, opened or created otherwise (a longer old file keeps its
 // tail). The bytes written; 0 when the file cannot be opened.
