@@ -14,16 +14,22 @@ if(BUILD_TESTING)
   set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine)
 endif()
 
+# _add_wine_program(<name> <main library> <sources...> [LIBS <libraries...>])
+# The Windows program behind a test or a benchmark.
+function(_add_wine_program name main_library)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "LIBS")
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+  project_target(${name})
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} ${main_library})
+endfunction()
+
 # add_wine_test(<name> <sources...> [LIBS <libraries...>])
 # A GoogleTest program (with GoogleMock's main) run by CTest under Wine.
 function(add_wine_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBS")
-  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
-  project_target(${name})
-  target_link_libraries(${name} PRIVATE ${arg_LIBS} deps::gmock_main)
+  _add_wine_program(${name} deps::gmock_main ${ARGN})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     FIXTURES_REQUIRED wine
@@ -40,10 +46,7 @@ function(add_wine_benchmark name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBS")
-  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
-  project_target(${name})
-  target_link_libraries(${name} PRIVATE ${arg_LIBS} deps::benchmark_main)
+  _add_wine_program(${name} deps::benchmark_main ${ARGN})
   add_custom_target(run_${name}
     COMMAND "${CMAKE_SOURCE_DIR}/scripts/wineprefix.sh" "${WINE_PREFIX}"
     COMMAND "${CMAKE_CROSSCOMPILING_EMULATOR}" "$<TARGET_FILE:${name}>"

@@ -22,8 +22,12 @@ inline int FormatInto(wchar_t* buffer, size_t size, const wchar_t* format, va_li
 }
 
 // The length of the output without its NUL; negative for a rejected format.
-inline int FormattedLength(const char* format, va_list args) { return _vscprintf(format, args); }
-inline int FormattedLength(const wchar_t* format, va_list args) { return _vscwprintf(format, args); }
+inline int FormattedLength(const char* format, va_list args) {
+  return _vscprintf(format, args);
+}
+inline int FormattedLength(const wchar_t* format, va_list args) {
+  return _vscwprintf(format, args);
+}
 
 }  // namespace crt
 }  // namespace Brm

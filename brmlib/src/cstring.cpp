@@ -18,7 +18,9 @@ namespace {
 
 constexpr size_t kNulTerminated = static_cast<size_t>(-1);
 
-bool IsBlank(unsigned int unit) { return unit == 9 || unit == 10 || unit == 13 || unit == 32; }
+bool IsBlank(unsigned int unit) {
+  return unit == 9 || unit == 10 || unit == 13 || unit == 32;
+}
 
 template <typename T>
 typename std::make_unsigned<T>::type Unsigned(T unit) {
@@ -32,22 +34,54 @@ std::basic_string<T> Ascii(const char* text) {
 }
 
 // The text functions by width.
-char* StrI(const char* b, const char* e, const char* p) { return brm_astr_stri(b, e, p); }
-wchar_t* StrI(const wchar_t* b, const wchar_t* e, const wchar_t* p) { return brm_wstr_stri(b, e, p); }
-char* RStrI(const char* b, const char* e, const char* p) { return brm_astr_rstri(b, e, p); }
-wchar_t* RStrI(const wchar_t* b, const wchar_t* e, const wchar_t* p) { return brm_wstr_rstri(b, e, p); }
-char* ChrI(const char* b, const char* e, char u) { return brm_astr_chri(b, e, u); }
-wchar_t* ChrI(const wchar_t* b, const wchar_t* e, wchar_t u) { return brm_wstr_chri(b, e, u); }
-void Lower(char* b, char* e) { brm_astr_lwr(b, e); }
-void Lower(wchar_t* b, wchar_t* e) { brm_wstr_lwr(b, e); }
-void Upper(char* b, char* e) { brm_astr_upr(b, e); }
-void Upper(wchar_t* b, wchar_t* e) { brm_wstr_upr(b, e); }
-int WildMatch(const char* t, const char* p, char s, int c) { return brm_astr_match(t, p, s, c); }
-int WildMatch(const wchar_t* t, const wchar_t* p, wchar_t s, int c) { return brm_wstr_match(t, p, s, c); }
-size_t Span(const char* t, const char* set) { return std::strspn(t, set); }
-size_t Span(const wchar_t* t, const wchar_t* set) { return std::wcsspn(t, set); }
-size_t CSpan(const char* t, const char* set) { return std::strcspn(t, set); }
-size_t CSpan(const wchar_t* t, const wchar_t* set) { return std::wcscspn(t, set); }
+char* StrI(const char* b, const char* e, const char* p) {
+  return brm_astr_stri(b, e, p);
+}
+wchar_t* StrI(const wchar_t* b, const wchar_t* e, const wchar_t* p) {
+  return brm_wstr_stri(b, e, p);
+}
+char* RStrI(const char* b, const char* e, const char* p) {
+  return brm_astr_rstri(b, e, p);
+}
+wchar_t* RStrI(const wchar_t* b, const wchar_t* e, const wchar_t* p) {
+  return brm_wstr_rstri(b, e, p);
+}
+char* ChrI(const char* b, const char* e, char u) {
+  return brm_astr_chri(b, e, u);
+}
+wchar_t* ChrI(const wchar_t* b, const wchar_t* e, wchar_t u) {
+  return brm_wstr_chri(b, e, u);
+}
+void Lower(char* b, char* e) {
+  brm_astr_lwr(b, e);
+}
+void Lower(wchar_t* b, wchar_t* e) {
+  brm_wstr_lwr(b, e);
+}
+void Upper(char* b, char* e) {
+  brm_astr_upr(b, e);
+}
+void Upper(wchar_t* b, wchar_t* e) {
+  brm_wstr_upr(b, e);
+}
+int WildMatch(const char* t, const char* p, char s, int c) {
+  return brm_astr_match(t, p, s, c);
+}
+int WildMatch(const wchar_t* t, const wchar_t* p, wchar_t s, int c) {
+  return brm_wstr_match(t, p, s, c);
+}
+size_t Span(const char* t, const char* set) {
+  return std::strspn(t, set);
+}
+size_t Span(const wchar_t* t, const wchar_t* set) {
+  return std::wcsspn(t, set);
+}
+size_t CSpan(const char* t, const char* set) {
+  return std::strcspn(t, set);
+}
+size_t CSpan(const wchar_t* t, const wchar_t* set) {
+  return std::wcscspn(t, set);
+}
 
 template <typename T, typename S>
 void SetText(CStringT<T>& target, size_t position, const S* source, size_t count) {
@@ -135,7 +169,9 @@ void _cstring_assign(CStringT<wchar_t>& target, const tagVARIANT& value, int con
   AssignVariant(target, value, convert);
 }
 
-void _cstring_vfmt(CStringT<char>& target, const char* format, va_list args) { FormatText(target, format, args); }
+void _cstring_vfmt(CStringT<char>& target, const char* format, va_list args) {
+  FormatText(target, format, args);
+}
 void _cstring_vfmt(CStringT<wchar_t>& target, const wchar_t* format, va_list args) {
   FormatText(target, format, args);
 }
@@ -177,6 +213,11 @@ CStringT<T>::CStringT(const YCHAR* text, size_t count) {
 }
 
 template <typename T>
+CStringT<T>::CStringT(const CRangeT<T>& range) {
+  *this += range;
+}
+
+template <typename T>
 CStringT<T>::~CStringT() {}
 
 // Assignment -----------------------------------------------------------------
@@ -214,6 +255,17 @@ CStringT<T>& CStringT<T>::operator=(const YCHAR* text) {
 template <typename T>
 CStringT<T>& CStringT<T>::operator=(const OtherStdString& text) {
   Assign(text);
+  return *this;
+}
+
+template <typename T>
+CStringT<T>& CStringT<T>::operator=(const CRangeT<T>& range) {
+  if (range.begin == nullptr || range.end <= range.begin) {
+    text_.clear();
+  } else {
+    // assign() copies correctly from a range of this string's own text.
+    text_.assign(range.begin, static_cast<size_t>(range.end - range.begin));
+  }
   return *this;
 }
 
@@ -417,7 +469,9 @@ T CStringT<T>::operator[](size_t index) const {
 
 template <typename T>
 void CStringT<T>::SetAt(size_t index, T unit) {
-  text_.at(index) = unit;
+  // Out of range is a caller error; it changes nothing rather than throw
+  // across the module boundary.
+  if (index < text_.size()) text_[index] = unit;
 }
 
 template <typename T>
@@ -577,7 +631,8 @@ int CStringT<T>::Remove(T unit) {
 
 template <typename T>
 int CStringT<T>::RemoveBlanks() {
-  const auto kept = std::remove_if(text_.begin(), text_.end(), [](T unit) { return IsBlank(Unsigned(unit)); });
+  const auto kept =
+      std::remove_if(text_.begin(), text_.end(), [](T unit) { return IsBlank(Unsigned(unit)); });
   const int removed = static_cast<int>(text_.end() - kept);
   text_.erase(kept, text_.end());
   return removed;

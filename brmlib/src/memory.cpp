@@ -9,6 +9,8 @@ const unsigned int kMinPoolSize = 4096;
 const unsigned int kLargeRequest = 4096;
 
 void* AllocLarge(BrmMemoryPool* pool, size_t length) {
+  // In a 32-bit build the header plus a length near 4 GiB would wrap.
+  if (length > SIZE_MAX - sizeof(BrmPoolLarge)) return nullptr;
   auto* header = static_cast<BrmPoolLarge*>(malloc(sizeof(BrmPoolLarge) + length));
   if (!header) return nullptr;
   header->data = header + 1;

@@ -24,14 +24,18 @@ int StringToInt64(const CStringT<char>& text, int64_t& out) {
   return 1;
 }
 
-void IntToString(int value, CStringT<wchar_t>& out) { out = std::to_wstring(value); }
+void IntToString(int value, CStringT<wchar_t>& out) {
+  out = std::to_wstring(value);
+}
 
 bool StringToInt(const CStringT<wchar_t>& text, int& out) {
   out = _wtoi(text.c_str());
   return out != 0 || text == L"0";
 }
 
-void BoolToString(int flag, CStringT<wchar_t>& out) { out = flag != 0 ? L"true" : L"false"; }
+void BoolToString(int flag, CStringT<wchar_t>& out) {
+  out = flag != 0 ? L"true" : L"false";
+}
 
 bool StringToBool(const CStringT<wchar_t>& text, int& out) {
   if (text == L"true") {

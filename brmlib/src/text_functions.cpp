@@ -6,9 +6,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
+#include <new>
 #include <string>
 
 #include "win_text.h"
@@ -17,8 +19,12 @@ namespace {
 
 // The lowered form used by the case-insensitive functions: the runtime's
 // tolower / towlower (ASCII letters only in the default locale).
-int Lowered(char unit) { return std::tolower(static_cast<unsigned char>(unit)); }
-wint_t Lowered(wchar_t unit) { return std::towlower(unit); }
+int Lowered(char unit) {
+  return std::tolower(static_cast<unsigned char>(unit));
+}
+wint_t Lowered(wchar_t unit) {
+  return std::towlower(unit);
+}
 
 template <typename T>
 bool IsBlank(T unit) {
@@ -180,7 +186,8 @@ const T* ToLong(const T* begin, const T* end, long* out, int base) {
     negative = *p == T('-');
     ++p;
   }
-  const bool hasX = Before(p, end) && *p == T('0') && Before(p + 1, end) && (p[1] == T('x') || p[1] == T('X'));
+  const bool hasX =
+      Before(p, end) && *p == T('0') && Before(p + 1, end) && (p[1] == T('x') || p[1] == T('X'));
   if (base == 0) {
     base = hasX ? 16 : (Before(p, end) && *p == T('0')) ? 8 : 10;
   }
@@ -217,7 +224,8 @@ const T* ToDouble(const T* begin, const T* end, double* out) {
   }
   // Significant digits (leading zeros dropped) and the decimal exponent
   // that applies to them read as an integer.
-  std::string digits;
+  char digits[kMaxSignificantDigits + 1];
+  size_t digitCount = 0;
   long long exponent = 0;
   bool anyDigit = false;
   bool point = false;
@@ -225,9 +233,9 @@ const T* ToDouble(const T* begin, const T* end, double* out) {
     if (IsDecimal(*p)) {
       anyDigit = true;
       if (point) --exponent;
-      if (digits.empty() && *p == T('0')) continue;
-      if (digits.size() < kMaxSignificantDigits) {
-        digits.push_back(static_cast<char>(*p));
+      if (digitCount == 0 && *p == T('0')) continue;
+      if (digitCount < kMaxSignificantDigits) {
+        digits[digitCount++] = static_cast<char>(*p);
       } else {
         ++exponent;  // a digit dropped from the far tail
       }
@@ -252,14 +260,18 @@ const T* ToDouble(const T* begin, const T* end, double* out) {
     exponent += negativeExponent ? -written : written;
   }
   double value = 0.0;
-  if (!digits.empty()) {
+  if (digitCount != 0) {
+    digits[digitCount] = 0;
     // The magnitude is about 10^(exponent + number of digits).
-    const long long magnitude = exponent + static_cast<long long>(digits.size());
+    const long long magnitude = exponent + static_cast<long long>(digitCount);
     if (magnitude > kExponentLimit) {
       value = HUGE_VAL;
     } else if (magnitude >= -kExponentLimit) {
-      const std::string text = digits + "e" + std::to_string(exponent);
-      value = std::strtod(text.c_str(), nullptr);
+      // The runtime's correctly rounded conversion of "<digits>e<exponent>"
+      // (no decimal point, so no locale takes part).
+      char text[kMaxSignificantDigits + 32];
+      std::snprintf(text, sizeof(text), "%se%lld", digits, exponent);
+      value = std::strtod(text, nullptr);
     }
   }
   *out = negative ? -value : value;
@@ -323,16 +335,22 @@ bool IsContinuation(unsigned char byte, unsigned char low = 0x80, unsigned char 
 
 }  // namespace
 
-char* brm_astr_chri(const char* begin, const char* end, char unit) { return ChrI(begin, end, unit, false); }
+char* brm_astr_chri(const char* begin, const char* end, char unit) {
+  return ChrI(begin, end, unit, false);
+}
 wchar_t* brm_wstr_chri(const wchar_t* begin, const wchar_t* end, wchar_t unit) {
   return ChrI(begin, end, unit, false);
 }
-char* brm_astr_rchri(const char* begin, const char* end, char unit) { return ChrI(begin, end, unit, true); }
+char* brm_astr_rchri(const char* begin, const char* end, char unit) {
+  return ChrI(begin, end, unit, true);
+}
 wchar_t* brm_wstr_rchri(const wchar_t* begin, const wchar_t* end, wchar_t unit) {
   return ChrI(begin, end, unit, true);
 }
 
-char* brm_astr_stri(const char* begin, const char* end, const char* pattern) { return StrI(begin, end, pattern); }
+char* brm_astr_stri(const char* begin, const char* end, const char* pattern) {
+  return StrI(begin, end, pattern);
+}
 wchar_t* brm_wstr_stri(const wchar_t* begin, const wchar_t* end, const wchar_t* pattern) {
   return StrI(begin, end, pattern);
 }
@@ -343,10 +361,18 @@ wchar_t* brm_wstr_rstri(const wchar_t* begin, const wchar_t* end, const wchar_t*
   return RStrI(begin, end, pattern);
 }
 
-void brm_astr_upr(char* begin, char* end) { ChangeCase(begin, end, 'a', 'A'); }
-void brm_wstr_upr(wchar_t* begin, wchar_t* end) { ChangeCase(begin, end, L'a', L'A'); }
-void brm_astr_lwr(char* begin, char* end) { ChangeCase(begin, end, 'A', 'a'); }
-void brm_wstr_lwr(wchar_t* begin, wchar_t* end) { ChangeCase(begin, end, L'A', L'a'); }
+void brm_astr_upr(char* begin, char* end) {
+  ChangeCase(begin, end, 'a', 'A');
+}
+void brm_wstr_upr(wchar_t* begin, wchar_t* end) {
+  ChangeCase(begin, end, L'a', L'A');
+}
+void brm_astr_lwr(char* begin, char* end) {
+  ChangeCase(begin, end, 'A', 'a');
+}
+void brm_wstr_lwr(wchar_t* begin, wchar_t* end) {
+  ChangeCase(begin, end, L'A', L'a');
+}
 
 size_t brm_astr_ncpy(char* dst, size_t capacity, const char* src, size_t count) {
   return NCpy(dst, capacity, src, count);
@@ -361,11 +387,21 @@ size_t brm_wstr_ncat(wchar_t* dst, size_t capacity, const wchar_t* src, size_t c
   return NCat(dst, capacity, src, count);
 }
 
+// The lowered copies need memory; without it there is no match (no
+// exception leaves the library).
 int brm_astr_match(const char* text, const char* patterns, char separator, int caseSensitive) {
-  return Match(text, patterns, separator, caseSensitive);
+  try {
+    return Match(text, patterns, separator, caseSensitive);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
 }
 int brm_wstr_match(const wchar_t* text, const wchar_t* patterns, wchar_t separator, int caseSensitive) {
-  return Match(text, patterns, separator, caseSensitive);
+  try {
+    return Match(text, patterns, separator, caseSensitive);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
 }
 
 int brm_str_u8extent(const char* p, size_t available) {
@@ -395,7 +431,9 @@ const char* brm_str_tol(const char* begin, const char* end, long* out, int base)
 const wchar_t* brm_str_tol(const wchar_t* begin, const wchar_t* end, long* out, int base) {
   return ToLong(begin, end, out, base);
 }
-const char* brm_str_tod(const char* begin, const char* end, double* out) { return ToDouble(begin, end, out); }
+const char* brm_str_tod(const char* begin, const char* end, double* out) {
+  return ToDouble(begin, end, out);
+}
 const wchar_t* brm_str_tod(const wchar_t* begin, const wchar_t* end, double* out) {
   return ToDouble(begin, end, out);
 }
@@ -403,11 +441,16 @@ const wchar_t* brm_str_tod(const wchar_t* begin, const wchar_t* end, double* out
 size_t brm_range_spliteline(const Brm::CStrRangeT<char>& text, size_t start, Brm::CStrRangeT<char>* line) {
   return SplitLine(text, start, line);
 }
-size_t brm_range_spliteline(const Brm::CStrRangeT<wchar_t>& text, size_t start, Brm::CStrRangeT<wchar_t>* line) {
+size_t brm_range_spliteline(const Brm::CStrRangeT<wchar_t>& text, size_t start,
+                            Brm::CStrRangeT<wchar_t>* line) {
   return SplitLine(text, start, line);
 }
-int brm_range_spliteline(const char* text, RANGE range, RANGE* out) { return SplitLine(text, range, out); }
-int brm_range_spliteline(const wchar_t* text, RANGE range, RANGE* out) { return SplitLine(text, range, out); }
+int brm_range_spliteline(const char* text, RANGE range, RANGE* out) {
+  return SplitLine(text, range, out);
+}
+int brm_range_spliteline(const wchar_t* text, RANGE range, RANGE* out) {
+  return SplitLine(text, range, out);
+}
 
 void brm_urlenc(const char* src, char* dst, size_t length) {
   static const char kHex[] = "0123456789abcdef";

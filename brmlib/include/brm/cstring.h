@@ -5,9 +5,10 @@
 // width; there is no sharing and no reference counting. Every member is
 // exported from Brmlib.dll and defined there only, so a string's storage is
 // always allocated, grown and freed by Brmlib's code, whichever module holds
-// the object. Callers embed strings by value and may derive from the class
-// (the derived class must add no data when it relies on the base's copy
-// assignment and destructor).
+// the object. Callers embed strings by value and may derive from the class;
+// a derived class that adds no data can share the base's destructor and
+// copy assignment (the destructor is virtual, so deleting through a pointer
+// to the base is correct).
 //
 // Lengths and positions count units of the class's own width. Conversions
 // between the two widths inside the class always use the system ANSI code
@@ -17,8 +18,8 @@
 // out-of-memory surfaces as std::bad_alloc and is not caught here.
 #pragma once
 
-// windows.h also renames FormatMessage and LoadString below to their W
-// forms; including it here makes that renaming the same in every module.
+// windows.h renames the members FormatMessage and LoadString below to their
+// W forms; including it here makes that renaming the same in every module.
 #include <windows.h>
 
 #include <cstdarg>
@@ -76,6 +77,9 @@ class BRM_API CStringT {
   CStringT(const OtherStdString& text);
   CStringT(const YCHAR* text);
   CStringT(const YCHAR* text, size_t count);
+  // The units of a range (of another string); a null range gives an empty
+  // string.
+  CStringT(const CRangeT<T>& range);
   virtual ~CStringT();
 
   // Assignment. A null pointer empties the string; one unit (even NUL)
@@ -86,6 +90,7 @@ class BRM_API CStringT {
   CStringT& operator=(const StdString& text);
   CStringT& operator=(const YCHAR* text);
   CStringT& operator=(const OtherStdString& text);
+  CStringT& operator=(const CRangeT<T>& range);
   void Assign(T unit);
   void Assign(const T* text);
   void Assign(const T* text, size_t count);
@@ -133,7 +138,7 @@ class BRM_API CStringT {
   // 0 <= index <= length (at length: the terminating NUL).
   T GetAt(size_t index) const;
   T operator[](size_t index) const;
-  // 0 <= index < length; outside it std::out_of_range is thrown.
+  // 0 <= index < length; outside it nothing changes.
   void SetAt(size_t index, T unit);
   void Swap(StdString& other);
 

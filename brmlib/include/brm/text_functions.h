@@ -80,7 +80,8 @@ BRM_CAPI size_t brm_wstr_ncat(wchar_t* dst, size_t capacity, const wchar_t* src,
 // text. Case-sensitive when `caseSensitive` is non-zero, else both sides
 // are lowered first.
 BRM_CAPI int brm_astr_match(const char* text, const char* patterns, char separator, int caseSensitive);
-BRM_CAPI int brm_wstr_match(const wchar_t* text, const wchar_t* patterns, wchar_t separator, int caseSensitive);
+BRM_CAPI int brm_wstr_match(const wchar_t* text, const wchar_t* patterns, wchar_t separator,
+                            int caseSensitive);
 
 // Length (1-4) of the UTF-8 sequence at `p` judged from its lead byte, or 0
 // when fewer than that many non-NUL bytes are available or the lead byte is
@@ -107,7 +108,8 @@ BRM_API const wchar_t* brm_str_tod(const wchar_t* begin, const wchar_t* end, dou
 // text up to (not including) the next CR, LF or CR LF, or to the end.
 // Returns the offset of the next line, or 0 when start is at or beyond the
 // end (a NUL at `start` ends the text too).
-BRM_API size_t brm_range_spliteline(const Brm::CStrRangeT<char>& text, size_t start, Brm::CStrRangeT<char>* line);
+BRM_API size_t brm_range_spliteline(const Brm::CStrRangeT<char>& text, size_t start,
+                                    Brm::CStrRangeT<char>* line);
 BRM_API size_t brm_range_spliteline(const Brm::CStrRangeT<wchar_t>& text, size_t start,
                                     Brm::CStrRangeT<wchar_t>* line);
 // Line splitting over a NUL-terminated text by indexes: walks from

@@ -4,7 +4,8 @@
 #
 # The generated code gives, for every message of the schema, DropUnknownFields
 # (which empties the unknown-field store of the message and of every message it
-# holds) and the list of default instances in declaration order. It depends on
+# holds), its index in declaration order, the numbers and types of its
+# message-typed fields, and the list of default instances. It depends on
 # the layout of meeting.proto: one declaration per line, nested enums and
 # messages opened with "enum X {" / "message X {" and closed with "}".
 cmake_minimum_required(VERSION 3.25)
@@ -51,10 +52,11 @@ foreach(line IN LISTS lines)
     list(APPEND stack "enum")
   elseif(line MATCHES "^[ ]*}")
     list(POP_BACK stack)
-  elseif(line MATCHES "^[ ]*(optional|required|repeated) ([A-Za-z0-9_.]+) ([A-Za-z0-9_]+) = ")
+  elseif(line MATCHES "^[ ]*(optional|required|repeated) ([A-Za-z0-9_.]+) ([A-Za-z0-9_]+) = ([0-9]+)")
     set(label "${CMAKE_MATCH_1}")
     set(type "${CMAKE_MATCH_2}")
     set(name "${CMAKE_MATCH_3}")
+    set(number "${CMAKE_MATCH_4}")
     if(type IN_LIST scalars OR type IN_LIST enums)
       continue()
     endif()
@@ -66,6 +68,8 @@ foreach(line IN LISTS lines)
     elseif(NOT type IN_LIST classes)
       message(FATAL_ERROR "meeting.proto: unknown type ${type} of ${owner}.${name}")
     endif()
+    list(FIND classes "${type}" target)
+    list(APPEND links_${owner} "${number}:${target}")
     string(TOLOWER "${name}" accessor)
     if(accessor IN_LIST keywords)
       string(APPEND accessor "_")
@@ -87,7 +91,20 @@ endforeach()
 set(decls "")
 set(defs "")
 set(instances "")
+set(indexes "")
+set(link_rows "")
+set(link_starts "")
+set(link_count 0)
+set(index 0)
 foreach(cls IN LISTS classes)
+  string(APPEND indexes "constexpr int SchemaMessageIndex(const ${cls}*) { return ${index}; }\n")
+  math(EXPR index "${index} + 1")
+  string(APPEND link_starts "    ${link_count},\n")
+  foreach(link IN LISTS links_${cls})
+    string(REPLACE ":" ", " link "${link}")
+    string(APPEND link_rows "    {${link}},\n")
+    math(EXPR link_count "${link_count} + 1")
+  endforeach()
   string(APPEND decls "void DropUnknownFields(${cls}* message);\n")
   string(APPEND defs
     "void DropUnknownFields(${cls}* message) {\n"
@@ -97,6 +114,7 @@ foreach(cls IN LISTS classes)
   string(APPEND instances "      &${cls}::default_instance(),\n")
 endforeach()
 list(LENGTH classes count)
+string(APPEND link_starts "    ${link_count},\n")
 
 set(header "// Generated from meeting.proto by GenerateSchemaWalk.cmake. Do not edit.
 #pragma once
@@ -113,6 +131,20 @@ inline constexpr std::size_t kMeetingSchemaMessageCount = ${count};
 // The default instance of every message, in declaration order (an outer
 // message before the messages nested in it).
 const google::protobuf::MessageLite* const* MeetingSchemaDefaultInstances();
+
+// Index of each message in declaration order.
+${indexes}
+// A message-typed field: its number and the index of its type.
+struct SchemaMessageField {
+  int number;
+  int type;
+};
+
+// The message-typed fields of message i are
+// kSchemaMessageFields[kSchemaMessageFieldStart[i]] up to
+// kSchemaMessageFields[kSchemaMessageFieldStart[i + 1]] (exclusive).
+extern const SchemaMessageField kSchemaMessageFields[];
+extern const int kSchemaMessageFieldStart[kMeetingSchemaMessageCount + 1];
 
 // Empties the unknown-field store of the message and of every message below
 // it. The generated classes keep what a parse skipped; the schema's readers
@@ -137,6 +169,12 @@ void DropOwnUnknownFields(Message* message) {
 }
 
 }  // namespace
+
+const SchemaMessageField kSchemaMessageFields[] = {
+${link_rows}};
+
+const int kSchemaMessageFieldStart[kMeetingSchemaMessageCount + 1] = {
+${link_starts}};
 
 const google::protobuf::MessageLite* const* MeetingSchemaDefaultInstances() {
   static const google::protobuf::MessageLite* const instances[] = {

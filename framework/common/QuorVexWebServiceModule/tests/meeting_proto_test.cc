@@ -2,6 +2,7 @@
 // and the written form.
 #include "meeting.pb.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>

@@ -86,6 +86,35 @@ TEST(SchemaReader, UndeclaredNumbersOfTheRecordsAreSkipped) {
   }
 }
 
+TEST(SchemaReader, FieldNumberZeroIsSkippedLikeAnyUndeclaredNumber) {
+  // (Field 0 with the varint wire type is the zero tag, which ends a message.)
+  for (const std::string& zero : {WireBytes().Fixed64(0, 1).str(),
+                                  WireBytes().Bytes(0, "x").str(), WireBytes().Fixed32(0, 1).str(),
+                                  WireBytes().Tag(0, kStartGroup).Varint(1, 1).Tag(0, kEndGroup).str()}) {
+    const std::string bytes = WireBytes()
+                                  .Bytes(4, "before")
+                                  .Raw(zero)
+                                  .Message(134, WireBytes().Raw(zero).Varint(3, 7))
+                                  .Varint(8, 30)
+                                  .str();
+    const auto meeting = Read<proto::MeetingProto>(bytes);
+    EXPECT_EQ("before", meeting.subject());
+    EXPECT_EQ(7, meeting.meeting_auth().auth_type());
+    EXPECT_EQ(30, meeting.duration());
+  }
+}
+
+TEST(SchemaReader, NestingIsLimitedTo64Levels) {
+  const auto nested_groups = [](int depth) {
+    WireBytes bytes;
+    for (int i = 0; i < depth; ++i) bytes.Tag(99, kStartGroup);
+    for (int i = 0; i < depth; ++i) bytes.Tag(99, kEndGroup);
+    return bytes.Varint(8, 30).str();
+  };
+  EXPECT_EQ(30, Read<proto::MeetingProto>(nested_groups(64)).duration());
+  Read<proto::MeetingProto>(nested_groups(65), false);
+}
+
 TEST(SchemaReader, KnownFieldWithAnotherWireTypeIsSkippedAndStaysUnset) {
   struct Case {
     const char* what;

@@ -1,6 +1,7 @@
 // Registration of the schema and the declaration order of its messages.
 #include "schema_registration.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
