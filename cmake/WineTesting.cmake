@@ -31,7 +31,9 @@ function(add_wine_test name)
   endif()
   _add_wine_program(${name} deps::gmock_main ${ARGN})
   add_test(NAME ${name} COMMAND ${name})
+  # A hung program fails its test instead of holding up the whole run.
   set_tests_properties(${name} PROPERTIES
+    TIMEOUT 180
     FIXTURES_REQUIRED wine
     WORKING_DIRECTORY "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
 endfunction()

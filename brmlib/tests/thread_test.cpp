@@ -54,11 +54,16 @@ TEST(CThread, CreateByRunsAPlainFunction) {
 class BlockingBody : public Brm::IThread {
 public:
   unsigned int ThreadProc() override {
+    ::SetEvent(started);
     ::WaitForSingleObject(release, INFINITE);
     return 0;
   }
+  HANDLE started = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  ~BlockingBody() { ::CloseHandle(release); }
+  ~BlockingBody() {
+    ::CloseHandle(started);
+    ::CloseHandle(release);
+  }
 };
 
 TEST(CThread, DetachKeepsTheIdButNotTheHandle) {
@@ -77,6 +82,9 @@ TEST(CThread, KillEndsARunningThread) {
   BlockingBody body;
   Brm::CThread thread;
   ASSERT_EQ(thread.Create(&body), 1);
+  // Killed while still starting, the thread could take the loader lock with
+  // it and block every later thread of the process; kill it once it waits.
+  ASSERT_EQ(::WaitForSingleObject(body.started, 5000), WAIT_OBJECT_0);
   thread.Kill();
   EXPECT_EQ(thread.IsValid(), 0);
   EXPECT_EQ(thread.IsRunning(), 0);
