@@ -7,6 +7,8 @@
 #include <atomic>
 #include <thread>
 
+#include "wait_until.h"
+
 namespace {
 
 TEST(CAtomicInt, ResultsOfEachOperation) {
@@ -71,27 +73,40 @@ TEST(CEvent, SignalWithoutWaiterIsLost) {
   EXPECT_EQ(event.Lock(10), SYNC_TIMEOUT);
 }
 
-// Waits until `count` threads have announced that they are about to wait,
-// then gives them a moment to reach the wait itself.
-void WaitForEntered(const std::atomic<int>& entered, int count) {
-  for (int i = 0; i < 2000 && entered.load() < count; ++i) ::Sleep(1);
-  ::Sleep(20);  // let them reach the wait itself
+// Reads how many threads a CEvent or CState counts as waiting. A waiter is
+// counted before its wait begins, and a wake-up is owed to every counted
+// waiter, so a test that signals once the count is reached cannot lose the
+// wake-up to a thread that is slow to start on a loaded machine.
+template <typename Waitable>
+class Observed : public Waitable {
+public:
+  using Waitable::Waitable;
+  long Waiting() {
+    this->guard_.Lock();
+    const long count = this->waiters_;
+    this->guard_.Unlock();
+    return count;
+  }
+};
+
+template <typename Waitable>
+bool WaitForWaiters(Observed<Waitable>& waitable, long count) {
+  return WaitUntil([&] { return waitable.Waiting() >= count; });
 }
 
 TEST(CEvent, SignalWakesExactlyOneWaiter) {
-  Brm::CEvent event;
-  std::atomic<int> entered{0}, woken{0};
+  Observed<Brm::CEvent> event;
+  std::atomic<int> woken{0};
   std::thread waiters[2];
   for (auto& t : waiters) {
     t = std::thread([&] {
-      ++entered;
       if (event.Lock(5000) == SYNC_OK) ++woken;
     });
   }
-  WaitForEntered(entered, 2);
+  EXPECT_TRUE(WaitForWaiters(event, 2));
   event.Signal();
-  for (int i = 0; i < 500 && woken.load() < 1; ++i) ::Sleep(1);
-  ::Sleep(50);
+  EXPECT_TRUE(WaitUntil([&] { return woken.load() >= 1; }));
+  ::Sleep(50);  // room for a wrong second wake-up to show
   EXPECT_EQ(woken.load(), 1);
   event.Signal();
   for (auto& t : waiters) t.join();
@@ -100,7 +115,7 @@ TEST(CEvent, SignalWakesExactlyOneWaiter) {
 }
 
 struct SuspendedWaiter {
-  Brm::CEvent* event;
+  Observed<Brm::CEvent>* event;
   ESyncRet result;
 };
 
@@ -113,11 +128,12 @@ DWORD WINAPI WaitOnEvent(void* param) {
 TEST(CEvent, SignalReachesAWaiterThatIsSuspendedAtThatMoment) {
   // Suspending a waiting thread takes it out of its wait (a kernel APC); a
   // PulseEvent in that moment would be lost and leave the waiter hanging.
-  Brm::CEvent event;
+  Observed<Brm::CEvent> event;
   SuspendedWaiter waiter{&event, SYNC_FAILED};
   HANDLE thread = ::CreateThread(nullptr, 0, WaitOnEvent, &waiter, 0, nullptr);
   ASSERT_NE(thread, nullptr);
-  ::Sleep(50);
+  EXPECT_TRUE(WaitForWaiters(event, 1));
+  ::Sleep(20);  // into the wait itself, where the suspension interrupts it
   ::SuspendThread(thread);
   event.Signal();
   ::ResumeThread(thread);
@@ -139,19 +155,18 @@ TEST(CState, SignalledUntilUnsignal) {
 }
 
 TEST(CState, PulseWakesEveryWaiterAndLeavesItNonSignalled) {
-  Brm::CState state;
+  Observed<Brm::CState> state;
   state.Pulse();  // nobody waits: nothing changes
   EXPECT_EQ(state.IsSignaled(), 0);
 
-  std::atomic<int> entered{0}, woken{0};
+  std::atomic<int> woken{0};
   std::thread waiters[3];
   for (auto& t : waiters) {
     t = std::thread([&] {
-      ++entered;
       if (state.Lock(5000) == SYNC_OK) ++woken;
     });
   }
-  WaitForEntered(entered, 3);
+  EXPECT_TRUE(WaitForWaiters(state, 3));
   state.Pulse();
   for (auto& t : waiters) t.join();
   EXPECT_EQ(woken.load(), 3);

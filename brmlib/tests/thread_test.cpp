@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "wait_until.h"
+
 namespace {
 
 class Body : public Brm::IThread {
@@ -70,12 +72,17 @@ TEST(CThread, DetachKeepsTheIdButNotTheHandle) {
   BlockingBody body;
   Brm::CThread thread;
   ASSERT_EQ(thread.Create(&body), 1);
+  ASSERT_EQ(::WaitForSingleObject(body.started, 5000), WAIT_OBJECT_0);
+  // A handle of our own, so that the body outlives the thread that uses it.
+  HANDLE running = ::OpenThread(SYNCHRONIZE, FALSE, static_cast<DWORD>(thread.IsValid()));
+  ASSERT_NE(running, nullptr);
   EXPECT_EQ(thread.IsRunning(), 1);
   thread.Detach();
   EXPECT_NE(thread.IsValid(), 0);
   EXPECT_EQ(thread.IsRunning(), 0);
   ::SetEvent(body.release);
-  ::Sleep(20);
+  EXPECT_EQ(::WaitForSingleObject(running, 5000), WAIT_OBJECT_0);
+  ::CloseHandle(running);
 }
 
 TEST(CThread, KillEndsARunningThread) {
@@ -96,8 +103,7 @@ TEST(CThread, RunningStateFollowsTheThread) {
   ASSERT_EQ(thread.Create(&body), 1);
   EXPECT_EQ(thread.IsRunning(), 1);
   ::SetEvent(body.release);
-  for (int i = 0; i < 1000 && thread.IsRunning(); ++i) ::Sleep(1);
-  EXPECT_EQ(thread.IsRunning(), 0);
+  EXPECT_TRUE(WaitUntil([&] { return thread.IsRunning() == 0; }));
   EXPECT_NE(thread.IsValid(), 0);  // still valid until Join
   thread.Join();
 }
@@ -128,7 +134,7 @@ TEST(CRefThread, LastReleaseOnItsOwnThreadDeletesIt) {
   EXPECT_EQ(thread->Release(), 1);  // the running thread still holds one
   EXPECT_EQ(g_refDeletedOn.load(), 0);
   ::SetEvent(go);
-  for (int i = 0; i < 2000 && g_refDeletedOn.load() == 0; ++i) ::Sleep(1);
+  EXPECT_TRUE(WaitUntil([] { return g_refDeletedOn.load() != 0; }));
   EXPECT_EQ(g_refDeletedOn.load(), threadId);
   ::CloseHandle(go);
 }
@@ -140,8 +146,7 @@ TEST(CRefThread, CreatorsReleaseDeletesAFinishedThread) {
   EXPECT_EQ(thread->AddRef(), 2);
   EXPECT_EQ(thread->Release(), 1);
   ASSERT_EQ(thread->Create(), 1);
-  for (int i = 0; i < 2000 && thread->IsRunning(); ++i) ::Sleep(1);
-  ::Sleep(10);
+  ASSERT_TRUE(WaitUntil([&] { return thread->IsRunning() == 0; }));
   EXPECT_EQ(g_refDeletedOn.load(), 0);
   EXPECT_EQ(thread->Release(), 0);
   EXPECT_EQ(g_refDeletedOn.load(), static_cast<int>(::GetCurrentThreadId()));
@@ -166,14 +171,14 @@ TEST(PlatformThread, JoinableAndNonJoinableThreadsRun) {
 
     Delegate detached;
     ASSERT_TRUE(Brm::PlatformThread::CreateNonJoinable(stack, &detached));
-    for (int i = 0; i < 2000 && detached.ranOn.load() == 0; ++i) Brm::PlatformThread::Sleep(1);
-    EXPECT_NE(detached.ranOn.load(), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return detached.ranOn.load() != 0; }));
   }
   EXPECT_EQ(Brm::PlatformThread::CurrentId(), ::GetCurrentThreadId());
   Brm::PlatformThread::YieldCurrentThread();
   Brm::PlatformThread::SetName("ignored");
   Brm::CThread::Yield();
   Brm::CThread::Sleep(0);
+  Brm::PlatformThread::Sleep(1);
 }
 
 }  // namespace
