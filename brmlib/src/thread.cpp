@@ -75,15 +75,11 @@ CThread::CThread() : handle_(nullptr), id_(0) {}
 CThread::~CThread() { Detach(); }
 
 void CThread::Adopt(HANDLE handle, unsigned int id) {
-  if (!handle) {
-    handle_ = nullptr;
-    return;
-  }
   // The thread that the old handle named goes on running; only our handle
-  // to it is released, so that it does not leak.
+  // to it is released, so that it does not leak (after a failed start too).
   if (handle_) ::CloseHandle(handle_);
   handle_ = handle;
-  id_ = id;
+  if (handle) id_ = id;
 }
 
 int CThread::Create(IThread* body) {
@@ -165,13 +161,10 @@ int CRefThread::Create() {
   AddRef();
   unsigned id = 0;
   auto handle = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, RunRefThread, this, 0, &id));
-  if (!handle) return 0;
   // The thread may already have released its reference; our own reference
   // keeps the object alive while the handle is stored.
-  if (handle_) ::CloseHandle(handle_);
-  handle_ = handle;
-  id_ = id;
-  return 1;
+  Adopt(handle, id);
+  return handle ? 1 : 0;
 }
 
 void* CRefThread::operator new(size_t size) { return CObject::operator new(size); }

@@ -55,13 +55,16 @@ public:
   static void Yield();
 
 protected:
+  // Closes a held handle, then holds `handle`; the id is replaced only when
+  // `handle` is a thread (a failed start keeps it).
+  void Adopt(HANDLE handle, unsigned int id);
+
   HANDLE handle_;
   unsigned int id_;
 
 private:
   CThread(const CThread&);
   CThread& operator=(const CThread&);
-  void Adopt(HANDLE handle, unsigned int id);
 };
 
 // Base of heap objects allocated from the C run-time heap.
