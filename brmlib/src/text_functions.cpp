@@ -176,16 +176,23 @@ int DigitValue(T unit) {
   return 99;
 }
 
+// Passes over leading blanks and one sign; tells whether the sign was '-'.
+template <typename T>
+const T* SkipBlanksAndSign(const T* p, const T* end, bool* negative) {
+  while (Before(p, end) && IsBlank(*p)) ++p;
+  *negative = false;
+  if (Before(p, end) && (*p == T('-') || *p == T('+'))) {
+    *negative = *p == T('-');
+    ++p;
+  }
+  return p;
+}
+
 template <typename T>
 const T* ToLong(const T* begin, const T* end, long* out, int base) {
   if (base == 1 || base < 0 || base > 36 || begin == nullptr) return begin;
-  const T* p = begin;
-  while (Before(p, end) && IsBlank(*p)) ++p;
   bool negative = false;
-  if (Before(p, end) && (*p == T('-') || *p == T('+'))) {
-    negative = *p == T('-');
-    ++p;
-  }
+  const T* p = SkipBlanksAndSign(begin, end, &negative);
   const bool hasX =
       Before(p, end) && *p == T('0') && Before(p + 1, end) && (p[1] == T('x') || p[1] == T('X'));
   if (base == 0) {
@@ -215,13 +222,8 @@ constexpr long long kExponentLimit = 400;
 template <typename T>
 const T* ToDouble(const T* begin, const T* end, double* out) {
   if (begin == nullptr) return nullptr;
-  const T* p = begin;
-  while (Before(p, end) && IsBlank(*p)) ++p;
   bool negative = false;
-  if (Before(p, end) && (*p == T('-') || *p == T('+'))) {
-    negative = *p == T('-');
-    ++p;
-  }
+  const T* p = SkipBlanksAndSign(begin, end, &negative);
   // Significant digits (leading zeros dropped) and the decimal exponent
   // that applies to them read as an integer.
   char digits[kMaxSignificantDigits + 1];
