@@ -6,6 +6,8 @@
 #include <time.h>
 #include <wchar.h>
 
+#include <exception>
+
 #include <brm/file.h>
 #include <brm/fs.h>
 
@@ -66,7 +68,16 @@ int brm_fs_read(const wchar_t* path, std::string& out) {
   if (!file.OpenExisting(path, Brm::CFile::ACCESS_READ)) return 0;
   HANDLE handle = static_cast<void*>(file);
   const int64_t size = file.GetSize();
-  std::string data(static_cast<size_t>(size > 0 ? size : 0), '\0');
+  std::string data;
+  // A file larger than this process can hold (a 32-bit build, a short heap)
+  // is a failure: not a truncated read reported as whole, and no exception
+  // leaving the library.
+  if (size > 0 && static_cast<uint64_t>(size) > data.max_size()) return 0;
+  try {
+    data.assign(static_cast<size_t>(size > 0 ? size : 0), '\0');
+  } catch (const std::exception&) {
+    return 0;
+  }
   size_t total = 0;
   while (total < data.size()) {
     const size_t left = data.size() - total;
