@@ -60,26 +60,30 @@ std::wstring ShellFolder(int csidl, bool create) {
   return path;
 }
 
+std::wstring Text(const CStringT<wchar_t>& s) { return std::wstring(s.c_str(), s.GetLength()); }
+
 std::wstring ProductHome() {
-  const CStringT<wchar_t> home = CFileName::GetCurrProductHomeString();
-  return std::wstring(home.c_str(), home.GetLength());
+  return Text(CFileName::GetCurrProductHomeString());
 }
 
-// The data folder name, worked out once per process on the first use.
+// The data folder name, worked out once per process on the first use (a
+// local static, so that two threads asking first do not race).
 const std::wstring& DataFolderName() {
-  static bool decided = false;
-  static std::wstring name = L"data";
-  if (!decided) {
-    decided = true;
+  static const std::wstring name = [] {
     if (const CommandLine* line = CommandLine::ForCurrentProcess()) {
       const std::string value = line->GetSwitchValueASCII("data");
-      if (!value.empty()) {
-        const CStringT<wchar_t> wide(value);
-        name.assign(wide.c_str(), wide.GetLength());
-      }
+      if (!value.empty()) return Text(CStringT<wchar_t>(value));
     }
-  }
+    return std::wstring(L"data");
+  }();
   return name;
+}
+
+// A system folder that fits MAX_PATH units, or the empty text.
+std::wstring SystemFolder(UINT(WINAPI* get)(LPWSTR, UINT)) {
+  wchar_t buffer[MAX_PATH];
+  const UINT length = get(buffer, MAX_PATH);
+  return length == 0 || length >= MAX_PATH ? std::wstring() : std::wstring(buffer, length);
 }
 
 std::wstring ShortPath(const std::wstring& path) {
@@ -93,8 +97,6 @@ bool CreateEmptyFile(const std::wstring& path) {
   CFile file;
   return file.CreateAlways(path.c_str(), CFile::ACCESS_WRITE) != 0;
 }
-
-std::wstring Text(const CStringT<wchar_t>& s) { return std::wstring(s.c_str(), s.GetLength()); }
 
 }  // namespace
 
@@ -199,25 +201,9 @@ void CFileName::GetTempPathW() {
   Assign(path.c_str(), path.size());
 }
 
-void CFileName::GetSystemDirectoryW() {
-  wchar_t buffer[MAX_PATH];
-  const UINT length = ::GetSystemDirectoryW(buffer, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) {
-    Empty();
-  } else {
-    Assign(buffer, length);
-  }
-}
+void CFileName::GetSystemDirectoryW() { Assign(SystemFolder(::GetSystemDirectoryW)); }
 
-void CFileName::GetWindowsDirectoryW() {
-  wchar_t buffer[MAX_PATH];
-  const UINT length = ::GetWindowsDirectoryW(buffer, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) {
-    Empty();
-  } else {
-    Assign(buffer, length);
-  }
-}
+void CFileName::GetWindowsDirectoryW() { Assign(SystemFolder(::GetWindowsDirectoryW)); }
 
 void CFileName::GetSpecialDirectory(SpecialFolder kind, int create) {
   int csidl;
@@ -346,7 +332,7 @@ CStringT<wchar_t> CFileName::DirectoryOf(const wchar_t* path) {
     text.resize(static_cast<size_t>(drive + 1));
   } else if (static_cast<long>(last) == drive + 1) {
     text.resize(last + 1);  // the root: keep its separator
-  } else if (static_cast<long>(last) == drive + 2 && IsSeparator(text[drive + 1 + 0 + 0])) {
+  } else if (static_cast<long>(last) == drive + 2 && IsSeparator(text[static_cast<size_t>(drive + 1)])) {
     text.resize(last + 1);  // a leading pair of separators
   } else if (last != 0) {
     text.resize(last);
