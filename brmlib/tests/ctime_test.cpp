@@ -178,10 +178,16 @@ TEST(CClock, StepUpRestartsTheMeasurement) {
   const clock_t start = ::clock();
   while (::clock() - start < 30) {
   }
+  // A restarted measurement is bounded by clock readings taken around it
+  // rather than by a fixed allowance, which a busy machine can exceed.
+  clock_t before = ::clock();
   EXPECT_GE(clock.StepUp(), 30);
-  EXPECT_LT(clock.StepUp(), 10);
+  const long stepped = clock.StepUp();
+  EXPECT_LE(stepped, static_cast<long>(::clock() - before));
+  before = ::clock();
   clock.Reset();
-  EXPECT_LT(clock.Elapse(), 10);
+  const long elapsed = clock.Elapse();
+  EXPECT_LE(elapsed, static_cast<long>(::clock() - before));
 }
 
 }  // namespace
