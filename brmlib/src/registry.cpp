@@ -16,6 +16,37 @@ int LastIndex(DWORD count) {
   return count > static_cast<DWORD>(INT_MAX) ? INT_MAX : static_cast<int>(count) - 1;
 }
 
+// The number of subkeys (values = false) or values of an open key; false
+// when the system cannot tell.
+bool CountOf(HKEY key, bool values, DWORD* count) {
+  *count = 0;
+  return ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, values ? nullptr : count, nullptr,
+                            nullptr, values ? count : nullptr, nullptr, nullptr, nullptr,
+                            nullptr) == ERROR_SUCCESS;
+}
+
+DWORD CountOrZero(HKEY key, bool values) {
+  DWORD count = 0;
+  return CountOf(key, values, &count) ? count : 0;
+}
+
+// Opens `folder` for reading and sets *index to its last subkey or value
+// (the iterators walk backwards); null when it cannot be opened or counted.
+HKEY OpenForIteration(HKEY root, const wchar_t* folder, REGSAM wow64access, bool values,
+                      int* index) {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(root, folder, 0, KEY_READ | wow64access, &key) != ERROR_SUCCESS) {
+    return nullptr;
+  }
+  DWORD count = 0;
+  if (!CountOf(key, values, &count)) {
+    ::RegCloseKey(key);
+    return nullptr;
+  }
+  *index = LastIndex(count);
+  return key;
+}
+
 }  // namespace
 
 // --- RegKey -------------------------------------------------------------------
@@ -119,12 +150,7 @@ bool RegKey::HasValue(const wchar_t* name) const {
   return ::RegQueryValueExW(key_, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
-DWORD RegKey::GetValueCount() const {
-  DWORD count = 0;
-  const LONG result = ::RegQueryInfoKeyW(key_, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, &count, nullptr, nullptr, nullptr, nullptr);
-  return result == ERROR_SUCCESS ? count : 0;
-}
+DWORD RegKey::GetValueCount() const { return CountOrZero(key_, true); }
 
 LONG RegKey::GetValueNameAt(int index, std::wstring* name) const {
   wchar_t buffer[256];
@@ -287,18 +313,7 @@ RegistryValueIterator::RegistryValueIterator(HKEY root, const wchar_t* folder, R
 
 void RegistryValueIterator::Initialize(HKEY root, const wchar_t* folder, REGSAM wow64access) {
   value_.Reserve(520);
-  if (::RegOpenKeyExW(root, folder, 0, KEY_READ | wow64access, &key_) == ERROR_SUCCESS) {
-    DWORD count = 0;
-    if (::RegQueryInfoKeyW(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
-                           nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
-      index_ = LastIndex(count);
-    } else {
-      ::RegCloseKey(key_);
-      key_ = nullptr;
-    }
-  } else {
-    key_ = nullptr;
-  }
+  key_ = OpenForIteration(root, folder, wow64access, true, &index_);
   Read();
 }
 
@@ -306,12 +321,7 @@ RegistryValueIterator::~RegistryValueIterator() {
   if (key_) ::RegCloseKey(key_);
 }
 
-DWORD RegistryValueIterator::ValueCount() const {
-  DWORD count = 0;
-  const LONG result = ::RegQueryInfoKeyW(key_, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, &count, nullptr, nullptr, nullptr, nullptr);
-  return result == ERROR_SUCCESS ? count : 0;
-}
+DWORD RegistryValueIterator::ValueCount() const { return CountOrZero(key_, true); }
 
 bool RegistryValueIterator::Valid() const { return key_ != nullptr && index_ >= 0; }
 
@@ -364,18 +374,7 @@ RegistryKeyIterator::RegistryKeyIterator(HKEY root, const wchar_t* folder, REGSA
 
 void RegistryKeyIterator::Initialize(HKEY root, const wchar_t* folder, REGSAM wow64access) {
   name_[0] = L'\0';
-  if (::RegOpenKeyExW(root, folder, 0, KEY_READ | wow64access, &key_) == ERROR_SUCCESS) {
-    DWORD count = 0;
-    if (::RegQueryInfoKeyW(key_, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr,
-                           nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
-      index_ = LastIndex(count);
-    } else {
-      ::RegCloseKey(key_);
-      key_ = nullptr;
-    }
-  } else {
-    key_ = nullptr;
-  }
+  key_ = OpenForIteration(root, folder, wow64access, false, &index_);
   Read();
 }
 
@@ -383,12 +382,7 @@ RegistryKeyIterator::~RegistryKeyIterator() {
   if (key_) ::RegCloseKey(key_);
 }
 
-DWORD RegistryKeyIterator::SubkeyCount() const {
-  DWORD count = 0;
-  const LONG result = ::RegQueryInfoKeyW(key_, nullptr, nullptr, nullptr, &count, nullptr,
-                                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  return result == ERROR_SUCCESS ? count : 0;
-}
+DWORD RegistryKeyIterator::SubkeyCount() const { return CountOrZero(key_, false); }
 
 bool RegistryKeyIterator::Valid() const { return key_ != nullptr && index_ >= 0; }
 
