@@ -21,6 +21,13 @@ bool GmtTm(int64_t value, tm* out) {
   return value != -1 && _gmtime64_s(out, &t) == 0;
 }
 
+// One field of the local broken-down time plus `offset`; 0 when the value
+// has no local time.
+int LocalField(int64_t value, int tm::*field, int offset) {
+  tm fields;
+  return LocalTm(value, &fields) ? fields.*field + offset : 0;
+}
+
 int64_t FromFileTime(const FILETIME& ft) {
   ULARGE_INTEGER value;
   value.LowPart = ft.dwLowDateTime;
@@ -121,34 +128,13 @@ void CTime::GetAsFileTime(FILETIME& out) const {
   out.dwHighDateTime = value.HighPart;
 }
 
-int CTime::GetYear() const {
-  tm f;
-  return LocalTm(value_, &f) ? f.tm_year + 1900 : 0;
-}
-int CTime::GetMonth() const {
-  tm f;
-  return LocalTm(value_, &f) ? f.tm_mon + 1 : 0;
-}
-int CTime::GetDay() const {
-  tm f;
-  return LocalTm(value_, &f) ? f.tm_mday : 0;
-}
-int CTime::GetHour() const {
-  tm f;
-  return LocalTm(value_, &f) ? f.tm_hour : 0;
-}
-int CTime::GetMinute() const {
-  tm f;
-  return LocalTm(value_, &f) ? f.tm_min : 0;
-}
-int CTime::GetSecond() const {
-  tm f;
-  return LocalTm(value_, &f) ? f.tm_sec : 0;
-}
-int CTime::GetDayOfWeek() const {
-  tm f;
-  return LocalTm(value_, &f) ? f.tm_wday + 1 : 0;
-}
+int CTime::GetYear() const { return LocalField(value_, &tm::tm_year, 1900); }
+int CTime::GetMonth() const { return LocalField(value_, &tm::tm_mon, 1); }
+int CTime::GetDay() const { return LocalField(value_, &tm::tm_mday, 0); }
+int CTime::GetHour() const { return LocalField(value_, &tm::tm_hour, 0); }
+int CTime::GetMinute() const { return LocalField(value_, &tm::tm_min, 0); }
+int CTime::GetSecond() const { return LocalField(value_, &tm::tm_sec, 0); }
+int CTime::GetDayOfWeek() const { return LocalField(value_, &tm::tm_wday, 1); }
 
 size_t CTime::Format(char* buffer, size_t size, const char* format) const {
   tm f;
