@@ -48,4 +48,9 @@ add_standin_test(bridge_code_signature_tests tests/code_signature_test.cpp)
 add_wine_test(bridge_appv_shortcut_tests tests/appv_shortcut_test.cpp LIBS bridge_standin_fixture)
 add_standin_test(bridge_product_folder_tools_tests tests/product_folder_tools_test.cpp)
 add_wine_test(bridge_client_host_checks_tests tests/client_host_checks_test.cpp LIBS bridge)
+# Creates and removes the product folder under the user's application data,
+# as Brmlib's file name tests do: never both at once.
+if(TARGET bridge_client_host_checks_tests)
+  set_tests_properties(bridge_client_host_checks_tests PROPERTIES RESOURCE_LOCK product_app_data)
+endif()
 add_wine_test(bridge_channel_lifecycle_tests tests/channel_lifecycle_test.cpp LIBS bridge)
