@@ -4,14 +4,13 @@
 //   scheduler_demo.exe
 //
 // Waits for the meeting client to run (at most 10 s), reports the installed
-// client (install state, version and
-// capabilities), opens the reply channel and commits one meeting the way the
-// scheduling component does: a create request (request code 1) answered by
-// reply 1 with the new meeting's key, then the meeting-text request (request
-// code 4) for that key, answered by reply 4 whose field 14 is the meeting
-// record as base64. Every reply is printed as it arrives. Each wait is
-// bounded. Exit code 0 only when both replies arrived and the key was not
-// "0" (the client's failure answer).
+// client (install state, version and capabilities), opens the reply channel
+// and commits one meeting the way the scheduling component does: a create
+// request (request code 1) answered by reply 1 with the new meeting's key,
+// then the meeting-text request (request code 4) for that key, answered by
+// reply 4 whose field 14 is the meeting record as base64. Every reply is
+// printed as it arrives. Each wait is bounded (10 s). Exit code 0 only when
+// both replies arrived and neither is the client's failure answer ("0;...").
 #include <windows.h>
 
 #include <cstdint>
