@@ -49,3 +49,8 @@ add_wine_test(bridge_appv_shortcut_tests tests/appv_shortcut_test.cpp LIBS bridg
 add_standin_test(bridge_product_folder_tools_tests tests/product_folder_tools_test.cpp)
 add_wine_test(bridge_client_host_checks_tests tests/client_host_checks_test.cpp LIBS bridge)
 add_wine_test(bridge_channel_lifecycle_tests tests/channel_lifecycle_test.cpp LIBS bridge)
+# Its reply window is one the stand-in may pick when it answers by window
+# class, so it must not exist while a stand-in test runs.
+if(TARGET bridge_channel_lifecycle_tests)
+  set_tests_properties(bridge_channel_lifecycle_tests PROPERTIES RESOURCE_LOCK meeting_client)
+endif()
