@@ -49,8 +49,12 @@ add_wine_test(bridge_appv_shortcut_tests tests/appv_shortcut_test.cpp LIBS bridg
 add_standin_test(bridge_product_folder_tools_tests tests/product_folder_tools_test.cpp)
 add_wine_test(bridge_client_host_checks_tests tests/client_host_checks_test.cpp LIBS bridge)
 add_wine_test(bridge_channel_lifecycle_tests tests/channel_lifecycle_test.cpp LIBS bridge)
-# Its reply window is one the stand-in may pick when it answers by window
-# class, so it must not exist while a stand-in test runs.
+# These share machine state with the stand-in tests, so they take the same
+# lock: the host checks make and remove the client's folder under the roaming
+# application data (the signature test's settings file lives there), and the
+# lifecycle test's reply window is one the stand-in may pick when it answers
+# by window class.
 if(TARGET bridge_channel_lifecycle_tests)
-  set_tests_properties(bridge_channel_lifecycle_tests PROPERTIES RESOURCE_LOCK meeting_client)
+  set_tests_properties(bridge_client_host_checks_tests bridge_channel_lifecycle_tests
+    PROPERTIES RESOURCE_LOCK meeting_client)
 endif()
