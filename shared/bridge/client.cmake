@@ -54,3 +54,12 @@ if(TARGET bridge_client_host_checks_tests)
   set_tests_properties(bridge_client_host_checks_tests PROPERTIES RESOURCE_LOCK product_app_data)
 endif()
 add_wine_test(bridge_channel_lifecycle_tests tests/channel_lifecycle_test.cpp LIBS bridge)
+# These share machine state with the stand-in tests, so they take the same
+# lock: the host checks make and remove the client's folder under the roaming
+# application data (the signature test's settings file lives there), and the
+# lifecycle test's reply window is one the stand-in may pick when it answers
+# by window class.
+if(TARGET bridge_channel_lifecycle_tests)
+  set_tests_properties(bridge_client_host_checks_tests bridge_channel_lifecycle_tests
+    PROPERTIES RESOURCE_LOCK meeting_client)
+endif()

@@ -9,6 +9,7 @@
 #include <cwctype>
 
 #include "bridge/client_text.h"
+#include "platform/unique_handle.h"
 #include "winhelpers/debug_output.h"
 
 namespace {
@@ -105,8 +106,8 @@ bool ResolveAppVClientShortcut(const std::wstring& shortcut, std::wstring* targe
 bool FindAppVShortcutInFolder(const std::wstring& folder, std::wstring* shortcut, std::wstring* target) {
   // Works with full paths, so the process's current directory is left alone.
   WIN32_FIND_DATAW data = {};
-  const HANDLE find = ::FindFirstFileW((folder + L"\\*.lnk").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return false;
+  const platform::UniqueFindHandle find(::FindFirstFileW((folder + L"\\*.lnk").c_str(), &data));
+  if (!find) return false;
   bool found = false;
   do {
     const std::wstring candidate = folder + L"\\" + data.cFileName;
@@ -118,8 +119,7 @@ bool FindAppVShortcutInFolder(const std::wstring& folder, std::wstring* shortcut
       DebugOut(candidateTarget);
       found = true;
     }
-  } while (!found && ::FindNextFileW(find, &data));
-  ::FindClose(find);
+  } while (!found && ::FindNextFileW(find.get(), &data));
   return found;
 }
 

@@ -79,19 +79,31 @@ void RemoveClientRegistration() {
 
 namespace {
 
-bool RunAndWait(const std::wstring& commandLine, DWORD* exitCode) {
-  std::wstring line = commandLine;
+// Starts `commandLine`; the process handle (the caller closes it) and id, or
+// null.
+HANDLE StartProcess(std::wstring commandLine, DWORD* processId) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+  if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &info)) {
-    return false;
+    return nullptr;
   }
   ::CloseHandle(info.hThread);
-  const bool done = ::WaitForSingleObject(info.hProcess, 20000) == WAIT_OBJECT_0;
-  if (done) ::GetExitCodeProcess(info.hProcess, exitCode);
-  ::CloseHandle(info.hProcess);
+  if (processId != nullptr) *processId = info.dwProcessId;
+  return info.hProcess;
+}
+
+bool RunAndWait(const std::wstring& commandLine, DWORD* exitCode) {
+  const HANDLE process = StartProcess(commandLine, nullptr);
+  if (process == nullptr) return false;
+  const bool done = ::WaitForSingleObject(process, 20000) == WAIT_OBJECT_0;
+  if (done) {
+    ::GetExitCodeProcess(process, exitCode);
+  } else {
+    ::TerminateProcess(process, 1);  // no stray program is left behind
+  }
+  ::CloseHandle(process);
   return done;
 }
 
@@ -147,18 +159,9 @@ bool StandIn::Start(const std::wstring& program, const std::wstring& workDir, co
   const std::wstring scenarioPath = workDir + L"\\scenario.txt";
   log_ = workDir + L"\\requests.log";
   WriteTextFile(scenarioPath, scenario);
-  std::wstring line =
-      L"\"" + program + L"\" run \"--scenario=" + scenarioPath + L"\" \"--log=" + log_ + L"\"";
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info = {};
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &info)) {
-    return false;
-  }
-  ::CloseHandle(info.hThread);
-  process_ = info.hProcess;
-  processId_ = info.dwProcessId;
+  process_ = StartProcess(
+      L"\"" + program + L"\" run \"--scenario=" + scenarioPath + L"\" \"--log=" + log_ + L"\"", &processId_);
+  if (process_ == nullptr) return false;
   return PumpUntil([&] { return (window_ = HostWindowOf(processId_)) != nullptr; }, 10000);
 }
 

@@ -52,14 +52,17 @@ int GetAppDataProductPath(const wchar_t* leaf, wchar_t* path) {
   if (!AppDataFolder(path)) return 0;
   if (*path) ::CreateDirectoryW(path, nullptr);
   const int kind = GetHostProductType();
-  if (kind == 0 || kind == 1)
-    ::PathAppendW(path, kProductFolderName);
-  else
+  // A path that does not fit is a failure: the caller would otherwise take
+  // a folder for the file it asked for.
+  if (kind == 0 || kind == 1) {
+    if (!::PathAppendW(path, kProductFolderName)) return 0;
+  } else {
     winhelpers::DebugOut(L"Unknown product type");
+  }
   if (!*path) return 0;
   ::CreateDirectoryW(path, nullptr);
   const int length = static_cast<int>(std::wcslen(path));
-  ::PathAppendW(path, leaf);
+  if (!::PathAppendW(path, leaf)) return 0;
   return length;
 }
 

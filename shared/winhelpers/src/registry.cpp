@@ -70,8 +70,9 @@ int WriteValue(HKEY root, const wchar_t* subkey, const wchar_t* name, DWORD type
 }
 
 // REG_SZ into `buffer` of `capacity` characters. With `needTerminator`, a
-// value that fills the buffer without a NUL fails (and the buffer is cut):
-// the caller would otherwise read past its end.
+// value that leaves no NUL in the last character fails (and the buffer is
+// cut): the caller would otherwise read past its end. That covers a value of
+// an odd byte count too, whose half character fills the last slot.
 int ReadString(HKEY root, const wchar_t* subkey, const wchar_t* name, wchar_t* buffer, DWORD capacity,
                REGSAM extra, bool needTerminator) {
   if (!root || !subkey || !ValidName(name) || !buffer || capacity == 0) return 0;
@@ -79,9 +80,8 @@ int ReadString(HKEY root, const wchar_t* subkey, const wchar_t* name, wchar_t* b
   CallRoot callRoot(root);
   UniqueRegKey key;
   if (callRoot.Open(subkey, KEY_READ | extra, key) != ERROR_SUCCESS) return 0;
-  DWORD bytes = 0;
-  if (!QueryExact(key.get(), name, REG_SZ, buffer, capacity * sizeof(wchar_t), &bytes)) return 0;
-  if (needTerminator && bytes >= capacity * sizeof(wchar_t) && buffer[capacity - 1] != L'\0') {
+  if (!QueryExact(key.get(), name, REG_SZ, buffer, capacity * sizeof(wchar_t))) return 0;
+  if (needTerminator && buffer[capacity - 1] != L'\0') {
     buffer[capacity - 1] = L'\0';
     return 0;
   }

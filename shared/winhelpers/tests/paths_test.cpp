@@ -139,6 +139,21 @@ TEST_F(ProductPathTest, FailsWithoutArgumentsOrFolder) {
   EXPECT_EQ(GetAppDataPath(folder), 0);
 }
 
+TEST_F(ProductPathTest, APathThatDoesNotFitFails) {
+  const std::wstring base = g_appData;
+  const std::wstring product = std::wstring(L"\\") + kProductFolderName;
+  const std::wstring leaf = L"userSetting.json";
+  // Room for the application-data folder, but not for the product folder
+  // after it; then room for the product folder but not for the leaf.
+  const size_t tooLong[] = {MAX_PATH - product.size(), MAX_PATH - product.size() - leaf.size() - 1};
+  for (const size_t length : tooLong) {
+    ASSERT_GT(length, base.size() + 1);
+    g_appData = base + L"\\" + std::wstring(length - base.size() - 1, L'x');
+    wchar_t path[MAX_PATH] = {};
+    EXPECT_EQ(GetAppDataProductPath(leaf.c_str(), path), 0) << length;
+  }
+}
+
 TEST(WellKnownFoldersTest, UnderTheWindowsFolder) {
   wchar_t windows[MAX_PATH] = {};
   ASSERT_NE(::GetWindowsDirectoryW(windows, MAX_PATH), 0u);

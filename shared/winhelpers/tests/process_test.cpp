@@ -23,10 +23,17 @@ std::wstring ProgramFolder() {
 
 bool FileExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// Waits up to 5 s for a file to appear.
+// Waits up to 10 s for a file to appear.
 bool AwaitFile(const std::wstring& path) {
-  for (int i = 0; i < 500 && !FileExists(path); ++i) ::Sleep(10);
+  for (int i = 0; i < 1000 && !FileExists(path); ++i) ::Sleep(10);
   return FileExists(path);
+}
+
+// Waits up to 10 s until the file can be deleted, that is until the program
+// that wrote it has closed it; true when it is gone.
+bool AwaitDelete(const std::wstring& path) {
+  for (int i = 0; i < 1000 && !::DeleteFileW(path.c_str()); ++i) ::Sleep(10);
+  return !FileExists(path);
 }
 
 // Starts the child directly; the caller owns the handle.
@@ -78,13 +85,15 @@ TEST(LaunchProcessTest, WaitsForTheProgramInItsFolder) {
 TEST(LaunchProcessTest, ReturnsAtOnceWithoutWait) {
   TempFolder scratch;
   const std::wstring marker = scratch / L"late.tmp";
-  const std::wstring parameters = L"0 800 \"" + marker + L"\"";
+  // The child's delay leaves a start through the shell on a loaded machine
+  // ample time: a wait would still be seen.
+  const std::wstring parameters = L"0 2500 \"" + marker + L"\"";
   const DWORD start = ::GetTickCount();
   EXPECT_EQ(LaunchProcess(ProgramFolder().c_str(), kChild, parameters.c_str(), FALSE), 1);
   EXPECT_FALSE(FileExists(marker));
-  EXPECT_LT(::GetTickCount() - start, 800u);
-  EXPECT_TRUE(AwaitFile(marker));  // it did start, and ends before the folder goes
-  ::Sleep(50);
+  EXPECT_LT(::GetTickCount() - start, 2500u);
+  EXPECT_TRUE(AwaitFile(marker));    // it did start
+  EXPECT_TRUE(AwaitDelete(marker));  // and let go of its file before the folder goes
 }
 
 TEST(WaitForProcessTest, InvalidHandlesGiveZero) {

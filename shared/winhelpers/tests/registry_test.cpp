@@ -193,6 +193,12 @@ TEST_F(RegistryTest, UnterminatedValueThatFillsTheBufferIsRefused) {
   WString text;
   EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, path(), L"raw", text, 0), 1);
   EXPECT_TRUE(text == L"wxyz");
+
+  // An odd byte count: one byte short of the buffer, its half character
+  // still fills the last slot.
+  RawSet(HKEY_CURRENT_USER, path_, L"odd", REG_SZ, raw, sizeof(raw) - 1);
+  EXPECT_EQ(ReadRegStringBuffer(HKEY_CURRENT_USER, path(), L"odd", buffer, 4, 0), 0);
+  EXPECT_EQ(buffer[3], L'\0');
 }
 
 TEST_F(RegistryTest, BinaryRoundTripAndLimits) {

@@ -17,8 +17,8 @@ extern const wchar_t kProductFolderName[];
 // product folder (host kinds 0 and 1; any other kind adds none and says
 // "Unknown product type" on the debugger output) and `leaf`; both folders
 // are created when missing, the leaf is not. Returns the path's length
-// before the leaf (non-zero), or 0 when an argument is null or the folder
-// cannot be had.
+// before the leaf (non-zero), or 0 when an argument is null, the folder
+// cannot be had or the whole path does not fit MAX_PATH.
 int GetAppDataProductPath(const wchar_t* leaf, wchar_t* path);
 
 // The folder of `module` (null: the program) with `leaf` appended. A null

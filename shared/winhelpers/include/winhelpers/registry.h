@@ -79,8 +79,8 @@ int ReadRegStringBuffer(HKEY root, const wchar_t* subkey, const wchar_t* name, w
 // REG_SZ with its terminating NUL.
 int WriteRegStringBuffer(HKEY root, const wchar_t* subkey, const wchar_t* name, const wchar_t* text,
                          REGSAM extra = 0);
-// REG_SZ of at most 2047 characters and the terminator; `text` is emptied
-// first and stays empty on failure.
+// REG_SZ of at most 2047 characters and the terminator, or 2048 stored
+// without one; `text` is emptied first and stays empty on failure.
 int ReadRegString(HKEY root, const wchar_t* subkey, const wchar_t* name, Brm::CStringT<wchar_t>& text,
                   REGSAM extra = 0);
 int WriteRegString(HKEY root, const wchar_t* subkey, const wchar_t* name, const Brm::CStringT<wchar_t>& text,
