@@ -48,18 +48,15 @@ add_standin_test(bridge_code_signature_tests tests/code_signature_test.cpp)
 add_wine_test(bridge_appv_shortcut_tests tests/appv_shortcut_test.cpp LIBS bridge_standin_fixture)
 add_standin_test(bridge_product_folder_tools_tests tests/product_folder_tools_test.cpp)
 add_wine_test(bridge_client_host_checks_tests tests/client_host_checks_test.cpp LIBS bridge)
-# Creates and removes the product folder under the user's application data,
-# as Brmlib's file name tests do: never both at once.
-if(TARGET bridge_client_host_checks_tests)
-  set_tests_properties(bridge_client_host_checks_tests PROPERTIES RESOURCE_LOCK product_app_data)
-endif()
 add_wine_test(bridge_channel_lifecycle_tests tests/channel_lifecycle_test.cpp LIBS bridge)
-# These share machine state with the stand-in tests, so they take the same
-# lock: the host checks make and remove the client's folder under the roaming
-# application data (the signature test's settings file lives there), and the
-# lifecycle test's reply window is one the stand-in may pick when it answers
-# by window class.
-if(TARGET bridge_channel_lifecycle_tests)
-  set_tests_properties(bridge_client_host_checks_tests bridge_channel_lifecycle_tests
-    PROPERTIES RESOURCE_LOCK meeting_client)
+if(BUILD_TESTING)
+  # Machine state shared across test programs, never touched by two at once:
+  # the lifecycle test's reply window is one the stand-in may pick when it
+  # answers by window class (meeting_client); the host checks make and remove
+  # the product folder under the roaming application data, where the
+  # signature test keeps its settings file and which Brmlib's file-name tests
+  # also make and remove (product_app_data).
+  set_tests_properties(bridge_channel_lifecycle_tests PROPERTIES RESOURCE_LOCK meeting_client)
+  set_tests_properties(bridge_client_host_checks_tests bridge_code_signature_tests
+    PROPERTIES RESOURCE_LOCK "meeting_client;product_app_data")
 endif()
