@@ -14,8 +14,14 @@ HINSTANCE ModuleOfAddress(const void* address) {
 }
 
 CMyTimerWndBase::~CMyTimerWndBase() {
-  // A window that outlives its object would call into freed memory.
-  if (IsLive()) ::DestroyWindow(m_hWnd);
+  // A window that outlives its object would call into freed memory. The
+  // derived part is already gone here, so the window is cut loose from this
+  // object first: its last messages go to DefWindowProc, not to a
+  // half-destroyed handler.
+  if (IsLive()) {
+    ::SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
+    ::DestroyWindow(m_hWnd);
+  }
 }
 
 WNDPROC CMyTimerWndBase::GetWindowProc() { return &CMyTimerWndBase::WindowProc; }
