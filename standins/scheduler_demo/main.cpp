@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bridge/client_requests.h"
+#include "bridge/client_text.h"
 #include "bridge/win_msg_channel.h"
 #include "brm/base64.h"
 #include "meeting.pb.h"
@@ -31,24 +32,6 @@ constexpr int kReplyCreated = 1;
 constexpr int kReplyMeetingText = 4;
 constexpr char kClientWord[] = "msOutlook";
 constexpr char kLanguage[] = "en";
-
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
-
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), n);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
 
 // Fields of a ';'-separated text, numbered from 0; empty fields count.
 std::vector<std::wstring> Fields(const std::wstring& text) {
@@ -67,7 +50,7 @@ std::vector<std::wstring> Fields(const std::wstring& text) {
 class PrintingSink : public IKivoOutlookPluginIPCSink {
  public:
   void IPCActionReceived(int kind, const wchar_t* text) override {
-    std::printf("  <- reply %d: %s\n", kind, text == nullptr ? "(no text)" : Utf8(text).c_str());
+    std::printf("  <- reply %d: %s\n", kind, text == nullptr ? "(no text)" : WideToUtf8(text).c_str());
     std::fflush(stdout);
     if (kind == kReplyCreated) created = text == nullptr ? L"" : text;
     if (kind == kReplyMeetingText) meetingText = text == nullptr ? L"" : text;
@@ -166,19 +149,19 @@ int main() {
       "\"setting\":{\"enableHostVideo\":true,\"meetingPassword\":\"\",\"kmSrc\":\"msOutlook\","
       "\"language\":\"en\"}}\n";
   std::printf("  -> request: %s", create.c_str());
-  const int sent = RequestSchedule(Wide(create).c_str());
+  const int sent = RequestSchedule(Utf8ToWide(create.c_str()).c_str());
   std::printf("  bridge result: %d\n", sent);
   if (sent != 0) return Fail("the create request was not taken");
   if (!PumpUntil([&] { return sink.created.has_value(); }, kReplyTimeoutMs)) return Fail("no reply 1 within 10 s");
 
   const std::wstring key = Fields(*sink.created)[0];
   if (key.empty() || key == L"0") return Fail("the client did not create the meeting");
-  std::printf("  meeting key: %s\n", Utf8(key).c_str());
+  std::printf("  meeting key: %s\n", WideToUtf8(key.c_str()).c_str());
 
   std::printf("== commit: meeting-text request\n");
-  const std::string meetingText = "4;" + Utf8(key) + ";" + kClientWord + ";0;" + kLanguage;
+  const std::string meetingText = "4;" + WideToUtf8(key.c_str()) + ";" + kClientWord + ";0;" + kLanguage;
   std::printf("  -> request: %s\n", meetingText.c_str());
-  const int asked = RequestSchedule(Wide(meetingText).c_str());
+  const int asked = RequestSchedule(Utf8ToWide(meetingText.c_str()).c_str());
   std::printf("  bridge result: %d\n", asked);
   if (asked != 0) return Fail("the meeting-text request was not taken");
   if (!PumpUntil([&] { return sink.meetingText.has_value(); }, kReplyTimeoutMs)) {
