@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <aclapi.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -508,8 +509,34 @@ TEST_F(RegistryRedirectTest, DeletionsAndEnumerationsFollowTheElevatedRule) {
   EXPECT_TRUE(RawKeyExists(HKEY_CURRENT_USER, path_ + L"\\child")) << "the process's own hive was touched";
 }
 
+bool ExplorerRuns() {
+  platform::UniqueKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return false;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more;
+       more = ::Process32NextW(snapshot.get(), &entry)) {
+    if (::lstrcmpiW(entry.szExeFile, L"explorer.exe") == 0) return true;
+  }
+  return false;
+}
+
+// Under Wine the desktop shell runs only while the prefix's server does: when
+// no program ran for a few seconds it is gone, and it comes back with the
+// first program that asks for the desktop window. These tests need it, as
+// they would on Windows, where it is always there.
+bool StartDesktopShell() {
+  ::GetDesktopWindow();
+  for (int i = 0; i < 200; ++i) {
+    if (ExplorerRuns()) return true;
+    ::Sleep(50);
+  }
+  return false;
+}
+
 // The real opener under Wine: explorer's user is the test's own user.
 TEST_F(RegistryTest, UserHiveOfExplorerSeesTheUsersValues) {
+  ASSERT_TRUE(StartDesktopShell());
   RawSet(HKEY_CURRENT_USER, path_, L"v", REG_DWORD, "\x2A\0\0\0", 4);
   HKEY root = HKEY_CURRENT_USER;
   EXPECT_EQ(OpenUserHiveRoot(&root), 1);
@@ -525,6 +552,7 @@ TEST_F(RegistryTest, UserHiveOfExplorerSeesTheUsersValues) {
 }
 
 TEST(ExplorerTest, ProcessIdNamesExplorerAndIsCached) {
+  ASSERT_TRUE(StartDesktopShell());
   const DWORD id = GetExplorerProcessID(false);
   ASSERT_NE(id, 0u);
   EXPECT_EQ(GetExplorerProcessID(false), id);
@@ -532,6 +560,7 @@ TEST(ExplorerTest, ProcessIdNamesExplorerAndIsCached) {
 }
 
 TEST(ExplorerTest, TokenIsAPrimaryTokenOfTheDesktopUser) {
+  ASSERT_TRUE(StartDesktopShell());
   platform::UniqueKernelHandle token(GetExplorerToken());
   ASSERT_TRUE(token);
   TOKEN_TYPE type = TokenImpersonation;
