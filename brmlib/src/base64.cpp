@@ -75,7 +75,10 @@ unsigned char* base64Decode(const CStringT<wchar_t>& text, uint32_t& length) {
         put(group >> 2);
         return buffer;
       }
-      if (i == n - 2) {
+      // A one-byte group ends in "==": an "=" followed by a data character
+      // ("AB=C") is malformed, and its reported length would count a byte
+      // that was never decoded.
+      if (i == n - 2 && s[n - 1] == L'=') {
         put(group >> 4);
         return buffer;
       }
