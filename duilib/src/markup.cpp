@@ -251,10 +251,11 @@ bool CMarkup::_Parse(wchar_t*& text, ULONG parent, int depth) {
       if (text[0] == L'<' && text[1] != L'/') {
         if (!_Parse(text, position, depth + 1)) return false;
       }
-      // The value is the text before the first child.
-      *dest = L'\0';
+      // The value is the text before the first child or the closing tag;
+      // `dest` lies at or before that tag's '<', so the '<' is ended first.
       if (text[0] == L'<' && text[1] == L'/') {
         *text = L'\0';
+        *dest = L'\0';
         text += 2;
         SkipWhitespace(text);
         const size_t nameLength = static_cast<size_t>(nameEnd - name);
@@ -266,6 +267,8 @@ bool CMarkup::_Parse(wchar_t*& text, ULONG parent, int depth) {
           return _Failed(L"Unmatched closing tag", *text != L'\0' ? text + 1 : text);
         }
         ++text;
+      } else {
+        *dest = L'\0';  // children ran to the end of the document
       }
     }
     *nameEnd = L'\0';
