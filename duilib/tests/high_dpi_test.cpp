@@ -11,7 +11,9 @@
 namespace DuiLib {
 namespace {
 
-bool Same(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; }
+bool Same(const RECT& a, const RECT& b) {
+  return ::EqualRect(&a, &b) != FALSE;
+}
 
 TEST(HighDpiConversionTest, ScaleFactorsAndDpis) {
   const struct {
@@ -31,8 +33,8 @@ TEST(HighDpiConversionTest, ToPixelAndToLogicRoundAndNeverReachZero) {
     int pixel;
     int logic;
   } cases[] = {
-      {2, 125, 3, 2},    {1, 125, 1, 1},     {-1, 125, -1, -1}, {0, 300, 0, 0},
-      {1, 300, 3, 1},    {100, 150, 150, 67}, {10, 100, 10, 10}, {-3, 150, -5, -2},
+      {2, 125, 3, 2}, {1, 125, 1, 1},      {-1, 125, -1, -1}, {0, 300, 0, 0},
+      {1, 300, 3, 1}, {100, 150, 150, 67}, {10, 100, 10, 10}, {-3, 150, -5, -2},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.pixel, CHighDpi::ToPixel(c.value, c.scale)) << c.value << " at " << c.scale;
@@ -82,7 +84,7 @@ TEST(HighDpiConversionTest, MulDivWapperKeepsTheSign) {
 
 // A scale source with its own DPI and factors.
 class CTestScalable : public CScalable {
-public:
+ public:
   CTestScalable(UINT scale, UINT custom) : scale_(scale), custom_(custom) {}
   UINT GetScaleFactor() override { return scale_; }
   UINT GetDpi() override { return dpi_; }
@@ -90,7 +92,7 @@ public:
   void SetDpi(UINT dpi) override { dpi_ = dpi; }
   UINT GetCustomScaleFactor() override { return custom_; }
 
-private:
+ private:
   UINT scale_;
   UINT custom_;
   UINT dpi_ = 96;
@@ -98,15 +100,23 @@ private:
 
 // Fakes of the system's awareness functions.
 int g_threadAwareness = 0;
-HANDLE WINAPI FakeGetThreadContext() { return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-5)); }
-int WINAPI FakeAwarenessFromContext(HANDLE) { return g_threadAwareness; }
+HANDLE WINAPI FakeGetThreadContext() {
+  return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-5));
+}
+int WINAPI FakeAwarenessFromContext(HANDLE) {
+  return g_threadAwareness;
+}
 int g_processAwareness = 0;
 HRESULT WINAPI FakeGetProcessAwareness(HANDLE, int* value) {
   *value = g_processAwareness;
   return S_OK;
 }
-HRESULT WINAPI FakeGetProcessAwarenessFails(HANDLE, int*) { return E_ACCESSDENIED; }
-BOOL WINAPI FakeIsProcessDpiAware() { return TRUE; }
+HRESULT WINAPI FakeGetProcessAwarenessFails(HANDLE, int*) {
+  return E_ACCESSDENIED;
+}
+BOOL WINAPI FakeIsProcessDpiAware() {
+  return TRUE;
+}
 INT_PTR g_contextSet = 0;
 BOOL WINAPI FakeSetContext(HANDLE context) {
   g_contextSet = reinterpret_cast<INT_PTR>(context);
@@ -308,7 +318,7 @@ TEST(SharedDpiTest, AFailedInitialisationKeepsTheDefaults) {
 }
 
 class CPlainWindow : public CWindowWnd {
-protected:
+ protected:
   const wchar_t* GetWindowClassName() const override { return L"DuiTestPlainWindow"; }
 };
 

@@ -26,7 +26,7 @@ std::wstring ErrorOf(const CMarkup& markup) {
 // A fresh folder under the temporary folder, removed with its files; it is
 // the skin folder while the fixture lives.
 class MarkupFileTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
@@ -64,7 +64,8 @@ protected:
       zip_fileinfo info = {};
       ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip(zip, entry.name, &info, nullptr, 0, nullptr, 0, nullptr,
                                             entry.deflate ? Z_DEFLATED : 0, entry.deflate ? 6 : 0));
-      ASSERT_EQ(ZIP_OK, zipWriteInFileInZip(zip, entry.bytes.data(), static_cast<unsigned>(entry.bytes.size())));
+      ASSERT_EQ(ZIP_OK,
+                zipWriteInFileInZip(zip, entry.bytes.data(), static_cast<unsigned>(entry.bytes.size())));
       ASSERT_EQ(ZIP_OK, zipCloseFileInZip(zip));
     }
     ASSERT_EQ(ZIP_OK, zipClose(zip, nullptr));

@@ -81,10 +81,18 @@ void* operator new(size_t size) {
 void operator delete(void* data) noexcept {
   if (data != nullptr && !GuardedFree(data)) std::free(data);
 }
-void operator delete(void* data, size_t) noexcept { operator delete(data); }
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete[](void* data) noexcept { operator delete(data); }
-void operator delete[](void* data, size_t) noexcept { operator delete(data); }
+void operator delete(void* data, size_t) noexcept {
+  operator delete(data);
+}
+void* operator new[](size_t size) {
+  return operator new(size);
+}
+void operator delete[](void* data) noexcept {
+  operator delete(data);
+}
+void operator delete[](void* data, size_t) noexcept {
+  operator delete(data);
+}
 
 namespace DuiLib {
 namespace {
@@ -156,8 +164,8 @@ int g_document = -1;
 // A fault ends the program at once with the document's number, instead of
 // waiting for a debugger that a headless run never gets.
 LONG WINAPI ReportFault(EXCEPTION_POINTERS* info) {
-  std::fprintf(stderr, "fault 0x%08lX while parsing mutated document %d\n", info->ExceptionRecord->ExceptionCode,
-               g_document);
+  std::fprintf(stderr, "fault 0x%08lX while parsing mutated document %d\n",
+               info->ExceptionRecord->ExceptionCode, g_document);
   std::fflush(stderr);
   ::TerminateProcess(::GetCurrentProcess(), 3);
   return EXCEPTION_EXECUTE_HANDLER;
@@ -189,8 +197,9 @@ TEST(CMarkupFuzzTest, MutatedDocumentsNeverCrashOrReadOutsideTheText) {
       if (bytes.empty()) {
         ok = markup.Load(text.c_str());
       } else {
-        ok = markup.LoadFromMem(bytes.data(), static_cast<unsigned long>(bytes.size()),
-                                form == 1 ? CMarkup::XMLFILE_ENCODING_UNICODE : CMarkup::XMLFILE_ENCODING_UTF8);
+        ok = markup.LoadFromMem(
+            bytes.data(), static_cast<unsigned long>(bytes.size()),
+            form == 1 ? CMarkup::XMLFILE_ENCODING_UNICODE : CMarkup::XMLFILE_ENCODING_UTF8);
       }
       if (ok) {
         ++loaded;

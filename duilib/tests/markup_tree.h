@@ -22,6 +22,8 @@ inline std::wstring DescribeNode(CMarkupNode node) {
   return text;
 }
 
-inline std::wstring DescribeTree(CMarkup& markup) { return DescribeNode(markup.GetRoot()); }
+inline std::wstring DescribeTree(CMarkup& markup) {
+  return DescribeNode(markup.GetRoot());
+}
 
 }  // namespace DuiLib

@@ -15,13 +15,13 @@ namespace {
 constexpr UINT kProbe = WM_APP + 1;
 
 class CTestWindow : public CWindowWnd {
-public:
+ public:
   std::vector<UINT> seen;
   int finalMessages = 0;
   HWND finalHandle = nullptr;
   BOOL ownerEnabledDuringProbe = TRUE;
 
-protected:
+ protected:
   const wchar_t* GetWindowClassName() const override { return L"DuiTestWindow"; }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
     seen.push_back(message);
@@ -39,12 +39,14 @@ protected:
 };
 
 class CEditWindow : public CWindowWnd {
-protected:
+ protected:
   const wchar_t* GetWindowClassName() const override { return L"DuiTestEdit"; }
   const wchar_t* GetSuperClassName() const override { return L"EDIT"; }
 };
 
-bool Same(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; }
+bool Same(const RECT& a, const RECT& b) {
+  return ::EqualRect(&a, &b) != FALSE;
+}
 
 RECT WorkArea(HWND hwnd) {
   MONITORINFO info = {};
@@ -74,7 +76,8 @@ TEST(CWindowWndTest, MessagesReachTheObjectUntilTheFinalMessage) {
 
   // A second object of the same class shares the registration.
   CTestWindow second;
-  ASSERT_NE(nullptr, second.Create(nullptr, L"again", WS_POPUP, 0, 0, 0, 10, 10, nullptr, 100, nullptr, false));
+  ASSERT_NE(nullptr,
+            second.Create(nullptr, L"again", WS_POPUP, 0, 0, 0, 10, 10, nullptr, 100, nullptr, false));
   ::DestroyWindow(second);
 }
 
@@ -92,7 +95,8 @@ TEST(CWindowWndTest, ASuperclassPassesUnhandledMessagesToTheSystemClass) {
 }
 
 TEST(CWindowWndTest, SubclassAndUnsubclass) {
-  HWND plain = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND plain =
+      ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(nullptr, plain);
   CTestWindow window;
   EXPECT_EQ(plain, window.Subclass(plain));
@@ -107,7 +111,8 @@ TEST(CWindowWndTest, SubclassAndUnsubclass) {
 
 TEST(CWindowWndTest, ShowModalReturnsTheCloseCodeAndReenablesTheOwner) {
   CTestWindow owner;
-  ASSERT_NE(nullptr, owner.Create(nullptr, L"owner", WS_POPUP, 0, 0, 0, 300, 200, nullptr, 100, nullptr, false));
+  ASSERT_NE(nullptr,
+            owner.Create(nullptr, L"owner", WS_POPUP, 0, 0, 0, 300, 200, nullptr, 100, nullptr, false));
   CTestWindow modal;
   ASSERT_NE(nullptr, modal.Create(owner, L"modal", WS_POPUP, 0, 0, 0, 100, 50, nullptr, 100, nullptr, false));
 
@@ -131,7 +136,8 @@ TEST(CWindowWndTest, ShowModalReturnsTheCloseCodeAndReenablesTheOwner) {
 
 TEST(CWindowWndTest, ShowModalPostsAQuitAgain) {
   CTestWindow modal;
-  ASSERT_NE(nullptr, modal.Create(nullptr, L"modal", WS_POPUP, 0, 0, 0, 100, 50, nullptr, 100, nullptr, false));
+  ASSERT_NE(nullptr,
+            modal.Create(nullptr, L"modal", WS_POPUP, 0, 0, 0, 100, 50, nullptr, 100, nullptr, false));
   ::PostQuitMessage(7);
   EXPECT_EQ(0u, modal.ShowModal());
   EXPECT_TRUE(::IsWindow(modal)) << "a quit ends the loop, not the window";
@@ -143,9 +149,11 @@ TEST(CWindowWndTest, ShowModalPostsAQuitAgain) {
 
 TEST(CWindowWndTest, CenterWindowOverTheOwnerWithinTheWorkArea) {
   CTestWindow owner;
-  ASSERT_NE(nullptr, owner.Create(nullptr, L"owner", WS_POPUP, 0, 100, 100, 400, 300, nullptr, 100, nullptr, false));
+  ASSERT_NE(nullptr,
+            owner.Create(nullptr, L"owner", WS_POPUP, 0, 100, 100, 400, 300, nullptr, 100, nullptr, false));
   CTestWindow dialog;
-  ASSERT_NE(nullptr, dialog.Create(owner, L"dialog", WS_POPUP, 0, 0, 0, 200, 100, nullptr, 100, nullptr, false));
+  ASSERT_NE(nullptr,
+            dialog.Create(owner, L"dialog", WS_POPUP, 0, 0, 0, 200, 100, nullptr, 100, nullptr, false));
   dialog.CenterWindow();
   EXPECT_TRUE(Same(ScreenRect(dialog), RECT{200, 200, 400, 300}));
 
@@ -161,7 +169,8 @@ TEST(CWindowWndTest, CenterWindowOverTheOwnerWithinTheWorkArea) {
 
 TEST(CWindowWndTest, CenterWindowWithoutOwnerUsesTheWorkArea) {
   CTestWindow dialog;
-  ASSERT_NE(nullptr, dialog.Create(nullptr, L"dialog", WS_POPUP, 0, 0, 0, 200, 100, nullptr, 100, nullptr, false));
+  ASSERT_NE(nullptr,
+            dialog.Create(nullptr, L"dialog", WS_POPUP, 0, 0, 0, 200, 100, nullptr, 100, nullptr, false));
   const RECT work = WorkArea(dialog);
   dialog.CenterWindow();
   const int x = (work.left + work.right) / 2 - 100;
@@ -172,7 +181,8 @@ TEST(CWindowWndTest, CenterWindowWithoutOwnerUsesTheWorkArea) {
 
 TEST(CWindowWndTest, CenterWindowFromParentCutsATallWindowToTheWorkArea) {
   CTestWindow window;
-  ASSERT_NE(nullptr, window.Create(nullptr, L"tall", WS_POPUP, 0, 0, 0, 200, 100, nullptr, 100, nullptr, false));
+  ASSERT_NE(nullptr,
+            window.Create(nullptr, L"tall", WS_POPUP, 0, 0, 0, 200, 100, nullptr, 100, nullptr, false));
   const RECT work = WorkArea(window);
   const int workHeight = work.bottom - work.top;
   ::SetWindowPos(window, nullptr, 0, 0, 200, workHeight + 300, SWP_NOZORDER | SWP_NOMOVE);
@@ -217,7 +227,8 @@ TEST(WindowHelpersTest, CancelModeReachesOpenDropLists) {
   };
   wc.lpszClassName = L"kivo_dui_combobox_droplist";
   ::RegisterClassW(&wc);
-  HWND list = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND list =
+      ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(nullptr, list);
   DUI_EnterCancelMode();
   EXPECT_EQ(1, cancels);
