@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "duilib/high_dpi.h"
+#include "duilib/system_functions.h"
 #include "duilib/window_helpers.h"
 #include "duilib/window_wnd.h"
 
@@ -209,6 +210,72 @@ TEST(CWindowWndTest, ResizeClientSetsTheClientSize) {
   EXPECT_EQ(300, client.right);
   EXPECT_EQ(150, client.bottom);
   ::DestroyWindow(window);
+}
+
+TEST(ScaledSystemCallsTest, PointsAndRectanglesOfARealWindow) {
+  CTestWindow window;
+  ASSERT_NE(nullptr,
+            window.Create(nullptr, L"scaled", WS_POPUP, 0, 300, 300, 250, 125, nullptr, 100, nullptr, false));
+  POINT point = {10, 10};
+  EXPECT_TRUE(CHighDpi::ClientToScreenHdpi(window, &point, 150u));
+  EXPECT_EQ(210, point.x);
+  EXPECT_EQ(210, point.y);
+  point = {315, 315};
+  EXPECT_TRUE(CHighDpi::ScreenToClientHdpi(window, &point, 150u));
+  EXPECT_EQ(10, point.x);
+  EXPECT_EQ(10, point.y);
+
+  ::SetWindowPos(window, nullptr, 0, 0, 250, 125, SWP_NOZORDER);
+  RECT rect = {};
+  EXPECT_TRUE(CHighDpi::GetWindowRectHdpi(window, &rect, 125u));
+  EXPECT_TRUE(Same(rect, RECT{0, 0, 200, 100}));
+  EXPECT_TRUE(CHighDpi::GetClientRectHdpi(window, &rect, 125u));
+  EXPECT_TRUE(Same(rect, RECT{0, 0, 200, 100}));
+
+  // A region in logical units covers the scaled pixels.
+  HRGN region = CHighDpi::CreateRectRgnHdpi(0, 0, 10, 20, 150u);
+  RECT box = {};
+  ::GetRgnBox(region, &box);
+  EXPECT_TRUE(Same(box, RECT{0, 0, 15, 30}));
+  ::DeleteObject(region);
+  ::DestroyWindow(window);
+}
+
+TEST(ScaledSystemCallsTest, FitWindowRectKeepsARectangleInTheWorkArea) {
+  const RECT work = CHighDpi::GetWorkRect(nullptr, 100);
+  const RECT outside = {work.right - 50, work.top + 10, work.right + 20, work.top + 60};
+  const RECT unchanged = CHighDpi::FitWindowRectHdpi(outside, 100u);
+  EXPECT_TRUE(Same(unchanged, outside)) << "at 100 nothing moves";
+
+  // At 150 a logical rectangle whose pixels stick out on the right moves left.
+  const int width = 40;
+  const int left = CHighDpi::ToLogic(static_cast<int>(work.right), 150u) - 20;
+  const RECT fitted = CHighDpi::FitWindowRectHdpi(left, work.top, width, 30, 150u);
+  EXPECT_EQ(width, fitted.right - fitted.left);
+  EXPECT_LE(CHighDpi::ToPixel(static_cast<int>(fitted.right), 150u), work.right + 1);
+  EXPECT_LT(fitted.left, left);
+
+  // Wider than the work area: cut to it.
+  const RECT wide = CHighDpi::FitWindowRectHdpi(0, 0, 100000, 30, 150u);
+  EXPECT_EQ(CHighDpi::ToLogic(static_cast<int>(work.left), 150u), wide.left);
+  EXPECT_EQ(CHighDpi::ToLogic(static_cast<int>(work.right), 150u), wide.right);
+}
+
+TEST(InputKeyStateTest, ReadsTheThreadsKeys) {
+  BYTE keys[256] = {};
+  ::GetKeyboardState(keys);
+  BYTE pressed[256] = {};
+  pressed[VK_CONTROL] = 0x80;
+  pressed[VK_MENU] = 0x80;
+  pressed[VK_LBUTTON] = 0x80;
+  ::SetKeyboardState(pressed);
+  EXPECT_EQ(MK_CONTROL | MK_LBUTTON | 0x0020, GetInputKeyState());
+  BYTE shifted[256] = {};
+  shifted[VK_SHIFT] = 0x80;
+  shifted[VK_RBUTTON] = 0x80;
+  ::SetKeyboardState(shifted);
+  EXPECT_EQ(MK_SHIFT | MK_RBUTTON, GetInputKeyState());
+  ::SetKeyboardState(keys);
 }
 
 TEST(WindowHelpersTest, TraceNamesMessages) {
