@@ -175,11 +175,10 @@ HWND CHighDpi::CreateWindowExHdpi(DWORD exStyle, const wchar_t* className, const
   }
   const UINT scale = ScaleOf(object);
   if (scale != 100) {
-    // CW_USEDEFAULT stays the system's marker, not a coordinate.
-    if (x != CW_USEDEFAULT) x = ToPixel(x, scale);
-    if (y != CW_USEDEFAULT) y = ToPixel(y, scale);
-    if (width != CW_USEDEFAULT) width = ToPixel(width, scale);
-    if (height != CW_USEDEFAULT) height = ToPixel(height, scale);
+    x = ToPixel(x, scale);
+    y = ToPixel(y, scale);
+    width = ToPixel(width, scale);
+    height = ToPixel(height, scale);
   }
   return ::CreateWindowExW(exStyle, className, title, style, x, y, width, height, parent, menu, instance,
                            param);

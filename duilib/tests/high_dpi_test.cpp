@@ -298,6 +298,23 @@ TEST(SharedDpiTest, PerMonitorScaleIsTheObjectsOwn) {
   CHighDpi::UnInitHdpi();
 }
 
+TEST(SharedDpiTest, SettingTheAwarenessReadsTheStateAgain) {
+  CFakeSystemFunctions fakes;
+  fakes.Add(L"user32.dll", "GetThreadDpiAwarenessContext", FakeGetThreadContext);
+  fakes.Add(L"user32.dll", "GetAwarenessFromDpiAwarenessContext", FakeAwarenessFromContext);
+  g_threadAwareness = 0;
+  CHighDpi::InitHdpi();
+  EXPECT_EQ(Mode::PROCESS_DPI_UNAWARE, CHighDpi::GetAwarenessMode());
+  EXPECT_FALSE(CHighDpi::SetAwarenessMode(Mode::PROCESS_PER_MONITOR_DPI_AWARE_V2)) << "no setter exists";
+
+  fakes.Add(L"user32.dll", "SetProcessDpiAwarenessContext", FakeSetContext);
+  g_threadAwareness = 2;  // what the system reports once the call succeeded
+  EXPECT_TRUE(CHighDpi::SetAwarenessMode(Mode::PROCESS_PER_MONITOR_DPI_AWARE_V2));
+  EXPECT_EQ(-4, g_contextSet);
+  EXPECT_TRUE(CHighDpi::IsPerMonitorDpiAwareness());
+  CHighDpi::UnInitHdpi();
+}
+
 TEST(SharedDpiTest, AFailedInitialisationKeepsTheDefaults) {
   CFakeSystemFunctions fakes;
   // Windows 10 without GetDpiForMonitor: the DPI cannot be read.
