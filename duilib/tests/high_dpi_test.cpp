@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "duilib/dpi_awareness_mode.h"
@@ -367,6 +369,57 @@ TEST(SharedDpiTest, PerMonitorWindowsTakeTheDpiOfTheirMonitor) {
   ::GetWindowRect(at125, &rect);
   EXPECT_EQ(100, rect.right - rect.left);
   ::DestroyWindow(at125);
+  ::DestroyWindow(window);
+  CHighDpi::UnInitHdpi();
+}
+
+// A GetDpiForMonitor that answers from a list, one value per call.
+std::vector<UINT> g_dpiAnswers;
+HRESULT WINAPI FakeSequencedDpi(HMONITOR, int, UINT* x, UINT* y) {
+  *x = *y = g_dpiAnswers.empty() ? 96 : g_dpiAnswers.front();
+  if (!g_dpiAnswers.empty()) g_dpiAnswers.erase(g_dpiAnswers.begin());
+  return S_OK;
+}
+
+class CMovingWindow : public CWindowWnd {
+ public:
+  std::vector<bool> flagsWhileMoving;
+
+ protected:
+  const wchar_t* GetWindowClassName() const override { return L"DuiTestMovingWindow"; }
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_WINDOWPOSCHANGING) flagsWhileMoving.push_back(GetRepositionFlag());
+    return CWindowWnd::HandleMessage(message, wParam, lParam);
+  }
+};
+
+TEST(SharedDpiTest, AMoveOntoAnotherDpiIsMarkedWhileItRuns) {
+  CFakeSystemFunctions fakes;
+  fakes.Add(L"user32.dll", "GetThreadDpiAwarenessContext", FakeGetThreadContext);
+  fakes.Add(L"user32.dll", "GetAwarenessFromDpiAwarenessContext", FakeAwarenessFromContext);
+  fakes.Add(L"Shcore.dll", "GetDpiForMonitor", FakeSequencedDpi);
+  g_threadAwareness = 2;
+  CHighDpi::InitHdpi();
+  CMovingWindow window;
+  ASSERT_NE(nullptr,
+            window.Create(nullptr, L"moving", WS_POPUP, 0, 0, 0, 100, 100, nullptr, 100, nullptr, false));
+
+  g_dpiAnswers = {96, 144};  // where it is, where it goes
+  window.flagsWhileMoving.clear();
+  EXPECT_TRUE(CHighDpi::SetWindowPosHdpi(window, nullptr, 50, 50, 120, 120, SWP_NOZORDER, 100u, &window));
+  EXPECT_EQ((std::vector<bool>{false}), window.flagsWhileMoving);
+  EXPECT_TRUE(window.GetRepositionFlag()) << "restored after the move";
+
+  g_dpiAnswers = {96, 96};
+  window.flagsWhileMoving.clear();
+  CHighDpi::MoveWindowHdpi(window, 60, 60, 130, 130, FALSE, 100u, &window);
+  EXPECT_EQ((std::vector<bool>{true}), window.flagsWhileMoving) << "same DPI: not marked";
+
+  g_dpiAnswers = {96, 144};
+  window.flagsWhileMoving.clear();
+  CHighDpi::SetWindowPosHdpi(window, nullptr, 70, 70, 0, 0, SWP_NOZORDER | SWP_NOSIZE, 100u, &window);
+  EXPECT_EQ((std::vector<bool>{true}), window.flagsWhileMoving) << "SWP_NOSIZE never touches the flag";
+  g_dpiAnswers.clear();
   ::DestroyWindow(window);
   CHighDpi::UnInitHdpi();
 }

@@ -7,6 +7,7 @@
 
 #include "duilib/high_dpi.h"
 #include "duilib/system_functions.h"
+#include "duilib/wait_cursor.h"
 #include "duilib/window_helpers.h"
 #include "duilib/window_wnd.h"
 
@@ -276,6 +277,33 @@ TEST(InputKeyStateTest, ReadsTheThreadsKeys) {
   ::SetKeyboardState(shifted);
   EXPECT_EQ(MK_SHIFT | MK_RBUTTON, GetInputKeyState());
   ::SetKeyboardState(keys);
+}
+
+TEST(CWindowWndTest, DpiAwarenessOfTheThreadIsSwitchedAndRestored) {
+  using GetContextFn = DPI_AWARENESS_CONTEXT(WINAPI*)();
+  using AwarenessFn = int(WINAPI*)(DPI_AWARENESS_CONTEXT);
+  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+  auto getContext = reinterpret_cast<GetContextFn>(
+      reinterpret_cast<void*>(::GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+  auto awarenessOf = reinterpret_cast<AwarenessFn>(
+      reinterpret_cast<void*>(::GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+  ASSERT_NE(nullptr, getContext);
+  ASSERT_NE(nullptr, awarenessOf);
+  const int before = awarenessOf(getContext());
+  CWindowWnd::DisableDpiAware();
+  EXPECT_EQ(2, awarenessOf(getContext())) << "per-monitor";
+  CWindowWnd::EnableDpiAware();
+  EXPECT_EQ(before, awarenessOf(getContext()));
+}
+
+TEST(CWaitCursorTest, ShowsTheWaitCursorForItsLifetime) {
+  HCURSOR arrow = ::LoadCursorW(nullptr, IDC_ARROW);
+  ::SetCursor(arrow);
+  {
+    CWaitCursor wait;
+    EXPECT_EQ(::LoadCursorW(nullptr, IDC_WAIT), ::GetCursor());
+  }
+  EXPECT_EQ(arrow, ::GetCursor());
 }
 
 TEST(WindowHelpersTest, TraceNamesMessages) {
