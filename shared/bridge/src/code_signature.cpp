@@ -24,7 +24,9 @@ platform::UniqueKernelHandle OpenLocked(const wchar_t* path, long* status) {
   return file;
 }
 
-std::wstring CertSimpleName(PCCERT_CONTEXT certificate) {
+}  // namespace
+
+std::wstring GetCertSimpleName(PCCERT_CONTEXT certificate) {
   if (certificate == nullptr) return {};
   const DWORD length =
       ::CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, nullptr, 0);
@@ -38,6 +40,8 @@ std::wstring CertSimpleName(PCCERT_CONTEXT certificate) {
   return name;
 }
 
+namespace {
+
 // The simple names of each signer's chain, signing certificate first.
 std::vector<std::vector<std::wstring>> SignerChains(HANDLE stateData) {
   std::vector<std::vector<std::wstring>> chains;
@@ -50,7 +54,7 @@ std::vector<std::vector<std::wstring>> SignerChains(HANDLE stateData) {
     for (DWORD certIndex = 0; certIndex < signer->csCertChain; ++certIndex) {
       CRYPT_PROVIDER_CERT* cert = ::WTHelperGetProvCertFromChain(signer, certIndex);
       if (cert == nullptr) break;
-      chain.push_back(CertSimpleName(cert->pCert));
+      chain.push_back(GetCertSimpleName(cert->pCert));
     }
     chains.push_back(std::move(chain));
   }
@@ -96,10 +100,15 @@ LONG VerifyTrust(const wchar_t* path, HANDLE file, CheckSigner checkSigner) {
 
 }  // namespace
 
+int IsSignerNameInChain(HANDLE stateData, const wchar_t* expected) {
+  return AnySignerMatches(SignerChains(stateData), expected != nullptr ? expected : kClientPublisherName) ? 1
+                                                                                                          : 0;
+}
+
 int VerifyTrustAndSigner(const wchar_t* path, HANDLE file, const wchar_t* expected, long* status) {
   bool signerMatches = false;
   const LONG result = VerifyTrust(
-      path, file, [&](HANDLE state) { signerMatches = AnySignerMatches(SignerChains(state), expected); });
+      path, file, [&](HANDLE state) { signerMatches = IsSignerNameInChain(state, expected) == 1; });
   if (status != nullptr) *status = result;
   return result == 0 && signerMatches ? 1 : 0;
 }

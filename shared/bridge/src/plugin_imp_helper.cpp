@@ -222,7 +222,7 @@ void CPluginImpHelper::GetFileVersion(const char* file, ClientVersion* version) 
   const DWORD size = ::GetFileVersionInfoSizeA(file, &ignored);
   if (size == 0) {
     char text[256];
-    std::snprintf(text, sizeof text, "GetFileVersionInfoSizeA error %lu", ::GetLastError());
+    FormatText256(text, "GetFileVersionInfoSizeA error %lu", ::GetLastError());
     DebugOut("File size is 0");
     DebugOut(text);
     WLOG(0) << AnsiToWide(text);
@@ -297,8 +297,7 @@ int CPluginImpHelper::LaunchPTApp() {
     return kLaunchNotFound;
   }
   char text[256];
-  std::snprintf(text, sizeof text, "[CPluginImpHelper::LaunchPTApp] failed to lauch app, error: %lu",
-                ::GetLastError());
+  FormatText256(text, "[CPluginImpHelper::LaunchPTApp] failed to lauch app, error: %lu", ::GetLastError());
   DebugOut(text);
   return kLaunchFailed;
 }

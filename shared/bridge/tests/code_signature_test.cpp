@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "standin_fixture.h"
 
 namespace {
@@ -21,6 +23,28 @@ TEST(CodeSignatureTest, AnUnsignedProgramFailsWithNoSignature) {
   platform::UniqueKernelHandle lock;
   EXPECT_EQ(VerifyFileSignerLocked(program.c_str(), nullptr, &status, &lock), 0);
   EXPECT_FALSE(lock);  // nothing is handed out for a file that failed
+}
+
+TEST(CodeSignatureTest, TheCertificateNameIsItsSimpleDisplayName) {
+  const wchar_t subject[] = L"CN=\"Parlanten Meeting, Inc.\"";
+  DWORD size = 0;
+  ASSERT_TRUE(
+      ::CertStrToNameW(X509_ASN_ENCODING, subject, CERT_X500_NAME_STR, nullptr, nullptr, &size, nullptr));
+  std::vector<BYTE> encoded(size);
+  ASSERT_TRUE(::CertStrToNameW(X509_ASN_ENCODING, subject, CERT_X500_NAME_STR, nullptr, encoded.data(), &size,
+                               nullptr));
+  CERT_NAME_BLOB name = {size, encoded.data()};
+  PCCERT_CONTEXT certificate =
+      ::CertCreateSelfSignCertificate(0, &name, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(certificate, nullptr);
+  EXPECT_EQ(GetCertSimpleName(certificate), L"Parlanten Meeting, Inc.");
+  ::CertFreeCertificateContext(certificate);
+  EXPECT_EQ(GetCertSimpleName(nullptr), L"");
+}
+
+TEST(CodeSignatureTest, NoTrustStateHasNoSigner) {
+  EXPECT_EQ(IsSignerNameInChain(nullptr, nullptr), 0);
+  EXPECT_EQ(IsSignerNameInChain(nullptr, L"Parlanten Meeting, Inc."), 0);
 }
 
 TEST(CodeSignatureTest, MissingFilesAndNullPathsGiveTheirErrors) {
