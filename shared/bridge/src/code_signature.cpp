@@ -160,23 +160,27 @@ int HasEmbeddedCertificate(HANDLE file) {
 
 int GetClientIniPath(wchar_t* buffer, int capacity) {
   if (buffer == nullptr || capacity <= 0) return 0;
+  buffer[0] = L'\0';
+  // Without the folder, or cut to the buffer, the path would name some other
+  // file: both are failures.
   wchar_t appData[MAX_PATH] = {};
-  ::SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE);
+  if (!::SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE) || appData[0] == L'\0') return 0;
   std::wstring path = appData;
-  if (path.empty() || path.back() != L'\\') path += L'\\';
+  if (path.back() != L'\\') path += L'\\';
   path += L"Parlanten Meeting\\data\\client.ini";
+  if (path.size() >= static_cast<std::size_t>(capacity)) return 0;
   lstrcpynW(buffer, path.c_str(), capacity);
   return 1;
 }
 
 int ReadVerifyUrlSwitch() {
   wchar_t path[1000] = {};
-  GetClientIniPath(path, 1000);
+  if (!GetClientIniPath(path, 1000)) return 0;  // as when the value is absent
   return ::GetPrivateProfileIntW(L"Verify", L"url", 1, path) == 0 ? 1 : 0;
 }
 
 int WriteVerifyUrlSwitch() {
   wchar_t path[1000] = {};
-  GetClientIniPath(path, 1000);
+  if (!GetClientIniPath(path, 1000)) return 0;
   return ::WritePrivateProfileStringW(L"Verify", L"url", L"0", path) ? 1 : 0;
 }

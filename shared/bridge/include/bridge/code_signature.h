@@ -51,8 +51,9 @@ int VerifyFileTrustEx(const wchar_t* path, long* status);
 int HasEmbeddedCertificate(HANDLE file);
 
 // The meeting client's settings file: the roaming application-data folder,
-// then "Parlanten Meeting\data\client.ini". 1, or 0 for a null buffer or a
-// capacity of 0 or less.
+// then "Parlanten Meeting\data\client.ini". 1, or 0 (an empty buffer) for a
+// null buffer, a capacity of 0 or less, a path that does not fit, or when
+// the application-data folder cannot be found.
 int GetClientIniPath(wchar_t* buffer, int capacity);
 // 1 when the value "url" of section "Verify" in that file is 0 (default 1).
 int ReadVerifyUrlSwitch();
