@@ -65,7 +65,8 @@ if(BUILD_TESTING)
   # the lifecycle test's reply window is one the stand-in may pick when it
   # answers by window class (meeting_client); the host checks make and remove
   # the product folder under the roaming application data, where the
-  # signature test keeps its settings file and which Brmlib's file-name tests
+  # signature test keeps its settings file (and briefly points the user's
+  # application-data folder elsewhere) and which Brmlib's file-name tests
   # also make and remove (product_app_data).
   set_tests_properties(bridge_channel_lifecycle_tests PROPERTIES RESOURCE_LOCK meeting_client)
   set_tests_properties(bridge_client_host_checks_tests bridge_code_signature_tests

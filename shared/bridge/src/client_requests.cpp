@@ -54,6 +54,16 @@ int SendOrLaunch(int awaitedKind = kNoReplyAwaited) {
   return result;
 }
 
+// Sends `text` with its NUL as `kind`; false when the send timed out, else
+// the client's answer in `answer`.
+bool SendText(HWND client, int kind, const std::string& text, LRESULT* answer) {
+  COPYDATASTRUCT copy = {};
+  copy.dwData = static_cast<ULONG_PTR>(kind);
+  copy.cbData = static_cast<DWORD>(text.size() + 1);
+  copy.lpData = const_cast<char*>(text.c_str());
+  return SendToClient(client, copy, answer);
+}
+
 // Kinds whose payload is this process's reply-window handle; the client
 // answers with the same kind. Any answer counts as sent; a client that does
 // not take the message in time is a failed send.
@@ -61,14 +71,9 @@ int SendWindowHandle(int kind) {
   if (!OpenRequest()) return cp::kBridgeNotInstalled;
   const HWND client = FindClientWindow();
   if (client == nullptr) return cp::kBridgeNoClientWindow;
-  const std::string text = ChannelWindowText();
-  COPYDATASTRUCT copy = {};
-  copy.dwData = static_cast<ULONG_PTR>(kind);
-  copy.cbData = static_cast<DWORD>(text.size() + 1);
-  copy.lpData = const_cast<char*>(text.c_str());
   ExpectReply(kind);
   LRESULT answer = 0;
-  if (!SendToClient(client, copy, &answer)) {
+  if (!SendText(client, kind, ChannelWindowText(), &answer)) {
     CancelExpectedReply(kind);
     return cp::kBridgeOtherFailure;
   }
@@ -132,14 +137,15 @@ int StartInstantMeeting(int type) {
   Helper().SetRequestParam("sid", "fakedsid");
   Helper().SetRequestParam("launchtype", launchType);
   Helper().SetRequestParam("from", "winOutlookPlugin");
-  if (IsClientWindowPresent()) {
+  if (const HWND client = FindClientWindow(); client != nullptr) {
     std::string line = cp::kCommandLinePrefix;
     line +=
         " --cid= --conf.no= --kc= --pwd= --pk= --tk= --browser= --sid=fakedsid --stype= --token= --uid= "
         "--uname= --rtoken=  --from=winOutlookPlugin --launchtype=";
     line += launchType;
-    SendCopyData(cp::kRequestStart, line.c_str(), static_cast<DWORD>(line.size() + 1));
-    return cp::kBridgeDone;  // the client's answer is not looked at
+    // The client's answer is not looked at; only a send that timed out fails.
+    LRESULT ignored = 0;
+    return SendText(client, cp::kRequestStart, line, &ignored) ? cp::kBridgeDone : cp::kBridgeOtherFailure;
   }
   return LaunchResultToCode(Helper().LaunchPTApp());
 }

@@ -112,6 +112,7 @@ TEST_F(TrustTest, AHungClientFailsTheSendInsteadOfHangingTheCaller) {
   EXPECT_TRUE(log.Contains(L"Send message to Kivo client timed out or the client hangs"));
   EXPECT_EQ(NotifyClient(L"still there?"), 999);
   EXPECT_EQ(RegisterMsgWindow(), 999);
+  EXPECT_EQ(StartInstantMeeting(4), 999);
   EXPECT_TRUE(standIn_.WaitForLine("hanging", 0));
 }
 

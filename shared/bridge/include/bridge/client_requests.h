@@ -33,6 +33,7 @@ int JoinMeeting(const char* confNo, const wchar_t* userName, const char* passwor
                 const RequestParamPair* extra, int extraCount);
 int StartMeeting(const char* confNo, const RequestParamPair* extra, int extraCount);
 // type 4: a sharing meeting ("groupShare"); any other type: a video meeting.
+// With the client running: 0 whatever it answers, 999 when the send timed out.
 int StartInstantMeeting(int type);
 int LaunchClient(const RequestParamPair* extra, int extraCount);
 // The request text travels UTF-8 and percent-encoded in the "uname" option.
