@@ -36,7 +36,7 @@ bool NeedsEscape(wchar_t c) {
 }  // namespace
 
 Brm::CStringT<wchar_t> GetDefaultSettingFileName(const wchar_t* account) {
-  if (!account || !*account) return L"defaultSetting.json";
+  if (!account) return L"defaultSetting.json";
   std::wstring name = L"defaultSetting_";
   for (const wchar_t* c = account; *c; ++c) {
     if (!NeedsEscape(*c)) {

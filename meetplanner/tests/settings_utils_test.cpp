@@ -74,7 +74,7 @@ TEST(SettingsUtils, DefaultSettingFileNameStaysAPlainName) {
     const wchar_t* name;
   } const cases[] = {
       {nullptr, L"defaultSetting.json"},
-      {L"", L"defaultSetting.json"},
+      {L"", L"defaultSetting_.json"},
       {L"boss@example.com", L"defaultSetting_boss@example.com.json"},
       {L"o'neil+x@example.com", L"defaultSetting_o'neil+x@example.com.json"},
       {L"..\\..\\evil", L"defaultSetting_..%5C..%5Cevil.json"},

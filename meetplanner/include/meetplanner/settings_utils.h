@@ -19,8 +19,9 @@ int GetOutlookVersionCode();
 // 10 characters) or before index 3 and 7 (11 or more). Empty stays empty.
 Brm::CStringT<wchar_t> FormatMeetingNumber(const Brm::CStringT<wchar_t>& digits, const wchar_t* separator);
 
-// "defaultSetting.json" without an account (null or empty), else
-// "defaultSetting_<account>.json". The account is kept as it is except for
+// "defaultSetting.json" without an account (null), else
+// "defaultSetting_<account>.json" (an empty account gives
+// "defaultSetting_.json"). The account is kept as it is except for
 // the characters that could make the name leave its folder or name
 // something else than a plain file (control characters, '\', '/', ':', '*',
 // '?', '"', '<', '>', '|') and '%' itself: each becomes '%' and two
