@@ -32,7 +32,7 @@ struct UpgradeLinkInfo {
 struct MeetingAuthItem {
   Brm::CStringT<wchar_t> authId;
   Brm::CStringT<wchar_t> authName;
-  int authType = 0;
+  int authType = -1;  // -1: none
   bool defaultAuth = false;
   Brm::CStringT<wchar_t> authDomain;
 };
