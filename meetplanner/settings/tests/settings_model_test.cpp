@@ -14,6 +14,7 @@
 #include "meetplanner/json_text.h"
 #include "meetplanner/settings_registry.h"
 #include "record_text.h"
+#include "test_account.h"
 #include "winhelpers/registry.h"
 
 namespace {
@@ -32,15 +33,8 @@ class SettingsModelTest : public ::testing::Test {
     DeleteRegValue(HKEY_LOCAL_MACHINE, kOutlookPluginKey, L"usePMI", KEY_WOW64_64KEY);
   }
 
-  // A fresh configuration and profile (values never carry over from an
-  // earlier case).
   void Load(const char* configJson, const proto::UserProfile& profile) {
-    config_ = std::make_unique<CUserConfig>();
-    profile_ = std::make_unique<CUserProfile>();
-    config_->ParseFromJson(FromUtf8(configJson));
-    profile_->ParseFromBase64(meetplanner_test::Base64Of(profile));
-    sources_.config = config_.get();
-    sources_.profile = profile_.get();
+    account_.Load(configJson, profile, &sources_);
   }
 
   Json::Value Data(const wchar_t* meetingNumber = L"") {
@@ -58,8 +52,7 @@ class SettingsModelTest : public ::testing::Test {
     return p;
   }
 
-  std::unique_ptr<CUserConfig> config_;
-  std::unique_ptr<CUserProfile> profile_;
+  TestAccount account_;
   SettingsSources sources_;
 };
 

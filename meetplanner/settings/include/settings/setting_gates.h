@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "meetplanner/schedule_for_host.h"
 #include "meetplanner/user_config.h"
 #include "meetplanner/user_profile.h"
 
@@ -17,6 +19,7 @@
 struct SettingsSources {
   const CUserConfig* config = nullptr;
   const CUserProfile* profile = nullptr;
+  std::vector<ScheduleForHost> scheduleForHosts;  // a copy of the process-wide schedule-for list
   std::uint32_t capabilities = 0;
   Brm::CStringT<wchar_t> uiDefaultLanguage = L"en";
 };

@@ -6,9 +6,8 @@
 // JSON. The JSON document is kept, so members the model does not write pass
 // through unchanged.
 //
-// Not yet here: reading a meeting's settings (SetData) and the generated
-// password of a window that will not be shown; until then a never-shown
-// window answers its defaults.
+// Not yet here: the generated password of a window that will not be shown
+// (the password generator belongs to the window's actions).
 #pragma once
 
 #include <json/value.h>
@@ -16,10 +15,13 @@
 #include <vector>
 
 #include "brm/cstring.h"
+#include "meetplanner/person_entry.h"
 #include "meetplanner/schedule_for_host.h"
 #include "meetplanner/user_config.h"
 #include "meetplanner/user_profile.h"
+#include "settings/default_settings.h"
 #include "settings/setting_gates.h"
+#include "settings/settings_comparison.h"
 
 // The window's choices, each under the name of its control.
 struct SettingsState {
@@ -66,7 +68,8 @@ struct SettingsPermissions {
   bool hasBosses = false;
   std::vector<ScheduleForEntry> bosses;
   bool ownerIsBoss = false;
-  ScheduleForEntry scheduleForHost;  // the owner's entry when the owner is a boss
+  ScheduleForEntry scheduleForHost;  // the current schedule-for host
+  Brm::CStringT<wchar_t> pmiNumber;  // the personal meeting ID shown with "personal_meetingid"
 };
 
 class CSettingsModel {
@@ -77,6 +80,42 @@ class CSettingsModel {
                  const Brm::CStringT<wchar_t>& meetingNumber);
 
   bool IsExistingMeeting() const { return !meetingNumber_.IsEmpty(); }
+
+  // Loads a meeting's settings into the state; the text is kept so that
+  // members the model does not handle pass through to GetData. Empty text,
+  // a text that is no JSON object, or a missing configuration or profile
+  // leave the state as it was.
+  void SetData(const Brm::CStringT<wchar_t>& settings);
+
+  // "duration" (decimal text) and "recurrence" of the appointment JSON; a
+  // text that does not parse changes nothing.
+  void SetAppointmentInfo(const Brm::CStringT<wchar_t>& appointmentInfo);
+  // The appointment's invitees: a JSON array of {"email", "displayName"}.
+  void SetInvitees(const Brm::CStringT<wchar_t>& invitees);
+  // Taken when not empty.
+  void SetInvitationLanguage(const Brm::CStringT<wchar_t>& language);
+  Brm::CStringT<wchar_t> GetInvitationLanguage() const { return state.combo_inviteLanguage; }
+  // The show-setting switch, for the current schedule-for host when the
+  // owner is one.
+  bool IsShowSettingEnabled() const;
+  bool IsUsePMI() const { return state.personal_meetingid; }
+
+  // Whether the settings differ from the profile's defaults (which decides
+  // the stored defaults); for a new meeting the stored defaults are applied.
+  void UpdateDiffFromProfile(const Brm::CStringT<wchar_t>& settings);
+  bool IsDiffFromProfile() const { return diffFromProfile_; }
+  // The current choices against the profile's defaults.
+  bool IsCurrentDiffFromProfile();
+  // After the user confirmed: writes, updates or removes the stored
+  // defaults. The settings document is left as it was, so the commit's
+  // GetData still carries the members passed through.
+  void StoreDefaultSettings();
+  static bool IsSettingChanged(const Brm::CStringT<wchar_t>& oldSettings,
+                               const Brm::CStringT<wchar_t>& newSettings);
+
+  int GetDuration() const { return durationMinutes_; }
+  bool IsRecurring() const { return recurring_; }
+  const std::vector<PersonEntry>& GetInvitees() const { return invitees_; }
 
   // The profile form of the settings (the defaults for comparisons).
   Brm::CStringT<wchar_t> FormatSettings2JsonStr();
@@ -92,6 +131,15 @@ class CSettingsModel {
   void LoadConfigDefaults();
   void LoadProfileDefaults();
   void ApplyStoredUsePmi();
+  bool IsPmiDisabledForEmail(const Brm::CStringT<wchar_t>& email) const;
+  bool IsPmiDisabledForHostId(const Brm::CStringT<wchar_t>& hostId) const;
+  void ReadPassword(const Json::Value& settings);
+  void ReadScheduleFor(const Json::Value& settings);
+  void ReadMeetingAuth(const Json::Value& settings);
+  void ReadLists(const Json::Value& settings);
+  void SetSavedCommonSetting(const Brm::CStringT<wchar_t>& stored);
+  SettingsLocks Locks() const;
+  DefaultSettingsState DefaultsState() const;
   // The members both forms write; `profileForm` selects the profile form's
   // conditions.
   void WriteCommonMembers(bool profileForm);
@@ -102,4 +150,8 @@ class CSettingsModel {
   Brm::CStringT<wchar_t> meetingNumber_;
   Brm::CStringT<wchar_t> profileDefaultSettings_;
   Json::Value document_;
+  bool diffFromProfile_ = false;
+  int durationMinutes_ = 0;
+  bool recurring_ = false;
+  std::vector<PersonEntry> invitees_;
 };
