@@ -172,6 +172,35 @@ TEST_F(SettingsModelDataTest, LockedSettingsKeepTheProfileDefault) {
   EXPECT_EQ(out["usePMI"], Json::Value(true));
 }
 
+TEST_F(SettingsModelDataTest, ALockedSettingIsNotRead) {
+  struct Case {
+    int bit;
+    const char* key;
+    const char* value;
+  } const cases[] = {
+      {1, "enableHostVideo", "true"},
+      {2, "enableParticipantsVideo", "true"},
+      {3, "audioOption", "0"},
+      {4, "enableJBH", "true"},
+      {5, "muteOnEntry", "true"},
+      {9, "enableAutoRecordingCloud", "true"},
+      {11, "enableMeetingToPublicEvent", "true"},
+      {12, "enableAudioWatermark", "false"},  // a locked watermark stays on
+      {16, "usePMI", "true"},
+      {17, "enableWaitingRoom", "true"},
+  };
+  for (const Case& c : cases) {
+    const Brm::CStringT<wchar_t> settings =
+        FromUtf8(std::string("{\"") + c.key + "\":" + c.value + ",\"supportWaitingRoom\":true}");
+    EXPECT_EQ(RoundTrip(settings)[c.key], Parsed(FromUtf8(c.value))) << c.key << " unlocked";
+    proto::UserProfile p = OpenProfile();
+    p.set_lock_option(1LL << c.bit);
+    Load("{\"supportFeatureOptions\":1}", p);
+    EXPECT_NE(RoundTrip(settings)[c.key], Parsed(FromUtf8(c.value))) << c.key << " locked by bit " << c.bit;
+    SetUp();
+  }
+}
+
 TEST_F(SettingsModelDataTest, PersonalMeetingIdDisabledForTheChosenHost) {
   ScheduleForHost boss;
   boss.email = L"Boss@x.com";

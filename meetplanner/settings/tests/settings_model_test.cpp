@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bridge/client_version.h"
 #include "meetplanner/default_setting_file.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/settings_registry.h"
@@ -140,6 +141,41 @@ TEST_F(SettingsModelTest, CapabilityGates) {
     EXPECT_FALSE(d.isMember(key)) << key;
   }
   EXPECT_TRUE(d.isMember("muteOnEntry"));
+}
+
+TEST_F(SettingsModelTest, CapabilitiesOfRealClientVersions) {
+  // An account for which every gate's own half is open.
+  proto::UserProfile p = Paid();
+  p.set_num_11(1);
+  p.set_user_option(1LL << 28);
+  p.set_user_option3((1LL << 3) | (1LL << 7) | (1LL << 37));
+  Load("{\"supportFeatureOptions\":1}", p);
+  const char* const gated[] = {"enableAutoRecordingCloud",
+                               "muteOnEntry",
+                               "enableMeetingToPublicEvent",
+                               "enableAudioWatermark",
+                               "alternateHosts",
+                               "availableDialinCountry",
+                               "isSignedInUsersMeetingOn",
+                               "enableRegionCustomization"};
+  struct Case {
+    ClientVersion version;
+    const char* present;  // one letter per gated key: 'x' present
+  } const cases[] = {
+      {{4, 2, 16564, 0}, "........"},
+      {{4, 2, 16565, 0}, "xx......"},
+      {{4, 3, 41374, 0}, "xxxx...."},
+      {{4, 6, 20350, 0}, "xxxx...."},
+  };
+  for (const Case& c : cases) {
+    sources_.capabilities = kCapsInstalled | CapabilitiesForVersion(c.version);
+    const Json::Value d = Data();
+    for (size_t i = 0; i < sizeof(gated) / sizeof(gated[0]); ++i) {
+      EXPECT_EQ(d.isMember(gated[i]), c.present[i] == 'x')
+          << gated[i] << " with client " << c.version.major << "." << c.version.minor << "."
+          << c.version.build;
+    }
+  }
 }
 
 TEST_F(SettingsModelTest, LockedWatermarkIsOn) {
