@@ -283,6 +283,20 @@ TEST_F(GlobalInfoTest, AlternateHostsAppendOnlyNewAddresses) {
   EXPECT_STREQ(hosts[2].displayName.c_str(), L"Bob");
 }
 
+TEST_F(GlobalInfoTest, FailedAlternateHostsWriteIsNoSuccess) {
+  WriteBytes(L"alternateHosts.json", "[]");
+  CGlobalInfo info;
+  info.SetRecentAlternateHosts({{L"Bob", L"bob@x.com"}});
+  {
+    platform::UniqueKernelHandle holder(::CreateFileW(PathOf(L"alternateHosts.json").c_str(), GENERIC_READ,
+                                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(info.SaveAlternateHosts(), 0);
+  }
+  EXPECT_EQ(ReadBytes(L"alternateHosts.json"), "[]");
+  EXPECT_EQ(info.SaveAlternateHosts(), 1);
+}
+
 TEST_F(GlobalInfoTest, DamagedAlternateHostsFileIsLeftAsItIs) {
   for (const std::string& bytes :
        {std::string(""), std::string("[{\"email\":"), std::string("{\"email\":\"a\"}")}) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "meetplanner/default_setting_file.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/meeting_info.h"
 #include "record_text.h"
@@ -212,6 +213,27 @@ TEST_F(SettingsModelDataTest, PersonalMeetingIdDisabledForTheChosenHost) {
   EXPECT_EQ(RoundTrip(L"{\"usePMI\":true,\"hostId\":\"me@x.com\"}")["usePMI"], Json::Value(true));
   EXPECT_EQ(RoundTrip(L"{\"usePMI\":true,\"scheduleFor\":\"boss@x.com\"}")["scheduleFor"],
             Json::Value("boss@x.com"));
+}
+
+TEST_F(SettingsModelDataTest, TextsAreReadAsUtf8) {
+  const Json::Value out =
+      RoundTrip(L"{\"scheduleFor\":\"j\x00f6rg@x.com\",\"language\":\"\x4e2d\x6587\",\"hostId\":\"\x00e9\"}");
+  EXPECT_EQ(out["scheduleFor"], Json::Value("j\xc3\xb6rg@x.com"));
+  EXPECT_EQ(out["language"], Json::Value("\xe4\xb8\xad\xe6\x96\x87"));
+  EXPECT_EQ(out["hostId"], Json::Value("\xc3\xa9"));
+}
+
+TEST_F(SettingsModelDataTest, StoringTheDefaultsKeepsTheMeetingsOwnMembers) {
+  CSettingsModel model(sources_, L"[]", L"123");
+  model.SetData(L"{\"originalMeetingNumber\":\"98765432101\",\"enableJBH\":true,\"audioOption\":0}");
+  model.StoreDefaultSettings();
+  Json::Value out;
+  ASSERT_TRUE(meetplanner::ParseJson(ToUtf8(model.GetData().c_str()), &out));
+  EXPECT_EQ(out["originalMeetingNumber"], Json::Value("98765432101"));
+  Brm::CStringT<wchar_t> stored = ReadDefaultSettingFile(nullptr);
+  EXPECT_EQ(ToUtf8(stored.c_str()).find("originalMeetingNumber"), std::string::npos);
+  EXPECT_NE(ToUtf8(stored.c_str()).find("\"audioOption\":0"), std::string::npos) << ToUtf8(stored.c_str());
+  RemoveDefaultSettingFile(nullptr);
 }
 
 TEST_F(SettingsModelDataTest, ValuesOfAnotherTypeNeverEndTheCommit) {
