@@ -270,6 +270,35 @@ TEST_F(SettingsModelDataTest, ShowSettingOfTheOwnerOrItsHost) {
   }
 }
 
+TEST_F(SettingsModelDataTest, DefaultsAreStoredOnlyWhenTheyDifferFromTheProfile) {
+  ASSERT_TRUE(WriteDefaultSettingFile(nullptr, L"{\"enableJBH\":true}"));
+  CSettingsModel same(sources_, L"[]", L"");
+  same.StoreDefaultSettings();
+  EXPECT_FALSE(same.IsDiffFromProfile());
+  EXPECT_TRUE(ReadDefaultSettingFile(nullptr).IsEmpty()) << "the profile's defaults: the file goes";
+
+  CSettingsModel changed(sources_, L"[]", L"");
+  changed.state.chk_joinbeforehost = true;
+  changed.StoreDefaultSettings();
+  EXPECT_TRUE(changed.IsDiffFromProfile());
+  Json::Value stored = Parsed(ReadDefaultSettingFile(nullptr));
+  EXPECT_EQ(stored["enableJBH"], Json::Value(true));
+  EXPECT_FALSE(stored.isMember("meetingPassword"));
+
+  CSettingsModel german(sources_, L"[]", L"");
+  german.SetInvitationLanguage(L"de");
+  german.StoreDefaultSettings();
+  EXPECT_TRUE(german.IsDiffFromProfile()) << "another invitation language";
+  EXPECT_EQ(Parsed(ReadDefaultSettingFile(nullptr))["language"], Json::Value("de"));
+
+  CSettingsModel forHost(sources_, L"[]", L"");
+  forHost.state.combo_schedulefor = L"boss@x.com";
+  forHost.StoreDefaultSettings();
+  EXPECT_EQ(Parsed(ReadDefaultSettingFile(nullptr))["language"], Json::Value("de"))
+      << "another host's meeting";
+  RemoveDefaultSettingFile(nullptr);
+}
+
 TEST_F(SettingsModelDataTest, ValuesOfAnotherTypeNeverEndTheCommit) {
   const char* const texts[] = {
       "{\"usePMI\":{},\"enableHostVideo\":[],\"audioOption\":\"2\",\"isSignedInUsersMeetingOn\":{},"
