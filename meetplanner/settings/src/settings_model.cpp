@@ -1,7 +1,5 @@
 #include "settings/settings_model.h"
 
-#include <windows.h>
-
 #include <string>
 
 #include "meetplanner/default_setting_file.h"
