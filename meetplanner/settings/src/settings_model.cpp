@@ -4,6 +4,7 @@
 
 #include "meetplanner/default_setting_file.h"
 #include "meetplanner/json_text.h"
+#include "meetplanner/settings_registry.h"
 #include "settings/default_settings.h"
 
 using meetplanner::ToUtf8;
@@ -26,6 +27,7 @@ CSettingsModel::CSettingsModel(const SettingsSources& sources, const Brm::CStrin
       meetingNumber_(meetingNumber),
       document_(Json::objectValue) {
   state.combo_inviteLanguage = sources_.uiDefaultLanguage;
+  state.chk_saveandnotshowagain = !ReadShowSetting(nullptr);
   LoadConfigDefaults();
   profileDefaultSettings_ = FormatSettings2JsonStr();
   if (!IsExistingMeeting()) {

@@ -256,8 +256,10 @@ TEST_F(SettingsModelDataTest, AppointmentInviteesAndLanguage) {
 
 TEST_F(SettingsModelDataTest, ShowSettingOfTheOwnerOrItsHost) {
   Load("{\"bosses\":[{\"email\":\"boss@x.com\",\"displayName\":\"Boss\",\"pmi\":\"5\"}]}", OpenProfile());
+  EXPECT_FALSE(CSettingsModel(sources_, L"[]", L"").state.chk_saveandnotshowagain);
   WriteShowSetting(false, nullptr);
   EXPECT_FALSE(CSettingsModel(sources_, L"[]", L"").IsShowSettingEnabled());
+  EXPECT_TRUE(CSettingsModel(sources_, L"[]", L"").state.chk_saveandnotshowagain);
   CSettingsModel forBoss(sources_, L"[{\"smtp\":\"BOSS@x.com\"}]", L"");
   EXPECT_TRUE(forBoss.permissions.ownerIsBoss);
   EXPECT_TRUE(forBoss.IsShowSettingEnabled()) << "the host's own switch, not set";
