@@ -36,8 +36,8 @@ bool CUserProfile::ParseFromBase64(const Brm::CStringT<wchar_t>& text) {
   for (const proto::TrackingField& field : p.tracking_fields()) {
     TrackingFieldItem item;
     item.id = FromUtf8(field.id());
-    item.field = FromUtf8(field.trackingfield());
-    item.value = FromUtf8(field.trackingvalue());
+    item.trackingField = FromUtf8(field.trackingfield());
+    item.trackingValue = FromUtf8(field.trackingvalue());
     item.mtValue = FromUtf8(field.mtvalue());
     item.required = field.required();
     trackingFields_.push_back(item);

@@ -49,8 +49,8 @@ TEST(UserProfile, FullProfile) {
   ASSERT_TRUE(profile.GetTrackingFields(fields));
   ASSERT_EQ(fields.size(), 1u);
   EXPECT_STREQ(fields[0].id.c_str(), L"t1");
-  EXPECT_STREQ(fields[0].field.c_str(), L"Cost centre");
-  EXPECT_TRUE(fields[0].value.IsEmpty());
+  EXPECT_STREQ(fields[0].trackingField.c_str(), L"Cost centre");
+  EXPECT_TRUE(fields[0].trackingValue.IsEmpty());
   EXPECT_FALSE(fields[0].required);
 }
 

@@ -17,8 +17,8 @@
 
 struct TrackingFieldItem {
   Brm::CStringT<wchar_t> id;
-  Brm::CStringT<wchar_t> field;
-  Brm::CStringT<wchar_t> value;
+  Brm::CStringT<wchar_t> trackingField;  // the field's name
+  Brm::CStringT<wchar_t> trackingValue;  // the recommended values
   Brm::CStringT<wchar_t> mtValue;
   bool required = false;
 };

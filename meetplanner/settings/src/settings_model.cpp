@@ -145,8 +145,8 @@ void CSettingsModel::WriteCommonMembers(bool profileForm) {
     for (const TrackingFieldItem& item : state.panel_tracking) {
       Json::Value field(Json::objectValue);
       field["id"] = ToUtf8(item.id.c_str());
-      field["trackingField"] = ToUtf8(item.field.c_str());
-      field["trackingValue"] = ToUtf8(item.value.c_str());
+      field["trackingField"] = ToUtf8(item.trackingField.c_str());
+      field["trackingValue"] = ToUtf8(item.trackingValue.c_str());
       field["mtValue"] = ToUtf8(item.mtValue.c_str());
       field["required"] = item.required;
       fields.append(field);

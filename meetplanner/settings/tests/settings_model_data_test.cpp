@@ -301,6 +301,25 @@ TEST_F(SettingsModelDataTest, DefaultsAreStoredOnlyWhenTheyDifferFromTheProfile)
   RemoveDefaultSettingFile(nullptr);
 }
 
+TEST_F(SettingsModelDataTest, TrackingFieldsTakeTheMeetingsValuesById) {
+  proto::UserProfile p = OpenProfile();
+  for (const char* id : {"t1", "t2"}) {
+    proto::TrackingField* field = p.add_tracking_fields();
+    field->set_id(id);
+    field->set_trackingfield(std::string("Field ") + id);
+    field->set_trackingvalue("a^^^b");
+    field->set_required(std::string(id) == "t2");
+  }
+  Load("{\"supportFeatureOptions\":1}", p);
+  const Json::Value out = RoundTrip(
+      L"{\"trackingFields\":[{\"id\":\"t2\",\"mtValue\":\"b\"},{\"id\":\"T1\",\"mtValue\":\"x\"},"
+      L"{\"id\":\"zz\",\"mtValue\":\"q\"}]}");
+  EXPECT_EQ(meetplanner::WriteCompactJson(out["trackingFields"]),
+            "[{\"id\":\"t1\",\"mtValue\":\"\",\"required\":false,\"trackingField\":\"Field t1\","
+            "\"trackingValue\":\"a^^^b\"},{\"id\":\"t2\",\"mtValue\":\"b\",\"required\":true,"
+            "\"trackingField\":\"Field t2\",\"trackingValue\":\"a^^^b\"}]\n");
+}
+
 TEST_F(SettingsModelDataTest, ValuesOfAnotherTypeNeverEndTheCommit) {
   const char* const texts[] = {
       "{\"usePMI\":{},\"enableHostVideo\":[],\"audioOption\":\"2\",\"isSignedInUsersMeetingOn\":{},"
