@@ -59,7 +59,7 @@ mkdir -p "$demo_dir"
 "$wine_run" "$bin/parlantenmeeting.exe" install "--dir=$client_dir" --version=4.6.20350.0
 
 # The meeting record that the stand-in hands back: a MeetingProto, base64.
-record=$(protoc --proto_path="$top/framework/common/QuorVexWebServiceModule" \
+record=$(protoc --proto_path="$top/framework/common/QuorVexWebServiceModule/src" \
   --encode=com.quorvex.webapp.proto.MeetingProto meeting.proto <<'PROTO' | base64 -w0
 subject: "Quarterly planning"
 start_time: 1797242400

@@ -11,10 +11,10 @@
 #include "bridge/code_signature.h"
 #include "bridge/signer_name.h"
 #include "bridge/win_msg_channel.h"
-#include "bridge/wlog.h"
 #include "platform/unique_handle.h"
 #include "winhelpers/debug_output.h"
 #include "winhelpers/paths.h"
+#include "wlog/wlog.h"
 
 namespace cp = client_protocol;
 

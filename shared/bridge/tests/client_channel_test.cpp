@@ -56,7 +56,7 @@ class ChannelTest : public ::testing::Test {
     return PumpUntil([&] { return sink_.replies.size() >= count; });
   }
 
-  TempDir dir_;
+  TempFolder dir_;
   StandIn standIn_;
   RecordingSink sink_;
 };

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "bridge/client_protocol.h"
-#include "request_log.h"
+#include "meeting_client/request_log.h"
 #include "scenario.h"
 
 namespace {
@@ -316,6 +316,7 @@ int Run(int argc, wchar_t** argv, const std::string& url) {
   g_scenario = ParseScenario(ReadFile(scenarioPath), &errors);
   LogLine("started url=" + EscapeLogText(url));
   LogLine("command line=" + EscapeLogText(Narrow(::GetCommandLineW())));
+  LogLine("process id=" + std::to_string(::GetCurrentProcessId()));
   for (const std::string& error : errors) LogLine("scenario error " + EscapeLogText(error));
 
   WNDCLASSEXW windowClass = {};
