@@ -62,8 +62,10 @@ CKivoProductPathHelper& CPluginImpHelper::PathHelper() {
   return *paths_;
 }
 
-void CPluginImpHelper::SetExecutableVerifier(ClientExecutableVerifier verifier) {
+ClientExecutableVerifier CPluginImpHelper::SetExecutableVerifier(ClientExecutableVerifier verifier) {
+  const ClientExecutableVerifier previous = g_verifier;
   g_verifier = verifier != nullptr ? verifier : &VerifyClientExecutableSignature;
+  return previous;
 }
 
 void CPluginImpHelper::SetRequestParam(const char* name, const char* value) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "bridge/client_protocol.h"
+#include "bridge/plugin_imp_helper.h"
 #include "standin_fixture.h"
 
 namespace {
@@ -140,6 +141,27 @@ TEST(ProgramFilesX86Test, MatchesTheFolderAndWhatLiesInsideIgnoringCase) {
   EXPECT_FALSE(IsUnderProgramFilesX86((base + "Other\\app.exe").c_str()));
   EXPECT_FALSE(IsUnderProgramFilesX86("C:\\Elsewhere"));
   EXPECT_FALSE(IsUnderProgramFilesX86(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+bool OtherPlaces(int, bool, std::string*) { return false; }
+bool AcceptAll(const wchar_t*, HANDLE) { return true; }
+
+// Every seam setter hands back what it replaced, so that a test can put the
+// state it found back; null stands for the system's own function.
+TEST(BridgeSeamTest, SettersReturnThePreviousFunction) {
+  EXPECT_EQ(SetProductBaseFolderSource(&TestPlaces), &SystemProductBaseFolder);
+  EXPECT_EQ(SetProductBaseFolderSource(&OtherPlaces), &TestPlaces);
+  EXPECT_EQ(SetProductBaseFolderSource(nullptr), &OtherPlaces);
+  EXPECT_EQ(SetProductBaseFolderSource(nullptr), &SystemProductBaseFolder);
+
+  const ClientExecutableVerifier shipped = CPluginImpHelper::SetExecutableVerifier(&AcceptAll);
+  EXPECT_NE(shipped, nullptr);
+  EXPECT_EQ(CPluginImpHelper::SetExecutableVerifier(nullptr), &AcceptAll);
+  EXPECT_EQ(CPluginImpHelper::SetExecutableVerifier(nullptr), shipped);
 }
 
 }  // namespace

@@ -72,8 +72,8 @@ class CPluginImpHelper {
   int LaunchPTApp();
 
   // Seam: the check of the client executable before it is started; null
-  // restores the signature check.
-  static void SetExecutableVerifier(ClientExecutableVerifier verifier);
+  // restores the signature check. Returns the previous check.
+  static ClientExecutableVerifier SetExecutableVerifier(ClientExecutableVerifier verifier);
 
  private:
   CPluginImpHelper();
