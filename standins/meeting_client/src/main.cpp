@@ -293,7 +293,8 @@ std::string UrlValue(const std::string& query, const std::string& name) {
 
 int Run(int argc, wchar_t** argv, const std::string& url) {
   std::vector<std::string> errors;
-  const std::wstring scenarioPath = Option(argc, argv, L"scenario", test_support::ProgramFolder() + L"\\standin_scenario.txt");
+  const std::wstring scenarioPath =
+      Option(argc, argv, L"scenario", test_support::ProgramFolder() + L"\\standin_scenario.txt");
   g_scenario = ParseScenario(test_support::ReadBytes(scenarioPath), &errors);
   LogLine("started url=" + EscapeLogText(url));
   LogLine("command line=" + EscapeLogText(Narrow(::GetCommandLineW())));
