@@ -147,8 +147,12 @@ TEST(ProgramFilesX86Test, MatchesTheFolderAndWhatLiesInsideIgnoringCase) {
 
 namespace {
 
-bool OtherPlaces(int, bool, std::string*) { return false; }
-bool AcceptAll(const wchar_t*, HANDLE) { return true; }
+bool OtherPlaces(int, bool, std::string*) {
+  return false;
+}
+bool AcceptAll(const wchar_t*, HANDLE) {
+  return true;
+}
 
 // Every seam setter hands back what it replaced, so that a test can put the
 // state it found back; null stands for the system's own function.
