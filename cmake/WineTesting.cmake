@@ -3,7 +3,7 @@
 # CTest starts each one through cmake/wine-run.sh (the cross-compiling
 # emulator), which uses a Wine prefix of this build folder. The setup fixture
 # "wine_prefix" makes that prefix once and starts one Wine server with the
-# prefix's services and desktop shell, which stays up for the whole run; the
+# prefix's services and desktop shell, which stay up for the whole run; the
 # cleanup fixture "wine_server_stop" ends it after the last Wine test. A test
 # run alone gets both too (scripts/wineserver.sh).
 set(WINE_PREFIX "${CMAKE_BINARY_DIR}/wineprefix")
@@ -13,7 +13,8 @@ configure_file("${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in" "${CMAKE_BINARY_DIR}/w
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_BINARY_DIR}/wine-run.sh")
 
 if(BUILD_TESTING)
-  add_test(NAME wine_prefix COMMAND "${CMAKE_SOURCE_DIR}/scripts/wineserver.sh" start "${WINE_PREFIX}")
+  add_test(NAME wine_prefix COMMAND "${CMAKE_SOURCE_DIR}/scripts/wineserver.sh" start "${WINE_PREFIX}"
+    "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/wine_session_keeper.exe")
   set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
   add_test(NAME wine_server_stop COMMAND "${CMAKE_SOURCE_DIR}/scripts/wineserver.sh" stop "${WINE_PREFIX}")
   set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
