@@ -1,8 +1,11 @@
 # Tests and benchmarks are Windows programs that run under Wine.
 #
 # CTest starts each one through cmake/wine-run.sh (the cross-compiling
-# emulator), which uses a Wine prefix of this build folder. The fixture
-# "wine_prefix" makes that prefix once, before any test needs it.
+# emulator), which uses a Wine prefix of this build folder. The setup fixture
+# "wine_prefix" makes that prefix once and starts one Wine server with the
+# prefix's services and desktop shell, which stay up for the whole run; the
+# cleanup fixture "wine_server_stop" ends it after the last Wine test. A test
+# run alone gets both too (scripts/wineserver.sh).
 set(WINE_PREFIX "${CMAKE_BINARY_DIR}/wineprefix")
 configure_file("${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in" "${CMAKE_BINARY_DIR}/wine-run.sh"
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
@@ -10,8 +13,11 @@ configure_file("${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in" "${CMAKE_BINARY_DIR}/w
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_BINARY_DIR}/wine-run.sh")
 
 if(BUILD_TESTING)
-  add_test(NAME wine_prefix COMMAND "${CMAKE_SOURCE_DIR}/scripts/wineprefix.sh" "${WINE_PREFIX}")
-  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine)
+  add_test(NAME wine_prefix COMMAND "${CMAKE_SOURCE_DIR}/scripts/wineserver.sh" start "${WINE_PREFIX}"
+    "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/wine_session_keeper.exe")
+  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+  add_test(NAME wine_server_stop COMMAND "${CMAKE_SOURCE_DIR}/scripts/wineserver.sh" stop "${WINE_PREFIX}")
+  set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
 endif()
 
 # _add_wine_program(<name> <main library> <sources...> [LIBS <libraries...>])

@@ -46,8 +46,9 @@ cleanup() {
   [ -n "$standin_pid" ] && wait "$standin_pid" 2>/dev/null || true
   "$wine_run" "$bin/parlantenmeeting.exe" uninstall || echo "uninstall failed"
   rm -rf "$demo_dir"
-  # The Wine processes of the prefix end with its server.
-  WINEPREFIX="$prefix" wineserver -w
+  # The Wine processes of the prefix end with its server; a server that a
+  # test run left up to stay (scripts/wineserver.sh) is ended.
+  WINEPREFIX="$prefix" timeout 30 wineserver -w || WINEPREFIX="$prefix" wineserver -k
   [ "$status" -eq 0 ] && echo "== demo finished" || echo "== demo FAILED ($status)"
   exit "$status"
 }
@@ -59,7 +60,7 @@ mkdir -p "$demo_dir"
 "$wine_run" "$bin/parlantenmeeting.exe" install "--dir=$client_dir" --version=4.6.20350.0
 
 # The meeting record that the stand-in hands back: a MeetingProto, base64.
-record=$(protoc --proto_path="$top/framework/common/QuorVexWebServiceModule" \
+record=$(protoc --proto_path="$top/framework/common/QuorVexWebServiceModule/src" \
   --encode=com.quorvex.webapp.proto.MeetingProto meeting.proto <<'PROTO' | base64 -w0
 subject: "Quarterly planning"
 start_time: 1797242400

@@ -20,6 +20,7 @@ packages=(
   cmake ninja-build
   protobuf-compiler libz-mingw-w64-dev libstb-dev googletest
   dpkg-dev xz-utils ca-certificates
+  clang-format-14
 )
 
 missing=()

@@ -8,9 +8,15 @@
 
 #include <string>
 
-#include "temp_folder.h"
+#include "test_support/files.h"
+#include "test_support/temp_folder.h"
 
 namespace {
+
+using test_support::Exists;
+using test_support::ReadBytes;
+using test_support::TempFolder;
+using test_support::WriteBytes;
 
 using Brm::CFileName;
 using Brm::CFnRangeT;
@@ -138,7 +144,7 @@ TEST(CFileName, SpecialFoldersTable) {
   Brm::CommandLine::Init(L"p.exe --data=alt");
   const std::wstring roaming = Shell(CSIDL_APPDATA);
   const std::wstring product = roaming + L"\\Parlanten Meeting";
-  const bool productExisted = TempFolder::Exists(product);
+  const bool productExisted = Exists(product);
   const struct {
     int kind;
     std::wstring path;
@@ -167,8 +173,8 @@ TEST(CFileName, SpecialFoldersTable) {
   CFileName logs;
   logs.GetLogPath(0);
   EXPECT_EQ(std::wstring(logs.c_str()), product + L"\\logs");
-  EXPECT_TRUE(TempFolder::Exists(product));  // the product folder is always made
-  EXPECT_FALSE(TempFolder::Exists(product + L"\\logs"));
+  EXPECT_TRUE(Exists(product));  // the product folder is always made
+  EXPECT_FALSE(Exists(product + L"\\logs"));
   if (!productExisted) ::RemoveDirectoryW(product.c_str());
 
   CFileName prefix;
@@ -196,7 +202,7 @@ TEST(CFileName, TemporaryNames) {
   made.MakeTemp(L"mk", temp.path().c_str());
   ASSERT_FALSE(made.IsEmpty());
   EXPECT_EQ(made.IsExists(), 1);
-  EXPECT_EQ(TempFolder::ReadBytes(made.c_str()), "");
+  EXPECT_EQ(ReadBytes(made.c_str()), "");
   CFileName inTemp;
   inTemp.MakeTemp(nullptr, nullptr);
   ASSERT_FALSE(inTemp.IsEmpty());
@@ -208,15 +214,15 @@ TEST(CFileName, MoveFolderAndDiskSpace) {
   TempFolder temp;
   const std::wstring from = temp / L"from";
   ::CreateDirectoryW(from.c_str(), nullptr);
-  TempFolder::WriteBytes(from + L"\\f.txt", "moved");
+  WriteBytes(from + L"\\f.txt", "moved");
   const std::wstring to = temp / L"to";
   EXPECT_TRUE(CFileName::MoveFolder(Brm::CStringT<wchar_t>(from.c_str()),
                                     Brm::CStringT<wchar_t>(to.c_str())));
-  EXPECT_FALSE(TempFolder::Exists(from));
-  EXPECT_EQ(TempFolder::ReadBytes(to + L"\\f.txt"), "moved");
+  EXPECT_FALSE(Exists(from));
+  EXPECT_EQ(ReadBytes(to + L"\\f.txt"), "moved");
   EXPECT_FALSE(CFileName::MoveFolder(Brm::CStringT<wchar_t>((temp / L"missing").c_str()),
                                      Brm::CStringT<wchar_t>((temp / L"x").c_str())) &&
-               TempFolder::Exists(temp / L"missing"));
+               Exists(temp / L"missing"));
 
   EXPECT_FALSE(CFileName::HasEnoughDiskSpace(Brm::CStringT<wchar_t>(), 1));
   EXPECT_TRUE(CFileName::HasEnoughDiskSpace(Brm::CStringT<wchar_t>((temp / L"f").c_str()), 1));

@@ -7,9 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "temp_folder.h"
+#include "test_support/files.h"
+#include "test_support/temp_folder.h"
 
 namespace {
+
+using test_support::Exists;
+using test_support::ReadBytes;
+using test_support::TempFolder;
+using test_support::WriteBytes;
 
 using Brm::CFile;
 
@@ -50,7 +56,7 @@ TEST(CFileReadLine, LinesTable) {
   };
   for (const Case& c : cases) {
     const std::wstring path = temp / L"lines.txt";
-    TempFolder::WriteBytes(path, c.bytes);
+    WriteBytes(path, c.bytes);
     EXPECT_EQ(ReadLines(path, c.max), c.lines) << c.what;
   }
 }
@@ -58,7 +64,7 @@ TEST(CFileReadLine, LinesTable) {
 TEST(CFileReadLine, RefusesBadArguments) {
   TempFolder temp;
   const std::wstring path = temp / L"a.txt";
-  TempFolder::WriteBytes(path, "abc\n");
+  WriteBytes(path, "abc\n");
   CFile file;
   char buffer[8];
   EXPECT_EQ(file.ReadLine(buffer, 4), -1);  // no file held
@@ -91,7 +97,7 @@ TEST(CFile, CreationModesTable) {
       {"TruncateExisting on missing", [](CFile& f, const wchar_t* n) { return f.TruncateExisting(n, CFile::ACCESS_WRITE); }, false, 0, ""},
   };
   for (const Case& c : cases) {
-    TempFolder::WriteBytes(existing, "old");
+    WriteBytes(existing, "old");
     ::DeleteFileW(missing.c_str());
     const std::wstring& path = c.onExisting ? existing : missing;
     {
@@ -99,7 +105,7 @@ TEST(CFile, CreationModesTable) {
       EXPECT_EQ(c.open(file, path.c_str()), c.result) << c.what;
       EXPECT_EQ(static_cast<void*>(file) != nullptr, c.result == 1) << c.what;
     }
-    EXPECT_EQ(TempFolder::ReadBytes(path), c.contentAfter) << c.what;
+    EXPECT_EQ(ReadBytes(path), c.contentAfter) << c.what;
   }
 }
 
@@ -146,15 +152,15 @@ TEST(CFile, ReadWriteSeekAndSize) {
   EXPECT_EQ(file.GetSize(), 3);
   file.Flush();
   file.Close();
-  EXPECT_EQ(TempFolder::ReadBytes(path), "hel");
+  EXPECT_EQ(ReadBytes(path), "hel");
 }
 
 TEST(CFile, AttachDetachSwap) {
   TempFolder temp;
   const std::wstring a = temp / L"a.txt";
   const std::wstring b = temp / L"b.txt";
-  TempFolder::WriteBytes(a, "A");
-  TempFolder::WriteBytes(b, "B");
+  WriteBytes(a, "A");
+  WriteBytes(b, "B");
   CFile first, second;
   first.OpenExisting(a.c_str(), CFile::ACCESS_READ);
   second.OpenExisting(b.c_str(), CFile::ACCESS_READ);

@@ -9,9 +9,15 @@
 #include <thread>
 #include <vector>
 
-#include "temp_folder.h"
+#include "test_support/files.h"
+#include "test_support/temp_folder.h"
 
 namespace {
+
+using test_support::Exists;
+using test_support::ReadBytes;
+using test_support::TempFolder;
+using test_support::WriteBytes;
 
 TEST(BrmFsRead, ReadsWholeFilesAndRefusesMissingOnes) {
   TempFolder temp;
@@ -22,7 +28,7 @@ TEST(BrmFsRead, ReadsWholeFilesAndRefusesMissingOnes) {
     std::string bytes;
   } cases[] = {{L"empty", ""}, {L"text", "line\r\nline2"}, {L"binary", binary}};
   for (const auto& c : cases) {
-    TempFolder::WriteBytes(temp / c.name, c.bytes);
+    WriteBytes(temp / c.name, c.bytes);
     std::string out = "stale";
     EXPECT_EQ(brm_fs_read((temp / c.name).c_str(), out), 1);
     EXPECT_EQ(out, c.bytes);
@@ -37,7 +43,7 @@ TEST(BrmFsRead, ReadsWholeFilesAndRefusesMissingOnes) {
 TEST(BrmFsRead, AFileOpenedForWritingOnlyByOthersIsStillRead) {
   TempFolder temp;
   const std::wstring path = temp / L"shared.txt";
-  TempFolder::WriteBytes(path, "abc");
+  WriteBytes(path, "abc");
   HANDLE writer = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
@@ -52,7 +58,7 @@ TEST(BrmFsRead, AFileOpenedForWritingOnlyByOthersIsStillRead) {
 TEST(BrmFsRead, AFailedReadIsAFailureNotNulPadding) {
   TempFolder temp;
   const std::wstring path = temp / L"locked.bin";
-  TempFolder::WriteBytes(path, "0123456789");
+  WriteBytes(path, "0123456789");
   HANDLE other = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -71,13 +77,13 @@ TEST(BrmFsRead, AFailedReadIsAFailureNotNulPadding) {
 TEST(BrmFsWrite, TruncateOrOverwriteFromTheStart) {
   TempFolder temp;
   const std::wstring path = temp / L"w.txt";
-  TempFolder::WriteBytes(path, "0123456789");
+  WriteBytes(path, "0123456789");
   EXPECT_EQ(brm_fs_write(path.c_str(), "abc", 3, false), 3u);
-  EXPECT_EQ(TempFolder::ReadBytes(path), "abc3456789");
+  EXPECT_EQ(ReadBytes(path), "abc3456789");
   EXPECT_EQ(brm_fs_write(path.c_str(), "xy", 2, true), 2u);
-  EXPECT_EQ(TempFolder::ReadBytes(path), "xy");
+  EXPECT_EQ(ReadBytes(path), "xy");
   EXPECT_EQ(brm_fs_write((temp / L"new.txt").c_str(), "n", 1, false), 1u);
-  EXPECT_EQ(TempFolder::ReadBytes(temp / L"new.txt"), "n");
+  EXPECT_EQ(ReadBytes(temp / L"new.txt"), "n");
   EXPECT_EQ(brm_fs_write((temp / L"no\\such\\dir.txt").c_str(), "n", 1, true), 0u);
 }
 
@@ -86,12 +92,12 @@ TEST(BrmFsRmdirs, DeletesATreeAndRefusesNull) {
   const std::wstring root = temp / L"tree";
   ::CreateDirectoryW(root.c_str(), nullptr);
   ::CreateDirectoryW((root + L"\\sub").c_str(), nullptr);
-  TempFolder::WriteBytes(root + L"\\sub\\f.txt", "x");
-  TempFolder::WriteBytes(root + L"\\g.txt", "y");
-  TempFolder::WriteBytes(temp / L"sibling.txt", "keep");
+  WriteBytes(root + L"\\sub\\f.txt", "x");
+  WriteBytes(root + L"\\g.txt", "y");
+  WriteBytes(temp / L"sibling.txt", "keep");
   EXPECT_EQ(brm_fs_rmdirs(root.c_str()), 1);
-  EXPECT_FALSE(TempFolder::Exists(root));
-  EXPECT_TRUE(TempFolder::Exists(temp / L"sibling.txt"));
+  EXPECT_FALSE(Exists(root));
+  EXPECT_TRUE(Exists(temp / L"sibling.txt"));
   EXPECT_EQ(brm_fs_rmdirs(nullptr), 0);
 }
 
@@ -107,7 +113,7 @@ TEST(BrmFsRmdirs, LongPathIsDeletedWholeNeverItsParent) {
   }
   const std::wstring parent = levels[levels.size() - 2];
   brm_fs_rmdirs(deep.c_str());
-  EXPECT_TRUE(TempFolder::Exists(L"\\\\?\\" + parent));
+  EXPECT_TRUE(Exists(L"\\\\?\\" + parent));
 }
 
 TEST(BrmFsTmpfile, NamesAndCreation) {
@@ -125,12 +131,12 @@ TEST(BrmFsTmpfile, NamesAndCreation) {
   const unsigned long c1 = wcstoul(first + start.size(), nullptr, 16);
   const unsigned long c2 = wcstoul(second + start.size(), nullptr, 16);
   EXPECT_EQ(c2, c1 + 1);
-  EXPECT_FALSE(TempFolder::Exists(first));
+  EXPECT_FALSE(Exists(first));
 
   wchar_t created[MAX_PATH];
   ASSERT_GT(brm_fs_tmpfile(created, (temp.path() + L"\\").c_str(), nullptr, 1), 0);
-  EXPECT_TRUE(TempFolder::Exists(created));
-  EXPECT_EQ(TempFolder::ReadBytes(created), "");
+  EXPECT_TRUE(Exists(created));
+  EXPECT_EQ(ReadBytes(created), "");
   EXPECT_EQ(std::wstring(created).find(L"\\\\"), std::wstring::npos);  // one separator
 
   wchar_t inTemp[MAX_PATH];
@@ -178,7 +184,7 @@ TEST(BrmFsTmppath, EndsWithASeparatorAndStaysTheSame) {
 
 TEST(BrmFsFindFirst, PatternTable) {
   TempFolder temp;
-  TempFolder::WriteBytes(temp / L"only.txt", "");
+  WriteBytes(temp / L"only.txt", "");
   const std::wstring forward = [&] {
     std::wstring p = temp.path();
     std::replace(p.begin(), p.end(), L'\\', L'/');
@@ -206,7 +212,7 @@ TEST(BrmFsFindFirst, PatternTable) {
     deep += L"\\abcdefghijklmnopqrstuvwxyz";
     ::CreateDirectoryW(deep.c_str(), nullptr);
   }
-  TempFolder::WriteBytes(deep + L"\\deep.txt", "");
+  WriteBytes(deep + L"\\deep.txt", "");
   BrmDir find;
   ASSERT_EQ(brm_fs_find_first(&find, deep.c_str()), 1);
   bool found = false;
@@ -240,9 +246,9 @@ protected:
   void SetUp() override {
     ::CreateDirectoryW((temp_ / L"a").c_str(), nullptr);
     ::CreateDirectoryW((temp_ / L"b").c_str(), nullptr);
-    TempFolder::WriteBytes(temp_ / L"a\\a1.txt", "");
-    TempFolder::WriteBytes(temp_ / L"b\\b1.txt", "");
-    TempFolder::WriteBytes(temp_ / L"top.txt", "");
+    WriteBytes(temp_ / L"a\\a1.txt", "");
+    WriteBytes(temp_ / L"b\\b1.txt", "");
+    WriteBytes(temp_ / L"top.txt", "");
     ::GetCurrentDirectoryW(MAX_PATH, before_);
   }
   void TearDown() override {

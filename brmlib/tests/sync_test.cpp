@@ -7,9 +7,11 @@
 #include <atomic>
 #include <thread>
 
-#include "wait_until.h"
+#include "test_support/wait.h"
 
 namespace {
+
+using test_support::WaitUntil;
 
 TEST(CAtomicInt, ResultsOfEachOperation) {
   Brm::CAtomicInt value(5);

@@ -6,9 +6,11 @@
 
 #include <atomic>
 
-#include "wait_until.h"
+#include "test_support/wait.h"
 
 namespace {
+
+using test_support::WaitUntil;
 
 class Body : public Brm::IThread {
 public:

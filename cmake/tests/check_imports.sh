@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# check_imports.sh <objdump> <dist folder> <allowed system DLL list> <own modules,...> <module...>
-# Fails unless every module exists, is PE32+, and imports only the allowed
-# Windows system DLLs and the project's own modules.
+# check_imports.sh <objdump> <dist folder> <PE32|PE32+> <allowed system DLL list> <own modules,...> <module...>
+# Fails unless every module exists, has the given image format (PE32 for
+# x86, PE32+ for x64), and imports only the allowed Windows system DLLs and
+# the project's own modules. objdump reads the headers: no Wine is needed.
 set -uo pipefail
-objdump=$1 dist=$2 allowed_file=$3 own=$4; shift 4
+objdump=$1 dist=$2 format=$3 allowed_file=$4 own=$5; shift 5
 
 allowed=$(grep -v '^#' "$allowed_file" | tr 'A-Z' 'a-z')
 own=$(tr ',' '\n' <<<"$own" | tr 'A-Z' 'a-z')
@@ -12,7 +13,9 @@ for module in "$@"; do
   path="$dist/$module"
   if [ ! -f "$path" ]; then echo "FAIL $module: missing from $dist"; status=1; continue; fi
   headers=$("$objdump" -p "$path") || { echo "FAIL $module: objdump failed"; status=1; continue; }
-  if ! grep -q 'PE32+' <<<"$headers"; then echo "FAIL $module: not PE32+"; status=1; fi
+  if ! grep -qE "^Magic[[:space:]].*\($(sed 's/+/\\+/' <<<"$format")\)$" <<<"$headers"; then
+    echo "FAIL $module: not $format"; status=1
+  fi
   while read -r dll; do
     name=$(tr 'A-Z' 'a-z' <<<"$dll")
     if grep -qxF "$name" <<<"$allowed"$'\n'"$own"; then

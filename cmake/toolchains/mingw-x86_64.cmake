@@ -1,16 +1,3 @@
-# Cross-compile for Windows with mingw-w64 (posix threads) on Debian.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-compile for 64-bit Windows with mingw-w64 (posix threads) on Debian.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-set(triplet x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER   ${triplet}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${triplet}-g++-posix)
-set(CMAKE_RC_COMPILER  ${triplet}-windres)
-set(CMAKE_AR           /usr/bin/${triplet}-ar CACHE FILEPATH "")
-set(CMAKE_RANLIB       /usr/bin/${triplet}-ranlib CACHE FILEPATH "")
-
-set(CMAKE_FIND_ROOT_PATH /usr/${triplet})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include("${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake")

@@ -5,7 +5,7 @@
 #include <gdiplus.h>
 
 #include "bridge/client_requests.h"
-#include "bridge/wlog.h"
+#include "wlog/wlog.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/pac_record.h"
 

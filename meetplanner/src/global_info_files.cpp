@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "bridge/wlog.h"
+#include "wlog/wlog.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/product_file.h"

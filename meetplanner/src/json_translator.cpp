@@ -2,7 +2,7 @@
 
 #include <json/value.h>
 
-#include "bridge/wlog.h"
+#include "wlog/wlog.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/settings_utils.h"

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "bridge/wlog.h"
-#include "dialin_country_json.h"
+#include "wlog/wlog.h"
+#include "webservice_schema/dialin_country_json.h"
 #include "meetplanner/base64_decode.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/option_word.h"
 #include "meetplanner/user_config.h"
-#include "schema_reader.h"
+#include "webservice_schema/schema_reader.h"
 
 namespace proto = com::quorvex::webapp::proto;
 using meetplanner::FromUtf8;

@@ -1,7 +1,7 @@
 #include "meetplanner/pac_record.h"
 
 #include "meetplanner/base64_decode.h"
-#include "schema_reader.h"
+#include "webservice_schema/schema_reader.h"
 
 bool ReadPacRecord(const Brm::CStringT<wchar_t>& text, com::quorvex::webapp::proto::Response* record) {
   if (text.IsEmpty()) return false;

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "bridge/wlog.h"
+#include "wlog/wlog.h"
 #include "platform/unique_handle.h"
 #include "winhelpers/paths.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "bridge/wlog.h"
+#include "wlog/wlog.h"
 #include "meetplanner/json_text.h"
 
 using meetplanner::FromUtf8;

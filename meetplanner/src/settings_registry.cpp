@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "bridge/wlog.h"
+#include "wlog/wlog.h"
 #include "meetplanner/settings_utils.h"
 #include "winhelpers/registry.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "bridge/wlog.h"
+#include "wlog/wlog.h"
 #include "brm/base64.h"
 #include "meetplanner/json_text.h"
 

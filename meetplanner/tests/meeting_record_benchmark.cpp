@@ -8,7 +8,7 @@
 #include "meetplanner/meeting_info.h"
 #include "meetplanner/user_config.h"
 #include "record_text.h"
-#include "schema_reader.h"
+#include "webservice_schema/schema_reader.h"
 
 namespace {
 

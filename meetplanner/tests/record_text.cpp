@@ -5,19 +5,6 @@
 #include "brm/base64.h"
 
 namespace meetplanner_test {
-namespace {
-
-std::vector<std::wstring>& CapturedLines() {
-  static std::vector<std::wstring> lines;
-  return lines;
-}
-
-void Capture(const std::wstring& line) {
-  CapturedLines().push_back(line);
-}
-
-}  // namespace
-
 Brm::CStringT<wchar_t> Base64Of(const std::string& bytes) {
   return Brm::base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()),
                            static_cast<uint32_t>(bytes.size()));
@@ -86,26 +73,6 @@ com::quorvex::webapp::proto::UserProfile FullProfile() {
   p.add_dc_regions("EU:Europe:West");
   p.add_dc_regions("nocolon");
   return p;
-}
-
-LogCapture::LogCapture() : previous_(Output2CONSOLE::Sink) {
-  CapturedLines().clear();
-  Output2CONSOLE::Sink = &Capture;
-}
-
-LogCapture::~LogCapture() {
-  Output2CONSOLE::Sink = previous_;
-}
-
-const std::vector<std::wstring>& LogCapture::lines() const {
-  return CapturedLines();
-}
-
-bool LogCapture::Contains(const std::wstring& text) const {
-  for (const std::wstring& line : CapturedLines()) {
-    if (line.find(text) != std::wstring::npos) return true;
-  }
-  return false;
 }
 
 }  // namespace meetplanner_test

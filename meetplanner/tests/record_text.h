@@ -1,13 +1,13 @@
-// Test helpers: base64 texts of schema messages, a full meeting record, and
-// the capture of the logger's lines.
+// Test helpers: base64 texts of schema messages and full meeting and profile
+// records.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "bridge/wlog.h"
 #include "brm/cstring.h"
 #include "meeting.pb.h"
+#include "test_support/log_capture.h"
 
 namespace meetplanner_test {
 
@@ -19,19 +19,6 @@ com::quorvex::webapp::proto::MeetingProto FullMeeting();
 // A profile with every field that the user profile reads.
 com::quorvex::webapp::proto::UserProfile FullProfile();
 
-// Collects the logger's lines while it lives.
-class LogCapture {
- public:
-  LogCapture();
-  ~LogCapture();
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  const std::vector<std::wstring>& lines() const;
-  bool Contains(const std::wstring& text) const;
-
- private:
-  Output2CONSOLE::SinkFn previous_;
-};
+using test_support::LogCapture;
 
 }  // namespace meetplanner_test

@@ -15,7 +15,11 @@
 // page (CP_ACP); UTF-8 goes through brm_str_convert or Brm::A2BT only.
 //
 // Members do not check positions and counts beyond what each one states;
-// out-of-memory surfaces as std::bad_alloc and is not caught here.
+// out-of-memory surfaces as std::bad_alloc and is not caught here. No caller
+// in another module may depend on catching it: with the i686 toolchain's
+// unwinding and static runtimes an exception cannot cross from Brmlib.dll
+// into the calling module, so there it ends the process (docs/design.md,
+// "Exceptions and module boundaries").
 #pragma once
 
 #include <windows.h>

@@ -9,7 +9,10 @@
 //
 // A derived object must kill its timers before it is destroyed: the system
 // keeps calling the stub's address. An exception thrown by OnTimer never
-// reaches the system: it is caught and reported to the debugger output.
+// reaches the system: it is caught and reported to the debugger output. That
+// catch sits in Brmlib.dll; an override in another module catches its own
+// exceptions, since in the i686 build an exception cannot cross from that
+// module into Brmlib's frames (docs/design.md).
 #pragma once
 
 #include <brm/export.h>

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "bridge/wlog.h"
+#include "wlog/wlog.h"
 #include "meetplanner/default_setting_file.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/settings_registry.h"

@@ -4,7 +4,7 @@
 
 #include <cwchar>
 
-#include "bridge/wlog.h"
+#include "wlog/wlog.h"
 #include "meetplanner/default_setting_file.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/settings_registry.h"

@@ -9,7 +9,7 @@
 #include "bridge/client_text.h"
 #include "bridge/plugin_imp_helper.h"
 #include "bridge/product_path_helper.h"
-#include "bridge/wlog.h"
+#include "wlog/wlog.h"
 #include "platform/unique_handle.h"
 
 namespace cp = client_protocol;

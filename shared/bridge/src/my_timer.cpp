@@ -1,6 +1,6 @@
 #include "bridge/my_timer.h"
 
-namespace bridge_detail {
+namespace bridge::detail {
 namespace {
 const wchar_t kClassName[] = L"MyTimerModule";
 const wchar_t kWindowName[] = L"MyTimerMsgWnd";
@@ -83,4 +83,4 @@ LRESULT CALLBACK CMyTimerWndBase::WindowProc(HWND hwnd, UINT msg, WPARAM wParam,
   return ::DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-}  // namespace bridge_detail
+}  // namespace bridge::detail

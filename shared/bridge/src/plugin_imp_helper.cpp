@@ -12,10 +12,10 @@
 #include "bridge/code_signature.h"
 #include "bridge/signer_name.h"
 #include "bridge/win_msg_channel.h"
-#include "bridge/wlog.h"
 #include "platform/unique_handle.h"
 #include "winhelpers/debug_output.h"
 #include "winhelpers/paths.h"
+#include "wlog/wlog.h"
 
 namespace cp = client_protocol;
 
@@ -63,9 +63,11 @@ CKivoProductPathHelper& CPluginImpHelper::PathHelper() {
   return *paths_;
 }
 
-void CPluginImpHelper::SetExecutableVerifier(ClientExecutableVerifier verifier) {
+ClientExecutableVerifier CPluginImpHelper::SetExecutableVerifier(ClientExecutableVerifier verifier) {
+  const ClientExecutableVerifier previous = g_verifier;
   g_verifier = verifier != nullptr ? verifier : &VerifyClientExecutableSignature;
   ForgetClientIdentities();  // verdicts of the check that was replaced
+  return previous;
 }
 
 bool CPluginImpHelper::VerifyExecutable(const wchar_t* path, HANDLE lockedFile) {

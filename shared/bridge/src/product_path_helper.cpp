@@ -76,9 +76,11 @@ bool SystemProductBaseFolder(int kind, bool create, std::string* base) {
   }
 }
 
-void SetProductBaseFolderSource(ProductBaseFolderFn source) {
+ProductBaseFolderFn SetProductBaseFolderSource(ProductBaseFolderFn source) {
+  const ProductBaseFolderFn previous = g_baseFolderSource;
   g_baseFolderSource = source != nullptr ? source : &SystemProductBaseFolder;
   ++g_sourceGeneration;
+  return previous;
 }
 
 void FreeProductFolders(CKivoProductPathHelper& helper) {

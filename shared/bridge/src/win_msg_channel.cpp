@@ -8,7 +8,7 @@
 #include "bridge/client_identity.h"
 #include "bridge/client_protocol.h"
 #include "bridge/client_text.h"
-#include "bridge/wlog.h"
+#include "wlog/wlog.h"
 
 namespace cp = client_protocol;
 

@@ -47,11 +47,11 @@ class AppVShortcutTest : public ::testing::Test {
       start = slash + 1;
     }
     path += L"\\" + relative.substr(start);
-    WriteTextFile(path, "");
+    WriteBytes(path, "");
     return path;
   }
 
-  TempDir dir_;
+  TempFolder dir_;
 };
 
 TEST_F(AppVShortcutTest, FindsTheClientsAppVShortcutAmongOthers) {

@@ -67,7 +67,7 @@ class InstallTest : public ::testing::Test {
     ::RegCloseKey(key);
   }
 
-  TempDir root_;
+  TempFolder root_;
   StandIn standIn_;
 };
 
@@ -83,7 +83,7 @@ TEST_F(InstallTest, TheScanFindsAPerUserClientByItsMarkerFiles) {
 
 TEST_F(InstallTest, AFolderWithoutEveryMarkerFileIsNoInstallation) {
   for (const char* missing : cp::kClientMarkerFiles) {
-    TempDir root;
+    TempFolder root;
     g_root = root.narrow();
     SetProductBaseFolderSource(&TestPlaces);  // forget the folders of the last round
     MakeClientFolder("k1\\Parlanten Meeting\\bin", missing);
@@ -175,7 +175,7 @@ TEST_F(InstallTest, CapabilitiesFollowTheInstalledClientsVersion) {
       {L"none", 0, 0, 0, 0, 0x40 | 0x23 | 0x100},
   };
   for (const Case& c : cases) {
-    TempDir root;
+    TempFolder root;
     g_root = root.narrow();
     SetProductBaseFolderSource(&TestPlaces);
     ::CreateDirectoryW((root.path() + L"\\k2").c_str(), nullptr);

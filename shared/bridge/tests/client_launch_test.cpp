@@ -70,11 +70,11 @@ class LaunchTest : public ::testing::Test {
     ::CreateDirectoryW((root_.path() + L"\\k1").c_str(), nullptr);
     ::CreateDirectoryW((root_.path() + L"\\k1\\Parlanten Meeting").c_str(), nullptr);
     EXPECT_EQ(InstallStandIn(dir, L"4.6.20350.0"), 0);
-    WriteTextFile(dir + L"\\standin_scenario.txt", scenario);
+    WriteBytes(dir + L"\\standin_scenario.txt", scenario);
     return dir;
   }
 
-  TempDir root_;
+  TempFolder root_;
   StandIn standIn_;
   RecordingSink sink_;
 };

@@ -41,7 +41,7 @@ TEST_F(TrustTest, AWindowOfTheClientsClassInAnotherProcessIsNeitherSentToNorBeli
   // The stand-in run from the build folder: the client's window class and
   // protocol, but not the installed client's program.
   StandIn impostor;
-  TempDir impostorDir;
+  TempFolder impostorDir;
   ASSERT_TRUE(impostor.Start(StandInProgram(), impostorDir.path(), "reply 4 1 text forged\n"));
   LogCapture log;
 
@@ -61,7 +61,7 @@ TEST_F(TrustTest, AWindowOfTheClientsClassInAnotherProcessIsNeitherSentToNorBeli
 
 TEST_F(TrustTest, BesideAnImpostorRequestsGoToTheInstalledClientOnly) {
   StandIn impostor;
-  TempDir impostorDir;
+  TempFolder impostorDir;
   StartStandIn("reply 4 1 text K1;\n");
   ASSERT_TRUE(impostor.Start(StandInProgram(), impostorDir.path(), "reply 4 1 text forged\n"));
 

@@ -48,7 +48,7 @@ TEST(CodeSignatureTest, NoTrustStateHasNoSigner) {
 }
 
 TEST(CodeSignatureTest, MissingFilesAndNullPathsGiveTheirErrors) {
-  TempDir dir;
+  TempFolder dir;
   long status = 0;
   EXPECT_EQ(VerifyFileSignerEx((dir.path() + L"\\absent.exe").c_str(), nullptr, &status), 0);
   EXPECT_EQ(status, ERROR_FILE_NOT_FOUND);
@@ -62,9 +62,9 @@ TEST(CodeSignatureTest, MissingFilesAndNullPathsGiveTheirErrors) {
 }
 
 TEST(CodeSignatureTest, AFileThatIsNoProgramFails) {
-  TempDir dir;
+  TempFolder dir;
   const std::wstring path = dir.path() + L"\\text.exe";
-  WriteTextFile(path, "not a program");
+  WriteBytes(path, "not a program");
   long status = 0;
   EXPECT_EQ(VerifyFileSignerEx(path.c_str(), nullptr, &status), 0);
   EXPECT_NE(status, 0);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "bridge/client_protocol.h"
+#include "bridge/plugin_imp_helper.h"
 #include "standin_fixture.h"
 
 namespace {
@@ -38,7 +39,7 @@ class FolderToolsTest : public ::testing::Test {
     return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
   }
 
-  TempDir root_;
+  TempFolder root_;
   CKivoProductPathHelper helper_;
 };
 
@@ -46,7 +47,7 @@ TEST_F(FolderToolsTest, RemovalTakesTheWholeTreeAndRefusesWhatItCannotHoldWhole)
   const std::string tree = g_root + "\\tree";
   ::CreateDirectoryA(tree.c_str(), nullptr);
   ::CreateDirectoryA((tree + "\\sub").c_str(), nullptr);
-  WriteTextFile(root_.path() + L"\\tree\\sub\\file.txt", "x");
+  WriteBytes(root_.path() + L"\\tree\\sub\\file.txt", "x");
   EXPECT_EQ(ProductPathHelper::RecursiveRemoveDirA(tree.c_str()), 1);
   EXPECT_FALSE(Exists(tree));
   EXPECT_EQ(ProductPathHelper::RecursiveRemoveDirA(nullptr), 0);
@@ -70,9 +71,9 @@ TEST_F(FolderToolsTest, TheWritableProbeLeavesExistingFoldersAndTheirContentAlon
   EXPECT_FALSE(Exists(folder + "probe"));  // the probe is gone again
 
   ::CreateDirectoryA((folder + "kept").c_str(), nullptr);
-  WriteTextFile(root_.path() + L"\\place\\kept\\data.txt", "precious");
+  WriteBytes(root_.path() + L"\\place\\kept\\data.txt", "precious");
   EXPECT_EQ(CanCreateSubfolder(folder.c_str(), "kept"), 1);
-  EXPECT_EQ(ReadTextFile(root_.path() + L"\\place\\kept\\data.txt"), "precious");
+  EXPECT_EQ(ReadBytes(root_.path() + L"\\place\\kept\\data.txt"), "precious");
 
   EXPECT_EQ(CanCreateSubfolder(folder.c_str(), nullptr), 0);
   EXPECT_EQ(CanCreateSubfolder((g_root + "\\no\\such\\").c_str(), "x"), 0);
@@ -114,7 +115,7 @@ TEST_F(FolderToolsTest, TheOrderedScanPutsTheMachineWideFoldersFirst) {
     ::CreateDirectoryA((g_root + "\\" + kind + "\\Parlanten Meeting").c_str(), nullptr);
     ::CreateDirectoryA(bin.c_str(), nullptr);
     for (const char* marker : client_protocol::kClientMarkerFiles) {
-      WriteTextFile(
+      WriteBytes(
           std::wstring(bin.begin(), bin.end()) + L"\\" + std::wstring(marker, marker + std::strlen(marker)),
           "");
     }
@@ -140,6 +141,31 @@ TEST(ProgramFilesX86Test, MatchesTheFolderAndWhatLiesInsideIgnoringCase) {
   EXPECT_FALSE(IsUnderProgramFilesX86((base + "Other\\app.exe").c_str()));
   EXPECT_FALSE(IsUnderProgramFilesX86("C:\\Elsewhere"));
   EXPECT_FALSE(IsUnderProgramFilesX86(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+bool OtherPlaces(int, bool, std::string*) {
+  return false;
+}
+bool AcceptAll(const wchar_t*, HANDLE) {
+  return true;
+}
+
+// Every seam setter hands back what it replaced, so that a test can put the
+// state it found back; null stands for the system's own function.
+TEST(BridgeSeamTest, SettersReturnThePreviousFunction) {
+  EXPECT_EQ(SetProductBaseFolderSource(&TestPlaces), &SystemProductBaseFolder);
+  EXPECT_EQ(SetProductBaseFolderSource(&OtherPlaces), &TestPlaces);
+  EXPECT_EQ(SetProductBaseFolderSource(nullptr), &OtherPlaces);
+  EXPECT_EQ(SetProductBaseFolderSource(nullptr), &SystemProductBaseFolder);
+
+  const ClientExecutableVerifier shipped = CPluginImpHelper::SetExecutableVerifier(&AcceptAll);
+  EXPECT_NE(shipped, nullptr);
+  EXPECT_EQ(CPluginImpHelper::SetExecutableVerifier(nullptr), &AcceptAll);
+  EXPECT_EQ(CPluginImpHelper::SetExecutableVerifier(nullptr), shipped);
 }
 
 }  // namespace

@@ -1,76 +1,19 @@
 #include "standin_fixture.h"
 
-#include <shellapi.h>
-
-#include <atomic>
+#include <cstdlib>
 #include <sstream>
 
 #include "bridge/client_protocol.h"
 #include "bridge/plugin_imp_helper.h"
 #include "bridge/product_path_helper.h"
-#include "bridge/wlog.h"
-#include "request_log.h"
+#include "meeting_client/request_log.h"
 
 namespace bridge_test {
 
 namespace cp = client_protocol;
 
-TempDir::TempDir() {
-  static std::atomic<int> counter{0};
-  wchar_t temp[MAX_PATH] = {};
-  ::GetTempPathW(MAX_PATH, temp);
-  path_ = std::wstring(temp) + L"bridge_test_" + std::to_wstring(::GetCurrentProcessId()) + L"_" +
-          std::to_wstring(counter++);
-  ::CreateDirectoryW(path_.c_str(), nullptr);
-}
-
-TempDir::~TempDir() {
-  std::wstring from = path_;
-  from.push_back(L'\0');  // double-terminated list for SHFileOperation
-  SHFILEOPSTRUCTW operation = {};
-  operation.wFunc = FO_DELETE;
-  operation.pFrom = from.c_str();
-  operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
-  ::SHFileOperationW(&operation);
-}
-
-std::string TempDir::narrow() const {
-  const int n = ::WideCharToMultiByte(CP_ACP, 0, path_.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, path_.c_str(), -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
-
-std::wstring BinFolder() {
-  wchar_t path[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path);
-  return folder.substr(0, folder.find_last_of(L'\\'));
-}
-
 std::wstring StandInProgram() {
-  return BinFolder() + L"\\parlantenmeeting.exe";
-}
-
-void WriteTextFile(const std::wstring& path, const std::string& text) {
-  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  ::CloseHandle(file);
-}
-
-std::string ReadTextFile(const std::wstring& path) {
-  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  std::string text;
-  char buffer[4096];
-  DWORD read = 0;
-  while (::ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
-  ::CloseHandle(file);
-  return text;
+  return ProgramFolder() + L"\\parlantenmeeting.exe";
 }
 
 void RemoveClientRegistration() {
@@ -80,6 +23,8 @@ void RemoveClientRegistration() {
 }
 
 namespace {
+
+const std::string kProcessIdLine = "process id=";
 
 // Starts `commandLine`; the process handle (the caller closes it) and id, or
 // null.
@@ -140,7 +85,7 @@ int& ExecutableChecks() {
 int ForgeReply(int kind, const std::string& text, bool namingTheClientWindow) {
   // The forger's SendMessage is answered by this thread: pump while it runs.
   const HANDLE process = StartProcess(
-      L"\"" + BinFolder() + L"\\bridge_reply_forger.exe\" " + std::to_wstring(kind) + L" \"" +
+      L"\"" + ProgramFolder() + L"\\bridge_reply_forger.exe\" " + std::to_wstring(kind) + L" \"" +
           std::wstring(text.begin(), text.end()) + L"\" " + (namingTheClientWindow ? L"client" : L"none"),
       nullptr);
   if (process == nullptr) return -1;
@@ -170,22 +115,6 @@ int UninstallStandIn() {
   return static_cast<int>(exitCode);
 }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
-  for (;;) {
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&message);
-      ::DispatchMessageW(&message);
-    }
-    if (done()) return true;
-    const ULONGLONG now = ::GetTickCount64();
-    if (now >= deadline) return false;
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE,
-                                static_cast<DWORD>(deadline - now < 20 ? deadline - now : 20), QS_ALLINPUT);
-  }
-}
-
 StandIn::~StandIn() {
   Stop();
 }
@@ -193,7 +122,7 @@ StandIn::~StandIn() {
 bool StandIn::Start(const std::wstring& program, const std::wstring& workDir, const std::string& scenario) {
   const std::wstring scenarioPath = workDir + L"\\scenario.txt";
   log_ = workDir + L"\\requests.log";
-  WriteTextFile(scenarioPath, scenario);
+  WriteBytes(scenarioPath, scenario);
   process_ = StartProcess(
       L"\"" + program + L"\" run \"--scenario=" + scenarioPath + L"\" \"--log=" + log_ + L"\"", &processId_);
   if (process_ == nullptr) return false;
@@ -202,12 +131,23 @@ bool StandIn::Start(const std::wstring& program, const std::wstring& workDir, co
 
 bool StandIn::Adopt(const std::wstring& logPath) {
   log_ = logPath;
-  const bool found =
-      PumpUntil([&] { return (window_ = ::FindWindowW(cp::kHostWindowClass, nullptr)) != nullptr; }, 10000);
-  if (!found) return false;
-  ::GetWindowThreadProcessId(window_, &processId_);
+  // The process id comes from the stand-in's own log, so that a stray host
+  // window of another process can never be taken for this one.
+  const bool logged = PumpUntil(
+      [&] {
+        for (const std::string& line : Lines()) {
+          if (line.rfind(kProcessIdLine, 0) == 0) {
+            processId_ = static_cast<DWORD>(std::strtoul(line.c_str() + kProcessIdLine.size(), nullptr, 10));
+            return processId_ != 0;
+          }
+        }
+        return false;
+      },
+      10000);
+  if (!logged) return false;
   process_ = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, processId_);
-  return process_ != nullptr;
+  if (process_ == nullptr) return false;
+  return PumpUntil([&] { return (window_ = HostWindowOf(processId_)) != nullptr; }, 10000);
 }
 
 void StandIn::Stop() {
@@ -224,7 +164,7 @@ void StandIn::Stop() {
 
 std::vector<std::string> StandIn::Lines() const {
   std::vector<std::string> lines;
-  std::istringstream text(ReadTextFile(log_));
+  std::istringstream text(ReadBytes(log_));
   std::string line;
   while (std::getline(text, line)) lines.push_back(UnescapeLogText(line));
   return lines;
@@ -304,33 +244,6 @@ std::vector<std::string> InstalledClientTest::Arguments() const {
     if (line.rfind("argument ", 0) == 0) arguments.push_back(line.substr(9));
   }
   return arguments;
-}
-
-namespace {
-void CaptureLine(const std::wstring& line) {
-  LogCapture::Lines().push_back(line);
-}
-}  // namespace
-
-LogCapture::LogCapture() {
-  Lines().clear();
-  Output2CONSOLE::Sink = &CaptureLine;
-}
-
-LogCapture::~LogCapture() {
-  Output2CONSOLE::Sink = nullptr;
-}
-
-bool LogCapture::Contains(const std::wstring& text) const {
-  for (const std::wstring& line : Lines()) {
-    if (line.find(text) != std::wstring::npos) return true;
-  }
-  return false;
-}
-
-std::vector<std::wstring>& LogCapture::Lines() {
-  static std::vector<std::wstring> lines;
-  return lines;
 }
 
 }  // namespace bridge_test

@@ -1,6 +1,7 @@
-// Test fixtures around the stand-in meeting client: a temporary folder, the
-// stand-in's install and process, its request log, a recording reply sink
-// and a message pump with a deadline.
+// Test fixtures around the stand-in meeting client: the stand-in's install
+// and process, its request log and a recording reply sink. Temporary folders,
+// files, the message pump and the log capture come from the test support
+// library.
 //
 // Machine state that a test changes is put back: the stand-in's uninstall
 // entry and URL-scheme keys are removed, its processes are ended, temporary
@@ -17,27 +18,21 @@
 #include <gtest/gtest.h>
 
 #include "bridge/win_msg_channel.h"
+#include "test_support/files.h"
+#include "test_support/log_capture.h"
+#include "test_support/temp_folder.h"
+#include "test_support/wait.h"
 
 namespace bridge_test {
 
-// A fresh, empty folder that is deleted with its content.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::wstring& path() const { return path_; }
-  std::string narrow() const;
+using test_support::LogCapture;
+using test_support::ProgramFolder;
+using test_support::PumpUntil;
+using test_support::ReadBytes;
+using test_support::TempFolder;
+using test_support::WriteBytes;
 
- private:
-  std::wstring path_;
-};
-
-std::wstring BinFolder();  // where the tests and the stand-in were built
-std::wstring StandInProgram();
-void WriteTextFile(const std::wstring& path, const std::string& text);
-std::string ReadTextFile(const std::wstring& path);
+std::wstring StandInProgram();    // the stand-in built beside the tests
 void RemoveClientRegistration();  // the stand-in's uninstall entry and URL scheme
 
 // Runs the stand-in's install command; its exit code.
@@ -56,9 +51,6 @@ int& ExecutableChecks();
 // the reply window's answer (0 taken, 1 refused), or -1.
 int ForgeReply(int kind, const std::string& text, bool namingTheClientWindow);
 
-// Pumps this thread's messages until `done` holds or `timeoutMs` passed.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
-
 // One running stand-in process.
 class StandIn {
  public:
@@ -70,7 +62,9 @@ class StandIn {
   // Starts `program` with the scenario text; waits until its host window
   // exists. The log goes to `log` (default: a file in `workDir`).
   bool Start(const std::wstring& program, const std::wstring& workDir, const std::string& scenario);
-  // Adopts a stand-in that was started by someone else (the URL launch).
+  // Adopts a stand-in that was started by someone else (the URL launch):
+  // the process that logged its start into `logPath`, and that process's
+  // host window.
   bool Adopt(const std::wstring& logPath);
   void Stop();
 
@@ -129,22 +123,13 @@ class InstalledClientTest : public ::testing::Test {
   // The "argument" lines of the stand-in's log.
   std::vector<std::string> Arguments() const;
   bool WaitForReplies(std::size_t count) {
-    return PumpUntil([&] { return sink_.replies.size() >= count; });
+    return test_support::PumpUntil([&] { return sink_.replies.size() >= count; });
   }
 
-  TempDir dir_;
+  TempFolder dir_;
   std::wstring clientDir_;
   StandIn standIn_;
   RecordingSink sink_;
-};
-
-// Captures the debug logger's lines while it lives.
-class LogCapture {
- public:
-  LogCapture();
-  ~LogCapture();
-  bool Contains(const std::wstring& text) const;
-  static std::vector<std::wstring>& Lines();
 };
 
 }  // namespace bridge_test

@@ -6,12 +6,12 @@
 #include <cwchar>
 #include <string>
 
-#include "bridge/wlog.h"
 #include "platform/unique_handle.h"
 #include "winhelpers/debug_output.h"
 #include "winhelpers/host_info.h"
 #include "winhelpers/system_info.h"
 #include "winhelpers/text_decoding.h"
+#include "wlog/wlog.h"
 
 const wchar_t kProductFolderName[] = L"Parlanten Meeting Outlook Plugin";
 

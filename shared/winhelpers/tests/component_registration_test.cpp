@@ -5,18 +5,18 @@
 #include <string>
 
 #include "helpers/debug_capture.h"
-#include "helpers/temp_folder.h"
 #include "platform/unique_handle.h"
+#include "test_support/files.h"
+#include "test_support/temp_folder.h"
 
 namespace {
+
+using test_support::TempFolder;
 
 const wchar_t kProbeKey[] = L"Software\\ParlantenMeetingTests\\RegistrationProbe";
 
 std::wstring ServerInProgramFolder() {
-  wchar_t path[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path);
-  return folder.substr(0, folder.find_last_of(L'\\')) + L"\\wh_test_server.dll";
+  return test_support::ProgramFolder() + L"\\wh_test_server.dll";
 }
 
 // What the test server wrote when registered, or "<none>".

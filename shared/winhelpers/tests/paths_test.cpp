@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "bridge/wlog.h"
 #include "helpers/debug_capture.h"
-#include "helpers/temp_folder.h"
+#include "test_support/files.h"
+#include "test_support/log_capture.h"
+#include "test_support/temp_folder.h"
 #include "winhelpers/host_info.h"
 
 namespace {
+
+using test_support::ReadBytes;
+using test_support::TempFolder;
+using test_support::WriteBytes;
 
 using WString = Brm::CStringT<wchar_t>;
 
@@ -44,22 +49,17 @@ TEST(AppendPathTest, JoinsWithExactlyOneBackslash) {
   EXPECT_EQ(Str(path), L"C:\\kept");
 }
 
-std::vector<std::wstring> g_logLines;
-void CaptureLog(const std::wstring& line) { g_logLines.push_back(line); }
-
 TEST(RemoveFileSpecTest, CutsTheLastElementAndLogsAnEmptyPath) {
   WString path(L"C:\\a\\b.exe");
   CPathApi::RemoveFileSpec(path);
   EXPECT_EQ(Str(path), L"C:\\a");
 
-  g_logLines.clear();
-  Output2CONSOLE::Sink = &CaptureLog;
+  test_support::LogCapture log;
   WString empty;
   CPathApi::RemoveFileSpec(empty);
-  Output2CONSOLE::Sink = nullptr;
   EXPECT_TRUE(empty.IsEmpty());
-  ASSERT_EQ(g_logLines.size(), 1u);
-  EXPECT_NE(g_logLines[0].find(L" ERROR: CPathApi::RemoveFileSpec strSrc is Null\n"), std::wstring::npos);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find(L" ERROR: CPathApi::RemoveFileSpec strSrc is Null\n"), std::wstring::npos);
 }
 
 TEST(FileExtensionTest, WithAndWithoutDot) {
@@ -171,7 +171,7 @@ TEST(WellKnownFoldersTest, UnderTheWindowsFolder) {
 
 TEST(DirectoryExistsTest, FoldersOnly) {
   TempFolder scratch;
-  ASSERT_TRUE(TempFolder::WriteFile(scratch / L"file.txt", "x"));
+  ASSERT_TRUE(WriteBytes(scratch / L"file.txt", "x"));
   EXPECT_EQ(DirectoryExists(scratch.path().c_str()), 1);
   EXPECT_EQ(DirectoryExists((scratch.path() + L"\\").c_str()), 1);
   EXPECT_EQ(DirectoryExists((scratch / L"file.txt").c_str()), 0);
@@ -202,16 +202,16 @@ TEST(DirectoryWritableTest, ProbeLeavesNothingBehind) {
 TEST(DirectoryWritableTest, UsersFileOfTheProbesNameSurvives) {
   TempFolder scratch;
   const std::wstring users = scratch / L"_TestTempFileXYZ.tmp";
-  ASSERT_TRUE(TempFolder::WriteFile(users, "the user's own data"));
+  ASSERT_TRUE(WriteBytes(users, "the user's own data"));
   EXPECT_EQ(IsDirectoryWritable(scratch.path().c_str()), 1);
-  EXPECT_EQ(TempFolder::ReadFile(users), "the user's own data");
+  EXPECT_EQ(ReadBytes(users), "the user's own data");
   EXPECT_EQ(Names(scratch), std::vector<std::wstring>{L"_TestTempFileXYZ.tmp"});
 }
 
 TEST(ListFolderEntriesTest, FilesAndFoldersWithoutDots) {
   TempFolder scratch;
-  ASSERT_TRUE(TempFolder::WriteFile(scratch / L"a.txt", "a"));
-  ASSERT_TRUE(TempFolder::WriteFile(scratch / L"b.json", "b"));
+  ASSERT_TRUE(WriteBytes(scratch / L"a.txt", "a"));
+  ASSERT_TRUE(WriteBytes(scratch / L"b.json", "b"));
   ASSERT_TRUE(::CreateDirectoryW((scratch / L"sub").c_str(), nullptr));
   EXPECT_EQ(Names(scratch), (std::vector<std::wstring>{L"a.txt", L"b.json", L"sub"}));
 
@@ -234,9 +234,9 @@ TEST(ReadTextFileTest, Utf16AndUtf8GiveTheSameText) {
     utf16.push_back(static_cast<char>(unit & 0xFF));
     utf16.push_back(static_cast<char>(unit >> 8));
   }
-  ASSERT_TRUE(TempFolder::WriteFile(scratch / L"utf8.json", utf8));
-  ASSERT_TRUE(TempFolder::WriteFile(scratch / L"utf8bom.json", "\xEF\xBB\xBF" + utf8));
-  ASSERT_TRUE(TempFolder::WriteFile(scratch / L"utf16.json", utf16));
+  ASSERT_TRUE(WriteBytes(scratch / L"utf8.json", utf8));
+  ASSERT_TRUE(WriteBytes(scratch / L"utf8bom.json", "\xEF\xBB\xBF" + utf8));
+  ASSERT_TRUE(WriteBytes(scratch / L"utf16.json", utf16));
   EXPECT_EQ(Str(ReadTextFile((scratch / L"utf8.json").c_str())), expected);
   EXPECT_EQ(Str(ReadTextFile((scratch / L"utf16.json").c_str())), expected);
   // The mark of a UTF-8 file is not part of its text.
@@ -245,13 +245,13 @@ TEST(ReadTextFileTest, Utf16AndUtf8GiveTheSameText) {
 
 TEST(ReadTextFileTest, EmptyMissingOrBusyFilesGiveEmptyText) {
   TempFolder scratch;
-  ASSERT_TRUE(TempFolder::WriteFile(scratch / L"empty.json", ""));
+  ASSERT_TRUE(WriteBytes(scratch / L"empty.json", ""));
   EXPECT_TRUE(ReadTextFile((scratch / L"empty.json").c_str()).IsEmpty());
   EXPECT_TRUE(ReadTextFile((scratch / L"missing.json").c_str()).IsEmpty());
   EXPECT_TRUE(ReadTextFile(nullptr).IsEmpty());
 
   const std::wstring busy = scratch / L"busy.json";
-  ASSERT_TRUE(TempFolder::WriteFile(busy, "{}"));
+  ASSERT_TRUE(WriteBytes(busy, "{}"));
   HANDLE writer =
       ::CreateFileW(busy.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);

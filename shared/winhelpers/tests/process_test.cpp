@@ -5,35 +5,29 @@
 #include <string>
 
 #include "helpers/debug_capture.h"
-#include "helpers/temp_folder.h"
 #include "platform/unique_handle.h"
+#include "test_support/files.h"
+#include "test_support/temp_folder.h"
+#include "test_support/wait.h"
 
 namespace {
 
 using platform::UniqueKernelHandle;
+using test_support::ProgramFolder;
+using test_support::TempFolder;
 
 const wchar_t kChild[] = L"wh_test_child.exe";
 
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path);
-  return folder.substr(0, folder.find_last_of(L'\\'));
-}
-
-bool FileExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 // Waits up to 10 s for a file to appear.
 bool AwaitFile(const std::wstring& path) {
-  for (int i = 0; i < 1000 && !FileExists(path); ++i) ::Sleep(10);
-  return FileExists(path);
+  return test_support::WaitUntil([&] { return test_support::Exists(path); }, 10000);
 }
 
 // Waits up to 10 s until the file can be deleted, that is until the program
 // that wrote it has closed it; true when it is gone.
 bool AwaitDelete(const std::wstring& path) {
   for (int i = 0; i < 1000 && !::DeleteFileW(path.c_str()); ++i) ::Sleep(10);
-  return !FileExists(path);
+  return !test_support::Exists(path);
 }
 
 // Starts the child directly; the caller owns the handle.
@@ -78,7 +72,7 @@ TEST(LaunchProcessTest, WaitsForTheProgramInItsFolder) {
   ::DeleteFileW(markerPath.c_str());
   const std::wstring parameters = L"0 200 " + marker;
   EXPECT_EQ(LaunchProcess(ProgramFolder().c_str(), kChild, parameters.c_str(), TRUE), 1);
-  EXPECT_TRUE(FileExists(markerPath)) << "returned before the program ended";
+  EXPECT_TRUE(test_support::Exists(markerPath)) << "returned before the program ended";
   ::DeleteFileW(markerPath.c_str());
 }
 
@@ -90,7 +84,7 @@ TEST(LaunchProcessTest, ReturnsAtOnceWithoutWait) {
   const std::wstring parameters = L"0 2500 \"" + marker + L"\"";
   const DWORD start = ::GetTickCount();
   EXPECT_EQ(LaunchProcess(ProgramFolder().c_str(), kChild, parameters.c_str(), FALSE), 1);
-  EXPECT_FALSE(FileExists(marker));
+  EXPECT_FALSE(test_support::Exists(marker));
   EXPECT_LT(::GetTickCount() - start, 2500u);
   EXPECT_TRUE(AwaitFile(marker));    // it did start
   EXPECT_TRUE(AwaitDelete(marker));  // and let go of its file before the folder goes

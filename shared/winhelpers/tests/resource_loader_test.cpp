@@ -5,19 +5,19 @@
 #include <string>
 
 #include "helpers/debug_capture.h"
-#include "helpers/temp_folder.h"
 #include "platform/unique_handle.h"
+#include "test_support/files.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
+using test_support::ProgramFolder;
+using test_support::TempFolder;
 using WString = Brm::CStringT<wchar_t>;
 
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path);
-  return folder.substr(0, folder.find_last_of(L'\\'));
-}
+// The test-only resource module beside the test program, which the loader
+// reads as it reads koprc.dll.
+const std::wstring kModule = L"wh_loader_checks.dll";
 
 std::string Narrow(const WString& text) {
   const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -30,14 +30,14 @@ std::string Narrow(const WString& text) {
 LANGID g_language = 0x0409;
 LANGID FakeLanguage() { return g_language; }
 
-// A loader of the real koprc.dll beside the test program, with the UI
+// A loader of the test resource module beside the test program, with the UI
 // language under the test's control.
 class ResourceLoaderTest : public ::testing::Test {
 protected:
   void SetUp() override {
     previous_ = winhelpers::SetUiLanguageSource(&FakeLanguage);
     g_language = 0x0409;
-    ASSERT_EQ(loader_.LoadModule(L"koprc.dll"), 1);
+    ASSERT_EQ(loader_.LoadModule(kModule.c_str()), 1);
   }
   void TearDown() override { winhelpers::SetUiLanguageSource(previous_); }
   CResourceLoader loader_;
@@ -154,24 +154,24 @@ TEST(ResourceLoaderModuleTest, LoadsOnceAndFreesOnDestruction) {
     CResourceLoader loader;
     EXPECT_EQ(loader.LoadModule(L"no_such_module.dll"), 0);
     EXPECT_EQ(loader.GetModule(), nullptr);
-    ASSERT_EQ(loader.LoadModule(L"koprc.dll"), 1);
+    ASSERT_EQ(loader.LoadModule(kModule.c_str()), 1);
     module = loader.GetModule();
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(loader.LoadModule(L"Brmlib.dll"), 1);
     EXPECT_EQ(loader.GetModule(), module) << "a second load keeps the first module";
   }
-  EXPECT_EQ(::GetModuleHandleW(L"koprc.dll"), nullptr);
+  EXPECT_EQ(::GetModuleHandleW(kModule.c_str()), nullptr);
 }
 
 TEST_F(ResourceLoaderTest, ExtractWritesTheResourceBytesOverAnExistingFile) {
   TempFolder scratch;
   const std::wstring target = scratch / L"out.bin";
-  ASSERT_TRUE(TempFolder::WriteFile(target, std::string(1000, 'x')));
+  ASSERT_TRUE(test_support::WriteBytes(target, std::string(1000, 'x')));
   EXPECT_EQ(loader_.ExtractFileFromRes(990, L"BIN", target.c_str()), 1);
   std::string expected;
   for (int i = 0; i < 256; ++i) expected.push_back(static_cast<char>(i));
   expected += std::string("\0\0end", 5);
-  EXPECT_EQ(TempFolder::ReadFile(target), expected);
+  EXPECT_EQ(test_support::ReadBytes(target), expected);
 }
 
 TEST_F(ResourceLoaderTest, ExtractFailures) {
@@ -192,7 +192,7 @@ TEST_F(ResourceLoaderTest, ExtractFailures) {
 class LoaderFolderTest : public ::testing::Test {
 protected:
   // Copies the probe into `folder`, loads it there and asks it to load
-  // koprc.dll; returns the loaded module's path ("" when none).
+  // the resource module; returns the loaded module's path ("" when none).
   std::wstring LoadFrom(const std::wstring& folder, HMODULE* probeModule = nullptr,
                         HMODULE* currentModule = nullptr) {
     const std::wstring probe = folder + L"\\wh_loader_probe.dll";
@@ -208,14 +208,15 @@ protected:
     if (probeModule) *probeModule = module.get();
     if (currentModule) *currentModule = current();
     wchar_t loaded[MAX_PATH] = {};
-    load(L"koprc.dll", loaded, MAX_PATH);
+    load(kModule.c_str(), loaded, MAX_PATH);
     return loaded;
   }
   static bool SamePath(const std::wstring& a, const std::wstring& b) {
     return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
   }
   void PlaceModule(const std::wstring& folder) {
-    ASSERT_TRUE(::CopyFileW((ProgramFolder() + L"\\koprc.dll").c_str(), (folder + L"\\koprc.dll").c_str(), FALSE));
+    ASSERT_TRUE(::CopyFileW((ProgramFolder() + L"\\" + kModule).c_str(), (folder + L"\\" + kModule).c_str(),
+                            FALSE));
   }
   TempFolder scratch_;
 };
@@ -233,7 +234,7 @@ TEST_F(LoaderFolderTest, ModuleBesideTheCallerIsPreferred) {
   ::CreateDirectoryW(x64.c_str(), nullptr);
   PlaceModule(scratch_.path());
   PlaceModule(x64);
-  EXPECT_TRUE(SamePath(LoadFrom(x64), x64 + L"\\koprc.dll")) << std::string(x64.begin(), x64.end());
+  EXPECT_TRUE(SamePath(LoadFrom(x64), x64 + L"\\" + kModule)) << std::string(x64.begin(), x64.end());
 }
 
 TEST_F(LoaderFolderTest, CallerInAnX64FolderFindsTheModuleOneUp) {
@@ -242,7 +243,7 @@ TEST_F(LoaderFolderTest, CallerInAnX64FolderFindsTheModuleOneUp) {
     const std::wstring sub = root / name;
     ::CreateDirectoryW(sub.c_str(), nullptr);
     PlaceModule(root.path());
-    EXPECT_TRUE(SamePath(LoadFrom(sub), root / L"koprc.dll"));
+    EXPECT_TRUE(SamePath(LoadFrom(sub), root / kModule));
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "request_log.h"
+#include "meeting_client/request_log.h"
 
 namespace {
 

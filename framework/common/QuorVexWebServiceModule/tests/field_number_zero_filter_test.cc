@@ -1,4 +1,4 @@
-#include "field_number_zero_filter.h"
+#include "webservice_schema/field_number_zero_filter.h"
 
 #include <string>
 #include <vector>

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "schema_reader.h"
+#include "webservice_schema/schema_reader.h"
 #include "wire_bytes.h"
 
 namespace proto = com::quorvex::webapp::proto;

@@ -1,4 +1,4 @@
-#include "pac_dial_in_line.h"
+#include "webservice_schema/pac_dial_in_line.h"
 
 #include <string>
 #include <vector>

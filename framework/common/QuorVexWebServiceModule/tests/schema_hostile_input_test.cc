@@ -1,7 +1,7 @@
 // Hostile input: mutated and random records read into the three records the
 // system parses from the meeting client. No crash, no leak, and nothing that
 // was skipped stays in the message.
-#include "schema_reader.h"
+#include "webservice_schema/schema_reader.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Reading rules of ReadSchemaMessage, from hand-written wire bytes.
-#include "schema_reader.h"
+#include "webservice_schema/schema_reader.h"
 
 #include <windows.h>
 

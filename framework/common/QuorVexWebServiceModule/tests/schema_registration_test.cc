@@ -1,5 +1,5 @@
 // Registration of the schema and the declaration order of its messages.
-#include "schema_registration.h"
+#include "webservice_schema/schema_registration.h"
 
 #include <algorithm>
 #include <string>

@@ -24,7 +24,7 @@
 
 #include <windows.h>
 
-namespace bridge_detail {
+namespace bridge::detail {
 
 // The non-template part of every timer window: the module's window class and
 // the window procedure that forwards to ProcessWindowMessage.
@@ -61,10 +61,10 @@ private:
 // registered per module).
 HINSTANCE ModuleOfAddress(const void* address);
 
-}  // namespace bridge_detail
+}  // namespace bridge::detail
 
 template <typename TTimer>
-class CMyTimerWnd : public bridge_detail::CMyTimerWndBase {
+class CMyTimerWnd : public bridge::detail::CMyTimerWndBase {
 public:
   CMyTimerWnd() = default;
 
@@ -86,7 +86,7 @@ public:
 
   HWND Create(TTimer* timer) {
     m_pTimer = timer;
-    return CreateTimerWindow(bridge_detail::ModuleOfAddress(reinterpret_cast<const void*>(&InTimer)));
+    return CreateTimerWindow(bridge::detail::ModuleOfAddress(reinterpret_cast<const void*>(&InTimer)));
   }
 
   void Destroy() { DrainAndDestroy(); }

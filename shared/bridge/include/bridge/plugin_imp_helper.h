@@ -75,7 +75,8 @@ class CPluginImpHelper {
   // Seam: the check of the client executable, before it is started and
   // before a running process is taken for the client (client_identity.h);
   // null restores the signature check. Remembered verdicts are forgotten.
-  static void SetExecutableVerifier(ClientExecutableVerifier verifier);
+  // Returns the previous check.
+  static ClientExecutableVerifier SetExecutableVerifier(ClientExecutableVerifier verifier);
   static bool VerifyExecutable(const wchar_t* path, HANDLE lockedFile);
 
  private:

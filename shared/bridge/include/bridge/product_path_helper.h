@@ -59,10 +59,11 @@ enum ProductFolderResult : int {
 using ProductBaseFolderFn = bool (*)(int kind, bool create, std::string* base);
 
 // The system's places (the default). Tests replace it to keep to their own
-// temporary folders; null restores the default. Folders that a helper built
-// from an earlier source are forgotten and built anew from the current one.
+// temporary folders; null restores the default. Returns the previous source.
+// Folders that a helper built from an earlier source are forgotten and built
+// anew from the current one.
 bool SystemProductBaseFolder(int kind, bool create, std::string* base);
-void SetProductBaseFolderSource(ProductBaseFolderFn source);
+ProductBaseFolderFn SetProductBaseFolderSource(ProductBaseFolderFn source);
 
 // The product folder of `kind`: base + leaf ("Parlanten Meeting", "VenueLink"
 // for product kind 1, or "KivoVDI" for kinds 7 to 9) + '\'. With `create`

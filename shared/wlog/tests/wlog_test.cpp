@@ -1,4 +1,4 @@
-#include "bridge/wlog.h"
+#include "wlog/wlog.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ class WLogTest : public ::testing::Test {
 protected:
   void SetUp() override { g_lines.clear(); }
   void TearDown() override {
-    Output2CONSOLE::Sink = nullptr;
+    Output2CONSOLE::SetSink(nullptr);
     CONSOLELog::MaxLevel() = 7;
   }
 };
@@ -69,7 +69,7 @@ TEST_F(WLogTest, NumbersFollowTextWithoutSeparator) {
 TEST_F(WLogTest, ThresholdStartsAtDebug4) { EXPECT_EQ(CONSOLELog::MaxLevel(), 7); }
 
 TEST_F(WLogTest, MacroSkipsBuildingLinesAboveTheThreshold) {
-  Output2CONSOLE::Sink = &CaptureSink;
+  Output2CONSOLE::SetSink(&CaptureSink);
   int evaluated = 0;
   auto touch = [&evaluated] { return ++evaluated; };
   CONSOLELog::MaxLevel() = 2;
@@ -83,7 +83,7 @@ TEST_F(WLogTest, MacroSkipsBuildingLinesAboveTheThreshold) {
 }
 
 TEST_F(WLogTest, ShippedPolicyEmitsNothing) {
-  ASSERT_EQ(Output2CONSOLE::Sink, nullptr);
+  ASSERT_EQ(Output2CONSOLE::SetSink(nullptr), nullptr);
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
   { CONSOLELog().Entry(0) << L"must stay invisible"; }
@@ -93,7 +93,7 @@ TEST_F(WLogTest, ShippedPolicyEmitsNothing) {
 }
 
 TEST_F(WLogTest, ScopeTraceMarksEntryAndExit) {
-  Output2CONSOLE::Sink = &CaptureSink;
+  Output2CONSOLE::SetSink(&CaptureSink);
   {
     CAutoFunTrace trace(L"CDuiSettingWnd::SetData");
     ASSERT_EQ(g_lines.size(), 1u);
@@ -109,7 +109,7 @@ TEST_F(WLogTest, ScopeTraceMarksEntryAndExit) {
 }
 
 TEST_F(WLogTest, ScopeTraceIsSilentBelowInfoThreshold) {
-  Output2CONSOLE::Sink = &CaptureSink;
+  Output2CONSOLE::SetSink(&CaptureSink);
   CONSOLELog::MaxLevel() = 1;
   { CAutoFunTrace trace(L"Quiet"); }
   EXPECT_TRUE(g_lines.empty());

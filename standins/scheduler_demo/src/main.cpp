@@ -25,8 +25,11 @@
 #include "bridge/win_msg_channel.h"
 #include "brm/base64.h"
 #include "meeting.pb.h"
+#include "test_support/wait.h"
 
 namespace {
+
+using test_support::PumpUntil;
 
 constexpr DWORD kReplyTimeoutMs = 10000;
 constexpr int kReplyCreated = 1;
@@ -59,24 +62,6 @@ class PrintingSink : public IKivoOutlookPluginIPCSink {
   std::optional<std::wstring> created;
   std::optional<std::wstring> meetingText;
 };
-
-// Pumps this thread's messages until `done` holds or the timeout passed.
-template <typename Done>
-bool PumpUntil(Done done, DWORD timeoutMs) {
-  const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
-  for (;;) {
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&message);
-      ::DispatchMessageW(&message);
-    }
-    if (done()) return true;
-    const ULONGLONG now = ::GetTickCount64();
-    if (now >= deadline) return false;
-    const ULONGLONG left = deadline - now;
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left < 50 ? left : 50), QS_ALLINPUT);
-  }
-}
 
 bool AcceptStandInClient(const wchar_t*, HANDLE) {
   return true;  // the bridge has already found it to be the installed client's program

@@ -1,4 +1,4 @@
-#include "request_log.h"
+#include "meeting_client/request_log.h"
 
 #include <cstdio>
 

@@ -1,12 +1,12 @@
-#include "schema_reader.h"
+#include "webservice_schema/schema_reader.h"
 
 #include <climits>
 
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 
-#include "field_number_zero_filter.h"
-#include "schema_registration.h"
+#include "webservice_schema/field_number_zero_filter.h"
+#include "webservice_schema/schema_registration.h"
 
 namespace com::quorvex::webapp::proto {
 namespace {

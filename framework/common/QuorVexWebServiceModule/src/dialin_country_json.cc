@@ -1,4 +1,4 @@
-#include "dialin_country_json.h"
+#include "webservice_schema/dialin_country_json.h"
 
 namespace com::quorvex::webapp::proto {
 

@@ -2,8 +2,8 @@
 //
 //   started url=<escaped url or empty>
 //   command line=<the escaped command line of the process>
-//   request kind=<dwData> bytes=<cbData> sender=<wParam as decimal> text=<escaped payload up to its first
-//   NUL>
+//   process id=<the stand-in's process id, decimal>
+//   request kind=<dwData> bytes=<cbData> sender=<wParam, decimal> text=<escaped payload to its first NUL>
 //   argument <escaped argument>   for a command line, each argument as CommandLineToArgvW splits it
 //   hanging                       before a request the scenario makes hang
 //   reply kind=<kind> bytes=<cbData> result=<answer of the reply window>

@@ -22,12 +22,16 @@
 #include <string>
 
 // Output policy: receives each finished line. In this system it emits
-// nothing. `Sink` is a seam for tests that must see the lines: null (the
-// shipped state) discards them.
-struct Output2CONSOLE {
+// nothing. The sink is a seam for tests that must see the lines: null (the
+// shipped state) discards them. SetSink returns the sink it replaces.
+class Output2CONSOLE {
+ public:
   using SinkFn = void (*)(const std::wstring& line);
-  static SinkFn Sink;
+  static SinkFn SetSink(SinkFn sink);
   static void Output(const std::wstring& line);
+
+ private:
+  static SinkFn sink_;
 };
 
 // Time stamp of a log line: the local time of day as "HH:mm:ss" and, after a

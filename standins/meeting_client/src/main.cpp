@@ -24,8 +24,9 @@
 #include <string>
 
 #include "bridge/client_protocol.h"
-#include "request_log.h"
+#include "meeting_client/request_log.h"
 #include "scenario.h"
+#include "test_support/files.h"
 
 namespace {
 
@@ -77,14 +78,6 @@ void LogLine(const std::string& line) {
   ::CloseHandle(file);
 }
 
-std::wstring OwnFolder() {
-  wchar_t path[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path);
-  const size_t slash = folder.find_last_of(L'\\');
-  return slash == std::wstring::npos ? std::wstring(L".") : folder.substr(0, slash);
-}
-
 std::wstring OwnPath() {
   wchar_t path[MAX_PATH] = {};
   ::GetModuleFileNameW(nullptr, path, MAX_PATH);
@@ -106,18 +99,6 @@ bool HasArg(int argc, wchar_t** argv, const std::wstring& name) {
     if (name == argv[i]) return true;
   }
   return false;
-}
-
-std::string ReadFile(const std::wstring& path) {
-  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  std::string text;
-  char buffer[4096];
-  DWORD read = 0;
-  while (::ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
-  ::CloseHandle(file);
-  return text;
 }
 
 // ---- install / uninstall -------------------------------------------------
@@ -173,7 +154,7 @@ int Install(int argc, wchar_t** argv) {
   for (wchar_t& c : version) {
     if (c == L'.') c = L'_';
   }
-  const std::wstring videoSource = OwnFolder() + L"\\standin_kvideo_" + version + L".dll";
+  const std::wstring videoSource = test_support::ProgramFolder() + L"\\standin_kvideo_" + version + L".dll";
   if (!::CopyFileW(videoSource.c_str(), (dir + L"\\" + Wide(cp::kVideoModule)).c_str(), FALSE)) {
     std::fprintf(stderr, "no video module for this version\n");
     return 1;
@@ -334,10 +315,12 @@ std::string UrlValue(const std::string& query, const std::string& name) {
 
 int Run(int argc, wchar_t** argv, const std::string& url) {
   std::vector<std::string> errors;
-  const std::wstring scenarioPath = Option(argc, argv, L"scenario", OwnFolder() + L"\\standin_scenario.txt");
-  g_scenario = ParseScenario(ReadFile(scenarioPath), &errors);
+  const std::wstring scenarioPath =
+      Option(argc, argv, L"scenario", test_support::ProgramFolder() + L"\\standin_scenario.txt");
+  g_scenario = ParseScenario(test_support::ReadBytes(scenarioPath), &errors);
   LogLine("started url=" + EscapeLogText(url));
   LogLine("command line=" + EscapeLogText(Narrow(::GetCommandLineW())));
+  LogLine("process id=" + std::to_string(::GetCurrentProcessId()));
   for (const std::string& error : errors) LogLine("scenario error " + EscapeLogText(error));
 
   WNDCLASSEXW windowClass = {};
@@ -369,7 +352,7 @@ int Run(int argc, wchar_t** argv, const std::string& url) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  g_logPath = Option(argc, argv, L"log", OwnFolder() + L"\\standin_requests.log");
+  g_logPath = Option(argc, argv, L"log", test_support::ProgramFolder() + L"\\standin_requests.log");
 
   // The bridge starts the client with its own path as the first argument and
   // then "  --url=" and the URL, unquoted: the URL is the rest of the line.

@@ -1,4 +1,4 @@
-#include "schema_registration.h"
+#include "webservice_schema/schema_registration.h"
 
 #include <google/protobuf/stubs/common.h>
 

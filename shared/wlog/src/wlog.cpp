@@ -1,11 +1,17 @@
-#include "bridge/wlog.h"
+#include "wlog/wlog.h"
 
 #include <cwchar>
 
-Output2CONSOLE::SinkFn Output2CONSOLE::Sink = nullptr;
+Output2CONSOLE::SinkFn Output2CONSOLE::sink_ = nullptr;
+
+Output2CONSOLE::SinkFn Output2CONSOLE::SetSink(SinkFn sink) {
+  const SinkFn previous = sink_;
+  sink_ = sink;
+  return previous;
+}
 
 void Output2CONSOLE::Output(const std::wstring& line) {
-  if (Sink) Sink(line);
+  if (sink_) sink_(line);
 }
 
 std::wstring FormatNowTime(const wchar_t* timeOfDay, DWORD tickNow, DWORD& firstTick, bool& haveFirstTick) {

@@ -1,0 +1,71 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "test_support/files.h"
+#include "test_support/log_capture.h"
+#include "test_support/temp_folder.h"
+#include "test_support/wait.h"
+
+namespace {
+
+using test_support::Exists;
+using test_support::ReadBytes;
+using test_support::TempFolder;
+using test_support::WriteBytes;
+
+TEST(TempFolderTest, EachFolderIsFreshAndGoesWithEverythingInIt) {
+  std::wstring kept;
+  {
+    TempFolder first;
+    TempFolder second;
+    ASSERT_TRUE(Exists(first.path()));
+    EXPECT_NE(first.path(), second.path());
+    kept = first.path();
+    ASSERT_TRUE(::CreateDirectoryW((first / L"sub").c_str(), nullptr));
+    ASSERT_TRUE(WriteBytes(first / L"sub\\a.txt", "a"));
+    ASSERT_TRUE(WriteBytes(first / L"locked.txt", "b"));
+    ASSERT_TRUE(::SetFileAttributesW((first / L"locked.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+  }
+  EXPECT_FALSE(Exists(kept));
+}
+
+TEST(FilesTest, BytesRoundTripAndAMissingFileReadsEmpty) {
+  TempFolder folder;
+  const std::string bytes("a\0b\r\n\xFF", 6);
+  ASSERT_TRUE(WriteBytes(folder / L"f.bin", bytes));
+  EXPECT_EQ(ReadBytes(folder / L"f.bin"), bytes);
+  ASSERT_TRUE(WriteBytes(folder / L"f.bin", "x"));
+  EXPECT_EQ(ReadBytes(folder / L"f.bin"), "x") << "a write replaces the whole file";
+  EXPECT_EQ(ReadBytes(folder / L"missing.bin"), "");
+  EXPECT_FALSE(WriteBytes(folder / L"no\\such\\folder.bin", "x"));
+}
+
+bool g_timerFired = false;
+void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+  g_timerFired = true;
+}
+
+TEST(WaitTest, PumpUntilDispatchesThisThreadsMessagesAndGivesUpAtTheLimit) {
+  g_timerFired = false;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &OnTimer);
+  ASSERT_NE(timer, 0u);
+  EXPECT_TRUE(test_support::PumpUntil([] { return g_timerFired; }));
+  ::KillTimer(nullptr, timer);
+  const ULONGLONG start = ::GetTickCount64();
+  EXPECT_FALSE(test_support::PumpUntil([] { return false; }, 100));
+  EXPECT_GE(::GetTickCount64() - start, 100u);
+  EXPECT_FALSE(test_support::WaitUntil([] { return false; }, 50));
+}
+
+TEST(LogCaptureTest, SeesTheLoggersLinesAndPutsTheSinkBack) {
+  {
+    test_support::LogCapture capture;
+    WLOG(0) << L"captured line";
+    EXPECT_TRUE(capture.Contains(L"ERROR: captured line"));
+    ASSERT_EQ(capture.lines().size(), 1u);
+  }
+  EXPECT_EQ(Output2CONSOLE::SetSink(nullptr), nullptr);
+}
+
+}  // namespace
