@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include "platform/module_path.h"
+
 namespace platform {
 
 class ComModule {
