@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include "platform/unique_handle.h"
 #include "win_text.h"
 
 namespace Brm {
@@ -22,20 +23,20 @@ constexpr DWORD kFormatFlags = FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOC
 }  // namespace
 
 bool FormatFromString(const char* source, va_list* args, std::string* out) {
-  char* buffer = nullptr;
-  const DWORD n = ::FormatMessageA(kFormatFlags, source, 0, 0, reinterpret_cast<char*>(&buffer), 0, args);
-  if (buffer == nullptr) return false;
-  out->assign(buffer, n);
-  ::LocalFree(buffer);
+  platform::UniqueLocalMemory<char*> buffer;
+  const DWORD n =
+      ::FormatMessageA(kFormatFlags, source, 0, 0, reinterpret_cast<char*>(buffer.put()), 0, args);
+  if (!buffer) return false;
+  out->assign(buffer.get(), n);
   return n != 0;
 }
 
 bool FormatFromString(const wchar_t* source, va_list* args, std::wstring* out) {
-  wchar_t* buffer = nullptr;
-  const DWORD n = ::FormatMessageW(kFormatFlags, source, 0, 0, reinterpret_cast<wchar_t*>(&buffer), 0, args);
-  if (buffer == nullptr) return false;
-  out->assign(buffer, n);
-  ::LocalFree(buffer);
+  platform::UniqueLocalMemory<wchar_t*> buffer;
+  const DWORD n =
+      ::FormatMessageW(kFormatFlags, source, 0, 0, reinterpret_cast<wchar_t*>(buffer.put()), 0, args);
+  if (!buffer) return false;
+  out->assign(buffer.get(), n);
   return n != 0;
 }
 
