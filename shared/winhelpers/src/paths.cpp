@@ -20,11 +20,9 @@ namespace {
 winhelpers::AppDataFolderSource g_appDataSource = nullptr;
 
 bool ShellAppDataFolder(wchar_t* path) {
-  LPITEMIDLIST list = nullptr;
-  if (FAILED(::SHGetSpecialFolderLocation(nullptr, CSIDL_APPDATA, &list)) || !list) return false;
-  const bool ok = ::SHGetPathFromIDListW(list, path) != FALSE;
-  ::CoTaskMemFree(list);
-  return ok;
+  platform::UniqueCoTaskMemory<LPITEMIDLIST> list;
+  if (FAILED(::SHGetSpecialFolderLocation(nullptr, CSIDL_APPDATA, list.put())) || !list) return false;
+  return ::SHGetPathFromIDListW(list.get(), path) != FALSE;
 }
 
 bool AppDataFolder(wchar_t* path) { return (g_appDataSource ? g_appDataSource : &ShellAppDataFolder)(path); }
