@@ -18,6 +18,7 @@
 // thread (windows belong to the thread that made them).
 //
 // The window class is registered once per module under the given name.
+// The window base owns the window; it hands out Handle() without ownership.
 #pragma once
 
 #include <windows.h>
@@ -26,6 +27,18 @@
 #include "platform/module_path.h"
 
 namespace platform {
+
+// What a window is made of. The defaults make a hidden top-level window.
+struct WindowSpec {
+  const wchar_t* className = nullptr;
+  const wchar_t* title = L"";
+  DWORD style = WS_POPUP;  // without WS_VISIBLE: never shown
+  DWORD exStyle = WS_EX_TOOLWINDOW;
+  HWND parent = nullptr;  // HWND_MESSAGE: a message-only window
+  RECT bounds = {0, 0, 0, 0};
+  UINT classStyle = 0;
+  HINSTANCE instance = nullptr;  // the module the class is registered for; null: this module
+};
 
 class WindowBase {
  public:
@@ -52,41 +65,49 @@ class WindowBase {
     }
   }
 
-  // Creates the window of class `className` (registered with this module's
-  // window procedure when needed). False when it cannot be made; the last
-  // error says why.
-  bool CreateOfClass(const wchar_t* className, const wchar_t* title, DWORD style, DWORD exStyle, HWND parent,
-                     const RECT& bounds = RECT{0, 0, 0, 0}) noexcept {
-    if (IsLive()) return false;
-    const HINSTANCE instance = ThisModule();
+  // Creates the window of `spec` (its class registered with this module's
+  // window procedure when needed). False when it cannot be made, also when
+  // a class of that name with another procedure exists; the last error says
+  // why.
+  bool Create(const WindowSpec& spec) noexcept {
+    if (IsLive() || spec.className == nullptr) return false;
+    const HINSTANCE instance = spec.instance ? spec.instance : ThisModule();
     WNDCLASSEXW existing = {};
     existing.cbSize = sizeof(existing);
-    if (!::GetClassInfoExW(instance, className, &existing)) {
+    if (!::GetClassInfoExW(instance, spec.className, &existing)) {
       WNDCLASSEXW windowClass = {};
       windowClass.cbSize = sizeof(windowClass);
+      windowClass.style = spec.classStyle;
       windowClass.lpfnWndProc = &WindowBase::WindowProc;
       windowClass.hInstance = instance;
       windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-      windowClass.lpszClassName = className;
+      windowClass.lpszClassName = spec.className;
       if (!::RegisterClassExW(&windowClass) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
     } else if (existing.lpfnWndProc != &WindowBase::WindowProc) {
-      ::SetLastError(ERROR_CLASS_ALREADY_EXISTS);  // someone else's class of that name
+      ::SetLastError(ERROR_CLASS_ALREADY_EXISTS);
       return false;
     }
-    return ::CreateWindowExW(exStyle, className, title, style, bounds.left, bounds.top,
-                             bounds.right - bounds.left, bounds.bottom - bounds.top, parent, nullptr,
-                             instance, this) != nullptr;
+    const RECT& r = spec.bounds;
+    return ::CreateWindowExW(spec.exStyle, spec.className, spec.title, spec.style, r.left, r.top,
+                             r.right - r.left, r.bottom - r.top, spec.parent, nullptr, instance,
+                             this) != nullptr;
   }
 
   // A top-level window that is never shown.
-  bool CreateHidden(const wchar_t* className, const wchar_t* title = L"", DWORD style = WS_POPUP,
-                    DWORD exStyle = WS_EX_TOOLWINDOW) noexcept {
-    return CreateOfClass(className, title, style & ~WS_VISIBLE, exStyle, nullptr);
+  bool CreateHidden(const wchar_t* className) noexcept {
+    WindowSpec spec;
+    spec.className = className;
+    return Create(spec);
   }
 
   // A message-only window: no paint, no enumeration, only messages.
-  bool CreateMessageOnly(const wchar_t* className, const wchar_t* title = L"") noexcept {
-    return CreateOfClass(className, title, 0, 0, HWND_MESSAGE);
+  bool CreateMessageOnly(const wchar_t* className) noexcept {
+    WindowSpec spec;
+    spec.className = className;
+    spec.style = 0;
+    spec.exStyle = 0;
+    spec.parent = HWND_MESSAGE;
+    return Create(spec);
   }
 
   // Routes one message; true when handled, with its answer in `result`.
