@@ -47,7 +47,8 @@ int CWinMsgChannel::AllocateWnd(HMODULE moduleHandle, IKivoOutlookPluginIPCSink*
 }
 
 platform::MessageMap<CWinMsgChannel> CWinMsgChannel::Messages() {
-  static constexpr platform::MessageEntry<CWinMsgChannel> kMap[] = {{WM_COPYDATA, &CWinMsgChannel::OnCopyData}};
+  static constexpr platform::MessageEntry<CWinMsgChannel> kMap[] = {
+      {WM_COPYDATA, &CWinMsgChannel::OnCopyData}};
   return kMap;
 }
 
