@@ -111,6 +111,19 @@ TEST_F(ModalDialogTest, CancelCommandEndsWithCancel) {
   EXPECT_EQ(dialog.ShowModal(Resources(), kTemplate, nullptr), IDCANCEL);
 }
 
+TEST_F(ModalDialogTest, TemplatesComeFromTheResourceInstance) {
+  EXPECT_EQ(platform::ResourceInstance(), platform::ThisModule());
+  CTickingDialog fromThisModule(1, 6);
+  EXPECT_EQ(fromThisModule.ShowModal(kTemplate, nullptr), -1) << "the test program has no template";
+
+  platform::SetResourceInstance(Resources());
+  CTickingDialog fromResources(2, 7);
+  EXPECT_EQ(fromResources.ShowModal(kTemplate, nullptr), 7);
+  EXPECT_EQ(fromResources.ticks, 2);
+  platform::SetResourceInstance(nullptr);
+  EXPECT_EQ(platform::ResourceInstance(), platform::ThisModule());
+}
+
 TEST_F(ModalDialogTest, MissingTemplateGivesMinusOne) {
   CTickingDialog dialog(1, 6);
   EXPECT_EQ(dialog.ShowModal(Resources(), 999, nullptr), -1);

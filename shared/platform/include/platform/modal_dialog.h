@@ -18,8 +18,25 @@
 #include <windows.h>
 
 #include "platform/message_map.h"
+#include "platform/module_path.h"
 
 namespace platform {
+
+// The module that dialog templates come from when none is named: this
+// module until SetResourceInstance names another (the product's resource
+// module, once it is loaded). Not owned: whoever loaded that module keeps
+// it loaded while dialogs may run. Set and read on the user-interface
+// thread.
+inline HINSTANCE& ResourceInstanceSlot() noexcept {
+  static HINSTANCE instance = nullptr;
+  return instance;
+}
+inline HINSTANCE ResourceInstance() noexcept {
+  return ResourceInstanceSlot() ? ResourceInstanceSlot() : ThisModule();
+}
+inline void SetResourceInstance(HINSTANCE instance) noexcept {
+  ResourceInstanceSlot() = instance;
+}
 
 class ModalDialogBase {
  public:
@@ -31,6 +48,11 @@ class ModalDialogBase {
   INT_PTR ShowModal(HINSTANCE resources, UINT templateId, HWND parent) noexcept {
     return ::DialogBoxParamW(resources, MAKEINTRESOURCEW(templateId), parent, &ModalDialogBase::DialogProc,
                              reinterpret_cast<LPARAM>(this));
+  }
+
+  // The same with the template from ResourceInstance().
+  INT_PTR ShowModal(UINT templateId, HWND parent) noexcept {
+    return ShowModal(ResourceInstance(), templateId, parent);
   }
 
   // Ends the dialog with `result`; false (and nothing done) while it has no
