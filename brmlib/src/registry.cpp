@@ -1,9 +1,9 @@
 #include <brm/registry.h>
 
-#include "platform/unique_handle.h"
-
 #include <limits.h>
 #include <string.h>
+
+#include "platform/unique_handle.h"
 
 namespace Brm {
 namespace win {
@@ -36,17 +36,14 @@ DWORD CountOrZero(HKEY key, bool values) {
 // (the iterators walk backwards); null when it cannot be opened or counted.
 HKEY OpenForIteration(HKEY root, const wchar_t* folder, REGSAM wow64access, bool values,
                       int* index) {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExW(root, folder, 0, KEY_READ | wow64access, &key) != ERROR_SUCCESS) {
+  platform::UniqueRegKey key;
+  if (::RegOpenKeyExW(root, folder, 0, KEY_READ | wow64access, key.put()) != ERROR_SUCCESS) {
     return nullptr;
   }
   DWORD count = 0;
-  if (!CountOf(key, values, &count)) {
-    ::RegCloseKey(key);
-    return nullptr;
-  }
+  if (!CountOf(key.get(), values, &count)) return nullptr;
   *index = LastIndex(count);
-  return key;
+  return key.release();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Windows calls behind the string class and the text functions.
 #include <windows.h>
+#include <comutil.h>
 #include <oleauto.h>
 
 #include "platform/unique_handle.h"
@@ -64,12 +65,10 @@ bool VariantText(const tagVARIANT& value, int convert, std::wstring* out) {
     return true;
   }
   if (convert == 0) return false;
-  VARIANT text;
-  ::VariantInit(&text);
+  _variant_t text;
   const HRESULT hr = ::VariantChangeType(&text, const_cast<VARIANT*>(&value), 0, VT_BSTR);
   const bool ok = SUCCEEDED(hr) && V_VT(&text) == VT_BSTR;
   if (ok) AssignBstr(V_BSTR(&text), out);
-  ::VariantClear(&text);
   return ok;
 }
 
