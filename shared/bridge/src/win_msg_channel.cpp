@@ -45,7 +45,9 @@ int CWinMsgChannel::AllocateWnd(HMODULE moduleHandle, IKivoOutlookPluginIPCSink*
   module = moduleHandle;
   platform::WindowSpec spec;
   spec.className = cp::kReplyWindowClass;
+  spec.cursor = nullptr;
   spec.instance = module;
+  spec.replaceForeignClass = true;
   if (!Create(spec)) {
     WLOG(0) << L"CWinMsgChannel::AllocateWnd CreateWindowEx failed. lastErrorCode=" << ::GetLastError();
   }
