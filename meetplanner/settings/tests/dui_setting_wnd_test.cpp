@@ -1,0 +1,200 @@
+// The settings window as the scheduler drives it: its model built from the
+// process-wide state, the settings of a window that is never shown, and the
+// calls of a commit in the scheduler's order.
+#include "settings/dui_setting_wnd.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "meetplanner/default_setting_file.h"
+#include "meetplanner/global_info.h"
+#include "meetplanner/json_text.h"
+#include "meetplanner/meeting_info.h"
+#include "meetplanner/settings_registry.h"
+#include "record_text.h"
+#include "winhelpers/registry.h"
+
+namespace {
+
+namespace proto = com::quorvex::webapp::proto;
+using meetplanner::FromUtf8;
+using meetplanner::ToUtf8;
+
+std::uint32_t g_capabilities = 0;
+std::uint32_t TestCapabilities() {
+  return g_capabilities;
+}
+
+// The language code the window starts with on this machine.
+std::string UiLanguage() {
+  return ToUtf8(InvitationLanguageFor(::GetUserDefaultUILanguage()));
+}
+
+// `json` with every "@" replaced by the UI language.
+std::string WithUiLanguage(std::string json) {
+  const std::string::size_type at = json.find('@');
+  if (at != std::string::npos) json.replace(at, 1, UiLanguage());
+  return json;
+}
+
+class DuiSettingWndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = CDuiSettingWnd::SetCapabilitySource(&TestCapabilities);
+    g_capabilities = 0;
+    Clean();
+  }
+  void TearDown() override {
+    Clean();
+    CDuiSettingWnd::SetCapabilitySource(previous_);
+  }
+  static void Clean() {
+    RemoveDefaultSettingFile(nullptr);
+    DeleteRegValue(HKEY_CURRENT_USER, kOutlookPluginKey, L"usePMI");
+    DeleteRegValue(HKEY_LOCAL_MACHINE, kOutlookPluginKey, L"usePMI", KEY_WOW64_64KEY);
+    DeleteRegValue(HKEY_CURRENT_USER, kOutlookPluginKey, L"showSetting");
+    DeleteRegValue(HKEY_CURRENT_USER, kOutlookPluginKey, L"forceIncludeUrlInLocation");
+  }
+
+  // The process-wide state after a profile reply: the configuration's
+  // members and the profile message as its "proto".
+  void SignIn(const char* configJson, const proto::UserProfile& profile) {
+    Json::Value reply;
+    ASSERT_TRUE(meetplanner::ParseJson(configJson, &reply));
+    reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+    info_ = std::make_unique<CGlobalInfo>();
+    info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+  }
+
+  static std::string Data(CDuiSettingWnd& window) {
+    Brm::CStringT<wchar_t> settings;
+    window.GetData(settings);
+    return ToUtf8(settings.c_str());
+  }
+  static Json::Value Parsed(const std::string& text) {
+    Json::Value value;
+    EXPECT_TRUE(meetplanner::ParseJson(text, &value)) << text;
+    return value;
+  }
+
+  // What the scheduler does for a new meeting: a first window gives the
+  // defaults, a second takes them, compares them with the profile's and
+  // gives the settings to commit.
+  std::string NewMeetingCommit() {
+    CDuiSettingWnd first(L"[]", L"");
+    const std::string defaults = Data(first);
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetInvitationLanguage(L"");
+    window.SetData(FromUtf8(defaults));
+    window.UpdateDiffFromProfile(FromUtf8(defaults));
+    window.SetInvitees(L"[]");
+    window.SetAppointmentInfo(L"{\"duration\":\"30\"}");
+    window.StoreDefaultSettings();
+    return Data(window);
+  }
+
+  static proto::UserProfile Profile(bool paid) {
+    proto::UserProfile p;
+    p.set_host_id("me@x.com");
+    p.set_basic_user(paid ? 0 : 1);
+    return p;
+  }
+
+  CDuiSettingWnd::CapabilitySource previous_ = nullptr;
+  std::unique_ptr<CGlobalInfo> info_;
+};
+
+TEST_F(DuiSettingWndTest, WithoutProcessStateTheWindowKeepsItsOwnDefaults) {
+  ASSERT_EQ(CGlobalInfo::Get(), nullptr);
+  g_capabilities = 0xFFFFFFFF;
+  CDuiSettingWnd window(L"", L"");
+  EXPECT_EQ(
+      Data(window),
+      WithUiLanguage("{\"addJoinUrlToLocation\":false,\"audioOption\":2,\"enableHostVideo\":false,"
+                     "\"enableJBH\":false,\"enableParticipantsVideo\":false,\"enableWaitingRoom\":false,"
+                     "\"jbhPriorTime\":5,\"language\":\"@\",\"meetingPassword\":\"\",\"muteOnEntry\":false,"
+                     "\"supportWaitingRoom\":true,\"usePMI\":false}\n"));
+  EXPECT_TRUE(window.IsShowSettingEnabled());
+  EXPECT_FALSE(window.IsUsePMI());
+}
+
+TEST_F(DuiSettingWndTest, SettingsOfAWindowNeverShown) {
+  struct Case {
+    const char* name;
+    bool paid;
+    std::int64_t userOption;
+    std::int64_t userOption3;
+    std::int32_t dialinOption;
+    const char* config;
+    std::uint32_t capabilities;
+    const char* storedDefaults;  // null: no file
+    bool machineForcesPmi;
+    const char* json;  // "@": the UI language
+  } const cases[] = {
+      {"free, no client", false, 0, 0, 0, "{}", 0, nullptr, false,
+       "{\"addJoinUrlToLocation\":true,\"audioOption\":2,\"enableHostVideo\":false,\"enableJBH\":false,"
+       "\"enableParticipantsVideo\":false,\"enableWaitingRoom\":false,\"jbhPriorTime\":5,\"language\":\"@\","
+       "\"meetingPassword\":\"\",\"supportWaitingRoom\":true,\"usePMI\":false}\n"},
+      {"paid, every gate open, defaults from the configuration and profile", true, (1LL << 5) | (1LL << 28),
+       (1LL << 3) | (1LL << 5) | (1LL << 6) | (1LL << 7) | (1LL << 9) | (1LL << 14) | (1LL << 28) |
+           (1LL << 37),
+       1,
+       "{\"userOption\":206158430208,\"userOption3\":268435456,\"supportFeatureOptions\":1,"
+       "\"meetingAuths\":[{\"authId\":\"a1\",\"authName\":\"Signed "
+       "in\",\"authType\":0,\"defaultAuth\":true}],"
+       "\"availableDialinCountry\":{\"hash\":\"h1\","
+       "\"includedTollfree\":true,\"selectedCountries\":[\"DE\"]}}",
+       0xFFFFFFFF, nullptr, false,
+       "{\"addJoinUrlToLocation\":false,\"additionalDCRegions\":null,\"alternateHosts\":null,\"audioOption\":"
+       "2,\"availableDialinCountry\":"
+       "{"
+       "\"hash\":\"h1\",\"includedTollfree\":true,\"selectedCountries\":[\"DE\"]},\"enableAudioWatermark\":"
+       "false,"
+       "\"enableAutoRecordingCloud\":false,\"enableAutoRecordingLocal\":true,"
+       "\"enableAutoRecordingMtgLevelFirst\":true,\"enableHostVideo\":true,\"enableJBH\":false,"
+       "\"enableMeetingToPublicEvent\":true,\"enableParticipantsVideo\":true,\"enableRegionCustomization\":"
+       "false,"
+       "\"enableWaitingRoom\":true,\"isSignedInUsersMeetingOn\":true,\"jbhPriorTime\":5,\"language\":\"@\","
+       "\"meetingAuth\":{\"authDomain\":\"\",\"authId\":\"a1\",\"authName\":\"Signed in\",\"authType\":0},"
+       "\"meetingPassword\":\"\",\"muteOnEntry\":true,"
+       "\"supportWaitingRoom\":true,\"usePMI\":false}\n"},
+      {"paid, stored defaults choose the personal meeting ID", true, 0, 0, 0, "{}", 0, "{\"usePMI\":true}",
+       false,
+       "{\"addJoinUrlToLocation\":true,\"audioOption\":2,\"enableHostVideo\":false,\"enableJBH\":false,"
+       "\"enableParticipantsVideo\":false,\"enableWaitingRoom\":false,\"jbhPriorTime\":5,\"language\":\"@\","
+       "\"meetingPassword\":\"\",\"supportWaitingRoom\":true,\"usePMI\":true}\n"},
+      {"paid, the machine's registry forces the personal meeting ID", true, 0, 0, 0, "{}", 0, nullptr, true,
+       "{\"addJoinUrlToLocation\":true,\"audioOption\":2,\"enableHostVideo\":false,\"enableJBH\":false,"
+       "\"enableParticipantsVideo\":false,\"enableWaitingRoom\":false,\"jbhPriorTime\":5,\"language\":\"@\","
+       "\"meetingPassword\":\"\",\"supportWaitingRoom\":true,\"usePMI\":true}\n"},
+      {"paid, forced but the personal meeting ID is disabled", true, 0, 0, 0,
+       "{\"userOption3\":549755813888}", 0, "{\"usePMI\":true}", true,
+       "{\"addJoinUrlToLocation\":true,\"audioOption\":2,\"enableHostVideo\":false,\"enableJBH\":false,"
+       "\"enableParticipantsVideo\":false,\"enableWaitingRoom\":false,\"jbhPriorTime\":5,\"language\":\"@\","
+       "\"meetingPassword\":\"\",\"supportWaitingRoom\":true,\"usePMI\":false}\n"},
+  };
+  for (const Case& c : cases) {
+    proto::UserProfile p = Profile(c.paid);
+    p.set_user_option(c.userOption);
+    p.set_user_option3(c.userOption3);
+    p.set_num_11(c.dialinOption);
+    SignIn(c.config, p);
+    g_capabilities = c.capabilities;
+    if (c.storedDefaults) {
+      ASSERT_TRUE(WriteDefaultSettingFile(nullptr, FromUtf8(c.storedDefaults)));
+    }
+    if (c.machineForcesPmi) {
+      ASSERT_TRUE(WriteRegDword(HKEY_LOCAL_MACHINE, kOutlookPluginKey, L"usePMI", 1, KEY_WOW64_64KEY));
+    }
+    CDuiSettingWnd window(L"[]", L"");
+    EXPECT_EQ(Data(window), WithUiLanguage(c.json)) << c.name;
+    Clean();
+  }
+}
+
+}  // namespace
