@@ -197,4 +197,58 @@ TEST_F(DuiSettingWndTest, SettingsOfAWindowNeverShown) {
   }
 }
 
+TEST_F(DuiSettingWndTest, ANewMeetingTakesTheStoredDefaultsThatNoLockHolds) {
+  const char* const stored =
+      "{\"usePMI\":false,\"enableHostVideo\":true,\"enableParticipantsVideo\":true,\"audioOption\":1,"
+      "\"enableJBH\":true,\"muteOnEntry\":true,\"enableAutoRecordingLocal\":true,"
+      "\"enableAutoRecordingCloud\":false,\"enableMeetingToPublicEvent\":true,\"enableAudioWatermark\":false,"
+      "\"supportWaitingRoom\":true,\"enableWaitingRoom\":true,\"language\":\"de\"}";
+  // Each lock keeps the profile's default of its setting (a locked
+  // watermark is on); a locked personal meeting ID keeps the profile's, and
+  // with it only the stored language and join-link choice apply. The
+  // stored text carries the join-link choice, which passes through.
+  struct Case {
+    int lockBit;  // -1: none
+    const char* changes;
+  } const cases[] = {
+      {-1, "{}"},
+      {1, "{\"enableHostVideo\":false}"},
+      {2, "{\"enableParticipantsVideo\":false}"},
+      {3, "{\"audioOption\":2}"},
+      {4, "{\"enableJBH\":false}"},
+      {5, "{\"muteOnEntry\":false}"},
+      {9, "{\"enableAutoRecordingLocal\":false,\"enableAutoRecordingCloud\":true}"},
+      {11, "{\"enableMeetingToPublicEvent\":false}"},
+      {12, "{\"enableAudioWatermark\":true}"},
+      {16,
+       "{\"usePMI\":true,\"enableHostVideo\":false,\"enableParticipantsVideo\":false,\"audioOption\":2,"
+       "\"enableJBH\":false,\"muteOnEntry\":false,\"enableAutoRecordingLocal\":false,"
+       "\"enableAutoRecordingCloud\":true,\"enableMeetingToPublicEvent\":false,\"enableWaitingRoom\":false}"},
+      {17, "{\"enableWaitingRoom\":false}"},
+  };
+  const std::string unlocked =
+      "{\"addJoinUrlToLocation\":true,\"alternateHosts\":null,\"audioOption\":1,\"enableAudioWatermark\":"
+      "false,"
+      "\"enableAutoRecordingCloud\":false,\"enableAutoRecordingLocal\":true,"
+      "\"enableAutoRecordingMtgLevelFirst\":true,\"enableHostVideo\":true,\"enableJBH\":true,"
+      "\"enableMeetingToPublicEvent\":true,\"enableParticipantsVideo\":true,\"enableWaitingRoom\":true,"
+      "\"jbhPriorTime\":5,\"language\":\"de\",\"meetingPassword\":\"\",\"muteOnEntry\":true,"
+      "\"supportWaitingRoom\":true,\"usePMI\":false}\n";
+  g_capabilities = 0xFFFFFFFF;
+  for (const Case& c : cases) {
+    proto::UserProfile p = Profile(true);
+    p.set_user_option((1LL << 5) | (1LL << 28) | (1LL << 30));  // record automatically, in the cloud
+    p.set_user_option3((1LL << 3) | (1LL << 7) | (1LL << 8));   // public event, watermark, PMI by default
+    if (c.lockBit >= 0) p.set_lock_option(1LL << c.lockBit);
+    SignIn("{}", p);
+    ASSERT_TRUE(WriteDefaultSettingFile(nullptr, FromUtf8(stored)));
+    Json::Value expected = Parsed(unlocked);
+    const Json::Value changes = Parsed(c.changes);
+    for (const std::string& key : changes.getMemberNames()) expected[key] = changes[key];
+    const std::string committed = NewMeetingCommit();
+    EXPECT_EQ(committed, meetplanner::WriteCompactJson(expected)) << "lock bit " << c.lockBit;
+    Clean();
+  }
+}
+
 }  // namespace
