@@ -251,4 +251,82 @@ TEST_F(DuiSettingWndTest, ANewMeetingTakesTheStoredDefaultsThatNoLockHolds) {
   }
 }
 
+TEST_F(DuiSettingWndTest, GatesAskTheClientAtEachTest) {
+  proto::UserProfile p = Profile(true);
+  p.set_user_option3(1LL << 3);  // public event offered by the account
+  SignIn("{}", p);
+  CDuiSettingWnd window(L"[]", L"");
+  Json::Value before = Parsed(Data(window));
+  EXPECT_FALSE(before.isMember("muteOnEntry"));
+  EXPECT_FALSE(before.isMember("alternateHosts"));
+  g_capabilities = 0xFFFFFFFF;  // the client was updated while the window was open
+  const Json::Value after = Parsed(Data(window));
+  EXPECT_EQ(after["muteOnEntry"], Json::Value(false));
+  EXPECT_TRUE(after.isMember("alternateHosts"));
+  EXPECT_FALSE(after.isMember("enableMeetingToPublicEvent"))
+      << "decided when the profile defaults were loaded";
+}
+
+TEST_F(DuiSettingWndTest, AnExistingMeetingCommittedAgainUnchangedIsNoChange) {
+  proto::UserProfile p = Profile(true);
+  p.set_num_11(1);
+  p.set_user_option(1LL << 28);
+  p.set_user_option3((1LL << 3) | (1LL << 7) | (1LL << 37));
+  const char* const config = "{\"supportFeatureOptions\":1}";
+  SignIn(config, p);
+  g_capabilities = 0xFFFFFFFF;
+  CUserConfig recordConfig;
+  recordConfig.ParseFromJson(FromUtf8(config));
+  CMeetingInfo record(recordConfig);
+  ASSERT_TRUE(record.ParseFromBase64(meetplanner_test::Base64Of(meetplanner_test::FullMeeting())));
+  const Brm::CStringT<wchar_t> fetched = record.GetSettingJson();
+
+  // The scheduler's calls for an existing meeting whose window is not shown.
+  auto commit = [](const Brm::CStringT<wchar_t>& settings) {
+    CDuiSettingWnd window(L"[{\"smtp\":\"me@x.com\"}]", L"key-1");
+    window.SetInvitationLanguage(L"");
+    window.SetData(settings);
+    window.UpdateDiffFromProfile(settings);
+    window.SetInvitees(L"[{\"email\":\"a@x.com\",\"displayName\":\"A\"}]");
+    window.SetAppointmentInfo(L"{\"duration\":\"60\",\"recurrence\":false}");
+    Brm::CStringT<wchar_t> linkText = L"x", contactText = L"x", language, out;
+    window.GetErrorLinkText(linkText);
+    window.GetErrorContactText(contactText);
+    EXPECT_TRUE(linkText.IsEmpty());
+    EXPECT_TRUE(contactText.IsEmpty());
+    window.StoreDefaultSettings();
+    window.GetData(out);
+    window.GetInvitationLanguage(language);
+    EXPECT_EQ(FromUtf8(Parsed(ToUtf8(out.c_str()))["language"].asString()), language);
+    return out;
+  };
+  const Brm::CStringT<wchar_t> committed = commit(fetched);
+  ASSERT_FALSE(ReadDefaultSettingFile(nullptr).IsEmpty())
+      << "the meeting's choices differ from the profile's";
+  const Brm::CStringT<wchar_t> again = commit(committed);
+  EXPECT_FALSE(CDuiSettingWnd::IsSettingChanged(committed, again));
+  EXPECT_EQ(ToUtf8(again.c_str()), ToUtf8(committed.c_str()))
+      << "the stored defaults, written by the first commit, take nothing of the meeting's own";
+
+  Json::Value edited = Parsed(ToUtf8(committed.c_str()));
+  edited["enableJBH"] = !edited["enableJBH"].asBool();
+  const Brm::CStringT<wchar_t> editedText = FromUtf8(meetplanner::WriteCompactJson(edited));
+  EXPECT_TRUE(CDuiSettingWnd::IsSettingChanged(committed, commit(editedText)));
+}
+
+TEST_F(DuiSettingWndTest, ACommitWithoutTheWindowGeneratesThePassword) {
+  SignIn("{\"useRandomPasswordByDefault\":true,\"passwordRulesOption\":4,\"passwordMinLength\":8}",
+         Profile(true));
+  WriteShowSetting(false, nullptr);
+  CDuiSettingWnd window(L"[]", L"");
+  EXPECT_FALSE(window.IsShowSettingEnabled());
+  const std::string committed = NewMeetingCommit();
+  const std::string password = Parsed(committed)["meetingPassword"].asString();
+  std::uint64_t failed = 0;
+  EXPECT_EQ(password.size(), 8u) << committed;
+  EXPECT_TRUE(info_->GetUserConfig().CheckPasswordRules(FromUtf8(password), &failed)) << password;
+  EXPECT_EQ(ToUtf8(ReadDefaultSettingFile(nullptr).c_str()).find(password), std::string::npos)
+      << "the password is the meeting's own, never one of the user's defaults";
+}
+
 }  // namespace
