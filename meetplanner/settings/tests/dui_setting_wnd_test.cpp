@@ -329,4 +329,20 @@ TEST_F(DuiSettingWndTest, ACommitWithoutTheWindowGeneratesThePassword) {
       << "the password is the meeting's own, never one of the user's defaults";
 }
 
+TEST_F(DuiSettingWndTest, StoredDefaultsOfTheWrongTypesGiveTheProfilesDefaults) {
+  proto::UserProfile p = Profile(true);
+  p.set_user_option3(1LL << 9);               // waiting room by default
+  SignIn("{\"userOption\":68719476736}", p);  // host video by default
+  g_capabilities = 0xFFFFFFFF;
+  const Json::Value profileDefaults = Parsed(NewMeetingCommit());
+  ASSERT_TRUE(WriteDefaultSettingFile(
+      nullptr,
+      L"{\"usePMI\":\"yes\",\"enableHostVideo\":{},\"audioOption\":\"1\",\"enableJBH\":[1],"
+      L"\"enableWaitingRoom\":\"no\",\"jbhPriorTime\":2.5,\"language\":{},\"muteOnEntry\":[]}"));
+  const Json::Value committed = Parsed(NewMeetingCommit());
+  for (const std::string& key : profileDefaults.getMemberNames()) {
+    EXPECT_EQ(committed[key], profileDefaults[key]) << key;
+  }
+}
+
 }  // namespace
