@@ -63,9 +63,6 @@ class CDuiSettingWnd {
   }
   void GetErrorContactText(Brm::CStringT<wchar_t>& text) const { text = model_.state.m_strNewMeetingIdLabel; }
 
-  // The state that the window's controls will show.
-  CSettingsModel& Model() { return model_; }
-
   // Where the window asks the meeting client's capability mask: the
   // bridge's by default; null restores it. Returns the previous source.
   using CapabilitySource = std::uint32_t (*)();
