@@ -6,6 +6,11 @@ const CUserProfile* CSettingGates::Profile() const {
   return sources_.profile && sources_.profile->GetProto() ? sources_.profile : nullptr;
 }
 
+bool CSettingGates::Has(std::uint32_t capability) const {
+  const std::uint32_t mask = sources_.capabilityReader ? sources_.capabilityReader() : sources_.capabilities;
+  return (mask & capability) != 0;
+}
+
 bool CSettingGates::HasProfile() const {
   return Profile() != nullptr;
 }

@@ -6,6 +6,7 @@
 #include "meetplanner/json_text.h"
 #include "meetplanner/settings_registry.h"
 #include "settings/default_settings.h"
+#include "settings/password_generator.h"
 
 using meetplanner::ToUtf8;
 
@@ -44,6 +45,9 @@ void CSettingsModel::LoadConfigDefaults() {
   state.chk_password = config->IsRandomPasswordByDefault();
   permissions.passwordLocked = config->IsUserOption4Bit13();
   if (config->IsUserOption3Bit16()) state.chk_password = true;
+  // A window that will not be shown leaves no one to type the password.
+  if (state.chk_saveandnotshowagain && state.chk_password && state.edit_pwd.IsEmpty())
+    GenerateRandomPassword(config, state.edit_pwd);
   permissions.hasBosses = config->GetScheduleForHosts(permissions.bosses);
   permissions.ownerIsBoss = config->FindScheduleForHostBySmtp(ownerText_, &permissions.scheduleForHost);
   if (config->IsJoinBeforeHostByDefault()) state.chk_joinbeforehost = true;

@@ -73,7 +73,10 @@ void CSettingsModel::SetSavedCommonSetting(const Brm::CStringT<wchar_t>& stored)
       !parsed.isObject()) {
     return;
   }
-  document_ = parsed;
+  // Only the two common choices are taken: the meeting's own settings
+  // document stays, or its members that the model does not write (tracking
+  // values, the original meeting number, its regions) would be lost from
+  // the commit.
   if (!IsExistingMeeting()) meetplanner::ReadJsonWideString(parsed, "language", &state.combo_inviteLanguage);
   if (!gates_.IsLocked(18))
     meetplanner::ReadJsonBool(parsed, "addJoinUrlToLocation", &state.chk_url_in_location);

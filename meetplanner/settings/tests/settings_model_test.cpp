@@ -32,10 +32,17 @@ class SettingsModelTest : public ::testing::Test {
     RemoveDefaultSettingFile(nullptr);
     DeleteRegValue(HKEY_CURRENT_USER, kOutlookPluginKey, L"usePMI");
     DeleteRegValue(HKEY_LOCAL_MACHINE, kOutlookPluginKey, L"usePMI", KEY_WOW64_64KEY);
+    DeleteRegValue(HKEY_CURRENT_USER, kOutlookPluginKey, L"showSetting");
   }
 
   void Load(const char* configJson, const proto::UserProfile& profile) {
     account_.Load(configJson, profile, &sources_);
+  }
+
+  static Json::Value Parsed(const Brm::CStringT<wchar_t>& text) {
+    Json::Value value;
+    EXPECT_TRUE(meetplanner::ParseJson(ToUtf8(text.c_str()), &value));
+    return value;
   }
 
   Json::Value Data(const wchar_t* meetingNumber = L"") {
@@ -270,6 +277,32 @@ TEST_F(SettingsModelTest, LockedPersonalMeetingIdIgnoresStoredDefaults) {
   Load("{}", p);
   ASSERT_TRUE(WriteDefaultSettingFile(nullptr, L"{\"usePMI\":true}"));
   EXPECT_EQ(Data()["usePMI"], Json::Value(false));
+}
+
+TEST_F(SettingsModelTest, AWindowThatWillNotBeShownGeneratesItsPassword) {
+  const char* const withRules =
+      "{\"useRandomPasswordByDefault\":true,\"passwordRulesOption\":20,\"passwordMinLength\":8}";
+  Load(withRules, Paid());
+  EXPECT_EQ(Data()["meetingPassword"], Json::Value("")) << "a window that will be shown: the user types it";
+
+  WriteShowSetting(false, nullptr);
+  const std::string generated = Data()["meetingPassword"].asString();
+  EXPECT_EQ(generated.size(), 8u);
+  std::uint64_t failed = 0;
+  EXPECT_TRUE(account_.config().CheckPasswordRules(FromUtf8(generated), &failed)) << generated;
+  EXPECT_NE(Data()["meetingPassword"].asString(), generated) << "each window draws its own";
+
+  CSettingsModel existing(sources_, L"[]", L"123");
+  existing.SetData(L"{\"meetingPassword\":\"kept1\"}");
+  EXPECT_EQ(FromUtf8(Parsed(existing.GetData())["meetingPassword"].asString()), L"kept1")
+      << "an existing meeting keeps its own";
+
+  Load("{\"passwordRulesOption\":20}", Paid());
+  EXPECT_EQ(Data()["meetingPassword"], Json::Value("")) << "the password is off";
+  Load("{\"userOption3\":65536}", Paid());  // bit 16: a password is required
+  const std::string required = Data()["meetingPassword"].asString();
+  EXPECT_EQ(required.size(), 6u);
+  EXPECT_EQ(required.find_first_not_of("0123456789"), std::string::npos) << required;
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ struct SettingsSources {
   const CUserProfile* profile = nullptr;
   std::vector<ScheduleForHost> scheduleForHosts;  // a copy of the process-wide schedule-for list
   std::uint32_t capabilities = 0;
+  // When set, the mask is asked anew at every gate test (the client may be
+  // updated while a window is open) and `capabilities` is not used.
+  std::uint32_t (*capabilityReader)() = nullptr;
   Brm::CStringT<wchar_t> uiDefaultLanguage = L"en";
 };
 
@@ -65,7 +68,7 @@ class CSettingGates {
   bool IsRegionCustomizationSupported() const;
 
  private:
-  bool Has(std::uint32_t capability) const { return (sources_.capabilities & capability) != 0; }
+  bool Has(std::uint32_t capability) const;
   const CUserProfile* Profile() const;
 
   SettingsSources sources_;

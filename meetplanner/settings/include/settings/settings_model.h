@@ -6,8 +6,8 @@
 // JSON. The JSON document is kept, so members the model does not write pass
 // through unchanged.
 //
-// Not yet here: the generated password of a window that will not be shown
-// (the password generator belongs to the window's actions).
+// A window that will not be shown (the show switch is off) and starts with
+// the password on gets a generated password, as there is no one to type it.
 #pragma once
 
 #include <json/value.h>
@@ -52,6 +52,9 @@ struct SettingsState {
   std::vector<Brm::CStringT<wchar_t>> panel_dc_list;  // checked data-centre regions
   bool chk_url_in_location = false;
   bool chk_saveandnotshowagain = false;  // the show-setting switch is off
+  // Set when the user confirms: for the message of the commit's error 3105.
+  Brm::CStringT<wchar_t> m_strScheduleForDisplayName;  // the chosen host's; empty for the user's own
+  Brm::CStringT<wchar_t> m_strNewMeetingIdLabel;       // what "new_meetingid" showed
 };
 
 // What the account allows, loaded with the defaults.

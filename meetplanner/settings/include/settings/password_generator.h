@@ -1,0 +1,20 @@
+// A random meeting password that follows the account's password rules.
+//
+// Every character comes from the system's cryptographic random source, each
+// character of its set equally likely: the password guards the meeting, so
+// it must not be guessable from the time it was made.
+#pragma once
+
+#include "brm/cstring.h"
+#include "meetplanner/user_config.h"
+
+// Length: the account's minimum, at least 6. With rules that ask for a
+// letter or a special character (and not digits only): one digit, then a
+// letter and a special character as asked, then characters of all three
+// kinds. Without rules and with userOption4 bit 22: one digit, one letter,
+// then letters and digits. Otherwise digits only. Letters leave out I, O, l
+// and o.
+//
+// False, with `password` empty, without a configuration or when the random
+// source fails.
+bool GenerateRandomPassword(const CUserConfig* config, Brm::CStringT<wchar_t>& password);
