@@ -92,10 +92,15 @@ int LoadAll(const std::vector<char>& seed, const std::wstring& path, std::mt1993
     ++loaded;
     // Rasterise (SVG) or reach the bitmap (raster), as drawing would.
     CGlobalImage* bitmap = image->GetGlobalImage(150);
+    HBITMAP handle = bitmap != nullptr ? bitmap->GetBitmap() : nullptr;
     if (bitmap != nullptr) {
       EXPECT_TRUE(bitmap->IsSizeValid());
     }
     delete image;
+    // Wine keeps no per-process GDI count: follow the handle itself.
+    if (handle != nullptr) {
+      EXPECT_EQ(::GetObjectType(handle), 0u);
+    }
   }
   return loaded;
 }
@@ -112,12 +117,10 @@ TEST(HostileImagesTest, MutatedFilesLoadOrFailWithoutLeaks) {
   // A first round warms the allocator and the C runtime's file buffers.
   LoadAll(seeds[0], path, random);
   const SIZE_T before = PrivateBytes();
-  const DWORD gdiBefore = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
   for (const std::vector<char>& seed : seeds) {
     ASSERT_FALSE(seed.empty());
     EXPECT_GT(LoadAll(seed, path, random), 0);  // the mutations leave some files readable
   }
-  EXPECT_EQ(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
   EXPECT_LT(PrivateBytes(), before + 8 * 1024 * 1024);
   ::DeleteFileW(path.c_str());
 }
