@@ -96,6 +96,19 @@ class IImageDrawHost {
   ~IImageDrawHost() = default;
 };
 
+// What text drawing asks of the window it draws for: its scale, its fonts
+// by index and whether text is smoothed. The paint manager answers these.
+class ITextDrawHost : public IImageDrawHost {
+ public:
+  virtual UINT GetScaleFactor() = 0;
+  virtual bool IsTextAntiAlias() = 0;
+  // The font of that index at that scale (-1: the default font).
+  virtual HFONT GetFont(int index, UINT scaleFactor) = 0;
+
+ protected:
+  ~ITextDrawHost() = default;
+};
+
 class CRenderEngine {
  public:
   // Bounds on decoded and rasterised images.
@@ -172,6 +185,17 @@ class CRenderEngine {
   static bool DrawImageString(HDC hdc, IImageDrawHost* host, const RECT& item, const RECT& paint,
                               LPCWSTR image, LPCWSTR modify, IScalable* scale,
                               stHighContrastDrawInfo* highContrast);
+
+  // Text. GDI draws unless the window keeps per-pixel alpha or the colour
+  // is translucent (GDI text would destroy the alpha); then GDI+ does.
+  // `rc` is logical unless `pixels`; with DT_CALCRECT it receives the extent.
+  static void DrawTextW(HDC hdc, ITextDrawHost* host, RECT& rc, LPCWSTR text, DWORD color, int font,
+                        UINT style, bool pixels, bool smartVCenter, IScalable* scale);
+  static SIZE NewGetTextSize(HDC hdc, ITextDrawHost* host, LPCWSTR text, int font, int useGdiplus, UINT style,
+                             RECT rc, bool pixels, IScalable* scale);
+  // One run of text in the context's current font and colour.
+  static void SmartTextout(ITextDrawHost* host, HDC hdc, int x, int y, LPCWSTR text, int count);
+  static void SmartGetTextExtentPoint32(ITextDrawHost* host, HDC hdc, LPCWSTR text, int count, SIZE* size);
 
   // Rounded-rectangle outlines for GDI+ paths (the figure is not closed).
   static void SetupRoundRectPath(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& rc, float radiusX,
