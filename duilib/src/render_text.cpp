@@ -7,6 +7,8 @@
 namespace DuiLib {
 namespace {
 
+CRenderEngine::TextExtentFunction g_textExtent = ::GetTextExtentPoint32W;
+
 COLORREF ToGdiColor(DWORD argb) {
   return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
@@ -121,7 +123,7 @@ void CRenderEngine::SmartGetTextExtentPoint32(ITextDrawHost* host, HDC hdc, LPCW
                                               SIZE* size) {
   if (text == nullptr || size == nullptr) return;
   if (host == nullptr || !host->IsBackgroundTransparent()) {
-    ::GetTextExtentPoint32W(hdc, text, count, size);
+    g_textExtent(hdc, text, count, size);
     return;
   }
   Gdiplus::Graphics graphics(hdc);
@@ -135,6 +137,10 @@ void CRenderEngine::SmartGetTextExtentPoint32(ITextDrawHost* host, HDC hdc, LPCW
                          &bounds);
   size->cx = static_cast<LONG>(bounds.Width) + 1;
   size->cy = static_cast<LONG>(bounds.Height) + 1;
+}
+
+void CRenderEngine::SetTextExtentFunction(TextExtentFunction function) {
+  g_textExtent = function != nullptr ? function : ::GetTextExtentPoint32W;
 }
 
 }  // namespace DuiLib

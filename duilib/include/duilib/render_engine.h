@@ -26,6 +26,7 @@ namespace DuiLib {
 
 class TImageInfo;
 class CGlobalImage;
+class CGlobalFont;
 
 // A resource named either by a numeric id (a value below 0x10000) or by text.
 class STRINGorID {
@@ -107,6 +108,28 @@ class ITextDrawHost : public IImageDrawHost {
 
  protected:
   ~ITextDrawHost() = default;
+};
+
+// What inline-markup text asks besides: the window's default font and link
+// colours, its fonts by description, and the mouse position for hover.
+class IHtmlTextHost : public ITextDrawHost {
+ public:
+  virtual CGlobalFont* GetDefaultFontInfo() = 0;
+  virtual HFONT GetDefaultFont() = 0;
+  // `size` is in pixels; null when there is no such font yet.
+  virtual HFONT GetFont(LPCWSTR face, int size, bool bold, bool underline, bool italic, bool pixels,
+                        UINT scaleFactor) = 0;
+  virtual HFONT AddFont(LPCWSTR face, int size, bool bold, bool underline, bool italic, UINT scaleFactor) = 0;
+  virtual CGlobalFont* GetFontInfo(HFONT font) = 0;
+  virtual CGlobalFont* GetFontInfo(int index, UINT scaleFactor) = 0;
+  virtual DWORD GetDefaultLinkFontColor() = 0;
+  virtual DWORD GetDefaultLinkHoverFontColor() = 0;
+  virtual DWORD GetDefaultSelectedBkColor() = 0;
+  virtual POINT GetMousePos() = 0;
+  using ITextDrawHost::GetFont;
+
+ protected:
+  ~IHtmlTextHost() = default;
 };
 
 class CRenderEngine {
@@ -196,6 +219,16 @@ class CRenderEngine {
   // One run of text in the context's current font and colour.
   static void SmartTextout(ITextDrawHost* host, HDC hdc, int x, int y, LPCWSTR text, int count);
   static void SmartGetTextExtentPoint32(ITextDrawHost* host, HDC hdc, LPCWSTR text, int count, SIZE* size);
+
+  // Text with inline markup (see render_html_text.cpp), laid out in `rc`
+  // (device pixels). `links`/`linkTexts` hold `linkCount` slots; on return
+  // `linkCount` is the number filled. With DT_CALCRECT only measures.
+  static void DrawHtmlText(HDC hdc, IHtmlTextHost* host, RECT& rc, LPCWSTR text, DWORD color, RECT* links,
+                           CDuiString* linkTexts, int& linkCount, UINT style, IScalable* scale,
+                           bool highContrast);
+  // The measuring call of GDI text; tests replace it to fix glyph widths.
+  using TextExtentFunction = BOOL(WINAPI*)(HDC, LPCWSTR, int, LPSIZE);
+  static void SetTextExtentFunction(TextExtentFunction function);
 
   // Rounded-rectangle outlines for GDI+ paths (the figure is not closed).
   static void SetupRoundRectPath(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& rc, float radiusX,
