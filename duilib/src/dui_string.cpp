@@ -9,11 +9,15 @@ namespace {
 
 constexpr int kMaxLength = 2147483646;
 
-const wchar_t* OrEmpty(const wchar_t* text) { return text != nullptr ? text : L""; }
+const wchar_t* OrEmpty(const wchar_t* text) {
+  return text != nullptr ? text : L"";
+}
 
 }  // namespace
 
-CDuiString::CDuiString() : m_pstr(m_szBuffer) { m_szBuffer[0] = L'\0'; }
+CDuiString::CDuiString() : m_pstr(m_szBuffer) {
+  m_szBuffer[0] = L'\0';
+}
 
 CDuiString::CDuiString(wchar_t ch) : m_pstr(m_szBuffer) {
   m_szBuffer[0] = ch;
@@ -30,7 +34,9 @@ CDuiString::CDuiString(const wchar_t* text, int len) : m_pstr(m_szBuffer) {
   Assign(text, len);
 }
 
-CDuiString::~CDuiString() { FreeHeap(); }
+CDuiString::~CDuiString() {
+  FreeHeap();
+}
 
 void CDuiString::FreeHeap() {
   if (!IsInline()) ::free(m_pstr);
@@ -42,7 +48,9 @@ void CDuiString::Empty() {
   m_szBuffer[0] = L'\0';
 }
 
-int CDuiString::GetLength() const { return static_cast<int>(::wcslen(m_pstr)); }
+int CDuiString::GetLength() const {
+  return static_cast<int>(::wcslen(m_pstr));
+}
 
 void CDuiString::Assign(const wchar_t* text, int count) {
   text = OrEmpty(text);
@@ -189,11 +197,17 @@ int CDuiString::Compare(const wchar_t* text) const {
   return ::wcscmp(m_pstr, OrEmpty(text));
 }
 
-int CDuiString::CompareNoCase(const wchar_t* text) const { return ::_wcsicmp(m_pstr, OrEmpty(text)); }
+int CDuiString::CompareNoCase(const wchar_t* text) const {
+  return ::_wcsicmp(m_pstr, OrEmpty(text));
+}
 
-void CDuiString::MakeUpper() { ::_wcsupr(m_pstr); }
+void CDuiString::MakeUpper() {
+  ::_wcsupr(m_pstr);
+}
 
-void CDuiString::MakeLower() { ::_wcslwr(m_pstr); }
+void CDuiString::MakeLower() {
+  ::_wcslwr(m_pstr);
+}
 
 CDuiString CDuiString::Left(int length) const {
   if (length < 0) length = 0;

@@ -15,7 +15,9 @@ void CEventSource::operator+=(const CDelegateBase& d) {
   if (!m_aDelegates.Add(copy)) delete copy;
 }
 
-void CEventSource::operator+=(FnType function) { (*this) += CDelegateStatic(function); }
+void CEventSource::operator+=(FnType function) {
+  (*this) += CDelegateStatic(function);
+}
 
 void CEventSource::operator-=(const CDelegateBase& d) {
   for (int i = 0; i < m_aDelegates.GetSize(); ++i) {
@@ -28,7 +30,9 @@ void CEventSource::operator-=(const CDelegateBase& d) {
   }
 }
 
-void CEventSource::operator-=(FnType function) { (*this) -= CDelegateStatic(function); }
+void CEventSource::operator-=(FnType function) {
+  (*this) -= CDelegateStatic(function);
+}
 
 bool CEventSource::operator()(void* param) {
   for (int i = 0; i < m_aDelegates.GetSize(); ++i) {

@@ -16,20 +16,30 @@ void CDuiRect::Join(const RECT& rc) {
   bottom = std::max(bottom, rc.bottom);
 }
 
-void CDuiRect::Union(const CDuiRect& rc) { ::UnionRect(this, this, &rc); }
+void CDuiRect::Union(const CDuiRect& rc) {
+  ::UnionRect(this, this, &rc);
+}
 
-void CDuiRect::ResetOffset() { ::OffsetRect(this, -left, -top); }
+void CDuiRect::ResetOffset() {
+  ::OffsetRect(this, -left, -top);
+}
 
 void CDuiRect::Normalize() {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
 }
 
-void CDuiRect::Offset(int cx, int cy) { ::OffsetRect(this, cx, cy); }
+void CDuiRect::Offset(int cx, int cy) {
+  ::OffsetRect(this, cx, cy);
+}
 
-void CDuiRect::Inflate(int cx, int cy) { ::InflateRect(this, cx, cy); }
+void CDuiRect::Inflate(int cx, int cy) {
+  ::InflateRect(this, cx, cy);
+}
 
-void CDuiRect::Deflate(int cx, int cy) { ::InflateRect(this, -cx, -cy); }
+void CDuiRect::Deflate(int cx, int cy) {
+  ::InflateRect(this, -cx, -cy);
+}
 
 void CDuiRect::Inflate(int l, int t, int r, int b) {
   left -= l;

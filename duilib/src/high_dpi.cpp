@@ -75,7 +75,8 @@ bool CHighDpi::InitDpiInfo() {
     return true;
   }
   if (!g_shcoreModule) g_shcoreModule = std::make_unique<CSystemLibrary>(L"Shcore.dll");
-  if (g_getDpiForMonitor == nullptr) g_getDpiForMonitor = g_shcoreModule->Get<GetDpiForMonitorFn>("GetDpiForMonitor");
+  if (g_getDpiForMonitor == nullptr)
+    g_getDpiForMonitor = g_shcoreModule->Get<GetDpiForMonitorFn>("GetDpiForMonitor");
   if (g_getDpiForMonitor == nullptr) return false;
   HMONITOR monitor = ::MonitorFromPoint(POINT{1, 1}, MONITOR_DEFAULTTONEAREST);
   UINT dpiX = 0, dpiY = 0;
@@ -116,7 +117,9 @@ UINT CHighDpi::GetScaleFactor(IScalable* object) const {
   return object->GetCustomScaleFactor() * m_nScaleFactor / 100;
 }
 
-UINT CHighDpi::GetInitalDpi() { return IsPerMonitorDpiAwareness() ? 96 : GetSharedHdpi()->GetDpi(); }
+UINT CHighDpi::GetInitalDpi() {
+  return IsPerMonitorDpiAwareness() ? 96 : GetSharedHdpi()->GetDpi();
+}
 
 UINT CHighDpi::GetInitalScaleFactor() {
   return IsPerMonitorDpiAwareness() ? 100 : GetSharedHdpi()->GetScaleFactor(nullptr);
@@ -157,15 +160,21 @@ UINT CHighDpi::GetPrimaryScreenDpi() {
   return GetDpiFromRect(work.left, work.top, work.right - work.left, work.bottom - work.top);
 }
 
-UINT CHighDpi::CalculateScaleFactor(UINT dpi) { return static_cast<UINT>(MulDivWapper(static_cast<int>(dpi), 100, 96)); }
+UINT CHighDpi::CalculateScaleFactor(UINT dpi) {
+  return static_cast<UINT>(MulDivWapper(static_cast<int>(dpi), 100, 96));
+}
 
 UINT CHighDpi::CalculateDpi(UINT scaleFactor) {
   return static_cast<UINT>(MulDivWapper(static_cast<int>(scaleFactor), 96, 100));
 }
 
-bool CHighDpi::IsIdenticalScale(IScalable* object) { return IsIdenticalScale(ScaleOf(object)); }
+bool CHighDpi::IsIdenticalScale(IScalable* object) {
+  return IsIdenticalScale(ScaleOf(object));
+}
 
-bool CHighDpi::IsSameDpi(UINT dpi1, UINT dpi2) { return CalculateScaleFactor(dpi1) == CalculateScaleFactor(dpi2); }
+bool CHighDpi::IsSameDpi(UINT dpi1, UINT dpi2) {
+  return CalculateScaleFactor(dpi1) == CalculateScaleFactor(dpi2);
+}
 
 int CHighDpi::MulDivWapper(int number, int numerator, int denominator) {
   const int result = ::MulDiv(number, numerator, denominator);
@@ -191,8 +200,8 @@ SIZE CHighDpi::ToPixel(SIZE value, UINT scaleFactor) {
 }
 
 RECT CHighDpi::ToPixel(const RECT& value, UINT scaleFactor) {
-  return RECT{ToPixel(value.left, scaleFactor), ToPixel(value.top, scaleFactor), ToPixel(value.right, scaleFactor),
-              ToPixel(value.bottom, scaleFactor)};
+  return RECT{ToPixel(value.left, scaleFactor), ToPixel(value.top, scaleFactor),
+              ToPixel(value.right, scaleFactor), ToPixel(value.bottom, scaleFactor)};
 }
 
 CDuiRect CHighDpi::ToPixel(const CDuiRect& value, UINT scaleFactor) {
@@ -222,8 +231,8 @@ SIZE CHighDpi::ToLogic(SIZE value, UINT scaleFactor) {
 }
 
 RECT CHighDpi::ToLogic(const RECT& value, UINT scaleFactor) {
-  return RECT{ToLogic(value.left, scaleFactor), ToLogic(value.top, scaleFactor), ToLogic(value.right, scaleFactor),
-              ToLogic(value.bottom, scaleFactor)};
+  return RECT{ToLogic(value.left, scaleFactor), ToLogic(value.top, scaleFactor),
+              ToLogic(value.right, scaleFactor), ToLogic(value.bottom, scaleFactor)};
 }
 
 CDuiRect CHighDpi::ToLogic(const CDuiRect& value, UINT scaleFactor) {

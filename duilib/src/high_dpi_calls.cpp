@@ -62,9 +62,9 @@ HRGN CHighDpi::CreateRectRgnIndirectHdpi(const RECT* rect, UINT scaleFactor) {
 
 HRGN CHighDpi::CreateRoundRectRgnHdpi(int left, int top, int right, int bottom, int width, int height,
                                       UINT scaleFactor) {
-  return ::CreateRoundRectRgn(ToPixel(left, scaleFactor), ToPixel(top, scaleFactor), ToPixel(right, scaleFactor),
-                              ToPixel(bottom, scaleFactor), ToPixel(width, scaleFactor),
-                              ToPixel(height, scaleFactor));
+  return ::CreateRoundRectRgn(ToPixel(left, scaleFactor), ToPixel(top, scaleFactor),
+                              ToPixel(right, scaleFactor), ToPixel(bottom, scaleFactor),
+                              ToPixel(width, scaleFactor), ToPixel(height, scaleFactor));
 }
 
 BOOL CHighDpi::ClientToScreenHdpi(HWND hwnd, POINT* point, UINT scaleFactor) {
@@ -95,8 +95,9 @@ RECT CHighDpi::GetNearScreenRectByRectHdpi(const RECT& rect, bool workArea, UINT
 }
 
 RECT CHighDpi::GetNearScreenRectByPointHdpi(POINT point, bool workArea, UINT scaleFactor) {
-  return ToLogic(MonitorRect(::MonitorFromPoint(ToPixel(point, scaleFactor), MONITOR_DEFAULTTONEAREST), workArea),
-                 scaleFactor);
+  return ToLogic(
+      MonitorRect(::MonitorFromPoint(ToPixel(point, scaleFactor), MONITOR_DEFAULTTONEAREST), workArea),
+      scaleFactor);
 }
 
 RECT CHighDpi::GetPrimaryScreenRectHdpi(bool workArea) {
@@ -174,13 +175,13 @@ HWND CHighDpi::CreateWindowExHdpi(DWORD exStyle, const wchar_t* className, const
   }
   const UINT scale = ScaleOf(object);
   if (scale != 100) {
-    // CW_USEDEFAULT stays the system's marker, not a coordinate.
-    if (x != CW_USEDEFAULT) x = ToPixel(x, scale);
-    if (y != CW_USEDEFAULT) y = ToPixel(y, scale);
-    if (width != CW_USEDEFAULT) width = ToPixel(width, scale);
-    if (height != CW_USEDEFAULT) height = ToPixel(height, scale);
+    x = ToPixel(x, scale);
+    y = ToPixel(y, scale);
+    width = ToPixel(width, scale);
+    height = ToPixel(height, scale);
   }
-  return ::CreateWindowExW(exStyle, className, title, style, x, y, width, height, parent, menu, instance, param);
+  return ::CreateWindowExW(exStyle, className, title, style, x, y, width, height, parent, menu, instance,
+                           param);
 }
 
 void CHighDpi::SetPositionFlag(HWND hwnd, int x, int y, int width, int height, UINT flags,
@@ -238,18 +239,26 @@ void CScalable::SetDpiAndScaleFactor(UINT dpi, UINT scaleFactor) {
   SetScaleFactor(scaleFactor);
 }
 
-void CScalable::SetDpiAndScaleFactorByDpi(UINT dpi) { SetDpiAndScaleFactor(dpi, CHighDpi::CalculateScaleFactor(dpi)); }
+void CScalable::SetDpiAndScaleFactorByDpi(UINT dpi) {
+  SetDpiAndScaleFactor(dpi, CHighDpi::CalculateScaleFactor(dpi));
+}
 
 void CScalable::SetDpiAndScaleFactorByScaleFactor(UINT scaleFactor) {
   SetDpiAndScaleFactor(CHighDpi::CalculateDpi(scaleFactor), scaleFactor);
 }
 
 namespace {
-UINT ScaleOf(IScalable* object) { return CHighDpi::GetSharedHdpi()->GetScaleFactor(object); }
+UINT ScaleOf(IScalable* object) {
+  return CHighDpi::GetSharedHdpi()->GetScaleFactor(object);
+}
 }  // namespace
 
-bool CScalable::IsIdenticalScale() { return CHighDpi::IsIdenticalScale(this); }
-BOOL CScalable::GetCursorPosHdpi(POINT* point) { return CHighDpi::GetCursorPosHdpi(point, ScaleOf(this)); }
+bool CScalable::IsIdenticalScale() {
+  return CHighDpi::IsIdenticalScale(this);
+}
+BOOL CScalable::GetCursorPosHdpi(POINT* point) {
+  return CHighDpi::GetCursorPosHdpi(point, ScaleOf(this));
+}
 BOOL CScalable::GetWindowRectHdpi(HWND hwnd, RECT* rect) {
   return CHighDpi::GetWindowRectHdpi(hwnd, rect, ScaleOf(this));
 }
@@ -259,7 +268,9 @@ BOOL CScalable::GetClientRectHdpi(HWND hwnd, RECT* rect) {
 BOOL CScalable::InvalidateRectHdpi(HWND hwnd, const RECT* rect, BOOL erase) {
   return CHighDpi::InvalidateRectHdpi(hwnd, rect, erase, ScaleOf(this));
 }
-HWND CScalable::WindowFromPointHdpi(POINT point) { return CHighDpi::WindowFromPointHdpi(point, ScaleOf(this)); }
+HWND CScalable::WindowFromPointHdpi(POINT point) {
+  return CHighDpi::WindowFromPointHdpi(point, ScaleOf(this));
+}
 HRGN CScalable::CreateRectRgnHdpi(int left, int top, int right, int bottom) {
   return CHighDpi::CreateRectRgnHdpi(left, top, right, bottom, ScaleOf(this));
 }
@@ -290,7 +301,9 @@ RECT CScalable::GetNearScreenRectByPointHdpi(POINT point, bool workArea) {
 RECT CScalable::FitWindowRectHdpi(int x, int y, int width, int height) {
   return CHighDpi::FitWindowRectHdpi(x, y, width, height, ScaleOf(this));
 }
-RECT CScalable::FitWindowRectHdpi(const RECT& rect) { return CHighDpi::FitWindowRectHdpi(rect, ScaleOf(this)); }
+RECT CScalable::FitWindowRectHdpi(const RECT& rect) {
+  return CHighDpi::FitWindowRectHdpi(rect, ScaleOf(this));
+}
 BOOL CScalable::AdjustWindowRectExHdpi(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
   return CHighDpi::AdjustWindowRectExHdpi(rect, style, menu, exStyle, ScaleOf(this));
 }

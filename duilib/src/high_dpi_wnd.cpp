@@ -67,7 +67,9 @@ LRESULT CHighDpiWnd::OnDpiChanged(UINT dpi, BOOL& handled) {
   return 0;
 }
 
-void CHighDpiWnd::OnParentDpiChanged(UINT dpi) { NotifyChilds(dpi); }
+void CHighDpiWnd::OnParentDpiChanged(UINT dpi) {
+  NotifyChilds(dpi);
+}
 
 void CHighDpiWnd::Attach(HWND parent) {
   SendToLiveWindow(m_hDpiParentWnd, WM_DUI_REMOVEDPICHILD, reinterpret_cast<WPARAM>(GetHwnd()), 0);
@@ -90,7 +92,8 @@ void CHighDpiWnd::AddDpiChildWnd(HWND child) {
 }
 
 void CHighDpiWnd::RemoveDpiChildWnd(HWND child) {
-  m_dpiChildWnds.erase(std::remove(m_dpiChildWnds.begin(), m_dpiChildWnds.end(), child), m_dpiChildWnds.end());
+  m_dpiChildWnds.erase(std::remove(m_dpiChildWnds.begin(), m_dpiChildWnds.end(), child),
+                       m_dpiChildWnds.end());
 }
 
 void CHighDpiWnd::NotifyChilds(UINT dpi) {

@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kMaxDepth = 1024;
 
-bool IsBlank(wchar_t ch) { return ch > 0 && ch <= 32; }
+bool IsBlank(wchar_t ch) {
+  return ch > 0 && ch <= 32;
+}
 
 template <typename Char>
 void SkipWhitespace(Char*& text) {
@@ -41,7 +43,9 @@ CMarkup::CMarkup(const wchar_t* xml) {
   if (xml != nullptr) Load(xml);
 }
 
-CMarkup::~CMarkup() { Release(); }
+CMarkup::~CMarkup() {
+  Release();
+}
 
 void CMarkup::Release() {
   std::vector<wchar_t>().swap(m_text);
@@ -64,7 +68,8 @@ bool CMarkup::LoadFromMem(const unsigned char* data, unsigned long size, int enc
   if (data == nullptr) return false;
   if (encoding == XMLFILE_ENCODING_UTF8 || encoding == XMLFILE_ENCODING_ASNI) {
     const UINT codePage = encoding == XMLFILE_ENCODING_UTF8 ? CP_UTF8 : CP_ACP;
-    if (encoding == XMLFILE_ENCODING_UTF8 && size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) {
+    if (encoding == XMLFILE_ENCODING_UTF8 && size >= 3 && data[0] == 0xEF && data[1] == 0xBB &&
+        data[2] == 0xBF) {
       data += 3;
       size -= 3;
     }
@@ -141,7 +146,8 @@ bool CMarkup::_LoadFromZip(const wchar_t* name, std::vector<unsigned char>& byte
   if (zip == nullptr) return _Failed(L"Error opening zip file");
 
   unsigned long long size = 0;
-  if (LocateSkinZipEntry(zip, name, size) != SkinZipEntry::kFound) return _Failed(L"Could not find ziped file");
+  if (LocateSkinZipEntry(zip, name, size) != SkinZipEntry::kFound)
+    return _Failed(L"Could not find ziped file");
   if (size == 0) return _Failed(L"File is empty");
   if (size > kMaxFileSize) return _Failed(L"File too large");
   try {
@@ -153,9 +159,13 @@ bool CMarkup::_LoadFromZip(const wchar_t* name, std::vector<unsigned char>& byte
   return true;
 }
 
-void CMarkup::GetLastErrorMessage(wchar_t* message, SIZE_T max) const { CopyCut(message, max, m_szErrorMsg); }
+void CMarkup::GetLastErrorMessage(wchar_t* message, SIZE_T max) const {
+  CopyCut(message, max, m_szErrorMsg);
+}
 
-void CMarkup::GetLastErrorLocation(wchar_t* source, SIZE_T max) const { CopyCut(source, max, m_szErrorXML); }
+void CMarkup::GetLastErrorLocation(wchar_t* source, SIZE_T max) const {
+  CopyCut(source, max, m_szErrorXML);
+}
 
 CMarkupNode CMarkup::GetRoot() {
   if (m_elements.size() < 2) return CMarkupNode();
@@ -251,10 +261,11 @@ bool CMarkup::_Parse(wchar_t*& text, ULONG parent, int depth) {
       if (text[0] == L'<' && text[1] != L'/') {
         if (!_Parse(text, position, depth + 1)) return false;
       }
-      // The value is the text before the first child.
-      *dest = L'\0';
+      // The value is the text before the first child or the closing tag;
+      // `dest` lies at or before that tag's '<', so the '<' is ended first.
       if (text[0] == L'<' && text[1] == L'/') {
         *text = L'\0';
+        *dest = L'\0';
         text += 2;
         SkipWhitespace(text);
         const size_t nameLength = static_cast<size_t>(nameEnd - name);
@@ -266,6 +277,8 @@ bool CMarkup::_Parse(wchar_t*& text, ULONG parent, int depth) {
           return _Failed(L"Unmatched closing tag", *text != L'\0' ? text + 1 : text);
         }
         ++text;
+      } else {
+        *dest = L'\0';  // children ran to the end of the document
       }
     }
     *nameEnd = L'\0';
@@ -442,7 +455,9 @@ int CMarkupNode::GetAttributeCount() {
   return m_nAttributes;
 }
 
-bool CMarkupNode::HasAttributes() { return GetAttributeCount() > 0; }
+bool CMarkupNode::HasAttributes() {
+  return GetAttributeCount() > 0;
+}
 
 bool CMarkupNode::HasAttribute(const wchar_t* name) {
   if (m_pOwner == nullptr || name == nullptr) return false;

@@ -5,16 +5,21 @@
 namespace DuiLib {
 
 const DUI_MSGMAP_ENTRY CNotifyPump::_messageEntries[] = {{L"", L"", DuiSig_end, nullptr, nullptr}};
-const DUI_MSGMAP CNotifyPump::messageMap = {&CNotifyPump::_GetBaseMessageMap, &CNotifyPump::_messageEntries[0]};
+const DUI_MSGMAP CNotifyPump::messageMap = {&CNotifyPump::_GetBaseMessageMap,
+                                            &CNotifyPump::_messageEntries[0]};
 
-const DUI_MSGMAP* CNotifyPump::GetMessageMap() const { return &CNotifyPump::messageMap; }
+const DUI_MSGMAP* CNotifyPump::GetMessageMap() const {
+  return &CNotifyPump::messageMap;
+}
 
 bool CNotifyPump::AddVirtualWnd(CDuiString name, CNotifyPump* object) {
   if (m_VirtualWndMap.Find(name) != nullptr) return false;
   return m_VirtualWndMap.Insert(name, object);
 }
 
-bool CNotifyPump::RemoveVirtualWnd(CDuiString name) { return m_VirtualWndMap.Remove(name); }
+bool CNotifyPump::RemoveVirtualWnd(CDuiString name) {
+  return m_VirtualWndMap.Remove(name);
+}
 
 void CNotifyPump::NotifyPump(TNotifyUI& msg) {
   if (!msg.sVirtualWnd.IsEmpty()) {
@@ -30,7 +35,8 @@ void CNotifyPump::NotifyPump(TNotifyUI& msg) {
 
 bool CNotifyPump::LoopDispatch(TNotifyUI& msg) {
   const CDuiString senderName = msg.pSender != nullptr ? msg.pSender->GetName() : CDuiString();
-  for (const DUI_MSGMAP* map = GetMessageMap(); map != nullptr; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+  for (const DUI_MSGMAP* map = GetMessageMap(); map != nullptr;
+       map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
     const DUI_MSGMAP_ENTRY* found = nullptr;
     for (const DUI_MSGMAP_ENTRY* entry = map->lpEntries; entry->nSig != DuiSig_end; ++entry) {
       if (entry->sMsgType != msg.sType) continue;

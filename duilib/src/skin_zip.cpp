@@ -51,8 +51,8 @@ bool ExtractSkinZipEntry(HSKINZIP zip, std::vector<unsigned char>& bytes) {
   if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
   size_t done = 0;
   int read = 0;
-  while (done < bytes.size() &&
-         (read = unzReadCurrentFile(zip, bytes.data() + done, static_cast<unsigned>(bytes.size() - done))) > 0) {
+  while (done < bytes.size() && (read = unzReadCurrentFile(zip, bytes.data() + done,
+                                                           static_cast<unsigned>(bytes.size() - done))) > 0) {
     done += static_cast<size_t>(read);
   }
   const int closed = unzCloseCurrentFile(zip);

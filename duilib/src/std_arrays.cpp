@@ -26,9 +26,13 @@ CStdPtrArray::CStdPtrArray(int preallocSize) {
   }
 }
 
-CStdPtrArray::CStdPtrArray(const CStdPtrArray& src) { *this += src; }
+CStdPtrArray::CStdPtrArray(const CStdPtrArray& src) {
+  *this += src;
+}
 
-CStdPtrArray::~CStdPtrArray() { ::free(m_ppVoid); }
+CStdPtrArray::~CStdPtrArray() {
+  ::free(m_ppVoid);
+}
 
 CStdPtrArray& CStdPtrArray::operator=(const CStdPtrArray& src) {
   if (this != &src) {
@@ -71,8 +75,9 @@ int CStdPtrArray::Find(void* item) const {
 bool CStdPtrArray::Grow() {
   if (++m_nCount >= m_nAllocated) {
     const int slots = GrownSlots(m_nAllocated);
-    void** block = slots == 0 ? nullptr
-                              : static_cast<void**>(::realloc(m_ppVoid, static_cast<size_t>(slots) * sizeof(void*)));
+    void** block = slots == 0
+                       ? nullptr
+                       : static_cast<void**>(::realloc(m_ppVoid, static_cast<size_t>(slots) * sizeof(void*)));
     if (block == nullptr) {
       --m_nCount;
       return false;
@@ -93,7 +98,8 @@ bool CStdPtrArray::InsertAt(int index, void* item) {
   if (index == m_nCount) return Add(item);
   if (index < 0 || index > m_nCount) return false;
   if (!Grow()) return false;
-  ::memmove(&m_ppVoid[index + 1], &m_ppVoid[index], static_cast<size_t>(m_nCount - index - 1) * sizeof(void*));
+  ::memmove(&m_ppVoid[index + 1], &m_ppVoid[index],
+            static_cast<size_t>(m_nCount - index - 1) * sizeof(void*));
   m_ppVoid[index] = item;
   return true;
 }
@@ -125,14 +131,17 @@ CStdValArray::CStdValArray(int elementSize, int preallocSize) : m_iElementSize(e
   }
 }
 
-CStdValArray::~CStdValArray() { ::free(m_pVoid); }
+CStdValArray::~CStdValArray() {
+  ::free(m_pVoid);
+}
 
 bool CStdValArray::Add(const void* data) {
   if (++m_nCount >= m_nAllocated) {
     const int slots = GrownSlots(m_nAllocated);
     unsigned char* block =
-        slots == 0 ? nullptr
-                   : static_cast<unsigned char*>(::realloc(m_pVoid, static_cast<size_t>(slots) * m_iElementSize));
+        slots == 0
+            ? nullptr
+            : static_cast<unsigned char*>(::realloc(m_pVoid, static_cast<size_t>(slots) * m_iElementSize));
     if (block == nullptr) {
       --m_nCount;
       return false;

@@ -16,9 +16,13 @@ unsigned int HashKey(const wchar_t* key) {
 
 }  // namespace
 
-CStdStringPtrMap::CStdStringPtrMap(int size) { Resize(size < kMinBuckets ? kMinBuckets : size); }
+CStdStringPtrMap::CStdStringPtrMap(int size) {
+  Resize(size < kMinBuckets ? kMinBuckets : size);
+}
 
-CStdStringPtrMap::~CStdStringPtrMap() { DeleteAll(); }
+CStdStringPtrMap::~CStdStringPtrMap() {
+  DeleteAll();
+}
 
 void CStdStringPtrMap::DeleteAll() {
   if (m_aT != nullptr) {
@@ -43,7 +47,9 @@ void CStdStringPtrMap::Resize(int size) {
   m_nBuckets = size;
 }
 
-void CStdStringPtrMap::RemoveAll() { Resize(m_nBuckets); }
+void CStdStringPtrMap::RemoveAll() {
+  Resize(m_nBuckets);
+}
 
 CStdStringPtrMap::TITEM* CStdStringPtrMap::FindItem(const wchar_t* key) const {
   if (m_nBuckets == 0 || m_nCount == 0 || key == nullptr) return nullptr;

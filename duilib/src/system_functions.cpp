@@ -35,7 +35,9 @@ bool IsVersionOrGreater(ULONG major, ULONG minor, USHORT servicePack, ULONG buil
 
 }  // namespace
 
-void SetSystemFunctionOverride(SystemFunctionOverride lookup) { g_override = lookup; }
+void SetSystemFunctionOverride(SystemFunctionOverride lookup) {
+  g_override = lookup;
+}
 
 CSystemLibrary::CSystemLibrary(const wchar_t* name) : m_name(name) {
   if (g_override == nullptr) m_module.reset(::LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
@@ -47,10 +49,18 @@ FARPROC CSystemLibrary::Find(const char* function) const {
   return ::GetProcAddress(m_module.get(), function);
 }
 
-bool IsWindows8OrGreater() { return IsVersionOrGreater(6, 2, 0, 0); }
-bool IsWindows8Point1OrGreater() { return IsVersionOrGreater(6, 3, 0, 0); }
-bool IsWindows10OrGreater() { return IsVersionOrGreater(10, 0, 0, 0); }
-bool IsWindows10FallCreatorsOrGreater() { return IsVersionOrGreater(10, 0, 0, 16299); }
+bool IsWindows8OrGreater() {
+  return IsVersionOrGreater(6, 2, 0, 0);
+}
+bool IsWindows8Point1OrGreater() {
+  return IsVersionOrGreater(6, 3, 0, 0);
+}
+bool IsWindows10OrGreater() {
+  return IsVersionOrGreater(10, 0, 0, 0);
+}
+bool IsWindows10FallCreatorsOrGreater() {
+  return IsVersionOrGreater(10, 0, 0, 16299);
+}
 
 WORD GetInputKeyState() {
   WORD state = 0;

@@ -22,9 +22,13 @@ HINSTANCE CToolkitResources::GetInstance() {
   return State().instance != nullptr ? State().instance : ::GetModuleHandleW(nullptr);
 }
 
-void CToolkitResources::SetInstance(HINSTANCE instance) { State().instance = instance; }
+void CToolkitResources::SetInstance(HINSTANCE instance) {
+  State().instance = instance;
+}
 
-const CDuiString& CToolkitResources::GetResourcePath() { return State().resourcePath; }
+const CDuiString& CToolkitResources::GetResourcePath() {
+  return State().resourcePath;
+}
 
 void CToolkitResources::SetResourcePath(const wchar_t* path) {
   CDuiString& stored = State().resourcePath;
@@ -34,11 +38,17 @@ void CToolkitResources::SetResourcePath(const wchar_t* path) {
   if (last != L'\\' && last != L'/') stored += L'\\';
 }
 
-const CDuiString& CToolkitResources::GetResourceZip() { return State().resourceZip; }
+const CDuiString& CToolkitResources::GetResourceZip() {
+  return State().resourceZip;
+}
 
-bool CToolkitResources::IsCachedResourceZip() { return State().cachedZip; }
+bool CToolkitResources::IsCachedResourceZip() {
+  return State().cachedZip;
+}
 
-HSKINZIP CToolkitResources::GetResourceZipHandle() { return State().zipHandle; }
+HSKINZIP CToolkitResources::GetResourceZipHandle() {
+  return State().zipHandle;
+}
 
 void CToolkitResources::SetResourceZip(const wchar_t* name, bool cached) {
   ResourceState& state = State();

@@ -5,7 +5,9 @@
 namespace DuiLib {
 namespace {
 
-bool IsBlank(wchar_t ch) { return ch > 0 && ch <= 32; }
+bool IsBlank(wchar_t ch) {
+  return ch > 0 && ch <= 32;
+}
 
 // The C runtime's decimal reader: leading blanks, an optional sign, digits.
 long ReadNumber(const wchar_t* text, const wchar_t*& end) {
@@ -16,7 +18,9 @@ long ReadNumber(const wchar_t* text, const wchar_t*& end) {
 }
 
 // Skips the one separator character after a number, never the terminator.
-const wchar_t* SkipSeparator(const wchar_t* text) { return *text != L'\0' ? text + 1 : text; }
+const wchar_t* SkipSeparator(const wchar_t* text) {
+  return *text != L'\0' ? text + 1 : text;
+}
 
 }  // namespace
 
@@ -79,7 +83,9 @@ bool ToKeyValue(const wchar_t*& text, CDuiString& key, CDuiString& value, wchar_
   return true;
 }
 
-bool IsTrueValue(const wchar_t* text) { return IsEqualNoCase(text, L"true"); }
+bool IsTrueValue(const wchar_t* text) {
+  return IsEqualNoCase(text, L"true");
+}
 
 bool IsEqualNoCase(const wchar_t* a, const wchar_t* b) {
   if (a == nullptr || b == nullptr) return a == b;

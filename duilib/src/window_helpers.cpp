@@ -17,7 +17,9 @@ BOOL CALLBACK CancelDropList(HWND hwnd, LPARAM) {
 
 }  // namespace
 
-void DUI_EnterCancelMode() { ::EnumWindows(CancelDropList, 0); }
+void DUI_EnterCancelMode() {
+  ::EnumWindows(CancelDropList, 0);
+}
 
 void DUI__Trace(const wchar_t*, ...) {}
 

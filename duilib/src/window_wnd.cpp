@@ -37,7 +37,9 @@ CWindowWnd::CWindowWnd()
       m_nScaleFactor(CHighDpi::GetInitalScaleFactor()),
       m_nDpi(CHighDpi::GetInitalDpi()) {}
 
-void CWindowWnd::SetModalPreTranslate(PreTranslateFn preTranslate) { g_modalPreTranslate = preTranslate; }
+void CWindowWnd::SetModalPreTranslate(PreTranslateFn preTranslate) {
+  g_modalPreTranslate = preTranslate;
+}
 
 bool CWindowWnd::RegisterWindowClass() {
   WNDCLASSW wc = {};
@@ -71,19 +73,20 @@ HWND CWindowWnd::Create(HWND parent, const wchar_t* name, DWORD style, DWORD exS
     return nullptr;
   }
   SetDpiParentWnd(dpiParent);
-  m_hWnd = CHighDpi::CreateWindowExHdpi(exStyle, GetWindowClassName(), name, style, x, y, width, height, parent,
-                                        menu, CToolkitResources::GetInstance(), this, this, initialScale);
+  m_hWnd =
+      CHighDpi::CreateWindowExHdpi(exStyle, GetWindowClassName(), name, style, x, y, width, height, parent,
+                                   menu, CToolkitResources::GetInstance(), this, this, initialScale);
   return m_hWnd;
 }
 
-HWND CWindowWnd::Create(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, const RECT& rc, HMENU menu,
-                        UINT initialScale, HWND dpiParent, bool flag) {
+HWND CWindowWnd::Create(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, const RECT& rc,
+                        HMENU menu, UINT initialScale, HWND dpiParent, bool flag) {
   return Create(parent, name, style, exStyle, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, menu,
                 initialScale, dpiParent, flag);
 }
 
-HWND CWindowWnd::CreateDuiWindow(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, UINT initialScale,
-                                 HWND dpiParent, bool flag) {
+HWND CWindowWnd::CreateDuiWindow(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle,
+                                 UINT initialScale, HWND dpiParent, bool flag) {
   return Create(parent, name, style, exStyle, 0, 0, 0, 0, nullptr, initialScale, dpiParent, flag);
 }
 
@@ -153,7 +156,8 @@ void CWindowWnd::CenterWindow() {
   HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
   MONITORINFO monitor = {};
   monitor.cbSize = sizeof(monitor);
-  ::GetMonitorInfoW(::MonitorFromWindow(owner != nullptr ? owner : m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor);
+  ::GetMonitorInfoW(::MonitorFromWindow(owner != nullptr ? owner : m_hWnd, MONITOR_DEFAULTTONEAREST),
+                    &monitor);
   const RECT work = monitor.rcWork;
   const RECT center = owner != nullptr ? ScreenRect(owner) : work;
 
@@ -186,7 +190,8 @@ bool CWindowWnd::CenterWindowFromParent(HWND hwnd, HWND parent) {
   const RECT work = monitor.rcWork;
 
   const RECT window = ScreenRect(hwnd);
-  const RECT converted = CHighDpi::ConvertPixel(window, DpiOfRect(window), CHighDpi::GetDpiFromMonitor(parentMonitor));
+  const RECT converted =
+      CHighDpi::ConvertPixel(window, DpiOfRect(window), CHighDpi::GetDpiFromMonitor(parentMonitor));
   const int width = converted.right - converted.left;
   const int height = converted.bottom - converted.top;
 

@@ -14,10 +14,14 @@
 namespace DuiLib {
 namespace {
 
-void* Item(int i) { return reinterpret_cast<void*>(static_cast<INT_PTR>(i + 1)); }
+void* Item(int i) {
+  return reinterpret_cast<void*>(static_cast<INT_PTR>(i + 1));
+}
 
 // The slots allocated for the array's block, read from the C runtime heap.
-size_t Slots(CStdPtrArray& array) { return _msize(array.GetData()) / sizeof(void*); }
+size_t Slots(CStdPtrArray& array) {
+  return _msize(array.GetData()) / sizeof(void*);
+}
 
 TEST(CStdPtrArrayTest, GrowsFrom11To22Slots) {
   CStdPtrArray array;

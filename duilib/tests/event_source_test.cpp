@@ -8,15 +8,16 @@ namespace DuiLib {
 namespace {
 
 class CSubscriber {
-public:
-  CSubscriber(std::string name, bool answer, std::string* log) : name_(std::move(name)), answer_(answer), log_(log) {}
+ public:
+  CSubscriber(std::string name, bool answer, std::string* log)
+      : name_(std::move(name)), answer_(answer), log_(log) {}
   bool OnEvent(void* param) {
     *log_ += name_;
     if (param != nullptr) *static_cast<int*>(param) += 1;
     return answer_;
   }
 
-private:
+ private:
   std::string name_;
   bool answer_;
   std::string* log_;
@@ -76,7 +77,8 @@ TEST(CEventSourceTest, DelegatesOfOtherObjectsOrFunctionsAreDistinct) {
   source -= StaticHandler;  // nothing left to remove
   EXPECT_TRUE(source(nullptr));
   EXPECT_EQ(1, g_staticCalls);
-  EXPECT_TRUE(MakeDelegate(&a, &CSubscriber::OnEvent).Equals(CDelegate<CSubscriber, CSubscriber>(&a, &CSubscriber::OnEvent)));
+  EXPECT_TRUE(MakeDelegate(&a, &CSubscriber::OnEvent)
+                  .Equals(CDelegate<CSubscriber, CSubscriber>(&a, &CSubscriber::OnEvent)));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 namespace DuiLib {
 
 class CFakeSystemFunctions {
-public:
+ public:
   CFakeSystemFunctions() {
     Table().clear();
     SetSystemFunctionOverride(&Lookup);
@@ -34,7 +34,7 @@ public:
     Table()[{library, name}] = reinterpret_cast<FARPROC>(reinterpret_cast<void*>(function));
   }
 
-private:
+ private:
   using Key = std::pair<std::wstring, std::string>;
   static std::map<Key, FARPROC>& Table() {
     static std::map<Key, FARPROC> table;

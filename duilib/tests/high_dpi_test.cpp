@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "duilib/dpi_awareness_mode.h"
@@ -11,7 +13,9 @@
 namespace DuiLib {
 namespace {
 
-bool Same(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; }
+bool Same(const RECT& a, const RECT& b) {
+  return ::EqualRect(&a, &b) != FALSE;
+}
 
 TEST(HighDpiConversionTest, ScaleFactorsAndDpis) {
   const struct {
@@ -31,8 +35,8 @@ TEST(HighDpiConversionTest, ToPixelAndToLogicRoundAndNeverReachZero) {
     int pixel;
     int logic;
   } cases[] = {
-      {2, 125, 3, 2},    {1, 125, 1, 1},     {-1, 125, -1, -1}, {0, 300, 0, 0},
-      {1, 300, 3, 1},    {100, 150, 150, 67}, {10, 100, 10, 10}, {-3, 150, -5, -2},
+      {2, 125, 3, 2}, {1, 125, 1, 1},      {-1, 125, -1, -1}, {0, 300, 0, 0},
+      {1, 300, 3, 1}, {100, 150, 150, 67}, {10, 100, 10, 10}, {-3, 150, -5, -2},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.pixel, CHighDpi::ToPixel(c.value, c.scale)) << c.value << " at " << c.scale;
@@ -82,7 +86,7 @@ TEST(HighDpiConversionTest, MulDivWapperKeepsTheSign) {
 
 // A scale source with its own DPI and factors.
 class CTestScalable : public CScalable {
-public:
+ public:
   CTestScalable(UINT scale, UINT custom) : scale_(scale), custom_(custom) {}
   UINT GetScaleFactor() override { return scale_; }
   UINT GetDpi() override { return dpi_; }
@@ -90,7 +94,7 @@ public:
   void SetDpi(UINT dpi) override { dpi_ = dpi; }
   UINT GetCustomScaleFactor() override { return custom_; }
 
-private:
+ private:
   UINT scale_;
   UINT custom_;
   UINT dpi_ = 96;
@@ -98,15 +102,23 @@ private:
 
 // Fakes of the system's awareness functions.
 int g_threadAwareness = 0;
-HANDLE WINAPI FakeGetThreadContext() { return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-5)); }
-int WINAPI FakeAwarenessFromContext(HANDLE) { return g_threadAwareness; }
+HANDLE WINAPI FakeGetThreadContext() {
+  return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-5));
+}
+int WINAPI FakeAwarenessFromContext(HANDLE) {
+  return g_threadAwareness;
+}
 int g_processAwareness = 0;
 HRESULT WINAPI FakeGetProcessAwareness(HANDLE, int* value) {
   *value = g_processAwareness;
   return S_OK;
 }
-HRESULT WINAPI FakeGetProcessAwarenessFails(HANDLE, int*) { return E_ACCESSDENIED; }
-BOOL WINAPI FakeIsProcessDpiAware() { return TRUE; }
+HRESULT WINAPI FakeGetProcessAwarenessFails(HANDLE, int*) {
+  return E_ACCESSDENIED;
+}
+BOOL WINAPI FakeIsProcessDpiAware() {
+  return TRUE;
+}
 INT_PTR g_contextSet = 0;
 BOOL WINAPI FakeSetContext(HANDLE context) {
   g_contextSet = reinterpret_cast<INT_PTR>(context);
@@ -288,6 +300,23 @@ TEST(SharedDpiTest, PerMonitorScaleIsTheObjectsOwn) {
   CHighDpi::UnInitHdpi();
 }
 
+TEST(SharedDpiTest, SettingTheAwarenessReadsTheStateAgain) {
+  CFakeSystemFunctions fakes;
+  fakes.Add(L"user32.dll", "GetThreadDpiAwarenessContext", FakeGetThreadContext);
+  fakes.Add(L"user32.dll", "GetAwarenessFromDpiAwarenessContext", FakeAwarenessFromContext);
+  g_threadAwareness = 0;
+  CHighDpi::InitHdpi();
+  EXPECT_EQ(Mode::PROCESS_DPI_UNAWARE, CHighDpi::GetAwarenessMode());
+  EXPECT_FALSE(CHighDpi::SetAwarenessMode(Mode::PROCESS_PER_MONITOR_DPI_AWARE_V2)) << "no setter exists";
+
+  fakes.Add(L"user32.dll", "SetProcessDpiAwarenessContext", FakeSetContext);
+  g_threadAwareness = 2;  // what the system reports once the call succeeded
+  EXPECT_TRUE(CHighDpi::SetAwarenessMode(Mode::PROCESS_PER_MONITOR_DPI_AWARE_V2));
+  EXPECT_EQ(-4, g_contextSet);
+  EXPECT_TRUE(CHighDpi::IsPerMonitorDpiAwareness());
+  CHighDpi::UnInitHdpi();
+}
+
 TEST(SharedDpiTest, AFailedInitialisationKeepsTheDefaults) {
   CFakeSystemFunctions fakes;
   // Windows 10 without GetDpiForMonitor: the DPI cannot be read.
@@ -308,7 +337,7 @@ TEST(SharedDpiTest, AFailedInitialisationKeepsTheDefaults) {
 }
 
 class CPlainWindow : public CWindowWnd {
-protected:
+ protected:
   const wchar_t* GetWindowClassName() const override { return L"DuiTestPlainWindow"; }
 };
 
@@ -340,6 +369,57 @@ TEST(SharedDpiTest, PerMonitorWindowsTakeTheDpiOfTheirMonitor) {
   ::GetWindowRect(at125, &rect);
   EXPECT_EQ(100, rect.right - rect.left);
   ::DestroyWindow(at125);
+  ::DestroyWindow(window);
+  CHighDpi::UnInitHdpi();
+}
+
+// A GetDpiForMonitor that answers from a list, one value per call.
+std::vector<UINT> g_dpiAnswers;
+HRESULT WINAPI FakeSequencedDpi(HMONITOR, int, UINT* x, UINT* y) {
+  *x = *y = g_dpiAnswers.empty() ? 96 : g_dpiAnswers.front();
+  if (!g_dpiAnswers.empty()) g_dpiAnswers.erase(g_dpiAnswers.begin());
+  return S_OK;
+}
+
+class CMovingWindow : public CWindowWnd {
+ public:
+  std::vector<bool> flagsWhileMoving;
+
+ protected:
+  const wchar_t* GetWindowClassName() const override { return L"DuiTestMovingWindow"; }
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_WINDOWPOSCHANGING) flagsWhileMoving.push_back(GetRepositionFlag());
+    return CWindowWnd::HandleMessage(message, wParam, lParam);
+  }
+};
+
+TEST(SharedDpiTest, AMoveOntoAnotherDpiIsMarkedWhileItRuns) {
+  CFakeSystemFunctions fakes;
+  fakes.Add(L"user32.dll", "GetThreadDpiAwarenessContext", FakeGetThreadContext);
+  fakes.Add(L"user32.dll", "GetAwarenessFromDpiAwarenessContext", FakeAwarenessFromContext);
+  fakes.Add(L"Shcore.dll", "GetDpiForMonitor", FakeSequencedDpi);
+  g_threadAwareness = 2;
+  CHighDpi::InitHdpi();
+  CMovingWindow window;
+  ASSERT_NE(nullptr,
+            window.Create(nullptr, L"moving", WS_POPUP, 0, 0, 0, 100, 100, nullptr, 100, nullptr, false));
+
+  g_dpiAnswers = {96, 144};  // where it is, where it goes
+  window.flagsWhileMoving.clear();
+  EXPECT_TRUE(CHighDpi::SetWindowPosHdpi(window, nullptr, 50, 50, 120, 120, SWP_NOZORDER, 100u, &window));
+  EXPECT_EQ((std::vector<bool>{false}), window.flagsWhileMoving);
+  EXPECT_TRUE(window.GetRepositionFlag()) << "restored after the move";
+
+  g_dpiAnswers = {96, 96};
+  window.flagsWhileMoving.clear();
+  CHighDpi::MoveWindowHdpi(window, 60, 60, 130, 130, FALSE, 100u, &window);
+  EXPECT_EQ((std::vector<bool>{true}), window.flagsWhileMoving) << "same DPI: not marked";
+
+  g_dpiAnswers = {96, 144};
+  window.flagsWhileMoving.clear();
+  CHighDpi::SetWindowPosHdpi(window, nullptr, 70, 70, 0, 0, SWP_NOZORDER | SWP_NOSIZE, 100u, &window);
+  EXPECT_EQ((std::vector<bool>{true}), window.flagsWhileMoving) << "SWP_NOSIZE never touches the flag";
+  g_dpiAnswers.clear();
   ::DestroyWindow(window);
   CHighDpi::UnInitHdpi();
 }

@@ -14,7 +14,7 @@ namespace {
 
 // A window whose messages pass through its DPI-tree node.
 class CTreeWindow : public CWindowWnd {
-public:
+ public:
   std::vector<std::pair<HWND, UINT>> parentChanges;  // WM_DUI_CHANGEDPIPARENT
   std::vector<UINT> parentDpis;                      // OnParentDpiChanged
   bool lastHandled = false;
@@ -27,7 +27,7 @@ public:
     CHighDpiWnd::OnParentDpiChanged(dpi);  // passes it on to its own children
   }
 
-protected:
+ protected:
   const wchar_t* GetWindowClassName() const override { return L"DuiTestTreeWindow"; }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_DUI_CHANGEDPIPARENT) {

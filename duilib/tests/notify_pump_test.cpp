@@ -8,7 +8,7 @@ namespace DuiLib {
 namespace {
 
 class CBasePump : public CNotifyPump {
-public:
+ public:
   std::string log;
   void OnTimer(TNotifyUI&) { log += "base-timer;"; }
   void OnClickAny(TNotifyUI&) { log += "base-click;"; }
@@ -21,11 +21,13 @@ DUI_ON_MSGTYPE(L"click", CBasePump::OnClickAny)
 DUI_END_MESSAGE_MAP()
 
 class CWindowPump : public CBasePump {
-public:
+ public:
   void OnOk(TNotifyUI&) { log += "ok;"; }
   void OnAnyClick(TNotifyUI&) { log += "any-click;"; }
   void OnFirstFallback(TNotifyUI&) { log += "first-fallback;"; }
-  void OnValue(WPARAM wParam, LPARAM lParam) { log += "value " + std::to_string(wParam) + "," + std::to_string(lParam) + ";"; }
+  void OnValue(WPARAM wParam, LPARAM lParam) {
+    log += "value " + std::to_string(wParam) + "," + std::to_string(lParam) + ";";
+  }
   DUI_DECLARE_MESSAGE_MAP()
 };
 

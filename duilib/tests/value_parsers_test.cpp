@@ -13,8 +13,12 @@ TEST(ValueParsersTest, ToColor) {
     const wchar_t* text;
     DWORD expected;
   } const cases[] = {
-      {L"#FF102030", 0xFF102030}, {L"80ffffff", 0x80FFFFFF}, {L"7f", 0x7F},
-      {L"#", 0},                  {L"#12zz", 0x12},          {L"", 0},
+      {L"#FF102030", 0xFF102030},
+      {L"80ffffff", 0x80FFFFFF},
+      {L"7f", 0x7F},
+      {L"#", 0},
+      {L"#12zz", 0x12},
+      {L"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, ToColor(c.text)) << c.text;
   EXPECT_EQ(0u, ToColor(nullptr));
@@ -34,11 +38,8 @@ TEST(ValueParsersTest, ToSizeAndToRectSkipOneSeparatorEach) {
     const wchar_t* text;
     RECT expected;
   } const rects[] = {
-      {L"1,2,3,4", {1, 2, 3, 4}},
-      {L"1, 2, 3, 4", {1, 2, 3, 4}},
-      {L"-1;-2;30;40", {-1, -2, 30, 40}},
-      {L"1,2", {1, 2, 0, 0}},
-      {L"10", {10, 0, 0, 0}},
+      {L"1,2,3,4", {1, 2, 3, 4}}, {L"1, 2, 3, 4", {1, 2, 3, 4}}, {L"-1;-2;30;40", {-1, -2, 30, 40}},
+      {L"1,2", {1, 2, 0, 0}},     {L"10", {10, 0, 0, 0}},
   };
   for (const RectCase& c : rects) {
     const RECT r = ToRect(c.text);
@@ -87,7 +88,9 @@ TEST(ValueParsersTest, SkipWhitespaceAndBooleans) {
   EXPECT_FALSE(IsTrueValue(nullptr));
 }
 
-bool Same(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; }
+bool Same(const RECT& a, const RECT& b) {
+  return ::EqualRect(&a, &b) != FALSE;
+}
 
 TEST(GeometryTest, PointFromLParamSignExtends) {
   const CDuiPoint p(MAKELPARAM(-5, 300));

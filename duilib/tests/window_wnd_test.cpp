@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "duilib/high_dpi.h"
+#include "duilib/system_functions.h"
+#include "duilib/wait_cursor.h"
 #include "duilib/window_helpers.h"
 #include "duilib/window_wnd.h"
 
@@ -15,13 +17,13 @@ namespace {
 constexpr UINT kProbe = WM_APP + 1;
 
 class CTestWindow : public CWindowWnd {
-public:
+ public:
   std::vector<UINT> seen;
   int finalMessages = 0;
   HWND finalHandle = nullptr;
   BOOL ownerEnabledDuringProbe = TRUE;
 
-protected:
+ protected:
   const wchar_t* GetWindowClassName() const override { return L"DuiTestWindow"; }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
     seen.push_back(message);
@@ -39,12 +41,14 @@ protected:
 };
 
 class CEditWindow : public CWindowWnd {
-protected:
+ protected:
   const wchar_t* GetWindowClassName() const override { return L"DuiTestEdit"; }
   const wchar_t* GetSuperClassName() const override { return L"EDIT"; }
 };
 
-bool Same(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; }
+bool Same(const RECT& a, const RECT& b) {
+  return ::EqualRect(&a, &b) != FALSE;
+}
 
 RECT WorkArea(HWND hwnd) {
   MONITORINFO info = {};
@@ -74,7 +78,8 @@ TEST(CWindowWndTest, MessagesReachTheObjectUntilTheFinalMessage) {
 
   // A second object of the same class shares the registration.
   CTestWindow second;
-  ASSERT_NE(nullptr, second.Create(nullptr, L"again", WS_POPUP, 0, 0, 0, 10, 10, nullptr, 100, nullptr, false));
+  ASSERT_NE(nullptr,
+            second.Create(nullptr, L"again", WS_POPUP, 0, 0, 0, 10, 10, nullptr, 100, nullptr, false));
   ::DestroyWindow(second);
 }
 
@@ -92,7 +97,8 @@ TEST(CWindowWndTest, ASuperclassPassesUnhandledMessagesToTheSystemClass) {
 }
 
 TEST(CWindowWndTest, SubclassAndUnsubclass) {
-  HWND plain = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND plain =
+      ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(nullptr, plain);
   CTestWindow window;
   EXPECT_EQ(plain, window.Subclass(plain));
@@ -107,7 +113,8 @@ TEST(CWindowWndTest, SubclassAndUnsubclass) {
 
 TEST(CWindowWndTest, ShowModalReturnsTheCloseCodeAndReenablesTheOwner) {
   CTestWindow owner;
-  ASSERT_NE(nullptr, owner.Create(nullptr, L"owner", WS_POPUP, 0, 0, 0, 300, 200, nullptr, 100, nullptr, false));
+  ASSERT_NE(nullptr,
+            owner.Create(nullptr, L"owner", WS_POPUP, 0, 0, 0, 300, 200, nullptr, 100, nullptr, false));
   CTestWindow modal;
   ASSERT_NE(nullptr, modal.Create(owner, L"modal", WS_POPUP, 0, 0, 0, 100, 50, nullptr, 100, nullptr, false));
 
@@ -131,7 +138,8 @@ TEST(CWindowWndTest, ShowModalReturnsTheCloseCodeAndReenablesTheOwner) {
 
 TEST(CWindowWndTest, ShowModalPostsAQuitAgain) {
   CTestWindow modal;
-  ASSERT_NE(nullptr, modal.Create(nullptr, L"modal", WS_POPUP, 0, 0, 0, 100, 50, nullptr, 100, nullptr, false));
+  ASSERT_NE(nullptr,
+            modal.Create(nullptr, L"modal", WS_POPUP, 0, 0, 0, 100, 50, nullptr, 100, nullptr, false));
   ::PostQuitMessage(7);
   EXPECT_EQ(0u, modal.ShowModal());
   EXPECT_TRUE(::IsWindow(modal)) << "a quit ends the loop, not the window";
@@ -143,9 +151,11 @@ TEST(CWindowWndTest, ShowModalPostsAQuitAgain) {
 
 TEST(CWindowWndTest, CenterWindowOverTheOwnerWithinTheWorkArea) {
   CTestWindow owner;
-  ASSERT_NE(nullptr, owner.Create(nullptr, L"owner", WS_POPUP, 0, 100, 100, 400, 300, nullptr, 100, nullptr, false));
+  ASSERT_NE(nullptr,
+            owner.Create(nullptr, L"owner", WS_POPUP, 0, 100, 100, 400, 300, nullptr, 100, nullptr, false));
   CTestWindow dialog;
-  ASSERT_NE(nullptr, dialog.Create(owner, L"dialog", WS_POPUP, 0, 0, 0, 200, 100, nullptr, 100, nullptr, false));
+  ASSERT_NE(nullptr,
+            dialog.Create(owner, L"dialog", WS_POPUP, 0, 0, 0, 200, 100, nullptr, 100, nullptr, false));
   dialog.CenterWindow();
   EXPECT_TRUE(Same(ScreenRect(dialog), RECT{200, 200, 400, 300}));
 
@@ -161,7 +171,8 @@ TEST(CWindowWndTest, CenterWindowOverTheOwnerWithinTheWorkArea) {
 
 TEST(CWindowWndTest, CenterWindowWithoutOwnerUsesTheWorkArea) {
   CTestWindow dialog;
-  ASSERT_NE(nullptr, dialog.Create(nullptr, L"dialog", WS_POPUP, 0, 0, 0, 200, 100, nullptr, 100, nullptr, false));
+  ASSERT_NE(nullptr,
+            dialog.Create(nullptr, L"dialog", WS_POPUP, 0, 0, 0, 200, 100, nullptr, 100, nullptr, false));
   const RECT work = WorkArea(dialog);
   dialog.CenterWindow();
   const int x = (work.left + work.right) / 2 - 100;
@@ -172,7 +183,8 @@ TEST(CWindowWndTest, CenterWindowWithoutOwnerUsesTheWorkArea) {
 
 TEST(CWindowWndTest, CenterWindowFromParentCutsATallWindowToTheWorkArea) {
   CTestWindow window;
-  ASSERT_NE(nullptr, window.Create(nullptr, L"tall", WS_POPUP, 0, 0, 0, 200, 100, nullptr, 100, nullptr, false));
+  ASSERT_NE(nullptr,
+            window.Create(nullptr, L"tall", WS_POPUP, 0, 0, 0, 200, 100, nullptr, 100, nullptr, false));
   const RECT work = WorkArea(window);
   const int workHeight = work.bottom - work.top;
   ::SetWindowPos(window, nullptr, 0, 0, 200, workHeight + 300, SWP_NOZORDER | SWP_NOMOVE);
@@ -201,6 +213,99 @@ TEST(CWindowWndTest, ResizeClientSetsTheClientSize) {
   ::DestroyWindow(window);
 }
 
+TEST(ScaledSystemCallsTest, PointsAndRectanglesOfARealWindow) {
+  CTestWindow window;
+  ASSERT_NE(nullptr,
+            window.Create(nullptr, L"scaled", WS_POPUP, 0, 300, 300, 250, 125, nullptr, 100, nullptr, false));
+  POINT point = {10, 10};
+  EXPECT_TRUE(CHighDpi::ClientToScreenHdpi(window, &point, 150u));
+  EXPECT_EQ(210, point.x);
+  EXPECT_EQ(210, point.y);
+  point = {315, 315};
+  EXPECT_TRUE(CHighDpi::ScreenToClientHdpi(window, &point, 150u));
+  EXPECT_EQ(10, point.x);
+  EXPECT_EQ(10, point.y);
+
+  ::SetWindowPos(window, nullptr, 0, 0, 250, 125, SWP_NOZORDER);
+  RECT rect = {};
+  EXPECT_TRUE(CHighDpi::GetWindowRectHdpi(window, &rect, 125u));
+  EXPECT_TRUE(Same(rect, RECT{0, 0, 200, 100}));
+  EXPECT_TRUE(CHighDpi::GetClientRectHdpi(window, &rect, 125u));
+  EXPECT_TRUE(Same(rect, RECT{0, 0, 200, 100}));
+
+  // A region in logical units covers the scaled pixels.
+  HRGN region = CHighDpi::CreateRectRgnHdpi(0, 0, 10, 20, 150u);
+  RECT box = {};
+  ::GetRgnBox(region, &box);
+  EXPECT_TRUE(Same(box, RECT{0, 0, 15, 30}));
+  ::DeleteObject(region);
+  ::DestroyWindow(window);
+}
+
+TEST(ScaledSystemCallsTest, FitWindowRectKeepsARectangleInTheWorkArea) {
+  const RECT work = CHighDpi::GetWorkRect(nullptr, 100);
+  const RECT outside = {work.right - 50, work.top + 10, work.right + 20, work.top + 60};
+  const RECT unchanged = CHighDpi::FitWindowRectHdpi(outside, 100u);
+  EXPECT_TRUE(Same(unchanged, outside)) << "at 100 nothing moves";
+
+  // At 150 a logical rectangle whose pixels stick out on the right moves left.
+  const int width = 40;
+  const int left = CHighDpi::ToLogic(static_cast<int>(work.right), 150u) - 20;
+  const RECT fitted = CHighDpi::FitWindowRectHdpi(left, work.top, width, 30, 150u);
+  EXPECT_EQ(width, fitted.right - fitted.left);
+  EXPECT_LE(CHighDpi::ToPixel(static_cast<int>(fitted.right), 150u), work.right + 1);
+  EXPECT_LT(fitted.left, left);
+
+  // Wider than the work area: cut to it.
+  const RECT wide = CHighDpi::FitWindowRectHdpi(0, 0, 100000, 30, 150u);
+  EXPECT_EQ(CHighDpi::ToLogic(static_cast<int>(work.left), 150u), wide.left);
+  EXPECT_EQ(CHighDpi::ToLogic(static_cast<int>(work.right), 150u), wide.right);
+}
+
+TEST(InputKeyStateTest, ReadsTheThreadsKeys) {
+  BYTE keys[256] = {};
+  ::GetKeyboardState(keys);
+  BYTE pressed[256] = {};
+  pressed[VK_CONTROL] = 0x80;
+  pressed[VK_MENU] = 0x80;
+  pressed[VK_LBUTTON] = 0x80;
+  ::SetKeyboardState(pressed);
+  EXPECT_EQ(MK_CONTROL | MK_LBUTTON | 0x0020, GetInputKeyState());
+  BYTE shifted[256] = {};
+  shifted[VK_SHIFT] = 0x80;
+  shifted[VK_RBUTTON] = 0x80;
+  ::SetKeyboardState(shifted);
+  EXPECT_EQ(MK_SHIFT | MK_RBUTTON, GetInputKeyState());
+  ::SetKeyboardState(keys);
+}
+
+TEST(CWindowWndTest, DpiAwarenessOfTheThreadIsSwitchedAndRestored) {
+  using GetContextFn = DPI_AWARENESS_CONTEXT(WINAPI*)();
+  using AwarenessFn = int(WINAPI*)(DPI_AWARENESS_CONTEXT);
+  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+  auto getContext = reinterpret_cast<GetContextFn>(
+      reinterpret_cast<void*>(::GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+  auto awarenessOf = reinterpret_cast<AwarenessFn>(
+      reinterpret_cast<void*>(::GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+  ASSERT_NE(nullptr, getContext);
+  ASSERT_NE(nullptr, awarenessOf);
+  const int before = awarenessOf(getContext());
+  CWindowWnd::DisableDpiAware();
+  EXPECT_EQ(2, awarenessOf(getContext())) << "per-monitor";
+  CWindowWnd::EnableDpiAware();
+  EXPECT_EQ(before, awarenessOf(getContext()));
+}
+
+TEST(CWaitCursorTest, ShowsTheWaitCursorForItsLifetime) {
+  HCURSOR arrow = ::LoadCursorW(nullptr, IDC_ARROW);
+  ::SetCursor(arrow);
+  {
+    CWaitCursor wait;
+    EXPECT_EQ(::LoadCursorW(nullptr, IDC_WAIT), ::GetCursor());
+  }
+  EXPECT_EQ(arrow, ::GetCursor());
+}
+
 TEST(WindowHelpersTest, TraceNamesMessages) {
   EXPECT_STREQ(L"WM_PAINT", DUI__TraceMsg(WM_PAINT));
   EXPECT_STREQ(L"WM_GETTEXTLENGTH", DUI__TraceMsg(WM_GETTEXTLENGTH));
@@ -217,7 +322,8 @@ TEST(WindowHelpersTest, CancelModeReachesOpenDropLists) {
   };
   wc.lpszClassName = L"kivo_dui_combobox_droplist";
   ::RegisterClassW(&wc);
-  HWND list = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND list =
+      ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(nullptr, list);
   DUI_EnterCancelMode();
   EXPECT_EQ(1, cancels);

@@ -8,7 +8,7 @@
 namespace DuiLib {
 
 class CControlUI {
-public:
+ public:
   CControlUI() = default;
   virtual ~CControlUI() = default;
   CControlUI(const CControlUI&) = delete;
@@ -18,7 +18,7 @@ public:
   virtual CDuiString GetName() const { return m_sName; }
   virtual void SetName(const wchar_t* name) { m_sName = name; }
 
-private:
+ private:
   CDuiString m_sName;
 };
 

@@ -7,7 +7,7 @@
 namespace DuiLib {
 
 class CDpiAwarenessMode {
-public:
+ public:
   enum DPIAwareMode {
     PROCESS_DPI_UNAWARE = 0,
     PROCESS_SYSTEM_DPI_AWARE = 1,
@@ -31,7 +31,7 @@ public:
   static bool GetDpiAwareModeWin8_1(DPIAwareMode& mode);
   static bool GetDpiAwareModeVista(DPIAwareMode& mode);
 
-private:
+ private:
   DPIAwareMode m_mode = PROCESS_DPI_UNAWARE;
 };
 

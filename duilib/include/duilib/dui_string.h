@@ -12,7 +12,7 @@
 namespace DuiLib {
 
 class CDuiString {
-public:
+ public:
   enum { MAX_LOCAL_STRING_LEN = 63 };
 
   CDuiString();
@@ -79,7 +79,7 @@ public:
   // The same, cut to at most 255 characters.
   int SmallFormat(const wchar_t* format, ...);
 
-private:
+ private:
   bool IsInline() const { return m_pstr == m_szBuffer; }
   void FreeHeap();
 

@@ -10,53 +10,55 @@
 namespace DuiLib {
 
 class CDelegateBase {
-public:
+ public:
   CDelegateBase(void* object, void* function) : m_pObject(object), m_pFn(function) {}
   CDelegateBase(const CDelegateBase& other) = default;
   CDelegateBase& operator=(const CDelegateBase&) = delete;
   virtual ~CDelegateBase() = default;
 
   // The same object and the same function.
-  bool Equals(const CDelegateBase& other) const { return m_pObject == other.m_pObject && m_pFn == other.m_pFn; }
+  bool Equals(const CDelegateBase& other) const {
+    return m_pObject == other.m_pObject && m_pFn == other.m_pFn;
+  }
   bool operator()(void* param) { return Invoke(param); }
   virtual CDelegateBase* Copy() const = 0;
 
   void* GetObjectW() const { return m_pObject; }
   void* GetFn() const { return m_pFn; }
 
-protected:
+ protected:
   virtual bool Invoke(void* param) = 0;
 
-private:
+ private:
   void* m_pObject;
   void* m_pFn;
 };
 
 class CDelegateStatic : public CDelegateBase {
-public:
+ public:
   using Fn = bool (*)(void*);
   explicit CDelegateStatic(Fn function)
       : CDelegateBase(nullptr, reinterpret_cast<void*>(function)), m_pFn(function) {}
   CDelegateBase* Copy() const override { return new CDelegateStatic(*this); }
 
-protected:
+ protected:
   bool Invoke(void* param) override { return m_pFn(param); }
 
-private:
+ private:
   Fn m_pFn;
 };
 
 template <class O, class T>
 class CDelegate : public CDelegateBase {
-public:
+ public:
   using Fn = bool (T::*)(void*);
   CDelegate(O* object, Fn function) : CDelegateBase(object, FnIdentity(function)), m_pFn(function) {}
   CDelegateBase* Copy() const override { return new CDelegate(*this); }
 
-protected:
+ protected:
   bool Invoke(void* param) override { return (static_cast<O*>(GetObjectW())->*m_pFn)(param); }
 
-private:
+ private:
   // An untyped identity for Equals: the first word of the member pointer,
   // which is the function's address (or its virtual-table offset).
   static void* FnIdentity(Fn function) {
@@ -75,10 +77,12 @@ CDelegate<O, T> MakeDelegate(O* object, bool (T::*function)(void*)) {
   return CDelegate<O, T>(object, function);
 }
 
-inline CDelegateStatic MakeDelegate(bool (*function)(void*)) { return CDelegateStatic(function); }
+inline CDelegateStatic MakeDelegate(bool (*function)(void*)) {
+  return CDelegateStatic(function);
+}
 
 class CEventSource {
-public:
+ public:
   using FnType = bool (*)(void*);
 
   CEventSource() = default;
@@ -96,7 +100,7 @@ public:
   // Calls the delegates in order; false as soon as one answers false.
   bool operator()(void* param);
 
-private:
+ private:
   CStdPtrArray m_aDelegates;  // owns its CDelegateBase copies
 };
 

@@ -7,7 +7,7 @@
 namespace DuiLib {
 
 class CDuiPoint : public tagPOINT {
-public:
+ public:
   CDuiPoint() { x = y = 0; }
   CDuiPoint(const POINT& src) { x = src.x, y = src.y; }
   CDuiPoint(int xValue, int yValue) { x = xValue, y = yValue; }
@@ -16,7 +16,7 @@ public:
 };
 
 class CDuiSize : public tagSIZE {
-public:
+ public:
   CDuiSize() { cx = cy = 0; }
   CDuiSize(const SIZE& src) { cx = src.cx, cy = src.cy; }
   CDuiSize(const RECT& rc) { cx = rc.right - rc.left, cy = rc.bottom - rc.top; }
@@ -24,7 +24,7 @@ public:
 };
 
 class CDuiRect : public tagRECT {
-public:
+ public:
   CDuiRect() { left = top = right = bottom = 0; }
   CDuiRect(const RECT& src) { left = src.left, top = src.top, right = src.right, bottom = src.bottom; }
   CDuiRect(int l, int t, int r, int b) { left = l, top = t, right = r, bottom = b; }

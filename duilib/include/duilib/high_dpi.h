@@ -18,7 +18,7 @@
 namespace DuiLib {
 
 class CHighDpi {
-public:
+ public:
   CHighDpi(const CHighDpi&) = delete;
   CHighDpi& operator=(const CHighDpi&) = delete;
 
@@ -118,7 +118,9 @@ public:
   // `rect` in pixels; per-monitor modes use the DPI form, false when it is missing.
   static BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle, UINT scaleFactor);
 
-  static BOOL GetCursorPosHdpi(POINT* point, IScalable* object) { return GetCursorPosHdpi(point, ScaleOf(object)); }
+  static BOOL GetCursorPosHdpi(POINT* point, IScalable* object) {
+    return GetCursorPosHdpi(point, ScaleOf(object));
+  }
   static BOOL GetWindowRectHdpi(HWND hwnd, RECT* rect, IScalable* object) {
     return GetWindowRectHdpi(hwnd, rect, ScaleOf(object));
   }
@@ -141,12 +143,12 @@ public:
   // Creates a window at logical coordinates. In the per-monitor modes the
   // object first gets the DPI of the monitor under the rectangle (initial
   // scale -1) or of `initialScale`.
-  static HWND CreateWindowExHdpi(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, int x,
-                                 int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                                 void* param, IScalable* object, UINT initialScale);
+  static HWND CreateWindowExHdpi(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style,
+                                 int x, int y, int width, int height, HWND parent, HMENU menu,
+                                 HINSTANCE instance, void* param, IScalable* object, UINT initialScale);
   static HWND CreateWindowHdpi(const wchar_t* className, const wchar_t* title, DWORD style, int x, int y,
-                               int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param,
-                               IScalable* object, UINT initialScale) {
+                               int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                               void* param, IScalable* object, UINT initialScale) {
     return CreateWindowExHdpi(0, className, title, style, x, y, width, height, parent, menu, instance, param,
                               object, initialScale);
   }
@@ -171,10 +173,10 @@ public:
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static void AlertInvalideParam(IScalable*) {}
 
-protected:
+ protected:
   void SetDpi(UINT dpi);
 
-private:
+ private:
   CHighDpi() = default;
   static UINT ScaleOf(IScalable* object) { return GetSharedHdpi()->GetScaleFactor(object); }
   int InitInternal();

@@ -20,7 +20,7 @@ enum : UINT {
 };
 
 class CHighDpiWnd {
-public:
+ public:
   CHighDpiWnd() = default;
   // Unregisters from the DPI parent and releases the children.
   virtual ~CHighDpiWnd();
@@ -47,11 +47,11 @@ public:
   void NotifyChilds(UINT dpi);
   void DetachChilds();
 
-private:
+ private:
   LRESULT OnDpiChanged(UINT dpi, BOOL& handled);
 
   std::vector<HWND> m_dpiChildWnds;  // registration order, duplicates kept; not owned
-  HWND m_hDpiParentWnd = nullptr;     // not owned
+  HWND m_hDpiParentWnd = nullptr;    // not owned
 };
 
 }  // namespace DuiLib

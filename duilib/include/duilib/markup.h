@@ -20,7 +20,7 @@ namespace DuiLib {
 class CMarkup;
 
 class CMarkupNode {
-public:
+ public:
   CMarkupNode() = default;
 
   bool IsValid() const { return m_pOwner != nullptr; }
@@ -45,7 +45,7 @@ public:
   bool GetAttributeValue(int index, wchar_t* value, SIZE_T max);
   bool GetAttributeValue(const wchar_t* name, wchar_t* value, SIZE_T max);
 
-private:
+ private:
   friend class CMarkup;
   enum { MAX_XML_ATTRIBUTES = 64 };
   struct XMLATTRIBUTE {
@@ -65,7 +65,7 @@ private:
 class CMarkup {
   friend class CMarkupNode;
 
-public:
+ public:
   enum Encoding { XMLFILE_ENCODING_UTF8 = 0, XMLFILE_ENCODING_UNICODE = 1, XMLFILE_ENCODING_ASNI = 2 };
   static constexpr unsigned long kMaxFileSize = 4 * 1024 * 1024;
 
@@ -89,7 +89,7 @@ public:
 
   CMarkupNode GetRoot();
 
-private:
+ private:
   struct XMLELEMENT {
     ULONG iStart;
     ULONG iChild;

@@ -32,8 +32,8 @@ struct DUI_MSGMAP_ENTRY {
   CDuiString sMsgType;
   CDuiString sCtrlName;  // empty: any control (the fallback for the type)
   UINT nSig;
-  DUI_PMSG pfn;        // for DuiSig_vn
-  DUI_PMSG_WL pfnWL;   // for DuiSig_lwl
+  DUI_PMSG pfn;       // for DuiSig_vn
+  DUI_PMSG_WL pfnWL;  // for DuiSig_lwl
 };
 
 struct DUI_MSGMAP {
@@ -42,7 +42,7 @@ struct DUI_MSGMAP {
 };
 
 class CNotifyPump {
-public:
+ public:
   virtual ~CNotifyPump() = default;
 
   // The pumps are not owned; a name already present is refused.
@@ -51,37 +51,43 @@ public:
   void NotifyPump(TNotifyUI& msg);
   bool LoopDispatch(TNotifyUI& msg);
 
-protected:
+ protected:
   virtual const DUI_MSGMAP* GetMessageMap() const;
   static const DUI_MSGMAP* _GetBaseMessageMap() { return nullptr; }
   static const DUI_MSGMAP messageMap;
 
-private:
+ private:
   static const DUI_MSGMAP_ENTRY _messageEntries[];
   CStdStringPtrMap m_VirtualWndMap;
 };
 
 }  // namespace DuiLib
 
-#define DUI_DECLARE_MESSAGE_MAP()                                         \
-private:                                                                  \
-  static const DuiLib::DUI_MSGMAP_ENTRY _messageEntries[];                \
-                                                                          \
-protected:                                                                \
-  static const DuiLib::DUI_MSGMAP messageMap;                             \
-  static const DuiLib::DUI_MSGMAP* _GetBaseMessageMap();                  \
-  const DuiLib::DUI_MSGMAP* GetMessageMap() const override;               \
-                                                                          \
-private:
+#define DUI_DECLARE_MESSAGE_MAP()                           \
+ private:                                                   \
+  static const DuiLib::DUI_MSGMAP_ENTRY _messageEntries[];  \
+                                                            \
+ protected:                                                 \
+  static const DuiLib::DUI_MSGMAP messageMap;               \
+  static const DuiLib::DUI_MSGMAP* _GetBaseMessageMap();    \
+  const DuiLib::DUI_MSGMAP* GetMessageMap() const override; \
+                                                            \
+ private:
 
-#define DUI_BEGIN_MESSAGE_MAP(theClass, baseClass)                                                   \
-  const DuiLib::DUI_MSGMAP* theClass::_GetBaseMessageMap() { return &baseClass::messageMap; }        \
-  const DuiLib::DUI_MSGMAP* theClass::GetMessageMap() const { return &theClass::messageMap; }        \
-  const DuiLib::DUI_MSGMAP theClass::messageMap = {&theClass::_GetBaseMessageMap, &theClass::_messageEntries[0]}; \
+#define DUI_BEGIN_MESSAGE_MAP(theClass, baseClass)                                 \
+  const DuiLib::DUI_MSGMAP* theClass::_GetBaseMessageMap() {                       \
+    return &baseClass::messageMap;                                                 \
+  }                                                                                \
+  const DuiLib::DUI_MSGMAP* theClass::GetMessageMap() const {                      \
+    return &theClass::messageMap;                                                  \
+  }                                                                                \
+  const DuiLib::DUI_MSGMAP theClass::messageMap = {&theClass::_GetBaseMessageMap,  \
+                                                   &theClass::_messageEntries[0]}; \
   const DuiLib::DUI_MSGMAP_ENTRY theClass::_messageEntries[] = {
-
-#define DUI_END_MESSAGE_MAP() \
-  {L"", L"", DuiLib::DuiSig_end, nullptr, nullptr}};
+#define DUI_END_MESSAGE_MAP()                        \
+  { L"", L"", DuiLib::DuiSig_end, nullptr, nullptr } \
+  }                                                  \
+  ;
 
 #define DUI_ON_MSGTYPE(msgtype, memberFxn) \
   {msgtype, L"", DuiLib::DuiSig_vn, static_cast<DuiLib::DUI_PMSG>(&memberFxn), nullptr},
@@ -95,5 +101,5 @@ private:
   DUI_ON_MSGTYPE_CTRNAME(L"selectchanged", ctrname, memberFxn)
 
 // A member taking the notification's wParam and lParam.
-#define DUI_ON_MSGTYPE_WL(msgtype, ctrname, memberFxn)   \
+#define DUI_ON_MSGTYPE_WL(msgtype, ctrname, memberFxn) \
   {msgtype, ctrname, DuiLib::DuiSig_lwl, nullptr, static_cast<DuiLib::DUI_PMSG_WL>(&memberFxn)},

@@ -21,10 +21,10 @@ struct TNotifyUI {
 };
 
 class INotifyUI {
-public:
+ public:
   virtual void Notify(TNotifyUI& msg) = 0;
 
-protected:
+ protected:
   ~INotifyUI() = default;
 };
 

@@ -9,30 +9,30 @@
 namespace DuiLib {
 
 class IScalable {
-public:
+ public:
   virtual UINT GetScaleFactor() = 0;
   virtual UINT GetDpi() = 0;
   virtual void SetScaleFactor(UINT scaleFactor) = 0;
   virtual void SetDpi(UINT dpi) = 0;
   virtual UINT GetCustomScaleFactor() = 0;
 
-protected:
+ protected:
   ~IScalable() = default;
 };
 
 class IWindowPositionFlag {
-public:
+ public:
   virtual bool GetRepositionFlag() = 0;
   virtual void SetRepositionFlag(bool flag) = 0;
 
-protected:
+ protected:
   ~IWindowPositionFlag() = default;
 };
 
 // IScalable with the DPI-scaled system calls of CHighDpi as members that use
 // this object's scale. Derived classes hold the DPI and the scale factor.
 class CScalable : public IScalable {
-public:
+ public:
   UINT GetCustomScaleFactor() override { return 100; }
   virtual ~CScalable() = default;
 
@@ -63,11 +63,11 @@ public:
 };
 
 class CWindowScalable : public CScalable, public IWindowPositionFlag {
-public:
+ public:
   bool GetRepositionFlag() override { return m_bRepositionFlag; }
   void SetRepositionFlag(bool flag) override { m_bRepositionFlag = flag; }
 
-private:
+ private:
   bool m_bRepositionFlag = true;
 };
 

@@ -6,12 +6,12 @@
 namespace DuiLib {
 
 class CStdPtrArray {
-public:
+ public:
   explicit CStdPtrArray(int preallocSize = 0);
   CStdPtrArray(const CStdPtrArray& src);
   ~CStdPtrArray();
 
-  CStdPtrArray& operator=(const CStdPtrArray& src);  // empties first
+  CStdPtrArray& operator=(const CStdPtrArray& src);   // empties first
   CStdPtrArray& operator+=(const CStdPtrArray& src);  // appends every element
 
   void Empty();
@@ -26,10 +26,10 @@ public:
   int GetSize() const { return m_nCount; }
   void** GetData() { return m_ppVoid; }
 
-  void* GetAt(int index) const;  // null outside the elements
+  void* GetAt(int index) const;                                  // null outside the elements
   void* operator[](int index) const { return m_ppVoid[index]; }  // no bounds test
 
-private:
+ private:
   bool Grow();
 
   void** m_ppVoid = nullptr;

@@ -5,7 +5,7 @@
 namespace DuiLib {
 
 class CStdValArray {
-public:
+ public:
   explicit CStdValArray(int elementSize, int preallocSize = 0);
   ~CStdValArray();
   CStdValArray(const CStdValArray&) = delete;
@@ -18,10 +18,10 @@ public:
   int GetSize() const { return m_nCount; }
   void* GetData() { return m_pVoid; }
 
-  void* GetAt(int index) const;  // null outside the elements
+  void* GetAt(int index) const;                                                   // null outside the elements
   void* operator[](int index) const { return m_pVoid + index * m_iElementSize; }  // no bounds test
 
-private:
+ private:
   unsigned char* m_pVoid = nullptr;
   int m_iElementSize;
   int m_nCount = 0;

@@ -10,7 +10,7 @@
 namespace DuiLib {
 
 class CStdStringPtrMap {
-public:
+ public:
   explicit CStdStringPtrMap(int size = 83);  // at least 16 buckets
   ~CStdStringPtrMap();
   CStdStringPtrMap(const CStdStringPtrMap&) = delete;
@@ -29,7 +29,7 @@ public:
   const wchar_t* GetAt(int index) const;
   const wchar_t* operator[](int index) const { return GetAt(index); }
 
-private:
+ private:
   struct TITEM {
     CDuiString Key;
     void* Data;

@@ -18,7 +18,7 @@ void SetSystemFunctionOverride(SystemFunctionOverride lookup);
 // One system library, loaded from the system folder only, for as long as the
 // object lives.
 class CSystemLibrary {
-public:
+ public:
   explicit CSystemLibrary(const wchar_t* name);
   CSystemLibrary(const CSystemLibrary&) = delete;
   CSystemLibrary& operator=(const CSystemLibrary&) = delete;
@@ -30,7 +30,7 @@ public:
     return reinterpret_cast<Function>(reinterpret_cast<void*>(Find(function)));
   }
 
-private:
+ private:
   const wchar_t* m_name;
   platform::UniqueModule m_module;
 };

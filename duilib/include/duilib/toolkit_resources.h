@@ -11,7 +11,7 @@
 namespace DuiLib {
 
 class CToolkitResources {
-public:
+ public:
   // The module that registers window classes; the program when never set.
   static HINSTANCE GetInstance();
   static void SetInstance(HINSTANCE instance);

@@ -7,13 +7,13 @@
 namespace DuiLib {
 
 class CWaitCursor {
-public:
+ public:
   CWaitCursor() : m_hOrigCursor(::SetCursor(::LoadCursorW(nullptr, IDC_WAIT))) {}
   ~CWaitCursor() { ::SetCursor(m_hOrigCursor); }
   CWaitCursor(const CWaitCursor&) = delete;
   CWaitCursor& operator=(const CWaitCursor&) = delete;
 
-private:
+ private:
   HCURSOR m_hOrigCursor;  // shared system cursor, not owned
 };
 

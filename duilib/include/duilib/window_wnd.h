@@ -17,7 +17,7 @@
 namespace DuiLib {
 
 class CWindowWnd : public CWindowScalable, public CHighDpiWnd {
-public:
+ public:
   // Offers a queued message to the paint managers before it is translated
   // and dispatched; true when one of them took it.
   using PreTranslateFn = bool (*)(MSG* msg);
@@ -40,10 +40,10 @@ public:
   // or -1 for the DPI of the monitor under the rectangle. Null on failure.
   virtual HWND Create(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, int x, int y, int width,
                       int height, HMENU menu, UINT initialScale, HWND dpiParent, bool flag);
-  virtual HWND Create(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, const RECT& rc, HMENU menu,
-                      UINT initialScale, HWND dpiParent, bool flag);
-  virtual HWND CreateDuiWindow(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, UINT initialScale,
-                               HWND dpiParent, bool flag);
+  virtual HWND Create(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, const RECT& rc,
+                      HMENU menu, UINT initialScale, HWND dpiParent, bool flag);
+  virtual HWND CreateDuiWindow(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle,
+                               UINT initialScale, HWND dpiParent, bool flag);
 
   HWND Subclass(HWND hwnd);
   void Unsubclass();
@@ -71,7 +71,7 @@ public:
   // Installed by the paint manager; ShowModal offers each message to it.
   static void SetModalPreTranslate(PreTranslateFn preTranslate);
 
-protected:
+ protected:
   virtual const wchar_t* GetWindowClassName() const = 0;
   virtual const wchar_t* GetSuperClassName() const { return nullptr; }
   virtual UINT GetClassStyle() const { return 0; }
