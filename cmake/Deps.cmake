@@ -28,6 +28,9 @@ project_import_library(deps::minizip libminizip.a)
 set_property(TARGET deps::minizip PROPERTY INTERFACE_LINK_LIBRARIES deps::zlib)
 add_library(deps::stb INTERFACE IMPORTED GLOBAL)
 set_target_properties(deps::stb PROPERTIES INTERFACE_INCLUDE_DIRECTORIES /usr/include/stb)
+# nanosvg: headers only, taken from Debian's wxwidgets3.2 source package.
+add_library(deps::nanosvg INTERFACE IMPORTED GLOBAL)
+set_target_properties(deps::nanosvg PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${DEPS_DIR}/include")
 
 if(PROJECT_ARCH STREQUAL "x64")
   project_import_library(deps::gtest libgtest.a)

@@ -22,6 +22,7 @@ declare -A versions=(
   [tinyxml]=2.6.2
   [benchmark]=1.7.1
   [minizip]=1.1
+  [wxwidgets3.2]=3.2.2
 )
 
 fetch() { # fetch <source package>; prints the unpacked folder
@@ -114,6 +115,16 @@ build_minizip() {
   cmake_build "$1" minizip "$top/cmake/deps/minizip" -DMINIZIP_SOURCE_DIR="$(fetch minizip)"
 }
 
+build_nanosvg() {
+  # nanosvg is two headers (parser and rasteriser) that Debian carries whole,
+  # with its licence, inside the wxwidgets3.2 source package; nothing is built.
+  local dir prefix="$cache/deps/$1/include/nanosvg"
+  dir=$(fetch wxwidgets3.2)
+  mkdir -p "$prefix"
+  cp "$dir/3rdparty/nanosvg/src/nanosvg.h" "$dir/3rdparty/nanosvg/src/nanosvgrast.h" \
+    "$dir/3rdparty/nanosvg/LICENSE.txt" "$prefix/"
+}
+
 build_googletest() {
   cmake_build "$1" googletest /usr/src/googletest -Dgtest_disable_pthreads=OFF -DINSTALL_GTEST=ON
 }
@@ -135,6 +146,7 @@ for arch in x86_64 i686; do
   stamped "$arch" jsoncpp "${versions[libjsoncpp]}" build_jsoncpp "$arch"
   stamped "$arch" tinyxml "${versions[tinyxml]}" build_tinyxml "$arch"
   stamped "$arch" minizip "${versions[minizip]}" build_minizip "$arch"
+  stamped "$arch" nanosvg "${versions[wxwidgets3.2]}" build_nanosvg "$arch"
 done
 stamped x86_64 googletest "$gtest_version" build_googletest x86_64
 stamped x86_64 benchmark "${versions[benchmark]}" build_benchmark x86_64

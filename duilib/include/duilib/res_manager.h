@@ -1,0 +1,53 @@
+// CResManager: the one door to the process-wide resources: the font
+// definitions and the image cache, each made on first use and freed by
+// Release. UI thread only.
+#pragma once
+
+#include <windows.h>
+
+#include "duilib/font_manager.h"
+#include "duilib/image_manager.h"
+
+namespace DuiLib {
+
+class TImageInfo;
+
+class CResManager {
+ public:
+  static void Release();
+
+  static bool IsGlobalFont(int index) { return CFontManager::IsGlobalFont(index); }
+  static int GetFontIndex(LPCWSTR idName);
+  static int GetFontIndex(HFONT font);
+  static int GetFontIndex(LPCWSTR face, int size, bool bold, bool underline, bool italic);
+  static HFONT GetFont(int index, UINT scaleFactor);
+  static HFONT GetFont(LPCWSTR face, int size, bool bold, bool underline, bool italic, UINT scaleFactor);
+  static HFONT GetFont(LPCWSTR idName, UINT scaleFactor);
+  static CGlobalFont* GetFontPtr(int index, UINT scaleFactor);
+  static CGlobalFont* GetFontPtr(LPCWSTR face, int size, bool bold, bool underline, bool italic,
+                                 UINT scaleFactor);
+  static CGlobalFont* GetFontPtr(LPCWSTR idName, UINT scaleFactor);
+  static TEXTMETRICW GetFontTextMetric(LPCWSTR idName, UINT scaleFactor);
+  static TEXTMETRICW GetFontTextMetric(int index, UINT scaleFactor);
+  static CGlobalFont* FindFontPtr(HFONT font);
+  static bool IsFontExist(HFONT font);
+  static CGlobalFontContainer* GetFontContainer(int index);
+  static CGlobalFontContainer* GetFontContainer(const CGlobalFont* font);
+  static CGlobalFontContainer* GetFontContainer(LPCWSTR face, int size, bool bold, bool underline,
+                                                bool italic);
+  static CGlobalFontContainer* GetFontContainer(LPCWSTR idName);
+  static void AddGlobalFont(LPCWSTR idName, LPCWSTR face, int size, bool bold, bool underline, bool italic);
+  static void CheckFonts();
+
+  static bool AddImage(HINSTANCE instance, LPCWSTR name, TImageInfo* record);
+  static TImageInfo* AddImage(HINSTANCE instance, LPCWSTR name, LPCWSTR type, DWORD mask);
+  static TImageInfo* GetImage(HINSTANCE instance, LPCWSTR name);
+  static void CheckImageRef();
+  static void ReloadAllImage();
+
+ private:
+  static CFontManager* GetFontManager();
+  static CImageManager* GetImageManager();
+};
+
+}  // namespace DuiLib
