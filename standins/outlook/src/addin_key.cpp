@@ -9,9 +9,13 @@ namespace {
 
 constexpr wchar_t kAddinsPath[] = L"Software\\Microsoft\\Office\\Outlook\\Addins";
 
-std::wstring KeyPath(const std::string& progId) { return std::wstring(kAddinsPath) + L"\\" + Utf8ToWide(progId.c_str()); }
+std::wstring KeyPath(const std::string& progId) {
+  return std::wstring(kAddinsPath) + L"\\" + Utf8ToWide(progId.c_str());
+}
 
-std::string ErrorText(const char* what, LONG status) { return std::string(what) + " failed (" + std::to_string(status) + ")"; }
+std::string ErrorText(const char* what, LONG status) {
+  return std::string(what) + " failed (" + std::to_string(status) + ")";
+}
 
 bool SetString(HKEY key, const wchar_t* name, const std::string& value) {
   const std::wstring wide = Utf8ToWide(value.c_str());
@@ -21,7 +25,8 @@ bool SetString(HKEY key, const wchar_t* name, const std::string& value) {
 
 std::string ReadString(HKEY key, const wchar_t* name) {
   DWORD type = 0, size = 0;
-  if (::RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ) return {};
+  if (::RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ)
+    return {};
   std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
   if (::RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(value.data()), &size) !=
       ERROR_SUCCESS)
@@ -36,13 +41,15 @@ void ReadHive(HKEY root, const char* hive, std::vector<AddinKey>* keys) {
   for (DWORD index = 0;; ++index) {
     wchar_t name[256];
     DWORD length = 256;
-    if (::RegEnumKeyExW(addins.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+    if (::RegEnumKeyExW(addins.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS)
       break;
     AddinKey key;
     key.progId = WideToUtf8(name);
     key.hive = hive;
     bool known = false;
-    for (const AddinKey& earlier : *keys) known = known || ::lstrcmpiA(earlier.progId.c_str(), key.progId.c_str()) == 0;
+    for (const AddinKey& earlier : *keys)
+      known = known || ::lstrcmpiA(earlier.progId.c_str(), key.progId.c_str()) == 0;
     if (known) continue;
     platform::UniqueRegKey addin;
     if (::RegOpenKeyExW(addins.get(), name, 0, KEY_READ, addin.put()) != ERROR_SUCCESS) continue;
@@ -74,8 +81,9 @@ bool WriteAddinKey(const AddinKey& key, bool machine, std::string* error) {
     return false;
   }
   platform::UniqueRegKey addin;
-  const LONG status = ::RegCreateKeyExW(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, KeyPath(key.progId).c_str(), 0,
-                                        nullptr, 0, KEY_WRITE, nullptr, addin.put(), nullptr);
+  const LONG status =
+      ::RegCreateKeyExW(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, KeyPath(key.progId).c_str(), 0,
+                        nullptr, 0, KEY_WRITE, nullptr, addin.put(), nullptr);
   if (status != ERROR_SUCCESS) {
     *error = ErrorText("RegCreateKeyEx", status);
     return false;
@@ -96,7 +104,8 @@ bool DeleteAddinKey(const std::string& progId, bool machine, std::string* error)
     *error = "not a ProgID: \"" + progId + "\"";
     return false;
   }
-  const LONG status = ::RegDeleteKeyW(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, KeyPath(progId).c_str());
+  const LONG status =
+      ::RegDeleteKeyW(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, KeyPath(progId).c_str());
   if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
     *error = ErrorText("RegDeleteKey", status);
     return false;

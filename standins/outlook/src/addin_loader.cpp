@@ -8,7 +8,7 @@
 #include "application.h"
 #include "bridge/client_text.h"
 #include "host.h"
-#include "office_interfaces.h"
+#include "office/addin_interfaces.h"
 #include "ribbon.h"
 
 using Microsoft::WRL::ComPtr;
@@ -25,7 +25,7 @@ std::string Call(const char* name, HRESULT hr) {
 
 // The `custom` argument of the IDTExtensibility2 calls: an empty array.
 class CCustomArray {
-public:
+ public:
   CCustomArray() : array_(::SafeArrayCreateVector(VT_VARIANT, 0, 0)) {}
   ~CCustomArray() {
     if (array_) ::SafeArrayDestroy(array_);
@@ -34,7 +34,7 @@ public:
   CCustomArray& operator=(const CCustomArray&) = delete;
   SAFEARRAY** get() { return &array_; }
 
-private:
+ private:
   SAFEARRAY* array_;
 };
 
@@ -58,7 +58,8 @@ CAddinLoader::~CAddinLoader() = default;
 double CAddinLoader::ElapsedMs(LARGE_INTEGER since) const {
   LARGE_INTEGER now;
   ::QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart - since.QuadPart) * 1000.0 / static_cast<double>(frequency_.QuadPart);
+  return static_cast<double>(now.QuadPart - since.QuadPart) * 1000.0 /
+         static_cast<double>(frequency_.QuadPart);
 }
 
 void CAddinLoader::Connect(Loaded& addin) {
@@ -83,7 +84,7 @@ void CAddinLoader::Connect(Loaded& addin) {
     record->error = "the connect object could not be created";
     return;
   }
-  hr = object->QueryInterface(office::IID_IDTExtensibility2,
+  hr = object->QueryInterface(__uuidof(office::IDTExtensibility2),
                               reinterpret_cast<void**>(addin.extensibility.GetAddressOf()));
   record->calls.push_back(Call("QueryInterface(IDTExtensibility2)", hr));
   if (FAILED(hr)) {

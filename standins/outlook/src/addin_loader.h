@@ -28,7 +28,7 @@ class CHost;
 class CRibbonHost;
 
 class CAddinLoader {
-public:
+ public:
   CAddinLoader(CHost* host, CRibbonHost* ribbons);
   ~CAddinLoader();
 
@@ -38,7 +38,7 @@ public:
   void AskRibbon(const std::string& ribbonId);
   void Shutdown();
 
-private:
+ private:
   struct Loaded;
   void Connect(Loaded& addin);
   double ElapsedMs(LARGE_INTEGER since) const;

@@ -3,9 +3,9 @@
 #include "appointment_item.h"
 #include "explorer.h"
 #include "host.h"
-#include "host_ids.h"
 #include "inspector.h"
 #include "namespace_object.h"
+#include "office/outlook_interfaces.h"
 
 const char kHostVersion[] = "16.0.0.0";
 
@@ -31,10 +31,12 @@ constexpr long kAppointmentItemType = 1;  // OlItemType olAppointmentItem
 constexpr long kEnglishUs = 1033;
 
 class CLanguageSettings : public CHostObject {
-public:
-  CLanguageSettings() : CHostObject(GUID_NULL, {{L"LanguageID", kLanguageId}}) {}
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CLanguageSettings>(); }
 
-protected:
+  CLanguageSettings() : CHostObject({{L"LanguageID", kLanguageId}}) {}
+
+ protected:
   HRESULT InvokeMember(DISPID id, WORD, const CDispatchArgs& args, VARIANT* result) override {
     if (id != kLanguageId) return DISP_E_MEMBERNOTFOUND;
     long which = 0;
@@ -48,8 +50,7 @@ protected:
 }  // namespace
 
 CApplication::CApplication(CHost* host)
-    : CHostObject(host_ids::kApplication,
-                  {{L"Version", kVersion},
+    : CHostObject({{L"Version", kVersion},
                    {L"Inspectors", kInspectors},
                    {L"Explorers", kExplorers},
                    {L"ActiveExplorer", kActiveExplorer},
@@ -58,7 +59,7 @@ CApplication::CApplication(CHost* host)
                    {L"CreateItem", kCreateItem},
                    {L"LanguageSettings", kLanguageSettings},
                    {L"Name", kName}},
-                  {host_ids::kApplicationEvents}),
+                  {__uuidof(outlook::ApplicationEvents)}),
       host_(host) {}
 
 HRESULT CApplication::InvokeMember(DISPID id, WORD, const CDispatchArgs& args, VARIANT* result) {
@@ -101,7 +102,7 @@ HRESULT CApplication::InvokeMember(DISPID id, WORD, const CDispatchArgs& args, V
 }
 
 CAddInInstance::CAddInInstance(std::string progId, std::string description)
-    : CHostObject(GUID_NULL, {{L"ProgId", kProgId}, {L"Description", kDescription}, {L"Connect", kConnect}}),
+    : CHostObject({{L"ProgId", kProgId}, {L"Description", kDescription}, {L"Connect", kConnect}}),
       progId_(std::move(progId)),
       description_(std::move(description)) {}
 

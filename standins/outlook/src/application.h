@@ -10,25 +10,31 @@
 class CHost;
 
 class CApplication : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() {
+    return PublishedEventSourceInterfaces<CApplication, outlook::_Application>();
+  }
+
   explicit CApplication(CHost* host);
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 
-private:
+ private:
   CHost* host_;  // not owned: lives for the whole process
 };
 
 // What OnConnection gets as AddInInst: the add-in's ProgID and description.
 class CAddInInstance : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CAddInInstance>(); }
+
   CAddInInstance(std::string progId, std::string description);
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 
-private:
+ private:
   std::string progId_;
   std::string description_;
 };

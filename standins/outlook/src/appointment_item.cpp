@@ -6,9 +6,9 @@
 #include "attachments.h"
 #include "folder.h"
 #include "host.h"
-#include "host_ids.h"
 #include "inspector.h"
 #include "mapi_message.h"
+#include "office/outlook_interfaces.h"
 #include "recipients.h"
 #include "user_properties.h"
 
@@ -42,10 +42,12 @@ enum : DISPID {
 
 // StartTimeZone: an object whose ID names the zone.
 class CTimeZone : public CHostObject {
-public:
-  explicit CTimeZone(std::string id) : CHostObject(GUID_NULL, {{L"ID", 1}, {L"Name", 2}}), id_(std::move(id)) {}
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CTimeZone>(); }
 
-protected:
+  explicit CTimeZone(std::string id) : CHostObject({{L"ID", 1}, {L"Name", 2}}), id_(std::move(id)) {}
+
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs&, VARIANT* result) override {
     if ((id == 1 || id == 2) && IsGet(flags)) {
       SetResultText(result, id_);
@@ -54,15 +56,14 @@ protected:
     return DISP_E_MEMBERNOTFOUND;
   }
 
-private:
+ private:
   std::string id_;
 };
 
 }  // namespace
 
 CAppointmentItem::CAppointmentItem(CHost* host, std::shared_ptr<AppointmentState> state)
-    : CHostObject(host_ids::kAppointmentItem,
-                  {{L"MeetingStatus", kMeetingStatus},
+    : CHostObject({{L"MeetingStatus", kMeetingStatus},
                    {L"RecurrenceState", kRecurrenceState},
                    {L"GetInspector", kGetInspector},
                    {L"Parent", kParent},
@@ -85,12 +86,12 @@ CAppointmentItem::CAppointmentItem(CHost* host, std::shared_ptr<AppointmentState
                    {L"Send", kSend},
                    {L"Delete", kDelete},
                    {L"Close", kClose}},
-                  {host_ids::kItemEvents10}),
+                  {__uuidof(outlook::ItemEvents_10)}),
       host_(host),
       state_(std::move(state)) {}
 
-EventOutcome CAppointmentItem::FireItemEvent(DISPID id, const char* name, bool withCancel, IDispatch* argument,
-                                             const std::string& textArgument) {
+EventOutcome CAppointmentItem::FireItemEvent(DISPID id, const char* name, bool withCancel,
+                                             IDispatch* argument, const std::string& textArgument) {
   std::vector<VARIANT> args;
   BSTR text = nullptr;
   if (argument) {
@@ -106,7 +107,7 @@ EventOutcome CAppointmentItem::FireItemEvent(DISPID id, const char* name, bool w
     text = V_BSTR(&v);
     args.push_back(v);
   }
-  const EventOutcome outcome = Fire(host_ids::kItemEvents10, id, args, withCancel);
+  const EventOutcome outcome = Fire(__uuidof(outlook::ItemEvents_10), id, args, withCancel);
   if (text) ::SysFreeString(text);
   host_->RecordEvent(Label(), name, argument ? Label() : textArgument, withCancel, outcome.cancelled,
                      outcome.sinks);
@@ -137,7 +138,8 @@ HRESULT CAppointmentItem::InvokeMember(DISPID id, WORD flags, const CDispatchArg
       SetResultLong(result, item.recurrenceState);
       return S_OK;
     case kGetInspector:
-      SetResultDispatch(result, host_->InspectorOf(item.id) ? host_->InspectorOf(item.id)->AsDispatch() : nullptr);
+      SetResultDispatch(result,
+                        host_->InspectorOf(item.id) ? host_->InspectorOf(item.id)->AsDispatch() : nullptr);
       return S_OK;
     case kParent:
       SetResultDispatch(result, host_->FolderOf(item)->AsDispatch());

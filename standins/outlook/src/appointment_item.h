@@ -12,7 +12,11 @@
 class CHost;
 
 class CAppointmentItem : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() {
+    return PublishedEventSourceInterfaces<CAppointmentItem, outlook::_AppointmentItem>();
+  }
+
   CAppointmentItem(CHost* host, std::shared_ptr<AppointmentState> state);
 
   AppointmentState& state() { return *state_; }
@@ -23,10 +27,10 @@ public:
   EventOutcome FireItemEvent(DISPID id, const char* name, bool withCancel, IDispatch* argument = nullptr,
                              const std::string& textArgument = {});
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 
-private:
+ private:
   HRESULT PutText(std::string* field, const char* name, const CDispatchArgs& args);
 
   CHost* host_;  // not owned: lives for the whole process

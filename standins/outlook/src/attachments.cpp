@@ -7,7 +7,7 @@ enum : DISPID { kCount = 1, kItem, kPosition, kDisplayName };
 }  // namespace
 
 CAttachments::CAttachments(std::shared_ptr<AppointmentState> item)
-    : CHostObject(GUID_NULL, {{L"Count", kCount}, {L"Item", kItem}}), item_(std::move(item)) {}
+    : CHostObject({{L"Count", kCount}, {L"Item", kItem}}), item_(std::move(item)) {}
 
 HRESULT CAttachments::InvokeMember(DISPID id, WORD, const CDispatchArgs& args, VARIANT* result) {
   switch (id) {
@@ -26,7 +26,7 @@ HRESULT CAttachments::InvokeMember(DISPID id, WORD, const CDispatchArgs& args, V
 }
 
 CAttachment::CAttachment(std::shared_ptr<AppointmentState> item, size_t index)
-    : CHostObject(GUID_NULL, {{L"Position", kPosition}, {L"DisplayName", kDisplayName}}),
+    : CHostObject({{L"Position", kPosition}, {L"DisplayName", kDisplayName}}),
       item_(std::move(item)),
       index_(index) {}
 

@@ -8,24 +8,28 @@
 #include "host_state.h"
 
 class CAttachments : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CAttachments>(); }
+
   explicit CAttachments(std::shared_ptr<AppointmentState> item);
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 
-private:
+ private:
   std::shared_ptr<AppointmentState> item_;
 };
 
 class CAttachment : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CAttachment>(); }
+
   CAttachment(std::shared_ptr<AppointmentState> item, size_t index);
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 
-private:
+ private:
   std::shared_ptr<AppointmentState> item_;
   size_t index_;
 };

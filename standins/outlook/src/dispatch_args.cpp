@@ -10,7 +10,8 @@ template <typename Take>
 bool Converted(const VARIANT& value, VARTYPE type, Take take) {
   VARIANT converted;
   ::VariantInit(&converted);
-  if (FAILED(::VariantChangeType(&converted, const_cast<VARIANT*>(&value), VARIANT_ALPHABOOL, type))) return false;
+  if (FAILED(::VariantChangeType(&converted, const_cast<VARIANT*>(&value), VARIANT_ALPHABOOL, type)))
+    return false;
   take(converted);
   ::VariantClear(&converted);
   return true;
@@ -84,9 +85,8 @@ bool CDispatchArgs::GetPutDate(double* date) const {
 }
 
 bool VariantToText(const VARIANT& value, std::string* text) {
-  return Converted(value, VT_BSTR, [&](const VARIANT& v) {
-    *text = V_BSTR(&v) ? WideToUtf8(V_BSTR(&v)) : std::string();
-  });
+  return Converted(value, VT_BSTR,
+                   [&](const VARIANT& v) { *text = V_BSTR(&v) ? WideToUtf8(V_BSTR(&v)) : std::string(); });
 }
 bool VariantToLong(const VARIANT& value, long* number) {
   return Converted(value, VT_I4, [&](const VARIANT& v) { *number = V_I4(&v); });

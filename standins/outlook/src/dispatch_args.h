@@ -10,7 +10,7 @@
 #include <string>
 
 class CDispatchArgs {
-public:
+ public:
   explicit CDispatchArgs(DISPPARAMS* params) : params_(params) {}
 
   // Positional arguments; for a property put the new value is not counted.
@@ -33,7 +33,7 @@ public:
   const VARIANT* PutValue() const;
   DISPPARAMS* params() const { return params_; }
 
-private:
+ private:
   const VARIANT* At(UINT index) const;
   DISPPARAMS* params_;
 };

@@ -4,8 +4,8 @@
 #include "appointment_item.h"
 #include "folder.h"
 #include "host.h"
-#include "host_ids.h"
 #include "host_windows.h"
+#include "office/outlook_interfaces.h"
 #include "recipients.h"
 
 namespace {
@@ -13,18 +13,17 @@ enum : DISPID { kApplication = 1, kCurrentFolder, kSelection, kClose, kCount, kI
 }  // namespace
 
 CExplorer::CExplorer(CHost* host, std::shared_ptr<WindowState> window)
-    : CHostObject(host_ids::kExplorer,
-                  {{L"Application", kApplication},
+    : CHostObject({{L"Application", kApplication},
                    {L"CurrentFolder", kCurrentFolder},
                    {L"Selection", kSelection},
                    {L"Close", kClose}},
-                  {host_ids::kExplorerEvents10}),
+                  {__uuidof(outlook::ExplorerEvents_10)}),
       host_(host),
       window_(std::move(window)),
       hwnd_(CreateExplorerWindow()) {}
 
 EventOutcome CExplorer::FireExplorerEvent(DISPID id, const char* name) {
-  const EventOutcome outcome = Fire(host_ids::kExplorerEvents10, id, {}, false);
+  const EventOutcome outcome = Fire(__uuidof(outlook::ExplorerEvents_10), id, {}, false);
   host_->RecordEvent(Label(), name, "", false, false, outcome.sinks);
   return outcome;
 }
@@ -50,7 +49,8 @@ HRESULT CExplorer::InvokeMember(DISPID id, WORD, const CDispatchArgs&, VARIANT* 
 }
 
 CExplorers::CExplorers(CHost* host)
-    : CHostObject(GUID_NULL, {{L"Count", kCount}, {L"Item", kItem}}, {host_ids::kExplorersEvents}), host_(host) {}
+    : CHostObject({{L"Count", kCount}, {L"Item", kItem}}, {__uuidof(outlook::ExplorersEvents)}),
+      host_(host) {}
 
 std::vector<CExplorer*> CExplorers::Open() const {
   std::vector<CExplorer*> open;
@@ -76,7 +76,7 @@ HRESULT CExplorers::InvokeMember(DISPID id, WORD, const CDispatchArgs& args, VAR
   return DISP_E_MEMBERNOTFOUND;
 }
 
-CSelection::CSelection(CHost* host) : CHostObject(GUID_NULL, {{L"Count", kCount}, {L"Item", kItem}}), host_(host) {}
+CSelection::CSelection(CHost* host) : CHostObject({{L"Count", kCount}, {L"Item", kItem}}), host_(host) {}
 
 HRESULT CSelection::InvokeMember(DISPID id, WORD, const CDispatchArgs& args, VARIANT* result) {
   const std::vector<int>& selection = host_->state().selection;

@@ -11,7 +11,11 @@
 class CHost;
 
 class CExplorer : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() {
+    return PublishedEventSourceInterfaces<CExplorer, outlook::_Explorer>();
+  }
+
   CExplorer(CHost* host, std::shared_ptr<WindowState> window);
 
   WindowState& window() { return *window_; }
@@ -22,38 +26,42 @@ public:
   // Destroys the window; the object stays for late callers.
   void DestroyWindow() { hwnd_.reset(); }
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 
-private:
+ private:
   CHost* host_;  // not owned: lives for the whole process
   std::shared_ptr<WindowState> window_;
   platform::UniqueWindow hwnd_;
 };
 
 class CExplorers : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() { return EventSourceInterfaces<CExplorers>(); }
+
   explicit CExplorers(CHost* host);
 
   void Add(Microsoft::WRL::ComPtr<CExplorer> explorer) { explorers_.push_back(std::move(explorer)); }
   // The open explorers, oldest first.
   std::vector<CExplorer*> Open() const;
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 
-private:
+ private:
   CHost* host_;
   std::vector<Microsoft::WRL::ComPtr<CExplorer>> explorers_;  // every explorer ever opened
 };
 
 class CSelection : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CSelection>(); }
+
   explicit CSelection(CHost* host);
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 
-private:
+ private:
   CHost* host_;
 };

@@ -2,7 +2,7 @@
 
 #include "appointment_item.h"
 #include "host.h"
-#include "host_ids.h"
+#include "office/outlook_interfaces.h"
 #include "recipients.h"
 #include "state_dump.h"
 
@@ -16,12 +16,17 @@ double ParsedDate(const char* text) {
 }
 }  // namespace
 
-double DefaultSelectedStart() { return ParsedDate("2026-12-14 10:00"); }
-double DefaultSelectedEnd() { return ParsedDate("2026-12-14 10:30"); }
+double DefaultSelectedStart() {
+  return ParsedDate("2026-12-14 10:00");
+}
+double DefaultSelectedEnd() {
+  return ParsedDate("2026-12-14 10:30");
+}
 
 CFolder::CFolder(CHost* host, std::string name, long itemType)
-    : CHostObject(host_ids::kFolder,
-                  {{L"DefaultItemType", kDefaultItemType}, {L"CurrentView", kCurrentView}, {L"Items", kItems},
+    : CHostObject({{L"DefaultItemType", kDefaultItemType},
+                   {L"CurrentView", kCurrentView},
+                   {L"Items", kItems},
                    {L"Name", kName}}),
       host_(host),
       name_(std::move(name)),
@@ -32,7 +37,8 @@ void CFolder::ItemAdded(IDispatch* item, const std::string& itemLabel) {
   VARIANT arg;
   V_VT(&arg) = VT_DISPATCH;
   V_DISPATCH(&arg) = item;  // borrowed for the call
-  const EventOutcome outcome = items_->Fire(host_ids::kItemsEvents, host_ids::kItemAdd, {arg}, false);
+  const EventOutcome outcome =
+      items_->Fire(__uuidof(outlook::ItemsEvents), outlook::items_events::kItemAdd, {arg}, false);
   host_->RecordEvent("folder " + name_, "ItemAdd", itemLabel, false, false, outcome.sinks);
 }
 
@@ -57,7 +63,7 @@ HRESULT CFolder::InvokeMember(DISPID id, WORD, const CDispatchArgs&, VARIANT* re
 }
 
 CItems::CItems(CHost* host, std::string folder)
-    : CHostObject(GUID_NULL, {{L"Count", kCount}, {L"Item", kItem}}, {host_ids::kItemsEvents}),
+    : CHostObject({{L"Count", kCount}, {L"Item", kItem}}, {__uuidof(outlook::ItemsEvents)}),
       host_(host),
       folder_(std::move(folder)) {}
 
@@ -81,7 +87,7 @@ HRESULT CItems::InvokeMember(DISPID id, WORD, const CDispatchArgs& args, VARIANT
 }
 
 CCalendarView::CCalendarView(double selectedStart, double selectedEnd)
-    : CHostObject(host_ids::kCalendarView, {{L"SelectedStartTime", kStart}, {L"SelectedEndTime", kEnd}}),
+    : CHostObject({{L"SelectedStartTime", kStart}, {L"SelectedEndTime", kEnd}}),
       start_(selectedStart),
       end_(selectedEnd) {}
 

@@ -13,7 +13,9 @@ class CHost;
 class CItems;
 
 class CFolder : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() { return PublishedInterfaces<CFolder, outlook::MAPIFolder>(); }
+
   // `name` is the folder's key in the state ("calendar", "deletedItems");
   // `itemType` its DefaultItemType (1 appointment, 0 mail).
   CFolder(CHost* host, std::string name, long itemType);
@@ -22,10 +24,10 @@ public:
   // ItemAdd on this folder's Items for the item that just arrived.
   void ItemAdded(IDispatch* item, const std::string& itemLabel);
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 
-private:
+ private:
   CHost* host_;  // not owned: lives for the whole process
   std::string name_;
   long itemType_;
@@ -33,13 +35,15 @@ private:
 };
 
 class CItems : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() { return EventSourceInterfaces<CItems>(); }
+
   CItems(CHost* host, std::string folder);
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 
-private:
+ private:
   CHost* host_;
   std::string folder_;
 };
@@ -47,13 +51,17 @@ private:
 // The calendar's view: the time span selected in it (a fixed span, so that
 // dumps stay stable).
 class CCalendarView : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() {
+    return PublishedInterfaces<CCalendarView, outlook::_CalendarView>();
+  }
+
   CCalendarView(double selectedStart, double selectedEnd);
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 
-private:
+ private:
   double start_, end_;
 };
 

@@ -9,10 +9,10 @@
 #include "bridge/client_text.h"
 #include "explorer.h"
 #include "folder.h"
-#include "host_ids.h"
 #include "inspector.h"
 #include "mapi_session.h"
 #include "namespace_object.h"
+#include "office/outlook_interfaces.h"
 #include "ribbon.h"
 #include "state_dump.h"
 
@@ -78,7 +78,9 @@ CAppointmentItem* CHost::ItemObject(int id) {
   return nullptr;
 }
 
-CInspector* CHost::InspectorOf(int itemId) { return inspectors_->Find(itemId); }
+CInspector* CHost::InspectorOf(int itemId) {
+  return inspectors_->Find(itemId);
+}
 
 CAppointmentItem* CHost::CreateAppointment() {
   auto item = std::make_shared<AppointmentState>();
@@ -101,14 +103,16 @@ CInspector* CHost::OpenInspector(CAppointmentItem* item) {
   state_.inspectors.push_back(window);
   auto inspector = MakeHostObject<CInspector>(this, window);
   inspectors_->Add(inspector);
-  inspector->CreateWindowNow(item->state().subject.empty() ? "Untitled - Appointment" : item->state().subject);
+  inspector->CreateWindowNow(item->state().subject.empty() ? "Untitled - Appointment"
+                                                           : item->state().subject);
 
   const EventOutcome added =
-      inspectors_->Fire(host_ids::kInspectorsEvents, host_ids::kNewInspector, {DispatchArgument(inspector->AsDispatch())}, false);
+      inspectors_->Fire(__uuidof(outlook::InspectorsEvents), outlook::inspectors_events::kNewInspector,
+                        {DispatchArgument(inspector->AsDispatch())}, false);
   RecordEvent("inspectors", "NewInspector", inspector->Label(), false, false, added.sinks);
 
-  if (item->FireItemEvent(host_ids::kItemOpen, "Open", true).cancelled) {
-    inspector->FireInspectorEvent(host_ids::kInspectorClose, "Close");
+  if (item->FireItemEvent(outlook::item_events::kOpen, "Open", true).cancelled) {
+    inspector->FireInspectorEvent(outlook::inspector_events::kClose, "Close");
     window->open = false;
     inspector->DestroyWindow();
     return nullptr;
@@ -120,20 +124,20 @@ CInspector* CHost::OpenInspector(CAppointmentItem* item) {
 
 bool CHost::SaveItem(CAppointmentItem* item) {
   ComPtr<CAppointmentItem> keep(item);
-  if (item->FireItemEvent(host_ids::kItemWrite, "Write", true).cancelled) return false;
+  if (item->FireItemEvent(outlook::item_events::kWrite, "Write", true).cancelled) return false;
   AppointmentState& state = item->state();
   ++state.saves;
   if (state.folder.empty()) {
     state.folder = "calendar";
     calendar_->ItemAdded(item->AsDispatch(), item->Label());
   }
-  item->FireItemEvent(host_ids::kItemAfterWrite, "AfterWrite", false);
+  item->FireItemEvent(outlook::item_events::kAfterWrite, "AfterWrite", false);
   return true;
 }
 
 bool CHost::SendItem(CAppointmentItem* item) {
   ComPtr<CAppointmentItem> keep(item);
-  if (item->FireItemEvent(host_ids::kItemSend, "Send", true).cancelled) return false;
+  if (item->FireItemEvent(outlook::item_events::kSend, "Send", true).cancelled) return false;
   AppointmentState& state = item->state();
   state.sent = true;
   ++state.saves;
@@ -147,13 +151,15 @@ bool CHost::SendItem(CAppointmentItem* item) {
 
 bool CHost::DeleteItem(CAppointmentItem* item) {
   ComPtr<CAppointmentItem> keep(item);
-  if (item->FireItemEvent(host_ids::kItemBeforeDelete, "BeforeDelete", true, item->AsDispatch()).cancelled) {
+  if (item->FireItemEvent(outlook::item_events::kBeforeDelete, "BeforeDelete", true, item->AsDispatch())
+          .cancelled) {
     return false;
   }
   AppointmentState& state = item->state();
   state.folder = "deletedItems";
   auto& selection = state_.selection;
-  for (auto it = selection.begin(); it != selection.end();) it = *it == state.id ? selection.erase(it) : it + 1;
+  for (auto it = selection.begin(); it != selection.end();)
+    it = *it == state.id ? selection.erase(it) : it + 1;
   deletedItems_->ItemAdded(item->AsDispatch(), item->Label());
   return true;
 }
@@ -161,8 +167,8 @@ bool CHost::DeleteItem(CAppointmentItem* item) {
 bool CHost::CloseInspector(CInspector* inspector) {
   ComPtr<CInspector> keep(inspector);
   CAppointmentItem* item = ItemObject(inspector->window().itemId);
-  if (item->FireItemEvent(host_ids::kItemClose, "Close", true).cancelled) return false;
-  inspector->FireInspectorEvent(host_ids::kInspectorClose, "Close");
+  if (item->FireItemEvent(outlook::item_events::kClose, "Close", true).cancelled) return false;
+  inspector->FireInspectorEvent(outlook::inspector_events::kClose, "Close");
   inspector->window().open = false;
   ribbons_->Hide(inspector->window());
   inspector->DestroyWindow();
@@ -172,7 +178,7 @@ bool CHost::CloseInspector(CInspector* inspector) {
 
 void CHost::CloseExplorer(CExplorer* explorer) {
   ComPtr<CExplorer> keep(explorer);
-  explorer->FireExplorerEvent(host_ids::kExplorerClose, "Close");
+  explorer->FireExplorerEvent(outlook::explorer_events::kClose, "Close");
   explorer->window().open = false;
   ribbons_->Hide(explorer->window());
   explorer->DestroyWindow();
@@ -181,7 +187,7 @@ void CHost::CloseExplorer(CExplorer* explorer) {
 }
 
 void CHost::PropertyChanged(CAppointmentItem* item, const std::string& name) {
-  item->FireItemEvent(host_ids::kItemPropertyChange, "PropertyChange", false, nullptr, name);
+  item->FireItemEvent(outlook::item_events::kPropertyChange, "PropertyChange", false, nullptr, name);
 }
 
 bool CHost::Start(std::string* error) {
@@ -307,7 +313,8 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
       CAppointmentItem* item = calendarItem(args[0]);
       if (item == nullptr) return false;
       state_.selection = {item->state().id};
-      if (CExplorer* explorer = ActiveExplorer()) explorer->FireExplorerEvent(host_ids::kExplorerSelectionChange, "SelectionChange");
+      if (CExplorer* explorer = ActiveExplorer())
+        explorer->FireExplorerEvent(outlook::explorer_events::kSelectionChange, "SelectionChange");
       return true;
     }
     case ScriptVerb::kOpenNew:
@@ -410,7 +417,7 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
       return true;
     }
     case ScriptVerb::kDump: {
-      std::ofstream file(Utf8ToWide(args[0].c_str()), std::ios::binary | std::ios::trunc);
+      std::ofstream file(Utf8ToWide(args[0].c_str()).c_str(), std::ios::binary | std::ios::trunc);
       file << DumpStateText(state_);
       if (!file) {
         *error = "cannot write " + args[0];
@@ -456,6 +463,7 @@ void CHost::Wait(unsigned long ms) {
     PumpMessages();
     const ULONGLONG now = ::GetTickCount64();
     if (now >= deadline) break;
-    ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(deadline - now), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(deadline - now), QS_ALLINPUT,
+                                  MWMO_INPUTAVAILABLE);
   }
 }

@@ -28,7 +28,7 @@ class CNamespace;
 class CRibbonHost;
 
 class CHost {
-public:
+ public:
   CHost();
   ~CHost();
   CHost(const CHost&) = delete;
@@ -85,12 +85,13 @@ public:
   void RecordEvent(const std::string& source, const std::string& name, const std::string& argument,
                    bool hasCancel, bool cancelled, int sinks);
 
-private:
+ private:
   bool RunCommand(const ScriptCommand& command, std::string* error);
   bool Start(std::string* error);
   CAppointmentItem* CurrentItem();
   CInspector* CurrentInspector();
-  bool SetField(CAppointmentItem* item, const std::string& field, const std::string& value, std::string* error);
+  bool SetField(CAppointmentItem* item, const std::string& field, const std::string& value,
+                std::string* error);
   void PumpMessages();
   void Wait(unsigned long ms);
 

@@ -8,8 +8,8 @@ using Microsoft::WRL::ComPtr;
 
 // One connection point of an object: its sinks by cookie. Its references are
 // the owning object's, so that a sink's hold on the point keeps the object.
-class CHostObject::CConnectionPoint : public IConnectionPoint {
-public:
+class CHostObject::CConnectionPoint final : public IConnectionPoint {
+ public:
   CConnectionPoint(CHostObject* owner, const IID& iid) : owner_(owner), iid_(iid) {}
 
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
@@ -22,8 +22,8 @@ public:
     *object = nullptr;
     return E_NOINTERFACE;
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return owner_->AddRef(); }
-  STDMETHODIMP_(ULONG) Release() override { return owner_->Release(); }
+  STDMETHODIMP_(ULONG) AddRef() override { return owner_->AsDispatch()->AddRef(); }
+  STDMETHODIMP_(ULONG) Release() override { return owner_->AsDispatch()->Release(); }
 
   STDMETHODIMP GetConnectionInterface(IID* iid) override {
     if (iid == nullptr) return E_POINTER;
@@ -33,7 +33,7 @@ public:
   STDMETHODIMP GetConnectionPointContainer(IConnectionPointContainer** container) override {
     if (container == nullptr) return E_POINTER;
     *container = owner_;
-    owner_->AddRef();
+    owner_->AsDispatch()->AddRef();
     return S_OK;
   }
   STDMETHODIMP Advise(IUnknown* sink, DWORD* cookie) override {
@@ -72,7 +72,7 @@ public:
     return sinks;
   }
 
-private:
+ private:
   struct Sink {
     DWORD cookie;
     ComPtr<IDispatch> dispatch;
@@ -83,38 +83,13 @@ private:
   std::vector<Sink> sinks_;
 };
 
-CHostObject::CHostObject(REFIID publishedIid, std::initializer_list<HostMember> members,
-                         std::initializer_list<IID> eventIids)
-    : publishedIid_(publishedIid), members_(members) {
+CHostObject::CHostObject(std::initializer_list<HostMember> members, std::initializer_list<IID> eventIids)
+    : members_(members) {
   for (const IID& iid : eventIids) points_.push_back(new CConnectionPoint(this, iid));
 }
 
 CHostObject::~CHostObject() {
   for (CConnectionPoint* point : points_) delete point;
-}
-
-STDMETHODIMP CHostObject::QueryInterface(REFIID iid, void** object) {
-  if (object == nullptr) return E_POINTER;
-  *object = nullptr;
-  if (iid == IID_IUnknown || iid == IID_IDispatch || (iid == publishedIid_ && iid != GUID_NULL)) {
-    *object = static_cast<IDispatch*>(this);
-  } else if (iid == IID_IConnectionPointContainer && !points_.empty()) {
-    *object = static_cast<IConnectionPointContainer*>(this);
-  } else if (void* extra = QueryExtra(iid)) {
-    *object = extra;
-  } else {
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
-}
-
-STDMETHODIMP_(ULONG) CHostObject::AddRef() { return static_cast<ULONG>(::InterlockedIncrement(&references_)); }
-
-STDMETHODIMP_(ULONG) CHostObject::Release() {
-  const LONG left = ::InterlockedDecrement(&references_);
-  if (left == 0) delete this;
-  return static_cast<ULONG>(left);
 }
 
 STDMETHODIMP CHostObject::GetTypeInfoCount(UINT* count) {
@@ -188,8 +163,8 @@ EventOutcome CHostObject::Fire(REFIID eventIid, DISPID id, std::vector<VARIANT> 
     args.push_back(byRef);
   }
   std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-  DISPPARAMS params = {reversed.empty() ? nullptr : reversed.data(), nullptr, static_cast<UINT>(reversed.size()),
-                       0};
+  DISPPARAMS params = {reversed.empty() ? nullptr : reversed.data(), nullptr,
+                       static_cast<UINT>(reversed.size()), 0};
   ComPtr<IDispatch> self(AsDispatch());  // a sink may drop the last other reference
   for (const ComPtr<IDispatch>& sink : point->Sinks()) {
     VARIANT ignored;

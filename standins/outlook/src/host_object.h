@@ -1,10 +1,12 @@
-// Base of the stand-in host's automation objects.
+// Base of the stand-in host's automation objects, made as
+// platform::ComObject<T> by MakeHostObject.
 //
 // Each object answers IDispatch by name from a table of its members (names
-// compared without case, as automation does) and QueryInterface for IUnknown,
-// IDispatch and its published interface id, which gives the same IDispatch.
-// An object that raises events also answers IConnectionPointContainer with one
-// connection point per event interface; sinks are called through
+// compared without case, as automation does). Its interface table (the
+// Interfaces() that ComObject asks for, built with the helpers below) holds
+// IDispatch, the object's published interface id, which gives the same
+// IDispatch, and IConnectionPointContainer for an object that raises events:
+// one connection point per event interface, whose sinks are called through
 // IDispatch::Invoke by DISPID.
 //
 // Exceptions never leave Invoke: a member that throws answers E_FAIL.
@@ -12,13 +14,17 @@
 
 #include <windows.h>
 #include <ocidl.h>
+#include <olectl.h>
 #include <wrl/client.h>
 
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "dispatch_args.h"
+#include "office/outlook_interfaces.h"
+#include "platform/com_object.h"
 
 struct HostMember {
   const wchar_t* name;
@@ -32,15 +38,15 @@ struct EventOutcome {
   bool cancelled = false;
 };
 
-class CHostObject : public IDispatch, public IConnectionPointContainer {
-public:
+class CHostObject : public platform::ComObjectRoot, public IDispatch, public IConnectionPointContainer {
+ public:
   CHostObject(const CHostObject&) = delete;
   CHostObject& operator=(const CHostObject&) = delete;
 
-  // IUnknown
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
-  STDMETHODIMP_(ULONG) AddRef() override;
-  STDMETHODIMP_(ULONG) Release() override;
+  // IUnknown, once for both interfaces: platform::ComObject implements it.
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override = 0;
+  STDMETHODIMP_(ULONG) AddRef() override = 0;
+  STDMETHODIMP_(ULONG) Release() override = 0;
 
   // IDispatch
   STDMETHODIMP GetTypeInfoCount(UINT* count) override;
@@ -60,35 +66,72 @@ public:
   // argument and read back after each sink.
   EventOutcome Fire(REFIID eventIid, DISPID id, std::vector<VARIANT> args, bool withCancel);
 
-protected:
-  CHostObject(REFIID publishedIid, std::initializer_list<HostMember> members,
-              std::initializer_list<IID> eventIids = {});
+ protected:
+  explicit CHostObject(std::initializer_list<HostMember> members, std::initializer_list<IID> eventIids = {});
   virtual ~CHostObject();
 
   // Gets, puts or calls member `id`. `flags` are Invoke's flags; a put has
   // its value in args.PutValue(). Unknown ids answer DISP_E_MEMBERNOTFOUND.
   virtual HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) = 0;
 
-  // Further interfaces an object answers (an Office vtable interface over the
-  // same object); the result is AddRef'ed by QueryInterface.
-  virtual void* QueryExtra(REFIID) { return nullptr; }
-
   static bool IsGet(WORD flags) { return (flags & (DISPATCH_PROPERTYGET | DISPATCH_METHOD)) != 0; }
   static bool IsPut(WORD flags) { return (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0; }
 
-private:
+ private:
   class CConnectionPoint;
 
-  LONG references_ = 1;
-  IID publishedIid_;
   std::vector<HostMember> members_;
   std::vector<CConnectionPoint*> points_;  // owned; their references count on this object
 };
 
+// Interface tables of host objects: IDispatch, the published interface
+// (answered with the same IDispatch) and, for an event source, the
+// connection-point container.
+template <typename T>
+constexpr platform::InterfaceEntry DispatchEntry() {
+  return platform::Implements<T, IDispatch, CHostObject>();
+}
+template <typename T, typename Published>
+constexpr platform::InterfaceEntry PublishedEntry() {
+  return {[]() -> const IID& { return __uuidof(Published); },
+          [](void* object) -> void* {
+            return static_cast<IDispatch*>(static_cast<CHostObject*>(static_cast<T*>(object)));
+          }};
+}
+template <typename T>
+constexpr platform::InterfaceEntry EventSourceEntry() {
+  return platform::Implements<T, IConnectionPointContainer, CHostObject>();
+}
+
+template <typename T>
+platform::InterfaceTable DispatchInterfaces() {
+  static constexpr platform::InterfaceEntry kTable[] = {DispatchEntry<T>()};
+  return kTable;
+}
+template <typename T, typename Published>
+platform::InterfaceTable PublishedInterfaces() {
+  static constexpr platform::InterfaceEntry kTable[] = {DispatchEntry<T>(), PublishedEntry<T, Published>()};
+  return kTable;
+}
+template <typename T>
+platform::InterfaceTable EventSourceInterfaces() {
+  static constexpr platform::InterfaceEntry kTable[] = {DispatchEntry<T>(), EventSourceEntry<T>()};
+  return kTable;
+}
+template <typename T, typename Published>
+platform::InterfaceTable PublishedEventSourceInterfaces() {
+  static constexpr platform::InterfaceEntry kTable[] = {DispatchEntry<T>(), PublishedEntry<T, Published>(),
+                                                        EventSourceEntry<T>()};
+  return kTable;
+}
+
 // Creates a host object of type T with one reference, held by the ComPtr.
+// Throws std::bad_alloc when it cannot be made.
 template <typename T, typename... Args>
 Microsoft::WRL::ComPtr<T> MakeHostObject(Args&&... args) {
+  platform::ComObject<T>* raw = nullptr;
+  if (FAILED(platform::ComObject<T>::CreateObject(&raw, std::forward<Args>(args)...))) throw std::bad_alloc();
   Microsoft::WRL::ComPtr<T> object;
-  object.Attach(new T(std::forward<Args>(args)...));
+  object.Attach(raw);
   return object;
 }

@@ -20,8 +20,8 @@ struct RecipientState {
 
 struct UserPropertyState {
   std::string name;
-  std::string value;  // the value as text, as VariantChangeType gives it
-  long type = 1;      // the user-property type the add-in gave to Add
+  std::string value;    // the value as text, as VariantChangeType gives it
+  long type = 1;        // the user-property type the add-in gave to Add
   int variantType = 8;  // the VARTYPE of the value last put (VT_BSTR until then)
 };
 
@@ -56,8 +56,8 @@ struct AppointmentState {
 };
 
 struct EventRecord {
-  std::string source;  // "application", "explorer 1", "inspector 2", "item 3", "folder calendar", ...
-  std::string name;    // "Write", "NewInspector", ...
+  std::string source;    // "application", "explorer 1", "inspector 2", "item 3", "folder calendar", ...
+  std::string name;      // "Write", "NewInspector", ...
   std::string argument;  // a name, an item or a window the event names, else empty
   bool hasCancel = false;
   bool cancelled = false;  // Cancel as read back after the sinks returned
@@ -85,12 +85,12 @@ struct RibbonState {
 struct AddinRecord {
   std::string progId;
   std::string friendlyName;
-  std::string hive;    // "HKCU" or "HKLM"
-  std::string status;  // "loaded", "failed", "not-at-startup", "disconnected"
-  std::string error;   // why it failed, else empty
+  std::string hive;                // "HKCU" or "HKLM"
+  std::string status;              // "loaded", "failed", "not-at-startup", "disconnected"
+  std::string error;               // why it failed, else empty
   std::vector<std::string> calls;  // the host's calls in order, "Name: HRESULT"
-  double startupMs = 0;   // create + OnConnection + OnStartupComplete
-  double shutdownMs = 0;  // OnBeginShutdown + OnDisconnection + Release
+  double startupMs = 0;            // create + OnConnection + OnStartupComplete
+  double shutdownMs = 0;           // OnBeginShutdown + OnDisconnection + Release
   bool shutdownMeasured = false;
   bool disabled = false;  // start-up took longer than the host allows
 };
@@ -109,6 +109,6 @@ struct HostState {
   std::vector<EventRecord> events;
   std::vector<std::shared_ptr<WindowState>> explorers;
   std::vector<std::shared_ptr<WindowState>> inspectors;
-  std::vector<int> selection;  // item ids
+  std::vector<int> selection;       // item ids
   std::vector<std::string> errors;  // script commands that could not run
 };

@@ -41,21 +41,23 @@ void RegisterClasses() {
 
 platform::UniqueWindow CreateExplorerWindow() {
   RegisterClasses();
-  platform::UniqueWindow window(::CreateWindowExW(0, kExplorerClass, L"Calendar", WS_OVERLAPPEDWINDOW, 0, 0, 1024,
-                                                  768, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr));
+  platform::UniqueWindow window(::CreateWindowExW(0, kExplorerClass, L"Calendar", WS_OVERLAPPEDWINDOW, 0, 0,
+                                                  1024, 768, nullptr, nullptr, ::GetModuleHandleW(nullptr),
+                                                  nullptr));
   if (window) ::ShowWindow(window.get(), SW_SHOW);
   return window;
 }
 
 platform::UniqueWindow CreateInspectorWindow(const wchar_t* caption, long width, long height) {
   RegisterClasses();
-  platform::UniqueWindow window(::CreateWindowExW(0, kInspectorClass, caption, WS_OVERLAPPEDWINDOW, 40, 40, width,
-                                                  height, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr));
+  platform::UniqueWindow window(::CreateWindowExW(0, kInspectorClass, caption, WS_OVERLAPPEDWINDOW, 40, 40,
+                                                  width, height, nullptr, nullptr,
+                                                  ::GetModuleHandleW(nullptr), nullptr));
   if (!window) return window;
   RECT client = {};
   ::GetClientRect(window.get(), &client);
-  ::CreateWindowExW(0, kEditorClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, client.right, client.bottom,
-                    window.get(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ::CreateWindowExW(0, kEditorClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, client.right,
+                    client.bottom, window.get(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
   ::ShowWindow(window.get(), SW_SHOW);
   ::SetForegroundWindow(window.get());
   return window;

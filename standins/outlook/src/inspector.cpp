@@ -3,8 +3,8 @@
 #include "appointment_item.h"
 #include "bridge/client_text.h"
 #include "host.h"
-#include "host_ids.h"
 #include "host_windows.h"
+#include "office/outlook_interfaces.h"
 #include "recipients.h"
 #include "word_document.h"
 
@@ -15,13 +15,12 @@ constexpr long kDefaultHeight = 700;
 }  // namespace
 
 CInspector::CInspector(CHost* host, std::shared_ptr<WindowState> window)
-    : CHostObject(host_ids::kInspector,
-                  {{L"CurrentItem", kCurrentItem},
+    : CHostObject({{L"CurrentItem", kCurrentItem},
                    {L"WordEditor", kWordEditor},
                    {L"Width", kWidth},
                    {L"Height", kHeight},
                    {L"Close", kClose}},
-                  {host_ids::kInspectorEvents10}),
+                  {__uuidof(outlook::InspectorEvents_10)}),
       host_(host),
       window_(std::move(window)) {
   window_->width = kDefaultWidth;
@@ -32,10 +31,12 @@ void CInspector::CreateWindowNow(const std::string& caption) {
   hwnd_ = CreateInspectorWindow(Utf8ToWide(caption.c_str()).c_str(), window_->width, window_->height);
 }
 
-void CInspector::DestroyWindow() { hwnd_.reset(); }
+void CInspector::DestroyWindow() {
+  hwnd_.reset();
+}
 
 EventOutcome CInspector::FireInspectorEvent(DISPID id, const char* name) {
-  const EventOutcome outcome = Fire(host_ids::kInspectorEvents10, id, {}, false);
+  const EventOutcome outcome = Fire(__uuidof(outlook::InspectorEvents_10), id, {}, false);
   host_->RecordEvent(Label(), name, "", false, false, outcome.sinks);
   return outcome;
 }
@@ -87,7 +88,8 @@ HRESULT CInspector::InvokeMember(DISPID id, WORD flags, const CDispatchArgs& arg
 }
 
 CInspectors::CInspectors(CHost* host)
-    : CHostObject(GUID_NULL, {{L"Count", kCount}, {L"Item", kItem}}, {host_ids::kInspectorsEvents}), host_(host) {}
+    : CHostObject({{L"Count", kCount}, {L"Item", kItem}}, {__uuidof(outlook::InspectorsEvents)}),
+      host_(host) {}
 
 std::vector<CInspector*> CInspectors::Open() const {
   std::vector<CInspector*> open;

@@ -11,7 +11,11 @@
 class CHost;
 
 class CInspector : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() {
+    return PublishedEventSourceInterfaces<CInspector, outlook::_Inspector>();
+  }
+
   CInspector(CHost* host, std::shared_ptr<WindowState> window);
 
   WindowState& window() { return *window_; }
@@ -22,10 +26,10 @@ public:
   void CreateWindowNow(const std::string& caption);
   void DestroyWindow();
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 
-private:
+ private:
   HRESULT Size(bool width, WORD flags, const CDispatchArgs& args, VARIANT* result);
 
   CHost* host_;  // not owned: lives for the whole process
@@ -34,17 +38,19 @@ private:
 };
 
 class CInspectors : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() { return EventSourceInterfaces<CInspectors>(); }
+
   explicit CInspectors(CHost* host);
 
   void Add(Microsoft::WRL::ComPtr<CInspector> inspector) { inspectors_.push_back(std::move(inspector)); }
   std::vector<CInspector*> Open() const;
   CInspector* Find(int id) const;
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 
-private:
+ private:
   CHost* host_;
   std::vector<Microsoft::WRL::ComPtr<CInspector>> inspectors_;  // every inspector ever opened
 };

@@ -90,7 +90,7 @@ int UninstallAddin(const std::vector<std::string>& args) {
 }
 
 int RunScript(const std::vector<std::string>& args) {
-  std::ifstream file(Utf8ToWide(args[0].c_str()), std::ios::binary);
+  std::ifstream file(Utf8ToWide(args[0].c_str()).c_str(), std::ios::binary);
   if (!file) {
     std::fprintf(stderr, "outlook: cannot read %s\n", args[0].c_str());
     return kExitUsage;
@@ -109,7 +109,7 @@ int RunScript(const std::vector<std::string>& args) {
 
   std::string dumpPath;
   if (Option(args, "dump", &dumpPath)) {
-    std::ofstream dump(Utf8ToWide(dumpPath.c_str()), std::ios::binary | std::ios::trunc);
+    std::ofstream dump(Utf8ToWide(dumpPath.c_str()).c_str(), std::ios::binary | std::ios::trunc);
     dump << DumpStateText(host.state());
     if (!dump) {
       std::fprintf(stderr, "outlook: cannot write %s\n", dumpPath.c_str());

@@ -7,7 +7,9 @@
 
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   if (prefix.size() > text.size()) return false;
@@ -17,7 +19,9 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   return true;
 }
 
-bool EqualsNoCase(const std::string& a, const std::string& b) { return a.size() == b.size() && StartsWithNoCase(a, b); }
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && StartsWithNoCase(a, b);
+}
 
 bool TextMember(const Json::Value& object, const char* name, std::string* value) {
   const Json::Value& member = object[name];
@@ -49,7 +53,8 @@ bool ParseDirectory(const std::string& json, std::vector<DirectoryEntry>* entrie
     const std::string where = "directory entry " + std::to_string(i + 1);
     if (!item.isObject() || !TextMember(item, "displayName", &entry.displayName) ||
         !TextMember(item, "emailAddress", &entry.emailAddress) ||
-        !TextMember(item, "addressType", &entry.addressType) || !TextMember(item, "smtpAddress", &entry.smtpAddress)) {
+        !TextMember(item, "addressType", &entry.addressType) ||
+        !TextMember(item, "smtpAddress", &entry.smtpAddress)) {
       *error = where + " is malformed";
       return false;
     }
@@ -87,7 +92,8 @@ bool MatchesAnr(const DirectoryEntry& entry, const std::string& text) {
   if (!entry.emailAddress.empty() && EqualsNoCase(entry.emailAddress, text)) return true;
   for (const std::string& proxy : entry.proxyAddresses) {
     const size_t colon = proxy.find(':');
-    if (EqualsNoCase(proxy, text) || (colon != std::string::npos && EqualsNoCase(proxy.substr(colon + 1), text)))
+    if (EqualsNoCase(proxy, text) ||
+        (colon != std::string::npos && EqualsNoCase(proxy.substr(colon + 1), text)))
       return true;
   }
   return false;

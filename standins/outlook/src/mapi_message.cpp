@@ -11,8 +11,8 @@
 
 using Microsoft::WRL::ComPtr;
 
-const unsigned char kStoreEntryId[24] = {0x00, 0x00, 0x00, 0x00, 'P', 'M', 'S', 'T', 'A', 'N', 'D', 'I',
-                                         'N', '-', 'S', 'T', 'O', 'R', 'E', 0x00, 0x01, 0x00, 0x00, 0x00};
+const unsigned char kStoreEntryId[24] = {0x00, 0x00, 0x00, 0x00, 'P', 'M', 'S', 'T',  'A',  'N',  'D',  'I',
+                                         'N',  '-',  'S',  'T',  'O', 'R', 'E', 0x00, 0x01, 0x00, 0x00, 0x00};
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr ULONG kLastNamedId = 0xFFFE;
 // Names of public-strings properties and their ids, host-wide as a store's
 // name map is.
 class CNameMap {
-public:
+ public:
   // 0 when the name has no id and `create` is false, or ids ran out.
   ULONG IdOf(const std::wstring& name, bool create) {
     auto found = ids_.find(name);
@@ -38,7 +38,7 @@ public:
     return found == names_.end() ? nullptr : &found->second;
   }
 
-private:
+ private:
   std::map<std::wstring, ULONG> ids_;
   std::map<ULONG, std::wstring> names_;
 };
@@ -49,21 +49,30 @@ CNameMap& Names() {
 }
 
 // MAPI compares property names as given; the add-in uses one spelling.
-std::wstring Wide(const std::string& text) { return Utf8ToWide(text.c_str()); }
+std::wstring Wide(const std::string& text) {
+  return Utf8ToWide(text.c_str());
+}
 
 class CMapiMessage : public CMessageDefaults {
-public:
-  explicit CMapiMessage(std::shared_ptr<AppointmentState> item)
-      : CMessageDefaults({IID_IMAPIProp, IID_IMessage}), item_(std::move(item)) {
+ public:
+  explicit CMapiMessage(std::shared_ptr<AppointmentState> item) : item_(std::move(item)) {
     for (const auto& [name, value] : item_->namedProperties) {
       const ULONG id = Names().IdOf(Wide(name), true);
       if (id) values_[id] = Wide(value);
     }
   }
 
+  static platform::InterfaceTable Interfaces() {
+    static constexpr platform::InterfaceEntry kTable[] = {
+        MapiEntry<CMapiMessage, IMessage, &IID_IMessage>(),
+        MapiEntry<CMapiMessage, IMessage, &IID_IMAPIProp>()};
+    return kTable;
+  }
+
   void SetValue(ULONG id, std::wstring value) { values_[id] = std::move(value); }
 
-  STDMETHODIMP GetIDsFromNames(ULONG count, LPMAPINAMEID* names, ULONG flags, LPSPropTagArray* tags) override {
+  STDMETHODIMP GetIDsFromNames(ULONG count, LPMAPINAMEID* names, ULONG flags,
+                               LPSPropTagArray* tags) override {
     if (tags == nullptr || count == 0 || names == nullptr) return MAPI_E_INVALID_PARAMETER;
     LPSPropTagArray result = nullptr;
     if (::MAPIAllocateBuffer(CbNewSPropTagArray(count), reinterpret_cast<void**>(&result)) != S_OK)
@@ -110,7 +119,8 @@ public:
         value.Value.bin.cb = sizeof kStoreEntryId;
         ::MAPIAllocateMore(sizeof kStoreEntryId, result, reinterpret_cast<void**>(&value.Value.bin.lpb));
         std::memcpy(value.Value.bin.lpb, kStoreEntryId, sizeof kStoreEntryId);
-      } else if (found != values_.end() && (PROP_TYPE(tag) == PT_UNICODE || PROP_TYPE(tag) == PT_UNSPECIFIED)) {
+      } else if (found != values_.end() &&
+                 (PROP_TYPE(tag) == PT_UNICODE || PROP_TYPE(tag) == PT_UNSPECIFIED)) {
         value.ulPropTag = PROP_TAG(PT_UNICODE, PROP_ID(tag));
         const std::wstring& text = found->second;
         ::MAPIAllocateMore(static_cast<ULONG>((text.size() + 1) * sizeof(wchar_t)), result,
@@ -137,26 +147,30 @@ public:
   STDMETHODIMP SaveChanges(ULONG) override {
     std::map<std::string, std::string> saved;
     for (const auto& [id, value] : values_) {
-      if (const std::wstring* name = Names().NameOf(id)) saved[WideToUtf8(name->c_str())] = WideToUtf8(value.c_str());
+      if (const std::wstring* name = Names().NameOf(id))
+        saved[WideToUtf8(name->c_str())] = WideToUtf8(value.c_str());
     }
     item_->namedProperties = std::move(saved);
     return S_OK;
   }
 
-private:
+ private:
   std::shared_ptr<AppointmentState> item_;
   std::map<ULONG, std::wstring> values_;  // this message's named properties, saved by SaveChanges
 };
 
 // A PT_UNICODE property opened as a stream: its UTF-16 bytes.
-class CPropertyStream : public CMapiUnknown<IStream> {
-public:
+class CPropertyStream : public platform::ComObjectRoot, public IStream {
+ public:
   CPropertyStream(ComPtr<CMapiMessage> message, ULONG id, std::string bytes, bool writable)
-      : CMapiUnknown<IStream>({IID_ISequentialStream, IID_IStream}),
-        message_(std::move(message)),
-        id_(id),
-        bytes_(std::move(bytes)),
-        writable_(writable) {}
+      : message_(std::move(message)), id_(id), bytes_(std::move(bytes)), writable_(writable) {}
+
+  static platform::InterfaceTable Interfaces() {
+    static constexpr platform::InterfaceEntry kTable[] = {
+        platform::Implements<CPropertyStream, IStream>(),
+        platform::Implements<CPropertyStream, ISequentialStream>()};
+    return kTable;
+  }
 
   STDMETHODIMP Read(void* buffer, ULONG size, ULONG* read) override {
     if (buffer == nullptr) return STG_E_INVALIDPOINTER;
@@ -178,9 +192,12 @@ public:
   }
   STDMETHODIMP Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override {
     LONGLONG base = 0;
-    if (origin == STREAM_SEEK_CUR) base = static_cast<LONGLONG>(position_);
-    else if (origin == STREAM_SEEK_END) base = static_cast<LONGLONG>(bytes_.size());
-    else if (origin != STREAM_SEEK_SET) return STG_E_INVALIDFUNCTION;
+    if (origin == STREAM_SEEK_CUR)
+      base = static_cast<LONGLONG>(position_);
+    else if (origin == STREAM_SEEK_END)
+      base = static_cast<LONGLONG>(bytes_.size());
+    else if (origin != STREAM_SEEK_SET)
+      return STG_E_INVALIDFUNCTION;
     const LONGLONG target = base + move.QuadPart;
     if (target < 0) return STG_E_INVALIDFUNCTION;
     position_ = static_cast<size_t>(target);
@@ -192,7 +209,9 @@ public:
     bytes_.resize(static_cast<size_t>(size.QuadPart));
     return S_OK;
   }
-  STDMETHODIMP CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+  STDMETHODIMP CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+    return E_NOTIMPL;
+  }
   STDMETHODIMP Commit(DWORD) override;
   STDMETHODIMP Revert() override { return E_NOTIMPL; }
   STDMETHODIMP LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
@@ -210,7 +229,7 @@ public:
     return E_NOTIMPL;
   }
 
-private:
+ private:
   ComPtr<CMapiMessage> message_;
   ULONG id_;
   std::string bytes_;
@@ -230,9 +249,11 @@ STDMETHODIMP CMapiMessage::OpenProperty(ULONG tag, LPCIID iid, ULONG, ULONG flag
     if (found == values_.end()) return MAPI_E_NOT_FOUND;
     bytes.assign(reinterpret_cast<const char*>(found->second.data()), found->second.size() * sizeof(wchar_t));
   }
-  *object = static_cast<IStream*>(new CPropertyStream(ComPtr<CMapiMessage>(this), id, std::move(bytes),
-                                                      (flags & MAPI_MODIFY) != 0));
-  return S_OK;
+  IStream* stream = nullptr;
+  const HRESULT hr = CreateMapiObject<CPropertyStream>(&stream, ComPtr<CMapiMessage>(this), id,
+                                                       std::move(bytes), (flags & MAPI_MODIFY) != 0);
+  *object = stream;
+  return hr;
 }
 
 STDMETHODIMP CPropertyStream::Commit(DWORD) {
@@ -249,7 +270,9 @@ STDMETHODIMP CPropertyStream::Commit(DWORD) {
 }  // namespace
 
 ComPtr<IUnknown> CreateMapiMessage(std::shared_ptr<AppointmentState> item) {
-  ComPtr<IUnknown> message;
-  message.Attach(static_cast<IMessage*>(new CMapiMessage(std::move(item))));
-  return message;
+  IMessage* message = nullptr;
+  if (FAILED(CreateMapiObject<CMapiMessage>(&message, std::move(item)))) return nullptr;
+  ComPtr<IUnknown> unknown;
+  unknown.Attach(message);
+  return unknown;
 }

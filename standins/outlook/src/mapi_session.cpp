@@ -116,7 +116,8 @@ void FillProp(const DirectoryEntry& entry, ULONG index, ULONG tag, void* base, S
 }
 
 // A new property array of `tags` for an entry, in one MAPI allocation.
-HRESULT EntryProps(const DirectoryEntry& entry, ULONG index, const std::vector<ULONG>& tags, LPSPropValue* props) {
+HRESULT EntryProps(const DirectoryEntry& entry, ULONG index, const std::vector<ULONG>& tags,
+                   LPSPropValue* props) {
   LPSPropValue result = nullptr;
   if (::MAPIAllocateBuffer(static_cast<ULONG>(sizeof(SPropValue) * (tags.size() + 1)),
                            reinterpret_cast<void**>(&result)) != S_OK)
@@ -133,9 +134,14 @@ std::string ValueText(const SPropValue& value) {
 }
 
 class CMailUser : public CMailUserDefaults {
-public:
-  CMailUser(Directory directory, ULONG index)
-      : CMailUserDefaults({IID_IMAPIProp, IID_IMailUser}), directory_(std::move(directory)), index_(index) {}
+ public:
+  CMailUser(Directory directory, ULONG index) : directory_(std::move(directory)), index_(index) {}
+
+  static platform::InterfaceTable Interfaces() {
+    static constexpr platform::InterfaceEntry kTable[] = {MapiEntry<CMailUser, IMailUser, &IID_IMailUser>(),
+                                                          MapiEntry<CMailUser, IMailUser, &IID_IMAPIProp>()};
+    return kTable;
+  }
 
   STDMETHODIMP GetProps(LPSPropTagArray tags, ULONG, ULONG* count, LPSPropValue* values) override {
     if (tags == nullptr || count == nullptr || values == nullptr) return MAPI_E_INVALID_PARAMETER;
@@ -149,15 +155,21 @@ public:
     return S_OK;
   }
 
-private:
+ private:
   Directory directory_;
   ULONG index_;
 };
 
 class CContentsTable : public CMapiTableDefaults {
-public:
-  explicit CContentsTable(Directory directory) : CMapiTableDefaults({IID_IMAPITable}), directory_(std::move(directory)) {
+ public:
+  explicit CContentsTable(Directory directory) : directory_(std::move(directory)) {
     for (ULONG i = 0; i < directory_->size(); ++i) rows_.push_back(i);
+  }
+
+  static platform::InterfaceTable Interfaces() {
+    static constexpr platform::InterfaceEntry kTable[] = {
+        MapiEntry<CContentsTable, IMAPITable, &IID_IMAPITable>()};
+    return kTable;
   }
 
   STDMETHODIMP SetColumns(LPSPropTagArray tags, ULONG) override {
@@ -191,9 +203,12 @@ public:
 
   STDMETHODIMP SeekRow(BOOKMARK origin, LONG rowCount, LONG* sought) override {
     LONG base = 0;
-    if (origin == BOOKMARK_CURRENT) base = static_cast<LONG>(position_);
-    else if (origin == BOOKMARK_END) base = static_cast<LONG>(rows_.size());
-    else if (origin != BOOKMARK_BEGINNING) return MAPI_E_INVALID_BOOKMARK;
+    if (origin == BOOKMARK_CURRENT)
+      base = static_cast<LONG>(position_);
+    else if (origin == BOOKMARK_END)
+      base = static_cast<LONG>(rows_.size());
+    else if (origin != BOOKMARK_BEGINNING)
+      return MAPI_E_INVALID_BOOKMARK;
     LONG target = base + rowCount;
     if (target < 0) target = 0;
     if (target > static_cast<LONG>(rows_.size())) target = static_cast<LONG>(rows_.size());
@@ -205,7 +220,8 @@ public:
   STDMETHODIMP QueryRows(LONG rowCount, ULONG flags, LPSRowSet* rows) override {
     if (rows == nullptr || rowCount <= 0) return MAPI_E_INVALID_PARAMETER;
     const size_t available = rows_.size() - position_;
-    const size_t count = static_cast<size_t>(rowCount) < available ? static_cast<size_t>(rowCount) : available;
+    const size_t count =
+        static_cast<size_t>(rowCount) < available ? static_cast<size_t>(rowCount) : available;
     LPSRowSet result = nullptr;
     if (::MAPIAllocateBuffer(CbNewSRowSet(count), reinterpret_cast<void**>(&result)) != S_OK)
       return MAPI_E_NOT_ENOUGH_MEMORY;
@@ -224,7 +240,7 @@ public:
     return S_OK;
   }
 
-private:
+ private:
   Directory directory_;
   std::vector<ULONG> columns_ = {PR_DISPLAY_NAME_W, PR_ENTRYID, PR_EMAIL_ADDRESS_W};
   std::vector<ULONG> rows_;  // directory indexes that pass the restriction
@@ -232,45 +248,63 @@ private:
 };
 
 class CDirectoryContainer : public CABContainerDefaults {
-public:
-  explicit CDirectoryContainer(Directory directory)
-      : CABContainerDefaults({IID_IMAPIProp, IID_IMAPIContainer, IID_IABContainer}), directory_(std::move(directory)) {}
+ public:
+  explicit CDirectoryContainer(Directory directory) : directory_(std::move(directory)) {}
+
+  static platform::InterfaceTable Interfaces() {
+    static constexpr platform::InterfaceEntry kTable[] = {
+        MapiEntry<CDirectoryContainer, IABContainer, &IID_IABContainer>(),
+        MapiEntry<CDirectoryContainer, IABContainer, &IID_IMAPIContainer>(),
+        MapiEntry<CDirectoryContainer, IABContainer, &IID_IMAPIProp>()};
+    return kTable;
+  }
 
   STDMETHODIMP GetContentsTable(ULONG, LPMAPITABLE* table) override {
     if (table == nullptr) return MAPI_E_INVALID_PARAMETER;
-    *table = new CContentsTable(directory_);
-    return S_OK;
+    return CreateMapiObject<CContentsTable>(table, directory_);
   }
 
-private:
+ private:
   Directory directory_;
 };
 
 class CAddressBook : public CAddrBookDefaults {
-public:
-  explicit CAddressBook(Directory directory)
-      : CAddrBookDefaults({IID_IMAPIProp, IID_IAddrBook}), directory_(std::move(directory)) {}
+ public:
+  explicit CAddressBook(Directory directory) : directory_(std::move(directory)) {}
 
-  STDMETHODIMP OpenEntry(ULONG size, LPENTRYID entryId, LPCIID, ULONG, ULONG* objectType, LPUNKNOWN* object) override {
+  static platform::InterfaceTable Interfaces() {
+    static constexpr platform::InterfaceEntry kTable[] = {
+        MapiEntry<CAddressBook, IAddrBook, &IID_IAddrBook>(),
+        MapiEntry<CAddressBook, IAddrBook, &IID_IMAPIProp>()};
+    return kTable;
+  }
+
+  STDMETHODIMP OpenEntry(ULONG size, LPENTRYID entryId, LPCIID, ULONG, ULONG* objectType,
+                         LPUNKNOWN* object) override {
     if (object == nullptr || objectType == nullptr) return MAPI_E_INVALID_PARAMETER;
     *object = nullptr;
     ULONG index = 0;
     if (!ParseEntryId(size, entryId, &index)) return MAPI_E_UNKNOWN_ENTRYID;
     if (index == kContainerIndex) {
       *objectType = MAPI_ABCONT;
-      *object = static_cast<IABContainer*>(new CDirectoryContainer(directory_));
-      return S_OK;
+      IABContainer* container = nullptr;
+      const HRESULT hr = CreateMapiObject<CDirectoryContainer>(&container, directory_);
+      *object = container;
+      return hr;
     }
     if (index >= directory_->size()) return MAPI_E_NOT_FOUND;
     *objectType = MAPI_MAILUSER;
-    *object = static_cast<IMailUser*>(new CMailUser(directory_, index));
-    return S_OK;
+    IMailUser* user = nullptr;
+    const HRESULT hr = CreateMapiObject<CMailUser>(&user, directory_, index);
+    *object = user;
+    return hr;
   }
 
   STDMETHODIMP GetDefaultDir(ULONG* size, LPENTRYID* entryId) override {
     if (size == nullptr || entryId == nullptr) return MAPI_E_INVALID_PARAMETER;
     const AddressEntryId id = MakeEntryId(kContainerIndex);
-    if (::MAPIAllocateBuffer(sizeof id, reinterpret_cast<void**>(entryId)) != S_OK) return MAPI_E_NOT_ENOUGH_MEMORY;
+    if (::MAPIAllocateBuffer(sizeof id, reinterpret_cast<void**>(entryId)) != S_OK)
+      return MAPI_E_NOT_ENOUGH_MEMORY;
     std::memcpy(*entryId, &id, sizeof id);
     *size = sizeof id;
     return S_OK;
@@ -285,7 +319,8 @@ public:
       bool resolved = false;
       for (ULONG p = 0; p < entry.cValues && entry.rgPropVals; ++p) {
         const SPropValue& value = entry.rgPropVals[p];
-        if (PROP_ID(value.ulPropTag) == PROP_ID(PR_ENTRYID) && PROP_TYPE(value.ulPropTag) == PT_BINARY) resolved = true;
+        if (PROP_ID(value.ulPropTag) == PROP_ID(PR_ENTRYID) && PROP_TYPE(value.ulPropTag) == PT_BINARY)
+          resolved = true;
         if (value.ulPropTag == PR_DISPLAY_NAME_W && (flags & MAPI_UNICODE)) name = ValueText(value);
         if (value.ulPropTag == PR_DISPLAY_NAME_A && !(flags & MAPI_UNICODE)) name = ValueText(value);
       }
@@ -299,10 +334,11 @@ public:
         if (matches.size() > 1) result = MAPI_E_AMBIGUOUS_RECIP;
         continue;
       }
-      static const std::vector<ULONG> kResolved = {PR_DISPLAY_NAME_W, PR_ENTRYID, PR_EMAIL_ADDRESS_W, PR_ADDRTYPE_W,
-                                                   PR_OBJECT_TYPE};
+      static const std::vector<ULONG> kResolved = {PR_DISPLAY_NAME_W, PR_ENTRYID, PR_EMAIL_ADDRESS_W,
+                                                   PR_ADDRTYPE_W, PR_OBJECT_TYPE};
       LPSPropValue props = nullptr;
-      if (FAILED(EntryProps((*directory_)[matches[0]], matches[0], kResolved, &props))) return MAPI_E_NOT_ENOUGH_MEMORY;
+      if (FAILED(EntryProps((*directory_)[matches[0]], matches[0], kResolved, &props)))
+        return MAPI_E_NOT_ENOUGH_MEMORY;
       ::MAPIFreeBuffer(entry.rgPropVals);
       entry.rgPropVals = props;
       entry.cValues = static_cast<ULONG>(kResolved.size());
@@ -310,28 +346,33 @@ public:
     return result;
   }
 
-private:
+ private:
   Directory directory_;
 };
 
 class CMapiSession : public CMapiSessionDefaults {
-public:
-  explicit CMapiSession(Directory directory) : CMapiSessionDefaults({IID_IMAPISession}), directory_(std::move(directory)) {}
+ public:
+  explicit CMapiSession(Directory directory) : directory_(std::move(directory)) {}
+
+  static platform::InterfaceTable Interfaces() {
+    static constexpr platform::InterfaceEntry kTable[] = {
+        MapiEntry<CMapiSession, IMAPISession, &IID_IMAPISession>()};
+    return kTable;
+  }
 
   STDMETHODIMP OpenAddressBook(ULONG_PTR, LPCIID, ULONG, LPADRBOOK* book) override {
     if (book == nullptr) return MAPI_E_INVALID_PARAMETER;
-    *book = new CAddressBook(directory_);
-    return S_OK;
+    return CreateMapiObject<CAddressBook>(book, directory_);
   }
 
-private:
+ private:
   Directory directory_;
 };
 
 std::vector<DirectoryEntry> LoadDirectory(const std::wstring& path) {
   std::vector<DirectoryEntry> entries;
   if (path.empty()) return entries;
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(path.c_str(), std::ios::binary);
   std::string error;
   if (!file.is_open()) {
     error = "cannot read the directory file";
@@ -348,7 +389,9 @@ std::vector<DirectoryEntry> LoadDirectory(const std::wstring& path) {
 
 ComPtr<IUnknown> CreateMapiSession(const std::wstring& directoryPath) {
   auto directory = std::make_shared<const std::vector<DirectoryEntry>>(LoadDirectory(directoryPath));
-  ComPtr<IUnknown> session;
-  session.Attach(static_cast<IMAPISession*>(new CMapiSession(std::move(directory))));
-  return session;
+  IMAPISession* session = nullptr;
+  if (FAILED(CreateMapiObject<CMapiSession>(&session, std::move(directory)))) return nullptr;
+  ComPtr<IUnknown> unknown;
+  unknown.Attach(session);
+  return unknown;
 }

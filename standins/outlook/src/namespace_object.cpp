@@ -11,8 +11,7 @@ constexpr long kFolderCalendar = 9;
 }  // namespace
 
 CNamespace::CNamespace(CHost* host)
-    : CHostObject(GUID_NULL, {{L"GetDefaultFolder", kGetDefaultFolder}, {L"MAPIOBJECT", kMapiObject}}),
-      host_(host) {}
+    : CHostObject({{L"GetDefaultFolder", kGetDefaultFolder}, {L"MAPIOBJECT", kMapiObject}}), host_(host) {}
 
 HRESULT CNamespace::InvokeMember(DISPID id, WORD, const CDispatchArgs& args, VARIANT* result) {
   switch (id) {

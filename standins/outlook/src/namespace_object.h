@@ -6,12 +6,14 @@
 class CHost;
 
 class CNamespace : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CNamespace>(); }
+
   explicit CNamespace(CHost* host);
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 
-private:
+ private:
   CHost* host_;  // not owned: lives for the whole process
 };

@@ -12,7 +12,7 @@ bool CollectionIndex(const CDispatchArgs& args, size_t count, size_t* index) {
 }
 
 CRecipients::CRecipients(std::shared_ptr<AppointmentState> item)
-    : CHostObject(GUID_NULL, {{L"Count", kCount}, {L"Item", kItem}}), item_(std::move(item)) {}
+    : CHostObject({{L"Count", kCount}, {L"Item", kItem}}), item_(std::move(item)) {}
 
 HRESULT CRecipients::InvokeMember(DISPID id, WORD, const CDispatchArgs& args, VARIANT* result) {
   switch (id) {
@@ -31,11 +31,11 @@ HRESULT CRecipients::InvokeMember(DISPID id, WORD, const CDispatchArgs& args, VA
 }
 
 CRecipient::CRecipient(std::shared_ptr<AppointmentState> item, size_t index)
-    : CHostObject(GUID_NULL, {{L"Name", kName},
-                              {L"Type", kType},
-                              {L"Sendable", kSendable},
-                              {L"AddressEntry", kAddressEntry},
-                              {L"Address", kAddress}}),
+    : CHostObject({{L"Name", kName},
+                   {L"Type", kType},
+                   {L"Sendable", kSendable},
+                   {L"AddressEntry", kAddressEntry},
+                   {L"Address", kAddress}}),
       item_(std::move(item)),
       index_(index) {}
 
@@ -67,7 +67,7 @@ HRESULT CRecipient::InvokeMember(DISPID id, WORD flags, const CDispatchArgs& arg
 }
 
 CAddressEntry::CAddressEntry(std::shared_ptr<AppointmentState> item, size_t index)
-    : CHostObject(GUID_NULL, {{L"Type", kType}, {L"Address", kAddress}, {L"Name", kName}}),
+    : CHostObject({{L"Type", kType}, {L"Address", kAddress}, {L"Name", kName}}),
       item_(std::move(item)),
       index_(index) {}
 

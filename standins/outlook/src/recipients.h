@@ -8,36 +8,42 @@
 #include "host_state.h"
 
 class CRecipients : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CRecipients>(); }
+
   explicit CRecipients(std::shared_ptr<AppointmentState> item);
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 
-private:
+ private:
   std::shared_ptr<AppointmentState> item_;
 };
 
 class CRecipient : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CRecipient>(); }
+
   CRecipient(std::shared_ptr<AppointmentState> item, size_t index);
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 
-private:
+ private:
   std::shared_ptr<AppointmentState> item_;
   size_t index_;
 };
 
 class CAddressEntry : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CAddressEntry>(); }
+
   CAddressEntry(std::shared_ptr<AppointmentState> item, size_t index);
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 
-private:
+ private:
   std::shared_ptr<AppointmentState> item_;
   size_t index_;
 };

@@ -6,7 +6,7 @@
 
 #include "bridge/client_text.h"
 #include "host_object.h"
-#include "office_interfaces.h"
+#include "office/addin_interfaces.h"
 
 using Microsoft::WRL::ComPtr;
 
@@ -28,18 +28,32 @@ struct PendingInvalidation {
   std::set<std::string> controls;
 };
 
-enum : DISPID { kInvalidate = 1, kInvalidateControl, kId, kContext, kTag };
+enum : DISPID {
+  kInvalidate = office::ribbon_dispid::kInvalidate,
+  kInvalidateControl = office::ribbon_dispid::kInvalidateControl,
+};
+enum : DISPID {
+  kId = office::ribbon_dispid::kControlId,
+  kContext = office::ribbon_dispid::kControlContext,
+  kTag = office::ribbon_dispid::kControlTag,
+};
 
 // The IRibbonUI given to onLoad, by virtual table and by name.
 class CRibbonUIObject : public CHostObject, public office::IRibbonUI {
-public:
+ public:
   explicit CRibbonUIObject(std::shared_ptr<PendingInvalidation> pending)
-      : CHostObject(office::IID_IRibbonUI, {{L"Invalidate", kInvalidate}, {L"InvalidateControl", kInvalidateControl}}),
+      : CHostObject({{L"Invalidate", kInvalidate}, {L"InvalidateControl", kInvalidateControl}}),
         pending_(std::move(pending)) {}
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override { return CHostObject::QueryInterface(iid, object); }
-  STDMETHODIMP_(ULONG) AddRef() override { return CHostObject::AddRef(); }
-  STDMETHODIMP_(ULONG) Release() override { return CHostObject::Release(); }
+  static platform::InterfaceTable Interfaces() {
+    static constexpr platform::InterfaceEntry kTable[] = {
+        DispatchEntry<CRibbonUIObject>(), platform::Implements<CRibbonUIObject, office::IRibbonUI>()};
+    return kTable;
+  }
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override = 0;
+  STDMETHODIMP_(ULONG) AddRef() override = 0;
+  STDMETHODIMP_(ULONG) Release() override = 0;
   STDMETHODIMP GetTypeInfoCount(UINT* count) override { return CHostObject::GetTypeInfoCount(count); }
   STDMETHODIMP GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override {
     return CHostObject::GetTypeInfo(index, locale, info);
@@ -61,15 +75,8 @@ public:
     pending_->controls.insert(WideToUtf8(controlId));
     return S_OK;
   }
-  STDMETHODIMP InvalidateControlMso(BSTR) override { return S_OK; }  // the host's own controls: nothing to ask
-  STDMETHODIMP ActivateTab(BSTR) override { return E_NOTIMPL; }
-  STDMETHODIMP ActivateTabMso(BSTR) override { return E_NOTIMPL; }
-  STDMETHODIMP ActivateTabQ(BSTR, BSTR) override { return E_NOTIMPL; }
 
-protected:
-  void* QueryExtra(REFIID iid) override {
-    return iid == office::IID_IRibbonUI ? static_cast<office::IRibbonUI*>(this) : nullptr;
-  }
+ protected:
   HRESULT InvokeMember(DISPID id, WORD, const CDispatchArgs& args, VARIANT*) override {
     if (id == kInvalidate) return Invalidate();
     if (id == kInvalidateControl) {
@@ -81,21 +88,28 @@ protected:
     return DISP_E_MEMBERNOTFOUND;
   }
 
-private:
+ private:
   std::shared_ptr<PendingInvalidation> pending_;
 };
 
 // The IRibbonControl given to every other callback.
 class CRibbonControlObject : public CHostObject, public office::IRibbonControl {
-public:
+ public:
   CRibbonControlObject(std::string id, IDispatch* context)
-      : CHostObject(office::IID_IRibbonControl, {{L"Id", kId}, {L"Context", kContext}, {L"Tag", kTag}}),
+      : CHostObject({{L"Id", kId}, {L"Context", kContext}, {L"Tag", kTag}}),
         id_(std::move(id)),
         context_(context) {}
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override { return CHostObject::QueryInterface(iid, object); }
-  STDMETHODIMP_(ULONG) AddRef() override { return CHostObject::AddRef(); }
-  STDMETHODIMP_(ULONG) Release() override { return CHostObject::Release(); }
+  static platform::InterfaceTable Interfaces() {
+    static constexpr platform::InterfaceEntry kTable[] = {
+        DispatchEntry<CRibbonControlObject>(),
+        platform::Implements<CRibbonControlObject, office::IRibbonControl>()};
+    return kTable;
+  }
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override = 0;
+  STDMETHODIMP_(ULONG) AddRef() override = 0;
+  STDMETHODIMP_(ULONG) Release() override = 0;
   STDMETHODIMP GetTypeInfoCount(UINT* count) override { return CHostObject::GetTypeInfoCount(count); }
   STDMETHODIMP GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override {
     return CHostObject::GetTypeInfo(index, locale, info);
@@ -125,10 +139,7 @@ public:
     return S_OK;
   }
 
-protected:
-  void* QueryExtra(REFIID iid) override {
-    return iid == office::IID_IRibbonControl ? static_cast<office::IRibbonControl*>(this) : nullptr;
-  }
+ protected:
   HRESULT InvokeMember(DISPID id, WORD, const CDispatchArgs&, VARIANT* result) override {
     switch (id) {
       case kId:
@@ -144,7 +155,7 @@ protected:
     return DISP_E_MEMBERNOTFOUND;
   }
 
-private:
+ private:
   std::string id_;
   ComPtr<IDispatch> context_;
 };
@@ -163,6 +174,7 @@ struct CRibbonHost::AddinRibbon {
   std::map<std::string, DISPID> dispids;  // callback names already looked up
 };
 
+CRibbonHost::CRibbonHost() = default;
 CRibbonHost::~CRibbonHost() = default;
 
 void CRibbonHost::AddRibbon(AddinRecord* record, IDispatch* connect, const std::string& ribbonId,
@@ -223,8 +235,8 @@ HRESULT CRibbonHost::CallByName(AddinRibbon& ribbon, const std::string& name, ID
   V_VT(&arg) = VT_DISPATCH;
   V_DISPATCH(&arg) = argument;  // borrowed for the call
   DISPPARAMS params = {&arg, nullptr, 1, 0};
-  return ribbon.connect->Invoke(found->second, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result,
-                                nullptr, nullptr);
+  return ribbon.connect->Invoke(found->second, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
+                                result, nullptr, nullptr);
 }
 
 void CRibbonHost::AskControls(AddinRibbon& ribbon, const Shown& shown, const std::set<std::string>* only) {
@@ -259,7 +271,8 @@ void CRibbonHost::AskControls(AddinRibbon& ribbon, const Shown& shown, const std
   }
 }
 
-void CRibbonHost::Show(const std::shared_ptr<WindowState>& window, IDispatch* context, const std::string& ribbonId) {
+void CRibbonHost::Show(const std::shared_ptr<WindowState>& window, IDispatch* context,
+                       const std::string& ribbonId) {
   for (size_t r = 0; r < ribbons_.size(); ++r) {
     AddinRibbon& ribbon = *ribbons_[r];
     if (ribbon.ribbonId != ribbonId) continue;

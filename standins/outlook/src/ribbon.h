@@ -29,15 +29,16 @@ extern const char kExplorerRibbonId[];
 extern const char kAppointmentRibbonId[];
 
 class CRibbonHost {
-public:
-  CRibbonHost() = default;
+ public:
+  CRibbonHost();
   ~CRibbonHost();
   CRibbonHost(const CRibbonHost&) = delete;
   CRibbonHost& operator=(const CRibbonHost&) = delete;
 
   // Keeps the customUI an add-in gave for `ribbonId`. A text that does not
   // parse is recorded in `record` and the add-in gets no ribbon there.
-  void AddRibbon(AddinRecord* record, IDispatch* connect, const std::string& ribbonId, const std::string& xml);
+  void AddRibbon(AddinRecord* record, IDispatch* connect, const std::string& ribbonId,
+                 const std::string& xml);
   // True when the add-in was already asked for this ribbon.
   bool Asked(const std::string& progId, const std::string& ribbonId) const;
   void MarkAsked(const std::string& progId, const std::string& ribbonId);
@@ -56,7 +57,7 @@ public:
   // Drops every add-in's ribbons (on shut-down).
   void Clear();
 
-private:
+ private:
   struct Shown {
     std::shared_ptr<WindowState> window;
     Microsoft::WRL::ComPtr<IDispatch> context;

@@ -37,7 +37,9 @@ const VerbSpec kVerbs[] = {
 constexpr unsigned long kMaxWaitMs = 600000;
 constexpr unsigned long kMaxItemNumber = 100000;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // Splits `line` into at most `maxWords` words; with `lastTakesRest` the last
 // word is the remainder of the line with its trailing blanks removed.

@@ -12,23 +12,23 @@
 #include <vector>
 
 enum class ScriptVerb {
-  kDirectory,     // directory <file>                 address-book entries for the session
-  kAppointment,   // appointment <subject>            a saved appointment in the calendar
-  kStart,         // start                            load the add-ins, open the explorer
-  kSelect,        // select <n>                       the explorer's selection: calendar item n
-  kOpenNew,       // open new                         a new appointment in an inspector
-  kOpenExisting,  // open <n>                         calendar item n in an inspector
-  kSet,           // set <field> <value>              a field of the current item
-  kAddRecipient,  // add-recipient <name> <address> [<address type> [<type>]]
-  kAddAttachment, // add-attachment <name>            an attachment of the current item
-  kClick,         // click <control id> [explorer|inspector]
-  kSave,          // save
-  kSend,          // send
-  kDelete,        // delete                           the current item (an open one, else the selection)
-  kClose,         // close                            the current inspector
-  kCloseExplorer, // close-explorer
-  kWait,          // wait <ms>                        pump messages for this long
-  kDump,          // dump <file>                      write the state as JSON
+  kDirectory,      // directory <file>                 address-book entries for the session
+  kAppointment,    // appointment <subject>            a saved appointment in the calendar
+  kStart,          // start                            load the add-ins, open the explorer
+  kSelect,         // select <n>                       the explorer's selection: calendar item n
+  kOpenNew,        // open new                         a new appointment in an inspector
+  kOpenExisting,   // open <n>                         calendar item n in an inspector
+  kSet,            // set <field> <value>              a field of the current item
+  kAddRecipient,   // add-recipient <name> <address> [<address type> [<type>]]
+  kAddAttachment,  // add-attachment <name>            an attachment of the current item
+  kClick,          // click <control id> [explorer|inspector]
+  kSave,           // save
+  kSend,           // send
+  kDelete,         // delete                           the current item (an open one, else the selection)
+  kClose,          // close                            the current inspector
+  kCloseExplorer,  // close-explorer
+  kWait,           // wait <ms>                        pump messages for this long
+  kDump,           // dump <file>                      write the state as JSON
 };
 
 struct ScriptCommand {

@@ -31,8 +31,6 @@ void CivilFromDays(long days, long* year, unsigned* month, unsigned* day) {
   *year = static_cast<long>(yoe) + era * 400 + (*month <= 2);
 }
 
-Json::Value Text(const std::string& text) { return Json::Value(text); }
-
 Json::Value DumpItem(const AppointmentState& item) {
   Json::Value out(Json::objectValue);
   out["id"] = item.id;
@@ -149,8 +147,8 @@ std::string FormatOleDate(double date) {
 bool ParseOleDate(const std::string& text, double* date) {
   unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   char tail = 0;
-  const int fields =
-      std::sscanf(text.c_str(), "%4u-%2u-%2u %2u:%2u:%2u%c", &year, &month, &day, &hour, &minute, &second, &tail);
+  const int fields = std::sscanf(text.c_str(), "%4u-%2u-%2u %2u:%2u:%2u%c", &year, &month, &day, &hour,
+                                 &minute, &second, &tail);
   if (fields != 5 && fields != 6) return false;
   if (fields == 5 && text.size() != 16) return false;
   if (fields == 6 && text.size() != 19) return false;

@@ -16,8 +16,8 @@ UserPropertyState* FindProperty(AppointmentState& item, const std::string& name)
 }  // namespace
 
 CUserProperties::CUserProperties(std::shared_ptr<AppointmentState> item)
-    : CHostObject(GUID_NULL,
-                  {{L"Count", kCount}, {L"Item", kItem}, {L"Find", kFind}, {L"Add", kAdd}, {L"Remove", kRemove}}),
+    : CHostObject(
+          {{L"Count", kCount}, {L"Item", kItem}, {L"Find", kFind}, {L"Add", kAdd}, {L"Remove", kRemove}}),
       item_(std::move(item)) {}
 
 HRESULT CUserProperties::ResultFor(size_t index, VARIANT* result) {
@@ -80,7 +80,7 @@ HRESULT CUserProperties::InvokeMember(DISPID id, WORD, const CDispatchArgs& args
 }
 
 CUserProperty::CUserProperty(std::shared_ptr<AppointmentState> item, std::string name)
-    : CHostObject(GUID_NULL, {{L"Name", kName}, {L"Value", kValue}, {L"Type", kType}}),
+    : CHostObject({{L"Name", kName}, {L"Value", kValue}, {L"Type", kType}}),
       item_(std::move(item)),
       name_(std::move(name)) {}
 
@@ -106,7 +106,8 @@ HRESULT CUserProperty::InvokeMember(DISPID id, WORD flags, const CDispatchArgs& 
       if (result == nullptr) return S_OK;
       SetResultText(result, property->value);
       if (property->variantType != VT_BSTR &&
-          FAILED(::VariantChangeType(result, result, VARIANT_ALPHABOOL, static_cast<VARTYPE>(property->variantType)))) {
+          FAILED(::VariantChangeType(result, result, VARIANT_ALPHABOOL,
+                                     static_cast<VARTYPE>(property->variantType)))) {
         ::VariantClear(result);
         SetResultText(result, property->value);
       }

@@ -9,25 +9,29 @@
 #include "host_state.h"
 
 class CUserProperties : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CUserProperties>(); }
+
   explicit CUserProperties(std::shared_ptr<AppointmentState> item);
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 
-private:
+ private:
   HRESULT ResultFor(size_t index, VARIANT* result);
   std::shared_ptr<AppointmentState> item_;
 };
 
 class CUserProperty : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CUserProperty>(); }
+
   CUserProperty(std::shared_ptr<AppointmentState> item, std::string name);
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 
-private:
+ private:
   std::shared_ptr<AppointmentState> item_;
   std::string name_;  // a property is found again by name: removals move the others
 };

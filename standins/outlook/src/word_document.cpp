@@ -8,14 +8,18 @@ namespace {
 
 enum : DISPID { kWindows = 1, kContent, kCount, kItem, kSelection, kRange };
 
-long TextLength(const AppointmentState& item) { return static_cast<long>(Utf8ToWide(item.body.c_str()).size()); }
+long TextLength(const AppointmentState& item) {
+  return static_cast<long>(Utf8ToWide(item.body.c_str()).size());
+}
 
 class CWordSelection : public CHostObject {
-public:
-  explicit CWordSelection(std::shared_ptr<AppointmentState> item)
-      : CHostObject(GUID_NULL, {{L"Range", kRange}}), item_(std::move(item)) {}
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CWordSelection>(); }
 
-protected:
+  explicit CWordSelection(std::shared_ptr<AppointmentState> item)
+      : CHostObject({{L"Range", kRange}}), item_(std::move(item)) {}
+
+ protected:
   HRESULT InvokeMember(DISPID id, WORD, const CDispatchArgs&, VARIANT* result) override {
     if (id != kRange) return DISP_E_MEMBERNOTFOUND;
     auto range = MakeHostObject<CWordRange>(item_, 0, 0);
@@ -23,16 +27,18 @@ protected:
     return S_OK;
   }
 
-private:
+ private:
   std::shared_ptr<AppointmentState> item_;
 };
 
 class CWordWindow : public CHostObject {
-public:
-  explicit CWordWindow(std::shared_ptr<AppointmentState> item)
-      : CHostObject(GUID_NULL, {{L"Selection", kSelection}}), item_(std::move(item)) {}
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CWordWindow>(); }
 
-protected:
+  explicit CWordWindow(std::shared_ptr<AppointmentState> item)
+      : CHostObject({{L"Selection", kSelection}}), item_(std::move(item)) {}
+
+ protected:
   HRESULT InvokeMember(DISPID id, WORD, const CDispatchArgs&, VARIANT* result) override {
     if (id != kSelection) return DISP_E_MEMBERNOTFOUND;
     auto selection = MakeHostObject<CWordSelection>(item_);
@@ -40,17 +46,19 @@ protected:
     return S_OK;
   }
 
-private:
+ private:
   std::shared_ptr<AppointmentState> item_;
 };
 
 // One window: the inspector's editor.
 class CWordWindows : public CHostObject {
-public:
-  explicit CWordWindows(std::shared_ptr<AppointmentState> item)
-      : CHostObject(GUID_NULL, {{L"Count", kCount}, {L"Item", kItem}}), item_(std::move(item)) {}
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CWordWindows>(); }
 
-protected:
+  explicit CWordWindows(std::shared_ptr<AppointmentState> item)
+      : CHostObject({{L"Count", kCount}, {L"Item", kItem}}), item_(std::move(item)) {}
+
+ protected:
   HRESULT InvokeMember(DISPID id, WORD, const CDispatchArgs& args, VARIANT* result) override {
     switch (id) {
       case kCount:
@@ -68,22 +76,26 @@ protected:
     return DISP_E_MEMBERNOTFOUND;
   }
 
-private:
+ private:
   std::shared_ptr<AppointmentState> item_;
 };
 
 class CWordDocument : public CHostObject {
-public:
-  explicit CWordDocument(std::shared_ptr<AppointmentState> item)
-      : CHostObject(GUID_NULL, {{L"Windows", kWindows}, {L"Content", kContent}}), item_(std::move(item)) {}
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CWordDocument>(); }
 
-protected:
+  explicit CWordDocument(std::shared_ptr<AppointmentState> item)
+      : CHostObject({{L"Windows", kWindows}, {L"Content", kContent}}), item_(std::move(item)) {}
+
+ protected:
   HRESULT InvokeMember(DISPID id, WORD, const CDispatchArgs& args, VARIANT* result) override {
     switch (id) {
       case kWindows: {
         auto windows = MakeHostObject<CWordWindows>(item_);
         // Windows(1) is the collection's default member called with an index.
-        if (args.Count() > 0) return windows->Invoke(kItem, IID_NULL, 0, DISPATCH_METHOD, args.params(), result, nullptr, nullptr);
+        if (args.Count() > 0)
+          return windows->Invoke(kItem, IID_NULL, 0, DISPATCH_METHOD, args.params(), result, nullptr,
+                                 nullptr);
         SetResultDispatch(result, windows->AsDispatch());
         return S_OK;
       }
@@ -96,7 +108,7 @@ protected:
     return DISP_E_MEMBERNOTFOUND;
   }
 
-private:
+ private:
   std::shared_ptr<AppointmentState> item_;
 };
 

@@ -31,27 +31,31 @@ enum : DISPID {
   kExists,
 };
 
-std::wstring BodyText(const AppointmentState& item) { return Utf8ToWide(item.body.c_str()); }
+std::wstring BodyText(const AppointmentState& item) {
+  return Utf8ToWide(item.body.c_str());
+}
 
 // The font of a range: every put is recorded on the item.
 class CWordFont : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CWordFont>(); }
+
   CWordFont(std::shared_ptr<AppointmentState> item, long start, long end)
-      : CHostObject(GUID_NULL, {{L"Bold", 1},
-                                {L"Italic", 2},
-                                {L"ColorIndex", 3},
-                                {L"Underline", 4},
-                                {L"Size", 5},
-                                {L"DoubleStrikeThrough", 6},
-                                {L"StrikeThrough", 7}}),
+      : CHostObject({{L"Bold", 1},
+                     {L"Italic", 2},
+                     {L"ColorIndex", 3},
+                     {L"Underline", 4},
+                     {L"Size", 5},
+                     {L"DoubleStrikeThrough", 6},
+                     {L"StrikeThrough", 7}}),
         item_(std::move(item)),
         start_(start),
         end_(end) {}
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override {
-    static const char* const kNames[] = {"", "Bold", "Italic", "ColorIndex", "Underline", "Size",
-                                         "DoubleStrikeThrough", "StrikeThrough"};
+    static const char* const kNames[] = {
+        "", "Bold", "Italic", "ColorIndex", "Underline", "Size", "DoubleStrikeThrough", "StrikeThrough"};
     if (id < 1 || id > 7) return DISP_E_MEMBERNOTFOUND;
     const std::string name = std::string("Font.") + kNames[id];
     if (IsPut(flags)) {
@@ -71,24 +75,26 @@ protected:
     return S_OK;
   }
 
-private:
+ private:
   std::shared_ptr<AppointmentState> item_;
   long start_, end_;
 };
 
 class CWordListFormat : public CHostObject {
-public:
-  CWordListFormat(std::shared_ptr<AppointmentState> item, long start, long end)
-      : CHostObject(GUID_NULL, {{L"RemoveNumbers", kRemoveNumbers}}), item_(std::move(item)), start_(start), end_(end) {}
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CWordListFormat>(); }
 
-protected:
+  CWordListFormat(std::shared_ptr<AppointmentState> item, long start, long end)
+      : CHostObject({{L"RemoveNumbers", kRemoveNumbers}}), item_(std::move(item)), start_(start), end_(end) {}
+
+ protected:
   HRESULT InvokeMember(DISPID id, WORD, const CDispatchArgs&, VARIANT*) override {
     if (id != kRemoveNumbers) return DISP_E_MEMBERNOTFOUND;
     RecordFormat(*item_, start_, end_, "ListFormat.RemoveNumbers", "");
     return S_OK;
   }
 
-private:
+ private:
   std::shared_ptr<AppointmentState> item_;
   long start_, end_;
 };
@@ -101,14 +107,16 @@ BookmarkState* FindBookmark(AppointmentState& item, const std::string& name) {
 }
 
 class CWordBookmark : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CWordBookmark>(); }
+
   CWordBookmark(std::shared_ptr<AppointmentState> item, std::string name)
-      : CHostObject(GUID_NULL, {{L"Name", kName}, {L"Start", kStart}, {L"End", kEnd}, {L"Delete", kDelete},
-                                {L"Range", kRange}}),
+      : CHostObject(
+            {{L"Name", kName}, {L"Start", kStart}, {L"End", kEnd}, {L"Delete", kDelete}, {L"Range", kRange}}),
         item_(std::move(item)),
         name_(std::move(name)) {}
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override {
     BookmarkState* bookmark = FindBookmark(*item_, name_);
     if (bookmark == nullptr) return E_FAIL;  // deleted since this object was made
@@ -142,21 +150,23 @@ protected:
     return DISP_E_MEMBERNOTFOUND;
   }
 
-private:
+ private:
   std::shared_ptr<AppointmentState> item_;
   std::string name_;
 };
 
 // The bookmarks that lie within a range (all of them for the whole text).
 class CWordBookmarks : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CWordBookmarks>(); }
+
   CWordBookmarks(std::shared_ptr<AppointmentState> item, long start, long end)
-      : CHostObject(GUID_NULL, {{L"Count", kCount}, {L"Item", kItem}, {L"Add", kAdd}, {L"Exists", kExists}}),
+      : CHostObject({{L"Count", kCount}, {L"Item", kItem}, {L"Add", kAdd}, {L"Exists", kExists}}),
         item_(std::move(item)),
         start_(start),
         end_(end) {}
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD, const CDispatchArgs& args, VARIANT* result) override {
     std::vector<BookmarkState*> inside;
     for (BookmarkState& bookmark : item_->bookmarks) {
@@ -217,7 +227,7 @@ protected:
     return DISP_E_MEMBERNOTFOUND;
   }
 
-private:
+ private:
   static bool ReadEdge(IDispatch* range, const wchar_t* name, long* value) {
     LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
     DISPID id = DISPID_UNKNOWN;
@@ -225,8 +235,8 @@ private:
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
     VARIANT result;
     ::VariantInit(&result);
-    const bool ok = SUCCEEDED(range->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &result,
-                                            nullptr, nullptr)) &&
+    const bool ok = SUCCEEDED(range->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
+                                            &result, nullptr, nullptr)) &&
                     VariantToLong(result, value);
     ::VariantClear(&result);
     return ok;
@@ -239,12 +249,13 @@ private:
 // The text of a file as it stands: UTF-16 after a byte-order mark, else UTF-8
 // (a UTF-8 byte-order mark dropped).
 bool ReadFileText(const std::wstring& path, std::wstring* text) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(path.c_str(), std::ios::binary);
   if (!file.is_open()) return false;
   std::ostringstream bytes;
   bytes << file.rdbuf();
   const std::string data = bytes.str();
-  if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF && static_cast<unsigned char>(data[1]) == 0xFE) {
+  if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF &&
+      static_cast<unsigned char>(data[1]) == 0xFE) {
     text->assign(reinterpret_cast<const wchar_t*>(data.data() + 2), (data.size() - 2) / sizeof(wchar_t));
     return true;
   }
@@ -255,23 +266,24 @@ bool ReadFileText(const std::wstring& path, std::wstring* text) {
 
 }  // namespace
 
-void RecordFormat(AppointmentState& item, long start, long end, const std::string& name, const std::string& value) {
+void RecordFormat(AppointmentState& item, long start, long end, const std::string& name,
+                  const std::string& value) {
   item.formats.push_back("[" + std::to_string(start) + "," + std::to_string(end) + ") " + name +
                          (value.empty() ? "" : "=" + value));
 }
 
 CWordRange::CWordRange(std::shared_ptr<AppointmentState> item, long start, long end)
-    : CHostObject(GUID_NULL, {{L"Start", kStart},
-                              {L"End", kEnd},
-                              {L"Text", kText},
-                              {L"Copy", kCopy},
-                              {L"InsertFile", kInsertFile},
-                              {L"InsertAfter", kInsertAfter},
-                              {L"InsertBefore", kInsertBefore},
-                              {L"Bookmarks", kBookmarks},
-                              {L"HighlightColorIndex", kHighlightColorIndex},
-                              {L"Font", kFont},
-                              {L"ListFormat", kListFormat}}),
+    : CHostObject({{L"Start", kStart},
+                   {L"End", kEnd},
+                   {L"Text", kText},
+                   {L"Copy", kCopy},
+                   {L"InsertFile", kInsertFile},
+                   {L"InsertAfter", kInsertAfter},
+                   {L"InsertBefore", kInsertBefore},
+                   {L"Bookmarks", kBookmarks},
+                   {L"HighlightColorIndex", kHighlightColorIndex},
+                   {L"Font", kFont},
+                   {L"ListFormat", kListFormat}}),
       item_(std::move(item)),
       start_(start),
       end_(end) {}
@@ -340,7 +352,9 @@ HRESULT CWordRange::InvokeMember(DISPID id, WORD flags, const CDispatchArgs& arg
       }
       const std::wstring text = BodyText(*item_);
       const long start = ClampPosition(start_, length), end = ClampPosition(end_, length);
-      SetResultText(result, WideToUtf8(text.substr(static_cast<size_t>(start), static_cast<size_t>(end > start ? end - start : 0)).c_str()));
+      SetResultText(result, WideToUtf8(text.substr(static_cast<size_t>(start),
+                                                   static_cast<size_t>(end > start ? end - start : 0))
+                                           .c_str()));
       return S_OK;
     }
     case kCopy:

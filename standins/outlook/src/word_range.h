@@ -14,13 +14,15 @@
 #include "host_state.h"
 
 class CWordRange : public CHostObject {
-public:
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CWordRange>(); }
+
   CWordRange(std::shared_ptr<AppointmentState> item, long start, long end);
 
-protected:
+ protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 
-private:
+ private:
   void Replace(const std::wstring& with);
   HRESULT InsertFile(const CDispatchArgs& args);
   HRESULT Copy();
@@ -30,4 +32,5 @@ private:
 };
 
 // Records "[start,end) name=value" on the item.
-void RecordFormat(AppointmentState& item, long start, long end, const std::string& name, const std::string& value);
+void RecordFormat(AppointmentState& item, long start, long end, const std::string& name,
+                  const std::string& value);

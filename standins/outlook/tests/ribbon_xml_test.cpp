@@ -45,11 +45,7 @@ TEST(RibbonXmlTest, CollectsEveryControlWithAnIdAndItsCallbacks) {
 
 TEST(RibbonXmlTest, RejectsTextThatIsNotACustomUi) {
   const char* cases[] = {
-      "",
-      "<customUI><ribbon></customUI>",
-      "<customUI",
-      "<other/>",
-      "just text",
+      "", "<customUI><ribbon></customUI>", "<customUI", "<other/>", "just text",
   };
   for (const char* xml : cases) {
     RibbonXml ribbon;

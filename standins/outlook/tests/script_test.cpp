@@ -17,6 +17,7 @@ TEST(ScriptTest, ParsesEveryCommandWithItsArguments) {
       "set Subject Budget review, room 4\n"
       "add-recipient Ann ann@example.com\n"
       "add-recipient Room room@example.com EX 3\n"
+      "add-attachment agenda v2.pdf\n"
       "click MyButton\n"
       "click MyButton explorer\n"
       "save\nsend\ndelete\nclose\nclose-explorer\n"
@@ -34,8 +35,10 @@ TEST(ScriptTest, ParsesEveryCommandWithItsArguments) {
   EXPECT_EQ(result.commands[5].verb, ScriptVerb::kOpenExisting);
   EXPECT_EQ(result.commands[6].args, (std::vector<std::string>{"Subject", "Budget review, room 4"}));
   EXPECT_EQ(result.commands[8].args, (std::vector<std::string>{"Room", "room@example.com", "EX", "3"}));
-  EXPECT_EQ(result.commands[10].args, (std::vector<std::string>{"MyButton", "explorer"}));
-  EXPECT_EQ(result.commands[16].verb, ScriptVerb::kWait);
+  EXPECT_EQ(result.commands[9].verb, ScriptVerb::kAddAttachment);
+  EXPECT_EQ(result.commands[9].args, std::vector<std::string>{"agenda v2.pdf"});
+  EXPECT_EQ(result.commands[11].args, (std::vector<std::string>{"MyButton", "explorer"}));
+  EXPECT_EQ(result.commands[17].verb, ScriptVerb::kWait);
   EXPECT_EQ(result.commands[18].verb, ScriptVerb::kDump);
 }
 
