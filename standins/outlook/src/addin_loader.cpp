@@ -7,6 +7,7 @@
 #include "addin_key.h"
 #include "application.h"
 #include "bridge/client_text.h"
+#include "class_activation.h"
 #include "host.h"
 #include "office/addin_interfaces.h"
 #include "ribbon.h"
@@ -41,6 +42,7 @@ class CCustomArray {
 }  // namespace
 
 struct CAddinLoader::Loaded {
+  platform::UniqueModule module;  // first member, destroyed last: set when loaded from a per-user registration
   size_t record;  // index into the state's add-ins
   AddinKey key;
   ComPtr<office::IDTExtensibility2> extensibility;
@@ -67,21 +69,12 @@ void CAddinLoader::Connect(Loaded& addin) {
   LARGE_INTEGER started;
   ::QueryPerformanceCounter(&started);
 
-  CLSID clsid = {};
-  HRESULT hr = ::CLSIDFromProgID(Utf8ToWide(addin.key.progId.c_str()).c_str(), &clsid);
-  record->calls.push_back(Call("CLSIDFromProgID", hr));
-  if (FAILED(hr)) {
-    record->status = "failed";
-    record->error = "the ProgID is not registered";
-    return;
-  }
   ComPtr<IUnknown> object;
-  hr = ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                          reinterpret_cast<void**>(object.GetAddressOf()));
-  record->calls.push_back(Call("CoCreateInstance", hr));
+  HRESULT hr = CreateConnectObject(Utf8ToWide(addin.key.progId.c_str()), object.GetAddressOf(), &addin.module,
+                                   &record->calls);
   if (FAILED(hr)) {
     record->status = "failed";
-    record->error = "the connect object could not be created";
+    record->error = hr == CO_E_CLASSSTRING ? "the ProgID is not registered" : "the connect object could not be created";
     return;
   }
   hr = object->QueryInterface(__uuidof(office::IDTExtensibility2),
