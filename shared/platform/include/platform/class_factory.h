@@ -85,11 +85,12 @@ class ClassFactory final : public IClassFactory {
 };
 
 // The class object for `clsid` from `classes`, queried for `iid`.
-template <std::size_t N>
-HRESULT GetClassObject(const ClassEntry (&classes)[N], REFCLSID clsid, REFIID iid, void** out) noexcept {
+inline HRESULT GetClassObject(const ClassEntry* classes, std::size_t count, REFCLSID clsid, REFIID iid,
+                              void** out) noexcept {
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
-  for (const ClassEntry& entry : classes) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const ClassEntry& entry = classes[i];
     if (!::IsEqualCLSID(clsid, entry.clsid)) continue;
     ClassFactory* factory = new (std::nothrow) ClassFactory(entry.create);
     if (factory == nullptr) return E_OUTOFMEMORY;
@@ -98,6 +99,11 @@ HRESULT GetClassObject(const ClassEntry (&classes)[N], REFCLSID clsid, REFIID ii
     return hr;
   }
   return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+template <std::size_t N>
+HRESULT GetClassObject(const ClassEntry (&classes)[N], REFCLSID clsid, REFIID iid, void** out) noexcept {
+  return GetClassObject(classes, N, clsid, iid, out);
 }
 
 }  // namespace platform
