@@ -21,11 +21,21 @@ STDMETHODIMP CEmptyConnect::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARI
   return DISP_E_MEMBERNOTFOUND;
 }
 
-STDMETHODIMP CEmptyConnect::OnConnection(IDispatch*, office::ext_ConnectMode, IDispatch*, SAFEARRAY**) { return S_OK; }
-STDMETHODIMP CEmptyConnect::OnDisconnection(office::ext_DisconnectMode, SAFEARRAY**) { return S_OK; }
-STDMETHODIMP CEmptyConnect::OnAddInsUpdate(SAFEARRAY**) { return S_OK; }
-STDMETHODIMP CEmptyConnect::OnStartupComplete(SAFEARRAY**) { return S_OK; }
-STDMETHODIMP CEmptyConnect::OnBeginShutdown(SAFEARRAY**) { return S_OK; }
+STDMETHODIMP CEmptyConnect::OnConnection(IDispatch*, office::ext_ConnectMode, IDispatch*, SAFEARRAY**) {
+  return S_OK;
+}
+STDMETHODIMP CEmptyConnect::OnDisconnection(office::ext_DisconnectMode, SAFEARRAY**) {
+  return S_OK;
+}
+STDMETHODIMP CEmptyConnect::OnAddInsUpdate(SAFEARRAY**) {
+  return S_OK;
+}
+STDMETHODIMP CEmptyConnect::OnStartupComplete(SAFEARRAY**) {
+  return S_OK;
+}
+STDMETHODIMP CEmptyConnect::OnBeginShutdown(SAFEARRAY**) {
+  return S_OK;
+}
 
 STDMETHODIMP CEmptyConnect::GetCustomUI(BSTR, BSTR* ribbonXml) {
   if (ribbonXml == nullptr) return E_POINTER;

@@ -9,13 +9,14 @@
 #include "platform/com_object.h"
 
 // {6B1F0A4E-5C2D-4E8B-9A71-3D2C5E9F1B07}
-constexpr CLSID kEmptyConnectClsid = {0x6B1F0A4E, 0x5C2D, 0x4E8B, {0x9A, 0x71, 0x3D, 0x2C, 0x5E, 0x9F, 0x1B, 0x07}};
+constexpr CLSID kEmptyConnectClsid = {
+    0x6B1F0A4E, 0x5C2D, 0x4E8B, {0x9A, 0x71, 0x3D, 0x2C, 0x5E, 0x9F, 0x1B, 0x07}};
 constexpr wchar_t kEmptyConnectProgId[] = L"ParlantenMeeting.EmptyAddin";
 
 class CEmptyConnect : public platform::ComObjectRoot,
                       public office::IDTExtensibility2,
                       public office::IRibbonExtensibility {
-public:
+ public:
   static platform::InterfaceTable Interfaces() {
     static constexpr platform::InterfaceEntry kTable[] = {
         platform::Implements<CEmptyConnect, office::IDTExtensibility2>(),

@@ -42,7 +42,8 @@ class CCustomArray {
 }  // namespace
 
 struct CAddinLoader::Loaded {
-  platform::UniqueModule module;  // first member, destroyed last: set when loaded from a per-user registration
+  platform::UniqueModule
+      module;     // first member, destroyed last: set when loaded from a per-user registration
   size_t record;  // index into the state's add-ins
   AddinKey key;
   ComPtr<office::IDTExtensibility2> extensibility;
@@ -74,7 +75,8 @@ void CAddinLoader::Connect(Loaded& addin) {
                                    &record->calls);
   if (FAILED(hr)) {
     record->status = "failed";
-    record->error = hr == CO_E_CLASSSTRING ? "the ProgID is not registered" : "the connect object could not be created";
+    record->error =
+        hr == CO_E_CLASSSTRING ? "the ProgID is not registered" : "the connect object could not be created";
     return;
   }
   hr = object->QueryInterface(__uuidof(office::IDTExtensibility2),

@@ -21,13 +21,15 @@ std::wstring UserClassesValue(const std::wstring& path) {
   wchar_t value[MAX_PATH + 1] = {};
   DWORD size = sizeof(value) - sizeof(wchar_t);
   DWORD type = 0;
-  if (::RegQueryValueExW(key.get(), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS ||
+  if (::RegQueryValueExW(key.get(), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) !=
+          ERROR_SUCCESS ||
       (type != REG_SZ && type != REG_EXPAND_SZ))
     return {};
   return value;
 }
 
-HRESULT CreateFromUserRegistration(const std::wstring& progId, IUnknown** object, platform::UniqueModule* module) {
+HRESULT CreateFromUserRegistration(const std::wstring& progId, IUnknown** object,
+                                   platform::UniqueModule* module) {
   const std::wstring clsidText = UserClassesValue(progId + L"\\CLSID");
   CLSID clsid = {};
   if (clsidText.empty() || FAILED(::CLSIDFromString(clsidText.c_str(), &clsid))) return CO_E_CLASSSTRING;
@@ -57,7 +59,8 @@ HRESULT CreateConnectObject(const std::wstring& progId, IUnknown** object, platf
   HRESULT hr = ::CLSIDFromProgID(progId.c_str(), &clsid);
   calls->push_back(Call("CLSIDFromProgID", hr));
   if (SUCCEEDED(hr)) {
-    hr = ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(object));
+    hr = ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                            reinterpret_cast<void**>(object));
     calls->push_back(Call("CoCreateInstance", hr));
     if (hr != REGDB_E_CLASSNOTREG) return hr;
   }

@@ -131,7 +131,9 @@ template <typename T, typename... Args>
 Microsoft::WRL::ComPtr<T> MakeHostObject(Args&&... args) {
   platform::ComObject<T>* raw = nullptr;
   if (FAILED(platform::ComObject<T>::CreateObject(&raw, std::forward<Args>(args)...))) throw std::bad_alloc();
-  Microsoft::WRL::ComPtr<T> object;
-  object.Attach(raw);
+  // mingw-w64's ComPtr::Attach adds a reference, so the creation reference
+  // is handed over by construction and release instead.
+  Microsoft::WRL::ComPtr<T> object(raw);
+  raw->Release();
   return object;
 }

@@ -272,7 +272,8 @@ STDMETHODIMP CPropertyStream::Commit(DWORD) {
 ComPtr<IUnknown> CreateMapiMessage(std::shared_ptr<AppointmentState> item) {
   IMessage* message = nullptr;
   if (FAILED(CreateMapiObject<CMapiMessage>(&message, std::move(item)))) return nullptr;
-  ComPtr<IUnknown> unknown;
-  unknown.Attach(message);
+  // The creation reference is handed over (mingw-w64's Attach would add one).
+  ComPtr<IUnknown> unknown(message);
+  message->Release();
   return unknown;
 }

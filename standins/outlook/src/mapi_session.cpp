@@ -391,7 +391,8 @@ ComPtr<IUnknown> CreateMapiSession(const std::wstring& directoryPath) {
   auto directory = std::make_shared<const std::vector<DirectoryEntry>>(LoadDirectory(directoryPath));
   IMAPISession* session = nullptr;
   if (FAILED(CreateMapiObject<CMapiSession>(&session, std::move(directory)))) return nullptr;
-  ComPtr<IUnknown> unknown;
-  unknown.Attach(session);
+  // The creation reference is handed over (mingw-w64's Attach would add one).
+  ComPtr<IUnknown> unknown(session);
+  session->Release();
   return unknown;
 }

@@ -31,7 +31,9 @@ TempDir::~TempDir() {
   ::RemoveDirectoryW(path_.c_str());
 }
 
-std::string TempDir::File(const std::string& name) const { return WideToUtf8(path_.c_str()) + "\\" + name; }
+std::string TempDir::File(const std::string& name) const {
+  return WideToUtf8(path_.c_str()) + "\\" + name;
+}
 
 std::wstring BinFolder() {
   wchar_t path[MAX_PATH] = {};
@@ -99,13 +101,13 @@ Json::Value WithoutTimings(Json::Value dump) {
 
 InstalledAddin::InstalledAddin(const std::wstring& module, const std::wstring& progId)
     : module_(BinFolder() + L"\\" + module), progId_(progId) {
-  ok_ = RunProgram(L"regsvr32.exe /s \"" + module_ + L"\"") == 0 &&
+  ok_ = RunProgram(L"regsvr32.exe /s /n /i:user \"" + module_ + L"\"") == 0 &&
         RunHostCommand(L"install-addin " + progId_ + L" --friendly-name=Test") == 0;
 }
 
 InstalledAddin::~InstalledAddin() {
   RunHostCommand(L"uninstall-addin " + progId_);
-  RunProgram(L"regsvr32.exe /s /u \"" + module_ + L"\"");
+  RunProgram(L"regsvr32.exe /s /u /n /i:user \"" + module_ + L"\"");
 }
 
 std::vector<std::string> EventNames(const Json::Value& dump) {

@@ -15,7 +15,7 @@ namespace host_test {
 
 // A fresh folder, deleted with its content.
 class TempDir {
-public:
+ public:
   TempDir();
   ~TempDir();
   TempDir(const TempDir&) = delete;
@@ -23,7 +23,7 @@ public:
   const std::wstring& path() const { return path_; }
   std::string File(const std::string& name) const;  // UTF-8 path of a file in it
 
-private:
+ private:
   std::wstring path_;
 };
 
@@ -51,14 +51,14 @@ Json::Value WithoutTimings(Json::Value dump);
 // A stand-in add-in module registered per user and its add-in key written;
 // both removed again on destruction.
 class InstalledAddin {
-public:
+ public:
   InstalledAddin(const std::wstring& module, const std::wstring& progId);
   ~InstalledAddin();
   InstalledAddin(const InstalledAddin&) = delete;
   InstalledAddin& operator=(const InstalledAddin&) = delete;
   bool ok() const { return ok_; }
 
-private:
+ private:
   std::wstring module_;
   std::wstring progId_;
   bool ok_ = false;

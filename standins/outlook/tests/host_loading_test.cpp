@@ -122,19 +122,20 @@ TEST(HostLoadingTest, InstallAddinWritesTheKeyAndRefusesAPathAsProgId) {
   ASSERT_EQ(host_test::RunHostCommand(L"install-addin ParlantenMeeting.KeyCheck --friendly-name=Key"), 0);
   HKEY key = nullptr;
   ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER,
-                            L"Software\\Microsoft\\Office\\Outlook\\Addins\\ParlantenMeeting.KeyCheck", 0, KEY_READ,
-                            &key),
+                            L"Software\\Microsoft\\Office\\Outlook\\Addins\\ParlantenMeeting.KeyCheck", 0,
+                            KEY_READ, &key),
             ERROR_SUCCESS);
   DWORD behavior = 0, type = 0, size = sizeof behavior;
-  EXPECT_EQ(::RegQueryValueExW(key, L"LoadBehavior", nullptr, &type, reinterpret_cast<BYTE*>(&behavior), &size),
-            ERROR_SUCCESS);
+  EXPECT_EQ(
+      ::RegQueryValueExW(key, L"LoadBehavior", nullptr, &type, reinterpret_cast<BYTE*>(&behavior), &size),
+      ERROR_SUCCESS);
   ::RegCloseKey(key);
   EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
   EXPECT_EQ(behavior, 3u);
   EXPECT_EQ(host_test::RunHostCommand(L"uninstall-addin ParlantenMeeting.KeyCheck"), 0);
   EXPECT_NE(::RegOpenKeyExW(HKEY_CURRENT_USER,
-                            L"Software\\Microsoft\\Office\\Outlook\\Addins\\ParlantenMeeting.KeyCheck", 0, KEY_READ,
-                            &key),
+                            L"Software\\Microsoft\\Office\\Outlook\\Addins\\ParlantenMeeting.KeyCheck", 0,
+                            KEY_READ, &key),
             ERROR_SUCCESS);
 
   EXPECT_EQ(host_test::RunHostCommand(L"install-addin ..\\..\\Evil"), 2);
