@@ -7,6 +7,13 @@ long ClampPosition(long position, long length) {
 
 long ReplaceDocumentText(std::wstring* text, std::vector<BookmarkState>* bookmarks, long start, long end,
                          const std::wstring& with) {
+  std::vector<BookmarkState*> spans;
+  for (BookmarkState& bookmark : *bookmarks) spans.push_back(&bookmark);
+  return ReplaceDocumentText(text, spans, start, end, with);
+}
+
+long ReplaceDocumentText(std::wstring* text, const std::vector<BookmarkState*>& spans, long start, long end,
+                         const std::wstring& with) {
   const long length = static_cast<long>(text->size());
   start = ClampPosition(start, length);
   end = ClampPosition(end, length);
@@ -15,7 +22,8 @@ long ReplaceDocumentText(std::wstring* text, std::vector<BookmarkState>* bookmar
   const long inserted = static_cast<long>(with.size());
   const long delta = inserted - (end - start);
 
-  for (BookmarkState& bookmark : *bookmarks) {
+  for (BookmarkState* span : spans) {
+    BookmarkState& bookmark = *span;
     const long oldStart = bookmark.start;
     const long oldEnd = bookmark.end;
     if (oldStart > start) bookmark.start = oldStart < end ? start : oldStart + delta;

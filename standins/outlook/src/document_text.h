@@ -16,6 +16,9 @@
 // inserted text. `start` and `end` are clamped to the text and ordered.
 long ReplaceDocumentText(std::wstring* text, std::vector<BookmarkState>* bookmarks, long start, long end,
                          const std::wstring& with);
+// The same for spans held elsewhere (bookmarks and live ranges).
+long ReplaceDocumentText(std::wstring* text, const std::vector<BookmarkState*>& spans, long start, long end,
+                         const std::wstring& with);
 
 // `position` clamped to [0, length].
 long ClampPosition(long position, long length);

@@ -52,6 +52,9 @@ struct AppointmentState {
   std::vector<AttachmentState> attachments;
   std::vector<BookmarkState> bookmarks;  // of the Word document, whose text is the body
   std::vector<std::string> formats;      // formatting applied in the document, "[start,end) Name=value"
+  // The document's ranges that are alive: edits move them as they move
+  // bookmarks. Not part of the dump.
+  std::vector<std::weak_ptr<BookmarkState>> liveRanges;
   std::map<std::string, std::string> namedProperties;  // saved public-strings properties by name
 };
 

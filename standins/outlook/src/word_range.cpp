@@ -285,14 +285,33 @@ CWordRange::CWordRange(std::shared_ptr<AppointmentState> item, long start, long 
                    {L"Font", kFont},
                    {L"ListFormat", kListFormat}}),
       item_(std::move(item)),
-      start_(start),
-      end_(end) {}
+      span_(std::make_shared<BookmarkState>(BookmarkState{"", start, end})) {
+  auto& live = item_->liveRanges;
+  for (auto it = live.begin(); it != live.end();) it = it->expired() ? live.erase(it) : it + 1;
+  live.push_back(span_);
+}
+
+long CWordRange::Edit(long start, long end, const std::wstring& with) {
+  std::wstring text = BodyText(*item_);
+  std::vector<BookmarkState*> spans;
+  for (BookmarkState& bookmark : item_->bookmarks) spans.push_back(&bookmark);
+  std::vector<std::shared_ptr<BookmarkState>> live;
+  for (const auto& weak : item_->liveRanges) {
+    if (auto range = weak.lock()) live.push_back(range);
+  }
+  for (const auto& range : live) spans.push_back(range.get());
+  const long newEnd = ReplaceDocumentText(&text, spans, start, end, with);
+  item_->body = WideToUtf8(text.c_str());
+  return newEnd;
+}
 
 void CWordRange::Replace(const std::wstring& with) {
-  std::wstring text = BodyText(*item_);
-  start_ = ClampPosition(start_, static_cast<long>(text.size()));
-  end_ = ReplaceDocumentText(&text, &item_->bookmarks, start_, end_, with);
-  item_->body = WideToUtf8(text.c_str());
+  const long length = static_cast<long>(BodyText(*item_).size());
+  const long start = ClampPosition(span_->start, length);
+  const long end = Edit(start, span_->end, with);
+  // The range holds exactly the new text.
+  span_->start = start;
+  span_->end = end;
 }
 
 HRESULT CWordRange::InsertFile(const CDispatchArgs& args) {
@@ -307,8 +326,8 @@ HRESULT CWordRange::InsertFile(const CDispatchArgs& args) {
 HRESULT CWordRange::Copy() {
   std::wstring text = BodyText(*item_);
   const long length = static_cast<long>(text.size());
-  const long start = ClampPosition(start_, length);
-  const long end = ClampPosition(end_, length);
+  const long start = ClampPosition(span_->start, length);
+  const long end = ClampPosition(span_->end, length);
   text = text.substr(static_cast<size_t>(start), static_cast<size_t>(end > start ? end - start : 0));
   if (!::OpenClipboard(nullptr)) return E_FAIL;
   ::EmptyClipboard();
@@ -331,13 +350,13 @@ HRESULT CWordRange::InvokeMember(DISPID id, WORD flags, const CDispatchArgs& arg
   switch (id) {
     case kStart:
     case kEnd: {
-      long& edge = id == kStart ? start_ : end_;
+      long& edge = id == kStart ? span_->start : span_->end;
       if (IsPut(flags)) {
         long value = 0;
         if (!args.GetPutLong(&value)) return DISP_E_TYPEMISMATCH;
         edge = ClampPosition(value, length);
         // Word keeps a range ordered: moving one edge past the other drags it.
-        if (end_ < start_) (id == kStart ? end_ : start_) = edge;
+        if (span_->end < span_->start) (id == kStart ? span_->end : span_->start) = edge;
         return S_OK;
       }
       SetResultLong(result, ClampPosition(edge, length));
@@ -351,7 +370,7 @@ HRESULT CWordRange::InvokeMember(DISPID id, WORD flags, const CDispatchArgs& arg
         return S_OK;
       }
       const std::wstring text = BodyText(*item_);
-      const long start = ClampPosition(start_, length), end = ClampPosition(end_, length);
+      const long start = ClampPosition(span_->start, length), end = ClampPosition(span_->end, length);
       SetResultText(result, WideToUtf8(text.substr(static_cast<size_t>(start),
                                                    static_cast<size_t>(end > start ? end - start : 0))
                                            .c_str()));
@@ -366,18 +385,16 @@ HRESULT CWordRange::InvokeMember(DISPID id, WORD flags, const CDispatchArgs& arg
       std::string text;
       if (!args.GetText(0, &text)) return DISP_E_TYPEMISMATCH;
       const std::wstring wide = Utf8ToWide(text.c_str());
-      std::wstring body = BodyText(*item_);
-      const long start = ClampPosition(start_, length), end = ClampPosition(end_, length);
+      const long start = ClampPosition(span_->start, length), end = ClampPosition(span_->end, length);
       // The range grows to hold the inserted text.
       const long at = id == kInsertAfter ? end : start;
-      ReplaceDocumentText(&body, &item_->bookmarks, at, at, wide);
-      item_->body = WideToUtf8(body.c_str());
-      start_ = start;
-      end_ = end + static_cast<long>(wide.size());
+      Edit(at, at, wide);
+      span_->start = start;
+      span_->end = end + static_cast<long>(wide.size());
       return S_OK;
     }
     case kBookmarks: {
-      auto bookmarks = MakeHostObject<CWordBookmarks>(item_, start_, end_);
+      auto bookmarks = MakeHostObject<CWordBookmarks>(item_, span_->start, span_->end);
       SetResultDispatch(result, bookmarks->AsDispatch());
       return S_OK;
     }
@@ -385,19 +402,19 @@ HRESULT CWordRange::InvokeMember(DISPID id, WORD flags, const CDispatchArgs& arg
       if (IsPut(flags)) {
         std::string value;
         if (!args.GetPutText(&value)) return DISP_E_TYPEMISMATCH;
-        RecordFormat(*item_, start_, end_, "HighlightColorIndex", value);
+        RecordFormat(*item_, span_->start, span_->end, "HighlightColorIndex", value);
         return S_OK;
       }
       SetResultLong(result, 0);
       return S_OK;
     }
     case kFont: {
-      auto font = MakeHostObject<CWordFont>(item_, start_, end_);
+      auto font = MakeHostObject<CWordFont>(item_, span_->start, span_->end);
       SetResultDispatch(result, font->AsDispatch());
       return S_OK;
     }
     case kListFormat: {
-      auto listFormat = MakeHostObject<CWordListFormat>(item_, start_, end_);
+      auto listFormat = MakeHostObject<CWordListFormat>(item_, span_->start, span_->end);
       SetResultDispatch(result, listFormat->AsDispatch());
       return S_OK;
     }

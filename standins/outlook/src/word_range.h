@@ -1,6 +1,6 @@
 // A range of an inspector's document and what hangs off it: its font, its
-// list format and the bookmarks collection. A range keeps its own start and
-// end; edits through it move the item's bookmarks (document_text.h).
+// list format and the bookmarks collection. Edits move the item's bookmarks
+// and every live range of the item (document_text.h), as Word moves them.
 // Formatting is recorded on the item as "[start,end) Name=value".
 //
 // InsertFile(FileName, ...) puts the file's text in place of the range, as
@@ -24,11 +24,14 @@ class CWordRange : public CHostObject {
 
  private:
   void Replace(const std::wstring& with);
+  // Applies an edit of the document text to the item's body, its bookmarks
+  // and its live ranges.
+  long Edit(long start, long end, const std::wstring& with);
   HRESULT InsertFile(const CDispatchArgs& args);
   HRESULT Copy();
 
   std::shared_ptr<AppointmentState> item_;
-  long start_, end_;
+  std::shared_ptr<BookmarkState> span_;  // start and end, registered in the item's live ranges
 };
 
 // Records "[start,end) name=value" on the item.
