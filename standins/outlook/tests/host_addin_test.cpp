@@ -85,8 +85,10 @@ TEST_F(HostAddinTest, EventsArriveWithTheirArgumentsAndCancelIsHonoured) {
       "getVisible ExplorerButton explorer true",
       "getImage ExplorerButton explorer",
       "NewInspector inspector",
+      "Width 700",
       "Open cancelled",
       "NewInspector inspector",
+      "Width 700",
       "Open",
       "GetCustomUI Microsoft.Outlook.Appointment",
       "onLoad",
@@ -111,6 +113,8 @@ TEST_F(HostAddinTest, EventsArriveWithTheirArgumentsAndCancelIsHonoured) {
   ASSERT_NE(cancelledOpen, nullptr);
   EXPECT_EQ((*cancelledOpen)["folder"].asString(), "");
   EXPECT_EQ(run.dump["inspectors"][0]["open"].asBool(), false);
+  EXPECT_EQ(run.dump["inspectors"][1]["width"].asInt(), 700);
+  EXPECT_EQ(run.dump["inspectors"][1]["height"].asInt(), 700);  // the host's default, untouched
 
   const Json::Value* item = Item(run.dump, 2);
   ASSERT_NE(item, nullptr);

@@ -185,8 +185,13 @@ HRESULT CTestConnect::OnNewInspector(const platform::EventArgs& args) {
   IDispatch* inspector = args.Dispatch(0);
   Log(std::string("NewInspector ") + ContextName(inspector));
   if (inspector == nullptr) return S_OK;
-  _variant_t item;
+  // The add-in sizes the inspector's window through the object model.
   platform::LateBound bound(inspector, g_inspectorIds);
+  _variant_t width;
+  if (bound.Put(L"Width", _variant_t(700L)) && bound.Get(L"Width", &width) && width.vt == VT_I4) {
+    Log("Width " + std::to_string(width.lVal));
+  }
+  _variant_t item;
   if (bound.Get(L"CurrentItem", &item) && item.vt == VT_DISPATCH && item.pdispVal) {
     items_.push_back(std::make_unique<CItemWatch>(this, item.pdispVal));
   }
