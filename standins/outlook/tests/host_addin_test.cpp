@@ -197,3 +197,25 @@ TEST_F(HostAddinTest, RibbonCallbacksAreFoundByNameAndInvalidateAsksAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HostAddinTest, TheAddinReachesTheItemsMessageAndTheAddressBookThroughTheObjectModel) {
+  ASSERT_TRUE(installed_.ok());
+  host_test::WriteTextFile(dir_.File("directory.json"),
+                           R"([{"displayName": "Ann Lee", "smtpAddress": "ann@example.com"},
+                               {"displayName": "Bob Stone", "smtpAddress": "bob@example.com"}])");
+  const HostRun run = Run("directory " + dir_.File("directory.json") +
+                              "\nstart\nopen new\nclick MapiButton\nclose\nclose-explorer\n",
+                          "");
+  ASSERT_EQ(run.exitCode, 0);
+  const std::vector<std::string> log = AddinLog();
+  auto has = [&](const std::string& line) { return std::find(log.begin(), log.end(), line) != log.end(); };
+  EXPECT_TRUE(has("named property saved 0x00000000")) << ::testing::PrintToString(log);
+  EXPECT_TRUE(has("ResolveName ann 0x00000000 Ann Lee")) << ::testing::PrintToString(log);
+  const Json::Value* item = Item(run.dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ((*item)["namedProperties"]["mapi_pmInfo"].asString(), std::string(600, 'x'));
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "bridge/client_text.h"
+#include "mapi_probe.h"
 #include "platform/late_bound.h"
 
 namespace {
@@ -37,6 +38,7 @@ const char kAppointmentRibbon[] =
       <button id="MeetButton" getVisible="GetVisible" getImage="GetImage" onAction="OnAction"/>
       <button id="HiddenButton" getVisible="GetVisible" onAction="OnAction"/>
       <button id="InvalidateButton" label="Refresh" onAction="OnAction"/>
+      <button id="MapiButton" label="MAPI" onAction="OnAction"/>
       <button id="StaticButton" visible="false" getLabel="NoSuchCallback"/>
     </group>
   </tab></tabs></ribbon>
@@ -63,18 +65,20 @@ std::string ContextName(IDispatch* context) {
 
 // The control's Id and the name of its Context, through IRibbonControl's
 // virtual table.
-bool ReadControl(IDispatch* control, std::string* id, std::string* context) {
+bool ReadControl(IDispatch* control, std::string* id, std::string* context,
+                 Microsoft::WRL::ComPtr<IDispatch>* window) {
   Microsoft::WRL::ComPtr<office::IRibbonControl> ribbonControl;
   if (control == nullptr ||
       FAILED(control->QueryInterface(__uuidof(office::IRibbonControl),
                                      reinterpret_cast<void**>(ribbonControl.GetAddressOf()))))
     return false;
   BSTR text = nullptr;
-  Microsoft::WRL::ComPtr<IDispatch> window;
-  if (FAILED(ribbonControl->get_Id(&text)) || FAILED(ribbonControl->get_Context(&window))) return false;
+  if (FAILED(ribbonControl->get_Id(&text)) ||
+      FAILED(ribbonControl->get_Context(window->ReleaseAndGetAddressOf())))
+    return false;
   *id = text ? WideToUtf8(text) : "";
   ::SysFreeString(text);
-  *context = ContextName(window.Get());
+  *context = ContextName(window->Get());
   return true;
 }
 
@@ -240,7 +244,8 @@ HRESULT CTestConnect::Callback(DISPID id, DISPPARAMS* params, VARIANT* result) {
     return S_OK;
   }
   std::string control, context;
-  if (!ReadControl(argument, &control, &context)) return E_INVALIDARG;
+  Microsoft::WRL::ComPtr<IDispatch> window;
+  if (!ReadControl(argument, &control, &context, &window)) return E_INVALIDARG;
   switch (id) {
     case kGetVisible: {
       const bool visible = control != "HiddenButton" || hiddenShown_;
@@ -277,6 +282,9 @@ HRESULT CTestConnect::Callback(DISPID id, DISPPARAMS* params, VARIANT* result) {
       if (control == "InvalidateButton" && ribbon_) {
         hiddenShown_ = true;
         ribbon_->Invalidate();
+      }
+      if (control == "MapiButton") {
+        for (const std::string& line : ProbeMapi(application_.Get(), window.Get())) Log(line);
       }
       return S_OK;
   }
