@@ -172,4 +172,26 @@ TEST_F(ComObjectTest, CanUnloadNowFollowsObjectsAndServerLocks) {
   EXPECT_EQ(platform::ComModule::CanUnloadNow(), S_OK);
 }
 
+TEST_F(ComObjectTest, GlobalInterfaceTableIsMadeOnceAndKept) {
+  ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  {
+    ComPtr<IGlobalInterfaceTable> first, second;
+    ASSERT_EQ(platform::ComModule::GlobalInterfaceTable(&first), S_OK);
+    ASSERT_EQ(platform::ComModule::GlobalInterfaceTable(&second), S_OK);
+    EXPECT_EQ(first.Get(), second.Get());
+    EXPECT_EQ(platform::ComModule::GlobalInterfaceTable(nullptr), E_POINTER);
+
+    // IUnknown: an interface the system marshals without a proxy/stub of ours.
+    ComPtr<IUnknown> counter;
+    ASSERT_EQ(platform::ComObject<CCounter>::CreateInstance(IID_IUnknown, &counter), S_OK);
+    DWORD cookie = 0;
+    ASSERT_EQ(first->RegisterInterfaceInGlobal(counter.Get(), IID_IUnknown, &cookie), S_OK);
+    ComPtr<IUnknown> again;
+    ASSERT_EQ(second->GetInterfaceFromGlobal(cookie, IID_PPV_ARGS(&again)), S_OK);
+    EXPECT_EQ(again.Get(), counter.Get());
+    EXPECT_EQ(first->RevokeInterfaceFromGlobal(cookie), S_OK);
+  }
+  ::CoUninitialize();
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/module_path.h"
 #include "platform/unique_handle.h"
 #include "platform_test_server.h"
+#include "registry_probe.h"
 
 namespace {
 
@@ -49,18 +50,8 @@ DWORD Regsvr32(const std::wstring& arguments) {
   return code;
 }
 
-bool KeyExists(HKEY hive, const std::wstring& path) {
-  platform::UniqueRegKey key;
-  return ::RegOpenKeyExW(hive, path.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
-}
-
-std::wstring ReadString(HKEY hive, const std::wstring& path, const wchar_t* name) {
-  wchar_t buffer[1024] = {};
-  DWORD size = sizeof(buffer) - sizeof(wchar_t);
-  if (::RegGetValueW(hive, path.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS)
-    return L"(missing)";
-  return buffer;
-}
+using registry_probe::KeyExists;
+using registry_probe::ReadString;
 
 // Every key the server writes, below a classes root.
 std::vector<std::wstring> ServerKeys() {

@@ -6,6 +6,7 @@
 
 #include "platform/registrar.h"
 #include "platform/unique_handle.h"
+#include "registry_probe.h"
 
 namespace {
 
@@ -14,18 +15,8 @@ using platform::RunRegistryScript;
 
 const wchar_t kTestKey[] = L"Software\\PlatformRegistrarTest";
 
-bool KeyExists(HKEY hive, const std::wstring& path) {
-  platform::UniqueRegKey key;
-  return ::RegOpenKeyExW(hive, path.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
-}
-
-std::wstring ReadString(HKEY hive, const std::wstring& path, const wchar_t* name) {
-  wchar_t buffer[512] = {};
-  DWORD size = sizeof(buffer) - sizeof(wchar_t);
-  if (::RegGetValueW(hive, path.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS)
-    return L"(missing)";
-  return buffer;
-}
+using registry_probe::KeyExists;
+using registry_probe::ReadString;
 
 HRESULT RunScript(const std::wstring& text, bool registering,
                   RegistrationScope scope = RegistrationScope::kMachine) {

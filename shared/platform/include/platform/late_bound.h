@@ -54,33 +54,35 @@ class CallResult {
   std::wstring detail_;
 };
 
-// A by-reference argument that points to `*value`.
-inline VARIANT ByRef(VARIANT_BOOL* value) noexcept {
+namespace late_bound_detail {
+template <typename T>
+struct ByRefType;  // the VARTYPE of a by-reference T
+template <>
+struct ByRefType<VARIANT_BOOL> {
+  static constexpr VARTYPE kType = VT_BOOL;
+};
+template <>
+struct ByRefType<LONG> {
+  static constexpr VARTYPE kType = VT_I4;
+};
+template <>
+struct ByRefType<BSTR> {
+  static constexpr VARTYPE kType = VT_BSTR;
+};
+template <>
+struct ByRefType<VARIANT> {
+  static constexpr VARTYPE kType = VT_VARIANT;
+};
+}  // namespace late_bound_detail
+
+// A by-reference argument that points to `*value` (a VARIANT_BOOL, LONG,
+// BSTR or VARIANT the caller owns).
+template <typename T>
+VARIANT ByRef(T* value) noexcept {
   VARIANT v;
   ::VariantInit(&v);
-  v.vt = VT_BOOL | VT_BYREF;
-  v.pboolVal = value;
-  return v;
-}
-inline VARIANT ByRef(LONG* value) noexcept {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_I4 | VT_BYREF;
-  v.plVal = value;
-  return v;
-}
-inline VARIANT ByRef(BSTR* value) noexcept {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_BSTR | VT_BYREF;
-  v.pbstrVal = value;
-  return v;
-}
-inline VARIANT ByRef(VARIANT* value) noexcept {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_VARIANT | VT_BYREF;
-  v.pvarVal = value;
+  v.vt = late_bound_detail::ByRefType<T>::kType | VT_BYREF;
+  v.byref = value;
   return v;
 }
 
