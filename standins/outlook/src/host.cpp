@@ -105,13 +105,20 @@ CInspector* CHost::OpenInspector(CAppointmentItem* item) {
   inspectors_->Add(inspector);
   inspector->CreateWindowNow(item->state().subject.empty() ? "Untitled - Appointment"
                                                            : item->state().subject);
+  LARGE_INTEGER frequency, started, finished;
+  ::QueryPerformanceFrequency(&frequency);
+  ::QueryPerformanceCounter(&started);
 
   const EventOutcome added =
       inspectors_->Fire(__uuidof(outlook::InspectorsEvents), outlook::inspectors_events::kNewInspector,
                         {DispatchArgument(inspector->AsDispatch())}, false);
   RecordEvent("inspectors", "NewInspector", inspector->Label(), false, false, added.sinks);
 
-  if (item->FireItemEvent(outlook::item_events::kOpen, "Open", true).cancelled) {
+  const bool cancelled = item->FireItemEvent(outlook::item_events::kOpen, "Open", true).cancelled;
+  ::QueryPerformanceCounter(&finished);
+  state_.itemOpens.push_back({window->id, static_cast<double>(finished.QuadPart - started.QuadPart) * 1000.0 /
+                                              static_cast<double>(frequency.QuadPart)});
+  if (cancelled) {
     inspector->FireInspectorEvent(outlook::inspector_events::kClose, "Close");
     window->open = false;
     inspector->DestroyWindow();

@@ -106,12 +106,23 @@ struct WindowState {
   std::vector<RibbonState> ribbons;  // one per add-in that gave a ribbon
 };
 
+// How long the add-ins held up the opening of an item (NewInspector and the
+// item's Open together).
+struct ItemOpenTiming {
+  int inspector = 0;
+  double ms = 0;
+};
+
+// The host warns about add-ins that hold up an item's opening longer than this.
+constexpr double kItemOpenLimitMs = 500;
+
 struct HostState {
   std::vector<std::shared_ptr<AppointmentState>> items;  // every item ever made, by id
   std::deque<AddinRecord> addins;  // a deque: ribbons keep pointers to their add-in's record
   std::vector<EventRecord> events;
   std::vector<std::shared_ptr<WindowState>> explorers;
   std::vector<std::shared_ptr<WindowState>> inspectors;
+  std::vector<ItemOpenTiming> itemOpens;
   std::vector<int> selection;       // item ids
   std::vector<std::string> errors;  // script commands that could not run
 };

@@ -187,6 +187,15 @@ Json::Value DumpState(const HostState& state) {
     t["disabled"] = addin.disabled;
     timings[addin.progId] = t;
   }
+  Json::Value opens(Json::arrayValue);
+  for (const ItemOpenTiming& open : state.itemOpens) {
+    Json::Value o(Json::objectValue);
+    o["inspector"] = open.inspector;
+    o["ms"] = open.ms;
+    o["slow"] = open.ms > kItemOpenLimitMs;
+    opens.append(o);
+  }
+  timings["itemOpens"] = opens;
   out["timings"] = timings;
 
   out["events"] = Json::Value(Json::arrayValue);

@@ -56,6 +56,8 @@ HostState SampleState() {
   addin.startupMs = 12.5;
   state.addins.push_back(addin);
   state.events.push_back({"item 1", "Write", "", true, true, 1});
+  state.itemOpens.push_back({1, 12.0});
+  state.itemOpens.push_back({2, 501.0});
   return state;
 }
 
@@ -69,6 +71,10 @@ TEST(StateDumpTest, DumpsItemsEventsAndKeepsTimingsApart) {
   EXPECT_EQ(dump["addins"][0]["calls"][0].asString(), "OnConnection: 0x00000000");
   EXPECT_FALSE(dump["addins"][0].isMember("startupMs"));
   EXPECT_EQ(dump["timings"]["Empty.Connect"]["startupMs"].asDouble(), 12.5);
+  ASSERT_EQ(dump["timings"]["itemOpens"].size(), 2u);
+  EXPECT_FALSE(dump["timings"]["itemOpens"][0]["slow"].asBool());
+  EXPECT_TRUE(dump["timings"]["itemOpens"][1]["slow"].asBool());
+  EXPECT_EQ(dump["timings"]["itemOpens"][1]["inspector"].asInt(), 2);
 }
 
 TEST(StateDumpTest, TextDiffersOnlyInTimings) {
