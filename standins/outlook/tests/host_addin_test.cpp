@@ -194,6 +194,9 @@ TEST_F(HostAddinTest, RibbonCallbacksAreFoundByNameAndInvalidateAsksAgain) {
   EXPECT_TRUE(has("onAction MeetButton inspector"));
   EXPECT_TRUE(has("onAction InvalidateButton inspector"));
   EXPECT_TRUE(has("getVisible HiddenButton inspector true"));
+  // At the open, after MeetButton's own InvalidateControl, after Invalidate.
+  EXPECT_EQ(std::count(log.begin(), log.end(), "getVisible MeetButton inspector true"), 3);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "getVisible MeetGroup inspector true"), 2);
 }
 
 }  // namespace

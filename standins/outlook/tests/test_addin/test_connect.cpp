@@ -279,6 +279,11 @@ HRESULT CTestConnect::Callback(DISPID id, DISPPARAMS* params, VARIANT* result) {
     }
     case kOnAction:
       Log("onAction " + control + " " + context);
+      if (control == "MeetButton" && ribbon_) {
+        BSTR id = ::SysAllocString(L"MeetButton");
+        ribbon_->InvalidateControl(id);
+        ::SysFreeString(id);
+      }
       if (control == "InvalidateButton" && ribbon_) {
         hiddenShown_ = true;
         ribbon_->Invalidate();
