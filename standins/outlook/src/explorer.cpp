@@ -34,7 +34,7 @@ HRESULT CExplorer::InvokeMember(DISPID id, WORD, const CDispatchArgs&, VARIANT* 
       SetResultDispatch(result, host_->application()->AsDispatch());
       return S_OK;
     case kCurrentFolder:
-      SetResultDispatch(result, host_->calendar()->AsDispatch());
+      SetResultDispatch(result, host_->FolderNamed(window_->folder)->AsDispatch());
       return S_OK;
     case kSelection: {
       auto selection = MakeHostObject<CSelection>(host_);

@@ -52,7 +52,19 @@ CHost::CHost()
 CHost::~CHost() = default;
 
 CFolder* CHost::FolderOf(const AppointmentState& item) {
-  return item.folder == "deletedItems" ? deletedItems_.Get() : calendar_.Get();
+  return FolderNamed(item.folder);
+}
+
+CFolder* CHost::FolderNamed(const std::string& name) {
+  return name == "deletedItems" ? deletedItems_.Get() : calendar_.Get();
+}
+
+double CHost::ElapsedMs(const LARGE_INTEGER& since) const {
+  LARGE_INTEGER now, frequency;
+  ::QueryPerformanceCounter(&now);
+  ::QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(now.QuadPart - since.QuadPart) * 1000.0 /
+         static_cast<double>(frequency.QuadPart);
 }
 
 CExplorer* CHost::ActiveExplorer() {
@@ -105,8 +117,7 @@ CInspector* CHost::OpenInspector(CAppointmentItem* item) {
   inspectors_->Add(inspector);
   inspector->CreateWindowNow(item->state().subject.empty() ? "Untitled - Appointment"
                                                            : item->state().subject);
-  LARGE_INTEGER frequency, started, finished;
-  ::QueryPerformanceFrequency(&frequency);
+  LARGE_INTEGER started;
   ::QueryPerformanceCounter(&started);
 
   const EventOutcome added =
@@ -115,9 +126,7 @@ CInspector* CHost::OpenInspector(CAppointmentItem* item) {
   RecordEvent("inspectors", "NewInspector", inspector->Label(), false, false, added.sinks);
 
   const bool cancelled = item->FireItemEvent(outlook::item_events::kOpen, "Open", true).cancelled;
-  ::QueryPerformanceCounter(&finished);
-  state_.itemOpens.push_back({window->id, static_cast<double>(finished.QuadPart - started.QuadPart) * 1000.0 /
-                                              static_cast<double>(frequency.QuadPart)});
+  state_.itemOpens.push_back({window->id, ElapsedMs(started)});
   if (cancelled) {
     inspector->FireInspectorEvent(outlook::inspector_events::kClose, "Close");
     window->open = false;
@@ -203,6 +212,7 @@ bool CHost::Start(std::string* error) {
     return false;
   }
   started_ = true;
+  // The first explorer is there before the add-ins load: no NewExplorer.
   auto window = std::make_shared<WindowState>();
   window->id = static_cast<int>(state_.explorers.size()) + 1;
   state_.explorers.push_back(window);
@@ -211,6 +221,38 @@ bool CHost::Start(std::string* error) {
   addins_->Startup();
   ribbons_->Show(window, explorer->AsDispatch(), kExplorerRibbonId);
   return true;
+}
+
+CExplorer* CHost::OpenExplorer() {
+  auto window = std::make_shared<WindowState>();
+  window->id = static_cast<int>(state_.explorers.size()) + 1;
+  state_.explorers.push_back(window);
+  auto explorer = MakeHostObject<CExplorer>(this, window);
+  explorers_->Add(explorer);
+  const EventOutcome added =
+      explorers_->Fire(__uuidof(outlook::ExplorersEvents), outlook::explorers_events::kNewExplorer,
+                       {DispatchArgument(explorer->AsDispatch())}, false);
+  RecordEvent("explorers", "NewExplorer", explorer->Label(), false, false, added.sinks);
+  ribbons_->Show(window, explorer->AsDispatch(), kExplorerRibbonId);
+  return explorer.Get();
+}
+
+bool CHost::SwitchFolder(CExplorer* explorer, const std::string& folder) {
+  ComPtr<CExplorer> keep(explorer);
+  LARGE_INTEGER started;
+  ::QueryPerformanceCounter(&started);
+  CFolder* target = FolderNamed(folder);
+  const EventOutcome before =
+      explorer->Fire(__uuidof(outlook::ExplorerEvents_10), outlook::explorer_events::kBeforeFolderSwitch,
+                     {DispatchArgument(target->AsDispatch())}, true);
+  RecordEvent(explorer->Label(), "BeforeFolderSwitch", "folder " + folder, true, before.cancelled,
+              before.sinks);
+  if (!before.cancelled) {
+    explorer->window().folder = folder;
+    explorer->FireExplorerEvent(outlook::explorer_events::kFolderSwitch, "FolderSwitch");
+  }
+  state_.folderSwitches.push_back({explorer->window().id, ElapsedMs(started)});
+  return !before.cancelled;
 }
 
 void CHost::Shutdown() {
@@ -415,6 +457,20 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
         return false;
       }
       CloseExplorer(explorer);
+      return true;
+    }
+    case ScriptVerb::kOpenExplorer:
+      if (!needStarted()) return false;
+      OpenExplorer();
+      return true;
+    case ScriptVerb::kSwitchFolder: {
+      if (!needStarted()) return false;
+      CExplorer* explorer = ActiveExplorer();
+      if (explorer == nullptr) {
+        *error = "no explorer is open";
+        return false;
+      }
+      SwitchFolder(explorer, args[0]);
       return true;
     }
     case ScriptVerb::kWait: {

@@ -49,6 +49,7 @@ class CHost {
   CFolder* calendar() { return calendar_.Get(); }
   CFolder* deletedItems() { return deletedItems_.Get(); }
   CFolder* FolderOf(const AppointmentState& item);
+  CFolder* FolderNamed(const std::string& name);  // "deletedItems", else the calendar
   CExplorer* ActiveExplorer();
   CRibbonHost& ribbons() { return *ribbons_; }
   IUnknown* mapiSession();  // the IMAPISession, made on first use
@@ -88,6 +89,9 @@ class CHost {
  private:
   bool RunCommand(const ScriptCommand& command, std::string* error);
   bool Start(std::string* error);
+  CExplorer* OpenExplorer();
+  bool SwitchFolder(CExplorer* explorer, const std::string& folder);
+  double ElapsedMs(const LARGE_INTEGER& since) const;
   CAppointmentItem* CurrentItem();
   CInspector* CurrentInspector();
   bool SetField(CAppointmentItem* item, const std::string& field, const std::string& value,

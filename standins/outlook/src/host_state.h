@@ -101,20 +101,23 @@ struct AddinRecord {
 struct WindowState {
   int id = 0;
   bool open = true;
-  int itemId = 0;  // the inspector's item; 0 for an explorer
+  int itemId = 0;                   // the inspector's item; 0 for an explorer
+  std::string folder = "calendar";  // an explorer's current folder
   long width = 0, height = 0;
   std::vector<RibbonState> ribbons;  // one per add-in that gave a ribbon
 };
 
 // How long the add-ins held up the opening of an item (NewInspector and the
-// item's Open together).
-struct ItemOpenTiming {
-  int inspector = 0;
+// item's Open together) or an explorer's folder switch (BeforeFolderSwitch
+// and FolderSwitch together).
+struct BlockingTiming {
+  int window = 0;  // the inspector or explorer
   double ms = 0;
 };
 
-// The host warns about add-ins that hold up an item's opening longer than this.
-constexpr double kItemOpenLimitMs = 500;
+// The host warns about add-ins that hold up an item's opening or a folder
+// switch longer than this.
+constexpr double kBlockingLimitMs = 500;
 
 struct HostState {
   std::vector<std::shared_ptr<AppointmentState>> items;  // every item ever made, by id
@@ -122,7 +125,8 @@ struct HostState {
   std::vector<EventRecord> events;
   std::vector<std::shared_ptr<WindowState>> explorers;
   std::vector<std::shared_ptr<WindowState>> inspectors;
-  std::vector<ItemOpenTiming> itemOpens;
+  std::vector<BlockingTiming> itemOpens;
+  std::vector<BlockingTiming> folderSwitches;
   std::vector<int> selection;       // item ids
   std::vector<std::string> errors;  // script commands that could not run
 };

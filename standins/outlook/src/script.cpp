@@ -30,6 +30,8 @@ const VerbSpec kVerbs[] = {
     {"delete", ScriptVerb::kDelete, 0, 0, false},
     {"close", ScriptVerb::kClose, 0, 0, false},
     {"close-explorer", ScriptVerb::kCloseExplorer, 0, 0, false},
+    {"open-explorer", ScriptVerb::kOpenExplorer, 0, 0, false},
+    {"switch-folder", ScriptVerb::kSwitchFolder, 1, 1, false},
     {"wait", ScriptVerb::kWait, 1, 1, false},
     {"dump", ScriptVerb::kDump, 1, 1, true},
 };
@@ -121,6 +123,9 @@ ScriptParseResult ParseScript(const std::string& text) {
       result.error = LineError(lineNumber, "\"" + words[0] + "\" is not an item number");
     } else if (command.verb == ScriptVerb::kWait && !ParseScriptNumber(words[0], kMaxWaitMs, &number)) {
       result.error = LineError(lineNumber, "\"" + words[0] + "\" is not a wait in milliseconds");
+    } else if (command.verb == ScriptVerb::kSwitchFolder && words[0] != "calendar" &&
+               words[0] != "deletedItems") {
+      result.error = LineError(lineNumber, "a folder is \"calendar\" or \"deletedItems\"");
     } else if (command.verb == ScriptVerb::kClick && words.size() == 2 && words[1] != "explorer" &&
                words[1] != "inspector") {
       result.error = LineError(lineNumber, "a click goes to \"explorer\" or \"inspector\"");

@@ -27,6 +27,8 @@ enum class ScriptVerb {
   kDelete,         // delete                           the current item (an open one, else the selection)
   kClose,          // close                            the current inspector
   kCloseExplorer,  // close-explorer
+  kOpenExplorer,   // open-explorer                    another explorer (NewExplorer)
+  kSwitchFolder,   // switch-folder calendar|deletedItems   the current explorer's folder
   kWait,           // wait <ms>                        pump messages for this long
   kDump,           // dump <file>                      write the state as JSON
 };

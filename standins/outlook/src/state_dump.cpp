@@ -115,6 +115,7 @@ Json::Value DumpWindow(const WindowState& window) {
   Json::Value out(Json::objectValue);
   out["id"] = window.id;
   out["open"] = window.open;
+  if (window.itemId == 0) out["folder"] = window.folder;
   if (window.itemId != 0) {
     out["item"] = window.itemId;
     out["width"] = static_cast<Json::Int>(window.width);
@@ -122,6 +123,18 @@ Json::Value DumpWindow(const WindowState& window) {
   }
   out["ribbons"] = Json::Value(Json::arrayValue);
   for (const RibbonState& ribbon : window.ribbons) out["ribbons"].append(DumpRibbon(ribbon));
+  return out;
+}
+
+Json::Value DumpBlocking(const std::vector<BlockingTiming>& timings, const char* windowKey) {
+  Json::Value out(Json::arrayValue);
+  for (const BlockingTiming& timing : timings) {
+    Json::Value t(Json::objectValue);
+    t[windowKey] = timing.window;
+    t["ms"] = timing.ms;
+    t["slow"] = timing.ms > kBlockingLimitMs;
+    out.append(t);
+  }
   return out;
 }
 
@@ -187,15 +200,8 @@ Json::Value DumpState(const HostState& state) {
     t["disabled"] = addin.disabled;
     timings[addin.progId] = t;
   }
-  Json::Value opens(Json::arrayValue);
-  for (const ItemOpenTiming& open : state.itemOpens) {
-    Json::Value o(Json::objectValue);
-    o["inspector"] = open.inspector;
-    o["ms"] = open.ms;
-    o["slow"] = open.ms > kItemOpenLimitMs;
-    opens.append(o);
-  }
-  timings["itemOpens"] = opens;
+  timings["itemOpens"] = DumpBlocking(state.itemOpens, "inspector");
+  timings["folderSwitches"] = DumpBlocking(state.folderSwitches, "explorer");
   out["timings"] = timings;
 
   out["events"] = Json::Value(Json::arrayValue);

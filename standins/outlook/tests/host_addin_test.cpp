@@ -104,6 +104,7 @@ TEST_F(HostAddinTest, EventsArriveWithTheirArgumentsAndCancelIsHonoured) {
       "Close cancelled",
       "BeforeDelete item=Budget",
       "Close",
+      "Explorer Close",
       "OnBeginShutdown",
       "OnDisconnection mode=0",
   };
@@ -219,6 +220,53 @@ TEST_F(HostAddinTest, TheAddinReachesTheItemsMessageAndTheAddressBookThroughTheO
   const Json::Value* item = Item(run.dump, 1);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ((*item)["namedProperties"]["mapi_pmInfo"].asString(), std::string(600, 'x'));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostAddinTest, FolderSwitchesAndNewExplorersReachTheAddin) {
+  ASSERT_TRUE(installed_.ok());
+  const HostRun run =
+      Run("start\n"
+          "switch-folder deletedItems\n"  // cancelled by the add-in
+          "switch-folder deletedItems\n"
+          "open new\n"
+          "close-explorer\n"  // an inspector is still open: the host goes on
+          "open-explorer\n"
+          "switch-folder calendar\n"
+          "close\n"
+          "close-explorer\n",  // the last window: the host shuts down
+          "BeforeFolderSwitch:1");
+  ASSERT_EQ(run.exitCode, 0);
+  const std::vector<std::string> log = AddinLog();
+  std::vector<std::string> explorerLines;
+  for (const std::string& line : log) {
+    for (const char* prefix :
+         {"BeforeFolderSwitch", "FolderSwitch", "Explorer Close", "NewExplorer", "OnBeginShutdown"}) {
+      if (line.rfind(prefix, 0) == 0) explorerLines.push_back(line);
+    }
+  }
+  const std::vector<std::string> expected = {
+      "BeforeFolderSwitch folder=deletedItems cancelled",
+      "BeforeFolderSwitch folder=deletedItems",
+      "FolderSwitch current=deletedItems",
+      "Explorer Close",
+      "NewExplorer explorer",
+      "BeforeFolderSwitch folder=calendar",
+      "FolderSwitch current=calendar",
+      "Explorer Close",
+      "OnBeginShutdown",
+  };
+  EXPECT_EQ(explorerLines, expected);
+
+  ASSERT_EQ(run.dump["explorers"].size(), 2u);
+  EXPECT_EQ(run.dump["explorers"][0]["folder"].asString(), "deletedItems");
+  EXPECT_EQ(run.dump["explorers"][1]["folder"].asString(), "calendar");
+  EXPECT_EQ(run.dump["explorers"][1]["ribbons"][0]["rounds"].asInt(), 1);
+  EXPECT_EQ(run.dump["timings"]["folderSwitches"].size(), 3u);
+  EXPECT_EQ(run.dump["addins"][0]["status"].asString(), "disconnected");
 }
 
 }  // namespace

@@ -20,11 +20,11 @@ TEST(ScriptTest, ParsesEveryCommandWithItsArguments) {
       "add-attachment agenda v2.pdf\n"
       "click MyButton\n"
       "click MyButton explorer\n"
-      "save\nsend\ndelete\nclose\nclose-explorer\n"
+      "save\nsend\ndelete\nclose\nclose-explorer\nopen-explorer\nswitch-folder deletedItems\n"
       "wait 250\n"
       "dump out.json\n");
   ASSERT_EQ(result.error, "");
-  ASSERT_EQ(result.commands.size(), 19u);
+  ASSERT_EQ(result.commands.size(), 21u);
   EXPECT_EQ(result.commands[0].verb, ScriptVerb::kDirectory);
   EXPECT_EQ(result.commands[0].args, std::vector<std::string>{"C:\\dir with blanks\\people.json"});
   EXPECT_EQ(result.commands[1].args, std::vector<std::string>{"Weekly sync"});
@@ -38,8 +38,11 @@ TEST(ScriptTest, ParsesEveryCommandWithItsArguments) {
   EXPECT_EQ(result.commands[9].verb, ScriptVerb::kAddAttachment);
   EXPECT_EQ(result.commands[9].args, std::vector<std::string>{"agenda v2.pdf"});
   EXPECT_EQ(result.commands[11].args, (std::vector<std::string>{"MyButton", "explorer"}));
-  EXPECT_EQ(result.commands[17].verb, ScriptVerb::kWait);
-  EXPECT_EQ(result.commands[18].verb, ScriptVerb::kDump);
+  EXPECT_EQ(result.commands[17].verb, ScriptVerb::kOpenExplorer);
+  EXPECT_EQ(result.commands[18].verb, ScriptVerb::kSwitchFolder);
+  EXPECT_EQ(result.commands[18].args, std::vector<std::string>{"deletedItems"});
+  EXPECT_EQ(result.commands[19].verb, ScriptVerb::kWait);
+  EXPECT_EQ(result.commands[20].verb, ScriptVerb::kDump);
 }
 
 TEST(ScriptTest, RejectsTheWholeScriptAtTheFirstBadLine) {
@@ -60,6 +63,8 @@ TEST(ScriptTest, RejectsTheWholeScriptAtTheFirstBadLine) {
       {"click A window\n", "line 1: a click goes to \"explorer\" or \"inspector\""},
       {"add-recipient Ann a@b.c SMTP 1 more\n", "line 1: wrong number of arguments for \"add-recipient\""},
       {"Start\n", "line 1: unknown command \"Start\""},
+      {"switch-folder inbox\n", "line 1: a folder is \"calendar\" or \"deletedItems\""},
+      {"open-explorer now\n", "line 1: wrong number of arguments for \"open-explorer\""},
   };
   for (const auto& c : cases) {
     const ScriptParseResult result = ParseScript(c.text);

@@ -146,11 +146,80 @@ const platform::EventHandler<CItemWatch> CItemWatch::kHandlers[6] = {
 };
 
 namespace {
-const platform::EventHandler<CTestConnect> kInspectorsHandlers[] = {
-    {outlook::inspectors_events::kNewInspector, &CTestConnect::OnNewInspector}};
+platform::DispIdCache g_explorerIds;
+platform::DispIdCache g_folderIds;
+
+// The Name of a folder, read by name.
+std::string FolderName(IDispatch* folder) {
+  _variant_t name;
+  if (folder && platform::LateBound(folder, g_folderIds).Get(L"Name", &name) && name.vt == VT_BSTR)
+    return WideToUtf8(name.bstrVal);
+  return "?";
+}
 }  // namespace
 
-CTestConnect::CTestConnect() : inspectors_(this, kInspectorsHandlers) {
+// One watched explorer: its folder switches go to the connect object.
+class CExplorerWatch {
+ public:
+  CExplorerWatch(CTestConnect* owner, IDispatch* explorer)
+      : owner_(owner), explorer_(explorer), events_(this, kHandlers) {
+    events_.Advise(explorer);
+  }
+
+  HRESULT OnBeforeFolderSwitch(const platform::EventArgs& args) {
+    // The new folder is checked for the folder interface, as the add-in does.
+    Microsoft::WRL::ComPtr<IUnknown> folder;
+    IDispatch* newFolder = args.Dispatch(0);
+    const bool isFolder =
+        newFolder && SUCCEEDED(newFolder->QueryInterface(__uuidof(outlook::MAPIFolder),
+                                                         reinterpret_cast<void**>(folder.GetAddressOf())));
+    owner_->ItemEvent("BeforeFolderSwitch", (isFolder ? "folder=" : "not a folder=") + FolderName(newFolder),
+                      args, 1);
+    return S_OK;
+  }
+  HRESULT OnFolderSwitch(const platform::EventArgs&) {
+    _variant_t current;
+    platform::LateBound(explorer_.Get(), g_explorerIds).Get(L"CurrentFolder", &current);
+    owner_->Log("FolderSwitch current=" + FolderName(current.vt == VT_DISPATCH ? current.pdispVal : nullptr));
+    return S_OK;
+  }
+  HRESULT OnClose(const platform::EventArgs&) {
+    owner_->Log("Explorer Close");
+    return S_OK;
+  }
+
+ private:
+  static const platform::EventHandler<CExplorerWatch> kHandlers[3];
+
+  CTestConnect* owner_;
+  Microsoft::WRL::ComPtr<IDispatch> explorer_;
+  platform::EventSubscription<CExplorerWatch, outlook::ExplorerEvents_10> events_;
+};
+
+const platform::EventHandler<CExplorerWatch> CExplorerWatch::kHandlers[3] = {
+    {outlook::explorer_events::kBeforeFolderSwitch, &CExplorerWatch::OnBeforeFolderSwitch},
+    {outlook::explorer_events::kFolderSwitch, &CExplorerWatch::OnFolderSwitch},
+    {outlook::explorer_events::kClose, &CExplorerWatch::OnClose},
+};
+
+namespace {
+const platform::EventHandler<CTestConnect> kInspectorsHandlers[] = {
+    {outlook::inspectors_events::kNewInspector, &CTestConnect::OnNewInspector}};
+const platform::EventHandler<CTestConnect> kExplorersHandlers[] = {
+    {outlook::explorers_events::kNewExplorer, &CTestConnect::OnNewExplorer}};
+}  // namespace
+
+HRESULT CTestConnect::OnNewExplorer(const platform::EventArgs& args) {
+  Log(std::string("NewExplorer ") + ContextName(args.Dispatch(0)));
+  WatchExplorer(args.Dispatch(0));
+  return S_OK;
+}
+
+void CTestConnect::WatchExplorer(IDispatch* explorer) {
+  if (explorer) explorerWatches_.push_back(std::make_unique<CExplorerWatch>(this, explorer));
+}
+
+CTestConnect::CTestConnect() : inspectors_(this, kInspectorsHandlers), explorers_(this, kExplorersHandlers) {
   logPath_ = Utf8ToWide(EnvironmentText(L"STANDIN_TEST_ADDIN_LOG").c_str());
   std::istringstream cancels(EnvironmentText(L"STANDIN_TEST_ADDIN_CANCEL"));
   std::string entry;
@@ -307,13 +376,19 @@ STDMETHODIMP CTestConnect::OnConnection(IDispatch* application, office::ext_Conn
     const HRESULT hr = inspectors_.Advise(inspectors.pdispVal);
     Log("Advise InspectorsEvents " + std::string(SUCCEEDED(hr) ? "ok" : "failed"));
   }
+  _variant_t explorers, active;
+  if (bound.Get(L"Explorers", &explorers) && explorers.vt == VT_DISPATCH)
+    explorers_.Advise(explorers.pdispVal);
+  if (bound.Get(L"ActiveExplorer", &active) && active.vt == VT_DISPATCH) WatchExplorer(active.pdispVal);
   return S_OK;
 }
 
 STDMETHODIMP CTestConnect::OnDisconnection(office::ext_DisconnectMode mode, SAFEARRAY**) {
   Log("OnDisconnection mode=" + std::to_string(static_cast<int>(mode)));
   items_.clear();
+  explorerWatches_.clear();
   inspectors_.Unadvise();
+  explorers_.Unadvise();
   ribbon_.Reset();
   application_.Reset();
   return S_OK;

@@ -6,7 +6,8 @@
 // Configuration comes from the environment the host inherits:
 //   STANDIN_TEST_ADDIN_LOG     the log file (one line per call received)
 //   STANDIN_TEST_ADDIN_CANCEL  "Event:n,..." cancels the n-th occurrence
-//                              of Open, Write, Send, BeforeDelete or Close
+//                              of Open, Write, Send, BeforeDelete, Close or
+//                              BeforeFolderSwitch
 #pragma once
 
 #include <windows.h>
@@ -28,6 +29,7 @@ constexpr CLSID kTestConnectClsid = {
     0x8D2E4C61, 0x0B7A, 0x4F3E, {0x9C, 0x15, 0x6A, 0x4B, 0x2D, 0x8E, 0x7F, 0x10}};
 
 class CItemWatch;
+class CExplorerWatch;
 
 class CTestConnect : public platform::ComObjectRoot,
                      public office::IDTExtensibility2,
@@ -60,6 +62,8 @@ class CTestConnect : public platform::ComObjectRoot,
   STDMETHODIMP GetCustomUI(BSTR ribbonId, BSTR* ribbonXml) override;
 
   HRESULT OnNewInspector(const platform::EventArgs& args);
+  HRESULT OnNewExplorer(const platform::EventArgs& args);
+  void WatchExplorer(IDispatch* explorer);
   // Logs an item event and cancels it when configured; `cancelIndex` is the
   // position of its Cancel argument, or -1.
   void ItemEvent(const std::string& name, const std::string& detail, const platform::EventArgs& args,
@@ -76,5 +80,7 @@ class CTestConnect : public platform::ComObjectRoot,
   Microsoft::WRL::ComPtr<office::IRibbonUI> ribbon_;
   bool hiddenShown_ = false;
   platform::EventSubscription<CTestConnect, outlook::InspectorsEvents> inspectors_;
+  platform::EventSubscription<CTestConnect, outlook::ExplorersEvents> explorers_;
   std::vector<std::unique_ptr<CItemWatch>> items_;
+  std::vector<std::unique_ptr<CExplorerWatch>> explorerWatches_;
 };
