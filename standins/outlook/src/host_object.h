@@ -61,9 +61,10 @@ class CHostObject : public platform::ComObjectRoot, public IDispatch, public ICo
 
   IDispatch* AsDispatch() { return static_cast<IDispatch*>(this); }
 
-  // Calls every sink advised for `eventIid` with the arguments in declaration
-  // order. When `cancel` is given it is passed by reference as the last
-  // argument and read back after each sink.
+  // Calls every sink advised for `eventIid` with `args` in declaration order
+  // (borrowed: the caller keeps owning what they hold). With `withCancel` a
+  // VARIANT_BOOL Cancel, false at first, is passed by reference as the last
+  // argument; every sink sees what the sinks before it left there.
   EventOutcome Fire(REFIID eventIid, DISPID id, std::vector<VARIANT> args, bool withCancel);
 
  protected:
