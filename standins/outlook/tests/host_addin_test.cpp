@@ -270,3 +270,22 @@ TEST_F(HostAddinTest, FolderSwitchesAndNewExplorersReachTheAddin) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HostAddinTest, AnAddinWhoseConnectionFailsIsReportedAndReleased) {
+  ASSERT_TRUE(installed_.ok());
+  ScopedEnvironment fail(L"STANDIN_TEST_ADDIN_FAIL", "OnConnection");
+  const HostRun run = Run("start\nopen new\nclose\nclose-explorer\n", "");
+  ASSERT_EQ(run.exitCode, 0);
+  const Json::Value& addin = run.dump["addins"][0];
+  EXPECT_EQ(addin["status"].asString(), "failed");
+  EXPECT_EQ(addin["error"].asString(), "OnConnection failed");
+  ASSERT_GE(addin["calls"].size(), 2u);
+  EXPECT_EQ(addin["calls"][addin["calls"].size() - 1].asString(), "OnConnection: 0x80004005");
+  EXPECT_EQ(AddinLog(), std::vector<std::string>{"OnConnection mode=1"});  // nothing after the failure
+  EXPECT_EQ(run.dump["inspectors"].size(), 1u);                            // the host went on
+  EXPECT_TRUE(run.dump["inspectors"][0]["ribbons"].empty());
+}
+
+}  // namespace

@@ -221,6 +221,7 @@ void CTestConnect::WatchExplorer(IDispatch* explorer) {
 
 CTestConnect::CTestConnect() : inspectors_(this, kInspectorsHandlers), explorers_(this, kExplorersHandlers) {
   logPath_ = Utf8ToWide(EnvironmentText(L"STANDIN_TEST_ADDIN_LOG").c_str());
+  failConnection_ = EnvironmentText(L"STANDIN_TEST_ADDIN_FAIL") == "OnConnection";
   std::istringstream cancels(EnvironmentText(L"STANDIN_TEST_ADDIN_CANCEL"));
   std::string entry;
   while (std::getline(cancels, entry, ',')) {
@@ -368,6 +369,7 @@ HRESULT CTestConnect::Callback(DISPID id, DISPPARAMS* params, VARIANT* result) {
 STDMETHODIMP CTestConnect::OnConnection(IDispatch* application, office::ext_ConnectMode mode, IDispatch*,
                                         SAFEARRAY**) {
   Log("OnConnection mode=" + std::to_string(static_cast<int>(mode)));
+  if (failConnection_) return E_FAIL;
   application_ = application;
   if (application == nullptr) return S_OK;
   _variant_t inspectors;

@@ -8,6 +8,7 @@
 //   STANDIN_TEST_ADDIN_CANCEL  "Event:n,..." cancels the n-th occurrence
 //                              of Open, Write, Send, BeforeDelete, Close or
 //                              BeforeFolderSwitch
+//   STANDIN_TEST_ADDIN_FAIL    "OnConnection": OnConnection fails (E_FAIL)
 #pragma once
 
 #include <windows.h>
@@ -79,6 +80,7 @@ class CTestConnect : public platform::ComObjectRoot,
   Microsoft::WRL::ComPtr<IDispatch> application_;
   Microsoft::WRL::ComPtr<office::IRibbonUI> ribbon_;
   bool hiddenShown_ = false;
+  bool failConnection_ = false;
   platform::EventSubscription<CTestConnect, outlook::InspectorsEvents> inspectors_;
   platform::EventSubscription<CTestConnect, outlook::ExplorersEvents> explorers_;
   std::vector<std::unique_ptr<CItemWatch>> items_;
