@@ -23,6 +23,9 @@ set_property(TARGET deps::tinyxml PROPERTY INTERFACE_COMPILE_DEFINITIONS TIXML_U
 # zlib and stb come as Debian packages: zlib for mingw, stb as headers.
 add_library(deps::zlib INTERFACE IMPORTED GLOBAL)
 set_target_properties(deps::zlib PROPERTIES INTERFACE_LINK_LIBRARIES "-l:libz.a")
+# minizip is built against that zlib; its headers are under include/minizip.
+project_import_library(deps::minizip libminizip.a)
+set_property(TARGET deps::minizip PROPERTY INTERFACE_LINK_LIBRARIES deps::zlib)
 add_library(deps::stb INTERFACE IMPORTED GLOBAL)
 set_target_properties(deps::stb PROPERTIES INTERFACE_INCLUDE_DIRECTORIES /usr/include/stb)
 

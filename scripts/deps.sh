@@ -21,6 +21,7 @@ declare -A versions=(
   [libjsoncpp]=1.9.5
   [tinyxml]=2.6.2
   [benchmark]=1.7.1
+  [minizip]=1.1
 )
 
 fetch() { # fetch <source package>; prints the unpacked folder
@@ -107,6 +108,12 @@ build_tinyxml() {
   cmake_build "$1" tinyxml "$top/cmake/deps/tinyxml" -DTINYXML_SOURCE_DIR="$(fetch tinyxml)"
 }
 
+build_minizip() {
+  # minizip ships autotools files only; our small CMake project builds the
+  # library against mingw's zlib (Debian's libz-mingw-w64-dev).
+  cmake_build "$1" minizip "$top/cmake/deps/minizip" -DMINIZIP_SOURCE_DIR="$(fetch minizip)"
+}
+
 build_googletest() {
   cmake_build "$1" googletest /usr/src/googletest -Dgtest_disable_pthreads=OFF -DINSTALL_GTEST=ON
 }
@@ -127,6 +134,7 @@ for arch in x86_64 i686; do
   stamped "$arch" protobuf "${versions[protobuf]}" build_protobuf "$arch"
   stamped "$arch" jsoncpp "${versions[libjsoncpp]}" build_jsoncpp "$arch"
   stamped "$arch" tinyxml "${versions[tinyxml]}" build_tinyxml "$arch"
+  stamped "$arch" minizip "${versions[minizip]}" build_minizip "$arch"
 done
 stamped x86_64 googletest "$gtest_version" build_googletest x86_64
 stamped x86_64 benchmark "${versions[benchmark]}" build_benchmark x86_64

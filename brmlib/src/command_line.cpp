@@ -169,15 +169,18 @@ FilePath CommandLine::GetSwitchValuePath(const std::string& name) const {
 
 FilePath CommandLine::GetProgram() const { return FilePath(program_); }
 
+// Appended names are kept lower-cased like parsed ones, so that the query
+// members, which lower-case their argument, find a switch appended in
+// capitals; the text keeps the name as given.
 void CommandLine::AppendSwitch(const std::string& name) {
   text_ += L" --" + FromAnsi(name);
-  switches_[name] = std::wstring();
+  switches_[Lower(name)] = std::wstring();
 }
 
 void CommandLine::AppendSwitchNative(const std::string& name, const std::wstring& value) {
   text_ += L" --" + FromAnsi(name);
   if (!value.empty()) text_ += L"=" + Quote(value);
-  switches_[name] = value;
+  switches_[Lower(name)] = value;
 }
 
 void CommandLine::AppendSwitchASCII(const std::string& name, const std::string& value) {

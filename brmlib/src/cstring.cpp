@@ -12,6 +12,10 @@
 #include "crt_format.h"
 #include "win_text.h"
 
+// The members keep their own names here, not windows.h's renamed ones.
+#undef FormatMessage
+#undef LoadString
+
 namespace Brm {
 
 namespace {

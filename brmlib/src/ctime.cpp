@@ -11,21 +11,21 @@ namespace {
 const int64_t kFileTimeOfUnixEpoch = 116444736000000000LL;  // 100 ns units
 const int64_t kSecondsTo1970 = 11644473600LL;
 
-bool LocalTm(int64_t value, tm* out) {
-  __time64_t t = value;
-  return value != -1 && _localtime64_s(out, &t) == 0;
+bool LocalTm(const CTime& time, tm* out) {
+  __time64_t t = time.GetTime();
+  return time.IsValid() && _localtime64_s(out, &t) == 0;
 }
 
-bool GmtTm(int64_t value, tm* out) {
-  __time64_t t = value;
-  return value != -1 && _gmtime64_s(out, &t) == 0;
+bool GmtTm(const CTime& time, tm* out) {
+  __time64_t t = time.GetTime();
+  return time.IsValid() && _gmtime64_s(out, &t) == 0;
 }
 
 // One field of the local broken-down time plus `offset`; 0 when the value
 // has no local time.
-int LocalField(int64_t value, int tm::*field, int offset) {
+int LocalField(const CTime& time, int tm::*field, int offset) {
   tm fields;
-  return LocalTm(value, &fields) ? fields.*field + offset : 0;
+  return LocalTm(time, &fields) ? fields.*field + offset : 0;
 }
 
 int64_t FromFileTime(const FILETIME& ft) {
@@ -51,27 +51,26 @@ void FillSystemTime(const tm& fields, SYSTEMTIME& out) {
 
 }  // namespace
 
-CTime::CTime() : value_(-1) {}
-CTime::CTime(int64_t value) : value_(value) {}
+CTime::CTime() : value_(kInvalid) {}
+CTime::CTime(int64_t value) : value_(FromCount(value)) {}
 CTime& CTime::operator=(int64_t value) {
-  value_ = value;
+  value_ = FromCount(value);
   return *this;
 }
 
-CTime::CTime(tm& fields, int local) : value_(local ? _mktime64(&fields) : _mkgmtime64(&fields)) {}
+CTime::CTime(tm& fields, int local) : value_(FromCount(local ? _mktime64(&fields) : _mkgmtime64(&fields))) {}
 
-CTime::CTime(int year, int month, int day, int hour, int minute, int second, int daylight,
-             int local)
-    : value_(-1) {
+CTime::CTime(int year, int month, int day, int hour, int minute, int second, int daylight, int local)
+    : value_(kInvalid) {
   SetCalendar(year, month, day, hour, minute, second, daylight, local);
 }
 
-CTime::CTime(unsigned short dosDate, unsigned short dosTime, int daylight) : value_(-1) {
+CTime::CTime(unsigned short dosDate, unsigned short dosTime, int daylight) : value_(kInvalid) {
   SetCalendar(1980 + ((dosDate >> 9) & 0x7F), (dosDate >> 5) & 0xF, dosDate & 0x1F,
               (dosTime >> 11) & 0x1F, (dosTime >> 5) & 0x3F, 2 * (dosTime & 0x1F), daylight, 1);
 }
 
-CTime::CTime(const SYSTEMTIME& st, int local, int daylight) : value_(-1) {
+CTime::CTime(const SYSTEMTIME& st, int local, int daylight) : value_(kInvalid) {
   if (local) {
     SetCalendar(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, daylight, 1);
     return;
@@ -84,7 +83,7 @@ CTime::CTime(const FILETIME& ft) : value_(FromFileTime(ft)) {}
 
 void CTime::SetCalendar(int year, int month, int day, int hour, int minute, int second,
                         int daylight, int local) {
-  value_ = -1;
+  value_ = kInvalid;
   if (day < 1 || day > 31 || month < 1 || month > 12 || year < 1970) return;
   tm fields = {};
   fields.tm_sec = second;
@@ -94,7 +93,7 @@ void CTime::SetCalendar(int year, int month, int day, int hour, int minute, int 
   fields.tm_mon = month - 1;
   fields.tm_year = year - 1900;
   fields.tm_isdst = daylight;
-  value_ = local ? _mktime64(&fields) : _mkgmtime64(&fields);
+  value_ = FromCount(local ? _mktime64(&fields) : _mkgmtime64(&fields));
 }
 
 int64_t CTime::GetCurrentGmtTime() { return _time64(nullptr); }
@@ -103,60 +102,74 @@ void CTime::ResetTimeZone() { _tzset(); }
 
 void CTime::GetGmtTm(tm& out) const {
   tm fields;
-  if (GmtTm(value_, &fields)) out = fields;
+  if (GmtTm(*this, &fields)) out = fields;
 }
 
 void CTime::GetLocalTm(tm& out) const {
   tm fields;
-  if (LocalTm(value_, &fields)) out = fields;
+  if (LocalTm(*this, &fields)) out = fields;
 }
 
 void CTime::GetAsSystemTime(SYSTEMTIME& out) const {
   tm fields;
-  if (GmtTm(value_, &fields)) FillSystemTime(fields, out);
+  if (GmtTm(*this, &fields)) FillSystemTime(fields, out);
 }
 
 void CTime::GetAsLocalTime(SYSTEMTIME& out) const {
   tm fields;
-  if (LocalTm(value_, &fields)) FillSystemTime(fields, out);
+  if (LocalTm(*this, &fields)) FillSystemTime(fields, out);
 }
 
 void CTime::GetAsFileTime(FILETIME& out) const {
   ULARGE_INTEGER value;
-  value.QuadPart = static_cast<ULONGLONG>((value_ + kSecondsTo1970) * 10000000LL);
+  value.QuadPart = static_cast<ULONGLONG>((GetTime() + kSecondsTo1970) * 10000000LL);
   out.dwLowDateTime = value.LowPart;
   out.dwHighDateTime = value.HighPart;
 }
 
-int CTime::GetYear() const { return LocalField(value_, &tm::tm_year, 1900); }
-int CTime::GetMonth() const { return LocalField(value_, &tm::tm_mon, 1); }
-int CTime::GetDay() const { return LocalField(value_, &tm::tm_mday, 0); }
-int CTime::GetHour() const { return LocalField(value_, &tm::tm_hour, 0); }
-int CTime::GetMinute() const { return LocalField(value_, &tm::tm_min, 0); }
-int CTime::GetSecond() const { return LocalField(value_, &tm::tm_sec, 0); }
-int CTime::GetDayOfWeek() const { return LocalField(value_, &tm::tm_wday, 1); }
+int CTime::GetYear() const {
+  return LocalField(*this, &tm::tm_year, 1900);
+}
+int CTime::GetMonth() const {
+  return LocalField(*this, &tm::tm_mon, 1);
+}
+int CTime::GetDay() const {
+  return LocalField(*this, &tm::tm_mday, 0);
+}
+int CTime::GetHour() const {
+  return LocalField(*this, &tm::tm_hour, 0);
+}
+int CTime::GetMinute() const {
+  return LocalField(*this, &tm::tm_min, 0);
+}
+int CTime::GetSecond() const {
+  return LocalField(*this, &tm::tm_sec, 0);
+}
+int CTime::GetDayOfWeek() const {
+  return LocalField(*this, &tm::tm_wday, 1);
+}
 
 size_t CTime::Format(char* buffer, size_t size, const char* format) const {
   tm f;
-  if (!buffer || !format || size == 0 || !LocalTm(value_, &f)) return 0;
+  if (!buffer || !format || size == 0 || !LocalTm(*this, &f)) return 0;
   return strftime(buffer, size, format, &f);
 }
 
 size_t CTime::Format(wchar_t* buffer, size_t size, const wchar_t* format) const {
   tm f;
-  if (!buffer || !format || size == 0 || !LocalTm(value_, &f)) return 0;
+  if (!buffer || !format || size == 0 || !LocalTm(*this, &f)) return 0;
   return wcsftime(buffer, size, format, &f);
 }
 
 size_t CTime::FormatGmt(char* buffer, size_t size, const char* format) const {
   tm f;
-  if (!buffer || !format || size == 0 || !GmtTm(value_, &f)) return 0;
+  if (!buffer || !format || size == 0 || !GmtTm(*this, &f)) return 0;
   return strftime(buffer, size, format, &f);
 }
 
 size_t CTime::FormatGmt(wchar_t* buffer, size_t size, const wchar_t* format) const {
   tm f;
-  if (!buffer || !format || size == 0 || !GmtTm(value_, &f)) return 0;
+  if (!buffer || !format || size == 0 || !GmtTm(*this, &f)) return 0;
   return wcsftime(buffer, size, format, &f);
 }
 

@@ -105,7 +105,9 @@ long CFile::ReadLine(void* buffer, long max) {
     text[0] = 0;
     return -1;  // the end of the file
   }
-  if (lineEnd && length > 0 && text[length - 1] == '\r') --length;
+  // A carriage return before the line end, the end of the file or the cut
+  // is never part of the text.
+  if (length > 0 && text[length - 1] == '\r') --length;
   text[length] = 0;
   return length;
 }
@@ -138,7 +140,6 @@ void CFile::Flush() { ::FlushFileBuffers(handle_); }
 CFile::operator void*() const { return Held(handle_) ? handle_ : nullptr; }
 
 void CFile::Attach(HANDLE handle) {
-  if (handle != handle_) Close();
   handle_ = handle;
 }
 

@@ -6,6 +6,7 @@
 #include <time.h>
 #include <wchar.h>
 
+#include <atomic>
 #include <exception>
 
 #include <brm/file.h>
@@ -58,8 +59,12 @@ void Walk(const wchar_t* folder, int depth, int* stop, BrmSearchCallback callbac
   ::SetCurrentDirectoryW(saved.c_str());
 }
 
-int g_tmpCounter = 0;
-bool g_tmpCounterSet = false;
+// The temporary-name counter, seeded on first use. Threads that ask at the
+// same time each take a value of their own.
+std::atomic<unsigned long>& TmpCounter() {
+  static std::atomic<unsigned long> counter{static_cast<unsigned long>((clock() + time(nullptr)) & 0xFFFF)};
+  return counter;
+}
 
 }  // namespace
 
@@ -129,29 +134,23 @@ int brm_fs_tmpfile(wchar_t* dest, const wchar_t* folder, const wchar_t* prefix, 
   if (!folder) folder = brm_fs_tmppath();
   const wchar_t* separator = (!folder[0] || EndsWithSeparator(folder)) ? L"" : L"\\";
   if (!prefix) prefix = L"";
-  if (!g_tmpCounterSet) {
-    g_tmpCounter = static_cast<int>((clock() + time(nullptr)) & 0xFFFF);
-    g_tmpCounterSet = true;
-  }
+  std::atomic<unsigned long>& counter = TmpCounter();
   const unsigned long pid = ::GetCurrentProcessId();
   wchar_t name[kTmpNameUnits];
-  auto format = [&]() {
-    const int written = _snwprintf(name, kTmpNameUnits, L"%s%s%s%lx%lx.tmp", folder, separator,
-                                   prefix, pid, static_cast<unsigned long>(g_tmpCounter));
+  auto format = [&](unsigned long value) {
+    const int written = _snwprintf(name, kTmpNameUnits, L"%s%s%s%lx%lx.tmp", folder, separator, prefix, pid,
+                                   value & 0xFFFFFFFFul);
     if (written < 0 || static_cast<size_t>(written) >= kTmpNameUnits) return -1;
     wcscpy(dest, name);
     return written;
   };
-  if (!create) {
-    ++g_tmpCounter;
-    return format();
-  }
+  if (!create) return format(++counter);
   for (int attempt = 0; attempt < 32; ++attempt) {
-    const int written = format();
+    const int written = format(counter.load());
     if (written < 0) return -1;  // a cut name would create some other file
     Brm::CFile file;
     if (file.CreateNew(dest, Brm::CFile::ACCESS_READ)) return written;
-    ++g_tmpCounter;
+    ++counter;
   }
   return 0;
 }

@@ -117,7 +117,10 @@ void CEvent::Signal() { WakeWaiters(0); }
 CState::CState(int signalled) : CWaitable(1, signalled) {}
 void CState::Signal() { ::SetEvent(state_); }
 void CState::Unsignal() { ::ResetEvent(state_); }
-void CState::Pulse() { WakeWaiters(1); }
+void CState::Pulse() {
+  WakeWaiters(1);
+  ::ResetEvent(state_);  // a pulse never leaves the state signalled
+}
 int CState::IsSignaled() { return ::WaitForSingleObject(state_, 0) == WAIT_OBJECT_0 ? 1 : 0; }
 
 }  // namespace Brm

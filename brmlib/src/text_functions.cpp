@@ -158,7 +158,8 @@ int Match(const T* text, const T* patterns, T separator, int caseSensitive) {
     for (T& unit : loweredPatterns) unit = static_cast<T>(Lowered(unit));
     text = loweredText.c_str();
     patterns = loweredPatterns.c_str();
-    separator = static_cast<T>(Lowered(separator));
+    // The separator is taken as given: a capital separator no longer splits
+    // the lowered list.
   }
   for (const T* p = patterns;;) {
     if (MatchOne(text, p, separator)) return 1;

@@ -25,10 +25,19 @@ CRITICAL_SECTION g_rolloverLock;
 uint32_t g_lastTicks = 0;
 int64_t g_rolloverMs = 0;
 
+// The two anchors are pairs that are read and moved together, by any thread:
+// one lock keeps each pair whole (a 64-bit value alone is not written in one
+// piece on x86).
+SRWLOCK g_anchorLock = SRWLOCK_INIT;
 int64_t g_anchorTime = 0;   // wall-clock anchor (Time)
 int64_t g_anchorTicks = 0;  // TimeTicks read with it
 int64_t g_serverTime = 0;
 int64_t g_serverTicks = 0;
+
+struct AnchorGuard {
+  AnchorGuard() { ::AcquireSRWLockExclusive(&g_anchorLock); }
+  ~AnchorGuard() { ::ReleaseSRWLockExclusive(&g_anchorLock); }
+};
 
 // The performance counter, kept in whole counts so that readings stay exact
 // for the life of the machine (a single-precision ratio loses microseconds
@@ -128,6 +137,7 @@ int64_t TimeDelta::InMicroseconds() const { return delta_; }
 Time Time::UnixEpoch() { return Time(kTimeTToMicrosecondsOffset); }
 
 Time Time::Now() {
+  AnchorGuard guard;
   if (g_anchorTime == 0) AnchorWallClock();
   for (;;) {
     const int64_t elapsed = TimeTicks::Now().ToInternalValue() - g_anchorTicks;
@@ -140,16 +150,19 @@ Time Time::Now() {
 }
 
 Time Time::NowFromSystemTime() {
+  AnchorGuard guard;
   AnchorWallClock();
   return Time(g_anchorTime);
 }
 
 void Time::MM_InitWithServerTime(const Time& serverTime) {
+  AnchorGuard guard;
   g_serverTime = serverTime.us_;
   g_serverTicks = TimeTicks::Now().ToInternalValue();
 }
 
 Time Time::MM_Svr_Now() {
+  AnchorGuard guard;
   if (g_serverTime == 0) return Time();
   const int64_t elapsed = TimeTicks::Now().ToInternalValue() - g_serverTicks;
   const int64_t result = g_serverTime + elapsed;
@@ -160,7 +173,14 @@ Time Time::MM_Svr_Now() {
   return Time(result);
 }
 
-Time Time::MM_Now() { return g_serverTime != 0 ? MM_Svr_Now() : Now(); }
+Time Time::MM_Now() {
+  bool serverTimeGiven = false;
+  {
+    AnchorGuard guard;
+    serverTimeGiven = g_serverTime != 0;
+  }
+  return serverTimeGiven ? MM_Svr_Now() : Now();
+}
 
 Time Time::FromTimeT(int64_t t) {
   if (t == 0) return Time();

@@ -110,8 +110,13 @@ TEST(CommandLine, AppendMembers) {
   line.AppendArgPath(Brm::FilePath(L"C:\\f.txt"));
   EXPECT_EQ(line.GetCommandLineString(),
             L" --Flag --empty --name=\"a b\" --dir=\"C:\\x\" \u00e9t\u00e9 \"C:\\f.txt\"");
-  EXPECT_FALSE(line.HasSwitch(std::string("Flag")));  // stored as given, queried lower-cased
-  EXPECT_TRUE(line.GetSwitches().count("Flag"));
+  // A switch appended in capitals is found like a parsed one.
+  EXPECT_TRUE(line.HasSwitch(std::string("Flag")));
+  EXPECT_TRUE(line.HasSwitch(std::string("flag")));
+  EXPECT_TRUE(line.GetSwitches().count("flag"));
+  line.AppendSwitchASCII("Mode", "Fast");
+  EXPECT_EQ(line.GetSwitchValueNative("mode"), L"Fast");
+  EXPECT_EQ(line.GetSwitchValueNative("MODE"), L"Fast");
   EXPECT_EQ(line.GetSwitchValueNative("name"), L"a b");
   EXPECT_EQ(line.args(), (CommandLine::StringVector{L"\u00e9t\u00e9", L"C:\\f.txt"}));
 

@@ -393,6 +393,22 @@ TEST(CStringResources, LoadStringReadsWholeTexts) {
   EXPECT_STREQ(buffer, L"short");
 }
 
+TEST(CStringExports, FormatMessageAndLoadStringAreExportedUnderTheirOwnNames) {
+  // Whatever windows.h renames in the including code, the library exports
+  // the members as FormatMessage and LoadString.
+  const HMODULE brmlib = ::GetModuleHandleW(L"Brmlib.dll");
+  ASSERT_NE(brmlib, nullptr);
+  const char* const names[] = {
+      "_ZN3Brm8CStringTIcE13FormatMessageEPKcz",
+      "_ZN3Brm8CStringTIwE13FormatMessageEPKwz",
+      "_ZN3Brm8CStringTIcE10LoadStringEP11HINSTANCE__j",
+      "_ZN3Brm8CStringTIwE10LoadStringEP11HINSTANCE__j",
+  };
+  for (const char* name : names) EXPECT_NE(::GetProcAddress(brmlib, name), nullptr) << name;
+  EXPECT_EQ(::GetProcAddress(brmlib, "_ZN3Brm8CStringTIwE14FormatMessageWEPKwz"), nullptr);
+  EXPECT_EQ(::GetProcAddress(brmlib, "_ZN3Brm8CStringTIwE11LoadStringWEP11HINSTANCE__j"), nullptr);
+}
+
 // --- XML escaping -------------------------------------------------------------------
 
 TYPED_TEST(CStringOps, XmlEscaping) {

@@ -13,6 +13,7 @@ using Brm::CTime;
 TEST(CTime, DefaultIsInvalid) {
   const CTime t;
   EXPECT_FALSE(t.IsValid());
+  EXPECT_FALSE(CTime(-1).IsValid());  // the count -1 given by a caller is the marker
   char buffer[32] = "x";
   EXPECT_EQ(t.Format(buffer, sizeof(buffer), "%Y"), 0u);
   EXPECT_EQ(t.GetYear(), 0);
@@ -74,8 +75,9 @@ TEST(CTime, FileTimeConversionsKeepAllBits) {
     int64_t seconds;
   };
   // 2038-01-19 03:14:08 does not fit a signed 32-bit count; 2106 not even an
-  // unsigned one; 1969 is before the epoch.
-  const int64_t cases[] = {0, 1609459200, 2147483648LL, 4294967296LL + 5, -86400};
+  // unsigned one; 1969 is before the epoch, and its last second has the
+  // count -1, which is a time and not the invalid marker.
+  const int64_t cases[] = {0, 1609459200, 2147483648LL, 4294967296LL + 5, -86400, -1};
   for (int64_t seconds : cases) {
     FILETIME ft;
     CTime(seconds).GetAsFileTime(ft);
@@ -84,9 +86,11 @@ TEST(CTime, FileTimeConversionsKeepAllBits) {
     v.HighPart = ft.dwHighDateTime;
     EXPECT_EQ(static_cast<int64_t>(v.QuadPart), (seconds + 11644473600LL) * 10000000LL) << seconds;
     EXPECT_EQ(CTime(ft).GetTime(), seconds) << seconds;
+    EXPECT_TRUE(CTime(ft).IsValid()) << seconds;
     SYSTEMTIME st;
     ASSERT_TRUE(::FileTimeToSystemTime(&ft, &st));
     EXPECT_EQ(CTime(st, 0, 0).GetTime(), seconds) << seconds;
+    EXPECT_TRUE(CTime(st, 0, 0).IsValid()) << seconds;
   }
 }
 

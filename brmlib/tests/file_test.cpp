@@ -44,6 +44,8 @@ TEST(CFileReadLine, LinesTable) {
       {"line of exactly max", "0123456789\r\nz", 10, {"10:0123456789", "1:z"}},
       {"max then lone lf", "0123456789\nz", 10, {"10:0123456789", "1:z"}},
       {"cr kept inside a line", "a\rb\n", 10, {"3:a\rb"}},
+      {"cr before the end of the file", "ab\r", 10, {"2:ab"}},
+      {"cr before the cut", "ab\rX\n", 3, {"2:ab", "1:X"}},
       {"empty file", "", 10, {}},
   };
   for (const Case& c : cases) {
@@ -165,7 +167,13 @@ TEST(CFile, AttachDetachSwap) {
   CFile adopted(raw);
   EXPECT_NE(static_cast<void*>(adopted), nullptr);
   HANDLE other = second.Detach();
-  adopted.Attach(other);  // the handle of b.txt held before is closed
+  adopted.Attach(other);  // the handle of b.txt held before stays open
+  char d = 0;
+  DWORD read = 0;
+  ::SetFilePointer(raw, 0, nullptr, FILE_BEGIN);
+  EXPECT_TRUE(::ReadFile(raw, &d, 1, &read, nullptr));
+  EXPECT_EQ(d, 'B');
+  EXPECT_TRUE(::CloseHandle(raw));
   EXPECT_TRUE(::DeleteFileW(b.c_str()));
   adopted.Close();
   EXPECT_TRUE(::DeleteFileW(a.c_str()));

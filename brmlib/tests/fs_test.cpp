@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "temp_folder.h"
@@ -135,6 +136,28 @@ TEST(BrmFsTmpfile, NamesAndCreation) {
   wchar_t inTemp[MAX_PATH];
   ASSERT_GT(brm_fs_tmpfile(inTemp, nullptr, L"K", 0), 0);
   EXPECT_EQ(std::wstring(inTemp).substr(0, wcslen(brm_fs_tmppath())), brm_fs_tmppath());
+}
+
+TEST(BrmFsTmpfile, ThreadsAskingAtOnceGetNamesOfTheirOwn) {
+  TempFolder temp;
+  constexpr int kThreads = 8;
+  constexpr int kNamesEach = 5000;
+  std::vector<std::vector<std::wstring>> names(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      wchar_t name[MAX_PATH];
+      for (int i = 0; i < kNamesEach; ++i) {
+        if (brm_fs_tmpfile(name, temp.path().c_str(), L"t", 0) > 0) names[t].push_back(name);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::vector<std::wstring> all;
+  for (const auto& list : names) all.insert(all.end(), list.begin(), list.end());
+  ASSERT_EQ(all.size(), static_cast<size_t>(kThreads * kNamesEach));
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "two threads got the same name";
 }
 
 TEST(BrmFsTmpfile, NameThatDoesNotFitIsRefusedNotCut) {

@@ -142,6 +142,13 @@ TEST(CEvent, SignalReachesAWaiterThatIsSuspendedAtThatMoment) {
   EXPECT_EQ(waiter.result, SYNC_OK);
 }
 
+TEST(CState, PulseOnASignalledStateLeavesItNonSignalled) {
+  Brm::CState state(1);
+  state.Pulse();
+  EXPECT_EQ(state.IsSignaled(), 0);
+  EXPECT_EQ(state.Lock(0), SYNC_TIMEOUT);
+}
+
 TEST(CState, SignalledUntilUnsignal) {
   Brm::CState state(1);
   EXPECT_EQ(state.IsSignaled(), 1);

@@ -178,6 +178,9 @@ TEST(TextMatch, WildcardTable) {
       {"", "x;;y", ';', 1, 1},  // the empty pattern between the separators
       {"abc", "abc*", ';', 1, 1},
       {"abc", "ab", ';', 1, 0},
+      {"q", "qXz", 'X', 0, 0},  // the list is lowered, the separator is not
+      {"q", "qXz", 'X', 1, 1},
+      {"q", "qxz", 'x', 0, 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(brm_astr_match(c.text, c.patterns, c.separator, c.caseSensitive), c.result)

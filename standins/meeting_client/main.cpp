@@ -17,6 +17,8 @@
 //       the program are used.
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -31,6 +33,7 @@ namespace cp = client_protocol;
 
 constexpr UINT kFlushRepliesMessage = WM_APP + 1;
 constexpr UINT_PTR kIdleTimer = 1;
+constexpr DWORD kHangMs = 60000;
 
 std::wstring g_logPath;
 Scenario g_scenario;
@@ -261,6 +264,20 @@ long HandleRequest(int kind, const std::string& payload, const std::string& rawP
   return answer == g_scenario.answers.end() ? 0 : answer->second;
 }
 
+// A command line as the client reads it: split as CommandLineToArgvW does,
+// one "argument" line each.
+void LogArguments(int kind, const std::string& text) {
+  if (kind != cp::kRequestJoin && kind != cp::kRequestStart && kind != cp::kRequestLaunch &&
+      kind != cp::kRequestSchedule && kind != cp::kRequestProfile) {
+    return;
+  }
+  int count = 0;
+  wchar_t** arguments = ::CommandLineToArgvW(Wide(text).c_str(), &count);
+  if (arguments == nullptr) return;
+  for (int i = 0; i < count; ++i) LogLine("argument " + EscapeLogText(Narrow(arguments[i])));
+  ::LocalFree(arguments);
+}
+
 void RestartIdleTimer(HWND window) {
   ::SetTimer(window, kIdleTimer, g_scenario.idleExitMs, nullptr);
 }
@@ -278,6 +295,11 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       LogLine("request kind=" + std::to_string(kind) + " bytes=" + std::to_string(data->cbData) + " sender=" +
               std::to_string(static_cast<unsigned long long>(wParam)) + " text=" + EscapeLogText(text));
       RestartIdleTimer(window);
+      LogArguments(kind, text);
+      if (g_scenario.hangKinds.count(kind) != 0) {
+        LogLine("hanging");
+        ::Sleep(kHangMs);
+      }
       return HandleRequest(kind, text, bytes);
     }
     case kFlushRepliesMessage:

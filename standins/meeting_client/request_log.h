@@ -3,7 +3,10 @@
 //   started url=<escaped url or empty>
 //   command line=<the escaped command line of the process>
 //   request kind=<dwData> bytes=<cbData> sender=<wParam as decimal> text=<escaped payload up to its first
-//   NUL> reply kind=<kind> bytes=<cbData> result=<answer of the reply window>
+//   NUL>
+//   argument <escaped argument>   for a command line, each argument as CommandLineToArgvW splits it
+//   hanging                       before a request the scenario makes hang
+//   reply kind=<kind> bytes=<cbData> result=<answer of the reply window>
 //
 // Escaping keeps a line on one line: '\\' as "\\\\", and every byte below
 // 0x20 or 0x7F as "\\xHH". Nothing here needs windows.h.

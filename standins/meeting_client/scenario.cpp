@@ -101,6 +101,11 @@ Scenario ParseScenario(const std::string& text, std::vector<std::string>* errors
       std::string which;
       ok = static_cast<bool>(words >> which) && (which == "none" || which == "window");
       if (ok) scenario.senderWindow = which == "window";
+    } else if (directive == "hang") {
+      std::string kindWord;
+      long kind = 0;
+      ok = static_cast<bool>(words >> kindWord) && ParseNumber(kindWord, &kind);
+      if (ok) scenario.hangKinds.insert(static_cast<int>(kind));
     } else if (directive == "idle-exit") {
       std::string msWord;
       long ms = 0;

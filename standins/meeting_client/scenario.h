@@ -12,6 +12,8 @@
 //   inline                                  replies are sent from inside the request's WM_COPYDATA
 //   sender none                             replies name no sender window (wParam 0)
 //   idle-exit <ms>                          the program ends after this long without a request
+//   hang <kind>                             a request of <kind> blocks the window procedure for a
+//                                           minute: the client hangs
 //
 // <kind> is the request kind, or "<kind>:<code>" for the requests of that kind
 // whose request text (the "uname" value, decoded) has <code> as its first
@@ -23,6 +25,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,7 @@ struct Scenario {
   bool inlineReplies = false;
   bool senderWindow = true;
   unsigned idleExitMs = 30000;
+  std::set<int> hangKinds;
 };
 
 // Parses a scenario text. Unknown or malformed lines are collected in

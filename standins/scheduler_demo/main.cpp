@@ -21,6 +21,7 @@
 
 #include "bridge/client_requests.h"
 #include "bridge/client_text.h"
+#include "bridge/plugin_imp_helper.h"
 #include "bridge/win_msg_channel.h"
 #include "brm/base64.h"
 #include "meeting.pb.h"
@@ -75,6 +76,10 @@ bool PumpUntil(Done done, DWORD timeoutMs) {
     const ULONGLONG left = deadline - now;
     ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left < 50 ? left : 50), QS_ALLINPUT);
   }
+}
+
+bool AcceptStandInClient(const wchar_t*, HANDLE) {
+  return true;  // the bridge has already found it to be the installed client's program
 }
 
 // Waits (bounded) until the client runs: a request reaches only a running
@@ -134,6 +139,10 @@ int Fail(const char* what) {
 
 int main() {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  // The stand-in client is not signed (no signed client can be had under
+  // Wine): the demo accepts the program that the install left in the
+  // uninstall entry's folder in place of the publisher's signature.
+  CPluginImpHelper::SetExecutableVerifier(&AcceptStandInClient);
   std::printf("== the meeting client, as the bridge sees it\n");
   if (!WaitForClient()) return Fail("the meeting client is not running");
   ReportClient();

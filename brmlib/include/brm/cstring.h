@@ -18,8 +18,6 @@
 // out-of-memory surfaces as std::bad_alloc and is not caught here.
 #pragma once
 
-// windows.h renames the members FormatMessage and LoadString below to their
-// W forms; including it here makes that renaming the same in every module.
 #include <windows.h>
 
 #include <cstdarg>
@@ -52,6 +50,15 @@ template <>
 struct CStringOtherWidth<wchar_t> {
   typedef char Type;
 };
+
+// windows.h renames FormatMessage and LoadString to their A or W forms; the
+// members below keep their own names (and are exported under them) whatever
+// UNICODE is. Code that includes windows.h reaches them through the renamed
+// forwarders.
+#pragma push_macro("FormatMessage")
+#pragma push_macro("LoadString")
+#undef FormatMessage
+#undef LoadString
 
 template <typename T>
 class BRM_API CStringT {
@@ -225,6 +232,23 @@ class BRM_API CStringT {
   // string empty.
   void LoadString(HINSTANCE module, UINT id);
   static int _LoadString(HINSTANCE module, UINT id, T* buffer, int bufferSize);
+  // The names under which code that includes windows.h calls the two above.
+  template <typename... Args>
+  size_t FormatMessageA(const T* source, Args... args) {
+    return FormatMessage(source, args...);
+  }
+  template <typename... Args>
+  size_t FormatMessageW(const T* source, Args... args) {
+    return FormatMessage(source, args...);
+  }
+  template <typename... Args>
+  void LoadStringA(Args... args) {
+    LoadString(args...);
+  }
+  template <typename... Args>
+  void LoadStringW(Args... args) {
+    LoadString(args...);
+  }
 
   // XML escaping of & " ' < > (no numeric references).
   void XMLEncode();
@@ -238,6 +262,9 @@ class BRM_API CStringT {
 
   StdString text_;
 };
+
+#pragma pop_macro("LoadString")
+#pragma pop_macro("FormatMessage")
 
 #ifndef BRMLIB_BUILDING
 extern template class CStringT<char>;

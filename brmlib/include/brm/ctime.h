@@ -2,8 +2,10 @@
 // (Brm::CSeconds) and a stopwatch on the run-time's clock (Brm::CClock).
 //
 // Brm::CTime holds seconds since 1970-01-01 00:00:00 UTC in 64 bits, so it
-// is good far beyond 2038; -1 means invalid. Conversions from and to system
-// file times keep all 64 bits (times before 1970 are negative counts).
+// is good far beyond 2038; -1 given as a count, and every conversion that
+// fails, means invalid. Conversions from and to system file times keep all
+// 64 bits (times before 1970 are negative counts), so the last second before
+// 1970, whose count is -1 too, is a valid time when read from a file time.
 #pragma once
 
 #include <brm/export.h>
@@ -36,9 +38,9 @@ public:
   CTime(const _SYSTEMTIME& st, int local, int daylight);
   explicit CTime(const _FILETIME& ft);
 
-  bool IsValid() const { return value_ != -1; }
-  int64_t GetTime() const { return value_; }
-  operator long long() const { return value_; }
+  bool IsValid() const { return value_ != kInvalid; }
+  int64_t GetTime() const { return IsValid() ? value_ : -1; }
+  operator long long() const { return GetTime(); }
 
   static int64_t GetCurrentGmtTime();
   static int64_t GetTickCount();
@@ -71,6 +73,9 @@ public:
 private:
   void SetCalendar(int year, int month, int day, int hour, int minute, int second,
                    int daylight, int local);
+  // Invalid is kept apart from the count -1, which is 1969-12-31 23:59:59.
+  static constexpr int64_t kInvalid = INT64_MIN;
+  static int64_t FromCount(int64_t count) { return count == -1 ? kInvalid : count; }
   int64_t value_;
 };
 

@@ -62,7 +62,8 @@ public:
   void Flush();
 
   operator void*() const;  // the handle, or null when none is held
-  // Takes `handle` over; a different handle held before is closed.
+  // Takes `handle` over. The handle held before is not closed: the caller
+  // detaches or closes it first.
   void Attach(HANDLE handle);
   HANDLE Detach();
   void Swap(CFile& other);

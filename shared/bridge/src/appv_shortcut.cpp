@@ -125,9 +125,14 @@ bool FindAppVShortcut(std::wstring* target, std::wstring* shortcut) {
 
 bool AppVBaseFromTarget(const std::wstring& target, std::string* base) {
   if (base == nullptr) return false;
-  const std::string utf8 = WideToUtf8(target.c_str());
-  const std::size_t at = utf8.find("\\KivoVDI");
-  if (at == std::string::npos) return false;
-  *base = utf8.substr(0, at + 1);
+  const std::size_t at = target.find(L"\\KivoVDI");
+  if (at == std::wstring::npos) return false;
+  // The same code page as every other product folder; a folder that the
+  // ANSI code page cannot spell is no folder at all (a substituted character
+  // would name another one).
+  const std::wstring folder = target.substr(0, at + 1);
+  const std::string ansi = WideToAnsi(folder.c_str());
+  if (AnsiToWide(ansi.c_str()) != folder) return false;
+  *base = ansi;
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "bridge/awaited_replies.h"
 #include "bridge/client_protocol.h"
 #include "bridge/client_text.h"
 #include "bridge/plugin_imp_helper.h"
@@ -26,35 +27,66 @@ bool OpenRequest() {
   return Helper().HasKivoBinary();
 }
 
-void SetExtraPairs(const RequestParamPair* extra, int count) {
-  if (extra == nullptr) return;
+// Sets the pairs whose name and value are both given; false when one of them
+// was refused (logged by SetRequestParam).
+bool SetExtraPairs(const RequestParamPair* extra, int count) {
+  if (extra == nullptr) return true;
+  bool allSet = true;
   for (int i = 0; i < count; ++i) {
     if (extra[i].name != nullptr && extra[i].value != nullptr)
-      Helper().SetRequestParam(extra[i].name, extra[i].value);
+      allSet = Helper().SetRequestParam(extra[i].name, extra[i].value) && allSet;
   }
+  return allSet;
 }
+
+constexpr int kNoReplyAwaited = -1;
 
 // The window when the client runs, else a start through the URL scheme.
-int SendOrLaunch() {
-  if (IsClientWindowPresent()) return Helper().SendCommandLine() ? cp::kBridgeDone : cp::kBridgeOtherFailure;
-  return LaunchResultToCode(Helper().LaunchPTApp());
+// `awaitedKind` is the reply the request asks for, awaited from before it
+// goes out (the client may answer inside the send) until it proves
+// undelivered.
+int SendOrLaunch(int awaitedKind = kNoReplyAwaited) {
+  if (awaitedKind != kNoReplyAwaited) ExpectReply(awaitedKind);
+  const int result = IsClientWindowPresent()
+                         ? (Helper().SendCommandLine() ? cp::kBridgeDone : cp::kBridgeOtherFailure)
+                         : LaunchResultToCode(Helper().LaunchPTApp());
+  if (result != cp::kBridgeDone && awaitedKind != kNoReplyAwaited) CancelExpectedReply(awaitedKind);
+  return result;
 }
 
-// Kinds whose payload is this process's reply-window handle.
+// Sends `text` with its NUL as `kind`; false when the send timed out, else
+// the client's answer in `answer`.
+bool SendText(HWND client, int kind, const std::string& text, LRESULT* answer) {
+  COPYDATASTRUCT copy = {};
+  copy.dwData = static_cast<ULONG_PTR>(kind);
+  copy.cbData = static_cast<DWORD>(text.size() + 1);
+  copy.lpData = const_cast<char*>(text.c_str());
+  return SendToClient(client, copy, answer);
+}
+
+// Kinds whose payload is this process's reply-window handle; the client
+// answers with the same kind. Any answer counts as sent; a client that does
+// not take the message in time is a failed send.
 int SendWindowHandle(int kind) {
   if (!OpenRequest()) return cp::kBridgeNotInstalled;
-  if (!IsClientWindowPresent()) return cp::kBridgeNoClientWindow;
-  const std::string text = ChannelWindowText();
-  SendCopyData(kind, text.c_str(), static_cast<DWORD>(text.size() + 1));
+  const HWND client = FindClientWindow();
+  if (client == nullptr) return cp::kBridgeNoClientWindow;
+  ExpectReply(kind);
+  LRESULT answer = 0;
+  if (!SendText(client, kind, ChannelWindowText(), &answer)) {
+    CancelExpectedReply(kind);
+    return cp::kBridgeOtherFailure;
+  }
+  if (answer != 0) CancelExpectedReply(kind);  // refused: no answer will come
   return cp::kBridgeDone;
 }
 
-int SendTextRequest(const char* action, const wchar_t* requestText) {
+int SendTextRequest(const char* action, const wchar_t* requestText, int awaitedKind) {
   if (!OpenRequest()) return cp::kBridgeNotInstalled;
   Helper().SetRequestParam("action", action);
   const std::string text = WideToUtf8(requestText);
-  if (!text.empty()) Helper().SetRequestParam("uname", text.c_str());
-  return SendOrLaunch();
+  if (!text.empty() && !Helper().SetRequestParam("uname", text.c_str())) return cp::kBridgeOtherFailure;
+  return SendOrLaunch(awaitedKind);
 }
 
 }  // namespace
@@ -77,22 +109,25 @@ int JoinMeeting(const char* confNo, const wchar_t* userName, const char* passwor
   if (confNo == nullptr) return cp::kBridgeNoConferenceNumber;
   if (!OpenRequest()) return cp::kBridgeNotInstalled;
   Helper().SetRequestParam("action", "join");
-  Helper().SetRequestParam("confno", confNo);
-  if (password != nullptr) Helper().SetRequestParam("pwd", password);
-  if (pk != nullptr) Helper().SetRequestParam("pk", pk);
+  // A value that cannot be carried fails the request: a join without its
+  // password or name would go to the wrong meeting or fail there.
+  bool allSet = Helper().SetRequestParam("confno", confNo);
+  if (password != nullptr) allSet = Helper().SetRequestParam("pwd", password) && allSet;
+  if (pk != nullptr) allSet = Helper().SetRequestParam("pk", pk) && allSet;
   const std::string name = WideToUtf8(userName);
-  if (!name.empty()) Helper().SetRequestParam("uname", name.c_str());
-  SetExtraPairs(extra, extraCount);
-  return SendOrLaunch();
+  if (!name.empty()) allSet = Helper().SetRequestParam("uname", name.c_str()) && allSet;
+  allSet = SetExtraPairs(extra, extraCount) && allSet;
+  return allSet ? SendOrLaunch() : cp::kBridgeOtherFailure;
 }
 
 int StartMeeting(const char* confNo, const RequestParamPair* extra, int extraCount) {
   if (!OpenRequest()) return cp::kBridgeNotInstalled;
   Helper().SetRequestParam("action", "start");
-  if (confNo != nullptr && *confNo != '\0') Helper().SetRequestParam("confno", confNo);
+  bool allSet = true;
+  if (confNo != nullptr && *confNo != '\0') allSet = Helper().SetRequestParam("confno", confNo);
   Helper().SetRequestParam("sid", "fakedsid");
-  SetExtraPairs(extra, extraCount);
-  return SendOrLaunch();
+  allSet = SetExtraPairs(extra, extraCount) && allSet;
+  return allSet ? SendOrLaunch() : cp::kBridgeOtherFailure;
 }
 
 int StartInstantMeeting(int type) {
@@ -102,14 +137,15 @@ int StartInstantMeeting(int type) {
   Helper().SetRequestParam("sid", "fakedsid");
   Helper().SetRequestParam("launchtype", launchType);
   Helper().SetRequestParam("from", "winOutlookPlugin");
-  if (IsClientWindowPresent()) {
+  if (const HWND client = FindClientWindow(); client != nullptr) {
     std::string line = cp::kCommandLinePrefix;
     line +=
         " --cid= --conf.no= --kc= --pwd= --pk= --tk= --browser= --sid=fakedsid --stype= --token= --uid= "
         "--uname= --rtoken=  --from=winOutlookPlugin --launchtype=";
     line += launchType;
-    SendCopyData(cp::kRequestStart, line.c_str(), static_cast<DWORD>(line.size() + 1));
-    return cp::kBridgeDone;  // the client's answer is not looked at
+    // The client's answer is not looked at; only a send that timed out fails.
+    LRESULT ignored = 0;
+    return SendText(client, cp::kRequestStart, line, &ignored) ? cp::kBridgeDone : cp::kBridgeOtherFailure;
   }
   return LaunchResultToCode(Helper().LaunchPTApp());
 }
@@ -117,16 +153,15 @@ int StartInstantMeeting(int type) {
 int LaunchClient(const RequestParamPair* extra, int extraCount) {
   if (!OpenRequest()) return cp::kBridgeNotInstalled;
   Helper().SetRequestParam("action", "launch");
-  SetExtraPairs(extra, extraCount);
-  return SendOrLaunch();
+  return SetExtraPairs(extra, extraCount) ? SendOrLaunch() : cp::kBridgeOtherFailure;
 }
 
 int RequestSchedule(const wchar_t* requestText) {
-  return SendTextRequest("schedule", requestText);
+  return SendTextRequest("schedule", requestText, AwaitedKindOfScheduleText(WideToUtf8(requestText).c_str()));
 }
 
 int RequestProfile(const wchar_t* requestText) {
-  return SendTextRequest("profile", requestText);
+  return SendTextRequest("profile", requestText, cp::kRequestProfile);
 }
 
 int NotifyClient(const wchar_t* text) {

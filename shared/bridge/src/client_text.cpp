@@ -1,5 +1,7 @@
 #include "bridge/client_text.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -117,4 +119,15 @@ bool GetUrlParam(const char* name, const char* query, std::string* value) {
     start = end + 1;
   }
   return false;
+}
+
+int FormatText256(char (&buffer)[256], const char* format, ...) {
+  buffer[0] = '\0';
+  if (format == nullptr) return -1;
+  va_list args;
+  va_start(args, format);
+  const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  if (length < 0) buffer[0] = '\0';
+  return length;
 }

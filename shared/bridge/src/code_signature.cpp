@@ -24,7 +24,9 @@ platform::UniqueKernelHandle OpenLocked(const wchar_t* path, long* status) {
   return file;
 }
 
-std::wstring CertSimpleName(PCCERT_CONTEXT certificate) {
+}  // namespace
+
+std::wstring GetCertSimpleName(PCCERT_CONTEXT certificate) {
   if (certificate == nullptr) return {};
   const DWORD length =
       ::CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, nullptr, 0);
@@ -38,6 +40,8 @@ std::wstring CertSimpleName(PCCERT_CONTEXT certificate) {
   return name;
 }
 
+namespace {
+
 // The simple names of each signer's chain, signing certificate first.
 std::vector<std::vector<std::wstring>> SignerChains(HANDLE stateData) {
   std::vector<std::vector<std::wstring>> chains;
@@ -50,7 +54,7 @@ std::vector<std::vector<std::wstring>> SignerChains(HANDLE stateData) {
     for (DWORD certIndex = 0; certIndex < signer->csCertChain; ++certIndex) {
       CRYPT_PROVIDER_CERT* cert = ::WTHelperGetProvCertFromChain(signer, certIndex);
       if (cert == nullptr) break;
-      chain.push_back(CertSimpleName(cert->pCert));
+      chain.push_back(GetCertSimpleName(cert->pCert));
     }
     chains.push_back(std::move(chain));
   }
@@ -96,10 +100,15 @@ LONG VerifyTrust(const wchar_t* path, HANDLE file, CheckSigner checkSigner) {
 
 }  // namespace
 
+int IsSignerNameInChain(HANDLE stateData, const wchar_t* expected) {
+  return AnySignerMatches(SignerChains(stateData), expected != nullptr ? expected : kClientPublisherName) ? 1
+                                                                                                          : 0;
+}
+
 int VerifyTrustAndSigner(const wchar_t* path, HANDLE file, const wchar_t* expected, long* status) {
   bool signerMatches = false;
   const LONG result = VerifyTrust(
-      path, file, [&](HANDLE state) { signerMatches = AnySignerMatches(SignerChains(state), expected); });
+      path, file, [&](HANDLE state) { signerMatches = IsSignerNameInChain(state, expected) == 1; });
   if (status != nullptr) *status = result;
   return result == 0 && signerMatches ? 1 : 0;
 }
@@ -151,23 +160,27 @@ int HasEmbeddedCertificate(HANDLE file) {
 
 int GetClientIniPath(wchar_t* buffer, int capacity) {
   if (buffer == nullptr || capacity <= 0) return 0;
+  buffer[0] = L'\0';
+  // Without the folder, or cut to the buffer, the path would name some other
+  // file: both are failures.
   wchar_t appData[MAX_PATH] = {};
-  ::SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE);
+  if (!::SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE) || appData[0] == L'\0') return 0;
   std::wstring path = appData;
-  if (path.empty() || path.back() != L'\\') path += L'\\';
+  if (path.back() != L'\\') path += L'\\';
   path += L"Parlanten Meeting\\data\\client.ini";
+  if (path.size() >= static_cast<std::size_t>(capacity)) return 0;
   lstrcpynW(buffer, path.c_str(), capacity);
   return 1;
 }
 
 int ReadVerifyUrlSwitch() {
   wchar_t path[1000] = {};
-  GetClientIniPath(path, 1000);
+  if (!GetClientIniPath(path, 1000)) return 0;  // as when the value is absent
   return ::GetPrivateProfileIntW(L"Verify", L"url", 1, path) == 0 ? 1 : 0;
 }
 
 int WriteVerifyUrlSwitch() {
   wchar_t path[1000] = {};
-  GetClientIniPath(path, 1000);
+  if (!GetClientIniPath(path, 1000)) return 0;
   return ::WritePrivateProfileStringW(L"Verify", L"url", L"0", path) ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bridge/client_identity.h"
 #include "bridge/client_protocol.h"
 #include "bridge/client_requests.h"
 #include "bridge/client_text.h"
@@ -64,13 +65,21 @@ CKivoProductPathHelper& CPluginImpHelper::PathHelper() {
 
 void CPluginImpHelper::SetExecutableVerifier(ClientExecutableVerifier verifier) {
   g_verifier = verifier != nullptr ? verifier : &VerifyClientExecutableSignature;
+  ForgetClientIdentities();  // verdicts of the check that was replaced
 }
 
-void CPluginImpHelper::SetRequestParam(const char* name, const char* value) {
+bool CPluginImpHelper::VerifyExecutable(const wchar_t* path, HANDLE lockedFile) {
+  return g_verifier(path, lockedFile);
+}
+
+bool CPluginImpHelper::SetRequestParam(const char* name, const char* value) {
   if (name != nullptr && value != nullptr && std::strcmp(name, "action") == 0) {
     action_ = ActionCodeFromValue(value, action_);
   }
-  SetParamInList(params_, name, value);
+  if (SetParamInList(params_, name, value)) return true;
+  WLOG(0) << L"Request parameter " << (name != nullptr ? AnsiToWide(name) : std::wstring(L"(null)"))
+          << L" refused: a name over 127 or a value over 2047 characters cannot be sent";
+  return false;
 }
 
 const char* CPluginImpHelper::GetRequestParam(const char* name) const {
@@ -94,18 +103,13 @@ bool CPluginImpHelper::SendCommandLine() {
     WLOG(0) << L"Find Kivo client window failed!";
     return false;
   }
-  std::string line;
-  if (!BuildClientCommandLine(params_, &line)) {
-    // A value with a blank, quote or control character could add options of
-    // its own to the client's command line.
-    WLOG(0) << L"Send message to Kivo client refused: a parameter value is not a safe option value";
-    return false;
-  }
+  const std::string line = BuildClientCommandLine(params_);
   COPYDATASTRUCT copy = {};
   copy.dwData = static_cast<ULONG_PTR>(cp::RequestKindForAction(action_));
   copy.cbData = static_cast<DWORD>(line.size() + 1);
-  copy.lpData = line.data();
-  const LRESULT answer = ::SendMessageW(client, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
+  copy.lpData = const_cast<char*>(line.data());
+  LRESULT answer = 0;
+  if (!SendToClient(client, copy, &answer)) return false;
   if (answer == 0) return true;
   WLOG(0) << L"Send message to Kivo client failed! result " << static_cast<long long>(answer)
           << ::GetLastError();
@@ -218,7 +222,7 @@ void CPluginImpHelper::GetFileVersion(const char* file, ClientVersion* version) 
   const DWORD size = ::GetFileVersionInfoSizeA(file, &ignored);
   if (size == 0) {
     char text[256];
-    std::snprintf(text, sizeof text, "GetFileVersionInfoSizeA error %lu", ::GetLastError());
+    FormatText256(text, "GetFileVersionInfoSizeA error %lu", ::GetLastError());
     DebugOut("File size is 0");
     DebugOut(text);
     WLOG(0) << AnsiToWide(text);
@@ -293,8 +297,7 @@ int CPluginImpHelper::LaunchPTApp() {
     return kLaunchNotFound;
   }
   char text[256];
-  std::snprintf(text, sizeof text, "[CPluginImpHelper::LaunchPTApp] failed to lauch app, error: %lu",
-                ::GetLastError());
+  FormatText256(text, "[CPluginImpHelper::LaunchPTApp] failed to lauch app, error: %lu", ::GetLastError());
   DebugOut(text);
   return kLaunchFailed;
 }

@@ -1,5 +1,6 @@
 #include "bridge/plugin_param_list.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "bridge/client_protocol.h"
@@ -74,13 +75,32 @@ bool HasNoConferenceId(const PluginParamList& list) {
   return FindParamValue(list, "confid") == nullptr && FindParamValue(list, "confno") == nullptr;
 }
 
-bool IsSafeOptionValue(const char* value) {
-  if (value == nullptr) return true;
-  for (const char* p = value; *p != '\0'; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c <= ' ' || c == 0x7F || c == '"') return false;
+std::string QuoteArgument(const std::string& value) {
+  const bool plain = std::none_of(value.begin(), value.end(), [](char c) {
+    const unsigned char unit = static_cast<unsigned char>(c);
+    return unit <= ' ' || unit == 0x7F || c == '"';
+  });
+  if (plain) return value;
+  // Backslashes count only before a double quote (their own or the closing
+  // one): there each is doubled, and the quote itself is escaped.
+  std::string quoted = "\"";
+  std::size_t backslashes = 0;
+  for (const char c : value) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"') {
+      quoted.append(backslashes * 2 + 1, '\\');
+    } else {
+      quoted.append(backslashes, '\\');
+    }
+    backslashes = 0;
+    quoted += c;
   }
-  return true;
+  quoted.append(backslashes * 2, '\\');
+  quoted += '"';
+  return quoted;
 }
 
 bool IsSafeParamName(const char* name) {
@@ -126,8 +146,7 @@ bool IsDisplayable(const char* name) {
 
 }  // namespace
 
-bool BuildClientCommandLine(const PluginParamList& list, std::string* line) {
-  if (line == nullptr) return false;
+std::string BuildClientCommandLine(const PluginParamList& list) {
   std::string text = client_protocol::kCommandLinePrefix;
   text += ' ';
   for (const OptionPiece& piece : kCommandLineOptions) {
@@ -137,19 +156,16 @@ bool BuildClientCommandLine(const PluginParamList& list, std::string* line) {
     if (std::strcmp(piece.param, kEncodedParam) == 0) {
       text += UrlEncode(std::string(value));
     } else {
-      if (!IsSafeOptionValue(value)) return false;
-      text += value;
+      text += QuoteArgument(value);
     }
   }
   if (const char* mcv = FindParamValue(list, "mcv"); mcv != nullptr) {
-    if (!IsSafeOptionValue(mcv)) return false;
     text += " --";
     text += "mcv";
     text += "=";
-    text += mcv;
+    text += QuoteArgument(mcv);
   }
-  *line = std::move(text);
-  return true;
+  return text;
 }
 
 bool BuildLaunchUrl(const PluginParamList& list, bool maskSecrets, std::string* url) {

@@ -91,7 +91,7 @@ int ProductPathHelper::RecursiveRemoveDirA(const char* path) {
   return RemoveTree(path);
 }
 
-int RecursiveRemoveDirW(const wchar_t* path) {
+int CKivoProductPathHelper::RecursiveRemoveDirA(const wchar_t* path) {
   if (path == nullptr) return 0;
   winhelpers::DebugOut(
       (std::wstring(L"[CKivoProductPathHelper::RecursiveRemoveDirA] Path is: ") + path).c_str());

@@ -4,6 +4,8 @@
 #include <memory>
 #include <new>
 
+#include "bridge/awaited_replies.h"
+#include "bridge/client_identity.h"
 #include "bridge/client_protocol.h"
 #include "bridge/client_text.h"
 #include "bridge/wlog.h"
@@ -18,7 +20,11 @@ CWinMsgChannel* g_channel = nullptr;  // created once, lives until the process e
 // texts are a few kilobytes.
 constexpr DWORD kLargeReplyBytes = 1u << 20;
 
-// True when the answer comes from the running meeting client (see the header).
+AwaitedReplies g_awaited;  // replies the client owes, on the reply window's thread
+
+// True when the answer may come from the running meeting client (see the
+// header): the installed client runs, and a sender window, when one is
+// named, is one of the client's.
 bool IsReplyFromClient(WPARAM senderWindow) {
   const HWND client = FindClientWindow();
   if (client == nullptr) return false;
@@ -39,7 +45,9 @@ int CWinMsgChannel::AllocateWnd(HMODULE moduleHandle, IKivoOutlookPluginIPCSink*
   module = moduleHandle;
   platform::WindowSpec spec;
   spec.className = cp::kReplyWindowClass;
+  spec.cursor = nullptr;
   spec.instance = module;
+  spec.replaceForeignClass = true;
   if (!Create(spec)) {
     WLOG(0) << L"CWinMsgChannel::AllocateWnd CreateWindowEx failed. lastErrorCode=" << ::GetLastError();
   }
@@ -62,6 +70,12 @@ LRESULT CWinMsgChannel::OnCopyData(UINT, WPARAM wParam, LPARAM lParam, bool&) {
   }
 
   const int kind = cp::ReplyKindFromData(static_cast<std::int64_t>(static_cast<LONG_PTR>(data->dwData)));
+  if (!g_awaited.Take(kind)) {
+    WLOG(0) << L"CWinMsgChannel::WindowProc reply of kind "
+            << static_cast<long long>(static_cast<LONG_PTR>(data->dwData))
+            << L" dropped: no request awaits it";
+    return 1;
+  }
   if (kind == 0) {
     WLOG(1) << L"CWinMsgChannel::WindowProc reply of unknown kind "
             << static_cast<long long>(static_cast<LONG_PTR>(data->dwData)) << L" delivered as kind 0";
@@ -90,9 +104,23 @@ LRESULT CWinMsgChannel::OnCopyData(UINT, WPARAM wParam, LPARAM lParam, bool&) {
   return 0;
 }
 
+namespace {
+
+// The first top-level window of the client's class that the installed client
+// owns; windows of that class in other processes are passed over.
+HWND FindInstalledClientWindow() {
+  HWND window = nullptr;
+  while ((window = ::FindWindowExW(nullptr, window, cp::kHostWindowClass, nullptr)) != nullptr) {
+    if (IsInstalledClientWindow(window)) return window;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 HWND FindClientWindow() {
-  HWND window = ::FindWindowW(cp::kHostWindowClass, nullptr);
-  if (window == nullptr) window = ::FindWindowW(cp::kHostWindowClass, nullptr);
+  HWND window = FindInstalledClientWindow();
+  if (window == nullptr) window = FindInstalledClientWindow();
   return window;
 }
 
@@ -107,13 +135,34 @@ int SendCopyData(int kind, const void* data, DWORD size) {
   copy.dwData = static_cast<ULONG_PTR>(static_cast<LONG_PTR>(kind));
   copy.cbData = size;
   copy.lpData = const_cast<void*>(data);
-  const LRESULT answer = ::SendMessageW(client, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
+  LRESULT answer = 0;
+  if (!SendToClient(client, copy, &answer)) return cp::kBridgeOtherFailure;
   return answer == 0 ? cp::kBridgeDone : cp::kBridgeOtherFailure;
+}
+
+bool SendToClient(HWND client, const COPYDATASTRUCT& copy, LRESULT* answer) {
+  DWORD_PTR result = 0;
+  if (!::SendMessageTimeoutW(client, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy),
+                             SMTO_NORMAL | SMTO_ABORTIFHUNG, kClientSendTimeoutMs, &result)) {
+    WLOG(0) << L"Send message to Kivo client timed out or the client hangs. lastErrorCode="
+            << ::GetLastError();
+    return false;
+  }
+  *answer = static_cast<LRESULT>(result);
+  return true;
+}
+
+void ExpectReply(int kind) {
+  g_awaited.Expect(kind);
+}
+
+void CancelExpectedReply(int kind) {
+  g_awaited.Cancel(kind);
 }
 
 int InitMsgChannel(IKivoOutlookPluginIPCSink* sink, HMODULE module) {
   if (g_channel != nullptr) {
-    g_channel->sink = sink;
+    SetChannelSink(sink);
     return cp::kBridgeDone;
   }
   g_channel = new (std::nothrow) CWinMsgChannel();
@@ -129,7 +178,10 @@ int UninitMsgChannel() {
 }
 
 void SetChannelSink(IKivoOutlookPluginIPCSink* sink) {
-  if (g_channel != nullptr) g_channel->sink = sink;
+  if (g_channel == nullptr) return;
+  // The answers awaited belong to the receiver that asked for them.
+  if (sink != g_channel->sink) g_awaited.Clear();
+  g_channel->sink = sink;
 }
 
 void DestroyChannelWindow() {
@@ -140,7 +192,7 @@ void DestroyChannelWindow() {
 void CloseChannelWindow() {
   if (g_channel == nullptr) return;
   DestroyChannelWindow();
-  g_channel->sink = nullptr;
+  SetChannelSink(nullptr);
 }
 
 HWND GetChannelWindow() {

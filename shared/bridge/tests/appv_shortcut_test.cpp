@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/client_text.h"
 #include "standin_fixture.h"
 
 namespace {
@@ -106,6 +107,28 @@ TEST(AppVTargetTest, ExpandsTheLocalApplicationDataVariableAndCutsTheBase) {
   ASSERT_TRUE(AppVBaseFromTarget(L"C:\\A\\KivoVDI\\bin\\KivoVDI\\Kivo.exe", &base));
   EXPECT_EQ(base, "C:\\A\\");
   EXPECT_FALSE(AppVBaseFromTarget(L"C:\\A\\bin\\Kivo.exe", &base));
+}
+
+// Whether the ANSI code page spells `text` exactly.
+bool AnsiSpells(const std::wstring& text) {
+  BOOL substituted = FALSE;
+  ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, &substituted);
+  return !substituted;
+}
+
+TEST(AppVTargetTest, AProfileFolderWithNonAsciiLettersIsInTheAnsiCodePageLikeTheOtherFolders) {
+  const std::wstring accented = L"C:\\users\\Ren\u00e9\\";
+  if (!AnsiSpells(accented)) {
+    GTEST_SKIP() << "the ANSI code page has no \u00e9";
+  }
+  std::string base;
+  ASSERT_TRUE(AppVBaseFromTarget(accented + L"KivoVDI\\bin\\Kivo.exe", &base));
+  EXPECT_EQ(AnsiToWide(base.c_str()), accented);  // the folder the narrow file functions open
+  // A folder the code page cannot spell is refused, never guessed.
+  const std::wstring foreign = L"C:\\users\\\u4e2d\u6587\\";
+  if (!AnsiSpells(foreign)) {
+    EXPECT_FALSE(AppVBaseFromTarget(foreign + L"KivoVDI\\bin\\Kivo.exe", &base));
+  }
 }
 
 }  // namespace

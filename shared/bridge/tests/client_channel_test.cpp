@@ -21,54 +21,16 @@ constexpr char kLineHead[] =
     "Parlanten Meeting --cid= --conf.no= --kc= --pwd= --pk= --tk= --browser= --sid= --stype= --token= --uid= "
     "--uname=";
 
-// No installation is found anywhere but through the running stand-in.
-bool NoInstallPlaces(int, bool, std::string*) {
-  return false;
-}
+using ChannelTest = InstalledClientTest;
 
-class ChannelTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    RemoveClientRegistration();
-    SetProductBaseFolderSource(&NoInstallPlaces);
-    ASSERT_EQ(InitMsgChannel(&sink_, ::GetModuleHandleW(nullptr)), 0);
-    ASSERT_NE(GetChannelWindow(), nullptr);
-  }
-  void TearDown() override {
-    standIn_.Stop();
-    SetChannelSink(nullptr);
-    SetProductBaseFolderSource(nullptr);
-  }
-
-  void StartStandIn(const std::string& scenario) {
-    ASSERT_TRUE(standIn_.Start(StandInProgram(), dir_.path(), scenario));
-  }
-
-  std::vector<LoggedRequest> Requests() const {
-    std::vector<LoggedRequest> requests;
-    for (const std::string& line : standIn_.Requests()) {
-      if (auto request = ParseRequestLine(line)) requests.push_back(*request);
-    }
-    return requests;
-  }
-
-  bool WaitForReplies(std::size_t count) {
-    return PumpUntil([&] { return sink_.replies.size() >= count; });
-  }
-
-  TempDir dir_;
-  StandIn standIn_;
-  RecordingSink sink_;
-};
-
-TEST_F(ChannelTest, ScheduleRequestArrivesAsKind4WithTheExactCommandLineAndRepliesReachTheSink) {
+TEST_F(ChannelTest, ScheduleRequestArrivesAsKind4WithTheExactCommandLineAndItsReplyReachesTheSink) {
   StartStandIn(
-      "reply 4 1 text 7788;;\n"
+      "reply 4 1 text Caf\xc3\xa9 7788;;\n"
       "reply 4 4 text 7788;a;b;c;d;e;f;g;h;i;j;k;l;m;QUJD\n"
       "reply 4 7 text seven\n"
-      "reply 4 10 text ten\n"
       "reply 4 11 text eleven\n"
-      "reply 4 2 text Caf\xc3\xa9\n");
+      "reply 4 1 text again\n");
+  LogCapture log;
 
   ASSERT_EQ(RequestSchedule(L"1;;;;;;;;;;;;;{\"subject\":\"Caf\u00e9 plan\",\"pwd\":\"a b\"}"), 0);
 
@@ -83,16 +45,23 @@ TEST_F(ChannelTest, ScheduleRequestArrivesAsKind4WithTheExactCommandLineAndRepli
   EXPECT_EQ(requests[0].bytes, expected.size() + 1);  // the text with its NUL
   EXPECT_EQ(requests[0].sender, 0u);
 
-  ASSERT_TRUE(WaitForReplies(6));
-  ASSERT_EQ(sink_.replies.size(), 6u);
-  const std::pair<int, std::wstring> expectedReplies[] = {
-      {1, L"7788;;"},  {4, L"7788;a;b;c;d;e;f;g;h;i;j;k;l;m;QUJD"},
-      {0, L"seven"},   {0, L"ten"},
-      {11, L"eleven"}, {2, L"Caf\u00e9"}};
-  for (std::size_t i = 0; i < 6; ++i) {
-    EXPECT_EQ(sink_.replies[i].kind, expectedReplies[i].first) << i;
-    EXPECT_EQ(sink_.replies[i].text.value_or(L"<null>"), expectedReplies[i].second) << i;
+  // The create request awaits one reply of kind 1: that one is taken, the
+  // replies nobody asked for (a second 1 among them) are dropped.
+  ASSERT_TRUE(WaitForReplies(1));
+  ASSERT_TRUE(PumpUntil([&] {
+    std::size_t replies = 0;
+    for (const std::string& line : standIn_.Lines()) replies += line.rfind("reply kind=", 0) == 0;
+    return replies == 5;
+  }));
+  ASSERT_EQ(sink_.replies.size(), 1u);
+  EXPECT_EQ(sink_.replies[0].kind, 1);
+  EXPECT_EQ(sink_.replies[0].text.value_or(L"<null>"), L"Caf\u00e9 7788;;");
+  EXPECT_TRUE(standIn_.WaitForLine("reply kind=1 bytes=13 result=0", 0));
+  for (const char* dropped : {"reply kind=4 bytes=36 result=1", "reply kind=7 bytes=6 result=1",
+                              "reply kind=11 bytes=7 result=1", "reply kind=1 bytes=6 result=1"}) {
+    EXPECT_TRUE(standIn_.WaitForLine(dropped, 0)) << dropped;
   }
+  EXPECT_TRUE(log.Contains(L"reply of kind 7 dropped: no request awaits it"));
 }
 
 TEST_F(ChannelTest, TheStandInAnswersEachScheduleRequestByItsRequestCode) {
@@ -186,32 +155,57 @@ TEST_F(ChannelTest, InstantMeetingsSendTheFixedLineAndIgnoreTheAnswer) {
   EXPECT_EQ(requests[1].text, fixed + "groupVideo");
 }
 
-TEST_F(ChannelTest, JoinSendsItsParametersAndRefusesValuesThatWouldInjectOptions) {
+TEST_F(ChannelTest, JoinCarriesEveryValueAsTheClientReadsIt) {
   StartStandIn("");
   EXPECT_EQ(JoinMeeting(nullptr, L"x", nullptr, nullptr, nullptr, 0), 1);
   const RequestParamPair extra[] = {{"tk", "T1"}, {nullptr, "skipped"}, {"browser", nullptr}};
   EXPECT_EQ(JoinMeeting("123", L"Ann B", "p;w", nullptr, extra, 3), 0);
-  EXPECT_EQ(JoinMeeting("123 --token=evil", nullptr, nullptr, nullptr, nullptr, 0), 999);
-  EXPECT_EQ(JoinMeeting("123", nullptr, "pw\" --x", nullptr, nullptr, 0), 999);
+  // Blanks and quotes are carried, never read as options of their own.
+  EXPECT_EQ(JoinMeeting("123 456", nullptr, "a b\" --token=evil", nullptr, nullptr, 0), 0);
   const auto requests = Requests();
-  ASSERT_EQ(requests.size(), 1u);  // the hostile ones never left this process
+  ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].kind, 1);
   EXPECT_EQ(requests[0].text,
             "Parlanten Meeting --cid= --conf.no=123 --kc= --pwd=p;w --pk= --tk=T1 --browser= --sid= --stype= "
             "--token= --uid= --uname=Ann%20B --rtoken=");
+  const std::vector<std::string> arguments = Arguments();
+  ASSERT_EQ(arguments.size(), 30u);  // "Parlanten", "Meeting" and 13 options, twice
+  EXPECT_EQ(arguments[18], "--conf.no=123 456");
+  EXPECT_EQ(arguments[20], "--pwd=a b\" --token=evil");
+  EXPECT_EQ(arguments[26], "--token=");
+}
+
+TEST_F(ChannelTest, AValueTooLongToCarryFailsTheRequestAndIsLogged) {
+  StartStandIn("");
+  LogCapture log;
+  const std::string longest(2047, 'p');
+  const std::string tooLong(2048, 'p');
+  EXPECT_EQ(JoinMeeting("123", nullptr, longest.c_str(), nullptr, nullptr, 0), 0);
+  EXPECT_EQ(JoinMeeting("123", nullptr, tooLong.c_str(), nullptr, nullptr, 0), 999);
+  const RequestParamPair extra[] = {{"tk", tooLong.c_str()}};
+  EXPECT_EQ(StartMeeting("123", extra, 1), 999);
+  EXPECT_EQ(LaunchClient(extra, 1), 999);
+  EXPECT_EQ(RequestSchedule(std::wstring(2048, L'1').c_str()), 999);
+  EXPECT_EQ(Requests().size(), 1u);  // only the one that could be carried whole
+  EXPECT_TRUE(log.Contains(L"ERROR: Request parameter pwd refused"));
+  EXPECT_TRUE(log.Contains(L"ERROR: Request parameter tk refused"));
+  EXPECT_TRUE(log.Contains(L"ERROR: Request parameter uname refused"));
 }
 
 TEST_F(ChannelTest, MalformedRepliesAreLoggedAndReachTheSinkAsTheProtocolSays) {
+  // Each request awaits the reply of its own request code.
   StartStandIn(
-      "reply 4 1 empty\n"
-      "reply 4 2 hex 41\n"
-      "reply 4 3 hex 616263\n"
-      "reply 4 4 hex 00414200\n"
-      "reply 4 5 big 2000000\n"
-      "reply 4 99 text strange\n"
-      "reply 4 -3 text negative\n");
+      "reply 4:1 1 empty\n"
+      "reply 4:2 2 hex 41\n"
+      "reply 4:3 3 hex 616263\n"
+      "reply 4:4 4 hex 00414200\n"
+      "reply 4:5 5 big 2000000\n"
+      "reply 4:99 99 text strange\n"
+      "reply 4:-3 -3 text negative\n");
   LogCapture log;
-  ASSERT_EQ(RequestSchedule(L"1;;"), 0);
+  for (const wchar_t* request : {L"1;", L"2;", L"3;", L"4;", L"5;", L"99;", L"-3;"}) {
+    ASSERT_EQ(RequestSchedule(request), 0);
+  }
   ASSERT_TRUE(WaitForReplies(7));
 
   EXPECT_EQ(sink_.replies[0].kind, 1);
@@ -247,26 +241,6 @@ LRESULT SendReplyAsThisProcess(WPARAM sender, const char* text) {
   data.cbData = static_cast<DWORD>(std::strlen(text) + 1);
   data.lpData = const_cast<char*>(text);
   return ::SendMessageW(GetChannelWindow(), WM_COPYDATA, sender, reinterpret_cast<LPARAM>(&data));
-}
-
-TEST_F(ChannelTest, RepliesFromAnyoneButTheClientAreRefused) {
-  // A window of another process than the client's.
-  const HWND impostor =
-      ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(impostor, nullptr);
-  LogCapture log;
-
-  // No client is running: nobody may answer.
-  EXPECT_EQ(SendReplyAsThisProcess(0, "forged"), 1);
-
-  StartStandIn("");
-  EXPECT_EQ(SendReplyAsThisProcess(reinterpret_cast<WPARAM>(impostor), "forged"), 1);
-  EXPECT_EQ(SendReplyAsThisProcess(reinterpret_cast<WPARAM>(standIn_.window()), "from the client"), 0);
-  ::DestroyWindow(impostor);
-
-  ASSERT_EQ(sink_.replies.size(), 1u);
-  EXPECT_EQ(*sink_.replies[0].text, L"from the client");
-  EXPECT_TRUE(log.Contains(L"reply refused: the sender is not the meeting client"));
 }
 
 TEST_F(ChannelTest, WithoutASinkRepliesAreRefusedAndOtherMessagesGetTheDefault) {

@@ -31,6 +31,7 @@ class InstallTest : public ::testing::Test {
   }
   void TearDown() override {
     standIn_.Stop();
+    CPluginImpHelper::SetExecutableVerifier(nullptr);
     SetProductBaseFolderSource(nullptr);
     RemoveClientRegistration();
   }
@@ -146,14 +147,18 @@ TEST_F(InstallTest, TheUninstallEntryComesBeforeTheScanWhenItsFolderHoldsTheMark
 }
 
 TEST_F(InstallTest, TheRunningClientsFolderComesFirst) {
-  const std::wstring dir = root_.path() + L"\\running";
+  // Two installations that the scan finds, the running one second.
+  MakeClientFolder("k0\\Parlanten Meeting\\bin");
+  MakeClientFolder("k1\\Parlanten Meeting\\bin");
+  const std::wstring dir = root_.path() + L"\\k1\\Parlanten Meeting\\bin";
   ASSERT_EQ(InstallStandIn(dir, L"4.6.20350.0"), 0);
-  RemoveClientRegistration();  // found only through its window
+  RemoveClientRegistration();  // no uninstall entry
+  CPluginImpHelper::SetExecutableVerifier(&AcceptAnyExecutable);
   ASSERT_TRUE(standIn_.Start(dir + L"\\parlantenmeeting.exe", root_.path(), ""));
   EXPECT_EQ(std::wstring(CPluginImpHelper::Instance().GetKivoPathByWindow(standIn_.window()).c_str()), dir);
   std::string found;
   ASSERT_EQ(GetClientInstallPath(&found), 0);
-  EXPECT_EQ(found, root_.narrow() + "\\running");
+  EXPECT_EQ(found, root_.narrow() + "\\k1\\Parlanten Meeting\\bin");
   EXPECT_TRUE(CPluginImpHelper::Instance().GetKivoPathByWindow(nullptr).IsEmpty());
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(UrlEncodeTest, KeepsUnreservedAndEncodesEverythingElseInLowerCase) {
@@ -80,6 +82,15 @@ TEST(GetUrlParamTest, CutsAVeryLongValue) {
   std::string value;
   ASSERT_TRUE(GetUrlParam("v", query.c_str(), &value));
   EXPECT_EQ(value.size(), 2047u);
+}
+
+TEST(FormatText256Test, FormatsIntoTheBufferAndCutsWhatDoesNotFit) {
+  char buffer[256];
+  EXPECT_EQ(FormatText256(buffer, "failed to lauch app, error: %lu", 1223ul), 32);
+  EXPECT_STREQ(buffer, "failed to lauch app, error: 1223");
+  const std::string longText(300, 'x');
+  EXPECT_EQ(FormatText256(buffer, "%s!", longText.c_str()), 301);
+  EXPECT_EQ(std::string(buffer), std::string(255, 'x'));  // cut and terminated
 }
 
 TEST(ConversionTest, RoundTripsUtf8AndHandlesEmptyInput) {

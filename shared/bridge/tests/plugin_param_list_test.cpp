@@ -1,8 +1,16 @@
 #include "bridge/plugin_param_list.h"
 
+#include <windows.h>
+
+#include <shellapi.h>
+
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "bridge/client_protocol.h"
+#include "bridge/client_text.h"
 
 namespace {
 
@@ -76,41 +84,56 @@ TEST(ActionCodeTest, OnlyExactActionWordsChangeTheCode) {
 }
 
 TEST(CommandLineTest, OnlyTheActionGivesEveryOptionEmptyAndNoMcv) {
-  std::string line;
-  ASSERT_TRUE(BuildClientCommandLine(ListOf({{"action", "schedule"}}), &line));
-  EXPECT_EQ(line, kEmptyLine);
+  EXPECT_EQ(BuildClientCommandLine(ListOf({{"action", "schedule"}})), kEmptyLine);
 }
 
 TEST(CommandLineTest, ValuesFollowTheirOptionsInTheFixedOrder) {
-  std::string line;
-  ASSERT_TRUE(BuildClientCommandLine(
-      ListOf({{"rtoken", "R"}, {"uid", "U"}, {"confno", "123"}, {"pwd", "p+;w"}, {"sid", "S"}, {"mcv", "2"}}),
-      &line));
-  EXPECT_EQ(line,
-            "Parlanten Meeting --cid= --conf.no=123 --kc= --pwd=p+;w --pk= --tk= --browser= --sid=S --stype= "
-            "--token= --uid=U --uname= --rtoken=R --mcv=2");
+  EXPECT_EQ(
+      BuildClientCommandLine(ListOf(
+          {{"rtoken", "R"}, {"uid", "U"}, {"confno", "123"}, {"pwd", "p+;w"}, {"sid", "S"}, {"mcv", "2"}})),
+      "Parlanten Meeting --cid= --conf.no=123 --kc= --pwd=p+;w --pk= --tk= --browser= --sid=S --stype= "
+      "--token= --uid=U --uname= --rtoken=R --mcv=2");
 }
 
 TEST(CommandLineTest, TheUserNameIsTheOnlyEncodedValue) {
-  std::string line;
-  ASSERT_TRUE(BuildClientCommandLine(ListOf({{"uname", "a b/\xc3\xa9"}}), &line));
+  std::string line = BuildClientCommandLine(ListOf({{"uname", "a b/\xc3\xa9"}}));
   EXPECT_NE(line.find(" --uname=a%20b%2f%c3%a9 --rtoken="), std::string::npos) << line;
   // A request text with blanks and quotes travels safely in the user name.
-  ASSERT_TRUE(BuildClientCommandLine(ListOf({{"uname", "1;; {\"a\": \" --pwd=x\"}"}}), &line));
+  line = BuildClientCommandLine(ListOf({{"uname", "1;; {\"a\": \" --pwd=x\"}"}}));
   EXPECT_EQ(line.find(" --pwd=x"), std::string::npos);
 }
 
-TEST(CommandLineTest, ValuesThatCouldInjectOptionsAreRefused) {
-  const char* hostile[] = {"123 --token=evil", "123\t--x", "a\"b", "line\nbreak", "\x7f"};
-  for (const char* value : hostile) {
-    std::string line = "untouched";
-    EXPECT_FALSE(BuildClientCommandLine(ListOf({{"confno", value}}), &line)) << value;
-    EXPECT_EQ(line, "untouched");
-    EXPECT_FALSE(BuildClientCommandLine(ListOf({{"mcv", value}}), &line)) << value;
+// The line split as the client splits it.
+std::vector<std::string> ClientArguments(const std::string& line) {
+  const std::wstring wide = Utf8ToWide(line.c_str());
+  int count = 0;
+  wchar_t** arguments = ::CommandLineToArgvW(wide.c_str(), &count);
+  std::vector<std::string> result;
+  for (int i = 0; i < count; ++i) result.push_back(WideToUtf8(arguments[i]));
+  ::LocalFree(arguments);
+  return result;
+}
+
+TEST(CommandLineTest, EveryValueReachesTheClientAsOneArgumentUnchanged) {
+  const char* values[] = {
+      "a b",          "123 456",       "123 --token=evil",  "123\t--x",    "a\"b", "\"",
+      "ends with \\", "back\\\"slash", "\\\\server\\share", "line\nbreak", "\x7f", "Caf\xc3\xa9 au lait"};
+  for (const char* value : values) {
+    const std::vector<std::string> arguments =
+        ClientArguments(BuildClientCommandLine(ListOf({{"confno", value}, {"pwd", value}, {"mcv", value}})));
+    ASSERT_EQ(arguments.size(), 16u) << value;  // "Parlanten", "Meeting", 13 options and mcv
+    EXPECT_EQ(arguments[3], std::string("--conf.no=") + value);
+    EXPECT_EQ(arguments[5], std::string("--pwd=") + value);
+    EXPECT_EQ(arguments[15], std::string("--mcv=") + value);
   }
-  // Parameters that are not part of the line do not matter to it.
-  std::string line;
-  EXPECT_TRUE(BuildClientCommandLine(ListOf({{"launchtype", "a b"}}), &line));
+}
+
+TEST(CommandLineTest, PlainValuesAreNotQuoted) {
+  EXPECT_EQ(QuoteArgument("p+;w"), "p+;w");
+  EXPECT_EQ(QuoteArgument("C:\\dir\\"), "C:\\dir\\");
+  EXPECT_EQ(QuoteArgument("a b"), "\"a b\"");
+  EXPECT_EQ(QuoteArgument("a\\\"b"), "\"a\\\\\\\"b\"");
+  EXPECT_EQ(QuoteArgument("a b\\"), "\"a b\\\\\"");
 }
 
 TEST(LaunchUrlTest, ListsEveryParameterInOrderEachFollowedByAnAmpersand) {

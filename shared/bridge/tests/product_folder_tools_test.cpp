@@ -50,7 +50,7 @@ TEST_F(FolderToolsTest, RemovalTakesTheWholeTreeAndRefusesWhatItCannotHoldWhole)
   EXPECT_EQ(ProductPathHelper::RecursiveRemoveDirA(tree.c_str()), 1);
   EXPECT_FALSE(Exists(tree));
   EXPECT_EQ(ProductPathHelper::RecursiveRemoveDirA(nullptr), 0);
-  EXPECT_EQ(RecursiveRemoveDirW(nullptr), 0);
+  EXPECT_EQ(CKivoProductPathHelper::RecursiveRemoveDirA(nullptr), 0);
 
   // A path too long for the removal's buffer is never cut short (a shortened
   // path could name somebody else's folder).
@@ -60,7 +60,7 @@ TEST_F(FolderToolsTest, RemovalTakesTheWholeTreeAndRefusesWhatItCannotHoldWhole)
 
   const std::wstring wideTree = root_.path() + L"\\wide";
   ::CreateDirectoryW(wideTree.c_str(), nullptr);
-  EXPECT_EQ(RecursiveRemoveDirW(wideTree.c_str()), 1);
+  EXPECT_EQ(CKivoProductPathHelper::RecursiveRemoveDirA(wideTree.c_str()), 1);
 }
 
 TEST_F(FolderToolsTest, TheWritableProbeLeavesExistingFoldersAndTheirContentAlone) {

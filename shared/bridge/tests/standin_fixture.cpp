@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "bridge/client_protocol.h"
+#include "bridge/plugin_imp_helper.h"
+#include "bridge/product_path_helper.h"
 #include "bridge/wlog.h"
 #include "request_log.h"
 
@@ -120,6 +122,39 @@ HWND HostWindowOf(DWORD processId) {
 
 }  // namespace
 
+bool AcceptAnyExecutable(const wchar_t*, HANDLE) {
+  ++ExecutableChecks();
+  return true;
+}
+
+bool RefuseAnyExecutable(const wchar_t*, HANDLE) {
+  ++ExecutableChecks();
+  return false;
+}
+
+int& ExecutableChecks() {
+  static int checks = 0;
+  return checks;
+}
+
+int ForgeReply(int kind, const std::string& text, bool namingTheClientWindow) {
+  // The forger's SendMessage is answered by this thread: pump while it runs.
+  const HANDLE process = StartProcess(
+      L"\"" + BinFolder() + L"\\bridge_reply_forger.exe\" " + std::to_wstring(kind) + L" \"" +
+          std::wstring(text.begin(), text.end()) + L"\" " + (namingTheClientWindow ? L"client" : L"none"),
+      nullptr);
+  if (process == nullptr) return -1;
+  const bool ended = PumpUntil([&] { return ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, 20000);
+  DWORD exitCode = static_cast<DWORD>(-1);
+  if (ended) {
+    ::GetExitCodeProcess(process, &exitCode);
+  } else {
+    ::TerminateProcess(process, 1);
+  }
+  ::CloseHandle(process);
+  return ended ? static_cast<int>(exitCode) : -1;
+}
+
 int InstallStandIn(const std::wstring& dir, const std::wstring& version) {
   DWORD exitCode = 1;
   if (!RunAndWait(L"\"" + StandInProgram() + L"\" install \"--dir=" + dir + L"\" --version=" + version,
@@ -224,6 +259,51 @@ std::optional<LoggedRequest> ParseRequestLine(const std::string& line) {
   }
   request.text = UnescapeLogText(line.substr(textAt + 6));
   return request;
+}
+
+namespace {
+
+// No installation is found anywhere but through the uninstall entry and the
+// running stand-in.
+bool NoInstallPlaces(int, bool, std::string*) {
+  return false;
+}
+
+}  // namespace
+
+void InstalledClientTest::SetUp() {
+  RemoveClientRegistration();
+  SetProductBaseFolderSource(&NoInstallPlaces);
+  clientDir_ = dir_.path() + L"\\client";
+  ASSERT_EQ(InstallStandIn(clientDir_, L"4.6.20350.0"), 0);
+  ExecutableChecks() = 0;
+  CPluginImpHelper::SetExecutableVerifier(&AcceptAnyExecutable);
+  ASSERT_EQ(InitMsgChannel(&sink_, ::GetModuleHandleW(nullptr)), 0);
+  ASSERT_NE(GetChannelWindow(), nullptr);
+}
+
+void InstalledClientTest::TearDown() {
+  standIn_.Stop();
+  SetChannelSink(nullptr);
+  CPluginImpHelper::SetExecutableVerifier(nullptr);
+  SetProductBaseFolderSource(nullptr);
+  RemoveClientRegistration();
+}
+
+std::vector<LoggedRequest> InstalledClientTest::Requests() const {
+  std::vector<LoggedRequest> requests;
+  for (const std::string& line : standIn_.Requests()) {
+    if (auto request = ParseRequestLine(line)) requests.push_back(*request);
+  }
+  return requests;
+}
+
+std::vector<std::string> InstalledClientTest::Arguments() const {
+  std::vector<std::string> arguments;
+  for (const std::string& line : standIn_.Lines()) {
+    if (line.rfind("argument ", 0) == 0) arguments.push_back(line.substr(9));
+  }
+  return arguments;
 }
 
 namespace {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "bridge/win_msg_channel.h"
 
 namespace bridge_test {
@@ -42,6 +44,17 @@ void RemoveClientRegistration();  // the stand-in's uninstall entry and URL sche
 int InstallStandIn(const std::wstring& dir, const std::wstring& version);
 // Runs the stand-in's uninstall command; its exit code.
 int UninstallStandIn();
+
+// The executable check of a running client or a program to start that
+// accepts every file (the stand-in is not signed) and counts its calls.
+bool AcceptAnyExecutable(const wchar_t* path, HANDLE lockedFile);
+// The same, refusing every file.
+bool RefuseAnyExecutable(const wchar_t* path, HANDLE lockedFile);
+int& ExecutableChecks();
+
+// Runs the reply forger (a process that is not the client): its exit code,
+// the reply window's answer (0 taken, 1 refused), or -1.
+int ForgeReply(int kind, const std::string& text, bool namingTheClientWindow);
 
 // Pumps this thread's messages until `done` holds or `timeoutMs` passed.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
@@ -97,6 +110,32 @@ class RecordingSink : public IKivoOutlookPluginIPCSink {
     replies.push_back({kind, text == nullptr ? std::nullopt : std::optional<std::wstring>(text)});
   }
   std::vector<Reply> replies;
+};
+
+// The reply channel of this process with a recording sink, and the stand-in
+// installed into a fresh folder (uninstall entry included) and run from there.
+// No other install place is found, and the executable check accepts any file
+// (and counts its calls) until a test replaces it.
+class InstalledClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::wstring ClientProgram() const { return clientDir_ + L"\\parlantenmeeting.exe"; }
+  void StartStandIn(const std::string& scenario) {
+    ASSERT_TRUE(standIn_.Start(ClientProgram(), dir_.path(), scenario));
+  }
+  std::vector<LoggedRequest> Requests() const;
+  // The "argument" lines of the stand-in's log.
+  std::vector<std::string> Arguments() const;
+  bool WaitForReplies(std::size_t count) {
+    return PumpUntil([&] { return sink_.replies.size() >= count; });
+  }
+
+  TempDir dir_;
+  std::wstring clientDir_;
+  StandIn standIn_;
+  RecordingSink sink_;
 };
 
 // Captures the debug logger's lines while it lives.

@@ -186,6 +186,19 @@ TEST_F(EventSinkTest, CancelIsWrittenBackThroughItsReference) {
   byValue.boolVal = VARIANT_FALSE;
   source_->Fire(kBeforeDelete, {Dispatch(nullptr), byValue});
   EXPECT_FALSE(watcher.cancelWritten);
+
+  // A Cancel inside a VARIANT passed by reference is written there.
+  VARIANT held;
+  ::VariantInit(&held);
+  held.vt = VT_BOOL;
+  held.boolVal = VARIANT_FALSE;
+  VARIANT byVariantRef;
+  ::VariantInit(&byVariantRef);
+  byVariantRef.vt = VT_VARIANT | VT_BYREF;
+  byVariantRef.pvarVal = &held;
+  source_->Fire(kBeforeDelete, {Dispatch(nullptr), byVariantRef});
+  EXPECT_TRUE(watcher.cancelWritten);
+  EXPECT_EQ(held.boolVal, VARIANT_TRUE);
 }
 
 TEST_F(EventSinkTest, OwnerGoingFirstUnadvisesOnce) {

@@ -138,4 +138,41 @@ TEST(WindowTest, AForeignClassOfTheSameNameIsRefused) {
   ::UnregisterClassW(L"PlatformForeignClass", platform::ThisModule());
 }
 
+TEST(WindowTest, AForeignClassWithoutWindowsCanBeReplaced) {
+  WNDCLASSEXW foreign = {};
+  foreign.cbSize = sizeof(foreign);
+  foreign.lpfnWndProc = ::DefWindowProcW;
+  foreign.hInstance = platform::ThisModule();
+  foreign.lpszClassName = L"PlatformReplacedClass";
+  ASSERT_NE(::RegisterClassExW(&foreign), 0);
+
+  Seen seen;
+  class CReplacing : public CTestWindow {
+   public:
+    using CTestWindow::CTestWindow;
+    bool Open(bool replace) {
+      platform::WindowSpec spec;
+      spec.className = L"PlatformReplacedClass";
+      spec.parent = HWND_MESSAGE;
+      spec.replaceForeignClass = replace;
+      return Create(spec);
+    }
+  } window(&seen);
+  EXPECT_FALSE(window.Open(false));
+  ASSERT_TRUE(window.Open(true));
+  EXPECT_EQ(::SendMessageW(window.Handle(), kAsk, 1, 2), 3) << "the window runs on the base's procedure";
+
+  window.Destroy();
+  ::UnregisterClassW(L"PlatformReplacedClass", platform::ThisModule());
+
+  // While a window of the foreign class exists, the class cannot be replaced.
+  ASSERT_NE(::RegisterClassExW(&foreign), 0);
+  const HWND held = ::CreateWindowExW(0, L"PlatformReplacedClass", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      platform::ThisModule(), nullptr);
+  ASSERT_NE(held, nullptr);
+  EXPECT_FALSE(window.Open(true));
+  ::DestroyWindow(held);
+  ::UnregisterClassW(L"PlatformReplacedClass", platform::ThisModule());
+}
+
 }  // namespace

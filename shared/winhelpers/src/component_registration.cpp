@@ -24,8 +24,14 @@ int RunRegsvr32(const wchar_t* folder, const wchar_t* dllPath, BOOL registerServ
   // passes two blanks after "/s".
   const std::wstring parameters =
       std::wstring(L"/s ") + (registerServer ? L"" : L"/u") + L" \"" + dllPath + L"\"";
-  if (!LaunchProcess(folder, L"regsvr32.exe", parameters.c_str(), TRUE)) {
+  DWORD exitCode = 0;
+  if (!LaunchProcess(folder, L"regsvr32.exe", parameters.c_str(), TRUE, &exitCode)) {
     DebugOut(L"failed to call regsvr32 register DLL");
+    return 0;
+  }
+  // regsvr32 ran; a registration it could not do is a failure, not success.
+  if (exitCode != 0) {
+    DebugOutF(L"%ls: regsvr32 failed with exit code %lu", who, exitCode);
     return 0;
   }
   return 1;

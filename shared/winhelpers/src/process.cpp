@@ -8,7 +8,8 @@
 
 using winhelpers::DebugOut;
 
-int LaunchProcess(const wchar_t* folder, const wchar_t* file, const wchar_t* parameters, BOOL wait) {
+int LaunchProcess(const wchar_t* folder, const wchar_t* file, const wchar_t* parameters, BOOL wait,
+                  DWORD* exitCode) {
   if (!folder || !file || !parameters) {
     DebugOut(L"parameter error");
     return 0;
@@ -35,8 +36,9 @@ int LaunchProcess(const wchar_t* folder, const wchar_t* file, const wchar_t* par
     return 0;
   }
   platform::UniqueKernelHandle process(info.hProcess);
-  DWORD exitCode = 0;
-  WaitForProcess(process.get(), wait ? kWaitBlocking : kWaitNone, &exitCode);
+  DWORD code = 0;
+  WaitForProcess(process.get(), wait ? kWaitBlocking : kWaitNone, &code);
+  if (wait && exitCode) *exitCode = code;
   return started ? 1 : 0;
 }
 

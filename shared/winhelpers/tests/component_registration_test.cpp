@@ -50,6 +50,24 @@ TEST_F(ComponentRegistrationTest, RegistersAndUnregistersThroughRegsvr32) {
   EXPECT_EQ(RegisteredServer(), L"<none>");
 }
 
+TEST_F(ComponentRegistrationTest, ARegistrationThatRegsvr32CannotDoIsAFailure) {
+  // regsvr32 starts, but the file is no DLL: it exits with an error code.
+  TempFolder scratch;
+  const std::wstring notADll = scratch / L"not_a_server.dll";
+  const HANDLE file = ::CreateFileW(notADll.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ::WriteFile(file, "text", 4, &written, nullptr);
+  ::CloseHandle(file);
+  DebugCapture capture;
+  EXPECT_EQ(Reg32BitDll(notADll.c_str(), TRUE), 0);
+  bool reported = false;
+  for (const std::wstring& line : capture.lines())
+    reported = reported || line.rfind(L"Reg32BitDll: regsvr32 failed with exit code ", 0) == 0;
+  EXPECT_TRUE(reported) << "regsvr32's exit code was not reported";
+  EXPECT_EQ(Reg32BitDll(notADll.c_str(), FALSE), 0);
+}
+
 TEST_F(ComponentRegistrationTest, NullPathsAreRefused) {
   DebugCapture capture;
   EXPECT_EQ(Reg32BitDll(nullptr, TRUE), 0);

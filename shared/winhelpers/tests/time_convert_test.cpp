@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -213,9 +217,15 @@ TEST(DaylightSavingTest, AbsoluteRulesAndZonesWithoutDaylight) {
 TEST(DaylightSavingTest, ImpossibleRuleMonthEndsTheSearch) {
   TIME_ZONE_INFORMATION zone = Northern();
   zone.DaylightDate.wMonth = 13;
-  // Must return (the answer itself is of no consequence).
-  IsDaylightSavingTime(Date(2024, 7, 1), &zone);
-  SUCCEED();
+  // The search must end (the answer itself is of no consequence): a search
+  // that does not end fails here, not at the test's time limit. A thread
+  // that never returns is left behind; the process ends with the tests.
+  auto answer = std::make_shared<std::promise<int>>();
+  std::future<int> result = answer->get_future();
+  std::thread([answer, zone] { answer->set_value(IsDaylightSavingTime(Date(2024, 7, 1), &zone)); }).detach();
+  ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the search did not end";
+  const int isDaylight = result.get();
+  EXPECT_TRUE(isDaylight == 0 || isDaylight == 1);
 }
 
 TEST(LocalToUtcTest, AddsBiasAndDaylightBias) {

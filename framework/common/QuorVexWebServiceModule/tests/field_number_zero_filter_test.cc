@@ -69,13 +69,31 @@ TEST(FieldNumberZeroFilter, RemovesFieldZeroEntriesAtEveryDepthAndNothingElse) {
 }
 
 TEST(FieldNumberZeroFilter, HostileNestingStaysBounded) {
-  // Thousands of open groups, each with a field-0 entry: the walk stops
-  // descending at its depth bound and copies the rest.
-  std::string bytes;
-  for (int i = 0; i < 5000; ++i) bytes += WireBytes().Tag(9, 3).Fixed32(0, 1).str();
+  // Thousands of nested groups, each with a field-0 entry, left open or
+  // closed: the walk stops descending at its depth bound, where the nesting
+  // counts as malformed, and copies the range unchanged from there. Every
+  // enclosing group is then unmatched too, so the whole input comes out as
+  // it went in, for the parse to refuse where it would have.
+  std::string open;
+  for (int i = 0; i < 5000; ++i) open += WireBytes().Tag(9, 3).Fixed32(0, 1).str();
+  std::string closed = open;
+  for (int i = 0; i < 5000; ++i) closed += WireBytes().Tag(9, 4).str();
+  for (const std::string* bytes : {&open, &closed}) {
+    std::string out = "untouched";
+    const bool changed = proto::StripFieldNumberZero(bytes->data(), bytes->size(), kMeeting, &out);
+    EXPECT_EQ(changed ? out : *bytes, *bytes);
+  }
+  // Within the bound the same nesting is filtered at every level.
+  std::string shallow, filtered;
+  for (int i = 0; i < 50; ++i) shallow += WireBytes().Tag(9, 3).Fixed32(0, 1).str();
+  for (int i = 0; i < 50; ++i) filtered += WireBytes().Tag(9, 3).str();
+  for (int i = 0; i < 50; ++i) {
+    shallow += WireBytes().Tag(9, 4).str();
+    filtered += WireBytes().Tag(9, 4).str();
+  }
   std::string out;
-  proto::StripFieldNumberZero(bytes.data(), bytes.size(), kMeeting, &out);
-  SUCCEED();
+  ASSERT_TRUE(proto::StripFieldNumberZero(shallow.data(), shallow.size(), kMeeting, &out));
+  EXPECT_EQ(out, filtered);
 }
 
 }  // namespace

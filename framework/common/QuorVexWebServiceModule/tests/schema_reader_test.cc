@@ -1,7 +1,10 @@
 // Reading rules of ReadSchemaMessage, from hand-written wire bytes.
 #include "schema_reader.h"
 
+#include <windows.h>
+
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -113,6 +116,38 @@ TEST(SchemaReader, NestingIsLimitedTo64Levels) {
   };
   EXPECT_EQ(30, Read<proto::MeetingProto>(nested_groups(64)).duration());
   Read<proto::MeetingProto>(nested_groups(65), false);
+}
+
+TEST(SchemaReader, InputIsLimitedTo64MiB) {
+  // A subject that brings the input to exactly 64 MiB, and one byte more.
+  constexpr std::size_t kLimit = 64u << 20;
+  const auto with_subject = [](std::size_t total) {
+    std::string bytes = WireBytes().Varint(8, 30).str();
+    const std::size_t header = WireBytes().Bytes(4, std::string(kLimit, 's')).str().size() - kLimit;
+    bytes += WireBytes().Bytes(4, std::string(total - bytes.size() - header, 's')).str();
+    EXPECT_EQ(bytes.size(), total);
+    return bytes;
+  };
+  const auto at_limit = Read<proto::MeetingProto>(with_subject(kLimit));
+  EXPECT_EQ(kLimit - 7, at_limit.subject().size());
+  const auto over = Read<proto::MeetingProto>(with_subject(kLimit + 1), false);
+  EXPECT_EQ(30, over.duration());  // what was read before the limit stays
+}
+
+TEST(SchemaReader, InputOf2GiBOrMoreIsRefusedUnread) {
+  // Only the first page exists: a reader that looked beyond it would fault.
+  constexpr std::size_t k2GiB = std::size_t{1} << 31;
+  void* base = ::VirtualAlloc(nullptr, k2GiB + 4096, MEM_RESERVE, PAGE_NOACCESS);
+  ASSERT_NE(nullptr, base);
+  ASSERT_NE(nullptr, ::VirtualAlloc(base, 4096, MEM_COMMIT, PAGE_READWRITE));
+  const std::string field = WireBytes().Varint(8, 30).str();
+  std::memcpy(base, field.data(), field.size());
+  proto::MeetingProto meeting;
+  EXPECT_FALSE(proto::ReadSchemaMessage(base, k2GiB, &meeting));
+  EXPECT_FALSE(meeting.has_duration());  // nothing was read
+  EXPECT_TRUE(proto::ReadSchemaMessage(base, field.size(), &meeting));
+  EXPECT_EQ(30, meeting.duration());
+  ::VirtualFree(base, 0, MEM_RELEASE);
 }
 
 TEST(SchemaReader, KnownFieldWithAnotherWireTypeIsSkippedAndStaysUnset) {

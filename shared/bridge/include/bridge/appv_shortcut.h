@@ -30,7 +30,8 @@ bool FindAppVShortcutInFolder(const std::wstring& folder, std::wstring* shortcut
 // Searches the user's desktop, then the all-users desktop.
 bool FindAppVShortcut(std::wstring* target, std::wstring* shortcut);
 
-// The App-V product folder base from a shortcut target: the text (UTF-8) up
-// to and including the '\' that begins the first "\KivoVDI". False when the
-// target has no "\KivoVDI".
+// The App-V product folder base from a shortcut target: the text up to and
+// including the '\' that begins the first "\KivoVDI", in the ANSI code page
+// like every other product folder. False when the target has no "\KivoVDI"
+// or the code page cannot spell the folder.
 bool AppVBaseFromTarget(const std::wstring& target, std::string* base);

@@ -8,7 +8,13 @@
 //
 // A request goes to the client's host window as WM_COPYDATA when the window
 // exists; otherwise those that may start the client do so through its URL
-// scheme. Each request begins from an empty parameter list.
+// scheme. Each request begins from an empty parameter list. A value that
+// cannot be carried (over 2047 characters) fails the request with 999 and a
+// log line; nothing is sent without it. A send that times out is 999.
+//
+// Requests that the client answers (schedule: the reply of its request code;
+// profile 6; join link 8; register 9; unregister 11) make the reply window
+// await that answer (win_msg_channel.h).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +33,7 @@ int JoinMeeting(const char* confNo, const wchar_t* userName, const char* passwor
                 const RequestParamPair* extra, int extraCount);
 int StartMeeting(const char* confNo, const RequestParamPair* extra, int extraCount);
 // type 4: a sharing meeting ("groupShare"); any other type: a video meeting.
+// With the client running: 0 whatever it answers, 999 when the send timed out.
 int StartInstantMeeting(int type);
 int LaunchClient(const RequestParamPair* extra, int extraCount);
 // The request text travels UTF-8 and percent-encoded in the "uname" option.

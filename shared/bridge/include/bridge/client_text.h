@@ -38,3 +38,9 @@ bool ParseUrl(const char* url, std::string* scheme, std::string* host, std::stri
 // "id" never matches inside "uid=". False when a pointer is null, the name is
 // too long or the parameter is absent.
 bool GetUrlParam(const char* name, const char* query, std::string* value);
+
+// printf-style formatting into a caller buffer of 256 bytes, always
+// terminated; a longer text is cut there. The length of the whole formatted
+// text (so a result of 256 or more means it was cut), or -1 on a format error.
+int FormatText256(char (&buffer)[256], const char* format, ...)
+    __attribute__((format(__MINGW_PRINTF_FORMAT, 2, 3)));

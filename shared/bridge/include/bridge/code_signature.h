@@ -15,6 +15,10 @@
 
 #include <windows.h>
 
+#include <wincrypt.h>
+
+#include <string>
+
 #include "platform/unique_handle.h"
 
 // 1 when `path` is trusted and signed by `expected` (null: the publisher of
@@ -30,6 +34,15 @@ int VerifyFileSignerLocked(const wchar_t* path, const wchar_t* expected, long* s
 // The WinVerifyTrust sequence on an open file, then the signer test.
 int VerifyTrustAndSigner(const wchar_t* path, HANDLE file, const wchar_t* expected, long* status);
 
+// 1 when the verified trust state `stateData` (WinVerifyTrust's) was signed
+// by `expected` (null: the meeting client's publisher) by the rule of
+// signer_name.h; 0 for a null or unverified state.
+int IsSignerNameInChain(HANDLE stateData, const wchar_t* expected);
+
+// The certificate's simple display name; empty for a null context or when
+// it has none. (Returned by value: nothing for the caller to free.)
+std::wstring GetCertSimpleName(PCCERT_CONTEXT certificate);
+
 // Trust only, without the signer test.
 int VerifyFileTrust(const wchar_t* path);
 int VerifyFileTrustEx(const wchar_t* path, long* status);
@@ -38,8 +51,9 @@ int VerifyFileTrustEx(const wchar_t* path, long* status);
 int HasEmbeddedCertificate(HANDLE file);
 
 // The meeting client's settings file: the roaming application-data folder,
-// then "Parlanten Meeting\data\client.ini". 1, or 0 for a null buffer or a
-// capacity of 0 or less.
+// then "Parlanten Meeting\data\client.ini". 1, or 0 (an empty buffer) for a
+// null buffer, a capacity of 0 or less, a path that does not fit, or when
+// the application-data folder cannot be found.
 int GetClientIniPath(wchar_t* buffer, int capacity);
 // 1 when the value "url" of section "Verify" in that file is 0 (default 1).
 int ReadVerifyUrlSwitch();

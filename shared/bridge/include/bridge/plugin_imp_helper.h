@@ -38,8 +38,9 @@ class CPluginImpHelper {
     kLaunchUntrusted = 7
   };
 
-  // Parameter list.
-  void SetRequestParam(const char* name, const char* value);
+  // Parameter list. False (logged) when the pair was refused: a null name, a
+  // name over 127 or a value over 2047 characters.
+  bool SetRequestParam(const char* name, const char* value);
   const char* GetRequestParam(const char* name) const;
   // Empties the list and the action code; every request begins with it.
   void ResetRequestState();
@@ -71,9 +72,11 @@ class CPluginImpHelper {
   // URL of the current list, after the executable passed the verifier.
   int LaunchPTApp();
 
-  // Seam: the check of the client executable before it is started; null
-  // restores the signature check.
+  // Seam: the check of the client executable, before it is started and
+  // before a running process is taken for the client (client_identity.h);
+  // null restores the signature check. Remembered verdicts are forgotten.
   static void SetExecutableVerifier(ClientExecutableVerifier verifier);
+  static bool VerifyExecutable(const wchar_t* path, HANDLE lockedFile);
 
  private:
   CPluginImpHelper();

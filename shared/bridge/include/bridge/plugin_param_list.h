@@ -54,10 +54,12 @@ int ActionCodeFromValue(const char* value, int current);
 // True when neither "confid" nor "confno" is in the list.
 bool HasNoConferenceId(const PluginParamList& list);
 
-// A value placed unencoded after a command-line option must not be able to
-// start another option or break the line: no blank, control character or
-// double quote.
-bool IsSafeOptionValue(const char* value);
+// `value` as it must follow an option of the client's command line so that
+// the client, which splits its command line as CommandLineToArgvW does, reads
+// it back unchanged: as it stands when it has no blank, control character or
+// double quote, else in double quotes with its quotes and the backslashes
+// before them escaped. No value can start another option.
+std::string QuoteArgument(const std::string& value);
 
 // A parameter name that may stand in a launch URL: letters, digits, '.', '_'
 // and '-', not empty.
@@ -65,9 +67,8 @@ bool IsSafeParamName(const char* name);
 
 // The client command line for the list: "Parlanten Meeting", a blank and the
 // fixed sequence of options, each followed by its parameter's value (uname
-// percent-encoded) or by nothing. False, with `line` untouched, when a value
-// that goes unencoded is not a safe option value (it could inject options).
-bool BuildClientCommandLine(const PluginParamList& list, std::string* line);
+// percent-encoded, every other value through QuoteArgument) or by nothing.
+std::string BuildClientCommandLine(const PluginParamList& list);
 
 // The launch URL "parlantenmeeting://win.launch?" followed by "name=value&"
 // for every parameter in list order, values percent-encoded. False when a

@@ -13,9 +13,6 @@ namespace ProductPathHelper {
 int RecursiveRemoveDirA(const char* path);
 }  // namespace ProductPathHelper
 
-// The wide form of the removal.
-int RecursiveRemoveDirW(const wchar_t* path);
-
 // 1 when a sub-folder `name` can be created in `folder` (which is created
 // first when missing). The probe removes only what it created itself: when a
 // sub-folder of that name already exists, it and its content stay, and a

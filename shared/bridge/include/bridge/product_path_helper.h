@@ -23,6 +23,11 @@
 
 class CKivoProductPathHelper {
  public:
+  // Removes the wide `path` with everything in it (the launcher's form of
+  // ProductPathHelper::RecursiveRemoveDirA, product_folder_tools.h). 1 when
+  // the folder is gone, else 0.
+  static int RecursiveRemoveDirA(const wchar_t* path);
+
   static constexpr int kFolderKinds = 10;
   std::array<std::string, kFolderKinds> folders;  // empty until built
   int productKind = 0;            // 0 the meeting client, 1 the room connector, 2 the room-system controller

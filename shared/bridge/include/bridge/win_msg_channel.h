@@ -8,11 +8,25 @@
 // reply window; replies arrive while it pumps messages or waits in its own
 // SendMessage.
 //
-// Who may answer: only the running meeting client. A reply is taken only
-// while a client host window exists, and a reply that names a sender window
-// (wParam) must come from the process that owns that host window. The window
-// keeps the system's default message filter, so processes of a lower
-// integrity level cannot post answers into it.
+// Who is the client: requests go only to a host window that the installed
+// client's process owns (client_identity.h: its program is the client's
+// executable in an install folder and passes the publisher check); windows of
+// that class in any other process are neither sent to nor believed.
+//
+// Which replies are taken: one for each request that awaits an answer
+// (ExpectReply), only while the installed client runs, and, when the reply
+// names a sender window (wParam), only when that window is the client's.
+// Anything else is logged and dropped.
+//
+// What this does not stop: the client answers with wParam 0, and a window
+// message does not tell its receiver who sent it. So another process of the
+// same user, on the same desktop and at the same integrity level, can still
+// put a reply of an awaited kind into the sink while the client runs and a
+// request waits for its answer, before the client does. The reply window
+// keeps the system's default message filter (it is never opened to lower
+// integrity levels), so less trusted processes cannot send to it at all.
+// Sends to the client have a time limit: a client that hangs cannot hang the
+// caller's thread.
 #pragma once
 
 #include <windows.h>
@@ -54,8 +68,23 @@ HWND FindClientWindow();
 bool IsClientWindowPresent();
 
 // Sends one WM_COPYDATA to the host window: 5 with no window, 0 when the
-// client answered 0, 999 for any other answer.
+// client answered 0, 999 for any other answer and when the send timed out.
 int SendCopyData(int kind, const void* data, DWORD size);
+
+// How long a send waits for the client's window procedure; a client that
+// does not pump messages at all fails the send at once.
+constexpr UINT kClientSendTimeoutMs = 5000;
+
+// Sends `copy` to `client` with the time limit. False (logged) when the
+// send timed out or the client hangs; else the window procedure's answer.
+bool SendToClient(HWND client, const COPYDATASTRUCT& copy, LRESULT* answer);
+
+// One more reply of `kind` (as the sink sees it) is awaited from the client:
+// called before the request that asks for it goes out. A request that could
+// not be delivered withdraws its entry again. A change of the sink forgets
+// every awaited reply: they belong to the receiver that asked.
+void ExpectReply(int kind);
+void CancelExpectedReply(int kind);
 
 // Creates the channel and its reply window on first use; later calls only
 // replace the sink (even when the window was destroyed meanwhile). 0, or 999

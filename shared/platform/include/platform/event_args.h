@@ -44,11 +44,21 @@ class EventArgs {
     return nullptr;
   }
 
-  // Writes `value` into the by-reference VARIANT_BOOL at `index`; false
-  // (nothing written) when that argument is not one.
+  // Writes `value` into the by-reference VARIANT_BOOL at `index` (also one
+  // held in a VARIANT passed by reference); false (nothing written) when that
+  // argument is neither.
   bool SetBool(UINT index, bool value) const noexcept {
-    const VARIANT* arg = At(index);
-    if (arg == nullptr || arg->vt != (VT_BOOL | VT_BYREF) || arg->pboolVal == nullptr) return false;
+    if (index >= Count()) return false;
+    VARIANT* arg = &params_->rgvarg[Count() - 1 - index];
+    if (arg->vt == (VT_VARIANT | VT_BYREF) && arg->pvarVal != nullptr) {
+      VARIANT* held = arg->pvarVal;
+      if (held->vt == VT_BOOL) {
+        held->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+        return true;
+      }
+      arg = held;
+    }
+    if (arg->vt != (VT_BOOL | VT_BYREF) || arg->pboolVal == nullptr) return false;
     *arg->pboolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
     return true;
   }

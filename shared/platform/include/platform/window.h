@@ -37,7 +37,12 @@ struct WindowSpec {
   HWND parent = nullptr;  // HWND_MESSAGE: a message-only window
   RECT bounds = {0, 0, 0, 0};
   UINT classStyle = 0;
-  HINSTANCE instance = nullptr;  // the module the class is registered for; null: this module
+  const wchar_t* cursor = IDC_ARROW;  // a system cursor; null: none
+  HINSTANCE instance = nullptr;       // the module the class is registered for; null: this module
+  // A class of that name with another window procedure is unregistered and
+  // registered again (possible only while it has no window); otherwise such
+  // a class makes Create fail.
+  bool replaceForeignClass = false;
 };
 
 class WindowBase {
@@ -74,18 +79,22 @@ class WindowBase {
     const HINSTANCE instance = spec.instance ? spec.instance : ThisModule();
     WNDCLASSEXW existing = {};
     existing.cbSize = sizeof(existing);
-    if (!::GetClassInfoExW(instance, spec.className, &existing)) {
+    const bool found = ::GetClassInfoExW(instance, spec.className, &existing) != FALSE;
+    if (found && existing.lpfnWndProc != &WindowBase::WindowProc) {
+      if (!spec.replaceForeignClass || !::UnregisterClassW(spec.className, instance)) {
+        ::SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+        return false;
+      }
+    }
+    if (!found || existing.lpfnWndProc != &WindowBase::WindowProc) {
       WNDCLASSEXW windowClass = {};
       windowClass.cbSize = sizeof(windowClass);
       windowClass.style = spec.classStyle;
       windowClass.lpfnWndProc = &WindowBase::WindowProc;
       windowClass.hInstance = instance;
-      windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+      windowClass.hCursor = spec.cursor ? ::LoadCursorW(nullptr, spec.cursor) : nullptr;
       windowClass.lpszClassName = spec.className;
       if (!::RegisterClassExW(&windowClass) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-    } else if (existing.lpfnWndProc != &WindowBase::WindowProc) {
-      ::SetLastError(ERROR_CLASS_ALREADY_EXISTS);
-      return false;
     }
     const RECT& r = spec.bounds;
     return ::CreateWindowExW(spec.exStyle, spec.className, spec.title, spec.style, r.left, r.top,

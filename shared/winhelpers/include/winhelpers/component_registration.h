@@ -1,6 +1,7 @@
 // Registering and unregistering a COM server silently through regsvr32.exe
-// ("/s", "/u" to unregister). Both wait for regsvr32 to end; 1 when it was
-// started. Failures are reported on the debugger output.
+// ("/s", "/u" to unregister). Both wait for regsvr32 to end; 1 when it ran
+// and exited with 0, else 0. Failures, regsvr32's exit code among them, are
+// reported on the debugger output.
 #pragma once
 
 #include <windows.h>

@@ -14,8 +14,10 @@ enum WaitMode {
 // Starts folder\file with the shell's "open" verb, `parameters`, the folder
 // as working folder and SW_SHOW; with `wait` non-zero waits for its end.
 // Every text is required ("parameter error"); the program must exist ("can
-// not find the file"). 1 when the program was started.
-int LaunchProcess(const wchar_t* folder, const wchar_t* file, const wchar_t* parameters, BOOL wait);
+// not find the file"). 1 when the program was started. With `wait`, its exit
+// code goes to `exitCode` when given.
+int LaunchProcess(const wchar_t* folder, const wchar_t* file, const wchar_t* parameters, BOOL wait,
+                  DWORD* exitCode = nullptr);
 
 // Waits for `process` as `mode` says and fills `exitCode` when given
 // (STILL_ACTIVE when it still runs). 0 for a null or invalid handle, else 1.

@@ -1,0 +1,26 @@
+// The skin-zip reader: a zip archive of layouts and images, read through
+// minizip. A handle is opaque; null means no archive.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+namespace DuiLib {
+
+using HSKINZIP = void*;
+
+HSKINZIP OpenSkinZip(const wchar_t* path);  // null when it cannot be opened
+void CloseSkinZip(HSKINZIP zip);
+
+enum class SkinZipEntry {
+  kFound,     // `size` holds the uncompressed size
+  kNotFound,  // no entry of that name (compared ignoring case)
+};
+// Looks the entry up and makes it the current one.
+SkinZipEntry LocateSkinZipEntry(HSKINZIP zip, const wchar_t* name, unsigned long long& size);
+// Extracts the current entry into `bytes` (already sized to the entry);
+// false when the data cannot be inflated.
+bool ExtractSkinZipEntry(HSKINZIP zip, std::vector<unsigned char>& bytes);
+
+}  // namespace DuiLib

@@ -1,0 +1,29 @@
+// Test helper: a parsed markup tree as one comparable text,
+// name[attr=value,...]"value"{children} for every element in order.
+#pragma once
+
+#include <string>
+
+#include "duilib/markup.h"
+
+namespace DuiLib {
+
+inline std::wstring DescribeNode(CMarkupNode node) {
+  std::wstring text;
+  for (; node.IsValid(); node = node.GetSibling()) {
+    text += node.GetName();
+    text += L'[';
+    for (int i = 0; i < node.GetAttributeCount(); ++i) {
+      text += std::wstring(node.GetAttributeName(i)) + L'=' + node.GetAttributeValue(i) + L',';
+    }
+    text += L"]\"" + std::wstring(node.GetValue()) + L'"';
+    if (node.HasChildren()) text += L'{' + DescribeNode(node.GetChild()) + L'}';
+  }
+  return text;
+}
+
+inline std::wstring DescribeTree(CMarkup& markup) {
+  return DescribeNode(markup.GetRoot());
+}
+
+}  // namespace DuiLib

@@ -1,0 +1,21 @@
+// Which process is the meeting client: the bridge sends requests to, and
+// believes replies from, only a host window whose owning process runs the
+// installed client.
+//
+// A process counts as the client when its program file is the client's
+// executable ("parlantenmeeting.exe") in an install folder (the uninstall
+// entry's InstallLocation or a folder that the product-folder scan finds,
+// each holding the marker files) and that file passes the executable check
+// of CPluginImpHelper (the publisher's signature; tests replace it through
+// its seam). The verdict is remembered per process, by its id and start
+// time, so each process is checked once and a reused process id is checked
+// anew.
+#pragma once
+
+#include <windows.h>
+
+// True when `window` belongs to a process that runs the installed client.
+bool IsInstalledClientWindow(HWND window);
+
+// Forgets every remembered verdict (the executable check was replaced).
+void ForgetClientIdentities();

@@ -1,0 +1,119 @@
+// The bridge's trust boundary, tried from outside with real processes: a
+// process that forges replies, a window of the client's class in a process
+// that is not the installed client, a client that fails the executable
+// check, and a client that hangs.
+#include <gtest/gtest.h>
+
+#include "bridge/client_requests.h"
+#include "bridge/plugin_imp_helper.h"
+#include "bridge/win_msg_channel.h"
+#include "standin_fixture.h"
+
+namespace {
+
+using namespace bridge_test;
+
+using TrustTest = InstalledClientTest;
+
+TEST_F(TrustTest, RepliesForgedByAnotherProcessWhileTheClientRunsAreDropped) {
+  StartStandIn("");
+  LogCapture log;
+  // Nothing was asked: neither a reply naming no sender (as the client
+  // sends) nor one naming the client's own window is believed.
+  EXPECT_EQ(ForgeReply(1, "forged", false), 1);
+  EXPECT_EQ(ForgeReply(4, "forged", true), 1);
+  EXPECT_EQ(ForgeReply(9, "forged", false), 1);
+  EXPECT_TRUE(sink_.replies.empty());
+  EXPECT_TRUE(log.Contains(L"reply of kind 1 dropped: no request awaits it"));
+  EXPECT_TRUE(log.Contains(L"reply of kind 4 dropped: no request awaits it"));
+}
+
+TEST_F(TrustTest, AnAnswerTakenUsesUpItsRequest) {
+  StartStandIn("inline\nreply 6 6 text {\"profile\":1}\n");
+  ASSERT_EQ(RequestProfile(L"6;;"), 0);
+  ASSERT_EQ(sink_.replies.size(), 1u);
+  // The profile request was answered: a second profile reply is forged.
+  EXPECT_EQ(ForgeReply(6, "{\"profile\":\"forged\"}", false), 1);
+  EXPECT_EQ(sink_.replies.size(), 1u);
+}
+
+TEST_F(TrustTest, AWindowOfTheClientsClassInAnotherProcessIsNeitherSentToNorBelieved) {
+  // The stand-in run from the build folder: the client's window class and
+  // protocol, but not the installed client's program.
+  StandIn impostor;
+  TempDir impostorDir;
+  ASSERT_TRUE(impostor.Start(StandInProgram(), impostorDir.path(), "reply 4 1 text forged\n"));
+  LogCapture log;
+
+  EXPECT_FALSE(IsClientWindowPresent());
+  bool running = true;
+  EXPECT_EQ(IsClientRunning(&running), 2);  // and the client counts as not installed
+  EXPECT_FALSE(running);
+  EXPECT_EQ(JoinMeeting("123", L"Ann", "secret password", nullptr, nullptr, 0), 2);
+  EXPECT_EQ(RequestSchedule(L"1;;"), 2);
+  EXPECT_EQ(SendCopyData(7, "x", 2), 5);
+  EXPECT_EQ(ForgeReply(1, "forged", false), 1);
+  EXPECT_TRUE(impostor.Requests().empty());  // the password never left this process
+  EXPECT_TRUE(sink_.replies.empty());
+  EXPECT_TRUE(log.Contains(L"belongs to a process that is not the installed client"));
+  EXPECT_EQ(ExecutableChecks(), 0);  // not even in an install folder
+}
+
+TEST_F(TrustTest, BesideAnImpostorRequestsGoToTheInstalledClientOnly) {
+  StandIn impostor;
+  TempDir impostorDir;
+  StartStandIn("reply 4 1 text K1;\n");
+  ASSERT_TRUE(impostor.Start(StandInProgram(), impostorDir.path(), "reply 4 1 text forged\n"));
+
+  EXPECT_EQ(FindClientWindow(), standIn_.window());
+  ASSERT_EQ(RequestSchedule(L"1;;"), 0);
+  ASSERT_TRUE(WaitForReplies(1));
+  EXPECT_EQ(sink_.replies[0].text.value_or(L"<null>"), L"K1;");
+  EXPECT_EQ(Requests().size(), 1u);
+  EXPECT_TRUE(impostor.Requests().empty());
+}
+
+TEST_F(TrustTest, AClientThatFailsTheExecutableCheckIsNotTheClient) {
+  CPluginImpHelper::SetExecutableVerifier(nullptr);  // the real signature check
+  StartStandIn("reply 4 1 text K1;\n");
+  EXPECT_EQ(FindClientWindow(), nullptr);
+  EXPECT_EQ(RequestSchedule(L"1;;"), 2);
+  EXPECT_EQ(ForgeReply(1, "K1;", false), 1);
+  EXPECT_TRUE(Requests().empty());
+  EXPECT_TRUE(sink_.replies.empty());
+}
+
+TEST_F(TrustTest, EachClientProcessIsCheckedOnce) {
+  CPluginImpHelper::SetExecutableVerifier(&RefuseAnyExecutable);
+  ExecutableChecks() = 0;
+  StartStandIn("");
+  EXPECT_EQ(RequestSchedule(L"1;;"), 2);
+  EXPECT_EQ(RequestProfile(L"6;;"), 2);
+  EXPECT_FALSE(IsClientWindowPresent());
+  EXPECT_EQ(ExecutableChecks(), 1);
+
+  CPluginImpHelper::SetExecutableVerifier(&AcceptAnyExecutable);  // forgets the verdict
+  ExecutableChecks() = 0;
+  EXPECT_TRUE(IsClientWindowPresent());
+  EXPECT_EQ(RequestSchedule(L"1;;"), 0);
+  EXPECT_EQ(ExecutableChecks(), 1);
+
+  // A new process of the same program is a new client to check.
+  standIn_.Stop();
+  StartStandIn("");
+  EXPECT_TRUE(IsClientWindowPresent());
+  EXPECT_EQ(ExecutableChecks(), 2);
+}
+
+TEST_F(TrustTest, AHungClientFailsTheSendInsteadOfHangingTheCaller) {
+  StartStandIn("hang 4\n");
+  LogCapture log;
+  EXPECT_EQ(RequestSchedule(L"1;;"), 999);
+  EXPECT_TRUE(log.Contains(L"Send message to Kivo client timed out or the client hangs"));
+  EXPECT_EQ(NotifyClient(L"still there?"), 999);
+  EXPECT_EQ(RegisterMsgWindow(), 999);
+  EXPECT_EQ(StartInstantMeeting(4), 999);
+  EXPECT_TRUE(standIn_.WaitForLine("hanging", 0));
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// A process that is not the meeting client and sends a reply to the bridge's
+// reply window, as any program of the user could. Used by the tests of the
+// bridge's trust boundary.
+//
+//   bridge_reply_forger.exe <kind> <text> <none|client>
+//
+// The reply names no sender window (none) or the client's host window
+// (client), as the real client and a forger may. Exit code: the reply
+// window's answer (0 taken, 1 refused), 2 without a reply window, 3 when the
+// send failed.
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "bridge/client_protocol.h"
+
+namespace cp = client_protocol;
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 4) return 64;
+  const HWND replyWindow = ::FindWindowW(cp::kReplyWindowClass, nullptr);
+  if (replyWindow == nullptr) return 2;
+  const std::wstring wide = argv[2];
+  const std::string text(wide.begin(), wide.end());  // ASCII texts only
+  const WPARAM sender = std::wstring(argv[3]) == L"client"
+                            ? reinterpret_cast<WPARAM>(::FindWindowW(cp::kHostWindowClass, nullptr))
+                            : 0;
+  COPYDATASTRUCT data = {};
+  data.dwData = static_cast<ULONG_PTR>(std::wcstol(argv[1], nullptr, 10));
+  data.cbData = static_cast<DWORD>(text.size() + 1);
+  data.lpData = const_cast<char*>(text.c_str());
+  DWORD_PTR answer = 0;
+  if (!::SendMessageTimeoutW(replyWindow, WM_COPYDATA, sender, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
+                             5000, &answer)) {
+    return 3;
+  }
+  return static_cast<int>(answer);
+}
