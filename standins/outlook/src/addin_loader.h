@@ -1,0 +1,53 @@
+// Loads the COM add-ins as the host does and shuts them down again.
+//
+// Start-up, for every add-in key with LoadBehavior 3: the connect object is
+// created by its ProgID (CoCreateInstance, CLSCTX_INPROC_SERVER, so the
+// module's own COM registration picks the DLL), asked for IDTExtensibility2
+// and connected (OnConnection with ext_cm_Startup); it is asked for
+// IRibbonExtensibility and its explorer ribbon; then every connected add-in
+// gets OnAddInsUpdate and OnStartupComplete. Shut-down: OnBeginShutdown for
+// each, then OnDisconnection(ext_dm_HostShutdown) and the release.
+//
+// Each call and its HRESULT goes into the add-in's record. Start-up time
+// (create + OnConnection + OnStartupComplete) and shut-down time are
+// measured; an add-in slower than 1000 ms to start is reported as disabled.
+// An add-in that cannot be created or connected is reported as failed and
+// the host goes on without it.
+#pragma once
+
+#include <windows.h>
+#include <wrl/client.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host_state.h"
+
+class CHost;
+class CRibbonHost;
+
+class CAddinLoader {
+ public:
+  CAddinLoader(CHost* host, CRibbonHost* ribbons);
+  ~CAddinLoader();
+
+  void Startup();
+  // Asks each connected add-in once for the ribbon `ribbonId` (the
+  // appointment ribbon comes with the first appointment inspector).
+  void AskRibbon(const std::string& ribbonId);
+  void Shutdown();
+
+ private:
+  struct Loaded;
+  void Connect(Loaded& addin);
+  double ElapsedMs(LARGE_INTEGER since) const;
+
+  CHost* host_;  // not owned
+  CRibbonHost* ribbons_;
+  LARGE_INTEGER frequency_ = {};
+  std::vector<std::unique_ptr<Loaded>> loaded_;
+};
+
+// Start-up slower than this disables the add-in.
+constexpr double kStartupLimitMs = 1000;

@@ -1,0 +1,67 @@
+// The Explorers collection (NewExplorer), an Explorer (its window, the
+// current folder, the selection; ExplorerEvents_10) and its Selection.
+#pragma once
+
+#include <memory>
+
+#include "host_object.h"
+#include "host_state.h"
+#include "platform/unique_handle.h"
+
+class CHost;
+
+class CExplorer : public CHostObject {
+ public:
+  static platform::InterfaceTable Interfaces() {
+    return PublishedEventSourceInterfaces<CExplorer, outlook::_Explorer>();
+  }
+
+  CExplorer(CHost* host, std::shared_ptr<WindowState> window);
+
+  WindowState& window() { return *window_; }
+  HWND hwnd() const { return hwnd_.get(); }
+  std::string Label() const { return "explorer " + std::to_string(window_->id); }
+  // Fires an ExplorerEvents_10 event and records it.
+  EventOutcome FireExplorerEvent(DISPID id, const char* name);
+  // Destroys the window; the object stays for late callers.
+  void DestroyWindow() { hwnd_.reset(); }
+
+ protected:
+  HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
+
+ private:
+  CHost* host_;  // not owned: lives for the whole process
+  std::shared_ptr<WindowState> window_;
+  platform::UniqueWindow hwnd_;
+};
+
+class CExplorers : public CHostObject {
+ public:
+  static platform::InterfaceTable Interfaces() { return EventSourceInterfaces<CExplorers>(); }
+
+  explicit CExplorers(CHost* host);
+
+  void Add(Microsoft::WRL::ComPtr<CExplorer> explorer) { explorers_.push_back(std::move(explorer)); }
+  // The open explorers, oldest first.
+  std::vector<CExplorer*> Open() const;
+
+ protected:
+  HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
+
+ private:
+  CHost* host_;
+  std::vector<Microsoft::WRL::ComPtr<CExplorer>> explorers_;  // every explorer ever opened
+};
+
+class CSelection : public CHostObject {
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CSelection>(); }
+
+  explicit CSelection(CHost* host);
+
+ protected:
+  HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
+
+ private:
+  CHost* host_;
+};

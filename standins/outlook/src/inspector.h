@@ -1,0 +1,56 @@
+// The Inspectors collection (NewInspector) and an Inspector: the window of
+// one item, with its Word editor and its size (InspectorEvents_10).
+#pragma once
+
+#include <memory>
+
+#include "host_object.h"
+#include "host_state.h"
+#include "platform/unique_handle.h"
+
+class CHost;
+
+class CInspector : public CHostObject {
+ public:
+  static platform::InterfaceTable Interfaces() {
+    return PublishedEventSourceInterfaces<CInspector, outlook::_Inspector>();
+  }
+
+  CInspector(CHost* host, std::shared_ptr<WindowState> window);
+
+  WindowState& window() { return *window_; }
+  HWND hwnd() const { return hwnd_.get(); }
+  std::string Label() const { return "inspector " + std::to_string(window_->id); }
+  EventOutcome FireInspectorEvent(DISPID id, const char* name);
+  // Shows the window; destroys it (the object stays for late callers).
+  void CreateWindowNow(const std::string& caption);
+  void DestroyWindow();
+
+ protected:
+  HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
+
+ private:
+  HRESULT Size(bool width, WORD flags, const CDispatchArgs& args, VARIANT* result);
+
+  CHost* host_;  // not owned: lives for the whole process
+  std::shared_ptr<WindowState> window_;
+  platform::UniqueWindow hwnd_;
+};
+
+class CInspectors : public CHostObject {
+ public:
+  static platform::InterfaceTable Interfaces() { return EventSourceInterfaces<CInspectors>(); }
+
+  explicit CInspectors(CHost* host);
+
+  void Add(Microsoft::WRL::ComPtr<CInspector> inspector) { inspectors_.push_back(std::move(inspector)); }
+  std::vector<CInspector*> Open() const;
+  CInspector* Find(int id) const;
+
+ protected:
+  HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
+
+ private:
+  CHost* host_;
+  std::vector<Microsoft::WRL::ComPtr<CInspector>> inspectors_;  // every inspector ever opened
+};

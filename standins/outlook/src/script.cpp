@@ -1,0 +1,140 @@
+#include "script.h"
+
+#include <cctype>
+#include <sstream>
+
+namespace {
+
+struct VerbSpec {
+  const char* name;
+  ScriptVerb verb;
+  size_t minArgs;
+  size_t maxArgs;
+  bool lastTakesRest;  // the last argument is the rest of the line, blanks and all
+};
+
+// "open" is listed twice: "open new" and "open <n>" are told apart by the
+// argument.
+const VerbSpec kVerbs[] = {
+    {"directory", ScriptVerb::kDirectory, 1, 1, true},
+    {"appointment", ScriptVerb::kAppointment, 1, 1, true},
+    {"start", ScriptVerb::kStart, 0, 0, false},
+    {"select", ScriptVerb::kSelect, 1, 1, false},
+    {"open", ScriptVerb::kOpenExisting, 1, 1, false},
+    {"set", ScriptVerb::kSet, 2, 2, true},
+    {"add-recipient", ScriptVerb::kAddRecipient, 2, 4, false},
+    {"add-attachment", ScriptVerb::kAddAttachment, 1, 1, true},
+    {"click", ScriptVerb::kClick, 1, 2, false},
+    {"save", ScriptVerb::kSave, 0, 0, false},
+    {"send", ScriptVerb::kSend, 0, 0, false},
+    {"delete", ScriptVerb::kDelete, 0, 0, false},
+    {"close", ScriptVerb::kClose, 0, 0, false},
+    {"close-explorer", ScriptVerb::kCloseExplorer, 0, 0, false},
+    {"open-explorer", ScriptVerb::kOpenExplorer, 0, 0, false},
+    {"switch-folder", ScriptVerb::kSwitchFolder, 1, 1, false},
+    {"wait", ScriptVerb::kWait, 1, 1, false},
+    {"dump", ScriptVerb::kDump, 1, 1, true},
+};
+
+constexpr unsigned long kMaxWaitMs = 600000;
+constexpr unsigned long kMaxItemNumber = 100000;
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// Splits `line` into at most `maxWords` words; with `lastTakesRest` the last
+// word is the remainder of the line with its trailing blanks removed.
+std::vector<std::string> SplitWords(const std::string& line, size_t maxWords, bool lastTakesRest) {
+  std::vector<std::string> words;
+  size_t pos = 0;
+  while (pos < line.size()) {
+    while (pos < line.size() && IsBlank(line[pos])) ++pos;
+    if (pos >= line.size()) break;
+    if (lastTakesRest && words.size() + 1 == maxWords) {
+      size_t end = line.size();
+      while (end > pos && IsBlank(line[end - 1])) --end;
+      words.push_back(line.substr(pos, end - pos));
+      break;
+    }
+    size_t end = pos;
+    while (end < line.size() && !IsBlank(line[end])) ++end;
+    words.push_back(line.substr(pos, end - pos));
+    pos = end;
+  }
+  return words;
+}
+
+std::string LineError(int line, const std::string& message) {
+  return "line " + std::to_string(line) + ": " + message;
+}
+
+}  // namespace
+
+bool ParseScriptNumber(const std::string& text, unsigned long max, unsigned long* value) {
+  if (text.empty() || text.size() > 9) return false;
+  unsigned long result = 0;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    result = result * 10 + static_cast<unsigned long>(c - '0');
+  }
+  if (result > max) return false;
+  *value = result;
+  return true;
+}
+
+ScriptParseResult ParseScript(const std::string& text) {
+  ScriptParseResult result;
+  std::istringstream lines(text);
+  std::string line;
+  int lineNumber = 0;
+  while (std::getline(lines, line)) {
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::vector<std::string> head = SplitWords(line, 1, false);
+    if (head.empty() || head[0][0] == '#') continue;
+
+    const VerbSpec* spec = nullptr;
+    for (const VerbSpec& candidate : kVerbs) {
+      if (head[0] == candidate.name) spec = &candidate;
+    }
+    if (spec == nullptr) {
+      result.error = LineError(lineNumber, "unknown command \"" + head[0] + "\"");
+      result.commands.clear();
+      return result;
+    }
+    std::vector<std::string> words = SplitWords(line, spec->maxArgs + 1, spec->lastTakesRest);
+    words.erase(words.begin());
+    // More words than the command takes show up as a longer split.
+    const std::vector<std::string> all = SplitWords(line, 1000, false);
+    if (words.size() < spec->minArgs || (!spec->lastTakesRest && all.size() - 1 > spec->maxArgs)) {
+      result.error = LineError(lineNumber, "wrong number of arguments for \"" + head[0] + "\"");
+      result.commands.clear();
+      return result;
+    }
+
+    ScriptCommand command{spec->verb, words, lineNumber};
+    unsigned long number = 0;
+    if (command.verb == ScriptVerb::kOpenExisting && words[0] == "new") {
+      command.verb = ScriptVerb::kOpenNew;
+      command.args.clear();
+    } else if ((command.verb == ScriptVerb::kOpenExisting || command.verb == ScriptVerb::kSelect) &&
+               (!ParseScriptNumber(words[0], kMaxItemNumber, &number) || number == 0)) {
+      result.error = LineError(lineNumber, "\"" + words[0] + "\" is not an item number");
+    } else if (command.verb == ScriptVerb::kWait && !ParseScriptNumber(words[0], kMaxWaitMs, &number)) {
+      result.error = LineError(lineNumber, "\"" + words[0] + "\" is not a wait in milliseconds");
+    } else if (command.verb == ScriptVerb::kSwitchFolder && words[0] != "calendar" &&
+               words[0] != "deletedItems") {
+      result.error = LineError(lineNumber, "a folder is \"calendar\" or \"deletedItems\"");
+    } else if (command.verb == ScriptVerb::kClick && words.size() == 2 && words[1] != "explorer" &&
+               words[1] != "inspector") {
+      result.error = LineError(lineNumber, "a click goes to \"explorer\" or \"inspector\"");
+    }
+    if (!result.error.empty()) {
+      result.commands.clear();
+      return result;
+    }
+    result.commands.push_back(std::move(command));
+  }
+  return result;
+}

@@ -1,0 +1,51 @@
+// The script that drives the stand-in host: one command a line, words
+// separated by blanks, '#' at the start of a line for a comment. The last
+// word of commands that take a text (set, appointment) runs to the end of
+// the line, so that a subject or a body may hold blanks. Nothing here needs
+// windows.h.
+//
+// A script is parsed whole before it runs: an unknown command or a wrong
+// number of words fails the parse with the line number, and nothing runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class ScriptVerb {
+  kDirectory,      // directory <file>                 address-book entries for the session
+  kAppointment,    // appointment <subject>            a saved appointment in the calendar
+  kStart,          // start                            load the add-ins, open the explorer
+  kSelect,         // select <n>                       the explorer's selection: calendar item n
+  kOpenNew,        // open new                         a new appointment in an inspector
+  kOpenExisting,   // open <n>                         calendar item n in an inspector
+  kSet,            // set <field> <value>              a field of the current item
+  kAddRecipient,   // add-recipient <name> <address> [<address type> [<type>]]
+  kAddAttachment,  // add-attachment <name>            an attachment of the current item
+  kClick,          // click <control id> [explorer|inspector]
+  kSave,           // save
+  kSend,           // send
+  kDelete,         // delete                           the current item (an open one, else the selection)
+  kClose,          // close                            the current inspector
+  kCloseExplorer,  // close-explorer
+  kOpenExplorer,   // open-explorer                    another explorer (NewExplorer)
+  kSwitchFolder,   // switch-folder calendar|deletedItems   the current explorer's folder
+  kWait,           // wait <ms>                        pump messages for this long
+  kDump,           // dump <file>                      write the state as JSON
+};
+
+struct ScriptCommand {
+  ScriptVerb verb;
+  std::vector<std::string> args;
+  int line = 0;
+};
+
+struct ScriptParseResult {
+  std::vector<ScriptCommand> commands;
+  std::string error;  // empty when the whole script parsed
+};
+
+ScriptParseResult ParseScript(const std::string& text);
+
+// A count of milliseconds or an item number in a script: decimal digits
+// only, at most `max`; false for anything else.
+bool ParseScriptNumber(const std::string& text, unsigned long max, unsigned long* value);

@@ -1,0 +1,291 @@
+// The host with the test add-in loaded: events with their arguments and
+// Cancel honoured, ribbon callbacks by name, Invalidate asking again.
+#include <gtest/gtest.h>
+
+#include <json/reader.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "bridge/client_text.h"
+#include "host_fixture.h"
+
+namespace {
+
+using host_test::HostRun;
+using host_test::InstalledAddin;
+using host_test::TempDir;
+
+// Sets an environment variable for the host this process starts; removed
+// again on destruction.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const wchar_t* name, const std::string& value) : name_(name) {
+    ::SetEnvironmentVariableW(name_, Utf8ToWide(value.c_str()).c_str());
+  }
+  ~ScopedEnvironment() { ::SetEnvironmentVariableW(name_, nullptr); }
+
+ private:
+  const wchar_t* name_;
+};
+
+class HostAddinTest : public ::testing::Test {
+ protected:
+  HostRun Run(const std::string& script, const std::string& cancels) {
+    ScopedEnvironment log(L"STANDIN_TEST_ADDIN_LOG", dir_.File("addin.log"));
+    ScopedEnvironment cancel(L"STANDIN_TEST_ADDIN_CANCEL", cancels);
+    return host_test::RunHost(dir_, script);
+  }
+  std::vector<std::string> AddinLog() const {
+    std::istringstream text(host_test::ReadTextFile(dir_.File("addin.log")));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
+  static const Json::Value* Item(const Json::Value& dump, int id) {
+    for (const Json::Value& item : dump["items"]) {
+      if (item["id"].asInt() == id) return &item;
+    }
+    return nullptr;
+  }
+
+  InstalledAddin installed_{L"test_addin.dll", L"ParlantenMeeting.TestAddin"};
+  TempDir dir_;
+};
+
+TEST_F(HostAddinTest, EventsArriveWithTheirArgumentsAndCancelIsHonoured) {
+  ASSERT_TRUE(installed_.ok());
+  const HostRun run =
+      Run("start\n"
+          "open new\n"  // Open 1 cancelled: the inspector goes again
+          "open new\n"  // Open 2
+          "set Subject Budget\n"
+          "save\n"    // Write 1 cancelled: not saved
+          "save\n"    // Write 2: saved
+          "send\n"    // Send 1 cancelled: not sent, still open
+          "delete\n"  // BeforeDelete 1 cancelled: stays in the calendar
+          "close\n"   // Close 1 cancelled: stays open
+          "dump " +
+              dir_.File("middle.json") +
+              "\n"
+              "delete\n"  // BeforeDelete 2: moved to the deleted items
+              "close\n"   // Close 2: closed
+              "close-explorer\n",
+          "Open:1,Write:1,Send:1,BeforeDelete:1,Close:1");
+  ASSERT_EQ(run.exitCode, 0);
+
+  const std::vector<std::string> expectedLog = {
+      "OnConnection mode=1",
+      "Advise InspectorsEvents ok",
+      "GetCustomUI Microsoft.Outlook.Explorer",
+      "OnAddInsUpdate",
+      "OnStartupComplete",
+      "onLoad",
+      "getVisible ExplorerButton explorer true",
+      "getImage ExplorerButton explorer",
+      "NewInspector inspector",
+      "Width 700",
+      "Open cancelled",
+      "NewInspector inspector",
+      "Width 700",
+      "Open",
+      "GetCustomUI Microsoft.Outlook.Appointment",
+      "onLoad",
+      "getVisible MeetGroup inspector true",
+      "getVisible MeetButton inspector true",
+      "getImage MeetButton inspector",
+      "getVisible HiddenButton inspector false",
+      "PropertyChange Subject",
+      "Write cancelled",
+      "Write",
+      "Send cancelled",
+      "BeforeDelete item=Budget cancelled",
+      "Close cancelled",
+      "BeforeDelete item=Budget",
+      "Close",
+      "Explorer Close",
+      "OnBeginShutdown",
+      "OnDisconnection mode=0",
+  };
+  EXPECT_EQ(AddinLog(), expectedLog);
+
+  const Json::Value* cancelledOpen = Item(run.dump, 1);
+  ASSERT_NE(cancelledOpen, nullptr);
+  EXPECT_EQ((*cancelledOpen)["folder"].asString(), "");
+  EXPECT_EQ(run.dump["inspectors"][0]["open"].asBool(), false);
+  EXPECT_EQ(run.dump["inspectors"][1]["width"].asInt(), 700);
+  EXPECT_EQ(run.dump["inspectors"][1]["height"].asInt(), 700);  // the host's default, untouched
+
+  const Json::Value* item = Item(run.dump, 2);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ((*item)["saves"].asInt(), 1);
+  EXPECT_FALSE((*item)["sent"].asBool());
+  EXPECT_EQ((*item)["folder"].asString(), "deletedItems");
+
+  // Before the second delete and close: still in the calendar, still open.
+  const std::string middleText = host_test::ReadTextFile(dir_.File("middle.json"));
+  EXPECT_NE(middleText.find("\"folder\" : \"calendar\""), std::string::npos);
+  Json::Value middle;
+  std::istringstream(middleText) >> middle;
+  EXPECT_TRUE(middle["inspectors"][1]["open"].asBool());
+
+  // The host's own record: each Cancel read back.
+  std::vector<std::string> itemEvents;
+  for (const Json::Value& event : run.dump["events"]) {
+    if (event["source"].asString() != "item 2" || !event.isMember("cancel")) continue;
+    itemEvents.push_back(event["event"].asString() + (event["cancel"].asBool() ? " cancelled" : ""));
+  }
+  const std::vector<std::string> expectedEvents = {"Open",
+                                                   "Write cancelled",
+                                                   "Write",
+                                                   "Send cancelled",
+                                                   "BeforeDelete cancelled",
+                                                   "Close cancelled",
+                                                   "BeforeDelete",
+                                                   "Close"};
+  EXPECT_EQ(itemEvents, expectedEvents);
+}
+
+TEST_F(HostAddinTest, ACancelledSendSendsNothingAndASendClosesTheInspector) {
+  ASSERT_TRUE(installed_.ok());
+  const HostRun run = Run("start\nopen new\nsend\nsend\nclose-explorer\n", "Send:1");
+  ASSERT_EQ(run.exitCode, 0);
+  const Json::Value* item = Item(run.dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE((*item)["sent"].asBool());
+  EXPECT_EQ((*item)["folder"].asString(), "calendar");
+  EXPECT_FALSE(run.dump["inspectors"][0]["open"].asBool());
+}
+
+TEST_F(HostAddinTest, RibbonCallbacksAreFoundByNameAndInvalidateAsksAgain) {
+  ASSERT_TRUE(installed_.ok());
+  const HostRun run =
+      Run("start\nclick ExplorerButton\nopen new\nclick MeetButton\nclick InvalidateButton\nwait 20\n"
+          "click ExplorerButton explorer\nclick NoSuchButton\nclose\nclose-explorer\n",
+          "");
+  ASSERT_EQ(run.exitCode, 1);  // the click on a control that does not exist
+  ASSERT_EQ(run.dump["errors"].size(), 1u);
+  EXPECT_EQ(run.dump["errors"][0].asString(), "line 8: no ribbon control \"NoSuchButton\" in this window");
+
+  const Json::Value& explorerRibbon = run.dump["explorers"][0]["ribbons"][0];
+  EXPECT_EQ(explorerRibbon["ribbonId"].asString(), "Microsoft.Outlook.Explorer");
+  EXPECT_TRUE(explorerRibbon["loaded"].asBool());
+  EXPECT_EQ(explorerRibbon["controls"][1]["id"].asString(), "ExplorerButton");
+  EXPECT_TRUE(explorerRibbon["controls"][1]["image"].asBool());
+  ASSERT_EQ(explorerRibbon["clicks"].size(), 2u);
+  EXPECT_EQ(explorerRibbon["clicks"][0].asString(), "ExplorerButton: 0x00000000");
+
+  const Json::Value& ribbon = run.dump["inspectors"][0]["ribbons"][0];
+  EXPECT_EQ(ribbon["ribbonId"].asString(), "Microsoft.Outlook.Appointment");
+  EXPECT_EQ(ribbon["rounds"].asInt(), 2);  // asked at open and again after Invalidate
+  std::map<std::string, Json::Value> controls;
+  for (const Json::Value& control : ribbon["controls"]) controls[control["id"].asString()] = control;
+  EXPECT_TRUE(controls["MeetButton"]["visible"].asBool());
+  EXPECT_TRUE(controls["MeetButton"]["image"].asBool());
+  EXPECT_TRUE(controls["HiddenButton"]["visible"].asBool());  // shown by the add-in before it invalidated
+  EXPECT_FALSE(controls["HiddenButton"]["image"].asBool());
+  EXPECT_FALSE(controls["StaticButton"]["visible"].asBool());  // visible="false", no callback
+  ASSERT_GE(ribbon["errors"].size(), 1u);
+  EXPECT_EQ(ribbon["errors"][0].asString(), "NoSuchCallback(StaticButton): 0x80020006");
+
+  const std::vector<std::string> log = AddinLog();
+  auto has = [&](const std::string& line) { return std::find(log.begin(), log.end(), line) != log.end(); };
+  EXPECT_TRUE(has("onAction ExplorerButton explorer"));
+  EXPECT_TRUE(has("onAction MeetButton inspector"));
+  EXPECT_TRUE(has("onAction InvalidateButton inspector"));
+  EXPECT_TRUE(has("getVisible HiddenButton inspector true"));
+  // At the open, after MeetButton's own InvalidateControl, after Invalidate.
+  EXPECT_EQ(std::count(log.begin(), log.end(), "getVisible MeetButton inspector true"), 3);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "getVisible MeetGroup inspector true"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostAddinTest, TheAddinReachesTheItemsMessageAndTheAddressBookThroughTheObjectModel) {
+  ASSERT_TRUE(installed_.ok());
+  host_test::WriteTextFile(dir_.File("directory.json"),
+                           R"([{"displayName": "Ann Lee", "smtpAddress": "ann@example.com"},
+                               {"displayName": "Bob Stone", "smtpAddress": "bob@example.com"}])");
+  const HostRun run = Run("directory " + dir_.File("directory.json") +
+                              "\nstart\nopen new\nclick MapiButton\nclose\nclose-explorer\n",
+                          "");
+  ASSERT_EQ(run.exitCode, 0);
+  const std::vector<std::string> log = AddinLog();
+  auto has = [&](const std::string& line) { return std::find(log.begin(), log.end(), line) != log.end(); };
+  EXPECT_TRUE(has("named property saved 0x00000000")) << ::testing::PrintToString(log);
+  EXPECT_TRUE(has("ResolveName ann 0x00000000 Ann Lee")) << ::testing::PrintToString(log);
+  const Json::Value* item = Item(run.dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ((*item)["namedProperties"]["mapi_pmInfo"].asString(), std::string(600, 'x'));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostAddinTest, FolderSwitchesAndNewExplorersReachTheAddin) {
+  ASSERT_TRUE(installed_.ok());
+  const HostRun run =
+      Run("start\n"
+          "switch-folder deletedItems\n"  // cancelled by the add-in
+          "switch-folder deletedItems\n"
+          "open new\n"
+          "close-explorer\n"  // an inspector is still open: the host goes on
+          "open-explorer\n"
+          "switch-folder calendar\n"
+          "close\n"
+          "close-explorer\n",  // the last window: the host shuts down
+          "BeforeFolderSwitch:1");
+  ASSERT_EQ(run.exitCode, 0);
+  const std::vector<std::string> log = AddinLog();
+  std::vector<std::string> explorerLines;
+  for (const std::string& line : log) {
+    for (const char* prefix :
+         {"BeforeFolderSwitch", "FolderSwitch", "Explorer Close", "NewExplorer", "OnBeginShutdown"}) {
+      if (line.rfind(prefix, 0) == 0) explorerLines.push_back(line);
+    }
+  }
+  const std::vector<std::string> expected = {
+      "BeforeFolderSwitch folder=deletedItems cancelled",
+      "BeforeFolderSwitch folder=deletedItems",
+      "FolderSwitch current=deletedItems",
+      "Explorer Close",
+      "NewExplorer explorer",
+      "BeforeFolderSwitch folder=calendar",
+      "FolderSwitch current=calendar",
+      "Explorer Close",
+      "OnBeginShutdown",
+  };
+  EXPECT_EQ(explorerLines, expected);
+
+  ASSERT_EQ(run.dump["explorers"].size(), 2u);
+  EXPECT_EQ(run.dump["explorers"][0]["folder"].asString(), "deletedItems");
+  EXPECT_EQ(run.dump["explorers"][1]["folder"].asString(), "calendar");
+  EXPECT_EQ(run.dump["explorers"][1]["ribbons"][0]["rounds"].asInt(), 1);
+  EXPECT_EQ(run.dump["timings"]["folderSwitches"].size(), 3u);
+  EXPECT_EQ(run.dump["addins"][0]["status"].asString(), "disconnected");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostAddinTest, AnAddinWhoseConnectionFailsIsReportedAndReleased) {
+  ASSERT_TRUE(installed_.ok());
+  ScopedEnvironment fail(L"STANDIN_TEST_ADDIN_FAIL", "OnConnection");
+  const HostRun run = Run("start\nopen new\nclose\nclose-explorer\n", "");
+  ASSERT_EQ(run.exitCode, 0);
+  const Json::Value& addin = run.dump["addins"][0];
+  EXPECT_EQ(addin["status"].asString(), "failed");
+  EXPECT_EQ(addin["error"].asString(), "OnConnection failed");
+  ASSERT_GE(addin["calls"].size(), 2u);
+  EXPECT_EQ(addin["calls"][addin["calls"].size() - 1].asString(), "OnConnection: 0x80004005");
+  EXPECT_EQ(AddinLog(), std::vector<std::string>{"OnConnection mode=1"});  // nothing after the failure
+  EXPECT_EQ(run.dump["inspectors"].size(), 1u);                            // the host went on
+  EXPECT_TRUE(run.dump["inspectors"][0]["ribbons"].empty());
+}
+
+}  // namespace

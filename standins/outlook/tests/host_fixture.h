@@ -1,0 +1,70 @@
+// Test fixture around the stand-in host's program: a temporary folder, the
+// host run on a script with its dump read back, and the per-user install of
+// a stand-in add-in (its COM registration through regsvr32 and its add-in
+// key through the host's install-addin command), undone afterwards.
+#pragma once
+
+#include <windows.h>
+
+#include <json/value.h>
+
+#include <string>
+#include <vector>
+
+namespace host_test {
+
+// A fresh folder, deleted with its content.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::wstring& path() const { return path_; }
+  std::string File(const std::string& name) const;  // UTF-8 path of a file in it
+
+ private:
+  std::wstring path_;
+};
+
+std::wstring BinFolder();
+void WriteTextFile(const std::string& path, const std::string& text);
+std::string ReadTextFile(const std::string& path);
+
+// Runs `commandLine` to its end (at most `timeoutMs`, then ended); its exit
+// code, or -1 when it did not start or did not end in time.
+int RunProgram(const std::wstring& commandLine, DWORD timeoutMs = 60000);
+
+// outlook.exe with `arguments`; its exit code.
+int RunHostCommand(const std::wstring& arguments);
+
+struct HostRun {
+  int exitCode = -1;
+  Json::Value dump;  // the final dump; null when none was written
+};
+// Runs `script` in `dir` and reads the final dump.
+HostRun RunHost(const TempDir& dir, const std::string& script);
+
+// The dump without its "timings" member.
+Json::Value WithoutTimings(Json::Value dump);
+
+// A stand-in add-in module registered per user and its add-in key written;
+// both removed again on destruction.
+class InstalledAddin {
+ public:
+  InstalledAddin(const std::wstring& module, const std::wstring& progId);
+  ~InstalledAddin();
+  InstalledAddin(const InstalledAddin&) = delete;
+  InstalledAddin& operator=(const InstalledAddin&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  std::wstring module_;
+  std::wstring progId_;
+  bool ok_ = false;
+};
+
+// The names of the events in the dump, "source/event" for each, in order.
+std::vector<std::string> EventNames(const Json::Value& dump);
+
+}  // namespace host_test

@@ -1,0 +1,95 @@
+#include "script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ScriptTest, ParsesEveryCommandWithItsArguments) {
+  const ScriptParseResult result = ParseScript(
+      "# a comment\n"
+      "directory C:\\dir with blanks\\people.json\n"
+      "appointment Weekly sync  \n"
+      "\n"
+      "start\r\n"
+      "select 1\n"
+      "open new\n"
+      "open 2\n"
+      "set Subject Budget review, room 4\n"
+      "add-recipient Ann ann@example.com\n"
+      "add-recipient Room room@example.com EX 3\n"
+      "add-attachment agenda v2.pdf\n"
+      "click MyButton\n"
+      "click MyButton explorer\n"
+      "save\nsend\ndelete\nclose\nclose-explorer\nopen-explorer\nswitch-folder deletedItems\n"
+      "wait 250\n"
+      "dump out.json\n");
+  ASSERT_EQ(result.error, "");
+  ASSERT_EQ(result.commands.size(), 21u);
+  EXPECT_EQ(result.commands[0].verb, ScriptVerb::kDirectory);
+  EXPECT_EQ(result.commands[0].args, std::vector<std::string>{"C:\\dir with blanks\\people.json"});
+  EXPECT_EQ(result.commands[1].args, std::vector<std::string>{"Weekly sync"});
+  EXPECT_EQ(result.commands[1].line, 3);
+  EXPECT_EQ(result.commands[2].verb, ScriptVerb::kStart);
+  EXPECT_EQ(result.commands[4].verb, ScriptVerb::kOpenNew);
+  EXPECT_TRUE(result.commands[4].args.empty());
+  EXPECT_EQ(result.commands[5].verb, ScriptVerb::kOpenExisting);
+  EXPECT_EQ(result.commands[6].args, (std::vector<std::string>{"Subject", "Budget review, room 4"}));
+  EXPECT_EQ(result.commands[8].args, (std::vector<std::string>{"Room", "room@example.com", "EX", "3"}));
+  EXPECT_EQ(result.commands[9].verb, ScriptVerb::kAddAttachment);
+  EXPECT_EQ(result.commands[9].args, std::vector<std::string>{"agenda v2.pdf"});
+  EXPECT_EQ(result.commands[11].args, (std::vector<std::string>{"MyButton", "explorer"}));
+  EXPECT_EQ(result.commands[17].verb, ScriptVerb::kOpenExplorer);
+  EXPECT_EQ(result.commands[18].verb, ScriptVerb::kSwitchFolder);
+  EXPECT_EQ(result.commands[18].args, std::vector<std::string>{"deletedItems"});
+  EXPECT_EQ(result.commands[19].verb, ScriptVerb::kWait);
+  EXPECT_EQ(result.commands[20].verb, ScriptVerb::kDump);
+}
+
+TEST(ScriptTest, RejectsTheWholeScriptAtTheFirstBadLine) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"start\nfly away\n", "line 2: unknown command \"fly\""},
+      {"start extra\n", "line 1: wrong number of arguments for \"start\""},
+      {"set Subject\n", "line 1: wrong number of arguments for \"set\""},
+      {"open\n", "line 1: wrong number of arguments for \"open\""},
+      {"open 0\n", "line 1: \"0\" is not an item number"},
+      {"open -1\n", "line 1: \"-1\" is not an item number"},
+      {"select two\n", "line 1: \"two\" is not an item number"},
+      {"wait 99999999999999999999\n", "line 1: \"99999999999999999999\" is not a wait in milliseconds"},
+      {"wait 600001\n", "line 1: \"600001\" is not a wait in milliseconds"},
+      {"wait 1e3\n", "line 1: \"1e3\" is not a wait in milliseconds"},
+      {"click A window\n", "line 1: a click goes to \"explorer\" or \"inspector\""},
+      {"add-recipient Ann a@b.c SMTP 1 more\n", "line 1: wrong number of arguments for \"add-recipient\""},
+      {"Start\n", "line 1: unknown command \"Start\""},
+      {"switch-folder inbox\n", "line 1: a folder is \"calendar\" or \"deletedItems\""},
+      {"open-explorer now\n", "line 1: wrong number of arguments for \"open-explorer\""},
+  };
+  for (const auto& c : cases) {
+    const ScriptParseResult result = ParseScript(c.text);
+    EXPECT_EQ(result.error, c.error) << c.text;
+    EXPECT_TRUE(result.commands.empty()) << c.text;
+  }
+}
+
+TEST(ScriptTest, EmptyAndCommentOnlyScriptsHaveNoCommands) {
+  for (const char* text : {"", "\n\n", "# only\n   # indented comment\n", "   \t  \n"}) {
+    const ScriptParseResult result = ParseScript(text);
+    EXPECT_EQ(result.error, "") << text;
+    EXPECT_TRUE(result.commands.empty()) << text;
+  }
+}
+
+TEST(ScriptTest, NumbersAreDecimalDigitsWithinTheLimit) {
+  unsigned long value = 7;
+  EXPECT_TRUE(ParseScriptNumber("0", 10, &value));
+  EXPECT_EQ(value, 0u);
+  EXPECT_TRUE(ParseScriptNumber("10", 10, &value));
+  EXPECT_EQ(value, 10u);
+  for (const char* bad : {"", "11", "+1", " 1", "1 ", "0x1", "1234567890"}) {
+    EXPECT_FALSE(ParseScriptNumber(bad, 10, &value)) << bad;
+  }
+}
+
+}  // namespace
