@@ -1,0 +1,77 @@
+// What the meeting-settings window may offer: the account's lock word, and
+// the capability gates, each one bit of the meeting client's capability
+// mask alone or together with an account flag. Evaluated on every call.
+//
+// Without a profile message every lock counts as off and every gate that
+// needs a profile flag as closed.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "meetplanner/schedule_for_host.h"
+#include "meetplanner/user_config.h"
+#include "meetplanner/user_profile.h"
+
+// What the settings model reads: the account's configuration and profile
+// (either may be missing), the meeting client's capability mask and the
+// invitation language of the user's UI.
+struct SettingsSources {
+  const CUserConfig* config = nullptr;
+  const CUserProfile* profile = nullptr;
+  std::vector<ScheduleForHost> scheduleForHosts;  // a copy of the process-wide schedule-for list
+  std::uint32_t capabilities = 0;
+  Brm::CStringT<wchar_t> uiDefaultLanguage = L"en";
+};
+
+enum ClientCapability : std::uint32_t {
+  kCapAutoRecording = 0x800,
+  kCapMuteOnEntry = 0x1000,
+  kCapAlternateHosts = 0x2000,
+  kCapDialinCountry = 0x4000,
+  kCapPublicEvent = 0x8000,
+  kCapAudioWatermark = 0x10000,
+  kCapScheduleFor = 0x40000,
+  kCapInviteLanguage = 0x80000,
+  kCapWaitingRoom = 0x100000,
+  kCapJbhTime = 0x200000,
+  kCapMeetingAuth = 0x400000,
+  kCapPasswordCharacters = 0x1000000,
+  kCapRegionCustomization = 0x2000000,
+};
+
+class CSettingGates {
+ public:
+  explicit CSettingGates(const SettingsSources& sources) : sources_(sources) {}
+
+  bool HasProfile() const;
+  // Lock bit n of the profile's lock word.
+  bool IsLocked(int bit) const;
+
+  bool IsLocalRecordingOffered() const;
+  bool IsCloudRecordingOffered() const;
+  bool IsAutoRecordingOffered() const;
+  bool IsMuteOnEntrySupported() const;
+  bool IsAlternateHostsSupported() const;
+  bool IsDialinCountrySupported() const;
+  bool IsPublicEventSupported() const;
+  bool IsAudioWatermarkSupported() const;
+  bool IsScheduleForSupported() const;
+  bool IsInviteLanguageSupported() const;
+  bool IsWaitingRoomSupported() const;
+  bool IsJbhTimeSupported() const;
+  bool IsMeetingAuthSupported() const;
+  bool IsPasswordCharactersSupported() const;
+  bool IsRegionCustomizationSupported() const;
+
+ private:
+  bool Has(std::uint32_t capability) const { return (sources_.capabilities & capability) != 0; }
+  const CUserProfile* Profile() const;
+
+  SettingsSources sources_;
+};
+
+// The invitation language code of a UI language: 0x0804 "zh-CN"; else by
+// primary language French "fr", German "de", Spanish "es", Japanese "ja",
+// Portuguese "pt-pt", Russian "Ru", Korean "ko-KO"; anything else "en".
+const wchar_t* InvitationLanguageFor(unsigned short uiLanguage);

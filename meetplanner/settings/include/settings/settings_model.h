@@ -1,0 +1,157 @@
+// CSettingsModel: the data side of the meeting-settings window.
+//
+// It holds the window's state (each field named after the control that will
+// show it), builds the defaults from the account's configuration, profile
+// and the meeting client's capabilities, and writes the meeting-settings
+// JSON. The JSON document is kept, so members the model does not write pass
+// through unchanged.
+//
+// Not yet here: the generated password of a window that will not be shown
+// (the password generator belongs to the window's actions).
+#pragma once
+
+#include <json/value.h>
+
+#include <vector>
+
+#include "brm/cstring.h"
+#include "meetplanner/person_entry.h"
+#include "meetplanner/schedule_for_host.h"
+#include "meetplanner/user_config.h"
+#include "meetplanner/user_profile.h"
+#include "settings/default_settings.h"
+#include "settings/setting_gates.h"
+#include "settings/settings_comparison.h"
+
+// The window's choices, each under the name of its control.
+struct SettingsState {
+  bool personal_meetingid = false;        // use the personal meeting ID
+  bool radiobtn_hostvideoon = false;      // host video on
+  bool radiobtn_attendeevideoon = false;  // participants' video on
+  int m_nAudioOption = 2;                 // 0 telephony, 1 computer, 2 both, 3 another provider
+  int m_nTspAudioOption = 1;              // 1 to 5 with provider accounts
+  Brm::CStringT<wchar_t> edit_3rdPartyAudio;
+  bool chk_password = false;
+  Brm::CStringT<wchar_t> edit_pwd;
+  bool chk_waitingroom = false;
+  bool chk_joinbeforehost = false;
+  int combo_jbhtime = 5;  // minutes before the start; 0 any time
+  bool chk_muteuponentry = false;
+  bool chk_signedinuser = false;
+  MeetingAuthItem combo_authlist;  // authType -1: none chosen
+  bool chk_audiowatermark = false;
+  bool radiobtn_local_record = false;
+  bool radiobtn_cloud_record = false;
+  bool chk_publicEvent = false;
+  Brm::CStringT<wchar_t> combo_schedulefor;  // e-mail of the chosen host; empty: none
+  std::vector<Brm::CStringT<wchar_t>> selectedbox_alternatehost;
+  std::vector<TrackingFieldItem> panel_tracking;
+  DialinCountryInfo panel_country_selector;
+  Brm::CStringT<wchar_t> combo_inviteLanguage;
+  bool chk_additional_dc_regions = false;
+  std::vector<Brm::CStringT<wchar_t>> panel_dc_list;  // checked data-centre regions
+  bool chk_url_in_location = false;
+};
+
+// What the account allows, loaded with the defaults.
+struct SettingsPermissions {
+  bool enableTsp = false;  // the account has provider accounts
+  std::uint64_t tspAccountCount = 0;
+  bool bothAudioAllowed = true;
+  bool thirdPartyAudioAllowed = false;
+  bool passwordLocked = false;
+  bool publicEventSupported = false;
+  bool audioWatermarkSupported = false;
+  bool signedInUsersLocked = false;
+  bool pmiDisabled = false;
+  std::vector<MeetingAuthItem> meetingAuths;
+  bool hasBosses = false;
+  std::vector<ScheduleForEntry> bosses;
+  bool ownerIsBoss = false;
+  ScheduleForEntry scheduleForHost;  // the current schedule-for host
+  Brm::CStringT<wchar_t> pmiNumber;  // the personal meeting ID shown with "personal_meetingid"
+};
+
+class CSettingsModel {
+ public:
+  // `ownerText` is the appointment owner's JSON (objects with "smtp");
+  // an empty `meetingNumber` is a new meeting.
+  CSettingsModel(const SettingsSources& sources, const Brm::CStringT<wchar_t>& ownerText,
+                 const Brm::CStringT<wchar_t>& meetingNumber);
+
+  bool IsExistingMeeting() const { return !meetingNumber_.IsEmpty(); }
+
+  // Loads a meeting's settings into the state; the text is kept so that
+  // members the model does not handle pass through to GetData. Empty text,
+  // a text that is no JSON object, or a missing configuration or profile
+  // leave the state as it was.
+  void SetData(const Brm::CStringT<wchar_t>& settings);
+
+  // "duration" (decimal text) and "recurrence" of the appointment JSON; a
+  // text that does not parse changes nothing.
+  void SetAppointmentInfo(const Brm::CStringT<wchar_t>& appointmentInfo);
+  // The appointment's invitees: a JSON array of {"email", "displayName"}.
+  void SetInvitees(const Brm::CStringT<wchar_t>& invitees);
+  // Taken when not empty.
+  void SetInvitationLanguage(const Brm::CStringT<wchar_t>& language);
+  Brm::CStringT<wchar_t> GetInvitationLanguage() const { return state.combo_inviteLanguage; }
+  // The show-setting switch, for the current schedule-for host when the
+  // owner is one.
+  bool IsShowSettingEnabled() const;
+  bool IsUsePMI() const { return state.personal_meetingid; }
+
+  // Whether the settings differ from the profile's defaults (which decides
+  // the stored defaults); for a new meeting the stored defaults are applied.
+  void UpdateDiffFromProfile(const Brm::CStringT<wchar_t>& settings);
+  bool IsDiffFromProfile() const { return diffFromProfile_; }
+  // The current choices against the profile's defaults.
+  bool IsCurrentDiffFromProfile();
+  // After the user confirmed: writes, updates or removes the stored
+  // defaults. The settings document is left as it was, so the commit's
+  // GetData still carries the members passed through.
+  void StoreDefaultSettings();
+  static bool IsSettingChanged(const Brm::CStringT<wchar_t>& oldSettings,
+                               const Brm::CStringT<wchar_t>& newSettings);
+
+  int GetDuration() const { return durationMinutes_; }
+  bool IsRecurring() const { return recurring_; }
+  const std::vector<PersonEntry>& GetInvitees() const { return invitees_; }
+
+  // The profile form of the settings (the defaults for comparisons).
+  Brm::CStringT<wchar_t> FormatSettings2JsonStr();
+  // The settings as the commit sends them.
+  Brm::CStringT<wchar_t> GetData();
+  // The profile form made when the model was built.
+  const Brm::CStringT<wchar_t>& GetProfileDefaultSettings() const { return profileDefaultSettings_; }
+
+  SettingsState state;
+  SettingsPermissions permissions;
+
+ private:
+  void LoadConfigDefaults();
+  void LoadProfileDefaults();
+  void ApplyStoredUsePmi();
+  bool IsPmiDisabledForEmail(const Brm::CStringT<wchar_t>& email) const;
+  bool IsPmiDisabledForHostId(const Brm::CStringT<wchar_t>& hostId) const;
+  void ReadPassword(const Json::Value& settings);
+  void ReadScheduleFor(const Json::Value& settings);
+  void ReadMeetingAuth(const Json::Value& settings);
+  void ReadLists(const Json::Value& settings);
+  void SetSavedCommonSetting(const Brm::CStringT<wchar_t>& stored);
+  SettingsLocks Locks() const;
+  DefaultSettingsState DefaultsState() const;
+  // The members both forms write; `profileForm` selects the profile form's
+  // conditions.
+  void WriteCommonMembers(bool profileForm);
+
+  SettingsSources sources_;
+  CSettingGates gates_;
+  Brm::CStringT<wchar_t> ownerText_;
+  Brm::CStringT<wchar_t> meetingNumber_;
+  Brm::CStringT<wchar_t> profileDefaultSettings_;
+  Json::Value document_;
+  bool diffFromProfile_ = false;
+  int durationMinutes_ = 0;
+  bool recurring_ = false;
+  std::vector<PersonEntry> invitees_;
+};

@@ -1,0 +1,110 @@
+#include "settings/setting_gates.h"
+
+#include <windows.h>
+
+const CUserProfile* CSettingGates::Profile() const {
+  return sources_.profile && sources_.profile->GetProto() ? sources_.profile : nullptr;
+}
+
+bool CSettingGates::HasProfile() const {
+  return Profile() != nullptr;
+}
+
+bool CSettingGates::IsLocked(int bit) const {
+  const CUserProfile* profile = Profile();
+  if (!profile) return false;
+  switch (bit) {
+    case 1:
+      return profile->IsHostVideoLocked();
+    case 2:
+      return profile->IsParticipantVideoLocked();
+    case 3:
+      return profile->IsAudioTypeLocked();
+    case 4:
+      return profile->IsJoinBeforeHostLocked();
+    case 5:
+      return profile->IsMuteUponEntryLocked();
+    case 9:
+      return profile->IsAutoRecordingLocked();
+    case 11:
+      return profile->IsPublicEventLocked();
+    case 12:
+      return profile->IsAudioWatermarkLocked();
+    case 16:
+      return profile->IsPersonalMeetingIdLocked();
+    case 17:
+      return profile->IsWaitingRoomLocked();
+    case 18:
+      return profile->IsJoinUrlInLocationLocked();
+    default:
+      return false;
+  }
+}
+
+bool CSettingGates::IsLocalRecordingOffered() const {
+  return Has(kCapAutoRecording) && Profile() && Profile()->IsUserOptionBit51Clear();
+}
+bool CSettingGates::IsCloudRecordingOffered() const {
+  return Has(kCapAutoRecording) && Profile() && Profile()->IsUserOptionBit28();
+}
+bool CSettingGates::IsAutoRecordingOffered() const {
+  return IsLocalRecordingOffered() || IsCloudRecordingOffered();
+}
+bool CSettingGates::IsMuteOnEntrySupported() const {
+  return Has(kCapMuteOnEntry);
+}
+bool CSettingGates::IsAlternateHostsSupported() const {
+  return Has(kCapAlternateHosts) && Profile() && Profile()->IsPaidUser();
+}
+bool CSettingGates::IsDialinCountrySupported() const {
+  return Has(kCapDialinCountry) && sources_.config && sources_.config->IsSupportFeatureBit0();
+}
+bool CSettingGates::IsPublicEventSupported() const {
+  return Has(kCapPublicEvent) && Profile() && Profile()->IsUserOption3Bit3();
+}
+bool CSettingGates::IsAudioWatermarkSupported() const {
+  return Has(kCapAudioWatermark) && Profile() && Profile()->IsUserOption3Bit7();
+}
+bool CSettingGates::IsScheduleForSupported() const {
+  return Has(kCapScheduleFor);
+}
+bool CSettingGates::IsInviteLanguageSupported() const {
+  return Has(kCapInviteLanguage);
+}
+bool CSettingGates::IsWaitingRoomSupported() const {
+  return Has(kCapWaitingRoom);
+}
+bool CSettingGates::IsJbhTimeSupported() const {
+  return Has(kCapJbhTime) && Profile() && Profile()->IsUserOption3Bit27();
+}
+bool CSettingGates::IsMeetingAuthSupported() const {
+  return Has(kCapMeetingAuth) && Profile() && Profile()->IsDialinOptionSet();
+}
+bool CSettingGates::IsPasswordCharactersSupported() const {
+  return Has(kCapPasswordCharacters);
+}
+bool CSettingGates::IsRegionCustomizationSupported() const {
+  return Has(kCapRegionCustomization) && Profile() && Profile()->IsUserOption3Bit37();
+}
+
+const wchar_t* InvitationLanguageFor(unsigned short uiLanguage) {
+  if (uiLanguage == 0x0804) return L"zh-CN";
+  switch (PRIMARYLANGID(uiLanguage)) {
+    case LANG_FRENCH:
+      return L"fr";
+    case LANG_GERMAN:
+      return L"de";
+    case LANG_SPANISH:
+      return L"es";
+    case LANG_JAPANESE:
+      return L"ja";
+    case LANG_PORTUGUESE:
+      return L"pt-pt";
+    case LANG_RUSSIAN:
+      return L"Ru";
+    case LANG_KOREAN:
+      return L"ko-KO";
+    default:
+      return L"en";
+  }
+}

@@ -1,0 +1,230 @@
+// The settings of a window that is never shown: the defaults that the
+// account's configuration, profile and the client's capabilities give.
+#include "settings/settings_model.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "bridge/client_version.h"
+#include "meetplanner/default_setting_file.h"
+#include "meetplanner/json_text.h"
+#include "meetplanner/settings_registry.h"
+#include "record_text.h"
+#include "test_account.h"
+#include "winhelpers/registry.h"
+
+namespace {
+
+namespace proto = com::quorvex::webapp::proto;
+using meetplanner::FromUtf8;
+using meetplanner::ToUtf8;
+
+class SettingsModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Clean(); }
+  void TearDown() override { Clean(); }
+  static void Clean() {
+    RemoveDefaultSettingFile(nullptr);
+    DeleteRegValue(HKEY_CURRENT_USER, kOutlookPluginKey, L"usePMI");
+    DeleteRegValue(HKEY_LOCAL_MACHINE, kOutlookPluginKey, L"usePMI", KEY_WOW64_64KEY);
+  }
+
+  void Load(const char* configJson, const proto::UserProfile& profile) {
+    account_.Load(configJson, profile, &sources_);
+  }
+
+  Json::Value Data(const wchar_t* meetingNumber = L"") {
+    CSettingsModel model(sources_, L"[]", meetingNumber);
+    Json::Value data;
+    const std::string text = ToUtf8(model.GetData().c_str());
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_TRUE(meetplanner::ParseJson(text, &data)) << text;
+    return data;
+  }
+
+  static proto::UserProfile Paid() {
+    proto::UserProfile p;
+    p.set_basic_user(0);
+    return p;
+  }
+
+  TestAccount account_;
+  SettingsSources sources_;
+};
+
+TEST_F(SettingsModelTest, WithoutConfigurationOrProfile) {
+  CSettingsModel model(sources_, L"", L"");
+  EXPECT_EQ(
+      ToUtf8(model.GetData().c_str()),
+      "{\"addJoinUrlToLocation\":false,\"audioOption\":2,\"enableHostVideo\":false,\"enableJBH\":false,"
+      "\"enableParticipantsVideo\":false,\"enableWaitingRoom\":false,\"jbhPriorTime\":5,\"language\":\"en\","
+      "\"meetingPassword\":\"\",\"supportWaitingRoom\":true,\"usePMI\":false}\n");
+  EXPECT_EQ(ToUtf8(model.GetProfileDefaultSettings().c_str()),
+            "{\"addJoinUrlToLocation\":false,\"audioOption\":2,\"enableHostVideo\":false,\"enableJBH\":false,"
+            "\"enableParticipantsVideo\":false,\"enableWaitingRoom\":false,\"language\":\"en\","
+            "\"meetingPassword\":\"\",\"usePMI\":false}\n");
+}
+
+TEST_F(SettingsModelTest, DefaultsOfTheConfigurationAndProfile) {
+  proto::UserProfile p = Paid();
+  p.set_user_option((1LL << 5) | (1LL << 30));  // record automatically, in the cloud
+  p.set_user_option3((1LL << 6) | (1LL << 8) | (1LL << 9) | (1LL << 14));
+  Load("{\"userOption\":515400269824}", p);  // bits 22, 35, 36, 37, 38
+  const Json::Value d = Data();
+  EXPECT_EQ(d["audioOption"], Json::Value(0)) << "telephony wins over both";
+  EXPECT_EQ(d["enableHostVideo"], Json::Value(true));
+  EXPECT_EQ(d["enableParticipantsVideo"], Json::Value(true));
+  EXPECT_EQ(d["enableJBH"], Json::Value(true));
+  EXPECT_EQ(d["usePMI"], Json::Value(true));
+  EXPECT_EQ(d["enableWaitingRoom"], Json::Value(true));
+  EXPECT_EQ(d["addJoinUrlToLocation"], Json::Value(false)) << "userOption3 bit 14 set";
+  EXPECT_FALSE(d.isMember("muteOnEntry")) << "mute on entry needs its capability";
+  EXPECT_FALSE(d.isMember("enableAutoRecordingCloud")) << "recording needs its capability";
+
+  sources_.capabilities = kCapMuteOnEntry | kCapAutoRecording;
+  const Json::Value withCaps = Data();
+  EXPECT_EQ(withCaps["muteOnEntry"], Json::Value(true));
+  EXPECT_EQ(withCaps["enableAutoRecordingMtgLevelFirst"], Json::Value(true));
+  EXPECT_EQ(withCaps["enableAutoRecordingCloud"], Json::Value(true));
+  EXPECT_EQ(withCaps["enableAutoRecordingLocal"], Json::Value(false));
+}
+
+TEST_F(SettingsModelTest, ProviderAccountsWriteTheProviderAudioOption) {
+  Load("{\"tspAccounts\":[{},{}],\"userOption2\":18014398509481984}", Paid());  // VoIP by default
+  const Json::Value d = Data();
+  EXPECT_EQ(d["tspAudioOption"], Json::Value(3));
+  EXPECT_FALSE(d.isMember("audioOption"));
+}
+
+TEST_F(SettingsModelTest, CapabilityGates) {
+  struct Case {
+    std::uint32_t capability;
+    const char* config;
+    std::int64_t userOption3;
+    std::int32_t dialinOption;
+    bool paid;
+    const char* key;
+  } const cases[] = {
+      {kCapMuteOnEntry, "{}", 0, 0, true, "muteOnEntry"},
+      {kCapAlternateHosts, "{}", 0, 0, true, "alternateHosts"},
+      {kCapDialinCountry, "{\"supportFeatureOptions\":1}", 0, 0, true, "availableDialinCountry"},
+      {kCapPublicEvent, "{}", 1LL << 3, 0, true, "enableMeetingToPublicEvent"},
+      {kCapAudioWatermark, "{}", 1LL << 7, 0, true, "enableAudioWatermark"},
+      {kCapMeetingAuth, "{}", 0, 1, true, "isSignedInUsersMeetingOn"},
+      {kCapRegionCustomization, "{}", 1LL << 37, 0, true, "enableRegionCustomization"},
+  };
+  for (const Case& c : cases) {
+    proto::UserProfile p = Paid();
+    p.set_basic_user(c.paid ? 0 : 1);
+    p.set_user_option3(c.userOption3);
+    p.set_num_11(c.dialinOption);
+    Load(c.config, p);
+    sources_.capabilities = 0;
+    EXPECT_FALSE(Data().isMember(c.key)) << c.key << " without its capability";
+    sources_.capabilities = c.capability;
+    EXPECT_TRUE(Data().isMember(c.key)) << c.key << " with its capability";
+  }
+  // The account's half of a gate.
+  sources_.capabilities = 0xFFFFFFFF;
+  proto::UserProfile freeHost = Paid();
+  freeHost.set_basic_user(1);
+  freeHost.set_num_11(2);
+  Load("{}", freeHost);
+  const Json::Value d = Data();
+  for (const char* key : {"alternateHosts", "availableDialinCountry", "enableMeetingToPublicEvent",
+                          "enableAudioWatermark", "isSignedInUsersMeetingOn", "enableRegionCustomization"}) {
+    EXPECT_FALSE(d.isMember(key)) << key;
+  }
+  EXPECT_TRUE(d.isMember("muteOnEntry"));
+}
+
+TEST_F(SettingsModelTest, CapabilitiesOfRealClientVersions) {
+  // An account for which every gate's own half is open.
+  proto::UserProfile p = Paid();
+  p.set_num_11(1);
+  p.set_user_option(1LL << 28);
+  p.set_user_option3((1LL << 3) | (1LL << 7) | (1LL << 37));
+  Load("{\"supportFeatureOptions\":1}", p);
+  const char* const gated[] = {"enableAutoRecordingCloud",
+                               "muteOnEntry",
+                               "enableMeetingToPublicEvent",
+                               "enableAudioWatermark",
+                               "alternateHosts",
+                               "availableDialinCountry",
+                               "isSignedInUsersMeetingOn",
+                               "enableRegionCustomization"};
+  struct Case {
+    ClientVersion version;
+    const char* present;  // one letter per gated key: 'x' present
+  } const cases[] = {
+      {{4, 2, 16564, 0}, "........"},
+      {{4, 2, 16565, 0}, "xx......"},
+      {{4, 3, 41374, 0}, "xxxx...."},
+      {{4, 6, 20350, 0}, "xxxx...."},
+  };
+  for (const Case& c : cases) {
+    sources_.capabilities = kCapsInstalled | CapabilitiesForVersion(c.version);
+    const Json::Value d = Data();
+    for (size_t i = 0; i < sizeof(gated) / sizeof(gated[0]); ++i) {
+      EXPECT_EQ(d.isMember(gated[i]), c.present[i] == 'x')
+          << gated[i] << " with client " << c.version.major << "." << c.version.minor << "."
+          << c.version.build;
+    }
+  }
+}
+
+TEST_F(SettingsModelTest, LockedWatermarkIsOn) {
+  proto::UserProfile p = Paid();
+  p.set_user_option3(1LL << 7);
+  p.set_lock_option(1LL << 12);
+  Load("{}", p);
+  sources_.capabilities = kCapAudioWatermark;
+  EXPECT_EQ(Data()["enableAudioWatermark"], Json::Value(true));
+  p.set_lock_option(0);
+  Load("{}", p);
+  EXPECT_EQ(Data()["enableAudioWatermark"], Json::Value(false));
+}
+
+TEST_F(SettingsModelTest, DefaultAuthenticationIsChosenWithSignedInUsers) {
+  proto::UserProfile p = Paid();
+  p.set_num_11(1);
+  Load(
+      "{\"userOption3\":268435456,\"meetingAuths\":[{\"authId\":\"a\",\"authType\":0},"
+      "{\"authId\":\"b\",\"authName\":\"Domains\",\"authType\":1,\"defaultAuth\":true,\"authDomain\":\"x."
+      "com\"}]}",
+      p);
+  sources_.capabilities = kCapMeetingAuth;
+  const Json::Value d = Data();
+  EXPECT_EQ(d["isSignedInUsersMeetingOn"], Json::Value(true));
+  EXPECT_EQ(meetplanner::WriteCompactJson(d["meetingAuth"]),
+            "{\"authDomain\":\"x.com\",\"authId\":\"b\",\"authName\":\"Domains\",\"authType\":1}\n");
+}
+
+TEST_F(SettingsModelTest, PersonalMeetingIdFromStoredDefaultsAndRegistry) {
+  Load("{}", Paid());
+  EXPECT_EQ(Data()["usePMI"], Json::Value(false));
+  ASSERT_TRUE(WriteDefaultSettingFile(nullptr, L"{\"usePMI\":true}"));
+  EXPECT_EQ(Data()["usePMI"], Json::Value(true)) << "stored defaults of a new meeting";
+  EXPECT_EQ(Data(L"123")["usePMI"], Json::Value(false)) << "an existing meeting ignores them";
+  RemoveDefaultSettingFile(nullptr);
+
+  ASSERT_TRUE(WriteRegDword(HKEY_CURRENT_USER, kOutlookPluginKey, L"usePMI", 1));
+  EXPECT_EQ(Data()["usePMI"], Json::Value(true)) << "the registry forces it";
+  Load("{\"userOption3\":549755813888}", Paid());  // bit 39: the personal meeting ID is disabled
+  EXPECT_EQ(Data()["usePMI"], Json::Value(false));
+}
+
+TEST_F(SettingsModelTest, LockedPersonalMeetingIdIgnoresStoredDefaults) {
+  proto::UserProfile p = Paid();
+  p.set_lock_option(1LL << 16);
+  Load("{}", p);
+  ASSERT_TRUE(WriteDefaultSettingFile(nullptr, L"{\"usePMI\":true}"));
+  EXPECT_EQ(Data()["usePMI"], Json::Value(false));
+}
+
+}  // namespace

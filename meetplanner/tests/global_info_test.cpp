@@ -1,0 +1,360 @@
+// CGlobalInfo with its files in the real per-user product folder.
+#include "meetplanner/global_info.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "meetplanner/default_setting_file.h"
+#include "meetplanner/json_text.h"
+#include "meetplanner/product_file.h"
+#include "meetplanner/settings_utils.h"
+#include "platform/unique_handle.h"
+#include "record_text.h"
+
+namespace {
+
+namespace proto = com::quorvex::webapp::proto;
+using meetplanner::FromUtf8;
+using meetplanner::ToUtf8;
+using meetplanner_test::Base64Of;
+
+Brm::CStringT<wchar_t> PacText(int meetings) {
+  proto::Response response;
+  proto::PACInfo* info = response.mutable_pacinfo();
+  for (int i = 0; i < meetings; ++i) info->add_pacmeetings()->set_conferencecode(987654321 + i);
+  return Base64Of(response);
+}
+
+Brm::CStringT<wchar_t> ProfileText(const char* email) {
+  proto::UserProfile profile;
+  profile.set_host_id(email);
+  Json::Value json(Json::objectValue);
+  json["proto"] = ToUtf8(Base64Of(profile).c_str());
+  json["isTaiWanZH"] = false;
+  return FromUtf8(meetplanner::WriteCompactJson(json));
+}
+
+std::wstring PathOf(const wchar_t* leaf) {
+  return ProductFilePath(leaf).c_str();
+}
+
+std::string ReadBytes(const wchar_t* leaf) {
+  platform::UniqueKernelHandle file(
+      ::CreateFileW(PathOf(leaf).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file) return "<missing>";
+  std::string bytes;
+  char chunk[4096];
+  DWORD read = 0;
+  while (::ReadFile(file.get(), chunk, sizeof(chunk), &read, nullptr) && read > 0) bytes.append(chunk, read);
+  return bytes;
+}
+
+void WriteBytes(const wchar_t* leaf, const std::string& bytes) {
+  platform::UniqueKernelHandle file(
+      ::CreateFileW(PathOf(leaf).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  ASSERT_TRUE(file);
+  DWORD written = 0;
+  ASSERT_TRUE(::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+}
+
+bool Exists(const std::wstring& path) {
+  return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+class GlobalInfoTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Clean(); }
+  void TearDown() override { Clean(); }
+  static void Clean() {
+    for (const wchar_t* leaf : {L"userSetting.json", L"userSetting.json.tmp", L"alternateHosts.json"}) {
+      ::DeleteFileW(PathOf(leaf).c_str());
+    }
+  }
+};
+
+TEST_F(GlobalInfoTest, ProfileOfAnotherUserDropsThePac) {
+  struct Case {
+    const char* first;  // null: no profile before
+    const char* second;
+    bool pacKept;
+  } const cases[] = {
+      {nullptr, "a@x.com", true},
+      {"a@x.com", "a@x.com", true},
+      {"a@x.com", "b@x.com", false},
+  };
+  for (const Case& c : cases) {
+    CGlobalInfo info;
+    if (c.first) info.SetProfileText(ProfileText(c.first));
+    info.SetPacText(PacText(1));
+    ASSERT_FALSE(info.GetPacText().IsEmpty());
+    info.SetProfileText(ProfileText(c.second));
+    EXPECT_EQ(!info.GetPacText().IsEmpty(), c.pacKept) << c.second;
+    EXPECT_EQ(info.GetPacRecord() != nullptr, c.pacKept);
+    EXPECT_STREQ(info.GetUserProfile().GetEmail().c_str(), FromUtf8(c.second).c_str());
+    EXPECT_FALSE(info.GetUserConfig().IsTaiwanChinese());
+  }
+}
+
+TEST_F(GlobalInfoTest, EmptyProfileTextKeepsTheConfiguration) {
+  CGlobalInfo info;
+  info.SetProfileText(ProfileText("a@x.com"));
+  info.SetPacText(PacText(1));
+  info.SetProfileText(L"");
+  EXPECT_TRUE(info.GetProfileText().IsEmpty());
+  EXPECT_FALSE(info.GetUserConfig().IsTaiwanChinese());
+  EXPECT_FALSE(info.GetPacText().IsEmpty()) << "an empty text is no other user";
+}
+
+TEST_F(GlobalInfoTest, InvalidPacTextIsStoredEmpty) {
+  struct Case {
+    Brm::CStringT<wchar_t> text;
+    bool valid;
+  } const cases[] = {
+      {PacText(2), true}, {PacText(0), false}, {Base64Of(proto::Response()), false},
+      {L"", false},       {L"@@@@", false},
+  };
+  for (const Case& c : cases) {
+    CGlobalInfo info;
+    info.SetPacText(PacText(1));
+    info.SetPacText(c.text);
+    EXPECT_EQ(!info.GetPacText().IsEmpty(), c.valid) << c.text.c_str();
+    EXPECT_EQ(info.GetPacRecord() != nullptr, c.valid);
+    if (!c.valid) {
+      EXPECT_NE(ToUtf8(info.FormatUserSettingJson().c_str()).find("\"pac\":\"\""), std::string::npos);
+    }
+  }
+}
+
+TEST_F(GlobalInfoTest, ExtractProtoText) {
+  struct Case {
+    const wchar_t* profile;
+    const wchar_t* proto;
+  } const cases[] = {
+      {L"{\"proto\":\"QUJD\"}", L"QUJD"},
+      {L"{\"proto\":5}", L""},
+      {L"{}", L""},
+      {L"", L""},
+      {L"{\"proto\":", L""},
+      {L"[\"proto\"]", L""},
+  };
+  for (const Case& c : cases)
+    EXPECT_STREQ(CGlobalInfo::ExtractProtoText(c.profile).c_str(), c.proto) << c.profile;
+}
+
+TEST_F(GlobalInfoTest, UserSettingRoundTripKeepsThePacProtected) {
+  const Brm::CStringT<wchar_t> pac = PacText(1);
+  const Brm::CStringT<wchar_t> profile = ProfileText("a@x.com");
+  {
+    CGlobalInfo writer;
+    writer.Init();
+    writer.SetProfileText(profile);
+    writer.SetPacText(pac);
+    writer.Uninit();
+  }
+  const std::string bytes = ReadBytes(L"userSetting.json");
+  Json::Value stored;
+  ASSERT_TRUE(meetplanner::ParseJson(bytes, &stored)) << bytes;
+  EXPECT_EQ(bytes.back(), '\n');
+  EXPECT_EQ(stored["profile"].asString(), ToUtf8(profile.c_str()));
+  EXPECT_EQ(stored["pac"].asString().rfind("dpapi:", 0), 0u) << bytes;
+  EXPECT_EQ(bytes.find(ToUtf8(pac.c_str())), std::string::npos)
+      << "the PAC text is never stored in the clear";
+  EXPECT_FALSE(Exists(PathOf(L"userSetting.json.tmp")));
+
+  CGlobalInfo reader;
+  ASSERT_TRUE(reader.ReadUserSettingFile());
+  EXPECT_STREQ(reader.GetPacText().c_str(), pac.c_str());
+  EXPECT_STREQ(reader.GetProfileText().c_str(), profile.c_str());
+  EXPECT_STREQ(reader.GetUserProfile().GetEmail().c_str(), L"a@x.com");
+  EXPECT_FALSE(reader.GetUserConfig().IsTaiwanChinese());
+  Json::Value config;
+  ASSERT_TRUE(meetplanner::ParseJson(ToUtf8(reader.FormatUserSettingJson().c_str()), &config));
+  EXPECT_EQ(config["pac"].asString(), ToUtf8(pac.c_str())) << "the add-in gets the text in the clear";
+}
+
+TEST_F(GlobalInfoTest, FileWithThePacInTheClearIsReadAsBefore) {
+  const Brm::CStringT<wchar_t> pac = PacText(1);
+  WriteBytes(L"userSetting.json", "{\"pac\":\"" + ToUtf8(pac.c_str()) + "\",\"profile\":\"\"}\n");
+  CGlobalInfo info;
+  ASSERT_TRUE(info.ReadUserSettingFile());
+  EXPECT_STREQ(info.GetPacText().c_str(), pac.c_str());
+  ASSERT_TRUE(info.WriteUserSettingFile());
+  EXPECT_EQ(ReadBytes(L"userSetting.json").find(ToUtf8(pac.c_str())), std::string::npos)
+      << "protected from now on";
+}
+
+TEST_F(GlobalInfoTest, UnreadableUserSettingGivesTheDefaultsAndALogLine) {
+  const std::string profile = ToUtf8(ProfileText("a@x.com").c_str());
+  Json::Value escaped(profile);
+  const std::string profileJson = meetplanner::WriteCompactJson(escaped);
+  const std::string profileMember = "\"profile\":" + profileJson.substr(0, profileJson.size() - 1);
+  const std::string pac = ToUtf8(PacText(1).c_str());
+  struct Case {
+    const char* name;
+    bool present;
+    std::string bytes;
+    bool profileRead;
+    bool pacRead;
+  } const cases[] = {
+      {"missing", false, "", false, false},
+      {"empty", true, "", false, false},
+      {"truncated", true, "{" + profileMember.substr(0, 30), false, false},
+      {"not JSON", true, "\x01\x02garbage", false, false},
+      {"an array", true, "[" + profileJson.substr(0, profileJson.size() - 1) + "]", false, false},
+      {"pac of another type", true, "{\"pac\":{\"x\":1}," + profileMember + "}", true, false},
+      {"profile of another type", true, "{\"pac\":\"" + pac + "\",\"profile\":[1]}", false, true},
+      {"damaged protected pac", true, "{\"pac\":\"dpapi:QUJD!\"," + profileMember + "}", true, false},
+      {"protected pac of someone else", true, "{\"pac\":\"dpapi:QUJDRA==\"," + profileMember + "}", true,
+       false},
+      {"UTF-16 with its mark", true, std::string("\xff\xfe{\0}\0", 4), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clean();
+    if (c.present) WriteBytes(L"userSetting.json", c.bytes);
+    meetplanner_test::LogCapture log;
+    CGlobalInfo info;
+    info.ReadUserSettingFile();
+    EXPECT_EQ(info.GetProfileText().IsEmpty(), !c.profileRead);
+    EXPECT_EQ(info.GetPacText().IsEmpty(), !c.pacRead);
+    EXPECT_EQ(info.GetUserProfile().GetProto() != nullptr, c.profileRead);
+    if (std::string(c.name) != "UTF-16 with its mark") {
+      EXPECT_FALSE(log.lines().empty());
+    }
+  }
+}
+
+TEST_F(GlobalInfoTest, UninitWritesBothMembersEvenWhenEmpty) {
+  WriteBytes(L"userSetting.json", "{\"profile\":\"{}\"}");
+  CGlobalInfo info;
+  info.Init();
+  EXPECT_TRUE(info.GetPacText().IsEmpty());
+  info.Uninit();
+  EXPECT_EQ(ReadBytes(L"userSetting.json"), "{\"pac\":\"\",\"profile\":\"{}\"}\n");
+  Clean();
+  CGlobalInfo empty;
+  empty.Uninit();
+  EXPECT_EQ(ReadBytes(L"userSetting.json"), "{\"pac\":\"\",\"profile\":\"\"}\n");
+}
+
+TEST_F(GlobalInfoTest, FailedWriteLeavesTheOldFile) {
+  WriteBytes(L"userSetting.json", "{\"pac\":\"\",\"profile\":\"old\"}\n");
+  CGlobalInfo info;
+  info.SetProfileText(L"{\"new\":1}");
+  {
+    // Held open without sharing: the file cannot be replaced.
+    platform::UniqueKernelHandle holder(::CreateFileW(PathOf(L"userSetting.json").c_str(), GENERIC_READ, 0,
+                                                      nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    meetplanner_test::LogCapture log;
+    EXPECT_FALSE(info.WriteUserSettingFile());
+    EXPECT_TRUE(log.Contains(L"ERROR: Cannot"));
+  }
+  EXPECT_EQ(ReadBytes(L"userSetting.json"), "{\"pac\":\"\",\"profile\":\"old\"}\n");
+  EXPECT_FALSE(Exists(PathOf(L"userSetting.json.tmp")));
+  EXPECT_TRUE(info.WriteUserSettingFile());
+  EXPECT_EQ(ReadBytes(L"userSetting.json"), "{\"pac\":\"\",\"profile\":\"{\\\"new\\\":1}\"}\n");
+}
+
+TEST_F(GlobalInfoTest, AlternateHostsAppendOnlyNewAddresses) {
+  CGlobalInfo info;
+  EXPECT_EQ(info.SaveAlternateHosts(), 0);
+  EXPECT_FALSE(Exists(PathOf(L"alternateHosts.json"))) << "no recent hosts: no file";
+
+  std::vector<PersonEntry> hosts = {{L"Ann", L"ann@x.com"}};
+  info.LoadAlternateHosts(hosts);
+  EXPECT_TRUE(hosts.empty()) << "a missing file reads as an empty list";
+
+  WriteBytes(L"alternateHosts.json",
+             "[{\"displayName\":\"Ann\",\"email\":\"ANN@X.COM\"},7,{\"other\":true}]");
+  info.SetRecentAlternateHosts({{L"Ann again", L"ann@x.com"}, {L"Bob", L"bob@x.com"}});
+  EXPECT_EQ(info.SaveAlternateHosts(), 1);
+  EXPECT_EQ(ReadBytes(L"alternateHosts.json"),
+            "[{\"displayName\":\"Ann\",\"email\":\"ANN@X.COM\"},7,{\"other\":true},"
+            "{\"displayName\":\"Bob\",\"email\":\"bob@x.com\"}]\n");
+  EXPECT_EQ(info.SaveAlternateHosts(), 1);
+  info.LoadAlternateHosts(hosts);
+  ASSERT_EQ(hosts.size(), 3u) << "the entry that is no object is skipped";
+  EXPECT_STREQ(hosts[0].email.c_str(), L"ANN@X.COM");
+  EXPECT_TRUE(hosts[1].email.IsEmpty());
+  EXPECT_STREQ(hosts[2].displayName.c_str(), L"Bob");
+}
+
+TEST_F(GlobalInfoTest, FailedAlternateHostsWriteIsNoSuccess) {
+  WriteBytes(L"alternateHosts.json", "[]");
+  CGlobalInfo info;
+  info.SetRecentAlternateHosts({{L"Bob", L"bob@x.com"}});
+  {
+    platform::UniqueKernelHandle holder(::CreateFileW(PathOf(L"alternateHosts.json").c_str(), GENERIC_READ,
+                                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(info.SaveAlternateHosts(), 0);
+  }
+  EXPECT_EQ(ReadBytes(L"alternateHosts.json"), "[]");
+  EXPECT_EQ(info.SaveAlternateHosts(), 1);
+}
+
+TEST_F(GlobalInfoTest, DamagedAlternateHostsFileIsLeftAsItIs) {
+  for (const std::string& bytes :
+       {std::string(""), std::string("[{\"email\":"), std::string("{\"email\":\"a\"}")}) {
+    WriteBytes(L"alternateHosts.json", bytes);
+    CGlobalInfo info;
+    std::vector<PersonEntry> hosts = {{L"Kept", L"kept@x.com"}};
+    meetplanner_test::LogCapture log;
+    info.LoadAlternateHosts(hosts);
+    EXPECT_EQ(hosts.size(), 1u) << bytes;
+    info.SetRecentAlternateHosts({{L"Bob", L"bob@x.com"}});
+    EXPECT_EQ(info.SaveAlternateHosts(), 0) << bytes;
+    EXPECT_EQ(ReadBytes(L"alternateHosts.json"), bytes);
+    EXPECT_FALSE(log.lines().empty());
+  }
+}
+
+TEST_F(GlobalInfoTest, DefaultSettingFilesStayInTheProductFolder) {
+  const std::wstring folder = PathOf(L"x").substr(0, PathOf(L"x").size() - 2);
+  const std::wstring parent = folder.substr(0, folder.rfind(L'\\'));
+  const wchar_t* const accounts[] = {
+      nullptr, L"boss@example.com", L"..\\..\\evil", L"../evil2", L"C:\\evil3", L"a:stream", L"CON",
+      L"x\ny", L"\\\\?\\C:\\evil4"};
+  for (const wchar_t* account : accounts) {
+    const std::wstring label = account ? account : L"(none)";
+    ASSERT_TRUE(WriteDefaultSettingFile(account, L"{\"language\":\"de\",\"addJoinUrlToLocation\":true}"))
+        << label;
+    const Brm::CStringT<wchar_t> name = GetDefaultSettingFileName(account);
+    EXPECT_TRUE(Exists(folder + L"\\" + name.c_str())) << label;
+    EXPECT_STREQ(ReadDefaultSettingFile(account).c_str(),
+                 L"{\"addJoinUrlToLocation\":true,\"language\":\"de\"}\n");
+    EXPECT_TRUE(RemoveDefaultSettingFile(account));
+    EXPECT_FALSE(Exists(folder + L"\\" + name.c_str()));
+  }
+  for (const wchar_t* outside : {L"evil.json", L"evil2.json"}) EXPECT_FALSE(Exists(parent + L"\\" + outside));
+  EXPECT_FALSE(Exists(L"C:\\evil3.json"));
+  EXPECT_FALSE(Exists(L"C:\\evil4.json"));
+}
+
+TEST_F(GlobalInfoTest, DefaultSettingFileThatIsDamagedReadsEmpty) {
+  EXPECT_FALSE(WriteDefaultSettingFile(L"d@x.com", L"[1]"));
+  EXPECT_TRUE(ReadDefaultSettingFile(L"d@x.com").IsEmpty()) << "missing";
+  WriteBytes(GetDefaultSettingFileName(L"d@x.com").c_str(), "{\"language\":");
+  meetplanner_test::LogCapture log;
+  EXPECT_TRUE(ReadDefaultSettingFile(L"d@x.com").IsEmpty());
+  EXPECT_FALSE(log.lines().empty());
+  RemoveDefaultSettingFile(L"d@x.com");
+}
+
+TEST_F(GlobalInfoTest, PublishesItsInstance) {
+  EXPECT_EQ(CGlobalInfo::Get(), nullptr);
+  {
+    CGlobalInfo info;
+    EXPECT_EQ(CGlobalInfo::Get(), &info);
+    EXPECT_EQ(info.GetScheduleForList(), nullptr);
+    info.ResetScheduleForList();
+    ASSERT_NE(info.GetScheduleForList(), nullptr);
+  }
+  EXPECT_EQ(CGlobalInfo::Get(), nullptr);
+}
+
+}  // namespace
