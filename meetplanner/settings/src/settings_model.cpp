@@ -1,11 +1,10 @@
 #include "settings/settings_model.h"
 
-#include <windows.h>
-
 #include <string>
 
 #include "meetplanner/default_setting_file.h"
 #include "meetplanner/json_text.h"
+#include "meetplanner/settings_registry.h"
 #include "settings/default_settings.h"
 
 using meetplanner::ToUtf8;
@@ -28,6 +27,7 @@ CSettingsModel::CSettingsModel(const SettingsSources& sources, const Brm::CStrin
       meetingNumber_(meetingNumber),
       document_(Json::objectValue) {
   state.combo_inviteLanguage = sources_.uiDefaultLanguage;
+  state.chk_saveandnotshowagain = !ReadShowSetting(nullptr);
   LoadConfigDefaults();
   profileDefaultSettings_ = FormatSettings2JsonStr();
   if (!IsExistingMeeting()) {

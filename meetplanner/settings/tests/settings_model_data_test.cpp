@@ -9,9 +9,11 @@
 #include "meetplanner/default_setting_file.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/meeting_info.h"
+#include "meetplanner/settings_registry.h"
 #include "record_text.h"
 #include "settings/settings_model.h"
 #include "test_account.h"
+#include "winhelpers/registry.h"
 
 namespace {
 
@@ -233,6 +235,69 @@ TEST_F(SettingsModelDataTest, StoringTheDefaultsKeepsTheMeetingsOwnMembers) {
   Brm::CStringT<wchar_t> stored = ReadDefaultSettingFile(nullptr);
   EXPECT_EQ(ToUtf8(stored.c_str()).find("originalMeetingNumber"), std::string::npos);
   EXPECT_NE(ToUtf8(stored.c_str()).find("\"audioOption\":0"), std::string::npos) << ToUtf8(stored.c_str());
+  RemoveDefaultSettingFile(nullptr);
+}
+
+TEST_F(SettingsModelDataTest, AppointmentInviteesAndLanguage) {
+  CSettingsModel model(sources_, L"[]", L"");
+  model.SetAppointmentInfo(L"{\"duration\":\"45\",\"recurrence\":true,\"subject\":\"x\"}");
+  model.SetAppointmentInfo(L"{broken");
+  EXPECT_EQ(model.GetDuration(), 45);
+  EXPECT_TRUE(model.IsRecurring());
+  model.SetInvitees(L"[{\"email\":\"a@x.com\",\"displayName\":\"A\"},3]");
+  ASSERT_EQ(model.GetInvitees().size(), 1u);
+  EXPECT_STREQ(model.GetInvitees()[0].email.c_str(), L"a@x.com");
+  EXPECT_STREQ(model.GetInvitationLanguage().c_str(), L"en");
+  model.SetInvitationLanguage(L"");
+  EXPECT_STREQ(model.GetInvitationLanguage().c_str(), L"en");
+  model.SetInvitationLanguage(L"de");
+  EXPECT_STREQ(model.GetInvitationLanguage().c_str(), L"de");
+}
+
+TEST_F(SettingsModelDataTest, ShowSettingOfTheOwnerOrItsHost) {
+  Load("{\"bosses\":[{\"email\":\"boss@x.com\",\"displayName\":\"Boss\",\"pmi\":\"5\"}]}", OpenProfile());
+  EXPECT_FALSE(CSettingsModel(sources_, L"[]", L"").state.chk_saveandnotshowagain);
+  WriteShowSetting(false, nullptr);
+  EXPECT_FALSE(CSettingsModel(sources_, L"[]", L"").IsShowSettingEnabled());
+  EXPECT_TRUE(CSettingsModel(sources_, L"[]", L"").state.chk_saveandnotshowagain);
+  CSettingsModel forBoss(sources_, L"[{\"smtp\":\"BOSS@x.com\"}]", L"");
+  EXPECT_TRUE(forBoss.permissions.ownerIsBoss);
+  EXPECT_TRUE(forBoss.IsShowSettingEnabled()) << "the host's own switch, not set";
+  WriteShowSetting(false, L"boss@x.com");
+  EXPECT_FALSE(forBoss.IsShowSettingEnabled());
+  for (const wchar_t* account : {static_cast<const wchar_t*>(nullptr), L"boss@x.com"}) {
+    std::wstring name = L"showSetting";
+    if (account) name += std::wstring(L"_") + account;
+    DeleteRegValue(HKEY_CURRENT_USER, kOutlookPluginKey, name.c_str());
+  }
+}
+
+TEST_F(SettingsModelDataTest, DefaultsAreStoredOnlyWhenTheyDifferFromTheProfile) {
+  ASSERT_TRUE(WriteDefaultSettingFile(nullptr, L"{\"enableJBH\":true}"));
+  CSettingsModel same(sources_, L"[]", L"");
+  same.StoreDefaultSettings();
+  EXPECT_FALSE(same.IsDiffFromProfile());
+  EXPECT_TRUE(ReadDefaultSettingFile(nullptr).IsEmpty()) << "the profile's defaults: the file goes";
+
+  CSettingsModel changed(sources_, L"[]", L"");
+  changed.state.chk_joinbeforehost = true;
+  changed.StoreDefaultSettings();
+  EXPECT_TRUE(changed.IsDiffFromProfile());
+  Json::Value stored = Parsed(ReadDefaultSettingFile(nullptr));
+  EXPECT_EQ(stored["enableJBH"], Json::Value(true));
+  EXPECT_FALSE(stored.isMember("meetingPassword"));
+
+  CSettingsModel german(sources_, L"[]", L"");
+  german.SetInvitationLanguage(L"de");
+  german.StoreDefaultSettings();
+  EXPECT_TRUE(german.IsDiffFromProfile()) << "another invitation language";
+  EXPECT_EQ(Parsed(ReadDefaultSettingFile(nullptr))["language"], Json::Value("de"));
+
+  CSettingsModel forHost(sources_, L"[]", L"");
+  forHost.state.combo_schedulefor = L"boss@x.com";
+  forHost.StoreDefaultSettings();
+  EXPECT_EQ(Parsed(ReadDefaultSettingFile(nullptr))["language"], Json::Value("de"))
+      << "another host's meeting";
   RemoveDefaultSettingFile(nullptr);
 }
 

@@ -178,6 +178,51 @@ TEST_F(SettingsModelTest, CapabilitiesOfRealClientVersions) {
   }
 }
 
+TEST_F(SettingsModelTest, ExactSettingsOfFreeAndPaidAccounts) {
+  struct Case {
+    const char* name;
+    bool paid;
+    std::int64_t userOption;
+    std::int64_t userOption3;
+    std::int64_t lock;
+    const char* config;
+    const char* json;
+  } const cases[] = {
+      {"free", false, 0, 0, 0, "{}",
+       "{\"addJoinUrlToLocation\":true,\"audioOption\":2,\"enableAutoRecordingCloud\":false,"
+       "\"enableAutoRecordingLocal\":false,\"enableAutoRecordingMtgLevelFirst\":true,\"enableHostVideo\":"
+       "false,\"enableJBH\":false,\"enableParticipantsVideo\":false,\"enableWaitingRoom\":false,"
+       "\"jbhPriorTime\":5,\"language\":\"en\",\"meetingPassword\":\"\",\"muteOnEntry\":false,"
+       "\"supportWaitingRoom\":true,\"usePMI\":false}\n"},
+      {"paid, recording in the cloud by default, locked watermark", true,
+       (1LL << 5) | (1LL << 28) | (1LL << 30), (1LL << 3) | (1LL << 7), 1LL << 12, "{}",
+       "{\"addJoinUrlToLocation\":true,\"audioOption\":2,\"enableAudioWatermark\":true,"
+       "\"enableAutoRecordingCloud\":true,\"enableAutoRecordingLocal\":false,"
+       "\"enableAutoRecordingMtgLevelFirst\":true,\"enableHostVideo\":false,\"enableJBH\":false,"
+       "\"enableMeetingToPublicEvent\":false,\"enableParticipantsVideo\":false,\"enableWaitingRoom\":false,"
+       "\"jbhPriorTime\":5,\"language\":\"en\",\"meetingPassword\":\"\",\"muteOnEntry\":false,"
+       "\"supportWaitingRoom\":true,\"usePMI\":false}\n"},
+      {"paid, provider accounts, both audio types", true, 0, 0, 0,
+       "{\"tspAccounts\":[1],\"userOption\":34359738368}",
+       "{\"addJoinUrlToLocation\":true,\"enableAutoRecordingCloud\":false,\"enableAutoRecordingLocal\":false,"
+       "\"enableAutoRecordingMtgLevelFirst\":true,\"enableHostVideo\":false,\"enableJBH\":false,"
+       "\"enableParticipantsVideo\":false,\"enableWaitingRoom\":false,\"jbhPriorTime\":5,\"language\":\"en\","
+       "\"meetingPassword\":\"\",\"muteOnEntry\":false,\"supportWaitingRoom\":true,\"tspAudioOption\":4,"
+       "\"usePMI\":false}\n"},
+  };
+  for (const Case& c : cases) {
+    proto::UserProfile p = Paid();
+    p.set_basic_user(c.paid ? 0 : 1);
+    p.set_user_option(c.userOption);
+    p.set_user_option3(c.userOption3);
+    p.set_lock_option(c.lock);
+    Load(c.config, p);
+    sources_.capabilities = kCapsInstalled | CapabilitiesForVersion({4, 6, 20350, 0});
+    CSettingsModel model(sources_, L"[]", L"");
+    EXPECT_EQ(ToUtf8(model.GetData().c_str()), c.json) << c.name;
+  }
+}
+
 TEST_F(SettingsModelTest, LockedWatermarkIsOn) {
   proto::UserProfile p = Paid();
   p.set_user_option3(1LL << 7);

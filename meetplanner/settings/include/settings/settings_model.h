@@ -51,6 +51,7 @@ struct SettingsState {
   bool chk_additional_dc_regions = false;
   std::vector<Brm::CStringT<wchar_t>> panel_dc_list;  // checked data-centre regions
   bool chk_url_in_location = false;
+  bool chk_saveandnotshowagain = false;  // the show-setting switch is off
 };
 
 // What the account allows, loaded with the defaults.
