@@ -2,16 +2,12 @@
 
 #include <cstdint>
 
-#include "bridge/client_requests.h"
 #include "bridge/wlog.h"
+#include "meetplanner/client_offers.h"
 #include "meetplanner/client_word.h"
 #include "meetplanner/kivo_service.h"
 #include "meetplanner/planner_strings.h"
 #include "meetplanner/reply_fields.h"
-
-namespace {
-constexpr std::uint32_t kCapabilityDeleteWithClientWord = 0x20000;
-}
 
 std::wstring CTickDeleteMeet::DeleteRequestText(const std::wstring& key, bool clientTakesWord) {
   std::wstring text = L"3;" + key;
@@ -20,10 +16,8 @@ std::wstring CTickDeleteMeet::DeleteRequestText(const std::wstring& key, bool cl
 }
 
 INT_PTR CTickDeleteMeet::Action(HWND parent) {
-  std::uint32_t capabilities = 0;
-  GetClientCapabilities(&capabilities);
   const std::wstring text =
-      DeleteRequestText(meetingKey_, (capabilities & kCapabilityDeleteWithClientWord) != 0);
+      DeleteRequestText(meetingKey_, (ClientCapabilities() & client_offer::kDeleteWithClientWord) != 0);
   if (CKivoService* service = CKivoService::Get()) service->SendRequest(kChannelSchedule, text, this);
   return ShowModal(parent);
 }
