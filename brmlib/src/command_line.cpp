@@ -6,6 +6,8 @@
 #include <brm/a2b.h>
 #include <brm/command_line.h>
 
+#include "platform/unique_handle.h"
+
 namespace Brm {
 
 namespace {
@@ -103,8 +105,9 @@ void CommandLine::ParseFromString(const std::wstring& input) {
   text_ = Trim(input);
   if (text_.empty()) return;
   int count = 0;
-  wchar_t** pieces = ::CommandLineToArgvW(text_.c_str(), &count);
-  if (!pieces) return;
+  const platform::UniqueLocalMemory<wchar_t**> argv(::CommandLineToArgvW(text_.c_str(), &count));
+  if (!argv) return;
+  wchar_t** pieces = argv.get();
   program_ = Trim(pieces[0]);
   bool switchesEnded = false;
   for (int i = 1; i < count; ++i) {
@@ -126,7 +129,6 @@ void CommandLine::ParseFromString(const std::wstring& input) {
       args_.push_back(piece);
     }
   }
-  ::LocalFree(pieces);
 }
 
 void CommandLine::Init(const std::wstring& text) {

@@ -7,6 +7,8 @@
 #include <brm/string_number.h>
 #include <brm/time.h>
 
+#include "platform/unique_handle.h"
+
 namespace Brm {
 
 namespace {
@@ -96,15 +98,14 @@ int BrmGUID::ByteToString(const unsigned char* bytes, unsigned int, CStringT<wch
   SwapFields(copy);
   CLSID id;
   memcpy(&id, copy, 16);
-  LPOLESTR text = nullptr;
-  if (FAILED(::StringFromCLSID(id, &text)) || !text) return 0;
-  const size_t length = wcslen(text);
+  platform::UniqueCoTaskMemory<LPOLESTR> text;
+  if (FAILED(::StringFromCLSID(id, text.put())) || !text) return 0;
+  const size_t length = wcslen(text.get());
   if (length >= 2) {
-    out = CStringT<wchar_t>(text + 1, length - 2);
+    out = CStringT<wchar_t>(text.get() + 1, length - 2);
   } else {
     out.Empty();
   }
-  ::CoTaskMemFree(text);
   return 1;
 }
 

@@ -3,6 +3,8 @@
 #include <limits.h>
 #include <string.h>
 
+#include "platform/unique_handle.h"
+
 namespace Brm {
 namespace win {
 
@@ -34,17 +36,14 @@ DWORD CountOrZero(HKEY key, bool values) {
 // (the iterators walk backwards); null when it cannot be opened or counted.
 HKEY OpenForIteration(HKEY root, const wchar_t* folder, REGSAM wow64access, bool values,
                       int* index) {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExW(root, folder, 0, KEY_READ | wow64access, &key) != ERROR_SUCCESS) {
+  platform::UniqueRegKey key;
+  if (::RegOpenKeyExW(root, folder, 0, KEY_READ | wow64access, key.put()) != ERROR_SUCCESS) {
     return nullptr;
   }
   DWORD count = 0;
-  if (!CountOf(key, values, &count)) {
-    ::RegCloseKey(key);
-    return nullptr;
-  }
+  if (!CountOf(key.get(), values, &count)) return nullptr;
   *index = LastIndex(count);
-  return key;
+  return key.release();
 }
 
 }  // namespace
@@ -161,21 +160,21 @@ LONG RegKey::GetValueNameAt(int index, std::wstring* name) const {
 }
 
 LONG RegKey::DeleteKey(const wchar_t* name) {
-  HKEY subkey = nullptr;
-  LONG result = ::RegOpenKeyExW(key_, name, 0, READ_CONTROL | wow64access_, &subkey);
+  platform::UniqueRegKey subkey;
+  const LONG result = ::RegOpenKeyExW(key_, name, 0, READ_CONTROL | wow64access_, subkey.put());
   if (result != ERROR_SUCCESS) return result;
-  ::RegCloseKey(subkey);
+  subkey.reset();
   return RegDelRecurse(key_, name, wow64access_);
 }
 
 LONG RegKey::DeleteEmptyKey(const wchar_t* name) {
-  HKEY subkey = nullptr;
-  LONG result = ::RegOpenKeyExW(key_, name, 0, KEY_READ | wow64access_, &subkey);
+  platform::UniqueRegKey subkey;
+  LONG result = ::RegOpenKeyExW(key_, name, 0, KEY_READ | wow64access_, subkey.put());
   if (result != ERROR_SUCCESS) return result;
   DWORD count = 0;
-  result = ::RegQueryInfoKeyW(subkey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                              &count, nullptr, nullptr, nullptr, nullptr);
-  ::RegCloseKey(subkey);
+  result = ::RegQueryInfoKeyW(subkey.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
+                              nullptr, nullptr, nullptr, nullptr);
+  subkey.reset();
   if (result != ERROR_SUCCESS) return result;
   if (count > 0) return ERROR_DIR_NOT_EMPTY;
   return RegDeleteKeyExWrapper(key_, name, wow64access_, 0);
@@ -280,8 +279,8 @@ LONG RegKey::RegDelRecurse(HKEY root, const std::wstring& name, REGSAM access) {
   LONG result = RegDeleteKeyExWrapper(root, name.c_str(), access, 0);
   if (result == ERROR_SUCCESS) return result;
 
-  HKEY target = nullptr;
-  result = ::RegOpenKeyExW(root, name.c_str(), 0, KEY_ENUMERATE_SUB_KEYS | access, &target);
+  platform::UniqueRegKey target;
+  result = ::RegOpenKeyExW(root, name.c_str(), 0, KEY_ENUMERATE_SUB_KEYS | access, target.put());
   if (result == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
   if (result != ERROR_SUCCESS) return result;
 
@@ -290,12 +289,12 @@ LONG RegKey::RegDelRecurse(HKEY root, const std::wstring& name, REGSAM access) {
   for (;;) {
     wchar_t child[MAX_PATH];
     DWORD size = MAX_PATH;
-    if (::RegEnumKeyExW(target, 0, child, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+    if (::RegEnumKeyExW(target.get(), 0, child, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
       break;
     }
     if (RegDelRecurse(root, prefix + std::wstring(child, size), access) != ERROR_SUCCESS) break;
   }
-  ::RegCloseKey(target);
+  target.reset();
   return RegDeleteKeyExWrapper(root, name.c_str(), access, 0);
 }
 

@@ -1,7 +1,9 @@
 // Windows calls behind the string class and the text functions.
 #include <windows.h>
+#include <comutil.h>
 #include <oleauto.h>
 
+#include "platform/unique_handle.h"
 #include "win_text.h"
 
 namespace Brm {
@@ -22,20 +24,20 @@ constexpr DWORD kFormatFlags = FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOC
 }  // namespace
 
 bool FormatFromString(const char* source, va_list* args, std::string* out) {
-  char* buffer = nullptr;
-  const DWORD n = ::FormatMessageA(kFormatFlags, source, 0, 0, reinterpret_cast<char*>(&buffer), 0, args);
-  if (buffer == nullptr) return false;
-  out->assign(buffer, n);
-  ::LocalFree(buffer);
+  platform::UniqueLocalMemory<char*> buffer;
+  const DWORD n =
+      ::FormatMessageA(kFormatFlags, source, 0, 0, reinterpret_cast<char*>(buffer.put()), 0, args);
+  if (!buffer) return false;
+  out->assign(buffer.get(), n);
   return n != 0;
 }
 
 bool FormatFromString(const wchar_t* source, va_list* args, std::wstring* out) {
-  wchar_t* buffer = nullptr;
-  const DWORD n = ::FormatMessageW(kFormatFlags, source, 0, 0, reinterpret_cast<wchar_t*>(&buffer), 0, args);
-  if (buffer == nullptr) return false;
-  out->assign(buffer, n);
-  ::LocalFree(buffer);
+  platform::UniqueLocalMemory<wchar_t*> buffer;
+  const DWORD n =
+      ::FormatMessageW(kFormatFlags, source, 0, 0, reinterpret_cast<wchar_t*>(buffer.put()), 0, args);
+  if (!buffer) return false;
+  out->assign(buffer.get(), n);
   return n != 0;
 }
 
@@ -63,12 +65,10 @@ bool VariantText(const tagVARIANT& value, int convert, std::wstring* out) {
     return true;
   }
   if (convert == 0) return false;
-  VARIANT text;
-  ::VariantInit(&text);
+  _variant_t text;
   const HRESULT hr = ::VariantChangeType(&text, const_cast<VARIANT*>(&value), 0, VT_BSTR);
   const bool ok = SUCCEEDED(hr) && V_VT(&text) == VT_BSTR;
   if (ok) AssignBstr(V_BSTR(&text), out);
-  ::VariantClear(&text);
   return ok;
 }
 

@@ -5,6 +5,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <wrl/client.h>
 
 #include <cwctype>
 
@@ -22,14 +23,6 @@ void DebugOut(const std::wstring& text) {
   winhelpers::DebugOut(text.c_str());
 }
 
-template <typename T>
-struct ComRelease {
-  T* p = nullptr;
-  ~ComRelease() {
-    if (p != nullptr) p->Release();
-  }
-};
-
 std::wstring Lower(std::wstring text) {
   for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
   return text;
@@ -40,23 +33,22 @@ std::wstring Lower(std::wstring text) {
 long ResolveShortcutTarget(const std::wstring& shortcut, std::wstring* target) {
   if (target == nullptr) return E_POINTER;
   target->clear();
-  ComRelease<IShellLinkW> link;
-  HRESULT hr = ::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                  reinterpret_cast<void**>(&link.p));
+  Microsoft::WRL::ComPtr<IShellLinkW> link;
+  HRESULT hr = ::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&link));
   if (FAILED(hr)) return hr;
-  ComRelease<IPersistFile> file;
-  hr = link.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p));
+  Microsoft::WRL::ComPtr<IPersistFile> file;
+  hr = link.As(&file);
   if (FAILED(hr)) return hr;
   wchar_t path[MAX_PATH] = {};
   lstrcpynW(path, shortcut.c_str(), MAX_PATH);
-  hr = file.p->Load(path, STGM_READ);
+  hr = file->Load(path, STGM_READ);
   if (SUCCEEDED(hr))
-    hr = link.p->Resolve(nullptr, SLR_NO_UI | SLR_NOUPDATE | SLR_NOSEARCH | SLR_NOTRACK | SLR_NOLINKINFO);
+    hr = link->Resolve(nullptr, SLR_NO_UI | SLR_NOUPDATE | SLR_NOSEARCH | SLR_NOTRACK | SLR_NOLINKINFO);
   wchar_t raw[MAX_PATH] = {};
-  if (SUCCEEDED(hr)) hr = link.p->GetPath(raw, MAX_PATH, nullptr, SLGP_RAWPATH);
+  if (SUCCEEDED(hr)) hr = link->GetPath(raw, MAX_PATH, nullptr, SLGP_RAWPATH);
   if (SUCCEEDED(hr)) {
     wchar_t description[MAX_PATH] = {};
-    hr = link.p->GetDescription(description, MAX_PATH);
+    hr = link->GetDescription(description, MAX_PATH);
   }
   if (SUCCEEDED(hr)) *target = raw;
   return hr;

@@ -20,21 +20,6 @@ CWinMsgChannel* g_channel = nullptr;  // created once, lives until the process e
 // texts are a few kilobytes.
 constexpr DWORD kLargeReplyBytes = 1u << 20;
 
-void CreateReplyWindowClass(HMODULE module) {
-  WNDCLASSEXW existing = {};
-  existing.cbSize = sizeof existing;
-  if (::GetClassInfoExW(module, cp::kReplyWindowClass, &existing)) {
-    if (existing.lpfnWndProc == ::DefWindowProcW) return;
-    ::UnregisterClassW(cp::kReplyWindowClass, module);
-  }
-  WNDCLASSEXW windowClass = {};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = ::DefWindowProcW;
-  windowClass.hInstance = module;
-  windowClass.lpszClassName = cp::kReplyWindowClass;
-  ::RegisterClassExW(&windowClass);
-}
-
 AwaitedReplies g_awaited;  // replies the client owes, on the reply window's thread
 
 // True when the answer may come from the running meeting client (see the
@@ -58,22 +43,26 @@ bool IsReplyFromClient(WPARAM senderWindow) {
 int CWinMsgChannel::AllocateWnd(HMODULE moduleHandle, IKivoOutlookPluginIPCSink* replySink) {
   sink = replySink;
   module = moduleHandle;
-  CreateReplyWindowClass(module);
-  window = ::CreateWindowExW(WS_EX_TOOLWINDOW, cp::kReplyWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                             nullptr, module, nullptr);
-  if (window == nullptr) {
+  platform::WindowSpec spec;
+  spec.className = cp::kReplyWindowClass;
+  spec.cursor = nullptr;
+  spec.instance = module;
+  spec.replaceForeignClass = true;
+  if (!Create(spec)) {
     WLOG(0) << L"CWinMsgChannel::AllocateWnd CreateWindowEx failed. lastErrorCode=" << ::GetLastError();
-    return 1;
   }
-  ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWinMsgChannel::WindowProc));
   return 1;
 }
 
-LRESULT CALLBACK CWinMsgChannel::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != WM_COPYDATA) return ::DefWindowProcW(window, message, wParam, lParam);
+platform::MessageMap<CWinMsgChannel> CWinMsgChannel::Messages() {
+  static constexpr platform::MessageEntry<CWinMsgChannel> kMap[] = {
+      {WM_COPYDATA, &CWinMsgChannel::OnCopyData}};
+  return kMap;
+}
 
+LRESULT CWinMsgChannel::OnCopyData(UINT, WPARAM wParam, LPARAM lParam, bool&) {
   const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-  if (g_channel == nullptr || g_channel->sink == nullptr || data == nullptr) return 1;
+  if (sink == nullptr || data == nullptr) return 1;
   if (!IsReplyFromClient(wParam)) {
     WLOG(0) << L"CWinMsgChannel::WindowProc reply refused: the sender is not the meeting client. kind="
             << static_cast<unsigned long long>(data->dwData);
@@ -106,12 +95,12 @@ LRESULT CALLBACK CWinMsgChannel::WindowProc(HWND window, UINT message, WPARAM wP
     std::string text(bytes, data->cbData - 1);
     text.resize(std::char_traits<char>::length(text.c_str()));
     const std::wstring wide = Utf8ToWide(text.c_str());
-    g_channel->sink->IPCActionReceived(kind, wide.c_str());
+    sink->IPCActionReceived(kind, wide.c_str());
     return 0;
   }
   WLOG(2) << L"CWinMsgChannel::WindowProc reply of kind " << kind << L" without text (" << data->cbData
           << L" bytes)";
-  g_channel->sink->IPCActionReceived(kind, nullptr);
+  sink->IPCActionReceived(kind, nullptr);
   return 0;
 }
 
@@ -197,8 +186,7 @@ void SetChannelSink(IKivoOutlookPluginIPCSink* sink) {
 
 void DestroyChannelWindow() {
   if (g_channel == nullptr) return;
-  if (g_channel->window != nullptr && ::IsWindow(g_channel->window)) ::DestroyWindow(g_channel->window);
-  g_channel->window = nullptr;
+  g_channel->Destroy();
 }
 
 void CloseChannelWindow() {
@@ -208,7 +196,7 @@ void CloseChannelWindow() {
 }
 
 HWND GetChannelWindow() {
-  return g_channel == nullptr ? nullptr : g_channel->window;
+  return g_channel == nullptr ? nullptr : g_channel->Handle();
 }
 
 std::string ChannelWindowText() {

@@ -20,11 +20,9 @@ namespace {
 winhelpers::AppDataFolderSource g_appDataSource = nullptr;
 
 bool ShellAppDataFolder(wchar_t* path) {
-  LPITEMIDLIST list = nullptr;
-  if (FAILED(::SHGetSpecialFolderLocation(nullptr, CSIDL_APPDATA, &list)) || !list) return false;
-  const bool ok = ::SHGetPathFromIDListW(list, path) != FALSE;
-  ::CoTaskMemFree(list);
-  return ok;
+  platform::UniqueCoTaskMemory<LPITEMIDLIST> list;
+  if (FAILED(::SHGetSpecialFolderLocation(nullptr, CSIDL_APPDATA, list.put())) || !list) return false;
+  return ::SHGetPathFromIDListW(list.get(), path) != FALSE;
 }
 
 bool AppDataFolder(wchar_t* path) { return (g_appDataSource ? g_appDataSource : &ShellAppDataFolder)(path); }
@@ -144,12 +142,10 @@ int IsDirectoryWritable(const wchar_t* folder) {
       probe += L"_" + std::to_wstring(::GetCurrentProcessId()) + L"_" + std::to_wstring(::GetTickCount()) + L"_" +
                std::to_wstring(attempt);
     probe += L".tmp";
-    HANDLE file = ::CreateFileW(probe.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      ::CloseHandle(file);
-      return 1;
-    }
+    const platform::UniqueKernelHandle file(
+        ::CreateFileW(probe.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                      FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_HIDDEN, nullptr));
+    if (file) return 1;
     if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) return 0;
   }
   return 0;

@@ -26,21 +26,24 @@ const REGSAM kDeleteAccess = KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE;
 // hive; that handle is this call's own and is closed when the call ends.
 class CallRoot {
 public:
-  explicit CallRoot(HKEY root) : original_(root), root_(root) {}
-  ~CallRoot() {
-    if (root_ && root_ != original_) ::RegCloseKey(root_);
-  }
+  explicit CallRoot(HKEY root) : root_(root) {}
   CallRoot(const CallRoot&) = delete;
   CallRoot& operator=(const CallRoot&) = delete;
 
   HKEY get() const { return root_; }
   LONG Open(const wchar_t* subkey, REGSAM access, UniqueRegKey& key) {
-    return OpenRegKeyForUser(&root_, subkey, 0, access, key.put());
+    HKEY root = root_;
+    const LONG result = OpenRegKeyForUser(&root, subkey, 0, access, key.put());
+    if (root != root_) {
+      userHive_.reset(root);
+      root_ = root;
+    }
+    return result;
   }
 
 private:
-  HKEY original_;
-  HKEY root_;
+  HKEY root_;              // the caller's root (not owned), or userHive_'s
+  UniqueRegKey userHive_;  // the user's hive when the call was redirected
 };
 
 bool ValidName(const wchar_t* name) { return name && *name; }

@@ -63,11 +63,9 @@ UiLanguageSource SetUiLanguageSource(UiLanguageSource source) {
 
 }  // namespace winhelpers
 
-CResourceLoader::CResourceLoader() : m_hRes(nullptr) {}
+CResourceLoader::CResourceLoader() = default;
 
-CResourceLoader::~CResourceLoader() {
-  if (m_hRes) ::FreeLibrary(m_hRes);
-}
+CResourceLoader::~CResourceLoader() = default;
 
 int CResourceLoader::LoadModule(const wchar_t* fileName) {
   if (m_hRes) return 1;
@@ -83,12 +81,12 @@ int CResourceLoader::LoadModule(const wchar_t* fileName) {
     std::wcscpy(path, folder.c_str());
     ::PathAppendW(path, fileName);
   }
-  m_hRes = ::LoadLibraryW(path);
-  if (!m_hRes) m_hRes = ::LoadLibraryExW(path, nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR);
+  m_hRes.reset(::LoadLibraryW(path));
+  if (!m_hRes) m_hRes.reset(::LoadLibraryExW(path, nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR));
   return m_hRes ? 1 : 0;
 }
 
-HMODULE CResourceLoader::GetModule() const { return m_hRes; }
+HMODULE CResourceLoader::GetModule() const { return m_hRes.get(); }
 
 int CResourceLoader::GetLanguageOffset() const {
   return winhelpers::LanguageOffsetFor(g_uiLanguageSource ? g_uiLanguageSource() : ::GetUserDefaultUILanguage());
@@ -97,8 +95,8 @@ int CResourceLoader::GetLanguageOffset() const {
 Brm::CStringT<wchar_t> CResourceLoader::LoadStringById(UINT id) const {
   if (!m_hRes) return Brm::CStringT<wchar_t>();
   wchar_t buffer[256] = {};
-  int length = ::LoadStringW(m_hRes, id + static_cast<UINT>(GetLanguageOffset()), buffer, 256);
-  if (length <= 0) length = ::LoadStringW(m_hRes, id, buffer, 256);
+  int length = ::LoadStringW(m_hRes.get(), id + static_cast<UINT>(GetLanguageOffset()), buffer, 256);
+  if (length <= 0) length = ::LoadStringW(m_hRes.get(), id, buffer, 256);
   if (length <= 0) return Brm::CStringT<wchar_t>();
   return Brm::CStringT<wchar_t>(buffer, static_cast<size_t>(length));
 }
@@ -106,9 +104,9 @@ Brm::CStringT<wchar_t> CResourceLoader::LoadStringById(UINT id) const {
 Brm::CStringT<wchar_t> CResourceLoader::LoadTextResource(UINT id, const char* type) const {
   if (!m_hRes || !type) return Brm::CStringT<wchar_t>();
   DWORD size = 0;
-  const unsigned char* bytes =
-      ResourceBytes(m_hRes, static_cast<WORD>((id + static_cast<UINT>(GetLanguageOffset())) & 0xFFFF), type, &size);
-  if (!bytes) bytes = ResourceBytes(m_hRes, static_cast<WORD>(id & 0xFFFF), type, &size);
+  const unsigned char* bytes = ResourceBytes(
+      m_hRes.get(), static_cast<WORD>((id + static_cast<UINT>(GetLanguageOffset())) & 0xFFFF), type, &size);
+  if (!bytes) bytes = ResourceBytes(m_hRes.get(), static_cast<WORD>(id & 0xFFFF), type, &size);
   if (!bytes) return Brm::CStringT<wchar_t>();
   return Brm::CStringT<wchar_t>(winhelpers::DecodeResourceText(bytes, size));
 }
@@ -119,13 +117,13 @@ int CResourceLoader::ExtractFileFromRes(UINT id, const wchar_t* type, const wcha
     DebugOut(L"CResourceLoader::ExtractFileFromRes: m_hRes is NULL!\n");
     return 0;
   }
-  HRSRC found = ::FindResourceW(m_hRes, MAKEINTRESOURCEW(id), type);
+  HRSRC found = ::FindResourceW(m_hRes.get(), MAKEINTRESOURCEW(id), type);
   if (!found) {
     winhelpers::DebugOutF(L"CResourceLoader::ExtractFileFromRes: cannot find %ls resource! Error=%d\n",
                           TypeName(type).c_str(), static_cast<int>(::GetLastError()));
     return 0;
   }
-  HGLOBAL loaded = ::LoadResource(m_hRes, found);
+  HGLOBAL loaded = ::LoadResource(m_hRes.get(), found);
   if (!loaded) {
     DebugOut(L"CResourceLoader::ExtractFileFromRes: LoadResource failed!\n");
     DebugOut(TypeName(type).c_str());
@@ -137,7 +135,7 @@ int CResourceLoader::ExtractFileFromRes(UINT id, const wchar_t* type, const wcha
     DebugOut(TypeName(type).c_str());
     return 0;
   }
-  const DWORD size = ::SizeofResource(m_hRes, found);
+  const DWORD size = ::SizeofResource(m_hRes.get(), found);
   if (::PathFileExistsW(path)) ::DeleteFileW(path);
   platform::UniqueKernelHandle file(::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   if (!file) {

@@ -24,25 +24,20 @@
 
 #include <windows.h>
 
+#include "platform/window.h"
+
 namespace bridge_detail {
 
-// The non-template part of every timer window: the module's window class and
-// the window procedure that forwards to ProcessWindowMessage.
-class CMyTimerWndBase {
+// The non-template part of every timer window: the module's window class,
+// on the platform window base (which binds the object at WM_NCCREATE, and
+// whose destructor cuts the window loose before destroying it), forwarding
+// each message to ProcessWindowMessage.
+class CMyTimerWndBase : public platform::WindowBase {
 public:
   CMyTimerWndBase() = default;
-  CMyTimerWndBase(const CMyTimerWndBase&) = delete;
-  CMyTimerWndBase& operator=(const CMyTimerWndBase&) = delete;
 
   virtual BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
-  virtual ~CMyTimerWndBase();
-  virtual WNDPROC GetWindowProc();
-  virtual void OnFinalMessage(HWND hwnd);
-
-  HWND m_hWnd = nullptr;
-
-  // True while m_hWnd names an existing window.
-  bool IsLive() const;
+  ~CMyTimerWndBase() override = default;
 
 protected:
   // Registers "MyTimerModule" for `instance` when needed and creates the
@@ -54,7 +49,7 @@ protected:
   void DrainAndDestroy();
 
 private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  bool ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };
 
 // The module that contains the calling code (the timer window's class is
@@ -116,16 +111,16 @@ public:
   // first when needed; does nothing when the window cannot be created.
   void SetTimer(UINT_PTR id, UINT elapseMs) {
     if (!m_wnd.IsLive()) m_wnd.Create(this);
-    if (m_wnd.IsLive()) ::SetTimer(m_wnd.m_hWnd, id, elapseMs, nullptr);
+    if (m_wnd.IsLive()) ::SetTimer(m_wnd.Handle(), id, elapseMs, nullptr);
   }
 
   // Stops timer `id`; does nothing (and creates nothing) without a window.
   void KillTimer(UINT_PTR id) {
-    if (m_wnd.IsLive()) ::KillTimer(m_wnd.m_hWnd, id);
+    if (m_wnd.IsLive()) ::KillTimer(m_wnd.Handle(), id);
   }
 
   // The timer window, null before the first SetTimer.
-  HWND TimerWindow() const { return m_wnd.IsLive() ? m_wnd.m_hWnd : nullptr; }
+  HWND TimerWindow() const { return m_wnd.IsLive() ? m_wnd.Handle() : nullptr; }
 
 protected:
   T* m_pOwner;  // the derived object itself; not owned

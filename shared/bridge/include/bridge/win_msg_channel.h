@@ -33,6 +33,8 @@
 
 #include <string>
 
+#include "platform/window.h"
+
 // Receiver of the client's answers. `text` belongs to the channel and is
 // valid only during the call; null when the answer carried no text.
 class IKivoOutlookPluginIPCSink {
@@ -44,18 +46,21 @@ class IKivoOutlookPluginIPCSink {
 };
 
 // The process-wide reply window. Created on first use by `InitMsgChannel`
-// and never destroyed before the process ends (only its window is).
-class CWinMsgChannel {
+// and never destroyed before the process ends (only its window is). The
+// channel owns its window; GetChannelWindow hands out the handle only.
+class CWinMsgChannel : public platform::Window<CWinMsgChannel> {
  public:
   // Stores sink and module and creates the reply window. Always 1; a window
   // that cannot be created leaves the channel without a window.
   int AllocateWnd(HMODULE module, IKivoOutlookPluginIPCSink* sink);
 
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static platform::MessageMap<CWinMsgChannel> Messages();
 
   IKivoOutlookPluginIPCSink* sink = nullptr;  // not owned
-  HWND window = nullptr;
-  HMODULE module = nullptr;
+  HMODULE module = nullptr;                   // not owned: the module the window class belongs to
+
+ private:
+  LRESULT OnCopyData(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
 };
 
 // The client's host window (looked up twice, by class alone), or null.

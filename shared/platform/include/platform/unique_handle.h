@@ -6,9 +6,16 @@
 // handle up without closing it. put() is the out-parameter form: it closes
 // what is held and returns the address to fill. Closing keeps the thread's
 // last error intact, so a failure can be reported after cleanup.
+//
+// BSTRs, VARIANTs and interface pointers are owned by what mingw-w64 ships:
+// _bstr_t, _variant_t (comutil.h) and Microsoft::WRL::ComPtr (wrl/client.h).
+// mingw-w64's ComPtr::Attach adds a reference (unlike the documented one):
+// hand a new reference over with ComPtr's constructor and a Release, or
+// with an out-parameter (GetAddressOf, IID_PPV_ARGS).
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>
 
 #include <utility>
 
@@ -95,6 +102,24 @@ struct GdiObjectTraits {
   static void Close(Handle h) noexcept { ::DeleteObject(h); }
 };
 
+// Memory that a system function allocated for the caller, by the function
+// that frees it; T is the pointer type (wchar_t*, LPWSTR*, PIDLIST_ABSOLUTE).
+template <typename T>
+struct LocalMemoryTraits {
+  using Handle = T;
+  static Handle Empty() noexcept { return nullptr; }
+  static bool IsValid(Handle h) noexcept { return h != nullptr; }
+  static void Close(Handle h) noexcept { ::LocalFree(reinterpret_cast<HLOCAL>(h)); }
+};
+
+template <typename T>
+struct CoTaskMemoryTraits {
+  using Handle = T;
+  static Handle Empty() noexcept { return nullptr; }
+  static bool IsValid(Handle h) noexcept { return h != nullptr; }
+  static void Close(Handle h) noexcept { ::CoTaskMemFree(const_cast<void*>(reinterpret_cast<const void*>(h))); }
+};
+
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;  // CloseHandle
 using UniqueFindHandle = UniqueHandle<FindHandleTraits>;      // FindClose
 using UniqueRegKey = UniqueHandle<RegKeyTraits>;              // RegCloseKey
@@ -103,5 +128,9 @@ using UniqueWindow = UniqueHandle<WindowTraits>;              // DestroyWindow
 using UniqueBrush = UniqueHandle<GdiObjectTraits<HBRUSH>>;    // DeleteObject
 using UniqueFont = UniqueHandle<GdiObjectTraits<HFONT>>;      // DeleteObject
 using UniqueBitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;  // DeleteObject
+template <typename T>
+using UniqueLocalMemory = UniqueHandle<LocalMemoryTraits<T>>;  // LocalFree
+template <typename T>
+using UniqueCoTaskMemory = UniqueHandle<CoTaskMemoryTraits<T>>;  // CoTaskMemFree (also a shell PIDL)
 
 }  // namespace platform

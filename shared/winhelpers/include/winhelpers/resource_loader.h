@@ -16,6 +16,7 @@
 #include <string>
 
 #include "brm/cstring.h"
+#include "platform/unique_handle.h"
 
 class CResourceLoader {
 public:
@@ -29,7 +30,8 @@ public:
   // Returns 1 at once when a module is already loaded (whatever the name).
   int LoadModule(const wchar_t* fileName);
 
-  // The loaded module, null before LoadModule succeeded.
+  // The loaded module, null before LoadModule succeeded. The loader keeps
+  // owning it.
   HMODULE GetModule() const;
 
   int GetLanguageOffset() const;
@@ -50,7 +52,7 @@ public:
   int ExtractFileFromRes(UINT id, const wchar_t* type, const wchar_t* path) const;
 
 protected:
-  HMODULE m_hRes;
+  platform::UniqueModule m_hRes;
 };
 
 namespace winhelpers {
