@@ -29,24 +29,22 @@ int CTickGetUserProfile::SendProfileRequest() {
   return kQueued;
 }
 
-int CTickGetUserProfile::SendPacRequest() {
+int CTickGetUserProfile::SendOfferedRequest(int channel, const wchar_t* text, std::uint32_t offer) {
   if (!ProbeClientIsInstalled()) {
     ShowPlannerMessage(nullptr, LoadPlannerString(planner_string::kNotInstalled));
     return kNotSent;
   }
-  if ((ClientCapabilities() & client_offer::kPacInformation) == 0) return kNotSent;
-  if (CKivoService* service = CKivoService::Get()) service->SendRequest(kChannelPac, L"9;;", this);
+  if ((ClientCapabilities() & offer) == 0) return kNotSent;
+  if (CKivoService* service = CKivoService::Get()) service->SendRequest(channel, text, this);
   return kQueued;
 }
 
+int CTickGetUserProfile::SendPacRequest() {
+  return SendOfferedRequest(kChannelPac, L"9;;", client_offer::kPacInformation);
+}
+
 int CTickGetUserProfile::SendScheduleForRequest() {
-  if (!ProbeClientIsInstalled()) {
-    ShowPlannerMessage(nullptr, LoadPlannerString(planner_string::kNotInstalled));
-    return kNotSent;
-  }
-  if ((ClientCapabilities() & client_offer::kScheduleFor) == 0) return kNotSent;
-  if (CKivoService* service = CKivoService::Get()) service->SendRequest(kChannelScheduleFor, L"11;;", this);
-  return kQueued;
+  return SendOfferedRequest(kChannelScheduleFor, L"11;;", client_offer::kScheduleFor);
 }
 
 INT_PTR CTickGetUserProfile::Action(HWND parent) {

@@ -15,6 +15,7 @@
 #include "meetplanner/silent_update_user_profile.h"
 #include "meetplanner/tick_get_user_profile.h"
 #include "record_text.h"
+#include "waited_request.h"
 
 namespace {
 
@@ -71,30 +72,6 @@ std::wstring ProfileText(const char* email) {
   json["proto"] = meetplanner::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
   return meetplanner::FromUtf8(meetplanner::WriteCompactJson(json)).c_str();
 }
-
-template <typename Request>
-class Waited : public Request {
- public:
-  INT_PTR ShowModal(HWND) override {
-    shown = true;
-    for (int i = 0; i < 30 && !ended_; ++i) {
-      BOOL handled = FALSE;
-      CKivoService::Get()->OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
-    }
-    if (!ended_) result_ = IDCANCEL;
-    CKivoService::Get()->RemoveRequest(this);
-    return result_;
-  }
-  void EndWait(INT_PTR result) override {
-    if (!ended_) result_ = result;
-    ended_ = true;
-  }
-  bool shown = false;
-
- private:
-  bool ended_ = false;
-  INT_PTR result_ = 0;
-};
 
 class ProfileTest : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include "meetplanner/tick_commit_meet.h"
 #include "meetplanner/tick_delete_meet.h"
 #include "meetplanner/tick_get_meeting.h"
+#include "waited_request.h"
 
 namespace {
 
@@ -42,32 +43,6 @@ void KeepMessage(HWND, const std::wstring& text, const std::wstring&) {
 bool Installed() {
   return true;
 }
-
-// A request whose dialog loop is a bounded run of ticks; when nothing ends
-// it, the "user" cancels and the dialog's end removes its requests.
-template <typename Request>
-class Waited : public Request {
- public:
-  INT_PTR ShowModal(HWND) override {
-    for (int i = 0; i < 50 && !ended_; ++i) {
-      BOOL handled = FALSE;
-      CKivoService::Get()->OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
-      if (!ended_) this->OnTick();
-    }
-    if (!ended_) result_ = IDCANCEL;
-    CKivoService::Get()->RemoveRequest(this);
-    return result_;
-  }
-  void EndWait(INT_PTR result) override {
-    if (ended_) return;
-    ended_ = true;
-    result_ = result;
-  }
-
- private:
-  bool ended_ = false;
-  INT_PTR result_ = 0;
-};
 
 class RequestTest : public ::testing::Test {
  protected:

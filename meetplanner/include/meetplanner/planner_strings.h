@@ -21,6 +21,7 @@ constexpr UINT kNoClientWindow = 112;     // bridge code 6
 constexpr UINT kSignInFirst = 119;        // errors 2, 5003, 100006000
 constexpr UINT kWaitStatus = 131;         // the wait dialog's first line
 constexpr UINT kWaitDetail = 132;         // the wait dialog's second line
+constexpr UINT kCancelButton = 133;       // the wait dialog's Cancel button
 constexpr UINT kInvalidHost = 137;        // error 3068
 constexpr UINT kHostsRejected = 138;      // head of errors 1113 to 1115
 constexpr UINT kNoPermission = 158;       // error 3003

@@ -5,6 +5,7 @@
 // The results go into the global state.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "meetplanner/tick_dlg.h"
@@ -27,6 +28,9 @@ class CTickGetUserProfile : public CTickDlg {
   static bool& PacReplySeen();
 
  private:
+  // Queues `text` when the installed client offers `offer`.
+  int SendOfferedRequest(int channel, const wchar_t* text, std::uint32_t offer);
+
   std::wstring profileAtStart_;
   std::wstring pacAtStart_;
   bool audioConferenceMode_ = false;
