@@ -231,4 +231,24 @@ TEST_F(CommitFlowTest, CancellingTheWaitForAClientThatNeverAnswersAbortsAndLeave
   EXPECT_EQ(CKivoService::Get()->QueueLength(), 0u);
 }
 
+TEST_F(CommitFlowTest, ACancelledDeleteKeepsTheMeetingSoThatItCanBeDeletedLater) {
+  StartWith("");  // the delete request is never answered
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(_bstr("{\"meetingKey\":\"K42\"}"), nullptr));
+  g_waitingForCreate = [this] { return ScheduleTexts().size() == 1; };
+  UINT_PTR timer = ::SetTimer(nullptr, 0, 100, &PressCancel);
+  EXPECT_EQ(scheduler_->Delete(0), E_FAIL);
+  ::KillTimer(nullptr, timer);
+  // Still attached to the meeting: the next delete asks the client again.
+  g_waitingForCreate = [this] { return ScheduleTexts().size() == 2; };
+  timer = ::SetTimer(nullptr, 0, 100, &PressCancel);
+  EXPECT_EQ(scheduler_->Delete(0), E_FAIL);
+  ::KillTimer(nullptr, timer);
+  g_waitingForCreate = nullptr;
+  const std::vector<std::string> texts = ScheduleTexts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].substr(0, 5), "3;K42");
+  EXPECT_EQ(texts[1].substr(0, 5), "3;K42");
+  EXPECT_EQ(CKivoService::Get()->QueueLength(), 0u);
+}
+
 }  // namespace
