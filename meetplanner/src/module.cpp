@@ -1,7 +1,54 @@
-// Entry point of the module.
+// The module's entry points: the COM server over the scheduler and
+// user-profile classes, their registration scripts, the type library and
+// the merged proxy/stub.
+//
+// Nothing is loaded inside DllMain: the resource module is loaded once by
+// the first object that needs it (planner_module.h), outside the loader
+// lock.
 #include <windows.h>
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
-  if (reason == DLL_PROCESS_ATTACH) ::DisableThreadLibraryCalls(instance);
-  return TRUE;
+#include "kivo_scheduler_lib.h"
+#include "meetplanner/kivo_scheduler.h"
+#include "meetplanner/kivo_user_profile.h"
+#include "platform/class_factory.h"
+#include "platform/com_server.h"
+#include "platform/merged_proxy_stub.h"
+
+namespace {
+
+const platform::ClassEntry kObjectMap[] = {
+    platform::ClassEntryOf<CKivoScheduler>(CLSID_KivoScheduler, 103),
+    platform::ClassEntryOf<CKivoUserProfile>(CLSID_KivoUserProfile, 104),
+};
+
+platform::ComServer& Server() {
+  static platform::ComServer server({kObjectMap,
+                                     2,
+                                     101,
+                                     {{L"APPID", L"{682F6753-38F4-491E-9129-4F2F843C750F}"}},
+                                     true,
+                                     platform::ThisModuleProxyStub()});
+  return server;
+}
+
+}  // namespace
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+  return PrxDllMain(instance, reason, reserved);
+}
+
+STDAPI DllCanUnloadNow() {
+  return Server().CanUnloadNow();
+}
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
+  return Server().GetClassObject(clsid, iid, out);
+}
+STDAPI DllRegisterServer() {
+  return Server().RegisterServer();
+}
+STDAPI DllUnregisterServer() {
+  return Server().UnregisterServer();
+}
+STDAPI DllInstall(BOOL install, LPCWSTR commandLine) {
+  return Server().Install(install, commandLine, platform::UserWord::kFirstWord);
 }

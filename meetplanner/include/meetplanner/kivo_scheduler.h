@@ -1,0 +1,68 @@
+// CKivoScheduler: the scheduler object of one appointment that the add-in
+// has open. It keeps the appointment's meeting key, appointment texts and
+// meeting settings, and commits (creates or updates) the online meeting,
+// fetches its record, or deletes it through the meeting requests.
+//
+// The meeting-settings window is not part of this module yet: where the
+// flow would show it, it is treated as not shown (accepted as it stands);
+// the settings model gives the defaults and the change test in its place.
+// The warning windows are not here either: WarningAsNeeded answers as
+// accepted. Both write a log line.
+#pragma once
+
+#include <windows.h>
+#include <wrl/client.h>
+
+#include <string>
+
+#include "kivo_scheduler_lib.h"
+#include "platform/com_object.h"
+
+class CKivoScheduler : public platform::ComObjectRoot, public IKivoScheduler {
+ public:
+  static platform::InterfaceTable Interfaces() {
+    static constexpr platform::InterfaceEntry kTable[] = {
+        platform::Implements<CKivoScheduler, IKivoScheduler>()};
+    return kTable;
+  }
+
+  // IKivoScheduler
+  STDMETHODIMP SetMeetingInfo(BSTR kivoInfo, BSTR apptInfo) override;
+  STDMETHODIMP GetMeetingInfo(__int64 hWndParent, BSTR* lpbstrMeetingInfo) override;
+  STDMETHODIMP Commit(__int64 hWndParent, SETTING_DIALOG_SHOW_TYPE bDlgShowType) override;
+  STDMETHODIMP Delete(__int64 hWndParent) override;
+  STDMETHODIMP Advise(IUnknown* pSink) override;
+  STDMETHODIMP UnAdvise() override;
+  STDMETHODIMP GetActionError(BSTR* lpbstrError) override;
+  STDMETHODIMP WarningAsNeeded(LONG msgid) override;
+  STDMETHODIMP GetInvitationLangeuage(BSTR* pInvitationLanguage) override;
+  STDMETHODIMP SetInvitationLanguage(BSTR invitationLanguage) override;
+
+  // The flows behind the methods.
+  HRESULT UpdateSettingAndCommit(HWND parent, int showType);
+  bool UpdateUserProfile(HWND parent);
+  bool GetSetting(HWND parent, const std::wstring& key);
+  HRESULT CommitKivoMeeting(HWND parent);
+  bool AnythingChanged();
+  bool DeleteScheduledMeeting(HWND parent);
+
+ private:
+  // The settings the settings window would derive for this appointment.
+  std::wstring DefaultSettings(const std::wstring& key) const;
+
+  std::wstring settingsJson_;
+  std::wstring meetingKey_;
+  std::wstring committedSettingsJson_;
+  std::wstring owner_;
+  std::wstring invitees_;
+  bool profileFetched_ = false;
+  std::wstring appointmentJson_;
+  std::wstring committedAppointmentJson_;
+  std::wstring actionError_;
+  Microsoft::WRL::ComPtr<IKivoSchedulerSink> sink_;
+  std::wstring base64Meeting_;
+  bool durationWarningAccepted_ = false;
+  std::wstring invitationLanguage_;
+  std::wstring errorLinkText_;
+  std::wstring errorContactText_;
+};

@@ -1,0 +1,16 @@
+// IKivoServiceCallback: the requester of one request to the meeting client.
+// The pump (CKivoService) calls it on the user-interface thread from its
+// timer. A requester must stay alive until it has received the feedback of
+// each of its requests or removed them with CKivoService::RemoveRequest.
+#pragma once
+
+class IKivoServiceCallback {
+ public:
+  // `type`: the awaited reply type, or 753 when the request could not be
+  // sent (then `text` is the bridge's result code in decimal). `text` is
+  // never null and may be empty.
+  virtual void KivoFeedback(int type, const wchar_t* text) = 0;
+
+ protected:
+  ~IKivoServiceCallback() = default;
+};

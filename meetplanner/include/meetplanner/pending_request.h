@@ -1,0 +1,41 @@
+// PendingRequest: one request queued on the pump, from SendRequest until
+// its feedback was given (or its requester removed it).
+#pragma once
+
+#include <string>
+
+class IKivoServiceCallback;
+class IKivoOutlookPluginIPCSink;
+
+// How a request travels to the meeting client.
+enum KivoChannel : int {
+  kChannelSchedule = 0,     // RequestSchedule: awaits its request code
+  kChannelProfile = 1,      // RequestProfile: awaits 6
+  kChannelPac = 2,          // RegisterMsgWindow: awaits 9
+  kChannelScheduleFor = 3,  // UnregisterMsgWindow: awaits 11
+};
+
+// The feedback type of a request that could not be sent.
+constexpr int kFeedbackSendFailed = 753;
+
+enum PendingState : int {
+  kStateToSend = 2,
+  kStateSent = 3,
+  kStateReplied = 4,
+  kStateFinished = 5,
+};
+
+// The reply type a request of `channel` awaits: channel 0 its text's first
+// ';'-separated field read as a decimal number (0 when it has none), 1 6,
+// 2 9, 3 11; -1 (awaits nothing) for an unknown channel.
+int AwaitedReplyType(int channel, const std::wstring& text);
+
+struct PendingRequest {
+  int channel = 0;
+  int replyType = 0;
+  std::wstring requestText;
+  IKivoServiceCallback* callback = nullptr;        // not owned, never null
+  IKivoOutlookPluginIPCSink* replySink = nullptr;  // the pump's reply entry
+  int state = kStateToSend;
+  std::wstring replyText;
+};

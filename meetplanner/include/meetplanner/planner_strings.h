@@ -1,0 +1,56 @@
+// The resource strings of the scheduling component's requests and their
+// messages (texts in koprc.dll, localized by the resource loader), and the
+// one message box they are shown in.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace planner_string {
+constexpr UINT kCaption = 101;            // caption of every message and the wait dialog
+constexpr UINT kCommitFailed = 102;       // a refused commit without a text of its own
+constexpr UINT kInternalError = 104;      // bridge code 777
+constexpr UINT kNotInstalled = 105;       // bridge code 2
+constexpr UINT kClientNotRunning = 106;   // bridge code 3
+constexpr UINT kJoinWithoutNumber = 107;  // bridge code 1
+constexpr UINT kExecutableMissing = 108;  // bridge code 4
+constexpr UINT kUnknownFailure = 109;     // bridge code 999
+constexpr UINT kMeetingNotFound = 110;    // error 3001
+constexpr UINT kNoClientWindow = 112;     // bridge code 6
+constexpr UINT kSignInFirst = 119;        // errors 2, 5003, 100006000
+constexpr UINT kWaitStatus = 131;         // the wait dialog's first line
+constexpr UINT kWaitDetail = 132;         // the wait dialog's second line
+constexpr UINT kCancelButton = 133;       // the wait dialog's Cancel button
+constexpr UINT kInvalidHost = 137;        // error 3068
+constexpr UINT kHostsRejected = 138;      // head of errors 1113 to 1115
+constexpr UINT kNoPermission = 158;       // error 3003
+constexpr UINT kTooManyMeetings = 159;    // error 3070
+constexpr UINT kDeleteNotAllowed = 160;   // error 3002
+constexpr UINT kMeetingDeleted = 193;     // announced after a delete
+constexpr UINT kMeetingCreated = 194;     // announced after a create
+constexpr UINT kMeetingUpdated = 195;     // announced after an update
+constexpr UINT kAccountContact = 238;     // default contact of error 3105
+constexpr UINT kPmiContact = 241;         // contact naming the personal meeting ID (%s)
+constexpr UINT kRoomUnavailable = 266;    // error 3402
+constexpr UINT kPmiInUse = 284;           // error 3105 without a link (%s contact)
+constexpr UINT kPmiInUseWithLink = 285;   // error 3105 with a link (%s link, %s contact)
+}  // namespace planner_string
+
+// The string `id` from the resource module of the global state; empty
+// without one.
+std::wstring LoadPlannerString(UINT id);
+
+// Shows `text` in a modal message box (caption string 101, button OK).
+// A null owner means the active window.
+void ShowPlannerMessage(HWND owner, const std::wstring& text);
+
+// Seam for tests: replaces the message box (null restores it). Returns the
+// previous one.
+using PlannerMessageBoxFn = void (*)(HWND owner, const std::wstring& text, const std::wstring& caption);
+PlannerMessageBoxFn SetPlannerMessageBox(PlannerMessageBoxFn fn);
+
+// Formats a resource string that holds "%s" placeholders with the given
+// texts, in order; any other '%' sequence is kept as it stands.
+std::wstring FormatPlannerString(const std::wstring& pattern, const std::wstring& first,
+                                 const std::wstring& second = std::wstring());

@@ -1,0 +1,20 @@
+// The global state's fetches through the profile request with its wait
+// dialog, and the silent profile request that start-up runs.
+#pragma once
+
+#include <windows.h>
+
+class CSilentUpdateUserProfile;
+
+struct ProfileFetch {
+  bool fresh = false;    // the client answered this fetch
+  bool present = false;  // a profile text is there afterwards (maybe an older one)
+};
+
+// Asks for the profile (and what the client offers after it).
+ProfileFetch FetchProfile(HWND parent);
+// Asks for the personal-audio-conference information; true when answered.
+bool FetchPac(HWND parent);
+
+// The process's silent profile request object.
+CSilentUpdateUserProfile& SilentProfileUpdater();

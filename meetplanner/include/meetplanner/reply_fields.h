@@ -1,0 +1,21 @@
+// Reading the ';'-separated texts that the meeting client answers with.
+// Fields are numbered from 0, empty fields count, and no empty field
+// follows a final ';'.
+#pragma once
+
+#include <string>
+#include <vector>
+
+std::vector<std::wstring> SplitReplyFields(const std::wstring& text);
+
+// The text before the first ';' (the whole text without one), every blank
+// removed: a reply's result field, the meeting key or "0".
+std::wstring ReplyResultField(const std::wstring& text);
+
+// Everything after the first ';' (the whole text without one).
+std::wstring ReplyRest(const std::wstring& text);
+
+// Field `index`, empty when the text has no such field.
+std::wstring ReplyField(const std::wstring& text, std::size_t index);
+
+bool EqualsNoCase(const std::wstring& a, const std::wstring& b);

@@ -1,0 +1,44 @@
+#include "meetplanner/client_offers.h"
+
+#include "bridge/client_requests.h"
+
+namespace {
+
+bool BridgeInstalled() {
+  ProbeClientInstall();
+  int state = 0;
+  return IsClientInstalled(&state) == 0;
+}
+
+std::uint32_t BridgeCapabilities() {
+  std::uint32_t mask = 0;
+  GetClientCapabilities(&mask);
+  return mask;
+}
+
+bool BridgeRunning() {
+  bool running = false;
+  return IsClientRunning(&running) == 0 && running;
+}
+
+ClientOffersProbe g_probe = {&BridgeInstalled, &BridgeCapabilities, &BridgeRunning};
+
+}  // namespace
+
+bool ProbeClientIsInstalled() {
+  return g_probe.installed();
+}
+std::uint32_t ClientCapabilities() {
+  return g_probe.capabilities();
+}
+bool ClientIsRunning() {
+  return g_probe.running();
+}
+
+ClientOffersProbe SetClientOffersProbe(const ClientOffersProbe& probe) {
+  const ClientOffersProbe previous = g_probe;
+  g_probe.installed = probe.installed ? probe.installed : &BridgeInstalled;
+  g_probe.capabilities = probe.capabilities ? probe.capabilities : &BridgeCapabilities;
+  g_probe.running = probe.running ? probe.running : &BridgeRunning;
+  return previous;
+}

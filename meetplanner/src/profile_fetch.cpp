@@ -1,0 +1,26 @@
+#include "meetplanner/profile_fetch.h"
+
+#include "meetplanner/global_info.h"
+#include "meetplanner/silent_update_user_profile.h"
+#include "meetplanner/tick_get_user_profile.h"
+
+ProfileFetch FetchProfile(HWND parent) {
+  ProfileFetch fetch;
+  CGlobalInfo* global = CGlobalInfo::Get();
+  if (global == nullptr) return fetch;
+  CTickGetUserProfile request;
+  fetch.fresh = request.Action(parent) == CTickDlg::kDone;
+  fetch.present = !global->GetProfileText().IsEmpty();
+  return fetch;
+}
+
+bool FetchPac(HWND parent) {
+  CTickGetUserProfile request;
+  request.SetMode(true);
+  return request.Action(parent) == CTickDlg::kDone;
+}
+
+CSilentUpdateUserProfile& SilentProfileUpdater() {
+  static CSilentUpdateUserProfile updater;  // lives until the process ends
+  return updater;
+}

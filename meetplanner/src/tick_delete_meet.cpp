@@ -1,0 +1,56 @@
+#include "meetplanner/tick_delete_meet.h"
+
+#include <cstdint>
+
+#include "wlog/wlog.h"
+#include "meetplanner/client_offers.h"
+#include "meetplanner/client_word.h"
+#include "meetplanner/kivo_service.h"
+#include "meetplanner/planner_strings.h"
+#include "meetplanner/reply_fields.h"
+
+std::wstring CTickDeleteMeet::DeleteRequestText(const std::wstring& key, bool clientTakesWord) {
+  std::wstring text = L"3;" + key;
+  if (clientTakesWord) text += std::wstring(L";") + ClientWord();
+  return text;
+}
+
+INT_PTR CTickDeleteMeet::Action(HWND parent) {
+  const std::wstring text =
+      DeleteRequestText(meetingKey_, (ClientCapabilities() & client_offer::kDeleteWithClientWord) != 0);
+  if (CKivoService* service = CKivoService::Get()) service->SendRequest(kChannelSchedule, text, this);
+  return ShowModal(parent);
+}
+
+void CTickDeleteMeet::KivoFeedback(int type, const wchar_t* text) {
+  const std::wstring reply = text;
+  if (EqualsNoCase(reply, L"0;Error 3001") || EqualsNoCase(reply, L"0;Error 3018")) {
+    EndWait(kDone);  // the meeting is gone already
+    return;
+  }
+  if (reply.find(L"Error 3002") != std::wstring::npos) {
+    errorText_ = LoadPlannerString(planner_string::kDeleteNotAllowed);
+    EndWait(kNoAnswer);
+    return;
+  }
+  if (type == kFeedbackSendFailed) {
+    CKivoService::PopupError(static_cast<int>(std::wcstol(reply.c_str(), nullptr, 10)));
+    EndWait(IDCANCEL);
+    return;
+  }
+  if (type == 3) {
+    std::wstring result = ReplyResultField(reply);
+    if (result == L"0") result.clear();
+    if (!result.empty()) {
+      WLOG(2) << L"announce: " << LoadPlannerString(planner_string::kMeetingDeleted);
+      EndWait(kDone);
+      return;
+    }
+    errorText_ = reply.find(L"Error 3003") != std::wstring::npos
+                     ? LoadPlannerString(planner_string::kNoPermission)
+                     : ReplyRest(reply);
+    EndWait(kNoAnswer);
+    return;
+  }
+  EndWait(kNoAnswer);
+}

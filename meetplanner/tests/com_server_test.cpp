@@ -1,0 +1,186 @@
+// MeetPlanner.dll as the add-in uses it (loaded by path, its class objects
+// asked for directly, no registry) and as regsvr32 registers it, per user
+// and per machine.
+#include <windows.h>
+#include <wrl/client.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kivo_scheduler_lib.h"
+#include "platform/module_path.h"
+#include "platform/unique_handle.h"
+#include "registry_probe.h"
+
+namespace {
+
+using Microsoft::WRL::ComPtr;
+using registry_probe::KeyExists;
+using registry_probe::ReadString;
+
+const wchar_t kSchedulerClsid[] = L"{DB97AFBD-D8EB-4529-AE23-E78E23A5EB8C}";
+const wchar_t kProfileClsid[] = L"{7B935359-3BEF-494B-988A-0AFE4A46A081}";
+const wchar_t kLibid[] = L"{C4A1D137-666F-493E-8EE3-55BC3B4D66EF}";
+const wchar_t kAppId[] = L"{682F6753-38F4-491E-9129-4F2F843C750F}";
+const wchar_t kClasses[] = L"Software\\Classes\\";
+
+std::wstring ServerPath() {
+  std::wstring path = platform::ModulePath(nullptr);
+  return path.substr(0, path.find_last_of(L'\\') + 1) + L"MeetPlanner.dll";
+}
+
+DWORD Regsvr32(const std::wstring& arguments) {
+  std::wstring command = L"regsvr32.exe /s " + arguments + L" \"" + ServerPath() + L"\"";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+    return static_cast<DWORD>(-1);
+  platform::UniqueKernelHandle processHandle(process.hProcess);
+  platform::UniqueKernelHandle threadHandle(process.hThread);
+  if (::WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) return static_cast<DWORD>(-2);
+  DWORD code = 0;
+  ::GetExitCodeProcess(process.hProcess, &code);
+  return code;
+}
+
+struct ClassKeys {
+  const wchar_t* clsid;
+  const wchar_t* progId;
+  const wchar_t* description;
+};
+const ClassKeys kClassesOfModule[] = {
+    {kSchedulerClsid, L"MeetPlanner.KivoScheduler", L"KivoScheduler Class"},
+    {kProfileClsid, L"MeetPlanner.KivoUserProfile", L"KivoUserProfile Class"},
+};
+
+// Every key the server writes that unregistration removes again.
+std::vector<std::wstring> RemovedKeys() {
+  std::vector<std::wstring> keys;
+  for (const ClassKeys& c : kClassesOfModule) {
+    keys.push_back(c.progId);
+    keys.push_back(std::wstring(c.progId) + L".1");
+    keys.push_back(std::wstring(L"CLSID\\") + c.clsid);
+  }
+  keys.push_back(std::wstring(L"TypeLib\\") + kLibid);
+  return keys;
+}
+
+void ExpectRegisteredUnder(HKEY hive) {
+  const std::wstring root = kClasses;
+  for (const ClassKeys& c : kClassesOfModule) {
+    SCOPED_TRACE(c.progId);
+    const std::wstring versioned = std::wstring(c.progId) + L".1";
+    const std::wstring clsidKey = root + L"CLSID\\" + c.clsid;
+    EXPECT_EQ(ReadString(hive, root + c.progId, nullptr), c.description);
+    EXPECT_EQ(ReadString(hive, root + c.progId + L"\\CLSID", nullptr), c.clsid);
+    EXPECT_EQ(ReadString(hive, root + c.progId + L"\\CurVer", nullptr), versioned);
+    EXPECT_EQ(ReadString(hive, root + versioned, nullptr), c.description);
+    EXPECT_EQ(ReadString(hive, root + versioned + L"\\CLSID", nullptr), c.clsid);
+    EXPECT_EQ(ReadString(hive, clsidKey, nullptr), c.description);
+    EXPECT_EQ(ReadString(hive, clsidKey + L"\\ProgID", nullptr), versioned);
+    EXPECT_EQ(ReadString(hive, clsidKey + L"\\VersionIndependentProgID", nullptr), c.progId);
+    EXPECT_EQ(ReadString(hive, clsidKey + L"\\InprocServer32", nullptr), ServerPath());
+    EXPECT_EQ(ReadString(hive, clsidKey + L"\\InprocServer32", L"ThreadingModel"), L"Apartment");
+    EXPECT_EQ(ReadString(hive, clsidKey + L"\\TypeLib", nullptr), kLibid);
+  }
+  EXPECT_EQ(ReadString(hive, root + L"AppID\\" + kAppId, nullptr), L"MeetPlanner");
+  EXPECT_EQ(ReadString(hive, root + L"AppID\\MeetPlanner.DLL", L"AppID"), kAppId);
+  EXPECT_TRUE(KeyExists(hive, root + L"TypeLib\\" + kLibid + L"\\1.0"));
+}
+
+void ExpectNoServerKey(const char* when) {
+  for (const std::wstring& key : RemovedKeys()) {
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kClasses + key)) << when << ": HKCU " << key;
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClasses + key)) << when << ": HKLM " << key;
+  }
+}
+
+class MeetPlannerServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    Regsvr32(L"/u /n /i:user");
+    Regsvr32(L"/u");
+  }
+  void TearDown() override {
+    Regsvr32(L"/u /n /i:user");
+    Regsvr32(L"/u");
+    ::CoUninitialize();
+  }
+};
+
+TEST_F(MeetPlannerServerTest, TheAddInCreatesBothObjectsThroughDllGetClassObjectWithoutTheRegistry) {
+  ExpectNoServerKey("before");
+  platform::UniqueModule server(::LoadLibraryW(ServerPath().c_str()));
+  ASSERT_TRUE(server);
+  using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+  using CanUnloadNowFn = HRESULT(STDAPICALLTYPE*)();
+  auto getClassObject = reinterpret_cast<GetClassObjectFn>(
+      reinterpret_cast<void*>(::GetProcAddress(server.get(), "DllGetClassObject")));
+  auto canUnloadNow = reinterpret_cast<CanUnloadNowFn>(
+      reinterpret_cast<void*>(::GetProcAddress(server.get(), "DllCanUnloadNow")));
+  ASSERT_NE(getClassObject, nullptr);
+  ASSERT_NE(canUnloadNow, nullptr);
+  {
+    ComPtr<IClassFactory> profileFactory, schedulerFactory, sinkFactory;
+    ASSERT_EQ(getClassObject(CLSID_KivoUserProfile, IID_PPV_ARGS(&profileFactory)), S_OK);
+    ASSERT_EQ(getClassObject(CLSID_KivoScheduler, IID_PPV_ARGS(&schedulerFactory)), S_OK);
+    EXPECT_EQ(getClassObject(CLSID_KivoSchedulerSink, IID_PPV_ARGS(&sinkFactory)), CLASS_E_CLASSNOTAVAILABLE);
+
+    ComPtr<IKivoUserProfile> profile;
+    ASSERT_EQ(profileFactory->CreateInstance(nullptr, IID_PPV_ARGS(&profile)), S_OK);
+    ComPtr<IKivoScheduler> scheduler;
+    ASSERT_EQ(schedulerFactory->CreateInstance(nullptr, IID_PPV_ARGS(&scheduler)), S_OK);
+    EXPECT_EQ(canUnloadNow(), S_FALSE);
+
+    BSTR config = nullptr;
+    ASSERT_EQ(profile->GetUserConfig(&config), S_OK);
+    EXPECT_EQ(std::wstring(config).substr(0, 1), L"{");
+    ::SysFreeString(config);
+    EXPECT_EQ(profile->GetUserConfig(nullptr), S_OK);
+    EXPECT_EQ(profile->StartGet(0, VARIANT_FALSE), S_OK);
+
+    // Without a meeting key there is nothing to delete and nothing is sent.
+    EXPECT_EQ(scheduler->Delete(0), S_OK);
+    EXPECT_EQ(scheduler->GetMeetingInfo(0, nullptr), E_INVALIDARG);
+    EXPECT_EQ(scheduler->WarningAsNeeded(151), S_OK);
+    EXPECT_EQ(scheduler->GetActionError(nullptr), S_OK);
+    BSTR language = ::SysAllocString(L"fr");
+    EXPECT_EQ(scheduler->SetInvitationLanguage(language), S_OK);
+    ::SysFreeString(language);
+    BSTR back = nullptr;
+    EXPECT_EQ(scheduler->GetInvitationLangeuage(&back), S_OK);
+    EXPECT_EQ(std::wstring(back), L"fr");
+    ::SysFreeString(back);
+  }
+  EXPECT_EQ(canUnloadNow(), S_OK);
+  ExpectNoServerKey("after");
+}
+
+TEST_F(MeetPlannerServerTest, PerUserRegistrationWritesAndRemovesExactlyItsKeys) {
+  ASSERT_EQ(Regsvr32(L"/n /i:user"), 0u);
+  ExpectRegisteredUnder(HKEY_CURRENT_USER);
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, std::wstring(kClasses) + L"CLSID\\" + kSchedulerClsid));
+  ASSERT_EQ(Regsvr32(L"/u /n /i:user"), 0u);
+  ExpectNoServerKey("after the per-user unregistration");
+  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, std::wstring(kClasses) + L"CLSID")) << "CLSID itself is kept";
+}
+
+TEST_F(MeetPlannerServerTest, PerMachineRegistrationWritesAndRemovesExactlyItsKeys) {
+  ASSERT_EQ(Regsvr32(L""), 0u);
+  ExpectRegisteredUnder(HKEY_LOCAL_MACHINE);
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, std::wstring(kClasses) + L"CLSID\\" + kSchedulerClsid));
+  ComPtr<IKivoScheduler> scheduler;
+  EXPECT_EQ(::CoCreateInstance(CLSID_KivoScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&scheduler)),
+            S_OK);
+  scheduler.Reset();
+  ASSERT_EQ(Regsvr32(L"/u"), 0u);
+  ExpectNoServerKey("after the per-machine unregistration");
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, std::wstring(kClasses) + L"AppID")) << "AppID itself is kept";
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// The scheduler and user-profile objects in this process, driven through
+// their COM interfaces against the running stand-in meeting client: the
+// profile request, a whole commit of a new meeting with its meeting-text
+// request, an unchanged second commit, an update, a delete, and the user's
+// cancel of the wait dialog.
+#include <windows.h>
+#include <wrl/client.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bridge/client_requests.h"
+#include "kivo_scheduler_lib.h"
+#include "meeting.pb.h"
+#include "meetplanner/json_text.h"
+#include "meetplanner/kivo_scheduler.h"
+#include "meetplanner/kivo_service.h"
+#include "meetplanner/kivo_user_profile.h"
+#include "meetplanner/planner_strings.h"
+#include "platform/com_object.h"
+#include "record_text.h"
+#include "standin_fixture.h"
+
+namespace {
+
+using Microsoft::WRL::ComPtr;
+namespace proto = com::quorvex::webapp::proto;
+
+std::string ProfileJson() {
+  proto::UserProfile profile;
+  profile.set_host_id("host@example.com");
+  Json::Value json(Json::objectValue);
+  json["proto"] = meetplanner::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+  return meetplanner::WriteCompactJson(json);
+}
+
+// The request text of a logged request: its "uname" value, decoded.
+std::string RequestText(const bridge_test::LoggedRequest& request) {
+  const std::string& line = request.text;
+  const std::size_t start = line.find("--uname=");
+  if (start == std::string::npos) return line;
+  const std::size_t end = line.find(" --", start + 8);
+  const std::string encoded =
+      line.substr(start + 8, end == std::string::npos ? std::string::npos : end - start - 8);
+  std::string text;
+  for (std::size_t i = 0; i < encoded.size(); ++i) {
+    if (encoded[i] == '%' && i + 2 < encoded.size()) {
+      text += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      text += encoded[i];
+    }
+  }
+  return text;
+}
+
+class CommitFlowTest : public bridge_test::InstalledClientTest {
+ protected:
+  void SetUp() override {
+    InstalledClientTest::SetUp();
+    previousBox_ = SetPlannerMessageBox(&KeepMessage);
+    messages().clear();
+  }
+  void TearDown() override {
+    scheduler_.Reset();
+    SetPlannerMessageBox(previousBox_);
+    InstalledClientTest::TearDown();
+  }
+  // The user-profile object lives as long as the add-in: once per process,
+  // as the reply window it opens is made only once.
+  static void TearDownTestSuite() { profile().Reset(); }
+  static ComPtr<IKivoUserProfile>& profile() {
+    static ComPtr<IKivoUserProfile> object;
+    return object;
+  }
+
+  void StartWith(const std::string& scenario) {
+    StartStandIn("reply 6 6 text " + ProfileJson() + "\n" + scenario);
+    if (!profile()) {
+      ASSERT_HRESULT_SUCCEEDED(
+          platform::ComObject<CKivoUserProfile>::Create(profile().ReleaseAndGetAddressOf()));
+      ASSERT_HRESULT_SUCCEEDED(profile()->Init(_bstr("{\"customer\":\"outlook\",\"version\":\"16.0.1\"}")));
+    }
+    // The fixture took the reply channel for its own sink: give it back.
+    SetChannelSink(CKivoService::Get());
+    ASSERT_HRESULT_SUCCEEDED(
+        platform::ComObject<CKivoScheduler>::Create(scheduler_.ReleaseAndGetAddressOf()));
+  }
+
+  static BSTR _bstr(const char* text) {
+    held().push_back(::SysAllocString(meetplanner::FromUtf8(text).c_str()));
+    return held().back();
+  }
+  static std::vector<BSTR>& held() {
+    static std::vector<BSTR> strings;
+    return strings;
+  }
+  static std::vector<std::wstring>& messages() {
+    static std::vector<std::wstring> shown;
+    return shown;
+  }
+  static void KeepMessage(HWND, const std::wstring& text, const std::wstring&) { messages().push_back(text); }
+
+  // The decoded texts of the schedule requests (kind 4) the client got.
+  std::vector<std::string> ScheduleTexts() const {
+    std::vector<std::string> texts;
+    for (const bridge_test::LoggedRequest& request : Requests()) {
+      if (request.kind == 4) texts.push_back(RequestText(request));
+    }
+    return texts;
+  }
+
+  ComPtr<IKivoScheduler> scheduler_;
+  PlannerMessageBoxFn previousBox_ = nullptr;
+};
+
+const char kRecord[] = "TUVFVElORw==";
+const char kAppointment[] =
+    "{\"subject\":\"Plan\",\"startTime\":\"2026-12-14 10:00\",\"duration\":\"30\",\"recurrence\":false,"
+    "\"recurrenceState\":\"\",\"timezone\":\"UTC\",\"owner\":[{\"smtp\":\"host@example.com\"}],"
+    "\"invitees\":[{\"email\":\"ann@example.com\",\"displayName\":\"Ann\"}]}";
+
+TEST_F(CommitFlowTest, ANewMeetingIsCreatedAndFetchedAndAChangedOneUpdated) {
+  StartWith(std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
+            kRecord + "\nreply 4:2 2 text K42;\n");
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetInvitationLanguage(_bstr("en")));
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+
+  EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
+
+  // The profile was asked as "6;;" (kind 6) before anything else went out.
+  const std::vector<bridge_test::LoggedRequest> requests = Requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests[0].kind, 6);
+  EXPECT_NE(requests[0].text.find("--uname=6%3b%3b"), std::string::npos) << requests[0].text;
+  std::vector<std::string> texts = ScheduleTexts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].substr(0, 14), "1;;;;;;;;;;;;;");
+  Json::Value request;
+  ASSERT_TRUE(meetplanner::ParseJson(texts[0].substr(14), &request)) << texts[0];
+  EXPECT_EQ(request["apptInfo"]["subject"].asString(), "Plan");
+  EXPECT_TRUE(request["setting"].isObject());
+  EXPECT_FALSE(request.isMember("meetingKey"));
+  EXPECT_EQ(texts[1], "4;K42;msOutlook;0;en");
+
+  BSTR record = nullptr;
+  ASSERT_EQ(scheduler_->GetMeetingInfo(0, &record), S_OK);
+  EXPECT_EQ(std::wstring(record), meetplanner::FromUtf8(kRecord).c_str());
+  ::SysFreeString(record);
+  EXPECT_EQ(scheduler_->GetMeetingInfo(0, nullptr), E_INVALIDARG);
+
+  // A new duration: an update of the key.
+  std::string longer = kAppointment;
+  longer.replace(longer.find("\"30\""), 4, "\"45\"");
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(longer.c_str())));
+  EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
+  texts = ScheduleTexts();
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[2].substr(0, 14), "2;;;;;;;;;;;;;");
+  ASSERT_TRUE(meetplanner::ParseJson(texts[2].substr(14), &request));
+  EXPECT_EQ(request["meetingKey"].asString(), "K42");
+  EXPECT_EQ(request["apptInfo"]["duration"].asString(), "45");
+  EXPECT_EQ(texts[3], "4;K42;msOutlook;0;en");
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(CKivoService::Get()->QueueLength(), 0u);
+}
+
+TEST_F(CommitFlowTest, ARefusedCommitGivesItsMessageAndE_FAIL) {
+  StartWith("reply 4:1 1 text 0;Error 3068\n");
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+  EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), E_FAIL);
+  BSTR error = nullptr;
+  ASSERT_EQ(scheduler_->GetActionError(&error), S_OK);
+  EXPECT_EQ(std::wstring(error), LoadPlannerString(planner_string::kInvalidHost));
+  ::SysFreeString(error);
+  EXPECT_EQ(ScheduleTexts().size(), 1u);
+}
+
+TEST_F(CommitFlowTest, DeleteSendsTheKeyWithTheClientWordOnlyToAClientThatTakesIt) {
+  StartWith("reply 4:3 3 text K42;\n");
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(_bstr("{\"meetingKey\":\"K42\"}"), nullptr));
+  EXPECT_EQ(scheduler_->Delete(0), S_OK);
+  std::uint32_t capabilities = 0;
+  GetClientCapabilities(&capabilities);
+  const std::vector<std::string> texts = ScheduleTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], (capabilities & 0x20000) != 0 ? "3;K42;msOutlook" : "3;K42");
+  // Deleted: a second delete has no key and sends nothing.
+  EXPECT_EQ(scheduler_->Delete(0), S_OK);
+  EXPECT_EQ(ScheduleTexts().size(), 1u);
+}
+
+// Presses Cancel in the wait dialog of this thread once `g_waitingForCreate`
+// says the create request went out.
+std::function<bool()> g_waitingForCreate;
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
+  wchar_t name[16] = {};
+  ::GetClassNameW(window, name, 16);
+  if (std::wstring(name) != L"#32770") return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+VOID CALLBACK PressCancel(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (!g_waitingForCreate || !g_waitingForCreate()) return;
+  HWND dialog = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), &FindDialog, reinterpret_cast<LPARAM>(&dialog));
+  if (dialog == nullptr) return;
+  ::KillTimer(nullptr, timer);
+  ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(CommitFlowTest, CancellingTheWaitForAClientThatNeverAnswersAbortsAndLeavesNothingPending) {
+  StartWith("");  // the create request is never answered
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+  // The profile is fetched first (answered); then the create waits.
+  g_waitingForCreate = [this] { return ScheduleTexts().size() == 1; };
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, &PressCancel);
+  EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), E_ABORT);
+  ::KillTimer(nullptr, timer);
+  g_waitingForCreate = nullptr;
+  EXPECT_EQ(ScheduleTexts().size(), 1u);
+  EXPECT_EQ(CKivoService::Get()->QueueLength(), 0u);
+  // A late answer finds nobody.
+  CKivoService::Get()->IPCActionReceived(1, L"K42;");
+  EXPECT_EQ(CKivoService::Get()->QueueLength(), 0u);
+}
+
+TEST_F(CommitFlowTest, ACancelledDeleteKeepsTheMeetingSoThatItCanBeDeletedLater) {
+  StartWith("");  // the delete request is never answered
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(_bstr("{\"meetingKey\":\"K42\"}"), nullptr));
+  g_waitingForCreate = [this] { return ScheduleTexts().size() == 1; };
+  UINT_PTR timer = ::SetTimer(nullptr, 0, 100, &PressCancel);
+  EXPECT_EQ(scheduler_->Delete(0), E_FAIL);
+  ::KillTimer(nullptr, timer);
+  // Still attached to the meeting: the next delete asks the client again.
+  g_waitingForCreate = [this] { return ScheduleTexts().size() == 2; };
+  timer = ::SetTimer(nullptr, 0, 100, &PressCancel);
+  EXPECT_EQ(scheduler_->Delete(0), E_FAIL);
+  ::KillTimer(nullptr, timer);
+  g_waitingForCreate = nullptr;
+  const std::vector<std::string> texts = ScheduleTexts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].substr(0, 5), "3;K42");
+  EXPECT_EQ(texts[1].substr(0, 5), "3;K42");
+  EXPECT_EQ(CKivoService::Get()->QueueLength(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+// The request pump driven tick by tick: what goes to the bridge on which
+// tick, which queued request takes a reply, failures as feedback 753, the
+// timer's life and what the log may show of a reply.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "meetplanner/kivo_service.h"
+#include "test_support/log_capture.h"
+
+namespace {
+
+struct BridgeCall {
+  std::string channel;
+  std::wstring text;
+};
+std::vector<BridgeCall> g_calls;
+int g_result = 0;
+// A reply the fake client gives inside the send, like a client that
+// answers before its window procedure returns.
+int g_replyInsideKind = 0;
+std::wstring g_replyInsideText;
+
+int Answer() {
+  if (g_replyInsideKind != 0)
+    CKivoService::Get()->IPCActionReceived(g_replyInsideKind, g_replyInsideText.c_str());
+  return g_result;
+}
+int FakeSchedule(const wchar_t* text) {
+  g_calls.push_back({"schedule", text});
+  return Answer();
+}
+int FakeProfile(const wchar_t* text) {
+  g_calls.push_back({"profile", text});
+  return Answer();
+}
+int FakeRegister() {
+  g_calls.push_back({"register", L""});
+  return Answer();
+}
+int FakeUnregister() {
+  g_calls.push_back({"unregister", L""});
+  return Answer();
+}
+
+struct Feedback {
+  int type;
+  std::wstring text;
+};
+
+class Recorder : public IKivoServiceCallback {
+ public:
+  void KivoFeedback(int type, const wchar_t* text) override {
+    feedback.push_back({type, text});
+    if (onFeedback) onFeedback();
+  }
+  std::vector<Feedback> feedback;
+  std::function<void()> onFeedback;
+};
+
+
+class PumpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_calls.clear();
+    g_result = 0;
+    g_replyInsideKind = 0;
+    previous_ = CKivoService::SetBridgeCalls({&FakeSchedule, &FakeProfile, &FakeRegister, &FakeUnregister});
+    CKivoService::SetInstance(&service_);
+  }
+  void TearDown() override {
+    CKivoService::SetBridgeCalls(previous_);
+    CKivoService::SetInstance(nullptr);
+  }
+  void Tick() {
+    BOOL handled = FALSE;
+    service_.OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
+  }
+
+  CKivoService service_;
+  CKivoService::BridgeCalls previous_{};
+};
+
+TEST_F(PumpTest, RequestIsSentOnTheNextTickAndItsReplyDeliveredOnTheTickAfterItArrived) {
+  Recorder requester;
+  service_.SendRequest(kChannelSchedule, L"1;;;;;;;;;;;;;{}", &requester);
+  EXPECT_TRUE(service_.TimerRunning());
+  EXPECT_TRUE(g_calls.empty());  // nothing is sent from SendRequest itself
+
+  Tick();
+  ASSERT_EQ(g_calls.size(), 1u);
+  EXPECT_EQ(g_calls[0].channel, "schedule");
+  EXPECT_EQ(g_calls[0].text, L"1;;;;;;;;;;;;;{}");
+
+  service_.IPCActionReceived(1, L"K42;");
+  EXPECT_TRUE(requester.feedback.empty());
+  Tick();
+  ASSERT_EQ(requester.feedback.size(), 1u);
+  EXPECT_EQ(requester.feedback[0].type, 1);
+  EXPECT_EQ(requester.feedback[0].text, L"K42;");
+
+  Tick();  // deleted
+  EXPECT_EQ(service_.QueueLength(), 0u);
+  EXPECT_TRUE(service_.TimerRunning());
+  Tick();  // the first empty tick stops the timer
+  EXPECT_FALSE(service_.TimerRunning());
+  EXPECT_EQ(g_calls.size(), 1u);
+  EXPECT_EQ(requester.feedback.size(), 1u);
+}
+
+TEST_F(PumpTest, EachChannelUsesItsBridgeCallAndAwaitsItsReplyType) {
+  const struct {
+    int channel;
+    std::wstring text;
+    const char* call;
+    int replyType;
+  } cases[] = {
+      {kChannelSchedule, L"4;K1;msOutlook;0;en", "schedule", 4},
+      {kChannelSchedule, L"3;K1", "schedule", 3},
+      {kChannelProfile, L"6;;", "profile", 6},
+      {kChannelPac, L"9;;", "register", 9},
+      {kChannelScheduleFor, L"11;;", "unregister", 11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    g_calls.clear();
+    Recorder requester;
+    service_.SendRequest(c.channel, c.text, &requester);
+    Tick();
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0].channel, c.call);
+    service_.IPCActionReceived(c.replyType + 100, L"other kind");
+    service_.IPCActionReceived(c.replyType, L"answer");
+    Tick();
+    ASSERT_EQ(requester.feedback.size(), 1u);
+    EXPECT_EQ(requester.feedback[0].type, c.replyType);
+    EXPECT_EQ(requester.feedback[0].text, L"answer");
+    service_.RemoveRequest(&requester);
+  }
+}
+
+TEST_F(PumpTest, ARepliesGoesToTheFirstAwaitingRequestAndToLaterOnesOnlyWithAnEqualText) {
+  Recorder first, second, same;
+  service_.SendRequest(kChannelSchedule, L"4;A;msOutlook;0", &first);
+  service_.SendRequest(kChannelSchedule, L"4;B;msOutlook;0", &second);
+  service_.SendRequest(kChannelSchedule, L"4;A;msOutlook;0", &same);
+  Tick();
+  service_.IPCActionReceived(4, L"A's meeting");
+  Tick();
+  ASSERT_EQ(first.feedback.size(), 1u);
+  ASSERT_EQ(same.feedback.size(), 1u);
+  EXPECT_EQ(same.feedback[0].text, L"A's meeting");
+  EXPECT_TRUE(second.feedback.empty());
+
+  Tick();  // the delivered ones leave the queue
+  service_.IPCActionReceived(4, L"B's meeting");
+  Tick();
+  ASSERT_EQ(second.feedback.size(), 1u);
+  EXPECT_EQ(second.feedback[0].text, L"B's meeting");
+  EXPECT_EQ(first.feedback.size(), 1u);
+}
+
+TEST_F(PumpTest, AReplyThatNoRequestAwaitsIsDroppedAndAReplyBeforeTheSendIsStillDelivered) {
+  Recorder requester;
+  service_.IPCActionReceived(6, L"nobody asked");
+  EXPECT_EQ(service_.QueueLength(), 0u);
+
+  service_.SendRequest(kChannelProfile, L"6;;", &requester);
+  service_.IPCActionReceived(6, L"early");  // still in state 2
+  Tick();
+  EXPECT_TRUE(g_calls.empty());  // taken before its send: never sent
+  ASSERT_EQ(requester.feedback.size(), 1u);
+  EXPECT_EQ(requester.feedback[0].text, L"early");
+}
+
+TEST_F(PumpTest, ASecondReplyBeforeDeliveryReplacesTheFirstAndOneAfterDeliveryIsDeliveredAgain) {
+  Recorder requester;
+  service_.SendRequest(kChannelProfile, L"6;;", &requester);
+  Tick();
+  service_.IPCActionReceived(6, L"one");
+  service_.IPCActionReceived(6, L"two");
+  Tick();
+  service_.IPCActionReceived(6, L"three");
+  Tick();
+  ASSERT_EQ(requester.feedback.size(), 2u);
+  EXPECT_EQ(requester.feedback[0].text, L"two");
+  EXPECT_EQ(requester.feedback[1].text, L"three");
+}
+
+TEST_F(PumpTest, ABridgeFailureBecomesFeedback753WithTheCodeOnTheNextTickAndIsNotSentAgain) {
+  for (int code : {2, 4, 5, 999}) {
+    SCOPED_TRACE(code);
+    g_calls.clear();
+    g_result = code;
+    Recorder requester;
+    service_.SendRequest(kChannelSchedule, L"1;;;;;;;;;;;;;{}", &requester);
+    Tick();
+    EXPECT_TRUE(requester.feedback.empty());
+    Tick();
+    ASSERT_EQ(requester.feedback.size(), 1u);
+    EXPECT_EQ(requester.feedback[0].type, kFeedbackSendFailed);
+    EXPECT_EQ(requester.feedback[0].text, std::to_wstring(code));
+    Tick();
+    Tick();
+    EXPECT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(service_.QueueLength(), 0u);
+  }
+}
+
+TEST_F(PumpTest, AReplyThatArrivesInsideTheSendIsKeptAndDelivered) {
+  g_replyInsideKind = 1;
+  g_replyInsideText = L"K7;";
+  Recorder requester;
+  service_.SendRequest(kChannelSchedule, L"1;;;;;;;;;;;;;{}", &requester);
+  Tick();
+  Tick();
+  ASSERT_EQ(requester.feedback.size(), 1u);
+  EXPECT_EQ(requester.feedback[0].text, L"K7;");
+}
+
+TEST_F(PumpTest, ARequestQueuedByACallbackIsSentInTheSameWalk) {
+  Recorder requester;
+  requester.onFeedback = [&] {
+    if (requester.feedback.size() == 1)
+      service_.SendRequest(kChannelSchedule, L"4;K42;msOutlook;0;en", &requester);
+  };
+  service_.SendRequest(kChannelSchedule, L"1;;;;;;;;;;;;;{}", &requester);
+  Tick();
+  service_.IPCActionReceived(1, L"K42;");
+  Tick();
+  ASSERT_EQ(g_calls.size(), 2u);
+  EXPECT_EQ(g_calls[1].text, L"4;K42;msOutlook;0;en");
+}
+
+TEST_F(PumpTest, NullCallbackQueuesNothingAndRemovedRequestsGetNoFeedback) {
+  service_.SendRequest(kChannelProfile, L"6;;", nullptr);
+  EXPECT_EQ(service_.QueueLength(), 0u);
+  EXPECT_FALSE(service_.TimerRunning());
+
+  Recorder gone, stays;
+  service_.SendRequest(kChannelProfile, L"6;;", &gone);
+  service_.SendRequest(kChannelSchedule, L"4;K;msOutlook;0", &gone);
+  service_.SendRequest(kChannelProfile, L"6;;", &stays);
+  Tick();
+  service_.RemoveRequest(&gone);
+  EXPECT_EQ(service_.QueueLength(), 1u);
+  service_.IPCActionReceived(6, L"p");
+  service_.IPCActionReceived(4, L"m");
+  Tick();
+  EXPECT_TRUE(gone.feedback.empty());
+  EXPECT_EQ(stays.feedback.size(), 1u);
+}
+
+TEST_F(PumpTest, AnUnknownChannelIsNeverSent) {
+  test_support::LogCapture log;
+  Recorder requester;
+  service_.SendRequest(7, L"x", &requester);
+  Tick();
+  Tick();
+  EXPECT_TRUE(g_calls.empty());
+  EXPECT_TRUE(requester.feedback.empty());
+  bool logged = false;
+  for (const std::wstring& line : log.lines())
+    logged |= line.find(L"Unknown request type") != std::wstring::npos;
+  EXPECT_TRUE(logged);
+  service_.RemoveRequest(&requester);
+}
+
+TEST_F(PumpTest, TheLogShowsKindLengthAndMeetingKeyButNeverTheReplyItself) {
+  test_support::LogCapture log;
+  Recorder requester;
+  service_.SendRequest(kChannelSchedule, L"1;;;;;;;;;;;;;{\"meetingPassword\":\"hunter2\"}", &requester);
+  service_.SendRequest(kChannelProfile, L"6;;", &requester);
+  Tick();
+  service_.IPCActionReceived(1, L"K42;token=SeCrEt-1");
+  service_.IPCActionReceived(6, L"{\"token\":\"SeCrEt-2\"}");
+  service_.IPCActionReceived(9, L"pac SeCrEt-3");
+  Tick();
+  bool keyLogged = false;
+  for (const std::wstring& line : log.lines()) {
+    EXPECT_EQ(line.find(L"SeCrEt"), std::wstring::npos) << line;
+    EXPECT_EQ(line.find(L"hunter2"), std::wstring::npos) << line;
+    keyLogged |= line.find(L"Plugin<==Kivo [1] key [K42] size 18") != std::wstring::npos;
+  }
+  EXPECT_TRUE(keyLogged);
+}
+
+}  // namespace

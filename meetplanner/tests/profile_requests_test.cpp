@@ -1,0 +1,214 @@
+// The profile requests against a scripted client: which requests go out
+// for which client offers, where the replies end up, and when the wait ends.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "meeting.pb.h"
+#include "meetplanner/client_offers.h"
+#include "meetplanner/global_info.h"
+#include "meetplanner/json_text.h"
+#include "meetplanner/kivo_service.h"
+#include "meetplanner/planner_strings.h"
+#include "meetplanner/silent_update_user_profile.h"
+#include "meetplanner/tick_get_user_profile.h"
+#include "record_text.h"
+#include "waited_request.h"
+
+namespace {
+
+namespace proto = com::quorvex::webapp::proto;
+
+std::vector<std::string> g_sent;  // channel names in order
+std::wstring g_profileReply;
+std::wstring g_pacReply;
+bool g_installed = true;
+bool g_running = true;
+std::uint32_t g_capabilities = 0x23;
+int g_profileResult = 0;
+std::vector<std::wstring> g_messages;
+
+int Profile(const wchar_t* text) {
+  g_sent.push_back("profile:" + std::string(text, text + wcslen(text)));
+  if (g_profileResult != 0) return g_profileResult;
+  if (!g_profileReply.empty()) CKivoService::Get()->IPCActionReceived(6, g_profileReply.c_str());
+  return 0;
+}
+int Pac() {
+  g_sent.push_back("pac");
+  CKivoService::Get()->IPCActionReceived(9, g_pacReply.c_str());
+  return 0;
+}
+int ScheduleFor() {
+  g_sent.push_back("schedulefor");
+  CKivoService::Get()->IPCActionReceived(11, L"[]");
+  return 0;
+}
+bool Installed() {
+  return g_installed;
+}
+std::uint32_t Capabilities() {
+  return g_installed ? g_capabilities : 0;
+}
+bool Running() {
+  return g_running;
+}
+void KeepMessage(HWND, const std::wstring& text, const std::wstring&) {
+  g_messages.push_back(text);
+}
+
+Brm::CStringT<wchar_t> PacText() {
+  proto::Response response;
+  response.mutable_pacinfo()->add_pacmeetings()->set_conferencecode(987654321);
+  return meetplanner_test::Base64Of(response);
+}
+
+std::wstring ProfileText(const char* email) {
+  proto::UserProfile profile;
+  profile.set_host_id(email);
+  Json::Value json(Json::objectValue);
+  json["proto"] = meetplanner::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+  return meetplanner::FromUtf8(meetplanner::WriteCompactJson(json)).c_str();
+}
+
+class ProfileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_sent.clear();
+    g_messages.clear();
+    g_profileReply = ProfileText("a@x.com");
+    g_pacReply = PacText().c_str();
+    g_installed = true;
+    g_running = true;
+    g_capabilities = 0x23;
+    g_profileResult = 0;
+    CTickGetUserProfile::PacReplySeen() = false;
+    previousBridge_ = CKivoService::SetBridgeCalls({nullptr, &Profile, &Pac, &ScheduleFor});
+    previousOffers_ = SetClientOffersProbe({&Installed, &Capabilities, &Running});
+    previousBox_ = SetPlannerMessageBox(&KeepMessage);
+    CKivoService::SetInstance(&service_);
+  }
+  void TearDown() override {
+    CKivoService::SetInstance(nullptr);
+    CKivoService::SetBridgeCalls(previousBridge_);
+    SetClientOffersProbe(previousOffers_);
+    SetPlannerMessageBox(previousBox_);
+  }
+  void Ticks(int count) {
+    for (int i = 0; i < count; ++i) {
+      BOOL handled = FALSE;
+      service_.OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
+    }
+  }
+
+  CGlobalInfo global_;
+  CKivoService service_;
+  CKivoService::BridgeCalls previousBridge_{};
+  ClientOffersProbe previousOffers_{};
+  PlannerMessageBoxFn previousBox_ = nullptr;
+};
+
+TEST_F(ProfileTest, ProfileModeAsksOnlyWhatTheClientOffers) {
+  const struct {
+    std::uint32_t capabilities;
+    std::vector<std::string> sent;
+    bool pacKept;
+  } cases[] = {
+      {0x23, {"profile:6;;"}, false},  // no audio-conference offer: the PAC is cleared
+      {0x23 | 0x80, {"profile:6;;", "pac"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.capabilities);
+    g_sent.clear();
+    g_capabilities = c.capabilities;
+    global_.SetPacText(PacText());
+    Waited<CTickGetUserProfile> fetch;
+    EXPECT_EQ(fetch.Action(nullptr), 6);
+    EXPECT_EQ(g_sent, c.sent);
+    EXPECT_EQ(std::wstring(global_.GetProfileText().c_str()), g_profileReply);
+    EXPECT_EQ(global_.GetPacText().IsEmpty() == 0, c.pacKept);
+  }
+}
+
+TEST_F(ProfileTest, TheSameProfileTwiceEndsAtOnceAndKeepsThePac) {
+  g_capabilities = 0x23 | 0x80;
+  global_.SetProfileText(g_profileReply.c_str());
+  global_.SetPacText(PacText());
+  CTickGetUserProfile::PacReplySeen() = true;
+  g_pacReply = L"";  // would clear the PAC if it were asked
+  Waited<CTickGetUserProfile> fetch;
+  EXPECT_EQ(fetch.Action(nullptr), 6);
+  EXPECT_EQ(g_sent, std::vector<std::string>{"profile:6;;"});
+  EXPECT_EQ(std::wstring(global_.GetPacText().c_str()), std::wstring(PacText().c_str()));
+}
+
+TEST_F(ProfileTest, NotInstalledShowsString105AndGives7WithoutAWait) {
+  g_installed = false;
+  for (bool pacMode : {false, true}) {
+    g_messages.clear();
+    Waited<CTickGetUserProfile> fetch;
+    fetch.SetMode(pacMode);
+    EXPECT_EQ(fetch.Action(nullptr), 7);
+    EXPECT_FALSE(fetch.shown);
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0], LoadPlannerString(planner_string::kNotInstalled));
+    EXPECT_FALSE(g_messages[0].empty());
+  }
+  EXPECT_TRUE(g_sent.empty());
+}
+
+TEST_F(ProfileTest, AudioConferenceModeWithoutTheOfferGives7AndSendsNothing) {
+  Waited<CTickGetUserProfile> fetch;
+  fetch.SetMode(true);
+  EXPECT_EQ(fetch.Action(nullptr), 7);
+  EXPECT_FALSE(fetch.shown);
+  EXPECT_TRUE(g_sent.empty());
+  EXPECT_TRUE(g_messages.empty());
+}
+
+TEST_F(ProfileTest, AFailedSendEndsTheWaitWithTheReasonAndIsNoSuccess) {
+  g_profileResult = 4;
+  Waited<CTickGetUserProfile> fetch;
+  EXPECT_EQ(fetch.Action(nullptr), IDCANCEL);
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(g_messages[0], LoadPlannerString(planner_string::kExecutableMissing));
+  EXPECT_TRUE(global_.GetProfileText().IsEmpty());
+}
+
+TEST_F(ProfileTest, AClientThatNeverAnswersLeavesTheUsersCancel) {
+  g_profileReply.clear();
+  Waited<CTickGetUserProfile> fetch;
+  EXPECT_EQ(fetch.Action(nullptr), IDCANCEL);
+  EXPECT_EQ(service_.QueueLength(), 0u);
+}
+
+TEST_F(ProfileTest, TheSilentUpdateAsksARunningClientOnlyAndOnlyWhatItOffers) {
+  const struct {
+    bool running;
+    bool installed;
+    std::uint32_t capabilities;
+    std::vector<std::string> sent;
+  } cases[] = {
+      {false, true, 0x23 | 0x80, {}},
+      {true, false, 0x23 | 0x80, {}},
+      {true, true, 0x23, {"profile:6;;"}},
+      {true, true, 0x23 | 0x80, {"profile:6;;", "pac"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.capabilities);
+    g_sent.clear();
+    g_running = c.running;
+    g_installed = c.installed;
+    g_capabilities = c.capabilities;
+    CSilentUpdateUserProfile silent;
+    silent.Action();
+    Ticks(6);
+    EXPECT_EQ(g_sent, c.sent);
+    service_.RemoveRequest(&silent);
+  }
+  EXPECT_TRUE(g_messages.empty());
+}
+
+}  // namespace

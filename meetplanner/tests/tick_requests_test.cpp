@@ -1,0 +1,228 @@
+// The meeting requests against a scripted client: what each sends, how each
+// reply ends its wait and what the caller reads afterwards. The wait
+// dialog's loop is stood in for by ticking the pump and the request.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "meetplanner/global_info.h"
+#include "meetplanner/kivo_service.h"
+#include "meetplanner/planner_strings.h"
+#include "meetplanner/tick_commit_meet.h"
+#include "meetplanner/tick_delete_meet.h"
+#include "meetplanner/tick_get_meeting.h"
+#include "waited_request.h"
+
+namespace {
+
+// The client: for each schedule request, by its request code, the reply
+// given (kind and text); a missing code is never answered.
+struct ScriptedReply {
+  wchar_t code;
+  int kind;
+  std::wstring text;
+};
+std::vector<ScriptedReply> g_script;
+std::vector<std::wstring> g_sent;
+int g_bridgeResult = 0;
+std::vector<std::wstring> g_messages;
+
+int ScriptedSchedule(const wchar_t* text) {
+  g_sent.push_back(text);
+  if (g_bridgeResult != 0) return g_bridgeResult;
+  for (const ScriptedReply& reply : g_script) {
+    if (reply.code == text[0]) CKivoService::Get()->IPCActionReceived(reply.kind, reply.text.c_str());
+  }
+  return 0;
+}
+
+void KeepMessage(HWND, const std::wstring& text, const std::wstring&) {
+  g_messages.push_back(text);
+}
+bool Installed() {
+  return true;
+}
+
+class RequestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_script.clear();
+    g_sent.clear();
+    g_messages.clear();
+    g_bridgeResult = 0;
+    previousBridge_ = CKivoService::SetBridgeCalls({&ScriptedSchedule, nullptr, nullptr, nullptr});
+    previousBox_ = SetPlannerMessageBox(&KeepMessage);
+    previousProbe_ = CGlobalInfo::SetClientInstalledProbe(&Installed);
+    CKivoService::SetInstance(&service_);
+  }
+  void TearDown() override {
+    CKivoService::SetInstance(nullptr);
+    CKivoService::SetBridgeCalls(previousBridge_);
+    SetPlannerMessageBox(previousBox_);
+    CGlobalInfo::SetClientInstalledProbe(previousProbe_);
+  }
+
+  CGlobalInfo global_;
+  CKivoService service_;
+  CKivoService::BridgeCalls previousBridge_{};
+  PlannerMessageBoxFn previousBox_ = nullptr;
+  CGlobalInfo::ClientInstalledProbe previousProbe_ = nullptr;
+};
+
+const std::wstring kRecordReply = L"900;a;b;c;d;e;f;g;h;i;j;k;l;m;QUJD";
+
+TEST_F(RequestTest, ACommitCreatesTheMeetingThenFetchesItsText) {
+  g_script = {{L'1', 1, L" K 42 ;"}, {L'4', 4, kRecordReply}};
+  Waited<CTickCommitMeet> commit;
+  commit.SetMeetInfo(L"", L"{\"subject\":\"s\"}", L"{}", L"en");
+  EXPECT_EQ(commit.Action(nullptr), 6);
+  ASSERT_EQ(g_sent.size(), 2u);
+  EXPECT_EQ(g_sent[0].substr(0, 14), L"1;;;;;;;;;;;;;");
+  EXPECT_EQ(g_sent[1], L"4;K42;msOutlook;0;en");
+  std::wstring base64, error;
+  EXPECT_TRUE(commit.GetCommitResult(base64, error));
+  EXPECT_EQ(base64, L"QUJD");
+  EXPECT_EQ(error, L"");
+  EXPECT_EQ(commit.GetMeetingKey(), L"K42");
+  EXPECT_EQ(service_.QueueLength(), 0u);
+}
+
+TEST_F(RequestTest, ACommitOfAKeyIsAnUpdate) {
+  g_script = {{L'2', 2, L"K42"}, {L'4', 4, L"900;a;b;c;d;e;f;g;h;i;j;k;l;m"}};
+  Waited<CTickCommitMeet> commit;
+  commit.SetMeetInfo(L"K42", L"{}", L"{}", L"de");
+  EXPECT_EQ(commit.Action(nullptr), 6);
+  ASSERT_EQ(g_sent.size(), 2u);
+  EXPECT_EQ(g_sent[0][0], L'2');
+  EXPECT_EQ(g_sent[1], L"4;K42;msOutlook;0;de");
+  std::wstring base64 = L"old", error;
+  EXPECT_TRUE(commit.GetCommitResult(base64, error));
+  EXPECT_EQ(base64, L"");  // fourteen fields: no record
+}
+
+TEST_F(RequestTest, ARefusedCommitEndsWith7AndGivesItsMessage) {
+  const struct {
+    std::wstring reply;
+    UINT stringId;  // 0: the text itself
+    std::wstring text;
+  } cases[] = {
+      {L"0;Error 3068", planner_string::kInvalidHost, L""},
+      {L"0;Error 3003", planner_string::kNoPermission, L""},
+      {L"0;Error 2", planner_string::kSignInFirst, L""},
+      {L"0;100006000", planner_string::kSignInFirst, L""},
+      {L"0;Odd failure", 0, L"Odd failure"},
+      {L"0", 0, L"0"},
+      {L";Error 3070", 0, L""},  // no key and no "0": the caller shows its own text
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.reply.begin(), c.reply.end()));
+    g_sent.clear();
+    g_script = {{L'1', 1, c.reply}};
+    Waited<CTickCommitMeet> commit;
+    commit.SetMeetInfo(L"", L"{}", L"{}", L"en");
+    EXPECT_EQ(commit.Action(nullptr), 7);
+    EXPECT_EQ(g_sent.size(), 1u);  // no meeting-text request
+    std::wstring base64, error;
+    ASSERT_TRUE(commit.GetCommitResult(base64, error));
+    const std::wstring expected = c.stringId != 0 ? LoadPlannerString(c.stringId) : c.text;
+    EXPECT_FALSE(c.stringId != 0 && expected.empty()) << "string missing from the resource module";
+    EXPECT_EQ(error, expected);
+    EXPECT_EQ(base64, L"");
+  }
+}
+
+TEST_F(RequestTest, ACommitThatCannotBeSentShowsTheBridgeErrorAndIsCancelled) {
+  g_bridgeResult = 2;
+  Waited<CTickCommitMeet> commit;
+  commit.SetMeetInfo(L"", L"{}", L"{}", L"en");
+  EXPECT_EQ(commit.Action(nullptr), IDCANCEL);
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(g_messages[0], LoadPlannerString(planner_string::kNotInstalled));
+  std::wstring base64, error;
+  EXPECT_FALSE(commit.GetCommitResult(base64, error));
+}
+
+TEST_F(RequestTest, AClientThatNeverAnswersLeavesTheCancelAndNothingQueued) {
+  Waited<CTickCommitMeet> commit;
+  commit.SetMeetInfo(L"", L"{}", L"{}", L"en");
+  EXPECT_EQ(commit.Action(nullptr), IDCANCEL);
+  EXPECT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(service_.QueueLength(), 0u);
+  // A late answer finds nobody waiting.
+  service_.IPCActionReceived(1, L"K42;");
+  EXPECT_EQ(service_.QueueLength(), 0u);
+}
+
+TEST_F(RequestTest, DeleteRepliesEndTheWaitAsTheyShould) {
+  const struct {
+    int kind;
+    std::wstring reply;
+    INT_PTR result;
+    UINT errorId;
+    std::wstring errorText;
+  } cases[] = {
+      {3, L"K42;", 6, 0, L""},
+      {3, L"0;Error 3018", 6, 0, L""},
+      {3, L"0;error 3001", 6, 0, L""},
+      {3, L"0;Error 3002", 7, planner_string::kDeleteNotAllowed, L""},
+      {3, L"0;Error 3003", 7, planner_string::kNoPermission, L""},
+      {3, L"0;Not today", 7, 0, L"Not today"},
+      {3, L"", 7, 0, L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.reply.begin(), c.reply.end()));
+    g_sent.clear();
+    g_script = {{L'3', c.kind, c.reply}};
+    Waited<CTickDeleteMeet> remove;
+    remove.SetMeetingKey(L"K42");
+    EXPECT_EQ(remove.Action(nullptr), c.result);
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].substr(0, 5), L"3;K42");
+    EXPECT_EQ(remove.GetErrorText(), c.errorId != 0 ? LoadPlannerString(c.errorId) : c.errorText);
+  }
+}
+
+TEST(DeleteRequestText, TheClientWordGoesOnlyToAClientThatTakesIt) {
+  EXPECT_EQ(CTickDeleteMeet::DeleteRequestText(L"K42", true), L"3;K42;msOutlook");
+  EXPECT_EQ(CTickDeleteMeet::DeleteRequestText(L"K42", false), L"3;K42");
+}
+
+TEST_F(RequestTest, GetMeetingGivesTheRecordOrShowsTheError) {
+  const struct {
+    std::wstring reply;
+    INT_PTR result;
+    std::wstring record;
+    std::wstring message;  // "#id" for a resource string
+  } cases[] = {
+      {kRecordReply, 6, L"QUJD", L""},
+      {L"900;a;b;c;d;e;f;g;h;i;j;k;l;m", 6, L"", L""},  // a reply, no record
+      {L"", 7, L"", L""},
+      {L"0;Error 3001", IDCANCEL, L"", L"#110"},
+      {L"0;ERROR 5003", IDCANCEL, L"", L"#119"},
+      {L"0;Error 3003", IDCANCEL, L"", L"#158"},
+      {L"0;Error 4711", IDCANCEL, L"", L"0;Error 4711"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.reply.begin(), c.reply.end()));
+    g_sent.clear();
+    g_messages.clear();
+    g_script = {{L'4', 4, c.reply}};
+    Waited<CTickGetMeeting> get;
+    get.SetMeetingKey(L"K42");
+    EXPECT_EQ(get.Action(nullptr), c.result);
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0], L"4;K42;msOutlook;0");
+    EXPECT_EQ(get.GetPBMeetingInfo(), c.record);
+    if (c.message.empty()) {
+      EXPECT_TRUE(g_messages.empty());
+    } else {
+      ASSERT_EQ(g_messages.size(), 1u);
+      const std::wstring expected =
+          c.message[0] == L'#' ? LoadPlannerString(std::stoi(c.message.substr(1))) : c.message;
+      EXPECT_EQ(g_messages[0], expected);
+    }
+  }
+}
+
+}  // namespace
