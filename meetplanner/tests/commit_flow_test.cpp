@@ -153,6 +153,10 @@ TEST_F(CommitFlowTest, ANewMeetingIsCreatedAndFetchedAndAChangedOneUpdated) {
   ::SysFreeString(record);
   EXPECT_EQ(scheduler_->GetMeetingInfo(0, nullptr), E_INVALIDARG);
 
+  // Nothing changed: the second commit sends nothing.
+  EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
+  EXPECT_EQ(ScheduleTexts().size(), 2u);
+
   // A new duration: an update of the key.
   std::string longer = kAppointment;
   longer.replace(longer.find("\"30\""), 4, "\"45\"");

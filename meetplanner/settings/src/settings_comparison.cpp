@@ -64,6 +64,11 @@ struct KeyRules {
   // A boolean in both, and equal.
   bool StrictBool(const char* key) const { return !A(key).isBool() || !B(key).isBool() || A(key) != B(key); }
   bool Int(const char* key) const { return !SameInt(A(key), B(key)); }
+  // A bool in both and equal; absent from both is no change either, since a
+  // client without region customization never reports it on either side.
+  bool StrictBoolUnlessAbsent(const char* key) const {
+    return (Has(a, key) || Has(b, key)) && StrictBool(key);
+  }
   // When present in both: equal as booleans.
   bool BoolWhenBoth(const char* key) const { return Has(a, key) && Has(b, key) && !SameBool(A(key), B(key)); }
   bool IntWhenBoth(const char* key) const { return Has(a, key) && Has(b, key) && !SameInt(A(key), B(key)); }
@@ -157,7 +162,7 @@ bool CSettingsComparison::IsSettingChanged(const Brm::CStringT<wchar_t>& oldSett
          r.BoolWhenBoth("muteOnEntry") || r.MeetingAuth(true) || r.BoolWhenBoth("enableAudioWatermark") ||
          r.BoolWhenBoth("enableAutoRecordingLocal") || r.BoolWhenBoth("enableAutoRecordingCloud") ||
          r.BoolWhenBoth("enableMeetingToPublicEvent") || r.ValueWhenBoth("language") ||
-         r.StrictBool("enableRegionCustomization") || r.OrderedList("additionalDCRegions") ||
+         r.StrictBoolUnlessAbsent("enableRegionCustomization") || r.OrderedList("additionalDCRegions") ||
          r.TrackingFields() || r.AlternateHosts() || r.DialinCountry();
 }
 

@@ -74,6 +74,7 @@ TEST(SettingsComparison, IsSettingChanged) {
       {"tspAudioOption", "0", false},
       {"meetingPassword", "\"PW\"", true},
       {"enableRegionCustomization", "0", true},
+      {"enableRegionCustomization", nullptr, true},  // only in the old settings
       {"language", "\"EN-us\"", true},
       {"enableWaitingRoom", "true", false},  // only in one of them
       {"jbhPriorTime", "10", false},
@@ -100,6 +101,10 @@ TEST(SettingsComparison, ReorderedTextsAreEqualAndDamagedTextsChanged) {
   // Without the keys that must be there in both, equal texts still count as changed.
   EXPECT_TRUE(CSettingsComparison::IsSettingChanged(L"{}", L"{}"));
   EXPECT_TRUE(CSettingsComparison::IsSettingChanged(L"[]", L"[]"));
+  // Region customization absent from both (a client without it): unchanged.
+  const Brm::CStringT<wchar_t> noRegions = L"{\"enableHostVideo\":true,\"enableParticipantsVideo\":true,"
+                                           L"\"enableJBH\":true,\"meetingPassword\":\"\"}";
+  EXPECT_FALSE(CSettingsComparison::IsSettingChanged(noRegions, noRegions));
 }
 
 TEST(SettingsComparison, MeetingSettingsAgainstTheProfileSkipLockedSettings) {
