@@ -7,7 +7,6 @@
 #include <psapi.h>
 
 #include <cstdint>
-#include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
@@ -17,6 +16,7 @@
 #include "duilib/global_image.h"
 #include "duilib/image_info.h"
 #include "duilib/render_engine.h"
+#include "test_support/files.h"
 
 namespace DuiLib {
 namespace {
@@ -26,8 +26,12 @@ using drawtest::TestImagePath;
 constexpr int kMutationsPerFormat = 2500;
 
 std::vector<char> ReadAll(const std::wstring& path) {
-  std::ifstream in(std::string(path.begin(), path.end()), std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::string bytes = test_support::ReadBytes(path);
+  return std::vector<char>(bytes.begin(), bytes.end());
+}
+
+void WriteAll(const std::wstring& path, const std::vector<char>& data) {
+  ASSERT_TRUE(test_support::WriteBytes(path, std::string(data.begin(), data.end())));
 }
 
 const char kSvgSeed[] =
@@ -83,10 +87,7 @@ int LoadAll(const std::vector<char>& seed, const std::wstring& path, std::mt1993
   int loaded = 0;
   for (int i = 0; i < kMutationsPerFormat; ++i) {
     const std::vector<char> data = Mutate(seed, random);
-    {
-      std::ofstream out(std::string(path.begin(), path.end()), std::ios::binary | std::ios::trunc);
-      out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    }
+    WriteAll(path, data);
     TImageInfo* image = CRenderEngine::LoadImageW(nullptr, path.c_str(), nullptr, 0);
     if (image == nullptr) continue;
     ++loaded;
@@ -127,22 +128,18 @@ TEST(HostileImagesTest, MutatedFilesLoadOrFailWithoutLeaks) {
 
 TEST(HostileImagesTest, HugeDeclaredSizesAllocateNothing) {
   const std::wstring path = TestImagePath(L"huge.bin");
-  auto write = [&](const std::vector<char>& data) {
-    std::ofstream out(std::string(path.begin(), path.end()), std::ios::binary | std::ios::trunc);
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-  };
   // A PNG whose header claims 20000 x 20000 pixels.
   std::vector<char> png = ReadAll(TestImagePath(L"sample.png"));
   ASSERT_GT(png.size(), 24u);
   const char side[4] = {0, 0, 0x4E, 0x20};
   std::copy(side, side + 4, png.begin() + 16);
   std::copy(side, side + 4, png.begin() + 20);
-  write(png);
+  WriteAll(path, png);
   EXPECT_EQ(CRenderEngine::LoadImageW(nullptr, path.c_str(), nullptr, 0), nullptr);
 
   // An SVG of 100000 x 100000 units parses, but no bitmap is made for it.
   const std::string svg = "<svg width=\"100000\" height=\"100000\"><rect width=\"9\" height=\"9\"/></svg>";
-  write(std::vector<char>(svg.begin(), svg.end()));
+  WriteAll(path, std::vector<char>(svg.begin(), svg.end()));
   TImageInfo* image = CRenderEngine::LoadImageW(nullptr, path.c_str(), nullptr, 0);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->GetGlobalImage(100), nullptr);

@@ -10,28 +10,18 @@
 #include "duilib/svg_parameter_processor.h"
 #include "duilib/toolkit_resources.h"
 #include "image_test_support.h"
+#include "koprc_module.h"
 
 namespace DuiLib {
 namespace {
 
+using drawtest::KoprcModule;
 using drawtest::MakeImage;
 using drawtest::TestImagePath;
 
 uint32_t PixelOf(CGlobalImage* image, int x, int y) {
   return reinterpret_cast<const uint32_t*>(image->GetBits())[y * image->GetSize().cx + x];
 }
-
-class KoprcModule {
- public:
-  KoprcModule() : module_(::LoadLibraryExW(L"koprc.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE)) {}
-  ~KoprcModule() {
-    if (module_ != nullptr) ::FreeLibrary(module_);
-  }
-  HINSTANCE get() const { return module_; }
-
- private:
-  HMODULE module_;
-};
 
 TEST(ImageCacheTest, KeysKeepTheNameAndSplitAtTheFirstUnderscore) {
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(1234));

@@ -11,6 +11,7 @@
 #include "duilib/image_info.h"
 #include "duilib/render_engine.h"
 #include "duilib/toolkit_resources.h"
+#include "test_support/files.h"
 
 namespace DuiLib {
 
@@ -151,11 +152,7 @@ TEST_F(ImageLoadingTest, EveryFormatLoadsFromTheSkinZipIgnoringCase) {
 
 TEST_F(ImageLoadingTest, FileLoaderGivesTheDataAndATerminator) {
   const std::wstring path = TestImagePath(L"three.bin");
-  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  ::WriteFile(file, "abc", 3, &written, nullptr);
-  ::CloseHandle(file);
+  ASSERT_TRUE(test_support::WriteBytes(path, "abc"));
 
   LPBYTE data = nullptr;
   DWORD size = 0;
@@ -205,10 +202,7 @@ TEST(SvgHeaderTest, AcceptsSvgXmlAndDoctypeAfterAnOptionalMark) {
 
 TEST(SvgLoadingTest, ShortFilesAndBrokenSvgGiveNoImage) {
   const std::wstring path = TestImagePath(L"seven.svg");
-  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  ::WriteFile(file, "<svg />", 7, &written, nullptr);
-  ::CloseHandle(file);
+  ASSERT_TRUE(test_support::WriteBytes(path, "<svg />"));
   EXPECT_EQ(CRenderEngine::LoadImageW(nullptr, path.c_str(), nullptr, 0), nullptr);
   ::DeleteFileW(path.c_str());
 

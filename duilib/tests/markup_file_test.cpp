@@ -4,7 +4,6 @@
 // iowin32.h needs zlib's declarations first.
 #include <minizip/iowin32.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,39 +12,27 @@
 #include "duilib/markup.h"
 #include "duilib/toolkit_resources.h"
 #include "markup_tree.h"
+#include "test_support/files.h"
+#include "test_support/temp_folder.h"
 
 namespace DuiLib {
 namespace {
-
-std::wstring ErrorOf(const CMarkup& markup) {
-  wchar_t message[100] = {};
-  markup.GetLastErrorMessage(message, 99);
-  return message;
-}
 
 // A fresh folder under the temporary folder, removed with its files; it is
 // the skin folder while the fixture lives.
 class MarkupFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t temp[MAX_PATH] = {};
-    ::GetTempPathW(MAX_PATH, temp);
-    folder_ = std::wstring(temp) + L"duilib_markup_" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
-    ::CreateDirectoryW(folder_.c_str(), nullptr);
-    CToolkitResources::SetResourcePath(folder_.c_str());
+    CToolkitResources::SetResourcePath((temp_.path() + L"\\").c_str());
     CToolkitResources::SetResourceZip(L"");
   }
   void TearDown() override {
     CToolkitResources::SetResourceZip(L"");
     CToolkitResources::SetResourcePath(L"");
-    for (const std::wstring& name : files_) ::DeleteFileW((folder_ + name).c_str());
-    ::RemoveDirectoryW(folder_.c_str());
   }
 
   void WriteFile(const std::wstring& name, const std::string& bytes) {
-    files_.push_back(name);
-    std::ofstream out((folder_ + name).c_str(), std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(test_support::WriteBytes(temp_ / name, bytes));
   }
 
   struct Entry {
@@ -55,10 +42,9 @@ class MarkupFileTest : public ::testing::Test {
   };
   // A zip archive written with minizip's writer.
   void WriteZip(const std::wstring& name, const std::vector<Entry>& entries) {
-    files_.push_back(name);
     zlib_filefunc64_def files;
     fill_win32_filefunc64W(&files);
-    zipFile zip = zipOpen2_64((folder_ + name).c_str(), APPEND_STATUS_CREATE, nullptr, &files);
+    zipFile zip = zipOpen2_64((temp_ / name).c_str(), APPEND_STATUS_CREATE, nullptr, &files);
     ASSERT_NE(nullptr, zip);
     for (const Entry& entry : entries) {
       zip_fileinfo info = {};
@@ -73,18 +59,14 @@ class MarkupFileTest : public ::testing::Test {
 
   // Flips one byte of `needle` inside the file.
   void Corrupt(const std::wstring& name, const std::string& needle) {
-    std::ifstream in((folder_ + name).c_str(), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    std::string bytes = test_support::ReadBytes(temp_ / name);
     const size_t at = bytes.find(needle);
     ASSERT_NE(std::string::npos, at);
     bytes[at + needle.size() / 2] ^= 0x20;
-    std::ofstream out((folder_ + name).c_str(), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(test_support::WriteBytes(temp_ / name, bytes));
   }
 
-  std::wstring folder_;
-  std::vector<std::wstring> files_;
+  test_support::TempFolder temp_;
 };
 
 const char kLayout[] = "<Window size=\"400,300\"><Button name=\"btn_ok\" text=\"OK\"/></Window>";

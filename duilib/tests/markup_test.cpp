@@ -12,12 +12,6 @@
 namespace DuiLib {
 namespace {
 
-std::wstring ErrorOf(const CMarkup& markup) {
-  wchar_t message[100] = {};
-  markup.GetLastErrorMessage(message, 99);
-  return message;
-}
-
 std::wstring LocationOf(const CMarkup& markup) {
   wchar_t location[50] = {};
   markup.GetLastErrorLocation(location, 49);

@@ -1,5 +1,6 @@
-// Test helper: a parsed markup tree as one comparable text,
-// name[attr=value,...]"value"{children} for every element in order.
+// Test helpers: a parsed markup tree as one comparable text,
+// name[attr=value,...]"value"{children} for every element in order, and the
+// parser's last error message.
 #pragma once
 
 #include <string>
@@ -24,6 +25,12 @@ inline std::wstring DescribeNode(CMarkupNode node) {
 
 inline std::wstring DescribeTree(CMarkup& markup) {
   return DescribeNode(markup.GetRoot());
+}
+
+inline std::wstring ErrorOf(const CMarkup& markup) {
+  wchar_t message[100] = {};
+  markup.GetLastErrorMessage(message, 99);
+  return message;
 }
 
 }  // namespace DuiLib

@@ -18,6 +18,7 @@
 #include "duilib/high_contrast.h"
 #include "duilib/high_dpi.h"
 #include "duilib/res_manager.h"
+#include "koprc_module.h"
 #include "text_test_support.h"
 
 namespace DuiLib {
@@ -26,6 +27,7 @@ namespace {
 using drawtest::DibCanvas;
 using drawtest::FakeTextHost;
 using drawtest::FixedScale;
+using drawtest::KoprcModule;
 using drawtest::MakeImage;
 
 constexpr int kTolerance = 8;
@@ -56,18 +58,6 @@ std::string SavePicture(const DibCanvas& canvas, const char* name) {
             0);
   return path;
 }
-
-class KoprcModule {
- public:
-  KoprcModule() : module_(::LoadLibraryExW(L"koprc.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE)) {}
-  ~KoprcModule() {
-    if (module_ != nullptr) ::FreeLibrary(module_);
-  }
-  HINSTANCE get() const { return module_; }
-
- private:
-  HMODULE module_;
-};
 
 class PicturesTest : public ::testing::Test {
  protected:

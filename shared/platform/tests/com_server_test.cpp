@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/late_bound.h"
-#include "platform/module_path.h"
 #include "platform/unique_handle.h"
 #include "platform_test_server.h"
 #include "registry_probe.h"
+#include "test_support/files.h"
 
 namespace {
 
@@ -29,8 +29,7 @@ const wchar_t kGreeterIid[] = L"{3E8B5A21-6C4D-4F0A-9B2E-7D1C5F3A9E01}";
 const wchar_t kTallyIid[] = L"{3E8B5A22-6C4D-4F0A-9B2E-7D1C5F3A9E01}";
 
 std::wstring ServerPath() {
-  std::wstring path = platform::ModulePath(nullptr);
-  return path.substr(0, path.find_last_of(L'\\') + 1) + L"platform_test_server.dll";
+  return test_support::ProgramFolder() + L"\\platform_test_server.dll";
 }
 
 // Runs regsvr32 with `arguments` and the server's path; its exit code.

@@ -7,6 +7,7 @@
 #include "platform/modal_dialog.h"
 #include "platform/module_path.h"
 #include "platform/unique_handle.h"
+#include "test_support/files.h"
 
 namespace {
 
@@ -71,8 +72,7 @@ class CTickingDialog : public platform::ModalDialog<CTickingDialog> {
 class ModalDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::wstring path = platform::ModulePath(nullptr);
-    path = path.substr(0, path.find_last_of(L'\\') + 1) + L"platform_test_resources.dll";
+    const std::wstring path = test_support::ProgramFolder() + L"\\platform_test_resources.dll";
     resources_.reset(::LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     ASSERT_TRUE(resources_);
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/window.h"
+#include "test_support/wait.h"
 
 namespace {
 
@@ -76,8 +77,7 @@ TEST(WindowTest, TimersArriveThroughTheMessageLoop) {
   CTestWindow window(&seen);
   ASSERT_TRUE(window.OpenHidden());
   ASSERT_NE(::SetTimer(window.Handle(), 5, 10, nullptr), 0u);
-  MSG msg;
-  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
+  EXPECT_TRUE(test_support::PumpUntil([&] { return window.ticks == 3; }));
   EXPECT_EQ(window.ticks, 3);
 }
 

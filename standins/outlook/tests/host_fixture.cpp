@@ -2,56 +2,23 @@
 
 #include <json/reader.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "bridge/client_text.h"
+#include "test_support/files.h"
 
 namespace host_test {
 
-TempDir::TempDir() {
-  wchar_t base[MAX_PATH] = {};
-  ::GetTempPathW(MAX_PATH, base);
-  static int counter = 0;
-  path_ = std::wstring(base) + L"host_test_" + std::to_wstring(::GetCurrentProcessId()) + L"_" +
-          std::to_wstring(++counter);
-  ::CreateDirectoryW(path_.c_str(), nullptr);
-}
-
-TempDir::~TempDir() {
-  WIN32_FIND_DATAW found;
-  const HANDLE find = ::FindFirstFileW((path_ + L"\\*").c_str(), &found);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      ::DeleteFileW((path_ + L"\\" + found.cFileName).c_str());
-    } while (::FindNextFileW(find, &found));
-    ::FindClose(find);
-  }
-  ::RemoveDirectoryW(path_.c_str());
-}
-
 std::string TempDir::File(const std::string& name) const {
-  return WideToUtf8(path_.c_str()) + "\\" + name;
-}
-
-std::wstring BinFolder() {
-  wchar_t path[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path);
-  return folder.substr(0, folder.find_last_of(L'\\'));
+  return WideToUtf8(path().c_str()) + "\\" + name;
 }
 
 void WriteTextFile(const std::string& path, const std::string& text) {
-  std::ofstream file(Utf8ToWide(path.c_str()).c_str(), std::ios::binary | std::ios::trunc);
-  file << text;
+  test_support::WriteBytes(Utf8ToWide(path.c_str()), text);
 }
 
 std::string ReadTextFile(const std::string& path) {
-  std::ifstream file(Utf8ToWide(path.c_str()).c_str(), std::ios::binary);
-  std::ostringstream text;
-  if (file.is_open()) text << file.rdbuf();
-  return text.str();
+  return test_support::ReadBytes(Utf8ToWide(path.c_str()));
 }
 
 int RunProgram(const std::wstring& commandLine, DWORD timeoutMs) {
@@ -73,7 +40,7 @@ int RunProgram(const std::wstring& commandLine, DWORD timeoutMs) {
 }
 
 int RunHostCommand(const std::wstring& arguments) {
-  return RunProgram(L"\"" + BinFolder() + L"\\outlook.exe\" " + arguments);
+  return RunProgram(L"\"" + test_support::ProgramFolder() + L"\\outlook.exe\" " + arguments);
 }
 
 HostRun RunHost(const TempDir& dir, const std::string& script) {
@@ -100,7 +67,7 @@ Json::Value WithoutTimings(Json::Value dump) {
 }
 
 InstalledAddin::InstalledAddin(const std::wstring& module, const std::wstring& progId)
-    : module_(BinFolder() + L"\\" + module), progId_(progId) {
+    : module_(test_support::ProgramFolder() + L"\\" + module), progId_(progId) {
   ok_ = RunProgram(L"regsvr32.exe /s /n /i:user \"" + module_ + L"\"") == 0 &&
         RunHostCommand(L"install-addin " + progId_ + L" --friendly-name=Test") == 0;
 }

@@ -11,23 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "test_support/temp_folder.h"
+
 namespace host_test {
 
-// A fresh folder, deleted with its content.
-class TempDir {
+// A fresh folder, deleted with its content; the host's scripts name its
+// files by UTF-8 paths.
+class TempDir : public test_support::TempFolder {
  public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::wstring& path() const { return path_; }
   std::string File(const std::string& name) const;  // UTF-8 path of a file in it
-
- private:
-  std::wstring path_;
 };
 
-std::wstring BinFolder();
+// Whole-file writes and reads by UTF-8 path.
 void WriteTextFile(const std::string& path, const std::string& text);
 std::string ReadTextFile(const std::string& path);
 

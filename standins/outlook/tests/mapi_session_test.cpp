@@ -7,10 +7,11 @@
 #include <mapix.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "mapi_base.h"
+#include "test_support/files.h"
+#include "test_support/temp_folder.h"
 
 using Microsoft::WRL::ComPtr;
 
@@ -39,18 +40,14 @@ void FreeRowSet(LPSRowSet rows) {
 class MapiSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t folder[MAX_PATH] = {};
-    ::GetTempPathW(MAX_PATH, folder);
-    path_ =
-        std::wstring(folder) + L"standin_directory_" + std::to_wstring(::GetCurrentProcessId()) + L".json";
-    std::ofstream(path_.c_str(), std::ios::binary) << kDirectory;
-    ComPtr<IUnknown> unknown = CreateMapiSession(path_);
+    const std::wstring path = folder_ / L"directory.json";
+    ASSERT_TRUE(test_support::WriteBytes(path, kDirectory));
+    ComPtr<IUnknown> unknown = CreateMapiSession(path);
     ASSERT_TRUE(unknown);
     ASSERT_EQ(unknown->QueryInterface(IID_IMAPISession, reinterpret_cast<void**>(session_.GetAddressOf())),
               S_OK);
     ASSERT_EQ(session_->OpenAddressBook(0, nullptr, AB_NO_DIALOG, book_.GetAddressOf()), S_OK);
   }
-  void TearDown() override { ::DeleteFileW(path_.c_str()); }
 
   // Resolves `name` as the add-in does; the resolved entry's properties in
   // `list` (freed by the caller with FreeAdrList).
@@ -76,7 +73,7 @@ class MapiSessionTest : public ::testing::Test {
     return nullptr;
   }
 
-  std::wstring path_;
+  test_support::TempFolder folder_;  // holds the directory file
   ComPtr<IMAPISession> session_;
   ComPtr<IAddrBook> book_;
 };

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "bridge/client_text.h"
 #include "platform/late_bound.h"
+#include "test_support/files.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -90,19 +90,16 @@ TEST_F(WordDocumentTest, TextEditsKeepBookmarksInPlace) {
 }
 
 TEST_F(WordDocumentTest, InsertFileKeepsTheFilesTextWithItsTags) {
-  wchar_t folder[MAX_PATH] = {};
-  ::GetTempPathW(MAX_PATH, folder);
-  const std::wstring path =
-      std::wstring(folder) + L"standin_insert_" + std::to_wstring(::GetCurrentProcessId()) + L".htm";
-  std::ofstream(path.c_str(), std::ios::binary)
-      << "\xEF\xBB\xBF<p>Join: <a href=\"https://x\">link</a> \xC3\xA9</p>";
+  const test_support::TempFolder folder;
+  const std::wstring path = folder / L"insert.htm";
+  ASSERT_TRUE(
+      test_support::WriteBytes(path, "\xEF\xBB\xBF<p>Join: <a href=\"https://x\">link</a> \xC3\xA9</p>"));
   auto range = Object(document_.Get(), L"Content");
   platform::LateBound bound(range.Get(), g_ids);
   bound.Put(L"Start", _variant_t(5L));
   bound.Put(L"End", _variant_t(5L));
   ASSERT_TRUE(bound.Call(L"InsertFile", {_variant_t(path.c_str()), _variant_t(L""), _variant_t(false),
                                          _variant_t(false), _variant_t(false)}));
-  ::DeleteFileW(path.c_str());
   EXPECT_EQ(item_->body, "Hello<p>Join: <a href=\"https://x\">link</a> \xC3\xA9</p> world");
   EXPECT_EQ(Long(range.Get(), L"End"), 5 + 43);  // the inserted text, tags and all
 
