@@ -137,20 +137,26 @@ void CommandLine::Init(const std::wstring& text) {
   g_current->ParseFromString(text);
 }
 
-void CommandLine::Init(int, const char* const*) { Init(std::wstring(::GetCommandLineW())); }
+void CommandLine::Init(int, const char* const*) {
+  Init(std::wstring(::GetCommandLineW()));
+}
 
 void CommandLine::Reset() {
   delete g_current;
   g_current = nullptr;
 }
 
-CommandLine* CommandLine::ForCurrentProcess() { return g_current; }
+CommandLine* CommandLine::ForCurrentProcess() {
+  return g_current;
+}
 
 bool CommandLine::HasSwitch(const std::string& name) const {
   return switches_.find(Lower(name)) != switches_.end();
 }
 
-bool CommandLine::HasSwitch(const std::wstring& name) const { return HasSwitch(ToAnsi(name)); }
+bool CommandLine::HasSwitch(const std::wstring& name) const {
+  return HasSwitch(ToAnsi(name));
+}
 
 std::wstring CommandLine::GetSwitchValueNative(const std::string& name) const {
   const std::string lower = Lower(name);
@@ -167,7 +173,9 @@ FilePath CommandLine::GetSwitchValuePath(const std::string& name) const {
   return FilePath(GetSwitchValueNative(name));
 }
 
-FilePath CommandLine::GetProgram() const { return FilePath(program_); }
+FilePath CommandLine::GetProgram() const {
+  return FilePath(program_);
+}
 
 // Appended names are kept lower-cased like parsed ones, so that the query
 // members, which lower-case their argument, find a switch appended in
@@ -201,7 +209,9 @@ void CommandLine::AppendArg(const std::string& utf8Value) {
   AppendArgNative(std::wstring(wide.c_str(), wide.GetLength()));
 }
 
-void CommandLine::AppendArgPath(const FilePath& path) { AppendArgNative(path.value()); }
+void CommandLine::AppendArgPath(const FilePath& path) {
+  AppendArgNative(path.value());
+}
 
 void CommandLine::AppendArguments(const CommandLine& other, bool includeProgram) {
   if (includeProgram) program_ = other.program_;
@@ -217,8 +227,7 @@ void CommandLine::PrependWrapper(const std::wstring& wrapper) {
   text_ = wrapper + L" " + text_;
 }
 
-void CommandLine::CopySwitchesFrom(const CommandLine& source, const char* const* names,
-                                   size_t count) {
+void CommandLine::CopySwitchesFrom(const CommandLine& source, const char* const* names, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     if (source.HasSwitch(std::string(names[i]))) {
       AppendSwitchNative(names[i], source.GetSwitchValueNative(names[i]));

@@ -66,8 +66,8 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second, int
 }
 
 CTime::CTime(unsigned short dosDate, unsigned short dosTime, int daylight) : value_(kInvalid) {
-  SetCalendar(1980 + ((dosDate >> 9) & 0x7F), (dosDate >> 5) & 0xF, dosDate & 0x1F,
-              (dosTime >> 11) & 0x1F, (dosTime >> 5) & 0x3F, 2 * (dosTime & 0x1F), daylight, 1);
+  SetCalendar(1980 + ((dosDate >> 9) & 0x7F), (dosDate >> 5) & 0xF, dosDate & 0x1F, (dosTime >> 11) & 0x1F,
+              (dosTime >> 5) & 0x3F, 2 * (dosTime & 0x1F), daylight, 1);
 }
 
 CTime::CTime(const SYSTEMTIME& st, int local, int daylight) : value_(kInvalid) {
@@ -81,8 +81,8 @@ CTime::CTime(const SYSTEMTIME& st, int local, int daylight) : value_(kInvalid) {
 
 CTime::CTime(const FILETIME& ft) : value_(FromFileTime(ft)) {}
 
-void CTime::SetCalendar(int year, int month, int day, int hour, int minute, int second,
-                        int daylight, int local) {
+void CTime::SetCalendar(int year, int month, int day, int hour, int minute, int second, int daylight,
+                        int local) {
   value_ = kInvalid;
   if (day < 1 || day > 31 || month < 1 || month > 12 || year < 1970) return;
   tm fields = {};
@@ -96,9 +96,15 @@ void CTime::SetCalendar(int year, int month, int day, int hour, int minute, int 
   value_ = FromCount(local ? _mktime64(&fields) : _mkgmtime64(&fields));
 }
 
-int64_t CTime::GetCurrentGmtTime() { return _time64(nullptr); }
-int64_t CTime::GetTickCount() { return _time64(nullptr); }
-void CTime::ResetTimeZone() { _tzset(); }
+int64_t CTime::GetCurrentGmtTime() {
+  return _time64(nullptr);
+}
+int64_t CTime::GetTickCount() {
+  return _time64(nullptr);
+}
+void CTime::ResetTimeZone() {
+  _tzset();
+}
 
 void CTime::GetGmtTm(tm& out) const {
   tm fields;
@@ -177,8 +183,12 @@ CSeconds::CSeconds(int64_t days, int64_t hours, int64_t minutes, int64_t seconds
     : value_(days * 86400 + hours * 3600 + minutes * 60 + seconds) {}
 
 CClock::CClock() : start_(static_cast<long>(clock())) {}
-void CClock::Reset() { start_ = static_cast<long>(clock()); }
-long CClock::Elapse() const { return static_cast<long>(clock()) - start_; }
+void CClock::Reset() {
+  start_ = static_cast<long>(clock());
+}
+long CClock::Elapse() const {
+  return static_cast<long>(clock()) - start_;
+}
 long CClock::StepUp() {
   const long now = static_cast<long>(clock());
   const long elapsed = now - start_;

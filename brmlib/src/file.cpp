@@ -5,18 +5,20 @@
 namespace Brm {
 
 namespace {
-bool Held(HANDLE handle) { return handle != INVALID_HANDLE_VALUE && handle != nullptr; }
+bool Held(HANDLE handle) {
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr;
+}
 const DWORD kMaxChunk = 0x80000000u;
 }  // namespace
 
 CFile::CFile() : handle_(INVALID_HANDLE_VALUE) {}
 CFile::CFile(HANDLE handle) : handle_(handle) {}
-CFile::~CFile() { Close(); }
+CFile::~CFile() {
+  Close();
+}
 
-int CFile::Open(const wchar_t* name, EAccess access, unsigned long share,
-                unsigned long disposition) {
-  HANDLE handle = ::CreateFileW(name, access, share, nullptr, disposition,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+int CFile::Open(const wchar_t* name, EAccess access, unsigned long share, unsigned long disposition) {
+  HANDLE handle = ::CreateFileW(name, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   Close();
   handle_ = handle;
   return Held(handle_) ? 1 : 0;
@@ -93,8 +95,8 @@ long CFile::ReadLine(void* buffer, long max) {
     if (::ReadFile(handle_, next, 1, &read, nullptr) && read == 1) {
       if (next[0] == '\n') {
         lineEnd = true;
-      } else if (next[0] == '\r' && ::ReadFile(handle_, next + 1, 1, &read, nullptr) &&
-                 read == 1 && next[1] == '\n') {
+      } else if (next[0] == '\r' && ::ReadFile(handle_, next + 1, 1, &read, nullptr) && read == 1 &&
+                 next[1] == '\n') {
         lineEnd = true;
       } else {
         SeekCur(next[0] == '\r' && read == 1 ? -2 : -1);
@@ -119,7 +121,9 @@ int64_t CFile::Seek(int64_t distance, ESeekType type) {
   return position.QuadPart;
 }
 
-int64_t CFile::Tell() { return Seek(0, SEEK_TYPE_CURRENT); }
+int64_t CFile::Tell() {
+  return Seek(0, SEEK_TYPE_CURRENT);
+}
 
 int64_t CFile::GetSize() {
   LARGE_INTEGER size;
@@ -134,10 +138,16 @@ void CFile::SetSize(uint64_t size) {
   SeekSet(position);
 }
 
-void CFile::SetEof() { ::SetEndOfFile(handle_); }
-void CFile::Flush() { ::FlushFileBuffers(handle_); }
+void CFile::SetEof() {
+  ::SetEndOfFile(handle_);
+}
+void CFile::Flush() {
+  ::FlushFileBuffers(handle_);
+}
 
-CFile::operator void*() const { return Held(handle_) ? handle_ : nullptr; }
+CFile::operator void*() const {
+  return Held(handle_) ? handle_ : nullptr;
+}
 
 void CFile::Attach(HANDLE handle) {
   handle_ = handle;

@@ -18,7 +18,9 @@ namespace {
 
 const char kProductHome[] = "Parlanten Meeting";
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool IsSeparator(wchar_t c) {
+  return c == L'\\' || c == L'/';
+}
 
 // Calls a system function that fills a buffer and reports the length it
 // needs when the buffer is too small, until the answer fits.
@@ -60,7 +62,9 @@ std::wstring ShellFolder(int csidl, bool create) {
   return path;
 }
 
-std::wstring Text(const CStringT<wchar_t>& s) { return std::wstring(s.c_str(), s.GetLength()); }
+std::wstring Text(const CStringT<wchar_t>& s) {
+  return std::wstring(s.c_str(), s.GetLength());
+}
 
 std::wstring ProductHome() {
   return Text(CFileName::GetCurrProductHomeString());
@@ -87,9 +91,8 @@ std::wstring SystemFolder(UINT(WINAPI* get)(LPWSTR, UINT)) {
 }
 
 std::wstring ShortPath(const std::wstring& path) {
-  const std::wstring shortPath = FillFromSystem([&](wchar_t* buffer, DWORD size) {
-    return ::GetShortPathNameW(path.c_str(), buffer, size);
-  });
+  const std::wstring shortPath = FillFromSystem(
+      [&](wchar_t* buffer, DWORD size) { return ::GetShortPathNameW(path.c_str(), buffer, size); });
   return shortPath.empty() ? path : shortPath;
 }
 
@@ -178,20 +181,23 @@ void CFileName::GetSiblingModuleFileName(const wchar_t* name, HINSTANCE module) 
   if (name) *this += name;
 }
 
-void CFileName::GetAppPubCertPath() { GetModuleFilePath(nullptr); }
+void CFileName::GetAppPubCertPath() {
+  GetModuleFilePath(nullptr);
+}
 
 void CFileName::GetCurrentDirectoryW() {
-  const std::wstring path = FillFromSystem(
-      [](wchar_t* buffer, DWORD size) { return ::GetCurrentDirectoryW(size, buffer); });
+  const std::wstring path =
+      FillFromSystem([](wchar_t* buffer, DWORD size) { return ::GetCurrentDirectoryW(size, buffer); });
   Assign(path.c_str(), path.size());
 }
 
-int CFileName::SetCurrentDirectoryW() const { return ::SetCurrentDirectoryW(c_str()) ? 1 : 0; }
+int CFileName::SetCurrentDirectoryW() const {
+  return ::SetCurrentDirectoryW(c_str()) ? 1 : 0;
+}
 
 void CFileName::GetFullPathNameW(const wchar_t* name) {
-  const std::wstring path = FillFromSystem([&](wchar_t* buffer, DWORD size) {
-    return ::GetFullPathNameW(name, size, buffer, nullptr);
-  });
+  const std::wstring path = FillFromSystem(
+      [&](wchar_t* buffer, DWORD size) { return ::GetFullPathNameW(name, size, buffer, nullptr); });
   Assign(path.c_str(), path.size());
 }
 
@@ -201,23 +207,43 @@ void CFileName::GetTempPathW() {
   Assign(path.c_str(), path.size());
 }
 
-void CFileName::GetSystemDirectoryW() { Assign(SystemFolder(::GetSystemDirectoryW)); }
+void CFileName::GetSystemDirectoryW() {
+  Assign(SystemFolder(::GetSystemDirectoryW));
+}
 
-void CFileName::GetWindowsDirectoryW() { Assign(SystemFolder(::GetWindowsDirectoryW)); }
+void CFileName::GetWindowsDirectoryW() {
+  Assign(SystemFolder(::GetWindowsDirectoryW));
+}
 
 void CFileName::GetSpecialDirectory(SpecialFolder kind, int create) {
   int csidl;
   switch (kind) {
-    case APP_DATA: csidl = CSIDL_APPDATA; break;
-    case COMMON_APP_DATA: csidl = CSIDL_COMMON_APPDATA; break;
-    case COMMON_DESKTOP: csidl = CSIDL_COMMON_DESKTOPDIRECTORY; break;
-    case LOCAL_APP_DATA: csidl = CSIDL_LOCAL_APPDATA; break;
+    case APP_DATA:
+      csidl = CSIDL_APPDATA;
+      break;
+    case COMMON_APP_DATA:
+      csidl = CSIDL_COMMON_APPDATA;
+      break;
+    case COMMON_DESKTOP:
+      csidl = CSIDL_COMMON_DESKTOPDIRECTORY;
+      break;
+    case LOCAL_APP_DATA:
+      csidl = CSIDL_LOCAL_APPDATA;
+      break;
     case PRODUCT_DATA:
     case PRODUCT_HOME:
-    case PRODUCT_CERT: csidl = CSIDL_APPDATA; break;
-    case DESKTOP: csidl = CSIDL_DESKTOPDIRECTORY; break;
-    case PROGRAM_FILES: csidl = CSIDL_PROGRAM_FILES; break;
-    default: csidl = CSIDL_PERSONAL; break;
+    case PRODUCT_CERT:
+      csidl = CSIDL_APPDATA;
+      break;
+    case DESKTOP:
+      csidl = CSIDL_DESKTOPDIRECTORY;
+      break;
+    case PROGRAM_FILES:
+      csidl = CSIDL_PROGRAM_FILES;
+      break;
+    default:
+      csidl = CSIDL_PERSONAL;
+      break;
   }
   std::wstring path = ShellFolder(csidl, create != 0);
   if (path.empty()) {
@@ -242,11 +268,17 @@ void CFileName::GetLogPath(int create) {
   if (create) ::CreateDirectoryW(c_str(), nullptr);
 }
 
-void CFileName::GetKivoRoomsLogPrefixName() { Assign(L"parlantenmeeting.exe"); }
+void CFileName::GetKivoRoomsLogPrefixName() {
+  Assign(L"parlantenmeeting.exe");
+}
 
-int CFileName::GetKivoRoomsLogCount() { return 5; }
+int CFileName::GetKivoRoomsLogCount() {
+  return 5;
+}
 
-CStringT<wchar_t> CFileName::GetCurrProductHomeString() { return CStringT<wchar_t>(kProductHome); }
+CStringT<wchar_t> CFileName::GetCurrProductHomeString() {
+  return CStringT<wchar_t>(kProductHome);
+}
 
 int CFileName::GenTmpFileName(const wchar_t* folder, const wchar_t* prefix) {
   if (!folder) return 0;
@@ -269,8 +301,7 @@ void CFileName::MakeTemp(const wchar_t* prefix, const wchar_t* folder) {
     place = FillFromSystem([](wchar_t* buffer, DWORD size) { return ::GetTempPathW(size, buffer); });
   }
   CFileName name;
-  if (!place.empty() && name.GenTmpFileName(place.c_str(), prefix) &&
-      CreateEmptyFile(Text(name))) {
+  if (!place.empty() && name.GenTmpFileName(place.c_str(), prefix) && CreateEmptyFile(Text(name))) {
     Assign(ShortPath(Text(name)).c_str());
     return;
   }

@@ -176,7 +176,9 @@ namespace Brm {
 CSearchDir::CSearchDir() = default;
 CSearchDir::CSearchDir(const CSearchDir&) = default;
 
-void CSearchDir::Search(const wchar_t* folder) { brm_fs_search(folder, _Search, this); }
+void CSearchDir::Search(const wchar_t* folder) {
+  brm_fs_search(folder, _Search, this);
+}
 
 void CSearchDir::_Search(const BrmDir* entry, int depth, int* stop, void* user) {
   static_cast<CSearchDir*>(user)->OnEntry(entry, depth, stop);

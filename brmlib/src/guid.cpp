@@ -29,7 +29,9 @@ void SwapFields(unsigned char bytes[16]) {
 
 }  // namespace
 
-BrmGUID::BrmGUID() : systemText_(nullptr) { Create(); }
+BrmGUID::BrmGUID() : systemText_(nullptr) {
+  Create();
+}
 
 BrmGUID::BrmGUID(const CStringT<wchar_t>& text) : text_(text), systemText_(nullptr) {
   if (text_.IsEmpty()) Create();

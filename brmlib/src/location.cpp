@@ -28,9 +28,15 @@ void Location::Write(bool displayFilename, bool displayFunctionName, std::string
 void Location::WriteFunctionName(std::string* output) const {
   for (const char* p = function_name_; p && *p; ++p) {
     switch (*p) {
-      case '<': output->append("&lt;"); break;
-      case '>': output->append("&gt;"); break;
-      default: output->push_back(*p); break;
+      case '<':
+        output->append("&lt;");
+        break;
+      case '>':
+        output->append("&gt;");
+        break;
+      default:
+        output->push_back(*p);
+        break;
     }
   }
 }
@@ -45,8 +51,12 @@ const Location Tracked::GetBirthPlace() const {
   return placeholder;
 }
 
-bool Tracked::MissingBirthplace() const { return false; }
+bool Tracked::MissingBirthplace() const {
+  return false;
+}
 
-Brm::TimeTicks Tracked::tracked_birth_time() const { return Brm::TimeTicks::Now(); }
+Brm::TimeTicks Tracked::tracked_birth_time() const {
+  return Brm::TimeTicks::Now();
+}
 
 }  // namespace tracked_objects

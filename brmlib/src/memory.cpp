@@ -21,11 +21,21 @@ void* AllocLarge(BrmMemoryPool* pool, size_t length) {
 
 }  // namespace
 
-void* BrmAlloc(unsigned int size) { return malloc(size); }
-void BrmFree(void* block) { free(block); }
-void brm_mem_free(void* block) { free(block); }
-void* brm_mem_alloc(size_t size) { return malloc(size); }
-void* brm_mem_realloc(void* block, size_t size) { return realloc(block, size); }
+void* BrmAlloc(unsigned int size) {
+  return malloc(size);
+}
+void BrmFree(void* block) {
+  free(block);
+}
+void brm_mem_free(void* block) {
+  free(block);
+}
+void* brm_mem_alloc(size_t size) {
+  return malloc(size);
+}
+void* brm_mem_realloc(void* block, size_t size) {
+  return realloc(block, size);
+}
 
 BrmMemoryPool* BrmCreateMemoryPool(unsigned int size) {
   if (size < kMinPoolSize) size = kMinPoolSize;
@@ -57,8 +67,7 @@ void* BrmPoolAlloc(BrmMemoryPool* pool, unsigned int length) {
   // area is a little smaller. A request that would not fit it goes to the
   // large list instead of running past the block's end.
   const uint32_t blockSize = pool->first.capacity;
-  if (blockSize < sizeof(BrmPoolBlock) ||
-      length > blockSize - sizeof(BrmPoolBlock)) {
+  if (blockSize < sizeof(BrmPoolBlock) || length > blockSize - sizeof(BrmPoolBlock)) {
     return AllocLarge(pool, length);
   }
   auto* block = static_cast<BrmPoolBlock*>(malloc(blockSize));
@@ -89,8 +98,7 @@ void BrmDestroyMemoryPool(BrmMemoryPool* pool) {
   free(pool);
 }
 
-void BrmRemoveClearUp(BrmMemoryPool* pool, BrmPoolCleanupFn function,
-                      uintptr_t first, uintptr_t second) {
+void BrmRemoveClearUp(BrmMemoryPool* pool, BrmPoolCleanupFn function, uintptr_t first, uintptr_t second) {
   if (!pool || !function) return;
   for (BrmPoolCleanup* c = pool->cleanups; c; c = c->next) {
     if (c->function == function && c->first == first && c->second == second) {
@@ -105,8 +113,7 @@ void BrmRemoveClearUp(BrmMemoryPool* pool, BrmPoolCleanupFn function,
 
 namespace Brm {
 
-VariableByteStream::VariableByteStream()
-    : buffer_(nullptr), capacity_(0), dataLength_(0), zeroFill_(0) {}
+VariableByteStream::VariableByteStream() : buffer_(nullptr), capacity_(0), dataLength_(0), zeroFill_(0) {}
 
 VariableByteStream::VariableByteStream(int zeroFill)
     : buffer_(nullptr), capacity_(0), dataLength_(0), zeroFill_(zeroFill) {}
@@ -134,9 +141,13 @@ VariableByteStream& VariableByteStream::operator=(const VariableByteStream& othe
   return *this;
 }
 
-VariableByteStream::~VariableByteStream() { free(buffer_); }
+VariableByteStream::~VariableByteStream() {
+  free(buffer_);
+}
 
-int VariableByteStream::Reserve(unsigned int bytes) { return CheckSize(bytes); }
+int VariableByteStream::Reserve(unsigned int bytes) {
+  return CheckSize(bytes);
+}
 
 int VariableByteStream::AppendData(const void* data, unsigned int size, unsigned int count) {
   if (!data) return 0;

@@ -22,9 +22,8 @@ int LastIndex(DWORD count) {
 // when the system cannot tell.
 bool CountOf(HKEY key, bool values, DWORD* count) {
   *count = 0;
-  return ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, values ? nullptr : count, nullptr,
-                            nullptr, values ? count : nullptr, nullptr, nullptr, nullptr,
-                            nullptr) == ERROR_SUCCESS;
+  return ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, values ? nullptr : count, nullptr, nullptr,
+                            values ? count : nullptr, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
 DWORD CountOrZero(HKEY key, bool values) {
@@ -34,8 +33,7 @@ DWORD CountOrZero(HKEY key, bool values) {
 
 // Opens `folder` for reading and sets *index to its last subkey or value
 // (the iterators walk backwards); null when it cannot be opened or counted.
-HKEY OpenForIteration(HKEY root, const wchar_t* folder, REGSAM wow64access, bool values,
-                      int* index) {
+HKEY OpenForIteration(HKEY root, const wchar_t* folder, REGSAM wow64access, bool values, int* index) {
   platform::UniqueRegKey key;
   if (::RegOpenKeyExW(root, folder, 0, KEY_READ | wow64access, key.put()) != ERROR_SUCCESS) {
     return nullptr;
@@ -65,18 +63,19 @@ RegKey::RegKey(HKEY root, const wchar_t* subkey, REGSAM access) : key_(nullptr),
   }
 }
 
-RegKey::~RegKey() { Close(); }
+RegKey::~RegKey() {
+  Close();
+}
 
 LONG RegKey::Create(HKEY root, const wchar_t* subkey, REGSAM access) {
   DWORD disposition = 0;
   return CreateWithDisposition(root, subkey, &disposition, access);
 }
 
-LONG RegKey::CreateWithDisposition(HKEY root, const wchar_t* subkey, DWORD* disposition,
-                                   REGSAM access) {
+LONG RegKey::CreateWithDisposition(HKEY root, const wchar_t* subkey, DWORD* disposition, REGSAM access) {
   HKEY key = nullptr;
-  const LONG result = ::RegCreateKeyExW(root, subkey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                        access, nullptr, &key, disposition);
+  const LONG result = ::RegCreateKeyExW(root, subkey, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
+                                        &key, disposition);
   if (result == ERROR_SUCCESS) {
     Close();
     key_ = key;
@@ -88,8 +87,8 @@ LONG RegKey::CreateWithDisposition(HKEY root, const wchar_t* subkey, DWORD* disp
 LONG RegKey::CreateKey(const wchar_t* name, REGSAM access) {
   if ((access & kWow64Bits) != wow64access_) return ERROR_INVALID_PARAMETER;
   HKEY key = nullptr;
-  const LONG result = ::RegCreateKeyExW(key_, name, 0, nullptr, REG_OPTION_NON_VOLATILE, access,
-                                        nullptr, &key, nullptr);
+  const LONG result =
+      ::RegCreateKeyExW(key_, name, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr);
   if (result == ERROR_SUCCESS) {
     const REGSAM view = wow64access_;
     Close();
@@ -149,7 +148,9 @@ bool RegKey::HasValue(const wchar_t* name) const {
   return ::RegQueryValueExW(key_, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
-DWORD RegKey::GetValueCount() const { return CountOrZero(key_, true); }
+DWORD RegKey::GetValueCount() const {
+  return CountOrZero(key_, true);
+}
 
 LONG RegKey::GetValueNameAt(int index, std::wstring* name) const {
   wchar_t buffer[256];
@@ -180,12 +181,13 @@ LONG RegKey::DeleteEmptyKey(const wchar_t* name) {
   return RegDeleteKeyExWrapper(key_, name, wow64access_, 0);
 }
 
-LONG RegKey::DeleteValue(const wchar_t* name) { return ::RegDeleteValueW(key_, name); }
+LONG RegKey::DeleteValue(const wchar_t* name) {
+  return ::RegDeleteValueW(key_, name);
+}
 
 LONG RegKey::ReadValueDW(const wchar_t* name, DWORD* out) const {
   DWORD type = 0, value = 0, size = sizeof(value);
-  const LONG result = ::RegQueryValueExW(key_, name, nullptr, &type,
-                                         reinterpret_cast<BYTE*>(&value), &size);
+  const LONG result = ::RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
   if (result != ERROR_SUCCESS) return result;
   if ((type != REG_DWORD && type != REG_BINARY) || size != sizeof(value)) return ERROR_CANTREAD;
   if (out) *out = value;
@@ -196,8 +198,7 @@ LONG RegKey::ReadInt64(const wchar_t* name, int64_t* out) const {
   DWORD type = 0;
   int64_t value = 0;
   DWORD size = sizeof(value);
-  const LONG result = ::RegQueryValueExW(key_, name, nullptr, &type,
-                                         reinterpret_cast<BYTE*>(&value), &size);
+  const LONG result = ::RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
   if (result != ERROR_SUCCESS) return result;
   if ((type != REG_QWORD && type != REG_BINARY) || size != sizeof(value)) return ERROR_CANTREAD;
   if (out) *out = value;
@@ -209,8 +210,7 @@ LONG RegKey::ReadValue(const wchar_t* name, std::wstring* out) const {
   // terminator still ends.
   wchar_t raw[kStringChars + 1] = {};
   DWORD type = 0, size = kStringChars * sizeof(wchar_t);
-  const LONG result = ::RegQueryValueExW(key_, name, nullptr, &type,
-                                         reinterpret_cast<BYTE*>(raw), &size);
+  const LONG result = ::RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(raw), &size);
   if (result != ERROR_SUCCESS) return result;
   if (type == REG_SZ) {
     if (out) out->assign(raw);
@@ -264,12 +264,11 @@ LONG RegKey::WriteValue(const wchar_t* name, const void* data, DWORD size, DWORD
   return ::RegSetValueExW(key_, name, 0, type, static_cast<const BYTE*>(data), size);
 }
 
-LONG RegKey::RegDeleteKeyExWrapper(HKEY key, const wchar_t* subkey, REGSAM access,
-                                   DWORD reserved) {
+LONG RegKey::RegDeleteKeyExWrapper(HKEY key, const wchar_t* subkey, REGSAM access, DWORD reserved) {
   typedef LONG(WINAPI * DeleteKeyEx)(HKEY, LPCWSTR, REGSAM, DWORD);
   HMODULE advapi = ::GetModuleHandleA("advapi32.dll");
-  auto deleteKeyEx = advapi ? reinterpret_cast<DeleteKeyEx>(reinterpret_cast<void*>(
-                                  ::GetProcAddress(advapi, "RegDeleteKeyExW")))
+  auto deleteKeyEx = advapi ? reinterpret_cast<DeleteKeyEx>(
+                                  reinterpret_cast<void*>(::GetProcAddress(advapi, "RegDeleteKeyExW")))
                             : nullptr;
   if (deleteKeyEx) return deleteKeyEx(key, subkey, access, reserved);
   return ::RegDeleteKeyW(key, subkey);
@@ -320,9 +319,13 @@ RegistryValueIterator::~RegistryValueIterator() {
   if (key_) ::RegCloseKey(key_);
 }
 
-DWORD RegistryValueIterator::ValueCount() const { return CountOrZero(key_, true); }
+DWORD RegistryValueIterator::ValueCount() const {
+  return CountOrZero(key_, true);
+}
 
-bool RegistryValueIterator::Valid() const { return key_ != nullptr && index_ >= 0; }
+bool RegistryValueIterator::Valid() const {
+  return key_ != nullptr && index_ >= 0;
+}
 
 void RegistryValueIterator::operator++() {
   --index_;
@@ -333,8 +336,8 @@ bool RegistryValueIterator::Read() {
   if (Valid()) {
     DWORD nameChars = static_cast<DWORD>(name_.size());
     DWORD dataBytes = value_.GetBuffLen() - 2;
-    LONG result = ::RegEnumValueW(key_, index_, &name_[0], &nameChars, nullptr, &type_,
-                                  value_.GetData(), &dataBytes);
+    LONG result =
+        ::RegEnumValueW(key_, index_, &name_[0], &nameChars, nullptr, &type_, value_.GetData(), &dataBytes);
     if (result == ERROR_MORE_DATA) {
       const DWORD neededChars = (dataBytes + 1) / 2 + 1;
       value_.Reserve(neededChars * sizeof(wchar_t));
@@ -343,8 +346,8 @@ bool RegistryValueIterator::Read() {
       }
       nameChars = static_cast<DWORD>(name_.size());
       dataBytes = value_.GetBuffLen() - 2;
-      result = ::RegEnumValueW(key_, index_, &name_[0], &nameChars, nullptr, &type_,
-                               value_.GetData(), &dataBytes);
+      result =
+          ::RegEnumValueW(key_, index_, &name_[0], &nameChars, nullptr, &type_, value_.GetData(), &dataBytes);
     }
     if (result == ERROR_SUCCESS) {
       value_size_ = dataBytes;
@@ -361,8 +364,7 @@ bool RegistryValueIterator::Read() {
 
 // --- RegistryKeyIterator -----------------------------------------------------------
 
-RegistryKeyIterator::RegistryKeyIterator(HKEY root, const wchar_t* folder)
-    : key_(nullptr), index_(-1) {
+RegistryKeyIterator::RegistryKeyIterator(HKEY root, const wchar_t* folder) : key_(nullptr), index_(-1) {
   Initialize(root, folder, 0);
 }
 
@@ -381,9 +383,13 @@ RegistryKeyIterator::~RegistryKeyIterator() {
   if (key_) ::RegCloseKey(key_);
 }
 
-DWORD RegistryKeyIterator::SubkeyCount() const { return CountOrZero(key_, false); }
+DWORD RegistryKeyIterator::SubkeyCount() const {
+  return CountOrZero(key_, false);
+}
 
-bool RegistryKeyIterator::Valid() const { return key_ != nullptr && index_ >= 0; }
+bool RegistryKeyIterator::Valid() const {
+  return key_ != nullptr && index_ >= 0;
+}
 
 void RegistryKeyIterator::operator++() {
   --index_;
@@ -393,8 +399,7 @@ void RegistryKeyIterator::operator++() {
 bool RegistryKeyIterator::Read() {
   if (Valid()) {
     DWORD size = MAX_PATH;
-    if (::RegEnumKeyExW(key_, index_, name_, &size, nullptr, nullptr, nullptr, nullptr) ==
-        ERROR_SUCCESS) {
+    if (::RegEnumKeyExW(key_, index_, name_, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
       return true;
     }
   }

@@ -18,9 +18,15 @@ CRITICAL_SECTION* Section(unsigned char* storage) {
 
 CAtomicInt::CAtomicInt() : value_(0) {}
 CAtomicInt::CAtomicInt(long value) : value_(value) {}
-long CAtomicInt::Get() const { return value_; }
-CAtomicInt::operator long() const { return value_; }
-long CAtomicInt::Set(long value) { return ::InterlockedExchange(&value_, value); }
+long CAtomicInt::Get() const {
+  return value_;
+}
+CAtomicInt::operator long() const {
+  return value_;
+}
+long CAtomicInt::Set(long value) {
+  return ::InterlockedExchange(&value_, value);
+}
 CAtomicInt& CAtomicInt::operator=(long value) {
   ::InterlockedExchange(&value_, value);
   return *this;
@@ -29,20 +35,42 @@ CAtomicInt& CAtomicInt::operator=(const CAtomicInt& other) {
   value_ = other.value_;
   return *this;
 }
-long CAtomicInt::Inc() { return ::InterlockedIncrement(&value_); }
-long CAtomicInt::operator++() { return Inc(); }
-long CAtomicInt::Dec() { return ::InterlockedDecrement(&value_); }
-long CAtomicInt::operator--() { return Dec(); }
-long CAtomicInt::Add(long value) { return ::InterlockedExchangeAdd(&value_, value); }
-long CAtomicInt::operator+=(long value) { return Add(value); }
-long CAtomicInt::operator-=(long value) { return Add(-value); }
+long CAtomicInt::Inc() {
+  return ::InterlockedIncrement(&value_);
+}
+long CAtomicInt::operator++() {
+  return Inc();
+}
+long CAtomicInt::Dec() {
+  return ::InterlockedDecrement(&value_);
+}
+long CAtomicInt::operator--() {
+  return Dec();
+}
+long CAtomicInt::Add(long value) {
+  return ::InterlockedExchangeAdd(&value_, value);
+}
+long CAtomicInt::operator+=(long value) {
+  return Add(value);
+}
+long CAtomicInt::operator-=(long value) {
+  return Add(-value);
+}
 
 // --- CCritical ----------------------------------------------------------------
 
-CCritical::CCritical() { ::InitializeCriticalSection(Section(section_)); }
-CCritical::~CCritical() { ::DeleteCriticalSection(Section(section_)); }
-void CCritical::Lock() { ::EnterCriticalSection(Section(section_)); }
-void CCritical::Unlock() { ::LeaveCriticalSection(Section(section_)); }
+CCritical::CCritical() {
+  ::InitializeCriticalSection(Section(section_));
+}
+CCritical::~CCritical() {
+  ::DeleteCriticalSection(Section(section_));
+}
+void CCritical::Lock() {
+  ::EnterCriticalSection(Section(section_));
+}
+void CCritical::Unlock() {
+  ::LeaveCriticalSection(Section(section_));
+}
 int CCritical::TryLock() {
   return ::TryEnterCriticalSection(Section(section_)) ? SYNC_OK : SYNC_TIMEOUT;
 }
@@ -59,13 +87,14 @@ void CMutex::Lock() {
 void CMutex::Unlock() {
   if (event_) ::SetEvent(event_);
 }
-int CMutex::TryLock() { return static_cast<int>(::WaitForSingleObject(event_, 0)); }
+int CMutex::TryLock() {
+  return static_cast<int>(::WaitForSingleObject(event_, 0));
+}
 
 // --- CWaitable, CEvent, CState -------------------------------------------------
 
 CWaitable::CWaitable(int manualReset, int signalled)
-    : state_(manualReset ? ::CreateEventW(nullptr, TRUE, signalled ? TRUE : FALSE, nullptr)
-                         : nullptr),
+    : state_(manualReset ? ::CreateEventW(nullptr, TRUE, signalled ? TRUE : FALSE, nullptr) : nullptr),
       wakeups_(::CreateSemaphoreW(nullptr, 0, LONG_MAX, nullptr)),
       waiters_(0) {}
 
@@ -74,7 +103,9 @@ CWaitable::~CWaitable() {
   if (wakeups_) ::CloseHandle(wakeups_);
 }
 
-void CWaitable::Lock() { Lock(INFINITE); }
+void CWaitable::Lock() {
+  Lock(INFINITE);
+}
 
 ESyncRet CWaitable::Lock(unsigned long milliseconds) {
   guard_.Lock();
@@ -112,15 +143,23 @@ void CWaitable::WakeWaiters(int all) {
 }
 
 CEvent::CEvent() : CWaitable(0, 0) {}
-void CEvent::Signal() { WakeWaiters(0); }
+void CEvent::Signal() {
+  WakeWaiters(0);
+}
 
 CState::CState(int signalled) : CWaitable(1, signalled) {}
-void CState::Signal() { ::SetEvent(state_); }
-void CState::Unsignal() { ::ResetEvent(state_); }
+void CState::Signal() {
+  ::SetEvent(state_);
+}
+void CState::Unsignal() {
+  ::ResetEvent(state_);
+}
 void CState::Pulse() {
   WakeWaiters(1);
   ::ResetEvent(state_);  // a pulse never leaves the state signalled
 }
-int CState::IsSignaled() { return ::WaitForSingleObject(state_, 0) == WAIT_OBJECT_0 ? 1 : 0; }
+int CState::IsSignaled() {
+  return ::WaitForSingleObject(state_, 0) == WAIT_OBJECT_0 ? 1 : 0;
+}
 
 }  // namespace Brm

@@ -43,8 +43,7 @@ DWORD WINAPI RunDelegate(void* record) {
   return 0;
 }
 
-bool StartPlatformThread(size_t stackSize, PlatformThread::Delegate* delegate,
-                         void** handle) {
+bool StartPlatformThread(size_t stackSize, PlatformThread::Delegate* delegate, void** handle) {
   auto* record = static_cast<PlatformStart*>(malloc(sizeof(PlatformStart)));
   if (!record) return false;
   record->delegate = delegate;
@@ -72,7 +71,9 @@ IThread::~IThread() = default;
 // --- CThread ------------------------------------------------------------------
 
 CThread::CThread() : handle_(nullptr), id_(0) {}
-CThread::~CThread() { Detach(); }
+CThread::~CThread() {
+  Detach();
+}
 
 void CThread::Adopt(HANDLE handle, unsigned int id) {
   // The thread that the old handle named goes on running; only our handle
@@ -101,16 +102,24 @@ int CThread::CreateBy(unsigned long (*function)(void*), void* argument) {
   return handle ? 1 : 0;
 }
 
-int CThread::IsValid() const { return static_cast<int>(id_); }
-CThread::operator int() const { return static_cast<int>(id_); }
+int CThread::IsValid() const {
+  return static_cast<int>(id_);
+}
+CThread::operator int() const {
+  return static_cast<int>(id_);
+}
 
 int CThread::IsRunning() const {
   if (!handle_) return 0;
   return ::WaitForSingleObject(handle_, 0) != WAIT_OBJECT_0 ? 1 : 0;
 }
 
-unsigned long CThread::Suspend() { return ::SuspendThread(handle_); }
-unsigned long CThread::Resume() { return ::ResumeThread(handle_); }
+unsigned long CThread::Suspend() {
+  return ::SuspendThread(handle_);
+}
+unsigned long CThread::Resume() {
+  return ::ResumeThread(handle_);
+}
 
 void CThread::Join() {
   if (!handle_) return;
@@ -136,12 +145,18 @@ void CThread::Detach() {
   handle_ = nullptr;
 }
 
-void CThread::Sleep(unsigned long milliseconds) { ::Sleep(milliseconds); }
-void CThread::Yield() { ::SwitchToThread(); }
+void CThread::Sleep(unsigned long milliseconds) {
+  ::Sleep(milliseconds);
+}
+void CThread::Yield() {
+  ::SwitchToThread();
+}
 
 // --- CObject, CRefThread ----------------------------------------------------------
 
-void* CObject::operator new(size_t size) { return brm_mem_alloc(size); }
+void* CObject::operator new(size_t size) {
+  return brm_mem_alloc(size);
+}
 void CObject::operator delete(void* block) {
   if (block) free(block);
 }
@@ -149,7 +164,9 @@ void CObject::operator delete(void* block) {
 CRefThread::CRefThread() : references_(1) {}
 CRefThread::~CRefThread() = default;  // CThread's destructor closes the handle
 
-long CRefThread::AddRef() { return ::InterlockedIncrement(&references_); }
+long CRefThread::AddRef() {
+  return ::InterlockedIncrement(&references_);
+}
 
 long CRefThread::Release() {
   const long count = ::InterlockedDecrement(&references_);
@@ -167,8 +184,12 @@ int CRefThread::Create() {
   return handle ? 1 : 0;
 }
 
-void* CRefThread::operator new(size_t size) { return CObject::operator new(size); }
-void CRefThread::operator delete(void* block) { CObject::operator delete(block); }
+void* CRefThread::operator new(size_t size) {
+  return CObject::operator new(size);
+}
+void CRefThread::operator delete(void* block) {
+  CObject::operator delete(block);
+}
 
 // --- PlatformThread ---------------------------------------------------------------
 
@@ -197,9 +218,15 @@ void PlatformThread::Join(void* handle) {
   ::CloseHandle(handle);
 }
 
-unsigned long PlatformThread::CurrentId() { return ::GetCurrentThreadId(); }
-void PlatformThread::YieldCurrentThread() { ::Sleep(0); }
-void PlatformThread::Sleep(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
+unsigned long PlatformThread::CurrentId() {
+  return ::GetCurrentThreadId();
+}
+void PlatformThread::YieldCurrentThread() {
+  ::Sleep(0);
+}
+void PlatformThread::Sleep(int milliseconds) {
+  ::Sleep(static_cast<DWORD>(milliseconds));
+}
 void PlatformThread::SetName(const char*) {}
 
 }  // namespace Brm

@@ -1,6 +1,6 @@
 #include <windows.h>
-#include <mmsystem.h>
 #include <cpuid.h>
+#include <mmsystem.h>
 
 #include <string.h>
 
@@ -17,7 +17,9 @@ const int64_t kMicrosecondsPerHour = 60 * kMicrosecondsPerMinute;
 const int64_t kMicrosecondsPerDay = 24 * kMicrosecondsPerHour;
 const int64_t kMaxMillisecondsToAvoidDrift = 60000;
 
-uint32_t SystemTicks() { return ::timeGetTime(); }
+uint32_t SystemTicks() {
+  return ::timeGetTime();
+}
 
 // Process-wide clock state.
 TickFunctionType g_tickFunction = SystemTicks;
@@ -105,8 +107,12 @@ ClockSetup g_clockSetup;
 
 // --- TimeDelta -------------------------------------------------------------
 
-TimeDelta TimeDelta::FromDays(int64_t days) { return TimeDelta(days * kMicrosecondsPerDay); }
-TimeDelta TimeDelta::FromHours(int64_t hours) { return TimeDelta(hours * kMicrosecondsPerHour); }
+TimeDelta TimeDelta::FromDays(int64_t days) {
+  return TimeDelta(days * kMicrosecondsPerDay);
+}
+TimeDelta TimeDelta::FromHours(int64_t hours) {
+  return TimeDelta(hours * kMicrosecondsPerHour);
+}
 TimeDelta TimeDelta::FromMinutes(int64_t minutes) {
   return TimeDelta(minutes * kMicrosecondsPerMinute);
 }
@@ -116,25 +122,39 @@ TimeDelta TimeDelta::FromSeconds(int64_t seconds) {
 TimeDelta TimeDelta::FromMilliseconds(int64_t ms) {
   return TimeDelta(ms * kMicrosecondsPerMillisecond);
 }
-int TimeDelta::InDays() const { return static_cast<int>(delta_ / kMicrosecondsPerDay); }
-int TimeDelta::InHours() const { return static_cast<int>(delta_ / kMicrosecondsPerHour); }
-int TimeDelta::InMinutes() const { return static_cast<int>(delta_ / kMicrosecondsPerMinute); }
+int TimeDelta::InDays() const {
+  return static_cast<int>(delta_ / kMicrosecondsPerDay);
+}
+int TimeDelta::InHours() const {
+  return static_cast<int>(delta_ / kMicrosecondsPerHour);
+}
+int TimeDelta::InMinutes() const {
+  return static_cast<int>(delta_ / kMicrosecondsPerMinute);
+}
 double TimeDelta::InSecondsF() const {
   return static_cast<double>(delta_) / kMicrosecondsPerSecond;
 }
-int64_t TimeDelta::InSeconds() const { return delta_ / kMicrosecondsPerSecond; }
+int64_t TimeDelta::InSeconds() const {
+  return delta_ / kMicrosecondsPerSecond;
+}
 double TimeDelta::InMillisecondsF() const {
   return static_cast<double>(delta_) / kMicrosecondsPerMillisecond;
 }
-int64_t TimeDelta::InMilliseconds() const { return delta_ / kMicrosecondsPerMillisecond; }
+int64_t TimeDelta::InMilliseconds() const {
+  return delta_ / kMicrosecondsPerMillisecond;
+}
 int64_t TimeDelta::InMillisecondsRoundedUp() const {
   return (delta_ + kMicrosecondsPerMillisecond - 1) / kMicrosecondsPerMillisecond;
 }
-int64_t TimeDelta::InMicroseconds() const { return delta_; }
+int64_t TimeDelta::InMicroseconds() const {
+  return delta_;
+}
 
 // --- Time ----------------------------------------------------------------------
 
-Time Time::UnixEpoch() { return Time(kTimeTToMicrosecondsOffset); }
+Time Time::UnixEpoch() {
+  return Time(kTimeTToMicrosecondsOffset);
+}
 
 Time Time::Now() {
   AnchorGuard guard;
@@ -192,8 +212,7 @@ int64_t Time::ToTimeT() const {
 }
 Time Time::FromTimeTInMS(int64_t ms) {
   if (ms == 0) return Time();
-  return Time((ms + kTimeTToMicrosecondsOffset / kMicrosecondsPerMillisecond) *
-              kMicrosecondsPerMillisecond);
+  return Time((ms + kTimeTToMicrosecondsOffset / kMicrosecondsPerMillisecond) * kMicrosecondsPerMillisecond);
 }
 int64_t Time::ToTimeTInMS() const {
   if (is_null()) return 0;
@@ -303,7 +322,9 @@ TimeTicks TimeTicks::HighResNow() {
   return TimeTicks(QpcToMicroseconds(counter.QuadPart));
 }
 
-bool TimeTicks::IsHighResClockWorking() { return g_qpcFrequency != 0; }
+bool TimeTicks::IsHighResClockWorking() {
+  return g_qpcFrequency != 0;
+}
 
 int64_t TimeTicks::GetQPCDriftMicroseconds() {
   if (g_qpcFrequency == 0) return 0;

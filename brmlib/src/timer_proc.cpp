@@ -54,8 +54,8 @@ size_t WriteStub(unsigned char* code, CTimerProc* self, void* dispatch) {
   put(&pushReturn, 1);
   const unsigned char jump = 0xE9;  // jmp rel32
   put(&jump, 1);
-  const int32_t displacement = static_cast<int32_t>(
-      reinterpret_cast<uintptr_t>(dispatch) - (reinterpret_cast<uintptr_t>(code) + n + 4));
+  const int32_t displacement = static_cast<int32_t>(reinterpret_cast<uintptr_t>(dispatch) -
+                                                    (reinterpret_cast<uintptr_t>(code) + n + 4));
   put(&displacement, 4);
 #endif
   return n;
@@ -63,9 +63,13 @@ size_t WriteStub(unsigned char* code, CTimerProc* self, void* dispatch) {
 
 }  // namespace
 
-CTimerProc::CTimerProc() : stub_(nullptr) { BuildStub(); }
+CTimerProc::CTimerProc() : stub_(nullptr) {
+  BuildStub();
+}
 
-CTimerProc::CTimerProc(const CTimerProc&) : stub_(nullptr) { BuildStub(); }
+CTimerProc::CTimerProc(const CTimerProc&) : stub_(nullptr) {
+  BuildStub();
+}
 
 CTimerProc& CTimerProc::operator=(const CTimerProc&) {
   return *this;  // the stub already leads to this object
@@ -78,11 +82,10 @@ CTimerProc::~CTimerProc() {
 void CTimerProc::BuildStub() {
   // Written while read-write, then made execute-read: the stub is never
   // writable and executable at the same time.
-  auto* page = static_cast<unsigned char*>(
-      ::VirtualAlloc(nullptr, 64, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  auto* page =
+      static_cast<unsigned char*>(::VirtualAlloc(nullptr, 64, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
   if (!page) return;
-  const size_t length =
-      WriteStub(page, this, reinterpret_cast<void*>(&CTimerProc::Dispatch));
+  const size_t length = WriteStub(page, this, reinterpret_cast<void*>(&CTimerProc::Dispatch));
   DWORD old = 0;
   if (!::VirtualProtect(page, length, PAGE_EXECUTE_READ, &old)) {
     ::VirtualFree(page, 0, MEM_RELEASE);
@@ -96,13 +99,12 @@ CTimerProc::TimerProc CTimerProc::GetTimerProc() const {
   return reinterpret_cast<TimerProc>(reinterpret_cast<void*>(stub_));
 }
 
-void __stdcall CTimerProc::Dispatch(CTimerProc* self, HWND__* window, unsigned int message,
-                                    uintptr_t timerId, unsigned long time) {
+void __stdcall CTimerProc::Dispatch(CTimerProc* self, HWND__* window, unsigned int message, uintptr_t timerId,
+                                    unsigned long time) {
   self->_OnTimer(window, message, timerId, time);
 }
 
-void CTimerProc::_OnTimer(HWND__* window, unsigned int message, uintptr_t timerId,
-                          unsigned long time) {
+void CTimerProc::_OnTimer(HWND__* window, unsigned int message, uintptr_t timerId, unsigned long time) {
   try {
     OnTimer(window, message, timerId, time);
   } catch (...) {

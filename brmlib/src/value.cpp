@@ -7,10 +7,18 @@
 Value::Value(ValueType type) : type_(type) {}
 Value::~Value() = default;
 
-Value* Value::CreateNullValue() { return new (std::nothrow) Value(TYPE_NULL); }
-Value* Value::CreateBooleanValue(bool value) { return new (std::nothrow) FundamentalValue(value); }
-Value* Value::CreateIntegerValue(int value) { return new (std::nothrow) FundamentalValue(value); }
-Value* Value::CreateRealValue(double value) { return new (std::nothrow) FundamentalValue(value); }
+Value* Value::CreateNullValue() {
+  return new (std::nothrow) Value(TYPE_NULL);
+}
+Value* Value::CreateBooleanValue(bool value) {
+  return new (std::nothrow) FundamentalValue(value);
+}
+Value* Value::CreateIntegerValue(int value) {
+  return new (std::nothrow) FundamentalValue(value);
+}
+Value* Value::CreateRealValue(double value) {
+  return new (std::nothrow) FundamentalValue(value);
+}
 
 Value* Value::CreateStringValue(const std::string& value) {
   try {
@@ -37,12 +45,24 @@ bool Value::GetAsDictionary(const DictionaryValue** out) const {
   return true;
 }
 
-bool Value::GetAsBoolean(bool*) const { return false; }
-bool Value::GetAsInteger(int*) const { return false; }
-bool Value::GetAsReal(double*) const { return false; }
-bool Value::GetAsString(std::string*) const { return false; }
-Value* Value::DeepCopy() const { return CreateNullValue(); }
-bool Value::Equals(const Value* other) const { return other->IsType(TYPE_NULL); }
+bool Value::GetAsBoolean(bool*) const {
+  return false;
+}
+bool Value::GetAsInteger(int*) const {
+  return false;
+}
+bool Value::GetAsReal(double*) const {
+  return false;
+}
+bool Value::GetAsString(std::string*) const {
+  return false;
+}
+Value* Value::DeepCopy() const {
+  return CreateNullValue();
+}
+bool Value::Equals(const Value* other) const {
+  return other->IsType(TYPE_NULL);
+}
 
 // --- FundamentalValue ------------------------------------------------------
 
@@ -71,10 +91,14 @@ bool FundamentalValue::GetAsReal(double* out) const {
 
 Value* FundamentalValue::DeepCopy() const {
   switch (GetType()) {
-    case TYPE_BOOLEAN: return CreateBooleanValue(boolean_);
-    case TYPE_INTEGER: return CreateIntegerValue(integer_);
-    case TYPE_REAL: return CreateRealValue(real_);
-    default: return nullptr;
+    case TYPE_BOOLEAN:
+      return CreateBooleanValue(boolean_);
+    case TYPE_INTEGER:
+      return CreateIntegerValue(integer_);
+    case TYPE_REAL:
+      return CreateRealValue(real_);
+    default:
+      return nullptr;
   }
 }
 
@@ -108,7 +132,9 @@ bool StringValue::GetAsString(std::string* out) const {
   return true;
 }
 
-Value* StringValue::DeepCopy() const { return CreateStringValue(value_); }
+Value* StringValue::DeepCopy() const {
+  return CreateStringValue(value_);
+}
 
 bool StringValue::Equals(const Value* other) const {
   if (other->GetType() != GetType()) return false;
@@ -118,9 +144,10 @@ bool StringValue::Equals(const Value* other) const {
 
 // --- BinaryValue -------------------------------------------------------------
 
-BinaryValue::BinaryValue(char* buffer, size_t size)
-    : Value(TYPE_BINARY), buffer_(buffer), size_(size) {}
-BinaryValue::~BinaryValue() { delete[] buffer_; }
+BinaryValue::BinaryValue(char* buffer, size_t size) : Value(TYPE_BINARY), buffer_(buffer), size_(size) {}
+BinaryValue::~BinaryValue() {
+  delete[] buffer_;
+}
 
 Value* BinaryValue::DeepCopy() const {
   if (!buffer_) return nullptr;

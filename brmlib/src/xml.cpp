@@ -20,9 +20,8 @@ unsigned Unit(T c) {
 // space and word ends for wide text (the name and attribute readers).
 template <typename T>
 class Scanner {
-public:
-  Scanner(const T* begin, const T* end, bool extended = false)
-      : pos(begin), end_(end), extended_(extended) {}
+ public:
+  Scanner(const T* begin, const T* end, bool extended = false) : pos(begin), end_(end), extended_(extended) {}
 
   bool AtEnd(const T* p) const { return (end_ && p >= end_) || *p == 0; }
 
@@ -186,7 +185,7 @@ public:
 
   const T* pos;
 
-private:
+ private:
   const T* end_;
   bool extended_;
 };
@@ -217,8 +216,8 @@ int Name(const T* begin, const T* end, const T** nameBegin, const T** nameEnd, S
 }
 
 template <typename T>
-const void* Property(const T* begin, const T* end, const void* cursor, const T** nameBegin,
-                     const T** nameEnd, const T** valueBegin, const T** valueEnd) {
+const void* Property(const T* begin, const T* end, const void* cursor, const T** nameBegin, const T** nameEnd,
+                     const T** valueBegin, const T** valueEnd) {
   if (!begin) return nullptr;
   Scanner<T> s(begin, end, true);
   if (!cursor) {
@@ -287,8 +286,7 @@ void Node(const T* begin, const T* end, const T* name, const T** outBegin, const
 }
 
 template <typename T>
-void ChildNamed(const T* begin, const T* end, const T* name, const T** outBegin,
-                const T** outEnd) {
+void ChildNamed(const T* begin, const T* end, const T* name, const T** outBegin, const T** outEnd) {
   *outBegin = *outEnd = nullptr;
   if (!begin || !name) return;
   Scanner<T> s(begin, end);
@@ -347,13 +345,12 @@ int brm_xml_name(const wchar_t* begin, const wchar_t* end, const wchar_t** nb, c
   return Name<wchar_t>(begin, end, nb, ne, nullptr);
 }
 
-const void* brm_xml_property(const char* begin, const char* end, const void* cursor,
-                             const char** nb, const char** ne, const char** vb, const char** ve) {
+const void* brm_xml_property(const char* begin, const char* end, const void* cursor, const char** nb,
+                             const char** ne, const char** vb, const char** ve) {
   return Property<char>(begin, end, cursor, nb, ne, vb, ve);
 }
-const void* brm_xml_property(const wchar_t* begin, const wchar_t* end, const void* cursor,
-                             const wchar_t** nb, const wchar_t** ne, const wchar_t** vb,
-                             const wchar_t** ve) {
+const void* brm_xml_property(const wchar_t* begin, const wchar_t* end, const void* cursor, const wchar_t** nb,
+                             const wchar_t** ne, const wchar_t** vb, const wchar_t** ve) {
   return Property<wchar_t>(begin, end, cursor, nb, ne, vb, ve);
 }
 
@@ -364,26 +361,23 @@ void brm_xml_value(const wchar_t* begin, const wchar_t* end, const wchar_t** ob,
   Value<wchar_t>(begin, end, ob, oe);
 }
 
-void brm_xml_node(const char* begin, const char* end, const char* name, const char** ob,
-                  const char** oe) {
+void brm_xml_node(const char* begin, const char* end, const char* name, const char** ob, const char** oe) {
   Node<char>(begin, end, name, ob, oe);
 }
-void brm_xml_node(const wchar_t* begin, const wchar_t* end, const wchar_t* name,
-                  const wchar_t** ob, const wchar_t** oe) {
+void brm_xml_node(const wchar_t* begin, const wchar_t* end, const wchar_t* name, const wchar_t** ob,
+                  const wchar_t** oe) {
   Node<wchar_t>(begin, end, name, ob, oe);
 }
 
-void brm_xml_child(const char* begin, const char* end, const char* name, const char** ob,
-                   const char** oe) {
+void brm_xml_child(const char* begin, const char* end, const char* name, const char** ob, const char** oe) {
   ChildNamed<char>(begin, end, name, ob, oe);
 }
-void brm_xml_child(const wchar_t* begin, const wchar_t* end, const wchar_t* name,
-                   const wchar_t** ob, const wchar_t** oe) {
+void brm_xml_child(const wchar_t* begin, const wchar_t* end, const wchar_t* name, const wchar_t** ob,
+                   const wchar_t** oe) {
   ChildNamed<wchar_t>(begin, end, name, ob, oe);
 }
 
-void brm_xml_child(const char* begin, const char* end, int index, const char** ob,
-                   const char** oe) {
+void brm_xml_child(const char* begin, const char* end, int index, const char** ob, const char** oe) {
   ChildAt<char>(begin, end, index, ob, oe);
 }
 void brm_xml_child(const wchar_t* begin, const wchar_t* end, int index, const wchar_t** ob,
@@ -391,8 +385,8 @@ void brm_xml_child(const wchar_t* begin, const wchar_t* end, int index, const wc
   ChildAt<wchar_t>(begin, end, index, ob, oe);
 }
 
-const void* brm_xml_child_bytoken(const char* begin, const char* end, const void* cursor,
-                                  const char** ob, const char** oe) {
+const void* brm_xml_child_bytoken(const char* begin, const char* end, const void* cursor, const char** ob,
+                                  const char** oe) {
   return ChildByToken<char>(begin, end, cursor, ob, oe);
 }
 const void* brm_xml_child_bytoken(const wchar_t* begin, const wchar_t* end, const void* cursor,

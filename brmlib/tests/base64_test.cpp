@@ -56,7 +56,8 @@ TEST(Base64, DecodeValidTexts) {
 
 TEST(Base64, DecodeRejectsMalformedTexts) {
   const wchar_t* cases[] = {
-      L"TWF", L"TW F", L"T=Fu", L"TWFu\n", L"TW\nF", L"=AAA", L"TWFu====", L"TWE-", L"TW\u00C9u", L"AA=A====", L"AB=C", L"TWFuAB=C",
+      L"TWF",      L"TW F", L"T=Fu",      L"TWFu\n",   L"TW\nF", L"=AAA",
+      L"TWFu====", L"TWE-", L"TW\u00C9u", L"AA=A====", L"AB=C",  L"TWFuAB=C",
   };
   for (const wchar_t* text : cases) {
     uint32_t length = 0;

@@ -42,8 +42,8 @@ TEST(CommandLine, SwitchSyntaxTable) {
       {L"-", "", L""},
       {L"/", "", L""},
       {L"--=v", "", L"v"},
-      {L"---x", "-x", L""},         // "--" is tried first
-      {L"--a=b=c", "a", L"b=c"},    // the value runs behind the first "="
+      {L"---x", "-x", L""},       // "--" is tried first
+      {L"--a=b=c", "a", L"b=c"},  // the value runs behind the first "="
       {L"/Path=C:\\Dir", "path", L"C:\\Dir"},
       {L"--MiXeD=KeepCase", "mixed", L"KeepCase"},
   };

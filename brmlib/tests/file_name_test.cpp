@@ -21,7 +21,9 @@ using test_support::WriteBytes;
 using Brm::CFileName;
 using Brm::CFnRangeT;
 
-std::wstring Range(CFnRangeT<wchar_t> r) { return std::wstring(r.begin, r.end); }
+std::wstring Range(CFnRangeT<wchar_t> r) {
+  return std::wstring(r.begin, r.end);
+}
 
 TEST(CFileName, PathPiecesTable) {
   const struct {
@@ -37,8 +39,8 @@ TEST(CFileName, PathPiecesTable) {
   } cases[] = {
       {L"C:\\dir\\archive.tar.gz", L"gz", L".gz", L"archive.tar.gz", L"C:\\dir", L"C:\\dir\\",
        L"C:\\dir\\archive.tar", L"C:\\dir\\archive.tar.", L"archive"},
-      {L"C:\\dir.old\\file", L"", L"", L"file", L"C:\\dir.old", L"C:\\dir.old\\",
-       L"C:\\dir.old\\file", L"C:\\dir.old\\file", L"file"},
+      {L"C:\\dir.old\\file", L"", L"", L"file", L"C:\\dir.old", L"C:\\dir.old\\", L"C:\\dir.old\\file",
+       L"C:\\dir.old\\file", L"file"},
       {L"file.txt", L"txt", L".txt", L"file.txt", L"", L"", L"file", L"file.", L"file"},
       {L"a/b\\c.d/e.f", L"f", L".f", L"e.f", L"a/b\\c.d", L"a/b\\c.d/", L"a/b\\c.d/e", L"a/b\\c.d/e.", L"e"},
       {L"", L"", L"", L"", L"", L"", L"", L"", L""},
@@ -78,8 +80,9 @@ TEST(CFileName, DirectoryOfTable) {
     const wchar_t* path;
     const wchar_t* directory;
   } cases[] = {
-      {L"C:\\a\\b", L"C:\\a"}, {L"C:\\a", L"C:\\"},     {L"C:", L"C:"},
-      {L"file", L"."},         {L"/x", L"/"},           {L"C:\\a\\b\\\\", L"C:\\a"},
+      {L"C:\\a\\b", L"C:\\a"}, {L"C:\\a", L"C:\\"},
+      {L"C:", L"C:"},          {L"file", L"."},
+      {L"/x", L"/"},           {L"C:\\a\\b\\\\", L"C:\\a"},
       {L"C:\\", L"C:\\"},      {L"\\\\server\\share", L"\\\\server"},
       {L"\\\\x", L"\\\\"},     {L"", L"."},
   };
@@ -216,8 +219,8 @@ TEST(CFileName, MoveFolderAndDiskSpace) {
   ::CreateDirectoryW(from.c_str(), nullptr);
   WriteBytes(from + L"\\f.txt", "moved");
   const std::wstring to = temp / L"to";
-  EXPECT_TRUE(CFileName::MoveFolder(Brm::CStringT<wchar_t>(from.c_str()),
-                                    Brm::CStringT<wchar_t>(to.c_str())));
+  EXPECT_TRUE(
+      CFileName::MoveFolder(Brm::CStringT<wchar_t>(from.c_str()), Brm::CStringT<wchar_t>(to.c_str())));
   EXPECT_FALSE(Exists(from));
   EXPECT_EQ(ReadBytes(to + L"\\f.txt"), "moved");
   EXPECT_FALSE(CFileName::MoveFolder(Brm::CStringT<wchar_t>((temp / L"missing").c_str()),

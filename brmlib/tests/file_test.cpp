@@ -86,15 +86,24 @@ TEST(CFile, CreationModesTable) {
     std::string contentAfter;
   };
   const Case cases[] = {
-      {"CreateNew on existing", [](CFile& f, const wchar_t* n) { return f.CreateNew(n, CFile::ACCESS_WRITE); }, true, 0, "old"},
-      {"CreateNew on missing", [](CFile& f, const wchar_t* n) { return f.CreateNew(n, CFile::ACCESS_WRITE); }, false, 1, ""},
-      {"CreateAlways empties", [](CFile& f, const wchar_t* n) { return f.CreateAlways(n, CFile::ACCESS_WRITE); }, true, 1, ""},
-      {"OpenExisting keeps", [](CFile& f, const wchar_t* n) { return f.OpenExisting(n, CFile::ACCESS_READ); }, true, 1, "old"},
-      {"OpenExisting on missing", [](CFile& f, const wchar_t* n) { return f.OpenExisting(n, CFile::ACCESS_READ); }, false, 0, ""},
-      {"OpenAlways creates", [](CFile& f, const wchar_t* n) { return f.OpenAlways(n, CFile::ACCESS_WRITE); }, false, 1, ""},
-      {"OpenAlways keeps", [](CFile& f, const wchar_t* n) { return f.OpenAlways(n, CFile::ACCESS_WRITE); }, true, 1, "old"},
-      {"TruncateExisting empties", [](CFile& f, const wchar_t* n) { return f.TruncateExisting(n, CFile::ACCESS_WRITE); }, true, 1, ""},
-      {"TruncateExisting on missing", [](CFile& f, const wchar_t* n) { return f.TruncateExisting(n, CFile::ACCESS_WRITE); }, false, 0, ""},
+      {"CreateNew on existing",
+       [](CFile& f, const wchar_t* n) { return f.CreateNew(n, CFile::ACCESS_WRITE); }, true, 0, "old"},
+      {"CreateNew on missing", [](CFile& f, const wchar_t* n) { return f.CreateNew(n, CFile::ACCESS_WRITE); },
+       false, 1, ""},
+      {"CreateAlways empties",
+       [](CFile& f, const wchar_t* n) { return f.CreateAlways(n, CFile::ACCESS_WRITE); }, true, 1, ""},
+      {"OpenExisting keeps", [](CFile& f, const wchar_t* n) { return f.OpenExisting(n, CFile::ACCESS_READ); },
+       true, 1, "old"},
+      {"OpenExisting on missing",
+       [](CFile& f, const wchar_t* n) { return f.OpenExisting(n, CFile::ACCESS_READ); }, false, 0, ""},
+      {"OpenAlways creates", [](CFile& f, const wchar_t* n) { return f.OpenAlways(n, CFile::ACCESS_WRITE); },
+       false, 1, ""},
+      {"OpenAlways keeps", [](CFile& f, const wchar_t* n) { return f.OpenAlways(n, CFile::ACCESS_WRITE); },
+       true, 1, "old"},
+      {"TruncateExisting empties",
+       [](CFile& f, const wchar_t* n) { return f.TruncateExisting(n, CFile::ACCESS_WRITE); }, true, 1, ""},
+      {"TruncateExisting on missing",
+       [](CFile& f, const wchar_t* n) { return f.TruncateExisting(n, CFile::ACCESS_WRITE); }, false, 0, ""},
   };
   for (const Case& c : cases) {
     WriteBytes(existing, "old");

@@ -44,8 +44,8 @@ TEST(BrmFsRead, AFileOpenedForWritingOnlyByOthersIsStillRead) {
   TempFolder temp;
   const std::wstring path = temp / L"shared.txt";
   WriteBytes(path, "abc");
-  HANDLE writer = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE writer = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   std::string out;
   // Our read shares only reading: a writer blocks the open.
@@ -59,9 +59,8 @@ TEST(BrmFsRead, AFailedReadIsAFailureNotNulPadding) {
   TempFolder temp;
   const std::wstring path = temp / L"locked.bin";
   WriteBytes(path, "0123456789");
-  HANDLE other = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE other = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(other, INVALID_HANDLE_VALUE);
   OVERLAPPED at = {};
   ASSERT_TRUE(::LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK, 0, 10, 0, &at));
@@ -242,7 +241,7 @@ void Record(const BrmDir* entry, int depth, int* stop, void* user) {
 }
 
 class WalkTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ::CreateDirectoryW((temp_ / L"a").c_str(), nullptr);
     ::CreateDirectoryW((temp_ / L"b").c_str(), nullptr);
@@ -306,7 +305,7 @@ TEST_F(WalkTest, MissingFolderGivesNoCallback) {
 }
 
 class Collector : public Brm::CSearchDir {
-public:
+ public:
   void OnEntry(const BrmDir* entry, int depth, int*) override {
     if (entry->data.cFileName[0] != L'.') names.push_back(std::to_wstring(depth) + entry->data.cFileName);
   }

@@ -26,8 +26,7 @@ TEST(MD5, Rfc1321TestSuite) {
       {"abc", "900150983cd24fb0d6963f7d28e17f72"},
       {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
       {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-       "d174ab98d277d9f5a5611c2c9f419d9f"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
       {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
        "57edf4a22be3c955ac49da2e2107b67a"},
   };
@@ -40,10 +39,8 @@ TEST(MD5, BlockBoundariesAndSplitUpdates) {
     size_t length;
     const char* digest;
   } cases[] = {
-      {55, "ef1772b6dff9a122358552954ad0df65"},
-      {56, "3b0c8ac703f828b04c6c197006d17218"},
-      {63, "b06521f39153d618550606be297466d5"},
-      {64, "014842d480b571495a4a0363793f7367"},
+      {55, "ef1772b6dff9a122358552954ad0df65"}, {56, "3b0c8ac703f828b04c6c197006d17218"},
+      {63, "b06521f39153d618550606be297466d5"}, {64, "014842d480b571495a4a0363793f7367"},
       {65, "c743a45e0d2e6a95cb859adae0248435"},
   };
   for (const auto& c : cases) {
@@ -98,7 +95,7 @@ TEST(KMMD5Hex, DigestsTheUtf8Form) {
   std::string narrow;
   for (size_t i = 0; i < digest.GetLength(); ++i) narrow += static_cast<char>(digest[i]);
   EXPECT_EQ(narrow, hex);
-  EXPECT_NE(narrow, Hex("\xE9"));      // not the ANSI byte
+  EXPECT_NE(narrow, Hex("\xE9"));                      // not the ANSI byte
   EXPECT_NE(narrow, Hex(std::string("\xE9\x00", 2)));  // not the UTF-16 unit
 }
 

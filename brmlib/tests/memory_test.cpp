@@ -59,7 +59,7 @@ TEST(MemoryPool, SmallRequestLargerThanANewBlockNeverOverrunsIt) {
   ASSERT_NE(BrmPoolAlloc(pool, 1), nullptr);
   char* piece = static_cast<char*>(BrmPoolAlloc(pool, firstRoom));
   ASSERT_NE(piece, nullptr);
-  memset(piece, 0xCD, firstRoom);  // would corrupt the heap if it overran a block
+  memset(piece, 0xCD, firstRoom);         // would corrupt the heap if it overran a block
   EXPECT_EQ(pool->blocks, &pool->first);  // no block was opened for it
   ASSERT_NE(pool->large, nullptr);
   EXPECT_EQ(pool->large->data, piece);
@@ -73,8 +73,12 @@ TEST(MemoryPool, NullPoolAndNullFunctionAreIgnored) {
 }
 
 std::vector<std::pair<uintptr_t, uintptr_t>> g_calls;
-void RecordCall(uintptr_t a, uintptr_t b) { g_calls.emplace_back(a, b); }
-void OtherCall(uintptr_t a, uintptr_t b) { g_calls.emplace_back(a + 100, b + 100); }
+void RecordCall(uintptr_t a, uintptr_t b) {
+  g_calls.emplace_back(a, b);
+}
+void OtherCall(uintptr_t a, uintptr_t b) {
+  g_calls.emplace_back(a + 100, b + 100);
+}
 
 TEST(MemoryPool, CleanupsRunExactlyOnce) {
   g_calls.clear();
@@ -104,12 +108,12 @@ TEST(VariableByteStream, GrowthTable) {
   };
   // Reserve first, then second; the capacity that results.
   const Case cases[] = {
-      {10, 0, 1024},             // a first small need gets one kilobyte
-      {1024, 0, 1024},           // exactly one kilobyte fits the first allocation
-      {1500, 0, 2048},           // first need above 1 KiB: the step
-      {1024, 1024, 1024},        // covered: no change
-      {1024, 1025, 1024 + 2048}, // growth adds the step above the need
-      {10, 2048, 1024 + 3072},   // a need of exactly 2048 steps to 3072
+      {10, 0, 1024},                     // a first small need gets one kilobyte
+      {1024, 0, 1024},                   // exactly one kilobyte fits the first allocation
+      {1500, 0, 2048},                   // first need above 1 KiB: the step
+      {1024, 1024, 1024},                // covered: no change
+      {1024, 1025, 1024 + 2048},         // growth adds the step above the need
+      {10, 2048, 1024 + 3072},           // a need of exactly 2048 steps to 3072
       {2u << 20, 0, (2u << 20) + 1024},  // a first reservation has no limit
   };
   for (const Case& c : cases) {
@@ -152,7 +156,7 @@ TEST(VariableByteStream, FailuresLeaveTheStreamUnchanged) {
   unsigned char* before = stream.GetData();
 
   EXPECT_EQ(stream.AppendData(nullptr, 1, 4), 0);
-  EXPECT_EQ(stream.Reserve(0x100001), 0);  // growing beyond 1 MiB of need
+  EXPECT_EQ(stream.Reserve(0x100001), 0);                   // growing beyond 1 MiB of need
   EXPECT_EQ(stream.AppendData(data, 0x10000, 0x10000), 0);  // size x count overflows
   EXPECT_EQ(stream.GetData(), before);
   EXPECT_EQ(stream.GetDataLen(), 4u);

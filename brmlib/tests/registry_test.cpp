@@ -14,32 +14,30 @@
 
 namespace {
 
-using Brm::win::RegKey;
 using Brm::win::RegistryKeyIterator;
 using Brm::win::RegistryValueIterator;
+using Brm::win::RegKey;
 
 // A test key of our own under HKCU\Software, deleted with everything below.
 class RegistryTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     static int serial = 0;
     wchar_t name[96];
     swprintf(name, 96, L"Software\\BrmlibBaseTest_%lu_%d", ::GetCurrentProcessId(), ++serial);
     path_ = name;
-    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                nullptr, &root_, nullptr),
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                &root_, nullptr),
               ERROR_SUCCESS);
   }
   void TearDown() override {
     ::RegCloseKey(root_);
     ::RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
     HKEY gone = nullptr;
-    EXPECT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, KEY_READ, &gone),
-              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, KEY_READ, &gone), ERROR_FILE_NOT_FOUND);
   }
   void Raw(const wchar_t* name, DWORD type, const void* data, DWORD size) {
-    ASSERT_EQ(::RegSetValueExW(root_, name, 0, type, static_cast<const BYTE*>(data), size),
-              ERROR_SUCCESS);
+    ASSERT_EQ(::RegSetValueExW(root_, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
   }
   bool KeyExists(const std::wstring& sub) {
     HKEY key = nullptr;
@@ -73,8 +71,8 @@ TEST_F(RegistryTest, OpenCreateAndViewBits) {
   EXPECT_TRUE(KeyExists(L"child"));
   EXPECT_EQ(writer.WriteValue(L"inChild", 1u), ERROR_SUCCESS);
   DWORD disposition = 0;
-  EXPECT_EQ(writer.CreateWithDisposition(HKEY_CURRENT_USER, (path_ + L"\\child").c_str(),
-                                         &disposition, KEY_ALL_ACCESS),
+  EXPECT_EQ(writer.CreateWithDisposition(HKEY_CURRENT_USER, (path_ + L"\\child").c_str(), &disposition,
+                                         KEY_ALL_ACCESS),
             ERROR_SUCCESS);
   EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
   EXPECT_TRUE(writer.HasValue(L"inChild"));
@@ -155,12 +153,9 @@ TEST_F(RegistryTest, ReadValueTextTable) {
     LONG result;
     std::wstring text;
   } cases[] = {
-      {L"plain", ERROR_SUCCESS, L"plain text"},
-      {L"expand", ERROR_SUCCESS, L"expanded\\x"},
-      {L"unterminated", ERROR_SUCCESS, L"ab"},
-      {L"full", ERROR_SUCCESS, long1023},
-      {L"long", ERROR_MORE_DATA, L"kept"},
-      {L"number", ERROR_CANTREAD, L"kept"},
+      {L"plain", ERROR_SUCCESS, L"plain text"},    {L"expand", ERROR_SUCCESS, L"expanded\\x"},
+      {L"unterminated", ERROR_SUCCESS, L"ab"},     {L"full", ERROR_SUCCESS, long1023},
+      {L"long", ERROR_MORE_DATA, L"kept"},         {L"number", ERROR_CANTREAD, L"kept"},
       {L"missing", ERROR_FILE_NOT_FOUND, L"kept"},
   };
   for (const auto& c : cases) {

@@ -36,7 +36,10 @@ TEST(CAtomicInt, ResultsOfEachOperation) {
 TEST(CAtomicInt, IncrementsFromManyThreadsAreNotLost) {
   Brm::CAtomicInt counter;
   std::thread threads[4];
-  for (auto& t : threads) t = std::thread([&] { for (int i = 0; i < 10000; ++i) counter.Inc(); });
+  for (auto& t : threads)
+    t = std::thread([&] {
+      for (int i = 0; i < 10000; ++i) counter.Inc();
+    });
   for (auto& t : threads) t.join();
   EXPECT_EQ(counter.Get(), 40000);
 }
@@ -81,7 +84,7 @@ TEST(CEvent, SignalWithoutWaiterIsLost) {
 // wake-up to a thread that is slow to start on a loaded machine.
 template <typename Waitable>
 class Observed : public Waitable {
-public:
+ public:
   using Waitable::Waitable;
   long Waiting() {
     this->guard_.Lock();

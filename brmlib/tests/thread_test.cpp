@@ -13,7 +13,7 @@ namespace {
 using test_support::WaitUntil;
 
 class Body : public Brm::IThread {
-public:
+ public:
   explicit Body(unsigned int result) : result_(result) {}
   unsigned int ThreadProc() override {
     ranOn = ::GetCurrentThreadId();
@@ -21,7 +21,7 @@ public:
   }
   DWORD ranOn = 0;
 
-private:
+ private:
   unsigned int result_;
 };
 
@@ -56,7 +56,7 @@ TEST(CThread, CreateByRunsAPlainFunction) {
 }
 
 class BlockingBody : public Brm::IThread {
-public:
+ public:
   unsigned int ThreadProc() override {
     ::SetEvent(started);
     ::WaitForSingleObject(release, INFINITE);
@@ -113,17 +113,17 @@ TEST(CThread, RunningStateFollowsTheThread) {
 std::atomic<int> g_refDeletedOn{0};
 
 class CountedThread : public Brm::CRefThread {
-public:
+ public:
   explicit CountedThread(HANDLE go) : go_(go) {}
   unsigned int ThreadProc() override {
     ::WaitForSingleObject(go_, INFINITE);
     return 0;
   }
 
-protected:
+ protected:
   ~CountedThread() override { g_refDeletedOn = static_cast<int>(::GetCurrentThreadId()); }
 
-private:
+ private:
   HANDLE go_;
 };
 
@@ -156,7 +156,7 @@ TEST(CRefThread, CreatorsReleaseDeletesAFinishedThread) {
 }
 
 class Delegate : public Brm::PlatformThread::Delegate {
-public:
+ public:
   void Run() override { ranOn = ::GetCurrentThreadId(); }
   std::atomic<DWORD> ranOn{0};
 };

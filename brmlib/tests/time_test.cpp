@@ -18,8 +18,7 @@ TEST(TimeDelta, ConversionsTruncateTowardZero) {
     int64_t msRoundedUp;
   };
   const Case cases[] = {
-      {1, 0, 0, 1},       {1000, 0, 1, 1},      {1001, 0, 1, 2},
-      {-1500000, -1, -1500, -1499}, {2999999, 2, 2999, 3000},
+      {1, 0, 0, 1}, {1000, 0, 1, 1}, {1001, 0, 1, 2}, {-1500000, -1, -1500, -1499}, {2999999, 2, 2999, 3000},
   };
   for (const Case& c : cases) {
     const TimeDelta d = TimeDelta::FromMicroseconds(c.us);
@@ -86,10 +85,10 @@ TEST(Time, ExplodeTable) {
     Time::Exploded fields;
   };
   const Case cases[] = {
-      {0, {1970, 1, 4, 1, 0, 0, 0, 0}},  // via UnixEpoch below
-      {951782400, {2000, 2, 2, 29, 0, 0, 0, 0}},         // leap day
-      {2147483647, {2038, 1, 2, 19, 3, 14, 7, 0}},       // last 32-bit second
-      {2147483648LL, {2038, 1, 2, 19, 3, 14, 8, 0}},     // and the one after
+      {0, {1970, 1, 4, 1, 0, 0, 0, 0}},               // via UnixEpoch below
+      {951782400, {2000, 2, 2, 29, 0, 0, 0, 0}},      // leap day
+      {2147483647, {2038, 1, 2, 19, 3, 14, 7, 0}},    // last 32-bit second
+      {2147483648LL, {2038, 1, 2, 19, 3, 14, 8, 0}},  // and the one after
   };
   for (const Case& c : cases) {
     const Time t = c.timeT == 0 ? Time::UnixEpoch() : Time::FromTimeT(c.timeT);
@@ -154,8 +153,7 @@ TEST(TimeTicks, HighResolutionClockIsExactAndMonotonic) {
   LARGE_INTEGER frequency, before, after;
   ::QueryPerformanceFrequency(&frequency);
   auto exact = [&](const LARGE_INTEGER& counter) {
-    return static_cast<int64_t>(static_cast<long double>(counter.QuadPart) * 1000000.0L /
-                                frequency.QuadPart);
+    return static_cast<int64_t>(static_cast<long double>(counter.QuadPart) * 1000000.0L / frequency.QuadPart);
   };
   ::QueryPerformanceCounter(&before);
   const TimeTicks high = TimeTicks::HighResNow();
@@ -171,7 +169,7 @@ TEST(TimeTicks, HighResolutionClockIsExactAndMonotonic) {
 
 // Drives the tick function of the clock.
 class TickSeam : public TimeTicks {
-public:
+ public:
   static uint32_t value;
   static uint32_t Read() { return value; }
   static Brm::TickFunctionType Install(Brm::TickFunctionType f) { return SetMockTickFunction(f); }
@@ -179,7 +177,7 @@ public:
 uint32_t TickSeam::value = 0;
 
 class MockedTicks : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { previous_ = TickSeam::Install(TickSeam::Read); }
   void TearDown() override {
     TickSeam::Install(previous_);

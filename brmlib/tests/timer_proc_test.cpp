@@ -10,7 +10,7 @@
 namespace {
 
 class Counter : public Brm::CTimerProc {
-public:
+ public:
   void OnTimer(HWND window, unsigned int message, uintptr_t id, unsigned long time) override {
     calls.push_back({window, message, id, time});
     if (throwing) throw std::runtime_error("tick failed");

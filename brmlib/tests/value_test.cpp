@@ -25,15 +25,20 @@ TEST(Value, EqualityTable) {
       {"int 5 vs real 5", Owned(Value::CreateIntegerValue(5)), Owned(Value::CreateRealValue(5.0)), false},
       {"real vs real", Owned(Value::CreateRealValue(2.5)), Owned(Value::CreateRealValue(2.5)), true},
       {"bool vs int 1", Owned(Value::CreateBooleanValue(true)), Owned(Value::CreateIntegerValue(1)), false},
-      {"bool vs bool", Owned(Value::CreateBooleanValue(false)), Owned(Value::CreateBooleanValue(false)), true},
+      {"bool vs bool", Owned(Value::CreateBooleanValue(false)), Owned(Value::CreateBooleanValue(false)),
+       true},
       {"null vs null", Owned(Value::CreateNullValue()), Owned(Value::CreateNullValue()), true},
       {"null vs int", Owned(Value::CreateNullValue()), Owned(Value::CreateIntegerValue(0)), false},
       {"int vs null", Owned(Value::CreateIntegerValue(0)), Owned(Value::CreateNullValue()), false},
-      {"string vs string", Owned(Value::CreateStringValue("ab")), Owned(Value::CreateStringValue("ab")), true},
+      {"string vs string", Owned(Value::CreateStringValue("ab")), Owned(Value::CreateStringValue("ab")),
+       true},
       {"string case", Owned(Value::CreateStringValue("ab")), Owned(Value::CreateStringValue("AB")), false},
-      {"binary equal", Owned(Value::CreateBinaryValue(bytes1, 3)), Owned(Value::CreateBinaryValue(bytes2, 3)), true},
-      {"binary bytes", Owned(Value::CreateBinaryValue(new char[3]{1, 2, 3}, 3)), Owned(Value::CreateBinaryValue(bytes3, 3)), false},
-      {"binary sizes", Owned(Value::CreateBinaryValue(new char[3]{1, 2, 3}, 3)), Owned(Value::CreateBinaryValue(bytes4, 2)), false},
+      {"binary equal", Owned(Value::CreateBinaryValue(bytes1, 3)), Owned(Value::CreateBinaryValue(bytes2, 3)),
+       true},
+      {"binary bytes", Owned(Value::CreateBinaryValue(new char[3]{1, 2, 3}, 3)),
+       Owned(Value::CreateBinaryValue(bytes3, 3)), false},
+      {"binary sizes", Owned(Value::CreateBinaryValue(new char[3]{1, 2, 3}, 3)),
+       Owned(Value::CreateBinaryValue(bytes4, 2)), false},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(c.a && c.b) << c.what;
@@ -74,9 +79,9 @@ TEST(Value, GettersAnswerOnlyForTheirType) {
 
 TEST(Value, DeepCopiesAreEqualAndIndependent) {
   Owned values[] = {
-      Owned(Value::CreateNullValue()),        Owned(Value::CreateBooleanValue(true)),
-      Owned(Value::CreateIntegerValue(-3)),   Owned(Value::CreateRealValue(0.25)),
-      Owned(Value::CreateStringValue("x")),   Owned(Value::CreateBinaryValue(new char[3]{9, 8, 7}, 3)),
+      Owned(Value::CreateNullValue()),      Owned(Value::CreateBooleanValue(true)),
+      Owned(Value::CreateIntegerValue(-3)), Owned(Value::CreateRealValue(0.25)),
+      Owned(Value::CreateStringValue("x")), Owned(Value::CreateBinaryValue(new char[3]{9, 8, 7}, 3)),
   };
   for (const Owned& v : values) {
     Owned copy(v->DeepCopy());

@@ -52,9 +52,9 @@ TEST(XmlValue, Table) {
       {"<a><a>x</a></a>", "<a>x</a>"},
       {"<a><b>x</b></a>", "<b>x</b>"},
       {"<a/>", "<null>"},
-      {"<a />", "<null>"},           // taken as a start tag that is never closed
-      {"<a>it ' s</a>", "<null>"},   // a quote that starts a token must be closed
-      {"<a>it's</a>", "it's"},       // inside a word it is just a unit
+      {"<a />", "<null>"},          // taken as a start tag that is never closed
+      {"<a>it ' s</a>", "<null>"},  // a quote that starts a token must be closed
+      {"<a>it's</a>", "it's"},      // inside a word it is just a unit
       {"<a>x</b>", "<null>"},
       {"<a>x</a", "<null>"},
       {"", "<null>"},
@@ -83,7 +83,7 @@ TEST(XmlNodeAndChild, Table) {
   EXPECT_EQ(ChildNamed(doc, "r"), "<null>");
   EXPECT_EQ(ChildNamed(doc, "b"), "<b>1</b>");
   EXPECT_EQ(Node("<r><bb>1</bb><b>2</b></r>", "b"), "<b>2</b>");  // names compare whole
-  EXPECT_EQ(Node("<r><b>1</r>", "b"), "<null>");  // first match unclosed: no further look
+  EXPECT_EQ(Node("<r><b>1</r>", "b"), "<null>");                  // first match unclosed: no further look
   EXPECT_EQ(Node("<r> <b x='1'>1</b></r>", "b"), " <b x='1'>1</b>");
 }
 
@@ -93,7 +93,10 @@ TEST(XmlChildIndex, Table) {
     int index;
     const char* region;
   } cases[] = {
-      {0, "<p>1</p>"}, {1, " <q>2</q>"}, {2, "<null>"}, {-3, "<p>1</p>"},
+      {0, "<p>1</p>"},
+      {1, " <q>2</q>"},
+      {2, "<null>"},
+      {-3, "<p>1</p>"},
   };
   for (const auto& c : cases) EXPECT_EQ(ChildAt(doc, c.index), c.region) << c.index;
   for (int index : {-1, 0, 1, 2}) {

@@ -2,10 +2,10 @@
 
 #include <json/value.h>
 
-#include "wlog/wlog.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/product_file.h"
 #include "meetplanner/settings_utils.h"
+#include "wlog/wlog.h"
 
 Brm::CStringT<wchar_t> ReadDefaultSettingFile(const wchar_t* account) {
   const Brm::CStringT<wchar_t> name = GetDefaultSettingFileName(account);

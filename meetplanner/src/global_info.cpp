@@ -5,9 +5,9 @@
 #include <gdiplus.h>
 
 #include "bridge/client_requests.h"
-#include "wlog/wlog.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/pac_record.h"
+#include "wlog/wlog.h"
 
 namespace {
 

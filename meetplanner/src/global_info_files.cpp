@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "wlog/wlog.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/product_file.h"
 #include "meetplanner/user_secret.h"
+#include "wlog/wlog.h"
 
 using meetplanner::FromUtf8;
 using meetplanner::JsonMember;

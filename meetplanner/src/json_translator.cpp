@@ -2,10 +2,10 @@
 
 #include <json/value.h>
 
-#include "wlog/wlog.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/settings_utils.h"
+#include "wlog/wlog.h"
 
 using meetplanner::JsonMember;
 

@@ -3,7 +3,6 @@
 #include <new>
 #include <vector>
 
-#include "wlog/wlog.h"
 #include "meetplanner/client_offers.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/planner_strings.h"
@@ -15,6 +14,7 @@
 #include "meetplanner/tick_get_meeting.h"
 #include "meetplanner/window_argument.h"
 #include "settings/settings_model.h"
+#include "wlog/wlog.h"
 
 namespace {
 

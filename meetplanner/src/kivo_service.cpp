@@ -4,8 +4,8 @@
 #include <string>
 
 #include "bridge/client_requests.h"
-#include "wlog/wlog.h"
 #include "meetplanner/planner_strings.h"
+#include "wlog/wlog.h"
 
 namespace {
 

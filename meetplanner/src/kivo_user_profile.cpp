@@ -4,7 +4,6 @@
 
 #include <new>
 
-#include "wlog/wlog.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/kivo_service.h"
@@ -14,6 +13,7 @@
 #include "meetplanner/silent_update_user_profile.h"
 #include "meetplanner/window_argument.h"
 #include "winhelpers/host_info.h"
+#include "wlog/wlog.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "wlog/wlog.h"
-#include "webservice_schema/dialin_country_json.h"
 #include "meetplanner/base64_decode.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/option_word.h"
 #include "meetplanner/user_config.h"
+#include "webservice_schema/dialin_country_json.h"
 #include "webservice_schema/schema_reader.h"
+#include "wlog/wlog.h"
 
 namespace proto = com::quorvex::webapp::proto;
 using meetplanner::FromUtf8;

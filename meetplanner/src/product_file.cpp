@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "wlog/wlog.h"
 #include "platform/unique_handle.h"
 #include "winhelpers/paths.h"
+#include "wlog/wlog.h"
 
 Brm::CStringT<wchar_t> ProductFilePath(const wchar_t* leaf) {
   wchar_t path[MAX_PATH] = {};

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "wlog/wlog.h"
 #include "meetplanner/json_text.h"
+#include "wlog/wlog.h"
 
 using meetplanner::FromUtf8;
 using meetplanner::JsonMember;

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "wlog/wlog.h"
 #include "meetplanner/settings_utils.h"
 #include "winhelpers/registry.h"
+#include "wlog/wlog.h"
 
 const wchar_t kOutlookPluginKey[] = L"SOFTWARE\\ParlantenMeeting\\OutlookPlugin";
 

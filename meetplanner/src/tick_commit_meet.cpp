@@ -1,6 +1,5 @@
 #include "meetplanner/tick_commit_meet.h"
 
-#include "wlog/wlog.h"
 #include "meetplanner/client_word.h"
 #include "meetplanner/commit_error_text.h"
 #include "meetplanner/global_info.h"
@@ -9,6 +8,7 @@
 #include "meetplanner/meeting_info.h"
 #include "meetplanner/planner_strings.h"
 #include "meetplanner/reply_fields.h"
+#include "wlog/wlog.h"
 
 void CTickCommitMeet::SetMeetInfo(const std::wstring& meetingKey, const std::wstring& apptJson,
                                   const std::wstring& settingsJson, const std::wstring& invitationLanguage) {

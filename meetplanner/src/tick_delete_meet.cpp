@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "wlog/wlog.h"
 #include "meetplanner/client_offers.h"
 #include "meetplanner/client_word.h"
 #include "meetplanner/kivo_service.h"
 #include "meetplanner/planner_strings.h"
 #include "meetplanner/reply_fields.h"
+#include "wlog/wlog.h"
 
 std::wstring CTickDeleteMeet::DeleteRequestText(const std::wstring& key, bool clientTakesWord) {
   std::wstring text = L"3;" + key;

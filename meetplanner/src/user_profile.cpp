@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "wlog/wlog.h"
 #include "meetplanner/base64_decode.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/option_word.h"
 #include "webservice_schema/schema_reader.h"
+#include "wlog/wlog.h"
 
 namespace proto = com::quorvex::webapp::proto;
 using meetplanner::FromUtf8;

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "wlog/wlog.h"
 #include "brm/base64.h"
 #include "meetplanner/json_text.h"
+#include "wlog/wlog.h"
 
 namespace meetplanner {
 namespace {

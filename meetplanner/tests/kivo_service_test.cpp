@@ -59,7 +59,6 @@ class Recorder : public IKivoServiceCallback {
   std::function<void()> onFeedback;
 };
 
-
 class PumpTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -21,18 +21,18 @@ namespace Brm {
 
 // A path held in one wide string.
 class BRM_API FilePath {
-public:
+ public:
   FilePath();
   explicit FilePath(const std::wstring& path);
   const std::wstring value() const;
   const CStringT<wchar_t>& path() const { return path_; }
 
-private:
+ private:
   CStringT<wchar_t> path_;
 };
 
 class BRM_API CommandLine {
-public:
+ public:
   enum NoProgram { NO_PROGRAM };
   typedef std::map<std::string, std::wstring> SwitchMap;
   typedef std::vector<std::wstring> StringVector;
@@ -76,7 +76,7 @@ public:
   void PrependWrapper(const std::wstring& wrapper);
   void CopySwitchesFrom(const CommandLine& source, const char* const* names, size_t count);
 
-private:
+ private:
   CommandLine();
   static bool IsSwitch(const std::wstring& argument, std::string& name, std::wstring& value);
 

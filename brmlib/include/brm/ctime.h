@@ -20,7 +20,7 @@ struct _FILETIME;
 namespace Brm {
 
 class BRM_API CTime {
-public:
+ public:
   CTime();
   CTime(int64_t value);
   CTime(const CTime& other) = default;
@@ -31,8 +31,7 @@ public:
   CTime(tm& fields, int local);
   // Invalid unless 1 <= day <= 31, 1 <= month <= 12 and year >= 1970; other
   // out-of-range fields are normalised by the run-time.
-  CTime(int year, int month, int day, int hour, int minute, int second, int daylight,
-        int local);
+  CTime(int year, int month, int day, int hour, int minute, int second, int daylight, int local);
   // An MS-DOS date and time, read as local time.
   CTime(unsigned short dosDate, unsigned short dosTime, int daylight);
   CTime(const _SYSTEMTIME& st, int local, int daylight);
@@ -70,9 +69,8 @@ public:
   size_t FormatGmt(char* buffer, size_t size, const char* format) const;
   size_t FormatGmt(wchar_t* buffer, size_t size, const wchar_t* format) const;
 
-private:
-  void SetCalendar(int year, int month, int day, int hour, int minute, int second,
-                   int daylight, int local);
+ private:
+  void SetCalendar(int year, int month, int day, int hour, int minute, int second, int daylight, int local);
   // Invalid is kept apart from the count -1, which is 1969-12-31 23:59:59.
   static constexpr int64_t kInvalid = INT64_MIN;
   static int64_t FromCount(int64_t count) { return count == -1 ? kInvalid : count; }
@@ -80,13 +78,16 @@ private:
 };
 
 class BRM_API CSeconds {
-public:
+ public:
   CSeconds() : value_(0) {}
   CSeconds(int64_t value) : value_(value) {}
   CSeconds(int64_t days, int64_t hours, int64_t minutes, int64_t seconds);
   CSeconds(const CSeconds& other) = default;
   CSeconds& operator=(const CSeconds& other) = default;
-  CSeconds& operator=(int64_t value) { value_ = value; return *this; }
+  CSeconds& operator=(int64_t value) {
+    value_ = value;
+    return *this;
+  }
 
   int64_t GetSeconds() const { return value_; }
   int64_t GetDays() const { return value_ / 86400; }
@@ -98,8 +99,14 @@ public:
 
   CSeconds operator+(const CSeconds& o) const { return CSeconds(value_ + o.value_); }
   CSeconds operator-(const CSeconds& o) const { return CSeconds(value_ - o.value_); }
-  CSeconds& operator+=(const CSeconds& o) { value_ += o.value_; return *this; }
-  CSeconds& operator-=(const CSeconds& o) { value_ -= o.value_; return *this; }
+  CSeconds& operator+=(const CSeconds& o) {
+    value_ += o.value_;
+    return *this;
+  }
+  CSeconds& operator-=(const CSeconds& o) {
+    value_ -= o.value_;
+    return *this;
+  }
   int operator==(const CSeconds& o) const { return value_ == o.value_; }
   int operator!=(const CSeconds& o) const { return value_ != o.value_; }
   int operator<(const CSeconds& o) const { return value_ < o.value_; }
@@ -107,12 +114,12 @@ public:
   int operator<=(const CSeconds& o) const { return value_ <= o.value_; }
   int operator>=(const CSeconds& o) const { return value_ >= o.value_; }
 
-private:
+ private:
   int64_t value_;
 };
 
 class BRM_API CClock {
-public:
+ public:
   CClock();
   CClock& operator=(const CClock& other) = default;
   void Reset();
@@ -120,7 +127,7 @@ public:
   long StepUp();        // the same, and the start moves to now
   operator long() const { return start_; }
 
-private:
+ private:
   long start_;
 };
 

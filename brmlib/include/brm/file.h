@@ -20,11 +20,11 @@ namespace Brm {
 enum ESeekType { SEEK_TYPE_BEGIN = 0, SEEK_TYPE_CURRENT = 1, SEEK_TYPE_END = 2 };
 
 class BRM_API CFile {
-public:
+ public:
   // The system's access masks, passed through unchanged.
   enum EAccess : unsigned long {
-    ACCESS_READ = 0x80000000UL,       // GENERIC_READ
-    ACCESS_WRITE = 0x40000000UL,      // GENERIC_WRITE
+    ACCESS_READ = 0x80000000UL,   // GENERIC_READ
+    ACCESS_WRITE = 0x40000000UL,  // GENERIC_WRITE
     ACCESS_READ_WRITE = 0xC0000000UL,
   };
 
@@ -33,11 +33,11 @@ public:
   ~CFile();
 
   // Each returns 1 when the file was opened, else 0 (and holds no handle).
-  int CreateNew(const wchar_t* name, EAccess access);        // only if absent
-  int CreateAlways(const wchar_t* name, EAccess access);     // create or empty
+  int CreateNew(const wchar_t* name, EAccess access);     // only if absent
+  int CreateAlways(const wchar_t* name, EAccess access);  // create or empty
   int OpenExisting(const wchar_t* name, EAccess access, int shareWrite = 0);
-  int OpenAlways(const wchar_t* name, EAccess access);       // open or create
-  int TruncateExisting(const wchar_t* name, EAccess access); // only if present
+  int OpenAlways(const wchar_t* name, EAccess access);        // open or create
+  int TruncateExisting(const wchar_t* name, EAccess access);  // only if present
 
   // Bytes read or written, 0 on failure or for a request of 0 bytes.
   size_t Read(void* buffer, size_t bytes);
@@ -69,11 +69,10 @@ public:
   void Swap(CFile& other);
   void Close();
 
-private:
+ private:
   CFile(const CFile&);
   CFile& operator=(const CFile&);
-  int Open(const wchar_t* name, EAccess access, unsigned long share,
-           unsigned long disposition);
+  int Open(const wchar_t* name, EAccess access, unsigned long share, unsigned long disposition);
   HANDLE handle_;
 };
 

@@ -21,16 +21,16 @@ struct CFnRangeT {
 };
 
 class BRM_API CFileName : public CStringT<wchar_t> {
-public:
+ public:
   enum SpecialFolder {
-    APP_DATA = 0,            // the user's roaming application data
+    APP_DATA = 0,  // the user's roaming application data
     COMMON_APP_DATA = 1,
     COMMON_DESKTOP = 2,
     LOCAL_APP_DATA = 3,
-    PRODUCT_DATA = 5,        // roaming \ product home \ data folder
-    PRODUCT_HOME = 6,        // roaming \ product home
+    PRODUCT_DATA = 5,  // roaming \ product home \ data folder
+    PRODUCT_HOME = 6,  // roaming \ product home
     DESKTOP = 9,
-    PRODUCT_CERT = 10,       // roaming \ product home \ cert
+    PRODUCT_CERT = 10,  // roaming \ product home \ cert
     PROGRAM_FILES = 11,
     // any other value: the user's documents
   };

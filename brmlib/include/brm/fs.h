@@ -43,8 +43,7 @@ BRM_CAPI const wchar_t* brm_fs_tmppath();
 // the file as a new empty file (up to 32 counters), returns the units
 // written, 0 after 32 failures, -1 when the name does not fit (nothing is
 // created then).
-BRM_CAPI int brm_fs_tmpfile(wchar_t* dest, const wchar_t* folder, const wchar_t* prefix,
-                            int create);
+BRM_CAPI int brm_fs_tmpfile(wchar_t* dest, const wchar_t* folder, const wchar_t* prefix, int create);
 // Starts a search for all entries of folder: 1 on success; 0 with the found
 // name emptied on failure.
 BRM_CAPI int brm_fs_find_first(BrmDir* find, const wchar_t* folder);
@@ -57,17 +56,17 @@ namespace Brm {
 
 // The walk of brm_fs_search with a virtual member as callback.
 class BRM_API CSearchDir {
-public:
+ public:
   CSearchDir();
   CSearchDir(const CSearchDir&);
   CSearchDir& operator=(const CSearchDir&) = default;
   virtual void OnEntry(const BrmDir* entry, int depth, int* stop) = 0;
   void Search(const wchar_t* folder);
 
-protected:
+ protected:
   ~CSearchDir() = default;
 
-private:
+ private:
   static void _Search(const BrmDir* entry, int depth, int* stop, void* user);
 };
 

@@ -13,7 +13,7 @@
 namespace Brm {
 
 class BRM_API BrmGUID {
-public:
+ public:
   BrmGUID();  // a new identifier
   // Keeps a copy of text; an empty text makes a new identifier.
   explicit BrmGUID(const CStringT<wchar_t>& text);
@@ -31,10 +31,9 @@ public:
   bool GetByte(unsigned char* buffer, unsigned int* length) const;
   // The identifier text without braces of 16 bytes in binary form: 1, or 0
   // for a null buffer or a failed conversion. `length` is not consulted.
-  static int ByteToString(const unsigned char* bytes, unsigned int length,
-                          CStringT<wchar_t>& out);
+  static int ByteToString(const unsigned char* bytes, unsigned int length, CStringT<wchar_t>& out);
 
-private:
+ private:
   void Create();
   CStringT<wchar_t> text_;
   wchar_t* systemText_;

@@ -11,7 +11,7 @@
 namespace tracked_objects {
 
 class BRM_API Location {
-public:
+ public:
   // The texts are not copied: they must outlive the location (literals do).
   Location(const char* functionName, const char* fileName, int lineNumber);
   Location();  // "Unknown", "Unknown", -1
@@ -29,14 +29,14 @@ public:
   void Write(bool displayFilename, bool displayFunctionName, std::string* output) const;
   void WriteFunctionName(std::string* output) const;
 
-private:
+ private:
   const char* function_name_;
   const char* file_name_;
   int line_number_;
 };
 
 class BRM_API Tracked {
-public:
+ public:
   Tracked();
   virtual ~Tracked();
 

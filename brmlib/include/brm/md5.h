@@ -9,7 +9,7 @@
 namespace Vorel {
 
 class BRM_API MD5 {
-public:
+ public:
   MD5();
   virtual ~MD5();
 
@@ -25,11 +25,11 @@ public:
   // first when not yet finished).
   void HexDigest(char out[33]);
 
-private:
+ private:
   void Transform(const unsigned char block[64]);
 
-  uint32_t count_[2];   // message length in bits, low word first
-  uint32_t state_[4];   // chaining words A, B, C, D
+  uint32_t count_[2];  // message length in bits, low word first
+  uint32_t state_[4];  // chaining words A, B, C, D
   unsigned char block_[64];
   bool finished_;
 };

@@ -26,10 +26,10 @@ BRM_CAPI void* brm_mem_realloc(void* block, size_t size);
 
 // Header of every block of the pool; the pool record starts with the first one.
 struct BrmPoolBlock {
-  char* data;              // first byte of the data area, right behind the header
-  uint32_t used;           // bytes of the data area handed out
-  uint32_t capacity;       // size of the data area
-  BrmPoolBlock* next;      // next block in the block list
+  char* data;          // first byte of the data area, right behind the header
+  uint32_t used;       // bytes of the data area handed out
+  uint32_t capacity;   // size of the data area
+  BrmPoolBlock* next;  // next block in the block list
 };
 
 // Header of a large allocation (requests of 4096 bytes and more, and small
@@ -66,15 +66,15 @@ BRM_CAPI void* BrmPoolAlloc(BrmMemoryPool* pool, unsigned int length);
 BRM_CAPI void BrmDestroyMemoryPool(BrmMemoryPool* pool);
 // Runs the first cleanup record that matches (function, first, second) now
 // and clears it, so that destruction skips it.
-BRM_CAPI void BrmRemoveClearUp(BrmMemoryPool* pool, BrmPoolCleanupFn function,
-                               uintptr_t first, uintptr_t second);
+BRM_CAPI void BrmRemoveClearUp(BrmMemoryPool* pool, BrmPoolCleanupFn function, uintptr_t first,
+                               uintptr_t second);
 
 namespace Brm {
 
 // A growable byte buffer. Capacity grows in whole kilobytes; growing an
 // existing buffer beyond 1 MiB of need is refused. A copy owns its own bytes.
 class BRM_API VariableByteStream {
-public:
+ public:
   VariableByteStream();
   explicit VariableByteStream(int zeroFill);
   VariableByteStream(const VariableByteStream& other);
@@ -93,10 +93,10 @@ public:
   unsigned int GetBuffLen() const { return capacity_; }
   unsigned int GetDataLen() const { return dataLength_; }
 
-protected:
+ protected:
   int CheckSize(unsigned int need);
 
-private:
+ private:
   unsigned char* buffer_;
   unsigned int capacity_;
   unsigned int dataLength_;

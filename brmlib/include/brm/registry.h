@@ -21,7 +21,7 @@ namespace Brm {
 namespace win {
 
 class BRM_API RegKey {
-public:
+ public:
   RegKey();
   explicit RegKey(HKEY key);  // adopts it (no view bits)
   // Creates the key when the access asks for writing (KEY_SET_VALUE,
@@ -66,7 +66,7 @@ public:
   LONG WriteValue(const wchar_t* name, const wchar_t* value);
   LONG WriteValue(const wchar_t* name, const void* data, DWORD size, DWORD type);
 
-private:
+ private:
   RegKey(const RegKey&);
   RegKey& operator=(const RegKey&);
   static LONG RegDeleteKeyExWrapper(HKEY key, const wchar_t* subkey, REGSAM access, DWORD reserved);
@@ -78,7 +78,7 @@ private:
 
 // Walks the values of a key from the last index down to 0.
 class BRM_API RegistryValueIterator {
-public:
+ public:
   RegistryValueIterator(HKEY root, const wchar_t* folder);
   RegistryValueIterator(HKEY root, const wchar_t* folder, REGSAM wow64access);
   ~RegistryValueIterator();
@@ -94,7 +94,7 @@ public:
   DWORD Type() const { return type_; }
   int Index() const { return index_; }
 
-private:
+ private:
   RegistryValueIterator(const RegistryValueIterator&);
   RegistryValueIterator& operator=(const RegistryValueIterator&);
   void Initialize(HKEY root, const wchar_t* folder, REGSAM wow64access);
@@ -110,7 +110,7 @@ private:
 
 // Walks the subkeys of a key from the last index down to 0.
 class BRM_API RegistryKeyIterator {
-public:
+ public:
   RegistryKeyIterator(HKEY root, const wchar_t* folder);
   RegistryKeyIterator(HKEY root, const wchar_t* folder, REGSAM wow64access);
   ~RegistryKeyIterator();
@@ -121,7 +121,7 @@ public:
   const wchar_t* Name() const { return name_; }
   int Index() const { return index_; }
 
-private:
+ private:
   RegistryKeyIterator(const RegistryKeyIterator&);
   RegistryKeyIterator& operator=(const RegistryKeyIterator&);
   void Initialize(HKEY root, const wchar_t* folder, REGSAM wow64access);

@@ -13,38 +13,38 @@ typedef void* HANDLE;
 
 // Result of a try-lock or a timed wait: the system's wait results.
 enum ESyncRet {
-  SYNC_OK = 0,          // acquired or signalled
-  SYNC_TIMEOUT = 258,   // timed out, or a try-lock found the lock held
-  SYNC_FAILED = -1,     // the wait failed
+  SYNC_OK = 0,         // acquired or signalled
+  SYNC_TIMEOUT = 258,  // timed out, or a try-lock found the lock held
+  SYNC_FAILED = -1,    // the wait failed
 };
 
 namespace Brm {
 
 // Every change is one interlocked instruction (a full barrier).
 class BRM_API CAtomicInt {
-public:
+ public:
   CAtomicInt();
   CAtomicInt(long value);
   long Get() const;
   operator long() const;
-  long Set(long value);                    // the previous value
+  long Set(long value);  // the previous value
   CAtomicInt& operator=(long value);
   CAtomicInt& operator=(const CAtomicInt& other);  // plain copy
-  long Inc();                              // the new value
+  long Inc();                                      // the new value
   long operator++();
-  long Dec();                              // the new value
+  long Dec();  // the new value
   long operator--();
-  long Add(long value);                    // the previous value
-  long operator+=(long value);             // the previous value
-  long operator-=(long value);             // the previous value
+  long Add(long value);         // the previous value
+  long operator+=(long value);  // the previous value
+  long operator-=(long value);  // the previous value
 
-private:
+ private:
   volatile long value_;
 };
 
 // A recursive lock: the holder may enter again (and leaves as often).
 class BRM_API CCritical {
-public:
+ public:
   CCritical();
   ~CCritical();
   void Lock();
@@ -52,7 +52,7 @@ public:
   // 0 when entered, 258 when another thread holds it.
   int TryLock();
 
-private:
+ private:
   CCritical(const CCritical&);
   CCritical& operator=(const CCritical&);
   // Storage of the CRITICAL_SECTION (kept opaque so that this header needs no
@@ -64,14 +64,14 @@ private:
 // blocks for ever, and any thread may Unlock. Without an event (creation
 // failed) Lock and Unlock do nothing.
 class BRM_API CMutex {
-public:
+ public:
   CMutex();
   ~CMutex();
   void Lock();
   void Unlock();
   int TryLock();  // 0 acquired, 258 held
 
-private:
+ private:
   CMutex(const CMutex&);
   CMutex& operator=(const CMutex&);
   HANDLE event_;
@@ -85,22 +85,22 @@ private:
 // caller that signals a waiting thread could hang it for ever. Each waiter is
 // counted while it waits; a wake-up releases exactly the counted waiters.
 class BRM_API CWaitable {
-public:
+ public:
   ~CWaitable();
-  void Lock();                                 // waits without limit
-  ESyncRet Lock(unsigned long milliseconds);   // 0, 258 or the system's code
+  void Lock();                                // waits without limit
+  ESyncRet Lock(unsigned long milliseconds);  // 0, 258 or the system's code
 
-protected:
+ protected:
   CWaitable(int manualReset, int signalled);
   // Wakes one (all = 0) or all threads waiting now; a wake-up with nobody
   // waiting is lost.
   void WakeWaiters(int all);
-  HANDLE state_;      // manual-reset event of CState (null for CEvent)
-  HANDLE wakeups_;    // semaphore: one release per woken waiter
-  long waiters_;      // threads waiting and not yet woken (under guard_)
+  HANDLE state_;    // manual-reset event of CState (null for CEvent)
+  HANDLE wakeups_;  // semaphore: one release per woken waiter
+  long waiters_;    // threads waiting and not yet woken (under guard_)
   CCritical guard_;
 
-private:
+ private:
   CWaitable(const CWaitable&);
   CWaitable& operator=(const CWaitable&);
 };
@@ -108,7 +108,7 @@ private:
 // An auto-reset event whose Signal wakes one thread waiting at that moment;
 // a Signal with nobody waiting is lost.
 class BRM_API CEvent : public CWaitable {
-public:
+ public:
   CEvent();
   void Signal();
 };
@@ -116,7 +116,7 @@ public:
 // A manual-reset event: signalled until Unsignal. Pulse wakes every thread
 // waiting at that moment and leaves the state non-signalled.
 class BRM_API CState : public CWaitable {
-public:
+ public:
   explicit CState(int signalled = 0);
   void Signal();
   void Unsignal();

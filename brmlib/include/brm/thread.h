@@ -22,7 +22,7 @@ namespace Brm {
 // What a thread runs: ThreadProc's result becomes the thread's exit code.
 // Slot 0 is ThreadProc, slot 1 the virtual destructor.
 class BRM_API IThread {
-public:
+ public:
   IThread();
   IThread(const IThread&);
   IThread& operator=(const IThread&) = default;
@@ -32,7 +32,7 @@ public:
 
 // A thread handle and id; it does not own the IThread it runs.
 class BRM_API CThread {
-public:
+ public:
   CThread();
   ~CThread();  // as Detach
 
@@ -54,7 +54,7 @@ public:
   static void Sleep(unsigned long milliseconds);
   static void Yield();
 
-protected:
+ protected:
   // Closes a held handle, then holds `handle`; the id is replaced only when
   // `handle` is a thread (a failed start keeps it).
   void Adopt(HANDLE handle, unsigned int id);
@@ -62,14 +62,14 @@ protected:
   HANDLE handle_;
   unsigned int id_;
 
-private:
+ private:
   CThread(const CThread&);
   CThread& operator=(const CThread&);
 };
 
 // Base of heap objects allocated from the C run-time heap.
 class BRM_API CObject {
-public:
+ public:
   static void* operator new(size_t size);
   static void operator delete(void* block);
 };
@@ -77,7 +77,7 @@ public:
 // A thread object that lives on the heap and is deleted by its last Release:
 // the creator holds the first reference and the running thread a second one.
 class BRM_API CRefThread : public CThread, public IThread {
-public:
+ public:
   CRefThread();
   long AddRef();
   long Release();
@@ -88,18 +88,18 @@ public:
   static void* operator new(size_t size);
   static void operator delete(void* block);
 
-protected:
+ protected:
   virtual ~CRefThread();
 
-private:
+ private:
   volatile long references_;
 };
 
 // Static thread functions (system thread creation).
 class BRM_API PlatformThread {
-public:
+ public:
   class BRM_API Delegate {
-  public:
+   public:
     Delegate();
     Delegate(const Delegate&);
     Delegate& operator=(const Delegate&);

@@ -22,7 +22,7 @@ class Time;
 class TimeTicks;
 
 class BRM_API TimeDelta {
-public:
+ public:
   TimeDelta() : delta_(0) {}
   static TimeDelta FromDays(int64_t days);
   static TimeDelta FromHours(int64_t hours);
@@ -45,13 +45,25 @@ public:
 
   TimeDelta operator+(TimeDelta other) const { return TimeDelta(delta_ + other.delta_); }
   TimeDelta operator-(TimeDelta other) const { return TimeDelta(delta_ - other.delta_); }
-  TimeDelta& operator+=(TimeDelta other) { delta_ += other.delta_; return *this; }
-  TimeDelta& operator-=(TimeDelta other) { delta_ -= other.delta_; return *this; }
+  TimeDelta& operator+=(TimeDelta other) {
+    delta_ += other.delta_;
+    return *this;
+  }
+  TimeDelta& operator-=(TimeDelta other) {
+    delta_ -= other.delta_;
+    return *this;
+  }
   TimeDelta operator-() const { return TimeDelta(-delta_); }
   TimeDelta operator*(int64_t a) const { return TimeDelta(delta_ * a); }
   TimeDelta operator/(int64_t a) const { return TimeDelta(delta_ / a); }
-  TimeDelta& operator*=(int64_t a) { delta_ *= a; return *this; }
-  TimeDelta& operator/=(int64_t a) { delta_ /= a; return *this; }
+  TimeDelta& operator*=(int64_t a) {
+    delta_ *= a;
+    return *this;
+  }
+  TimeDelta& operator/=(int64_t a) {
+    delta_ /= a;
+    return *this;
+  }
   int64_t operator/(TimeDelta a) const { return delta_ / a.delta_; }
   Time operator+(Time t) const;
   TimeTicks operator+(TimeTicks t) const;
@@ -63,7 +75,7 @@ public:
   bool operator>(TimeDelta o) const { return delta_ > o.delta_; }
   bool operator>=(TimeDelta o) const { return delta_ >= o.delta_; }
 
-private:
+ private:
   friend class Time;
   friend class TimeTicks;
   explicit TimeDelta(int64_t us) : delta_(us) {}
@@ -71,7 +83,7 @@ private:
 };
 
 class BRM_API Time {
-public:
+ public:
   static const int64_t kTimeTToMicrosecondsOffset = 11644473600000000LL;
 
   struct Exploded {
@@ -124,8 +136,14 @@ public:
   static bool ActivateHighResolutionTimer(bool activate);
 
   TimeDelta operator-(Time other) const { return TimeDelta(us_ - other.us_); }
-  Time& operator+=(TimeDelta d) { us_ += d.delta_; return *this; }
-  Time& operator-=(TimeDelta d) { us_ -= d.delta_; return *this; }
+  Time& operator+=(TimeDelta d) {
+    us_ += d.delta_;
+    return *this;
+  }
+  Time& operator-=(TimeDelta d) {
+    us_ -= d.delta_;
+    return *this;
+  }
   Time operator+(TimeDelta d) const { return Time(us_ + d.delta_); }
   Time operator-(TimeDelta d) const { return Time(us_ - d.delta_); }
   bool operator==(Time o) const { return us_ == o.us_; }
@@ -135,7 +153,7 @@ public:
   bool operator>(Time o) const { return us_ > o.us_; }
   bool operator>=(Time o) const { return us_ >= o.us_; }
 
-private:
+ private:
   friend class TimeDelta;
   explicit Time(int64_t us) : us_(us) {}
   int64_t us_;
@@ -146,7 +164,7 @@ private:
 typedef uint32_t (*TickFunctionType)();
 
 class BRM_API TimeTicks {
-public:
+ public:
   TimeTicks() : ticks_(0) {}
   // The rollover-protected millisecond clock, in microseconds.
   static TimeTicks Now();
@@ -160,8 +178,14 @@ public:
   bool is_null() const { return ticks_ == 0; }
 
   TimeDelta operator-(TimeTicks other) const { return TimeDelta(ticks_ - other.ticks_); }
-  TimeTicks& operator+=(TimeDelta d) { ticks_ += d.delta_; return *this; }
-  TimeTicks& operator-=(TimeDelta d) { ticks_ -= d.delta_; return *this; }
+  TimeTicks& operator+=(TimeDelta d) {
+    ticks_ += d.delta_;
+    return *this;
+  }
+  TimeTicks& operator-=(TimeDelta d) {
+    ticks_ -= d.delta_;
+    return *this;
+  }
   TimeTicks operator+(TimeDelta d) const { return TimeTicks(ticks_ + d.delta_); }
   TimeTicks operator-(TimeDelta d) const { return TimeTicks(ticks_ - d.delta_); }
   bool operator==(TimeTicks o) const { return ticks_ == o.ticks_; }
@@ -171,18 +195,22 @@ public:
   bool operator>(TimeTicks o) const { return ticks_ > o.ticks_; }
   bool operator>=(TimeTicks o) const { return ticks_ >= o.ticks_; }
 
-protected:
+ protected:
   // Installs a new tick function (the seam for tests) and returns the old.
   static TickFunctionType SetMockTickFunction(TickFunctionType ticker);
 
-private:
+ private:
   friend class TimeDelta;
   explicit TimeTicks(int64_t us) : ticks_(us) {}
   int64_t ticks_;
 };
 
-inline Time TimeDelta::operator+(Time t) const { return Time(t.us_ + delta_); }
-inline TimeTicks TimeDelta::operator+(TimeTicks t) const { return TimeTicks(t.ticks_ + delta_); }
+inline Time TimeDelta::operator+(Time t) const {
+  return Time(t.us_ + delta_);
+}
+inline TimeTicks TimeDelta::operator+(TimeTicks t) const {
+  return TimeTicks(t.ticks_ + delta_);
+}
 
 }  // namespace Brm
 

@@ -24,7 +24,7 @@ struct HWND__;
 namespace Brm {
 
 class BRM_API CTimerProc {
-public:
+ public:
   typedef void(__stdcall* TimerProc)(HWND__*, unsigned int, uintptr_t, unsigned long);
 
   CTimerProc();
@@ -33,18 +33,17 @@ public:
   CTimerProc& operator=(const CTimerProc& other);
   ~CTimerProc();
 
-  virtual void OnTimer(HWND__* window, unsigned int message, uintptr_t timerId,
-                       unsigned long time) = 0;
+  virtual void OnTimer(HWND__* window, unsigned int message, uintptr_t timerId, unsigned long time) = 0;
 
   // The timer procedure to hand to SetTimer; null when no stub could be made.
   TimerProc GetTimerProc() const;
 
-protected:
+ protected:
   void _OnTimer(HWND__* window, unsigned int message, uintptr_t timerId, unsigned long time);
 
-private:
-  static void __stdcall Dispatch(CTimerProc* self, HWND__* window, unsigned int message,
-                                 uintptr_t timerId, unsigned long time);
+ private:
+  static void __stdcall Dispatch(CTimerProc* self, HWND__* window, unsigned int message, uintptr_t timerId,
+                                 unsigned long time);
   void BuildStub();
   static void OnTimerException();
 

@@ -16,7 +16,7 @@
 class DictionaryValue;
 
 class BRM_API Value {
-public:
+ public:
   enum ValueType {
     TYPE_NULL = 0,
     TYPE_BOOLEAN,
@@ -54,17 +54,17 @@ public:
   // `other` must not be null.
   virtual bool Equals(const Value* other) const;
 
-protected:
+ protected:
   explicit Value(ValueType type);
 
-private:
+ private:
   Value(const Value&);
   Value& operator=(const Value&);
   ValueType type_;
 };
 
 class BRM_API FundamentalValue : public Value {
-public:
+ public:
   explicit FundamentalValue(bool value);
   explicit FundamentalValue(int value);
   explicit FundamentalValue(double value);
@@ -76,7 +76,7 @@ public:
   Value* DeepCopy() const override;
   bool Equals(const Value* other) const override;
 
-private:
+ private:
   union {
     bool boolean_;
     int integer_;
@@ -85,7 +85,7 @@ private:
 };
 
 class BRM_API StringValue : public Value {
-public:
+ public:
   explicit StringValue(const std::string& value);
   ~StringValue() override;
 
@@ -93,12 +93,12 @@ public:
   Value* DeepCopy() const override;
   bool Equals(const Value* other) const override;
 
-private:
+ private:
   std::string value_;
 };
 
 class BRM_API BinaryValue : public Value {
-public:
+ public:
   // Takes ownership of `buffer` (released as an array).
   BinaryValue(char* buffer, size_t size);
   ~BinaryValue() override;
@@ -108,7 +108,7 @@ public:
   Value* DeepCopy() const override;
   bool Equals(const Value* other) const override;
 
-private:
+ private:
   char* buffer_;
   size_t size_;
 };

@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
-#include "wlog/wlog.h"
 #include "meetplanner/default_setting_file.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/settings_registry.h"
 #include "winhelpers/registry.h"
+#include "wlog/wlog.h"
 
 using meetplanner::JsonMember;
 using meetplanner::ToUtf8;

@@ -4,11 +4,11 @@
 
 #include <cwchar>
 
-#include "wlog/wlog.h"
 #include "meetplanner/default_setting_file.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/settings_registry.h"
 #include "settings/settings_model.h"
+#include "wlog/wlog.h"
 
 using meetplanner::JsonMember;
 

@@ -102,8 +102,9 @@ TEST(SettingsComparison, ReorderedTextsAreEqualAndDamagedTextsChanged) {
   EXPECT_TRUE(CSettingsComparison::IsSettingChanged(L"{}", L"{}"));
   EXPECT_TRUE(CSettingsComparison::IsSettingChanged(L"[]", L"[]"));
   // Region customization absent from both (a client without it): unchanged.
-  const Brm::CStringT<wchar_t> noRegions = L"{\"enableHostVideo\":true,\"enableParticipantsVideo\":true,"
-                                           L"\"enableJBH\":true,\"meetingPassword\":\"\"}";
+  const Brm::CStringT<wchar_t> noRegions =
+      L"{\"enableHostVideo\":true,\"enableParticipantsVideo\":true,"
+      L"\"enableJBH\":true,\"meetingPassword\":\"\"}";
   EXPECT_FALSE(CSettingsComparison::IsSettingChanged(noRegions, noRegions));
 }
 

@@ -9,8 +9,8 @@
 #include "bridge/client_text.h"
 #include "bridge/plugin_imp_helper.h"
 #include "bridge/product_path_helper.h"
-#include "wlog/wlog.h"
 #include "platform/unique_handle.h"
+#include "wlog/wlog.h"
 
 namespace cp = client_protocol;
 

@@ -38,7 +38,7 @@ bool PumpUntil(const std::function<bool()>& done) {
 }
 
 class CRecorder : public CMyTimer<CRecorder> {
-public:
+ public:
   CRecorder() : CMyTimer<CRecorder>(this) {}
   LRESULT OnTimer(UINT msg, WPARAM id, LPARAM, BOOL&) override {
     messages.push_back(msg);
@@ -52,7 +52,7 @@ public:
 };
 
 class COtherKind : public CMyTimer<COtherKind> {
-public:
+ public:
   COtherKind() : CMyTimer<COtherKind>(this) {}
   LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&) override {
     ++ticks;
@@ -64,7 +64,7 @@ public:
 // Counts calls made after its object died (through a counter outside it).
 int g_callsAfterDeath = 0;
 class CMortal : public CMyTimer<CMortal> {
-public:
+ public:
   CMortal() : CMyTimer<CMortal>(this) {}
   ~CMortal() override { dead = true; }
   LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&) override {

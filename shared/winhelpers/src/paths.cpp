@@ -25,7 +25,9 @@ bool ShellAppDataFolder(wchar_t* path) {
   return ::SHGetPathFromIDListW(list.get(), path) != FALSE;
 }
 
-bool AppDataFolder(wchar_t* path) { return (g_appDataSource ? g_appDataSource : &ShellAppDataFolder)(path); }
+bool AppDataFolder(wchar_t* path) {
+  return (g_appDataSource ? g_appDataSource : &ShellAppDataFolder)(path);
+}
 
 // The Windows folder with `leaf` appended.
 int WindowsFolderWith(const wchar_t* leaf, Brm::CStringT<wchar_t>& path) {
@@ -102,7 +104,9 @@ int GetAppDataPath(Brm::CStringT<wchar_t>& path) {
   return 1;
 }
 
-int GetWindowsTempPath(Brm::CStringT<wchar_t>& path) { return WindowsFolderWith(L"Temp", path); }
+int GetWindowsTempPath(Brm::CStringT<wchar_t>& path) {
+  return WindowsFolderWith(L"Temp", path);
+}
 
 int GetDownloadedProgramFilesPath(Brm::CStringT<wchar_t>& path) {
   return WindowsFolderWith(L"Downloaded Program Files", path);
@@ -139,8 +143,8 @@ int IsDirectoryWritable(const wchar_t* folder) {
   for (unsigned attempt = 0; attempt < 4; ++attempt) {
     std::wstring probe = base + L"_TestTempFileXYZ";
     if (attempt > 0)
-      probe += L"_" + std::to_wstring(::GetCurrentProcessId()) + L"_" + std::to_wstring(::GetTickCount()) + L"_" +
-               std::to_wstring(attempt);
+      probe += L"_" + std::to_wstring(::GetCurrentProcessId()) + L"_" + std::to_wstring(::GetTickCount()) +
+               L"_" + std::to_wstring(attempt);
     probe += L".tmp";
     const platform::UniqueKernelHandle file(
         ::CreateFileW(probe.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
@@ -151,7 +155,8 @@ int IsDirectoryWritable(const wchar_t* folder) {
   return 0;
 }
 
-void ListFolderEntries(const wchar_t* folder, std::vector<Brm::CStringT<wchar_t>>& names, const wchar_t* pattern) {
+void ListFolderEntries(const wchar_t* folder, std::vector<Brm::CStringT<wchar_t>>& names,
+                       const wchar_t* pattern) {
   if (!folder || !pattern || !::PathFileExistsW(folder)) return;
   Brm::CStringT<wchar_t> query(folder);
   AppendPath(query, pattern);

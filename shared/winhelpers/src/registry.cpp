@@ -25,7 +25,7 @@ const REGSAM kDeleteAccess = KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE;
 // The root of one helper call. The redirection may replace it by the user's
 // hive; that handle is this call's own and is closed when the call ends.
 class CallRoot {
-public:
+ public:
   explicit CallRoot(HKEY root) : root_(root) {}
   CallRoot(const CallRoot&) = delete;
   CallRoot& operator=(const CallRoot&) = delete;
@@ -41,16 +41,19 @@ public:
     return result;
   }
 
-private:
+ private:
   HKEY root_;              // the caller's root (not owned), or userHive_'s
   UniqueRegKey userHive_;  // the user's hive when the call was redirected
 };
 
-bool ValidName(const wchar_t* name) { return name && *name; }
+bool ValidName(const wchar_t* name) {
+  return name && *name;
+}
 
 // Queries `name` of an open key into `data` (size bytes); true when it was
 // read and is stored as `type`. `returned` gets the stored size.
-bool QueryExact(HKEY key, const wchar_t* name, DWORD type, void* data, DWORD size, DWORD* returned = nullptr) {
+bool QueryExact(HKEY key, const wchar_t* name, DWORD type, void* data, DWORD size,
+                DWORD* returned = nullptr) {
   DWORD stored = REG_NONE;
   DWORD bytes = size;
   const LONG status = ::RegQueryValueExW(key, name, nullptr, &stored, static_cast<BYTE*>(data), &bytes);
@@ -60,8 +63,8 @@ bool QueryExact(HKEY key, const wchar_t* name, DWORD type, void* data, DWORD siz
 
 // Opens with KEY_WRITE, creating the key (in the same, possibly redirected,
 // hive) when it does not open, and sets the value.
-int WriteValue(HKEY root, const wchar_t* subkey, const wchar_t* name, DWORD type, const void* data, DWORD bytes,
-               REGSAM extra) {
+int WriteValue(HKEY root, const wchar_t* subkey, const wchar_t* name, DWORD type, const void* data,
+               DWORD bytes, REGSAM extra) {
   if (!root || !subkey || !ValidName(name) || !data) return 0;
   CallRoot callRoot(root);
   UniqueRegKey key;
@@ -69,7 +72,9 @@ int WriteValue(HKEY root, const wchar_t* subkey, const wchar_t* name, DWORD type
     key.reset(CreateRegKey(callRoot.get(), subkey, extra));
     if (!key) return 0;
   }
-  return ::RegSetValueExW(key.get(), name, 0, type, static_cast<const BYTE*>(data), bytes) == ERROR_SUCCESS ? 1 : 0;
+  return ::RegSetValueExW(key.get(), name, 0, type, static_cast<const BYTE*>(data), bytes) == ERROR_SUCCESS
+             ? 1
+             : 0;
 }
 
 // REG_SZ into `buffer` of `capacity` characters. With `needTerminator`, a
@@ -182,7 +187,8 @@ DWORD GetExplorerProcessID(bool refresh) {
   if (!snapshot) return g_explorerProcessId;
   PROCESSENTRY32W entry = {};
   entry.dwSize = sizeof(entry);
-  for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
+  for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more;
+       more = ::Process32NextW(snapshot.get(), &entry)) {
     if (std::wcscmp(entry.szExeFile, L"explorer.exe") == 0) {
       g_explorerProcessId = entry.th32ProcessID;
       break;
@@ -194,8 +200,8 @@ DWORD GetExplorerProcessID(bool refresh) {
 HKEY CreateRegKey(HKEY root, const wchar_t* subkey, REGSAM extra) {
   if (!root || !subkey) return nullptr;
   HKEY key = nullptr;
-  if (::RegCreateKeyExW(root, subkey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS | extra, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS) {
+  if (::RegCreateKeyExW(root, subkey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS | extra, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS) {
     return nullptr;
   }
   return key;
@@ -218,7 +224,8 @@ int DeleteRegKeyTree(HKEY root, const wchar_t* subkey, REGSAM extra) {
   std::wstring child(kNameCapacity, L'\0');  // on the heap: the recursion may go deep
   for (;;) {
     DWORD length = kNameCapacity;
-    if (::RegEnumKeyExW(key.get(), 0, &child[0], &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+    if (::RegEnumKeyExW(key.get(), 0, &child[0], &length, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS)
       break;
     if (!DeleteRegKeyTree(key.get(), child.c_str(), extra)) return 0;
   }
@@ -226,16 +233,19 @@ int DeleteRegKeyTree(HKEY root, const wchar_t* subkey, REGSAM extra) {
   return ::RegDeleteKeyExW(callRoot.get(), subkey, extra & kViewFlags, 0) == ERROR_SUCCESS ? 1 : 0;
 }
 
-int EnumRegSubKeys(HKEY root, const wchar_t* subkey, std::vector<Brm::CStringT<wchar_t>>& names, REGSAM extra) {
+int EnumRegSubKeys(HKEY root, const wchar_t* subkey, std::vector<Brm::CStringT<wchar_t>>& names,
+                   REGSAM extra) {
   return EnumNames(root, subkey, names, extra, true, [](HKEY key, DWORD index, wchar_t* name, DWORD* length) {
     return ::RegEnumKeyExW(key, index, name, length, nullptr, nullptr, nullptr, nullptr);
   });
 }
 
-int EnumRegValueNames(HKEY root, const wchar_t* subkey, std::vector<Brm::CStringT<wchar_t>>& names, REGSAM extra) {
-  return EnumNames(root, subkey, names, extra, false, [](HKEY key, DWORD index, wchar_t* name, DWORD* length) {
-    return ::RegEnumValueW(key, index, name, length, nullptr, nullptr, nullptr, nullptr);
-  });
+int EnumRegValueNames(HKEY root, const wchar_t* subkey, std::vector<Brm::CStringT<wchar_t>>& names,
+                      REGSAM extra) {
+  return EnumNames(root, subkey, names, extra, false,
+                   [](HKEY key, DWORD index, wchar_t* name, DWORD* length) {
+                     return ::RegEnumValueW(key, index, name, length, nullptr, nullptr, nullptr, nullptr);
+                   });
 }
 
 int ReadRegDword(HKEY root, const wchar_t* subkey, const wchar_t* name, DWORD* value, REGSAM extra) {
@@ -244,7 +254,8 @@ int ReadRegDword(HKEY root, const wchar_t* subkey, const wchar_t* name, DWORD* v
   UniqueRegKey key;
   if (callRoot.Open(subkey, KEY_READ | extra, key) != ERROR_SUCCESS) return 0;
   DWORD bytes = 0;
-  return QueryExact(key.get(), name, REG_DWORD, value, sizeof(DWORD), &bytes) && bytes == sizeof(DWORD) ? 1 : 0;
+  return QueryExact(key.get(), name, REG_DWORD, value, sizeof(DWORD), &bytes) && bytes == sizeof(DWORD) ? 1
+                                                                                                        : 0;
 }
 
 int ReadRegDwordAnyView(HKEY root, const wchar_t* subkey, const wchar_t* name, DWORD* value, REGSAM extra) {
@@ -256,15 +267,16 @@ int ReadRegDwordAnyView(HKEY root, const wchar_t* subkey, const wchar_t* name, D
     return 0;
   }
   DWORD bytes = 0;
-  return QueryExact(key.get(), name, REG_DWORD, value, sizeof(DWORD), &bytes) && bytes == sizeof(DWORD) ? 1 : 0;
+  return QueryExact(key.get(), name, REG_DWORD, value, sizeof(DWORD), &bytes) && bytes == sizeof(DWORD) ? 1
+                                                                                                        : 0;
 }
 
 int WriteRegDword(HKEY root, const wchar_t* subkey, const wchar_t* name, DWORD value, REGSAM extra) {
   return WriteValue(root, subkey, name, REG_DWORD, &value, sizeof(value), extra);
 }
 
-int ReadRegStringBuffer(HKEY root, const wchar_t* subkey, const wchar_t* name, wchar_t* buffer, DWORD capacity,
-                        REGSAM extra) {
+int ReadRegStringBuffer(HKEY root, const wchar_t* subkey, const wchar_t* name, wchar_t* buffer,
+                        DWORD capacity, REGSAM extra) {
   return ReadString(root, subkey, name, buffer, capacity, extra, true);
 }
 
@@ -291,7 +303,8 @@ int WriteRegString(HKEY root, const wchar_t* subkey, const wchar_t* name, const 
   return WriteRegStringBuffer(root, subkey, name, text.c_str(), extra);
 }
 
-int ReadRegBinary(HKEY root, const wchar_t* subkey, const wchar_t* name, BYTE* buffer, DWORD size, REGSAM extra) {
+int ReadRegBinary(HKEY root, const wchar_t* subkey, const wchar_t* name, BYTE* buffer, DWORD size,
+                  REGSAM extra) {
   if (!root || !subkey || !ValidName(name) || !buffer) return 0;
   ZeroMemory(buffer, size);
   CallRoot callRoot(root);

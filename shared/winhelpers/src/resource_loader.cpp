@@ -86,10 +86,13 @@ int CResourceLoader::LoadModule(const wchar_t* fileName) {
   return m_hRes ? 1 : 0;
 }
 
-HMODULE CResourceLoader::GetModule() const { return m_hRes.get(); }
+HMODULE CResourceLoader::GetModule() const {
+  return m_hRes.get();
+}
 
 int CResourceLoader::GetLanguageOffset() const {
-  return winhelpers::LanguageOffsetFor(g_uiLanguageSource ? g_uiLanguageSource() : ::GetUserDefaultUILanguage());
+  return winhelpers::LanguageOffsetFor(g_uiLanguageSource ? g_uiLanguageSource()
+                                                          : ::GetUserDefaultUILanguage());
 }
 
 Brm::CStringT<wchar_t> CResourceLoader::LoadStringById(UINT id) const {
@@ -137,7 +140,8 @@ int CResourceLoader::ExtractFileFromRes(UINT id, const wchar_t* type, const wcha
   }
   const DWORD size = ::SizeofResource(m_hRes.get(), found);
   if (::PathFileExistsW(path)) ::DeleteFileW(path);
-  platform::UniqueKernelHandle file(::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  platform::UniqueKernelHandle file(
+      ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   if (!file) {
     DebugOut(L"CResourceLoader::ExtractFileFromRes:: Create File Failed!\n");
     return 0;

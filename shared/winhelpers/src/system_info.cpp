@@ -29,7 +29,8 @@ const std::wstring& ProcessUserName() {
   if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.put())) return g_processUserName;
   alignas(TOKEN_USER) BYTE buffer[300] = {};
   DWORD returned = 0;
-  if (!::GetTokenInformation(token.get(), TokenUser, buffer, sizeof(buffer), &returned)) return g_processUserName;
+  if (!::GetTokenInformation(token.get(), TokenUser, buffer, sizeof(buffer), &returned))
+    return g_processUserName;
   wchar_t name[256] = {};
   wchar_t domain[256] = {};
   DWORD nameLength = 256;
@@ -49,7 +50,8 @@ int GetOSVersionCode() {
   OSVERSIONINFOEXW extended;
   OSVERSIONINFOW& info = reinterpret_cast<OSVERSIONINFOW&>(extended);
   if (!ReadVersion(info, sizeof(OSVERSIONINFOEXW)) && !ReadVersion(info, sizeof(OSVERSIONINFOW))) return 0;
-  g_osVersionCode = winhelpers::OsVersionCodeFrom(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion);
+  g_osVersionCode =
+      winhelpers::OsVersionCodeFrom(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion);
   return g_osVersionCode;
 }
 
@@ -64,7 +66,8 @@ UINT GetSystemWow64Dir(wchar_t* buffer, UINT capacity, DWORD* error) {
   HMODULE kernel = ::GetModuleHandleW(L"Kernel32.dll");
   if (!kernel) return 0;
   using Fn = UINT(WINAPI*)(LPWSTR, UINT);
-  auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(kernel, "GetSystemWow64DirectoryW")));
+  auto fn =
+      reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(kernel, "GetSystemWow64DirectoryW")));
   if (!fn) return 0;
   const UINT result = fn(buffer, capacity);
   if (result == 0 && error) *error = ::GetLastError();
@@ -83,14 +86,18 @@ bool Is64BitOS() {
   return g_wordSize == 64;
 }
 
-Brm::CStringT<wchar_t> GetProcessUserName() { return Brm::CStringT<wchar_t>(ProcessUserName()); }
+Brm::CStringT<wchar_t> GetProcessUserName() {
+  return Brm::CStringT<wchar_t>(ProcessUserName());
+}
 
 bool winhelpers::IsSystemAccountName(const wchar_t* name) {
   if (!name || !*name) return false;
   return ::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name, -1, L"System", -1) == CSTR_EQUAL;
 }
 
-int IsSystemAccount() { return winhelpers::IsSystemAccountName(ProcessUserName().c_str()) ? 1 : 0; }
+int IsSystemAccount() {
+  return winhelpers::IsSystemAccountName(ProcessUserName().c_str()) ? 1 : 0;
+}
 
 int GetElevationType() {
   if (g_elevationType != 0) return g_elevationType;

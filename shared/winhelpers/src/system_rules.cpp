@@ -6,10 +6,14 @@ int OsVersionCodeFrom(unsigned long platformId, unsigned long major, unsigned lo
   if (platformId == 1) {  // VER_PLATFORM_WIN32_WINDOWS
     if (major != 4) return 0;
     switch (minor) {
-      case 0: return 1;
-      case 10: return 2;
-      case 90: return 4;
-      default: return 0;
+      case 0:
+        return 1;
+      case 10:
+        return 2;
+      case 90:
+        return 4;
+      default:
+        return 0;
     }
   }
   if (platformId == 2) {  // VER_PLATFORM_WIN32_NT
@@ -26,10 +30,14 @@ int ElevationTypeFrom(const ElevationFacts& facts) {
   if (!facts.vistaOrLater) return facts.userIsAdmin ? kElevationFull : kElevationNone;
   if (!facts.tokenRead) return kElevationUnknown;
   switch (facts.tokenElevationType) {
-    case 1: return facts.userIsAdmin ? kElevationFull : kElevationNone;  // TokenElevationTypeDefault
-    case 2: return kElevationFull;                                       // TokenElevationTypeFull
-    case 3: return kElevationLimited;                                    // TokenElevationTypeLimited
-    default: return kElevationUnknown;
+    case 1:
+      return facts.userIsAdmin ? kElevationFull : kElevationNone;  // TokenElevationTypeDefault
+    case 2:
+      return kElevationFull;  // TokenElevationTypeFull
+    case 3:
+      return kElevationLimited;  // TokenElevationTypeLimited
+    default:
+      return kElevationUnknown;
   }
 }
 

@@ -114,7 +114,9 @@ void VariantDateDiffSeconds(DATE a, DATE b, LONGLONG* seconds) {
   *seconds = first - second;
 }
 
-void Int64ToWString(LONGLONG value, Brm::CStringT<wchar_t>& text) { text = std::to_wstring(value); }
+void Int64ToWString(LONGLONG value, Brm::CStringT<wchar_t>& text) {
+  text = std::to_wstring(value);
+}
 
 DATE LocalVariantDateToUtc(DATE* date, const TIME_ZONE_INFORMATION* zone) {
   if (!date) return 0;
@@ -140,6 +142,7 @@ int IsDaylightSavingTime(DATE date, const TIME_ZONE_INFORMATION* zone) {
   ::VariantTimeToSystemTime(date, &local);
   const DATE daylight = TransitionMoment(zone->DaylightDate, local.wYear);
   const DATE standard = TransitionMoment(zone->StandardDate, local.wYear);
-  if (zone->StandardDate.wMonth > zone->DaylightDate.wMonth) return date > daylight && date < standard ? 1 : 0;
+  if (zone->StandardDate.wMonth > zone->DaylightDate.wMonth)
+    return date > daylight && date < standard ? 1 : 0;
   return date > daylight || date < standard ? 1 : 0;
 }

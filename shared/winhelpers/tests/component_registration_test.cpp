@@ -22,7 +22,8 @@ std::wstring ServerInProgramFolder() {
 // What the test server wrote when registered, or "<none>".
 std::wstring RegisteredServer() {
   platform::UniqueRegKey key;
-  if (::RegOpenKeyExW(HKEY_CURRENT_USER, kProbeKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS) return L"<none>";
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, kProbeKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS)
+    return L"<none>";
   wchar_t value[MAX_PATH] = {};
   DWORD size = sizeof(value) - sizeof(wchar_t);
   ::RegQueryValueExW(key.get(), L"server", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
@@ -30,7 +31,7 @@ std::wstring RegisteredServer() {
 }
 
 class ComponentRegistrationTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { ::RegDeleteKeyW(HKEY_CURRENT_USER, kProbeKey); }
   void TearDown() override { ::RegDeleteKeyW(HKEY_CURRENT_USER, kProbeKey); }
 };

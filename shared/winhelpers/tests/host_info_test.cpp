@@ -10,9 +10,18 @@ TEST(HostVersionClassTest, ByMajorVersion) {
     int versionClass;
   };
   const Case cases[] = {
-      {L"12.0.6", 2},  {L"14.0.7", 3}, {L"15.0.4569.1506", 4}, {L"16.0.1", 5}, {L"16.0.4266.1001", 5},
-      {L"11.0.8", 4},  {L"12", 4},     {L"", 4},               {L".16", 4},    {L"016.0", 4},
-      {L"16a.0", 4},   {nullptr, 4},
+      {L"12.0.6", 2},
+      {L"14.0.7", 3},
+      {L"15.0.4569.1506", 4},
+      {L"16.0.1", 5},
+      {L"16.0.4266.1001", 5},
+      {L"11.0.8", 4},
+      {L"12", 4},
+      {L"", 4},
+      {L".16", 4},
+      {L"016.0", 4},
+      {L"16a.0", 4},
+      {nullptr, 4},
   };
   for (const Case& c : cases)
     EXPECT_EQ(winhelpers::HostVersionClassOf(c.version), c.versionClass) << (c.version ? "" : "null");

@@ -20,7 +20,9 @@ using test_support::WriteBytes;
 
 using WString = Brm::CStringT<wchar_t>;
 
-std::wstring Str(const WString& s) { return std::wstring(s.c_str(), s.GetLength()); }
+std::wstring Str(const WString& s) {
+  return std::wstring(s.c_str(), s.GetLength());
+}
 
 TEST(AppendPathTest, JoinsWithExactlyOneBackslash) {
   struct Case {
@@ -92,7 +94,7 @@ bool FakeAppData(wchar_t* path) {
 }
 
 class ProductPathTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     g_appData = scratch_ / L"Roaming";
     previous_ = winhelpers::SetAppDataFolderSource(&FakeAppData);
@@ -227,7 +229,9 @@ TEST(ListFolderEntriesTest, FilesAndFoldersWithoutDots) {
 
 TEST(ReadTextFileTest, Utf16AndUtf8GiveTheSameText) {
   TempFolder scratch;
-  const std::string utf8 = "{\"name\":\"Gr\xC3\xBC\xC3\x9F" "e\"}";
+  const std::string utf8 =
+      "{\"name\":\"Gr\xC3\xBC\xC3\x9F"
+      "e\"}";
   const std::wstring expected = L"{\"name\":\"Gr\u00FC\u00DFe\"}";
   std::string utf16("\xFF\xFE", 2);
   for (wchar_t unit : expected) {
@@ -252,8 +256,8 @@ TEST(ReadTextFileTest, EmptyMissingOrBusyFilesGiveEmptyText) {
 
   const std::wstring busy = scratch / L"busy.json";
   ASSERT_TRUE(WriteBytes(busy, "{}"));
-  HANDLE writer =
-      ::CreateFileW(busy.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE writer = ::CreateFileW(busy.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(ReadTextFile(busy.c_str()).IsEmpty());
   ::CloseHandle(writer);

@@ -32,12 +32,13 @@ bool AwaitDelete(const std::wstring& path) {
 
 // Starts the child directly; the caller owns the handle.
 UniqueKernelHandle StartChild(int exitCode, int sleepMs) {
-  std::wstring commandLine =
-      L"\"" + ProgramFolder() + L"\\" + kChild + L"\" " + std::to_wstring(exitCode) + L" " + std::to_wstring(sleepMs);
+  std::wstring commandLine = L"\"" + ProgramFolder() + L"\\" + kChild + L"\" " + std::to_wstring(exitCode) +
+                             L" " + std::to_wstring(sleepMs);
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
-  if (!::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+  if (!::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info))
     return UniqueKernelHandle();
   ::CloseHandle(info.hThread);
   return UniqueKernelHandle(info.hProcess);
@@ -122,7 +123,9 @@ TEST(WaitForProcessTest, ExitCodeFailureIsReportedButTheWaitSucceeds) {
 }
 
 int g_ticks = 0;
-void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD) { ++g_ticks; }
+void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD) {
+  ++g_ticks;
+}
 void CALLBACK PostQuit(HWND, UINT, UINT_PTR id, DWORD) {
   ::KillTimer(nullptr, id);
   ::PostQuitMessage(5);
@@ -156,6 +159,8 @@ TEST(WaitForProcessTest, PumpingWaitEndsOnQuitAndKeepsTheQuitRequest) {
   ::TerminateProcess(child.get(), 0);
 }
 
-TEST(CurrentModuleTest, IsTheModuleThatHoldsTheHelpers) { EXPECT_EQ(GetCurrentModuleHandle(), ::GetModuleHandleW(nullptr)); }
+TEST(CurrentModuleTest, IsTheModuleThatHoldsTheHelpers) {
+  EXPECT_EQ(GetCurrentModuleHandle(), ::GetModuleHandleW(nullptr));
+}
 
 }  // namespace

@@ -25,8 +25,9 @@ const wchar_t kTestsRoot[] = L"Software\\ParlantenMeetingTests";
 // `root`, deleted (with everything below) before and after the test.
 std::wstring OwnKeyPath(const wchar_t* suffix = L"") {
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::wstring path = std::wstring(kTestsRoot) + L"\\" + std::wstring(info->name(), info->name() + std::strlen(info->name())) +
-                      L"_" + std::to_wstring(::GetCurrentProcessId()) + suffix;
+  std::wstring path = std::wstring(kTestsRoot) + L"\\" +
+                      std::wstring(info->name(), info->name() + std::strlen(info->name())) + L"_" +
+                      std::to_wstring(::GetCurrentProcessId()) + suffix;
   return path;
 }
 
@@ -38,10 +39,11 @@ void RawDeleteTree(HKEY root, const std::wstring& path, REGSAM view = 0) {
   ::RegDeleteKeyExW(root, path.c_str(), view, 0);
 }
 
-void RawSet(HKEY root, const std::wstring& path, const wchar_t* name, DWORD type, const void* data, DWORD size,
-            REGSAM view = 0) {
+void RawSet(HKEY root, const std::wstring& path, const wchar_t* name, DWORD type, const void* data,
+            DWORD size, REGSAM view = 0) {
   UniqueRegKey key;
-  ASSERT_EQ(::RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, key.put(), nullptr),
+  ASSERT_EQ(::RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, key.put(),
+                              nullptr),
             ERROR_SUCCESS);
   ASSERT_EQ(::RegSetValueExW(key.get(), name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
 }
@@ -58,7 +60,7 @@ bool RawValueExists(HKEY root, const std::wstring& path, const wchar_t* name) {
 }
 
 class RegistryTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     path_ = OwnKeyPath();
     RawDeleteTree(HKEY_CURRENT_USER, path_);
@@ -235,7 +237,8 @@ TEST_F(RegistryTest, CreateAndExistence) {
   EXPECT_EQ(RegKeyExists(HKEY_CURRENT_USER, (path_ + L"\\x\\y").c_str(), 0), 1);
   // The returned key is open for writing.
   const DWORD one = 1;
-  EXPECT_EQ(::RegSetValueExW(key.get(), L"v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+  EXPECT_EQ(::RegSetValueExW(key.get(), L"v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+            ERROR_SUCCESS);
   // An open key serves as root.
   UniqueRegKey parent;
   ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, path(), 0, KEY_READ, parent.put()), ERROR_SUCCESS);
@@ -312,8 +315,8 @@ bool MakeReadOnly(HKEY root, const std::wstring& path, bool readOnly) {
     if (::SetEntriesInAclW(1, &access, nullptr, &acl) != ERROR_SUCCESS) return false;
   }
   const DWORD status = ::SetSecurityInfo(key.get(), SE_REGISTRY_KEY,
-                                         DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
-                                         nullptr, acl, nullptr);
+                                         DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                         nullptr, nullptr, acl, nullptr);
   if (acl) ::LocalFree(acl);
   return status == ERROR_SUCCESS;
 }
@@ -324,7 +327,8 @@ TEST_F(RegistryTest, DeleteTreeKeepsTheKeyWhenAGrandchildCannotGo) {
   ASSERT_EQ(WriteRegDword(HKEY_CURRENT_USER, (path_ + L"\\sibling").c_str(), L"v", 1, 0), 1);
   ASSERT_TRUE(MakeReadOnly(HKEY_CURRENT_USER, grandchild, true));
   UniqueRegKey probe;
-  if (::RegOpenKeyExW(HKEY_CURRENT_USER, grandchild.c_str(), 0, KEY_SET_VALUE, probe.put()) == ERROR_SUCCESS) {
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, grandchild.c_str(), 0, KEY_SET_VALUE, probe.put()) ==
+      ERROR_SUCCESS) {
     MakeReadOnly(HKEY_CURRENT_USER, grandchild, false);
     GTEST_SKIP() << "this registry does not enforce key security";
   }
@@ -336,7 +340,7 @@ TEST_F(RegistryTest, DeleteTreeKeepsTheKeyWhenAGrandchildCannotGo) {
 
 // HKEY_LOCAL_MACHINE\Software has a 64-bit and a 32-bit view.
 class RegistryViewTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     path_ = OwnKeyPath();
     Clean();
@@ -401,7 +405,8 @@ TEST(RegistryRedirectRuleTest, ByElevationTypeAndAccess) {
       {winhelpers::kElevationUnknown, KEY_ALL_ACCESS, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ShouldOpenUserHive(c.type, c.access), c.redirected) << c.type << " access " << std::hex << c.access;
+    EXPECT_EQ(ShouldOpenUserHive(c.type, c.access), c.redirected)
+        << c.type << " access " << std::hex << c.access;
 }
 
 // Stands in for the logged-on user's hive: a key of the test under HKCU.
@@ -409,21 +414,23 @@ std::wstring g_fakeHivePath;
 int g_hiveOpens = 0;
 int g_elevation = 0;
 
-int FakeElevation() { return g_elevation; }
+int FakeElevation() {
+  return g_elevation;
+}
 
 int FakeHiveOpener(HKEY* root) {
   ++g_hiveOpens;
   if (*root == HKEY_CURRENT_USER) {
     HKEY hive = nullptr;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, g_fakeHivePath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hive,
-                          nullptr) == ERROR_SUCCESS)
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, g_fakeHivePath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                          &hive, nullptr) == ERROR_SUCCESS)
       *root = hive;
   }
   return 1;
 }
 
 class RegistryRedirectTest : public RegistryTest {
-protected:
+ protected:
   void SetUp() override {
     RegistryTest::SetUp();
     g_fakeHivePath = OwnKeyPath(L"_hive");
@@ -455,8 +462,9 @@ TEST_F(RegistryRedirectTest, WritesGoToTheUsersHiveForSystemAndElevatedProcesses
     char expected;
   };
   const Case cases[] = {
-      {winhelpers::kElevationSystem, 'u'}, {winhelpers::kElevationFull, 'u'},    {winhelpers::kElevationLimited, 'o'},
-      {winhelpers::kElevationNone, 'o'},   {winhelpers::kElevationUnknown, 'o'},
+      {winhelpers::kElevationSystem, 'u'},  {winhelpers::kElevationFull, 'u'},
+      {winhelpers::kElevationLimited, 'o'}, {winhelpers::kElevationNone, 'o'},
+      {winhelpers::kElevationUnknown, 'o'},
   };
   for (const Case& c : cases) {
     g_elevation = c.elevation;
@@ -574,7 +582,8 @@ TEST(ExplorerTest, TokenIsAPrimaryTokenOfTheDesktopUser) {
   ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, own.put()));
   ASSERT_TRUE(::GetTokenInformation(token.get(), TokenUser, theirs, sizeof(theirs), &size));
   ASSERT_TRUE(::GetTokenInformation(own.get(), TokenUser, ours, sizeof(ours), &size));
-  EXPECT_TRUE(::EqualSid(reinterpret_cast<TOKEN_USER*>(theirs)->User.Sid, reinterpret_cast<TOKEN_USER*>(ours)->User.Sid));
+  EXPECT_TRUE(::EqualSid(reinterpret_cast<TOKEN_USER*>(theirs)->User.Sid,
+                         reinterpret_cast<TOKEN_USER*>(ours)->User.Sid));
 }
 
 }  // namespace

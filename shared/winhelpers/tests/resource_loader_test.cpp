@@ -28,12 +28,14 @@ std::string Narrow(const WString& text) {
 }
 
 LANGID g_language = 0x0409;
-LANGID FakeLanguage() { return g_language; }
+LANGID FakeLanguage() {
+  return g_language;
+}
 
 // A loader of the test resource module beside the test program, with the UI
 // language under the test's control.
 class ResourceLoaderTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     previous_ = winhelpers::SetUiLanguageSource(&FakeLanguage);
     g_language = 0x0409;
@@ -51,12 +53,18 @@ TEST(LanguageOffsetTest, ByUserInterfaceLanguage) {
     const char* what;
   };
   const Case cases[] = {
-      {0x040C, 5000, "French (France)"},      {0x0C0C, 5000, "French (Canada)"},
-      {0x0407, 10000, "German (Germany)"},    {0x0807, 10000, "German (Switzerland)"},
-      {0x0C0A, 20000, "Spanish (Spain)"},     {0x080A, 20000, "Spanish (Mexico)"},
-      {0x0C04, 50000, "Chinese (Hong Kong)"}, {0x0404, 50000, "Chinese (Taiwan)"},
-      {0x0804, 0, "Chinese (PRC)"},           {0x1404, 0, "Chinese (Macao)"},
-      {0x0409, 0, "English"},                 {0x0411, 0, "Japanese"},
+      {0x040C, 5000, "French (France)"},
+      {0x0C0C, 5000, "French (Canada)"},
+      {0x0407, 10000, "German (Germany)"},
+      {0x0807, 10000, "German (Switzerland)"},
+      {0x0C0A, 20000, "Spanish (Spain)"},
+      {0x080A, 20000, "Spanish (Mexico)"},
+      {0x0C04, 50000, "Chinese (Hong Kong)"},
+      {0x0404, 50000, "Chinese (Taiwan)"},
+      {0x0804, 0, "Chinese (PRC)"},
+      {0x1404, 0, "Chinese (Macao)"},
+      {0x0409, 0, "English"},
+      {0x0411, 0, "Japanese"},
   };
   for (const Case& c : cases) EXPECT_EQ(winhelpers::LanguageOffsetFor(c.language), c.offset) << c.what;
 }
@@ -182,28 +190,33 @@ TEST_F(ResourceLoaderTest, ExtractFailures) {
   EXPECT_TRUE(capture.Saw(L"CResourceLoader::ExtractFileFromRes:: Create File Failed!\n"));
   EXPECT_EQ(loader_.ExtractFileFromRes(997, L"BIN", (scratch / L"out.bin").c_str()), 0);
   ASSERT_FALSE(capture.lines().empty());
-  EXPECT_EQ(capture.lines().back().rfind(L"CResourceLoader::ExtractFileFromRes: cannot find BIN resource! Error=", 0), 0u);
+  EXPECT_EQ(capture.lines().back().rfind(
+                L"CResourceLoader::ExtractFileFromRes: cannot find BIN resource! Error=", 0),
+            0u);
   // An integer resource type is named by its number, not read as text.
   EXPECT_EQ(loader_.ExtractFileFromRes(997, MAKEINTRESOURCEW(10), (scratch / L"out.bin").c_str()), 0);
-  EXPECT_EQ(capture.lines().back().rfind(L"CResourceLoader::ExtractFileFromRes: cannot find #10 resource!", 0), 0u);
+  EXPECT_EQ(
+      capture.lines().back().rfind(L"CResourceLoader::ExtractFileFromRes: cannot find #10 resource!", 0), 0u);
 }
 
 // The helpers inside a DLL of a chosen folder, through the probe DLL.
 class LoaderFolderTest : public ::testing::Test {
-protected:
+ protected:
   // Copies the probe into `folder`, loads it there and asks it to load
   // the resource module; returns the loaded module's path ("" when none).
   std::wstring LoadFrom(const std::wstring& folder, HMODULE* probeModule = nullptr,
                         HMODULE* currentModule = nullptr) {
     const std::wstring probe = folder + L"\\wh_loader_probe.dll";
-    if (!::CopyFileW((ProgramFolder() + L"\\wh_loader_probe.dll").c_str(), probe.c_str(), FALSE)) return L"<copy>";
+    if (!::CopyFileW((ProgramFolder() + L"\\wh_loader_probe.dll").c_str(), probe.c_str(), FALSE))
+      return L"<copy>";
     platform::UniqueModule module(::LoadLibraryW(probe.c_str()));
     if (!module) return L"<load>";
     using Probe = int (*)(const wchar_t*, wchar_t*, DWORD);
     using Current = HMODULE (*)();
-    auto load = reinterpret_cast<Probe>(reinterpret_cast<void*>(::GetProcAddress(module.get(), "ProbeLoadModule")));
-    auto current =
-        reinterpret_cast<Current>(reinterpret_cast<void*>(::GetProcAddress(module.get(), "ProbeCurrentModule")));
+    auto load =
+        reinterpret_cast<Probe>(reinterpret_cast<void*>(::GetProcAddress(module.get(), "ProbeLoadModule")));
+    auto current = reinterpret_cast<Current>(
+        reinterpret_cast<void*>(::GetProcAddress(module.get(), "ProbeCurrentModule")));
     if (!load || !current) return L"<exports>";
     if (probeModule) *probeModule = module.get();
     if (currentModule) *currentModule = current();
@@ -215,8 +228,8 @@ protected:
     return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
   }
   void PlaceModule(const std::wstring& folder) {
-    ASSERT_TRUE(::CopyFileW((ProgramFolder() + L"\\" + kModule).c_str(), (folder + L"\\" + kModule).c_str(),
-                            FALSE));
+    ASSERT_TRUE(
+        ::CopyFileW((ProgramFolder() + L"\\" + kModule).c_str(), (folder + L"\\" + kModule).c_str(), FALSE));
   }
   TempFolder scratch_;
 };

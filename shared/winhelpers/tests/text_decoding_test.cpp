@@ -28,7 +28,9 @@ std::wstring Ansi(const std::string& bytes) {
 const std::string kUtf8Mark = "\xEF\xBB\xBF";
 const std::string kUtf16Mark = "\xFF\xFE";
 const std::wstring kText = L"Gr\u00FC\u00DFe \u6703\u8B70";
-const std::string kTextUtf8 = "Gr\xC3\xBC\xC3\x9F" "e \xE6\x9C\x83\xE8\xAD\xB0";
+const std::string kTextUtf8 =
+    "Gr\xC3\xBC\xC3\x9F"
+    "e \xE6\x9C\x83\xE8\xAD\xB0";
 const std::string kTextUtf16("G\0r\0\xFC\0\xDF\0e\0 \0\x03\x67\x70\x8B", 16);
 
 TEST(DecodeResourceTextTest, ByByteOrderMark) {
@@ -75,7 +77,10 @@ TEST(DecodeFileTextTest, Utf16AfterItsMarkElseUtf8) {
 TEST(DecodeFileTextTest, BrokenUtf8DoesNotStopTheText) {
   // A lead byte without its continuation, a stray continuation byte and a
   // sequence cut at the end.
-  const std::wstring text = File("a\xE6" "b\x80" "c\xE6\x9C");
+  const std::wstring text = File(
+      "a\xE6"
+      "b\x80"
+      "c\xE6\x9C");
   ASSERT_GE(text.size(), 3u);
   EXPECT_EQ(text[0], L'a');
   EXPECT_NE(text.find(L'b'), std::wstring::npos);

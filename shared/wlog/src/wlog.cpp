@@ -36,7 +36,9 @@ std::wstring NowTime() {
   return FormatNowTime(written != 0 ? timeOfDay : nullptr, ::GetTickCount(), firstTick, haveFirstTick);
 }
 
-CAutoFunTrace::CAutoFunTrace(const wchar_t* name) : name_(name ? name : L"") { Enter(); }
+CAutoFunTrace::CAutoFunTrace(const wchar_t* name) : name_(name ? name : L"") {
+  Enter();
+}
 
 CAutoFunTrace::CAutoFunTrace(const char* name) {
   if (name && *name) {
@@ -50,6 +52,10 @@ CAutoFunTrace::CAutoFunTrace(const char* name) {
   Enter();
 }
 
-void CAutoFunTrace::Enter() { WLOG(2) << L"-->" << name_; }
+void CAutoFunTrace::Enter() {
+  WLOG(2) << L"-->" << name_;
+}
 
-CAutoFunTrace::~CAutoFunTrace() { WLOG(2) << L"<--" << name_; }
+CAutoFunTrace::~CAutoFunTrace() {
+  WLOG(2) << L"<--" << name_;
+}

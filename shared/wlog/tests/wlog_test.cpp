@@ -13,14 +13,17 @@ struct CapturePolicy {
   static void Output(const std::wstring& line) { g_lines.push_back(line); }
 };
 
-void CaptureSink(const std::wstring& line) { g_lines.push_back(line); }
+void CaptureSink(const std::wstring& line) {
+  g_lines.push_back(line);
+}
 
 // Checks "- HH:mm:ss.nnn " and returns what follows it.
 std::wstring AfterTimeStamp(const std::wstring& line) {
   if (line.size() < 15 || line.compare(0, 2, L"- ") != 0) return L"<bad head>";
   const std::wstring stamp = line.substr(2, 12);
   for (size_t i = 0; i < stamp.size(); ++i) {
-    const bool sep = (i == 2 || i == 5) ? stamp[i] == L':' : (i == 8 ? stamp[i] == L'.' : iswdigit(stamp[i]) != 0);
+    const bool sep =
+        (i == 2 || i == 5) ? stamp[i] == L':' : (i == 8 ? stamp[i] == L'.' : iswdigit(stamp[i]) != 0);
     if (!sep) return L"<bad stamp>";
   }
   if (line[14] != L' ') return L"<no blank>";
@@ -28,7 +31,7 @@ std::wstring AfterTimeStamp(const std::wstring& line) {
 }
 
 class WLogTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { g_lines.clear(); }
   void TearDown() override {
     Output2CONSOLE::SetSink(nullptr);
@@ -42,8 +45,8 @@ TEST_F(WLogTest, LineHeadNamesLevelAndIndentsDebugLevels) {
     const wchar_t* expected;
   };
   const Case cases[] = {
-      {0, L"ERROR: msg\n"},        {1, L"WARNING: msg\n"},      {2, L"INFO: msg\n"},
-      {3, L"DEBUG: msg\n"},        {4, L"DEBUG1: \tmsg\n"},     {5, L"DEBUG2: \t\tmsg\n"},
+      {0, L"ERROR: msg\n"},        {1, L"WARNING: msg\n"},        {2, L"INFO: msg\n"},
+      {3, L"DEBUG: msg\n"},        {4, L"DEBUG1: \tmsg\n"},       {5, L"DEBUG2: \t\tmsg\n"},
       {6, L"DEBUG3: \t\t\tmsg\n"}, {7, L"DEBUG4: \t\t\t\tmsg\n"},
   };
   for (const Case& c : cases) {
@@ -66,7 +69,9 @@ TEST_F(WLogTest, NumbersFollowTextWithoutSeparator) {
   EXPECT_EQ(AfterTimeStamp(g_lines[0]), L"INFO: count=1234 end\n");
 }
 
-TEST_F(WLogTest, ThresholdStartsAtDebug4) { EXPECT_EQ(CONSOLELog::MaxLevel(), 7); }
+TEST_F(WLogTest, ThresholdStartsAtDebug4) {
+  EXPECT_EQ(CONSOLELog::MaxLevel(), 7);
+}
 
 TEST_F(WLogTest, MacroSkipsBuildingLinesAboveTheThreshold) {
   Output2CONSOLE::SetSink(&CaptureSink);
@@ -98,9 +103,7 @@ TEST_F(WLogTest, ScopeTraceMarksEntryAndExit) {
     CAutoFunTrace trace(L"CDuiSettingWnd::SetData");
     ASSERT_EQ(g_lines.size(), 1u);
   }
-  {
-    CAutoFunTrace trace("CKivoScheduler::Commit");
-  }
+  { CAutoFunTrace trace("CKivoScheduler::Commit"); }
   ASSERT_EQ(g_lines.size(), 4u);
   EXPECT_EQ(AfterTimeStamp(g_lines[0]), L"INFO: -->CDuiSettingWnd::SetData\n");
   EXPECT_EQ(AfterTimeStamp(g_lines[1]), L"INFO: <--CDuiSettingWnd::SetData\n");

@@ -85,7 +85,8 @@ void ReportClient() {
     std::printf("  version: %u.%u.%u.%u\n", v[0], v[1], v[2], v[3]);
   }
   std::uint32_t caps = 0;
-  if (GetClientCapabilities(&caps) == 0) std::printf("  capabilities: 0x%lx\n", static_cast<unsigned long>(caps));
+  if (GetClientCapabilities(&caps) == 0)
+    std::printf("  capabilities: 0x%lx\n", static_cast<unsigned long>(caps));
   std::string folder;
   if (GetClientInstallPath(&folder) == 0) std::printf("  folder: %s\n", folder.c_str());
 }
@@ -133,7 +134,8 @@ int main() {
   ReportClient();
 
   PrintingSink sink;
-  if (InitMsgChannel(&sink, ::GetModuleHandleW(nullptr)) != 0) return Fail("the reply channel cannot be opened");
+  if (InitMsgChannel(&sink, ::GetModuleHandleW(nullptr)) != 0)
+    return Fail("the reply channel cannot be opened");
 
   std::printf("== commit: create request\n");
   const std::string create =
@@ -146,7 +148,8 @@ int main() {
   const int sent = RequestSchedule(Utf8ToWide(create.c_str()).c_str());
   std::printf("  bridge result: %d\n", sent);
   if (sent != 0) return Fail("the create request was not taken");
-  if (!PumpUntil([&] { return sink.created.has_value(); }, kReplyTimeoutMs)) return Fail("no reply 1 within 10 s");
+  if (!PumpUntil([&] { return sink.created.has_value(); }, kReplyTimeoutMs))
+    return Fail("no reply 1 within 10 s");
 
   const std::wstring key = Fields(*sink.created)[0];
   if (key.empty() || key == L"0") return Fail("the client did not create the meeting");
@@ -161,7 +164,8 @@ int main() {
   if (!PumpUntil([&] { return sink.meetingText.has_value(); }, kReplyTimeoutMs)) {
     return Fail("no reply 4 within 10 s");
   }
-  if (sink.meetingText->rfind(L"0;", 0) == 0) return Fail("the client reported an error for the meeting text");
+  if (sink.meetingText->rfind(L"0;", 0) == 0)
+    return Fail("the client reported an error for the meeting text");
   PrintMeetingRecord(*sink.meetingText);
 
   UninitMsgChannel();

@@ -95,14 +95,16 @@ Stop Walk(Cursor& c, int message, int depth, std::string* out, bool* found, std:
           std::string filtered;
           bool inner_found = false;
           std::uint64_t inner_end_group = 0;
-          const Stop stop = Walk(inner, type, depth + 1, out ? &filtered : nullptr, &inner_found, &inner_end_group);
+          const Stop stop =
+              Walk(inner, type, depth + 1, out ? &filtered : nullptr, &inner_found, &inner_end_group);
           if (inner_found) {
             *found = true;
             if (!out) return Stop::kEnd;
             if (stop == Stop::kEndGroup) {
               // The sub-message's parse fails at this tag: keep it and the rest.
               AppendVarint(inner_end_group, &filtered);
-              filtered.append(reinterpret_cast<const char*>(inner.p), static_cast<std::size_t>(inner.end - inner.p));
+              filtered.append(reinterpret_cast<const char*>(inner.p),
+                              static_cast<std::size_t>(inner.end - inner.p));
             }
             AppendVarint(tag, out);
             AppendVarint(filtered.size(), out);

@@ -48,9 +48,7 @@ std::size_t MeetingSchemaRegisteredCount() {
 
 // Runs the registration among the module's static initializers.
 struct StaticDescriptorInitializer_meeting_2eproto {
-  StaticDescriptorInitializer_meeting_2eproto() {
-    protobuf_AddDesc_meeting_2eproto();
-  }
+  StaticDescriptorInitializer_meeting_2eproto() { protobuf_AddDesc_meeting_2eproto(); }
 };
 static StaticDescriptorInitializer_meeting_2eproto static_descriptor_initializer_meeting_2eproto;
 

@@ -36,25 +36,28 @@ TEST(FieldNumberZeroFilter, RemovesFieldZeroEntriesAtEveryDepthAndNothingElse) {
       {"nothing to remove", kMeeting, WireBytes().Bytes(4, "s").Message(134, auth).str(), false, ""},
       // Field 0 with the varint wire type is the zero tag, which ends a message.
       {"zero tag", kMeeting, WireBytes().Bytes(4, "s").Varint(0, 1).Varint(8, 2).str(), false, ""},
-      {"fixed64", kMeeting, WireBytes().Fixed64(0, 1).Varint(8, 2).str(), true, WireBytes().Varint(8, 2).str()},
+      {"fixed64", kMeeting, WireBytes().Fixed64(0, 1).Varint(8, 2).str(), true,
+       WireBytes().Varint(8, 2).str()},
       {"length-delimited", kMeeting, WireBytes().Bytes(0, "zzz").Varint(8, 2).str(), true,
        WireBytes().Varint(8, 2).str()},
-      {"fixed32", kMeeting, WireBytes().Varint(8, 2).Fixed32(0, 1).str(), true, WireBytes().Varint(8, 2).str()},
+      {"fixed32", kMeeting, WireBytes().Varint(8, 2).Fixed32(0, 1).str(), true,
+       WireBytes().Varint(8, 2).str()},
       {"group", kMeeting, WireBytes().Tag(0, 3).Varint(1, 1).Tag(0, 4).Varint(8, 2).str(), true,
        WireBytes().Varint(8, 2).str()},
       {"inside a sub-message", kMeeting, WireBytes().Message(134, auth_with_zero).Varint(8, 2).str(), true,
        WireBytes().Message(134, auth).Varint(8, 2).str()},
       {"three levels down", kResponse, pac(number_with_zero).str(), true, pac(number).str()},
-      {"inside a skipped group", kMeeting, WireBytes().Tag(99, 3).Fixed32(0, 1).Varint(1, 1).Tag(99, 4).str(), true,
-       WireBytes().Tag(99, 3).Varint(1, 1).Tag(99, 4).str()},
-      {"inside an unknown length-delimited field", kMeeting, WireBytes().Message(96, auth_with_zero).str(), false, ""},
+      {"inside a skipped group", kMeeting, WireBytes().Tag(99, 3).Fixed32(0, 1).Varint(1, 1).Tag(99, 4).str(),
+       true, WireBytes().Tag(99, 3).Varint(1, 1).Tag(99, 4).str()},
+      {"inside an unknown length-delimited field", kMeeting, WireBytes().Message(96, auth_with_zero).str(),
+       false, ""},
       {"inside a string", kMeeting, WireBytes().Message(4, auth_with_zero).str(), false, ""},
       {"after a top-level end-group tag", kMeeting, WireBytes().Tag(5, 4).Fixed32(0, 1).str(), false, ""},
       {"after a zero tag", kMeeting, WireBytes().Raw(std::string(1, '\0')).Fixed32(0, 1).str(), false, ""},
-      {"before a top-level end-group tag", kMeeting, WireBytes().Bytes(0, "z").Tag(5, 4).Fixed32(0, 1).str(), true,
-       WireBytes().Tag(5, 4).Fixed32(0, 1).str()},
-      {"before a truncated field", kMeeting, WireBytes().Fixed32(0, 1).Tag(4, 2).RawVarint(9).Raw("ab").str(), true,
-       WireBytes().Tag(4, 2).RawVarint(9).Raw("ab").str()},
+      {"before a top-level end-group tag", kMeeting, WireBytes().Bytes(0, "z").Tag(5, 4).Fixed32(0, 1).str(),
+       true, WireBytes().Tag(5, 4).Fixed32(0, 1).str()},
+      {"before a truncated field", kMeeting, WireBytes().Fixed32(0, 1).Tag(4, 2).RawVarint(9).Raw("ab").str(),
+       true, WireBytes().Tag(4, 2).RawVarint(9).Raw("ab").str()},
       {"in a sub-message ended by an end-group tag", kMeeting,
        WireBytes().Message(134, WireBytes().Fixed32(0, 1).Tag(7, 4).Varint(3, 1)).str(), true,
        WireBytes().Message(134, WireBytes().Tag(7, 4).Varint(3, 1)).str()},
@@ -63,7 +66,8 @@ TEST(FieldNumberZeroFilter, RemovesFieldZeroEntriesAtEveryDepthAndNothingElse) {
   };
   for (const Case& c : cases) {
     std::string out = "untouched";
-    EXPECT_EQ(c.changed, proto::StripFieldNumberZero(c.input.data(), c.input.size(), c.message, &out)) << c.what;
+    EXPECT_EQ(c.changed, proto::StripFieldNumberZero(c.input.data(), c.input.size(), c.message, &out))
+        << c.what;
     EXPECT_EQ(c.changed ? c.expected : "untouched", out) << c.what;
   }
 }

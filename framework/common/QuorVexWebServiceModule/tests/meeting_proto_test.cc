@@ -58,7 +58,8 @@ TEST(MeetingProto, EnumValidatorsAcceptExactlyTheirValues) {
       {"MeetingProto.CalloutType", proto::MeetingProto_CalloutType_IsValid, {0, 1, 2}},
       {"MeetingProto.WaitMeetingStatus", proto::MeetingProto_WaitMeetingStatus_IsValid, {0, 1, 2, 3}},
       {"CloudPBXCallLog.CallLogAction", proto::CloudPBXCallLog_CallLogAction_IsValid, {1, 2, 3, 4, 5}},
-      {"SplashPageForWaitingRoom.WaitingRoomLayout", proto::SplashPageForWaitingRoom_WaitingRoomLayout_IsValid,
+      {"SplashPageForWaitingRoom.WaitingRoomLayout",
+       proto::SplashPageForWaitingRoom_WaitingRoomLayout_IsValid,
        {0, 1}},
       {"MeetingStatusProto.Status", proto::MeetingStatusProto_Status_IsValid, {0, 1, 2}},
       {"MeetingStatusProto.Sender", proto::MeetingStatusProto_Sender_IsValid, {0, 1}},
@@ -76,15 +77,16 @@ TEST(MeetingProto, EnumValidatorsAcceptExactlyTheirValues) {
   for (int value = -1; value <= 40; ++value) {
     EXPECT_EQ(value >= 1 && value <= 38, proto::KivoPresence_AlertName_IsValid(value)) << value;
   }
-  EXPECT_EQ("EXTEND_MEETING_TYPE_3",
-            proto::MeetingProto_ExtendMeetingType_Name(proto::MeetingProto_ExtendMeetingType_EXTEND_MEETING_TYPE_3));
+  EXPECT_EQ("EXTEND_MEETING_TYPE_3", proto::MeetingProto_ExtendMeetingType_Name(
+                                         proto::MeetingProto_ExtendMeetingType_EXTEND_MEETING_TYPE_3));
 }
 
 TEST(MeetingProto, TypeNamesCarryThePackage) {
   EXPECT_EQ("com.quorvex.webapp.proto.AttendeeProto", proto::AttendeeProto().GetTypeName());
   EXPECT_EQ("com.quorvex.webapp.proto.MeetingProto", proto::MeetingProto().GetTypeName());
   EXPECT_EQ("com.quorvex.webapp.proto.KivoPresence.Alert", proto::KivoPresence_Alert().GetTypeName());
-  EXPECT_EQ("com.quorvex.webapp.proto.SplashPageForWaitingRoom", proto::SplashPageForWaitingRoom().GetTypeName());
+  EXPECT_EQ("com.quorvex.webapp.proto.SplashPageForWaitingRoom",
+            proto::SplashPageForWaitingRoom().GetTypeName());
 }
 
 // IsInitialized of a message read from bytes.
@@ -112,18 +114,22 @@ TEST(MeetingProto, IsInitializedTellsMissingRequiredFieldsAtAnyDepth) {
       {"empty H323DeviceProto", InitializedAfterReading<proto::H323DeviceProto>(""), false},
       {"empty MeetingProto", InitializedAfterReading<proto::MeetingProto>(""), true},
       {"empty UserProfile", InitializedAfterReading<proto::UserProfile>(""), false},
-      {"UserProfile with host_id", InitializedAfterReading<proto::UserProfile>(WireBytes().Bytes(1, "h").str()), true},
+      {"UserProfile with host_id",
+       InitializedAfterReading<proto::UserProfile>(WireBytes().Bytes(1, "h").str()), true},
       {"interpreter without field 3",
-       InitializedAfterReading<proto::InterpreterListProto>(WireBytes().Message(1, interpreter_12).str()), false},
+       InitializedAfterReading<proto::InterpreterListProto>(WireBytes().Message(1, interpreter_12).str()),
+       false},
       {"interpreter complete",
-       InitializedAfterReading<proto::InterpreterListProto>(WireBytes().Message(1, interpreter_123).str()), true},
+       InitializedAfterReading<proto::InterpreterListProto>(WireBytes().Message(1, interpreter_123).str()),
+       true},
       {"second meeting's AuthProto without auth_type",
        InitializedAfterReading<proto::MeetingListProto>(
            WireBytes().Message(1, WireBytes().Message(134, auth_ok)).Message(1, meeting_with_bad_auth).str()),
        false},
       {"empty MeetingListProto", InitializedAfterReading<proto::MeetingListProto>(""), true},
       {"AvailableDialinCountry without hash in a meeting",
-       InitializedAfterReading<proto::MeetingProto>(WireBytes().Message(94, WireBytes().Varint(4, 1)).str()), false},
+       InitializedAfterReading<proto::MeetingProto>(WireBytes().Message(94, WireBytes().Varint(4, 1)).str()),
+       false},
       {"UserGroup with field 1 only in a profile",
        InitializedAfterReading<proto::UserProfile>(
            WireBytes().Bytes(1, "h").Message(23, WireBytes().Bytes(1, "g")).str()),
@@ -138,32 +144,42 @@ TEST(MeetingProto, IsInitializedTellsMissingRequiredFieldsAtAnyDepth) {
        InitializedAfterReading<proto::UserProfile>(
            WireBytes()
                .Bytes(1, "h")
-               .Message(48, WireBytes()
-                                .Message(1, WireBytes())
-                                .Message(2, WireBytes().Varint(1, 1).Varint(2, 1).Varint(3, 1).Varint(4, 1).Varint(5, 1)))
+               .Message(
+                   48, WireBytes()
+                           .Message(1, WireBytes())
+                           .Message(2, WireBytes().Varint(1, 1).Varint(2, 1).Varint(3, 1).Varint(4, 1).Varint(
+                                           5, 1)))
                .str()),
        false},
-      {"Response with field 1 only", InitializedAfterReading<proto::Response>(WireBytes().Varint(1, 0).str()), true},
+      {"Response with field 1 only", InitializedAfterReading<proto::Response>(WireBytes().Varint(1, 0).str()),
+       true},
       {"Response whose CMRStorage lacks field 4",
        InitializedAfterReading<proto::Response>(
            WireBytes().Varint(1, 0).Message(41, WireBytes().Varint(1, 1).Varint(2, 1).Varint(3, 1)).str()),
        false},
       {"ProxyServer without field 1 deep in LaunchConfParameter",
        InitializedAfterReading<proto::LaunchConfParameter>(
-           WireBytes().Message(52, WireBytes().Message(1, WireBytes().Bytes(1, "map").Message(2, WireBytes()))).str()),
+           WireBytes()
+               .Message(52, WireBytes().Message(1, WireBytes().Bytes(1, "map").Message(2, WireBytes())))
+               .str()),
        false},
       {"VenueLink event 2 dropped",
-       InitializedAfterReading<proto::VenueLink>(WireBytes().Varint(1, 2).Bytes(2, "a").Bytes(4, "b").str()), false},
-      {"VenueLink event 3", InitializedAfterReading<proto::VenueLink>(WireBytes().Varint(1, 3).Bytes(2, "a").Bytes(4, "b").str()),
+       InitializedAfterReading<proto::VenueLink>(WireBytes().Varint(1, 2).Bytes(2, "a").Bytes(4, "b").str()),
+       false},
+      {"VenueLink event 3",
+       InitializedAfterReading<proto::VenueLink>(WireBytes().Varint(1, 3).Bytes(2, "a").Bytes(4, "b").str()),
        true},
       {"KivoPresence with an alert named 0",
        InitializedAfterReading<proto::KivoPresence>(
            WireBytes().Varint(1, 1).Bytes(2, "a").Message(7, WireBytes().Varint(1, 0)).str()),
        false},
       {"MeetingToken without field 3",
-       InitializedAfterReading<proto::MeetingToken>(WireBytes().Bytes(1, "a").Varint(2, 1).Bytes(4, "b").str()), false},
+       InitializedAfterReading<proto::MeetingToken>(
+           WireBytes().Bytes(1, "a").Varint(2, 1).Bytes(4, "b").str()),
+       false},
       {"KRInfos with an incomplete people count",
-       InitializedAfterReading<proto::KRInfos>(WireBytes().Message(5, WireBytes().Bytes(1, "a")).str()), false},
+       InitializedAfterReading<proto::KRInfos>(WireBytes().Message(5, WireBytes().Bytes(1, "a")).str()),
+       false},
       {"RemoteControlRequestProto with an empty UpgradeRomREQ",
        InitializedAfterReading<proto::RemoteControlRequestProto>(
            WireBytes().Bytes(1, "a").Varint(2, 1).Message(17, WireBytes()).str()),
@@ -208,38 +224,40 @@ TEST(MeetingProto, FieldsAreWrittenInNumberOrderWhateverTheirDeclarationOrder) {
   EXPECT_EQ(std::string("\x80\x01\x00\xB8\x01\x01", 6), sip.SerializePartialAsString());
   proto::CreateTeleConfResult result;
   result.set_num_1(-1);
-  EXPECT_EQ(std::string("\x08\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x01", 11), result.SerializePartialAsString());
+  EXPECT_EQ(std::string("\x08\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x01", 11),
+            result.SerializePartialAsString());
 }
 
 TEST(MeetingProto, FieldNumbersAndTypesOfTheReadFields) {
   // The fields that the system reads, each sent under its number and wire
   // type, arrive in the accessor of its name.
-  const std::string meeting_bytes = WireBytes()
-                                        .Bytes(2, "host")
-                                        .Bytes(4, "subject")
-                                        .Bytes(5, "pw")
-                                        .Varint(7, 1700000000)
-                                        .Varint(8, 60)
-                                        .Varint(12, 123)
-                                        .Varint(20, 3)
-                                        .Bytes(25, "mail")
-                                        .Bytes(28, "url")
-                                        .Varint(29, 0x100)
-                                        .Varint(42, 1)
-                                        .Bytes(57, "3rd")
-                                        .Varint(59, 456)
-                                        .Bytes(71, "domains")
-                                        .Message(73, WireBytes().Bytes(1, "k").Bytes(2, "alt@example.com"))
-                                        .Varint(78, 0x20)
-                                        .Bytes(79, "t79")
-                                        .Message(81, WireBytes().Bytes(1, "id").Varint(2, 1).Bytes(3, "f").Bytes(4, "v").Bytes(5, "mt"))
-                                        .Message(94, WireBytes().Bytes(1, "hash"))
-                                        .Bytes(101, "tsp1")
-                                        .Varint(116, 1ULL << 53)
-                                        .Varint(133, 15)
-                                        .Message(134, WireBytes().Bytes(1, "aid").Bytes(2, "an").Varint(3, 2).Bytes(4, "ad"))
-                                        .Bytes(145, "US")
-                                        .str();
+  const std::string meeting_bytes =
+      WireBytes()
+          .Bytes(2, "host")
+          .Bytes(4, "subject")
+          .Bytes(5, "pw")
+          .Varint(7, 1700000000)
+          .Varint(8, 60)
+          .Varint(12, 123)
+          .Varint(20, 3)
+          .Bytes(25, "mail")
+          .Bytes(28, "url")
+          .Varint(29, 0x100)
+          .Varint(42, 1)
+          .Bytes(57, "3rd")
+          .Varint(59, 456)
+          .Bytes(71, "domains")
+          .Message(73, WireBytes().Bytes(1, "k").Bytes(2, "alt@example.com"))
+          .Varint(78, 0x20)
+          .Bytes(79, "t79")
+          .Message(81, WireBytes().Bytes(1, "id").Varint(2, 1).Bytes(3, "f").Bytes(4, "v").Bytes(5, "mt"))
+          .Message(94, WireBytes().Bytes(1, "hash"))
+          .Bytes(101, "tsp1")
+          .Varint(116, 1ULL << 53)
+          .Varint(133, 15)
+          .Message(134, WireBytes().Bytes(1, "aid").Bytes(2, "an").Varint(3, 2).Bytes(4, "ad"))
+          .Bytes(145, "US")
+          .str();
   proto::MeetingProto m;
   ASSERT_TRUE(proto::ReadSchemaMessage(meeting_bytes, &m));
   EXPECT_EQ("host", m.host_id());

@@ -49,7 +49,10 @@ TEST(SchemaReader, UnknownFieldsOfEveryWireTypeAreSkippedAndNotKept) {
                                 .Fixed64(6, 0x0102030405060708ULL)
                                 .Bytes(7, "skipped")
                                 .Fixed32(8, 0xDEADBEEF)
-                                .Tag(9, kStartGroup).Varint(1, 5).Bytes(2, "in group").Tag(9, kEndGroup)
+                                .Tag(9, kStartGroup)
+                                .Varint(1, 5)
+                                .Bytes(2, "in group")
+                                .Tag(9, kEndGroup)
                                 .Varint(3, 42)
                                 .str();
   const auto auth = Read<proto::AuthProto>(bytes);
@@ -91,9 +94,9 @@ TEST(SchemaReader, UndeclaredNumbersOfTheRecordsAreSkipped) {
 
 TEST(SchemaReader, FieldNumberZeroIsSkippedLikeAnyUndeclaredNumber) {
   // (Field 0 with the varint wire type is the zero tag, which ends a message.)
-  for (const std::string& zero : {WireBytes().Fixed64(0, 1).str(),
-                                  WireBytes().Bytes(0, "x").str(), WireBytes().Fixed32(0, 1).str(),
-                                  WireBytes().Tag(0, kStartGroup).Varint(1, 1).Tag(0, kEndGroup).str()}) {
+  for (const std::string& zero :
+       {WireBytes().Fixed64(0, 1).str(), WireBytes().Bytes(0, "x").str(), WireBytes().Fixed32(0, 1).str(),
+        WireBytes().Tag(0, kStartGroup).Varint(1, 1).Tag(0, kEndGroup).str()}) {
     const std::string bytes = WireBytes()
                                   .Bytes(4, "before")
                                   .Raw(zero)
@@ -202,55 +205,111 @@ TEST(SchemaReader, EnumValuesOutsideTheirEnumAreDropped) {
   using M = proto::MeetingProto;
   const std::vector<EnumCase> cases = {
       {"MeetingProto.status", EnumReader<M>(&M::has_status, &M::status), 6, {0, 2}, {3, -1}, 0},
-      {"MeetingProto.meeting_type", EnumReader<M>(&M::has_meeting_type, &M::meeting_type), 20, {0, 3}, {4}, 0},
+      {"MeetingProto.meeting_type",
+       EnumReader<M>(&M::has_meeting_type, &M::meeting_type),
+       20,
+       {0, 3},
+       {4},
+       0},
       {"MeetingProto.extend_meeting_type_42",
-       EnumReader<M>(&M::has_extend_meeting_type_42, &M::extend_meeting_type_42), 42, {0, 3}, {4}, 0},
-      {"MeetingProto.callout_type", EnumReader<M>(&M::has_callout_type, &M::callout_type), 54, {0, 2}, {3}, 0},
+       EnumReader<M>(&M::has_extend_meeting_type_42, &M::extend_meeting_type_42),
+       42,
+       {0, 3},
+       {4},
+       0},
+      {"MeetingProto.callout_type",
+       EnumReader<M>(&M::has_callout_type, &M::callout_type),
+       54,
+       {0, 2},
+       {3},
+       0},
       {"MeetingProto.wait_meeting_status",
-       EnumReader<M>(&M::has_wait_meeting_status, &M::wait_meeting_status), 69, {0, 3}, {4}, 0},
+       EnumReader<M>(&M::has_wait_meeting_status, &M::wait_meeting_status),
+       69,
+       {0, 3},
+       {4},
+       0},
       {"MeetingProto.extend_meeting_type_109",
-       EnumReader<M>(&M::has_extend_meeting_type_109, &M::extend_meeting_type_109), 109, {0, 3}, {4}, 0},
+       EnumReader<M>(&M::has_extend_meeting_type_109, &M::extend_meeting_type_109),
+       109,
+       {0, 3},
+       {4},
+       0},
       {"H323DeviceProto.device_type",
        EnumReader<proto::H323DeviceProto>(&proto::H323DeviceProto::has_device_type,
                                           &proto::H323DeviceProto::device_type),
-       3, {1, 3}, {0, 4}, 1},
+       3,
+       {1, 3},
+       {0, 4},
+       1},
       {"H323DeviceProto.encrypt_type",
        EnumReader<proto::H323DeviceProto>(&proto::H323DeviceProto::has_encrypt_type,
                                           &proto::H323DeviceProto::encrypt_type),
-       4, {0, 2}, {3}, 0},
+       4,
+       {0, 2},
+       {3},
+       0},
       {"CloudPBXCallLog.call_log_action",
        EnumReader<proto::CloudPBXCallLog>(&proto::CloudPBXCallLog::has_call_log_action,
                                           &proto::CloudPBXCallLog::call_log_action),
-       2, {1, 5}, {0, 6}, 1},
+       2,
+       {1, 5},
+       {0, 6},
+       1},
       {"SplashPageForWaitingRoom.waiting_room_layout",
        EnumReader<proto::SplashPageForWaitingRoom>(&proto::SplashPageForWaitingRoom::has_waiting_room_layout,
                                                    &proto::SplashPageForWaitingRoom::waiting_room_layout),
-       1, {0, 1}, {2}, 0},
+       1,
+       {0, 1},
+       {2},
+       0},
       {"MeetingStatusProto.status",
        EnumReader<proto::MeetingStatusProto>(&proto::MeetingStatusProto::has_status,
                                              &proto::MeetingStatusProto::status),
-       1, {0, 2}, {3}, 0},
+       1,
+       {0, 2},
+       {3},
+       0},
       {"MeetingStatusProto.sender",
        EnumReader<proto::MeetingStatusProto>(&proto::MeetingStatusProto::has_sender,
                                              &proto::MeetingStatusProto::sender),
-       11, {0, 1}, {2}, 0},
+       11,
+       {0, 1},
+       {2},
+       0},
       {"MeetingStatusListProto.event",
        EnumReader<proto::MeetingStatusListProto>(&proto::MeetingStatusListProto::has_event,
                                                  &proto::MeetingStatusListProto::event),
-       3, {0, 5}, {6}, 0},
+       3,
+       {0, 5},
+       {6},
+       0},
       {"VenueLink.event",
-       EnumReader<proto::VenueLink>(&proto::VenueLink::has_event, &proto::VenueLink::event), 1,
-       {0, 1, 3, 7}, {2, 8}, 0},
+       EnumReader<proto::VenueLink>(&proto::VenueLink::has_event, &proto::VenueLink::event),
+       1,
+       {0, 1, 3, 7},
+       {2, 8},
+       0},
       {"KivoPresence.event",
-       EnumReader<proto::KivoPresence>(&proto::KivoPresence::has_event, &proto::KivoPresence::event), 1,
-       {0, 4}, {5}, 0},
+       EnumReader<proto::KivoPresence>(&proto::KivoPresence::has_event, &proto::KivoPresence::event),
+       1,
+       {0, 4},
+       {5},
+       0},
       {"KivoPresence.Alert.name",
-       EnumReader<proto::KivoPresence_Alert>(&proto::KivoPresence_Alert::has_name, &proto::KivoPresence_Alert::name),
-       1, {1, 38}, {0, 39}, 1},
+       EnumReader<proto::KivoPresence_Alert>(&proto::KivoPresence_Alert::has_name,
+                                             &proto::KivoPresence_Alert::name),
+       1,
+       {1, 38},
+       {0, 39},
+       1},
       {"KivoPresence.Alert.valueType",
        EnumReader<proto::KivoPresence_Alert>(&proto::KivoPresence_Alert::has_valuetype,
                                              &proto::KivoPresence_Alert::valuetype),
-       4, {1, 2}, {0, 3}, 1},
+       4,
+       {1, 2},
+       {0, 3},
+       1},
   };
   for (const EnumCase& c : cases) {
     for (int value : c.valid) {
@@ -346,11 +405,11 @@ TEST(SchemaReader, SingularFieldSeenAgainIsReplacedOrMerged) {
   EXPECT_EQ(2, meeting.meeting_auth().auth_type());
 
   // A second PACInfo merges: its conferences follow those of the first.
-  const auto response = Read<proto::Response>(
-      WireBytes()
-          .Message(33, WireBytes().Message(1, WireBytes().Bytes(4, "one")))
-          .Message(33, WireBytes().Message(1, WireBytes().Bytes(4, "two")))
-          .str());
+  const auto response =
+      Read<proto::Response>(WireBytes()
+                                .Message(33, WireBytes().Message(1, WireBytes().Bytes(4, "one")))
+                                .Message(33, WireBytes().Message(1, WireBytes().Bytes(4, "two")))
+                                .str());
   ASSERT_EQ(2, response.pacinfo().pacmeetings_size());
   EXPECT_EQ("two", response.pacinfo().pacmeetings(1).invitationtext());
 }
@@ -392,15 +451,18 @@ TEST(SchemaReader, MalformedInputFailsAndKeepsWhatWasReadBefore) {
   const std::vector<Case> cases = {
       {"length beyond the input", WireBytes().Tag(4, kLength).RawVarint(50).Raw("short").str()},
       {"truncated varint", WireBytes().Tag(8, kVarint).Raw("\xFF\xFF").str()},
-      {"varint longer than ten bytes", WireBytes().Tag(8, kVarint).Raw(std::string(11, '\xFF')).Raw("\x01").str()},
+      {"varint longer than ten bytes",
+       WireBytes().Tag(8, kVarint).Raw(std::string(11, '\xFF')).Raw("\x01").str()},
       {"truncated fixed32", WireBytes().Tag(99, kFixed32).Raw("\x01\x02").str()},
       {"truncated fixed64", WireBytes().Tag(99, kFixed64).Raw("\x01\x02\x03").str()},
       {"wire type 6", WireBytes().Tag(99, 6).Raw("\x01").str()},
       {"wire type 7", WireBytes().Tag(99, 7).Raw("\x01").str()},
       {"unterminated group", WireBytes().Tag(99, kStartGroup).Varint(1, 1).str()},
       {"group closed by another number", WireBytes().Tag(99, kStartGroup).Tag(98, kEndGroup).str()},
-      {"end-group inside a sub-message", WireBytes().Message(134, WireBytes().Bytes(1, "x").Tag(5, kEndGroup)).str()},
-      {"zero tag inside a sub-message", WireBytes().Message(134, WireBytes().Bytes(1, "x").Raw(std::string(1, '\0'))).str()},
+      {"end-group inside a sub-message",
+       WireBytes().Message(134, WireBytes().Bytes(1, "x").Tag(5, kEndGroup)).str()},
+      {"zero tag inside a sub-message",
+       WireBytes().Message(134, WireBytes().Bytes(1, "x").Raw(std::string(1, '\0'))).str()},
       {"sub-message overrunning its length",
        WireBytes().Tag(134, kLength).RawVarint(3).Tag(1, kLength).RawVarint(5).Raw("abcde").str()},
   };
@@ -413,12 +475,13 @@ TEST(SchemaReader, MalformedInputFailsAndKeepsWhatWasReadBefore) {
 }
 
 TEST(SchemaReader, InputCutInsideASubMessageKeepsThePartialSubMessage) {
-  const std::string whole = WireBytes()
-                                .Varint(1, 0)
-                                .Message(33, WireBytes()
-                                                 .Message(1, WireBytes().Bytes(4, "first"))
-                                                 .Message(1, WireBytes().Bytes(4, "second").Bytes(5, "<p>html</p>")))
-                                .str();
+  const std::string whole =
+      WireBytes()
+          .Varint(1, 0)
+          .Message(33, WireBytes()
+                           .Message(1, WireBytes().Bytes(4, "first"))
+                           .Message(1, WireBytes().Bytes(4, "second").Bytes(5, "<p>html</p>")))
+          .str();
   const auto response = Read<proto::Response>(whole.substr(0, whole.size() - 4), false);
   EXPECT_TRUE(response.has_num_1());
   ASSERT_TRUE(response.has_pacinfo());

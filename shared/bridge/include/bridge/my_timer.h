@@ -33,13 +33,13 @@ namespace bridge::detail {
 // whose destructor cuts the window loose before destroying it), forwarding
 // each message to ProcessWindowMessage.
 class CMyTimerWndBase : public platform::WindowBase {
-public:
+ public:
   CMyTimerWndBase() = default;
 
   virtual BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
   ~CMyTimerWndBase() override = default;
 
-protected:
+ protected:
   // Registers "MyTimerModule" for `instance` when needed and creates the
   // window. Null when the window cannot be created.
   HWND CreateTimerWindow(HINSTANCE instance);
@@ -48,7 +48,7 @@ protected:
   // the way) and destroys the window.
   void DrainAndDestroy();
 
-private:
+ private:
   bool ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };
 
@@ -60,7 +60,7 @@ HINSTANCE ModuleOfAddress(const void* address);
 
 template <typename TTimer>
 class CMyTimerWnd : public bridge::detail::CMyTimerWndBase {
-public:
+ public:
   CMyTimerWnd() = default;
 
   BOOL ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
@@ -86,7 +86,7 @@ public:
 
   void Destroy() { DrainAndDestroy(); }
 
-private:
+ private:
   // One flag per owner type, shared by all its timer windows.
   static bool& InTimer() {
     static bool busy = false;
@@ -98,7 +98,7 @@ private:
 
 template <typename T>
 class CMyTimer {
-public:
+ public:
   explicit CMyTimer(T* owner) : m_pOwner(owner) {}
   virtual ~CMyTimer() { m_wnd.Destroy(); }
   CMyTimer(const CMyTimer&) = delete;
@@ -122,9 +122,9 @@ public:
   // The timer window, null before the first SetTimer.
   HWND TimerWindow() const { return m_wnd.IsLive() ? m_wnd.Handle() : nullptr; }
 
-protected:
+ protected:
   T* m_pOwner;  // the derived object itself; not owned
 
-private:
+ private:
   CMyTimerWnd<CMyTimer<T>> m_wnd;
 };

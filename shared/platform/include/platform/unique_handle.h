@@ -23,7 +23,7 @@ namespace platform {
 
 template <typename Traits>
 class UniqueHandle {
-public:
+ public:
   using Handle = typename Traits::Handle;
 
   UniqueHandle() noexcept = default;
@@ -57,7 +57,7 @@ public:
     return &handle_;
   }
 
-private:
+ private:
   Handle handle_ = Traits::Empty();
 };
 
@@ -117,7 +117,9 @@ struct CoTaskMemoryTraits {
   using Handle = T;
   static Handle Empty() noexcept { return nullptr; }
   static bool IsValid(Handle h) noexcept { return h != nullptr; }
-  static void Close(Handle h) noexcept { ::CoTaskMemFree(const_cast<void*>(reinterpret_cast<const void*>(h))); }
+  static void Close(Handle h) noexcept {
+    ::CoTaskMemFree(const_cast<void*>(reinterpret_cast<const void*>(h)));
+  }
 };
 
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;  // CloseHandle

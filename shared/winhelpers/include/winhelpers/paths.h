@@ -31,7 +31,7 @@ void GetModuleRelativePath(HMODULE module, const wchar_t* leaf, Brm::CStringT<wc
 void AppendPath(Brm::CStringT<wchar_t>& path, const wchar_t* leaf);
 
 class CPathApi {
-public:
+ public:
   // Removes the last path element in place (C:\a\b.exe -> C:\a). An empty
   // path stays empty and is logged as an error.
   static void RemoveFileSpec(Brm::CStringT<wchar_t>& path);
@@ -53,7 +53,8 @@ int IsDirectoryWritable(const wchar_t* folder);
 
 // Appends the names (files and folders, without "." and "..") that
 // `pattern` matches in `folder` to `names` (never cleared).
-void ListFolderEntries(const wchar_t* folder, std::vector<Brm::CStringT<wchar_t>>& names, const wchar_t* pattern);
+void ListFolderEntries(const wchar_t* folder, std::vector<Brm::CStringT<wchar_t>>& names,
+                       const wchar_t* pattern);
 
 // The extension of `path`'s last element (".gif", or "gif" without the
 // dot); empty for a null path or a name without extension.

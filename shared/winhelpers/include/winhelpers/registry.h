@@ -59,7 +59,8 @@ int DeleteRegKeyTree(HKEY root, const wchar_t* subkey, REGSAM extra = 0);
 // Append the names of the key's subkeys / values to `names` (never cleared).
 // 1 when the last enumeration step (or the count query of an empty key)
 // succeeded.
-int EnumRegSubKeys(HKEY root, const wchar_t* subkey, std::vector<Brm::CStringT<wchar_t>>& names, REGSAM extra = 0);
+int EnumRegSubKeys(HKEY root, const wchar_t* subkey, std::vector<Brm::CStringT<wchar_t>>& names,
+                   REGSAM extra = 0);
 int EnumRegValueNames(HKEY root, const wchar_t* subkey, std::vector<Brm::CStringT<wchar_t>>& names,
                       REGSAM extra = 0);
 
@@ -68,14 +69,15 @@ int EnumRegValueNames(HKEY root, const wchar_t* subkey, std::vector<Brm::CString
 int ReadRegDword(HKEY root, const wchar_t* subkey, const wchar_t* name, DWORD* value, REGSAM extra = 0);
 // As ReadRegDword, the key opened in the 64-bit view, and in the 32-bit view
 // only when it does not open there.
-int ReadRegDwordAnyView(HKEY root, const wchar_t* subkey, const wchar_t* name, DWORD* value, REGSAM extra = 0);
+int ReadRegDwordAnyView(HKEY root, const wchar_t* subkey, const wchar_t* name, DWORD* value,
+                        REGSAM extra = 0);
 int WriteRegDword(HKEY root, const wchar_t* subkey, const wchar_t* name, DWORD value, REGSAM extra = 0);
 
 // REG_SZ into `buffer` of `capacity` characters (zero-filled first). A value
 // that does not fit, or that fills the buffer without a terminating NUL,
 // gives 0.
-int ReadRegStringBuffer(HKEY root, const wchar_t* subkey, const wchar_t* name, wchar_t* buffer, DWORD capacity,
-                        REGSAM extra = 0);
+int ReadRegStringBuffer(HKEY root, const wchar_t* subkey, const wchar_t* name, wchar_t* buffer,
+                        DWORD capacity, REGSAM extra = 0);
 // REG_SZ with its terminating NUL.
 int WriteRegStringBuffer(HKEY root, const wchar_t* subkey, const wchar_t* name, const wchar_t* text,
                          REGSAM extra = 0);

@@ -19,7 +19,7 @@
 #include "platform/unique_handle.h"
 
 class CResourceLoader {
-public:
+ public:
   CResourceLoader();
   virtual ~CResourceLoader();
   CResourceLoader(const CResourceLoader&) = delete;
@@ -51,7 +51,7 @@ public:
   // without a module, a missing resource, or a file that cannot be written.
   int ExtractFileFromRes(UINT id, const wchar_t* type, const wchar_t* path) const;
 
-protected:
+ protected:
   platform::UniqueModule m_hRes;
 };
 

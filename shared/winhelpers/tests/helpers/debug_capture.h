@@ -7,7 +7,7 @@
 #include "winhelpers/debug_output.h"
 
 class DebugCapture {
-public:
+ public:
   DebugCapture() : previous_(winhelpers::SetDebugOutputSink(&Collect)) { Lines().clear(); }
   ~DebugCapture() { winhelpers::SetDebugOutputSink(previous_); }
   DebugCapture(const DebugCapture&) = delete;
@@ -20,7 +20,7 @@ public:
     return false;
   }
 
-private:
+ private:
   static std::vector<std::wstring>& Lines() {
     static std::vector<std::wstring> lines;
     return lines;

@@ -10,7 +10,8 @@
 // Loads `name` with a fresh CResourceLoader; fills `loadedPath` with the
 // loaded module's path (empty when none was loaded). Returns LoadModule's
 // result.
-extern "C" __declspec(dllexport) int ProbeLoadModule(const wchar_t* name, wchar_t* loadedPath, DWORD capacity) {
+extern "C" __declspec(dllexport) int ProbeLoadModule(const wchar_t* name, wchar_t* loadedPath,
+                                                     DWORD capacity) {
   CResourceLoader loader;
   const int result = loader.LoadModule(name);
   if (capacity) loadedPath[0] = L'\0';
@@ -19,4 +20,6 @@ extern "C" __declspec(dllexport) int ProbeLoadModule(const wchar_t* name, wchar_
 }
 
 // The module that GetCurrentModuleHandle names from inside this DLL.
-extern "C" __declspec(dllexport) HMODULE ProbeCurrentModule() { return GetCurrentModuleHandle(); }
+extern "C" __declspec(dllexport) HMODULE ProbeCurrentModule() {
+  return GetCurrentModuleHandle();
+}

@@ -17,7 +17,8 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllRegisterServer() {
   wchar_t path[MAX_PATH] = {};
   ::GetModuleFileNameW(g_module, path, MAX_PATH);
   HKEY key = nullptr;
-  if (::RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+  if (::RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
     return E_FAIL;
   const LONG status = ::RegSetValueExW(key, L"server", 0, REG_SZ, reinterpret_cast<const BYTE*>(path),
                                        static_cast<DWORD>((lstrlenW(path) + 1) * sizeof(wchar_t)));

@@ -47,7 +47,7 @@ std::wstring FormatNowTime(const wchar_t* timeOfDay, DWORD tickNow, DWORD& first
 
 template <typename OutputPolicy>
 class WLog {
-public:
+ public:
   WLog() = default;
   virtual ~WLog() {
     os_ << L'\n';
@@ -78,33 +78,33 @@ public:
     return kNames[level];
   }
 
-protected:
+ protected:
   std::wostringstream os_;
 };
 
 class CONSOLELog : public WLog<Output2CONSOLE> {
-public:
+ public:
   ~CONSOLELog() override = default;
 };
 
 // Builds a line only when the threshold admits the level.
-#define WLOG(level) \
+#define WLOG(level)                       \
   if ((level) > CONSOLELog::MaxLevel()) { \
-  } else \
+  } else                                  \
     CONSOLELog().Entry(level)
 
 // Scope trace: "-->name" at INFO when built, "<--name" when destroyed, both
 // only while the threshold is 2 or more. A narrow name is converted with the
 // calling thread's ANSI code page. A null name counts as empty.
 class CAutoFunTrace {
-public:
+ public:
   explicit CAutoFunTrace(const wchar_t* name);
   explicit CAutoFunTrace(const char* name);
   virtual ~CAutoFunTrace();
   CAutoFunTrace(const CAutoFunTrace&) = delete;
   CAutoFunTrace& operator=(const CAutoFunTrace&) = delete;
 
-private:
+ private:
   void Enter();
   std::wstring name_;
 };
