@@ -13,6 +13,7 @@
 #include "platform/module_path.h"
 #include "platform/unique_handle.h"
 #include "registry_probe.h"
+#include "test_support/process.h"
 
 namespace {
 
@@ -32,19 +33,7 @@ std::wstring ServerPath() {
 }
 
 DWORD Regsvr32(const std::wstring& arguments) {
-  std::wstring command = L"regsvr32.exe /s " + arguments + L" \"" + ServerPath() + L"\"";
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process = {};
-  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-    return static_cast<DWORD>(-1);
-  platform::UniqueKernelHandle processHandle(process.hProcess);
-  platform::UniqueKernelHandle threadHandle(process.hThread);
-  if (::WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) return static_cast<DWORD>(-2);
-  DWORD code = 0;
-  ::GetExitCodeProcess(process.hProcess, &code);
-  return code;
+  return test_support::RunProgram(L"regsvr32.exe /s " + arguments + L" \"" + ServerPath() + L"\"");
 }
 
 struct ClassKeys {

@@ -1,9 +1,12 @@
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
+#include "platform/unique_handle.h"
 #include "test_support/files.h"
 #include "test_support/log_capture.h"
+#include "test_support/process.h"
 #include "test_support/temp_folder.h"
 #include "test_support/wait.h"
 
@@ -69,3 +72,32 @@ TEST(LogCaptureTest, SeesTheLoggersLinesAndPutsTheSinkBack) {
 }
 
 }  // namespace
+
+namespace {
+
+int RunningCopiesOf(const wchar_t* exeName) {
+  const platform::UniqueKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  int count = 0;
+  for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more;
+       more = ::Process32NextW(snapshot.get(), &entry)) {
+    if (::_wcsicmp(entry.szExeFile, exeName) == 0) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+TEST(RunProgramTest, GivesTheExitCodeAndEndsAProgramThatOverstaysItsLimit) {
+  EXPECT_EQ(test_support::RunProgram(L"cmd.exe /c exit 7"), 7u);
+  EXPECT_EQ(test_support::RunProgram(L"\"" + test_support::ProgramFolder() + L"\\no_such_program.exe\""),
+            test_support::kProgramNotStarted);
+
+  // The keeper waits until it is ended: it overstays any limit.
+  const wchar_t kKeeper[] = L"wine_session_keeper.exe";
+  const int before = RunningCopiesOf(kKeeper);
+  EXPECT_EQ(test_support::RunProgram(L"\"" + test_support::ProgramFolder() + L"\\" + kKeeper + L"\"", 300),
+            test_support::kProgramTimedOut);
+  EXPECT_TRUE(test_support::WaitUntil([&] { return RunningCopiesOf(kKeeper) == before; }));
+}

@@ -7,6 +7,7 @@
 #include "bridge/plugin_imp_helper.h"
 #include "bridge/product_path_helper.h"
 #include "meeting_client/request_log.h"
+#include "test_support/process.h"
 
 namespace bridge_test {
 
@@ -42,16 +43,10 @@ HANDLE StartProcess(std::wstring commandLine, DWORD* processId) {
 }
 
 bool RunAndWait(const std::wstring& commandLine, DWORD* exitCode) {
-  const HANDLE process = StartProcess(commandLine, nullptr);
-  if (process == nullptr) return false;
-  const bool done = ::WaitForSingleObject(process, 20000) == WAIT_OBJECT_0;
-  if (done) {
-    ::GetExitCodeProcess(process, exitCode);
-  } else {
-    ::TerminateProcess(process, 1);  // no stray program is left behind
-  }
-  ::CloseHandle(process);
-  return done;
+  const DWORD code = test_support::RunProgram(commandLine, 20000);  // ends a program that overstays
+  if (code == test_support::kProgramNotStarted || code == test_support::kProgramTimedOut) return false;
+  *exitCode = code;
+  return true;
 }
 
 // The host window that belongs to `processId`, or null.

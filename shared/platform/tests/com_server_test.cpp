@@ -15,6 +15,7 @@
 #include "platform_test_server.h"
 #include "registry_probe.h"
 #include "test_support/files.h"
+#include "test_support/process.h"
 
 namespace {
 
@@ -34,19 +35,7 @@ std::wstring ServerPath() {
 
 // Runs regsvr32 with `arguments` and the server's path; its exit code.
 DWORD Regsvr32(const std::wstring& arguments) {
-  std::wstring command = L"regsvr32.exe /s " + arguments + L" \"" + ServerPath() + L"\"";
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process = {};
-  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-    return static_cast<DWORD>(-1);
-  platform::UniqueKernelHandle processHandle(process.hProcess);
-  platform::UniqueKernelHandle threadHandle(process.hThread);
-  if (::WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) return static_cast<DWORD>(-2);
-  DWORD code = 0;
-  ::GetExitCodeProcess(process.hProcess, &code);
-  return code;
+  return test_support::RunProgram(L"regsvr32.exe /s " + arguments + L" \"" + ServerPath() + L"\"");
 }
 
 using registry_probe::KeyExists;

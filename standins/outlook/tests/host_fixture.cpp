@@ -6,6 +6,7 @@
 
 #include "bridge/client_text.h"
 #include "test_support/files.h"
+#include "test_support/process.h"
 
 namespace host_test {
 
@@ -22,21 +23,8 @@ std::string ReadTextFile(const std::string& path) {
 }
 
 int RunProgram(const std::wstring& commandLine, DWORD timeoutMs) {
-  std::wstring line = commandLine;
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info = {};
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-    return -1;
-  ::CloseHandle(info.hThread);
-  DWORD exitCode = static_cast<DWORD>(-1);
-  if (::WaitForSingleObject(info.hProcess, timeoutMs) == WAIT_OBJECT_0) {
-    ::GetExitCodeProcess(info.hProcess, &exitCode);
-  } else {
-    ::TerminateProcess(info.hProcess, 1);  // no stray host is left behind
-  }
-  ::CloseHandle(info.hProcess);
-  return static_cast<int>(exitCode);
+  const DWORD code = test_support::RunProgram(commandLine, timeoutMs);  // ends a host that overstays
+  return code == test_support::kProgramTimedOut ? -1 : static_cast<int>(code);
 }
 
 int RunHostCommand(const std::wstring& arguments) {

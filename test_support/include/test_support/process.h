@@ -1,0 +1,21 @@
+// Running a program to its end, for tests that drive other programs
+// (regsvr32, the stand-ins).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace test_support {
+
+// Exit code of RunProgram when the program could not be started.
+constexpr DWORD kProgramNotStarted = static_cast<DWORD>(-1);
+// Exit code of RunProgram when the program did not end in time; it is ended,
+// so no stray program outlives the test.
+constexpr DWORD kProgramTimedOut = static_cast<DWORD>(-2);
+
+// Starts `commandLine` and waits up to `timeoutMs` for it to end; its exit
+// code, or one of the two codes above.
+DWORD RunProgram(std::wstring commandLine, DWORD timeoutMs = 60000);
+
+}  // namespace test_support
