@@ -14,14 +14,14 @@ HINSTANCE ModuleOfAddress(const void* address) {
 }
 
 HWND CMyTimerWndBase::CreateTimerWindow(HINSTANCE instance) {
-  platform::WindowSpec spec;
-  spec.className = kClassName;
-  spec.title = kWindowName;
-  spec.style = WS_CAPTION;
-  spec.exStyle = 0;
-  spec.classStyle = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-  spec.instance = instance;
-  return Create(spec) ? Handle() : nullptr;
+  platform::WindowParams params;
+  params.className = kClassName;
+  params.title = kWindowName;
+  params.style = WS_CAPTION;
+  params.exStyle = 0;
+  params.classStyle = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+  params.instance = instance;
+  return Create(params) ? Handle() : nullptr;
 }
 
 void CMyTimerWndBase::DrainAndDestroy() {

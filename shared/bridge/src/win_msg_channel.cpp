@@ -43,12 +43,12 @@ bool IsReplyFromClient(WPARAM senderWindow) {
 int CWinMsgChannel::AllocateWnd(HMODULE moduleHandle, IKivoOutlookPluginIPCSink* replySink) {
   sink = replySink;
   module = moduleHandle;
-  platform::WindowSpec spec;
-  spec.className = cp::kReplyWindowClass;
-  spec.cursor = nullptr;
-  spec.instance = module;
-  spec.replaceForeignClass = true;
-  if (!Create(spec)) {
+  platform::WindowParams params;
+  params.className = cp::kReplyWindowClass;
+  params.cursor = nullptr;
+  params.instance = module;
+  params.replaceForeignClass = true;
+  if (!Create(params)) {
     WLOG(0) << L"CWinMsgChannel::AllocateWnd CreateWindowEx failed. lastErrorCode=" << ::GetLastError();
   }
   return 1;

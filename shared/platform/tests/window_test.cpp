@@ -151,11 +151,11 @@ TEST(WindowTest, AForeignClassWithoutWindowsCanBeReplaced) {
    public:
     using CTestWindow::CTestWindow;
     bool Open(bool replace) {
-      platform::WindowSpec spec;
-      spec.className = L"PlatformReplacedClass";
-      spec.parent = HWND_MESSAGE;
-      spec.replaceForeignClass = replace;
-      return Create(spec);
+      platform::WindowParams params;
+      params.className = L"PlatformReplacedClass";
+      params.parent = HWND_MESSAGE;
+      params.replaceForeignClass = replace;
+      return Create(params);
     }
   } window(&seen);
   EXPECT_FALSE(window.Open(false));

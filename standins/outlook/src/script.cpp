@@ -5,7 +5,7 @@
 
 namespace {
 
-struct VerbSpec {
+struct VerbEntry {
   const char* name;
   ScriptVerb verb;
   size_t minArgs;
@@ -15,7 +15,7 @@ struct VerbSpec {
 
 // "open" is listed twice: "open new" and "open <n>" are told apart by the
 // argument.
-const VerbSpec kVerbs[] = {
+const VerbEntry kVerbs[] = {
     {"directory", ScriptVerb::kDirectory, 1, 1, true},
     {"appointment", ScriptVerb::kAppointment, 1, 1, true},
     {"start", ScriptVerb::kStart, 0, 0, false},
@@ -94,26 +94,26 @@ ScriptParseResult ParseScript(const std::string& text) {
     const std::vector<std::string> head = SplitWords(line, 1, false);
     if (head.empty() || head[0][0] == '#') continue;
 
-    const VerbSpec* spec = nullptr;
-    for (const VerbSpec& candidate : kVerbs) {
-      if (head[0] == candidate.name) spec = &candidate;
+    const VerbEntry* params = nullptr;
+    for (const VerbEntry& candidate : kVerbs) {
+      if (head[0] == candidate.name) params = &candidate;
     }
-    if (spec == nullptr) {
+    if (params == nullptr) {
       result.error = LineError(lineNumber, "unknown command \"" + head[0] + "\"");
       result.commands.clear();
       return result;
     }
-    std::vector<std::string> words = SplitWords(line, spec->maxArgs + 1, spec->lastTakesRest);
+    std::vector<std::string> words = SplitWords(line, params->maxArgs + 1, params->lastTakesRest);
     words.erase(words.begin());
     // More words than the command takes show up as a longer split.
     const std::vector<std::string> all = SplitWords(line, 1000, false);
-    if (words.size() < spec->minArgs || (!spec->lastTakesRest && all.size() - 1 > spec->maxArgs)) {
+    if (words.size() < params->minArgs || (!params->lastTakesRest && all.size() - 1 > params->maxArgs)) {
       result.error = LineError(lineNumber, "wrong number of arguments for \"" + head[0] + "\"");
       result.commands.clear();
       return result;
     }
 
-    ScriptCommand command{spec->verb, words, lineNumber};
+    ScriptCommand command{params->verb, words, lineNumber};
     unsigned long number = 0;
     if (command.verb == ScriptVerb::kOpenExisting && words[0] == "new") {
       command.verb = ScriptVerb::kOpenNew;

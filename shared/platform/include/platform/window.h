@@ -29,7 +29,7 @@
 namespace platform {
 
 // What a window is made of. The defaults make a hidden top-level window.
-struct WindowSpec {
+struct WindowParams {
   const wchar_t* className = nullptr;
   const wchar_t* title = L"";
   DWORD style = WS_POPUP;  // without WS_VISIBLE: never shown
@@ -70,18 +70,18 @@ class WindowBase {
     }
   }
 
-  // Creates the window of `spec` (its class registered with this module's
+  // Creates the window of `params` (its class registered with this module's
   // window procedure when needed). False when it cannot be made, also when
   // a class of that name with another procedure exists; the last error says
   // why.
-  bool Create(const WindowSpec& spec) noexcept {
-    if (IsLive() || spec.className == nullptr) return false;
-    const HINSTANCE instance = spec.instance ? spec.instance : ThisModule();
+  bool Create(const WindowParams& params) noexcept {
+    if (IsLive() || params.className == nullptr) return false;
+    const HINSTANCE instance = params.instance ? params.instance : ThisModule();
     WNDCLASSEXW existing = {};
     existing.cbSize = sizeof(existing);
-    const bool found = ::GetClassInfoExW(instance, spec.className, &existing) != FALSE;
+    const bool found = ::GetClassInfoExW(instance, params.className, &existing) != FALSE;
     if (found && existing.lpfnWndProc != &WindowBase::WindowProc) {
-      if (!spec.replaceForeignClass || !::UnregisterClassW(spec.className, instance)) {
+      if (!params.replaceForeignClass || !::UnregisterClassW(params.className, instance)) {
         ::SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return false;
       }
@@ -89,34 +89,34 @@ class WindowBase {
     if (!found || existing.lpfnWndProc != &WindowBase::WindowProc) {
       WNDCLASSEXW windowClass = {};
       windowClass.cbSize = sizeof(windowClass);
-      windowClass.style = spec.classStyle;
+      windowClass.style = params.classStyle;
       windowClass.lpfnWndProc = &WindowBase::WindowProc;
       windowClass.hInstance = instance;
-      windowClass.hCursor = spec.cursor ? ::LoadCursorW(nullptr, spec.cursor) : nullptr;
-      windowClass.lpszClassName = spec.className;
+      windowClass.hCursor = params.cursor ? ::LoadCursorW(nullptr, params.cursor) : nullptr;
+      windowClass.lpszClassName = params.className;
       if (!::RegisterClassExW(&windowClass) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
     }
-    const RECT& r = spec.bounds;
-    return ::CreateWindowExW(spec.exStyle, spec.className, spec.title, spec.style, r.left, r.top,
-                             r.right - r.left, r.bottom - r.top, spec.parent, nullptr, instance,
+    const RECT& r = params.bounds;
+    return ::CreateWindowExW(params.exStyle, params.className, params.title, params.style, r.left, r.top,
+                             r.right - r.left, r.bottom - r.top, params.parent, nullptr, instance,
                              this) != nullptr;
   }
 
   // A top-level window that is never shown.
   bool CreateHidden(const wchar_t* className) noexcept {
-    WindowSpec spec;
-    spec.className = className;
-    return Create(spec);
+    WindowParams params;
+    params.className = className;
+    return Create(params);
   }
 
   // A message-only window: no paint, no enumeration, only messages.
   bool CreateMessageOnly(const wchar_t* className) noexcept {
-    WindowSpec spec;
-    spec.className = className;
-    spec.style = 0;
-    spec.exStyle = 0;
-    spec.parent = HWND_MESSAGE;
-    return Create(spec);
+    WindowParams params;
+    params.className = className;
+    params.style = 0;
+    params.exStyle = 0;
+    params.parent = HWND_MESSAGE;
+    return Create(params);
   }
 
   // Routes one message; true when handled, with its answer in `result`.
