@@ -29,16 +29,36 @@ function(_add_wine_program name main_library)
   target_link_libraries(${name} PRIVATE ${arg_LIBS} ${main_library})
 endfunction()
 
-# add_wine_test(<name> <sources...> [LIBS <libraries...>])
+# add_wine_test(<name> <sources...> [SHARDS <n>] [LIBS <libraries...>])
 # A GoogleTest program (with GoogleMock's main) run by CTest under Wine.
+# With SHARDS, CTest runs the program n times side by side, each run taking
+# its share of the test cases (GoogleTest's sharding); the tests are named
+# <name>_1of<n> and so on. A long test splits into shares only as far as it
+# is made of several test cases (for example parameterised ones).
 function(add_wine_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  _add_wine_program(${name} deps::gmock_main ${ARGN})
-  add_test(NAME ${name} COMMAND ${name})
-  # A hung program fails its test instead of holding up the whole run.
-  set_tests_properties(${name} PROPERTIES
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHARDS" "")
+  _add_wine_program(${name} deps::gmock_main ${arg_UNPARSED_ARGUMENTS})
+  if(NOT arg_SHARDS OR arg_SHARDS LESS 2)
+    _add_wine_test_run(${name} ${name})
+    return()
+  endif()
+  math(EXPR last "${arg_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(test "${name}_${number}of${arg_SHARDS}")
+    _add_wine_test_run(${test} ${name})
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+      "GTEST_TOTAL_SHARDS=${arg_SHARDS}" "GTEST_SHARD_INDEX=${index}")
+  endforeach()
+endfunction()
+
+# A hung program fails its test instead of holding up the whole run.
+function(_add_wine_test_run test program)
+  add_test(NAME ${test} COMMAND ${program})
+  set_tests_properties(${test} PROPERTIES
     TIMEOUT 180
     FIXTURES_REQUIRED wine
     WORKING_DIRECTORY "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")

@@ -83,9 +83,9 @@ SIZE_T PrivateBytes() {
   return counters.PrivateUsage;
 }
 
-int LoadAll(const std::vector<char>& seed, const std::wstring& path, std::mt19937& random) {
+int LoadAll(const std::vector<char>& seed, const std::wstring& path, std::mt19937& random, int mutations) {
   int loaded = 0;
-  for (int i = 0; i < kMutationsPerFormat; ++i) {
+  for (int i = 0; i < mutations; ++i) {
     const std::vector<char> data = Mutate(seed, random);
     WriteAll(path, data);
     TImageInfo* image = CRenderEngine::LoadImageW(nullptr, path.c_str(), nullptr, 0);
@@ -106,27 +106,40 @@ int LoadAll(const std::vector<char>& seed, const std::wstring& path, std::mt1993
   return loaded;
 }
 
-TEST(HostileImagesTest, MutatedFilesLoadOrFailWithoutLeaks) {
-  const std::wstring path = TestImagePath(L"mutated.bin");
-  std::mt19937 random(20261213);
-  const std::vector<char> seeds[] = {
-      ReadAll(TestImagePath(L"sample.png")),
-      ReadAll(TestImagePath(L"sample.gif")),
-      ReadAll(TestImagePath(L"sample.jpg")),
-      std::vector<char>(kSvgSeed, kSvgSeed + sizeof(kSvgSeed) - 1),
-  };
-  // A first round warms the allocator and the C runtime's file buffers.
-  LoadAll(seeds[0], path, random);
-  const SIZE_T before = PrivateBytes();
-  for (const std::vector<char>& seed : seeds) {
-    ASSERT_FALSE(seed.empty());
-    EXPECT_GT(LoadAll(seed, path, random), 0);  // the mutations leave some files readable
+// One format a test, so that CTest runs the four side by side (see the
+// test's SHARDS); each has a file of its own.
+class HostileImagesTest : public ::testing::TestWithParam<int> {};
+
+std::vector<char> Seed(int format) {
+  switch (format) {
+    case 0:
+      return ReadAll(TestImagePath(L"sample.png"));
+    case 1:
+      return ReadAll(TestImagePath(L"sample.gif"));
+    case 2:
+      return ReadAll(TestImagePath(L"sample.jpg"));
+    default:
+      return std::vector<char>(kSvgSeed, kSvgSeed + sizeof(kSvgSeed) - 1);
   }
+}
+
+TEST_P(HostileImagesTest, MutatedFilesLoadOrFailWithoutLeaks) {
+  const int format = GetParam();
+  const std::wstring path = TestImagePath((L"mutated-" + std::to_wstring(format) + L".bin").c_str());
+  std::mt19937 random(20261213 + format);
+  const std::vector<char> seed = Seed(format);
+  ASSERT_FALSE(seed.empty());
+  // A first round warms the allocator and the C runtime's file buffers.
+  LoadAll(seed, path, random, kMutationsPerFormat / 10);
+  const SIZE_T before = PrivateBytes();
+  EXPECT_GT(LoadAll(seed, path, random, kMutationsPerFormat), 0);  // the mutations leave some files readable
   EXPECT_LT(PrivateBytes(), before + 8 * 1024 * 1024);
   ::DeleteFileW(path.c_str());
 }
 
-TEST(HostileImagesTest, HugeDeclaredSizesAllocateNothing) {
+INSTANTIATE_TEST_SUITE_P(Formats, HostileImagesTest, ::testing::Range(0, 4));
+
+TEST(HugeImagesTest, DeclaredSizesAllocateNothing) {
   const std::wstring path = TestImagePath(L"huge.bin");
   // A PNG whose header claims 20000 x 20000 pixels.
   std::vector<char> png = ReadAll(TestImagePath(L"sample.png"));

@@ -171,11 +171,19 @@ LONG WINAPI ReportFault(EXCEPTION_POINTERS* info) {
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
-TEST(CMarkupFuzzTest, MutatedDocumentsNeverCrashOrReadOutsideTheText) {
+// The documents come in four quarters, each its own test, so that CTest
+// runs them side by side (see the test's SHARDS).
+constexpr int kDocuments = 100000;
+constexpr int kQuarter = kDocuments / 4;
+
+class CMarkupFuzzTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(CMarkupFuzzTest, MutatedDocumentsNeverCrashOrReadOutsideTheText) {
   ::SetUnhandledExceptionFilter(ReportFault);
-  std::mt19937 random(20261213);
+  const int quarter = GetParam();
+  std::mt19937 random(20261213 + quarter);
   int loaded = 0;
-  for (int i = 0; i < 100000; ++i) {
+  for (int i = quarter * kQuarter; i < (quarter + 1) * kQuarter; ++i) {
     g_document = i;
     const std::wstring text = Mutate(kSeeds[i % 3], random);
     std::vector<unsigned char> bytes;
@@ -213,8 +221,10 @@ TEST(CMarkupFuzzTest, MutatedDocumentsNeverCrashOrReadOutsideTheText) {
     g_guarding = false;
   }
   // The mutations keep a fair share of documents valid, so the tree walk runs.
-  EXPECT_GT(loaded, 1000);
+  EXPECT_GT(loaded, 250);
 }
+
+INSTANTIATE_TEST_SUITE_P(Quarters, CMarkupFuzzTest, ::testing::Range(0, 4));
 
 }  // namespace
 }  // namespace DuiLib
