@@ -217,7 +217,8 @@ HRESULT CAppointmentItem::InvokeMember(DISPID id, WORD flags, const CDispatchArg
       return S_OK;
     }
     case kMapiObject: {
-      Microsoft::WRL::ComPtr<IUnknown> message = CreateMapiMessage(state_);
+      Microsoft::WRL::ComPtr<IUnknown> message =
+          CreateMapiMessage(state_, StoreEntryId(host_->state().mailboxDn));
       SetResultUnknown(result, message.Get());
       return S_OK;
     }
