@@ -227,7 +227,8 @@ HRESULT CAppointmentItem::InvokeMember(DISPID id, WORD flags, const CDispatchArg
     }
     case kMapiObject:
       if (!item.mapiObjectAvailable) return MAPI_E_NO_SUPPORT;
-      if (!mapiMessage_) mapiMessage_ = CreateMapiMessage(state_);
+      // The store is fixed before the item's message is first asked for.
+      if (!mapiMessage_) mapiMessage_ = CreateMapiMessage(state_, StoreEntryId(host_->state().mailboxDn));
       SetResultUnknown(result, mapiMessage_.Get());
       return S_OK;
     case kDisplay:

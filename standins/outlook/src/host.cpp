@@ -349,6 +349,9 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
     case ScriptVerb::kDirectory:
       directoryPath_ = Utf8ToWide(args[0].c_str());
       return true;
+    case ScriptVerb::kMailbox:
+      state_.mailboxDn = args[0];
+      return true;
     case ScriptVerb::kAppointment: {
       CAppointmentItem* item = CreateAppointment();
       item->state().subject = args[0];

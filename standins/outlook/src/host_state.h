@@ -134,4 +134,7 @@ struct HostState {
   std::vector<BlockingTiming> folderSwitches;
   std::vector<int> selection;       // item ids
   std::vector<std::string> errors;  // script commands that could not run
+  // The Exchange mailbox (its DN) of the store that holds the items; empty
+  // for a store of another kind (a personal folders file).
+  std::string mailboxDn;
 };
