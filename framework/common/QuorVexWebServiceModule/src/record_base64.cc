@@ -57,7 +57,8 @@ std::size_t Base64Decode(unsigned char* output, const char* input, std::size_t l
 
 std::string DecodeRecordBase64(const std::string& text) {
   std::string bytes(Base64DecodedCapacity(text.size()), '\0');
-  const std::size_t count = Base64Decode(reinterpret_cast<unsigned char*>(&bytes[0]), text.data(), text.size());
+  const std::size_t count =
+      Base64Decode(reinterpret_cast<unsigned char*>(&bytes[0]), text.data(), text.size());
   bytes.resize(count);
   return bytes;
 }
