@@ -90,21 +90,24 @@ bool FindSegment(const std::wstring& body, const std::wstring& segmentText, Span
   return true;
 }
 
+Span WidenOver(const std::wstring& body, Span span, const std::wstring& before, const std::wstring& after) {
+  if (!before.empty() && span.start >= before.size() &&
+      body.compare(span.start - before.size(), before.size(), before) == 0) {
+    span.start -= before.size();
+  }
+  if (!after.empty() && span.end + after.size() <= body.size() &&
+      body.compare(span.end, after.size(), after) == 0)
+    span.end += after.size();
+  return span;
+}
+
 Span WidenOverOwnLineBreaks(const std::wstring& body, const std::wstring& segmentText, Span span) {
   const std::wstring written = NormalizeLineBreaks(segmentText);
   size_t leading = 0, trailing = 0;
   while (leading < written.size() && IsLineBreak(written[leading])) ++leading;
   while (trailing < written.size() - leading && IsLineBreak(written[written.size() - 1 - trailing]))
     ++trailing;
-  if (leading > 0 && span.start >= leading &&
-      body.compare(span.start - leading, leading, written, 0, leading) == 0) {
-    span.start -= leading;
-  }
-  if (trailing > 0 && span.end + trailing <= body.size() &&
-      body.compare(span.end, trailing, written, written.size() - trailing, trailing) == 0) {
-    span.end += trailing;
-  }
-  return span;
+  return WidenOver(body, span, written.substr(0, leading), written.substr(written.size() - trailing));
 }
 
 bool IsSameText(const std::wstring& a, const std::wstring& b) {

@@ -37,6 +37,10 @@ struct Span {
 //    start on). A one-line invitation has no such pair.
 bool FindSegment(const std::wstring& body, const std::wstring& segmentText, Span* span);
 
+// `span` widened over `before` where the body has exactly that text just
+// before it, and over `after` where it has that just after it.
+Span WidenOver(const std::wstring& body, Span span, const std::wstring& before, const std::wstring& after);
+
 // `span` widened over the line breaks that the invitation as written had
 // before and after its search form, where the body still holds exactly
 // those: removing the widened span takes away what adding the invitation
