@@ -47,6 +47,10 @@ Span WidenOver(const std::wstring& body, Span span, const std::wstring& before, 
 // put there, and nothing of the text around it.
 Span WidenOverOwnLineBreaks(const std::wstring& body, const std::wstring& segmentText, Span span);
 
+// `body` with `span` replaced by `with`, built in one allocation of the
+// final size.
+std::wstring ReplaceSpan(const std::wstring& body, Span span, const std::wstring& with);
+
 // Whether two invitation texts are the same once blanks (U+0020), CR, LF and
 // TAB are left out; the rest is compared unit by unit, with regard to case.
 bool IsSameText(const std::wstring& a, const std::wstring& b);
