@@ -1,0 +1,113 @@
+// The location around the join link: the rooms it names, and the text
+// rewritten for a new link or for none (after a delete).
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "mailaddin/location_composer.h"
+
+namespace {
+
+using mailaddin::ComposeLocation;
+using mailaddin::ContainsAllRooms;
+using mailaddin::ParseRoomNames;
+
+const wchar_t kOld[] = L"https://meet.example.com/j/111";
+const wchar_t kNew[] = L"https://meet.example.com/j/222";
+
+struct LocationCase {
+  const char* what;
+  std::wstring location;
+  std::wstring oldLink;
+  std::wstring newLink;
+  std::vector<std::wstring> rooms;
+  std::wstring expected;
+};
+
+class ComposeLocationTest : public ::testing::TestWithParam<LocationCase> {};
+
+TEST_P(ComposeLocationTest, GivesTheLocationForTheNewLink) {
+  const LocationCase& c = GetParam();
+  EXPECT_EQ(ComposeLocation(c.location, c.oldLink, c.newLink, c.rooms), c.expected);
+}
+
+const std::wstring Old = kOld;
+const std::wstring New = kNew;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ComposeLocationTest,
+    ::testing::Values(
+        LocationCase{"first link into an empty location", L"", L"", New, {}, New},
+        LocationCase{"first link after the user's text", L"  Lobby  ", L"", New, {}, L"Lobby; " + New},
+        LocationCase{"no link and no old link keeps the text", L" Lobby ", L"", L"", {}, L"Lobby"},
+        LocationCase{
+            "a room before the old link", L"Room A; " + Old, Old, New, {L"Room A"}, L"Room A; " + New},
+        LocationCase{"rooms follow the list's order",
+                     L"Room B; Room A; " + Old,
+                     Old,
+                     New,
+                     {L"Room A", L"Room B"},
+                     L"Room A; Room B; " + New},
+        LocationCase{"a room not in the location is not added",
+                     L"Room A; " + Old,
+                     Old,
+                     New,
+                     {L"Room A", L"Room C"},
+                     L"Room A; " + New},
+        LocationCase{"delete leaves the text before the link", L"Room A; " + Old, Old, L"", {}, L"Room A"},
+        // The user's text after the link stays.
+        LocationCase{"text after the old link stays",
+                     L"Building 5; " + Old + L"; bring your badge",
+                     Old,
+                     New,
+                     {},
+                     L"Building 5; bring your badge; " + New},
+        LocationCase{"delete keeps the text after the link",
+                     L"Building 5; " + Old + L"; bring your badge",
+                     Old,
+                     L"",
+                     {},
+                     L"Building 5; bring your badge"},
+        LocationCase{"a room between the user's texts",
+                     L"Floor 2; Room A; " + Old + L"; ask at desk",
+                     Old,
+                     New,
+                     {L"Room A"},
+                     L"Floor 2; ask at desk; Room A; " + New},
+        LocationCase{"the link alone goes on delete", L"  " + Old + L"  ", Old, L"", {}, L""},
+        LocationCase{
+            "every copy of the old link goes", Old + L" Lobby " + Old, Old, New, {}, L"Lobby; " + New},
+        LocationCase{"the new link is trimmed", L"Lobby", L"", L"  " + New + L" ", {}, L"Lobby; " + New},
+        LocationCase{"an old link that is not there changes nothing of the text",
+                     L"Lobby",
+                     Old,
+                     New,
+                     {},
+                     L"Lobby; " + New},
+        LocationCase{"an empty room name is no room", L"Lobby", L"", New, {L""}, L"Lobby; " + New}),
+    [](const ::testing::TestParamInfo<LocationCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(ParseRoomNamesTest, TakesTheDisplayNamesOfAnArrayInOrder) {
+  EXPECT_EQ(ParseRoomNames(L"[\n   {\n      \"displayName\" : \"Room B\"\n   },\n   {\"x\":1},\n"
+                           L"   {\"displayName\":7},\n   {\"displayName\":\"Room A\"}\n]\n"),
+            (std::vector<std::wstring>{L"Room B", L"Room A"}));
+  EXPECT_EQ(ParseRoomNames(L"[{\"displayName\":\"Sala \u00e9t\u00e9\"}]"),
+            (std::vector<std::wstring>{L"Sala \u00e9t\u00e9"}));
+}
+
+TEST(ParseRoomNamesTest, AnythingButAnArrayNamesNoRoom) {
+  for (const wchar_t* text : {L"", L"[", L"{\"displayName\":\"Room A\"}", L"null", L"\"Room A\""}) {
+    EXPECT_TRUE(ParseRoomNames(text).empty()) << text;
+  }
+}
+
+TEST(ContainsAllRoomsTest, AsksEveryNameUpToTheFirstEmptyOne) {
+  EXPECT_TRUE(ContainsAllRooms(L"Room A; Room B; x", {L"Room B", L"Room A"}));
+  EXPECT_FALSE(ContainsAllRooms(L"Room A; x", {L"Room A", L"Room B"}));
+  EXPECT_TRUE(ContainsAllRooms(L"Room A; x", {L"Room A", L"", L"Room B"}));
+  EXPECT_FALSE(ContainsAllRooms(L"room a", {L"Room A"}));
+  EXPECT_TRUE(ContainsAllRooms(L"", {}));
+}
+
+}  // namespace
