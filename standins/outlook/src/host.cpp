@@ -145,6 +145,7 @@ bool CHost::SaveItem(CAppointmentItem* item) {
   ComPtr<CAppointmentItem> keep(item);
   if (item->FireItemEvent(outlook::item_events::kWrite, "Write", true).cancelled) return false;
   AppointmentState& state = item->state();
+  item->SaveMapiMessage();
   ++state.saves;
   if (state.folder.empty()) {
     state.folder = "calendar";
@@ -159,6 +160,7 @@ bool CHost::SendItem(CAppointmentItem* item) {
   if (item->FireItemEvent(outlook::item_events::kSend, "Send", true).cancelled) return false;
   AppointmentState& state = item->state();
   state.sent = true;
+  item->SaveMapiMessage();
   ++state.saves;
   if (state.folder.empty()) {
     state.folder = "calendar";

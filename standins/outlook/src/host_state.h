@@ -16,6 +16,7 @@ struct RecipientState {
   std::string addressType = "SMTP";  // AddressEntry.Type: "SMTP" or "EX"
   long type = 1;                     // 1 required, 2 optional, 3 resource
   bool sendable = true;
+  bool hasAddressEntry = true;  // false: AddressEntry is Nothing, as for an unresolved recipient
 };
 
 struct UserPropertyState {
@@ -56,6 +57,10 @@ struct AppointmentState {
   // bookmarks. Not part of the dump.
   std::vector<std::weak_ptr<BookmarkState>> liveRanges;
   std::map<std::string, std::string> namedProperties;  // saved public-strings properties by name
+  // False: MAPIOBJECT fails, as for an item whose store gives no MAPI access.
+  bool mapiObjectAvailable = true;
+  // An occurrence's or exception's series master (its Parent); 0 for none.
+  int masterId = 0;
 };
 
 struct EventRecord {
