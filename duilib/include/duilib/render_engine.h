@@ -27,6 +27,8 @@ namespace DuiLib {
 class TImageInfo;
 class CGlobalImage;
 class CGlobalFont;
+class CControlUI;
+class CPaintManagerUI;
 
 // A resource named either by a numeric id (a value below 0x10000) or by text.
 class STRINGorID {
@@ -235,6 +237,28 @@ class CRenderEngine {
                                  float radiusY);
   static void SetupRoundRectPath(Gdiplus::GraphicsPath& path, const RECT& rc, int radiusX, int radiusY);
   static void SetupRoundRectPath(Gdiplus::GraphicsPath& path, const RECT& rc, float ratio);
+
+  // Forms for a control: the control is the scale source and decides high
+  // contrast. `control` may be null where a form says so.
+  // Draws for the control; under high contrast the image adapts to the
+  // control's high-contrast background.
+  static bool DrawImageString(HDC hdc, IImageDrawHost* host, const RECT& item, const RECT& paint,
+                              LPCWSTR image, LPCWSTR modify, CControlUI* control);
+  // Under the control's high contrast, links take the hyperlink colour and
+  // colour tags are ignored. A null control draws at the host's scale.
+  static void DrawHtmlText(HDC hdc, IHtmlTextHost* host, RECT& rc, LPCWSTR text, DWORD color, RECT* links,
+                           CDuiString* linkTexts, int& linkCount, UINT style, CControlUI* control);
+  // The one-line extent of `text` in font `font` (the style is not used);
+  // 0,0 for a null text or host. Logical units unless `pixels`.
+  static SIZE GetTextSize(HDC hdc, ITextDrawHost* host, LPCWSTR text, int font, UINT style, bool pixels,
+                          IScalable* scale);
+  // The extent GDI's DrawText gives `text` laid out in `rc` (pixels) with
+  // `format`; 0,0 without a host. Logical units unless `pixels`.
+  static SIZE GetTextSizeGDI(HDC hdc, IHtmlTextHost* host, LPCWSTR text, int font, UINT format,
+                             const RECT& rc, bool pixels, IScalable* scale);
+  // Paints `control` and returns the `rc` part as a new 32-bit DIB section
+  // owned by the caller; null when it cannot be made.
+  static HBITMAP GenerateBitmap(CPaintManagerUI* manager, CControlUI* control, RECT rc);
 
  private:
   friend class CRenderEngineTestAccess;
