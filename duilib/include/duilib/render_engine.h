@@ -27,6 +27,7 @@ namespace DuiLib {
 class TImageInfo;
 class CGlobalImage;
 class CGlobalFont;
+class CPaintManagerUI;
 
 // A resource named either by a numeric id (a value below 0x10000) or by text.
 class STRINGorID {
@@ -178,6 +179,11 @@ class CRenderEngine {
   // owned by the caller, or null.
   static TImageInfo* LoadImageW(HINSTANCE instance, STRINGorID image, LPCWSTR type, DWORD mask);
 
+  // The paint-manager form: from the manager's private resource module when
+  // it has one, else from the toolkit's resource module.
+  static TImageInfo* LoadImageW(STRINGorID image, LPCWSTR type = nullptr, DWORD mask = 0,
+                                CPaintManagerUI* manager = nullptr);
+
   // SVG through nanosvg (pixel units, 96 DPI). Results are owned by the
   // caller and freed with SVGFree.
   static TSvgImage* SVGFromData(LPBYTE data, DWORD size);
@@ -208,6 +214,10 @@ class CRenderEngine {
   static bool DrawImageString(HDC hdc, IImageDrawHost* host, const RECT& item, const RECT& paint,
                               LPCWSTR image, LPCWSTR modify, IScalable* scale,
                               stHighContrastDrawInfo* highContrast);
+
+  // The form for a paint manager without high-contrast drawing.
+  static bool DrawImageString(HDC hdc, CPaintManagerUI* manager, const RECT& item, const RECT& paint,
+                              LPCWSTR image, LPCWSTR modify, IScalable* scale);
 
   // Text. GDI draws unless the window keeps per-pixel alpha or the colour
   // is translucent (GDI text would destroy the alpha); then GDI+ does.
