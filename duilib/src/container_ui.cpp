@@ -5,6 +5,7 @@
 #include "duilib/high_dpi.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/render_clip.h"
+#include "duilib/res_manager.h"
 #include "duilib/scroll_bar_ui.h"
 
 namespace DuiLib {
@@ -72,7 +73,7 @@ bool CContainerUI::AddAt(CControlUI* control, int index) {
   if (control == nullptr) return false;
   if (index < 0 || index > m_items.GetSize()) return false;
   if (IsTouchScrollEnabled()) SubscribeItemEvent(control);
-  if (control->GetCustomScaleFactor() != GetCustomScaleFactor()) control->SetCustomScaleFactor(GetCustomScaleFactor());
+  CCustomDpiHelper::ChangeCustomScaleFactor(control, GetCustomScaleFactor());
   if (m_pManager != nullptr) m_pManager->InitControls(control, this);
   if (IsVisible()) {
     NeedUpdate();

@@ -180,6 +180,11 @@ class CRenderEngine {
   // owned by the caller, or null.
   static TImageInfo* LoadImageW(HINSTANCE instance, STRINGorID image, LPCWSTR type, DWORD mask);
 
+  // The paint-manager form: from the manager's private resource module when
+  // it has one, else from the toolkit's resource module.
+  static TImageInfo* LoadImageW(STRINGorID image, LPCWSTR type = nullptr, DWORD mask = 0,
+                                CPaintManagerUI* manager = nullptr);
+
   // SVG through nanosvg (pixel units, 96 DPI). Results are owned by the
   // caller and freed with SVGFree.
   static TSvgImage* SVGFromData(LPBYTE data, DWORD size);
@@ -210,6 +215,10 @@ class CRenderEngine {
   static bool DrawImageString(HDC hdc, IImageDrawHost* host, const RECT& item, const RECT& paint,
                               LPCWSTR image, LPCWSTR modify, IScalable* scale,
                               stHighContrastDrawInfo* highContrast);
+
+  // The form for a paint manager without high-contrast drawing.
+  static bool DrawImageString(HDC hdc, CPaintManagerUI* manager, const RECT& item, const RECT& paint,
+                              LPCWSTR image, LPCWSTR modify, IScalable* scale);
 
   // Text. GDI draws unless the window keeps per-pixel alpha or the colour
   // is translucent (GDI text would destroy the alpha); then GDI+ does.
@@ -242,11 +251,11 @@ class CRenderEngine {
   // contrast. `control` may be null where a form says so.
   // Draws for the control; under high contrast the image adapts to the
   // control's high-contrast background.
-  static bool DrawImageString(HDC hdc, IImageDrawHost* host, const RECT& item, const RECT& paint,
+  static bool DrawImageString(HDC hdc, CPaintManagerUI* manager, const RECT& item, const RECT& paint,
                               LPCWSTR image, LPCWSTR modify, CControlUI* control);
   // Under the control's high contrast, links take the hyperlink colour and
   // colour tags are ignored. A null control draws at the host's scale.
-  static void DrawHtmlText(HDC hdc, IHtmlTextHost* host, RECT& rc, LPCWSTR text, DWORD color, RECT* links,
+  static void DrawHtmlText(HDC hdc, CPaintManagerUI* manager, RECT& rc, LPCWSTR text, DWORD color, RECT* links,
                            CDuiString* linkTexts, int& linkCount, UINT style, CControlUI* control);
   // The one-line extent of `text` in font `font` (the style is not used);
   // 0,0 for a null text or host. Logical units unless `pixels`.
