@@ -67,9 +67,11 @@ void CContainerUI::UnsubscribeItemEvent(CControlUI* control) {
   control->OnEvent -= MakeDelegate(this, &CContainerUI::OnItemEvent);
 }
 
-bool CContainerUI::Add(CControlUI* control) { return AddAt(control, m_items.GetSize()); }
+bool CContainerUI::Add(CControlUI* control) { return InsertChild(control, m_items.GetSize()); }
 
-bool CContainerUI::AddAt(CControlUI* control, int index) {
+bool CContainerUI::AddAt(CControlUI* control, int index) { return InsertChild(control, index); }
+
+bool CContainerUI::InsertChild(CControlUI* control, int index) {
   if (control == nullptr) return false;
   if (index < 0 || index > m_items.GetSize()) return false;
   if (IsTouchScrollEnabled()) SubscribeItemEvent(control);

@@ -146,6 +146,8 @@ class CContainerUI : public CControlUI, public IContainerUI {
   // The item rectangle less the inset and the visible scroll bars.
   RECT GetContentRect(bool touchModeKeepsBars = false);
   CScrollBarUI* CreateScrollBar(bool horizontal);
+  // Add and AddAt without the derived classes' selection bookkeeping.
+  bool InsertChild(CControlUI* control, int index);
 
   CStdPtrArray m_items;  // CControlUI*, in layout and paint order
   RECT m_rcInset = {0, 0, 0, 0};

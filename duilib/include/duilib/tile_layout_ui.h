@@ -25,7 +25,6 @@ class CTileLayoutUI : public CContainerUI {
   void ReLayout(UINT oldDpi, UINT newDpi) override;
   void ReLayoutSelf(UINT oldDpi, UINT newDpi) override;
 
-  bool Add(CControlUI* control) override;
   bool AddAt(CControlUI* control, int index) override;
   bool Remove(CControlUI* control) override;
   bool RemoveAt(int index) override;
