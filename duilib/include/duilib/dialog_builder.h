@@ -18,10 +18,10 @@ class CPaintManagerUI;
 class IDialogBuilderCallback {
  public:
   virtual CControlUI* CreateControl(LPCWSTR className) = 0;
-  virtual CControlUI* CreateControlEx(LPCWSTR className, CPaintManagerUI* manager) { return nullptr; }
+  virtual CControlUI* CreateControlEx(LPCWSTR, CPaintManagerUI*) { return nullptr; }
   // Called with the built tree; leaving `handled` false lets the callback's
   // module have its look (MirelInitModuleEx).
-  virtual void OnCreateControlDone(CControlUI* root, UINT layoutId, bool& handled) {}
+  virtual void OnCreateControlDone(CControlUI*, UINT, bool&) {}
 
  protected:
   ~IDialogBuilderCallback() = default;
