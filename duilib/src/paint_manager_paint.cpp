@@ -88,7 +88,7 @@ void CPaintManagerUI::DoPaint() {
   RunLayoutPass(false);
   if (m_hbmpOffscreen == nullptr) {
     const SIZE size = GetClientSize();
-    m_hDcOffscreen = ::CreateCompatibleDC(m_hDcPaint);
+    if (m_hDcOffscreen == nullptr) m_hDcOffscreen = ::CreateCompatibleDC(m_hDcPaint);
     m_hbmpOffscreen = ::CreateCompatibleBitmap(m_hDcPaint, size.cx, size.cy);
   }
   PAINTSTRUCT ps = {};
