@@ -1,5 +1,6 @@
 // CControlUI: identity, tree, geometry, DPI changes, state and events.
 #include "duilib/control_ui.h"
+#include "duilib/value_parsers.h"
 
 #include "duilib/high_contrast.h"
 #include "duilib/high_dpi.h"

@@ -338,12 +338,13 @@ class CPaintManagerUI : public CScalable, public IHtmlTextHost {
   void OnMouseMove(POINT pt);
   bool OnMouseHover(POINT pt);
   void OnMouseLeave();
-  bool OnButtonDown(UINT message, WPARAM wParam, LPARAM lParam, POINT pt, LRESULT& result);
-  bool OnButtonUp(UINT message, WPARAM wParam, LPARAM lParam, POINT pt, LRESULT& result);
+  bool OnButtonDown(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  bool OnButtonUp(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void OnDoubleClick(WPARAM wParam, LPARAM lParam, POINT pt);
   void OnRightButtonDown(WPARAM wParam, LPARAM lParam, POINT pt);
   void OnContextMenu(WPARAM wParam, LPARAM lParam);
-  void OnMouseWheel(WPARAM wParam, LPARAM lParam, POINT pt);
+  void OnMouseWheel(WPARAM wParam, LPARAM lParam);
+  void OnKeyMessage(UINT message, WPARAM wParam);
   bool OnSetCursor(WPARAM wParam, LPARAM lParam);
   void OnSetFocusMessage(HWND lost);
   void OnKillFocusMessage(HWND gaining);
@@ -356,6 +357,7 @@ class CPaintManagerUI : public CScalable, public IHtmlTextHost {
   CControlUI* FindTabStop(CControlUI* start, bool forward, CControlUI** lastSeen);
   void AdjustWindowPosWhenDpiChanged(UINT oldDpi, UINT newDpi, const RECT* suggested);
   void SendDpiNotify(LPCWSTR type, UINT oldDpi, UINT newDpi);
+  UINT ResolveScale(UINT scaleFactor);  // -1: the manager's own
 
   static CControlUI* CALLBACK __FindControlFromNameHash(CControlUI* control, LPVOID data);
   static CControlUI* CALLBACK __FindControlFromCount(CControlUI* control, LPVOID data);
@@ -369,6 +371,8 @@ class CPaintManagerUI : public CScalable, public IHtmlTextHost {
   static CControlUI* CALLBACK __FindControlFromPtr(CControlUI* control, LPVOID data);
   static void CALLBACK TimerProc(HWND hwnd, UINT message, UINT_PTR timerId, DWORD time);
   static BOOL CALLBACK EnumChildProc(HWND hwnd, LPARAM dpi);
+  static void CreateUpdateRectPen(IScalable* scale);
+  static void DeleteUpdateRectPen();
   static bool CheckVirKbdStateIsRepeat(VIRTUAL_KEYBOARD_STATE state);
   static void SetVirKbdState(VIRTUAL_KEYBOARD_STATE state);
 

@@ -20,8 +20,8 @@ class CDuiSimpleWindow : public CWindowWnd, public INotifyUI, public IDialogBuil
   ~CDuiSimpleWindow() override;
 
   void Notify(TNotifyUI& msg) override { OnNotify(msg); }
-  virtual void OnNotify(TNotifyUI& msg) {}
-  CControlUI* CreateControl(LPCWSTR className) override { return nullptr; }
+  virtual void OnNotify(TNotifyUI&) {}
+  CControlUI* CreateControl(LPCWSTR) override { return nullptr; }
 
   BOOL IsWindow() const { return ::IsWindow(m_hWnd); }
   BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }

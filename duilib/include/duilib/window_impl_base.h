@@ -39,7 +39,7 @@ class WindowImplBase : public CWindowWnd,
   virtual void InitWindow() {}
   void OnFinalMessage(HWND hwnd) override;
   void Notify(TNotifyUI& msg) override;
-  CControlUI* CreateControl(LPCWSTR className) override { return nullptr; }
+  CControlUI* CreateControl(LPCWSTR) override { return nullptr; }
   LRESULT MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
 
   CPaintManagerUI& GetPaintManager() { return m_PaintManager; }
@@ -47,9 +47,9 @@ class WindowImplBase : public CWindowWnd,
   // The bytes of a skin zip taken from a resource; kept for the process.
   static LPBYTE m_lpResourceZIPBuffer;
 
- protected:
   DUI_DECLARE_MESSAGE_MAP()
 
+ protected:
   virtual void OnClick(TNotifyUI& msg);
   virtual CDuiString GetSkinFolder() = 0;
   virtual CDuiString GetSkinFile() = 0;
@@ -84,6 +84,11 @@ class WindowImplBase : public CWindowWnd,
   virtual LONG GetStyle();
 
   CPaintManagerUI m_PaintManager;
+
+ private:
+  // Gives the manager the skin zip stored as a "ZIPRES" resource; false when
+  // it is missing, cannot be loaded or is empty.
+  bool LoadZipResource();
 };
 
 }  // namespace DuiLib
