@@ -3,11 +3,18 @@
 #include <cwchar>
 #include <functional>
 #include <map>
+#include <new>
+#include <string>
 
+#include "duilib/child_layout_ui.h"
 #include "duilib/container_ui.h"
 #include "duilib/control_ui.h"
+#include "duilib/horizontal_layout_ui.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/scroll_bar_ui.h"
+#include "duilib/tab_layout_ui.h"
+#include "duilib/tile_layout_ui.h"
+#include "duilib/vertical_layout_ui.h"
 
 namespace DuiLib {
 namespace {
@@ -17,6 +24,11 @@ struct ClassSearch {
   LPCWSTR className;
   CStdPtrArray* slots;
 };
+
+template <typename Control>
+CControlUI* Make() {
+  return new (std::nothrow) Control;
+}
 
 bool ClassMatches(CControlUI* control, LPCWSTR className) {
   return wcscmp(className, L"*") == 0 || wcscmp(control->GetClass(), className) == 0;
@@ -156,12 +168,22 @@ void CPaintManagerUI::RemoveAllOptionGroups() {
 CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
   if (name == nullptr) return nullptr;
   using Factory = CControlUI* (*)();
-  // The built-in classes by element name (compared exactly).
+  // The built-in classes by element name, compared exactly. The other
+  // controls of layouts join this table with their classes.
   static const std::map<std::wstring, Factory> kFactories = {
-      {L"p", [] { return static_cast<CControlUI*>(new (std::nothrow) CControlUI); }},
-      {L"Control", [] { return static_cast<CControlUI*>(new (std::nothrow) CControlUI); }},
-      {L"Container", [] { return static_cast<CControlUI*>(new (std::nothrow) CContainerUI); }},
-      {L"ScrollBar", [] { return static_cast<CControlUI*>(new (std::nothrow) CScrollBarUI); }},
+      {L"p", &Make<CControlUI>},
+      {L"Control", &Make<CControlUI>},
+      {L"Container", &Make<CContainerUI>},
+      {L"ScrollBar", &Make<CScrollBarUI>},
+      {L"VBox", &Make<CVerticalLayoutUI>},
+      {L"VerticalLayout", &Make<CVerticalLayoutUI>},
+      {L"HBox", &Make<CHorizontalLayoutUI>},
+      {L"HorizontalLayout", &Make<CHorizontalLayoutUI>},
+      {L"TabBox", &Make<CTabLayoutUI>},
+      {L"TabLayout", &Make<CTabLayoutUI>},
+      {L"TileLayout", &Make<CTileLayoutUI>},
+      {L"TileItem", &Make<CTileItemUI>},
+      {L"ChildLayout", &Make<CChildLayoutUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;
