@@ -4,8 +4,8 @@
 #include <cwchar>
 #include <new>
 
+#include "duilib/paint_manager_ui.h"
 #include "duilib/skin_zip.h"
-#include "duilib/toolkit_resources.h"
 #include "platform/unique_handle.h"
 
 namespace DuiLib {
@@ -103,8 +103,8 @@ bool CMarkup::LoadFromFile(const wchar_t* name, int encoding) {
   Release();
   if (name == nullptr) return _Failed(L"Error opening file");
   std::vector<unsigned char> bytes;
-  const bool read = CToolkitResources::GetResourceZip().IsEmpty()
-                        ? _LoadFromDisk(CToolkitResources::GetResourcePath() + name, bytes)
+  const bool read = CPaintManagerUI::GetResourceZip().IsEmpty()
+                        ? _LoadFromDisk(CPaintManagerUI::GetResourcePath() + name, bytes)
                         : _LoadFromZip(name, bytes);
   if (!read) return false;
   return LoadFromMem(bytes.data(), static_cast<unsigned long>(bytes.size()), encoding);
@@ -134,10 +134,10 @@ bool CMarkup::_LoadFromDisk(const wchar_t* path, std::vector<unsigned char>& byt
 bool CMarkup::_LoadFromZip(const wchar_t* name, std::vector<unsigned char>& bytes) {
   HSKINZIP zip = nullptr;
   HSKINZIP opened = nullptr;  // an archive opened for this call only
-  if (CToolkitResources::IsCachedResourceZip()) {
-    zip = CToolkitResources::GetResourceZipHandle();
+  if (CPaintManagerUI::IsCachedResourceZip()) {
+    zip = CPaintManagerUI::GetResourceZipHandle();
   } else {
-    zip = opened = OpenSkinZip(CToolkitResources::GetResourcePath() + CToolkitResources::GetResourceZip());
+    zip = opened = OpenSkinZip(CPaintManagerUI::GetResourcePath() + CPaintManagerUI::GetResourceZip());
   }
   struct Closer {
     HSKINZIP zip;

@@ -2,9 +2,9 @@
 #include <climits>
 #include <vector>
 
+#include "duilib/paint_manager_ui.h"
 #include "duilib/render_engine.h"
 #include "duilib/skin_zip.h"
-#include "duilib/toolkit_resources.h"
 
 namespace DuiLib {
 namespace {
@@ -52,7 +52,7 @@ bool CRenderEngine::LoadDataFromFile(LPCWSTR path, LPBYTE& data, DWORD& size) {
 bool CRenderEngine::LoadDataFromZip(LPCWSTR archive, LPCWSTR entry, LPBYTE& data, DWORD& size) {
   data = nullptr;
   size = 0;
-  HSKINZIP cached = CToolkitResources::GetResourceZipHandle();
+  HSKINZIP cached = CPaintManagerUI::GetResourceZipHandle();
   HSKINZIP zip = cached != nullptr ? cached : OpenSkinZip(archive);
   if (zip == nullptr) return false;
   bool ok = false;

@@ -9,8 +9,8 @@
 #include <stb_image.h>
 
 #include "duilib/image_info.h"
+#include "duilib/paint_manager_ui.h"
 #include "duilib/render_engine.h"
-#include "duilib/toolkit_resources.h"
 
 namespace DuiLib {
 namespace {
@@ -25,8 +25,8 @@ TImageInfo* CRenderEngine::LoadImageW(HINSTANCE instance, STRINGorID image, LPCW
   if (type != nullptr) {
     LoadDataFromResource(instance, type, image.m_lpstr, data, size);
   } else if (!image.IsId()) {
-    const CDuiString& zip = CToolkitResources::GetResourceZip();
-    const CDuiString& folder = CToolkitResources::GetResourcePath();
+    const CDuiString& zip = CPaintManagerUI::GetResourceZip();
+    const CDuiString& folder = CPaintManagerUI::GetResourcePath();
     if (zip.IsEmpty()) {
       LoadDataFromFile(folder + image.m_lpstr, data, size);
     } else {

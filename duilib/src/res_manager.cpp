@@ -2,6 +2,7 @@
 
 #include "duilib/global_res.h"
 #include "duilib/image_info.h"
+#include "duilib/res_loader.h"
 
 namespace DuiLib {
 namespace {
@@ -19,7 +20,14 @@ CImageManager* CResManager::GetImageManager() {
   return g_images;
 }
 
+void CResManager::Init(STRINGorID xml, HINSTANCE instance, LPCWSTR type) {
+  CResLoader* loader = TSingleton<CResLoader>::GetInstance();
+  loader->SetResInstance(instance);
+  if (loader->LoadRes(xml, type)) loader->ParseRes();
+}
+
 void CResManager::Release() {
+  TSingleton<CResLoader>::ReleaseInstance();
   TSingleton<CFontManager>::ReleaseInstance();
   delete g_images;
   g_images = nullptr;

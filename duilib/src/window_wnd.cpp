@@ -1,7 +1,7 @@
 #include "duilib/window_wnd.h"
 
+#include "duilib/paint_manager_ui.h"
 #include "duilib/system_functions.h"
-#include "duilib/toolkit_resources.h"
 
 namespace DuiLib {
 namespace {
@@ -10,6 +10,13 @@ constexpr wchar_t kWndProp[] = L"Kivo_WndPropThis";
 constexpr wchar_t kControlProp[] = L"WndX";
 
 CWindowWnd::PreTranslateFn g_modalPreTranslate = nullptr;
+
+// The module that registers the toolkit's window classes: the program
+// while the toolkit's instance is not set.
+HINSTANCE ModuleInstance() {
+  HINSTANCE instance = CPaintManagerUI::GetInstance();
+  return instance != nullptr ? instance : ::GetModuleHandleW(nullptr);
+}
 
 using SetThreadContextFn = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
 DPI_AWARENESS_CONTEXT g_savedDpiContext = nullptr;
@@ -45,7 +52,7 @@ bool CWindowWnd::RegisterWindowClass() {
   WNDCLASSW wc = {};
   wc.style = GetClassStyle();
   wc.lpfnWndProc = CWindowWnd::__WndProc;
-  wc.hInstance = CToolkitResources::GetInstance();
+  wc.hInstance = ModuleInstance();
   wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = GetWindowClassName();
   return ::RegisterClassW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
@@ -55,12 +62,12 @@ bool CWindowWnd::RegisterSuperclass() {
   WNDCLASSEXW wc = {};
   wc.cbSize = sizeof(wc);
   if (!::GetClassInfoExW(nullptr, GetSuperClassName(), &wc) &&
-      !::GetClassInfoExW(CToolkitResources::GetInstance(), GetSuperClassName(), &wc)) {
+      !::GetClassInfoExW(ModuleInstance(), GetSuperClassName(), &wc)) {
     return false;
   }
   m_OldWndProc = wc.lpfnWndProc;
   wc.lpfnWndProc = CWindowWnd::__ControlProc;
-  wc.hInstance = CToolkitResources::GetInstance();
+  wc.hInstance = ModuleInstance();
   wc.lpszClassName = GetWindowClassName();
   return ::RegisterClassExW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
@@ -73,9 +80,8 @@ HWND CWindowWnd::Create(HWND parent, const wchar_t* name, DWORD style, DWORD exS
     return nullptr;
   }
   SetDpiParentWnd(dpiParent);
-  m_hWnd =
-      CHighDpi::CreateWindowExHdpi(exStyle, GetWindowClassName(), name, style, x, y, width, height, parent,
-                                   menu, CToolkitResources::GetInstance(), this, this, initialScale);
+  m_hWnd = CHighDpi::CreateWindowExHdpi(exStyle, GetWindowClassName(), name, style, x, y, width, height,
+                                        parent, menu, ModuleInstance(), this, this, initialScale);
   return m_hWnd;
 }
 
@@ -220,7 +226,7 @@ bool CWindowWnd::CenterWindowFromParent(HWND hwnd, HWND parent) {
 void CWindowWnd::SetIcon(UINT resourceId) {
   const int width = (::GetSystemMetrics(SM_CXICON) + 15) / 16 * 16;
   const int height = (::GetSystemMetrics(SM_CYICON) + 15) / 16 * 16;
-  HINSTANCE instance = CToolkitResources::GetInstance();
+  HINSTANCE instance = ModuleInstance();
   auto big = static_cast<HICON>(
       ::LoadImageW(instance, MAKEINTRESOURCEW(resourceId), IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
   if (big != nullptr) ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));

@@ -7,8 +7,8 @@
 
 #include "dib_canvas.h"
 #include "duilib/high_contrast.h"
+#include "duilib/paint_manager_ui.h"
 #include "duilib/svg_parameter_processor.h"
-#include "duilib/toolkit_resources.h"
 #include "image_test_support.h"
 #include "koprc_module.h"
 
@@ -39,7 +39,7 @@ TEST(ImageCacheTest, KeysKeepTheNameAndSplitAtTheFirstUnderscore) {
 }
 
 TEST(ImageCacheTest, RecordsAreKeptPerInstanceAndExactName) {
-  CToolkitResources::SetResourcePath(L"duilib_test_images");
+  CPaintManagerUI::SetResourcePath(L"duilib_test_images");
   CImageManager cache;
   HINSTANCE other = reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(7));
   TImageInfo* first = cache.AddImage(nullptr, L"sample.png", nullptr, 0);
@@ -63,7 +63,7 @@ TEST(ImageCacheTest, RecordsAreKeptPerInstanceAndExactName) {
   EXPECT_FALSE(cache.AddImage(nullptr, L"", made));
   delete made;
   EXPECT_FALSE(cache.AddImage(nullptr, L"x", static_cast<TImageInfo*>(nullptr)));
-  CToolkitResources::SetResourcePath(nullptr);
+  CPaintManagerUI::SetResourcePath(nullptr);
 }
 
 TEST(ImageCacheTest, DigitsWithATypeLoadAResourceByNumber) {
@@ -158,7 +158,7 @@ TEST(ImageRecordTest, ParametersRecolourScaleAndRotate) {
 }
 
 TEST(ImageRecordTest, PresetsAreChosenByLowerCaseName) {
-  CToolkitResources::SetResourcePath(L"duilib_test_images");
+  CPaintManagerUI::SetResourcePath(L"duilib_test_images");
   CImageManager cache;
   TImageInfo* mono = cache.AddImage(nullptr, L"icon.svg?MONO", nullptr, 0);
   ASSERT_NE(mono, nullptr);
@@ -169,7 +169,7 @@ TEST(ImageRecordTest, PresetsAreChosenByLowerCaseName) {
   ASSERT_NE(unknown, nullptr);
   EXPECT_EQ(PixelOf(unknown->GetGlobalImage(100), 1, 8), 0xFFFF0000u);
   EXPECT_FALSE(unknown->NeedReload());
-  CToolkitResources::SetResourcePath(nullptr);
+  CPaintManagerUI::SetResourcePath(nullptr);
 }
 
 TEST(ImageRecordTest, TheLastPresetOfANameWins) {

@@ -9,8 +9,8 @@
 #include "dib_canvas.h"
 #include "duilib/global_image.h"
 #include "duilib/image_info.h"
+#include "duilib/paint_manager_ui.h"
 #include "duilib/render_engine.h"
-#include "duilib/toolkit_resources.h"
 #include "test_support/files.h"
 
 namespace DuiLib {
@@ -38,8 +38,8 @@ using Access = CRenderEngineTestAccess;
 class ImageLoadingTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    CToolkitResources::SetResourceZip(nullptr);
-    CToolkitResources::SetResourcePath(nullptr);
+    CPaintManagerUI::SetResourceZip(nullptr);
+    CPaintManagerUI::SetResourcePath(nullptr);
   }
 };
 
@@ -93,10 +93,10 @@ TEST_F(ImageLoadingTest, EveryFormatLoadsFromAFile) {
 }
 
 TEST_F(ImageLoadingTest, TheSkinFolderComesFirstThenThePlainPath) {
-  CToolkitResources::SetResourcePath(L"duilib_test_images");
+  CPaintManagerUI::SetResourcePath(L"duilib_test_images");
   std::unique_ptr<TImageInfo> image(CRenderEngine::LoadImageW(nullptr, L"sample.gif", nullptr, 0));
   ExpectSample(image.get(), 8, 4, 0);
-  CToolkitResources::SetResourcePath(L"no_such_folder");
+  CPaintManagerUI::SetResourcePath(L"no_such_folder");
   image.reset(CRenderEngine::LoadImageW(nullptr, TestImagePath(L"sample.gif").c_str(), nullptr, 0));
   ExpectSample(image.get(), 8, 4, 0);
   image.reset(CRenderEngine::LoadImageW(nullptr, L"missing.png", nullptr, 0));
@@ -134,9 +134,9 @@ TEST_F(ImageLoadingTest, EveryFormatLoadsFromResources) {
 }
 
 TEST_F(ImageLoadingTest, EveryFormatLoadsFromTheSkinZipIgnoringCase) {
-  CToolkitResources::SetResourcePath(L"duilib_test_images");
+  CPaintManagerUI::SetResourcePath(L"duilib_test_images");
   for (bool cached : {false, true}) {
-    CToolkitResources::SetResourceZip(L"skin.zip", cached);
+    CPaintManagerUI::SetResourceZip(L"skin.zip", cached);
     for (const wchar_t* name : {L"sample.png", L"sample.gif", L"SAMPLE.BMP"}) {
       std::unique_ptr<TImageInfo> image(CRenderEngine::LoadImageW(nullptr, name, nullptr, 0));
       ExpectSample(image.get(), 8, 4, 0);

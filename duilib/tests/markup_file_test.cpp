@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "duilib/markup.h"
-#include "duilib/toolkit_resources.h"
+#include "duilib/paint_manager_ui.h"
 #include "markup_tree.h"
 #include "test_support/files.h"
 #include "test_support/temp_folder.h"
@@ -23,12 +23,12 @@ namespace {
 class MarkupFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CToolkitResources::SetResourcePath((temp_.path() + L"\\").c_str());
-    CToolkitResources::SetResourceZip(L"");
+    CPaintManagerUI::SetResourcePath((temp_.path() + L"\\").c_str());
+    CPaintManagerUI::SetResourceZip(L"");
   }
   void TearDown() override {
-    CToolkitResources::SetResourceZip(L"");
-    CToolkitResources::SetResourcePath(L"");
+    CPaintManagerUI::SetResourceZip(L"");
+    CPaintManagerUI::SetResourcePath(L"");
   }
 
   void WriteFile(const std::wstring& name, const std::string& bytes) {
@@ -108,8 +108,8 @@ TEST_F(MarkupFileTest, ReadsSkinZipEntriesIgnoringCase) {
                          {"limit.xml", DocumentOfSize(4194304), true},
                          {"over.xml", DocumentOfSize(4194305), true}});
   for (bool cached : {false, true}) {
-    CToolkitResources::SetResourceZip(L"skin.zip", cached);
-    EXPECT_EQ(cached, CToolkitResources::GetResourceZipHandle() != nullptr);
+    CPaintManagerUI::SetResourceZip(L"skin.zip", cached);
+    EXPECT_EQ(cached, CPaintManagerUI::GetResourceZipHandle() != nullptr);
     CMarkup markup;
     ASSERT_TRUE(markup.LoadFromFile(L"LAYOUTS/main.XML")) << ErrorOf(markup);
     EXPECT_EQ(L"Window[size=400,300,]\"\"{Button[name=btn_ok,text=OK,]\"\"}", DescribeTree(markup));
@@ -130,23 +130,23 @@ TEST_F(MarkupFileTest, ReadsSkinZipEntriesIgnoringCase) {
 }
 
 TEST_F(MarkupFileTest, ABrokenOrMissingArchiveIsReported) {
-  CToolkitResources::SetResourceZip(L"nowhere.zip");
+  CPaintManagerUI::SetResourceZip(L"nowhere.zip");
   CMarkup markup;
   EXPECT_FALSE(markup.LoadFromFile(L"main.xml"));
   EXPECT_EQ(L"Error opening zip file", ErrorOf(markup));
-  CToolkitResources::SetResourceZip(L"nowhere.zip", true);
+  CPaintManagerUI::SetResourceZip(L"nowhere.zip", true);
   EXPECT_FALSE(markup.LoadFromFile(L"main.xml"));
   EXPECT_EQ(L"Error opening zip file", ErrorOf(markup));
 
   WriteFile(L"notazip.zip", "this is not an archive");
-  CToolkitResources::SetResourceZip(L"notazip.zip");
+  CPaintManagerUI::SetResourceZip(L"notazip.zip");
   EXPECT_FALSE(markup.LoadFromFile(L"main.xml"));
   EXPECT_EQ(L"Error opening zip file", ErrorOf(markup));
 
   const std::string content = "<stored value=\"a payload long enough to find in the archive\"/>";
   WriteZip(L"broken.zip", {{"stored.xml", content, false}});
   Corrupt(L"broken.zip", content);
-  CToolkitResources::SetResourceZip(L"broken.zip");
+  CPaintManagerUI::SetResourceZip(L"broken.zip");
   EXPECT_FALSE(markup.LoadFromFile(L"stored.xml"));
   EXPECT_EQ(L"Could not unzip file", ErrorOf(markup)) << "the checksum no longer matches";
 }

@@ -72,6 +72,11 @@ class CHighContrastStateProvider {
   virtual int hcsType() = 0;  // 0 selected text colour, 1 selected background
   virtual void hcsEnumAllText() = 0;
 
+  // A FindControl callback that makes every label and rich edit it visits
+  // take its text colour from `provider` (a CHighContrastStateProvider*);
+  // always null, so the search visits the whole tree.
+  static CControlUI* CALLBACK __FindAllText(CControlUI* control, LPVOID provider);
+
   void EnableSyncTextColor(bool enable) { m_bSyncTextColor = enable; }
   bool IsEnableSyncTextColor() const { return m_bSyncTextColor; }
 
@@ -84,6 +89,9 @@ class CHighContrastStateColorUser {
  public:
   void SetHighContrastStateProvider(CHighContrastStateProvider* provider) { m_pProvider = provider; }
   CHighContrastStateProvider* GetHighContrastStateProvider() const { return m_pProvider; }
+  // Under high contrast, while the provider is selected, replaces `color`
+  // with the selected text or background colour that the provider asks for.
+  void UseProviderSelectColor(CControlUI* control, DWORD& color);
 
  private:
   CHighContrastStateProvider* m_pProvider = nullptr;  // not owned

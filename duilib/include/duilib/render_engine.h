@@ -27,6 +27,8 @@ namespace DuiLib {
 class TImageInfo;
 class CGlobalImage;
 class CGlobalFont;
+class CControlUI;
+class CPaintManagerUI;
 
 // A resource named either by a numeric id (a value below 0x10000) or by text.
 class STRINGorID {
@@ -178,6 +180,11 @@ class CRenderEngine {
   // owned by the caller, or null.
   static TImageInfo* LoadImageW(HINSTANCE instance, STRINGorID image, LPCWSTR type, DWORD mask);
 
+  // The paint-manager form: from the manager's private resource module when
+  // it has one, else from the toolkit's resource module.
+  static TImageInfo* LoadImageW(STRINGorID image, LPCWSTR type = nullptr, DWORD mask = 0,
+                                CPaintManagerUI* manager = nullptr);
+
   // SVG through nanosvg (pixel units, 96 DPI). Results are owned by the
   // caller and freed with SVGFree.
   static TSvgImage* SVGFromData(LPBYTE data, DWORD size);
@@ -209,6 +216,10 @@ class CRenderEngine {
                               LPCWSTR image, LPCWSTR modify, IScalable* scale,
                               stHighContrastDrawInfo* highContrast);
 
+  // The form for a paint manager without high-contrast drawing.
+  static bool DrawImageString(HDC hdc, CPaintManagerUI* manager, const RECT& item, const RECT& paint,
+                              LPCWSTR image, LPCWSTR modify, IScalable* scale);
+
   // Text. GDI draws unless the window keeps per-pixel alpha or the colour
   // is translucent (GDI text would destroy the alpha); then GDI+ does.
   // `rc` is logical unless `pixels`; with DT_CALCRECT it receives the extent.
@@ -235,6 +246,28 @@ class CRenderEngine {
                                  float radiusY);
   static void SetupRoundRectPath(Gdiplus::GraphicsPath& path, const RECT& rc, int radiusX, int radiusY);
   static void SetupRoundRectPath(Gdiplus::GraphicsPath& path, const RECT& rc, float ratio);
+
+  // Forms for a control: the control is the scale source and decides high
+  // contrast. `control` may be null where a form says so.
+  // Draws for the control; under high contrast the image adapts to the
+  // control's high-contrast background.
+  static bool DrawImageString(HDC hdc, CPaintManagerUI* manager, const RECT& item, const RECT& paint,
+                              LPCWSTR image, LPCWSTR modify, CControlUI* control);
+  // Under the control's high contrast, links take the hyperlink colour and
+  // colour tags are ignored. A null control draws at the host's scale.
+  static void DrawHtmlText(HDC hdc, CPaintManagerUI* manager, RECT& rc, LPCWSTR text, DWORD color, RECT* links,
+                           CDuiString* linkTexts, int& linkCount, UINT style, CControlUI* control);
+  // The one-line extent of `text` in font `font` (the style is not used);
+  // 0,0 for a null text or host. Logical units unless `pixels`.
+  static SIZE GetTextSize(HDC hdc, ITextDrawHost* host, LPCWSTR text, int font, UINT style, bool pixels,
+                          IScalable* scale);
+  // The extent GDI's DrawText gives `text` laid out in `rc` (pixels) with
+  // `format`; 0,0 without a host. Logical units unless `pixels`.
+  static SIZE GetTextSizeGDI(HDC hdc, IHtmlTextHost* host, LPCWSTR text, int font, UINT format,
+                             const RECT& rc, bool pixels, IScalable* scale);
+  // Paints `control` and returns the `rc` part as a new 32-bit DIB section
+  // owned by the caller; null when it cannot be made.
+  static HBITMAP GenerateBitmap(CPaintManagerUI* manager, CControlUI* control, RECT rc);
 
  private:
   friend class CRenderEngineTestAccess;

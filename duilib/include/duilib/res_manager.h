@@ -10,10 +10,15 @@
 
 namespace DuiLib {
 
+class CControlUI;
+class STRINGorID;
 class TImageInfo;
 
 class CResManager {
  public:
+  // Loads the global resource markup (fonts, images, default attributes)
+  // from `xml` under `instance`.
+  static void Init(STRINGorID xml, HINSTANCE instance, LPCWSTR type);
   static void Release();
 
   static bool IsGlobalFont(int index) { return CFontManager::IsGlobalFont(index); }
@@ -48,6 +53,13 @@ class CResManager {
  private:
   static CFontManager* GetFontManager();
   static CImageManager* GetImageManager();
+};
+
+// Gives a control its own scale factor on top of its window's (50 to 400
+// percent) and lays it out again.
+class CCustomDpiHelper {
+ public:
+  static void ChangeCustomScaleFactor(CControlUI* control, UINT scaleFactor);
 };
 
 }  // namespace DuiLib

@@ -8,6 +8,8 @@
 
 namespace DuiLib {
 
+class IHtmlTextHost;
+
 class IScalable {
  public:
   virtual UINT GetScaleFactor() = 0;
@@ -60,6 +62,11 @@ class CScalable : public IScalable {
   RECT FitWindowRectHdpi(int x, int y, int width, int height);
   RECT FitWindowRectHdpi(const RECT& rect);
   BOOL AdjustWindowRectExHdpi(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
+
+  // The extent of `text` laid out with GDI in `rc` at this object's scale
+  // (CRenderEngine::GetTextSizeGDI).
+  SIZE GetTextSizeGDI(HDC hdc, IHtmlTextHost* host, LPCWSTR text, int font, UINT format, const RECT& rc,
+                      bool pixels);
 };
 
 class CWindowScalable : public CScalable, public IWindowPositionFlag {

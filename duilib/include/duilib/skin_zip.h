@@ -11,6 +11,8 @@ namespace DuiLib {
 using HSKINZIP = void*;
 
 HSKINZIP OpenSkinZip(const wchar_t* path);  // null when it cannot be opened
+// An archive in memory; the block must outlive the handle.
+HSKINZIP OpenSkinZip(const void* data, unsigned int length);
 void CloseSkinZip(HSKINZIP zip);
 
 enum class SkinZipEntry {

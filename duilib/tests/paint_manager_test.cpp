@@ -1,0 +1,448 @@
+// The paint manager under Wine: notifications and the notify pump, control
+// timers, the life of controls it holds, painting, DPI and high-contrast
+// changes, and WM_GETOBJECT.
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "duilib/global_image.h"
+#include "duilib/notify_pump.h"
+#include "duilib/system_functions.h"
+#include "fake_system_functions.h"
+#include "paint_test_support.h"
+
+namespace DuiLib {
+namespace {
+
+class PaintManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(nullptr, window_.CreateAt(400, 300));
+    root_ = new CContainerUI;
+    root_->SetName(L"root");
+    root_->SetBkColor(0xFF0000FF);
+    a_ = AddProbe(root_, &log_, L"a", 10, 10, 100, 50);
+    a_->SetBkColor(0xFF00FF00);
+    b_ = AddProbe(root_, &log_, L"b", 150, 10, 100, 50);
+    ASSERT_TRUE(window_.pm.AttachDialog(root_));
+    window_.pm.AddNotifier(&notes_);
+    Layout(window_);
+  }
+  void TearDown() override { window_.pm.RemoveNotifier(&notes_); }
+
+  // The log outlives the window: the tree reports its last events while
+  // the manager frees it.
+  std::vector<EventRecord> log_;
+  CManagedWindow window_;
+  CContainerUI* root_ = nullptr;
+  CProbeControl* a_ = nullptr;
+  CProbeControl* b_ = nullptr;
+  CNotifyLog notes_;
+};
+
+TEST_F(PaintManagerTest, TheFirstLayoutPlacesTheTreeAndSaysWindowInitOnce) {
+  EXPECT_EQ(1, notes_.Count(L"windowinit"));
+  const RECT pos = a_->GetPos(true);
+  EXPECT_EQ(10, pos.left);
+  EXPECT_EQ(60, pos.bottom);
+  Layout(window_);
+  EXPECT_EQ(1, notes_.Count(L"windowinit"));
+  EXPECT_EQ(a_, window_.pm.FindControl(L"a"));
+  EXPECT_EQ(b_, window_.pm.FindSubControlByName(nullptr, L"B"));
+}
+
+TEST_F(PaintManagerTest, SynchronousNotificationsRunLastToFirstQueuedOnesFirstToLast) {
+  std::vector<std::wstring> order;
+  CNotifyLog first(&order, L"A");
+  CNotifyLog second(&order, L"B");
+  window_.pm.AddNotifier(&first);
+  EXPECT_TRUE(window_.pm.AddNotifier(&second));
+  EXPECT_TRUE(window_.pm.AddNotifier(&second));  // once only
+  window_.pm.SendNotify(a_, L"now");
+  window_.pm.SendNotify(a_, L"later", 0, 0, true);
+  EXPECT_EQ((std::vector<std::wstring>{L"B:now", L"A:now"}), order);
+  ::SendMessageW(window_, WM_NULL, 0, 0);  // the queue goes out with the next message
+  EXPECT_EQ((std::vector<std::wstring>{L"B:now", L"A:now", L"A:later", L"B:later"}), order);
+  EXPECT_TRUE(window_.pm.RemoveNotifier(&first));
+  EXPECT_TRUE(window_.pm.RemoveNotifier(&second));
+  EXPECT_FALSE(window_.pm.RemoveNotifier(&second));
+}
+
+class CPumpWindow : public CNotifyPump, public INotifyUI {
+ public:
+  void Notify(TNotifyUI& msg) override { NotifyPump(msg); }
+  void OnOk(TNotifyUI& msg) { okFrom.push_back(msg.pSender->GetName().GetData()); }
+  void OnAnyClick(TNotifyUI&) { ++otherClicks; }
+  std::vector<std::wstring> okFrom;
+  int otherClicks = 0;
+  DUI_DECLARE_MESSAGE_MAP()
+};
+
+DUI_BEGIN_MESSAGE_MAP(CPumpWindow, CNotifyPump)
+DUI_ON_CLICK_CTRNAME(L"a", CPumpWindow::OnOk)
+DUI_ON_MSGTYPE(L"click", CPumpWindow::OnAnyClick)
+DUI_END_MESSAGE_MAP()
+
+TEST_F(PaintManagerTest, TheNotifyPumpDispatchesTheManagersNotificationsByControlName) {
+  CPumpWindow pump;
+  window_.pm.AddNotifier(&pump);
+  window_.pm.SendNotify(a_, L"click");
+  window_.pm.SendNotify(b_, L"click");
+  window_.pm.SendNotify(a_, L"click", 0, 0, true);
+  ::SendMessageW(window_, WM_NULL, 0, 0);
+  EXPECT_EQ((std::vector<std::wstring>{L"a", L"a"}), pump.okFrom);
+  EXPECT_EQ(1, pump.otherClicks);
+  window_.pm.RemoveNotifier(&pump);
+}
+
+TEST_F(PaintManagerTest, AFilterThatHandlesWmPaintSuppressesPaintingButNotTheQueue) {
+  struct Filter : IMessageFilterUI {
+    LRESULT MessageHandler(UINT message, WPARAM, LPARAM, bool& handled) override {
+      handled = message == WM_PAINT;
+      return 7;
+    }
+  } filter;
+  window_.pm.AddMessageFilter(&filter);
+  window_.pm.SendNotify(nullptr, L"queued", 0, 0, true);
+  LRESULT result = 0;
+  EXPECT_TRUE(window_.pm.MessageHandler(WM_PAINT, 0, 0, result));
+  EXPECT_EQ(7, result);
+  EXPECT_EQ(1, notes_.Count(L"queued"));
+  window_.pm.RemoveMessageFilter(&filter);
+}
+
+TEST_F(PaintManagerTest, MinMaxInfoTakesOnlyThePositiveSizes) {
+  window_.pm.SetMinInfo(0, 300);
+  window_.pm.SetMaxInfo(800, 0);
+  MINMAXINFO info = {};
+  info.ptMinTrackSize = {1, 2};
+  info.ptMaxTrackSize = {3, 4};
+  LRESULT result = 0;
+  EXPECT_FALSE(window_.pm.MessageHandler(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info), result));
+  EXPECT_EQ(1, info.ptMinTrackSize.x);
+  EXPECT_EQ(300, info.ptMinTrackSize.y);
+  EXPECT_EQ(800, info.ptMaxTrackSize.x);
+  EXPECT_EQ(4, info.ptMaxTrackSize.y);
+}
+
+// Pumps messages until `done` or about two seconds.
+template <typename Done>
+bool PumpUntil(Done done) {
+  for (int i = 0; i < 200 && !done(); ++i) {
+    PumpMessages();
+    ::Sleep(10);
+  }
+  return done();
+}
+
+TEST_F(PaintManagerTest, ATimerFiresWithItsKeyAndTheSameKeyAndElapseGiveOneTimer) {
+  EXPECT_TRUE(window_.pm.SetTimer(a_, 7, 20));
+  EXPECT_TRUE(window_.pm.SetTimer(a_, 7, 20));  // the running timer stays
+  auto fired = [&] {
+    for (const auto& record : log_) {
+      if (record.control == L"a" && record.type == UIEVENT_TIMER && record.wParam == 7) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(PumpUntil(fired));
+  EXPECT_TRUE(window_.pm.KillTimer(a_, 7));
+  EXPECT_FALSE(window_.pm.KillTimer(a_, 7));  // there was one timer only
+  log_.clear();
+  PumpMessages();
+  ::Sleep(60);
+  PumpMessages();
+  EXPECT_FALSE(fired());
+}
+
+TEST_F(PaintManagerTest, TimersThatCannotRunAreRefused) {
+  EXPECT_FALSE(window_.pm.SetTimer(nullptr, 1, 20));
+  EXPECT_FALSE(window_.pm.SetTimer(a_, 1, 0));
+  EXPECT_TRUE(window_.pm.SetTimer(a_, 1, 1000));
+  EXPECT_FALSE(window_.pm.SetTimer(a_, 1, 0));   // the old one keeps running
+  EXPECT_TRUE(window_.pm.SetTimer(a_, 1, 500));  // another elapse: made again
+  EXPECT_TRUE(window_.pm.SetTimer(b_, 1, 500));  // another control: its own
+  EXPECT_TRUE(window_.pm.KillTimer(a_, 1));
+  EXPECT_TRUE(window_.pm.KillTimer(b_, 1));
+  CPaintManagerUI unbound;
+  EXPECT_FALSE(unbound.SetTimer(a_, 1, 20));
+}
+
+TEST_F(PaintManagerTest, AControlFreedWhileItsTimerRunsGetsNoMoreEvents) {
+  bool destroyed = false;
+  a_->destroyed = &destroyed;
+  ASSERT_TRUE(window_.pm.SetTimer(a_, 3, 10));
+  window_.pm.SendNotify(a_, L"queued", 0, 0, true);
+  window_.pm.AddPostPaint(a_);
+  window_.pm.SetFocus(a_);
+  root_->SetDelayedDestroy(false);
+  ASSERT_TRUE(root_->Remove(a_));  // freed at once
+  ASSERT_TRUE(destroyed);
+  // Reaped: no timer, no name, no focus, no post-paint entry, no sender.
+  EXPECT_FALSE(window_.pm.KillTimer(a_, 3));
+  EXPECT_EQ(nullptr, window_.pm.FindControl(L"a"));
+  EXPECT_EQ(nullptr, window_.pm.GetFocus());
+  EXPECT_EQ(0, window_.pm.GetPostPaintCount());
+  ::SendMessageW(window_, WM_NULL, 0, 0);
+  ASSERT_EQ(1, notes_.Count(L"queued"));
+  EXPECT_EQ(nullptr, notes_.senders.back());
+  Layout(window_);  // painting does not reach the freed control either
+  PumpMessages();
+  ::Sleep(40);
+  PumpMessages();
+}
+
+TEST_F(PaintManagerTest, ATreeReplacedFromItsOwnHandlerLivesUntilTheCleanupMessage) {
+  bool destroyed = false;
+  a_->destroyed = &destroyed;
+  auto* next = new CContainerUI;
+  EXPECT_TRUE(window_.pm.AttachDialog(next));
+  EXPECT_FALSE(destroyed);
+  EXPECT_EQ(next, window_.pm.GetRoot());
+  PumpMessages();  // WM_DUI_DELAYEDCLEANUP
+  EXPECT_TRUE(destroyed);
+}
+
+TEST_F(PaintManagerTest, DelayedReleaseReleasesOnceWithTheMessage) {
+  struct Counted : IUnknown {
+    int refs = 1;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+  } object;
+  window_.pm.AddDelayedReleaseComPtr(&object);
+  EXPECT_EQ(1, object.refs);
+  PumpMessages();
+  EXPECT_EQ(0, object.refs);
+  PumpMessages();
+  EXPECT_EQ(0, object.refs);
+}
+
+TEST_F(PaintManagerTest, PaintingDrawsTheTreeThroughTheBuffer) {
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 400, -300, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ::ReleaseDC(nullptr, screen);
+  const HGDIOBJ previous = ::SelectObject(dc, bitmap);
+  ::SendMessageW(window_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  const auto* pixels = static_cast<const DWORD*>(bits);
+  EXPECT_EQ(0x0000FFu, pixels[200 * 400 + 300] & 0xFFFFFF);  // the root's blue
+  EXPECT_EQ(0x00FF00u, pixels[30 * 400 + 50] & 0xFFFFFF);    // a's green
+  ::SelectObject(dc, previous);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+}
+
+TEST_F(PaintManagerTest, WindowSettingsAreStoredInPixels) {
+  window_.pm.SetBKAlphaValue(-5);
+  EXPECT_EQ(0, window_.pm.GetBKAlphaValue());
+  window_.pm.SetBKAlphaValue(999);
+  EXPECT_EQ(255, window_.pm.GetBKAlphaValue());
+  struct Case {
+    int opacity;
+    int stored;
+    bool layered;
+  } cases[] = {{128, 128, true}, {300, 255, false}, {-1, 0, false}};
+  for (const Case& c : cases) {
+    window_.pm.SetTransparent(c.opacity);
+    EXPECT_EQ(c.stored, window_.pm.GetTransparent());
+    EXPECT_EQ(c.layered, (::GetWindowLongW(window_, GWL_EXSTYLE) & WS_EX_LAYERED) != 0) << c.opacity;
+  }
+  window_.pm.SetScaleFactor(150);
+  window_.pm.SetInitSize(400, 300);
+  EXPECT_EQ(600, window_.pm.GetInitSize().cx);
+  EXPECT_EQ(450, window_.pm.GetInitSize().cy);
+  window_.pm.SetScaleFactor(100);
+}
+
+TEST_F(PaintManagerTest, WmGetDpiScaledSizeScales400x300At96To500x375At120) {
+  SIZE size = {400, 300};
+  EXPECT_EQ(1, ::SendMessageW(window_, WM_GETDPISCALEDSIZE, 120, reinterpret_cast<LPARAM>(&size)));
+  EXPECT_EQ(500, size.cx);
+  EXPECT_EQ(375, size.cy);
+  LRESULT result = 0;
+  EXPECT_FALSE(window_.pm.MessageHandler(WM_GETDPISCALEDSIZE, 120, 0, result));
+}
+
+// DPI changes, with the monitor's DPI answered by a fake system function.
+UINT g_monitorDpi = 96;
+HRESULT WINAPI FakeGetDpiForMonitor(HMONITOR, int, UINT* x, UINT* y) {
+  *x = *y = g_monitorDpi;
+  return S_OK;
+}
+
+class PaintDpiTest : public PaintManagerTest {
+ protected:
+  void SetUp() override {
+    fakes_.Add(L"Shcore.dll", "GetDpiForMonitor", &FakeGetDpiForMonitor);
+    g_monitorDpi = 96;
+    PaintManagerTest::SetUp();
+    window_.pm.SetInitSize(400, 300);
+    window_.pm.SetMinInfo(200, 100);
+  }
+  // WM_DPICHANGED with the suggested rectangle the system would give.
+  void ChangeDpi(UINT dpi, RECT suggested) {
+    g_monitorDpi = dpi;
+    ::SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  }
+  CFakeSystemFunctions fakes_;
+};
+
+TEST_F(PaintDpiTest, WmDpiChangedRelaysOutRescalesAndRecentresTheWindow) {
+  const int oldFontHeight = window_.pm.GetDefaultFontHeight();
+  const int oldWidth = a_->GetFixedWidth(true);
+  ChangeDpi(144, RECT{0, 0, 600, 450});
+  ASSERT_EQ(144u, window_.pm.GetDpi());
+  EXPECT_EQ(150u, window_.pm.GetScaleFactor());
+  ASSERT_EQ(1, notes_.Count(L"dpi_changing"));
+  EXPECT_EQ(1, notes_.Count(L"dpi_changed"));
+  const auto changing =
+      std::find(notes_.types.begin(), notes_.types.end(), L"dpi_changing") - notes_.types.begin();
+  EXPECT_EQ(static_cast<WPARAM>((144 << 16) | 96), notes_.wParams[changing]);
+  EXPECT_EQ(600, window_.pm.GetInitSize().cx);
+  EXPECT_EQ(150, window_.pm.GetMinInfo().cy);
+  EXPECT_GT(window_.pm.GetDefaultFontHeight(), oldFontHeight);
+  EXPECT_EQ(oldWidth * 3 / 2, a_->GetFixedWidth(true));
+  RECT placed = {};
+  ::GetWindowRect(window_, &placed);
+  EXPECT_EQ(600, placed.right - placed.left);
+  EXPECT_EQ(450, placed.bottom - placed.top);
+  EXPECT_TRUE(window_.pm.GetRepositionFlag());
+
+  notes_.types.clear();
+  ChangeDpi(144, RECT{0, 0, 600, 450});  // the same DPI again: nothing at all
+  EXPECT_TRUE(notes_.types.empty());
+}
+
+TEST_F(PaintDpiTest, AMaximisedWindowIsRelaidOutButNotMoved) {
+  ::ShowWindow(window_, SW_MAXIMIZE);
+  RECT before = {};
+  ::GetWindowRect(window_, &before);
+  ChangeDpi(120, RECT{10, 10, 510, 385});
+  EXPECT_EQ(120u, window_.pm.GetDpi());
+  EXPECT_EQ(500, window_.pm.GetInitSize().cx);
+  RECT after = {};
+  ::GetWindowRect(window_, &after);
+  EXPECT_TRUE(::EqualRect(&before, &after));
+}
+
+TEST_F(PaintDpiTest, AChangeWithoutASuggestedRectangleChangesNothing) {
+  ::SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(120, 120), 0);
+  EXPECT_EQ(96u, window_.pm.GetDpi());
+  EXPECT_EQ(0, notes_.Count(L"dpi_changing"));
+}
+
+TEST_F(PaintDpiTest, ADpiChangeDropsTheSvgRenderingsAndKeepsTheRasterImages) {
+  CGlobalImage svg;
+  CGlobalImage raster;
+  window_.pm.AddGlobalImage(&svg, true);
+  window_.pm.AddGlobalImage(&raster, false);
+  window_.pm.AddGlobalImage(&raster, false);  // counted once per window
+  EXPECT_EQ(1, svg.GetRef());
+  EXPECT_EQ(1, raster.GetRef());
+  ChangeDpi(120, RECT{0, 0, 500, 375});
+  EXPECT_EQ(0, svg.GetRef());
+  EXPECT_EQ(1, raster.GetRef());
+  window_.pm.RemoveAllImages();
+  EXPECT_EQ(0, raster.GetRef());
+}
+
+TEST_F(PaintDpiTest, ChildWindowsHearOfTheNewDpi) {
+  CManagedWindow child;
+  ASSERT_NE(nullptr, child.Create(window_, L"child", WS_CHILD | WS_VISIBLE, 0, 0, 0, 50, 50, nullptr, 100,
+                                  nullptr, false));
+  CNotifyLog childNotes;
+  child.pm.AddNotifier(&childNotes);
+  ChangeDpi(144, RECT{0, 0, 600, 450});
+  EXPECT_EQ(144u, child.pm.GetDpi());
+  EXPECT_EQ(1, childNotes.Count(L"parent_dpi_changing"));
+  EXPECT_EQ(1, childNotes.Count(L"parent_dpi_changed"));
+  child.pm.RemoveNotifier(&childNotes);
+}
+
+TEST_F(PaintManagerTest, HighContrastChangesAnswerTheSystemMessageOfThisWindowsVersion) {
+  const bool windows10 = IsWindows10OrGreater();
+  ::SendMessageW(window_, WM_THEMECHANGED, 0, 0);
+  ::SendMessageW(window_, WM_SYSCOLORCHANGE, 0, 0);
+  EXPECT_EQ(1, notes_.Count(L"high_contrast_mode_changed")) << windows10;
+}
+
+TEST_F(PaintManagerTest, WmGetObjectNeverReadsThroughABogusObjectId) {
+  LRESULT result = 0;
+  // Ids in the control range that are no control of the tree: the lookup
+  // compares them with the tree's controls and never reads through them.
+  for (LPARAM bogus : {LPARAM{0x10000}, LPARAM{0x12345678}, LPARAM{0x7FFFFFF0}}) {
+    EXPECT_FALSE(window_.pm.MessageHandler(WM_GETOBJECT, 0, bogus, result)) << bogus;
+  }
+  EXPECT_EQ(nullptr, window_.pm.FindControlByPtr(reinterpret_cast<void*>(0x10000)));
+  EXPECT_EQ(a_, window_.pm.FindControlByPtr(a_));
+}
+
+TEST_F(PaintManagerTest, OptionGroupsAndDefaultAttributes) {
+  EXPECT_TRUE(window_.pm.AddOptionGroup(L"g", a_));
+  EXPECT_FALSE(window_.pm.AddOptionGroup(L"g", a_));
+  EXPECT_TRUE(window_.pm.AddOptionGroup(L"g", b_));
+  ASSERT_NE(nullptr, window_.pm.GetOptionGroup(L"g"));
+  EXPECT_EQ(2, window_.pm.GetOptionGroup(L"g")->GetSize());
+  window_.pm.RemoveOptionGroup(L"g", a_);
+  window_.pm.RemoveOptionGroup(L"g", b_);
+  EXPECT_EQ(nullptr, window_.pm.GetOptionGroup(L"g"));
+
+  window_.pm.AddDefaultAttributeList(L"Button", L"first");
+  window_.pm.AddDefaultAttributeList(L"Button", L"second");
+  EXPECT_STREQ(L"first", window_.pm.GetDefaultAttributeList(L"Button"));
+  CPaintManagerUI child;
+  EXPECT_TRUE(child.UseParentResource(&window_.pm));
+  EXPECT_FALSE(window_.pm.UseParentResource(&child));  // no cycles
+  EXPECT_STREQ(L"first", child.GetDefaultAttributeList(L"Button"));
+  child.SetDefaultFontColor(0xFF123456);
+  EXPECT_EQ(window_.pm.GetDefaultFontColor(), child.GetDefaultFontColor());
+  EXPECT_TRUE(window_.pm.RemoveDefaultAttributeList(L"Button"));
+  EXPECT_FALSE(window_.pm.RemoveDefaultAttributeList(L"Button"));
+}
+
+TEST_F(PaintManagerTest, ClassSearches) {
+  EXPECT_EQ(b_, window_.pm.FindSubControlByClass(nullptr, L"ProbeUI", 1));
+  EXPECT_EQ(nullptr, window_.pm.FindSubControlByClass(nullptr, L"ProbeUI", 2));
+  CStdPtrArray* all = window_.pm.FindSubControlsByClass(nullptr, L"*", UIFIND_ALL);
+  ASSERT_NE(nullptr, all);
+  EXPECT_EQ(3, all->GetSize());  // a, b and the root after its children
+  EXPECT_EQ(root_, all->GetAt(2));
+}
+
+TEST(ControlFactoryTest, ElementNamesMakeTheirClassesExactly) {
+  struct Case {
+    const wchar_t* element;
+    const wchar_t* className;  // null: no control
+  } cases[] = {
+      {L"p", L"ControlUI"},
+      {L"Control", L"ControlUI"},
+      {L"Container", L"ContainerUI"},
+      {L"VBox", L"VerticalLayoutUI"},
+      {L"HorizontalLayout", L"HorizontalLayoutUI"},
+      {L"TabBox", L"TabLayoutUI"},
+      {L"control", nullptr},
+      {L"Button", nullptr},  // not a class of this library yet
+      {L"", nullptr},
+      {nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    CControlUI* control = CPaintManagerUI::CreateControl(c.element);
+    if (c.className == nullptr) {
+      EXPECT_EQ(nullptr, control) << (c.element != nullptr ? c.element : L"(null)");
+    } else {
+      ASSERT_NE(nullptr, control) << c.element;
+      EXPECT_STREQ(c.className, control->GetClass());
+    }
+    delete control;
+  }
+}
+
+}  // namespace
+}  // namespace DuiLib
