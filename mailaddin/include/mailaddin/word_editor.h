@@ -15,6 +15,7 @@
 
 #include <json/value.h>
 
+#include <functional>
 #include <string>
 
 #include "mailaddin/body_segment.h"
@@ -67,6 +68,9 @@ class CWordEditor : public CBodySegment {
   bool IsSegmentChanged();
   std::wstring BookmarkName() const;
   std::wstring NewBookmarkName();
+  // Calls `visit` with each bookmark of the document and its name, from the
+  // highest index down, until it returns false.
+  void ForEachBookmark(const std::function<bool(IDispatch*, const std::wstring&)>& visit);
   bool BookmarkExists(const std::wstring& name);
   bool AddBookmark(IDispatch* range, const std::wstring& name, long start, long end);
   BOOL RemoveBookmark(const std::wstring& name);
