@@ -393,26 +393,24 @@ bool CWordEditor::InsertHtml(IDispatch* range, const std::wstring& html) {
 
 int CWordEditor::Append(const Text& segment) {
   CAutoFunTrace trace(L"CWordEditor::Append");
-  if (!document_) {
-    WLOG(0) << L"m_spWord == NULL";
-    return 0;
-  }
-  if (!segment_json::Parse(segment.c_str(), &segment_)) return 0;
-  std::wstring html;
-  if (SegmentHtml(segment_, &html)) return Initialize_Html(html);
-  return Initialize_PlainText(SegmentText(segment_));
+  return Insert(segment, false);
 }
 
 int CWordEditor::AppendToHead(const Text& segment) {
   CAutoFunTrace trace(L"CWordEditor::AppendToHead");
+  return Insert(segment, true);
+}
+
+int CWordEditor::Insert(const Text& segment, bool atHead) {
   if (!document_) {
     WLOG(0) << L"m_spWord == NULL";
     return 0;
   }
   if (!segment_json::Parse(segment.c_str(), &segment_)) return 0;
   std::wstring html;
-  if (SegmentHtml(segment_, &html)) return AppendHead_Html(html);
-  return AppendHead_PlainText(SegmentText(segment_));
+  if (SegmentHtml(segment_, &html)) return atHead ? AppendHead_Html(html) : Initialize_Html(html);
+  const std::wstring text = SegmentText(segment_);
+  return atHead ? AppendHead_PlainText(text) : Initialize_PlainText(text);
 }
 
 BOOL CWordEditor::Init(const Text& segId) {
@@ -481,6 +479,24 @@ int CWordEditor::MarkPlainText(IDispatch* range, const std::wstring& name) {
   return 1;
 }
 
+int CWordEditor::MarkNewSegment(IDispatch* range, long start, long end) {
+  const std::wstring name = NewBookmarkName();
+  if (!AddBookmark(range, name, start, end)) {
+    WLOG(0) << L"Add Bookmark fail";
+    return 0;
+  }
+  return GenerateID(name);
+}
+
+int CWordEditor::MarkNewPlainText(IDispatch* range) {
+  const std::wstring name = NewBookmarkName();
+  if (!MarkPlainText(range, name)) {
+    WLOG(0) << L"Add Bookmark fail";
+    return 0;
+  }
+  return GenerateID(name);
+}
+
 int CWordEditor::Initialize_Html(const std::wstring& html) {
   Object range = WorkingRange();
   if (!range) return 0;
@@ -500,12 +516,7 @@ int CWordEditor::Initialize_Html(const std::wstring& html) {
   // so that it never joins the bookmark.
   word_automation::SetRange(range.Get(), at + length, at + length);
   InsertLineBreaks(range.Get(), 1);
-  const std::wstring name = NewBookmarkName();
-  if (!AddBookmark(range.Get(), name, at, at + length)) {
-    WLOG(0) << L"Add Bookmark fail";
-    return 0;
-  }
-  return GenerateID(name);
+  return MarkNewSegment(range.Get(), at, at + length);
 }
 
 int CWordEditor::Initialize_PlainText(const std::wstring& text) {
@@ -519,12 +530,7 @@ int CWordEditor::Initialize_PlainText(const std::wstring& text) {
   if (!word_automation::SetRange(range.Get(), at, at) ||
       !word_automation::PutText(range.Get(), Ids().range, member::kText, text))
     return 0;
-  const std::wstring name = NewBookmarkName();
-  if (!MarkPlainText(range.Get(), name)) {
-    WLOG(0) << L"Add Bookmark fail";
-    return 0;
-  }
-  return GenerateID(name);
+  return MarkNewPlainText(range.Get());
 }
 
 int CWordEditor::AppendHead_Html(const std::wstring& html) {
@@ -536,12 +542,7 @@ int CWordEditor::AppendHead_Html(const std::wstring& html) {
   const long length = after - before;
   word_automation::SetRange(range.Get(), length, length);
   InsertLineBreaks(range.Get(), 1);
-  const std::wstring name = NewBookmarkName();
-  if (!AddBookmark(range.Get(), name, 0, length)) {
-    WLOG(0) << L"Add Bookmark fail";
-    return 0;
-  }
-  return GenerateID(name);
+  return MarkNewSegment(range.Get(), 0, length);
 }
 
 int CWordEditor::AppendHead_PlainText(const std::wstring& text) {
@@ -551,12 +552,7 @@ int CWordEditor::AppendHead_PlainText(const std::wstring& text) {
   if (!word_automation::SetRange(range.Get(), 0, 0) ||
       !word_automation::Call(range.Get(), Ids().range, member::kInsertBefore, {_variant_t(text.c_str())}))
     return 0;
-  const std::wstring name = NewBookmarkName();
-  if (!MarkPlainText(range.Get(), name)) {
-    WLOG(0) << L"Add Bookmark fail";
-    return 0;
-  }
-  return GenerateID(name);
+  return MarkNewPlainText(range.Get());
 }
 
 int CWordEditor::Update_Html(const std::wstring& html) {
