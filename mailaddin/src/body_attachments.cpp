@@ -1,20 +1,13 @@
 #include "mailaddin/body_attachments.h"
 
+#include "mailaddin/dispatch_calls.h"
 #include "office/outlook_members.h"
-#include "platform/late_bound.h"
 #include "wlog/wlog.h"
 
 namespace {
 platform::DispIdCache g_appointmentIds;
 platform::DispIdCache g_attachmentsIds;
 platform::DispIdCache g_attachmentIds;
-
-bool ReadLong(const _variant_t& value, long* out) {
-  _variant_t copy;
-  if (FAILED(::VariantChangeType(&copy, const_cast<_variant_t*>(&value), 0, VT_I4))) return false;
-  *out = copy.lVal;
-  return true;
-}
 }  // namespace
 
 CBodyAttachments::~CBodyAttachments() {
@@ -29,29 +22,22 @@ BOOL CBodyAttachments::Init(IDispatch* item, long start, long end) {
   end_ = end;
   if (item == nullptr) return FALSE;
 
-  _variant_t collection;
-  if (!platform::LateBound(item, g_appointmentIds).Get(outlook::member::kAttachments, &collection) ||
-      collection.vt != VT_DISPATCH || collection.pdispVal == nullptr) {
+  const dispatch_calls::Object attachments =
+      dispatch_calls::GetObject(item, g_appointmentIds, outlook::member::kAttachments);
+  long total = 0;
+  if (!attachments ||
+      !dispatch_calls::GetLong(attachments.Get(), g_attachmentsIds, outlook::member::kCount, &total)) {
     WLOG(0) << L"cannot read the attachments";
     return FALSE;
   }
-  platform::LateBound attachments(collection.pdispVal, g_attachmentsIds);
-  _variant_t count;
-  long total = 0;
-  if (!attachments.Get(outlook::member::kCount, &count) || !ReadLong(count, &total)) return FALSE;
-  // Index 0 yields none; the collection counts from 1.
-  for (long i = 0; i <= total; ++i) {
-    _variant_t attachment;
-    if (!attachments.Get(outlook::member::kItem, {_variant_t(i)}, &attachment) ||
-        attachment.vt != VT_DISPATCH || attachment.pdispVal == nullptr)
-      continue;
-    _variant_t position;
+  for (long i = 1; i <= total; ++i) {  // the collection counts from 1
+    const dispatch_calls::Object attachment = dispatch_calls::GetObject(
+        attachments.Get(), g_attachmentsIds, outlook::member::kItem, {_variant_t(i)});
     long at = 0;
-    if (!platform::LateBound(attachment.pdispVal, g_attachmentIds)
-             .Get(outlook::member::kPosition, &position) ||
-        !ReadLong(position, &at))
+    if (!attachment ||
+        !dispatch_calls::GetLong(attachment.Get(), g_attachmentIds, outlook::member::kPosition, &at))
       continue;
-    attachments_.emplace_back(attachment.pdispVal);
+    attachments_.push_back(attachment);
     positions_.push_back(at);
   }
   UpdateMineField(start_, end_);
@@ -70,8 +56,7 @@ void CBodyAttachments::UpdateMineField(long& start, long end) {
   for (size_t i = 0; i < attachments_.size(); ++i) {
     const long position = positions_[i];
     if (position <= fieldStart || position > end) continue;
-    platform::LateBound attachment(attachments_[i].Get(), g_attachmentIds);
-    if (attachment.Put(outlook::member::kPosition, _variant_t(start))) {
+    if (dispatch_calls::PutLong(attachments_[i].Get(), g_attachmentIds, outlook::member::kPosition, start)) {
       positions_[i] = start;
     } else {
       WLOG(0) << L"cannot move an attachment";

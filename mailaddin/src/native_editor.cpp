@@ -3,26 +3,15 @@
 #include <json/value.h>
 
 #include "mailaddin/clipboard_text.h"
+#include "mailaddin/dispatch_calls.h"
 #include "mailaddin/segment_json.h"
 #include "office/outlook_interfaces.h"
 #include "office/outlook_members.h"
-#include "platform/late_bound.h"
 #include "wlog/wlog.h"
 
 namespace {
 
 platform::DispIdCache g_appointmentIds;
-
-// A BSTR variant holding exactly `text`, embedded NULs included.
-_variant_t TextVariant(const std::wstring& text) {
-  VARIANT value;
-  ::VariantInit(&value);
-  value.vt = VT_BSTR;
-  value.bstrVal = ::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  _variant_t owned;
-  owned.Attach(value);
-  return owned;
-}
 
 }  // namespace
 
@@ -41,29 +30,11 @@ CNativeEditor::~CNativeEditor() {
 }
 
 bool CNativeEditor::ReadBody(std::wstring* body) {
-  if (!item_) return false;
-  _variant_t value;
-  if (const auto call =
-          platform::LateBound(item_.Get(), g_appointmentIds).Get(outlook::member::kBody, &value);
-      !call) {
-    WLOG(0) << call.Describe();
-    return false;
-  }
-  body->clear();
-  if (value.vt == VT_BSTR && value.bstrVal != nullptr)
-    body->assign(value.bstrVal, ::SysStringLen(value.bstrVal));
-  return value.vt == VT_BSTR || value.vt == VT_EMPTY;
+  return item_ && dispatch_calls::GetText(item_.Get(), g_appointmentIds, outlook::member::kBody, body);
 }
 
 bool CNativeEditor::WriteBody(const std::wstring& body) {
-  if (!item_) return false;
-  if (const auto call =
-          platform::LateBound(item_.Get(), g_appointmentIds).Put(outlook::member::kBody, TextVariant(body));
-      !call) {
-    WLOG(0) << call.Describe();
-    return false;
-  }
-  return true;
+  return item_ && dispatch_calls::PutText(item_.Get(), g_appointmentIds, outlook::member::kBody, body);
 }
 
 bool CNativeEditor::GetContent(std::wstring* content) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <cwctype>
+#include <functional>
 
 #include "brm/md5.h"
 #include "mailaddin/invitation_html.h"
@@ -204,20 +205,12 @@ bool CWordEditor::IdentifySeg(Object* range) {
     WLOG(0) << L"bookmark name is empty";
     return false;
   }
-  Object content = Content();
-  Object bookmarks = word_automation::GetObject(content.Get(), Ids().range, member::kBookmarks);
-  long count = 0;
-  word_automation::GetLong(bookmarks.Get(), Ids().bookmarks, member::kCount, &count);
   Object bookmark;
   // Of several bookmarks of the name, the one with the highest index.
-  for (long i = count; i > 0 && !bookmark; --i) {
-    Object candidate =
-        word_automation::GetObject(bookmarks.Get(), Ids().bookmarks, member::kItem, {_variant_t(i)});
-    std::wstring candidateName;
-    if (word_automation::GetText(candidate.Get(), Ids().bookmark, member::kName, &candidateName) &&
-        candidateName == name)
-      bookmark = candidate;
-  }
+  ForEachBookmark([&](IDispatch* candidate, const std::wstring& candidateName) {
+    if (candidateName == name) bookmark = candidate;
+    return !bookmark;
+  });
   if (!bookmark) {
     WLOG(0) << L"spBookmark == NULL";
     return false;
@@ -231,6 +224,7 @@ bool CWordEditor::IdentifySeg(Object* range) {
   // typed just before it never joins the bookmark; the range takes the
   // first character back.
   if (!HasMember(identifier_, "htmlMd5") && start > 0) --start;
+  Object content = Content();
   if (!content || !word_automation::SetRange(content.Get(), start, end)) {
     WLOG(0) << L"cannot get range";
     return false;
@@ -259,20 +253,28 @@ bool CWordEditor::IsSegmentChanged() {
            _wcsicmp(recorded.c_str(), text.c_str()) == 0);
 }
 
-bool CWordEditor::BookmarkExists(const std::wstring& name) {
+void CWordEditor::ForEachBookmark(const std::function<bool(IDispatch*, const std::wstring&)>& visit) {
   Object bookmarks = word_automation::GetObject(Content().Get(), Ids().range, member::kBookmarks);
   long count = 0;
   word_automation::GetLong(bookmarks.Get(), Ids().bookmarks, member::kCount, &count);
   for (long i = count; i > 0; --i) {
     Object bookmark =
         word_automation::GetObject(bookmarks.Get(), Ids().bookmarks, member::kItem, {_variant_t(i)});
-    std::wstring existing;
-    // Word matches bookmark names without regard to case.
-    if (word_automation::GetText(bookmark.Get(), Ids().bookmark, member::kName, &existing) &&
-        _wcsicmp(existing.c_str(), name.c_str()) == 0)
-      return true;
+    std::wstring name;
+    if (word_automation::GetText(bookmark.Get(), Ids().bookmark, member::kName, &name) &&
+        !visit(bookmark.Get(), name))
+      return;
   }
-  return false;
+}
+
+bool CWordEditor::BookmarkExists(const std::wstring& name) {
+  bool exists = false;
+  // Word matches bookmark names without regard to case.
+  ForEachBookmark([&](IDispatch*, const std::wstring& existing) {
+    exists = _wcsicmp(existing.c_str(), name.c_str()) == 0;
+    return !exists;
+  });
+  return exists;
 }
 
 std::wstring CWordEditor::NewBookmarkName() {
@@ -309,37 +311,24 @@ bool CWordEditor::AddBookmark(IDispatch* range, const std::wstring& name, long s
 }
 
 BOOL CWordEditor::RemoveBookmark(const std::wstring& name) {
-  Object bookmarks = word_automation::GetObject(Content().Get(), Ids().range, member::kBookmarks);
-  long count = 0;
-  word_automation::GetLong(bookmarks.Get(), Ids().bookmarks, member::kCount, &count);
   BOOL removed = FALSE;
-  for (long i = count; i > 0; --i) {
-    Object bookmark =
-        word_automation::GetObject(bookmarks.Get(), Ids().bookmarks, member::kItem, {_variant_t(i)});
-    std::wstring existing;
-    if (word_automation::GetText(bookmark.Get(), Ids().bookmark, member::kName, &existing) &&
-        existing == name && word_automation::Call(bookmark.Get(), Ids().bookmark, member::kDelete))
-      removed = TRUE;
-  }
+  ForEachBookmark([&](IDispatch* bookmark, const std::wstring& existing) {
+    if (existing == name && word_automation::Call(bookmark, Ids().bookmark, member::kDelete)) removed = TRUE;
+    return true;
+  });
   return removed;
 }
 
 void CWordEditor::RemoveAllBookmarks() {
   // The user's own bookmarks are the user's: only names of this system's
   // form go.
-  Object bookmarks = word_automation::GetObject(Content().Get(), Ids().range, member::kBookmarks);
-  long count = 0;
-  word_automation::GetLong(bookmarks.Get(), Ids().bookmarks, member::kCount, &count);
-  for (long i = count; i > 0; --i) {
-    Object bookmark =
-        word_automation::GetObject(bookmarks.Get(), Ids().bookmarks, member::kItem, {_variant_t(i)});
-    std::wstring name;
-    if (!word_automation::GetText(bookmark.Get(), Ids().bookmark, member::kName, &name) ||
-        !IsOwnBookmarkName(name))
-      continue;
-    WLOG(2) << L"Delete Bookmark";
-    word_automation::Call(bookmark.Get(), Ids().bookmark, member::kDelete);
-  }
+  ForEachBookmark([&](IDispatch* bookmark, const std::wstring& name) {
+    if (IsOwnBookmarkName(name)) {
+      WLOG(2) << L"Delete Bookmark";
+      word_automation::Call(bookmark, Ids().bookmark, member::kDelete);
+    }
+    return true;
+  });
 }
 
 void CWordEditor::ResetRangeFont(IDispatch* range) {
@@ -404,26 +393,24 @@ bool CWordEditor::InsertHtml(IDispatch* range, const std::wstring& html) {
 
 int CWordEditor::Append(const Text& segment) {
   CAutoFunTrace trace(L"CWordEditor::Append");
-  if (!document_) {
-    WLOG(0) << L"m_spWord == NULL";
-    return 0;
-  }
-  if (!segment_json::Parse(segment.c_str(), &segment_)) return 0;
-  std::wstring html;
-  if (SegmentHtml(segment_, &html)) return Initialize_Html(html);
-  return Initialize_PlainText(SegmentText(segment_));
+  return Insert(segment, false);
 }
 
 int CWordEditor::AppendToHead(const Text& segment) {
   CAutoFunTrace trace(L"CWordEditor::AppendToHead");
+  return Insert(segment, true);
+}
+
+int CWordEditor::Insert(const Text& segment, bool atHead) {
   if (!document_) {
     WLOG(0) << L"m_spWord == NULL";
     return 0;
   }
   if (!segment_json::Parse(segment.c_str(), &segment_)) return 0;
   std::wstring html;
-  if (SegmentHtml(segment_, &html)) return AppendHead_Html(html);
-  return AppendHead_PlainText(SegmentText(segment_));
+  if (SegmentHtml(segment_, &html)) return atHead ? AppendHead_Html(html) : Initialize_Html(html);
+  const std::wstring text = SegmentText(segment_);
+  return atHead ? AppendHead_PlainText(text) : Initialize_PlainText(text);
 }
 
 BOOL CWordEditor::Init(const Text& segId) {
@@ -492,6 +479,24 @@ int CWordEditor::MarkPlainText(IDispatch* range, const std::wstring& name) {
   return 1;
 }
 
+int CWordEditor::MarkNewSegment(IDispatch* range, long start, long end) {
+  const std::wstring name = NewBookmarkName();
+  if (!AddBookmark(range, name, start, end)) {
+    WLOG(0) << L"Add Bookmark fail";
+    return 0;
+  }
+  return GenerateID(name);
+}
+
+int CWordEditor::MarkNewPlainText(IDispatch* range) {
+  const std::wstring name = NewBookmarkName();
+  if (!MarkPlainText(range, name)) {
+    WLOG(0) << L"Add Bookmark fail";
+    return 0;
+  }
+  return GenerateID(name);
+}
+
 int CWordEditor::Initialize_Html(const std::wstring& html) {
   Object range = WorkingRange();
   if (!range) return 0;
@@ -511,12 +516,7 @@ int CWordEditor::Initialize_Html(const std::wstring& html) {
   // so that it never joins the bookmark.
   word_automation::SetRange(range.Get(), at + length, at + length);
   InsertLineBreaks(range.Get(), 1);
-  const std::wstring name = NewBookmarkName();
-  if (!AddBookmark(range.Get(), name, at, at + length)) {
-    WLOG(0) << L"Add Bookmark fail";
-    return 0;
-  }
-  return GenerateID(name);
+  return MarkNewSegment(range.Get(), at, at + length);
 }
 
 int CWordEditor::Initialize_PlainText(const std::wstring& text) {
@@ -530,12 +530,7 @@ int CWordEditor::Initialize_PlainText(const std::wstring& text) {
   if (!word_automation::SetRange(range.Get(), at, at) ||
       !word_automation::PutText(range.Get(), Ids().range, member::kText, text))
     return 0;
-  const std::wstring name = NewBookmarkName();
-  if (!MarkPlainText(range.Get(), name)) {
-    WLOG(0) << L"Add Bookmark fail";
-    return 0;
-  }
-  return GenerateID(name);
+  return MarkNewPlainText(range.Get());
 }
 
 int CWordEditor::AppendHead_Html(const std::wstring& html) {
@@ -547,12 +542,7 @@ int CWordEditor::AppendHead_Html(const std::wstring& html) {
   const long length = after - before;
   word_automation::SetRange(range.Get(), length, length);
   InsertLineBreaks(range.Get(), 1);
-  const std::wstring name = NewBookmarkName();
-  if (!AddBookmark(range.Get(), name, 0, length)) {
-    WLOG(0) << L"Add Bookmark fail";
-    return 0;
-  }
-  return GenerateID(name);
+  return MarkNewSegment(range.Get(), 0, length);
 }
 
 int CWordEditor::AppendHead_PlainText(const std::wstring& text) {
@@ -562,12 +552,7 @@ int CWordEditor::AppendHead_PlainText(const std::wstring& text) {
   if (!word_automation::SetRange(range.Get(), 0, 0) ||
       !word_automation::Call(range.Get(), Ids().range, member::kInsertBefore, {_variant_t(text.c_str())}))
     return 0;
-  const std::wstring name = NewBookmarkName();
-  if (!MarkPlainText(range.Get(), name)) {
-    WLOG(0) << L"Add Bookmark fail";
-    return 0;
-  }
-  return GenerateID(name);
+  return MarkNewPlainText(range.Get());
 }
 
 int CWordEditor::Update_Html(const std::wstring& html) {

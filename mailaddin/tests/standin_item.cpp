@@ -84,8 +84,12 @@ const std::wstring& StandinItem::productFolder() const {
 }
 
 int StandinItem::FilesInProductFolder() const {
+  return CountFiles(productFolder());
+}
+
+int CountFiles(const std::wstring& folder) {
   WIN32_FIND_DATAW found;
-  HANDLE search = ::FindFirstFileW((productFolder() + L"\\*").c_str(), &found);
+  HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return 0;
   int files = 0;
   do {

@@ -45,6 +45,9 @@ class StandinItem {
   test_support::TempFolder appData_;
 };
 
+// The files (not folders) in `folder`.
+int CountFiles(const std::wstring& folder);
+
 // The JSON {"txt": text} or {"txt": text, "html": html} of an invitation.
 std::wstring SegmentJson(const std::string& txt, const std::string* html = nullptr);
 // The UTF-16 text of a UTF-8 one, and back.

@@ -8,22 +8,11 @@
 
 #include <regex>
 
+#include "standin_item.h"
 #include "test_support/files.h"
 #include "test_support/temp_folder.h"
 
 namespace {
-
-int FilesIn(const std::wstring& folder) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return 0;
-  int files = 0;
-  do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++files;
-  } while (::FindNextFileW(search, &found));
-  ::FindClose(search);
-  return files;
-}
 
 TEST(TempHtmlFile, WrittenWholeHeldAgainstOthersAndDeleted) {
   const test_support::TempFolder folder;
@@ -49,7 +38,7 @@ TEST(TempHtmlFile, WrittenWholeHeldAgainstOthersAndDeleted) {
     EXPECT_TRUE(test_support::Exists(path));
   }
   EXPECT_FALSE(test_support::Exists(path));
-  EXPECT_EQ(FilesIn(folder.path()), 0);
+  EXPECT_EQ(CountFiles(folder.path()), 0);
 }
 
 TEST(TempHtmlFile, NamesDoNotRepeat) {
@@ -67,7 +56,7 @@ TEST(TempHtmlFile, AFolderThatCannotTakeItLeavesNothing) {
   EXPECT_FALSE(file.Write(folder / L"missing", "x"));
   EXPECT_TRUE(file.path().empty());
   EXPECT_FALSE(file.Write(L"", "x"));
-  EXPECT_EQ(FilesIn(folder.path()), 0);
+  EXPECT_EQ(CountFiles(folder.path()), 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <json/value.h>
 
+#include <functional>
 #include <string>
 
 #include "mailaddin/body_segment.h"
@@ -67,6 +68,9 @@ class CWordEditor : public CBodySegment {
   bool IsSegmentChanged();
   std::wstring BookmarkName() const;
   std::wstring NewBookmarkName();
+  // Calls `visit` with each bookmark of the document and its name, from the
+  // highest index down, until it returns false.
+  void ForEachBookmark(const std::function<bool(IDispatch*, const std::wstring&)>& visit);
   bool BookmarkExists(const std::wstring& name);
   bool AddBookmark(IDispatch* range, const std::wstring& name, long start, long end);
   BOOL RemoveBookmark(const std::wstring& name);
@@ -77,6 +81,7 @@ class CWordEditor : public CBodySegment {
   // `range` and deletes the file, whatever the insertion gave.
   bool InsertHtml(IDispatch* range, const std::wstring& html);
 
+  int Insert(const Text& segment, bool atHead);
   int Initialize_Html(const std::wstring& html);
   int Initialize_PlainText(const std::wstring& text);
   int AppendHead_Html(const std::wstring& html);
@@ -88,6 +93,10 @@ class CWordEditor : public CBodySegment {
   // Bookmarks the plain text now in `range` (from its first printable
   // character, the bookmark one further in) and resets its formatting.
   int MarkPlainText(IDispatch* range, const std::wstring& name);
+  // A new bookmark over [start, end), or over the plain text in `range`;
+  // the new identifier (GenerateID) or 0.
+  int MarkNewSegment(IDispatch* range, long start, long end);
+  int MarkNewPlainText(IDispatch* range);
 
   Object document_;
   Json::Value segment_;
