@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "mailaddin/global_info.h"
 #include "mailaddin/picture_resource.h"
 #include "winhelpers/resource_loader.h"
 #include "wlog/wlog.h"
@@ -13,6 +14,8 @@ constexpr wchar_t kExplorerRibbon[] = L"Microsoft.Outlook.Explorer";
 constexpr wchar_t kAppointmentRibbon[] = L"Microsoft.Outlook.Appointment";
 
 }  // namespace
+
+CKivoApp::CKivoApp() noexcept : resources_(CGlobalInfo::Get()) {}
 
 STDMETHODIMP CKivoApp::GetCustomUI(BSTR ribbonId, BSTR* xml) {
   CAutoFunTrace trace(L"CKivoApp::GetCustomUI");

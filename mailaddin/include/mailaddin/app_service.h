@@ -5,15 +5,19 @@
 #include <windows.h>
 #include <wrl/client.h>
 
+#include "mail_addin_lib.h"
 #include "mailaddin/cust_interfaces.h"
 #include "platform/com_object.h"
+#include "platform/dual_dispatch.h"
 
 class CResourceLoader;
 
-class CAppService : public platform::ComObjectRoot, public IUnknown {
+class CAppService : public platform::ComObjectRoot, public platform::DualDispatch<IAppService> {
  public:
   static platform::InterfaceTable Interfaces() {
-    static constexpr platform::InterfaceEntry kTable[] = {platform::Implements<CAppService, IUnknown>()};
+    static constexpr platform::InterfaceEntry kTable[] = {
+        platform::Implements<CAppService, IAppService>(),
+        platform::Implements<CAppService, IDispatch, IAppService>()};
     return kTable;
   }
 

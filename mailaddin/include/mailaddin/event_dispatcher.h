@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "mailaddin/addin_parts.h"
 #include "mailaddin/app_service.h"
 
 class CApptEventsMan;
@@ -31,7 +32,7 @@ struct ExplorerServiceOps {
   void (*uninit)(IUnknown* service) = nullptr;
 };
 
-class CEventDispatcher {
+class CEventDispatcher : public IEventDispatcherPart {
  public:
   // `resources` (the resource module's loader) is not owned and lives as
   // long as the dispatcher.
@@ -42,10 +43,10 @@ class CEventDispatcher {
 
   virtual HRESULT OnConnection(IDispatch* application);
   virtual HRESULT OnDisconnction();
-  virtual HRESULT GetCustomUI(BSTR ribbonId, BSTR* xml);
-  virtual HRESULT OnLoadImage(BSTR imageId, IDispatch** picture);
-  virtual HRESULT OnGetVisible(IDispatch* control, VARIANT_BOOL* visible);
-  virtual HRESULT OnDefaultAction(IDispatch* control);
+  HRESULT GetCustomUI(BSTR ribbonId, BSTR* xml) override;
+  HRESULT OnLoadImage(BSTR imageId, IDispatch** picture) override;
+  HRESULT OnGetVisible(IDispatch* control, VARIANT_BOOL* visible) override;
+  HRESULT OnDefaultAction(IDispatch* control) override;
   virtual HRESULT OnNewExplorer(IDispatch* explorer);
   virtual HRESULT OnCloseExplorer(IDispatch* explorer);
 
