@@ -161,7 +161,7 @@ void COutlookConnector::Init() {
     global->Init();
   }
   if (g_pEventDispatcher == nullptr) {
-    CEventDispatcher* dispatcher = new (std::nothrow) CEventDispatcher(global);
+    CEventDispatcher* dispatcher = new (std::nothrow) CEventDispatcher();
     if (dispatcher == nullptr) {
       WLOG(0) << L"Create Event Dispatcher object failed.";
     } else {

@@ -22,8 +22,9 @@ class CAppService : public platform::ComObjectRoot, public platform::DualDispatc
   }
 
   // Makes the customisation object, which reads through `resources` (not
-  // owned; it must outlive this service). E_FAIL when it cannot be made.
-  HRESULT Init(const CResourceLoader* resources);
+  // owned; it must outlive this service), or through the global state's
+  // resource module when null. E_FAIL when it cannot be made.
+  HRESULT Init(const CResourceLoader* resources = nullptr);
   HRESULT Uninit();
   // The customisation object with a new reference (null after Uninit).
   HRESULT GetCustObj(ICustApp** custObj);

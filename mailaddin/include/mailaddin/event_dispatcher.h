@@ -35,8 +35,8 @@ struct ExplorerServiceOps {
 class CEventDispatcher : public IEventDispatcherPart {
  public:
   // `resources` (the resource module's loader) is not owned and lives as
-  // long as the dispatcher.
-  explicit CEventDispatcher(const CResourceLoader* resources, ExplorerServiceOps explorerOps = {});
+  // long as the dispatcher; null reads through the global state's.
+  explicit CEventDispatcher(const CResourceLoader* resources = nullptr, ExplorerServiceOps explorerOps = {});
   virtual ~CEventDispatcher();
   CEventDispatcher(const CEventDispatcher&) = delete;
   CEventDispatcher& operator=(const CEventDispatcher&) = delete;

@@ -45,5 +45,9 @@ class CKivoApp : public platform::ComObjectRoot,
   STDMETHODIMP Advise(IDispatch*) override { return E_NOTIMPL; }
 
  private:
+  // The loader to read through, with its module loaded.
+  const CResourceLoader* Resources();
+
   const CResourceLoader* resources_;  // not owned
+  bool global_ = false;               // the global state's: loads its module on first use
 };
