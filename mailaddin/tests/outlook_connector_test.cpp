@@ -111,9 +111,7 @@ int CountLines(const test_support::LogCapture& log, const std::wstring& text) {
 
 class ConnectorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_NE(CGlobalInfo::Get(), nullptr);
-  }
+  void SetUp() override { ASSERT_NE(CGlobalInfo::Get(), nullptr); }
 
   ComPtr<Connector> Connect(IDispatch* application) {
     ComPtr<Connector> connector;
