@@ -24,7 +24,12 @@ constexpr long kException = 3;
 
 CApptEventsMan::CApptEventsMan(IApptManagerLinks* links) : CMyTimer<CApptEventsMan>(this), links_(links) {}
 
-CApptEventsMan::~CApptEventsMan() = default;
+CApptEventsMan::~CApptEventsMan() {
+  // Stopped before the timer window drains its queue: a running 10 ms timer
+  // could keep that queue from ever running dry on a busy machine.
+  KillTimer(kDetachTimer);
+  KillTimer(kPreCommandTimer);
+}
 
 LRESULT CApptEventsMan::OnTimer(UINT, WPARAM id, LPARAM, BOOL& handled) {
   handled = TRUE;

@@ -287,6 +287,45 @@ TEST_F(ApptEventsTest, TheDetachWaitsASecondAfterTheLastPost) {
   EXPECT_GE(detached - posted, 1400u);
 }
 
+TEST_F(ApptEventsTest, OpeningASeriesDetachesTheSinksOfItsClosedOccurrencesButKeepsTheirServices) {
+  CAppointmentItem* master = host_.CreateAppointment();
+  master->state().recurrenceState = 1;
+  struct Member {
+    long recurrenceState;
+    bool ofThisSeries;
+    bool open;
+    bool sinkStays;
+  } members[] = {{2, true, false, false},  // a closed occurrence
+                 {3, true, false, false},  // a closed exception
+                 {2, true, true, true},    // an occurrence still open
+                 {2, false, false, true},  // an occurrence of another series
+                 {0, false, false, true}};
+  CAppointmentItem* otherMaster = host_.CreateAppointment();
+  std::vector<CAppointmentItem*> items;
+  for (const Member& m : members) {
+    CAppointmentItem* item = host_.CreateAppointment();
+    item->state().recurrenceState = m.recurrenceState;
+    item->state().masterId = m.ofThisSeries ? master->state().id : otherMaster->state().id;
+    manager_.OnAttachAppt(item->AsDispatch());
+    if (m.open) host_.OpenInspector(item);
+    items.push_back(item);
+  }
+  ASSERT_EQ(manager_.SinkCount(), 5u);
+  manager_.OnAttachAppt(master->AsDispatch());
+  host_.OpenInspector(master);
+
+  EXPECT_EQ(manager_.SinkCount(), 4u);     // 6 attached, two sinks gone
+  EXPECT_EQ(manager_.ServiceCount(), 6u);  // every service stays
+  for (size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(Attached(items[i]));
+    // A sink that is gone no longer saves into its customisation object.
+    links_.CustObjFor(items[i]->AsDispatch())->calls.clear();
+    host_.SaveItem(items[i]);
+    EXPECT_EQ(CallsOf(items[i]).size(), members[i].sinkStays ? 1u : 0u);
+  }
+}
+
 TEST_F(ApptEventsTest, AnItemIsAttachedOnceAndEventsOfOthersAnswerOk) {
   CAppointmentItem* item = host_.CreateAppointment();
   manager_.OnAttachAppt(item->AsDispatch());

@@ -111,10 +111,7 @@ int CountLines(const test_support::LogCapture& log, const std::wstring& text) {
 
 class ConnectorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(g_pEventDispatcher, nullptr);
-    ASSERT_NE(CGlobalInfo::Get(), nullptr);
-  }
+  void SetUp() override { ASSERT_NE(CGlobalInfo::Get(), nullptr); }
 
   ComPtr<Connector> Connect(IDispatch* application) {
     ComPtr<Connector> connector;
@@ -145,13 +142,14 @@ TEST_F(ConnectorTest, StartsUpOnceWhateverTheOrderOfTheHostsCalls) {
       if (step == kStartupComplete) {
         EXPECT_EQ(connector->OnStartupComplete(nullptr), S_OK);
       } else {
-        // No event dispatcher in this build: the ribbon is refused, the
-        // start-up still runs.
-        EXPECT_EQ(AskRibbon(connector.Get()), E_FAIL);
+        // The start-up brings up the event dispatcher (once for the
+        // process), which answers the ribbon.
+        EXPECT_EQ(AskRibbon(connector.Get()), S_OK);
       }
     }
     EXPECT_EQ(CountLines(log, L"-->CGlobalInfo::Init"), 1) << order.size();
     EXPECT_STREQ(CGlobalInfo::Get()->GetHostVersion().c_str(), L"16.0.0.0");
+    EXPECT_NE(g_pEventDispatcher, nullptr);
   }
 }
 
@@ -255,7 +253,8 @@ TEST_F(ConnectorTest, AnswersTheRibbonCallbacksByNameAndRedrawsOnlyALoadedRibbon
     EXPECT_EQ(id, expected) << name;
   }
 
-  // Without an event dispatcher the callbacks fail.
+  // A callback without a control fails, with or without the event
+  // dispatcher.
   VARIANT_BOOL visible = VARIANT_TRUE;
   EXPECT_EQ(connector->OnGetVisible(nullptr, &visible), E_FAIL);
   EXPECT_EQ(connector->OnDefaultAction(nullptr), E_FAIL);

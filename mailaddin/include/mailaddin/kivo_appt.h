@@ -16,22 +16,25 @@
 #include <memory>
 #include <string>
 
+#include "mail_addin_lib.h"
 #include "mailaddin/appt_ribbon_state.h"
 #include "mailaddin/cust_dispatch.h"
 #include "mailaddin/cust_interfaces.h"
 #include "mailaddin/kivo_appt_environment.h"
 #include "platform/com_object.h"
+#include "platform/dual_dispatch.h"
 
 class CKivoAppt : public platform::ComObjectRoot,
+                  public platform::DualDispatch<IKivoAppt>,
                   public CustDispatch<ICustAdviser>,
                   public CustDispatch<ICustCtrl>,
                   public CustDispatch<ICustAppt> {
  public:
   static platform::InterfaceTable Interfaces() {
     static constexpr platform::InterfaceEntry kTable[] = {
+        platform::Implements<CKivoAppt, IKivoAppt>(), platform::Implements<CKivoAppt, IDispatch, IKivoAppt>(),
         platform::Implements<CKivoAppt, ICustAdviser>(), platform::Implements<CKivoAppt, ICustCtrl>(),
-        platform::Implements<CKivoAppt, ICustAppt>(),
-        platform::Implements<CKivoAppt, IDispatch, CustDispatch<ICustAdviser>>()};
+        platform::Implements<CKivoAppt, ICustAppt>()};
     return kTable;
   }
 
