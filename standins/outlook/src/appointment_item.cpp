@@ -1,5 +1,7 @@
 #include "appointment_item.h"
 
+#include <mapidefs.h>
+
 #include <cmath>
 
 #include "application.h"
@@ -114,6 +116,11 @@ EventOutcome CAppointmentItem::FireItemEvent(DISPID id, const char* name, bool w
   return outcome;
 }
 
+void CAppointmentItem::SaveMapiMessage() {
+  Microsoft::WRL::ComPtr<IMessage> message;
+  if (mapiMessage_ && SUCCEEDED(mapiMessage_.As(&message))) message->SaveChanges(KEEP_OPEN_READWRITE);
+}
+
 HRESULT CAppointmentItem::PutText(std::string* field, const char* name, const CDispatchArgs& args) {
   std::string text;
   if (!args.GetPutText(&text)) return DISP_E_TYPEMISMATCH;
@@ -141,9 +148,11 @@ HRESULT CAppointmentItem::InvokeMember(DISPID id, WORD flags, const CDispatchArg
       SetResultDispatch(result,
                         host_->InspectorOf(item.id) ? host_->InspectorOf(item.id)->AsDispatch() : nullptr);
       return S_OK;
-    case kParent:
-      SetResultDispatch(result, host_->FolderOf(item)->AsDispatch());
+    case kParent: {
+      CAppointmentItem* master = item.masterId ? host_->ItemObject(item.masterId) : nullptr;
+      SetResultDispatch(result, master ? master->AsDispatch() : host_->FolderOf(item)->AsDispatch());
       return S_OK;
+    }
     case kApplication:
       SetResultDispatch(result, host_->application()->AsDispatch());
       return S_OK;
@@ -216,11 +225,12 @@ HRESULT CAppointmentItem::InvokeMember(DISPID id, WORD flags, const CDispatchArg
       SetResultDispatch(result, properties->AsDispatch());
       return S_OK;
     }
-    case kMapiObject: {
-      Microsoft::WRL::ComPtr<IUnknown> message = CreateMapiMessage(state_);
-      SetResultUnknown(result, message.Get());
+    case kMapiObject:
+      if (!item.mapiObjectAvailable) return MAPI_E_NO_SUPPORT;
+      // The store is fixed before the item's message is first asked for.
+      if (!mapiMessage_) mapiMessage_ = CreateMapiMessage(state_, StoreEntryId(host_->state().mailboxDn));
+      SetResultUnknown(result, mapiMessage_.Get());
       return S_OK;
-    }
     case kDisplay:
       if (host_->InspectorOf(item.id) == nullptr) host_->OpenInspector(this);
       return S_OK;

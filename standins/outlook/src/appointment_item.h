@@ -2,6 +2,10 @@
 // properties, attachments and MAPI object, and the item events
 // (ItemEvents_10). One object per item for the host's whole life, so that the
 // add-in's sinks stay advised while the item moves between folders.
+//
+// MAPIOBJECT is one message per item, made on first request, as the host's
+// item holds its message: what is written into it stays there, and saving
+// or sending the item saves it (SaveMapiMessage).
 #pragma once
 
 #include <memory>
@@ -27,6 +31,9 @@ class CAppointmentItem : public CHostObject {
   EventOutcome FireItemEvent(DISPID id, const char* name, bool withCancel, IDispatch* argument = nullptr,
                              const std::string& textArgument = {});
 
+  // Saves the item's MAPI message into the item, when it was ever asked for.
+  void SaveMapiMessage();
+
  protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 
@@ -35,4 +42,5 @@ class CAppointmentItem : public CHostObject {
 
   CHost* host_;  // not owned: lives for the whole process
   std::shared_ptr<AppointmentState> state_;
+  Microsoft::WRL::ComPtr<IUnknown> mapiMessage_;
 };

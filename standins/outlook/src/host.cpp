@@ -142,6 +142,7 @@ bool CHost::SaveItem(CAppointmentItem* item) {
   ComPtr<CAppointmentItem> keep(item);
   if (item->FireItemEvent(outlook::item_events::kWrite, "Write", true).cancelled) return false;
   AppointmentState& state = item->state();
+  item->SaveMapiMessage();
   ++state.saves;
   if (state.folder.empty()) {
     state.folder = "calendar";
@@ -156,6 +157,7 @@ bool CHost::SendItem(CAppointmentItem* item) {
   if (item->FireItemEvent(outlook::item_events::kSend, "Send", true).cancelled) return false;
   AppointmentState& state = item->state();
   state.sent = true;
+  item->SaveMapiMessage();
   ++state.saves;
   if (state.folder.empty()) {
     state.folder = "calendar";
@@ -346,6 +348,9 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
   switch (command.verb) {
     case ScriptVerb::kDirectory:
       directoryPath_ = Utf8ToWide(args[0].c_str());
+      return true;
+    case ScriptVerb::kMailbox:
+      state_.mailboxDn = args[0];
       return true;
     case ScriptVerb::kAppointment: {
       CAppointmentItem* item = CreateAppointment();

@@ -16,6 +16,7 @@ struct RecipientState {
   std::string addressType = "SMTP";  // AddressEntry.Type: "SMTP" or "EX"
   long type = 1;                     // 1 required, 2 optional, 3 resource
   bool sendable = true;
+  bool hasAddressEntry = true;  // false: AddressEntry is Nothing, as for an unresolved recipient
 };
 
 struct UserPropertyState {
@@ -59,6 +60,10 @@ struct AppointmentState {
   // cannot convert. Not part of the dump.
   bool insertFileFails = false;
   std::map<std::string, std::string> namedProperties;  // saved public-strings properties by name
+  // False: MAPIOBJECT fails, as for an item whose store gives no MAPI access.
+  bool mapiObjectAvailable = true;
+  // An occurrence's or exception's series master (its Parent); 0 for none.
+  int masterId = 0;
 };
 
 struct EventRecord {
@@ -132,4 +137,7 @@ struct HostState {
   std::vector<BlockingTiming> folderSwitches;
   std::vector<int> selection;       // item ids
   std::vector<std::string> errors;  // script commands that could not run
+  // The Exchange mailbox (its DN) of the store that holds the items; empty
+  // for a store of another kind (a personal folders file).
+  std::string mailboxDn;
 };

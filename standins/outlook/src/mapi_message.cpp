@@ -55,7 +55,8 @@ std::wstring Wide(const std::string& text) {
 
 class CMapiMessage : public CMessageDefaults {
  public:
-  explicit CMapiMessage(std::shared_ptr<AppointmentState> item) : item_(std::move(item)) {
+  CMapiMessage(std::shared_ptr<AppointmentState> item, std::vector<unsigned char> storeEntryId)
+      : item_(std::move(item)), storeEntryId_(std::move(storeEntryId)) {
     for (const auto& [name, value] : item_->namedProperties) {
       const ULONG id = Names().IdOf(Wide(name), true);
       if (id) values_[id] = Wide(value);
@@ -116,9 +117,10 @@ class CMapiMessage : public CMessageDefaults {
       auto found = values_.find(PROP_ID(tag));
       if (tag == PR_STORE_ENTRYID) {
         value.ulPropTag = tag;
-        value.Value.bin.cb = sizeof kStoreEntryId;
-        ::MAPIAllocateMore(sizeof kStoreEntryId, result, reinterpret_cast<void**>(&value.Value.bin.lpb));
-        std::memcpy(value.Value.bin.lpb, kStoreEntryId, sizeof kStoreEntryId);
+        const ULONG size = static_cast<ULONG>(storeEntryId_.size());
+        value.Value.bin.cb = size;
+        ::MAPIAllocateMore(size, result, reinterpret_cast<void**>(&value.Value.bin.lpb));
+        std::memcpy(value.Value.bin.lpb, storeEntryId_.data(), size);
       } else if (found != values_.end() &&
                  (PROP_TYPE(tag) == PT_UNICODE || PROP_TYPE(tag) == PT_UNSPECIFIED)) {
         value.ulPropTag = PROP_TAG(PT_UNICODE, PROP_ID(tag));
@@ -156,6 +158,7 @@ class CMapiMessage : public CMessageDefaults {
 
  private:
   std::shared_ptr<AppointmentState> item_;
+  std::vector<unsigned char> storeEntryId_;
   std::map<ULONG, std::wstring> values_;  // this message's named properties, saved by SaveChanges
 };
 
@@ -269,9 +272,31 @@ STDMETHODIMP CPropertyStream::Commit(DWORD) {
 
 }  // namespace
 
-ComPtr<IUnknown> CreateMapiMessage(std::shared_ptr<AppointmentState> item) {
+std::vector<unsigned char> StoreEntryId(const std::string& mailboxDn) {
+  if (mailboxDn.empty())
+    return std::vector<unsigned char>(std::begin(kStoreEntryId), std::end(kStoreEntryId));
+  // Flags, the store-wrap provider, version and flag, the provider DLL
+  // padded to 14 bytes, wrapped flags, the mailbox-store provider, the
+  // wrapped type, then the server and the mailbox as NUL-terminated texts.
+  static const unsigned char kHead[] = {
+      0x00, 0x00, 0x00, 0x00, 0x38, 0xA1, 0xBB, 0x10, 0x05, 0xE5, 0x10, 0x1A, 0xA1, 0xBB, 0x08,
+      0x00, 0x2B, 0x2A, 0x56, 0xC2, 0x00, 0x00, 'e',  'm',  's',  'm',  'd',  'b',  '.',  'd',
+      'l',  'l',  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1B, 0x55, 0xFA, 0x20, 0xAA,
+      0x66, 0x11, 0xCD, 0x9B, 0xC8, 0x00, 0xAA, 0x00, 0x2F, 0xC4, 0x5A, 0x0C, 0x00, 0x00, 0x00};
+  std::vector<unsigned char> id(std::begin(kHead), std::end(kHead));
+  const std::string server = "PMSTANDIN";
+  id.insert(id.end(), server.begin(), server.end());
+  id.push_back(0);
+  id.insert(id.end(), mailboxDn.begin(), mailboxDn.end());
+  id.push_back(0);
+  return id;
+}
+
+ComPtr<IUnknown> CreateMapiMessage(std::shared_ptr<AppointmentState> item,
+                                   std::vector<unsigned char> storeEntryId) {
   IMessage* message = nullptr;
-  if (FAILED(CreateMapiObject<CMapiMessage>(&message, std::move(item)))) return nullptr;
+  if (FAILED(CreateMapiObject<CMapiMessage>(&message, std::move(item), std::move(storeEntryId))))
+    return nullptr;
   // The creation reference is handed over (mingw-w64's Attach would add one).
   ComPtr<IUnknown> unknown(message);
   message->Release();

@@ -13,10 +13,19 @@
 #include <wrl/client.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "host_state.h"
 
-Microsoft::WRL::ComPtr<IUnknown> CreateMapiMessage(std::shared_ptr<AppointmentState> item);
+// `storeEntryId` is the PR_STORE_ENTRYID the message reports.
+Microsoft::WRL::ComPtr<IUnknown> CreateMapiMessage(std::shared_ptr<AppointmentState> item,
+                                                   std::vector<unsigned char> storeEntryId);
 
-// The store entry id every message of the host reports.
+// The store entry id of a store that is no Exchange mailbox.
 extern const unsigned char kStoreEntryId[24];
+
+// The PR_STORE_ENTRYID of the host's store: a wrapped Exchange store entry
+// id of the mailbox `mailboxDn` (server "PMSTANDIN"), or kStoreEntryId when
+// the DN is empty.
+std::vector<unsigned char> StoreEntryId(const std::string& mailboxDn);

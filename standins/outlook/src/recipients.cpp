@@ -58,6 +58,10 @@ HRESULT CRecipient::InvokeMember(DISPID id, WORD flags, const CDispatchArgs& arg
       SetResultBool(result, recipient.sendable);
       return S_OK;
     case kAddressEntry: {
+      if (!recipient.hasAddressEntry) {
+        SetResultDispatch(result, nullptr);  // Nothing
+        return S_OK;
+      }
       auto entry = MakeHostObject<CAddressEntry>(item_, index_);
       SetResultDispatch(result, entry->AsDispatch());
       return S_OK;

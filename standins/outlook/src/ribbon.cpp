@@ -21,6 +21,12 @@ std::string HresultText(HRESULT hr) {
   return text;
 }
 
+// A picture answer of getImage or loadImage.
+bool IsPicture(const VARIANT& v) {
+  return (V_VT(&v) == VT_DISPATCH && V_DISPATCH(&v) != nullptr) ||
+         (V_VT(&v) == VT_UNKNOWN && V_UNKNOWN(&v) != nullptr);
+}
+
 // What Invalidate and InvalidateControl marked, shared between the ribbon
 // object (which the add-in may keep past shut-down) and the host.
 struct PendingInvalidation {
@@ -222,6 +228,14 @@ RibbonState* CRibbonHost::StateIn(WindowState& window, const AddinRibbon& ribbon
 
 HRESULT CRibbonHost::CallByName(AddinRibbon& ribbon, const std::string& name, IDispatch* argument,
                                 VARIANT* result) {
+  VARIANT arg;
+  V_VT(&arg) = VT_DISPATCH;
+  V_DISPATCH(&arg) = argument;  // borrowed for the call
+  return CallByName(ribbon, name, arg, result);
+}
+
+HRESULT CRibbonHost::CallByName(AddinRibbon& ribbon, const std::string& name, VARIANT argument,
+                                VARIANT* result) {
   auto found = ribbon.dispids.find(name);
   if (found == ribbon.dispids.end()) {
     std::wstring wideName = Utf8ToWide(name.c_str());
@@ -231,10 +245,7 @@ HRESULT CRibbonHost::CallByName(AddinRibbon& ribbon, const std::string& name, ID
     if (FAILED(hr)) return hr;
     found = ribbon.dispids.emplace(name, id).first;
   }
-  VARIANT arg;
-  V_VT(&arg) = VT_DISPATCH;
-  V_DISPATCH(&arg) = argument;  // borrowed for the call
-  DISPPARAMS params = {&arg, nullptr, 1, 0};
+  DISPPARAMS params = {&argument, nullptr, 1, 0};  // the argument stays the caller's
   return ribbon.connect->Invoke(found->second, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
                                 result, nullptr, nullptr);
 }
@@ -264,10 +275,23 @@ void CRibbonHost::AskControls(AddinRibbon& ribbon, const Shown& shown, const std
     ask(control.getVisible, [](RibbonControlState& c, const VARIANT& v) { VariantToBool(v, &c.visible); });
     ask(control.getEnabled, [](RibbonControlState& c, const VARIANT& v) { VariantToBool(v, &c.enabled); });
     ask(control.getLabel, [](RibbonControlState& c, const VARIANT& v) { VariantToText(v, &c.label); });
-    ask(control.getImage, [](RibbonControlState& c, const VARIANT& v) {
-      c.image = (V_VT(&v) == VT_DISPATCH && V_DISPATCH(&v) != nullptr) ||
-                (V_VT(&v) == VT_UNKNOWN && V_UNKNOWN(&v) != nullptr);
-    });
+    ask(control.getImage, [](RibbonControlState& c, const VARIANT& v) { c.image = IsPicture(v); });
+    if (!control.image.empty() && !ribbon.xml.loadImage.empty()) {
+      VARIANT imageId;
+      V_VT(&imageId) = VT_BSTR;
+      V_BSTR(&imageId) = ::SysAllocString(Utf8ToWide(control.image.c_str()).c_str());
+      VARIANT result;
+      ::VariantInit(&result);
+      const HRESULT hr = CallByName(ribbon, ribbon.xml.loadImage, imageId, &result);
+      RibbonState* current = StateIn(*shown.window, ribbon);
+      if (FAILED(hr)) {
+        current->errors.push_back(ribbon.xml.loadImage + "(" + control.image + "): " + HresultText(hr));
+      } else {
+        current->controls[i].image = IsPicture(result);
+      }
+      ::VariantClear(&result);
+      ::VariantClear(&imageId);
+    }
   }
 }
 

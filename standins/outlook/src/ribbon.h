@@ -4,7 +4,8 @@
 //
 // Callbacks are found by name with GetIDsOfNames on the add-in's connect
 // object and called with Invoke: onLoad(ribbon), getVisible/getImage/
-// getEnabled/getLabel(control) with the answer as result, onAction(control).
+// getEnabled/getLabel(control) with the answer as result, onAction(control),
+// and the root's loadImage(image id) for a control with a static "image".
 // The control passed is an IRibbonControl whose Id is the control's id and
 // whose Context is the window's Explorer or Inspector. Invalidate and
 // InvalidateControl only mark controls; the host asks them again when it next
@@ -67,6 +68,7 @@ class CRibbonHost {
   RibbonState* StateIn(WindowState& window, const AddinRibbon& ribbon);
   void AskControls(AddinRibbon& ribbon, const Shown& shown, const std::set<std::string>* only);
   HRESULT CallByName(AddinRibbon& ribbon, const std::string& name, IDispatch* argument, VARIANT* result);
+  HRESULT CallByName(AddinRibbon& ribbon, const std::string& name, VARIANT argument, VARIANT* result);
 
   std::vector<std::unique_ptr<AddinRibbon>> ribbons_;
   std::set<std::pair<std::string, std::string>> asked_;

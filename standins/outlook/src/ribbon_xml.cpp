@@ -37,6 +37,7 @@ void CollectControls(const TiXmlElement& parent, RibbonXml* ribbon) {
       control.getEnabled = Attribute(*child, "getEnabled");
       control.getLabel = Attribute(*child, "getLabel");
       control.onAction = Attribute(*child, "onAction");
+      control.image = Attribute(*child, "image");
       control.visible = BooleanAttribute(*child, "visible", true);
       control.enabled = BooleanAttribute(*child, "enabled", true);
       control.label = Attribute(*child, "label");
@@ -63,6 +64,7 @@ bool ParseRibbonXml(const std::string& xml, RibbonXml* ribbon, std::string* erro
   }
   RibbonXml parsed;
   parsed.onLoad = Attribute(*root, "onLoad");
+  parsed.loadImage = Attribute(*root, "loadImage");
   CollectControls(*root, &parsed);
   *ribbon = std::move(parsed);
   return true;

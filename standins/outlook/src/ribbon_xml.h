@@ -1,7 +1,7 @@
 // The parts of an add-in's customUI XML that the host acts on: the onLoad
-// callback of the root and, for every element that carries an "id" (tabs,
-// groups, buttons and the other controls), its callback names and its static
-// visible/enabled/label values. Elements named by "idMso" are the host's own
+// and loadImage callbacks of the root and, for every element that carries
+// an "id" (tabs, groups, buttons and the other controls), its callback names
+// and its static visible/enabled/label/image values. Elements named by "idMso" are the host's own
 // and are left out. Nothing here needs windows.h.
 #pragma once
 
@@ -12,6 +12,7 @@ struct RibbonControlXml {
   std::string id;
   std::string element;  // "button", "group", "tab", ...
   std::string getVisible, getImage, getEnabled, getLabel, onAction;
+  std::string image;    // the static image id, handed to the root's loadImage
   bool visible = true;  // the static "visible" attribute, used when getVisible is absent
   bool enabled = true;
   std::string label;
@@ -19,6 +20,7 @@ struct RibbonControlXml {
 
 struct RibbonXml {
   std::string onLoad;
+  std::string loadImage;                   // the root's callback for the controls' "image" ids
   std::vector<RibbonControlXml> controls;  // in document order
 };
 

@@ -17,6 +17,7 @@ struct VerbEntry {
 // argument.
 const VerbEntry kVerbs[] = {
     {"directory", ScriptVerb::kDirectory, 1, 1, true},
+    {"mailbox", ScriptVerb::kMailbox, 1, 1, true},
     {"appointment", ScriptVerb::kAppointment, 1, 1, true},
     {"start", ScriptVerb::kStart, 0, 0, false},
     {"select", ScriptVerb::kSelect, 1, 1, false},

@@ -13,6 +13,7 @@
 
 enum class ScriptVerb {
   kDirectory,      // directory <file>                 address-book entries for the session
+  kMailbox,        // mailbox <DN>                     the store is the Exchange mailbox of this DN
   kAppointment,    // appointment <subject>            a saved appointment in the calendar
   kStart,          // start                            load the add-ins, open the explorer
   kSelect,         // select <n>                       the explorer's selection: calendar item n

@@ -21,8 +21,10 @@ CUserProperties::CUserProperties(std::shared_ptr<AppointmentState> item)
       item_(std::move(item)) {}
 
 HRESULT CUserProperties::ResultFor(size_t index, VARIANT* result) {
-  auto property = MakeHostObject<CUserProperty>(item_, item_->userProperties[index].name);
-  SetResultDispatch(result, property->AsDispatch());
+  const std::string& name = item_->userProperties[index].name;
+  Microsoft::WRL::ComPtr<IDispatch>& view = views_[name];
+  if (!view) view = MakeHostObject<CUserProperty>(item_, name)->AsDispatch();
+  SetResultDispatch(result, view.Get());
   return S_OK;
 }
 

@@ -13,7 +13,7 @@ using Microsoft::WRL::ComPtr;
 namespace {
 
 ComPtr<IMessage> OpenMessage(const std::shared_ptr<AppointmentState>& item) {
-  ComPtr<IUnknown> unknown = CreateMapiMessage(item);
+  ComPtr<IUnknown> unknown = CreateMapiMessage(item, StoreEntryId(""));
   ComPtr<IMessage> message;
   EXPECT_TRUE(
       SUCCEEDED(unknown->QueryInterface(IID_IMessage, reinterpret_cast<void**>(message.GetAddressOf()))));

@@ -43,6 +43,23 @@ TEST(RibbonXmlTest, CollectsEveryControlWithAnIdAndItsCallbacks) {
   EXPECT_EQ(plain.getImage, "");
 }
 
+TEST(RibbonXmlTest, KeepsTheRootLoadImageAndTheControlsStaticImages) {
+  const char xml[] = R"(<customUI loadImage="OnLoadImage" onLoad="OnLoaded">
+  <ribbon><tabs><tab idMso="TabAppointment"><group id="G">
+    <button id="WithImage" image="311" onAction="OnAction"/>
+    <button id="WithoutImage" onAction="OnAction"/>
+  </group></tab></tabs></ribbon>
+</customUI>)";
+  RibbonXml ribbon;
+  std::string error;
+  ASSERT_TRUE(ParseRibbonXml(xml, &ribbon, &error)) << error;
+  EXPECT_EQ(ribbon.loadImage, "OnLoadImage");
+  ASSERT_EQ(ribbon.controls.size(), 3u);
+  EXPECT_EQ(ribbon.controls[0].image, "");
+  EXPECT_EQ(ribbon.controls[1].image, "311");
+  EXPECT_EQ(ribbon.controls[2].image, "");
+}
+
 TEST(RibbonXmlTest, RejectsTextThatIsNotACustomUi) {
   const char* cases[] = {
       "", "<customUI><ribbon></customUI>", "<customUI", "<other/>", "just text",

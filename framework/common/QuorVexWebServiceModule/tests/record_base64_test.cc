@@ -1,4 +1,4 @@
-#include "meetplanner/base64_decode.h"
+#include "webservice_schema/record_base64.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,9 @@
 
 namespace {
 
-using meetplanner::Base64Decode;
-using meetplanner::Base64DecodedCapacity;
+using com::quorvex::webapp::proto::Base64Decode;
+using com::quorvex::webapp::proto::Base64DecodedCapacity;
+using com::quorvex::webapp::proto::DecodeRecordBase64;
 
 std::string Decode(const std::string& text) {
   std::vector<unsigned char> buffer(Base64DecodedCapacity(text.size()), 0xCC);
@@ -80,9 +81,9 @@ TEST(Base64Decode, NeverWritesBeyondItsCapacity) {
 
 TEST(Base64Decode, RecordTextOfOneCharacterStaysInItsBuffer) {
   // Twice the text's length would be two bytes here; the decoder writes four.
-  EXPECT_EQ(meetplanner::DecodeRecordText(L"Q").size(), 3u);
-  EXPECT_EQ(meetplanner::DecodeRecordText(L"QQ=="), "A");
-  EXPECT_EQ(meetplanner::DecodeRecordText(L""), "");
+  EXPECT_EQ(DecodeRecordBase64("Q").size(), 3u);
+  EXPECT_EQ(DecodeRecordBase64("QQ=="), "A");
+  EXPECT_EQ(DecodeRecordBase64(""), "");
 }
 
 }  // namespace

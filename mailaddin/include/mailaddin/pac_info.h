@@ -1,0 +1,48 @@
+// The user's personal audio conferences (PAC): standing telephone
+// conferences with fixed dial-in numbers and a participant code, as the
+// meeting service lists them in the user configuration's "pac" member (the
+// base64 text of a Response message whose field 33 lists the conferences).
+//
+// Everything is kept per conference, in the service's order: the entry at
+// index i always describes conference i, also when an earlier conference
+// lacks one of the texts (its text is then empty). Lookups beyond the list
+// give an empty text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace mailaddin {
+
+class PacInfo {
+ public:
+  // Reads the conferences of a decoded record; `sourceText` is kept as the
+  // record's source and `conjunction` is the localized "and" of the dial-in
+  // line. True when the record lists at least one conference. A record
+  // without a conference list answers false with a count of 0.
+  bool ParseRecord(const std::string& bytes, const std::wstring& sourceText, const std::wstring& conjunction);
+
+  std::size_t GetCount() const { return count_; }
+  const std::wstring& GetSourceText() const { return sourceText_; }
+
+  std::wstring GetInvitationText(std::size_t index) const { return At(invitationTexts_, index); }
+  std::wstring GetInvitationHtml(std::size_t index) const { return At(invitationHtmls_, index); }
+  // The conference's numbers and code: "A, B and C, 12345#".
+  std::wstring GetDialInLine(std::size_t index) const { return At(dialInLines_, index); }
+  std::wstring GetLocationText(std::size_t index) const { return At(locationTexts_, index); }
+
+ private:
+  std::wstring At(const std::vector<std::wstring>& list, std::size_t index) const {
+    return index < count_ && index < list.size() ? list[index] : std::wstring();
+  }
+
+  std::vector<std::wstring> invitationTexts_;
+  std::vector<std::wstring> invitationHtmls_;
+  std::vector<std::wstring> dialInLines_;
+  std::vector<std::wstring> locationTexts_;
+  std::size_t count_ = 0;
+  std::wstring sourceText_;
+};
+
+}  // namespace mailaddin

@@ -1,0 +1,118 @@
+// Owners and Exchange names resolved to SMTP addresses through the stand-in
+// host's MAPI session and its address book, called with a real
+// appointment's object as the add-in calls them.
+#include "mailaddin/exchange_address.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "appointment_item.h"
+#include "host.h"
+#include "script.h"
+#include "test_support/files.h"
+#include "test_support/temp_folder.h"
+
+namespace {
+
+using mailaddin::CExchangeAddress;
+using mailaddin::SmtpAddressList;
+
+const std::string kLongDn = "/o=Org/ou=Admin/cn=Recipients/cn=" + std::string(3000, 'q');
+
+// Ann has an alias, a SIP address and an X500 address of an older mailbox;
+// Dan carries Dana's name as an X500 address, so Dana's name is ambiguous.
+std::string Directory() {
+  return R"([
+  {"displayName": "Ann Lee", "emailAddress": "/o=Org/cn=ann", "smtpAddress": "ann@example.com",
+   "proxyAddresses": ["SMTP:ann@example.com", "smtp:a.lee@example.com", "sip:ann.lee@voice.example.com",
+                      "X500:/o=Old/cn=ann"]},
+  {"displayName": "Dana Ray", "emailAddress": "/o=Org/cn=dana", "smtpAddress": "dana@example.com",
+   "proxyAddresses": ["SMTP:dana@example.com", "sip:dana@example.com"]},
+  {"displayName": "Dan Ross", "emailAddress": "/o=Org/cn=dan", "smtpAddress": "dan@example.com",
+   "proxyAddresses": ["SMTP:dan@example.com", "X500:/o=Org/cn=dana"]},
+  {"displayName": "Quentin Long", "emailAddress": ")" +
+         kLongDn + R"(", "smtpAddress": "quentin@example.com"}
+])";
+}
+
+class ExchangeAddressTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    const std::wstring directory = folder_ / L"directory.json";
+    ASSERT_TRUE(test_support::WriteBytes(directory, Directory()));
+    directoryLine_ = "directory " + folder_.narrow() + "\\directory.json\n";
+  }
+  void TearDown() override {
+    host_.reset();
+    ::CoUninitialize();
+  }
+
+  // A host whose store is the mailbox `dn` (none: not an Exchange store),
+  // with one appointment; returns that appointment.
+  IDispatch* Appointment(const std::string& dn) {
+    host_ = std::make_unique<CHost>();
+    std::string script = directoryLine_;
+    if (!dn.empty()) script += "mailbox " + dn + "\n";
+    script += "appointment Review\n";
+    const ScriptParseResult parsed = ParseScript(script);
+    EXPECT_EQ(parsed.error, "");
+    host_->Run(parsed.commands);
+    EXPECT_TRUE(host_->state().errors.empty());
+    return host_->ItemObject(1)->AsDispatch();
+  }
+
+  test_support::TempFolder folder_;
+  std::string directoryLine_;
+  std::unique_ptr<CHost> host_;
+};
+
+TEST_F(ExchangeAddressTest, TheOwnerIsTheMailboxsSmtpAddressesPrimaryFirst) {
+  SmtpAddressList owner;
+  EXPECT_EQ(CExchangeAddress(Appointment("/o=Org/cn=ann")).GetOwner(owner), S_OK);
+  // SIP and X500 proxy addresses are no mail addresses of the owner.
+  EXPECT_EQ(owner, (SmtpAddressList{L"ann@example.com", L"a.lee@example.com"}));
+}
+
+TEST_F(ExchangeAddressTest, AStoreThatIsNoExchangeMailboxHasNoOwner) {
+  SmtpAddressList owner;
+  CExchangeAddress(Appointment("")).GetOwner(owner);
+  EXPECT_TRUE(owner.empty());
+}
+
+TEST_F(ExchangeAddressTest, AnAmbiguousOwnerTakesOnlyTheAddressesOfItsOwnEntry) {
+  // Resolving fails (Dana and Dan both answer to the name); the directory
+  // search finds both rows, and only Dana's own row counts.
+  IDispatch* item = Appointment("/o=Org/cn=dana");
+  SmtpAddressList resolved;
+  EXPECT_EQ(CExchangeAddress(item).ResolveName(L"/o=Org/cn=dana", resolved), MAPI_E_AMBIGUOUS_RECIP);
+  EXPECT_TRUE(resolved.empty());
+
+  SmtpAddressList owner;
+  CExchangeAddress(item).GetOwner(owner);
+  EXPECT_EQ(owner, (SmtpAddressList{L"dana@example.com"}));
+}
+
+TEST_F(ExchangeAddressTest, AMailboxNameLongerThanAnyBufferResolves) {
+  SmtpAddressList owner;
+  EXPECT_TRUE(SUCCEEDED(CExchangeAddress(Appointment(kLongDn)).GetOwner(owner)));
+  EXPECT_EQ(owner, (SmtpAddressList{L"quentin@example.com"}));
+}
+
+TEST_F(ExchangeAddressTest, NamesThatResolveToNothingLeaveTheListAlone) {
+  IDispatch* item = Appointment("");
+  SmtpAddressList addresses{L"kept@example.com"};
+  EXPECT_EQ(CExchangeAddress(item).ResolveName(L"", addresses), E_FAIL);
+  EXPECT_EQ(CExchangeAddress(item).ResolveName(L"/o=Org/cn=nobody", addresses), MAPI_E_NOT_FOUND);
+  EXPECT_EQ(CExchangeAddress(item).SearchAddressBook(L"/o=Org/cn=nobody", addresses), S_OK);
+  EXPECT_EQ(addresses, (SmtpAddressList{L"kept@example.com"}));
+}
+
+TEST_F(ExchangeAddressTest, ResolvedAddressesJoinTheListWithoutRepeats) {
+  SmtpAddressList addresses{L"ANN@example.com"};
+  EXPECT_EQ(CExchangeAddress(Appointment("")).ResolveName(L"/o=Org/cn=ann", addresses), S_OK);
+  EXPECT_EQ(addresses, (SmtpAddressList{L"ANN@example.com", L"a.lee@example.com"}));
+}
+
+}  // namespace
