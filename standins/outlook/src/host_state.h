@@ -56,6 +56,9 @@ struct AppointmentState {
   // The document's ranges that are alive: edits move them as they move
   // bookmarks. Not part of the dump.
   std::vector<std::weak_ptr<BookmarkState>> liveRanges;
+  // Tests: the document's InsertFile fails, as Word's does on a file it
+  // cannot convert. Not part of the dump.
+  bool insertFileFails = false;
   std::map<std::string, std::string> namedProperties;  // saved public-strings properties by name
   // False: MAPIOBJECT fails, as for an item whose store gives no MAPI access.
   bool mapiObjectAvailable = true;
