@@ -6,6 +6,10 @@
 #include <windows.h>
 
 #include "mail_addin_lib.h"
+#include "mailaddin/exp_events.h"
+#include "mailaddin/exp_events_man.h"
+#include "mailaddin/explorer_service.h"
+#include "mailaddin/kivo_exp.h"
 #include "mailaddin/kivo_user_profile_proxy.h"
 #include "mailaddin/my_mail_events.h"
 #include "mailaddin/outlook_connector.h"
@@ -18,7 +22,11 @@ namespace {
 // One line per class, with the id of its registration script.
 const platform::ClassEntry kObjectMap[] = {
     platform::ClassEntryOf<COutlookConnector>(CLSID_OutlookConnector, 102),
+    platform::ClassEntryOf<CExpEventsMan>(CLSID_ExpEventsMan, 103),
+    platform::ClassEntryOf<CExplorerService>(CLSID_ExplorerService, 105),
     platform::ClassEntryOf<CMyMailEvents>(CLSID_MyMailEvents, 106),
+    platform::ClassEntryOf<CExpEvents>(CLSID_ExpEvents, 107),
+    platform::ClassEntryOf<CKivoExp>(CLSID_KivoExp, 117),
     platform::ClassEntryOf<CKivoUserProfileProxy>(CLSID_KivoUserProfileProxy, 120),
 };
 
