@@ -55,7 +55,6 @@ class CExpEventsMan : public platform::ComObjectRoot, public platform::DualDispa
   HRESULT OnNewExplorerEvent(const platform::EventArgs& args);
 
  private:
-
   CEventDispatcher* dispatcher_ = nullptr;                                      // not owned
   CApptEventsMan* apptManager_ = nullptr;                                       // not owned
   std::vector<Microsoft::WRL::ComPtr<platform::ComObject<CExpEvents>>> sinks_;  // in the order of creation
