@@ -7,7 +7,10 @@
 #include <cstring>
 
 #include "bridge/client_text.h"
+#include "mailaddin/dispatch_property.h"
 #include "mailaddin/exchange_entry_id.h"
+#include "mailaddin/global_info.h"
+#include "office/outlook_members.h"
 #include "platform/late_bound.h"
 #include "wlog/wlog.h"
 
@@ -31,12 +34,6 @@ ComPtr<IUnknown> Member(IDispatch* object, platform::DispIdCache& ids, const wch
   if (!platform::LateBound(object, ids).Get(name, &value)) return nullptr;
   if ((value.vt != VT_UNKNOWN && value.vt != VT_DISPATCH) || value.punkVal == nullptr) return nullptr;
   return ComPtr<IUnknown>(value.punkVal);
-}
-
-ComPtr<IDispatch> DispatchMember(IDispatch* object, platform::DispIdCache& ids, const wchar_t* name) {
-  ComPtr<IDispatch> dispatch;
-  if (ComPtr<IUnknown> unknown = Member(object, ids, name)) unknown.As(&dispatch);
-  return dispatch;
 }
 
 // MAPI's interfaces carry no __uuidof: they are asked for by their IID.
@@ -105,7 +102,7 @@ bool IsEntryOf(const std::wstring& dn, const SPropValue& email) {
 
 HRESULT CExchangeAddress::GetOwner(SmtpAddressList& addresses) {
   CAutoFunTrace trace(L"CAppointmentService::GetOwner");
-  ComPtr<IUnknown> mapiObject = Member(item_, g_itemIds, L"MAPIOBJECT");
+  ComPtr<IUnknown> mapiObject = Member(item_, g_itemIds, outlook::member::kMAPIOBJECT);
   ComPtr<IMAPIProp> message = QueryMapi<IMAPIProp>(mapiObject.Get(), IID_IMAPIProp);
   if (!message) {
     WLOG(0) << L"GetOwner::get_MAPIOBJECT failed";
@@ -131,11 +128,12 @@ ComPtr<IAddrBook> CExchangeAddress::OpenAddressBook(bool logSteps) {
     }
     return nullptr;
   };
-  ComPtr<IDispatch> application = DispatchMember(item_, g_itemIds, L"Application");
+  ComPtr<IDispatch> application = DispatchProperty(item_, g_itemIds, outlook::member::kApplication);
   if (!application) return missing(L"application is null");
-  ComPtr<IDispatch> session = DispatchMember(application.Get(), g_applicationIds, L"Session");
+  ComPtr<IDispatch> session =
+      DispatchProperty(application.Get(), g_applicationIds, outlook::member::kSession);
   if (!session) return missing(L"session is null");
-  ComPtr<IUnknown> mapiObject = Member(session.Get(), g_namespaceIds, L"MAPIOBJECT");
+  ComPtr<IUnknown> mapiObject = Member(session.Get(), g_namespaceIds, outlook::member::kMAPIOBJECT);
   if (!mapiObject) return missing(L"mapiobject is null");
   ComPtr<IMAPISession> mapiSession = QueryMapi<IMAPISession>(mapiObject.Get(), IID_IMAPISession);
   if (!mapiSession) return missing(L"mapi session is null");
@@ -151,13 +149,26 @@ HRESULT CExchangeAddress::ResolveName(const std::wstring& dn, SmtpAddressList& a
     WLOG(0) << L"strEx is empty";
     return E_FAIL;
   }
+  CGlobalInfo* global = CGlobalInfo::Get();
+  const Brm::CStringT<wchar_t> exchangeAddress(dn.c_str());
+  std::vector<Brm::CStringT<wchar_t>> cached;
+  if (global != nullptr && global->ReadEx2SmtpCache(exchangeAddress, cached)) {
+    for (const auto& address : cached) AppendSmtp(address.c_str(), addresses);
+    return S_OK;
+  }
+
   ComPtr<IAddrBook> book = OpenAddressBook(false);
   if (!book) return E_FAIL;
-  const std::size_t before = addresses.size();
-  const HRESULT hr = ResolveInAddressBook(book.Get(), dn, addresses);
-  if (addresses.size() == before) {
+  SmtpAddressList found;
+  const HRESULT hr = ResolveInAddressBook(book.Get(), dn, found);
+  if (found.empty()) {
     WLOG(0) << L"Parse ex2 address error [" << dn << L"]";
+  } else if (global != nullptr) {
+    std::vector<Brm::CStringT<wchar_t>> toCache;
+    for (const std::wstring& address : found) toCache.emplace_back(address.c_str());
+    global->WriteEx2SmtpCache(exchangeAddress, toCache);
   }
+  for (const std::wstring& address : found) AppendSmtp(address, addresses);
   return hr;
 }
 

@@ -7,8 +7,12 @@
 
 #include "mail_addin_lib.h"
 #include "mailaddin/app_service.h"
+#include "mailaddin/exp_events.h"
+#include "mailaddin/exp_events_man.h"
+#include "mailaddin/explorer_service.h"
 #include "mailaddin/kivo_app.h"
 #include "mailaddin/kivo_appt.h"
+#include "mailaddin/kivo_exp.h"
 #include "mailaddin/kivo_user_profile_proxy.h"
 #include "mailaddin/my_appt_events.h"
 #include "mailaddin/my_mail_events.h"
@@ -22,11 +26,15 @@ namespace {
 // One line per class, with the id of its registration script.
 const platform::ClassEntry kObjectMap[] = {
     platform::ClassEntryOf<COutlookConnector>(CLSID_OutlookConnector, 102),
+    platform::ClassEntryOf<CExpEventsMan>(CLSID_ExpEventsMan, 103),
     platform::ClassEntryOf<CAppService>(CLSID_AppService, 104),
+    platform::ClassEntryOf<CExplorerService>(CLSID_ExplorerService, 105),
     platform::ClassEntryOf<CMyMailEvents>(CLSID_MyMailEvents, 106),
+    platform::ClassEntryOf<CExpEvents>(CLSID_ExpEvents, 107),
     platform::ClassEntryOf<CKivoApp>(CLSID_KivoApp, 111),
     platform::ClassEntryOf<CMyApptEvents>(CLSID_MyApptEvents, 114),
     platform::ClassEntryOf<CKivoAppt>(CLSID_KivoAppt, 116),
+    platform::ClassEntryOf<CKivoExp>(CLSID_KivoExp, 117),
     platform::ClassEntryOf<CKivoUserProfileProxy>(CLSID_KivoUserProfileProxy, 120),
 };
 

@@ -9,9 +9,11 @@
 
 #include "appointment_item.h"
 #include "host.h"
+#include "mailaddin/global_info.h"
 #include "script.h"
 #include "test_support/files.h"
 #include "test_support/temp_folder.h"
+#include "winhelpers/paths.h"
 
 namespace {
 
@@ -43,8 +45,12 @@ class ExchangeAddressTest : public ::testing::Test {
     const std::wstring directory = folder_ / L"directory.json";
     ASSERT_TRUE(test_support::WriteBytes(directory, Directory()));
     directoryLine_ = "directory " + folder_.narrow() + "\\directory.json\n";
+    AppData() = appData_.path();
+    previousAppData_ = winhelpers::SetAppDataFolderSource(
+        [](wchar_t* path) { return wcscpy_s(path, MAX_PATH, AppData().c_str()) == 0; });
   }
   void TearDown() override {
+    winhelpers::SetAppDataFolderSource(previousAppData_);
     host_.reset();
     ::CoUninitialize();
   }
@@ -63,7 +69,16 @@ class ExchangeAddressTest : public ::testing::Test {
     return host_->ItemObject(1)->AsDispatch();
   }
 
+  static std::wstring& AppData() {
+    static std::wstring folder;
+    return folder;
+  }
+  // The cache file of the product folder.
+  std::wstring CacheFile() const { return appData_.path() + L"\\" + kProductFolderName + L"\\ex2smtp.json"; }
+
   test_support::TempFolder folder_;
+  test_support::TempFolder appData_;  // the application-data folder of the product folder
+  winhelpers::AppDataFolderSource previousAppData_ = nullptr;
   std::string directoryLine_;
   std::unique_ptr<CHost> host_;
 };
@@ -113,6 +128,26 @@ TEST_F(ExchangeAddressTest, ResolvedAddressesJoinTheListWithoutRepeats) {
   SmtpAddressList addresses{L"ANN@example.com"};
   EXPECT_EQ(CExchangeAddress(Appointment("")).ResolveName(L"/o=Org/cn=ann", addresses), S_OK);
   EXPECT_EQ(addresses, (SmtpAddressList{L"ANN@example.com", L"a.lee@example.com"}));
+}
+
+TEST_F(ExchangeAddressTest, ACachedNameIsAnsweredWithoutTheAddressBook) {
+  IDispatch* item = Appointment("");
+  // Resolved once through the address book, then written to the cache.
+  SmtpAddressList first;
+  EXPECT_EQ(CExchangeAddress(item).ResolveName(L"/o=Org/cn=ann", first), S_OK);
+  const std::string cache = test_support::ReadBytes(CacheFile());
+  EXPECT_NE(cache.find("\"/o=Org/cn=ann\":[\"ann@example.com\",\"a.lee@example.com\"]"), std::string::npos)
+      << cache;
+
+  // A name only the cache knows resolves, and the cache's word wins over
+  // the address book's.
+  ASSERT_TRUE(test_support::WriteBytes(
+      CacheFile(), R"({"/o=Org/cn=ann":["cached@example.com"],"/o=Gone/cn=zed":["zed@example.com"]})"));
+  SmtpAddressList ann, zed;
+  EXPECT_EQ(CExchangeAddress(item).ResolveName(L"/o=Org/cn=ann", ann), S_OK);
+  EXPECT_EQ(ann, (SmtpAddressList{L"cached@example.com"}));
+  EXPECT_EQ(CExchangeAddress(item).ResolveName(L"/o=Gone/cn=zed", zed), S_OK);
+  EXPECT_EQ(zed, (SmtpAddressList{L"zed@example.com"}));
 }
 
 }  // namespace

@@ -34,8 +34,11 @@ class CExchangeAddress {
   // that found nothing.
   HRESULT GetOwner(SmtpAddressList& addresses);
 
-  // Resolves `dn` in the address book and appends the SMTP addresses of the
-  // entry it names. E_FAIL for an empty DN; else the last MAPI result.
+  // Appends the SMTP addresses of the address-book entry that `dn` names. A
+  // DN the global state's ex2smtp cache knows is answered from the cache
+  // without opening the address book (S_OK); addresses the address book
+  // gives are cached under the DN. E_FAIL for an empty DN; else the last
+  // MAPI result.
   HRESULT ResolveName(const std::wstring& dn, SmtpAddressList& addresses);
 
   // Looks `dn` up in the default directory with an ambiguous-name

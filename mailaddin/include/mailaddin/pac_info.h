@@ -18,13 +18,13 @@ namespace mailaddin {
 class PacInfo {
  public:
   // Decodes the base64 text (leniently, as every record of the meeting
-  // client) and reads its conferences; `conjunction` is the localized "and"
-  // of the dial-in line. An empty text answers false with a count of 0.
+  // client) and reads its conferences; `conjunction` is the localized word
+  // that joins a dial-in line's last two numbers. An empty text answers
+  // false with a count of 0.
   bool Parse(const std::wstring& base64Text, const std::wstring& conjunction);
-  // Reads the conferences of a decoded record; `sourceText` is kept as the
-  // record's source and `conjunction` is the localized "and" of the dial-in
-  // line. True when the record lists at least one conference. A record
-  // without a conference list answers false with a count of 0.
+  // Reads the conferences of a decoded record, keeping `sourceText` as the
+  // record's source. True when the record lists at least one conference; a
+  // record without a conference list answers false with a count of 0.
   bool ParseRecord(const std::string& bytes, const std::wstring& sourceText, const std::wstring& conjunction);
 
   std::size_t GetCount() const { return count_; }
@@ -32,7 +32,7 @@ class PacInfo {
 
   std::wstring GetInvitationText(std::size_t index) const { return At(invitationTexts_, index); }
   std::wstring GetInvitationHtml(std::size_t index) const { return At(invitationHtmls_, index); }
-  // The conference's numbers and code: "A, B and C, 12345#".
+  // The conference's numbers and code: "A, B or C, 12345#".
   std::wstring GetDialInLine(std::size_t index) const { return At(dialInLines_, index); }
   std::wstring GetLocationText(std::size_t index) const { return At(locationTexts_, index); }
 
