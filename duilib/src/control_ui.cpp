@@ -6,7 +6,6 @@
 #include "duilib/high_dpi.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/render_engine.h"
-#include "duilib/value_parsers.h"
 
 namespace DuiLib {
 
