@@ -4,10 +4,15 @@
 #include <functional>
 #include <map>
 
+#include "duilib/child_layout_ui.h"
 #include "duilib/container_ui.h"
 #include "duilib/control_ui.h"
 #include "duilib/paint_manager_ui.h"
+#include "duilib/horizontal_layout_ui.h"
 #include "duilib/scroll_bar_ui.h"
+#include "duilib/tab_layout_ui.h"
+#include "duilib/tile_layout_ui.h"
+#include "duilib/vertical_layout_ui.h"
 
 namespace DuiLib {
 namespace {
@@ -162,6 +167,15 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"Control", [] { return static_cast<CControlUI*>(new (std::nothrow) CControlUI); }},
       {L"Container", [] { return static_cast<CControlUI*>(new (std::nothrow) CContainerUI); }},
       {L"ScrollBar", [] { return static_cast<CControlUI*>(new (std::nothrow) CScrollBarUI); }},
+      {L"VerticalLayout", [] { return static_cast<CControlUI*>(new (std::nothrow) CVerticalLayoutUI); }},
+      {L"VBox", [] { return static_cast<CControlUI*>(new (std::nothrow) CVerticalLayoutUI); }},
+      {L"HorizontalLayout", [] { return static_cast<CControlUI*>(new (std::nothrow) CHorizontalLayoutUI); }},
+      {L"HBox", [] { return static_cast<CControlUI*>(new (std::nothrow) CHorizontalLayoutUI); }},
+      {L"TileLayout", [] { return static_cast<CControlUI*>(new (std::nothrow) CTileLayoutUI); }},
+      {L"TileItem", [] { return static_cast<CControlUI*>(new (std::nothrow) CTileItemUI); }},
+      {L"TabLayout", [] { return static_cast<CControlUI*>(new (std::nothrow) CTabLayoutUI); }},
+      {L"TabBox", [] { return static_cast<CControlUI*>(new (std::nothrow) CTabLayoutUI); }},
+      {L"ChildLayout", [] { return static_cast<CControlUI*>(new (std::nothrow) CChildLayoutUI); }},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;
