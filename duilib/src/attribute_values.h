@@ -34,10 +34,14 @@ inline SIZE ReadSize(LPCWSTR value) {
   return SIZE{v[0], v[1]};
 }
 
-inline int ReadInt(LPCWSTR value) { return static_cast<int>(wcstol(value, nullptr, 10)); }
+inline int ReadInt(LPCWSTR value) {
+  return static_cast<int>(wcstol(value, nullptr, 10));
+}
 
 // Markup booleans are true only for the exact text "true".
-inline bool ReadBool(LPCWSTR value) { return wcscmp(value, L"true") == 0; }
+inline bool ReadBool(LPCWSTR value) {
+  return wcscmp(value, L"true") == 0;
+}
 
 // A colour after leading whitespace and an optional '#'.
 inline DWORD ReadColor(LPCWSTR value) {

@@ -7,7 +7,9 @@
 
 namespace DuiLib {
 
-LPCWSTR CChildLayoutUI::GetClass() const { return L"ChildLayoutUI"; }
+LPCWSTR CChildLayoutUI::GetClass() const {
+  return L"ChildLayoutUI";
+}
 
 LPVOID CChildLayoutUI::GetInterface(LPCWSTR name) {
   if (name != nullptr && wcscmp(name, L"ChildLayout") == 0) return this;
@@ -18,7 +20,8 @@ LPVOID CChildLayoutUI::GetInterface(LPCWSTR name) {
 void CChildLayoutUI::Init() {
   if (m_pstrXMLFile.IsEmpty()) return;
   CDialogBuilder builder;
-  CControlUI* root = builder.Create(STRINGorID(m_pstrXMLFile.GetData()), nullptr, nullptr, m_pManager, nullptr);
+  CControlUI* root =
+      builder.Create(STRINGorID(m_pstrXMLFile.GetData()), nullptr, nullptr, m_pManager, nullptr);
   if (root == nullptr || !Add(root)) {
     delete root;
     RemoveAll();
@@ -33,7 +36,11 @@ void CChildLayoutUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
   }
 }
 
-void CChildLayoutUI::SetChildLayoutXML(CDuiString xml) { m_pstrXMLFile = xml; }
-CDuiString CChildLayoutUI::GetChildLayoutXML() { return m_pstrXMLFile; }
+void CChildLayoutUI::SetChildLayoutXML(CDuiString xml) {
+  m_pstrXMLFile = xml;
+}
+CDuiString CChildLayoutUI::GetChildLayoutXML() {
+  return m_pstrXMLFile;
+}
 
 }  // namespace DuiLib

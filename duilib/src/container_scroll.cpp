@@ -58,8 +58,12 @@ void CContainerUI::EnableScrollBar(bool enableVertical, bool enableHorizontal) {
   NeedUpdate();
 }
 
-CScrollBarUI* CContainerUI::GetVerticalScrollBar() const { return m_pVerticalScrollBar; }
-CScrollBarUI* CContainerUI::GetHorizontalScrollBar() const { return m_pHorizontalScrollBar; }
+CScrollBarUI* CContainerUI::GetVerticalScrollBar() const {
+  return m_pVerticalScrollBar;
+}
+CScrollBarUI* CContainerUI::GetHorizontalScrollBar() const {
+  return m_pHorizontalScrollBar;
+}
 
 void CContainerUI::ShowVScrollBar(bool show) {
   if (m_pVerticalScrollBar != nullptr) m_pVerticalScrollBar->SetShow(show);

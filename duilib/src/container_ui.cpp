@@ -23,7 +23,9 @@ CContainerUI::~CContainerUI() {
   delete m_pHorizontalScrollBar;
 }
 
-LPCWSTR CContainerUI::GetClass() const { return L"ContainerUI"; }
+LPCWSTR CContainerUI::GetClass() const {
+  return L"ContainerUI";
+}
 
 LPVOID CContainerUI::GetInterface(LPCWSTR name) {
   if (name != nullptr && wcscmp(name, L"IContainer") == 0) return static_cast<IContainerUI*>(this);
@@ -55,7 +57,9 @@ bool CContainerUI::SetItemIndex(CControlUI* control, int index) {
   return false;
 }
 
-int CContainerUI::GetCount() const { return m_items.GetSize(); }
+int CContainerUI::GetCount() const {
+  return m_items.GetSize();
+}
 
 void CContainerUI::SubscribeItemEvent(CControlUI* control) {
   control->OnEvent += MakeDelegate(this, &CContainerUI::OnItemEvent);
@@ -67,9 +71,13 @@ void CContainerUI::UnsubscribeItemEvent(CControlUI* control) {
   control->OnEvent -= MakeDelegate(this, &CContainerUI::OnItemEvent);
 }
 
-bool CContainerUI::Add(CControlUI* control) { return InsertChild(control, m_items.GetSize()); }
+bool CContainerUI::Add(CControlUI* control) {
+  return InsertChild(control, m_items.GetSize());
+}
 
-bool CContainerUI::AddAt(CControlUI* control, int index) { return InsertChild(control, index); }
+bool CContainerUI::AddAt(CControlUI* control, int index) {
+  return InsertChild(control, index);
+}
 
 bool CContainerUI::InsertChild(CControlUI* control, int index) {
   if (control == nullptr) return false;
@@ -172,7 +180,9 @@ bool CContainerUI::ChangeItemPos(CControlUI* control, int index) {
 
 // Settings ----------------------------------------------------------------------
 
-RECT CContainerUI::GetInset(bool pixels) { return ToLogical(m_rcInset, pixels); }
+RECT CContainerUI::GetInset(bool pixels) {
+  return ToLogical(m_rcInset, pixels);
+}
 
 void CContainerUI::SetInset(RECT rcInset, bool pixels) {
   rcInset = ToPixels(rcInset, pixels);
@@ -181,7 +191,9 @@ void CContainerUI::SetInset(RECT rcInset, bool pixels) {
   NeedUpdate();
 }
 
-int CContainerUI::GetChildPadding(bool pixels) { return ToLogical(m_iChildPadding, pixels); }
+int CContainerUI::GetChildPadding(bool pixels) {
+  return ToLogical(m_iChildPadding, pixels);
+}
 
 void CContainerUI::SetChildPadding(int padding, bool pixels) {
   padding = ToPixels(padding, pixels);
@@ -190,15 +202,33 @@ void CContainerUI::SetChildPadding(int padding, bool pixels) {
   NeedUpdate();
 }
 
-bool CContainerUI::IsAutoDestroy() const { return m_bAutoDestroy; }
-void CContainerUI::SetAutoDestroy(bool autoDestroy) { m_bAutoDestroy = autoDestroy; }
-bool CContainerUI::IsDelayedDestroy() const { return m_bDelayedDestroy; }
-void CContainerUI::SetDelayedDestroy(bool delayed) { m_bDelayedDestroy = delayed; }
-bool CContainerUI::IsMouseChildEnabled() const { return m_bMouseChildEnabled; }
-void CContainerUI::SetMouseChildEnabled(bool enable) { m_bMouseChildEnabled = enable; }
-void CContainerUI::EnableOutlineFocus(bool enable) { m_bOutlineFocus = enable; }
-bool CContainerUI::IsOutlineFocusEnabled() const { return m_bOutlineFocus; }
-void CContainerUI::SetVScrollBarFloat(bool isFloat) { m_bVScrollBarFloat = isFloat; }
+bool CContainerUI::IsAutoDestroy() const {
+  return m_bAutoDestroy;
+}
+void CContainerUI::SetAutoDestroy(bool autoDestroy) {
+  m_bAutoDestroy = autoDestroy;
+}
+bool CContainerUI::IsDelayedDestroy() const {
+  return m_bDelayedDestroy;
+}
+void CContainerUI::SetDelayedDestroy(bool delayed) {
+  m_bDelayedDestroy = delayed;
+}
+bool CContainerUI::IsMouseChildEnabled() const {
+  return m_bMouseChildEnabled;
+}
+void CContainerUI::SetMouseChildEnabled(bool enable) {
+  m_bMouseChildEnabled = enable;
+}
+void CContainerUI::EnableOutlineFocus(bool enable) {
+  m_bOutlineFocus = enable;
+}
+bool CContainerUI::IsOutlineFocusEnabled() const {
+  return m_bOutlineFocus;
+}
+void CContainerUI::SetVScrollBarFloat(bool isFloat) {
+  m_bVScrollBarFloat = isFloat;
+}
 
 SIZE CContainerUI::GetClientArea(bool pixels) {
   if (m_items.GetSize() == 0) return SIZE{0, 0};
@@ -555,7 +585,8 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
         if (!child->IsVisible() || !child->IsFloat()) continue;
         RECT childRect = child->GetPos(true);
         RECT tmp;
-        if (!::IntersectRect(&tmp, &paint, &childRect) || !::IntersectRect(&tmp, &m_rcItem, &childRect)) continue;
+        if (!::IntersectRect(&tmp, &paint, &childRect) || !::IntersectRect(&tmp, &m_rcItem, &childRect))
+          continue;
         child->DoPaint(hDC, paint);
       }
     }

@@ -26,7 +26,9 @@ UINT CControlUI::GetScaleFactor() {
   return base * m_uCustomScaleFactor / 100;
 }
 
-UINT CControlUI::GetDpi() { return m_pManager != nullptr ? m_pManager->GetDpi() : m_uOwnDpi; }
+UINT CControlUI::GetDpi() {
+  return m_pManager != nullptr ? m_pManager->GetDpi() : m_uOwnDpi;
+}
 
 void CControlUI::SetScaleFactor(UINT scaleFactor) {
   if (m_pManager != nullptr) {
@@ -44,12 +46,22 @@ void CControlUI::SetDpi(UINT dpi) {
   }
 }
 
-void CControlUI::SetCustomScaleFactor(UINT scaleFactor) { m_uCustomScaleFactor = scaleFactor; }
+void CControlUI::SetCustomScaleFactor(UINT scaleFactor) {
+  m_uCustomScaleFactor = scaleFactor;
+}
 
-int CControlUI::ToPixels(int value, bool pixels) { return pixels ? value : CHighDpi::ToPixel(value, this); }
-int CControlUI::ToLogical(int value, bool pixels) { return pixels ? value : CHighDpi::ToLogic(value, this); }
-SIZE CControlUI::ToPixels(SIZE value, bool pixels) { return pixels ? value : CHighDpi::ToPixel(value, this); }
-SIZE CControlUI::ToLogical(SIZE value, bool pixels) { return pixels ? value : CHighDpi::ToLogic(value, this); }
+int CControlUI::ToPixels(int value, bool pixels) {
+  return pixels ? value : CHighDpi::ToPixel(value, this);
+}
+int CControlUI::ToLogical(int value, bool pixels) {
+  return pixels ? value : CHighDpi::ToLogic(value, this);
+}
+SIZE CControlUI::ToPixels(SIZE value, bool pixels) {
+  return pixels ? value : CHighDpi::ToPixel(value, this);
+}
+SIZE CControlUI::ToLogical(SIZE value, bool pixels) {
+  return pixels ? value : CHighDpi::ToLogic(value, this);
+}
 RECT CControlUI::ToPixels(const RECT& value, bool pixels) {
   return pixels ? value : CHighDpi::ToPixel(value, this);
 }
@@ -59,19 +71,33 @@ RECT CControlUI::ToLogical(const RECT& value, bool pixels) {
 
 // Identity and tree -----------------------------------------------------------
 
-CDuiString CControlUI::GetName() const { return m_sName; }
-void CControlUI::SetName(LPCWSTR name) { m_sName = name; }
-LPCWSTR CControlUI::GetClass() const { return L"ControlUI"; }
+CDuiString CControlUI::GetName() const {
+  return m_sName;
+}
+void CControlUI::SetName(LPCWSTR name) {
+  m_sName = name;
+}
+LPCWSTR CControlUI::GetClass() const {
+  return L"ControlUI";
+}
 
 LPVOID CControlUI::GetInterface(LPCWSTR name) {
   if (name != nullptr && wcscmp(name, L"Control") == 0) return this;
   return nullptr;
 }
 
-UINT CControlUI::GetControlFlags() const { return IsSupportTabStop() ? UIFLAG_TABSTOP : 0; }
-bool CControlUI::Activate() { return IsVisible() && IsEnabled(); }
-CPaintManagerUI* CControlUI::GetManager() const { return m_pManager; }
-CControlUI* CControlUI::GetParent() const { return m_pParent; }
+UINT CControlUI::GetControlFlags() const {
+  return IsSupportTabStop() ? UIFLAG_TABSTOP : 0;
+}
+bool CControlUI::Activate() {
+  return IsVisible() && IsEnabled();
+}
+CPaintManagerUI* CControlUI::GetManager() const {
+  return m_pManager;
+}
+CControlUI* CControlUI::GetParent() const {
+  return m_pParent;
+}
 
 void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
   UINT oldDpi = 96;
@@ -118,9 +144,13 @@ void CControlUI::SetVirtualWnd(LPCWSTR name) {
   if (m_pManager != nullptr) m_pManager->UsedVirtualWnd(true);
 }
 
-CDuiString CControlUI::GetText() const { return m_sText; }
+CDuiString CControlUI::GetText() const {
+  return m_sText;
+}
 
-void CControlUI::SetText(LPCWSTR text) { SetTextNoAccNotify(text); }
+void CControlUI::SetText(LPCWSTR text) {
+  SetTextNoAccNotify(text);
+}
 
 void CControlUI::SetTextNoAccNotify(LPCWSTR text) {
   if (text == nullptr) text = L"";
@@ -131,7 +161,9 @@ void CControlUI::SetTextNoAccNotify(LPCWSTR text) {
 
 // Geometry ------------------------------------------------------------------------
 
-RECT CControlUI::GetPos(bool pixels) { return ToLogical(m_rcItem, pixels); }
+RECT CControlUI::GetPos(bool pixels) {
+  return ToLogical(m_rcItem, pixels);
+}
 
 void CControlUI::InvalidateClipped(RECT rc) {
   if (m_pManager == nullptr) return;
@@ -171,12 +203,22 @@ void CControlUI::SetPos(RECT rc, bool pixels) {
   InvalidateClipped(invalidate);
 }
 
-void CControlUI::AfterSetPos() { OnSize(this); }
+void CControlUI::AfterSetPos() {
+  OnSize(this);
+}
 
-int CControlUI::GetWidth(bool pixels) { return ToLogical(static_cast<int>(m_rcItem.right - m_rcItem.left), pixels); }
-int CControlUI::GetHeight(bool pixels) { return ToLogical(static_cast<int>(m_rcItem.bottom - m_rcItem.top), pixels); }
-int CControlUI::GetX(bool pixels) { return ToLogical(static_cast<int>(m_rcItem.left), pixels); }
-int CControlUI::GetY(bool pixels) { return ToLogical(static_cast<int>(m_rcItem.top), pixels); }
+int CControlUI::GetWidth(bool pixels) {
+  return ToLogical(static_cast<int>(m_rcItem.right - m_rcItem.left), pixels);
+}
+int CControlUI::GetHeight(bool pixels) {
+  return ToLogical(static_cast<int>(m_rcItem.bottom - m_rcItem.top), pixels);
+}
+int CControlUI::GetX(bool pixels) {
+  return ToLogical(static_cast<int>(m_rcItem.left), pixels);
+}
+int CControlUI::GetY(bool pixels) {
+  return ToLogical(static_cast<int>(m_rcItem.top), pixels);
+}
 
 void CControlUI::NeedLayoutAfterGeometryChange() {
   if (m_bFloat) {
@@ -186,14 +228,18 @@ void CControlUI::NeedLayoutAfterGeometryChange() {
   }
 }
 
-RECT CControlUI::GetPadding(bool pixels) { return ToLogical(m_rcPadding, pixels); }
+RECT CControlUI::GetPadding(bool pixels) {
+  return ToLogical(m_rcPadding, pixels);
+}
 
 void CControlUI::SetPadding(RECT rcPadding, bool pixels) {
   m_rcPadding = ToPixels(rcPadding, pixels);
   NeedParentUpdate();
 }
 
-SIZE CControlUI::GetFixedXY(bool pixels) { return ToLogical(m_cXY, pixels); }
+SIZE CControlUI::GetFixedXY(bool pixels) {
+  return ToLogical(m_cXY, pixels);
+}
 
 void CControlUI::SetFixedXY(SIZE szXY, bool pixels) {
   szXY = ToPixels(szXY, pixels);
@@ -204,13 +250,15 @@ void CControlUI::SetFixedXY(SIZE szXY, bool pixels) {
 
 // The fixed, minimum and maximum sizes share one pattern: store in pixels
 // and ask for a layout only when the value changed.
-#define DUI_SIZE_ACCESSORS(Getter, Setter, field)                         \
-  int CControlUI::Getter(bool pixels) { return ToLogical(static_cast<int>(field), pixels); } \
-  void CControlUI::Setter(int value, bool pixels) {                       \
-    value = ToPixels(value, pixels);                                      \
-    if (field == value) return;                                           \
-    field = value;                                                        \
-    NeedLayoutAfterGeometryChange();                                      \
+#define DUI_SIZE_ACCESSORS(Getter, Setter, field)      \
+  int CControlUI::Getter(bool pixels) {                \
+    return ToLogical(static_cast<int>(field), pixels); \
+  }                                                    \
+  void CControlUI::Setter(int value, bool pixels) {    \
+    value = ToPixels(value, pixels);                   \
+    if (field == value) return;                        \
+    field = value;                                     \
+    NeedLayoutAfterGeometryChange();                   \
   }
 
 DUI_SIZE_ACCESSORS(GetFixedWidth, SetFixedWidth, m_cxyFixed.cx)
@@ -229,7 +277,9 @@ void CControlUI::SetRelativePos(SIZE szMove, SIZE szZoom, bool /*pixels*/) {
   m_tRelativePos.nZoomYPercent = szZoom.cy;
 }
 
-void CControlUI::SetRelativeParentSize(SIZE sz, bool pixels) { m_tRelativePos.szParent = ToPixels(sz, pixels); }
+void CControlUI::SetRelativeParentSize(SIZE sz, bool pixels) {
+  m_tRelativePos.szParent = ToPixels(sz, pixels);
+}
 
 TRelativePosUI CControlUI::GetRelativePos(bool pixels) {
   TRelativePosUI result = m_tRelativePos;
@@ -237,13 +287,19 @@ TRelativePosUI CControlUI::GetRelativePos(bool pixels) {
   return result;
 }
 
-bool CControlUI::IsRelativePos() const { return m_tRelativePos.bRelative; }
+bool CControlUI::IsRelativePos() const {
+  return m_tRelativePos.bRelative;
+}
 
-SIZE CControlUI::EstimateSize(SIZE /*szAvailable*/, bool pixels) { return ToLogical(m_cxyFixed, pixels); }
+SIZE CControlUI::EstimateSize(SIZE /*szAvailable*/, bool pixels) {
+  return ToLogical(m_cxyFixed, pixels);
+}
 
 // Tooltip and user data ---------------------------------------------------------
 
-CDuiString CControlUI::GetToolTip() const { return m_sToolTip; }
+CDuiString CControlUI::GetToolTip() const {
+  return m_sToolTip;
+}
 
 void CControlUI::SetToolTip(LPCWSTR text) {
   CDuiString tip(text != nullptr ? text : L"");
@@ -251,26 +307,50 @@ void CControlUI::SetToolTip(LPCWSTR text) {
   m_sToolTip = tip;
 }
 
-void CControlUI::SetToolTipWidth(int width, bool pixels) { m_nTooltipWidth = ToPixels(width, pixels); }
-int CControlUI::GetToolTipWidth(bool pixels) { return ToLogical(m_nTooltipWidth, pixels); }
+void CControlUI::SetToolTipWidth(int width, bool pixels) {
+  m_nTooltipWidth = ToPixels(width, pixels);
+}
+int CControlUI::GetToolTipWidth(bool pixels) {
+  return ToLogical(m_nTooltipWidth, pixels);
+}
 
 void CControlUI::ShowToolTip(bool show) {
   if (m_pManager != nullptr) m_pManager->ShowToolTip(this, show);
 }
 
-WCHAR CControlUI::GetShortcut() const { return m_chShortcut; }
-void CControlUI::SetShortcut(WCHAR ch) { m_chShortcut = ch; }
-bool CControlUI::IsContextMenuUsed() const { return m_bMenuUsed; }
-void CControlUI::SetContextMenuUsed(bool menuUsed) { m_bMenuUsed = menuUsed; }
-const CDuiString& CControlUI::GetUserData() { return m_sUserData; }
-void CControlUI::SetUserData(LPCWSTR text) { m_sUserData = text; }
-UINT_PTR CControlUI::GetTag() const { return m_pTag; }
-void CControlUI::SetTag(UINT_PTR tag) { m_pTag = tag; }
+WCHAR CControlUI::GetShortcut() const {
+  return m_chShortcut;
+}
+void CControlUI::SetShortcut(WCHAR ch) {
+  m_chShortcut = ch;
+}
+bool CControlUI::IsContextMenuUsed() const {
+  return m_bMenuUsed;
+}
+void CControlUI::SetContextMenuUsed(bool menuUsed) {
+  m_bMenuUsed = menuUsed;
+}
+const CDuiString& CControlUI::GetUserData() {
+  return m_sUserData;
+}
+void CControlUI::SetUserData(LPCWSTR text) {
+  m_sUserData = text;
+}
+UINT_PTR CControlUI::GetTag() const {
+  return m_pTag;
+}
+void CControlUI::SetTag(UINT_PTR tag) {
+  m_pTag = tag;
+}
 
 // State -------------------------------------------------------------------------
 
-bool CControlUI::IsVisible() const { return m_bVisible && m_bInternVisible; }
-bool CControlUI::IsNativeVisible() const { return m_bVisible; }
+bool CControlUI::IsVisible() const {
+  return m_bVisible && m_bInternVisible;
+}
+bool CControlUI::IsNativeVisible() const {
+  return m_bVisible;
+}
 
 void CControlUI::SetVisible(bool visible) {
   if (m_bVisible == visible) return;
@@ -286,7 +366,9 @@ void CControlUI::SetInternVisible(bool visible) {
   if (!visible && m_pManager != nullptr && m_pManager->GetFocus() == this) m_pManager->SetFocus(nullptr);
 }
 
-bool CControlUI::IsEnabled() const { return m_bEnabled; }
+bool CControlUI::IsEnabled() const {
+  return m_bEnabled;
+}
 
 void CControlUI::SetEnabled(bool enable) {
   if (m_bEnabled == enable) return;
@@ -294,19 +376,35 @@ void CControlUI::SetEnabled(bool enable) {
   Invalidate();
 }
 
-bool CControlUI::IsMouseEnabled() const { return m_bMouseEnabled; }
-void CControlUI::SetMouseEnabled(bool enable) { m_bMouseEnabled = enable; }
-bool CControlUI::IsKeyboardEnabled() const { return m_bKeyboardEnabled; }
-void CControlUI::SetKeyboardEnabled(bool enable) { m_bKeyboardEnabled = enable; }
-bool CControlUI::IsSupportTabStop() const { return m_bTabStop; }
-void CControlUI::SetSupportTabStop(bool enable) { m_bTabStop = enable; }
-bool CControlUI::IsFocused() const { return m_bFocused; }
+bool CControlUI::IsMouseEnabled() const {
+  return m_bMouseEnabled;
+}
+void CControlUI::SetMouseEnabled(bool enable) {
+  m_bMouseEnabled = enable;
+}
+bool CControlUI::IsKeyboardEnabled() const {
+  return m_bKeyboardEnabled;
+}
+void CControlUI::SetKeyboardEnabled(bool enable) {
+  m_bKeyboardEnabled = enable;
+}
+bool CControlUI::IsSupportTabStop() const {
+  return m_bTabStop;
+}
+void CControlUI::SetSupportTabStop(bool enable) {
+  m_bTabStop = enable;
+}
+bool CControlUI::IsFocused() const {
+  return m_bFocused;
+}
 
 void CControlUI::SetFocus() {
   if (m_pManager != nullptr) m_pManager->SetFocus(this);
 }
 
-bool CControlUI::IsFloat() const { return m_bFloat; }
+bool CControlUI::IsFloat() const {
+  return m_bFloat;
+}
 
 void CControlUI::SetFloat(bool isFloat) {
   if (m_bFloat == isFloat) return;
@@ -314,7 +412,9 @@ void CControlUI::SetFloat(bool isFloat) {
   NeedParentUpdate();
 }
 
-bool CControlUI::IsMsgFocusControlWant(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return false; }
+bool CControlUI::IsMsgFocusControlWant(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  return false;
+}
 
 CControlUI* CControlUI::FindControl(FINDCONTROLPROC proc, LPVOID data, UINT flags) {
   if ((flags & UIFIND_VISIBLE) != 0 && !IsVisible()) return nullptr;
@@ -328,7 +428,9 @@ CControlUI* CControlUI::FindControl(FINDCONTROLPROC proc, LPVOID data, UINT flag
 
 // Layout and repaint requests ---------------------------------------------------
 
-bool CControlUI::IsUpdateNeeded() const { return m_bUpdateNeeded; }
+bool CControlUI::IsUpdateNeeded() const {
+  return m_bUpdateNeeded;
+}
 
 void CControlUI::NeedUpdate() {
   if (!IsVisible()) return;
@@ -411,7 +513,9 @@ void CControlUI::ReLayout(UINT oldDpi, UINT newDpi) {
   m_nTooltipWidth = CHighDpi::ConvertPixel(m_nTooltipWidth, oldDpi, newDpi);
 }
 
-void CControlUI::ReLayoutSelf(UINT oldDpi, UINT newDpi) { ReLayout(oldDpi, newDpi); }
+void CControlUI::ReLayoutSelf(UINT oldDpi, UINT newDpi) {
+  ReLayout(oldDpi, newDpi);
+}
 
 // Style and high contrast -----------------------------------------------------------
 
@@ -436,7 +540,9 @@ bool CControlUI::ApplyStyle(LPCWSTR style) {
   return true;
 }
 
-bool CControlUI::HighContrastIsUsing() { return HighContrastSupportAndModeON() && !m_bHCMException; }
+bool CControlUI::HighContrastIsUsing() {
+  return HighContrastSupportAndModeON() && !m_bHCMException;
+}
 
 void CControlUI::HighContrastSaveLinkColors(DWORD link, DWORD hover, DWORD& oldLink, DWORD& oldHover) {
   if (m_pManager == nullptr || !HighContrastIsUsing()) return;
@@ -452,8 +558,12 @@ void CControlUI::HighContrastRestoreLinkColors(DWORD link, DWORD hover) {
   m_pManager->SetDefaultLinkHoverFontColor(hover);
 }
 
-DWORD CControlUI::GetHighContrastAdapterBkColor() { return HighContrastGetColor(kHCCControlBack); }
-DWORD CControlUI::GetHighContrastFocusFrameColor() { return HighContrastGetColor(kHCCText); }
+DWORD CControlUI::GetHighContrastAdapterBkColor() {
+  return HighContrastGetColor(kHCCControlBack);
+}
+DWORD CControlUI::GetHighContrastFocusFrameColor() {
+  return HighContrastGetColor(kHCCText);
+}
 
 DWORD CControlUI::GetAdjustColor(DWORD color) {
   if (!m_bColorHSL) return color;

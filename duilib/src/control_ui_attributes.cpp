@@ -12,19 +12,71 @@ namespace DuiLib {
 using namespace attribute_values;
 
 const LPCWSTR CControlUI::kAccRoleNames[65] = {
-    L"__unknown_",   L"titlebar",     L"menubar",          L"scrollbar",   L"grip",
-    L"sound",        L"cursor",       L"caret",            L"alert",       L"window",
-    L"client",       L"menupopup",    L"menuitem",         L"tooltip",     L"application",
-    L"document",     L"pane",         L"chart",            L"dialog",      L"border",
-    L"grouping",     L"separator",    L"toolbar",          L"statusbar",   L"table",
-    L"columnheader", L"rowheader",    L"column",           L"row",         L"cell",
-    L"link",         L"helpballoon",  L"character",        L"list",        L"listitem",
-    L"outline",      L"outlineitem",  L"pagetab",          L"propertypage", L"indicator",
-    L"graphic",      L"statictext",   L"text",             L"pushbutton",  L"checkbutton",
-    L"radiobutton",  L"combobox",     L"droplist",         L"progressbar", L"dial",
-    L"hotkeyfield",  L"slider",       L"spinbutton",       L"diagram",     L"animation",
-    L"equation",     L"button_dropdown", L"buttonmenu",    L"button_dropdown_grid", L"whitespace",
-    L"pagetab_list", L"clock",        L"splitbutton",      L"ipaddress",   L"outlinebutton",
+    L"__unknown_",
+    L"titlebar",
+    L"menubar",
+    L"scrollbar",
+    L"grip",
+    L"sound",
+    L"cursor",
+    L"caret",
+    L"alert",
+    L"window",
+    L"client",
+    L"menupopup",
+    L"menuitem",
+    L"tooltip",
+    L"application",
+    L"document",
+    L"pane",
+    L"chart",
+    L"dialog",
+    L"border",
+    L"grouping",
+    L"separator",
+    L"toolbar",
+    L"statusbar",
+    L"table",
+    L"columnheader",
+    L"rowheader",
+    L"column",
+    L"row",
+    L"cell",
+    L"link",
+    L"helpballoon",
+    L"character",
+    L"list",
+    L"listitem",
+    L"outline",
+    L"outlineitem",
+    L"pagetab",
+    L"propertypage",
+    L"indicator",
+    L"graphic",
+    L"statictext",
+    L"text",
+    L"pushbutton",
+    L"checkbutton",
+    L"radiobutton",
+    L"combobox",
+    L"droplist",
+    L"progressbar",
+    L"dial",
+    L"hotkeyfield",
+    L"slider",
+    L"spinbutton",
+    L"diagram",
+    L"animation",
+    L"equation",
+    L"button_dropdown",
+    L"buttonmenu",
+    L"button_dropdown_grid",
+    L"whitespace",
+    L"pagetab_list",
+    L"clock",
+    L"splitbutton",
+    L"ipaddress",
+    L"outlinebutton",
 };
 
 void CControlUI::SetCustomizeAccRole(LPCWSTR role) {
@@ -41,7 +93,9 @@ void CControlUI::SetCustomizeAccRole(LPCWSTR role) {
 // Colours and border ----------------------------------------------------------
 
 #define DUI_COLOR_ACCESSORS(Getter, Setter, field) \
-  DWORD CControlUI::Getter() const { return field; } \
+  DWORD CControlUI::Getter() const {               \
+    return field;                                  \
+  }                                                \
   void CControlUI::Setter(DWORD color) {           \
     if (field == color) return;                    \
     field = color;                                 \
@@ -55,7 +109,9 @@ DUI_COLOR_ACCESSORS(GetBorderColor, SetBorderColor, m_dwBorderColor)
 DUI_COLOR_ACCESSORS(GetFocusBorderColor, SetFocusBorderColor, m_dwFocusBorderColor)
 #undef DUI_COLOR_ACCESSORS
 
-bool CControlUI::IsColorHSL() const { return m_bColorHSL; }
+bool CControlUI::IsColorHSL() const {
+  return m_bColorHSL;
+}
 
 void CControlUI::SetColorHSL(bool colorHSL) {
   if (m_bColorHSL == colorHSL) return;
@@ -63,7 +119,9 @@ void CControlUI::SetColorHSL(bool colorHSL) {
   Invalidate();
 }
 
-LPCWSTR CControlUI::GetBkImage() { return m_sBkImage.GetData(); }
+LPCWSTR CControlUI::GetBkImage() {
+  return m_sBkImage.GetData();
+}
 
 void CControlUI::SetBkImage(LPCWSTR image) {
   if (m_sBkImage == image) return;
@@ -71,7 +129,9 @@ void CControlUI::SetBkImage(LPCWSTR image) {
   Invalidate();
 }
 
-LPCWSTR CControlUI::GetForeImage() const { return m_sForeImage.GetData(); }
+LPCWSTR CControlUI::GetForeImage() const {
+  return m_sForeImage.GetData();
+}
 
 void CControlUI::SetForeImage(LPCWSTR image) {
   if (m_sForeImage == image) return;
@@ -79,7 +139,9 @@ void CControlUI::SetForeImage(LPCWSTR image) {
   Invalidate();
 }
 
-int CControlUI::GetBorderSize(bool pixels) { return ToLogical(m_nBorderSize, pixels); }
+int CControlUI::GetBorderSize(bool pixels) {
+  return ToLogical(m_nBorderSize, pixels);
+}
 
 void CControlUI::SetBorderSize(int size, bool pixels) {
   size = ToPixels(size, pixels);
@@ -95,15 +157,19 @@ void CControlUI::SetBorderSize(RECT rc, bool pixels) {
   Invalidate();
 }
 
-RECT CControlUI::GetBorderSizes(bool pixels) { return ToLogical(m_rcBorderSize, pixels); }
+RECT CControlUI::GetBorderSizes(bool pixels) {
+  return ToLogical(m_rcBorderSize, pixels);
+}
 
-#define DUI_SIDE_ACCESSORS(Getter, Setter, field)                           \
-  int CControlUI::Getter(bool pixels) { return ToLogical(static_cast<int>(field), pixels); } \
-  void CControlUI::Setter(int size, bool pixels) {                          \
-    size = ToPixels(size, pixels);                                          \
-    if (field == size) return;                                              \
-    field = size;                                                           \
-    Invalidate();                                                           \
+#define DUI_SIDE_ACCESSORS(Getter, Setter, field)      \
+  int CControlUI::Getter(bool pixels) {                \
+    return ToLogical(static_cast<int>(field), pixels); \
+  }                                                    \
+  void CControlUI::Setter(int size, bool pixels) {     \
+    size = ToPixels(size, pixels);                     \
+    if (field == size) return;                         \
+    field = size;                                      \
+    Invalidate();                                      \
   }
 
 DUI_SIDE_ACCESSORS(GetLeftBorderSize, SetLeftBorderSize, m_rcBorderSize.left)
@@ -112,7 +178,9 @@ DUI_SIDE_ACCESSORS(GetRightBorderSize, SetRightBorderSize, m_rcBorderSize.right)
 DUI_SIDE_ACCESSORS(GetBottomBorderSize, SetBottomBorderSize, m_rcBorderSize.bottom)
 #undef DUI_SIDE_ACCESSORS
 
-SIZE CControlUI::GetBorderRound(bool pixels) { return ToLogical(m_cxyBorderRound, pixels); }
+SIZE CControlUI::GetBorderRound(bool pixels) {
+  return ToLogical(m_cxyBorderRound, pixels);
+}
 
 void CControlUI::SetBorderRound(SIZE round, bool pixels) {
   round = ToPixels(round, pixels);
@@ -121,19 +189,33 @@ void CControlUI::SetBorderRound(SIZE round, bool pixels) {
   Invalidate();
 }
 
-int CControlUI::GetBorderStyle() const { return m_nBorderStyle; }
+int CControlUI::GetBorderStyle() const {
+  return m_nBorderStyle;
+}
 
 void CControlUI::SetBorderStyle(int style) {
   m_nBorderStyle = style;
   Invalidate();
 }
 
-RECT CControlUI::GetFocusPadding(bool pixels) { return ToLogical(m_rcFocusPadding, pixels); }
-void CControlUI::SetFocusPadding(RECT padding, bool pixels) { m_rcFocusPadding = ToPixels(padding, pixels); }
-SIZE CControlUI::GetFocusRound(bool pixels) { return ToLogical(m_szFocusRound, pixels); }
-void CControlUI::SetFocusRound(SIZE round, bool pixels) { m_szFocusRound = ToPixels(round, pixels); }
-DWORD CControlUI::GetFocusFrameColor() const { return m_dwFocusFrameColor; }
-void CControlUI::SetFocusFrameColor(DWORD color) { m_dwFocusFrameColor = color; }
+RECT CControlUI::GetFocusPadding(bool pixels) {
+  return ToLogical(m_rcFocusPadding, pixels);
+}
+void CControlUI::SetFocusPadding(RECT padding, bool pixels) {
+  m_rcFocusPadding = ToPixels(padding, pixels);
+}
+SIZE CControlUI::GetFocusRound(bool pixels) {
+  return ToLogical(m_szFocusRound, pixels);
+}
+void CControlUI::SetFocusRound(SIZE round, bool pixels) {
+  m_szFocusRound = ToPixels(round, pixels);
+}
+DWORD CControlUI::GetFocusFrameColor() const {
+  return m_dwFocusFrameColor;
+}
+void CControlUI::SetFocusFrameColor(DWORD color) {
+  m_dwFocusFrameColor = color;
+}
 
 // Floating label ------------------------------------------------------------------
 
@@ -161,7 +243,9 @@ void CControlUI::SetFloatingLabelRound(int round) {
   Invalidate();
 }
 
-bool CControlUI::NeedShowFloatingLabel() { return m_bFloatingLabelMode && IsFocused() && !GetText().IsEmpty(); }
+bool CControlUI::NeedShowFloatingLabel() {
+  return m_bFloatingLabelMode && IsFocused() && !GetText().IsEmpty();
+}
 
 // Attributes ----------------------------------------------------------------------
 

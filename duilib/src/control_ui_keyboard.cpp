@@ -21,7 +21,9 @@ const GUID kKeyboardClass = {0x4D36E96B, 0xE325, 0x11CE, {0xBF, 0xC1, 0x08, 0x00
 // Integrated touch, multiple input, ready.
 constexpr int kDigitizerTouchBits = 0xC1;
 
-bool DigitizerReportsTouch() { return (::GetSystemMetrics(SM_DIGITIZER) & kDigitizerTouchBits) != 0; }
+bool DigitizerReportsTouch() {
+  return (::GetSystemMetrics(SM_DIGITIZER) & kDigitizerTouchBits) != 0;
+}
 
 // The version and digitizer checks, made once per process.
 bool TouchSystem() {
@@ -40,7 +42,8 @@ bool CControlUI::ShowVirtualKeyboard(bool show, bool force) {
   }
   if (m_pManager == nullptr) return false;
   if (show) {
-    ::PostMessageW(m_pManager->GetPaintWindow(), WM_DUI_SHOWVIRTUALKEYBOARD, reinterpret_cast<WPARAM>(this), 0);
+    ::PostMessageW(m_pManager->GetPaintWindow(), WM_DUI_SHOWVIRTUALKEYBOARD, reinterpret_cast<WPARAM>(this),
+                   0);
     return true;
   }
   m_pManager->CloseVirtualKeyBoard();
@@ -66,9 +69,9 @@ bool CControlUI::GetKeyboardDeviceInfo(void* deviceSet, DWORD index, bool& ps2Fo
     }
   }
   wchar_t ids[1024] = {};
-  if (::SetupDiGetDeviceRegistryPropertyW(static_cast<HDEVINFO>(deviceSet), &device, SPDRP_HARDWAREID, nullptr,
-                                          reinterpret_cast<BYTE*>(ids), sizeof(ids) - 2 * sizeof(wchar_t),
-                                          nullptr)) {
+  if (::SetupDiGetDeviceRegistryPropertyW(static_cast<HDEVINFO>(deviceSet), &device, SPDRP_HARDWAREID,
+                                          nullptr, reinterpret_cast<BYTE*>(ids),
+                                          sizeof(ids) - 2 * sizeof(wchar_t), nullptr)) {
     for (const wchar_t* id = ids; *id != L'\0'; id += wcslen(id) + 1) {
       if (_wcsicmp(id, L"*PNP0303") == 0) ps2Found = true;
     }

@@ -67,12 +67,12 @@ void CControlUI::PaintBkColor(HDC hDC) {
   } else if (m_dwBackColor3 != 0) {
     RECT upper = m_rcItem;
     upper.bottom = (m_rcItem.bottom + m_rcItem.top) / 2;
-    CRenderEngine::DrawGradient(hDC, upper, GetAdjustColor(m_dwBackColor), GetAdjustColor(m_dwBackColor2), true,
-                                8);
+    CRenderEngine::DrawGradient(hDC, upper, GetAdjustColor(m_dwBackColor), GetAdjustColor(m_dwBackColor2),
+                                true, 8);
     RECT lower = m_rcItem;
     lower.top = upper.bottom;
-    CRenderEngine::DrawGradient(hDC, lower, GetAdjustColor(m_dwBackColor2), GetAdjustColor(m_dwBackColor3), true,
-                                8);
+    CRenderEngine::DrawGradient(hDC, lower, GetAdjustColor(m_dwBackColor2), GetAdjustColor(m_dwBackColor3),
+                                true, 8);
   } else {
     CRenderEngine::DrawGradient(hDC, m_rcItem, GetAdjustColor(m_dwBackColor), GetAdjustColor(m_dwBackColor2),
                                 true, 16);
@@ -148,7 +148,8 @@ void CControlUI::PaintBorderInFloatingLabelMode(HDC hDC) {
   float penWidth = CHighDpi::ToPixel(1.0f, this);
   DWORD color = (IsFocused() ? m_dwFocusBorderColor : m_dwBorderColor) | 0xFF000000;
   if (HighContrastIsUsing()) {
-    color = HighContrastGetColor(IsFocused() ? kHCCSelectedBack : (IsEnabled() ? kHCCButtonText : kHCCDisableText));
+    color = HighContrastGetColor(IsFocused() ? kHCCSelectedBack
+                                             : (IsEnabled() ? kHCCButtonText : kHCCDisableText));
   }
 
   float left = m_rcItem.left + penWidth;
@@ -170,20 +171,21 @@ void CControlUI::PaintBorderInFloatingLabelMode(HDC hDC) {
   }
 
   RECT measure = m_rcItem;
-  SIZE label = CRenderEngine::NewGetTextSize(hDC, m_pManager, m_sFloatingLabelText.GetData(), m_nFloatingLabelFont,
-                                             0, DT_SINGLELINE, measure, true, this);
+  SIZE label = CRenderEngine::NewGetTextSize(hDC, m_pManager, m_sFloatingLabelText.GetData(),
+                                             m_nFloatingLabelFont, 0, DT_SINGLELINE, measure, true, this);
   RECT labelBox = {m_rcItem.left + GetFloatingLabelPadding(), m_rcItem.top, 0, 0};
   labelBox.right = labelBox.left + label.cx;
   labelBox.bottom = labelBox.top + label.cy;
   int grow = CHighDpi::ToPixel(4, this);
   Gdiplus::Region clip(CRenderEngine::ToGpRect(m_rcItem));
-  clip.Exclude(Gdiplus::Rect(labelBox.left - grow, labelBox.top - grow, label.cx + 2 * grow, label.cy + 2 * grow));
+  clip.Exclude(
+      Gdiplus::Rect(labelBox.left - grow, labelBox.top - grow, label.cx + 2 * grow, label.cy + 2 * grow));
   graphics.SetClip(&clip);
   graphics.DrawPath(&pen, &path);
   graphics.ResetClip();
 
-  CRenderEngine::DrawTextW(hDC, m_pManager, labelBox, m_sFloatingLabelText.GetData(), color, m_nFloatingLabelFont,
-                           DT_SINGLELINE, true, false, this);
+  CRenderEngine::DrawTextW(hDC, m_pManager, labelBox, m_sFloatingLabelText.GetData(), color,
+                           m_nFloatingLabelFont, DT_SINGLELINE, true, false, this);
 }
 
 bool CControlUI::PaintDefaultFocusFrame(HDC hDC, const RECT* rc) {

@@ -27,15 +27,18 @@ bool IsResourceElement(LPCWSTR name) {
   return wcscmp(name, L"Image") == 0 || wcscmp(name, L"Font") == 0 || wcscmp(name, L"Default") == 0;
 }
 
-UINT LayoutIdOf(STRINGorID xml) { return static_cast<UINT>(reinterpret_cast<UINT_PTR>(xml.m_lpstr)); }
+UINT LayoutIdOf(STRINGorID xml) {
+  return static_cast<UINT>(reinterpret_cast<UINT_PTR>(xml.m_lpstr));
+}
 
 // The module whose code holds the callback's first virtual function, without
 // a reference on it.
 HMODULE ModuleOfCallback(IDialogBuilderCallback* callback) {
   void** vtable = *reinterpret_cast<void***>(callback);
   HMODULE module = nullptr;
-  if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            static_cast<LPCWSTR>(vtable[0]), &module)) {
+  if (!::GetModuleHandleExW(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          static_cast<LPCWSTR>(vtable[0]), &module)) {
     return nullptr;
   }
   return module;
@@ -44,11 +47,17 @@ HMODULE ModuleOfCallback(IDialogBuilderCallback* callback) {
 }  // namespace
 
 CDialogBuilder::CDialogBuilder() = default;
-CDialogBuilder::~CDialogBuilder() { m_xml.Release(); }
+CDialogBuilder::~CDialogBuilder() {
+  m_xml.Release();
+}
 
-CMarkup* CDialogBuilder::GetMarkup() { return &m_xml; }
+CMarkup* CDialogBuilder::GetMarkup() {
+  return &m_xml;
+}
 
-void CDialogBuilder::GetLastErrorMessage(LPWSTR message, SIZE_T max) const { m_xml.GetLastErrorMessage(message, max); }
+void CDialogBuilder::GetLastErrorMessage(LPWSTR message, SIZE_T max) const {
+  m_xml.GetLastErrorMessage(message, max);
+}
 
 void CDialogBuilder::GetLastErrorLocation(LPWSTR source, SIZE_T max) const {
   m_xml.GetLastErrorLocation(source, max);
@@ -58,7 +67,8 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type, IDialogBuilderC
                                    CPaintManagerUI* manager, CControlUI* parent) {
   if (xml.IsId()) {
     HINSTANCE module = CPaintManagerUI::GetResourceDll();
-    if (manager != nullptr && manager->GetPrivateResInstance() != nullptr) module = manager->GetPrivateResInstance();
+    if (manager != nullptr && manager->GetPrivateResInstance() != nullptr)
+      module = manager->GetPrivateResInstance();
     HRSRC resource = ::FindResourceW(module, xml.m_lpstr, type);
     if (resource == nullptr) return nullptr;
     HGLOBAL loaded = ::LoadResource(module, resource);
@@ -72,7 +82,7 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type, IDialogBuilderC
   } else {
     if (xml.m_lpstr == nullptr) return nullptr;
     bool loaded = *xml.m_lpstr == L'<' ? m_xml.Load(xml.m_lpstr)
-                                         : m_xml.LoadFromFile(xml.m_lpstr, CMarkup::XMLFILE_ENCODING_UTF8);
+                                       : m_xml.LoadFromFile(xml.m_lpstr, CMarkup::XMLFILE_ENCODING_UTF8);
     if (!loaded) return nullptr;
   }
 
@@ -84,8 +94,8 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type, IDialogBuilderC
     m_pCallback->OnCreateControlDone(root, LayoutIdOf(xml), handled);
     if (!handled) {
       HMODULE module = ModuleOfCallback(m_pCallback);
-      auto hook = module != nullptr ? reinterpret_cast<MirelInitModuleExFn>(
-                                          reinterpret_cast<void*>(::GetProcAddress(module, "MirelInitModuleEx")))
+      auto hook = module != nullptr ? reinterpret_cast<MirelInitModuleExFn>(reinterpret_cast<void*>(
+                                          ::GetProcAddress(module, "MirelInitModuleEx")))
                                     : nullptr;
       if (hook != nullptr) hook(root, LayoutIdOf(xml), manager);
     }
@@ -93,7 +103,8 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCWSTR type, IDialogBuilderC
   return root;
 }
 
-CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManagerUI* manager, CControlUI* parent) {
+CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManagerUI* manager,
+                                   CControlUI* parent) {
   m_pCallback = callback;
   CMarkupNode root = m_xml.GetRoot();
   if (!root.IsValid()) return nullptr;

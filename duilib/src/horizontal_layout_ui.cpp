@@ -26,7 +26,9 @@ int Clamp(int value, int minimum, int maximum) {
 
 }  // namespace
 
-LPCWSTR CHorizontalLayoutUI::GetClass() const { return L"HorizontalLayoutUI"; }
+LPCWSTR CHorizontalLayoutUI::GetClass() const {
+  return L"HorizontalLayoutUI";
+}
 
 LPVOID CHorizontalLayoutUI::GetInterface(LPCWSTR name) {
   if (name != nullptr && wcscmp(name, L"HorizontalLayout") == 0) return this;
@@ -39,8 +41,12 @@ UINT CHorizontalLayoutUI::GetControlFlags() const {
   return 0;
 }
 
-void CHorizontalLayoutUI::SetSepWidth(int width) { m_iSepWidth = width; }
-int CHorizontalLayoutUI::GetSepWidth() const { return m_iSepWidth; }
+void CHorizontalLayoutUI::SetSepWidth(int width) {
+  m_iSepWidth = width;
+}
+int CHorizontalLayoutUI::GetSepWidth() const {
+  return m_iSepWidth;
+}
 
 void CHorizontalLayoutUI::SetSepImmMode(bool immediately) {
   if (m_bImmMode == immediately) return;
@@ -50,7 +56,9 @@ void CHorizontalLayoutUI::SetSepImmMode(bool immediately) {
   m_bImmMode = immediately;
 }
 
-bool CHorizontalLayoutUI::IsSepImmMode() const { return m_bImmMode; }
+bool CHorizontalLayoutUI::IsSepImmMode() const {
+  return m_bImmMode;
+}
 
 void CHorizontalLayoutUI::SetAlign(HL_ALIGN align) {
   if (m_align == align) return;
@@ -58,7 +66,9 @@ void CHorizontalLayoutUI::SetAlign(HL_ALIGN align) {
   NeedUpdate();
 }
 
-HL_ALIGN CHorizontalLayoutUI::GetAlign() const { return m_align; }
+HL_ALIGN CHorizontalLayoutUI::GetAlign() const {
+  return m_align;
+}
 
 void CHorizontalLayoutUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
   if (wcscmp(name, L"sepwidth") == 0) {

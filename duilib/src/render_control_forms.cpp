@@ -51,8 +51,8 @@ void CRenderEngine::DrawHtmlText(HDC hdc, CPaintManagerUI* manager, RECT& rc, LP
   control->HighContrastRestoreLinkColors(oldLink, oldHover);
 }
 
-SIZE CRenderEngine::GetTextSize(HDC hdc, ITextDrawHost* host, LPCWSTR text, int font, UINT /*style*/, bool pixels,
-                                IScalable* scale) {
+SIZE CRenderEngine::GetTextSize(HDC hdc, ITextDrawHost* host, LPCWSTR text, int font, UINT /*style*/,
+                                bool pixels, IScalable* scale) {
   SIZE size = {0, 0};
   if (text == nullptr || host == nullptr) return size;
   UINT scaleFactor = ScaleFactorOf(host, scale);
@@ -79,8 +79,8 @@ SIZE CRenderEngine::GetTextSizeGDI(HDC hdc, IHtmlTextHost* host, LPCWSTR text, i
   return pixels ? size : CHighDpi::ToLogic(size, scaleFactor);
 }
 
-SIZE CScalable::GetTextSizeGDI(HDC hdc, IHtmlTextHost* host, LPCWSTR text, int font, UINT format, const RECT& rc,
-                               bool pixels) {
+SIZE CScalable::GetTextSizeGDI(HDC hdc, IHtmlTextHost* host, LPCWSTR text, int font, UINT format,
+                               const RECT& rc, bool pixels) {
   return CRenderEngine::GetTextSizeGDI(hdc, host, text, font, format, rc, pixels, this);
 }
 

@@ -15,13 +15,19 @@ constexpr DWORD kPartFrameColor = 0x0085E4FF;
 constexpr int kDefaultThickness = 16;
 constexpr float kMinAbsoluteRatio = 0.01f;
 
-bool IsAllZero(const RECT& rc) { return rc.left == 0 && rc.top == 0 && rc.right == 0 && rc.bottom == 0; }
+bool IsAllZero(const RECT& rc) {
+  return rc.left == 0 && rc.top == 0 && rc.right == 0 && rc.bottom == 0;
+}
 
 }  // namespace
 
-CScrollBarUI::CScrollBarUI() { m_cxyFixed.cx = kDefaultThickness; }
+CScrollBarUI::CScrollBarUI() {
+  m_cxyFixed.cx = kDefaultThickness;
+}
 
-LPCWSTR CScrollBarUI::GetClass() const { return L"ScrollBarUI"; }
+LPCWSTR CScrollBarUI::GetClass() const {
+  return L"ScrollBarUI";
+}
 
 LPVOID CScrollBarUI::GetInterface(LPCWSTR name) {
   if (name != nullptr && wcscmp(name, L"ScrollBar") == 0) return this;
@@ -45,7 +51,9 @@ void CScrollBarUI::SetHorizontal(bool horizontal) {
   }
 }
 
-int CScrollBarUI::GetScrollRange(bool pixels) { return ToLogical(m_nRange, pixels); }
+int CScrollBarUI::GetScrollRange(bool pixels) {
+  return ToLogical(m_nRange, pixels);
+}
 
 void CScrollBarUI::SetScrollRange(int range, bool pixels) {
   range = ToPixels(range, pixels);
@@ -55,7 +63,9 @@ void CScrollBarUI::SetScrollRange(int range, bool pixels) {
   SetPos(m_rcItem, true);
 }
 
-int CScrollBarUI::GetScrollPos(bool pixels) { return ToLogical(m_nScrollPos, pixels); }
+int CScrollBarUI::GetScrollPos(bool pixels) {
+  return ToLogical(m_nScrollPos, pixels);
+}
 
 void CScrollBarUI::SetScrollPos(int pos, bool pixels) {
   pos = ToPixels(pos, pixels);
@@ -102,8 +112,10 @@ void CScrollBarUI::SetPos(RECT rc, bool pixels) {
   int track = length - (m_bShowButton1 ? thickness : 0) - (m_bShowButton2 ? thickness : 0);
   if (thickness >= track) {
     int button = thickness < length / 2 ? thickness : length / 2;
-    m_rcButton1 = m_bShowButton1 ? make(start, start + button, across0, across1) : make(start, start, across0, across1);
-    m_rcButton2 = m_bShowButton2 ? make(end - button, end, across0, across1) : make(end, end, across0, across1);
+    m_rcButton1 =
+        m_bShowButton1 ? make(start, start + button, across0, across1) : make(start, start, across0, across1);
+    m_rcButton2 =
+        m_bShowButton2 ? make(end - button, end, across0, across1) : make(end, end, across0, across1);
     m_rcThumb = RECT{0, 0, 0, 0};
     return;
   }
@@ -126,7 +138,8 @@ void CScrollBarUI::SetPos(RECT rc, bool pixels) {
   }
   if (thumb < thickness) thumb = thickness;
 
-  int offset = h ? (track - thumb) * m_nScrollPos / m_nRange : ::MulDiv(m_nScrollPos, track - thumb, m_nRange);
+  int offset =
+      h ? (track - thumb) * m_nScrollPos / m_nRange : ::MulDiv(m_nScrollPos, track - thumb, m_nRange);
   int thumbStart = button1End + offset;
   int thumbEnd = thumbStart + thumb;
   if (thumbEnd > button2Start) {

@@ -10,7 +10,9 @@ namespace DuiLib {
 
 using namespace attribute_values;
 
-LPCWSTR CTabLayoutUI::GetClass() const { return L"TabLayoutUI"; }
+LPCWSTR CTabLayoutUI::GetClass() const {
+  return L"TabLayoutUI";
+}
 
 LPVOID CTabLayoutUI::GetInterface(LPCWSTR name) {
   if (name != nullptr && wcscmp(name, L"TabLayout") == 0) return this;
@@ -63,7 +65,9 @@ void CTabLayoutUI::RemoveAll() {
   NeedParentUpdate();
 }
 
-int CTabLayoutUI::GetCurSel() const { return m_iCurSel; }
+int CTabLayoutUI::GetCurSel() const {
+  return m_iCurSel;
+}
 
 bool CTabLayoutUI::SelectItem(int index) {
   if (index < 0 || index >= m_items.GetSize()) return false;
@@ -113,7 +117,8 @@ void CTabLayoutUI::SetPos(RECT rc, bool pixels) {
     }
     if (i != m_iCurSel) continue;
     RECT padding = child->GetPadding(true);
-    RECT area = {rc.left + padding.left, rc.top + padding.top, rc.right - padding.right, rc.bottom - padding.bottom};
+    RECT area = {rc.left + padding.left, rc.top + padding.top, rc.right - padding.right,
+                 rc.bottom - padding.bottom};
     SIZE available = {area.right - area.left, area.bottom - area.top};
     if (available.cx < 0) available.cx = 0;
     if (available.cy < 0) available.cy = 0;

@@ -27,16 +27,22 @@ CTileItemUI* TileItemOf(CControlUI* control) {
 
 }  // namespace
 
-LPCWSTR CTileLayoutUI::GetClass() const { return L"TileLayoutUI"; }
+LPCWSTR CTileLayoutUI::GetClass() const {
+  return L"TileLayoutUI";
+}
 
 LPVOID CTileLayoutUI::GetInterface(LPCWSTR name) {
   if (name != nullptr && wcscmp(name, L"TileLayout") == 0) return this;
   return CContainerUI::GetInterface(name);
 }
 
-UINT CTileLayoutUI::GetControlFlags() const { return IsKeyboardEnabled() ? UIFLAG_TABSTOP : 0; }
+UINT CTileLayoutUI::GetControlFlags() const {
+  return IsKeyboardEnabled() ? UIFLAG_TABSTOP : 0;
+}
 
-SIZE CTileLayoutUI::GetItemSize(bool pixels) { return ToLogical(m_szItem, pixels); }
+SIZE CTileLayoutUI::GetItemSize(bool pixels) {
+  return ToLogical(m_szItem, pixels);
+}
 
 void CTileLayoutUI::SetItemSize(SIZE size, bool pixels) {
   size = ToPixels(size, pixels);
@@ -45,7 +51,9 @@ void CTileLayoutUI::SetItemSize(SIZE size, bool pixels) {
   NeedUpdate();
 }
 
-int CTileLayoutUI::GetColumns() const { return m_nColumns; }
+int CTileLayoutUI::GetColumns() const {
+  return m_nColumns;
+}
 
 void CTileLayoutUI::SetColumns(int cols) {
   if (cols <= 0) return;
@@ -125,7 +133,8 @@ void CTileLayoutUI::SetPos(RECT rc, bool pixels) {
         RECT tilePadding = tile->GetPadding(true);
         int cellRight = x + cellWidth;
         bool edge = col == 0 || col == m_nColumns - 1;
-        int availableWidth = cellRight - x - tilePadding.left - tilePadding.right - (edge ? half : m_iChildPadding);
+        int availableWidth =
+            cellRight - x - tilePadding.left - tilePadding.right - (edge ? half : m_iChildPadding);
         availableWidth = Clamp(availableWidth, firstMinW, firstMaxW);
         SIZE sz = tile->EstimateSize(SIZE{availableWidth, 9999}, true);
         int h = Clamp(sz.cy, firstMinH, firstMaxH);
@@ -257,7 +266,8 @@ void CTileLayoutUI::DoEvent(TEventUI& event) {
       case VK_UP:
       case VK_DOWN: {
         int next = GetNextSelectableItem(m_iCurSel, event.chKey);
-        if (next != m_iCurSel && CheckIsItemIndexSelectable(next)) SelectTileItem(TileItemOf(GetItemAt(next)));
+        if (next != m_iCurSel && CheckIsItemIndexSelectable(next))
+          SelectTileItem(TileItemOf(GetItemAt(next)));
         if (m_iCurSel >= 0) return;
         break;
       }
@@ -299,7 +309,9 @@ void CTileLayoutUI::RemoveAll() {
 
 // Tile item ----------------------------------------------------------------------------
 
-LPCWSTR CTileItemUI::GetClass() const { return L"TileItemUI"; }
+LPCWSTR CTileItemUI::GetClass() const {
+  return L"TileItemUI";
+}
 
 LPVOID CTileItemUI::GetInterface(LPCWSTR name) {
   if (name != nullptr && wcscmp(name, L"TileItem") == 0) return this;

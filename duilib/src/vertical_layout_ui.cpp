@@ -25,7 +25,9 @@ int Clamp(int value, int minimum, int maximum) {
 
 }  // namespace
 
-LPCWSTR CVerticalLayoutUI::GetClass() const { return L"VerticalLayoutUI"; }
+LPCWSTR CVerticalLayoutUI::GetClass() const {
+  return L"VerticalLayoutUI";
+}
 
 LPVOID CVerticalLayoutUI::GetInterface(LPCWSTR name) {
   if (name != nullptr && wcscmp(name, L"VerticalLayout") == 0) return this;
@@ -38,8 +40,12 @@ UINT CVerticalLayoutUI::GetControlFlags() const {
   return 0;
 }
 
-void CVerticalLayoutUI::SetSepHeight(int height) { m_iSepHeight = height; }
-int CVerticalLayoutUI::GetSepHeight() const { return m_iSepHeight; }
+void CVerticalLayoutUI::SetSepHeight(int height) {
+  m_iSepHeight = height;
+}
+int CVerticalLayoutUI::GetSepHeight() const {
+  return m_iSepHeight;
+}
 
 void CVerticalLayoutUI::SetSepImmMode(bool immediately) {
   if (m_bImmMode == immediately) return;
@@ -49,7 +55,9 @@ void CVerticalLayoutUI::SetSepImmMode(bool immediately) {
   m_bImmMode = immediately;
 }
 
-bool CVerticalLayoutUI::IsSepImmMode() const { return m_bImmMode; }
+bool CVerticalLayoutUI::IsSepImmMode() const {
+  return m_bImmMode;
+}
 
 void CVerticalLayoutUI::SetAlign(VL_ALIGN align) {
   if (m_align == align) return;
@@ -57,7 +65,9 @@ void CVerticalLayoutUI::SetAlign(VL_ALIGN align) {
   NeedUpdate();
 }
 
-VL_ALIGN CVerticalLayoutUI::GetAlign() const { return m_align; }
+VL_ALIGN CVerticalLayoutUI::GetAlign() const {
+  return m_align;
+}
 
 void CVerticalLayoutUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
   if (wcscmp(name, L"sepheight") == 0) {
