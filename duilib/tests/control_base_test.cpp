@@ -7,6 +7,7 @@
 
 #include "duilib/container_ui.h"
 #include "duilib/control_ui.h"
+#include "duilib/high_contrast.h"
 #include "duilib/high_dpi.h"
 
 namespace DuiLib {
@@ -207,6 +208,49 @@ TEST(ControlFindTest, FlagsFilterTheControlItself) {
   control.SetEnabled(false);
   EXPECT_EQ(control.FindControl(self, nullptr, UIFIND_ENABLED), nullptr);
   EXPECT_EQ(control.FindControl(self, nullptr, UIFIND_ALL), &control);
+}
+
+}  // namespace
+}  // namespace DuiLib
+
+namespace DuiLib {
+namespace {
+
+// A text control that takes its high-contrast colour from a provider.
+class FakeLabel : public CControlUI, public CHighContrastStateColorUser {
+ public:
+  LPVOID GetInterface(LPCWSTR name) override {
+    if (wcscmp(name, L"Label") == 0) return this;
+    return CControlUI::GetInterface(name);
+  }
+};
+
+class SelectedProvider : public CHighContrastStateProvider {
+ public:
+  bool hcsIsSelected() override { return true; }
+  int hcsType() override { return 0; }
+  void hcsEnumAllText() override {}
+};
+
+TEST(HighContrastProviderTest, TheTreeWalkReachesEveryLabel) {
+  CContainerUI root;
+  auto* label = new FakeLabel();
+  auto* nested = new CContainerUI();
+  auto* deepLabel = new FakeLabel();
+  nested->Add(deepLabel);
+  root.Add(label);
+  root.Add(new CControlUI());
+  root.Add(nested);
+  SelectedProvider provider;
+  EXPECT_EQ(root.FindControl(&CHighContrastStateProvider::__FindAllText, &provider, UIFIND_ALL), nullptr);
+  EXPECT_EQ(label->GetHighContrastStateProvider(), &provider);
+  EXPECT_EQ(deepLabel->GetHighContrastStateProvider(), &provider);
+  EXPECT_EQ(CHighContrastStateProvider::__FindAllText(nullptr, &provider), nullptr);
+
+  // Without high contrast in use the colour stays the control's own.
+  DWORD color = 0xFF123456;
+  label->UseProviderSelectColor(label, color);
+  EXPECT_EQ(color, 0xFF123456u);
 }
 
 }  // namespace

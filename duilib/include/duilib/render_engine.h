@@ -255,8 +255,9 @@ class CRenderEngine {
                               LPCWSTR image, LPCWSTR modify, CControlUI* control);
   // Under the control's high contrast, links take the hyperlink colour and
   // colour tags are ignored. A null control draws at the host's scale.
-  static void DrawHtmlText(HDC hdc, CPaintManagerUI* manager, RECT& rc, LPCWSTR text, DWORD color, RECT* links,
-                           CDuiString* linkTexts, int& linkCount, UINT style, CControlUI* control);
+  static void DrawHtmlText(HDC hdc, CPaintManagerUI* manager, RECT& rc, LPCWSTR text, DWORD color,
+                           RECT* links, CDuiString* linkTexts, int& linkCount, UINT style,
+                           CControlUI* control);
   // The one-line extent of `text` in font `font` (the style is not used);
   // 0,0 for a null text or host. Logical units unless `pixels`.
   static SIZE GetTextSize(HDC hdc, ITextDrawHost* host, LPCWSTR text, int font, UINT style, bool pixels,
