@@ -1,6 +1,8 @@
 #include "appointment_item.h"
 
+#include <mapicode.h>
 #include <mapidefs.h>
+#include <mapiguid.h>
 
 #include <cmath>
 
@@ -118,7 +120,9 @@ EventOutcome CAppointmentItem::FireItemEvent(DISPID id, const char* name, bool w
 
 void CAppointmentItem::SaveMapiMessage() {
   Microsoft::WRL::ComPtr<IMessage> message;
-  if (mapiMessage_ && SUCCEEDED(mapiMessage_.As(&message))) message->SaveChanges(KEEP_OPEN_READWRITE);
+  if (mapiMessage_ &&
+      SUCCEEDED(mapiMessage_->QueryInterface(IID_IMessage, reinterpret_cast<void**>(message.GetAddressOf()))))
+    message->SaveChanges(KEEP_OPEN_READWRITE);
 }
 
 HRESULT CAppointmentItem::PutText(std::string* field, const char* name, const CDispatchArgs& args) {
