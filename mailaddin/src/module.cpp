@@ -1,7 +1,55 @@
-// Entry point of the module.
+// The module's entry points: the COM server over the add-in's classes, their
+// registration scripts, the type library and the merged proxy/stub.
+//
+// Nothing is loaded inside DllMain: the global state loads the scheduling
+// component and the resource module from the connect object's start-up.
 #include <windows.h>
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
-  if (reason == DLL_PROCESS_ATTACH) ::DisableThreadLibraryCalls(instance);
-  return TRUE;
+#include "mail_addin_lib.h"
+#include "mailaddin/kivo_user_profile_proxy.h"
+#include "mailaddin/my_mail_events.h"
+#include "mailaddin/outlook_connector.h"
+#include "platform/class_factory.h"
+#include "platform/com_server.h"
+#include "platform/merged_proxy_stub.h"
+
+namespace {
+
+// One line per class, with the id of its registration script.
+const platform::ClassEntry kObjectMap[] = {
+    platform::ClassEntryOf<COutlookConnector>(CLSID_OutlookConnector, 102),
+    platform::ClassEntryOf<CMyMailEvents>(CLSID_MyMailEvents, 106),
+    platform::ClassEntryOf<CKivoUserProfileProxy>(CLSID_KivoUserProfileProxy, 120),
+};
+
+platform::ComServer& Server() {
+  static platform::ComServer server({kObjectMap,
+                                     sizeof(kObjectMap) / sizeof(kObjectMap[0]),
+                                     101,
+                                     {{L"APPID", L"{BC72F744-EAAE-4707-8E77-7237F9802AD0}"}},
+                                     true,
+                                     platform::ThisModuleProxyStub()});
+  return server;
+}
+
+}  // namespace
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+  return PrxDllMain(instance, reason, reserved);
+}
+
+STDAPI DllCanUnloadNow() {
+  return Server().CanUnloadNow();
+}
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
+  return Server().GetClassObject(clsid, iid, out);
+}
+STDAPI DllRegisterServer() {
+  return Server().RegisterServer();
+}
+STDAPI DllUnregisterServer() {
+  return Server().UnregisterServer();
+}
+STDAPI DllInstall(BOOL install, LPCWSTR commandLine) {
+  return Server().Install(install, commandLine, platform::UserWord::kWholeText);
 }

@@ -1,0 +1,136 @@
+#include "mailaddin/global_info.h"
+
+#include <json/value.h>
+
+#include "mailaddin/emoji_table.h"
+#include "mailaddin/json_text.h"
+#include "mailaddin/kivo_user_profile_proxy.h"
+#include "platform/com_object.h"
+#include "winhelpers/process.h"
+#include "winhelpers/registry.h"
+#include "wlog/wlog.h"
+
+namespace {
+
+constexpr wchar_t kComponentModule[] = L"MeetPlanner.dll";
+constexpr wchar_t kResourceModule[] = L"koprc.dll";
+
+CGlobalInfo* g_instance = nullptr;
+
+// The module's instance, made when the module loads.
+CGlobalInfo g_globalInfo;
+
+// A REG_DWORD of the add-in's key; `fallback` when missing or of another
+// type.
+DWORD ReadAddinDword(HKEY root, const wchar_t* name, DWORD fallback, bool anyView) {
+  DWORD value = fallback;
+  const int read = anyView ? ReadRegDwordAnyView(root, kAddinRegistryKey, name, &value)
+                           : ReadRegDword(root, kAddinRegistryKey, name, &value);
+  return read ? value : fallback;
+}
+
+}  // namespace
+
+CGlobalInfo::CGlobalInfo() {
+  g_instance = this;
+}
+
+// A proxy still held here at process end is left alone: the component it
+// calls may already be gone.
+CGlobalInfo::~CGlobalInfo() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+CGlobalInfo* CGlobalInfo::Get() {
+  return g_instance;
+}
+
+const wchar_t* CGlobalInfo::GetResourceModuleName() {
+  LoadModule(kResourceModule);
+  return kResourceModule;
+}
+
+void CGlobalInfo::Init() {
+  CAutoFunTrace trace(L"CGlobalInfo::Init");
+  // Loaded once: a second start-up (a later connect object) must not free
+  // the module under the user-profile object it already serves.
+  if (component_.Get() == nullptr) component_.Load(kComponentModule, GetCurrentModuleHandle(), true);
+  if (userProfileProxy_ == nullptr) {
+    if (FAILED(platform::ComObject<CKivoUserProfileProxy>::CreateObject(&userProfileProxy_))) {
+      userProfileProxy_ = nullptr;
+      WLOG(0) << L"Init CKivoUserProfileProxy failed.";
+      return;
+    }
+    userProfileProxy_->Init(hostVersion_);
+  }
+  LoadUserConfig();
+  if (!emojiTable_) emojiTable_ = std::make_unique<CEmojiTable>(*this);
+}
+
+void CGlobalInfo::Uninit() {
+  CAutoFunTrace trace(L"CGlobalInfo::Uninit");
+  pacText_.Empty();
+  if (userProfileProxy_ != nullptr) {
+    userProfileProxy_->Uninit();
+    userProfileProxy_->Release();
+    userProfileProxy_ = nullptr;
+  }
+  emojiTable_.reset();
+}
+
+CKivoUserProfileProxy* CGlobalInfo::GetUserProfileProxy() const {
+  return userProfileProxy_;
+}
+
+void CGlobalInfo::LoadUserConfig() {
+  CAutoFunTrace trace(L"CGlobalInfo::LoadUserConfig");
+  Brm::CStringT<wchar_t> config;
+  if (userProfileProxy_ != nullptr) config = userProfileProxy_->GetUserConfig();
+  Json::Value root;
+  if (!config.IsEmpty() && mailaddin::ParseJson(mailaddin::ToUtf8(config.c_str()), &root) &&
+      root.isObject()) {
+    if (root["profile"].isString()) profileText_ = mailaddin::FromUtf8(root["profile"].asString());
+    if (root["pac"].isString()) SetPacInfo(mailaddin::FromUtf8(root["pac"].asString()));
+  }
+}
+
+bool CGlobalInfo::RefreshUserProfile() {
+  CAutoFunTrace trace(L"CGlobalInfo::RefreshUserProfile");
+  if (userProfileProxy_ == nullptr || !userProfileProxy_->StartGet()) return false;
+  LoadUserConfig();
+  return true;
+}
+
+Brm::CStringT<wchar_t> CGlobalInfo::GetProfileProto(const Brm::CStringT<wchar_t>& profileText) {
+  Json::Value root;
+  if (profileText.IsEmpty() || !mailaddin::ParseJson(mailaddin::ToUtf8(profileText.c_str()), &root) ||
+      !root.isObject() || !root["proto"].isString()) {
+    return Brm::CStringT<wchar_t>();
+  }
+  return mailaddin::FromUtf8(root["proto"].asString());
+}
+
+void CGlobalInfo::SetPacInfo(const Brm::CStringT<wchar_t>& text) {
+  pacText_ = text;
+}
+
+bool CGlobalInfo::IsAutoUpdateEnabled() {
+  const bool enabled = ReadAddinDword(HKEY_LOCAL_MACHINE, L"autoUpdate", 1, true) != 0 &&
+                       ReadAddinDword(HKEY_CURRENT_USER, L"autoUpdate", 1, false) != 0;
+  WLOG(2) << (enabled ? L"Enabled auto update" : L"Disabled auto update");
+  return enabled;
+}
+
+bool CGlobalInfo::IsForcePlaintext() {
+  const bool force = ReadAddinDword(HKEY_LOCAL_MACHINE, L"forcePlaintext", 0, true) != 0;
+  WLOG(2) << (force ? L"force invite with plain text" : L"invite as Outlook supported");
+  return force;
+}
+
+bool CGlobalInfo::IsPutInvitationAtTheTop() {
+  return ReadAddinDword(HKEY_CURRENT_USER, L"putInvitationAtTheTop", 0, false) != 0;
+}
+
+void CGlobalInfo::ReplaceEmoji(Brm::CStringT<wchar_t>& text) {
+  if (emojiTable_) emojiTable_->ReplaceEmoji(text);
+}

@@ -1,0 +1,207 @@
+#include "mailaddin/outlook_connector.h"
+
+#include <comutil.h>
+
+#include "mailaddin/addin_parts.h"
+#include "mailaddin/global_info.h"
+#include "office/outlook_members.h"
+#include "platform/disp_id_cache.h"
+#include "platform/late_bound.h"
+#include "wlog/wlog.h"
+
+namespace {
+
+platform::DispIdCache& ApplicationIds() {
+  static platform::DispIdCache ids;
+  return ids;
+}
+platform::DispIdCache& InspectorIds() {
+  static platform::DispIdCache ids;
+  return ids;
+}
+platform::DispIdCache& AppointmentIds() {
+  static platform::DispIdCache ids;
+  return ids;
+}
+
+// MeetingStatus of meetings that others sent to the user: received, and
+// received and then cancelled.
+constexpr long kMeetingReceived = 3;
+constexpr long kMeetingReceivedAndCanceled = 7;
+
+}  // namespace
+
+const platform::EventHandler<COutlookConnector> COutlookConnector::kInspectorsHandlers[1] = {
+    {outlook::inspectors_events::kNewInspector, &COutlookConnector::OnNewInspectorEvent}};
+const platform::EventHandler<COutlookConnector> COutlookConnector::kApplicationHandlers[1] = {
+    {outlook::application_events::kConnectorEvent, &COutlookConnector::OnApplicationEvent}};
+
+HRESULT COutlookConnector::FinalConstruct() {
+  g_pConnector = this;
+  return S_OK;
+}
+
+void COutlookConnector::FinalRelease() {
+  if (g_pConnector == this) g_pConnector = nullptr;
+}
+
+STDMETHODIMP COutlookConnector::GetTypeInfoCount(UINT* count) noexcept {
+  return DualDispatch<IOutlookConnector>::GetTypeInfoCount(count);
+}
+
+STDMETHODIMP COutlookConnector::GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) noexcept {
+  return DualDispatch<IOutlookConnector>::GetTypeInfo(index, locale, info);
+}
+
+STDMETHODIMP COutlookConnector::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
+                                              DISPID* ids) noexcept {
+  return DualDispatch<IOutlookConnector>::GetIDsOfNames(iid, names, count, locale, ids);
+}
+
+STDMETHODIMP COutlookConnector::Invoke(DISPID id, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params,
+                                       VARIANT* result, EXCEPINFO* exception, UINT* argError) noexcept {
+  return DualDispatch<IOutlookConnector>::Invoke(id, iid, locale, flags, params, result, exception, argError);
+}
+
+STDMETHODIMP COutlookConnector::OnGetVisible(IDispatch* pIDispControl, VARIANT_BOOL* pVnbVisible) {
+  CAutoFunTrace trace(L"COutlookConnector::OnGetVisible");
+  if (g_pEventDispatcher == nullptr) return E_FAIL;
+  return g_pEventDispatcher->OnGetVisible(pIDispControl, pVnbVisible);
+}
+
+STDMETHODIMP COutlookConnector::OnLoadImage(BSTR bstrPic, IDispatch** ppIDispPict) {
+  CAutoFunTrace trace(L"COutlookConnector::OnLoadImage");
+  if (g_pEventDispatcher == nullptr) return E_FAIL;
+  return g_pEventDispatcher->OnLoadImage(bstrPic, ppIDispPict);
+}
+
+STDMETHODIMP COutlookConnector::OnDefaultAction(IDispatch* pIDispControl) {
+  CAutoFunTrace trace(L"COutlookConnector::OnDefaultAction");
+  if (g_pEventDispatcher == nullptr) return E_FAIL;
+  return g_pEventDispatcher->OnDefaultAction(pIDispControl);
+}
+
+STDMETHODIMP COutlookConnector::OnRibbonLoaded(IDispatch* pIDispRibbon) {
+  CAutoFunTrace trace(L"COutlookConnector::OnRibbonLoaded");
+  ribbon_.Reset();
+  if (pIDispRibbon != nullptr) pIDispRibbon->QueryInterface(IID_PPV_ARGS(&ribbon_));
+  return S_OK;
+}
+
+STDMETHODIMP COutlookConnector::OnConnection(IDispatch* Application, office::ext_ConnectMode, IDispatch*,
+                                             SAFEARRAY**) {
+  CAutoFunTrace trace(L"COutlookConnector::OnConnection");
+  m_spApp.Reset();
+  if (Application == nullptr || FAILED(Application->QueryInterface(IID_PPV_ARGS(&m_spApp)))) {
+    WLOG(0) << L"COutlookConnector::OnConnection" << L"spApplication is NULL";
+  } else if (!m_spApp) {
+    WLOG(0) << L"COutlookConnector::OnConnection" << L"m_spApp is NULL";
+  }
+  initialised_ = false;
+  return S_OK;
+}
+
+STDMETHODIMP COutlookConnector::OnDisconnection(office::ext_DisconnectMode, SAFEARRAY**) {
+  CAutoFunTrace trace(L"COutlookConnector::OnDisconnection");
+  return S_OK;
+}
+
+STDMETHODIMP COutlookConnector::OnAddInsUpdate(SAFEARRAY**) {
+  CAutoFunTrace trace(L"COutlookConnector::OnAddInsUpdate");
+  return S_OK;
+}
+
+STDMETHODIMP COutlookConnector::OnStartupComplete(SAFEARRAY**) {
+  CAutoFunTrace trace(L"COutlookConnector::OnStartupComplete");
+  Init();
+  return S_OK;
+}
+
+STDMETHODIMP COutlookConnector::OnBeginShutdown(SAFEARRAY**) {
+  CAutoFunTrace trace(L"COutlookConnector::OnBeginShutdown");
+  return S_OK;
+}
+
+STDMETHODIMP COutlookConnector::GetCustomUI(BSTR RibbonID, BSTR* RibbonXml) {
+  CAutoFunTrace trace(L"COutlookConnector::GetCustomUI");
+  WLOG(2) << L"COutlookConnector::GetCustomUI ribbon id: " << (RibbonID != nullptr ? RibbonID : L"");
+  if (g_pEventDispatcher == nullptr) Init();
+  if (g_pEventDispatcher == nullptr) return E_FAIL;
+  return g_pEventDispatcher->GetCustomUI(RibbonID, RibbonXml);
+}
+
+void COutlookConnector::UpdateUI() {
+  CAutoFunTrace trace(L"COutlookConnector::UpdateUI");
+  if (ribbon_) ribbon_->Invalidate();
+}
+
+Brm::CStringT<wchar_t> COutlookConnector::GetOutlookVersion(IDispatch* pIApp) {
+  CAutoFunTrace trace(L"COutlookConnector::GetOutlookVersion");
+  if (pIApp == nullptr) {
+    WLOG(0) << L"GetOutlookVersion input parameter pIApp is NULL";
+    return Brm::CStringT<wchar_t>();
+  }
+  _variant_t version;
+  if (!platform::LateBound(pIApp, ApplicationIds()).Get(outlook::member::kVersion, &version) ||
+      version.vt != VT_BSTR || version.bstrVal == nullptr) {
+    return Brm::CStringT<wchar_t>();
+  }
+  return Brm::CStringT<wchar_t>(version.bstrVal, ::SysStringLen(version.bstrVal));
+}
+
+void COutlookConnector::Init() {
+  CAutoFunTrace trace(L"COutlookConnector::Init");
+  if (initialised_) return;
+  CGlobalInfo* global = CGlobalInfo::Get();
+  if (global != nullptr) {
+    global->SetHostVersion(GetOutlookVersion(m_spApp.Get()));
+    global->Init();
+  }
+  if (g_pEventDispatcher == nullptr) {
+    WLOG(1) << L"COutlookConnector::Init the event dispatcher is not part of this build";
+  }
+  if (g_pExpEventsMan == nullptr) {
+    WLOG(1) << L"COutlookConnector::Init the explorer manager is not part of this build";
+  }
+  if (g_pApptEventsMan == nullptr) {
+    WLOG(1) << L"COutlookConnector::Init the appointment manager is not part of this build";
+  }
+  BindAppEvents();
+  initialised_ = true;
+}
+
+void COutlookConnector::BindAppEvents() {
+  CAutoFunTrace trace(L"COutlookConnector::BindAppEvents");
+  if (!m_spApp) return;
+  applicationEvents_.Advise(m_spApp.Get());
+  _variant_t inspectors;
+  platform::LateBound(m_spApp.Get(), ApplicationIds()).Get(outlook::member::kInspectors, &inspectors);
+  if (inspectors.vt == VT_DISPATCH && inspectors.pdispVal != nullptr) {
+    inspectorsEvents_.Advise(inspectors.pdispVal);
+  }
+}
+
+HRESULT COutlookConnector::OnNewInspectorEvent(const platform::EventArgs& args) {
+  return OnNewInspector(args.Dispatch(0));
+}
+
+HRESULT COutlookConnector::OnApplicationEvent(const platform::EventArgs&) {
+  return S_OK;
+}
+
+HRESULT COutlookConnector::OnNewInspector(IDispatch* inspector) {
+  CAutoFunTrace trace(L"COutlookConnector::OnNewInspector");
+  if (inspector == nullptr) return S_OK;
+  _variant_t item;
+  platform::LateBound(inspector, InspectorIds()).Get(outlook::member::kCurrentItem, &item);
+  if (item.vt != VT_DISPATCH || item.pdispVal == nullptr) return S_OK;
+  Microsoft::WRL::ComPtr<outlook::_AppointmentItem> appointment;
+  if (FAILED(item.pdispVal->QueryInterface(IID_PPV_ARGS(&appointment))) || !appointment) return S_OK;
+  _variant_t status;
+  platform::LateBound(appointment.Get(), AppointmentIds()).Get(outlook::member::kMeetingStatus, &status);
+  long meetingStatus = 0;
+  if (SUCCEEDED(::VariantChangeType(&status, &status, 0, VT_I4))) meetingStatus = status.lVal;
+  if (meetingStatus == kMeetingReceived || meetingStatus == kMeetingReceivedAndCanceled) return S_OK;
+  if (g_pApptEventsMan != nullptr) g_pApptEventsMan->OnAttachAppt(appointment.Get());
+  return S_OK;
+}
