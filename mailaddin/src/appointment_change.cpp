@@ -37,7 +37,7 @@ bool Differs(const std::wstring& baseline, const std::wstring& current, const Js
   if (baseline.empty() || current.empty()) return true;
   if (subjectChangeTracked && baseline != current) return true;
   Json::Value before, now;
-  if (!ParseJson(baseline, &before) || !ParseJson(current, &now)) return true;
+  if (!ParseWideJson(baseline, &before) || !ParseWideJson(current, &now)) return true;
   if (TimeMemberChanged(before, now, "startTime", WideStringMember(kivoInfo, "meetingStartTime")))
     return true;
   if (TimeMemberChanged(before, now, "duration", WideStringMember(kivoInfo, "meetingDuration"))) return true;
@@ -64,7 +64,7 @@ bool IsAppointmentChanged(const std::wstring& baseline, const std::wstring& curr
 
 bool IsDurationOverFreeLimit(const std::wstring& apptInfo) {
   Json::Value info;
-  if (!ParseJson(apptInfo, &info) || !info.isObject()) return false;
+  if (!ParseWideJson(apptInfo, &info) || !info.isObject()) return false;
   const Json::Value& duration = info["duration"];
   if (!duration.isString()) return false;
   return std::atoi(duration.asString().c_str()) > 40;

@@ -5,10 +5,10 @@
 namespace mailaddin {
 
 std::wstring ComposeKivoInfo(const std::wstring& meetingKey) {
-  if (meetingKey.empty()) return WriteCompactJson(Json::Value());
+  if (meetingKey.empty()) return WriteWideJson(Json::Value());
   Json::Value key(Json::objectValue);
-  key["meetingKey"] = ToUtf8(meetingKey);
-  return WriteCompactJson(key);
+  key["meetingKey"] = Utf8Of(meetingKey);
+  return WriteWideJson(key);
 }
 
 namespace {
@@ -22,35 +22,35 @@ bool IsArrayOrNull(const Json::Value& value) {
 std::wstring ComposeApptInfo(const std::wstring& apptInfo, const std::wstring& owner,
                              const std::wstring& invitees) {
   Json::Value info;
-  if (owner.empty() || !ParseJson(apptInfo, &info) || !info.isObject()) return apptInfo;
+  if (owner.empty() || !ParseWideJson(apptInfo, &info) || !info.isObject()) return apptInfo;
   Json::Value parsed;
-  ParseJson(owner, &parsed);
+  ParseWideJson(owner, &parsed);
   if (IsArrayOrNull(parsed)) info["owner"] = parsed;
   if (!invitees.empty()) {
-    ParseJson(invitees, &parsed);
+    ParseWideJson(invitees, &parsed);
     if (IsArrayOrNull(parsed)) info["invitees"] = parsed;
   }
-  return WriteCompactJson(info);
+  return WriteWideJson(info);
 }
 
 std::wstring ComposeInvitationSegment(const std::wstring& text, const std::wstring& html) {
   Json::Value segment(Json::objectValue);
-  segment["txt"] = ToUtf8(text);
-  if (!html.empty()) segment["html"] = ToUtf8(html);
-  return WriteCompactJson(segment);
+  segment["txt"] = Utf8Of(text);
+  if (!html.empty()) segment["html"] = Utf8Of(html);
+  return WriteWideJson(segment);
 }
 
 void RecordCommittedMeeting(const CommittedMeeting& meeting, Json::Value* kivoInfo) {
   if (!kivoInfo->isObject()) *kivoInfo = Json::Value(Json::objectValue);
-  (*kivoInfo)["kivoInvitationLanguage"] = ToUtf8(meeting.invitationLanguage);
-  (*kivoInfo)["meetingStartTime"] = ToUtf8(meeting.startTime);
-  (*kivoInfo)["meetingDuration"] = ToUtf8(meeting.duration);
-  (*kivoInfo)["meetingTopic"] = ToUtf8(meeting.topic);
+  (*kivoInfo)["kivoInvitationLanguage"] = Utf8Of(meeting.invitationLanguage);
+  (*kivoInfo)["meetingStartTime"] = Utf8Of(meeting.startTime);
+  (*kivoInfo)["meetingDuration"] = Utf8Of(meeting.duration);
+  (*kivoInfo)["meetingTopic"] = Utf8Of(meeting.topic);
 }
 
 bool MergeSegmentIdentifier(const std::wstring& segmentId, Json::Value* kivoInfo) {
   Json::Value identifier;
-  if (!ParseJson(segmentId, &identifier) || !identifier.isObject()) return false;
+  if (!ParseWideJson(segmentId, &identifier) || !identifier.isObject()) return false;
   if (!kivoInfo->isObject()) *kivoInfo = Json::Value(Json::objectValue);
   for (const std::string& name : identifier.getMemberNames()) (*kivoInfo)[name] = identifier[name];
   return true;

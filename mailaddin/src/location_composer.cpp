@@ -51,7 +51,7 @@ std::wstring RemoveEvery(std::wstring text, const std::wstring& piece) {
 std::vector<std::wstring> ParseRoomNames(const std::wstring& roomsJson) {
   std::vector<std::wstring> names;
   Json::Value rooms;
-  if (!ParseJson(roomsJson, &rooms) || !rooms.isArray()) return names;
+  if (!ParseWideJson(roomsJson, &rooms) || !rooms.isArray()) return names;
   for (const Json::Value& room : rooms) {
     std::wstring name;
     if (ReadWideString(room, "displayName", &name)) names.push_back(name);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "brm/a2b.h"
-#include "standin_item.h"
+#include "standin_appointment.h"
 
 namespace {
 

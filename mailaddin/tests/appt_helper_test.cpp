@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "standin_item.h"
+#include "standin_appointment.h"
 
 namespace {
 

@@ -1,60 +1,50 @@
-// Test fixture: the stand-in host made in the test's own process, with one
-// new appointment whose object-model interface the add-in's code is given.
+// A real appointment of the stand-in host, made in the test process, for
+// the body editors to work on: its body (which is also its inspector's Word
+// document), its attachments and the Body writes it saw.
 #pragma once
 
 #include <windows.h>
-#include <gtest/gtest.h>
+#include <oaidl.h>
+#include <wrl/client.h>
 
 #include <memory>
 #include <string>
 
-#include "appointment_item.h"
 #include "host.h"
+#include "host_state.h"
+#include "test_support/temp_folder.h"
 
-namespace mailaddin_test {
-
-class StandinItemTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    host_ = std::make_unique<CHost>();
-    item_ = host_->CreateAppointment();
-  }
-  void TearDown() override {
-    host_.reset();
-    ::CoUninitialize();
-  }
-
-  AppointmentState& State() { return item_->state(); }
-  IDispatch* Item() { return item_->AsDispatch(); }
-
-  void AddRecipient(const std::string& name, const std::string& address, long type = 1,
-                    const std::string& addressType = "SMTP", bool sendable = true) {
-    RecipientState recipient;
-    recipient.name = name;
-    recipient.address = address;
-    recipient.type = type;
-    recipient.addressType = addressType;
-    recipient.sendable = sendable;
-    State().recipients.push_back(recipient);
-  }
-
-  std::unique_ptr<CHost> host_;
-  CAppointmentItem* item_ = nullptr;
-};
-
-// A BSTR owned by the test.
-class Bstr {
+class StandinItem {
  public:
-  explicit Bstr(const std::wstring& text)
-      : text_(::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
-  ~Bstr() { ::SysFreeString(text_); }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  operator BSTR() const { return text_; }
+  // With an inspector open the item's editor is Word's document.
+  StandinItem(const std::string& body, bool withInspector);
+  ~StandinItem();
+
+  IUnknown* item();
+  AppointmentState& state();
+  // The Word document of the open inspector.
+  Microsoft::WRL::ComPtr<IDispatch> Document();
+  // Times the Body property was written through the object model.
+  int BodyWrites() const;
+  // The user types `text` at `position` of the document (its bookmarks
+  // move as Word moves them).
+  void UserInserts(long position, const std::string& text);
+  // The user replaces [start, end) of the document with `text`.
+  void UserReplaces(long start, long end, const std::string& text);
+  // The product folder that the editors write their temporary files to.
+  const std::wstring& productFolder() const;
+  // Files left in the product folder.
+  int FilesInProductFolder() const;
 
  private:
-  BSTR text_;
+  bool comInitialized_ = false;
+  std::unique_ptr<CHost> host_;
+  Microsoft::WRL::ComPtr<IDispatch> item_;
+  test_support::TempFolder appData_;
 };
 
-}  // namespace mailaddin_test
+// The JSON {"txt": text} or {"txt": text, "html": html} of an invitation.
+std::wstring SegmentJson(const std::string& txt, const std::string* html = nullptr);
+// The UTF-16 text of a UTF-8 one, and back.
+std::wstring Wide(const std::string& text);
+std::string Narrow(const std::wstring& text);

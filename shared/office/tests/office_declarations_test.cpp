@@ -5,6 +5,7 @@
 
 #include "office/addin_interfaces.h"
 #include "office/outlook_interfaces.h"
+#include "office/word_interfaces.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ TEST(OfficeDeclarationsTest, InterfaceIdsAreThePublishedValues) {
       {"ItemEvents_10", __uuidof(outlook::ItemEvents_10), L"{0006302B-0000-0000-C000-000000000046}"},
       {"InspectorEvents_10", __uuidof(outlook::InspectorEvents_10),
        L"{0006302A-0000-0000-C000-000000000046}"},
+      {"Word _Document", __uuidof(word::_Document), L"{0002096B-0000-0000-C000-000000000046}"},
   };
   for (const IdCase& c : cases) {
     IID published = {};

@@ -119,6 +119,7 @@ EventOutcome CAppointmentItem::FireItemEvent(DISPID id, const char* name, bool w
 }
 
 void CAppointmentItem::SaveMapiMessage() {
+  // IMessage has no __uuidof in mingw-w64's headers: asked for by its IID.
   Microsoft::WRL::ComPtr<IMessage> message;
   if (mapiMessage_ &&
       SUCCEEDED(mapiMessage_->QueryInterface(IID_IMessage, reinterpret_cast<void**>(message.GetAddressOf()))))

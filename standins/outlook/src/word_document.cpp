@@ -1,6 +1,7 @@
 #include "word_document.h"
 
 #include "bridge/client_text.h"
+#include "office/word_interfaces.h"
 #include "recipients.h"
 #include "word_range.h"
 
@@ -82,7 +83,9 @@ class CWordWindows : public CHostObject {
 
 class CWordDocument : public CHostObject {
  public:
-  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CWordDocument>(); }
+  static platform::InterfaceTable Interfaces() {
+    return PublishedInterfaces<CWordDocument, word::_Document>();
+  }
 
   explicit CWordDocument(std::shared_ptr<AppointmentState> item)
       : CHostObject({{L"Windows", kWindows}, {L"Content", kContent}}), item_(std::move(item)) {}

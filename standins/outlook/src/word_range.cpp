@@ -317,6 +317,7 @@ void CWordRange::Replace(const std::wstring& with) {
 HRESULT CWordRange::InsertFile(const CDispatchArgs& args) {
   std::string path;
   if (!args.GetText(0, &path) || path.empty()) return DISP_E_TYPEMISMATCH;
+  if (item_->insertFileFails) return E_FAIL;
   std::wstring text;
   if (!ReadFileText(Utf8ToWide(path.c_str()), &text)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
   Replace(text);

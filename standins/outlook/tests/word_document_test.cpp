@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/client_text.h"
+#include "office/word_interfaces.h"
 #include "platform/late_bound.h"
 #include "test_support/files.h"
 #include "test_support/temp_folder.h"
@@ -61,6 +62,10 @@ TEST_F(WordDocumentTest, ContentAndTheSelectionRange) {
   EXPECT_EQ(Long(range.Get(), L"Start"), 0);
   EXPECT_EQ(Long(range.Get(), L"End"), 0);
   EXPECT_FALSE(Object(document_.Get(), L"Windows", {_variant_t(2L)}));
+
+  // The document answers for Word's document interface.
+  Microsoft::WRL::ComPtr<word::_Document> word;
+  EXPECT_EQ(document_.As(&word), S_OK);
 }
 
 TEST_F(WordDocumentTest, TextEditsKeepBookmarksInPlace) {
@@ -105,6 +110,12 @@ TEST_F(WordDocumentTest, InsertFileKeepsTheFilesTextWithItsTags) {
 
   EXPECT_EQ(bound.Call(L"InsertFile", {_variant_t(L"Z:\\no\\such.htm")}).Code(),
             HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+
+  // A test can make Word refuse a file; the text stays as it was.
+  item_->insertFileFails = true;
+  const std::string before = item_->body;
+  EXPECT_FALSE(bound.Call(L"InsertFile", {_variant_t(path.c_str())}));
+  EXPECT_EQ(item_->body, before);
 }
 
 TEST_F(WordDocumentTest, FormattingIsRecordedOnTheItem) {

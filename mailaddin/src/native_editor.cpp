@@ -1,0 +1,187 @@
+#include "mailaddin/native_editor.h"
+
+#include <json/value.h>
+
+#include "mailaddin/clipboard_text.h"
+#include "mailaddin/segment_json.h"
+#include "office/outlook_interfaces.h"
+#include "office/outlook_members.h"
+#include "platform/late_bound.h"
+#include "wlog/wlog.h"
+
+namespace {
+
+platform::DispIdCache g_appointmentIds;
+
+// A BSTR variant holding exactly `text`, embedded NULs included.
+_variant_t TextVariant(const std::wstring& text) {
+  VARIANT value;
+  ::VariantInit(&value);
+  value.vt = VT_BSTR;
+  value.bstrVal = ::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  _variant_t owned;
+  owned.Attach(value);
+  return owned;
+}
+
+}  // namespace
+
+CNativeEditor::CNativeEditor(IUnknown* item) {
+  Microsoft::WRL::ComPtr<outlook::_AppointmentItem> appointment;
+  if (item != nullptr &&
+      SUCCEEDED(item->QueryInterface(__uuidof(outlook::_AppointmentItem),
+                                     reinterpret_cast<void**>(appointment.GetAddressOf())))) {
+    item_ = appointment;
+  }
+  attachments_.Init(item_.Get(), 0, 0);
+}
+
+CNativeEditor::~CNativeEditor() {
+  attachments_.Uninit();
+}
+
+bool CNativeEditor::ReadBody(std::wstring* body) {
+  if (!item_) return false;
+  _variant_t value;
+  if (const auto call =
+          platform::LateBound(item_.Get(), g_appointmentIds).Get(outlook::member::kBody, &value);
+      !call) {
+    WLOG(0) << call.Describe();
+    return false;
+  }
+  body->clear();
+  if (value.vt == VT_BSTR && value.bstrVal != nullptr)
+    body->assign(value.bstrVal, ::SysStringLen(value.bstrVal));
+  return value.vt == VT_BSTR || value.vt == VT_EMPTY;
+}
+
+bool CNativeEditor::WriteBody(const std::wstring& body) {
+  if (!item_) return false;
+  if (const auto call =
+          platform::LateBound(item_.Get(), g_appointmentIds).Put(outlook::member::kBody, TextVariant(body));
+      !call) {
+    WLOG(0) << call.Describe();
+    return false;
+  }
+  return true;
+}
+
+bool CNativeEditor::GetContent(std::wstring* content) {
+  // The Body text holds no character for an attachment (its Position lives
+  // beside the text), so the text is taken whole: removing characters by
+  // attachment position would remove the user's.
+  return ReadBody(content);
+}
+
+std::wstring CNativeEditor::GetSegmentText(const Text& segment) {
+  Json::Value value;
+  std::wstring text;
+  if (segment_json::Parse(segment.c_str(), &value)) segment_json::ReadString(value, "txt", &text);
+  return text;
+}
+
+BOOL CNativeEditor::ParseID(const std::wstring& segId, std::wstring& text) {
+  Json::Value value;
+  if (!segment_json::Parse(segId, &value)) return FALSE;
+  text.clear();
+  segment_json::ReadString(value, "txt", &text);
+  return TRUE;
+}
+
+bool CNativeEditor::IsSameText(const std::wstring& a, const std::wstring& b) {
+  return plain_segment::IsSameText(a, b);
+}
+
+BOOL CNativeEditor::GenerateID(const std::wstring& text) {
+  Json::Value id(Json::objectValue);
+  id["txt"] = segment_json::StringValue(text);
+  segId_ = segment_json::WriteCompact(id);
+  return TRUE;
+}
+
+bool CNativeEditor::IdentifySeg(const std::wstring& body, plain_segment::Span* span, std::wstring* text) {
+  if (!item_ || !ParseID(segId_, *text)) return false;
+  return plain_segment::FindSegment(body, *text, span);
+}
+
+int CNativeEditor::Append(const Text& segment) {
+  CAutoFunTrace trace(L"CNativeEditor::Append");
+  std::wstring content;
+  if (!GetContent(&content)) return FALSE;
+  const std::wstring text = GetSegmentText(segment);
+  // Written with CR LF line breaks, the form in which it is searched later.
+  const std::wstring written = plain_segment::NormalizeLineBreaks(text);
+  long start = static_cast<long>(content.size());
+  content += written;
+  const long end = static_cast<long>(content.size());
+  if (!written.empty() && !WriteBody(content)) return FALSE;
+  attachments_.UpdateMineField(start, end);
+  return GenerateID(text);
+}
+
+int CNativeEditor::AppendToHead(const Text& segment) {
+  return Append(segment);
+}
+
+BOOL CNativeEditor::Init(const Text& segId) {
+  segId_ = segId.c_str();
+  std::wstring body, text;
+  plain_segment::Span span;
+  return ReadBody(&body) && IdentifySeg(body, &span, &text) ? TRUE : FALSE;
+}
+
+int CNativeEditor::Update(const Text& segment) {
+  CAutoFunTrace trace(L"CNativeEditor::Update");
+  std::wstring body, oldText;
+  plain_segment::Span span;
+  if (!ReadBody(&body) || !IdentifySeg(body, &span, &oldText)) return 0;
+  const std::wstring text = GetSegmentText(segment);
+  if (IsSameText(body.substr(span.start, span.end - span.start), text)) return 1;
+  // Exactly the one span found is replaced; the line breaks around it, like
+  // the rest of the body, stay as they are.
+  body.replace(span.start, span.end - span.start, plain_segment::SearchForm(text));
+  if (!WriteBody(body)) return 0;
+  return GenerateID(text);
+}
+
+int CNativeEditor::Remove() {
+  CAutoFunTrace trace(L"CNativeEditor::Remove");
+  std::wstring body, text;
+  plain_segment::Span span;
+  if (!ReadBody(&body) || !IdentifySeg(body, &span, &text)) return 0;
+  span = plain_segment::WidenOverOwnLineBreaks(body, text, span);
+  body.erase(span.start, span.end - span.start);
+  return WriteBody(body) ? 1 : 0;
+}
+
+BOOL CNativeEditor::GetID(Text& segId) {
+  if (segId_.empty()) return FALSE;
+  segId = segId_;
+  return TRUE;
+}
+
+void CNativeEditor::EraseAllContent() {
+  WriteBody(std::wstring());
+}
+
+BOOL CNativeEditor::IsInviteChanged(const Text& newSegment) {
+  std::wstring body, text;
+  plain_segment::Span span;
+  if (!ReadBody(&body) || !IdentifySeg(body, &span, &text)) return TRUE;
+  return IsSameText(body.substr(span.start, span.end - span.start), GetSegmentText(newSegment)) ? FALSE
+                                                                                                : TRUE;
+}
+
+BOOL CNativeEditor::CopyAllContentToClipboard() {
+  std::wstring body;
+  return ReadBody(&body) && PutTextOnClipboard(body) ? TRUE : FALSE;
+}
+
+BOOL CNativeEditor::CopyKivoSegmentToClipboard(const Text& segId) {
+  segId_ = segId.c_str();
+  std::wstring body, text;
+  plain_segment::Span span;
+  if (!ReadBody(&body)) return FALSE;
+  if (!IdentifySeg(body, &span, &text)) return PutTextOnClipboard(body) ? TRUE : FALSE;
+  return PutTextOnClipboard(body.substr(span.start, span.end - span.start)) ? TRUE : FALSE;
+}
