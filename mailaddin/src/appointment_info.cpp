@@ -1,5 +1,7 @@
 #include "mailaddin/appointment_info.h"
 
+#include "mailaddin/json_text.h"
+
 #include <json/value.h>
 #include <json/writer.h>
 #include <wrl/client.h>
@@ -9,7 +11,6 @@
 #include "office/outlook_interfaces.h"
 #include "office/outlook_members.h"
 #include "platform/late_bound.h"
-#include "scheduler_json.h"
 #include "winhelpers/time_convert.h"
 
 namespace member = outlook::member;
@@ -92,7 +93,7 @@ std::string Utf8(const Text& text) {
 
 // The JSON library's styled writer: indented, several lines.
 std::wstring WriteStyledJson(const Json::Value& value) {
-  return FromUtf8(Json::StyledWriter().write(value));
+  return FromUtf8(Json::StyledWriter().write(value)).c_str();
 }
 
 }  // namespace
@@ -194,7 +195,7 @@ std::wstring OwnerJson(const std::vector<Text>& addresses) {
     entry["smtp"] = Utf8(addresses[i]);
     array.append(entry);
   }
-  return WriteCompactJson(array);
+  return FromUtf8(WriteCompactJson(array)).c_str();
 }
 
 void MakeItemUnsaved(IDispatch* item) {

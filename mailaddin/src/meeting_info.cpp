@@ -1,8 +1,9 @@
 #include "mailaddin/meeting_info.h"
 
+#include "mailaddin/json_text.h"
+
 #include <string>
 
-#include "scheduler_json.h"
 #include "webservice_schema/record_base64.h"
 #include "webservice_schema/schema_reader.h"
 

@@ -7,6 +7,7 @@
 
 #include "mail_addin_lib.h"
 #include "mailaddin/app_service.h"
+#include "mailaddin/appointment_service.h"
 #include "mailaddin/kivo_app.h"
 #include "mailaddin/kivo_appt.h"
 #include "mailaddin/kivo_user_profile_proxy.h"
@@ -27,6 +28,7 @@ const platform::ClassEntry kObjectMap[] = {
     platform::ClassEntryOf<CKivoApp>(CLSID_KivoApp, 111),
     platform::ClassEntryOf<CMyApptEvents>(CLSID_MyApptEvents, 114),
     platform::ClassEntryOf<CKivoAppt>(CLSID_KivoAppt, 116),
+    platform::ClassEntryOf<CAppointmentService>(CLSID_AppointmentService, 118),
     platform::ClassEntryOf<CKivoUserProfileProxy>(CLSID_KivoUserProfileProxy, 120),
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "mailaddin/json_text.h"
 #include "scheduler_json.h"
 
 using mailaddin::ParseJson;
@@ -15,7 +16,7 @@ namespace {
 // A text that is empty or does not parse counts as an empty array.
 Json::Value ParseArray(const Brm::CStringT<wchar_t>& text) {
   Json::Value value;
-  if (!ParseJson(text.c_str(), &value)) return Json::Value(Json::arrayValue);
+  if (!ParseJson(mailaddin::ToUtf8(text.c_str()), &value)) return Json::Value(Json::arrayValue);
   return value;
 }
 
@@ -36,10 +37,10 @@ std::vector<Brm::CStringT<wchar_t>> SplitAtCommas(const std::wstring& text) {
 
 bool CUserOptions::Parse(const Text& profileJson) {
   Json::Value profile;
-  if (!ParseJson(profileJson.c_str(), &profile)) return false;
+  if (!ParseJson(mailaddin::ToUtf8(profileJson.c_str()), &profile)) return false;
   bosses_.Empty();
   const Json::Value* bosses = profile.isObject() ? profile.find("bosses", "bosses" + 6) : nullptr;
-  if (bosses) bosses_ = mailaddin::WriteCompactJson(*bosses);
+  if (bosses) bosses_ = mailaddin::FromUtf8(mailaddin::WriteCompactJson(*bosses));
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "mailaddin/user_profile.h"
 
-#include "scheduler_json.h"
+#include "mailaddin/json_text.h"
+
 #include "webservice_schema/record_base64.h"
 #include "webservice_schema/schema_reader.h"
 #include "wlog/wlog.h"
