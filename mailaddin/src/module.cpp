@@ -7,6 +7,7 @@
 
 #include "mail_addin_lib.h"
 #include "mailaddin/app_service.h"
+#include "mailaddin/appointment_service.h"
 #include "mailaddin/exp_events.h"
 #include "mailaddin/exp_events_man.h"
 #include "mailaddin/explorer_service.h"
@@ -35,6 +36,7 @@ const platform::ClassEntry kObjectMap[] = {
     platform::ClassEntryOf<CMyApptEvents>(CLSID_MyApptEvents, 114),
     platform::ClassEntryOf<CKivoAppt>(CLSID_KivoAppt, 116),
     platform::ClassEntryOf<CKivoExp>(CLSID_KivoExp, 117),
+    platform::ClassEntryOf<CAppointmentService>(CLSID_AppointmentService, 118),
     platform::ClassEntryOf<CKivoUserProfileProxy>(CLSID_KivoUserProfileProxy, 120),
 };
 

@@ -1,8 +1,8 @@
 #include "appointment_item.h"
 
 #include <mapicode.h>
-#include <mapiguid.h>
 #include <mapidefs.h>
+#include <mapiguid.h>
 
 #include <cmath>
 
