@@ -6,7 +6,9 @@
 HRESULT CAppService::Init(const CResourceLoader* resources) {
   CAutoFunTrace trace(L"CAppService::Init");
   Microsoft::WRL::ComPtr<ICustApp> app;
-  if (FAILED(platform::ComObject<CKivoApp>::Create(app.GetAddressOf(), resources)) || !app) {
+  const HRESULT hr = resources ? platform::ComObject<CKivoApp>::Create(app.GetAddressOf(), resources)
+                               : platform::ComObject<CKivoApp>::Create(app.GetAddressOf());
+  if (FAILED(hr) || !app) {
     WLOG(0) << L"Create Kivo application object failed.";
     return E_FAIL;
   }

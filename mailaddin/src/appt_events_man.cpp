@@ -194,7 +194,7 @@ void CApptEventsMan::DetachAllOccurences(IDispatch* master) {
     parent.pdispVal->QueryInterface(IID_PPV_ARGS(&parentAppt));
     Microsoft::WRL::ComPtr<IUnknown> parentIdentity;
     if (parentAppt) parentAppt.As(&parentIdentity);
-    if (!parentIdentity || parentIdentity != masterIdentity) continue;
+    if (!parentIdentity || parentIdentity.Get() != masterIdentity.Get()) continue;
     WLOG(2) << L"should detach the occurrence/exception";
     DetachSink(i);
   }

@@ -22,7 +22,9 @@ bool SameObject(IUnknown* a, IUnknown* b) {
   Microsoft::WRL::ComPtr<IUnknown> ia, ib;
   a->QueryInterface(IID_PPV_ARGS(&ia));
   b->QueryInterface(IID_PPV_ARGS(&ib));
-  return ia && ia == ib;
+  // ComPtr's own comparison goes through its bool conversion: compare the
+  // pointers.
+  return ia && ia.Get() == ib.Get();
 }
 
 }  // namespace

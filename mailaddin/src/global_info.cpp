@@ -52,7 +52,9 @@ const wchar_t* CGlobalInfo::GetResourceModuleName() {
 
 void CGlobalInfo::Init() {
   CAutoFunTrace trace(L"CGlobalInfo::Init");
-  component_.Load(kComponentModule, GetCurrentModuleHandle(), true);
+  // Loaded once: a second start-up (a later connect object) must not free
+  // the module under the user-profile object it already serves.
+  if (component_.Get() == nullptr) component_.Load(kComponentModule, GetCurrentModuleHandle(), true);
   if (userProfileProxy_ == nullptr) {
     if (FAILED(platform::ComObject<CKivoUserProfileProxy>::CreateObject(&userProfileProxy_))) {
       userProfileProxy_ = nullptr;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "mailaddin/global_info.h"
 #include "mailaddin/picture_resource.h"
 #include "winhelpers/resource_loader.h"
 #include "wlog/wlog.h"
@@ -13,6 +14,13 @@ constexpr wchar_t kExplorerRibbon[] = L"Microsoft.Outlook.Explorer";
 constexpr wchar_t kAppointmentRibbon[] = L"Microsoft.Outlook.Appointment";
 
 }  // namespace
+
+CKivoApp::CKivoApp() noexcept : resources_(CGlobalInfo::Get()), global_(true) {}
+
+const CResourceLoader* CKivoApp::Resources() {
+  if (global_ && resources_ != nullptr) CGlobalInfo::Get()->GetResourceModuleName();
+  return resources_;
+}
 
 STDMETHODIMP CKivoApp::GetCustomUI(BSTR ribbonId, BSTR* xml) {
   CAutoFunTrace trace(L"CKivoApp::GetCustomUI");
@@ -25,7 +33,7 @@ STDMETHODIMP CKivoApp::GetCustomUI(BSTR ribbonId, BSTR* xml) {
       resource = kAppointmentRibbonXmlId;
     }
     Brm::CStringT<wchar_t> text;
-    if (resource != 0 && resources_ != nullptr) text = resources_->LoadTextResource(resource, "XML");
+    if (resource != 0 && Resources() != nullptr) text = Resources()->LoadTextResource(resource, "XML");
     if (xml != nullptr) *xml = ::SysAllocString(text.c_str());
   } catch (...) {
     WLOG(0) << L"CKivoApp::GetCustomUI failed";
@@ -37,6 +45,6 @@ STDMETHODIMP CKivoApp::LoadImage(BSTR imageId, IDispatch** picture) {
   CAutoFunTrace trace(L"CKivoApp::LoadImage");
   // Not a number reads as 0, which names no bitmap.
   const UINT id = static_cast<UINT>(::_wtoi(imageId ? imageId : L""));
-  GetPictureObject(resources_ ? resources_->GetModule() : nullptr, id, picture);
+  GetPictureObject(Resources() ? Resources()->GetModule() : nullptr, id, picture);
   return S_OK;
 }

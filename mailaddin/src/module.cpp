@@ -6,7 +6,11 @@
 #include <windows.h>
 
 #include "mail_addin_lib.h"
+#include "mailaddin/app_service.h"
+#include "mailaddin/kivo_app.h"
+#include "mailaddin/kivo_appt.h"
 #include "mailaddin/kivo_user_profile_proxy.h"
+#include "mailaddin/my_appt_events.h"
 #include "mailaddin/my_mail_events.h"
 #include "mailaddin/outlook_connector.h"
 #include "platform/class_factory.h"
@@ -18,7 +22,11 @@ namespace {
 // One line per class, with the id of its registration script.
 const platform::ClassEntry kObjectMap[] = {
     platform::ClassEntryOf<COutlookConnector>(CLSID_OutlookConnector, 102),
+    platform::ClassEntryOf<CAppService>(CLSID_AppService, 104),
     platform::ClassEntryOf<CMyMailEvents>(CLSID_MyMailEvents, 106),
+    platform::ClassEntryOf<CKivoApp>(CLSID_KivoApp, 111),
+    platform::ClassEntryOf<CMyApptEvents>(CLSID_MyApptEvents, 114),
+    platform::ClassEntryOf<CKivoAppt>(CLSID_KivoAppt, 116),
     platform::ClassEntryOf<CKivoUserProfileProxy>(CLSID_KivoUserProfileProxy, 120),
 };
 

@@ -139,8 +139,7 @@ int CNativeEditor::Update(const Text& segment) {
   if (IsSameText(body.substr(span.start, span.end - span.start), text)) return 1;
   // Exactly the one span found is replaced; the line breaks around it, like
   // the rest of the body, stay as they are.
-  body.replace(span.start, span.end - span.start, plain_segment::SearchForm(text));
-  if (!WriteBody(body)) return 0;
+  if (!WriteBody(plain_segment::ReplaceSpan(body, span, plain_segment::SearchForm(text)))) return 0;
   return GenerateID(text);
 }
 
@@ -150,8 +149,7 @@ int CNativeEditor::Remove() {
   plain_segment::Span span;
   if (!ReadBody(&body) || !IdentifySeg(body, &span, &text)) return 0;
   span = plain_segment::WidenOverOwnLineBreaks(body, text, span);
-  body.erase(span.start, span.end - span.start);
-  return WriteBody(body) ? 1 : 0;
+  return WriteBody(plain_segment::ReplaceSpan(body, span, std::wstring())) ? 1 : 0;
 }
 
 BOOL CNativeEditor::GetID(Text& segId) {

@@ -2,7 +2,10 @@
 
 #include <comutil.h>
 
+#include <new>
+
 #include "mailaddin/addin_parts.h"
+#include "mailaddin/event_dispatcher.h"
 #include "mailaddin/global_info.h"
 #include "office/outlook_members.h"
 #include "platform/disp_id_cache.h"
@@ -158,7 +161,13 @@ void COutlookConnector::Init() {
     global->Init();
   }
   if (g_pEventDispatcher == nullptr) {
-    WLOG(1) << L"COutlookConnector::Init the event dispatcher is not part of this build";
+    CEventDispatcher* dispatcher = new (std::nothrow) CEventDispatcher();
+    if (dispatcher == nullptr) {
+      WLOG(0) << L"Create Event Dispatcher object failed.";
+    } else {
+      dispatcher->OnConnection(m_spApp.Get());
+      g_pEventDispatcher = dispatcher;
+    }
   }
   if (g_pExpEventsMan == nullptr) {
     WLOG(1) << L"COutlookConnector::Init the explorer manager is not part of this build";

@@ -3,11 +3,20 @@
 #include "bridge/client_text.h"
 #include "meeting.pb.h"
 #include "webservice_schema/pac_dial_in_line.h"
+#include "webservice_schema/record_base64.h"
 #include "webservice_schema/schema_reader.h"
 
 namespace mailaddin {
 
 namespace proto = com::quorvex::webapp::proto;
+
+bool PacInfo::Parse(const std::wstring& base64Text, const std::wstring& conjunction) {
+  if (base64Text.empty()) {
+    *this = PacInfo();
+    return false;
+  }
+  return ParseRecord(proto::DecodeRecordBase64(WideToUtf8(base64Text.c_str())), base64Text, conjunction);
+}
 
 bool PacInfo::ParseRecord(const std::string& bytes, const std::wstring& sourceText,
                           const std::wstring& conjunction) {

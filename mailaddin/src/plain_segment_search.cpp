@@ -1,6 +1,7 @@
 #include "mailaddin/plain_segment_search.h"
 
 #include <algorithm>
+#include <cwchar>
 
 namespace plain_segment {
 
@@ -20,6 +21,33 @@ size_t CountOccurrences(const std::wstring& text, const std::wstring& needle, si
     ++count;
   return count;
 }
+
+// Horspool's search: the invitation as written is long and its characters
+// varied, so most of a large body is skipped rather than read. The shift
+// table is keyed on each unit's low byte; units that share one get the
+// smallest of their shifts, which only shortens a skip.
+class CSkippingSearch {
+ public:
+  explicit CSkippingSearch(const std::wstring& needle) : needle_(needle) {
+    std::fill(std::begin(shift_), std::end(shift_), needle.size());
+    for (size_t i = 0; i + 1 < needle.size(); ++i) shift_[needle[i] & 0xFF] = needle.size() - 1 - i;
+  }
+
+  size_t FindIn(const std::wstring& text, size_t from) const {
+    const size_t m = needle_.size(), n = text.size();
+    if (m == 0 || n < m) return std::wstring::npos;
+    for (size_t at = from; at <= n - m;) {
+      const wchar_t last = text[at + m - 1];
+      if (last == needle_[m - 1] && std::wmemcmp(text.data() + at, needle_.data(), m - 1) == 0) return at;
+      at += shift_[last & 0xFF];
+    }
+    return std::wstring::npos;
+  }
+
+ private:
+  const std::wstring& needle_;
+  size_t shift_[256];
+};
 
 std::wstring WithoutBlanks(const std::wstring& text) {
   std::wstring kept;
@@ -59,9 +87,10 @@ bool FindSegment(const std::wstring& body, const std::wstring& segmentText, Span
   const std::wstring text = SearchForm(segmentText);
   if (text.empty() || span == nullptr) return false;
 
-  const size_t whole = body.find(text);
+  const CSkippingSearch search(text);
+  const size_t whole = search.FindIn(body, 0);
   if (whole != std::wstring::npos) {
-    if (body.find(text, whole + 1) != std::wstring::npos) return false;  // the invitation twice
+    if (search.FindIn(body, whole + 1) != std::wstring::npos) return false;  // the invitation twice
     *span = {whole, whole + text.size()};
     return true;
   }
@@ -90,21 +119,31 @@ bool FindSegment(const std::wstring& body, const std::wstring& segmentText, Span
   return true;
 }
 
+Span WidenOver(const std::wstring& body, Span span, const std::wstring& before, const std::wstring& after) {
+  if (!before.empty() && span.start >= before.size() &&
+      body.compare(span.start - before.size(), before.size(), before) == 0) {
+    span.start -= before.size();
+  }
+  if (!after.empty() && span.end + after.size() <= body.size() &&
+      body.compare(span.end, after.size(), after) == 0)
+    span.end += after.size();
+  return span;
+}
+
 Span WidenOverOwnLineBreaks(const std::wstring& body, const std::wstring& segmentText, Span span) {
   const std::wstring written = NormalizeLineBreaks(segmentText);
   size_t leading = 0, trailing = 0;
   while (leading < written.size() && IsLineBreak(written[leading])) ++leading;
   while (trailing < written.size() - leading && IsLineBreak(written[written.size() - 1 - trailing]))
     ++trailing;
-  if (leading > 0 && span.start >= leading &&
-      body.compare(span.start - leading, leading, written, 0, leading) == 0) {
-    span.start -= leading;
-  }
-  if (trailing > 0 && span.end + trailing <= body.size() &&
-      body.compare(span.end, trailing, written, written.size() - trailing, trailing) == 0) {
-    span.end += trailing;
-  }
-  return span;
+  return WidenOver(body, span, written.substr(0, leading), written.substr(written.size() - trailing));
+}
+
+std::wstring ReplaceSpan(const std::wstring& body, Span span, const std::wstring& with) {
+  std::wstring replaced;
+  replaced.reserve(body.size() - (span.end - span.start) + with.size());
+  replaced.append(body, 0, span.start).append(with).append(body, span.end, std::wstring::npos);
+  return replaced;
 }
 
 bool IsSameText(const std::wstring& a, const std::wstring& b) {

@@ -1,43 +1,24 @@
 #include "mailaddin/segment_json.h"
 
-#include <json/reader.h>
-#include <json/writer.h>
-
-#include <memory>
-
-#include "brm/a2b.h"
+#include "mailaddin/json_text.h"
 
 namespace segment_json {
 
 std::string ToUtf8(const std::wstring& text) {
-  const Brm::A2BT<65001, wchar_t, char> utf8(text);
-  return std::string(utf8.c_str(), utf8.GetLength());
+  return mailaddin::ToUtf8(text.c_str());
 }
 
 std::wstring FromUtf8(const std::string& text) {
-  const Brm::A2BT<65001, char, wchar_t> wide(text);
+  const Brm::CStringT<wchar_t> wide = mailaddin::FromUtf8(text);
   return std::wstring(wide.c_str(), wide.GetLength());
 }
 
 bool Parse(const std::wstring& text, Json::Value* value) {
-  *value = Json::Value();
-  const std::string utf8 = ToUtf8(text);
-  if (utf8.empty()) return false;
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = false;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  if (reader->parse(utf8.data(), utf8.data() + utf8.size(), value, &errors)) return true;
-  *value = Json::Value();
-  return false;
+  return mailaddin::ParseJson(ToUtf8(text), value);
 }
 
 std::wstring WriteCompact(const Json::Value& value) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  builder["commentStyle"] = "None";
-  builder["emitUTF8"] = true;
-  return FromUtf8(Json::writeString(builder, value) + "\n");
+  return FromUtf8(mailaddin::WriteCompactJson(value));
 }
 
 bool ReadString(const Json::Value& object, const char* key, std::wstring* text) {

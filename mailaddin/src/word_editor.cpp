@@ -9,6 +9,7 @@
 
 #include "brm/md5.h"
 #include "mailaddin/invitation_html.h"
+#include "mailaddin/plain_segment_search.h"
 #include "mailaddin/segment_json.h"
 #include "mailaddin/temp_html_file.h"
 #include "mailaddin/word_automation.h"
@@ -603,7 +604,12 @@ int CWordEditor::Update_PlainText(const std::wstring& text) {
   }
   const std::wstring name = BookmarkName();
   RemoveBookmark(name);
-  if (!word_automation::PutText(range.Get(), Ids().range, member::kText, text)) return 0;
+  // The range found runs from the first printable character to the last;
+  // so does what replaces it, or every update would add the line breaks
+  // around the invitation once more.
+  const long head = GetHeadOffset(text);
+  const std::wstring printable = text.substr(head, text.size() - head - GetTailOffset(text.substr(head)));
+  if (!word_automation::PutText(range.Get(), Ids().range, member::kText, printable)) return 0;
   if (!MarkPlainText(range.Get(), name)) {
     WLOG(0) << L"AddBookmark == FALSE";
     return 0;
@@ -618,13 +624,28 @@ int CWordEditor::Remove_Html() {
     return 0;
   }
   RemoveBookmark(BookmarkName());
+  // The line breaks put in around the segment when it was added go with it,
+  // where they still stand.
+  long start = 0, end = 0;
+  std::wstring document;
+  if (word_automation::GetRange(range.Get(), &start, &end) &&
+      word_automation::GetText(Content().Get(), Ids().range, member::kText, &document)) {
+    plain_segment::Span span{static_cast<size_t>(start), static_cast<size_t>(end)};
+    std::wstring written;
+    if (HasMember(identifier_, "htmlMd5")) {
+      span = plain_segment::WidenOver(document, span, L"\r\n", L"\r\n");
+    } else if (segment_json::ReadString(identifier_, "txt", &written)) {
+      span = plain_segment::WidenOverOwnLineBreaks(document, written, span);
+    }
+    word_automation::SetRange(range.Get(), static_cast<long>(span.start), static_cast<long>(span.end));
+  }
   if (!word_automation::PutText(range.Get(), Ids().range, member::kText, std::wstring())) return 0;
   segment_ = Json::Value();
   return 1;
 }
 
 int CWordEditor::Remove_Plaintext() {
-  // The range found starts at the segment's first character; nothing
-  // before it is the segment's.
+  // The range found starts at the segment's first character: nothing
+  // before it is the segment's, so it is not widened to the left.
   return Remove_Html();
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "brm/base64.h"
 #include "meeting.pb.h"
 
 namespace proto = com::quorvex::webapp::proto;
@@ -78,6 +79,21 @@ TEST(PacInfoTest, EveryTextBelongsToTheConferenceAtItsIndex) {
   // Beyond the list.
   EXPECT_EQ(pac.GetInvitationText(2), L"");
   EXPECT_EQ(pac.GetDialInLine(static_cast<std::size_t>(-1)), L"");
+}
+
+TEST(PacInfoTest, TheUserConfigurationsBase64TextIsDecodedAndKept) {
+  const std::string bytes = Record({{{"111"}, true, 1, "one", nullptr, "Bridge"}});
+  const std::wstring text = Brm::base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                              static_cast<uint32_t>(bytes.size()))
+                                .c_str();
+  PacInfo pac;
+  ASSERT_TRUE(pac.Parse(text, L"and"));
+  EXPECT_EQ(pac.GetCount(), 1u);
+  EXPECT_EQ(pac.GetInvitationText(0), L"one");
+  EXPECT_EQ(pac.GetLocationText(0), L"Bridge");
+  EXPECT_EQ(pac.GetSourceText(), text);
+  EXPECT_FALSE(pac.Parse(L"", L"and"));
+  EXPECT_EQ(pac.GetCount(), 0u);
 }
 
 TEST(PacInfoTest, ARecordWithoutConferencesIsNoPacInfo) {

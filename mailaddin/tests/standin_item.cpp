@@ -47,6 +47,11 @@ AppointmentState& StandinItem::state() {
   return *host_->state().items.front();
 }
 
+Microsoft::WRL::ComPtr<IDispatch> StandinItem::Inspector() {
+  CInspector* inspector = host_->InspectorOf(state().id);
+  return inspector ? inspector->AsDispatch() : nullptr;
+}
+
 Microsoft::WRL::ComPtr<IDispatch> StandinItem::Document() {
   return CreateWordDocument(host_->state().items.front());
 }

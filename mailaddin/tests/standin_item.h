@@ -22,6 +22,8 @@ class StandinItem {
 
   IUnknown* item();
   AppointmentState& state();
+  // The open inspector.
+  Microsoft::WRL::ComPtr<IDispatch> Inspector();
   // The Word document of the open inspector.
   Microsoft::WRL::ComPtr<IDispatch> Document();
   // Times the Body property was written through the object model.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bridge/my_timer.h"
+#include "mailaddin/addin_parts.h"
 #include "platform/com_object.h"
 
 class CMyApptEvents;
@@ -47,7 +48,7 @@ class IApptManagerLinks {
   virtual void ShowSchedulerMissing() = 0;
 };
 
-class CApptEventsMan : public CMyTimer<CApptEventsMan> {
+class CApptEventsMan : public CMyTimer<CApptEventsMan>, public IApptManagerPart {
  public:
   static constexpr UINT_PTR kDetachTimer = 200;
   static constexpr UINT kDetachDelayMs = 1000;
@@ -60,7 +61,7 @@ class CApptEventsMan : public CMyTimer<CApptEventsMan> {
 
   LRESULT OnTimer(UINT msg, WPARAM id, LPARAM lParam, BOOL& handled) override;
 
-  HRESULT OnAttachAppt(IDispatch* appointment);
+  HRESULT OnAttachAppt(IDispatch* appointment) override;
   bool IsAttached(IDispatch* appointment);
 
   HRESULT DispatchGetVisibleToAppointment(IDispatch* appointment, BSTR controlId, VARIANT_BOOL* visible);

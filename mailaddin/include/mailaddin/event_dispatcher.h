@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "mailaddin/addin_parts.h"
 #include "mailaddin/app_service.h"
 
 class CApptEventsMan;
@@ -31,21 +32,21 @@ struct ExplorerServiceOps {
   void (*uninit)(IUnknown* service) = nullptr;
 };
 
-class CEventDispatcher {
+class CEventDispatcher : public IEventDispatcherPart {
  public:
   // `resources` (the resource module's loader) is not owned and lives as
-  // long as the dispatcher.
-  explicit CEventDispatcher(const CResourceLoader* resources, ExplorerServiceOps explorerOps = {});
+  // long as the dispatcher; null reads through the global state's.
+  explicit CEventDispatcher(const CResourceLoader* resources = nullptr, ExplorerServiceOps explorerOps = {});
   virtual ~CEventDispatcher();
   CEventDispatcher(const CEventDispatcher&) = delete;
   CEventDispatcher& operator=(const CEventDispatcher&) = delete;
 
   virtual HRESULT OnConnection(IDispatch* application);
   virtual HRESULT OnDisconnction();
-  virtual HRESULT GetCustomUI(BSTR ribbonId, BSTR* xml);
-  virtual HRESULT OnLoadImage(BSTR imageId, IDispatch** picture);
-  virtual HRESULT OnGetVisible(IDispatch* control, VARIANT_BOOL* visible);
-  virtual HRESULT OnDefaultAction(IDispatch* control);
+  HRESULT GetCustomUI(BSTR ribbonId, BSTR* xml) override;
+  HRESULT OnLoadImage(BSTR imageId, IDispatch** picture) override;
+  HRESULT OnGetVisible(IDispatch* control, VARIANT_BOOL* visible) override;
+  HRESULT OnDefaultAction(IDispatch* control) override;
   virtual HRESULT OnNewExplorer(IDispatch* explorer);
   virtual HRESULT OnCloseExplorer(IDispatch* explorer);
 

@@ -7,9 +7,11 @@
 
 #include <windows.h>
 
+#include "mail_addin_lib.h"
 #include "mailaddin/cust_dispatch.h"
 #include "mailaddin/cust_interfaces.h"
 #include "platform/com_object.h"
+#include "platform/dual_dispatch.h"
 
 class CResourceLoader;
 
@@ -18,17 +20,20 @@ constexpr UINT kExplorerRibbonXmlId = 202;
 constexpr UINT kAppointmentRibbonXmlId = 204;
 
 class CKivoApp : public platform::ComObjectRoot,
+                 public platform::DualDispatch<IKivoApp>,
                  public CustDispatch<ICustApp>,
                  public CustDispatch<ICustAdviser> {
  public:
   static platform::InterfaceTable Interfaces() {
     static constexpr platform::InterfaceEntry kTable[] = {
-        platform::Implements<CKivoApp, ICustApp>(), platform::Implements<CKivoApp, ICustAdviser>(),
-        platform::Implements<CKivoApp, IDispatch, CustDispatch<ICustApp>>()};
+        platform::Implements<CKivoApp, IKivoApp>(), platform::Implements<CKivoApp, IDispatch, IKivoApp>(),
+        platform::Implements<CKivoApp, ICustApp>(), platform::Implements<CKivoApp, ICustAdviser>()};
     return kTable;
   }
 
-  // `resources` is not owned and must outlive the object.
+  // `resources` is not owned and must outlive the object; by default the
+  // global state's resource module.
+  CKivoApp() noexcept;
   explicit CKivoApp(const CResourceLoader* resources) noexcept : resources_(resources) {}
 
   // ICustApp
@@ -40,5 +45,9 @@ class CKivoApp : public platform::ComObjectRoot,
   STDMETHODIMP Advise(IDispatch*) override { return E_NOTIMPL; }
 
  private:
+  // The loader to read through, with its module loaded.
+  const CResourceLoader* Resources();
+
   const CResourceLoader* resources_;  // not owned
+  bool global_ = false;               // the global state's: loads its module on first use
 };

@@ -12,21 +12,26 @@
 #include <windows.h>
 #include <wrl/client.h>
 
+#include "mail_addin_lib.h"
 #include "office/outlook_interfaces.h"
 #include "platform/com_object.h"
+#include "platform/dual_dispatch.h"
 #include "platform/event_sink.h"
 
 class CApptEventsMan;
 
-class CMyApptEvents : public platform::ComObjectRoot, public IUnknown {
+class CMyApptEvents : public platform::ComObjectRoot, public platform::DualDispatch<IMyApptEvents> {
  public:
   static platform::InterfaceTable Interfaces() {
-    static constexpr platform::InterfaceEntry kTable[] = {platform::Implements<CMyApptEvents, IUnknown>()};
+    static constexpr platform::InterfaceEntry kTable[] = {
+        platform::Implements<CMyApptEvents, IMyApptEvents>(),
+        platform::Implements<CMyApptEvents, IDispatch, IMyApptEvents>()};
     return kTable;
   }
 
-  // `manager` is not owned; it outlives its sinks (it lives for the process).
-  explicit CMyApptEvents(CApptEventsMan* manager) noexcept;
+  // `manager` is not owned; it outlives its sinks (it lives for the
+  // process). Without a manager the sink listens and dispatches nothing.
+  explicit CMyApptEvents(CApptEventsMan* manager = nullptr) noexcept;
   ~CMyApptEvents();
 
   // Holds the appointment and listens to its item events; the connection's

@@ -17,6 +17,10 @@ namespace mailaddin {
 
 class PacInfo {
  public:
+  // Decodes the base64 text (leniently, as every record of the meeting
+  // client) and reads its conferences; `conjunction` is the localized "and"
+  // of the dial-in line. An empty text answers false with a count of 0.
+  bool Parse(const std::wstring& base64Text, const std::wstring& conjunction);
   // Reads the conferences of a decoded record; `sourceText` is kept as the
   // record's source and `conjunction` is the localized "and" of the dial-in
   // line. True when the record lists at least one conference. A record

@@ -37,11 +37,19 @@ struct Span {
 //    start on). A one-line invitation has no such pair.
 bool FindSegment(const std::wstring& body, const std::wstring& segmentText, Span* span);
 
+// `span` widened over `before` where the body has exactly that text just
+// before it, and over `after` where it has that just after it.
+Span WidenOver(const std::wstring& body, Span span, const std::wstring& before, const std::wstring& after);
+
 // `span` widened over the line breaks that the invitation as written had
 // before and after its search form, where the body still holds exactly
 // those: removing the widened span takes away what adding the invitation
 // put there, and nothing of the text around it.
 Span WidenOverOwnLineBreaks(const std::wstring& body, const std::wstring& segmentText, Span span);
+
+// `body` with `span` replaced by `with`, built in one allocation of the
+// final size.
+std::wstring ReplaceSpan(const std::wstring& body, Span span, const std::wstring& with);
 
 // Whether two invitation texts are the same once blanks (U+0020), CR, LF and
 // TAB are left out; the rest is compared unit by unit, with regard to case.

@@ -1,6 +1,6 @@
-// The JSON texts of the invitation: the segment {"txt", "html"} that the
-// caller composes and the identifiers the editors make. They are held as
-// UTF-16 and converted to UTF-8 only around the JSON library.
+// The JSON texts of the invitation (the segment {"txt", "html"} that the
+// caller composes and the identifiers the editors make) over the add-in's
+// JSON helpers (json_text.h), for texts held as std::wstring.
 #pragma once
 
 #include <json/value.h>

@@ -28,13 +28,12 @@ enum : DISPID {
 };
 
 constexpr long kAppointmentItemType = 1;  // OlItemType olAppointmentItem
-constexpr long kEnglishUs = 1033;
 
 class CLanguageSettings : public CHostObject {
  public:
   static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CLanguageSettings>(); }
 
-  CLanguageSettings() : CHostObject({{L"LanguageID", kLanguageId}}) {}
+  explicit CLanguageSettings(CHost* host) : CHostObject({{L"LanguageID", kLanguageId}}), host_(host) {}
 
  protected:
   HRESULT InvokeMember(DISPID id, WORD, const CDispatchArgs& args, VARIANT* result) override {
@@ -42,9 +41,12 @@ class CLanguageSettings : public CHostObject {
     long which = 0;
     if (!args.GetLong(0, &which)) return DISP_E_PARAMNOTFOUND;
     // The interface, install, help and execution-mode languages are the same here.
-    SetResultLong(result, kEnglishUs);
+    SetResultLong(result, host_->state().uiLanguage);
     return S_OK;
   }
+
+ private:
+  CHost* host_;  // not owned: lives for the whole process
 };
 
 }  // namespace
@@ -93,7 +95,7 @@ HRESULT CApplication::InvokeMember(DISPID id, WORD, const CDispatchArgs& args, V
       return S_OK;
     }
     case kLanguageSettings: {
-      auto settings = MakeHostObject<CLanguageSettings>();
+      auto settings = MakeHostObject<CLanguageSettings>(host_);
       SetResultDispatch(result, settings->AsDispatch());
       return S_OK;
     }

@@ -1,6 +1,8 @@
 #include "appointment_item.h"
 
+#include <mapicode.h>
 #include <mapidefs.h>
+#include <mapiguid.h>
 
 #include <cmath>
 
@@ -117,8 +119,11 @@ EventOutcome CAppointmentItem::FireItemEvent(DISPID id, const char* name, bool w
 }
 
 void CAppointmentItem::SaveMapiMessage() {
+  // IMessage has no __uuidof in mingw-w64's headers: asked for by its IID.
   Microsoft::WRL::ComPtr<IMessage> message;
-  if (mapiMessage_ && SUCCEEDED(mapiMessage_.As(&message))) message->SaveChanges(KEEP_OPEN_READWRITE);
+  if (mapiMessage_ &&
+      SUCCEEDED(mapiMessage_->QueryInterface(IID_IMessage, reinterpret_cast<void**>(message.GetAddressOf()))))
+    message->SaveChanges(KEEP_OPEN_READWRITE);
 }
 
 HRESULT CAppointmentItem::PutText(std::string* field, const char* name, const CDispatchArgs& args) {

@@ -9,7 +9,9 @@
 #include "recipients.h"
 
 namespace {
-enum : DISPID { kApplication = 1, kCurrentFolder, kSelection, kClose, kCount, kItem };
+enum : DISPID { kApplication = 1, kCurrentFolder, kSelection, kClose, kCount, kItem, kSubject, kClass };
+
+constexpr long kMailClass = 43;  // OlObjectClass olMail
 }  // namespace
 
 CExplorer::CExplorer(CHost* host, std::shared_ptr<WindowState> window)
@@ -48,6 +50,12 @@ HRESULT CExplorer::InvokeMember(DISPID id, WORD, const CDispatchArgs&, VARIANT* 
   return DISP_E_MEMBERNOTFOUND;
 }
 
+STDMETHODIMP CExplorer::GetWindow(HWND* window) {
+  if (window == nullptr) return E_POINTER;
+  *window = hwnd_.get();
+  return *window ? S_OK : E_FAIL;
+}
+
 CExplorers::CExplorers(CHost* host)
     : CHostObject({{L"Count", kCount}, {L"Item", kItem}}, {__uuidof(outlook::ExplorersEvents)}),
       host_(host) {}
@@ -76,6 +84,20 @@ HRESULT CExplorers::InvokeMember(DISPID id, WORD, const CDispatchArgs& args, VAR
   return DISP_E_MEMBERNOTFOUND;
 }
 
+CMailItem::CMailItem() : CHostObject({{L"Subject", kSubject}, {L"Class", kClass}}) {}
+
+HRESULT CMailItem::InvokeMember(DISPID id, WORD, const CDispatchArgs&, VARIANT* result) {
+  switch (id) {
+    case kSubject:
+      SetResultText(result, "Mail message");
+      return S_OK;
+    case kClass:
+      SetResultLong(result, kMailClass);
+      return S_OK;
+  }
+  return DISP_E_MEMBERNOTFOUND;
+}
+
 CSelection::CSelection(CHost* host) : CHostObject({{L"Count", kCount}, {L"Item", kItem}}), host_(host) {}
 
 HRESULT CSelection::InvokeMember(DISPID id, WORD, const CDispatchArgs& args, VARIANT* result) {
@@ -87,6 +109,11 @@ HRESULT CSelection::InvokeMember(DISPID id, WORD, const CDispatchArgs& args, VAR
     case kItem: {
       size_t index = 0;
       if (!CollectionIndex(args, selection.size(), &index)) return DISP_E_BADINDEX;
+      if (selection[index] == kMailInSelection) {
+        auto mail = MakeHostObject<CMailItem>();
+        SetResultDispatch(result, mail->AsDispatch());
+        return S_OK;
+      }
       SetResultDispatch(result, host_->ItemObject(selection[index])->AsDispatch());
       return S_OK;
     }

@@ -2,6 +2,8 @@
 // current folder, the selection; ExplorerEvents_10) and its Selection.
 #pragma once
 
+#include <oleidl.h>
+
 #include <memory>
 
 #include "host_object.h"
@@ -10,13 +12,23 @@
 
 class CHost;
 
-class CExplorer : public CHostObject {
+// An explorer also answers IOleWindow with its top-level window, as the
+// host's windows do.
+class CExplorer : public CHostObject, public IOleWindow {
  public:
   static platform::InterfaceTable Interfaces() {
-    return PublishedEventSourceInterfaces<CExplorer, outlook::_Explorer>();
+    static constexpr platform::InterfaceEntry kTable[] = {
+        DispatchEntry<CExplorer>(), PublishedEntry<CExplorer, outlook::_Explorer>(),
+        EventSourceEntry<CExplorer>(), platform::Implements<CExplorer, IOleWindow>()};
+    return kTable;
   }
 
   CExplorer(CHost* host, std::shared_ptr<WindowState> window);
+
+  // IUnknown is CHostObject's (ComObject implements it once for all bases).
+  using CHostObject::AddRef;
+  using CHostObject::QueryInterface;
+  using CHostObject::Release;
 
   WindowState& window() { return *window_; }
   HWND hwnd() const { return hwnd_.get(); }
@@ -25,6 +37,10 @@ class CExplorer : public CHostObject {
   EventOutcome FireExplorerEvent(DISPID id, const char* name);
   // Destroys the window; the object stays for late callers.
   void DestroyWindow() { hwnd_.reset(); }
+
+  // IOleWindow
+  STDMETHODIMP GetWindow(HWND* window) override;
+  STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
 
  protected:
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
@@ -51,6 +67,18 @@ class CExplorers : public CHostObject {
  private:
   CHost* host_;
   std::vector<Microsoft::WRL::ComPtr<CExplorer>> explorers_;  // every explorer ever opened
+};
+
+// A mail message of the selection: no appointment, only its subject and
+// class (olMail) answer.
+class CMailItem : public CHostObject {
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CMailItem>(); }
+
+  CMailItem();
+
+ protected:
+  HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
 };
 
 class CSelection : public CHostObject {

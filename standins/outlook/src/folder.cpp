@@ -7,7 +7,9 @@
 #include "state_dump.h"
 
 namespace {
-enum : DISPID { kDefaultItemType = 1, kCurrentView, kItems, kName, kCount, kItem, kStart, kEnd };
+enum : DISPID { kDefaultItemType = 1, kCurrentView, kItems, kName, kCount, kItem, kStart, kEnd, kViewType };
+
+constexpr long kAppointmentItems = 1;  // OlItemType olAppointmentItem
 
 double ParsedDate(const char* text) {
   double date = 0;
@@ -48,7 +50,12 @@ HRESULT CFolder::InvokeMember(DISPID id, WORD, const CDispatchArgs&, VARIANT* re
       SetResultLong(result, itemType_);
       return S_OK;
     case kCurrentView: {
-      auto view = MakeHostObject<CCalendarView>(DefaultSelectedStart(), DefaultSelectedEnd());
+      if (itemType_ != kAppointmentItems) {
+        auto view = MakeHostObject<CTableView>();
+        SetResultDispatch(result, view->AsDispatch());
+        return S_OK;
+      }
+      auto view = MakeHostObject<CCalendarView>(host_->state().selectedStart, host_->state().selectedEnd);
       SetResultDispatch(result, view->AsDispatch());
       return S_OK;
     }
@@ -84,6 +91,14 @@ HRESULT CItems::InvokeMember(DISPID id, WORD, const CDispatchArgs& args, VARIANT
     }
   }
   return DISP_E_MEMBERNOTFOUND;
+}
+
+CTableView::CTableView() : CHostObject({{L"ViewType", kViewType}}) {}
+
+HRESULT CTableView::InvokeMember(DISPID id, WORD, const CDispatchArgs&, VARIANT* result) {
+  if (id != kViewType) return DISP_E_MEMBERNOTFOUND;
+  SetResultLong(result, 0);  // olTableView
+  return S_OK;
 }
 
 CCalendarView::CCalendarView(double selectedStart, double selectedEnd)

@@ -48,8 +48,20 @@ class CItems : public CHostObject {
   std::string folder_;
 };
 
-// The calendar's view: the time span selected in it (a fixed span, so that
-// dumps stay stable).
+// The view of a folder that holds no appointments (a table of messages): no
+// time span is selected in it.
+class CTableView : public CHostObject {
+ public:
+  static platform::InterfaceTable Interfaces() { return DispatchInterfaces<CTableView>(); }
+
+  CTableView();
+
+ protected:
+  HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override;
+};
+
+// The calendar's view: the time span selected in it (the host's selected
+// span, 2026-12-14 10:00 to 10:30 unless a script chose another).
 class CCalendarView : public CHostObject {
  public:
   static platform::InterfaceTable Interfaces() {
@@ -65,6 +77,7 @@ class CCalendarView : public CHostObject {
   double start_, end_;
 };
 
-// The calendar view's selected span, which also starts a new appointment.
+// The calendar view's first selected span, where a new item made through
+// the object model (CreateItem) starts.
 double DefaultSelectedStart();
 double DefaultSelectedEnd();

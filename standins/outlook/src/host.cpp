@@ -47,7 +47,10 @@ CHost::CHost()
       calendar_(MakeHostObject<CFolder>(this, "calendar", 1)),
       deletedItems_(MakeHostObject<CFolder>(this, "deletedItems", 0)),
       ribbons_(std::make_unique<CRibbonHost>()),
-      addins_(std::make_unique<CAddinLoader>(this, ribbons_.get())) {}
+      addins_(std::make_unique<CAddinLoader>(this, ribbons_.get())) {
+  state_.selectedStart = DefaultSelectedStart();
+  state_.selectedEnd = DefaultSelectedEnd();
+}
 
 CHost::~CHost() = default;
 
@@ -364,17 +367,49 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
       return Start(error);
     case ScriptVerb::kSelect: {
       if (!needStarted()) return false;
-      CAppointmentItem* item = calendarItem(args[0]);
-      if (item == nullptr) return false;
-      state_.selection = {item->state().id};
+      std::vector<int> selection;
+      for (const std::string& entry : args) {
+        if (entry == "mail") {
+          selection.push_back(kMailInSelection);
+          continue;
+        }
+        CAppointmentItem* item = calendarItem(entry);
+        if (item == nullptr) return false;
+        selection.push_back(item->state().id);
+      }
+      state_.selection = selection;
       if (CExplorer* explorer = ActiveExplorer())
         explorer->FireExplorerEvent(outlook::explorer_events::kSelectionChange, "SelectionChange");
       return true;
     }
-    case ScriptVerb::kOpenNew:
+    case ScriptVerb::kOpenNew: {
       if (!needStarted()) return false;
-      OpenInspector(CreateAppointment());
+      CAppointmentItem* item = CreateAppointment();
+      item->state().start = state_.selectedStart;
+      item->state().end = state_.selectedEnd;
+      OpenInspector(item);
       return true;
+    }
+    case ScriptVerb::kSelectTime: {
+      double start = 0, end = 0;
+      if (!ParseOleDate(args[0] + " " + args[1], &start) || !ParseOleDate(args[2] + " " + args[3], &end) ||
+          end < start) {
+        *error = "select-time needs a start and an end (YYYY-MM-DD HH:MM), the end not before the start";
+        return false;
+      }
+      state_.selectedStart = start;
+      state_.selectedEnd = end;
+      return true;
+    }
+    case ScriptVerb::kLanguage: {
+      unsigned long language = 0;
+      if (!ParseScriptNumber(args[0], 0xFFFF, &language)) {
+        *error = "\"" + args[0] + "\" is not a language id";
+        return false;
+      }
+      state_.uiLanguage = static_cast<long>(language);
+      return true;
+    }
     case ScriptVerb::kOpenExisting: {
       if (!needStarted()) return false;
       CAppointmentItem* item = calendarItem(args[0]);
@@ -438,7 +473,9 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
     }
     case ScriptVerb::kDelete: {
       CAppointmentItem* item = CurrentItem();
-      if (item == nullptr && !state_.selection.empty()) item = ItemObject(state_.selection.front());
+      for (int id : state_.selection) {
+        if (item == nullptr && id != kMailInSelection) item = ItemObject(id);
+      }
       if (item == nullptr) {
         *error = "no item is open or selected";
         return false;

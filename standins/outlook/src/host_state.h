@@ -127,6 +127,10 @@ struct BlockingTiming {
 // switch longer than this.
 constexpr double kBlockingLimitMs = 500;
 
+// A mail message in the explorer's selection (it is no appointment and has
+// no item of its own in the state).
+constexpr int kMailInSelection = 0;
+
 struct HostState {
   std::vector<std::shared_ptr<AppointmentState>> items;  // every item ever made, by id
   std::deque<AddinRecord> addins;  // a deque: ribbons keep pointers to their add-in's record
@@ -135,7 +139,11 @@ struct HostState {
   std::vector<std::shared_ptr<WindowState>> inspectors;
   std::vector<BlockingTiming> itemOpens;
   std::vector<BlockingTiming> folderSwitches;
-  std::vector<int> selection;       // item ids
+  std::vector<int> selection;  // item ids; kMailInSelection for a mail message
+  // The calendar view's selected span (OLE dates, local time), where an
+  // appointment opened with "open new" starts.
+  double selectedStart = 0, selectedEnd = 0;
+  long uiLanguage = 1033;           // LanguageSettings.LanguageID of the user interface
   std::vector<std::string> errors;  // script commands that could not run
   // The Exchange mailbox (its DN) of the store that holds the items; empty
   // for a store of another kind (a personal folders file).

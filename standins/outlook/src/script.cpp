@@ -20,7 +20,9 @@ const VerbEntry kVerbs[] = {
     {"mailbox", ScriptVerb::kMailbox, 1, 1, true},
     {"appointment", ScriptVerb::kAppointment, 1, 1, true},
     {"start", ScriptVerb::kStart, 0, 0, false},
-    {"select", ScriptVerb::kSelect, 1, 1, false},
+    {"select", ScriptVerb::kSelect, 1, 16, false},
+    {"select-time", ScriptVerb::kSelectTime, 4, 4, false},
+    {"language", ScriptVerb::kLanguage, 1, 1, false},
     {"open", ScriptVerb::kOpenExisting, 1, 1, false},
     {"set", ScriptVerb::kSet, 2, 2, true},
     {"add-recipient", ScriptVerb::kAddRecipient, 2, 4, false},
@@ -116,12 +118,23 @@ ScriptParseResult ParseScript(const std::string& text) {
 
     ScriptCommand command{params->verb, words, lineNumber};
     unsigned long number = 0;
+    // Every entry of a selection is an item number or a mail message.
+    std::string badSelection;
+    if (command.verb == ScriptVerb::kSelect) {
+      for (const std::string& word : words) {
+        if (word != "mail" && (!ParseScriptNumber(word, kMaxItemNumber, &number) || number == 0) &&
+            badSelection.empty())
+          badSelection = word;
+      }
+    }
     if (command.verb == ScriptVerb::kOpenExisting && words[0] == "new") {
       command.verb = ScriptVerb::kOpenNew;
       command.args.clear();
-    } else if ((command.verb == ScriptVerb::kOpenExisting || command.verb == ScriptVerb::kSelect) &&
+    } else if (command.verb == ScriptVerb::kOpenExisting &&
                (!ParseScriptNumber(words[0], kMaxItemNumber, &number) || number == 0)) {
       result.error = LineError(lineNumber, "\"" + words[0] + "\" is not an item number");
+    } else if (!badSelection.empty()) {
+      result.error = LineError(lineNumber, "\"" + badSelection + "\" is not an item number or \"mail\"");
     } else if (command.verb == ScriptVerb::kWait && !ParseScriptNumber(words[0], kMaxWaitMs, &number)) {
       result.error = LineError(lineNumber, "\"" + words[0] + "\" is not a wait in milliseconds");
     } else if (command.verb == ScriptVerb::kSwitchFolder && words[0] != "calendar" &&

@@ -16,7 +16,9 @@ enum class ScriptVerb {
   kMailbox,        // mailbox <DN>                     the store is the Exchange mailbox of this DN
   kAppointment,    // appointment <subject>            a saved appointment in the calendar
   kStart,          // start                            load the add-ins, open the explorer
-  kSelect,         // select <n>                       the explorer's selection: calendar item n
+  kSelect,         // select <n|mail>...               the explorer's selection: calendar items, mail messages
+  kSelectTime,     // select-time <start> <end>        the calendar view's selected span (YYYY-MM-DD HH:MM)
+  kLanguage,       // language <id>                    the user-interface language id
   kOpenNew,        // open new                         a new appointment in an inspector
   kOpenExisting,   // open <n>                         calendar item n in an inspector
   kSet,            // set <field> <value>              a field of the current item

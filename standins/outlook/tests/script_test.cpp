@@ -22,9 +22,20 @@ TEST(ScriptTest, ParsesEveryCommandWithItsArguments) {
       "click MyButton explorer\n"
       "save\nsend\ndelete\nclose\nclose-explorer\nopen-explorer\nswitch-folder deletedItems\n"
       "wait 250\n"
-      "dump out.json\n");
+      "dump out.json\n"
+      "select 1 2 mail 3\n"
+      "select-time 2026-12-15 14:00 2026-12-15 15:30\n"
+      "language 1036\n"
+      "mailbox /o=Org/ou=Admin/cn=Recipients/cn=ann lee\n");
   ASSERT_EQ(result.error, "");
-  ASSERT_EQ(result.commands.size(), 21u);
+  ASSERT_EQ(result.commands.size(), 25u);
+  EXPECT_EQ(result.commands[21].args, (std::vector<std::string>{"1", "2", "mail", "3"}));
+  EXPECT_EQ(result.commands[22].verb, ScriptVerb::kSelectTime);
+  EXPECT_EQ(result.commands[22].args,
+            (std::vector<std::string>{"2026-12-15", "14:00", "2026-12-15", "15:30"}));
+  EXPECT_EQ(result.commands[23].verb, ScriptVerb::kLanguage);
+  EXPECT_EQ(result.commands[24].verb, ScriptVerb::kMailbox);
+  EXPECT_EQ(result.commands[24].args, std::vector<std::string>{"/o=Org/ou=Admin/cn=Recipients/cn=ann lee"});
   EXPECT_EQ(result.commands[0].verb, ScriptVerb::kDirectory);
   EXPECT_EQ(result.commands[0].args, std::vector<std::string>{"C:\\dir with blanks\\people.json"});
   EXPECT_EQ(result.commands[1].args, std::vector<std::string>{"Weekly sync"});
@@ -56,7 +67,11 @@ TEST(ScriptTest, RejectsTheWholeScriptAtTheFirstBadLine) {
       {"open\n", "line 1: wrong number of arguments for \"open\""},
       {"open 0\n", "line 1: \"0\" is not an item number"},
       {"open -1\n", "line 1: \"-1\" is not an item number"},
-      {"select two\n", "line 1: \"two\" is not an item number"},
+      {"select two\n", "line 1: \"two\" is not an item number or \"mail\""},
+      {"select 1 mail 0\n", "line 1: \"0\" is not an item number or \"mail\""},
+      {"select 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17\n",
+       "line 1: wrong number of arguments for \"select\""},
+      {"select-time 2026-12-14 10:00 2026-12-14\n", "line 1: wrong number of arguments for \"select-time\""},
       {"wait 99999999999999999999\n", "line 1: \"99999999999999999999\" is not a wait in milliseconds"},
       {"wait 600001\n", "line 1: \"600001\" is not a wait in milliseconds"},
       {"wait 1e3\n", "line 1: \"1e3\" is not a wait in milliseconds"},

@@ -1,0 +1,278 @@
+// The connect object against the stand-in host's application, inspectors
+// and items, in this process: start-up once in any order of the host's
+// calls, reuse by a later connect object, the scope traces, the ribbon
+// callbacks by name and the appointments handed on from new inspectors.
+#include "mailaddin/outlook_connector.h"
+
+#include <comutil.h>
+#include <wrl/client.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "application.h"
+#include "appointment_item.h"
+#include "host.h"
+#include "mailaddin/addin_parts.h"
+#include "mailaddin/global_info.h"
+#include "mailaddin/kivo_user_profile_proxy.h"
+#include "platform/com_object.h"
+#include "test_support/log_capture.h"
+
+namespace {
+
+using Microsoft::WRL::ComPtr;
+using Connector = platform::ComObject<COutlookConnector>;
+
+// The appointment manager as the connect object sees it: records what it
+// is handed.
+class RecordedAttachments : public IApptManagerPart {
+ public:
+  RecordedAttachments() { g_pApptEventsMan = this; }
+  ~RecordedAttachments() { g_pApptEventsMan = nullptr; }
+  HRESULT OnAttachAppt(IDispatch* appointment) override {
+    attached.push_back(appointment);
+    return S_OK;
+  }
+  std::vector<IDispatch*> attached;
+};
+
+// A minimal dispatch object answering one property by name.
+class FakeDispatch : public platform::ComObjectRoot, public IDispatch {
+ public:
+  static platform::InterfaceTable Interfaces() {
+    static constexpr platform::InterfaceEntry kTable[] = {platform::Implements<FakeDispatch, IDispatch>()};
+    return kTable;
+  }
+  FakeDispatch(std::wstring name, std::function<HRESULT(VARIANT*)> get) : name_(std::move(name)), get_(get) {}
+
+  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+    if (count != 1 || _wcsicmp(names[0], name_.c_str()) != 0) return DISP_E_UNKNOWNNAME;
+    ids[0] = 1;
+    return S_OK;
+  }
+  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
+                      UINT*) override {
+    if (id != 1) return DISP_E_MEMBERNOTFOUND;
+    ::VariantInit(result);
+    return get_(result);
+  }
+
+ private:
+  std::wstring name_;
+  std::function<HRESULT(VARIANT*)> get_;
+};
+
+ComPtr<IDispatch> MakeFake(const wchar_t* name, std::function<HRESULT(VARIANT*)> get) {
+  ComPtr<IDispatch> fake;
+  EXPECT_EQ(platform::ComObject<FakeDispatch>::Create(fake.GetAddressOf(), name, get), S_OK);
+  return fake;
+}
+
+// The ribbon as OnRibbonLoaded gets it: counts Invalidate.
+class FakeRibbon : public platform::ComObjectRoot, public office::IRibbonUI {
+ public:
+  static platform::InterfaceTable Interfaces() {
+    static constexpr platform::InterfaceEntry kTable[] = {
+        platform::Implements<FakeRibbon, office::IRibbonUI>(),
+        platform::Implements<FakeRibbon, IDispatch, office::IRibbonUI>()};
+    return kTable;
+  }
+  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+  STDMETHODIMP Invalidate() override {
+    ++invalidated;
+    return S_OK;
+  }
+  STDMETHODIMP InvalidateControl(BSTR) override { return S_OK; }
+  int invalidated = 0;
+};
+
+int CountLines(const test_support::LogCapture& log, const std::wstring& text) {
+  int count = 0;
+  for (const std::wstring& line : log.lines()) count += line.find(text) != std::wstring::npos ? 1 : 0;
+  return count;
+}
+
+class ConnectorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(g_pEventDispatcher, nullptr);
+    ASSERT_NE(CGlobalInfo::Get(), nullptr);
+  }
+
+  ComPtr<Connector> Connect(IDispatch* application) {
+    ComPtr<Connector> connector;
+    EXPECT_EQ(Connector::CreateObject(connector.GetAddressOf()), S_OK);
+    EXPECT_EQ(connector->OnConnection(application, office::ext_cm_Startup, nullptr, nullptr), S_OK);
+    return connector;
+  }
+
+  HRESULT AskRibbon(Connector* connector) {
+    _bstr_t xml;
+    return connector->GetCustomUI(_bstr_t(L"Microsoft.Outlook.Explorer"), xml.GetAddress());
+  }
+
+  CHost host_;
+};
+
+TEST_F(ConnectorTest, StartsUpOnceWhateverTheOrderOfTheHostsCalls) {
+  enum Step { kStartupComplete, kCustomUI };
+  const std::vector<std::vector<Step>> kOrders = {
+      {kStartupComplete, kCustomUI},
+      {kCustomUI, kStartupComplete},
+      {kCustomUI, kCustomUI, kStartupComplete, kStartupComplete},
+  };
+  for (const auto& order : kOrders) {
+    test_support::LogCapture log;
+    ComPtr<Connector> connector = Connect(host_.application()->AsDispatch());
+    for (Step step : order) {
+      if (step == kStartupComplete) {
+        EXPECT_EQ(connector->OnStartupComplete(nullptr), S_OK);
+      } else {
+        // No event dispatcher in this build: the ribbon is refused, the
+        // start-up still runs.
+        EXPECT_EQ(AskRibbon(connector.Get()), E_FAIL);
+      }
+    }
+    EXPECT_EQ(CountLines(log, L"-->CGlobalInfo::Init"), 1) << order.size();
+    EXPECT_STREQ(CGlobalInfo::Get()->GetHostVersion().c_str(), L"16.0.0.0");
+  }
+}
+
+TEST_F(ConnectorTest, ALaterConnectObjectReusesWhatTheFirstBroughtUp) {
+  ComPtr<Connector> first = Connect(host_.application()->AsDispatch());
+  first->OnStartupComplete(nullptr);
+  CKivoUserProfileProxy* const proxy = CGlobalInfo::Get()->GetUserProfileProxy();
+  ASSERT_NE(proxy, nullptr);
+  const HMODULE component = ::GetModuleHandleW(L"MeetPlanner.dll");
+  ASSERT_NE(component, nullptr);
+  ASSERT_TRUE(proxy->HasUserProfile());
+  first->OnBeginShutdown(nullptr);
+  first->OnDisconnection(office::ext_dm_UserClosed, nullptr);
+  first.Reset();
+  EXPECT_EQ(g_pConnector, nullptr);
+
+  test_support::LogCapture log;
+  ComPtr<Connector> second = Connect(host_.application()->AsDispatch());
+  EXPECT_EQ(g_pConnector, second.Get());
+  second->OnStartupComplete(nullptr);
+  EXPECT_EQ(CountLines(log, L"-->CGlobalInfo::Init"), 1);
+  EXPECT_EQ(CGlobalInfo::Get()->GetUserProfileProxy(), proxy);
+  // The component stayed loaded under the object the proxy holds, which
+  // still answers.
+  EXPECT_EQ(CGlobalInfo::Get()->GetComponentModule().Get(), component);
+  EXPECT_EQ(::GetModuleHandleW(L"MeetPlanner.dll"), component);
+  EXPECT_TRUE(proxy->HasUserProfile());
+  EXPECT_FALSE(proxy->GetUserConfig().IsEmpty());
+}
+
+TEST_F(ConnectorTest, EveryStepOpensAndClosesItsScopeTrace) {
+  test_support::LogCapture log;
+  ComPtr<Connector> connector = Connect(host_.application()->AsDispatch());
+  connector->OnStartupComplete(nullptr);
+  for (const wchar_t* name : {L"COutlookConnector::OnConnection", L"COutlookConnector::OnStartupComplete",
+                              L"COutlookConnector::Init", L"COutlookConnector::GetOutlookVersion",
+                              L"COutlookConnector::BindAppEvents", L"CGlobalInfo::Init",
+                              L"CGlobalInfo::LoadUserConfig", L"CKivoUserProfileProxy::GetUserConfig"}) {
+    EXPECT_TRUE(log.Contains(std::wstring(L"INFO: -->") + name)) << name;
+    EXPECT_TRUE(log.Contains(std::wstring(L"INFO: <--") + name)) << name;
+  }
+}
+
+TEST_F(ConnectorTest, WithoutTheApplicationItLogsAndStartsWithAnEmptyVersion) {
+  test_support::LogCapture log;
+  ComPtr<IDispatch> notAnApplication = MakeFake(L"Nothing", [](VARIANT*) { return S_OK; });
+  ComPtr<Connector> connector = Connect(notAnApplication.Get());
+  EXPECT_TRUE(log.Contains(L"ERROR: COutlookConnector::OnConnectionspApplication is NULL"));
+  EXPECT_EQ(connector->OnStartupComplete(nullptr), S_OK);
+  EXPECT_TRUE(log.Contains(L"ERROR: GetOutlookVersion input parameter pIApp is NULL"));
+  EXPECT_TRUE(CGlobalInfo::Get()->GetHostVersion().IsEmpty());
+}
+
+TEST_F(ConnectorTest, HandsOnlyTheUsersOwnAppointmentsOfNewInspectorsToTheManager) {
+  RecordedAttachments manager;
+  ComPtr<Connector> connector = Connect(host_.application()->AsDispatch());
+  connector->OnStartupComplete(nullptr);
+  const struct {
+    long meetingStatus;
+    bool attached;
+  } kCases[] = {{0, true}, {1, true}, {5, true}, {3, false}, {7, false}};
+  for (const auto& c : kCases) {
+    manager.attached.clear();
+    CAppointmentItem* item = host_.CreateAppointment();
+    item->state().meetingStatus = c.meetingStatus;
+    host_.OpenInspector(item);  // NewInspector through the host's event
+    ASSERT_EQ(manager.attached.size(), c.attached ? 1u : 0u) << c.meetingStatus;
+    if (c.attached) {
+      ComPtr<IUnknown> handed, expected;
+      manager.attached[0]->QueryInterface(IID_PPV_ARGS(&handed));
+      item->AsDispatch()->QueryInterface(IID_PPV_ARGS(&expected));
+      EXPECT_EQ(handed.Get(), expected.Get());
+    }
+  }
+
+  // An inspector on a mail item, and one without an item.
+  manager.attached.clear();
+  ComPtr<IDispatch> mail = MakeFake(L"Subject", [](VARIANT*) { return S_OK; });
+  ComPtr<IDispatch> mailInspector = MakeFake(L"CurrentItem", [&](VARIANT* result) {
+    result->vt = VT_DISPATCH;
+    result->pdispVal = mail.Get();
+    mail->AddRef();
+    return S_OK;
+  });
+  ComPtr<IDispatch> emptyInspector = MakeFake(L"CurrentItem", [](VARIANT*) { return S_OK; });
+  EXPECT_EQ(connector->OnNewInspector(mailInspector.Get()), S_OK);
+  EXPECT_EQ(connector->OnNewInspector(emptyInspector.Get()), S_OK);
+  EXPECT_EQ(connector->OnNewInspector(nullptr), S_OK);
+  EXPECT_TRUE(manager.attached.empty());
+}
+
+TEST_F(ConnectorTest, AnswersTheRibbonCallbacksByNameAndRedrawsOnlyALoadedRibbon) {
+  ComPtr<Connector> connector = Connect(host_.application()->AsDispatch());
+  ComPtr<IDispatch> dispatch;
+  ASSERT_EQ(connector->QueryInterface(IID_PPV_ARGS(&dispatch)), S_OK);
+  const wchar_t* const kNames[] = {L"OnGetVisible", L"OnLoadImage", L"OnDefaultAction", L"OnRibbonLoaded"};
+  for (DISPID expected = 1; expected <= 4; ++expected) {
+    LPOLESTR name = const_cast<LPOLESTR>(kNames[expected - 1]);
+    DISPID id = 0;
+    EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id), S_OK) << name;
+    EXPECT_EQ(id, expected) << name;
+  }
+
+  // Without an event dispatcher the callbacks fail.
+  VARIANT_BOOL visible = VARIANT_TRUE;
+  EXPECT_EQ(connector->OnGetVisible(nullptr, &visible), E_FAIL);
+  EXPECT_EQ(connector->OnDefaultAction(nullptr), E_FAIL);
+
+  connector->UpdateUI();  // no ribbon yet: nothing to redraw
+  ComPtr<platform::ComObject<FakeRibbon>> ribbon;
+  ASSERT_EQ(platform::ComObject<FakeRibbon>::CreateObject(ribbon.GetAddressOf()), S_OK);
+  VARIANT argument;
+  argument.vt = VT_DISPATCH;
+  argument.pdispVal = static_cast<office::IRibbonUI*>(ribbon.Get());
+  DISPPARAMS params = {&argument, nullptr, 1, 0};
+  EXPECT_EQ(
+      dispatch->Invoke(4, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
+      S_OK);
+  EXPECT_EQ(ribbon->invalidated, 0);
+  connector->UpdateUI();
+  EXPECT_EQ(ribbon->invalidated, 1);
+}
+
+}  // namespace
