@@ -9,6 +9,7 @@
 #include "mailaddin/app_service.h"
 #include "mailaddin/kivo_app.h"
 #include "mailaddin/kivo_appt.h"
+#include "mailaddin/kivo_scheduler_proxy.h"
 #include "mailaddin/kivo_user_profile_proxy.h"
 #include "mailaddin/my_appt_events.h"
 #include "mailaddin/my_mail_events.h"
@@ -27,6 +28,7 @@ const platform::ClassEntry kObjectMap[] = {
     platform::ClassEntryOf<CKivoApp>(CLSID_KivoApp, 111),
     platform::ClassEntryOf<CMyApptEvents>(CLSID_MyApptEvents, 114),
     platform::ClassEntryOf<CKivoAppt>(CLSID_KivoAppt, 116),
+    platform::ClassEntryOf<CKivoSchedulerProxy>(CLSID_KivoSchedulerProxy, 119),
     platform::ClassEntryOf<CKivoUserProfileProxy>(CLSID_KivoUserProfileProxy, 120),
 };
 
