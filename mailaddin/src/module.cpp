@@ -14,6 +14,7 @@
 #include "mailaddin/kivo_app.h"
 #include "mailaddin/kivo_appt.h"
 #include "mailaddin/kivo_exp.h"
+#include "mailaddin/kivo_scheduler_proxy.h"
 #include "mailaddin/kivo_user_profile_proxy.h"
 #include "mailaddin/my_appt_events.h"
 #include "mailaddin/my_mail_events.h"
@@ -37,6 +38,7 @@ const platform::ClassEntry kObjectMap[] = {
     platform::ClassEntryOf<CKivoAppt>(CLSID_KivoAppt, 116),
     platform::ClassEntryOf<CKivoExp>(CLSID_KivoExp, 117),
     platform::ClassEntryOf<CAppointmentService>(CLSID_AppointmentService, 118),
+    platform::ClassEntryOf<CKivoSchedulerProxy>(CLSID_KivoSchedulerProxy, 119),
     platform::ClassEntryOf<CKivoUserProfileProxy>(CLSID_KivoUserProfileProxy, 120),
 };
 
