@@ -7,6 +7,8 @@
 #include "wlog/wlog.h"
 
 namespace mailaddin {
+
+using namespace wide_text;
 namespace {
 
 bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {

@@ -4,6 +4,8 @@
 
 namespace mailaddin {
 
+using namespace wide_text;
+
 std::wstring ComposeKivoInfo(const std::wstring& meetingKey) {
   if (meetingKey.empty()) return WriteWideJson(Json::Value());
   Json::Value key(Json::objectValue);

@@ -15,7 +15,7 @@
 
 namespace {
 
-using mailaddin::WideStringMember;
+using mailaddin::wide_text::WideStringMember;
 
 constexpr wchar_t kComponentModule[] = L"MeetPlanner.dll";
 constexpr long kDurationWarning = 151;
@@ -72,7 +72,8 @@ HRESULT CKivoSchedulerProxy::Init(IAppointmentService* service) {
   roomsBaseline_ = GetMeetingRooms();
   const std::wstring appt = GetApptInfo();
   Json::Value info;
-  if (mailaddin::ParseWideJson(appt, &info) && info.isObject() && info.isMember("recurrenceState")) {
+  if (mailaddin::wide_text::ParseWideJson(appt, &info) && info.isObject() &&
+      info.isMember("recurrenceState")) {
     const std::wstring state = WideStringMember(info, "recurrenceState");
     recurrenceInstance_ = state == L"occurrence" || state == L"exception";
     apptBaseline_ = appt;
@@ -324,7 +325,7 @@ std::wstring CKivoSchedulerProxy::InitKivoInfoFromMapi() {
   const std::wstring text = GetStoreData(mailaddin::kKivoInfoValue);
   if (text.empty()) return text;
   Json::Value parsed;
-  if (mailaddin::ParseWideJson(text, &parsed)) {
+  if (mailaddin::wide_text::ParseWideJson(text, &parsed)) {
     kivoInfo_ = parsed;
   } else {
     WLOG(0) << L"InitKivoInfoFromMapi failed to parse kivo info";
@@ -333,7 +334,7 @@ std::wstring CKivoSchedulerProxy::InitKivoInfoFromMapi() {
 }
 
 void CKivoSchedulerProxy::SaveKivoInfoToMapi() {
-  StoreData(mailaddin::kKivoInfoValue, mailaddin::WriteWideJson(kivoInfo_));
+  StoreData(mailaddin::kKivoInfoValue, mailaddin::wide_text::WriteWideJson(kivoInfo_));
 }
 
 void CKivoSchedulerProxy::SetMeetingInfo() {

@@ -5,6 +5,8 @@
 #include "scheduler_json.h"
 
 namespace mailaddin {
+
+using namespace wide_text;
 namespace {
 
 const wchar_t kBlanks[] = L" \t\r\n";

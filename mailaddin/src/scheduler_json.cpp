@@ -8,7 +8,7 @@
 #include "brm/a2b.h"
 
 namespace mailaddin {
-inline namespace wide_text {
+namespace wide_text {
 
 std::string ToUtf8(const std::wstring& text) {
   Brm::A2BT<65001, wchar_t, char> utf8(text);

@@ -2,9 +2,8 @@
 // Reading never throws: a member of another type than asked for reads as
 // missing.
 //
-// The functions live in the inline namespace `wide_text`, so that their
-// std::wstring forms never clash with the add-in's narrow JSON helpers of
-// mailaddin/json_text.h (a file uses one or the other).
+// The functions live in the namespace `wide_text`, apart from the add-in's
+// narrow JSON helpers of mailaddin/json_text.h, which share their names.
 #pragma once
 
 #include <json/value.h>
@@ -12,7 +11,7 @@
 #include <string>
 
 namespace mailaddin {
-inline namespace wide_text {
+namespace wide_text {
 
 std::string ToUtf8(const std::wstring& text);
 std::wstring FromUtf8(const std::string& text);

@@ -9,7 +9,7 @@
 #include "scheduler_json.h"
 
 using mailaddin::ParseJson;
-using mailaddin::WideStringMember;
+using mailaddin::wide_text::WideStringMember;
 
 namespace {
 
