@@ -31,13 +31,17 @@ using Connector = platform::ComObject<COutlookConnector>;
 // is handed.
 class RecordedAttachments : public IApptManagerPart {
  public:
-  RecordedAttachments() { g_pApptEventsMan = this; }
-  ~RecordedAttachments() { g_pApptEventsMan = nullptr; }
+  // Stands in for the process's manager while it lives.
+  RecordedAttachments() : previous_(g_pApptEventsMan) { g_pApptEventsMan = this; }
+  ~RecordedAttachments() { g_pApptEventsMan = previous_; }
   HRESULT OnAttachAppt(IDispatch* appointment) override {
     attached.push_back(appointment);
     return S_OK;
   }
   std::vector<IDispatch*> attached;
+
+ private:
+  IApptManagerPart* previous_;
 };
 
 // A minimal dispatch object answering one property by name.
@@ -150,6 +154,9 @@ TEST_F(ConnectorTest, StartsUpOnceWhateverTheOrderOfTheHostsCalls) {
     EXPECT_EQ(CountLines(log, L"-->CGlobalInfo::Init"), 1) << order.size();
     EXPECT_STREQ(CGlobalInfo::Get()->GetHostVersion().c_str(), L"16.0.0.0");
     EXPECT_NE(g_pEventDispatcher, nullptr);
+    EXPECT_NE(g_pExpEventsMan, nullptr);
+    EXPECT_NE(g_pApptEventsMan, nullptr);
+    EXPECT_EQ(CountLines(log, L"not part of this build"), 0);
   }
 }
 
@@ -165,12 +172,24 @@ TEST_F(ConnectorTest, ALaterConnectObjectReusesWhatTheFirstBroughtUp) {
   first->OnDisconnection(office::ext_dm_UserClosed, nullptr);
   first.Reset();
   EXPECT_EQ(g_pConnector, nullptr);
+  IEventDispatcherPart* const dispatcher = g_pEventDispatcher;
+  IUnknown* const explorers = g_pExpEventsMan;
+  IApptManagerPart* const appointments = g_pApptEventsMan;
+  ASSERT_NE(dispatcher, nullptr);
+  ASSERT_NE(explorers, nullptr);
+  ASSERT_NE(appointments, nullptr);
 
   test_support::LogCapture log;
   ComPtr<Connector> second = Connect(host_.application()->AsDispatch());
   EXPECT_EQ(g_pConnector, second.Get());
   second->OnStartupComplete(nullptr);
   EXPECT_EQ(CountLines(log, L"-->CGlobalInfo::Init"), 1);
+  // Nothing of the process-wide parts is made twice.
+  EXPECT_EQ(g_pEventDispatcher, dispatcher);
+  EXPECT_EQ(g_pExpEventsMan, explorers);
+  EXPECT_EQ(g_pApptEventsMan, appointments);
+  EXPECT_EQ(CountLines(log, L"-->CEventDispatcher::OnConnection"), 0);
+  EXPECT_EQ(CountLines(log, L"-->CExpEventsMan::Init"), 0);
   EXPECT_EQ(CGlobalInfo::Get()->GetUserProfileProxy(), proxy);
   // The component stayed loaded under the object the proxy holds, which
   // still answers.
