@@ -16,6 +16,7 @@
 #include "application.h"
 #include "appointment_item.h"
 #include "host.h"
+#include "mailaddin/addin_links.h"
 #include "mailaddin/addin_parts.h"
 #include "mailaddin/global_info.h"
 #include "mailaddin/kivo_user_profile_proxy.h"
@@ -291,6 +292,37 @@ TEST_F(ConnectorTest, AnswersTheRibbonCallbacksByNameAndRedrawsOnlyALoadedRibbon
   EXPECT_EQ(ribbon->invalidated, 0);
   connector->UpdateUI();
   EXPECT_EQ(ribbon->invalidated, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The links the start-up gives the appointment manager, over the add-in's
+// own appointment service and a real host item.
+TEST_F(ConnectorTest, TheAppointmentLinksServeTheItemTheyWereMadeFor) {
+  CAddinApptLinks links;
+  CAppointmentItem* item = host_.CreateAppointment();
+  CAppointmentItem* other = host_.CreateAppointment();
+  ComPtr<IUnknown> service;
+  ASSERT_EQ(links.CreateApptService(item->AsDispatch(), service.GetAddressOf()), S_OK);
+  ASSERT_NE(service, nullptr);
+  EXPECT_TRUE(links.IsSameItem(service.Get(), item->AsDispatch()));
+  EXPECT_FALSE(links.IsSameItem(service.Get(), other->AsDispatch()));
+  ComPtr<IUnknown> custObj;
+  EXPECT_EQ(links.GetCustObj(service.Get(), custObj.GetAddressOf()), S_OK);
+  EXPECT_NE(custObj, nullptr);
+  EXPECT_TRUE(links.GetUserPropertyText(item->AsDispatch(), L"NoSuchProperty").empty());
+  // Without an explorer manager nothing is selected.
+  std::vector<ComPtr<IDispatch>> selected(1);
+  links.GetSelectedAppts(&selected);
+  EXPECT_TRUE(selected.empty());
+  // Something that is no appointment service is refused, not cast.
+  ComPtr<IDispatch> stranger = MakeFake(L"Nothing", [](VARIANT*) { return S_OK; });
+  EXPECT_FALSE(links.IsSameItem(stranger.Get(), item->AsDispatch()));
+  EXPECT_EQ(links.GetCustObj(stranger.Get(), custObj.ReleaseAndGetAddressOf()), E_NOINTERFACE);
+  links.UninitApptService(service.Get());
+  EXPECT_FALSE(links.IsSameItem(service.Get(), item->AsDispatch()));
 }
 
 }  // namespace
