@@ -4,8 +4,12 @@
 
 #include <new>
 
+#include "mailaddin/addin_links.h"
 #include "mailaddin/addin_parts.h"
+#include "mailaddin/appt_events_man.h"
 #include "mailaddin/event_dispatcher.h"
+#include "mailaddin/exp_events_man.h"
+#include "mailaddin/explorer_service.h"
 #include "mailaddin/global_info.h"
 #include "office/outlook_members.h"
 #include "platform/disp_id_cache.h"
@@ -31,6 +35,21 @@ platform::DispIdCache& AppointmentIds() {
 // received and then cancelled.
 constexpr long kMeetingReceived = 3;
 constexpr long kMeetingReceivedAndCanceled = 7;
+
+// The process-wide objects of the start-up, typed as made: the globals of
+// addin_parts.h see them through their narrow interfaces only. Never freed.
+CEventDispatcher* g_dispatcher = nullptr;
+CExpEventsMan* g_explorers = nullptr;
+CApptEventsMan* g_appointments = nullptr;
+
+CAddinApptLinks& ApptLinks() {
+  static CAddinApptLinks* links = new CAddinApptLinks();  // lives as long as the manager
+  return *links;
+}
+CAddinApptEnvironment& ApptEnvironment() {
+  static CAddinApptEnvironment* environment = new CAddinApptEnvironment();
+  return *environment;
+}
 
 }  // namespace
 
@@ -161,19 +180,39 @@ void COutlookConnector::Init() {
     global->Init();
   }
   if (g_pEventDispatcher == nullptr) {
-    CEventDispatcher* dispatcher = new (std::nothrow) CEventDispatcher();
+    CEventDispatcher* dispatcher = new (std::nothrow) CEventDispatcher(nullptr, ExplorerServiceOperations());
     if (dispatcher == nullptr) {
       WLOG(0) << L"Create Event Dispatcher object failed.";
     } else {
       dispatcher->OnConnection(m_spApp.Get());
+      g_dispatcher = dispatcher;
       g_pEventDispatcher = dispatcher;
     }
   }
-  if (g_pExpEventsMan == nullptr) {
-    WLOG(1) << L"COutlookConnector::Init the explorer manager is not part of this build";
-  }
+  // The appointment manager comes before the explorer manager, whose Init
+  // tracks the active explorer at once and hands it the manager.
   if (g_pApptEventsMan == nullptr) {
-    WLOG(1) << L"COutlookConnector::Init the appointment manager is not part of this build";
+    CApptEventsMan* manager = new (std::nothrow) CApptEventsMan(&ApptLinks());
+    if (manager == nullptr) {
+      WLOG(0) << L"COutlookConnector::Init create the appointment manager failed";
+    } else {
+      SetKivoApptEnvironment(&ApptEnvironment());
+      CExplorerService::SetApptManager(manager);
+      if (g_dispatcher != nullptr) g_dispatcher->SetApptManager(manager);
+      g_appointments = manager;
+      g_pApptEventsMan = manager;
+    }
+  }
+  if (g_pExpEventsMan == nullptr) {
+    platform::ComObject<CExpEventsMan>* explorers = nullptr;  // the process's one reference
+    if (FAILED(platform::ComObject<CExpEventsMan>::CreateObject(&explorers)) || explorers == nullptr) {
+      WLOG(0) << L"COutlookConnector::Init create the explorer manager failed";
+    } else {
+      g_explorers = explorers;
+      g_pExpEventsMan = static_cast<IExpEventsMan*>(explorers);
+      ApptLinks().SetExplorerManager(explorers);
+      explorers->Init(m_spApp.Get(), g_dispatcher, g_appointments);
+    }
   }
   BindAppEvents();
   initialised_ = true;

@@ -40,7 +40,7 @@ bool CUserOptions::Parse(const Text& profileJson) {
   if (!ParseJson(mailaddin::ToUtf8(profileJson.c_str()), &profile)) return false;
   bosses_.Empty();
   const Json::Value* bosses = profile.isObject() ? profile.find("bosses", "bosses" + 6) : nullptr;
-  if (bosses) bosses_ = mailaddin::FromUtf8(mailaddin::WriteCompactJson(*bosses));
+  if (bosses) bosses_ = mailaddin::wide_text::WriteCompactJson(*bosses).c_str();
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "application.h"
 #include "appointment_item.h"
 #include "host.h"
+#include "mailaddin/addin_links.h"
 #include "mailaddin/addin_parts.h"
 #include "mailaddin/global_info.h"
 #include "mailaddin/kivo_user_profile_proxy.h"
@@ -31,13 +32,17 @@ using Connector = platform::ComObject<COutlookConnector>;
 // is handed.
 class RecordedAttachments : public IApptManagerPart {
  public:
-  RecordedAttachments() { g_pApptEventsMan = this; }
-  ~RecordedAttachments() { g_pApptEventsMan = nullptr; }
+  // Stands in for the process's manager while it lives.
+  RecordedAttachments() : previous_(g_pApptEventsMan) { g_pApptEventsMan = this; }
+  ~RecordedAttachments() { g_pApptEventsMan = previous_; }
   HRESULT OnAttachAppt(IDispatch* appointment) override {
     attached.push_back(appointment);
     return S_OK;
   }
   std::vector<IDispatch*> attached;
+
+ private:
+  IApptManagerPart* previous_;
 };
 
 // A minimal dispatch object answering one property by name.
@@ -150,6 +155,9 @@ TEST_F(ConnectorTest, StartsUpOnceWhateverTheOrderOfTheHostsCalls) {
     EXPECT_EQ(CountLines(log, L"-->CGlobalInfo::Init"), 1) << order.size();
     EXPECT_STREQ(CGlobalInfo::Get()->GetHostVersion().c_str(), L"16.0.0.0");
     EXPECT_NE(g_pEventDispatcher, nullptr);
+    EXPECT_NE(g_pExpEventsMan, nullptr);
+    EXPECT_NE(g_pApptEventsMan, nullptr);
+    EXPECT_EQ(CountLines(log, L"not part of this build"), 0);
   }
 }
 
@@ -165,12 +173,24 @@ TEST_F(ConnectorTest, ALaterConnectObjectReusesWhatTheFirstBroughtUp) {
   first->OnDisconnection(office::ext_dm_UserClosed, nullptr);
   first.Reset();
   EXPECT_EQ(g_pConnector, nullptr);
+  IEventDispatcherPart* const dispatcher = g_pEventDispatcher;
+  IUnknown* const explorers = g_pExpEventsMan;
+  IApptManagerPart* const appointments = g_pApptEventsMan;
+  ASSERT_NE(dispatcher, nullptr);
+  ASSERT_NE(explorers, nullptr);
+  ASSERT_NE(appointments, nullptr);
 
   test_support::LogCapture log;
   ComPtr<Connector> second = Connect(host_.application()->AsDispatch());
   EXPECT_EQ(g_pConnector, second.Get());
   second->OnStartupComplete(nullptr);
   EXPECT_EQ(CountLines(log, L"-->CGlobalInfo::Init"), 1);
+  // Nothing of the process-wide parts is made twice.
+  EXPECT_EQ(g_pEventDispatcher, dispatcher);
+  EXPECT_EQ(g_pExpEventsMan, explorers);
+  EXPECT_EQ(g_pApptEventsMan, appointments);
+  EXPECT_EQ(CountLines(log, L"-->CEventDispatcher::OnConnection"), 0);
+  EXPECT_EQ(CountLines(log, L"-->CExpEventsMan::Init"), 0);
   EXPECT_EQ(CGlobalInfo::Get()->GetUserProfileProxy(), proxy);
   // The component stayed loaded under the object the proxy holds, which
   // still answers.
@@ -272,6 +292,37 @@ TEST_F(ConnectorTest, AnswersTheRibbonCallbacksByNameAndRedrawsOnlyALoadedRibbon
   EXPECT_EQ(ribbon->invalidated, 0);
   connector->UpdateUI();
   EXPECT_EQ(ribbon->invalidated, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The links the start-up gives the appointment manager, over the add-in's
+// own appointment service and a real host item.
+TEST_F(ConnectorTest, TheAppointmentLinksServeTheItemTheyWereMadeFor) {
+  CAddinApptLinks links;
+  CAppointmentItem* item = host_.CreateAppointment();
+  CAppointmentItem* other = host_.CreateAppointment();
+  ComPtr<IUnknown> service;
+  ASSERT_EQ(links.CreateApptService(item->AsDispatch(), service.GetAddressOf()), S_OK);
+  ASSERT_NE(service, nullptr);
+  EXPECT_TRUE(links.IsSameItem(service.Get(), item->AsDispatch()));
+  EXPECT_FALSE(links.IsSameItem(service.Get(), other->AsDispatch()));
+  ComPtr<IUnknown> custObj;
+  EXPECT_EQ(links.GetCustObj(service.Get(), custObj.GetAddressOf()), S_OK);
+  EXPECT_NE(custObj, nullptr);
+  EXPECT_TRUE(links.GetUserPropertyText(item->AsDispatch(), L"NoSuchProperty").empty());
+  // Without an explorer manager nothing is selected.
+  std::vector<ComPtr<IDispatch>> selected(1);
+  links.GetSelectedAppts(&selected);
+  EXPECT_TRUE(selected.empty());
+  // Something that is no appointment service is refused, not cast.
+  ComPtr<IDispatch> stranger = MakeFake(L"Nothing", [](VARIANT*) { return S_OK; });
+  EXPECT_FALSE(links.IsSameItem(stranger.Get(), item->AsDispatch()));
+  EXPECT_EQ(links.GetCustObj(stranger.Get(), custObj.ReleaseAndGetAddressOf()), E_NOINTERFACE);
+  links.UninitApptService(service.Get());
+  EXPECT_FALSE(links.IsSameItem(service.Get(), item->AsDispatch()));
 }
 
 }  // namespace

@@ -77,6 +77,17 @@ TEST(RibbonInHost, BothRibbonsLoadWithTheirImagesAsPictures) {
     ASSERT_NE(control, nullptr) << id;
     EXPECT_TRUE((*control)["image"].asBool()) << id;
   }
+  // The start-up attached the new appointment: its customisation object
+  // answers visibility for an appointment without a meeting (only Add).
+  const struct {
+    const char* id;
+    bool visible;
+  } kNoMeeting[] = {{"kopAppt_Add", true}, {"kopAppt_Setting", false}, {"kopAppt_Cancel", false}};
+  for (const auto& expected : kNoMeeting) {
+    const Json::Value* control = Control(*appointment, expected.id);
+    ASSERT_NE(control, nullptr) << expected.id;
+    EXPECT_EQ((*control)["visible"].asBool(), expected.visible) << expected.id;
+  }
 }
 
 }  // namespace
