@@ -81,7 +81,8 @@ int ForgeReply(int kind, const std::string& text, bool namingTheClientWindow) {
   // The forger's SendMessage is answered by this thread: pump while it runs.
   const HANDLE process = StartProcess(
       L"\"" + ProgramFolder() + L"\\bridge_reply_forger.exe\" " + std::to_wstring(kind) + L" \"" +
-          std::wstring(text.begin(), text.end()) + L"\" " + (namingTheClientWindow ? L"client" : L"none"),
+          std::wstring(text.begin(), text.end()) + L"\" " + (namingTheClientWindow ? L"client" : L"none") +
+          L" " + std::to_wstring(::GetCurrentProcessId()),
       nullptr);
   if (process == nullptr) return -1;
   const bool ended = PumpUntil([&] { return ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, 20000);
