@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 
 #include "bridge/client_protocol.h"
@@ -20,16 +21,33 @@ namespace cp = client_protocol;
 
 namespace {
 
+struct ReplyWindowSearch {
+  DWORD processId;
+  HWND found;
+};
+
+BOOL CALLBACK MatchReplyWindow(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<ReplyWindowSearch*>(param);
+  wchar_t className[64] = {};
+  ::GetClassNameW(window, className, 64);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  if (owner != search->processId || std::wcscmp(className, cp::kReplyWindowClass) != 0) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
 // The reply window that process `processId` owns: other test programs of the
 // same session have reply windows of their own, which may not be pumping.
+// EnumWindows walks a snapshot, so windows that other test programs destroy
+// meanwhile cannot cut the walk short; a few tries ride out a busy machine.
 HWND FindReplyWindowOf(DWORD processId) {
-  for (HWND window = ::FindWindowExW(nullptr, nullptr, cp::kReplyWindowClass, nullptr); window != nullptr;
-       window = ::FindWindowExW(nullptr, window, cp::kReplyWindowClass, nullptr)) {
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(window, &owner);
-    if (owner == processId) return window;
+  ReplyWindowSearch search = {processId, nullptr};
+  for (int attempt = 0; attempt < 5 && search.found == nullptr; ++attempt) {
+    if (attempt > 0) ::Sleep(100);
+    ::EnumWindows(MatchReplyWindow, reinterpret_cast<LPARAM>(&search));
   }
-  return nullptr;
+  return search.found;
 }
 
 }  // namespace
