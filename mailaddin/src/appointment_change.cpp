@@ -3,12 +3,11 @@
 #include <cstdlib>
 
 #include "brm/cstring.h"
-#include "scheduler_json.h"
+#include "mailaddin/json_text.h"
 #include "wlog/wlog.h"
 
 namespace mailaddin {
 
-using namespace wide_text;
 namespace {
 
 bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
@@ -39,7 +38,7 @@ bool Differs(const std::wstring& baseline, const std::wstring& current, const Js
   if (baseline.empty() || current.empty()) return true;
   if (subjectChangeTracked && baseline != current) return true;
   Json::Value before, now;
-  if (!ParseWideJson(baseline, &before) || !ParseWideJson(current, &now)) return true;
+  if (!ParseJson(baseline, &before) || !ParseJson(current, &now)) return true;
   if (TimeMemberChanged(before, now, "startTime", WideStringMember(kivoInfo, "meetingStartTime")))
     return true;
   if (TimeMemberChanged(before, now, "duration", WideStringMember(kivoInfo, "meetingDuration"))) return true;
@@ -66,7 +65,7 @@ bool IsAppointmentChanged(const std::wstring& baseline, const std::wstring& curr
 
 bool IsDurationOverFreeLimit(const std::wstring& apptInfo) {
   Json::Value info;
-  if (!ParseWideJson(apptInfo, &info) || !info.isObject()) return false;
+  if (!ParseJson(apptInfo, &info) || !info.isObject()) return false;
   const Json::Value& duration = info["duration"];
   if (!duration.isString()) return false;
   return std::atoi(duration.asString().c_str()) > 40;

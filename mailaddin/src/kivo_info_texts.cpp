@@ -1,16 +1,14 @@
 #include "mailaddin/kivo_info_texts.h"
 
-#include "scheduler_json.h"
+#include "mailaddin/json_text.h"
 
 namespace mailaddin {
 
-using namespace wide_text;
-
 std::wstring ComposeKivoInfo(const std::wstring& meetingKey) {
-  if (meetingKey.empty()) return WriteWideJson(Json::Value());
+  if (meetingKey.empty()) return WriteCompactWideJson(Json::Value());
   Json::Value key(Json::objectValue);
-  key["meetingKey"] = Utf8Of(meetingKey);
-  return WriteWideJson(key);
+  key["meetingKey"] = ToUtf8(meetingKey);
+  return WriteCompactWideJson(key);
 }
 
 namespace {
@@ -24,35 +22,35 @@ bool IsArrayOrNull(const Json::Value& value) {
 std::wstring ComposeApptInfo(const std::wstring& apptInfo, const std::wstring& owner,
                              const std::wstring& invitees) {
   Json::Value info;
-  if (owner.empty() || !ParseWideJson(apptInfo, &info) || !info.isObject()) return apptInfo;
+  if (owner.empty() || !ParseJson(apptInfo, &info) || !info.isObject()) return apptInfo;
   Json::Value parsed;
-  ParseWideJson(owner, &parsed);
+  ParseJson(owner, &parsed);
   if (IsArrayOrNull(parsed)) info["owner"] = parsed;
   if (!invitees.empty()) {
-    ParseWideJson(invitees, &parsed);
+    ParseJson(invitees, &parsed);
     if (IsArrayOrNull(parsed)) info["invitees"] = parsed;
   }
-  return WriteWideJson(info);
+  return WriteCompactWideJson(info);
 }
 
 std::wstring ComposeInvitationSegment(const std::wstring& text, const std::wstring& html) {
   Json::Value segment(Json::objectValue);
-  segment["txt"] = Utf8Of(text);
-  if (!html.empty()) segment["html"] = Utf8Of(html);
-  return WriteWideJson(segment);
+  segment["txt"] = ToUtf8(text);
+  if (!html.empty()) segment["html"] = ToUtf8(html);
+  return WriteCompactWideJson(segment);
 }
 
 void RecordCommittedMeeting(const CommittedMeeting& meeting, Json::Value* kivoInfo) {
   if (!kivoInfo->isObject()) *kivoInfo = Json::Value(Json::objectValue);
-  (*kivoInfo)["kivoInvitationLanguage"] = Utf8Of(meeting.invitationLanguage);
-  (*kivoInfo)["meetingStartTime"] = Utf8Of(meeting.startTime);
-  (*kivoInfo)["meetingDuration"] = Utf8Of(meeting.duration);
-  (*kivoInfo)["meetingTopic"] = Utf8Of(meeting.topic);
+  (*kivoInfo)["kivoInvitationLanguage"] = ToUtf8(meeting.invitationLanguage);
+  (*kivoInfo)["meetingStartTime"] = ToUtf8(meeting.startTime);
+  (*kivoInfo)["meetingDuration"] = ToUtf8(meeting.duration);
+  (*kivoInfo)["meetingTopic"] = ToUtf8(meeting.topic);
 }
 
 bool MergeSegmentIdentifier(const std::wstring& segmentId, Json::Value* kivoInfo) {
   Json::Value identifier;
-  if (!ParseWideJson(segmentId, &identifier) || !identifier.isObject()) return false;
+  if (!ParseJson(segmentId, &identifier) || !identifier.isObject()) return false;
   if (!kivoInfo->isObject()) *kivoInfo = Json::Value(Json::objectValue);
   for (const std::string& name : identifier.getMemberNames()) (*kivoInfo)[name] = identifier[name];
   return true;

@@ -5,17 +5,17 @@
 #include "brm/cstring.h"
 #include "mailaddin/appointment_change.h"
 #include "mailaddin/create_object_from_module.h"
+#include "mailaddin/json_text.h"
 #include "mailaddin/kivo_info_texts.h"
 #include "mailaddin/location_composer.h"
 #include "mailaddin/meeting_info.h"
-#include "scheduler_json.h"
 #include "scheduler_proxy_messages.h"
 #include "scheduler_proxy_settings.h"
 #include "wlog/wlog.h"
 
 namespace {
 
-using mailaddin::wide_text::WideStringMember;
+using mailaddin::WideStringMember;
 
 constexpr wchar_t kComponentModule[] = L"MeetPlanner.dll";
 constexpr long kDurationWarning = 151;
@@ -72,8 +72,7 @@ HRESULT CKivoSchedulerProxy::Init(IAppointmentService* service) {
   roomsBaseline_ = GetMeetingRooms();
   const std::wstring appt = GetApptInfo();
   Json::Value info;
-  if (mailaddin::wide_text::ParseWideJson(appt, &info) && info.isObject() &&
-      info.isMember("recurrenceState")) {
+  if (mailaddin::ParseJson(appt, &info) && info.isObject() && info.isMember("recurrenceState")) {
     const std::wstring state = WideStringMember(info, "recurrenceState");
     recurrenceInstance_ = state == L"occurrence" || state == L"exception";
     apptBaseline_ = appt;
@@ -325,7 +324,7 @@ std::wstring CKivoSchedulerProxy::InitKivoInfoFromMapi() {
   const std::wstring text = GetStoreData(mailaddin::kKivoInfoValue);
   if (text.empty()) return text;
   Json::Value parsed;
-  if (mailaddin::wide_text::ParseWideJson(text, &parsed)) {
+  if (mailaddin::ParseJson(text, &parsed)) {
     kivoInfo_ = parsed;
   } else {
     WLOG(0) << L"InitKivoInfoFromMapi failed to parse kivo info";
@@ -334,7 +333,7 @@ std::wstring CKivoSchedulerProxy::InitKivoInfoFromMapi() {
 }
 
 void CKivoSchedulerProxy::SaveKivoInfoToMapi() {
-  StoreData(mailaddin::kKivoInfoValue, mailaddin::wide_text::WriteWideJson(kivoInfo_));
+  StoreData(mailaddin::kKivoInfoValue, mailaddin::WriteCompactWideJson(kivoInfo_));
 }
 
 void CKivoSchedulerProxy::SetMeetingInfo() {

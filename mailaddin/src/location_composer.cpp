@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "scheduler_json.h"
+#include "mailaddin/json_text.h"
 
 namespace mailaddin {
 
-using namespace wide_text;
 namespace {
 
 const wchar_t kBlanks[] = L" \t\r\n";
@@ -53,7 +52,7 @@ std::wstring RemoveEvery(std::wstring text, const std::wstring& piece) {
 std::vector<std::wstring> ParseRoomNames(const std::wstring& roomsJson) {
   std::vector<std::wstring> names;
   Json::Value rooms;
-  if (!ParseWideJson(roomsJson, &rooms) || !rooms.isArray()) return names;
+  if (!ParseJson(roomsJson, &rooms) || !rooms.isArray()) return names;
   for (const Json::Value& room : rooms) {
     std::wstring name;
     if (ReadWideString(room, "displayName", &name)) names.push_back(name);

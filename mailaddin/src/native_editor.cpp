@@ -4,7 +4,7 @@
 
 #include "mailaddin/clipboard_text.h"
 #include "mailaddin/dispatch_calls.h"
-#include "mailaddin/segment_json.h"
+#include "mailaddin/json_text.h"
 #include "office/outlook_interfaces.h"
 #include "office/outlook_members.h"
 #include "wlog/wlog.h"
@@ -47,15 +47,15 @@ bool CNativeEditor::GetContent(std::wstring* content) {
 std::wstring CNativeEditor::GetSegmentText(const Text& segment) {
   Json::Value value;
   std::wstring text;
-  if (segment_json::Parse(segment.c_str(), &value)) segment_json::ReadString(value, "txt", &text);
+  if (mailaddin::ParseJson(segment.c_str(), &value)) mailaddin::ReadWideString(value, "txt", &text);
   return text;
 }
 
 BOOL CNativeEditor::ParseID(const std::wstring& segId, std::wstring& text) {
   Json::Value value;
-  if (!segment_json::Parse(segId, &value)) return FALSE;
+  if (!mailaddin::ParseJson(segId, &value)) return FALSE;
   text.clear();
-  segment_json::ReadString(value, "txt", &text);
+  mailaddin::ReadWideString(value, "txt", &text);
   return TRUE;
 }
 
@@ -65,8 +65,8 @@ bool CNativeEditor::IsSameText(const std::wstring& a, const std::wstring& b) {
 
 BOOL CNativeEditor::GenerateID(const std::wstring& text) {
   Json::Value id(Json::objectValue);
-  id["txt"] = segment_json::StringValue(text);
-  segId_ = segment_json::WriteCompact(id);
+  id["txt"] = mailaddin::JsonString(text);
+  segId_ = mailaddin::WriteCompactWideJson(id);
   return TRUE;
 }
 

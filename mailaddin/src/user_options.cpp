@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "mailaddin/json_text.h"
-#include "scheduler_json.h"
 
 using mailaddin::ParseJson;
-using mailaddin::wide_text::WideStringMember;
+using mailaddin::WideStringMember;
 
 namespace {
 
@@ -40,7 +39,7 @@ bool CUserOptions::Parse(const Text& profileJson) {
   if (!ParseJson(mailaddin::ToUtf8(profileJson.c_str()), &profile)) return false;
   bosses_.Empty();
   const Json::Value* bosses = profile.isObject() ? profile.find("bosses", "bosses" + 6) : nullptr;
-  if (bosses) bosses_ = mailaddin::wide_text::WriteCompactJson(*bosses).c_str();
+  if (bosses) bosses_ = mailaddin::WriteCompactWideJson(*bosses).c_str();
   return true;
 }
 

@@ -10,8 +10,8 @@
 
 #include "brm/md5.h"
 #include "mailaddin/invitation_html.h"
+#include "mailaddin/json_text.h"
 #include "mailaddin/plain_segment_search.h"
-#include "mailaddin/segment_json.h"
 #include "mailaddin/temp_html_file.h"
 #include "mailaddin/word_automation.h"
 #include "office/outlook_interfaces.h"
@@ -30,12 +30,12 @@ platform::DispIdCache g_inspectorIds;
 
 // The segment's HTML when it has some; plain text otherwise.
 bool SegmentHtml(const Json::Value& segment, std::wstring* html) {
-  return segment_json::ReadString(segment, "html", html) && !html->empty();
+  return mailaddin::ReadWideString(segment, "html", html) && !html->empty();
 }
 
 std::wstring SegmentText(const Json::Value& segment) {
   std::wstring text;
-  segment_json::ReadString(segment, "txt", &text);
+  mailaddin::ReadWideString(segment, "txt", &text);
   return text;
 }
 
@@ -159,7 +159,7 @@ long CWordEditor::GetTailOffset(const std::wstring& text) {
 
 BOOL CWordEditor::ParseID(const Text& segId) {
   Json::Value parsed;
-  if (!segment_json::Parse(segId.c_str(), &parsed)) {
+  if (!mailaddin::ParseJson(segId.c_str(), &parsed)) {
     WLOG(0) << L"cannot parse segment id";
     return FALSE;
   }
@@ -173,29 +173,29 @@ BOOL CWordEditor::GenerateID(const std::wstring& bookmarkName) {
   std::wstring html;
   if (SegmentHtml(segment_, &html)) {
     id["category"] = "html";
-    id["html"] = segment_json::StringValue(html);
-    id["htmlMd5"] = segment_json::StringValue(HashText(html));
+    id["html"] = mailaddin::JsonString(html);
+    id["htmlMd5"] = mailaddin::JsonString(HashText(html));
   } else {
     const std::wstring text = SegmentText(segment_);
     id["category"] = "plainText";
-    id["txt"] = segment_json::StringValue(text);
-    id["txtMd5"] = segment_json::StringValue(HashText(text));
+    id["txt"] = mailaddin::JsonString(text);
+    id["txtMd5"] = mailaddin::JsonString(HashText(text));
   }
   id["pattern"] = Json::Value(Json::arrayValue);
-  id["bookmark"] = segment_json::StringValue(bookmarkName);
+  id["bookmark"] = mailaddin::JsonString(bookmarkName);
   identifier_ = id;
   return TRUE;
 }
 
 BOOL CWordEditor::GetID(Text& segId) {
   if (!identifier_.isObject() && !identifier_.isNull()) return FALSE;
-  segId = segment_json::WriteCompact(identifier_);
+  segId = mailaddin::WriteCompactWideJson(identifier_);
   return TRUE;
 }
 
 std::wstring CWordEditor::BookmarkName() const {
   std::wstring name;
-  segment_json::ReadString(identifier_, "bookmark", &name);
+  mailaddin::ReadWideString(identifier_, "bookmark", &name);
   return name;
 }
 
@@ -242,14 +242,14 @@ bool CWordEditor::IdentifySeg(Object* range) {
 bool CWordEditor::IsSegmentChanged() {
   std::wstring recorded, html;
   if (SegmentHtml(segment_, &html)) {
-    return !(segment_json::ReadString(identifier_, "htmlMd5", &recorded) &&
+    return !(mailaddin::ReadWideString(identifier_, "htmlMd5", &recorded) &&
              _wcsicmp(recorded.c_str(), HashText(html).c_str()) == 0);
   }
   std::wstring text;
-  if (!segment_json::ReadString(segment_, "txt", &text)) return true;
-  if (segment_json::ReadString(identifier_, "txtMd5", &recorded))
+  if (!mailaddin::ReadWideString(segment_, "txt", &text)) return true;
+  if (mailaddin::ReadWideString(identifier_, "txtMd5", &recorded))
     return _wcsicmp(recorded.c_str(), HashText(text).c_str()) != 0;
-  return !(segment_json::ReadString(identifier_, "txt", &recorded) &&
+  return !(mailaddin::ReadWideString(identifier_, "txt", &recorded) &&
            _wcsicmp(recorded.c_str(), text.c_str()) == 0);
 }
 
@@ -372,7 +372,7 @@ bool CWordEditor::InsertHtml(IDispatch* range, const std::wstring& html) {
     return false;
   }
   CTempHtmlFile file;
-  if (!file.Write(folder, kUtf8Declaration + segment_json::ToUtf8(invitation_html::Sanitize(html))))
+  if (!file.Write(folder, kUtf8Declaration + mailaddin::ToUtf8(invitation_html::Sanitize(html))))
     return false;
   VARIANT missing;
   ::VariantInit(&missing);
@@ -406,7 +406,7 @@ int CWordEditor::Insert(const Text& segment, bool atHead) {
     WLOG(0) << L"m_spWord == NULL";
     return 0;
   }
-  if (!segment_json::Parse(segment.c_str(), &segment_)) return 0;
+  if (!mailaddin::ParseJson(segment.c_str(), &segment_)) return 0;
   std::wstring html;
   if (SegmentHtml(segment_, &html)) return atHead ? AppendHead_Html(html) : Initialize_Html(html);
   const std::wstring text = SegmentText(segment_);
@@ -426,7 +426,7 @@ BOOL CWordEditor::Init(const Text& segId) {
 
 int CWordEditor::Update(const Text& segment) {
   CAutoFunTrace trace(L"CWordEditor::Update");
-  if (!segment_json::Parse(segment.c_str(), &segment_)) return 0;
+  if (!mailaddin::ParseJson(segment.c_str(), &segment_)) return 0;
   Object range;
   if (!IsSegmentChanged() && IdentifySeg(&range)) return 0;
   std::wstring html;
@@ -450,7 +450,7 @@ void CWordEditor::EraseAllContent() {
 }
 
 BOOL CWordEditor::IsInviteChanged(const Text& newSegment) {
-  if (!segment_json::Parse(newSegment.c_str(), &segment_)) return TRUE;
+  if (!mailaddin::ParseJson(newSegment.c_str(), &segment_)) return TRUE;
   return IsSegmentChanged() ? TRUE : FALSE;
 }
 
@@ -619,7 +619,7 @@ int CWordEditor::Remove_Html() {
     std::wstring written;
     if (HasMember(identifier_, "htmlMd5")) {
       span = plain_segment::WidenOver(document, span, L"\r\n", L"\r\n");
-    } else if (segment_json::ReadString(identifier_, "txt", &written)) {
+    } else if (mailaddin::ReadWideString(identifier_, "txt", &written)) {
       span = plain_segment::WidenOverOwnLineBreaks(document, written, span);
     }
     word_automation::SetRange(range.Get(), static_cast<long>(span.start), static_cast<long>(span.end));

@@ -7,7 +7,7 @@
 #include <functional>
 #include <json/value.h>
 
-#include "mailaddin/segment_json.h"
+#include "mailaddin/json_text.h"
 #include "standin_item.h"
 
 namespace {
@@ -25,7 +25,7 @@ const std::string kBye = "Bye, Ann\r\n";
 std::wstring IdText(const std::wstring& segId, const char* key) {
   Json::Value id;
   std::wstring text;
-  if (segment_json::Parse(segId, &id)) segment_json::ReadString(id, key, &text);
+  if (mailaddin::ParseJson(segId, &id)) mailaddin::ReadWideString(id, key, &text);
   return text;
 }
 

@@ -12,7 +12,7 @@
 #include <set>
 
 #include "mailaddin/body.h"
-#include "mailaddin/segment_json.h"
+#include "mailaddin/json_text.h"
 #include "standin_item.h"
 
 namespace {
@@ -49,7 +49,7 @@ CBody::Text Commit(StandinItem& item, const std::wstring& segment, const CBody::
 
 Json::Value Id(const CBody::Text& text) {
   Json::Value id;
-  segment_json::Parse(text.c_str(), &id);
+  mailaddin::ParseJson(text.c_str(), &id);
   return id;
 }
 
