@@ -8,7 +8,6 @@
 #include "mailaddin/global_info.h"
 #include "mailaddin/kivo_scheduler_proxy.h"
 #include "mailaddin/pac_meeting_scheduler.h"
-#include "mailaddin/pac_state.h"
 #include "mailaddin/user_options.h"
 #include "wlog/wlog.h"
 
@@ -119,7 +118,8 @@ std::unique_ptr<IApptScheduler> CAddinApptEnvironment::MakePacScheduler() {
 }
 
 bool CAddinApptEnvironment::HasPacInfo(int index) {
-  return mailaddin::HasPacInfo(index);
+  CGlobalInfo* global = CGlobalInfo::Get();
+  return global != nullptr && global->HasPacInfo(index);
 }
 
 bool CAddinApptEnvironment::MatchScheduleForHost(const std::wstring& ownerJson) {

@@ -5,6 +5,8 @@
 #include "mailaddin/emoji_table.h"
 #include "mailaddin/json_text.h"
 #include "mailaddin/kivo_user_profile_proxy.h"
+#include "mailaddin/pac_info.h"
+#include "mailaddin/user_profile.h"
 #include "platform/com_object.h"
 #include "winhelpers/process.h"
 #include "winhelpers/registry.h"
@@ -14,6 +16,9 @@ namespace {
 
 constexpr wchar_t kComponentModule[] = L"MeetPlanner.dll";
 constexpr wchar_t kResourceModule[] = L"koprc.dll";
+
+// The localized word ("or") that joins a dial-in line's last two numbers.
+constexpr unsigned kPacConjunctionStringId = 120;
 
 CGlobalInfo* g_instance = nullptr;
 
@@ -31,7 +36,7 @@ DWORD ReadAddinDword(HKEY root, const wchar_t* name, DWORD fallback, bool anyVie
 
 }  // namespace
 
-CGlobalInfo::CGlobalInfo() {
+CGlobalInfo::CGlobalInfo() : userProfile_(std::make_unique<CUserProfile>()) {
   g_instance = this;
 }
 
@@ -70,6 +75,7 @@ void CGlobalInfo::Init() {
 void CGlobalInfo::Uninit() {
   CAutoFunTrace trace(L"CGlobalInfo::Uninit");
   pacText_.Empty();
+  pacInfo_.reset();
   if (userProfileProxy_ != nullptr) {
     userProfileProxy_->Uninit();
     userProfileProxy_->Release();
@@ -89,7 +95,7 @@ void CGlobalInfo::LoadUserConfig() {
   Json::Value root;
   if (!config.IsEmpty() && mailaddin::ParseJson(mailaddin::ToUtf8(config.c_str()), &root) &&
       root.isObject()) {
-    if (root["profile"].isString()) profileText_ = mailaddin::FromUtf8(root["profile"].asString());
+    if (root["profile"].isString()) SetProfileText(mailaddin::FromUtf8(root["profile"].asString()));
     if (root["pac"].isString()) SetPacInfo(mailaddin::FromUtf8(root["pac"].asString()));
   }
 }
@@ -110,8 +116,35 @@ Brm::CStringT<wchar_t> CGlobalInfo::GetProfileProto(const Brm::CStringT<wchar_t>
   return mailaddin::FromUtf8(root["proto"].asString());
 }
 
+void CGlobalInfo::SetProfileText(const Brm::CStringT<wchar_t>& text) {
+  if (text == profileText_) return;
+  profileText_ = text;
+  // A fresh profile, so that a field the new record lacks takes its default.
+  userProfile_ = std::make_unique<CUserProfile>();
+  userProfile_->ParsePB(GetProfileProto(profileText_));
+}
+
 void CGlobalInfo::SetPacInfo(const Brm::CStringT<wchar_t>& text) {
+  if (pacInfo_ && text == pacText_) return;
   pacText_ = text;
+  pacInfo_.reset();
+  if (text.IsEmpty()) return;
+  auto parsed = std::make_unique<mailaddin::PacInfo>();
+  if (parsed->Parse(text.c_str(), LoadStringById(kPacConjunctionStringId).c_str()))
+    pacInfo_ = std::move(parsed);
+}
+
+bool CGlobalInfo::HasPacInfo(int index) {
+  LoadUserConfig();
+  return pacInfo_ != nullptr && index >= 0 &&
+         !pacInfo_->GetInvitationText(static_cast<std::size_t>(index)).empty();
+}
+
+bool CGlobalInfo::IsAddJoinUrlToLocation() {
+  LoadUserConfig();
+  bool add = userProfile_->IsAddJoinUrlDefault();
+  if (!userProfile_->IsJoinUrlLocked()) ReadDefaultSetting("addJoinUrlToLocation", add);
+  return add;
 }
 
 bool CGlobalInfo::IsAutoUpdateEnabled() {

@@ -8,7 +8,6 @@
 #include "bridge/client_requests.h"
 #include "mailaddin/explorer_commands.h"
 #include "mailaddin/global_info.h"
-#include "mailaddin/pac_state.h"
 #include "winhelpers/paths.h"
 #include "winhelpers/registry.h"
 #include "winhelpers/system_info.h"
@@ -45,7 +44,10 @@ class CurrentFacts : public mailaddin::IExplorerVisibilityFacts {
     CGlobalInfo* global = CGlobalInfo::Get();
     return IsUserAdmin() && global != nullptr && global->IsAutoUpdateEnabled();
   }
-  bool HasPac(int index) override { return mailaddin::HasPacInfo(index); }
+  bool HasPac(int index) override {
+    CGlobalInfo* global = CGlobalInfo::Get();
+    return global != nullptr && global->HasPacInfo(index);
+  }
 };
 
 void ShowError(int code) {

@@ -5,12 +5,13 @@
 #include "brm/cstring.h"
 #include "mailaddin/appointment_change.h"
 #include "mailaddin/create_object_from_module.h"
+#include "mailaddin/global_info.h"
 #include "mailaddin/json_text.h"
 #include "mailaddin/kivo_info_texts.h"
 #include "mailaddin/location_composer.h"
 #include "mailaddin/meeting_info.h"
+#include "mailaddin/user_profile.h"
 #include "scheduler_proxy_messages.h"
-#include "scheduler_proxy_settings.h"
 #include "wlog/wlog.h"
 
 namespace {
@@ -42,6 +43,21 @@ std::wstring Trimmed(const std::wstring& text) {
 
 bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
   return Brm::CStringT<wchar_t>(a).CompareNoCase(b.c_str()) == 0;
+}
+
+// The user's profile, loaded afresh at every use: the component may have
+// fetched a newer one since.
+const CUserProfile& CurrentProfile() {
+  static const CUserProfile defaults;
+  CGlobalInfo* global = CGlobalInfo::Get();
+  if (global == nullptr) return defaults;
+  global->LoadUserConfig();
+  return global->GetUserProfile();
+}
+
+bool IsAddJoinUrlToLocation() {
+  CGlobalInfo* global = CGlobalInfo::Get();
+  return global != nullptr ? global->IsAddJoinUrlToLocation() : CurrentProfile().IsAddJoinUrlDefault();
 }
 
 std::wstring Wide(const Brm::CStringT<wchar_t>& text) {
@@ -254,9 +270,9 @@ HRESULT CKivoSchedulerProxy::DeleteScheduledMeeting() {
 bool CKivoSchedulerProxy::AnythingChanged() {
   CAutoFunTrace trace(L"CKivoSchedulerProxy::AnythingChanged");
   InitKivoInfoFromMapi();
-  const bool subjectTracked = mailaddin::ReadSchedulerProfile().subjectChangeTracked;
+  const bool subjectTracked = CurrentProfile().IsSubjectChangeTracked();
   if (mailaddin::IsAppointmentChanged(apptBaseline_, GetApptInfo(), kivoInfo_, subjectTracked)) return true;
-  if (!mailaddin::IsAddJoinUrlToLocation()) return false;
+  if (!IsAddJoinUrlToLocation()) return false;
   const std::wstring rooms = GetMeetingRooms();
   if (EqualsNoCase(rooms, roomsBaseline_)) return false;
   WLOG(2) << L"rooms changed from [" << roomsBaseline_ << L"] to [" << rooms << L"]";
@@ -264,7 +280,7 @@ bool CKivoSchedulerProxy::AnythingChanged() {
 }
 
 bool CKivoSchedulerProxy::IsBasicUserDurationExceed() {
-  if (mailaddin::ReadSchedulerProfile().paidUser) {
+  if (CurrentProfile().IsPaidUser()) {
     WLOG(2) << L"IsBasicUserDurationExceed is paid user";
     return false;
   }
@@ -281,7 +297,7 @@ void CKivoSchedulerProxy::UpdateLocation(const CMeetingInfo& record, const std::
   WLOG(2) << L"UpdateLocation rooms " << rooms;
   const std::vector<std::wstring> names = mailaddin::ParseRoomNames(rooms);
 
-  const bool addUrl = mailaddin::IsAddJoinUrlToLocation();
+  const bool addUrl = IsAddJoinUrlToLocation();
   const std::wstring oldLink = GetStoreData(mailaddin::kMeetingLinkValue);
   const std::wstring newLink = Wide(record.GetJoinUrl());
   if (!oldLink.empty()) {
@@ -290,12 +306,12 @@ void CKivoSchedulerProxy::UpdateLocation(const CMeetingInfo& record, const std::
     return;
   }
   const bool allRooms = mailaddin::ContainsAllRooms(location, names);
-  const mailaddin::SchedulerProfile profile = mailaddin::ReadSchedulerProfile();
-  const std::wstring& personalLink = profile.personalLink;
+  const CUserProfile& profile = CurrentProfile();
+  const std::wstring personalLink = Wide(profile.GetPersonalLink());
   if (!newLink.empty()) {
     bool linkPresent = location.find(newLink) != std::wstring::npos;
-    if (!linkPresent && record.IsUsePmi() && EqualsNoCase(profile.accountId, Wide(record.GetHostId())) &&
-        !personalLink.empty()) {
+    if (!linkPresent && record.IsUsePmi() &&
+        EqualsNoCase(Wide(profile.GetAccountId()), Wide(record.GetHostId())) && !personalLink.empty()) {
       linkPresent = location.find(personalLink) != std::wstring::npos;
     }
     if (linkPresent && allRooms && EqualsNoCase(oldLink, newLink)) return;

@@ -5,7 +5,6 @@
 
 #include "mailaddin/global_info.h"
 #include "mailaddin/json_text.h"
-#include "mailaddin/pac_state.h"
 #include "wlog/wlog.h"
 
 namespace {
@@ -38,7 +37,10 @@ class ProfileConferences : public IPacConferences {
     CGlobalInfo* global = CGlobalInfo::Get();
     return global != nullptr && global->RefreshUserProfile();
   }
-  const mailaddin::PacInfo* Current() override { return mailaddin::CurrentPacInfo(); }
+  const mailaddin::PacInfo* Current() override {
+    CGlobalInfo* global = CGlobalInfo::Get();
+    return global != nullptr ? global->GetPacInfo() : nullptr;
+  }
 };
 
 }  // namespace

@@ -21,6 +21,10 @@
 
 class CEmojiTable;
 class CKivoUserProfileProxy;
+class CUserProfile;
+namespace mailaddin {
+class PacInfo;
+}
 namespace platform {
 template <typename T>
 class ComObject;
@@ -59,6 +63,20 @@ class CGlobalInfo : public CResourceLoader {
   const Brm::CStringT<wchar_t>& GetProfileText() const { return profileText_; }
   const Brm::CStringT<wchar_t>& GetPacText() const { return pacText_; }
 
+  // The user profile of the configuration as last loaded (defaults when
+  // there is none). Callers that need it current call LoadUserConfig first.
+  const CUserProfile& GetUserProfile() const { return *userProfile_; }
+  // The personal audio conferences of the configuration as last loaded; null
+  // when it lists none.
+  const mailaddin::PacInfo* GetPacInfo() const { return pacInfo_.get(); }
+  // Loads the configuration afresh; true when conference `index` (0 or 1)
+  // has an invitation text.
+  bool HasPacInfo(int index);
+  // Loads the configuration afresh: the join link goes into the location as
+  // the profile's default says, unless the profile leaves it to the user,
+  // whose "addJoinUrlToLocation" of "defaultSetting.json" then decides.
+  bool IsAddJoinUrlToLocation();
+
   bool IsAutoUpdateEnabled();
   bool IsForcePlaintext();
   bool IsPutInvitationAtTheTop();
@@ -91,11 +109,14 @@ class CGlobalInfo : public CResourceLoader {
   const CDLLHandle& GetComponentModule() const { return component_; }
 
  private:
+  void SetProfileText(const Brm::CStringT<wchar_t>& text);
   void SetPacInfo(const Brm::CStringT<wchar_t>& text);
 
   Brm::CStringT<wchar_t> hostVersion_;
   Brm::CStringT<wchar_t> profileText_;
   Brm::CStringT<wchar_t> pacText_;
+  std::unique_ptr<CUserProfile> userProfile_;    // parsed from profileText_
+  std::unique_ptr<mailaddin::PacInfo> pacInfo_;  // parsed from pacText_; null when it lists none
   CDLLHandle component_;
   platform::ComObject<CKivoUserProfileProxy>* userProfileProxy_ = nullptr;  // one reference
   std::unique_ptr<CEmojiTable> emojiTable_;
