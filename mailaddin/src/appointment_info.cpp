@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "mailaddin/host_dispids.h"
 #include "office/outlook_interfaces.h"
 #include "office/outlook_members.h"
 #include "platform/late_bound.h"
@@ -19,27 +20,6 @@ namespace mailaddin {
 namespace {
 
 constexpr size_t kMaxOwnerAddresses = 30;
-
-platform::DispIdCache& ItemIds() {
-  static platform::DispIdCache ids;
-  return ids;
-}
-platform::DispIdCache& RecipientsIds() {
-  static platform::DispIdCache ids;
-  return ids;
-}
-platform::DispIdCache& RecipientIds() {
-  static platform::DispIdCache ids;
-  return ids;
-}
-platform::DispIdCache& AddressEntryIds() {
-  static platform::DispIdCache ids;
-  return ids;
-}
-platform::DispIdCache& TimeZoneIds() {
-  static platform::DispIdCache ids;
-  return ids;
-}
 
 // A member read as the type asked for; false (and `out` untouched) when the
 // read fails or gives something that does not convert.
@@ -79,10 +59,11 @@ Microsoft::WRL::ComPtr<IDispatch> ReadObject(IDispatch* object, platform::DispId
 // Calls `visit` with each recipient from the last to the first.
 template <typename Visit>
 void ForEachRecipientBackwards(IDispatch* item, Visit visit) {
-  const auto recipients = ReadObject(item, ItemIds(), member::kRecipients);
+  const auto recipients = ReadObject(item, host_ids::Appointment(), member::kRecipients);
   if (!recipients) return;
-  for (long index = ReadLong(recipients.Get(), RecipientsIds(), member::kCount); index >= 1; --index) {
-    const auto recipient = ReadObject(recipients.Get(), RecipientsIds(), member::kItem, {_variant_t(index)});
+  for (long index = ReadLong(recipients.Get(), host_ids::Recipients(), member::kCount); index >= 1; --index) {
+    const auto recipient =
+        ReadObject(recipients.Get(), host_ids::Recipients(), member::kItem, {_variant_t(index)});
     if (recipient) visit(recipient.Get());
   }
 }
@@ -114,13 +95,13 @@ const char* RecurrenceStateName(long state) {
 
 std::wstring AppointmentInfoJson(IDispatch* item, const Text& subject) {
   Json::Value info(Json::objectValue);
-  info["duration"] = std::to_string(ReadLong(item, ItemIds(), member::kDuration));
-  const long recurrenceState = ReadLong(item, ItemIds(), member::kRecurrenceState);
+  info["duration"] = std::to_string(ReadLong(item, host_ids::Appointment(), member::kDuration));
+  const long recurrenceState = ReadLong(item, host_ids::Appointment(), member::kRecurrenceState);
   info["recurrence"] = recurrenceState == 1;
   if (const char* name = RecurrenceStateName(recurrenceState)) info["recurrenceState"] = name;
 
   _variant_t start;
-  DATE date = Read(item, ItemIds(), member::kStart, VT_DATE, &start) ? start.date : 0;
+  DATE date = Read(item, host_ids::Appointment(), member::kStart, VT_DATE, &start) ? start.date : 0;
   LocalVariantDateToUtc(&date, nullptr);
   LONGLONG seconds = 0;
   VariantDateToUnixTime(date, &seconds);
@@ -129,17 +110,17 @@ std::wstring AppointmentInfoJson(IDispatch* item, const Text& subject) {
   info["startTime"] = Utf8(startTime);
 
   info["subject"] = Utf8(subject);
-  const auto zone = ReadObject(item, ItemIds(), member::kStartTimeZone);
-  info["timezone"] = Utf8(ReadText(zone.Get(), TimeZoneIds(), member::kID));
+  const auto zone = ReadObject(item, host_ids::Appointment(), member::kStartTimeZone);
+  info["timezone"] = Utf8(ReadText(zone.Get(), host_ids::TimeZone(), member::kID));
   return WriteStyledJson(info);
 }
 
 std::vector<Text> MeetingRoomNames(IDispatch* item) {
   std::vector<Text> rooms;
   ForEachRecipientBackwards(item, [&](IDispatch* recipient) {
-    if (ReadLong(recipient, RecipientIds(), member::kType) != outlook::olResource) return;
-    if (!ReadBool(recipient, RecipientIds(), member::kSendable)) return;
-    rooms.push_back(ReadText(recipient, RecipientIds(), member::kName));
+    if (ReadLong(recipient, host_ids::Recipient(), member::kType) != outlook::olResource) return;
+    if (!ReadBool(recipient, host_ids::Recipient(), member::kSendable)) return;
+    rooms.push_back(ReadText(recipient, host_ids::Recipient(), member::kName));
   });
   std::sort(rooms.begin(), rooms.end());
   rooms.erase(std::unique(rooms.begin(), rooms.end(),
@@ -161,16 +142,16 @@ std::wstring RoomsJson(const std::vector<Text>& rooms) {
 std::vector<Invitee> InviteeEntries(IDispatch* item) {
   std::vector<Invitee> invitees;
   ForEachRecipientBackwards(item, [&](IDispatch* recipient) {
-    if (ReadLong(recipient, RecipientIds(), member::kType) == outlook::olResource) return;
-    if (!ReadBool(recipient, RecipientIds(), member::kSendable)) return;
+    if (ReadLong(recipient, host_ids::Recipient(), member::kType) == outlook::olResource) return;
+    if (!ReadBool(recipient, host_ids::Recipient(), member::kSendable)) return;
     // An unresolved recipient has no address entry: it cannot be invited,
     // but the recipients after it still can.
-    const auto entry = ReadObject(recipient, RecipientIds(), member::kAddressEntry);
+    const auto entry = ReadObject(recipient, host_ids::Recipient(), member::kAddressEntry);
     if (!entry) return;
     Invitee invitee;
-    invitee.displayName = ReadText(recipient, RecipientIds(), member::kName);
-    invitee.addressType = ReadText(entry.Get(), AddressEntryIds(), member::kType);
-    invitee.address = ReadText(entry.Get(), AddressEntryIds(), member::kAddress);
+    invitee.displayName = ReadText(recipient, host_ids::Recipient(), member::kName);
+    invitee.addressType = ReadText(entry.Get(), host_ids::AddressEntry(), member::kType);
+    invitee.address = ReadText(entry.Get(), host_ids::AddressEntry(), member::kAddress);
     invitees.push_back(invitee);
   });
   return invitees;
@@ -201,8 +182,8 @@ std::wstring OwnerJson(const std::vector<Text>& addresses) {
 void MakeItemUnsaved(IDispatch* item) {
   if (item == nullptr) return;
   _variant_t billing;
-  if (!Read(item, ItemIds(), member::kBillingInformation, VT_BSTR, &billing)) return;
-  platform::LateBound appointment(item, ItemIds());
+  if (!Read(item, host_ids::Appointment(), member::kBillingInformation, VT_BSTR, &billing)) return;
+  platform::LateBound appointment(item, host_ids::Appointment());
   const Text original = billing.bstrVal ? Text(billing.bstrVal) : Text();
   const Text changed = original + L" ";
   appointment.Put(member::kBillingInformation, _variant_t(changed.c_str()));

@@ -11,6 +11,7 @@
 #include "mailaddin/body.h"
 #include "mailaddin/exchange_address.h"
 #include "mailaddin/global_info.h"
+#include "mailaddin/host_dispids.h"
 #include "mailaddin/kivo_appt.h"
 #include "mailaddin/outlook_connector.h"
 #include "office/outlook_interfaces.h"
@@ -22,11 +23,6 @@ using Microsoft::WRL::ComPtr;
 namespace member = outlook::member;
 
 namespace {
-
-platform::DispIdCache& ItemIds() {
-  static platform::DispIdCache ids;
-  return ids;
-}
 
 // Hands `text` out as a new BSTR; nothing for a null out pointer.
 HRESULT HandOut(const std::wstring& text, BSTR* out) {
@@ -97,7 +93,7 @@ STDMETHODIMP CAppointmentService::GetApptInfo(BSTR* lpbJsonApptInfo) {
   if (lpbJsonApptInfo == nullptr) return S_OK;
   try {
     _variant_t subject;
-    platform::LateBound(item_.Get(), ItemIds()).Get(member::kSubject, &subject);
+    platform::LateBound(item_.Get(), host_ids::Appointment()).Get(member::kSubject, &subject);
     Text text = subject.vt == VT_BSTR && subject.bstrVal ? Text(subject.bstrVal) : Text();
     if (CGlobalInfo* global = CGlobalInfo::Get()) global->ReplaceEmoji(text);
     return HandOut(mailaddin::AppointmentInfoJson(item_.Get(), text), lpbJsonApptInfo);
@@ -154,7 +150,8 @@ HRESULT CAppointmentService::GetText(const wchar_t* name, BSTR* value) {
   if (value == nullptr) return E_POINTER;
   try {
     _variant_t text;
-    const platform::CallResult call = platform::LateBound(item_.Get(), ItemIds()).Get(name, &text);
+    const platform::CallResult call =
+        platform::LateBound(item_.Get(), host_ids::Appointment()).Get(name, &text);
     if (!call) return call.Code();
     if (text.vt != VT_BSTR) return DISP_E_TYPEMISMATCH;
     *value = text.Detach().bstrVal;
@@ -170,7 +167,7 @@ HRESULT CAppointmentService::PutText(const wchar_t* name, BSTR value) {
     ::VariantInit(&text);
     text.vt = VT_BSTR;
     text.bstrVal = value;  // borrowed for the call
-    return platform::LateBound(item_.Get(), ItemIds()).Put(name, text).Code();
+    return platform::LateBound(item_.Get(), host_ids::Appointment()).Put(name, text).Code();
   } catch (...) {
     return E_OUTOFMEMORY;
   }
@@ -231,7 +228,7 @@ STDMETHODIMP CAppointmentService::GetMeetingRooms(BSTR* lpbstrRooms) {
 STDMETHODIMP CAppointmentService::GetParentStoreData(BSTR bstrName, BSTR* lpbstrValue) {
   CAutoFunTrace trace(L"CAppointmentService::GetParentStoreData");
   try {
-    platform::LateBound item(item_.Get(), ItemIds());
+    platform::LateBound item(item_.Get(), host_ids::Appointment());
     _variant_t state;
     if (!item.Get(member::kRecurrenceState, &state) || FAILED(::VariantChangeType(&state, &state, 0, VT_I4)))
       return E_FAIL;

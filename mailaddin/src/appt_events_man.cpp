@@ -3,6 +3,7 @@
 #include <comutil.h>
 
 #include "mailaddin/cust_interfaces.h"
+#include "mailaddin/host_dispids.h"
 #include "mailaddin/my_appt_events.h"
 #include "mailaddin/variant_number.h"
 #include "office/outlook_interfaces.h"
@@ -11,11 +12,6 @@
 #include "wlog/wlog.h"
 
 namespace {
-
-platform::DispIdCache& AppointmentIds() {
-  static platform::DispIdCache ids;
-  return ids;
-}
 
 constexpr long kOccurrence = 2;
 constexpr long kException = 3;
@@ -187,7 +183,7 @@ void CApptEventsMan::DetachAllOccurences(IDispatch* master) {
   for (size_t i = sinks_.size(); i-- > 0;) {
     if (sinks_[i]->IsOpen()) continue;
     anyClosed = true;
-    platform::LateBound item(sinks_[i]->GetItem(), AppointmentIds());
+    platform::LateBound item(sinks_[i]->GetItem(), host_ids::Appointment());
     _variant_t state;
     if (!item.Get(outlook::member::kRecurrenceState, &state)) continue;
     const long recurrence = VariantToLong(state);

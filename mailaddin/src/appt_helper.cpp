@@ -6,6 +6,7 @@
 
 #include <cwchar>
 
+#include "mailaddin/host_dispids.h"
 #include "office/outlook_members.h"
 #include "platform/late_bound.h"
 #include "wlog/wlog.h"
@@ -23,14 +24,6 @@ constexpr ULONG kChunkBytes = 1022;
 constexpr size_t kBufferBytes = 1024;
 
 platform::DispIdCache& ItemIds() {
-  static platform::DispIdCache ids;
-  return ids;
-}
-platform::DispIdCache& UserPropertiesIds() {
-  static platform::DispIdCache ids;
-  return ids;
-}
-platform::DispIdCache& UserPropertyIds() {
   static platform::DispIdCache ids;
   return ids;
 }
@@ -81,7 +74,7 @@ HRESULT FindUserProperty(IDispatch* item, BSTR name, ComPtr<IDispatch>* properti
   custom.vt = VT_I2;
   custom.iVal = -1;  // true: the user's own properties
   _variant_t found;
-  call = platform::LateBound(properties->Get(), UserPropertiesIds())
+  call = platform::LateBound(properties->Get(), host_ids::UserProperties())
              .Call(member::kFind, {_variant_t(name ? name : L""), custom}, &found);
   if (call && found.vt == VT_DISPATCH && found.pdispVal) *property = found.pdispVal;
   return call.Code();
@@ -131,7 +124,7 @@ HRESULT CApptHelper::GetNameValue_OOM(BSTR name, BSTR* value) {
   if (FAILED(found) || !property) return found;
   _variant_t text;
   const platform::CallResult call =
-      platform::LateBound(property.Get(), UserPropertyIds()).Get(member::kValue, &text);
+      platform::LateBound(property.Get(), host_ids::UserProperty()).Get(member::kValue, &text);
   if (call && text.vt == VT_BSTR && value) *value = ::SysAllocString(text.bstrVal);
   return call.Code();
 }
@@ -205,7 +198,7 @@ void CApptHelper::RemoveUserProperty(BSTR name) {
   ComPtr<IDispatch> properties, property;
   if (FAILED(FindUserProperty(item_.Get(), name, &properties, &property)) || !property) return;
   const ComPtr<IUnknown> target = Identity(property.Get());
-  platform::LateBound collection(properties.Get(), UserPropertiesIds());
+  platform::LateBound collection(properties.Get(), host_ids::UserProperties());
   _variant_t count;
   if (!collection.Get(member::kCount, &count) || count.vt != VT_I4) return;
   for (long index = 1; index <= count.lVal; ++index) {

@@ -1,5 +1,6 @@
 #include "mailaddin/body.h"
 
+#include "mailaddin/host_dispids.h"
 #include "mailaddin/native_editor.h"
 #include "mailaddin/word_editor.h"
 #include "office/outlook_interfaces.h"
@@ -7,9 +8,7 @@
 #include "platform/late_bound.h"
 #include "wlog/wlog.h"
 
-namespace {
-platform::DispIdCache g_appointmentIds;
-}  // namespace
+namespace {}  // namespace
 
 CBody::CBody(IUnknown* item, const BodyOptions& options)
     : putInvitationAtTheTop_(options.putInvitationAtTheTop) {
@@ -35,7 +34,8 @@ void CBody::ChooseEditor(const BodyOptions& options) {
     return;
   }
   _variant_t inspector;
-  platform::LateBound(item_.Get(), g_appointmentIds).Call(outlook::member::kGetInspector, {}, &inspector);
+  platform::LateBound(item_.Get(), host_ids::Appointment())
+      .Call(outlook::member::kGetInspector, {}, &inspector);
   if (inspector.vt != VT_DISPATCH || inspector.pdispVal == nullptr) {
     WLOG(2) << L"spInspector is null";
     editor_ = std::make_unique<CNativeEditor>(item_.Get());

@@ -1,14 +1,11 @@
 #include "mailaddin/body_attachments.h"
 
 #include "mailaddin/dispatch_calls.h"
+#include "mailaddin/host_dispids.h"
 #include "office/outlook_members.h"
 #include "wlog/wlog.h"
 
-namespace {
-platform::DispIdCache g_appointmentIds;
-platform::DispIdCache g_attachmentsIds;
-platform::DispIdCache g_attachmentIds;
-}  // namespace
+namespace {}  // namespace
 
 CBodyAttachments::~CBodyAttachments() {
   Uninit();
@@ -23,19 +20,19 @@ BOOL CBodyAttachments::Init(IDispatch* item, long start, long end) {
   if (item == nullptr) return FALSE;
 
   const dispatch_calls::Object attachments =
-      dispatch_calls::GetObject(item, g_appointmentIds, outlook::member::kAttachments);
+      dispatch_calls::GetObject(item, host_ids::Appointment(), outlook::member::kAttachments);
   long total = 0;
   if (!attachments ||
-      !dispatch_calls::GetLong(attachments.Get(), g_attachmentsIds, outlook::member::kCount, &total)) {
+      !dispatch_calls::GetLong(attachments.Get(), host_ids::Attachments(), outlook::member::kCount, &total)) {
     WLOG(0) << L"cannot read the attachments";
     return FALSE;
   }
   for (long i = 1; i <= total; ++i) {  // the collection counts from 1
     const dispatch_calls::Object attachment = dispatch_calls::GetObject(
-        attachments.Get(), g_attachmentsIds, outlook::member::kItem, {_variant_t(i)});
+        attachments.Get(), host_ids::Attachments(), outlook::member::kItem, {_variant_t(i)});
     long at = 0;
     if (!attachment ||
-        !dispatch_calls::GetLong(attachment.Get(), g_attachmentIds, outlook::member::kPosition, &at))
+        !dispatch_calls::GetLong(attachment.Get(), host_ids::Attachment(), outlook::member::kPosition, &at))
       continue;
     attachments_.push_back(attachment);
     positions_.push_back(at);
@@ -56,7 +53,8 @@ void CBodyAttachments::UpdateMineField(long& start, long end) {
   for (size_t i = 0; i < attachments_.size(); ++i) {
     const long position = positions_[i];
     if (position <= fieldStart || position > end) continue;
-    if (dispatch_calls::PutLong(attachments_[i].Get(), g_attachmentIds, outlook::member::kPosition, start)) {
+    if (dispatch_calls::PutLong(attachments_[i].Get(), host_ids::Attachment(), outlook::member::kPosition,
+                                start)) {
       positions_[i] = start;
     } else {
       WLOG(0) << L"cannot move an attachment";

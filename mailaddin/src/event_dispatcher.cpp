@@ -3,6 +3,7 @@
 #include <comutil.h>
 
 #include "mailaddin/appt_events_man.h"
+#include "mailaddin/host_dispids.h"
 #include "office/addin_interfaces.h"
 #include "office/outlook_interfaces.h"
 #include "office/outlook_members.h"
@@ -10,11 +11,6 @@
 #include "wlog/wlog.h"
 
 namespace {
-
-platform::DispIdCache& InspectorIds() {
-  static platform::DispIdCache ids;
-  return ids;
-}
 
 // The same COM object: identities compared through IUnknown.
 bool SameObject(IUnknown* a, IUnknown* b) {
@@ -115,7 +111,7 @@ HRESULT CEventDispatcher::Route(IDispatch* control, Request request, VARIANT_BOO
   Microsoft::WRL::ComPtr<outlook::_Inspector> inspector;
   if (FAILED(context.As(&inspector)) || !inspector) return result;
   _variant_t item;
-  platform::LateBound(inspector.Get(), InspectorIds()).Get(outlook::member::kCurrentItem, &item);
+  platform::LateBound(inspector.Get(), host_ids::Inspector()).Get(outlook::member::kCurrentItem, &item);
   if (item.vt != VT_DISPATCH || item.pdispVal == nullptr) return result;
 
   Microsoft::WRL::ComPtr<outlook::_AppointmentItem> appointment;

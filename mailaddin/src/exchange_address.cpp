@@ -10,6 +10,7 @@
 #include "mailaddin/dispatch_property.h"
 #include "mailaddin/exchange_entry_id.h"
 #include "mailaddin/global_info.h"
+#include "mailaddin/host_dispids.h"
 #include "office/outlook_members.h"
 #include "platform/late_bound.h"
 #include "wlog/wlog.h"
@@ -25,7 +26,7 @@ constexpr ULONG kTagSmtpAddressW = 0x39FE001F;     // PR_SMTP_ADDRESS_W
 constexpr ULONG kTagProxyAddressesW = 0x800F101F;  // PR_EMS_AB_PROXY_ADDRESSES_W
 constexpr ULONG kMaxSearchRows = 32;
 
-platform::DispIdCache g_itemIds, g_applicationIds, g_namespaceIds;
+platform::DispIdCache g_itemIds;  // the item whose owner is asked for
 
 // The object `name` of `object` as an IUnknown, or null.
 ComPtr<IUnknown> Member(IDispatch* object, platform::DispIdCache& ids, const wchar_t* name) {
@@ -131,9 +132,9 @@ ComPtr<IAddrBook> CExchangeAddress::OpenAddressBook(bool logSteps) {
   ComPtr<IDispatch> application = DispatchProperty(item_, g_itemIds, outlook::member::kApplication);
   if (!application) return missing(L"application is null");
   ComPtr<IDispatch> session =
-      DispatchProperty(application.Get(), g_applicationIds, outlook::member::kSession);
+      DispatchProperty(application.Get(), host_ids::Application(), outlook::member::kSession);
   if (!session) return missing(L"session is null");
-  ComPtr<IUnknown> mapiObject = Member(session.Get(), g_namespaceIds, outlook::member::kMAPIOBJECT);
+  ComPtr<IUnknown> mapiObject = Member(session.Get(), host_ids::Namespace(), outlook::member::kMAPIOBJECT);
   if (!mapiObject) return missing(L"mapiobject is null");
   ComPtr<IMAPISession> mapiSession = QueryMapi<IMAPISession>(mapiObject.Get(), IID_IMAPISession);
   if (!mapiSession) return missing(L"mapi session is null");

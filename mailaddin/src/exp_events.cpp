@@ -6,6 +6,7 @@
 #include "mailaddin/dispatch_property.h"
 #include "mailaddin/event_dispatcher.h"
 #include "mailaddin/exp_events_man.h"
+#include "mailaddin/host_dispids.h"
 #include "mailaddin/variant_number.h"
 #include "office/outlook_members.h"
 #include "platform/late_bound.h"
@@ -29,9 +30,6 @@ const platform::EventHandler<CExpEvents> kItemsHandlers[] = {
 constexpr long kMeetingReceived = 3;
 constexpr long kMeetingReceivedAndCanceled = 7;
 
-platform::DispIdCache g_explorerIds, g_applicationIds, g_namespaceIds, g_folderIds, g_selectionIds,
-    g_appointmentIds;
-
 // The item as an appointment, or null.
 ComPtr<IDispatch> AsAppointment(IDispatch* item) {
   ComPtr<outlook::_AppointmentItem> appointment;
@@ -42,7 +40,7 @@ ComPtr<IDispatch> AsAppointment(IDispatch* item) {
 
 long MeetingStatusOf(IDispatch* appointment) {
   _variant_t status;
-  platform::LateBound(appointment, g_appointmentIds).Get(outlook::member::kMeetingStatus, &status);
+  platform::LateBound(appointment, host_ids::Appointment()).Get(outlook::member::kMeetingStatus, &status);
   return VariantToLong(status, 0);
 }
 
@@ -66,13 +64,13 @@ HRESULT CExpEvents::Init(IDispatch* explorer) {
   // Application, its namespace, the deleted items and their Items: a missing
   // link leaves deletion tracking off for this explorer.
   ComPtr<IDispatch> application =
-      mailaddin::DispatchProperty(explorer, g_explorerIds, outlook::member::kApplication);
+      mailaddin::DispatchProperty(explorer, host_ids::Explorer(), outlook::member::kApplication);
   ComPtr<IDispatch> session =
-      mailaddin::DispatchProperty(application.Get(), g_applicationIds, outlook::member::kSession);
+      mailaddin::DispatchProperty(application.Get(), host_ids::Application(), outlook::member::kSession);
   ComPtr<IDispatch> folder =
-      mailaddin::DispatchProperty(session.Get(), g_namespaceIds, outlook::member::kGetDefaultFolder,
+      mailaddin::DispatchProperty(session.Get(), host_ids::Namespace(), outlook::member::kGetDefaultFolder,
                                   {_variant_t(outlook::olFolderDeletedItems)});
-  deletedItems_ = mailaddin::DispatchProperty(folder.Get(), g_folderIds, outlook::member::kItems);
+  deletedItems_ = mailaddin::DispatchProperty(folder.Get(), host_ids::Folder(), outlook::member::kItems);
   if (deletedItems_) deletedItemsEvents_.Advise(deletedItems_.Get());
   return S_OK;
 }
@@ -109,10 +107,10 @@ HRESULT CExpEvents::OnFolderSwitch(const platform::EventArgs&) {
 HRESULT CExpEvents::OnSelectionChange(const platform::EventArgs&) {
   CAutoFunTrace trace(L"CExpEvents::OnSelectionChange");
   ComPtr<IDispatch> folder =
-      mailaddin::DispatchProperty(explorer_.Get(), g_explorerIds, outlook::member::kCurrentFolder);
+      mailaddin::DispatchProperty(explorer_.Get(), host_ids::Explorer(), outlook::member::kCurrentFolder);
   if (folder) {
     _variant_t type;
-    platform::LateBound(folder.Get(), g_folderIds).Get(outlook::member::kDefaultItemType, &type);
+    platform::LateBound(folder.Get(), host_ids::Folder()).Get(outlook::member::kDefaultItemType, &type);
   }
   return S_OK;
 }
@@ -158,16 +156,16 @@ void CExpEvents::GetSelectedAppts(std::vector<ComPtr<IDispatch>>* appointments) 
   CAutoFunTrace trace(L"CExpEvents::GetSelectedAppts");
   if (!explorer_ || appointments == nullptr) return;
   ComPtr<IDispatch> selection =
-      mailaddin::DispatchProperty(explorer_.Get(), g_explorerIds, outlook::member::kSelection);
+      mailaddin::DispatchProperty(explorer_.Get(), host_ids::Explorer(), outlook::member::kSelection);
   if (!selection) {
     WLOG(2) << L"None selection";
     return;
   }
   _variant_t count;
-  platform::LateBound(selection.Get(), g_selectionIds).Get(outlook::member::kCount, &count);
+  platform::LateBound(selection.Get(), host_ids::Selection()).Get(outlook::member::kCount, &count);
   const long total = VariantToLong(count, 0);
   for (long i = 1; i <= total; ++i) {
-    ComPtr<IDispatch> entry = mailaddin::DispatchProperty(selection.Get(), g_selectionIds,
+    ComPtr<IDispatch> entry = mailaddin::DispatchProperty(selection.Get(), host_ids::Selection(),
                                                           outlook::member::kItem, {_variant_t(i, VT_I4)});
     ComPtr<IDispatch> appointment = AsAppointment(entry.Get());
     if (!appointment) break;

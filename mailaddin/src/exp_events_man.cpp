@@ -6,6 +6,7 @@
 
 #include "mailaddin/exp_events.h"
 #include "mailaddin/global_info.h"
+#include "mailaddin/host_dispids.h"
 #include "office/outlook_members.h"
 #include "platform/late_bound.h"
 #include "wlog/wlog.h"
@@ -16,8 +17,6 @@ namespace {
 
 const platform::EventHandler<CExpEventsMan> kExplorersHandlers[] = {
     {outlook::explorers_events::kNewExplorer, &CExpEventsMan::OnNewExplorerEvent}};
-
-platform::DispIdCache g_applicationIds;
 
 }  // namespace
 
@@ -36,11 +35,12 @@ HRESULT CExpEventsMan::Init(IDispatch* application, CEventDispatcher* dispatcher
   apptManager_ = apptManager;
   HRESULT hr = S_OK;
   _variant_t explorers;
-  platform::LateBound(application, g_applicationIds).Get(outlook::member::kExplorers, &explorers);
+  platform::LateBound(application, host_ids::Application()).Get(outlook::member::kExplorers, &explorers);
   if (explorers.vt == VT_DISPATCH && explorers.pdispVal != nullptr)
     hr = explorersEvents_.Advise(explorers.pdispVal);
   _variant_t active;
-  platform::LateBound(application, g_applicationIds).Call(outlook::member::kActiveExplorer, {}, &active);
+  platform::LateBound(application, host_ids::Application())
+      .Call(outlook::member::kActiveExplorer, {}, &active);
   if (active.vt == VT_DISPATCH && active.pdispVal != nullptr) OnNewExplorer(active.pdispVal);
   return hr;
 }

@@ -7,6 +7,7 @@
 #include "mailaddin/appt_events_man.h"
 #include "mailaddin/dispatch_property.h"
 #include "mailaddin/explorer_commands.h"
+#include "mailaddin/host_dispids.h"
 #include "mailaddin/kivo_exp.h"
 #include "mailaddin/outlook_connector.h"
 #include "mailaddin/variant_number.h"
@@ -25,9 +26,6 @@ constexpr BYTE kQScanCode = 0x9F;
 constexpr long kMeetingStatusMeeting = 1;  // olMeeting
 
 CApptEventsMan* g_apptManager = nullptr;  // not owned
-
-platform::DispIdCache g_explorerIds, g_applicationIds, g_languageIds, g_folderIds, g_viewIds,
-    g_appointmentIds;
 
 void SendShortcutKeystrokes() {
   const BYTE q = LOBYTE(::VkKeyScanW(L'Q'));
@@ -103,12 +101,12 @@ STDMETHODIMP CExplorerService::Refresh() {
 
 bool CExplorerService::UsesNewMeetingShortcut() {
   ComPtr<IDispatch> application =
-      mailaddin::DispatchProperty(explorer_.Get(), g_explorerIds, outlook::member::kApplication);
-  ComPtr<IDispatch> settings =
-      mailaddin::DispatchProperty(application.Get(), g_applicationIds, outlook::member::kLanguageSettings);
+      mailaddin::DispatchProperty(explorer_.Get(), host_ids::Explorer(), outlook::member::kApplication);
+  ComPtr<IDispatch> settings = mailaddin::DispatchProperty(application.Get(), host_ids::Application(),
+                                                           outlook::member::kLanguageSettings);
   if (!settings) return false;
   _variant_t language;
-  if (!platform::LateBound(settings.Get(), g_languageIds)
+  if (!platform::LateBound(settings.Get(), host_ids::LanguageSettings())
            .Get(outlook::member::kLanguageID, {_variant_t(outlook::msoLanguageIDUI)}, &language))
     return false;
   return !mailaddin::IsFrenchUiLanguage(static_cast<unsigned long>(VariantToLong(language, 0)));
@@ -144,15 +142,15 @@ STDMETHODIMP CExplorerService::NewMeetingWindow(AUTO_SCHEDULE_MEETING_TYPE asmTy
 
 void CExplorerService::CreateMeetingThroughObjectModel(AUTO_SCHEDULE_MEETING_TYPE asmType) {
   ComPtr<IDispatch> application =
-      mailaddin::DispatchProperty(explorer_.Get(), g_explorerIds, outlook::member::kApplication);
+      mailaddin::DispatchProperty(explorer_.Get(), host_ids::Explorer(), outlook::member::kApplication);
   if (!application) return;
   _variant_t item;
-  platform::LateBound(application.Get(), g_applicationIds)
+  platform::LateBound(application.Get(), host_ids::Application())
       .Call(outlook::member::kCreateItem, {_variant_t(outlook::olAppointmentItem)}, &item);
   if (item.vt != VT_DISPATCH || item.pdispVal == nullptr) return;
   ComPtr<outlook::_AppointmentItem> appointment;
   if (FAILED(item.pdispVal->QueryInterface(IID_PPV_ARGS(&appointment))) || !appointment) return;
-  platform::LateBound bound(appointment.Get(), g_appointmentIds);
+  platform::LateBound bound(appointment.Get(), host_ids::Appointment());
   bound.Put(outlook::member::kMeetingStatus, _variant_t(kMeetingStatusMeeting));
   SetSelectedTimeSlot(appointment.Get());
   if (g_apptManager != nullptr) g_apptManager->SetPendingType(asmType);
@@ -164,17 +162,17 @@ STDMETHODIMP CExplorerService::SetSelectedTimeSlot(IDispatch* pAppt) {
   if (!explorer_ || pAppt == nullptr) return S_OK;
   try {
     ComPtr<IDispatch> folder =
-        mailaddin::DispatchProperty(explorer_.Get(), g_explorerIds, outlook::member::kCurrentFolder);
+        mailaddin::DispatchProperty(explorer_.Get(), host_ids::Explorer(), outlook::member::kCurrentFolder);
     ComPtr<IDispatch> view =
-        mailaddin::DispatchProperty(folder.Get(), g_folderIds, outlook::member::kCurrentView);
+        mailaddin::DispatchProperty(folder.Get(), host_ids::Folder(), outlook::member::kCurrentView);
     ComPtr<outlook::_CalendarView> calendar;
     if (!view || FAILED(view.As(&calendar)) || !calendar) return S_OK;
     _variant_t start, end;
-    platform::LateBound selected(calendar.Get(), g_viewIds);
+    platform::LateBound selected(calendar.Get(), host_ids::View());
     if (!selected.Get(outlook::member::kSelectedStartTime, &start) ||
         !selected.Get(outlook::member::kSelectedEndTime, &end))
       return S_OK;
-    platform::LateBound appointment(pAppt, g_appointmentIds);
+    platform::LateBound appointment(pAppt, host_ids::Appointment());
     appointment.Put(outlook::member::kStart, start);
     appointment.Put(outlook::member::kEnd, end);
   } catch (...) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mailaddin/appt_events_man.h"
+#include "mailaddin/host_dispids.h"
 #include "mailaddin/variant_number.h"
 #include "office/outlook_members.h"
 #include "platform/late_bound.h"
@@ -24,23 +25,6 @@ const platform::EventHandler<CMyApptEvents> kItemHandlers[] = {
 
 const platform::EventHandler<CMyApptEvents> kInspectorHandlers[] = {
     {outlook::inspector_events::kClose, &CMyApptEvents::OnInspectorClose}};
-
-platform::DispIdCache& AppointmentIds() {
-  static platform::DispIdCache ids;
-  return ids;
-}
-platform::DispIdCache& InspectorIds() {
-  static platform::DispIdCache ids;
-  return ids;
-}
-platform::DispIdCache& RecipientsIds() {
-  static platform::DispIdCache ids;
-  return ids;
-}
-platform::DispIdCache& RecipientIds() {
-  static platform::DispIdCache ids;
-  return ids;
-}
 
 constexpr long kRecurrenceMaster = 1;
 constexpr long kMeetingCanceled = 5;
@@ -101,7 +85,7 @@ bool CMyApptEvents::IsClientScheduled() {
 
 bool CMyApptEvents::IsCancelledMeeting() {
   _variant_t status;
-  platform::LateBound(item_.Get(), AppointmentIds()).Get(outlook::member::kMeetingStatus, &status);
+  platform::LateBound(item_.Get(), host_ids::Appointment()).Get(outlook::member::kMeetingStatus, &status);
   const long value = VariantToLong(status, -1);
   return value == kMeetingCanceled || value == kMeetingReceivedAndCanceled;
 }
@@ -109,7 +93,7 @@ bool CMyApptEvents::IsCancelledMeeting() {
 HRESULT CMyApptEvents::OnItemOpen(const platform::EventArgs&) {
   CAutoFunTrace trace(L"CMyApptEvents::OnItemOpen");
   if (!item_) return S_OK;
-  platform::LateBound item(item_.Get(), AppointmentIds());
+  platform::LateBound item(item_.Get(), host_ids::Appointment());
   _variant_t inspector;
   item.Call(outlook::member::kGetInspector, {}, &inspector);
   inspector_.Reset();
@@ -138,7 +122,7 @@ HRESULT CMyApptEvents::OnItemOpen(const platform::EventArgs&) {
 
 void CMyApptEvents::ResizeSmallInspector() {
   if (!inspector_) return;
-  platform::LateBound inspector(inspector_.Get(), InspectorIds());
+  platform::LateBound inspector(inspector_.Get(), host_ids::Inspector());
   _variant_t width, height;
   inspector.Get(outlook::member::kWidth, &width);
   inspector.Get(outlook::member::kHeight, &height);
@@ -187,11 +171,11 @@ HRESULT CMyApptEvents::OnBeforeDelete(const platform::EventArgs& args) {
   CAutoFunTrace trace(L"CMyApptEvents::OnBeforeDelete");
   if (manager_ == nullptr || !item_) return S_OK;
   Microsoft::WRL::ComPtr<IDispatch> item = item_;
-  platform::LateBound appointment(item.Get(), AppointmentIds());
+  platform::LateBound appointment(item.Get(), host_ids::Appointment());
   _variant_t recipients;
   appointment.Get(outlook::member::kRecipients, &recipients);
   if (recipients.vt != VT_DISPATCH || recipients.pdispVal == nullptr) return S_OK;
-  platform::LateBound list(recipients.pdispVal, RecipientsIds());
+  platform::LateBound list(recipients.pdispVal, host_ids::Recipients());
   _variant_t count;
   list.Get(outlook::member::kCount, &count);
   const long total = VariantToLong(count);
@@ -205,7 +189,7 @@ HRESULT CMyApptEvents::OnBeforeDelete(const platform::EventArgs& args) {
       return S_OK;
     }
     _variant_t name, organizer;
-    platform::LateBound(recipient.pdispVal, RecipientIds()).Get(outlook::member::kName, &name);
+    platform::LateBound(recipient.pdispVal, host_ids::Recipient()).Get(outlook::member::kName, &name);
     appointment.Get(outlook::member::kOrganizer, &organizer);
     if (name.vt != VT_BSTR || organizer.vt != VT_BSTR ||
         ::VarBstrCmp(name.bstrVal, organizer.bstrVal, LOCALE_USER_DEFAULT, 0) != VARCMP_EQ) {

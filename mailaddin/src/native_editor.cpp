@@ -4,16 +4,13 @@
 
 #include "mailaddin/clipboard_text.h"
 #include "mailaddin/dispatch_calls.h"
+#include "mailaddin/host_dispids.h"
 #include "mailaddin/json_text.h"
 #include "office/outlook_interfaces.h"
 #include "office/outlook_members.h"
 #include "wlog/wlog.h"
 
-namespace {
-
-platform::DispIdCache g_appointmentIds;
-
-}  // namespace
+namespace {}  // namespace
 
 CNativeEditor::CNativeEditor(IUnknown* item) {
   Microsoft::WRL::ComPtr<outlook::_AppointmentItem> appointment;
@@ -30,11 +27,11 @@ CNativeEditor::~CNativeEditor() {
 }
 
 bool CNativeEditor::ReadBody(std::wstring* body) {
-  return item_ && dispatch_calls::GetText(item_.Get(), g_appointmentIds, outlook::member::kBody, body);
+  return item_ && dispatch_calls::GetText(item_.Get(), host_ids::Appointment(), outlook::member::kBody, body);
 }
 
 bool CNativeEditor::WriteBody(const std::wstring& body) {
-  return item_ && dispatch_calls::PutText(item_.Get(), g_appointmentIds, outlook::member::kBody, body);
+  return item_ && dispatch_calls::PutText(item_.Get(), host_ids::Appointment(), outlook::member::kBody, body);
 }
 
 bool CNativeEditor::GetContent(std::wstring* content) {

@@ -11,25 +11,13 @@
 #include "mailaddin/exp_events_man.h"
 #include "mailaddin/explorer_service.h"
 #include "mailaddin/global_info.h"
+#include "mailaddin/host_dispids.h"
 #include "office/outlook_members.h"
 #include "platform/disp_id_cache.h"
 #include "platform/late_bound.h"
 #include "wlog/wlog.h"
 
 namespace {
-
-platform::DispIdCache& ApplicationIds() {
-  static platform::DispIdCache ids;
-  return ids;
-}
-platform::DispIdCache& InspectorIds() {
-  static platform::DispIdCache ids;
-  return ids;
-}
-platform::DispIdCache& AppointmentIds() {
-  static platform::DispIdCache ids;
-  return ids;
-}
 
 // MeetingStatus of meetings that others sent to the user: received, and
 // received and then cancelled.
@@ -164,7 +152,7 @@ Brm::CStringT<wchar_t> COutlookConnector::GetOutlookVersion(IDispatch* pIApp) {
     return Brm::CStringT<wchar_t>();
   }
   _variant_t version;
-  if (!platform::LateBound(pIApp, ApplicationIds()).Get(outlook::member::kVersion, &version) ||
+  if (!platform::LateBound(pIApp, host_ids::Application()).Get(outlook::member::kVersion, &version) ||
       version.vt != VT_BSTR || version.bstrVal == nullptr) {
     return Brm::CStringT<wchar_t>();
   }
@@ -223,7 +211,7 @@ void COutlookConnector::BindAppEvents() {
   if (!m_spApp) return;
   applicationEvents_.Advise(m_spApp.Get());
   _variant_t inspectors;
-  platform::LateBound(m_spApp.Get(), ApplicationIds()).Get(outlook::member::kInspectors, &inspectors);
+  platform::LateBound(m_spApp.Get(), host_ids::Application()).Get(outlook::member::kInspectors, &inspectors);
   if (inspectors.vt == VT_DISPATCH && inspectors.pdispVal != nullptr) {
     inspectorsEvents_.Advise(inspectors.pdispVal);
   }
@@ -241,12 +229,13 @@ HRESULT COutlookConnector::OnNewInspector(IDispatch* inspector) {
   CAutoFunTrace trace(L"COutlookConnector::OnNewInspector");
   if (inspector == nullptr) return S_OK;
   _variant_t item;
-  platform::LateBound(inspector, InspectorIds()).Get(outlook::member::kCurrentItem, &item);
+  platform::LateBound(inspector, host_ids::Inspector()).Get(outlook::member::kCurrentItem, &item);
   if (item.vt != VT_DISPATCH || item.pdispVal == nullptr) return S_OK;
   Microsoft::WRL::ComPtr<outlook::_AppointmentItem> appointment;
   if (FAILED(item.pdispVal->QueryInterface(IID_PPV_ARGS(&appointment))) || !appointment) return S_OK;
   _variant_t status;
-  platform::LateBound(appointment.Get(), AppointmentIds()).Get(outlook::member::kMeetingStatus, &status);
+  platform::LateBound(appointment.Get(), host_ids::Appointment())
+      .Get(outlook::member::kMeetingStatus, &status);
   long meetingStatus = 0;
   if (SUCCEEDED(::VariantChangeType(&status, &status, 0, VT_I4))) meetingStatus = status.lVal;
   if (meetingStatus == kMeetingReceived || meetingStatus == kMeetingReceivedAndCanceled) return S_OK;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "brm/md5.h"
+#include "mailaddin/host_dispids.h"
 #include "mailaddin/invitation_html.h"
 #include "mailaddin/json_text.h"
 #include "mailaddin/plain_segment_search.h"
@@ -25,8 +26,6 @@ namespace {
 
 using word_automation::Ids;
 namespace member = word::member;
-
-platform::DispIdCache g_inspectorIds;
 
 // The segment's HTML when it has some; plain text otherwise.
 bool SegmentHtml(const Json::Value& segment, std::wstring* html) {
@@ -65,7 +64,8 @@ CWordEditor::Object CWordEditor::GetWordEditor(IUnknown* inspector) {
     WLOG(2) << L"spInspector == NULL";
     return nullptr;
   }
-  Object editor = word_automation::GetObject(spInspector.Get(), g_inspectorIds, outlook::member::kWordEditor);
+  Object editor =
+      word_automation::GetObject(spInspector.Get(), host_ids::Inspector(), outlook::member::kWordEditor);
   if (!editor) {
     WLOG(2) << L"spDispWordEditor == NULL";
     return nullptr;
