@@ -20,7 +20,7 @@
 #include "mailaddin/my_mail_events.h"
 #include "mailaddin/outlook_connector.h"
 #include "platform/class_factory.h"
-#include "platform/com_server.h"
+#include "platform/com_server_exports.h"
 #include "platform/merged_proxy_stub.h"
 
 namespace {
@@ -42,7 +42,9 @@ const platform::ClassEntry kObjectMap[] = {
     platform::ClassEntryOf<CKivoUserProfileProxy>(CLSID_KivoUserProfileProxy, 120),
 };
 
-platform::ComServer& Server() {
+}  // namespace
+
+platform::ComServer& platform::ModuleServer() {
   static platform::ComServer server({kObjectMap,
                                      sizeof(kObjectMap) / sizeof(kObjectMap[0]),
                                      101,
@@ -52,24 +54,6 @@ platform::ComServer& Server() {
   return server;
 }
 
-}  // namespace
-
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   return PrxDllMain(instance, reason, reserved);
-}
-
-STDAPI DllCanUnloadNow() {
-  return Server().CanUnloadNow();
-}
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
-  return Server().GetClassObject(clsid, iid, out);
-}
-STDAPI DllRegisterServer() {
-  return Server().RegisterServer();
-}
-STDAPI DllUnregisterServer() {
-  return Server().UnregisterServer();
-}
-STDAPI DllInstall(BOOL install, LPCWSTR commandLine) {
-  return Server().Install(install, commandLine, platform::UserWord::kWholeText);
 }

@@ -11,7 +11,7 @@
 #include "meetplanner/kivo_scheduler.h"
 #include "meetplanner/kivo_user_profile.h"
 #include "platform/class_factory.h"
-#include "platform/com_server.h"
+#include "platform/com_server_exports.h"
 #include "platform/merged_proxy_stub.h"
 
 namespace {
@@ -21,34 +21,19 @@ const platform::ClassEntry kObjectMap[] = {
     platform::ClassEntryOf<CKivoUserProfile>(CLSID_KivoUserProfile, 104),
 };
 
-platform::ComServer& Server() {
+}  // namespace
+
+platform::ComServer& platform::ModuleServer() {
   static platform::ComServer server({kObjectMap,
                                      2,
                                      101,
                                      {{L"APPID", L"{682F6753-38F4-491E-9129-4F2F843C750F}"}},
                                      true,
-                                     platform::ThisModuleProxyStub()});
+                                     platform::ThisModuleProxyStub(),
+                                     platform::UserWord::kFirstWord});
   return server;
 }
 
-}  // namespace
-
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   return PrxDllMain(instance, reason, reserved);
-}
-
-STDAPI DllCanUnloadNow() {
-  return Server().CanUnloadNow();
-}
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
-  return Server().GetClassObject(clsid, iid, out);
-}
-STDAPI DllRegisterServer() {
-  return Server().RegisterServer();
-}
-STDAPI DllUnregisterServer() {
-  return Server().UnregisterServer();
-}
-STDAPI DllInstall(BOOL install, LPCWSTR commandLine) {
-  return Server().Install(install, commandLine, platform::UserWord::kFirstWord);
 }

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "empty_connect.h"
-#include "platform/com_server.h"
+#include "platform/com_server_exports.h"
 
 namespace {
 
@@ -12,25 +12,9 @@ constexpr UINT kConnectScript = 101;
 const platform::ClassEntry kObjectMap[] = {
     platform::ClassEntryOf<CEmptyConnect>(kEmptyConnectClsid, kConnectScript)};
 
-platform::ComServer& Server() {
-  static platform::ComServer server({kObjectMap, 1, 0, {}, false, {}});
-  return server;
-}
-
 }  // namespace
 
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
-  return Server().GetClassObject(clsid, iid, out);
-}
-STDAPI DllCanUnloadNow() {
-  return Server().CanUnloadNow();
-}
-STDAPI DllRegisterServer() {
-  return Server().RegisterServer();
-}
-STDAPI DllUnregisterServer() {
-  return Server().UnregisterServer();
-}
-STDAPI DllInstall(BOOL install, LPCWSTR commandLine) {
-  return Server().Install(install, commandLine, platform::UserWord::kWholeText);
+platform::ComServer& platform::ModuleServer() {
+  static platform::ComServer server({kObjectMap, 1, 0, {}, false, {}});
+  return server;
 }

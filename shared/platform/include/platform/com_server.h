@@ -3,12 +3,11 @@
 // its merged proxy/stub.
 //
 //   const platform::ClassEntry kObjectMap[] = {...};
-//   platform::ComServer server({kObjectMap, /*moduleScript=*/101, {{L"APPID", L"{...}"}},
+//   platform::ComServer server({kObjectMap, 1, /*moduleScript=*/101, {{L"APPID", L"{...}"}},
 //                               /*typeLibrary=*/true, platform::MergedProxyStub{...}});
-//   STDAPI DllRegisterServer() { return server.RegisterServer(); }
-//   STDAPI DllInstall(BOOL install, LPCWSTR commandLine) {
-//     return server.Install(install, commandLine, platform::UserWord::kWholeText);
-//   }
+//
+// A module's exports forward to its one server: platform/com_server_exports.h
+// defines them once.
 //
 // Scripts get the replacements "MODULE" (this module's path) and those
 // given. Registration goes to the machine's classes, or to the current
@@ -51,6 +50,7 @@ struct ComServerInfo {
   ScriptReplacements replacements;
   bool typeLibrary = false;  // the module embeds TYPELIB 1
   MergedProxyStub proxyStub;
+  UserWord userWord = UserWord::kWholeText;  // DllInstall's
 };
 
 class ComServer {
@@ -62,6 +62,10 @@ class ComServer {
   HRESULT RegisterServer() noexcept;
   HRESULT UnregisterServer() noexcept;
   HRESULT Install(BOOL install, const wchar_t* commandLine, UserWord userWord) noexcept;
+  // With the user word of the server's info.
+  HRESULT Install(BOOL install, const wchar_t* commandLine) noexcept {
+    return Install(install, commandLine, info_.userWord);
+  }
 
   RegistrationScope Scope() const noexcept { return scope_; }
 

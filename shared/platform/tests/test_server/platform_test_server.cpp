@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/com_server.h"
+#include "platform/com_server_exports.h"
 #include "platform/dual_dispatch.h"
 #include "platform/merged_proxy_stub.h"
 #include "platform_test_server.h"
@@ -57,7 +57,9 @@ class CTestGreeter : public platform::ComObjectRoot,
 
 const platform::ClassEntry kObjectMap[] = {platform::ClassEntryOf<CTestGreeter>(CLSID_TestGreeter, 102)};
 
-platform::ComServer& Server() {
+}  // namespace
+
+platform::ComServer& platform::ModuleServer() {
   static platform::ComServer server({kObjectMap,
                                      1,
                                      101,
@@ -67,24 +69,6 @@ platform::ComServer& Server() {
   return server;
 }
 
-}  // namespace
-
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   return PrxDllMain(instance, reason, reserved);
-}
-
-STDAPI DllCanUnloadNow() {
-  return Server().CanUnloadNow();
-}
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
-  return Server().GetClassObject(clsid, iid, out);
-}
-STDAPI DllRegisterServer() {
-  return Server().RegisterServer();
-}
-STDAPI DllUnregisterServer() {
-  return Server().UnregisterServer();
-}
-STDAPI DllInstall(BOOL install, LPCWSTR commandLine) {
-  return Server().Install(install, commandLine, platform::UserWord::kWholeText);
 }

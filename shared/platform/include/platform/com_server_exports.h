@@ -1,0 +1,15 @@
+// The exports of an in-process COM server module (DllCanUnloadNow,
+// DllGetClassObject, DllRegisterServer, DllUnregisterServer, DllInstall),
+// defined once in the object library platform_com_exports: each forwards to
+// the module's one server. A module that links the library defines
+// platform::ModuleServer() and names the exports in its .def file.
+#pragma once
+
+#include "platform/com_server.h"
+
+namespace platform {
+
+// The module's server, made on first use and kept for the process.
+ComServer& ModuleServer();
+
+}  // namespace platform
