@@ -84,13 +84,15 @@ void CDialogWatcher::Look() {
     DialogRecord record;
     record.title = WindowText(dialog);
     record.text = DialogText(dialog);
-    int id = 0;
-    DialogButtonId(state_.dialogAnswer, &id);
-    HWND button = id != 0 ? ::GetDlgItem(dialog, id) : nullptr;
-    if (button != nullptr && ::IsWindowEnabled(button)) {
-      record.answer = state_.dialogAnswer;
+    for (const std::string& answer : state_.dialogAnswers) {
+      int id = 0;
+      DialogButtonId(answer, &id);
+      HWND button = id != 0 ? ::GetDlgItem(dialog, id) : nullptr;
+      if (button == nullptr || !::IsWindowEnabled(button)) continue;
+      record.answer = answer;
       // Posted: the dialog's own loop ends it, not this timer's call.
       ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+      break;
     }
     state_.dialogs.push_back(record);
   }

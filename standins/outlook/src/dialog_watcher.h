@@ -2,8 +2,9 @@
 // thread timer looks for the dialogs of this process (message boxes and the
 // add-ins' own dialogs, which run their modal loops on the host's thread and
 // so dispatch the timer too), records each one's title and text once and
-// presses the button the script chose. A dialog without that button is left
-// open (a wait dialog without OK ends by itself).
+// presses the first of the buttons the script chose that it has. A dialog
+// without any of them is left open (a wait dialog without OK ends by
+// itself).
 #pragma once
 
 #include <windows.h>
@@ -16,7 +17,7 @@
 class CDialogWatcher {
  public:
   // Starts watching on the calling thread; the choice is read from
-  // `state.dialogAnswer` at each look, the dialogs go to `state.dialogs`.
+  // `state.dialogAnswers` at each look, the dialogs go to `state.dialogs`.
   explicit CDialogWatcher(HostState& state);
   ~CDialogWatcher();
   CDialogWatcher(const CDialogWatcher&) = delete;

@@ -523,7 +523,7 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
       return true;
     }
     case ScriptVerb::kAnswerDialogs:
-      state_.dialogAnswer = args[0];
+      state_.dialogAnswers = args;
       return true;
     case ScriptVerb::kDump: {
       std::ofstream file(Utf8ToWide(args[0].c_str()).c_str(), std::ios::binary | std::ios::trunc);

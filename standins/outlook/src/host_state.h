@@ -155,7 +155,8 @@ struct HostState {
   // The Exchange mailbox (its DN) of the store that holds the items; empty
   // for a store of another kind (a personal folders file).
   std::string mailboxDn;
-  // The button pressed on every dialog the process shows ("none": none).
-  std::string dialogAnswer = "ok";
+  // The buttons to press on every dialog the process shows, in order of
+  // preference: the first one a dialog has is pressed ("none": none).
+  std::vector<std::string> dialogAnswers = {"ok"};
   std::vector<DialogRecord> dialogs;  // in the order they appeared
 };

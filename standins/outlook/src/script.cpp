@@ -37,7 +37,7 @@ const VerbEntry kVerbs[] = {
     {"switch-folder", ScriptVerb::kSwitchFolder, 1, 1, false},
     {"wait", ScriptVerb::kWait, 1, 1, false},
     {"dump", ScriptVerb::kDump, 1, 1, true},
-    {"answer-dialogs", ScriptVerb::kAnswerDialogs, 1, 1, false},
+    {"answer-dialogs", ScriptVerb::kAnswerDialogs, 1, 8, false},
 };
 
 constexpr unsigned long kMaxWaitMs = 600000;
@@ -157,8 +157,11 @@ ScriptParseResult ParseScript(const std::string& text) {
     } else if (command.verb == ScriptVerb::kClick && words.size() == 2 && words[1] != "explorer" &&
                words[1] != "inspector") {
       result.error = LineError(lineNumber, "a click goes to \"explorer\" or \"inspector\"");
-    } else if (command.verb == ScriptVerb::kAnswerDialogs && !DialogButtonId(words[0], &button)) {
-      result.error = LineError(lineNumber, "\"" + words[0] + "\" is no dialog button");
+    } else if (command.verb == ScriptVerb::kAnswerDialogs) {
+      for (const std::string& word : words) {
+        if (!DialogButtonId(word, &button) && result.error.empty())
+          result.error = LineError(lineNumber, "\"" + word + "\" is no dialog button");
+      }
     }
     if (!result.error.empty()) {
       result.commands.clear();

@@ -34,7 +34,8 @@ enum class ScriptVerb {
   kSwitchFolder,   // switch-folder calendar|deletedItems   the current explorer's folder
   kWait,           // wait <ms>                        pump messages for this long
   kDump,           // dump <file>                      write the state as JSON
-  kAnswerDialogs,  // answer-dialogs <button>          the button pressed on dialogs from now on
+  kAnswerDialogs,  // answer-dialogs <button>...       the buttons pressed on dialogs from now on, by
+                   // preference
 };
 
 struct ScriptCommand {

@@ -1,34 +1,41 @@
 // The host's dialog watcher on message boxes of this thread: each is
-// recorded once with its title and text and answered with the chosen
-// button; a box without that button stays open for the user.
+// recorded once with its title and text and answered with the first chosen
+// button it has; a box without any of them stays open for the user.
 #include "dialog_watcher.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
 TEST(DialogWatcherTest, PressesTheChosenButtonAndRecordsWhatTheUserSaw) {
   const struct {
-    const char* answer;
+    std::vector<std::string> answers;
     UINT type;
     int result;
+    const char* pressed;
   } cases[] = {
-      {"ok", MB_OK, IDOK},
-      {"cancel", MB_OKCANCEL, IDCANCEL},
-      {"no", MB_YESNO | MB_ICONWARNING, IDNO},
-      {"retry", MB_RETRYCANCEL, IDRETRY},
+      {{"ok"}, MB_OK, IDOK, "ok"},
+      {{"cancel"}, MB_OKCANCEL, IDCANCEL, "cancel"},
+      {{"no"}, MB_YESNO | MB_ICONWARNING, IDNO, "no"},
+      {{"retry"}, MB_RETRYCANCEL, IDRETRY, "retry"},
+      // The first of the chosen buttons that the dialog has.
+      {{"cancel", "ok"}, MB_OK, IDOK, "ok"},
+      {{"yes", "cancel", "ok"}, MB_OKCANCEL, IDCANCEL, "cancel"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.answer);
+    SCOPED_TRACE(c.pressed);
     HostState state;
-    state.dialogAnswer = c.answer;
+    state.dialogAnswers = c.answers;
     CDialogWatcher watcher(state);
     EXPECT_EQ(::MessageBoxW(nullptr, L"The meeting could not be saved.", L"ParlantenMeeting", c.type),
               c.result);
     ASSERT_EQ(state.dialogs.size(), 1u);
     EXPECT_EQ(state.dialogs[0].title, "ParlantenMeeting");
     EXPECT_EQ(state.dialogs[0].text, "The meeting could not be saved.");
-    EXPECT_EQ(state.dialogs[0].answer, c.answer);
+    EXPECT_EQ(state.dialogs[0].answer, c.pressed);
   }
 }
 
@@ -42,7 +49,7 @@ TEST(DialogWatcherTest, LeavesADialogWithoutTheChosenButtonOpen) {
   for (const char* answer : {"yes", "none"}) {
     SCOPED_TRACE(answer);
     HostState state;
-    state.dialogAnswer = answer;
+    state.dialogAnswers = {answer};
     CDialogWatcher watcher(state);
     ::SetTimer(nullptr, 0, 1000, &CancelOpenDialog);
     EXPECT_EQ(::MessageBoxW(nullptr, L"Still here", L"Left open", MB_OKCANCEL), IDCANCEL);
