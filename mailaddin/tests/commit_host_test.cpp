@@ -147,31 +147,52 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct Ending {
   const char* what;
-  const char* step;  // the script lines that end the meeting
+  const char* deleteReply;  // the client's answer to the delete
+  const char* step;         // the script lines that end the meeting
+  bool deleted;             // the meeting is gone from the item
+  UINT message;             // the text the user sees; 0: none
 };
 
 class EndingInHostTest : public HostFlowTest, public ::testing::WithParamInterface<Ending> {};
 
-TEST_P(EndingInHostTest, DeletesTheMeetingAndEmptiesTheItemsValues) {
-  StartClient(MeetingClient());
-  const host_test::HostRun run = RunHost(kMeetingSaved + GetParam().step);
+TEST_P(EndingInHostTest, DeletesTheMeetingAndEmptiesTheItemsValuesOnlyWhenItIsGone) {
+  const Ending& e = GetParam();
+  StartClient(std::string("reply 4:1 1 text 900111;\n") + e.deleteReply +
+              MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan")));
+  const host_test::HostRun run = RunHost(kMeetingSaved + e.step);
   ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
 
   EXPECT_EQ(Codes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "3"}));
   const Json::Value* item = host_flow::Item(run.dump, 1);
   ASSERT_NE(item, nullptr);
-  for (const char* name : {"pmMeetingKey", "pmInfo", "pmMeeingLink"})
-    EXPECT_EQ(NamedValue(*item, name), "") << name;
-  EXPECT_EQ((*item)["location"].asString(), "Building 5");
-  EXPECT_EQ((*item)["body"].asString().find("Meeting number"), std::string::npos)
-      << (*item)["body"].asString();
-  EXPECT_TRUE(Messages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
+  const std::string body = (*item)["body"].asString();
+  if (e.deleted) {
+    for (const char* name : {"pmMeetingKey", "pmInfo", "pmMeeingLink"})
+      EXPECT_EQ(NamedValue(*item, name), "") << name;
+    EXPECT_EQ((*item)["location"].asString(), "Building 5");
+    EXPECT_EQ(body.find("Meeting number"), std::string::npos) << body;
+  } else {
+    EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
+    EXPECT_EQ(NamedValue(*item, "pmMeeingLink"), kJoinUrl);
+    EXPECT_EQ((*item)["location"].asString(), std::string("Building 5; ") + kJoinUrl);
+    EXPECT_NE(body.find("Meeting number"), std::string::npos) << body;
+  }
+  const std::vector<std::string> shown = Messages(run.dump);
+  EXPECT_EQ(shown, e.message == 0 ? std::vector<std::string>()
+                                  : std::vector<std::string>{host_flow::ProductString(e.message)})
+      << run.dump["dialogs"].toStyledString();
 }
+
+const char kDeleted[] = "reply 4:3 3 text 900111;\n";
+const char kDeleteRefused[] = "reply 4:3 3 text 0;Error 3002\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EndingInHostTest,
-    ::testing::Values(Ending{"ribbonCancel", "open 1\nclick kopAppt_Cancel\nsave\nclose\n"},
-                      Ending{"itemDeleted", "open 1\ndelete\n"}),
+    ::testing::Values(
+        Ending{"ribbonCancel", kDeleted, "open 1\nclick kopAppt_Cancel\nsave\nclose\n", true, 0},
+        Ending{"itemDeleted", kDeleted, "open 1\ndelete\n", true, 0},
+        // The client refuses: the user is told and the item keeps its meeting.
+        Ending{"deleteRefused", kDeleteRefused, "open 1\nclick kopAppt_Cancel\nsave\nclose\n", false, 160}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.what); });
 
 struct Failure {
