@@ -3,12 +3,17 @@
 // bridge's trust boundary.
 //
 //   bridge_reply_forger.exe <kind> <text> <none|client> <process id>
+//   bridge_reply_forger.exe decoy
 //
 // The reply goes to the reply window of the given process (the test's), and
 // names no sender window (none) or the client's host window (client), as the
 // real client and a forger may. Exit code: the reply
 // window's answer (0 taken, 1 refused), 2 without a reply window, 3 when the
 // send failed.
+//
+// As a decoy it opens a window of the reply window's class, as another
+// program of the session with the bridge loaded has, and waits: it ends
+// with exit code 5 as soon as anything is sent to that window.
 #include <windows.h>
 
 #include <cstdlib>
@@ -50,9 +55,36 @@ HWND FindReplyWindowOf(DWORD processId) {
   return search.found;
 }
 
+constexpr int kDecoyReached = 5;
+
+LRESULT CALLBACK DecoyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COPYDATA) {
+    ::PostQuitMessage(kDecoyReached);
+    return 1;
+  }
+  return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+int RunDecoy() {
+  WNDCLASSEXW windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = DecoyWindowProc;
+  windowClass.hInstance = ::GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = cp::kReplyWindowClass;
+  if (!::RegisterClassExW(&windowClass)) return 1;
+  if (::CreateWindowExW(0, cp::kReplyWindowClass, L"", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
+                        windowClass.hInstance, nullptr) == nullptr) {
+    return 1;
+  }
+  MSG message;
+  while (::GetMessageW(&message, nullptr, 0, 0) > 0) ::DispatchMessageW(&message);
+  return static_cast<int>(message.wParam);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 2 && std::wstring(argv[1]) == L"decoy") return RunDecoy();
   if (argc != 5) return 64;
   const HWND replyWindow = FindReplyWindowOf(static_cast<DWORD>(std::wcstoul(argv[4], nullptr, 10)));
   if (replyWindow == nullptr) return 2;

@@ -1,6 +1,7 @@
 #include "standin_fixture.h"
 
 #include <cstdlib>
+#include <cwchar>
 #include <sstream>
 
 #include "bridge/client_protocol.h"
@@ -42,6 +43,14 @@ HANDLE StartProcess(std::wstring commandLine, DWORD* processId) {
   return info.hProcess;
 }
 
+}  // namespace
+
+std::string ReplyingToThisProcess(const std::string& scenario) {
+  return "reply-to " + std::to_string(::GetCurrentProcessId()) + "\n" + scenario;
+}
+
+namespace {
+
 bool RunAndWait(const std::wstring& commandLine, DWORD* exitCode) {
   const DWORD code = test_support::RunProgram(commandLine, 20000);  // ends a program that overstays
   if (code == test_support::kProgramNotStarted || code == test_support::kProgramTimedOut) return false;
@@ -58,6 +67,31 @@ HWND HostWindowOf(DWORD processId) {
     if (owner == processId) return window;
   }
   return nullptr;
+}
+
+struct ReplyWindowSearch {
+  DWORD processId;
+  HWND found;
+};
+
+BOOL CALLBACK MatchReplyWindow(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<ReplyWindowSearch*>(param);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  wchar_t className[64] = {};
+  if (owner != search->processId || ::GetClassNameW(window, className, 64) == 0 ||
+      std::wcscmp(className, cp::kReplyWindowClass) != 0) {
+    return TRUE;
+  }
+  search->found = window;
+  return FALSE;
+}
+
+// The reply window that belongs to `processId`, or null.
+HWND ReplyWindowOf(DWORD processId) {
+  ReplyWindowSearch search = {processId, nullptr};
+  ::EnumWindows(MatchReplyWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 }  // namespace
@@ -111,6 +145,24 @@ int UninstallStandIn() {
   return static_cast<int>(exitCode);
 }
 
+ReplyWindowDecoy::~ReplyWindowDecoy() {
+  if (process_ == nullptr) return;
+  ::TerminateProcess(process_, 1);
+  ::WaitForSingleObject(process_, 5000);
+  ::CloseHandle(process_);
+}
+
+bool ReplyWindowDecoy::Start() {
+  DWORD processId = 0;
+  process_ = StartProcess(L"\"" + ProgramFolder() + L"\\bridge_reply_forger.exe\" decoy", &processId);
+  if (process_ == nullptr) return false;
+  return PumpUntil([&] { return ReplyWindowOf(processId) != nullptr; }, 10000);
+}
+
+bool ReplyWindowDecoy::Untouched() const {
+  return process_ != nullptr && ::WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
+
 StandIn::~StandIn() {
   Stop();
 }
@@ -118,7 +170,7 @@ StandIn::~StandIn() {
 bool StandIn::Start(const std::wstring& program, const std::wstring& workDir, const std::string& scenario) {
   const std::wstring scenarioPath = workDir + L"\\scenario.txt";
   log_ = workDir + L"\\requests.log";
-  WriteBytes(scenarioPath, scenario);
+  WriteBytes(scenarioPath, ReplyingToThisProcess(scenario));
   process_ = StartProcess(
       L"\"" + program + L"\" run \"--scenario=" + scenarioPath + L"\" \"--log=" + log_ + L"\"", &processId_);
   if (process_ == nullptr) return false;

@@ -35,6 +35,10 @@ using test_support::WriteBytes;
 std::wstring StandInProgram();    // the stand-in built beside the tests
 void RemoveClientRegistration();  // the stand-in's uninstall entry and URL scheme
 
+// `scenario` with its replies going to this process's reply window only:
+// other test programs of the session have reply windows of their own.
+std::string ReplyingToThisProcess(const std::string& scenario);
+
 // Runs the stand-in's install command; its exit code.
 int InstallStandIn(const std::wstring& dir, const std::wstring& version);
 // Runs the stand-in's uninstall command; its exit code.
@@ -50,6 +54,24 @@ int& ExecutableChecks();
 // Runs the reply forger (a process that is not the client): its exit code,
 // the reply window's answer (0 taken, 1 refused), or -1.
 int ForgeReply(int kind, const std::string& text, bool namingTheClientWindow);
+
+// Another process of the session with a window of the reply window's class
+// (the reply forger as a decoy); ended with the object.
+class ReplyWindowDecoy {
+ public:
+  ReplyWindowDecoy() = default;
+  ~ReplyWindowDecoy();
+  ReplyWindowDecoy(const ReplyWindowDecoy&) = delete;
+  ReplyWindowDecoy& operator=(const ReplyWindowDecoy&) = delete;
+
+  // Starts the decoy; waits until its window exists.
+  bool Start();
+  // True while nothing was sent to the decoy's window.
+  bool Untouched() const;
+
+ private:
+  HANDLE process_ = nullptr;
+};
 
 // One running stand-in process.
 class StandIn {
