@@ -1,5 +1,7 @@
 #include "test_support/process.h"
 
+#include <cstdio>
+
 #include "platform/unique_handle.h"
 
 namespace test_support {
@@ -10,6 +12,10 @@ DWORD RunProgram(std::wstring commandLine, DWORD timeoutMs) {
   PROCESS_INFORMATION info = {};
   if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &info)) {
+    // Said in the test's output, so that a start refused under load is told
+    // apart from a program that ended with the same code.
+    std::fprintf(stderr, "RunProgram: %ls did not start (error %lu)\n", commandLine.c_str(),
+                 ::GetLastError());
     return kProgramNotStarted;
   }
   const platform::UniqueKernelHandle process(info.hProcess);

@@ -51,11 +51,10 @@ std::string ReplyingToThisProcess(const std::string& scenario) {
 
 namespace {
 
-bool RunAndWait(const std::wstring& commandLine, DWORD* exitCode) {
-  const DWORD code = test_support::RunProgram(commandLine, 20000);  // ends a program that overstays
-  if (code == test_support::kProgramNotStarted || code == test_support::kProgramTimedOut) return false;
-  *exitCode = code;
-  return true;
+// The program's exit code, or RunProgram's codes for a program that did not
+// start (-1) or overstayed (-2; it is ended).
+int RunAndWait(const std::wstring& commandLine) {
+  return static_cast<int>(test_support::RunProgram(commandLine, 20000));
 }
 
 // The host window that belongs to `processId`, or null.
@@ -131,18 +130,11 @@ int ForgeReply(int kind, const std::string& text, bool namingTheClientWindow) {
 }
 
 int InstallStandIn(const std::wstring& dir, const std::wstring& version) {
-  DWORD exitCode = 1;
-  if (!RunAndWait(L"\"" + StandInProgram() + L"\" install \"--dir=" + dir + L"\" --version=" + version,
-                  &exitCode)) {
-    return -1;
-  }
-  return static_cast<int>(exitCode);
+  return RunAndWait(L"\"" + StandInProgram() + L"\" install \"--dir=" + dir + L"\" --version=" + version);
 }
 
 int UninstallStandIn() {
-  DWORD exitCode = 1;
-  if (!RunAndWait(L"\"" + StandInProgram() + L"\" uninstall", &exitCode)) return -1;
-  return static_cast<int>(exitCode);
+  return RunAndWait(L"\"" + StandInProgram() + L"\" uninstall");
 }
 
 ReplyWindowDecoy::~ReplyWindowDecoy() {

@@ -39,9 +39,10 @@ void RemoveClientRegistration();  // the stand-in's uninstall entry and URL sche
 // other test programs of the session have reply windows of their own.
 std::string ReplyingToThisProcess(const std::string& scenario);
 
-// Runs the stand-in's install command; its exit code.
+// Runs the stand-in's install command; its exit code, -1 when it did not
+// start, -2 when it did not end in 20 s.
 int InstallStandIn(const std::wstring& dir, const std::wstring& version);
-// Runs the stand-in's uninstall command; its exit code.
+// Runs the stand-in's uninstall command; its exit code, -1 or -2 as above.
 int UninstallStandIn();
 
 // The executable check of a running client or a program to start that
