@@ -18,10 +18,16 @@ std::wstring StandInProgram() {
   return ProgramFolder() + L"\\parlantenmeeting.exe";
 }
 
+namespace {
+
+const std::wstring kUninstallEntry = std::wstring(cp::kUninstallKey) + L"\\" + cp::kUninstallSubKey;
+const std::wstring kSchemeKey = L"Software\\Classes\\parlantenmeeting";
+
+}  // namespace
+
 void RemoveClientRegistration() {
-  ::RegDeleteTreeW(HKEY_CURRENT_USER,
-                   (std::wstring(cp::kUninstallKey) + L"\\" + cp::kUninstallSubKey).c_str());
-  ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\parlantenmeeting");
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, kUninstallEntry.c_str());
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, kSchemeKey.c_str());
 }
 
 namespace {
@@ -243,6 +249,58 @@ std::optional<LoggedRequest> ParseRequestLine(const std::string& line) {
 
 namespace {
 
+// Copies the tree `from` to `to` (made anew) under the user's hive.
+bool CopyUserKey(const std::wstring& from, const std::wstring& to) {
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, to.c_str());
+  HKEY source = nullptr;
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, from.c_str(), 0, KEY_READ, &source) != ERROR_SUCCESS) return false;
+  HKEY target = nullptr;
+  LSTATUS status = ::RegCreateKeyExW(HKEY_CURRENT_USER, to.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                     &target, nullptr);
+  if (status == ERROR_SUCCESS) {
+    status = ::RegCopyTreeW(source, nullptr, target);
+    ::RegCloseKey(target);
+  }
+  ::RegCloseKey(source);
+  return status == ERROR_SUCCESS;
+}
+
+// The stand-in installed once per test program, into a folder of its own:
+// starting a program under Wine costs more than the rest of most tests. Its
+// registration is kept in a key of this process, so that each test starts
+// from the registration exactly as the install command wrote it.
+class InstalledCopy {
+ public:
+  InstalledCopy() : saved_(L"Software\\ParlantenMeetingTests\\" + std::to_wstring(::GetCurrentProcessId())) {
+    RemoveClientRegistration();
+    dir_ = folder_.path() + L"\\client";
+    ok_ = InstallStandIn(dir_, L"4.6.20350.0") == 0 &&
+          CopyUserKey(kUninstallEntry, saved_ + L"\\uninstall") &&
+          CopyUserKey(kSchemeKey, saved_ + L"\\scheme");
+  }
+  ~InstalledCopy() { ::RegDeleteTreeW(HKEY_CURRENT_USER, saved_.c_str()); }
+  InstalledCopy(const InstalledCopy&) = delete;
+  InstalledCopy& operator=(const InstalledCopy&) = delete;
+
+  // Puts the registration back as the install wrote it.
+  bool Register() const {
+    return ok_ && CopyUserKey(saved_ + L"\\uninstall", kUninstallEntry) &&
+           CopyUserKey(saved_ + L"\\scheme", kSchemeKey);
+  }
+  const std::wstring& dir() const { return dir_; }
+
+ private:
+  TempFolder folder_;
+  std::wstring dir_;
+  std::wstring saved_;
+  bool ok_ = false;
+};
+
+const InstalledCopy& TheInstalledCopy() {
+  static const InstalledCopy copy;
+  return copy;
+}
+
 // No installation is found anywhere but through the uninstall entry and the
 // running stand-in.
 bool NoInstallPlaces(int, bool, std::string*) {
@@ -254,8 +312,9 @@ bool NoInstallPlaces(int, bool, std::string*) {
 void InstalledClientTest::SetUp() {
   RemoveClientRegistration();
   SetProductBaseFolderSource(&NoInstallPlaces);
-  clientDir_ = dir_.path() + L"\\client";
-  ASSERT_EQ(InstallStandIn(clientDir_, L"4.6.20350.0"), 0);
+  const InstalledCopy& installed = TheInstalledCopy();
+  clientDir_ = installed.dir();
+  ASSERT_TRUE(installed.Register());
   ExecutableChecks() = 0;
   CPluginImpHelper::SetExecutableVerifier(&AcceptAnyExecutable);
   ASSERT_EQ(InitMsgChannel(&sink_, ::GetModuleHandleW(nullptr)), 0);

@@ -130,7 +130,9 @@ class RecordingSink : public IKivoOutlookPluginIPCSink {
 };
 
 // The reply channel of this process with a recording sink, and the stand-in
-// installed into a fresh folder (uninstall entry included) and run from there.
+// installed (uninstall entry and URL scheme as its install command writes
+// them, afresh for each test; its folder once for the test program) and run
+// from there.
 // No other install place is found, and the executable check accepts any file
 // (and counts its calls) until a test replaces it.
 class InstalledClientTest : public ::testing::Test {
