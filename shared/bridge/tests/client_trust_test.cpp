@@ -125,6 +125,7 @@ TEST_F(TrustTest, AHungClientFailsTheSendInsteadOfHangingTheCaller) {
   EXPECT_EQ(RegisterMsgWindow(), 999);
   EXPECT_EQ(StartInstantMeeting(4), 999);
   EXPECT_TRUE(standIn_.WaitForLine("hanging", 0));
+  standIn_.Terminate();
 }
 
 }  // namespace

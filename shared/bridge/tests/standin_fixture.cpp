@@ -196,16 +196,20 @@ bool StandIn::Adopt(const std::wstring& logPath) {
   return PumpUntil([&] { return (window_ = HostWindowOf(processId_)) != nullptr; }, 10000);
 }
 
-void StandIn::Stop() {
+void StandIn::Terminate() {
   if (process_ == nullptr) return;
-  if (window_ != nullptr) ::PostMessageW(window_, WM_CLOSE, 0, 0);
-  if (::WaitForSingleObject(process_, 5000) != WAIT_OBJECT_0) {
-    ::TerminateProcess(process_, 1);
-    ::WaitForSingleObject(process_, 5000);
-  }
+  ::TerminateProcess(process_, 1);
+  ::WaitForSingleObject(process_, 5000);
   ::CloseHandle(process_);
   process_ = nullptr;
   window_ = nullptr;
+}
+
+void StandIn::Stop() {
+  if (process_ == nullptr) return;
+  if (window_ != nullptr) ::PostMessageW(window_, WM_CLOSE, 0, 0);
+  ::WaitForSingleObject(process_, 5000);
+  Terminate();  // does nothing more to a process that ended
 }
 
 std::vector<std::string> StandIn::Lines() const {

@@ -89,7 +89,11 @@ class StandIn {
   // the process that logged its start into `logPath`, and that process's
   // host window.
   bool Adopt(const std::wstring& logPath);
+  // Closes the host window and waits for the process to end (it is ended
+  // when it overstays).
   void Stop();
+  // Ends the process at once: a hung stand-in answers no WM_CLOSE.
+  void Terminate();
 
   // The log's lines, unescaped.
   std::vector<std::string> Lines() const;
