@@ -1,6 +1,7 @@
 #include "test_support/process.h"
 
 #include <cstdio>
+#include <cwchar>
 
 #include "platform/unique_handle.h"
 
@@ -27,6 +28,35 @@ DWORD RunProgram(std::wstring commandLine, DWORD timeoutMs) {
   DWORD code = kProgramNotStarted;
   ::GetExitCodeProcess(process.get(), &code);
   return code;
+}
+
+namespace {
+
+struct WindowSearch {
+  DWORD processId;
+  const wchar_t* className;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<WindowSearch*>(param);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  wchar_t className[256] = {};
+  if (owner != search->processId || ::GetClassNameW(window, className, 256) == 0 ||
+      std::wcscmp(className, search->className) != 0) {
+    return TRUE;
+  }
+  search->found = window;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND WindowOfProcess(DWORD processId, const wchar_t* className) {
+  WindowSearch search = {processId, className, nullptr};
+  ::EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 }  // namespace test_support

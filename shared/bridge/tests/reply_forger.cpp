@@ -21,38 +21,22 @@
 #include <string>
 
 #include "bridge/client_protocol.h"
+#include "test_support/process.h"
 
 namespace cp = client_protocol;
 
 namespace {
 
-struct ReplyWindowSearch {
-  DWORD processId;
-  HWND found;
-};
-
-BOOL CALLBACK MatchReplyWindow(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<ReplyWindowSearch*>(param);
-  wchar_t className[64] = {};
-  ::GetClassNameW(window, className, 64);
-  DWORD owner = 0;
-  ::GetWindowThreadProcessId(window, &owner);
-  if (owner != search->processId || std::wcscmp(className, cp::kReplyWindowClass) != 0) return TRUE;
-  search->found = window;
-  return FALSE;
-}
-
 // The reply window that process `processId` owns: other test programs of the
-// same session have reply windows of their own, which may not be pumping.
-// EnumWindows walks a snapshot, so windows that other test programs destroy
-// meanwhile cannot cut the walk short; a few tries ride out a busy machine.
+// same session have reply windows of their own, which may not be pumping. A
+// few tries ride out a busy machine.
 HWND FindReplyWindowOf(DWORD processId) {
-  ReplyWindowSearch search = {processId, nullptr};
-  for (int attempt = 0; attempt < 5 && search.found == nullptr; ++attempt) {
+  HWND found = nullptr;
+  for (int attempt = 0; attempt < 5 && found == nullptr; ++attempt) {
     if (attempt > 0) ::Sleep(100);
-    ::EnumWindows(MatchReplyWindow, reinterpret_cast<LPARAM>(&search));
+    found = test_support::WindowOfProcess(processId, cp::kReplyWindowClass);
   }
-  return search.found;
+  return found;
 }
 
 constexpr int kDecoyReached = 5;

@@ -1,7 +1,6 @@
 #include "standin_fixture.h"
 
 #include <cstdlib>
-#include <cwchar>
 #include <sstream>
 
 #include "bridge/client_protocol.h"
@@ -65,38 +64,12 @@ int RunAndWait(const std::wstring& commandLine) {
 
 // The host window that belongs to `processId`, or null.
 HWND HostWindowOf(DWORD processId) {
-  HWND window = nullptr;
-  while ((window = ::FindWindowExW(nullptr, window, cp::kHostWindowClass, nullptr)) != nullptr) {
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(window, &owner);
-    if (owner == processId) return window;
-  }
-  return nullptr;
-}
-
-struct ReplyWindowSearch {
-  DWORD processId;
-  HWND found;
-};
-
-BOOL CALLBACK MatchReplyWindow(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<ReplyWindowSearch*>(param);
-  DWORD owner = 0;
-  ::GetWindowThreadProcessId(window, &owner);
-  wchar_t className[64] = {};
-  if (owner != search->processId || ::GetClassNameW(window, className, 64) == 0 ||
-      std::wcscmp(className, cp::kReplyWindowClass) != 0) {
-    return TRUE;
-  }
-  search->found = window;
-  return FALSE;
+  return test_support::WindowOfProcess(processId, cp::kHostWindowClass);
 }
 
 // The reply window that belongs to `processId`, or null.
 HWND ReplyWindowOf(DWORD processId) {
-  ReplyWindowSearch search = {processId, nullptr};
-  ::EnumWindows(MatchReplyWindow, reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  return test_support::WindowOfProcess(processId, cp::kReplyWindowClass);
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 #include <shellapi.h>
 
 #include <cstdio>
-#include <cwchar>
 #include <deque>
 #include <string>
 
@@ -28,6 +27,7 @@
 #include "meeting_client/request_log.h"
 #include "scenario.h"
 #include "test_support/files.h"
+#include "test_support/process.h"
 
 namespace {
 
@@ -189,28 +189,9 @@ HWND HandleFromPayload(const std::string& payload) {
   return reinterpret_cast<HWND>(static_cast<LONG_PTR>(value));
 }
 
-struct ReplyWindowSearch {
-  DWORD processId;
-  HWND found;
-};
-
-BOOL CALLBACK MatchReplyWindow(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<ReplyWindowSearch*>(param);
-  DWORD owner = 0;
-  ::GetWindowThreadProcessId(window, &owner);
-  wchar_t className[64] = {};
-  if (owner != search->processId || ::GetClassNameW(window, className, 64) == 0 ||
-      std::wcscmp(className, cp::kReplyWindowClass) != 0) {
-    return TRUE;
-  }
-  search->found = window;
-  return FALSE;
-}
-
 // The window that a reply goes to: the one the request names, the one
 // registered, or one found by class as the client finds it; with "reply-to"
-// only the given process's (EnumWindows walks a snapshot, so windows that
-// other programs destroy meanwhile cannot cut the walk short).
+// only the given process's.
 HWND ReplyTarget(int requestKind, const std::string& payload) {
   if (requestKind == cp::kRequestJoinUrl || requestKind == cp::kRequestRegisterWindow ||
       requestKind == cp::kRequestUnregisterWindow) {
@@ -219,9 +200,7 @@ HWND ReplyTarget(int requestKind, const std::string& payload) {
   if (g_registeredReplyWindow != nullptr && ::IsWindow(g_registeredReplyWindow))
     return g_registeredReplyWindow;
   if (g_scenario.replyProcess == 0) return ::FindWindowW(cp::kReplyWindowClass, nullptr);
-  ReplyWindowSearch search = {static_cast<DWORD>(g_scenario.replyProcess), nullptr};
-  ::EnumWindows(MatchReplyWindow, reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  return test_support::WindowOfProcess(static_cast<DWORD>(g_scenario.replyProcess), cp::kReplyWindowClass);
 }
 
 void SendReply(const PendingReply& pending) {
