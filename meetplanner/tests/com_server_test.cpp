@@ -90,11 +90,13 @@ void ExpectNoServerKey(const char* when) {
 
 class MeetPlannerServerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  // A run that failed half-way must not decide this one; after that, each
+  // test's TearDown leaves nothing registered for the next.
+  static void SetUpTestSuite() {
     Regsvr32(L"/u /n /i:user");
     Regsvr32(L"/u");
   }
+  void SetUp() override { ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
   void TearDown() override {
     Regsvr32(L"/u /n /i:user");
     Regsvr32(L"/u");

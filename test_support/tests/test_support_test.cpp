@@ -101,3 +101,27 @@ TEST(RunProgramTest, GivesTheExitCodeAndEndsAProgramThatOverstaysItsLimit) {
             test_support::kProgramTimedOut);
   EXPECT_TRUE(test_support::WaitUntil([&] { return RunningCopiesOf(kKeeper) == before; }));
 }
+
+TEST(WindowOfProcessTest, FindsTheProcesssOwnWindowOfTheClassOnly) {
+  WNDCLASSEXW windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = ::DefWindowProcW;
+  windowClass.hInstance = ::GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"TestSupportSearchedWindow";
+  ASSERT_NE(::RegisterClassExW(&windowClass), 0);
+  const HWND window = ::CreateWindowExW(0, windowClass.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
+                                        nullptr, windowClass.hInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+  const DWORD self = ::GetCurrentProcessId();
+  EXPECT_EQ(test_support::WindowOfProcess(self, L"TestSupportSearchedWindow"), window);
+  EXPECT_EQ(test_support::WindowOfProcess(self, L"TestSupportSearched"), nullptr);  // whole names only
+  // The session's desktop shell owns windows too, but none of this class.
+  DWORD shell = 0;
+  ::GetWindowThreadProcessId(::GetDesktopWindow(), &shell);
+  ASSERT_NE(shell, 0u);
+  ASSERT_NE(shell, self);
+  EXPECT_EQ(test_support::WindowOfProcess(shell, L"TestSupportSearchedWindow"), nullptr);
+  ::DestroyWindow(window);
+  EXPECT_EQ(test_support::WindowOfProcess(self, L"TestSupportSearchedWindow"), nullptr);
+  ::UnregisterClassW(windowClass.lpszClassName, windowClass.hInstance);
+}

@@ -70,7 +70,7 @@ class LaunchTest : public ::testing::Test {
     ::CreateDirectoryW((root_.path() + L"\\k1").c_str(), nullptr);
     ::CreateDirectoryW((root_.path() + L"\\k1\\Parlanten Meeting").c_str(), nullptr);
     EXPECT_EQ(InstallStandIn(dir, L"4.6.20350.0"), 0);
-    WriteBytes(dir + L"\\standin_scenario.txt", scenario);
+    WriteBytes(dir + L"\\standin_scenario.txt", ReplyingToThisProcess(scenario));
     return dir;
   }
 

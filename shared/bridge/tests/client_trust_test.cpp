@@ -73,6 +73,17 @@ TEST_F(TrustTest, BesideAnImpostorRequestsGoToTheInstalledClientOnly) {
   EXPECT_TRUE(impostor.Requests().empty());
 }
 
+TEST_F(TrustTest, RepliesReachThisProcessBesideAnotherProgramsReplyWindow) {
+  // The decoy's window is the newer one, found first by class.
+  ReplyWindowDecoy decoy;
+  ASSERT_TRUE(decoy.Start());
+  StartStandIn("reply 4 1 text K1;\n");
+  ASSERT_EQ(RequestSchedule(L"1;;"), 0);
+  ASSERT_TRUE(WaitForReplies(1));
+  EXPECT_EQ(sink_.replies[0].text.value_or(L"<null>"), L"K1;");
+  EXPECT_TRUE(decoy.Untouched());
+}
+
 TEST_F(TrustTest, AClientThatFailsTheExecutableCheckIsNotTheClient) {
   CPluginImpHelper::SetExecutableVerifier(nullptr);  // the real signature check
   StartStandIn("reply 4 1 text K1;\n");
@@ -114,6 +125,7 @@ TEST_F(TrustTest, AHungClientFailsTheSendInsteadOfHangingTheCaller) {
   EXPECT_EQ(RegisterMsgWindow(), 999);
   EXPECT_EQ(StartInstantMeeting(4), 999);
   EXPECT_TRUE(standIn_.WaitForLine("hanging", 0));
+  standIn_.Terminate();
 }
 
 }  // namespace

@@ -3,12 +3,17 @@
 // bridge's trust boundary.
 //
 //   bridge_reply_forger.exe <kind> <text> <none|client> <process id>
+//   bridge_reply_forger.exe decoy
 //
 // The reply goes to the reply window of the given process (the test's), and
 // names no sender window (none) or the client's host window (client), as the
 // real client and a forger may. Exit code: the reply
 // window's answer (0 taken, 1 refused), 2 without a reply window, 3 when the
 // send failed.
+//
+// As a decoy it opens a window of the reply window's class, as another
+// program of the session with the bridge loaded has, and waits: it ends
+// with exit code 5 as soon as anything is sent to that window.
 #include <windows.h>
 
 #include <cstdlib>
@@ -16,43 +21,54 @@
 #include <string>
 
 #include "bridge/client_protocol.h"
+#include "test_support/process.h"
 
 namespace cp = client_protocol;
 
 namespace {
 
-struct ReplyWindowSearch {
-  DWORD processId;
-  HWND found;
-};
-
-BOOL CALLBACK MatchReplyWindow(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<ReplyWindowSearch*>(param);
-  wchar_t className[64] = {};
-  ::GetClassNameW(window, className, 64);
-  DWORD owner = 0;
-  ::GetWindowThreadProcessId(window, &owner);
-  if (owner != search->processId || std::wcscmp(className, cp::kReplyWindowClass) != 0) return TRUE;
-  search->found = window;
-  return FALSE;
+// The reply window that process `processId` owns: other test programs of the
+// same session have reply windows of their own, which may not be pumping. A
+// few tries ride out a busy machine.
+HWND FindReplyWindowOf(DWORD processId) {
+  HWND found = nullptr;
+  for (int attempt = 0; attempt < 5 && found == nullptr; ++attempt) {
+    if (attempt > 0) ::Sleep(100);
+    found = test_support::WindowOfProcess(processId, cp::kReplyWindowClass);
+  }
+  return found;
 }
 
-// The reply window that process `processId` owns: other test programs of the
-// same session have reply windows of their own, which may not be pumping.
-// EnumWindows walks a snapshot, so windows that other test programs destroy
-// meanwhile cannot cut the walk short; a few tries ride out a busy machine.
-HWND FindReplyWindowOf(DWORD processId) {
-  ReplyWindowSearch search = {processId, nullptr};
-  for (int attempt = 0; attempt < 5 && search.found == nullptr; ++attempt) {
-    if (attempt > 0) ::Sleep(100);
-    ::EnumWindows(MatchReplyWindow, reinterpret_cast<LPARAM>(&search));
+constexpr int kDecoyReached = 5;
+
+LRESULT CALLBACK DecoyWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COPYDATA) {
+    ::PostQuitMessage(kDecoyReached);
+    return 1;
   }
-  return search.found;
+  return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+int RunDecoy() {
+  WNDCLASSEXW windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = DecoyWindowProc;
+  windowClass.hInstance = ::GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = cp::kReplyWindowClass;
+  if (!::RegisterClassExW(&windowClass)) return 1;
+  if (::CreateWindowExW(0, cp::kReplyWindowClass, L"", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
+                        windowClass.hInstance, nullptr) == nullptr) {
+    return 1;
+  }
+  MSG message;
+  while (::GetMessageW(&message, nullptr, 0, 0) > 0) ::DispatchMessageW(&message);
+  return static_cast<int>(message.wParam);
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 2 && std::wstring(argv[1]) == L"decoy") return RunDecoy();
   if (argc != 5) return 64;
   const HWND replyWindow = FindReplyWindowOf(static_cast<DWORD>(std::wcstoul(argv[4], nullptr, 10)));
   if (replyWindow == nullptr) return 2;

@@ -17,10 +17,16 @@ std::wstring StandInProgram() {
   return ProgramFolder() + L"\\parlantenmeeting.exe";
 }
 
+namespace {
+
+const std::wstring kUninstallEntry = std::wstring(cp::kUninstallKey) + L"\\" + cp::kUninstallSubKey;
+const std::wstring kSchemeKey = L"Software\\Classes\\parlantenmeeting";
+
+}  // namespace
+
 void RemoveClientRegistration() {
-  ::RegDeleteTreeW(HKEY_CURRENT_USER,
-                   (std::wstring(cp::kUninstallKey) + L"\\" + cp::kUninstallSubKey).c_str());
-  ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\parlantenmeeting");
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, kUninstallEntry.c_str());
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, kSchemeKey.c_str());
 }
 
 namespace {
@@ -42,22 +48,28 @@ HANDLE StartProcess(std::wstring commandLine, DWORD* processId) {
   return info.hProcess;
 }
 
-bool RunAndWait(const std::wstring& commandLine, DWORD* exitCode) {
-  const DWORD code = test_support::RunProgram(commandLine, 20000);  // ends a program that overstays
-  if (code == test_support::kProgramNotStarted || code == test_support::kProgramTimedOut) return false;
-  *exitCode = code;
-  return true;
+}  // namespace
+
+std::string ReplyingToThisProcess(const std::string& scenario) {
+  return "reply-to " + std::to_string(::GetCurrentProcessId()) + "\n" + scenario;
+}
+
+namespace {
+
+// The program's exit code, or RunProgram's codes for a program that did not
+// start (-1) or overstayed (-2; it is ended).
+int RunAndWait(const std::wstring& commandLine) {
+  return static_cast<int>(test_support::RunProgram(commandLine, 20000));
 }
 
 // The host window that belongs to `processId`, or null.
 HWND HostWindowOf(DWORD processId) {
-  HWND window = nullptr;
-  while ((window = ::FindWindowExW(nullptr, window, cp::kHostWindowClass, nullptr)) != nullptr) {
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(window, &owner);
-    if (owner == processId) return window;
-  }
-  return nullptr;
+  return test_support::WindowOfProcess(processId, cp::kHostWindowClass);
+}
+
+// The reply window that belongs to `processId`, or null.
+HWND ReplyWindowOf(DWORD processId) {
+  return test_support::WindowOfProcess(processId, cp::kReplyWindowClass);
 }
 
 }  // namespace
@@ -97,18 +109,29 @@ int ForgeReply(int kind, const std::string& text, bool namingTheClientWindow) {
 }
 
 int InstallStandIn(const std::wstring& dir, const std::wstring& version) {
-  DWORD exitCode = 1;
-  if (!RunAndWait(L"\"" + StandInProgram() + L"\" install \"--dir=" + dir + L"\" --version=" + version,
-                  &exitCode)) {
-    return -1;
-  }
-  return static_cast<int>(exitCode);
+  return RunAndWait(L"\"" + StandInProgram() + L"\" install \"--dir=" + dir + L"\" --version=" + version);
 }
 
 int UninstallStandIn() {
-  DWORD exitCode = 1;
-  if (!RunAndWait(L"\"" + StandInProgram() + L"\" uninstall", &exitCode)) return -1;
-  return static_cast<int>(exitCode);
+  return RunAndWait(L"\"" + StandInProgram() + L"\" uninstall");
+}
+
+ReplyWindowDecoy::~ReplyWindowDecoy() {
+  if (process_ == nullptr) return;
+  ::TerminateProcess(process_, 1);
+  ::WaitForSingleObject(process_, 5000);
+  ::CloseHandle(process_);
+}
+
+bool ReplyWindowDecoy::Start() {
+  DWORD processId = 0;
+  process_ = StartProcess(L"\"" + ProgramFolder() + L"\\bridge_reply_forger.exe\" decoy", &processId);
+  if (process_ == nullptr) return false;
+  return PumpUntil([&] { return ReplyWindowOf(processId) != nullptr; }, 10000);
+}
+
+bool ReplyWindowDecoy::Untouched() const {
+  return process_ != nullptr && ::WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
 }
 
 StandIn::~StandIn() {
@@ -118,7 +141,7 @@ StandIn::~StandIn() {
 bool StandIn::Start(const std::wstring& program, const std::wstring& workDir, const std::string& scenario) {
   const std::wstring scenarioPath = workDir + L"\\scenario.txt";
   log_ = workDir + L"\\requests.log";
-  WriteBytes(scenarioPath, scenario);
+  WriteBytes(scenarioPath, ReplyingToThisProcess(scenario));
   process_ = StartProcess(
       L"\"" + program + L"\" run \"--scenario=" + scenarioPath + L"\" \"--log=" + log_ + L"\"", &processId_);
   if (process_ == nullptr) return false;
@@ -146,16 +169,20 @@ bool StandIn::Adopt(const std::wstring& logPath) {
   return PumpUntil([&] { return (window_ = HostWindowOf(processId_)) != nullptr; }, 10000);
 }
 
-void StandIn::Stop() {
+void StandIn::Terminate() {
   if (process_ == nullptr) return;
-  if (window_ != nullptr) ::PostMessageW(window_, WM_CLOSE, 0, 0);
-  if (::WaitForSingleObject(process_, 5000) != WAIT_OBJECT_0) {
-    ::TerminateProcess(process_, 1);
-    ::WaitForSingleObject(process_, 5000);
-  }
+  ::TerminateProcess(process_, 1);
+  ::WaitForSingleObject(process_, 5000);
   ::CloseHandle(process_);
   process_ = nullptr;
   window_ = nullptr;
+}
+
+void StandIn::Stop() {
+  if (process_ == nullptr) return;
+  if (window_ != nullptr) ::PostMessageW(window_, WM_CLOSE, 0, 0);
+  ::WaitForSingleObject(process_, 5000);
+  Terminate();  // does nothing more to a process that ended
 }
 
 std::vector<std::string> StandIn::Lines() const {
@@ -218,6 +245,58 @@ std::string RequestText(const LoggedRequest& request) {
 
 namespace {
 
+// Copies the tree `from` to `to` (made anew) under the user's hive.
+bool CopyUserKey(const std::wstring& from, const std::wstring& to) {
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, to.c_str());
+  HKEY source = nullptr;
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, from.c_str(), 0, KEY_READ, &source) != ERROR_SUCCESS) return false;
+  HKEY target = nullptr;
+  LSTATUS status = ::RegCreateKeyExW(HKEY_CURRENT_USER, to.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                     &target, nullptr);
+  if (status == ERROR_SUCCESS) {
+    status = ::RegCopyTreeW(source, nullptr, target);
+    ::RegCloseKey(target);
+  }
+  ::RegCloseKey(source);
+  return status == ERROR_SUCCESS;
+}
+
+// The stand-in installed once per test program, into a folder of its own:
+// starting a program under Wine costs more than the rest of most tests. Its
+// registration is kept in a key of this process, so that each test starts
+// from the registration exactly as the install command wrote it.
+class InstalledCopy {
+ public:
+  InstalledCopy() : saved_(L"Software\\ParlantenMeetingTests\\" + std::to_wstring(::GetCurrentProcessId())) {
+    RemoveClientRegistration();
+    dir_ = folder_.path() + L"\\client";
+    ok_ = InstallStandIn(dir_, L"4.6.20350.0") == 0 &&
+          CopyUserKey(kUninstallEntry, saved_ + L"\\uninstall") &&
+          CopyUserKey(kSchemeKey, saved_ + L"\\scheme");
+  }
+  ~InstalledCopy() { ::RegDeleteTreeW(HKEY_CURRENT_USER, saved_.c_str()); }
+  InstalledCopy(const InstalledCopy&) = delete;
+  InstalledCopy& operator=(const InstalledCopy&) = delete;
+
+  // Puts the registration back as the install wrote it.
+  bool Register() const {
+    return ok_ && CopyUserKey(saved_ + L"\\uninstall", kUninstallEntry) &&
+           CopyUserKey(saved_ + L"\\scheme", kSchemeKey);
+  }
+  const std::wstring& dir() const { return dir_; }
+
+ private:
+  TempFolder folder_;
+  std::wstring dir_;
+  std::wstring saved_;
+  bool ok_ = false;
+};
+
+const InstalledCopy& TheInstalledCopy() {
+  static const InstalledCopy copy;
+  return copy;
+}
+
 // No installation is found anywhere but through the uninstall entry and the
 // running stand-in.
 bool NoInstallPlaces(int, bool, std::string*) {
@@ -229,8 +308,9 @@ bool NoInstallPlaces(int, bool, std::string*) {
 void InstalledClientTest::SetUp() {
   RemoveClientRegistration();
   SetProductBaseFolderSource(&NoInstallPlaces);
-  clientDir_ = dir_.path() + L"\\client";
-  ASSERT_EQ(InstallStandIn(clientDir_, L"4.6.20350.0"), 0);
+  const InstalledCopy& installed = TheInstalledCopy();
+  clientDir_ = installed.dir();
+  ASSERT_TRUE(installed.Register());
   ExecutableChecks() = 0;
   CPluginImpHelper::SetExecutableVerifier(&AcceptAnyExecutable);
   ASSERT_EQ(InitMsgChannel(&sink_, ::GetModuleHandleW(nullptr)), 0);

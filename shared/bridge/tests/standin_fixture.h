@@ -35,9 +35,14 @@ using test_support::WriteBytes;
 std::wstring StandInProgram();    // the stand-in built beside the tests
 void RemoveClientRegistration();  // the stand-in's uninstall entry and URL scheme
 
-// Runs the stand-in's install command; its exit code.
+// `scenario` with its replies going to this process's reply window only:
+// other test programs of the session have reply windows of their own.
+std::string ReplyingToThisProcess(const std::string& scenario);
+
+// Runs the stand-in's install command; its exit code, -1 when it did not
+// start, -2 when it did not end in 20 s.
 int InstallStandIn(const std::wstring& dir, const std::wstring& version);
-// Runs the stand-in's uninstall command; its exit code.
+// Runs the stand-in's uninstall command; its exit code, -1 or -2 as above.
 int UninstallStandIn();
 
 // The executable check of a running client or a program to start that
@@ -50,6 +55,24 @@ int& ExecutableChecks();
 // Runs the reply forger (a process that is not the client): its exit code,
 // the reply window's answer (0 taken, 1 refused), or -1.
 int ForgeReply(int kind, const std::string& text, bool namingTheClientWindow);
+
+// Another process of the session with a window of the reply window's class
+// (the reply forger as a decoy); ended with the object.
+class ReplyWindowDecoy {
+ public:
+  ReplyWindowDecoy() = default;
+  ~ReplyWindowDecoy();
+  ReplyWindowDecoy(const ReplyWindowDecoy&) = delete;
+  ReplyWindowDecoy& operator=(const ReplyWindowDecoy&) = delete;
+
+  // Starts the decoy; waits until its window exists.
+  bool Start();
+  // True while nothing was sent to the decoy's window.
+  bool Untouched() const;
+
+ private:
+  HANDLE process_ = nullptr;
+};
 
 // One running stand-in process.
 class StandIn {
@@ -66,7 +89,11 @@ class StandIn {
   // the process that logged its start into `logPath`, and that process's
   // host window.
   bool Adopt(const std::wstring& logPath);
+  // Closes the host window and waits for the process to end (it is ended
+  // when it overstays).
   void Stop();
+  // Ends the process at once: a hung stand-in answers no WM_CLOSE.
+  void Terminate();
 
   // The log's lines, unescaped.
   std::vector<std::string> Lines() const;
@@ -109,7 +136,9 @@ class RecordingSink : public IKivoOutlookPluginIPCSink {
 };
 
 // The reply channel of this process with a recording sink, and the stand-in
-// installed into a fresh folder (uninstall entry included) and run from there.
+// installed (uninstall entry and URL scheme as its install command writes
+// them, afresh for each test; its folder once for the test program) and run
+// from there.
 // No other install place is found, and the executable check accepts any file
 // (and counts its calls) until a test replaces it.
 class InstalledClientTest : public ::testing::Test {

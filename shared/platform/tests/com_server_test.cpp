@@ -81,12 +81,13 @@ void ExpectRegisteredUnder(HKEY hive, const wchar_t* classes) {
 
 class ComServerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    // A run that failed half-way must not decide this one.
+  // A run that failed half-way must not decide this one; after that, each
+  // test's TearDown leaves nothing registered for the next.
+  static void SetUpTestSuite() {
     Regsvr32(L"/u /n /i:user");
     Regsvr32(L"/u");
   }
+  void SetUp() override { ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
   void TearDown() override {
     Regsvr32(L"/u /n /i:user");
     Regsvr32(L"/u");

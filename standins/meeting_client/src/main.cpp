@@ -27,6 +27,7 @@
 #include "meeting_client/request_log.h"
 #include "scenario.h"
 #include "test_support/files.h"
+#include "test_support/process.h"
 
 namespace {
 
@@ -189,6 +190,9 @@ HWND HandleFromPayload(const std::string& payload) {
   return reinterpret_cast<HWND>(static_cast<LONG_PTR>(value));
 }
 
+// The window that a reply goes to: the one the request names, the one
+// registered, or one found by class as the client finds it; with "reply-to"
+// only the given process's.
 HWND ReplyTarget(int requestKind, const std::string& payload) {
   if (requestKind == cp::kRequestJoinUrl || requestKind == cp::kRequestRegisterWindow ||
       requestKind == cp::kRequestUnregisterWindow) {
@@ -196,7 +200,8 @@ HWND ReplyTarget(int requestKind, const std::string& payload) {
   }
   if (g_registeredReplyWindow != nullptr && ::IsWindow(g_registeredReplyWindow))
     return g_registeredReplyWindow;
-  return ::FindWindowW(cp::kReplyWindowClass, nullptr);
+  if (g_scenario.replyProcess == 0) return ::FindWindowW(cp::kReplyWindowClass, nullptr);
+  return test_support::WindowOfProcess(static_cast<DWORD>(g_scenario.replyProcess), cp::kReplyWindowClass);
 }
 
 void SendReply(const PendingReply& pending) {

@@ -119,6 +119,11 @@ Scenario ParseScenario(const std::string& text, std::vector<std::string>* errors
       long ms = 0;
       ok = static_cast<bool>(words >> msWord) && ParseNumber(msWord, &ms) && ms > 0;
       if (ok) scenario.idleExitMs = static_cast<unsigned>(ms);
+    } else if (directive == "reply-to") {
+      std::string idWord;
+      long id = 0;
+      ok = static_cast<bool>(words >> idWord) && ParseNumber(idWord, &id) && id > 0;
+      if (ok) scenario.replyProcess = static_cast<unsigned long>(id);
     }
     if (!ok && errors != nullptr) errors->push_back("line " + std::to_string(number) + ": " + line);
   }

@@ -12,6 +12,9 @@
 //   inline                                  replies are sent from inside the request's WM_COPYDATA
 //   sender none                             replies name no sender window (wParam 0)
 //   idle-exit <ms>                          the program ends after this long without a request
+//   reply-to <process id>                   replies found by window class go to that process's
+//                                           reply window only (the one mail client of a machine;
+//                                           tests of one session each have their own)
 //   hang <kind>                             a request of <kind> blocks the window procedure for a
 //                                           minute: the client hangs
 //
@@ -44,6 +47,7 @@ struct Scenario {
   bool inlineReplies = false;
   bool senderWindow = true;
   unsigned idleExitMs = 30000;
+  unsigned long replyProcess = 0;  // 0: the first reply window of the class
   std::set<int> hangKinds;
 };
 

@@ -18,7 +18,8 @@ TEST(ScenarioTest, ReadsEveryDirective) {
       "reply 9 9 echo\r\n"
       "inline\n"
       "sender none\n"
-      "idle-exit 1500\n",
+      "idle-exit 1500\n"
+      "reply-to 4242\n",
       &errors);
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(s.answers.at(4), 1);
@@ -32,13 +33,16 @@ TEST(ScenarioTest, ReadsEveryDirective) {
   EXPECT_TRUE(s.inlineReplies);
   EXPECT_FALSE(s.senderWindow);
   EXPECT_EQ(s.idleExitMs, 1500u);
+  EXPECT_EQ(s.replyProcess, 4242u);
 }
 
 TEST(ScenarioTest, ReportsMalformedLinesAndKeepsTheRest) {
   std::vector<std::string> errors;
-  const Scenario s =
-      ParseScenario("answer x 1\nreply 4 1 hex 6\nreply 4 1 bogus\nfly away\nanswer 6 2\n", &errors);
-  EXPECT_EQ(errors.size(), 4u);
+  const Scenario s = ParseScenario(
+      "answer x 1\nreply 4 1 hex 6\nreply 4 1 bogus\nfly away\nanswer 6 2\nreply-to 0\nreply-to x\n",
+      &errors);
+  EXPECT_EQ(errors.size(), 6u);
+  EXPECT_EQ(s.replyProcess, 0u);
   EXPECT_EQ(s.answers.size(), 1u);
   EXPECT_TRUE(s.replies.empty());
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "bridge/client_text.h"
@@ -50,12 +51,21 @@ class HostAddinTest : public ::testing::Test {
     return nullptr;
   }
 
-  InstalledAddin installed_{L"test_addin.dll", L"ParlantenMeeting.TestAddin"};
+  // Registered once for the suite: the host only reads the add-in key and
+  // the registration, and each test's run has a folder of its own.
+  static void SetUpTestSuite() {
+    installed_ = std::make_unique<InstalledAddin>(L"test_addin.dll", L"ParlantenMeeting.TestAddin");
+  }
+  static void TearDownTestSuite() { installed_.reset(); }
+
+  static std::unique_ptr<InstalledAddin> installed_;
   TempDir dir_;
 };
 
+std::unique_ptr<InstalledAddin> HostAddinTest::installed_;
+
 TEST_F(HostAddinTest, EventsArriveWithTheirArgumentsAndCancelIsHonoured) {
-  ASSERT_TRUE(installed_.ok());
+  ASSERT_TRUE(installed_->ok());
   const HostRun run =
       Run("start\n"
           "open new\n"  // Open 1 cancelled: the inspector goes again
@@ -148,7 +158,7 @@ TEST_F(HostAddinTest, EventsArriveWithTheirArgumentsAndCancelIsHonoured) {
 }
 
 TEST_F(HostAddinTest, ACancelledSendSendsNothingAndASendClosesTheInspector) {
-  ASSERT_TRUE(installed_.ok());
+  ASSERT_TRUE(installed_->ok());
   const HostRun run = Run("start\nopen new\nsend\nsend\nclose-explorer\n", "Send:1");
   ASSERT_EQ(run.exitCode, 0);
   const Json::Value* item = Item(run.dump, 1);
@@ -159,7 +169,7 @@ TEST_F(HostAddinTest, ACancelledSendSendsNothingAndASendClosesTheInspector) {
 }
 
 TEST_F(HostAddinTest, RibbonCallbacksAreFoundByNameAndInvalidateAsksAgain) {
-  ASSERT_TRUE(installed_.ok());
+  ASSERT_TRUE(installed_->ok());
   const HostRun run =
       Run("start\nclick ExplorerButton\nopen new\nclick MeetButton\nclick InvalidateButton\nwait 20\n"
           "click ExplorerButton explorer\nclick NoSuchButton\nclose\nclose-explorer\n",
@@ -205,7 +215,7 @@ TEST_F(HostAddinTest, RibbonCallbacksAreFoundByNameAndInvalidateAsksAgain) {
 namespace {
 
 TEST_F(HostAddinTest, TheAddinReachesTheItemsMessageAndTheAddressBookThroughTheObjectModel) {
-  ASSERT_TRUE(installed_.ok());
+  ASSERT_TRUE(installed_->ok());
   host_test::WriteTextFile(dir_.File("directory.json"),
                            R"([{"displayName": "Ann Lee", "smtpAddress": "ann@example.com"},
                                {"displayName": "Bob Stone", "smtpAddress": "bob@example.com"}])");
@@ -227,7 +237,7 @@ TEST_F(HostAddinTest, TheAddinReachesTheItemsMessageAndTheAddressBookThroughTheO
 namespace {
 
 TEST_F(HostAddinTest, FolderSwitchesAndNewExplorersReachTheAddin) {
-  ASSERT_TRUE(installed_.ok());
+  ASSERT_TRUE(installed_->ok());
   const HostRun run =
       Run("start\n"
           "switch-folder deletedItems\n"  // cancelled by the add-in
@@ -274,7 +284,7 @@ TEST_F(HostAddinTest, FolderSwitchesAndNewExplorersReachTheAddin) {
 namespace {
 
 TEST_F(HostAddinTest, AnAddinWhoseConnectionFailsIsReportedAndReleased) {
-  ASSERT_TRUE(installed_.ok());
+  ASSERT_TRUE(installed_->ok());
   ScopedEnvironment fail(L"STANDIN_TEST_ADDIN_FAIL", "OnConnection");
   const HostRun run = Run("start\nopen new\nclose\nclose-explorer\n", "");
   ASSERT_EQ(run.exitCode, 0);
