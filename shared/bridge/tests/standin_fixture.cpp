@@ -138,10 +138,12 @@ StandIn::~StandIn() {
   Stop();
 }
 
-bool StandIn::Start(const std::wstring& program, const std::wstring& workDir, const std::string& scenario) {
+bool StandIn::Start(const std::wstring& program, const std::wstring& workDir, const std::string& scenario,
+                    const std::string& replyTo) {
   const std::wstring scenarioPath = workDir + L"\\scenario.txt";
   log_ = workDir + L"\\requests.log";
-  WriteBytes(scenarioPath, ReplyingToThisProcess(scenario));
+  WriteBytes(scenarioPath,
+             replyTo.empty() ? ReplyingToThisProcess(scenario) : "reply-to " + replyTo + "\n" + scenario);
   process_ = StartProcess(
       L"\"" + program + L"\" run \"--scenario=" + scenarioPath + L"\" \"--log=" + log_ + L"\"", &processId_);
   if (process_ == nullptr) return false;

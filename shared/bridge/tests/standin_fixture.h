@@ -83,8 +83,11 @@ class StandIn {
   StandIn& operator=(const StandIn&) = delete;
 
   // Starts `program` with the scenario text; waits until its host window
-  // exists. The log goes to `log` (default: a file in `workDir`).
-  bool Start(const std::wstring& program, const std::wstring& workDir, const std::string& scenario);
+  // exists. The log goes to a file in `workDir`. Replies found by window
+  // class go to this process's reply window, or with `replyTo` to that of
+  // the process of this id or program file name (the scenario's "reply-to").
+  bool Start(const std::wstring& program, const std::wstring& workDir, const std::string& scenario,
+             const std::string& replyTo = "");
   // Adopts a stand-in that was started by someone else (the URL launch):
   // the process that logged its start into `logPath`, and that process's
   // host window.

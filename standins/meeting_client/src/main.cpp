@@ -192,7 +192,7 @@ HWND HandleFromPayload(const std::string& payload) {
 
 // The window that a reply goes to: the one the request names, the one
 // registered, or one found by class as the client finds it; with "reply-to"
-// only the given process's.
+// only the given process's or program's.
 HWND ReplyTarget(int requestKind, const std::string& payload) {
   if (requestKind == cp::kRequestJoinUrl || requestKind == cp::kRequestRegisterWindow ||
       requestKind == cp::kRequestUnregisterWindow) {
@@ -200,8 +200,13 @@ HWND ReplyTarget(int requestKind, const std::string& payload) {
   }
   if (g_registeredReplyWindow != nullptr && ::IsWindow(g_registeredReplyWindow))
     return g_registeredReplyWindow;
-  if (g_scenario.replyProcess == 0) return ::FindWindowW(cp::kReplyWindowClass, nullptr);
-  return test_support::WindowOfProcess(static_cast<DWORD>(g_scenario.replyProcess), cp::kReplyWindowClass);
+  if (g_scenario.replyProcess != 0)
+    return test_support::WindowOfProcess(static_cast<DWORD>(g_scenario.replyProcess), cp::kReplyWindowClass);
+  if (!g_scenario.replyProgram.empty()) {
+    const std::wstring program(g_scenario.replyProgram.begin(), g_scenario.replyProgram.end());
+    return test_support::WindowOfProgram(program.c_str(), cp::kReplyWindowClass);
+  }
+  return ::FindWindowW(cp::kReplyWindowClass, nullptr);
 }
 
 void SendReply(const PendingReply& pending) {

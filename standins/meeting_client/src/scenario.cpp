@@ -1,5 +1,6 @@
 #include "scenario.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
 
@@ -11,6 +12,18 @@ bool ParseNumber(const std::string& word, long* value) {
   const long parsed = std::strtol(word.c_str(), &end, 10);
   if (end == nullptr || *end != '\0') return false;
   *value = parsed;
+  return true;
+}
+
+// A file name of a program: "<name>.exe", no folder.
+bool IsProgramFileName(const std::string& word) {
+  constexpr char kSuffix[] = ".exe";
+  constexpr std::size_t kSuffixLength = sizeof(kSuffix) - 1;
+  if (word.size() <= kSuffixLength || word.find_first_of("\\/:") != std::string::npos) return false;
+  for (std::size_t i = 0; i < kSuffixLength; ++i) {
+    if (std::tolower(static_cast<unsigned char>(word[word.size() - kSuffixLength + i])) != kSuffix[i])
+      return false;
+  }
   return true;
 }
 
@@ -120,10 +133,16 @@ Scenario ParseScenario(const std::string& text, std::vector<std::string>* errors
       ok = static_cast<bool>(words >> msWord) && ParseNumber(msWord, &ms) && ms > 0;
       if (ok) scenario.idleExitMs = static_cast<unsigned>(ms);
     } else if (directive == "reply-to") {
-      std::string idWord;
+      std::string target;
       long id = 0;
-      ok = static_cast<bool>(words >> idWord) && ParseNumber(idWord, &id) && id > 0;
-      if (ok) scenario.replyProcess = static_cast<unsigned long>(id);
+      ok = static_cast<bool>(words >> target);
+      if (ok && ParseNumber(target, &id)) {
+        ok = id > 0;
+        if (ok) scenario.replyProcess = static_cast<unsigned long>(id);
+      } else if (ok) {
+        ok = IsProgramFileName(target);
+        if (ok) scenario.replyProgram = target;
+      }
     }
     if (!ok && errors != nullptr) errors->push_back("line " + std::to_string(number) + ": " + line);
   }

@@ -15,6 +15,8 @@
 //   reply-to <process id>                   replies found by window class go to that process's
 //                                           reply window only (the one mail client of a machine;
 //                                           tests of one session each have their own)
+//   reply-to <program>.exe                  the same for the process that runs the program of this
+//                                           file name (a host started after the client)
 //   hang <kind>                             a request of <kind> blocks the window procedure for a
 //                                           minute: the client hangs
 //
@@ -48,6 +50,7 @@ struct Scenario {
   bool senderWindow = true;
   unsigned idleExitMs = 30000;
   unsigned long replyProcess = 0;  // 0: the first reply window of the class
+  std::string replyProgram;        // else, when not empty: the reply window of this program's process
   std::set<int> hangKinds;
 };
 

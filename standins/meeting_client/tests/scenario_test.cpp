@@ -39,12 +39,22 @@ TEST(ScenarioTest, ReadsEveryDirective) {
 TEST(ScenarioTest, ReportsMalformedLinesAndKeepsTheRest) {
   std::vector<std::string> errors;
   const Scenario s = ParseScenario(
-      "answer x 1\nreply 4 1 hex 6\nreply 4 1 bogus\nfly away\nanswer 6 2\nreply-to 0\nreply-to x\n",
+      "answer x 1\nreply 4 1 hex 6\nreply 4 1 bogus\nfly away\nanswer 6 2\nreply-to 0\nreply-to x\n"
+      "reply-to .exe\nreply-to C:\\host\\outlook.exe\nreply-to ../outlook.exe\n",
       &errors);
-  EXPECT_EQ(errors.size(), 6u);
+  EXPECT_EQ(errors.size(), 9u);
   EXPECT_EQ(s.replyProcess, 0u);
+  EXPECT_TRUE(s.replyProgram.empty());
   EXPECT_EQ(s.answers.size(), 1u);
   EXPECT_TRUE(s.replies.empty());
+}
+
+TEST(ScenarioTest, RepliesMayGoToTheProcessOfAProgramStartedLater) {
+  std::vector<std::string> errors;
+  const Scenario s = ParseScenario("reply-to Outlook.EXE\n", &errors);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(s.replyProgram, "Outlook.EXE");
+  EXPECT_EQ(s.replyProcess, 0u);
 }
 
 TEST(ScenarioTest, RulesForARequestCodeWinOverRulesForItsKind) {

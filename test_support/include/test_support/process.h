@@ -24,4 +24,8 @@ DWORD RunProgram(std::wstring commandLine, DWORD timeoutMs = 60000);
 // cannot cut it short.
 HWND WindowOfProcess(DWORD processId, const wchar_t* className);
 
+// The same for the first process that runs a program of file name
+// `programFileName` (any letter case, no folder), or null.
+HWND WindowOfProgram(const wchar_t* programFileName, const wchar_t* className);
+
 }  // namespace test_support
