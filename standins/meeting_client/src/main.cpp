@@ -259,6 +259,16 @@ void LogArguments(int kind, const std::string& text) {
   ::LocalFree(arguments);
 }
 
+// The performance counter in milliseconds: the same clock in every process
+// of the machine, so that a test can set a request's arrival against a
+// moment another process recorded.
+double NowMs() {
+  LARGE_INTEGER now, frequency;
+  ::QueryPerformanceCounter(&now);
+  ::QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
 void RestartIdleTimer(HWND window) {
   ::SetTimer(window, kIdleTimer, g_scenario.idleExitMs, nullptr);
 }
@@ -266,6 +276,7 @@ void RestartIdleTimer(HWND window) {
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COPYDATA: {
+      const double arrivedMs = NowMs();
       const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
       if (data == nullptr) return 1;
       const std::string bytes = data->lpData == nullptr
@@ -275,6 +286,11 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       const int kind = static_cast<int>(static_cast<LONG_PTR>(data->dwData));
       LogLine("request kind=" + std::to_string(kind) + " bytes=" + std::to_string(data->cbData) + " sender=" +
               std::to_string(static_cast<unsigned long long>(wParam)) + " text=" + EscapeLogText(text));
+      if (g_scenario.logArrivalTimes) {
+        char line[64];
+        std::snprintf(line, sizeof line, "received at=%.3f", arrivedMs);
+        LogLine(line);
+      }
       RestartIdleTimer(window);
       LogArguments(kind, text);
       if (g_scenario.hangKinds.count(kind) != 0) {

@@ -97,6 +97,9 @@ Scenario ParseScenario(const std::string& text, std::vector<std::string>* errors
     } else if (directive == "inline") {
       scenario.inlineReplies = true;
       ok = true;
+    } else if (directive == "clock") {
+      scenario.logArrivalTimes = true;
+      ok = true;
     } else if (directive == "sender") {
       std::string which;
       ok = static_cast<bool>(words >> which) && (which == "none" || which == "window");

@@ -12,6 +12,9 @@
 //   inline                                  replies are sent from inside the request's WM_COPYDATA
 //   sender none                             replies name no sender window (wParam 0)
 //   idle-exit <ms>                          the program ends after this long without a request
+//   clock                                   each request's log line is followed by the time it
+//                                           arrived: "received at=<ms>", the performance counter
+//                                           in milliseconds, a clock that every process shares
 //   hang <kind>                             a request of <kind> blocks the window procedure for a
 //                                           minute: the client hangs
 //
@@ -43,6 +46,7 @@ struct Scenario {
   bool senderWindow = true;
   unsigned idleExitMs = 30000;
   std::set<int> hangKinds;
+  bool logArrivalTimes = false;
 };
 
 // Parses a scenario text. Unknown or malformed lines are collected in

@@ -18,6 +18,7 @@ TEST(ScenarioTest, ReadsEveryDirective) {
       "reply 9 9 echo\r\n"
       "inline\n"
       "sender none\n"
+      "clock\n"
       "idle-exit 1500\n",
       &errors);
   EXPECT_TRUE(errors.empty());
@@ -32,6 +33,8 @@ TEST(ScenarioTest, ReadsEveryDirective) {
   EXPECT_TRUE(s.inlineReplies);
   EXPECT_FALSE(s.senderWindow);
   EXPECT_EQ(s.idleExitMs, 1500u);
+  EXPECT_TRUE(s.logArrivalTimes);
+  EXPECT_FALSE(ParseScenario("idle-exit 10\n", nullptr).logArrivalTimes);
 }
 
 TEST(ScenarioTest, ReportsMalformedLinesAndKeepsTheRest) {

@@ -1,5 +1,7 @@
 #include "host.h"
 
+#include <psapi.h>
+
 #include <cstdio>
 #include <fstream>
 
@@ -459,7 +461,15 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
         *error = "no such window is open";
         return false;
       }
-      return ribbons_->Click(*window, args[0], error);
+      LARGE_INTEGER started, frequency;
+      ::QueryPerformanceCounter(&started);
+      ::QueryPerformanceFrequency(&frequency);
+      const bool clicked = ribbons_->Click(*window, args[0], error);
+      state_.clicks.push_back(
+          {window->id, args[0],
+           static_cast<double>(started.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart),
+           ElapsedMs(started)});
+      return clicked;
     }
     case ScriptVerb::kSave: {
       CAppointmentItem* item = currentItem();
@@ -522,6 +532,7 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
       return true;
     }
     case ScriptVerb::kDump: {
+      MeasureMemory();
       std::ofstream file(Utf8ToWide(args[0].c_str()).c_str(), std::ios::binary | std::ios::trunc);
       file << DumpStateText(state_);
       if (!file) {
@@ -533,6 +544,15 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
   }
   *error = "unknown command";
   return false;
+}
+
+void CHost::MeasureMemory() {
+  PROCESS_MEMORY_COUNTERS_EX counters = {};
+  counters.cb = sizeof counters;
+  if (!::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                              sizeof counters))
+    return;
+  state_.memory = {counters.PrivateUsage, counters.WorkingSetSize};
 }
 
 void CHost::Run(const std::vector<ScriptCommand>& commands) {
