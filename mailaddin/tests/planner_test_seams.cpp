@@ -1,8 +1,12 @@
-// The one addition of the test build of MeetPlanner.dll: an export through
-// which a test sets the component's own seams, since the component links its
-// own copies of the bridge and of its message box. The stand-in meeting
-// client is unsigned and installed in a test folder; the messages the
-// component shows go to the test instead of a modal box.
+// What the test build of MeetPlanner.dll adds to the component's own module.
+// The stand-in meeting client is unsigned and installed in a test folder, so
+// the component's bridge (its own copy, linked into this module) accepts any
+// client program and looks for no install places but the uninstall entry:
+// set as the module loads, so that the add-in inside a host process, which
+// knows nothing of tests, gets them too. Everything else is the component's.
+//
+// The export lets a test in its own process take the component's messages
+// instead of a modal box.
 #include <windows.h>
 
 #include <string>
@@ -28,14 +32,18 @@ void ForwardMessage(HWND, const std::wstring& text, const std::wstring&) {
   if (g_sink != nullptr) g_sink(text.c_str());
 }
 
+// Plain pointer stores: safe under the loader lock.
+const bool g_seamsApplied = [] {
+  CPluginImpHelper::SetExecutableVerifier(&AcceptAnyExecutable);
+  SetProductBaseFolderSource(&NoInstallPlaces);
+  return true;
+}();
+
 }  // namespace
 
-// Installs the test seams with `sink` receiving every message text; a null
-// sink restores the component's own seams.
+// Sends every message text the component shows to `sink`; a null sink shows
+// them in the component's own message box again.
 extern "C" void PlannerTestSeams(MessageSink sink) {
   g_sink = sink;
-  const bool testing = sink != nullptr;
-  CPluginImpHelper::SetExecutableVerifier(testing ? &AcceptAnyExecutable : nullptr);
-  SetProductBaseFolderSource(testing ? &NoInstallPlaces : nullptr);
-  SetPlannerMessageBox(testing ? &ForwardMessage : nullptr);
+  SetPlannerMessageBox(sink != nullptr ? &ForwardMessage : nullptr);
 }

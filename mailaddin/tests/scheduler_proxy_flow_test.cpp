@@ -138,7 +138,7 @@ class SchedulerProxyFlowTest : public ::testing::Test {
   static void SetUpTestSuite() {
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     std::wstring path = platform::ModulePath(nullptr);
-    path = path.substr(0, path.find_last_of(L'\\')) + L"\\proxy_planner\\MeetPlanner.dll";
+    path = path.substr(0, path.find_last_of(L'\\')) + L"\\host_addin\\MeetPlanner.dll";
     planner() = ::LoadLibraryW(path.c_str());
     ASSERT_NE(planner(), nullptr) << "the test build of the component";
     seams() = reinterpret_cast<PlannerTestSeamsFn>(
