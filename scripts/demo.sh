@@ -10,8 +10,8 @@
 #     with a scenario: it hands out meeting 900123456 and its invitation;
 #   - the host opens a new appointment with a subject, a time, two invitees
 #     and a room, clicks the add-in's Add button, changes the time and saves,
-#     cancels the meeting and sends the cancellation, deletes the appointment
-#     and shuts down.
+#     cancels the meeting and saves it, deletes the appointment and shuts
+#     down.
 #
 # It prints the start-up time beside the empty add-in's, each step's requests
 # as the client received them, the appointment (location, named values,
@@ -147,9 +147,9 @@ set Subject Quarterly planning
 set Start 2026-12-15 14:00
 set Duration 45
 set Location Room 4.12
-add-recipient Ann Lee ann.lee@example.com
-add-recipient Bo Chen bo.chen@example.com
-add-recipient Room 4.12 room412@example.com SMTP 3
+add-recipient Ann ann.lee@example.com
+add-recipient Bo bo.chen@example.com
+add-recipient Room-4.12 room412@example.com SMTP 3
 dump C:\demo\opened.json
 click kopAppt_Add
 wait 500
@@ -159,10 +159,9 @@ save
 wait 500
 dump C:\demo\updated.json
 set MeetingStatus 5
-send
+save
 wait 500
 dump C:\demo\cancelled.json
-open 1
 delete
 wait 500
 dump C:\demo\deleted.json
@@ -184,7 +183,7 @@ report item 'C:\demo\opened.json'
 echo "-- its ribbon"
 report ribbon 'C:\demo\opened.json' Microsoft.Outlook.Appointment
 echo
-echo "== 3. click Add: the requests the client received, in order"
+echo "== 3. click Add: the requests the client received so far, in order"
 report requests "$log" add
 echo "-- the appointment afterwards"
 report item 'C:\demo\added.json'
@@ -196,12 +195,12 @@ report requests "$log" update
 echo "-- the appointment afterwards"
 report item 'C:\demo\updated.json'
 echo
-echo "== 5. the meeting cancelled and the cancellation sent: the requests"
+echo "== 5. the meeting cancelled (meeting status 5) and saved: the requests"
 report requests "$log" delete
 echo "-- the appointment afterwards"
 report item 'C:\demo\cancelled.json'
 echo
-echo "== 6. the appointment deleted"
+echo "== 6. the appointment deleted (it has invitees: nothing more is sent)"
 report item 'C:\demo\deleted.json'
 echo
 echo "== 7. the host shut down"

@@ -225,7 +225,7 @@ std::string Item(const Json::Value& dump, int id) {
   }
   out << "  location:   " << it["location"].asString() << "\n";
   const Json::Value& named = it["namedProperties"];
-  if (named.empty()) out << "  named values: none\n";
+  if (named.empty()) out << "  named values: none saved\n";
   for (const std::string& name : named.getMemberNames()) {
     out << "  value " << name << " = " << Shortened(named[name].asString()) << "\n";
   }
