@@ -6,36 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include <json/reader.h>
-
-#include "host_fixture.h"
+#include "host_flow_fixture.h"
 
 namespace {
 
 constexpr wchar_t kModule[] = L"ParlantenMeetingOutlookPlugin.dll";
 constexpr wchar_t kProgId[] = L"ParlantenMeetingOutlookPlugin.OutlookConnector";
 
-// The add-in's ribbon of `ribbonId` in the first window of `windows`.
-const Json::Value* AddinRibbon(const Json::Value& windows, const std::string& ribbonId) {
-  if (windows.empty()) return nullptr;
-  for (const Json::Value& ribbon : windows[0]["ribbons"]) {
-    if (ribbon["addin"].asString() == "ParlantenMeetingOutlookPlugin.OutlookConnector" &&
-        ribbon["ribbonId"].asString() == ribbonId) {
-      return &ribbon;
-    }
-  }
-  return nullptr;
-}
-
-const Json::Value* Control(const Json::Value& ribbon, const std::string& id) {
-  for (const Json::Value& control : ribbon["controls"]) {
-    if (control["id"].asString() == id) return &control;
-  }
-  return nullptr;
-}
+using host_flow::AddinRibbon;
+using host_flow::Control;
 
 TEST(RibbonInHost, BothRibbonsLoadWithTheirImagesAsPictures) {
   host_test::InstalledAddin addin(kModule, kProgId);
@@ -59,15 +40,7 @@ TEST(RibbonInHost, BothRibbonsLoadWithTheirImagesAsPictures) {
   }
 
   // The inspector's ribbon, as it stood while the inspector was open.
-  const Json::Value open = [&] {
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    const std::string text = host_test::ReadTextFile(dir.File("open.json"));
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    reader->parse(text.data(), text.data() + text.size(), &value, &errors);
-    return value;
-  }();
+  const Json::Value open = host_flow::ReadDumpFile(dir.File("open.json"));
   const Json::Value* appointment = AddinRibbon(open["inspectors"], "Microsoft.Outlook.Appointment");
   ASSERT_NE(appointment, nullptr) << open["inspectors"].toStyledString();
   EXPECT_TRUE((*appointment)["loaded"].asBool());

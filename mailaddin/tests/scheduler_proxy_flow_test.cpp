@@ -20,12 +20,11 @@
 
 #include "../src/scheduler_proxy_messages.h"
 #include "appointment_item.h"
-#include "brm/base64.h"
 #include "host.h"
 #include "mailaddin/json_text.h"
 #include "mailaddin/kivo_scheduler_proxy.h"
 #include "mailaddin/kivo_user_profile_proxy.h"
-#include "meeting.pb.h"
+#include "meeting_client_replies.h"
 #include "platform/com_object.h"
 #include "platform/module_path.h"
 #include "standin_appointment_service.h"
@@ -33,67 +32,11 @@
 
 namespace {
 
-namespace proto = com::quorvex::webapp::proto;
-
-const char kJoinUrl[] = "https://meet.example.com/j/900111";
-const char kInvitation[] =
-    "Join the meeting:\r\nhttps://meet.example.com/j/900111\r\nMeeting number: 900 111\r\n";
-
-std::string Narrow(const Brm::CStringT<wchar_t>& text) {
-  return mailaddin::ToUtf8(text.c_str());
-}
-
-std::string Base64(const std::string& bytes) {
-  return Narrow(Brm::base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                  static_cast<uint32_t>(bytes.size())));
-}
-
-std::string ProfileReply() {
-  proto::UserProfile profile;
-  profile.set_host_id("host@example.com");
-  std::string bytes;
-  profile.SerializeToString(&bytes);
-  return "reply 6 6 text {\"proto\":\"" + Base64(bytes) + "\"}\n";
-}
-
-std::string MeetingRecord(long long startTime, int duration, const std::string& subject) {
-  proto::MeetingProto meeting;
-  meeting.set_host_id("host@example.com");
-  meeting.set_subject(subject);
-  meeting.set_start_time(startTime);
-  meeting.set_duration(duration);
-  meeting.set_meeting_key(900111);
-  meeting.set_join_url(kJoinUrl);
-  meeting.set_invitation_email(kInvitation);
-  std::string bytes;
-  meeting.SerializeToString(&bytes);
-  return Base64(bytes);
-}
-
-// Replies of the meeting client to the meeting-text request (and the fetch
-// of a known meeting, request code 4 too) with `record` in field 14.
-std::string MeetingTextReply(const std::string& record) {
-  return "reply 4:4 4 text 900111;a;b;c;d;e;f;g;h;i;j;k;l;m;" + record + "\n";
-}
-
-// The decoded request text of a logged request (its "uname" value).
-std::string RequestText(const std::string& line) {
-  const std::size_t start = line.find("--uname=");
-  if (start == std::string::npos) return line;
-  const std::size_t end = line.find(" --", start + 8);
-  const std::string encoded =
-      line.substr(start + 8, end == std::string::npos ? std::string::npos : end - start - 8);
-  std::string text;
-  for (std::size_t i = 0; i < encoded.size(); ++i) {
-    if (encoded[i] == '%' && i + 2 < encoded.size()) {
-      text += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      text += encoded[i];
-    }
-  }
-  return text;
-}
+using client_replies::kInvitation;
+using client_replies::kJoinUrl;
+using client_replies::MeetingRecord;
+using client_replies::MeetingTextReply;
+using client_replies::ProfileReply;
 
 // What the user was shown: the component's messages (through the test
 // build's seam) and the proxy's own.
@@ -233,7 +176,7 @@ class SchedulerProxyFlowTest : public ::testing::Test {
     std::vector<std::string> texts;
     for (const std::string& line : standIn_.Requests()) {
       const auto request = bridge_test::ParseRequestLine(line);
-      if (request && request->kind == 4) texts.push_back(RequestText(request->text));
+      if (request && request->kind == 4) texts.push_back(bridge_test::RequestText(*request));
     }
     return texts;
   }

@@ -38,26 +38,6 @@ std::string ProfileJson() {
   return meetplanner::WriteCompactJson(json);
 }
 
-// The request text of a logged request: its "uname" value, decoded.
-std::string RequestText(const bridge_test::LoggedRequest& request) {
-  const std::string& line = request.text;
-  const std::size_t start = line.find("--uname=");
-  if (start == std::string::npos) return line;
-  const std::size_t end = line.find(" --", start + 8);
-  const std::string encoded =
-      line.substr(start + 8, end == std::string::npos ? std::string::npos : end - start - 8);
-  std::string text;
-  for (std::size_t i = 0; i < encoded.size(); ++i) {
-    if (encoded[i] == '%' && i + 2 < encoded.size()) {
-      text += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      text += encoded[i];
-    }
-  }
-  return text;
-}
-
 class CommitFlowTest : public bridge_test::InstalledClientTest {
  protected:
   void SetUp() override {
@@ -109,7 +89,7 @@ class CommitFlowTest : public bridge_test::InstalledClientTest {
   std::vector<std::string> ScheduleTexts() const {
     std::vector<std::string> texts;
     for (const bridge_test::LoggedRequest& request : Requests()) {
-      if (request.kind == 4) texts.push_back(RequestText(request));
+      if (request.kind == 4) texts.push_back(bridge_test::RequestText(request));
     }
     return texts;
   }

@@ -197,6 +197,25 @@ std::optional<LoggedRequest> ParseRequestLine(const std::string& line) {
   return request;
 }
 
+std::string RequestText(const LoggedRequest& request) {
+  const std::string& line = request.text;
+  const std::size_t start = line.find("--uname=");
+  if (start == std::string::npos) return line;
+  const std::size_t end = line.find(" --", start + 8);
+  const std::string encoded =
+      line.substr(start + 8, end == std::string::npos ? std::string::npos : end - start - 8);
+  std::string text;
+  for (std::size_t i = 0; i < encoded.size(); ++i) {
+    if (encoded[i] == '%' && i + 2 < encoded.size()) {
+      text += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      text += encoded[i];
+    }
+  }
+  return text;
+}
+
 namespace {
 
 // No installation is found anywhere but through the uninstall entry and the

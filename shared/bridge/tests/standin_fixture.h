@@ -92,6 +92,8 @@ struct LoggedRequest {
   std::string text;
 };
 std::optional<LoggedRequest> ParseRequestLine(const std::string& line);
+// The request text of a logged request: its "uname" value, decoded.
+std::string RequestText(const LoggedRequest& request);
 
 struct Reply {
   int kind;

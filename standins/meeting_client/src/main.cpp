@@ -38,6 +38,7 @@ constexpr DWORD kHangMs = 60000;
 
 std::wstring g_logPath;
 Scenario g_scenario;
+RequestCounts g_requestCounts;  // for the rules of the n-th request
 HWND g_hostWindow = nullptr;
 HWND g_registeredReplyWindow = nullptr;
 
@@ -233,7 +234,8 @@ long HandleRequest(int kind, const std::string& payload, const std::string& rawP
   if (kind == cp::kRequestRegisterWindow) g_registeredReplyWindow = HandleFromPayload(payload);
   const HWND target = ReplyTarget(kind, payload);
   if (kind == cp::kRequestUnregisterWindow) g_registeredReplyWindow = nullptr;
-  if (const auto* replies = RepliesFor(g_scenario, kind, RequestTextOf(payload)); replies != nullptr) {
+  if (const auto* replies = RepliesFor(g_scenario, kind, RequestTextOf(payload), &g_requestCounts);
+      replies != nullptr) {
     for (const ScenarioReply& reply : *replies) g_pending.push_back({target, reply, rawPayload});
   }
   if (g_scenario.inlineReplies) {

@@ -37,13 +37,21 @@ bool ParseReply(std::istringstream& words, const std::string& line, Scenario* sc
   std::string kindWord, replyWord, form;
   long kind = 0, replyKind = 0;
   if (!(words >> kindWord >> replyWord >> form)) return false;
+  // "<kind>[:<code>]@<n>": the n-th such request only.
+  std::string ordinal;
+  if (const std::size_t at = kindWord.find('@'); at != std::string::npos) {
+    long n = 0;
+    if (!ParseNumber(kindWord.substr(at + 1), &n) || n < 1) return false;
+    ordinal = "@" + std::to_string(n);
+    kindWord.resize(at);
+  }
   const std::size_t colon = kindWord.find(':');
   const std::string kindNumber = kindWord.substr(0, colon);
   if (!ParseNumber(kindNumber, &kind) || !ParseNumber(replyWord, &replyKind)) return false;
   if (colon != std::string::npos && colon + 1 >= kindWord.size()) return false;
-  const std::string key = colon == std::string::npos
-                              ? std::to_string(kind)
-                              : std::to_string(kind) + ":" + kindWord.substr(colon + 1);
+  std::string key = colon == std::string::npos ? std::to_string(kind)
+                                               : std::to_string(kind) + ":" + kindWord.substr(colon + 1);
+  key += ordinal;
   ScenarioReply reply;
   reply.replyKind = static_cast<int>(replyKind);
   if (form == "text") {
@@ -130,14 +138,24 @@ int RequestKindForUrlAction(const std::string& action) {
 }
 
 const std::vector<ScenarioReply>* RepliesFor(const Scenario& scenario, int kind,
-                                             const std::string& requestText) {
+                                             const std::string& requestText, RequestCounts* counts) {
   const std::string code = requestText.substr(0, requestText.find(';'));
-  if (!code.empty()) {
-    const auto byCode = scenario.replies.find(std::to_string(kind) + ":" + code);
-    if (byCode != scenario.replies.end()) return &byCode->second;
+  std::vector<std::string> keys;
+  if (!code.empty()) keys.push_back(std::to_string(kind) + ":" + code);
+  keys.push_back(std::to_string(kind));
+  if (counts != nullptr) {
+    std::vector<std::string> numbered;
+    for (const std::string& key : keys) numbered.push_back(key + "@" + std::to_string(++counts->seen[key]));
+    for (const std::string& key : numbered) {
+      const auto found = scenario.replies.find(key);
+      if (found != scenario.replies.end()) return &found->second;
+    }
   }
-  const auto byKind = scenario.replies.find(std::to_string(kind));
-  return byKind == scenario.replies.end() ? nullptr : &byKind->second;
+  for (const std::string& key : keys) {
+    const auto found = scenario.replies.find(key);
+    if (found != scenario.replies.end()) return &found->second;
+  }
+  return nullptr;
 }
 
 std::string PercentDecode(const std::string& text) {

@@ -21,9 +21,11 @@
 // <kind> is the request kind, or "<kind>:<code>" for the requests of that kind
 // whose request text (the "uname" value, decoded) has <code> as its first
 // ';'-separated field: "4:1" is a create request and "4:4" a meeting-text
-// request, both sent as kind 4. Rules for "<kind>:<code>" win over rules for
-// the bare kind. A start through the client's URL counts as a request of the
-// kind its "action" selects. Replies go out in file order. Nothing here needs
+// request, both sent as kind 4. Either may end in "@<n>" for the n-th such
+// request only (counted from 1): "4:4@2" answers the second meeting-text
+// request, so that a meeting can change between requests. Numbered rules win
+// over the others, rules for "<kind>:<code>" over rules for the bare kind. A start through the client's URL
+// counts as a request of the kind its "action" selects. Replies go out in file order. Nothing here needs
 // windows.h.
 #pragma once
 
@@ -57,10 +59,16 @@ Scenario ParseScenario(const std::string& text, std::vector<std::string>* errors
 // none).
 int RequestKindForUrlAction(const std::string& action);
 
+// The requests seen so far, per "<kind>" and per "<kind>:<code>".
+struct RequestCounts {
+  std::map<std::string, int> seen;
+};
+
 // The replies for a request of `kind` whose request text is `requestText`
-// (already decoded), or null.
+// (already decoded), or null. With `counts` the request is counted and the
+// numbered rules apply; without, only the others.
 const std::vector<ScenarioReply>* RepliesFor(const Scenario& scenario, int kind,
-                                             const std::string& requestText);
+                                             const std::string& requestText, RequestCounts* counts = nullptr);
 
 // Percent-decoding of a request text as the client receives it.
 std::string PercentDecode(const std::string& text);

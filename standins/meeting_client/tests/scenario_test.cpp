@@ -61,6 +61,35 @@ TEST(ScenarioTest, RulesForARequestCodeWinOverRulesForItsKind) {
   EXPECT_EQ(errors.size(), 1u);
 }
 
+TEST(ScenarioTest, NumberedRulesAnswerOnlyTheNthRequestOfTheirKey) {
+  const Scenario s = ParseScenario(
+      "reply 4:4 4 text any\nreply 4:4@2 4 text second\nreply 4@3 9 text third of kind 4\nreply 6 6 text p\n",
+      nullptr);
+  RequestCounts counts;
+  const struct {
+    int kind;
+    const char* text;
+    const char* reply;  // the first reply's text
+  } sequence[] = {
+      {4, "4;K", "any"},              // the first meeting-text request
+      {4, "4;K", "second"},           // the second
+      {4, "1;;", "third of kind 4"},  // the third of kind 4, a create
+      {4, "4;K", "any"},              // the third meeting-text request
+      {6, "6;;", "p"},                // another kind counts apart
+  };
+  for (const auto& step : sequence) {
+    const auto* replies = RepliesFor(s, step.kind, step.text, &counts);
+    ASSERT_NE(replies, nullptr) << step.reply;
+    EXPECT_EQ(replies->front().bytes, std::string(step.reply) + '\0');
+  }
+  // Without counts the numbered rules never answer.
+  EXPECT_EQ(RepliesFor(s, 4, "1;;"), nullptr);
+
+  std::vector<std::string> errors;
+  ParseScenario("reply 4:4@0 4 text x\nreply 4@ 4 text x\nreply 4:4@x 4 text x\n", &errors);
+  EXPECT_EQ(errors.size(), 3u);
+}
+
 TEST(ScenarioTest, TheRequestTextComesFromTheCommandLineOrTheUrl) {
   EXPECT_EQ(RequestTextOf("Parlanten Meeting --cid= --uname=1%3b%3b%7b%7d --rtoken="), "1;;{}");
   EXPECT_EQ(RequestTextOf("parlantenmeeting://win.launch?action=schedule&uname=4%3bK&"), "4;K");

@@ -9,6 +9,7 @@
 #include "application.h"
 #include "appointment_item.h"
 #include "bridge/client_text.h"
+#include "dialog_watcher.h"
 #include "explorer.h"
 #include "folder.h"
 #include "inspector.h"
@@ -531,6 +532,9 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
       Wait(ms);
       return true;
     }
+    case ScriptVerb::kAnswerDialogs:
+      state_.dialogAnswers = args;
+      return true;
     case ScriptVerb::kDump: {
       MeasureMemory();
       std::ofstream file(Utf8ToWide(args[0].c_str()).c_str(), std::ios::binary | std::ios::trunc);
@@ -556,6 +560,7 @@ void CHost::MeasureMemory() {
 }
 
 void CHost::Run(const std::vector<ScriptCommand>& commands) {
+  if (!dialogs_) dialogs_ = std::make_unique<CDialogWatcher>(state_);
   for (const ScriptCommand& command : commands) {
     std::string error;
     if (!RunCommand(command, &error)) {

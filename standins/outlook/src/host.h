@@ -18,6 +18,7 @@
 class CAddinLoader;
 class CApplication;
 class CAppointmentItem;
+class CDialogWatcher;
 class CExplorer;
 class CExplorers;
 class CFolder;
@@ -115,4 +116,5 @@ class CHost {
   std::map<int, Microsoft::WRL::ComPtr<CAppointmentItem>> itemObjects_;
   std::unique_ptr<CRibbonHost> ribbons_;
   std::unique_ptr<CAddinLoader> addins_;
+  std::unique_ptr<CDialogWatcher> dialogs_;  // while a script runs and the add-ins shut down
 };

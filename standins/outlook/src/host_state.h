@@ -93,6 +93,13 @@ struct RibbonState {
   std::vector<std::string> errors;  // callbacks that failed or were not found
 };
 
+// A dialog the host's process showed, as the user saw it.
+struct DialogRecord {
+  std::string title;
+  std::string text;    // the texts of its static controls, one a line
+  std::string answer;  // the button pressed ("ok", "cancel", ...); empty when left open
+};
+
 struct AddinRecord {
   std::string progId;
   std::string friendlyName;
@@ -166,4 +173,8 @@ struct HostState {
   // The Exchange mailbox (its DN) of the store that holds the items; empty
   // for a store of another kind (a personal folders file).
   std::string mailboxDn;
+  // The buttons to press on every dialog the process shows, in order of
+  // preference: the first one a dialog has is pressed ("none": none).
+  std::vector<std::string> dialogAnswers = {"ok"};
+  std::vector<DialogRecord> dialogs;  // in the order they appeared
 };

@@ -37,6 +37,7 @@ const VerbEntry kVerbs[] = {
     {"switch-folder", ScriptVerb::kSwitchFolder, 1, 1, false},
     {"wait", ScriptVerb::kWait, 1, 1, false},
     {"dump", ScriptVerb::kDump, 1, 1, true},
+    {"answer-dialogs", ScriptVerb::kAnswerDialogs, 1, 8, false},
 };
 
 constexpr unsigned long kMaxWaitMs = 600000;
@@ -86,6 +87,18 @@ bool ParseScriptNumber(const std::string& text, unsigned long max, unsigned long
   return true;
 }
 
+bool DialogButtonId(const std::string& name, int* id) {
+  // Windows' command ids of the buttons, IDOK (1) to IDNO (7).
+  static const char* const kButtons[] = {"none", "ok", "cancel", "abort", "retry", "ignore", "yes", "no"};
+  for (int i = 0; i < static_cast<int>(sizeof(kButtons) / sizeof(kButtons[0])); ++i) {
+    if (name == kButtons[i]) {
+      *id = i;
+      return true;
+    }
+  }
+  return false;
+}
+
 ScriptParseResult ParseScript(const std::string& text) {
   ScriptParseResult result;
   std::istringstream lines(text);
@@ -118,6 +131,7 @@ ScriptParseResult ParseScript(const std::string& text) {
 
     ScriptCommand command{params->verb, words, lineNumber};
     unsigned long number = 0;
+    int button = 0;
     // Every entry of a selection is an item number or a mail message.
     std::string badSelection;
     if (command.verb == ScriptVerb::kSelect) {
@@ -143,6 +157,11 @@ ScriptParseResult ParseScript(const std::string& text) {
     } else if (command.verb == ScriptVerb::kClick && words.size() == 2 && words[1] != "explorer" &&
                words[1] != "inspector") {
       result.error = LineError(lineNumber, "a click goes to \"explorer\" or \"inspector\"");
+    } else if (command.verb == ScriptVerb::kAnswerDialogs) {
+      for (const std::string& word : words) {
+        if (!DialogButtonId(word, &button) && result.error.empty())
+          result.error = LineError(lineNumber, "\"" + word + "\" is no dialog button");
+      }
     }
     if (!result.error.empty()) {
       result.commands.clear();

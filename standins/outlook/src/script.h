@@ -34,6 +34,8 @@ enum class ScriptVerb {
   kSwitchFolder,   // switch-folder calendar|deletedItems   the current explorer's folder
   kWait,           // wait <ms>                        pump messages for this long
   kDump,           // dump <file>                      write the state as JSON
+  kAnswerDialogs,  // answer-dialogs <button>...       the buttons pressed on dialogs from now on, by
+                   // preference
 };
 
 struct ScriptCommand {
@@ -52,3 +54,8 @@ ScriptParseResult ParseScript(const std::string& text);
 // A count of milliseconds or an item number in a script: decimal digits
 // only, at most `max`; false for anything else.
 bool ParseScriptNumber(const std::string& text, unsigned long max, unsigned long* value);
+
+// The command id of a dialog button a script names: "ok", "cancel", "abort",
+// "retry", "ignore", "yes", "no" (IDOK to IDNO), or "none" (0: press nothing).
+// False for any other name.
+bool DialogButtonId(const std::string& name, int* id);

@@ -231,6 +231,15 @@ Json::Value DumpState(const HostState& state) {
   out["inspectors"] = Json::Value(Json::arrayValue);
   for (const auto& inspector : state.inspectors) out["inspectors"].append(DumpWindow(*inspector));
 
+  out["dialogs"] = Json::Value(Json::arrayValue);
+  for (const DialogRecord& dialog : state.dialogs) {
+    Json::Value d(Json::objectValue);
+    d["title"] = dialog.title;
+    d["text"] = dialog.text;
+    d["answer"] = dialog.answer;
+    out["dialogs"].append(d);
+  }
+
   out["selection"] = Json::Value(Json::arrayValue);
   for (int id : state.selection) out["selection"].append(id);
   out["errors"] = Json::Value(Json::arrayValue);

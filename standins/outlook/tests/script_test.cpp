@@ -26,9 +26,12 @@ TEST(ScriptTest, ParsesEveryCommandWithItsArguments) {
       "select 1 2 mail 3\n"
       "select-time 2026-12-15 14:00 2026-12-15 15:30\n"
       "language 1036\n"
-      "mailbox /o=Org/ou=Admin/cn=Recipients/cn=ann lee\n");
+      "mailbox /o=Org/ou=Admin/cn=Recipients/cn=ann lee\n"
+      "answer-dialogs cancel ok\n");
   ASSERT_EQ(result.error, "");
-  ASSERT_EQ(result.commands.size(), 25u);
+  ASSERT_EQ(result.commands.size(), 26u);
+  EXPECT_EQ(result.commands[25].verb, ScriptVerb::kAnswerDialogs);
+  EXPECT_EQ(result.commands[25].args, (std::vector<std::string>{"cancel", "ok"}));
   EXPECT_EQ(result.commands[21].args, (std::vector<std::string>{"1", "2", "mail", "3"}));
   EXPECT_EQ(result.commands[22].verb, ScriptVerb::kSelectTime);
   EXPECT_EQ(result.commands[22].args,
@@ -80,6 +83,8 @@ TEST(ScriptTest, RejectsTheWholeScriptAtTheFirstBadLine) {
       {"Start\n", "line 1: unknown command \"Start\""},
       {"switch-folder inbox\n", "line 1: a folder is \"calendar\" or \"deletedItems\""},
       {"open-explorer now\n", "line 1: wrong number of arguments for \"open-explorer\""},
+      {"answer-dialogs maybe\n", "line 1: \"maybe\" is no dialog button"},
+      {"answer-dialogs cancel OK\n", "line 1: \"OK\" is no dialog button"},
   };
   for (const auto& c : cases) {
     const ScriptParseResult result = ParseScript(c.text);

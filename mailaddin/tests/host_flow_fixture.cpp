@@ -1,0 +1,101 @@
+#include "host_flow_fixture.h"
+
+#include <json/reader.h>
+
+#include "state_dump.h"
+#include "winhelpers/time_convert.h"
+
+namespace host_flow {
+
+namespace {
+
+constexpr wchar_t kAddinModule[] = L"host_addin\\ParlantenMeetingOutlookPlugin.dll";
+constexpr wchar_t kClientVersion[] = L"4.6.20350.0";
+
+}  // namespace
+
+void HostFlowTest::SetUp() {
+  bridge_test::RemoveClientRegistration();
+  addin_ = std::make_unique<host_test::InstalledAddin>(kAddinModule,
+                                                       L"ParlantenMeetingOutlookPlugin.OutlookConnector");
+  ASSERT_TRUE(addin_->ok()) << "the add-in's registration from bin/host_addin";
+  clientDir_ = dir_.path() + L"\\client";
+  ASSERT_EQ(bridge_test::InstallStandIn(clientDir_, kClientVersion), 0);
+}
+
+void HostFlowTest::TearDown() {
+  client_.Stop();
+  bridge_test::RemoveClientRegistration();
+  addin_.reset();
+}
+
+void HostFlowTest::StartClient(const std::string& scenario) {
+  client_.Stop();
+  ASSERT_TRUE(client_.Start(clientDir_ + L"\\parlantenmeeting.exe", dir_.path(),
+                            client_replies::ProfileReply() + scenario));
+}
+
+void HostFlowTest::UninstallClient() {
+  client_.Stop();
+  bridge_test::RemoveClientRegistration();
+}
+
+host_test::HostRun HostFlowTest::RunHost(const std::string& script) {
+  return host_test::RunHost(dir_, script);
+}
+
+std::vector<std::string> HostFlowTest::ScheduleTexts() const {
+  std::vector<std::string> texts;
+  for (const std::string& line : client_.Requests()) {
+    const auto request = bridge_test::ParseRequestLine(line);
+    if (request && request->kind == 4) texts.push_back(bridge_test::RequestText(*request));
+  }
+  return texts;
+}
+
+long long MeetingStartTime(const std::string& hostDate) {
+  DATE date = 0;
+  if (!ParseOleDate(hostDate, &date)) return -1;
+  LocalVariantDateToUtc(&date, nullptr);
+  LONGLONG seconds = 0;
+  VariantDateToUnixTime(date, &seconds);
+  return seconds;
+}
+
+Json::Value ReadDumpFile(const std::string& path) {
+  const std::string text = host_test::ReadTextFile(path);
+  Json::Value value;
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  std::string errors;
+  if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors)) return Json::Value();
+  return value;
+}
+
+const Json::Value* Item(const Json::Value& dump, int id) {
+  for (const Json::Value& item : dump["items"]) {
+    if (item["id"].asInt() == id) return &item;
+  }
+  return nullptr;
+}
+
+const Json::Value* AddinRibbon(const Json::Value& windows, const std::string& ribbonId) {
+  if (!windows.isArray() || windows.empty()) return nullptr;
+  for (const Json::Value& ribbon : windows[0]["ribbons"]) {
+    if (ribbon["addin"].asString() == kProgId && ribbon["ribbonId"].asString() == ribbonId) return &ribbon;
+  }
+  return nullptr;
+}
+
+const Json::Value* Control(const Json::Value& ribbon, const std::string& id) {
+  for (const Json::Value& control : ribbon["controls"]) {
+    if (control["id"].asString() == id) return &control;
+  }
+  return nullptr;
+}
+
+std::string NamedValue(const Json::Value& item, const std::string& name) {
+  return item["namedProperties"].get("mapi_" + name, "").asString();
+}
+
+}  // namespace host_flow

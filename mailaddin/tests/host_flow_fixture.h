@@ -1,0 +1,76 @@
+// Tests of the whole commit path in real processes under Wine: the add-in
+// registered per user from bin/host_addin/ (beside it the test build of the
+// scheduling component, which accepts the unsigned stand-in meeting client,
+// the common library and the resource module), the stand-in meeting client
+// installed into a fresh folder and running with a scenario, and the
+// stand-in host run on a script with its dump read back.
+//
+// Everything is undone in TearDown and by the members' destructors, also
+// after a failed assertion: the add-in's registration and add-in key, the
+// client's process and install entry, the temporary folder. Such a test
+// takes the RESOURCE_LOCKs meeting_client, outlook_addins, com_registration,
+// product_app_data and product_registry.
+#pragma once
+
+#include <json/value.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host_fixture.h"
+#include "meeting_client_replies.h"
+#include "standin_fixture.h"
+
+namespace host_flow {
+
+constexpr char kProgId[] = "ParlantenMeetingOutlookPlugin.OutlookConnector";
+
+class HostFlowTest : public ::testing::Test {
+ protected:
+  // Registers the add-in and installs the client (not yet running).
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs the installed client; it answers the profile request and then as
+  // `scenario` says (see client_replies for the meeting's replies).
+  void StartClient(const std::string& scenario);
+  // Ends the client and removes its install entry: no client is installed.
+  void UninstallClient();
+  // Runs the host on `script` to its end; its exit code and final dump.
+  host_test::HostRun RunHost(const std::string& script);
+  // The decoded texts of the meeting requests (kind 4) the client got so
+  // far, in order; the first field is the request's code (1 create,
+  // 2 update, 3 delete, 4 meeting text).
+  std::vector<std::string> ScheduleTexts() const;
+  // A file of the test's folder by UTF-8 path, for a script's "dump".
+  std::string File(const std::string& name) const { return dir_.File(name); }
+
+  host_test::TempDir dir_;
+  bridge_test::StandIn client_;
+
+ private:
+  std::unique_ptr<host_test::InstalledAddin> addin_;
+  std::wstring clientDir_;
+};
+
+// The start time that the add-in gives the meeting client for an item that
+// starts at `hostDate` ("YYYY-MM-DD HH:MM", the host's local time): seconds
+// since 1970, UTC. -1 for a malformed date.
+long long MeetingStartTime(const std::string& hostDate);
+
+// Readers of the host's dump. Each answers null when the dump has no such
+// entry.
+Json::Value ReadDumpFile(const std::string& path);
+const Json::Value* Item(const Json::Value& dump, int id);
+// The add-in's ribbon of `ribbonId` in the first window of `windows` (the
+// dump's "explorers" or "inspectors").
+const Json::Value* AddinRibbon(const Json::Value& windows, const std::string& ribbonId);
+const Json::Value* Control(const Json::Value& ribbon, const std::string& id);
+// The saved named value of the add-in on an item of the dump (it keeps each
+// under "mapi_" + name); empty when absent.
+std::string NamedValue(const Json::Value& item, const std::string& name);
+
+}  // namespace host_flow

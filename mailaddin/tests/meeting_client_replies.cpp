@@ -1,0 +1,47 @@
+#include "meeting_client_replies.h"
+
+#include "brm/base64.h"
+#include "mailaddin/json_text.h"
+#include "meeting.pb.h"
+
+namespace client_replies {
+
+namespace {
+
+namespace proto = com::quorvex::webapp::proto;
+
+std::string Base64(const std::string& bytes) {
+  return mailaddin::ToUtf8(Brm::base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                             static_cast<uint32_t>(bytes.size()))
+                               .c_str());
+}
+
+}  // namespace
+
+std::string ProfileReply() {
+  proto::UserProfile profile;
+  profile.set_host_id("host@example.com");
+  std::string bytes;
+  profile.SerializeToString(&bytes);
+  return "reply 6 6 text {\"proto\":\"" + Base64(bytes) + "\"}\n";
+}
+
+std::string MeetingRecord(long long startTime, int duration, const std::string& subject) {
+  proto::MeetingProto meeting;
+  meeting.set_host_id("host@example.com");
+  meeting.set_subject(subject);
+  meeting.set_start_time(startTime);
+  meeting.set_duration(duration);
+  meeting.set_meeting_key(900111);
+  meeting.set_join_url(kJoinUrl);
+  meeting.set_invitation_email(kInvitation);
+  std::string bytes;
+  meeting.SerializeToString(&bytes);
+  return Base64(bytes);
+}
+
+std::string MeetingTextReply(const std::string& record) {
+  return "reply 4:4 4 text 900111;a;b;c;d;e;f;g;h;i;j;k;l;m;" + record + "\n";
+}
+
+}  // namespace client_replies

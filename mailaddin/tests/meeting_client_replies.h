@@ -1,0 +1,28 @@
+// The meeting client's side of a test: scenario lines for the stand-in
+// meeting client that answer the profile request and the meeting requests
+// with meeting 900111.
+#pragma once
+
+#include <string>
+
+namespace client_replies {
+
+// The meeting that the replies describe.
+constexpr char kMeetingKey[] = "900111";
+constexpr char kJoinUrl[] = "https://meet.example.com/j/900111";
+constexpr char kInvitation[] =
+    "Join the meeting:\r\nhttps://meet.example.com/j/900111\r\nMeeting number: 900 111\r\n";
+
+// The reply to the profile request (kind 6): a user profile of
+// host@example.com.
+std::string ProfileReply();
+
+// The meeting record of meeting 900111 (base64 of its protocol buffer) at
+// `startTime` (seconds since 1970, UTC) for `duration` minutes.
+std::string MeetingRecord(long long startTime, int duration, const std::string& subject);
+
+// Replies of the meeting client to the meeting-text request (and the fetch
+// of a known meeting, request code 4 too) with `record` in field 14.
+std::string MeetingTextReply(const std::string& record);
+
+}  // namespace client_replies
