@@ -551,12 +551,19 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
 }
 
 void CHost::MeasureMemory() {
-  PROCESS_MEMORY_COUNTERS_EX counters = {};
+  // Private bytes as the committed private pages of the address space:
+  // Wine's process counters leave PrivateUsage at 0.
+  unsigned long long privateBytes = 0;
+  MEMORY_BASIC_INFORMATION region = {};
+  for (const char* address = nullptr;
+       ::VirtualQuery(address, &region, sizeof region) == sizeof region && region.RegionSize != 0;
+       address = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) privateBytes += region.RegionSize;
+  }
+  PROCESS_MEMORY_COUNTERS counters = {};
   counters.cb = sizeof counters;
-  if (!::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                              sizeof counters))
-    return;
-  state_.memory = {counters.PrivateUsage, counters.WorkingSetSize};
+  ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters);
+  state_.memory = {privateBytes, counters.WorkingSetSize};
 }
 
 void CHost::Run(const std::vector<ScriptCommand>& commands) {
