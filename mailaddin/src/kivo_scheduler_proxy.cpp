@@ -215,14 +215,17 @@ HRESULT CKivoSchedulerProxy::WriteCommittedMeeting(const std::wstring& segmentId
   const std::wstring newSegmentId = Take(newId);
   StoreData(mailaddin::kMeetingKeyValue, meetingKey_);
 
+  // An invitation left as it stood keeps its old identifier, which is the
+  // whole stored information: merged first, so that the meeting as just
+  // committed is what the item keeps.
+  if (!mailaddin::MergeSegmentIdentifier(newSegmentId, &kivoInfo_)) {
+    WLOG(0) << L"SetKivoInvitationInfo failed to parse invitation info";
+  }
   BSTR language = nullptr;
   scheduler_->GetInvitationLangeuage(&language);
   mailaddin::RecordCommittedMeeting(
       {Take(language), Wide(record.GetStartTime()), Wide(record.GetDuration()), Wide(record.GetSubject())},
       &kivoInfo_);
-  if (!mailaddin::MergeSegmentIdentifier(newSegmentId, &kivoInfo_)) {
-    WLOG(0) << L"SetKivoInvitationInfo failed to parse invitation info";
-  }
   SaveKivoInfoToMapi();
   if (warnInvitationEdited) scheduler_->WarningAsNeeded(kInvitationEditedWarning);
   return status;

@@ -28,9 +28,9 @@ const std::string kNewAppointment =
 
 // Create, update and delete of meeting 900111, and its text as the client
 // holds it after each: at 10:00 for 30 minutes, "Plan".
-std::string MeetingClient(const std::string& start = "2026-12-14 10:00") {
+std::string MeetingClient() {
   return "reply 4:1 1 text 900111;\nreply 4:2 2 text 900111;\nreply 4:3 3 text 900111;\n" +
-         MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime(start), 30, "Plan"));
+         MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan"));
 }
 
 // The request codes (first field) of the meeting requests.
@@ -52,11 +52,13 @@ std::vector<bool> MeetingButtons(const Json::Value& dump) {
   return visible;
 }
 
-// The message boxes the user saw (dialogs that were answered).
-std::vector<std::string> Messages(const Json::Value& dump) {
+// The messages the user confirmed (dialogs answered with OK), from the
+// `from`-th dialog on.
+std::vector<std::string> Messages(const Json::Value& dump, Json::ArrayIndex from = 0) {
   std::vector<std::string> texts;
-  for (const Json::Value& dialog : dump["dialogs"]) {
-    if (!dialog["answer"].asString().empty()) texts.push_back(dialog["text"].asString());
+  for (Json::ArrayIndex i = from; i < dump["dialogs"].size(); ++i) {
+    const Json::Value& dialog = dump["dialogs"][i];
+    if (dialog["answer"].asString() == "ok") texts.push_back(dialog["text"].asString());
   }
   return texts;
 }
@@ -97,5 +99,154 @@ TEST_F(HostFlowTest, AddMakesTheMeetingAndWritesItIntoTheItem) {
   EXPECT_EQ((*item)["saves"].asInt(), 1);
   EXPECT_TRUE(Messages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
 }
+
+// The meeting made and saved, the item closed: the start of every later
+// step.
+const std::string kMeetingSaved = kNewAppointment + "click kopAppt_Add\nsave\nclose\n";
+
+struct Change {
+  const char* what;
+  const char* change;  // the script line
+  const char* start;   // the meeting as the client holds it afterwards
+  const char* subject;
+};
+
+class ChangeInHostTest : public HostFlowTest, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(ChangeInHostTest, UpdatesTheMeetingOnceAndAnUnchangedSaveSendsNothing) {
+  const Change& c = GetParam();
+  // The meeting's text follows the change from the second fetch on.
+  StartClient(
+      "reply 4:1 1 text 900111;\nreply 4:2 2 text 900111;\n" +
+      MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan"), 1) +
+      MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime(c.start), 30, c.subject)));
+  const host_test::HostRun run =
+      RunHost(kMeetingSaved + "open 1\n" + c.change + "\nsave\nclose\nopen 1\nsave\nclose\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  // Create and its text, the update and its text; nothing for the unchanged
+  // save.
+  EXPECT_EQ(Codes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4"}));
+  const Json::Value* item = host_flow::Item(run.dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ((*item)["saves"].asInt(), 3);
+  EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
+  Json::Value info;
+  ASSERT_TRUE(mailaddin::ParseJson(NamedValue(*item, "pmInfo"), &info));
+  EXPECT_EQ(info["meetingTopic"].asString(), c.subject);
+  EXPECT_EQ(info["meetingStartTime"].asString(), std::to_string(host_flow::MeetingStartTime(c.start)));
+  EXPECT_EQ((*item)["location"].asString(), std::string("Building 5; ") + kJoinUrl);
+  EXPECT_TRUE(Messages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChangeInHostTest,
+    ::testing::Values(Change{"time", "set Start 2026-12-14 11:00", "2026-12-14 11:00", "Plan"},
+                      Change{"subject", "set Subject Plan B", "2026-12-14 10:00", "Plan B"}),
+    [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.what); });
+
+struct Ending {
+  const char* what;
+  const char* deleteReply;  // the client's answer to the delete
+  const char* step;         // the script lines that end the meeting
+  bool deleted;             // the meeting is gone from the item
+  UINT message;             // the text the user sees; 0: none
+};
+
+class EndingInHostTest : public HostFlowTest, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(EndingInHostTest, DeletesTheMeetingAndEmptiesTheItemsValuesOnlyWhenItIsGone) {
+  const Ending& e = GetParam();
+  StartClient(std::string("reply 4:1 1 text 900111;\n") + e.deleteReply +
+              MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan")));
+  const host_test::HostRun run = RunHost(kMeetingSaved + e.step);
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  EXPECT_EQ(Codes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "3"}));
+  const Json::Value* item = host_flow::Item(run.dump, 1);
+  ASSERT_NE(item, nullptr);
+  const std::string body = (*item)["body"].asString();
+  if (e.deleted) {
+    for (const char* name : {"pmMeetingKey", "pmInfo", "pmMeeingLink"})
+      EXPECT_EQ(NamedValue(*item, name), "") << name;
+    EXPECT_EQ((*item)["location"].asString(), "Building 5");
+    EXPECT_EQ(body.find("Meeting number"), std::string::npos) << body;
+  } else {
+    EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
+    EXPECT_EQ(NamedValue(*item, "pmMeeingLink"), kJoinUrl);
+    EXPECT_EQ((*item)["location"].asString(), std::string("Building 5; ") + kJoinUrl);
+    EXPECT_NE(body.find("Meeting number"), std::string::npos) << body;
+  }
+  const std::vector<std::string> shown = Messages(run.dump);
+  EXPECT_EQ(shown, e.message == 0 ? std::vector<std::string>()
+                                  : std::vector<std::string>{host_flow::ProductString(e.message)})
+      << run.dump["dialogs"].toStyledString();
+}
+
+const char kDeleted[] = "reply 4:3 3 text 900111;\n";
+const char kDeleteRefused[] = "reply 4:3 3 text 0;Error 3002\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EndingInHostTest,
+    ::testing::Values(
+        Ending{"ribbonCancel", kDeleted, "open 1\nclick kopAppt_Cancel\nsave\nclose\n", true, 0},
+        Ending{"itemDeleted", kDeleted, "open 1\ndelete\n", true, 0},
+        // The client refuses: the user is told and the item keeps its meeting.
+        Ending{"deleteRefused", kDeleteRefused, "open 1\nclick kopAppt_Cancel\nsave\nclose\n", false, 160}),
+    [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.what); });
+
+struct Failure {
+  const char* what;
+  const char* scenario;
+  bool installed;
+  const char* answers;  // the user's buttons, by preference
+  UINT message;         // the text the user sees; 0: none
+};
+
+class FailureInHostTest : public HostFlowTest, public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(FailureInHostTest, IsShownAndLeavesTheItemAsTheUserHadIt) {
+  const Failure& f = GetParam();
+  StartClient(f.scenario);
+  if (!f.installed) UninstallClient();
+  // The user's answers hold for the click, and OK after it.
+  const host_test::HostRun run =
+      RunHost(kNewAppointment + "dump " + File("before.json") + "\nanswer-dialogs " + f.answers +
+              "\nclick kopAppt_Add\nanswer-dialogs ok\ndump " + File("after.json") + "\nsave\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  // What the click showed.
+  const Json::Value after = ReadDumpFile(File("after.json"));
+  const Json::ArrayIndex beforeClick = ReadDumpFile(File("before.json"))["dialogs"].size();
+  const std::vector<std::string> shown = Messages(after, beforeClick);
+  if (f.message == 0) {
+    EXPECT_TRUE(shown.empty()) << after["dialogs"].toStyledString();
+  } else {
+    // Without a client both the profile fetch and the commit say so.
+    ASSERT_FALSE(shown.empty()) << after["dialogs"].toStyledString();
+    for (const std::string& text : shown) EXPECT_EQ(text, host_flow::ProductString(f.message));
+  }
+  const Json::Value* item = host_flow::Item(run.dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE((*item)["namedProperties"].empty()) << (*item)["namedProperties"].toStyledString();
+  EXPECT_EQ((*item)["location"].asString(), "Building 5");
+  EXPECT_EQ((*item)["body"].asString(), "Agenda: budget");
+  EXPECT_EQ((*item)["subject"].asString(), "Plan");
+  EXPECT_EQ((*item)["saves"].asInt(), 1) << "the save goes on";
+  EXPECT_EQ(MeetingButtons(after), (std::vector<bool>{true, false, false}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FailureInHostTest,
+                         ::testing::Values(
+                             // The client refuses to create the meeting: the component's action error.
+                             Failure{"error3068", "reply 4:1 1 text 0;Error 3068\n", true, "ok", 137},
+                             // The client's window refuses the request.
+                             Failure{"refusing", "answer 4 1\n", true, "ok", 109},
+                             Failure{"notInstalled", "", false, "ok", 105},
+                             // No answer from the client: the user cancels the wait.
+                             Failure{"waitCancelled", "", true, "cancel ok", 0}),
+                         [](const ::testing::TestParamInfo<Failure>& info) {
+                           return std::string(info.param.what);
+                         });
 
 }  // namespace

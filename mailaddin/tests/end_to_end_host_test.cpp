@@ -1,7 +1,6 @@
 // The add-in end to end in real processes, beyond the plain commit path:
 // a meeting scheduled from the explorer's ribbon, a recurring appointment,
-// the invitation in a Word and in a plain-text body, and a client that
-// never answers.
+// and the invitation in a Word and in a plain-text body.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -41,13 +40,6 @@ Json::Value ApptInfo(const std::string& requestText) {
   const std::size_t json = requestText.find('{');
   if (json != std::string::npos) mailaddin::ParseJson(requestText.substr(json), &info);
   return info["apptInfo"];
-}
-
-bool ButtonVisible(const Json::Value& dump, const char* id) {
-  const Json::Value* ribbon = host_flow::AddinRibbon(dump["inspectors"], "Microsoft.Outlook.Appointment");
-  if (ribbon == nullptr) return false;
-  const Json::Value* control = host_flow::Control(*ribbon, id);
-  return control != nullptr && (*control)["visible"].asBool();
 }
 
 // The add-in's "forcePlaintext" switch of the machine, removed again.
@@ -138,29 +130,6 @@ TEST_F(HostFlowTest, TheInvitationGoesIntoAWordOrAPlainTextBody) {
     ASSERT_TRUE(mailaddin::ParseJson(NamedValue(*item, "pmInfo"), &info)) << NamedValue(*item, "pmInfo");
     EXPECT_EQ(info.isMember("bookmark"), c.bookmarked) << NamedValue(*item, "pmInfo");
   }
-}
-
-// The client takes the create request and never answers: the user cancels
-// the wait, and the item stays as the user had it, still offering Add.
-TEST_F(HostFlowTest, AClientThatNeverAnswersIsCancelledByTheUserAndTheItemStaysAsItWas) {
-  StartClient("");  // no reply to any meeting request
-  const host_test::HostRun run = RunHost(
-      "answer-dialogs cancel ok\nstart\nopen new\nset Subject Plan\nset Location Building 5\n"
-      "set Body Agenda: budget\nclick kopAppt_Add\ndump " +
-      File("after.json") + "\n");
-  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
-
-  EXPECT_EQ(Codes(ScheduleTexts()), (std::vector<std::string>{"1"})) << "the create went out";
-  bool cancelled = false;
-  for (const Json::Value& dialog : run.dump["dialogs"]) cancelled |= dialog["answer"].asString() == "cancel";
-  EXPECT_TRUE(cancelled) << run.dump["dialogs"].toStyledString();
-
-  const Json::Value* item = host_flow::Item(run.dump, 1);
-  ASSERT_NE(item, nullptr);
-  EXPECT_EQ((*item)["location"].asString(), "Building 5");
-  EXPECT_EQ((*item)["body"].asString(), "Agenda: budget");
-  EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "");
-  EXPECT_TRUE(ButtonVisible(host_flow::ReadDumpFile(File("after.json")), "kopAppt_Add"));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <json/reader.h>
 
+#include "bridge/client_text.h"
 #include "state_dump.h"
+#include "test_support/files.h"
 #include "winhelpers/time_convert.h"
 
 namespace host_flow {
@@ -60,6 +62,17 @@ long long MeetingStartTime(const std::string& hostDate) {
   LONGLONG seconds = 0;
   VariantDateToUnixTime(date, &seconds);
   return seconds;
+}
+
+std::string ProductString(unsigned id) {
+  const std::wstring path = test_support::ProgramFolder() + L"\\host_addin\\koprc.dll";
+  HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (module == nullptr) return std::string();
+  const wchar_t* text = nullptr;
+  const int length = ::LoadStringW(module, id, reinterpret_cast<wchar_t*>(&text), 0);
+  std::string utf8 = length > 0 ? WideToUtf8(std::wstring(text, length).c_str()) : std::string();
+  ::FreeLibrary(module);
+  return utf8;
 }
 
 Json::Value ReadDumpFile(const std::string& path) {

@@ -61,6 +61,9 @@ class HostFlowTest : public ::testing::Test {
 // since 1970, UTC. -1 for a malformed date.
 long long MeetingStartTime(const std::string& hostDate);
 
+// A text of the product's resource module (koprc.dll), UTF-8.
+std::string ProductString(unsigned id);
+
 // Readers of the host's dump. Each answers null when the dump has no such
 // entry.
 Json::Value ReadDumpFile(const std::string& path);

@@ -40,8 +40,9 @@ std::string MeetingRecord(long long startTime, int duration, const std::string& 
   return Base64(bytes);
 }
 
-std::string MeetingTextReply(const std::string& record) {
-  return "reply 4:4 4 text 900111;a;b;c;d;e;f;g;h;i;j;k;l;m;" + record + "\n";
+std::string MeetingTextReply(const std::string& record, int nth) {
+  const std::string request = nth > 0 ? "4:4@" + std::to_string(nth) : "4:4";
+  return "reply " + request + " 4 text 900111;a;b;c;d;e;f;g;h;i;j;k;l;m;" + record + "\n";
 }
 
 }  // namespace client_replies

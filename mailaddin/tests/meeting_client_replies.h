@@ -22,7 +22,9 @@ std::string ProfileReply();
 std::string MeetingRecord(long long startTime, int duration, const std::string& subject);
 
 // Replies of the meeting client to the meeting-text request (and the fetch
-// of a known meeting, request code 4 too) with `record` in field 14.
-std::string MeetingTextReply(const std::string& record);
+// of a known meeting, request code 4 too) with `record` in field 14: to the
+// `nth` such request only (from 1), or with 0 to every one that no numbered
+// reply answers.
+std::string MeetingTextReply(const std::string& record, int nth = 0);
 
 }  // namespace client_replies

@@ -265,6 +265,12 @@ TEST_F(SchedulerProxyFlowTest, OnlyAChangedTimeOrSubjectGivesAnUpdate) {
     const std::vector<std::string> texts = ScheduleTexts();
     ASSERT_GT(texts.size(), sent);
     EXPECT_EQ(texts[sent].substr(0, 14), "2;;;;;;;;;;;;;");
+    // The item keeps the meeting as updated, though its invitation stayed.
+    Json::Value info;
+    ASSERT_TRUE(mailaddin::ParseJson(mailaddin::ToUtf8(Stored(L"pmInfo").c_str()), &info));
+    EXPECT_EQ(info["meetingStartTime"].asString(), std::to_string(ItemStartTime()));
+    EXPECT_EQ(info["meetingDuration"].asString(), std::to_string(ItemDuration()));
+    EXPECT_EQ(info["meetingTopic"].asString(), item_->state().subject);
     // Saved again unchanged: nothing more.
     sent = texts.size();
     EXPECT_EQ(proxy_->OnCommit(), S_OK);
