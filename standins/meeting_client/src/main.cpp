@@ -34,6 +34,7 @@ namespace cp = client_protocol;
 
 constexpr UINT kFlushRepliesMessage = WM_APP + 1;
 constexpr UINT_PTR kIdleTimer = 1;
+constexpr UINT_PTR kDelayedRepliesTimer = 2;
 constexpr DWORD kHangMs = 60000;
 
 std::wstring g_logPath;
@@ -238,10 +239,15 @@ long HandleRequest(int kind, const std::string& payload, const std::string& rawP
       replies != nullptr) {
     for (const ScenarioReply& reply : *replies) g_pending.push_back({target, reply, rawPayload});
   }
-  if (g_scenario.inlineReplies) {
+  const unsigned delayMs = ReplyDelayFor(g_scenario, kind, RequestTextOf(payload));
+  if (g_scenario.inlineReplies && delayMs == 0) {
     FlushReplies();
   } else if (!g_pending.empty()) {
-    ::PostMessageW(g_hostWindow, kFlushRepliesMessage, 0, 0);
+    if (delayMs > 0) {
+      ::SetTimer(g_hostWindow, kDelayedRepliesTimer, delayMs, nullptr);
+    } else {
+      ::PostMessageW(g_hostWindow, kFlushRepliesMessage, 0, 0);
+    }
   }
   const auto answer = g_scenario.answers.find(kind);
   return answer == g_scenario.answers.end() ? 0 : answer->second;
@@ -306,6 +312,10 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return 0;
     case WM_TIMER:
       if (wParam == kIdleTimer) ::DestroyWindow(window);
+      if (wParam == kDelayedRepliesTimer) {
+        ::KillTimer(window, kDelayedRepliesTimer);
+        FlushReplies();
+      }
       return 0;
     case WM_CLOSE:
       ::DestroyWindow(window);

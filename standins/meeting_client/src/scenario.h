@@ -12,6 +12,8 @@
 //   inline                                  replies are sent from inside the request's WM_COPYDATA
 //   sender none                             replies name no sender window (wParam 0)
 //   idle-exit <ms>                          the program ends after this long without a request
+//   delay <kind> <ms>                       replies to requests of <kind> go out <ms> after the
+//                                           request, not as soon as it is handled
 //   clock                                   each request's log line is followed by the time it
 //                                           arrived: "received at=<ms>", the performance counter
 //                                           in milliseconds, a clock that every process shares
@@ -49,6 +51,7 @@ struct Scenario {
   unsigned idleExitMs = 30000;
   std::set<int> hangKinds;
   bool logArrivalTimes = false;
+  std::map<std::string, unsigned> delaysMs;  // "kind" or "kind:code" -> delay of its replies
 };
 
 // Parses a scenario text. Unknown or malformed lines are collected in
@@ -69,6 +72,10 @@ struct RequestCounts {
 // numbered rules apply; without, only the others.
 const std::vector<ScenarioReply>* RepliesFor(const Scenario& scenario, int kind,
                                              const std::string& requestText, RequestCounts* counts = nullptr);
+
+// How long the replies to a request of `kind` whose request text is
+// `requestText` wait before they go out (0: at once).
+unsigned ReplyDelayFor(const Scenario& scenario, int kind, const std::string& requestText);
 
 // Percent-decoding of a request text as the client receives it.
 std::string PercentDecode(const std::string& text);

@@ -19,6 +19,8 @@ TEST(ScenarioTest, ReadsEveryDirective) {
       "inline\n"
       "sender none\n"
       "clock\n"
+      "delay 4:1 2500\n"
+      "delay 6 30\n"
       "idle-exit 1500\n",
       &errors);
   EXPECT_TRUE(errors.empty());
@@ -34,16 +36,21 @@ TEST(ScenarioTest, ReadsEveryDirective) {
   EXPECT_FALSE(s.senderWindow);
   EXPECT_EQ(s.idleExitMs, 1500u);
   EXPECT_TRUE(s.logArrivalTimes);
+  // A delay by request code wins over one by kind; others go at once.
+  EXPECT_EQ(ReplyDelayFor(s, 4, "1;x"), 2500u);
+  EXPECT_EQ(ReplyDelayFor(s, 4, "4;x"), 0u);
+  EXPECT_EQ(ReplyDelayFor(s, 6, "6;;"), 30u);
   EXPECT_FALSE(ParseScenario("idle-exit 10\n", nullptr).logArrivalTimes);
 }
 
 TEST(ScenarioTest, ReportsMalformedLinesAndKeepsTheRest) {
   std::vector<std::string> errors;
-  const Scenario s =
-      ParseScenario("answer x 1\nreply 4 1 hex 6\nreply 4 1 bogus\nfly away\nanswer 6 2\n", &errors);
-  EXPECT_EQ(errors.size(), 4u);
+  const Scenario s = ParseScenario(
+      "answer x 1\nreply 4 1 hex 6\nreply 4 1 bogus\nfly away\nanswer 6 2\ndelay 4 0\ndelay 4\n", &errors);
+  EXPECT_EQ(errors.size(), 6u);
   EXPECT_EQ(s.answers.size(), 1u);
   EXPECT_TRUE(s.replies.empty());
+  EXPECT_TRUE(s.delaysMs.empty());
 }
 
 TEST(ScenarioTest, RulesForARequestCodeWinOverRulesForItsKind) {
