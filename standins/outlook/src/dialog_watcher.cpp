@@ -29,18 +29,18 @@ bool IsClass(HWND window, const wchar_t* name) {
   return ::lstrcmpiW(className, name) == 0;
 }
 
+BOOL CALLBACK CollectProcessDialog(HWND window, LPARAM found) {
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  if (process == ::GetCurrentProcessId() && ::IsWindowVisible(window) && IsClass(window, L"#32770"))
+    reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+  return TRUE;
+}
+
 // The visible dialogs of this process, in window order.
 std::vector<HWND> ProcessDialogs() {
   std::vector<HWND> dialogs;
-  ::EnumWindows(
-      [](HWND window, LPARAM found) -> BOOL {
-        DWORD process = 0;
-        ::GetWindowThreadProcessId(window, &process);
-        if (process == ::GetCurrentProcessId() && ::IsWindowVisible(window) && IsClass(window, L"#32770"))
-          reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&dialogs));
+  ::EnumWindows(&CollectProcessDialog, reinterpret_cast<LPARAM>(&dialogs));
   return dialogs;
 }
 
