@@ -205,7 +205,7 @@ report item 'C:\demo\deleted.json'
 echo
 echo "== 7. the host shut down"
 report timings 'C:\demo\final.json'
-echo "-- messages the user saw and script lines that could not run"
+echo "-- the dialogs the user saw and script lines that could not run"
 report messages 'C:\demo\final.json'
 
 # The demo succeeds when the host ran the whole script and the client got

@@ -268,7 +268,9 @@ std::string Messages(const Json::Value& dump) {
       if (dialog.isString()) {
         out << "  \"" << dialog.asString() << "\"\n";
       } else {
-        out << "  [" << dialog["title"].asString() << "] \"" << dialog["text"].asString() << "\"\n";
+        const std::string answer = dialog["answer"].asString();
+        out << "  [" << dialog["title"].asString() << "] \"" << Shortened(dialog["text"].asString()) << "\" "
+            << (answer.empty() ? "(closed by the add-in)" : "(the user pressed " + answer + ")") << "\n";
       }
     }
   }
