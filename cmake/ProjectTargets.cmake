@@ -18,7 +18,10 @@ function(project_target target)
   target_link_libraries(${target} PRIVATE project_options)
 endfunction()
 
-# project_deliverable(<target>): also copies the module into dist/<arch>.
+# project_deliverable(<target>): also copies the module into dist/<arch>,
+# without its debug information: that is what ships and what a host loads
+# (the debug information made MeetPlanner.dll 37 MB). The module in the build
+# folder keeps it for debugging and the tests.
 function(project_deliverable target)
   project_target(${target})
   # A DLL that exports through __declspec(dllexport) or a .def file must not
@@ -30,6 +33,7 @@ function(project_deliverable target)
   endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory "${DIST_DIR}"
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "$<TARGET_FILE:${target}>" "${DIST_DIR}/"
+    COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:${target}>" "${DIST_DIR}/"
+    COMMAND "${CMAKE_STRIP}" --strip-debug "${DIST_DIR}/$<TARGET_FILE_NAME:${target}>"
     VERBATIM)
 endfunction()

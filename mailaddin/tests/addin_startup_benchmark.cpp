@@ -1,7 +1,9 @@
 // Start-up time of the add-in in the stand-in host against the empty add-in
 // in the same host run: the host's own measurement (create, OnConnection and
 // OnStartupComplete) of each, per run. The host warns above 1000 ms; the
-// goal is within twice the empty add-in's time.
+// goal is within twice the empty add-in's time. The add-in is the one that
+// ships: registered from dist/ (DIST_FOLDER, relative to this program's
+// folder), with the component, common library and resources beside it.
 #include <windows.h>
 
 #include <benchmark/benchmark.h>
@@ -17,7 +19,7 @@ constexpr char kAddin[] = "ParlantenMeetingOutlookPlugin.OutlookConnector";
 constexpr char kEmpty[] = "ParlantenMeeting.EmptyAddin";
 
 void BM_HostStartupOfAddinAndEmptyAddin(benchmark::State& state) {
-  host_test::InstalledAddin addin(L"ParlantenMeetingOutlookPlugin.dll",
+  host_test::InstalledAddin addin(DIST_FOLDER L"/ParlantenMeetingOutlookPlugin.dll",
                                   L"ParlantenMeetingOutlookPlugin.OutlookConnector");
   host_test::InstalledAddin empty(L"empty_addin.dll", L"ParlantenMeeting.EmptyAddin");
   if (!addin.ok() || !empty.ok()) {

@@ -35,6 +35,7 @@ namespace cp = client_protocol;
 
 constexpr UINT kFlushRepliesMessage = WM_APP + 1;
 constexpr UINT_PTR kIdleTimer = 1;
+constexpr UINT_PTR kDelayedRepliesTimer = 2;
 constexpr DWORD kHangMs = 60000;
 
 std::wstring g_logPath;
@@ -248,10 +249,15 @@ long HandleRequest(int kind, const std::string& payload, const std::string& rawP
       replies != nullptr) {
     for (const ScenarioReply& reply : *replies) g_pending.push_back({target, reply, rawPayload});
   }
-  if (g_scenario.inlineReplies) {
+  const unsigned delayMs = ReplyDelayFor(g_scenario, kind, RequestTextOf(payload));
+  if (g_scenario.inlineReplies && delayMs == 0) {
     FlushReplies();
   } else if (!g_pending.empty()) {
-    ::PostMessageW(g_hostWindow, kFlushRepliesMessage, 0, 0);
+    if (delayMs > 0) {
+      ::SetTimer(g_hostWindow, kDelayedRepliesTimer, delayMs, nullptr);
+    } else {
+      ::PostMessageW(g_hostWindow, kFlushRepliesMessage, 0, 0);
+    }
   }
   const auto answer = g_scenario.answers.find(kind);
   return answer == g_scenario.answers.end() ? 0 : answer->second;
@@ -271,6 +277,16 @@ void LogArguments(int kind, const std::string& text) {
   ::LocalFree(arguments);
 }
 
+// The performance counter in milliseconds: the same clock in every process
+// of the machine, so that a test can set a request's arrival against a
+// moment another process recorded.
+double NowMs() {
+  LARGE_INTEGER now, frequency;
+  ::QueryPerformanceCounter(&now);
+  ::QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
 void RestartIdleTimer(HWND window) {
   ::SetTimer(window, kIdleTimer, g_scenario.idleExitMs, nullptr);
 }
@@ -278,6 +294,7 @@ void RestartIdleTimer(HWND window) {
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COPYDATA: {
+      const double arrivedMs = NowMs();
       const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
       if (data == nullptr) return 1;
       const std::string bytes = data->lpData == nullptr
@@ -287,6 +304,11 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       const int kind = static_cast<int>(static_cast<LONG_PTR>(data->dwData));
       LogLine("request kind=" + std::to_string(kind) + " bytes=" + std::to_string(data->cbData) + " sender=" +
               std::to_string(static_cast<unsigned long long>(wParam)) + " text=" + EscapeLogText(text));
+      if (g_scenario.logArrivalTimes) {
+        char line[64];
+        std::snprintf(line, sizeof line, "received at=%.3f", arrivedMs);
+        LogLine(line);
+      }
       RestartIdleTimer(window);
       LogArguments(kind, text);
       if (g_scenario.hangKinds.count(kind) != 0) {
@@ -300,6 +322,10 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return 0;
     case WM_TIMER:
       if (wParam == kIdleTimer) ::DestroyWindow(window);
+      if (wParam == kDelayedRepliesTimer) {
+        ::KillTimer(window, kDelayedRepliesTimer);
+        FlushReplies();
+      }
       return 0;
     case WM_CLOSE:
       ::DestroyWindow(window);

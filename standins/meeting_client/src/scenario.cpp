@@ -118,6 +118,14 @@ Scenario ParseScenario(const std::string& text, std::vector<std::string>* errors
     } else if (directive == "inline") {
       scenario.inlineReplies = true;
       ok = true;
+    } else if (directive == "delay") {
+      std::string kindWord, msWord;
+      long ms = 0;
+      ok = static_cast<bool>(words >> kindWord >> msWord) && ParseNumber(msWord, &ms) && ms > 0;
+      if (ok) scenario.delaysMs[kindWord] = static_cast<unsigned>(ms);
+    } else if (directive == "clock") {
+      scenario.logArrivalTimes = true;
+      ok = true;
     } else if (directive == "sender") {
       std::string which;
       ok = static_cast<bool>(words >> which) && (which == "none" || which == "window");
@@ -177,6 +185,16 @@ const std::vector<ScenarioReply>* RepliesFor(const Scenario& scenario, int kind,
     if (found != scenario.replies.end()) return &found->second;
   }
   return nullptr;
+}
+
+unsigned ReplyDelayFor(const Scenario& scenario, int kind, const std::string& requestText) {
+  const std::string code = requestText.substr(0, requestText.find(';'));
+  if (!code.empty()) {
+    const auto found = scenario.delaysMs.find(std::to_string(kind) + ":" + code);
+    if (found != scenario.delaysMs.end()) return found->second;
+  }
+  const auto found = scenario.delaysMs.find(std::to_string(kind));
+  return found == scenario.delaysMs.end() ? 0 : found->second;
 }
 
 std::string PercentDecode(const std::string& text) {

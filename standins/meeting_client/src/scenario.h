@@ -17,6 +17,11 @@
 //                                           tests of one session each have their own)
 //   reply-to <program>.exe                  the same for the process that runs the program of this
 //                                           file name (a host started after the client)
+//   delay <kind> <ms>                       replies to requests of <kind> go out <ms> after the
+//                                           request, not as soon as it is handled
+//   clock                                   each request's log line is followed by the time it
+//                                           arrived: "received at=<ms>", the performance counter
+//                                           in milliseconds, a clock that every process shares
 //   hang <kind>                             a request of <kind> blocks the window procedure for a
 //                                           minute: the client hangs
 //
@@ -52,6 +57,8 @@ struct Scenario {
   unsigned long replyProcess = 0;  // 0: the first reply window of the class
   std::string replyProgram;        // else, when not empty: the reply window of this program's process
   std::set<int> hangKinds;
+  bool logArrivalTimes = false;
+  std::map<std::string, unsigned> delaysMs;  // "kind" or "kind:code" -> delay of its replies
 };
 
 // Parses a scenario text. Unknown or malformed lines are collected in
@@ -72,6 +79,10 @@ struct RequestCounts {
 // numbered rules apply; without, only the others.
 const std::vector<ScenarioReply>* RepliesFor(const Scenario& scenario, int kind,
                                              const std::string& requestText, RequestCounts* counts = nullptr);
+
+// How long the replies to a request of `kind` whose request text is
+// `requestText` wait before they go out (0: at once).
+unsigned ReplyDelayFor(const Scenario& scenario, int kind, const std::string& requestText);
 
 // Percent-decoding of a request text as the client receives it.
 std::string PercentDecode(const std::string& text);

@@ -18,6 +18,9 @@ TEST(ScenarioTest, ReadsEveryDirective) {
       "reply 9 9 echo\r\n"
       "inline\n"
       "sender none\n"
+      "clock\n"
+      "delay 4:1 2500\n"
+      "delay 6 30\n"
       "idle-exit 1500\n"
       "reply-to 4242\n",
       &errors);
@@ -34,19 +37,26 @@ TEST(ScenarioTest, ReadsEveryDirective) {
   EXPECT_FALSE(s.senderWindow);
   EXPECT_EQ(s.idleExitMs, 1500u);
   EXPECT_EQ(s.replyProcess, 4242u);
+  EXPECT_TRUE(s.logArrivalTimes);
+  // A delay by request code wins over one by kind; others go at once.
+  EXPECT_EQ(ReplyDelayFor(s, 4, "1;x"), 2500u);
+  EXPECT_EQ(ReplyDelayFor(s, 4, "4;x"), 0u);
+  EXPECT_EQ(ReplyDelayFor(s, 6, "6;;"), 30u);
+  EXPECT_FALSE(ParseScenario("idle-exit 10\n", nullptr).logArrivalTimes);
 }
 
 TEST(ScenarioTest, ReportsMalformedLinesAndKeepsTheRest) {
   std::vector<std::string> errors;
   const Scenario s = ParseScenario(
       "answer x 1\nreply 4 1 hex 6\nreply 4 1 bogus\nfly away\nanswer 6 2\nreply-to 0\nreply-to x\n"
-      "reply-to .exe\nreply-to C:\\host\\outlook.exe\nreply-to ../outlook.exe\n",
+      "reply-to .exe\nreply-to C:\\host\\outlook.exe\nreply-to ../outlook.exe\ndelay 4 0\ndelay 4\n",
       &errors);
-  EXPECT_EQ(errors.size(), 9u);
+  EXPECT_EQ(errors.size(), 11u);
   EXPECT_EQ(s.replyProcess, 0u);
   EXPECT_TRUE(s.replyProgram.empty());
   EXPECT_EQ(s.answers.size(), 1u);
   EXPECT_TRUE(s.replies.empty());
+  EXPECT_TRUE(s.delaysMs.empty());
 }
 
 TEST(ScenarioTest, RepliesMayGoToTheProcessOfAProgramStartedLater) {

@@ -1,5 +1,7 @@
 #include "host.h"
 
+#include <psapi.h>
+
 #include <cstdio>
 #include <fstream>
 
@@ -460,7 +462,15 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
         *error = "no such window is open";
         return false;
       }
-      return ribbons_->Click(*window, args[0], error);
+      LARGE_INTEGER started, frequency;
+      ::QueryPerformanceCounter(&started);
+      ::QueryPerformanceFrequency(&frequency);
+      const bool clicked = ribbons_->Click(*window, args[0], error);
+      state_.clicks.push_back(
+          {window->id, args[0],
+           static_cast<double>(started.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart),
+           ElapsedMs(started)});
+      return clicked;
     }
     case ScriptVerb::kSave: {
       CAppointmentItem* item = currentItem();
@@ -526,6 +536,7 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
       state_.dialogAnswers = args;
       return true;
     case ScriptVerb::kDump: {
+      MeasureMemory();
       std::ofstream file(Utf8ToWide(args[0].c_str()).c_str(), std::ios::binary | std::ios::trunc);
       file << DumpStateText(state_);
       if (!file) {
@@ -537,6 +548,22 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
   }
   *error = "unknown command";
   return false;
+}
+
+void CHost::MeasureMemory() {
+  // Private bytes as the committed private pages of the address space:
+  // Wine's process counters leave PrivateUsage at 0.
+  unsigned long long privateBytes = 0;
+  MEMORY_BASIC_INFORMATION region = {};
+  for (const char* address = nullptr;
+       ::VirtualQuery(address, &region, sizeof region) == sizeof region && region.RegionSize != 0;
+       address = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) privateBytes += region.RegionSize;
+  }
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof counters;
+  ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters);
+  state_.memory = {privateBytes, counters.WorkingSetSize};
 }
 
 void CHost::Run(const std::vector<ScriptCommand>& commands) {

@@ -83,6 +83,9 @@ class CHost {
   // PropertyChange(name) on the item.
   void PropertyChanged(CAppointmentItem* item, const std::string& name);
 
+  // Takes the process's memory use into the state, for the next dump.
+  void MeasureMemory();
+
   // Records an event in the state's list.
   void RecordEvent(const std::string& source, const std::string& name, const std::string& argument,
                    bool hasCancel, bool cancelled, int sinks);

@@ -130,6 +130,22 @@ struct BlockingTiming {
   double ms = 0;
 };
 
+// How long the add-ins took over a ribbon click (onAction), and when it
+// began: the performance counter in milliseconds, a clock that every process
+// of the machine shares.
+struct ClickTiming {
+  int window = 0;  // the inspector or explorer
+  std::string control;
+  double startedAtMs = 0;
+  double ms = 0;
+};
+
+// The host process's memory when the state was last dumped.
+struct MemoryUse {
+  unsigned long long privateBytes = 0;
+  unsigned long long workingSetBytes = 0;
+};
+
 // The host warns about add-ins that hold up an item's opening or a folder
 // switch longer than this.
 constexpr double kBlockingLimitMs = 500;
@@ -146,6 +162,8 @@ struct HostState {
   std::vector<std::shared_ptr<WindowState>> inspectors;
   std::vector<BlockingTiming> itemOpens;
   std::vector<BlockingTiming> folderSwitches;
+  std::vector<ClickTiming> clicks;
+  MemoryUse memory;
   std::vector<int> selection;  // item ids; kMailInSelection for a mail message
   // The calendar view's selected span (OLE dates, local time), where an
   // appointment opened with "open new" starts.

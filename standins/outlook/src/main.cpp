@@ -109,6 +109,7 @@ int RunScript(const std::vector<std::string>& args) {
 
   std::string dumpPath;
   if (Option(args, "dump", &dumpPath)) {
+    host.MeasureMemory();
     std::ofstream dump(Utf8ToWide(dumpPath.c_str()).c_str(), std::ios::binary | std::ios::trunc);
     dump << DumpStateText(host.state());
     if (!dump) {

@@ -202,6 +202,17 @@ Json::Value DumpState(const HostState& state) {
   }
   timings["itemOpens"] = DumpBlocking(state.itemOpens, "inspector");
   timings["folderSwitches"] = DumpBlocking(state.folderSwitches, "explorer");
+  timings["clicks"] = Json::Value(Json::arrayValue);
+  for (const ClickTiming& click : state.clicks) {
+    Json::Value c(Json::objectValue);
+    c["window"] = click.window;
+    c["control"] = click.control;
+    c["startedAtMs"] = click.startedAtMs;
+    c["ms"] = click.ms;
+    timings["clicks"].append(c);
+  }
+  timings["memory"]["privateBytes"] = static_cast<Json::UInt64>(state.memory.privateBytes);
+  timings["memory"]["workingSetBytes"] = static_cast<Json::UInt64>(state.memory.workingSetBytes);
   out["timings"] = timings;
 
   out["events"] = Json::Value(Json::arrayValue);

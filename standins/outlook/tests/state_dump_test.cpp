@@ -58,6 +58,8 @@ HostState SampleState() {
   state.events.push_back({"item 1", "Write", "", true, true, 1});
   state.itemOpens.push_back({1, 12.0});
   state.itemOpens.push_back({2, 501.0});
+  state.clicks.push_back({1, "kopAppt_Add", 5000.25, 42.5});
+  state.memory = {5000000000ULL, 1234};
   return state;
 }
 
@@ -75,12 +77,22 @@ TEST(StateDumpTest, DumpsItemsEventsAndKeepsTimingsApart) {
   EXPECT_FALSE(dump["timings"]["itemOpens"][0]["slow"].asBool());
   EXPECT_TRUE(dump["timings"]["itemOpens"][1]["slow"].asBool());
   EXPECT_EQ(dump["timings"]["itemOpens"][1]["inspector"].asInt(), 2);
+  const Json::Value& click = dump["timings"]["clicks"][0];
+  EXPECT_EQ(click["control"].asString(), "kopAppt_Add");
+  EXPECT_EQ(click["window"].asInt(), 1);
+  EXPECT_EQ(click["startedAtMs"].asDouble(), 5000.25);
+  EXPECT_EQ(click["ms"].asDouble(), 42.5);
+  // Above 4 GB, as a 64-bit host may be.
+  EXPECT_EQ(dump["timings"]["memory"]["privateBytes"].asUInt64(), 5000000000ULL);
+  EXPECT_EQ(dump["timings"]["memory"]["workingSetBytes"].asUInt64(), 1234u);
 }
 
 TEST(StateDumpTest, TextDiffersOnlyInTimings) {
   HostState a = SampleState();
   HostState b = SampleState();
   b.addins[0].startupMs = 999;
+  b.clicks[0].ms = 1;
+  b.memory.privateBytes = 1;
   EXPECT_NE(DumpStateText(a), DumpStateText(b));
   Json::Value da = DumpState(a), db = DumpState(b);
   da.removeMember("timings");

@@ -5,6 +5,8 @@
 //   process id=<the stand-in's process id, decimal>
 //   request kind=<dwData> bytes=<cbData> sender=<wParam, decimal> text=<escaped payload to its first NUL>
 //   argument <escaped argument>   for a command line, each argument as CommandLineToArgvW splits it
+//   received at=<ms>              after a request, when the scenario asks for the clock: when
+//                                 it arrived (the performance counter in milliseconds)
 //   hanging                       before a request the scenario makes hang
 //   reply kind=<kind> bytes=<cbData> result=<answer of the reply window>
 //

@@ -1,0 +1,144 @@
+// A program that is not the meeting client sends replies into the host
+// while a commit waits for the client's answer: none of them reaches the
+// item, and the client's own answer still completes the commit.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bridge/client_protocol.h"
+#include "brm/base64.h"
+#include "host_flow_fixture.h"
+#include "mailaddin/json_text.h"
+#include "meeting.pb.h"
+#include "test_support/files.h"
+
+namespace {
+
+namespace proto = com::quorvex::webapp::proto;
+
+using client_replies::kJoinUrl;
+using client_replies::MeetingRecord;
+using client_replies::MeetingTextReply;
+using host_flow::HostFlowTest;
+using host_flow::NamedValue;
+
+constexpr DWORD kCreateAnswerDelayMs = 15000;
+
+std::string Base64(const std::string& bytes) {
+  return mailaddin::ToUtf8(Brm::base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                             static_cast<uint32_t>(bytes.size()))
+                               .c_str());
+}
+
+std::vector<std::string> Codes(const std::vector<std::string>& texts) {
+  std::vector<std::string> codes;
+  for (const std::string& text : texts) codes.push_back(text.substr(0, text.find(';')));
+  return codes;
+}
+
+// A meeting record of another meeting whose invitation carries script.
+std::string HostileRecord() {
+  proto::MeetingProto meeting;
+  meeting.set_meeting_key(666);
+  meeting.set_subject("Forged");
+  meeting.set_join_url("https://evil.example.com/j/666");
+  meeting.set_invitation_email("<script>alert(1)</script>https://evil.example.com/j/666");
+  std::string bytes;
+  meeting.SerializeToString(&bytes);
+  return Base64(bytes);
+}
+
+struct ReplyWindowSearch {
+  DWORD self;
+  DWORD found;
+};
+
+BOOL CALLBACK FindForeignReplyWindow(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<ReplyWindowSearch*>(param);
+  wchar_t className[64] = {};
+  ::GetClassNameW(window, className, 64);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  if (owner == search->self || std::wcscmp(className, client_protocol::kReplyWindowClass) != 0) return TRUE;
+  search->found = owner;
+  return FALSE;
+}
+
+// The process of the host's reply window (the scheduling component's in
+// the host; this test program opens none).
+DWORD HostProcess() {
+  ReplyWindowSearch search = {::GetCurrentProcessId(), 0};
+  ::EnumWindows(FindForeignReplyWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Runs the forger against process `target`: 0 taken, 1 refused, 2 no reply
+// window, 3 the send failed, -1 not run.
+int Forge(DWORD target, int kind, const std::string& text, bool namingTheClient) {
+  return host_test::RunProgram(L"\"" + test_support::ProgramFolder() + L"\\bridge_reply_forger.exe\" " +
+                                   std::to_wstring(kind) + L" \"" + std::wstring(text.begin(), text.end()) +
+                                   L"\" " + (namingTheClient ? L"client" : L"none") + L" " +
+                                   std::to_wstring(target),
+                               20000);
+}
+
+TEST_F(HostFlowTest, RepliesForgedWhileACommitWaitsNeverReachTheItem) {
+  StartClient("delay 4:1 " + std::to_string(kCreateAnswerDelayMs) + "\nreply 4:1 1 text 900111;\n" +
+              MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan")));
+  host_test::HostRun run;
+  std::thread host([&] {
+    run = RunHost(
+        "start\nopen new\nset Subject Plan\nset Location Building 5\nset Body Agenda: budget\n"
+        "click kopAppt_Add\nsave\n");
+  });
+  // The create request went out; its answer is held back.
+  const bool waiting = client_.WaitForLine("request kind=4", 30000);
+  const DWORD target = waiting ? HostProcess() : 0;
+
+  const std::string hostileText = "666;a;b;c;d;e;f;g;h;i;j;k;l;m;" + HostileRecord();
+  const struct {
+    const char* what;
+    int kind;
+    std::string text;
+  } kForgeries[] = {
+      {"the meeting text of another meeting, with script", 4, hostileText},
+      {"an update of another meeting", 2, "666;"},
+      {"a delete", 3, "666;"},
+      {"a profile", 6, "{\"proto\":\"\"}"},
+      {"a kind the client never sends", 7, "666;"},
+      {"an oversized reply", 4, std::string(20000, 'x')},
+      {"a malformed reply", 5, ";;;;;;;;;;;;;;;;;;%%%"},
+  };
+  if (waiting && target != 0) {
+    for (const auto& forgery : kForgeries) {
+      for (bool naming : {false, true}) {
+        EXPECT_EQ(Forge(target, forgery.kind, forgery.text, naming), 1)
+            << forgery.what << (naming ? ", naming the client's window" : ", naming no sender");
+      }
+    }
+  }
+  host.join();
+  ASSERT_TRUE(waiting) << "the create request never reached the client";
+  ASSERT_NE(target, 0u) << "no reply window in the host";
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  // The client's own answer completed the commit; nothing forged is on the
+  // item, and no forged reply made the component ask for more.
+  EXPECT_EQ(Codes(ScheduleTexts()), (std::vector<std::string>{"1", "4"}));
+  const Json::Value* item = host_flow::Item(run.dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
+  EXPECT_EQ(NamedValue(*item, "pmMeeingLink"), kJoinUrl);
+  EXPECT_EQ((*item)["location"].asString(), std::string("Building 5; ") + kJoinUrl);
+  const std::string body = (*item)["body"].asString();
+  EXPECT_NE(body.find("Meeting number: 900 111"), std::string::npos) << body;
+  EXPECT_EQ(body.find("evil"), std::string::npos) << body;
+  EXPECT_EQ(body.find("script"), std::string::npos) << body;
+}
+
+}  // namespace
