@@ -123,7 +123,8 @@ void BM_CommitOverheadAndMemory(benchmark::State& state) {
     if (!client.Start(
             clientDir + L"\\parlantenmeeting.exe", logDir.path(),
             "clock\ninline\n" + client_replies::ProfileReply() + "reply 4:1 1 text 900111;\n" +
-                client_replies::MeetingTextReply(client_replies::MeetingRecord(1797242400, 30, "Plan")))) {
+                client_replies::MeetingTextReply(client_replies::MeetingRecord(1797242400, 30, "Plan")),
+            host_flow::kHostProgram)) {
       state.SkipWithError("the stand-in meeting client did not start");
       break;
     }

@@ -33,10 +33,8 @@ void HostFlowTest::TearDown() {
 
 void HostFlowTest::StartClient(const std::string& scenario) {
   client_.Stop();
-  // The replies go to the component inside the host, the one stand-in host
-  // of the session while this test holds the add-ins' lock.
   ASSERT_TRUE(client_.Start(clientDir_ + L"\\parlantenmeeting.exe", dir_.path(),
-                            client_replies::ProfileReply() + scenario, "outlook.exe"));
+                            client_replies::ProfileReply() + scenario, kHostProgram));
 }
 
 void HostFlowTest::UninstallClient() {

@@ -27,6 +27,10 @@
 namespace host_flow {
 
 constexpr char kProgId[] = "ParlantenMeetingOutlookPlugin.OutlookConnector";
+// The stand-in host's program: the meeting client answers the component
+// inside it (the one host of the session while a test holds the add-ins'
+// lock), not the test process that started the client.
+constexpr char kHostProgram[] = "outlook.exe";
 
 class HostFlowTest : public ::testing::Test {
  protected:

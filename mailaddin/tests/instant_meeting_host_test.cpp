@@ -25,7 +25,7 @@ class InstantMeetingInHost : public ::testing::Test {
                                                          L"ParlantenMeetingOutlookPlugin.OutlookConnector");
     ASSERT_TRUE(addin_->ok());
     ASSERT_TRUE(client_.Start(dir_.path() + L"\\client\\parlantenmeeting.exe", dir_.path(),
-                              client_replies::ProfileReply()));
+                              client_replies::ProfileReply(), host_flow::kHostProgram));
   }
   void TearDown() override {
     client_.Stop();
