@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # check_imports.sh <objdump> <dist folder> <PE32|PE32+> <allowed system DLL list> <own modules,...> <module...>
 # Fails unless every module exists, has the given image format (PE32 for
-# x86, PE32+ for x64), and imports only the allowed Windows system DLLs and
-# the project's own modules. objdump reads the headers: no Wine is needed.
+# x86, PE32+ for x64), imports only the allowed Windows system DLLs and the
+# project's own modules, and imports no COM server entry point: a module
+# whose own exports were not linked in would otherwise export a system
+# DLL's (the linker takes the name from an import library and forwards it).
+# objdump reads the headers: no Wine is needed.
 set -uo pipefail
 objdump=$1 dist=$2 format=$3 allowed_file=$4 own=$5; shift 5
 
@@ -24,5 +27,10 @@ for module in "$@"; do
       echo "FAIL $module imports $dll, which is neither a system DLL nor ours"; status=1
     fi
   done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
+  entry_points='DllGetClassObject|DllCanUnloadNow|DllRegisterServer|DllUnregisterServer|DllInstall'
+  while read -r imported; do
+    echo "FAIL $module imports the entry point $imported instead of exporting its own"; status=1
+  done < <(grep -oE "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+($entry_points)$" <<<"$headers" |
+             awk '{print $3}')
 done
 exit $status

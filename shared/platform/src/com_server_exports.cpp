@@ -1,17 +1,26 @@
 #include "platform/com_server_exports.h"
 
-STDAPI DllCanUnloadNow() {
+// The exports are defined under names of their own and mapped to the
+// system's names in the module's .def file. Given the system's names, the
+// linker could take one from a system DLL's import library (WinTrust's has
+// DllRegisterServer, and the x86 names carry a decoration that ours must be
+// matched through) and the module would forward its export to that DLL.
+extern "C" {
+
+HRESULT STDAPICALLTYPE PlatformDllCanUnloadNow() {
   return platform::ModuleServer().CanUnloadNow();
 }
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
+HRESULT STDAPICALLTYPE PlatformDllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
   return platform::ModuleServer().GetClassObject(clsid, iid, out);
 }
-STDAPI DllRegisterServer() {
+HRESULT STDAPICALLTYPE PlatformDllRegisterServer() {
   return platform::ModuleServer().RegisterServer();
 }
-STDAPI DllUnregisterServer() {
+HRESULT STDAPICALLTYPE PlatformDllUnregisterServer() {
   return platform::ModuleServer().UnregisterServer();
 }
-STDAPI DllInstall(BOOL install, LPCWSTR commandLine) {
+HRESULT STDAPICALLTYPE PlatformDllInstall(BOOL install, LPCWSTR commandLine) {
   return platform::ModuleServer().Install(install, commandLine);
 }
+
+}  // extern "C"

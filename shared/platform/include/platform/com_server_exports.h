@@ -2,7 +2,14 @@
 // DllGetClassObject, DllRegisterServer, DllUnregisterServer, DllInstall),
 // defined once in the object library platform_com_exports: each forwards to
 // the module's one server. A module that links the library defines
-// platform::ModuleServer() and names the exports in its .def file.
+// platform::ModuleServer() and maps the exports in its .def file:
+//
+//   EXPORTS
+//     DllCanUnloadNow = PlatformDllCanUnloadNow PRIVATE
+//     DllGetClassObject = PlatformDllGetClassObject PRIVATE
+//     DllRegisterServer = PlatformDllRegisterServer PRIVATE
+//     DllUnregisterServer = PlatformDllUnregisterServer PRIVATE
+//     DllInstall = PlatformDllInstall PRIVATE
 #pragma once
 
 #include "platform/com_server.h"
