@@ -32,15 +32,7 @@ std::string Shortened(const std::string& text, std::size_t limit = kShownTextLen
 
 std::string Indented(const std::string& text, const std::string& indent) {
   std::string out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out += indent + line + "\n";
-    start = end + 1;
-  }
+  for (const std::string& line : Lines(text)) out += indent + line + "\n";
   return out;
 }
 
@@ -291,6 +283,20 @@ bool ParseStep(const std::string& name, Step* step) {
   else
     return false;
   return true;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
 }
 
 std::string Requests(const std::vector<std::string>& logLines, Step step) {

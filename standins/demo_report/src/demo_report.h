@@ -22,6 +22,9 @@ std::string Item(const Json::Value& dump, int id);
 // it: which are shown and which hidden, and the clicks it got.
 std::string Ribbon(const Json::Value& dump, const std::string& addin, const std::string& ribbonId);
 
+// The lines of a text, without their line ends (LF or CR LF).
+std::vector<std::string> Lines(const std::string& text);
+
 // The message boxes the host saw, when its dump records them.
 std::string Messages(const Json::Value& dump);
 

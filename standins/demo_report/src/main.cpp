@@ -50,20 +50,6 @@ bool ReadDump(const wchar_t* path, Json::Value* dump) {
   return reader->parse(text.data(), text.data() + text.size(), dump, &errors);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
 int Usage() {
   std::fputs("usage: demo_report timings|item|ribbon|messages <dump> ... | requests <log> <step>\n", stderr);
   return 2;
@@ -82,7 +68,7 @@ int wmain(int argc, wchar_t** wargv) {
     if (argc != 4 || !demo_report::ParseStep(argv[3], &step)) return Usage();
     std::string log;
     if (!ReadFile(wargv[2], &log)) log.clear();  // no log: the client got nothing
-    text = demo_report::Requests(Lines(log), step);
+    text = demo_report::Requests(demo_report::Lines(log), step);
   } else {
     Json::Value dump;
     if (!ReadDump(wargv[2], &dump)) {
