@@ -116,6 +116,21 @@ class AddinFolder {
   bool ok() const { return registered_ && copied_; }
   const TempDir& dir() const { return dir_; }
   std::string ComponentCalls() const { return test_support::ReadBytes(dir_ / L"component_calls.txt"); }
+  // A text of the folder's resource module, UTF-8.
+  std::string ProductString(UINT id) const {
+    HMODULE module = ::LoadLibraryExW((dir_ / L"koprc.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (module == nullptr) return std::string();
+    const wchar_t* text = nullptr;
+    const int length = ::LoadStringW(module, id, reinterpret_cast<wchar_t*>(&text), 0);
+    std::string utf8;
+    if (length > 0) {
+      utf8.resize(static_cast<std::size_t>(length) * 4);
+      utf8.resize(static_cast<std::size_t>(::WideCharToMultiByte(
+          CP_UTF8, 0, text, length, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr)));
+    }
+    ::FreeLibrary(module);
+    return utf8;
+  }
 
  private:
   void Copy(const std::wstring& from, const std::wstring& to) {
@@ -178,6 +193,29 @@ TEST(AddinInHost, GoesOnWithoutTheComponent) {
   AddinFolder folder(L"");
   ASSERT_TRUE(folder.ok());
   ExpectLoadedAndWorking(folder);
+}
+
+// Without the component a click on Add cannot make a meeting: the user is
+// told once (not at every click), the item keeps what the user wrote and is
+// still saved.
+TEST(AddinInHost, WithoutTheComponentAddTellsTheUserOnceAndTheItemIsSaved) {
+  AddinFolder folder(L"");
+  ASSERT_TRUE(folder.ok());
+  const host_test::HostRun run =
+      RunHost(folder.dir(),
+              "start\nopen new\nset Subject Review\nset Location Room 4\nset Body Agenda: budget\n"
+              "click kopAppt_Add\nclick kopAppt_Add\nsave\nclose\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+  const std::string missing = folder.ProductString(901);
+  ASSERT_FALSE(missing.empty());
+  std::vector<std::string> shown;
+  for (const Json::Value& dialog : run.dump["dialogs"]) shown.push_back(dialog["text"].asString());
+  EXPECT_EQ(shown, std::vector<std::string>{missing});
+  ASSERT_EQ(run.dump["items"].size(), 1u);
+  const Json::Value& item = run.dump["items"][0];
+  EXPECT_EQ(item["saves"].asInt(), 1);
+  EXPECT_EQ(item["location"].asString(), "Room 4");
+  EXPECT_EQ(item["body"].asString(), "Agenda: budget");
 }
 
 TEST(AddinInHost, GoesOnWithAComponentThatExportsNoClassObjects) {
