@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cwchar>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "mailaddin/json_text.h"
 #include "meeting.pb.h"
 #include "test_support/files.h"
+#include "test_support/process.h"
 
 namespace {
 
@@ -53,28 +54,15 @@ std::string HostileRecord() {
   return Base64(bytes);
 }
 
-struct ReplyWindowSearch {
-  DWORD self;
-  DWORD found;
-};
-
-BOOL CALLBACK FindForeignReplyWindow(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<ReplyWindowSearch*>(param);
-  wchar_t className[64] = {};
-  ::GetClassNameW(window, className, 64);
-  DWORD owner = 0;
-  ::GetWindowThreadProcessId(window, &owner);
-  if (owner == search->self || std::wcscmp(className, client_protocol::kReplyWindowClass) != 0) return TRUE;
-  search->found = owner;
-  return FALSE;
-}
-
 // The process of the host's reply window (the scheduling component's in
-// the host; this test program opens none).
+// the host).
 DWORD HostProcess() {
-  ReplyWindowSearch search = {::GetCurrentProcessId(), 0};
-  ::EnumWindows(FindForeignReplyWindow, reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  const std::wstring host(host_flow::kHostProgram,
+                          host_flow::kHostProgram + std::strlen(host_flow::kHostProgram));
+  const HWND window = test_support::WindowOfProgram(host.c_str(), client_protocol::kReplyWindowClass);
+  DWORD process = 0;
+  if (window != nullptr) ::GetWindowThreadProcessId(window, &process);
+  return process;
 }
 
 // Runs the forger against process `target`: 0 taken, 1 refused, 2 no reply
