@@ -2,6 +2,8 @@
 // stand-in host reaches the stand-in meeting client through the add-in and
 // the scheduling component, the meeting comes back into the item, and
 // saving, reopening and deleting the item update or delete it.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "host_flow_fixture.h"
 #include "mailaddin/json_text.h"
+#include "test_support/files.h"
 
 namespace {
 
@@ -248,5 +251,49 @@ INSTANTIATE_TEST_SUITE_P(Table, FailureInHostTest,
                          [](const ::testing::TestParamInfo<Failure>& info) {
                            return std::string(info.param.what);
                          });
+
+}  // namespace
+
+namespace {
+
+// The client installed where the component looks for it but not running:
+// the click on Add starts it through its URL, and the started client makes
+// the meeting. The component's test build takes its install places from
+// PLANNER_TEST_INSTALL_ROOT, which the host inherits from this process.
+class StoppedClientInHostTest : public HostFlowTest {
+ protected:
+  void SetUp() override {
+    HostFlowTest::SetUp();
+    UninstallClient();
+    root_ = dir_.path() + L"\\places";
+    clientDir_ = root_ + L"\\k1\\Parlanten Meeting\\bin";
+    for (const std::wstring& folder : {root_, root_ + L"\\k1", root_ + L"\\k1\\Parlanten Meeting"})
+      ::CreateDirectoryW(folder.c_str(), nullptr);
+    ASSERT_EQ(bridge_test::InstallStandIn(clientDir_, L"4.6.20350.0"), 0);
+    ::SetEnvironmentVariableW(L"PLANNER_TEST_INSTALL_ROOT", root_.c_str());
+  }
+  void TearDown() override {
+    ::SetEnvironmentVariableW(L"PLANNER_TEST_INSTALL_ROOT", nullptr);
+    HostFlowTest::TearDown();
+  }
+
+  std::wstring root_, clientDir_;
+};
+
+TEST_F(StoppedClientInHostTest, AddStartsTheClientThroughItsUrlAndMakesTheMeeting) {
+  test_support::WriteBytes(clientDir_ + L"\\standin_scenario.txt",
+                           std::string("reply-to ") + host_flow::kHostProgram + "\n" +
+                               client_replies::ProfileReply() + MeetingClient());
+  const host_test::HostRun run = RunHost(kNewAppointment + "click kopAppt_Add\nsave\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  ASSERT_TRUE(client_.Adopt(clientDir_ + L"\\standin_requests.log")) << "the client was started";
+  EXPECT_EQ(Codes(ScheduleTexts()), (std::vector<std::string>{"1", "4"}));
+  const Json::Value* item = host_flow::Item(run.dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
+  EXPECT_EQ((*item)["location"].asString(), std::string("Building 5; ") + kJoinUrl);
+  EXPECT_TRUE(Messages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
+}
 
 }  // namespace

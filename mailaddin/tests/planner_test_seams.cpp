@@ -1,7 +1,8 @@
 // What the test build of MeetPlanner.dll adds to the component's own module.
 // The stand-in meeting client is unsigned and installed in a test folder, so
 // the component's bridge (its own copy, linked into this module) accepts any
-// client program and looks for no install places but the uninstall entry:
+// client program and looks for no install places (but the uninstall entry)
+// unless a test names a root for them in the environment:
 // set as the module loads, so that the add-in inside a host process, which
 // knows nothing of tests, gets them too. Everything else is the component's.
 //
@@ -24,8 +25,17 @@ bool AcceptAnyExecutable(const wchar_t*, HANDLE) {
   return true;
 }
 
-bool NoInstallPlaces(int, bool, std::string*) {
-  return false;
+// The install places of a client that is installed but not running: none,
+// unless the test that started the host names a root in the environment;
+// place `kind` is then its folder "k<kind>" (kind 9, the last, has none).
+constexpr char kInstallRootVariable[] = "PLANNER_TEST_INSTALL_ROOT";
+
+bool TestInstallPlaces(int kind, bool, std::string* base) {
+  char root[MAX_PATH] = {};
+  const DWORD length = ::GetEnvironmentVariableA(kInstallRootVariable, root, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH || kind == 9) return false;
+  *base = std::string(root) + "\\k" + std::to_string(kind) + "\\";
+  return true;
 }
 
 void ForwardMessage(HWND, const std::wstring& text, const std::wstring&) {
@@ -35,7 +45,7 @@ void ForwardMessage(HWND, const std::wstring& text, const std::wstring&) {
 // Plain pointer stores: safe under the loader lock.
 const bool g_seamsApplied = [] {
   CPluginImpHelper::SetExecutableVerifier(&AcceptAnyExecutable);
-  SetProductBaseFolderSource(&NoInstallPlaces);
+  SetProductBaseFolderSource(&TestInstallPlaces);
   return true;
 }();
 
