@@ -311,10 +311,11 @@ void CKivoSchedulerProxy::UpdateLocation(const CMeetingInfo& record, const std::
   const bool allRooms = mailaddin::ContainsAllRooms(location, names);
   const CUserProfile& profile = CurrentProfile();
   const std::wstring personalLink = Wide(profile.GetPersonalLink());
+  const std::wstring accountId = Wide(profile.GetAccountId());
   if (!newLink.empty()) {
     bool linkPresent = location.find(newLink) != std::wstring::npos;
-    if (!linkPresent && record.IsUsePmi() &&
-        EqualsNoCase(Wide(profile.GetAccountId()), Wide(record.GetHostId())) && !personalLink.empty()) {
+    if (!linkPresent && record.IsUsePmi() && EqualsNoCase(accountId, Wide(record.GetHostId())) &&
+        !personalLink.empty()) {
       linkPresent = location.find(personalLink) != std::wstring::npos;
     }
     if (linkPresent && allRooms && EqualsNoCase(oldLink, newLink)) return;

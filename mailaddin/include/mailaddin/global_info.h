@@ -64,7 +64,8 @@ class CGlobalInfo : public CResourceLoader {
   const Brm::CStringT<wchar_t>& GetPacText() const { return pacText_; }
 
   // The user profile of the configuration as last loaded (defaults when
-  // there is none). Callers that need it current call LoadUserConfig first.
+  // there is none). Callers that need it current call LoadUserConfig first;
+  // the reference holds until the next load.
   const CUserProfile& GetUserProfile() const { return *userProfile_; }
   // The personal audio conferences of the configuration as last loaded; null
   // when it lists none.
