@@ -11,6 +11,7 @@
 
 #include "host_fixture.h"
 #include "test_support/files.h"
+#include "test_support/module_text.h"
 #include "winhelpers/registry.h"
 
 namespace {
@@ -117,20 +118,7 @@ class AddinFolder {
   const TempDir& dir() const { return dir_; }
   std::string ComponentCalls() const { return test_support::ReadBytes(dir_ / L"component_calls.txt"); }
   // A text of the folder's resource module, UTF-8.
-  std::string ProductString(UINT id) const {
-    HMODULE module = ::LoadLibraryExW((dir_ / L"koprc.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (module == nullptr) return std::string();
-    const wchar_t* text = nullptr;
-    const int length = ::LoadStringW(module, id, reinterpret_cast<wchar_t*>(&text), 0);
-    std::string utf8;
-    if (length > 0) {
-      utf8.resize(static_cast<std::size_t>(length) * 4);
-      utf8.resize(static_cast<std::size_t>(::WideCharToMultiByte(
-          CP_UTF8, 0, text, length, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr)));
-    }
-    ::FreeLibrary(module);
-    return utf8;
-  }
+  std::string ProductString(UINT id) const { return test_support::ModuleString(dir_ / L"koprc.dll", id); }
 
  private:
   void Copy(const std::wstring& from, const std::wstring& to) {

@@ -2,9 +2,9 @@
 
 #include <json/reader.h>
 
-#include "bridge/client_text.h"
 #include "state_dump.h"
 #include "test_support/files.h"
+#include "test_support/module_text.h"
 #include "winhelpers/time_convert.h"
 
 namespace host_flow {
@@ -65,14 +65,7 @@ long long MeetingStartTime(const std::string& hostDate) {
 }
 
 std::string ProductString(unsigned id) {
-  const std::wstring path = test_support::ProgramFolder() + L"\\host_addin\\koprc.dll";
-  HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  if (module == nullptr) return std::string();
-  const wchar_t* text = nullptr;
-  const int length = ::LoadStringW(module, id, reinterpret_cast<wchar_t*>(&text), 0);
-  std::string utf8 = length > 0 ? WideToUtf8(std::wstring(text, length).c_str()) : std::string();
-  ::FreeLibrary(module);
-  return utf8;
+  return test_support::ModuleString(test_support::ProgramFolder() + L"\\host_addin\\koprc.dll", id);
 }
 
 Json::Value ReadDumpFile(const std::string& path) {
