@@ -10,8 +10,8 @@ std::string ModuleString(const std::wstring& path, UINT id) {
   std::string utf8;
   if (length > 0) {
     utf8.resize(static_cast<std::size_t>(length) * 4);
-    utf8.resize(static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(),
-                                                               static_cast<int>(utf8.size()), nullptr, nullptr)));
+    utf8.resize(static_cast<std::size_t>(::WideCharToMultiByte(
+        CP_UTF8, 0, text, length, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr)));
   }
   ::FreeLibrary(module);
   return utf8;
