@@ -1,23 +1,39 @@
 # Tests and benchmarks are Windows programs that run under Wine.
 #
 # CTest starts each one through cmake/wine-run.sh (the cross-compiling
-# emulator), which uses a Wine prefix of this build folder. The setup fixture
-# "wine_prefix" makes that prefix once and starts one Wine server with the
-# prefix's services and desktop shell, which stay up for the whole run; the
-# cleanup fixture "wine_server_stop" ends it after the last Wine test. A test
-# run alone gets both too (scripts/wineserver.sh).
-set(WINE_PREFIX "${CMAKE_BINARY_DIR}/wineprefix")
+# emulator). Every Wine prefix of a run is made afresh from one template
+# prefix of this build folder (scripts/wineprefix.sh), so no run sees what an
+# earlier one left behind, and each prefix has one Wine server with its
+# services and desktop shell, which stays up while its tests run
+# (scripts/wineserver.sh; a test run alone gets it too).
+#
+# Most tests share the prefix `wine/shared`: its setup fixture "wine_prefix"
+# also makes the template, and its cleanup fixture "wine_server_stop" ends its
+# server after the last of them. Tests that share machine state there (the
+# product's registry keys and folder, COM registrations, the stand-in
+# meeting client's install) take CTest resource locks. A long test of that
+# kind runs in a prefix of its own instead (add_wine_test's OWN_PREFIX), so
+# it runs side by side with everything else.
+set(WINE_TEMPLATE "${CMAKE_BINARY_DIR}/wine/template")
+set(WINE_PREFIX "${CMAKE_BINARY_DIR}/wine/shared")
 configure_file("${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in" "${CMAKE_BINARY_DIR}/wine-run.sh"
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
   @ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_BINARY_DIR}/wine-run.sh")
 
+# _add_wine_server_fixture(<fixture> <setup test> <cleanup test> <prefix>)
+# The setup and cleanup tests of <fixture>: they bring up and end the Wine
+# server of <prefix>, made afresh from the template.
+function(_add_wine_server_fixture fixture setup cleanup prefix)
+  add_test(NAME ${setup} COMMAND "${CMAKE_SOURCE_DIR}/scripts/wineserver.sh" start "${prefix}"
+    "${WINE_TEMPLATE}" "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/wine_session_keeper.exe")
+  set_tests_properties(${setup} PROPERTIES FIXTURES_SETUP ${fixture} TIMEOUT 300)
+  add_test(NAME ${cleanup} COMMAND "${CMAKE_SOURCE_DIR}/scripts/wineserver.sh" stop "${prefix}")
+  set_tests_properties(${cleanup} PROPERTIES FIXTURES_CLEANUP ${fixture} TIMEOUT 60)
+endfunction()
+
 if(BUILD_TESTING)
-  add_test(NAME wine_prefix COMMAND "${CMAKE_SOURCE_DIR}/scripts/wineserver.sh" start "${WINE_PREFIX}"
-    "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/wine_session_keeper.exe")
-  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
-  add_test(NAME wine_server_stop COMMAND "${CMAKE_SOURCE_DIR}/scripts/wineserver.sh" stop "${WINE_PREFIX}")
-  set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
+  _add_wine_server_fixture(wine wine_prefix wine_server_stop "${WINE_PREFIX}")
 endif()
 
 # _add_wine_program(<name> <main library> <sources...> [LIBS <libraries...>])
@@ -29,39 +45,51 @@ function(_add_wine_program name main_library)
   target_link_libraries(${name} PRIVATE ${arg_LIBS} ${main_library})
 endfunction()
 
-# add_wine_test(<name> <sources...> [SHARDS <n>] [LIBS <libraries...>])
+# add_wine_test(<name> <sources...> [SHARDS <n>] [OWN_PREFIX] [LIBS <libraries...>])
 # A GoogleTest program (with GoogleMock's main) run by CTest under Wine.
 # With SHARDS, CTest runs the program n times side by side, each run taking
 # its share of the test cases (GoogleTest's sharding); the tests are named
 # <name>_1of<n> and so on. A long test splits into shares only as far as it
 # is made of several test cases (for example parameterised ones).
+# With OWN_PREFIX, each run has a Wine prefix and server of its own
+# (wine/<test> in the build folder) instead of the shared one, and needs no
+# resource lock for the machine state it changes.
 function(add_wine_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHARDS" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "OWN_PREFIX" "SHARDS" "")
   _add_wine_program(${name} deps::gmock_main ${arg_UNPARSED_ARGUMENTS})
   if(NOT arg_SHARDS OR arg_SHARDS LESS 2)
-    _add_wine_test_run(${name} ${name})
+    _add_wine_test_run(${name} ${name} ${arg_OWN_PREFIX})
     return()
   endif()
   math(EXPR last "${arg_SHARDS} - 1")
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
     set(test "${name}_${number}of${arg_SHARDS}")
-    _add_wine_test_run(${test} ${name})
+    _add_wine_test_run(${test} ${name} ${arg_OWN_PREFIX})
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
       "GTEST_TOTAL_SHARDS=${arg_SHARDS}" "GTEST_SHARD_INDEX=${index}")
   endforeach()
 endfunction()
 
 # A hung program fails its test instead of holding up the whole run.
-function(_add_wine_test_run test program)
+function(_add_wine_test_run test program own_prefix)
   add_test(NAME ${test} COMMAND ${program})
   set_tests_properties(${test} PROPERTIES
     TIMEOUT 180
-    FIXTURES_REQUIRED wine
     WORKING_DIRECTORY "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  if(NOT own_prefix)
+    set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine)
+    return()
+  endif()
+  set(prefix "${CMAKE_BINARY_DIR}/wine/${test}")
+  _add_wine_server_fixture(wine_${test} wine_prefix_${test} wine_server_stop_${test} "${prefix}")
+  # The shared fixture's setup makes the template this prefix is copied from.
+  set_tests_properties(wine_prefix_${test} PROPERTIES FIXTURES_REQUIRED wine)
+  set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine_${test})
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "WINE_RUN_PREFIX=${prefix}")
 endfunction()
 
 # add_wine_benchmark(<name> <sources...> [LIBS <libraries...>])
@@ -75,9 +103,12 @@ function(add_wine_benchmark name)
     return()
   endif()
   _add_wine_program(${name} deps::benchmark_main ${ARGN})
+  # Each benchmark starts in a fresh prefix of its own.
+  set(benchmark_prefix "${CMAKE_BINARY_DIR}/wine/benchmarks")
   add_custom_target(run_${name}
-    COMMAND "${CMAKE_SOURCE_DIR}/scripts/wineprefix.sh" "${WINE_PREFIX}"
-    COMMAND "${CMAKE_CROSSCOMPILING_EMULATOR}" "$<TARGET_FILE:${name}>"
+    COMMAND "${CMAKE_SOURCE_DIR}/scripts/wineprefix.sh" "${benchmark_prefix}" "${WINE_TEMPLATE}"
+    COMMAND "${CMAKE_COMMAND}" -E env "WINE_RUN_PREFIX=${benchmark_prefix}"
+            "${CMAKE_CROSSCOMPILING_EMULATOR}" "$<TARGET_FILE:${name}>"
     DEPENDS ${name}
     WORKING_DIRECTORY "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
     USES_TERMINAL VERBATIM)

@@ -33,7 +33,10 @@ for f in "$top"/dist/x64/* "$top"/dist/x86/*; do
   printf '%-55s %s\n' "${f#"$top"/}" "$(x86_64-w64-mingw32-objdump -p "$f" | grep -o 'PE32+\?' | head -n1)"
 done
 
-prefix="$top/build/x64/wineprefix"
+# The demo runs in a Wine prefix of its own, made afresh from the build's
+# template prefix.
+prefix="$top/build/x64/wine/demo"
+export WINE_RUN_PREFIX="$prefix"
 bin="$top/build/x64/bin"
 addin_dir="$bin/host_addin"
 wine_run="$top/build/x64/wine-run.sh"
@@ -43,7 +46,7 @@ addin=ParlantenMeetingOutlookPlugin.OutlookConnector
 empty=ParlantenMeeting.EmptyAddin
 
 echo "== loading the x64 modules under Wine"
-"$top/scripts/wineprefix.sh" "$prefix"
+"$top/scripts/wineprefix.sh" "$prefix" "$top/build/x64/wine/template"
 (cd "$top/dist/x64" && "$wine_run" "$bin/module_probe.exe" \
   Brmlib.dll ParlantenMeetingOutlookPlugin.dll MeetPlanner.dll koprc.dll)
 
@@ -72,8 +75,7 @@ cleanup() {
       echo "unregistering the empty add-in failed"
   fi
   rm -rf "$demo_dir"
-  # The Wine processes of the prefix end with its server; a server that a
-  # test run left up to stay (scripts/wineserver.sh) is ended.
+  # The Wine processes of the prefix end with its server.
   WINEPREFIX="$prefix" timeout 30 wineserver -w || WINEPREFIX="$prefix" wineserver -k
   if [ "$status" -eq 0 ]; then
     echo "== demo SUCCEEDED: the meeting was created, updated and deleted through the add-in"
