@@ -139,8 +139,10 @@ void CRenderEngine::SmartGetTextExtentPoint32(ITextDrawHost* host, HDC hdc, LPCW
   size->cy = static_cast<LONG>(bounds.Height) + 1;
 }
 
-void CRenderEngine::SetTextExtentFunction(TextExtentFunction function) {
+CRenderEngine::TextExtentFunction CRenderEngine::SetTextExtentFunction(TextExtentFunction function) {
+  const TextExtentFunction previous = g_textExtent;
   g_textExtent = function != nullptr ? function : ::GetTextExtentPoint32W;
+  return previous;
 }
 
 }  // namespace DuiLib

@@ -35,8 +35,10 @@ bool IsVersionOrGreater(ULONG major, ULONG minor, USHORT servicePack, ULONG buil
 
 }  // namespace
 
-void SetSystemFunctionOverride(SystemFunctionOverride lookup) {
+SystemFunctionOverride SetSystemFunctionOverride(SystemFunctionOverride lookup) {
+  const SystemFunctionOverride previous = g_override;
   g_override = lookup;
+  return previous;
 }
 
 CSystemLibrary::CSystemLibrary(const wchar_t* name) : m_name(name) {

@@ -18,12 +18,12 @@ class CFakeSystemFunctions {
  public:
   CFakeSystemFunctions() {
     Table().clear();
-    SetSystemFunctionOverride(&Lookup);
+    previous_ = SetSystemFunctionOverride(&Lookup);
     CHighDpi::UnInitHdpi();  // the shared state is read again through the table
   }
   ~CFakeSystemFunctions() {
     CHighDpi::UnInitHdpi();
-    SetSystemFunctionOverride(nullptr);
+    SetSystemFunctionOverride(previous_);
     Table().clear();
   }
   CFakeSystemFunctions(const CFakeSystemFunctions&) = delete;
@@ -44,6 +44,8 @@ class CFakeSystemFunctions {
     auto it = Table().find({library, function});
     return it != Table().end() ? it->second : nullptr;
   }
+
+  SystemFunctionOverride previous_ = nullptr;
 };
 
 }  // namespace DuiLib

@@ -63,9 +63,9 @@ class FakeHtmlHost : public IHtmlTextHost {
 
 class HtmlTextTest : public ::testing::Test {
  protected:
-  void SetUp() override { CRenderEngine::SetTextExtentFunction(FixedWidthExtent); }
+  void SetUp() override { previousExtent_ = CRenderEngine::SetTextExtentFunction(FixedWidthExtent); }
   void TearDown() override {
-    CRenderEngine::SetTextExtentFunction(nullptr);
+    CRenderEngine::SetTextExtentFunction(previousExtent_);
     CResManager::Release();
   }
   RECT Measure(LPCWSTR text, RECT rc = RECT{0, 0, 400, 100}, UINT style = DT_SINGLELINE,
@@ -81,6 +81,7 @@ class HtmlTextTest : public ::testing::Test {
   }
 
   FakeHtmlHost host_;
+  CRenderEngine::TextExtentFunction previousExtent_ = nullptr;
   DibCanvas canvas_{400, 100};
 };
 

@@ -14,6 +14,7 @@
 #include "duilib/system_functions.h"
 #include "fake_system_functions.h"
 #include "paint_test_support.h"
+#include "test_support/wait.h"
 
 namespace DuiLib {
 namespace {
@@ -129,16 +130,6 @@ TEST_F(PaintManagerTest, MinMaxInfoTakesOnlyThePositiveSizes) {
   EXPECT_EQ(4, info.ptMaxTrackSize.y);
 }
 
-// Pumps messages until `done` or about two seconds.
-template <typename Done>
-bool PumpUntil(Done done) {
-  for (int i = 0; i < 200 && !done(); ++i) {
-    PumpMessages();
-    ::Sleep(10);
-  }
-  return done();
-}
-
 TEST_F(PaintManagerTest, ATimerFiresWithItsKeyAndTheSameKeyAndElapseGiveOneTimer) {
   EXPECT_TRUE(window_.pm.SetTimer(a_, 7, 20));
   EXPECT_TRUE(window_.pm.SetTimer(a_, 7, 20));  // the running timer stays
@@ -148,7 +139,7 @@ TEST_F(PaintManagerTest, ATimerFiresWithItsKeyAndTheSameKeyAndElapseGiveOneTimer
     }
     return false;
   };
-  EXPECT_TRUE(PumpUntil(fired));
+  EXPECT_TRUE(test_support::PumpUntil(fired));
   EXPECT_TRUE(window_.pm.KillTimer(a_, 7));
   EXPECT_FALSE(window_.pm.KillTimer(a_, 7));  // there was one timer only
   log_.clear();

@@ -238,8 +238,9 @@ class CRenderEngine {
                            CDuiString* linkTexts, int& linkCount, UINT style, IScalable* scale,
                            bool highContrast);
   // The measuring call of GDI text; tests replace it to fix glyph widths.
+  // Null restores the system's; answers the function measuring before.
   using TextExtentFunction = BOOL(WINAPI*)(HDC, LPCWSTR, int, LPSIZE);
-  static void SetTextExtentFunction(TextExtentFunction function);
+  static TextExtentFunction SetTextExtentFunction(TextExtentFunction function);
 
   // Rounded-rectangle outlines for GDI+ paths (the figure is not closed).
   static void SetupRoundRectPath(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& rc, float radiusX,

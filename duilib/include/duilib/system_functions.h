@@ -13,7 +13,8 @@ namespace DuiLib {
 using SystemFunctionOverride = FARPROC (*)(const wchar_t* library, const char* function);
 
 // Installs a replacement for every lookup below; null restores the system's.
-void SetSystemFunctionOverride(SystemFunctionOverride lookup);
+// Answers the replacement installed before.
+SystemFunctionOverride SetSystemFunctionOverride(SystemFunctionOverride lookup);
 
 // One system library, loaded from the system folder only, for as long as the
 // object lives.

@@ -5,7 +5,11 @@
 #include <functional>
 #include <vector>
 
+#include "test_support/wait.h"
+
 namespace {
+
+using test_support::PumpUntil;
 
 // Pumps the thread's messages for about `ms` milliseconds. A WM_QUIT met on
 // the way is recorded in `quitCode` (when given) and ends the pump.
@@ -25,16 +29,6 @@ bool Pump(DWORD ms, int* quitCode = nullptr) {
     if (elapsed >= ms) return false;
     ::MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - elapsed, QS_ALLINPUT);
   }
-}
-
-// Pumps until `done` holds or 2 s pass.
-bool PumpUntil(const std::function<bool()>& done) {
-  const DWORD start = ::GetTickCount();
-  while (!done()) {
-    if (::GetTickCount() - start > 2000) return false;
-    Pump(5);
-  }
-  return true;
 }
 
 class CRecorder : public CMyTimer<CRecorder> {
