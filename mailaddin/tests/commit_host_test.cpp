@@ -18,10 +18,12 @@ namespace {
 using client_replies::kJoinUrl;
 using client_replies::MeetingRecord;
 using client_replies::MeetingTextReply;
+using host_flow::ConfirmedMessages;
 using host_flow::Control;
 using host_flow::HostFlowTest;
 using host_flow::NamedValue;
 using host_flow::ReadDumpFile;
+using host_flow::RequestCodes;
 
 constexpr char kAppointmentRibbon[] = "Microsoft.Outlook.Appointment";
 
@@ -36,13 +38,6 @@ std::string MeetingClient() {
          MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan"));
 }
 
-// The request codes (first field) of the meeting requests.
-std::vector<std::string> Codes(const std::vector<std::string>& texts) {
-  std::vector<std::string> codes;
-  for (const std::string& text : texts) codes.push_back(text.substr(0, text.find(';')));
-  return codes;
-}
-
 // The visibility of Add, Setting and Cancel on the inspector's ribbon.
 std::vector<bool> MeetingButtons(const Json::Value& dump) {
   const Json::Value* ribbon = host_flow::AddinRibbon(dump["inspectors"], kAppointmentRibbon);
@@ -53,17 +48,6 @@ std::vector<bool> MeetingButtons(const Json::Value& dump) {
     visible.push_back(control != nullptr && (*control)["visible"].asBool());
   }
   return visible;
-}
-
-// The messages the user confirmed (dialogs answered with OK), from the
-// `from`-th dialog on.
-std::vector<std::string> Messages(const Json::Value& dump, Json::ArrayIndex from = 0) {
-  std::vector<std::string> texts;
-  for (Json::ArrayIndex i = from; i < dump["dialogs"].size(); ++i) {
-    const Json::Value& dialog = dump["dialogs"][i];
-    if (dialog["answer"].asString() == "ok") texts.push_back(dialog["text"].asString());
-  }
-  return texts;
 }
 
 TEST_F(HostFlowTest, AddMakesTheMeetingAndWritesItIntoTheItem) {
@@ -77,7 +61,7 @@ TEST_F(HostFlowTest, AddMakesTheMeetingAndWritesItIntoTheItem) {
 
   // Create, then the meeting's text, to the client in that order.
   const std::vector<std::string> texts = ScheduleTexts();
-  EXPECT_EQ(Codes(texts), (std::vector<std::string>{"1", "4"}));
+  EXPECT_EQ(RequestCodes(texts), (std::vector<std::string>{"1", "4"}));
   ASSERT_FALSE(texts.empty());
   EXPECT_NE(texts[0].find("\"subject\":\"Plan\""), std::string::npos) << texts[0];
 
@@ -100,7 +84,7 @@ TEST_F(HostFlowTest, AddMakesTheMeetingAndWritesItIntoTheItem) {
   EXPECT_NE(body.find("Agenda: budget"), std::string::npos) << body;
   EXPECT_NE(body.find("Meeting number: 900 111"), std::string::npos) << body;
   EXPECT_EQ((*item)["saves"].asInt(), 1);
-  EXPECT_TRUE(Messages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
+  EXPECT_TRUE(ConfirmedMessages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
 }
 
 // The meeting made and saved, the item closed: the start of every later
@@ -129,7 +113,7 @@ TEST_P(ChangeInHostTest, UpdatesTheMeetingOnceAndAnUnchangedSaveSendsNothing) {
 
   // Create and its text, the update and its text; nothing for the unchanged
   // save.
-  EXPECT_EQ(Codes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4"}));
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4"}));
   const Json::Value* item = host_flow::Item(run.dump, 1);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ((*item)["saves"].asInt(), 3);
@@ -139,7 +123,7 @@ TEST_P(ChangeInHostTest, UpdatesTheMeetingOnceAndAnUnchangedSaveSendsNothing) {
   EXPECT_EQ(info["meetingTopic"].asString(), c.subject);
   EXPECT_EQ(info["meetingStartTime"].asString(), std::to_string(host_flow::MeetingStartTime(c.start)));
   EXPECT_EQ((*item)["location"].asString(), std::string("Building 5; ") + kJoinUrl);
-  EXPECT_TRUE(Messages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
+  EXPECT_TRUE(ConfirmedMessages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,7 +149,7 @@ TEST_P(EndingInHostTest, DeletesTheMeetingAndEmptiesTheItemsValuesOnlyWhenItIsGo
   const host_test::HostRun run = RunHost(kMeetingSaved + e.step);
   ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
 
-  EXPECT_EQ(Codes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "3"}));
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "3"}));
   const Json::Value* item = host_flow::Item(run.dump, 1);
   ASSERT_NE(item, nullptr);
   const std::string body = (*item)["body"].asString();
@@ -180,7 +164,7 @@ TEST_P(EndingInHostTest, DeletesTheMeetingAndEmptiesTheItemsValuesOnlyWhenItIsGo
     EXPECT_EQ((*item)["location"].asString(), std::string("Building 5; ") + kJoinUrl);
     EXPECT_NE(body.find("Meeting number"), std::string::npos) << body;
   }
-  const std::vector<std::string> shown = Messages(run.dump);
+  const std::vector<std::string> shown = ConfirmedMessages(run.dump);
   EXPECT_EQ(shown, e.message == 0 ? std::vector<std::string>()
                                   : std::vector<std::string>{host_flow::ProductString(e.message)})
       << run.dump["dialogs"].toStyledString();
@@ -221,7 +205,7 @@ TEST_P(FailureInHostTest, IsShownAndLeavesTheItemAsTheUserHadIt) {
   // What the click showed.
   const Json::Value after = ReadDumpFile(File("after.json"));
   const Json::ArrayIndex beforeClick = ReadDumpFile(File("before.json"))["dialogs"].size();
-  const std::vector<std::string> shown = Messages(after, beforeClick);
+  const std::vector<std::string> shown = ConfirmedMessages(after, beforeClick);
   if (f.message == 0) {
     EXPECT_TRUE(shown.empty()) << after["dialogs"].toStyledString();
   } else {
@@ -288,12 +272,12 @@ TEST_F(StoppedClientInHostTest, AddStartsTheClientThroughItsUrlAndMakesTheMeetin
   ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
 
   ASSERT_TRUE(client_.Adopt(clientDir_ + L"\\standin_requests.log")) << "the client was started";
-  EXPECT_EQ(Codes(ScheduleTexts()), (std::vector<std::string>{"1", "4"}));
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4"}));
   const Json::Value* item = host_flow::Item(run.dump, 1);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
   EXPECT_EQ((*item)["location"].asString(), std::string("Building 5; ") + kJoinUrl);
-  EXPECT_TRUE(Messages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
+  EXPECT_TRUE(ConfirmedMessages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
 }
 
 }  // namespace

@@ -20,17 +20,12 @@ using client_replies::MeetingRecord;
 using client_replies::MeetingTextReply;
 using host_flow::HostFlowTest;
 using host_flow::NamedValue;
+using host_flow::RequestCodes;
 
 // Create of meeting 900111 and its text: "Plan" at `start` for 30 minutes.
 std::string MeetingClient(const std::string& start) {
   return "reply 4:1 1 text 900111;\n" +
          MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime(start), 30, "Plan"));
-}
-
-std::vector<std::string> Codes(const std::vector<std::string>& texts) {
-  std::vector<std::string> codes;
-  for (const std::string& text : texts) codes.push_back(text.substr(0, text.find(';')));
-  return codes;
 }
 
 // The appointment information that a create request carries (the JSON
@@ -78,7 +73,7 @@ TEST_F(HostFlowTest, ScheduleAMeetingFromTheExplorerOpensAnOnlineMeetingAtTheSel
   EXPECT_EQ((*item)["meetingStatus"].asInt(), 1) << "a meeting, not an appointment";
 
   const std::vector<std::string> texts = ScheduleTexts();
-  EXPECT_EQ(Codes(texts), (std::vector<std::string>{"1", "4"}));
+  EXPECT_EQ(RequestCodes(texts), (std::vector<std::string>{"1", "4"}));
   EXPECT_NE((*item)["location"].asString().find(kJoinUrl), std::string::npos)
       << (*item)["location"].asString();
   EXPECT_NE((*item)["body"].asString().find("Meeting number: 900 111"), std::string::npos)
@@ -94,7 +89,7 @@ TEST_F(HostFlowTest, ARecurringSeriesIsCommittedWithItsRecurrence) {
   ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
 
   const std::vector<std::string> texts = ScheduleTexts();
-  ASSERT_EQ(Codes(texts), (std::vector<std::string>{"1", "4"}));
+  ASSERT_EQ(RequestCodes(texts), (std::vector<std::string>{"1", "4"}));
   const Json::Value info = ApptInfo(texts[0]);
   EXPECT_TRUE(info["recurrence"].asBool()) << texts[0];
   EXPECT_NE(info["recurrenceState"].asString(), "notRecurring") << texts[0];

@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "bridge/client_protocol.h"
-#include "brm/base64.h"
 #include "host_flow_fixture.h"
-#include "mailaddin/json_text.h"
 #include "meeting.pb.h"
 #include "test_support/files.h"
 #include "test_support/process.h"
@@ -22,25 +20,15 @@ namespace {
 
 namespace proto = com::quorvex::webapp::proto;
 
+using client_replies::Base64;
 using client_replies::kJoinUrl;
 using client_replies::MeetingRecord;
 using client_replies::MeetingTextReply;
 using host_flow::HostFlowTest;
 using host_flow::NamedValue;
+using host_flow::RequestCodes;
 
 constexpr DWORD kCreateAnswerDelayMs = 15000;
-
-std::string Base64(const std::string& bytes) {
-  return mailaddin::ToUtf8(Brm::base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                             static_cast<uint32_t>(bytes.size()))
-                               .c_str());
-}
-
-std::vector<std::string> Codes(const std::vector<std::string>& texts) {
-  std::vector<std::string> codes;
-  for (const std::string& text : texts) codes.push_back(text.substr(0, text.find(';')));
-  return codes;
-}
 
 // A meeting record of another meeting whose invitation carries script.
 std::string HostileRecord() {
@@ -117,7 +105,7 @@ TEST_F(HostFlowTest, RepliesForgedWhileACommitWaitsNeverReachTheItem) {
 
   // The client's own answer completed the commit; nothing forged is on the
   // item, and no forged reply made the component ask for more.
-  EXPECT_EQ(Codes(ScheduleTexts()), (std::vector<std::string>{"1", "4"}));
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4"}));
   const Json::Value* item = host_flow::Item(run.dump, 1);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");

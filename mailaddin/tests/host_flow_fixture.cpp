@@ -104,4 +104,19 @@ std::string NamedValue(const Json::Value& item, const std::string& name) {
   return item["namedProperties"].get("mapi_" + name, "").asString();
 }
 
+std::vector<std::string> RequestCodes(const std::vector<std::string>& texts) {
+  std::vector<std::string> codes;
+  for (const std::string& text : texts) codes.push_back(text.substr(0, text.find(';')));
+  return codes;
+}
+
+std::vector<std::string> ConfirmedMessages(const Json::Value& dump, unsigned from) {
+  std::vector<std::string> texts;
+  for (Json::ArrayIndex i = from; i < dump["dialogs"].size(); ++i) {
+    const Json::Value& dialog = dump["dialogs"][i];
+    if (dialog["answer"].asString() == "ok") texts.push_back(dialog["text"].asString());
+  }
+  return texts;
+}
+
 }  // namespace host_flow

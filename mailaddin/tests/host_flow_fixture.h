@@ -79,5 +79,10 @@ const Json::Value* Control(const Json::Value& ribbon, const std::string& id);
 // The saved named value of the add-in on an item of the dump (it keeps each
 // under "mapi_" + name); empty when absent.
 std::string NamedValue(const Json::Value& item, const std::string& name);
+// The request codes (first field) of meeting request texts.
+std::vector<std::string> RequestCodes(const std::vector<std::string>& texts);
+// The messages the user confirmed (dialogs answered with OK), from the
+// `from`-th dialog of the dump on.
+std::vector<std::string> ConfirmedMessages(const Json::Value& dump, unsigned from = 0);
 
 }  // namespace host_flow

@@ -6,8 +6,6 @@
 
 namespace client_replies {
 
-namespace {
-
 namespace proto = com::quorvex::webapp::proto;
 
 std::string Base64(const std::string& bytes) {
@@ -15,8 +13,6 @@ std::string Base64(const std::string& bytes) {
                                              static_cast<uint32_t>(bytes.size()))
                                .c_str());
 }
-
-}  // namespace
 
 std::string ProfileReply() {
   proto::UserProfile profile;

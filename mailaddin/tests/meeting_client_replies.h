@@ -13,6 +13,9 @@ constexpr char kJoinUrl[] = "https://meet.example.com/j/900111";
 constexpr char kInvitation[] =
     "Join the meeting:\r\nhttps://meet.example.com/j/900111\r\nMeeting number: 900 111\r\n";
 
+// Bytes (a serialized record) in base64, as the client sends records.
+std::string Base64(const std::string& bytes);
+
 // The reply to the profile request (kind 6): a user profile of
 // host@example.com.
 std::string ProfileReply();
