@@ -1,0 +1,133 @@
+// The real meeting client sends a damaged or hostile meeting record after
+// it made the meeting: the host goes on, a record that cannot be read
+// leaves the item as the user had it, and markup in a readable record's
+// invitation reaches the body inert.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host_flow_fixture.h"
+#include "meeting.pb.h"
+
+namespace {
+
+namespace proto = com::quorvex::webapp::proto;
+
+using client_replies::Base64;
+using client_replies::MeetingRecord;
+using client_replies::MeetingTextReply;
+using host_flow::ConfirmedMessages;
+using host_flow::HostFlowTest;
+using host_flow::NamedValue;
+using host_flow::RequestCodes;
+
+// The user's new appointment, committed by Add and saved; messages on the
+// way are confirmed.
+const std::string kScript =
+    "start\nopen new\nset Subject Plan\nset Location Building 5\nset Body Agenda: budget\n"
+    "answer-dialogs ok\nclick kopAppt_Add\nsave\n";
+
+std::string TruncatedRecord() {
+  const std::string whole = MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan");
+  return whole.substr(0, whole.size() / 2);
+}
+
+// Meeting 900111 whose invitation, as text and as HTML, carries script,
+// event handlers and script links.
+std::string ScriptedRecord() {
+  proto::MeetingProto meeting;
+  meeting.set_host_id("host@example.com");
+  meeting.set_subject("Plan");
+  meeting.set_start_time(host_flow::MeetingStartTime("2026-12-14 10:00"));
+  meeting.set_duration(30);
+  meeting.set_meeting_key(900111);
+  meeting.set_join_url(client_replies::kJoinUrl);
+  meeting.set_invitation_email("Join the meeting: Meeting number: 900 111");
+  meeting.set_text_79(
+      "<p>Join the meeting</p><script>alert(1)</script><img src=x onerror=alert(2)>"
+      "<a href=\"javascript:alert(3)\">Meeting number: 900 111</a>"
+      "<iframe src=\"https://evil.example.com/\"></iframe><p onclick=\"alert(4)\">end</p>");
+  std::string bytes;
+  meeting.SerializeToString(&bytes);
+  return Base64(bytes);
+}
+
+struct Reply {
+  const char* what;
+  std::string meetingText;  // the client's scenario line for the meeting-text request
+};
+
+class UnreadableRecordInHostTest : public HostFlowTest, public ::testing::WithParamInterface<Reply> {};
+
+// The meeting exists at the client, but without a record that can be read
+// the add-in has nothing to write: the item keeps the user's text, no
+// meeting values are stored, and the save goes on.
+TEST_P(UnreadableRecordInHostTest, LeavesTheItemAsTheUserHadIt) {
+  StartClient("reply 4:1 1 text 900111;\n" + GetParam().meetingText);
+  const host_test::HostRun run = RunHost(kScript);
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  // The create, then the meeting's text, asked again when none came.
+  const std::vector<std::string> codes = RequestCodes(ScheduleTexts());
+  ASSERT_GE(codes.size(), 2u);
+  EXPECT_EQ(codes[0], "1");
+  for (std::size_t i = 1; i < codes.size(); ++i) EXPECT_EQ(codes[i], "4") << i;
+  const Json::Value* item = host_flow::Item(run.dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE((*item)["namedProperties"].empty()) << (*item)["namedProperties"].toStyledString();
+  EXPECT_EQ((*item)["location"].asString(), "Building 5");
+  EXPECT_EQ((*item)["body"].asString(), "Agenda: budget");
+  EXPECT_EQ((*item)["subject"].asString(), "Plan");
+  EXPECT_EQ((*item)["saves"].asInt(), 1) << "the save goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnreadableRecordInHostTest,
+    ::testing::Values(
+        Reply{"notBase64", MeetingTextReply("%%%not*base64%%%")},
+        Reply{"protobufGarbage", MeetingTextReply(Base64(std::string("\x0a\xff\xff\xff\xff\x0f", 6)))},
+        // A reply without the record's field.
+        Reply{"fewFields", "reply 4:4 4 text 900111;a;b\n"},
+        // A megabyte of letters: no fields at all.
+        Reply{"oversized", "reply 4:4 4 big 1048576\n"}),
+    [](const ::testing::TestParamInfo<Reply>& info) { return std::string(info.param.what); });
+
+// A record cut off part-way is read as far as it goes (the records of the
+// client are read leniently): the meeting it names is stored on the item,
+// and the user's own text stays.
+TEST_F(HostFlowTest, ARecordCutOffKeepsWhatWasReadAndTheUsersText) {
+  StartClient("reply 4:1 1 text 900111;\n" + MeetingTextReply(TruncatedRecord()));
+  const host_test::HostRun run = RunHost(kScript);
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  const Json::Value* item = host_flow::Item(run.dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
+  EXPECT_NE((*item)["body"].asString().find("Agenda: budget"), std::string::npos) << (*item)["body"].asString();
+  EXPECT_EQ((*item)["subject"].asString(), "Plan");
+  EXPECT_EQ((*item)["saves"].asInt(), 1);
+}
+
+// A record that reads, with markup in its invitation: the meeting is
+// written into the item, and no script, handler, frame or script link
+// reaches the body.
+TEST_F(HostFlowTest, MarkupInTheClientsInvitationReachesTheBodyInert) {
+  StartClient("reply 4:1 1 text 900111;\n" + MeetingTextReply(ScriptedRecord()));
+  const host_test::HostRun run = RunHost(kScript);
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  const Json::Value* item = host_flow::Item(run.dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
+  const std::string body = (*item)["body"].asString();
+  EXPECT_NE(body.find("Agenda: budget"), std::string::npos) << body;
+  EXPECT_NE(body.find("Meeting number: 900 111"), std::string::npos) << body;
+  for (const char* hostile : {"<script", "alert(", "onerror", "onclick", "javascript:", "<iframe", "evil"})
+    EXPECT_EQ(body.find(hostile), std::string::npos) << hostile << " in " << body;
+  EXPECT_TRUE(ConfirmedMessages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
+}
+
+}  // namespace
