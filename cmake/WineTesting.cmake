@@ -45,7 +45,8 @@ function(_add_wine_program name main_library)
   target_link_libraries(${name} PRIVATE ${arg_LIBS} ${main_library})
 endfunction()
 
-# add_wine_test(<name> <sources...> [SHARDS <n>] [OWN_PREFIX] [LIBS <libraries...>])
+# add_wine_test(<name> <sources...> [SHARDS <n> | LOCALES <locales...>] [OWN_PREFIX]
+#               [LIBS <libraries...>])
 # A GoogleTest program (with GoogleMock's main) run by CTest under Wine.
 # With SHARDS, CTest runs the program n times side by side, each run taking
 # its share of the test cases (GoogleTest's sharding); the tests are named
@@ -54,12 +55,23 @@ endfunction()
 # With OWN_PREFIX, each run has a Wine prefix and server of its own
 # (wine/<test> in the build folder) instead of the shared one, and needs no
 # resource lock for the machine state it changes.
+# With LOCALES, the program runs once per locale instead, as
+# <name>_<language>_<region> with LC_ALL set to the locale: Wine takes the
+# user's interface language from it.
 function(add_wine_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 arg "OWN_PREFIX" "SHARDS" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "OWN_PREFIX" "SHARDS" "LOCALES")
   _add_wine_program(${name} deps::gmock_main ${arg_UNPARSED_ARGUMENTS})
+  if(arg_LOCALES)
+    foreach(locale ${arg_LOCALES})
+      string(REGEX REPLACE "\\..*$" "" language "${locale}")
+      _add_wine_test_run(${name}_${language} ${name} "${arg_OWN_PREFIX}")
+      set_property(TEST ${name}_${language} APPEND PROPERTY ENVIRONMENT "LC_ALL=${locale}")
+    endforeach()
+    return()
+  endif()
   if(NOT arg_SHARDS OR arg_SHARDS LESS 2)
     _add_wine_test_run(${name} ${name} ${arg_OWN_PREFIX})
     return()
