@@ -86,13 +86,13 @@ TEST_P(UnreadableRecordInHostTest, LeavesTheItemAsTheUserHadIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UnreadableRecordInHostTest,
-    ::testing::Values(
-        Reply{"notBase64", MeetingTextReply("%%%not*base64%%%")},
-        Reply{"protobufGarbage", MeetingTextReply(Base64(std::string("\x0a\xff\xff\xff\xff\x0f", 6)))},
-        // A reply without the record's field.
-        Reply{"fewFields", "reply 4:4 4 text 900111;a;b\n"},
-        // A megabyte of letters: no fields at all.
-        Reply{"oversized", "reply 4:4 4 big 1048576\n"}),
+    ::testing::Values(Reply{"notBase64", MeetingTextReply("%%%not*base64%%%")},
+                      Reply{"protobufGarbage",
+                            MeetingTextReply(Base64(std::string("\x0a\xff\xff\xff\xff\x0f", 6)))},
+                      // A reply without the record's field.
+                      Reply{"fewFields", "reply 4:4 4 text 900111;a;b\n"},
+                      // A megabyte of letters: no fields at all.
+                      Reply{"oversized", "reply 4:4 4 big 1048576\n"}),
     [](const ::testing::TestParamInfo<Reply>& info) { return std::string(info.param.what); });
 
 // A record cut off part-way is read as far as it goes (the records of the
@@ -106,7 +106,8 @@ TEST_F(HostFlowTest, ARecordCutOffKeepsWhatWasReadAndTheUsersText) {
   const Json::Value* item = host_flow::Item(run.dump, 1);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
-  EXPECT_NE((*item)["body"].asString().find("Agenda: budget"), std::string::npos) << (*item)["body"].asString();
+  EXPECT_NE((*item)["body"].asString().find("Agenda: budget"), std::string::npos)
+      << (*item)["body"].asString();
   EXPECT_EQ((*item)["subject"].asString(), "Plan");
   EXPECT_EQ((*item)["saves"].asInt(), 1);
 }
