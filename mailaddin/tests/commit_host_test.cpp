@@ -27,9 +27,7 @@ using host_flow::RequestCodes;
 
 constexpr char kAppointmentRibbon[] = "Microsoft.Outlook.Appointment";
 
-// A new appointment in the inspector, as the user filled it in.
-const std::string kNewAppointment =
-    "start\nopen new\nset Subject Plan\nset Location Building 5\nset Body Agenda: budget\n";
+using host_flow::kNewAppointment;
 
 // Create, update and delete of meeting 900111, and its text as the client
 // holds it after each: at 10:00 for 30 minutes, "Plan".
@@ -52,7 +50,7 @@ std::vector<bool> MeetingButtons(const Json::Value& dump) {
 
 TEST_F(HostFlowTest, AddMakesTheMeetingAndWritesItIntoTheItem) {
   StartClient(MeetingClient());
-  const host_test::HostRun run = RunHost(kNewAppointment + "dump " + File("before.json") +
+  const host_test::HostRun run = RunHost(std::string(kNewAppointment) + "dump " + File("before.json") +
                                          "\nclick kopAppt_Add\ndump " + File("after.json") + "\nsave\n");
   ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
 
@@ -89,7 +87,7 @@ TEST_F(HostFlowTest, AddMakesTheMeetingAndWritesItIntoTheItem) {
 
 // The meeting made and saved, the item closed: the start of every later
 // step.
-const std::string kMeetingSaved = kNewAppointment + "click kopAppt_Add\nsave\nclose\n";
+const std::string kMeetingSaved = std::string(kNewAppointment) + "click kopAppt_Add\nsave\nclose\n";
 
 struct Change {
   const char* what;
@@ -198,7 +196,7 @@ TEST_P(FailureInHostTest, IsShownAndLeavesTheItemAsTheUserHadIt) {
   if (!f.installed) UninstallClient();
   // The user's answers hold for the click, and OK after it.
   const host_test::HostRun run =
-      RunHost(kNewAppointment + "dump " + File("before.json") + "\nanswer-dialogs " + f.answers +
+      RunHost(std::string(kNewAppointment) + "dump " + File("before.json") + "\nanswer-dialogs " + f.answers +
               "\nclick kopAppt_Add\nanswer-dialogs ok\ndump " + File("after.json") + "\nsave\n");
   ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
 
@@ -213,13 +211,7 @@ TEST_P(FailureInHostTest, IsShownAndLeavesTheItemAsTheUserHadIt) {
     ASSERT_FALSE(shown.empty()) << after["dialogs"].toStyledString();
     for (const std::string& text : shown) EXPECT_EQ(text, host_flow::ProductString(f.message));
   }
-  const Json::Value* item = host_flow::Item(run.dump, 1);
-  ASSERT_NE(item, nullptr);
-  EXPECT_TRUE((*item)["namedProperties"].empty()) << (*item)["namedProperties"].toStyledString();
-  EXPECT_EQ((*item)["location"].asString(), "Building 5");
-  EXPECT_EQ((*item)["body"].asString(), "Agenda: budget");
-  EXPECT_EQ((*item)["subject"].asString(), "Plan");
-  EXPECT_EQ((*item)["saves"].asInt(), 1) << "the save goes on";
+  host_flow::ExpectTheUsersAppointment(run.dump);
   EXPECT_EQ(MeetingButtons(after), (std::vector<bool>{true, false, false}));
 }
 
@@ -268,7 +260,7 @@ TEST_F(StoppedClientInHostTest, AddStartsTheClientThroughItsUrlAndMakesTheMeetin
   test_support::WriteBytes(clientDir_ + L"\\standin_scenario.txt",
                            std::string("reply-to ") + host_flow::kHostProgram + "\n" +
                                client_replies::ProfileReply() + MeetingClient());
-  const host_test::HostRun run = RunHost(kNewAppointment + "click kopAppt_Add\nsave\n");
+  const host_test::HostRun run = RunHost(std::string(kNewAppointment) + "click kopAppt_Add\nsave\n");
   ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
 
   ASSERT_TRUE(client_.Adopt(clientDir_ + L"\\standin_requests.log")) << "the client was started";

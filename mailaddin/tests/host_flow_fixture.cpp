@@ -16,6 +16,19 @@ constexpr wchar_t kClientVersion[] = L"4.6.20350.0";
 
 }  // namespace
 
+const char kNewAppointment[] =
+    "start\nopen new\nset Subject Plan\nset Location Building 5\nset Body Agenda: budget\n";
+
+void ExpectTheUsersAppointment(const Json::Value& dump) {
+  const Json::Value* item = Item(dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE((*item)["namedProperties"].empty()) << (*item)["namedProperties"].toStyledString();
+  EXPECT_EQ((*item)["location"].asString(), "Building 5");
+  EXPECT_EQ((*item)["body"].asString(), "Agenda: budget");
+  EXPECT_EQ((*item)["subject"].asString(), "Plan");
+  EXPECT_EQ((*item)["saves"].asInt(), 1) << "the save goes on";
+}
+
 void HostFlowTest::SetUp() {
   bridge_test::RemoveClientRegistration();
   addin_ = std::make_unique<host_test::InstalledAddin>(kAddinModule,

@@ -60,6 +60,14 @@ class HostFlowTest : public ::testing::Test {
   std::wstring clientDir_;
 };
 
+// A new appointment in the inspector, as the user filled it in: the
+// host's script lines.
+extern const char kNewAppointment[];
+
+// Expects item 1 of `dump` to be that appointment as the user left it,
+// saved once: none of the add-in's values, no meeting in it.
+void ExpectTheUsersAppointment(const Json::Value& dump);
+
 // The start time that the add-in gives the meeting client for an item that
 // starts at `hostDate` ("YYYY-MM-DD HH:MM", the host's local time): seconds
 // since 1970, UTC. -1 for a malformed date.

@@ -27,8 +27,7 @@ using host_flow::RequestCodes;
 // The user's new appointment, committed by Add and saved; messages on the
 // way are confirmed.
 const std::string kScript =
-    "start\nopen new\nset Subject Plan\nset Location Building 5\nset Body Agenda: budget\n"
-    "answer-dialogs ok\nclick kopAppt_Add\nsave\n";
+    std::string(host_flow::kNewAppointment) + "answer-dialogs ok\nclick kopAppt_Add\nsave\n";
 
 std::string TruncatedRecord() {
   const std::string whole = MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan");
@@ -75,13 +74,7 @@ TEST_P(UnreadableRecordInHostTest, LeavesTheItemAsTheUserHadIt) {
   ASSERT_GE(codes.size(), 2u);
   EXPECT_EQ(codes[0], "1");
   for (std::size_t i = 1; i < codes.size(); ++i) EXPECT_EQ(codes[i], "4") << i;
-  const Json::Value* item = host_flow::Item(run.dump, 1);
-  ASSERT_NE(item, nullptr);
-  EXPECT_TRUE((*item)["namedProperties"].empty()) << (*item)["namedProperties"].toStyledString();
-  EXPECT_EQ((*item)["location"].asString(), "Building 5");
-  EXPECT_EQ((*item)["body"].asString(), "Agenda: budget");
-  EXPECT_EQ((*item)["subject"].asString(), "Plan");
-  EXPECT_EQ((*item)["saves"].asInt(), 1) << "the save goes on";
+  host_flow::ExpectTheUsersAppointment(run.dump);
 }
 
 INSTANTIATE_TEST_SUITE_P(
