@@ -12,14 +12,14 @@
 #include "kivo_scheduler_lib.h"
 #include "platform/module_path.h"
 #include "platform/unique_handle.h"
-#include "registry_probe.h"
 #include "test_support/process.h"
+#include "test_support/registry.h"
 
 namespace {
 
 using Microsoft::WRL::ComPtr;
-using registry_probe::KeyExists;
-using registry_probe::ReadString;
+using test_support::ReadRegistryString;
+using test_support::RegistryKeyExists;
 
 const wchar_t kSchedulerClsid[] = L"{DB97AFBD-D8EB-4529-AE23-E78E23A5EB8C}";
 const wchar_t kProfileClsid[] = L"{7B935359-3BEF-494B-988A-0AFE4A46A081}";
@@ -64,27 +64,27 @@ void ExpectRegisteredUnder(HKEY hive) {
     SCOPED_TRACE(c.progId);
     const std::wstring versioned = std::wstring(c.progId) + L".1";
     const std::wstring clsidKey = root + L"CLSID\\" + c.clsid;
-    EXPECT_EQ(ReadString(hive, root + c.progId, nullptr), c.description);
-    EXPECT_EQ(ReadString(hive, root + c.progId + L"\\CLSID", nullptr), c.clsid);
-    EXPECT_EQ(ReadString(hive, root + c.progId + L"\\CurVer", nullptr), versioned);
-    EXPECT_EQ(ReadString(hive, root + versioned, nullptr), c.description);
-    EXPECT_EQ(ReadString(hive, root + versioned + L"\\CLSID", nullptr), c.clsid);
-    EXPECT_EQ(ReadString(hive, clsidKey, nullptr), c.description);
-    EXPECT_EQ(ReadString(hive, clsidKey + L"\\ProgID", nullptr), versioned);
-    EXPECT_EQ(ReadString(hive, clsidKey + L"\\VersionIndependentProgID", nullptr), c.progId);
-    EXPECT_EQ(ReadString(hive, clsidKey + L"\\InprocServer32", nullptr), ServerPath());
-    EXPECT_EQ(ReadString(hive, clsidKey + L"\\InprocServer32", L"ThreadingModel"), L"Apartment");
-    EXPECT_EQ(ReadString(hive, clsidKey + L"\\TypeLib", nullptr), kLibid);
+    EXPECT_EQ(ReadRegistryString(hive, root + c.progId, nullptr), c.description);
+    EXPECT_EQ(ReadRegistryString(hive, root + c.progId + L"\\CLSID", nullptr), c.clsid);
+    EXPECT_EQ(ReadRegistryString(hive, root + c.progId + L"\\CurVer", nullptr), versioned);
+    EXPECT_EQ(ReadRegistryString(hive, root + versioned, nullptr), c.description);
+    EXPECT_EQ(ReadRegistryString(hive, root + versioned + L"\\CLSID", nullptr), c.clsid);
+    EXPECT_EQ(ReadRegistryString(hive, clsidKey, nullptr), c.description);
+    EXPECT_EQ(ReadRegistryString(hive, clsidKey + L"\\ProgID", nullptr), versioned);
+    EXPECT_EQ(ReadRegistryString(hive, clsidKey + L"\\VersionIndependentProgID", nullptr), c.progId);
+    EXPECT_EQ(ReadRegistryString(hive, clsidKey + L"\\InprocServer32", nullptr), ServerPath());
+    EXPECT_EQ(ReadRegistryString(hive, clsidKey + L"\\InprocServer32", L"ThreadingModel"), L"Apartment");
+    EXPECT_EQ(ReadRegistryString(hive, clsidKey + L"\\TypeLib", nullptr), kLibid);
   }
-  EXPECT_EQ(ReadString(hive, root + L"AppID\\" + kAppId, nullptr), L"MeetPlanner");
-  EXPECT_EQ(ReadString(hive, root + L"AppID\\MeetPlanner.DLL", L"AppID"), kAppId);
-  EXPECT_TRUE(KeyExists(hive, root + L"TypeLib\\" + kLibid + L"\\1.0"));
+  EXPECT_EQ(ReadRegistryString(hive, root + L"AppID\\" + kAppId, nullptr), L"MeetPlanner");
+  EXPECT_EQ(ReadRegistryString(hive, root + L"AppID\\MeetPlanner.DLL", L"AppID"), kAppId);
+  EXPECT_TRUE(RegistryKeyExists(hive, root + L"TypeLib\\" + kLibid + L"\\1.0"));
 }
 
 void ExpectNoServerKey(const char* when) {
   for (const std::wstring& key : RemovedKeys()) {
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kClasses + key)) << when << ": HKCU " << key;
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClasses + key)) << when << ": HKLM " << key;
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kClasses + key)) << when << ": HKCU " << key;
+    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kClasses + key)) << when << ": HKLM " << key;
   }
 }
 
@@ -155,23 +155,25 @@ TEST_F(MeetPlannerServerTest, TheAddInCreatesBothObjectsThroughDllGetClassObject
 TEST_F(MeetPlannerServerTest, PerUserRegistrationWritesAndRemovesExactlyItsKeys) {
   ASSERT_EQ(Regsvr32(L"/n /i:user"), 0u);
   ExpectRegisteredUnder(HKEY_CURRENT_USER);
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, std::wstring(kClasses) + L"CLSID\\" + kSchedulerClsid));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, std::wstring(kClasses) + L"CLSID\\" + kSchedulerClsid));
   ASSERT_EQ(Regsvr32(L"/u /n /i:user"), 0u);
   ExpectNoServerKey("after the per-user unregistration");
-  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, std::wstring(kClasses) + L"CLSID")) << "CLSID itself is kept";
+  EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, std::wstring(kClasses) + L"CLSID"))
+      << "CLSID itself is kept";
 }
 
 TEST_F(MeetPlannerServerTest, PerMachineRegistrationWritesAndRemovesExactlyItsKeys) {
   ASSERT_EQ(Regsvr32(L""), 0u);
   ExpectRegisteredUnder(HKEY_LOCAL_MACHINE);
-  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, std::wstring(kClasses) + L"CLSID\\" + kSchedulerClsid));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, std::wstring(kClasses) + L"CLSID\\" + kSchedulerClsid));
   ComPtr<IKivoScheduler> scheduler;
   EXPECT_EQ(::CoCreateInstance(CLSID_KivoScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&scheduler)),
             S_OK);
   scheduler.Reset();
   ASSERT_EQ(Regsvr32(L"/u"), 0u);
   ExpectNoServerKey("after the per-machine unregistration");
-  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, std::wstring(kClasses) + L"AppID")) << "AppID itself is kept";
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, std::wstring(kClasses) + L"AppID"))
+      << "AppID itself is kept";
 }
 
 }  // namespace

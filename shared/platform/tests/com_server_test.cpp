@@ -13,9 +13,9 @@
 #include "platform/late_bound.h"
 #include "platform/unique_handle.h"
 #include "platform_test_server.h"
-#include "registry_probe.h"
 #include "test_support/files.h"
 #include "test_support/process.h"
+#include "test_support/registry.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ DWORD Regsvr32(const std::wstring& arguments) {
   return test_support::RunProgram(L"regsvr32.exe /s " + arguments + L" \"" + ServerPath() + L"\"");
 }
 
-using registry_probe::KeyExists;
-using registry_probe::ReadString;
+using test_support::ReadRegistryString;
+using test_support::RegistryKeyExists;
 
 // Every key the server writes, below a classes root.
 std::vector<std::wstring> ServerKeys() {
@@ -58,25 +58,26 @@ const wchar_t kMachineClasses[] = L"Software\\Classes\\";
 
 void ExpectNoServerKey(const char* when) {
   for (const std::wstring& key : ServerKeys()) {
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kUserClasses + key)) << when << ": HKCU " << key;
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kMachineClasses + key)) << when << ": HKLM " << key;
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUserClasses + key)) << when << ": HKCU " << key;
+    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kMachineClasses + key)) << when << ": HKLM " << key;
   }
 }
 
 void ExpectRegisteredUnder(HKEY hive, const wchar_t* classes) {
   const std::wstring root = classes;
   const std::wstring clsidKey = root + L"CLSID\\" + kClsid;
-  EXPECT_EQ(ReadString(hive, root + kProgId, nullptr), L"TestGreeter Class");
-  EXPECT_EQ(ReadString(hive, root + kProgId + L"\\CurVer", nullptr), kVersionedProgId);
-  EXPECT_EQ(ReadString(hive, root + kVersionedProgId + L"\\CLSID", nullptr), kClsid);
-  EXPECT_EQ(ReadString(hive, clsidKey + L"\\InprocServer32", nullptr), ServerPath());
-  EXPECT_EQ(ReadString(hive, clsidKey + L"\\InprocServer32", L"ThreadingModel"), L"Apartment");
-  EXPECT_EQ(ReadString(hive, clsidKey + L"\\TypeLib", nullptr), kLibid);
-  EXPECT_TRUE(KeyExists(hive, clsidKey + L"\\Programmable"));
-  EXPECT_EQ(ReadString(hive, root + L"AppID\\" + kAppId, nullptr), L"PlatformTestServer");
-  EXPECT_EQ(ReadString(hive, root + L"AppID\\PlatformTestServer.DLL", L"AppID"), kAppId);
-  EXPECT_TRUE(KeyExists(hive, root + L"TypeLib\\" + kLibid + L"\\1.0")) << "the type library";
-  EXPECT_TRUE(KeyExists(hive, root + L"Interface\\" + kTallyIid + L"\\ProxyStubClsid32")) << "the proxy/stub";
+  EXPECT_EQ(ReadRegistryString(hive, root + kProgId, nullptr), L"TestGreeter Class");
+  EXPECT_EQ(ReadRegistryString(hive, root + kProgId + L"\\CurVer", nullptr), kVersionedProgId);
+  EXPECT_EQ(ReadRegistryString(hive, root + kVersionedProgId + L"\\CLSID", nullptr), kClsid);
+  EXPECT_EQ(ReadRegistryString(hive, clsidKey + L"\\InprocServer32", nullptr), ServerPath());
+  EXPECT_EQ(ReadRegistryString(hive, clsidKey + L"\\InprocServer32", L"ThreadingModel"), L"Apartment");
+  EXPECT_EQ(ReadRegistryString(hive, clsidKey + L"\\TypeLib", nullptr), kLibid);
+  EXPECT_TRUE(RegistryKeyExists(hive, clsidKey + L"\\Programmable"));
+  EXPECT_EQ(ReadRegistryString(hive, root + L"AppID\\" + kAppId, nullptr), L"PlatformTestServer");
+  EXPECT_EQ(ReadRegistryString(hive, root + L"AppID\\PlatformTestServer.DLL", L"AppID"), kAppId);
+  EXPECT_TRUE(RegistryKeyExists(hive, root + L"TypeLib\\" + kLibid + L"\\1.0")) << "the type library";
+  EXPECT_TRUE(RegistryKeyExists(hive, root + L"Interface\\" + kTallyIid + L"\\ProxyStubClsid32"))
+      << "the proxy/stub";
 }
 
 class ComServerTest : public ::testing::Test {
@@ -138,10 +139,10 @@ void ExpectCreatableAndCallable() {
 TEST_F(ComServerTest, PerUserThroughDllInstall) {
   ASSERT_EQ(Regsvr32(L"/n /i:user"), 0u);
   ExpectRegisteredUnder(HKEY_CURRENT_USER, kUserClasses);
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, std::wstring(kMachineClasses) + L"CLSID\\" + kClsid));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, std::wstring(kMachineClasses) + L"CLSID\\" + kClsid));
   // Wine's HKEY_CLASSES_ROOT (and so its COM) shows the machine's classes
   // only; Windows merges the user's in.
-  if (KeyExists(HKEY_CLASSES_ROOT, kProgId)) {
+  if (RegistryKeyExists(HKEY_CLASSES_ROOT, kProgId)) {
     ExpectCreatableAndCallable();
   } else {
     std::cout << "[   NOTE   ] HKEY_CLASSES_ROOT here does not show the user's classes: not created\n";
@@ -154,7 +155,7 @@ TEST_F(ComServerTest, PerUserThroughDllInstall) {
 TEST_F(ComServerTest, PerMachineThroughDllRegisterServer) {
   ASSERT_EQ(Regsvr32(L""), 0u);
   ExpectRegisteredUnder(HKEY_LOCAL_MACHINE, kMachineClasses);
-  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, std::wstring(kUserClasses) + L"CLSID\\" + kClsid));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, std::wstring(kUserClasses) + L"CLSID\\" + kClsid));
   ExpectCreatableAndCallable();
 
   ASSERT_EQ(Regsvr32(L"/u"), 0u);
@@ -163,10 +164,10 @@ TEST_F(ComServerTest, PerMachineThroughDllRegisterServer) {
 
 TEST_F(ComServerTest, DllInstallWithAnotherCommandLineRegistersPerMachine) {
   ASSERT_EQ(Regsvr32(L"/n /i:username"), 0u);
-  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, std::wstring(kMachineClasses) + L"CLSID\\" + kClsid));
-  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, std::wstring(kUserClasses) + L"CLSID\\" + kClsid));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, std::wstring(kMachineClasses) + L"CLSID\\" + kClsid));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, std::wstring(kUserClasses) + L"CLSID\\" + kClsid));
   ASSERT_EQ(Regsvr32(L"/u /n /i:USER"), 0u);
-  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, std::wstring(kMachineClasses) + L"CLSID\\" + kClsid))
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, std::wstring(kMachineClasses) + L"CLSID\\" + kClsid))
       << "a per-user unregistration leaves the machine's registration alone";
   ASSERT_EQ(Regsvr32(L"/u /n /i:"), 0u);
   ExpectNoServerKey("after the per-machine uninstall");

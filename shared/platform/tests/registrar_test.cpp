@@ -6,7 +6,7 @@
 
 #include "platform/registrar.h"
 #include "platform/unique_handle.h"
-#include "registry_probe.h"
+#include "test_support/registry.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ using platform::RunRegistryScript;
 
 const wchar_t kTestKey[] = L"Software\\PlatformRegistrarTest";
 
-using registry_probe::KeyExists;
-using registry_probe::ReadString;
+using test_support::ReadRegistryString;
+using test_support::RegistryKeyExists;
 
 HRESULT RunScript(const std::wstring& text, bool registering,
                   RegistrationScope scope = RegistrationScope::kMachine) {
@@ -59,19 +59,19 @@ const wchar_t kScript[] =
 TEST_F(RegistrarTest, RegistersAndRemovesEverythingItWrote) {
   ASSERT_EQ(RunScript(kScript, true), S_OK);
   const std::wstring widget = std::wstring(kTestKey) + L"\\Widget";
-  EXPECT_EQ(ReadString(HKEY_CURRENT_USER, widget, nullptr), L"Widget Class");
-  EXPECT_EQ(ReadString(HKEY_CURRENT_USER, widget + L"\\Server", nullptr), L"C:\\x.dll");
-  EXPECT_EQ(ReadString(HKEY_CURRENT_USER, widget + L"\\Server", L"ThreadingModel"), L"Apartment");
+  EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, widget, nullptr), L"Widget Class");
+  EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, widget + L"\\Server", nullptr), L"C:\\x.dll");
+  EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, widget + L"\\Server", L"ThreadingModel"), L"Apartment");
   DWORD count = 0, size = sizeof(count);
   EXPECT_EQ(
       ::RegGetValueW(HKEY_CURRENT_USER, widget.c_str(), L"Count", RRF_RT_REG_DWORD, nullptr, &count, &size),
       ERROR_SUCCESS);
   EXPECT_EQ(count, 7u);
-  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, widget + L"\\Plain"));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, widget + L"\\Plain"));
 
   ASSERT_EQ(RunScript(kScript, false), S_OK);
-  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, widget));
-  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kTestKey)) << "a NoRemove key stays";
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, widget));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, kTestKey)) << "a NoRemove key stays";
 
   // Unregistering again finds nothing to remove, and that is no error.
   EXPECT_EQ(RunScript(kScript, false), S_OK);
@@ -85,8 +85,8 @@ TEST_F(RegistrarTest, ForceRemoveDropsWhatWasThereBefore) {
             ERROR_SUCCESS);
   stale.reset();
   ASSERT_EQ(RunScript(kScript, true), S_OK);
-  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, server + L"\\Stale"));
-  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, server));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, server + L"\\Stale"));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, server));
 }
 
 TEST_F(RegistrarTest, KeysOthersAddedBelowPlainKeysStay) {
@@ -98,30 +98,30 @@ TEST_F(RegistrarTest, KeysOthersAddedBelowPlainKeysStay) {
             ERROR_SUCCESS);
   added.reset();
   ASSERT_EQ(RunScript(kScript, false), S_OK);
-  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, plain + L"\\Theirs"));
-  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, std::wstring(kTestKey) + L"\\Widget\\Server"));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, plain + L"\\Theirs"));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, std::wstring(kTestKey) + L"\\Widget\\Server"));
 }
 
 TEST_F(RegistrarTest, ClassesRootFollowsTheScope) {
   const wchar_t script[] = L"HKCR { PlatformRegistrarTest.Class = s 'x' }";
   const wchar_t userPath[] = L"Software\\Classes\\PlatformRegistrarTest.Class";
   ASSERT_EQ(RunScript(script, true, RegistrationScope::kUser), S_OK);
-  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, userPath));
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, userPath));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, userPath));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, userPath));
   ASSERT_EQ(RunScript(script, false, RegistrationScope::kUser), S_OK);
-  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, userPath));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, userPath));
 
   ASSERT_EQ(RunScript(script, true, RegistrationScope::kMachine), S_OK);
-  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, userPath));
-  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, userPath));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_LOCAL_MACHINE, userPath));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, userPath));
   ASSERT_EQ(RunScript(script, false, RegistrationScope::kMachine), S_OK);
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, userPath));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, userPath));
 }
 
 TEST_F(RegistrarTest, UnknownRootWritesNothing) {
   EXPECT_EQ(RunScript(L"HKCU { Software { PlatformRegistrarTest { A } } } HKEY_USERS { B }", true),
             E_INVALIDARG);
-  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kTestKey));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kTestKey));
 }
 
 }  // namespace

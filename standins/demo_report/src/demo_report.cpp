@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "meeting_client/request_log.h"
-#include "scenario.h"
+#include "meeting_client/scenario.h"
 
 namespace demo_report {
 namespace {

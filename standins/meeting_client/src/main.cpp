@@ -25,7 +25,7 @@
 
 #include "bridge/client_protocol.h"
 #include "meeting_client/request_log.h"
-#include "scenario.h"
+#include "meeting_client/scenario.h"
 #include "test_support/files.h"
 #include "test_support/process.h"
 

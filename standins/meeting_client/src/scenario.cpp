@@ -1,4 +1,4 @@
-#include "scenario.h"
+#include "meeting_client/scenario.h"
 
 #include <cctype>
 #include <cstdlib>

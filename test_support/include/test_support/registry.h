@@ -7,15 +7,15 @@
 
 #include "platform/unique_handle.h"
 
-namespace registry_probe {
+namespace test_support {
 
-inline bool KeyExists(HKEY hive, const std::wstring& path) {
+inline bool RegistryKeyExists(HKEY hive, const std::wstring& path) {
   platform::UniqueRegKey key;
   return ::RegOpenKeyExW(hive, path.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
 }
 
 // The REG_SZ value `name` (null: the default value), or "(missing)".
-inline std::wstring ReadString(HKEY hive, const std::wstring& path, const wchar_t* name) {
+inline std::wstring ReadRegistryString(HKEY hive, const std::wstring& path, const wchar_t* name) {
   wchar_t buffer[1024] = {};
   DWORD size = sizeof(buffer) - sizeof(wchar_t);
   if (::RegGetValueW(hive, path.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS)
@@ -23,4 +23,4 @@ inline std::wstring ReadString(HKEY hive, const std::wstring& path, const wchar_
   return buffer;
 }
 
-}  // namespace registry_probe
+}  // namespace test_support
