@@ -40,9 +40,13 @@ std::map<UINT, std::wstring> Strings(HMODULE module) {
   return strings;
 }
 
+HMODULE LoadKoprc() {
+  return ::LoadLibraryExW((test_support::ProgramFolder() + L"\\koprc.dll").c_str(), nullptr,
+                          LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+}
+
 TEST(KoprcStrings, EveryTextIsThereInEveryLanguage) {
-  const HMODULE module = ::LoadLibraryExW((test_support::ProgramFolder() + L"\\koprc.dll").c_str(), nullptr,
-                                          LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  const HMODULE module = LoadKoprc();
   ASSERT_NE(module, nullptr);
   const std::map<UINT, std::wstring> strings = Strings(module);
   ::FreeLibrary(module);
@@ -68,6 +72,26 @@ TEST(KoprcStrings, EveryTextIsThereInEveryLanguage) {
     }
   }
   EXPECT_GT(bases, 0u);
+}
+
+// The resource loader's checks read texts of their own (ids 990 to 999 and
+// text 64) from a test-only module; none of them ships in koprc.dll.
+TEST(KoprcStrings, HoldsNoneOfTheLoadersTestResources) {
+  const HMODULE module = LoadKoprc();
+  ASSERT_NE(module, nullptr);
+  const std::map<UINT, std::wstring> strings = Strings(module);
+  std::vector<UINT> ids = {64};
+  for (UINT id = 990; id <= 999; ++id) ids.push_back(id);
+  for (UINT id : ids) {
+    for (UINT offset : {0u, 5000u, 10000u, 20000u, 50000u}) {
+      EXPECT_EQ(strings.count(id + offset), 0u) << "string " << id + offset;
+      for (const wchar_t* type : {L"TEXT", L"BIN"}) {
+        EXPECT_EQ(::FindResourceW(module, MAKEINTRESOURCEW((id + offset) & 0xFFFF), type), nullptr)
+            << type << " " << id + offset;
+      }
+    }
+  }
+  ::FreeLibrary(module);
 }
 
 }  // namespace
