@@ -1,36 +1,34 @@
 #!/usr/bin/env bash
-# wineprefix.sh <prefix> [<template>]
+# wineprefix.sh <prefix> <template>
 #
-# Without a template: makes the Wine prefix <prefix> once: initialised,
-# headless (the null graphics driver), quiet, with the first-run installers
-# of Mono and Gecko switched off. A prefix that is ready is left as it is.
-#
-# With a template: makes the template that way if it is not ready, then makes
-# <prefix> afresh as a copy of it, so that nothing an earlier run left in the
-# prefix (registry keys, files, installed programs) is seen by the next one.
-# A server still running on <prefix> is ended first. The system folders are
-# shared with the template through hard links (Wine only reads them); every
-# other file is copied, since Wine rewrites files such as win.ini in place.
+# Makes the template prefix if it is not ready: initialised, headless (the
+# null graphics driver), quiet, with the first-run installers of Mono and
+# Gecko switched off. Then makes <prefix> afresh as a copy of it, so that
+# nothing an earlier run left in the prefix (registry keys, files, installed
+# programs) is seen by the next one. A server still running on <prefix> is
+# ended first. The system folders are shared with the template through hard
+# links (Wine only reads them); every other file is copied, since Wine
+# rewrites files such as win.ini in place.
 set -euo pipefail
 prefix=$(realpath -m "$1")
-template=${2:+$(realpath -m "$2")}
+template=$(realpath -m "${2:?usage: $0 <prefix> <template>}")
 
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
+# A prefix is ready once made by the Wine installed now; one made by another
+# Wine version is made again (Wine would otherwise update its system files
+# in place, which the copies share with the template).
 make_prefix() {
-  local dir=$1
-  [ -f "$dir/.ready" ] && return 0
+  local dir=$1 version
+  version=$(wine --version)
+  [ "$(cat "$dir/.ready" 2>/dev/null)" = "$version" ] && return 0
+  rm -rf "$dir"
   mkdir -p "$dir"
   WINEPREFIX="$dir" wineboot --init >/dev/null 2>&1
   WINEPREFIX="$dir" wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
   WINEPREFIX="$dir" wineserver -w
-  touch "$dir/.ready"
+  echo "$version" >"$dir/.ready"
 }
-
-if [ -z "$template" ]; then
-  make_prefix "$prefix"
-  exit 0
-fi
 
 # Two prefixes are made from the template at a time when CTest runs tests
 # side by side; only the first one makes the template.
