@@ -25,7 +25,7 @@ class CTempHtmlFile {
   bool Write(const std::wstring& folder, const std::string& bytes);
   const std::wstring& path() const { return path_; }
 
-  // 32 hexadecimal digits from the system's random source; empty on failure.
+  // 64 hexadecimal digits from the system's random source; empty on failure.
   static std::wstring RandomName();
 
  private:
