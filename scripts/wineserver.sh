@@ -4,10 +4,10 @@
 #
 #   start  makes the prefix afresh from the template (scripts/wineprefix.sh),
 #          starts its server so that it stays up until stopped, starts the
-#          session keeper (a program of the build that only waits) and brings
-#          up the prefix's services and desktop shell, so that no test pays
-#          for a cold start and the desktop shell is there for the whole run,
-#          as it is on Windows.
+#          session keeper (a program of the build that joins the desktop and
+#          waits) and brings up the prefix's services and desktop shell, so
+#          that no test pays for a cold start and the desktop shell is there
+#          for the whole run, as it is on Windows.
 #   stop   ends the server and with it every Wine process of the prefix.
 #
 # CTest runs "start" as a setup fixture and "stop" as the matching cleanup

@@ -102,6 +102,42 @@ TEST(RunProgramTest, GivesTheExitCodeAndEndsAProgramThatOverstaysItsLimit) {
   EXPECT_TRUE(test_support::WaitUntil([&] { return RunningCopiesOf(kKeeper) == before; }));
 }
 
+// Whether process `id` has loaded the module `name`.
+bool HasModule(DWORD id, const wchar_t* name) {
+  const platform::UniqueKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, id));
+  MODULEENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = ::Module32FirstW(snapshot.get(), &entry); more;
+       more = ::Module32NextW(snapshot.get(), &entry)) {
+    if (::_wcsicmp(entry.szModule, name) == 0) return true;
+  }
+  return false;
+}
+
+// The run's setup starts the session keeper to hold Wine's desktop shell for
+// the whole run, which it does only as a program of the desktop: a test that
+// joins the desktop then finds the shell running and never starts one as its
+// own child (which would hold the test's output open until the shell left).
+TEST(WineSessionTest, TheKeeperHasJoinedTheDesktopAndTheShellIsNoTestsChild) {
+  ::GetDesktopWindow();
+  const platform::UniqueKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  int keepers = 0, shells = 0;
+  for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more;
+       more = ::Process32NextW(snapshot.get(), &entry)) {
+    if (::_wcsicmp(entry.szExeFile, L"wine_session_keeper.exe") == 0) {
+      ++keepers;
+      EXPECT_TRUE(HasModule(entry.th32ProcessID, L"user32.dll")) << "a keeper outside the desktop";
+    } else if (::_wcsicmp(entry.szExeFile, L"explorer.exe") == 0) {
+      ++shells;
+      EXPECT_NE(entry.th32ParentProcessID, ::GetCurrentProcessId()) << "the shell was started by this test";
+    }
+  }
+  EXPECT_GE(keepers, 1) << "run it with CTest, whose setup starts the keeper";
+  EXPECT_EQ(shells, 1);
+}
+
 TEST(WindowOfProcessTest, FindsTheProcesssOwnWindowOfTheClassOnly) {
   WNDCLASSEXW windowClass = {};
   windowClass.cbSize = sizeof windowClass;
