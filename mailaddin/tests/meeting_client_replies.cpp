@@ -1,17 +1,15 @@
 #include "meeting_client_replies.h"
 
-#include "brm/base64.h"
 #include "mailaddin/json_text.h"
 #include "meeting.pb.h"
+#include "record_text.h"
 
 namespace client_replies {
 
 namespace proto = com::quorvex::webapp::proto;
 
 std::string Base64(const std::string& bytes) {
-  return mailaddin::ToUtf8(Brm::base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                             static_cast<uint32_t>(bytes.size()))
-                               .c_str());
+  return mailaddin::ToUtf8(mailaddin_test::Base64Of(bytes).c_str());
 }
 
 std::string ProfileReply() {
