@@ -2,6 +2,7 @@
 
 #include <comutil.h>
 
+#include "mailaddin/com_edge.h"
 #include "mailaddin/cust_interfaces.h"
 #include "mailaddin/host_dispids.h"
 #include "mailaddin/my_appt_events.h"
@@ -29,36 +30,41 @@ CApptEventsMan::~CApptEventsMan() {
 
 LRESULT CApptEventsMan::OnTimer(UINT, WPARAM id, LPARAM, BOOL& handled) {
   handled = TRUE;
-  if (id == kDetachTimer) {
-    KillTimer(kDetachTimer);
-    DetachClosedAppts();
-  } else if (id == kPreCommandTimer) {
-    KillTimer(kPreCommandTimer);
-    // Taken out first: the command may run modal windows whose loops let the
-    // host post the next command.
-    Microsoft::WRL::ComPtr<IDispatch> item = std::move(pendingItem_);
-    std::wstring command = std::move(pendingCommand_);
-    pendingItem_.Reset();
-    pendingCommand_.clear();
-    DispatchPreCommandToAppointment(item.Get(), command);
-  }
+  // The system's timer dispatch is no place for an exception.
+  mailaddin::AtComEdge(L"CApptEventsMan::OnTimer", [&] {
+    if (id == kDetachTimer) {
+      KillTimer(kDetachTimer);
+      DetachClosedAppts();
+    } else if (id == kPreCommandTimer) {
+      KillTimer(kPreCommandTimer);
+      // Taken out first: the command may run modal windows whose loops let
+      // the host post the next command.
+      Microsoft::WRL::ComPtr<IDispatch> item = std::move(pendingItem_);
+      std::wstring command = std::move(pendingCommand_);
+      pendingItem_.Reset();
+      pendingCommand_.clear();
+      DispatchPreCommandToAppointment(item.Get(), command);
+    }
+  });
   return 0;
 }
 
 HRESULT CApptEventsMan::OnAttachAppt(IDispatch* appointment) {
-  CAutoFunTrace trace(L"CApptEventsMan::OnAttachAppt");
-  if (appointment == nullptr || IsAttached(appointment)) return S_OK;
-  Microsoft::WRL::ComPtr<platform::ComObject<CMyApptEvents>> sink;
-  if (SUCCEEDED(platform::ComObject<CMyApptEvents>::CreateObject(sink.GetAddressOf(), this))) {
-    sink->Init(appointment);
-    sinks_.push_back(sink);
-  }
-  Microsoft::WRL::ComPtr<IUnknown> service;
-  if (links_ && SUCCEEDED(links_->CreateApptService(appointment, service.GetAddressOf())) && service) {
-    services_.push_back(service);
-  }
-  WLOG(2) << L"Attached [" << services_.size() << L"] appointment items";
-  return S_OK;
+  return mailaddin::AtComEdge(L"CApptEventsMan::OnAttachAppt", [&]() -> HRESULT {
+    CAutoFunTrace trace(L"CApptEventsMan::OnAttachAppt");
+    if (appointment == nullptr || IsAttached(appointment)) return S_OK;
+    Microsoft::WRL::ComPtr<platform::ComObject<CMyApptEvents>> sink;
+    if (SUCCEEDED(platform::ComObject<CMyApptEvents>::CreateObject(sink.GetAddressOf(), this))) {
+      sink->Init(appointment);
+      sinks_.push_back(sink);
+    }
+    Microsoft::WRL::ComPtr<IUnknown> service;
+    if (links_ && SUCCEEDED(links_->CreateApptService(appointment, service.GetAddressOf())) && service) {
+      services_.push_back(service);
+    }
+    WLOG(2) << L"Attached [" << services_.size() << L"] appointment items";
+    return S_OK;
+  });
 }
 
 IUnknown* CApptEventsMan::FindService(IDispatch* appointment) {
@@ -89,48 +95,62 @@ Microsoft::WRL::ComPtr<Interface> CApptEventsMan::CustObjOf(IDispatch* appointme
 
 HRESULT CApptEventsMan::DispatchGetVisibleToAppointment(IDispatch* appointment, BSTR controlId,
                                                         VARIANT_BOOL* visible) {
-  CAutoFunTrace trace(L"CApptEventsMan::DispatchGetVisibleToAppointment");
-  if (auto ctrl = CustObjOf<ICustCtrl>(appointment)) ctrl->GetVisible(controlId, visible);
-  return S_OK;
+  return mailaddin::AtComEdge(L"CApptEventsMan::DispatchGetVisibleToAppointment", [&]() -> HRESULT {
+    CAutoFunTrace trace(L"CApptEventsMan::DispatchGetVisibleToAppointment");
+    if (auto ctrl = CustObjOf<ICustCtrl>(appointment)) ctrl->GetVisible(controlId, visible);
+    return S_OK;
+  });
 }
 
 HRESULT CApptEventsMan::DispatchDefaultActionToAppointment(IDispatch* appointment, BSTR controlId) {
-  CAutoFunTrace trace(L"CApptEventsMan::DispatchDefaultActionToAppointment");
-  if (auto ctrl = CustObjOf<ICustCtrl>(appointment)) ctrl->OnDefaultAction(controlId);
-  return S_OK;
+  return mailaddin::AtComEdge(L"CApptEventsMan::DispatchDefaultActionToAppointment", [&]() -> HRESULT {
+    CAutoFunTrace trace(L"CApptEventsMan::DispatchDefaultActionToAppointment");
+    if (auto ctrl = CustObjOf<ICustCtrl>(appointment)) ctrl->OnDefaultAction(controlId);
+    return S_OK;
+  });
 }
 
 HRESULT CApptEventsMan::DispatchCommitEventToAppointment(IDispatch* appointment) {
-  CAutoFunTrace trace(L"CApptEventsMan::DispatchCommitEventToAppointment");
-  auto appt = CustObjOf<ICustAppt>(appointment);
-  return appt ? appt->OnCommit() : S_OK;
+  return mailaddin::AtComEdge(L"CApptEventsMan::DispatchCommitEventToAppointment", [&]() -> HRESULT {
+    CAutoFunTrace trace(L"CApptEventsMan::DispatchCommitEventToAppointment");
+    auto appt = CustObjOf<ICustAppt>(appointment);
+    return appt ? appt->OnCommit() : S_OK;
+  });
 }
 
 HRESULT CApptEventsMan::DispatchDeleteEventToAppointment(IDispatch* appointment) {
-  CAutoFunTrace trace(L"CApptEventsMan::DispatchDeleteEventToAppointment");
-  auto appt = CustObjOf<ICustAppt>(appointment);
-  return appt ? appt->OnDelete() : S_OK;
+  return mailaddin::AtComEdge(L"CApptEventsMan::DispatchDeleteEventToAppointment", [&]() -> HRESULT {
+    CAutoFunTrace trace(L"CApptEventsMan::DispatchDeleteEventToAppointment");
+    auto appt = CustObjOf<ICustAppt>(appointment);
+    return appt ? appt->OnDelete() : S_OK;
+  });
 }
 
 HRESULT CApptEventsMan::DispatchPreCommandToAppointment(IDispatch* appointment, const std::wstring& command) {
-  CAutoFunTrace trace(L"CApptEventsMan::DispatchPreCommandToAppointment");
-  auto appt = CustObjOf<ICustAppt>(appointment);
-  if (!appt) return S_OK;
-  _bstr_t text(command.c_str());
-  return appt->ExecutePreCommand(text);
+  return mailaddin::AtComEdge(L"CApptEventsMan::DispatchPreCommandToAppointment", [&]() -> HRESULT {
+    CAutoFunTrace trace(L"CApptEventsMan::DispatchPreCommandToAppointment");
+    auto appt = CustObjOf<ICustAppt>(appointment);
+    if (!appt) return S_OK;
+    _bstr_t text(command.c_str());
+    return appt->ExecutePreCommand(text);
+  });
 }
 
 void CApptEventsMan::PostDispatchPreCommandToAppointment(IDispatch* appointment,
                                                          const std::wstring& command) {
-  CAutoFunTrace trace(L"CApptEventsMan::PostDispatchPreCommandToAppointment");
-  pendingItem_ = appointment;
-  pendingCommand_ = command;
-  SetTimer(kPreCommandTimer, kPreCommandDelayMs);
+  mailaddin::AtComEdge(L"CApptEventsMan::PostDispatchPreCommandToAppointment", [&] {
+    CAutoFunTrace trace(L"CApptEventsMan::PostDispatchPreCommandToAppointment");
+    pendingItem_ = appointment;
+    pendingCommand_ = command;
+    SetTimer(kPreCommandTimer, kPreCommandDelayMs);
+  });
 }
 
 void CApptEventsMan::PostDetachClosedAppts() {
-  CAutoFunTrace trace(L"CApptEventsMan::PostDetachClosedAppts");
-  SetTimer(kDetachTimer, kDetachDelayMs);
+  mailaddin::AtComEdge(L"CApptEventsMan::PostDetachClosedAppts", [&] {
+    CAutoFunTrace trace(L"CApptEventsMan::PostDetachClosedAppts");
+    SetTimer(kDetachTimer, kDetachDelayMs);
+  });
 }
 
 void CApptEventsMan::DetachSink(size_t index) {
@@ -175,31 +195,33 @@ void CApptEventsMan::DetachClosedAppts() {
 }
 
 void CApptEventsMan::DetachAllOccurences(IDispatch* master) {
-  CAutoFunTrace trace(L"CApptEventsMan::DetachAllOccurences");
-  if (sinks_.empty()) return;
-  Microsoft::WRL::ComPtr<IUnknown> masterIdentity;
-  if (master) master->QueryInterface(IID_PPV_ARGS(&masterIdentity));
-  bool anyClosed = false;
-  for (size_t i = sinks_.size(); i-- > 0;) {
-    if (sinks_[i]->IsOpen()) continue;
-    anyClosed = true;
-    platform::LateBound item(sinks_[i]->GetItem(), host_ids::Appointment());
-    _variant_t state;
-    if (!item.Get(outlook::member::kRecurrenceState, &state)) continue;
-    const long recurrence = VariantToLong(state);
-    if (recurrence != kOccurrence && recurrence != kException) continue;
-    _variant_t parent;
-    if (!item.Get(outlook::member::kParent, &parent) || parent.vt != VT_DISPATCH || !parent.pdispVal)
-      continue;
-    Microsoft::WRL::ComPtr<outlook::_AppointmentItem> parentAppt;
-    parent.pdispVal->QueryInterface(IID_PPV_ARGS(&parentAppt));
-    Microsoft::WRL::ComPtr<IUnknown> parentIdentity;
-    if (parentAppt) parentAppt.As(&parentIdentity);
-    if (!parentIdentity || parentIdentity.Get() != masterIdentity.Get()) continue;
-    WLOG(2) << L"should detach the occurrence/exception";
-    DetachSink(i);
-  }
-  if (anyClosed) LogRemaining();
+  mailaddin::AtComEdge(L"CApptEventsMan::DetachAllOccurences", [&] {
+    CAutoFunTrace trace(L"CApptEventsMan::DetachAllOccurences");
+    if (sinks_.empty()) return;
+    Microsoft::WRL::ComPtr<IUnknown> masterIdentity;
+    if (master) master->QueryInterface(IID_PPV_ARGS(&masterIdentity));
+    bool anyClosed = false;
+    for (size_t i = sinks_.size(); i-- > 0;) {
+      if (sinks_[i]->IsOpen()) continue;
+      anyClosed = true;
+      platform::LateBound item(sinks_[i]->GetItem(), host_ids::Appointment());
+      _variant_t state;
+      if (!item.Get(outlook::member::kRecurrenceState, &state)) continue;
+      const long recurrence = VariantToLong(state);
+      if (recurrence != kOccurrence && recurrence != kException) continue;
+      _variant_t parent;
+      if (!item.Get(outlook::member::kParent, &parent) || parent.vt != VT_DISPATCH || !parent.pdispVal)
+        continue;
+      Microsoft::WRL::ComPtr<outlook::_AppointmentItem> parentAppt;
+      parent.pdispVal->QueryInterface(IID_PPV_ARGS(&parentAppt));
+      Microsoft::WRL::ComPtr<IUnknown> parentIdentity;
+      if (parentAppt) parentAppt.As(&parentIdentity);
+      if (!parentIdentity || parentIdentity.Get() != masterIdentity.Get()) continue;
+      WLOG(2) << L"should detach the occurrence/exception";
+      DetachSink(i);
+    }
+    if (anyClosed) LogRemaining();
+  });
 }
 
 bool CApptEventsMan::ShouldCancelOnFailure(HRESULT result) {

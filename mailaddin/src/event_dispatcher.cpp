@@ -3,6 +3,7 @@
 #include <comutil.h>
 
 #include "mailaddin/appt_events_man.h"
+#include "mailaddin/com_edge.h"
 #include "mailaddin/host_dispids.h"
 #include "office/addin_interfaces.h"
 #include "office/outlook_interfaces.h"
@@ -31,23 +32,27 @@ CEventDispatcher::CEventDispatcher(const CResourceLoader* resources, ExplorerSer
 CEventDispatcher::~CEventDispatcher() = default;
 
 HRESULT CEventDispatcher::OnConnection(IDispatch* /*application*/) {
-  CAutoFunTrace trace(L"CEventDispatcher::OnConnection");
-  if (appService_) return S_OK;
-  Microsoft::WRL::ComPtr<platform::ComObject<CAppService>> service;
-  HRESULT hr = platform::ComObject<CAppService>::CreateObject(service.GetAddressOf());
-  if (FAILED(hr)) return hr;
-  appService_ = service;
-  appService_->Init(resources_);
-  return S_OK;
+  return mailaddin::AtComEdge(L"CEventDispatcher::OnConnection", [&]() -> HRESULT {
+    CAutoFunTrace trace(L"CEventDispatcher::OnConnection");
+    if (appService_) return S_OK;
+    Microsoft::WRL::ComPtr<platform::ComObject<CAppService>> service;
+    HRESULT hr = platform::ComObject<CAppService>::CreateObject(service.GetAddressOf());
+    if (FAILED(hr)) return hr;
+    appService_ = service;
+    appService_->Init(resources_);
+    return S_OK;
+  });
 }
 
 HRESULT CEventDispatcher::OnDisconnction() {
-  CAutoFunTrace trace(L"CEventDispatcher::OnDisconnction");
-  if (appService_) {
-    appService_->Uninit();
-    appService_.Reset();
-  }
-  return S_OK;
+  return mailaddin::AtComEdge(L"CEventDispatcher::OnDisconnction", [&]() -> HRESULT {
+    CAutoFunTrace trace(L"CEventDispatcher::OnDisconnction");
+    if (appService_) {
+      appService_->Uninit();
+      appService_.Reset();
+    }
+    return S_OK;
+  });
 }
 
 Microsoft::WRL::ComPtr<ICustApp> CEventDispatcher::AppCustObj() const {
@@ -57,28 +62,36 @@ Microsoft::WRL::ComPtr<ICustApp> CEventDispatcher::AppCustObj() const {
 }
 
 HRESULT CEventDispatcher::GetCustomUI(BSTR ribbonId, BSTR* xml) {
-  CAutoFunTrace trace(L"CEventDispatcher::GetCustomUI");
-  Microsoft::WRL::ComPtr<ICustApp> app = AppCustObj();
-  if (!app) return S_FALSE;
-  app->GetCustomUI(ribbonId, xml);
-  return S_OK;
+  return mailaddin::AtComEdge(L"CEventDispatcher::GetCustomUI", [&]() -> HRESULT {
+    CAutoFunTrace trace(L"CEventDispatcher::GetCustomUI");
+    Microsoft::WRL::ComPtr<ICustApp> app = AppCustObj();
+    if (!app) return S_FALSE;
+    app->GetCustomUI(ribbonId, xml);
+    return S_OK;
+  });
 }
 
 HRESULT CEventDispatcher::OnLoadImage(BSTR imageId, IDispatch** picture) {
-  CAutoFunTrace trace(L"CEventDispatcher::OnLoadImage");
-  if (imageId == nullptr || imageId[0] == L'\0') return S_FALSE;
-  if (Microsoft::WRL::ComPtr<ICustApp> app = AppCustObj()) app->LoadImage(imageId, picture);
-  return S_OK;
+  return mailaddin::AtComEdge(L"CEventDispatcher::OnLoadImage", [&]() -> HRESULT {
+    CAutoFunTrace trace(L"CEventDispatcher::OnLoadImage");
+    if (imageId == nullptr || imageId[0] == L'\0') return S_FALSE;
+    if (Microsoft::WRL::ComPtr<ICustApp> app = AppCustObj()) app->LoadImage(imageId, picture);
+    return S_OK;
+  });
 }
 
 HRESULT CEventDispatcher::OnGetVisible(IDispatch* control, VARIANT_BOOL* visible) {
-  CAutoFunTrace trace(L"CEventDispatcher::OnGetVisible");
-  return Route(control, Request::kVisible, visible);
+  return mailaddin::AtComEdge(L"CEventDispatcher::OnGetVisible", [&]() -> HRESULT {
+    CAutoFunTrace trace(L"CEventDispatcher::OnGetVisible");
+    return Route(control, Request::kVisible, visible);
+  });
 }
 
 HRESULT CEventDispatcher::OnDefaultAction(IDispatch* control) {
-  CAutoFunTrace trace(L"CEventDispatcher::OnDefaultAction");
-  return Route(control, Request::kAction, nullptr);
+  return mailaddin::AtComEdge(L"CEventDispatcher::OnDefaultAction", [&]() -> HRESULT {
+    CAutoFunTrace trace(L"CEventDispatcher::OnDefaultAction");
+    return Route(control, Request::kAction, nullptr);
+  });
 }
 
 HRESULT CEventDispatcher::GetControlNativeID(IDispatch* control, BSTR* id) {
@@ -153,27 +166,31 @@ HRESULT CEventDispatcher::DispatchToExplorer(IUnknown* explorer, BSTR id, Reques
 }
 
 HRESULT CEventDispatcher::OnNewExplorer(IDispatch* explorer) {
-  CAutoFunTrace trace(L"CEventDispatcher::OnNewExplorer");
-  if (explorerOps_.create == nullptr) return S_OK;
-  ExplorerEntry entry;
-  if (explorer) explorer->QueryInterface(IID_PPV_ARGS(&entry.explorer));
-  const HRESULT hr = explorerOps_.create(explorer, entry.service.GetAddressOf());
-  if (FAILED(hr) || !entry.service) {
-    WLOG(0) << L"Create explorer service failed.";
-    return FAILED(hr) ? hr : E_FAIL;
-  }
-  explorerServices_.push_back(std::move(entry));
-  return S_OK;
+  return mailaddin::AtComEdge(L"CEventDispatcher::OnNewExplorer", [&]() -> HRESULT {
+    CAutoFunTrace trace(L"CEventDispatcher::OnNewExplorer");
+    if (explorerOps_.create == nullptr) return S_OK;
+    ExplorerEntry entry;
+    if (explorer) explorer->QueryInterface(IID_PPV_ARGS(&entry.explorer));
+    const HRESULT hr = explorerOps_.create(explorer, entry.service.GetAddressOf());
+    if (FAILED(hr) || !entry.service) {
+      WLOG(0) << L"Create explorer service failed.";
+      return FAILED(hr) ? hr : E_FAIL;
+    }
+    explorerServices_.push_back(std::move(entry));
+    return S_OK;
+  });
 }
 
 HRESULT CEventDispatcher::OnCloseExplorer(IDispatch* explorer) {
-  CAutoFunTrace trace(L"CEventDispatcher::OnCloseExplorer");
-  for (auto it = explorerServices_.begin(); it != explorerServices_.end(); ++it) {
-    if (!SameObject(it->explorer.Get(), explorer)) continue;
-    ExplorerEntry closing = std::move(*it);
-    explorerServices_.erase(it);
-    if (explorerOps_.uninit) explorerOps_.uninit(closing.service.Get());
-    break;
-  }
-  return S_OK;
+  return mailaddin::AtComEdge(L"CEventDispatcher::OnCloseExplorer", [&]() -> HRESULT {
+    CAutoFunTrace trace(L"CEventDispatcher::OnCloseExplorer");
+    for (auto it = explorerServices_.begin(); it != explorerServices_.end(); ++it) {
+      if (!SameObject(it->explorer.Get(), explorer)) continue;
+      ExplorerEntry closing = std::move(*it);
+      explorerServices_.erase(it);
+      if (explorerOps_.uninit) explorerOps_.uninit(closing.service.Get());
+      break;
+    }
+    return S_OK;
+  });
 }

@@ -4,6 +4,7 @@
 
 #include "brm/cstring.h"
 #include "mailaddin/appointment_change.h"
+#include "mailaddin/com_edge.h"
 #include "mailaddin/create_object_from_module.h"
 #include "mailaddin/global_info.h"
 #include "mailaddin/json_text.h"
@@ -69,6 +70,10 @@ bool g_toldSchedulerMissing = false;
 }  // namespace
 
 HRESULT CKivoSchedulerProxy::Init(IAppointmentService* service) {
+  return mailaddin::AtComEdge(L"CKivoSchedulerProxy::Init", [&] { return Attach(service); });
+}
+
+HRESULT CKivoSchedulerProxy::Attach(IAppointmentService* service) {
   CAutoFunTrace trace(L"CKivoSchedulerProxy::Init");
   service_ = service;
   scheduler_.Reset();
@@ -97,28 +102,40 @@ HRESULT CKivoSchedulerProxy::Init(IAppointmentService* service) {
 }
 
 HRESULT CKivoSchedulerProxy::Uninit() {
-  CAutoFunTrace trace(L"CKivoSchedulerProxy::Uninit");
-  scheduler_.Reset();
-  service_.Reset();
-  return S_OK;
+  return mailaddin::AtComEdge(L"CKivoSchedulerProxy::Uninit", [&] {
+    CAutoFunTrace trace(L"CKivoSchedulerProxy::Uninit");
+    scheduler_.Reset();
+    service_.Reset();
+    return S_OK;
+  });
 }
 
 HRESULT CKivoSchedulerProxy::OnAttach(int /*kind*/) {
-  CAutoFunTrace trace(L"CKivoSchedulerProxy::OnAttach");
-  return UpdateSettingAndCommit(SHOW_SETTING_AS_NEEDED, true);
+  return mailaddin::AtComEdge(L"CKivoSchedulerProxy::OnAttach", [&] {
+    CAutoFunTrace trace(L"CKivoSchedulerProxy::OnAttach");
+    return UpdateSettingAndCommit(SHOW_SETTING_AS_NEEDED, true);
+  });
 }
 
 HRESULT CKivoSchedulerProxy::OnDetach() {
-  CAutoFunTrace trace(L"CKivoSchedulerProxy::OnDetach");
-  return HasMeetingKey() ? DeleteScheduledMeeting() : S_OK;
+  return mailaddin::AtComEdge(L"CKivoSchedulerProxy::OnDetach", [&] {
+    CAutoFunTrace trace(L"CKivoSchedulerProxy::OnDetach");
+    return HasMeetingKey() ? DeleteScheduledMeeting() : S_OK;
+  });
 }
 
 HRESULT CKivoSchedulerProxy::OnChangeSetting() {
-  CAutoFunTrace trace(L"CKivoSchedulerProxy::OnChangeSetting");
-  return UpdateSettingAndCommit(SHOW_SETTING_ANYWAY, true);
+  return mailaddin::AtComEdge(L"CKivoSchedulerProxy::OnChangeSetting", [&] {
+    CAutoFunTrace trace(L"CKivoSchedulerProxy::OnChangeSetting");
+    return UpdateSettingAndCommit(SHOW_SETTING_ANYWAY, true);
+  });
 }
 
 HRESULT CKivoSchedulerProxy::OnCommit() {
+  return mailaddin::AtComEdge(L"CKivoSchedulerProxy::OnCommit", [&] { return CommitIfNeeded(); });
+}
+
+HRESULT CKivoSchedulerProxy::CommitIfNeeded() {
   CAutoFunTrace trace(L"CKivoSchedulerProxy::OnCommit");
   const bool wantsCommit = pendingCommand_ == kToKivoMeeting || HasMeetingKey();
   if (!scheduler_ && wantsCommit) {
@@ -143,12 +160,17 @@ HRESULT CKivoSchedulerProxy::OnCommit() {
 }
 
 HRESULT CKivoSchedulerProxy::ExecutePreCommand(const wchar_t* command) {
+  return mailaddin::AtComEdge(L"CKivoSchedulerProxy::ExecutePreCommand",
+                              [&] { return RunPreCommand(command); });
+}
+
+HRESULT CKivoSchedulerProxy::RunPreCommand(const wchar_t* command) {
   CAutoFunTrace trace(L"CKivoSchedulerProxy::ExecutePreCommand");
   if (command == nullptr) return S_OK;
   const std::wstring text = command;
   if (text != kToKivoMeeting && text != kUpdateKivoMeeting) return S_OK;
   pendingCommand_ = text;
-  return OnCommit();
+  return CommitIfNeeded();
 }
 
 bool CKivoSchedulerProxy::IsOccurrenceOfScheduledSeries() {

@@ -7,6 +7,7 @@
 #include "mailaddin/addin_links.h"
 #include "mailaddin/addin_parts.h"
 #include "mailaddin/appt_events_man.h"
+#include "mailaddin/com_edge.h"
 #include "mailaddin/event_dispatcher.h"
 #include "mailaddin/exp_events_man.h"
 #include "mailaddin/explorer_service.h"
@@ -74,70 +75,90 @@ STDMETHODIMP COutlookConnector::Invoke(DISPID id, REFIID iid, LCID locale, WORD 
 }
 
 STDMETHODIMP COutlookConnector::OnGetVisible(IDispatch* pIDispControl, VARIANT_BOOL* pVnbVisible) {
-  CAutoFunTrace trace(L"COutlookConnector::OnGetVisible");
-  if (g_pEventDispatcher == nullptr) return E_FAIL;
-  return g_pEventDispatcher->OnGetVisible(pIDispControl, pVnbVisible);
+  return mailaddin::AtComEdge(L"COutlookConnector::OnGetVisible", [&] {
+    CAutoFunTrace trace(L"COutlookConnector::OnGetVisible");
+    if (g_pEventDispatcher == nullptr) return E_FAIL;
+    return g_pEventDispatcher->OnGetVisible(pIDispControl, pVnbVisible);
+  });
 }
 
 STDMETHODIMP COutlookConnector::OnLoadImage(BSTR bstrPic, IDispatch** ppIDispPict) {
-  CAutoFunTrace trace(L"COutlookConnector::OnLoadImage");
-  if (g_pEventDispatcher == nullptr) return E_FAIL;
-  return g_pEventDispatcher->OnLoadImage(bstrPic, ppIDispPict);
+  return mailaddin::AtComEdge(L"COutlookConnector::OnLoadImage", [&] {
+    CAutoFunTrace trace(L"COutlookConnector::OnLoadImage");
+    if (g_pEventDispatcher == nullptr) return E_FAIL;
+    return g_pEventDispatcher->OnLoadImage(bstrPic, ppIDispPict);
+  });
 }
 
 STDMETHODIMP COutlookConnector::OnDefaultAction(IDispatch* pIDispControl) {
-  CAutoFunTrace trace(L"COutlookConnector::OnDefaultAction");
-  if (g_pEventDispatcher == nullptr) return E_FAIL;
-  return g_pEventDispatcher->OnDefaultAction(pIDispControl);
+  return mailaddin::AtComEdge(L"COutlookConnector::OnDefaultAction", [&] {
+    CAutoFunTrace trace(L"COutlookConnector::OnDefaultAction");
+    if (g_pEventDispatcher == nullptr) return E_FAIL;
+    return g_pEventDispatcher->OnDefaultAction(pIDispControl);
+  });
 }
 
 STDMETHODIMP COutlookConnector::OnRibbonLoaded(IDispatch* pIDispRibbon) {
-  CAutoFunTrace trace(L"COutlookConnector::OnRibbonLoaded");
-  ribbon_.Reset();
-  if (pIDispRibbon != nullptr) pIDispRibbon->QueryInterface(IID_PPV_ARGS(&ribbon_));
-  return S_OK;
+  return mailaddin::AtComEdge(L"COutlookConnector::OnRibbonLoaded", [&] {
+    CAutoFunTrace trace(L"COutlookConnector::OnRibbonLoaded");
+    ribbon_.Reset();
+    if (pIDispRibbon != nullptr) pIDispRibbon->QueryInterface(IID_PPV_ARGS(&ribbon_));
+    return S_OK;
+  });
 }
 
 STDMETHODIMP COutlookConnector::OnConnection(IDispatch* Application, office::ext_ConnectMode, IDispatch*,
                                              SAFEARRAY**) {
-  CAutoFunTrace trace(L"COutlookConnector::OnConnection");
-  m_spApp.Reset();
-  if (Application == nullptr || FAILED(Application->QueryInterface(IID_PPV_ARGS(&m_spApp)))) {
-    WLOG(0) << L"COutlookConnector::OnConnection" << L"spApplication is NULL";
-  } else if (!m_spApp) {
-    WLOG(0) << L"COutlookConnector::OnConnection" << L"m_spApp is NULL";
-  }
-  initialised_ = false;
-  return S_OK;
+  return mailaddin::AtComEdge(L"COutlookConnector::OnConnection", [&] {
+    CAutoFunTrace trace(L"COutlookConnector::OnConnection");
+    m_spApp.Reset();
+    if (Application == nullptr || FAILED(Application->QueryInterface(IID_PPV_ARGS(&m_spApp)))) {
+      WLOG(0) << L"COutlookConnector::OnConnection" << L"spApplication is NULL";
+    } else if (!m_spApp) {
+      WLOG(0) << L"COutlookConnector::OnConnection" << L"m_spApp is NULL";
+    }
+    initialised_ = false;
+    return S_OK;
+  });
 }
 
 STDMETHODIMP COutlookConnector::OnDisconnection(office::ext_DisconnectMode, SAFEARRAY**) {
-  CAutoFunTrace trace(L"COutlookConnector::OnDisconnection");
-  return S_OK;
+  return mailaddin::AtComEdge(L"COutlookConnector::OnDisconnection", [] {
+    CAutoFunTrace trace(L"COutlookConnector::OnDisconnection");
+    return S_OK;
+  });
 }
 
 STDMETHODIMP COutlookConnector::OnAddInsUpdate(SAFEARRAY**) {
-  CAutoFunTrace trace(L"COutlookConnector::OnAddInsUpdate");
-  return S_OK;
+  return mailaddin::AtComEdge(L"COutlookConnector::OnAddInsUpdate", [] {
+    CAutoFunTrace trace(L"COutlookConnector::OnAddInsUpdate");
+    return S_OK;
+  });
 }
 
 STDMETHODIMP COutlookConnector::OnStartupComplete(SAFEARRAY**) {
-  CAutoFunTrace trace(L"COutlookConnector::OnStartupComplete");
-  Init();
-  return S_OK;
+  return mailaddin::AtComEdge(L"COutlookConnector::OnStartupComplete", [&] {
+    CAutoFunTrace trace(L"COutlookConnector::OnStartupComplete");
+    Init();
+    return S_OK;
+  });
 }
 
 STDMETHODIMP COutlookConnector::OnBeginShutdown(SAFEARRAY**) {
-  CAutoFunTrace trace(L"COutlookConnector::OnBeginShutdown");
-  return S_OK;
+  return mailaddin::AtComEdge(L"COutlookConnector::OnBeginShutdown", [] {
+    CAutoFunTrace trace(L"COutlookConnector::OnBeginShutdown");
+    return S_OK;
+  });
 }
 
 STDMETHODIMP COutlookConnector::GetCustomUI(BSTR RibbonID, BSTR* RibbonXml) {
-  CAutoFunTrace trace(L"COutlookConnector::GetCustomUI");
-  WLOG(2) << L"COutlookConnector::GetCustomUI ribbon id: " << (RibbonID != nullptr ? RibbonID : L"");
-  if (g_pEventDispatcher == nullptr) Init();
-  if (g_pEventDispatcher == nullptr) return E_FAIL;
-  return g_pEventDispatcher->GetCustomUI(RibbonID, RibbonXml);
+  return mailaddin::AtComEdge(L"COutlookConnector::GetCustomUI", [&] {
+    CAutoFunTrace trace(L"COutlookConnector::GetCustomUI");
+    WLOG(2) << L"COutlookConnector::GetCustomUI ribbon id: " << (RibbonID != nullptr ? RibbonID : L"");
+    if (g_pEventDispatcher == nullptr) Init();
+    if (g_pEventDispatcher == nullptr) return E_FAIL;
+    return g_pEventDispatcher->GetCustomUI(RibbonID, RibbonXml);
+  });
 }
 
 void COutlookConnector::UpdateUI() {
@@ -218,7 +239,8 @@ void COutlookConnector::BindAppEvents() {
 }
 
 HRESULT COutlookConnector::OnNewInspectorEvent(const platform::EventArgs& args) {
-  return OnNewInspector(args.Dispatch(0));
+  return mailaddin::AtComEdge(L"COutlookConnector::OnNewInspector",
+                              [&] { return OnNewInspector(args.Dispatch(0)); });
 }
 
 HRESULT COutlookConnector::OnApplicationEvent(const platform::EventArgs&) {

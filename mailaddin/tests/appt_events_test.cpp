@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -223,6 +225,36 @@ TEST_F(ApptEventsTest, TwoPostsWithinTheDelayRunOnlyTheSecond) {
   test_support::PumpUntil([] { return false; }, 100);
   EXPECT_EQ(CallsOf(second), Calls{L"ExecutePreCommand SchedulePAC2"});
   EXPECT_EQ(CallsOf(first), Calls{});
+}
+
+// Whatever the add-in's own work throws stays inside the manager: the host's
+// save gets a failure (and is cancelled as for any failed commit), the timer
+// goes on serving later commands, and each failure is logged by name.
+TEST_F(ApptEventsTest, AFailureInsideTheWorkReachesNeitherTheHostNorTheTimer) {
+  CAppointmentItem* item = OpenNew(1);
+  test_support::LogCapture log;
+  links_.beforeCustObj = [] { throw std::bad_alloc(); };
+  EXPECT_FALSE(host_.SaveItem(item));
+  EXPECT_EQ(item->state().saves, 0);
+  EXPECT_TRUE(log.Contains(
+      L"ERROR: CApptEventsMan::DispatchCommitEventToAppointment failed with an exception: std::bad_alloc"));
+
+  bool failed = false;
+  links_.beforeCustObj = [&] {
+    failed = true;
+    throw std::runtime_error("no room");
+  };
+  manager_.PostDispatchPreCommandToAppointment(item->AsDispatch(), L"toKivoMeeting");
+  ASSERT_TRUE(test_support::PumpUntil([&] { return failed; }));
+  EXPECT_TRUE(log.Contains(
+      L"ERROR: CApptEventsMan::DispatchPreCommandToAppointment failed with an exception: no room"));
+
+  // The next command runs from the timer, and the next save goes through.
+  links_.beforeCustObj = nullptr;
+  manager_.PostDispatchPreCommandToAppointment(item->AsDispatch(), L"updateKivoMeeting");
+  ASSERT_TRUE(test_support::PumpUntil([&] { return !CallsOf(item).empty(); }));
+  EXPECT_EQ(CallsOf(item), Calls{L"ExecutePreCommand updateKivoMeeting"});
+  EXPECT_TRUE(host_.SaveItem(item));
 }
 
 TEST_F(ApptEventsTest, ASmallInspectorIsEnlargedWhenACommandIsPosted) {

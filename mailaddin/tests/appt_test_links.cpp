@@ -67,6 +67,7 @@ bool CTestApptLinks::IsSameItem(IUnknown* service, IDispatch* appointment) {
 }
 
 HRESULT CTestApptLinks::GetCustObj(IUnknown* service, IUnknown** custObj) {
+  if (beforeCustObj) beforeCustObj();
   return services[IndexOf(service)].custObj.CopyTo(IID_IUnknown, reinterpret_cast<void**>(custObj));
 }
 

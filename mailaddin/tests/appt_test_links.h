@@ -70,4 +70,6 @@ class CTestApptLinks : public IApptManagerLinks {
   HRESULT nextCommitAnswer = S_OK;
   HRESULT nextDeleteAnswer = S_OK;
   std::function<std::wstring(IDispatch* item, const wchar_t* name)> userProperty;
+  // Runs first in every GetCustObj when set (a test makes it throw).
+  std::function<void()> beforeCustObj;
 };

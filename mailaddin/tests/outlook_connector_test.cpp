@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,74 @@ TEST_F(ConnectorTest, AnswersTheRibbonCallbacksByNameAndRedrawsOnlyALoadedRibbon
   EXPECT_EQ(ribbon->invalidated, 0);
   connector->UpdateUI();
   EXPECT_EQ(ribbon->invalidated, 1);
+}
+
+// The event dispatcher as the connect object sees it, whose work throws.
+class ThrowingDispatcher : public IEventDispatcherPart {
+ public:
+  // Stands in for the process's dispatcher while it lives.
+  explicit ThrowingDispatcher(std::function<void()> fail)
+      : fail_(std::move(fail)), previous_(g_pEventDispatcher) {
+    g_pEventDispatcher = this;
+  }
+  ~ThrowingDispatcher() { g_pEventDispatcher = previous_; }
+  HRESULT GetCustomUI(BSTR, BSTR*) override { return fail_(), S_OK; }
+  HRESULT OnGetVisible(IDispatch*, VARIANT_BOOL*) override { return fail_(), S_OK; }
+  HRESULT OnLoadImage(BSTR, IDispatch**) override { return fail_(), S_OK; }
+  HRESULT OnDefaultAction(IDispatch*) override { return fail_(), S_OK; }
+
+ private:
+  std::function<void()> fail_;
+  IEventDispatcherPart* previous_;
+};
+
+// Whatever the add-in's own work throws stays inside the add-in: the host's
+// call, directly or by name through IDispatch, answers a failure, the line
+// names the callback, and the next call is served as usual.
+TEST_F(ConnectorTest, AFailureInsideARibbonCallbackIsAnsweredAsAFailureAndNeverReachesTheHost) {
+  ComPtr<Connector> connector = Connect(host_.application()->AsDispatch());
+  connector->OnStartupComplete(nullptr);
+  ASSERT_NE(g_pEventDispatcher, nullptr);
+  ComPtr<IDispatch> dispatch;
+  ASSERT_EQ(connector->QueryInterface(IID_PPV_ARGS(&dispatch)), S_OK);
+  const struct {
+    const char* what;
+    std::function<void()> fail;
+    const wchar_t* logged;
+  } kFailures[] = {
+      {"out of memory", [] { throw std::bad_alloc(); }, L"failed with an exception: std::bad_alloc"},
+      {"not a standard exception", [] { throw 7; }, L"failed with an exception: unknown"},
+  };
+  for (const auto& f : kFailures) {
+    SCOPED_TRACE(f.what);
+    test_support::LogCapture log;
+    {
+      ThrowingDispatcher failing(f.fail);
+      VARIANT_BOOL visible = VARIANT_TRUE;
+      EXPECT_EQ(connector->OnGetVisible(nullptr, &visible), E_FAIL);
+      EXPECT_EQ(connector->OnDefaultAction(nullptr), E_FAIL);
+      ComPtr<IDispatch> picture;
+      EXPECT_EQ(connector->OnLoadImage(_bstr_t(L"101"), picture.GetAddressOf()), E_FAIL);
+      EXPECT_EQ(AskRibbon(connector.Get()), E_FAIL);
+      // The host's own road: the callback by its DISPID.
+      VARIANT argument;
+      argument.vt = VT_DISPATCH;
+      argument.pdispVal = nullptr;
+      DISPPARAMS params = {&argument, nullptr, 1, 0};
+      EXCEPINFO exception = {};
+      EXPECT_TRUE(FAILED(dispatch->Invoke(3, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr,
+                                          &exception, nullptr)));
+      ::SysFreeString(exception.bstrSource);
+      ::SysFreeString(exception.bstrDescription);
+      ::SysFreeString(exception.bstrHelpFile);
+    }
+    for (const wchar_t* name : {L"COutlookConnector::OnGetVisible", L"COutlookConnector::OnDefaultAction",
+                                L"COutlookConnector::OnLoadImage", L"COutlookConnector::GetCustomUI"}) {
+      EXPECT_TRUE(log.Contains(std::wstring(L"ERROR: ") + name + L" " + f.logged)) << name;
+    }
+    // The add-in goes on: the real dispatcher answers again.
+    EXPECT_EQ(AskRibbon(connector.Get()), S_OK);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "mailaddin/kivo_scheduler_proxy.h"
 #include "platform/com_object.h"
 #include "standin_appointment_service.h"
+#include "test_support/log_capture.h"
 
 namespace {
 
@@ -79,6 +81,45 @@ TEST(SchedulerProxyWithoutComponentTest, TellsOnceAndLetsTheItemBeSavedSentAndDe
     service->Release();
   }
   mailaddin::SetSchedulerMessageShower(previous);
+  ::CoUninitialize();
+}
+
+// The stand-in service whose stored values cannot be read while `failing`
+// is set: the read throws as an out-of-memory would.
+class FailingService : public StandinAppointmentService {
+ public:
+  STDMETHODIMP GetStoreData(BSTR name, BSTR* value) override {
+    if (failing) throw std::bad_alloc();
+    return StandinAppointmentService::GetStoreData(name, value);
+  }
+  bool failing = false;
+};
+
+TEST(SchedulerProxyWithoutComponentTest, AFailureInsideItsWorkIsAnsweredAsAFailureAndLogged) {
+  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  {
+    CHost host;
+    CAppointmentItem* item = host.CreateAppointment();
+    platform::ComObject<FailingService>* service = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(platform::ComObject<FailingService>::CreateObject(&service));
+    service->Bind(item->AsDispatch(), &item->state());
+    service->stored()[L"pmMeetingKey"] = L"900111";
+    platform::ComObject<CKivoSchedulerProxy>* proxy = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(platform::ComObject<CKivoSchedulerProxy>::CreateObject(&proxy));
+
+    test_support::LogCapture log;
+    service->failing = true;
+    EXPECT_EQ(proxy->Init(service), E_FAIL);
+    EXPECT_TRUE(log.Contains(L"ERROR: CKivoSchedulerProxy::Init failed with an exception: std::bad_alloc"));
+
+    // The proxy goes on: attached again once the values can be read.
+    service->failing = false;
+    EXPECT_EQ(proxy->Init(service), S_OK);
+    EXPECT_TRUE(proxy->HasMeetingKey());
+    EXPECT_EQ(proxy->Uninit(), S_OK);
+    proxy->Release();
+    service->Release();
+  }
   ::CoUninitialize();
 }
 

@@ -44,7 +44,8 @@ class CKivoSchedulerProxy : public platform::ComObjectRoot,
     return kTable;
   }
 
-  // IInternalKivoScheduler.
+  // IInternalKivoScheduler. Each keeps the exceptions of its work from
+  // unwinding into the customisation object and the host: logged, E_FAIL.
   HRESULT Init(IAppointmentService* service) override;
   HRESULT Uninit() override;
   HRESULT OnAttach(int kind) override;
@@ -63,6 +64,10 @@ class CKivoSchedulerProxy : public platform::ComObjectRoot,
   STDMETHODIMP Notify(SINK_TYPE sinkType, BSTR more) override;
 
  private:
+  // The work of Init, OnCommit and ExecutePreCommand.
+  HRESULT Attach(IAppointmentService* service);
+  HRESULT CommitIfNeeded();
+  HRESULT RunPreCommand(const wchar_t* command);
   HRESULT UpdateSettingAndCommit(SETTING_DIALOG_SHOW_TYPE showType, bool checkInvite);
   // Writes the committed meeting into the item. Without a usable meeting
   // record from the component the item stays as it was (S_FALSE, or the
