@@ -125,8 +125,6 @@ bool CAddinApptEnvironment::HasPacInfo(int index) {
 bool CAddinApptEnvironment::MatchScheduleForHost(const std::wstring& ownerJson) {
   CGlobalInfo* global = CGlobalInfo::Get();
   if (global == nullptr) return false;
-  CUserOptions options;
-  if (!options.Parse(global->GetProfileText())) return false;
   ScheduleForHost host;
-  return options.MatchScheduleForHost(CUserOptions::Text(ownerJson.c_str()), &host);
+  return global->GetUserOptions().MatchScheduleForHost(CUserOptions::Text(ownerJson.c_str()), &host);
 }

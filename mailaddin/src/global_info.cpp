@@ -119,8 +119,9 @@ Brm::CStringT<wchar_t> CGlobalInfo::GetProfileProto(const Brm::CStringT<wchar_t>
 void CGlobalInfo::SetProfileText(const Brm::CStringT<wchar_t>& text) {
   if (text == profileText_) return;
   profileText_ = text;
-  // A fresh profile, so that a field the new record lacks takes its default.
-  userProfile_ = std::make_unique<CUserProfile>();
+  userOptions_.Parse(profileText_);
+  // Merged into the one profile: a record that lacks a field (a partial
+  // profile of the client) must not turn a basic user into a paid one.
   userProfile_->ParsePB(GetProfileProto(profileText_));
 }
 

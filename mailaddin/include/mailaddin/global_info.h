@@ -17,6 +17,7 @@
 
 #include "brm/cstring.h"
 #include "mailaddin/dll_handle.h"
+#include "mailaddin/user_options.h"
 #include "winhelpers/resource_loader.h"
 
 class CEmojiTable;
@@ -63,9 +64,12 @@ class CGlobalInfo : public CResourceLoader {
   const Brm::CStringT<wchar_t>& GetProfileText() const { return profileText_; }
   const Brm::CStringT<wchar_t>& GetPacText() const { return pacText_; }
 
-  // The user profile of the configuration as last loaded (defaults when
-  // there is none). Callers that need it current call LoadUserConfig first;
-  // the reference holds until the next load.
+  // The user options of the latest profile text (the schedule-for hosts).
+  const CUserOptions& GetUserOptions() const { return userOptions_; }
+  // The one user profile of the process, into which every profile of the
+  // configuration is merged: a field that a later profile lacks keeps the
+  // earlier answer (defaults before any). Callers that need it current call
+  // LoadUserConfig first.
   const CUserProfile& GetUserProfile() const { return *userProfile_; }
   // The personal audio conferences of the configuration as last loaded; null
   // when it lists none.
@@ -116,7 +120,8 @@ class CGlobalInfo : public CResourceLoader {
   Brm::CStringT<wchar_t> hostVersion_;
   Brm::CStringT<wchar_t> profileText_;
   Brm::CStringT<wchar_t> pacText_;
-  std::unique_ptr<CUserProfile> userProfile_;    // parsed from profileText_
+  CUserOptions userOptions_;                     // parsed from profileText_
+  std::unique_ptr<CUserProfile> userProfile_;    // every profile text merged, never replaced
   std::unique_ptr<mailaddin::PacInfo> pacInfo_;  // parsed from pacText_; null when it lists none
   CDLLHandle component_;
   platform::ComObject<CKivoUserProfileProxy>* userProfileProxy_ = nullptr;  // one reference

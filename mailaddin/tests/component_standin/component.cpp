@@ -1,7 +1,9 @@
-// Stand-in scheduling component for the add-in's host tests: a module named
+// Stand-in scheduling component for the add-in's tests: a module named
 // MeetPlanner.dll whose user-profile object appends each call it gets, with
 // its text argument, to "component_calls.txt" beside the module (UTF-8, one
-// line each). It serves nothing else.
+// line each), and answers the user configuration with the text of
+// "user_config.json" beside it (UTF-8, read at each call) or, without that
+// file, with an empty profile. It serves nothing else.
 #include <windows.h>
 
 #include <string>
@@ -16,10 +18,14 @@
 
 namespace {
 
-void Record(const std::wstring& line) {
+std::wstring BesideModule(const wchar_t* leaf) {
   std::wstring path = platform::ModulePath(platform::ThisModule());
   path.erase(path.find_last_of(L'\\') + 1);
-  path += L"component_calls.txt";
+  return path + leaf;
+}
+
+void Record(const std::wstring& line) {
+  const std::wstring path = BesideModule(L"component_calls.txt");
   const int size = ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, nullptr, 0, nullptr, nullptr);
   std::string text(size > 0 ? size - 1 : 0, '\0');
   if (size > 1) ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, text.data(), size, nullptr, nullptr);
@@ -30,6 +36,27 @@ void Record(const std::wstring& line) {
   DWORD written = 0;
   ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   ::CloseHandle(file);
+}
+
+// The text of "user_config.json"; false when there is no such file.
+bool ReadConfigFile(std::wstring* text) {
+  HANDLE file = ::CreateFileW(BesideModule(L"user_config.json").c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::string bytes;
+  char buffer[4096];
+  DWORD read = 0;
+  while (::ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0) bytes.append(buffer, read);
+  ::CloseHandle(file);
+  text->assign(static_cast<std::size_t>(::MultiByteToWideChar(CP_UTF8, 0, bytes.data(),
+                                                              static_cast<int>(bytes.size()), nullptr, 0)),
+               L'\0');
+  if (!text->empty()) {
+    ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text->data(),
+                          static_cast<int>(text->size()));
+  }
+  return true;
 }
 
 class CRecordingUserProfile : public platform::ComObjectRoot, public IKivoUserProfile {
@@ -45,7 +72,9 @@ class CRecordingUserProfile : public platform::ComObjectRoot, public IKivoUserPr
   }
   STDMETHODIMP GetUserConfig(BSTR* config) override {
     Record(L"GetUserConfig");
-    *config = ::SysAllocString(L"{\"pac\":\"\",\"profile\":\"{\\\"proto\\\":\\\"\\\"}\"}");
+    std::wstring text;
+    if (!ReadConfigFile(&text)) text = L"{\"pac\":\"\",\"profile\":\"{\\\"proto\\\":\\\"\\\"}\"}";
+    *config = ::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     return S_OK;
   }
   STDMETHODIMP Advise(IUnknown* sink) override {
