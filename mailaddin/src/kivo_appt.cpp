@@ -136,7 +136,10 @@ HRESULT CKivoAppt::RunCommand(const std::wstring& name) {
     if (!Meeting()) return S_OK;
     FocusInspectorEditor();
     const HRESULT hr = Meeting()->OnAttach(0);
-    if (SUCCEEDED(hr)) UpdateStatus(kApptMeetingAttached);
+    // Only S_OK leaves a meeting on the item; S_FALSE (the meeting could not
+    // be read back) leaves it without a key, so the item keeps its
+    // no-meeting buttons, as after the automatic command.
+    if (hr == S_OK) UpdateStatus(kApptMeetingAttached);
     return hr;
   }
   if (is(L"pac1") || is(L"pacDefault")) return Pac() ? Pac()->OnAttach(0) : S_OK;

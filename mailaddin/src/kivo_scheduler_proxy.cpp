@@ -223,6 +223,15 @@ HRESULT CKivoSchedulerProxy::WriteCommittedMeeting(const std::wstring& segmentId
     // stored values here would orphan it. The item stays as it was.
     WLOG(0) << L"UpdateSettingAndCommit no meeting record, status " << status
             << L"; the item keeps its meeting";
+    // A new meeting that did not reach the item: the user would otherwise
+    // believe it scheduled. The component's own error comes first.
+    if (!hadKey) {
+      BSTR error = nullptr;
+      scheduler_->GetActionError(&error);
+      std::wstring text = Take(error);
+      if (text.empty()) text = mailaddin::CommitFailedText();
+      if (!text.empty()) mailaddin::ShowSchedulerMessage(text);
+    }
     return FAILED(status) ? status : S_FALSE;
   }
   meetingKey_ = Wide(record.GetMeetingKey());

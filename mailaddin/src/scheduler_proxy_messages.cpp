@@ -7,6 +7,7 @@ namespace {
 
 constexpr UINT kCaptionString = 101;
 constexpr UINT kSchedulerMissingString = 901;
+constexpr UINT kCommitFailedString = 102;
 
 int ShowSystemMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) {
   return ::MessageBoxW(owner, text, caption, type);
@@ -35,6 +36,11 @@ void ShowSchedulerMessage(const std::wstring& text) {
 
 std::wstring SchedulerMissingText() {
   const Brm::CStringT<wchar_t> text = ProductString(kSchedulerMissingString);
+  return std::wstring(text.c_str(), text.GetLength());
+}
+
+std::wstring CommitFailedText() {
+  const Brm::CStringT<wchar_t> text = ProductString(kCommitFailedString);
   return std::wstring(text.c_str(), text.GetLength());
 }
 

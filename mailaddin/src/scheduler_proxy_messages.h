@@ -1,5 +1,6 @@
-// What the scheduler proxy tells the user: the component's action error, and
-// once per process that the component is missing.
+// What the scheduler proxy tells the user: the component's action error, a
+// new meeting that could not be written into the item, and once per process
+// that the component is missing.
 #pragma once
 
 #include <string>
@@ -16,6 +17,10 @@ void ShowSchedulerMessage(const std::wstring& text);
 // loaded: meetings are neither scheduled nor updated, the item itself is
 // saved.
 std::wstring SchedulerMissingText();
+
+// The text of a commit that did not give the item its meeting (the
+// component's generic commit failure).
+std::wstring CommitFailedText();
 
 // Seam for tests (the form of SetMessageBoxShower): replaces the message box
 // of the proxy's messages; null restores MessageBoxW. Returns the previous.

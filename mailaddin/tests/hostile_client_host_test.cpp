@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host_flow_fixture.h"
@@ -63,10 +64,14 @@ class UnreadableRecordInHostTest : public HostFlowTest, public ::testing::WithPa
 
 // The meeting exists at the client, but without a record that can be read
 // the add-in has nothing to write: the item keeps the user's text, no
-// meeting values are stored, and the save goes on.
+// meeting values are stored, and the save goes on. The ribbon stays as for
+// an item without a meeting, the user is told once, and Cancel and Setting
+// (hidden, clicked all the same) neither delete nor make a meeting.
 TEST_P(UnreadableRecordInHostTest, LeavesTheItemAsTheUserHadIt) {
   StartClient("reply 4:1 1 text 900111;\n" + GetParam().meetingText);
-  const host_test::HostRun run = RunHost(kScript);
+  const host_test::HostRun run =
+      RunHost(std::string(host_flow::kNewAppointment) + "answer-dialogs ok\nclick kopAppt_Add\ndump " +
+              File("after.json") + "\nclick kopAppt_Cancel\nclick kopAppt_Setting\nsave\n");
   ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
 
   // The create, then the meeting's text, asked again when none came.
@@ -75,6 +80,19 @@ TEST_P(UnreadableRecordInHostTest, LeavesTheItemAsTheUserHadIt) {
   EXPECT_EQ(codes[0], "1");
   for (std::size_t i = 1; i < codes.size(); ++i) EXPECT_EQ(codes[i], "4") << i;
   host_flow::ExpectTheUsersAppointment(run.dump);
+
+  const Json::Value after = host_flow::ReadDumpFile(File("after.json"));
+  const Json::Value* ribbon = host_flow::AddinRibbon(after["inspectors"], "Microsoft.Outlook.Appointment");
+  ASSERT_NE(ribbon, nullptr);
+  for (const auto& [id, visible] : {std::pair<const char*, bool>{"kopAppt_Add", true},
+                                    {"kopAppt_Setting", false},
+                                    {"kopAppt_Cancel", false}}) {
+    const Json::Value* control = host_flow::Control(*ribbon, id);
+    ASSERT_NE(control, nullptr) << id;
+    EXPECT_EQ((*control)["visible"].asBool(), visible) << id;
+  }
+  EXPECT_EQ(ConfirmedMessages(run.dump), std::vector<std::string>{host_flow::ProductString(102)})
+      << run.dump["dialogs"].toStyledString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -200,7 +200,13 @@ TEST_F(KivoApptTest, ClicksRunTheirCommandsByStatus) {
     int status;
   } cases[] = {
       {"add cancelled", false, E_ABORT, S_OK, L"kopAppt_add", {L"meeting.OnAttach 0"}, kApptNoMeeting},
-      {"add declined", false, S_FALSE, S_OK, L"kopAppt_ADD", {L"meeting.OnAttach 0"}, kApptMeetingAttached},
+      {"add without a meeting",
+       false,
+       S_FALSE,
+       S_OK,
+       L"kopAppt_ADD",
+       {L"meeting.OnAttach 0"},
+       kApptNoMeeting},
       {"cancel without meeting", false, S_OK, S_OK, L"kopAppt_Cancel", {}, kApptNoMeeting},
       {"setting without meeting", false, S_OK, S_OK, L"kopAppt_Setting", {}, kApptNoMeeting},
       {"cancel", true, S_OK, S_OK, L"kopAppt_Cancel", {L"meeting.OnDetach"}, kApptNoMeeting},
