@@ -83,6 +83,12 @@ int CBody::UpdateSegment(const Text& segment, Text& segId, BOOL isClientSchedule
     return putInvitationAtTheTop_ ? AppendSegmentToHead(segment, segId) : AppendSegment(segment, segId);
 
   if (!editor_->Init(segId)) {
+    if (editor_->IsSegmentAmbiguous()) {
+      // The invitation stands more than once and none of the copies is known
+      // to be ours: adding another would only grow the body at every commit.
+      WLOG(1) << L"segment stands more than once; the body is kept as it is";
+      return 0;
+    }
     // The segment is gone or was edited beyond recognition. Whatever stands
     // in the body now may be the user's: it stays, and the new invitation is
     // added beside it when there is a new one to add.
@@ -105,7 +111,8 @@ int CBody::RemoveSegment(Text& segId) {
   if (!editor_->Init(segId)) {
     // What is left of an invitation that cannot be found stays where it is,
     // with the user's text around it.
-    WLOG(1) << L"segment not found; nothing removed";
+    WLOG(1) << (editor_->IsSegmentAmbiguous() ? L"segment stands more than once; nothing removed"
+                                              : L"segment not found; nothing removed");
     return 0;
   }
   const int result = editor_->Remove();

@@ -1,5 +1,6 @@
 #include "mailaddin/kivo_info_texts.h"
 
+#include "mailaddin/client_values.h"
 #include "mailaddin/json_text.h"
 
 namespace mailaddin {
@@ -42,10 +43,12 @@ std::wstring ComposeInvitationSegment(const std::wstring& text, const std::wstri
 
 void RecordCommittedMeeting(const CommittedMeeting& meeting, Json::Value* kivoInfo) {
   if (!kivoInfo->isObject()) *kivoInfo = Json::Value(Json::objectValue);
-  (*kivoInfo)["kivoInvitationLanguage"] = ToUtf8(meeting.invitationLanguage);
-  (*kivoInfo)["meetingStartTime"] = ToUtf8(meeting.startTime);
-  (*kivoInfo)["meetingDuration"] = ToUtf8(meeting.duration);
-  (*kivoInfo)["meetingTopic"] = ToUtf8(meeting.topic);
+  // Kept as the item's own one-line values: the topic is compared with the
+  // subject, which gets the same characters.
+  (*kivoInfo)["kivoInvitationLanguage"] = ToUtf8(WithoutControlCharacters(meeting.invitationLanguage));
+  (*kivoInfo)["meetingStartTime"] = ToUtf8(WithoutControlCharacters(meeting.startTime));
+  (*kivoInfo)["meetingDuration"] = ToUtf8(WithoutControlCharacters(meeting.duration));
+  (*kivoInfo)["meetingTopic"] = ToUtf8(WithoutControlCharacters(meeting.topic));
 }
 
 bool MergeSegmentIdentifier(const std::wstring& segmentId, Json::Value* kivoInfo) {

@@ -4,6 +4,7 @@
 
 #include "brm/cstring.h"
 #include "mailaddin/appointment_change.h"
+#include "mailaddin/client_values.h"
 #include "mailaddin/com_edge.h"
 #include "mailaddin/create_object_from_module.h"
 #include "mailaddin/global_info.h"
@@ -333,7 +334,11 @@ void CKivoSchedulerProxy::UpdateLocation(const CMeetingInfo& record, const std::
 
   const bool addUrl = IsAddJoinUrlToLocation();
   const std::wstring oldLink = GetStoreData(mailaddin::kMeetingLinkValue);
-  const std::wstring newLink = Wide(record.GetJoinUrl());
+  std::wstring refused;
+  const std::wstring newLink = mailaddin::AllowedJoinLink(Wide(record.GetJoinUrl()), &refused);
+  if (!refused.empty()) {
+    WLOG(1) << L"UpdateLocation no join link written: " << refused;
+  }
   if (!oldLink.empty()) {
     if (!newLink.empty() && !addUrl && location.find(oldLink) == std::wstring::npos) return;
   } else if (!addUrl) {
@@ -368,7 +373,7 @@ void CKivoSchedulerProxy::SetSubjectIfEmpty(const CMeetingInfo& record) {
   BSTR subject = nullptr;
   service_->get_Subject(&subject);
   if (!Trimmed(Take(subject)).empty()) return;
-  service_->put_Subject(_bstr_t(record.GetSubject().c_str()));
+  service_->put_Subject(_bstr_t(mailaddin::WithoutControlCharacters(Wide(record.GetSubject())).c_str()));
 }
 
 std::wstring CKivoSchedulerProxy::InitKivoInfoFromMapi() {

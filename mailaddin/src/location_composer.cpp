@@ -74,19 +74,16 @@ std::wstring ComposeLocation(const std::wstring& location, const std::wstring& o
   std::vector<std::wstring> found;
   if (!work.empty()) {
     work = RemoveEvery(work, oldLink);
-    std::size_t spanStart = std::wstring::npos;
-    std::size_t spanEnd = 0;
     for (const std::wstring& name : names) {
-      if (name.empty()) continue;
-      const std::size_t at = work.find(name);
-      if (at == std::wstring::npos) continue;
-      found.push_back(name);
-      spanStart = std::min(spanStart, at);
-      spanEnd = std::max(spanEnd, at + name.size());
+      if (!name.empty() && work.find(name) != std::wstring::npos) found.push_back(name);
     }
-    if (!found.empty() && spanEnd > spanStart) {
-      work = RemoveEvery(work, work.substr(spanStart, spanEnd - spanStart));
-    }
+    // Only the names themselves go: whatever the user wrote between or beside
+    // them stays. A longer name goes before a shorter one that it contains,
+    // so that no piece of it is left behind.
+    std::vector<std::wstring> byLength = found;
+    std::stable_sort(byLength.begin(), byLength.end(),
+                     [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
+    for (const std::wstring& name : byLength) work = RemoveEvery(work, name);
   }
 
   std::wstring tail;

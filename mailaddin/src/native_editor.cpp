@@ -10,7 +10,27 @@
 #include "office/outlook_members.h"
 #include "wlog/wlog.h"
 
-namespace {}  // namespace
+namespace {
+
+constexpr char kPositionMember[] = "txtAt";
+
+// Where the identifier says its invitation was written; unknown when it
+// says nothing usable.
+size_t WrittenAt(const std::wstring& segId) {
+  Json::Value value;
+  if (!mailaddin::ParseJson(segId, &value) || !value.isObject()) return plain_segment::kUnknownPosition;
+  const Json::Value& at = value[kPositionMember];
+  if (!at.isUInt64() || at.asUInt64() >= plain_segment::kUnknownPosition)
+    return plain_segment::kUnknownPosition;
+  return static_cast<size_t>(at.asUInt64());
+}
+
+size_t LeadingLineBreaks(const std::wstring& text) {
+  const size_t first = text.find_first_not_of(L"\r\n");
+  return first == std::wstring::npos ? text.size() : first;
+}
+
+}  // namespace
 
 CNativeEditor::CNativeEditor(IUnknown* item) {
   Microsoft::WRL::ComPtr<outlook::_AppointmentItem> appointment;
@@ -60,16 +80,18 @@ bool CNativeEditor::IsSameText(const std::wstring& a, const std::wstring& b) {
   return plain_segment::IsSameText(a, b);
 }
 
-BOOL CNativeEditor::GenerateID(const std::wstring& text) {
+BOOL CNativeEditor::GenerateID(const std::wstring& text, size_t writtenAt) {
   Json::Value id(Json::objectValue);
   id["txt"] = mailaddin::JsonString(text);
+  id[kPositionMember] = static_cast<Json::UInt64>(writtenAt);
   segId_ = mailaddin::WriteCompactWideJson(id);
   return TRUE;
 }
 
-bool CNativeEditor::IdentifySeg(const std::wstring& body, plain_segment::Span* span, std::wstring* text) {
-  if (!item_ || !ParseID(segId_, *text)) return false;
-  return plain_segment::FindSegment(body, *text, span);
+plain_segment::Search CNativeEditor::IdentifySeg(const std::wstring& body, plain_segment::Span* span,
+                                                 std::wstring* text) {
+  if (!item_ || !ParseID(segId_, *text)) return plain_segment::Search::kAbsent;
+  return plain_segment::LocateSegment(body, *text, WrittenAt(segId_), span);
 }
 
 int CNativeEditor::Append(const Text& segment) {
@@ -79,12 +101,13 @@ int CNativeEditor::Append(const Text& segment) {
   const std::wstring text = GetSegmentText(segment);
   // Written with CR LF line breaks, the form in which it is searched later.
   const std::wstring written = plain_segment::NormalizeLineBreaks(text);
+  const size_t writtenAt = content.size() + LeadingLineBreaks(written);
   long start = static_cast<long>(content.size());
   content += written;
   const long end = static_cast<long>(content.size());
   if (!written.empty() && !WriteBody(content)) return FALSE;
   attachments_.UpdateMineField(start, end);
-  return GenerateID(text);
+  return GenerateID(text, writtenAt);
 }
 
 int CNativeEditor::AppendToHead(const Text& segment) {
@@ -93,29 +116,42 @@ int CNativeEditor::AppendToHead(const Text& segment) {
 
 BOOL CNativeEditor::Init(const Text& segId) {
   segId_ = segId.c_str();
+  ambiguous_ = false;
   std::wstring body, text;
   plain_segment::Span span;
-  return ReadBody(&body) && IdentifySeg(body, &span, &text) ? TRUE : FALSE;
+  if (!ReadBody(&body)) return FALSE;
+  const plain_segment::Search found = IdentifySeg(body, &span, &text);
+  ambiguous_ = found == plain_segment::Search::kAmbiguous;
+  return found == plain_segment::Search::kFound ? TRUE : FALSE;
 }
 
 int CNativeEditor::Update(const Text& segment) {
   CAutoFunTrace trace(L"CNativeEditor::Update");
   std::wstring body, oldText;
   plain_segment::Span span;
-  if (!ReadBody(&body) || !IdentifySeg(body, &span, &oldText)) return 0;
+  if (!ReadBody(&body) || IdentifySeg(body, &span, &oldText) != plain_segment::Search::kFound) return 0;
   const std::wstring text = GetSegmentText(segment);
-  if (IsSameText(body.substr(span.start, span.end - span.start), text)) return 1;
+  if (IsSameText(body.substr(span.start, span.end - span.start), text)) {
+    // Nothing is written; the identifier keeps its text and learns where it
+    // stands now, so that a copy the user pastes later is told from it.
+    Json::Value id;
+    if (mailaddin::ParseJson(segId_, &id) && id.isObject()) {
+      id[kPositionMember] = static_cast<Json::UInt64>(span.start);
+      segId_ = mailaddin::WriteCompactWideJson(id);
+    }
+    return 1;
+  }
   // Exactly the one span found is replaced; the line breaks around it, like
   // the rest of the body, stay as they are.
   if (!WriteBody(plain_segment::ReplaceSpan(body, span, plain_segment::SearchForm(text)))) return 0;
-  return GenerateID(text);
+  return GenerateID(text, span.start);
 }
 
 int CNativeEditor::Remove() {
   CAutoFunTrace trace(L"CNativeEditor::Remove");
   std::wstring body, text;
   plain_segment::Span span;
-  if (!ReadBody(&body) || !IdentifySeg(body, &span, &text)) return 0;
+  if (!ReadBody(&body) || IdentifySeg(body, &span, &text) != plain_segment::Search::kFound) return 0;
   span = plain_segment::WidenOverOwnLineBreaks(body, text, span);
   return WriteBody(plain_segment::ReplaceSpan(body, span, std::wstring())) ? 1 : 0;
 }
@@ -130,10 +166,14 @@ void CNativeEditor::EraseAllContent() {
   WriteBody(std::wstring());
 }
 
+BOOL CNativeEditor::IsSegmentAmbiguous() {
+  return ambiguous_ ? TRUE : FALSE;
+}
+
 BOOL CNativeEditor::IsInviteChanged(const Text& newSegment) {
   std::wstring body, text;
   plain_segment::Span span;
-  if (!ReadBody(&body) || !IdentifySeg(body, &span, &text)) return TRUE;
+  if (!ReadBody(&body) || IdentifySeg(body, &span, &text) != plain_segment::Search::kFound) return TRUE;
   return IsSameText(body.substr(span.start, span.end - span.start), GetSegmentText(newSegment)) ? FALSE
                                                                                                 : TRUE;
 }
@@ -148,6 +188,7 @@ BOOL CNativeEditor::CopyKivoSegmentToClipboard(const Text& segId) {
   std::wstring body, text;
   plain_segment::Span span;
   if (!ReadBody(&body)) return FALSE;
-  if (!IdentifySeg(body, &span, &text)) return PutTextOnClipboard(body) ? TRUE : FALSE;
+  if (IdentifySeg(body, &span, &text) != plain_segment::Search::kFound)
+    return PutTextOnClipboard(body) ? TRUE : FALSE;
   return PutTextOnClipboard(body.substr(span.start, span.end - span.start)) ? TRUE : FALSE;
 }

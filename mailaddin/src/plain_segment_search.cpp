@@ -83,28 +83,37 @@ std::wstring SearchForm(const std::wstring& text) {
   return normalized.substr(first, last - first);
 }
 
-bool FindSegment(const std::wstring& body, const std::wstring& segmentText, Span* span) {
+Search LocateSegment(const std::wstring& body, const std::wstring& segmentText, size_t writtenAt,
+                     Span* span) {
   const std::wstring text = SearchForm(segmentText);
-  if (text.empty() || span == nullptr) return false;
+  if (text.empty() || span == nullptr) return Search::kAbsent;
 
   const CSkippingSearch search(text);
   const size_t whole = search.FindIn(body, 0);
   if (whole != std::wstring::npos) {
-    if (search.FindIn(body, whole + 1) != std::wstring::npos) return false;  // the invitation twice
+    if (search.FindIn(body, whole + 1) != std::wstring::npos) {
+      // The invitation twice or more: only the copy where it was written is
+      // known to be the add-in's.
+      if (writtenAt == kUnknownPosition || writtenAt > body.size() || body.size() - writtenAt < text.size() ||
+          body.compare(writtenAt, text.size(), text) != 0)
+        return Search::kAmbiguous;
+      *span = {writtenAt, writtenAt + text.size()};
+      return Search::kFound;
+    }
     *span = {whole, whole + text.size()};
-    return true;
+    return Search::kFound;
   }
 
   const size_t firstBreak = text.find_first_of(L"\r\n");
-  if (firstBreak == std::wstring::npos) return false;  // one line, and not in the body as it was
+  if (firstBreak == std::wstring::npos) return Search::kAbsent;  // one line, and not in the body as it was
   const size_t lastBreak = text.find_last_of(L"\r\n");
   const std::wstring firstLine = text.substr(0, firstBreak);
   const std::wstring lastLine = text.substr(lastBreak);  // with the line break before it
 
   const size_t start = body.find(firstLine);
   const size_t lastAt = body.rfind(lastLine);
-  if (start == std::wstring::npos || lastAt == std::wstring::npos) return false;
-  if (lastAt < start + firstLine.size()) return false;  // the end must follow the start
+  if (start == std::wstring::npos || lastAt == std::wstring::npos) return Search::kAbsent;
+  if (lastAt < start + firstLine.size()) return Search::kAbsent;  // the end must follow the start
   const size_t end = lastAt + lastLine.size();
 
   // Within the span's reach each line may stand only as often as in the
@@ -113,10 +122,14 @@ bool FindSegment(const std::wstring& body, const std::wstring& segmentText, Span
   // certain.
   const size_t firstOwn = CountOccurrences(text, firstLine, 0, text.size(), text.size());
   const size_t lastOwn = CountOccurrences(text, lastLine, 0, text.size(), text.size());
-  if (CountOccurrences(body, firstLine, 0, end, firstOwn + 1) > firstOwn) return false;
-  if (CountOccurrences(body, lastLine, start, body.size(), lastOwn + 1) > lastOwn) return false;
+  if (CountOccurrences(body, firstLine, 0, end, firstOwn + 1) > firstOwn) return Search::kAmbiguous;
+  if (CountOccurrences(body, lastLine, start, body.size(), lastOwn + 1) > lastOwn) return Search::kAmbiguous;
   *span = {start, end};
-  return true;
+  return Search::kFound;
+}
+
+bool FindSegment(const std::wstring& body, const std::wstring& segmentText, Span* span) {
+  return LocateSegment(body, segmentText, kUnknownPosition, span) == Search::kFound;
 }
 
 Span WidenOver(const std::wstring& body, Span span, const std::wstring& before, const std::wstring& after) {

@@ -20,6 +20,7 @@ using client_replies::MeetingRecord;
 using client_replies::MeetingTextReply;
 using host_flow::HostFlowTest;
 using host_flow::NamedValue;
+using host_flow::ReadDumpFile;
 using host_flow::RequestCodes;
 
 // Create of meeting 900111 and its text: "Plan" at `start` for 30 minutes.
@@ -125,6 +126,115 @@ TEST_F(HostFlowTest, TheInvitationGoesIntoAWordOrAPlainTextBody) {
     ASSERT_TRUE(mailaddin::ParseJson(NamedValue(*item, "pmInfo"), &info)) << NamedValue(*item, "pmInfo");
     EXPECT_EQ(info.isMember("bookmark"), c.bookmarked) << NamedValue(*item, "pmInfo");
   }
+}
+
+// A text for the host's "set-escaped": line breaks, tabs and backslashes
+// written as escapes.
+std::string Escaped(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    if (c == '\r') {
+      escaped += "\\r";
+    } else if (c == '\n') {
+      escaped += "\\n";
+    } else if (c == '\t') {
+      escaped += "\\t";
+    } else if (c == '\\') {
+      escaped += "\\\\";
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+// The invitation of the meeting once it moved to 11:00.
+const char kMovedInvitation[] =
+    "Join the meeting:\r\nhttps://meet.example.com/j/900111\r\nStarts at 11:00\r\nMeeting number: 900 "
+    "111\r\n";
+
+// The create, update and delete of meeting 900111: its text at 10:00 with
+// the first invitation, then at 11:00 with the moved one.
+std::string MovingMeetingClient() {
+  return "reply 4:1 1 text 900111;\nreply 4:2 2 text 900111;\nreply 4:3 3 text 900111;\n" +
+         MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan"), 1) +
+         MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 11:00"), 30, "Plan", kJoinUrl,
+                                        kMovedInvitation));
+}
+
+struct TwoCopies {
+  const char* what;
+  std::string before;  // the body before Add
+  std::string pasted;  // what the user pasted after the add-in's invitation
+};
+
+class TwoCopiesInHostTest : public HostFlowTest, public ::testing::WithParamInterface<TwoCopies> {};
+
+// The invitation stands twice in a plain-text body: the add-in's copy, known
+// by where it was written, is the one the update replaces and Cancel
+// removes; the user's copy and text stay as they are.
+TEST_P(TwoCopiesInHostTest, TheUpdateAndCancelTakeTheAddinsCopy) {
+  const TwoCopies& c = GetParam();
+  ForcePlaintext force(true);
+  StartClient(MovingMeetingClient());
+  const std::string added = c.before + client_replies::kInvitation;
+  const host_test::HostRun run =
+      RunHost("start\nopen new\nset Subject Plan\nset-escaped Body " + Escaped(c.before) +
+              "\nclick kopAppt_Add\nsave\nclose\ndump " + File("added.json") + "\nopen 1\nset-escaped Body " +
+              Escaped(added + c.pasted) + "\nset Start 2026-12-14 11:00\nsave\nclose\ndump " +
+              File("updated.json") + "\nopen 1\nclick kopAppt_Cancel\nsave\nclose\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4", "3"}));
+  const Json::Value addedDump = ReadDumpFile(File("added.json"));
+  const Json::Value* afterAdd = host_flow::Item(addedDump, 1);
+  ASSERT_NE(afterAdd, nullptr);
+  EXPECT_EQ((*afterAdd)["body"].asString(), added);
+  const Json::Value updatedDump = ReadDumpFile(File("updated.json"));
+  const Json::Value* afterUpdate = host_flow::Item(updatedDump, 1);
+  ASSERT_NE(afterUpdate, nullptr);
+  EXPECT_EQ((*afterUpdate)["body"].asString(), c.before + kMovedInvitation + c.pasted);
+  const Json::Value* item = host_flow::Item(run.dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ((*item)["body"].asString(), c.before + c.pasted);
+  EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TwoCopiesInHostTest,
+    ::testing::Values(TwoCopies{"theBodyWasTheInvitation", client_replies::kInvitation, ""},
+                      TwoCopies{"anOldCopyPastedAfterIt", "Agenda: budget\r\n",
+                                std::string("\r\nAs sent last week:\r\n") + client_replies::kInvitation}),
+    [](const ::testing::TestParamInfo<TwoCopies>& info) { return std::string(info.param.what); });
+
+// The user typed above the invitation and pasted a copy of it: no copy is
+// known to be the add-in's any more. Every update leaves the body as it
+// stands rather than add one more copy, and Cancel removes nothing of it.
+TEST_F(HostFlowTest, AnInvitationStandingTwiceWithoutOursKnownNeverGrowsThePlainBody) {
+  ForcePlaintext force(true);
+  StartClient(
+      "reply 4:1 1 text 900111;\nreply 4:2 2 text 900111;\nreply 4:3 3 text 900111;\n" +
+      MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan"), 1) +
+      MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 11:00"), 30, "Plan"), 2) +
+      MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 12:00"), 30, "Plan"), 3) +
+      MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 13:00"), 30, "Plan", kJoinUrl,
+                                     kMovedInvitation)));
+  const std::string body = std::string("Typed first.\r\nAgenda: budget") + client_replies::kInvitation +
+                           "Pasted:\r\n" + client_replies::kInvitation;
+  const host_test::HostRun run = RunHost(
+      "start\nopen new\nset Subject Plan\nset Body Agenda: budget\nclick kopAppt_Add\nsave\n"
+      "set-escaped Body " +
+      Escaped(body) +
+      "\nset Start 2026-12-14 11:00\nsave\nset Start 2026-12-14 12:00\nsave\nset Start 2026-12-14 "
+      "13:00\nsave\n"
+      "click kopAppt_Cancel\nsave\nclose\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  EXPECT_EQ(RequestCodes(ScheduleTexts()),
+            (std::vector<std::string>{"1", "4", "2", "4", "2", "4", "2", "4", "3"}));
+  const Json::Value* item = host_flow::Item(run.dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ((*item)["body"].asString(), body);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host_flow_fixture.h"
+#include "mailaddin/json_text.h"
 #include "meeting.pb.h"
 
 namespace {
@@ -141,5 +142,61 @@ TEST_F(HostFlowTest, MarkupInTheClientsInvitationReachesTheBodyInert) {
     EXPECT_EQ(body.find(hostile), std::string::npos) << hostile << " in " << body;
   EXPECT_TRUE(ConfirmedMessages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
 }
+
+struct ClientValues {
+  const char* what;
+  std::string joinUrl;  // as the client sends them
+  std::string subject;
+  std::string location;  // what the item then holds
+  std::string link;
+  std::string itemSubject;
+};
+
+class ClientValuesInHostTest : public HostFlowTest, public ::testing::WithParamInterface<ClientValues> {};
+
+// The join link goes into the location and is kept only when it is a web
+// link, and no control character of the client's reaches the subject, the
+// location or the values kept on the item. The user's own appointment has
+// no subject, so the meeting's is written into it.
+TEST_P(ClientValuesInHostTest, OnlyAWebLinkAndNoControlCharacterReachTheItem) {
+  const ClientValues& c = GetParam();
+  StartClient("reply 4:1 1 text 900111;\n" +
+              MeetingTextReply(
+                  MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, c.subject, c.joinUrl)));
+  const host_test::HostRun run = RunHost(
+      "start\nopen new\nset Location Building 5\nset Body Agenda: budget\nanswer-dialogs ok\n"
+      "click kopAppt_Add\nsave\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  const Json::Value* item = host_flow::Item(run.dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111") << "the meeting is still written";
+  EXPECT_EQ((*item)["location"].asString(), c.location);
+  EXPECT_EQ(NamedValue(*item, "pmMeeingLink"), c.link);
+  EXPECT_EQ((*item)["subject"].asString(), c.itemSubject);
+  Json::Value info;
+  ASSERT_TRUE(mailaddin::ParseJson(NamedValue(*item, "pmInfo"), &info)) << NamedValue(*item, "pmInfo");
+  EXPECT_EQ(info["meetingTopic"].asString(), c.itemSubject);
+  EXPECT_NE((*item)["body"].asString().find("Agenda: budget"), std::string::npos);
+  EXPECT_TRUE(ConfirmedMessages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
+}
+
+const std::string kWebLink = client_replies::kJoinUrl;
+// CR LF, BEL, ESC and U+202E (right-to-left override) in UTF-8.
+const std::string kControls = "\r\n\a\x1b\xe2\x80\xae";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClientValuesInHostTest,
+    ::testing::Values(ClientValues{"webLink", kWebLink, "Plan", "Building 5; " + kWebLink, kWebLink, "Plan"},
+                      ClientValues{"script", "javascript:alert(1)", "Plan", "Building 5", "", "Plan"},
+                      ClientValues{"shareProgram", "file://host/share/join.exe", "Plan", "Building 5", "",
+                                   "Plan"},
+                      ClientValues{"localProgram", "file:///C:/Windows/System32/calc.exe", "Plan",
+                                   "Building 5", "", "Plan"},
+                      ClientValues{"controlsInTheLink", kWebLink + kControls, "Plan",
+                                   "Building 5; " + kWebLink, kWebLink, "Plan"},
+                      ClientValues{"controlsInTheSubject", kWebLink, "Plan" + kControls + "B\x1b[2J",
+                                   "Building 5; " + kWebLink, kWebLink, "PlanB[2J"}),
+    [](const ::testing::TestParamInfo<ClientValues>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -61,6 +61,17 @@ TEST(StoredMeetingInformationTest, KeepsTheMeetingAndEveryMemberOfTheSegmentIden
   EXPECT_EQ(info["other"].asString(), "kept");
 }
 
+// The client's values are kept as the one-line texts the item shows: the
+// topic stays comparable with the subject written from the same record.
+TEST(StoredMeetingInformationTest, KeepsNoControlCharacterOfTheClients) {
+  Json::Value info(Json::objectValue);
+  RecordCommittedMeeting({L"de\r\n", L"1797242400\a", L"3\x1b" L"0", L"Plan\r\nB\u202Efdp.exe\a"}, &info);
+  EXPECT_EQ(info["kivoInvitationLanguage"].asString(), "de");
+  EXPECT_EQ(info["meetingStartTime"].asString(), "1797242400");
+  EXPECT_EQ(info["meetingDuration"].asString(), "30");
+  EXPECT_EQ(info["meetingTopic"].asString(), "PlanBfdp.exe");
+}
+
 TEST(StoredMeetingInformationTest, AnIdentifierThatIsNoObjectCopiesNothing) {
   Json::Value info(Json::objectValue);
   info["txt"] = "kept";

@@ -20,15 +20,16 @@ std::string ProfileReply() {
   return "reply 6 6 text {\"proto\":\"" + Base64(bytes) + "\"}\n";
 }
 
-std::string MeetingRecord(long long startTime, int duration, const std::string& subject) {
+std::string MeetingRecord(long long startTime, int duration, const std::string& subject,
+                          const std::string& joinUrl, const std::string& invitation) {
   proto::MeetingProto meeting;
   meeting.set_host_id("host@example.com");
   meeting.set_subject(subject);
   meeting.set_start_time(startTime);
   meeting.set_duration(duration);
   meeting.set_meeting_key(900111);
-  meeting.set_join_url(kJoinUrl);
-  meeting.set_invitation_email(kInvitation);
+  meeting.set_join_url(joinUrl);
+  meeting.set_invitation_email(invitation);
   std::string bytes;
   meeting.SerializeToString(&bytes);
   return Base64(bytes);

@@ -21,8 +21,10 @@ std::string Base64(const std::string& bytes);
 std::string ProfileReply();
 
 // The meeting record of meeting 900111 (base64 of its protocol buffer) at
-// `startTime` (seconds since 1970, UTC) for `duration` minutes.
-std::string MeetingRecord(long long startTime, int duration, const std::string& subject);
+// `startTime` (seconds since 1970, UTC) for `duration` minutes, with its
+// join link and invitation text.
+std::string MeetingRecord(long long startTime, int duration, const std::string& subject,
+                          const std::string& joinUrl = kJoinUrl, const std::string& invitation = kInvitation);
 
 // Replies of the meeting client to the meeting-text request (and the fetch
 // of a known meeting, request code 4 too) with `record` in field 14: to the

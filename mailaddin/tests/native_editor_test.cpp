@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "mailaddin/body.h"
+#include "mailaddin/json_text.h"
 #include "standin_item.h"
 
 namespace {
@@ -91,24 +92,85 @@ TEST(NativeEditor, OneLineInvitation) {
   EXPECT_EQ(item.state().body, "Hi\r\n and more");
 }
 
-TEST(NativeEditor, TheInvitationTwiceIsAmbiguousAndLeftAlone) {
-  StandinItem item("", false);
-  CBody::Text id = Commit(item, kInv, L"");
-  item.state().body += "copy:" + kInv;  // the user pasted it once more
-  const std::string twice = item.state().body;
-  {
-    CBody check(item.item(), {});
-    EXPECT_FALSE(check.CanIdentifySegment(id));
+// The invitation standing twice: the copy the add-in wrote, known by where
+// it wrote it, is the one replaced and removed; the user's copy stays.
+TEST(NativeEditor, TheCopyTheAddinWroteIsTheOneReplacedAndRemoved) {
+  const struct {
+    const char* what;
+    std::string before;  // the body before Add
+    std::string pasted;  // the user's copy, pasted after the add-in's
+  } cases[] = {
+      {"the body was the invitation before Add", kInv, ""},
+      {"the user pasted a copy after it", kBefore, "copy:" + kInv},
+      {"both", kInv, "copy:" + kInv + kAfter},
+  };
+  for (const auto& c : cases) {
+    StandinItem item(c.before, false);
+    CBody::Text id = Commit(item, kInv, L"");
+    item.state().body += c.pasted;
+    ASSERT_EQ(item.state().body, c.before + kInv + c.pasted) << c.what;
+    {
+      CBody check(item.item(), {});
+      EXPECT_TRUE(check.CanIdentifySegment(id)) << c.what;
+      EXPECT_FALSE(check.IsInviteChanged(id, SegmentJson(kInv).c_str())) << c.what;
+    }
+    // Unchanged, then changed: only the add-in's copy follows.
+    id = Commit(item, kInv, id);
+    EXPECT_EQ(item.state().body, c.before + kInv + c.pasted) << c.what;
+    id = Commit(item, kLonger, id);
+    EXPECT_EQ(item.state().body, c.before + kLonger + c.pasted) << c.what;
+    id = Commit(item, kInv, id);
+    EXPECT_EQ(item.state().body, c.before + kInv + c.pasted) << c.what;
+    Commit(item, "", id);
+    EXPECT_EQ(item.state().body, c.before + c.pasted) << c.what;
   }
-  // An update keeps both copies and adds the new invitation.
-  const CBody::Text newId = Commit(item, kLonger, id);
-  EXPECT_EQ(item.state().body, twice + kLonger);
-  // A removal of the old identifier removes neither copy.
-  Commit(item, "", id);
-  EXPECT_EQ(item.state().body, twice + kLonger);
-  // The new one is found again and removed alone.
-  Commit(item, "", newId);
-  EXPECT_EQ(item.state().body, twice);
+}
+
+// When no copy is known to be the add-in's (an identifier that does not say
+// where it was written, or the user's text moved it), the body is left as
+// it stands, whatever the invitation now says: no commit adds a copy, and
+// none is removed.
+TEST(NativeEditor, AnInvitationStandingTwiceWithoutOursKnownIsLeftAlone) {
+  Json::Value withoutPosition(Json::objectValue);
+  withoutPosition["txt"] = kInv;
+  const auto at = [](const Json::Value& position) {
+    Json::Value id(Json::objectValue);
+    id["txt"] = kInv;
+    id["txtAt"] = position;
+    return CBody::Text(mailaddin::WriteCompactWideJson(id).c_str());
+  };
+  const struct {
+    const char* what;
+    std::string body;
+    CBody::Text id;
+  } cases[] = {
+      {"an identifier without a position", "A" + kInv + "copy:" + kInv,
+       mailaddin::WriteCompactWideJson(withoutPosition).c_str()},
+      {"a position where no copy begins", "typed at the top\r\nA" + kInv + "copy:" + kInv, at(3)},
+      {"a position beyond the body", "A" + kInv + kInv, at(Json::UInt64(4294967296ull))},
+      {"a position that is no number", "A" + kInv + kInv, at("3")},
+      {"a negative position", "A" + kInv + kInv, at(-1)},
+      {"the first line twice, the invitation edited",
+       "Join the online meeting\r\n" + kBefore + "Join the online meeting\r\nmine\r\nMeeting number: 123 456",
+       at(0)},
+  };
+  for (const auto& c : cases) {
+    StandinItem item(c.body, false);
+    {
+      CBody check(item.item(), {});
+      EXPECT_FALSE(check.CanIdentifySegment(c.id)) << c.what;
+    }
+    for (const std::string& invitation : {kInv, kLonger, kLonger}) {
+      for (BOOL client : {FALSE, TRUE}) {
+        const CBody::Text id = Commit(item, invitation, c.id, client);
+        EXPECT_EQ(std::wstring(id.c_str()), std::wstring(c.id.c_str())) << c.what;
+        EXPECT_EQ(item.state().body, c.body) << c.what;
+      }
+    }
+    Commit(item, "", c.id);
+    EXPECT_EQ(item.state().body, c.body) << c.what;
+    EXPECT_EQ(item.BodyWrites(), 0) << c.what;
+  }
 }
 
 TEST(NativeEditor, AttachmentsInsideTheAppendedInvitationMoveToItsStart) {
@@ -150,7 +212,8 @@ TEST(NativeEditor, IdentifierAndComparison) {
   EXPECT_FALSE(editor.GetID(id));  // none before anything was adopted or written
   ASSERT_TRUE(editor.Append(SegmentJson("A\r\nB \xC3\xA9").c_str()));
   ASSERT_TRUE(editor.GetID(id));
-  EXPECT_EQ(std::wstring(id.c_str()), L"{\"txt\":\"A\\r\\nB \u00e9\"}\n");
+  // The text as written, and where it begins in the body.
+  EXPECT_EQ(std::wstring(id.c_str()), L"{\"txt\":\"A\\r\\nB \u00e9\",\"txtAt\":1}\n");
   std::wstring text;
   EXPECT_TRUE(CNativeEditor::ParseID(L"{\"txt\":\"t\",\"bookmark\":\"zABCDE\"}", text));
   EXPECT_EQ(text, L"t");

@@ -53,6 +53,47 @@ TEST(PlainSegmentSearch, FindsExactlyOneSpanOrNone) {
   }
 }
 
+// Where the invitation was written picks the add-in's copy among several;
+// without a copy there the search is ambiguous, and the user's edits keep
+// their own answers.
+TEST(PlainSegmentSearch, ThePositionWrittenPicksTheCopyOrTheSearchIsAmbiguous) {
+  using plain_segment::kUnknownPosition;
+  using plain_segment::LocateSegment;
+  using plain_segment::Search;
+  const std::wstring twice = L"A" + kInvitation + L"B" + kInvitation;  // the first copy at 3
+  const size_t second = twice.rfind(kCore);
+  const struct {
+    const char* name;
+    std::wstring body;
+    size_t writtenAt;
+    Search found;
+    size_t start;  // of the span found
+  } cases[] = {
+      {"the second copy", twice, second, Search::kFound, second},
+      {"the first copy", twice, 3, Search::kFound, 3},
+      {"three copies, the middle one", kCore + L"x" + kCore + L"y" + kCore, kCore.size() + 1, Search::kFound,
+       kCore.size() + 1},
+      {"no copy begins there", twice, 4, Search::kAmbiguous, 0},
+      {"a position before the line breaks", twice, 1, Search::kAmbiguous, 0},
+      {"no position", twice, kUnknownPosition, Search::kAmbiguous, 0},
+      {"at the end of the body", twice, twice.size(), Search::kAmbiguous, 0},
+      {"beyond the body", twice, twice.size() + 5, Search::kAmbiguous, 0},
+      {"one copy elsewhere: the copy", L"xy" + kCore, 0, Search::kFound, 2},
+      {"no copy", L"nothing here", 0, Search::kAbsent, 0},
+      {"the first line also the user's",
+       L"Join the meeting\r\n...\r\nJoin the meeting\r\nedited\r\nNumber: 123", 0, Search::kAmbiguous, 0},
+      {"end before start", L"\r\nNumber: 123 then Join the meeting\r\nx", 0, Search::kAbsent, 0},
+  };
+  for (const auto& c : cases) {
+    Span span;
+    ASSERT_EQ(LocateSegment(c.body, kInvitation, c.writtenAt, &span), c.found) << c.name;
+    if (c.found == Search::kFound) {
+      EXPECT_EQ(span.start, c.start) << c.name;
+      EXPECT_EQ(span.end, c.start + kCore.size()) << c.name;
+    }
+  }
+}
+
 TEST(PlainSegmentSearch, RepeatedLinesInsideTheInvitationDoNotMakeItAmbiguous) {
   const std::wstring invitation = L"-----\r\nJoin\r\n-----\r\nNumber: 1\r\n-----";
   const std::wstring edited = L"-----\r\nJoin\r\nnote\r\n-----\r\nNumber: 1\r\n-----";

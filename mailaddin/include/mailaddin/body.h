@@ -5,7 +5,8 @@
 //
 // The user's own text around the invitation is never given up: when the
 // segment named by the identifier cannot be found, the body stays as it is
-// and a new invitation is added where one is needed.
+// and a new invitation is added where one is needed; when it stands more
+// than once and no copy is known to be ours, nothing is added or removed.
 #pragma once
 
 #include <windows.h>

@@ -36,4 +36,9 @@ class CBodySegment {
   virtual BOOL CopyKivoSegmentToClipboard(const Text& segId) = 0;
 
   virtual ~CBodySegment() = default;
+
+  // After Init answered FALSE: TRUE when the body holds the segment more
+  // than once (or lines of it such) that no copy is known to be the one the
+  // editor wrote. Nothing may then be added beside them.
+  virtual BOOL IsSegmentAmbiguous() { return FALSE; }
 };

@@ -31,7 +31,7 @@ std::wstring ComposeApptInfo(const std::wstring& apptInfo, const std::wstring& o
 std::wstring ComposeInvitationSegment(const std::wstring& text, const std::wstring& html);
 
 // The meeting as the invitation now describes it, recorded into the stored
-// meeting information.
+// meeting information without control characters.
 struct CommittedMeeting {
   std::wstring invitationLanguage;
   std::wstring startTime;  // seconds since 1970-01-01 UTC, decimal

@@ -19,11 +19,11 @@ std::vector<std::wstring> ParseRoomNames(const std::wstring& roomsJson);
 // location (case-sensitive).
 bool ContainsAllRooms(const std::wstring& location, const std::vector<std::wstring>& names);
 
-// The location for `newLink`: every occurrence of `oldLink` leaves the text
-// (the text before and after it is joined with one "; "), the span covering
-// the room names found goes too, and the found names and the new link are
-// appended, each after "; ". An empty `newLink` appends nothing, so a delete
-// leaves the user's text without the link.
+// The location for `newLink`: every occurrence of `oldLink` and of each room
+// name found leaves the text (the text before and after it is joined with
+// one "; "), and the found names and the new link are appended, each after
+// "; ". An empty `newLink` appends nothing, so a delete leaves the user's
+// text without the link.
 std::wstring ComposeLocation(const std::wstring& location, const std::wstring& oldLink,
                              const std::wstring& newLink, const std::vector<std::wstring>& names);
 

@@ -1,8 +1,10 @@
 // CNativeEditor: the invitation segment in the item's plain Body text. The
-// segment carries no marker: its identifier {"txt": text} holds the
-// invitation as written, and the body is searched for that text
-// (plain_segment_search.h). Only the one span found is ever replaced or
-// deleted; the rest of the body is written back unchanged.
+// segment carries no marker: its identifier {"txt": text, "txtAt": start}
+// holds the invitation as written and where in the body it was written, and
+// the body is searched for that text (plain_segment_search.h); the position
+// picks the add-in's copy when the text stands more than once. Only the one
+// span found is ever replaced or deleted; the rest of the body is written
+// back unchanged.
 #pragma once
 
 #include <oaidl.h>
@@ -35,6 +37,7 @@ class CNativeEditor : public CBodySegment {
   // The segment's text as it stands in the body; the whole body when the
   // segment cannot be found.
   BOOL CopyKivoSegmentToClipboard(const Text& segId) override;
+  BOOL IsSegmentAmbiguous() override;
 
   // The "txt" member of any JSON object; FALSE when segId is not JSON.
   static BOOL ParseID(const std::wstring& segId, std::wstring& text);
@@ -46,12 +49,15 @@ class CNativeEditor : public CBodySegment {
   bool WriteBody(const std::wstring& body);
   // The body text that the invitation is appended to.
   bool GetContent(std::wstring* content);
-  BOOL GenerateID(const std::wstring& text);
+  // The identifier of `text` written at `writtenAt`, the start of its
+  // search form in the body.
+  BOOL GenerateID(const std::wstring& text, size_t writtenAt);
   // Finds the adopted segment in `body`; its identifier text in `text`.
-  bool IdentifySeg(const std::wstring& body, plain_segment::Span* span, std::wstring* text);
+  plain_segment::Search IdentifySeg(const std::wstring& body, plain_segment::Span* span, std::wstring* text);
   static std::wstring GetSegmentText(const Text& segment);
 
   Microsoft::WRL::ComPtr<IDispatch> item_;
   std::wstring segId_;
+  bool ambiguous_ = false;  // the last Init found more than one copy and none of them ours
   CBodyAttachments attachments_;
 };

@@ -3,7 +3,8 @@
 // the body is searched for it. Portable: no Windows calls.
 //
 // The search never guesses. A segment is found only when exactly one span
-// of the body can be it; anything else (the text twice, a first or last line
+// of the body can be it, or when the copy at the position where it was
+// written can; anything else (the text twice elsewhere, a first or last line
 // that also stands elsewhere, an end before the start) is "not found", so
 // that the caller keeps the user's body as it is rather than replace or
 // delete text that may be the user's.
@@ -26,15 +27,30 @@ struct Span {
   size_t end = 0;  // exclusive
 };
 
+enum class Search {
+  kFound,
+  kAbsent,     // nothing in the body can be the invitation
+  kAmbiguous,  // more than one span could be it, and nothing tells which
+};
+
+// No position of the invitation is known.
+constexpr size_t kUnknownPosition = static_cast<size_t>(-1);
+
 // Finds the invitation `segmentText` in `body`:
-// 1. Its search form standing exactly once in the body is the segment; twice
-//    or more is ambiguous (not found).
+// 1. Its search form standing exactly once in the body is the segment. When
+//    it stands more often, the copy that begins at `writtenAt` (where the
+//    invitation was written) is; without one there, the search is
+//    ambiguous.
 // 2. Otherwise, when the user edited inside it: from the start of its first
 //    line to the end of its last line (the last line taken with the line
-//    break before it), provided the end follows the start and, within the
-//    span's reach, neither line stands in the body more often than in the
-//    invitation itself (the first line up to the end, the last line from the
-//    start on). A one-line invitation has no such pair.
+//    break before it), provided the end follows the start (else absent) and,
+//    within the span's reach, neither line stands in the body more often
+//    than in the invitation itself (the first line up to the end, the last
+//    line from the start on; else ambiguous). A one-line invitation has no
+//    such pair.
+Search LocateSegment(const std::wstring& body, const std::wstring& segmentText, size_t writtenAt, Span* span);
+
+// LocateSegment without a known position; true when found.
 bool FindSegment(const std::wstring& body, const std::wstring& segmentText, Span* span);
 
 // `span` widened over `before` where the body has exactly that text just

@@ -25,6 +25,7 @@ const VerbEntry kVerbs[] = {
     {"language", ScriptVerb::kLanguage, 1, 1, false},
     {"open", ScriptVerb::kOpenExisting, 1, 1, false},
     {"set", ScriptVerb::kSet, 2, 2, true},
+    {"set-escaped", ScriptVerb::kSet, 2, 2, true},
     {"add-recipient", ScriptVerb::kAddRecipient, 2, 4, false},
     {"add-attachment", ScriptVerb::kAddAttachment, 1, 1, true},
     {"click", ScriptVerb::kClick, 1, 2, false},
@@ -67,6 +68,39 @@ std::vector<std::string> SplitWords(const std::string& line, size_t maxWords, bo
     pos = end;
   }
   return words;
+}
+
+// The text of "set-escaped": \r, \n, \t and \\ stand for CR, LF, TAB and a
+// backslash, so that a field can hold more than one line. False at any other
+// backslash.
+bool Unescape(const std::string& text, std::string* plain, std::string* bad) {
+  plain->clear();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      plain->push_back(text[i]);
+      continue;
+    }
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    switch (next) {
+      case 'r':
+        plain->push_back('\r');
+        break;
+      case 'n':
+        plain->push_back('\n');
+        break;
+      case 't':
+        plain->push_back('\t');
+        break;
+      case '\\':
+        plain->push_back('\\');
+        break;
+      default:
+        *bad = text.substr(i, next == '\0' ? 1 : 2);
+        return false;
+    }
+    ++i;
+  }
+  return true;
 }
 
 std::string LineError(int line, const std::string& message) {
@@ -157,6 +191,13 @@ ScriptParseResult ParseScript(const std::string& text) {
     } else if (command.verb == ScriptVerb::kClick && words.size() == 2 && words[1] != "explorer" &&
                words[1] != "inspector") {
       result.error = LineError(lineNumber, "a click goes to \"explorer\" or \"inspector\"");
+    } else if (command.verb == ScriptVerb::kSet && std::string(params->name) == "set-escaped") {
+      std::string plain, bad;
+      if (Unescape(words[1], &plain, &bad)) {
+        command.args[1] = plain;
+      } else {
+        result.error = LineError(lineNumber, "\"" + bad + "\" is no escape (\\r, \\n, \\t or \\\\)");
+      }
     } else if (command.verb == ScriptVerb::kAnswerDialogs) {
       for (const std::string& word : words) {
         if (!DialogButtonId(word, &button) && result.error.empty())

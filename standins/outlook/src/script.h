@@ -21,7 +21,8 @@ enum class ScriptVerb {
   kLanguage,       // language <id>                    the user-interface language id
   kOpenNew,        // open new                         a new appointment in an inspector
   kOpenExisting,   // open <n>                         calendar item n in an inspector
-  kSet,            // set <field> <value>              a field of the current item
+  kSet,            // set <field> <value>              a field of the current item; set-escaped reads
+                   //                                  \r, \n, \t and \\ in the value
   kAddRecipient,   // add-recipient <name> <address> [<address type> [<type>]]
   kAddAttachment,  // add-attachment <name>            an attachment of the current item
   kClick,          // click <control id> [explorer|inspector]

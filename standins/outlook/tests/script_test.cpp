@@ -85,12 +85,38 @@ TEST(ScriptTest, RejectsTheWholeScriptAtTheFirstBadLine) {
       {"open-explorer now\n", "line 1: wrong number of arguments for \"open-explorer\""},
       {"answer-dialogs maybe\n", "line 1: \"maybe\" is no dialog button"},
       {"answer-dialogs cancel OK\n", "line 1: \"OK\" is no dialog button"},
+      {"set-escaped Body a\\qb\n", "line 1: \"\\q\" is no escape (\\r, \\n, \\t or \\\\)"},
+      {"set-escaped Body ends in\\\n", "line 1: \"\\\" is no escape (\\r, \\n, \\t or \\\\)"},
+      {"set-escaped Body\n", "line 1: wrong number of arguments for \"set-escaped\""},
   };
   for (const auto& c : cases) {
     const ScriptParseResult result = ParseScript(c.text);
     EXPECT_EQ(result.error, c.error) << c.text;
     EXPECT_TRUE(result.commands.empty()) << c.text;
   }
+}
+
+// A field of several lines: set-escaped is set with the escapes read.
+TEST(ScriptTest, SetEscapedReadsLineBreaksTabsAndBackslashes) {
+  const struct {
+    const char* line;
+    std::string value;
+  } cases[] = {
+      {"set-escaped Body Join:\\r\\nhttps://x.example/1\\r\\n", "Join:\r\nhttps://x.example/1\r\n"},
+      {"set-escaped Body a\\tb\\nc\\\\n", "a\tb\nc\\n"},
+      {"set-escaped Body  plain text  ", "plain text"},
+  };
+  for (const auto& c : cases) {
+    const ScriptParseResult result = ParseScript(c.line);
+    ASSERT_EQ(result.error, "") << c.line;
+    ASSERT_EQ(result.commands.size(), 1u) << c.line;
+    EXPECT_EQ(result.commands[0].verb, ScriptVerb::kSet) << c.line;
+    EXPECT_EQ(result.commands[0].args, (std::vector<std::string>{"Body", c.value})) << c.line;
+  }
+  // Plain set keeps every backslash.
+  const ScriptParseResult plain = ParseScript("set Body a\\nb\n");
+  ASSERT_EQ(plain.commands.size(), 1u);
+  EXPECT_EQ(plain.commands[0].args[1], "a\\nb");
 }
 
 TEST(ScriptTest, EmptyAndCommentOnlyScriptsHaveNoCommands) {
