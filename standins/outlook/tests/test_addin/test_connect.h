@@ -72,6 +72,7 @@ class CTestConnect : public platform::ComObjectRoot,
   void Log(const std::string& line);
 
  private:
+  void Stall(const std::string& call) const;
   HRESULT Callback(DISPID id, DISPPARAMS* params, VARIANT* result);
 
   std::wstring logPath_;
@@ -81,6 +82,8 @@ class CTestConnect : public platform::ComObjectRoot,
   Microsoft::WRL::ComPtr<office::IRibbonUI> ribbon_;
   bool hiddenShown_ = false;
   bool failConnection_ = false;
+  std::string stallCall_;  // the call that takes stallMs_ at least
+  DWORD stallMs_ = 0;
   platform::EventSubscription<CTestConnect, outlook::InspectorsEvents> inspectors_;
   platform::EventSubscription<CTestConnect, outlook::ExplorersEvents> explorers_;
   std::vector<std::unique_ptr<CItemWatch>> items_;
