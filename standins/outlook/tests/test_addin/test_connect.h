@@ -9,6 +9,9 @@
 //                              of Open, Write, Send, BeforeDelete, Close or
 //                              BeforeFolderSwitch
 //   STANDIN_TEST_ADDIN_FAIL    "OnConnection": OnConnection fails (E_FAIL)
+//   STANDIN_TEST_ADDIN_STALL   "<call> <ms>": that call (OnConnection,
+//                              OnAddInsUpdate, OnStartupComplete or
+//                              GetCustomUI(<ribbon id>)) sleeps <ms> first
 #pragma once
 
 #include <windows.h>
