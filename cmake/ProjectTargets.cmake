@@ -1,9 +1,16 @@
 # Build settings of the project's own targets.
 #
 # Every module links libgcc, libstdc++ and winpthread statically, so that it
-# imports only Windows system DLLs and the project's own modules.
+# imports only Windows system DLLs and the project's own modules, and has its
+# sections page-aligned in the file.
 string(APPEND CMAKE_EXE_LINKER_FLAGS " -static")
 string(APPEND CMAKE_SHARED_LINKER_FLAGS " -static")
+
+# Sections page-aligned in the file, as in memory: the loader can then map a
+# module's image instead of reading it section by section (the default 512
+# bytes made Wine read the add-in and Brmlib piece by piece at start-up).
+string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--file-alignment=4096")
+string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,--file-alignment=4096")
 
 # Options shared by all project code: Windows headers in their Unicode form,
 # no min/max macros, the API level of Windows 10.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # check_imports.sh <objdump> <dist folder> <PE32|PE32+> <allowed system DLL list> <own modules,...> <module...>
 # Fails unless every module exists, has the given image format (PE32 for
-# x86, PE32+ for x64), imports only the allowed Windows system DLLs and the
+# x86, PE32+ for x64), has its sections page-aligned in the file (so that the
+# loader maps the image instead of reading it section by section), imports
+# only the allowed Windows system DLLs and the
 # project's own modules, and imports no COM server entry point: a module
 # whose own exports were not linked in would otherwise export a system
 # DLL's (the linker takes the name from an import library and forwards it).
@@ -18,6 +20,10 @@ for module in "$@"; do
   headers=$("$objdump" -p "$path") || { echo "FAIL $module: objdump failed"; status=1; continue; }
   if ! grep -qE "^Magic[[:space:]].*\($(sed 's/+/\\+/' <<<"$format")\)$" <<<"$headers"; then
     echo "FAIL $module: not $format"; status=1
+  fi
+  alignment=$(sed -n 's/^FileAlignment[[:space:]]*//p' <<<"$headers")
+  if [ $((16#${alignment:-0})) -lt 4096 ] || [ $((16#${alignment:-0} % 4096)) -ne 0 ]; then
+    echo "FAIL $module: file alignment 0x${alignment:-?}, not page-aligned"; status=1
   fi
   while read -r dll; do
     name=$(tr 'A-Z' 'a-z' <<<"$dll")

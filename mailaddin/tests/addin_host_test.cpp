@@ -145,9 +145,12 @@ bool Called(const Json::Value& addin, const std::string& call) {
   return false;
 }
 
-// The host loads the add-in, starts it and shuts it down; items still open.
-void ExpectLoadedAndWorking(const AddinFolder& folder) {
-  const host_test::HostRun run = RunHost(folder.dir(), "start\nopen new\nset Subject Review\nsave\nclose\n");
+// The host (the built one, or the one in `hostFolder`) loads the add-in,
+// starts it and shuts it down; items still open.
+void ExpectLoadedAndWorking(const AddinFolder& folder, const std::wstring& hostFolder = {}) {
+  const std::string script = "start\nopen new\nset Subject Review\nsave\nclose\n";
+  const host_test::HostRun run = hostFolder.empty() ? RunHost(folder.dir(), script)
+                                                    : host_test::RunHostIn(hostFolder, folder.dir(), script);
   ASSERT_EQ(run.exitCode, 0);
   const Json::Value* addin = FindAddin(run.dump);
   ASSERT_NE(addin, nullptr) << run.dump.toStyledString();
@@ -175,6 +178,18 @@ TEST(AddinInHost, LoadsTheRealComponent) {
   AddinFolder folder(Built(L"MeetPlanner.dll"));
   ASSERT_TRUE(folder.ok());
   ExpectLoadedAndWorking(folder);
+}
+
+// The modules the add-in imports come from its own folder, as COM loads an
+// in-process server, even when the host's folder has a module of that name
+// (here one that exports nothing, which the add-in could not start with).
+TEST(AddinInHost, TakesTheModulesItImportsFromItsOwnFolder) {
+  AddinFolder folder(Built(L"MeetPlanner.dll"));
+  ASSERT_TRUE(folder.ok());
+  TempDir host;
+  ASSERT_TRUE(::CopyFileW(Built(L"outlook.exe").c_str(), (host / L"outlook.exe").c_str(), FALSE));
+  ASSERT_TRUE(::CopyFileW(Built(L"koprc.dll").c_str(), (host / L"Brmlib.dll").c_str(), FALSE));
+  ExpectLoadedAndWorking(folder, host.path());
 }
 
 TEST(AddinInHost, GoesOnWithoutTheComponent) {

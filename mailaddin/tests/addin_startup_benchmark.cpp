@@ -1,9 +1,12 @@
 // Start-up time of the add-in in the stand-in host against the empty add-in
-// in the same host run: the host's own measurement (create, OnConnection and
-// OnStartupComplete) of each, per run. The host warns above 1000 ms; the
-// goal is within twice the empty add-in's time. The add-in is the one that
-// ships: registered from dist/ (DIST_FOLDER, relative to this program's
-// folder), with the component, common library and resources beside it.
+// in the same host run: the host's own measurement of each, per run, of all
+// the add-in does in the host's start-up calls (its creation, OnConnection,
+// the explorer ribbon's GetCustomUI, OnAddInsUpdate, OnStartupComplete). The
+// host warns above 1000 ms; the goal is within twice the empty add-in's time
+// and under 50 ms. The add-in is laid out as it ships: registered from dist/
+// (DIST_FOLDER, relative to this program's folder), with the stripped
+// component, common library and resources beside it; the host loads what the
+// add-in imports from the add-in's folder, as COM does, not from its own.
 #include <windows.h>
 
 #include <benchmark/benchmark.h>

@@ -6,8 +6,10 @@
 //   host's test add-in, whose sinks only take the events (goal: within 2x);
 // - commit overhead: from the click on Add to the create request arriving
 //   in the meeting client's window, both on the performance counter that
-//   every process shares; the client's own time is not in it (goal: at most
-//   10 ms, one tick of the component's request pump);
+//   every process shares, and the same without the client's own time in the
+//   requests before it (from each one's arrival to the client's answer)
+//   (goal: one 10 ms tick of the component's request pump and the wait
+//   dialog's first paint);
 // - memory: the host's private bytes with the add-in after start-up and
 //   after each of ten commits, against the host with the empty add-in
 //   (goal: under 20 MB added, and no growth from commit to commit).
@@ -77,21 +79,48 @@ void BM_OpeningAnAppointment(benchmark::State& state) {
 }
 BENCHMARK(BM_OpeningAnAppointment)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The arrival times of the requests of `kind` whose text begins with
-// `prefix`, from the client's log ("received at=" follows each request line
-// when the scenario asks for the clock).
-std::vector<double> Arrivals(const std::vector<std::string>& lines, int kind, const std::string& prefix) {
-  std::vector<double> arrivals;
-  bool matched = false;
+// One request as the client's log tells it: when it arrived and when the
+// client had answered it ("received at=" and "answered at=" follow each
+// request line when the scenario asks for the clock). What lies between is
+// the client's own time, its inline replies included.
+struct TimedRequest {
+  int kind = 0;
+  std::string text;
+  double receivedMs = 0;
+  double answeredMs = 0;
+};
+
+std::vector<TimedRequest> TimedRequests(const std::vector<std::string>& lines) {
+  std::vector<TimedRequest> requests;
   for (const std::string& line : lines) {
     if (const auto request = bridge_test::ParseRequestLine(line)) {
-      matched = request->kind == kind && bridge_test::RequestText(*request).rfind(prefix, 0) == 0;
-    } else if (matched && line.rfind("received at=", 0) == 0) {
-      arrivals.push_back(std::stod(line.substr(12)));
-      matched = false;
+      requests.push_back({request->kind, bridge_test::RequestText(*request), 0, 0});
+    } else if (!requests.empty() && line.rfind("received at=", 0) == 0) {
+      requests.back().receivedMs = std::stod(line.substr(12));
+    } else if (!requests.empty() && line.rfind("answered at=", 0) == 0) {
+      requests.back().answeredMs = std::stod(line.substr(12));
     }
   }
+  return requests;
+}
+
+// The arrival times of the requests of `kind` whose text begins with `prefix`.
+std::vector<double> Arrivals(const std::vector<TimedRequest>& requests, int kind, const std::string& prefix) {
+  std::vector<double> arrivals;
+  for (const TimedRequest& request : requests) {
+    if (request.kind == kind && request.text.rfind(prefix, 0) == 0) arrivals.push_back(request.receivedMs);
+  }
   return arrivals;
+}
+
+// The client's own time in the requests that arrived in [from, to).
+double ClientMs(const std::vector<TimedRequest>& requests, double from, double to) {
+  double ms = 0;
+  for (const TimedRequest& request : requests) {
+    if (request.receivedMs >= from && request.receivedMs < to && request.answeredMs >= request.receivedMs)
+      ms += request.answeredMs - request.receivedMs;
+  }
+  return ms;
 }
 
 double Megabytes(const Json::Value& dump, const char* measure = "privateBytes") {
@@ -114,7 +143,8 @@ void BM_CommitOverheadAndMemory(benchmark::State& state) {
               "\nclick kopAppt_Add\nclose\nwait 1200\ndump " + dir.File("m" + std::to_string(i) + ".json") +
               "\n";
   }
-  std::vector<double> overheadMs, firstRequestMs, startupMb, afterTenMb, growthMb, workingSetMb;
+  std::vector<double> overheadMs, ownOverheadMs, firstRequestMs, startupMb, afterTenMb, growthMb,
+      workingSetMb;
   for (auto _ : state) {
     const host_test::HostRun empty =
         RunWithAddin(L"empty_addin.dll", L"ParlantenMeeting.EmptyAddin", "start\n");
@@ -130,9 +160,9 @@ void BM_CommitOverheadAndMemory(benchmark::State& state) {
     }
     host_test::InstalledAddin addin(kAddinModule, kAddinProgId);
     const host_test::HostRun run = host_test::RunHost(dir, script);
-    const std::vector<std::string> lines = client.Lines();
-    const std::vector<double> arrivals = Arrivals(lines, 4, "1;");
-    const std::vector<double> profiles = Arrivals(lines, 6, "");
+    const std::vector<TimedRequest> requests = TimedRequests(client.Lines());
+    const std::vector<double> arrivals = Arrivals(requests, 4, "1;");
+    const std::vector<double> profiles = Arrivals(requests, 6, "");
     const Json::Value& clicks = run.dump["timings"]["clicks"];
     if (empty.exitCode != 0 || run.exitCode != 0 || arrivals.size() != kRounds || clicks.size() != kRounds) {
       state.SkipWithError(("the commits did not all reach the client: " + std::to_string(arrivals.size()) +
@@ -144,6 +174,7 @@ void BM_CommitOverheadAndMemory(benchmark::State& state) {
     for (int i = 0; i < kRounds; ++i) {
       const double clicked = clicks[i]["startedAtMs"].asDouble();
       overheadMs.push_back(arrivals[i] - clicked);
+      ownOverheadMs.push_back(arrivals[i] - clicked - ClientMs(requests, clicked, arrivals[i]));
       // The component asks for the user's profile before each commit: the
       // first request after the click.
       for (double profile : profiles) {
@@ -169,6 +200,7 @@ void BM_CommitOverheadAndMemory(benchmark::State& state) {
   }
   bridge_test::RemoveClientRegistration();
   state.counters["click_to_create_request_ms"] = Mean(overheadMs);
+  state.counters["without_client_time_ms"] = Mean(ownOverheadMs);
   state.counters["click_to_profile_request_ms"] = Mean(firstRequestMs);
   state.counters["working_set_added_after_ten_mb"] = Mean(workingSetMb);
   state.counters["added_after_startup_mb"] = Mean(startupMb);

@@ -23,13 +23,33 @@ bool BridgeRunning() {
 
 ClientOffersProbe g_probe = {&BridgeInstalled, &BridgeCapabilities, &BridgeRunning};
 
+ClientCheckedOnce* g_checked = nullptr;  // the outermost live one
+
 }  // namespace
 
+ClientCheckedOnce::ClientCheckedOnce() : outermost_(g_checked == nullptr) {
+  if (outermost_) g_checked = this;
+}
+
+ClientCheckedOnce::~ClientCheckedOnce() {
+  if (outermost_) g_checked = nullptr;
+}
+
 bool ProbeClientIsInstalled() {
-  return g_probe.installed();
+  if (g_checked == nullptr) return g_probe.installed();
+  if (!g_checked->installedKnown_) {
+    g_checked->installed_ = g_probe.installed();
+    g_checked->installedKnown_ = true;
+  }
+  return g_checked->installed_;
 }
 std::uint32_t ClientCapabilities() {
-  return g_probe.capabilities();
+  if (g_checked == nullptr) return g_probe.capabilities();
+  if (!g_checked->capabilitiesKnown_) {
+    g_checked->capabilities_ = g_probe.capabilities();
+    g_checked->capabilitiesKnown_ = true;
+  }
+  return g_checked->capabilities_;
 }
 bool ClientIsRunning() {
   return g_probe.running();

@@ -85,7 +85,10 @@ STDMETHODIMP CKivoScheduler::GetMeetingInfo(__int64 hWndParent, BSTR* lpbstrMeet
 }
 
 STDMETHODIMP CKivoScheduler::Commit(__int64 hWndParent, SETTING_DIALOG_SHOW_TYPE bDlgShowType) {
-  return Guarded([&] { return UpdateSettingAndCommit(WindowFromArgument(hWndParent), bDlgShowType); });
+  return Guarded([&] {
+    const ClientCheckedOnce checkedOnce;
+    return UpdateSettingAndCommit(WindowFromArgument(hWndParent), bDlgShowType);
+  });
 }
 
 STDMETHODIMP CKivoScheduler::Delete(__int64 hWndParent) {

@@ -16,6 +16,7 @@
 #include "bridge/client_requests.h"
 #include "kivo_scheduler_lib.h"
 #include "meeting.pb.h"
+#include "meetplanner/client_offers.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/kivo_scheduler.h"
 #include "meetplanner/kivo_service.h"
@@ -151,6 +152,52 @@ TEST_F(CommitFlowTest, ANewMeetingIsCreatedAndFetchedAndAChangedOneUpdated) {
   EXPECT_EQ(texts[3], "4;K42;msOutlook;0;en");
   EXPECT_TRUE(messages().empty());
   EXPECT_EQ(CKivoService::Get()->QueueLength(), 0u);
+}
+
+// How often the client's install state and capabilities are asked of the
+// bridge: counted on the way to the bridge's own answers.
+struct ClientChecks {
+  ClientChecks() {
+    installed = capabilities = 0;
+    bridge() = SetClientOffersProbe({&Installed, &Capabilities, nullptr});
+  }
+  ~ClientChecks() { SetClientOffersProbe(bridge()); }
+  static ClientOffersProbe& bridge() {
+    static ClientOffersProbe probe;
+    return probe;
+  }
+  static bool Installed() { return ++installed, bridge().installed(); }
+  static std::uint32_t Capabilities() { return ++capabilities, bridge().capabilities(); }
+  static int installed, capabilities;
+};
+int ClientChecks::installed = 0;
+int ClientChecks::capabilities = 0;
+
+// One commit checks the client once, asks its profile once, then creates
+// the meeting and fetches its text; the next commit checks it afresh.
+TEST_F(CommitFlowTest, ACommitChecksTheClientOnceAndAsksForTheProfileOnce) {
+  StartWith(std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
+            kRecord + "\nreply 4:2 2 text K42;\n");
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+  const ClientChecks checks;
+  const std::size_t before = Requests().size();
+
+  EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
+
+  EXPECT_EQ(ClientChecks::installed, 1);
+  EXPECT_EQ(ClientChecks::capabilities, 1);
+  const std::vector<bridge_test::LoggedRequest> requests = Requests();
+  std::vector<int> kinds;
+  for (std::size_t i = before; i < requests.size(); ++i) kinds.push_back(requests[i].kind);
+  EXPECT_EQ(kinds, (std::vector<int>{6, 4, 4}));
+
+  // An update: checked once again, for this commit.
+  std::string longer = kAppointment;
+  longer.replace(longer.find("\"30\""), 4, "\"45\"");
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(longer.c_str())));
+  EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
+  EXPECT_EQ(ClientChecks::capabilities, 2);
+  EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(CommitFlowTest, ARefusedCommitGivesItsMessageAndE_FAIL) {

@@ -16,6 +16,28 @@ bool ProbeClientIsInstalled();
 std::uint32_t ClientCapabilities();
 bool ClientIsRunning();
 
+// While one lives, the client is checked once: the first answers of
+// ProbeClientIsInstalled and ClientCapabilities are kept and given again
+// (whether it runs is always asked afresh). One commit holds one, so that
+// its requests do not look for the client, its folder and its version
+// again and again. Nested ones share the outermost one's answers.
+class ClientCheckedOnce {
+ public:
+  ClientCheckedOnce();
+  ~ClientCheckedOnce();
+  ClientCheckedOnce(const ClientCheckedOnce&) = delete;
+  ClientCheckedOnce& operator=(const ClientCheckedOnce&) = delete;
+
+ private:
+  friend bool ProbeClientIsInstalled();
+  friend std::uint32_t ClientCapabilities();
+  bool outermost_;
+  bool installedKnown_ = false;
+  bool installed_ = false;
+  bool capabilitiesKnown_ = false;
+  std::uint32_t capabilities_ = 0;
+};
+
 // Seam for tests: the three answers above (null members keep the bridge's).
 struct ClientOffersProbe {
   bool (*installed)();

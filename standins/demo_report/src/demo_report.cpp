@@ -177,7 +177,8 @@ std::string Timings(const Json::Value& dump, const std::string& addin, const std
   const Json::Value& ours = timings[addin];
   const Json::Value& empty = timings[emptyAddin];
   std::ostringstream out;
-  out << "  start-up:  the add-in " << Milliseconds(ours["startupMs"]) << ", the empty add-in "
+  out << "  start-up (creation to start-up complete, the ribbon's XML included):\n"
+      << "             the add-in " << Milliseconds(ours["startupMs"]) << ", the empty add-in "
       << Milliseconds(empty["startupMs"]);
   if (ours["startupMs"].isNumeric() && empty["startupMs"].isNumeric() && empty["startupMs"].asDouble() > 0) {
     char ratio[32];

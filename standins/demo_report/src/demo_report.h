@@ -10,8 +10,8 @@
 
 namespace demo_report {
 
-// Start-up and shut-down times of the add-in and of the empty add-in beside
-// it, with their ratio.
+// Start-up (all the add-in does in the host's start-up calls) and shut-down
+// times of the add-in and of the empty add-in beside it, with their ratio.
 std::string Timings(const Json::Value& dump, const std::string& addin, const std::string& emptyAddin);
 
 // Calendar item `id` (the last item when 0): subject, time, recipients,

@@ -315,7 +315,13 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         LogLine("hanging");
         ::Sleep(kHangMs);
       }
-      return HandleRequest(kind, text, bytes);
+      const long answer = HandleRequest(kind, text, bytes);
+      if (g_scenario.logArrivalTimes) {
+        char line[64];
+        std::snprintf(line, sizeof line, "answered at=%.3f", NowMs());
+        LogLine(line);
+      }
+      return answer;
     }
     case kFlushRepliesMessage:
       FlushReplies();

@@ -108,6 +108,7 @@ void CAddinLoader::Connect(Loaded& addin) {
 }
 
 void CAddinLoader::Startup() {
+  startingUp_ = true;
   for (const AddinKey& key : ReadAddinKeys()) {
     AddinRecord record;
     record.progId = key.progId;
@@ -130,9 +131,13 @@ void CAddinLoader::Startup() {
 
   for (auto& addin : loaded_) {
     if (!addin->connected) continue;
+    LARGE_INTEGER started;
+    ::QueryPerformanceCounter(&started);
     CCustomArray custom;
     const HRESULT hr = addin->extensibility->OnAddInsUpdate(custom.get());
-    host_->state().addins[addin->record].calls.push_back(Call("OnAddInsUpdate", hr));
+    AddinRecord& record = host_->state().addins[addin->record];
+    record.startupMs += ElapsedMs(started);
+    record.calls.push_back(Call("OnAddInsUpdate", hr));
   }
   for (auto& addin : loaded_) {
     if (!addin->connected) continue;
@@ -145,21 +150,33 @@ void CAddinLoader::Startup() {
     record.calls.push_back(Call("OnStartupComplete", hr));
     record.disabled = record.startupMs > kStartupLimitMs;
   }
+  startingUp_ = false;
 }
 
 void CAddinLoader::AskRibbon(const std::string& ribbonId) {
   for (auto& addin : loaded_) {
     if (!addin->connected || ribbons_->Asked(addin->key.progId, ribbonId)) continue;
     ribbons_->MarkAsked(addin->key.progId, ribbonId);
+    // The add-in's part of a ribbon asked for during start-up counts in its
+    // start-up time, as it holds up the host's start-up as much.
+    LARGE_INTEGER started;
+    ::QueryPerformanceCounter(&started);
+    const auto countStartup = [&] {
+      if (startingUp_) host_->state().addins[addin->record].startupMs += ElapsedMs(started);
+    };
     if (!addin->ribbon) {
       const HRESULT hr = addin->extensibility.As(&addin->ribbon);
       host_->state().addins[addin->record].calls.push_back(Call("QueryInterface(IRibbonExtensibility)", hr));
-      if (FAILED(hr)) continue;
+      if (FAILED(hr)) {
+        countStartup();
+        continue;
+      }
     }
     BSTR id = ::SysAllocString(Utf8ToWide(ribbonId.c_str()).c_str());
     BSTR xml = nullptr;
     const HRESULT hr = addin->ribbon->GetCustomUI(id, &xml);
     ::SysFreeString(id);
+    countStartup();
     AddinRecord* record = &host_->state().addins[addin->record];
     record->calls.push_back(Call(("GetCustomUI(" + ribbonId + ")").c_str(), hr));
     if (SUCCEEDED(hr) && xml && addin->dispatch) {

@@ -9,8 +9,10 @@
 // each, then OnDisconnection(ext_dm_HostShutdown) and the release.
 //
 // Each call and its HRESULT goes into the add-in's record. Start-up time
-// (create + OnConnection + OnStartupComplete) and shut-down time are
-// measured; an add-in slower than 1000 ms to start is reported as disabled.
+// (everything the add-in does in the host's start-up calls: create,
+// OnConnection, the explorer ribbon's GetCustomUI, OnAddInsUpdate and
+// OnStartupComplete) and shut-down time are measured; an add-in slower than
+// 1000 ms to start is reported as disabled.
 // An add-in that cannot be created or connected is reported as failed and
 // the host goes on without it.
 #pragma once
@@ -46,6 +48,7 @@ class CAddinLoader {
   CHost* host_;  // not owned
   CRibbonHost* ribbons_;
   LARGE_INTEGER frequency_ = {};
+  bool startingUp_ = false;  // inside Startup: the add-ins' calls count as start-up time
   std::vector<std::unique_ptr<Loaded>> loaded_;
 };
 

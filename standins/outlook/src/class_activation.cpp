@@ -35,7 +35,9 @@ HRESULT CreateFromUserRegistration(const std::wstring& progId, IUnknown** object
   if (clsidText.empty() || FAILED(::CLSIDFromString(clsidText.c_str(), &clsid))) return CO_E_CLASSSTRING;
   const std::wstring path = UserClassesValue(L"CLSID\\" + clsidText + L"\\InprocServer32");
   if (path.empty()) return REGDB_E_CLASSNOTREG;
-  platform::UniqueModule library(::LoadLibraryW(path.c_str()));
+  // As COM loads an in-process server: the modules it imports are looked
+  // for in its own folder first, not in the host's.
+  platform::UniqueModule library(::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   if (!library) return HRESULT_FROM_WIN32(::GetLastError());
   using GetClassObjectFunction = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
   auto getClassObject = reinterpret_cast<GetClassObjectFunction>(

@@ -107,7 +107,7 @@ struct AddinRecord {
   std::string status;              // "loaded", "failed", "not-at-startup", "disconnected"
   std::string error;               // why it failed, else empty
   std::vector<std::string> calls;  // the host's calls in order, "Name: HRESULT"
-  double startupMs = 0;            // create + OnConnection + OnStartupComplete
+  double startupMs = 0;            // create to OnStartupComplete, GetCustomUI included
   double shutdownMs = 0;           // OnBeginShutdown + OnDisconnection + Release
   bool shutdownMeasured = false;
   bool disabled = false;  // start-up took longer than the host allows

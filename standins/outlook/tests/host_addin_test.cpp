@@ -299,3 +299,40 @@ TEST_F(HostAddinTest, AnAddinWhoseConnectionFailsIsReportedAndReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+// The start-up time is all the add-in does in the host's start-up calls:
+// a slow call among them shows in it whichever it is; the appointment
+// ribbon, asked for later, is not start-up.
+TEST_F(HostAddinTest, StartupTimeCountsEveryStartupCallOfTheAddin) {
+  ASSERT_TRUE(installed_->ok());
+  struct Case {
+    const char* stall;
+    bool counted;
+  };
+  const Case cases[] = {
+      {"OnConnection 300", true},
+      {"GetCustomUI(Microsoft.Outlook.Explorer) 300", true},
+      {"OnAddInsUpdate 300", true},
+      {"OnStartupComplete 300", true},
+      {"GetCustomUI(Microsoft.Outlook.Appointment) 1500", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stall);
+    ScopedEnvironment stall(L"STANDIN_TEST_ADDIN_STALL", c.stall);
+    const HostRun run = Run("start\nopen new\nclose\nclose-explorer\n", "");
+    ASSERT_EQ(run.exitCode, 0);
+    const Json::Value& timing = run.dump["timings"]["ParlantenMeeting.TestAddin"];
+    ASSERT_TRUE(timing["startupMs"].isDouble());
+    if (c.counted) {
+      // Sleep may end a timer tick early.
+      EXPECT_GE(timing["startupMs"].asDouble(), 280.0);
+    } else {
+      EXPECT_LT(timing["startupMs"].asDouble(), 1500.0);
+      EXPECT_FALSE(timing["disabled"].asBool());
+    }
+  }
+}
+
+}  // namespace

@@ -28,17 +28,25 @@ int RunProgram(const std::wstring& commandLine, DWORD timeoutMs) {
 }
 
 int RunHostCommand(const std::wstring& arguments) {
-  return RunProgram(L"\"" + test_support::ProgramFolder() + L"\\outlook.exe\" " + arguments);
+  return RunHostCommandIn(test_support::ProgramFolder(), arguments);
+}
+
+int RunHostCommandIn(const std::wstring& hostFolder, const std::wstring& arguments) {
+  return RunProgram(L"\"" + hostFolder + L"\\outlook.exe\" " + arguments);
 }
 
 HostRun RunHost(const TempDir& dir, const std::string& script) {
+  return RunHostIn(test_support::ProgramFolder(), dir, script);
+}
+
+HostRun RunHostIn(const std::wstring& hostFolder, const TempDir& dir, const std::string& script) {
   const std::string scriptPath = dir.File("script.txt");
   const std::string dumpPath = dir.File("dump.json");
   WriteTextFile(scriptPath, script);
   ::DeleteFileW(Utf8ToWide(dumpPath.c_str()).c_str());
   HostRun run;
-  run.exitCode = RunHostCommand(L"run \"" + Utf8ToWide(scriptPath.c_str()) + L"\" \"--dump=" +
-                                Utf8ToWide(dumpPath.c_str()) + L"\"");
+  run.exitCode = RunHostCommandIn(hostFolder, L"run \"" + Utf8ToWide(scriptPath.c_str()) + L"\" \"--dump=" +
+                                                  Utf8ToWide(dumpPath.c_str()) + L"\"");
   const std::string text = ReadTextFile(dumpPath);
   if (!text.empty()) {
     Json::CharReaderBuilder builder;

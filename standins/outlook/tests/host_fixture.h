@@ -30,8 +30,10 @@ std::string ReadTextFile(const std::string& path);
 // code, or -1 when it did not start or did not end in time.
 int RunProgram(const std::wstring& commandLine, DWORD timeoutMs = 60000);
 
-// outlook.exe with `arguments`; its exit code.
+// outlook.exe with `arguments`; its exit code. The host is the built one,
+// or the one in `hostFolder`.
 int RunHostCommand(const std::wstring& arguments);
+int RunHostCommandIn(const std::wstring& hostFolder, const std::wstring& arguments);
 
 struct HostRun {
   int exitCode = -1;
@@ -39,6 +41,7 @@ struct HostRun {
 };
 // Runs `script` in `dir` and reads the final dump.
 HostRun RunHost(const TempDir& dir, const std::string& script);
+HostRun RunHostIn(const std::wstring& hostFolder, const TempDir& dir, const std::string& script);
 
 // The dump without its "timings" member.
 Json::Value WithoutTimings(Json::Value dump);

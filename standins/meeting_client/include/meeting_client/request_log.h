@@ -7,6 +7,9 @@
 //   argument <escaped argument>   for a command line, each argument as CommandLineToArgvW splits it
 //   received at=<ms>              after a request, when the scenario asks for the clock: when
 //                                 it arrived (the performance counter in milliseconds)
+//   answered at=<ms>              after the request's handling (its inline replies included),
+//                                 when the scenario asks for the clock: when the client
+//                                 returned its answer to the sender
 //   hanging                       before a request the scenario makes hang
 //   reply kind=<kind> bytes=<cbData> result=<answer of the reply window>
 //

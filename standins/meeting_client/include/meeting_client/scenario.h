@@ -21,7 +21,8 @@
 //                                           request, not as soon as it is handled
 //   clock                                   each request's log line is followed by the time it
 //                                           arrived: "received at=<ms>", the performance counter
-//                                           in milliseconds, a clock that every process shares
+//                                           in milliseconds, a clock that every process shares;
+//                                           after its handling "answered at=<ms>" follows
 //   hang <kind>                             a request of <kind> blocks the window procedure for a
 //                                           minute: the client hangs
 //

@@ -222,6 +222,9 @@ void CTestConnect::WatchExplorer(IDispatch* explorer) {
 CTestConnect::CTestConnect() : inspectors_(this, kInspectorsHandlers), explorers_(this, kExplorersHandlers) {
   logPath_ = Utf8ToWide(EnvironmentText(L"STANDIN_TEST_ADDIN_LOG").c_str());
   failConnection_ = EnvironmentText(L"STANDIN_TEST_ADDIN_FAIL") == "OnConnection";
+  // "<call> <ms>": that call takes at least this long, as a slow add-in's would.
+  std::istringstream stall(EnvironmentText(L"STANDIN_TEST_ADDIN_STALL"));
+  stall >> stallCall_ >> stallMs_;
   std::istringstream cancels(EnvironmentText(L"STANDIN_TEST_ADDIN_CANCEL"));
   std::string entry;
   while (std::getline(cancels, entry, ',')) {
@@ -232,6 +235,10 @@ CTestConnect::CTestConnect() : inspectors_(this, kInspectorsHandlers), explorers
 }
 
 CTestConnect::~CTestConnect() = default;
+
+void CTestConnect::Stall(const std::string& call) const {
+  if (call == stallCall_ && stallMs_ > 0) ::Sleep(stallMs_);
+}
 
 void CTestConnect::Log(const std::string& line) {
   if (logPath_.empty()) return;
@@ -369,6 +376,7 @@ HRESULT CTestConnect::Callback(DISPID id, DISPPARAMS* params, VARIANT* result) {
 STDMETHODIMP CTestConnect::OnConnection(IDispatch* application, office::ext_ConnectMode mode, IDispatch*,
                                         SAFEARRAY**) {
   Log("OnConnection mode=" + std::to_string(static_cast<int>(mode)));
+  Stall("OnConnection");
   if (failConnection_) return E_FAIL;
   application_ = application;
   if (application == nullptr) return S_OK;
@@ -398,11 +406,13 @@ STDMETHODIMP CTestConnect::OnDisconnection(office::ext_DisconnectMode mode, SAFE
 
 STDMETHODIMP CTestConnect::OnAddInsUpdate(SAFEARRAY**) {
   Log("OnAddInsUpdate");
+  Stall("OnAddInsUpdate");
   return S_OK;
 }
 
 STDMETHODIMP CTestConnect::OnStartupComplete(SAFEARRAY**) {
   Log("OnStartupComplete");
+  Stall("OnStartupComplete");
   return S_OK;
 }
 
@@ -415,6 +425,7 @@ STDMETHODIMP CTestConnect::GetCustomUI(BSTR ribbonId, BSTR* ribbonXml) {
   if (ribbonXml == nullptr) return E_POINTER;
   const std::string id = ribbonId ? WideToUtf8(ribbonId) : "";
   Log("GetCustomUI " + id);
+  Stall("GetCustomUI(" + id + ")");
   const char* xml = id == "Microsoft.Outlook.Explorer"      ? kExplorerRibbon
                     : id == "Microsoft.Outlook.Appointment" ? kAppointmentRibbon
                                                             : nullptr;

@@ -9,6 +9,9 @@
 //                              of Open, Write, Send, BeforeDelete, Close or
 //                              BeforeFolderSwitch
 //   STANDIN_TEST_ADDIN_FAIL    "OnConnection": OnConnection fails (E_FAIL)
+//   STANDIN_TEST_ADDIN_STALL   "<call> <ms>": that call (OnConnection,
+//                              OnAddInsUpdate, OnStartupComplete or
+//                              GetCustomUI(<ribbon id>)) sleeps <ms> first
 #pragma once
 
 #include <windows.h>
@@ -72,6 +75,7 @@ class CTestConnect : public platform::ComObjectRoot,
   void Log(const std::string& line);
 
  private:
+  void Stall(const std::string& call) const;
   HRESULT Callback(DISPID id, DISPPARAMS* params, VARIANT* result);
 
   std::wstring logPath_;
@@ -81,6 +85,8 @@ class CTestConnect : public platform::ComObjectRoot,
   Microsoft::WRL::ComPtr<office::IRibbonUI> ribbon_;
   bool hiddenShown_ = false;
   bool failConnection_ = false;
+  std::string stallCall_;  // the call that takes stallMs_ at least
+  DWORD stallMs_ = 0;
   platform::EventSubscription<CTestConnect, outlook::InspectorsEvents> inspectors_;
   platform::EventSubscription<CTestConnect, outlook::ExplorersEvents> explorers_;
   std::vector<std::unique_ptr<CItemWatch>> items_;
