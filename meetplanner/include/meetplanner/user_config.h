@@ -5,7 +5,9 @@
 // succeeds first resets the values that do not carry over between profiles
 // (see Reset), then reads the keys that are present with their expected
 // type; a key of another type is treated as missing. The option words are
-// read as the full 64-bit integers they are (see ReadOptionWord).
+// read as the full 64-bit integers they are (see ReadOptionWord), except
+// that "userOption" and "userOption2" given as integers below 4294967290
+// are ignored (see ReadLargeOptionWord).
 #pragma once
 
 #include <cstdint>
