@@ -48,6 +48,10 @@ enum PasswordRule : std::uint64_t {
   kPasswordSpecial = 0x10,
 };
 
+// The longest meeting password that the rules provide for. A password is
+// never generated longer, whatever minimum length the account asks for.
+constexpr int kPasswordMaxLength = 32;
+
 class CUserConfig {
  public:
   CUserConfig();
