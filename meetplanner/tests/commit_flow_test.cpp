@@ -164,6 +164,22 @@ TEST_F(CommitFlowTest, ARefusedCommitGivesItsMessageAndE_FAIL) {
   EXPECT_EQ(ScheduleTexts().size(), 1u);
 }
 
+TEST_F(CommitFlowTest, AKeyOfUnexpectedFormFromTheClientIsNeitherAskedAboutNorKept) {
+  StartWith(std::string("reply 4:1 1 text K4/2\"x;\n") + "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
+            kRecord + "\n");
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+  EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), E_FAIL);
+  BSTR error = nullptr;
+  ASSERT_EQ(scheduler_->GetActionError(&error), S_OK);
+  EXPECT_EQ(std::wstring(error), LoadPlannerString(planner_string::kCommitFailed));
+  ::SysFreeString(error);
+  // No meeting-text request for it, and no key to delete afterwards.
+  EXPECT_EQ(scheduler_->Delete(0), S_OK);
+  const std::vector<std::string> texts = ScheduleTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].substr(0, 2), "1;");
+}
+
 TEST_F(CommitFlowTest, DeleteSendsTheKeyWithTheClientWordOnlyToAClientThatTakesIt) {
   StartWith("reply 4:3 3 text K42;\n");
   ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(_bstr("{\"meetingKey\":\"K42\"}"), nullptr));
