@@ -16,14 +16,6 @@
 #include "brm/cstring.h"
 #include "meetplanner/schedule_for_host.h"
 
-struct DialinCountryInfo {
-  Brm::CStringT<wchar_t> hash;
-  bool includedTollFree = false;
-  bool enableIncludeTollFree = false;
-  std::vector<Brm::CStringT<wchar_t>> selectedCountries;
-  std::vector<Brm::CStringT<wchar_t>> allCountries;
-};
-
 struct UpgradeLinkInfo {
   int isShowUpgradeLink = 0;
   Brm::CStringT<wchar_t> upgradeLink;
@@ -36,6 +28,19 @@ struct MeetingAuthItem {
   Brm::CStringT<wchar_t> authName;
   int authType = -1;  // -1: none
   bool defaultAuth = false;
+  Brm::CStringT<wchar_t> authDomain;
+};
+
+// The authentication chosen for one meeting, the settings' "meetingAuth".
+struct MeetingAuthChoice {
+  MeetingAuthChoice() = default;
+  // The account's option `item`, chosen.
+  explicit MeetingAuthChoice(const MeetingAuthItem& item)
+      : authId(item.authId), authName(item.authName), authType(item.authType), authDomain(item.authDomain) {}
+
+  Brm::CStringT<wchar_t> authId;
+  Brm::CStringT<wchar_t> authName;
+  int authType = -1;  // -1: none chosen, and no "meetingAuth" is written
   Brm::CStringT<wchar_t> authDomain;
 };
 
