@@ -59,7 +59,18 @@ HMODULE CGlobalInfo::GetResourceModule() {
   return GetModule();
 }
 
+bool CGlobalInfo::IsUsableProfileText(const Brm::CStringT<wchar_t>& text) {
+  Json::Value profile;
+  return meetplanner::ParseJson(meetplanner::ToUtf8(text.c_str()), &profile) && profile.isObject();
+}
+
 void CGlobalInfo::SetProfileText(const Brm::CStringT<wchar_t>& text) {
+  // Checked before it is kept: a kept text goes to userSetting.json and to
+  // the add-in, and is read again at every start.
+  if (!text.IsEmpty() && !IsUsableProfileText(text)) {
+    WLOG(0) << L"a profile reply that is no JSON object was dropped; size " << text.GetLength();
+    return;
+  }
   // Another profile is another user, whose conferences these are not.
   if (!text.IsEmpty() && !profileText_.IsEmpty() && text.Compare(profileText_.c_str()) != 0) {
     SetPacText(Brm::CStringT<wchar_t>());

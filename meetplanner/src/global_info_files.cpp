@@ -60,8 +60,13 @@ bool CGlobalInfo::ReadUserSettingFile() {
   }
   std::string profile;
   if (ReadStringMember(setting, "profile", &profile)) {
-    profileText_ = FromUtf8(profile);
-    userConfig_.ParseFromJson(profileText_);
+    const Brm::CStringT<wchar_t> text = FromUtf8(profile);
+    if (text.IsEmpty() || IsUsableProfileText(text)) {
+      profileText_ = text;
+      userConfig_.ParseFromJson(profileText_);
+    } else {
+      WLOG(0) << L"userSetting.json: \"profile\" is no JSON object; it is skipped";
+    }
   }
   std::string pac;
   if (ReadStringMember(setting, "pac", &pac)) SetPacText(FromUtf8(meetplanner::UnprotectUserSecret(pac)));

@@ -13,7 +13,7 @@
 #include "meetplanner/tick_delete_meet.h"
 #include "meetplanner/tick_get_meeting.h"
 #include "meetplanner/window_argument.h"
-#include "settings/settings_model.h"
+#include "settings/dui_setting_wnd.h"
 #include "wlog/wlog.h"
 
 namespace {
@@ -44,15 +44,6 @@ HRESULT Guarded(Body body) noexcept {
     WLOG(0) << L"unexpected failure in the scheduler object";
     return E_UNEXPECTED;
   }
-}
-
-SettingsSources SourcesOf(CGlobalInfo& global) {
-  SettingsSources sources;
-  sources.config = &global.GetUserConfig();
-  sources.profile = &global.GetUserProfile();
-  if (CScheduleForList* list = global.GetScheduleForList()) list->GetHosts(sources.scheduleForHosts);
-  sources.capabilities = ClientCapabilities();
-  return sources;
 }
 
 std::wstring Wide(const Brm::CStringT<wchar_t>& text) {
@@ -150,10 +141,11 @@ bool CKivoScheduler::UpdateUserProfile(HWND parent) {
 }
 
 std::wstring CKivoScheduler::DefaultSettings(const std::wstring& key) const {
-  CGlobalInfo* global = CGlobalInfo::Get();
-  if (global == nullptr) return std::wstring();
-  CSettingsModel model(SourcesOf(*global), owner_.c_str(), key.c_str());
-  return Wide(model.GetData());
+  if (CGlobalInfo::Get() == nullptr) return std::wstring();
+  CDuiSettingWnd window(owner_.c_str(), key.c_str());
+  Brm::CStringT<wchar_t> settings;
+  window.GetData(settings);
+  return Wide(settings);
 }
 
 bool CKivoScheduler::GetSetting(HWND parent, const std::wstring& key) {
@@ -178,7 +170,7 @@ HRESULT CKivoScheduler::UpdateSettingAndCommit(HWND parent, int showType) {
   if (global == nullptr) return E_FAIL;
 
   if (meetingKey_.empty()) {
-    CSettingsModel probe(SourcesOf(*global), owner_.c_str(), L"");
+    const CDuiSettingWnd probe(owner_.c_str(), L"");
     if (!probe.IsShowSettingEnabled() && probe.IsUsePMI()) {
       GetSetting(parent, Wide(global->GetUserConfig().GetRoomMeetingId()));
     }
@@ -188,7 +180,9 @@ HRESULT CKivoScheduler::UpdateSettingAndCommit(HWND parent, int showType) {
     committedSettingsJson_ = settingsJson_;
   }
 
-  CSettingsModel settings(SourcesOf(*global), owner_.c_str(), meetingKey_.c_str());
+  // The window's own sources (the account, the client's capabilities, the
+  // user's UI language), shown or not.
+  CDuiSettingWnd settings(owner_.c_str(), meetingKey_.c_str());
   settings.SetInvitationLanguage(invitationLanguage_.c_str());
   settings.SetData(settingsJson_.c_str());
   settings.UpdateDiffFromProfile(settingsJson_.c_str());
@@ -208,8 +202,11 @@ HRESULT CKivoScheduler::UpdateSettingAndCommit(HWND parent, int showType) {
     return E_ABORT;
   }
   settings.StoreDefaultSettings();
-  settingsJson_ = Wide(settings.GetData());
-  invitationLanguage_ = Wide(settings.GetInvitationLanguage());
+  Brm::CStringT<wchar_t> text;
+  settings.GetData(text);
+  settingsJson_ = Wide(text);
+  settings.GetInvitationLanguage(text);
+  invitationLanguage_ = Wide(text);
   return CommitKivoMeeting(parent);
 }
 
@@ -222,7 +219,7 @@ bool CKivoScheduler::AnythingChanged() {
             << L"]";
     return true;
   }
-  return CSettingsModel::IsSettingChanged(committedSettingsJson_.c_str(), settingsJson_.c_str());
+  return CDuiSettingWnd::IsSettingChanged(committedSettingsJson_.c_str(), settingsJson_.c_str());
 }
 
 HRESULT CKivoScheduler::CommitKivoMeeting(HWND parent) {

@@ -27,4 +27,10 @@ bool ReadOptionWord(const Json::Value& value, std::uint64_t* word) {
   return false;
 }
 
+bool ReadLargeOptionWord(const Json::Value& value, std::uint64_t* word) {
+  const bool integer = value.type() == Json::intValue || value.type() == Json::uintValue;
+  if (integer && !(value.isUInt64() && value.asUInt64() >= 4294967290u)) return false;
+  return ReadOptionWord(value, word);
+}
+
 }  // namespace meetplanner

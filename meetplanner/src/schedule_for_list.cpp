@@ -27,11 +27,12 @@ bool CScheduleForList::SetScheduleForCountries(const Brm::CStringT<wchar_t>& rep
       ReadJsonWideString(boss, "pmi", &host.pmi);
       const Json::Value& dialin = JsonMember(boss, "availableDialinCountry");
       if (dialin.isNull()) break;  // this host and every later one are left out
-      ReadJsonWideString(dialin, "hash", &host.dialinHash);
-      ReadJsonBool(dialin, "includedTollfree", &host.includedTollFree);
-      host.selectedCountries = meetplanner::JsonWideStrings(dialin, "selectedCountries");
-      host.allCountries = meetplanner::JsonWideStrings(dialin, "allCountries");
-      ReadJsonBool(dialin, "enableIncludeTollFree", &host.enableIncludeTollFree);
+      DialinCountryInfo& countries = host.dialinCountryInfo;
+      ReadJsonWideString(dialin, "hash", &countries.hash);
+      ReadJsonBool(dialin, "includedTollfree", &countries.includedTollFree);
+      countries.selectedCountries = meetplanner::JsonWideStrings(dialin, "selectedCountries");
+      countries.allCountries = meetplanner::JsonWideStrings(dialin, "allCountries");
+      ReadJsonBool(dialin, "enableIncludeTollFree", &countries.enableIncludeTollFree);
       ReadJsonBool(boss, "isSupportAdditionalDc", &host.supportAdditionalDc);
       ReadJsonBool(boss, "isEnableadditionaldc", &host.enableAdditionalDc);
       const Json::Value& unchecked = JsonMember(boss, "webUncheckedDCInfos");

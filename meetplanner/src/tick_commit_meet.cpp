@@ -6,6 +6,7 @@
 #include "meetplanner/json_translator.h"
 #include "meetplanner/kivo_service.h"
 #include "meetplanner/meeting_info.h"
+#include "meetplanner/meeting_key.h"
 #include "meetplanner/planner_strings.h"
 #include "meetplanner/reply_fields.h"
 #include "wlog/wlog.h"
@@ -34,6 +35,12 @@ void CTickCommitMeet::KivoFeedback(int type, const wchar_t* text) {
     commitReply_ = reply;
     std::wstring key = ReplyResultField(reply);
     if (key == L"0") key.clear();
+    if (!key.empty() && !IsWellFormedMeetingKey(key)) {
+      // Neither asked about nor kept: the commit fails as one without key.
+      WLOG(0) << L"commit: the client's key of unexpected form was refused; size " << key.size();
+      commitReply_.clear();
+      key.clear();
+    }
     if (key.empty()) {
       EndWait(kNoAnswer);
       return;

@@ -5,6 +5,7 @@
 #include "meetplanner/client_offers.h"
 #include "meetplanner/client_word.h"
 #include "meetplanner/kivo_service.h"
+#include "meetplanner/meeting_key.h"
 #include "meetplanner/planner_strings.h"
 #include "meetplanner/reply_fields.h"
 #include "wlog/wlog.h"
@@ -16,6 +17,10 @@ std::wstring CTickDeleteMeet::DeleteRequestText(const std::wstring& key, bool cl
 }
 
 INT_PTR CTickDeleteMeet::Action(HWND parent) {
+  if (!IsWellFormedMeetingKey(meetingKey_)) {
+    WLOG(0) << L"delete: a key of unexpected form was refused; size " << meetingKey_.size();
+    return kNoAnswer;
+  }
   const std::wstring text =
       DeleteRequestText(meetingKey_, (ClientCapabilities() & client_offer::kDeleteWithClientWord) != 0);
   if (CKivoService* service = CKivoService::Get()) service->SendRequest(kChannelSchedule, text, this);

@@ -4,9 +4,15 @@
 #include "meetplanner/global_info.h"
 #include "meetplanner/kivo_service.h"
 #include "meetplanner/meeting_info.h"
+#include "meetplanner/meeting_key.h"
 #include "meetplanner/reply_fields.h"
+#include "wlog/wlog.h"
 
 INT_PTR CTickGetMeeting::Action(HWND parent) {
+  if (!IsWellFormedMeetingKey(meetingKey_)) {
+    WLOG(0) << L"get meeting: a key of unexpected form was refused; size " << meetingKey_.size();
+    return kNoAnswer;
+  }
   if (CKivoService* service = CKivoService::Get()) {
     service->SendRequest(kChannelSchedule,
                          L"4;" + meetingKey_ + L";" + ClientWord() + L";" + std::to_wstring(requestFlag_),

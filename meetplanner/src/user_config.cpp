@@ -89,14 +89,14 @@ bool CUserConfig::ParseFromJson(const Brm::CStringT<wchar_t>& text) {
   if (bosses.isArray()) bossesText_ = FromUtf8(WriteCompactJson(bosses));
 
   std::uint64_t word = 0;
-  if (ReadOptionWord(JsonMember(root, "userOption"), &word)) {
+  if (ReadLargeOptionWord(JsonMember(root, "userOption"), &word)) {
     joinBeforeHostByDefault_ = IsBitSet(word, 38);
     audioBothByDefault_ = IsBitSet(word, 35);
     audioTelephonyByDefault_ = IsBitSet(word, 22);
     hostVideoOnByDefault_ = IsBitSet(word, 36);
     participantVideoOnByDefault_ = IsBitSet(word, 37);
   }
-  if (ReadOptionWord(JsonMember(root, "userOption2"), &word)) audioVoipByDefault_ = IsBitSet(word, 54);
+  if (ReadLargeOptionWord(JsonMember(root, "userOption2"), &word)) audioVoipByDefault_ = IsBitSet(word, 54);
   if (ReadOptionWord(JsonMember(root, "userOption3"), &userOption3_)) {
     signedInUsersOnlyByDefault_ = IsBitSet(userOption3_, 28);
     userOption3Bit39_ = IsBitSet(userOption3_, 39);

@@ -22,9 +22,11 @@
 #include "meetplanner/kivo_service.h"
 #include "meetplanner/kivo_user_profile.h"
 #include "meetplanner/planner_strings.h"
+#include "meetplanner/product_file.h"
 #include "platform/com_object.h"
 #include "record_text.h"
 #include "standin_fixture.h"
+#include "winhelpers/resource_loader.h"
 
 namespace {
 
@@ -200,6 +202,51 @@ TEST_F(CommitFlowTest, ACommitChecksTheClientOnceAndAsksForTheProfileOnce) {
   EXPECT_TRUE(messages().empty());
 }
 
+LANGID g_uiLanguage = 0;
+LANGID UiLanguage() {
+  return g_uiLanguage;
+}
+// Puts the user's UI language back, however the test ends.
+struct UiLanguageScope {
+  UiLanguageScope() : previous(winhelpers::SetUiLanguageSource(&UiLanguage)) {}
+  ~UiLanguageScope() { winhelpers::SetUiLanguageSource(previous); }
+  winhelpers::UiLanguageSource previous;
+};
+
+TEST_F(CommitFlowTest, WithoutALanguageFromTheAddInTheInvitationIsInTheUsersLanguage) {
+  StartWith(std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
+            kRecord + "\n");
+  const struct {
+    LANGID ui;
+    const char* code;
+  } cases[] = {
+      {MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), "de"},
+      {MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH), "fr"},
+  };
+  const UiLanguageScope scope;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    ::DeleteFileW(ProductFilePath(L"defaultSetting.json").c_str());  // no language of an earlier meeting
+    g_uiLanguage = c.ui;
+    ASSERT_HRESULT_SUCCEEDED(
+        platform::ComObject<CKivoScheduler>::Create(scheduler_.ReleaseAndGetAddressOf()));
+    ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+    EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
+    const std::vector<std::string> texts = ScheduleTexts();
+    ASSERT_GE(texts.size(), 2u);
+    const std::string& create = texts[texts.size() - 2];
+    Json::Value request;
+    ASSERT_TRUE(meetplanner::ParseJson(create.substr(14), &request)) << create;
+    EXPECT_EQ(request["setting"]["language"].asString(), c.code);
+    EXPECT_EQ(texts.back(), std::string("4;K42;msOutlook;0;") + c.code);
+    BSTR language = nullptr;
+    ASSERT_EQ(scheduler_->GetInvitationLangeuage(&language), S_OK);
+    EXPECT_EQ(std::wstring(language), meetplanner::FromUtf8(c.code).c_str());
+    ::SysFreeString(language);
+  }
+  EXPECT_EQ(ScheduleTexts().size(), 4u);
+}
+
 TEST_F(CommitFlowTest, ARefusedCommitGivesItsMessageAndE_FAIL) {
   StartWith("reply 4:1 1 text 0;Error 3068\n");
   ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
@@ -209,6 +256,22 @@ TEST_F(CommitFlowTest, ARefusedCommitGivesItsMessageAndE_FAIL) {
   EXPECT_EQ(std::wstring(error), LoadPlannerString(planner_string::kInvalidHost));
   ::SysFreeString(error);
   EXPECT_EQ(ScheduleTexts().size(), 1u);
+}
+
+TEST_F(CommitFlowTest, AKeyOfUnexpectedFormFromTheClientIsNeitherAskedAboutNorKept) {
+  StartWith(std::string("reply 4:1 1 text K4/2\"x;\n") + "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
+            kRecord + "\n");
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+  EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), E_FAIL);
+  BSTR error = nullptr;
+  ASSERT_EQ(scheduler_->GetActionError(&error), S_OK);
+  EXPECT_EQ(std::wstring(error), LoadPlannerString(planner_string::kCommitFailed));
+  ::SysFreeString(error);
+  // No meeting-text request for it, and no key to delete afterwards.
+  EXPECT_EQ(scheduler_->Delete(0), S_OK);
+  const std::vector<std::string> texts = ScheduleTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].substr(0, 2), "1;");
 }
 
 TEST_F(CommitFlowTest, DeleteSendsTheKeyWithTheClientWordOnlyToAClientThatTakesIt) {

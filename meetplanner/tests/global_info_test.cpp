@@ -98,6 +98,21 @@ TEST_F(GlobalInfoTest, ProfileOfAnotherUserDropsThePac) {
   }
 }
 
+TEST_F(GlobalInfoTest, AProfileReplyThatIsNoObjectIsNotKept) {
+  const std::string deep = std::string(2000, '[') + std::string(2000, ']');
+  for (const std::string& reply : {deep, std::string("{\"isTaiWanZH\":true,\"b\":") + deep + "}",
+                                   std::string("[1]"), std::string("{\"proto\":")}) {
+    SCOPED_TRACE(reply.substr(0, 20));
+    CGlobalInfo info;
+    info.SetProfileText(ProfileText("a@x.com"));
+    info.SetPacText(PacText(1));
+    info.SetProfileText(FromUtf8(reply));
+    EXPECT_STREQ(info.GetProfileText().c_str(), ProfileText("a@x.com").c_str());
+    EXPECT_FALSE(info.GetUserConfig().IsTaiwanChinese());
+    EXPECT_FALSE(info.GetPacText().IsEmpty()) << "no other user's profile either";
+  }
+}
+
 TEST_F(GlobalInfoTest, EmptyProfileTextKeepsTheConfiguration) {
   CGlobalInfo info;
   info.SetProfileText(ProfileText("a@x.com"));
@@ -192,6 +207,7 @@ TEST_F(GlobalInfoTest, UnreadableUserSettingGivesTheDefaultsAndALogLine) {
   const std::string profileJson = meetplanner::WriteCompactJson(escaped);
   const std::string profileMember = "\"profile\":" + profileJson.substr(0, profileJson.size() - 1);
   const std::string pac = ToUtf8(PacText(1).c_str());
+  const std::string deep = std::string(2000, '[') + std::string(2000, ']');
   struct Case {
     const char* name;
     bool present;
@@ -199,6 +215,10 @@ TEST_F(GlobalInfoTest, UnreadableUserSettingGivesTheDefaultsAndALogLine) {
     bool profileRead;
     bool pacRead;
   } const cases[] = {
+      {"nested too deep", true, deep, false, false},
+      {"profile nested too deep", true, "{\"pac\":\"" + pac + "\",\"profile\":\"" + deep + "\"}", false,
+       true},
+      {"profile that is no object", true, "{\"pac\":\"" + pac + "\",\"profile\":\"[1]\"}", false, true},
       {"missing", false, "", false, false},
       {"empty", true, "", false, false},
       {"truncated", true, "{" + profileMember.substr(0, 30), false, false},
@@ -225,6 +245,23 @@ TEST_F(GlobalInfoTest, UnreadableUserSettingGivesTheDefaultsAndALogLine) {
       EXPECT_FALSE(log.lines().empty());
     }
   }
+}
+
+TEST_F(GlobalInfoTest, AStoredProfileNestedTooDeepNeitherStopsTheStartNorOutlivesIt) {
+  const std::string deep = std::string(2000, '{') + std::string(2000, '}');
+  WriteBytes(L"userSetting.json", "{\"pac\":\"\",\"profile\":\"" + deep + "\"}");
+  {
+    CGlobalInfo info;
+    info.Init();
+    EXPECT_TRUE(info.GetProfileText().IsEmpty());
+    info.SetProfileText(ProfileText("a@x.com"));
+    info.Uninit();
+  }
+  // The next start reads what the last one wrote.
+  CGlobalInfo info;
+  info.Init();
+  EXPECT_STREQ(info.GetProfileText().c_str(), ProfileText("a@x.com").c_str());
+  info.Uninit();
 }
 
 TEST_F(GlobalInfoTest, UninitWritesBothMembersEvenWhenEmpty) {

@@ -15,6 +15,7 @@
 #include "meetplanner/silent_update_user_profile.h"
 #include "meetplanner/tick_get_user_profile.h"
 #include "record_text.h"
+#include "test_support/wait.h"
 #include "waited_request.h"
 
 namespace {
@@ -24,6 +25,7 @@ namespace proto = com::quorvex::webapp::proto;
 std::vector<std::string> g_sent;  // channel names in order
 std::wstring g_profileReply;
 std::wstring g_pacReply;
+std::wstring g_scheduleForReply;
 bool g_installed = true;
 bool g_running = true;
 std::uint32_t g_capabilities = 0x23;
@@ -43,7 +45,7 @@ int Pac() {
 }
 int ScheduleFor() {
   g_sent.push_back("schedulefor");
-  CKivoService::Get()->IPCActionReceived(11, L"[]");
+  CKivoService::Get()->IPCActionReceived(11, g_scheduleForReply.c_str());
   return 0;
 }
 bool Installed() {
@@ -80,6 +82,7 @@ class ProfileTest : public ::testing::Test {
     g_messages.clear();
     g_profileReply = ProfileText("a@x.com");
     g_pacReply = PacText().c_str();
+    g_scheduleForReply = L"[]";
     g_installed = true;
     g_running = true;
     g_capabilities = 0x23;
@@ -209,6 +212,63 @@ TEST_F(ProfileTest, TheSilentUpdateAsksARunningClientOnlyAndOnlyWhatItOffers) {
     service_.RemoveRequest(&silent);
   }
   EXPECT_TRUE(g_messages.empty());
+}
+
+// Texts nested far beyond any reply of the client, some cut off.
+std::string Nested(int depth, const std::string& open, const std::string& inner, const std::string& close) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += open;
+  text += inner;
+  for (int i = 0; i < depth; ++i) text += close;
+  return text;
+}
+
+TEST_F(ProfileTest, HostileRepliesThroughTheRunningPumpAreDroppedAndLaterRepliesStillArrive) {
+  const std::string deepArrays = Nested(2000, "[", "1", "]");
+  const std::string bosses = "[{\"email\":\"boss@x.com\",\"displayName\":\"Boss\"}]";
+  const std::wstring good = ProfileText("a@x.com");
+  std::string goodWithBosses = meetplanner::ToUtf8(good.c_str());
+  goodWithBosses.insert(1, "\"bosses\":" + bosses + ",");
+  const struct {
+    const char* name;
+    std::string profile;      // empty: the good profile with bosses
+    std::string scheduleFor;  // the schedule-for reply
+  } cases[] = {
+      {"nested arrays", deepArrays, "[]"},
+      {"nested objects", Nested(2000, "{\"a\":", "1", "}"), "[]"},
+      {"a profile whose bosses nest", "{\"isTaiWanZH\":false,\"bosses\":" + deepArrays + "}", "[]"},
+      {"cut off while nested", std::string(5000, '['), "[]"},
+      {"no object", "[1]", "[]"},
+      {"a schedule-for reply that nests", "", "{\"bosses\":" + deepArrays + "}"},
+  };
+  g_capabilities = 0x23 | client_offer::kScheduleFor;  // no audio conferences
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    global_.SetProfileText(good.c_str());
+    global_.ResetScheduleForList();
+    g_sent.clear();
+    g_profileReply = meetplanner::FromUtf8(c.profile.empty() ? goodWithBosses : c.profile).c_str();
+    g_scheduleForReply = meetplanner::FromUtf8(c.scheduleFor).c_str();
+    CSilentUpdateUserProfile silent;
+    silent.Action();  // the pump's own timer and window from here
+    ASSERT_TRUE(test_support::PumpUntil([&] { return !service_.TimerRunning(); }));
+    if (c.profile.empty()) {
+      EXPECT_EQ(g_sent, (std::vector<std::string>{"profile:6;;", "schedulefor"}));
+      std::vector<ScheduleForHost> hosts;
+      global_.GetScheduleForList()->GetHosts(hosts);
+      EXPECT_TRUE(hosts.empty());
+    } else {
+      EXPECT_EQ(g_sent, std::vector<std::string>{"profile:6;;"});
+      EXPECT_EQ(std::wstring(global_.GetProfileText().c_str()), good) << "the hostile text is not kept";
+      EXPECT_TRUE(global_.GetUserConfig().IsTaiwanChinese()) << "nor read";
+    }
+    // The pump still serves: the next profile arrives.
+    const std::wstring next = ProfileText("b@x.com");
+    g_profileReply = next;
+    silent.Action();
+    ASSERT_TRUE(test_support::PumpUntil([&] { return !service_.TimerRunning(); }));
+    EXPECT_EQ(std::wstring(global_.GetProfileText().c_str()), next);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "meetplanner/global_info.h"
+#include "meetplanner/json_text.h"
 #include "meetplanner/kivo_service.h"
 #include "meetplanner/planner_strings.h"
 #include "meetplanner/tick_commit_meet.h"
@@ -181,6 +182,38 @@ TEST_F(RequestTest, DeleteRepliesEndTheWaitAsTheyShould) {
     EXPECT_EQ(g_sent[0].substr(0, 5), L"3;K42");
     EXPECT_EQ(remove.GetErrorText(), c.errorId != 0 ? LoadPlannerString(c.errorId) : c.errorText);
   }
+}
+
+TEST_F(RequestTest, AKeyOfAnotherFormThanTheClientsGoesIntoNoRequest) {
+  // Each would add a field, or a character the client's keys never hold.
+  const std::wstring hostile[] = {L"K42;msOutlook;0", L"K42;",  L"K4\"2", L"K4%3b2", L"K4 2",
+                                  L"K42\x00e9",       L"K4\n2", L"K4.2"};
+  for (const std::wstring& key : hostile) {
+    SCOPED_TRACE(meetplanner::ToUtf8(key.c_str()));
+    g_sent.clear();
+    g_script = {{L'3', 3, L"K42;"}, {L'4', 4, kRecordReply}};
+    Waited<CTickDeleteMeet> remove;
+    remove.SetMeetingKey(key);
+    EXPECT_EQ(remove.Action(nullptr), 7);
+    Waited<CTickGetMeeting> get;
+    get.SetMeetingKey(key);
+    EXPECT_EQ(get.Action(nullptr), 7);
+    EXPECT_TRUE(g_sent.empty());
+    // A reply's key field ends at the first ';' and loses its blanks.
+    if (key.find_first_of(L"; \n") != std::wstring::npos) continue;
+    // The same key in the client's answer to a create: not asked about, not kept.
+    g_script = {{L'1', 1, key + L";"}, {L'4', 4, kRecordReply}};
+    Waited<CTickCommitMeet> commit;
+    commit.SetMeetInfo(L"", L"{}", L"{}", L"en");
+    EXPECT_EQ(commit.Action(nullptr), 7);
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0][0], L'1');
+    EXPECT_EQ(commit.GetMeetingKey(), L"");
+    std::wstring base64, error;
+    EXPECT_FALSE(commit.GetCommitResult(base64, error));
+  }
+  EXPECT_TRUE(g_messages.empty());
+  EXPECT_EQ(service_.QueueLength(), 0u);
 }
 
 TEST(DeleteRequestText, TheClientWordGoesOnlyToAClientThatTakesIt) {

@@ -130,8 +130,14 @@ TEST(UserConfig, OptionWordsAreReadAsWhole64BitIntegers) {
   } const cases[] = {
       {"{\"userOption\":1024}", false, false, false, false, false, false},
       {"{\"userOption\":274877906944}", true, false, false, false, false, false},  // 2^38
-      {"{\"userOption\":4194304}", false, false, true, false, false, false},       // 2^22, below 2^32
-      {"{\"userOption\":4194304.0}", false, false, true, false, false, false},     // the same as a fraction
+      // The first two words as small integers are ignored; with a fraction
+      // or from 4294967290 on they are read.
+      {"{\"userOption\":4194304}", false, false, false, false, false, false},  // 2^22
+      {"{\"userOption\":4294967289}", false, false, false, false, false, false},
+      {"{\"userOption\":4294967290}", false, false, true, false, false, false},  // bit 22 among others
+      {"{\"userOption\":-4194304}", false, false, false, false, false, false},
+      {"{\"userOption\":4194304.0}", false, false, true, false, false, false},           // 2^22 as a fraction
+      {"{\"userOption\":274882101248}", true, false, true, false, false, false},         // 2^38 + 2^22
       {"{\"userOption\":2.74877906944e11}", true, false, false, false, false, false},    // with an exponent
       {"{\"userOption\":515396075520}", true, true, false, true, true, false},           // bits 35 to 38
       {"{\"userOption2\":18014398509481984}", false, false, false, false, false, true},  // 2^54

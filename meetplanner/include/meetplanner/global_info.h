@@ -49,9 +49,11 @@ class CGlobalInfo : public CResourceLoader {
   // The resource module, loaded ("koprc.dll") on the first call.
   HMODULE GetResourceModule();
 
-  // A new profile reply. A profile text that differs from a non-empty
-  // current one (another user) drops the PAC text first. An empty text
-  // leaves the configuration as it was.
+  // A new profile reply. A text that is not a JSON object (nested too
+  // deep among them) is dropped with a log line, leaving everything as it
+  // was. A profile text that differs from a non-empty current one (another
+  // user) drops the PAC text first. An empty text leaves the configuration
+  // as it was.
   void SetProfileText(const Brm::CStringT<wchar_t>& text);
   // A new PAC reply; kept only when valid (ReadPacRecord), else emptied.
   void SetPacText(const Brm::CStringT<wchar_t>& text);
@@ -98,5 +100,8 @@ class CGlobalInfo : public CResourceLoader {
   std::unique_ptr<com::quorvex::webapp::proto::Response> pacRecord_;
   std::unique_ptr<CScheduleForList> scheduleForList_;
   std::vector<PersonEntry> recentAlternateHosts_;
+  // A profile text worth keeping: it parses as a JSON object.
+  static bool IsUsableProfileText(const Brm::CStringT<wchar_t>& text);
+
   ULONG_PTR gdiplusToken_ = 0;
 };

@@ -19,9 +19,14 @@ namespace meetplanner {
 std::string ToUtf8(const wchar_t* text);
 Brm::CStringT<wchar_t> FromUtf8(const std::string& text);
 
+// The deepest nesting of arrays and objects that ParseJson takes. The
+// component's own texts nest a few levels; the limit keeps a hostile text
+// from exhausting the stack of the reader or of the code that walks it.
+constexpr int kMaxJsonDepth = 100;
+
 // Parses a whole JSON text (comments are skipped, never kept). False for an
-// empty text, a syntax error or nesting deeper than the reader's limit;
-// `value` is then null.
+// empty text, a syntax error or nesting deeper than kMaxJsonDepth; `value`
+// is then null. Never throws.
 bool ParseJson(const std::string& text, Json::Value* value);
 
 // The compact form: no blanks, members in ascending byte order of their

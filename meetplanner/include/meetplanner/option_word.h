@@ -19,4 +19,10 @@ inline bool IsBitSet(std::uint64_t word, int bit) {
 // untouched, for any other type and for a number outside the 64-bit range.
 bool ReadOptionWord(const Json::Value& value, std::uint64_t* word);
 
+// As ReadOptionWord, but an integer below 4294967290 (a negative one too)
+// is ignored, false: the account's "userOption" and "userOption2" are taken
+// only from a number with a fraction or an exponent, or from an integer of
+// that size.
+bool ReadLargeOptionWord(const Json::Value& value, std::uint64_t* word);
+
 }  // namespace meetplanner

@@ -6,6 +6,16 @@
 
 #include "brm/cstring.h"
 
+// A selection of dial-in countries: the account's ("availableDialinCountry"
+// of the profile), a host's, or a meeting's.
+struct DialinCountryInfo {
+  Brm::CStringT<wchar_t> hash;
+  bool includedTollFree = false;
+  bool enableIncludeTollFree = false;
+  std::vector<Brm::CStringT<wchar_t>> selectedCountries;
+  std::vector<Brm::CStringT<wchar_t>> allCountries;
+};
+
 // One entry of the profile's "bosses" list.
 struct ScheduleForEntry {
   Brm::CStringT<wchar_t> hostId;
@@ -21,11 +31,7 @@ struct ScheduleForHost {
   Brm::CStringT<wchar_t> email;
   Brm::CStringT<wchar_t> displayName;
   Brm::CStringT<wchar_t> pmi;
-  Brm::CStringT<wchar_t> dialinHash;
-  bool includedTollFree = false;
-  std::vector<Brm::CStringT<wchar_t>> selectedCountries;
-  std::vector<Brm::CStringT<wchar_t>> allCountries;
-  bool enableIncludeTollFree = false;
+  DialinCountryInfo dialinCountryInfo;
   bool supportAdditionalDc = false;
   bool enableAdditionalDc = false;
   std::vector<std::pair<Brm::CStringT<wchar_t>, Brm::CStringT<wchar_t>>> uncheckedDcInfos;  // (dc, name)

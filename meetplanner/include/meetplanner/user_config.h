@@ -5,7 +5,9 @@
 // succeeds first resets the values that do not carry over between profiles
 // (see Reset), then reads the keys that are present with their expected
 // type; a key of another type is treated as missing. The option words are
-// read as the full 64-bit integers they are (see ReadOptionWord).
+// read as the full 64-bit integers they are (see ReadOptionWord), except
+// that "userOption" and "userOption2" given as integers below 4294967290
+// are ignored (see ReadLargeOptionWord).
 #pragma once
 
 #include <cstdint>
@@ -13,14 +15,6 @@
 
 #include "brm/cstring.h"
 #include "meetplanner/schedule_for_host.h"
-
-struct DialinCountryInfo {
-  Brm::CStringT<wchar_t> hash;
-  bool includedTollFree = false;
-  bool enableIncludeTollFree = false;
-  std::vector<Brm::CStringT<wchar_t>> selectedCountries;
-  std::vector<Brm::CStringT<wchar_t>> allCountries;
-};
 
 struct UpgradeLinkInfo {
   int isShowUpgradeLink = 0;
@@ -37,6 +31,19 @@ struct MeetingAuthItem {
   Brm::CStringT<wchar_t> authDomain;
 };
 
+// The authentication chosen for one meeting, the settings' "meetingAuth".
+struct MeetingAuthChoice {
+  MeetingAuthChoice() = default;
+  // The account's option `item`, chosen.
+  explicit MeetingAuthChoice(const MeetingAuthItem& item)
+      : authId(item.authId), authName(item.authName), authType(item.authType), authDomain(item.authDomain) {}
+
+  Brm::CStringT<wchar_t> authId;
+  Brm::CStringT<wchar_t> authName;
+  int authType = -1;  // -1: none chosen, and no "meetingAuth" is written
+  Brm::CStringT<wchar_t> authDomain;
+};
+
 // Failed-rule bits of CheckPasswordRules, the same bits as the rule word.
 enum PasswordRule : std::uint64_t {
   kPasswordDigitsOnly = 0x1,
@@ -45,6 +52,10 @@ enum PasswordRule : std::uint64_t {
   kPasswordDigit = 0x8,
   kPasswordSpecial = 0x10,
 };
+
+// The longest meeting password that the rules provide for. A password is
+// never generated longer, whatever minimum length the account asks for.
+constexpr int kPasswordMaxLength = 32;
 
 class CUserConfig {
  public:

@@ -5,6 +5,7 @@
 #include "bridge/client_requests.h"
 #include "meetplanner/global_info.h"
 #include "settings/setting_gates.h"
+#include "winhelpers/resource_loader.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ SettingsSources ProcessSources() {
     if (const CScheduleForList* list = info->GetScheduleForList()) list->GetHosts(sources.scheduleForHosts);
   }
   sources.capabilityReader = &CurrentCapabilities;
-  sources.uiDefaultLanguage = InvitationLanguageFor(::GetUserDefaultUILanguage());
+  sources.uiDefaultLanguage = InvitationLanguageFor(winhelpers::UiLanguage());
   return sources;
 }
 

@@ -70,7 +70,7 @@ void CSettingsModel::LoadConfigDefaults() {
   state.chk_signedinuser = config->IsSignedInUsersOnlyByDefault();
   for (const MeetingAuthItem& item : permissions.meetingAuths) {
     if (item.defaultAuth) {
-      state.combo_authlist = item;
+      state.combo_authlist = MeetingAuthChoice(item);
       break;
     }
   }

@@ -193,7 +193,7 @@ void CSettingsModel::ReadMeetingAuth(const Json::Value& s) {
   const Json::Value& auth = JsonMember(s, "meetingAuth");
   if (!state.chk_signedinuser || auth.isNull()) return;
   if (permissions.signedInUsersLocked && !IsExistingMeeting() && !state.personal_meetingid) return;
-  MeetingAuthItem& chosen = state.combo_authlist;
+  MeetingAuthChoice& chosen = state.combo_authlist;
   LooseText(JsonMember(auth, "authId"), &chosen.authId);
   if (Has(auth, "authName")) LooseText(JsonMember(auth, "authName"), &chosen.authName);
   const Json::Value& type = JsonMember(auth, "authType");

@@ -70,6 +70,29 @@ TEST(PasswordGenerator, FollowsTheAccountsRules) {
   }
 }
 
+TEST(PasswordGenerator, ALongerMinimumThanTheRulesAllowGivesTheLongestPassword) {
+  const int longest = kPasswordMaxLength;
+  const struct {
+    std::string config;
+    const std::wstring* set;
+  } cases[] = {
+      {"{\"passwordMinLength\":" + std::to_string(longest) + "}", &kDigits},
+      {"{\"passwordMinLength\":1000,\"passwordRulesOption\":20}", &kAll},
+      {"{\"passwordMinLength\":" + std::to_string(longest + 1) + ",\"userOption4\":4194304}",
+       &kAlphanumerics},
+      {"{\"passwordMinLength\":2147483647}", &kDigits},  // what a profile may ask
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config);
+    const CUserConfig config = Config(c.config.c_str());
+    Brm::CStringT<wchar_t> password;
+    ASSERT_TRUE(GenerateRandomPassword(&config, password));
+    const std::wstring text = password.c_str();
+    ASSERT_EQ(text.size(), static_cast<size_t>(longest));
+    EXPECT_EQ(text.find_first_not_of(*c.set), std::wstring::npos) << meetplanner::ToUtf8(text.c_str());
+  }
+}
+
 TEST(PasswordGenerator, NothingWithoutAConfiguration) {
   Brm::CStringT<wchar_t> password = L"old";
   EXPECT_FALSE(GenerateRandomPassword(nullptr, password));

@@ -255,6 +255,12 @@ TEST_F(SettingsModelTest, DefaultAuthenticationIsChosenWithSignedInUsers) {
   EXPECT_EQ(d["isSignedInUsersMeetingOn"], Json::Value(true));
   EXPECT_EQ(meetplanner::WriteCompactJson(d["meetingAuth"]),
             "{\"authDomain\":\"x.com\",\"authId\":\"b\",\"authName\":\"Domains\",\"authType\":1}\n");
+
+  // No option marked as the default: none is chosen, and none written.
+  Load("{\"userOption3\":268435456,\"meetingAuths\":[{\"authId\":\"a\",\"authType\":0}]}", p);
+  const Json::Value none = Data();
+  EXPECT_EQ(none["isSignedInUsersMeetingOn"], Json::Value(true));
+  EXPECT_FALSE(none.isMember("meetingAuth"));
 }
 
 TEST_F(SettingsModelTest, PersonalMeetingIdFromStoredDefaultsAndRegistry) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "test_support/wait.h"
@@ -50,6 +51,17 @@ class COtherKind : public CMyTimer<COtherKind> {
   COtherKind() : CMyTimer<COtherKind>(this) {}
   LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&) override {
     ++ticks;
+    return 0;
+  }
+  int ticks = 0;
+};
+
+// Throws out of its first OnTimer, as a handler that meets a fault would.
+class CThrowsOnce : public CMyTimer<CThrowsOnce> {
+ public:
+  CThrowsOnce() : CMyTimer<CThrowsOnce>(this) {}
+  LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&) override {
+    if (++ticks == 1) throw std::runtime_error("first tick");
     return 0;
   }
   int ticks = 0;
@@ -152,6 +164,28 @@ TEST(MyTimerTest, TicksOfTheSameOwnerTypeAreDroppedWhileOnTimerRuns) {
   EXPECT_EQ(outer.ids.size(), 1u);  // its own timer 4 was dropped as well
   // The dropped ticks are lost, not deferred; new ones arrive again.
   ASSERT_TRUE(PumpUntil([&] { return !sibling.ids.empty(); }));
+}
+
+TEST(MyTimerTest, AnOnTimerThatThrowsDoesNotStopLaterTicks) {
+  CThrowsOnce timer;
+  timer.SetTimer(1, 5);
+  int caught = 0;
+  const DWORD start = ::GetTickCount();
+  while (timer.ticks < 3 && ::GetTickCount() - start < 5000) {
+    MSG msg;
+    if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      continue;
+    }
+    try {
+      ::DispatchMessageW(&msg);
+    } catch (const std::runtime_error&) {
+      ++caught;
+    }
+  }
+  timer.KillTimer(1);
+  EXPECT_EQ(caught, 1);
+  EXPECT_GE(timer.ticks, 3) << "ticks after the one that threw were dropped";
 }
 
 TEST(MyTimerTest, NoTickArrivesAfterDestruction) {

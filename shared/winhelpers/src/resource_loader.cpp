@@ -61,6 +61,10 @@ UiLanguageSource SetUiLanguageSource(UiLanguageSource source) {
   return previous;
 }
 
+LANGID UiLanguage() {
+  return g_uiLanguageSource ? g_uiLanguageSource() : ::GetUserDefaultUILanguage();
+}
+
 }  // namespace winhelpers
 
 CResourceLoader::CResourceLoader() = default;
@@ -91,8 +95,7 @@ HMODULE CResourceLoader::GetModule() const {
 }
 
 int CResourceLoader::GetLanguageOffset() const {
-  return winhelpers::LanguageOffsetFor(g_uiLanguageSource ? g_uiLanguageSource()
-                                                          : ::GetUserDefaultUILanguage());
+  return winhelpers::LanguageOffsetFor(winhelpers::UiLanguage());
 }
 
 Brm::CStringT<wchar_t> CResourceLoader::LoadStringById(UINT id) const {

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "brm/cstring.h"
+#include "settings/data_center_region_item.h"
 #include "settings/settings_model.h"
 
 class CDuiSettingWnd {

@@ -8,7 +8,8 @@
 #include "brm/cstring.h"
 #include "meetplanner/user_config.h"
 
-// Length: the account's minimum, at least 6. With rules that ask for a
+// Length: the account's minimum, at least 6 and at most kPasswordMaxLength
+// (a minimum beyond it gives a password the rules then refuse). With rules that ask for a
 // letter or a special character (and not digits only): one digit, then a
 // letter and a special character as asked, then characters of all three
 // kinds. Without rules and with userOption4 bit 22: one digit, one letter,

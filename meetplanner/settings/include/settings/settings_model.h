@@ -38,7 +38,7 @@ struct SettingsState {
   int combo_jbhtime = 5;  // minutes before the start; 0 any time
   bool chk_muteuponentry = false;
   bool chk_signedinuser = false;
-  MeetingAuthItem combo_authlist;  // authType -1: none chosen
+  MeetingAuthChoice combo_authlist;  // authType -1: none chosen
   bool chk_audiowatermark = false;
   bool radiobtn_local_record = false;
   bool radiobtn_cloud_record = false;

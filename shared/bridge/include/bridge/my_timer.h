@@ -66,12 +66,12 @@ class CMyTimerWnd : public bridge::detail::CMyTimerWndBase {
   BOOL ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
     if (msg == WM_TIMER) {
       result = 0;
-      bool& busy = InTimer();
-      if (busy) return TRUE;  // dropped: an OnTimer of this owner type runs
-      busy = true;
+      if (InTimer()) return TRUE;  // dropped: an OnTimer of this owner type runs
+      // Cleared on every way out, an exception included: a flag left set
+      // would drop every later tick of this owner type for good.
+      BusyScope busy(InTimer());
       BOOL handled = TRUE;
       if (m_pTimer) m_pTimer->OnTimer(WM_TIMER, wParam, lParam, handled);
-      busy = false;
       return TRUE;
     }
     return FALSE;  // WM_DESTROY and the rest: default processing
@@ -92,6 +92,18 @@ class CMyTimerWnd : public bridge::detail::CMyTimerWndBase {
     static bool busy = false;
     return busy;
   }
+
+  // Sets the flag for its own lifetime.
+  class BusyScope {
+   public:
+    explicit BusyScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~BusyScope() { flag_ = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+   private:
+    bool& flag_;
+  };
 
   TTimer* m_pTimer = nullptr;  // not owned
 };

@@ -70,4 +70,7 @@ std::wstring ResourceFallbackFolder(const std::wstring& folder);
 using UiLanguageSource = LANGID (*)();
 UiLanguageSource SetUiLanguageSource(UiLanguageSource source);
 
+// The user-interface language, through that seam.
+LANGID UiLanguage();
+
 }  // namespace winhelpers
