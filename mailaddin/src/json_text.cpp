@@ -33,9 +33,14 @@ bool ParseJson(const std::string& text, Json::Value* value) {
   if (text.empty()) return false;
   Json::CharReaderBuilder builder;
   builder["collectComments"] = false;
+  builder["stackLimit"] = kMaxJsonDepth;
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   std::string errors;
-  if (reader->parse(text.data(), text.data() + text.size(), value, &errors)) return true;
+  try {
+    if (reader->parse(text.data(), text.data() + text.size(), value, &errors)) return true;
+  } catch (const Json::Exception&) {
+    // The reader throws, rather than fails, on nesting beyond its limit.
+  }
   *value = Json::Value();
   return false;
 }

@@ -18,8 +18,13 @@ std::string ToUtf8(const std::wstring& text);
 Brm::CStringT<wchar_t> FromUtf8(const std::string& text);
 std::wstring WideFromUtf8(const std::string& text);
 
-// Parses a whole JSON text (comments are skipped). False for an empty text
-// or a syntax error; `value` is then null.
+// The deepest nesting of arrays and objects that ParseJson takes. The
+// add-in's own texts nest a few levels; the limit keeps a hostile text from
+// exhausting the stack of the reader or of the code that walks it.
+constexpr int kMaxJsonDepth = 100;
+
+// Parses a whole JSON text (comments are skipped). False for an empty text,
+// a syntax error or nesting deeper than kMaxJsonDepth; `value` is then null.
 bool ParseJson(const std::string& text, Json::Value* value);
 bool ParseJson(const std::wstring& text, Json::Value* value);
 

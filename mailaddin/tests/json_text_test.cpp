@@ -1,0 +1,51 @@
+// The add-in's one JSON reader against hostile nesting: what the component
+// and the files hand it is read or refused, never thrown out of the reader.
+#include "mailaddin/json_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Arrays(int depth) {
+  return std::string(depth, '[') + std::string(depth, ']');
+}
+
+std::string Objects(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "{\"a\":";
+  text += "{}";
+  for (int i = 0; i < depth; ++i) text += "}";
+  return text;
+}
+
+TEST(JsonText, NestingUpToTheLimitParsesAndDeeperIsRefusedWithoutThrowing) {
+  const struct {
+    std::string text;
+    bool parses;
+  } cases[] = {
+      {Arrays(mailaddin::kMaxJsonDepth), true},
+      {Objects(mailaddin::kMaxJsonDepth - 1), true},
+      {Arrays(mailaddin::kMaxJsonDepth + 1), false},
+      {Objects(mailaddin::kMaxJsonDepth), false},
+      {Arrays(100000), false},
+      {std::string(100000, '['), false},  // cut off
+      {"{\"a\":" + Arrays(5000) + "}", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 12) + "... of " + std::to_string(c.text.size()));
+    Json::Value value(7);
+    bool parsed = false;
+    EXPECT_NO_THROW(parsed = mailaddin::ParseJson(c.text, &value));
+    EXPECT_EQ(parsed, c.parses);
+    if (!c.parses) {
+      EXPECT_TRUE(value.isNull());
+    }
+    const std::wstring wide(c.text.begin(), c.text.end());
+    EXPECT_NO_THROW(parsed = mailaddin::ParseJson(wide, &value));
+    EXPECT_EQ(parsed, c.parses);
+  }
+}
+
+}  // namespace
