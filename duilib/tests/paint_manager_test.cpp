@@ -323,6 +323,52 @@ TEST_F(PaintDpiTest, AMaximisedWindowIsRelaidOutButNotMoved) {
   EXPECT_TRUE(::EqualRect(&before, &after));
 }
 
+// The stored sizes grow with the DPI; the tree must then be laid out again
+// in the client area also when the window keeps its size: maximised, when
+// the suggested place lies on a monitor of another DPI, or as a child
+// window that its parent's change does not resize.
+TEST_F(PaintDpiTest, TheTreeFitsTheClientAfterADpiChangeThatKeepsTheWindowSize) {
+  enum Kind { kMaximised, kMoveDeclined, kChildWindow };
+  struct Case {
+    const char* what;
+    Kind kind;
+  } cases[] = {{"maximised", kMaximised}, {"move declined", kMoveDeclined}, {"child window", kChildWindow}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_monitorDpi = 96;
+    std::vector<EventRecord> log;
+    CManagedWindow top;
+    ASSERT_NE(nullptr, top.CreateAt(400, 300));
+    CManagedWindow child;
+    if (c.kind == kChildWindow) {
+      ASSERT_NE(nullptr, child.Create(top, L"child", WS_CHILD | WS_VISIBLE, 0, 0, 0, 200, 150, nullptr, 100,
+                                      nullptr, false));
+    }
+    CManagedWindow& served = c.kind == kChildWindow ? child : top;
+    auto* root = new CContainerUI;
+    CProbeControl* probe = AddProbe(root, &log, L"probe", 10, 10, 100, 50);
+    ASSERT_TRUE(served.pm.AttachDialog(root));
+    if (c.kind == kMaximised) ::ShowWindow(top, SW_MAXIMIZE);
+    Layout(served);
+
+    g_monitorDpi = c.kind == kMoveDeclined ? 96 : 144;
+    RECT suggested = {0, 0, 600, 450};
+    ::SendMessageW(top, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    ASSERT_EQ(144u, served.pm.GetDpi());
+    Layout(served);
+
+    RECT client = {};
+    ::GetClientRect(served, &client);
+    const RECT rootPos = root->GetPos(true);
+    EXPECT_TRUE(::EqualRect(&client, &rootPos)) << "root " << rootPos.right << "x" << rootPos.bottom
+                                                << " in a client of " << client.right << "x" << client.bottom;
+    const RECT probePos = probe->GetPos(true);
+    const RECT expected = {15, 15, 165, 90};
+    EXPECT_TRUE(::EqualRect(&expected, &probePos))
+        << probePos.left << "," << probePos.top << "," << probePos.right << "," << probePos.bottom;
+  }
+}
+
 TEST_F(PaintDpiTest, AChangeWithoutASuggestedRectangleChangesNothing) {
   ::SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(120, 120), 0);
   EXPECT_EQ(96u, window_.pm.GetDpi());
