@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -410,15 +411,35 @@ TEST_F(PaintManagerTest, HighContrastChangesAnswerTheSystemMessageOfThisWindowsV
   EXPECT_EQ(1, notes_.Count(L"high_contrast_mode_changed")) << windows10;
 }
 
-TEST_F(PaintManagerTest, WmGetObjectNeverReadsThroughABogusObjectId) {
-  LRESULT result = 0;
-  // Ids in the control range that are no control of the tree: the lookup
-  // compares them with the tree's controls and never reads through them.
-  for (LPARAM bogus : {LPARAM{0x10000}, LPARAM{0x12345678}, LPARAM{0x7FFFFFF0}}) {
-    EXPECT_FALSE(window_.pm.MessageHandler(WM_GETOBJECT, 0, bogus, result)) << bogus;
+// Reserves, without committing, 64 KiB of the address space that object ids
+// of controls name (0x10000 to 0x7FFFFFFF): every read in it faults.
+void* ReserveUnreadableLowMemory() {
+  for (uintptr_t address = 0x10000000; address <= 0x70000000; address += 0x01000000) {
+    if (void* region =
+            ::VirtualAlloc(reinterpret_cast<void*>(address), 0x10000, MEM_RESERVE, PAGE_NOACCESS)) {
+      return region;
+    }
   }
-  EXPECT_EQ(nullptr, window_.pm.FindControlByPtr(reinterpret_cast<void*>(0x10000)));
+  return nullptr;
+}
+
+TEST_F(PaintManagerTest, WmGetObjectNeverReadsThroughABogusObjectId) {
+  // The ids point into memory that cannot be read: a lookup that read
+  // through one before comparing it with the tree's controls would fault
+  // and end this test program. No control hands out an accessibility
+  // object yet, so every id is answered "not handled".
+  void* unreadable = ReserveUnreadableLowMemory();
+  ASSERT_NE(nullptr, unreadable);
+  const auto base = reinterpret_cast<LPARAM>(unreadable);
+  LRESULT result = 0;
+  for (LPARAM bogus :
+       {base, base + 0x1234, base + 0xFFF8, LPARAM{0x10000}, LPARAM{0x12345678}, LPARAM{0x7FFFFFF0}}) {
+    EXPECT_FALSE(window_.pm.MessageHandler(WM_GETOBJECT, 0, bogus, result)) << std::hex << bogus;
+    EXPECT_EQ(nullptr, window_.pm.FindControlByPtr(reinterpret_cast<void*>(bogus))) << std::hex << bogus;
+  }
+  EXPECT_FALSE(window_.pm.MessageHandler(WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT), result));
   EXPECT_EQ(a_, window_.pm.FindControlByPtr(a_));
+  ::VirtualFree(unreadable, 0, MEM_RELEASE);
 }
 
 TEST_F(PaintManagerTest, OptionGroupsAndDefaultAttributes) {
