@@ -6,6 +6,15 @@
 #include "duilib/dialog_builder.h"
 
 namespace DuiLib {
+namespace {
+
+// Child layouts nest at most this deep, so a layout that holds itself (or a
+// loop of layouts) ends in an empty child layout instead of exhausting the
+// stack: each level is built and initialised inside the level above.
+constexpr int kMaxChildLayoutDepth = 16;
+int g_childLayoutDepth = 0;  // UI thread only
+
+}  // namespace
 
 LPCWSTR CChildLayoutUI::GetClass() const {
   return L"ChildLayoutUI";
@@ -18,14 +27,17 @@ LPVOID CChildLayoutUI::GetInterface(LPCWSTR name) {
 
 // Replaces the control's Init: DoInit is not run and OnInit is not fired.
 void CChildLayoutUI::Init() {
-  if (m_pstrXMLFile.IsEmpty()) return;
+  if (m_pstrXMLFile.IsEmpty() || g_childLayoutDepth >= kMaxChildLayoutDepth) return;
+  ++g_childLayoutDepth;
   CDialogBuilder builder;
   CControlUI* root =
       builder.Create(STRINGorID(m_pstrXMLFile.GetData()), nullptr, nullptr, m_pManager, nullptr);
+  // Adding initialises the new subtree, and with it any child layout in it.
   if (root == nullptr || !Add(root)) {
     delete root;
     RemoveAll();
   }
+  --g_childLayoutDepth;
 }
 
 void CChildLayoutUI::SetAttribute(LPCWSTR name, LPCWSTR value) {

@@ -66,7 +66,12 @@ void CPaintManagerUI::ReLayout(UINT oldDpi, UINT newDpi) {
   m_szMaxWindow = CHighDpi::ConvertPixel(m_szMaxWindow, oldDpi, newDpi);
   ConvertFonts(oldDpi, newDpi);
   RemoveSvgImages();
-  if (m_pRoot != nullptr) m_pRoot->ReLayout(oldDpi, newDpi);
+  if (m_pRoot == nullptr) return;
+  m_pRoot->ReLayout(oldDpi, newDpi);
+  // The converted rectangles are those of the old layout; a window that
+  // keeps its size (maximised, a declined move, a child window) gets no
+  // WM_SIZE to lay the tree out again.
+  m_pRoot->NeedUpdate();
 }
 
 void CPaintManagerUI::AdjustWindowPosWhenDpiChanged(UINT oldDpi, UINT newDpi, const RECT* suggested) {

@@ -119,8 +119,10 @@ bool CPaintManagerUI::PreMessageHandler(UINT message, WPARAM wParam, LPARAM lPar
     case WM_SYSCHAR: {
       if (m_pRoot == nullptr) return false;
       ShortcutSearch search = {static_cast<wchar_t>(std::towupper(static_cast<wint_t>(wParam))), false};
-      CControlUI* control = m_pRoot->FindControl(__FindControlFromShortcut, &search,
-                                                 UIFIND_ENABLED | UIFIND_ME_FIRST | UIFIND_TOP_FIRST);
+      // In layout order, so that a label hands its shortcut to the field
+      // that follows it rather than to the one before it.
+      CControlUI* control =
+          m_pRoot->FindControl(__FindControlFromShortcut, &search, UIFIND_ENABLED | UIFIND_ME_FIRST);
       if (control == nullptr) return false;
       control->SetFocus();
       control->Activate();

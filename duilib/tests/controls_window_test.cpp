@@ -15,6 +15,7 @@
 
 #include "controls_test_support.h"
 #include "controls_window_support.h"
+#include "duilib/child_layout_ui.h"
 #include "duilib/container_ui.h"
 #include "duilib/global_image.h"
 #include "duilib/image_info.h"
@@ -354,6 +355,47 @@ TEST_F(ControlsWindowTest, IncludesByFileByResourceAndNotForever) {
   EXPECT_GT(depth, 2);
   EXPECT_LE(depth, 20);
   delete loop;
+}
+
+// A child layout fills itself from its layout when the tree is attached; one
+// whose layout holds itself stops at the nesting depth instead of
+// exhausting the stack.
+TEST_F(ControlsWindowTest, ChildLayoutsLoadTheirLayoutAndNotForever) {
+  struct Case {
+    const wchar_t* layout;
+    int minDepth;
+    int maxDepth;         // child layouts from the top one down, itself included
+    const wchar_t* leaf;  // what the deepest one holds; null: nothing
+  } cases[] = {
+      {L"duilib_test_layouts\\include_row.xml", 1, 1, L"included"},
+      {L"<Window><ChildLayout xmlfile=\"duilib_test_layouts\\include_row.xml\"/></Window>", 2, 2,
+       L"included"},
+      {L"duilib_test_layouts\\child_layout_itself.xml", 3, 20, nullptr},
+  };
+  for (const Case& c : cases) {
+    ManagedWindow window(100, 100);
+    auto* root = new CContainerUI;
+    auto* child = new CChildLayoutUI;
+    child->SetChildLayoutXML(c.layout);
+    root->Add(child);
+    ASSERT_TRUE(window.manager.AttachDialog(root));
+    int depth = 0;
+    CChildLayoutUI* level = child;
+    CControlUI* leaf = nullptr;
+    while (level != nullptr) {
+      ++depth;
+      leaf = level->GetCount() > 0 ? level->GetItemAt(0) : nullptr;
+      level = leaf != nullptr ? static_cast<CChildLayoutUI*>(leaf->GetInterface(L"ChildLayout")) : nullptr;
+    }
+    EXPECT_GE(depth, c.minDepth);
+    EXPECT_LE(depth, c.maxDepth);
+    if (c.leaf == nullptr) {
+      EXPECT_EQ(leaf, nullptr);
+    } else {
+      ASSERT_NE(leaf, nullptr);
+      EXPECT_STREQ(leaf->GetName().GetData(), c.leaf);
+    }
+  }
 }
 
 TEST_F(ControlsWindowTest, StylesClassDefaultsAndOwnAttributesApplyInOrder) {

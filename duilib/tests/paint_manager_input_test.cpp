@@ -259,25 +259,96 @@ TEST_F(TabOrderTest, SetFocusOnTheFocusedControlThatCaresSendsOnlyFocusAgain) {
   EXPECT_EQ(L"", Focus());
 }
 
-TEST_F(TabOrderTest, AltLetterActivatesTheControlAfterALabelWithThatShortcut) {
-  // The search meets the topmost (last) child first: b, then a.
-  b_->className = L"LabelUI";
-  b_->SetShortcut(L'K');
-  MSG msg = {window_, WM_SYSCHAR, 'k', 0, 0, {0, 0}};
-  EXPECT_TRUE(CPaintManagerUI::TranslateMessage(&msg));
-  EXPECT_EQ(L"a", Focus());  // the label hands its shortcut on
-  EXPECT_EQ(1, a_->activations);
-  EXPECT_EQ(0, b_->activations);
-
-  c_->SetShortcut(L'Q');
-  msg.wParam = 'q';
-  EXPECT_TRUE(CPaintManagerUI::TranslateMessage(&msg));
-  EXPECT_EQ(L"c", Focus());
-  EXPECT_EQ(1, c_->activations);
-
-  msg.wParam = 'z';  // nobody has it: the message goes on
-  EXPECT_FALSE(CPaintManagerUI::TranslateMessage(&msg));
-  EXPECT_EQ(L"c", Focus());
+// Alt+letter through the pre-translation, on small trees of the root's
+// children in layout order. A label hands its shortcut on to the control
+// that follows it, as a labelled field of a form expects.
+TEST(ShortcutTest, AltLetterActivatesTheControlAfterALabelWithThatShortcut) {
+  struct Node {
+    const wchar_t* name;
+    const wchar_t* className;
+    wchar_t shortcut;
+    bool visible;
+    bool enabled;
+    bool inBox;  // inside a container that stands where its first node is
+  };
+  constexpr bool kShown = true, kHidden = false, kOn = true, kOff = false, kRoot = false, kBox = true;
+  struct Case {
+    const char* what;
+    std::vector<Node> nodes;
+    WPARAM key;
+    const wchar_t* expected;  // empty: nobody, the message goes on
+  } cases[] = {
+      {"field label field",
+       {{L"edit1", L"EditUI", 0, kShown, kOn, kRoot},
+        {L"label", L"LabelUI", L'K', kShown, kOn, kRoot},
+        {L"edit2", L"EditUI", 0, kShown, kOn, kRoot}},
+       'k',
+       L"edit2"},
+      {"label field",
+       {{L"label", L"LabelUI", L'K', kShown, kOn, kRoot}, {L"edit", L"EditUI", 0, kShown, kOn, kRoot}},
+       'K',
+       L"edit"},
+      {"a button with the shortcut is itself the target",
+       {{L"edit1", L"EditUI", 0, kShown, kOn, kRoot},
+        {L"button", L"ButtonUI", L'K', kShown, kOn, kRoot},
+        {L"edit2", L"EditUI", 0, kShown, kOn, kRoot}},
+       'k',
+       L"button"},
+      {"hidden and disabled fields are passed over, letter case does not matter",
+       {{L"label", L"LabelUI", L'k', kShown, kOn, kRoot},
+        {L"hidden", L"EditUI", 0, kHidden, kOn, kRoot},
+        {L"off", L"EditUI", 0, kShown, kOff, kRoot},
+        {L"edit", L"EditUI", 0, kShown, kOn, kRoot}},
+       'K',
+       L"edit"},
+      {"a labelled field in a row of its own",
+       {{L"label", L"LabelUI", L'K', kShown, kOn, kBox},
+        {L"edit1", L"EditUI", 0, kShown, kOn, kBox},
+        {L"edit2", L"EditUI", 0, kShown, kOn, kRoot}},
+       'k',
+       L"edit1"},
+      {"a label with nothing after it",
+       {{L"edit1", L"EditUI", 0, kShown, kOn, kRoot}, {L"label", L"LabelUI", L'K', kShown, kOn, kRoot}},
+       'k',
+       L""},
+      {"nobody has the letter",
+       {{L"edit1", L"EditUI", 0, kShown, kOn, kRoot},
+        {L"label", L"LabelUI", L'K', kShown, kOn, kRoot},
+        {L"edit2", L"EditUI", 0, kShown, kOn, kRoot}},
+       'z',
+       L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<EventRecord> log;
+    CManagedWindow window;
+    ASSERT_NE(nullptr, window.CreateAt(400, 300));
+    auto* root = new CContainerUI;
+    CContainerUI* box = nullptr;
+    std::vector<CProbeControl*> probes;
+    for (const Node& node : c.nodes) {
+      auto* probe = new CProbeControl(&log, node.name);
+      probe->className = node.className;
+      probe->SetShortcut(node.shortcut);
+      probe->SetVisible(node.visible);
+      probe->SetEnabled(node.enabled);
+      if (node.inBox && box == nullptr) {
+        box = new CContainerUI;
+        root->Add(box);
+      }
+      (node.inBox ? box : root)->Add(probe);
+      probes.push_back(probe);
+    }
+    ASSERT_TRUE(window.pm.AttachDialog(root));
+    MSG msg = {window, WM_SYSCHAR, c.key, 0, 0, {0, 0}};
+    EXPECT_EQ(*c.expected != L'\0', CPaintManagerUI::TranslateMessage(&msg));
+    CControlUI* focus = window.pm.GetFocus();
+    EXPECT_EQ(std::wstring(c.expected), focus != nullptr ? focus->GetName().GetData() : L"");
+    for (CProbeControl* probe : probes) {
+      const std::wstring name = probe->GetName().GetData();
+      EXPECT_EQ(name == c.expected ? 1 : 0, probe->activations) << name;
+    }
+  }
 }
 
 TEST_F(TabOrderTest, EnterAndEscapeBecomeWindowNotifications) {

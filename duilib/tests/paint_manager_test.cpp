@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,52 @@ TEST_F(PaintDpiTest, AMaximisedWindowIsRelaidOutButNotMoved) {
   EXPECT_TRUE(::EqualRect(&before, &after));
 }
 
+// The stored sizes grow with the DPI; the tree must then be laid out again
+// in the client area also when the window keeps its size: maximised, when
+// the suggested place lies on a monitor of another DPI, or as a child
+// window that its parent's change does not resize.
+TEST_F(PaintDpiTest, TheTreeFitsTheClientAfterADpiChangeThatKeepsTheWindowSize) {
+  enum Kind { kMaximised, kMoveDeclined, kChildWindow };
+  struct Case {
+    const char* what;
+    Kind kind;
+  } cases[] = {{"maximised", kMaximised}, {"move declined", kMoveDeclined}, {"child window", kChildWindow}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_monitorDpi = 96;
+    std::vector<EventRecord> log;
+    CManagedWindow top;
+    ASSERT_NE(nullptr, top.CreateAt(400, 300));
+    CManagedWindow child;
+    if (c.kind == kChildWindow) {
+      ASSERT_NE(nullptr, child.Create(top, L"child", WS_CHILD | WS_VISIBLE, 0, 0, 0, 200, 150, nullptr, 100,
+                                      nullptr, false));
+    }
+    CManagedWindow& served = c.kind == kChildWindow ? child : top;
+    auto* root = new CContainerUI;
+    CProbeControl* probe = AddProbe(root, &log, L"probe", 10, 10, 100, 50);
+    ASSERT_TRUE(served.pm.AttachDialog(root));
+    if (c.kind == kMaximised) ::ShowWindow(top, SW_MAXIMIZE);
+    Layout(served);
+
+    g_monitorDpi = c.kind == kMoveDeclined ? 96 : 144;
+    RECT suggested = {0, 0, 600, 450};
+    ::SendMessageW(top, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    ASSERT_EQ(144u, served.pm.GetDpi());
+    Layout(served);
+
+    RECT client = {};
+    ::GetClientRect(served, &client);
+    const RECT rootPos = root->GetPos(true);
+    EXPECT_TRUE(::EqualRect(&client, &rootPos)) << "root " << rootPos.right << "x" << rootPos.bottom
+                                                << " in a client of " << client.right << "x" << client.bottom;
+    const RECT probePos = probe->GetPos(true);
+    const RECT expected = {15, 15, 165, 90};
+    EXPECT_TRUE(::EqualRect(&expected, &probePos))
+        << probePos.left << "," << probePos.top << "," << probePos.right << "," << probePos.bottom;
+  }
+}
+
 TEST_F(PaintDpiTest, AChangeWithoutASuggestedRectangleChangesNothing) {
   ::SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(120, 120), 0);
   EXPECT_EQ(96u, window_.pm.GetDpi());
@@ -364,15 +411,35 @@ TEST_F(PaintManagerTest, HighContrastChangesAnswerTheSystemMessageOfThisWindowsV
   EXPECT_EQ(1, notes_.Count(L"high_contrast_mode_changed")) << windows10;
 }
 
-TEST_F(PaintManagerTest, WmGetObjectNeverReadsThroughABogusObjectId) {
-  LRESULT result = 0;
-  // Ids in the control range that are no control of the tree: the lookup
-  // compares them with the tree's controls and never reads through them.
-  for (LPARAM bogus : {LPARAM{0x10000}, LPARAM{0x12345678}, LPARAM{0x7FFFFFF0}}) {
-    EXPECT_FALSE(window_.pm.MessageHandler(WM_GETOBJECT, 0, bogus, result)) << bogus;
+// Reserves, without committing, 64 KiB of the address space that object ids
+// of controls name (0x10000 to 0x7FFFFFFF): every read in it faults.
+void* ReserveUnreadableLowMemory() {
+  for (uintptr_t address = 0x10000000; address <= 0x70000000; address += 0x01000000) {
+    if (void* region =
+            ::VirtualAlloc(reinterpret_cast<void*>(address), 0x10000, MEM_RESERVE, PAGE_NOACCESS)) {
+      return region;
+    }
   }
-  EXPECT_EQ(nullptr, window_.pm.FindControlByPtr(reinterpret_cast<void*>(0x10000)));
+  return nullptr;
+}
+
+TEST_F(PaintManagerTest, WmGetObjectNeverReadsThroughABogusObjectId) {
+  // The ids point into memory that cannot be read: a lookup that read
+  // through one before comparing it with the tree's controls would fault
+  // and end this test program. No control hands out an accessibility
+  // object yet, so every id is answered "not handled".
+  void* unreadable = ReserveUnreadableLowMemory();
+  ASSERT_NE(nullptr, unreadable);
+  const auto base = reinterpret_cast<LPARAM>(unreadable);
+  LRESULT result = 0;
+  for (LPARAM bogus :
+       {base, base + 0x1234, base + 0xFFF8, LPARAM{0x10000}, LPARAM{0x12345678}, LPARAM{0x7FFFFFF0}}) {
+    EXPECT_FALSE(window_.pm.MessageHandler(WM_GETOBJECT, 0, bogus, result)) << std::hex << bogus;
+    EXPECT_EQ(nullptr, window_.pm.FindControlByPtr(reinterpret_cast<void*>(bogus))) << std::hex << bogus;
+  }
+  EXPECT_FALSE(window_.pm.MessageHandler(WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT), result));
   EXPECT_EQ(a_, window_.pm.FindControlByPtr(a_));
+  ::VirtualFree(unreadable, 0, MEM_RELEASE);
 }
 
 TEST_F(PaintManagerTest, OptionGroupsAndDefaultAttributes) {

@@ -5,6 +5,7 @@
 // pixel within kTolerance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -59,6 +60,49 @@ std::string SavePicture(const DibCanvas& canvas, const char* name) {
   return path;
 }
 
+// The box of the text's ink: the pixels within `area` that are darker than
+// the pale middle of the frame in every channel; empty when there are none.
+RECT InkBox(const DibCanvas& canvas, const RECT& area) {
+  RECT box = {area.right, area.bottom, area.left, area.top};
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      const uint32_t v = canvas.At(x, y);
+      if (((v >> 16) & 0xFF) >= 0xC0 || ((v >> 8) & 0xFF) >= 0xC0 || (v & 0xFF) >= 0xC0) continue;
+      box.left = (std::min)(box.left, static_cast<LONG>(x));
+      box.top = (std::min)(box.top, static_cast<LONG>(y));
+      box.right = (std::max)(box.right, static_cast<LONG>(x + 1));
+      box.bottom = (std::max)(box.bottom, static_cast<LONG>(y + 1));
+    }
+  }
+  if (box.left >= box.right) box = RECT{};
+  return box;
+}
+
+// The ink pixel of `area` nearest to black: the fully covered pixels of the
+// text carry its colour.
+uint32_t DarkestInk(const DibCanvas& canvas, const RECT& area) {
+  uint32_t darkest = 0xFFFFFFFF;
+  int darkestSum = 3 * 255 + 1;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      const uint32_t v = canvas.At(x, y);
+      const int sum = static_cast<int>(((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF));
+      if (sum < darkestSum) darkestSum = sum, darkest = v;
+    }
+  }
+  return darkest | 0xFF000000;
+}
+
+// The largest difference of one colour channel.
+int ChannelDistance(uint32_t a, uint32_t b) {
+  int worst = 0;
+  for (int shift : {0, 8, 16}) {
+    worst = (std::max)(
+        worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+  }
+  return worst;
+}
+
 class PicturesTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_NE(koprc_.get(), nullptr); }
@@ -93,8 +137,11 @@ class PicturesTest : public ::testing::Test {
         0xFF3060C0, 0xFF60C090, false, 0);
   }
 
+  // The text's place, in logical units.
+  static RECT TextRect() { return RECT{52, 12, kLogicalWidth - 12, 44}; }
+
   void DrawText(FakeTextHost& host, DibCanvas& canvas, IScalable* scale, DWORD color) {
-    RECT text = {52, 12, kLogicalWidth - 12, 44};
+    RECT text = TextRect();
     CRenderEngine::DrawTextW(canvas.dc(), &host, text, L"Meeting settings", color, -1,
                              DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS, false, false, scale);
   }
@@ -104,19 +151,34 @@ class PicturesTest : public ::testing::Test {
 };
 
 TEST_F(PicturesTest, SampleAt96And144Dpi) {
+  constexpr DWORD kTextColor = 0xFF203050;
+  RECT ink[2] = {};
   for (UINT factor : {100u, 150u}) {
     FixedScale scale(factor);
     FakeTextHost host(factor);
     DibCanvas canvas(CHighDpi::ToPixel(kLogicalWidth, factor), CHighDpi::ToPixel(kLogicalHeight, factor));
     DrawImages(host, canvas, &scale, nullptr);
-    DrawText(host, canvas, &scale, 0xFF203050);
+    DrawText(host, canvas, &scale, kTextColor);
     const std::string name = factor == 100 ? "sample_96dpi.png" : "sample_144dpi.png";
     SavePicture(canvas, name.c_str());
     // The icon's red half and the frame's corner land where the scale puts them.
     const int iconX = CHighDpi::ToPixel(14, factor), iconY = CHighDpi::ToPixel(28, factor);
     EXPECT_EQ(canvas.At(iconX, iconY) | 0xFF000000, 0xFFFF0000u) << factor;
     EXPECT_EQ(canvas.At(1, 1) | 0xFF000000, 0xFF8090A0u);
+    // The text is drawn in its colour, inside its place at this scale.
+    const RECT place = CHighDpi::ToPixel(TextRect(), factor);
+    RECT& box = ink[factor == 100 ? 0 : 1];
+    box = InkBox(canvas, place);
+    ASSERT_FALSE(::IsRectEmpty(&box)) << "no text at " << factor;
+    EXPECT_LE(ChannelDistance(DarkestInk(canvas, place), kTextColor), kTolerance) << factor;
+    EXPECT_LE(box.left, place.left + CHighDpi::ToPixel(2, factor)) << factor;  // left-aligned
   }
+  // At 144 DPI the text is half as large again as at 96, in both directions
+  // (hinting moves a glyph by a pixel or so).
+  const int width96 = ink[0].right - ink[0].left, height96 = ink[0].bottom - ink[0].top;
+  const int width144 = ink[1].right - ink[1].left, height144 = ink[1].bottom - ink[1].top;
+  EXPECT_NEAR(width144, width96 * 3 / 2, width96 / 10) << width96;
+  EXPECT_NEAR(height144, height96 * 3 / 2, 2) << height96;
 }
 
 TEST_F(PicturesTest, SampleInHighContrast) {
@@ -134,10 +196,35 @@ TEST_F(PicturesTest, SampleInHighContrast) {
   highContrast.nType = 1;
   highContrast.dwColor = back;
   DrawImages(host, canvas, &scale, &highContrast);
-  DrawText(host, canvas, &scale, HighContrastGetColor(kHCCText));
+  const DWORD text = HighContrastGetColor(kHCCText);
+  DrawText(host, canvas, &scale, text);
   SavePicture(canvas, "sample_high_contrast.png");
-  // The icon is recoloured against the background: no longer pure red.
-  EXPECT_NE(canvas.At(14, 28) | 0xFF000000, 0xFFFF0000u);
+
+  // The icon is the high-contrast variant for the background colour: each
+  // of its pixels is the plain icon's pixel recoloured for that colour.
+  FakeTextHost plainHost(100);
+  DibCanvas plain(kLogicalWidth, kLogicalHeight);
+  DrawImages(plainHost, plain, &scale, nullptr);
+  const POINT iconPoints[] = {{14, 28}, {20, 16}, {40, 28}, {36, 40}};  // the red half, then the blue
+  for (const POINT& point : iconPoints) {
+    const uint32_t original = plain.At(point.x, point.y);
+    BYTE rgba[4] = {static_cast<BYTE>(original >> 16), static_cast<BYTE>(original >> 8),
+                    static_cast<BYTE>(original), 0xFF};
+    TImageInfo::GenerateImageHighContrast(rgba, rgba, 1, (back >> 16) & 0xFF, (back >> 8) & 0xFF,
+                                          back & 0xFF);
+    const uint32_t expected = 0xFF000000u | (rgba[0] << 16) | (rgba[1] << 8) | rgba[2];
+    EXPECT_LE(ChannelDistance(canvas.At(point.x, point.y), expected), kTolerance)
+        << point.x << "," << point.y << ": " << std::hex << canvas.At(point.x, point.y) << " expected "
+        << expected;
+  }
+  EXPECT_GT(ChannelDistance(canvas.At(14, 28), plain.At(14, 28)), kTolerance)
+      << "the red half is not recoloured";
+  // The text is drawn in the palette's text colour.
+  const RECT place = TextRect();
+  const RECT box = InkBox(canvas, place);
+  ASSERT_FALSE(::IsRectEmpty(&box)) << "no text";
+  EXPECT_LE(ChannelDistance(DarkestInk(canvas, place), text), kTolerance)
+      << std::hex << DarkestInk(canvas, place);
 }
 
 TEST_F(PicturesTest, ImagesAt150MatchTheGoldenPicture) {

@@ -2,14 +2,17 @@
 #pragma once
 
 #include "duilib/font_wrapper.h"
+#include "duilib/high_dpi.h"
 #include "image_test_support.h"
 
 namespace DuiLib::drawtest {
 
 class FakeTextHost : public ITextDrawHost {
  public:
+  // The default font is made at the host's scale, as a window's manager
+  // makes it.
   explicit FakeTextHost(UINT scaleFactor = 100) : scaleFactor_(scaleFactor) {
-    fonts.InitDefaultFont(-12, L"Tahoma");
+    fonts.InitDefaultFont(CHighDpi::ToPixel(-12, scaleFactor), L"Tahoma");
   }
   TImageInfo* GetImageEx(LPCWSTR name, LPCWSTR type, DWORD mask) override {
     return images.GetImageEx(name, type, mask);
