@@ -65,7 +65,11 @@ TEST(StoredMeetingInformationTest, KeepsTheMeetingAndEveryMemberOfTheSegmentIden
 // topic stays comparable with the subject written from the same record.
 TEST(StoredMeetingInformationTest, KeepsNoControlCharacterOfTheClients) {
   Json::Value info(Json::objectValue);
-  RecordCommittedMeeting({L"de\r\n", L"1797242400\a", L"3\x1b" L"0", L"Plan\r\nB\u202Efdp.exe\a"}, &info);
+  RecordCommittedMeeting({L"de\r\n", L"1797242400\a",
+                          L"3\x1b"
+                          L"0",
+                          L"Plan\r\nB\u202Efdp.exe\a"},
+                         &info);
   EXPECT_EQ(info["kivoInvitationLanguage"].asString(), "de");
   EXPECT_EQ(info["meetingStartTime"].asString(), "1797242400");
   EXPECT_EQ(info["meetingDuration"].asString(), "30");
