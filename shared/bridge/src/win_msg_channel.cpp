@@ -22,6 +22,8 @@ constexpr DWORD kLargeReplyBytes = 1u << 20;
 
 AwaitedReplies g_awaited;  // replies the client owes, on the reply window's thread
 
+constexpr int kWaitingReplyRounds = 256;
+
 // True when the answer may come from the running meeting client (see the
 // header): the installed client runs, and a sender window, when one is
 // named, is one of the client's.
@@ -152,7 +154,30 @@ bool SendToClient(HWND client, const COPYDATASTRUCT& copy, LRESULT* answer) {
   return true;
 }
 
+namespace {
+
+// Handles the sends that already wait for the reply window's thread. A
+// thread waiting in its own SendMessage handles them first, so a reply
+// parked before a request went out would otherwise be met while the request
+// awaits it. Only the reply window's own thread can handle them.
+void HandleWaitingReplies() {
+  const HWND window = GetChannelWindow();
+  if (window == nullptr || ::GetWindowThreadProcessId(window, nullptr) != ::GetCurrentThreadId()) return;
+  // PM_QS_SENDMESSAGE: the sent messages only; posted ones stay queued. The
+  // bound keeps senders that never stop from holding the request up.
+  for (int round = 0;
+       round < kWaitingReplyRounds && (HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) != 0;
+       ++round) {
+    MSG message;
+    ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
+
+}  // namespace
+
 void ExpectReply(int kind) {
+  // Replies that arrived before the request goes out meet no entry of its kind.
+  HandleWaitingReplies();
   g_awaited.Expect(kind);
 }
 

@@ -37,6 +37,35 @@ TEST_F(TrustTest, AnAnswerTakenUsesUpItsRequest) {
   EXPECT_EQ(sink_.replies.size(), 1u);
 }
 
+TEST_F(TrustTest, AReplyParkedBeforeARequestWentOutIsNotTakenForIt) {
+  // A thread waiting in its own send handles the sends that wait for it, so
+  // a reply parked before the request could answer it ahead of the client.
+  struct Case {
+    const char* request;
+    int kind;
+    std::string scenario;
+    int (*send)();
+  };
+  const Case cases[] = {
+      {"schedule", 1, "delay 4 300\nreply 4 1 text K1;\n", [] { return RequestSchedule(L"1;;"); }},
+      {"register", 9, "delay 9 300\nreply 9 9 text registered\n", [] { return RegisterMsgWindow(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    sink_.replies.clear();
+    StartStandIn(c.scenario);
+    ParkedReply parked;
+    ASSERT_TRUE(parked.Park(c.kind, "forged"));
+    EXPECT_EQ(c.send(), 0);
+    EXPECT_EQ(parked.Answer(), 1);
+    // The client's own answer, sent after the request, is the one taken.
+    ASSERT_TRUE(WaitForReplies(1));
+    EXPECT_NE(sink_.replies[0].text.value_or(L"<null>"), L"forged");
+    EXPECT_EQ(sink_.replies.size(), 1u);
+    standIn_.Stop();
+  }
+}
+
 TEST_F(TrustTest, AWindowOfTheClientsClassInAnotherProcessIsNeitherSentToNorBelieved) {
   // The stand-in run from the build folder: the client's window class and
   // protocol, but not the installed client's program.
