@@ -108,7 +108,7 @@ bool CheckProcess(DWORD processId, ULONGLONG startTime, HANDLE process) {
 
 }  // namespace
 
-bool IsInstalledClientWindow(HWND window) {
+bool IsInstalledClientWindow(HWND window, ClientProcessKey* client) {
   DWORD processId = 0;
   if (window == nullptr || ::GetWindowThreadProcessId(window, &processId) == 0 || processId == 0)
     return false;
@@ -116,10 +116,19 @@ bool IsInstalledClientWindow(HWND window) {
   if (!process) return false;
   const ULONGLONG startTime = StartTimeOf(process.get());
   if (startTime == 0) return false;
+  if (client != nullptr) *client = {processId, startTime};
   for (const ProcessVerdict& verdict : g_verdicts) {
     if (verdict.processId == processId && verdict.startTime == startTime) return verdict.isClient;
   }
   return CheckProcess(processId, startTime, process.get());
+}
+
+bool HasClientProcessEnded(const ClientProcessKey& client) {
+  platform::UniqueKernelHandle process(
+      ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, client.processId));
+  // Gone, or its id now names a process started later.
+  if (!process || StartTimeOf(process.get()) != client.startTime) return true;
+  return ::WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT;
 }
 
 void ForgetClientIdentities() {

@@ -66,6 +66,34 @@ TEST_F(TrustTest, AReplyParkedBeforeARequestWentOutIsNotTakenForIt) {
   }
 }
 
+TEST_F(TrustTest, RepliesAwaitedFromAClientThatEndedAreDroppedWhenItStartsAgain) {
+  struct Case {
+    const char* request;
+    int kind;
+    std::string answer;
+    int (*send)();
+  };
+  const Case cases[] = {
+      {"schedule", 1, "reply 4 1 text K2;\n", [] { return RequestSchedule(L"1;;"); }},
+      {"register", 9, "reply 9 9 text registered\n", [] { return RegisterMsgWindow(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    sink_.replies.clear();
+    StartStandIn("");  // never answers
+    ASSERT_EQ(c.send(), 0);
+    standIn_.Stop();
+    StartStandIn(c.answer);  // the client again, a new process
+    EXPECT_EQ(ForgeReply(c.kind, "forged", false), 1);
+    EXPECT_TRUE(sink_.replies.empty());
+    // What is asked of the new process is awaited from it.
+    ASSERT_EQ(c.send(), 0);
+    ASSERT_TRUE(WaitForReplies(1));
+    EXPECT_NE(sink_.replies[0].text.value_or(L"<null>"), L"forged");
+    standIn_.Stop();
+  }
+}
+
 TEST_F(TrustTest, AWindowOfTheClientsClassInAnotherProcessIsNeitherSentToNorBelieved) {
   // The stand-in run from the build folder: the client's window class and
   // protocol, but not the installed client's program.

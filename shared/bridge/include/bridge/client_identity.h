@@ -14,8 +14,15 @@
 
 #include <windows.h>
 
-// True when `window` belongs to a process that runs the installed client.
-bool IsInstalledClientWindow(HWND window);
+#include "bridge/awaited_replies.h"
+
+// True when `window` belongs to a process that runs the installed client;
+// that process into `process` when given.
+bool IsInstalledClientWindow(HWND window, ClientProcessKey* process = nullptr);
+
+// True when the process is no longer running (its id may run another
+// process by now).
+bool HasClientProcessEnded(const ClientProcessKey& process);
 
 // Forgets every remembered verdict (the executable check was replaced).
 void ForgetClientIdentities();

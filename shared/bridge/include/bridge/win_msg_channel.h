@@ -14,9 +14,10 @@
 // that class in any other process are neither sent to nor believed.
 //
 // Which replies are taken: one for each request that awaits an answer
-// (ExpectReply), only while the installed client runs, and, when the reply
-// names a sender window (wParam), only when that window is the client's.
-// Anything else is logged and dropped.
+// (ExpectReply), only while the installed client process that the request
+// went to runs (what a client that ended was asked, a client started again
+// does not owe), and, when the reply names a sender window (wParam), only
+// when that window is the client's. Anything else is logged and dropped.
 //
 // Replies already waiting for this thread when a request goes out are
 // handled (and refused) before its answer is awaited, so only a reply sent
@@ -87,7 +88,10 @@ bool SendToClient(HWND client, const COPYDATASTRUCT& copy, LRESULT* answer);
 
 // One more reply of `kind` (as the sink sees it) is awaited from the client:
 // called before the request that asks for it goes out, on the reply window's
-// thread; the replies already waiting are handled first. A request that could
+// thread; the replies already waiting are handled first. The reply is owed
+// by the client process that the last lookup found (every request looks the
+// client up first), or, when it found none (the client is being started), by
+// the first client process found afterwards. A request that could
 // not be delivered withdraws its entry again. A change of the sink forgets
 // every awaited reply: they belong to the receiver that asked.
 void ExpectReply(int kind);
