@@ -1,7 +1,8 @@
 // The bridge's trust boundary, tried from outside with real processes: a
 // process that forges replies, a window of the client's class in a process
-// that is not the installed client, a client that fails the executable
-// check, and a client that hangs.
+// that is not the installed client, a program whose file gave way to the
+// genuine one, a client that fails the executable check, and a client that
+// hangs.
 #include <gtest/gtest.h>
 
 #include "bridge/client_requests.h"
@@ -14,6 +15,27 @@ namespace {
 using namespace bridge_test;
 
 using TrustTest = InstalledClientTest;
+
+// The identity of the genuine program of a test: the one file that the
+// executable check below accepts, whatever its bytes.
+BY_HANDLE_FILE_INFORMATION g_genuine = {};
+
+bool RememberGenuine(const std::wstring& path) {
+  const HANDLE file = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool known = ::GetFileInformationByHandle(file, &g_genuine) != 0;
+  ::CloseHandle(file);
+  return known;
+}
+
+bool AcceptOnlyTheGenuineProgram(const wchar_t*, HANDLE lockedFile) {
+  ++ExecutableChecks();
+  BY_HANDLE_FILE_INFORMATION file = {};
+  return ::GetFileInformationByHandle(lockedFile, &file) &&
+         file.dwVolumeSerialNumber == g_genuine.dwVolumeSerialNumber &&
+         file.nFileIndexHigh == g_genuine.nFileIndexHigh && file.nFileIndexLow == g_genuine.nFileIndexLow;
+}
 
 TEST_F(TrustTest, RepliesForgedByAnotherProcessWhileTheClientRunsAreDropped) {
   StartStandIn("");
@@ -114,6 +136,44 @@ TEST_F(TrustTest, AWindowOfTheClientsClassInAnotherProcessIsNeitherSentToNorBeli
   EXPECT_TRUE(sink_.replies.empty());
   EXPECT_TRUE(log.Contains(L"belongs to a process that is not the installed client"));
   EXPECT_EQ(ExecutableChecks(), 0);  // not even in an install folder
+}
+
+TEST_F(TrustTest, AProgramWhoseFileGaveWayToTheGenuineProgramIsNotTheClient) {
+  // An install folder that the uninstall entry names, with the impostor as
+  // its program and a copy that the executable check takes for genuine.
+  TempFolder folder;
+  const std::wstring dir = folder.path() + L"\\client";
+  ASSERT_EQ(InstallStandIn(dir, L"4.6.20350.0"), 0);
+  const std::wstring program = dir + L"\\parlantenmeeting.exe";
+  const std::wstring genuine = dir + L"\\genuine.exe";
+  ASSERT_TRUE(::CopyFileW(program.c_str(), genuine.c_str(), TRUE));
+  ASSERT_TRUE(RememberGenuine(genuine));
+  CPluginImpHelper::SetExecutableVerifier(&AcceptOnlyTheGenuineProgram);
+
+  TempFolder impostorWork;
+  StandIn impostor;
+  ASSERT_TRUE(impostor.Start(program, impostorWork.path(), ""));
+  // The running impostor renames its own file and puts the genuine program
+  // in its place.
+  ASSERT_TRUE(::MoveFileW(program.c_str(), (dir + L"\\parlantenmeeting.old").c_str()));
+  ASSERT_TRUE(::MoveFileW(genuine.c_str(), program.c_str()));
+
+  // No client runs (and no install place is scanned here).
+  EXPECT_FALSE(IsClientWindowPresent());
+  EXPECT_EQ(RegisterMsgWindow(), 2);
+  EXPECT_EQ(JoinMeeting("123", L"Ann", "secret password", nullptr, nullptr, 0), 2);
+  EXPECT_EQ(ForgeReply(9, "forged", false), 1);
+  EXPECT_TRUE(impostor.Requests().empty());  // the password never left this process
+  EXPECT_TRUE(sink_.replies.empty());
+
+  // The genuine program started from there is the client, beside the impostor.
+  TempFolder genuineWork;
+  StandIn started;
+  ASSERT_TRUE(started.Start(program, genuineWork.path(), ""));
+  EXPECT_EQ(FindClientWindow(), started.window());
+  EXPECT_EQ(RegisterMsgWindow(), 0);
+  started.Stop();
+  EXPECT_TRUE(impostor.Requests().empty());
 }
 
 TEST_F(TrustTest, BesideAnImpostorRequestsGoToTheInstalledClientOnly) {
