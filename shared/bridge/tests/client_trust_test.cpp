@@ -3,6 +3,8 @@
 // that is not the installed client, a program whose file gave way to the
 // genuine one, a client that fails the executable check, and a client that
 // hangs.
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "bridge/client_requests.h"
@@ -59,59 +61,60 @@ TEST_F(TrustTest, AnAnswerTakenUsesUpItsRequest) {
   EXPECT_EQ(sink_.replies.size(), 1u);
 }
 
+// The two ways of a request that awaits its reply: the command line (a
+// create request, sent as kind 4 and answered as 1) and the reply window's
+// handle (register, 9 both ways).
+struct AwaitingRequest {
+  const char* name;
+  int requestKind;
+  int replyKind;
+  int (*send)();
+};
+const AwaitingRequest kAwaitingRequests[] = {
+    {"schedule", 4, 1, [] { return RequestSchedule(L"1;;"); }},
+    {"register", 9, 9, [] { return RegisterMsgWindow(); }},
+};
+
+// The stand-in's answer to `request`: "answer" as text, sent `delayMs` after it.
+std::string Answering(const AwaitingRequest& request, unsigned delayMs = 0) {
+  const std::string kinds = std::to_string(request.requestKind) + " ";
+  return (delayMs > 0 ? "delay " + kinds + std::to_string(delayMs) + "\n" : std::string()) + "reply " +
+         kinds + std::to_string(request.replyKind) + " text answer\n";
+}
+
 TEST_F(TrustTest, AReplyParkedBeforeARequestWentOutIsNotTakenForIt) {
   // A thread waiting in its own send handles the sends that wait for it, so
   // a reply parked before the request could answer it ahead of the client.
-  struct Case {
-    const char* request;
-    int kind;
-    std::string scenario;
-    int (*send)();
-  };
-  const Case cases[] = {
-      {"schedule", 1, "delay 4 300\nreply 4 1 text K1;\n", [] { return RequestSchedule(L"1;;"); }},
-      {"register", 9, "delay 9 300\nreply 9 9 text registered\n", [] { return RegisterMsgWindow(); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.request);
+  for (const AwaitingRequest& request : kAwaitingRequests) {
+    SCOPED_TRACE(request.name);
     sink_.replies.clear();
-    StartStandIn(c.scenario);
+    StartStandIn(Answering(request, 300));
     ParkedReply parked;
-    ASSERT_TRUE(parked.Park(c.kind, "forged"));
-    EXPECT_EQ(c.send(), 0);
+    ASSERT_TRUE(parked.Park(request.replyKind, "forged"));
+    EXPECT_EQ(request.send(), 0);
     EXPECT_EQ(parked.Answer(), 1);
     // The client's own answer, sent after the request, is the one taken.
     ASSERT_TRUE(WaitForReplies(1));
-    EXPECT_NE(sink_.replies[0].text.value_or(L"<null>"), L"forged");
+    EXPECT_EQ(sink_.replies[0].text.value_or(L"<null>"), L"answer");
     EXPECT_EQ(sink_.replies.size(), 1u);
     standIn_.Stop();
   }
 }
 
 TEST_F(TrustTest, RepliesAwaitedFromAClientThatEndedAreDroppedWhenItStartsAgain) {
-  struct Case {
-    const char* request;
-    int kind;
-    std::string answer;
-    int (*send)();
-  };
-  const Case cases[] = {
-      {"schedule", 1, "reply 4 1 text K2;\n", [] { return RequestSchedule(L"1;;"); }},
-      {"register", 9, "reply 9 9 text registered\n", [] { return RegisterMsgWindow(); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.request);
+  for (const AwaitingRequest& request : kAwaitingRequests) {
+    SCOPED_TRACE(request.name);
     sink_.replies.clear();
     StartStandIn("");  // never answers
-    ASSERT_EQ(c.send(), 0);
+    ASSERT_EQ(request.send(), 0);
     standIn_.Stop();
-    StartStandIn(c.answer);  // the client again, a new process
-    EXPECT_EQ(ForgeReply(c.kind, "forged", false), 1);
+    StartStandIn(Answering(request));  // the client again, a new process
+    EXPECT_EQ(ForgeReply(request.replyKind, "forged", false), 1);
     EXPECT_TRUE(sink_.replies.empty());
     // What is asked of the new process is awaited from it.
-    ASSERT_EQ(c.send(), 0);
+    ASSERT_EQ(request.send(), 0);
     ASSERT_TRUE(WaitForReplies(1));
-    EXPECT_NE(sink_.replies[0].text.value_or(L"<null>"), L"forged");
+    EXPECT_EQ(sink_.replies[0].text.value_or(L"<null>"), L"answer");
     standIn_.Stop();
   }
 }
