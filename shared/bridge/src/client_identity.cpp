@@ -49,11 +49,135 @@ bool FileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION* info) {
   return file && ::GetFileInformationByHandle(file.get(), info);
 }
 
+bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& first, const BY_HANDLE_FILE_INFORMATION& second) {
+  return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
 bool SameFolder(const std::wstring& a, const std::wstring& b) {
   BY_HANDLE_FILE_INFORMATION first = {}, second = {};
-  return FileIdentity(a, &first) && FileIdentity(b, &second) &&
-         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-         first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+  return FileIdentity(a, &first) && FileIdentity(b, &second) && SameIdentity(first, second);
+}
+
+bool SameFile(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION first = {}, second = {};
+  return ::GetFileInformationByHandle(a, &first) && ::GetFileInformationByHandle(b, &second) &&
+         SameIdentity(first, second);
+}
+
+// What NtQueryInformationProcess gives for ProcessImageInformation
+// (SECTION_IMAGE_INFORMATION): the system's own record of a process's
+// program image, untouched by what the process writes into its memory.
+struct SectionImageInformation {
+  void* transferAddress;  // the entry point, inside the program's image
+  ULONG zeroBits;
+  SIZE_T maximumStackSize;
+  SIZE_T committedStackSize;
+  ULONG subSystemType;
+  ULONG subSystemVersion;
+  ULONG operatingSystemVersion;
+  USHORT imageCharacteristics;
+  USHORT dllCharacteristics;
+  USHORT machine;
+  BOOLEAN imageContainsCode;
+  UCHAR imageFlags;
+  ULONG loaderFlags;
+  ULONG imageFileSize;
+  ULONG checkSum;
+};
+constexpr ULONG kProcessImageInformation = 37;
+
+using QueryProcessFn = LONG(WINAPI*)(HANDLE, ULONG, void*, ULONG, ULONG*);
+using MappedFileNameFn = DWORD(WINAPI*)(HANDLE, void*, wchar_t*, DWORD);
+
+template <typename Function>
+Function SystemFunction(const wchar_t* moduleName, const char* name) {
+  HMODULE module = ::GetModuleHandleW(moduleName);
+  if (module == nullptr) module = ::LoadLibraryW(moduleName);
+  return module == nullptr
+             ? nullptr
+             : reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+}
+
+// The name under which the file that `process` runs as its program is found
+// now ("\Device\..." or "\??\..."), or empty. Windows names a mapped file
+// by its current name, so a program renamed since it started is found under
+// its new one.
+std::wstring CurrentImageName(HANDLE process) {
+  static const auto query = SystemFunction<QueryProcessFn>(L"ntdll.dll", "NtQueryInformationProcess");
+  static const auto mappedName = [] {
+    const auto function = SystemFunction<MappedFileNameFn>(L"kernel32.dll", "K32GetMappedFileNameW");
+    return function != nullptr ? function
+                               : SystemFunction<MappedFileNameFn>(L"psapi.dll", "GetMappedFileNameW");
+  }();
+  SectionImageInformation image = {};
+  if (query == nullptr || mappedName == nullptr ||
+      query(process, kProcessImageInformation, &image, sizeof image, nullptr) != 0 ||
+      image.transferAddress == nullptr) {
+    return {};
+  }
+  std::wstring name(32768, L'\0');
+  const DWORD length =
+      mappedName(process, image.transferAddress, name.data(), static_cast<DWORD>(name.size()));
+  if (length == 0 || length >= name.size()) return {};
+  name.resize(length);
+  return name;
+}
+
+// A name that CreateFileW opens, for a system name of a file.
+std::wstring OpenableName(const std::wstring& systemName) {
+  if (systemName.rfind(L"\\??\\", 0) == 0) return L"\\\\?\\" + systemName.substr(4);
+  return L"\\\\?\\GLOBALROOT" + systemName;
+}
+
+// A 32-bit process cannot address a 64-bit one's memory, so it cannot name
+// that process's program image.
+bool CanNameImageOf(HANDLE process) {
+  BOOL ownWow64 = FALSE;
+  BOOL otherWow64 = FALSE;
+  if (!::IsWow64Process(::GetCurrentProcess(), &ownWow64) || !::IsWow64Process(process, &otherWow64))
+    return false;
+  return !ownWow64 || otherWow64;
+}
+
+// True when the process of `processId` that started at `startTime` runs the
+// file open as `checked` as its program. The file at a process's program path
+// may since have given way to another (a running program can be renamed),
+// so the image the process runs is found by its current name and compared by
+// identity. Where that name does not follow a rename (under Wine it does not),
+// the checked file's change time tells it: a rename or a replacement moves it
+// past the process's start.
+bool RunsCheckedFile(DWORD processId, ULONGLONG startTime, HANDLE checked) {
+  FILE_BASIC_INFO basic = {};
+  if (!::GetFileInformationByHandleEx(checked, FileBasicInfo, &basic, sizeof basic)) return false;
+  if (static_cast<ULONGLONG>(basic.ChangeTime.QuadPart) > startTime) {
+    WLOG(0) << L"The file at the program path of process " << processId << L" changed after it started";
+    return false;
+  }
+  platform::UniqueKernelHandle process(::OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId));
+  if (!process || StartTimeOf(process.get()) != startTime) return false;
+  if (!CanNameImageOf(process.get())) {
+    WLOG(2) << L"The program image of 64-bit process " << processId
+            << L" cannot be named from this 32-bit process; its file is judged by its change time";
+    return true;
+  }
+  const std::wstring imageName = CurrentImageName(process.get());
+  if (imageName.empty()) {
+    WLOG(0) << L"The program image of process " << processId << L" cannot be named. lastErrorCode="
+            << ::GetLastError();
+    return false;
+  }
+  // Held without delete sharing, so that the name keeps naming this file
+  // while the process's image is named once more below.
+  platform::UniqueKernelHandle image(::CreateFileW(OpenableName(imageName).c_str(), GENERIC_READ,
+                                                   FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!image || !SameFile(image.get(), checked)) {
+    WLOG(0) << L"Process " << processId << L" runs another program than the file at its program path: "
+            << imageName;
+    return false;
+  }
+  // A program renamed away between the two looks no longer goes by the name.
+  return CurrentImageName(process.get()) == imageName;
 }
 
 // The folders where the client is installed: the uninstall entry's folder
@@ -69,7 +193,7 @@ std::vector<std::wstring> InstallFolders() {
   return folders;
 }
 
-bool IsClientExecutable(const std::wstring& imagePath) {
+bool IsClientExecutable(DWORD processId, ULONGLONG startTime, const std::wstring& imagePath) {
   const std::size_t slash = imagePath.find_last_of(L'\\');
   if (slash == std::wstring::npos) return false;
   const std::wstring name = imagePath.substr(slash + 1);
@@ -86,16 +210,18 @@ bool IsClientExecutable(const std::wstring& imagePath) {
   }
   if (!installed) return false;
 
-  // Checked through a handle that keeps the file from being rewritten
-  // while it is read.
+  // Checked through a handle that keeps the file from being rewritten,
+  // renamed or deleted while it is read, and that it is the program the
+  // process runs.
   platform::UniqueKernelHandle file(::CreateFileW(imagePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  return file && CPluginImpHelper::VerifyExecutable(imagePath.c_str(), file.get());
+  return file && RunsCheckedFile(processId, startTime, file.get()) &&
+         CPluginImpHelper::VerifyExecutable(imagePath.c_str(), file.get());
 }
 
 bool CheckProcess(DWORD processId, ULONGLONG startTime, HANDLE process) {
   const std::wstring imagePath = ImagePathOf(process);
-  const bool isClient = !imagePath.empty() && IsClientExecutable(imagePath);
+  const bool isClient = !imagePath.empty() && IsClientExecutable(processId, startTime, imagePath);
   if (!isClient) {
     WLOG(0) << L"A window of the meeting client's class belongs to a process that is not the installed "
                L"client; it is neither sent to nor believed. process="
@@ -108,7 +234,7 @@ bool CheckProcess(DWORD processId, ULONGLONG startTime, HANDLE process) {
 
 }  // namespace
 
-bool IsInstalledClientWindow(HWND window) {
+bool IsInstalledClientWindow(HWND window, ClientProcessKey* client) {
   DWORD processId = 0;
   if (window == nullptr || ::GetWindowThreadProcessId(window, &processId) == 0 || processId == 0)
     return false;
@@ -116,10 +242,19 @@ bool IsInstalledClientWindow(HWND window) {
   if (!process) return false;
   const ULONGLONG startTime = StartTimeOf(process.get());
   if (startTime == 0) return false;
+  if (client != nullptr) *client = {processId, startTime};
   for (const ProcessVerdict& verdict : g_verdicts) {
     if (verdict.processId == processId && verdict.startTime == startTime) return verdict.isClient;
   }
   return CheckProcess(processId, startTime, process.get());
+}
+
+bool HasClientProcessEnded(const ClientProcessKey& client) {
+  platform::UniqueKernelHandle process(
+      ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, client.processId));
+  // Gone, or its id now names a process started later.
+  if (!process || StartTimeOf(process.get()) != client.startTime) return true;
+  return ::WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT;
 }
 
 void ForgetClientIdentities() {

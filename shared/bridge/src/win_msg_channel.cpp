@@ -22,6 +22,12 @@ constexpr DWORD kLargeReplyBytes = 1u << 20;
 
 AwaitedReplies g_awaited;  // replies the client owes, on the reply window's thread
 
+// The client process of the last lookup that found one, or none: the process
+// that a request goes to, since every request looks the client up first.
+ClientProcessKey g_lastClientFound;
+
+constexpr int kWaitingReplyRounds = 256;
+
 // True when the answer may come from the running meeting client (see the
 // header): the installed client runs, and a sender window, when one is
 // named, is one of the client's.
@@ -70,7 +76,9 @@ LRESULT CWinMsgChannel::OnCopyData(UINT, WPARAM wParam, LPARAM lParam, bool&) {
   }
 
   const int kind = cp::ReplyKindFromData(static_cast<std::int64_t>(static_cast<LONG_PTR>(data->dwData)));
-  if (!g_awaited.Take(kind)) {
+  // What a client that ended was asked, its successor does not owe.
+  g_awaited.DropEnded(&HasClientProcessEnded);
+  if (!g_awaited.Take(kind, g_lastClientFound)) {
     WLOG(0) << L"CWinMsgChannel::WindowProc reply of kind "
             << static_cast<long long>(static_cast<LONG_PTR>(data->dwData))
             << L" dropped: no request awaits it";
@@ -108,10 +116,10 @@ namespace {
 
 // The first top-level window of the client's class that the installed client
 // owns; windows of that class in other processes are passed over.
-HWND FindInstalledClientWindow() {
+HWND FindInstalledClientWindow(ClientProcessKey* client) {
   HWND window = nullptr;
   while ((window = ::FindWindowExW(nullptr, window, cp::kHostWindowClass, nullptr)) != nullptr) {
-    if (IsInstalledClientWindow(window)) return window;
+    if (IsInstalledClientWindow(window, client)) return window;
   }
   return nullptr;
 }
@@ -119,8 +127,12 @@ HWND FindInstalledClientWindow() {
 }  // namespace
 
 HWND FindClientWindow() {
-  HWND window = FindInstalledClientWindow();
-  if (window == nullptr) window = FindInstalledClientWindow();
+  ClientProcessKey client;
+  HWND window = FindInstalledClientWindow(&client);
+  if (window == nullptr) window = FindInstalledClientWindow(&client);
+  g_lastClientFound = window != nullptr ? client : ClientProcessKey{};
+  // Replies awaited from a client being started are owed by the first one found.
+  if (window != nullptr) g_awaited.Bind(client);
   return window;
 }
 
@@ -152,8 +164,31 @@ bool SendToClient(HWND client, const COPYDATASTRUCT& copy, LRESULT* answer) {
   return true;
 }
 
+namespace {
+
+// Handles the sends that already wait for the reply window's thread. A
+// thread waiting in its own SendMessage handles them first, so a reply
+// parked before a request went out would otherwise be met while the request
+// awaits it. Only the reply window's own thread can handle them.
+void HandleWaitingReplies() {
+  const HWND window = GetChannelWindow();
+  if (window == nullptr || ::GetWindowThreadProcessId(window, nullptr) != ::GetCurrentThreadId()) return;
+  // PM_QS_SENDMESSAGE: the sent messages only; posted ones stay queued. The
+  // bound keeps senders that never stop from holding the request up.
+  for (int round = 0;
+       round < kWaitingReplyRounds && (HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) != 0;
+       ++round) {
+    MSG message;
+    ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
+
+}  // namespace
+
 void ExpectReply(int kind) {
-  g_awaited.Expect(kind);
+  // Replies that arrived before the request goes out meet no entry of its kind.
+  HandleWaitingReplies();
+  g_awaited.Expect(kind, g_lastClientFound);
 }
 
 void CancelExpectedReply(int kind) {

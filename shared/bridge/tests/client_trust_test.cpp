@@ -1,7 +1,10 @@
 // The bridge's trust boundary, tried from outside with real processes: a
 // process that forges replies, a window of the client's class in a process
-// that is not the installed client, a client that fails the executable
-// check, and a client that hangs.
+// that is not the installed client, a program whose file gave way to the
+// genuine one, a client that fails the executable check, and a client that
+// hangs.
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "bridge/client_requests.h"
@@ -14,6 +17,27 @@ namespace {
 using namespace bridge_test;
 
 using TrustTest = InstalledClientTest;
+
+// The identity of the genuine program of a test: the one file that the
+// executable check below accepts, whatever its bytes.
+BY_HANDLE_FILE_INFORMATION g_genuine = {};
+
+bool RememberGenuine(const std::wstring& path) {
+  const HANDLE file = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool known = ::GetFileInformationByHandle(file, &g_genuine) != 0;
+  ::CloseHandle(file);
+  return known;
+}
+
+bool AcceptOnlyTheGenuineProgram(const wchar_t*, HANDLE lockedFile) {
+  ++ExecutableChecks();
+  BY_HANDLE_FILE_INFORMATION file = {};
+  return ::GetFileInformationByHandle(lockedFile, &file) &&
+         file.dwVolumeSerialNumber == g_genuine.dwVolumeSerialNumber &&
+         file.nFileIndexHigh == g_genuine.nFileIndexHigh && file.nFileIndexLow == g_genuine.nFileIndexLow;
+}
 
 TEST_F(TrustTest, RepliesForgedByAnotherProcessWhileTheClientRunsAreDropped) {
   StartStandIn("");
@@ -37,6 +61,64 @@ TEST_F(TrustTest, AnAnswerTakenUsesUpItsRequest) {
   EXPECT_EQ(sink_.replies.size(), 1u);
 }
 
+// The two ways of a request that awaits its reply: the command line (a
+// create request, sent as kind 4 and answered as 1) and the reply window's
+// handle (register, 9 both ways).
+struct AwaitingRequest {
+  const char* name;
+  int requestKind;
+  int replyKind;
+  int (*send)();
+};
+const AwaitingRequest kAwaitingRequests[] = {
+    {"schedule", 4, 1, [] { return RequestSchedule(L"1;;"); }},
+    {"register", 9, 9, [] { return RegisterMsgWindow(); }},
+};
+
+// The stand-in's answer to `request`: "answer" as text, sent `delayMs` after it.
+std::string Answering(const AwaitingRequest& request, unsigned delayMs = 0) {
+  const std::string kinds = std::to_string(request.requestKind) + " ";
+  return (delayMs > 0 ? "delay " + kinds + std::to_string(delayMs) + "\n" : std::string()) + "reply " +
+         kinds + std::to_string(request.replyKind) + " text answer\n";
+}
+
+TEST_F(TrustTest, AReplyParkedBeforeARequestWentOutIsNotTakenForIt) {
+  // A thread waiting in its own send handles the sends that wait for it, so
+  // a reply parked before the request could answer it ahead of the client.
+  for (const AwaitingRequest& request : kAwaitingRequests) {
+    SCOPED_TRACE(request.name);
+    sink_.replies.clear();
+    StartStandIn(Answering(request, 300));
+    ParkedReply parked;
+    ASSERT_TRUE(parked.Park(request.replyKind, "forged"));
+    EXPECT_EQ(request.send(), 0);
+    EXPECT_EQ(parked.Answer(), 1);
+    // The client's own answer, sent after the request, is the one taken.
+    ASSERT_TRUE(WaitForReplies(1));
+    EXPECT_EQ(sink_.replies[0].text.value_or(L"<null>"), L"answer");
+    EXPECT_EQ(sink_.replies.size(), 1u);
+    standIn_.Stop();
+  }
+}
+
+TEST_F(TrustTest, RepliesAwaitedFromAClientThatEndedAreDroppedWhenItStartsAgain) {
+  for (const AwaitingRequest& request : kAwaitingRequests) {
+    SCOPED_TRACE(request.name);
+    sink_.replies.clear();
+    StartStandIn("");  // never answers
+    ASSERT_EQ(request.send(), 0);
+    standIn_.Stop();
+    StartStandIn(Answering(request));  // the client again, a new process
+    EXPECT_EQ(ForgeReply(request.replyKind, "forged", false), 1);
+    EXPECT_TRUE(sink_.replies.empty());
+    // What is asked of the new process is awaited from it.
+    ASSERT_EQ(request.send(), 0);
+    ASSERT_TRUE(WaitForReplies(1));
+    EXPECT_EQ(sink_.replies[0].text.value_or(L"<null>"), L"answer");
+    standIn_.Stop();
+  }
+}
+
 TEST_F(TrustTest, AWindowOfTheClientsClassInAnotherProcessIsNeitherSentToNorBelieved) {
   // The stand-in run from the build folder: the client's window class and
   // protocol, but not the installed client's program.
@@ -57,6 +139,44 @@ TEST_F(TrustTest, AWindowOfTheClientsClassInAnotherProcessIsNeitherSentToNorBeli
   EXPECT_TRUE(sink_.replies.empty());
   EXPECT_TRUE(log.Contains(L"belongs to a process that is not the installed client"));
   EXPECT_EQ(ExecutableChecks(), 0);  // not even in an install folder
+}
+
+TEST_F(TrustTest, AProgramWhoseFileGaveWayToTheGenuineProgramIsNotTheClient) {
+  // An install folder that the uninstall entry names, with the impostor as
+  // its program and a copy that the executable check takes for genuine.
+  TempFolder folder;
+  const std::wstring dir = folder.path() + L"\\client";
+  ASSERT_EQ(InstallStandIn(dir, L"4.6.20350.0"), 0);
+  const std::wstring program = dir + L"\\parlantenmeeting.exe";
+  const std::wstring genuine = dir + L"\\genuine.exe";
+  ASSERT_TRUE(::CopyFileW(program.c_str(), genuine.c_str(), TRUE));
+  ASSERT_TRUE(RememberGenuine(genuine));
+  CPluginImpHelper::SetExecutableVerifier(&AcceptOnlyTheGenuineProgram);
+
+  TempFolder impostorWork;
+  StandIn impostor;
+  ASSERT_TRUE(impostor.Start(program, impostorWork.path(), ""));
+  // The running impostor renames its own file and puts the genuine program
+  // in its place.
+  ASSERT_TRUE(::MoveFileW(program.c_str(), (dir + L"\\parlantenmeeting.old").c_str()));
+  ASSERT_TRUE(::MoveFileW(genuine.c_str(), program.c_str()));
+
+  // No client runs (and no install place is scanned here).
+  EXPECT_FALSE(IsClientWindowPresent());
+  EXPECT_EQ(RegisterMsgWindow(), 2);
+  EXPECT_EQ(JoinMeeting("123", L"Ann", "secret password", nullptr, nullptr, 0), 2);
+  EXPECT_EQ(ForgeReply(9, "forged", false), 1);
+  EXPECT_TRUE(impostor.Requests().empty());  // the password never left this process
+  EXPECT_TRUE(sink_.replies.empty());
+
+  // The genuine program started from there is the client, beside the impostor.
+  TempFolder genuineWork;
+  StandIn started;
+  ASSERT_TRUE(started.Start(program, genuineWork.path(), ""));
+  EXPECT_EQ(FindClientWindow(), started.window());
+  EXPECT_EQ(RegisterMsgWindow(), 0);
+  started.Stop();
+  EXPECT_TRUE(impostor.Requests().empty());
 }
 
 TEST_F(TrustTest, BesideAnImpostorRequestsGoToTheInstalledClientOnly) {

@@ -89,14 +89,19 @@ int& ExecutableChecks() {
   return checks;
 }
 
-int ForgeReply(int kind, const std::string& text, bool namingTheClientWindow) {
-  // The forger's SendMessage is answered by this thread: pump while it runs.
-  const HANDLE process = StartProcess(
-      L"\"" + ProgramFolder() + L"\\bridge_reply_forger.exe\" " + std::to_wstring(kind) + L" \"" +
-          std::wstring(text.begin(), text.end()) + L"\" " + (namingTheClientWindow ? L"client" : L"none") +
-          L" " + std::to_wstring(::GetCurrentProcessId()),
-      nullptr);
-  if (process == nullptr) return -1;
+namespace {
+
+HANDLE StartForger(int kind, const std::string& text, bool namingTheClientWindow) {
+  return StartProcess(L"\"" + ProgramFolder() + L"\\bridge_reply_forger.exe\" " + std::to_wstring(kind) +
+                          L" \"" + std::wstring(text.begin(), text.end()) + L"\" " +
+                          (namingTheClientWindow ? L"client" : L"none") + L" " +
+                          std::to_wstring(::GetCurrentProcessId()),
+                      nullptr);
+}
+
+// The forger's exit code once it ended, pumping meanwhile (its SendMessage
+// is answered by this thread); -1 when it did not end in time (it is ended).
+int AnswerOfForger(HANDLE process) {
   const bool ended = PumpUntil([&] { return ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, 20000);
   DWORD exitCode = static_cast<DWORD>(-1);
   if (ended) {
@@ -104,8 +109,39 @@ int ForgeReply(int kind, const std::string& text, bool namingTheClientWindow) {
   } else {
     ::TerminateProcess(process, 1);
   }
-  ::CloseHandle(process);
   return ended ? static_cast<int>(exitCode) : -1;
+}
+
+}  // namespace
+
+int ForgeReply(int kind, const std::string& text, bool namingTheClientWindow) {
+  const HANDLE process = StartForger(kind, text, namingTheClientWindow);
+  if (process == nullptr) return -1;
+  const int answer = AnswerOfForger(process);
+  ::CloseHandle(process);
+  return answer;
+}
+
+ParkedReply::~ParkedReply() {
+  if (process_ == nullptr) return;
+  AnswerOfForger(process_);
+  ::CloseHandle(process_);
+}
+
+bool ParkedReply::Park(int kind, const std::string& text) {
+  process_ = StartForger(kind, text, false);
+  if (process_ == nullptr) return false;
+  // GetQueueStatus tells that a sent message waits without handling it.
+  return test_support::WaitUntil(
+      [] { return (HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) != 0; }, 10000);
+}
+
+int ParkedReply::Answer() {
+  if (process_ == nullptr) return -1;
+  const int answer = AnswerOfForger(process_);
+  ::CloseHandle(process_);
+  process_ = nullptr;
+  return answer;
 }
 
 int InstallStandIn(const std::wstring& dir, const std::wstring& version) {

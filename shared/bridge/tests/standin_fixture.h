@@ -56,6 +56,27 @@ int& ExecutableChecks();
 // the reply window's answer (0 taken, 1 refused), or -1.
 int ForgeReply(int kind, const std::string& text, bool namingTheClientWindow);
 
+// A reply that a process which is not the client sends to this process's
+// reply window while this thread does not pump: the send waits in this
+// thread's queue of sent messages until the thread next handles them.
+class ParkedReply {
+ public:
+  ParkedReply() = default;
+  ~ParkedReply();
+  ParkedReply(const ParkedReply&) = delete;
+  ParkedReply& operator=(const ParkedReply&) = delete;
+
+  // Starts the forger and waits, without handling any message, until its
+  // reply waits for this thread.
+  bool Park(int kind, const std::string& text);
+  // Pumps until the forger ended: the reply window's answer (0 taken, 1
+  // refused), or -1.
+  int Answer();
+
+ private:
+  HANDLE process_ = nullptr;
+};
+
 // Another process of the session with a window of the reply window's class
 // (the reply forger as a decoy); ended with the object.
 class ReplyWindowDecoy {

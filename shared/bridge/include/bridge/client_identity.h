@@ -5,17 +5,29 @@
 // A process counts as the client when its program file is the client's
 // executable ("parlantenmeeting.exe") in an install folder (the uninstall
 // entry's InstallLocation or a folder that the product-folder scan finds,
-// each holding the marker files) and that file passes the executable check
+// each holding the marker files), that file passes the executable check
 // of CPluginImpHelper (the publisher's signature; tests replace it through
-// its seam). The verdict is remembered per process, by its id and start
-// time, so each process is checked once and a reused process id is checked
-// anew.
+// its seam), and it is the program the process runs: a running program can
+// be renamed and another file put at its path, so the file checked must be
+// the process's image by identity (volume and file index, the image found
+// under its current name) and must not have changed since the process
+// started. A 32-bit process cannot name a 64-bit process's image; there the
+// change time alone tells. The verdict is remembered per process, by its id
+// and start time, so each process is checked once and a reused process id is
+// checked anew.
 #pragma once
 
 #include <windows.h>
 
-// True when `window` belongs to a process that runs the installed client.
-bool IsInstalledClientWindow(HWND window);
+#include "bridge/awaited_replies.h"
+
+// True when `window` belongs to a process that runs the installed client;
+// that process into `process` when given.
+bool IsInstalledClientWindow(HWND window, ClientProcessKey* process = nullptr);
+
+// True when the process is no longer running (its id may run another
+// process by now).
+bool HasClientProcessEnded(const ClientProcessKey& process);
 
 // Forgets every remembered verdict (the executable check was replaced).
 void ForgetClientIdentities();

@@ -14,15 +14,22 @@
 // that class in any other process are neither sent to nor believed.
 //
 // Which replies are taken: one for each request that awaits an answer
-// (ExpectReply), only while the installed client runs, and, when the reply
-// names a sender window (wParam), only when that window is the client's.
-// Anything else is logged and dropped.
+// (ExpectReply), only while the installed client process that the request
+// went to runs (what a client that ended was asked, a client started again
+// does not owe), and, when the reply names a sender window (wParam), only
+// when that window is the client's. Anything else is logged and dropped.
+//
+// Replies already waiting for this thread when a request goes out are
+// handled (and refused) before its answer is awaited, so only a reply sent
+// after the request went out can be taken for it.
 //
 // What this does not stop: the client answers with wParam 0, and a window
 // message does not tell its receiver who sent it. So another process of the
 // same user, on the same desktop and at the same integrity level, can still
-// put a reply of an awaited kind into the sink while the client runs and a
-// request waits for its answer, before the client does. The reply window
+// put a reply of an awaited kind into the sink when it sends it after the
+// request went out and before the client's answer: during the send (the
+// waiting thread handles incoming sends) or while the thread pumps
+// afterwards, for example by sending replies over and over. The reply window
 // keeps the system's default message filter (it is never opened to lower
 // integrity levels), so less trusted processes cannot send to it at all.
 // Sends to the client have a time limit: a client that hangs cannot hang the
@@ -80,7 +87,11 @@ constexpr UINT kClientSendTimeoutMs = 5000;
 bool SendToClient(HWND client, const COPYDATASTRUCT& copy, LRESULT* answer);
 
 // One more reply of `kind` (as the sink sees it) is awaited from the client:
-// called before the request that asks for it goes out. A request that could
+// called before the request that asks for it goes out, on the reply window's
+// thread; the replies already waiting are handled first. The reply is owed
+// by the client process that the last lookup found (every request looks the
+// client up first), or, when it found none (the client is being started), by
+// the first client process found afterwards. A request that could
 // not be delivered withdraws its entry again. A change of the sink forgets
 // every awaited reply: they belong to the receiver that asked.
 void ExpectReply(int kind);
