@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# wine_run_test.sh <wine-run.sh> <program folder>
+# A program that Wine cannot start fails its test with a line that says so,
+# with what Wine wrote and the exit code; a program that ran is reported as
+# it ended, without that line.
+set -u
+wine_run=$1
+programs=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# A prefix that cannot be: its folder would lie under a plain file.
+touch "$scratch/plain-file"
+broken_prefix="$scratch/plain-file/prefix"
+
+failures=0
+# case | prefix (empty: the build's shared one) | program and arguments | exit | last line (a pattern, or "-" for none of ours)
+cases=(
+  "a missing program||$programs/no_such_program.exe|fails|^the program did not start: .*/no_such_program\.exe: .*failed to open.*, exit code [1-9][0-9]*$"
+  "a broken prefix|$broken_prefix|$programs/module_probe.exe|fails|^the program did not start: .*/module_probe\.exe: .*Not a directory.*, exit code [1-9][0-9]*$"
+  "a program that ran and failed||$programs/module_probe.exe no_such_module.dll|fails|-"
+  "a program that ran without a word||$programs/module_probe.exe|passes|-"
+)
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name prefix command expected pattern <<<"$entry"
+  read -r -a argv <<<"$command"
+  output=$(WINE_RUN_PREFIX="$prefix" "$wine_run" "${argv[@]}" 2>&1)
+  status=$?
+  last=$(printf '%s\n' "$output" | tr -d '\r' | tail -n 1)
+  problem=
+  if [ "$expected" = fails ] && [ "$status" -eq 0 ]; then problem="ended with exit code 0"; fi
+  if [ "$expected" = passes ] && [ "$status" -ne 0 ]; then problem="ended with exit code $status"; fi
+  if [ "$pattern" = - ]; then
+    if grep -q '^the program did not start' <<<"$output"; then problem="$problem; says it did not start"; fi
+  elif ! grep -Eq "$pattern" <<<"$last"; then
+    problem="$problem; last line is not the start failure"
+  fi
+  if [ -n "$problem" ]; then
+    echo "FAIL $name: ${problem#; }"
+    printf '  output: %s\n' "$output"
+    failures=$((failures + 1))
+  else
+    echo "ok   $name"
+  fi
+done
+exit $((failures > 0))
