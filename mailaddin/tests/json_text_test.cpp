@@ -6,32 +6,25 @@
 
 #include <string>
 
+#include "test_support/hostile_json.h"
+
 namespace {
 
-std::string Arrays(int depth) {
-  return std::string(depth, '[') + std::string(depth, ']');
-}
-
-std::string Objects(int depth) {
-  std::string text;
-  for (int i = 0; i < depth; ++i) text += "{\"a\":";
-  text += "{}";
-  for (int i = 0; i < depth; ++i) text += "}";
-  return text;
-}
+using test_support::NestedJsonArrays;
+using test_support::NestedJsonObjects;
 
 TEST(JsonText, NestingUpToTheLimitParsesAndDeeperIsRefusedWithoutThrowing) {
   const struct {
     std::string text;
     bool parses;
   } cases[] = {
-      {Arrays(mailaddin::kMaxJsonDepth), true},
-      {Objects(mailaddin::kMaxJsonDepth - 1), true},
-      {Arrays(mailaddin::kMaxJsonDepth + 1), false},
-      {Objects(mailaddin::kMaxJsonDepth), false},
-      {Arrays(100000), false},
+      {NestedJsonArrays(mailaddin::kMaxJsonDepth), true},
+      {NestedJsonObjects(mailaddin::kMaxJsonDepth - 1), true},
+      {NestedJsonArrays(mailaddin::kMaxJsonDepth + 1), false},
+      {NestedJsonObjects(mailaddin::kMaxJsonDepth), false},
+      {NestedJsonArrays(100000), false},
       {std::string(100000, '['), false},  // cut off
-      {"{\"a\":" + Arrays(5000) + "}", false},
+      {"{\"a\":" + NestedJsonArrays(5000) + "}", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 12) + "... of " + std::to_string(c.text.size()));
