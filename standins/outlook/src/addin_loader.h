@@ -10,7 +10,8 @@
 //
 // Each call and its HRESULT goes into the add-in's record. Start-up time
 // (create + OnConnection + OnStartupComplete) and shut-down time are
-// measured; an add-in slower than 1000 ms to start is reported as disabled.
+// measured; an add-in slower than the limit (1000 ms unless set) to start
+// is reported as disabled.
 // An add-in that cannot be created or connected is reported as failed and
 // the host goes on without it.
 #pragma once
@@ -27,6 +28,10 @@
 class CHost;
 class CRibbonHost;
 
+// Start-up slower than this disables the add-in, unless the host is given
+// another limit.
+constexpr double kStartupLimitMs = 1000;
+
 class CAddinLoader {
  public:
   CAddinLoader(CHost* host, CRibbonHost* ribbons);
@@ -37,6 +42,7 @@ class CAddinLoader {
   // appointment ribbon comes with the first appointment inspector).
   void AskRibbon(const std::string& ribbonId);
   void Shutdown();
+  void SetStartupLimitMs(double ms) { startupLimitMs_ = ms; }
 
  private:
   struct Loaded;
@@ -47,7 +53,5 @@ class CAddinLoader {
   CRibbonHost* ribbons_;
   LARGE_INTEGER frequency_ = {};
   std::vector<std::unique_ptr<Loaded>> loaded_;
+  double startupLimitMs_ = kStartupLimitMs;
 };
-
-// Start-up slower than this disables the add-in.
-constexpr double kStartupLimitMs = 1000;

@@ -27,18 +27,21 @@ int RunProgram(const std::wstring& commandLine, DWORD timeoutMs) {
   return code == test_support::kProgramTimedOut ? -1 : static_cast<int>(code);
 }
 
-int RunHostCommand(const std::wstring& arguments) {
-  return RunProgram(L"\"" + test_support::ProgramFolder() + L"\\outlook.exe\" " + arguments);
+int RunHostCommand(const std::wstring& arguments, DWORD timeoutMs) {
+  return RunProgram(L"\"" + test_support::ProgramFolder() + L"\\outlook.exe\" " + arguments, timeoutMs);
 }
 
-HostRun RunHost(const TempDir& dir, const std::string& script) {
+HostRun RunHost(const TempDir& dir, const std::string& script, const HostOptions& options) {
   const std::string scriptPath = dir.File("script.txt");
   const std::string dumpPath = dir.File("dump.json");
   WriteTextFile(scriptPath, script);
   ::DeleteFileW(Utf8ToWide(dumpPath.c_str()).c_str());
   HostRun run;
-  run.exitCode = RunHostCommand(L"run \"" + Utf8ToWide(scriptPath.c_str()) + L"\" \"--dump=" +
-                                Utf8ToWide(dumpPath.c_str()) + L"\"");
+  std::wstring arguments =
+      L"run \"" + Utf8ToWide(scriptPath.c_str()) + L"\" \"--dump=" + Utf8ToWide(dumpPath.c_str()) + L"\"";
+  if (options.startupLimitMs != HostOptions::kHostsOwnLimit)
+    arguments += L" --startup-limit=" + std::to_wstring(options.startupLimitMs);
+  run.exitCode = RunHostCommand(arguments, options.timeoutMs);
   const std::string text = ReadTextFile(dumpPath);
   if (!text.empty()) {
     Json::CharReaderBuilder builder;

@@ -3,6 +3,7 @@
 #include <olectl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "bridge/client_text.h"
@@ -222,6 +223,8 @@ void CTestConnect::WatchExplorer(IDispatch* explorer) {
 CTestConnect::CTestConnect() : inspectors_(this, kInspectorsHandlers), explorers_(this, kExplorersHandlers) {
   logPath_ = Utf8ToWide(EnvironmentText(L"STANDIN_TEST_ADDIN_LOG").c_str());
   failConnection_ = EnvironmentText(L"STANDIN_TEST_ADDIN_FAIL") == "OnConnection";
+  startupMs_ = static_cast<DWORD>(
+      std::strtoul(EnvironmentText(L"STANDIN_TEST_ADDIN_STARTUP_MS").c_str(), nullptr, 10));
   std::istringstream cancels(EnvironmentText(L"STANDIN_TEST_ADDIN_CANCEL"));
   std::string entry;
   while (std::getline(cancels, entry, ',')) {
@@ -403,6 +406,7 @@ STDMETHODIMP CTestConnect::OnAddInsUpdate(SAFEARRAY**) {
 
 STDMETHODIMP CTestConnect::OnStartupComplete(SAFEARRAY**) {
   Log("OnStartupComplete");
+  if (startupMs_ > 0) ::Sleep(startupMs_);
   return S_OK;
 }
 

@@ -9,6 +9,8 @@
 //                              of Open, Write, Send, BeforeDelete, Close or
 //                              BeforeFolderSwitch
 //   STANDIN_TEST_ADDIN_FAIL    "OnConnection": OnConnection fails (E_FAIL)
+//   STANDIN_TEST_ADDIN_STARTUP_MS  OnStartupComplete takes this long: a
+//                              slow start-up
 #pragma once
 
 #include <windows.h>
@@ -81,6 +83,7 @@ class CTestConnect : public platform::ComObjectRoot,
   Microsoft::WRL::ComPtr<office::IRibbonUI> ribbon_;
   bool hiddenShown_ = false;
   bool failConnection_ = false;
+  DWORD startupMs_ = 0;
   platform::EventSubscription<CTestConnect, outlook::InspectorsEvents> inspectors_;
   platform::EventSubscription<CTestConnect, outlook::ExplorersEvents> explorers_;
   std::vector<std::unique_ptr<CItemWatch>> items_;
