@@ -149,8 +149,9 @@ bool Called(const Json::Value& addin, const std::string& call) {
 // starts it and shuts it down; items still open.
 void ExpectLoadedAndWorking(const AddinFolder& folder, const std::wstring& hostFolder = {}) {
   const std::string script = "start\nopen new\nset Subject Review\nsave\nclose\n";
-  const host_test::HostRun run = hostFolder.empty() ? RunHost(folder.dir(), script)
-                                                    : host_test::RunHostIn(hostFolder, folder.dir(), script);
+  host_test::HostOptions options;
+  options.hostFolder = hostFolder;
+  const host_test::HostRun run = host_test::RunHost(folder.dir(), script, options);
   ASSERT_EQ(run.exitCode, 0);
   const Json::Value* addin = FindAddin(run.dump);
   ASSERT_NE(addin, nullptr) << run.dump.toStyledString();

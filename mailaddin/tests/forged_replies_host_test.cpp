@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,7 +30,7 @@ using host_flow::HostFlowTest;
 using host_flow::NamedValue;
 using host_flow::RequestCodes;
 
-constexpr DWORD kCreateAnswerDelayMs = 15000;
+constexpr DWORD kForgerTimeoutMs = 20000;
 
 // A meeting record of another meeting whose invitation carries script.
 std::string HostileRecord() {
@@ -60,22 +62,15 @@ int Forge(DWORD target, int kind, const std::string& text, bool namingTheClient)
                                    std::to_wstring(kind) + L" \"" + std::wstring(text.begin(), text.end()) +
                                    L"\" " + (namingTheClient ? L"client" : L"none") + L" " +
                                    std::to_wstring(target),
-                               20000);
+                               kForgerTimeoutMs);
 }
 
 TEST_F(HostFlowTest, RepliesForgedWhileACommitWaitsNeverReachTheItem) {
-  StartClient("delay 4:1 " + std::to_string(kCreateAnswerDelayMs) + "\nreply 4:1 1 text 900111;\n" +
+  // The client holds its create answer until the test has sent every
+  // forgery: the commit waits as long as the forging takes.
+  const std::string release = File("forgeries-sent");
+  StartClient("hold 4:1 " + release + "\nreply 4:1 1 text 900111;\n" +
               MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan")));
-  host_test::HostRun run;
-  std::thread host([&] {
-    run = RunHost(
-        "start\nopen new\nset Subject Plan\nset Location Building 5\nset Body Agenda: budget\n"
-        "click kopAppt_Add\nsave\n");
-  });
-  // The create request went out; its answer is held back.
-  const bool waiting = client_.WaitForLine("request kind=4", 30000);
-  const DWORD target = waiting ? HostProcess() : 0;
-
   const std::string hostileText = "666;a;b;c;d;e;f;g;h;i;j;k;l;m;" + HostileRecord();
   const struct {
     const char* what;
@@ -90,6 +85,25 @@ TEST_F(HostFlowTest, RepliesForgedWhileACommitWaitsNeverReachTheItem) {
       {"an oversized reply", 4, std::string(20000, 'x')},
       {"a malformed reply", 5, ";;;;;;;;;;;;;;;;;;%%%"},
   };
+  // The commit waits while the forgers run: the host may take as long as
+  // they may, and a usual run besides.
+  host_test::HostOptions options;
+  options.timeoutMs += static_cast<DWORD>(std::size(kForgeries) * 2) * kForgerTimeoutMs;
+  host_test::HostRun run;
+  std::atomic<bool> hostEnded{false};
+  std::thread host([&] {
+    run = RunHost(
+        "start\nopen new\nset Subject Plan\nset Location Building 5\nset Body Agenda: budget\n"
+        "click kopAppt_Add\nsave\n",
+        options);
+    hostEnded = true;
+  });
+  // The create request went out; its answer is held back. However slowly
+  // the host starts, the request comes unless the host's run ends first.
+  bool waiting = false;
+  while (!waiting && !hostEnded) waiting = client_.WaitForLine("request kind=4", 1000);
+  const DWORD target = waiting ? HostProcess() : 0;
+
   if (waiting && target != 0) {
     for (const auto& forgery : kForgeries) {
       for (bool naming : {false, true}) {
@@ -98,6 +112,9 @@ TEST_F(HostFlowTest, RepliesForgedWhileACommitWaitsNeverReachTheItem) {
       }
     }
   }
+  // Nothing has answered the create request yet.
+  for (const std::string& line : client_.Lines()) EXPECT_NE(line.rfind("reply kind=1 ", 0), 0u) << line;
+  host_test::WriteTextFile(release, "");
   host.join();
   ASSERT_TRUE(waiting) << "the create request never reached the client";
   ASSERT_NE(target, 0u) << "no reply window in the host";

@@ -55,8 +55,8 @@ void HostFlowTest::UninstallClient() {
   bridge_test::RemoveClientRegistration();
 }
 
-host_test::HostRun HostFlowTest::RunHost(const std::string& script) {
-  return host_test::RunHost(dir_, script);
+host_test::HostRun HostFlowTest::RunHost(const std::string& script, const host_test::HostOptions& options) {
+  return host_test::RunHost(dir_, script, options);
 }
 
 std::vector<std::string> HostFlowTest::ScheduleTexts() const {

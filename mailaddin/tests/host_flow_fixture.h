@@ -44,7 +44,7 @@ class HostFlowTest : public ::testing::Test {
   // Ends the client and removes its install entry: no client is installed.
   void UninstallClient();
   // Runs the host on `script` to its end; its exit code and final dump.
-  host_test::HostRun RunHost(const std::string& script);
+  host_test::HostRun RunHost(const std::string& script, const host_test::HostOptions& options = {});
   // The decoded texts of the meeting requests (kind 4) the client got so
   // far, in order; the first field is the request's code (1 create,
   // 2 update, 3 delete, 4 meeting text).

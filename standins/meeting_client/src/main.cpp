@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "bridge/client_protocol.h"
 #include "meeting_client/request_log.h"
@@ -36,6 +37,8 @@ namespace cp = client_protocol;
 constexpr UINT kFlushRepliesMessage = WM_APP + 1;
 constexpr UINT_PTR kIdleTimer = 1;
 constexpr UINT_PTR kDelayedRepliesTimer = 2;
+constexpr UINT_PTR kHeldRepliesTimer = 3;
+constexpr UINT kHoldPollMs = 20;
 constexpr DWORD kHangMs = 60000;
 
 std::wstring g_logPath;
@@ -50,6 +53,13 @@ struct PendingReply {
   std::string requestPayload;
 };
 std::deque<PendingReply> g_pending;
+
+// Replies that wait for their release file ("hold").
+struct HeldReplies {
+  std::wstring releaseFile;
+  std::vector<PendingReply> replies;
+};
+std::vector<HeldReplies> g_held;
 
 std::string Narrow(const std::wstring& text) {
   if (text.empty()) return {};
@@ -239,14 +249,39 @@ void FlushReplies() {
   }
 }
 
+// Sends the held replies whose release file exists by now; the poll stops
+// when none is held any more.
+void ReleaseHeldReplies() {
+  for (auto held = g_held.begin(); held != g_held.end();) {
+    if (::GetFileAttributesW(held->releaseFile.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      ++held;
+      continue;
+    }
+    const std::vector<PendingReply> replies = std::move(held->replies);
+    held = g_held.erase(held);
+    for (const PendingReply& reply : replies) SendReply(reply);
+  }
+  if (g_held.empty()) ::KillTimer(g_hostWindow, kHeldRepliesTimer);
+}
+
 // Handles one request: queues the scenario's replies and returns the window
 // procedure's answer.
 long HandleRequest(int kind, const std::string& payload, const std::string& rawPayload) {
   if (kind == cp::kRequestRegisterWindow) g_registeredReplyWindow = HandleFromPayload(payload);
   const HWND target = ReplyTarget(kind, payload);
   if (kind == cp::kRequestUnregisterWindow) g_registeredReplyWindow = nullptr;
-  if (const auto* replies = RepliesFor(g_scenario, kind, RequestTextOf(payload), &g_requestCounts);
-      replies != nullptr) {
+  const auto answer = g_scenario.answers.find(kind);
+  const long result = answer == g_scenario.answers.end() ? 0 : answer->second;
+  const auto* replies = RepliesFor(g_scenario, kind, RequestTextOf(payload), &g_requestCounts);
+  const std::string holdFile = HoldFileFor(g_scenario, kind, RequestTextOf(payload));
+  if (replies != nullptr && !holdFile.empty()) {
+    HeldReplies held{Wide(holdFile), {}};
+    for (const ScenarioReply& reply : *replies) held.replies.push_back({target, reply, rawPayload});
+    g_held.push_back(std::move(held));
+    ::SetTimer(g_hostWindow, kHeldRepliesTimer, kHoldPollMs, nullptr);
+    return result;
+  }
+  if (replies != nullptr) {
     for (const ScenarioReply& reply : *replies) g_pending.push_back({target, reply, rawPayload});
   }
   const unsigned delayMs = ReplyDelayFor(g_scenario, kind, RequestTextOf(payload));
@@ -259,8 +294,7 @@ long HandleRequest(int kind, const std::string& payload, const std::string& rawP
       ::PostMessageW(g_hostWindow, kFlushRepliesMessage, 0, 0);
     }
   }
-  const auto answer = g_scenario.answers.find(kind);
-  return answer == g_scenario.answers.end() ? 0 : answer->second;
+  return result;
 }
 
 // A command line as the client reads it: split as CommandLineToArgvW does,
@@ -327,7 +361,9 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       FlushReplies();
       return 0;
     case WM_TIMER:
-      if (wParam == kIdleTimer) ::DestroyWindow(window);
+      // Held replies keep the client running until they are released.
+      if (wParam == kIdleTimer && g_held.empty()) ::DestroyWindow(window);
+      if (wParam == kHeldRepliesTimer) ReleaseHeldReplies();
       if (wParam == kDelayedRepliesTimer) {
         ::KillTimer(window, kDelayedRepliesTimer);
         FlushReplies();

@@ -123,6 +123,17 @@ Scenario ParseScenario(const std::string& text, std::vector<std::string>* errors
       long ms = 0;
       ok = static_cast<bool>(words >> kindWord >> msWord) && ParseNumber(msWord, &ms) && ms > 0;
       if (ok) scenario.delaysMs[kindWord] = static_cast<unsigned>(ms);
+    } else if (directive == "hold") {
+      std::string kindWord;
+      long kind = 0;
+      ok = static_cast<bool>(words >> kindWord) && ParseNumber(kindWord.substr(0, kindWord.find(':')), &kind);
+      // The path is the rest of the line, blanks included.
+      std::string path;
+      if (ok) {
+        std::getline(words >> std::ws, path);
+        ok = !path.empty();
+      }
+      if (ok) scenario.holds[kindWord] = path;
     } else if (directive == "clock") {
       scenario.logArrivalTimes = true;
       ok = true;
@@ -187,14 +198,28 @@ const std::vector<ScenarioReply>* RepliesFor(const Scenario& scenario, int kind,
   return nullptr;
 }
 
-unsigned ReplyDelayFor(const Scenario& scenario, int kind, const std::string& requestText) {
+namespace {
+
+// The entry of `rules` for a request: by "<kind>:<code>" first, then by kind.
+template <typename Value>
+Value RuleFor(const std::map<std::string, Value>& rules, int kind, const std::string& requestText) {
   const std::string code = requestText.substr(0, requestText.find(';'));
   if (!code.empty()) {
-    const auto found = scenario.delaysMs.find(std::to_string(kind) + ":" + code);
-    if (found != scenario.delaysMs.end()) return found->second;
+    const auto found = rules.find(std::to_string(kind) + ":" + code);
+    if (found != rules.end()) return found->second;
   }
-  const auto found = scenario.delaysMs.find(std::to_string(kind));
-  return found == scenario.delaysMs.end() ? 0 : found->second;
+  const auto found = rules.find(std::to_string(kind));
+  return found == rules.end() ? Value() : found->second;
+}
+
+}  // namespace
+
+unsigned ReplyDelayFor(const Scenario& scenario, int kind, const std::string& requestText) {
+  return RuleFor(scenario.delaysMs, kind, requestText);
+}
+
+std::string HoldFileFor(const Scenario& scenario, int kind, const std::string& requestText) {
+  return RuleFor(scenario.holds, kind, requestText);
 }
 
 std::string PercentDecode(const std::string& text) {

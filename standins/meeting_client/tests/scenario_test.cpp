@@ -21,6 +21,8 @@ TEST(ScenarioTest, ReadsEveryDirective) {
       "clock\n"
       "delay 4:1 2500\n"
       "delay 6 30\n"
+      "hold 4:1 C:\\test dir\\release.flag\n"
+      "hold 6 release-6\n"
       "idle-exit 1500\n"
       "reply-to 4242\n",
       &errors);
@@ -42,6 +44,11 @@ TEST(ScenarioTest, ReadsEveryDirective) {
   EXPECT_EQ(ReplyDelayFor(s, 4, "1;x"), 2500u);
   EXPECT_EQ(ReplyDelayFor(s, 4, "4;x"), 0u);
   EXPECT_EQ(ReplyDelayFor(s, 6, "6;;"), 30u);
+  // A hold names its release file by the rest of the line; by request code
+  // before kind, as a delay.
+  EXPECT_EQ(HoldFileFor(s, 4, "1;x"), "C:\\test dir\\release.flag");
+  EXPECT_EQ(HoldFileFor(s, 4, "4;x"), "");
+  EXPECT_EQ(HoldFileFor(s, 6, "6;;"), "release-6");
   EXPECT_FALSE(ParseScenario("idle-exit 10\n", nullptr).logArrivalTimes);
 }
 
@@ -49,14 +56,16 @@ TEST(ScenarioTest, ReportsMalformedLinesAndKeepsTheRest) {
   std::vector<std::string> errors;
   const Scenario s = ParseScenario(
       "answer x 1\nreply 4 1 hex 6\nreply 4 1 bogus\nfly away\nanswer 6 2\nreply-to 0\nreply-to x\n"
-      "reply-to .exe\nreply-to C:\\host\\outlook.exe\nreply-to ../outlook.exe\ndelay 4 0\ndelay 4\n",
+      "reply-to .exe\nreply-to C:\\host\\outlook.exe\nreply-to ../outlook.exe\ndelay 4 0\ndelay 4\n"
+      "hold 4\nhold 4:1   \nhold x f\n",
       &errors);
-  EXPECT_EQ(errors.size(), 11u);
+  EXPECT_EQ(errors.size(), 14u);
   EXPECT_EQ(s.replyProcess, 0u);
   EXPECT_TRUE(s.replyProgram.empty());
   EXPECT_EQ(s.answers.size(), 1u);
   EXPECT_TRUE(s.replies.empty());
   EXPECT_TRUE(s.delaysMs.empty());
+  EXPECT_TRUE(s.holds.empty());
 }
 
 TEST(ScenarioTest, RepliesMayGoToTheProcessOfAProgramStartedLater) {

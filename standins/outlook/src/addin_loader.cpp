@@ -148,7 +148,7 @@ void CAddinLoader::Startup() {
     AddinRecord& record = host_->state().addins[addin->record];
     record.startupMs += ElapsedMs(started);
     record.calls.push_back(Call("OnStartupComplete", hr));
-    record.disabled = record.startupMs > kStartupLimitMs;
+    record.disabled = record.startupMs > startupLimitMs_;
   }
   startingUp_ = false;
 }

@@ -12,7 +12,7 @@
 // (everything the add-in does in the host's start-up calls: create,
 // OnConnection, the explorer ribbon's GetCustomUI, OnAddInsUpdate and
 // OnStartupComplete) and shut-down time are measured; an add-in slower than
-// 1000 ms to start is reported as disabled.
+// the limit (1000 ms unless set) to start is reported as disabled.
 // An add-in that cannot be created or connected is reported as failed and
 // the host goes on without it.
 #pragma once
@@ -29,6 +29,10 @@
 class CHost;
 class CRibbonHost;
 
+// Start-up slower than this disables the add-in, unless the host is given
+// another limit.
+constexpr double kStartupLimitMs = 1000;
+
 class CAddinLoader {
  public:
   CAddinLoader(CHost* host, CRibbonHost* ribbons);
@@ -39,6 +43,7 @@ class CAddinLoader {
   // appointment ribbon comes with the first appointment inspector).
   void AskRibbon(const std::string& ribbonId);
   void Shutdown();
+  void SetStartupLimitMs(double ms) { startupLimitMs_ = ms; }
 
  private:
   struct Loaded;
@@ -50,7 +55,5 @@ class CAddinLoader {
   LARGE_INTEGER frequency_ = {};
   bool startingUp_ = false;  // inside Startup: the add-ins' calls count as start-up time
   std::vector<std::unique_ptr<Loaded>> loaded_;
+  double startupLimitMs_ = kStartupLimitMs;
 };
-
-// Start-up slower than this disables the add-in.
-constexpr double kStartupLimitMs = 1000;

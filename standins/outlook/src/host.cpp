@@ -57,6 +57,10 @@ CHost::CHost()
 
 CHost::~CHost() = default;
 
+void CHost::SetStartupLimitMs(double ms) {
+  addins_->SetStartupLimitMs(ms);
+}
+
 CFolder* CHost::FolderOf(const AppointmentState& item) {
   return FolderNamed(item.folder);
 }

@@ -41,6 +41,9 @@ class CHost {
   // Shuts the add-ins down when they were started; the state then holds the
   // shut-down times.
   void Shutdown();
+  // An add-in whose start-up takes longer than this is reported disabled
+  // (the real host's 1000 ms unless the command line says otherwise).
+  void SetStartupLimitMs(double ms);
 
   HostState& state() { return state_; }
   CApplication* application() { return application_.Get(); }

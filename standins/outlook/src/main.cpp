@@ -6,9 +6,11 @@
 //       Writes the add-in key as an installer does (LoadBehavior 3 unless
 //       given), under HKEY_CURRENT_USER, or HKEY_LOCAL_MACHINE with --machine.
 //   outlook.exe uninstall-addin <ProgID> [--machine]
-//   outlook.exe run <script file> [--dump=<file>]
+//   outlook.exe run <script file> [--dump=<file>] [--startup-limit=<ms>]
 //       Runs the script, shuts the add-ins down when they were started and
-//       writes the final state to the dump file.
+//       writes the final state to the dump file. An add-in slower to start
+//       than the limit (1000 ms, as the real host's, unless given) is
+//       reported as disabled.
 //
 // Exit codes: 0 done, 1 a script command could not run (the script went on),
 // 2 wrong command line, unreadable or malformed script, or registry failure.
@@ -16,12 +18,14 @@
 #include <objbase.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "addin_key.h"
+#include "addin_loader.h"
 #include "bridge/client_text.h"
 #include "host.h"
 #include "script.h"
@@ -37,7 +41,7 @@ int Usage() {
                "usage: outlook install-addin <ProgID> [--friendly-name=<text>] [--description=<text>] "
                "[--load-behavior=<n>] [--machine]\n"
                "       outlook uninstall-addin <ProgID> [--machine]\n"
-               "       outlook run <script file> [--dump=<file>]\n");
+               "       outlook run <script file> [--dump=<file>] [--startup-limit=<ms>]\n");
   return kExitUsage;
 }
 
@@ -90,6 +94,16 @@ int UninstallAddin(const std::vector<std::string>& args) {
 }
 
 int RunScript(const std::vector<std::string>& args) {
+  double startupLimitMs = kStartupLimitMs;
+  if (std::string limit; Option(args, "startup-limit", &limit)) {
+    char* end = nullptr;
+    const long ms = std::strtol(limit.c_str(), &end, 10);
+    if (limit.empty() || *end != '\0' || ms < 0) {
+      std::fprintf(stderr, "outlook: --startup-limit takes a number of milliseconds: %s\n", limit.c_str());
+      return kExitUsage;
+    }
+    startupLimitMs = static_cast<double>(ms);
+  }
   std::ifstream file(Utf8ToWide(args[0].c_str()).c_str(), std::ios::binary);
   if (!file) {
     std::fprintf(stderr, "outlook: cannot read %s\n", args[0].c_str());
@@ -104,6 +118,7 @@ int RunScript(const std::vector<std::string>& args) {
   }
 
   CHost host;
+  host.SetStartupLimitMs(startupLimitMs);
   host.Run(script.commands);
   host.Shutdown();
 

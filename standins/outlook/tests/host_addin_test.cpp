@@ -33,10 +33,11 @@ class ScopedEnvironment {
 
 class HostAddinTest : public ::testing::Test {
  protected:
-  HostRun Run(const std::string& script, const std::string& cancels) {
+  HostRun Run(const std::string& script, const std::string& cancels,
+              const host_test::HostOptions& options = {}) {
     ScopedEnvironment log(L"STANDIN_TEST_ADDIN_LOG", dir_.File("addin.log"));
     ScopedEnvironment cancel(L"STANDIN_TEST_ADDIN_CANCEL", cancels);
-    return host_test::RunHost(dir_, script);
+    return host_test::RunHost(dir_, script, options);
   }
   std::vector<std::string> AddinLog() const {
     std::istringstream text(host_test::ReadTextFile(dir_.File("addin.log")));
@@ -282,6 +283,46 @@ TEST_F(HostAddinTest, FolderSwitchesAndNewExplorersReachTheAddin) {
 }  // namespace
 
 namespace {
+
+// The host reports an add-in disabled when its start-up takes longer than
+// the limit: the real host's 1000 ms unless the command line gives another.
+TEST_F(HostAddinTest, AnAddinSlowerToStartThanTheLimitIsReportedDisabled) {
+  ASSERT_TRUE(installed_->ok());
+  host_test::HostOptions hostsOwn;
+  hostsOwn.startupLimitMs = host_test::HostOptions::kHostsOwnLimit;
+  host_test::HostOptions none;
+  none.startupLimitMs = 0;
+  const struct {
+    const char* what;
+    const char* stall;
+    host_test::HostOptions options;
+    bool disabled;
+  } kCases[] = {
+      {"1200 ms against the host's own limit", "OnStartupComplete 1200", hostsOwn, true},
+      {"any start-up against a limit of 0", "", none, true},
+      {"1200 ms against the tests' generous limit", "OnStartupComplete 1200", host_test::HostOptions(),
+       false},
+  };
+  for (const auto& c : kCases) {
+    ScopedEnvironment slow(L"STANDIN_TEST_ADDIN_STALL", c.stall);
+    const HostRun run = Run("start\n", "", c.options);
+    ASSERT_EQ(run.exitCode, 0) << c.what;
+    const Json::Value& timing = run.dump["timings"]["ParlantenMeeting.TestAddin"];
+    EXPECT_EQ(timing["disabled"].asBool(), c.disabled) << c.what << ": " << timing.toStyledString();
+    EXPECT_EQ(run.dump["addins"][0]["status"].asString(), "disconnected") << c.what;
+  }
+}
+
+TEST_F(HostAddinTest, AStartupLimitThatIsNoNumberIsAUsageError) {
+  TempDir dir;
+  host_test::WriteTextFile(dir.File("script.txt"), "start\n");
+  for (const wchar_t* limit : {L"fast", L"-5", L"", L"10ms"}) {
+    EXPECT_EQ(host_test::RunHostCommand(L"run \"" + Utf8ToWide(dir.File("script.txt").c_str()) +
+                                        L"\" --startup-limit=" + limit),
+              2)
+        << limit;
+  }
+}
 
 TEST_F(HostAddinTest, AnAddinWhoseConnectionFailsIsReportedAndReleased) {
   ASSERT_TRUE(installed_->ok());

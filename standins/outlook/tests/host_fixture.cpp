@@ -27,26 +27,27 @@ int RunProgram(const std::wstring& commandLine, DWORD timeoutMs) {
   return code == test_support::kProgramTimedOut ? -1 : static_cast<int>(code);
 }
 
-int RunHostCommand(const std::wstring& arguments) {
-  return RunHostCommandIn(test_support::ProgramFolder(), arguments);
+int RunHostCommand(const std::wstring& arguments, DWORD timeoutMs) {
+  return RunHostCommandIn(test_support::ProgramFolder(), arguments, timeoutMs);
 }
 
-int RunHostCommandIn(const std::wstring& hostFolder, const std::wstring& arguments) {
-  return RunProgram(L"\"" + hostFolder + L"\\outlook.exe\" " + arguments);
+int RunHostCommandIn(const std::wstring& hostFolder, const std::wstring& arguments, DWORD timeoutMs) {
+  return RunProgram(L"\"" + hostFolder + L"\\outlook.exe\" " + arguments, timeoutMs);
 }
 
-HostRun RunHost(const TempDir& dir, const std::string& script) {
-  return RunHostIn(test_support::ProgramFolder(), dir, script);
-}
-
-HostRun RunHostIn(const std::wstring& hostFolder, const TempDir& dir, const std::string& script) {
+HostRun RunHost(const TempDir& dir, const std::string& script, const HostOptions& options) {
   const std::string scriptPath = dir.File("script.txt");
   const std::string dumpPath = dir.File("dump.json");
   WriteTextFile(scriptPath, script);
   ::DeleteFileW(Utf8ToWide(dumpPath.c_str()).c_str());
   HostRun run;
-  run.exitCode = RunHostCommandIn(hostFolder, L"run \"" + Utf8ToWide(scriptPath.c_str()) + L"\" \"--dump=" +
-                                                  Utf8ToWide(dumpPath.c_str()) + L"\"");
+  std::wstring arguments =
+      L"run \"" + Utf8ToWide(scriptPath.c_str()) + L"\" \"--dump=" + Utf8ToWide(dumpPath.c_str()) + L"\"";
+  if (options.startupLimitMs != HostOptions::kHostsOwnLimit)
+    arguments += L" --startup-limit=" + std::to_wstring(options.startupLimitMs);
+  run.exitCode =
+      RunHostCommandIn(options.hostFolder.empty() ? test_support::ProgramFolder() : options.hostFolder,
+                       arguments, options.timeoutMs);
   const std::string text = ReadTextFile(dumpPath);
   if (!text.empty()) {
     Json::CharReaderBuilder builder;

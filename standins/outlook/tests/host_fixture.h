@@ -32,16 +32,29 @@ int RunProgram(const std::wstring& commandLine, DWORD timeoutMs = 60000);
 
 // outlook.exe with `arguments`; its exit code. The host is the built one,
 // or the one in `hostFolder`.
-int RunHostCommand(const std::wstring& arguments);
-int RunHostCommandIn(const std::wstring& hostFolder, const std::wstring& arguments);
+int RunHostCommand(const std::wstring& arguments, DWORD timeoutMs = 60000);
+int RunHostCommandIn(const std::wstring& hostFolder, const std::wstring& arguments, DWORD timeoutMs = 60000);
 
 struct HostRun {
   int exitCode = -1;
   Json::Value dump;  // the final dump; null when none was written
 };
+// How a test runs the host.
+struct HostOptions {
+  // The start-up limit past which the host reports an add-in disabled.
+  // Tests that are not about the limit give one that no loaded machine
+  // reaches; kHostsOwnLimit gives none, the host keeps its 1000 ms.
+  static constexpr long kGenerousStartupLimitMs = 600000;
+  static constexpr long kHostsOwnLimit = -1;
+  long startupLimitMs = kGenerousStartupLimitMs;
+  // The host is ended when its run takes longer.
+  DWORD timeoutMs = 60000;
+  // The folder of the outlook.exe to run; empty for the built one.
+  std::wstring hostFolder;
+};
+
 // Runs `script` in `dir` and reads the final dump.
-HostRun RunHost(const TempDir& dir, const std::string& script);
-HostRun RunHostIn(const std::wstring& hostFolder, const TempDir& dir, const std::string& script);
+HostRun RunHost(const TempDir& dir, const std::string& script, const HostOptions& options = {});
 
 // The dump without its "timings" member.
 Json::Value WithoutTimings(Json::Value dump);

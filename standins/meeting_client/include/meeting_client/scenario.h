@@ -19,6 +19,10 @@
 //                                           file name (a host started after the client)
 //   delay <kind> <ms>                       replies to requests of <kind> go out <ms> after the
 //                                           request, not as soon as it is handled
+//   hold <kind> <file>                      replies to requests of <kind> go out only once <file>
+//                                           exists (the path runs to the end of the line, UTF-8):
+//                                           a test releases them when it is ready, however long
+//                                           that takes; the client does not end while it holds some
 //   clock                                   each request's log line is followed by the time it
 //                                           arrived: "received at=<ms>", the performance counter
 //                                           in milliseconds, a clock that every process shares;
@@ -60,6 +64,7 @@ struct Scenario {
   std::set<int> hangKinds;
   bool logArrivalTimes = false;
   std::map<std::string, unsigned> delaysMs;  // "kind" or "kind:code" -> delay of its replies
+  std::map<std::string, std::string> holds;  // "kind" or "kind:code" -> file that releases its replies
 };
 
 // Parses a scenario text. Unknown or malformed lines are collected in
@@ -84,6 +89,10 @@ const std::vector<ScenarioReply>* RepliesFor(const Scenario& scenario, int kind,
 // How long the replies to a request of `kind` whose request text is
 // `requestText` wait before they go out (0: at once).
 unsigned ReplyDelayFor(const Scenario& scenario, int kind, const std::string& requestText);
+
+// The file whose existence releases the replies to such a request (empty:
+// they are not held).
+std::string HoldFileFor(const Scenario& scenario, int kind, const std::string& requestText);
 
 // Percent-decoding of a request text as the client receives it.
 std::string PercentDecode(const std::string& text);

@@ -3,6 +3,7 @@
 #include <olectl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "bridge/client_text.h"
