@@ -2,20 +2,16 @@
 
 #include <windows.h>
 
-#include "bridge/client_requests.h"
+#include "meetplanner/client_offers.h"
 #include "meetplanner/global_info.h"
 #include "settings/setting_gates.h"
 #include "winhelpers/resource_loader.h"
 
 namespace {
 
-std::uint32_t BridgeCapabilities() {
-  std::uint32_t mask = 0;
-  GetClientCapabilities(&mask);
-  return mask;
-}
-
-CDuiSettingWnd::CapabilitySource g_capabilitySource = &BridgeCapabilities;
+// The client's capabilities as the component asks them, so that a commit
+// checks the client once for the window's gates and its own requests alike.
+CDuiSettingWnd::CapabilitySource g_capabilitySource = &ClientCapabilities;
 
 std::uint32_t CurrentCapabilities() {
   return g_capabilitySource();
@@ -41,6 +37,6 @@ CDuiSettingWnd::CDuiSettingWnd(const Brm::CStringT<wchar_t>& ownerText,
 
 CDuiSettingWnd::CapabilitySource CDuiSettingWnd::SetCapabilitySource(CapabilitySource source) {
   const CapabilitySource previous = g_capabilitySource;
-  g_capabilitySource = source ? source : &BridgeCapabilities;
+  g_capabilitySource = source ? source : &ClientCapabilities;
   return previous;
 }

@@ -65,7 +65,8 @@ class CDuiSettingWnd {
   void GetErrorContactText(Brm::CStringT<wchar_t>& text) const { text = model_.state.m_strNewMeetingIdLabel; }
 
   // Where the window asks the meeting client's capability mask: the
-  // bridge's by default; null restores it. Returns the previous source.
+  // component's ClientCapabilities by default (checked once per commit);
+  // null restores it. Returns the previous source.
   using CapabilitySource = std::uint32_t (*)();
   static CapabilitySource SetCapabilitySource(CapabilitySource source);
 
