@@ -19,16 +19,6 @@ bool IsControlCharacter(wchar_t c) {
   return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) {
-  for (std::size_t i = 0; prefix[i] != 0; ++i) {
-    if (i >= text.size()) return false;
-    wchar_t c = text[i];
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::wstring WithoutControlCharacters(const std::wstring& text) {
@@ -47,7 +37,7 @@ std::wstring AllowedJoinLink(const std::wstring& link, std::wstring* why) {
   clean = first == std::wstring::npos ? std::wstring()
                                       : clean.substr(first, clean.find_last_not_of(L' ') - first + 1);
   if (clean.empty()) return clean;
-  if (!StartsWithNoCase(clean, L"http://") && !StartsWithNoCase(clean, L"https://")) {
+  if (!invitation_html::IsWebScheme(clean)) {
     *why = L"the join link is neither http nor https";
     return std::wstring();
   }

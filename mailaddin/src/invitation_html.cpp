@@ -302,8 +302,11 @@ bool IsAllowedLink(const std::wstring& url) {
   for (wchar_t c : url) {
     if (c <= L' ' || c == 0x7F) return false;
   }
-  return StartsWithNoCase(url, 0, L"http://") || StartsWithNoCase(url, 0, L"https://") ||
-         StartsWithNoCase(url, 0, L"mailto:") || StartsWithNoCase(url, 0, L"tel:");
+  return IsWebScheme(url) || StartsWithNoCase(url, 0, L"mailto:") || StartsWithNoCase(url, 0, L"tel:");
+}
+
+bool IsWebScheme(const std::wstring& url) {
+  return StartsWithNoCase(url, 0, L"http://") || StartsWithNoCase(url, 0, L"https://");
 }
 
 std::wstring Sanitize(const std::wstring& html) {

@@ -22,4 +22,7 @@ std::wstring Sanitize(const std::wstring& html);
 // tel, with no control character or blank anywhere.
 bool IsAllowedLink(const std::wstring& url);
 
+// Whether `url` starts with http:// or https://, in any letter case.
+bool IsWebScheme(const std::wstring& url);
+
 }  // namespace invitation_html
