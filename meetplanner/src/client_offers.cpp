@@ -35,21 +35,19 @@ ClientCheckedOnce::~ClientCheckedOnce() {
   if (outermost_) g_checked = nullptr;
 }
 
+template <typename Answer>
+Answer ClientCheckedOnce::Remembered(std::optional<Answer> ClientCheckedOnce::*kept, Answer (*ask)()) {
+  if (g_checked == nullptr) return ask();
+  std::optional<Answer>& answer = g_checked->*kept;
+  if (!answer) answer = ask();
+  return *answer;
+}
+
 bool ProbeClientIsInstalled() {
-  if (g_checked == nullptr) return g_probe.installed();
-  if (!g_checked->installedKnown_) {
-    g_checked->installed_ = g_probe.installed();
-    g_checked->installedKnown_ = true;
-  }
-  return g_checked->installed_;
+  return ClientCheckedOnce::Remembered(&ClientCheckedOnce::installed_, g_probe.installed);
 }
 std::uint32_t ClientCapabilities() {
-  if (g_checked == nullptr) return g_probe.capabilities();
-  if (!g_checked->capabilitiesKnown_) {
-    g_checked->capabilities_ = g_probe.capabilities();
-    g_checked->capabilitiesKnown_ = true;
-  }
-  return g_checked->capabilities_;
+  return ClientCheckedOnce::Remembered(&ClientCheckedOnce::capabilities_, g_probe.capabilities);
 }
 bool ClientIsRunning() {
   return g_probe.running();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace client_offer {
 constexpr std::uint32_t kPacInformation = 0x80;
@@ -31,11 +32,14 @@ class ClientCheckedOnce {
  private:
   friend bool ProbeClientIsInstalled();
   friend std::uint32_t ClientCapabilities();
+  // The answer kept in the outermost live one, asked once; asked every
+  // time while none lives.
+  template <typename Answer>
+  static Answer Remembered(std::optional<Answer> ClientCheckedOnce::*kept, Answer (*ask)());
+
   bool outermost_;
-  bool installedKnown_ = false;
-  bool installed_ = false;
-  bool capabilitiesKnown_ = false;
-  std::uint32_t capabilities_ = 0;
+  std::optional<bool> installed_;
+  std::optional<std::uint32_t> capabilities_;
 };
 
 // Seam for tests: the three answers above (null members keep the bridge's).
