@@ -9,23 +9,8 @@
 
 namespace {
 
-using test_support::NestedJsonArrays;
-using test_support::NestedJsonObjects;
-
 TEST(JsonText, NestingUpToTheLimitParsesAndDeeperIsRefusedWithoutThrowing) {
-  const struct {
-    std::string text;
-    bool parses;
-  } cases[] = {
-      {NestedJsonArrays(meetplanner::kMaxJsonDepth), true},
-      {NestedJsonObjects(meetplanner::kMaxJsonDepth - 1), true},
-      {NestedJsonArrays(meetplanner::kMaxJsonDepth + 1), false},
-      {NestedJsonObjects(meetplanner::kMaxJsonDepth), false},
-      {NestedJsonArrays(100000), false},
-      {std::string(100000, '['), false},  // cut off
-      {"{\"a\":" + NestedJsonArrays(5000) + "}", false},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : test_support::JsonNestingCases(meetplanner::kMaxJsonDepth)) {
     SCOPED_TRACE(c.text.substr(0, 12) + "... of " + std::to_string(c.text.size()));
     Json::Value value(7);
     bool parsed = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -18,6 +19,27 @@ inline std::string NestedJsonObjects(int depth) {
   text += "{}";
   text.append(depth, '}');
   return text;
+}
+
+// A text and whether a reader that takes at most `maxDepth` levels of
+// nesting parses it.
+struct JsonNestingCase {
+  std::string text;
+  bool parses;
+};
+
+// Both sides of the limit, for arrays and for objects, far beyond it, and
+// cut off deep inside.
+inline std::vector<JsonNestingCase> JsonNestingCases(int maxDepth) {
+  return {
+      {NestedJsonArrays(maxDepth), true},
+      {NestedJsonObjects(maxDepth - 1), true},
+      {NestedJsonArrays(maxDepth + 1), false},
+      {NestedJsonObjects(maxDepth), false},
+      {NestedJsonArrays(100000), false},
+      {std::string(100000, '['), false},  // cut off
+      {"{\"a\":" + NestedJsonArrays(5000) + "}", false},
+  };
 }
 
 }  // namespace test_support
