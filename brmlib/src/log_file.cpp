@@ -82,7 +82,7 @@ struct ProcessLock {
     std::wstring sddl = L"D:P(A;;GA;;;" + UserSid() + L")";
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor,
-                                                                 nullptr))
+                                                                nullptr))
       return;
     SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor, FALSE};
     mutex = ::CreateMutexW(&attributes, FALSE, name.c_str());
@@ -244,7 +244,8 @@ unsigned int AppendToLogFile(LogFileState& state, const std::string& line) {
   if (!state.handle) return 0;
   ::SetFilePointer(state.handle, 0, nullptr, FILE_END);
   DWORD written = 0;
-  if (!::WriteFile(state.handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr)) written = 0;
+  if (!::WriteFile(state.handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr))
+    written = 0;
   return written;
 }
 

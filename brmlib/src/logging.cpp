@@ -51,7 +51,8 @@ const char* BaseName(const char* file) {
   return slash ? slash + 1 : file;
 }
 
-bool SystemDisplayStarter(const std::wstring& program, const std::wstring& commandLine, unsigned long waitMs) {
+bool SystemDisplayStarter(const std::wstring& program, const std::wstring& commandLine,
+                          unsigned long waitMs) {
   std::wstring buffer = commandLine;  // CreateProcessW may write into it
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
@@ -193,16 +194,16 @@ DisplayBoxFunction SetDisplayBoxForTesting(DisplayBoxFunction box) {
 }
 
 bool BaseInitLoggingImpl_built_with_NDEBUG(const wchar_t* path, LoggingDestination destination,
-                                          LogLockingState locking, OldFileDeletionState deletion,
-                                          LogEncryptPolicy encrypt) {
+                                           LogLockingState locking, OldFileDeletionState deletion,
+                                           LogEncryptPolicy encrypt) {
   LogFileState& state = ProcessLog();
   state.rotation = LogRotation();
   return InitToFile(path, path, destination, locking, deletion, encrypt);
 }
 
 bool BaseInitLoggingImpl_built_with_NDEBUG(const wchar_t* folder, const wchar_t* name, int count, int maxSize,
-                                          LoggingDestination destination, LogEncryptPolicy encrypt,
-                                          LogFileSuffixPolicy suffix) {
+                                           LoggingDestination destination, LogEncryptPolicy encrypt,
+                                           LogFileSuffixPolicy suffix) {
   LogFileState& state = ProcessLog();
   state.destination = destination;
   state.encrypt = encrypt;
@@ -277,9 +278,9 @@ void LogMessage::Init(const char* file, int line) {
   if (g_logTimestamp) {
     Brm::Time::Exploded now = {};
     Brm::Time::NowFromSystemTime().Explode(true, &now);
-    stream_ << std::setfill('0') << std::setw(2) << now.month << '-' << std::setw(2) << now.day_of_month << '/'
-            << std::setw(2) << now.hour << ':' << std::setw(2) << now.minute << ':' << std::setw(2) << now.second
-            << '.' << std::setw(3) << now.millisecond << ':';
+    stream_ << std::setfill('0') << std::setw(2) << now.month << '-' << std::setw(2) << now.day_of_month
+            << '/' << std::setw(2) << now.hour << ':' << std::setw(2) << now.minute << ':' << std::setw(2)
+            << now.second << '.' << std::setw(3) << now.millisecond << ':';
   }
   if (g_logTickCount) stream_ << static_cast<unsigned long>(::GetTickCount()) << ':';
   if (severity_ >= 0 && severity_ <= LOG_FATAL)
@@ -338,8 +339,9 @@ void ShowFatalMessage(const std::string& text) {
   std::wstring body(wide.c_str(), wide.GetLength());
   std::wstring commandLine = head + QuotedArgument(body);
   while (commandLine.size() > kMaxCommandLine && !body.empty()) {
-    body.resize(body.size() > commandLine.size() - kMaxCommandLine ? body.size() - (commandLine.size() - kMaxCommandLine)
-                                                                   : 0);
+    body.resize(body.size() > commandLine.size() - kMaxCommandLine
+                    ? body.size() - (commandLine.size() - kMaxCommandLine)
+                    : 0);
     commandLine = head + QuotedArgument(body);
   }
   if (commandLine.size() > kMaxCommandLine) return;

@@ -62,8 +62,8 @@ class LogFileTest : public ::testing::Test {
   std::wstring File(int index) const { return folder_ / (L"app_" + std::to_wstring(index) + L".log"); }
   std::string IndexText() const { return test_support::ReadBytes(folder_ / L"app_last_log_file_id.txt"); }
   bool Init(int count, int maxSize) {
-    return logging::BaseInitLoggingImpl_built_with_NDEBUG(folder_.path().c_str(), L"app", count, maxSize, 1, 0,
-                                                         0);
+    return logging::BaseInitLoggingImpl_built_with_NDEBUG(folder_.path().c_str(), L"app", count, maxSize, 1,
+                                                          0, 0);
   }
   // A line of exactly `bytes` bytes (at least 16) with its prefix and line
   // feed.
@@ -93,8 +93,8 @@ TEST_F(LogFileTest, CountAndSizeHaveTheirFloors) {
   const Case cases[] = {{0, 1000, 2, kMax}, {-5, kMax, 2, kMax}, {3, kMax + 1, 3, kMax + 1}};
   for (const Case& c : cases) {
     test_support::TempFolder folder;
-    ASSERT_TRUE(logging::BaseInitLoggingImpl_built_with_NDEBUG(folder.path().c_str(), L"app", c.count, c.maxSize,
-                                                              1, 0, 0));
+    ASSERT_TRUE(logging::BaseInitLoggingImpl_built_with_NDEBUG(folder.path().c_str(), L"app", c.count,
+                                                               c.maxSize, 1, 0, 0));
     // Each line fills a file to its limit, so each after the first moves
     // on; after `files` moves the log is back at index 0.
     std::vector<std::string> indexes;
@@ -129,7 +129,8 @@ TEST_F(LogFileTest, StaleOrTamperedIndexStartsAtZero) {
   for (const char* stored : {"7", "-5", "junk"}) {
     test_support::TempFolder folder;
     ASSERT_TRUE(test_support::WriteBytes(folder / L"app_last_log_file_id.txt", stored));
-    ASSERT_TRUE(logging::BaseInitLoggingImpl_built_with_NDEBUG(folder.path().c_str(), L"app", 3, kMax, 1, 0, 0));
+    ASSERT_TRUE(
+        logging::BaseInitLoggingImpl_built_with_NDEBUG(folder.path().c_str(), L"app", 3, kMax, 1, 0, 0));
     logging::LogMessage("t.cc", 1).stream() << "x";
     EXPECT_TRUE(test_support::Exists(folder / L"app_0.log")) << stored;
     const std::string index = test_support::ReadBytes(folder / L"app_last_log_file_id.txt");
@@ -174,11 +175,11 @@ TEST(LogChild, DISABLED_WriteLines) {
   ASSERT_FALSE(folder.empty());
   const std::wstring wideFolder(folder.begin(), folder.end());
   logging::SetLogItems(true, true, false, false);
-  ASSERT_TRUE(
-      logging::BaseInitLoggingImpl_built_with_NDEBUG(wideFolder.c_str(), L"app", 20, kMax, 1, 0, 0));
+  ASSERT_TRUE(logging::BaseInitLoggingImpl_built_with_NDEBUG(wideFolder.c_str(), L"app", 20, kMax, 1, 0, 0));
   const std::string tag = Env("BRM_LOG_TAG");
   const int lines = std::stoi(Env("BRM_LOG_LINES"));
-  for (int i = 0; i < lines; ++i) logging::LogMessage("child.cc", 1).stream() << tag << " " << i << " " << std::string(40 + i % 50, '.');
+  for (int i = 0; i < lines; ++i)
+    logging::LogMessage("child.cc", 1).stream() << tag << " " << i << " " << std::string(40 + i % 50, '.');
   if (!Env("BRM_LOG_EXPECT_LOCK_FAILURES").empty()) {
     EXPECT_GT(logging::GetLogLockFailures(), 0);
   }
@@ -191,12 +192,14 @@ HANDLE StartChild(const std::wstring& folder, const char* tag, int lines, bool e
   ::SetEnvironmentVariableA("BRM_LOG_EXPECT_LOCK_FAILURES", expectLockFailures ? "1" : nullptr);
   wchar_t program[MAX_PATH] = {};
   ::GetModuleFileNameW(nullptr, program, MAX_PATH);
-  std::wstring commandLine = L"\"" + std::wstring(program) +
-                             L"\" --gtest_also_run_disabled_tests --gtest_filter=LogChild.DISABLED_WriteLines";
+  std::wstring commandLine =
+      L"\"" + std::wstring(program) +
+      L"\" --gtest_also_run_disabled_tests --gtest_filter=LogChild.DISABLED_WriteLines";
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
-  if (!::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+  if (!::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info))
     return nullptr;
   ::CloseHandle(info.hThread);
   return info.hProcess;
@@ -252,7 +255,8 @@ TEST(LogFamily, TwoProcessesLoseNoLineAndKeepEachFileWithinItsMaximum) {
   EXPECT_EQ(Finish(second), 0u);
   const FamilyContents contents = ReadFamily(folder);
   EXPECT_TRUE(contents.damaged.empty())
-      << contents.damaged.size() << " damaged, first: " << (contents.damaged.empty() ? "" : contents.damaged[0]);
+      << contents.damaged.size()
+      << " damaged, first: " << (contents.damaged.empty() ? "" : contents.damaged[0]);
   for (const char* tag : {"first", "second"}) {
     const std::set<int>& numbers = contents.numbers.at(tag);
     EXPECT_EQ(numbers.size(), static_cast<size_t>(lines)) << tag;

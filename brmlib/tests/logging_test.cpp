@@ -58,18 +58,12 @@ TEST_F(LoggingTest, PrefixNamesSeverityAndSourceFile) {
     const char* expected;
   };
   const Case cases[] = {
-      {"a.cc", 0, "[DEBUG:a.cc(12)] x\n"},
-      {"a.cc", 1, "[INFO:a.cc(12)] x\n"},
-      {"a.cc", 2, "[WARNING:a.cc(12)] x\n"},
-      {"a.cc", 3, "[ERROR:a.cc(12)] x\n"},
-      {"a.cc", 5, "[FATAL:a.cc(12)] x\n"},
-      {"a.cc", -1, "[VERBOSE1:a.cc(12)] x\n"},
-      {"a.cc", -2, "[VERBOSE2:a.cc(12)] x\n"},
-      {"a.cc", 6, "[VERBOSE-6:a.cc(12)] x\n"},
-      {nullptr, 1, "[INFO:UNKNOWN-FILE(12)] x\n"},
-      {"src\\net\\a.cc", 1, "[INFO:a.cc(12)] x\n"},
-      {"src/net/a.cc", 1, "[INFO:a.cc(12)] x\n"},
-      {"src/x\\net/a.cc", 1, "[INFO:net/a.cc(12)] x\n"},
+      {"a.cc", 0, "[DEBUG:a.cc(12)] x\n"},         {"a.cc", 1, "[INFO:a.cc(12)] x\n"},
+      {"a.cc", 2, "[WARNING:a.cc(12)] x\n"},       {"a.cc", 3, "[ERROR:a.cc(12)] x\n"},
+      {"a.cc", 5, "[FATAL:a.cc(12)] x\n"},         {"a.cc", -1, "[VERBOSE1:a.cc(12)] x\n"},
+      {"a.cc", -2, "[VERBOSE2:a.cc(12)] x\n"},     {"a.cc", 6, "[VERBOSE-6:a.cc(12)] x\n"},
+      {nullptr, 1, "[INFO:UNKNOWN-FILE(12)] x\n"}, {"src\\net\\a.cc", 1, "[INFO:a.cc(12)] x\n"},
+      {"src/net/a.cc", 1, "[INFO:a.cc(12)] x\n"},  {"src/x\\net/a.cc", 1, "[INFO:net/a.cc(12)] x\n"},
   };
   for (const Case& c : cases) {
     g_handled.clear();
@@ -83,7 +77,8 @@ TEST_F(LoggingTest, FullPrefixHoldsProcessThreadTimeAndTicks) {
   logging::SetLogItems(true, true, true, true);
   logging::LogMessage("dir\\pickle.cc", 120, logging::LOG_WARNING).stream() << "text" << std::setw(3) << 7;
   ASSERT_EQ(g_handled.size(), 1u);
-  const std::regex form(R"(\[(\d+):(\d+):\d\d-\d\d/\d\d:\d\d:\d\d\.\d\d\d:\d+:WARNING:pickle\.cc\(120\)\] text007\n)");
+  const std::regex form(
+      R"(\[(\d+):(\d+):\d\d-\d\d/\d\d:\d\d:\d\d\.\d\d\d:\d+:WARNING:pickle\.cc\(120\)\] text007\n)");
   std::smatch match;
   ASSERT_TRUE(std::regex_match(g_handled[0], match, form)) << g_handled[0];
   EXPECT_EQ(std::stoul(match[1]), ::GetCurrentProcessId());

@@ -65,15 +65,15 @@ BRM_API void SetUseLogService(bool enable);
 
 // Logs to the one file at `path`; false when it cannot be opened.
 BRM_API bool BaseInitLoggingImpl_built_with_NDEBUG(const wchar_t* path, LoggingDestination destination,
-                                                  LogLockingState locking, OldFileDeletionState deletion,
-                                                  LogEncryptPolicy encrypt);
+                                                   LogLockingState locking, OldFileDeletionState deletion,
+                                                   LogEncryptPolicy encrypt);
 // Logs to "<folder>\<name>_<index>.log", moving to the next of `count`
 // files when one would pass `maxSize` bytes; the current index is kept in
 // "<folder>\<name>_last_log_file_id.txt". False for a null folder or name or
 // when the file cannot be opened.
 BRM_API bool BaseInitLoggingImpl_built_with_NDEBUG(const wchar_t* folder, const wchar_t* name, int count,
-                                                  int maxSize, LoggingDestination destination,
-                                                  LogEncryptPolicy encrypt, LogFileSuffixPolicy suffix);
+                                                   int maxSize, LoggingDestination destination,
+                                                   LogEncryptPolicy encrypt, LogFileSuffixPolicy suffix);
 
 // Lines whose cross-process lock could not be had (a wait that ran out, or
 // a lock that could not be created) and that were written without it.
