@@ -240,9 +240,9 @@ bool OpenLogFile(LogFileState& state) {
   return true;
 }
 
-unsigned int AppendToLogFile(LogFileState& state, const std::string& line) {
+unsigned int AppendToLogFile(LogFileState& state, const std::string& line, bool seek) {
   if (!state.handle) return 0;
-  ::SetFilePointer(state.handle, 0, nullptr, FILE_END);
+  if (seek) ::SetFilePointer(state.handle, 0, nullptr, FILE_END);
   DWORD written = 0;
   if (!::WriteFile(state.handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr))
     written = 0;
@@ -274,22 +274,26 @@ bool ReopenLogFile(LogFileState& state, const std::wstring& path, bool deleteOld
   return OpenLogFile(state) && state.handle != nullptr;
 }
 
-void RotateForLine(LogFileState& state, size_t length) {
+bool RotateForLine(LogFileState& state, size_t length) {
   LogRotation& rotation = state.rotation;
-  if (!rotation.rotating()) return;
+  if (!rotation.rotating()) return false;
   const int64_t need = static_cast<int64_t>(length);
-  if (CurrentSize(state) + need <= rotation.maxSize) return;
+  // CurrentSize of an open file leaves its pointer at the end; so does
+  // opening one.
+  if (CurrentSize(state) + need <= rotation.maxSize) return state.handle != nullptr;
   // Another process of the family may have moved on already: follow it.
   const int stored = rotation.ReadFileId();
   std::wstring path;
   if (stored >= 0 && stored != rotation.index) {
     rotation.index = stored;
-    if (!rotation.MakeFileName(path) || !ReopenLogFile(state, path, false)) return;
-    if (CurrentSize(state) + need <= rotation.maxSize) return;
+    if (!rotation.MakeFileName(path) || !ReopenLogFile(state, path, false)) return false;
+    if (CurrentSize(state) + need <= rotation.maxSize) return true;
   }
   rotation.index = (rotation.index + 1) % rotation.count;
-  if (!rotation.MakeFileName(path)) return;
-  if (ReopenLogFile(state, path, true)) rotation.StoreFileId();
+  if (!rotation.MakeFileName(path)) return false;
+  if (!ReopenLogFile(state, path, true)) return false;
+  rotation.StoreFileId();
+  return true;
 }
 
 void LogRotation::Configure(const wchar_t* folderText, const wchar_t* nameText, int countValue,

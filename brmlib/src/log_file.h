@@ -63,8 +63,9 @@ std::wstring DefaultLogPath();
 std::wstring FallbackLogPath();
 
 bool OpenLogFile(LogFileState& state);
-// Writes the line at the end of the file; the bytes written.
-unsigned int AppendToLogFile(LogFileState& state, const std::string& line);
+// Writes the line at the end of the file (`seek` false: the file pointer
+// is known to be there already); the bytes written.
+unsigned int AppendToLogFile(LogFileState& state, const std::string& line, bool seek = true);
 // Sets the path; with deleteOld the file is deleted, or emptied when another
 // process keeps it open (so that it cannot grow past its maximum).
 void SetLogFilePath(LogFileState& state, const wchar_t* path, bool deleteOld);
@@ -73,8 +74,9 @@ bool ReopenLogFile(LogFileState& state, const std::wstring& path, bool deleteOld
 // Under the lock, before a line of `length` bytes: moves to the next file
 // when the line would take the current one past its maximum. The size is the
 // file's own, so lines of other processes count; a move another process made
-// already is followed instead of repeated.
-void RotateForLine(LogFileState& state, size_t length);
+// already is followed instead of repeated. True when it left the open file's
+// pointer at its end, so that the line needs no seek of its own.
+bool RotateForLine(LogFileState& state, size_t length);
 
 // The debugger output seam (OutputDebugStringA unless a test set another).
 void DebugOutput(const char* text);

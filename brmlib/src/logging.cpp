@@ -311,8 +311,8 @@ LogMessage::~LogMessage() {
   SetUpLogLock(0, nullptr);
   if (destination == 1 || destination == 3) {
     LockLogFile();
-    RotateForLine(state, line.size());
-    if (OpenLogFile(state)) AppendToLogFile(state, line);
+    const bool atEnd = RotateForLine(state, line.size());
+    if (OpenLogFile(state)) AppendToLogFile(state, line, !atEnd);
     UnlockLogFile();
   }
 
