@@ -27,20 +27,6 @@ void SystemDebugOutput(const char* text) {
   ::OutputDebugStringA(text);
 }
 
-std::wstring ModulePathOfProcess() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-    if (length == 0) return std::wstring();
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    if (path.size() >= 32768) return std::wstring();
-    path.resize(path.size() * 2);
-  }
-}
-
 // The user's SID as text; empty when the token cannot be read.
 std::wstring UserSid() {
   HANDLE token = nullptr;
@@ -209,8 +195,22 @@ void UnlockLogFile() {
   ::LeaveCriticalSection(&lock.section);
 }
 
+std::wstring ProcessFilePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+    if (length == 0) return std::wstring();
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    if (path.size() >= 32768) return std::wstring();
+    path.resize(path.size() * 2);
+  }
+}
+
 std::wstring DefaultLogPath() {
-  std::wstring path = ModulePathOfProcess();
+  std::wstring path = ProcessFilePath();
   const size_t slash = path.rfind(L'\\');
   path.resize(slash == std::wstring::npos ? 0 : slash + 1);
   return path + L"debug.log";

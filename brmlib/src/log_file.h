@@ -57,6 +57,8 @@ void SetUpLogLock(LogLockingState mode, const wchar_t* family);
 void LockLogFile();
 void UnlockLogFile();
 
+// The running program's full path; empty when it cannot be had.
+std::wstring ProcessFilePath();
 std::wstring DefaultLogPath();
 // The file that takes the lines when the chosen one cannot be opened: debug.log
 // in the user's temporary folder.

@@ -94,20 +94,9 @@ std::wstring QuotedArgument(const std::wstring& text) {
 }
 
 std::wstring ProcessFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-    if (length == 0) return std::wstring();
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    if (path.size() >= kMaxCommandLine) return std::wstring();
-    path.resize(path.size() * 2);
-  }
+  std::wstring path = ProcessFilePath();
   const size_t slash = path.rfind(L'\\');
-  path.resize(slash == std::wstring::npos ? 0 : slash + 1);
-  return path;
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
 }
 
 // Logs to one file; `family` names the lock shared with other processes.

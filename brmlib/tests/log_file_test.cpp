@@ -285,25 +285,23 @@ struct Squatter {
   HANDLE mutex = nullptr;
 };
 
-TEST(LogFamily, LockHeldByAnotherProcessNeitherHangsNorSilencesLogging) {
-  test_support::TempFolder folder;
-  Squatter holder(logging::GetLogLockName((folder.path() + L"\\app").c_str()), L"D:(A;;GA;;;WD)");
-  ASSERT_NE(holder.mutex, nullptr);
-  EXPECT_EQ(Finish(StartChild(folder.path(), "held", 20, true)), 0u);
-  FamilyContents contents = ReadFamily(folder);
-  EXPECT_TRUE(contents.damaged.empty());
-  EXPECT_EQ(contents.numbers["held"].size(), 20u);
-}
-
-TEST(LogFamily, LockDeniedByASquattersAccessListNeitherHangsNorSilencesLogging) {
-  test_support::TempFolder folder;
-  // No access for anyone: our own creation of the lock is refused.
-  Squatter denier(logging::GetLogLockName((folder.path() + L"\\app").c_str()), L"D:P");
-  ASSERT_NE(denier.mutex, nullptr);
-  EXPECT_EQ(Finish(StartChild(folder.path(), "denied", 20, true)), 0u);
-  FamilyContents contents = ReadFamily(folder);
-  EXPECT_TRUE(contents.damaged.empty());
-  EXPECT_EQ(contents.numbers["denied"].size(), 20u);
+// A lock held by another process, and one that a squatter made first with
+// an access list that admits nobody (our own creation is refused): the
+// lines are written all the same, within the bounded waits.
+TEST(LogFamily, LockHeldOrDeniedByAnotherProcessNeitherHangsNorSilencesLogging) {
+  const struct {
+    const char* tag;
+    const wchar_t* accessList;
+  } cases[] = {{"held", L"D:(A;;GA;;;WD)"}, {"denied", L"D:P"}};
+  for (const auto& c : cases) {
+    test_support::TempFolder folder;
+    Squatter squatter(logging::GetLogLockName((folder.path() + L"\\app").c_str()), c.accessList);
+    ASSERT_NE(squatter.mutex, nullptr) << c.tag;
+    EXPECT_EQ(Finish(StartChild(folder.path(), c.tag, 20, true)), 0u) << c.tag;
+    FamilyContents contents = ReadFamily(folder);
+    EXPECT_TRUE(contents.damaged.empty()) << c.tag;
+    EXPECT_EQ(contents.numbers[c.tag].size(), 20u) << c.tag;
+  }
 }
 
 }  // namespace
