@@ -14,7 +14,8 @@ extern "C" int WINAPI crExceptionFilter(unsigned int code, EXCEPTION_POINTERS* p
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       char line[32];
-      const bool matches = pointers && pointers->ExceptionRecord && pointers->ExceptionRecord->ExceptionCode == code;
+      const bool matches =
+          pointers && pointers->ExceptionRecord && pointers->ExceptionRecord->ExceptionCode == code;
       const int size = snprintf(line, sizeof(line), "%08x%s\n", code, matches ? "" : " mismatch");
       DWORD written = 0;
       ::WriteFile(file, line, static_cast<DWORD>(size), &written, nullptr);
