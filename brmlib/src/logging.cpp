@@ -66,8 +66,24 @@ bool SystemDisplayStarter(const std::wstring& program, const std::wstring& comma
   return true;
 }
 
+DWORD WINAPI ShowBox(void* context) {
+  std::wstring* text = static_cast<std::wstring*>(context);
+  ::MessageBoxW(nullptr, text->c_str(), L"Fatal error", MB_OK | MB_ICONERROR | MB_TOPMOST);
+  delete text;
+  return 0;
+}
+
+// The box waits for the user on a thread of its own; the logging thread
+// waits for it only as long as for the display program.
 void SystemDisplayBox(const std::wstring& text) {
-  ::MessageBoxW(nullptr, text.c_str(), L"Fatal error", MB_OK | MB_ICONERROR | MB_TOPMOST);
+  std::wstring* copy = new std::wstring(text);
+  HANDLE thread = ::CreateThread(nullptr, 0, &ShowBox, copy, 0, nullptr);
+  if (!thread) {
+    delete copy;
+    return;
+  }
+  ::WaitForSingleObject(thread, kDisplayWaitMs);
+  ::CloseHandle(thread);
 }
 
 // One argument as the system's command-line splitter reads it back: quoted,
