@@ -273,7 +273,7 @@ class StoppedClientInHostTest : public HostFlowTest {
     clientDir_ = root_ + L"\\k1\\Parlanten Meeting\\bin";
     for (const std::wstring& folder : {root_, root_ + L"\\k1", root_ + L"\\k1\\Parlanten Meeting"})
       ::CreateDirectoryW(folder.c_str(), nullptr);
-    ASSERT_EQ(bridge_test::InstallStandIn(clientDir_, L"4.6.20350.0"), 0);
+    ASSERT_EQ(bridge_test::InstallStandInHere(clientDir_, L"4.6.20350.0"), 0);
     ::SetEnvironmentVariableW(L"PLANNER_TEST_INSTALL_ROOT", root_.c_str());
   }
   void TearDown() override {

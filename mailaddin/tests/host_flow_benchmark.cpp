@@ -131,7 +131,7 @@ void BM_CommitOverheadAndMemory(benchmark::State& state) {
   host_test::TempDir dir;
   const std::wstring clientDir = dir.path() + L"\\client";
   bridge_test::RemoveClientRegistration();
-  if (bridge_test::InstallStandIn(clientDir, L"4.6.20350.0") != 0) {
+  if (bridge_test::InstallStandInHere(clientDir, L"4.6.20350.0") != 0) {
     state.SkipWithError("the stand-in meeting client could not be installed");
     return;
   }

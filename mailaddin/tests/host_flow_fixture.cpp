@@ -35,7 +35,7 @@ void HostFlowTest::SetUp() {
                                                        L"ParlantenMeetingOutlookPlugin.OutlookConnector");
   ASSERT_TRUE(addin_->ok()) << "the add-in's registration from bin/host_addin";
   clientDir_ = dir_.path() + L"\\client";
-  ASSERT_EQ(bridge_test::InstallStandIn(clientDir_, kClientVersion), 0);
+  ASSERT_EQ(bridge_test::InstallStandInHere(clientDir_, kClientVersion), 0);
 }
 
 void HostFlowTest::TearDown() {

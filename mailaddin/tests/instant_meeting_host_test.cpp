@@ -20,7 +20,7 @@ class InstantMeetingInHost : public ::testing::Test {
  protected:
   void SetUp() override {
     bridge_test::RemoveClientRegistration();
-    ASSERT_EQ(bridge_test::InstallStandIn(dir_.path() + L"\\client", L"4.6.20350.0"), 0);
+    ASSERT_EQ(bridge_test::InstallStandInHere(dir_.path() + L"\\client", L"4.6.20350.0"), 0);
     addin_ = std::make_unique<host_test::InstalledAddin>(L"trusting_addin\\ParlantenMeetingOutlookPlugin.dll",
                                                          L"ParlantenMeetingOutlookPlugin.OutlookConnector");
     ASSERT_TRUE(addin_->ok());

@@ -107,7 +107,7 @@ class SchedulerProxyFlowTest : public ::testing::Test {
     ASSERT_NE(seams(), nullptr);
     bridge_test::RemoveClientRegistration();
     clientDir_ = dir_.path() + L"\\client";
-    ASSERT_EQ(bridge_test::InstallStandIn(clientDir_, L"4.6.20350.0"), 0);
+    ASSERT_EQ(bridge_test::InstallStandInHere(clientDir_, L"4.6.20350.0"), 0);
     seams()(&KeepComponentMessage);
     previousShower_ = mailaddin::SetSchedulerMessageShower(&KeepProxyMessage);
     Messages().clear();

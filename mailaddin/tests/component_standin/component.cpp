@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "platform/class_factory.h"
 #include "platform/com_object.h"
+#include "platform/com_server_exports.h"
 #include "platform/module_path.h"
 // The component's ids are defined here, from its generated header.
 #include <initguid.h>
@@ -97,9 +97,8 @@ const platform::ClassEntry kClasses[] = {
 
 }  // namespace
 
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
-  return platform::GetClassObject(kClasses, clsid, iid, out);
-}
-STDAPI DllCanUnloadNow() {
-  return platform::ComModule::CanUnloadNow();
+// Served through the platform's exports; nothing to register.
+platform::ComServer& platform::ModuleServer() {
+  static platform::ComServer server({kClasses, 1, 0, {}, false, {}});
+  return server;
 }

@@ -6,6 +6,7 @@
 #include "bridge/client_protocol.h"
 #include "bridge/plugin_imp_helper.h"
 #include "bridge/product_path_helper.h"
+#include "meeting_client/install.h"
 #include "meeting_client/request_log.h"
 #include "test_support/process.h"
 
@@ -150,6 +151,14 @@ int InstallStandIn(const std::wstring& dir, const std::wstring& version) {
 
 int UninstallStandIn() {
   return RunAndWait(L"\"" + StandInProgram() + L"\" uninstall");
+}
+
+int InstallStandInHere(const std::wstring& dir, const std::wstring& version) {
+  std::string error;
+  const int result =
+      meeting_client::Install(StandInProgram(), dir, version, version == L"none" ? L"" : version, &error);
+  if (result != 0) ADD_FAILURE() << "the stand-in's install: " << error;
+  return result;
 }
 
 ReplyWindowDecoy::~ReplyWindowDecoy() {

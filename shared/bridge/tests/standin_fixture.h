@@ -44,6 +44,9 @@ std::string ReplyingToThisProcess(const std::string& scenario);
 int InstallStandIn(const std::wstring& dir, const std::wstring& version);
 // Runs the stand-in's uninstall command; its exit code, -1 or -2 as above.
 int UninstallStandIn();
+// Installs the stand-in as its install command does, in this process: a
+// program start under Wine costs more than the install. 0 when installed.
+int InstallStandInHere(const std::wstring& dir, const std::wstring& version);
 
 // The executable check of a running client or a program to start that
 // accepts every file (the stand-in is not signed) and counts its calls.

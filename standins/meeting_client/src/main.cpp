@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bridge/client_protocol.h"
+#include "meeting_client/install.h"
 #include "meeting_client/request_log.h"
 #include "meeting_client/scenario.h"
 #include "test_support/files.h"
@@ -116,80 +117,19 @@ bool HasArg(int argc, wchar_t** argv, const std::wstring& name) {
 
 // ---- install / uninstall -------------------------------------------------
 
-bool SetString(HKEY key, const wchar_t* name, const std::wstring& value) {
-  return ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                          static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
-}
-
-bool WriteKey(const std::wstring& path, const wchar_t* name, const std::wstring& value) {
-  HKEY key = nullptr;
-  if (::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS) {
-    return false;
-  }
-  const bool ok = SetString(key, name, value);
-  ::RegCloseKey(key);
-  return ok;
-}
-
-const std::wstring kSchemeKey = L"Software\\Classes\\" + Wide(cp::kUrlScheme);
-
-std::wstring UninstallEntryKey() {
-  return std::wstring(cp::kUninstallKey) + L"\\" + cp::kUninstallSubKey;
-}
-
-bool CreateEmptyFile(const std::wstring& path) {
-  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  ::CloseHandle(file);
-  return true;
-}
-
 int Install(int argc, wchar_t** argv) {
   const std::wstring dir = Option(argc, argv, L"dir", L"");
   if (dir.empty()) {
     std::fprintf(stderr, "install needs --dir=<folder>\n");
     return 2;
   }
-  std::wstring version = Option(argc, argv, L"version", L"4.6.20350.0");
+  const std::wstring version = Option(argc, argv, L"version", L"4.6.20350.0");
   const std::wstring displayVersion =
       Option(argc, argv, L"display-version", version == L"none" ? L"" : version);
-  ::CreateDirectoryW(dir.c_str(), nullptr);
-
-  const std::wstring exe = dir + L"\\" + Wide(cp::kClientExecutable);
-  if (::lstrcmpiW(exe.c_str(), OwnPath().c_str()) != 0 &&
-      !::CopyFileW(OwnPath().c_str(), exe.c_str(), FALSE)) {
-    std::fprintf(stderr, "cannot copy the program to the install folder\n");
-    return 1;
-  }
-  // The video module carries the product version that the bridge reads; one
-  // prebuilt module per version lies beside this program.
-  for (wchar_t& c : version) {
-    if (c == L'.') c = L'_';
-  }
-  const std::wstring videoSource = test_support::ProgramFolder() + L"\\standin_kvideo_" + version + L".dll";
-  if (!::CopyFileW(videoSource.c_str(), (dir + L"\\" + Wide(cp::kVideoModule)).c_str(), FALSE)) {
-    std::fprintf(stderr, "no video module for this version\n");
-    return 1;
-  }
-  if (!CreateEmptyFile(dir + L"\\" + Wide(cp::kChatModule)) ||
-      !CreateEmptyFile(dir + L"\\" + Wide(cp::kCommonLibrary))) {
-    return 1;
-  }
-
-  bool ok = WriteKey(UninstallEntryKey(), L"InstallLocation", dir) &&
-            WriteKey(UninstallEntryKey(), L"DisplayName", L"Parlanten Meeting");
-  if (!displayVersion.empty()) ok = ok && WriteKey(UninstallEntryKey(), L"DisplayVersion", displayVersion);
-  ok = ok && WriteKey(kSchemeKey, L"", L"URL:Parlanten Meeting") &&
-       WriteKey(kSchemeKey, L"URL Protocol", L"") &&
-       WriteKey(kSchemeKey + L"\\shell\\open\\command", L"", L"\"" + exe + L"\" --url=\"%1\"");
-  return ok ? 0 : 1;
-}
-
-int Uninstall() {
-  ::RegDeleteTreeW(HKEY_CURRENT_USER, UninstallEntryKey().c_str());
-  ::RegDeleteTreeW(HKEY_CURRENT_USER, kSchemeKey.c_str());
-  return 0;
+  std::string error;
+  const int result = meeting_client::Install(OwnPath(), dir, version, displayVersion, &error);
+  if (result != 0 && !error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+  return result;
 }
 
 // ---- host window ---------------------------------------------------------
@@ -445,6 +385,9 @@ int wmain(int argc, wchar_t** argv) {
     return Run(argc, argv, Narrow(url));
   }
   if (HasArg(argc, argv, L"install")) return Install(argc, argv);
-  if (HasArg(argc, argv, L"uninstall")) return Uninstall();
+  if (HasArg(argc, argv, L"uninstall")) {
+    meeting_client::Uninstall();
+    return 0;
+  }
   return Run(argc, argv, std::string());
 }

@@ -4,7 +4,6 @@
 #include "appointment_item.h"
 #include "folder.h"
 #include "host.h"
-#include "host_windows.h"
 #include "office/outlook_interfaces.h"
 #include "recipients.h"
 
@@ -22,7 +21,7 @@ CExplorer::CExplorer(CHost* host, std::shared_ptr<WindowState> window)
                   {__uuidof(outlook::ExplorerEvents_10)}),
       host_(host),
       window_(std::move(window)),
-      hwnd_(CreateExplorerWindow()) {}
+      frame_(CTopLevelWindow::Explorer()) {}
 
 EventOutcome CExplorer::FireExplorerEvent(DISPID id, const char* name) {
   const EventOutcome outcome = Fire(__uuidof(outlook::ExplorerEvents_10), id, {}, false);
@@ -52,7 +51,7 @@ HRESULT CExplorer::InvokeMember(DISPID id, WORD, const CDispatchArgs&, VARIANT* 
 
 STDMETHODIMP CExplorer::GetWindow(HWND* window) {
   if (window == nullptr) return E_POINTER;
-  *window = hwnd_.get();
+  *window = frame_.get();
   return *window ? S_OK : E_FAIL;
 }
 

@@ -8,7 +8,7 @@
 
 #include "host_object.h"
 #include "host_state.h"
-#include "platform/unique_handle.h"
+#include "host_windows.h"
 
 class CHost;
 
@@ -31,12 +31,12 @@ class CExplorer : public CHostObject, public IOleWindow {
   using CHostObject::Release;
 
   WindowState& window() { return *window_; }
-  HWND hwnd() const { return hwnd_.get(); }
+  HWND hwnd() const { return frame_.get(); }
   std::string Label() const { return "explorer " + std::to_string(window_->id); }
   // Fires an ExplorerEvents_10 event and records it.
   EventOutcome FireExplorerEvent(DISPID id, const char* name);
   // Destroys the window; the object stays for late callers.
-  void DestroyWindow() { hwnd_.reset(); }
+  void DestroyWindow() { frame_.Close(); }
 
   // IOleWindow
   STDMETHODIMP GetWindow(HWND* window) override;
@@ -48,7 +48,7 @@ class CExplorer : public CHostObject, public IOleWindow {
  private:
   CHost* host_;  // not owned: lives for the whole process
   std::shared_ptr<WindowState> window_;
-  platform::UniqueWindow hwnd_;
+  CTopLevelWindow frame_;
 };
 
 class CExplorers : public CHostObject {

@@ -39,26 +39,40 @@ void RegisterClasses() {
 
 }  // namespace
 
-platform::UniqueWindow CreateExplorerWindow() {
+CTopLevelWindow::CTopLevelWindow(const wchar_t* className, const wchar_t* caption, int left, int top,
+                                 long width, long height) {
   RegisterClasses();
-  platform::UniqueWindow window(::CreateWindowExW(0, kExplorerClass, L"Calendar", WS_OVERLAPPEDWINDOW, 0, 0,
-                                                  1024, 768, nullptr, nullptr, ::GetModuleHandleW(nullptr),
-                                                  nullptr));
-  if (window) ::ShowWindow(window.get(), SW_SHOW);
-  return window;
+  window_.reset(::CreateWindowExW(0, className, caption, WS_OVERLAPPEDWINDOW, left, top, width, height,
+                                  nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr));
 }
 
-platform::UniqueWindow CreateInspectorWindow(const wchar_t* caption, long width, long height) {
-  RegisterClasses();
-  platform::UniqueWindow window(::CreateWindowExW(0, kInspectorClass, caption, WS_OVERLAPPEDWINDOW, 40, 40,
-                                                  width, height, nullptr, nullptr,
-                                                  ::GetModuleHandleW(nullptr), nullptr));
-  if (!window) return window;
+CTopLevelWindow CTopLevelWindow::Explorer() {
+  CTopLevelWindow explorer(kExplorerClass, L"Calendar", 0, 0, 1024, 768);
+  if (explorer) ::ShowWindow(explorer.get(), SW_SHOW);
+  return explorer;
+}
+
+CTopLevelWindow CTopLevelWindow::Inspector(const wchar_t* caption, long width, long height) {
+  CTopLevelWindow inspector(kInspectorClass, caption, 40, 40, width, height);
+  if (!inspector) return inspector;
   RECT client = {};
-  ::GetClientRect(window.get(), &client);
+  ::GetClientRect(inspector.get(), &client);
   ::CreateWindowExW(0, kEditorClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, client.right,
-                    client.bottom, window.get(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
-  ::ShowWindow(window.get(), SW_SHOW);
-  ::SetForegroundWindow(window.get());
-  return window;
+                    client.bottom, inspector.get(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ::ShowWindow(inspector.get(), SW_SHOW);
+  ::SetForegroundWindow(inspector.get());
+  return inspector;
+}
+
+void CTopLevelWindow::Resize(long width, long height) {
+  if (!window_) return;
+  ::SetWindowPos(window_.get(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool CTopLevelWindow::OuterSize(long* width, long* height) const {
+  RECT bounds = {};
+  if (!window_ || !::GetWindowRect(window_.get(), &bounds)) return false;
+  *width = bounds.right - bounds.left;
+  *height = bounds.bottom - bounds.top;
+  return true;
 }

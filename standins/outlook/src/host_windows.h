@@ -8,5 +8,26 @@
 
 #include "platform/unique_handle.h"
 
-platform::UniqueWindow CreateExplorerWindow();
-platform::UniqueWindow CreateInspectorWindow(const wchar_t* caption, long width, long height);
+// One top-level window of the host, an explorer's or an inspector's: shown
+// when made, destroyed by Close or with its owner.
+class CTopLevelWindow {
+ public:
+  CTopLevelWindow() = default;
+  static CTopLevelWindow Explorer();
+  // The inspector comes to the foreground with its editor child.
+  static CTopLevelWindow Inspector(const wchar_t* caption, long width, long height);
+
+  HWND get() const { return window_.get(); }
+  explicit operator bool() const { return static_cast<bool>(window_); }
+  void Close() { window_.reset(); }
+
+  // The outer size; a closed window has none and ignores a resize.
+  void Resize(long width, long height);
+  bool OuterSize(long* width, long* height) const;
+
+ private:
+  CTopLevelWindow(const wchar_t* className, const wchar_t* caption, int left, int top, long width,
+                  long height);
+
+  platform::UniqueWindow window_;
+};

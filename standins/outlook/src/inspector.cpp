@@ -3,7 +3,6 @@
 #include "appointment_item.h"
 #include "bridge/client_text.h"
 #include "host.h"
-#include "host_windows.h"
 #include "office/outlook_interfaces.h"
 #include "recipients.h"
 #include "word_document.h"
@@ -28,11 +27,11 @@ CInspector::CInspector(CHost* host, std::shared_ptr<WindowState> window)
 }
 
 void CInspector::CreateWindowNow(const std::string& caption) {
-  hwnd_ = CreateInspectorWindow(Utf8ToWide(caption.c_str()).c_str(), window_->width, window_->height);
+  frame_ = CTopLevelWindow::Inspector(Utf8ToWide(caption.c_str()).c_str(), window_->width, window_->height);
 }
 
 void CInspector::DestroyWindow() {
-  hwnd_.reset();
+  frame_.Close();
 }
 
 EventOutcome CInspector::FireInspectorEvent(DISPID id, const char* name) {
@@ -47,17 +46,11 @@ HRESULT CInspector::Size(bool width, WORD flags, const CDispatchArgs& args, VARI
     long value = 0;
     if (!args.GetPutLong(&value) || value <= 0) return DISP_E_TYPEMISMATCH;
     size = value;
-    if (hwnd_) {
-      ::SetWindowPos(hwnd_.get(), nullptr, 0, 0, window_->width, window_->height,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    frame_.Resize(window_->width, window_->height);
     return S_OK;
   }
-  if (hwnd_) {
-    RECT bounds = {};
-    ::GetWindowRect(hwnd_.get(), &bounds);
-    size = width ? bounds.right - bounds.left : bounds.bottom - bounds.top;
-  }
+  long outerWidth = 0, outerHeight = 0;
+  if (frame_.OuterSize(&outerWidth, &outerHeight)) size = width ? outerWidth : outerHeight;
   SetResultLong(result, size);
   return S_OK;
 }

@@ -6,7 +6,7 @@
 
 #include "host_object.h"
 #include "host_state.h"
-#include "platform/unique_handle.h"
+#include "host_windows.h"
 
 class CHost;
 
@@ -19,7 +19,7 @@ class CInspector : public CHostObject {
   CInspector(CHost* host, std::shared_ptr<WindowState> window);
 
   WindowState& window() { return *window_; }
-  HWND hwnd() const { return hwnd_.get(); }
+  HWND hwnd() const { return frame_.get(); }
   std::string Label() const { return "inspector " + std::to_string(window_->id); }
   EventOutcome FireInspectorEvent(DISPID id, const char* name);
   // Shows the window; destroys it (the object stays for late callers).
@@ -34,7 +34,7 @@ class CInspector : public CHostObject {
 
   CHost* host_;  // not owned: lives for the whole process
   std::shared_ptr<WindowState> window_;
-  platform::UniqueWindow hwnd_;
+  CTopLevelWindow frame_;
 };
 
 class CInspectors : public CHostObject {

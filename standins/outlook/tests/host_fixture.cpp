@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "addin_key.h"
 #include "bridge/client_text.h"
 #include "test_support/files.h"
 #include "test_support/process.h"
@@ -63,15 +64,47 @@ Json::Value WithoutTimings(Json::Value dump) {
   return dump;
 }
 
+namespace {
+
+// What regsvr32 /n /i:user (with /u: uninstalling) does: the module's
+// DllInstall with the command line "user", COM started around it.
+bool InstallPerUser(const std::wstring& module, bool install) {
+  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  HRESULT result = E_FAIL;
+  // The module's own folder is searched for its imports, as for regsvr32.
+  wchar_t path[MAX_PATH] = {};
+  const DWORD length = ::GetFullPathNameW(module.c_str(), MAX_PATH, path, nullptr);
+  HMODULE library = length > 0 && length < MAX_PATH
+                        ? ::LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)
+                        : nullptr;
+  if (library != nullptr) {
+    using DllInstallFunction = HRESULT(STDAPICALLTYPE*)(BOOL, LPCWSTR);
+    const auto dllInstall = reinterpret_cast<DllInstallFunction>(
+        reinterpret_cast<void*>(::GetProcAddress(library, "DllInstall")));
+    if (dllInstall != nullptr) result = dllInstall(install ? TRUE : FALSE, L"user");
+    ::FreeLibrary(library);
+  }
+  if (SUCCEEDED(com)) ::CoUninitialize();
+  return SUCCEEDED(result);
+}
+
+}  // namespace
+
 InstalledAddin::InstalledAddin(const std::wstring& module, const std::wstring& progId)
     : module_(test_support::ProgramFolder() + L"\\" + module), progId_(progId) {
-  ok_ = RunProgram(L"regsvr32.exe /s /n /i:user \"" + module_ + L"\"") == 0 &&
-        RunHostCommand(L"install-addin " + progId_ + L" --friendly-name=Test") == 0;
+  // As install-addin writes it: loaded at start-up, per user.
+  AddinKey key;
+  key.progId = WideToUtf8(progId_.c_str());
+  key.friendlyName = "Test";
+  key.loadBehavior = 3;
+  std::string error;
+  ok_ = InstallPerUser(module_, true) && WriteAddinKey(key, false, &error);
 }
 
 InstalledAddin::~InstalledAddin() {
-  RunHostCommand(L"uninstall-addin " + progId_);
-  RunProgram(L"regsvr32.exe /s /u /n /i:user \"" + module_ + L"\"");
+  std::string error;
+  DeleteAddinKey(WideToUtf8(progId_.c_str()), false, &error);
+  InstallPerUser(module_, false);
 }
 
 std::vector<std::string> EventNames(const Json::Value& dump) {

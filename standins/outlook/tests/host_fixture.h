@@ -59,8 +59,11 @@ HostRun RunHost(const TempDir& dir, const std::string& script, const HostOptions
 // The dump without its "timings" member.
 Json::Value WithoutTimings(Json::Value dump);
 
-// A stand-in add-in module registered per user and its add-in key written;
-// both removed again on destruction.
+// An add-in module registered per user and its add-in key written; both
+// removed again on destruction. Both are done in this process, as regsvr32
+// /n /i:user and the host's install-addin command do them: those commands
+// are tested on their own, and each program start under Wine costs more
+// than the registration.
 class InstalledAddin {
  public:
   InstalledAddin(const std::wstring& module, const std::wstring& progId);

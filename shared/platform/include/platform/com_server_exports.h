@@ -2,14 +2,9 @@
 // DllGetClassObject, DllRegisterServer, DllUnregisterServer, DllInstall),
 // defined once in the object library platform_com_exports: each forwards to
 // the module's one server. A module that links the library defines
-// platform::ModuleServer() and maps the exports in its .def file:
-//
-//   EXPORTS
-//     DllCanUnloadNow = PlatformDllCanUnloadNow PRIVATE
-//     DllGetClassObject = PlatformDllGetClassObject PRIVATE
-//     DllRegisterServer = PlatformDllRegisterServer PRIVATE
-//     DllUnregisterServer = PlatformDllUnregisterServer PRIVATE
-//     DllInstall = PlatformDllInstall PRIVATE
+// platform::ModuleServer(); the library's module definition
+// (com_server_exports.def) maps the exports to the system's names, and a
+// module's own .def file lists only what it exports besides.
 #pragma once
 
 #include "platform/com_server.h"
