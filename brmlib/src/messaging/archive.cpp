@@ -3,6 +3,8 @@
 #include <brm/a2b.h>
 #include <brm/messaging/archive.h>
 
+#include "ascii_text.h"
+
 #include <cstring>
 #include <new>
 
@@ -428,12 +430,36 @@ CBrmArchivePackageTree* CBrmArchivePackageTree::DuplicateTree(int flags) {
 namespace {
 
 // The leaf named by an ANSI field name, when it has the wanted code.
+// Whether a node's UTF-16 name equals an ANSI field name. Names are ASCII in
+// practice; any other name goes through the code page.
+bool SameName(const CStringT<wchar_t>& nodeName, const char* name, size_t length) {
+  if (nodeName.GetLength() != length) {
+    for (size_t i = 0; i < length; ++i) {
+      if (static_cast<unsigned char>(name[i]) >= 0x80)
+        return nodeName.Compare(CStringT<wchar_t>(name).c_str()) == 0;
+    }
+    return false;
+  }
+  const wchar_t* text = nodeName.c_str();
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c >= 0x80) return nodeName.Compare(CStringT<wchar_t>(name).c_str()) == 0;
+    if (text[i] != static_cast<wchar_t>(c)) return false;
+  }
+  return true;
+}
+
+// The first direct child of `root` with that name, when it is a leaf of the
+// wanted code (a one-name path).
 CBrmArchiveVarivant* FindLeaf(IBrmArchiveObject* root, const char* name,
                               CBrmArchiveVarivant::ArchDataType type) {
-  if (!root || !name) return nullptr;
-  // An empty name makes an empty path, which addresses the root: no leaf.
-  CBrmArchivePath path((CStringT<wchar_t>(name)));
-  CBrmArchiveVarivant* leaf = root->GetLeafItem(path);
+  if (!root || !name || !*name) return nullptr;  // an empty name names no leaf
+  const size_t length = std::strlen(name);
+  static const CStringT<wchar_t> kAny;
+  IBrmArchiveObject* child = root->GetFirstChild(kAny);
+  while (child && !SameName(child->GetName(), name, length)) child = child->GetNextSibling(kAny);
+  if (!child) return nullptr;
+  CBrmArchiveVarivant* leaf = child->GetLeafItem(CBrmArchivePath(kAny));
   return leaf && leaf->GetDataType() == type ? leaf : nullptr;
 }
 
@@ -492,8 +518,13 @@ int CBrmArchiveObjWritter::WriteWString(const char* name, const CStringT<wchar_t
 int CBrmArchiveObjWritter::WriteString(const char* name, const CStringT<char>* value) {
   CBrmArchiveVarivant* leaf = value ? Leaf(name, CBrmArchiveVarivant::ArchString) : nullptr;
   if (!leaf) return 0;
-  A2BT<65001, char, wchar_t> wide(value->c_str(), value->GetLength());
-  leaf->SetString(wide.c_str());
+  std::wstring ascii;
+  if (Archive::WidenAscii(value->c_str(), value->GetLength(), ascii)) {
+    leaf->SetString(ascii.c_str());
+  } else {
+    A2BT<65001, char, wchar_t> wide(value->c_str(), value->GetLength());
+    leaf->SetString(wide.c_str());
+  }
   return 1;
 }
 
@@ -582,8 +613,21 @@ int CBrmArchiveObjReader::ReadWString(const char* name, CStringT<wchar_t>* value
 int CBrmArchiveObjReader::ReadString(const char* name, CStringT<char>* value) {
   CBrmArchiveVarivant* leaf = value ? Leaf(name, CBrmArchiveVarivant::ArchString) : nullptr;
   if (!leaf) return 0;
-  A2BT<65001, wchar_t, char> utf8(leaf->GetString());
-  *value = utf8;
+  const wchar_t* text = leaf->GetString();
+  if (!text) {
+    value->Empty();
+    return 1;
+  }
+  const size_t length = wcslen(text);
+  char* out = value->GetBufferSetLength(length);
+  for (size_t i = 0; i < length; ++i) {
+    if (static_cast<unsigned int>(text[i]) >= 0x80) {
+      A2BT<65001, wchar_t, char> utf8(text);
+      *value = utf8;
+      return 1;
+    }
+    out[i] = static_cast<char>(text[i]);
+  }
   return 1;
 }
 

@@ -5,23 +5,43 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
+#include "ascii_text.h"
 #include "xml_guard.h"
 
 namespace Brm {
+
+using Archive::WidenAscii;
 
 namespace {
 
 const int kCodeVersion = 10000;
 
+std::string Utf8(const wchar_t* text, size_t length) {
+  std::string ascii;
+  if (Archive::NarrowAscii(text, length, ascii)) return ascii;
+  A2BT<65001, wchar_t, char> utf8(text, length);
+  return std::string(utf8.c_str(), utf8.GetLength());
+}
+
+std::string Utf8(const wchar_t* text) {
+  return Utf8(text, wcslen(text));
+}
+
 std::string Utf8(const CStringT<wchar_t>& text) {
+  std::string ascii;
+  if (Archive::NarrowAscii(text.c_str(), text.GetLength(), ascii)) return ascii;
   A2BT<65001, wchar_t, char> utf8(text.c_str(), text.GetLength());
   return std::string(utf8.c_str(), utf8.GetLength());
 }
 
 CStringT<wchar_t> FromUtf8(const char* text) {
+  std::wstring ascii;
+  if (!text) return CStringT<wchar_t>();
+  if (Archive::WidenAscii(text, std::strlen(text), ascii)) return CStringT<wchar_t>(ascii);
   A2BT<65001, char, wchar_t> wide(text);
   return CStringT<wchar_t>(wide.c_str(), wide.GetLength());
 }
@@ -156,7 +176,7 @@ int CBrmArchiveTreeNode::AppendAttributeNode(TiXmlElement* element, CBrmArchiveT
       return 1;
     case CBrmArchiveVarivant::ArchString:
       if (!value.GetString()) return leaf->essential_ ? 0 : 1;
-      element->SetAttribute(name, Utf8(CStringT<wchar_t>(value.GetString())));
+      element->SetAttribute(name, Utf8(value.GetString()));
       return 1;
     case CBrmArchiveVarivant::ArchFloat:
       element->SetDoubleAttribute(name, static_cast<double>(value.GetFloat()));
@@ -209,7 +229,12 @@ int CBrmArchiveTreeNode::ParseAsAttributeNode(TiXmlElement* element) {
     case CBrmArchiveVarivant::ArchString: {
       const char* text = element->Attribute(name.c_str());
       if (!text) return missing;
-      value_.SetString(FromUtf8(text).c_str());
+      std::wstring ascii;
+      if (WidenAscii(text, std::strlen(text), ascii)) {
+        value_.SetString(ascii.c_str());
+      } else {
+        value_.SetString(FromUtf8(text).c_str());
+      }
       return 1;
     }
     case CBrmArchiveVarivant::ArchFloat:
@@ -346,11 +371,15 @@ CBrmArchiveServiceImp::~CBrmArchiveServiceImp() {}
 
 CBrmArchiveServiceImp::Trees::iterator CBrmArchiveServiceImp::FindPackageDefineWithoutLock(
     const CStringT<wchar_t>& name, int version) {
-  for (Trees::iterator it = definitions_.begin(); it != definitions_.end(); ++it) {
-    CBrmArchivePackageTree* tree = *it;
-    if (!tree || tree->GetName().Compare(name.c_str()) != 0) continue;
+  // The positions of the name's definitions, in registration order.
+  const std::map<std::wstring, std::vector<size_t>, std::less<> >::const_iterator found =
+      definitionIndex_.find(std::wstring_view(name.c_str(), name.GetLength()));
+  if (found == definitionIndex_.end()) return definitions_.end();
+  for (size_t position : found->second) {
+    CBrmArchivePackageTree* tree = definitions_[position];
+    if (!tree) continue;
     const int defined = tree->GetVersion();
-    if (version == -1 || defined == -1 || defined == version) return it;
+    if (version == -1 || defined == -1 || defined == version) return definitions_.begin() + position;
   }
   return definitions_.end();
 }
@@ -398,8 +427,16 @@ void CBrmArchiveServiceImp::AppendInstance(CBrmArchivePackageTree* tree) {
 }
 
 void CBrmArchiveServiceImp::AppendDefinition(CBrmArchivePackageTree* tree) {
+  const std::wstring name(tree->GetName().c_str(), tree->GetName().GetLength());
   definitionsLock_.Lock();
-  definitions_.push_back(tree);
+  try {
+    definitionIndex_[name].push_back(definitions_.size());
+    definitions_.push_back(tree);
+  } catch (const std::bad_alloc&) {
+    definitionsLock_.Unlock();
+    delete tree;
+    throw;
+  }
   definitionsLock_.Unlock();
 }
 
@@ -477,6 +514,7 @@ void CBrmArchiveServiceImp::ClearAllPackageDefines() {
   definitionsLock_.Lock();
   Trees trees;
   trees.swap(definitions_);
+  definitionIndex_.clear();
   definitionsLock_.Unlock();
   for (size_t i = 0; i < trees.size(); ++i) delete trees[i];
 }
@@ -595,7 +633,11 @@ void CBrmArchiveService::ClearAllPackageDefines() {
 
 CBrmArchiveObjHelper::CBrmArchiveObjHelper(const char* packageName) : writer_(nullptr), reader_(nullptr) {
   if (!packageName) return;
-  IBrmArchiveObject* root = CBrmArchiveService::MakeObject(CStringT<wchar_t>(packageName), -1);
+  std::wstring ascii;
+  IBrmArchiveObject* root = CBrmArchiveService::MakeObject(
+      WidenAscii(packageName, std::strlen(packageName), ascii) ? CStringT<wchar_t>(ascii)
+                                                               : CStringT<wchar_t>(packageName),
+      -1);
   if (!root) return;
   writer_ = new (std::nothrow) CBrmArchiveObjWritter(root);
   if (!writer_) CBrmArchiveService::FreeArchiveObject(root);

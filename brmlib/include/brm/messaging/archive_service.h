@@ -19,6 +19,9 @@
 #include <brm/messaging/archive.h>
 #include <brm/sync.h>
 
+#include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 class TiXmlDocument;
@@ -109,6 +112,8 @@ class BRM_API CBrmArchiveServiceImp {
   void AppendInstance(CBrmArchivePackageTree* tree);
 
   Trees definitions_;
+  // Positions in definitions_ of each name's definitions, in order.
+  std::map<std::wstring, std::vector<size_t>, std::less<> > definitionIndex_;
   Trees instances_;
   CCritical definitionsLock_;
   CCritical instancesLock_;
