@@ -72,11 +72,19 @@ std::wstring ProductHome() {
 
 // The data folder name, worked out once per process on the first use (a
 // local static, so that two threads asking first do not race).
+// The switch names one folder inside the product folder: a value with a
+// separator, a drive or a "." or ".." name would put the data folder (which
+// the application-data cleaner empties) somewhere else, and is ignored.
+bool IsPlainFolderName(const std::wstring& name) {
+  return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"\\/:") == std::wstring::npos;
+}
+
 const std::wstring& DataFolderName() {
   static const std::wstring name = [] {
     if (const CommandLine* line = CommandLine::ForCurrentProcess()) {
       const std::string value = line->GetSwitchValueASCII("data");
-      if (!value.empty()) return Text(CStringT<wchar_t>(value));
+      const std::wstring folder = value.empty() ? std::wstring() : Text(CStringT<wchar_t>(value));
+      if (IsPlainFolderName(folder)) return folder;
     }
     return std::wstring(L"data");
   }();

@@ -4,6 +4,8 @@
 
 #include <brm/timer_proc.h>
 
+#include "crash_filter.h"
+
 namespace Brm {
 
 namespace {
@@ -104,11 +106,32 @@ void __stdcall CTimerProc::Dispatch(CTimerProc* self, HWND__* window, unsigned i
   self->_OnTimer(window, message, timerId, time);
 }
 
+namespace {
+
+struct TimerCall {
+  CTimerProc* self;
+  HWND__* window;
+  unsigned int message;
+  uintptr_t timerId;
+  unsigned long time;
+  void (*onException)();
+};
+
+}  // namespace
+
 void CTimerProc::_OnTimer(HWND__* window, unsigned int message, uintptr_t timerId, unsigned long time) {
+  TimerCall call = {this, window, message, timerId, time, &CTimerProc::OnTimerException};
+  // C++ exceptions are caught inside; system exceptions (an access
+  // violation) go to the crash-report filter of the guard around it.
+  if (!detail::CallWithCrashFilter(&CTimerProc::GuardedOnTimer, &call)) OnTimerException();
+}
+
+void CTimerProc::GuardedOnTimer(void* context) {
+  TimerCall* call = static_cast<TimerCall*>(context);
   try {
-    OnTimer(window, message, timerId, time);
+    call->self->OnTimer(call->window, call->message, call->timerId, call->time);
   } catch (...) {
-    OnTimerException();
+    call->onException();
   }
 }
 

@@ -12,7 +12,10 @@
 // reaches the system: it is caught and reported to the debugger output. That
 // catch sits in Brmlib.dll; an override in another module catches its own
 // exceptions, since in the i686 build an exception cannot cross from that
-// module into Brmlib's frames (docs/design.md).
+// module into Brmlib's frames (docs/design.md). A system exception (an access
+// violation) in OnTimer goes to the crash-report module's filter when that
+// module is loaded in the process; without it, it is handled, reported like
+// an exception, and the process goes on.
 #pragma once
 
 #include <brm/export.h>
@@ -46,6 +49,7 @@ class BRM_API CTimerProc {
                                  unsigned long time);
   void BuildStub();
   static void OnTimerException();
+  static void GuardedOnTimer(void* context);
 
   unsigned char* stub_;
 };

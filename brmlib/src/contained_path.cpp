@@ -1,0 +1,82 @@
+#include "contained_path.h"
+
+#include <wchar.h>
+
+namespace Brm {
+namespace detail {
+
+namespace {
+
+// The resolved path of an open file or folder, without the "\\?\" prefix;
+// empty when it cannot be had.
+std::wstring FinalPath(HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        ::GetFinalPathNameByHandleW(handle, &path[0], static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+    if (length == 0) return std::wstring();
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(length + 1);
+  }
+  if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + path.substr(8);
+  if (path.compare(0, 4, L"\\\\?\\") == 0) return path.substr(4);
+  return path;
+}
+
+std::wstring Resolved(const std::wstring& path) {
+  HANDLE handle = ::CreateFileW(
+      path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::wstring();
+  std::wstring resolved = FinalPath(handle);
+  ::CloseHandle(handle);
+  return resolved;
+}
+
+std::wstring FullPath(const std::wstring& path) {
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+    if (length == 0) return std::wstring();
+    if (length < full.size()) {
+      full.resize(length);
+      return full;
+    }
+    full.resize(length + 1);
+  }
+}
+
+std::wstring WithoutFinalSeparator(std::wstring path) {
+  while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+bool IsLink(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+std::wstring ResolvedRoot(const std::wstring& root) {
+  if (root.empty()) return std::wstring();
+  const DWORD attributes = ::GetFileAttributesW(root.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) || IsLink(attributes))
+    return std::wstring();
+  const std::wstring resolved = WithoutFinalSeparator(Resolved(root));
+  const std::wstring full = WithoutFinalSeparator(FullPath(root));
+  if (resolved.empty() || _wcsicmp(resolved.c_str(), full.c_str()) != 0) return std::wstring();
+  return resolved;
+}
+
+bool StaysInside(const std::wstring& path, const std::wstring& resolvedRoot) {
+  if (resolvedRoot.empty()) return false;
+  const std::wstring resolved = Resolved(path);
+  const std::wstring prefix = resolvedRoot + L"\\";
+  return resolved.size() > prefix.size() && _wcsnicmp(resolved.c_str(), prefix.c_str(), prefix.size()) == 0;
+}
+
+}  // namespace detail
+}  // namespace Brm

@@ -1,0 +1,27 @@
+// Deletion that stays inside a folder. A folder link (junction or symbolic
+// link) inside a cleaned folder must never lead a cleaner to files outside
+// it: the cleaners never descend into a link, and every path they delete
+// must resolve, links and all, to a place under the root they clean.
+// Internal to Brmlib.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace Brm {
+namespace detail {
+
+bool IsLink(DWORD attributes);
+
+// The root's resolved path when the root is a folder that exists, is no
+// link and lies on no link (its resolved path is its own full path); else
+// empty. An empty root is refused: it would mean the current drive's root.
+std::wstring ResolvedRoot(const std::wstring& root);
+
+// Whether `path` (not followed when it is itself a link) resolves to a
+// place strictly under `resolvedRoot`.
+bool StaysInside(const std::wstring& path, const std::wstring& resolvedRoot);
+
+}  // namespace detail
+}  // namespace Brm

@@ -1,0 +1,307 @@
+#include <windows.h>
+#include <sddl.h>
+
+#include <brm/logging.h>
+
+#include <gtest/gtest.h>
+#include <test_support/files.h>
+#include <test_support/process.h>
+#include <test_support/temp_folder.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kMax = 0x40000;
+
+std::vector<std::string> g_debugger;
+void CaptureDebugger(const char* text) {
+  g_debugger.push_back(text);
+}
+
+std::string Env(const char* name) {
+  char value[1024] = {};
+  const DWORD length = ::GetEnvironmentVariableA(name, value, sizeof(value));
+  return length && length < sizeof(value) ? std::string(value, length) : std::string();
+}
+
+std::string Narrow(const std::wstring& text) {
+  const int size = ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string out(size > 0 ? size - 1 : 0, '\0');
+  if (size > 1) ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &out[0], size, nullptr, nullptr);
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::istringstream in(bytes);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Each test logs to a family of its own in a temporary folder, with the
+// prefix off and the debugger output captured.
+class LogFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_debugger.clear();
+    previous_ = logging::SetDebugOutputForTesting(&CaptureDebugger);
+    logging::SetLogItems(false, false, false, false);
+  }
+  void TearDown() override {
+    logging::SetLogDestination(0);
+    logging::SetLogItems(true, true, true, false);
+    logging::SetDebugOutputForTesting(previous_);
+  }
+  std::wstring File(int index) const { return folder_ / (L"app_" + std::to_wstring(index) + L".log"); }
+  std::string IndexText() const { return test_support::ReadBytes(folder_ / L"app_last_log_file_id.txt"); }
+  bool Init(int count, int maxSize) {
+    return logging::BaseInitLoggingImpl_built_with_NDEBUG(folder_.path().c_str(), L"app", count, maxSize, 1,
+                                                          0, 0);
+  }
+  // A line of exactly `bytes` bytes (at least 16) with its prefix and line
+  // feed.
+  void LogBytes(size_t bytes) {
+    const std::string prefix = "[INFO:t.cc(1)] ";
+    logging::LogMessage("t.cc", 1).stream() << std::string(bytes - prefix.size() - 1, 'x');
+  }
+
+  test_support::TempFolder folder_;
+  logging::DebugOutputFunction previous_ = nullptr;
+};
+
+TEST_F(LogFileTest, FirstFileIsCreatedWithoutAnIndexFile) {
+  ASSERT_TRUE(Init(3, kMax));
+  logging::LogMessage("t.cc", 1).stream() << "one";
+  EXPECT_EQ(test_support::ReadBytes(File(0)), "[INFO:t.cc(1)] one\n");
+  EXPECT_FALSE(test_support::Exists(folder_ / L"app_last_log_file_id.txt"));
+}
+
+TEST_F(LogFileTest, CountAndSizeHaveTheirFloors) {
+  struct Case {
+    int count;
+    int maxSize;
+    int files;
+    int size;
+  };
+  const Case cases[] = {{0, 1000, 2, kMax}, {-5, kMax, 2, kMax}, {3, kMax + 1, 3, kMax + 1}};
+  for (const Case& c : cases) {
+    test_support::TempFolder folder;
+    ASSERT_TRUE(logging::BaseInitLoggingImpl_built_with_NDEBUG(folder.path().c_str(), L"app", c.count,
+                                                               c.maxSize, 1, 0, 0));
+    // Each line fills a file to its limit, so each after the first moves
+    // on; after `files` moves the log is back at index 0.
+    std::vector<std::string> indexes;
+    LogBytes(c.size);
+    for (int move = 0; move < c.files; ++move) {
+      LogBytes(c.size);
+      indexes.push_back(test_support::ReadBytes(folder / L"app_last_log_file_id.txt"));
+    }
+    std::vector<std::string> expected;
+    for (int move = 1; move <= c.files; ++move) expected.push_back(std::to_string(move % c.files));
+    EXPECT_EQ(indexes, expected) << c.count << " " << c.maxSize;
+    EXPECT_FALSE(test_support::Exists(folder / (L"app_" + std::to_wstring(c.files) + L".log")));
+  }
+}
+
+TEST_F(LogFileTest, LineIsNeverSplitAndEachFileStaysWithinItsMaximum) {
+  ASSERT_TRUE(Init(2, kMax));
+  LogBytes(kMax - 20);
+  LogBytes(20);  // exactly the maximum: stays
+  EXPECT_FALSE(test_support::Exists(File(1)));
+  LogBytes(30);  // would pass it: next file
+  EXPECT_EQ(test_support::ReadBytes(File(0)).size(), static_cast<size_t>(kMax));
+  EXPECT_EQ(test_support::ReadBytes(File(1)).size(), 30u);
+  EXPECT_EQ(IndexText(), "1");
+  // Moving back to index 0 empties it first.
+  LogBytes(kMax);
+  EXPECT_EQ(test_support::ReadBytes(File(0)).size(), static_cast<size_t>(kMax));
+  EXPECT_EQ(IndexText(), "0");
+}
+
+TEST_F(LogFileTest, StaleOrTamperedIndexStartsAtZero) {
+  for (const char* stored : {"7", "-5", "junk"}) {
+    test_support::TempFolder folder;
+    ASSERT_TRUE(test_support::WriteBytes(folder / L"app_last_log_file_id.txt", stored));
+    ASSERT_TRUE(
+        logging::BaseInitLoggingImpl_built_with_NDEBUG(folder.path().c_str(), L"app", 3, kMax, 1, 0, 0));
+    logging::LogMessage("t.cc", 1).stream() << "x";
+    EXPECT_TRUE(test_support::Exists(folder / L"app_0.log")) << stored;
+    const std::string index = test_support::ReadBytes(folder / L"app_last_log_file_id.txt");
+    EXPECT_EQ(index, std::string(stored) == "junk" ? "junk" : "0") << stored;
+  }
+}
+
+TEST_F(LogFileTest, FullFileAtTheStoredIndexIsSkippedAndTheNextEmptied) {
+  ASSERT_TRUE(test_support::WriteBytes(folder_ / L"app_last_log_file_id.txt", "1"));
+  ASSERT_TRUE(test_support::WriteBytes(File(1), std::string(kMax, 'o')));
+  ASSERT_TRUE(test_support::WriteBytes(File(2), "old lines\n"));
+  ASSERT_TRUE(Init(3, kMax));
+  logging::LogMessage("t.cc", 1).stream() << "new";
+  EXPECT_EQ(test_support::ReadBytes(File(2)), "[INFO:t.cc(1)] new\n");
+  EXPECT_EQ(IndexText(), "2");
+}
+
+TEST_F(LogFileTest, MoveToAMissingFileTellsTheDebugger) {
+  ASSERT_TRUE(Init(2, kMax));
+  LogBytes(kMax);
+  g_debugger.clear();
+  LogBytes(20);
+  ASSERT_EQ(g_debugger.size(), 2u);
+  EXPECT_EQ(g_debugger[0], "DeleteFilePath failed for file:");
+  EXPECT_EQ(g_debugger[1], Narrow(File(1)));
+}
+
+TEST_F(LogFileTest, LockNameIsPerUserAndPerFamily) {
+  const std::wstring a = logging::GetLogLockName(L"C:\\logs\\app");
+  EXPECT_EQ(a.rfind(L"Global\\BrmLog.S-1-5-", 0), 0u) << a;
+  EXPECT_EQ(a, logging::GetLogLockName(L"c:/LOGS/App"));
+  EXPECT_NE(a, logging::GetLogLockName(L"C:\\logs\\app2"));
+}
+
+// ---- Several processes on one family ---------------------------------
+
+// Run by the tests below as a program of its own: logs BRM_LOG_LINES lines
+// tagged BRM_LOG_TAG to the family BRM_LOG_FOLDER\app, then, with
+// BRM_LOG_EXPECT_LOCK_FAILURES, checks that the lock was out of reach.
+TEST(LogChild, DISABLED_WriteLines) {
+  const std::string folder = Env("BRM_LOG_FOLDER");
+  ASSERT_FALSE(folder.empty());
+  const std::wstring wideFolder(folder.begin(), folder.end());
+  logging::SetLogItems(true, true, false, false);
+  ASSERT_TRUE(logging::BaseInitLoggingImpl_built_with_NDEBUG(wideFolder.c_str(), L"app", 20, kMax, 1, 0, 0));
+  const std::string tag = Env("BRM_LOG_TAG");
+  const int lines = std::stoi(Env("BRM_LOG_LINES"));
+  for (int i = 0; i < lines; ++i)
+    logging::LogMessage("child.cc", 1).stream() << tag << " " << i << " " << std::string(40 + i % 50, '.');
+  if (!Env("BRM_LOG_EXPECT_LOCK_FAILURES").empty()) {
+    EXPECT_GT(logging::GetLogLockFailures(), 0);
+  }
+}
+
+HANDLE StartChild(const std::wstring& folder, const char* tag, int lines, bool expectLockFailures) {
+  ::SetEnvironmentVariableW(L"BRM_LOG_FOLDER", folder.c_str());
+  ::SetEnvironmentVariableA("BRM_LOG_TAG", tag);
+  ::SetEnvironmentVariableA("BRM_LOG_LINES", std::to_string(lines).c_str());
+  ::SetEnvironmentVariableA("BRM_LOG_EXPECT_LOCK_FAILURES", expectLockFailures ? "1" : nullptr);
+  wchar_t program[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+  std::wstring commandLine =
+      L"\"" + std::wstring(program) +
+      L"\" --gtest_also_run_disabled_tests --gtest_filter=LogChild.DISABLED_WriteLines";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info = {};
+  if (!::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info))
+    return nullptr;
+  ::CloseHandle(info.hThread);
+  return info.hProcess;
+}
+
+// The exit code of a child; a child that overstays its (generous) limit is
+// ended and fails the test, since logging must never hang.
+DWORD Finish(HANDLE process, DWORD timeoutMs = 120000) {
+  DWORD code = test_support::kProgramTimedOut;
+  if (::WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0)
+    ::GetExitCodeProcess(process, &code);
+  else
+    ::TerminateProcess(process, 1);
+  ::CloseHandle(process);
+  return code;
+}
+
+// Every line of the family's files, by tag: the numbers logged, and the
+// largest file.
+struct FamilyContents {
+  std::map<std::string, std::set<int>> numbers;
+  std::vector<std::string> damaged;
+  size_t largestFile = 0;
+};
+
+FamilyContents ReadFamily(const test_support::TempFolder& folder) {
+  FamilyContents contents;
+  const std::regex form(R"(\[\d+:\d+:INFO:child\.cc\(1\)\] (\w+) (\d+) (\.+))");
+  for (int index = 0; index < 20; ++index) {
+    const std::string bytes = test_support::ReadBytes(folder / (L"app_" + std::to_wstring(index) + L".log"));
+    contents.largestFile = std::max(contents.largestFile, bytes.size());
+    for (const std::string& line : Lines(bytes)) {
+      std::smatch match;
+      const int number = std::regex_match(line, match, form) ? std::stoi(match[2]) : -1;
+      if (number < 0 || match[3].length() != 40 + number % 50) {
+        contents.damaged.push_back(line);
+        continue;
+      }
+      contents.numbers[match[1]].insert(number);
+    }
+  }
+  return contents;
+}
+
+TEST(LogFamily, TwoProcessesLoseNoLineAndKeepEachFileWithinItsMaximum) {
+  test_support::TempFolder folder;
+  const int lines = 20000;
+  HANDLE first = StartChild(folder.path(), "first", lines, false);
+  HANDLE second = StartChild(folder.path(), "second", lines, false);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Finish(first), 0u);
+  EXPECT_EQ(Finish(second), 0u);
+  const FamilyContents contents = ReadFamily(folder);
+  EXPECT_TRUE(contents.damaged.empty())
+      << contents.damaged.size()
+      << " damaged, first: " << (contents.damaged.empty() ? "" : contents.damaged[0]);
+  for (const char* tag : {"first", "second"}) {
+    const std::set<int>& numbers = contents.numbers.at(tag);
+    EXPECT_EQ(numbers.size(), static_cast<size_t>(lines)) << tag;
+  }
+  // The longest line is under 200 bytes.
+  EXPECT_LE(contents.largestFile, static_cast<size_t>(kMax + 200));
+  EXPECT_GT(contents.largestFile, static_cast<size_t>(kMax - 200));
+}
+
+// A security descriptor string turned into attributes for a squatter's lock.
+struct Squatter {
+  explicit Squatter(const std::wstring& name, const wchar_t* sddl) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr))
+      return;
+    SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor, FALSE};
+    mutex = ::CreateMutexW(&attributes, TRUE, name.c_str());
+    ::LocalFree(descriptor);
+  }
+  ~Squatter() {
+    if (mutex) {
+      ::ReleaseMutex(mutex);
+      ::CloseHandle(mutex);
+    }
+  }
+  HANDLE mutex = nullptr;
+};
+
+// A lock held by another process, and one that a squatter made first with
+// an access list that admits nobody (our own creation is refused): the
+// lines are written all the same, within the bounded waits.
+TEST(LogFamily, LockHeldOrDeniedByAnotherProcessNeitherHangsNorSilencesLogging) {
+  const struct {
+    const char* tag;
+    const wchar_t* accessList;
+  } cases[] = {{"held", L"D:(A;;GA;;;WD)"}, {"denied", L"D:P"}};
+  for (const auto& c : cases) {
+    test_support::TempFolder folder;
+    Squatter squatter(logging::GetLogLockName((folder.path() + L"\\app").c_str()), c.accessList);
+    ASSERT_NE(squatter.mutex, nullptr) << c.tag;
+    EXPECT_EQ(Finish(StartChild(folder.path(), c.tag, 20, true)), 0u) << c.tag;
+    FamilyContents contents = ReadFamily(folder);
+    EXPECT_TRUE(contents.damaged.empty()) << c.tag;
+    EXPECT_EQ(contents.numbers[c.tag].size(), 20u) << c.tag;
+  }
+}
+
+}  // namespace
