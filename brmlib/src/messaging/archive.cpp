@@ -463,6 +463,22 @@ CBrmArchiveVarivant* FindLeaf(IBrmArchiveObject* root, const char* name,
   return leaf && leaf->GetDataType() == type ? leaf : nullptr;
 }
 
+// A typed write or read of a found leaf; 0 when there is no leaf or no
+// variable.
+template <typename T, typename Set>
+int Store(CBrmArchiveVarivant* leaf, const T* value, Set set) {
+  if (!leaf || !value) return 0;
+  set(*leaf, *value);
+  return 1;
+}
+
+template <typename T, typename Get>
+int Load(CBrmArchiveVarivant* leaf, T* value, Get get) {
+  if (!leaf || !value) return 0;
+  get(*leaf, *value);
+  return 1;
+}
+
 }  // namespace
 
 IBrmArchiveObjWritter::~IBrmArchiveObjWritter() {}
@@ -481,38 +497,28 @@ CBrmArchiveVarivant* CBrmArchiveObjWritter::Leaf(const char* name, CBrmArchiveVa
 }
 
 int CBrmArchiveObjWritter::WriteInt64(const char* name, const __int64* value) {
-  CBrmArchiveVarivant* leaf = value ? Leaf(name, CBrmArchiveVarivant::ArchInt64) : nullptr;
-  if (!leaf) return 0;
-  leaf->SetInt64(*value);
-  return 1;
+  return Store(Leaf(name, CBrmArchiveVarivant::ArchInt64), value,
+               [](CBrmArchiveVarivant& leaf, const __int64& v) { leaf.SetInt64(v); });
 }
 
 int CBrmArchiveObjWritter::WriteBool(const char* name, const bool* value) {
-  CBrmArchiveVarivant* leaf = value ? Leaf(name, CBrmArchiveVarivant::ArchBool) : nullptr;
-  if (!leaf) return 0;
-  leaf->SetBool(*value ? 1 : 0);
-  return 1;
+  return Store(Leaf(name, CBrmArchiveVarivant::ArchBool), value,
+               [](CBrmArchiveVarivant& leaf, const bool& v) { leaf.SetBool(v ? 1 : 0); });
 }
 
 int CBrmArchiveObjWritter::WriteDouble(const char* name, const double* value) {
-  CBrmArchiveVarivant* leaf = value ? Leaf(name, CBrmArchiveVarivant::ArchDouble) : nullptr;
-  if (!leaf) return 0;
-  leaf->SetDouble(*value);
-  return 1;
+  return Store(Leaf(name, CBrmArchiveVarivant::ArchDouble), value,
+               [](CBrmArchiveVarivant& leaf, const double& v) { leaf.SetDouble(v); });
 }
 
 int CBrmArchiveObjWritter::WriteFloat(const char* name, const float* value) {
-  CBrmArchiveVarivant* leaf = value ? Leaf(name, CBrmArchiveVarivant::ArchFloat) : nullptr;
-  if (!leaf) return 0;
-  leaf->SetFloat(*value);
-  return 1;
+  return Store(Leaf(name, CBrmArchiveVarivant::ArchFloat), value,
+               [](CBrmArchiveVarivant& leaf, const float& v) { leaf.SetFloat(v); });
 }
 
 int CBrmArchiveObjWritter::WriteWString(const char* name, const CStringT<wchar_t>* value) {
-  CBrmArchiveVarivant* leaf = value ? Leaf(name, CBrmArchiveVarivant::ArchString) : nullptr;
-  if (!leaf) return 0;
-  leaf->SetString(value->c_str());
-  return 1;
+  return Store(Leaf(name, CBrmArchiveVarivant::ArchString), value,
+               [](CBrmArchiveVarivant& leaf, const CStringT<wchar_t>& v) { leaf.SetString(v.c_str()); });
 }
 
 int CBrmArchiveObjWritter::WriteString(const char* name, const CStringT<char>* value) {
@@ -529,24 +535,18 @@ int CBrmArchiveObjWritter::WriteString(const char* name, const CStringT<char>* v
 }
 
 int CBrmArchiveObjWritter::WriteChar(const char* name, const char* value) {
-  CBrmArchiveVarivant* leaf = value ? Leaf(name, CBrmArchiveVarivant::ArchChar) : nullptr;
-  if (!leaf) return 0;
-  leaf->SetChar(*value);
-  return 1;
+  return Store(Leaf(name, CBrmArchiveVarivant::ArchChar), value,
+               [](CBrmArchiveVarivant& leaf, const char& v) { leaf.SetChar(v); });
 }
 
 int CBrmArchiveObjWritter::WriteUInt32(const char* name, const unsigned int* value) {
-  CBrmArchiveVarivant* leaf = value ? Leaf(name, CBrmArchiveVarivant::ArchUInt32) : nullptr;
-  if (!leaf) return 0;
-  leaf->SetUInt32(*value);
-  return 1;
+  return Store(Leaf(name, CBrmArchiveVarivant::ArchUInt32), value,
+               [](CBrmArchiveVarivant& leaf, const unsigned int& v) { leaf.SetUInt32(v); });
 }
 
 int CBrmArchiveObjWritter::WriteInt32(const char* name, const int* value) {
-  CBrmArchiveVarivant* leaf = value ? Leaf(name, CBrmArchiveVarivant::ArchInt32) : nullptr;
-  if (!leaf) return 0;
-  leaf->SetInt32(*value);
-  return 1;
+  return Store(Leaf(name, CBrmArchiveVarivant::ArchInt32), value,
+               [](CBrmArchiveVarivant& leaf, const int& v) { leaf.SetInt32(v); });
 }
 
 int CBrmArchiveObjWritter::WriteText(const char* name, const wchar_t* value) {
@@ -576,38 +576,28 @@ CBrmArchiveVarivant* CBrmArchiveObjReader::Leaf(const char* name, CBrmArchiveVar
 }
 
 int CBrmArchiveObjReader::ReadInt64(const char* name, __int64* value) {
-  CBrmArchiveVarivant* leaf = value ? Leaf(name, CBrmArchiveVarivant::ArchInt64) : nullptr;
-  if (!leaf) return 0;
-  *value = leaf->GetInt64();
-  return 1;
+  return Load(Leaf(name, CBrmArchiveVarivant::ArchInt64), value,
+              [](const CBrmArchiveVarivant& leaf, __int64& v) { v = leaf.GetInt64(); });
 }
 
 int CBrmArchiveObjReader::ReadBool(const char* name, bool* value) {
-  CBrmArchiveVarivant* leaf = value ? Leaf(name, CBrmArchiveVarivant::ArchBool) : nullptr;
-  if (!leaf) return 0;
-  *value = leaf->GetBool() == 1;
-  return 1;
+  return Load(Leaf(name, CBrmArchiveVarivant::ArchBool), value,
+              [](const CBrmArchiveVarivant& leaf, bool& v) { v = leaf.GetBool() == 1; });
 }
 
 int CBrmArchiveObjReader::ReadDouble(const char* name, double* value) {
-  CBrmArchiveVarivant* leaf = value ? Leaf(name, CBrmArchiveVarivant::ArchDouble) : nullptr;
-  if (!leaf) return 0;
-  *value = leaf->GetDouble();
-  return 1;
+  return Load(Leaf(name, CBrmArchiveVarivant::ArchDouble), value,
+              [](const CBrmArchiveVarivant& leaf, double& v) { v = leaf.GetDouble(); });
 }
 
 int CBrmArchiveObjReader::ReadFloat(const char* name, float* value) {
-  CBrmArchiveVarivant* leaf = value ? Leaf(name, CBrmArchiveVarivant::ArchFloat) : nullptr;
-  if (!leaf) return 0;
-  *value = leaf->GetFloat();
-  return 1;
+  return Load(Leaf(name, CBrmArchiveVarivant::ArchFloat), value,
+              [](const CBrmArchiveVarivant& leaf, float& v) { v = leaf.GetFloat(); });
 }
 
 int CBrmArchiveObjReader::ReadWString(const char* name, CStringT<wchar_t>* value) {
-  CBrmArchiveVarivant* leaf = value ? Leaf(name, CBrmArchiveVarivant::ArchString) : nullptr;
-  if (!leaf) return 0;
-  *value = leaf->GetString();
-  return 1;
+  return Load(Leaf(name, CBrmArchiveVarivant::ArchString), value,
+              [](const CBrmArchiveVarivant& leaf, CStringT<wchar_t>& v) { v = leaf.GetString(); });
 }
 
 int CBrmArchiveObjReader::ReadString(const char* name, CStringT<char>* value) {
@@ -632,24 +622,18 @@ int CBrmArchiveObjReader::ReadString(const char* name, CStringT<char>* value) {
 }
 
 int CBrmArchiveObjReader::ReadChar(const char* name, char* value) {
-  CBrmArchiveVarivant* leaf = value ? Leaf(name, CBrmArchiveVarivant::ArchChar) : nullptr;
-  if (!leaf) return 0;
-  *value = leaf->GetChar();
-  return 1;
+  return Load(Leaf(name, CBrmArchiveVarivant::ArchChar), value,
+              [](const CBrmArchiveVarivant& leaf, char& v) { v = leaf.GetChar(); });
 }
 
 int CBrmArchiveObjReader::ReadUInt32(const char* name, unsigned int* value) {
-  CBrmArchiveVarivant* leaf = value ? Leaf(name, CBrmArchiveVarivant::ArchUInt32) : nullptr;
-  if (!leaf) return 0;
-  *value = leaf->GetUInt32();
-  return 1;
+  return Load(Leaf(name, CBrmArchiveVarivant::ArchUInt32), value,
+              [](const CBrmArchiveVarivant& leaf, unsigned int& v) { v = leaf.GetUInt32(); });
 }
 
 int CBrmArchiveObjReader::ReadInt32(const char* name, int* value) {
-  CBrmArchiveVarivant* leaf = value ? Leaf(name, CBrmArchiveVarivant::ArchInt32) : nullptr;
-  if (!leaf) return 0;
-  *value = leaf->GetInt32();
-  return 1;
+  return Load(Leaf(name, CBrmArchiveVarivant::ArchInt32), value,
+              [](const CBrmArchiveVarivant& leaf, int& v) { v = leaf.GetInt32(); });
 }
 
 const wchar_t* CBrmArchiveObjReader::ReadText(const char* name) {
