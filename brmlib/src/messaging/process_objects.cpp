@@ -1,0 +1,22 @@
+// The library's process-wide messaging objects. Defined in one unit so that
+// they are built at load in this order (archive service, then the queue
+// service, whose registry notifications are archive messages) and destroyed
+// in the reverse order at unload.
+#include <brm/messaging/archive_service.h>
+
+#include "message_queue_service.h"
+
+namespace {
+
+Brm::Archive::CBrmArchiveServiceImp g_archiveService;
+Brm::MQ::CBrmMessageQueueService g_messageQueueService;
+
+}  // namespace
+
+Brm::Archive::CBrmArchiveServiceImp& Brm::Archive::CBrmArchiveServiceImp::GetImp() {
+  return g_archiveService;
+}
+
+BRM_CAPI Brm::IBrmMessageQueueService* BrmMQ_GetService() {
+  return &g_messageQueueService;
+}

@@ -1,0 +1,154 @@
+#include "xml_guard.h"
+
+#include <cstring>
+#include <vector>
+
+namespace Brm {
+namespace Archive {
+
+namespace {
+
+// TinyXML's own classes: white space as isspace in the C locale, and every
+// byte from 127 up counts as a letter.
+bool IsSpace(unsigned char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsNameStart(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 127;
+}
+bool IsNameChar(unsigned char c) {
+  return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
+}
+
+class Walker {
+ public:
+  Walker(const char* text, size_t length) : p_(text), end_(text + length) {
+    const void* nul = std::memchr(text, 0, length);
+    if (nul) end_ = static_cast<const char*>(nul);
+  }
+
+  bool Run(unsigned int maxDepth) {
+    static const char kBom[] = "\xEF\xBB\xBF";
+    if (Starts(kBom)) p_ += 3;
+    SkipSpace();
+    if (Starts("<?") && !SkipDeclaration()) return false;
+    std::vector<std::pair<const char*, size_t> > open;  // names of open elements
+    for (;;) {
+      if (open.empty()) SkipSpace();
+      if (p_ >= end_) return open.empty();
+      if (*p_ != '<') {
+        // Text is read up to the next "<"; outside any element it is not
+        // allowed at all.
+        if (open.empty()) return false;
+        while (p_ < end_ && *p_ != '<') ++p_;
+        continue;
+      }
+      if (Starts("<!--")) {
+        const char* close = Find("-->", p_ + 4);
+        if (!close) return false;
+        p_ = close + 3;
+        continue;
+      }
+      if (Starts("</")) {
+        if (open.empty()) return false;
+        p_ += 2;
+        const char* name = p_;
+        if (!ReadName()) return false;
+        const std::pair<const char*, size_t>& top = open.back();
+        if (static_cast<size_t>(p_ - name) != top.second || std::memcmp(name, top.first, top.second) != 0) {
+          return false;
+        }
+        SkipSpace();
+        if (p_ >= end_ || *p_ != '>') return false;
+        ++p_;
+        open.pop_back();
+        continue;
+      }
+      ++p_;
+      const char* name = p_;
+      if (!ReadName()) return false;
+      const size_t nameLength = static_cast<size_t>(p_ - name);
+      // An empty element is one more level of the parser's recursion too.
+      if (open.size() >= maxDepth) return false;
+      bool empty = false;
+      if (!ReadAttributes(&empty)) return false;
+      if (!empty) open.push_back(std::make_pair(name, nameLength));
+    }
+  }
+
+ private:
+  bool Starts(const char* s) const {
+    const size_t n = std::strlen(s);
+    return static_cast<size_t>(end_ - p_) >= n && std::memcmp(p_, s, n) == 0;
+  }
+
+  const char* Find(const char* s, const char* from) const {
+    const size_t n = std::strlen(s);
+    for (const char* q = from; static_cast<size_t>(end_ - q) >= n; ++q) {
+      if (std::memcmp(q, s, n) == 0) return q;
+    }
+    return nullptr;
+  }
+
+  void SkipSpace() {
+    while (p_ < end_ && IsSpace(static_cast<unsigned char>(*p_))) ++p_;
+  }
+
+  bool ReadName() {
+    if (p_ >= end_ || !IsNameStart(static_cast<unsigned char>(*p_))) return false;
+    ++p_;
+    while (p_ < end_ && IsNameChar(static_cast<unsigned char>(*p_))) ++p_;
+    return true;
+  }
+
+  // "<?" up to the first ">", which must close "?>"; TinyXML ends a
+  // declaration at its first ">", so nothing inside may hold "<" or ">".
+  bool SkipDeclaration() {
+    const char* q = p_ + 2;
+    while (q < end_ && *q != '>' && *q != '<') ++q;
+    if (q >= end_ || *q != '>' || q[-1] != '?' || q - 1 < p_ + 2) return false;
+    p_ = q + 1;
+    return true;
+  }
+
+  // Attributes up to ">" or "/>"; values must be quoted.
+  bool ReadAttributes(bool* empty) {
+    for (;;) {
+      SkipSpace();
+      if (p_ >= end_) return false;
+      if (*p_ == '>') {
+        ++p_;
+        return true;
+      }
+      if (*p_ == '/') {
+        if (p_ + 1 >= end_ || p_[1] != '>') return false;
+        p_ += 2;
+        *empty = true;
+        return true;
+      }
+      if (!ReadName()) return false;
+      SkipSpace();
+      if (p_ >= end_ || *p_ != '=') return false;
+      ++p_;
+      SkipSpace();
+      if (p_ >= end_ || (*p_ != '"' && *p_ != '\'')) return false;
+      const char quote = *p_++;
+      while (p_ < end_ && *p_ != quote) ++p_;
+      if (p_ >= end_) return false;
+      ++p_;
+    }
+  }
+
+  const char* p_;
+  const char* end_;
+};
+
+}  // namespace
+
+bool XmlTextIsAcceptable(const char* text, size_t length, unsigned int maxDepth) {
+  if (!text) return false;
+  return Walker(text, length).Run(maxDepth);
+}
+
+}  // namespace Archive
+}  // namespace Brm

@@ -1,0 +1,22 @@
+// The check that outside XML text passes before TinyXML parses it.
+//
+// TinyXML parses nested elements by recursion, and a few thousand levels
+// exhaust the stack and end the process (10,000 did under Wine). The check
+// walks the text without recursion and accepts only what the archive's texts
+// and definition files hold, read as TinyXML reads it: an optional byte-order
+// mark and leading "<?...?>" declaration, comments, elements with quoted
+// attributes and matching end tags, and plain text inside elements. Anything
+// else (CDATA, DOCTYPE, unquoted values, stray end tags) is refused, as is
+// nesting deeper than `maxDepth`.
+#pragma once
+
+#include <cstddef>
+
+namespace Brm {
+namespace Archive {
+
+// `text` holds `length` bytes (a NUL inside ends the text, as for TinyXML).
+bool XmlTextIsAcceptable(const char* text, size_t length, unsigned int maxDepth);
+
+}  // namespace Archive
+}  // namespace Brm
