@@ -3,7 +3,9 @@
 #
 # Makes the template prefix if it is not ready: initialised, headless (the
 # null graphics driver), quiet, with the first-run installers of Mono and
-# Gecko switched off. Then makes <prefix> afresh as a copy of it, so that
+# Gecko switched off, and no debugger attached to a program that crashes: it
+# ends at once with the exception's code as its exit code, where Wine's
+# debugger would hold it or end it with exit code 0. Then makes <prefix> afresh as a copy of it, so that
 # nothing an earlier run left in the prefix (registry keys, files, installed
 # programs) is seen by the next one. A server still running on <prefix> is
 # ended first. The system folders are shared with the template through hard
@@ -15,17 +17,21 @@ template=$(realpath -m "${2:?usage: $0 <prefix> <template>}")
 
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-# A prefix is ready once made by the Wine installed now; one made by another
-# Wine version is made again (Wine would otherwise update its system files
-# in place, which the copies share with the template).
+# A prefix is ready once made by the Wine installed now with this recipe; one
+# made by another Wine version is made again (Wine would otherwise update its
+# system files in place, which the copies share with the template), and so is
+# one made by an older recipe.
+recipe=2
 make_prefix() {
   local dir=$1 version
-  version=$(wine --version)
+  version="$(wine --version) recipe $recipe"
   [ "$(cat "$dir/.ready" 2>/dev/null)" = "$version" ] && return 0
   rm -rf "$dir"
   mkdir -p "$dir"
   WINEPREFIX="$dir" wineboot --init >/dev/null 2>&1
   WINEPREFIX="$dir" wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+  WINEPREFIX="$dir" wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+    /v Debugger /d '' /f >/dev/null 2>&1
   WINEPREFIX="$dir" wineserver -w
   echo "$version" >"$dir/.ready"
 }

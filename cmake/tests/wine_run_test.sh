@@ -2,7 +2,8 @@
 # wine_run_test.sh <wine-run.sh> <program folder>
 # A program that Wine cannot start fails its test with a line that says so,
 # with what Wine wrote and the exit code; a program that ran is reported as
-# it ended, without that line.
+# it ended, without that line; one that crashes fails at once, with no
+# debugger holding it or ending it as if it had succeeded.
 set -u
 wine_run=$1
 programs=$2
@@ -19,14 +20,17 @@ cases=(
   "a broken prefix|$broken_prefix|$programs/module_probe.exe|fails|^the program did not start: .*/module_probe\.exe: .*Not a directory.*, exit code [1-9][0-9]*$"
   "a program that ran and failed||$programs/module_probe.exe no_such_module.dll|fails|-"
   "a program that ran without a word||$programs/module_probe.exe|passes|-"
+  "a program that crashed after its first line||$programs/crash_probe.exe access|fails|-"
+  "a program that overflowed its stack||$programs/crash_probe.exe stack|fails|-"
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r name prefix command expected pattern <<<"$entry"
   read -r -a argv <<<"$command"
-  output=$(WINE_RUN_PREFIX="$prefix" "$wine_run" "${argv[@]}" 2>&1)
+  output=$(WINE_RUN_PREFIX="$prefix" timeout 60 "$wine_run" "${argv[@]}" 2>&1)
   status=$?
   last=$(printf '%s\n' "$output" | tr -d '\r' | tail -n 1)
   problem=
+  if [ "$status" -eq 124 ]; then problem="still running after 60 s"; fi
   if [ "$expected" = fails ] && [ "$status" -eq 0 ]; then problem="ended with exit code 0"; fi
   if [ "$expected" = passes ] && [ "$status" -ne 0 ]; then problem="ended with exit code $status"; fi
   if [ "$pattern" = - ]; then
