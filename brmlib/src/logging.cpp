@@ -209,11 +209,9 @@ bool BaseInitLoggingImpl_built_with_NDEBUG(const wchar_t* path, LoggingDestinati
 bool BaseInitLoggingImpl_built_with_NDEBUG(const wchar_t* folder, const wchar_t* name, int count, int maxSize,
                                            LoggingDestination destination, LogEncryptPolicy encrypt,
                                            LogFileSuffixPolicy suffix) {
+  // A set-up that cannot be made leaves the log as it was.
+  if (!folder || !name || !folder[0] || !name[0]) return false;
   LogFileState& state = ProcessLog();
-  state.destination = destination;
-  state.encrypt = encrypt;
-  state.suffix = suffix;
-  if (!folder || !name) return false;
   // The lock is the family's, not the numbered file's, and it is held while
   // the file is chosen, so that two processes starting together agree.
   const std::wstring family = std::wstring(folder) + L"\\" + name;
@@ -221,12 +219,13 @@ bool BaseInitLoggingImpl_built_with_NDEBUG(const wchar_t* folder, const wchar_t*
   LockLogFile();
   std::wstring path;
   bool movedOn = false;
-  bool result = state.rotation.PickFile(path, folder, name, count, maxSize, movedOn);
+  LogRotation rotation;
+  bool result = rotation.PickFile(path, folder, name, count, maxSize, movedOn);
   if (result) {
+    state.rotation = rotation;
+    state.suffix = suffix;
     result = InitToFile(path.c_str(), family.c_str(), destination, 0, movedOn ? 0 : 1, encrypt);
     if (result && movedOn) state.rotation.StoreFileId();
-  } else {
-    state.rotation = LogRotation();
   }
   UnlockLogFile();
   return result;

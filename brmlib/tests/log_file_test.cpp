@@ -158,6 +158,26 @@ TEST_F(LogFileTest, MoveToAMissingFileTellsTheDebugger) {
   EXPECT_EQ(g_debugger[1], Narrow(File(1)));
 }
 
+// A rotating set-up that cannot be made (no folder or no name) changes
+// nothing: the lines still go where they went, whatever destination it asked.
+TEST_F(LogFileTest, RefusedRotatingSetUpLeavesTheLogWhereItWas) {
+  const std::wstring single = folder_ / L"single.log";
+  ASSERT_TRUE(logging::BaseInitLoggingImpl_built_with_NDEBUG(single.c_str(), 1, 0, 1, 0));
+  logging::LogMessage("t.cc", 1).stream() << "before";
+  const struct {
+    const wchar_t* folder;
+    const wchar_t* name;
+  } cases[] = {{nullptr, L"app"}, {folder_.path().c_str(), nullptr}, {L"", L"app"}};
+  std::string expected = "[INFO:t.cc(1)] before\n";
+  for (const auto& c : cases) {
+    EXPECT_FALSE(logging::BaseInitLoggingImpl_built_with_NDEBUG(c.folder, c.name, 3, kMax, 2, 0, 0));
+    logging::LogMessage("t.cc", 1).stream() << "after";
+    expected += "[INFO:t.cc(1)] after\n";
+  }
+  EXPECT_EQ(test_support::ReadBytes(single), expected);
+  EXPECT_FALSE(test_support::Exists(File(0)));
+}
+
 TEST_F(LogFileTest, LockNameIsPerUserAndPerFamily) {
   const std::wstring a = logging::GetLogLockName(L"C:\\logs\\app");
   EXPECT_EQ(a.rfind(L"Global\\BrmLog.S-1-5-", 0), 0u) << a;
