@@ -201,9 +201,14 @@ DisplayBoxFunction SetDisplayBoxForTesting(DisplayBoxFunction box) {
 bool BaseInitLoggingImpl_built_with_NDEBUG(const wchar_t* path, LoggingDestination destination,
                                            LogLockingState locking, OldFileDeletionState deletion,
                                            LogEncryptPolicy encrypt) {
-  LogFileState& state = ProcessLog();
-  state.rotation = LogRotation();
-  return InitToFile(path, path, destination, locking, deletion, encrypt);
+  // The rotation is dropped under the lock: another thread's line may be
+  // rotating the file this very moment.
+  SetUpLogLock(locking, path);
+  LockLogFile();
+  ProcessLog().rotation = LogRotation();
+  const bool result = InitToFile(path, path, destination, locking, deletion, encrypt);
+  UnlockLogFile();
+  return result;
 }
 
 bool BaseInitLoggingImpl_built_with_NDEBUG(const wchar_t* folder, const wchar_t* name, int count, int maxSize,
