@@ -109,12 +109,6 @@ std::wstring QuotedArgument(const std::wstring& text) {
   return out;
 }
 
-std::wstring ProcessFolder() {
-  std::wstring path = ProcessFilePath();
-  const size_t slash = path.rfind(L'\\');
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
-
 // Logs to one file; `family` names the lock shared with other processes.
 bool InitToFile(const wchar_t* path, const wchar_t* family, LoggingDestination destination,
                 LogLockingState locking, OldFileDeletionState deletion, LogEncryptPolicy encrypt) {
@@ -336,7 +330,7 @@ LogMessage::~LogMessage() {
 
 void ShowFatalMessage(const std::string& text) {
   if (text.empty() || !g_showErrorDialogs) return;
-  const std::wstring folder = ProcessFolder();
+  const std::wstring folder = ProgramFolder();
   if (folder.empty()) return;
   const std::wstring program = folder + L"debug_message.exe";
   const Brm::A2BT<65001, char, wchar_t> wide(text.c_str());
