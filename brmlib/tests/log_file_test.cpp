@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <aclapi.h>
 #include <sddl.h>
 
 #include <brm/logging.h>
@@ -183,6 +184,38 @@ TEST_F(LogFileTest, LockNameIsPerUserAndPerFamily) {
   EXPECT_EQ(a.rfind(L"Global\\BrmLog.S-1-5-", 0), 0u) << a;
   EXPECT_EQ(a, logging::GetLogLockName(L"c:/LOGS/App"));
   EXPECT_NE(a, logging::GetLogLockName(L"C:\\logs\\app2"));
+}
+
+// The family's lock, as another program meets it by its name: its access
+// list is protected and admits this user alone.
+TEST_F(LogFileTest, FamilyLockAdmitsItsUserAlone) {
+  ASSERT_TRUE(Init(3, kMax));
+  logging::LogMessage("t.cc", 1).stream() << "one";
+  const std::wstring name = logging::GetLogLockName((folder_.path() + L"\\app").c_str());
+  HANDLE mutex = ::OpenMutexW(READ_CONTROL, FALSE, name.c_str());
+  ASSERT_NE(mutex, nullptr) << ::GetLastError();
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_EQ(::GetSecurityInfo(mutex, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                              nullptr, &descriptor),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  ::CloseHandle(mutex);
+  ASSERT_NE(dacl, nullptr);
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  ASSERT_TRUE(::GetSecurityDescriptorControl(descriptor, &control, &revision));
+  EXPECT_TRUE(control & SE_DACL_PROTECTED);
+  ASSERT_EQ(dacl->AceCount, 1);
+  void* ace = nullptr;
+  ASSERT_TRUE(::GetAce(dacl, 0, &ace));
+  const ACCESS_ALLOWED_ACE* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+  EXPECT_EQ(allowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+  wchar_t* sid = nullptr;
+  ASSERT_TRUE(::ConvertSidToStringSidW(const_cast<DWORD*>(&allowed->SidStart), &sid));
+  // The lock's name holds the user's SID: the same SID is the one admitted.
+  EXPECT_NE(name.find(L"." + std::wstring(sid) + L"."), std::wstring::npos) << sid;
+  ::LocalFree(sid);
+  ::LocalFree(descriptor);
 }
 
 // ---- Several processes on one family ---------------------------------
