@@ -345,6 +345,8 @@ void ShowFatalMessage(const std::string& text) {
     body.resize(body.size() > commandLine.size() - kMaxCommandLine
                     ? body.size() - (commandLine.size() - kMaxCommandLine)
                     : 0);
+    // Never half of a character written as two units.
+    if (!body.empty() && body.back() >= 0xD800 && body.back() <= 0xDBFF) body.pop_back();
     commandLine = head + QuotedArgument(body);
   }
   if (commandLine.size() > kMaxCommandLine) return;
