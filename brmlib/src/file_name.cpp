@@ -70,15 +70,18 @@ std::wstring ProductHome() {
   return Text(CFileName::GetCurrProductHomeString());
 }
 
-// The data folder name, worked out once per process on the first use (a
-// local static, so that two threads asking first do not race).
-// The switch names one folder inside the product folder: a value with a
-// separator, a drive or a "." or ".." name would put the data folder (which
-// the application-data cleaner empties) somewhere else, and is ignored.
+// The "data" switch names one folder inside the product folder: a value with a
+// separator or a drive would put the data folder (which the application-data
+// cleaner empties) somewhere else, and is ignored; so is a name of dots and
+// spaces only ("." and "..", and "..." which the system trims to the product
+// folder itself).
 bool IsPlainFolderName(const std::wstring& name) {
-  return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"\\/:") == std::wstring::npos;
+  return name.find_first_not_of(L". ") != std::wstring::npos &&
+         name.find_first_of(L"\\/:") == std::wstring::npos;
 }
 
+// The data folder name, worked out once per process on the first use (a
+// local static, so that two threads asking first do not race).
 const std::wstring& DataFolderName() {
   static const std::wstring name = [] {
     if (const CommandLine* line = CommandLine::ForCurrentProcess()) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <brm/cstring.h>
+#include <brm/file_name.h>
 #include <brm/fs.h>
 #include <brm/md5.h>
 #include <brm/string_number.h>
@@ -195,25 +196,14 @@ void UnlockLogFile() {
   ::LeaveCriticalSection(&lock.section);
 }
 
-std::wstring ProcessFilePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-    if (length == 0) return std::wstring();
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    if (path.size() >= 32768) return std::wstring();
-    path.resize(path.size() * 2);
-  }
+std::wstring ProgramFolder() {
+  Brm::CFileName folder;
+  folder.GetSiblingModuleFileName(L"", nullptr);
+  return std::wstring(folder.c_str(), folder.GetLength());
 }
 
 std::wstring DefaultLogPath() {
-  std::wstring path = ProcessFilePath();
-  const size_t slash = path.rfind(L'\\');
-  path.resize(slash == std::wstring::npos ? 0 : slash + 1);
-  return path + L"debug.log";
+  return ProgramFolder() + L"debug.log";
 }
 
 std::wstring FallbackLogPath() {

@@ -57,8 +57,9 @@ void SetUpLogLock(LogLockingState mode, const wchar_t* family);
 void LockLogFile();
 void UnlockLogFile();
 
-// The running program's full path; empty when it cannot be had.
-std::wstring ProcessFilePath();
+// The running program's folder with its final backslash; empty when it
+// cannot be had.
+std::wstring ProgramFolder();
 std::wstring DefaultLogPath();
 // The file that takes the lines when the chosen one cannot be opened: debug.log
 // in the user's temporary folder.

@@ -109,12 +109,6 @@ std::wstring QuotedArgument(const std::wstring& text) {
   return out;
 }
 
-std::wstring ProcessFolder() {
-  std::wstring path = ProcessFilePath();
-  const size_t slash = path.rfind(L'\\');
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
-
 // Logs to one file; `family` names the lock shared with other processes.
 bool InitToFile(const wchar_t* path, const wchar_t* family, LoggingDestination destination,
                 LogLockingState locking, OldFileDeletionState deletion, LogEncryptPolicy encrypt) {
@@ -201,19 +195,22 @@ DisplayBoxFunction SetDisplayBoxForTesting(DisplayBoxFunction box) {
 bool BaseInitLoggingImpl_built_with_NDEBUG(const wchar_t* path, LoggingDestination destination,
                                            LogLockingState locking, OldFileDeletionState deletion,
                                            LogEncryptPolicy encrypt) {
-  LogFileState& state = ProcessLog();
-  state.rotation = LogRotation();
-  return InitToFile(path, path, destination, locking, deletion, encrypt);
+  // The rotation is dropped under the lock: another thread's line may be
+  // rotating the file this very moment.
+  SetUpLogLock(locking, path);
+  LockLogFile();
+  ProcessLog().rotation = LogRotation();
+  const bool result = InitToFile(path, path, destination, locking, deletion, encrypt);
+  UnlockLogFile();
+  return result;
 }
 
 bool BaseInitLoggingImpl_built_with_NDEBUG(const wchar_t* folder, const wchar_t* name, int count, int maxSize,
                                            LoggingDestination destination, LogEncryptPolicy encrypt,
                                            LogFileSuffixPolicy suffix) {
+  // A set-up that cannot be made leaves the log as it was.
+  if (!folder || !name || !folder[0] || !name[0]) return false;
   LogFileState& state = ProcessLog();
-  state.destination = destination;
-  state.encrypt = encrypt;
-  state.suffix = suffix;
-  if (!folder || !name) return false;
   // The lock is the family's, not the numbered file's, and it is held while
   // the file is chosen, so that two processes starting together agree.
   const std::wstring family = std::wstring(folder) + L"\\" + name;
@@ -221,12 +218,13 @@ bool BaseInitLoggingImpl_built_with_NDEBUG(const wchar_t* folder, const wchar_t*
   LockLogFile();
   std::wstring path;
   bool movedOn = false;
-  bool result = state.rotation.PickFile(path, folder, name, count, maxSize, movedOn);
+  LogRotation rotation;
+  bool result = rotation.PickFile(path, folder, name, count, maxSize, movedOn);
   if (result) {
+    state.rotation = rotation;
+    state.suffix = suffix;
     result = InitToFile(path.c_str(), family.c_str(), destination, 0, movedOn ? 0 : 1, encrypt);
     if (result && movedOn) state.rotation.StoreFileId();
-  } else {
-    state.rotation = LogRotation();
   }
   UnlockLogFile();
   return result;
@@ -332,7 +330,7 @@ LogMessage::~LogMessage() {
 
 void ShowFatalMessage(const std::string& text) {
   if (text.empty() || !g_showErrorDialogs) return;
-  const std::wstring folder = ProcessFolder();
+  const std::wstring folder = ProgramFolder();
   if (folder.empty()) return;
   const std::wstring program = folder + L"debug_message.exe";
   const Brm::A2BT<65001, char, wchar_t> wide(text.c_str());
@@ -347,6 +345,8 @@ void ShowFatalMessage(const std::string& text) {
     body.resize(body.size() > commandLine.size() - kMaxCommandLine
                     ? body.size() - (commandLine.size() - kMaxCommandLine)
                     : 0);
+    // Never half of a character written as two units.
+    if (!body.empty() && body.back() >= 0xD800 && body.back() <= 0xDBFF) body.pop_back();
     commandLine = head + QuotedArgument(body);
   }
   if (commandLine.size() > kMaxCommandLine) return;

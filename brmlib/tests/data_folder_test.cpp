@@ -37,10 +37,21 @@ TEST(DataFolder, SwitchNamesOnlyAFolderInsideTheProductFolder) {
     const wchar_t* value;
     const wchar_t* folder;
   };
+  // The system drops a name's final dots and spaces: "..." or ". ." would
+  // name the product folder itself.
   const Case cases[] = {
-      {L"alt", L"alt"},       {L"my.data", L"my.data"},        {L"..", L"data"},
-      {L".", L"data"},        {L"..\\..\\Documents", L"data"}, {L"../../Documents", L"data"},
-      {L"sub\\dir", L"data"}, {L"C:\\Windows", L"data"},       {L"C:x", L"data"},
+      {L"alt", L"alt"},
+      {L"my.data", L"my.data"},
+      {L"..", L"data"},
+      {L".", L"data"},
+      {L"..\\..\\Documents", L"data"},
+      {L"../../Documents", L"data"},
+      {L"sub\\dir", L"data"},
+      {L"C:\\Windows", L"data"},
+      {L"C:x", L"data"},
+      {L"...", L"data"},
+      {L". .", L"data"},
+      {L" ", L"data"},
   };
   wchar_t program[MAX_PATH] = {};
   ::GetModuleFileNameW(nullptr, program, MAX_PATH);

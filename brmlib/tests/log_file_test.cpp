@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <aclapi.h>
 #include <sddl.h>
 
 #include <brm/logging.h>
@@ -158,11 +159,63 @@ TEST_F(LogFileTest, MoveToAMissingFileTellsTheDebugger) {
   EXPECT_EQ(g_debugger[1], Narrow(File(1)));
 }
 
+// A rotating set-up that cannot be made (no folder or no name) changes
+// nothing: the lines still go where they went, whatever destination it asked.
+TEST_F(LogFileTest, RefusedRotatingSetUpLeavesTheLogWhereItWas) {
+  const std::wstring single = folder_ / L"single.log";
+  ASSERT_TRUE(logging::BaseInitLoggingImpl_built_with_NDEBUG(single.c_str(), 1, 0, 1, 0));
+  logging::LogMessage("t.cc", 1).stream() << "before";
+  const struct {
+    const wchar_t* folder;
+    const wchar_t* name;
+  } cases[] = {{nullptr, L"app"}, {folder_.path().c_str(), nullptr}, {L"", L"app"}};
+  std::string expected = "[INFO:t.cc(1)] before\n";
+  for (const auto& c : cases) {
+    EXPECT_FALSE(logging::BaseInitLoggingImpl_built_with_NDEBUG(c.folder, c.name, 3, kMax, 2, 0, 0));
+    logging::LogMessage("t.cc", 1).stream() << "after";
+    expected += "[INFO:t.cc(1)] after\n";
+  }
+  EXPECT_EQ(test_support::ReadBytes(single), expected);
+  EXPECT_FALSE(test_support::Exists(File(0)));
+}
+
 TEST_F(LogFileTest, LockNameIsPerUserAndPerFamily) {
   const std::wstring a = logging::GetLogLockName(L"C:\\logs\\app");
   EXPECT_EQ(a.rfind(L"Global\\BrmLog.S-1-5-", 0), 0u) << a;
   EXPECT_EQ(a, logging::GetLogLockName(L"c:/LOGS/App"));
   EXPECT_NE(a, logging::GetLogLockName(L"C:\\logs\\app2"));
+}
+
+// The family's lock, as another program meets it by its name: its access
+// list is protected and admits this user alone.
+TEST_F(LogFileTest, FamilyLockAdmitsItsUserAlone) {
+  ASSERT_TRUE(Init(3, kMax));
+  logging::LogMessage("t.cc", 1).stream() << "one";
+  const std::wstring name = logging::GetLogLockName((folder_.path() + L"\\app").c_str());
+  HANDLE mutex = ::OpenMutexW(READ_CONTROL, FALSE, name.c_str());
+  ASSERT_NE(mutex, nullptr) << ::GetLastError();
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_EQ(::GetSecurityInfo(mutex, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                              nullptr, &descriptor),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  ::CloseHandle(mutex);
+  ASSERT_NE(dacl, nullptr);
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  ASSERT_TRUE(::GetSecurityDescriptorControl(descriptor, &control, &revision));
+  EXPECT_TRUE(control & SE_DACL_PROTECTED);
+  ASSERT_EQ(dacl->AceCount, 1);
+  void* ace = nullptr;
+  ASSERT_TRUE(::GetAce(dacl, 0, &ace));
+  const ACCESS_ALLOWED_ACE* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+  EXPECT_EQ(allowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+  wchar_t* sid = nullptr;
+  ASSERT_TRUE(::ConvertSidToStringSidW(const_cast<DWORD*>(&allowed->SidStart), &sid));
+  // The lock's name holds the user's SID: the same SID is the one admitted.
+  EXPECT_NE(name.find(L"." + std::wstring(sid) + L"."), std::wstring::npos) << sid;
+  ::LocalFree(sid);
+  ::LocalFree(descriptor);
 }
 
 // ---- Several processes on one family ---------------------------------

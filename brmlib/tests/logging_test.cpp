@@ -214,6 +214,27 @@ TEST_F(ErrorDisplayTest, LongLineIsCutToTheCommandLineLimit) {
   EXPECT_GT(g_starts[0].commandLine.size(), 30000u);
 }
 
+// The cut never leaves half of a character written as two UTF-16 units,
+// whichever unit it falls on (the lead "x" moves every pair by one).
+TEST_F(ErrorDisplayTest, LongLineIsCutBetweenCharacters) {
+  logging::SetShowErrorDialogs(true);
+  std::string wide;
+  for (int i = 0; i < 20000; ++i) wide += "\xf0\x9f\x93\x85";  // U+1F4C5, two units
+  for (const char* lead : {"", "x"}) {
+    g_starts.clear();
+    logging::LogMessage("f.cc", 9, logging::LOG_ERROR_REPORT).stream() << lead << wide;
+    ASSERT_EQ(g_starts.size(), 1u) << lead;
+    int count = 0;
+    wchar_t** argv = ::CommandLineToArgvW(g_starts[0].commandLine.c_str(), &count);
+    ASSERT_NE(argv, nullptr);
+    ASSERT_EQ(count, 2) << lead;
+    const std::wstring text = argv[1];
+    ::LocalFree(argv);
+    ASSERT_FALSE(text.empty()) << lead;
+    EXPECT_EQ(text.back(), L'\xdcc5') << lead;
+  }
+}
+
 TEST_F(ErrorDisplayTest, ReportHandlerOrNoDialogsMeansNoDisplay) {
   logging::LogMessage("f.cc", 10, logging::LOG_ERROR_REPORT).stream() << "quiet";
   EXPECT_TRUE(g_starts.empty());
