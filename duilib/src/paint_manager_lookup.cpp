@@ -9,6 +9,7 @@
 #include "duilib/child_layout_ui.h"
 #include "duilib/container_ui.h"
 #include "duilib/control_ui.h"
+#include "duilib/controls/button_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/text_ui.h"
 #include "duilib/horizontal_layout_ui.h"
@@ -188,6 +189,8 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"ChildLayout", &Make<CChildLayoutUI>},
       {L"Label", &Make<CLabelUI>},
       {L"Text", &Make<CTextUI>},
+      {L"Button", &Make<CButtonUI>},
+      {L"MultiImageButton", &Make<CMultiImageButtonUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;
