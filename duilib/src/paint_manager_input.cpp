@@ -299,6 +299,7 @@ void CPaintManagerUI::OnSetFocusMessage(HWND lost) {
   if (m_pFocus != nullptr) {
     TEventUI event = MakeEvent(UIEVENT_SETFOCUS, m_pFocus);
     m_pFocus->Event(event);
+    if (m_pFocus != nullptr) m_pFocus->NotifyGotAccFocus();
     if (m_pFocus != nullptr) SendNotify(m_pFocus, L"setfocus", 1);
   } else if (m_pRoot != nullptr) {
     m_pRoot->SetFocus();
@@ -369,6 +370,7 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
     // that still has it.
     if (m_pFocus != control) return;
     SendNotify(control, L"setfocus");
+    if (m_pFocus == control) control->NotifyGotAccFocus();
   }
 }
 
