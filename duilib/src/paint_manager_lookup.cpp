@@ -11,6 +11,8 @@
 #include "duilib/container_ui.h"
 #include "duilib/control_ui.h"
 #include "duilib/controls/button_ui.h"
+#include "duilib/controls/group_box_ui.h"
+#include "duilib/controls/icon_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/text_ui.h"
@@ -195,6 +197,8 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"MultiImageButton", &Make<CMultiImageButtonUI>},
       {L"Option", &Make<COptionUI>},
       {L"CheckBox", &Make<CCheckBoxUI>},
+      {L"GroupBox", &Make<CGroupBoxUI>},
+      {L"Icon", &Make<CIconUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;
