@@ -2,7 +2,11 @@
 // events of single controls; focus, tab order, capture and tooltips.
 #include <windowsx.h>
 
+#include <cwchar>
+
 #include "duilib/control_ui.h"
+#include "duilib/controls/control_alive_guard.h"
+#include "duilib/controls/option_ui.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/system_functions.h"
 
@@ -61,6 +65,9 @@ void CPaintManagerUI::OnMouseMove(POINT pt) {
   }
   CControlUI* control = FindControl(pt);
   if (control != nullptr && control->GetManager() != this) return;
+  // The leave and enter notifications may free the control under the mouse
+  // (a handler may rebuild the tree); then this move ends.
+  CControlAliveGuard alive(control);
   if (control != m_pEventHover && m_pEventHover != nullptr) {
     TEventUI event = MakeEvent(UIEVENT_MOUSELEAVE, m_pEventHover);
     event.ptMouse = pt;
@@ -68,11 +75,13 @@ void CPaintManagerUI::OnMouseMove(POINT pt) {
     m_pEventHover = nullptr;
     left->Event(event);
     if (m_hwndTooltip != nullptr) HideTooltip();
+    if (control != nullptr && !alive.IsAlive()) return;
   }
   if (control != m_pEventHover && control != nullptr) {
     TEventUI event = MakeEvent(UIEVENT_MOUSEENTER, control);
     event.ptMouse = pt;
     control->Event(event);
+    if (!alive.IsAlive()) return;
     m_pEventHover = control;
   }
   CControlUI* target = m_pEventClick != nullptr ? m_pEventClick : control;
@@ -293,6 +302,7 @@ void CPaintManagerUI::OnSetFocusMessage(HWND lost) {
   if (m_pFocus != nullptr) {
     TEventUI event = MakeEvent(UIEVENT_SETFOCUS, m_pFocus);
     m_pFocus->Event(event);
+    if (m_pFocus != nullptr) m_pFocus->NotifyGotAccFocus();
     if (m_pFocus != nullptr) SendNotify(m_pFocus, L"setfocus", 1);
   } else if (m_pRoot != nullptr) {
     m_pRoot->SetFocus();
@@ -363,6 +373,7 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
     // that still has it.
     if (m_pFocus != control) return;
     SendNotify(control, L"setfocus");
+    if (m_pFocus == control) control->NotifyGotAccFocus();
   }
 }
 
@@ -396,6 +407,23 @@ CControlUI* CPaintManagerUI::FindTabStop(CControlUI* start, bool forward, CContr
   return found;
 }
 
+namespace {
+
+// Whether another option of `option`'s group in its window is selected.
+bool HasSelectedOption(COptionUI* option) {
+  CPaintManagerUI* manager = option->GetManager();
+  if (manager == nullptr || *option->GetGroup() == L'\0') return false;
+  CStdPtrArray* group = manager->GetOptionGroup(option->GetGroup());
+  if (group == nullptr) return false;
+  for (int i = 0; i < group->GetSize(); ++i) {
+    auto* member = static_cast<COptionUI*>(group->GetAt(i));
+    if (member != option && member->IsSelected()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 CControlUI* CALLBACK CPaintManagerUI::__FindControlFromTab(CControlUI* control, LPVOID data) {
   auto* search = static_cast<TabSearch*>(data);
   if (control == search->start) {
@@ -406,6 +434,13 @@ CControlUI* CALLBACK CPaintManagerUI::__FindControlFromTab(CControlUI* control, 
     return search->last;
   }
   if ((control->GetControlFlags() & UIFLAG_TABSTOP) == 0) return nullptr;
+  // A radio group is one stop: only its selected option takes the focus.
+  // An option alone, or a group without a choice yet, keeps its stops, so
+  // that the keyboard still reaches them.
+  if (wcscmp(control->GetClass(), L"OptionUI") == 0) {
+    auto* option = static_cast<COptionUI*>(control->GetInterface(L"Option"));
+    if (option != nullptr && !option->IsSelected() && HasSelectedOption(option)) return nullptr;
+  }
   search->last = control;
   if (search->takeNext || search->start == nullptr) return control;
   return nullptr;
