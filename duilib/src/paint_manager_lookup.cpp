@@ -11,6 +11,8 @@
 #include "duilib/control_ui.h"
 #include "duilib/controls/bubble_box_ui.h"
 #include "duilib/controls/edit_style_layout_ui.h"
+#include "duilib/controls/label_ui.h"
+#include "duilib/controls/text_ui.h"
 #include "duilib/horizontal_layout_ui.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/scroll_bar_ui.h"
@@ -188,6 +190,8 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"ChildLayout", &Make<CChildLayoutUI>},
       {L"EditStyleLayout", &Make<CEditStyleLayoutUI>},
       {L"BubbleBox", &Make<CBubbleBoxUI>},
+      {L"Label", &Make<CLabelUI>},
+      {L"Text", &Make<CTextUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;
