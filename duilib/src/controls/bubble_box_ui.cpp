@@ -92,8 +92,8 @@ void BuildBubblePath(Gdiplus::GraphicsPath& path, CBubbleBoxUI* box, const RECT&
   RECT body = item;
   ::InflateRect(&body, -indent / 2, -indent / 2);
   DuiDrawUtil::SetupBubblePath(path, CRenderEngine::ToGpRectF(body), direction,
-                               static_cast<float>(CHighDpi::ToPixel(arrowPos, box)), static_cast<float>(indent),
-                               smooth);
+                               static_cast<float>(CHighDpi::ToPixel(arrowPos, box)),
+                               static_cast<float>(indent), smooth);
 }
 
 }  // namespace
