@@ -13,6 +13,8 @@
 #include "duilib/controls/bubble_box_ui.h"
 #include "duilib/controls/edit_style_layout_ui.h"
 #include "duilib/controls/label_ui.h"
+#include "duilib/controls/progress_ui.h"
+#include "duilib/controls/slider_ui.h"
 #include "duilib/controls/text_ui.h"
 #include "duilib/horizontal_layout_ui.h"
 #include "duilib/paint_manager_ui.h"
@@ -191,6 +193,8 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"ChildLayout", &Make<CChildLayoutUI>},
       {L"EditStyleLayout", &Make<CEditStyleLayoutUI>},
       {L"BubbleBox", &Make<CBubbleBoxUI>},
+      {L"Progress", &Make<CProgressUI>},
+      {L"Slider", &Make<CSliderUI>},
       {L"Label", &Make<CLabelUI>},
       {L"Text", &Make<CTextUI>},
   };

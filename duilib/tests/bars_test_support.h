@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls_window_support.h"
+#include "duilib/high_contrast.h"
 #include "shown_window_support.h"
 
 namespace DuiLib::barstest {
@@ -26,6 +27,26 @@ bool PumpUntil(Predicate done, DWORD timeoutMs) {
   }
   return true;
 }
+
+// The system in high-contrast mode, as the toolkit sees it, for the life
+// of the object; the system's own setting is left alone.
+class HighContrastOn {
+ public:
+  HighContrastOn() : m_previous(CHighContrast::SetModeQuery(&On)) {
+    CHighContrast::Instance()->SetSupportHighContrast(true);
+    CHighContrast::Instance()->ResetHighContrastMode();
+  }
+  ~HighContrastOn() {
+    CHighContrast::SetModeQuery(m_previous);
+    CHighContrast::Release();
+  }
+  HighContrastOn(const HighContrastOn&) = delete;
+  HighContrastOn& operator=(const HighContrastOn&) = delete;
+
+ private:
+  static bool On() { return true; }
+  CHighContrast::ModeQuery m_previous;
+};
 
 class BarsWindow : public shown::ShownWindow {
  public:

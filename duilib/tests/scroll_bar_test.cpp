@@ -136,7 +136,7 @@ TEST_F(LoneBarTest, DraggingTheThumbMovesItOnTheNextTick) {
   const RECT thumb = bar_->GetThumbRect();
   ASSERT_EQ(thumb.bottom - thumb.top, 112);
   const POINT grab = Centre(thumb);
-  window_.Down(grab);
+  window_.SendDown(grab);  // no tick between the grab and the count
   EXPECT_EQ(bar_->GetThumbState() & (kPushed | kCaptured), kPushed | kCaptured);
   EXPECT_EQ(log_.Of(L"scroll").size(), 1u);  // a grab that did not move tells too
   window_.Drag(POINT{grab.x, grab.y + 28});
@@ -315,14 +315,8 @@ TEST_F(LoneBarTest, PartsWithoutImagesAreFramedAndAMissingImageIsDroppedForGood)
   EXPECT_STREQ(bar_->GetThumbNormalImage(), L"");
 }
 
-bool HighContrastOn() {
-  return true;
-}
-
 TEST_F(LoneBarTest, HighContrastDrawsTheThumbAndArrowsInSystemColours) {
-  CHighContrast::ModeQuery previous = CHighContrast::SetModeQuery(&HighContrastOn);
-  CHighContrast::Instance()->SetSupportHighContrast(true);
-  CHighContrast::Instance()->ResetHighContrastMode();
+  barstest::HighContrastOn highContrast;
   const DWORD text = HighContrastGetColor(kHCCText) & 0xFFFFFF;
   const DWORD selected = HighContrastGetColor(kHCCSelectedBack) & 0xFFFFFF;
   ASSERT_NE(text, selected);
@@ -338,9 +332,6 @@ TEST_F(LoneBarTest, HighContrastDrawsTheThumbAndArrowsInSystemColours) {
   window_.MoveTo(thumb);
   pixels = window_.Picture(root_);
   EXPECT_EQ(window_.At(pixels, thumb.x, thumb.y) & 0xFFFFFF, selected);
-
-  CHighContrast::SetModeQuery(previous);
-  CHighContrast::Release();
 }
 
 }  // namespace
