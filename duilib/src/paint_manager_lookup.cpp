@@ -12,6 +12,7 @@
 #include "duilib/control_ui.h"
 #include "duilib/controls/bubble_box_ui.h"
 #include "duilib/controls/edit_style_layout_ui.h"
+#include "duilib/controls/button_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/progress_ui.h"
 #include "duilib/controls/slider_ui.h"
@@ -197,6 +198,8 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"Slider", &Make<CSliderUI>},
       {L"Label", &Make<CLabelUI>},
       {L"Text", &Make<CTextUI>},
+      {L"Button", &Make<CButtonUI>},
+      {L"MultiImageButton", &Make<CMultiImageButtonUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;
