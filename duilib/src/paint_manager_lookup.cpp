@@ -206,19 +206,20 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
 }
 
 LONG CPaintManagerUI::GetAccObjectId(CControlUI* control) {
-  return static_cast<LONG>(reinterpret_cast<LONG_PTR>(control));
+  return m_accIds.IdOf(control);
 }
 
 bool CPaintManagerUI::OnGetObject(WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  // An object id in the control range names a control by its address; it is
-  // only compared with the tree's controls, never read through.
   const LONG id = static_cast<LONG>(lParam);
   CAccProxyObject* proxy = nullptr;
   if (id == OBJID_CLIENT) {
     if (m_pRoot != nullptr) proxy = m_pRoot->GetAccProxyObject();
     if (proxy != nullptr) proxy->SetRootPanel(1);
-  } else if (lParam >= 0x10000 && lParam <= 0x7FFFFFFF) {
-    if (CControlUI* control = FindControlByPtr(reinterpret_cast<const void*>(lParam)))
+  } else if (id >= CAccIdTable::kFirstId) {
+    // An id this window handed out for one of its controls; the control is
+    // taken only when it is still in the tree, and never read through before.
+    const void* named = m_accIds.ControlOf(id);
+    if (CControlUI* control = named != nullptr ? FindControlByPtr(named) : nullptr)
       proxy = control->GetAccProxyObject();
   }
   if (proxy == nullptr) return false;
