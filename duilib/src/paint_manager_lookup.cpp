@@ -11,8 +11,9 @@
 #include "duilib/container_ui.h"
 #include "duilib/control_ui.h"
 #include "duilib/controls/bubble_box_ui.h"
-#include "duilib/controls/edit_style_layout_ui.h"
+#include "duilib/controls/bubble_button_ui.h"
 #include "duilib/controls/button_ui.h"
+#include "duilib/controls/edit_style_layout_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/progress_ui.h"
 #include "duilib/controls/slider_ui.h"
@@ -196,6 +197,7 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"BubbleBox", &Make<CBubbleBoxUI>},
       {L"Progress", &Make<CProgressUI>},
       {L"Slider", &Make<CSliderUI>},
+      {L"BubbleButton", &Make<CBubbleButtonUI>},
       {L"Label", &Make<CLabelUI>},
       {L"Text", &Make<CTextUI>},
       {L"Button", &Make<CButtonUI>},

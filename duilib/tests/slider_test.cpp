@@ -112,7 +112,7 @@ TEST_F(SliderTest, ANonDraggableSliderStillTakesTheReleasePoint) {
   window_.Up(POINT{XFor(70) + 1, 20});
   EXPECT_EQ(slider_->GetValue(), 70);
   window_.Click(POINT{XFor(70) + 1, 20});  // the same value again: nothing
-  window_.Wheel(POINT{100, 20}, true);  // the wheel is for draggable sliders
+  window_.Wheel(POINT{100, 20}, true);     // the wheel is for draggable sliders
   EXPECT_EQ(slider_->GetValue(), 70);
   EXPECT_EQ(log_.Of(L"valuechanged").size(), 1u);
 }
@@ -163,9 +163,11 @@ TEST(ProgressTest, FillsFromTheLeftOrFromTheBottom) {
   BarsWindow window(200, 200);
   auto* root = new CContainerUI();
   auto* across = new CProgressUI();
-  across->ApplyAttributeList(L"float=\"true\" pos=\"0,0,100,20\" forecolor=\"FF3060C0\" max=\"200\" value=\"50\"");
+  across->ApplyAttributeList(
+      L"float=\"true\" pos=\"0,0,100,20\" forecolor=\"FF3060C0\" max=\"200\" value=\"50\"");
   auto* upright = new CProgressUI();
-  upright->ApplyAttributeList(L"float=\"true\" pos=\"120,0,140,100\" forecolor=\"FF3060C0\" hor=\"false\" value=\"30\"");
+  upright->ApplyAttributeList(
+      L"float=\"true\" pos=\"120,0,140,100\" forecolor=\"FF3060C0\" hor=\"false\" value=\"30\"");
   root->Add(across);
   root->Add(upright);
   ASSERT_TRUE(window.Attach(root));

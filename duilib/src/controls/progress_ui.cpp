@@ -121,8 +121,9 @@ void CProgressUI::PaintStatusImage(HDC hDC) {
   if (m_bStretchForeImage) {
     m_sForeImageModify.SmallFormat(L"dest='%d,%d,%d,%d'", dest.left, dest.top, dest.right, dest.bottom);
   } else {
-    m_sForeImageModify.SmallFormat(L"dest='%d,%d,%d,%d' source='%d,%d,%d,%d'", dest.left, dest.top, dest.right,
-                                   dest.bottom, filled.left, filled.top, filled.right, filled.bottom);
+    m_sForeImageModify.SmallFormat(L"dest='%d,%d,%d,%d' source='%d,%d,%d,%d'", dest.left, dest.top,
+                                   dest.right, dest.bottom, filled.left, filled.top, filled.right,
+                                   filled.bottom);
   }
   if (!DrawImage(hDC, m_sForeImage.GetData(), m_sForeImageModify.GetData())) m_sForeImage.Empty();
 }
