@@ -12,6 +12,7 @@
 #include "duilib/control_ui.h"
 #include "duilib/controls/bubble_box_ui.h"
 #include "duilib/controls/bubble_button_ui.h"
+#include "duilib/controls/button_layout_ui.h"
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/edit_style_layout_ui.h"
 #include "duilib/controls/label_ui.h"
@@ -198,6 +199,7 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"Progress", &Make<CProgressUI>},
       {L"Slider", &Make<CSliderUI>},
       {L"BubbleButton", &Make<CBubbleButtonUI>},
+      {L"ButtonLayout", &Make<CButtonLayoutUI>},
       {L"Label", &Make<CLabelUI>},
       {L"Text", &Make<CTextUI>},
       {L"Button", &Make<CButtonUI>},
