@@ -12,6 +12,7 @@
 #include "duilib/control_ui.h"
 #include "duilib/controls/bubble_box_ui.h"
 #include "duilib/controls/bubble_button_ui.h"
+#include "duilib/controls/bubble_option_ui.h"
 #include "duilib/controls/button_layout_ui.h"
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/edit_style_layout_ui.h"
@@ -19,6 +20,8 @@
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/progress_ui.h"
 #include "duilib/controls/slider_ui.h"
+#include "duilib/controls/tab_bar_item_ui.h"
+#include "duilib/controls/tab_bar_ui.h"
 #include "duilib/controls/text_ui.h"
 #include "duilib/horizontal_layout_ui.h"
 #include "duilib/paint_manager_ui.h"
@@ -201,6 +204,12 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"Slider", &Make<CSliderUI>},
       {L"BubbleButton", &Make<CBubbleButtonUI>},
       {L"ButtonLayout", &Make<CButtonLayoutUI>},
+      {L"BubbleOption", &Make<CBubbleOptionUI>},
+      {L"VerticalTabBar", &Make<CVerticalTabBarUI>},
+      {L"HorizontalTabBar", &Make<CHorizontalTabBarUI>},
+      {L"HorizontalTabExBar", &Make<CHorizontalTabBarExUI>},
+      {L"TabBarSimpleItem", &Make<CTabBarSimpleItemUI>},
+      {L"TabBarBubbleItem", &Make<CTabBarBubbleItemUI>},
       {L"Label", &Make<CLabelUI>},
       {L"Text", &Make<CTextUI>},
       {L"Button", &Make<CButtonUI>},

@@ -87,10 +87,12 @@ TEST(ButtonLayoutAttributesTest, AlignWordsGiveUpTheSingleCentredLine) {
   for (const Case& c : cases) {
     CButtonLayoutUI layout;
     layout.SetAttribute(L"align", c.align);
-    EXPECT_EQ(layout.GetTextStyle() & (DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_RIGHT), c.expected) << c.align;
+    EXPECT_EQ(layout.GetTextStyle() & (DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_RIGHT), c.expected)
+        << c.align;
   }
   CButtonLayoutUI layout;
-  layout.ApplyAttributeList(L"hotbkcolor=\"#FF102030\" textpadding=\"1,2,3,4\" highcontrast_enablesnyctextcolor=\"FALSE\"");
+  layout.ApplyAttributeList(
+      L"hotbkcolor=\"#FF102030\" textpadding=\"1,2,3,4\" highcontrast_enablesnyctextcolor=\"FALSE\"");
   EXPECT_EQ(layout.GetHotBkColor(), 0xFF102030u);
   EXPECT_EQ(layout.GetTextPadding(true).bottom, 4);
   EXPECT_FALSE(layout.IsEnableSyncTextColor());

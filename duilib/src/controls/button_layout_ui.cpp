@@ -58,7 +58,8 @@ void CButtonLayoutUI::SetEnabled(bool enable) {
 }
 
 bool CButtonLayoutUI::IsMsgFocusControlWant(UINT message, WPARAM wParam, LPARAM lParam) {
-  if ((message == WM_KEYDOWN || message == WM_KEYUP) && (wParam == VK_RETURN || wParam == VK_SPACE)) return true;
+  if ((message == WM_KEYDOWN || message == WM_KEYUP) && (wParam == VK_RETURN || wParam == VK_SPACE))
+    return true;
   return CContainerUI::IsMsgFocusControlWant(message, wParam, lParam);
 }
 
@@ -156,8 +157,8 @@ void CButtonLayoutUI::hcsEnumAllText() {
   if (!HighContrastIsUsing()) return;
   for (int i = 0; i < m_items.GetSize(); ++i) {
     static_cast<CControlUI*>(m_items[i])
-        ->FindControl(&CHighContrastStateProvider::__FindAllText, static_cast<CHighContrastStateProvider*>(this),
-                      UIFIND_ALL);
+        ->FindControl(&CHighContrastStateProvider::__FindAllText,
+                      static_cast<CHighContrastStateProvider*>(this), UIFIND_ALL);
   }
 }
 
@@ -254,7 +255,8 @@ void CButtonLayoutUI::PaintText(HDC hDC) {
     return;
   }
   const int font = hotOrPushed && m_iHotFont != -1 ? m_iHotFont : m_iFont;
-  CRenderEngine::DrawTextW(hDC, m_pManager, rc, m_sText.GetData(), color, font, m_uTextStyle, true, false, this);
+  CRenderEngine::DrawTextW(hDC, m_pManager, rc, m_sText.GetData(), color, font, m_uTextStyle, true, false,
+                           this);
 }
 
 void CButtonLayoutUI::PaintBorder(HDC hDC) {
@@ -315,8 +317,9 @@ void CButtonLayoutUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
     CDuiString* slot;
   };
   const ImageAttribute images[] = {
-      {L"normalimage", &m_sNormalImage}, {L"hotimage", &m_sHotImage},           {L"pushedimage", &m_sPushedImage},
-      {L"focusedimage", &m_sFocusedImage}, {L"disabledimage", &m_sDisabledImage},
+      {L"normalimage", &m_sNormalImage},     {L"hotimage", &m_sHotImage},
+      {L"pushedimage", &m_sPushedImage},     {L"focusedimage", &m_sFocusedImage},
+      {L"disabledimage", &m_sDisabledImage},
   };
   for (const ImageAttribute& image : images) {
     if (wcscmp(name, image.name) == 0) {
@@ -329,10 +332,14 @@ void CButtonLayoutUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
     DWORD* slot;
   };
   const ColorAttribute colors[] = {
-      {L"hotbkcolor", &m_dwHotBkColor},       {L"pushedbkcolor", &m_dwPushedBkColor},
-      {L"focusedbkcolor", &m_dwFocusedBkColor}, {L"hottextcolor", &m_dwHotTextColor},
-      {L"pushedtextcolor", &m_dwPushedTextColor}, {L"focusedtextcolor", &m_dwFocusedTextColor},
-      {L"textcolor", &m_dwTextColor},         {L"disabledtextcolor", &m_dwDisabledTextColor},
+      {L"hotbkcolor", &m_dwHotBkColor},
+      {L"pushedbkcolor", &m_dwPushedBkColor},
+      {L"focusedbkcolor", &m_dwFocusedBkColor},
+      {L"hottextcolor", &m_dwHotTextColor},
+      {L"pushedtextcolor", &m_dwPushedTextColor},
+      {L"focusedtextcolor", &m_dwFocusedTextColor},
+      {L"textcolor", &m_dwTextColor},
+      {L"disabledtextcolor", &m_dwDisabledTextColor},
   };
   for (const ColorAttribute& color : colors) {
     if (wcscmp(name, color.name) == 0) {
@@ -341,10 +348,13 @@ void CButtonLayoutUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
       return;
     }
   }
-  auto setFlag = [this](UINT flag, bool on) { m_uTextStyle = on ? (m_uTextStyle | flag) : (m_uTextStyle & ~flag); };
+  auto setFlag = [this](UINT flag, bool on) {
+    m_uTextStyle = on ? (m_uTextStyle | flag) : (m_uTextStyle & ~flag);
+  };
   if (wcscmp(name, L"align") == 0) {
     // Left and right alignment give up the single centred line.
-    if (wcsstr(value, L"left") != nullptr) m_uTextStyle &= ~(DT_CENTER | DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+    if (wcsstr(value, L"left") != nullptr)
+      m_uTextStyle &= ~(DT_CENTER | DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
     if (wcsstr(value, L"center") != nullptr) m_uTextStyle = (m_uTextStyle & ~DT_RIGHT) | DT_CENTER;
     if (wcsstr(value, L"right") != nullptr) {
       m_uTextStyle = (m_uTextStyle & ~(DT_CENTER | DT_VCENTER | DT_SINGLELINE)) | DT_RIGHT;
