@@ -37,6 +37,8 @@ const Element kElements[] = {
     {L"text", L"TextUI"},
     {L"button", L"ButtonUI"},
     {L"option", L"OptionUI"},
+    {L"checkbox", L"CheckBoxUI"},
+    {L"multiimagebutton", L"ButtonUI"},
     {L"bubblebutton", L"BubbleButtonUI"},
     {L"bubbleoption", L"BubbleOptionUI"},
     {L"buttonlayout", L"ButtonLayoutUI"},
@@ -89,8 +91,8 @@ TEST_F(ControlsGalleryTest, EveryControlBuildsLaysOutAndPaintsAt96And192Dpi) {
     const int H = P(360);
     BarsWindow window(W, H, dpi);
     CDialogBuilder builder;
-    CControlUI* root =
-        builder.Create(STRINGorID(L"duilib_test_layouts\\controls_gallery.xml"), nullptr, nullptr, &window.manager);
+    CControlUI* root = builder.Create(STRINGorID(L"duilib_test_layouts\\controls_gallery.xml"), nullptr,
+                                      nullptr, &window.manager);
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(window.Attach(root));
     for (const Element& element : kElements) {
@@ -110,8 +112,9 @@ TEST_F(ControlsGalleryTest, EveryControlBuildsLaysOutAndPaintsAt96And192Dpi) {
     // The progress bar's fill: 40 of 100.
     const RECT progress = window.manager.FindControl(L"progress")->GetPos(true);
     const int midY = (progress.top + progress.bottom) / 2;
-    EXPECT_EQ(window.At(pixels, progress.left + (progress.right - progress.left) * 40 / 100 - 2, midY) & 0xFFFFFF,
-              0x3060C0u)
+    EXPECT_EQ(
+        window.At(pixels, progress.left + (progress.right - progress.left) * 40 / 100 - 2, midY) & 0xFFFFFF,
+        0x3060C0u)
         << dpi;
     EXPECT_EQ(window.At(pixels, progress.right - 2, midY) & 0xFFFFFF, 0xE0E0E0u) << dpi;
     // The bubble button's badge.

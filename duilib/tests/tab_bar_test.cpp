@@ -144,16 +144,16 @@ class PageSwitcher : public INotifyUI {
 TEST(TabPageTest, CtrlTabMovesToTheNextTabPageFromAnywhereInTheWindow) {
   BarsWindow window(300, 200);
   CDialogBuilder builder;
-  CControlUI* root = builder.Create(
-      STRINGorID(L"<Window><VerticalLayout>"
-                 L"<HorizontalTabBar name=\"bar\" height=\"30\">"
-                 L"<TabBarSimpleItem name=\"t0\" group=\"p\" selected=\"true\" width=\"60\"/>"
-                 L"<TabBarBubbleItem name=\"t1\" group=\"p\" width=\"60\" bubbletext=\"2\"/>"
-                 L"<TabBarSimpleItem name=\"t2\" group=\"p\" width=\"60\"/></HorizontalTabBar>"
-                 L"<TabLayout name=\"pages\"><Control name=\"p0\"/><Control name=\"p1\"/>"
-                 L"<Control name=\"p2\" keyboard=\"true\"/></TabLayout>"
-                 L"<Button name=\"elsewhere\" height=\"30\"/></VerticalLayout></Window>"),
-      nullptr, nullptr, &window.manager);
+  CControlUI* root =
+      builder.Create(STRINGorID(L"<Window><VerticalLayout>"
+                                L"<HorizontalTabBar name=\"bar\" height=\"30\">"
+                                L"<TabBarSimpleItem name=\"t0\" group=\"p\" selected=\"true\" width=\"60\"/>"
+                                L"<TabBarBubbleItem name=\"t1\" group=\"p\" width=\"60\" bubbletext=\"2\"/>"
+                                L"<TabBarSimpleItem name=\"t2\" group=\"p\" width=\"60\"/></HorizontalTabBar>"
+                                L"<TabLayout name=\"pages\"><Control name=\"p0\"/><Control name=\"p1\"/>"
+                                L"<Control name=\"p2\" keyboard=\"true\"/></TabLayout>"
+                                L"<Button name=\"elsewhere\" height=\"30\"/></VerticalLayout></Window>"),
+                     nullptr, nullptr, &window.manager);
   ASSERT_NE(root, nullptr);
   ASSERT_TRUE(window.Attach(root));
   auto* bar = static_cast<CHorizontalTabBarUI*>(window.manager.FindControl(L"bar"));

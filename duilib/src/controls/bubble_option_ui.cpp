@@ -132,7 +132,8 @@ void CBubbleOptionUI::DrawBubble(HDC hDC, const RECT& rcPaint) {
     bubble::FillRoundBadge(hDC, box, CHighDpi::ToPixel(kRadiusLogical, this));
     RECT text = box;
     ::OffsetRect(&text, 1, 0);
-    bubble::DrawBadgeText(hDC, this, text, m_sBubbleText.GetData(), color, m_iBubbleFont, bubble::kBadgeTextStyle);
+    bubble::DrawBadgeText(hDC, this, text, m_sBubbleText.GetData(), color, m_iBubbleFont,
+                          bubble::kBadgeTextStyle);
     return;
   }
   if (m_dwBubbleTextColor == 0 && m_pManager != nullptr) {
@@ -144,7 +145,8 @@ void CBubbleOptionUI::DrawBubble(HDC hDC, const RECT& rcPaint) {
   bubble::DrawBadgeImage(hDC, this, m_sBubbleBkImage, box);
   RECT text = box;
   text.left += 1;
-  bubble::DrawBadgeText(hDC, this, text, m_sBubbleText.GetData(), color, m_iBubbleFont, bubble::kImageTextStyle);
+  bubble::DrawBadgeText(hDC, this, text, m_sBubbleText.GetData(), color, m_iBubbleFont,
+                        bubble::kImageTextStyle);
 }
 
 void CBubbleOptionUI::SetAttribute(LPCWSTR name, LPCWSTR value) {

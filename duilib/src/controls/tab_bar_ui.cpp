@@ -181,8 +181,8 @@ void CHorizontalTabBarExUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   CRenderClip::GenerateClip(hDC, paint, clip);
   CControlUI::DoPaint(hDC, paint);
 
-  RECT inner = {m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top, m_rcItem.right - m_rcInset.right,
-                m_rcItem.bottom - m_rcInset.bottom};
+  RECT inner = {m_rcItem.left + m_rcInset.left, m_rcItem.top + m_rcInset.top,
+                m_rcItem.right - m_rcInset.right, m_rcItem.bottom - m_rcInset.bottom};
   if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible()) {
     inner.right -= m_pVerticalScrollBar->GetFixedWidth(true);
   }
@@ -213,7 +213,8 @@ void CHorizontalTabBarExUI::DoPaint(HDC hDC, const RECT& rcPaint) {
         }
         if (!meets(inner, rc)) continue;
         COptionUI* option = AsOption(child);
-        if (option != nullptr && option->IsSelected() && wcscmp(child->GetClass(), L"TabBarSimpleItemUI") == 0) {
+        if (option != nullptr && option->IsSelected() &&
+            wcscmp(child->GetClass(), L"TabBarSimpleItemUI") == 0) {
           keptBack = child;
           continue;
         }
