@@ -16,6 +16,8 @@
 #include "duilib/controls/button_layout_ui.h"
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/edit_style_layout_ui.h"
+#include "duilib/controls/group_box_ui.h"
+#include "duilib/controls/icon_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/progress_ui.h"
@@ -216,6 +218,8 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"MultiImageButton", &Make<CMultiImageButtonUI>},
       {L"Option", &Make<COptionUI>},
       {L"CheckBox", &Make<CCheckBoxUI>},
+      {L"GroupBox", &Make<CGroupBoxUI>},
+      {L"Icon", &Make<CIconUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;
