@@ -10,6 +10,9 @@
 #include "duilib/child_layout_ui.h"
 #include "duilib/container_ui.h"
 #include "duilib/control_ui.h"
+#include "duilib/controls/button_ui.h"
+#include "duilib/controls/label_ui.h"
+#include "duilib/controls/text_ui.h"
 #include "duilib/horizontal_layout_ui.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/scroll_bar_ui.h"
@@ -185,6 +188,10 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"TileLayout", &Make<CTileLayoutUI>},
       {L"TileItem", &Make<CTileItemUI>},
       {L"ChildLayout", &Make<CChildLayoutUI>},
+      {L"Label", &Make<CLabelUI>},
+      {L"Text", &Make<CTextUI>},
+      {L"Button", &Make<CButtonUI>},
+      {L"MultiImageButton", &Make<CMultiImageButtonUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;

@@ -492,7 +492,12 @@ TEST(ControlFactoryTest, ElementNamesMakeTheirClassesExactly) {
       {L"HorizontalLayout", L"HorizontalLayoutUI"},
       {L"TabBox", L"TabLayoutUI"},
       {L"control", nullptr},
-      {L"Button", nullptr},  // not a class of this library yet
+      {L"Button", L"ButtonUI"},
+      {L"MultiImageButton", L"ButtonUI"},
+      {L"Label", L"LabelUI"},
+      {L"Text", L"TextUI"},
+      {L"button", nullptr},
+      {L"Mystery", nullptr},
       {L"", nullptr},
       {nullptr, nullptr},
   };
