@@ -10,8 +10,13 @@
 #include "duilib/child_layout_ui.h"
 #include "duilib/container_ui.h"
 #include "duilib/control_ui.h"
+#include "duilib/controls/bubble_box_ui.h"
+#include "duilib/controls/bubble_button_ui.h"
 #include "duilib/controls/button_ui.h"
+#include "duilib/controls/edit_style_layout_ui.h"
 #include "duilib/controls/label_ui.h"
+#include "duilib/controls/progress_ui.h"
+#include "duilib/controls/slider_ui.h"
 #include "duilib/controls/text_ui.h"
 #include "duilib/horizontal_layout_ui.h"
 #include "duilib/paint_manager_ui.h"
@@ -188,6 +193,11 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"TileLayout", &Make<CTileLayoutUI>},
       {L"TileItem", &Make<CTileItemUI>},
       {L"ChildLayout", &Make<CChildLayoutUI>},
+      {L"EditStyleLayout", &Make<CEditStyleLayoutUI>},
+      {L"BubbleBox", &Make<CBubbleBoxUI>},
+      {L"Progress", &Make<CProgressUI>},
+      {L"Slider", &Make<CSliderUI>},
+      {L"BubbleButton", &Make<CBubbleButtonUI>},
       {L"Label", &Make<CLabelUI>},
       {L"Text", &Make<CTextUI>},
       {L"Button", &Make<CButtonUI>},
