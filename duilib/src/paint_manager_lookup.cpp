@@ -15,6 +15,7 @@
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/edit_style_layout_ui.h"
 #include "duilib/controls/label_ui.h"
+#include "duilib/controls/option_ui.h"
 #include "duilib/controls/progress_ui.h"
 #include "duilib/controls/slider_ui.h"
 #include "duilib/controls/text_ui.h"
@@ -202,6 +203,8 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"Text", &Make<CTextUI>},
       {L"Button", &Make<CButtonUI>},
       {L"MultiImageButton", &Make<CMultiImageButtonUI>},
+      {L"Option", &Make<COptionUI>},
+      {L"CheckBox", &Make<CCheckBoxUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;

@@ -38,9 +38,8 @@ class CHighContrast {
   bool UsingHighContrast() const { return m_bSupport && m_bMode; }
   // Reads the system's mode and colours again.
   void ResetHighContrastMode();
-  // Where ResetHighContrastMode reads the system's mode: true when it is
-  // on. Tests replace it (the system's setting is shared by every program
-  // of the desktop); null restores the system's. Answers the one before.
+  // How the mode is read: the system's answer unless a test replaced it
+  // (null restores the system's); returns the query replaced.
   using ModeQuery = bool (*)();
   static ModeQuery SetModeQuery(ModeQuery query);
   // 0 when the palette has no such colour (it is empty until a reset).
