@@ -113,16 +113,20 @@ TEST(AccObjectIdWindowTest, EventsOfControlsAboveFourGigabytesLeadBackToThem) {
     a->SetText(L"high A");
     b->SetText(L"high B");
     b->NotifyGotAccFocus();
-    const std::vector<AccEvent>& events = recorder.Collect(3);
-    ASSERT_EQ(events.size(), 3u);
+    const LONG idA = window.pm.GetAccObjectId(a);
+    const LONG idB = window.pm.GetAccObjectId(b);
+    EXPECT_NE(idA, idB);
+    const std::vector<AccEvent> ofA = recorder.EventsOf(idA, 1);
+    const std::vector<AccEvent> ofB = recorder.EventsOf(idB, 2);
+    ASSERT_EQ(ofA.size(), 1u);
+    ASSERT_EQ(ofB.size(), 2u);
+    const AccEvent events[] = {ofA[0], ofB[0], ofB[1]};
     const wchar_t* expected[] = {L"high A", L"high B", L"high B"};
-    for (size_t i = 0; i < events.size(); ++i) {
+    for (size_t i = 0; i < 3; ++i) {
       IAccessible* object = ObjectOfEvent(events[i]);
       EXPECT_EQ(object != nullptr ? NameOf(object) : L"<unresolved>", expected[i]) << "event " << i;
       if (object != nullptr) object->Release();
     }
-    EXPECT_NE(events[0].idObject, events[1].idObject);
-    EXPECT_EQ(events[1].idObject, events[2].idObject);
 
     // Once the control is gone its id leads nowhere, and no memory is read
     // at the address the id once stood for.

@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "../attribute_values.h"
+#include "duilib/accessibility/acc_progress_proxy.h"
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/high_contrast.h"
 #include "duilib/high_dpi.h"
@@ -162,6 +163,10 @@ void CProgressUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
   } else {
     CLabelUI::SetAttribute(name, value);
   }
+}
+
+CAccProxyObject* CProgressUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccProgressProxy>();
 }
 
 }  // namespace DuiLib

@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "../attribute_values.h"
+#include "duilib/accessibility/acc_progress_proxy.h"
 #include "duilib/high_contrast.h"
 #include "duilib/high_dpi.h"
 #include "duilib/paint_manager_ui.h"
@@ -323,6 +324,10 @@ void CSliderUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
   } else {
     CProgressUI::SetAttribute(name, value);
   }
+}
+
+CAccProxyObject* CSliderUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccSliderProxy>();
 }
 
 }  // namespace DuiLib

@@ -27,6 +27,7 @@ class CProgressUI : public CLabelUI {
   void SetAttribute(LPCWSTR name, LPCWSTR value) override;
   void PaintBkColor(HDC hDC) override;
   void PaintStatusImage(HDC hDC) override;
+  CAccProxyObject* GetAccProxyObject() override;
 
   bool IsHorizontal() const { return m_bHorizontal; }
   void SetHorizontal(bool horizontal = true);

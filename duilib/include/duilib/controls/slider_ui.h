@@ -24,6 +24,7 @@ class CSliderUI : public CProgressUI {
   void PaintBkColor(HDC hDC) override;
   void PaintStatusImage(HDC hDC) override;
   void PaintBorder(HDC hDC) override;
+  CAccProxyObject* GetAccProxyObject() override;
   // Also reached through ReLayoutSelf, which the base routes here.
   void ReLayout(UINT oldDpi, UINT newDpi) override;
 
