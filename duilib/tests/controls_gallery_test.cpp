@@ -42,6 +42,8 @@ const Element kElements[] = {
     {L"bubblebutton", L"BubbleButtonUI"},
     {L"bubbleoption", L"BubbleOptionUI"},
     {L"buttonlayout", L"ButtonLayoutUI"},
+    {L"groupbox", L"GroupBoxUI"},
+    {L"icon", L"IconUI"},
     {L"progress", L"ProgressUI"},
     {L"slider", L"SliderUI"},
     {L"scrollbar", L"ScrollBarUI"},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bars_test_support.h"
+#include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/controls/tab_bar_item_ui.h"
 #include "duilib/controls/tab_bar_ui.h"
 #include "duilib/tab_layout_ui.h"
@@ -111,6 +112,18 @@ TEST_F(TabBarTest, TheSelectedTabCarriesTheBarsFocus) {
   EXPECT_EQ(bar_->GetControlFlags(), static_cast<UINT>(UIFLAG_TABSTOP));
   window_.manager.SetFocus(other_);
   EXPECT_FALSE(third_->IsFocused());
+}
+
+TEST_F(TabBarTest, ScreenReadersSeeAPageTabList) {
+  CAccProxyObject* proxy = bar_->GetAccProxyObject();
+  ASSERT_NE(proxy, nullptr);
+  VARIANT self;
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  VARIANT role;
+  ::VariantInit(&role);
+  ASSERT_EQ(proxy->get_accRole(self, &role), S_OK);
+  EXPECT_EQ(role.lVal, ROLE_SYSTEM_PAGETABLIST);
 }
 
 TEST_F(TabBarTest, SetSelectItemTakesOnlyItsOwnTabs) {

@@ -3,6 +3,7 @@
 
 #include <cwchar>
 
+#include "duilib/accessibility/acc_group_proxies.h"
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/paint_manager_ui.h"
@@ -111,6 +112,10 @@ void CVerticalTabBarUI::DoEvent(TEventUI& event) {
   if (!HandleBarEvent(*this, *this, event, m_bFocused)) CVerticalLayoutUI::DoEvent(event);
 }
 
+CAccProxyObject* CVerticalTabBarUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccTabBarProxy>();
+}
+
 void CVerticalTabBarUI::NotifyGotAccFocus() {
   RaiseSelectedFocus(*this);
 }
@@ -145,6 +150,10 @@ UINT CHorizontalTabBarUI::GetControlFlags() const {
 
 void CHorizontalTabBarUI::DoEvent(TEventUI& event) {
   if (!HandleBarEvent(*this, *this, event, m_bFocused)) CHorizontalLayoutUI::DoEvent(event);
+}
+
+CAccProxyObject* CHorizontalTabBarUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccTabBarProxy>();
 }
 
 void CHorizontalTabBarUI::NotifyGotAccFocus() {

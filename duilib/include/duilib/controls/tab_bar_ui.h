@@ -42,6 +42,8 @@ class CVerticalTabBarUI : public CVerticalLayoutUI, public ITabBarUI {
   LPVOID GetInterface(LPCWSTR name) override;
   UINT GetControlFlags() const override;
   void DoEvent(TEventUI& event) override;
+  // A page tab list whose items are the tabs.
+  CAccProxyObject* GetAccProxyObject() override;
   void NotifyGotAccFocus() override;
 
   COptionUI* GetSelectItem() override;
@@ -58,6 +60,8 @@ class CHorizontalTabBarUI : public CHorizontalLayoutUI, public ITabBarUI {
   LPVOID GetInterface(LPCWSTR name) override;
   UINT GetControlFlags() const override;
   void DoEvent(TEventUI& event) override;
+  // A page tab list whose items are the tabs.
+  CAccProxyObject* GetAccProxyObject() override;
   void NotifyGotAccFocus() override;
 
   COptionUI* GetSelectItem() override;
