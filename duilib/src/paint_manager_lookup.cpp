@@ -10,12 +10,21 @@
 #include "duilib/child_layout_ui.h"
 #include "duilib/container_ui.h"
 #include "duilib/control_ui.h"
+#include "duilib/controls/bubble_box_ui.h"
+#include "duilib/controls/bubble_button_ui.h"
+#include "duilib/controls/bubble_option_ui.h"
+#include "duilib/controls/button_layout_ui.h"
 #include "duilib/controls/button_ui.h"
+#include "duilib/controls/edit_style_layout_ui.h"
 #include "duilib/controls/group_box_ui.h"
 #include "duilib/controls/icon_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/option_ui.h"
+#include "duilib/controls/progress_ui.h"
 #include "duilib/controls/round_button_ui.h"
+#include "duilib/controls/slider_ui.h"
+#include "duilib/controls/tab_bar_item_ui.h"
+#include "duilib/controls/tab_bar_ui.h"
 #include "duilib/controls/text_ui.h"
 #include "duilib/controls/win_object_ui.h"
 #include "duilib/horizontal_layout_ui.h"
@@ -193,6 +202,18 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"TileLayout", &Make<CTileLayoutUI>},
       {L"TileItem", &Make<CTileItemUI>},
       {L"ChildLayout", &Make<CChildLayoutUI>},
+      {L"EditStyleLayout", &Make<CEditStyleLayoutUI>},
+      {L"BubbleBox", &Make<CBubbleBoxUI>},
+      {L"Progress", &Make<CProgressUI>},
+      {L"Slider", &Make<CSliderUI>},
+      {L"BubbleButton", &Make<CBubbleButtonUI>},
+      {L"ButtonLayout", &Make<CButtonLayoutUI>},
+      {L"BubbleOption", &Make<CBubbleOptionUI>},
+      {L"VerticalTabBar", &Make<CVerticalTabBarUI>},
+      {L"HorizontalTabBar", &Make<CHorizontalTabBarUI>},
+      {L"HorizontalTabExBar", &Make<CHorizontalTabBarExUI>},
+      {L"TabBarSimpleItem", &Make<CTabBarSimpleItemUI>},
+      {L"TabBarBubbleItem", &Make<CTabBarBubbleItemUI>},
       {L"Label", &Make<CLabelUI>},
       {L"Text", &Make<CTextUI>},
       {L"Button", &Make<CButtonUI>},
@@ -209,19 +230,20 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
 }
 
 LONG CPaintManagerUI::GetAccObjectId(CControlUI* control) {
-  return static_cast<LONG>(reinterpret_cast<LONG_PTR>(control));
+  return m_accIds.IdOf(control);
 }
 
 bool CPaintManagerUI::OnGetObject(WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  // An object id in the control range names a control by its address; it is
-  // only compared with the tree's controls, never read through.
   const LONG id = static_cast<LONG>(lParam);
   CAccProxyObject* proxy = nullptr;
   if (id == OBJID_CLIENT) {
     if (m_pRoot != nullptr) proxy = m_pRoot->GetAccProxyObject();
     if (proxy != nullptr) proxy->SetRootPanel(1);
-  } else if (lParam >= 0x10000 && lParam <= 0x7FFFFFFF) {
-    if (CControlUI* control = FindControlByPtr(reinterpret_cast<const void*>(lParam)))
+  } else if (id >= CAccIdTable::kFirstId) {
+    // An id this window handed out for one of its controls; the control is
+    // taken only when it is still in the tree, and never read through before.
+    const void* named = m_accIds.ControlOf(id);
+    if (CControlUI* control = named != nullptr ? FindControlByPtr(named) : nullptr)
       proxy = control->GetAccProxyObject();
   }
   if (proxy == nullptr) return false;

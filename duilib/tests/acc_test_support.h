@@ -38,20 +38,34 @@ class CAccEventRecorder {
   bool IsHooked() const { return m_hook != nullptr; }
 
   // The events seen so far, after pumping the thread's messages until
-  // `wanted` events arrived or a generous time ran out (a missing event
-  // fails the test that expects it, it does not hang it).
-  const std::vector<AccEvent>& Collect(size_t wanted = 0) {
+  // `done`(events) holds or a generous time ran out (a missing event fails
+  // the test that expects it, it does not hang it); without `done`, a short
+  // while.
+  template <class Done>
+  const std::vector<AccEvent>& CollectUntil(Done done) {
     const DWORD start = ::GetTickCount();
-    do {
-      MSG msg;
-      while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-      }
-      if (wanted != 0 && s_events.size() >= wanted) break;
-      ::Sleep(1);
-    } while (::GetTickCount() - start < (wanted != 0 ? 3000u : 50u));
+    while (!done(s_events) && ::GetTickCount() - start < 3000u) Pump();
     return s_events;
+  }
+  const std::vector<AccEvent>& Collect() {
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < 50u) Pump();
+    return s_events;
+  }
+  // The events naming object `id`, after waiting until there are `wanted`.
+  // Other events of the window (the focus coming back to its focused
+  // control when the window is activated again) are left aside.
+  std::vector<AccEvent> EventsOf(LONG id, size_t wanted) {
+    auto of = [id](const std::vector<AccEvent>& events) {
+      std::vector<AccEvent> found;
+      for (const AccEvent& event : events) {
+        if (event.idObject == id) found.push_back(event);
+      }
+      return found;
+    };
+    CollectUntil([&](const std::vector<AccEvent>& events) { return of(events).size() >= wanted; });
+    Collect();  // and any that should not have come
+    return of(s_events);
   }
   void Clear() {
     Collect();
@@ -59,6 +73,15 @@ class CAccEventRecorder {
   }
 
  private:
+  static void Pump() {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    ::Sleep(1);
+  }
+
   static void CALLBACK Hook(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LONG idChild, DWORD,
                             DWORD) {
     if (idObject > 0) s_events.push_back({event, hwnd, idObject, idChild});

@@ -122,14 +122,16 @@ TEST_F(ControlAccEventsTest, TextChangesRaiseNameOrValueChange) {
   a_->SetText(L"Alpha");  // unchanged: no event
   a_->SetTextNoAccNotify(L"Quiet");
   value_->SetText(L"42");
-  const auto& events = recorder.Collect(2);
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].event, static_cast<DWORD>(EVENT_OBJECT_NAMECHANGE));
-  EXPECT_EQ(events[0].hwnd, window_.GetHWND());
-  EXPECT_EQ(events[0].idChild, CHILDID_SELF);
-  EXPECT_EQ(NameBehind(events[0]), L"Quiet");
-  EXPECT_EQ(events[1].event, static_cast<DWORD>(EVENT_OBJECT_VALUECHANGE));
-  EXPECT_EQ(NameBehind(events[1]), L"42");
+  const auto ofA = recorder.EventsOf(window_.pm.GetAccObjectId(a_), 1);
+  ASSERT_EQ(ofA.size(), 1u);
+  EXPECT_EQ(ofA[0].event, static_cast<DWORD>(EVENT_OBJECT_NAMECHANGE));
+  EXPECT_EQ(ofA[0].hwnd, window_.GetHWND());
+  EXPECT_EQ(ofA[0].idChild, CHILDID_SELF);
+  EXPECT_EQ(NameBehind(ofA[0]), L"Quiet");
+  const auto ofValue = recorder.EventsOf(window_.pm.GetAccObjectId(value_), 1);
+  ASSERT_EQ(ofValue.size(), 1u);
+  EXPECT_EQ(ofValue[0].event, static_cast<DWORD>(EVENT_OBJECT_VALUECHANGE));
+  EXPECT_EQ(NameBehind(ofValue[0]), L"42");
 }
 
 TEST_F(ControlAccEventsTest, FocusAndStateEventsNameTheirControl) {
@@ -140,13 +142,17 @@ TEST_F(ControlAccEventsTest, FocusAndStateEventsNameTheirControl) {
 
   b_->SetFocus();
   a_->NotifyAccStatusChange();
-  a_->NotifyAccNameChanged();
-  const auto& events = recorder.Collect(2);
-  ASSERT_EQ(events.size(), 2u);  // the name change lies outside the hooked range
-  EXPECT_EQ(events[0].event, static_cast<DWORD>(EVENT_OBJECT_FOCUS));
-  EXPECT_EQ(NameBehind(events[0]), L"Beta");
-  EXPECT_EQ(events[1].event, static_cast<DWORD>(EVENT_OBJECT_STATECHANGE));
-  EXPECT_EQ(NameBehind(events[1]), L"Alpha");
+  a_->NotifyAccNameChanged();  // outside the hooked range
+  // The window may be activated again meanwhile (other programs' windows
+  // come and go): that repeats the focus event of "b", nothing else.
+  const auto ofB = recorder.EventsOf(window_.pm.GetAccObjectId(b_), 1);
+  ASSERT_GE(ofB.size(), 1u);
+  for (const AccEvent& event : ofB) EXPECT_EQ(event.event, static_cast<DWORD>(EVENT_OBJECT_FOCUS));
+  EXPECT_EQ(NameBehind(ofB[0]), L"Beta");
+  const auto ofA = recorder.EventsOf(window_.pm.GetAccObjectId(a_), 1);
+  ASSERT_EQ(ofA.size(), 1u);
+  EXPECT_EQ(ofA[0].event, static_cast<DWORD>(EVENT_OBJECT_STATECHANGE));
+  EXPECT_EQ(NameBehind(ofA[0]), L"Alpha");
 }
 
 TEST_F(ControlAccEventsTest, HiddenWindowOrSupportOffRaisesNothing) {
@@ -158,17 +164,16 @@ TEST_F(ControlAccEventsTest, HiddenWindowOrSupportOffRaisesNothing) {
   a_->NotifyAccNameChanged();
   a_->NotifyAccStatusChange();
   ::ShowWindow(window_, SW_SHOWNOACTIVATE);
-  recorder.Clear();  // showing the window raises system events of its own
 
   EnableAccSupport(0);
   a_->SetText(L"silent");
   a_->NotifyAccStatusChange();
   EnableAccSupport(1);
   a_->NotifyAccNameChanged();
-  const auto& events = recorder.Collect(1);
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].event, static_cast<DWORD>(EVENT_OBJECT_NAMECHANGE));
-  EXPECT_EQ(NameBehind(events[0]), L"silent");
+  const auto ofA = recorder.EventsOf(window_.pm.GetAccObjectId(a_), 1);
+  ASSERT_EQ(ofA.size(), 1u);
+  EXPECT_EQ(ofA[0].event, static_cast<DWORD>(EVENT_OBJECT_NAMECHANGE));
+  EXPECT_EQ(NameBehind(ofA[0]), L"silent");
 }
 
 }  // namespace

@@ -193,6 +193,17 @@ STDMETHODIMP CAccProxyObject::get_accRole(VARIANT child, VARIANT* role) {
   return S_OK;
 }
 
+HRESULT CAccProxyObject::AnswerKindRole(const VARIANT& child, VARIANT* result, LONG role) {
+  if (result == nullptr) return E_INVALIDARG;
+  ::VariantInit(result);
+  if (m_pControl == nullptr) return CO_E_OBJNOTCONNECTED;
+  if (!IsAccChildSelf(child)) return S_OK;
+  const int custom = m_pControl->GetCustomizeAccRole();
+  result->vt = VT_I4;
+  result->lVal = custom >= 1 && custom <= 64 ? custom : role;
+  return S_OK;
+}
+
 DWORD CAccProxyObject::GetControlStatus(CControlUI* control) {
   if (control == nullptr) return 0;
   DWORD state = 0;

@@ -3,6 +3,7 @@
 
 #include <cwchar>
 
+#include "duilib/accessibility/acc_button_proxy.h"
 #include "duilib/controls/control_alive_guard.h"
 #include "duilib/high_contrast.h"
 #include "duilib/high_dpi.h"
@@ -468,6 +469,10 @@ void CMultiImageButtonUI::PaintStatusForeImage(HDC hDC) {
   PaintForeImageGroup(hDC, m_sForeImage, m_sHotForeImage, m_sPushedForeImage, m_sDisabledForeImage);
   PaintForeImageGroup(hDC, m_sGroup1[0], m_sGroup1[1], m_sGroup1[2], m_sGroup1[3]);
   PaintForeImageGroup(hDC, m_sGroup2[0], m_sGroup2[1], m_sGroup2[2], m_sGroup2[3]);
+}
+
+CAccProxyObject* CButtonUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccButtonProxy>();
 }
 
 }  // namespace DuiLib

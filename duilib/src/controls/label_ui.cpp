@@ -3,6 +3,7 @@
 
 #include <cwchar>
 
+#include "duilib/accessibility/acc_label_proxy.h"
 #include "duilib/high_dpi.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/render_engine.h"
@@ -288,6 +289,10 @@ void CLabelUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
   } else {
     CControlUI::SetAttribute(name, value);
   }
+}
+
+CAccProxyObject* CLabelUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccLabelProxy>();
 }
 
 }  // namespace DuiLib

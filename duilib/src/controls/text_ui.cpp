@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "duilib/accessibility/acc_label_proxy.h"
 #include "duilib/controls/control_alive_guard.h"
 #include "duilib/controls/link_opener.h"
 #include "duilib/high_dpi.h"
@@ -160,6 +161,10 @@ void CTextUI::PaintBorder(HDC hDC) {
   CLabelUI::PaintBorder(hDC);
   if (!IsFocused() || !IsEnabled()) return;
   for (int i = 0; i < m_nLinks; ++i) PaintDefaultFocusFrame(hDC, &m_rcLinks[i]);
+}
+
+CAccProxyObject* CTextUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccLinkProxy>();
 }
 
 }  // namespace DuiLib

@@ -113,6 +113,9 @@ class CAccProxyObject : public IAccessible,
   RECT GetControlScreenRect(CControlUI* control);
   // The proxy of `control` as IDispatch with a reference, or null.
   static IDispatch* ProxyOf(CControlUI* control);
+  // The role answer of a control kind: VT_EMPTY and S_OK for a child other
+  // than self, else the customised role when it lies in 1..64, else `role`.
+  HRESULT AnswerKindRole(const VARIANT& child, VARIANT* result, LONG role);
 
   CControlUI* m_pControl = nullptr;
   volatile LONG m_nRefCount = 0;

@@ -42,6 +42,7 @@ class CButtonUI : public CLabelUI {
   void PaintStatusImage(HDC hDC) override;
   void PaintText(HDC hDC) override;
   void PaintBorder(HDC hDC) override;
+  CAccProxyObject* GetAccProxyObject() override;
   virtual void PaintStatusBKImage(HDC hDC);
   virtual void PaintStatusForeImage(HDC hDC);
   virtual void PaintForeImage(HDC hDC);

@@ -30,6 +30,7 @@ class CLabelUI : public CControlUI, public CHighContrastStateColorUser {
   SIZE EstimateSize(SIZE szAvailable, bool pixels = false) override;
   void PaintText(HDC hDC) override;
   void PaintBorder(HDC hDC) override;
+  CAccProxyObject* GetAccProxyObject() override;
   // Also reached through ReLayoutSelf, which the base routes here.
   void ReLayout(UINT oldDpi, UINT newDpi) override;
   // The font that auto width measures with.

@@ -26,6 +26,7 @@ class CTextUI : public CLabelUI {
   SIZE EstimateSize(SIZE szAvailable, bool pixels = false) override;
   void PaintText(HDC hDC) override;
   void PaintBorder(HDC hDC) override;
+  CAccProxyObject* GetAccProxyObject() override;
 
   // The target of link `index` as drawn at the last paint; valid until the
   // next paint. Null outside 0 .. GetLinkItemCount() - 1.

@@ -1,0 +1,255 @@
+// The accessibility objects of the toolkit's controls in a shown window
+// built from markup, reached from the window's object as a screen reader
+// reaches them: roles, states, names, values and default actions.
+#include <windows.h>
+#include <oleacc.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "acc_test_support.h"
+#include "duilib/accessibility/acc_label_proxy.h"
+#include "duilib/accessibility/acc_support.h"
+#include "duilib/container_ui.h"
+#include "duilib/controls/button_ui.h"
+#include "duilib/controls/progress_ui.h"
+#include "duilib/controls/slider_ui.h"
+#include "duilib/controls/text_ui.h"
+#include "shown_window_support.h"
+
+namespace DuiLib {
+namespace {
+
+using acctest::ChildId;
+using acctest::NameOf;
+using acctest::RoleOf;
+using acctest::Self;
+using acctest::StateOf;
+using shown::NotifyLog;
+using shown::ShownWindow;
+
+// Answers "query_acc_value" with `value` when it is not empty.
+class ValueAnswer : public INotifyUI {
+ public:
+  void Notify(TNotifyUI& msg) override {
+    if (msg.sType != L"query_acc_value" || value.empty()) return;
+    wcsncpy(reinterpret_cast<wchar_t*>(msg.lParam), value.c_str(), msg.wParam - 1);
+  }
+  std::wstring value;
+};
+
+// The object of a control, fetched from the window's object down through
+// the children as a screen reader walks; null when the walk fails.
+class AccControlProxiesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
+    EnableAccSupport(1);
+  }
+  void TearDown() override {
+    for (IAccessible* object : objects_) object->Release();
+    objects_.clear();
+    window_.reset();
+    ::CoUninitialize();
+  }
+
+  CControlUI* Build(const std::wstring& body) {
+    window_.reset(new ShownWindow(400, 300));
+    const std::wstring xml =
+        L"<Window size=\"400,300\"><VerticalLayout>" + body + L"</VerticalLayout></Window>";
+    return window_->Build(xml.c_str());
+  }
+
+  // Walks from the window's object to the control through child ids.
+  IAccessible* ObjectOf(CControlUI* control) {
+    std::vector<LONG> path;
+    for (CControlUI* at = control; at->GetParent() != nullptr; at = at->GetParent()) {
+      auto* parent = static_cast<CContainerUI*>(at->GetParent()->GetInterface(L"Container"));
+      path.insert(path.begin(), parent->GetItemIndex(at) + 1);
+    }
+    void* root = nullptr;
+    if (FAILED(::AccessibleObjectFromWindow(window_->GetHWND(), static_cast<DWORD>(OBJID_CLIENT),
+                                            __uuidof(IAccessible), &root))) {
+      return nullptr;
+    }
+    auto* object = static_cast<IAccessible*>(root);
+    for (LONG id : path) {
+      IDispatch* dispatch = nullptr;
+      const HRESULT hr = object->get_accChild(ChildId(id), &dispatch);
+      object->Release();
+      if (hr != S_OK || dispatch == nullptr) return nullptr;
+      object = nullptr;
+      dispatch->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&object));
+      dispatch->Release();
+      if (object == nullptr) return nullptr;
+    }
+    objects_.push_back(object);
+    return object;
+  }
+
+  CControlUI* Find(const wchar_t* name) { return window_->manager.FindControl(name); }
+
+  static std::wstring ValueOf(IAccessible* object, VARIANT child = Self()) {
+    BSTR value = nullptr;
+    const HRESULT hr = object->get_accValue(child, &value);
+    if (hr != S_OK) return L"<error " + std::to_wstring(hr) + L">";
+    std::wstring result = value != nullptr ? value : L"<null>";
+    ::SysFreeString(value);
+    return result;
+  }
+
+  std::unique_ptr<ShownWindow> window_;
+  std::vector<IAccessible*> objects_;
+};
+
+TEST_F(AccControlProxiesTest, LabelsAreStaticTextAlertsOrAlwaysFocused) {
+  ASSERT_NE(nullptr,
+            Build(L"<Label name=\"plain\" text=\"Meeting ID\" tooltip=\"not the name\" height=\"20\"/>"
+                  L"<Label name=\"alert\" text=\"Saved\" height=\"20\"/>"
+                  L"<Label name=\"said\" text=\"Spoken\" height=\"20\"/>"
+                  L"<Label name=\"empty\" tooltip=\"Tip only\" height=\"20\"/>"));
+  IAccessible* plain = ObjectOf(Find(L"plain"));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(RoleOf(plain), ROLE_SYSTEM_STATICTEXT);
+  EXPECT_EQ(NameOf(plain), L"Meeting ID");
+  EXPECT_EQ(StateOf(plain), 0);
+  // Another child id: no role, but no error either.
+  VARIANT role;
+  ::VariantInit(&role);
+  EXPECT_EQ(plain->get_accRole(ChildId(1), &role), S_OK);
+  EXPECT_EQ(role.vt, VT_EMPTY);
+  // The label's name is its display text alone.
+  IAccessible* empty = ObjectOf(Find(L"empty"));
+  EXPECT_EQ(NameOf(empty), L"");
+
+  auto* alertProxy = static_cast<CAccLabelProxy*>(Find(L"alert")->GetAccProxyObject());
+  alertProxy->SetLabelProxyType(CAccLabelProxy::ACC_LABEL_ALERT);
+  IAccessible* alert = ObjectOf(Find(L"alert"));
+  EXPECT_EQ(RoleOf(alert), ROLE_SYSTEM_ALERT);
+  EXPECT_EQ(StateOf(alert), STATE_SYSTEM_ALERT_LOW);
+
+  auto* saidProxy = static_cast<CAccLabelProxy*>(Find(L"said")->GetAccProxyObject());
+  saidProxy->SetLabelProxyType(CAccLabelProxy::ACC_LABEL_ALWAYS_FOCUSED);
+  IAccessible* said = ObjectOf(Find(L"said"));
+  EXPECT_EQ(RoleOf(said), ROLE_SYSTEM_STATICTEXT);
+  EXPECT_EQ(StateOf(said), STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED);
+  Find(L"said")->SetAttribute(L"customize_acc_role", L"heading-that-is-no-role");
+  EXPECT_EQ(RoleOf(said), ROLE_SYSTEM_STATICTEXT);
+  Find(L"said")->SetAttribute(L"customize_acc_role", L"Link");
+  EXPECT_EQ(RoleOf(said), ROLE_SYSTEM_LINK);
+}
+
+TEST_F(AccControlProxiesTest, TextsWithMarkupAreNamedWithoutItAndAreLinksWhileTheyHaveLinks) {
+  ASSERT_NE(
+      nullptr,
+      Build(
+          L"<Text name=\"join\" showhtml=\"true\" height=\"30\" text=\"{b}Join{/b} &lt;a&gt;now&lt;/a&gt;\"/>"
+          L"<Text name=\"link\" showhtml=\"true\" height=\"30\" "
+          L"text=\"See {a https://help.example/}help{/a}\"/>"
+          L"<Text name=\"bold\" showhtml=\"true\" height=\"30\" text=\"{b}Bold{/b} only\"/>"
+          L"<Text name=\"plain\" height=\"30\" text=\"{b}kept{/b}\"/>"));
+  window_->Repaint();  // a text knows its links from its last paint
+  IAccessible* join = ObjectOf(Find(L"join"));
+  ASSERT_NE(join, nullptr);
+  EXPECT_EQ(NameOf(join), L"Join now");
+  EXPECT_EQ(RoleOf(join), ROLE_SYSTEM_LINK);  // <a>now</a> is a link
+  IAccessible* bold = ObjectOf(Find(L"bold"));
+  EXPECT_EQ(NameOf(bold), L"Bold only");
+  EXPECT_EQ(RoleOf(bold), ROLE_SYSTEM_STATICTEXT);
+
+  IAccessible* link = ObjectOf(Find(L"link"));
+  ASSERT_EQ(static_cast<CTextUI*>(Find(L"link"))->GetLinkItemCount(), 1);
+  EXPECT_EQ(RoleOf(link), ROLE_SYSTEM_LINK);
+  EXPECT_EQ(NameOf(link), L"See help");
+
+  // Without inline markup the text is read as it is.
+  EXPECT_EQ(NameOf(ObjectOf(Find(L"plain"))), L"{b}kept{/b}");
+}
+
+TEST_F(AccControlProxiesTest, StripBracketedDropsEveryRunAndKeepsAnUnclosedOne) {
+  struct Case {
+    const wchar_t* text;
+    const wchar_t* expected;
+  };
+  const Case cases[] = {
+      {L"{b}Join{/b} now", L"Join now"},
+      {L"a{x{y}b}c", L"ab}c"},  // no nesting: the first closing bracket ends the run
+      {L"open {never closed", L"open {never closed"},
+      {L"{}{}", L""},
+      {L"", L""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StripBracketed(c.text, L'{', L'}'), c.expected) << c.text;
+}
+
+TEST_F(AccControlProxiesTest, ButtonsArePushOrDropDownButtonsThatClickByDefaultAction) {
+  ASSERT_NE(nullptr, Build(L"<Button name=\"go\" text=\"Schedule\" height=\"30\"/>"
+                           L"<Button name=\"more\" text=\"More\" height=\"30\"/>"));
+  static_cast<CButtonUI*>(Find(L"more"))->SetDropdownButton(true);
+  NotifyLog log(window_->manager);
+  IAccessible* go = ObjectOf(Find(L"go"));
+  ASSERT_NE(go, nullptr);
+  EXPECT_EQ(RoleOf(go), ROLE_SYSTEM_PUSHBUTTON);
+  EXPECT_EQ(NameOf(go), L"Schedule");
+  EXPECT_EQ(RoleOf(ObjectOf(Find(L"more"))), ROLE_SYSTEM_BUTTONDROPDOWN);
+
+  EXPECT_EQ(go->accDoDefaultAction(ChildId(3)), S_OK);  // another child: nothing
+  EXPECT_TRUE(log.Of(L"click").empty());
+  EXPECT_EQ(go->accDoDefaultAction(Self()), S_OK);
+  EXPECT_EQ(log.Of(L"click"), std::vector<std::wstring>{L"click:go:0"});
+  BSTR action = nullptr;
+  EXPECT_EQ(go->get_accDefaultAction(Self(), &action), E_NOTIMPL);
+
+  // A disabled button is unavailable and its default action clicks nothing.
+  Find(L"go")->SetEnabled(false);
+  EXPECT_EQ(StateOf(go), STATE_SYSTEM_UNAVAILABLE);
+  log.entries.clear();
+  EXPECT_EQ(go->accDoDefaultAction(Self()), S_OK);
+  EXPECT_TRUE(log.Of(L"click").empty());
+}
+
+TEST_F(AccControlProxiesTest, ProgressValueIsItsShareOfTheRangeUnlessTheWindowSaysOtherwise) {
+  ASSERT_NE(nullptr,
+            Build(L"<Progress name=\"p\" min=\"0\" max=\"200\" value=\"50\" height=\"10\"/>"
+                  L"<Progress name=\"shifted\" min=\"10\" max=\"110\" value=\"60\" height=\"10\"/>"));
+  IAccessible* progress = ObjectOf(Find(L"p"));
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(RoleOf(progress), ROLE_SYSTEM_PROGRESSBAR);
+  EXPECT_EQ(ValueOf(progress), L"25%");
+  BSTR value = nullptr;
+  EXPECT_EQ(progress->get_accValue(ChildId(1), &value), E_FAIL);
+  // The minimum is not taken from the value.
+  EXPECT_EQ(ValueOf(ObjectOf(Find(L"shifted"))), L"60%");
+
+  ValueAnswer answer;
+  answer.value = L"Uploading, half done";
+  window_->manager.AddNotifier(&answer);
+  EXPECT_EQ(ValueOf(progress), L"Uploading, half done");
+  window_->manager.RemoveNotifier(&answer);
+}
+
+TEST_F(AccControlProxiesTest, SliderIsUnavailableExactlyWhileItCannotBeMoved) {
+  ASSERT_NE(nullptr, Build(L"<Slider name=\"s\" min=\"0\" max=\"10\" value=\"5\" height=\"20\"/>"));
+  auto* slider = static_cast<CSliderUI*>(Find(L"s"));
+  IAccessible* object = ObjectOf(slider);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(RoleOf(object), ROLE_SYSTEM_SLIDER);
+  EXPECT_EQ(ValueOf(object), L"50%");
+  struct Case {
+    bool editable;
+    bool enabled;
+    bool unavailable;
+  };
+  for (const Case& c : {Case{true, true, false}, Case{false, true, true}, Case{true, false, true},
+                        Case{false, false, true}}) {
+    slider->SetEditable(c.editable);
+    slider->SetEnabled(c.enabled);
+    EXPECT_EQ((StateOf(object) & STATE_SYSTEM_UNAVAILABLE) != 0, c.unavailable)
+        << "editable " << c.editable << " enabled " << c.enabled;
+  }
+}
+
+}  // namespace
+}  // namespace DuiLib
