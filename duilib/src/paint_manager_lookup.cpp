@@ -9,6 +9,7 @@
 #include "duilib/child_layout_ui.h"
 #include "duilib/container_ui.h"
 #include "duilib/control_ui.h"
+#include "duilib/controls/rich_edit_ui.h"
 #include "duilib/horizontal_layout_ui.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/scroll_bar_ui.h"
@@ -184,6 +185,7 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"TileLayout", &Make<CTileLayoutUI>},
       {L"TileItem", &Make<CTileItemUI>},
       {L"ChildLayout", &Make<CChildLayoutUI>},
+      {L"RichEdit", &Make<CRichEditUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;
