@@ -9,7 +9,9 @@
 #include "duilib/child_layout_ui.h"
 #include "duilib/container_ui.h"
 #include "duilib/control_ui.h"
+#include "duilib/controls/label_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
+#include "duilib/controls/text_ui.h"
 #include "duilib/horizontal_layout_ui.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/scroll_bar_ui.h"
@@ -185,6 +187,8 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"TileLayout", &Make<CTileLayoutUI>},
       {L"TileItem", &Make<CTileItemUI>},
       {L"ChildLayout", &Make<CChildLayoutUI>},
+      {L"Label", &Make<CLabelUI>},
+      {L"Text", &Make<CTextUI>},
       {L"RichEdit", &Make<CRichEditUI>},
   };
   const auto found = kFactories.find(name);
