@@ -293,6 +293,7 @@ void CPaintManagerUI::OnSetFocusMessage(HWND lost) {
   if (m_pFocus != nullptr) {
     TEventUI event = MakeEvent(UIEVENT_SETFOCUS, m_pFocus);
     m_pFocus->Event(event);
+    if (m_pFocus != nullptr) m_pFocus->NotifyGotAccFocus();
     if (m_pFocus != nullptr) SendNotify(m_pFocus, L"setfocus", 1);
   } else if (m_pRoot != nullptr) {
     m_pRoot->SetFocus();
@@ -363,6 +364,7 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
     // that still has it.
     if (m_pFocus != control) return;
     SendNotify(control, L"setfocus");
+    if (m_pFocus == control) control->NotifyGotAccFocus();
   }
 }
 
