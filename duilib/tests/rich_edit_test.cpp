@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "../src/controls/txt_win_host.h"
+#include "acc_test_support.h"
 #include "controls_window_support.h"
+#include "duilib/controls/link_opener.h"
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/render_engine.h"
 #include "duilib/scroll_bar_ui.h"
@@ -45,10 +47,11 @@ struct NotifyLog : INotifyUI {
 // A window whose root holds one rich edit filling it.
 class RichEditWindow {
  public:
-  explicit RichEditWindow(LPCWSTR attributes, int width = kWidth, int height = kHeight)
+  explicit RichEditWindow(LPCWSTR attributes, int width = kWidth, int height = kHeight,
+                          CRichEditUI* control = nullptr)
       : window(width, height), width(width), height(height) {
     auto* root = new CVerticalLayoutUI();
-    edit = new CRichEditUI();
+    edit = control != nullptr ? control : new CRichEditUI();
     edit->SetName(L"edit");
     edit->ApplyAttributeList(attributes);
     root->Add(edit);
@@ -331,6 +334,128 @@ TEST_F(RichEditTest, AWindowClosedWithAFocusedRichEditReleasesItsHost) {
   }
   PumpMessages(30);
   EXPECT_EQ(richedit::LiveHostCount(), before);
+}
+
+// The link opener's launch, replaced: records what would be opened.
+std::vector<std::wstring>* g_launched = nullptr;
+bool RecordLaunch(LPCWSTR url) {
+  if (g_launched != nullptr) g_launched->push_back(url);
+  return true;
+}
+
+class LinkLaunchSeam {
+ public:
+  LinkLaunchSeam() : m_previous(SetLinkLaunchFunction(&RecordLaunch)) { g_launched = &launched; }
+  ~LinkLaunchSeam() {
+    SetLinkLaunchFunction(m_previous);
+    g_launched = nullptr;
+  }
+  std::vector<std::wstring> launched;
+
+ private:
+  LinkLaunchFunction m_previous;
+};
+
+TEST_F(RichEditTest, AClickedLinkGoesOnlyThroughTheLinkOpener) {
+  struct Case {
+    const wchar_t* text;
+    const wchar_t* internalLink;
+    bool clearInHandler;
+    const wchar_t* opened;  // null: nothing
+  } cases[] = {
+      {L"http://example.com/a", L"", false, L"http://example.com/a"},
+      {L"https://example.com/b?x=1", L"", false, L"https://example.com/b?x=1"},
+      {L"http://example.com/a", L"https://example.com/inner", false, L"https://example.com/inner"},
+      {L"http://example.com/a", L"", true, nullptr},
+      {L"file:///c:/windows/system32/calc.exe", L"", false, nullptr},
+      {L"\\\\server\\share\\run.exe", L"", false, nullptr},
+      {L"c:\\windows\\notepad.exe", L"", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    LinkLaunchSeam seam;
+    RichEditWindow w(L"");
+    w.edit->SetEventMask(ENM_LINK);
+    w.edit->SetActionInternalLink(c.internalLink);
+    std::wstring text = std::wstring(L"go ") + c.text + L" now";
+    w.edit->SetText(text.c_str());
+    // The link range is marked as the document would mark it.
+    const long start = 3;
+    const long end = 3 + static_cast<long>(wcslen(c.text));
+    w.edit->SetSel(start, end);
+    CHARFORMAT2W format = {};
+    format.cbSize = sizeof(format);
+    format.dwMask = CFM_LINK;
+    format.dwEffects = CFE_LINK;
+    ASSERT_TRUE(w.edit->SetSelectionCharFormat(format));
+    w.edit->SetSel(0, 0);
+    if (c.clearInHandler) {
+      w.log.onNotify = [&](TNotifyUI& msg) {
+        if (msg.sType == L"richedit_link") w.edit->ClearActionLinkerURL();
+      };
+    }
+    POINT at = w.edit->PosFromChar(static_cast<UINT>(start + 2));
+    at.y += 3;
+    w.window.SendMessageW(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    w.window.SendMessageW(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    PumpMessages(30);
+    EXPECT_EQ(w.log.Count(L"richedit_link"), 1) << c.text;
+    EXPECT_TRUE(w.edit->IsExistLink()) << c.text;
+    if (c.opened == nullptr) {
+      EXPECT_TRUE(seam.launched.empty()) << c.text;
+    } else {
+      EXPECT_EQ(seam.launched, std::vector<std::wstring>{c.opened}) << c.text;
+    }
+    EXPECT_TRUE(w.edit->GetActionLinkerURL().IsEmpty()) << c.text;
+  }
+}
+
+// A rich edit whose text host the test can call as the text services do.
+class HostedRichEdit : public CRichEditUI {
+ public:
+  CTxtWinHost* Host() const { return GetHost(); }
+};
+
+TEST_F(RichEditTest, OneSelectionEventPerRealChangeAndAValueEventOnSetText) {
+  auto* control = new HostedRichEdit();
+  RichEditWindow w(L"alwaysshowcaret=\"true\"", kWidth, kHeight, control);
+  w.edit->SetText(L"abcdef");
+  acctest::CAccEventRecorder recorder(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_TEXTSELECTIONCHANGED);
+  ASSERT_TRUE(recorder.IsHooked());
+  recorder.Clear();
+  w.edit->SetSel(0, 1);
+  w.edit->SetSel(0, 1);  // unchanged: no event
+  w.edit->SetSel(2, 4);
+  w.edit->SetSel(2, 4);
+  const LONG id = w.window.manager.GetAccObjectId(w.edit);
+  auto selections = [&](size_t wanted) {
+    int count = 0;
+    for (const acctest::AccEvent& e : recorder.Collect(wanted)) {
+      if (e.event == EVENT_OBJECT_TEXTSELECTIONCHANGED && e.idObject == id) ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(selections(2), 2);
+
+  // Windows' text services report a selection change also when it stayed
+  // (a click on the caret's place): the host passes on only real changes.
+  recorder.Clear();
+  SELCHANGE change = {};
+  change.chrg = {2, 4};
+  change.seltyp = SEL_TEXT;
+  CTxtWinHost* host = control->Host();
+  const int notified = w.log.Count(L"selectchanged");
+  host->TxNotify(EN_SELCHANGE, &change);
+  host->TxNotify(EN_SELCHANGE, &change);
+  EXPECT_EQ(selections(0), 0);
+  EXPECT_EQ(w.log.Count(L"selectchanged"), notified);
+
+  recorder.Clear();
+  w.edit->SetText(L"new value");
+  int values = 0;
+  for (const acctest::AccEvent& e : recorder.Collect(1)) {
+    if (e.event == EVENT_OBJECT_VALUECHANGE && e.idObject == id) ++values;
+  }
+  EXPECT_EQ(values, 1);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "duilib/accessibility/acc_support.h"
+#include "duilib/controls/control_alive_guard.h"
 #include "duilib/high_dpi.h"
 #include "duilib/res_manager.h"
 #include "duilib/system_functions.h"
@@ -34,7 +36,6 @@ CRichEditUI::CRichEditUI() {
 }
 
 CRichEditUI::~CRichEditUI() {
-  if (m_pDestroyedFlag != nullptr) *m_pDestroyedFlag = true;
   if (m_pManager != nullptr) m_pManager->KillTimer(this, kCaretTimerId);
   if (m_pTwh != nullptr) {
     m_pTwh->ClearOwner();
@@ -274,8 +275,12 @@ CDuiString CRichEditUI::GetText() const {
 void CRichEditUI::SetText(LPCWSTR text) {
   m_sText = text != nullptr ? text : L"";
   if (m_pTwh == nullptr) return;
+  CControlAliveGuard alive(this);
   SetSel(0, -1);
   ReplaceSel(m_sText.GetData(), false);
+  // The text is the control's accessible value; a "textchanged" handler
+  // may have deleted the control.
+  if (alive.IsAlive()) AccNotifyControlEvent(EVENT_OBJECT_VALUECHANGE, this);
 }
 
 long CRichEditUI::GetTextLength(DWORD flags) const {

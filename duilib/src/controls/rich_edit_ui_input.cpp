@@ -7,6 +7,8 @@
 
 #include <cwchar>
 
+#include "duilib/controls/control_alive_guard.h"
+#include "duilib/controls/link_opener.h"
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/system_functions.h"
 #include "txt_win_host.h"
@@ -26,25 +28,6 @@ bool IsKeyMessage(UINT message) {
 bool IsButtonMessage(UINT message) {
   return message >= WM_LBUTTONDOWN && message <= WM_RBUTTONUP;
 }
-
-// Marks a flag when the control that set it is destroyed, so that a caller
-// whose notification handler deleted the control touches none of it.
-class DestroyGuard {
- public:
-  explicit DestroyGuard(bool*& slot) : m_slot(slot), m_previous(slot) { m_slot = &m_destroyed; }
-  ~DestroyGuard() {
-    if (!m_destroyed)
-      m_slot = m_previous;
-    else if (m_previous != nullptr)
-      *m_previous = true;
-  }
-  bool Destroyed() const { return m_destroyed; }
-
- private:
-  bool*& m_slot;
-  bool* m_previous;
-  bool m_destroyed = false;
-};
 
 }  // namespace
 
@@ -126,11 +109,6 @@ bool CRichEditUI::ValidClipboardPaste() const {
 }
 
 LRESULT CRichEditUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
-  DestroyGuard guard(m_pDestroyedFlag);
-  return FilterMessage(message, wParam, lParam, handled);
-}
-
-LRESULT CRichEditUI::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
   if (!IsVisible() || !IsEnabled()) return 0;
   if (!IsMouseEnabled() && IsMouseMessage(message)) return 0;
   if (message == WM_MOUSEWHEEL && ((LOWORD(wParam) & MK_CONTROL) == 0 || m_bKivoDisabled)) return 0;
@@ -158,9 +136,9 @@ LRESULT CRichEditUI::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, b
   }
   if (message == WM_DUI_RICHEDIT_LINK) {
     if (reinterpret_cast<CRichEditUI*>(wParam) != this) return 0;
-    bool* destroyed = m_pDestroyedFlag;
+    CControlAliveGuard alive(this);
     m_pManager->SendNotify(this, L"richedit_link");
-    if (*destroyed) {
+    if (!alive.IsAlive()) {
       handled = true;
       return 0;
     }
@@ -226,10 +204,10 @@ LRESULT CRichEditUI::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, b
     }
   }
 
-  bool* destroyed = m_pDestroyedFlag;
+  CControlAliveGuard alive(this);
   LRESULT result = 0;
   const HRESULT hr = TxSendMessage(message, wParam, lParam, &result);
-  if (*destroyed) {
+  if (!alive.IsAlive()) {
     handled = true;
     return result;
   }
@@ -274,12 +252,12 @@ void CRichEditUI::DoEvent(TEventUI& event) {
     return;
   }
   if ((event.Type == UIEVENT_SETFOCUS || event.Type == UIEVENT_RESETFOCUS) && !m_bNotFocusable) {
-    DestroyGuard guard(m_pDestroyedFlag);
+    CControlAliveGuard alive(this);
     if (m_pTwh != nullptr) {
       RECT client = m_pTwh->GetClientRect();
       m_pTwh->Activate(&client);
       TxSendMessage(WM_SETFOCUS, 0, 0, nullptr);
-      if (guard.Destroyed()) return;
+      if (!alive.IsAlive()) return;
     }
     if (!m_bWantRichColor) ResetTextColor();
     m_bFocused = true;
@@ -287,12 +265,12 @@ void CRichEditUI::DoEvent(TEventUI& event) {
     return;
   }
   if (event.Type == UIEVENT_KILLFOCUS && !m_bNotFocusable) {
-    DestroyGuard guard(m_pDestroyedFlag);
+    CControlAliveGuard alive(this);
     if (m_pTwh != nullptr) {
       RECT client = m_pTwh->GetClientRect();
       m_pTwh->Activate(&client);
       TxSendMessage(WM_KILLFOCUS, 0, 0, nullptr);
-      if (guard.Destroyed()) return;
+      if (!alive.IsAlive()) return;
     }
     m_bFocused = false;
     if (!m_bWantRichColor) ResetTextColor();
@@ -300,9 +278,9 @@ void CRichEditUI::DoEvent(TEventUI& event) {
     return;
   }
   if (event.Type == UIEVENT_TIMER) {
-    DestroyGuard guard(m_pDestroyedFlag);
+    CControlAliveGuard alive(this);
     TxSendMessage(WM_TIMER, event.wParam, event.lParam, nullptr);
-    if (guard.Destroyed()) return;
+    if (!alive.IsAlive()) return;
   } else if (event.Type == UIEVENT_SCROLLWHEEL && (event.wKeyState & MK_CONTROL) != 0) {
     return;
   } else if (!m_bNotFocusable) {
@@ -369,9 +347,9 @@ void CRichEditUI::OnTxNotify(DWORD code, void* data) {
     header->hwndFrom = window;
     header->idFrom = static_cast<UINT_PTR>(::GetWindowLongW(window, GWL_ID));
     header->code = code;
-    DestroyGuard guard(m_pDestroyedFlag);
+    CControlAliveGuard alive(this);
     ::SendMessageW(window, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
-    if (guard.Destroyed()) return;
+    if (!alive.IsAlive()) return;
   }
   if (code != EN_LINK) return;
   const auto* link = static_cast<const ENLINK*>(data);
@@ -389,7 +367,9 @@ void CRichEditUI::OnTxNotify(DWORD code, void* data) {
 void CRichEditUI::OpenActionLink() {
   CDuiString url = m_sActionLinkerURL;
   m_sActionLinkerURL.Empty();
-  if (url.IsEmpty()) return;
+  // The text under a link is the document's, not ours: only the toolkit's
+  // opener decides what may be opened (web links only).
+  if (!url.IsEmpty()) OpenWebLink(url.GetData());
 }
 
 void CRichEditUI::PostLinkAction(LPCWSTR url) {

@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/scroll_bar_ui.h"
@@ -430,10 +431,7 @@ HRESULT CTxtWinHost::TxNotify(DWORD code, void* data) {
     if (range.cpMin == m_lastSelStart && range.cpMax == m_lastSelEnd) return S_OK;
     m_lastSelStart = range.cpMin;
     m_lastSelEnd = range.cpMax;
-    if (HasManager()) {
-      ::NotifyWinEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, m_owner->GetManager()->GetPaintWindow(),
-                       static_cast<LONG>(reinterpret_cast<LONG_PTR>(m_owner)), CHILDID_SELF);
-    }
+    if (HasManager()) AccNotifyControlEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, m_owner);
   }
   m_owner->OnTxNotify(code, data);
   return S_OK;

@@ -266,7 +266,6 @@ class CRichEditUI : public CContainerUI, public IMessageFilterUI, public CHighCo
   CTxtWinHost* GetHost() const { return m_pTwh; }
 
  private:
-  LRESULT FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
   void OpenActionLink();
   void PaintCaret(HDC hDC);
   LONG NaturalHeight(int width);
@@ -316,9 +315,6 @@ class CRichEditUI : public CContainerUI, public IMessageFilterUI, public CHighCo
   // The text last reported with "textchanged": the text services also
   // report a change for input they refused.
   CDuiString m_sLastNotifiedText;
-  // Set by the destructor; a notification handler that deleted the control
-  // is seen through the flag it points at.
-  bool* m_pDestroyedFlag = nullptr;
 };
 
 }  // namespace DuiLib
