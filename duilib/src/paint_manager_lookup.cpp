@@ -10,7 +10,9 @@
 #include "duilib/child_layout_ui.h"
 #include "duilib/container_ui.h"
 #include "duilib/control_ui.h"
+#include "duilib/controls/edit_ui.h"
 #include "duilib/controls/label_ui.h"
+#include "duilib/controls/meeting_number_edit_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/controls/text_ui.h"
 #include "duilib/horizontal_layout_ui.h"
@@ -191,6 +193,8 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"Label", &Make<CLabelUI>},
       {L"Text", &Make<CTextUI>},
       {L"RichEdit", &Make<CRichEditUI>},
+      {L"Edit", &Make<CEditUI>},
+      {L"MeetingNumberEdit", &Make<CMeetingNumberEditUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;

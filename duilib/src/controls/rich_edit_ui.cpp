@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "duilib/accessibility/acc_edit_proxy.h"
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/control_alive_guard.h"
 #include "duilib/high_dpi.h"
@@ -687,6 +688,20 @@ void CRichEditUI::RecolorAllLink() {
     format.crTextColor = CHighContrast::RgbFromAbgr(color);
     SetSelectionCharFormat(format);
   }
+}
+
+CAccProxyObject* CRichEditUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccEditProxy>();
+}
+
+void CRichEditUI::NotifyGotAccFocus() {
+  if (m_pManager == nullptr || !::IsWindowVisible(m_pManager->GetPaintWindow())) return;
+  // The edit part of a combo box speaks as the combo box.
+  if (m_pParent != nullptr && m_pParent->GetInterface(L"Combo") != nullptr) {
+    m_pParent->NotifyGotAccFocus();
+    return;
+  }
+  CContainerUI::NotifyGotAccFocus();
 }
 
 void CRichEditUI::OnSysColorChanged() {

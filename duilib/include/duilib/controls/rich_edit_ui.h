@@ -235,6 +235,8 @@ class CRichEditUI : public CContainerUI, public IMessageFilterUI, public CHighCo
   void PaintStatusImage(HDC hDC) override;
   void PaintBorder(HDC hDC) override;
   bool TextIsAccValue() override { return true; }
+  CAccProxyObject* GetAccProxyObject() override;
+  void NotifyGotAccFocus() override;
   void ReLayout(UINT oldDpi, UINT newDpi) override;
   void ReLayoutSelf(UINT oldDpi, UINT newDpi) override;
   void OnSysColorChanged() override;
