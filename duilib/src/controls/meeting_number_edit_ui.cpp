@@ -235,72 +235,12 @@ void CMeetingNumberEditUI::ShowNativeWindow() {
   m_pWindow->Init(m_pOwner);
 }
 
-void CMeetingNumberEditUI::SelectAllInNative() {
-  HWND hwnd = GetEditWnd();
-  if (hwnd == nullptr) return;
-  const int length = ::GetWindowTextLengthW(hwnd);
-  ::SendMessageW(hwnd, EM_SETSEL, 0, length == 0 ? 1 : length);
-}
-
 void CMeetingNumberEditUI::DoEvent(TEventUI& event) {
   if (ForwardMouseWhileDisabled(event)) return;
-  switch (event.Type) {
-    case UIEVENT_SETCURSOR:
-      if (IsEnabled()) {
-        ::SetCursor(::LoadCursorW(nullptr, IDC_IBEAM));
-        return;
-      }
-      break;
-    case UIEVENT_WINDOWSIZE:
-      if (m_pWindow != nullptr && m_pManager != nullptr) m_pManager->SetFocusNeeded(this);
-      break;
-    case UIEVENT_SCROLLWHEEL:
-      if (m_pWindow != nullptr) return;
-      break;
-    case UIEVENT_SETFOCUS:
-      if (IsEnabled()) {
-        ShowNativeWindow();
-        Invalidate();
-        return;
-      }
-      break;
-    case UIEVENT_KILLFOCUS:
-      if (IsEnabled()) {
-        Invalidate();
-        return;
-      }
-      break;
-    case UIEVENT_MOUSEMOVE:
-    case UIEVENT_BUTTONUP:
-    case UIEVENT_CONTEXTMENU:
-      return;
-    case UIEVENT_MOUSEENTER:
-    case UIEVENT_MOUSELEAVE:
-      if (IsEnabled()) {
-        if (event.Type == UIEVENT_MOUSEENTER) {
-          m_uButtonState |= 0x08;
-        } else {
-          m_uButtonState &= ~0x08u;
-        }
-        Invalidate();
-      }
-      return;
-    case UIEVENT_BUTTONDOWN:
-    case UIEVENT_RBUTTONDOWN:
-    case UIEVENT_DBLCLICK:
-      if (IsEnabled()) {
-        if (m_pManager != nullptr) m_pManager->ReleaseCapture();
-        if (IsFocused()) {
-          ShowNativeWindow();
-          if (::PtInRect(&m_rcItem, event.ptMouse)) SelectAllInNative();
-        } else if (m_pWindow != nullptr) {
-          SelectAllInNative();
-        }
-        return;
-      }
-      break;
-    default:
-      break;
+  if (native_edit::HandleEditEvent(
+          this, event, m_uButtonState, m_pWindow != nullptr, [this]() { ShowNativeWindow(); },
+          [this]() { return GetEditWnd(); })) {
+    return;
   }
   CLabelUI::DoEvent(event);
 }

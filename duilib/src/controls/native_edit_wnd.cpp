@@ -224,6 +224,71 @@ CDuiString WindowText(HWND hwnd) {
   return CDuiString(buffer.c_str());
 }
 
+namespace {
+
+// Selects the whole text (the first character of an empty one, as the
+// edits always did).
+void SelectAll(HWND native) {
+  if (native == nullptr) return;
+  const int length = ::GetWindowTextLengthW(native);
+  ::SendMessageW(native, EM_SETSEL, 0, length == 0 ? 1 : length);
+}
+
+}  // namespace
+
+bool HandleEditEvent(CLabelUI* control, TEventUI& event, UINT& state, bool hasWindow,
+                     const std::function<void()>& show, const std::function<HWND()>& native) {
+  CPaintManagerUI* manager = control->GetManager();
+  const bool enabled = control->IsEnabled();
+  switch (event.Type) {
+    case UIEVENT_SETCURSOR:
+      if (!enabled) return false;
+      ::SetCursor(::LoadCursorW(nullptr, IDC_IBEAM));
+      return true;
+    case UIEVENT_WINDOWSIZE:
+      if (hasWindow && manager != nullptr) manager->SetFocusNeeded(control);
+      return false;
+    case UIEVENT_SCROLLWHEEL:
+      return hasWindow;
+    case UIEVENT_SETFOCUS:
+      if (!enabled) return false;
+      show();
+      control->Invalidate();
+      return true;
+    case UIEVENT_KILLFOCUS:
+      if (!enabled) return false;
+      control->Invalidate();
+      return true;
+    case UIEVENT_MOUSEMOVE:
+    case UIEVENT_BUTTONUP:
+    case UIEVENT_CONTEXTMENU:
+      return true;
+    case UIEVENT_MOUSEENTER:
+    case UIEVENT_MOUSELEAVE:
+      if (enabled) {
+        state = event.Type == UIEVENT_MOUSEENTER ? (state | 0x08) : (state & ~0x08u);
+        control->Invalidate();
+      }
+      return true;
+    case UIEVENT_BUTTONDOWN:
+    case UIEVENT_RBUTTONDOWN:
+    case UIEVENT_DBLCLICK: {
+      if (!enabled) return false;
+      if (manager != nullptr) manager->ReleaseCapture();
+      if (control->IsFocused()) {
+        show();
+        const RECT item = control->GetPos(true);
+        if (::PtInRect(&item, event.ptMouse)) SelectAll(native());
+      } else if (hasWindow) {
+        SelectAll(native());
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 void PaintStateImages(CLabelUI* control, HDC hDC, UINT& state, CDuiString& normal, CDuiString& hot,
                       CDuiString& focused, CDuiString& disabled, bool hotWhenFocused) {
   state = control->IsFocused() ? (state | 0x01) : (state & ~0x01u);

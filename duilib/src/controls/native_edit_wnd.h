@@ -10,6 +10,9 @@
 
 #include <windows.h>
 
+#include <functional>
+
+#include "duilib/control_ui.h"
 #include "duilib/dui_string.h"
 #include "duilib/window_wnd.h"
 
@@ -88,6 +91,12 @@ bool AllValid(const CDuiString& text, const CDuiString& valid);
 
 // The window's whole text.
 CDuiString WindowText(HWND hwnd);
+
+// The control events both edits handle alike (cursor, size, wheel, focus,
+// hover, clicks); true when `event` was handled. `show` creates or
+// initialises the native window, `native` returns it (null while none).
+bool HandleEditEvent(CLabelUI* control, TEventUI& event, UINT& state, bool hasWindow,
+                     const std::function<void()>& show, const std::function<HWND()>& native);
 
 // The state images of an edit: disabled, else focused (or hot when no
 // focused image), else hot; the normal image when that is empty or fails.

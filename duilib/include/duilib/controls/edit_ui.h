@@ -85,7 +85,6 @@ class CEditUI : public CLabelUI {
   // Creates the native window when there is none and (re)initialises it.
   void ShowNativeWindow();
   void HideNativeWindow();
-  void SelectAllInNative();
 
   CEditWnd* m_pWindow = nullptr;  // deletes itself with its window
   UINT m_uMaxChar = 255;

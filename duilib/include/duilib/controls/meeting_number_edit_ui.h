@@ -93,7 +93,6 @@ class CMeetingNumberEditUI : public CLabelUI {
   class Owner;
 
   void ShowNativeWindow();
-  void SelectAllInNative();
   // Number or personal-link mode; the maximum length follows the mode.
   void SetVanity(bool vanity);
 
