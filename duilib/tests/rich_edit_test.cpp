@@ -163,6 +163,40 @@ TEST_F(RichEditTest, ValidCharactersFilterTypingButNotBackspace) {
   EXPECT_STREQ(w.edit->GetText().GetData(), L"1");
 }
 
+// Puts `text` on the clipboard (shared by the prefix: the tests hold a lock).
+void SetClipboard(const std::wstring& text) {
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+  ASSERT_NE(memory, nullptr);
+  memcpy(::GlobalLock(memory), text.c_str(), bytes);
+  ::GlobalUnlock(memory);
+  ::SetClipboardData(CF_UNICODETEXT, memory);
+  ::CloseClipboard();
+}
+
+TEST_F(RichEditTest, ValidCharactersRefuseAPasteWhole) {
+  RichEditWindow w(L"validchars=\"0123456789\"");
+  w.edit->SetFocus();
+  w.Type(L"1");
+  SetClipboard(L"23x");
+  {
+    HeldKeys keys(true, false);
+    w.Key('V');
+  }
+  EXPECT_STREQ(w.edit->GetText().GetData(), L"1");
+  SetClipboard(L"234");
+  {
+    HeldKeys keys(true, false);
+    w.Key('V');
+  }
+  EXPECT_STREQ(w.edit->GetText().GetData(), L"1234");
+  SetClipboard(L"5y");
+  w.edit->Paste();
+  EXPECT_STREQ(w.edit->GetText().GetData(), L"1234");
+}
+
 // The share of pixels in `rc` whose colour is close to `rgb`.
 int CountColour(HBITMAP picture, const RECT& rc, uint32_t rgb) {
   int width = 0;
@@ -236,6 +270,25 @@ TEST_F(RichEditTest, MagnificationIsBoundedAndCanBeSwitchedOff) {
   EXPECT_TRUE(w.edit->GetKivo(numerator, denominator));
   EXPECT_EQ(numerator, 2);
   EXPECT_EQ(denominator, 1);
+}
+
+TEST_F(RichEditTest, CtrlWheelZoomsUnlessMagnificationIsDisabled) {
+  for (bool disabled : {false, true}) {
+    RichEditWindow w(disabled ? L"disablekivoing=\"true\"" : L"");
+    w.edit->SetText(L"zoom me");
+    w.edit->SetFocus();
+    {
+      HeldKeys keys(true, false);
+      for (int i = 0; i < 3; ++i) {
+        w.window.SendMessageW(WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, WHEEL_DELTA), MAKELPARAM(50, 50));
+      }
+    }
+    int numerator = 0;
+    int denominator = 0;
+    w.edit->GetKivo(numerator, denominator);
+    const bool zoomed = denominator != 0 && numerator > denominator;
+    EXPECT_EQ(zoomed, !disabled) << numerator << "/" << denominator;
+  }
 }
 
 TEST_F(RichEditTest, TextRangesAndLinesRefuseHostileArguments) {
