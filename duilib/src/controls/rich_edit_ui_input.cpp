@@ -61,7 +61,7 @@ void CRichEditUI::DoInit() {
     SetLimitText(m_iLimitText);
     if (m_bAlwaysShowCaret) SetEventMask(GetEventMask() | ENM_SELCHANGE);
     ResetTextColor();
-    m_sLastNotifiedText = TxGetText();
+    RememberText(GetTextLength(GTL_DEFAULT));
   }
   m_bInited = true;
 }
@@ -304,6 +304,24 @@ void CRichEditUI::DoEvent(TEventUI& event) {
   CContainerUI::DoEvent(event);
 }
 
+void CRichEditUI::RememberText(long length) {
+  m_nLastTextLength = length;
+  m_bTextSnapshot = length <= kTextSnapshotLimit;
+  m_sTextSnapshot = m_bTextSnapshot ? TxGetText() : CDuiString();
+}
+
+bool CRichEditUI::IsRealTextChange() {
+  // The text services also report a change for input they refused (Wine
+  // does, at the limit). A change of length is real; the same length is a
+  // replacement or a refusal, told apart by the text itself while it is
+  // short enough to keep (reading a long text on every keystroke would cost
+  // more than the keystroke).
+  const long length = GetTextLength(GTL_DEFAULT);
+  if (length == m_nLastTextLength && m_bTextSnapshot && TxGetText() == m_sTextSnapshot) return false;
+  RememberText(length);
+  return true;
+}
+
 void CRichEditUI::OnTxNotify(DWORD code, void* data) {
   // A change may come without data (Wine sends none); every other code
   // needs its record.
@@ -311,11 +329,7 @@ void CRichEditUI::OnTxNotify(DWORD code, void* data) {
   switch (code) {
     case EN_CHANGE: {
       if (m_pManager == nullptr) return;
-      // The text services also report a change for input they refused
-      // (Wine does, at the limit): only a real change is passed on.
-      CDuiString text = TxGetText();
-      if (text == m_sLastNotifiedText) return;
-      m_sLastNotifiedText = text;
+      if (!IsRealTextChange()) return;
       m_pManager->SendNotify(this, L"textchanged");
       return;
     }

@@ -536,12 +536,17 @@ void CTxtWinHost::SetDefaultLeftIndent(LONG indent) {
 
 void CTxtWinHost::SetClientRect(const RECT& rc) {
   if (!HasManager()) return;
-  m_rcClient = rc;
   HDC dc = m_owner->GetManager()->GetPaintDC();
   const int dpiX = dc != nullptr ? ::GetDeviceCaps(dc, LOGPIXELSX) : 96;
   const int dpiY = dc != nullptr ? ::GetDeviceCaps(dc, LOGPIXELSY) : 96;
-  m_extent.cx = ::MulDiv(rc.right - rc.left, 2540, dpiX != 0 ? dpiX : 96);
-  m_extent.cy = ::MulDiv(rc.bottom - rc.top, 2540, dpiY != 0 ? dpiY : 96);
+  const SIZEL extent = {::MulDiv(rc.right - rc.left, 2540, dpiX != 0 ? dpiX : 96),
+                        ::MulDiv(rc.bottom - rc.top, 2540, dpiY != 0 ? dpiY : 96)};
+  // Every layout pass sets the rectangle again; the text services rewrap
+  // the whole text for each change they are told of, so only a real one
+  // is reported.
+  if (::EqualRect(&rc, &m_rcClient) && extent.cx == m_extent.cx && extent.cy == m_extent.cy) return;
+  m_rcClient = rc;
+  m_extent = extent;
   NotifyBits(TXTBIT_CLIENTRECTCHANGE, TXTBIT_CLIENTRECTCHANGE);
 }
 

@@ -272,6 +272,8 @@ class CRichEditUI : public CContainerUI, public IMessageFilterUI, public CHighCo
   void PaintCaret(HDC hDC);
   LONG NaturalHeight(int width);
   void ApplyFontToHost();
+  void RememberText(long length);
+  bool IsRealTextChange();
   bool ValidClipboardPaste() const;
 
   CTxtWinHost* m_pTwh = nullptr;  // one reference
@@ -314,9 +316,12 @@ class CRichEditUI : public CContainerUI, public IMessageFilterUI, public CHighCo
   bool m_bLinkSeen = false;
   bool m_bAlwaysShowCaret = false;
   bool m_bHCMReadOnlyShowBorder = false;
-  // The text last reported with "textchanged": the text services also
-  // report a change for input they refused.
-  CDuiString m_sLastNotifiedText;
+  // What "textchanged" last reported: its length always, the text itself
+  // while it has at most kTextSnapshotLimit characters.
+  static constexpr long kTextSnapshotLimit = 32767;
+  long m_nLastTextLength = 0;
+  bool m_bTextSnapshot = false;
+  CDuiString m_sTextSnapshot;
 };
 
 }  // namespace DuiLib
