@@ -581,14 +581,21 @@ LONG CTxtWinHost::SetSelBarWidth(LONG width) {
 
 HRESULT CTxtWinHost::Activate(const RECT* rc) {
   SetFlag(kInPlaceActive, true);
+  // The control activates on every focus change; activating services that
+  // are active already makes them lay the whole text out again.
+  if (m_servicesActive) return S_OK;
   HRESULT hr = m_services != nullptr ? m_services->OnTxInPlaceActivate(rc) : E_FAIL;
   if (FAILED(hr)) SetFlag(kInPlaceActive, false);
+  m_servicesActive = SUCCEEDED(hr);
   return hr;
 }
 
 HRESULT CTxtWinHost::Deactivate() {
   HRESULT hr = m_services != nullptr ? m_services->OnTxInPlaceDeactivate() : E_FAIL;
-  if (SUCCEEDED(hr)) SetFlag(kInPlaceActive, false);
+  if (SUCCEEDED(hr)) {
+    SetFlag(kInPlaceActive, false);
+    m_servicesActive = false;
+  }
   return hr;
 }
 

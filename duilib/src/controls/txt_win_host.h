@@ -183,6 +183,7 @@ class CTxtWinHost : public ITextHost {
   int m_caretHeight = 0;
   int m_caretWidth = 0;
   BOOL m_caretShown = FALSE;
+  bool m_servicesActive = false;  // OnTxInPlaceActivate succeeded
   LONG m_lastSelStart = 0;
   LONG m_lastSelEnd = 0;
 };
