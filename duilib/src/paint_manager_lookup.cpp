@@ -16,11 +16,14 @@
 #include "duilib/controls/button_layout_ui.h"
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/edit_style_layout_ui.h"
+#include "duilib/controls/edit_ui.h"
 #include "duilib/controls/group_box_ui.h"
 #include "duilib/controls/icon_ui.h"
 #include "duilib/controls/label_ui.h"
+#include "duilib/controls/meeting_number_edit_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/progress_ui.h"
+#include "duilib/controls/rich_edit_ui.h"
 #include "duilib/controls/round_button_ui.h"
 #include "duilib/controls/slider_ui.h"
 #include "duilib/controls/tab_bar_item_ui.h"
@@ -224,6 +227,9 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"Icon", &Make<CIconUI>},
       {L"RoundButton", &Make<CRoundButtonUI>},
       {L"WinObject", &Make<CWinObjectUI>},
+      {L"RichEdit", &Make<CRichEditUI>},
+      {L"Edit", &Make<CEditUI>},
+      {L"MeetingNumberEdit", &Make<CMeetingNumberEditUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;

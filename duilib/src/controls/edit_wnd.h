@@ -1,0 +1,32 @@
+// CEditWnd: the system edit window of a CEditUI while it has the focus.
+// It reports the focus, Enter and every change to its owner and keeps
+// characters and pastes outside the owner's valid characters out.
+#pragma once
+
+#include "native_edit_wnd.h"
+
+namespace DuiLib {
+
+class CEditUI;
+
+class CEditWnd : public CNativeEditWnd {
+ public:
+  explicit CEditWnd(CEditUI* owner) : m_pEdit(owner) {}
+  // The owner is being destroyed before its window.
+  void ForgetOwner() {
+    m_pEdit = nullptr;
+    m_pOwner = nullptr;
+  }
+
+ protected:
+  const wchar_t* GetWindowClassName() const override { return L"EditWnd"; }
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  // Sends `type` from the owner; false when a handler deleted the owner.
+  bool Notify(LPCWSTR type);
+
+  CEditUI* m_pEdit;  // not owned
+};
+
+}  // namespace DuiLib

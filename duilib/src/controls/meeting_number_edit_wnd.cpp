@@ -1,0 +1,169 @@
+// The system edit window of CMeetingNumberEditUI: typing and pasting by the
+// meeting-number rules.
+#include "meeting_number_edit_wnd.h"
+
+#include <windowsx.h>
+
+#include <string>
+
+#include "duilib/controls/control_alive_guard.h"
+#include "duilib/controls/meeting_number_edit_ui.h"
+#include "duilib/paint_manager_ui.h"
+
+namespace DuiLib {
+
+using meeting_number::CharAction;
+using meeting_number::Rules;
+
+meeting_number::Rules CMeetingNumberEditWnd::CurrentRules() const {
+  Rules rules;
+  rules.maxLength = m_pEdit->GetMaxNumberLength();
+  rules.format = m_pEdit->m_sFormat.GetData();
+  rules.vanity = m_pEdit->IsVanityUrl();
+  rules.supportVanity = m_pEdit->GetSupportVanityUrl();
+  rules.supportShareCode = m_pEdit->GetSupportShareCode();
+  rules.numberOnly = m_pEdit->IsNumberOnly();
+  return rules;
+}
+
+void CMeetingNumberEditWnd::TakeRules(const Rules& rules) {
+  if (rules.vanity != m_pEdit->IsVanityUrl()) m_pEdit->SetVanity(rules.vanity);
+}
+
+bool CMeetingNumberEditWnd::Notify(LPCWSTR type) {
+  if (m_pEdit == nullptr || m_pEdit->GetManager() == nullptr) return true;
+  CControlAliveGuard alive(m_pEdit);
+  m_pEdit->GetManager()->SendNotify(m_pEdit, type);
+  return alive.IsAlive();
+}
+
+void CMeetingNumberEditWnd::Rewrite(const std::wstring& text, int caret) {
+  // One change for the listeners: the insertion and the regrouping are
+  // not reported apart.
+  m_bRewriting = true;
+  const bool wasInit = m_bInit;
+  m_bInit = false;
+  ::SetWindowTextW(m_hWnd, text.c_str());
+  ::SendMessageW(m_hWnd, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+  m_bInit = wasInit;
+  m_bRewriting = false;
+  if (m_bInit && m_pOwner != nullptr) m_pOwner->EditNativeTextChanged(native_edit::WindowText(m_hWnd));
+}
+
+bool CMeetingNumberEditWnd::OnChar(wchar_t ch) {
+  if (meeting_number::IsPassingControl(ch)) return false;
+  Rules rules = CurrentRules();
+  if (::GetWindowTextLengthW(m_hWnd) == 0) {
+    if (ch >= L'0' && ch <= L'9') {
+      rules.vanity = false;
+    } else if (rules.supportVanity) {
+      rules.vanity = true;
+    }
+    TakeRules(rules);
+    rules = CurrentRules();
+  }
+  if (meeting_number::FilterChar(ch, rules) != CharAction::kAccept) return true;  // refused
+  if (m_pEdit->IsReadOnly()) return false;  // the edit refuses it itself
+
+  const wchar_t inserted[2] = {ch, L'\0'};
+  m_bRewriting = true;
+  const bool wasInit = m_bInit;
+  m_bInit = false;
+  ::SendMessageW(m_hWnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(inserted));
+  m_bInit = wasInit;
+  m_bRewriting = false;
+  const std::wstring text = native_edit::WindowText(m_hWnd).GetData();
+  DWORD caret = 0;
+  ::SendMessageW(m_hWnd, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+  int kept = 0;
+  for (size_t i = 0; i < text.size() && i < caret; ++i) {
+    if (text[i] != L' ' && text[i] != L'-') ++kept;
+  }
+  Rewrite(meeting_number::GroupForTyping(meeting_number::Clean(text), rules),
+          meeting_number::CaretAfterTyping(kept, text));
+  return true;
+}
+
+void CMeetingNumberEditWnd::OnPaste() {
+  CDuiString clipboard;
+  if (!::IsClipboardFormatAvailable(CF_UNICODETEXT)) return;
+  if (!native_edit::ReadClipboardText(m_hWnd, meeting_number::kMaxPasteLength, clipboard)) return;
+  DWORD start = 0;
+  DWORD end = 0;
+  ::SendMessageW(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  Rules rules = CurrentRules();
+  const meeting_number::PasteResult result = meeting_number::Paste(
+      native_edit::WindowText(m_hWnd).GetData(), static_cast<int>(start), static_cast<int>(end),
+      clipboard.GetData(), rules, m_pEdit->GetDefaultMaxNumLen(), m_pEdit->GetDefaultMaxUrlLen());
+  if (!result.accepted) return;
+  TakeRules(rules);
+  m_pEdit->SetMaxNumberLength(rules.maxLength);
+  Rewrite(result.text, result.caret);
+}
+
+void CMeetingNumberEditWnd::OnButtonUp(LPARAM lParam) {
+  CPaintManagerUI* manager = m_pEdit->GetManager();
+  if (manager == nullptr) return;
+  POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  ::MapWindowPoints(m_hWnd, manager->GetPaintWindow(), &pt, 1);
+  CControlUI* hit = manager->FindControl(pt);
+  if (hit == m_pEdit) {
+    if (!m_pEdit->IsReadOnly()) m_pEdit->ShowVirtualKeyboard(true, false);
+  } else if (hit != nullptr && (hit->GetControlFlags() & UIFLAG_WANT_VIRTUAL_KEYBOARD) == 0) {
+    m_pEdit->ShowVirtualKeyboard(false, false);
+  }
+}
+
+LRESULT CMeetingNumberEditWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_pEdit == nullptr) return CWindowWnd::HandleMessage(message, wParam, lParam);
+  switch (message) {
+    case WM_KILLFOCUS: {
+      const LRESULT result = ::DefWindowProcW(m_hWnd, message, wParam, lParam);
+      OnKillFocus(reinterpret_cast<HWND>(wParam));
+      return result;
+    }
+    case WM_KEYDOWN:
+      if (wParam == VK_RETURN) {
+        Notify(L"return");  // a handler may delete the owner and this window
+        return 0;
+      }
+      if (wParam == VK_DOWN) {
+        Notify(L"win_down_arrow_pressed");
+        return 0;
+      }
+      break;
+    case WM_CHAR: {
+      CControlAliveGuard alive(m_pEdit);
+      const bool consumed = OnChar(static_cast<wchar_t>(wParam));
+      if (!alive.IsAlive()) return 0;
+      if (m_pEdit->IsFloatingLabelMode()) m_pEdit->Invalidate();
+      if (consumed) return 0;
+      break;
+    }
+    case WM_PASTE:
+      OnPaste();
+      return 0;
+    case WM_SETTEXT:
+      if (!m_bRewriting && lParam != 0) {
+        Rules rules = CurrentRules();
+        meeting_number::ChooseModeForText(reinterpret_cast<LPCWSTR>(lParam), rules);
+        TakeRules(rules);
+      }
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      ::InvalidateRect(m_hWnd, nullptr, FALSE);
+      break;
+    case WM_LBUTTONUP:
+      OnButtonUp(lParam);
+      break;
+    default: {
+      LRESULT result = 0;
+      if (HandleCommon(message, wParam, lParam, result)) return result;
+      break;
+    }
+  }
+  return CWindowWnd::HandleMessage(message, wParam, lParam);
+}
+
+}  // namespace DuiLib

@@ -1,0 +1,296 @@
+// The single-line edits in a shown window: the native window over the text
+// area, focus and blur, typing, limits, valid characters, pasting through
+// the clipboard, password masking, the meeting-number edit's grouping and
+// the edits' accessibility.
+#include <gtest/gtest.h>
+
+#include <oleacc.h>
+
+#include <memory>
+
+#include <string>
+#include <vector>
+
+#include "acc_test_support.h"
+#include "duilib/accessibility/acc_proxy_object.h"
+#include "duilib/controls/edit_ui.h"
+#include "duilib/controls/meeting_number_edit_ui.h"
+#include "duilib/render_engine.h"
+#include "duilib/vertical_layout_ui.h"
+#include "shown_window_support.h"
+
+namespace DuiLib {
+namespace {
+
+using shown::Guarded;
+using shown::NotifyLog;
+using shown::Pump;
+using shown::ShownWindow;
+
+// Puts `text` on the clipboard (shared by the prefix: the tests hold a lock).
+void SetClipboard(const std::wstring& text) {
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+  ASSERT_NE(memory, nullptr);
+  memcpy(::GlobalLock(memory), text.c_str(), bytes);
+  ::GlobalUnlock(memory);
+  ::SetClipboardData(CF_UNICODETEXT, memory);
+  ::CloseClipboard();
+}
+
+// A shown window with two controls of kind T, 30 pixels high, one above
+// the other.
+template <class T>
+struct TwoEdits {
+  TwoEdits() : window(300, 100) {
+    root = new CVerticalLayoutUI();
+    root->SetDelayedDestroy(false);
+    first = new Guarded<T>();
+    first->SetName(L"first");
+    first->SetFixedHeight(30);
+    second = new T();
+    second->SetName(L"second");
+    second->SetFixedHeight(30);
+    root->Add(first);
+    root->Add(second);
+    window.Attach(root);
+    log = std::make_unique<NotifyLog>(window.manager);
+  }
+  void Type(HWND native, const std::wstring& text) {
+    for (wchar_t ch : text) ::SendMessageW(native, WM_CHAR, ch, 1);
+  }
+  ShownWindow window;
+  CVerticalLayoutUI* root;
+  T* first;
+  T* second;
+  std::unique_ptr<NotifyLog> log;
+};
+
+RECT ChildRect(HWND child) {
+  RECT rc = {};
+  ::GetWindowRect(child, &rc);
+  ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&rc), 2);
+  return rc;
+}
+
+TEST(EditUITest, FocusShowsTheNativeWindowOverThePaddedTextAndBlurHidesIt) {
+  TwoEdits<CEditUI> ui;
+  ui.first->SetText(L"hello");
+  ui.window.manager.SetFocus(ui.first);
+  Pump();
+  HWND native = ui.first->GetEditWnd();
+  ASSERT_NE(native, nullptr);
+  EXPECT_TRUE(::IsWindowVisible(native));
+  EXPECT_EQ(::GetFocus(), native);
+  wchar_t text[32] = {};
+  ::GetWindowTextW(native, text, 32);
+  EXPECT_STREQ(text, L"hello");
+
+  // The text padding is 4, 3, 4, 3; the font's height is centred in it.
+  const int fontHeight = ui.window.manager.GetFontHeight(-1);
+  const int inner = 30 - 6;
+  RECT expected = {4, 3, 296, 27};
+  if (fontHeight < inner) {
+    expected.top = 3 + (inner - fontHeight) / 2;
+    expected.bottom = expected.top + fontHeight;
+  }
+  RECT actual = ChildRect(native);
+  EXPECT_TRUE(::EqualRect(&actual, &expected))
+      << actual.left << "," << actual.top << "," << actual.right << "," << actual.bottom;
+  EXPECT_EQ(ui.log->Of(L"win_edit_start"), std::vector<std::wstring>{L"win_edit_start:first:0"});
+  // Setting the text from the control sent no "textchanged".
+  EXPECT_TRUE(ui.log->Of(L"textchanged").empty());
+
+  ::SendMessageW(native, WM_KEYDOWN, VK_RETURN, 1);
+  EXPECT_EQ(ui.log->Of(L"return"), std::vector<std::wstring>{L"return:first:0"});
+
+  ui.window.manager.SetFocus(ui.second);
+  Pump();
+  EXPECT_FALSE(::IsWindowVisible(native));
+  EXPECT_EQ(ui.log->Of(L"win_edit_end"), std::vector<std::wstring>{L"win_edit_end:first:0"});
+  // Hidden, not destroyed: the next focus reuses it.
+  ui.window.manager.SetFocus(ui.first);
+  Pump();
+  EXPECT_EQ(ui.first->GetEditWnd(), native);
+  EXPECT_TRUE(::IsWindowVisible(native));
+}
+
+TEST(EditUITest, ALimitOfTwoKeepsTwoCharactersAndReportsTwoChanges) {
+  TwoEdits<CEditUI> ui;
+  ui.first->SetMaxChar(2);
+  ui.window.manager.SetFocus(ui.first);
+  HWND native = ui.first->GetEditWnd();
+  ASSERT_NE(native, nullptr);
+  ui.Type(native, L"abc");
+  EXPECT_STREQ(ui.first->GetText().GetData(), L"ab");
+  EXPECT_EQ(ui.log->Of(L"textchanged").size(), 2u);
+}
+
+TEST(EditUITest, ValidCharactersRefuseTypedAndPastedInput) {
+  TwoEdits<CEditUI> ui;
+  ui.first->SetValidChars(L"0123456789");
+  ui.window.manager.SetFocus(ui.first);
+  HWND native = ui.first->GetEditWnd();
+  ASSERT_NE(native, nullptr);
+  ui.Type(native, L"1x2");
+  EXPECT_STREQ(ui.first->GetText().GetData(), L"12");
+  ui.Type(native, L"\b");
+  EXPECT_STREQ(ui.first->GetText().GetData(), L"1");
+
+  SetClipboard(L"34x");
+  ::SendMessageW(native, WM_PASTE, 0, 0);
+  EXPECT_STREQ(ui.first->GetText().GetData(), L"1");  // refused whole
+  SetClipboard(L"345");
+  ::SendMessageW(native, WM_PASTE, 0, 0);
+  EXPECT_STREQ(ui.first->GetText().GetData(), L"1345");
+}
+
+TEST(EditUITest, APasswordEditPaintsItsMaskAndReportsAMaskedValue) {
+  TwoEdits<CEditUI> ui;
+  ui.first->SetPasswordMode(true);
+  ui.first->SetText(L"abc");
+  ui.second->SetText(L"***");
+  ui.window.Repaint();
+  // The password edit looks exactly like an edit showing "***".
+  HBITMAP masked = CRenderEngine::GenerateBitmap(&ui.window.manager, ui.first, ui.first->GetPos(true));
+  HBITMAP stars = CRenderEngine::GenerateBitmap(&ui.window.manager, ui.second, ui.second->GetPos(true));
+  int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+  const std::vector<uint32_t> a = controlstest::ReadDib(masked, w1, h1);
+  const std::vector<uint32_t> b = controlstest::ReadDib(stars, w2, h2);
+  EXPECT_EQ(a, b);
+  ::DeleteObject(masked);
+  ::DeleteObject(stars);
+
+  CAccProxyObject* proxy = ui.first->GetAccProxyObject();
+  ASSERT_NE(proxy, nullptr);
+  BSTR value = nullptr;
+  ASSERT_EQ(proxy->get_accValue(acctest::Self(), &value), S_OK);
+  EXPECT_STREQ(value, L"***");
+  ::SysFreeString(value);
+  EXPECT_EQ(acctest::RoleOf(proxy), ROLE_SYSTEM_TEXT);
+  BSTR action = nullptr;
+  EXPECT_EQ(proxy->get_accDefaultAction(acctest::Self(), &action), E_NOTIMPL);
+}
+
+TEST(EditUITest, APasswordNeverShowsInClearWhenTheModeChangesOnALiveWindow) {
+  TwoEdits<CEditUI> ui;
+  ui.window.manager.SetFocus(ui.first);
+  HWND native = ui.first->GetEditWnd();
+  ASSERT_NE(native, nullptr);
+  EXPECT_EQ(::SendMessageW(native, EM_GETPASSWORDCHAR, 0, 0), 0);
+  ui.first->SetPasswordMode(true);
+  ui.Type(native, L"secret");
+  EXPECT_EQ(::SendMessageW(native, EM_GETPASSWORDCHAR, 0, 0), L'*');
+
+  // Even when the control's own text is empty, the value comes masked from
+  // the native window.
+  ui.first->CControlUI::SetTextNoAccNotify(L"");
+  CAccProxyObject* proxy = ui.first->GetAccProxyObject();
+  ASSERT_NE(proxy, nullptr);
+  BSTR value = nullptr;
+  ASSERT_EQ(proxy->get_accValue(acctest::Self(), &value), S_OK);
+  EXPECT_STREQ(value, L"******");
+  ::SysFreeString(value);
+  EXPECT_NE(acctest::StateOf(proxy) & STATE_SYSTEM_FOCUSED, 0);
+}
+
+TEST(EditUITest, SetTextRaisesAValueChangeAndNoTextChanged) {
+  TwoEdits<CEditUI> ui;
+  acctest::CAccEventRecorder recorder(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE);
+  ASSERT_TRUE(recorder.IsHooked());
+  recorder.Clear();
+  ui.first->SetText(L"value");
+  const LONG id = ui.window.manager.GetAccObjectId(ui.first);
+  int values = 0;
+  for (const acctest::AccEvent& e : recorder.Collect(1)) {
+    if (e.event == EVENT_OBJECT_VALUECHANGE && e.idObject == id) ++values;
+  }
+  EXPECT_EQ(values, 1);
+  EXPECT_TRUE(ui.log->Of(L"textchanged").empty());
+}
+
+TEST(EditUITest, AnEditDeletedInItsOwnReturnHandlerTakesItsWindowAlong) {
+  TwoEdits<CEditUI> ui;
+  ui.window.manager.SetFocus(ui.first);
+  HWND native = ui.first->GetEditWnd();
+  ASSERT_NE(native, nullptr);
+  struct Remover : INotifyUI {
+    void Notify(TNotifyUI& msg) override {
+      if (msg.sType == L"return") root->Remove(msg.pSender);
+    }
+    CVerticalLayoutUI* root;
+  } remover;
+  remover.root = ui.root;
+  ui.log.reset();  // it would read the freed sender after the remover
+  ui.window.manager.AddNotifier(&remover);
+  ::SendMessageW(native, WM_KEYDOWN, VK_RETURN, 1);
+  ui.window.manager.RemoveNotifier(&remover);
+  EXPECT_EQ(ui.root->GetCount(), 1);
+  EXPECT_FALSE(::IsWindow(native));
+  Pump();
+}
+
+// The meeting-number edit ----------------------------------------------------------------
+
+TEST(MeetingNumberEditUITest, TypedDigitsAreGroupedWithOneChangeEach) {
+  TwoEdits<CMeetingNumberEditUI> ui;
+  ui.first->SetInnerWndFocus();
+  HWND native = ui.first->GetEditWnd();
+  ASSERT_NE(native, nullptr);
+  ui.Type(native, L"123456789012");
+  EXPECT_STREQ(ui.first->GetText().GetData(), L"123-4567-8901");
+  EXPECT_EQ(ui.log->Of(L"textchanged").size(), 11u);  // the 12th digit changed nothing
+  DWORD caret = 0;
+  ::SendMessageW(native, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+  EXPECT_EQ(caret, 13u);
+
+  ::SendMessageW(native, WM_KEYDOWN, VK_DOWN, 1);
+  ::SendMessageW(native, WM_KEYDOWN, VK_RETURN, 1);
+  EXPECT_EQ(ui.log->Of(L"win_down_arrow_pressed").size(), 1u);
+  EXPECT_EQ(ui.log->Of(L"return").size(), 1u);
+  EXPECT_TRUE(ui.log->Of(L"win_edit_start").empty());
+}
+
+TEST(MeetingNumberEditUITest, TenDigitNumbersAndNumberOnlyMode) {
+  TwoEdits<CMeetingNumberEditUI> ui;
+  ui.first->SetDefaultMaxNumberLength(10, 40);
+  ui.second->SetNumberOnly(true);
+  ui.first->SetInnerWndFocus();
+  ui.Type(ui.first->GetEditWnd(), L"1234567890");
+  EXPECT_STREQ(ui.first->GetText().GetData(), L"123-456-7890");
+  ui.second->SetInnerWndFocus();
+  ui.Type(ui.second->GetEditWnd(), L"12345678901");
+  EXPECT_STREQ(ui.second->GetText().GetData(), L"12345678901");
+}
+
+TEST(MeetingNumberEditUITest, PastedJoinAndPersonalLinks) {
+  TwoEdits<CMeetingNumberEditUI> ui;
+  ui.first->SetInnerWndFocus();
+  HWND native = ui.first->GetEditWnd();
+  ASSERT_NE(native, nullptr);
+  SetClipboard(L"https://meet.example/j/12345678901?pwd=XyZ");
+  ::SendMessageW(native, WM_PASTE, 0, 0);
+  EXPECT_STREQ(ui.first->GetText().GetData(), L"123-4567-8901");
+  EXPECT_FALSE(ui.first->IsVanityUrl());
+
+  // An overlong paste changes nothing.
+  SetClipboard(L"5");
+  ::SendMessageW(native, WM_PASTE, 0, 0);
+  EXPECT_STREQ(ui.first->GetText().GetData(), L"123-4567-8901");
+
+  ::SendMessageW(native, EM_SETSEL, 0, -1);
+  SetClipboard(L"https://meet.example/my/jane.doe");
+  ::SendMessageW(native, WM_PASTE, 0, 0);
+  EXPECT_STREQ(ui.first->GetText().GetData(), L"jane.doe");
+  EXPECT_TRUE(ui.first->IsVanityUrl());
+  EXPECT_EQ(ui.first->GetMaxNumberLength(), 40);
+  // In a name an upper-case letter is typed in lower case.
+  ::SendMessageW(native, EM_SETSEL, 8, 8);
+  ui.Type(native, L"X");
+  EXPECT_STREQ(ui.first->GetText().GetData(), L"jane.doex");
+}
+
+}  // namespace
+}  // namespace DuiLib
