@@ -204,8 +204,8 @@ TEST(EditUITest, SetTextRaisesAValueChangeAndNoTextChanged) {
   ui.first->SetText(L"value");
   const LONG id = ui.window.manager.GetAccObjectId(ui.first);
   int values = 0;
-  for (const acctest::AccEvent& e : recorder.Collect(1)) {
-    if (e.event == EVENT_OBJECT_VALUECHANGE && e.idObject == id) ++values;
+  for (const acctest::AccEvent& e : recorder.EventsOf(id, 1)) {
+    if (e.event == EVENT_OBJECT_VALUECHANGE) ++values;
   }
   EXPECT_EQ(values, 1);
   EXPECT_TRUE(ui.log->Of(L"textchanged").empty());

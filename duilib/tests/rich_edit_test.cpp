@@ -482,8 +482,8 @@ TEST_F(RichEditTest, OneSelectionEventPerRealChangeAndAValueEventOnSetText) {
   const LONG id = w.window.manager.GetAccObjectId(w.edit);
   auto selections = [&](size_t wanted) {
     int count = 0;
-    for (const acctest::AccEvent& e : recorder.Collect(wanted)) {
-      if (e.event == EVENT_OBJECT_TEXTSELECTIONCHANGED && e.idObject == id) ++count;
+    for (const acctest::AccEvent& e : recorder.EventsOf(id, wanted)) {
+      if (e.event == EVENT_OBJECT_TEXTSELECTIONCHANGED) ++count;
     }
     return count;
   };
@@ -505,8 +505,8 @@ TEST_F(RichEditTest, OneSelectionEventPerRealChangeAndAValueEventOnSetText) {
   recorder.Clear();
   w.edit->SetText(L"new value");
   int values = 0;
-  for (const acctest::AccEvent& e : recorder.Collect(1)) {
-    if (e.event == EVENT_OBJECT_VALUECHANGE && e.idObject == id) ++values;
+  for (const acctest::AccEvent& e : recorder.EventsOf(id, 1)) {
+    if (e.event == EVENT_OBJECT_VALUECHANGE) ++values;
   }
   EXPECT_EQ(values, 1);
 }
