@@ -7,6 +7,7 @@
 #include "duilib/control_ui.h"
 #include "duilib/controls/control_alive_guard.h"
 #include "duilib/controls/option_ui.h"
+#include "duilib/controls/tab_bar_ui.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/system_functions.h"
 
@@ -477,11 +478,19 @@ CControlUI* CPaintManagerUI::GetLastFocusableControl() {
 }
 
 bool CPaintManagerUI::SetNextTabPage(bool forward) {
-  (void)forward;
   if (m_pRoot == nullptr) return false;
-  // Pages are switched by the tab-bar controls, which come with a later
-  // step; until then no control answers "TabBar" and no page switches.
-  return false;
+  // The bar around the focus, else the first vertical or horizontal bar of
+  // the window.
+  CControlUI* bar = nullptr;
+  for (CControlUI* control = m_pFocus; control != nullptr && bar == nullptr; control = control->GetParent()) {
+    if (control->GetInterface(L"TabBar") != nullptr) bar = control;
+  }
+  if (bar == nullptr) bar = FindSubControlByClass(m_pRoot, L"VerticalTabBarUI");
+  if (bar == nullptr) bar = FindSubControlByClass(m_pRoot, L"HorizontalTabBarUI");
+  auto* tabs = bar != nullptr ? static_cast<ITabBarUI*>(bar->GetInterface(L"TabBar")) : nullptr;
+  if (tabs == nullptr) return false;
+  tabs->SwitchToNextTabItem(forward, tabs->IsTabBarArrowLoop());
+  return true;
 }
 
 void CPaintManagerUI::SetNeedFocusIndicator(int need) {

@@ -12,12 +12,18 @@
 #include "duilib/control_ui.h"
 #include "duilib/controls/bubble_box_ui.h"
 #include "duilib/controls/bubble_button_ui.h"
+#include "duilib/controls/bubble_option_ui.h"
+#include "duilib/controls/button_layout_ui.h"
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/edit_style_layout_ui.h"
+#include "duilib/controls/group_box_ui.h"
+#include "duilib/controls/icon_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/progress_ui.h"
 #include "duilib/controls/slider_ui.h"
+#include "duilib/controls/tab_bar_item_ui.h"
+#include "duilib/controls/tab_bar_ui.h"
 #include "duilib/controls/text_ui.h"
 #include "duilib/horizontal_layout_ui.h"
 #include "duilib/paint_manager_ui.h"
@@ -199,12 +205,21 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"Progress", &Make<CProgressUI>},
       {L"Slider", &Make<CSliderUI>},
       {L"BubbleButton", &Make<CBubbleButtonUI>},
+      {L"ButtonLayout", &Make<CButtonLayoutUI>},
+      {L"BubbleOption", &Make<CBubbleOptionUI>},
+      {L"VerticalTabBar", &Make<CVerticalTabBarUI>},
+      {L"HorizontalTabBar", &Make<CHorizontalTabBarUI>},
+      {L"HorizontalTabExBar", &Make<CHorizontalTabBarExUI>},
+      {L"TabBarSimpleItem", &Make<CTabBarSimpleItemUI>},
+      {L"TabBarBubbleItem", &Make<CTabBarBubbleItemUI>},
       {L"Label", &Make<CLabelUI>},
       {L"Text", &Make<CTextUI>},
       {L"Button", &Make<CButtonUI>},
       {L"MultiImageButton", &Make<CMultiImageButtonUI>},
       {L"Option", &Make<COptionUI>},
       {L"CheckBox", &Make<CCheckBoxUI>},
+      {L"GroupBox", &Make<CGroupBoxUI>},
+      {L"Icon", &Make<CIconUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;

@@ -9,6 +9,7 @@
 #include "bars_test_support.h"
 #include "duilib/container_ui.h"
 #include "duilib/controls/bubble_button_ui.h"
+#include "duilib/controls/bubble_option_ui.h"
 
 namespace DuiLib {
 namespace {
@@ -105,6 +106,34 @@ TEST(BubbleButtonTest, AttributesFromMarkup) {
   EXPECT_STREQ(button.GetClass(), L"BubbleButtonUI");
   EXPECT_EQ(button.GetInterface(L"BubbleButton"), &button);
   EXPECT_NE(button.GetInterface(L"Button"), nullptr);
+}
+
+TEST(BubbleOptionTest, TheDotReplacesTheBadgeWhateverTheText) {
+  for (UINT dpi : {96u, 192u}) {
+    const UINT scale = CHighDpi::CalculateScaleFactor(dpi);
+    auto P = [scale](int logical) { return CHighDpi::ToPixel(logical, scale); };
+    BarsWindow window(P(200), P(40), dpi);
+    auto* root = new CContainerUI();
+    root->SetBkColor(0xFFFFFFFF);
+    auto* option = new CBubbleOptionUI();
+    option->ApplyAttributeList(
+        L"bubbletext=\"7\" bubblepos=\"0,2,120,0\" drawdot=\"true\" dotpos=\"20,2,28,10\"");
+    root->Add(option);
+    ASSERT_TRUE(window.Attach(root));
+    std::vector<uint32_t> pixels = window.Picture(root);
+    // An 8 x 8 red circle: its centre red, its corner not.
+    EXPECT_TRUE(IsBadgeRed(window.At(pixels, P(24), P(6)))) << dpi;
+    EXPECT_FALSE(IsBadgeRed(window.At(pixels, P(20), P(2)))) << dpi;
+    EXPECT_EQ(RedSpan(window, pixels, P(6), P(40), P(200)).first, -1) << dpi;  // no badge
+
+    // Without the dot the badge ends at the bubble position's right edge.
+    option->SetDrawDot(false);
+    pixels = window.Picture(root);
+    const auto badge = RedSpan(window, pixels, P(8), P(40), P(200));
+    EXPECT_NEAR(badge.second + 1, P(120), 1) << dpi;
+    EXPECT_GE(badge.second + 1 - badge.first, P(16) - 1) << dpi;  // at least the minimum width
+    EXPECT_STREQ(option->GetClass(), L"BubbleOptionUI");
+  }
 }
 
 }  // namespace

@@ -498,6 +498,8 @@ TEST(ControlFactoryTest, ElementNamesMakeTheirClassesExactly) {
       {L"Text", L"TextUI"},
       {L"Option", L"OptionUI"},
       {L"CheckBox", L"CheckBoxUI"},
+      {L"GroupBox", L"GroupBoxUI"},
+      {L"Icon", L"IconUI"},
       {L"button", nullptr},
       {L"Mystery", nullptr},
       {L"", nullptr},

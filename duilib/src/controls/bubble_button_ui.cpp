@@ -124,7 +124,8 @@ void CBubbleButtonUI::DrawBubble(HDC hDC, const RECT& rcPaint) {
     bubble::FillRoundBadge(hDC, box, m_nBubbleRadius);
     RECT text = box;
     ::OffsetRect(&text, 1, 0);
-    bubble::DrawBadgeText(hDC, this, text, m_sBubbleText.GetData(), color, m_iBubbleFont, bubble::kBadgeTextStyle);
+    bubble::DrawBadgeText(hDC, this, text, m_sBubbleText.GetData(), color, m_iBubbleFont,
+                          bubble::kBadgeTextStyle);
     return;
   }
   if (m_dwBubbleTextColor == 0 && m_pManager != nullptr) {
@@ -132,11 +133,13 @@ void CBubbleButtonUI::DrawBubble(HDC hDC, const RECT& rcPaint) {
     if (color == 0) color = m_dwBubbleTextColor;
   }
   const int right = m_rcItem.left + m_rcBubble.right;
-  const RECT box = {right - width, m_rcItem.top + m_rcBubble.top, right, m_rcItem.top + m_rcBubble.top + height};
+  const RECT box = {right - width, m_rcItem.top + m_rcBubble.top, right,
+                    m_rcItem.top + m_rcBubble.top + height};
   bubble::DrawBadgeImage(hDC, this, m_sBubbleBkImage, box);
   RECT text = box;
   ::OffsetRect(&text, CHighDpi::ToPixel(1, this), 0);
-  bubble::DrawBadgeText(hDC, this, text, m_sBubbleText.GetData(), color, m_iBubbleFont, bubble::kImageTextStyle);
+  bubble::DrawBadgeText(hDC, this, text, m_sBubbleText.GetData(), color, m_iBubbleFont,
+                        bubble::kImageTextStyle);
 }
 
 void CBubbleButtonUI::SetAttribute(LPCWSTR name, LPCWSTR value) {

@@ -1,0 +1,391 @@
+// CButtonLayoutUI: the button's events and painting over a container, and
+// its part as high-contrast state provider of the labels inside.
+#include "duilib/controls/button_layout_ui.h"
+
+#include <cwchar>
+
+#include "../attribute_values.h"
+#include "duilib/controls/button_ui.h"
+#include "duilib/controls/control_alive_guard.h"
+#include "duilib/high_dpi.h"
+#include "duilib/paint_manager_ui.h"
+#include "duilib/render_engine.h"
+
+namespace DuiLib {
+
+using namespace attribute_values;
+
+namespace {
+
+constexpr int kHighContrastBorderLogical = 2;
+
+bool IsMouseEvent(int type) {
+  return type >= UIEVENT__MOUSEBEGIN && type <= UIEVENT__MOUSEEND;
+}
+
+}  // namespace
+
+CButtonLayoutUI::CButtonLayoutUI() {
+  SetHCMShowBorder(true);
+  SetHCMBorderSize(kHighContrastBorderLogical);
+  SetAccHitTestForChild(false);
+}
+
+LPCWSTR CButtonLayoutUI::GetClass() const {
+  return L"ButtonLayoutUI";
+}
+
+LPVOID CButtonLayoutUI::GetInterface(LPCWSTR name) {
+  if (name != nullptr && wcscmp(name, L"ButtonLayout") == 0) return this;
+  return CContainerUI::GetInterface(name);
+}
+
+UINT CButtonLayoutUI::GetControlFlags() const {
+  UINT flags = IsKeyboardEnabled() ? UIFLAG_TABSTOP : 0;
+  if (IsEnabled()) flags |= UIFLAG_SETCURSOR | UIFLAG_TOUCH_POINTER;
+  return flags;
+}
+
+bool CButtonLayoutUI::Activate() {
+  if (!CControlUI::Activate()) return false;
+  if (m_pManager != nullptr) m_pManager->SendNotify(this, L"click");
+  return true;
+}
+
+void CButtonLayoutUI::SetEnabled(bool enable) {
+  CContainerUI::SetEnabled(enable);
+  if (!IsEnabled()) m_uButtonState = 0;
+}
+
+bool CButtonLayoutUI::IsMsgFocusControlWant(UINT message, WPARAM wParam, LPARAM lParam) {
+  if ((message == WM_KEYDOWN || message == WM_KEYUP) && (wParam == VK_RETURN || wParam == VK_SPACE))
+    return true;
+  return CContainerUI::IsMsgFocusControlWant(message, wParam, lParam);
+}
+
+void CButtonLayoutUI::SetImage(CDuiString& slot, LPCWSTR image) {
+  slot = image;
+  Invalidate();
+}
+
+void CButtonLayoutUI::DoEvent(TEventUI& event) {
+  if (!IsMouseEnabled() && IsMouseEvent(event.Type)) {
+    if (m_pParent != nullptr) {
+      m_pParent->DoEvent(event);
+    } else {
+      CContainerUI::DoEvent(event);
+    }
+    return;
+  }
+  switch (event.Type) {
+    case UIEVENT_SETFOCUS:
+    case UIEVENT_KILLFOCUS:
+      m_bFocused = event.Type == UIEVENT_SETFOCUS;
+      Invalidate();
+      return;
+    case UIEVENT_KEYUP:
+      if (IsKeyboardEnabled() && (event.chKey == VK_RETURN || event.chKey == VK_SPACE)) {
+        Activate();
+        return;
+      }
+      break;
+    case UIEVENT_BUTTONDOWN:
+    case UIEVENT_DBLCLICK:
+      if (::PtInRect(&m_rcItem, event.ptMouse) && IsEnabled()) {
+        m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
+        Invalidate();
+      }
+      return;
+    case UIEVENT_MOUSEMOVE:
+      if ((m_uButtonState & UISTATE_CAPTURED) != 0) {
+        if (::PtInRect(&m_rcItem, event.ptMouse)) {
+          m_uButtonState |= UISTATE_PUSHED;
+        } else {
+          m_uButtonState &= ~UISTATE_PUSHED;
+        }
+        Invalidate();
+      }
+      return;
+    case UIEVENT_BUTTONUP:
+      if ((m_uButtonState & UISTATE_CAPTURED) != 0) {
+        m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
+        Invalidate();
+        if (::PtInRect(&m_rcItem, event.ptMouse)) Activate();
+      }
+      return;
+    case UIEVENT_CONTEXTMENU:
+      if (m_pManager != nullptr && IsContextMenuUsed()) {
+        m_pManager->SendNotify(this, L"menu", event.wParam, event.lParam);
+        return;
+      }
+      break;
+    case UIEVENT_MOUSEENTER:
+    case UIEVENT_MOUSELEAVE: {
+      const bool enter = event.Type == UIEVENT_MOUSEENTER;
+      if (IsEnabled()) {
+        if (enter) {
+          m_uButtonState |= UISTATE_HOT;
+        } else {
+          m_uButtonState &= ~UISTATE_HOT;
+        }
+        Invalidate();
+      }
+      if (m_pManager != nullptr) {
+        CControlAliveGuard alive(this);
+        m_pManager->SendNotify(this, enter ? L"mouseenter" : L"mouseleave");
+        if (!alive.IsAlive()) return;
+      }
+      break;
+    }
+    case UIEVENT_SETCURSOR:
+      if (IsEnabled() && m_bShowHandCursor) {
+        ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  CContainerUI::DoEvent(event);
+}
+
+bool CButtonLayoutUI::hcsIsSelected() {
+  return (m_uButtonState & (UISTATE_HOT | UISTATE_PUSHED)) != 0;
+}
+
+void CButtonLayoutUI::hcsEnumAllText() {
+  if (!HighContrastIsUsing()) return;
+  for (int i = 0; i < m_items.GetSize(); ++i) {
+    static_cast<CControlUI*>(m_items[i])
+        ->FindControl(&CHighContrastStateProvider::__FindAllText,
+                      static_cast<CHighContrastStateProvider*>(this), UIFIND_ALL);
+  }
+}
+
+void CButtonLayoutUI::DoPaint(HDC hDC, const RECT& rcPaint) {
+  RECT common = {};
+  if (!::IntersectRect(&common, &rcPaint, &m_rcItem)) return;
+  if (hcsIsSelected()) hcsEnumAllText();
+  CContainerUI::DoPaint(hDC, rcPaint);
+}
+
+void CButtonLayoutUI::RefreshStateBits() {
+  if (IsFocused()) {
+    m_uButtonState |= UISTATE_FOCUSED;
+  } else {
+    m_uButtonState &= ~UISTATE_FOCUSED;
+  }
+  if (IsEnabled()) {
+    m_uButtonState &= ~UISTATE_DISABLED;
+  } else {
+    m_uButtonState |= UISTATE_DISABLED;
+  }
+}
+
+void CButtonLayoutUI::PaintBkColor(HDC hDC) {
+  if (HighContrastIsUsing()) {
+    CRenderEngine::DrawColor(hDC, m_rcPaint, HighContrastGetColor(kHCCButtonBack));
+    return;
+  }
+  RefreshStateBits();
+  DWORD color = 0;
+  if ((m_uButtonState & UISTATE_PUSHED) != 0) {
+    color = m_dwPushedBkColor;
+  } else if ((m_uButtonState & UISTATE_HOT) != 0) {
+    color = m_dwHotBkColor;
+  } else if ((m_uButtonState & UISTATE_FOCUSED) != 0) {
+    color = m_dwFocusedBkColor;
+  }
+  if (color == 0) {
+    CContainerUI::PaintBkColor(hDC);
+    return;
+  }
+  CRenderEngine::DrawColor(hDC, m_rcPaint, GetAdjustColor(color));
+}
+
+bool CButtonLayoutUI::DrawStateImage(HDC hDC, CDuiString& image) {
+  if (image.IsEmpty()) return false;
+  if (DrawImage(hDC, image.GetData())) return true;
+  image.Empty();
+  return false;
+}
+
+void CButtonLayoutUI::PaintStatusImage(HDC hDC) {
+  RefreshStateBits();
+  CDuiString* state = nullptr;
+  if ((m_uButtonState & UISTATE_DISABLED) != 0) {
+    state = &m_sDisabledImage;
+  } else if ((m_uButtonState & UISTATE_PUSHED) != 0) {
+    state = &m_sPushedImage;
+  } else if ((m_uButtonState & UISTATE_HOT) != 0) {
+    state = &m_sHotImage;
+  } else if ((m_uButtonState & UISTATE_FOCUSED) != 0) {
+    state = &m_sFocusedImage;
+  }
+  if (state != nullptr && DrawStateImage(hDC, *state)) return;
+  DrawStateImage(hDC, m_sNormalImage);
+}
+
+void CButtonLayoutUI::PaintText(HDC hDC) {
+  if (m_sText.IsEmpty() || m_pManager == nullptr) return;
+  RefreshStateBits();
+  const bool hotOrPushed = (m_uButtonState & (UISTATE_HOT | UISTATE_PUSHED)) != 0;
+  DWORD color = 0;
+  if (HighContrastIsUsing()) {
+    color = HighContrastGetColor(IsEnabled() ? kHCCButtonText : kHCCDisableText);
+    if (hotOrPushed) color = HighContrastGetColor(kHCCSelectedBack);
+  } else if (!IsEnabled()) {
+    color = m_dwDisabledTextColor != 0 ? m_dwDisabledTextColor : m_pManager->GetDefaultDisabledColor();
+  } else {
+    color = m_dwTextColor != 0 ? m_dwTextColor : m_pManager->GetDefaultFontColor();
+    if ((m_uButtonState & UISTATE_PUSHED) != 0 && m_dwPushedTextColor != 0) {
+      color = m_dwPushedTextColor;
+    } else if ((m_uButtonState & UISTATE_HOT) != 0 && m_dwHotTextColor != 0) {
+      color = m_dwHotTextColor;
+    } else if ((m_uButtonState & UISTATE_FOCUSED) != 0 && m_dwFocusedTextColor != 0) {
+      color = m_dwFocusedTextColor;
+    }
+  }
+  RECT rc = {m_rcItem.left + m_rcTextPadding.left, m_rcItem.top + m_rcTextPadding.top,
+             m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
+  if (m_bShowHtml) {
+    int links = 0;
+    CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, m_sText.GetData(), color, nullptr, nullptr, links,
+                                m_uTextStyle, this);
+    return;
+  }
+  const int font = hotOrPushed && m_iHotFont != -1 ? m_iHotFont : m_iFont;
+  CRenderEngine::DrawTextW(hDC, m_pManager, rc, m_sText.GetData(), color, font, m_uTextStyle, true, false,
+                           this);
+}
+
+void CButtonLayoutUI::PaintBorder(HDC hDC) {
+  if (HighContrastIsUsing() && IsHCMShowBorder()) {
+    RefreshStateBits();
+    DWORD color = HighContrastGetColor(IsEnabled() ? kHCCButtonText : kHCCDisableText);
+    if ((m_uButtonState & UISTATE_HOT) != 0) color = HighContrastGetColor(kHCCSelectedBack);
+    CRenderEngine::DrawRect(hDC, m_rcItem, CHighDpi::ToPixel(GetHCMBorderSize(), this), color);
+  } else {
+    CContainerUI::PaintBorder(hDC);
+  }
+  if (IsFocused() && IsEnabled()) PaintDefaultFocusFrame(hDC);
+}
+
+void CButtonLayoutUI::ReLayoutSelf(UINT oldDpi, UINT newDpi) {
+  CContainerUI::ReLayoutSelf(oldDpi, newDpi);
+  m_rcTextPadding = CHighDpi::ConvertPixel(m_rcTextPadding, oldDpi, newDpi);
+}
+
+void CButtonLayoutUI::SetTextStyle(UINT style) {
+  m_uTextStyle = style;
+  Invalidate();
+}
+
+void CButtonLayoutUI::SetTextColor(DWORD color) {
+  m_dwTextColor = color;
+  Invalidate();
+}
+
+void CButtonLayoutUI::SetDisabledTextColor(DWORD color) {
+  m_dwDisabledTextColor = color;
+  Invalidate();
+}
+
+void CButtonLayoutUI::SetFont(int font) {
+  m_iFont = font;
+  Invalidate();
+}
+
+void CButtonLayoutUI::SetTextPadding(RECT rc, bool pixels) {
+  m_rcTextPadding = ToPixels(rc, pixels);
+  Invalidate();
+}
+
+RECT CButtonLayoutUI::GetTextPadding(bool pixels) {
+  return ToLogical(m_rcTextPadding, pixels);
+}
+
+void CButtonLayoutUI::SetShowHtml(bool show) {
+  m_bShowHtml = show;
+  Invalidate();
+}
+
+void CButtonLayoutUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
+  if (name == nullptr || value == nullptr) return;
+  struct ImageAttribute {
+    LPCWSTR name;
+    CDuiString* slot;
+  };
+  const ImageAttribute images[] = {
+      {L"normalimage", &m_sNormalImage},     {L"hotimage", &m_sHotImage},
+      {L"pushedimage", &m_sPushedImage},     {L"focusedimage", &m_sFocusedImage},
+      {L"disabledimage", &m_sDisabledImage},
+  };
+  for (const ImageAttribute& image : images) {
+    if (wcscmp(name, image.name) == 0) {
+      SetImage(*image.slot, value);
+      return;
+    }
+  }
+  struct ColorAttribute {
+    LPCWSTR name;
+    DWORD* slot;
+  };
+  const ColorAttribute colors[] = {
+      {L"hotbkcolor", &m_dwHotBkColor},
+      {L"pushedbkcolor", &m_dwPushedBkColor},
+      {L"focusedbkcolor", &m_dwFocusedBkColor},
+      {L"hottextcolor", &m_dwHotTextColor},
+      {L"pushedtextcolor", &m_dwPushedTextColor},
+      {L"focusedtextcolor", &m_dwFocusedTextColor},
+      {L"textcolor", &m_dwTextColor},
+      {L"disabledtextcolor", &m_dwDisabledTextColor},
+  };
+  for (const ColorAttribute& color : colors) {
+    if (wcscmp(name, color.name) == 0) {
+      *color.slot = ReadColor(value);
+      Invalidate();
+      return;
+    }
+  }
+  auto setFlag = [this](UINT flag, bool on) {
+    m_uTextStyle = on ? (m_uTextStyle | flag) : (m_uTextStyle & ~flag);
+  };
+  if (wcscmp(name, L"align") == 0) {
+    // Left and right alignment give up the single centred line.
+    if (wcsstr(value, L"left") != nullptr)
+      m_uTextStyle &= ~(DT_CENTER | DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+    if (wcsstr(value, L"center") != nullptr) m_uTextStyle = (m_uTextStyle & ~DT_RIGHT) | DT_CENTER;
+    if (wcsstr(value, L"right") != nullptr) {
+      m_uTextStyle = (m_uTextStyle & ~(DT_CENTER | DT_VCENTER | DT_SINGLELINE)) | DT_RIGHT;
+    }
+  } else if (wcscmp(name, L"valign") == 0) {
+    if (wcsstr(value, L"top") != nullptr) m_uTextStyle &= ~(DT_VCENTER | DT_BOTTOM);
+    if (wcsstr(value, L"vcenter") != nullptr) m_uTextStyle = (m_uTextStyle & ~DT_BOTTOM) | DT_VCENTER;
+    if (wcsstr(value, L"bottom") != nullptr) m_uTextStyle = (m_uTextStyle & ~DT_VCENTER) | DT_BOTTOM;
+  } else if (wcscmp(name, L"endellipsis") == 0) {
+    setFlag(DT_END_ELLIPSIS, ReadBool(value));
+  } else if (wcscmp(name, L"noprefix") == 0) {
+    setFlag(DT_NOPREFIX, ReadBool(value));
+  } else if (wcscmp(name, L"editcontrol") == 0) {
+    setFlag(DT_EDITCONTROL, ReadBool(value));
+  } else if (wcscmp(name, L"pathellipsis") == 0) {
+    setFlag(DT_PATH_ELLIPSIS, ReadBool(value));
+  } else if (wcscmp(name, L"font") == 0) {
+    SetFont(ReadInt(value));
+  } else if (wcscmp(name, L"hotfont") == 0) {
+    SetHotFont(ReadInt(value));
+  } else if (wcscmp(name, L"textpadding") == 0) {
+    SetTextPadding(ReadRect(value));
+  } else if (wcscmp(name, L"showhtml") == 0) {
+    SetShowHtml(ReadBool(value));
+  } else if (wcscmp(name, L"showhandcursor") == 0) {
+    SetShowHandCursor(ReadBool(value));
+  } else if (wcscmp(name, L"highcontrast_enablesnyctextcolor") == 0) {
+    EnableSyncTextColor(_wcsicmp(value, L"true") == 0);
+  } else {
+    CContainerUI::SetAttribute(name, value);
+  }
+}
+
+}  // namespace DuiLib

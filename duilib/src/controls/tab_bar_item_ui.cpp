@@ -1,0 +1,40 @@
+// The tab items: no keyboard stops, focused through their bar.
+#include "duilib/controls/tab_bar_item_ui.h"
+
+namespace DuiLib {
+namespace {
+
+bool FocusedThroughBar(const COptionUI& item) {
+  const CControlUI* bar = item.GetParent();
+  return item.IsSelected() && bar != nullptr && bar->IsFocused() && bar->IsEnabled();
+}
+
+}  // namespace
+
+CTabBarSimpleItemUI::CTabBarSimpleItemUI() {
+  SetKeyboardEnabled(false);
+  SetHCMShowBorder(false);
+  SetUWPStyleRadio(false);
+}
+
+LPCWSTR CTabBarSimpleItemUI::GetClass() const {
+  return L"TabBarSimpleItemUI";
+}
+
+bool CTabBarSimpleItemUI::IsFocused() const {
+  return FocusedThroughBar(*this);
+}
+
+CTabBarBubbleItemUI::CTabBarBubbleItemUI() {
+  SetKeyboardEnabled(false);
+}
+
+LPCWSTR CTabBarBubbleItemUI::GetClass() const {
+  return L"TabBarSimpleItemUI";
+}
+
+bool CTabBarBubbleItemUI::IsFocused() const {
+  return FocusedThroughBar(*this);
+}
+
+}  // namespace DuiLib
