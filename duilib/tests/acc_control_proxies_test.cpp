@@ -351,5 +351,55 @@ TEST_F(AccControlProxiesTest, OptionsAreRadioButtonsSelectedByTakeSelectionOrDef
   EXPECT_FALSE(b->IsSelected());
 }
 
+TEST_F(AccControlProxiesTest, GroupBoxesAndTabBarsListTheirItems) {
+  ASSERT_NE(nullptr, Build(L"<GroupBox name=\"group\" text=\"Audio\" height=\"80\">"
+                           L"<Label text=\"Phone\" height=\"20\"/><Icon name=\"icon\" height=\"20\"/>"
+                           L"</GroupBox>"
+                           L"<HorizontalTabBar name=\"bar\" height=\"30\">"
+                           L"<TabBarSimpleItem name=\"t0\" group=\"p\" text=\"General\" selected=\"true\" "
+                           L"width=\"80\"/>"
+                           L"<TabBarBubbleItem name=\"t1\" group=\"p\" text=\"Advanced\" width=\"80\"/>"
+                           L"</HorizontalTabBar>"));
+  IAccessible* group = ObjectOf(Find(L"group"));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(RoleOf(group), ROLE_SYSTEM_GROUPING);
+  LONG count = 0;
+  ASSERT_EQ(group->get_accChildCount(&count), S_OK);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(RoleOf(ObjectOf(Find(L"icon"))), ROLE_SYSTEM_PANE);  // an icon answers as a plain control
+
+  CControlUI* bar = Find(L"bar");
+  IAccessible* barObject = ObjectOf(bar);
+  ASSERT_NE(barObject, nullptr);
+  EXPECT_EQ(RoleOf(barObject), ROLE_SYSTEM_PAGETABLIST);
+  IAccessible* general = ObjectOf(Find(L"t0"));
+  IAccessible* advanced = ObjectOf(Find(L"t1"));
+  ASSERT_NE(advanced, nullptr);
+  EXPECT_EQ(RoleOf(general), ROLE_SYSTEM_PAGETAB);
+  EXPECT_EQ(RoleOf(advanced), ROLE_SYSTEM_PAGETAB);
+  EXPECT_EQ(NameOf(advanced), L"Advanced");
+  EXPECT_EQ(StateOf(general), STATE_SYSTEM_CHECKED | STATE_SYSTEM_SELECTED);
+  EXPECT_EQ(StateOf(advanced), 0);
+
+  // The bar takes the focus: its selected tab reports it, and the focus
+  // event names that tab.
+  const LONG generalId = window_->manager.GetAccObjectId(Find(L"t0"));
+  CAccEventRecorder recorder(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS);
+  recorder.Clear();
+  bar->SetFocus();
+  EXPECT_EQ(StateOf(general), STATE_SYSTEM_CHECKED | STATE_SYSTEM_SELECTED | STATE_SYSTEM_FOCUSED);
+  const std::vector<AccEvent> events = recorder.EventsOf(generalId, 1);
+  ASSERT_GE(events.size(), 1u);
+  IAccessible* behind = ObjectOfEvent(events[0]);
+  EXPECT_EQ(NameOf(behind), L"General");
+  if (behind != nullptr) behind->Release();
+
+  // Selecting a tab the way a screen reader does.
+  ASSERT_EQ(advanced->accSelect(SELFLAG_TAKESELECTION, Self()), S_OK);
+  EXPECT_EQ(StateOf(advanced) & (STATE_SYSTEM_CHECKED | STATE_SYSTEM_SELECTED),
+            STATE_SYSTEM_CHECKED | STATE_SYSTEM_SELECTED);
+  EXPECT_EQ(StateOf(general) & STATE_SYSTEM_SELECTED, 0);
+}
+
 }  // namespace
 }  // namespace DuiLib

@@ -3,6 +3,7 @@
 
 #include <cwchar>
 
+#include "duilib/accessibility/acc_group_proxies.h"
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/paint_manager_ui.h"
@@ -233,6 +234,14 @@ void CHorizontalTabBarExUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   for (CScrollBarUI* bar : {m_pVerticalScrollBar, m_pHorizontalScrollBar}) {
     if (bar != nullptr && bar->IsVisible() && meets(paint, bar->GetPos(true))) bar->DoPaint(hDC, paint);
   }
+}
+
+CAccProxyObject* CVerticalTabBarUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccTabBarProxy>();
+}
+
+CAccProxyObject* CHorizontalTabBarUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccTabBarProxy>();
 }
 
 }  // namespace DuiLib

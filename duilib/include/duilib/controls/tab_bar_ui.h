@@ -43,6 +43,7 @@ class CVerticalTabBarUI : public CVerticalLayoutUI, public ITabBarUI {
   UINT GetControlFlags() const override;
   void DoEvent(TEventUI& event) override;
   void NotifyGotAccFocus() override;
+  CAccProxyObject* GetAccProxyObject() override;
 
   COptionUI* GetSelectItem() override;
   bool SetSelectItem(COptionUI* option) override;
@@ -59,6 +60,7 @@ class CHorizontalTabBarUI : public CHorizontalLayoutUI, public ITabBarUI {
   UINT GetControlFlags() const override;
   void DoEvent(TEventUI& event) override;
   void NotifyGotAccFocus() override;
+  CAccProxyObject* GetAccProxyObject() override;
 
   COptionUI* GetSelectItem() override;
   bool SetSelectItem(COptionUI* option) override;
