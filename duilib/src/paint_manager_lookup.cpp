@@ -21,10 +21,12 @@
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/progress_ui.h"
+#include "duilib/controls/round_button_ui.h"
 #include "duilib/controls/slider_ui.h"
 #include "duilib/controls/tab_bar_item_ui.h"
 #include "duilib/controls/tab_bar_ui.h"
 #include "duilib/controls/text_ui.h"
+#include "duilib/controls/win_object_ui.h"
 #include "duilib/horizontal_layout_ui.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/scroll_bar_ui.h"
@@ -220,6 +222,8 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"CheckBox", &Make<CCheckBoxUI>},
       {L"GroupBox", &Make<CGroupBoxUI>},
       {L"Icon", &Make<CIconUI>},
+      {L"RoundButton", &Make<CRoundButtonUI>},
+      {L"WinObject", &Make<CWinObjectUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;

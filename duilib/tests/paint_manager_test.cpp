@@ -500,6 +500,8 @@ TEST(ControlFactoryTest, ElementNamesMakeTheirClassesExactly) {
       {L"CheckBox", L"CheckBoxUI"},
       {L"GroupBox", L"GroupBoxUI"},
       {L"Icon", L"IconUI"},
+      {L"RoundButton", L"RoundButtonUI"},
+      {L"WinObject", L"WinObjectUI"},
       {L"button", nullptr},
       {L"Mystery", nullptr},
       {L"", nullptr},
