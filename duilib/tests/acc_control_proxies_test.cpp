@@ -190,7 +190,9 @@ TEST_F(AccControlProxiesTest, StripBracketedDropsEveryRunAndKeepsAnUnclosedOne) 
 
 TEST_F(AccControlProxiesTest, ButtonsArePushOrDropDownButtonsThatClickByDefaultAction) {
   ASSERT_NE(nullptr, Build(L"<Button name=\"go\" text=\"Schedule\" height=\"30\"/>"
-                           L"<Button name=\"more\" text=\"More\" height=\"30\"/>"));
+                           L"<Button name=\"more\" text=\"More\" height=\"30\"/>"
+                           L"<RoundButton name=\"round\" text=\"Join\" height=\"30\"/>"
+                           L"<ScrollBar name=\"bar\" height=\"16\"/>"));
   static_cast<CButtonUI*>(Find(L"more"))->SetDropdownButton(true);
   NotifyLog log(window_->manager);
   IAccessible* go = ObjectOf(Find(L"go"));
@@ -198,6 +200,13 @@ TEST_F(AccControlProxiesTest, ButtonsArePushOrDropDownButtonsThatClickByDefaultA
   EXPECT_EQ(RoleOf(go), ROLE_SYSTEM_PUSHBUTTON);
   EXPECT_EQ(NameOf(go), L"Schedule");
   EXPECT_EQ(RoleOf(ObjectOf(Find(L"more"))), ROLE_SYSTEM_BUTTONDROPDOWN);
+  // A round button is a push button; a scroll bar answers as a plain control.
+  IAccessible* round = ObjectOf(Find(L"round"));
+  EXPECT_EQ(RoleOf(round), ROLE_SYSTEM_PUSHBUTTON);
+  EXPECT_EQ(round->accDoDefaultAction(Self()), S_OK);
+  EXPECT_EQ(log.Of(L"click"), std::vector<std::wstring>{L"click:round:0"});
+  log.entries.clear();
+  EXPECT_EQ(RoleOf(ObjectOf(Find(L"bar"))), ROLE_SYSTEM_PANE);
 
   EXPECT_EQ(go->accDoDefaultAction(ChildId(3)), S_OK);  // another child: nothing
   EXPECT_TRUE(log.Of(L"click").empty());
