@@ -15,6 +15,7 @@
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/container_ui.h"
 #include "duilib/controls/button_ui.h"
+#include "duilib/controls/option_ui.h"
 #include "duilib/controls/progress_ui.h"
 #include "duilib/controls/slider_ui.h"
 #include "duilib/controls/text_ui.h"
@@ -23,8 +24,11 @@
 namespace DuiLib {
 namespace {
 
+using acctest::AccEvent;
+using acctest::CAccEventRecorder;
 using acctest::ChildId;
 using acctest::NameOf;
+using acctest::ObjectOfEvent;
 using acctest::RoleOf;
 using acctest::Self;
 using acctest::StateOf;
@@ -186,7 +190,9 @@ TEST_F(AccControlProxiesTest, StripBracketedDropsEveryRunAndKeepsAnUnclosedOne) 
 
 TEST_F(AccControlProxiesTest, ButtonsArePushOrDropDownButtonsThatClickByDefaultAction) {
   ASSERT_NE(nullptr, Build(L"<Button name=\"go\" text=\"Schedule\" height=\"30\"/>"
-                           L"<Button name=\"more\" text=\"More\" height=\"30\"/>"));
+                           L"<Button name=\"more\" text=\"More\" height=\"30\"/>"
+                           L"<RoundButton name=\"round\" text=\"Join\" height=\"30\"/>"
+                           L"<ScrollBar name=\"bar\" height=\"16\"/>"));
   static_cast<CButtonUI*>(Find(L"more"))->SetDropdownButton(true);
   NotifyLog log(window_->manager);
   IAccessible* go = ObjectOf(Find(L"go"));
@@ -194,6 +200,13 @@ TEST_F(AccControlProxiesTest, ButtonsArePushOrDropDownButtonsThatClickByDefaultA
   EXPECT_EQ(RoleOf(go), ROLE_SYSTEM_PUSHBUTTON);
   EXPECT_EQ(NameOf(go), L"Schedule");
   EXPECT_EQ(RoleOf(ObjectOf(Find(L"more"))), ROLE_SYSTEM_BUTTONDROPDOWN);
+  // A round button is a push button; a scroll bar answers as a plain control.
+  IAccessible* round = ObjectOf(Find(L"round"));
+  EXPECT_EQ(RoleOf(round), ROLE_SYSTEM_PUSHBUTTON);
+  EXPECT_EQ(round->accDoDefaultAction(Self()), S_OK);
+  EXPECT_EQ(log.Of(L"click"), std::vector<std::wstring>{L"click:round:0"});
+  log.entries.clear();
+  EXPECT_EQ(RoleOf(ObjectOf(Find(L"bar"))), ROLE_SYSTEM_PANE);
 
   EXPECT_EQ(go->accDoDefaultAction(ChildId(3)), S_OK);  // another child: nothing
   EXPECT_TRUE(log.Of(L"click").empty());
@@ -249,6 +262,152 @@ TEST_F(AccControlProxiesTest, SliderIsUnavailableExactlyWhileItCannotBeMoved) {
     EXPECT_EQ((StateOf(object) & STATE_SYSTEM_UNAVAILABLE) != 0, c.unavailable)
         << "editable " << c.editable << " enabled " << c.enabled;
   }
+}
+
+TEST_F(AccControlProxiesTest, CheckBoxFoundFromTheWindowObjectIsCheckedAfterAClick) {
+  ASSERT_NE(nullptr, Build(L"<Label text=\"Options\" height=\"20\"/>"
+                           L"<HorizontalLayout height=\"30\">"
+                           L"<Label text=\"Lobby\" width=\"60\"/>"
+                           L"<CheckBox name=\"chk\" text=\"Waiting room\" width=\"150\"/>"
+                           L"</HorizontalLayout>"));
+  CControlUI* box = Find(L"chk");
+  const LONG id = window_->manager.GetAccObjectId(box);
+  CAccEventRecorder recorder(EVENT_OBJECT_FOCUS, EVENT_OBJECT_STATECHANGE);
+  ASSERT_TRUE(recorder.IsHooked());
+  recorder.Clear();
+
+  // Window object -> second row -> its second item.
+  IAccessible* object = ObjectOf(box);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(NameOf(object), L"Waiting room");
+  EXPECT_EQ(RoleOf(object), ROLE_SYSTEM_CHECKBUTTON);
+  EXPECT_EQ(StateOf(object) & STATE_SYSTEM_CHECKED, 0);
+
+  window_->Click(shown::Centre(box));
+  ASSERT_TRUE(static_cast<CCheckBoxUI*>(box)->GetCheck());
+  EXPECT_EQ(StateOf(object) & STATE_SYSTEM_CHECKED, STATE_SYSTEM_CHECKED);
+
+  // The click focused and checked the box: a screen reader hears both and
+  // finds the check box behind each event.
+  const std::vector<AccEvent> events = recorder.EventsOf(id, 2);
+  bool focus = false;
+  bool stateChange = false;
+  for (const AccEvent& event : events) {
+    focus = focus || event.event == static_cast<DWORD>(EVENT_OBJECT_FOCUS);
+    stateChange = stateChange || event.event == static_cast<DWORD>(EVENT_OBJECT_STATECHANGE);
+    EXPECT_EQ(event.hwnd, window_->GetHWND());
+    IAccessible* behind = ObjectOfEvent(event);
+    ASSERT_NE(behind, nullptr) << "event " << std::hex << event.event;
+    EXPECT_EQ(RoleOf(behind), ROLE_SYSTEM_CHECKBUTTON);
+    EXPECT_EQ(NameOf(behind), L"Waiting room");
+    EXPECT_EQ(StateOf(behind) & STATE_SYSTEM_CHECKED, STATE_SYSTEM_CHECKED);
+    behind->Release();
+  }
+  EXPECT_TRUE(focus);
+  EXPECT_TRUE(stateChange);
+
+  // A customised role wins over the kind's.
+  box->SetAttribute(L"customize_acc_role", L"radiobutton");
+  EXPECT_EQ(RoleOf(object), ROLE_SYSTEM_RADIOBUTTON);
+
+  // Once the check box is gone, a screen reader holding it is told so.
+  auto* row = static_cast<CContainerUI*>(box->GetParent()->GetInterface(L"Container"));
+  row->SetDelayedDestroy(false);
+  ASSERT_TRUE(row->Remove(box));
+  BSTR name = nullptr;
+  EXPECT_EQ(object->get_accName(Self(), &name), CO_E_OBJNOTCONNECTED);
+  EXPECT_EQ(ObjectOfEvent(events.front()), nullptr);
+}
+
+TEST_F(AccControlProxiesTest, OptionsAreRadioButtonsSelectedByTakeSelectionOrDefaultAction) {
+  ASSERT_NE(nullptr, Build(L"<Option name=\"a\" group=\"when\" text=\"Now\" selected=\"true\" height=\"25\"/>"
+                           L"<Option name=\"b\" group=\"when\" text=\"Later\" height=\"25\"/>"
+                           L"<Option name=\"c\" group=\"when\" text=\"Never\" height=\"25\"/>"));
+  auto* a = static_cast<COptionUI*>(Find(L"a"));
+  auto* b = static_cast<COptionUI*>(Find(L"b"));
+  auto* c = static_cast<COptionUI*>(Find(L"c"));
+  IAccessible* objectA = ObjectOf(a);
+  IAccessible* objectB = ObjectOf(b);
+  IAccessible* objectC = ObjectOf(c);
+  ASSERT_NE(objectB, nullptr);
+  EXPECT_EQ(RoleOf(objectB), ROLE_SYSTEM_RADIOBUTTON);
+  EXPECT_EQ(StateOf(objectA), STATE_SYSTEM_CHECKED);
+  EXPECT_EQ(StateOf(objectB), 0);
+
+  struct Case {
+    LONG flags;
+    VARIANT child;
+    HRESULT expected;
+  };
+  const Case refused[] = {
+      {SELFLAG_TAKEFOCUS, Self(), E_INVALIDARG},
+      {SELFLAG_TAKESELECTION | SELFLAG_TAKEFOCUS, Self(), E_INVALIDARG},
+      {SELFLAG_TAKESELECTION, ChildId(1), E_INVALIDARG},
+  };
+  for (const Case& r : refused) EXPECT_EQ(objectB->accSelect(r.flags, r.child), r.expected) << r.flags;
+  EXPECT_TRUE(a->IsSelected());
+
+  NotifyLog log(window_->manager);
+  ASSERT_EQ(objectB->accSelect(SELFLAG_TAKESELECTION, Self()), S_OK);
+  EXPECT_TRUE(b->IsSelected());
+  EXPECT_FALSE(a->IsSelected());
+  EXPECT_EQ(StateOf(objectB), STATE_SYSTEM_CHECKED);
+  EXPECT_EQ(log.Of(L"selectchanged"), std::vector<std::wstring>{L"selectchanged:b:0"});
+
+  // The default action is the option's own: it selects it.
+  EXPECT_EQ(objectC->accDoDefaultAction(Self()), S_OK);
+  EXPECT_TRUE(c->IsSelected());
+  EXPECT_FALSE(b->IsSelected());
+}
+
+TEST_F(AccControlProxiesTest, GroupBoxesAndTabBarsListTheirItems) {
+  ASSERT_NE(nullptr, Build(L"<GroupBox name=\"group\" text=\"Audio\" height=\"80\">"
+                           L"<Label text=\"Phone\" height=\"20\"/><Icon name=\"icon\" height=\"20\"/>"
+                           L"</GroupBox>"
+                           L"<HorizontalTabBar name=\"bar\" height=\"30\">"
+                           L"<TabBarSimpleItem name=\"t0\" group=\"p\" text=\"General\" selected=\"true\" "
+                           L"width=\"80\"/>"
+                           L"<TabBarBubbleItem name=\"t1\" group=\"p\" text=\"Advanced\" width=\"80\"/>"
+                           L"</HorizontalTabBar>"));
+  IAccessible* group = ObjectOf(Find(L"group"));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(RoleOf(group), ROLE_SYSTEM_GROUPING);
+  LONG count = 0;
+  ASSERT_EQ(group->get_accChildCount(&count), S_OK);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(RoleOf(ObjectOf(Find(L"icon"))), ROLE_SYSTEM_PANE);  // an icon answers as a plain control
+
+  CControlUI* bar = Find(L"bar");
+  IAccessible* barObject = ObjectOf(bar);
+  ASSERT_NE(barObject, nullptr);
+  EXPECT_EQ(RoleOf(barObject), ROLE_SYSTEM_PAGETABLIST);
+  IAccessible* general = ObjectOf(Find(L"t0"));
+  IAccessible* advanced = ObjectOf(Find(L"t1"));
+  ASSERT_NE(advanced, nullptr);
+  EXPECT_EQ(RoleOf(general), ROLE_SYSTEM_PAGETAB);
+  EXPECT_EQ(RoleOf(advanced), ROLE_SYSTEM_PAGETAB);
+  EXPECT_EQ(NameOf(advanced), L"Advanced");
+  EXPECT_EQ(StateOf(general), STATE_SYSTEM_CHECKED | STATE_SYSTEM_SELECTED);
+  EXPECT_EQ(StateOf(advanced), 0);
+
+  // The bar takes the focus: its selected tab reports it, and the focus
+  // event names that tab.
+  const LONG generalId = window_->manager.GetAccObjectId(Find(L"t0"));
+  CAccEventRecorder recorder(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS);
+  recorder.Clear();
+  bar->SetFocus();
+  EXPECT_EQ(StateOf(general), STATE_SYSTEM_CHECKED | STATE_SYSTEM_SELECTED | STATE_SYSTEM_FOCUSED);
+  const std::vector<AccEvent> events = recorder.EventsOf(generalId, 1);
+  ASSERT_GE(events.size(), 1u);
+  IAccessible* behind = ObjectOfEvent(events[0]);
+  EXPECT_EQ(NameOf(behind), L"General");
+  if (behind != nullptr) behind->Release();
+
+  // Selecting a tab the way a screen reader does.
+  ASSERT_EQ(advanced->accSelect(SELFLAG_TAKESELECTION, Self()), S_OK);
+  EXPECT_EQ(StateOf(advanced) & (STATE_SYSTEM_CHECKED | STATE_SYSTEM_SELECTED),
+            STATE_SYSTEM_CHECKED | STATE_SYSTEM_SELECTED);
+  EXPECT_EQ(StateOf(general) & STATE_SYSTEM_SELECTED, 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cwchar>
 
+#include "duilib/accessibility/acc_group_proxies.h"
 #include "duilib/high_dpi.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/render_engine.h"
@@ -114,6 +115,10 @@ void CGroupBoxUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
   } else {
     CContainerUI::SetAttribute(name, value);
   }
+}
+
+CAccProxyObject* CGroupBoxUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccGroupBoxProxy>();
 }
 
 }  // namespace DuiLib

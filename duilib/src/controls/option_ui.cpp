@@ -7,6 +7,7 @@
 
 #include <cwchar>
 
+#include "duilib/accessibility/acc_option_proxy.h"
 #include "duilib/controls/control_alive_guard.h"
 #include "duilib/high_contrast.h"
 #include "duilib/high_dpi.h"
@@ -449,6 +450,14 @@ void CCheckBoxUI::PaintBorder(HDC hDC) {
                             HighContrastGetColor(index));
   }
   if (IsFocused() && IsEnabled()) PaintDefaultFocusFrame(hDC);
+}
+
+CAccProxyObject* COptionUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccOptionProxy>();
+}
+
+CAccProxyObject* CCheckBoxUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccCheckBoxProxy>();
 }
 
 }  // namespace DuiLib

@@ -1,6 +1,8 @@
 // The tab items: no keyboard stops, focused through their bar.
 #include "duilib/controls/tab_bar_item_ui.h"
 
+#include "duilib/accessibility/acc_option_proxy.h"
+
 namespace DuiLib {
 namespace {
 
@@ -35,6 +37,14 @@ LPCWSTR CTabBarBubbleItemUI::GetClass() const {
 
 bool CTabBarBubbleItemUI::IsFocused() const {
   return FocusedThroughBar(*this);
+}
+
+CAccProxyObject* CTabBarSimpleItemUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccTabItemProxy>();
+}
+
+CAccProxyObject* CTabBarBubbleItemUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccTabItemProxy>();
 }
 
 }  // namespace DuiLib

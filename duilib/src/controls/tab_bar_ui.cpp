@@ -244,4 +244,12 @@ void CHorizontalTabBarExUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   }
 }
 
+CAccProxyObject* CVerticalTabBarUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccTabBarProxy>();
+}
+
+CAccProxyObject* CHorizontalTabBarUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccTabBarProxy>();
+}
+
 }  // namespace DuiLib

@@ -17,6 +17,7 @@ class CGroupBoxUI : public CContainerUI {
   void SetAttribute(LPCWSTR name, LPCWSTR value) override;
   void PaintBkImage(HDC hDC) override;
   void PaintText(HDC hDC) override;
+  CAccProxyObject* GetAccProxyObject() override;
   void ReLayoutSelf(UINT oldDpi, UINT newDpi) override;
 
   void SetTextStyle(UINT style);

@@ -28,6 +28,7 @@ class COptionUI : public CButtonUI {
   void SetAttribute(LPCWSTR name, LPCWSTR value) override;
   void PaintBkColor(HDC hDC) override;
   void PaintText(HDC hDC) override;
+  CAccProxyObject* GetAccProxyObject() override;
   DWORD GetHighContrastAdapterBkColor() override;
   DWORD GetHighContrastFocusFrameColor() override;
   int GetAutoWidthFont() override;
@@ -99,6 +100,7 @@ class CCheckBoxUI : public COptionUI {
   void SetAttribute(LPCWSTR name, LPCWSTR value) override;
   void PaintBkColor(HDC hDC) override;
   void PaintBorder(HDC hDC) override;
+  CAccProxyObject* GetAccProxyObject() override;
 
   void SetCheck(bool check) { Selected(check); }
   void SetCheckWithoutNotify(bool check) { SelectedWithoutNotify(check); }

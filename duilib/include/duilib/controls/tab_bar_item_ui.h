@@ -19,6 +19,7 @@ class CTabBarSimpleItemUI : public COptionUI {
 
   LPCWSTR GetClass() const override;
   bool IsFocused() const override;
+  CAccProxyObject* GetAccProxyObject() override;
 };
 
 class CTabBarBubbleItemUI : public CBubbleOptionUI {
@@ -28,6 +29,7 @@ class CTabBarBubbleItemUI : public CBubbleOptionUI {
 
   LPCWSTR GetClass() const override;
   bool IsFocused() const override;
+  CAccProxyObject* GetAccProxyObject() override;
 };
 
 }  // namespace DuiLib
