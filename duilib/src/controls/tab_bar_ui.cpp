@@ -244,12 +244,4 @@ void CHorizontalTabBarExUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   }
 }
 
-CAccProxyObject* CVerticalTabBarUI::GetAccProxyObject() {
-  return GetOrCreateAccProxy<CAccTabBarProxy>();
-}
-
-CAccProxyObject* CHorizontalTabBarUI::GetAccProxyObject() {
-  return GetOrCreateAccProxy<CAccTabBarProxy>();
-}
-
 }  // namespace DuiLib

@@ -45,7 +45,6 @@ class CVerticalTabBarUI : public CVerticalLayoutUI, public ITabBarUI {
   // A page tab list whose items are the tabs.
   CAccProxyObject* GetAccProxyObject() override;
   void NotifyGotAccFocus() override;
-  CAccProxyObject* GetAccProxyObject() override;
 
   COptionUI* GetSelectItem() override;
   bool SetSelectItem(COptionUI* option) override;
@@ -64,7 +63,6 @@ class CHorizontalTabBarUI : public CHorizontalLayoutUI, public ITabBarUI {
   // A page tab list whose items are the tabs.
   CAccProxyObject* GetAccProxyObject() override;
   void NotifyGotAccFocus() override;
-  CAccProxyObject* GetAccProxyObject() override;
 
   COptionUI* GetSelectItem() override;
   bool SetSelectItem(COptionUI* option) override;
