@@ -113,6 +113,9 @@ class CPaintManagerUI : public CScalable, public IHtmlTextHost {
   HWND GetTopMostParent() const;
   int IsPaintWindowActive() const;
   int IsPaintWindowFocusOwner() const;
+  // The accessibility object id that names `control` in this window's
+  // events and in WM_GETOBJECT.
+  LONG GetAccObjectId(CControlUI* control);
 
   // Hook lists: Add keeps one entry per pointer; Remove is false when absent.
   bool AddNotifier(INotifyUI* notifier);
