@@ -5,6 +5,15 @@ namespace {
 
 CHighContrast* g_instance = nullptr;
 
+bool SystemHighContrastOn() {
+  HIGHCONTRASTW info = {};
+  info.cbSize = sizeof(info);
+  return ::SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(info), &info, 0) &&
+         (info.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
+CHighContrast::ModeQuery g_modeQuery = &SystemHighContrastOn;
+
 struct PaletteEntry {
   LPCWSTR name;
   int systemColor;
@@ -31,11 +40,14 @@ void CHighContrast::Release() {
 }
 
 void CHighContrast::ResetHighContrastMode() {
-  HIGHCONTRASTW info = {};
-  info.cbSize = sizeof(info);
-  m_bMode = ::SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(info), &info, 0) &&
-            (info.dwFlags & HCF_HIGHCONTRASTON) != 0;
+  m_bMode = g_modeQuery();
   RebuildPalette();
+}
+
+CHighContrast::ModeQuery CHighContrast::SetModeQuery(ModeQuery query) {
+  const ModeQuery previous = g_modeQuery;
+  g_modeQuery = query != nullptr ? query : &SystemHighContrastOn;
+  return previous;
 }
 
 void CHighContrast::RebuildPalette() {

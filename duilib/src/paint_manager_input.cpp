@@ -2,8 +2,11 @@
 // events of single controls; focus, tab order, capture and tooltips.
 #include <windowsx.h>
 
+#include <cwchar>
+
 #include "duilib/control_ui.h"
 #include "duilib/controls/control_alive_guard.h"
+#include "duilib/controls/option_ui.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/system_functions.h"
 
@@ -404,6 +407,23 @@ CControlUI* CPaintManagerUI::FindTabStop(CControlUI* start, bool forward, CContr
   return found;
 }
 
+namespace {
+
+// Whether another option of `option`'s group in its window is selected.
+bool HasSelectedOption(COptionUI* option) {
+  CPaintManagerUI* manager = option->GetManager();
+  if (manager == nullptr || *option->GetGroup() == L'\0') return false;
+  CStdPtrArray* group = manager->GetOptionGroup(option->GetGroup());
+  if (group == nullptr) return false;
+  for (int i = 0; i < group->GetSize(); ++i) {
+    auto* member = static_cast<COptionUI*>(group->GetAt(i));
+    if (member != option && member->IsSelected()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 CControlUI* CALLBACK CPaintManagerUI::__FindControlFromTab(CControlUI* control, LPVOID data) {
   auto* search = static_cast<TabSearch*>(data);
   if (control == search->start) {
@@ -414,6 +434,13 @@ CControlUI* CALLBACK CPaintManagerUI::__FindControlFromTab(CControlUI* control, 
     return search->last;
   }
   if ((control->GetControlFlags() & UIFLAG_TABSTOP) == 0) return nullptr;
+  // A radio group is one stop: only its selected option takes the focus.
+  // An option alone, or a group without a choice yet, keeps its stops, so
+  // that the keyboard still reaches them.
+  if (wcscmp(control->GetClass(), L"OptionUI") == 0) {
+    auto* option = static_cast<COptionUI*>(control->GetInterface(L"Option"));
+    if (option != nullptr && !option->IsSelected() && HasSelectedOption(option)) return nullptr;
+  }
   search->last = control;
   if (search->takeNext || search->start == nullptr) return control;
   return nullptr;

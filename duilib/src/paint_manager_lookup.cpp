@@ -12,6 +12,7 @@
 #include "duilib/control_ui.h"
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/label_ui.h"
+#include "duilib/controls/option_ui.h"
 #include "duilib/controls/text_ui.h"
 #include "duilib/horizontal_layout_ui.h"
 #include "duilib/paint_manager_ui.h"
@@ -192,6 +193,8 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"Text", &Make<CTextUI>},
       {L"Button", &Make<CButtonUI>},
       {L"MultiImageButton", &Make<CMultiImageButtonUI>},
+      {L"Option", &Make<COptionUI>},
+      {L"CheckBox", &Make<CCheckBoxUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;

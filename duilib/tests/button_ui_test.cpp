@@ -115,14 +115,7 @@ TEST(ButtonUITest, HandlersMayFreeTheButton) {
 }
 
 uint32_t PixelAt(ShownWindow& window, CControlUI* root, POINT pt) {
-  HBITMAP picture = CRenderEngine::GenerateBitmap(&window.manager, root, RECT{0, 0, 300, 200});
-  DIBSECTION section = {};
-  ::GetObjectW(picture, sizeof(section), &section);
-  ::GdiFlush();
-  const auto* bits = static_cast<const uint32_t*>(section.dsBm.bmBits);
-  const uint32_t pixel = bits[(section.dsBm.bmHeight - 1 - pt.y) * section.dsBm.bmWidth + pt.x];
-  ::DeleteObject(picture);
-  return pixel & 0xFFFFFF;
+  return shown::Picture(window, root, 300, 200).At(pt.x, pt.y);
 }
 
 TEST(ButtonUITest, HotColourAndAHotImageThatCannotLoad) {

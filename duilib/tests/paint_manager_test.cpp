@@ -496,6 +496,8 @@ TEST(ControlFactoryTest, ElementNamesMakeTheirClassesExactly) {
       {L"MultiImageButton", L"ButtonUI"},
       {L"Label", L"LabelUI"},
       {L"Text", L"TextUI"},
+      {L"Option", L"OptionUI"},
+      {L"CheckBox", L"CheckBoxUI"},
       {L"button", nullptr},
       {L"Mystery", nullptr},
       {L"", nullptr},

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <new>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "duilib/high_dpi.h"
 #include "duilib/notify_ui.h"
 #include "duilib/paint_manager_ui.h"
+#include "duilib/render_engine.h"
 #include "duilib/window_wnd.h"
 
 namespace DuiLib::shown {
@@ -140,6 +142,27 @@ class NotifyLog : public INotifyUI {
 
  private:
   CPaintManagerUI& m_manager;
+};
+
+// The window's toolkit rendering (GenerateBitmap) as 0xRRGGBB pixels.
+class Picture {
+ public:
+  Picture(ShownWindow& window, CControlUI* root, int width, int height) : width_(width), height_(height) {
+    bitmap_ = CRenderEngine::GenerateBitmap(&window.manager, root, RECT{0, 0, width, height});
+    ::GetObjectW(bitmap_, sizeof(section_), &section_);
+    ::GdiFlush();
+  }
+  ~Picture() { ::DeleteObject(bitmap_); }
+  uint32_t At(int x, int y) const {
+    const auto* bits = static_cast<const uint32_t*>(section_.dsBm.bmBits);
+    return bits[(height_ - 1 - y) * width_ + x] & 0xFFFFFF;
+  }
+
+ private:
+  int width_;
+  int height_;
+  HBITMAP bitmap_ = nullptr;
+  DIBSECTION section_ = {};
 };
 
 // A control whose pages are decommitted when it is freed: any later read or

@@ -38,6 +38,10 @@ class CHighContrast {
   bool UsingHighContrast() const { return m_bSupport && m_bMode; }
   // Reads the system's mode and colours again.
   void ResetHighContrastMode();
+  // How the mode is read: the system's answer unless a test replaced it
+  // (null restores the system's); returns the query replaced.
+  using ModeQuery = bool (*)();
+  static ModeQuery SetModeQuery(ModeQuery query);
   // 0 when the palette has no such colour (it is empty until a reset).
   DWORD GetColor(int index) const;
 
