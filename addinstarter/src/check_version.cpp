@@ -6,10 +6,9 @@
 #include <memory>
 
 #include "addinstarter/check_version.h"
+#include "addinstarter/registry_text.h"
 #include "brm/a2b.h"
-#include "platform/unique_handle.h"
 #include "winhelpers/paths.h"
-#include "winhelpers/registry.h"
 
 namespace addinstarter {
 
@@ -24,32 +23,6 @@ constexpr wchar_t kLync15Key[] =
 constexpr wchar_t kCommunicatorKey[] =
     L"SOFTWARE\\Microsoft\\Communicator\\SessionManager\\Apps\\{F0C5A23E-05BD-4589-B775-28A2699098B5}";
 constexpr int kMaxJsonDepth = 32;
-
-// A REG_SZ value (null name: the default value) of root\subkey, HKCU
-// reaching the logged-on user's hive as every registry helper does. False
-// when the key or value is missing or of another type.
-bool ReadRegText(HKEY root, const wchar_t* subkey, const wchar_t* name, REGSAM view, std::wstring* text) {
-  HKEY hive = root;
-  platform::UniqueRegKey key;
-  const LONG opened = OpenRegKeyForUser(&hive, subkey, 0, KEY_READ | view, key.put());
-  if (hive != root) ::RegCloseKey(hive);
-  if (opened != ERROR_SUCCESS) return false;
-  wchar_t buffer[520] = {};
-  // One character less than the buffer: the text always ends in a NUL.
-  DWORD size = sizeof(buffer) - sizeof(wchar_t);
-  if (::RegGetValueW(key.get(), nullptr, name, RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS)
-    return false;
-  *text = buffer;
-  return true;
-}
-
-bool KeyOpens(HKEY root, const wchar_t* subkey, REGSAM view) {
-  HKEY hive = root;
-  platform::UniqueRegKey key;
-  const LONG opened = OpenRegKeyForUser(&hive, subkey, 0, KEY_READ | view, key.put());
-  if (hive != root) ::RegCloseKey(hive);
-  return opened == ERROR_SUCCESS;
-}
 
 std::wstring FormatVersion(const VersionTriple& version) {
   return std::to_wstring(version.major) + L"." + std::to_wstring(version.minor) + L"." +
@@ -194,7 +167,8 @@ const ClassKeyPlace kAddinClassPlaces[] = {
 
 bool COutlookPluginCheckVersion::IsInstalled() {
   for (const ClassKeyPlace& place : kAddinClassPlaces) {
-    if (KeyOpens(place.root, (std::wstring(place.prefix) + kAddinServerKey).c_str(), place.view)) return true;
+    if (RegKeyOpens(place.root, (std::wstring(place.prefix) + kAddinServerKey).c_str(), place.view))
+      return true;
   }
   return false;
 }
@@ -222,13 +196,14 @@ std::wstring CLyncPluginCheckVersion::GetUpdateFolder() {
 }
 
 bool CLyncPluginCheckVersion::IsInstalled() {
-  return KeyOpens(HKEY_LOCAL_MACHINE, kLync15Key, 0) || KeyOpens(HKEY_LOCAL_MACHINE, kCommunicatorKey, 0);
+  return RegKeyOpens(HKEY_LOCAL_MACHINE, kLync15Key, 0) ||
+         RegKeyOpens(HKEY_LOCAL_MACHINE, kCommunicatorKey, 0);
 }
 
 std::wstring CLyncPluginCheckVersion::GetInstalledVersion() {
   std::wstring path;
-  const wchar_t* key = KeyOpens(HKEY_LOCAL_MACHINE, kLync15Key, 0) ? kLync15Key : kCommunicatorKey;
-  if (!KeyOpens(HKEY_LOCAL_MACHINE, key, 0)) return std::wstring();
+  const wchar_t* key = RegKeyOpens(HKEY_LOCAL_MACHINE, kLync15Key, 0) ? kLync15Key : kCommunicatorKey;
+  if (!RegKeyOpens(HKEY_LOCAL_MACHINE, key, 0)) return std::wstring();
   ReadRegText(HKEY_LOCAL_MACHINE, key, L"ApplicationInstallPath", 0, &path);
   return FormatVersion(GetFileProductVersion(path));
 }
