@@ -236,6 +236,22 @@ TEST_F(UpdateTest, ASecondInstanceAndANonAdministratorEndAtOnce) {
   EXPECT_TRUE(Exists(Package()));
 }
 
+// Run once per interface language (the launcher inherits this program's).
+TEST_F(UpdateTest, OnAFrenchOrSpanishInterfaceTheWindowIsWider) {
+  const WORD language = PRIMARYLANGID(::GetUserDefaultUILanguage());
+  const int width = language == LANG_FRENCH || language == LANG_SPANISH ? 550 : 440;
+  Offer("5.5.0");
+  LauncherProcess process;
+  const HWND window = StartWithWindow(process);
+  ASSERT_NE(window, nullptr);
+  RECT client = {};
+  ::GetClientRect(window, &client);
+  EXPECT_EQ(client.right - client.left, width) << language;
+  EXPECT_EQ(client.bottom - client.top, 180) << language;
+  Click(window, CancelButton(width));
+  EXPECT_EQ(process.Wait(), 2u);
+}
+
 TEST_F(UpdateTest, TheLyncPluginsWindowHasItsOwnCaption) {
   const std::wstring lync = folder_.appData() + L"\\Parlanten Meeting Lync Plugin";
   ::CreateDirectoryW(lync.c_str(), nullptr);
