@@ -1,6 +1,8 @@
 // Entry point of the launcher.
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int /*show*/) {
-  return 0;
+#include "addinstarter/launcher.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR commandLine, int show) {
+  return addinstarter::LauncherMain(instance, commandLine, show);
 }

@@ -1,0 +1,65 @@
+// How the launcher starts other programs: every program it runs is opened
+// against writes, checked, and started from that very file by its full
+// path, with a command line of quoted arguments. Windows Installer is the
+// system's own msiexec.exe, run on a checked package that stays held the
+// same way until the installer has been started.
+//
+// Seams (each setter takes the new function, null restores the default,
+// and returns the one it replaced): the signature check, the start of a
+// process, and the elevation type behind the administrator test.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace addinstarter {
+
+// Whose signature a program must carry.
+enum class Signer {
+  kProductPublisher,  // the publisher of the system's own deliverables
+  kAnyTrusted,        // any signature that Windows trusts (Lync's program)
+};
+
+// `lockedFile` is open on `path` with read sharing only.
+using ProgramVerifier = bool (*)(const wchar_t* path, HANDLE lockedFile, Signer signer);
+ProgramVerifier SetProgramVerifier(ProgramVerifier verifier);
+
+// Starts `application` (a full path) with `commandLine` (which begins with
+// the quoted application) in `folder`, without waiting. True when a process
+// was created.
+using ProcessStarter = bool (*)(const wchar_t* application, const wchar_t* commandLine,
+                                const wchar_t* folder);
+ProcessStarter SetProcessStarter(ProcessStarter starter);
+
+// The elevation type (winhelpers::ElevationType codes) that IsLauncherAdmin
+// asks; GetElevationType by default.
+using ElevationSource = int (*)();
+ElevationSource SetElevationSource(ElevationSource source);
+
+// The elevation type is full (2) or limited (3) administrator.
+bool IsLauncherAdmin();
+
+enum class StartResult { kStarted, kRefused, kNotStarted };
+
+// Checks `path` and starts it with `arguments` (already quoted, may be
+// empty), its own folder as working folder. kRefused when the file cannot
+// be opened or fails the check (nothing is started), kNotStarted when the
+// process could not be created.
+StartResult StartCheckedProgram(const std::wstring& path, const std::wstring& arguments, Signer signer);
+
+// The system's Windows Installer: <system folder>\msiexec.exe; empty when
+// the system folder cannot be had.
+std::wstring SystemMsiexecPath();
+
+// Checks the package `packagePath` (the caller has validated its name) for
+// the product's signature and starts the system msiexec with "/qb /i" and
+// the quoted full path, the package held against writes and deletion from
+// the check until the installer has been started. On kRefused the package
+// file is deleted.
+StartResult RunCheckedInstaller(const std::wstring& packagePath);
+
+// The folder of the running program, without a trailing backslash.
+std::wstring ProgramFolder();
+
+}  // namespace addinstarter

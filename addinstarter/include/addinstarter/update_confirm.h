@@ -1,0 +1,56 @@
+// The update window: names the waiting version and lets the user install it
+// or decline, and whether automatic checks go on ("autoUpdate").
+//
+// It posts WM_QUIT to end the command's loop: 1 after the installer was
+// started, 2 when the user declined, 0 when the window was closed with its
+// close box (then "autoUpdate" is left as it was). A package that fails its
+// check is deleted and the window stays for another try or a cancel.
+#pragma once
+
+#include <windows.h>
+
+#include "duilib/notify_ui.h"
+#include "duilib/paint_manager_ui.h"
+#include "duilib/window_wnd.h"
+
+namespace DuiLib {
+class CButtonUI;
+class CLabelUI;
+class CCheckBoxUI;
+}  // namespace DuiLib
+
+namespace addinstarter {
+
+class CDuiUpdateConfirm : public DuiLib::CWindowWnd, public DuiLib::INotifyUI {
+ public:
+  // 0 the Outlook add-in, 2 the Lync plug-in.
+  explicit CDuiUpdateConfirm(int productKind);
+  ~CDuiUpdateConfirm() override;
+
+  // Creates, centres and shows the window, owned by the active window.
+  void ShowUpdateWindow();
+
+  void Notify(DuiLib::TNotifyUI& msg) override;
+  void OnUpdate();
+  void OnCancel();
+  void SaveAutoUpdate();
+
+ protected:
+  const wchar_t* GetWindowClassName() const override { return L"DuiUpdateConfirm"; }
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void BuildContent();
+
+  DuiLib::CPaintManagerUI m_pm;
+  int m_nProductKind;
+  // Controls of the layout, owned by the paint manager's tree; each may be
+  // missing.
+  DuiLib::CButtonUI* m_pBtnOk = nullptr;
+  DuiLib::CButtonUI* m_pBtnCancel = nullptr;
+  DuiLib::CLabelUI* m_pVersionInfo = nullptr;
+  DuiLib::CLabelUI* m_pNewVersionFound = nullptr;
+  DuiLib::CCheckBoxUI* m_pNotShowAgain = nullptr;
+};
+
+}  // namespace addinstarter

@@ -1,0 +1,125 @@
+#include "addinstarter/program_start.h"
+
+#include "addinstarter/launcher_args.h"
+#include "bridge/code_signature.h"
+#include "platform/unique_handle.h"
+#include "winhelpers/debug_output.h"
+#include "winhelpers/system_info.h"
+#include "wlog/wlog.h"
+
+namespace addinstarter {
+
+namespace {
+
+bool VerifySignature(const wchar_t* path, HANDLE lockedFile, Signer signer) {
+  if (signer == Signer::kProductPublisher) {
+    long status = 0;
+    return VerifyTrustAndSigner(path, lockedFile, nullptr, &status) == 1;
+  }
+  // The caller's handle keeps the file from being rewritten while the trust
+  // check opens it again for reading.
+  return VerifyFileTrust(path) == 1;
+}
+
+bool CreateDetachedProcess(const wchar_t* application, const wchar_t* commandLine, const wchar_t* folder) {
+  std::wstring line(commandLine);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOW;
+  PROCESS_INFORMATION process = {};
+  if (!::CreateProcessW(application, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
+                        &process)) {
+    winhelpers::DebugOutF(L"fail to Launch process %ls (%lu)", application, ::GetLastError());
+    return false;
+  }
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return true;
+}
+
+ProgramVerifier g_verifier = &VerifySignature;
+ProcessStarter g_starter = &CreateDetachedProcess;
+ElevationSource g_elevation = &GetElevationType;
+
+// Opens `path` for reading with read sharing only: while the handle lives
+// nobody can write, rename or delete the file.
+platform::UniqueKernelHandle OpenHeld(const std::wstring& path) {
+  return platform::UniqueKernelHandle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+  const std::size_t separator = path.find_last_of(L"\\/");
+  return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
+}
+
+}  // namespace
+
+ProgramVerifier SetProgramVerifier(ProgramVerifier verifier) {
+  const ProgramVerifier previous = g_verifier;
+  g_verifier = verifier != nullptr ? verifier : &VerifySignature;
+  return previous;
+}
+
+ProcessStarter SetProcessStarter(ProcessStarter starter) {
+  const ProcessStarter previous = g_starter;
+  g_starter = starter != nullptr ? starter : &CreateDetachedProcess;
+  return previous;
+}
+
+ElevationSource SetElevationSource(ElevationSource source) {
+  const ElevationSource previous = g_elevation;
+  g_elevation = source != nullptr ? source : &GetElevationType;
+  return previous;
+}
+
+bool IsLauncherAdmin() {
+  const int type = g_elevation();
+  return type == 2 || type == 3;
+}
+
+StartResult StartCheckedProgram(const std::wstring& path, const std::wstring& arguments, Signer signer) {
+  platform::UniqueKernelHandle held = OpenHeld(path);
+  if (!held || !g_verifier(path.c_str(), held.get(), signer)) return StartResult::kRefused;
+  std::wstring commandLine = QuoteArgument(path);
+  if (!arguments.empty()) commandLine += L" " + arguments;
+  return g_starter(path.c_str(), commandLine.c_str(), FolderOf(path).c_str()) ? StartResult::kStarted
+                                                                              : StartResult::kNotStarted;
+}
+
+std::wstring SystemMsiexecPath() {
+  wchar_t folder[MAX_PATH] = {};
+  const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return std::wstring();
+  return std::wstring(folder, length) + L"\\msiexec.exe";
+}
+
+StartResult RunCheckedInstaller(const std::wstring& packagePath) {
+  CAutoFunTrace trace(L"RunCheckedInstaller");
+  platform::UniqueKernelHandle held = OpenHeld(packagePath);
+  if (!held || !g_verifier(packagePath.c_str(), held.get(), Signer::kProductPublisher)) {
+    held.reset();
+    ::DeleteFileW(packagePath.c_str());
+    WLOG(0) << L"The msi package is illegal and delete it!";
+    return StartResult::kRefused;
+  }
+  WLOG(2) << L"The msi package check right!";
+  const std::wstring msiexec = SystemMsiexecPath();
+  if (msiexec.empty()) return StartResult::kNotStarted;
+  const std::wstring commandLine = QuoteArgument(msiexec) + L" /qb /i " + QuoteArgument(packagePath);
+  // The system folder as working folder: nothing is looked up in the
+  // user-writable update folder.
+  const bool started = g_starter(msiexec.c_str(), commandLine.c_str(), FolderOf(msiexec).c_str());
+  if (!started) winhelpers::DebugOut(L"fail to Launch process");
+  return started ? StartResult::kStarted : StartResult::kNotStarted;
+}
+
+std::wstring ProgramFolder() {
+  wchar_t file[MAX_PATH] = {};
+  const DWORD length = ::GetModuleFileNameW(nullptr, file, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return std::wstring();
+  return FolderOf(std::wstring(file, length));
+}
+
+}  // namespace addinstarter

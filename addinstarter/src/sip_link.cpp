@@ -1,0 +1,51 @@
+#include "addinstarter/sip_link.h"
+
+#include <cwctype>
+
+namespace addinstarter {
+
+const wchar_t kMeetingSipHost[] = L"lync.parlantenmeeting.com";
+
+namespace {
+
+constexpr std::size_t kMaxLinkLength = 2048;
+
+std::wstring Lower(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+  return text;
+}
+
+bool IsUnsafe(wchar_t c) {
+  return c == L'"' || c == L' ' || c < 0x20 || c == 0x7F || std::iswspace(c);
+}
+
+bool AllDigits(const std::wstring& text) {
+  if (text.empty()) return false;
+  for (wchar_t c : text) {
+    if (c < L'0' || c > L'9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+SipLink ParseSipLink(const std::wstring& link) {
+  SipLink result;
+  if (link.size() > kMaxLinkLength || Lower(link.substr(0, 4)) != L"sip:") return result;
+  for (wchar_t c : link) {
+    if (IsUnsafe(c)) return result;
+  }
+  const std::wstring address = link.substr(4);
+  const std::size_t at = address.rfind(L'@');
+  if (at != std::wstring::npos && Lower(address.substr(at + 1)) == Lower(kMeetingSipHost)) {
+    const std::wstring user = address.substr(0, at);
+    if (!AllDigits(user) || user.size() < 9 || user.size() > 11) return result;
+    result.kind = SipLinkKind::kMeeting;
+    result.meetingId = user;
+    return result;
+  }
+  result.kind = SipLinkKind::kOther;
+  return result;
+}
+
+}  // namespace addinstarter

@@ -1,0 +1,131 @@
+// What the test build of the launcher adds to the shipped program, set from
+// the environment the test starts it with, before wWinMain runs:
+//
+//   ADDINSTARTER_TEST_RECORD        file that gets one UTF-8 line per check
+//                                   ("check <path> <signer> held|writable"),
+//                                   per process start ("start <application>
+//                                   | <command line> | <folder>") and per
+//                                   debugger-output text ("debug <text>")
+//   ADDINSTARTER_TEST_TRUST         "accept": every check passes; otherwise
+//                                   every check fails (no test file is
+//                                   signed)
+//   ADDINSTARTER_TEST_ELEVATION     the elevation type to report
+//   ADDINSTARTER_TEST_APPDATA       the roaming application-data folder
+//   ADDINSTARTER_TEST_CAPABILITIES  bits OR-ed into the client's capability
+//                                   mask when the client is installed
+//
+// The system's msiexec is recorded, never started (its error boxes would
+// hang a test); every other program is started for real. The build's own
+// meeting-client bridge accepts the unsigned stand-in client and finds it
+// only through its install entry.
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "addinstarter/invite_command.h"
+#include "addinstarter/program_start.h"
+#include "bridge/client_requests.h"
+#include "bridge/plugin_imp_helper.h"
+#include "bridge/product_path_helper.h"
+#include "winhelpers/debug_output.h"
+#include "winhelpers/paths.h"
+
+namespace {
+
+std::wstring Environment(const wchar_t* name) {
+  wchar_t buffer[2048] = {};
+  const DWORD length = ::GetEnvironmentVariableW(name, buffer, 2048);
+  return length > 0 && length < 2048 ? std::wstring(buffer, length) : std::wstring();
+}
+
+void Record(const std::wstring& line) {
+  const std::wstring path = Environment(L"ADDINSTARTER_TEST_RECORD");
+  if (path.empty()) return;
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0,
+                                         nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), utf8.data(), size, nullptr,
+                        nullptr);
+  utf8 += "\n";
+  HANDLE file = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  ::WriteFile(file, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+  ::CloseHandle(file);
+}
+
+bool RecordedCheck(const wchar_t* path, HANDLE lockedFile, addinstarter::Signer signer) {
+  // Whether anybody could rewrite the file while it is checked.
+  HANDLE writer = ::CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+  const bool writable = writer != INVALID_HANDLE_VALUE;
+  if (writable) ::CloseHandle(writer);
+  Record(std::wstring(L"check ") + path +
+         (signer == addinstarter::Signer::kProductPublisher ? L" product" : L" trusted") +
+         (writable ? L" writable" : L" held"));
+  return Environment(L"ADDINSTARTER_TEST_TRUST") == L"accept" && lockedFile != nullptr &&
+         lockedFile != INVALID_HANDLE_VALUE;
+}
+
+bool RecordedStart(const wchar_t* application, const wchar_t* commandLine, const wchar_t* folder) {
+  Record(std::wstring(L"start ") + application + L" | " + commandLine + L" | " + folder);
+  std::wstring name(application);
+  name = name.substr(name.find_last_of(L"\\/") + 1);
+  if (_wcsicmp(name.c_str(), L"msiexec.exe") == 0) return true;
+  std::wstring line(commandLine);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!::CreateProcessW(application, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
+                        &process))
+    return false;
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return true;
+}
+
+int ReportedElevation() {
+  return std::wcstol(Environment(L"ADDINSTARTER_TEST_ELEVATION").c_str(), nullptr, 0);
+}
+
+bool TestAppData(wchar_t* path) {
+  const std::wstring folder = Environment(L"ADDINSTARTER_TEST_APPDATA");
+  if (folder.empty() || folder.size() >= MAX_PATH) return false;
+  wcscpy_s(path, MAX_PATH, folder.c_str());
+  return true;
+}
+
+int WiderCapabilities(std::uint32_t* mask) {
+  const int result = GetClientCapabilities(mask);
+  if (result == 0) *mask |= std::wcstoul(Environment(L"ADDINSTARTER_TEST_CAPABILITIES").c_str(), nullptr, 0);
+  return result;
+}
+
+void RecordDebugOutput(const wchar_t* text) {
+  Record(std::wstring(L"debug ") + (text != nullptr ? text : L""));
+}
+
+bool AcceptAnyExecutable(const wchar_t*, HANDLE) {
+  return true;
+}
+
+bool NoInstallPlaces(int, bool, std::string*) {
+  return false;
+}
+
+const bool g_seamsSet = [] {
+  addinstarter::SetProgramVerifier(&RecordedCheck);
+  addinstarter::SetProcessStarter(&RecordedStart);
+  if (!Environment(L"ADDINSTARTER_TEST_ELEVATION").empty())
+    addinstarter::SetElevationSource(&ReportedElevation);
+  if (!Environment(L"ADDINSTARTER_TEST_APPDATA").empty()) winhelpers::SetAppDataFolderSource(&TestAppData);
+  addinstarter::SetCapabilitySource(&WiderCapabilities);
+  winhelpers::SetDebugOutputSink(&RecordDebugOutput);
+  CPluginImpHelper::SetExecutableVerifier(&AcceptAnyExecutable);
+  SetProductBaseFolderSource(&NoInstallPlaces);
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,283 @@
+// The Lync integration run as a program: taking the "sip:" role over and
+// giving it back (the current user's keys), the links Windows then hands
+// the launcher (a meeting joined through the stand-in meeting client, or
+// the Lync helper when no client is installed, other links to the stand-in
+// lync.exe found machine-wide), and the invite command's messages.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "launcher_fixture.h"
+#include "standin_fixture.h"
+#include "test_support/files.h"
+#include "test_support/registry.h"
+
+namespace launcher_test {
+namespace {
+
+using Lines = std::vector<std::wstring>;
+using test_support::ReadRegistryString;
+
+constexpr wchar_t kCommandKey[] = L"SOFTWARE\\Classes\\sip\\shell\\open\\command";
+constexpr wchar_t kIconKey[] = L"SOFTWARE\\Classes\\sip\\DefaultIcon";
+constexpr wchar_t kLync15Key[] = L"Software\\Microsoft\\Office\\15.0\\Lync";
+constexpr wchar_t kLync16Key[] = L"Software\\Microsoft\\Office\\16.0\\Lync";
+constexpr wchar_t kAppPathKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\lync.exe";
+constexpr wchar_t kLyncCommand[] =
+    L"\"C:\\Program Files\\Microsoft Office\\root\\Office16\\lync.exe\" \"%1\"";
+constexpr wchar_t kMeetingLink[] = L"sip:123456789@lync.parlantenmeeting.com";
+constexpr DWORD kMinusOne = static_cast<DWORD>(-1);
+
+void SetString(HKEY root, const wchar_t* subkey, const wchar_t* name, const std::wstring& value) {
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegCreateKeyExW(root, subkey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  ::RegCloseKey(key);
+}
+
+bool HasDword(const wchar_t* subkey, DWORD expected) {
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  return ::RegGetValueW(HKEY_CURRENT_USER, subkey, L"DisabledProtocolHandlerRegistrations", RRF_RT_REG_DWORD,
+                        nullptr, &value, &size) == ERROR_SUCCESS &&
+         value == expected;
+}
+
+bool HasNoDword(const wchar_t* subkey) {
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  return ::RegGetValueW(HKEY_CURRENT_USER, subkey, L"DisabledProtocolHandlerRegistrations", RRF_RT_ANY,
+                        nullptr, &value, &size) != ERROR_SUCCESS;
+}
+
+class SipRegistrationTest : public ::testing::Test {
+ protected:
+  void SetUp() override { TearDown(); }
+  void TearDown() override {
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"SOFTWARE\\Classes\\sip");
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kLync15Key);
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kLync16Key);
+  }
+  std::wstring Handler() const { return L"\"" + folder_.app() + L"\\addinstarter.exe\" \"%1\""; }
+
+  LauncherFolder folder_;
+};
+
+TEST_F(SipRegistrationTest, RegisterKeepsLyncsCommandAndUnregisterPutsItBack) {
+  SetString(HKEY_CURRENT_USER, kCommandKey, nullptr, kLyncCommand);
+  EXPECT_EQ(RunLauncher(folder_, L"RegisterSipHandler"), 0u);
+  EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kCommandKey, nullptr), Handler());
+  EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kCommandKey, L"lyncbak"), kLyncCommand);
+  EXPECT_TRUE(HasDword(kLync15Key, 4));
+  EXPECT_TRUE(HasDword(kLync16Key, 4));
+
+  // A second run finds its own command: Lync's backup is not overwritten.
+  EXPECT_EQ(RunLauncher(folder_, L"RegisterSipHandler"), kMinusOne);
+  EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kCommandKey, L"lyncbak"), kLyncCommand);
+
+  EXPECT_EQ(RunLauncher(folder_, L"UnregisterSipHandler"), 0u);
+  EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kCommandKey, nullptr), kLyncCommand);
+  EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kCommandKey, L"lyncbak"), L"(missing)");
+  EXPECT_TRUE(HasNoDword(kLync15Key));
+  EXPECT_TRUE(HasNoDword(kLync16Key));
+}
+
+TEST_F(SipRegistrationTest, AnotherHandlerIsLeftAloneAndUnregisterWithoutBackupKeepsTheCommand) {
+  const std::wstring other = L"\"C:\\Other\\phone.exe\" \"%1\"";
+  SetString(HKEY_CURRENT_USER, kCommandKey, nullptr, other);
+  EXPECT_EQ(RunLauncher(folder_, L"RegisterSipHandler"), kMinusOne);
+  EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kCommandKey, nullptr), other);
+  EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kCommandKey, L"lyncbak"), L"(missing)");
+  EXPECT_TRUE(HasNoDword(kLync16Key));
+
+  SetString(HKEY_CURRENT_USER, kLync15Key, nullptr, L"");
+  DWORD four = 4;
+  ::RegSetKeyValueW(HKEY_CURRENT_USER, kLync15Key, L"DisabledProtocolHandlerRegistrations", REG_DWORD, &four,
+                    sizeof four);
+  EXPECT_EQ(RunLauncher(folder_, L"UnregisterSipHandler"), 0u);
+  EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kCommandKey, nullptr), other);
+  EXPECT_TRUE(HasNoDword(kLync15Key));
+}
+
+// Links with the stand-in meeting client installed (its uninstall entry),
+// or not, and the stand-in lync.exe registered machine-wide.
+class SipLinkTest : public bridge_test::InstalledClientTest {
+ protected:
+  void SetUp() override {
+    bridge_test::InstalledClientTest::SetUp();
+    lyncFolder_ = folder_.temp() / L"lync";
+    ::CreateDirectoryW(lyncFolder_.c_str(), nullptr);
+    ASSERT_TRUE(::CopyFileW((test_support::ProgramFolder() + L"\\lync.exe").c_str(),
+                            (lyncFolder_ + L"\\lync.exe").c_str(), FALSE));
+    SetString(HKEY_LOCAL_MACHINE, kAppPathKey, nullptr, lyncFolder_ + L"\\lync.exe");
+    ASSERT_TRUE(folder_.AddPeer(L"m_addinstarter.exe"));
+  }
+  void TearDown() override {
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kAppPathKey);
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"SOFTWARE\\Classes\\sip");
+    bridge_test::InstalledClientTest::TearDown();
+  }
+  std::wstring LyncRecordPath() const { return lyncFolder_ + L"\\lync.exe.record.txt"; }
+  Lines LyncRecord() const { return ReadLines(LyncRecordPath()); }
+  // Runs the launcher as Windows runs a handler: the link in quotes.
+  DWORD OpenLink(const std::wstring& link, const wchar_t* trust = L"accept") {
+    return RunLauncher(folder_, L"\"" + link + L"\"", {{L"ADDINSTARTER_TEST_TRUST", trust}});
+  }
+
+  LauncherFolder folder_;
+  std::wstring lyncFolder_;
+};
+
+TEST_F(SipLinkTest, AMeetingLinkJoinsItsMeetingThroughTheClient) {
+  StartStandIn("");
+  EXPECT_EQ(OpenLink(kMeetingLink), 0u);
+  const auto requests = Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].kind, 1);
+  EXPECT_NE(requests[0].text.find(" --conf.no=123456789 "), std::string::npos) << requests[0].text;
+  EXPECT_EQ(folder_.PeerRecord(L"m_addinstarter.exe"), Lines{});
+  EXPECT_EQ(LyncRecord(), Lines{});
+}
+
+TEST_F(SipLinkTest, WithoutAClientTheCheckedHelperGetsTheLink) {
+  bridge_test::RemoveClientRegistration();
+  EXPECT_EQ(OpenLink(kMeetingLink), 0u);
+  EXPECT_EQ(WaitForLines(folder_.app() + L"\\m_addinstarter.exe.record.txt", 3),
+            (Lines{L"line \"" + folder_.app() + L"\\m_addinstarter.exe\" /SIPCall \"" + kMeetingLink + L"\"",
+                   L"arg /SIPCall", std::wstring(L"arg ") + kMeetingLink}));
+  EXPECT_EQ(folder_.RecordLines(L"check "),
+            Lines{L"check " + folder_.app() + L"\\m_addinstarter.exe product held"});
+}
+
+TEST_F(SipLinkTest, AHelperThatFailsItsCheckIsNotStartedAndMessage209IsShown) {
+  bridge_test::RemoveClientRegistration();
+  LauncherProcess process;
+  ASSERT_TRUE(process.Start(folder_, L"\"" + std::wstring(kMeetingLink) + L"\""));
+  Box box;
+  ASSERT_TRUE(WaitForBox(process, &box));
+  EXPECT_EQ(box.text, ProductString(209));
+  EXPECT_EQ(box.caption, ProductString(114));
+  PressOk(box);
+  EXPECT_EQ(process.Wait(), 0u);
+  EXPECT_EQ(folder_.PeerRecord(L"m_addinstarter.exe"), Lines{});
+}
+
+TEST_F(SipLinkTest, OtherLinksGoToTheCheckedLyncFoundMachineWide) {
+  // A lync.exe that the user's own keys point at is never the one run.
+  const std::wstring planted = folder_.temp() / L"planted";
+  ::CreateDirectoryW(planted.c_str(), nullptr);
+  ASSERT_TRUE(::CopyFileW((lyncFolder_ + L"\\lync.exe").c_str(), (planted + L"\\lync.exe").c_str(), FALSE));
+  SetString(HKEY_CURRENT_USER, kCommandKey, L"lyncbak", L"\"" + planted + L"\\lync.exe\" \"%1\"");
+  SetString(HKEY_CURRENT_USER, kIconKey, nullptr, planted + L"\\lync.exe,0");
+
+  EXPECT_EQ(OpenLink(L"sip:someone@example.com"), 0u);
+  EXPECT_EQ(WaitForLines(LyncRecordPath(), 2),
+            (Lines{L"line \"" + lyncFolder_ + L"\\lync.exe\" \"sip:someone@example.com\"",
+                   L"arg sip:someone@example.com"}));
+  EXPECT_EQ(folder_.RecordLines(L"check "), Lines{L"check " + lyncFolder_ + L"\\lync.exe trusted held"});
+  EXPECT_EQ(ReadLines(planted + L"\\lync.exe.record.txt"), Lines{});
+
+  // Untrusted: not started.
+  EXPECT_EQ(OpenLink(L"sip:other@example.com", L"refuse"), 0u);
+  EXPECT_EQ(folder_.RecordLines(L"start ").size(), 1u);
+  EXPECT_EQ(LyncRecord().size(), 2u);
+}
+
+TEST_F(SipLinkTest, CraftedLinksStartNothingButTheirOwnHandling) {
+  StartStandIn("");
+  const wchar_t* kLines[] = {
+      // Quotes and blanks that would leave the child's quotes.
+      L"\"sip:a b@example.com\"",
+      L"\"sip:a\tb@example.com\"",
+      // Meeting addresses whose user part is no meeting id.
+      L"\"sip:123456789 --conf.no=1@lync.parlantenmeeting.com\"",
+      L"\"sip:12345678x@lync.parlantenmeeting.com\"",
+      L"\"sip:x/OutlookPluginUninstall@lync.parlantenmeeting.com\"",
+  };
+  for (const wchar_t* line : kLines) {
+    EXPECT_EQ(RunLauncher(folder_, line, {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}), 0u) << line;
+  }
+  // A quote inside the link ends it where Windows' quoting says: the rest
+  // never reaches Lync as arguments of its own.
+  EXPECT_EQ(RunLauncher(folder_, L"\"sip:x\" /evil \"y\"", {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}), 0u);
+  EXPECT_EQ(WaitForLines(LyncRecordPath(), 2),
+            (Lines{L"line \"" + lyncFolder_ + L"\\lync.exe\" \"sip:x\"", L"arg sip:x"}));
+  EXPECT_TRUE(Requests().empty());
+  EXPECT_EQ(folder_.RecordLines(L"start ").size(), 1u);
+  EXPECT_EQ(folder_.PeerRecord(L"m_addinstarter.exe"), Lines{});
+}
+
+// The invite command's outcomes; the client's join-link capability (0x40)
+// is given through the test build's seam where a test needs it.
+class InviteTest : public bridge_test::InstalledClientTest {
+ protected:
+  LauncherFolder folder_;
+};
+
+TEST_F(InviteTest, AnIncompleteLineEndsAtOnceWithoutABox) {
+  for (const wchar_t* line : {L"/Invite Host=h", L"/Invite Contacts=c", L"/Invite"}) {
+    EXPECT_EQ(RunLauncher(folder_, line), 0u) << line;
+  }
+}
+
+TEST_F(InviteTest, TheClientsStateIsShownInABox) {
+  const struct {
+    const char* name;
+    bool installed;
+    UINT text;
+  } kCases[] = {
+      {"a running client without the join-link capability", true, 112},
+      {"no client", false, 105},
+  };
+  for (const auto& c : kCases) {
+    if (c.installed) {
+      StartStandIn("");
+    } else {
+      standIn_.Stop();
+      bridge_test::RemoveClientRegistration();
+    }
+    LauncherProcess process;
+    ASSERT_TRUE(process.Start(folder_, L"/Invite Host=\"sip:me@example.com\" Contacts=\"a@x.com;b@y.com\""));
+    Box box;
+    ASSERT_TRUE(WaitForBox(process, &box)) << c.name;
+    EXPECT_EQ(box.text, ProductString(c.text)) << c.name;
+    EXPECT_EQ(box.caption, ProductString(114)) << c.name;
+    PressOk(box);
+    EXPECT_EQ(process.Wait(), 0u) << c.name;
+  }
+}
+
+TEST_F(InviteTest, WithTheCapabilityTheJoinLinkGoesToTheCheckedHelper) {
+  ASSERT_TRUE(folder_.AddPeer(L"m_addinstarter.exe"));
+  StartStandIn("reply-to AddinStarter.exe\nreply 8 8 text {\"joinUrl\":\"https://m.example/j/123\"}\n");
+  EXPECT_EQ(
+      RunLauncher(folder_, L"/Invite Host=\"sip:me@example.com\" Contacts=\"a@x.com;b@y.com\"",
+                  {{L"ADDINSTARTER_TEST_CAPABILITIES", L"0x40"}, {L"ADDINSTARTER_TEST_TRUST", L"accept"}}),
+      0u);
+  const std::wstring message = ProductString(117) + L"https://m.example/j/123";
+  ASSERT_FALSE(ProductString(117).empty());
+  EXPECT_EQ(WaitForLines(folder_.app() + L"\\m_addinstarter.exe.record.txt", 5),
+            (Lines{L"line \"" + folder_.app() + L"\\m_addinstarter.exe\" /SendLyncMessage Message=\"" +
+                       message + L"\" Host=\"sip:me@example.com\" Contacts=\"a@x.com;b@y.com\"",
+                   L"arg /SendLyncMessage", L"arg Message=" + message, L"arg Host=sip:me@example.com",
+                   L"arg Contacts=a@x.com;b@y.com"}));
+}
+
+TEST_F(InviteTest, AJoinLinkThatIsNoHttpsLinkIsNotSent) {
+  ASSERT_TRUE(folder_.AddPeer(L"m_addinstarter.exe"));
+  StartStandIn(
+      "reply-to AddinStarter.exe\nreply 8 8 text {\"joinUrl\":\"http://m.example/j\\\" Host=\\\"x\"}\n");
+  EXPECT_EQ(
+      RunLauncher(folder_, L"/Invite Host=h Contacts=c",
+                  {{L"ADDINSTARTER_TEST_CAPABILITIES", L"0x40"}, {L"ADDINSTARTER_TEST_TRUST", L"accept"}}),
+      0u);
+  EXPECT_EQ(folder_.PeerRecord(L"m_addinstarter.exe"), Lines{});
+}
+
+}  // namespace
+}  // namespace launcher_test

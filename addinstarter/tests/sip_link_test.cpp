@@ -1,0 +1,51 @@
+// "sip:" links as Windows hands them to the handler: meeting addresses as a
+// whole, everything else Lync's, and links refused that could break out of
+// a child's quotes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "addinstarter/sip_link.h"
+
+namespace addinstarter {
+namespace {
+
+TEST(ParseSipLink, SortsLinks) {
+  const struct {
+    std::wstring link;
+    SipLinkKind kind;
+    const wchar_t* meetingId;
+  } kCases[] = {
+      {L"sip:123456789@lync.parlantenmeeting.com", SipLinkKind::kMeeting, L"123456789"},
+      {L"SIP:12345678901@LYNC.ParlantenMeeting.com", SipLinkKind::kMeeting, L"12345678901"},
+      {L"sip:someone@example.com", SipLinkKind::kOther, L""},
+      {L"sip:123456789@lync.parlantenmeeting.com.evil.example", SipLinkKind::kOther, L""},
+      {L"sip:123456789@lync.parlantenmeeting.com;transport=tls", SipLinkKind::kOther, L""},
+      // Addressed to the meeting host, but no meeting id.
+      {L"sip:12345678@lync.parlantenmeeting.com", SipLinkKind::kRefused, L""},
+      {L"sip:123456789012@lync.parlantenmeeting.com", SipLinkKind::kRefused, L""},
+      {L"sip:12345678a@lync.parlantenmeeting.com", SipLinkKind::kRefused, L""},
+      {L"sip:x/OutlookPluginUninstall@lync.parlantenmeeting.com", SipLinkKind::kRefused, L""},
+      {L"sip:@lync.parlantenmeeting.com", SipLinkKind::kRefused, L""},
+      {L"sip:a@b@lync.parlantenmeeting.com", SipLinkKind::kRefused, L""},
+      // Text that could leave the quotes of a child's command line.
+      {L"sip:a\"b@example.com", SipLinkKind::kRefused, L""},
+      {L"sip:a b@example.com", SipLinkKind::kRefused, L""},
+      {L"sip:a\tb", SipLinkKind::kRefused, L""},
+      {L"sip:a\nb", SipLinkKind::kRefused, L""},
+      {L"sip:a\u3000b", SipLinkKind::kRefused, L""},
+      {L"sips:a@example.com", SipLinkKind::kRefused, L""},
+      {L"si", SipLinkKind::kRefused, L""},
+      {L"", SipLinkKind::kRefused, L""},
+      {L"sip:" + std::wstring(2044, L'a'), SipLinkKind::kOther, L""},
+      {L"sip:" + std::wstring(2045, L'a'), SipLinkKind::kRefused, L""},
+  };
+  for (const auto& c : kCases) {
+    const SipLink parsed = ParseSipLink(c.link);
+    EXPECT_EQ(parsed.kind, c.kind) << c.link.substr(0, 80);
+    EXPECT_EQ(parsed.meetingId, c.meetingId) << c.link.substr(0, 80);
+  }
+}
+
+}  // namespace
+}  // namespace addinstarter

@@ -1,0 +1,271 @@
+// The update commands run as programs: a package waiting in the roaming
+// folder of the test, the add-in registered in this test's own registry,
+// the update window driven with the mouse, and what the installer start,
+// the signature check and the single-instance event let through.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "launcher_fixture.h"
+#include "test_support/files.h"
+#include "test_support/wait.h"
+
+namespace launcher_test {
+namespace {
+
+using Lines = std::vector<std::wstring>;
+using test_support::Exists;
+using test_support::WriteBytes;
+
+constexpr wchar_t kServerKey[] =
+    L"Software\\Classes\\CLSID\\{CB8F0A64-809F-421A-8013-179657CBD184}\\InprocServer32";
+constexpr wchar_t kSettingsKey[] = L"SOFTWARE\\ParlantenMeeting\\OutlookPlugin";
+constexpr wchar_t kWindowClass[] = L"DuiUpdateConfirm";
+
+// Client coordinates of the layout's controls at 96 dpi, for the window's
+// width (440, or 550 on a French or Spanish interface).
+POINT InstallButton(int width = 440) {
+  return POINT{width - 20 - 120 - 10 - 60, 180 - 16 - 16};
+}
+POINT CancelButton(int width = 440) {
+  return POINT{width - 20 - 60, 180 - 16 - 16};
+}
+POINT CheckBox() {
+  return POINT{30, 180 - 16 - 32 - 6 - 11};
+}
+
+void Click(HWND window, POINT point) {
+  ClickAt(window, point.x, point.y);
+}
+
+// The value of "autoUpdate", or -1 when it is missing.
+long long AutoUpdate() {
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  if (::RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, L"autoUpdate", RRF_RT_REG_DWORD, nullptr, &value,
+                     &size) != ERROR_SUCCESS)
+    return -1;
+  return value;
+}
+
+class UpdateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, kServerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                nullptr),
+              ERROR_SUCCESS);
+    const std::wstring probe = test_support::ProgramFolder() + L"\\addinstarter_version_probe.dll";  // 5.4.3
+    ::RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(probe.c_str()),
+                     static_cast<DWORD>((probe.size() + 1) * sizeof(wchar_t)));
+    ::RegCloseKey(key);
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, L"autoUpdate");
+    updates_ = folder_.appData() + L"\\Parlanten Meeting Outlook Plugin";
+    ::CreateDirectoryW(updates_.c_str(), nullptr);
+    updates_ += L"\\CheckForUpdate";
+    ::CreateDirectoryW(updates_.c_str(), nullptr);
+  }
+  void TearDown() override {
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\CLSID\\{CB8F0A64-809F-421A-8013-179657CBD184}");
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, L"autoUpdate");
+  }
+
+  void Offer(const std::string& version, const std::string& installer = "pkg.msi") {
+    ASSERT_TRUE(WriteBytes(updates_ + L"\\version.json",
+                           R"({"version":")" + version + R"(","installer":")" + installer + R"("})"));
+    ASSERT_TRUE(WriteBytes(Package(), "package"));
+  }
+  std::wstring Package() const { return updates_ + L"\\pkg.msi"; }
+
+  // Starts "/CheckForUpdate" and waits for its window.
+  HWND StartWithWindow(LauncherProcess& process, const std::map<std::wstring, std::wstring>& environment = {},
+                       const std::wstring& arguments = L"/CheckForUpdate") {
+    if (!process.Start(folder_, arguments, environment)) return nullptr;
+    return process.WaitForWindow(kWindowClass);
+  }
+
+  LauncherFolder folder_;
+  std::wstring updates_;
+};
+
+TEST_F(UpdateTest, WithNothingWaitingNothingIsShownUnlessAsked) {
+  EXPECT_EQ(RunLauncher(folder_, L"/CheckForUpdate"), 0u);
+  EXPECT_EQ(RunLauncher(folder_, L"/LyncPluginCheckForUpdate /PromptUpToDate"), 0u);
+
+  LauncherProcess process;
+  ASSERT_TRUE(process.Start(folder_, L"/CheckForUpdate /PromptUpToDate"));
+  Box box;
+  ASSERT_TRUE(WaitForBox(process, &box));
+  EXPECT_EQ(box.text, ProductString(121));
+  EXPECT_EQ(box.caption, ProductString(111));
+  PressOk(box);
+  EXPECT_EQ(process.Wait(), 0u);
+}
+
+TEST_F(UpdateTest, AStalePackageIsDeleted) {
+  Offer("5.4.3");
+  EXPECT_EQ(RunLauncher(folder_, L"/CheckForUpdate"), 0u);
+  EXPECT_FALSE(Exists(Package()));
+  EXPECT_FALSE(Exists(updates_ + L"\\version.json"));
+}
+
+TEST_F(UpdateTest, CancelWritesTheChoiceAndExitsWithTwo) {
+  const struct {
+    const char* name;
+    long long before;  // -1: missing
+    bool toggle;       // click the check box before cancelling
+    long long after;
+  } kCases[] = {
+      {"automatic checks on", -1, false, 1},
+      {"automatic checks off", 0, false, 0},
+      {"turned off in the window", 1, true, 0},
+      {"turned on in the window", 0, true, 1},
+  };
+  for (const auto& c : kCases) {
+    Offer("5.5.0");
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, L"autoUpdate");
+    if (c.before >= 0) {
+      const DWORD value = static_cast<DWORD>(c.before);
+      ::RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, L"autoUpdate", REG_DWORD, &value, sizeof value);
+    }
+    LauncherProcess process;
+    const HWND window = StartWithWindow(process);
+    ASSERT_NE(window, nullptr) << c.name;
+    EXPECT_EQ(WindowTitle(window), ProductString(111)) << c.name;
+    if (c.toggle) Click(window, CheckBox());
+    Click(window, CancelButton());
+    EXPECT_EQ(process.Wait(), 2u) << c.name;
+    EXPECT_EQ(AutoUpdate(), c.after) << c.name;
+    EXPECT_TRUE(Exists(Package())) << c.name;
+  }
+}
+
+TEST_F(UpdateTest, TheCloseBoxExitsWithZeroAndWritesNothing) {
+  Offer("5.5.0");
+  LauncherProcess process;
+  const HWND window = StartWithWindow(process);
+  ASSERT_NE(window, nullptr);
+  ::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(process.Wait(), 0u);
+  EXPECT_EQ(AutoUpdate(), -1);
+  EXPECT_TRUE(folder_.RecordLines(L"start ").empty());
+}
+
+TEST_F(UpdateTest, InstallRunsTheSystemInstallerOnTheHeldPackage) {
+  Offer("5.5.0");
+  LauncherProcess process;
+  const HWND window = StartWithWindow(process, {{L"ADDINSTARTER_TEST_TRUST", L"accept"}});
+  ASSERT_NE(window, nullptr);
+  Click(window, InstallButton());
+  EXPECT_EQ(process.Wait(), 1u);
+  wchar_t system[MAX_PATH] = {};
+  ::GetSystemDirectoryW(system, MAX_PATH);
+  const std::wstring msiexec = std::wstring(system) + L"\\msiexec.exe";
+  EXPECT_EQ(folder_.RecordLines(L"check "), Lines{L"check " + Package() + L" product held"});
+  EXPECT_EQ(folder_.RecordLines(L"start "), Lines{L"start " + msiexec + L" | \"" + msiexec + L"\" /qb /i \"" +
+                                                  Package() + L"\" | " + system});
+  EXPECT_EQ(AutoUpdate(), 1);
+}
+
+TEST_F(UpdateTest, APackageThatFailsItsCheckIsDeletedAndTheWindowStays) {
+  Offer("5.5.0");
+  LauncherProcess process;
+  const HWND window = StartWithWindow(process);
+  ASSERT_NE(window, nullptr);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Click(window, InstallButton());
+    Box box;
+    ASSERT_TRUE(WaitForBox(process, &box)) << attempt;
+    EXPECT_EQ(box.text, ProductString(210));
+    EXPECT_EQ(box.caption, ProductString(111));
+    PressOk(box);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !::IsWindow(box.window); }, 10000));
+    EXPECT_FALSE(Exists(Package())) << attempt;
+    EXPECT_TRUE(::IsWindowVisible(window)) << attempt;
+  }
+  EXPECT_TRUE(Exists(updates_ + L"\\version.json"));
+  EXPECT_TRUE(folder_.RecordLines(L"start ").empty());
+  ::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(process.Wait(), 0u);
+}
+
+TEST_F(UpdateTest, PackageNamesThatAreNoBareMsiNameDeleteAndStartNothing) {
+  const std::wstring victim = folder_.appData() + L"\\victim.msi";
+  const char* kNames[] = {
+      R"(..\\..\\victim.msi)",
+      R"(..\\victim.msi)",
+      R"(pkg.msi PATCH=evil.msp)",
+      R"(\"pkg.msi\")",
+      R"(pkg .msi)",
+      R"(/qn.msi)",
+      R"(-x.msi)",
+  };
+  for (const char* name : kNames) {
+    for (const char* version : {"5.5.0", "5.0.0"}) {
+      ASSERT_TRUE(WriteBytes(victim, "keep"));
+      Offer(version, name);
+      EXPECT_EQ(RunLauncher(folder_, L"/CheckForUpdate", {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}), 0u)
+          << name;
+      EXPECT_TRUE(Exists(victim)) << name;
+      EXPECT_TRUE(Exists(Package())) << name;
+      EXPECT_TRUE(Exists(updates_ + L"\\version.json")) << name;
+    }
+  }
+  EXPECT_TRUE(folder_.RecordLines(L"check ").empty());
+  EXPECT_TRUE(folder_.RecordLines(L"start ").empty());
+}
+
+TEST_F(UpdateTest, ASecondInstanceAndANonAdministratorEndAtOnce) {
+  Offer("5.5.0");
+  LauncherProcess first;
+  const HWND window = StartWithWindow(first);
+  ASSERT_NE(window, nullptr);
+  LauncherProcess second;
+  ASSERT_TRUE(second.Start(folder_, L"/CheckForUpdate"));
+  EXPECT_EQ(second.Wait(), 0u);
+  EXPECT_TRUE(first.Running());
+  ::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(first.Wait(), 0u);
+
+  // Not an administrator: nothing is looked at, the package stays.
+  EXPECT_EQ(RunLauncher(folder_, L"/CheckForUpdate", {{L"ADDINSTARTER_TEST_ELEVATION", L"4"}}), 0u);
+  EXPECT_EQ(RunLauncher(folder_, L"/LyncPluginCheckForUpdate", {{L"ADDINSTARTER_TEST_ELEVATION", L"4"}}), 0u);
+  EXPECT_TRUE(Exists(Package()));
+}
+
+// Run once per interface language (the launcher inherits this program's).
+TEST_F(UpdateTest, OnAFrenchOrSpanishInterfaceTheWindowIsWider) {
+  const WORD language = PRIMARYLANGID(::GetUserDefaultUILanguage());
+  const int width = language == LANG_FRENCH || language == LANG_SPANISH ? 550 : 440;
+  Offer("5.5.0");
+  LauncherProcess process;
+  const HWND window = StartWithWindow(process);
+  ASSERT_NE(window, nullptr);
+  RECT client = {};
+  ::GetClientRect(window, &client);
+  EXPECT_EQ(client.right - client.left, width) << language;
+  EXPECT_EQ(client.bottom - client.top, 180) << language;
+  Click(window, CancelButton(width));
+  EXPECT_EQ(process.Wait(), 2u);
+}
+
+TEST_F(UpdateTest, TheLyncPluginsWindowHasItsOwnCaption) {
+  const std::wstring lync = folder_.appData() + L"\\Parlanten Meeting Lync Plugin";
+  ::CreateDirectoryW(lync.c_str(), nullptr);
+  ::CreateDirectoryW((lync + L"\\CheckForUpdate").c_str(), nullptr);
+  ASSERT_TRUE(
+      WriteBytes(lync + L"\\CheckForUpdate\\version.json", R"({"version":"1.0.0","installer":"l.msi"})"));
+  ASSERT_TRUE(WriteBytes(lync + L"\\CheckForUpdate\\l.msi", "package"));
+  LauncherProcess process;
+  const HWND window = StartWithWindow(process, {}, L"/LyncPluginCheckForUpdate");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(WindowTitle(window), ProductString(114));
+  Click(window, CancelButton());
+  EXPECT_EQ(process.Wait(), 2u);
+}
+
+}  // namespace
+}  // namespace launcher_test
