@@ -2,6 +2,8 @@
 // lookup, the base layout, floating placement and painting.
 #include "duilib/container_ui.h"
 
+#include "duilib/accessibility/acc_container_proxy.h"
+
 #include "duilib/high_dpi.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/render_clip.h"
@@ -31,6 +33,10 @@ LPVOID CContainerUI::GetInterface(LPCWSTR name) {
   if (name != nullptr && wcscmp(name, L"IContainer") == 0) return static_cast<IContainerUI*>(this);
   if (name != nullptr && wcscmp(name, L"Container") == 0) return static_cast<CContainerUI*>(this);
   return CControlUI::GetInterface(name);
+}
+
+CAccProxyObject* CContainerUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccContainerProxy>();
 }
 
 // Children ----------------------------------------------------------------------

@@ -2,6 +2,8 @@
 #include "duilib/control_ui.h"
 #include "duilib/value_parsers.h"
 
+#include "duilib/accessibility/acc_proxy_object.h"
+
 #include "duilib/high_contrast.h"
 #include "duilib/high_dpi.h"
 #include "duilib/paint_manager_ui.h"
@@ -17,6 +19,13 @@ CControlUI::CControlUI()
 CControlUI::~CControlUI() {
   OnDestroy(this);
   if (m_pManager != nullptr) m_pManager->ReapObjects(this);
+  // A screen reader may still hold the proxy: it answers "not connected"
+  // from now on.
+  if (m_pAccProxy != nullptr) {
+    m_pAccProxy->SetControl(nullptr);
+    m_pAccProxy->Release();
+    m_pAccProxy = nullptr;
+  }
 }
 
 // Scale ---------------------------------------------------------------------
@@ -149,7 +158,13 @@ CDuiString CControlUI::GetText() const {
 }
 
 void CControlUI::SetText(LPCWSTR text) {
-  SetTextNoAccNotify(text);
+  if (text == nullptr) text = L"";
+  if (m_sText == text) return;
+  m_sText = text;
+  if (m_pManager != nullptr) {
+    AccNotifyControlEvent(TextIsAccValue() ? EVENT_OBJECT_VALUECHANGE : EVENT_OBJECT_NAMECHANGE, this);
+  }
+  Invalidate();
 }
 
 void CControlUI::SetTextNoAccNotify(LPCWSTR text) {

@@ -30,11 +30,27 @@ void CHighContrast::Release() {
   g_instance = nullptr;
 }
 
-void CHighContrast::ResetHighContrastMode() {
+namespace {
+
+bool SystemModeQuery() {
   HIGHCONTRASTW info = {};
   info.cbSize = sizeof(info);
-  m_bMode = ::SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(info), &info, 0) &&
-            (info.dwFlags & HCF_HIGHCONTRASTON) != 0;
+  return ::SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(info), &info, 0) &&
+         (info.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
+CHighContrast::ModeQuery g_modeQuery = &SystemModeQuery;
+
+}  // namespace
+
+CHighContrast::ModeQuery CHighContrast::SetModeQuery(ModeQuery query) {
+  ModeQuery previous = g_modeQuery;
+  g_modeQuery = query != nullptr ? query : &SystemModeQuery;
+  return previous;
+}
+
+void CHighContrast::ResetHighContrastMode() {
+  m_bMode = g_modeQuery();
   RebuildPalette();
 }
 

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "attribute_values.h"
+#include "duilib/controls/label_ui.h"
 #include "duilib/high_dpi.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/render_engine.h"
@@ -191,6 +192,9 @@ int CHorizontalLayoutUI::GetAllSubFixedWidth(bool pixels) {
     if (nested != nullptr) {
       total += nested->GetAllSubFixedWidth(false);
       continue;
+    }
+    if (auto* label = static_cast<CLabelUI*>(child->GetInterface(L"Label"))) {
+      if (label->GetAutoWidth()) label->ApplyAutoWidth();
     }
     int fixed = child->GetFixedWidth(false);
     int minimum = child->GetMinWidth(false);

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "duilib/control_ui.h"
+#include "duilib/controls/control_alive_guard.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/system_functions.h"
 
@@ -61,6 +62,9 @@ void CPaintManagerUI::OnMouseMove(POINT pt) {
   }
   CControlUI* control = FindControl(pt);
   if (control != nullptr && control->GetManager() != this) return;
+  // The leave and enter notifications may free the control under the mouse
+  // (a handler may rebuild the tree); then this move ends.
+  CControlAliveGuard alive(control);
   if (control != m_pEventHover && m_pEventHover != nullptr) {
     TEventUI event = MakeEvent(UIEVENT_MOUSELEAVE, m_pEventHover);
     event.ptMouse = pt;
@@ -68,11 +72,13 @@ void CPaintManagerUI::OnMouseMove(POINT pt) {
     m_pEventHover = nullptr;
     left->Event(event);
     if (m_hwndTooltip != nullptr) HideTooltip();
+    if (control != nullptr && !alive.IsAlive()) return;
   }
   if (control != m_pEventHover && control != nullptr) {
     TEventUI event = MakeEvent(UIEVENT_MOUSEENTER, control);
     event.ptMouse = pt;
     control->Event(event);
+    if (!alive.IsAlive()) return;
     m_pEventHover = control;
   }
   CControlUI* target = m_pEventClick != nullptr ? m_pEventClick : control;
@@ -293,6 +299,7 @@ void CPaintManagerUI::OnSetFocusMessage(HWND lost) {
   if (m_pFocus != nullptr) {
     TEventUI event = MakeEvent(UIEVENT_SETFOCUS, m_pFocus);
     m_pFocus->Event(event);
+    if (m_pFocus != nullptr) m_pFocus->NotifyGotAccFocus();
     if (m_pFocus != nullptr) SendNotify(m_pFocus, L"setfocus", 1);
   } else if (m_pRoot != nullptr) {
     m_pRoot->SetFocus();
@@ -363,6 +370,7 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
     // that still has it.
     if (m_pFocus != control) return;
     SendNotify(control, L"setfocus");
+    if (m_pFocus == control) control->NotifyGotAccFocus();
   }
 }
 

@@ -6,9 +6,18 @@
 #include <new>
 #include <string>
 
+#include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/child_layout_ui.h"
 #include "duilib/container_ui.h"
 #include "duilib/control_ui.h"
+#include "duilib/controls/bubble_box_ui.h"
+#include "duilib/controls/bubble_button_ui.h"
+#include "duilib/controls/button_ui.h"
+#include "duilib/controls/edit_style_layout_ui.h"
+#include "duilib/controls/label_ui.h"
+#include "duilib/controls/progress_ui.h"
+#include "duilib/controls/slider_ui.h"
+#include "duilib/controls/text_ui.h"
 #include "duilib/horizontal_layout_ui.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/scroll_bar_ui.h"
@@ -184,24 +193,40 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"TileLayout", &Make<CTileLayoutUI>},
       {L"TileItem", &Make<CTileItemUI>},
       {L"ChildLayout", &Make<CChildLayoutUI>},
+      {L"EditStyleLayout", &Make<CEditStyleLayoutUI>},
+      {L"BubbleBox", &Make<CBubbleBoxUI>},
+      {L"Progress", &Make<CProgressUI>},
+      {L"Slider", &Make<CSliderUI>},
+      {L"BubbleButton", &Make<CBubbleButtonUI>},
+      {L"Label", &Make<CLabelUI>},
+      {L"Text", &Make<CTextUI>},
+      {L"Button", &Make<CButtonUI>},
+      {L"MultiImageButton", &Make<CMultiImageButtonUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;
 }
 
-bool CPaintManagerUI::OnGetObject(WPARAM, LPARAM lParam, LRESULT&) {
-  // An object id in the control range names a control by its address; it is
-  // only compared with the tree's controls, never read through.
-  CControlUI* control = nullptr;
-  if (static_cast<LONG>(lParam) == OBJID_CLIENT) {
-    control = m_pRoot;
-  } else if (lParam >= 0x10000 && lParam <= 0x7FFFFFFF) {
-    control = FindControlByPtr(reinterpret_cast<const void*>(lParam));
+LONG CPaintManagerUI::GetAccObjectId(CControlUI* control) {
+  return m_accIds.IdOf(control);
+}
+
+bool CPaintManagerUI::OnGetObject(WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  const LONG id = static_cast<LONG>(lParam);
+  CAccProxyObject* proxy = nullptr;
+  if (id == OBJID_CLIENT) {
+    if (m_pRoot != nullptr) proxy = m_pRoot->GetAccProxyObject();
+    if (proxy != nullptr) proxy->SetRootPanel(1);
+  } else if (id >= CAccIdTable::kFirstId) {
+    // An id this window handed out for one of its controls; the control is
+    // taken only when it is still in the tree, and never read through before.
+    const void* named = m_accIds.ControlOf(id);
+    if (CControlUI* control = named != nullptr ? FindControlByPtr(named) : nullptr)
+      proxy = control->GetAccProxyObject();
   }
-  // The controls answer with accessibility proxies once those exist; until
-  // then no control has an object to hand out.
-  (void)control;
-  return false;
+  if (proxy == nullptr) return false;
+  result = ::LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(proxy));
+  return true;
 }
 
 }  // namespace DuiLib

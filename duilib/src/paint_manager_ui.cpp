@@ -124,6 +124,7 @@ void CPaintManagerUI::ReapObjects(CControlUI* control) {
   }
   // A freed control must not be painted after the tree or deleted twice.
   RemoveFirst(m_aPostPaintControls, control);
+  m_accIds.Release(control);
 }
 
 SIZE CPaintManagerUI::GetClientSize() const {

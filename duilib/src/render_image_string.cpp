@@ -190,8 +190,8 @@ bool CRenderEngine::DrawImageString(HDC hdc, IImageDrawHost* host, const RECT& i
       }
     }
   }
-  DrawImageEx(hdc, host, item, info, state.name, state.type, scale);
-  return true;
+  // A missing or broken image is reported, so that its control drops it.
+  return DrawImageEx(hdc, host, item, info, state.name, state.type, scale);
 }
 
 }  // namespace DuiLib

@@ -2,6 +2,7 @@
 // timers, the life of controls it holds, painting, DPI and high-contrast
 // changes, and WM_GETOBJECT.
 #include <windows.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -426,8 +427,8 @@ void* ReserveUnreadableLowMemory() {
 TEST_F(PaintManagerTest, WmGetObjectNeverReadsThroughABogusObjectId) {
   // The ids point into memory that cannot be read: a lookup that read
   // through one before comparing it with the tree's controls would fault
-  // and end this test program. No control hands out an accessibility
-  // object yet, so every id is answered "not handled".
+  // and end this test program. No bogus id names a control, so every one is
+  // answered "not handled"; the window's own object still is.
   void* unreadable = ReserveUnreadableLowMemory();
   ASSERT_NE(nullptr, unreadable);
   const auto base = reinterpret_cast<LPARAM>(unreadable);
@@ -437,7 +438,12 @@ TEST_F(PaintManagerTest, WmGetObjectNeverReadsThroughABogusObjectId) {
     EXPECT_FALSE(window_.pm.MessageHandler(WM_GETOBJECT, 0, bogus, result)) << std::hex << bogus;
     EXPECT_EQ(nullptr, window_.pm.FindControlByPtr(reinterpret_cast<void*>(bogus))) << std::hex << bogus;
   }
-  EXPECT_FALSE(window_.pm.MessageHandler(WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT), result));
+  ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
+  ASSERT_TRUE(window_.pm.MessageHandler(WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT), result));
+  IUnknown* root = nullptr;
+  EXPECT_EQ(S_OK, ::ObjectFromLresult(result, IID_IUnknown, 0, reinterpret_cast<void**>(&root)));
+  if (root != nullptr) root->Release();
+  ::CoUninitialize();
   EXPECT_EQ(a_, window_.pm.FindControlByPtr(a_));
   ::VirtualFree(unreadable, 0, MEM_RELEASE);
 }
@@ -486,7 +492,12 @@ TEST(ControlFactoryTest, ElementNamesMakeTheirClassesExactly) {
       {L"HorizontalLayout", L"HorizontalLayoutUI"},
       {L"TabBox", L"TabLayoutUI"},
       {L"control", nullptr},
-      {L"Button", nullptr},  // not a class of this library yet
+      {L"Button", L"ButtonUI"},
+      {L"MultiImageButton", L"ButtonUI"},
+      {L"Label", L"LabelUI"},
+      {L"Text", L"TextUI"},
+      {L"button", nullptr},
+      {L"Mystery", nullptr},
       {L"", nullptr},
       {nullptr, nullptr},
   };

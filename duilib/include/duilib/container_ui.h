@@ -64,6 +64,8 @@ class CContainerUI : public CControlUI, public IContainerUI {
   void DoEvent(TEventUI& event) override;
   void SetAttribute(LPCWSTR name, LPCWSTR value) override;
   void DoPaint(HDC hDC, const RECT& rcPaint) override;
+  // A container proxy: the items are its accessibility children.
+  CAccProxyObject* GetAccProxyObject() override;
   void ReLayout(UINT oldDpi, UINT newDpi) override;
   void ReLayoutSelf(UINT oldDpi, UINT newDpi) override;
   void OnSysColorChanged() override;

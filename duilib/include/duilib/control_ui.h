@@ -10,12 +10,16 @@
 
 #include <windows.h>
 
+#include <new>
+
+#include "duilib/accessibility/acc_support.h"
 #include "duilib/dui_string.h"
 #include "duilib/event_source.h"
 #include "duilib/scalable.h"
 
 namespace DuiLib {
 
+class CAccProxyObject;
 class CControlUI;
 class CPaintManagerUI;
 
@@ -213,8 +217,17 @@ class CControlUI : public CScalable {
   virtual void PaintBorder(HDC hDC);
   virtual void DoPostPaint(HDC hDC, const RECT& rcPaint);
 
+  // Accessibility. The proxy is created on the first request while support
+  // is on and kept (one reference) until the control dies; null while
+  // support is off and none exists. The notifications raise focus, name
+  // change and state change for the control while its paint window exists
+  // and is visible; hosted native windows raise none.
+  virtual CAccProxyObject* GetAccProxyObject();
+  virtual void NotifyGotAccFocus();
+  virtual void NotifyAccNameChanged();
   // Whether the control's text is its accessible value rather than its name.
   virtual bool TextIsAccValue() { return false; }
+  virtual void NotifyAccStatusChange();
 
   // Offers or closes the on-screen keyboard for this control.
   virtual bool ShowVirtualKeyboard(bool show, bool force = false);
@@ -362,6 +375,18 @@ class CControlUI : public CScalable {
   void InvalidateClipped(RECT rc);
   // Asks for a layout after a geometry setter changed a value.
   void NeedLayoutAfterGeometryChange();
+  // GetAccProxyObject of a control kind: the kept proxy, else a new `Proxy`
+  // bound to this control while support is on.
+  template <class Proxy>
+  CAccProxyObject* GetOrCreateAccProxy() {
+    if (m_pAccProxy == nullptr && IsAccSupportEnabled()) BindAccProxy(new (std::nothrow) Proxy());
+    return m_pAccProxy;
+  }
+  // Keeps `proxy` (null is ignored) with one reference, bound to this control.
+  void BindAccProxy(CAccProxyObject* proxy);
+  // Raises `event` for this control when its paint window exists and is
+  // visible and it is no hosted native window.
+  void NotifyAccEventIfShown(DWORD event);
 
   CPaintManagerUI* m_pManager = nullptr;
   CControlUI* m_pParent = nullptr;
@@ -419,6 +444,7 @@ class CControlUI : public CScalable {
   UINT m_uLastManagerDpi;
   DWORD m_dwCustomAccState = 0;
   int m_nCustomizeAccRole = 0;
+  CAccProxyObject* m_pAccProxy = nullptr;  // one reference held
 
   bool m_bHCMShowImage = false;
   bool m_bHCMShowBorder = false;

@@ -38,6 +38,11 @@ class CHighContrast {
   bool UsingHighContrast() const { return m_bSupport && m_bMode; }
   // Reads the system's mode and colours again.
   void ResetHighContrastMode();
+  // Where ResetHighContrastMode reads the system's mode: true when it is
+  // on. Tests replace it (the system's setting is shared by every program
+  // of the desktop); null restores the system's. Answers the one before.
+  using ModeQuery = bool (*)();
+  static ModeQuery SetModeQuery(ModeQuery query);
   // 0 when the palette has no such colour (it is empty until a reset).
   DWORD GetColor(int index) const;
 

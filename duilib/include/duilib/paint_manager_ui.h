@@ -19,6 +19,7 @@
 #include <map>
 #include <vector>
 
+#include "duilib/accessibility/acc_id_table.h"
 #include "duilib/dui_string.h"
 #include "duilib/font_wrapper.h"
 #include "duilib/notify_ui.h"
@@ -101,7 +102,7 @@ class CPaintManagerUI : public CScalable, public IHtmlTextHost {
   bool InitControls(CControlUI* control, CControlUI* parent = nullptr, bool init = true);
   // Drops every reference the manager holds to `control` (it is being freed
   // or detached): focus, hover, press, key, its timers, its name entry and
-  // the sender of queued notifications.
+  // the sender of queued notifications, its accessibility object id.
   void ReapObjects(CControlUI* control);
 
   HWND GetPaintWindow() const { return m_hWndPaint; }
@@ -113,6 +114,10 @@ class CPaintManagerUI : public CScalable, public IHtmlTextHost {
   HWND GetTopMostParent() const;
   int IsPaintWindowActive() const;
   int IsPaintWindowFocusOwner() const;
+  // The accessibility object id that names `control` in this window's
+  // events and in WM_GETOBJECT: a small id of this window, kept until the
+  // control leaves it (its address would not fit in an object id).
+  LONG GetAccObjectId(CControlUI* control);
 
   // Hook lists: Add keeps one entry per pointer; Remove is false when absent.
   bool AddNotifier(INotifyUI* notifier);
@@ -414,6 +419,7 @@ class CPaintManagerUI : public CScalable, public IHtmlTextHost {
   CStdPtrArray m_aDelayedRelease;  // one reference each
   CStdPtrArray m_aAsyncNotify;     // owned
   CStdPtrArray m_aFoundControls;
+  CAccIdTable m_accIds;
   CStdStringPtrMap m_mNameHash{83};
   CStdStringPtrMap m_mOptionGroup{83};  // the arrays are owned
   CPaintManagerUI* m_pParentResourcePM = nullptr;

@@ -1,0 +1,61 @@
+// CBubbleButtonUI: a button with a badge painted over it after everything
+// else: a count in a red rounded shape (round for one digit), an image
+// with the text over it, or the text alone. An empty bubble text hides
+// the badge. Rectangles are pixels relative to the control's top-left.
+#pragma once
+
+#include <windows.h>
+
+#include "duilib/controls/button_ui.h"
+
+namespace DuiLib {
+
+class CBubbleButtonUI : public CButtonUI {
+ public:
+  CBubbleButtonUI();
+  ~CBubbleButtonUI() override = default;
+
+  LPCWSTR GetClass() const override;
+  LPVOID GetInterface(LPCWSTR name) override;
+  void SetAttribute(LPCWSTR name, LPCWSTR value) override;
+  void DoPaint(HDC hDC, const RECT& rcPaint) override;
+  // Also reached through ReLayoutSelf, which the base routes here.
+  void ReLayout(UINT oldDpi, UINT newDpi) override;
+
+  void SetBubbleText(LPCWSTR text);
+  CDuiString GetBubbleText() const { return m_sBubbleText; }
+  void SetBubbleTextColor(DWORD color);
+  DWORD GetBubbleTextColor() const { return m_dwBubbleTextColor; }
+  void SetBubbleHotTextColor(DWORD color);
+  DWORD GetBubbleHotTextColor() const { return m_dwBubbleHotTextColor; }
+  void SetBubblePushedTextColor(DWORD color);
+  DWORD GetBubblePushedTextColor() const { return m_dwBubblePushedTextColor; }
+  void SetBubbleFont(int font);
+  int GetBubbleFont() const { return m_iBubbleFont; }
+  void SetGlobalBubbleFont(LPCWSTR name);
+  void SetBubbleBkImage(LPCWSTR image);
+  LPCWSTR GetBubbleBkImage() const { return m_sBubbleBkImage.GetData(); }
+  void SetBubbleRect(RECT rc, bool pixels = false);
+  RECT GetBubbleRect(bool pixels = false);
+  void SetBubbleRadius(int radius, bool pixels = false);
+  void SetOnlyDisplayBubbleText(bool only) { m_bOnlyDisplayBubbleText = only; }
+  bool GetOnlyDisplayBubbleText() const { return m_bOnlyDisplayBubbleText; }
+  UINT GetBubbleTextStyle() const { return m_uBubbleTextStyle; }
+
+ protected:
+  void DrawBubble(HDC hDC, const RECT& rcPaint);
+
+ private:
+  DWORD m_dwBubbleTextColor = 0xFF000000;
+  DWORD m_dwBubbleHotTextColor = 0;
+  DWORD m_dwBubblePushedTextColor = 0;
+  int m_iBubbleFont = -1;
+  RECT m_rcBubble = {0, 0, 0, 0};
+  CDuiString m_sBubbleBkImage;
+  CDuiString m_sBubbleText;
+  bool m_bOnlyDisplayBubbleText = false;
+  UINT m_uBubbleTextStyle = DT_SINGLELINE | DT_NOPREFIX;
+  int m_nBubbleRadius;
+};
+
+}  // namespace DuiLib

@@ -1,0 +1,160 @@
+// A shown, foreground toolkit window driven by posted mouse and keyboard
+// input, a notification log, and controls whose memory becomes unreadable
+// once freed (so that a use after free ends the test at once).
+#pragma once
+
+#include <windows.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "controls_window_support.h"
+#include "duilib/control_ui.h"
+#include "duilib/dialog_builder.h"
+#include "duilib/high_dpi.h"
+#include "duilib/notify_ui.h"
+#include "duilib/paint_manager_ui.h"
+#include "duilib/window_wnd.h"
+
+namespace DuiLib::shown {
+
+// Handles the thread's queued messages as the toolkit's message loop does
+// (pre-translation first, so that Tab moves the focus), for at least `ms`
+// milliseconds and until the queue is empty.
+inline void Pump(DWORD ms = 30) {
+  const DWORD start = ::GetTickCount();
+  MSG msg;
+  for (;;) {
+    bool any = false;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      any = true;
+      if (!CPaintManagerUI::TranslateMessage(&msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+      }
+    }
+    if (!any && ::GetTickCount() - start >= ms) return;
+    ::Sleep(2);
+  }
+}
+
+class ShownWindow : public controlstest::ManagedWindow {
+ public:
+  // A pop-up of `width` x `height` pixels at the screen's top left, its
+  // manager working at `dpi`; shown by Build, Attach or Show.
+  ShownWindow(int width, int height, UINT dpi = 96) : ManagedWindow(width, height, dpi) {}
+  ~ShownWindow() override {
+    if (GetHWND() != nullptr) ::DestroyWindow(GetHWND());
+    Pump(0);
+  }
+
+  // Builds `xml` (with `callback` for extra classes), attaches it, shows
+  // the window, lays it out and paints it; the root, or null.
+  CControlUI* Build(LPCWSTR xml, IDialogBuilderCallback* callback = nullptr) {
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(STRINGorID(xml), nullptr, callback, &manager);
+    if (root == nullptr || !manager.AttachDialog(root)) return nullptr;
+    Show();
+    return root;
+  }
+  bool Attach(CControlUI* root) {
+    if (!manager.AttachDialog(root)) return false;
+    Show();
+    return true;
+  }
+  void Show() {
+    ::ShowWindow(GetHWND(), SW_SHOW);
+    ::SetForegroundWindow(GetHWND());
+    Repaint();
+  }
+
+  // Posted input, then pumped. Points are client pixels.
+  void MoveTo(POINT pt) {
+    POINT screen = pt;
+    ::ClientToScreen(GetHWND(), &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    ::PostMessageW(GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+    Pump();
+  }
+  void Down(POINT pt) {
+    MoveTo(pt);
+    ::PostMessageW(GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    Pump();
+  }
+  void Up(POINT pt) {
+    MoveTo(pt);
+    ::PostMessageW(GetHWND(), WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    Pump();
+  }
+  void Click(POINT pt) {
+    Down(pt);
+    Up(pt);
+  }
+  void KeyDown(WPARAM key) {
+    ::PostMessageW(GetHWND(), WM_KEYDOWN, key, 1);
+    Pump();
+  }
+  void KeyUp(WPARAM key) {
+    ::PostMessageW(GetHWND(), WM_KEYUP, key, 0xC0000001);
+    Pump();
+  }
+  void Press(WPARAM key) {
+    KeyDown(key);
+    KeyUp(key);
+  }
+  // Repaints the whole window now.
+  void Repaint() {
+    ::InvalidateRect(GetHWND(), nullptr, FALSE);
+    ::UpdateWindow(GetHWND());
+    Pump();
+  }
+};
+
+inline POINT Centre(CControlUI* control) {
+  const RECT rc = control->GetPos(true);
+  return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+// Every notification of a window as "type:sender name:wParam", except the
+// ones the window sends without a sender.
+class NotifyLog : public INotifyUI {
+ public:
+  explicit NotifyLog(CPaintManagerUI& manager) : m_manager(manager) { manager.AddNotifier(this); }
+  ~NotifyLog() { m_manager.RemoveNotifier(this); }
+  void Notify(TNotifyUI& msg) override {
+    if (msg.pSender == nullptr) return;
+    entries.push_back(std::wstring(msg.sType.GetData()) + L":" + msg.pSender->GetName().GetData() + L":" +
+                      std::to_wstring(msg.wParam));
+  }
+  // The entries of one type.
+  std::vector<std::wstring> Of(const wchar_t* type) const {
+    std::vector<std::wstring> found;
+    const std::wstring prefix = std::wstring(type) + L":";
+    for (const std::wstring& entry : entries) {
+      if (entry.compare(0, prefix.size(), prefix) == 0) found.push_back(entry);
+    }
+    return found;
+  }
+  std::vector<std::wstring> entries;
+
+ private:
+  CPaintManagerUI& m_manager;
+};
+
+// A control whose pages are decommitted when it is freed: any later read or
+// write through a stale pointer faults instead of passing unnoticed.
+template <class T>
+class Guarded : public T {
+ public:
+  using T::T;
+  static void* operator new(size_t size) {
+    void* memory = ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (memory == nullptr) throw std::bad_alloc();
+    return memory;
+  }
+  // The pages stay reserved, so no later allocation reuses the address.
+  static void operator delete(void* memory) { ::VirtualFree(memory, 0, MEM_DECOMMIT); }
+};
+
+}  // namespace DuiLib::shown
