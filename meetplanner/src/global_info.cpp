@@ -5,6 +5,7 @@
 #include <gdiplus.h>
 
 #include "bridge/client_requests.h"
+#include "meetplanner/acc_notify.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/pac_record.h"
 #include "wlog/wlog.h"
@@ -42,9 +43,11 @@ void CGlobalInfo::Init() {
     WLOG(0) << L"GdiplusStartup failed";
     gdiplusToken_ = 0;
   }
+  CPluginAccNotifyCenter::Instance().AccInitNotification();
 }
 
 void CGlobalInfo::Uninit() {
+  CPluginAccNotifyCenter::Instance().AccUninitNotification();
   WriteUserSettingFile();
   pacRecord_.reset();
   scheduleForList_.reset();

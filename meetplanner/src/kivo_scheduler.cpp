@@ -8,10 +8,12 @@
 #include "meetplanner/planner_strings.h"
 #include "meetplanner/profile_fetch.h"
 #include "meetplanner/scheduler_texts.h"
+#include "meetplanner/settings_registry.h"
 #include "meetplanner/settings_utils.h"
 #include "meetplanner/tick_commit_meet.h"
 #include "meetplanner/tick_delete_meet.h"
 #include "meetplanner/tick_get_meeting.h"
+#include "meetplanner/warning_dialog.h"
 #include "meetplanner/window_argument.h"
 #include "settings/dui_setting_wnd.h"
 #include "wlog/wlog.h"
@@ -108,9 +110,10 @@ STDMETHODIMP CKivoScheduler::GetActionError(BSTR* lpbstrError) {
 STDMETHODIMP CKivoScheduler::WarningAsNeeded(LONG msgid) {
   return Guarded([&] {
     if (msgid == kDurationWarning && durationWarningAccepted_) return S_OK;
-    // The warning windows come with the scheduler's windows; until then
-    // every warning counts as accepted.
-    WLOG(2) << L"warning window not available: warning " << msgid << L" taken as accepted";
+    const int id = static_cast<int>(msgid);
+    if (!IsWarningToShow(id)) return S_OK;
+    CDuiWarningWithNotShowAgain warning(id);
+    if (warning.ShowModal() != kWarningOk) return S_FALSE;
     if (msgid == kDurationWarning) durationWarningAccepted_ = true;
     return S_OK;
   });

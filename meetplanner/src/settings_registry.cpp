@@ -54,3 +54,11 @@ bool ReadPutInvitationAtTheTop() {
 void WritePutInvitationAtTheTop(bool atTop) {
   WriteFlag(kOutlookPluginKey, L"putInvitationAtTheTop", atTop);
 }
+
+bool IsWarningToShow(int id) {
+  return ReadDwordOr(kOutlookPluginKey, (L"warning_" + std::to_wstring(id)).c_str(), 1) != 0;
+}
+
+void WriteWarningShown(int id, bool show) {
+  WriteFlag(kOutlookPluginKey, (L"warning_" + std::to_wstring(id)).c_str(), show);
+}

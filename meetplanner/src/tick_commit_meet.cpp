@@ -1,5 +1,6 @@
 #include "meetplanner/tick_commit_meet.h"
 
+#include "meetplanner/acc_notify.h"
 #include "meetplanner/client_word.h"
 #include "meetplanner/commit_error_text.h"
 #include "meetplanner/global_info.h"
@@ -45,11 +46,10 @@ void CTickCommitMeet::KivoFeedback(int type, const wchar_t* text) {
       EndWait(kNoAnswer);
       return;
     }
-    // The screen-reader announcement belongs to the settings windows,
-    // which are not part of this module yet.
-    WLOG(2) << L"announce: "
-            << LoadPlannerString(type == 1 ? planner_string::kMeetingCreated
-                                           : planner_string::kMeetingUpdated);
+    const std::wstring announced =
+        LoadPlannerString(type == 1 ? planner_string::kMeetingCreated : planner_string::kMeetingUpdated);
+    WLOG(2) << L"announce: " << announced;
+    CPluginAccNotifyCenter::Instance().Announce(announced.c_str());
     if (CKivoService* service = CKivoService::Get()) {
       service->SendRequest(kChannelSchedule, L"4;" + key + L";" + ClientWord() + L";0;" + invitationLanguage_,
                            this);

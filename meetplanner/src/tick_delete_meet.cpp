@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "meetplanner/acc_notify.h"
 #include "meetplanner/client_offers.h"
 #include "meetplanner/client_word.h"
 #include "meetplanner/kivo_service.h"
@@ -47,7 +48,9 @@ void CTickDeleteMeet::KivoFeedback(int type, const wchar_t* text) {
     std::wstring result = ReplyResultField(reply);
     if (result == L"0") result.clear();
     if (!result.empty()) {
-      WLOG(2) << L"announce: " << LoadPlannerString(planner_string::kMeetingDeleted);
+      const std::wstring text = LoadPlannerString(planner_string::kMeetingDeleted);
+      WLOG(2) << L"announce: " << text;
+      CPluginAccNotifyCenter::Instance().Announce(text.c_str());
       EndWait(kDone);
       return;
     }

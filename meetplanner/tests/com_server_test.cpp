@@ -138,7 +138,13 @@ TEST_F(MeetPlannerServerTest, TheAddInCreatesBothObjectsThroughDllGetClassObject
     // Without a meeting key there is nothing to delete and nothing is sent.
     EXPECT_EQ(scheduler->Delete(0), S_OK);
     EXPECT_EQ(scheduler->GetMeetingInfo(0, nullptr), E_INVALIDARG);
+    // A warning the user silenced answers at once, without a window.
+    const DWORD silenced = 0;
+    ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\ParlantenMeeting\\OutlookPlugin",
+                                L"warning_151", REG_DWORD, &silenced, sizeof(silenced)),
+              ERROR_SUCCESS);
     EXPECT_EQ(scheduler->WarningAsNeeded(151), S_OK);
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\ParlantenMeeting\\OutlookPlugin", L"warning_151");
     EXPECT_EQ(scheduler->GetActionError(nullptr), S_OK);
     BSTR language = ::SysAllocString(L"fr");
     EXPECT_EQ(scheduler->SetInvitationLanguage(language), S_OK);

@@ -40,10 +40,11 @@ class CGlobalInfo : public CResourceLoader {
   // The published instance, null when there is none.
   static CGlobalInfo* Get();
 
-  // Reads userSetting.json and starts GDI+.
+  // Reads userSetting.json, starts GDI+ and creates the hidden
+  // screen-reader announcer (acc_notify.h).
   void Init();
-  // Writes userSetting.json, drops the PAC record and the schedule-for list
-  // and shuts GDI+ down.
+  // Destroys the announcer, writes userSetting.json, drops the PAC record
+  // and the schedule-for list and shuts GDI+ down.
   void Uninit();
 
   // The resource module, loaded ("koprc.dll") on the first call.

@@ -5,9 +5,9 @@
 //
 // The meeting-settings window is not part of this module yet: where the
 // flow would show it, it is treated as not shown (accepted as it stands);
-// the settings model gives the defaults and the change test in its place.
-// The warning windows are not here either: WarningAsNeeded answers as
-// accepted. Both write a log line.
+// the settings model gives the defaults and the change test in its place,
+// with a log line. WarningAsNeeded shows the warning the user can silence
+// (warning_dialog.h) unless the user silenced it.
 #pragma once
 
 #include <windows.h>

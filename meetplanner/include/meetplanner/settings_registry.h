@@ -17,3 +17,8 @@ void WriteShowSetting(bool show, const wchar_t* account);
 // "putInvitationAtTheTop" under the add-in's key: non-zero (default 0).
 bool ReadPutInvitationAtTheTop();
 void WritePutInvitationAtTheTop(bool atTop);
+
+// "warning_<id>" under the add-in's key: 0 silences warning `id`; any other
+// value, or none, shows it.
+bool IsWarningToShow(int id);
+void WriteWarningShown(int id, bool show);

@@ -1,0 +1,182 @@
+// The hidden screen-reader announcer: its one window per process, made by
+// the component's global state and gone with it, and the alert events a
+// screen reader hears, read back as a screen reader reads them.
+#include "meetplanner/acc_notify.h"
+
+#include <windows.h>
+#include <oleacc.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "duilib/accessibility/acc_support.h"
+#include "meetplanner/global_info.h"
+#include "meetplanner/planner_module.h"
+
+namespace {
+
+// Alert events of this process, as a screen reader gets them (an
+// out-of-context hook: they arrive as messages of this thread).
+class AlertRecorder {
+ public:
+  AlertRecorder() {
+    events().clear();
+    hook_ = ::SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT, nullptr, &AlertRecorder::Hook,
+                              ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  }
+  ~AlertRecorder() { ::UnhookWinEvent(hook_); }
+  AlertRecorder(const AlertRecorder&) = delete;
+  AlertRecorder& operator=(const AlertRecorder&) = delete;
+
+  // The texts heard so far, after waiting for `wanted` events in all (a
+  // missing event fails the test, it does not hang it) and a little longer
+  // for any extra.
+  std::vector<std::wstring> Heard(size_t wanted) {
+    const DWORD start = ::GetTickCount();
+    while (events().size() < wanted && ::GetTickCount() - start < 3000u) Pump();
+    const DWORD settle = ::GetTickCount();
+    while (::GetTickCount() - settle < 100u) Pump();
+    // Read as they come: the label holds the latest text only.
+    while (texts_.size() < events().size()) texts_.push_back(Read(events()[texts_.size()]));
+    return texts_;
+  }
+  bool hooked() const { return hook_ != nullptr; }
+
+ private:
+  struct Event {
+    HWND hwnd;
+    LONG idObject;
+    LONG idChild;
+  };
+  static std::vector<Event>& events() {
+    static std::vector<Event> seen;
+    return seen;
+  }
+  static void Pump() {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    ::Sleep(2);
+  }
+  static void CALLBACK Hook(HWINEVENTHOOK, DWORD, HWND hwnd, LONG idObject, LONG idChild, DWORD, DWORD) {
+    events().push_back({hwnd, idObject, idChild});
+  }
+  // The screen reader's way from the event to the object: its name, marked
+  // when the object is no alert.
+  static std::wstring Read(const Event& event) {
+    IAccessible* object = nullptr;
+    VARIANT child;
+    ::VariantInit(&child);
+    if (FAILED(::AccessibleObjectFromEvent(event.hwnd, static_cast<DWORD>(event.idObject),
+                                           static_cast<DWORD>(event.idChild), &object, &child)) ||
+        object == nullptr) {
+      return L"<no object>";
+    }
+    BSTR name = nullptr;
+    std::wstring text = object->get_accName(child, &name) == S_OK && name != nullptr ? name : L"";
+    ::SysFreeString(name);
+    VARIANT role;
+    ::VariantInit(&role);
+    if (object->get_accRole(child, &role) != S_OK || role.vt != VT_I4 || role.lVal != ROLE_SYSTEM_ALERT)
+      text = L"<not an alert> " + text;
+    object->Release();
+    return text;
+  }
+  HWINEVENTHOOK hook_ = nullptr;
+  std::vector<std::wstring> texts_;
+};
+
+struct Found {
+  std::vector<HWND> windows;
+};
+
+BOOL CALLBACK CollectAnnouncer(HWND window, LPARAM found) {
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  if (process == ::GetCurrentProcessId() && std::wstring(name) == L"plugin_acc_notify_wnd")
+    reinterpret_cast<Found*>(found)->windows.push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> AnnouncerWindows() {
+  Found found;
+  ::EnumWindows(&CollectAnnouncer, reinterpret_cast<LPARAM>(&found));
+  return found.windows;
+}
+
+class AccNotifyTest : public ::testing::Test {
+ protected:
+  // The host's thread is a COM apartment, which the accessibility objects
+  // need.
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
+    PlannerGlobalState();
+    DuiLib::EnableAccSupport(1);
+  }
+  void TearDown() override {
+    CPluginAccNotifyCenter::Instance().AccUninitNotification();
+    DuiLib::EnableAccSupport(1);
+    ::CoUninitialize();
+  }
+};
+
+TEST_F(AccNotifyTest, TheGlobalStateMakesOneHiddenWindowAndTakesItAway) {
+  CPluginAccNotifyCenter& center = CPluginAccNotifyCenter::Instance();
+  EXPECT_EQ(center.Announce(L"too early"), 0);
+  EXPECT_TRUE(AnnouncerWindows().empty());
+
+  HWND before = ::GetForegroundWindow();
+  CGlobalInfo* global = CGlobalInfo::Get();
+  global->Init();
+  global->Init();  // a second start keeps the one window
+  std::vector<HWND> windows = AnnouncerWindows();
+  ASSERT_EQ(windows.size(), 1u);
+  HWND window = windows[0];
+  EXPECT_EQ(window, center.GetWindow());
+  RECT rc = {};
+  ::GetWindowRect(window, &rc);
+  EXPECT_EQ(rc.right - rc.left, 0);
+  EXPECT_EQ(rc.bottom - rc.top, 0);
+  EXPECT_EQ(::GetWindowLongW(window, GWL_EXSTYLE) & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW),
+            WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW);
+  EXPECT_EQ(static_cast<DWORD>(::GetWindowLongW(window, GWL_STYLE)) & WS_POPUP, static_cast<DWORD>(WS_POPUP));
+  EXPECT_EQ(::GetForegroundWindow(), before);  // it took no activation
+
+  global->Uninit();
+  EXPECT_TRUE(AnnouncerWindows().empty());
+  EXPECT_FALSE(::IsWindow(window));
+  EXPECT_EQ(center.Announce(L"too late"), 0);
+}
+
+TEST_F(AccNotifyTest, EachAnnouncementIsAnAlertAScreenReaderReads) {
+  AlertRecorder recorder;
+  ASSERT_TRUE(recorder.hooked());
+  CPluginAccNotifyCenter& center = CPluginAccNotifyCenter::Instance();
+  ASSERT_EQ(center.AccInitNotification(), 1);
+  EXPECT_EQ(center.Announce(L"Meeting scheduled."), 1);
+  EXPECT_EQ(recorder.Heard(1), (std::vector<std::wstring>{L"Meeting scheduled."}));
+  EXPECT_EQ(center.Announce(L"Meeting scheduled."), 1);  // the same text twice is heard twice
+  EXPECT_EQ(recorder.Heard(2), (std::vector<std::wstring>{L"Meeting scheduled.", L"Meeting scheduled."}));
+  EXPECT_EQ(center.Announce(L"Meeting deleted."), 1);
+  EXPECT_EQ(center.Announce(nullptr), 0);
+  EXPECT_EQ(recorder.Heard(3),
+            (std::vector<std::wstring>{L"Meeting scheduled.", L"Meeting scheduled.", L"Meeting deleted."}));
+}
+
+TEST_F(AccNotifyTest, WithAccessibilityOffNothingIsSaidButTheCallerIsNotFailed) {
+  AlertRecorder recorder;
+  CPluginAccNotifyCenter& center = CPluginAccNotifyCenter::Instance();
+  ASSERT_EQ(center.AccInitNotification(), 1);
+  DuiLib::EnableAccSupport(0);
+  EXPECT_EQ(center.Announce(L"unheard"), 1);
+  DuiLib::EnableAccSupport(1);
+  EXPECT_TRUE(recorder.Heard(0).empty());
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The warning the user can silence, shown for real and driven as its user
+// meets it (see warning_driver.h): what it shows per warning, what OK, Back,
+// the box and the close box answer and store, how the scheduler object asks
+// for it, and which links leave it.
+#include "meetplanner/warning_dialog.h"
+
+#include <windows.h>
+#include <wrl/client.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "duilib/controls/link_opener.h"
+#include "kivo_scheduler_lib.h"
+#include "meetplanner/global_info.h"
+#include "meetplanner/kivo_scheduler.h"
+#include "meetplanner/planner_module.h"
+#include "meetplanner/planner_strings.h"
+#include "meetplanner/settings_registry.h"
+#include "platform/com_object.h"
+#include "warning_driver.h"
+#include "winhelpers/registry.h"
+
+namespace {
+
+using warning_test::Seen;
+using warning_test::WarningDriver;
+
+std::wstring Text(UINT id) {
+  return LoadPlannerString(id);
+}
+
+// The registry flag of `id`: -1 when there is none.
+long long Flag(int id) {
+  DWORD value = 0;
+  const std::wstring name = L"warning_" + std::to_wstring(id);
+  if (!ReadRegDword(HKEY_CURRENT_USER, kOutlookPluginKey, name.c_str(), &value)) return -1;
+  return static_cast<long long>(value);
+}
+
+std::vector<std::wstring>& Launched() {
+  static std::vector<std::wstring> links;
+  return links;
+}
+bool RecordLaunch(LPCWSTR url) {
+  Launched().push_back(url);
+  return true;
+}
+
+class WarningDialogTest : public ::testing::Test {
+ protected:
+  // The host's thread is a COM apartment, which the accessibility objects
+  // need.
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
+    PlannerGlobalState();
+    Clean();
+    Launched().clear();
+    previousLaunch_ = DuiLib::SetLinkLaunchFunction(&RecordLaunch);
+  }
+  void TearDown() override {
+    DuiLib::SetLinkLaunchFunction(previousLaunch_);
+    CGlobalInfo::Get()->SetProfileText(L"{}");
+    Clean();
+    ::CoUninitialize();
+  }
+  static void Clean() {
+    for (int id : {kDurationWarningId, kInvitationEditedWarningId, kDeletedWarningId}) {
+      DeleteRegValue(HKEY_CURRENT_USER, kOutlookPluginKey, (L"warning_" + std::to_wstring(id)).c_str());
+    }
+  }
+  DuiLib::LinkLaunchFunction previousLaunch_ = nullptr;
+};
+
+TEST_F(WarningDialogTest, EachWarningShowsItsTextAndButtons) {
+  struct Case {
+    int id;
+    const wchar_t* textControl;  // the one text control shown
+    std::wstring text;           // a part of its text
+    bool back;
+    UINT okText;
+  } const cases[] = {
+      {kDurationWarningId, L"lb_durationWarning", L"40", true, 156},
+      {kInvitationEditedWarningId, L"lb_warning", Text(136), false, 156},
+      {kDeletedWarningId, L"lb_durationWarning", L"{a }", false, 258},  // no trash-can link in the profile
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    WarningDriver driver(L"btn_ok");
+    CDuiWarningWithNotShowAgain warning(c.id);
+    EXPECT_EQ(warning.ShowModal(), kWarningOk);
+    ASSERT_EQ(driver.seen().size(), 1u);
+    const Seen& seen = driver.seen()[0];
+    EXPECT_EQ(seen.title, Text(111));
+    const warning_test::Item* ok = seen.Visible(L"btn_ok");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text, Text(c.okText));
+    const warning_test::Item* back = seen.Visible(L"btn_back");
+    EXPECT_EQ(back != nullptr, c.back);
+    if (back != nullptr) {
+      EXPECT_EQ(back->text, Text(155));
+    }
+    const warning_test::Item* box = seen.Visible(L"chk_notshowagain");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text, Text(157));
+    EXPECT_FALSE(box->checked);  // no flag yet: the box is clear
+    const warning_test::Item* text = seen.Visible(c.textControl);
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->text.find(c.text), std::wstring::npos) << text->text;
+    const wchar_t* other = std::wstring(c.textControl) == L"lb_warning" ? L"lb_durationWarning" : L"lb_warning";
+    EXPECT_EQ(seen.Visible(other), nullptr);
+  }
+  EXPECT_TRUE(Launched().empty());
+}
+
+TEST_F(WarningDialogTest, TheButtonsAnswerAndStoreTheBox) {
+  struct Case {
+    const char* what;
+    const wchar_t* button;  // empty: the caption's close box
+    bool tick;
+    UINT result;
+    long long flag;  // afterwards
+  } const cases[] = {
+      {"ok", L"btn_ok", false, kWarningOk, 1},
+      {"tick and ok", L"btn_ok", true, kWarningOk, 0},
+      {"tick and back", L"btn_back", true, kWarningBack, 0},
+      {"back", L"btn_back", false, kWarningBack, 1},
+      {"close box", L"", true, kWarningClosed, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clean();
+    WarningDriver driver(c.button, c.tick ? L"chk_notshowagain" : L"");
+    CDuiWarningWithNotShowAgain warning(kDurationWarningId);
+    EXPECT_EQ(warning.ShowModal(), c.result);
+    EXPECT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(Flag(kDurationWarningId), c.flag);
+  }
+}
+
+TEST_F(WarningDialogTest, ASilencedWarningShowsItsBoxTicked) {
+  WriteWarningShown(kInvitationEditedWarningId, false);
+  WarningDriver driver(L"btn_ok", L"chk_notshowagain");  // the user clears the box again
+  CDuiWarningWithNotShowAgain warning(kInvitationEditedWarningId);
+  EXPECT_EQ(warning.ShowModal(), kWarningOk);
+  ASSERT_EQ(driver.seen().size(), 1u);
+  const warning_test::Item* box = driver.seen()[0].Visible(L"chk_notshowagain");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->checked);
+  EXPECT_EQ(Flag(kInvitationEditedWarningId), 1);
+}
+
+TEST_F(WarningDialogTest, TheSchedulerAsksTheUserUnlessTheWarningIsSilenced) {
+  Microsoft::WRL::ComPtr<IKivoScheduler> scheduler;
+  ASSERT_HRESULT_SUCCEEDED(platform::ComObject<CKivoScheduler>::Create(scheduler.ReleaseAndGetAddressOf()));
+  {
+    WarningDriver driver(L"btn_back");
+    EXPECT_EQ(scheduler->WarningAsNeeded(kDurationWarningId), S_FALSE);
+    EXPECT_EQ(driver.seen().size(), 1u);
+  }
+  {
+    WarningDriver driver(L"");  // the caption's close box
+    EXPECT_EQ(scheduler->WarningAsNeeded(kInvitationEditedWarningId), S_FALSE);
+    EXPECT_EQ(driver.seen().size(), 1u);
+  }
+  {
+    // OK of 151 holds for the rest of this scheduler object's life.
+    WarningDriver driver(L"btn_ok");
+    EXPECT_EQ(scheduler->WarningAsNeeded(kDurationWarningId), S_OK);
+    EXPECT_EQ(scheduler->WarningAsNeeded(kDurationWarningId), S_OK);
+    EXPECT_EQ(driver.seen().size(), 1u);
+  }
+  {
+    // Silenced: nothing is shown.
+    WriteWarningShown(kDeletedWarningId, false);
+    WarningDriver driver(L"btn_ok");
+    EXPECT_EQ(scheduler->WarningAsNeeded(kDeletedWarningId), S_OK);
+    EXPECT_TRUE(driver.seen().empty());
+  }
+}
+
+// The account's link is put into the text's link markup only when it is a
+// plain web link: another kind of target, or markup braces, leave the link
+// without a target (which the toolkit's opener refuses).
+TEST_F(WarningDialogTest, OnlyWebLinksOfTheAccountBecomeTheWarningsLink) {
+  struct Case {
+    const wchar_t* link;
+    bool kept;
+  } const cases[] = {
+      {L"https://example.com/upgrade?plan=pro", true},
+      {L"file:///C:/Windows/System32/calc.exe", false},
+      {L"https://example.com/{a file:x}", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.link);
+    std::wstring profile = L"{\"upgradeInfo\":{\"upgradeLink\":\"";
+    profile += c.link;
+    profile += L"\"}}";
+    CGlobalInfo::Get()->SetProfileText(profile.c_str());
+    WarningDriver driver(L"btn_ok");
+    CDuiWarningWithNotShowAgain warning(kDurationWarningId);
+    EXPECT_EQ(warning.ShowModal(), kWarningOk);
+    ASSERT_EQ(driver.seen().size(), 1u);
+    const warning_test::Item* text = driver.seen()[0].Visible(L"lb_durationWarning");
+    ASSERT_NE(text, nullptr);
+    const std::wstring expected = c.kept ? std::wstring(L"{a ") + c.link + L"}" : std::wstring(L"{a }");
+    EXPECT_NE(text->text.find(expected), std::wstring::npos) << text->text;
+  }
+  EXPECT_TRUE(Launched().empty());
+}
+
+}  // namespace
