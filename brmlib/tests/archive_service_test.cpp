@@ -276,14 +276,17 @@ TEST_F(ArchiveText, DeepNestingIsRefused) {
   EXPECT_EQ(nullptr,
             CBrmArchiveService::ParseFile(CStringT<wchar_t>(path.c_str()), IBrmArchiveStream::XmlStream));
 
-  // Sixty-four levels are still read.
-  std::string nested = "<test.loop><item v=\"1\">";
-  for (int i = 0; i < 61; ++i) nested += "<x>";
-  for (int i = 0; i < 61; ++i) nested += "</x>";
-  nested += "</item></test.loop>";
-  IBrmArchiveObject* parsed = Parse(nested);
-  EXPECT_NE(nullptr, parsed);
-  CBrmArchiveService::FreeArchiveObject(parsed);
+  // Sixty-four levels are still read; sixty-five are not.
+  for (int levels : {64, 65}) {
+    SCOPED_TRACE(levels);
+    std::string nested = "<test.loop><item v=\"1\">";
+    for (int i = 2; i < levels; ++i) nested += "<x>";
+    for (int i = 2; i < levels; ++i) nested += "</x>";
+    nested += "</item></test.loop>";
+    IBrmArchiveObject* parsed = Parse(nested);
+    EXPECT_EQ(levels <= 64, parsed != nullptr);
+    CBrmArchiveService::FreeArchiveObject(parsed);
+  }
 }
 
 TEST_F(ArchiveText, MalformedTextIsRefused) {

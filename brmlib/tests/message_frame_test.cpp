@@ -61,4 +61,32 @@ TEST(MessageFrame, LengthsThatWouldWrapAreRefused) {
   }
 }
 
+// A whole frame whose header claims another payload length than the one
+// given is refused: a reader of the copied frame trusts its header and would
+// read past the block.
+TEST(MessageFrame, WholeFrameWhoseHeaderDisagreesIsRefused) {
+  const unsigned char frame[13] = {5, 0, 0, 0, 9, 0, 0, 0, 'h', 'e', 'l', 'l', 'o'};
+  const struct {
+    unsigned char headerLength;
+    unsigned int length;
+    bool kept;
+  } cases[] = {{5, 5, true}, {200, 5, false}, {4, 5, false}, {5, 4, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.headerLength);
+    unsigned char copy[13];
+    std::memcpy(copy, frame, sizeof(copy));
+    copy[0] = c.headerLength;
+    BrmInternelMsg rebuilt(copy, c.length, 1);
+    if (c.kept) {
+      EXPECT_EQ(5u, rebuilt.GetLength());
+      EXPECT_EQ(9, rebuilt.GetMessageId());
+      EXPECT_EQ(0, std::memcmp(copy, rebuilt.GetFrame(), sizeof(copy)));
+    } else {
+      EXPECT_EQ(0u, rebuilt.GetLength());
+      EXPECT_EQ(nullptr, rebuilt.GetData());
+      EXPECT_EQ(nullptr, rebuilt.GetFrame());
+    }
+  }
+}
+
 }  // namespace

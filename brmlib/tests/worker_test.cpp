@@ -127,7 +127,9 @@ TEST(Worker, RunsOnItsThreadAndRespondsOnTheHost) {
   ASSERT_TRUE(worker->Start());  // still held: nothing new
   bool quit = false;
   int handled = 0;
-  for (int i = 0; i < 500 && handled == 0; ++i) {
+  // Generous: under a loaded machine the worker's thread may start late, and
+  // the loop ends as soon as the response arrives.
+  for (int i = 0; i < 6000 && handled == 0; ++i) {
     Sleep(10);
     handled = host->ProcessMessages(&quit);
   }

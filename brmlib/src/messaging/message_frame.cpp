@@ -40,6 +40,8 @@ BrmMQ_Msg::~BrmMQ_Msg() {}
 BrmInternelMsg::BrmInternelMsg(const unsigned char* source, unsigned int length, int wholeFrame)
     : buffer_(nullptr), length_(0), id_(-1), sendProgress_(0) {
   if (!source || length == 0) return;
+  // A copied frame keeps its header, which readers trust: it must agree.
+  if (wholeFrame && GetUInt32(source) != length) return;
   buffer_ = AllocateFrame(length);
   if (!buffer_) return;
   length_ = length;

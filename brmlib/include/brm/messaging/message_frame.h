@@ -36,7 +36,8 @@ class BRM_API BrmInternelMsg : public BrmMQ_Msg {
   // wholeFrame 0: `source` holds `length` payload bytes. Otherwise `source`
   // holds a whole frame (8-byte header then `length` payload bytes), copied
   // as it is, and the id is read from its header. A null source, a zero
-  // length, or a frame too large to allocate gives an empty message.
+  // length, a header whose length is not `length`, or a frame too large to
+  // allocate gives an empty message.
   BrmInternelMsg(const unsigned char* source, unsigned int length, int wholeFrame);
   virtual ~BrmInternelMsg();
 
