@@ -275,21 +275,25 @@ void CScrollBarUI::NotifyScroll() {
   if (m_pOwner == nullptr && m_pManager != nullptr) m_pManager->SendNotify(this, L"scroll");
 }
 
+void CScrollBarUI::MoveThumbByDrag() {
+  const int target = m_nLastScrollPos + m_nLastScrollOffset;
+  if (m_pOwner != nullptr) {
+    SIZE pos = m_pOwner->GetScrollPos(true);
+    if (m_bHorizontal) {
+      pos.cx = target;
+    } else {
+      pos.cy = target;
+    }
+    m_pOwner->SetScrollPos(pos, true);
+  } else {
+    SetScrollPos(target, true);
+  }
+}
+
 void CScrollBarUI::HandleTimer() {
   ++m_nScrollRepeatDelay;
   if ((m_uThumbState & kStateCaptured) != 0) {
-    int target = m_nLastScrollPos + m_nLastScrollOffset;
-    if (m_pOwner != nullptr) {
-      SIZE pos = m_pOwner->GetScrollPos(true);
-      if (m_bHorizontal) {
-        pos.cx = target;
-      } else {
-        pos.cy = target;
-      }
-      m_pOwner->SetScrollPos(pos, true);
-    } else {
-      SetScrollPos(target, true);
-    }
+    MoveThumbByDrag();
     Invalidate();
     NotifyScroll();
     return;
@@ -351,11 +355,20 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
     }
     case UIEVENT_BUTTONUP:
       m_nScrollRepeatDelay = 0;
-      m_nLastScrollOffset = 0;
       if (m_pManager != nullptr) m_pManager->KillTimer(this, kRepeatTimerId);
       if ((m_uThumbState & kStateCaptured) != 0) {
         m_uThumbState &= ~(kStateCaptured | kStatePushed);
-      } else if ((m_uButton1State & kStatePushed) != 0) {
+        // A release between two ticks still drops the thumb where the
+        // pointer let go of it.
+        const int before = m_nScrollPos;
+        MoveThumbByDrag();
+        m_nLastScrollOffset = 0;
+        Invalidate();
+        if (m_nScrollPos != before) NotifyScroll();
+        return;
+      }
+      m_nLastScrollOffset = 0;
+      if ((m_uButton1State & kStatePushed) != 0) {
         m_uButton1State &= ~kStatePushed;
       } else if ((m_uButton2State & kStatePushed) != 0) {
         m_uButton2State &= ~kStatePushed;

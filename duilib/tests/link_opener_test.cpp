@@ -40,6 +40,15 @@ TEST(LinkOpenerTest, OnlyWebLinksWithAHostPass) {
       {L"https://example.com/\t", false},
       {L"https://example.com/\r\nX", false},
       {L" https://example.com/", false},
+      {L"\thttps://example.com/", false},
+      {L"http:\\\\example.com\\", false},
+      {L"https:example.com", false},
+      {L"https://example.com/\x01", false},
+      {L"https://example.com/\x7F", false},
+      {L"https://example.com/\x3000x", false},
+      {L"file://example.com/https://", false},
+      // Still a web link: the browser, not the shell, reads the user part.
+      {L"https://example.com@example.org/", true},
       {L"httpx://example.com/", false},
       {L"", false},
       {nullptr, false},
@@ -59,10 +68,16 @@ TEST(LinkOpenerTest, RefusedLinksNeverReachTheLaunch) {
   EXPECT_FALSE(OpenWebLink(nullptr));
   EXPECT_TRUE(launched.empty());
   EXPECT_TRUE(OpenWebLink(L"https://example.com/upgrade"));
+  // A long link is handed over whole; what follows an embedded NUL was
+  // never checked, so it is never launched either.
+  const std::wstring longLink = L"https://example.com/" + std::wstring(8000, L'a');
+  EXPECT_TRUE(OpenWebLink(longLink.c_str()));
+  const std::wstring withNul = std::wstring(L"https://example.com/x") + L'\0' + L"file:///C:/run.exe";
+  EXPECT_TRUE(OpenWebLink(withNul.c_str()));
   g_launchAnswer = false;  // a launch that fails is reported
   EXPECT_FALSE(OpenWebLink(L"http://example.com/trash"));
-  EXPECT_EQ(launched,
-            (std::vector<std::wstring>{L"https://example.com/upgrade", L"http://example.com/trash"}));
+  EXPECT_EQ(launched, (std::vector<std::wstring>{L"https://example.com/upgrade", longLink,
+                                                 L"https://example.com/x", L"http://example.com/trash"}));
   // The setter hands back what it replaced; null restores the system's.
   EXPECT_EQ(SetLinkLaunchFunction(nullptr), &RecordLaunch);
   EXPECT_NE(SetLinkLaunchFunction(previous), &RecordLaunch);

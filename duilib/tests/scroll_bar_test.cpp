@@ -147,6 +147,18 @@ TEST_F(LoneBarTest, DraggingTheThumbMovesItOnTheNextTick) {
   EXPECT_GE(log_.Of(L"scroll").size(), 2u);
 }
 
+TEST_F(LoneBarTest, ReleasingTheThumbBeforeTheNextTickLeavesItWhereItWasLetGo) {
+  // Sent, not posted: the move and the release come with no tick between.
+  const POINT grab = Centre(bar_->GetThumbRect());
+  const POINT drop = {grab.x, grab.y + 28};
+  window_.SendDown(grab);
+  ::SendMessageW(window_.GetHWND(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(drop.x, drop.y));
+  window_.SendUp(drop);
+  EXPECT_EQ(bar_->GetScrollPos(true), 50);
+  EXPECT_EQ(log_.Of(L"scroll").size(), 2u);  // the grab and the drop
+  EXPECT_EQ(bar_->GetThumbState() & (kPushed | kCaptured), 0u);
+}
+
 TEST_F(LoneBarTest, DraggingWithHiddenButtonsNeverRunsBackwards) {
   struct Case {
     int length;

@@ -184,6 +184,26 @@ TEST(ProgressTest, FillsFromTheLeftOrFromTheBottom) {
   EXPECT_EQ(across->GetValue(), 50);
 }
 
+// A range in the hundreds of millions (bytes, say) is scaled to pixels
+// without overflowing.
+TEST(ProgressTest, AHugeRangeStillFillsAndPlacesByItsShare) {
+  BarsWindow window(300, 100);
+  auto* root = new CContainerUI();
+  auto* progress = new CProgressUI();
+  progress->ApplyAttributeList(
+      L"float=\"true\" pos=\"0,0,100,20\" forecolor=\"FF3060C0\" max=\"400000000\" value=\"100000000\"");
+  auto* slider = new CSliderUI();
+  slider->ApplyAttributeList(L"float=\"true\" pos=\"0,40,200,60\" max=\"400000000\" value=\"200000000\"");
+  root->Add(progress);
+  root->Add(slider);
+  ASSERT_TRUE(window.Attach(root));
+  const std::vector<uint32_t> pixels = window.Picture(root);
+  EXPECT_EQ(window.At(pixels, 24, 10) & 0xFFFFFF, 0x3060C0u);  // a quarter of 100
+  EXPECT_NE(window.At(pixels, 26, 10) & 0xFFFFFF, 0x3060C0u);
+  const RECT thumb = slider->GetThumbRect(true);
+  EXPECT_NEAR((thumb.left + thumb.right) / 2, 100, 1);  // the middle of the track
+}
+
 // Value events ------------------------------------------------------------------
 
 std::vector<HWND>* g_valueEvents = nullptr;

@@ -48,6 +48,27 @@ TEST(WinObjectUITest, TheHostedWindowFollowsTheControl) {
   EXPECT_STREQ(host->GetText().GetData(), L"");
 }
 
+TEST(WinObjectUITest, HidingAContainerHidesTheHostedWindowWithIt) {
+  ShownWindow window(300, 200);
+  HWND edit = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, window.GetHWND(),
+                                nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(edit, nullptr);
+  auto* root = new CVerticalLayoutUI();
+  auto* page = new CVerticalLayoutUI();
+  auto* host = new CWinObjectUI();
+  host->SetWinObject(edit);
+  page->Add(host);
+  root->Add(page);
+  ASSERT_TRUE(window.Attach(root));
+  ASSERT_TRUE(::IsWindowVisible(edit));
+  page->SetVisible(false);
+  EXPECT_FALSE(::IsWindowVisible(edit));
+  host->SetVisible(true);  // shown itself, but still inside a hidden page
+  EXPECT_FALSE(::IsWindowVisible(edit));
+  page->SetVisible(true);
+  EXPECT_TRUE(::IsWindowVisible(edit));
+}
+
 TEST(WinObjectUITest, ReplacingOrFreeingTheControlTakesItsPropertyOff) {
   ShownWindow window(100, 100);
   HWND first = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, window.GetHWND(), nullptr,

@@ -135,6 +135,8 @@ class CScrollBarUI : public CControlUI {
   void PageTowards(POINT pt);
   void NotifyScroll();
   void HandleTimer();
+  // Sets the position the thumb was dragged to (start plus the offset).
+  void MoveThumbByDrag();
 
   bool m_bHorizontal = false;
   int m_nRange = 100;

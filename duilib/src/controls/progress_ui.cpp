@@ -102,11 +102,15 @@ int CProgressUI::GetOffset() const {
   return offset > GetSpan() ? GetSpan() : offset;
 }
 
+int CProgressUI::Scale(int length, int part, int whole) {
+  return static_cast<int>(static_cast<long long>(length) * part / whole);
+}
+
 RECT CProgressUI::GetFilledPart() const {
   const int width = m_rcItem.right - m_rcItem.left;
   const int height = m_rcItem.bottom - m_rcItem.top;
-  if (m_bHorizontal) return RECT{0, 0, width * GetOffset() / GetSpan(), height};
-  return RECT{0, height * (GetSpan() - GetOffset()) / GetSpan(), width, height};
+  if (m_bHorizontal) return RECT{0, 0, Scale(width, GetOffset(), GetSpan()), height};
+  return RECT{0, Scale(height, GetSpan() - GetOffset(), GetSpan()), width, height};
 }
 
 void CProgressUI::PaintStatusImage(HDC hDC) {

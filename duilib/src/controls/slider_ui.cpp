@@ -90,11 +90,11 @@ RECT CSliderUI::GetThumbRect(bool pixels) {
   int x = 0;
   int y = 0;
   if (m_bHorizontal) {
-    x = rc.left + (rc.right - rc.left - thumb.cx) * GetOffset() / GetSpan();
+    x = rc.left + Scale(rc.right - rc.left - thumb.cx, GetOffset(), GetSpan());
     y = (rc.bottom + rc.top - thumb.cy) / 2;
   } else {
     x = (rc.right + rc.left - thumb.cx) / 2;
-    y = rc.bottom - (rc.bottom - rc.top - thumb.cy) * GetOffset() / GetSpan() - thumb.cy;
+    y = rc.bottom - Scale(rc.bottom - rc.top - thumb.cy, GetOffset(), GetSpan()) - thumb.cy;
   }
   return ToLogical(RECT{x, y, x + thumb.cx, y + thumb.cy}, pixels);
 }
@@ -115,7 +115,7 @@ bool CSliderUI::ValueFromPoint(POINT pt, int& value) {
       value = m_nMin;
       return false;
     } else {
-      value = (pt.x - thumb.cx / 2 - rc.left) * span / (track - thumb.cx) + m_nMin;
+      value = Scale(pt.x - thumb.cx / 2 - rc.left, span, track - thumb.cx) + m_nMin;
     }
     return true;
   }
@@ -128,7 +128,7 @@ bool CSliderUI::ValueFromPoint(POINT pt, int& value) {
     value = m_nMin;
     return false;
   } else {
-    value = (rc.bottom - thumb.cy / 2 - pt.y) * span / (track - thumb.cy) + m_nMin;
+    value = Scale(rc.bottom - thumb.cy / 2 - pt.y, span, track - thumb.cy) + m_nMin;
   }
   return true;
 }

@@ -92,7 +92,53 @@ UINT BarFlags(const CControlUI& bar) {
 
 }  // namespace
 
-// Vertical ------------------------------------------------------------------------
+// Both bars ------------------------------------------------------------------------
+
+template <class Layout>
+LPVOID CTabBarUI<Layout>::GetInterface(LPCWSTR name) {
+  if (name != nullptr && wcscmp(name, L"TabBar") == 0) return static_cast<ITabBarUI*>(this);
+  return Layout::GetInterface(name);
+}
+
+template <class Layout>
+UINT CTabBarUI<Layout>::GetControlFlags() const {
+  return BarFlags(*this);
+}
+
+template <class Layout>
+void CTabBarUI<Layout>::DoEvent(TEventUI& event) {
+  if (!HandleBarEvent(*this, *this, event, this->m_bFocused)) Layout::DoEvent(event);
+}
+
+template <class Layout>
+CAccProxyObject* CTabBarUI<Layout>::GetAccProxyObject() {
+  return this->template GetOrCreateAccProxy<CAccTabBarProxy>();
+}
+
+template <class Layout>
+void CTabBarUI<Layout>::NotifyGotAccFocus() {
+  RaiseSelectedFocus(*this);
+}
+
+template <class Layout>
+COptionUI* CTabBarUI<Layout>::GetSelectItem() {
+  return SelectedOption(*this);
+}
+
+template <class Layout>
+bool CTabBarUI<Layout>::SetSelectItem(COptionUI* option) {
+  return SelectOption(*this, option);
+}
+
+template <class Layout>
+bool CTabBarUI<Layout>::SwitchToNextTabItem(bool next, bool loop) {
+  return SwitchToNext(*this, next, loop);
+}
+
+template class CTabBarUI<CVerticalLayoutUI>;
+template class CTabBarUI<CHorizontalLayoutUI>;
+
+// Vertical and horizontal ----------------------------------------------------------
 
 LPCWSTR CVerticalTabBarUI::GetClass() const {
   return L"VerticalTabBarUI";
@@ -100,39 +146,8 @@ LPCWSTR CVerticalTabBarUI::GetClass() const {
 
 LPVOID CVerticalTabBarUI::GetInterface(LPCWSTR name) {
   if (name != nullptr && wcscmp(name, L"VerticalTabBar") == 0) return this;
-  if (name != nullptr && wcscmp(name, L"TabBar") == 0) return static_cast<ITabBarUI*>(this);
-  return CVerticalLayoutUI::GetInterface(name);
+  return CTabBarUI::GetInterface(name);
 }
-
-UINT CVerticalTabBarUI::GetControlFlags() const {
-  return BarFlags(*this);
-}
-
-void CVerticalTabBarUI::DoEvent(TEventUI& event) {
-  if (!HandleBarEvent(*this, *this, event, m_bFocused)) CVerticalLayoutUI::DoEvent(event);
-}
-
-CAccProxyObject* CVerticalTabBarUI::GetAccProxyObject() {
-  return GetOrCreateAccProxy<CAccTabBarProxy>();
-}
-
-void CVerticalTabBarUI::NotifyGotAccFocus() {
-  RaiseSelectedFocus(*this);
-}
-
-COptionUI* CVerticalTabBarUI::GetSelectItem() {
-  return SelectedOption(*this);
-}
-
-bool CVerticalTabBarUI::SetSelectItem(COptionUI* option) {
-  return SelectOption(*this, option);
-}
-
-bool CVerticalTabBarUI::SwitchToNextTabItem(bool next, bool loop) {
-  return SwitchToNext(*this, next, loop);
-}
-
-// Horizontal ----------------------------------------------------------------------
 
 LPCWSTR CHorizontalTabBarUI::GetClass() const {
   return L"HorizontalTabBarUI";
@@ -140,36 +155,7 @@ LPCWSTR CHorizontalTabBarUI::GetClass() const {
 
 LPVOID CHorizontalTabBarUI::GetInterface(LPCWSTR name) {
   if (name != nullptr && wcscmp(name, L"HorizontalTabBar") == 0) return this;
-  if (name != nullptr && wcscmp(name, L"TabBar") == 0) return static_cast<ITabBarUI*>(this);
-  return CHorizontalLayoutUI::GetInterface(name);
-}
-
-UINT CHorizontalTabBarUI::GetControlFlags() const {
-  return BarFlags(*this);
-}
-
-void CHorizontalTabBarUI::DoEvent(TEventUI& event) {
-  if (!HandleBarEvent(*this, *this, event, m_bFocused)) CHorizontalLayoutUI::DoEvent(event);
-}
-
-CAccProxyObject* CHorizontalTabBarUI::GetAccProxyObject() {
-  return GetOrCreateAccProxy<CAccTabBarProxy>();
-}
-
-void CHorizontalTabBarUI::NotifyGotAccFocus() {
-  RaiseSelectedFocus(*this);
-}
-
-COptionUI* CHorizontalTabBarUI::GetSelectItem() {
-  return SelectedOption(*this);
-}
-
-bool CHorizontalTabBarUI::SetSelectItem(COptionUI* option) {
-  return SelectOption(*this, option);
-}
-
-bool CHorizontalTabBarUI::SwitchToNextTabItem(bool next, bool loop) {
-  return SwitchToNext(*this, next, loop);
+  return CTabBarUI::GetInterface(name);
 }
 
 // Overlapping ---------------------------------------------------------------------

@@ -57,7 +57,12 @@ void CWinObjectUI::SetPos(RECT rc, bool pixels) {
 
 void CWinObjectUI::SetVisible(bool visible) {
   CControlUI::SetVisible(visible);
-  if (HasWindow()) ::ShowWindow(m_hWnd, visible ? SW_SHOW : SW_HIDE);
+  if (HasWindow()) ::ShowWindow(m_hWnd, IsVisible() ? SW_SHOW : SW_HIDE);
+}
+
+void CWinObjectUI::SetInternVisible(bool visible) {
+  CControlUI::SetInternVisible(visible);
+  if (HasWindow()) ::ShowWindow(m_hWnd, IsVisible() ? SW_SHOW : SW_HIDE);
 }
 
 void CWinObjectUI::SetEnabled(bool enable) {

@@ -58,6 +58,9 @@ class CProgressUI : public CLabelUI {
   int GetOffset() const;
   // The filled part relative to the control's top-left corner, in pixels.
   RECT GetFilledPart() const;
+  // length * part / whole, wide enough that ranges in the millions do not
+  // overflow on the way (whole is not 0).
+  static int Scale(int length, int part, int whole);
 
   bool m_bHorizontal = true;
   bool m_bStretchForeImage = true;

@@ -34,11 +34,10 @@ class ITabBarUI {
   ~ITabBarUI() = default;
 };
 
-class CVerticalTabBarUI : public CVerticalLayoutUI, public ITabBarUI {
+// What both tab bars do; `Layout` lays the tabs out in a column or a row.
+template <class Layout>
+class CTabBarUI : public Layout, public ITabBarUI {
  public:
-  ~CVerticalTabBarUI() override = default;
-
-  LPCWSTR GetClass() const override;
   LPVOID GetInterface(LPCWSTR name) override;
   UINT GetControlFlags() const override;
   void DoEvent(TEventUI& event) override;
@@ -49,25 +48,22 @@ class CVerticalTabBarUI : public CVerticalLayoutUI, public ITabBarUI {
   COptionUI* GetSelectItem() override;
   bool SetSelectItem(COptionUI* option) override;
   bool SwitchToNextTabItem(bool next, bool loop) override;
-  bool IsTabBarArrowLoop() const override { return IsSupportArrowLoop(); }
+  bool IsTabBarArrowLoop() const override { return this->IsSupportArrowLoop(); }
 };
 
-class CHorizontalTabBarUI : public CHorizontalLayoutUI, public ITabBarUI {
- public:
-  ~CHorizontalTabBarUI() override = default;
+extern template class CTabBarUI<CVerticalLayoutUI>;
+extern template class CTabBarUI<CHorizontalLayoutUI>;
 
+class CVerticalTabBarUI : public CTabBarUI<CVerticalLayoutUI> {
+ public:
   LPCWSTR GetClass() const override;
   LPVOID GetInterface(LPCWSTR name) override;
-  UINT GetControlFlags() const override;
-  void DoEvent(TEventUI& event) override;
-  // A page tab list whose items are the tabs.
-  CAccProxyObject* GetAccProxyObject() override;
-  void NotifyGotAccFocus() override;
+};
 
-  COptionUI* GetSelectItem() override;
-  bool SetSelectItem(COptionUI* option) override;
-  bool SwitchToNextTabItem(bool next, bool loop) override;
-  bool IsTabBarArrowLoop() const override { return IsSupportArrowLoop(); }
+class CHorizontalTabBarUI : public CTabBarUI<CHorizontalLayoutUI> {
+ public:
+  LPCWSTR GetClass() const override;
+  LPVOID GetInterface(LPCWSTR name) override;
 };
 
 class CHorizontalTabBarExUI : public CHorizontalTabBarUI {

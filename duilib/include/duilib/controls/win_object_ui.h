@@ -20,6 +20,8 @@ class CWinObjectUI : public CControlUI {
   void SetText(LPCWSTR text) override;
   void SetPos(RECT rc, bool pixels = false) override;
   void SetVisible(bool visible = true) override;
+  // A hidden container hides the hosted window with its other children.
+  void SetInternVisible(bool visible = true) override;
   void SetEnabled(bool enable = true) override;
   void DoEvent(TEventUI& event) override;
   void SetAttribute(LPCWSTR name, LPCWSTR value) override;
