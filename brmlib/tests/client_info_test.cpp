@@ -124,6 +124,7 @@ TEST(ProductFolders, LogsAndReportsEndWithASeparatorAndAreMadeOnRequest) {
     else
       Brm::GetReportFullPath(path, 1);
     EXPECT_TRUE(test_support::Exists(folder));
+    test_support::RemoveTree(folder);  // the next test of the product folder finds it as before
   }
 }
 

@@ -173,6 +173,8 @@ TEST(CFileName, SpecialFoldersTable) {
   EXPECT_EQ(std::wstring(data.c_str()), product + L"\\alt");
   Brm::CommandLine::Reset();
 
+  // Another test of the product folder may have made the logs folder.
+  test_support::RemoveTree(product + L"\\logs");
   CFileName logs;
   logs.GetLogPath(0);
   EXPECT_EQ(std::wstring(logs.c_str()), product + L"\\logs");

@@ -54,6 +54,22 @@ class ForcePlaintext {
   bool on_;
 };
 
+// The user's "don't show again" of one of the component's warnings, taken
+// back again: for flows where the warning is not what is tested, so that its
+// window does not wait for a click.
+class SilencedWarning {
+ public:
+  explicit SilencedWarning(int id) : name_(L"warning_" + std::to_wstring(id)) {
+    WriteRegDword(HKEY_CURRENT_USER, kAddinRegistryKey, name_.c_str(), 0);
+  }
+  ~SilencedWarning() { DeleteRegValue(HKEY_CURRENT_USER, kAddinRegistryKey, name_.c_str()); }
+  SilencedWarning(const SilencedWarning&) = delete;
+  SilencedWarning& operator=(const SilencedWarning&) = delete;
+
+ private:
+  std::wstring name_;
+};
+
 // "Schedule a meeting" on the explorer's ribbon opens a new meeting in an
 // inspector at the calendar's selected time, and the add-in makes it an
 // online meeting as it opens. With a French user interface the add-in makes
@@ -176,6 +192,7 @@ class TwoCopiesInHostTest : public HostFlowTest, public ::testing::WithParamInte
 TEST_P(TwoCopiesInHostTest, TheUpdateAndCancelTakeTheAddinsCopy) {
   const TwoCopies& c = GetParam();
   ForcePlaintext force(true);
+  SilencedWarning edited(136);  // the update replaces the copy the user may have edited
   StartClient(MovingMeetingClient());
   const std::string added = c.before + client_replies::kInvitation;
   const host_test::HostRun run =

@@ -23,7 +23,8 @@ int CPluginAccNotifyWnd::Announce(const wchar_t* text) {
   alertLabel_->SetText(text);
   // The label is the event's object, as the window's manager names it, so
   // that the screen reader finds the text the event is about.
-  DuiLib::AccNotifyEvent(EVENT_SYSTEM_ALERT, GetHWND(), paintManager_->GetAccObjectId(alertLabel_), CHILDID_SELF);
+  DuiLib::AccNotifyEvent(EVENT_SYSTEM_ALERT, GetHWND(), paintManager_->GetAccObjectId(alertLabel_),
+                         CHILDID_SELF);
   return 1;
 }
 

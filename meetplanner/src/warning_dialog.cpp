@@ -132,11 +132,12 @@ UINT CDuiWarningWithNotShowAgain::ShowModal() {
   HINSTANCE module = ThisModule();
   DuiLib::CPaintManagerUI::SetInstance(module);
   DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::CPaintManagerUI::GetInstancePath().GetData());
-  if (CGlobalInfo* global = CGlobalInfo::Get()) DuiLib::CPaintManagerUI::SetResourceDll(global->GetResourceModule());
+  if (CGlobalInfo* global = CGlobalInfo::Get())
+    DuiLib::CPaintManagerUI::SetResourceDll(global->GetResourceModule());
 
   const std::wstring title = LoadPlannerString(kTitle);
-  if (Create(::GetActiveWindow(), title.c_str(), WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
-                 WS_CAPTION | WS_SYSMENU,
+  if (Create(::GetActiveWindow(), title.c_str(),
+             WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
              WS_EX_WINDOWEDGE, 0, 0, 0, 0, nullptr, 0xFFFFFFFF, nullptr, false) == nullptr) {
     WLOG(0) << L"the warning window could not be created; warning " << id_;
     return kWarningClosed;
@@ -196,15 +197,17 @@ void CDuiWarningWithNotShowAgain::BuildContent() {
     back_->SetText(LoadPlannerString(kBackText).c_str());
     back_->SetVisible(duration);
   }
-  if (ok_ != nullptr) ok_->SetText(LoadPlannerString(id_ == kDeletedWarningId ? kDeletedOkText : kOkText).c_str());
+  if (ok_ != nullptr)
+    ok_->SetText(LoadPlannerString(id_ == kDeletedWarningId ? kDeletedOkText : kOkText).c_str());
 
   CGlobalInfo* global = CGlobalInfo::Get();
   if (duration) {
     if (warning_ != nullptr) warning_->SetFixedHeight(0);
-    const Brm::CStringT<wchar_t> link =
-        global != nullptr ? global->GetUserConfig().GetUpgradeLinkInfo().upgradeLink : Brm::CStringT<wchar_t>();
-    const std::wstring text = L"{f 2}" + FormatPlannerString(LoadPlannerString(kDurationWarningId), SafeLinkTarget(link)) +
-                              L"{/f}";
+    const Brm::CStringT<wchar_t> link = global != nullptr
+                                            ? global->GetUserConfig().GetUpgradeLinkInfo().upgradeLink
+                                            : Brm::CStringT<wchar_t>();
+    const std::wstring text =
+        L"{f 2}" + FormatPlannerString(LoadPlannerString(kDurationWarningId), SafeLinkTarget(link)) + L"{/f}";
     if (linkedWarning_ != nullptr) linkedWarning_->SetText(text.c_str());
   } else if (id_ == kDeletedWarningId) {
     if (linkedWarning_ != nullptr) {

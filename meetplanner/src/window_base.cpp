@@ -66,8 +66,10 @@ void CKUIWindowBaseImpl::SetWindowIcons() {
   if (resources == nullptr) return;
   smallIcon_ = ::LoadIconW(resources, MAKEINTRESOURCEW(kSmallIcon));
   bigIcon_ = ::LoadIconW(resources, MAKEINTRESOURCEW(kBigIcon));
-  if (smallIcon_ != nullptr) ::SendMessageW(GetHWND(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
-  if (bigIcon_ != nullptr) ::SendMessageW(GetHWND(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
+  if (smallIcon_ != nullptr)
+    ::SendMessageW(GetHWND(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+  if (bigIcon_ != nullptr)
+    ::SendMessageW(GetHWND(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
 }
 
 void CKUIWindowBaseImpl::DestroyWindowIcons() {
@@ -90,7 +92,8 @@ DuiLib::CPaintManagerUI* CKUIWindowBaseImpl::CreatePaintManager() {
 
 LRESULT CKUIWindowBaseImpl::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  if (paintManager_ != nullptr && paintManager_->MessageHandler(message, wParam, lParam, result)) return result;
+  if (paintManager_ != nullptr && paintManager_->MessageHandler(message, wParam, lParam, result))
+    return result;
   return CWindowWnd::HandleMessage(message, wParam, lParam);
 }
 

@@ -109,7 +109,8 @@ TEST_F(WarningDialogTest, EachWarningShowsItsTextAndButtons) {
     const warning_test::Item* text = seen.Visible(c.textControl);
     ASSERT_NE(text, nullptr);
     EXPECT_NE(text->text.find(c.text), std::wstring::npos) << text->text;
-    const wchar_t* other = std::wstring(c.textControl) == L"lb_warning" ? L"lb_durationWarning" : L"lb_warning";
+    const wchar_t* other =
+        std::wstring(c.textControl) == L"lb_warning" ? L"lb_durationWarning" : L"lb_warning";
     EXPECT_EQ(seen.Visible(other), nullptr);
   }
   EXPECT_TRUE(Launched().empty());

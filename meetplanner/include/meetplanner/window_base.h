@@ -23,7 +23,9 @@
 #include "duilib/paint_manager_ui.h"
 #include "duilib/window_wnd.h"
 
-class CKUIWindowBaseImpl : public DuiLib::CWindowWnd, public DuiLib::INotifyUI, public DuiLib::IDialogBuilderCallback {
+class CKUIWindowBaseImpl : public DuiLib::CWindowWnd,
+                           public DuiLib::INotifyUI,
+                           public DuiLib::IDialogBuilderCallback {
  public:
   CKUIWindowBaseImpl() = default;
   ~CKUIWindowBaseImpl() override;
