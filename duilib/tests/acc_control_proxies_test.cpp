@@ -14,11 +14,13 @@
 #include "duilib/accessibility/acc_label_proxy.h"
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/container_ui.h"
+#include "duilib/controls/button_layout_ui.h"
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/progress_ui.h"
 #include "duilib/controls/slider_ui.h"
 #include "duilib/controls/text_ui.h"
+#include "duilib/controls/win_object_ui.h"
 #include "shown_window_support.h"
 
 namespace DuiLib {
@@ -408,6 +410,117 @@ TEST_F(AccControlProxiesTest, GroupBoxesAndTabBarsListTheirItems) {
   EXPECT_EQ(StateOf(advanced) & (STATE_SYSTEM_CHECKED | STATE_SYSTEM_SELECTED),
             STATE_SYSTEM_CHECKED | STATE_SYSTEM_SELECTED);
   EXPECT_EQ(StateOf(general) & STATE_SYSTEM_SELECTED, 0);
+}
+
+TEST_F(AccControlProxiesTest, ButtonLayoutsAreButtonsWithTheirItemsAsChildren) {
+  ASSERT_NE(nullptr, Build(L"<ButtonLayout name=\"join\" text=\"Join meeting\" height=\"40\">"
+                           L"<Label name=\"caption\" text=\"Join\" width=\"60\"/><Icon width=\"20\"/>"
+                           L"</ButtonLayout>"
+                           L"<ButtonLayout name=\"more\" text=\"More\" height=\"40\"/>"));
+  auto* more = static_cast<CButtonLayoutUI*>(Find(L"more"));
+  more->SetDropdownButton(true);
+  NotifyLog log(window_->manager);
+  IAccessible* join = ObjectOf(Find(L"join"));
+  ASSERT_NE(join, nullptr);
+  EXPECT_EQ(RoleOf(join), ROLE_SYSTEM_PUSHBUTTON);
+  EXPECT_EQ(NameOf(join), L"Join meeting");
+  EXPECT_EQ(StateOf(join), 0);
+  EXPECT_EQ(RoleOf(ObjectOf(more)), ROLE_SYSTEM_BUTTONDROPDOWN);
+  // Another child has no role of the kind, and no error.
+  VARIANT role;
+  ::VariantInit(&role);
+  EXPECT_EQ(join->get_accRole(ChildId(1), &role), S_OK);
+  EXPECT_EQ(role.vt, VT_EMPTY);
+
+  // Its items are its children.
+  LONG count = 0;
+  ASSERT_EQ(join->get_accChildCount(&count), S_OK);
+  EXPECT_EQ(count, 2);
+  IAccessible* caption = ObjectOf(Find(L"caption"));
+  EXPECT_EQ(RoleOf(caption), ROLE_SYSTEM_STATICTEXT);
+  EXPECT_EQ(NameOf(caption), L"Join");
+
+  // The default action clicks it, once, for itself only.
+  EXPECT_EQ(join->accDoDefaultAction(ChildId(1)), S_OK);
+  EXPECT_TRUE(log.Of(L"click").empty());
+  EXPECT_EQ(join->accDoDefaultAction(Self()), S_OK);
+  EXPECT_EQ(log.Of(L"click"), std::vector<std::wstring>{L"click:join:0"});
+  BSTR action = nullptr;
+  EXPECT_EQ(join->get_accDefaultAction(Self(), &action), E_NOTIMPL);
+
+  // A customised role wins; a disabled layout is unavailable and not clicked.
+  Find(L"join")->SetAttribute(L"customize_acc_role", L"link");
+  EXPECT_EQ(RoleOf(join), ROLE_SYSTEM_LINK);
+  Find(L"join")->SetEnabled(false);
+  EXPECT_EQ(StateOf(join) & STATE_SYSTEM_UNAVAILABLE, STATE_SYSTEM_UNAVAILABLE);
+  log.entries.clear();
+  EXPECT_EQ(join->accDoDefaultAction(Self()), S_OK);
+  EXPECT_TRUE(log.Of(L"click").empty());
+}
+
+TEST_F(AccControlProxiesTest, HostedWindowHasTheWindowAsItsOneChildAndTakesItsRole) {
+  ASSERT_NE(nullptr, Build(L"<WinObject name=\"host\" height=\"30\"/>"
+                           L"<WinObject name=\"empty\" height=\"30\"/>"));
+  HWND edit = ::CreateWindowExW(0, L"EDIT", L"Weekly sync", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
+                                window_->GetHWND(), nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  static_cast<CWinObjectUI*>(Find(L"host"))->SetWinObject(edit);
+  window_->Repaint();
+
+  // The window's own client object, as a screen reader would ask it.
+  void* direct = nullptr;
+  ASSERT_EQ(
+      ::AccessibleObjectFromWindow(edit, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), &direct),
+      S_OK);
+  auto* editObject = static_cast<IAccessible*>(direct);
+  const LONG editRole = RoleOf(editObject);
+  editObject->Release();
+  ASSERT_GT(editRole, 0);
+  ASSERT_NE(editRole, ROLE_SYSTEM_PANE);
+
+  IAccessible* host = ObjectOf(Find(L"host"));
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(RoleOf(host), editRole);
+  LONG count = 0;
+  ASSERT_EQ(host->get_accChildCount(&count), S_OK);
+  EXPECT_EQ(count, 1);
+
+  IDispatch* dispatch = nullptr;
+  ASSERT_EQ(host->get_accChild(ChildId(1), &dispatch), S_OK);
+  ASSERT_NE(dispatch, nullptr);
+  IAccessible* child = nullptr;
+  dispatch->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&child));
+  dispatch->Release();
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(RoleOf(child), editRole);
+  child->Release();
+
+  ASSERT_EQ(host->get_accChild(Self(), &dispatch), S_OK);  // itself
+  ASSERT_NE(dispatch, nullptr);
+  IAccessible* self = nullptr;
+  dispatch->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&self));
+  dispatch->Release();
+  EXPECT_EQ(self, host);
+  if (self != nullptr) self->Release();
+  EXPECT_EQ(host->get_accChild(ChildId(2), &dispatch), E_FAIL);
+  EXPECT_EQ(dispatch, nullptr);
+
+  // A customised role still wins.
+  Find(L"host")->SetAttribute(L"customize_acc_role", L"link");
+  EXPECT_EQ(RoleOf(host), ROLE_SYSTEM_LINK);
+  Find(L"host")->SetAttribute(L"customize_acc_role", L"");
+
+  // Without a window, and once the window is gone, it is a plain control.
+  IAccessible* empty = ObjectOf(Find(L"empty"));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(RoleOf(empty), ROLE_SYSTEM_PANE);
+  ASSERT_EQ(empty->get_accChildCount(&count), S_OK);
+  EXPECT_EQ(count, 0);
+  ::DestroyWindow(edit);
+  EXPECT_EQ(RoleOf(host), ROLE_SYSTEM_PANE);
+  ASSERT_EQ(host->get_accChildCount(&count), S_OK);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(host->get_accChild(ChildId(1), &dispatch), E_INVALIDARG);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "../attribute_values.h"
+#include "duilib/accessibility/acc_button_layout_proxy.h"
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/control_alive_guard.h"
 #include "duilib/high_dpi.h"
@@ -386,6 +387,10 @@ void CButtonLayoutUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
   } else {
     CContainerUI::SetAttribute(name, value);
   }
+}
+
+CAccProxyObject* CButtonLayoutUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccButtonLayoutProxy>();
 }
 
 }  // namespace DuiLib

@@ -5,6 +5,8 @@
 #include <cwctype>
 #include <vector>
 
+#include "duilib/accessibility/acc_win_object_proxy.h"
+
 namespace DuiLib {
 namespace {
 
@@ -89,6 +91,10 @@ void CWinObjectUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
   } else {
     CControlUI::SetAttribute(name, value);
   }
+}
+
+CAccProxyObject* CWinObjectUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccWinObjectProxy>();
 }
 
 }  // namespace DuiLib

@@ -37,6 +37,7 @@ class CButtonLayoutUI : public CContainerUI,
   void PaintText(HDC hDC) override;
   void PaintBorder(HDC hDC) override;
   void ReLayoutSelf(UINT oldDpi, UINT newDpi) override;
+  CAccProxyObject* GetAccProxyObject() override;
 
   // High-contrast state provider: selected while hot or pushed.
   bool hcsIsSelected() override;
@@ -68,6 +69,9 @@ class CButtonLayoutUI : public CContainerUI,
   DWORD GetFocusedTextColor() const { return m_dwFocusedTextColor; }
   void SetShowHandCursor(bool show) { m_bShowHandCursor = show; }
   void SetHotFont(int font) { m_iHotFont = font; }
+  // A drop-down button layout reports itself as such to screen readers.
+  void SetDropdownButton(bool dropdown) { m_bDropdownButton = dropdown; }
+  bool IsDropdownButton() const { return m_bDropdownButton; }
 
   void SetTextStyle(UINT style);
   UINT GetTextStyle() const { return m_uTextStyle; }
@@ -100,6 +104,7 @@ class CButtonLayoutUI : public CContainerUI,
   CDuiString m_sDisabledImage;
   bool m_bShowHandCursor = false;
   int m_iHotFont = -1;
+  bool m_bDropdownButton = false;
   DWORD m_dwTextColor = 0;
   DWORD m_dwDisabledTextColor = 0;
   int m_iFont = -1;

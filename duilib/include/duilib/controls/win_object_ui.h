@@ -25,6 +25,7 @@ class CWinObjectUI : public CControlUI {
   void SetEnabled(bool enable = true) override;
   void DoEvent(TEventUI& event) override;
   void SetAttribute(LPCWSTR name, LPCWSTR value) override;
+  CAccProxyObject* GetAccProxyObject() override;
 
   void SetWinObject(HWND hwnd);
   HWND GetWinObject() const { return m_hWnd; }
