@@ -9,6 +9,7 @@
 #include "duilib/controls/button_layout_ui.h"
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/label_ui.h"
+#include "duilib/res_manager.h"
 #include "duilib/vertical_layout_ui.h"
 
 namespace DuiLib {
@@ -75,6 +76,51 @@ TEST_F(ButtonLayoutTest, HoveredUnderHighContrastItsLabelsTakeTheSelectionColour
   EXPECT_EQ(window_.At(pixels, 0, 20) & 0xFFFFFF, HighContrastGetColor(kHCCButtonText) & 0xFFFFFF);
 }
 
+// A solid 8x8 image of `rgb` named `name` in the window's cache.
+void AddSolidImage(CPaintManagerUI& manager, LPCWSTR name, uint32_t rgb) {
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = 8;
+  info.bmiHeader.biHeight = -8;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bitmap, nullptr);
+  for (int i = 0; i < 64; ++i) static_cast<uint32_t*>(bits)[i] = 0xFF000000 | rgb;
+  ASSERT_NE(manager.AddImage(name, bitmap, 8, 8, false, static_cast<LPBYTE>(bits)), nullptr);
+}
+
+TEST_F(ButtonLayoutTest, ForeImagesFollowTheStateUnderTheForeStatusImage) {
+  AddSolidImage(window_.manager, L"fore", 0x102030);
+  AddSolidImage(window_.manager, L"hot", 0x3060C0);
+  AddSolidImage(window_.manager, L"pushed", 0xC03020);
+  AddSolidImage(window_.manager, L"off", 0x808080);
+  AddSolidImage(window_.manager, L"badge", 0x20C040);
+  layout_->ApplyAttributeList(
+      L"bkcolor=\"#FFFFFFFF\" foreimage=\"fore\" hotforeimage=\"hot\" pushedforeimage=\"pushed\" "
+      L"disabledforeimage=\"off\" forestatusimage=\"file='badge' dest='0,0,6,6'\"");
+  label_->SetText(L"");
+  // (face sampled at 100,20; the fore status image covers the top left corner)
+  auto face = [this] { return window_.At(window_.Picture(window_.manager.GetRoot()), 100, 20) & 0xFFFFFF; };
+  auto corner = [this] { return window_.At(window_.Picture(window_.manager.GetRoot()), 2, 2) & 0xFFFFFF; };
+  EXPECT_EQ(face(), 0x102030u);
+  EXPECT_EQ(corner(), 0x20C040u);
+  window_.MoveTo(POINT{100, 20});
+  EXPECT_EQ(face(), 0x3060C0u);
+  window_.Down(POINT{100, 20});
+  EXPECT_EQ(face(), 0xC03020u);
+  EXPECT_EQ(corner(), 0x20C040u);
+  window_.Up(POINT{100, 20});
+  window_.MoveTo(POINT{100, 80});
+  EXPECT_EQ(face(), 0x102030u);
+  layout_->SetEnabled(false);
+  EXPECT_EQ(face(), 0x808080u);
+  // A state fore image that cannot be drawn falls back to the fore image.
+  layout_->SetDisabledForeImage(L"file='no_such_image.png' scaletype='fitcenter'");
+  EXPECT_EQ(face(), 0x102030u);
+}
+
 TEST(ButtonLayoutAttributesTest, AlignWordsGiveUpTheSingleCentredLine) {
   struct Case {
     const wchar_t* align;
@@ -98,6 +144,15 @@ TEST(ButtonLayoutAttributesTest, AlignWordsGiveUpTheSingleCentredLine) {
   EXPECT_FALSE(layout.IsEnableSyncTextColor());
   EXPECT_STREQ(layout.GetClass(), L"ButtonLayoutUI");
   EXPECT_FALSE(layout.IsAccHitTestForChild());
+
+  // Fonts by the name of a global font; an unknown name is no font.
+  CResManager::AddGlobalFont(L"layout_caption", L"Tahoma", 14, true, false, false);
+  layout.ApplyAttributeList(L"global_font=\"layout_caption\" global_hotfont=\"layout_caption\"");
+  EXPECT_EQ(layout.GetFont(), CResManager::GetFontIndex(L"layout_caption"));
+  EXPECT_NE(layout.GetFont(), -1);
+  EXPECT_EQ(layout.GetHotFont(), layout.GetFont());
+  layout.SetAttribute(L"global_hotfont", L"no_such_font");
+  EXPECT_EQ(layout.GetHotFont(), -1);
 }
 
 }  // namespace

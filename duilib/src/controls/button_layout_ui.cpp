@@ -11,6 +11,7 @@
 #include "duilib/high_dpi.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/render_engine.h"
+#include "duilib/res_manager.h"
 
 namespace DuiLib {
 
@@ -223,8 +224,18 @@ void CButtonLayoutUI::PaintStatusImage(HDC hDC) {
   } else if ((m_uButtonState & UISTATE_FOCUSED) != 0) {
     state = &m_sFocusedImage;
   }
-  if (state != nullptr && DrawStateImage(hDC, *state)) return;
-  DrawStateImage(hDC, m_sNormalImage);
+  if (state == nullptr || !DrawStateImage(hDC, *state)) DrawStateImage(hDC, m_sNormalImage);
+
+  CDuiString* fore = nullptr;
+  if ((m_uButtonState & UISTATE_DISABLED) != 0) {
+    fore = &m_sDisabledForeImage;
+  } else if ((m_uButtonState & UISTATE_PUSHED) != 0) {
+    fore = &m_sPushedForeImage;
+  } else if ((m_uButtonState & UISTATE_HOT) != 0) {
+    fore = &m_sHotForeImage;
+  }
+  if (fore == nullptr || !DrawStateImage(hDC, *fore)) DrawStateImage(hDC, m_sForeImage);
+  DrawStateImage(hDC, m_sForeStatusImage);
 }
 
 void CButtonLayoutUI::PaintText(HDC hDC) {
@@ -297,6 +308,14 @@ void CButtonLayoutUI::SetFont(int font) {
   Invalidate();
 }
 
+void CButtonLayoutUI::SetGlobalFont(LPCWSTR name) {
+  SetFont(CResManager::GetFontIndex(name));
+}
+
+void CButtonLayoutUI::SetGlobalHotFont(LPCWSTR name) {
+  m_iHotFont = CResManager::GetFontIndex(name);
+}
+
 void CButtonLayoutUI::SetTextPadding(RECT rc, bool pixels) {
   m_rcTextPadding = ToPixels(rc, pixels);
   Invalidate();
@@ -318,9 +337,16 @@ void CButtonLayoutUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
     CDuiString* slot;
   };
   const ImageAttribute images[] = {
-      {L"normalimage", &m_sNormalImage},     {L"hotimage", &m_sHotImage},
-      {L"pushedimage", &m_sPushedImage},     {L"focusedimage", &m_sFocusedImage},
+      {L"normalimage", &m_sNormalImage},
+      {L"hotimage", &m_sHotImage},
+      {L"pushedimage", &m_sPushedImage},
+      {L"focusedimage", &m_sFocusedImage},
       {L"disabledimage", &m_sDisabledImage},
+      {L"foreimage", &m_sForeImage},
+      {L"hotforeimage", &m_sHotForeImage},
+      {L"pushedforeimage", &m_sPushedForeImage},
+      {L"disabledforeimage", &m_sDisabledForeImage},
+      {L"forestatusimage", &m_sForeStatusImage},
   };
   for (const ImageAttribute& image : images) {
     if (wcscmp(name, image.name) == 0) {
@@ -376,6 +402,10 @@ void CButtonLayoutUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
     SetFont(ReadInt(value));
   } else if (wcscmp(name, L"hotfont") == 0) {
     SetHotFont(ReadInt(value));
+  } else if (wcscmp(name, L"global_font") == 0) {
+    SetGlobalFont(value);
+  } else if (wcscmp(name, L"global_hotfont") == 0) {
+    SetGlobalHotFont(value);
   } else if (wcscmp(name, L"textpadding") == 0) {
     SetTextPadding(ReadRect(value));
   } else if (wcscmp(name, L"showhtml") == 0) {

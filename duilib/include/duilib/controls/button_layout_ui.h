@@ -55,6 +55,18 @@ class CButtonLayoutUI : public CContainerUI,
   LPCWSTR GetFocusedImage() const { return m_sFocusedImage.GetData(); }
   void SetDisabledImage(LPCWSTR image) { SetImage(m_sDisabledImage, image); }
   LPCWSTR GetDisabledImage() const { return m_sDisabledImage.GetData(); }
+  // Fore images: drawn over the state image, by state, then the fore
+  // status image over them.
+  void SetForeImage(LPCWSTR image) { SetImage(m_sForeImage, image); }
+  LPCWSTR GetForeImage() const { return m_sForeImage.GetData(); }
+  void SetHotForeImage(LPCWSTR image) { SetImage(m_sHotForeImage, image); }
+  LPCWSTR GetHotForeImage() const { return m_sHotForeImage.GetData(); }
+  void SetPushedForeImage(LPCWSTR image) { SetImage(m_sPushedForeImage, image); }
+  LPCWSTR GetPushedForeImage() const { return m_sPushedForeImage.GetData(); }
+  void SetDisabledForeImage(LPCWSTR image) { SetImage(m_sDisabledForeImage, image); }
+  LPCWSTR GetDisabledForeImage() const { return m_sDisabledForeImage.GetData(); }
+  void SetForeStatusImage(LPCWSTR image) { SetImage(m_sForeStatusImage, image); }
+  LPCWSTR GetForeStatusImage() const { return m_sForeStatusImage.GetData(); }
   void SetHotBkColor(DWORD color) { m_dwHotBkColor = color; }
   DWORD GetHotBkColor() const { return m_dwHotBkColor; }
   void SetPushedBkColor(DWORD color) { m_dwPushedBkColor = color; }
@@ -69,6 +81,9 @@ class CButtonLayoutUI : public CContainerUI,
   DWORD GetFocusedTextColor() const { return m_dwFocusedTextColor; }
   void SetShowHandCursor(bool show) { m_bShowHandCursor = show; }
   void SetHotFont(int font) { m_iHotFont = font; }
+  int GetHotFont() const { return m_iHotFont; }
+  // By the name of a global font; an unknown name gives -1.
+  void SetGlobalHotFont(LPCWSTR name);
   // A drop-down button layout reports itself as such to screen readers.
   void SetDropdownButton(bool dropdown) { m_bDropdownButton = dropdown; }
   bool IsDropdownButton() const { return m_bDropdownButton; }
@@ -80,6 +95,7 @@ class CButtonLayoutUI : public CContainerUI,
   void SetDisabledTextColor(DWORD color);
   void SetFont(int font);
   int GetFont() const { return m_iFont; }
+  void SetGlobalFont(LPCWSTR name);
   void SetTextPadding(RECT rc, bool pixels = false);
   RECT GetTextPadding(bool pixels = false);
   void SetShowHtml(bool show);
@@ -102,6 +118,11 @@ class CButtonLayoutUI : public CContainerUI,
   CDuiString m_sPushedImage;
   CDuiString m_sFocusedImage;
   CDuiString m_sDisabledImage;
+  CDuiString m_sForeImage;
+  CDuiString m_sHotForeImage;
+  CDuiString m_sPushedForeImage;
+  CDuiString m_sDisabledForeImage;
+  CDuiString m_sForeStatusImage;
   bool m_bShowHandCursor = false;
   int m_iHotFont = -1;
   bool m_bDropdownButton = false;
