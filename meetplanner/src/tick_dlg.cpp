@@ -6,7 +6,9 @@
 namespace {
 
 constexpr int kStatusText = 1001;
+constexpr int kPicture = 1002;
 constexpr int kDetailText = 1003;
+constexpr POINT kPicturePosition = {130, 45};
 constexpr int kBottomBand = 36;
 
 void CenterOver(HWND dialog, HWND parent) {
@@ -62,6 +64,10 @@ LRESULT CTickDlg::OnInitDialog(UINT, WPARAM, LPARAM, bool&) {
   SetLine(kDetailText, planner_string::kWaitDetail, -12, FW_BOLD, detailFont_);
   const std::wstring cancel = LoadPlannerString(planner_string::kCancelButton);
   if (!cancel.empty()) ::SetDlgItemTextW(Handle(), IDCANCEL, cancel.c_str());
+  if (::GetDlgItem(Handle(), kPicture) != nullptr) {
+    waiting_.reset(new ImageEx(L"KPIMGRES", L"WAITING2.GIF"));
+    waiting_->StartAnimation(Handle(), kPicturePosition);
+  }
   CenterOver(Handle(), ::GetParent(Handle()));
   ::SetTimer(Handle(), kTickTimerId, 10, nullptr);
   return TRUE;
@@ -111,6 +117,7 @@ LRESULT CTickDlg::OnDestroy(UINT, WPARAM, LPARAM, bool& handled) {
   // A request whose wait ended early must never call back a dead object.
   if (CKivoService* service = CKivoService::Get()) service->RemoveRequest(this);
   ::KillTimer(Handle(), kTickTimerId);
+  waiting_.reset();
   handled = false;
   return 0;
 }

@@ -14,11 +14,16 @@
 // of the object still queued, so no feedback reaches it afterwards.
 //
 // The template is dialog 107 of the resource module (platform's resource
-// instance): 1001 the status line, 1003 the second line, IDCANCEL.
+// instance): 1001 the status line, 1003 the second line, IDCANCEL, and 1002,
+// which asks for the animated picture "WAITING2.GIF" at (130, 45). The
+// picture's thread is stopped while the window still exists.
 #pragma once
 
 #include <windows.h>
 
+#include <memory>
+
+#include "meetplanner/image_ex.h"
 #include "meetplanner/kivo_service_callback.h"
 #include "platform/modal_dialog.h"
 #include "platform/unique_handle.h"
@@ -61,4 +66,5 @@ class CTickDlg : public platform::ModalDialog<CTickDlg>, public IKivoServiceCall
   platform::UniqueFont statusFont_;
   platform::UniqueFont detailFont_;
   platform::UniqueBrush white_;
+  std::unique_ptr<ImageEx> waiting_;
 };

@@ -1,0 +1,200 @@
+// The self-animating picture: the frames and delays its thread draws, its
+// pause and stop, and the wait dialog that shows one while a request waits.
+// The pictures are solid frames with the delays their names say
+// (koprc/src/images/waiting/make_waiting_gifs.py writes them).
+#include "meetplanner/image_ex.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "meetplanner/global_info.h"
+#include "meetplanner/tick_dlg.h"
+#include "platform/modal_dialog.h"
+#include "test_support/window_picture.h"
+
+namespace {
+
+struct Step {
+  HWND window;
+  UINT frame;
+  DWORD delay;
+  bool windowAlive;
+};
+
+// What the animation threads report, with an event set once `wanted`
+// steps were seen.
+class StepLog {
+ public:
+  explicit StepLog(std::size_t wanted) : wanted_(wanted), enough_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    ImageEx::SetStepObserver(&StepLog::Seen, this);
+  }
+  ~StepLog() {
+    ImageEx::SetStepObserver(nullptr, nullptr);
+    ::CloseHandle(enough_);
+  }
+  bool WaitForEnough() { return ::WaitForSingleObject(enough_, 20000) == WAIT_OBJECT_0; }
+  std::vector<Step> Steps() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return steps_;
+  }
+
+ private:
+  static void Seen(void* context, HWND window, UINT frame, DWORD delay) {
+    auto* log = static_cast<StepLog*>(context);
+    std::lock_guard<std::mutex> lock(log->mutex_);
+    log->steps_.push_back({window, frame, delay, ::IsWindow(window) != FALSE});
+    if (log->steps_.size() == log->wanted_) ::SetEvent(log->enough_);
+  }
+
+  std::size_t wanted_;
+  HANDLE enough_;
+  std::mutex mutex_;
+  std::vector<Step> steps_;
+};
+
+class ImageExTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Gdiplus::GdiplusStartupInput input;
+    ASSERT_EQ(Gdiplus::GdiplusStartup(&token_, &input, nullptr), Gdiplus::Ok);
+    window_ = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 64, 64, nullptr, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(window_, nullptr);
+  }
+  void TearDown() override {
+    ::DestroyWindow(window_);
+    Gdiplus::GdiplusShutdown(token_);
+  }
+  static std::unique_ptr<ImageEx> Load(const wchar_t* name) {
+    const std::wstring path = std::wstring(L"meetplanner_image_data\\") + name;
+    return std::unique_ptr<ImageEx>(new ImageEx(path.c_str(), FALSE));
+  }
+
+  ULONG_PTR token_ = 0;
+  HWND window_ = nullptr;
+};
+
+TEST_F(ImageExTest, EachFrameStaysForItsOwnDelay) {
+  struct Case {
+    const wchar_t* file;
+    UINT frames;
+    std::vector<DWORD> delays;  // ms, per frame in drawing order
+  };
+  const Case cases[] = {
+      {L"gif_four_frames.gif", 4, {100, 200, 300, 400}},
+      // 0 means "no delay given": a tenth of a second, never a busy loop.
+      {L"gif_zero_delays.gif", 3, {100, 100, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file);
+    auto image = Load(c.file);
+    ASSERT_EQ(image->GetLastStatus(), Gdiplus::Ok);
+    EXPECT_TRUE(image->IsAnimatedGIF());
+    const std::size_t wanted = c.frames + 2;
+    StepLog log(wanted);
+    ASSERT_TRUE(image->StartAnimation(window_, POINT{4, 4}));
+    ASSERT_TRUE(log.WaitForEnough());
+    image.reset();
+    EXPECT_EQ(ImageEx::RunningAnimations(), 0);
+    const std::vector<Step> steps = log.Steps();
+    ASSERT_GE(steps.size(), wanted);
+    for (std::size_t i = 0; i < wanted; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(steps[i].window, window_);
+      EXPECT_EQ(steps[i].frame, i % c.frames);
+      EXPECT_EQ(steps[i].delay, c.delays[i % c.frames]);
+    }
+  }
+}
+
+TEST_F(ImageExTest, AStillPictureStartsNothing) {
+  auto image = Load(L"gif_one_frame.gif");
+  EXPECT_EQ(image->GetLastStatus(), Gdiplus::Ok);
+  EXPECT_FALSE(image->IsAnimatedGIF());
+  EXPECT_FALSE(image->StartAnimation(window_, POINT{0, 0}));
+  EXPECT_FALSE(image->SetPause(true));
+  EXPECT_EQ(ImageEx::RunningAnimations(), 0);
+  EXPECT_EQ(image->GetSize().cx, 8);
+}
+
+TEST_F(ImageExTest, AMissingPictureStartsNothing) {
+  auto file = Load(L"no_such_picture.gif");
+  EXPECT_FALSE(file->StartAnimation(window_, POINT{0, 0}));
+  std::unique_ptr<ImageEx> resource(new ImageEx(L"KPIMGRES", L"NO_SUCH_PICTURE.GIF"));
+  EXPECT_NE(resource->GetLastStatus(), Gdiplus::Ok);
+  EXPECT_FALSE(resource->StartAnimation(window_, POINT{0, 0}));
+  EXPECT_EQ(ImageEx::RunningAnimations(), 0);
+}
+
+TEST_F(ImageExTest, ASecondStartIsNoSecondAnimation) {
+  auto image = Load(L"gif_four_frames.gif");
+  StepLog log(6);
+  ASSERT_TRUE(image->StartAnimation(window_, POINT{0, 0}));
+  EXPECT_FALSE(image->StartAnimation(window_, POINT{20, 20}));
+  EXPECT_EQ(ImageEx::RunningAnimations(), 1);
+  ASSERT_TRUE(log.WaitForEnough());
+  const std::vector<Step> steps = log.Steps();
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(steps[i].frame, i % 4) << i;
+}
+
+TEST_F(ImageExTest, APausedAnimationDrawsNothingAndStillStopsWhenDestroyed) {
+  auto image = Load(L"gif_zero_delays.gif");
+  StepLog log(1);
+  ASSERT_TRUE(image->StartAnimation(window_, POINT{0, 0}));
+  ASSERT_TRUE(log.WaitForEnough());
+  EXPECT_TRUE(image->SetPause(true));
+  // At most the step under way when the pause came ends.
+  ::Sleep(250);
+  const std::size_t pausedAt = log.Steps().size();
+  ::Sleep(400);
+  EXPECT_EQ(log.Steps().size(), pausedAt);
+  EXPECT_FALSE(image->SetPause(false));
+  EXPECT_TRUE(image->SetPause(true));
+  image.reset();  // waits for the paused thread: a hang here is the fault
+  EXPECT_EQ(ImageEx::RunningAnimations(), 0);
+}
+
+// The wait dialog of a request: it shows the animation while it waits and
+// ends it when its window goes.
+class AnimatedWait : public CTickDlg {
+ public:
+  explicit AnimatedWait(StepLog& log) : log_(log) {}
+  INT_PTR Action(HWND parent) override { return ShowModal(parent); }
+  void KivoFeedback(int, const wchar_t*) override {}
+  void OnTick() override {
+    if (log_.Steps().size() < 3) return;
+    pictureSaved = test_support::SaveWindowPicture(Handle(), "meetplanner_pictures", "wait_dialog.png");
+    EndWait(kDone);
+  }
+  bool pictureSaved = false;
+
+ private:
+  StepLog& log_;
+};
+
+TEST_F(ImageExTest, TheWaitDialogsAnimationEndsBeforeItsWindow) {
+  CGlobalInfo global;  // the scheduler's resource module
+  ASSERT_NE(global.GetResourceModule(), nullptr);
+  platform::SetResourceInstance(global.GetResourceModule());
+  StepLog log(3);
+  AnimatedWait wait(log);
+  EXPECT_EQ(wait.Action(nullptr), CTickDlg::kDone);
+  EXPECT_TRUE(wait.pictureSaved);
+  // The dialog object still exists: its window is gone, and so is the
+  // animation that drew into it.
+  EXPECT_EQ(ImageEx::RunningAnimations(), 0);
+  const std::vector<Step> steps = log.Steps();
+  ASSERT_GE(steps.size(), 3u);
+  for (const Step& step : steps) {
+    EXPECT_TRUE(step.windowAlive);
+    EXPECT_EQ(step.delay, 100u);  // the picture's own tenth of a second
+  }
+  platform::SetResourceInstance(nullptr);
+}
+
+}  // namespace

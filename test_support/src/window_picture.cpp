@@ -1,0 +1,61 @@
+#include "test_support/window_picture.h"
+
+#include <cstdint>
+#include <vector>
+
+// A private copy of the writer: the tests that write their own pictures
+// keep theirs.
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace test_support {
+
+bool SaveWindowPicture(HWND window, const std::string& folder, const std::string& name) {
+  RECT box = {};
+  if (!::GetWindowRect(window, &box)) return false;
+  const int width = box.right - box.left;
+  const int height = box.bottom - box.top;
+  if (width <= 0 || height <= 0) return false;
+
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC screen = ::GetWindowDC(window);
+  if (screen == nullptr) return false;
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool copied = false;
+  if (memory != nullptr && bitmap != nullptr) {
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    copied = ::BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY) != FALSE;
+    ::GdiFlush();
+    ::SelectObject(memory, old);
+  }
+  std::vector<unsigned char> rgba;
+  if (copied) {
+    rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
+      rgba[i * 4 + 0] = static_cast<unsigned char>(pixels[i] >> 16);
+      rgba[i * 4 + 1] = static_cast<unsigned char>(pixels[i] >> 8);
+      rgba[i * 4 + 2] = static_cast<unsigned char>(pixels[i]);
+      rgba[i * 4 + 3] = 255;
+    }
+  }
+  if (bitmap != nullptr) ::DeleteObject(bitmap);
+  if (memory != nullptr) ::DeleteDC(memory);
+  ::ReleaseDC(window, screen);
+  if (!copied) return false;
+
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string path = folder + "/" + name;
+  return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+}  // namespace test_support
