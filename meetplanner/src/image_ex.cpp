@@ -119,7 +119,8 @@ bool ImageEx::StartAnimation(HWND window, POINT position) {
   if (!loaded_ || !IsAnimatedGIF() || window == nullptr || !runEvent_ || !exitEvent_) return false;
   framePosition_ = 0;
   // Suspended, so that the handle is ours before the thread runs.
-  const uintptr_t thread = _beginthreadex(nullptr, 0, &ImageEx::AnimationThread, this, CREATE_SUSPENDED, nullptr);
+  const uintptr_t thread =
+      _beginthreadex(nullptr, 0, &ImageEx::AnimationThread, this, CREATE_SUSPENDED, nullptr);
   if (thread == 0) return false;
   thread_.reset(reinterpret_cast<HANDLE>(thread));
   ++running_;

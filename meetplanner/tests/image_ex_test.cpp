@@ -30,7 +30,8 @@ struct Step {
 // steps were seen.
 class StepLog {
  public:
-  explicit StepLog(std::size_t wanted) : wanted_(wanted), enough_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+  explicit StepLog(std::size_t wanted)
+      : wanted_(wanted), enough_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     ImageEx::SetStepObserver(&StepLog::Seen, this);
   }
   ~StepLog() {

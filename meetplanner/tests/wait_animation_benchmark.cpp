@@ -54,8 +54,12 @@ void RunWindow(benchmark::State& state, bool animate) {
   Gdiplus::GdiplusShutdown(token);
 }
 
-void BM_WaitAnimation(benchmark::State& state) { RunWindow(state, true); }
-void BM_SameWindowStill(benchmark::State& state) { RunWindow(state, false); }
+void BM_WaitAnimation(benchmark::State& state) {
+  RunWindow(state, true);
+}
+void BM_SameWindowStill(benchmark::State& state) {
+  RunWindow(state, false);
+}
 
 BENCHMARK(BM_WaitAnimation)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameWindowStill)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
