@@ -9,6 +9,8 @@
 #include "duilib/controls/button_layout_ui.h"
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/label_ui.h"
+#include "duilib/high_dpi.h"
+#include "duilib/horizontal_layout_ui.h"
 #include "duilib/res_manager.h"
 #include "duilib/vertical_layout_ui.h"
 
@@ -119,6 +121,57 @@ TEST_F(ButtonLayoutTest, ForeImagesFollowTheStateUnderTheForeStatusImage) {
   // A state fore image that cannot be drawn falls back to the fore image.
   layout_->SetDisabledForeImage(L"file='no_such_image.png' scaletype='fitcenter'");
   EXPECT_EQ(face(), 0x102030u);
+}
+
+// A button layout with auto width is as wide as a label with the same text,
+// font and padding (the label's own measure is checked against GDI).
+TEST(ButtonLayoutAutoWidthTest, FollowsTheTextAsALabelDoes) {
+  for (UINT dpi : {96u, 192u}) {
+    SCOPED_TRACE(dpi);
+    BarsWindow window(600, 100, dpi);
+    auto* root = new CHorizontalLayoutUI();
+    auto* layout = new CButtonLayoutUI();
+    auto* label = new CLabelUI();
+    for (CControlUI* control : {static_cast<CControlUI*>(layout), static_cast<CControlUI*>(label)}) {
+      control->ApplyAttributeList(L"autowidth=\"true\" textpadding=\"4,0,6,0\" textcolor=\"#FF000000\"");
+      root->Add(control);
+    }
+    ASSERT_TRUE(window.Attach(root));
+    const wchar_t* const texts[] = {L"Join", L"Join before host", L""};
+    for (const wchar_t* text : texts) {
+      layout->SetText(text);
+      label->SetText(text);
+      EXPECT_EQ(layout->GetFixedWidth(true), label->GetFixedWidth(true)) << text;
+    }
+    layout->SetText(L"Join before host");
+    const int measured = layout->GetFixedWidth(true);
+    EXPECT_GT(measured, CHighDpi::ToPixel(10, layout));
+    // A colour of the same alpha leaves the width; another alpha measures again.
+    layout->SetFixedWidth(5, true);
+    layout->SetTextColor(0xFF0000FF);
+    EXPECT_EQ(layout->GetFixedWidth(true), 5);
+    layout->SetTextColor(0x80000000);
+    EXPECT_NEAR(layout->GetFixedWidth(true), measured, 4);
+  }
+}
+
+TEST(ButtonLayoutAutoWidthTest, AutoMaxWidthSetsTheMaximumOnly) {
+  BarsWindow window(600, 100);
+  auto* root = new CHorizontalLayoutUI();
+  auto* layout = new CButtonLayoutUI();
+  layout->ApplyAttributeList(L"automaxwidth=\"true\" width=\"300\"");
+  root->Add(layout);
+  ASSERT_TRUE(window.Attach(root));
+  layout->SetText(L"More");
+  EXPECT_EQ(layout->GetFixedWidth(), 300);
+  EXPECT_GT(layout->GetMaxWidth(true), 0);
+  EXPECT_LT(layout->GetMaxWidth(true), 300);
+  // Without a paint manager nothing is measured.
+  CButtonLayoutUI loose;
+  loose.SetAutoWidth(true);
+  loose.SetFixedWidth(33);
+  loose.SetText(L"Meeting settings");
+  EXPECT_EQ(loose.GetFixedWidth(), 33);
 }
 
 TEST(ButtonLayoutAttributesTest, AlignWordsGiveUpTheSingleCentredLine) {

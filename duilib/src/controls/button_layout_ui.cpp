@@ -286,6 +286,32 @@ void CButtonLayoutUI::PaintBorder(HDC hDC) {
 void CButtonLayoutUI::ReLayoutSelf(UINT oldDpi, UINT newDpi) {
   CContainerUI::ReLayoutSelf(oldDpi, newDpi);
   m_rcTextPadding = CHighDpi::ConvertPixel(m_rcTextPadding, oldDpi, newDpi);
+  if (m_iFont != -1 && (!m_bAutoWidth || m_cxyFixed.cx != 0)) ApplyAutoWidth();
+}
+
+void CButtonLayoutUI::SetText(LPCWSTR text) {
+  CContainerUI::SetText(text);
+  ApplyAutoWidth();
+}
+
+void CButtonLayoutUI::SetAutoWidth(bool autoWidth) {
+  m_bAutoWidth = autoWidth;
+  ApplyAutoWidth();
+}
+
+void CButtonLayoutUI::ApplyAutoWidth() {
+  if (m_pManager == nullptr || m_bShowHtml) return;
+  if (!m_bAutoWidth && !m_bAutoMaxWidth) return;
+  RECT room = {0, 0, 99999, m_cxyFixed.cy};
+  const int font = m_bAutoWidth ? GetAutoWidthFont() : m_iFont;
+  CRenderEngine::DrawTextW(m_pManager->GetPaintDC(), m_pManager, room, m_sText.GetData(), m_dwTextColor, font,
+                           m_uTextStyle | DT_CALCRECT, true, false, this);
+  const int width = room.right - room.left + m_rcTextPadding.left + m_rcTextPadding.right;
+  if (m_bAutoWidth) {
+    SetFixedWidth(width, true);
+  } else {
+    SetMaxWidth(width, true);
+  }
 }
 
 void CButtonLayoutUI::SetTextStyle(UINT style) {
@@ -294,7 +320,10 @@ void CButtonLayoutUI::SetTextStyle(UINT style) {
 }
 
 void CButtonLayoutUI::SetTextColor(DWORD color) {
+  // Translucent text is measured another way: a change of alpha measures again.
+  const bool alphaChanged = (color >> 24) != (m_dwTextColor >> 24);
   m_dwTextColor = color;
+  if (alphaChanged) ApplyAutoWidth();
   Invalidate();
 }
 
@@ -305,6 +334,7 @@ void CButtonLayoutUI::SetDisabledTextColor(DWORD color) {
 
 void CButtonLayoutUI::SetFont(int font) {
   m_iFont = font;
+  ApplyAutoWidth();
   Invalidate();
 }
 
@@ -365,7 +395,6 @@ void CButtonLayoutUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
       {L"hottextcolor", &m_dwHotTextColor},
       {L"pushedtextcolor", &m_dwPushedTextColor},
       {L"focusedtextcolor", &m_dwFocusedTextColor},
-      {L"textcolor", &m_dwTextColor},
       {L"disabledtextcolor", &m_dwDisabledTextColor},
   };
   for (const ColorAttribute& color : colors) {
@@ -410,6 +439,12 @@ void CButtonLayoutUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
     SetTextPadding(ReadRect(value));
   } else if (wcscmp(name, L"showhtml") == 0) {
     SetShowHtml(ReadBool(value));
+  } else if (wcscmp(name, L"textcolor") == 0) {
+    SetTextColor(ReadColor(value));
+  } else if (wcscmp(name, L"autowidth") == 0) {
+    SetAutoWidth(wcscmp(value, L"true") == 0);
+  } else if (wcscmp(name, L"automaxwidth") == 0) {
+    SetAutoMaxWidth(wcscmp(value, L"true") == 0);
   } else if (wcscmp(name, L"showhandcursor") == 0) {
     SetShowHandCursor(ReadBool(value));
   } else if (wcscmp(name, L"highcontrast_enablesnyctextcolor") == 0) {

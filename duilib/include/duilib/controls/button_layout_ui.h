@@ -38,6 +38,8 @@ class CButtonLayoutUI : public CContainerUI,
   void PaintBorder(HDC hDC) override;
   void ReLayoutSelf(UINT oldDpi, UINT newDpi) override;
   CAccProxyObject* GetAccProxyObject() override;
+  // Sets the text and, with auto width on, sizes the layout to it.
+  void SetText(LPCWSTR text) override;
 
   // High-contrast state provider: selected while hot or pushed.
   bool hcsIsSelected() override;
@@ -99,6 +101,19 @@ class CButtonLayoutUI : public CContainerUI,
   void SetTextPadding(RECT rc, bool pixels = false);
   RECT GetTextPadding(bool pixels = false);
   void SetShowHtml(bool show);
+  // Auto width: the fixed width follows the text (its width plus the
+  // horizontal text padding) whenever the text, font or text colour's
+  // alpha changes. Auto maximum width is stored; it sets the maximum width
+  // the same way when auto width is off.
+  void SetAutoWidth(bool autoWidth);
+  bool GetAutoWidth() const { return m_bAutoWidth; }
+  void SetAutoMaxWidth(bool autoMaxWidth) { m_bAutoMaxWidth = autoMaxWidth; }
+  bool GetAutoMaxWidth() const { return m_bAutoMaxWidth; }
+  void ApplyAutoWidth();
+
+ protected:
+  // The font that auto width measures with.
+  virtual int GetAutoWidthFont() { return m_iFont; }
 
  private:
   void SetImage(CDuiString& slot, LPCWSTR image);
@@ -132,6 +147,8 @@ class CButtonLayoutUI : public CContainerUI,
   UINT m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
   RECT m_rcTextPadding = {0, 0, 0, 0};
   bool m_bShowHtml = false;
+  bool m_bAutoWidth = false;
+  bool m_bAutoMaxWidth = false;
 };
 
 }  // namespace DuiLib
