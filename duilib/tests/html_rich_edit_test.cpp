@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "duilib/accessibility/acc_proxy_object.h"
+#include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/html_rich_edit_ui.h"
 #include "duilib/controls/link_opener.h"
 #include "duilib/dialog_builder.h"
@@ -454,6 +456,80 @@ TEST_F(HtmlRichEditTest, WhatIsTypedAndFormattedComesBackTheSame) {
       EXPECT_STREQ(href->url.GetData(), L"https://example.com/") << c.name;
     }
   }
+}
+
+std::vector<std::wstring>* g_launched = nullptr;
+
+bool RecordLaunch(LPCWSTR url) {
+  if (g_launched != nullptr) g_launched->push_back(url);
+  return true;
+}
+
+// A click on a link sends "link" with the link's first character, whose
+// record holds the URL the document gave; what the click opens goes only
+// through the toolkit's link opener, which takes web links alone.
+TEST_F(HtmlRichEditTest, AClickedLinkNamesItsRecordAndOpensOnlyThroughTheOpener) {
+  const struct {
+    const char* link;
+    const wchar_t* url;
+    const wchar_t* opened;  // null: nothing
+  } kCases[] = {
+      {"<a href=\"https://plan.example/\">the&nbsp;plan</a>", L"https://plan.example/", nullptr},
+      {"<a href=\"https://plan.example/\">https://text.example/</a>", L"https://plan.example/",
+       L"https://text.example/"},
+      {"<a href=\"https://plan.example/\">file:///c:/windows/system32/calc.exe</a>", L"https://plan.example/", nullptr},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::wstring> launched;
+    g_launched = &launched;
+    const LinkLaunchFunction previous = SetLinkLaunchFunction(&RecordLaunch);
+    ui = std::make_unique<NoteWindow>();
+    NotifyLog log(ui->window.manager);
+    ui->note->SetEventMask(ENM_LINK);
+    ui->Load(std::string("<p>go&nbsp;") + c.link + "</p>");
+    ui->Select(0, 0);
+    POINT at = ui->note->PosFromChar(5);
+    at.y += 3;
+    ui->window.Click(at);
+    Pump(30);
+    EXPECT_EQ(log.Of(L"link"), std::vector<std::wstring>{L"link:note:3"}) << c.link;
+    const sHrefInfo* href = ui->note->GetHref(3);
+    ASSERT_NE(href, nullptr) << c.link;
+    EXPECT_STREQ(href->url.GetData(), c.url) << c.link;
+    if (c.opened == nullptr) {
+      EXPECT_TRUE(launched.empty()) << c.link;
+    } else {
+      EXPECT_EQ(launched, std::vector<std::wstring>{c.opened}) << c.link;
+    }
+    SetLinkLaunchFunction(previous);
+    g_launched = nullptr;
+  }
+}
+
+TEST_F(HtmlRichEditTest, AScreenReaderMeetsTheNoteAsARichEditText) {
+  ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
+  EnableAccSupport(1);
+  ui = std::make_unique<NoteWindow>();
+  ui->Load("<p><b>Agenda</b></p>");
+  IAccessible* object = ui->note->GetAccProxyObject();
+  ASSERT_NE(object, nullptr);
+  VARIANT self = {};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  VARIANT role = {};
+  EXPECT_EQ(object->get_accRole(self, &role), S_OK);
+  EXPECT_EQ(role.lVal, ROLE_SYSTEM_TEXT);
+  BSTR value = nullptr;
+  EXPECT_EQ(object->get_accValue(self, &value), S_OK);
+  EXPECT_STREQ(value, L"Agenda");
+  ::SysFreeString(value);
+  BSTR action = nullptr;
+  EXPECT_EQ(object->get_accDefaultAction(self, &action), S_OK);
+  EXPECT_STREQ(action, L"Double-click");
+  ::SysFreeString(action);
+  ui.reset();
+  EnableAccSupport(0);
+  ::CoUninitialize();
 }
 
 }  // namespace

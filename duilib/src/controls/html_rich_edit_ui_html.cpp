@@ -25,6 +25,20 @@ std::string ToUtf8(const std::wstring& text) {
   return out;
 }
 
+// Hides the selection while a whole-text operation moves it one character
+// or paragraph at a time: each visible move repaints the selection, which
+// costs the text services some forty times what the move itself costs.
+class CHiddenSelection {
+ public:
+  explicit CHiddenSelection(CRichEditUI* edit) : m_edit(edit) { m_edit->HideSelection(true, false); }
+  ~CHiddenSelection() { m_edit->HideSelection(false, false); }
+  CHiddenSelection(const CHiddenSelection&) = delete;
+  CHiddenSelection& operator=(const CHiddenSelection&) = delete;
+
+ private:
+  CRichEditUI* m_edit;  // not owned
+};
+
 // Character effects read while collecting tags, in kind order.
 constexpr DWORD kKindEffects[4] = {CFE_BOLD, CFE_ITALIC, CFE_UNDERLINE, CFE_LINK};
 
@@ -53,6 +67,7 @@ void CHtmlRichEditUI::LoadFromHTML(const char* utf8, size_t length) {
   }
   if (plain.empty()) return;
   plain.pop_back();
+  CHiddenSelection hidden(this);
   // The new text would take the formats of the old one's first character
   // and paragraph, and the old link records would shadow the new links
   // made at the same positions: the note starts plain and without records.
@@ -127,6 +142,7 @@ void CHtmlRichEditUI::LoadFromFile(LPCWSTR path) {
 
 CDuiString CHtmlRichEditUI::SaveToHTML() {
   if (m_pManager == nullptr) return CDuiString();
+  CHiddenSelection hidden(this);
   CSelectionBackup selection(this);
   CGlobalFont* font = m_pManager->GetFontInfo(GetFont(), static_cast<UINT>(-1));
   if (font == nullptr) return CDuiString();
