@@ -31,11 +31,13 @@ std::string NoteBody() {
     const std::string n = std::to_string(i);
     std::string text;
     if (i < 200) {
-      text = "Item&nbsp;<b>" + n + "</b>&nbsp;of&nbsp;the&nbsp;<i>agenda</i>&nbsp;with&nbsp;<u>notes</u>&nbsp;" +
+      text = "Item&nbsp;<b>" + n +
+             "</b>&nbsp;of&nbsp;the&nbsp;<i>agenda</i>&nbsp;with&nbsp;<u>notes</u>&nbsp;" +
              "<a href=\"https://example.com/item/" + n + "\">details</a>&nbsp;and&nbsp;<b><i>owner</i></b>" +
              "&nbsp;plus&nbsp;filler&nbsp;text&nbsp;to&nbsp;fill";
     } else {
-      text = "Plain&nbsp;paragraph&nbsp;" + n + "&nbsp;of&nbsp;the&nbsp;meeting&nbsp;note&nbsp;with&nbsp;"
+      text = "Plain&nbsp;paragraph&nbsp;" + n +
+             "&nbsp;of&nbsp;the&nbsp;meeting&nbsp;note&nbsp;with&nbsp;"
              "enough&nbsp;words&nbsp;for&nbsp;a&nbsp;line&nbsp;of&nbsp;text";
     }
     // Characters of the paragraph as loaded: each entity is one.

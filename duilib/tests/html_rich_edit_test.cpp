@@ -477,7 +477,8 @@ TEST_F(HtmlRichEditTest, AClickedLinkNamesItsRecordAndOpensOnlyThroughTheOpener)
       {"<a href=\"https://plan.example/\">the&nbsp;plan</a>", L"https://plan.example/", nullptr},
       {"<a href=\"https://plan.example/\">https://text.example/</a>", L"https://plan.example/",
        L"https://text.example/"},
-      {"<a href=\"https://plan.example/\">file:///c:/windows/system32/calc.exe</a>", L"https://plan.example/", nullptr},
+      {"<a href=\"https://plan.example/\">file:///c:/windows/system32/calc.exe</a>", L"https://plan.example/",
+       nullptr},
   };
   for (const auto& c : kCases) {
     std::vector<std::wstring> launched;
