@@ -427,6 +427,7 @@ TEST_F(HtmlRichEditTest, WhatIsTypedAndFormattedComesBackTheSame) {
   } kCases[] = {
       {"a bold paragraph with its mark, then a plain one", L"bold\rplain", 0, 5, false},
       {"a link across a paragraph break", L"ab\rcd", 1, 4, true},
+      {"an empty paragraph made bold", L"a\r\rb", 2, 3, false},
       {"a paragraph of 12,000 characters", longParagraph + L"\rend", 11998, 12002, false},
       {"entities typed as text", L"&lt; &amp;gt; &nbsp;&quot;", 0, 2, false},
   };

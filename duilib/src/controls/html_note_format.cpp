@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "duilib/controls/html_parser.h"
@@ -270,26 +271,33 @@ void SerializeHtmlLine(const std::wstring& text, int start, const HtmlTagEvents&
   }
   // The paragraph's mark: a run ending with it closes here, where its
   // last character was written; one starting at it opens in the next
-  // paragraph.
+  // paragraph; one of the mark alone shows nothing and is dropped.
   const int mark = start + static_cast<int>(text.size());
   const auto atMark = events.find(mark);
+  std::vector<int> opensAtMark;
   if (atMark != events.end()) {
     for (int code : atMark->second) {
-      if (code % 2 != 0) CloseKind(code / 2, open, out);
+      if (code % 2 == 0) opensAtMark.push_back(code / 2);
+    }
+    for (int code : atMark->second) {
+      if (code % 2 == 0) continue;
+      const auto opened = std::find(opensAtMark.begin(), opensAtMark.end(), code / 2);
+      if (opened != opensAtMark.end()) {
+        opensAtMark.erase(opened);
+      } else {
+        CloseKind(code / 2, open, out);
+      }
     }
   }
   for (auto it = open.rbegin(); it != open.rend(); ++it) WriteCloseTag(it->kind, out);
-  if (atMark != events.end()) {
-    for (int code : atMark->second) {
-      if (code % 2 != 0) continue;
-      HtmlOpenTag tag;
-      tag.kind = code / 2;
-      if (code == kTagLinkOpen) {
-        const auto url = urls.find(mark);
-        tag.url = url != urls.end() ? url->second : L"%s";
-      }
-      open.push_back(std::move(tag));
+  for (int kind : opensAtMark) {
+    HtmlOpenTag tag;
+    tag.kind = kind;
+    if (kind == kTagLinkOpen / 2) {
+      const auto url = urls.find(mark);
+      tag.url = url != urls.end() ? url->second : L"%s";
     }
+    open.push_back(std::move(tag));
   }
 }
 
