@@ -18,6 +18,7 @@
 #include "duilib/controls/edit_style_layout_ui.h"
 #include "duilib/controls/edit_ui.h"
 #include "duilib/controls/group_box_ui.h"
+#include "duilib/controls/html_rich_edit_ui.h"
 #include "duilib/controls/icon_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/meeting_number_edit_ui.h"
@@ -228,6 +229,7 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"RoundButton", &Make<CRoundButtonUI>},
       {L"WinObject", &Make<CWinObjectUI>},
       {L"RichEdit", &Make<CRichEditUI>},
+      {L"HtmlRichEdit", &Make<CHtmlRichEditUI>},
       {L"Edit", &Make<CEditUI>},
       {L"MeetingNumberEdit", &Make<CMeetingNumberEditUI>},
   };

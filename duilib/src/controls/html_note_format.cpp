@@ -1,0 +1,304 @@
+// The HTML note format: paragraphs out of the reader's tree, entities, and
+// one paragraph's tags. The tree is outside input: it is walked with loops
+// and an explicit stack, never recursion.
+#include "html_note_format.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "duilib/controls/html_parser.h"
+
+namespace DuiLib {
+
+namespace {
+
+std::wstring FromUtf8(const char* text) {
+  if (text == nullptr || *text == '\0') return std::wstring();
+  const int length = static_cast<int>(std::strlen(text));
+  const int wide = ::MultiByteToWideChar(CP_UTF8, 0, text, length, nullptr, 0);
+  if (wide <= 0) return std::wstring();
+  std::wstring out(static_cast<size_t>(wide), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text, length, out.data(), wide);
+  return out;
+}
+
+int RunKindOf(const HtmlNode* node) {
+  switch (node->tag) {
+    case kHtmlTagA:
+      return kHtmlRunLink;
+    case kHtmlTagB:
+    case kHtmlTagStrong:
+      return kHtmlRunBold;
+    case kHtmlTagEm:
+    case kHtmlTagI:
+      return kHtmlRunItalic;
+    case kHtmlTagU:
+      return kHtmlRunUnderline;
+    default:
+      return 0;
+  }
+}
+
+struct Collected {
+  const HtmlNode* node;
+  int depth;
+};
+
+int CollectParagraph(HtmlNode* node, int depth, void* user) {
+  if (node->tag == kHtmlTagP || node->tag == kHtmlTagLi) {
+    static_cast<std::vector<Collected>*>(user)->push_back(Collected{node, depth});
+  }
+  return 0;
+}
+
+// Fills `line` from the sibling list `first`: texts, and the runs of the
+// formatting elements around them; other elements add nothing.
+void AppendHtmlContent(const HtmlNode* first, CSimpleHtmlLine& line) {
+  struct Open {
+    const HtmlNode* element;
+    int start;
+  };
+  std::vector<Open> open;
+  const HtmlNode* node = first;
+  for (;;) {
+    if (node == nullptr) {
+      if (open.empty()) return;
+      const Open done = open.back();
+      open.pop_back();
+      line.runs.push_back(
+          CSimpleHtmlRun{done.start, static_cast<int>(line.text.size()), RunKindOf(done.element)});
+      node = done.element->next;
+      continue;
+    }
+    if (node->name == nullptr) {
+      if (node->text != nullptr && *node->text != '\0') line.text += DecodeHtmlEntities(FromUtf8(node->text));
+      node = node->next;
+      continue;
+    }
+    const int kind = RunKindOf(node);
+    if (kind == 0) {
+      node = node->next;
+      continue;
+    }
+    const int start = static_cast<int>(line.text.size());
+    const HtmlAttribute* first = node->attributes;
+    if (kind == kHtmlRunLink && first != nullptr && first->name != nullptr &&
+        std::strcmp(first->name, "href") == 0) {
+      line.links.emplace(start, DecodeHtmlEntities(FromUtf8(first->value)));
+    }
+    open.push_back(Open{node, start});
+    node = node->firstChild;
+  }
+}
+
+}  // namespace
+
+bool ParseHtmlToLines(const char* utf8, size_t length, HtmlLines& lines) {
+  lines.clear();
+  if (utf8 == nullptr || length == 0) return false;
+  HtmlParser* parser = HtmlParserCreate();
+  if (parser == nullptr) return false;
+  const bool fed = HtmlParserFeed(parser, utf8, utf8, length) != nullptr;
+  HtmlStackCell* root = HtmlParserFinish(parser);
+  if (!fed || root == nullptr) {
+    HtmlFreeTree(root);
+    return false;
+  }
+  const HtmlNode* body = HtmlFindElement("body", root->node);
+  std::vector<Collected> collected;
+  if (body != nullptr) HtmlWalkTree(&CollectParagraph, body->firstChild, 0, &collected);
+  for (const Collected& c : collected) {
+    if (c.node->firstChild == nullptr) continue;
+    int listType = 0;
+    if (c.node->tag == kHtmlTagLi && c.node->parent != nullptr) {
+      if (c.node->parent->tag == kHtmlTagUl) listType = 1;
+      if (c.node->parent->tag == kHtmlTagOl) listType = 2;
+    }
+    auto line = std::make_unique<CSimpleHtmlLine>();
+    line->listType = listType;
+    line->depth = c.depth;
+    AppendHtmlContent(c.node->firstChild, *line);
+    lines.push_back(std::move(line));
+  }
+  HtmlFreeTree(root);
+  return true;
+}
+
+std::wstring DecodeHtmlEntities(const std::wstring& text) {
+  static const struct {
+    const wchar_t* entity;
+    wchar_t ch;
+  } kEntities[] = {
+      {L"&quot;", L'"'}, {L"&amp;", L'&'},  {L"&lt;", L'<'},
+      {L"&gt;", L'>'},   {L"&nbsp;", L' '}, {L"&#39;", L'\''},
+  };
+  std::wstring out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    bool replaced = false;
+    if (text[i] == L'&') {
+      for (const auto& e : kEntities) {
+        const size_t n = std::wcslen(e.entity);
+        if (text.compare(i, n, e.entity) == 0) {
+          out += e.ch;
+          i += n;
+          replaced = true;
+          break;
+        }
+      }
+    }
+    if (!replaced) out += text[i++];
+  }
+  return out;
+}
+
+namespace {
+
+// The entity of a character that would end a text or an attribute.
+const wchar_t* MarkupEntity(wchar_t ch) {
+  switch (ch) {
+    case L'"':
+      return L"&quot;";
+    case L'&':
+      return L"&amp;";
+    case L'<':
+      return L"&lt;";
+    case L'>':
+      return L"&gt;";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+void AppendEscapedHtmlChar(std::wstring& out, wchar_t ch) {
+  if (const wchar_t* entity = MarkupEntity(ch)) {
+    out += entity;
+  } else if (ch == L' ') {
+    out += L"&nbsp;";
+  } else if (ch >= 0x20) {
+    out += ch;
+  }
+}
+
+std::wstring EscapeHtmlAttribute(const std::wstring& value) {
+  std::wstring out;
+  out.reserve(value.size());
+  for (wchar_t ch : value) {
+    if (const wchar_t* entity = MarkupEntity(ch)) {
+      out += entity;
+    } else if (ch == L'\'') {
+      out += L"&#39;";  // the reader ends a quoted value at either quote
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+void WriteOpenTag(const HtmlOpenTag& tag, std::wstring& out) {
+  switch (tag.kind) {
+    case 0:
+      out += L"<b>";
+      break;
+    case 1:
+      out += L"<i>";
+      break;
+    case 2:
+      out += L"<u>";
+      break;
+    default:
+      out += L"<a href=\"" + EscapeHtmlAttribute(tag.url) + L"\">";
+      break;
+  }
+}
+
+void WriteCloseTag(int kind, std::wstring& out) {
+  static const wchar_t* const kClose[] = {L"</b>", L"</i>", L"</u>", L"</a>"};
+  out += kClose[kind & 3];
+}
+
+// Closes the innermost open tag of `kind`: the tags above it are closed
+// and opened again, in their order.
+void CloseKind(int kind, std::vector<HtmlOpenTag>& open, std::wstring& out) {
+  std::vector<HtmlOpenTag> above;
+  while (!open.empty()) {
+    HtmlOpenTag top = std::move(open.back());
+    open.pop_back();
+    WriteCloseTag(top.kind, out);
+    if (top.kind == kind) break;
+    above.push_back(std::move(top));
+  }
+  for (auto it = above.rbegin(); it != above.rend(); ++it) {
+    WriteOpenTag(*it, out);
+    open.push_back(std::move(*it));
+  }
+}
+
+}  // namespace
+
+void SerializeHtmlLine(const std::wstring& text, int start, const HtmlTagEvents& events,
+                       std::vector<HtmlOpenTag>& open, const std::map<int, std::wstring>& urls,
+                       std::wstring& out) {
+  for (const HtmlOpenTag& tag : open) WriteOpenTag(tag, out);
+  for (size_t k = 0; k < text.size(); ++k) {
+    const int q = start + static_cast<int>(k);
+    const auto found = events.find(q);
+    if (found == events.end()) {
+      AppendEscapedHtmlChar(out, text[k]);
+      continue;
+    }
+    for (int code : found->second) {
+      if (code % 2 != 0) continue;
+      HtmlOpenTag tag;
+      tag.kind = code / 2;
+      if (code == kTagLinkOpen) {
+        const auto url = urls.find(q);
+        tag.url = url != urls.end() ? url->second : L"%s";
+      }
+      WriteOpenTag(tag, out);
+      open.push_back(std::move(tag));
+    }
+    AppendEscapedHtmlChar(out, text[k]);
+    for (int code : found->second) {
+      if (code % 2 != 0) CloseKind(code / 2, open, out);
+    }
+  }
+  // The paragraph's mark: a run ending with it closes here, where its
+  // last character was written; one starting at it opens in the next
+  // paragraph; one of the mark alone shows nothing and is dropped.
+  const int mark = start + static_cast<int>(text.size());
+  const auto atMark = events.find(mark);
+  std::vector<int> opensAtMark;
+  if (atMark != events.end()) {
+    for (int code : atMark->second) {
+      if (code % 2 == 0) opensAtMark.push_back(code / 2);
+    }
+    for (int code : atMark->second) {
+      if (code % 2 == 0) continue;
+      const auto opened = std::find(opensAtMark.begin(), opensAtMark.end(), code / 2);
+      if (opened != opensAtMark.end()) {
+        opensAtMark.erase(opened);
+      } else {
+        CloseKind(code / 2, open, out);
+      }
+    }
+  }
+  for (auto it = open.rbegin(); it != open.rend(); ++it) WriteCloseTag(it->kind, out);
+  for (int kind : opensAtMark) {
+    HtmlOpenTag tag;
+    tag.kind = kind;
+    if (kind == kTagLinkOpen / 2) {
+      const auto url = urls.find(mark);
+      tag.url = url != urls.end() ? url->second : L"%s";
+    }
+    open.push_back(std::move(tag));
+  }
+}
+
+}  // namespace DuiLib

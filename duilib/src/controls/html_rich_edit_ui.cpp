@@ -1,0 +1,257 @@
+// CHtmlRichEditUI: character and paragraph formats, smart typing, Tab
+// indenting and link records.
+#include "duilib/controls/html_rich_edit_ui.h"
+
+#include <cwchar>
+#include <cwctype>
+
+#include "duilib/controls/control_alive_guard.h"
+#include "duilib/value_parsers.h"
+
+namespace DuiLib {
+
+namespace {
+
+constexpr int kMaxLineChars = 10240;
+
+}  // namespace
+
+CHtmlRichEditUI::CHtmlRichEditUI() = default;
+
+CHtmlRichEditUI::~CHtmlRichEditUI() {
+  CleanupHrefs();
+}
+
+void CHtmlRichEditUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
+  if (name != nullptr && _wcsicmp(name, L"smarttypemode") == 0) {
+    SetSmartTypeMode(value != nullptr && _wcsicmp(value, L"true") == 0);
+    return;
+  }
+  CRichEditUI::SetAttribute(name, value);
+}
+
+bool CHtmlRichEditUI::IsMsgFocusControlWant(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_bSmartTypeMode && !IsReadOnly()) {
+    if (message == WM_KEYDOWN && wParam == VK_TAB) {
+      SetParaFormatIndent(::GetKeyState(VK_SHIFT) < 0 ? -kIndentStep : kIndentStep);
+      return true;
+    }
+    if (message == WM_KEYUP && wParam == VK_SPACE) {
+      DoSmartType();
+      return true;
+    }
+  }
+  return CRichEditUI::IsMsgFocusControlWant(message, wParam, lParam);
+}
+
+LRESULT CHtmlRichEditUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
+  // Tab indents (above); the character the key also makes must not reach
+  // the text as well.
+  if (message == WM_CHAR && wParam == L'\t' && m_bSmartTypeMode && !IsReadOnly() && !IsWantTab() &&
+      IsFocused() && IsVisible() && IsEnabled()) {
+    handled = true;
+    return 0;
+  }
+  return CRichEditUI::MessageHandler(message, wParam, lParam, handled);
+}
+
+// Formats -------------------------------------------------------------------------------
+
+void CHtmlRichEditUI::SetSelectionFormat(DWORD mask, DWORD effects) {
+  long start = 0;
+  long end = 0;
+  GetSel(start, end);
+  if (start == end) return;
+  CHARFORMAT2W format = {};
+  format.cbSize = sizeof(format);
+  format.dwMask = mask;
+  format.dwEffects = effects;
+  SetSelectionCharFormat(format);
+}
+
+void CHtmlRichEditUI::SetBold(bool on) {
+  SetSelectionFormat(CFM_BOLD, on ? CFE_BOLD : 0);
+}
+
+void CHtmlRichEditUI::SetItatic(bool on) {
+  SetSelectionFormat(CFM_ITALIC, on ? CFE_ITALIC : 0);
+}
+
+void CHtmlRichEditUI::SetUnderLine(bool on) {
+  SetSelectionFormat(CFM_UNDERLINE, on ? CFE_UNDERLINE : 0);
+}
+
+void CHtmlRichEditUI::GetCharSelectionStyles(bool& bold, bool& italic, bool& underline) const {
+  CHARFORMAT2W format = {};
+  format.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE;
+  GetSelectionCharFormat(format);
+  bold = (format.dwEffects & CFE_BOLD) != 0;
+  italic = (format.dwEffects & CFE_ITALIC) != 0;
+  underline = (format.dwEffects & CFE_UNDERLINE) != 0;
+}
+
+void CHtmlRichEditUI::SetParaFormatType(int type, int start) {
+  PARAFORMAT2 format = {};
+  format.cbSize = sizeof(format);
+  format.dwMask = PFM_NUMBERING | PFM_NUMBERINGSTYLE;
+  format.wNumbering = static_cast<WORD>(type);
+  format.wNumberingStyle = PFNS_PERIOD;
+  if (type != 1) {
+    format.dwMask |= PFM_NUMBERINGSTART;
+    format.wNumberingStart = static_cast<WORD>(start);
+  }
+  SetParaFormat(format);
+}
+
+int CHtmlRichEditUI::GetParaFormatType() const {
+  PARAFORMAT2 format = {};
+  GetParaFormat(format);
+  return format.wNumbering;
+}
+
+void CHtmlRichEditUI::SetParaFormatIndent(int delta) {
+  PARAFORMAT2 format = {};
+  format.cbSize = sizeof(format);
+  format.dwMask = PFM_OFFSETINDENT;
+  format.dxStartIndent = delta;
+  SetParaFormat(format);
+}
+
+int CHtmlRichEditUI::GetParaFormatIndent() const {
+  PARAFORMAT2 format = {};
+  GetParaFormat(format);
+  return format.dxStartIndent;
+}
+
+void CHtmlRichEditUI::SetParaOrderedList(int start) {
+  SetParaFormatType(2, start);
+}
+
+void CHtmlRichEditUI::SetParaOrderedListIndex(int start) {
+  PARAFORMAT2 format = {};
+  format.cbSize = sizeof(format);
+  format.dwMask = PFM_NUMBERINGSTART;
+  format.wNumberingStart = static_cast<WORD>(start);
+  SetParaFormat(format);
+}
+
+// Smart typing --------------------------------------------------------------------------
+
+void CHtmlRichEditUI::DoSmartType() {
+  if (GetParaFormatType() != 0) return;
+  long caret = 0;
+  long end = 0;
+  GetSel(caret, end);
+  if (caret != end) return;
+  const long line = LineFromChar(caret);
+  const long lineStart = LineIndex(line);
+  if (caret != lineStart + 2 && caret != lineStart + 3) return;
+  const CDuiString text = GetLine(line, kMaxLineChars);
+  if (text.GetLength() < 2) return;
+  const wchar_t first = text[0];
+  int type = 0;
+  int start = 1;
+  if (first == L'*' || first == L'-') {
+    type = 1;
+  } else if (first == L'#') {
+    type = 2;
+  } else if (first >= L'0' && first <= L'9') {
+    if (caret == lineStart + 3 && text[1] != L'.' && text[1] != L')') return;
+    type = 2;
+    start = first - L'0';
+  } else {
+    return;
+  }
+  // The marker goes first: the text services reset the paragraph format
+  // when the deletion empties the whole text (Wine does).
+  SetSel(lineStart, caret);
+  ReplaceSel(L"", false);
+  SetParaFormatType(type, start);
+}
+
+// Links ---------------------------------------------------------------------------------
+
+void CHtmlRichEditUI::SetURL(LPCWSTR url) {
+  long start = 0;
+  long end = 0;
+  GetSel(start, end);
+  if (start == end) return;
+  CHARFORMAT2W format = {};
+  format.cbSize = sizeof(format);
+  format.dwMask = CFM_COLOR | CFM_LINK;
+  format.dwEffects = CFE_LINK;
+  format.crTextColor = 0;
+  SetSelectionCharFormat(format);
+  AddHref(start, end, GetSelText(), CDuiString(url != nullptr ? url : L""));
+}
+
+void CHtmlRichEditUI::RemoveURL() {
+  long start = 0;
+  long end = 0;
+  GetSel(start, end);
+  const sHrefInfo* href = GetHrefByRange(start, end);
+  if (href == nullptr) return;
+  {
+    CSelectionBackup backup(this);
+    SetSel(href->start, href->end);
+    CHARFORMAT2W format = {};
+    format.cbSize = sizeof(format);
+    format.dwMask = CFM_LINK;
+    SetSelectionCharFormat(format);
+  }
+  RemoveHref(start, end);
+}
+
+bool CHtmlRichEditUI::GetCharSelectionLinkInfo(CDuiString& url) const {
+  CHARFORMAT2W format = {};
+  format.dwMask = CFM_LINK;
+  GetSelectionCharFormat(format);
+  if ((format.dwEffects & CFE_LINK) == 0) return false;
+  long start = 0;
+  long end = 0;
+  GetSel(start, end);
+  for (const auto& entry : m_hrefs) {
+    if (entry.second->start <= start && start <= entry.second->end) {
+      url = entry.second->url;
+      break;
+    }
+  }
+  return true;
+}
+
+const sHrefInfo* CHtmlRichEditUI::GetHref(int start) const {
+  const auto found = m_hrefs.find(start);
+  return found != m_hrefs.end() ? found->second.get() : nullptr;
+}
+
+const sHrefInfo* CHtmlRichEditUI::GetHrefByRange(int a, int b) const {
+  for (const auto& entry : m_hrefs) {
+    const sHrefInfo& href = *entry.second;
+    if ((href.start <= a && a <= href.end) || (href.start <= b && b <= href.end)) return &href;
+  }
+  return nullptr;
+}
+
+void CHtmlRichEditUI::RemoveHref(int a, int b) {
+  const sHrefInfo* href = GetHrefByRange(a, b);
+  if (href != nullptr) m_hrefs.erase(href->start);
+}
+
+void CHtmlRichEditUI::AddHref(int start, int end, const CDuiString& text, const CDuiString& url) {
+  m_hrefs.emplace(start, std::make_unique<sHrefInfo>(start, end, text, url));
+}
+
+void CHtmlRichEditUI::CleanupHrefs() {
+  m_hrefs.clear();
+}
+
+void CHtmlRichEditUI::OnTxNotify(DWORD code, void* data) {
+  CControlAliveGuard alive(this);
+  CRichEditUI::OnTxNotify(code, data);
+  if (!alive.IsAlive() || code != EN_LINK || data == nullptr || m_pManager == nullptr) return;
+  const auto* link = static_cast<const ENLINK*>(data);
+  if (link->msg != WM_LBUTTONUP) return;
+  m_pManager->SendNotify(this, L"link", static_cast<WPARAM>(link->chrg.cpMin), 0);
+}
+
+}  // namespace DuiLib

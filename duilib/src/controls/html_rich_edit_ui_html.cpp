@@ -1,0 +1,260 @@
+// CHtmlRichEditUI: loading the content from an HTML note and saving it as
+// one.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "duilib/controls/html_rich_edit_ui.h"
+#include "duilib/global_font.h"
+#include "html_note_format.h"
+
+namespace DuiLib {
+
+namespace {
+
+constexpr int kMaxLineChars = 10240;
+
+std::string ToUtf8(const std::wstring& text) {
+  if (text.empty()) return std::string();
+  const int length = static_cast<int>(text.size());
+  const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return std::string();
+  std::string out(static_cast<size_t>(bytes), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, out.data(), bytes, nullptr, nullptr);
+  return out;
+}
+
+// Hides the selection while a whole-text operation moves it one character
+// or paragraph at a time: each visible move repaints the selection, which
+// costs the text services some forty times what the move itself costs.
+class CHiddenSelection {
+ public:
+  explicit CHiddenSelection(CRichEditUI* edit) : m_edit(edit) { m_edit->HideSelection(true, false); }
+  ~CHiddenSelection() { m_edit->HideSelection(false, false); }
+  CHiddenSelection(const CHiddenSelection&) = delete;
+  CHiddenSelection& operator=(const CHiddenSelection&) = delete;
+
+ private:
+  CRichEditUI* m_edit;  // not owned
+};
+
+// Character effects read while collecting tags, in kind order.
+constexpr DWORD kKindEffects[4] = {CFE_BOLD, CFE_ITALIC, CFE_UNDERLINE, CFE_LINK};
+
+}  // namespace
+
+// Loading -------------------------------------------------------------------------------
+
+void CHtmlRichEditUI::LoadFromHTML(const char* utf8, size_t length) {
+  if (utf8 == nullptr || length == 0) return;
+  HtmlLines lines;
+  if (!ParseHtmlToLines(utf8, length, lines)) return;
+
+  std::wstring plain;
+  int previousDepth = 0;
+  int counter = 0;
+  for (auto& line : lines) {
+    plain += line->text;
+    plain += L'\r';
+    if (line->depth != previousDepth) {
+      counter = 0;
+      line->number = 0;
+    } else if (line->listType == 2) {
+      line->number = ++counter;
+    }
+    previousDepth = line->depth;
+  }
+  if (plain.empty()) return;
+  plain.pop_back();
+  CHiddenSelection hidden(this);
+  // The new text would take the formats of the old one's first character
+  // and paragraph, and the old link records would shadow the new links
+  // made at the same positions: the note starts plain and without records.
+  CleanupHrefs();
+  SetText(plain.c_str());
+  SetSel(0, -1);
+  CHARFORMAT2W plainChars = {};
+  plainChars.cbSize = sizeof(plainChars);
+  plainChars.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_LINK;
+  SetSelectionCharFormat(plainChars);
+  PARAFORMAT2 plainParagraphs = {};
+  plainParagraphs.cbSize = sizeof(plainParagraphs);
+  plainParagraphs.dwMask = PFM_NUMBERING | PFM_STARTINDENT;
+  SetParaFormat(plainParagraphs);
+
+  long p = 0;
+  for (const auto& line : lines) {
+    SetSel(p, p);
+    if (line->listType == 1) {
+      SetParaFormatType(1, 1);
+    } else if (line->listType == 2) {
+      SetParaFormatType(2, line->number + 1);
+    }
+    if (line->depth > 0) SetParaFormatIndent(line->depth * kIndentStep);
+    for (const CSimpleHtmlRun& run : line->runs) {
+      SetSel(p + run.start, p + run.end);
+      switch (run.kind) {
+        case kHtmlRunBold:
+          SetBold(true);
+          break;
+        case kHtmlRunItalic:
+          SetItatic(true);
+          break;
+        case kHtmlRunUnderline:
+          SetUnderLine(true);
+          break;
+        default: {
+          const auto url = line->links.find(run.start);
+          SetURL(url != line->links.end() ? url->second.c_str() : L"");
+          break;
+        }
+      }
+    }
+    p += static_cast<long>(line->text.size()) + 1;
+  }
+  SetSel(0, 0);
+}
+
+void CHtmlRichEditUI::LoadFromHTML(const CDuiString& html) {
+  const std::string utf8 = ToUtf8(std::wstring(html.GetData(), static_cast<size_t>(html.GetLength())));
+  LoadFromHTML(utf8.data(), utf8.size());
+}
+
+void CHtmlRichEditUI::LoadFromFile(LPCWSTR path) {
+  if (path == nullptr) return;
+  HANDLE file =
+      ::CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  std::string bytes;
+  LARGE_INTEGER size = {};
+  if (::GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < 0x100000000LL) {
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) read = 0;
+    bytes.resize(read);
+  }
+  ::CloseHandle(file);
+  LoadFromHTML(bytes.data(), bytes.size());
+}
+
+// Saving --------------------------------------------------------------------------------
+
+CDuiString CHtmlRichEditUI::SaveToHTML() {
+  if (m_pManager == nullptr) return CDuiString();
+  CHiddenSelection hidden(this);
+  CSelectionBackup selection(this);
+  CGlobalFont* font = m_pManager->GetFontInfo(GetFont(), static_cast<UINT>(-1));
+  if (font == nullptr) return CDuiString();
+
+  std::wstring out =
+      L"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Kivo Meeting "
+      L"Note</title>\n</head>\n";
+  out += L"<body style=\"font-family:";
+  out += font->GetFontName().GetData();
+  out += L"; font-size:" + std::to_wstring(font->GetFontSize()) + L"px\">\n";
+
+  // The runs of the four kinds, read one character at a time.
+  HtmlTagEvents events;
+  const long n = GetTextLength(GTL_DEFAULT);
+  long runStart[4] = {-1, -1, -1, -1};
+  for (long i = 0; i < n; ++i) {
+    SetSel(i, i + 1);
+    CHARFORMAT2W format = {};
+    format.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_LINK;
+    GetSelectionCharFormat(format);
+    bool endedBefore[4] = {};
+    bool endedHere[4] = {};
+    for (int kind = 0; kind < 4; ++kind) {
+      const bool has = (format.dwEffects & kKindEffects[kind]) != 0;
+      if (has && runStart[kind] < 0) runStart[kind] = i;
+      if (!has && runStart[kind] >= 0) {
+        events[runStart[kind]].push_back(kind * 2);
+        endedBefore[kind] = true;
+        runStart[kind] = -1;
+      } else if (has && i == n - 1) {
+        // A run reaching the last character ends there, also one of that
+        // character alone.
+        events[runStart[kind]].push_back(kind * 2);
+        endedHere[kind] = true;
+        runStart[kind] = -1;
+      }
+    }
+    for (int kind : {2, 1, 0, 3}) {
+      if (endedBefore[kind]) events[i - 1].push_back(kind * 2 + 1);
+      if (endedHere[kind]) events[n - 1].push_back(kind * 2 + 1);
+    }
+  }
+
+  std::map<int, std::wstring> urls;
+  for (const auto& entry : m_hrefs) urls.emplace(entry.first, entry.second->url.GetData());
+
+  std::wstring pending;
+  int previousLevel = -1;
+  std::vector<HtmlOpenTag> open;
+  std::vector<int> lists;
+  long p = 0;
+  const int lineCount = GetLineCount();
+  for (int i = 0; i < lineCount; ++i) {
+    pending += GetLine(i, kMaxLineChars).GetData();
+    if (pending.empty() || pending.back() != L'\r') continue;
+    pending.pop_back();
+    const std::wstring text = std::move(pending);
+    pending.clear();
+    SetSel(p, p);
+    PARAFORMAT2 paragraph = {};
+    GetParaFormat(paragraph);
+    const int numbering = paragraph.wNumbering;
+    const int level = paragraph.dxStartIndent / kIndentStep;
+
+    std::wstring inner;
+    SerializeHtmlLine(text, static_cast<int>(p), events, open, urls, inner);
+    if (inner.empty()) inner = L"<br>";
+
+    if (level > previousLevel) {
+      lists.push_back(numbering);
+      if (numbering == 1) out += std::wstring(static_cast<size_t>((previousLevel + 1) * 4), L' ') + L"<ul>\n";
+      if (numbering == 2) out += std::wstring(static_cast<size_t>((previousLevel + 1) * 4), L' ') + L"<ol>\n";
+    } else {
+      int l = previousLevel;
+      while (l > level) {
+        --l;
+        if (lists.empty()) continue;
+        const int top = lists.back();
+        lists.pop_back();
+        if (top == 1) out += std::wstring(static_cast<size_t>((l + 1) * 4), L' ') + L"</ul>\n";
+        if (top == 2) out += std::wstring(static_cast<size_t>((l + 1) * 4), L' ') + L"</ol>\n";
+      }
+    }
+    out += std::wstring(static_cast<size_t>((level + 1) * 4), L' ');
+    out += numbering == 1 || numbering == 2 ? L"<li>" + inner + L"</li>\n" : L"<p>" + inner + L"</p>\n";
+    previousLevel = level;
+    p += static_cast<long>(text.size()) + 1;
+  }
+  for (int counter = previousLevel - 1; !lists.empty(); --counter) {
+    const int top = lists.back();
+    lists.pop_back();
+    const std::wstring indent(static_cast<size_t>(counter + 1 >= 1 ? (counter + 1) * 4 : 0), L' ');
+    if (top == 1) out += indent + L"</ul>\n";
+    if (top == 2) out += indent + L"</ol>\n";
+  }
+  out += L"</body>\n</html>";
+  return CDuiString(out.c_str());
+}
+
+bool CHtmlRichEditUI::SaveToFile(LPCWSTR path) {
+  if (path == nullptr) return false;
+  const CDuiString html = SaveToHTML();
+  const std::string utf8 = ToUtf8(std::wstring(html.GetData(), static_cast<size_t>(html.GetLength())));
+  HANDLE file = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_ARCHIVE | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok =
+      utf8.empty() || (::WriteFile(file, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr) &&
+                       written == utf8.size());
+  ::CloseHandle(file);
+  return ok;
+}
+
+}  // namespace DuiLib
