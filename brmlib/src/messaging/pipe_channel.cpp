@@ -197,9 +197,10 @@ Channel::ChannelImpl::ChannelImpl(const std::string& name, ChannelMode mode, Lis
     PSECURITY_DESCRIPTOR descriptor = OwnUserOnlyDescriptor();
     if (!descriptor) return;  // never the default security
     SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor, FALSE};
-    pipe_ = ::CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
-                               PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
-                               kBufferBytes, kBufferBytes, 5000, &attributes);
+    pipe_ = ::CreateNamedPipeW(pipeName.c_str(),
+                               PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
+                               PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
+                               1, kBufferBytes, kBufferBytes, 5000, &attributes);
     ::LocalFree(descriptor);
     awaitingClient_ = pipe_ != INVALID_HANDLE_VALUE;
     return;
@@ -600,19 +601,19 @@ void CIPCChannelThread::GenChannelName(Brm::CStringT<wchar_t> prefix, unsigned i
   out = result;
 }
 
-#define QVIPC_DEFINE_HANDSHAKE_MESSAGE(cls, name, id)                                                      \
-  int cls::s_firsttime = 1;                                                                               \
-  cls::cls() : Brm::Archive::BrmMessageTemplate_1<unsigned int>(name, id, "ProcessID") {                  \
-    static const int registered =                                                                         \
-        Brm::Archive::RegisterMessageClass<unsigned int>(&s_firsttime, name, "ProcessID");                \
-    (void)registered;                                                                                     \
-  }                                                                                                       \
-  cls::~cls() {}                                                                                          \
-  unsigned int& cls::Get_ProcessID() {                                                                    \
-    return GetItem1();                                                                                    \
-  }                                                                                                       \
-  void cls::Set_ProcessID(const unsigned int& value) {                                                    \
-    SetItem1(value);                                                                                      \
+#define QVIPC_DEFINE_HANDSHAKE_MESSAGE(cls, name, id)                                      \
+  int cls::s_firsttime = 1;                                                                \
+  cls::cls() : Brm::Archive::BrmMessageTemplate_1<unsigned int>(name, id, "ProcessID") {   \
+    static const int registered =                                                          \
+        Brm::Archive::RegisterMessageClass<unsigned int>(&s_firsttime, name, "ProcessID"); \
+    (void)registered;                                                                      \
+  }                                                                                        \
+  cls::~cls() {}                                                                           \
+  unsigned int& cls::Get_ProcessID() {                                                     \
+    return GetItem1();                                                                     \
+  }                                                                                        \
+  void cls::Set_ProcessID(const unsigned int& value) {                                     \
+    SetItem1(value);                                                                       \
   }
 QVIPC_DEFINE_HANDSHAKE_MESSAGE(QVIPCMessage_Connect, kConnectName, 1)
 QVIPC_DEFINE_HANDSHAKE_MESSAGE(QVIPCMessage_DisConnect, "com.QuorVex.ipc.internel.disconnect", 2)
