@@ -127,8 +127,8 @@ TEST(AppProxyMainLoop, IdleRestartsOnlyAfterOrdinaryMessages) {
   proxy.GetMessageLoop()->AddMessageFilter(&journal);
   proxy.GetMessageLoop()->AddIdleHandler(&journal);
   EXPECT_EQ(1, proxy.RunMainMessageLoop(nullptr));
-  EXPECT_EQ((std::vector<std::string>{"idle", "512", "160", "15", "280", "timer", "idle", "256", "idle", "512", "512",
-                                      "257", "idle"}),
+  EXPECT_EQ((std::vector<std::string>{"idle", "512", "160", "15", "280", "timer", "idle", "256", "idle",
+                                      "512", "512", "257", "idle"}),
             journal.events);
 }
 

@@ -75,19 +75,21 @@ TEST_F(ModuleLoaderTest, ListBindsModulesAndRecordsTheirRoles) {
   EXPECT_EQ(0, loader()->NotifyModules("test.note", 0));
   EXPECT_EQ(0, loader()->DeliverMessageToModules("test.message", nullptr));
   EXPECT_EQ(1, loader()->NotifyModules("test.note", 5));
-  EXPECT_EQ((std::vector<std::string>{"brmtest_mod_app:notify:test.note:5", "brmtest_mod_ui:notify:test.note:5",
-                                      "brmtest_mod_idle:notify:test.note:5", "brmtest_mod_plain:notify:test.note:5",
-                                      "brmtest_mod_idle_other:notify:test.note:5"}),
-            g_journal);
+  EXPECT_EQ(
+      (std::vector<std::string>{"brmtest_mod_app:notify:test.note:5", "brmtest_mod_ui:notify:test.note:5",
+                                "brmtest_mod_idle:notify:test.note:5", "brmtest_mod_plain:notify:test.note:5",
+                                "brmtest_mod_idle_other:notify:test.note:5"}),
+      g_journal);
 
   // Every module ends before any library goes, both in load order.
   g_journal.clear();
   EXPECT_EQ(1, loader()->UnloadAllModules());
-  EXPECT_EQ((std::vector<std::string>{"brmtest_mod_app:term", "brmtest_mod_ui:term", "brmtest_mod_idle:term",
-                                      "brmtest_mod_plain:term", "brmtest_mod_idle_other:term",
-                                      "brmtest_mod_app:detach", "brmtest_mod_ui:detach", "brmtest_mod_idle:detach",
-                                      "brmtest_mod_plain:detach", "brmtest_mod_idle_other:detach"}),
-            g_journal);
+  EXPECT_EQ(
+      (std::vector<std::string>{"brmtest_mod_app:term", "brmtest_mod_ui:term", "brmtest_mod_idle:term",
+                                "brmtest_mod_plain:term", "brmtest_mod_idle_other:term",
+                                "brmtest_mod_app:detach", "brmtest_mod_ui:detach", "brmtest_mod_idle:detach",
+                                "brmtest_mod_plain:detach", "brmtest_mod_idle_other:detach"}),
+      g_journal);
   EXPECT_EQ(nullptr, registry->GetAppProvider());
   EXPECT_EQ(nullptr, registry->GetUIProvider());
   EXPECT_EQ(1, loader()->UnloadAllModules());
@@ -102,14 +104,17 @@ TEST_F(ModuleLoaderTest, FailingElementsStopTheWalk) {
     std::vector<std::string> journal;
   } cases[] = {
       {"a missing library", "brmtest_mod_missing", {}},
-      {"InitModule answers null", "brmtest_mod_null_init", {"brmtest_mod_null_init:init", "brmtest_mod_null_init:detach"}},
+      {"InitModule answers null",
+       "brmtest_mod_null_init",
+       {"brmtest_mod_null_init:init", "brmtest_mod_null_init:detach"}},
       {"no TermModule", "brmtest_mod_no_term", {"brmtest_mod_no_term:detach"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     g_journal.clear();
-    const std::string list = std::string("<m><module name='brmtest_mod_app' type='App' caps='IdleHandler'/>") +
-                             "<module name='" + c.failing + "'/><module name='brmtest_mod_idle' caps='IdleHandler'/></m>";
+    const std::string list =
+        std::string("<m><module name='brmtest_mod_app' type='App' caps='IdleHandler'/>") + "<module name='" +
+        c.failing + "'/><module name='brmtest_mod_idle' caps='IdleHandler'/></m>";
     EXPECT_EQ(0, loader()->LoadModulesFromXml(list.c_str()));
     std::vector<std::string> expected = {"brmtest_mod_app:init"};
     expected.insert(expected.end(), c.journal.begin(), c.journal.end());
@@ -133,9 +138,9 @@ TEST_F(ModuleLoaderTest, FailingElementsStopTheWalk) {
 // reach a real library elsewhere, or this folder's own by another way, is
 // refused before anything is loaded.
 TEST_F(ModuleLoaderTest, NamesThatAreNotPlainFileNamesAreRefused) {
-  for (const char* name :
-       {"planted\\..\\brmtest_mod_plain", "..\\bin\\brmtest_mod_plain", "./brmtest_mod_plain", "planted/../brmtest_mod_plain",
-        "C:brmtest_mod_plain", "brmtest_mod_plain:stream", "brmtest_mod_plain ", "brmtest_mod_plain.", "*"}) {
+  for (const char* name : {"planted\\..\\brmtest_mod_plain", "..\\bin\\brmtest_mod_plain",
+                           "./brmtest_mod_plain", "planted/../brmtest_mod_plain", "C:brmtest_mod_plain",
+                           "brmtest_mod_plain:stream", "brmtest_mod_plain ", "brmtest_mod_plain.", "*"}) {
     SCOPED_TRACE(name);
     g_journal.clear();
     const std::string list = std::string("<m><module name='") + name + "'/></m>";
@@ -171,9 +176,10 @@ TEST_F(ModuleLoaderTest, CapabilityLists) {
     const char* caps;
     bool idle;
   } cases[] = {
-      {"IdleHandler", true},      {"IdleHandler;", true},    {" \tIdleHandler\r\n", true},
-      {"IdleHandler;Other", true}, {"Other;IdleHandler", false}, {";IdleHandler", false},
-      {"idlehandler", false},     {"", false},
+      {"IdleHandler", true},        {"IdleHandler;", true},
+      {" \tIdleHandler\r\n", true}, {"IdleHandler;Other", true},
+      {"Other;IdleHandler", false}, {";IdleHandler", false},
+      {"idlehandler", false},       {"", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caps);
@@ -182,7 +188,8 @@ TEST_F(ModuleLoaderTest, CapabilityLists) {
     ASSERT_EQ(1, loader()->LoadModulesFromXml(list.c_str()));
     g_journal.clear();
     dynamic_cast<Brm::CQVAppProxy*>(Brm::GetModuleRegistry()->GetAppProvider())->DispatchIdleMessage();
-    EXPECT_EQ(c.idle ? std::vector<std::string>{"brmtest_mod_idle:idle"} : std::vector<std::string>(), g_journal);
+    EXPECT_EQ(c.idle ? std::vector<std::string>{"brmtest_mod_idle:idle"} : std::vector<std::string>(),
+              g_journal);
     loader()->UnloadAllModules();
   }
 }

@@ -1,6 +1,7 @@
 #include "module_loader.h"
 
 #include <brm/messaging/archive_service.h>
+#include <brm/pref/client_data.h>
 #include <tinyxml.h>
 
 #include <cstdio>
@@ -166,7 +167,8 @@ int CBrmModuleLoader::LoadModuleElement(TiXmlElement* element) {
   const std::string fileName = name + ".dll";
   for (ModuleEntry* entry : modules_) {
     const std::string held(entry->path.c_str());
-    if (held.size() >= fileName.size() && held.compare(held.size() - fileName.size(), fileName.size(), fileName) == 0 &&
+    if (held.size() >= fileName.size() &&
+        held.compare(held.size() - fileName.size(), fileName.size(), fileName) == 0 &&
         (held.size() == fileName.size() || held[held.size() - fileName.size() - 1] == '\\')) {
       return 1;
     }
@@ -198,8 +200,8 @@ bool CBrmModuleLoader::BindModuleLibrary(ModuleEntry* entry, const std::string& 
   // The module from the host folder by its full path; its dependencies from
   // its own folder and the system folder only. The default search would also
   // try the current directory, where anyone may leave a library.
-  entry->library =
-      ::LoadLibraryExW(widePath.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+  entry->library = ::LoadLibraryExW(widePath.c_str(), nullptr,
+                                    LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!entry->library) return false;
   entry->init = reinterpret_cast<InitModuleFunction>(
       reinterpret_cast<void (*)()>(::GetProcAddress(entry->library, "InitModule")));
@@ -251,6 +253,9 @@ int CBrmModuleLoader::UnloadAllModules() {
     delete entry;
   }
   modules_.clear();
+  // The data module's root died with its module; a cached pointer would
+  // hand out freed memory.
+  NotifyClientDataTermed();
   return 1;
 }
 

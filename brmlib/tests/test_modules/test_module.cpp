@@ -48,13 +48,25 @@ class ModuleObject : public Brm::IBrmMessageQueueClient
     if (name && std::strncmp(name, "test.", 5) == 0) Journal(std::string("message:") + name);
     return 0;
   }
-  const char* GetClientName() override { return MODULE_TAG; }
+  const char* GetClientName() override {
+    return MODULE_TAG;
+  }
 #ifdef MODULE_UI
-  int UIOperation1() override { return 0; }
-  int UIOperation2() override { return 0; }
-  int UIOperation3() override { return 0; }
-  int UIOperation4() override { return 0; }
-  int UIOperation5() override { return 0; }
+  int UIOperation1() override {
+    return 0;
+  }
+  int UIOperation2() override {
+    return 0;
+  }
+  int UIOperation3() override {
+    return 0;
+  }
+  int UIOperation4() override {
+    return 0;
+  }
+  int UIOperation5() override {
+    return 0;
+  }
   int SyncNotify(unsigned int code, Brm::CBrmArchiveVarivant*, Brm::CBrmArchiveVarivant*) override {
     Journal("sync:" + std::to_string(code));
     return 7;

@@ -54,7 +54,8 @@ class BRM_API IQVAppProvider {
   virtual int AddIdleHandle(IQVIdleHandler* handler) = 0;
   virtual int RemoveIdleHandle(IQVIdleHandler* handler) = 0;
   virtual void InitIPCWindowsClass(const CStringT<wchar_t>& className) = 0;
-  virtual void InitNOSServer(const CStringT<wchar_t>& server, const CStringT<wchar_t>& backup, unsigned int port) = 0;
+  virtual void InitNOSServer(const CStringT<wchar_t>& server, const CStringT<wchar_t>& backup,
+                             unsigned int port) = 0;
   virtual void InitWebDomain(const CStringT<wchar_t>& domain) = 0;
 };
 
@@ -77,7 +78,8 @@ class BRM_API CQVAppProxy : public IQVAppProvider {
   virtual ~CQVAppProxy();
 
   virtual int UpdateUIProvider(IQVUIProvider* provider);  // null allowed; 1
-  virtual int UICommandReceived(unsigned int command, CBrmArchiveVarivant* in, CBrmArchiveVarivant* out);  // 1
+  virtual int UICommandReceived(unsigned int command, CBrmArchiveVarivant* in,
+                                CBrmArchiveVarivant* out);  // 1
   // Pumps this thread's messages until WM_QUIT; 1.
   virtual int RunMainMessageLoop(void* reserved);
   virtual int NotifyUrlAction(const CStringT<wchar_t>& url, int action);  // 0
@@ -85,7 +87,8 @@ class BRM_API CQVAppProxy : public IQVAppProvider {
   virtual int AddIdleHandle(IQVIdleHandler* handler);
   virtual int RemoveIdleHandle(IQVIdleHandler* handler);  // 0 for null, else 1
   virtual void InitIPCWindowsClass(const CStringT<wchar_t>& className);
-  virtual void InitNOSServer(const CStringT<wchar_t>& server, const CStringT<wchar_t>& backup, unsigned int port);
+  virtual void InitNOSServer(const CStringT<wchar_t>& server, const CStringT<wchar_t>& backup,
+                             unsigned int port);
   virtual void InitWebDomain(const CStringT<wchar_t>& domain);
   // Every held idle handler once, in the order added. A handler may add or
   // remove handlers meanwhile: one added runs from the next call on, one

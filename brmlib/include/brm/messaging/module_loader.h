@@ -14,7 +14,8 @@
 //
 // Loading stops at the first element that fails: modules loaded before stay
 // loaded, and the load call answers 0. UnloadAllModules terminates every
-// module, in load order, before it frees any library.
+// module, in load order, before it frees any library, and forgets the data
+// module's root (brm/pref/client_data.h).
 //
 // The loader and the registry belong to the host's main thread; the calls
 // must not overlap.
