@@ -29,16 +29,16 @@ TEST(BrandSwitches, DeviceNameCache) {
     const wchar_t* expectedName;
     int expectedFlag;
   } rows[] = {
-      {L"acme", 1, L"first", 0, L"first", 0},      // miss: stored as passed
-      {L"acme", 1, L"second", 5, L"first", 0},     // hit: the stored name and flag
-      {L"acme", 2, L"third", 0, L"third", 0},      // another mode: miss, replaces
-      {L"acme", 1, L"fourth", 0, L"fourth", 0},    // so the first mode misses again
-      {L"tessaro", 1, L"t", 0, L"t", 1},           // the customer with a mode: flag 1, stored
-      {L"tessaro", 1, L"u", 0, L"t", 1},           //
-      {L"tessaro2", 0, L"v", 4, L"v", 4},          // mode 0: the flag as passed
-      {L"Tessaro", 1, L"w", 0, L"w", 0},           // not the customer
-      {L"", 3, L"default", 2, L"default", 2},      // the default entry
-      {L"", 9, L"other", 0, L"default", 2},        // whatever the mode
+      {L"acme", 1, L"first", 0, L"first", 0},    // miss: stored as passed
+      {L"acme", 1, L"second", 5, L"first", 0},   // hit: the stored name and flag
+      {L"acme", 2, L"third", 0, L"third", 0},    // another mode: miss, replaces
+      {L"acme", 1, L"fourth", 0, L"fourth", 0},  // so the first mode misses again
+      {L"tessaro", 1, L"t", 0, L"t", 1},         // the customer with a mode: flag 1, stored
+      {L"tessaro", 1, L"u", 0, L"t", 1},         //
+      {L"tessaro2", 0, L"v", 4, L"v", 4},        // mode 0: the flag as passed
+      {L"Tessaro", 1, L"w", 0, L"w", 0},         // not the customer
+      {L"", 3, L"default", 2, L"default", 2},    // the default entry
+      {L"", 9, L"other", 0, L"default", 2},      // whatever the mode
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(row.key)) + " " + std::to_string(row.mode));
@@ -56,7 +56,7 @@ TEST(BrandSwitches, CustomerTests) {
     int watermark;
     int e2e;
   } cases[] = {
-      {L"tessaro", 0, 1, 1}, {L"tessaro", 1, 1, 0}, {L"tessaro", -1, 1, 0},
+      {L"tessaro", 0, 1, 1}, {L"tessaro", 1, 1, 0},  {L"tessaro", -1, 1, 0},
       {L"Tessaro", 0, 0, 0}, {L"tessaro ", 0, 0, 0}, {L"", 0, 0, 0},
   };
   for (const auto& c : cases) {

@@ -36,7 +36,8 @@ class ClientDataTest : public ::testing::Test {
     Brm::NotifyClientDataTermed();
   }
   static bool LoadDataModule() {
-    return Brm::GetModuleLoader()->LoadModulesFromXml("<modules><module name='KivoClientData'/></modules>") == 1;
+    return Brm::GetModuleLoader()->LoadModulesFromXml("<modules><module name='KivoClientData'/></modules>") ==
+           1;
   }
 };
 
@@ -155,7 +156,8 @@ TEST_F(ClientDataTest, AuthorisedCustomTag) {
   EXPECT_EQ(1, Brm::LoadCachedAuthedCustomTag(tag));
   EXPECT_STREQ(L"acme", tag.c_str());
   // Stored empty: read, but not a tag.
-  Brm::GetKivoAppPropData()->SetPropString(L"conf.record.passed.device_auth.customer", L"", L"CorvanthisVideo", 1);
+  Brm::GetKivoAppPropData()->SetPropString(L"conf.record.passed.device_auth.customer", L"",
+                                           L"CorvanthisVideo", 1);
   EXPECT_EQ(0, Brm::LoadCachedAuthedCustomTag(tag));
 }
 
@@ -166,18 +168,9 @@ TEST(ClientDataValues, CustomDscpValues) {
     unsigned int second;
     int result;
   } cases[] = {
-      {L" 46 ; 34 ", 46, 34, 1},
-      {L"46", 46, 0, 0},
-      {L";34", 0, 34, 0},
-      {L"0;34", 0, 34, 0},
-      {L"46;34;12", 46, 34, 1},
-      {L"46;;34", 46, 0, 0},
-      {L"  ", 0, 0, 0},
-      {L"63;1", 63, 1, 1},
-      {L"64;34", 0, 34, 0},
-      {L"46;255", 46, 0, 0},
-      {L"-1;34", 0, 34, 0},
-      {L"4294967342;34", 0, 34, 0},
+      {L" 46 ; 34 ", 46, 34, 1}, {L"46", 46, 0, 0},     {L";34", 0, 34, 0},   {L"0;34", 0, 34, 0},
+      {L"46;34;12", 46, 34, 1},  {L"46;;34", 46, 0, 0}, {L"  ", 0, 0, 0},     {L"63;1", 63, 1, 1},
+      {L"64;34", 0, 34, 0},      {L"46;255", 46, 0, 0}, {L"-1;34", 0, 34, 0}, {L"4294967342;34", 0, 34, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
@@ -214,7 +207,8 @@ TEST(ClientDataValues, VideoBackgroundFolders) {
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder + L"\\VirtualBkgnd_Default", std::wstring(Brm::GetKivoVideoBkgndDefaultPath().c_str()));
   EXPECT_EQ(folder + L"\\VirtualBkgnd_Custom", std::wstring(Brm::GetKivoVideoBkgndCustomPath().c_str()));
-  EXPECT_EQ(folder + L"\\VirtualBkgnd_VideoThumb", std::wstring(Brm::GetKivoVideoBkgndVideoThumbPath().c_str()));
+  EXPECT_EQ(folder + L"\\VirtualBkgnd_VideoThumb",
+            std::wstring(Brm::GetKivoVideoBkgndVideoThumbPath().c_str()));
   EXPECT_EQ(folder + L"\\VirtualBkgnd_Video", std::wstring(Brm::GetKivoVideoBkgndVideoPath().c_str()));
   // The data folder is made; the background folder is not.
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(folder.c_str()));

@@ -1,7 +1,8 @@
 // The named-pipe channel against a bare overlapped pipe, both inside one
 // process (two threads per side pair), in the same run:
 // - a round trip of a 200-byte message: sent, echoed by the other end,
-//   received back;
+//   received back; from a host thread (handed to the channel thread and
+//   back), and between the channel threads alone (the bare pipe's shape);
 // - the throughput of 4 KB frames in batches of 64, one way.
 #include <windows.h>
 
@@ -65,7 +66,8 @@ class Receiver : public qvx_ipc::Channel::Listener {
 // client with `receiver`.
 struct ChannelPair {
   ChannelPair(qvx_ipc::Channel::Listener* serverListener, Receiver* receiver, const std::string& name)
-      : server(name, qvx_ipc::kChannelServer, serverListener, 1), client(name, qvx_ipc::kChannelClient, receiver, 1) {
+      : server(name, qvx_ipc::kChannelServer, serverListener, 1),
+        client(name, qvx_ipc::kChannelClient, receiver, 1) {
     server.Start();
     client.Start();
   }
@@ -94,11 +96,51 @@ void BM_ChannelRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_ChannelRoundTrip)->UseRealTime();
 
+// The same message between the two channel threads only: the client's
+// listener sends the next round as soon as the echo is back, so no other
+// thread hands work to a channel thread. Time per round trip.
+class PingPong : public Receiver {
+ public:
+  void OnMessageReceived(Brm::BrmMQ_Msg* message, int) override {
+    if (++count < target) {
+      channel->SendMessageW(message);
+      return;
+    }
+    Brm::CBrmMessageHelper::FreeMsg(message);
+    ::SetEvent(arrived);
+  }
+  qvx_ipc::CIPCChannelThread* channel = nullptr;
+};
+
+void BM_ChannelPingPong(benchmark::State& state) {
+  const int kRounds = 32;
+  const std::string payload = MessageFrame();
+  Echo echo;
+  PingPong pingPong;
+  ChannelPair pair(&echo, &pingPong, UniqueName("pingpong"));
+  echo.channel = &pair.server;
+  pingPong.channel = &pair.client;
+  for (auto _ : state) {
+    pingPong.count = 0;
+    pingPong.target = kRounds;
+    pair.client.SendMessageW(
+        Brm::BrmMQ_Msg::MakeMessage(reinterpret_cast<const unsigned char*>(payload.data()),
+                                    static_cast<unsigned int>(payload.size()), 30010));
+    ::WaitForSingleObject(pingPong.arrived, INFINITE);
+  }
+  state.counters["round_trip"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kRounds,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChannelPingPong)->UseRealTime();
+
 void BM_ChannelThroughput4K(benchmark::State& state) {
   const std::string payload(kLargePayload, 'p');
   Receiver receiver;
   struct Silent : qvx_ipc::Channel::Listener {
-    void OnMessageReceived(Brm::BrmMQ_Msg* message, int) override { Brm::CBrmMessageHelper::FreeMsg(message); }
+    void OnMessageReceived(Brm::BrmMQ_Msg* message, int) override {
+      Brm::CBrmMessageHelper::FreeMsg(message);
+    }
   } silent;
   // The client sends; the server receives.
   const std::string name = UniqueName("bulk");
@@ -142,8 +184,8 @@ struct BarePipe {
   BarePipe() {
     const std::wstring name = L"\\\\.\\pipe\\" + std::wstring(L"brmbench.bare.") +
                               std::to_wstring(::GetCurrentProcessId()) + L"." + std::to_wstring(++counter);
-    server = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE, 1, 4096,
-                                4096, 0, nullptr);
+    server = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE, 1,
+                                4096, 4096, 0, nullptr);
     client = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                            FILE_FLAG_OVERLAPPED, nullptr);
   }
@@ -212,5 +254,29 @@ void BM_BarePipeThroughput4K(benchmark::State& state) {
   ::CloseHandle(batchDone);
 }
 BENCHMARK(BM_BarePipeThroughput4K)->UseRealTime();
+
+// What handing work to a thread that waits on a completion port, and being
+// told it is done, costs alone: the two hops a host thread's send adds to a
+// round trip.
+void BM_BareCompletionPortHandoff(benchmark::State& state) {
+  HANDLE port = ::CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
+  HANDLE done = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  std::thread waiter([&] {
+    DWORD bytes = 0;
+    ULONG_PTR key = 0;
+    OVERLAPPED* overlapped = nullptr;
+    while (::GetQueuedCompletionStatus(port, &bytes, &key, &overlapped, INFINITE) && key == 0)
+      ::SetEvent(done);
+  });
+  for (auto _ : state) {
+    ::PostQueuedCompletionStatus(port, 0, 0, nullptr);
+    ::WaitForSingleObject(done, INFINITE);
+  }
+  ::PostQueuedCompletionStatus(port, 0, 1, nullptr);
+  waiter.join();
+  ::CloseHandle(done);
+  ::CloseHandle(port);
+}
+BENCHMARK(BM_BareCompletionPortHandoff)->UseRealTime();
 
 }  // namespace

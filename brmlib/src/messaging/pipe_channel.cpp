@@ -521,7 +521,7 @@ void Channel::WaitForIOCompletion(int milliseconds) {
 
 CIPCChannelThread::CIPCChannelThread(const std::string& name, ChannelMode mode, Channel::Listener* listener,
                                      int secure)
-    : channel_(name, mode, listener, secure), stop_(0), running_(0), wakePosted_(0) {}
+    : channel_(name, mode, listener, secure), stop_(0), running_(0), wakePosted_(0), channelThreadId_(0) {}
 
 CIPCChannelThread::~CIPCChannelThread() {
   if (running_) Stop();
@@ -562,13 +562,16 @@ int CIPCChannelThread::SendMessageW(Brm::BrmMQ_Msg* message) {
   lock_.Lock();
   outgoing_.push_back(message);
   lock_.Unlock();
-  // One wake-up at a time is enough: the thread empties the whole queue.
+  // The channel thread itself (a listener answering) empties the queue when
+  // its callback returns; another thread wakes it, once until it has.
+  if (::GetCurrentThreadId() == channelThreadId_) return 1;
   if (::InterlockedExchange(&wakePosted_, 1) == 0 && channel_.impl_) channel_.impl_->PostWakeUp();
   return 1;
 }
 
 unsigned int CIPCChannelThread::ThreadProc() {
   ::InterlockedExchange(&running_, 1);
+  channelThreadId_ = ::GetCurrentThreadId();
   if (channel_.Connect()) {
     while (!stop_) {
       ::InterlockedExchange(&wakePosted_, 0);

@@ -12,7 +12,9 @@ const wchar_t kCustomTagKey[] = L"conf.record.passed.device_auth.customer";
 const wchar_t kCustomTagGroup[] = L"CorvanthisVideo";
 
 struct ByCompare {
-  bool operator()(const CStringT<wchar_t>& a, const CStringT<wchar_t>& b) const { return a.Compare(b.c_str()) < 0; }
+  bool operator()(const CStringT<wchar_t>& a, const CStringT<wchar_t>& b) const {
+    return a.Compare(b.c_str()) < 0;
+  }
 };
 
 std::map<CStringT<wchar_t>, DeviceNameCacheEntry, ByCompare>& Cache() {
@@ -29,8 +31,8 @@ bool IsCustomer(const CStringT<wchar_t>& text) {
   return text.GetLength() != 0 && text.Compare(kCustomer) == 0;
 }
 
-void UpdateUserDeviceNameCache(const CStringT<wchar_t>& keyName, int mode, const CStringT<wchar_t>& deviceName,
-                               int flag, int resultCode) {
+void UpdateUserDeviceNameCache(const CStringT<wchar_t>& keyName, int mode,
+                               const CStringT<wchar_t>& deviceName, int flag, int resultCode) {
   DeviceNameCacheEntry& entry = keyName.GetLength() == 0 ? DefaultEntry() : Cache()[keyName];
   entry.valid = 1;
   entry.resultCode = resultCode;
@@ -43,10 +45,12 @@ void UpdateUserDeviceNameCache(const CStringT<wchar_t>& keyName, int mode, const
 
 DeviceNameCacheEntry::DeviceNameCacheEntry() : valid(0), resultCode(0), mode(0), flag(0) {}
 
-int ComposeUserDeviceName(const CStringT<wchar_t>& keyName, int mode, CStringT<wchar_t>& deviceName, int& flag) {
+int ComposeUserDeviceName(const CStringT<wchar_t>& keyName, int mode, CStringT<wchar_t>& deviceName,
+                          int& flag) {
   const DeviceNameCacheEntry* hit = nullptr;
   if (keyName.GetLength() != 0) {
-    std::map<CStringT<wchar_t>, DeviceNameCacheEntry, ByCompare>::const_iterator found = Cache().find(keyName);
+    std::map<CStringT<wchar_t>, DeviceNameCacheEntry, ByCompare>::const_iterator found =
+        Cache().find(keyName);
     if (found != Cache().end() && found->second.mode == mode) hit = &found->second;
   } else if (DefaultEntry().valid) {
     hit = &DefaultEntry();

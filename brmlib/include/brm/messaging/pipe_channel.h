@@ -128,6 +128,7 @@ class BRM_API CIPCChannelThread : public Brm::IThread {
   Brm::CCritical lock_;
   std::deque<Brm::BrmMQ_Msg*> outgoing_;
   volatile long wakePosted_;  // a wake-up packet is on its way to the thread
+  volatile unsigned long channelThreadId_;
 };
 
 // The handshake messages: one unsigned field "ProcessID".

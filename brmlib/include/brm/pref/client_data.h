@@ -36,8 +36,8 @@ class BRM_API IKivoAppPropData {
   virtual ~IKivoAppPropData();
   virtual int SetPropString(const wchar_t* key, const wchar_t* value, const wchar_t* group, int process) = 0;
   // Non-zero when the property exists.
-  virtual int GetPropString(const wchar_t* key, Brm::CStringT<wchar_t>& value, const wchar_t* group, int process,
-                            int reserved) = 0;
+  virtual int GetPropString(const wchar_t* key, Brm::CStringT<wchar_t>& value, const wchar_t* group,
+                            int process, int reserved) = 0;
   virtual int GetPropInt(const wchar_t* key, int* value, const wchar_t* group, int process) = 0;
   virtual int SetPropInt(const wchar_t* key, const int* value, const wchar_t* group, int process) = 0;
 };
