@@ -149,7 +149,8 @@ extern "C" __declspec(dllexport) void TermModule(Brm::IBrmMessageQueueClient* mo
   delete module;
 }
 
-extern "C" __declspec(dllexport) void KivoClientDataStandinState(int* mainOpen, int* mainEnds, int* messengerOpen) {
+extern "C" __declspec(dllexport) void KivoClientDataStandinState(int* mainOpen, int* mainEnds,
+                                                                 int* messengerOpen) {
   *mainOpen = g_mainOpen;
   *mainEnds = g_mainEnds;
   *messengerOpen = g_messengerOpen;
