@@ -3,6 +3,9 @@
 // and passes notifications on to the UI provider of the "UI" module.
 // Brm::CQVAppProxy is a ready base for it; the library never makes one.
 //
+// The main loop is platform/message_loop.h: a program that includes this
+// header links the platform target as well.
+//
 // Nothing here takes a lock: every call belongs to the thread that runs the
 // main loop. The proxy owns its idle-handler wrappers, never the handlers,
 // the UI provider, the loop's filters or the variants passed through.
