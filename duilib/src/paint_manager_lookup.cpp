@@ -15,6 +15,7 @@
 #include "duilib/controls/bubble_option_ui.h"
 #include "duilib/controls/button_layout_ui.h"
 #include "duilib/controls/button_ui.h"
+#include "duilib/controls/calendar_ui.h"
 #include "duilib/controls/edit_style_layout_ui.h"
 #include "duilib/controls/edit_ui.h"
 #include "duilib/controls/group_box_ui.h"
@@ -230,6 +231,7 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"RichEdit", &Make<CRichEditUI>},
       {L"Edit", &Make<CEditUI>},
       {L"MeetingNumberEdit", &Make<CMeetingNumberEditUI>},
+      {L"Calendar", &Make<CCalendarUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;

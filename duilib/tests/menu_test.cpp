@@ -481,24 +481,30 @@ TEST_F(MenuTest, ItemsAnswerScreenReadersAsMenuItemsOrCheckButtons) {
 }
 
 TEST_F(MenuTest, PictureOfAnOpenMenuWithItsSubmenu) {
+  ::SetCursorPos(1000, 740);  // away from the menus: the keys choose
   TestMenu subContent({{21, L"Inner one", nullptr, true}, {22, L"Inner two", nullptr, true}});
   CModelessMenu sub;
   sub.MenuInit(owner.GetHWND(), &subContent, &subContent);
   TestMenu content(
       {{1, L"Open", nullptr, true}, {2, L"Recent", &sub, true}, {3, L"Disabled", nullptr, false}});
+  content.fill = [](CModelessMenu& menu) {
+    menu.AddSeperator(9, 0xFFFFFFFF);
+    menu.AddItemIconString(4, L"", L"Close", L"Ctrl+W", true);
+  };
   CModelessMenu menu;
   menu.MenuInit(owner.GetHWND(), &content, &content);
   menu.MenuShow(40, 60, false, false);
   Pump();
-  menu.AddSeperator(9, 0xFFFFFFFF);
-  menu.AddItemIconString(4, L"", L"Close", L"Ctrl+W", true);
   owner.Press(VK_DOWN);
   owner.Press(VK_DOWN);
   owner.Press(VK_RIGHT);
   ASSERT_TRUE(sub.IsMenuVisible());
-  const SIZE size = CHighDpi::ToPixel(menu.EstimateSize(), 100);
+  EXPECT_EQ(menu.GetHoverItem(), menu.GetItemByID(2));
+  RECT window = {};
+  ::GetWindowRect(menu.GetHWND(), &window);
   HBITMAP picture =
-      CRenderEngine::GenerateBitmap(menu.GetPaintManager(), menu.GetRoot(), RECT{0, 0, size.cx, size.cy});
+      CRenderEngine::GenerateBitmap(menu.GetPaintManager(), menu.GetRoot(),
+                                    RECT{0, 0, window.right - window.left, window.bottom - window.top});
   ASSERT_NE(picture, nullptr);
   EXPECT_TRUE(picturetest::SavePng(picture, L"menu_open"));
   ::DeleteObject(picture);

@@ -37,8 +37,6 @@ bool IsMenuKey(int key) {
 CModelessMenu::~CModelessMenu() {
   // The window calls into this object until it is gone.
   if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
-  delete m_pRetiredManager;
-  m_pRetiredManager = nullptr;
 }
 
 void CModelessMenu::MenuInit(HWND owner, IModelessWindowUIProvider* provider,
@@ -100,43 +98,17 @@ LRESULT CModelessMenu::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       break;
   }
   const HWND self = m_hWnd;
-  CPaintManagerUI* manager = m_pm;
-  bool handled = false;
-  if (manager != nullptr) {
-    // A handler may destroy this window (an observer closing the menu on a
-    // click): its manager is then kept until the handling returns.
-    ++m_nDispatchDepth;
-    handled = manager->MessageHandler(message, wParam, lParam, result);
-    --m_nDispatchDepth;
-    if (m_nDispatchDepth == 0 && m_pRetiredManager != nullptr) {
-      delete m_pRetiredManager;
-      m_pRetiredManager = nullptr;
-    }
-  }
-  if (handled) return result;
+  if (m_keeper.Dispatch(m_pm, message, wParam, lParam, result)) return result;
   if (m_hWnd == nullptr || m_hWnd != self) return 0;
   return CWindowWnd::HandleMessage(message, wParam, lParam);
 }
 
 void CModelessMenu::OnFinalMessage(HWND) {
-  if (m_nDispatchDepth > 0) {
-    delete m_pRetiredManager;
-    m_pRetiredManager = m_pm;
-  } else {
-    delete m_pm;
-  }
-  m_pm = nullptr;
+  m_keeper.Retire(m_pm);
 }
 
 void CModelessMenu::OnCreate() {
-  if (m_pm != nullptr) {
-    if (m_nDispatchDepth > 0) {
-      delete m_pRetiredManager;
-      m_pRetiredManager = m_pm;
-    } else {
-      delete m_pm;
-    }
-  }
+  m_keeper.Retire(m_pm);
   m_pm = new CPaintManagerUI();
   m_pm->Init(m_hWnd);
   const UINT dpi = CHighDpi::GetDpiFromHwnd(m_hParent);

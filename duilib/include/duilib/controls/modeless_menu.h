@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "duilib/controls/menu_ui.h"
+#include "duilib/controls/popup_manager_keeper.h"
 #include "duilib/modeless_window.h"
 
 namespace DuiLib {
@@ -89,10 +90,7 @@ class CModelessMenu : public CModelessWindow, public UIMenu::CMenuBase {
   CFocusUI* m_pFocusFrame = nullptr;     // a child of the root
   bool m_bInMenuLoop = false;            // the owner got WM_ENTERMENULOOP and no exit yet
   unsigned m_nGeneration = 0;            // windows created so far
-  int m_nDispatchDepth = 0;
-  // A manager whose window died while one of its messages was still being
-  // handled; freed when that handling returns.
-  CPaintManagerUI* m_pRetiredManager = nullptr;
+  CPopupManagerKeeper m_keeper;
 };
 
 }  // namespace DuiLib
