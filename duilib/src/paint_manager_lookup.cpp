@@ -18,6 +18,7 @@
 #include "duilib/controls/calendar_ui.h"
 #include "duilib/controls/edit_style_layout_ui.h"
 #include "duilib/controls/edit_ui.h"
+#include "duilib/controls/gif_image_ui.h"
 #include "duilib/controls/group_box_ui.h"
 #include "duilib/controls/icon_ui.h"
 #include "duilib/controls/label_ui.h"
@@ -232,6 +233,7 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"Edit", &Make<CEditUI>},
       {L"MeetingNumberEdit", &Make<CMeetingNumberEditUI>},
       {L"Calendar", &Make<CCalendarUI>},
+      {L"GifImage", &Make<CGifImageUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;
