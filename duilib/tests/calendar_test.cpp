@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "acc_test_support.h"
+#include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/controls/calendar_ui.h"
 #include "duilib/controls/calendar_window.h"
 #include "picture_output.h"
@@ -399,6 +400,53 @@ TEST_F(CalendarFieldTest, TheRangeBlanksDaysMonthsAndNavigation) {
   ClickInPopup(popup, Cell(popup->GetMonthLayout(), 1));
   EXPECT_EQ(popup->GetMode(), CCalendarWindow::kModeDays);
   EXPECT_EQ(Ymd(calendar_->GetDate()), L"2024-2-1");
+}
+
+TEST_F(CalendarFieldTest, ScreenReadersHearTheDatesOfTheFieldAndTheGrid) {
+  ASSERT_NE(Build(kEnglishUS, 2024, 3, 15), nullptr);
+  struct Name {
+    CControlUI* control;
+    const wchar_t* name;
+  } fieldNames[] = {
+      {calendar_, L"Friday, March 15, 2024"},
+      {calendar_->GetDayLabel(), L"Day 15"},
+      {calendar_->GetMonthLabel(), L"Month March"},
+      {calendar_->GetYearLabel(), L"Year 2024"},
+  };
+  VARIANT self = acctest::Self();
+  for (const Name& n : fieldNames) {
+    BSTR name = nullptr;
+    ASSERT_EQ(n.control->GetAccProxyObject()->get_accName(self, &name), S_OK);
+    EXPECT_STREQ(name, n.name);
+    ::SysFreeString(name);
+  }
+  CCalendarWindow* popup = OpenDropDown();
+  ASSERT_NE(popup, nullptr);
+  struct Expected {
+    CControlUI* control;
+    const wchar_t* name;
+    bool selected;
+  } cells[] = {
+      {Cell(popup->GetDayLayout(), 19), L"Friday, March 15, 2024", true},
+      {Cell(popup->GetDayLayout(), 20), L"Saturday, March 16, 2024", false},
+      {Cell(popup->GetDayLayout(), 0), L"Sunday, February 25, 2024", false},
+      {popup->GetWeekLayout()->GetItemAt(0), L"Sunday", false},
+  };
+  for (const Expected& c : cells) {
+    CAccProxyObject* proxy = c.control->GetAccProxyObject();
+    ASSERT_NE(proxy, nullptr);
+    BSTR name = nullptr;
+    ASSERT_EQ(proxy->get_accName(self, &name), S_OK);
+    EXPECT_STREQ(name, c.name);
+    ::SysFreeString(name);
+    VARIANT role;
+    ASSERT_EQ(proxy->get_accRole(self, &role), S_OK);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_LISTITEM);
+    VARIANT state;
+    ASSERT_EQ(proxy->get_accState(self, &state), S_OK);
+    EXPECT_EQ((state.lVal & STATE_SYSTEM_SELECTED) != 0, c.selected) << c.name;
+    EXPECT_EQ((state.lVal & STATE_SYSTEM_FOCUSED) != 0, c.selected) << c.name;
+  }
 }
 
 TEST_F(CalendarFieldTest, PictureOfTheDropDown) {

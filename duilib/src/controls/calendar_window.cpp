@@ -7,6 +7,7 @@
 
 #include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/accessibility/acc_support.h"
+#include "duilib/accessibility/acc_tile_item_proxy.h"
 #include "duilib/controls/focus_ui.h"
 #include "duilib/high_contrast.h"
 #include "duilib/high_dpi.h"
@@ -101,6 +102,10 @@ void CDayOrMonthItemUI::DoInit() {
   }
 }
 
+CAccProxyObject* CDayOrMonthItemUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccTileItemProxy>();
+}
+
 void CDayOrMonthItemUI::SetHot(bool hot) {
   if (IsTileItemSelected() || m_bOutOfRange) return;
   m_bHot = hot;
@@ -189,6 +194,10 @@ void CWeekItemUI::DoInit() {
   SetFixedWidth(32);
   SetFixedHeight(24);
   SetMouseEnabled(false);
+}
+
+CAccProxyObject* CWeekItemUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccTileItemProxy>();
 }
 
 void CWeekItemUI::DoPaint(HDC hDC, const RECT& rcPaint) {
@@ -372,6 +381,9 @@ void CCalendarWindow::InitDropDownControls() {
       auto* heading = new CWeekItemUI(info.week_font, info.week_color);
       heading->SetText(NLS::GetWeekdayNameAbbr((first + i) % 7).GetData());
       m_pWeekLayout->Add(heading);
+      if (CAccProxyObject* proxy = heading->GetAccProxyObject()) {
+        proxy->SetDisplayName(NLS::GetWeekdayName((first + i) % 7).GetData());
+      }
     }
   }
   if (m_pDayLayout != nullptr) {

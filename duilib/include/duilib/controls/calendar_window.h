@@ -32,6 +32,7 @@ class CDayOrMonthItemUI : public CTileItemUI {
   void DoEvent(TEventUI& event) override;
   void DoPaint(HDC hDC, const RECT& rcPaint) override;
   bool IsTileItemSelectable() override { return !m_bOutOfRange; }
+  CAccProxyObject* GetAccProxyObject() override;
 
   // Only while neither selected nor out of range.
   void SetHot(bool hot);
@@ -60,6 +61,7 @@ class CWeekItemUI : public CTileItemUI {
   ~CWeekItemUI() override = default;
   void DoInit() override;
   void DoPaint(HDC hDC, const RECT& rcPaint) override;
+  CAccProxyObject* GetAccProxyObject() override;
 
  private:
   int m_nFont;
