@@ -228,6 +228,19 @@ TEST_F(CalendarFieldTest, TheFieldShowsTheDateInTheLocalesLongDateFormat) {
   }
 }
 
+TEST_F(CalendarFieldTest, AFormatWithTwoYearsShowsTheSecondAsAnEmptyPart) {
+  ASSERT_NE(Build(kEnglishUS, 2024, 1, 31, L"control_title_format=\"yyyy/MM/dd yyyy\""), nullptr);
+  EXPECT_EQ(PartTexts(), (std::vector<std::wstring>{L"2024", L"01", L"31"}));
+  auto* row = static_cast<CContainerUI*>(calendar_->GetItemAt(0));
+  ASSERT_EQ(row->GetCount(), 7);  // yyyy / MM / dd blank yyyy
+  auto* second = static_cast<CCalendarLabelUI*>(row->GetItemAt(6));
+  EXPECT_EQ(Text(second->GetText()), L"");
+  second->SetFocus();
+  window_->KeyDown(VK_UP);
+  EXPECT_EQ(Ymd(calendar_->GetDate()), L"2024-1-31");
+  EXPECT_EQ(Text(second->GetText()), L"");
+}
+
 TEST_F(CalendarFieldTest, UpAndDownChangeTheFocusedPartAndAnnounceRollOvers) {
   ASSERT_NE(Build(kEnglishUS, 2024, 1, 31), nullptr);
   acctest::CAccEventRecorder events(EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT);

@@ -480,6 +480,89 @@ TEST_F(MenuTest, ItemsAnswerScreenReadersAsMenuItemsOrCheckButtons) {
   EXPECT_EQ(menu.GetRoot()->GetCustomizeAccRole(), ROLE_SYSTEM_MENUPOPUP);
 }
 
+// A control inside an XML item that records the key events it gets.
+class KeyRecorder : public CControlUI {
+ public:
+  void DoEvent(TEventUI& event) override {
+    if (event.Type == UIEVENT_KEYDOWN) keys.push_back(event.chKey);
+    CControlUI::DoEvent(event);
+  }
+  std::vector<WCHAR> keys;
+};
+
+// An XML item that builds one inner control, which the keys walk to.
+class InnerControlItem : public UIMenu::CMenuItemXML {
+ public:
+  explicit InnerControlItem(CPaintManagerUI* manager) : CMenuItemXML(manager) {
+    inner = new KeyRecorder();
+    inner->SetName(L"inner");
+    inner->SetFixedHeight(20);
+    inner->SetFixedWidth(80);
+    Add(inner);
+    SetFixedHeight(28);
+    SetEnabled(true);
+  }
+  void Notify(TNotifyUI& msg) override { notified.push_back(msg.sType.GetData()); }
+  LRESULT MessageHandler(UINT, WPARAM, LPARAM, bool& handled) override {
+    handled = false;
+    return 0;
+  }
+  int GetContentWidth() override { return 120; }
+  void OnChildHover(CControlUI* control, bool hover) override {
+    hovers.push_back(std::wstring(control->GetName().GetData()) + (hover ? L":on" : L":off"));
+  }
+  void AddToMenuKeyNavigate() override {
+    if (IsEnabled() && m_pMenu != nullptr) m_pMenu->AddKeyNavigateControl(inner);
+  }
+  KeyRecorder* inner;
+  std::vector<std::wstring> notified;
+  std::vector<std::wstring> hovers;
+};
+
+TEST_F(MenuTest, KeysReachAControlInsideAnXmlItemAndItsItemClickClosesTheLevel) {
+  TestMenu content({{1, L"Plain", nullptr, true}});
+  InnerControlItem* xml = nullptr;
+  UIMenu::CMenuItemXML* disabledXml = nullptr;
+  content.fill = [&](CModelessMenu& menu) {
+    xml = new InnerControlItem(menu.GetPaintManager());
+    menu.AddItem(xml);
+    auto* later = new InnerControlItem(menu.GetPaintManager());
+    later->SetEnabled(false);  // as its constructor leaves a plain XML item
+    menu.AddItem(later);
+    disabledXml = later;
+  };
+  CModelessMenu menu;
+  menu.MenuInit(owner.GetHWND(), &content, &content);
+  menu.MenuShow(40, 60, false, false);
+  Pump();
+  ASSERT_NE(xml, nullptr);
+  EXPECT_EQ(UIMenu::CMenuBase::GetMenuItemXML(xml->inner), xml);
+  EXPECT_EQ(UIMenu::CMenuBase::ToMenuItemXML(disabledXml), disabledXml);
+
+  owner.Press(VK_DOWN);  // the plain item
+  owner.Press(VK_DOWN);  // the control inside the XML item; the disabled item is not in the walk
+  EXPECT_EQ(menu.GetHoverControl(), xml->inner);
+  EXPECT_EQ(xml->hovers, (std::vector<std::wstring>{L"inner:on"}));
+  EXPECT_TRUE(xml->inner->IsFocused());
+  owner.Press(VK_SPACE);
+  EXPECT_EQ(xml->inner->keys, (std::vector<WCHAR>{VK_SPACE}));
+  xml->inner->keys.clear();
+  owner.Press(VK_RETURN);
+  ASSERT_FALSE(xml->inner->keys.empty());
+  EXPECT_EQ(xml->inner->keys.back(), VK_RETURN);
+  EXPECT_TRUE(menu.IsMenuVisible());
+  owner.Press(VK_DOWN);  // wraps to the plain item
+  EXPECT_EQ(menu.GetHoverItem(), menu.GetItemByID(1));
+  EXPECT_EQ(xml->hovers.back(), L"inner:off");
+
+  // A list inside an XML item reports "itemclick": the menu level closes,
+  // and the XML item heard it too.
+  menu.GetPaintManager()->SendNotify(xml->inner, L"itemclick");
+  EXPECT_FALSE(menu.IsMenuVisible());
+  EXPECT_FALSE(xml->notified.empty());
+  EXPECT_EQ(xml->notified.back(), L"itemclick");
+}
+
 TEST_F(MenuTest, PictureOfAnOpenMenuWithItsSubmenu) {
   ::SetCursorPos(1000, 740);  // away from the menus: the keys choose
   TestMenu subContent({{21, L"Inner one", nullptr, true}, {22, L"Inner two", nullptr, true}});
