@@ -331,6 +331,36 @@ TEST_F(MenuTest, LeftIsSwallowedOnKeyDownOnlyInATopLevelMenu) {
   EXPECT_FALSE(menu.ForwardKeyMessage(WM_KEYDOWN, 'A', 1));
 }
 
+TEST_F(MenuTest, AButtonDownTheOwnerReportsOutsideTheMenuChainHidesIt) {
+  TestMenu subContent({{21, L"Inner", nullptr, true}});
+  CModelessMenu sub;
+  sub.MenuInit(owner.GetHWND(), &subContent, &subContent);
+  TestMenu content({{1, L"More", &sub, true}});
+  CModelessMenu menu;
+  menu.MenuInit(owner.GetHWND(), &content, &content);
+  menu.MenuShow(40, 60, false, false);
+  Pump();
+  owner.Press(VK_DOWN);
+  owner.Press(VK_RIGHT);
+  ASSERT_TRUE(sub.IsMenuVisible());
+  RECT inner = {};
+  ::GetWindowRect(sub.GetHWND(), &inner);
+  struct Case {
+    int message;
+    POINT at;
+    bool hides;
+  } cases[] = {
+      {WM_MOUSEMOVE, {900, 700}, false},
+      {WM_LBUTTONDOWN, {inner.left + 2, inner.top + 2}, false},  // inside the submenu
+      {WM_RBUTTONDOWN, {900, 700}, true},
+  };
+  for (const Case& c : cases) {
+    menu.HandleMouseMessage(c.message, c.at.x, c.at.y);
+    EXPECT_EQ(menu.IsMenuVisible(), !c.hides) << c.message;
+  }
+  EXPECT_FALSE(sub.IsMenuVisible());
+}
+
 // The observer closes the menu window while the click is being handled in
 // it: the items and the window's manager are freed with the window, and
 // nothing may touch them afterwards (the items' memory becomes unreadable).
