@@ -15,8 +15,10 @@
 #include "duilib/controls/bubble_option_ui.h"
 #include "duilib/controls/button_layout_ui.h"
 #include "duilib/controls/button_ui.h"
+#include "duilib/controls/calendar_ui.h"
 #include "duilib/controls/edit_style_layout_ui.h"
 #include "duilib/controls/edit_ui.h"
+#include "duilib/controls/gif_image_ui.h"
 #include "duilib/controls/group_box_ui.h"
 #include "duilib/controls/html_rich_edit_ui.h"
 #include "duilib/controls/icon_ui.h"
@@ -232,6 +234,8 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"HtmlRichEdit", &Make<CHtmlRichEditUI>},
       {L"Edit", &Make<CEditUI>},
       {L"MeetingNumberEdit", &Make<CMeetingNumberEditUI>},
+      {L"Calendar", &Make<CCalendarUI>},
+      {L"GifImage", &Make<CGifImageUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;

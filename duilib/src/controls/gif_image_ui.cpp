@@ -1,0 +1,251 @@
+#include "duilib/controls/gif_image_ui.h"
+
+#include <gdiplus.h>
+#include <objidl.h>
+
+#include <cstring>
+#include <cwchar>
+#include <memory>
+
+#include "duilib/high_dpi.h"
+#include "duilib/paint_manager_ui.h"
+
+namespace DuiLib {
+
+namespace {
+
+constexpr PROPID kFrameDelayTag = 0x5100;  // PropertyTagFrameDelay
+
+// A stream over a movable global block holding `size` bytes of `data`; the
+// block is freed with the stream. Null on failure.
+IStream* StreamOver(const void* data, DWORD size) {
+  if (data == nullptr || size == 0) return nullptr;
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size);
+  if (block == nullptr) return nullptr;
+  void* bytes = ::GlobalLock(block);
+  if (bytes == nullptr) {
+    ::GlobalFree(block);
+    return nullptr;
+  }
+  memcpy(bytes, data, size);
+  ::GlobalUnlock(block);
+  IStream* stream = nullptr;
+  if (FAILED(::CreateStreamOnHGlobal(block, TRUE, &stream))) {
+    ::GlobalFree(block);
+    return nullptr;
+  }
+  return stream;
+}
+
+}  // namespace
+
+CGifImageUI::CGifImageUI() {
+  SetHCMShowImage(true);
+  SetHCMShowBorder(false);
+}
+
+CGifImageUI::~CGifImageUI() {
+  Stop();
+  Release();
+}
+
+LPVOID CGifImageUI::GetInterface(LPCWSTR name) {
+  if (name != nullptr && wcscmp(name, L"GifImage") == 0) return this;
+  return CButtonUI::GetInterface(name);
+}
+
+UINT CGifImageUI::GetControlFlags() const {
+  return IsEnabled() ? UIFLAG_SETCURSOR : 0;
+}
+
+void CGifImageUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
+  if (wcscmp(name, L"giffile") == 0) {
+    SetGifImageFile(value);
+  } else if (wcscmp(name, L"gifres") == 0) {
+    SetGifImageResName(value, m_sResType.GetData());
+  } else if (wcscmp(name, L"gifrestype") == 0) {
+    SetGifImageResName(m_sResName.GetData(), value);
+  } else if (wcscmp(name, L"autoplay") == 0) {
+    SetAutoPlay(wcscmp(value, L"true") == 0);
+  } else {
+    CButtonUI::SetAttribute(name, value);
+  }
+}
+
+void CGifImageUI::SetGifImageFile(LPCWSTR path) {
+  m_sFileName = path != nullptr ? path : L"";
+  Stop();
+  Release();
+  LoadFromFile(m_sFileName.GetData());
+  InitAnimatedGIF();
+  Invalidate();
+}
+
+void CGifImageUI::SetGifImageResName(LPCWSTR name, LPCWSTR type) {
+  m_sResName = name != nullptr ? name : L"";
+  m_sResType = type != nullptr ? type : L"";
+  if (m_sResName.IsEmpty() || m_sResType.IsEmpty()) return;
+  Stop();
+  Release();
+  HINSTANCE instance = nullptr;
+  if (m_pManager != nullptr) instance = m_pManager->GetPrivateResInstance();
+  if (instance == nullptr) instance = CPaintManagerUI::GetResourceDll();
+  LoadFromResource(instance, m_sResName.GetData(), L"KPIMGRES");
+  InitAnimatedGIF();
+  Invalidate();
+}
+
+void CGifImageUI::SetAutoPlay(bool autoPlay) {
+  m_bAutoPlay = autoPlay;
+  if (autoPlay) Play();
+}
+
+void CGifImageUI::Play() {
+  if (m_pManager == nullptr || m_bPlaying || m_nFrameCount <= 1) return;
+  m_bPlaying = m_pManager->SetTimer(this, kFrameTimerId, kFrameTimerPeriod);
+}
+
+void CGifImageUI::Stop() {
+  if (m_pManager == nullptr || !m_bPlaying) return;
+  m_pManager->KillTimer(this, kFrameTimerId);
+  m_nCurrentFrame = 0;
+  m_bPlaying = false;
+  if (m_pBitmap != nullptr) {
+    GUID time = Gdiplus::FrameDimensionTime;
+    m_pBitmap->SelectActiveFrame(&time, 0);
+  }
+  Invalidate();
+}
+
+SIZE CGifImageUI::GetGifSize() const {
+  if (m_pBitmap == nullptr) return SIZE{0, 0};
+  return SIZE{static_cast<LONG>(m_pBitmap->GetWidth()), static_cast<LONG>(m_pBitmap->GetHeight())};
+}
+
+bool CGifImageUI::InitAnimatedGIF() {
+  m_nFrameCount = 0;
+  m_nCurrentFrame = 0;
+  if (m_pBitmap == nullptr) return false;
+  const UINT dimensions = m_pBitmap->GetFrameDimensionsCount();
+  if (dimensions > 0) {
+    std::unique_ptr<GUID[]> ids(new (std::nothrow) GUID[dimensions]);
+    if (ids != nullptr && m_pBitmap->GetFrameDimensionsList(ids.get(), dimensions) == Gdiplus::Ok) {
+      m_nFrameCount = static_cast<int>(m_pBitmap->GetFrameCount(&ids[0]));
+    }
+  }
+  const UINT size = m_pBitmap->GetPropertyItemSize(kFrameDelayTag);
+  if (size > 0) {
+    auto* item = static_cast<Gdiplus::PropertyItem*>(::HeapAlloc(::GetProcessHeap(), 0, size));
+    if (item != nullptr && m_pBitmap->GetPropertyItem(kFrameDelayTag, size, item) == Gdiplus::Ok) {
+      m_pDelays = item;
+    } else if (item != nullptr) {
+      ::HeapFree(::GetProcessHeap(), 0, item);
+    }
+  }
+  return m_nFrameCount > 1;
+}
+
+bool CGifImageUI::LoadFromFile(LPCWSTR path) {
+  if (path == nullptr || *path == 0) return false;
+  HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_RANDOM_ACCESS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size = {};
+  bool loaded = false;
+  if (::GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < 0x7FFFFFFF) {
+    const DWORD length = static_cast<DWORD>(size.QuadPart);
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, length);
+    void* bytes = block != nullptr ? ::GlobalLock(block) : nullptr;
+    DWORD read = 0;
+    const bool ok = bytes != nullptr && ::ReadFile(file, bytes, length, &read, nullptr) && read == length;
+    if (bytes != nullptr) ::GlobalUnlock(block);
+    IStream* stream = nullptr;
+    if (ok && SUCCEEDED(::CreateStreamOnHGlobal(block, TRUE, &stream))) {
+      loaded = LoadFromStream(stream);
+      stream->Release();
+    } else if (block != nullptr) {
+      ::GlobalFree(block);
+    }
+  }
+  ::CloseHandle(file);
+  return loaded;
+}
+
+bool CGifImageUI::LoadFromResource(HINSTANCE instance, LPCWSTR name, LPCWSTR type) {
+  HRSRC resource = ::FindResourceW(instance, name, type);
+  if (resource == nullptr) return false;
+  const DWORD size = ::SizeofResource(instance, resource);
+  HGLOBAL loaded = ::LoadResource(instance, resource);
+  const void* data = loaded != nullptr ? ::LockResource(loaded) : nullptr;
+  IStream* stream = StreamOver(data, size);
+  if (stream == nullptr) return false;
+  const bool ok = LoadFromStream(stream);
+  stream->Release();
+  return ok;
+}
+
+bool CGifImageUI::LoadFromStream(IStream* stream) {
+  Release();
+  if (stream == nullptr) return false;
+  m_pBitmap = Gdiplus::Bitmap::FromStream(stream, FALSE);
+  if (m_pBitmap != nullptr && m_pBitmap->GetLastStatus() == Gdiplus::Ok) return true;
+  delete m_pBitmap;
+  m_pBitmap = nullptr;
+  return false;
+}
+
+void CGifImageUI::Release() {
+  if (m_pDelays != nullptr) {
+    ::HeapFree(::GetProcessHeap(), 0, m_pDelays);
+    m_pDelays = nullptr;
+  }
+  delete m_pBitmap;
+  m_pBitmap = nullptr;
+}
+
+UINT CGifImageUI::FrameDelayMs(const Gdiplus::PropertyItem* delays, int frame) {
+  // Only as many values as the property holds: a picture may name fewer
+  // delays than it has frames.
+  if (delays == nullptr || delays->value == nullptr || frame < 0 ||
+      delays->type != 4 /* PropertyTagTypeLong */ ||
+      static_cast<ULONG>(frame) >= delays->length / sizeof(UINT32)) {
+    return kShortDelayMs;
+  }
+  UINT32 hundredths = 0;
+  memcpy(&hundredths, static_cast<const BYTE*>(delays->value) + frame * sizeof(UINT32), sizeof(hundredths));
+  if (hundredths <= 1) return kShortDelayMs;
+  return hundredths > 0xFFFFFFFFu / 10 ? 0xFFFFFFFFu : hundredths * 10;
+}
+
+void CGifImageUI::OnFrameTimer() {
+  if (m_pDelays == nullptr || m_pBitmap == nullptr || m_nFrameCount <= 0) return;
+  const DWORD now = ::GetTickCount();
+  if (now - m_dwLastFrameTick < FrameDelayMs(m_pDelays, m_nCurrentFrame)) return;
+  Invalidate();
+  GUID time = Gdiplus::FrameDimensionTime;
+  m_pBitmap->SelectActiveFrame(&time, static_cast<UINT>(m_nCurrentFrame));
+  if (++m_nCurrentFrame >= m_nFrameCount) m_nCurrentFrame = 0;
+  m_dwLastFrameTick = now;
+}
+
+void CGifImageUI::DoEvent(TEventUI& event) {
+  if (event.Type == UIEVENT_TIMER && event.wParam == kFrameTimerId) {
+    OnFrameTimer();
+    return;
+  }
+  CButtonUI::DoEvent(event);
+}
+
+void CGifImageUI::DoPaint(HDC hDC, const RECT& rcPaint) {
+  CButtonUI::DoPaint(hDC, rcPaint);
+  RECT meet;
+  if (m_pBitmap == nullptr || !::IntersectRect(&meet, &rcPaint, &m_rcItem)) return;
+  const UINT scale = GetScaleFactor();
+  const int width = CHighDpi::ToPixel(static_cast<int>(m_pBitmap->GetWidth()), scale);
+  const int height = CHighDpi::ToPixel(static_cast<int>(m_pBitmap->GetHeight()), scale);
+  Gdiplus::Graphics graphics(hDC);
+  graphics.DrawImage(m_pBitmap, static_cast<INT>(m_rcItem.left), static_cast<INT>(m_rcItem.top), width,
+                     height);
+}
+
+}  // namespace DuiLib
