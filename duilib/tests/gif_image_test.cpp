@@ -111,18 +111,24 @@ class GifImageTest : public ::testing::Test {
     Picture picture(*window_, root_, 60, 60);
     return picture.At(rc.left + 1, rc.top + 1);
   }
+  // A frame change as the watcher saw it: it happened after `before` (the
+  // last look that still showed the previous frame) and by `at`.
   struct Change {
     uint32_t colour;
+    DWORD before;
     DWORD at;
   };
   // The frame changes seen in the window for `ms` milliseconds.
   std::vector<Change> Watch(CGifImageUI* gif, DWORD ms) {
     std::vector<Change> changes;
     const DWORD start = ::GetTickCount();
+    DWORD lastLook = start;
     while (::GetTickCount() - start < ms) {
       Pump(0);
       const uint32_t colour = Shown(gif);
-      if (changes.empty() || changes.back().colour != colour) changes.push_back({colour, ::GetTickCount()});
+      const DWORD now = ::GetTickCount();
+      if (changes.empty() || changes.back().colour != colour) changes.push_back({colour, lastLook, now});
+      lastLook = now;
       ::Sleep(3);
     }
     return changes;
@@ -144,7 +150,9 @@ TEST_F(GifImageTest, AThreeFrameGifAnimatesWithItsOwnDelaysAndStopReturnsToFrame
 
   const std::vector<Change> changes = Watch(gif, 1500);
   // Each frame stays at least its own delay (timers are late, never early;
-  // the tick counter's grain is allowed for).
+  // the tick counter's grain is allowed for). A busy machine makes the
+  // watcher look late, so a frame's stay is bounded by the looks around
+  // its two changes, never by when they were noticed.
   const uint32_t order[] = {kRed, kGreen, kBlue};
   const DWORD stays[] = {100, 200, 300};
   int checked = 0;
@@ -153,7 +161,8 @@ TEST_F(GifImageTest, AThreeFrameGifAnimatesWithItsOwnDelaysAndStopReturnsToFrame
     while (frame < 3 && order[frame] != changes[i].colour) ++frame;
     ASSERT_LT(frame, 3) << std::hex << changes[i].colour;
     EXPECT_EQ(changes[i + 1].colour, order[(frame + 1) % 3]) << "frames in order";
-    EXPECT_GE(changes[i + 1].at - changes[i].at + 20, stays[(frame + 1) % 3]) << "frame " << (frame + 1) % 3;
+    EXPECT_GE(changes[i + 1].at - changes[i].before + 20, stays[(frame + 1) % 3])
+        << "frame " << (frame + 1) % 3;
     ++checked;
   }
   EXPECT_GE(checked, 3) << "a whole round was seen";

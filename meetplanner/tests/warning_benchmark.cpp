@@ -90,8 +90,9 @@ class PlainDialog {
  public:
   PlainDialog() {
     Header(DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 4, 280, 130);
-    Item(WS_CHILD | WS_VISIBLE | SS_LEFT, 13, 12, 254, 60, 100, 0x0082, L"Your changes inside the meeting "
-                                                                           L"invitation were replaced.");
+    Item(WS_CHILD | WS_VISIBLE | SS_LEFT, 13, 12, 254, 60, 100, 0x0082,
+         L"Your changes inside the meeting "
+         L"invitation were replaced.");
     Item(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 13, 78, 200, 14, 101, 0x0080,
          L"Don't show this again");
     Item(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 140, 104, 60, 18, IDCANCEL, 0x0080, L"Back");
@@ -105,7 +106,8 @@ class PlainDialog {
  private:
   static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) return TRUE;
-    if (message == WM_CLOSE || (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL))) {
+    if (message == WM_CLOSE ||
+        (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL))) {
       ::EndDialog(dialog, 0);
       return TRUE;
     }
