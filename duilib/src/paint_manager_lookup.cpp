@@ -20,6 +20,8 @@
 #include "duilib/controls/group_box_ui.h"
 #include "duilib/controls/icon_ui.h"
 #include "duilib/controls/label_ui.h"
+#include "duilib/controls/list_container_element_ui.h"
+#include "duilib/controls/list_element_ui.h"
 #include "duilib/controls/meeting_number_edit_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/progress_ui.h"
@@ -230,6 +232,9 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"RichEdit", &Make<CRichEditUI>},
       {L"Edit", &Make<CEditUI>},
       {L"MeetingNumberEdit", &Make<CMeetingNumberEditUI>},
+      {L"ListLabelElement", &Make<CListLabelElementUI>},
+      {L"ListTextElement", &Make<CListTextElementUI>},
+      {L"ListContainerElement", &Make<CListContainerElementUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;
