@@ -15,6 +15,7 @@
 #include "duilib/controls/bubble_option_ui.h"
 #include "duilib/controls/button_layout_ui.h"
 #include "duilib/controls/button_ui.h"
+#include "duilib/controls/combo_ui.h"
 #include "duilib/controls/edit_style_layout_ui.h"
 #include "duilib/controls/edit_ui.h"
 #include "duilib/controls/group_box_ui.h"
@@ -235,6 +236,7 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"ListLabelElement", &Make<CListLabelElementUI>},
       {L"ListTextElement", &Make<CListTextElementUI>},
       {L"ListContainerElement", &Make<CListContainerElementUI>},
+      {L"Combo", &Make<CComboUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;
