@@ -23,6 +23,8 @@
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/list_container_element_ui.h"
 #include "duilib/controls/list_element_ui.h"
+#include "duilib/controls/list_header_ui.h"
+#include "duilib/controls/list_ui.h"
 #include "duilib/controls/meeting_number_edit_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/progress_ui.h"
@@ -233,6 +235,9 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"RichEdit", &Make<CRichEditUI>},
       {L"Edit", &Make<CEditUI>},
       {L"MeetingNumberEdit", &Make<CMeetingNumberEditUI>},
+      {L"List", &Make<CListUI>},
+      {L"ListHeader", &Make<CListHeaderUI>},
+      {L"ListHeaderItem", &Make<CListHeaderItemUI>},
       {L"ListLabelElement", &Make<CListLabelElementUI>},
       {L"ListTextElement", &Make<CListTextElementUI>},
       {L"ListContainerElement", &Make<CListContainerElementUI>},

@@ -80,48 +80,15 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
     }
     return;
   }
-  CControlAliveGuard alive(this);
-  auto clickSelect = [this, &alive] {
-    if (m_pManager != nullptr) m_pManager->SendNotify(this, L"itemclick");
-    if (!alive.IsAlive()) return;
-    Select(true);
+  const bool activates =
+      event.Type == UIEVENT_DBLCLICK || (event.Type == UIEVENT_KEYDOWN && event.chKey == VK_RETURN);
+  if (activates && IsEnabled()) {
+    CControlAliveGuard alive(this);
+    Activate();
     if (alive.IsAlive()) Invalidate();
-  };
-  switch (event.Type) {
-    case UIEVENT_DBLCLICK:
-    case UIEVENT_KEYDOWN:
-      if (IsEnabled() && (event.Type == UIEVENT_DBLCLICK || event.chKey == VK_RETURN)) {
-        Activate();
-        if (alive.IsAlive()) Invalidate();
-        return;
-      }
-      break;
-    case UIEVENT_MOUSEMOVE:
-      return;
-    case UIEVENT_MOUSELEAVE:
-      if (IsItemHovered() && !IsUseInComboBox()) HoverItem(false);
-      return;
-    case UIEVENT_MOUSEENTER:
-      if (IsEnabled() && !list_item::ParentTouchScrolls(this)) HoverItem(true);
-      return;
-    case UIEVENT_BUTTONDOWN:
-    case UIEVENT_RBUTTONDOWN:
-      if (list_item::ParentTouchScrolls(this)) {
-        m_dwTouchDownTick = ::GetTickCount();
-        return;
-      }
-      if (IsEnabled()) clickSelect();
-      return;
-    case UIEVENT_BUTTONUP: {
-      const bool tap =
-          IsEnabled() && list_item::ParentTouchScrolls(this) && list_item::IsTap(m_dwTouchDownTick);
-      m_dwTouchDownTick = 0;
-      if (tap) clickSelect();
-      return;
-    }
-    default:
-      break;
+    return;
   }
+  if (list_item::HandleRowMouse(this, this, event, m_dwTouchDownTick)) return;
   if (m_pOwner != nullptr) {
     m_pOwner->DoEvent(event);
   } else {

@@ -194,44 +194,7 @@ void CListLabelElementUI::DoEvent(TEventUI& event) {
     }
     return;
   }
-  // Clicked or tapped: "itemclick", then the selection (whose handlers may
-  // free the element).
-  auto clickSelect = [this] {
-    CControlAliveGuard alive(this);
-    if (m_pManager != nullptr) m_pManager->SendNotify(this, L"itemclick");
-    if (!alive.IsAlive()) return;
-    Select(true);
-    if (alive.IsAlive()) Invalidate();
-  };
-  switch (event.Type) {
-    case UIEVENT_MOUSEMOVE:
-      return;
-    case UIEVENT_MOUSELEAVE:
-      // In a combo box's drop list the hot item stays until another is hovered.
-      if (IsItemHovered() && !IsUseInComboBox()) HoverItem(false);
-      return;
-    case UIEVENT_MOUSEENTER:
-      if (IsEnabled() && !list_item::ParentTouchScrolls(this)) HoverItem(true);
-      return;
-    case UIEVENT_BUTTONDOWN:
-    case UIEVENT_RBUTTONDOWN:
-      if (list_item::ParentTouchScrolls(this)) {
-        m_dwTouchDownTick = ::GetTickCount();
-        return;
-      }
-      if (IsEnabled()) clickSelect();
-      return;
-    case UIEVENT_BUTTONUP: {
-      const bool tap =
-          IsEnabled() && list_item::ParentTouchScrolls(this) && list_item::IsTap(m_dwTouchDownTick);
-      m_dwTouchDownTick = 0;
-      if (tap) clickSelect();
-      return;
-    }
-    default:
-      CListElementUI::DoEvent(event);
-      return;
-  }
+  if (!list_item::HandleRowMouse(this, this, event, m_dwTouchDownTick)) CListElementUI::DoEvent(event);
 }
 
 int CListLabelElementUI::DefaultItemHeight() {

@@ -1,9 +1,13 @@
 // Shared painting and input tests of the list elements.
 #include "list_item_paint.h"
 
+#include <cwchar>
+
 #include "duilib/container_ui.h"
+#include "duilib/controls/control_alive_guard.h"
 #include "duilib/high_contrast.h"
 #include "duilib/high_dpi.h"
+#include "duilib/paint_manager_ui.h"
 #include "duilib/render_engine.h"
 #include "duilib/scroll_bar_ui.h"
 
@@ -92,6 +96,55 @@ bool ParentTouchScrolls(CControlUI* element) {
 bool IsTap(DWORD downTick) {
   const DWORD now = ::GetTickCount();
   return downTick != 0 && downTick < now && now - downTick < kTapMilliseconds;
+}
+
+bool HandleRowMouse(CControlUI* element, IListItemUI* item, const TEventUI& event, DWORD& downTick) {
+  // "itemclick", then the selection; a handler may free the row.
+  auto clickSelect = [element, item] {
+    CControlAliveGuard alive(element);
+    if (CPaintManagerUI* manager = element->GetManager()) manager->SendNotify(element, L"itemclick");
+    if (alive.IsAlive()) item->Select(true);
+  };
+  IListOwnerUI* owner = item->GetOwner();
+  const bool inCombo = owner != nullptr && owner->GetListInfo()->nUsage == kListUsageCombo;
+  switch (event.Type) {
+    case UIEVENT_MOUSEMOVE:
+      return true;
+    case UIEVENT_MOUSELEAVE:
+      if (item->IsItemHovered() && !inCombo) item->HoverItem(false);
+      return true;
+    case UIEVENT_MOUSEENTER:
+      if (element->IsEnabled() && !ParentTouchScrolls(element)) item->HoverItem(true);
+      return true;
+    case UIEVENT_BUTTONDOWN:
+    case UIEVENT_RBUTTONDOWN:
+      if (ParentTouchScrolls(element)) {
+        downTick = ::GetTickCount();
+      } else if (element->IsEnabled()) {
+        clickSelect();
+      }
+      return true;
+    case UIEVENT_BUTTONUP: {
+      const bool tap = element->IsEnabled() && ParentTouchScrolls(element) && IsTap(downTick);
+      downTick = 0;
+      if (tap) clickSelect();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void ApplyAlign(UINT& style, LPCWSTR value) {
+  if (wcsstr(value, L"left") != nullptr) style &= ~(DT_CENTER | DT_RIGHT);
+  if (wcsstr(value, L"center") != nullptr) {
+    style |= DT_CENTER;
+    style &= ~DT_RIGHT;
+  }
+  if (wcsstr(value, L"right") != nullptr) {
+    style |= DT_RIGHT;
+    style &= ~DT_CENTER;
+  }
 }
 
 RECT VisibleRect(CControlUI* element, const RECT& rcItem) {

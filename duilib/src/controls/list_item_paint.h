@@ -1,7 +1,7 @@
-// What the list elements and the container element share: the background
-// and text colours of an element's state from its owner's record, the
-// background painting, the click test of touch scrolling and the
-// repaint clipped to the scrolling parent.
+// What the list elements, the container element and the header share: the
+// background and text colours of an element's state from its owner's
+// record, the background painting, the mouse input of a row, the repaint
+// clipped to the scrolling parent and the alignment attribute.
 #pragma once
 
 #include <windows.h>
@@ -34,6 +34,15 @@ bool ParentTouchScrolls(CControlUI* element);
 // A tap in touch-scroll mode: pressed earlier than now and less than
 // 200 ms ago.
 bool IsTap(DWORD downTick);
+
+// The mouse input every selectable row handles alike: hover (kept in a
+// combo box's drop list when the pointer leaves), and a click, or in a
+// touch-scrolled parent a tap of less than 200 ms, that sends "itemclick"
+// and selects the row. True when the event was one of these.
+bool HandleRowMouse(CControlUI* element, IListItemUI* item, const TEventUI& event, DWORD& downTick);
+
+// "left", "center" and "right" in an alignment text, tested in that order.
+void ApplyAlign(UINT& style, LPCWSTR value);
 
 // The element's rectangle clipped to what its parent container shows
 // (less the inset and visible scroll bars); empty when nothing shows.
