@@ -34,6 +34,7 @@
 #include "duilib/controls/tab_bar_item_ui.h"
 #include "duilib/controls/tab_bar_ui.h"
 #include "duilib/controls/text_ui.h"
+#include "duilib/controls/vtable_ui.h"
 #include "duilib/controls/win_object_ui.h"
 #include "duilib/horizontal_layout_ui.h"
 #include "duilib/paint_manager_ui.h"
@@ -242,6 +243,7 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"ListTextElement", &Make<CListTextElementUI>},
       {L"ListContainerElement", &Make<CListContainerElementUI>},
       {L"Combo", &Make<CComboUI>},
+      {L"VTable", &Make<CVTableUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;
