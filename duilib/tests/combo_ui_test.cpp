@@ -12,6 +12,7 @@
 #include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/combo_ui.h"
+#include "duilib/controls/list_element_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/window_helpers.h"
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -142,6 +143,59 @@ TEST(ComboTest, ClickingAnItemInTheDropDownSelectsItAndCloses) {
   EXPECT_EQ(combo->GetCurSel(), 2);
   EXPECT_EQ(log.Of(L"itemselect"), (std::vector<std::wstring>{L"itemselect:city:2"}));
   EXPECT_EQ(log.Of(L"cmb_dropdown_closed").size(), 1u);
+  EXPECT_FALSE(AnyDropWindow());
+}
+
+CListLabelElementUI* City(const wchar_t* name) {
+  auto* item = new CListLabelElementUI();
+  item->SetText(name);
+  item->SetFixedHeight(24, true);
+  return item;
+}
+
+// Adding, removing and moving items keeps the selection on the same city;
+// removing the selected one selects its neighbour; text finds items.
+TEST(ComboTest, ItemOperationsKeepTheSelectionInStep) {
+  ShownWindow window(300, 200);
+  ASSERT_NE(window.Build(ComboLayout().c_str()), nullptr);
+  auto* combo = static_cast<CComboUI*>(window.manager.FindControl(L"city"));
+  combo->Add(City(L"Koeln"));
+  combo->Add(City(L"Bonn"));  // Berlin, Uberlingen, Hamburg, Koeln, Bonn
+  NotifyLog log(window.manager);
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    int selection;
+    const wchar_t* text;
+    std::vector<std::wstring> notified;
+  };
+  const std::vector<Step> steps = {
+      {"select Hamburg", [&] { combo->SelectItem(2); }, 2, L"Hamburg", {L"itemselect:city:2"}},
+      {"again", [&] { combo->SelectItem(2); }, 2, L"Hamburg", {}},
+      {"insert before it", [&] { combo->AddAt(City(L"Aachen"), 0); }, 3, L"Hamburg", {}},
+      {"move it to the end", [&] { combo->SetItemIndex(combo->GetItemAt(3), 5); }, 5, L"Hamburg", {}},
+      {"remove the selected", [&] { combo->RemoveAt(5); }, 4, L"Koeln", {L"itemselect:city:4"}},
+      {"text of an item", [&] { combo->SetText(L"Berlin"); }, 1, L"Berlin", {L"itemselect:city:1"}},
+      {"text of none", [&] { combo->SetText(L"Paris"); }, 1, L"Berlin", {}},
+      {"remove all", [&] { combo->RemoveAll(); }, -1, L"", {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    log.entries.clear();
+    step.run();
+    EXPECT_EQ(combo->GetCurSel(), step.selection);
+    EXPECT_EQ(combo->GetText(), CDuiString(step.text));
+    EXPECT_EQ(log.Of(L"itemselect"), step.notified);
+    for (int i = 0; i < combo->GetCount(); ++i) {
+      EXPECT_EQ(static_cast<IListItemUI*>(combo->GetItemAt(i)->GetInterface(L"ListItem"))->GetIndex(), i);
+    }
+  }
+  combo->Add(City(L"Bonn"));
+  EXPECT_EQ(combo->GetSelByText(L"Bonn"), 0);
+  EXPECT_EQ(combo->GetSelByText(L"Paris"), -1);
+  // A combo without items does not open.
+  combo->RemoveAll();
+  EXPECT_FALSE(combo->Activate());
   EXPECT_FALSE(AnyDropWindow());
 }
 
