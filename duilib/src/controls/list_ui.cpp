@@ -5,6 +5,8 @@
 #include <cwchar>
 
 #include "../attribute_values.h"
+#include "duilib/accessibility/acc_list_proxy.h"
+#include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/control_alive_guard.h"
 #include "duilib/controls/list_header_ui.h"
 #include "duilib/high_dpi.h"
@@ -550,6 +552,27 @@ int CListUI::SortItems(PULVCompareFunc compare, UINT_PTR data) {
 
 int CListUI::SortPartItems(PULVCompareFunc compare, UINT_PTR data, int first, int last) {
   return m_pList != nullptr ? m_pList->SortPartItems(compare, data, first, last) : 0;
+}
+
+// Accessibility ------------------------------------------------------------------------
+
+CAccProxyObject* CListUI::GetAccProxyObject() {
+  if (m_pAccProxy == nullptr && IsAccSupportEnabled()) {
+    if (m_pCallback != nullptr) {
+      BindAccProxy(new (std::nothrow) CAccCustomizeList());
+    } else {
+      BindAccProxy(new (std::nothrow) CAccListProxy());
+    }
+  }
+  return m_pAccProxy;
+}
+
+void CListUI::NotifyGotAccFocus() {
+  if (m_pManager == nullptr) return;
+  HWND window = m_pManager->GetPaintWindow();
+  if (window == nullptr || !::IsWindow(window) || !::IsWindowVisible(window)) return;
+  CControlUI* selected = GetItemAt(m_iCurSel);
+  AccNotifyControlEvent(EVENT_OBJECT_FOCUS, selected != nullptr && IsUseInNormalList() ? selected : this);
 }
 
 // Appearance ---------------------------------------------------------------------------

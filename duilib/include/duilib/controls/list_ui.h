@@ -139,6 +139,8 @@ class CListUI : public CVerticalLayoutUI, public IListUI {
 
   void SetPos(RECT rc, bool pixels = false) override;
   void SetAttribute(LPCWSTR name, LPCWSTR value) override;
+  CAccProxyObject* GetAccProxyObject() override;
+  void NotifyGotAccFocus() override;
 
   // Sorting, forwarded to the body; 0 without one.
   int SortItems(PULVCompareFunc compare, UINT_PTR data);
