@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "duilib/accessibility/acc_proxy_object.h"
+#include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/list_element_ui.h"
 #include "duilib/controls/vtable_ui.h"
 #include "duilib/scroll_bar_ui.h"
@@ -209,6 +211,22 @@ TEST_F(VTableTest, RowsTheProviderGivesNothingForAreSkipped) {
   table->GetList()->SetScrollPos(SIZE{0, 100}, true);
   table->Update();
   window_->Repaint();
+}
+
+// The table answers screen readers as a list, as the list does.
+TEST_F(VTableTest, ItsAccessibilityObjectIsAList) {
+  EnableAccSupport(1);
+  RowsProvider provider(10000, 30);
+  CVTableUI* table = Show(provider, 150);
+  CAccProxyObject* proxy = table->GetAccProxyObject();
+  ASSERT_NE(proxy, nullptr);
+  VARIANT self;
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  VARIANT role;
+  EXPECT_EQ(proxy->get_accRole(self, &role), S_OK);
+  EXPECT_EQ(role.lVal, ROLE_SYSTEM_LIST);
+  EnableAccSupport(0);
 }
 
 TEST_F(VTableTest, Picture) {
