@@ -16,6 +16,8 @@
 #include "duilib/controls/button_layout_ui.h"
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/calendar_ui.h"
+
+#include "duilib/controls/combo_ui.h"
 #include "duilib/controls/edit_style_layout_ui.h"
 #include "duilib/controls/edit_ui.h"
 #include "duilib/controls/gif_image_ui.h"
@@ -23,6 +25,10 @@
 #include "duilib/controls/html_rich_edit_ui.h"
 #include "duilib/controls/icon_ui.h"
 #include "duilib/controls/label_ui.h"
+#include "duilib/controls/list_container_element_ui.h"
+#include "duilib/controls/list_element_ui.h"
+#include "duilib/controls/list_header_ui.h"
+#include "duilib/controls/list_ui.h"
 #include "duilib/controls/meeting_number_edit_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/progress_ui.h"
@@ -32,6 +38,7 @@
 #include "duilib/controls/tab_bar_item_ui.h"
 #include "duilib/controls/tab_bar_ui.h"
 #include "duilib/controls/text_ui.h"
+#include "duilib/controls/vtable_ui.h"
 #include "duilib/controls/win_object_ui.h"
 #include "duilib/horizontal_layout_ui.h"
 #include "duilib/paint_manager_ui.h"
@@ -236,6 +243,15 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"MeetingNumberEdit", &Make<CMeetingNumberEditUI>},
       {L"Calendar", &Make<CCalendarUI>},
       {L"GifImage", &Make<CGifImageUI>},
+
+      {L"List", &Make<CListUI>},
+      {L"ListHeader", &Make<CListHeaderUI>},
+      {L"ListHeaderItem", &Make<CListHeaderItemUI>},
+      {L"ListLabelElement", &Make<CListLabelElementUI>},
+      {L"ListTextElement", &Make<CListTextElementUI>},
+      {L"ListContainerElement", &Make<CListContainerElementUI>},
+      {L"Combo", &Make<CComboUI>},
+      {L"VTable", &Make<CVTableUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;
