@@ -304,5 +304,45 @@ TEST(ListUITest, InATouchScrolledListATapSelectsAndAPressDoesNot) {
   EXPECT_EQ(log.entries, (Entries{L"itemclick:e1:0:0", L"itemselect:list:1:3"}));
 }
 
+TEST(ListUITest, HandlersThatRemoveTheClickedOrSelectedRowLeaveNothingDangling) {
+  // The rows are freed at once (no delayed cleanup) into pages that fault
+  // when touched afterwards.
+  for (const wchar_t* type : {L"itemclick", L"itemselect"}) {
+    SCOPED_TRACE(type);
+    ListWindow ui(LabelListLayout(0));
+    static_cast<CContainerUI*>(ui.list->GetList())->SetDelayedDestroy(false);
+    for (int i = 0; i < 4; ++i) {
+      auto* row = new shown::Guarded<CListLabelElementUI>();
+      row->SetName((L"g" + std::to_wstring(i)).c_str());
+      row->SetFixedHeight(30);
+      ui.list->Add(row);
+    }
+    ui.window.Repaint();
+    struct Remover : INotifyUI {
+      void Notify(TNotifyUI& msg) override {
+        if (msg.sType != type || removed) return;
+        removed = true;
+        CControlUI* row =
+            msg.sType == L"itemclick" ? msg.pSender : list->GetItemAt(static_cast<int>(msg.wParam));
+        list->Remove(row);
+      }
+      const wchar_t* type = nullptr;
+      CListUI* list = nullptr;
+      bool removed = false;
+    } remover;
+    remover.type = type;
+    remover.list = ui.list;
+    ui.window.manager.AddNotifier(&remover);
+    ui.window.Click(ui.CentreOf(2));
+    ui.window.manager.RemoveNotifier(&remover);
+    EXPECT_TRUE(remover.removed);
+    EXPECT_EQ(ui.list->GetCount(), 3);
+    EXPECT_EQ(ui.window.manager.FindControl(L"g2"), nullptr);
+    for (int i = 0; i < ui.list->GetCount(); ++i) {
+      EXPECT_EQ(static_cast<IListItemUI*>(ui.Item(i)->GetInterface(L"ListItem"))->GetIndex(), i);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace DuiLib
