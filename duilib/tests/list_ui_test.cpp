@@ -272,5 +272,77 @@ TEST(ListUITest, ListScrollReportsWhereTheListStands) {
   EXPECT_EQ(places, (std::vector<WPARAM>{3, 2, 1}));
 }
 
+TEST(ListUITest, InATouchScrolledListATapSelectsAndAPressDoesNot) {
+  ListWindow ui(LabelListLayout(5));
+  ui.list->SetIsTouchScrollEnabled(true);
+  ui.window.MoveTo(ui.CentreOf(3));
+  const POINT pt = ui.CentreOf(3);
+  const HWND hwnd = ui.window.GetHWND();
+  // A press held past 200 ms: nothing on the way down or up.
+  ListLog log(ui.window.manager);
+  ::PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+  shown::Pump();
+  ::Sleep(250);
+  ::PostMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+  shown::Pump();
+  EXPECT_TRUE(log.entries.empty());
+  EXPECT_EQ(ui.list->GetCurSel(), -1);
+  // A tap (down and up handled one after the other): selected on the way up.
+  ::PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+  ::PostMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+  shown::Pump();
+  EXPECT_EQ(log.entries, (Entries{L"itemclick:e3:0:0", L"itemselect:list:3:-1"}));
+  // A tap so quick that the clock did not tick between down and up (the
+  // window hands the row these two events).
+  log.entries.clear();
+  TEventUI event;
+  event.ptMouse = ui.CentreOf(1);
+  event.Type = UIEVENT_BUTTONDOWN;
+  ui.Item(1)->Event(event);
+  event.Type = UIEVENT_BUTTONUP;
+  ui.Item(1)->Event(event);
+  EXPECT_EQ(log.entries, (Entries{L"itemclick:e1:0:0", L"itemselect:list:1:3"}));
+}
+
+TEST(ListUITest, HandlersThatRemoveTheClickedOrSelectedRowLeaveNothingDangling) {
+  // The rows are freed at once (no delayed cleanup) into pages that fault
+  // when touched afterwards.
+  for (const wchar_t* type : {L"itemclick", L"itemselect"}) {
+    SCOPED_TRACE(type);
+    ListWindow ui(LabelListLayout(0));
+    static_cast<CContainerUI*>(ui.list->GetList())->SetDelayedDestroy(false);
+    for (int i = 0; i < 4; ++i) {
+      auto* row = new shown::Guarded<CListLabelElementUI>();
+      row->SetName((L"g" + std::to_wstring(i)).c_str());
+      row->SetFixedHeight(30);
+      ui.list->Add(row);
+    }
+    ui.window.Repaint();
+    struct Remover : INotifyUI {
+      void Notify(TNotifyUI& msg) override {
+        if (msg.sType != type || removed) return;
+        removed = true;
+        CControlUI* row =
+            msg.sType == L"itemclick" ? msg.pSender : list->GetItemAt(static_cast<int>(msg.wParam));
+        list->Remove(row);
+      }
+      const wchar_t* type = nullptr;
+      CListUI* list = nullptr;
+      bool removed = false;
+    } remover;
+    remover.type = type;
+    remover.list = ui.list;
+    ui.window.manager.AddNotifier(&remover);
+    ui.window.Click(ui.CentreOf(2));
+    ui.window.manager.RemoveNotifier(&remover);
+    EXPECT_TRUE(remover.removed);
+    EXPECT_EQ(ui.list->GetCount(), 3);
+    EXPECT_EQ(ui.window.manager.FindControl(L"g2"), nullptr);
+    for (int i = 0; i < ui.list->GetCount(); ++i) {
+      EXPECT_EQ(static_cast<IListItemUI*>(ui.Item(i)->GetInterface(L"ListItem"))->GetIndex(), i);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace DuiLib

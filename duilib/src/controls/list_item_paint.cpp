@@ -94,8 +94,10 @@ bool ParentTouchScrolls(CControlUI* element) {
 }
 
 bool IsTap(DWORD downTick) {
-  const DWORD now = ::GetTickCount();
-  return downTick != 0 && downTick < now && now - downTick < kTapMilliseconds;
+  // Down and up within one tick of the clock are a tap too (the clock
+  // moves in steps of up to 16 ms); the unsigned difference also holds
+  // across the clock's wrap.
+  return downTick != 0 && ::GetTickCount() - downTick < kTapMilliseconds;
 }
 
 bool HandleRowMouse(CControlUI* element, IListItemUI* item, const TEventUI& event, DWORD& downTick) {

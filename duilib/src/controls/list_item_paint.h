@@ -31,8 +31,7 @@ DWORD TextColor(CControlUI* element, const TListInfoUI& info, const State& state
 // Whether the element's parent container scrolls by touch.
 bool ParentTouchScrolls(CControlUI* element);
 
-// A tap in touch-scroll mode: pressed earlier than now and less than
-// 200 ms ago.
+// A tap in touch-scroll mode: pressed less than 200 ms ago.
 bool IsTap(DWORD downTick);
 
 // The mouse input every selectable row handles alike: hover (kept in a
