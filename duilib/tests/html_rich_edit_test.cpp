@@ -215,6 +215,8 @@ TEST_F(HtmlRichEditTest, LoadsParagraphsListsAndRunsOfTheBody) {
       {"a span and its text are skipped", "<p>kept<span>dropped</span></p>", L"kept", L"...."},
       {"entities decode to their characters", "<p>&quot;&lt;a&gt;&nbsp;&amp;</p>", L"\"<a> &", L"......"},
       {"text outside paragraphs is skipped", "loose<div>block</div><p>x</p>", L"x", L"."},
+      {"a line feed in the text breaks the paragraph; later runs keep their place", "<p>a\n b\t<b>c</b></p>",
+       L"a\rb\tc", L"....b"},
   };
   for (const auto& c : kCases) {
     ui = std::make_unique<NoteWindow>();
@@ -430,6 +432,9 @@ TEST_F(HtmlRichEditTest, WhatIsTypedAndFormattedComesBackTheSame) {
       {"an empty paragraph made bold", L"a\r\rb", 2, 3, false},
       {"a paragraph of 12,000 characters", longParagraph + L"\rend", 11998, 12002, false},
       {"entities typed as text", L"&lt; &amp;gt; &nbsp;&quot;", 0, 2, false},
+      {"characters that rich text gives a meaning", L"C:\\notes\\{draft}\\par \\b0 x", 3, 9, false},
+      {"characters beyond ASCII, also above U+7FFF and beyond the BMP",
+       L"caf\u00e9 \u4e2d\uac00\uff01 \U0001F600 \u00ff", 5, 11, false},
   };
   for (const auto& c : kCases) {
     NoteWindow first;

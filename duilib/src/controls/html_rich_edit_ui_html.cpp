@@ -2,9 +2,13 @@
 // one.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "duilib/accessibility/acc_support.h"
+#include "duilib/controls/control_alive_guard.h"
 #include "duilib/controls/html_rich_edit_ui.h"
 #include "duilib/global_font.h"
 #include "html_note_format.h"
@@ -39,6 +43,22 @@ class CHiddenSelection {
   CRichEditUI* m_edit;  // not owned
 };
 
+// The rich-text stream of a note being loaded.
+struct RtfSource {
+  const char* data;
+  size_t left;
+};
+
+DWORD CALLBACK ReadRtfSource(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* read) {
+  auto* source = reinterpret_cast<RtfSource*>(cookie);
+  const size_t n = std::min(source->left, static_cast<size_t>(size > 0 ? size : 0));
+  std::memcpy(buffer, source->data, n);
+  source->data += n;
+  source->left -= n;
+  *read = static_cast<LONG>(n);
+  return 0;
+}
+
 // Character effects read while collecting tags, in kind order.
 constexpr DWORD kKindEffects[4] = {CFE_BOLD, CFE_ITALIC, CFE_UNDERLINE, CFE_LINK};
 
@@ -68,48 +88,33 @@ void CHtmlRichEditUI::LoadFromHTML(const char* utf8, size_t length) {
   if (plain.empty()) return;
   plain.pop_back();
   CHiddenSelection hidden(this);
-  // The new text would take the formats of the old one's first character
-  // and paragraph, and the old link records would shadow the new links
-  // made at the same positions: the note starts plain and without records.
+  // The old link records would shadow the new links made at the same
+  // positions: the note starts without records.
   CleanupHrefs();
-  SetText(plain.c_str());
-  SetSel(0, -1);
-  CHARFORMAT2W plainChars = {};
-  plainChars.cbSize = sizeof(plainChars);
-  plainChars.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_LINK;
-  SetSelectionCharFormat(plainChars);
-  PARAFORMAT2 plainParagraphs = {};
-  plainParagraphs.cbSize = sizeof(plainParagraphs);
-  plainParagraphs.dwMask = PFM_NUMBERING | PFM_STARTINDENT;
-  SetParaFormat(plainParagraphs);
+  // The whole note in one rich-text stream: formats applied one by one
+  // after the text cost the text services time that grows with the note
+  // (seconds for a full one).
+  const std::string rtf = BuildNoteRtf(lines, kIndentStep);
+  RtfSource source{rtf.data(), rtf.size()};
+  EDITSTREAM stream = {};
+  stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
+  stream.pfnCallback = &ReadRtfSource;
+  {
+    CControlAliveGuard alive(this);
+    StreamIn(SF_RTF, stream);
+    if (!alive.IsAlive()) return;
+    m_sText = plain.c_str();
+    AccNotifyControlEvent(EVENT_OBJECT_VALUECHANGE, this);
+    if (!alive.IsAlive()) return;
+  }
 
   long p = 0;
   for (const auto& line : lines) {
-    SetSel(p, p);
-    if (line->listType == 1) {
-      SetParaFormatType(1, 1);
-    } else if (line->listType == 2) {
-      SetParaFormatType(2, line->number + 1);
-    }
-    if (line->depth > 0) SetParaFormatIndent(line->depth * kIndentStep);
     for (const CSimpleHtmlRun& run : line->runs) {
+      if (run.kind != kHtmlRunLink) continue;
       SetSel(p + run.start, p + run.end);
-      switch (run.kind) {
-        case kHtmlRunBold:
-          SetBold(true);
-          break;
-        case kHtmlRunItalic:
-          SetItatic(true);
-          break;
-        case kHtmlRunUnderline:
-          SetUnderLine(true);
-          break;
-        default: {
-          const auto url = line->links.find(run.start);
-          SetURL(url != line->links.end() ? url->second.c_str() : L"");
-          break;
-        }
-      }
+      const auto url = line->links.find(run.start);
+      SetURL(url != line->links.end() ? url->second.c_str() : L"");
     }
     p += static_cast<long>(line->text.size()) + 1;
   }
