@@ -378,6 +378,26 @@ TEST_F(HtmlRichEditTest, TabAndShiftTabIndentTheParagraphAndKeepTheFocus) {
   EXPECT_EQ(ui->ParagraphAt(0).dxStartIndent, 200);
 }
 
+TEST_F(HtmlRichEditTest, ShiftTabAtTheMarginKeepsTheNoteSavable) {
+  ui->note->SetText(L"one\rtwo");
+  ui->Select(0, 0);
+  BYTE keys[256] = {};
+  ::GetKeyboardState(keys);
+  keys[VK_SHIFT] = 0x80;
+  ::SetKeyboardState(keys);
+  ui->window.Press(VK_TAB);
+  ui->window.Press(VK_TAB);
+  keys[VK_SHIFT] = 0;
+  ::SetKeyboardState(keys);
+  EXPECT_GE(ui->ParagraphAt(0).dxStartIndent, 0);
+  EXPECT_EQ(ui->SavedBody(), L"    <p>one</p>\n    <p>two</p>\n");
+  // A paragraph left of the margin however it got there (pasted rich
+  // text, a format set by the program) is saved at the margin.
+  ui->Select(0, 0);
+  ui->note->SetParaFormatIndent(-600);
+  EXPECT_EQ(ui->SavedBody(), L"    <p>one</p>\n    <p>two</p>\n");
+}
+
 TEST_F(HtmlRichEditTest, LinksAreMadeReadAndRemovedOverTheSelection) {
   ui->note->SetText(L"one two three");
   ui->Select(4, 7);

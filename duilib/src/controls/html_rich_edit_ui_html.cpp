@@ -210,7 +210,10 @@ CDuiString CHtmlRichEditUI::SaveToHTML() {
     PARAFORMAT2 paragraph = {};
     GetParaFormat(paragraph);
     const int numbering = paragraph.wNumbering;
-    const int level = paragraph.dxStartIndent / kIndentStep;
+    // A paragraph left of the margin (pasted rich text, a format set by
+    // the program) is written at the margin, not with a negative count
+    // of blanks.
+    const int level = paragraph.dxStartIndent > 0 ? paragraph.dxStartIndent / kIndentStep : 0;
 
     std::wstring inner;
     SerializeHtmlLine(text, static_cast<int>(p), events, open, urls, inner);
