@@ -244,6 +244,12 @@ TEST_F(HtmlRichEditTest, LoadsListsAsNumberedAndIndentedParagraphs) {
       EXPECT_EQ(format.wNumberingStart, p.start) << p.position;
     }
     EXPECT_EQ(format.dxStartIndent, p.indent) << p.position;
+    // Shown as smart typing makes them: "1." and flush with the text.
+    if (p.numbering == 2) {
+      EXPECT_EQ(format.wNumberingStyle, PFNS_PERIOD) << p.position;
+    }
+    EXPECT_EQ(format.dxOffset, 0) << p.position;
+    EXPECT_EQ(format.wNumberingTab, 0) << p.position;
   }
 }
 
