@@ -253,6 +253,22 @@ TEST_F(HtmlRichEditTest, LoadsListsAsNumberedAndIndentedParagraphs) {
   }
 }
 
+// The nesting of a loaded document is outside input: list items 30,000
+// levels deep (a 120 KB document) must save in proportion to the note, not
+// with 120,000 blanks before each item.
+TEST_F(HtmlRichEditTest, ADeeplyNestedNoteSavesInProportionToItsText) {
+  std::string body;
+  for (int i = 0; i < 30000; ++i) body += "<ul>";
+  for (int i = 0; i < 200; ++i) body += "<li>x</li>";
+  ui->Load(body);
+  const std::wstring html = ui->note->SaveToHTML().GetData();
+  EXPECT_LT(html.size(), 100000u);
+  NoteWindow again;
+  again.note->LoadFromHTML(CDuiString(html.c_str()));
+  EXPECT_EQ(again.note->GetTextLength(GTL_DEFAULT), 399);
+  EXPECT_EQ(again.ParagraphAt(398).wNumbering, 1);
+}
+
 TEST_F(HtmlRichEditTest, LinksLoadWithTheFirstAttributeAsTheirHref) {
   ui->Load(
       "<p><a href=\"https://a.example/?x=1&amp;y=2\">one</a>&nbsp;<a title=t href=\"https://b\">two</a></p>");

@@ -59,6 +59,17 @@ DWORD CALLBACK ReadRtfSource(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* r
   return 0;
 }
 
+// The blanks before a line of the saved document at a nesting level:
+// (level + 1) x 4, none below level 0. They only show the nesting to a
+// reader of the file (loading skips them), so past 32 levels they stop
+// growing: a loaded document nested 100,000 deep would otherwise save
+// 400,000 blanks before each of its paragraphs.
+std::wstring Blanks(int level) {
+  constexpr int kMaxShownLevel = 32;
+  const int shown = level < kMaxShownLevel ? level : kMaxShownLevel;
+  return std::wstring(shown + 1 > 0 ? static_cast<size_t>(shown + 1) * 4 : 0, L' ');
+}
+
 // Character effects read while collecting tags, in kind order.
 constexpr DWORD kKindEffects[4] = {CFE_BOLD, CFE_ITALIC, CFE_UNDERLINE, CFE_LINK};
 
@@ -221,8 +232,8 @@ CDuiString CHtmlRichEditUI::SaveToHTML() {
 
     if (level > previousLevel) {
       lists.push_back(numbering);
-      if (numbering == 1) out += std::wstring(static_cast<size_t>((previousLevel + 1) * 4), L' ') + L"<ul>\n";
-      if (numbering == 2) out += std::wstring(static_cast<size_t>((previousLevel + 1) * 4), L' ') + L"<ol>\n";
+      if (numbering == 1) out += Blanks(previousLevel) + L"<ul>\n";
+      if (numbering == 2) out += Blanks(previousLevel) + L"<ol>\n";
     } else {
       int l = previousLevel;
       while (l > level) {
@@ -230,11 +241,11 @@ CDuiString CHtmlRichEditUI::SaveToHTML() {
         if (lists.empty()) continue;
         const int top = lists.back();
         lists.pop_back();
-        if (top == 1) out += std::wstring(static_cast<size_t>((l + 1) * 4), L' ') + L"</ul>\n";
-        if (top == 2) out += std::wstring(static_cast<size_t>((l + 1) * 4), L' ') + L"</ol>\n";
+        if (top == 1) out += Blanks(l) + L"</ul>\n";
+        if (top == 2) out += Blanks(l) + L"</ol>\n";
       }
     }
-    out += std::wstring(static_cast<size_t>((level + 1) * 4), L' ');
+    out += Blanks(level);
     out += numbering == 1 || numbering == 2 ? L"<li>" + inner + L"</li>\n" : L"<p>" + inner + L"</p>\n";
     previousLevel = level;
     p += static_cast<long>(text.size()) + 1;
@@ -242,7 +253,7 @@ CDuiString CHtmlRichEditUI::SaveToHTML() {
   for (int counter = previousLevel - 1; !lists.empty(); --counter) {
     const int top = lists.back();
     lists.pop_back();
-    const std::wstring indent(static_cast<size_t>(counter + 1 >= 1 ? (counter + 1) * 4 : 0), L' ');
+    const std::wstring indent = Blanks(counter);
     if (top == 1) out += indent + L"</ul>\n";
     if (top == 2) out += indent + L"</ol>\n";
   }
