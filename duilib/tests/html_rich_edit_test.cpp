@@ -121,6 +121,17 @@ TEST_F(HtmlRichEditTest, SavesTheDocumentAroundTheBodyWithTheFont) {
   EXPECT_EQ(html.substr(html.size() - 15), L"</body>\n</html>");
 }
 
+TEST_F(HtmlRichEditTest, TheFontNameCannotEndItsAttribute) {
+  ASSERT_NE(ui->window.manager.AddFont(L"Face\" onload=\"x\" <b>&", 12, false, false, false), nullptr);
+  ui->note->SetFont(0);
+  ui->note->SetText(L"A");
+  const std::wstring html = ui->note->SaveToHTML().GetData();
+  EXPECT_NE(
+      html.find(L"<body style=\"font-family:Face&quot; onload=&quot;x&quot; &lt;b&gt;&amp;; font-size:"),
+      std::wstring::npos)
+      << html;
+}
+
 TEST_F(HtmlRichEditTest, SavesRunsParagraphsAndListsAsTheyAreFormatted) {
   struct Case {
     const char* name;

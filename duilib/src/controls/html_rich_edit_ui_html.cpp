@@ -167,7 +167,8 @@ CDuiString CHtmlRichEditUI::SaveToHTML() {
       L"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Kivo Meeting "
       L"Note</title>\n</head>\n";
   out += L"<body style=\"font-family:";
-  out += font->GetFontName().GetData();
+  // The face name is the skin's, yet it must not end its attribute.
+  out += EscapeHtmlAttribute(font->GetFontName().GetData());
   out += L"; font-size:" + std::to_wstring(font->GetFontSize()) + L"px\">\n";
 
   // The runs of the four kinds, read one character at a time.
