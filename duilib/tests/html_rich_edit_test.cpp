@@ -121,6 +121,17 @@ TEST_F(HtmlRichEditTest, SavesTheDocumentAroundTheBodyWithTheFont) {
   EXPECT_EQ(html.substr(html.size() - 15), L"</body>\n</html>");
 }
 
+TEST_F(HtmlRichEditTest, TheFontNameCannotEndItsAttribute) {
+  ASSERT_NE(ui->window.manager.AddFont(L"Face\" onload=\"x\" <b>&", 12, false, false, false), nullptr);
+  ui->note->SetFont(0);
+  ui->note->SetText(L"A");
+  const std::wstring html = ui->note->SaveToHTML().GetData();
+  EXPECT_NE(
+      html.find(L"<body style=\"font-family:Face&quot; onload=&quot;x&quot; &lt;b&gt;&amp;; font-size:"),
+      std::wstring::npos)
+      << html;
+}
+
 TEST_F(HtmlRichEditTest, SavesRunsParagraphsAndListsAsTheyAreFormatted) {
   struct Case {
     const char* name;
@@ -215,6 +226,8 @@ TEST_F(HtmlRichEditTest, LoadsParagraphsListsAndRunsOfTheBody) {
       {"a span and its text are skipped", "<p>kept<span>dropped</span></p>", L"kept", L"...."},
       {"entities decode to their characters", "<p>&quot;&lt;a&gt;&nbsp;&amp;</p>", L"\"<a> &", L"......"},
       {"text outside paragraphs is skipped", "loose<div>block</div><p>x</p>", L"x", L"."},
+      {"a line feed in the text breaks the paragraph; later runs keep their place", "<p>a\n b\t<b>c</b></p>",
+       L"a\rb\tc", L"....b"},
   };
   for (const auto& c : kCases) {
     ui = std::make_unique<NoteWindow>();
@@ -242,7 +255,29 @@ TEST_F(HtmlRichEditTest, LoadsListsAsNumberedAndIndentedParagraphs) {
       EXPECT_EQ(format.wNumberingStart, p.start) << p.position;
     }
     EXPECT_EQ(format.dxStartIndent, p.indent) << p.position;
+    // Shown as smart typing makes them: "1." and flush with the text.
+    if (p.numbering == 2) {
+      EXPECT_EQ(format.wNumberingStyle, PFNS_PERIOD) << p.position;
+    }
+    EXPECT_EQ(format.dxOffset, 0) << p.position;
+    EXPECT_EQ(format.wNumberingTab, 0) << p.position;
   }
+}
+
+// The nesting of a loaded document is outside input: list items 30,000
+// levels deep (a 120 KB document) must save in proportion to the note, not
+// with 120,000 blanks before each item.
+TEST_F(HtmlRichEditTest, ADeeplyNestedNoteSavesInProportionToItsText) {
+  std::string body;
+  for (int i = 0; i < 30000; ++i) body += "<ul>";
+  for (int i = 0; i < 200; ++i) body += "<li>x</li>";
+  ui->Load(body);
+  const std::wstring html = ui->note->SaveToHTML().GetData();
+  EXPECT_LT(html.size(), 100000u);
+  NoteWindow again;
+  again.note->LoadFromHTML(CDuiString(html.c_str()));
+  EXPECT_EQ(again.note->GetTextLength(GTL_DEFAULT), 399);
+  EXPECT_EQ(again.ParagraphAt(398).wNumbering, 1);
 }
 
 TEST_F(HtmlRichEditTest, LinksLoadWithTheFirstAttributeAsTheirHref) {
@@ -376,6 +411,26 @@ TEST_F(HtmlRichEditTest, TabAndShiftTabIndentTheParagraphAndKeepTheFocus) {
   EXPECT_EQ(ui->ParagraphAt(0).dxStartIndent, 200);
 }
 
+TEST_F(HtmlRichEditTest, ShiftTabAtTheMarginKeepsTheNoteSavable) {
+  ui->note->SetText(L"one\rtwo");
+  ui->Select(0, 0);
+  BYTE keys[256] = {};
+  ::GetKeyboardState(keys);
+  keys[VK_SHIFT] = 0x80;
+  ::SetKeyboardState(keys);
+  ui->window.Press(VK_TAB);
+  ui->window.Press(VK_TAB);
+  keys[VK_SHIFT] = 0;
+  ::SetKeyboardState(keys);
+  EXPECT_GE(ui->ParagraphAt(0).dxStartIndent, 0);
+  EXPECT_EQ(ui->SavedBody(), L"    <p>one</p>\n    <p>two</p>\n");
+  // A paragraph left of the margin however it got there (pasted rich
+  // text, a format set by the program) is saved at the margin.
+  ui->Select(0, 0);
+  ui->note->SetParaFormatIndent(-600);
+  EXPECT_EQ(ui->SavedBody(), L"    <p>one</p>\n    <p>two</p>\n");
+}
+
 TEST_F(HtmlRichEditTest, LinksAreMadeReadAndRemovedOverTheSelection) {
   ui->note->SetText(L"one two three");
   ui->Select(4, 7);
@@ -430,6 +485,9 @@ TEST_F(HtmlRichEditTest, WhatIsTypedAndFormattedComesBackTheSame) {
       {"an empty paragraph made bold", L"a\r\rb", 2, 3, false},
       {"a paragraph of 12,000 characters", longParagraph + L"\rend", 11998, 12002, false},
       {"entities typed as text", L"&lt; &amp;gt; &nbsp;&quot;", 0, 2, false},
+      {"characters that rich text gives a meaning", L"C:\\notes\\{draft}\\par \\b0 x", 3, 9, false},
+      {"characters beyond ASCII, also above U+7FFF and beyond the BMP",
+       L"caf\u00e9 \u4e2d\uac00\uff01 \U0001F600 \u00ff", 5, 11, false},
   };
   for (const auto& c : kCases) {
     NoteWindow first;

@@ -126,6 +126,109 @@ bool ParseHtmlToLines(const char* utf8, size_t length, HtmlLines& lines) {
   return true;
 }
 
+namespace {
+
+// One UTF-16 unit of a paragraph's text as RTF.
+void AppendRtfChar(std::string& out, wchar_t ch) {
+  switch (ch) {
+    case L'\\':
+      out += "\\\\";
+      return;
+    case L'{':
+      out += "\\{";
+      return;
+    case L'}':
+      out += "\\}";
+      return;
+    case L'\t':
+      out += "\\tab ";
+      return;
+    case L'\r':
+    case L'\n':
+      out += "\\par\\pard ";
+      return;
+    default:
+      break;
+  }
+  if (ch >= 0x20 && ch < 0x7F) {
+    out += static_cast<char>(ch);
+    return;
+  }
+  // Signed 16 bits, as RTF wants them; "?" is what a reader without
+  // Unicode shows (\uc1).
+  out += "\\u" + std::to_string(static_cast<int>(static_cast<short>(ch))) + "?";
+}
+
+// Switches the character effects from `from` to `to` (run kinds).
+void AppendRtfEffects(std::string& out, int from, int to) {
+  const struct {
+    int kind;
+    const char* on;
+    const char* off;
+  } kEffects[] = {
+      {kHtmlRunBold, "\\b ", "\\b0 "},
+      {kHtmlRunItalic, "\\i ", "\\i0 "},
+      {kHtmlRunUnderline, "\\ul ", "\\ulnone "},
+  };
+  for (const auto& e : kEffects) {
+    if ((from & e.kind) != (to & e.kind)) out += (to & e.kind) != 0 ? e.on : e.off;
+  }
+}
+
+}  // namespace
+
+std::string BuildNoteRtf(const HtmlLines& lines, int indentStep) {
+  std::string out = "{\\rtf1\\ansi\\uc1\\b0\\i0\\ulnone ";
+  for (size_t index = 0; index < lines.size(); ++index) {
+    const CSimpleHtmlLine& line = *lines[index];
+    out += "\\pard";
+    if (line.listType == 1) {
+      out += "{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\'B7}}";
+    } else if (line.listType == 2) {
+      out +=
+          "{\\*\\pn\\pnlvlbody\\pndec\\pnstart" + std::to_string(line.number + 1) + "\\pnindent0{\\pntxta.}}";
+    }
+    // A control word last, so that its delimiting blank is not text.
+    out += "\\li" + std::to_string(static_cast<long long>(line.depth) * indentStep) + " ";
+    // How many runs of each kind cover each character, as differences
+    // (runs of one kind may nest: a note's reader may meet <b><b>).
+    const int length = static_cast<int>(line.text.size());
+    std::vector<int> deltas[3];
+    for (auto& d : deltas) d.assign(line.text.size() + 1, 0);
+    for (const CSimpleHtmlRun& run : line.runs) {
+      const int slot = run.kind == kHtmlRunBold        ? 0
+                       : run.kind == kHtmlRunItalic    ? 1
+                       : run.kind == kHtmlRunUnderline ? 2
+                                                       : -1;
+      const int start = std::max(run.start, 0);
+      const int end = std::min(run.end, length);
+      if (slot < 0 || start >= end) continue;
+      ++deltas[slot][start];
+      --deltas[slot][end];
+    }
+    int depth[3] = {};
+    int current = 0;
+    for (int k = 0; k < length; ++k) {
+      int effects = 0;
+      for (int slot = 0; slot < 3; ++slot) {
+        depth[slot] += deltas[slot][k];
+        if (depth[slot] > 0)
+          effects |= slot == 0 ? kHtmlRunBold : slot == 1 ? kHtmlRunItalic : kHtmlRunUnderline;
+      }
+      AppendRtfEffects(out, current, effects);
+      current = effects;
+      AppendRtfChar(out, line.text[k]);
+    }
+    // The paragraph's mark is plain.
+    AppendRtfEffects(out, current, 0);
+    // The last \par too: it carries the last paragraph's format and
+    // becomes the text's final mark, so it adds no paragraph.
+    out += "\\par\n";
+  }
+  out += "}";
+  return out;
+}
+
 std::wstring DecodeHtmlEntities(const std::wstring& text) {
   static const struct {
     const wchar_t* entity;

@@ -43,6 +43,17 @@ using HtmlLines = std::vector<std::unique_ptr<CSimpleHtmlLine>>;
 // true with no lines for a document without body or paragraphs.
 bool ParseHtmlToLines(const char* utf8, size_t length, HtmlLines& lines);
 
+// The paragraphs as one rich-text (RTF) document, so that the rich edit
+// takes the whole note in one stream: each paragraph's list format and
+// indent (`indentStep` twips per depth), its bold, italic and underline
+// runs, and its text with every character that RTF gives a meaning
+// escaped (non-ASCII and control characters as \uN). Each paragraph
+// ends with \par; a line break inside a paragraph's
+// text starts a plain paragraph, as it does in plain text. Link runs are
+// not in it: the control makes its links with their records itself.
+// `number` of the lines must already be assigned.
+std::string BuildNoteRtf(const HtmlLines& lines, int indentStep);
+
 // The five entities the note writes (and "&#39;"), decoded in one pass,
 // so that an entity's text typed by the user reads back as typed.
 std::wstring DecodeHtmlEntities(const std::wstring& text);

@@ -33,7 +33,14 @@ void CHtmlRichEditUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
 bool CHtmlRichEditUI::IsMsgFocusControlWant(UINT message, WPARAM wParam, LPARAM lParam) {
   if (m_bSmartTypeMode && !IsReadOnly()) {
     if (message == WM_KEYDOWN && wParam == VK_TAB) {
-      SetParaFormatIndent(::GetKeyState(VK_SHIFT) < 0 ? -kIndentStep : kIndentStep);
+      if (::GetKeyState(VK_SHIFT) >= 0) {
+        SetParaFormatIndent(kIndentStep);
+      } else {
+        // Not left of the margin: the text services would take a negative
+        // indent and push the text out of sight.
+        const int indent = GetParaFormatIndent();
+        if (indent > 0) SetParaFormatIndent(-(indent < kIndentStep ? indent : kIndentStep));
+      }
       return true;
     }
     if (message == WM_KEYUP && wParam == VK_SPACE) {

@@ -2,9 +2,13 @@
 // one.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "duilib/accessibility/acc_support.h"
+#include "duilib/controls/control_alive_guard.h"
 #include "duilib/controls/html_rich_edit_ui.h"
 #include "duilib/global_font.h"
 #include "html_note_format.h"
@@ -39,6 +43,33 @@ class CHiddenSelection {
   CRichEditUI* m_edit;  // not owned
 };
 
+// The rich-text stream of a note being loaded.
+struct RtfSource {
+  const char* data;
+  size_t left;
+};
+
+DWORD CALLBACK ReadRtfSource(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* read) {
+  auto* source = reinterpret_cast<RtfSource*>(cookie);
+  const size_t n = std::min(source->left, static_cast<size_t>(size > 0 ? size : 0));
+  std::memcpy(buffer, source->data, n);
+  source->data += n;
+  source->left -= n;
+  *read = static_cast<LONG>(n);
+  return 0;
+}
+
+// The blanks before a line of the saved document at a nesting level:
+// (level + 1) x 4, none below level 0. They only show the nesting to a
+// reader of the file (loading skips them), so past 32 levels they stop
+// growing: a loaded document nested 100,000 deep would otherwise save
+// 400,000 blanks before each of its paragraphs.
+std::wstring Blanks(int level) {
+  constexpr int kMaxShownLevel = 32;
+  const int shown = level < kMaxShownLevel ? level : kMaxShownLevel;
+  return std::wstring(shown + 1 > 0 ? static_cast<size_t>(shown + 1) * 4 : 0, L' ');
+}
+
 // Character effects read while collecting tags, in kind order.
 constexpr DWORD kKindEffects[4] = {CFE_BOLD, CFE_ITALIC, CFE_UNDERLINE, CFE_LINK};
 
@@ -68,48 +99,33 @@ void CHtmlRichEditUI::LoadFromHTML(const char* utf8, size_t length) {
   if (plain.empty()) return;
   plain.pop_back();
   CHiddenSelection hidden(this);
-  // The new text would take the formats of the old one's first character
-  // and paragraph, and the old link records would shadow the new links
-  // made at the same positions: the note starts plain and without records.
+  // The old link records would shadow the new links made at the same
+  // positions: the note starts without records.
   CleanupHrefs();
-  SetText(plain.c_str());
-  SetSel(0, -1);
-  CHARFORMAT2W plainChars = {};
-  plainChars.cbSize = sizeof(plainChars);
-  plainChars.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_LINK;
-  SetSelectionCharFormat(plainChars);
-  PARAFORMAT2 plainParagraphs = {};
-  plainParagraphs.cbSize = sizeof(plainParagraphs);
-  plainParagraphs.dwMask = PFM_NUMBERING | PFM_STARTINDENT;
-  SetParaFormat(plainParagraphs);
+  // The whole note in one rich-text stream: formats applied one by one
+  // after the text cost the text services time that grows with the note
+  // (seconds for a full one).
+  const std::string rtf = BuildNoteRtf(lines, kIndentStep);
+  RtfSource source{rtf.data(), rtf.size()};
+  EDITSTREAM stream = {};
+  stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
+  stream.pfnCallback = &ReadRtfSource;
+  {
+    CControlAliveGuard alive(this);
+    StreamIn(SF_RTF, stream);
+    if (!alive.IsAlive()) return;
+    m_sText = plain.c_str();
+    AccNotifyControlEvent(EVENT_OBJECT_VALUECHANGE, this);
+    if (!alive.IsAlive()) return;
+  }
 
   long p = 0;
   for (const auto& line : lines) {
-    SetSel(p, p);
-    if (line->listType == 1) {
-      SetParaFormatType(1, 1);
-    } else if (line->listType == 2) {
-      SetParaFormatType(2, line->number + 1);
-    }
-    if (line->depth > 0) SetParaFormatIndent(line->depth * kIndentStep);
     for (const CSimpleHtmlRun& run : line->runs) {
+      if (run.kind != kHtmlRunLink) continue;
       SetSel(p + run.start, p + run.end);
-      switch (run.kind) {
-        case kHtmlRunBold:
-          SetBold(true);
-          break;
-        case kHtmlRunItalic:
-          SetItatic(true);
-          break;
-        case kHtmlRunUnderline:
-          SetUnderLine(true);
-          break;
-        default: {
-          const auto url = line->links.find(run.start);
-          SetURL(url != line->links.end() ? url->second.c_str() : L"");
-          break;
-        }
-      }
+      const auto url = line->links.find(run.start);
+      SetURL(url != line->links.end() ? url->second.c_str() : L"");
     }
     p += static_cast<long>(line->text.size()) + 1;
   }
@@ -151,7 +167,8 @@ CDuiString CHtmlRichEditUI::SaveToHTML() {
       L"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Kivo Meeting "
       L"Note</title>\n</head>\n";
   out += L"<body style=\"font-family:";
-  out += font->GetFontName().GetData();
+  // The face name is the skin's, yet it must not end its attribute.
+  out += EscapeHtmlAttribute(font->GetFontName().GetData());
   out += L"; font-size:" + std::to_wstring(font->GetFontSize()) + L"px\">\n";
 
   // The runs of the four kinds, read one character at a time.
@@ -205,7 +222,10 @@ CDuiString CHtmlRichEditUI::SaveToHTML() {
     PARAFORMAT2 paragraph = {};
     GetParaFormat(paragraph);
     const int numbering = paragraph.wNumbering;
-    const int level = paragraph.dxStartIndent / kIndentStep;
+    // A paragraph left of the margin (pasted rich text, a format set by
+    // the program) is written at the margin, not with a negative count
+    // of blanks.
+    const int level = paragraph.dxStartIndent > 0 ? paragraph.dxStartIndent / kIndentStep : 0;
 
     std::wstring inner;
     SerializeHtmlLine(text, static_cast<int>(p), events, open, urls, inner);
@@ -213,8 +233,8 @@ CDuiString CHtmlRichEditUI::SaveToHTML() {
 
     if (level > previousLevel) {
       lists.push_back(numbering);
-      if (numbering == 1) out += std::wstring(static_cast<size_t>((previousLevel + 1) * 4), L' ') + L"<ul>\n";
-      if (numbering == 2) out += std::wstring(static_cast<size_t>((previousLevel + 1) * 4), L' ') + L"<ol>\n";
+      if (numbering == 1) out += Blanks(previousLevel) + L"<ul>\n";
+      if (numbering == 2) out += Blanks(previousLevel) + L"<ol>\n";
     } else {
       int l = previousLevel;
       while (l > level) {
@@ -222,11 +242,11 @@ CDuiString CHtmlRichEditUI::SaveToHTML() {
         if (lists.empty()) continue;
         const int top = lists.back();
         lists.pop_back();
-        if (top == 1) out += std::wstring(static_cast<size_t>((l + 1) * 4), L' ') + L"</ul>\n";
-        if (top == 2) out += std::wstring(static_cast<size_t>((l + 1) * 4), L' ') + L"</ol>\n";
+        if (top == 1) out += Blanks(l) + L"</ul>\n";
+        if (top == 2) out += Blanks(l) + L"</ol>\n";
       }
     }
-    out += std::wstring(static_cast<size_t>((level + 1) * 4), L' ');
+    out += Blanks(level);
     out += numbering == 1 || numbering == 2 ? L"<li>" + inner + L"</li>\n" : L"<p>" + inner + L"</p>\n";
     previousLevel = level;
     p += static_cast<long>(text.size()) + 1;
@@ -234,7 +254,7 @@ CDuiString CHtmlRichEditUI::SaveToHTML() {
   for (int counter = previousLevel - 1; !lists.empty(); --counter) {
     const int top = lists.back();
     lists.pop_back();
-    const std::wstring indent(static_cast<size_t>(counter + 1 >= 1 ? (counter + 1) * 4 : 0), L' ');
+    const std::wstring indent = Blanks(counter);
     if (top == 1) out += indent + L"</ul>\n";
     if (top == 2) out += indent + L"</ol>\n";
   }
