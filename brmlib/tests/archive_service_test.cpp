@@ -289,6 +289,47 @@ TEST_F(ArchiveText, DeepNestingIsRefused) {
   }
 }
 
+// TinyXML reads a quoted version, encoding or standalone value of a
+// declaration up to its closing quote, past the first ">". Text that looks
+// like one attribute value to a reader ending the declaration at its first
+// ">" is, to TinyXML, the end of the declaration and then elements: nesting
+// hidden that way must be refused like any other.
+TEST_F(ArchiveText, NestingHiddenBehindADeclarationIsRefused) {
+  // TinyXML's declaration ends at the ">" of <s>; the message follows.
+  auto nested = [](int levels) {
+    std::string text = "<s><test.loop><item v='1'>";
+    for (int i = 2; i < levels; ++i) text += "<x>";
+    for (int i = 2; i < levels; ++i) text += "</x>";
+    return text + "</item></test.loop>";
+  };
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"a version value that runs on", "<?xml version=\"?><r a=\"" + nested(65) + "\"/>"},
+      {"a standalone value that runs on", "<?xml standalone=\"?><r a=\"" + nested(65) + "\"/>"},
+      {"a capitalised name", "<?XML VERSION=\"?><r a=\"" + nested(65) + "\"/>"},
+      {"a value that starts inside another", "<?xml a=\"x version=\"?><r a=\"" + nested(65) + "\"/>"},
+      {"a value after a byte-order mark",
+       "\xEF\xBB\xBF<?xml \xEF\xBB\xBFversion=\"?><r a=\"" + nested(65) + "\"/>"},
+      {"10,000 levels", "<?xml version=\"?><r a=\"" + nested(10000) + "\"/>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    IBrmArchiveObject* parsed = Parse(c.text);
+    EXPECT_EQ(nullptr, parsed);
+    CBrmArchiveService::FreeArchiveObject(parsed);
+  }
+  // Ordinary declarations are still read.
+  for (const char* declaration : {"<?xml version=\"1.0\"?>", "<?xml version='1.0' encoding='UTF-8'?>",
+                                  "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>"}) {
+    SCOPED_TRACE(declaration);
+    IBrmArchiveObject* parsed = Parse(std::string(declaration) + nested(3).substr(3));
+    EXPECT_NE(nullptr, parsed);
+    CBrmArchiveService::FreeArchiveObject(parsed);
+  }
+}
+
 TEST_F(ArchiveText, MalformedTextIsRefused) {
   const char* cases[] = {
       "<test.versions x=\"1\"",                                // truncated

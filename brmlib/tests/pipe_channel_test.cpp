@@ -24,8 +24,8 @@ class Recorder : public qvx_ipc::Channel::Listener {
     {
       std::lock_guard<std::mutex> hold(lock_);
       const unsigned char* data = message->GetData();
-      messages_.push_back(std::make_pair(id, std::string(data ? reinterpret_cast<const char*>(data) : "",
-                                                         message->GetLength())));
+      messages_.push_back(std::make_pair(
+          id, std::string(data ? reinterpret_cast<const char*>(data) : "", message->GetLength())));
     }
     Brm::CBrmMessageHelper::FreeMsg(message);
     ++received;
@@ -78,7 +78,8 @@ std::string ConnectRequest(unsigned int processId) {
   qvx_ipc::QVIPCMessage_Connect request;
   request.Set_ProcessID(processId);
   Brm::BrmMQ_Msg* message = request.MakeMsg(1);
-  std::string frame = Frame(1, std::string(reinterpret_cast<const char*>(message->GetData()), message->GetLength()));
+  std::string frame =
+      Frame(1, std::string(reinterpret_cast<const char*>(message->GetData()), message->GetLength()));
   Brm::CBrmMessageHelper::FreeMsg(message);
   return frame;
 }
@@ -87,8 +88,8 @@ std::string ConnectRequest(unsigned int processId) {
 class RawClient {
  public:
   explicit RawClient(const std::string& name)
-      : pipe_(::CreateFileW(PipePath(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                            nullptr)) {}
+      : pipe_(::CreateFileW(PipePath(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            0, nullptr)) {}
   ~RawClient() {
     if (IsOpen()) ::CloseHandle(pipe_);
   }
@@ -149,8 +150,8 @@ TEST(PipeChannelPeer, HostileClientsAreCutOff) {
       {"wrapping length", Frame(0xFFFFFFF9u, 5, "abc"), 0},
       {"wrapping length after the handshake", ConnectRequest(self) + Frame(0xFFFFFFF9u, 5, "abc"), 1},
       {"200 MiB length after the handshake", ConnectRequest(self) + Frame(200u << 20, 5, filler), 1},
-      {"a request declaring another process after the handshake", ConnectRequest(self) + ConnectRequest(self + 4),
-       1},
+      {"a request declaring another process after the handshake",
+       ConnectRequest(self) + ConnectRequest(self + 4), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -203,14 +204,15 @@ TEST(PipeChannelPeer, ClientRefusesAServerThatIsNotTheExpectedProcess) {
   for (const bool expectedIsSquatter : {false, true}) {
     SCOPED_TRACE(expectedIsSquatter ? "the squatter is the expected process" : "another process is expected");
     const std::string name = UniqueName("squat");
-    HANDLE squatter = ::CreateNamedPipeW(PipePath(name).c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 4,
-                                         4096, 4096, 0, nullptr);
+    HANDLE squatter = ::CreateNamedPipeW(PipePath(name).c_str(), PIPE_ACCESS_DUPLEX,
+                                         PIPE_TYPE_BYTE | PIPE_WAIT, 4, 4096, 4096, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, squatter);
     Recorder recorder;
     {
       qvx_ipc::Channel client(name, qvx_ipc::kChannelClient, &recorder, 1);
       ASSERT_TRUE(client.IsGood());
-      client.SetExpectedPeerProcessId(expectedIsSquatter ? ::GetCurrentProcessId() : ::GetCurrentProcessId() + 4);
+      client.SetExpectedPeerProcessId(expectedIsSquatter ? ::GetCurrentProcessId()
+                                                         : ::GetCurrentProcessId() + 4);
       EXPECT_EQ(expectedIsSquatter, client.Connect());
       EXPECT_EQ(expectedIsSquatter ? 0 : 1, recorder.errors.load());
       EXPECT_EQ(expectedIsSquatter, client.IsGood());
@@ -243,13 +245,13 @@ TEST(PipeChannelSecurity, AccessListHoldsTheCurrentUserOnly) {
     Recorder recorder;
     qvx_ipc::Channel server(name, qvx_ipc::kChannelServer, &recorder, secure);
     ASSERT_TRUE(server.IsGood());
-    HANDLE pipe = ::CreateFileW(PipePath(name).c_str(), READ_CONTROL | GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                                nullptr);
+    HANDLE pipe = ::CreateFileW(PipePath(name).c_str(), READ_CONTROL | GENERIC_READ, 0, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, pipe);
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, ::GetSecurityInfo(pipe, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                                               &dacl, nullptr, &descriptor));
+    ASSERT_EQ(ERROR_SUCCESS, ::GetSecurityInfo(pipe, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                               nullptr, &dacl, nullptr, &descriptor));
     ASSERT_NE(nullptr, dacl);
     ASSERT_EQ(1, dacl->AceCount);
     ACE_HEADER* ace = nullptr;

@@ -197,9 +197,10 @@ Channel::ChannelImpl::ChannelImpl(const std::string& name, ChannelMode mode, Lis
     PSECURITY_DESCRIPTOR descriptor = OwnUserOnlyDescriptor();
     if (!descriptor) return;  // never the default security
     SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor, FALSE};
-    pipe_ = ::CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
-                               PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
-                               kBufferBytes, kBufferBytes, 5000, &attributes);
+    pipe_ = ::CreateNamedPipeW(pipeName.c_str(),
+                               PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
+                               PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
+                               1, kBufferBytes, kBufferBytes, 5000, &attributes);
     ::LocalFree(descriptor);
     awaitingClient_ = pipe_ != INVALID_HANDLE_VALUE;
     return;
@@ -520,7 +521,7 @@ void Channel::WaitForIOCompletion(int milliseconds) {
 
 CIPCChannelThread::CIPCChannelThread(const std::string& name, ChannelMode mode, Channel::Listener* listener,
                                      int secure)
-    : channel_(name, mode, listener, secure), stop_(0), running_(0), wakePosted_(0) {}
+    : channel_(name, mode, listener, secure), stop_(0), running_(0), wakePosted_(0), channelThreadId_(0) {}
 
 CIPCChannelThread::~CIPCChannelThread() {
   if (running_) Stop();
@@ -561,13 +562,16 @@ int CIPCChannelThread::SendMessageW(Brm::BrmMQ_Msg* message) {
   lock_.Lock();
   outgoing_.push_back(message);
   lock_.Unlock();
-  // One wake-up at a time is enough: the thread empties the whole queue.
+  // The channel thread itself (a listener answering) empties the queue when
+  // its callback returns; another thread wakes it, once until it has.
+  if (::GetCurrentThreadId() == channelThreadId_) return 1;
   if (::InterlockedExchange(&wakePosted_, 1) == 0 && channel_.impl_) channel_.impl_->PostWakeUp();
   return 1;
 }
 
 unsigned int CIPCChannelThread::ThreadProc() {
   ::InterlockedExchange(&running_, 1);
+  channelThreadId_ = ::GetCurrentThreadId();
   if (channel_.Connect()) {
     while (!stop_) {
       ::InterlockedExchange(&wakePosted_, 0);
@@ -600,19 +604,19 @@ void CIPCChannelThread::GenChannelName(Brm::CStringT<wchar_t> prefix, unsigned i
   out = result;
 }
 
-#define QVIPC_DEFINE_HANDSHAKE_MESSAGE(cls, name, id)                                                      \
-  int cls::s_firsttime = 1;                                                                               \
-  cls::cls() : Brm::Archive::BrmMessageTemplate_1<unsigned int>(name, id, "ProcessID") {                  \
-    static const int registered =                                                                         \
-        Brm::Archive::RegisterMessageClass<unsigned int>(&s_firsttime, name, "ProcessID");                \
-    (void)registered;                                                                                     \
-  }                                                                                                       \
-  cls::~cls() {}                                                                                          \
-  unsigned int& cls::Get_ProcessID() {                                                                    \
-    return GetItem1();                                                                                    \
-  }                                                                                                       \
-  void cls::Set_ProcessID(const unsigned int& value) {                                                    \
-    SetItem1(value);                                                                                      \
+#define QVIPC_DEFINE_HANDSHAKE_MESSAGE(cls, name, id)                                      \
+  int cls::s_firsttime = 1;                                                                \
+  cls::cls() : Brm::Archive::BrmMessageTemplate_1<unsigned int>(name, id, "ProcessID") {   \
+    static const int registered =                                                          \
+        Brm::Archive::RegisterMessageClass<unsigned int>(&s_firsttime, name, "ProcessID"); \
+    (void)registered;                                                                      \
+  }                                                                                        \
+  cls::~cls() {}                                                                           \
+  unsigned int& cls::Get_ProcessID() {                                                     \
+    return GetItem1();                                                                     \
+  }                                                                                        \
+  void cls::Set_ProcessID(const unsigned int& value) {                                     \
+    SetItem1(value);                                                                       \
   }
 QVIPC_DEFINE_HANDSHAKE_MESSAGE(QVIPCMessage_Connect, kConnectName, 1)
 QVIPC_DEFINE_HANDSHAKE_MESSAGE(QVIPCMessage_DisConnect, "com.QuorVex.ipc.internel.disconnect", 2)

@@ -101,13 +101,65 @@ class Walker {
     return true;
   }
 
-  // "<?" up to the first ">", which must close "?>"; TinyXML ends a
-  // declaration at its first ">", so nothing inside may hold "<" or ">".
+  // "<?" up to the first ">", which must close "?>". TinyXML ends an
+  // unknown "<?...>" at its first ">", so nothing inside may hold "<" or ">".
   bool SkipDeclaration() {
+    if (StartsNoCase("<?xml")) return SkipXmlDeclaration();
     const char* q = p_ + 2;
     while (q < end_ && *q != '>' && *q != '<') ++q;
     if (q >= end_ || *q != '>' || q[-1] != '?' || q - 1 < p_ + 2) return false;
     p_ = q + 1;
+    return true;
+  }
+
+  // "<?xml" (any case) with plain attributes, then "?>". TinyXML reads the
+  // quoted value of an attribute whose name begins with version, encoding or
+  // standalone up to its closing quote, past any ">", and steps over any
+  // other text up to white space or ">"; it also skips byte-order marks as
+  // white space. Only a declaration that both readers must end at the same
+  // ">" passes: ASCII only, white space before each attribute, and values
+  // without white space, quotes, "<", ">" or "&".
+  bool SkipXmlDeclaration() {
+    const char* q = p_ + 5;
+    for (;;) {
+      const char* spaceStart = q;
+      while (q < end_ && IsSpace(static_cast<unsigned char>(*q))) ++q;
+      if (end_ - q >= 2 && q[0] == '?' && q[1] == '>') {
+        p_ = q + 2;
+        return true;
+      }
+      if (q == spaceStart || q >= end_) return false;
+      if (!IsAsciiNameChar(*q)) return false;
+      while (q < end_ && IsAsciiNameChar(*q)) ++q;
+      while (q < end_ && IsSpace(static_cast<unsigned char>(*q))) ++q;
+      if (q >= end_ || *q != '=') return false;
+      ++q;
+      while (q < end_ && IsSpace(static_cast<unsigned char>(*q))) ++q;
+      if (q >= end_ || (*q != '"' && *q != '\'')) return false;
+      const char quote = *q++;
+      while (q < end_ && *q != quote) {
+        const unsigned char c = static_cast<unsigned char>(*q);
+        if (c <= ' ' || c >= 127 || c == '"' || c == '\'' || c == '<' || c == '>' || c == '&') return false;
+        ++q;
+      }
+      if (q >= end_) return false;
+      ++q;
+    }
+  }
+
+  static bool IsAsciiNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.' || c == ':';
+  }
+
+  bool StartsNoCase(const char* s) const {
+    const size_t n = std::strlen(s);
+    if (static_cast<size_t>(end_ - p_) < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+      char c = p_[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != s[i]) return false;
+    }
     return true;
   }
 

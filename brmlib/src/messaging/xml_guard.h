@@ -4,7 +4,8 @@
 // exhaust the stack and end the process (10,000 did under Wine). The check
 // walks the text without recursion and accepts only what the archive's texts
 // and definition files hold, read as TinyXML reads it: an optional byte-order
-// mark and leading "<?...?>" declaration, comments, elements with quoted
+// mark and leading "<?...?>" declaration (an XML declaration with plain
+// attributes only, since TinyXML reads its values past a ">"), comments, elements with quoted
 // attributes and matching end tags, and plain text inside elements. Anything
 // else (CDATA, DOCTYPE, unquoted values, stray end tags) is refused, as is
 // nesting deeper than `maxDepth`.

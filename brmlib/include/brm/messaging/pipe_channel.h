@@ -107,8 +107,8 @@ class BRM_API CIPCChannelThread : public Brm::IThread {
   virtual ~CIPCChannelThread();
 
   void SetExpectedPeerProcessId(unsigned long processId);  // before Start
-  int Start();  // 0 when already running
-  int Stop();   // 0 when not running; otherwise waits for the thread to end
+  int Start();                                             // 0 when already running
+  int Stop();  // 0 when not running; otherwise waits for the thread to end
   int IsServerGood();
   // Any thread; the channel thread owns `message` from now on. 1.
   int SendMessageW(Brm::BrmMQ_Msg* message);
@@ -128,17 +128,18 @@ class BRM_API CIPCChannelThread : public Brm::IThread {
   Brm::CCritical lock_;
   std::deque<Brm::BrmMQ_Msg*> outgoing_;
   volatile long wakePosted_;  // a wake-up packet is on its way to the thread
+  volatile unsigned long channelThreadId_;
 };
 
 // The handshake messages: one unsigned field "ProcessID".
-#define QVIPC_HANDSHAKE_MESSAGE(cls)                                \
+#define QVIPC_HANDSHAKE_MESSAGE(cls)                                            \
   class BRM_API cls : public Brm::Archive::BrmMessageTemplate_1<unsigned int> { \
-   public:                                                          \
-    cls();                                                          \
-    virtual ~cls();                                                 \
-    unsigned int& Get_ProcessID();                                  \
-    void Set_ProcessID(const unsigned int& value);                  \
-    static int s_firsttime;                                         \
+   public:                                                                      \
+    cls();                                                                      \
+    virtual ~cls();                                                             \
+    unsigned int& Get_ProcessID();                                              \
+    void Set_ProcessID(const unsigned int& value);                              \
+    static int s_firsttime;                                                     \
   };
 QVIPC_HANDSHAKE_MESSAGE(QVIPCMessage_Connect)          // 1, "com.QuorVex.ipc.internel.connect_req"
 QVIPC_HANDSHAKE_MESSAGE(QVIPCMessage_DisConnect)       // 2, "com.QuorVex.ipc.internel.disconnect"

@@ -1,0 +1,71 @@
+// The process-wide module loader and its registry (built in
+// process_objects.cpp, after the message-queue service).
+#pragma once
+
+#include <windows.h>
+
+#include <brm/cstring.h>
+#include <brm/messaging/app_proxy.h>
+#include <brm/messaging/message_queue.h>
+#include <brm/messaging/module_loader.h>
+
+#include <string>
+#include <vector>
+
+class TiXmlDocument;
+class TiXmlElement;
+
+namespace Brm {
+namespace module {
+
+typedef IBrmMessageQueueClient* (*InitModuleFunction)();
+typedef void (*TermModuleFunction)(IBrmMessageQueueClient*);
+
+struct ModuleEntry {
+  HMODULE library = nullptr;
+  InitModuleFunction init = nullptr;
+  TermModuleFunction term = nullptr;
+  CStringT<char> path;  // host folder + name + ".dll"
+  IBrmMessageQueueClient* object = nullptr;
+  int caps = 0;  // bit 0: "IdleHandler"
+};
+
+class CBrmModuleRegistry : public IBrmModuleRegistry {
+ public:
+  CBrmModuleRegistry();
+  virtual ~CBrmModuleRegistry();
+  virtual IQVAppProvider* GetAppProvider();
+  virtual IQVUIProvider* GetUIProvider();
+
+  IQVAppProvider* app = nullptr;
+  IQVUIProvider* ui = nullptr;
+};
+
+class CBrmModuleLoader : public IBrmModuleLoader {
+ public:
+  CBrmModuleLoader();
+  virtual ~CBrmModuleLoader();
+
+  virtual int LoadModulesFromFile(const char* path);
+  virtual int LoadModulesFromXml(const char* xml);
+  virtual int UnloadAllModules();
+  virtual int DeliverMessageToModules(const char* name, BrmMQ_Msg* message);
+  virtual int NotifyModules(const char* name, uintptr_t payload);
+
+  CBrmModuleRegistry& Registry() { return registry_; }
+
+ private:
+  bool ComputeHostFolder();
+  int LoadDocument(TiXmlDocument& document);
+  int LoadModuleElement(TiXmlElement* element);
+  bool BindModuleLibrary(ModuleEntry* entry, const std::string& name);
+  static int ParseModuleCaps(const CStringT<char>& caps);
+
+  std::vector<ModuleEntry*> modules_;
+  CStringT<char> hostFolder_;
+  std::wstring wideHostFolder_;
+  CBrmModuleRegistry registry_;
+};
+
+}  // namespace module
+}  // namespace Brm
