@@ -32,10 +32,16 @@ void Report(ConfigItemTable::ChangedSet* changed, const ConfigItemTable::Collect
 
 }  // namespace
 
-ConfigItem::ConfigItem() : m_mask(0) {}
+// The slot of a one-bit source up to 0x80, else -1.
+static int SlotOf(int source) {
+  if (source <= 0 || source > kPolicySourceWebMandatory || (source & (source - 1)) != 0) return -1;
+  return __builtin_ctz(static_cast<unsigned int>(source));
+}
+
+ConfigItem::ConfigItem() : m_values(), m_mask(0) {}
 
 ConfigItem::~ConfigItem() {
-  for (auto& entry : m_values) delete entry.second;
+  for (Value* value : m_values) delete value;
 }
 
 bool ConfigItem::IsModifiable() const {
@@ -43,17 +49,14 @@ bool ConfigItem::IsModifiable() const {
 }
 
 Value* ConfigItem::GetSourceValue(int source) const {
-  const auto found = m_values.find(source);
-  return found == m_values.end() ? nullptr : found->second;
+  const int slot = SlotOf(source);
+  return slot < 0 ? nullptr : m_values[slot];
 }
 
 Value* ConfigItem::GetEffectiveValue() const {
-  for (int source = kPolicySourceWebMandatory; source != 0; source >>= 1) {
-    if (m_mask & source) {
-      if (Value* value = GetSourceValue(source)) return value;
-    }
-  }
-  return nullptr;
+  const unsigned int present = static_cast<unsigned int>(m_mask) & 0xFFu;
+  if (present == 0) return nullptr;
+  return m_values[31 - __builtin_clz(present)];
 }
 
 bool ConfigItem::IsUserValue() const {
@@ -65,38 +68,35 @@ int ConfigItem::GetSources() const {
 }
 
 void ConfigItem::SetSourceValue(int source, Value* value) {
-  if (!value || source == 0) return;
-  auto found = m_values.find(source);
-  if (found != m_values.end()) {
-    delete found->second;
-    found->second = value;
-  } else {
-    m_values.insert(std::make_pair(source, value));
-  }
+  const int slot = SlotOf(source);
+  if (!value || slot < 0) return;
+  if (m_values[slot] != value) delete m_values[slot];
+  m_values[slot] = value;
   m_mask |= source;
 }
 
 int ConfigItem::TakeSourceValue(int source, Value** out) {
-  const auto found = m_values.find(source);
-  if (found != m_values.end()) {
-    *out = found->second;
-    m_values.erase(found);
+  const int slot = SlotOf(source);
+  if (slot >= 0 && m_values[slot]) {
+    *out = m_values[slot];
+    m_values[slot] = nullptr;
   }
   m_mask &= ~source;
   return m_mask;
 }
 
-ConfigItemTable::ConfigItemTable() {}
+ConfigItemTable::ConfigItemTable() : m_items() {}
 
 ConfigItemTable::~ConfigItemTable() {
-  for (auto& entry : m_items) delete entry.second;
-  m_items.clear();
+  for (ConfigItem*& item : m_items) {
+    delete item;
+    item = nullptr;
+  }
   DeleteAll(m_defaults);
 }
 
 IConfigItem* ConfigItemTable::GetItem(int id) {
-  auto found = m_items.find(id);
-  if (found != m_items.end()) return found->second;
+  if (IsPolicyId(id) && m_items[id]) return m_items[id];
   if (m_defaults.empty()) {
     for (const PolicyRow& row : kPolicyRows) {
       if (row.valueType == Value::TYPE_BOOLEAN)
@@ -109,28 +109,20 @@ IConfigItem* ConfigItemTable::GetItem(int id) {
   // item (243 stores nothing, so the copy is freed again).
   Value* copy = initial->second->DeepCopy();
   SetItemValue(id, kPolicySourceDefault, copy);
-  found = m_items.find(id);
-  if (found != m_items.end()) return found->second;
+  if (IsPolicyId(id) && m_items[id]) return m_items[id];
   delete copy;
   return nullptr;
 }
 
 void ConfigItemTable::SetItemValue(int id, int source, Value* value) {
-  if (!IsPolicyId(id) || source == 0 || !value) return;
-  auto found = m_items.find(id);
-  if (found != m_items.end()) {
-    found->second->SetSourceValue(source, value);
-    return;
-  }
-  ConfigItem* item = new ConfigItem();
-  item->SetSourceValue(source, value);
-  m_items.insert(std::make_pair(id, item));
+  if (!IsPolicyId(id) || SlotOf(source) < 0 || !value) return;
+  if (!m_items[id]) m_items[id] = new ConfigItem();
+  m_items[id]->SetSourceValue(source, value);
 }
 
 bool ConfigItemTable::StripItemSources(int id, int first, int second, Collection* removed) {
-  const auto found = m_items.find(id);
-  if (found == m_items.end()) return false;
-  ConfigItem* item = found->second;
+  if (!IsPolicyId(id) || !m_items[id]) return false;
+  ConfigItem* item = m_items[id];
   Value* firstValue = nullptr;
   Value* secondValue = nullptr;
   if (item->GetSources() & first) item->TakeSourceValue(first, &firstValue);
@@ -153,15 +145,12 @@ bool ConfigItemTable::StripItemSources(int id, int first, int second, Collection
   }
   if (item->GetSources() != 0) return false;
   delete item;
-  m_items.erase(found);
+  m_items[id] = nullptr;
   return true;
 }
 
 void ConfigItemTable::StripSources(int first, int second, Collection* removed) {
-  // Collect the ids first: a strip may delete the item the walk stands on.
-  std::set<int> ids;
-  for (const auto& entry : m_items) ids.insert(entry.first);
-  for (int id : ids) StripItemSources(id, first, second, removed);
+  for (int id = 0; id < kIds; ++id) StripItemSources(id, first, second, removed);
 }
 
 void ConfigItemTable::MergePolicyMap(const PolicyMap* map, IPolicyIDSearcher* searcher, ChangedSet* changed) {

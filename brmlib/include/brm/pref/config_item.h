@@ -93,7 +93,8 @@ class BRM_API ConfigItem : public IConfigItem {
   virtual int GetSources() const;
 
   // Takes the value, replacing (and deleting) the source's old one. A null
-  // value or a source of 0 does nothing and takes nothing.
+  // value, or a source that is not one bit of 0x01 to 0x80, does nothing and
+  // takes nothing.
   void SetSourceValue(int source, Value* value);
   // Moves the source's value, when there is one, to *out (the caller's
   // from then on; *out untouched otherwise), clears the source's bits and
@@ -104,7 +105,9 @@ class BRM_API ConfigItem : public IConfigItem {
   ConfigItem(const ConfigItem&);
   ConfigItem& operator=(const ConfigItem&);
 
-  std::map<int, Value*> m_values;  // owned
+  // Owned; slot i holds the value of source 1 << i. Sources are single
+  // bits up to 0x80: any other source keeps nothing.
+  Value* m_values[8];
   int m_mask;
 };
 
@@ -143,8 +146,9 @@ class BRM_API ConfigItemTable {
   ConfigItemTable(const ConfigItemTable&);
   ConfigItemTable& operator=(const ConfigItemTable&);
 
-  std::map<int, ConfigItem*> m_items;  // owned, each with a non-zero mask
-  std::map<int, Value*> m_defaults;    // owned; items get copies
+  static const int kIds = 243;
+  ConfigItem* m_items[kIds];         // by id; owned, each with a non-zero mask
+  std::map<int, Value*> m_defaults;  // owned; items get copies
 };
 
 // Null equals only null; Booleans, Integers and Strings compare by content;
