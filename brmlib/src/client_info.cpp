@@ -103,7 +103,9 @@ int IsNewerVersion(const CStringT<char>& version, const CStringT<char>& base) {
   CStringT<char> against = base;
   if (against.IsEmpty()) GetCurrentVersion(against);
   long mine[4], theirs[4];
-  if (!VersionParts(version, mine) || !VersionParts(against, theirs)) return 1;
+  // A text that cannot be compared is not newer: an update must never be
+  // taken on the strength of garbage.
+  if (!VersionParts(version, mine) || !VersionParts(against, theirs)) return 0;
   for (int i = 0; i < 4; ++i) {
     if (mine[i] != theirs[i]) return mine[i] > theirs[i] ? 1 : 0;
   }

@@ -17,8 +17,8 @@ BRM_API void GetCurrentVersion(CStringT<char>& version);
 // Always the built-in version.
 BRM_API CStringT<char> GetDisplayVersion();
 // 1 when version is newer than base (the current version when base is
-// empty) by its first four dotted numbers; also 1 when either text has
-// fewer than four parts. Equal versions give 0.
+// empty) by its first four dotted numbers. Equal versions, and a text of
+// fewer than four parts on either side, give 0.
 BRM_API int IsNewerVersion(const CStringT<char>& version, const CStringT<char>& base);
 // The product folder (created) followed by "\logs\" or "\reports\", created
 // when `create` is non-zero. The empty text when the user's application
