@@ -207,6 +207,9 @@ void CDuiSettingWnd::OnCreate() {
   BindControls();
   ApplyCreationTexts();
   AdjustLayoutForLanguage();
+  InitInviteLanguageControls();
+  InitJbhTimeControls();
+  InitTspControls();
   UpdateDataToUI();
   FitWindowToContent();
   if (controls_.group_meetingidOption != nullptr) controls_.group_meetingidOption->SetFocus();
@@ -537,6 +540,7 @@ void CDuiSettingWnd::OnOK() {
   // The texts of the commit's error 3105.
   s.m_strScheduleForDisplayName = L"";
   if (c.new_meetingid != nullptr) s.m_strNewMeetingIdLabel = c.new_meetingid->GetText().GetData();
+  ReadInvitationLanguage();
   UpdateUIToData();
   Close(kSettingContinue);
 }

@@ -32,8 +32,9 @@ namespace proto = com::quorvex::webapp::proto;
 using meetplanner::FromUtf8;
 using meetplanner::ToUtf8;
 
+std::uint32_t g_capabilities = 0;
 std::uint32_t TestCapabilities() {
-  return 0;
+  return g_capabilities;
 }
 
 // One step of the user's; false while the window is not ready for it.
@@ -143,6 +144,7 @@ class SettingsWindowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
     previous_ = CDuiSettingWnd::SetCapabilitySource(&TestCapabilities);
+    g_capabilities = 0;
     Clean();
   }
   void TearDown() override {
@@ -156,11 +158,12 @@ class SettingsWindowTest : public ::testing::Test {
       DeleteRegValue(HKEY_CURRENT_USER, kOutlookPluginKey, name);
   }
   // The process-wide state after a profile reply of a paid account.
-  void SignIn() {
+  void SignIn(std::int64_t userOption3 = 0) {
     Json::Value reply(Json::objectValue);
     proto::UserProfile profile;
     profile.set_host_id("me@x.com");
     profile.set_basic_user(0);
+    profile.set_user_option3(userOption3);
     reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
     info_ = std::make_unique<CGlobalInfo>();
     info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
@@ -241,6 +244,33 @@ TEST_F(SettingsWindowTest, ContinueReadsTheChoicesBackAndOnlyContinueDoes) {
     EXPECT_EQ(data["enableParticipantsVideo"].asBool(), c.participantsVideo) << c.name;
     // A key the window does not know passes through whatever the answer.
     EXPECT_EQ(meetplanner::WriteCompactJson(data["customKey"]), "[1,2]\n") << c.name;
+  }
+}
+
+TEST_F(SettingsWindowTest, TheJoinBeforeHostTimeGoesThroughItsList) {
+  // The client and the account offer the time.
+  SignIn(1LL << 27);
+  g_capabilities = 0x200000;
+  struct Case {
+    int given;       // minutes in the settings
+    bool recurring;  // the appointment
+    int sent;        // minutes after Continue
+  } const cases[] = {{5, false, 5},
+                     {10, false, 10},
+                     {15, false, 15},
+                     {0, false, 0},
+                     // Not in the list: "any time".
+                     {20, false, 0},
+                     // A recurring meeting has no time to choose.
+                     {10, true, 0}};
+  for (const Case& c : cases) {
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetData(FromUtf8("{\"jbhPriorTime\":" + std::to_string(c.given) + "}"));
+    window.SetAppointmentInfo(c.recurring ? L"{\"duration\":\"30\",\"recurrence\":true}"
+                                          : L"{\"duration\":\"30\"}");
+    WindowDriver driver(window, {Press(L"btn_continue")});
+    ASSERT_EQ(window.ShowModal(nullptr), kSettingContinue);
+    EXPECT_EQ(Data(window)["jbhPriorTime"].asInt(), c.sent) << c.given << (c.recurring ? " recurring" : "");
   }
 }
 
