@@ -16,6 +16,7 @@
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/controls/text_ui.h"
+#include "duilib/high_contrast.h"
 #include "duilib/high_dpi.h"
 #include "duilib/paint_manager_ui.h"
 #include "meetplanner/client_offers.h"
@@ -151,6 +152,9 @@ UINT CDuiSettingWnd::ShowModal(HWND parent) {
   DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::CPaintManagerUI::GetInstancePath().GetData());
   if (CGlobalInfo* global = CGlobalInfo::Get())
     DuiLib::CPaintManagerUI::SetResourceDll(global->GetResourceModule());
+  // The window follows the system's high-contrast mode.
+  if (DuiLib::CHighContrast* highContrast = DuiLib::CHighContrast::Instance())
+    highContrast->SetSupportHighContrast(true);
 
   const std::wstring title =
       LoadPlannerString(model_.IsExistingMeeting() ? ids::kTitleExisting : ids::kTitleNew);
