@@ -394,6 +394,35 @@ TEST_F(SettingsWindowTest, PicturesAt96And144DpiAndInHighContrast) {
   EXPECT_NE(pixelsContrast, pixels96);
 }
 
+// The windows of this thread, top-level and child: the USER objects a
+// window leaks. (Wine's GetGuiResources counts nothing, so the GDI count
+// cannot be read here.)
+BOOL CALLBACK CountWindow(HWND window, LPARAM count) {
+  ++*reinterpret_cast<int*>(count);
+  ::EnumChildWindows(window, &CountWindow, count);
+  return TRUE;
+}
+int ThreadWindows() {
+  int count = 0;
+  ::EnumThreadWindows(::GetCurrentThreadId(), &CountWindow, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+TEST_F(SettingsWindowTest, OpeningAndClosingFiftyTimesLeavesNoWindowsBehind) {
+  SignIn();
+  auto cycle = [] {
+    CDuiSettingWnd window(L"[]", L"123456789");
+    WindowDriver driver(window, {Press(L"btn_cancel")});
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    return ThreadWindows();
+  };
+  // The first windows make the process-wide ones (the toolkit's tooltips).
+  cycle();
+  const int windows = cycle();
+  for (int i = 0; i < 50; ++i) cycle();
+  EXPECT_EQ(ThreadWindows(), windows);
+}
+
 TEST_F(SettingsWindowTest, WithoutItsLayoutTheWindowSaysSoAndTheCloseBoxStillClosesIt) {
   // No process state: no resource module, so no layout.
   ASSERT_EQ(CGlobalInfo::Get(), nullptr);
