@@ -63,8 +63,9 @@ std::unique_ptr<CGlobalInfo> SignedIn() {
 void BM_SettingsWindowFirstPaint(benchmark::State& state) {
   const auto info = SignedIn();
   g_hook = ::SetWindowsHookExW(WH_GETMESSAGE, &WatchMessages, nullptr, ::GetCurrentThreadId());
-  HWINEVENTHOOK created = ::SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, &FindSettingsWindow,
-                                            ::GetCurrentProcessId(), ::GetCurrentThreadId(), WINEVENT_OUTOFCONTEXT);
+  HWINEVENTHOOK created =
+      ::SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, &FindSettingsWindow,
+                        ::GetCurrentProcessId(), ::GetCurrentThreadId(), WINEVENT_OUTOFCONTEXT);
   for (auto _ : state) {
     g_watched = nullptr;
     g_painted = false;
@@ -88,8 +89,9 @@ LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     for (int i = 0; i < kNativeControls; ++i) {
       const DWORD kind = i % 3 == 0 ? BS_AUTOCHECKBOX : (i % 3 == 1 ? BS_AUTORADIOBUTTON : BS_PUSHBUTTON);
-      ::CreateWindowExW(0, L"BUTTON", L"Option", WS_CHILD | WS_VISIBLE | kind, 10 + (i % 4) * 125, 10 + (i / 4) * 14,
-                        120, 14, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + i)), instance, nullptr);
+      ::CreateWindowExW(0, L"BUTTON", L"Option", WS_CHILD | WS_VISIBLE | kind, 10 + (i % 4) * 125,
+                        10 + (i / 4) * 14, 120, 14, window,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + i)), instance, nullptr);
     }
     return 0;
   }
@@ -115,9 +117,10 @@ void BM_PlainWindowFirstPaint(benchmark::State& state) {
   for (auto _ : state) {
     g_painted = false;
     const Clock::time_point start = Clock::now();
-    g_watched = ::CreateWindowExW(WS_EX_WINDOWEDGE, L"PlainSettingsSize", L"Plain",
-                                  WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
-                                  100, 100, 520, 460, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    g_watched =
+        ::CreateWindowExW(WS_EX_WINDOWEDGE, L"PlainSettingsSize", L"Plain",
+                          WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
+                          100, 100, 520, 460, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
     MSG msg = {};
     while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
       ::TranslateMessage(&msg);

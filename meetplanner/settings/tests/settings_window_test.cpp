@@ -222,8 +222,9 @@ class SettingsWindowTest : public ::testing::Test {
       DeleteRegValue(HKEY_CURRENT_USER, kOutlookPluginKey, name);
   }
   // The process-wide state after a profile reply of a paid account.
-  void SignIn(std::int64_t userOption3 = 0) {
+  void SignIn(std::int64_t userOption3 = 0, const char* publicEventList = nullptr) {
     Json::Value reply(Json::objectValue);
+    if (publicEventList != nullptr) reply["publiceventlisturl"] = publicEventList;
     proto::UserProfile profile;
     profile.set_host_id("me@x.com");
     profile.set_basic_user(0);
@@ -335,6 +336,34 @@ TEST_F(SettingsWindowTest, TheJoinBeforeHostTimeGoesThroughItsList) {
     WindowDriver driver(window, {Press(L"btn_continue")});
     ASSERT_EQ(window.ShowModal(nullptr), kSettingContinue);
     EXPECT_EQ(Data(window)["jbhPriorTime"].asInt(), c.sent) << c.given << (c.recurring ? " recurring" : "");
+  }
+}
+
+TEST_F(SettingsWindowTest, OnlyAPlainWebLinkOfTheAccountReachesTheWindowsMarkup) {
+  struct Case {
+    const char* link;
+    bool kept;
+  } const cases[] = {
+      {"https://events.example.com/list", true},
+      {"http://events.example.com/list", true},
+      {"file:///C:/Windows/System32/calc.exe", false},
+      {"https://x.example.com/}{a file:///C:/evil}", false},
+      {"javascript:alert(1)", false},
+  };
+  for (const Case& c : cases) {
+    SignIn(0, c.link);
+    CDuiSettingWnd window(L"[]", L"");
+    std::wstring text;
+    WindowDriver driver(window, {[&text](CDuiSettingWnd& shown) {
+                                   DuiLib::CControlUI* link = Find(shown, L"txt_publicEvent");
+                                   if (link == nullptr) return false;
+                                   text = link->GetText().GetData();
+                                   return true;
+                                 },
+                                 Press(L"btn_cancel")});
+    window.ShowModal(nullptr);
+    EXPECT_EQ(text.find(FromUtf8(c.link).c_str()) != std::wstring::npos, c.kept) << c.link;
+    EXPECT_EQ(text.find(L"file:"), std::wstring::npos) << c.link;
   }
 }
 
