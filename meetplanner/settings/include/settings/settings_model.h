@@ -84,6 +84,7 @@ class CSettingsModel {
                  const Brm::CStringT<wchar_t>& meetingNumber);
 
   bool IsExistingMeeting() const { return !meetingNumber_.IsEmpty(); }
+  const Brm::CStringT<wchar_t>& GetMeetingNumber() const { return meetingNumber_; }
 
   // Loads a meeting's settings into the state; the text is kept so that
   // members the model does not handle pass through to GetData. Empty text,
@@ -127,6 +128,9 @@ class CSettingsModel {
   Brm::CStringT<wchar_t> GetData();
   // The profile form made when the model was built.
   const Brm::CStringT<wchar_t>& GetProfileDefaultSettings() const { return profileDefaultSettings_; }
+
+  // What the client and the account offer, asked anew at each call.
+  const CSettingGates& Gates() const { return gates_; }
 
   SettingsState state;
   SettingsPermissions permissions;

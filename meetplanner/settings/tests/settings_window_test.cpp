@@ -1,0 +1,472 @@
+// The meeting-settings window shown for real and driven as its user meets
+// it: from inside its modal loop, a thread timer of the test activates the
+// window's controls (as a click or Space does) or posts keys to it, one
+// action per tick, and records what the window showed.
+#include "settings/dui_setting_wnd.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "duilib/control_ui.h"
+#include "duilib/controls/option_ui.h"
+#include "duilib/high_contrast.h"
+#include "duilib/paint_manager_ui.h"
+#include "duilib/render_engine.h"
+#include "meetplanner/global_info.h"
+#include "meetplanner/json_text.h"
+#include "meetplanner/planner_strings.h"
+#include "meetplanner/settings_registry.h"
+#include "record_text.h"
+#include "settings/setting_wnd_strings.h"
+#include "winhelpers/registry.h"
+#include "wlog/wlog.h"
+
+namespace {
+
+namespace proto = com::quorvex::webapp::proto;
+using meetplanner::FromUtf8;
+using meetplanner::ToUtf8;
+
+std::uint32_t g_capabilities = 0;
+std::uint32_t TestCapabilities() {
+  return g_capabilities;
+}
+
+// One step of the user's; false while the window is not ready for it.
+using Step = std::function<bool(CDuiSettingWnd& window)>;
+
+// What the window showed when the driver first met it.
+struct Seen {
+  std::wstring windowClass;
+  std::wstring title;
+  LONG style = 0;
+  bool insideWorkArea = false;
+};
+
+class WindowDriver {
+ public:
+  WindowDriver(CDuiSettingWnd& window, std::vector<Step> steps) : window_(window), steps_(std::move(steps)) {
+    Current() = this;
+    timer_ = ::SetTimer(nullptr, 0, 30, &WindowDriver::Tick);
+  }
+  ~WindowDriver() {
+    ::KillTimer(nullptr, timer_);
+    Current() = nullptr;
+  }
+  WindowDriver(const WindowDriver&) = delete;
+  WindowDriver& operator=(const WindowDriver&) = delete;
+
+  const Seen& seen() const { return seen_; }
+  bool met() const { return met_; }
+
+ private:
+  static WindowDriver*& Current() {
+    static WindowDriver* driver = nullptr;
+    return driver;
+  }
+
+  static VOID CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    WindowDriver* driver = Current();
+    if (driver == nullptr) return;
+    HWND window = driver->window_.GetHWND();
+    if (window == nullptr || !::IsWindowVisible(window)) return;
+    if (!driver->met_) {
+      driver->met_ = true;
+      wchar_t text[256] = {};
+      ::GetClassNameW(window, text, 256);
+      driver->seen_.windowClass = text;
+      ::GetWindowTextW(window, text, 256);
+      driver->seen_.title = text;
+      driver->seen_.style = ::GetWindowLongW(window, GWL_STYLE);
+      RECT rc = {};
+      ::GetWindowRect(window, &rc);
+      MONITORINFO monitor = {};
+      monitor.cbSize = sizeof(monitor);
+      ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+      RECT inside = {};
+      ::IntersectRect(&inside, &rc, &monitor.rcWork);
+      driver->seen_.insideWorkArea = ::EqualRect(&inside, &rc) != FALSE;
+    }
+    if (driver->next_ < driver->steps_.size() && driver->steps_[driver->next_](driver->window_))
+      ++driver->next_;
+  }
+
+  CDuiSettingWnd& window_;
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  UINT_PTR timer_ = 0;
+  bool met_ = false;
+  Seen seen_;
+};
+
+DuiLib::CControlUI* Find(CDuiSettingWnd& window, const wchar_t* name) {
+  DuiLib::CPaintManagerUI* manager = window.GetPaintManager();
+  return manager != nullptr ? manager->FindControl(name) : nullptr;
+}
+
+// Activates the named control as a click or Space does.
+Step Press(const wchar_t* name) {
+  return [name](CDuiSettingWnd& window) {
+    DuiLib::CControlUI* control = Find(window, name);
+    if (control == nullptr || !control->IsVisible()) return false;
+    control->Activate();
+    return true;
+  };
+}
+
+Step Key(WPARAM key) {
+  return [key](CDuiSettingWnd& window) {
+    ::PostMessageW(window.GetHWND(), WM_KEYDOWN, key, 1);
+    ::PostMessageW(window.GetHWND(), WM_KEYUP, key, 0xC0000001);
+    return true;
+  };
+}
+
+Step CloseBox() {
+  return [](CDuiSettingWnd& window) {
+    ::PostMessageW(window.GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    return true;
+  };
+}
+
+// A picture of the window as the toolkit renders it, saved as PNG into
+// meetplanner_pictures/ for people; `size` gets its size in pixels and
+// `pixels` its colours (0xRRGGBB).
+// The window's layout at 96 DPI is drawn at `percent` of its size.
+Step Picture(std::string name, SIZE* size, std::vector<std::uint32_t>* pixels, int percent = 100) {
+  return [name, size, pixels, percent](CDuiSettingWnd& window) {
+    DuiLib::CPaintManagerUI* manager = window.GetPaintManager();
+    RECT rc = {};
+    ::GetClientRect(window.GetHWND(), &rc);
+    if (manager == nullptr || manager->GetRoot() == nullptr || rc.right <= 0 || rc.bottom <= 0) return false;
+    rc.right = ::MulDiv(rc.right, percent, 100);
+    rc.bottom = ::MulDiv(rc.bottom, percent, 100);
+    manager->GetRoot()->SetPos(rc, true);
+    HBITMAP bitmap = DuiLib::CRenderEngine::GenerateBitmap(manager, manager->GetRoot(), rc);
+    DIBSECTION section = {};
+    ::GetObjectW(bitmap, sizeof(section), &section);
+    ::GdiFlush();
+    const auto* bits = static_cast<const std::uint32_t*>(section.dsBm.bmBits);
+    const int width = rc.right, height = rc.bottom;
+    pixels->assign(static_cast<std::size_t>(width) * height, 0);
+    std::vector<unsigned char> rgba(pixels->size() * 4);
+    for (int row = 0; row < height && bits != nullptr; ++row) {
+      for (int column = 0; column < width; ++column) {
+        const std::uint32_t v = bits[static_cast<std::size_t>(height - 1 - row) * width + column] & 0xFFFFFF;
+        const std::size_t i = static_cast<std::size_t>(row) * width + column;
+        (*pixels)[i] = v;
+        rgba[i * 4] = static_cast<unsigned char>(v >> 16);
+        rgba[i * 4 + 1] = static_cast<unsigned char>(v >> 8);
+        rgba[i * 4 + 2] = static_cast<unsigned char>(v);
+        rgba[i * 4 + 3] = 255;
+      }
+    }
+    ::DeleteObject(bitmap);
+    *size = SIZE{width, height};
+    ::CreateDirectoryW(L"meetplanner_pictures", nullptr);
+    EXPECT_NE(
+        stbi_write_png(("meetplanner_pictures/" + name).c_str(), width, height, 4, rgba.data(), width * 4),
+        0);
+    return true;
+  };
+}
+
+// The monitor's DPI changes to `dpi` under the window, as when it is moved
+// to another monitor.
+Step DpiChange(UINT dpi) {
+  return [dpi](CDuiSettingWnd& window) {
+    RECT rc = {};
+    ::GetWindowRect(window.GetHWND(), &rc);
+    rc.right = rc.left + ::MulDiv(rc.right - rc.left, static_cast<int>(dpi), 96);
+    rc.bottom = rc.top + ::MulDiv(rc.bottom - rc.top, static_cast<int>(dpi), 96);
+    ::SendMessageW(window.GetHWND(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&rc));
+    return true;
+  };
+}
+
+bool HighContrastOn() {
+  return true;
+}
+
+std::vector<std::wstring>& LoggedLines() {
+  static std::vector<std::wstring> lines;
+  return lines;
+}
+
+class SettingsWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
+    previous_ = CDuiSettingWnd::SetCapabilitySource(&TestCapabilities);
+    g_capabilities = 0;
+    Clean();
+  }
+  void TearDown() override {
+    info_.reset();
+    Clean();
+    CDuiSettingWnd::SetCapabilitySource(previous_);
+    ::CoUninitialize();
+  }
+  static void Clean() {
+    for (const wchar_t* name : {L"showSetting", L"usePMI", L"putInvitationAtTheTop", L"warning_151"})
+      DeleteRegValue(HKEY_CURRENT_USER, kOutlookPluginKey, name);
+  }
+  // The process-wide state after a profile reply of a paid account.
+  void SignIn(std::int64_t userOption3 = 0, const char* publicEventList = nullptr) {
+    Json::Value reply(Json::objectValue);
+    if (publicEventList != nullptr) reply["publiceventlisturl"] = publicEventList;
+    proto::UserProfile profile;
+    profile.set_host_id("me@x.com");
+    profile.set_basic_user(0);
+    profile.set_user_option3(userOption3);
+    reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+    info_ = std::make_unique<CGlobalInfo>();
+    info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+  }
+  static Json::Value Data(CDuiSettingWnd& window) {
+    Brm::CStringT<wchar_t> text;
+    window.GetData(text);
+    Json::Value value;
+    EXPECT_TRUE(meetplanner::ParseJson(ToUtf8(text.c_str()), &value));
+    return value;
+  }
+
+  CDuiSettingWnd::CapabilitySource previous_ = nullptr;
+  std::unique_ptr<CGlobalInfo> info_;
+};
+
+TEST_F(SettingsWindowTest, TheWindowIsTitledForANewOrAnExistingMeetingAndFitsTheWorkArea) {
+  SignIn();
+  struct Case {
+    const wchar_t* meetingNumber;
+    UINT title;
+  } const cases[] = {{L"", setting_wnd_string::kTitleNew},
+                     {L"123456789", setting_wnd_string::kTitleExisting}};
+  for (const Case& c : cases) {
+    CDuiSettingWnd window(L"[]", c.meetingNumber);
+    WindowDriver driver(window, {Press(L"btn_cancel")});
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    ASSERT_TRUE(driver.met()) << c.meetingNumber;
+    EXPECT_EQ(driver.seen().windowClass, L"DUIMainFrame");
+    EXPECT_EQ(driver.seen().title, LoadPlannerString(c.title)) << c.meetingNumber;
+    EXPECT_EQ(static_cast<DWORD>(driver.seen().style) & 0xFFFF0000u, 0x96C80000u);
+    EXPECT_TRUE(driver.seen().insideWorkArea) << c.meetingNumber;
+  }
+}
+
+TEST_F(SettingsWindowTest, ContinueReadsTheChoicesBackAndOnlyContinueDoes) {
+  SignIn();
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    UINT answer;
+    bool hostVideo;  // in the settings afterwards
+    bool participantsVideo;
+  } const cases[] = {
+      {"both videos on, then Continue",
+       {Press(L"radiobtn_hostvideoon"), Press(L"radiobtn_attendeevideoon"), Press(L"btn_continue")},
+       kSettingContinue,
+       true,
+       true},
+      {"host video on, then Enter",
+       {Press(L"radiobtn_hostvideoon"), Key(VK_RETURN)},
+       kSettingContinue,
+       true,
+       false},
+      {"host video on, then Cancel",
+       {Press(L"radiobtn_hostvideoon"), Press(L"btn_cancel")},
+       kSettingCancelled,
+       false,
+       false},
+      {"host video on, then Escape",
+       {Press(L"radiobtn_hostvideoon"), Key(VK_ESCAPE)},
+       kSettingCancelled,
+       false,
+       false},
+      {"host video on, then the close box",
+       {Press(L"radiobtn_hostvideoon"), CloseBox()},
+       kSettingClosed,
+       false,
+       false},
+  };
+  for (const Case& c : cases) {
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetData(L"{\"enableHostVideo\":false,\"enableParticipantsVideo\":false,\"customKey\":[1,2]}");
+    WindowDriver driver(window, c.steps);
+    EXPECT_EQ(window.ShowModal(nullptr), c.answer) << c.name;
+    const Json::Value data = Data(window);
+    EXPECT_EQ(data["enableHostVideo"].asBool(), c.hostVideo) << c.name;
+    EXPECT_EQ(data["enableParticipantsVideo"].asBool(), c.participantsVideo) << c.name;
+    // A key the window does not know passes through whatever the answer.
+    EXPECT_EQ(meetplanner::WriteCompactJson(data["customKey"]), "[1,2]\n") << c.name;
+  }
+}
+
+TEST_F(SettingsWindowTest, TheJoinBeforeHostTimeGoesThroughItsList) {
+  // The client and the account offer the time.
+  SignIn(1LL << 27);
+  g_capabilities = 0x200000;
+  struct Case {
+    int given;       // minutes in the settings
+    bool recurring;  // the appointment
+    int sent;        // minutes after Continue
+  } const cases[] = {{5, false, 5},
+                     {10, false, 10},
+                     {15, false, 15},
+                     {0, false, 0},
+                     // Not in the list: "any time".
+                     {20, false, 0},
+                     // A recurring meeting has no time to choose.
+                     {10, true, 0}};
+  for (const Case& c : cases) {
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetData(FromUtf8("{\"jbhPriorTime\":" + std::to_string(c.given) + "}"));
+    window.SetAppointmentInfo(c.recurring ? L"{\"duration\":\"30\",\"recurrence\":true}"
+                                          : L"{\"duration\":\"30\"}");
+    WindowDriver driver(window, {Press(L"btn_continue")});
+    ASSERT_EQ(window.ShowModal(nullptr), kSettingContinue);
+    EXPECT_EQ(Data(window)["jbhPriorTime"].asInt(), c.sent) << c.given << (c.recurring ? " recurring" : "");
+  }
+}
+
+TEST_F(SettingsWindowTest, OnlyAPlainWebLinkOfTheAccountReachesTheWindowsMarkup) {
+  struct Case {
+    const char* link;
+    bool kept;
+  } const cases[] = {
+      {"https://events.example.com/list", true},
+      {"http://events.example.com/list", true},
+      {"file:///C:/Windows/System32/calc.exe", false},
+      {"https://x.example.com/}{a file:///C:/evil}", false},
+      {"javascript:alert(1)", false},
+  };
+  for (const Case& c : cases) {
+    SignIn(0, c.link);
+    CDuiSettingWnd window(L"[]", L"");
+    std::wstring text;
+    WindowDriver driver(window, {[&text](CDuiSettingWnd& shown) {
+                                   DuiLib::CControlUI* link = Find(shown, L"txt_publicEvent");
+                                   if (link == nullptr) return false;
+                                   text = link->GetText().GetData();
+                                   return true;
+                                 },
+                                 Press(L"btn_cancel")});
+    window.ShowModal(nullptr);
+    EXPECT_EQ(text.find(FromUtf8(c.link).c_str()) != std::wstring::npos, c.kept) << c.link;
+    EXPECT_EQ(text.find(L"file:"), std::wstring::npos) << c.link;
+  }
+}
+
+TEST_F(SettingsWindowTest, TheShowSettingBoxIsWrittenOnContinueOnly) {
+  SignIn();
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    long long stored;  // "showSetting" afterwards; -1 none
+  } const cases[] = {
+      {"ticked, then Continue", {Press(L"chk_saveandnotshowagain"), Press(L"btn_continue")}, 0},
+      {"left, then Continue", {Press(L"btn_continue")}, 1},
+      {"ticked, then Cancel", {Press(L"chk_saveandnotshowagain"), Press(L"btn_cancel")}, -1},
+  };
+  for (const Case& c : cases) {
+    Clean();
+    CDuiSettingWnd window(L"[]", L"");
+    WindowDriver driver(window, c.steps);
+    window.ShowModal(nullptr);
+    DWORD value = 0;
+    const long long stored = ReadRegDword(HKEY_CURRENT_USER, kOutlookPluginKey, L"showSetting", &value)
+                                 ? static_cast<long long>(value)
+                                 : -1;
+    EXPECT_EQ(stored, c.stored) << c.name;
+    EXPECT_EQ(window.IsShowSettingEnabled(), c.stored != 0) << c.name;
+  }
+}
+
+TEST_F(SettingsWindowTest, PicturesAt96And144DpiAndInHighContrast) {
+  SignIn();
+  SIZE size96 = {}, size144 = {}, sizeContrast = {};
+  std::vector<std::uint32_t> pixels96, pixels144, pixelsContrast;
+  {
+    CDuiSettingWnd window(L"[]", L"");
+    WindowDriver driver(
+        window, {Picture("settings_window_96dpi.png", &size96, &pixels96), DpiChange(144),
+                 Picture("settings_window_144dpi.png", &size144, &pixels144, 150), Press(L"btn_cancel")});
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  }
+  const auto previous = DuiLib::CHighContrast::SetModeQuery(&HighContrastOn);
+  DuiLib::CHighContrast::Instance()->ResetHighContrastMode();
+  {
+    CDuiSettingWnd window(L"[]", L"");
+    WindowDriver driver(window, {Picture("settings_window_high_contrast.png", &sizeContrast, &pixelsContrast),
+                                 Press(L"btn_cancel")});
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  }
+  DuiLib::CHighContrast::SetModeQuery(previous);
+  DuiLib::CHighContrast::Instance()->ResetHighContrastMode();
+
+  ASSERT_GT(size96.cx, 0);
+  // At 144 DPI the window is half as large again.
+  EXPECT_NEAR(size144.cx, size96.cx * 3 / 2, 3);
+  EXPECT_NEAR(size144.cy, size96.cy * 3 / 2, 3);
+  // High contrast draws with the system's colours, not the layout's.
+  ASSERT_EQ(sizeContrast.cx, size96.cx);
+  EXPECT_NE(pixelsContrast, pixels96);
+}
+
+// The windows of this thread, top-level and child: the USER objects a
+// window leaks. (Wine's GetGuiResources counts nothing, so the GDI count
+// cannot be read here.)
+BOOL CALLBACK CountWindow(HWND window, LPARAM count) {
+  ++*reinterpret_cast<int*>(count);
+  ::EnumChildWindows(window, &CountWindow, count);
+  return TRUE;
+}
+int ThreadWindows() {
+  int count = 0;
+  ::EnumThreadWindows(::GetCurrentThreadId(), &CountWindow, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+TEST_F(SettingsWindowTest, OpeningAndClosingFiftyTimesLeavesNoWindowsBehind) {
+  SignIn();
+  auto cycle = [] {
+    CDuiSettingWnd window(L"[]", L"123456789");
+    WindowDriver driver(window, {Press(L"btn_cancel")});
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    return ThreadWindows();
+  };
+  // The first windows make the process-wide ones (the toolkit's tooltips).
+  cycle();
+  const int windows = cycle();
+  for (int i = 0; i < 50; ++i) cycle();
+  EXPECT_EQ(ThreadWindows(), windows);
+}
+
+TEST_F(SettingsWindowTest, WithoutItsLayoutTheWindowSaysSoAndTheCloseBoxStillClosesIt) {
+  // No process state: no resource module, so no layout.
+  ASSERT_EQ(CGlobalInfo::Get(), nullptr);
+  LoggedLines().clear();
+  const auto previous =
+      Output2CONSOLE::SetSink([](const std::wstring& line) { LoggedLines().push_back(line); });
+  CDuiSettingWnd window(L"[]", L"");
+  WindowDriver driver(window, {Key(VK_RETURN), CloseBox()});
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingClosed);
+  Output2CONSOLE::SetSink(previous);
+  bool logged = false;
+  for (const std::wstring& line : LoggedLines()) {
+    if (line.find(L"ERROR: Failed to parse XML") != std::wstring::npos) logged = true;
+  }
+  EXPECT_TRUE(logged);
+}
+
+}  // namespace
