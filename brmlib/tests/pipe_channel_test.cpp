@@ -389,4 +389,22 @@ TEST(PipeChannelProcesses, ServerRefusesAClientThatIsNotTheExpectedProcess) {
   EXPECT_EQ(0, server.recorder.received.load());
 }
 
+// A client that opens the pipe and closes it again before the server has
+// taken the connection: the server reports the loss once and closes, rather
+// than waiting for a peer that will never write.
+TEST(PipeChannelPeer, ClientGoneBeforeTheHandshakeIsReported) {
+  Recorder recorder;
+  const std::string name = UniqueName("gone");
+  qvx_ipc::Channel server(name, qvx_ipc::kChannelServer, &recorder, 1);
+  ASSERT_TRUE(server.IsGood());
+  ASSERT_TRUE(server.Connect());
+  {
+    RawClient client(name);
+    ASSERT_TRUE(client.IsOpen());
+  }
+  for (int i = 0; i < 20 && recorder.errors == 0; ++i) server.WaitForIOCompletion(250);
+  EXPECT_EQ(1, recorder.errors.load());
+  EXPECT_FALSE(server.IsGood());
+}
+
 }  // namespace
