@@ -407,4 +407,28 @@ TEST(PipeChannelPeer, ClientGoneBeforeTheHandshakeIsReported) {
   EXPECT_FALSE(server.IsGood());
 }
 
+// A channel that is closed, by its host or by its peer, refuses what it is
+// given to send instead of accepting it for a pipe that is gone.
+TEST(PipeChannelLife, SendOnAClosedChannelFails) {
+  for (const bool byPeer : {false, true}) {
+    SCOPED_TRACE(byPeer ? "the peer went away" : "the host closed it");
+    Recorder recorder;
+    const std::string name = UniqueName("closed");
+    qvx_ipc::Channel server(name, qvx_ipc::kChannelServer, &recorder, 1);
+    ASSERT_TRUE(server.Connect());
+    {
+      RawClient client(name);
+      ASSERT_TRUE(client.IsOpen());
+      ASSERT_TRUE(client.Write(ConnectRequest(::GetCurrentProcessId())));
+      for (int i = 0; i < 20 && recorder.connected == 0; ++i) server.WaitForIOCompletion(250);
+      ASSERT_EQ(1, recorder.connected.load());
+      if (!byPeer) server.Close();
+    }
+    for (int i = 0; i < 20 && byPeer && recorder.errors == 0; ++i) server.WaitForIOCompletion(250);
+    ASSERT_FALSE(server.IsGood());
+    EXPECT_FALSE(
+        server.Send(Brm::BrmMQ_Msg::MakeMessage(reinterpret_cast<const unsigned char*>("late"), 4, 7)));
+  }
+}
+
 }  // namespace

@@ -432,6 +432,11 @@ bool Channel::ChannelImpl::Pump(IOContext* context, unsigned int bytes, bool com
 
 bool Channel::ChannelImpl::Send(Brm::BrmMQ_Msg* message) {
   if (!message) return false;
+  // A closed channel never writes again; what it was given would only wait.
+  if (!IsGood()) {
+    Brm::CBrmMessageHelper::FreeMsg(message);
+    return false;
+  }
   // Only the library's own frames carry their header; a foreign object has
   // no id to send.
   Brm::BrmInternelMsg* frame = dynamic_cast<Brm::BrmInternelMsg*>(message);
