@@ -197,6 +197,38 @@ TEST(PipeChannelPeer, FramesAreCutFromTheStream) {
   EXPECT_EQ(0, server.recorder.errors.load());
 }
 
+// The largest frame a channel takes arrives whole; one byte more is refused
+// and closes the channel.
+TEST(PipeChannelPeer, FrameAtTheCapPassesOneByteMoreIsRefused) {
+  struct {
+    unsigned int length;
+    int received;
+    int errors;
+  } cases[] = {{qvx_ipc::kMaxPipeFrameBytes, 1, 0}, {qvx_ipc::kMaxPipeFrameBytes + 1, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    Server server("cap");
+    server.thread.Start();
+    RawClient client(server.name);
+    ASSERT_TRUE(client.IsOpen());
+    ASSERT_TRUE(client.Write(ConnectRequest(::GetCurrentProcessId())));
+    std::string payload(c.length, 'c');
+    payload.back() = 'e';
+    client.Write(Frame(6, payload));
+    EXPECT_TRUE(test_support::WaitUntil([&] { return server.recorder.received + server.recorder.errors > 0; },
+                                        60000));
+    server.thread.Stop();
+    EXPECT_EQ(c.received, server.recorder.received.load());
+    EXPECT_EQ(c.errors, server.recorder.errors.load());
+    if (c.received) {
+      const std::vector<std::pair<int, std::string> > messages = server.recorder.Messages();
+      ASSERT_EQ(1u, messages.size());
+      EXPECT_EQ(6, messages[0].first);
+      EXPECT_TRUE(messages[0].second == payload);
+    }
+  }
+}
+
 // A squatter that owns the pipe's name before the real server (the system
 // lets a second instance be made) is refused when the client was told which
 // process its server is: not one byte reaches it.
