@@ -197,6 +197,38 @@ TEST(PipeChannelPeer, FramesAreCutFromTheStream) {
   EXPECT_EQ(0, server.recorder.errors.load());
 }
 
+// The largest frame a channel takes arrives whole; one byte more is refused
+// and closes the channel.
+TEST(PipeChannelPeer, FrameAtTheCapPassesOneByteMoreIsRefused) {
+  struct {
+    unsigned int length;
+    int received;
+    int errors;
+  } cases[] = {{qvx_ipc::kMaxPipeFrameBytes, 1, 0}, {qvx_ipc::kMaxPipeFrameBytes + 1, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    Server server("cap");
+    server.thread.Start();
+    RawClient client(server.name);
+    ASSERT_TRUE(client.IsOpen());
+    ASSERT_TRUE(client.Write(ConnectRequest(::GetCurrentProcessId())));
+    std::string payload(c.length, 'c');
+    payload.back() = 'e';
+    client.Write(Frame(6, payload));
+    EXPECT_TRUE(test_support::WaitUntil([&] { return server.recorder.received + server.recorder.errors > 0; },
+                                        60000));
+    server.thread.Stop();
+    EXPECT_EQ(c.received, server.recorder.received.load());
+    EXPECT_EQ(c.errors, server.recorder.errors.load());
+    if (c.received) {
+      const std::vector<std::pair<int, std::string> > messages = server.recorder.Messages();
+      ASSERT_EQ(1u, messages.size());
+      EXPECT_EQ(6, messages[0].first);
+      EXPECT_TRUE(messages[0].second == payload);
+    }
+  }
+}
+
 // A squatter that owns the pipe's name before the real server (the system
 // lets a second instance be made) is refused when the client was told which
 // process its server is: not one byte reaches it.
@@ -387,6 +419,48 @@ TEST(PipeChannelProcesses, ServerRefusesAClientThatIsNotTheExpectedProcess) {
   EXPECT_EQ(1, server.recorder.errors.load());
   EXPECT_EQ(0, server.recorder.connected.load());
   EXPECT_EQ(0, server.recorder.received.load());
+}
+
+// A client that opens the pipe and closes it again before the server has
+// taken the connection: the server reports the loss once and closes, rather
+// than waiting for a peer that will never write.
+TEST(PipeChannelPeer, ClientGoneBeforeTheHandshakeIsReported) {
+  Recorder recorder;
+  const std::string name = UniqueName("gone");
+  qvx_ipc::Channel server(name, qvx_ipc::kChannelServer, &recorder, 1);
+  ASSERT_TRUE(server.IsGood());
+  ASSERT_TRUE(server.Connect());
+  {
+    RawClient client(name);
+    ASSERT_TRUE(client.IsOpen());
+  }
+  for (int i = 0; i < 20 && recorder.errors == 0; ++i) server.WaitForIOCompletion(250);
+  EXPECT_EQ(1, recorder.errors.load());
+  EXPECT_FALSE(server.IsGood());
+}
+
+// A channel that is closed, by its host or by its peer, refuses what it is
+// given to send instead of accepting it for a pipe that is gone.
+TEST(PipeChannelLife, SendOnAClosedChannelFails) {
+  for (const bool byPeer : {false, true}) {
+    SCOPED_TRACE(byPeer ? "the peer went away" : "the host closed it");
+    Recorder recorder;
+    const std::string name = UniqueName("closed");
+    qvx_ipc::Channel server(name, qvx_ipc::kChannelServer, &recorder, 1);
+    ASSERT_TRUE(server.Connect());
+    {
+      RawClient client(name);
+      ASSERT_TRUE(client.IsOpen());
+      ASSERT_TRUE(client.Write(ConnectRequest(::GetCurrentProcessId())));
+      for (int i = 0; i < 20 && recorder.connected == 0; ++i) server.WaitForIOCompletion(250);
+      ASSERT_EQ(1, recorder.connected.load());
+      if (!byPeer) server.Close();
+    }
+    for (int i = 0; i < 20 && byPeer && recorder.errors == 0; ++i) server.WaitForIOCompletion(250);
+    ASSERT_FALSE(server.IsGood());
+    EXPECT_FALSE(
+        server.Send(Brm::BrmMQ_Msg::MakeMessage(reinterpret_cast<const unsigned char*>("late"), 4, 7)));
+  }
 }
 
 }  // namespace

@@ -236,8 +236,8 @@ bool Channel::ChannelImpl::Connect() {
     peerProcessId_ = server;
     trusted_ = true;
   }
-  // A failed wait leaves a server without a peer until it is closed.
-  if (awaitingClient_ && !StartConnectWait()) return IsGood();
+  // A failed wait has closed the channel and reported it.
+  if (awaitingClient_ && !StartConnectWait()) return false;
   if (!readPending_) OnIOCompleted(&input_, 0, 0);
   if (IsGood() && !awaitingClient_ && !writePending_) {
     if (!Pump(&output_, 0, false) && IsGood()) Fail();
@@ -268,6 +268,9 @@ bool Channel::ChannelImpl::StartConnectWait() {
     readPending_ = true;
     return true;
   }
+  // A client that came and went before we took it (ERROR_NO_DATA): no peer
+  // will ever write to this instance, so the host must hear of it.
+  Fail();
   return false;
 }
 
@@ -429,6 +432,11 @@ bool Channel::ChannelImpl::Pump(IOContext* context, unsigned int bytes, bool com
 
 bool Channel::ChannelImpl::Send(Brm::BrmMQ_Msg* message) {
   if (!message) return false;
+  // A closed channel never writes again; what it was given would only wait.
+  if (!IsGood()) {
+    Brm::CBrmMessageHelper::FreeMsg(message);
+    return false;
+  }
   // Only the library's own frames carry their header; a foreign object has
   // no id to send.
   Brm::BrmInternelMsg* frame = dynamic_cast<Brm::BrmInternelMsg*>(message);

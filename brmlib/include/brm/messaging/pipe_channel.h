@@ -78,7 +78,7 @@ class BRM_API Channel {
   // 0 (the default) checks the user only. Set before Connect.
   void SetExpectedPeerProcessId(unsigned long processId);
 
-  bool Connect();  // false when there is no pipe or the server failed its check
+  bool Connect();  // false when there is no pipe, the server failed its check or the client left
   bool IsGood() const;
   void Close();
   void set_listener(Listener* listener);
