@@ -2,12 +2,39 @@
 
 #include <windows.h>
 
+#include <new>
+#include <string>
+
+#include "duilib/container_ui.h"
+#include "duilib/control_ui.h"
+#include "duilib/controls/button_ui.h"
+#include "duilib/controls/edit_ui.h"
+#include "duilib/controls/group_box_ui.h"
+#include "duilib/controls/icon_ui.h"
+#include "duilib/controls/label_ui.h"
+#include "duilib/controls/link_opener.h"
+#include "duilib/controls/option_ui.h"
+#include "duilib/controls/rich_edit_ui.h"
+#include "duilib/controls/text_ui.h"
+#include "duilib/high_dpi.h"
+#include "duilib/paint_manager_ui.h"
 #include "meetplanner/client_offers.h"
 #include "meetplanner/global_info.h"
+#include "meetplanner/planner_strings.h"
+#include "meetplanner/settings_registry.h"
+#include "meetplanner/settings_utils.h"
 #include "settings/setting_gates.h"
+#include "settings/setting_wnd_strings.h"
 #include "winhelpers/resource_loader.h"
+#include "wlog/wlog.h"
 
 namespace {
+
+namespace ids = setting_wnd_string;
+
+constexpr UINT kLayout = 101;
+constexpr DWORD kWindowStyle =
+    WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
 
 // The client's capabilities as the component asks them, so that a commit
 // checks the client once for the window's gates and its own requests alike.
@@ -29,14 +56,322 @@ SettingsSources ProcessSources() {
   return sources;
 }
 
+HMODULE ThisModule() {
+  HMODULE module = nullptr;
+  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&ThisModule), &module);
+  return module;
+}
+
+// The control of that name when it answers the interface `kind`; a control
+// of another kind under the name is left alone.
+template <class T>
+void Bind(DuiLib::CPaintManagerUI& manager, const wchar_t* name, const wchar_t* kind, T*& slot,
+          UINT textId = 0) {
+  slot = nullptr;
+  DuiLib::CControlUI* control = manager.FindControl(name);
+  if (control == nullptr) return;
+  slot = static_cast<T*>(control->GetInterface(kind));
+  if (slot == nullptr) return;
+  if (textId != 0) {
+    const std::wstring text = LoadPlannerString(textId);
+    if (!text.empty()) control->SetText(text.c_str());
+  }
+}
+
+// Check boxes answer as options; only a real check box is bound.
+void BindCheckBox(DuiLib::CPaintManagerUI& manager, const wchar_t* name, DuiLib::CCheckBoxUI*& slot,
+                  UINT textId = 0) {
+  DuiLib::COptionUI* option = nullptr;
+  Bind(manager, name, L"Option", option, textId);
+  slot = option != nullptr && wcscmp(option->GetClass(), L"CheckBoxUI") == 0
+             ? static_cast<DuiLib::CCheckBoxUI*>(option)
+             : nullptr;
+}
+
+template <class T>
+void SetVisible(T* control, bool visible) {
+  if (control != nullptr) control->SetVisible(visible);
+}
+
+// The sum of the heights and vertical paddings of the visible children
+// that take part in the layout.
+int RowsHeight(DuiLib::CContainerUI* panel, int first) {
+  int height = 0;
+  for (int i = first; panel != nullptr && i < panel->GetCount(); ++i) {
+    DuiLib::CControlUI* child = panel->GetItemAt(i);
+    if (child == nullptr || !child->IsVisible() || child->IsFloat()) continue;
+    const RECT padding = child->GetPadding();
+    height += padding.top + child->GetFixedHeight() + padding.bottom;
+  }
+  return height;
+}
+
 }  // namespace
 
 CDuiSettingWnd::CDuiSettingWnd(const Brm::CStringT<wchar_t>& ownerText,
                                const Brm::CStringT<wchar_t>& meetingKey)
     : model_(ProcessSources(), ownerText, meetingKey) {}
 
+CDuiSettingWnd::~CDuiSettingWnd() {
+  if (GetHWND() != nullptr) ::DestroyWindow(GetHWND());
+  controls_ = SettingsControls();
+  delete manager_;
+}
+
 CDuiSettingWnd::CapabilitySource CDuiSettingWnd::SetCapabilitySource(CapabilitySource source) {
   const CapabilitySource previous = g_capabilitySource;
   g_capabilitySource = source ? source : &ClientCapabilities;
   return previous;
 }
+
+UINT CDuiSettingWnd::ShowModal(HWND parent) {
+  HINSTANCE module = ThisModule();
+  DuiLib::CPaintManagerUI::SetInstance(module);
+  DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::CPaintManagerUI::GetInstancePath().GetData());
+  if (CGlobalInfo* global = CGlobalInfo::Get())
+    DuiLib::CPaintManagerUI::SetResourceDll(global->GetResourceModule());
+
+  const std::wstring title =
+      LoadPlannerString(model_.IsExistingMeeting() ? ids::kTitleExisting : ids::kTitleNew);
+  if (Create(parent, title.c_str(), kWindowStyle, WS_EX_WINDOWEDGE, 0, 0, 0, 0, nullptr, 0xFFFFFFFF, nullptr,
+             false) == nullptr) {
+    WLOG(0) << L"the settings window could not be created";
+    return kSettingClosed;
+  }
+  CenterWindow();
+  return CWindowWnd::ShowModal();
+}
+
+LRESULT CDuiSettingWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) {
+    OnCreate();
+    return 0;
+  }
+  if (message == WM_DESTROY) OnDestroy();
+  LRESULT result = 0;
+  if (manager_ != nullptr && manager_->GetPaintWindow() != nullptr &&
+      manager_->MessageHandler(message, wParam, lParam, result)) {
+    return result;
+  }
+  return CWindowWnd::HandleMessage(message, wParam, lParam);
+}
+
+DuiLib::CControlUI* CDuiSettingWnd::CreateControl(LPCWSTR className) {
+  if (manager_ == nullptr || className == nullptr) return nullptr;
+  return manager_->CreateControl(className);
+}
+
+void CDuiSettingWnd::OnCreate() {
+  SettingsUpdateGuard guard;
+  // A window shown again starts from a new tree.
+  controls_ = SettingsControls();
+  delete manager_;
+  manager_ = new DuiLib::CPaintManagerUI();
+  manager_->Init(GetHWND());
+
+  DuiLib::CControlUI* root = nullptr;
+  if (CGlobalInfo* global = CGlobalInfo::Get()) {
+    const Brm::CStringT<wchar_t> layout = global->LoadTextResource(kLayout, "XML");
+    if (!layout.IsEmpty()) {
+      DuiLib::CDialogBuilder builder;
+      root = builder.Create(DuiLib::STRINGorID(layout.c_str()), nullptr, this, manager_);
+    }
+  }
+  if (root == nullptr) {
+    WLOG(0) << L"Failed to parse XML";
+  }
+  manager_->AttachDialog(root);
+  manager_->AddNotifier(this);
+
+  BindControls();
+  FitWindowToContent();
+}
+
+void CDuiSettingWnd::OnDestroy() {
+  // The tree goes with the paint manager; nothing may reach it through the
+  // bound pointers any more.
+  controls_ = SettingsControls();
+}
+
+void CDuiSettingWnd::BindControls() {
+  if (manager_ == nullptr) return;
+  DuiLib::CPaintManagerUI& m = *manager_;
+  SettingsControls& c = controls_;
+  Bind(m, L"rootPanel", L"Container", c.rootPanel);
+  Bind(m, L"rootOptionPanel", L"Container", c.rootOptionPanel);
+  // Top.
+  Bind(m, L"btn_loadSetting", L"Button", c.btn_loadSetting, ids::kLoadSetting);
+  Bind(m, L"loadSettingLayout", L"Container", c.loadSettingLayout);
+  Bind(m, L"panel_meetingpassword_change_reminder", L"Container", c.panel_meetingpassword_change_reminder);
+  Bind(m, L"panel_video_change_reminder", L"Container", c.panel_video_change_reminder);
+  Bind(m, L"panel_audio_change_reminder", L"Container", c.panel_audio_change_reminder);
+  Bind(m, L"panel_waitingroom_reminder", L"Container", c.panel_waitingroom_reminder);
+  Bind(m, L"panel_joinbeforehost_reminder", L"Container", c.panel_joinbeforehost_reminder);
+  Bind(m, L"panel_muteuponentry_reminder", L"Container", c.panel_muteuponentry_reminder);
+  Bind(m, L"panel_signedinuser_reminder", L"Container", c.panel_signedinuser_reminder);
+  Bind(m, L"panel_audiowatermark_reminder", L"Container", c.panel_audiowatermark_reminder);
+  Bind(m, L"panel_auto_record_reminder", L"Container", c.panel_auto_record_reminder);
+  Bind(m, L"panel_alternatehost_reminder", L"Container", c.panel_alternatehost_reminder);
+  Bind(m, L"layout_durationWarning", L"Container", c.layout_durationWarning);
+  Bind(m, L"publcEventLayout", L"Container", c.publcEventLayout);
+  BindCheckBox(m, L"chk_publicEvent", c.chk_publicEvent);
+  Bind(m, L"txt_publicEvent", L"Text", c.txt_publicEvent);
+  Bind(m, L"panel_inviteLanguage", L"Container", c.panel_inviteLanguage);
+  // Meeting ID.
+  Bind(m, L"group_meetingidOption", L"GroupBox", c.group_meetingidOption, ids::kMeetingIdGroup);
+  Bind(m, L"new_meetingid", L"Option", c.new_meetingid, ids::kNewMeetingId);
+  Bind(m, L"personal_meetingid", L"Option", c.personal_meetingid, ids::kPersonalMeetingId);
+  Bind(m, L"panel_meetingid", L"Container", c.panel_meetingid);
+  Bind(m, L"panel_disablepmi_warning", L"Container", c.panel_disablepmi_warning);
+  Bind(m, L"icon_disablepmi_warning_close", L"Icon", c.icon_disablepmi_warning_close);
+  Bind(m, L"lb_disablepmi_warning", L"Label", c.lb_disablepmi_warning);
+  if (DuiLib::CControlUI* blank = m.FindControl(L"ctl_disablepmi_blank")) c.ctl_disablepmi_blank = blank;
+  // Password.
+  Bind(m, L"group_meetingPasswordOption", L"GroupBox", c.group_meetingPasswordOption, ids::kPasswordGroup);
+  BindCheckBox(m, L"chk_password", c.chk_password, ids::kPassword);
+  Bind(m, L"edit_pwd", L"Edit", c.edit_pwd);
+  Bind(m, L"lb_passwordhelp", L"Label", c.lb_passwordhelp);
+  Bind(m, L"lb_pwderr_info", L"Label", c.lb_pwderr_info, ids::kPasswordError);
+  if (c.edit_pwd != nullptr) {
+    c.edit_pwd->SetPromptText(LoadPlannerString(ids::kPasswordPrompt).c_str());
+    c.edit_pwd->SetValidChars(model_.Gates().IsPasswordCharactersSupported() ? kPasswordCharacters
+                                                                             : kPasswordCharactersNarrow);
+  }
+  if (c.lb_passwordhelp != nullptr)
+    c.lb_passwordhelp->SetToolTip(LoadPlannerString(ids::kPasswordHelp).c_str());
+  // Video.
+  Bind(m, L"group_videoOption", L"GroupBox", c.group_videoOption, ids::kVideoGroup);
+  Bind(m, L"lb_videooptionhosttitle", L"Label", c.lb_videooptionhosttitle, ids::kHostVideo);
+  Bind(m, L"radiobtn_hostvideoon", L"Option", c.radiobtn_hostvideoon, ids::kVideoOn);
+  Bind(m, L"radiobtn_hostvideooff", L"Option", c.radiobtn_hostvideooff, ids::kVideoOff);
+  Bind(m, L"lb_videooptionattendeetitle", L"Label", c.lb_videooptionattendeetitle, ids::kAttendeeVideo);
+  Bind(m, L"radiobtn_attendeevideoon", L"Option", c.radiobtn_attendeevideoon, ids::kVideoOn);
+  Bind(m, L"radiobtn_attendeevideooff", L"Option", c.radiobtn_attendeevideooff, ids::kVideoOff);
+  // Audio.
+  Bind(m, L"group_audioOption", L"GroupBox", c.group_audioOption, ids::kAudioGroup);
+  Bind(m, L"radiobtn_audio_telephony", L"Option", c.radiobtn_audio_telephony, ids::kAudioTelephony);
+  Bind(m, L"radiobtn_audio_voip", L"Option", c.radiobtn_audio_voip, ids::kAudioComputer);
+  Bind(m, L"radiobtn_audio_both", L"Option", c.radiobtn_audio_both, ids::kAudioBoth);
+  Bind(m, L"radiobtn_audio_3rd", L"Option", c.radiobtn_audio_3rd, ids::kAudioThirdParty);
+  Bind(m, L"edit_3rdPartyAudio", L"RichEdit", c.edit_3rdPartyAudio);
+  Bind(m, L"audioLayout", L"Container", c.audioLayout);
+  Bind(m, L"audioSimpleLayout", L"Container", c.audioSimpleLayout);
+  Bind(m, L"radiotsp_audio_telephony", L"Option", c.radiotsp_audio_telephony);
+  Bind(m, L"combo_tsp", L"Combo", c.combo_tsp);
+  // Meeting options.
+  Bind(m, L"group_meetingOption", L"GroupBox", c.group_meetingOption);
+  Bind(m, L"btn_more", L"Button", c.btn_more, ids::kMoreLess);
+  Bind(m, L"btn_less", L"Button", c.btn_less, ids::kMoreLess);
+  BindCheckBox(m, L"chk_waitingroom", c.chk_waitingroom, ids::kWaitingRoom);
+  BindCheckBox(m, L"chk_joinbeforehost", c.chk_joinbeforehost, ids::kJoinBeforeHost);
+  Bind(m, L"panel_jbh", L"Container", c.panel_jbh);
+  Bind(m, L"combo_jbhtime", L"Combo", c.combo_jbhtime);
+  Bind(m, L"lb_jhbbeforestart", L"Label", c.lb_jhbbeforestart, ids::kJbhBeforeStart);
+  BindCheckBox(m, L"chk_muteuponentry", c.chk_muteuponentry, ids::kMuteOnEntry);
+  BindCheckBox(m, L"chk_signedinuser", c.chk_signedinuser, ids::kSignedInUsers);
+  Bind(m, L"combo_authlist", L"Combo", c.combo_authlist);
+  Bind(m, L"panel_domain_editor", L"Container", c.panel_domain_editor);
+  Bind(m, L"domain_digest", L"Label", c.domain_digest);
+  Bind(m, L"link_domain_edit", L"Text", c.link_domain_edit);
+  Bind(m, L"panel_auth_deleted_error", L"Container", c.panel_auth_deleted_error);
+  Bind(m, L"text_auth_deleted_error", L"Label", c.text_auth_deleted_error);
+  BindCheckBox(m, L"chk_audiowatermark", c.chk_audiowatermark, ids::kAudioWatermark);
+  Bind(m, L"panel_auto_record", L"Container", c.panel_auto_record);
+  BindCheckBox(m, L"chk_auto_record", c.chk_auto_record);
+  Bind(m, L"radiobtn_local_record", L"Option", c.radiobtn_local_record);
+  Bind(m, L"radiobtn_cloud_record", L"Option", c.radiobtn_cloud_record);
+  Bind(m, L"panel_tracking", L"Container", c.panel_tracking);
+  // Alternate hosts.
+  Bind(m, L"panel_alternatehost", L"Container", c.panel_alternatehost);
+  Bind(m, L"lb_alternatehost", L"Label", c.lb_alternatehost, ids::kAlternateHostsTitle);
+  c.selectedbox_alternatehost = m.FindControl(L"selectedbox_alternatehost");
+  // The add-in's preferences.
+  BindCheckBox(m, L"chk_url_in_location", c.chk_url_in_location, ids::kUrlInLocation);
+  BindCheckBox(m, L"chk_invitation_top", c.chk_invitation_top, ids::kInvitationTop);
+  Bind(m, L"lb_inviteLanguage", L"Label", c.lb_inviteLanguage, ids::kInviteLanguage);
+  Bind(m, L"combo_inviteLanguage", L"Combo", c.combo_inviteLanguage);
+  // Dial-in countries.
+  Bind(m, L"panel_country_selector", L"Container", c.panel_country_selector);
+  Bind(m, L"country_digest", L"Label", c.country_digest);
+  Bind(m, L"link_country_select", L"Text", c.link_country_select);
+  // Schedule for.
+  Bind(m, L"panel_schedulefor", L"Container", c.panel_schedulefor);
+  BindCheckBox(m, L"chk_schedulefor", c.chk_schedulefor, ids::kScheduleFor);
+  Bind(m, L"lb_scheduleforname", L"Label", c.lb_scheduleforname);
+  Bind(m, L"combo_schedulefor", L"Combo", c.combo_schedulefor);
+  // Warnings and buttons.
+  Bind(m, L"lb_needUpgrade", L"Text", c.lb_needUpgrade);
+  BindCheckBox(m, L"chk_warningNotShow", c.chk_warningNotShow);
+  Bind(m, L"btn_continue", L"Button", c.btn_continue, ids::kContinue);
+  Bind(m, L"btn_cancel", L"Button", c.btn_cancel, ids::kCancel);
+  BindCheckBox(m, L"chk_saveandnotshowagain", c.chk_saveandnotshowagain, ids::kSaveAndNotShowAgain);
+  // Data-centre regions.
+  Bind(m, L"panel_data_center_region", L"Container", c.panel_data_center_region);
+  BindCheckBox(m, L"chk_additional_dc_regions", c.chk_additional_dc_regions, ids::kAdditionalRegions);
+  Bind(m, L"panel_unchecked_dc_list", L"Container", c.panel_unchecked_dc_list);
+  Bind(m, L"panel_dc_list_left", L"Container", c.panel_dc_list_left);
+  Bind(m, L"panel_dc_list_right", L"Container", c.panel_dc_list_right);
+  Bind(m, L"lb_check_dc_note", L"Label", c.lb_check_dc_note, ids::kCheckRegionNote);
+}
+
+void CDuiSettingWnd::FitWindowToContent() {
+  HWND window = GetHWND();
+  if (window == nullptr) return;
+  const int options = RowsHeight(controls_.rootOptionPanel, 0);
+  if (controls_.rootOptionPanel != nullptr) controls_.rootOptionPanel->SetFixedHeight(options);
+  int content = 0;
+  if (controls_.rootPanel != nullptr) {
+    // The first row of the root panel is the option panel just summed.
+    content = RowsHeight(controls_.rootPanel, 1);
+    if (controls_.rootPanel->GetCount() > 0) content += options;
+    controls_.rootPanel->SetFixedHeight(content);
+  }
+
+  RECT rc = {};
+  DuiLib::CHighDpi::GetWindowRectHdpi(window, &rc, this);
+  const RECT work = DuiLib::CHighDpi::GetNearScreenRectHdpi(window, true, GetScaleFactor());
+  if (content > 0) {
+    RECT needed = {0, 0, 0, content};
+    const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
+    const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE));
+    const BOOL menu = (style & WS_CHILD) == 0 && ::GetMenu(window) != nullptr;
+    DuiLib::CHighDpi::AdjustWindowRectExHdpi(&needed, style, menu, exStyle, this);
+    const int height = needed.bottom - needed.top;
+    if (height > work.bottom - work.top) {
+      rc.top = work.top;
+      rc.bottom = work.bottom;
+    } else {
+      rc.bottom = rc.top + height;
+    }
+  } else if (rc.bottom - rc.top > work.bottom - work.top) {
+    rc.top = work.top;
+    rc.bottom = work.bottom;
+  }
+  DuiLib::CHighDpi::SetWindowPosHdpi(window, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                                     SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE, this, this);
+}
+
+void CDuiSettingWnd::Notify(DuiLib::TNotifyUI& msg) {
+  if (msg.pSender == nullptr) return;
+  if (msg.sType == L"click") {
+    if (msg.pSender == controls_.btn_continue) {
+      OnOK();
+    } else if (msg.pSender == controls_.btn_cancel) {
+      OnCancel();
+    }
+  }
+}
+
+void CDuiSettingWnd::OnOK() {
+  UpdateUIToData();
+  Close(kSettingContinue);
+}
+
+void CDuiSettingWnd::OnCancel() {
+  Close(kSettingCancelled);
+}
+
+void CDuiSettingWnd::UpdateDataToUI() {}
+
+void CDuiSettingWnd::UpdateUIToData() {}

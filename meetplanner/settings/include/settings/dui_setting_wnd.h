@@ -1,4 +1,5 @@
-// CDuiSettingWnd: the meeting-settings window as the scheduler uses it.
+// CDuiSettingWnd: the meeting-settings window, a modal toolkit window over
+// the settings model.
 //
 // It builds its model from the process-wide state: the account's
 // configuration, profile and schedule-for list (CGlobalInfo; without it the
@@ -6,24 +7,183 @@
 // anew at each gate test, and the invitation language of the user's UI
 // language.
 //
-// The window itself comes with the UI toolkit, as a view over the model:
-// ShowModal is not part of this build. Until then a caller that would show
-// the window logs "settings window not available" and goes on as if the
-// user had confirmed: GetData gives the defaults and the given settings, as
-// for a window that the commit does not show.
+// A window that the commit does not show leaves the model as it was built
+// and set: GetData then gives the defaults and the given settings. ShowModal
+// builds the window from layout 101 of the resource module; every control of
+// the layout is optional (a missing one leaves its pointer null and every
+// step that would use it is skipped), and a layout that does not build
+// leaves an empty window that the close box still closes (answer 0).
+// Only Continue (answer 1) reads the controls back into the model.
 #pragma once
+
+#include <windows.h>
 
 #include <cstdint>
 
 #include "brm/cstring.h"
+#include "duilib/dialog_builder.h"
+#include "duilib/notify_ui.h"
+#include "duilib/window_wnd.h"
 #include "settings/data_center_region_item.h"
 #include "settings/settings_model.h"
 
-class CDuiSettingWnd {
+namespace DuiLib {
+class CButtonUI;
+class CCheckBoxUI;
+class CComboUI;
+class CContainerUI;
+class CControlUI;
+class CEditUI;
+class CGroupBoxUI;
+class CIconUI;
+class CLabelUI;
+class COptionUI;
+class CPaintManagerUI;
+class CRichEditUI;
+class CTextUI;
+}  // namespace DuiLib
+
+// Raised while the window sets its own controls (its creation, a change of
+// the meeting-ID choice), so that the handlers meant for the user's changes
+// stay quiet. One count per process; not a lock.
+class SettingsUpdateGuard {
+ public:
+  SettingsUpdateGuard() { ++count_; }
+  ~SettingsUpdateGuard() { --count_; }
+  SettingsUpdateGuard(const SettingsUpdateGuard&) = delete;
+  SettingsUpdateGuard& operator=(const SettingsUpdateGuard&) = delete;
+  static bool IsRaised() { return count_ != 0; }
+
+ private:
+  static inline std::int64_t count_ = 0;
+};
+
+// ShowModal's answers.
+constexpr UINT kSettingClosed = 0;     // the close box or the system menu
+constexpr UINT kSettingContinue = 1;   // Continue: the choices were read back
+constexpr UINT kSettingCancelled = 2;  // Cancel
+
+// One pointer per named control of layout 101, each named after its
+// control; null while the window does not exist or the layout lacks it.
+struct SettingsControls {
+  // Top of the window.
+  DuiLib::CContainerUI* rootPanel = nullptr;
+  DuiLib::CContainerUI* rootOptionPanel = nullptr;
+  DuiLib::CButtonUI* btn_loadSetting = nullptr;
+  DuiLib::CContainerUI* loadSettingLayout = nullptr;
+  DuiLib::CContainerUI* panel_meetingpassword_change_reminder = nullptr;
+  DuiLib::CContainerUI* panel_video_change_reminder = nullptr;
+  DuiLib::CContainerUI* panel_audio_change_reminder = nullptr;
+  DuiLib::CContainerUI* panel_waitingroom_reminder = nullptr;
+  DuiLib::CContainerUI* panel_joinbeforehost_reminder = nullptr;
+  DuiLib::CContainerUI* panel_muteuponentry_reminder = nullptr;
+  DuiLib::CContainerUI* panel_signedinuser_reminder = nullptr;
+  DuiLib::CContainerUI* panel_audiowatermark_reminder = nullptr;
+  DuiLib::CContainerUI* panel_auto_record_reminder = nullptr;
+  DuiLib::CContainerUI* panel_alternatehost_reminder = nullptr;
+  DuiLib::CContainerUI* layout_durationWarning = nullptr;
+  DuiLib::CContainerUI* publcEventLayout = nullptr;
+  DuiLib::CCheckBoxUI* chk_publicEvent = nullptr;
+  DuiLib::CTextUI* txt_publicEvent = nullptr;
+  DuiLib::CContainerUI* panel_inviteLanguage = nullptr;
+  // Meeting ID.
+  DuiLib::CGroupBoxUI* group_meetingidOption = nullptr;
+  DuiLib::COptionUI* new_meetingid = nullptr;
+  DuiLib::COptionUI* personal_meetingid = nullptr;
+  DuiLib::CContainerUI* panel_meetingid = nullptr;
+  DuiLib::CContainerUI* panel_disablepmi_warning = nullptr;
+  DuiLib::CIconUI* icon_disablepmi_warning_close = nullptr;
+  DuiLib::CLabelUI* lb_disablepmi_warning = nullptr;
+  DuiLib::CControlUI* ctl_disablepmi_blank = nullptr;
+  // Password.
+  DuiLib::CGroupBoxUI* group_meetingPasswordOption = nullptr;
+  DuiLib::CCheckBoxUI* chk_password = nullptr;
+  DuiLib::CEditUI* edit_pwd = nullptr;
+  DuiLib::CLabelUI* lb_passwordhelp = nullptr;
+  DuiLib::CLabelUI* lb_pwderr_info = nullptr;
+  // Video.
+  DuiLib::CGroupBoxUI* group_videoOption = nullptr;
+  DuiLib::CLabelUI* lb_videooptionhosttitle = nullptr;
+  DuiLib::COptionUI* radiobtn_hostvideoon = nullptr;
+  DuiLib::COptionUI* radiobtn_hostvideooff = nullptr;
+  DuiLib::CLabelUI* lb_videooptionattendeetitle = nullptr;
+  DuiLib::COptionUI* radiobtn_attendeevideoon = nullptr;
+  DuiLib::COptionUI* radiobtn_attendeevideooff = nullptr;
+  // Audio.
+  DuiLib::CGroupBoxUI* group_audioOption = nullptr;
+  DuiLib::COptionUI* radiobtn_audio_telephony = nullptr;
+  DuiLib::COptionUI* radiobtn_audio_voip = nullptr;
+  DuiLib::COptionUI* radiobtn_audio_both = nullptr;
+  DuiLib::COptionUI* radiobtn_audio_3rd = nullptr;
+  DuiLib::CRichEditUI* edit_3rdPartyAudio = nullptr;
+  DuiLib::CContainerUI* audioLayout = nullptr;
+  DuiLib::CContainerUI* audioSimpleLayout = nullptr;
+  DuiLib::COptionUI* radiotsp_audio_telephony = nullptr;
+  DuiLib::CComboUI* combo_tsp = nullptr;
+  // Meeting options.
+  DuiLib::CGroupBoxUI* group_meetingOption = nullptr;
+  DuiLib::CButtonUI* btn_more = nullptr;
+  DuiLib::CButtonUI* btn_less = nullptr;
+  DuiLib::CCheckBoxUI* chk_waitingroom = nullptr;
+  DuiLib::CCheckBoxUI* chk_joinbeforehost = nullptr;
+  DuiLib::CContainerUI* panel_jbh = nullptr;
+  DuiLib::CComboUI* combo_jbhtime = nullptr;
+  DuiLib::CLabelUI* lb_jhbbeforestart = nullptr;
+  DuiLib::CCheckBoxUI* chk_muteuponentry = nullptr;
+  DuiLib::CCheckBoxUI* chk_signedinuser = nullptr;
+  DuiLib::CComboUI* combo_authlist = nullptr;
+  DuiLib::CContainerUI* panel_domain_editor = nullptr;
+  DuiLib::CLabelUI* domain_digest = nullptr;
+  DuiLib::CTextUI* link_domain_edit = nullptr;
+  DuiLib::CContainerUI* panel_auth_deleted_error = nullptr;
+  DuiLib::CLabelUI* text_auth_deleted_error = nullptr;
+  DuiLib::CCheckBoxUI* chk_audiowatermark = nullptr;
+  DuiLib::CContainerUI* panel_auto_record = nullptr;
+  DuiLib::CCheckBoxUI* chk_auto_record = nullptr;
+  DuiLib::COptionUI* radiobtn_local_record = nullptr;
+  DuiLib::COptionUI* radiobtn_cloud_record = nullptr;
+  DuiLib::CContainerUI* panel_tracking = nullptr;
+  // Alternate hosts.
+  DuiLib::CContainerUI* panel_alternatehost = nullptr;
+  DuiLib::CLabelUI* lb_alternatehost = nullptr;
+  DuiLib::CControlUI* selectedbox_alternatehost = nullptr;
+  // The add-in's preferences.
+  DuiLib::CCheckBoxUI* chk_url_in_location = nullptr;
+  DuiLib::CCheckBoxUI* chk_invitation_top = nullptr;
+  DuiLib::CLabelUI* lb_inviteLanguage = nullptr;
+  DuiLib::CComboUI* combo_inviteLanguage = nullptr;
+  // Dial-in countries.
+  DuiLib::CContainerUI* panel_country_selector = nullptr;
+  DuiLib::CLabelUI* country_digest = nullptr;
+  DuiLib::CTextUI* link_country_select = nullptr;
+  // Schedule for.
+  DuiLib::CContainerUI* panel_schedulefor = nullptr;
+  DuiLib::CCheckBoxUI* chk_schedulefor = nullptr;
+  DuiLib::CLabelUI* lb_scheduleforname = nullptr;
+  DuiLib::CComboUI* combo_schedulefor = nullptr;
+  // Warnings and buttons.
+  DuiLib::CTextUI* lb_needUpgrade = nullptr;
+  DuiLib::CCheckBoxUI* chk_warningNotShow = nullptr;
+  DuiLib::CButtonUI* btn_continue = nullptr;
+  DuiLib::CButtonUI* btn_cancel = nullptr;
+  DuiLib::CCheckBoxUI* chk_saveandnotshowagain = nullptr;
+  // Data-centre regions.
+  DuiLib::CContainerUI* panel_data_center_region = nullptr;
+  DuiLib::CCheckBoxUI* chk_additional_dc_regions = nullptr;
+  DuiLib::CContainerUI* panel_unchecked_dc_list = nullptr;
+  DuiLib::CContainerUI* panel_dc_list_left = nullptr;
+  DuiLib::CContainerUI* panel_dc_list_right = nullptr;
+  DuiLib::CLabelUI* lb_check_dc_note = nullptr;
+};
+
+class CDuiSettingWnd : public DuiLib::CWindowWnd,
+                       public DuiLib::INotifyUI,
+                       public DuiLib::IDialogBuilderCallback {
  public:
   // `ownerText`: the appointment owner's addresses, a JSON array of objects
   // with "smtp". An empty `meetingKey` is a new meeting.
   CDuiSettingWnd(const Brm::CStringT<wchar_t>& ownerText, const Brm::CStringT<wchar_t>& meetingKey);
+  ~CDuiSettingWnd() override;
   CDuiSettingWnd(const CDuiSettingWnd&) = delete;
   CDuiSettingWnd& operator=(const CDuiSettingWnd&) = delete;
 
@@ -64,12 +224,44 @@ class CDuiSettingWnd {
   }
   void GetErrorContactText(Brm::CStringT<wchar_t>& text) const { text = model_.state.m_strNewMeetingIdLabel; }
 
+  // Shows the window modally over `parent` (may be null) and answers
+  // kSettingContinue, kSettingCancelled or kSettingClosed; kSettingClosed
+  // too when the window cannot be created.
+  UINT ShowModal(HWND parent);
+
+  // The toolkit's side.
+  void Notify(DuiLib::TNotifyUI& msg) override;
+  DuiLib::CControlUI* CreateControl(LPCWSTR className) override;
+  DuiLib::CPaintManagerUI* GetPaintManager() const { return manager_; }
+  const SettingsControls& Controls() const { return controls_; }
+
+  // The model's state into the controls, and back.
+  void UpdateDataToUI();
+  void UpdateUIToData();
+
   // Where the window asks the meeting client's capability mask: the
   // component's ClientCapabilities by default (checked once per commit);
   // null restores it. Returns the previous source.
   using CapabilitySource = std::uint32_t (*)();
   static CapabilitySource SetCapabilitySource(CapabilitySource source);
 
+ protected:
+  const wchar_t* GetWindowClassName() const override { return L"DUIMainFrame"; }
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
  private:
+  void OnCreate();
+  void OnDestroy();
+  void BindControls();
+  // Sums the visible rows of the option panels and fits the window's height
+  // to them inside the work area.
+  void FitWindowToContent();
+  void OnOK();
+  void OnCancel();
+
   CSettingsModel model_;
+  // Owned: created at WM_CREATE, deleted with the window's last message or
+  // the object.
+  DuiLib::CPaintManagerUI* manager_ = nullptr;
+  SettingsControls controls_;
 };

@@ -128,6 +128,9 @@ class CSettingsModel {
   // The profile form made when the model was built.
   const Brm::CStringT<wchar_t>& GetProfileDefaultSettings() const { return profileDefaultSettings_; }
 
+  // What the client and the account offer, asked anew at each call.
+  const CSettingGates& Gates() const { return gates_; }
+
   SettingsState state;
   SettingsPermissions permissions;
 
