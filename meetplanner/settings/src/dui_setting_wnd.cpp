@@ -18,6 +18,7 @@
 #include "duilib/controls/text_ui.h"
 #include "duilib/high_dpi.h"
 #include "duilib/paint_manager_ui.h"
+#include "meetplanner/acc_notify.h"
 #include "meetplanner/client_offers.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/planner_strings.h"
@@ -185,6 +186,9 @@ void CDuiSettingWnd::OnCreate() {
   manager_->AddNotifier(this);
 
   BindControls();
+  BuildRegionCheckboxes();
+  UpdateDataToUI();
+  InitAccessibleNames();
   FitWindowToContent();
 }
 
@@ -354,6 +358,7 @@ void CDuiSettingWnd::FitWindowToContent() {
 
 void CDuiSettingWnd::Notify(DuiLib::TNotifyUI& msg) {
   if (msg.pSender == nullptr) return;
+  if (HandleOptionNotify(msg)) return;
   if (msg.sType == L"click") {
     if (msg.pSender == controls_.btn_continue) {
       OnOK();
@@ -364,6 +369,11 @@ void CDuiSettingWnd::Notify(DuiLib::TNotifyUI& msg) {
 }
 
 void CDuiSettingWnd::OnOK() {
+  if (!ValidateRegionSelection()) {
+    if (controls_.lb_check_dc_note != nullptr)
+      CPluginAccNotifyCenter::Instance().Announce(controls_.lb_check_dc_note->GetText().GetData());
+    return;
+  }
   UpdateUIToData();
   Close(kSettingContinue);
 }
@@ -372,6 +382,8 @@ void CDuiSettingWnd::OnCancel() {
   Close(kSettingCancelled);
 }
 
-void CDuiSettingWnd::UpdateDataToUI() {}
+void CDuiSettingWnd::UpdateDataToUI() {
+  ApplyOptionLayout();
+}
 
 void CDuiSettingWnd::UpdateUIToData() {}

@@ -2,21 +2,6 @@
 
 #include "meetplanner/settings_utils.h"
 
-namespace {
-
-const wchar_t kExtendedChars[] =
-    L"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-    L"!@#$%^&*.?_-+=<>()[]{},'\"/\\|:;~`";
-const wchar_t kBasicChars[] =
-    L"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-    L"!@#$%^&*.?_-=<>()[]{},'\"/\\|:~`";
-
-}  // namespace
-
-const wchar_t* PasswordValidChars(bool extendedCharacters) {
-  return extendedCharacters ? kExtendedChars : kBasicChars;
-}
-
 bool ShouldShowPasswordHelp(bool passwordOn, const Brm::CStringT<wchar_t>& password) {
   if (!passwordOn) return false;
   for (size_t i = 0; i < password.GetLength(); ++i) {

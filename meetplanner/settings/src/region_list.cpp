@@ -38,9 +38,10 @@ std::vector<DataCenterRegionItem> BuildRegionList(
     if (item.displayName.IsEmpty()) item.displayName = pair.second;
     items.push_back(item);
   }
-  std::stable_sort(items.begin(), items.end(), [](const DataCenterRegionItem& a, const DataCenterRegionItem& b) {
-    return a.name.Compare(b.name.c_str()) < 0;
-  });
+  std::stable_sort(items.begin(), items.end(),
+                   [](const DataCenterRegionItem& a, const DataCenterRegionItem& b) {
+                     return a.name.Compare(b.name.c_str()) < 0;
+                   });
   return items;
 }
 

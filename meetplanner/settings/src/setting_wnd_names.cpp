@@ -4,6 +4,9 @@
 #include <duilib/control_ui.h>
 #include <duilib/paint_manager_ui.h>
 
+#include "meetplanner/planner_strings.h"
+#include "settings/dui_setting_wnd.h"
+
 namespace {
 
 using DuiLib::CAccProxyObject;
@@ -32,7 +35,8 @@ const NameRule kRules[] = {
     {L"radiobtn_hostvideoon", NamePart::kPrefix, 0, L"group_videoOption", L"lb_videooptionhosttitle"},
     {L"radiobtn_hostvideooff", NamePart::kPrefix, 0, L"group_videoOption", L"lb_videooptionhosttitle"},
     {L"radiobtn_attendeevideoon", NamePart::kPrefix, 0, L"group_videoOption", L"lb_videooptionattendeetitle"},
-    {L"radiobtn_attendeevideooff", NamePart::kPrefix, 0, L"group_videoOption", L"lb_videooptionattendeetitle"},
+    {L"radiobtn_attendeevideooff", NamePart::kPrefix, 0, L"group_videoOption",
+     L"lb_videooptionattendeetitle"},
     {L"radiobtn_audio_telephony", NamePart::kPrefix, 0, L"group_audioOption", nullptr},
     {L"radiobtn_audio_voip", NamePart::kPrefix, 0, L"group_audioOption", nullptr},
     {L"radiobtn_audio_both", NamePart::kPrefix, 0, L"group_audioOption", nullptr},
@@ -122,8 +126,19 @@ void UpdateJbhAccessibleNames(CPaintManagerUI& manager) {
   }
 }
 
-void SetJoinBeforeHostText(CPaintManagerUI& manager, const SettingsStringLoader& loadString, bool withTimeChoice) {
+void SetJoinBeforeHostText(CPaintManagerUI& manager, const SettingsStringLoader& loadString,
+                           bool withTimeChoice) {
   CControlUI* box = manager.FindControl(L"chk_joinbeforehost");
   if (!box || !loadString) return;
   box->SetText(loadString(withTimeChoice ? 259 : 223).c_str());
+}
+
+void CDuiSettingWnd::InitAccessibleNames() {
+  if (manager_ == nullptr) return;
+  InitSettingsAccessibleNames(
+      *manager_, [](unsigned id) { return Brm::CStringT<wchar_t>(LoadPlannerString(id).c_str()); });
+}
+
+void CDuiSettingWnd::UpdateJbhAccessibleNames() {
+  if (manager_ != nullptr) ::UpdateJbhAccessibleNames(*manager_);
 }

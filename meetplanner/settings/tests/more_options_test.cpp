@@ -26,11 +26,14 @@ MoreOptionsInputs Everything() {
 
 TEST(MoreOptions, CollapsedShowsOnlyTheMoreButton) {
   const MoreOptionsVisibility v = ComputeMoreOptions(false, Everything());
-  const bool shown[] = {v.waitingRoom, v.joinBeforeHost, v.jbhTime, v.muteOnEntry, v.signedInUsers,
-                        v.authList, v.domainEditor, v.authDeletedError, v.publicEvent, v.inviteLanguage,
-                        v.audioWatermark, v.autoRecord, v.autoRecordPanel, v.urlInLocation, v.invitationTop,
-                        v.scheduleFor, v.alternateHosts, v.optionalTrackingRows, v.lessButton,
-                        v.reminderHolder, v.regionCheckBox, v.regionList, v.regionNote};
+  const bool shown[] = {v.waitingRoom,     v.joinBeforeHost,   v.jbhTime,
+                        v.muteOnEntry,     v.signedInUsers,    v.authList,
+                        v.domainEditor,    v.authDeletedError, v.publicEvent,
+                        v.inviteLanguage,  v.audioWatermark,   v.autoRecord,
+                        v.autoRecordPanel, v.urlInLocation,    v.invitationTop,
+                        v.scheduleFor,     v.alternateHosts,   v.optionalTrackingRows,
+                        v.lessButton,      v.reminderHolder,   v.regionCheckBox,
+                        v.regionList,      v.regionNote};
   for (size_t i = 0; i < sizeof(shown) / sizeof(shown[0]); ++i) EXPECT_FALSE(shown[i]) << i;
   EXPECT_TRUE(v.moreButton);
   // The label of the join-before-host box follows the time choice whether shown or not.
@@ -60,20 +63,35 @@ TEST(MoreOptions, TheMeetingItselfHidesSomeOptions) {
     void (*change)(MoreOptionsInputs&);
     bool MoreOptionsVisibility::*control;
   } const cases[] = {
-      {"no waiting room", [](MoreOptionsInputs& in) { in.waitingRoomOffered = false; }, &MoreOptionsVisibility::waitingRoom},
+      {"no waiting room", [](MoreOptionsInputs& in) { in.waitingRoomOffered = false; },
+       &MoreOptionsVisibility::waitingRoom},
       {"recurring", [](MoreOptionsInputs& in) { in.recurring = true; }, &MoreOptionsVisibility::jbhTime},
-      {"personal ID", [](MoreOptionsInputs& in) { in.personalMeetingId = true; }, &MoreOptionsVisibility::jbhTime},
-      {"local only", [](MoreOptionsInputs& in) { in.cloudRecordingOffered = false; }, &MoreOptionsVisibility::autoRecordPanel},
-      {"recording off", [](MoreOptionsInputs& in) { in.autoRecordChecked = false; }, &MoreOptionsVisibility::autoRecordPanel},
-      {"existing, no host", [](MoreOptionsInputs& in) { in.existingMeeting = true; in.scheduleForEmailEmpty = true; }, &MoreOptionsVisibility::scheduleFor},
-      {"existing", [](MoreOptionsInputs& in) { in.existingMeeting = true; }, &MoreOptionsVisibility::invitationTop},
+      {"personal ID", [](MoreOptionsInputs& in) { in.personalMeetingId = true; },
+       &MoreOptionsVisibility::jbhTime},
+      {"local only", [](MoreOptionsInputs& in) { in.cloudRecordingOffered = false; },
+       &MoreOptionsVisibility::autoRecordPanel},
+      {"recording off", [](MoreOptionsInputs& in) { in.autoRecordChecked = false; },
+       &MoreOptionsVisibility::autoRecordPanel},
+      {"existing, no host",
+       [](MoreOptionsInputs& in) {
+         in.existingMeeting = true;
+         in.scheduleForEmailEmpty = true;
+       },
+       &MoreOptionsVisibility::scheduleFor},
+      {"existing", [](MoreOptionsInputs& in) { in.existingMeeting = true; },
+       &MoreOptionsVisibility::invitationTop},
       {"notes", [](MoreOptionsInputs& in) { in.hostIsNotes = true; }, &MoreOptionsVisibility::urlInLocation},
       {"one auth", [](MoreOptionsInputs& in) { in.authOptionCount = 1; }, &MoreOptionsVisibility::authList},
-      {"signed-in off", [](MoreOptionsInputs& in) { in.signedInUsersChecked = false; }, &MoreOptionsVisibility::audioWatermark},
-      {"signed-in off", [](MoreOptionsInputs& in) { in.signedInUsersChecked = false; }, &MoreOptionsVisibility::domainEditor},
-      {"no auths", [](MoreOptionsInputs& in) { in.authOptionCount = 0; }, &MoreOptionsVisibility::signedInUsers},
-      {"personal ID", [](MoreOptionsInputs& in) { in.personalMeetingId = true; }, &MoreOptionsVisibility::regionCheckBox},
-      {"regions off", [](MoreOptionsInputs& in) { in.regionCustomizationChecked = false; }, &MoreOptionsVisibility::regionList},
+      {"signed-in off", [](MoreOptionsInputs& in) { in.signedInUsersChecked = false; },
+       &MoreOptionsVisibility::audioWatermark},
+      {"signed-in off", [](MoreOptionsInputs& in) { in.signedInUsersChecked = false; },
+       &MoreOptionsVisibility::domainEditor},
+      {"no auths", [](MoreOptionsInputs& in) { in.authOptionCount = 0; },
+       &MoreOptionsVisibility::signedInUsers},
+      {"personal ID", [](MoreOptionsInputs& in) { in.personalMeetingId = true; },
+       &MoreOptionsVisibility::regionCheckBox},
+      {"regions off", [](MoreOptionsInputs& in) { in.regionCustomizationChecked = false; },
+       &MoreOptionsVisibility::regionList},
   };
   for (const Case& c : cases) {
     MoreOptionsInputs in = Everything();

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "meetplanner/json_text.h"
+#include "settings/setting_wnd_strings.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ CUserConfig Config(const char* json) {
 
 TEST(PasswordChecks, ValidCharsAreThePrintableAsciiLessWhatOldClientsRefuse) {
   for (bool extended : {true, false}) {
-    const std::wstring chars = PasswordValidChars(extended);
+    const std::wstring chars = extended ? kPasswordCharacters : kPasswordCharactersNarrow;
     std::wstring expected;
     for (wchar_t c = 0x21; c < 0x7F; ++c) {
       if (!extended && (c == L'+' || c == L';')) continue;
@@ -38,8 +40,8 @@ TEST(PasswordChecks, HelpShowsOnlyForANonDigitWhileThePasswordIsOn) {
     const wchar_t* text;
     bool shown;
   } const cases[] = {
-      {true, L"123456", false}, {true, L"12a456", true}, {true, L"", false},
-      {false, L"12a456", false}, {true, L"12 34", true}, {true, L"\x0661\x0662", true},  // Arabic-Indic digits
+      {true, L"123456", false}, {true, L"12a456", true},       {true, L"", false}, {false, L"12a456", false},
+      {true, L"12 34", true},   {true, L"\x0661\x0662", true},  // Arabic-Indic digits
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ShouldShowPasswordHelp(c.on, c.text), c.shown) << c.on << " " << meetplanner::ToUtf8(c.text);

@@ -74,7 +74,7 @@ struct MeetingOptionRows {
   bool scheduleForVisible = false;  // a row of 56
   int regionPanelHeight = 0;
   bool alternateHostVisible = false;
-  int alternateHostBoxHeight = 0;   // the box, plus 32 of title and space
+  int alternateHostBoxHeight = 0;  // the box, plus 32 of title and space
   int trackingHeight = 0;
 };
 int MeetingOptionGroupHeight(const MeetingOptionRows& rows);

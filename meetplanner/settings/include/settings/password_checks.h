@@ -2,16 +2,11 @@
 // it lets Continue through: the meeting password against the account's
 // rules, the password hint, the other-provider audio text and the alternate
 // hosts' addresses. Plain decisions over texts; the window applies them to
-// its controls.
+// its controls. (The characters the edit takes are in setting_wnd_strings.h.)
 #pragma once
 
 #include "brm/cstring.h"
 #include "meetplanner/user_config.h"
-
-// The characters the password edit accepts: the 94 printable ASCII
-// characters other than the blank when the meeting client takes the wider
-// set, otherwise the same without '+' and ';' (older clients refuse them).
-const wchar_t* PasswordValidChars(bool extendedCharacters);
 
 // The hint that a password of anything but digits may be hard to dial:
 // shown only while the password is on and its text holds a non-digit.
