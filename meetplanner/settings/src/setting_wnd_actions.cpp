@@ -72,6 +72,11 @@ bool CDuiSettingWnd::HandleOptionNotify(DuiLib::TNotifyUI& msg) {
     }
     return true;
   }
+  if ((msg.sType == L"setfocus" || msg.sType == L"killfocus") && sender == c.lb_passwordhelp) {
+    // A keyboard user reaches the hint's tooltip by moving the focus to it.
+    if (manager_ != nullptr) manager_->ShowToolTip(sender, msg.sType == L"setfocus");
+    return true;
+  }
   if (msg.sType == L"link") {
     const CUserConfig* config = model_.Config();
     if (sender == c.lb_needUpgrade) {
