@@ -5,18 +5,18 @@
 #include "duilib/control_ui.h"
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/group_box_ui.h"
-#include "duilib/controls/text_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
+#include "duilib/controls/text_ui.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/tile_layout_ui.h"
+#include "meetplanner/planner_strings.h"
 #include "meetplanner/settings_utils.h"
 #include "settings/dui_setting_wnd.h"
 #include "settings/more_options.h"
 #include "settings/setting_wnd_names.h"
 #include "settings/setting_wnd_strings.h"
-#include "meetplanner/planner_strings.h"
 
 namespace {
 
@@ -68,7 +68,8 @@ void CDuiSettingWnd::SetMoreOptionsExpanded(bool expanded) {
   in.alternateHostOffered = gates.IsAlternateHostsSupported();
   in.personalMeetingId = pmi;
   in.recurring = model_.IsRecurring();
-  in.regionCustomizationChecked = c.chk_additional_dc_regions != nullptr && c.chk_additional_dc_regions->GetCheck();
+  in.regionCustomizationChecked =
+      c.chk_additional_dc_regions != nullptr && c.chk_additional_dc_regions->GetCheck();
   in.regionNoteVisible = Shown(c.lb_check_dc_note);
   const MoreOptionsVisibility v = ComputeMoreOptions(expanded, in);
 
@@ -97,7 +98,8 @@ void CDuiSettingWnd::SetMoreOptionsExpanded(bool expanded) {
   Show(c.panel_inviteLanguage, v.inviteLanguage);
   Show(c.lb_inviteLanguage, v.inviteLanguage);
   Show(Find(manager_, L"combo_inviteLanguage"), v.inviteLanguage);
-  if (c.chk_audiowatermark != nullptr && in.audioWatermarkOffered) Show(c.chk_audiowatermark, v.audioWatermark);
+  if (c.chk_audiowatermark != nullptr && in.audioWatermarkOffered)
+    Show(c.chk_audiowatermark, v.audioWatermark);
   if (c.panel_auto_record != nullptr && c.chk_auto_record != nullptr) {
     Show(c.chk_auto_record, v.autoRecord);
     Show(c.panel_auto_record, v.autoRecordPanel);
@@ -111,7 +113,8 @@ void CDuiSettingWnd::SetMoreOptionsExpanded(bool expanded) {
     Show(scheduleForCombo, v.scheduleFor);
     Show(c.chk_schedulefor, v.scheduleFor);
   }
-  if (c.panel_alternatehost != nullptr && c.lb_alternatehost != nullptr && c.selectedbox_alternatehost != nullptr) {
+  if (c.panel_alternatehost != nullptr && c.lb_alternatehost != nullptr &&
+      c.selectedbox_alternatehost != nullptr) {
     Show(c.panel_alternatehost, v.alternateHosts);
     Show(c.lb_alternatehost, v.alternateHosts);
     Show(c.selectedbox_alternatehost, v.alternateHosts);
@@ -144,16 +147,18 @@ void CDuiSettingWnd::RelayoutMeetingOptions() {
       c.panel_auto_record_reminder,    c.panel_alternatehost_reminder, c.panel_audiowatermark_reminder,
       c.panel_waitingroom_reminder,
   };
-  for (DuiLib::CContainerUI* panel : reminders) rows.anyReminderVisible = rows.anyReminderVisible || Shown(panel);
+  for (DuiLib::CContainerUI* panel : reminders)
+    rows.anyReminderVisible = rows.anyReminderVisible || Shown(panel);
   DuiLib::CControlUI* const checkRows[] = {
-      c.chk_publicEvent,     c.chk_waitingroom,     c.chk_joinbeforehost, c.chk_muteuponentry,
-      c.chk_signedinuser,    c.chk_audiowatermark,  c.chk_auto_record,    c.panel_auto_record,
-      c.chk_url_in_location, c.chk_invitation_top,  c.lb_inviteLanguage,
+      c.chk_publicEvent,     c.chk_waitingroom,    c.chk_joinbeforehost, c.chk_muteuponentry,
+      c.chk_signedinuser,    c.chk_audiowatermark, c.chk_auto_record,    c.panel_auto_record,
+      c.chk_url_in_location, c.chk_invitation_top, c.lb_inviteLanguage,
   };
   for (DuiLib::CControlUI* row : checkRows) rows.visibleCheckRows += Shown(row) ? 1 : 0;
   rows.authListHeight = HeightIfShown(Find(manager_, L"combo_authlist"));
   rows.domainEditorHeight = HeightIfShown(c.panel_domain_editor);
-  if (Shown(c.panel_auth_deleted_error)) rows.authDeletedErrorHeight = c.panel_auth_deleted_error->GetFixedHeight(false);
+  if (Shown(c.panel_auth_deleted_error))
+    rows.authDeletedErrorHeight = c.panel_auth_deleted_error->GetFixedHeight(false);
   rows.scheduleForVisible = Shown(c.chk_schedulefor);
   const int regions = HeightIfShown(c.chk_additional_dc_regions) + HeightIfShown(c.panel_unchecked_dc_list) +
                       HeightIfShown(c.lb_check_dc_note);
@@ -198,8 +203,8 @@ void CDuiSettingWnd::RelayoutAudioOptions() {
       if (DuiLib::CControlUI* second = list->GetItemAt(1)) second->SetFixedWidth(width);
     }
   }
-  c.group_audioOption->SetFixedHeight(AudioGroupHeight(visible, Shown(c.edit_3rdPartyAudio),
-                                                       Shown(c.panel_country_selector), Shown(tsp)));
+  c.group_audioOption->SetFixedHeight(
+      AudioGroupHeight(visible, Shown(c.edit_3rdPartyAudio), Shown(c.panel_country_selector), Shown(tsp)));
 }
 
 void CDuiSettingWnd::ApplyOptionLayout() {

@@ -52,10 +52,12 @@ void CDuiSettingWnd::UpdateContinueButton() {
   if (c.chk_password == nullptr || c.edit_pwd == nullptr) return;
   const bool password = !c.chk_password->GetCheck() || ValidatePassword();
   bool otherAudio = true;
-  if (c.radiobtn_audio_3rd != nullptr && c.radiobtn_audio_3rd->IsSelected() && c.edit_3rdPartyAudio != nullptr) {
+  if (c.radiobtn_audio_3rd != nullptr && c.radiobtn_audio_3rd->IsSelected() &&
+      c.edit_3rdPartyAudio != nullptr) {
     otherAudio = IsThirdPartyAudioTextValid(TextOf(c.edit_3rdPartyAudio));
   }
-  DuiLib::CControlUI* scheduleForCombo = manager_ != nullptr ? manager_->FindControl(L"combo_schedulefor") : nullptr;
+  DuiLib::CControlUI* scheduleForCombo =
+      manager_ != nullptr ? manager_->FindControl(L"combo_schedulefor") : nullptr;
   if (c.chk_schedulefor != nullptr && !model_.IsExistingMeeting() && scheduleForCombo != nullptr) {
     scheduleForCombo->SetEnabled(c.chk_schedulefor->GetCheck());
   }
@@ -131,7 +133,6 @@ void CDuiSettingWnd::ApplyPasswordRulesForMeetingId() {
   c.chk_password->SetCheckWithoutNotify(state.chk_password);
   if (c.edit_pwd != nullptr) c.edit_pwd->SetVisible(state.chk_password);
   c.chk_password->SetEnabled(!locked);
-  c.chk_password->SetToolTip(locked && state.chk_password
-                                 ? LoadPlannerString(setting_wnd_string::kPasswordLocked).c_str()
-                                 : L"");
+  c.chk_password->SetToolTip(
+      locked && state.chk_password ? LoadPlannerString(setting_wnd_string::kPasswordLocked).c_str() : L"");
 }

@@ -55,7 +55,8 @@ void CDuiSettingWnd::BuildRegionCheckboxes() {
     const CUserProfile* profile = model_.Profile();
     checked = profile != nullptr && profile->IsUserOption3Bit38();
     offered = model_.Gates().IsRegionCustomizationSupported();
-    if (profile != nullptr) input.assign(profile->GetKeyValueList().begin(), profile->GetKeyValueList().end());
+    if (profile != nullptr)
+      input.assign(profile->GetKeyValueList().begin(), profile->GetKeyValueList().end());
   }
   if (input.empty()) {
     c.panel_data_center_region->SetVisible(false);
@@ -86,7 +87,8 @@ void CDuiSettingWnd::BuildRegionCheckboxes() {
 
 void CDuiSettingWnd::ClearRegionControls() {
   SettingsControls& c = controls_;
-  if (c.panel_dc_list_left == nullptr && c.panel_dc_list_right == nullptr && c.lb_check_dc_note == nullptr) return;
+  if (c.panel_dc_list_left == nullptr && c.panel_dc_list_right == nullptr && c.lb_check_dc_note == nullptr)
+    return;
   if (c.lb_check_dc_note != nullptr) c.lb_check_dc_note->SetVisible(false);
   if (c.panel_dc_list_left != nullptr) c.panel_dc_list_left->RemoveAll();
   if (c.panel_dc_list_right != nullptr) c.panel_dc_list_right->RemoveAll();
@@ -110,7 +112,8 @@ bool CDuiSettingWnd::ValidateRegionSelection() {
   SettingsControls& c = controls_;
   const bool present = c.chk_additional_dc_regions != nullptr && c.lb_check_dc_note != nullptr;
   std::vector<bool> rows;
-  for (const DataCenterRegionItem& item : regionItems_) rows.push_back(item.checkbox != nullptr && item.checkbox->GetCheck());
+  for (const DataCenterRegionItem& item : regionItems_)
+    rows.push_back(item.checkbox != nullptr && item.checkbox->GetCheck());
   const RegionSelectionVerdict verdict =
       CheckRegionSelection(present, present && c.chk_additional_dc_regions->GetCheck(), rows);
   if (!present) return verdict.valid;
