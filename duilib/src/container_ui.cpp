@@ -3,6 +3,7 @@
 #include "duilib/container_ui.h"
 
 #include "duilib/accessibility/acc_container_proxy.h"
+#include "duilib/controls/list_interfaces.h"
 
 #include "duilib/high_dpi.h"
 #include "duilib/paint_manager_ui.h"
@@ -437,6 +438,27 @@ int CContainerUI::GetSubControlFixedWdith(LPCWSTR name, bool pixels) {
 CDuiString CContainerUI::GetSubControlUserData(LPCWSTR name) {
   CControlUI* control = FindSubControl(name);
   return control != nullptr ? control->GetUserData() : CDuiString();
+}
+
+int CContainerUI::FindSelectable(int index, bool forward) const {
+  const int count = m_items.GetSize();
+  if (count == 0) return -1;
+  if (index < 0) index = 0;
+  if (index >= count) index = count - 1;
+  auto selectable = [this](int i) {
+    IListItemUI* item = AsListItem(static_cast<CControlUI*>(m_items[i]));
+    return item != nullptr && item->IsSelectable();
+  };
+  if (!forward) {
+    for (int i = index; i >= 0; --i) {
+      if (selectable(i)) return i;
+    }
+    index = 0;
+  }
+  for (int i = index; i < count; ++i) {
+    if (selectable(i)) return i;
+  }
+  return -1;
 }
 
 int CContainerUI::GetNextItem(int current, bool forward, bool loop) {

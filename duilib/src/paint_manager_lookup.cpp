@@ -15,11 +15,16 @@
 #include "duilib/controls/bubble_option_ui.h"
 #include "duilib/controls/button_layout_ui.h"
 #include "duilib/controls/button_ui.h"
+#include "duilib/controls/combo_ui.h"
 #include "duilib/controls/edit_style_layout_ui.h"
 #include "duilib/controls/edit_ui.h"
 #include "duilib/controls/group_box_ui.h"
 #include "duilib/controls/icon_ui.h"
 #include "duilib/controls/label_ui.h"
+#include "duilib/controls/list_container_element_ui.h"
+#include "duilib/controls/list_element_ui.h"
+#include "duilib/controls/list_header_ui.h"
+#include "duilib/controls/list_ui.h"
 #include "duilib/controls/meeting_number_edit_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/progress_ui.h"
@@ -230,6 +235,13 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"RichEdit", &Make<CRichEditUI>},
       {L"Edit", &Make<CEditUI>},
       {L"MeetingNumberEdit", &Make<CMeetingNumberEditUI>},
+      {L"List", &Make<CListUI>},
+      {L"ListHeader", &Make<CListHeaderUI>},
+      {L"ListHeaderItem", &Make<CListHeaderItemUI>},
+      {L"ListLabelElement", &Make<CListLabelElementUI>},
+      {L"ListTextElement", &Make<CListTextElementUI>},
+      {L"ListContainerElement", &Make<CListContainerElementUI>},
+      {L"Combo", &Make<CComboUI>},
   };
   const auto found = kFactories.find(name);
   return found != kFactories.end() ? found->second() : nullptr;

@@ -83,6 +83,27 @@ TEST_F(HostFlowTest, AddMakesTheMeetingAndWritesItIntoTheItem) {
   EXPECT_NE(body.find("Meeting number: 900 111"), std::string::npos) << body;
   EXPECT_EQ((*item)["saves"].asInt(), 1);
   EXPECT_TRUE(ConfirmedMessages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
+  // Add showed the meeting's settings, and the user went on with them.
+  EXPECT_EQ(host_flow::SettingsWindowAnswers(run.dump), std::vector<std::string>{"ok"})
+      << run.dump["dialogs"].toStyledString();
+}
+
+TEST_F(HostFlowTest, CancellingTheSettingsLeavesTheItemAsTheUserHadIt) {
+  StartClient(MeetingClient());
+  const host_test::HostRun run =
+      RunHost(std::string(kNewAppointment) + "dump " + File("before.json") +
+              "\nanswer-dialogs cancel\nclick kopAppt_Add\nanswer-dialogs ok\ndump " + File("after.json") +
+              "\nsave\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  EXPECT_EQ(host_flow::SettingsWindowAnswers(run.dump), std::vector<std::string>{"cancel"})
+      << run.dump["dialogs"].toStyledString();
+  // Nothing reached the client, no message, and the item and its ribbon are
+  // as before the click.
+  EXPECT_TRUE(ScheduleTexts().empty());
+  EXPECT_TRUE(ConfirmedMessages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
+  host_flow::ExpectTheUsersAppointment(run.dump);
+  EXPECT_EQ(MeetingButtons(ReadDumpFile(File("after.json"))), (std::vector<bool>{true, false, false}));
 }
 
 // The meeting made and saved, the item closed: the start of every later

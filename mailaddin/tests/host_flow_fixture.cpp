@@ -127,9 +127,20 @@ std::vector<std::string> ConfirmedMessages(const Json::Value& dump, unsigned fro
   std::vector<std::string> texts;
   for (Json::ArrayIndex i = from; i < dump["dialogs"].size(); ++i) {
     const Json::Value& dialog = dump["dialogs"][i];
-    if (dialog["answer"].asString() == "ok") texts.push_back(dialog["text"].asString());
+    // The toolkit windows (the meeting settings) show no message text.
+    if (dialog["answer"].asString() == "ok" && !dialog["text"].asString().empty())
+      texts.push_back(dialog["text"].asString());
   }
   return texts;
+}
+
+std::vector<std::string> SettingsWindowAnswers(const Json::Value& dump, unsigned from) {
+  std::vector<std::string> answers;
+  for (Json::ArrayIndex i = from; i < dump["dialogs"].size(); ++i) {
+    const Json::Value& dialog = dump["dialogs"][i];
+    if (dialog["text"].asString().empty()) answers.push_back(dialog["answer"].asString());
+  }
+  return answers;
 }
 
 }  // namespace host_flow

@@ -90,7 +90,10 @@ std::string NamedValue(const Json::Value& item, const std::string& name);
 // The request codes (first field) of meeting request texts.
 std::vector<std::string> RequestCodes(const std::vector<std::string>& texts);
 // The messages the user confirmed (dialogs answered with OK), from the
-// `from`-th dialog of the dump on.
+// `from`-th dialog of the dump on; the meeting-settings window is no message.
 std::vector<std::string> ConfirmedMessages(const Json::Value& dump, unsigned from = 0);
+// The answers ("ok" Continue, "cancel" Cancel) given to the meeting-settings
+// windows shown, from the `from`-th dialog of the dump on.
+std::vector<std::string> SettingsWindowAnswers(const Json::Value& dump, unsigned from = 0);
 
 }  // namespace host_flow

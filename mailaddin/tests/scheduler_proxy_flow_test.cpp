@@ -29,6 +29,7 @@
 #include "platform/module_path.h"
 #include "standin_appointment_service.h"
 #include "standin_fixture.h"
+#include "winhelpers/registry.h"
 
 namespace {
 
@@ -109,6 +110,9 @@ class SchedulerProxyFlowTest : public ::testing::Test {
     clientDir_ = dir_.path() + L"\\client";
     ASSERT_EQ(bridge_test::InstallStandInHere(clientDir_, L"4.6.20350.0"), 0);
     seams()(&KeepComponentMessage);
+    // The settings window is not the subject here: the user chose not to see
+    // it, so Add commits the defaults at once.
+    ASSERT_TRUE(WriteRegDword(HKEY_CURRENT_USER, kAddinRegistryKey, L"showSetting", 0));
     previousShower_ = mailaddin::SetSchedulerMessageShower(&KeepProxyMessage);
     Messages().clear();
     item_ = host_.CreateAppointment();
@@ -122,6 +126,7 @@ class SchedulerProxyFlowTest : public ::testing::Test {
     mailaddin::SetSchedulerMessageShower(previousShower_);
     if (seams() != nullptr) seams()(nullptr);
     bridge_test::RemoveClientRegistration();
+    DeleteRegValue(HKEY_CURRENT_USER, kAddinRegistryKey, L"showSetting");
   }
 
   // The stand-in answers the profile request and then as `scenario` says.

@@ -193,19 +193,27 @@ HRESULT CKivoScheduler::UpdateSettingAndCommit(HWND parent, int showType) {
   settings.SetAppointmentInfo(appointmentJson_.c_str());
   WLOG(2) << L"The outlook owner is " << owner_;
 
+  UINT result = kSettingContinue;
   if (showType == SHOW_SETTING_ANYWAY ||
       (showType == SHOW_SETTING_AS_NEEDED && settings.IsShowSettingEnabled())) {
-    // Until the window is here, its place is taken as confirmed unchanged.
-    WLOG(2) << L"settings window not available";
+    result = settings.ShowModal(parent);
   }
+  // Cancel, the close box and a window that could not be made stop the
+  // commit; nothing is sent.
+  if (result == kSettingCancelled || result == kSettingRefused || result == kSettingClosed) return E_ABORT;
+  if (result != kSettingContinue) return E_FAIL;
 
   const bool paid = global->GetUserProfile().IsPaidUser();
   if (IsOverFreeLimit(appointmentJson_, paid) && GetHostClientKind() == kNotesHost &&
       showType == NOT_SHOW_SETTING && WarningAsNeeded(kDurationWarning) == S_FALSE) {
     return E_ABORT;
   }
-  settings.StoreDefaultSettings();
   Brm::CStringT<wchar_t> text;
+  settings.GetErrorLinkText(text);
+  errorLinkText_ = Wide(text);
+  settings.GetErrorContactText(text);
+  errorContactText_ = Wide(text);
+  settings.StoreDefaultSettings();
   settings.GetData(text);
   settingsJson_ = Wide(text);
   settings.GetInvitationLanguage(text);

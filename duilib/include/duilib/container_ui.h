@@ -88,6 +88,10 @@ class CContainerUI : public CControlUI, public IContainerUI {
   virtual void SetDelayedDestroy(bool delayed);
   virtual bool IsMouseChildEnabled() const;
   virtual void SetMouseChildEnabled(bool enable = true);
+  // The first child from `index` (clamped) on, or the last one at or
+  // before it, whose "ListItem" interface is selectable; a backward search
+  // that finds none starts over forward from 0. -1 when none.
+  virtual int FindSelectable(int index, bool forward = true) const;
   virtual SIZE GetScrollPos(bool pixels = false) const;
   virtual SIZE GetScrollRange(bool pixels = false) const;
   virtual void SetScrollPos(SIZE szPos, bool pixels = false);

@@ -95,6 +95,26 @@ void SetVisible(T* control, bool visible) {
   if (control != nullptr) control->SetVisible(visible);
 }
 
+template <class T>
+void SetText(T* control, UINT id) {
+  if (control == nullptr) return;
+  const std::wstring text = LoadPlannerString(id);
+  if (!text.empty()) control->SetText(text.c_str());
+}
+
+// A link from the account's configuration goes into the toolkit's inline
+// markup: only an openable web link without markup braces is put there, so
+// that the configuration can neither add markup nor a target of another kind.
+std::wstring SafeLinkTarget(const Brm::CStringT<wchar_t>& link) {
+  const std::wstring text(link.c_str());
+  if (text.empty()) return text;
+  if (text.find_first_of(L"{} ") != std::wstring::npos || !DuiLib::IsOpenableWebLink(text.c_str())) {
+    WLOG(1) << L"a settings link that is no plain web link was left out";
+    return std::wstring();
+  }
+  return text;
+}
+
 // The sum of the heights and vertical paddings of the visible children
 // that take part in the layout.
 int RowsHeight(DuiLib::CContainerUI* panel, int first) {
@@ -112,7 +132,7 @@ int RowsHeight(DuiLib::CContainerUI* panel, int first) {
 
 CDuiSettingWnd::CDuiSettingWnd(const Brm::CStringT<wchar_t>& ownerText,
                                const Brm::CStringT<wchar_t>& meetingKey)
-    : model_(ProcessSources(), ownerText, meetingKey) {}
+    : model_(ProcessSources(), ownerText, meetingKey), durationWarningOn_(IsWarningToShow(ids::kUpgrade)) {}
 
 CDuiSettingWnd::~CDuiSettingWnd() {
   if (GetHWND() != nullptr) ::DestroyWindow(GetHWND());
@@ -186,10 +206,138 @@ void CDuiSettingWnd::OnCreate() {
   manager_->AddNotifier(this);
 
   BindControls();
+  ApplyCreationTexts();
+  AdjustLayoutForLanguage();
   BuildRegionCheckboxes();
   UpdateDataToUI();
   InitAccessibleNames();
   FitWindowToContent();
+  if (controls_.group_meetingidOption != nullptr) controls_.group_meetingidOption->SetFocus();
+}
+
+void CDuiSettingWnd::ApplyCreationTexts() {
+  SettingsControls& c = controls_;
+  const SettingsState& s = model_.state;
+  const SettingsPermissions& p = model_.permissions;
+  const CSettingGates& gates = model_.Gates();
+  const CGlobalInfo* global = CGlobalInfo::Get();
+
+  // The free plan's duration limit, for a meeting longer than it.
+  const bool paid = global != nullptr && global->GetUserProfile().IsPaidUser();
+  const bool warn = !paid && model_.GetDuration() > 40 && durationWarningOn_;
+  if (c.layout_durationWarning != nullptr && c.lb_needUpgrade != nullptr && c.chk_warningNotShow != nullptr) {
+    c.layout_durationWarning->SetVisible(warn);
+    c.lb_needUpgrade->SetVisible(warn);
+    c.chk_warningNotShow->SetVisible(warn);
+    if (global != nullptr) upgradeLink_ = global->GetUserConfig().GetUpgradeLinkInfo();
+    const std::wstring text =
+        L"{f 1}" +
+        FormatPlannerString(LoadPlannerString(ids::kUpgrade), SafeLinkTarget(upgradeLink_.upgradeLink)) +
+        L"{/f}";
+    c.lb_needUpgrade->SetText(text.c_str());
+    c.chk_warningNotShow->SetText(LoadPlannerString(ids::kWarningNotShow).c_str());
+  } else {
+    WLOG(2) << L"m_durationWarnLayout or m_linkNeedUpgrade or m_chkWarningNotShow is NULL";
+  }
+
+  if (c.link_country_select != nullptr)
+    c.link_country_select->SetText(
+        (L"{f 1}{a}" + LoadPlannerString(ids::kCountrySelect) + L"{/a}{/f}").c_str());
+
+  // The host client decides what the invitation may hold.
+  const bool notes = GetHostClientKind() == 1;  // Notes
+  if (notes) SetVisible(c.chk_url_in_location, false);
+  if (notes || model_.IsExistingMeeting()) SetVisible(c.chk_invitation_top, false);
+  if (c.chk_invitation_top != nullptr) c.chk_invitation_top->SetCheck(ReadPutInvitationAtTheTop());
+
+  if (c.lb_alternatehost != nullptr)
+    c.lb_alternatehost->SetText(LoadPlannerString(ids::kAlternateHostsTitle).c_str());
+  if (c.edit_3rdPartyAudio != nullptr)
+    c.edit_3rdPartyAudio->SetEventMask(c.edit_3rdPartyAudio->GetEventMask() | ENM_CHANGE);
+
+  SetText(c.chk_auto_record, ids::kAutoRecord);
+  SetText(c.radiobtn_local_record, ids::kLocalRecord);
+  SetText(c.radiobtn_cloud_record, ids::kCloudRecord);
+  SetText(c.chk_publicEvent, ids::kPublicEvent);
+  if (c.txt_publicEvent != nullptr) {
+    const std::wstring url =
+        global != nullptr ? SafeLinkTarget(global->GetUserConfig().GetPublicEventListUrl()) : std::wstring();
+    c.txt_publicEvent->SetText(
+        (L"{f 1}{a " + url + L"}" + LoadPlannerString(ids::kPublicEventLink) + L"{/a}{/f}").c_str());
+  }
+
+  // The personal meeting ID follows its caption.
+  if (c.personal_meetingid != nullptr) {
+    personalMeetingIdCaption_ = c.personal_meetingid->GetText().GetData();
+    if (!p.pmiNumber.IsEmpty()) {
+      const Brm::CStringT<wchar_t> number = FormatMeetingNumber(p.pmiNumber, L"-");
+      c.personal_meetingid->SetText((personalMeetingIdCaption_ + number.c_str()).c_str());
+    }
+  }
+  if (c.new_meetingid != nullptr) newMeetingIdCaption_ = c.new_meetingid->GetText().GetData();
+
+  if (c.chk_saveandnotshowagain != nullptr) c.chk_saveandnotshowagain->SetCheck(s.chk_saveandnotshowagain);
+  SetText(c.chk_signedinuser, ids::kSignedInUsers);
+  const bool auths = gates.IsMeetingAuthSupported() && !p.meetingAuths.empty();
+  if (c.chk_signedinuser != nullptr) {
+    c.chk_signedinuser->SetVisible(auths);
+    c.chk_signedinuser->SetCheck(s.chk_signedinuser);
+  }
+  if (c.chk_audiowatermark != nullptr) {
+    c.chk_audiowatermark->SetVisible(s.chk_signedinuser && p.audioWatermarkSupported && auths);
+    c.chk_audiowatermark->SetCheck(gates.IsLocked(12) && p.audioWatermarkSupported);
+  }
+
+  if (!gates.IsAlternateHostsSupported()) SetVisible(c.panel_alternatehost, false);
+  if (!gates.IsDialinCountrySupported() || p.enableTsp) SetVisible(c.panel_country_selector, false);
+}
+
+// The Part's widths for languages whose texts run longer.
+void CDuiSettingWnd::AdjustLayoutForLanguage() {
+  const LANGID language = winhelpers::UiLanguage();
+  if (language == 0x0804) {
+    if (controls_.layout_durationWarning != nullptr) controls_.layout_durationWarning->SetFixedHeight(69);
+    return;
+  }
+  switch (PRIMARYLANGID(language)) {
+    case LANG_PORTUGUESE:
+    case LANG_FRENCH:
+      SetClientWidth(570);
+      break;
+    case LANG_SPANISH:
+      SetClientWidth(590);
+      SetJbhListWidth(140);
+      break;
+    case LANG_RUSSIAN:
+      SetClientWidth(600);
+      break;
+    default:
+      break;
+  }
+  switch (PRIMARYLANGID(language)) {
+    case LANG_RUSSIAN:
+    case LANG_JAPANESE:
+    case LANG_GERMAN:
+      if (controls_.chk_signedinuser != nullptr)
+        controls_.chk_signedinuser->SetToolTip(controls_.chk_signedinuser->GetText().GetData());
+      break;
+    default:
+      break;
+  }
+}
+
+void CDuiSettingWnd::SetClientWidth(int width) {
+  HWND window = GetHWND();
+  if (window == nullptr) return;
+  RECT rc = {};
+  DuiLib::CHighDpi::GetWindowRectHdpi(window, &rc, this);
+  RECT needed = {0, 0, width, 1};
+  const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
+  const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE));
+  DuiLib::CHighDpi::AdjustWindowRectExHdpi(&needed, style, FALSE, exStyle, this);
+  DuiLib::CHighDpi::SetWindowPosHdpi(window, nullptr, rc.left, rc.top, needed.right - needed.left,
+                                     rc.bottom - rc.top, SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE,
+                                     this, this);
 }
 
 void CDuiSettingWnd::OnDestroy() {
@@ -357,6 +505,17 @@ void CDuiSettingWnd::FitWindowToContent() {
 }
 
 void CDuiSettingWnd::Notify(DuiLib::TNotifyUI& msg) {
+  // Enter and Escape, as in the component's other windows: Enter confirms
+  // only while Continue could be pressed.
+  if (msg.sType == L"dialogidok") {
+    const DuiLib::CButtonUI* button = controls_.btn_continue;
+    if (button != nullptr && button->IsVisible() && button->IsEnabled()) OnOK();
+    return;
+  }
+  if (msg.sType == L"dialogidcancel") {
+    OnCancel();
+    return;
+  }
   if (msg.pSender == nullptr) return;
   if (HandleOptionNotify(msg)) return;
   if (msg.sType == L"click") {
@@ -374,6 +533,19 @@ void CDuiSettingWnd::OnOK() {
       CPluginAccNotifyCenter::Instance().Announce(controls_.lb_check_dc_note->GetText().GetData());
     return;
   }
+  SettingsState& s = model_.state;
+  const SettingsPermissions& p = model_.permissions;
+  const SettingsControls& c = controls_;
+  if (c.chk_saveandnotshowagain != nullptr) {
+    WriteShowSetting(!c.chk_saveandnotshowagain->IsSelected(),
+                     p.ownerIsBoss ? p.scheduleForHost.email.c_str() : nullptr);
+  }
+  if (c.chk_warningNotShow != nullptr && c.chk_warningNotShow->IsVisible() &&
+      c.chk_warningNotShow->IsSelected())
+    WriteWarningShown(ids::kUpgrade, false);
+  // The texts of the commit's error 3105.
+  s.m_strScheduleForDisplayName = L"";
+  if (c.new_meetingid != nullptr) s.m_strNewMeetingIdLabel = c.new_meetingid->GetText().GetData();
   UpdateUIToData();
   Close(kSettingContinue);
 }
@@ -381,9 +553,3 @@ void CDuiSettingWnd::OnOK() {
 void CDuiSettingWnd::OnCancel() {
   Close(kSettingCancelled);
 }
-
-void CDuiSettingWnd::UpdateDataToUI() {
-  ApplyOptionLayout();
-}
-
-void CDuiSettingWnd::UpdateUIToData() {}

@@ -122,3 +122,33 @@ bool CDuiSettingWnd::ValidateRegionSelection() {
   FitWindowToContent();
   return verdict.valid;
 }
+
+void CDuiSettingWnd::ShowRegionChoice() {
+  SettingsControls& c = controls_;
+  const SettingsState& s = model_.state;
+  for (const Brm::CStringT<wchar_t>& name : s.panel_dc_list) {
+    for (const DataCenterRegionItem& item : regionItems_) {
+      if (item.checkbox == nullptr || item.name.Compare(name.c_str()) != 0) continue;
+      item.checkbox->SetCheckWithoutNotify(true);
+      break;
+    }
+  }
+  if (c.chk_additional_dc_regions == nullptr) return;
+  c.chk_additional_dc_regions->SetCheck(s.chk_additional_dc_regions);
+  if (s.chk_additional_dc_regions && c.panel_data_center_region != nullptr) {
+    c.panel_data_center_region->SetVisible(model_.Gates().IsRegionCustomizationSupported() &&
+                                           !regionItems_.empty());
+  }
+}
+
+void CDuiSettingWnd::ReadRegionChoice() {
+  SettingsControls& c = controls_;
+  SettingsState& s = model_.state;
+  if (c.chk_additional_dc_regions == nullptr) return;
+  s.chk_additional_dc_regions = c.chk_additional_dc_regions->GetCheck();
+  if (!s.chk_additional_dc_regions) return;
+  s.panel_dc_list.clear();
+  for (const DataCenterRegionItem& item : regionItems_) {
+    if (item.checkbox != nullptr && item.checkbox->GetCheck()) s.panel_dc_list.push_back(item.name);
+  }
+}

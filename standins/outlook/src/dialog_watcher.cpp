@@ -29,12 +29,24 @@ bool IsClass(HWND window, const wchar_t* name) {
   return ::lstrcmpiW(className, name) == 0;
 }
 
+// The add-ins' toolkit dialogs draw their controls themselves: the user
+// answers them from the keyboard, Enter for OK and Escape for Cancel.
+constexpr const wchar_t* kToolkitDialogClass = L"DUIMainFrame";
+
 BOOL CALLBACK CollectProcessDialog(HWND window, LPARAM found) {
   DWORD process = 0;
   ::GetWindowThreadProcessId(window, &process);
-  if (process == ::GetCurrentProcessId() && ::IsWindowVisible(window) && IsClass(window, L"#32770"))
+  if (process == ::GetCurrentProcessId() && ::IsWindowVisible(window) &&
+      (IsClass(window, L"#32770") || IsClass(window, kToolkitDialogClass)))
     reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
   return TRUE;
+}
+
+// The key that gives `answer` in a toolkit dialog; 0 for none.
+WPARAM ToolkitDialogKey(const std::string& answer) {
+  if (answer == "ok") return VK_RETURN;
+  if (answer == "cancel") return VK_ESCAPE;
+  return 0;
 }
 
 // The visible dialogs of this process, in window order.
@@ -84,6 +96,18 @@ void CDialogWatcher::Look() {
     DialogRecord record;
     record.title = WindowText(dialog);
     record.text = DialogText(dialog);
+    if (IsClass(dialog, kToolkitDialogClass)) {
+      for (const std::string& answer : state_.dialogAnswers) {
+        const WPARAM key = ToolkitDialogKey(answer);
+        if (key == 0) continue;
+        record.answer = answer;
+        ::PostMessageW(dialog, WM_KEYDOWN, key, 1);
+        ::PostMessageW(dialog, WM_KEYUP, key, 0xC0000001);
+        break;
+      }
+      state_.dialogs.push_back(record);
+      continue;
+    }
     for (const std::string& answer : state_.dialogAnswers) {
       int id = 0;
       DialogButtonId(answer, &id);

@@ -19,6 +19,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "brm/cstring.h"
@@ -63,6 +64,7 @@ class SettingsUpdateGuard {
 constexpr UINT kSettingClosed = 0;     // the close box or the system menu
 constexpr UINT kSettingContinue = 1;   // Continue: the choices were read back
 constexpr UINT kSettingCancelled = 2;  // Cancel
+constexpr UINT kSettingRefused = 7;    // a window that ended as refused
 
 // One pointer per named control of layout 101, each named after its
 // control; null while the window does not exist or the layout lacks it.
@@ -267,6 +269,9 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   // is; true when the layout lacks the option.
   bool ValidateRegionSelection();
   void ClearRegionControls();
+  // The state's region choice into the check boxes, and back.
+  void ShowRegionChoice();
+  void ReadRegionChoice();
   const std::vector<DataCenterRegionItem>& RegionItems() const { return regionItems_; }
 
   // The names screen readers hear (setting_wnd_names.cpp).
@@ -281,11 +286,23 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void OnCreate();
   void OnDestroy();
   void BindControls();
+  // The texts and first visibility that the window sets at its creation.
+  void ApplyCreationTexts();
+  void AdjustLayoutForLanguage();
+  // Keeps the window's place and height (logical units).
+  void SetClientWidth(int width);
+  void SetJbhListWidth(int width);
   // Sums the visible rows of the option panels and fits the window's height
   // to them inside the work area.
   void FitWindowToContent();
   void OnOK();
   void OnCancel();
+  // The join-before-host time chosen in its list, into the state.
+  void ReadJbhTime();
+  // With two provider accounts: whether the list names the second.
+  bool IsSecondTspAccountChosen() const;
+  void ShowTspList(bool show);
+  bool IsTspListShown() const;
 
   // The handlers of the user's changes other than Continue and Cancel
   // (setting_wnd_actions.cpp); true when `msg` was one of theirs.
@@ -306,4 +323,12 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   // the object.
   DuiLib::CPaintManagerUI* manager_ = nullptr;
   SettingsControls controls_;
+  // "warning_151": the free plan's duration warning may show.
+  bool durationWarningOn_ = true;
+  UpgradeLinkInfo upgradeLink_;
+  // The layout's captions of the two meeting-ID choices.
+  std::wstring personalMeetingIdCaption_;
+  std::wstring newMeetingIdCaption_;
+  // The audio choices shown, counted at each UpdateDataToUI.
+  std::int64_t visibleAudioChoices_ = 0;
 };

@@ -84,6 +84,7 @@ class CSettingsModel {
                  const Brm::CStringT<wchar_t>& meetingNumber);
 
   bool IsExistingMeeting() const { return !meetingNumber_.IsEmpty(); }
+  const Brm::CStringT<wchar_t>& GetMeetingNumber() const { return meetingNumber_; }
 
   // Loads a meeting's settings into the state; the text is kept so that
   // members the model does not handle pass through to GetData. Empty text,

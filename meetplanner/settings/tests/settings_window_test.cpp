@@ -1,0 +1,289 @@
+// The meeting-settings window shown for real and driven as its user meets
+// it: from inside its modal loop, a thread timer of the test activates the
+// window's controls (as a click or Space does) or posts keys to it, one
+// action per tick, and records what the window showed.
+#include "settings/dui_setting_wnd.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "duilib/control_ui.h"
+#include "duilib/controls/option_ui.h"
+#include "duilib/paint_manager_ui.h"
+#include "meetplanner/global_info.h"
+#include "meetplanner/json_text.h"
+#include "meetplanner/planner_strings.h"
+#include "meetplanner/settings_registry.h"
+#include "record_text.h"
+#include "settings/setting_wnd_strings.h"
+#include "winhelpers/registry.h"
+#include "wlog/wlog.h"
+
+namespace {
+
+namespace proto = com::quorvex::webapp::proto;
+using meetplanner::FromUtf8;
+using meetplanner::ToUtf8;
+
+std::uint32_t TestCapabilities() {
+  return 0;
+}
+
+// One step of the user's; false while the window is not ready for it.
+using Step = std::function<bool(CDuiSettingWnd& window)>;
+
+// What the window showed when the driver first met it.
+struct Seen {
+  std::wstring windowClass;
+  std::wstring title;
+  LONG style = 0;
+  bool insideWorkArea = false;
+};
+
+class WindowDriver {
+ public:
+  WindowDriver(CDuiSettingWnd& window, std::vector<Step> steps) : window_(window), steps_(std::move(steps)) {
+    Current() = this;
+    timer_ = ::SetTimer(nullptr, 0, 30, &WindowDriver::Tick);
+  }
+  ~WindowDriver() {
+    ::KillTimer(nullptr, timer_);
+    Current() = nullptr;
+  }
+  WindowDriver(const WindowDriver&) = delete;
+  WindowDriver& operator=(const WindowDriver&) = delete;
+
+  const Seen& seen() const { return seen_; }
+  bool met() const { return met_; }
+
+ private:
+  static WindowDriver*& Current() {
+    static WindowDriver* driver = nullptr;
+    return driver;
+  }
+
+  static VOID CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    WindowDriver* driver = Current();
+    if (driver == nullptr) return;
+    HWND window = driver->window_.GetHWND();
+    if (window == nullptr || !::IsWindowVisible(window)) return;
+    if (!driver->met_) {
+      driver->met_ = true;
+      wchar_t text[256] = {};
+      ::GetClassNameW(window, text, 256);
+      driver->seen_.windowClass = text;
+      ::GetWindowTextW(window, text, 256);
+      driver->seen_.title = text;
+      driver->seen_.style = ::GetWindowLongW(window, GWL_STYLE);
+      RECT rc = {};
+      ::GetWindowRect(window, &rc);
+      MONITORINFO monitor = {};
+      monitor.cbSize = sizeof(monitor);
+      ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+      RECT inside = {};
+      ::IntersectRect(&inside, &rc, &monitor.rcWork);
+      driver->seen_.insideWorkArea = ::EqualRect(&inside, &rc) != FALSE;
+    }
+    if (driver->next_ < driver->steps_.size() && driver->steps_[driver->next_](driver->window_))
+      ++driver->next_;
+  }
+
+  CDuiSettingWnd& window_;
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  UINT_PTR timer_ = 0;
+  bool met_ = false;
+  Seen seen_;
+};
+
+DuiLib::CControlUI* Find(CDuiSettingWnd& window, const wchar_t* name) {
+  DuiLib::CPaintManagerUI* manager = window.GetPaintManager();
+  return manager != nullptr ? manager->FindControl(name) : nullptr;
+}
+
+// Activates the named control as a click or Space does.
+Step Press(const wchar_t* name) {
+  return [name](CDuiSettingWnd& window) {
+    DuiLib::CControlUI* control = Find(window, name);
+    if (control == nullptr || !control->IsVisible()) return false;
+    control->Activate();
+    return true;
+  };
+}
+
+Step Key(WPARAM key) {
+  return [key](CDuiSettingWnd& window) {
+    ::PostMessageW(window.GetHWND(), WM_KEYDOWN, key, 1);
+    ::PostMessageW(window.GetHWND(), WM_KEYUP, key, 0xC0000001);
+    return true;
+  };
+}
+
+Step CloseBox() {
+  return [](CDuiSettingWnd& window) {
+    ::PostMessageW(window.GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    return true;
+  };
+}
+
+std::vector<std::wstring>& LoggedLines() {
+  static std::vector<std::wstring> lines;
+  return lines;
+}
+
+class SettingsWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
+    previous_ = CDuiSettingWnd::SetCapabilitySource(&TestCapabilities);
+    Clean();
+  }
+  void TearDown() override {
+    info_.reset();
+    Clean();
+    CDuiSettingWnd::SetCapabilitySource(previous_);
+    ::CoUninitialize();
+  }
+  static void Clean() {
+    for (const wchar_t* name : {L"showSetting", L"usePMI", L"putInvitationAtTheTop", L"warning_151"})
+      DeleteRegValue(HKEY_CURRENT_USER, kOutlookPluginKey, name);
+  }
+  // The process-wide state after a profile reply of a paid account.
+  void SignIn() {
+    Json::Value reply(Json::objectValue);
+    proto::UserProfile profile;
+    profile.set_host_id("me@x.com");
+    profile.set_basic_user(0);
+    reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+    info_ = std::make_unique<CGlobalInfo>();
+    info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+  }
+  static Json::Value Data(CDuiSettingWnd& window) {
+    Brm::CStringT<wchar_t> text;
+    window.GetData(text);
+    Json::Value value;
+    EXPECT_TRUE(meetplanner::ParseJson(ToUtf8(text.c_str()), &value));
+    return value;
+  }
+
+  CDuiSettingWnd::CapabilitySource previous_ = nullptr;
+  std::unique_ptr<CGlobalInfo> info_;
+};
+
+TEST_F(SettingsWindowTest, TheWindowIsTitledForANewOrAnExistingMeetingAndFitsTheWorkArea) {
+  SignIn();
+  struct Case {
+    const wchar_t* meetingNumber;
+    UINT title;
+  } const cases[] = {{L"", setting_wnd_string::kTitleNew},
+                     {L"123456789", setting_wnd_string::kTitleExisting}};
+  for (const Case& c : cases) {
+    CDuiSettingWnd window(L"[]", c.meetingNumber);
+    WindowDriver driver(window, {Press(L"btn_cancel")});
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    ASSERT_TRUE(driver.met()) << c.meetingNumber;
+    EXPECT_EQ(driver.seen().windowClass, L"DUIMainFrame");
+    EXPECT_EQ(driver.seen().title, LoadPlannerString(c.title)) << c.meetingNumber;
+    EXPECT_EQ(static_cast<DWORD>(driver.seen().style) & 0xFFFF0000u, 0x96C80000u);
+    EXPECT_TRUE(driver.seen().insideWorkArea) << c.meetingNumber;
+  }
+}
+
+TEST_F(SettingsWindowTest, ContinueReadsTheChoicesBackAndOnlyContinueDoes) {
+  SignIn();
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    UINT answer;
+    bool hostVideo;  // in the settings afterwards
+    bool participantsVideo;
+  } const cases[] = {
+      {"both videos on, then Continue",
+       {Press(L"radiobtn_hostvideoon"), Press(L"radiobtn_attendeevideoon"), Press(L"btn_continue")},
+       kSettingContinue,
+       true,
+       true},
+      {"host video on, then Enter",
+       {Press(L"radiobtn_hostvideoon"), Key(VK_RETURN)},
+       kSettingContinue,
+       true,
+       false},
+      {"host video on, then Cancel",
+       {Press(L"radiobtn_hostvideoon"), Press(L"btn_cancel")},
+       kSettingCancelled,
+       false,
+       false},
+      {"host video on, then Escape",
+       {Press(L"radiobtn_hostvideoon"), Key(VK_ESCAPE)},
+       kSettingCancelled,
+       false,
+       false},
+      {"host video on, then the close box",
+       {Press(L"radiobtn_hostvideoon"), CloseBox()},
+       kSettingClosed,
+       false,
+       false},
+  };
+  for (const Case& c : cases) {
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetData(L"{\"enableHostVideo\":false,\"enableParticipantsVideo\":false,\"customKey\":[1,2]}");
+    WindowDriver driver(window, c.steps);
+    EXPECT_EQ(window.ShowModal(nullptr), c.answer) << c.name;
+    const Json::Value data = Data(window);
+    EXPECT_EQ(data["enableHostVideo"].asBool(), c.hostVideo) << c.name;
+    EXPECT_EQ(data["enableParticipantsVideo"].asBool(), c.participantsVideo) << c.name;
+    // A key the window does not know passes through whatever the answer.
+    EXPECT_EQ(meetplanner::WriteCompactJson(data["customKey"]), "[1,2]\n") << c.name;
+  }
+}
+
+TEST_F(SettingsWindowTest, TheShowSettingBoxIsWrittenOnContinueOnly) {
+  SignIn();
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    long long stored;  // "showSetting" afterwards; -1 none
+  } const cases[] = {
+      {"ticked, then Continue", {Press(L"chk_saveandnotshowagain"), Press(L"btn_continue")}, 0},
+      {"left, then Continue", {Press(L"btn_continue")}, 1},
+      {"ticked, then Cancel", {Press(L"chk_saveandnotshowagain"), Press(L"btn_cancel")}, -1},
+  };
+  for (const Case& c : cases) {
+    Clean();
+    CDuiSettingWnd window(L"[]", L"");
+    WindowDriver driver(window, c.steps);
+    window.ShowModal(nullptr);
+    DWORD value = 0;
+    const long long stored = ReadRegDword(HKEY_CURRENT_USER, kOutlookPluginKey, L"showSetting", &value)
+                                 ? static_cast<long long>(value)
+                                 : -1;
+    EXPECT_EQ(stored, c.stored) << c.name;
+    EXPECT_EQ(window.IsShowSettingEnabled(), c.stored != 0) << c.name;
+  }
+}
+
+TEST_F(SettingsWindowTest, WithoutItsLayoutTheWindowSaysSoAndTheCloseBoxStillClosesIt) {
+  // No process state: no resource module, so no layout.
+  ASSERT_EQ(CGlobalInfo::Get(), nullptr);
+  LoggedLines().clear();
+  const auto previous =
+      Output2CONSOLE::SetSink([](const std::wstring& line) { LoggedLines().push_back(line); });
+  CDuiSettingWnd window(L"[]", L"");
+  WindowDriver driver(window, {Key(VK_RETURN), CloseBox()});
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingClosed);
+  Output2CONSOLE::SetSink(previous);
+  bool logged = false;
+  for (const std::wstring& line : LoggedLines()) {
+    if (line.find(L"ERROR: Failed to parse XML") != std::wstring::npos) logged = true;
+  }
+  EXPECT_TRUE(logged);
+}
+
+}  // namespace
