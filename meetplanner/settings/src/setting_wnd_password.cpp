@@ -37,7 +37,9 @@ DuiLib::CControlUI* AlternateHostEdit(DuiLib::CControlUI* picker) {
 
 bool CDuiSettingWnd::ValidatePassword() {
   SettingsControls& c = controls_;
-  const bool focused = c.edit_pwd != nullptr && c.edit_pwd->IsFocused();
+  // The edit's own flag stays clear while its native window edits: the
+  // paint manager knows where the focus is.
+  const bool focused = c.edit_pwd != nullptr && manager_ != nullptr && manager_->GetFocus() == c.edit_pwd;
   const PasswordVerdict verdict = ValidateTypedPassword(model_.Config(), TextOf(c.edit_pwd), focused);
   if (c.lb_pwderr_info != nullptr) {
     if (verdict.label == PasswordErrorLabel::kHide) c.lb_pwderr_info->SetVisible(false);
