@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -494,6 +495,9 @@ void CDuiSettingWnd::FitWindowToContent() {
       rc.top = work.top;
       rc.bottom = work.bottom;
     } else {
+      // A window that grows keeps its top only while it still fits below
+      // it; otherwise it moves up so that none of it leaves the work area.
+      rc.top = std::max(work.top, std::min(rc.top, work.bottom - height));
       rc.bottom = rc.top + height;
     }
   } else if (rc.bottom - rc.top > work.bottom - work.top) {
