@@ -99,7 +99,8 @@ void Press(CDuiSettingWnd& window, const wchar_t* name) {
 
 bool Checked(CDuiSettingWnd& window, const wchar_t* name) {
   DuiLib::CControlUI* control = Find(window, name);
-  auto* option = control != nullptr ? static_cast<DuiLib::COptionUI*>(control->GetInterface(L"Option")) : nullptr;
+  auto* option =
+      control != nullptr ? static_cast<DuiLib::COptionUI*>(control->GetInterface(L"Option")) : nullptr;
   return option != nullptr && option->IsSelected();
 }
 
@@ -168,8 +169,8 @@ TEST_F(SettingWndOptionsTest, MoreAndLessShowOnlyWhatTheClientOffers) {
   proto::UserProfile profile;
   profile.set_host_id("me@x.com");
   profile.set_basic_user(0);
-  profile.set_user_option(1LL << 28);      // cloud recording; local is offered while bit 51 is clear
-  profile.set_user_option3(1LL << 27);     // join-before-host time
+  profile.set_user_option(1LL << 28);   // cloud recording; local is offered while bit 51 is clear
+  profile.set_user_option3(1LL << 27);  // join-before-host time
   struct Case {
     const char* what;
     std::uint32_t capabilities;
@@ -186,46 +187,47 @@ TEST_F(SettingWndOptionsTest, MoreAndLessShowOnlyWhatTheClientOffers) {
     g_capabilities = c.capabilities;
     CDuiSettingWnd window(L"[]", L"");
     Script script(window, {
-        [&](CDuiSettingWnd& w) {
-          EXPECT_FALSE(w.IsMoreOptionsExpanded());
-          EXPECT_TRUE(Shown(w, L"btn_more"));
-          EXPECT_FALSE(Shown(w, L"btn_less"));
-          for (const wchar_t* name : {L"chk_waitingroom", L"chk_joinbeforehost", L"chk_muteuponentry",
+                              [&](CDuiSettingWnd& w) {
+                                EXPECT_FALSE(w.IsMoreOptionsExpanded());
+                                EXPECT_TRUE(Shown(w, L"btn_more"));
+                                EXPECT_FALSE(Shown(w, L"btn_less"));
+                                for (const wchar_t* name :
+                                     {L"chk_waitingroom", L"chk_joinbeforehost", L"chk_muteuponentry",
                                       L"chk_auto_record", L"combo_jbhtime"}) {
-            EXPECT_FALSE(Shown(w, name)) << ToUtf8(name);
-          }
-          ExpectInsideWorkArea(w, "collapsed");
-          Press(w, L"btn_more");
-        },
-        [&](CDuiSettingWnd& w) {
-          EXPECT_TRUE(w.IsMoreOptionsExpanded());
-          EXPECT_TRUE(Shown(w, L"btn_less"));
-          EXPECT_FALSE(Shown(w, L"btn_more"));
-          EXPECT_TRUE(Shown(w, L"chk_joinbeforehost"));
-          EXPECT_EQ(Shown(w, L"chk_waitingroom"), c.waitingRoom);
-          EXPECT_EQ(Shown(w, L"chk_muteuponentry"), c.mute);
-          EXPECT_EQ(Shown(w, L"chk_auto_record"), c.record);
-          EXPECT_EQ(Shown(w, L"panel_auto_record"), c.recordChoice);
-          if (Find(w, L"combo_jbhtime") != nullptr) {
-            EXPECT_EQ(Shown(w, L"combo_jbhtime"), c.jbhTime);
-          }
-          // The focus goes to the waiting room when it shows.
-          DuiLib::CControlUI* focus = w.GetPaintManager()->GetFocus();
-          if (c.waitingRoom) {
-            EXPECT_EQ(focus, Find(w, L"chk_waitingroom"));
-          }
-          ExpectInsideWorkArea(w, "expanded");
-          Press(w, L"btn_less");
-        },
-        [&](CDuiSettingWnd& w) {
-          EXPECT_FALSE(w.IsMoreOptionsExpanded());
-          EXPECT_FALSE(Shown(w, L"chk_waitingroom"));
-          EXPECT_FALSE(Shown(w, L"chk_joinbeforehost"));
-          EXPECT_EQ(w.GetPaintManager()->GetFocus(), Find(w, L"btn_more"));
-          ExpectInsideWorkArea(w, "collapsed again");
-          Press(w, L"btn_cancel");
-        },
-    });
+                                  EXPECT_FALSE(Shown(w, name)) << ToUtf8(name);
+                                }
+                                ExpectInsideWorkArea(w, "collapsed");
+                                Press(w, L"btn_more");
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                EXPECT_TRUE(w.IsMoreOptionsExpanded());
+                                EXPECT_TRUE(Shown(w, L"btn_less"));
+                                EXPECT_FALSE(Shown(w, L"btn_more"));
+                                EXPECT_TRUE(Shown(w, L"chk_joinbeforehost"));
+                                EXPECT_EQ(Shown(w, L"chk_waitingroom"), c.waitingRoom);
+                                EXPECT_EQ(Shown(w, L"chk_muteuponentry"), c.mute);
+                                EXPECT_EQ(Shown(w, L"chk_auto_record"), c.record);
+                                EXPECT_EQ(Shown(w, L"panel_auto_record"), c.recordChoice);
+                                if (Find(w, L"combo_jbhtime") != nullptr) {
+                                  EXPECT_EQ(Shown(w, L"combo_jbhtime"), c.jbhTime);
+                                }
+                                // The focus goes to the waiting room when it shows.
+                                DuiLib::CControlUI* focus = w.GetPaintManager()->GetFocus();
+                                if (c.waitingRoom) {
+                                  EXPECT_EQ(focus, Find(w, L"chk_waitingroom"));
+                                }
+                                ExpectInsideWorkArea(w, "expanded");
+                                Press(w, L"btn_less");
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                EXPECT_FALSE(w.IsMoreOptionsExpanded());
+                                EXPECT_FALSE(Shown(w, L"chk_waitingroom"));
+                                EXPECT_FALSE(Shown(w, L"chk_joinbeforehost"));
+                                EXPECT_EQ(w.GetPaintManager()->GetFocus(), Find(w, L"btn_more"));
+                                ExpectInsideWorkArea(w, "collapsed again");
+                                Press(w, L"btn_cancel");
+                              },
+                          });
     EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
     EXPECT_EQ(script.done(), 3u);
   }
@@ -239,21 +241,22 @@ TEST_F(SettingWndOptionsTest, TheGroupsGrowWithTheRowsThatShow) {
   CDuiSettingWnd window(L"[]", L"");
   int collapsed = 0;
   Script script(window, {
-      [&](CDuiSettingWnd& w) {
-        ASSERT_NE(Find(w, L"group_meetingOption"), nullptr);
-        collapsed = Find(w, L"group_meetingOption")->GetFixedHeight(false);
-        Press(w, L"btn_more");
-      },
-      [&](CDuiSettingWnd& w) {
-        // Waiting room, join before host, mute on entry and the join link
-        // in the location (Outlook, new meeting: the invitation's place
-        // too), 30 each.
-        const int rows = 30 * (4 + (Shown(w, L"chk_invitation_top") ? 1 : 0));
-        ASSERT_NE(Find(w, L"group_meetingOption"), nullptr);
-        EXPECT_EQ(Find(w, L"group_meetingOption")->GetFixedHeight(false), collapsed + rows);
-        Press(w, L"btn_cancel");
-      },
-  });
+                            [&](CDuiSettingWnd& w) {
+                              ASSERT_NE(Find(w, L"group_meetingOption"), nullptr);
+                              collapsed = Find(w, L"group_meetingOption")->GetFixedHeight(false);
+                              Press(w, L"btn_more");
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              // Waiting room, join before host, mute on entry and the join link
+                              // in the location (Outlook, new meeting: the invitation's place
+                              // too), 30 each.
+                              const int rows = 30 * (4 + (Shown(w, L"chk_invitation_top") ? 1 : 0));
+                              ASSERT_NE(Find(w, L"group_meetingOption"), nullptr);
+                              EXPECT_EQ(Find(w, L"group_meetingOption")->GetFixedHeight(false),
+                                        collapsed + rows);
+                              Press(w, L"btn_cancel");
+                            },
+                        });
   EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
   EXPECT_EQ(script.done(), 2u);
 }
@@ -266,54 +269,84 @@ TEST_F(SettingWndOptionsTest, PasswordRulesHoldContinueAndRefuseCharacters) {
   g_capabilities = 0;  // an older client: no '+' nor ';'
   CDuiSettingWnd window(L"[]", L"");
   Script script(window, {
-      [&](CDuiSettingWnd& w) {
-        if (Checked(w, L"chk_password")) Press(w, L"chk_password");
-        EXPECT_TRUE(ContinueEnabled(w)) << "no password, nothing to check";
-        HWND native = FocusPassword(w);
-        if (native != nullptr) ClearAndType(native, L"");
-        Press(w, L"chk_password");
-      },
-      [&](CDuiSettingWnd& w) {
-        // Checked with no text: a password is made that meets the rules.
-        ASSERT_TRUE(Checked(w, L"chk_password"));
-        const std::wstring generated = PasswordText(w);
-        EXPECT_EQ(generated.size(), 8u);
-        std::uint64_t failed = 0;
-        EXPECT_TRUE(info_->GetUserConfig().CheckPasswordRules(Brm::CStringT<wchar_t>(generated.c_str()), &failed)) << ToUtf8(generated.c_str());
-        EXPECT_TRUE(ContinueEnabled(w));
-        EXPECT_TRUE(Shown(w, L"edit_pwd"));
+                            [&](CDuiSettingWnd& w) {
+                              if (Checked(w, L"chk_password")) Press(w, L"chk_password");
+                              EXPECT_TRUE(ContinueEnabled(w)) << "no password, nothing to check";
+                              HWND native = FocusPassword(w);
+                              if (native != nullptr) ClearAndType(native, L"");
+                              Press(w, L"chk_password");
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              // Checked with no text: a password is made that meets the rules.
+                              ASSERT_TRUE(Checked(w, L"chk_password"));
+                              const std::wstring generated = PasswordText(w);
+                              EXPECT_EQ(generated.size(), 8u);
+                              std::uint64_t failed = 0;
+                              EXPECT_TRUE(info_->GetUserConfig().CheckPasswordRules(
+                                  Brm::CStringT<wchar_t>(generated.c_str()), &failed))
+                                  << ToUtf8(generated.c_str());
+                              EXPECT_TRUE(ContinueEnabled(w));
+                              EXPECT_TRUE(Shown(w, L"edit_pwd"));
 
-        HWND native = FocusPassword(w);
-        ASSERT_NE(native, nullptr);
-        ASSERT_EQ(w.GetPaintManager()->GetFocus(), Find(w, L"edit_pwd"));
-        ClearAndType(native, L"ab+c;d");
-        EXPECT_EQ(PasswordText(w), L"abcd");
-        EXPECT_FALSE(ContinueEnabled(w));
-        // Still typing: the rule error does not flash up.
-        EXPECT_FALSE(Shown(w, L"lb_pwderr_info"));
-        EXPECT_TRUE(Shown(w, L"lb_passwordhelp"));
+                              HWND native = FocusPassword(w);
+                              ASSERT_NE(native, nullptr);
+                              ASSERT_EQ(w.GetPaintManager()->GetFocus(), Find(w, L"edit_pwd"));
+                              ClearAndType(native, L"ab+c;d");
+                              EXPECT_EQ(PasswordText(w), L"abcd");
+                              EXPECT_FALSE(ContinueEnabled(w));
+                              // Still typing: the rule error does not flash up.
+                              EXPECT_FALSE(Shown(w, L"lb_pwderr_info"));
+                              EXPECT_TRUE(Shown(w, L"lb_passwordhelp"));
 
-        Type(native, L"1!34");
-        EXPECT_EQ(PasswordText(w), L"abcd1!34");
-        EXPECT_TRUE(ContinueEnabled(w));
+                              Type(native, L"1!34");
+                              EXPECT_EQ(PasswordText(w), L"abcd1!34");
+                              EXPECT_TRUE(ContinueEnabled(w));
 
-        ClearAndType(native, L"12345678");
-        EXPECT_FALSE(ContinueEnabled(w)) << "digits only break the letter rule";
-        EXPECT_FALSE(Shown(w, L"lb_passwordhelp"));
-        Press(w, L"chk_password");
-      },
-      [&](CDuiSettingWnd& w) {
-        // Without a password there is nothing to check.
-        EXPECT_FALSE(Checked(w, L"chk_password"));
-        EXPECT_TRUE(ContinueEnabled(w));
-        EXPECT_FALSE(Shown(w, L"edit_pwd"));
-        EXPECT_FALSE(Shown(w, L"lb_pwderr_info"));
-        EXPECT_FALSE(Shown(w, L"lb_passwordhelp"));
-        Press(w, L"btn_cancel");
-      },
-  });
+                              ClearAndType(native, L"12345678");
+                              EXPECT_FALSE(ContinueEnabled(w)) << "digits only break the letter rule";
+                              EXPECT_FALSE(Shown(w, L"lb_passwordhelp"));
+                              Press(w, L"chk_password");
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              // Without a password there is nothing to check.
+                              EXPECT_FALSE(Checked(w, L"chk_password"));
+                              EXPECT_TRUE(ContinueEnabled(w));
+                              EXPECT_FALSE(Shown(w, L"edit_pwd"));
+                              EXPECT_FALSE(Shown(w, L"lb_pwderr_info"));
+                              EXPECT_FALSE(Shown(w, L"lb_passwordhelp"));
+                              Press(w, L"btn_cancel");
+                            },
+                        });
   EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
   EXPECT_EQ(script.done(), 3u);
+}
+
+TEST_F(SettingWndOptionsTest, AnAccountThatRequiresAPasswordGetsOneMadeForIt) {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  SignIn("{\"userOption3\":65536,\"passwordRulesOption\":20,\"passwordMinLength\":8}", profile);
+  CDuiSettingWnd window(L"[]", L"");
+  std::wstring shown;
+  Script script(window, {
+                            [&](CDuiSettingWnd& w) {
+                              EXPECT_TRUE(Checked(w, L"chk_password"));
+                              shown = PasswordText(w);
+                              std::uint64_t failed = 0;
+                              EXPECT_TRUE(info_->GetUserConfig().CheckPasswordRules(
+                                  Brm::CStringT<wchar_t>(shown.c_str()), &failed))
+                                  << ToUtf8(shown.c_str());
+                              EXPECT_TRUE(ContinueEnabled(w));
+                              Press(w, L"btn_continue");
+                            },
+                        });
+  ASSERT_EQ(window.ShowModal(nullptr), kSettingContinue);
+  ASSERT_EQ(script.done(), 1u);
+  Brm::CStringT<wchar_t> settings;
+  window.GetData(settings);
+  Json::Value sent;
+  ASSERT_TRUE(meetplanner::ParseJson(ToUtf8(settings.c_str()), &sent));
+  EXPECT_EQ(sent["meetingPassword"].asString(), ToUtf8(shown.c_str()));
+  EXPECT_EQ(sent["meetingPassword"].asString().size(), 8u);
 }
 
 TEST_F(SettingWndOptionsTest, TheWiderClientTakesEveryPrintableCharacter) {
@@ -323,15 +356,15 @@ TEST_F(SettingWndOptionsTest, TheWiderClientTakesEveryPrintableCharacter) {
   g_capabilities = kCapPasswordCharacters;
   CDuiSettingWnd window(L"[]", L"");
   Script script(window, {
-      [&](CDuiSettingWnd& w) {
-        if (!Checked(w, L"chk_password")) Press(w, L"chk_password");
-        HWND native = FocusPassword(w);
-        ASSERT_NE(native, nullptr);
-        ClearAndType(native, L"a+b;c d");
-        EXPECT_EQ(PasswordText(w), L"a+b;cd");
-        Press(w, L"btn_cancel");
-      },
-  });
+                            [&](CDuiSettingWnd& w) {
+                              if (!Checked(w, L"chk_password")) Press(w, L"chk_password");
+                              HWND native = FocusPassword(w);
+                              ASSERT_NE(native, nullptr);
+                              ClearAndType(native, L"a+b;c d");
+                              EXPECT_EQ(PasswordText(w), L"a+b;cd");
+                              Press(w, L"btn_cancel");
+                            },
+                        });
   EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
   EXPECT_EQ(script.done(), 1u);
 }
@@ -346,37 +379,38 @@ TEST_F(SettingWndOptionsTest, ContinueWaitsForARegionWhileAdditionalRegionsAreOn
   SignIn("{}", profile);
   g_capabilities = kCapRegionCustomization;
   CDuiSettingWnd window(L"[]", L"");
-  Script script(window, {
-      [&](CDuiSettingWnd& w) {
-        // Sorted by the profile's names; three rows on the left, two on the right.
-        ASSERT_EQ(w.RegionItems().size(), 5u);
-        EXPECT_EQ(w.RegionItems()[0].code, L"XX");
-        EXPECT_EQ(w.RegionItems()[4].code, L"us");
-        EXPECT_EQ(w.RegionItems()[4].displayName, L"zulu");
-        EXPECT_EQ(w.RegionItems()[0].checkbox->GetParent(), Find(w, L"panel_dc_list_left"));
-        EXPECT_EQ(w.RegionItems()[3].checkbox->GetParent(), Find(w, L"panel_dc_list_right"));
-        EXPECT_EQ(Find(w, L"panel_dc_list_left")->GetFixedHeight(false), 84);
-        EXPECT_FALSE(Shown(w, L"chk_additional_dc_regions"));
-        Press(w, L"btn_more");
-      },
-      [&](CDuiSettingWnd& w) {
-        EXPECT_TRUE(Shown(w, L"chk_additional_dc_regions"));
-        if (!Checked(w, L"chk_additional_dc_regions")) Press(w, L"chk_additional_dc_regions");
-        EXPECT_TRUE(Shown(w, L"panel_unchecked_dc_list"));
-        Press(w, L"btn_continue");
-      },
-      [&](CDuiSettingWnd& w) {
-        // Refused: the window stays, the note asks for a region.
-        EXPECT_TRUE(::IsWindowVisible(w.GetHWND()));
-        EXPECT_TRUE(Shown(w, L"lb_check_dc_note"));
-        w.RegionItems()[1].checkbox->Activate();
-      },
-      [&](CDuiSettingWnd& w) {
-        EXPECT_FALSE(Shown(w, L"lb_check_dc_note"));
-        ExpectInsideWorkArea(w, "with the regions");
-        Press(w, L"btn_continue");
-      },
-  });
+  Script script(window,
+                {
+                    [&](CDuiSettingWnd& w) {
+                      // Sorted by the profile's names; three rows on the left, two on the right.
+                      ASSERT_EQ(w.RegionItems().size(), 5u);
+                      EXPECT_EQ(w.RegionItems()[0].code, L"XX");
+                      EXPECT_EQ(w.RegionItems()[4].code, L"us");
+                      EXPECT_EQ(w.RegionItems()[4].displayName, L"zulu");
+                      EXPECT_EQ(w.RegionItems()[0].checkbox->GetParent(), Find(w, L"panel_dc_list_left"));
+                      EXPECT_EQ(w.RegionItems()[3].checkbox->GetParent(), Find(w, L"panel_dc_list_right"));
+                      EXPECT_EQ(Find(w, L"panel_dc_list_left")->GetFixedHeight(false), 84);
+                      EXPECT_FALSE(Shown(w, L"chk_additional_dc_regions"));
+                      Press(w, L"btn_more");
+                    },
+                    [&](CDuiSettingWnd& w) {
+                      EXPECT_TRUE(Shown(w, L"chk_additional_dc_regions"));
+                      if (!Checked(w, L"chk_additional_dc_regions")) Press(w, L"chk_additional_dc_regions");
+                      EXPECT_TRUE(Shown(w, L"panel_unchecked_dc_list"));
+                      Press(w, L"btn_continue");
+                    },
+                    [&](CDuiSettingWnd& w) {
+                      // Refused: the window stays, the note asks for a region.
+                      EXPECT_TRUE(::IsWindowVisible(w.GetHWND()));
+                      EXPECT_TRUE(Shown(w, L"lb_check_dc_note"));
+                      w.RegionItems()[1].checkbox->Activate();
+                    },
+                    [&](CDuiSettingWnd& w) {
+                      EXPECT_FALSE(Shown(w, L"lb_check_dc_note"));
+                      ExpectInsideWorkArea(w, "with the regions");
+                      Press(w, L"btn_continue");
+                    },
+                });
   EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
   EXPECT_EQ(script.done(), 4u);
 }
