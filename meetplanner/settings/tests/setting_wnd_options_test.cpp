@@ -18,6 +18,7 @@
 
 #include "duilib/control_ui.h"
 #include "duilib/controls/edit_ui.h"
+#include "duilib/controls/link_opener.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/paint_manager_ui.h"
 #include "meetplanner/global_info.h"
@@ -347,6 +348,56 @@ TEST_F(SettingWndOptionsTest, AnAccountThatRequiresAPasswordGetsOneMadeForIt) {
   ASSERT_TRUE(meetplanner::ParseJson(ToUtf8(settings.c_str()), &sent));
   EXPECT_EQ(sent["meetingPassword"].asString(), ToUtf8(shown.c_str()));
   EXPECT_EQ(sent["meetingPassword"].asString().size(), 8u);
+}
+
+std::vector<std::wstring>& Launched() {
+  static std::vector<std::wstring> links;
+  return links;
+}
+bool RecordLaunch(LPCWSTR url) {
+  Launched().push_back(url);
+  return true;
+}
+
+TEST_F(SettingWndOptionsTest, TheAccountsLinksOpenOnlyAsWebPages) {
+  struct Case {
+    const char* url;
+    bool opened;
+  } const cases[] = {
+      {"https://example.com/upgrade", true},
+      {"http://example.com/events", true},
+      {"file:///C:/Windows/system32/calc.exe", false},
+      {"C:\\Windows\\system32\\calc.exe", false},
+      {"javascript:alert(1)", false},
+  };
+  const DuiLib::LinkLaunchFunction previous = DuiLib::SetLinkLaunchFunction(&RecordLaunch);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    Json::Value config;
+    config["upgradeInfo"]["upgradeLink"] = c.url;
+    config["publiceventlisturl"] = c.url;
+    proto::UserProfile profile;
+    profile.set_host_id("me@x.com");
+    SignIn(meetplanner::WriteCompactJson(config).c_str(), profile);
+    Launched().clear();
+    CDuiSettingWnd window(L"[]", L"");
+    Script script(window, {
+                              [&](CDuiSettingWnd& w) {
+                                // The user follows each link of the window.
+                                for (const wchar_t* name : {L"lb_needUpgrade", L"txt_publicEvent"}) {
+                                  DuiLib::CControlUI* link = Find(w, name);
+                                  ASSERT_NE(link, nullptr) << ToUtf8(name);
+                                  w.GetPaintManager()->SendNotify(link, L"link");
+                                }
+                                Press(w, L"btn_cancel");
+                              },
+                          });
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    const std::vector<std::wstring> expected =
+        c.opened ? std::vector<std::wstring>(2, FromUtf8(c.url).c_str()) : std::vector<std::wstring>();
+    EXPECT_EQ(Launched(), expected);
+  }
+  DuiLib::SetLinkLaunchFunction(previous);
 }
 
 TEST_F(SettingWndOptionsTest, TheWiderClientTakesEveryPrintableCharacter) {
