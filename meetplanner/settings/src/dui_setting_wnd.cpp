@@ -17,6 +17,7 @@
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/controls/text_ui.h"
+#include "duilib/high_contrast.h"
 #include "duilib/high_dpi.h"
 #include "duilib/paint_manager_ui.h"
 #include "meetplanner/acc_notify.h"
@@ -153,6 +154,9 @@ UINT CDuiSettingWnd::ShowModal(HWND parent) {
   DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::CPaintManagerUI::GetInstancePath().GetData());
   if (CGlobalInfo* global = CGlobalInfo::Get())
     DuiLib::CPaintManagerUI::SetResourceDll(global->GetResourceModule());
+  // The window follows the system's high-contrast mode.
+  if (DuiLib::CHighContrast* highContrast = DuiLib::CHighContrast::Instance())
+    highContrast->SetSupportHighContrast(true);
 
   const std::wstring title =
       LoadPlannerString(model_.IsExistingMeeting() ? ids::kTitleExisting : ids::kTitleNew);
@@ -209,6 +213,9 @@ void CDuiSettingWnd::OnCreate() {
   BindControls();
   ApplyCreationTexts();
   AdjustLayoutForLanguage();
+  InitInviteLanguageControls();
+  InitJbhTimeControls();
+  InitTspControls();
   BuildRegionCheckboxes();
   UpdateDataToUI();
   InitAccessibleNames();
@@ -550,6 +557,7 @@ void CDuiSettingWnd::OnOK() {
   // The texts of the commit's error 3105.
   s.m_strScheduleForDisplayName = L"";
   if (c.new_meetingid != nullptr) s.m_strNewMeetingIdLabel = c.new_meetingid->GetText().GetData();
+  ReadInvitationLanguage();
   UpdateUIToData();
   Close(kSettingContinue);
 }

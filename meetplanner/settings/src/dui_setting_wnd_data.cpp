@@ -113,6 +113,7 @@ void CDuiSettingWnd::UpdateDataToUI() {
     if (p.tspAccountCount == 2) {
       if (option == 1 || option == 2) Select(c.radiotsp_audio_telephony, true);
       if (option == 4 || option == 5) Select(c.radiobtn_audio_both, true);
+      SelectEntry(c.combo_tsp, option == 2 || option == 5 ? 1 : 0);
     } else {
       if (option == 1) Select(c.radiotsp_audio_telephony, true);
       if (option == 4) Select(c.radiobtn_audio_both, true);
@@ -191,6 +192,12 @@ void CDuiSettingWnd::UpdateDataToUI() {
   SetVisible(c.chk_waitingroom, model_.Gates().IsWaitingRoomSupported());
   Select(c.chk_waitingroom, s.chk_waitingroom);
   Select(c.chk_joinbeforehost, s.chk_joinbeforehost);
+  if (c.combo_jbhtime != nullptr && model_.Gates().IsJbhTimeSupported() && !model_.IsRecurring()) {
+    // 20 minutes or any other time past the list: "any time".
+    int entry = s.combo_jbhtime / 5 - 1;
+    if (entry < 0) entry = 3;
+    SelectEntry(c.combo_jbhtime, entry);
+  }
   SetVisible(c.chk_muteuponentry, model_.Gates().IsMuteOnEntrySupported());
   Select(c.chk_muteuponentry, s.chk_muteuponentry);
   Select(c.chk_signedinuser, s.chk_signedinuser);
@@ -317,20 +324,3 @@ void CDuiSettingWnd::UpdateUIToData() {
   if (c.chk_url_in_location != nullptr) s.chk_url_in_location = c.chk_url_in_location->IsSelected();
   if (c.chk_invitation_top != nullptr) WritePutInvitationAtTheTop(c.chk_invitation_top->IsSelected());
 }
-
-void CDuiSettingWnd::ReadJbhTime() {
-  // The time is read from its list; a window without one keeps the time.
-  if (controls_.combo_jbhtime == nullptr) return;
-}
-
-bool CDuiSettingWnd::IsSecondTspAccountChosen() const {
-  return false;
-}
-
-void CDuiSettingWnd::ShowTspList(bool) {}
-
-bool CDuiSettingWnd::IsTspListShown() const {
-  return false;
-}
-
-void CDuiSettingWnd::SetJbhListWidth(int) {}

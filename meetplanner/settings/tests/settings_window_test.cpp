@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,7 +19,9 @@
 
 #include "duilib/control_ui.h"
 #include "duilib/controls/option_ui.h"
+#include "duilib/high_contrast.h"
 #include "duilib/paint_manager_ui.h"
+#include "duilib/render_engine.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/planner_strings.h"
@@ -32,8 +37,9 @@ namespace proto = com::quorvex::webapp::proto;
 using meetplanner::FromUtf8;
 using meetplanner::ToUtf8;
 
+std::uint32_t g_capabilities = 0;
 std::uint32_t TestCapabilities() {
-  return 0;
+  return g_capabilities;
 }
 
 // One step of the user's; false while the window is not ready for it.
@@ -133,6 +139,65 @@ Step CloseBox() {
   };
 }
 
+// A picture of the window as the toolkit renders it, saved as PNG into
+// meetplanner_pictures/ for people; `size` gets its size in pixels and
+// `pixels` its colours (0xRRGGBB).
+// The window's layout at 96 DPI is drawn at `percent` of its size.
+Step Picture(std::string name, SIZE* size, std::vector<std::uint32_t>* pixels, int percent = 100) {
+  return [name, size, pixels, percent](CDuiSettingWnd& window) {
+    DuiLib::CPaintManagerUI* manager = window.GetPaintManager();
+    RECT rc = {};
+    ::GetClientRect(window.GetHWND(), &rc);
+    if (manager == nullptr || manager->GetRoot() == nullptr || rc.right <= 0 || rc.bottom <= 0) return false;
+    rc.right = ::MulDiv(rc.right, percent, 100);
+    rc.bottom = ::MulDiv(rc.bottom, percent, 100);
+    manager->GetRoot()->SetPos(rc, true);
+    HBITMAP bitmap = DuiLib::CRenderEngine::GenerateBitmap(manager, manager->GetRoot(), rc);
+    DIBSECTION section = {};
+    ::GetObjectW(bitmap, sizeof(section), &section);
+    ::GdiFlush();
+    const auto* bits = static_cast<const std::uint32_t*>(section.dsBm.bmBits);
+    const int width = rc.right, height = rc.bottom;
+    pixels->assign(static_cast<std::size_t>(width) * height, 0);
+    std::vector<unsigned char> rgba(pixels->size() * 4);
+    for (int row = 0; row < height && bits != nullptr; ++row) {
+      for (int column = 0; column < width; ++column) {
+        const std::uint32_t v = bits[static_cast<std::size_t>(height - 1 - row) * width + column] & 0xFFFFFF;
+        const std::size_t i = static_cast<std::size_t>(row) * width + column;
+        (*pixels)[i] = v;
+        rgba[i * 4] = static_cast<unsigned char>(v >> 16);
+        rgba[i * 4 + 1] = static_cast<unsigned char>(v >> 8);
+        rgba[i * 4 + 2] = static_cast<unsigned char>(v);
+        rgba[i * 4 + 3] = 255;
+      }
+    }
+    ::DeleteObject(bitmap);
+    *size = SIZE{width, height};
+    ::CreateDirectoryW(L"meetplanner_pictures", nullptr);
+    EXPECT_NE(
+        stbi_write_png(("meetplanner_pictures/" + name).c_str(), width, height, 4, rgba.data(), width * 4),
+        0);
+    return true;
+  };
+}
+
+// The monitor's DPI changes to `dpi` under the window, as when it is moved
+// to another monitor.
+Step DpiChange(UINT dpi) {
+  return [dpi](CDuiSettingWnd& window) {
+    RECT rc = {};
+    ::GetWindowRect(window.GetHWND(), &rc);
+    rc.right = rc.left + ::MulDiv(rc.right - rc.left, static_cast<int>(dpi), 96);
+    rc.bottom = rc.top + ::MulDiv(rc.bottom - rc.top, static_cast<int>(dpi), 96);
+    ::SendMessageW(window.GetHWND(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&rc));
+    return true;
+  };
+}
+
+bool HighContrastOn() {
+  return true;
+}
+
 std::vector<std::wstring>& LoggedLines() {
   static std::vector<std::wstring> lines;
   return lines;
@@ -143,6 +208,7 @@ class SettingsWindowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
     previous_ = CDuiSettingWnd::SetCapabilitySource(&TestCapabilities);
+    g_capabilities = 0;
     Clean();
   }
   void TearDown() override {
@@ -156,11 +222,12 @@ class SettingsWindowTest : public ::testing::Test {
       DeleteRegValue(HKEY_CURRENT_USER, kOutlookPluginKey, name);
   }
   // The process-wide state after a profile reply of a paid account.
-  void SignIn() {
+  void SignIn(std::int64_t userOption3 = 0) {
     Json::Value reply(Json::objectValue);
     proto::UserProfile profile;
     profile.set_host_id("me@x.com");
     profile.set_basic_user(0);
+    profile.set_user_option3(userOption3);
     reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
     info_ = std::make_unique<CGlobalInfo>();
     info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
@@ -244,6 +311,33 @@ TEST_F(SettingsWindowTest, ContinueReadsTheChoicesBackAndOnlyContinueDoes) {
   }
 }
 
+TEST_F(SettingsWindowTest, TheJoinBeforeHostTimeGoesThroughItsList) {
+  // The client and the account offer the time.
+  SignIn(1LL << 27);
+  g_capabilities = 0x200000;
+  struct Case {
+    int given;       // minutes in the settings
+    bool recurring;  // the appointment
+    int sent;        // minutes after Continue
+  } const cases[] = {{5, false, 5},
+                     {10, false, 10},
+                     {15, false, 15},
+                     {0, false, 0},
+                     // Not in the list: "any time".
+                     {20, false, 0},
+                     // A recurring meeting has no time to choose.
+                     {10, true, 0}};
+  for (const Case& c : cases) {
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetData(FromUtf8("{\"jbhPriorTime\":" + std::to_string(c.given) + "}"));
+    window.SetAppointmentInfo(c.recurring ? L"{\"duration\":\"30\",\"recurrence\":true}"
+                                          : L"{\"duration\":\"30\"}");
+    WindowDriver driver(window, {Press(L"btn_continue")});
+    ASSERT_EQ(window.ShowModal(nullptr), kSettingContinue);
+    EXPECT_EQ(Data(window)["jbhPriorTime"].asInt(), c.sent) << c.given << (c.recurring ? " recurring" : "");
+  }
+}
+
 TEST_F(SettingsWindowTest, TheShowSettingBoxIsWrittenOnContinueOnly) {
   SignIn();
   struct Case {
@@ -267,6 +361,66 @@ TEST_F(SettingsWindowTest, TheShowSettingBoxIsWrittenOnContinueOnly) {
     EXPECT_EQ(stored, c.stored) << c.name;
     EXPECT_EQ(window.IsShowSettingEnabled(), c.stored != 0) << c.name;
   }
+}
+
+TEST_F(SettingsWindowTest, PicturesAt96And144DpiAndInHighContrast) {
+  SignIn();
+  SIZE size96 = {}, size144 = {}, sizeContrast = {};
+  std::vector<std::uint32_t> pixels96, pixels144, pixelsContrast;
+  {
+    CDuiSettingWnd window(L"[]", L"");
+    WindowDriver driver(
+        window, {Picture("settings_window_96dpi.png", &size96, &pixels96), DpiChange(144),
+                 Picture("settings_window_144dpi.png", &size144, &pixels144, 150), Press(L"btn_cancel")});
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  }
+  const auto previous = DuiLib::CHighContrast::SetModeQuery(&HighContrastOn);
+  DuiLib::CHighContrast::Instance()->ResetHighContrastMode();
+  {
+    CDuiSettingWnd window(L"[]", L"");
+    WindowDriver driver(window, {Picture("settings_window_high_contrast.png", &sizeContrast, &pixelsContrast),
+                                 Press(L"btn_cancel")});
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  }
+  DuiLib::CHighContrast::SetModeQuery(previous);
+  DuiLib::CHighContrast::Instance()->ResetHighContrastMode();
+
+  ASSERT_GT(size96.cx, 0);
+  // At 144 DPI the window is half as large again.
+  EXPECT_NEAR(size144.cx, size96.cx * 3 / 2, 3);
+  EXPECT_NEAR(size144.cy, size96.cy * 3 / 2, 3);
+  // High contrast draws with the system's colours, not the layout's.
+  ASSERT_EQ(sizeContrast.cx, size96.cx);
+  EXPECT_NE(pixelsContrast, pixels96);
+}
+
+// The windows of this thread, top-level and child: the USER objects a
+// window leaks. (Wine's GetGuiResources counts nothing, so the GDI count
+// cannot be read here.)
+BOOL CALLBACK CountWindow(HWND window, LPARAM count) {
+  ++*reinterpret_cast<int*>(count);
+  ::EnumChildWindows(window, &CountWindow, count);
+  return TRUE;
+}
+int ThreadWindows() {
+  int count = 0;
+  ::EnumThreadWindows(::GetCurrentThreadId(), &CountWindow, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+TEST_F(SettingsWindowTest, OpeningAndClosingFiftyTimesLeavesNoWindowsBehind) {
+  SignIn();
+  auto cycle = [] {
+    CDuiSettingWnd window(L"[]", L"123456789");
+    WindowDriver driver(window, {Press(L"btn_cancel")});
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    return ThreadWindows();
+  };
+  // The first windows make the process-wide ones (the toolkit's tooltips).
+  cycle();
+  const int windows = cycle();
+  for (int i = 0; i < 50; ++i) cycle();
+  EXPECT_EQ(ThreadWindows(), windows);
 }
 
 TEST_F(SettingsWindowTest, WithoutItsLayoutTheWindowSaysSoAndTheCloseBoxStillClosesIt) {

@@ -297,6 +297,16 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void FitWindowToContent();
   void OnOK();
   void OnCancel();
+  // The lists' entries, filled once at creation.
+  void InitTspControls();
+  void InitInviteLanguageControls();
+  void InitJbhTimeControls();
+  // Selects entry `index` of `list`; nothing for an index past the last.
+  static void SelectEntry(DuiLib::CComboUI* list, int index);
+  // The selected entry, -1 for none or no list.
+  static int GetEntry(const DuiLib::CComboUI* list);
+  // The chosen invitation language, into the state.
+  void ReadInvitationLanguage();
   // The join-before-host time chosen in its list, into the state.
   void ReadJbhTime();
   // With two provider accounts: whether the list names the second.
