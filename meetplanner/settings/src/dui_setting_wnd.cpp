@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "duilib/high_contrast.h"
 #include "duilib/high_dpi.h"
 #include "duilib/paint_manager_ui.h"
+#include "meetplanner/acc_notify.h"
 #include "meetplanner/client_offers.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/planner_strings.h"
@@ -214,7 +216,9 @@ void CDuiSettingWnd::OnCreate() {
   InitInviteLanguageControls();
   InitJbhTimeControls();
   InitTspControls();
+  BuildRegionCheckboxes();
   UpdateDataToUI();
+  InitAccessibleNames();
   FitWindowToContent();
   if (controls_.group_meetingidOption != nullptr) controls_.group_meetingidOption->SetFocus();
 }
@@ -498,6 +502,9 @@ void CDuiSettingWnd::FitWindowToContent() {
       rc.top = work.top;
       rc.bottom = work.bottom;
     } else {
+      // A window that grows keeps its top only while it still fits below
+      // it; otherwise it moves up so that none of it leaves the work area.
+      rc.top = std::max(work.top, std::min(rc.top, work.bottom - height));
       rc.bottom = rc.top + height;
     }
   } else if (rc.bottom - rc.top > work.bottom - work.top) {
@@ -521,6 +528,7 @@ void CDuiSettingWnd::Notify(DuiLib::TNotifyUI& msg) {
     return;
   }
   if (msg.pSender == nullptr) return;
+  if (HandleOptionNotify(msg)) return;
   if (msg.sType == L"click") {
     if (msg.pSender == controls_.btn_continue) {
       OnOK();
@@ -531,6 +539,11 @@ void CDuiSettingWnd::Notify(DuiLib::TNotifyUI& msg) {
 }
 
 void CDuiSettingWnd::OnOK() {
+  if (!ValidateRegionSelection()) {
+    if (controls_.lb_check_dc_note != nullptr)
+      CPluginAccNotifyCenter::Instance().Announce(controls_.lb_check_dc_note->GetText().GetData());
+    return;
+  }
   SettingsState& s = model_.state;
   const SettingsPermissions& p = model_.permissions;
   const SettingsControls& c = controls_;

@@ -247,6 +247,10 @@ void CDuiSettingWnd::UpdateDataToUI() {
 
   // 21.
   Select(c.chk_url_in_location, s.chk_url_in_location);
+
+  // 22. and 23.
+  ShowRegionChoice();
+  ApplyOptionLayout();
 }
 
 void CDuiSettingWnd::UpdateUIToData() {
@@ -312,6 +316,9 @@ void CDuiSettingWnd::UpdateUIToData() {
   if (c.chk_audiowatermark != nullptr)
     s.chk_audiowatermark =
         c.chk_audiowatermark->IsSelected() && s.chk_signedinuser && p.audioWatermarkSupported;
+
+  // 10.
+  ReadRegionChoice();
 
   // 13. and 14.
   if (c.chk_url_in_location != nullptr) s.chk_url_in_location = c.chk_url_in_location->IsSelected();

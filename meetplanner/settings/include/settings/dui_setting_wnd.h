@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "brm/cstring.h"
 #include "duilib/dialog_builder.h"
@@ -247,6 +248,36 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   using CapabilitySource = std::uint32_t (*)();
   static CapabilitySource SetCapabilitySource(CapabilitySource source);
 
+  // More and Less, and the heights of the option groups that follow from
+  // what shows (setting_wnd_options.cpp). Each refits the window.
+  void SetMoreOptionsExpanded(bool expanded);
+  bool IsMoreOptionsExpanded() const { return moreOptionsExpanded_; }
+  void RelayoutMeetingOptions();
+  void RelayoutAudioOptions();
+
+  // The password and the Continue button (setting_wnd_password.cpp).
+  bool ValidatePassword();
+  void UpdateContinueButton();
+  void UpdatePasswordHelp();
+  void OnPasswordCheckChanged();
+  void ApplyPasswordRulesForMeetingId();
+
+  // The additional data-centre regions (setting_wnd_regions.cpp).
+  void BuildRegionCheckboxes();
+  void OnAdditionalRegionsChanged();
+  // False, with the note shown, while the option is checked and no region
+  // is; true when the layout lacks the option.
+  bool ValidateRegionSelection();
+  void ClearRegionControls();
+  // The state's region choice into the check boxes, and back.
+  void ShowRegionChoice();
+  void ReadRegionChoice();
+  const std::vector<DataCenterRegionItem>& RegionItems() const { return regionItems_; }
+
+  // The names screen readers hear (setting_wnd_names.cpp).
+  void InitAccessibleNames();
+  void UpdateJbhAccessibleNames();
+
  protected:
   const wchar_t* GetWindowClassName() const override { return L"DUIMainFrame"; }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -282,6 +313,20 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   bool IsSecondTspAccountChosen() const;
   void ShowTspList(bool show);
   bool IsTspListShown() const;
+
+  // The handlers of the user's changes other than Continue and Cancel
+  // (setting_wnd_actions.cpp); true when `msg` was one of theirs.
+  bool HandleOptionNotify(DuiLib::TNotifyUI& msg);
+  void OnHostVideoChanged();
+  void OnAudioTypeChanged();
+  void OnJoinBeforeHostChanged();
+  void OpenProfileLink(const Brm::CStringT<wchar_t>& url);
+  // The end of UpdateDataToUI: the groups' heights for what shows,
+  // Continue's state and the More/Less state kept across reloads.
+  void ApplyOptionLayout();
+
+  bool moreOptionsExpanded_ = false;  // every window opens collapsed
+  std::vector<DataCenterRegionItem> regionItems_;
 
   CSettingsModel model_;
   // Owned: created at WM_CREATE, deleted with the window's last message or

@@ -131,6 +131,10 @@ class CSettingsModel {
 
   // What the client and the account offer, asked anew at each call.
   const CSettingGates& Gates() const { return gates_; }
+  // The account's configuration and profile the model was built from (either may be null).
+  const CUserConfig* Config() const { return sources_.config; }
+  const CUserProfile* Profile() const { return sources_.profile; }
+  const std::vector<ScheduleForHost>& ScheduleForHosts() const { return sources_.scheduleForHosts; }
 
   SettingsState state;
   SettingsPermissions permissions;

@@ -1,0 +1,215 @@
+// More and Less, and the heights of the option groups.
+#include <windows.h>
+
+#include "duilib/container_ui.h"
+#include "duilib/control_ui.h"
+#include "duilib/controls/button_ui.h"
+#include "duilib/controls/group_box_ui.h"
+#include "duilib/controls/label_ui.h"
+#include "duilib/controls/option_ui.h"
+#include "duilib/controls/rich_edit_ui.h"
+#include "duilib/controls/text_ui.h"
+#include "duilib/paint_manager_ui.h"
+#include "duilib/tile_layout_ui.h"
+#include "meetplanner/planner_strings.h"
+#include "meetplanner/settings_utils.h"
+#include "settings/dui_setting_wnd.h"
+#include "settings/more_options.h"
+#include "settings/setting_wnd_names.h"
+#include "settings/setting_wnd_strings.h"
+
+namespace {
+
+DuiLib::CControlUI* Find(DuiLib::CPaintManagerUI* manager, const wchar_t* name) {
+  return manager != nullptr ? manager->FindControl(name) : nullptr;
+}
+
+void Show(DuiLib::CControlUI* control, bool visible) {
+  if (control != nullptr) control->SetVisible(visible);
+}
+
+bool Shown(DuiLib::CControlUI* control) {
+  return control != nullptr && control->IsVisible();
+}
+
+int HeightIfShown(DuiLib::CControlUI* control) {
+  return Shown(control) ? control->GetFixedHeight(false) : 0;
+}
+
+Brm::CStringT<wchar_t> PlannerString(unsigned id) {
+  return LoadPlannerString(id).c_str();
+}
+
+}  // namespace
+
+void CDuiSettingWnd::SetMoreOptionsExpanded(bool expanded) {
+  SettingsControls& c = controls_;
+  const CSettingGates& gates = model_.Gates();
+  const bool pmi = c.personal_meetingid != nullptr && c.personal_meetingid->IsSelected();
+
+  MoreOptionsInputs in;
+  in.waitingRoomOffered = gates.IsWaitingRoomSupported();
+  in.jbhTimeOffered = gates.IsJbhTimeSupported();
+  in.muteOnEntryOffered = gates.IsMuteOnEntrySupported();
+  in.signedInUsersOffered = gates.IsMeetingAuthSupported();
+  in.authOptionCount = model_.permissions.meetingAuths.size();
+  in.signedInUsersChecked = c.chk_signedinuser != nullptr && c.chk_signedinuser->GetCheck();
+  in.domainOptionSelected = model_.state.combo_authlist.authType == 1;
+  in.publicEventOffered = gates.IsPublicEventSupported();
+  in.inviteLanguageOffered = gates.IsInviteLanguageSupported();
+  in.audioWatermarkOffered = gates.IsAudioWatermarkSupported();
+  in.localRecordingOffered = gates.IsLocalRecordingOffered();
+  in.cloudRecordingOffered = gates.IsCloudRecordingOffered();
+  in.autoRecordChecked = c.chk_auto_record != nullptr && c.chk_auto_record->GetCheck();
+  in.hostIsNotes = GetHostClientKind() == 1;
+  in.existingMeeting = model_.IsExistingMeeting();
+  in.hasScheduleForHosts = model_.permissions.hasBosses;
+  in.scheduleForEmailEmpty = model_.state.combo_schedulefor.IsEmpty();
+  in.alternateHostOffered = gates.IsAlternateHostsSupported();
+  in.personalMeetingId = pmi;
+  in.recurring = model_.IsRecurring();
+  in.regionCustomizationChecked =
+      c.chk_additional_dc_regions != nullptr && c.chk_additional_dc_regions->GetCheck();
+  in.regionNoteVisible = Shown(c.lb_check_dc_note);
+  const MoreOptionsVisibility v = ComputeMoreOptions(expanded, in);
+
+  Show(c.chk_waitingroom, v.waitingRoom);
+  Show(c.panel_jbh, v.joinBeforeHost);
+  Show(c.chk_joinbeforehost, v.joinBeforeHost);
+  Show(Find(manager_, L"combo_jbhtime"), v.jbhTime);
+  Show(c.lb_jhbbeforestart, v.jbhTime);
+  if (manager_ != nullptr) {
+    SetJoinBeforeHostText(*manager_, &PlannerString, v.jbhTimeText);
+  }
+  if (c.lb_jhbbeforestart != nullptr) {
+    const CUserProfile* profile = model_.Profile();
+    c.lb_jhbbeforestart->SetEnabled(!(profile != nullptr && profile->IsJoinBeforeHostLocked()));
+  }
+  UpdateJbhAccessibleNames();
+  Show(c.chk_muteuponentry, v.muteOnEntry);
+  Show(c.chk_signedinuser, v.signedInUsers);
+  Show(Find(manager_, L"combo_authlist"), v.authList);
+  Show(c.panel_domain_editor, v.domainEditor);
+  Show(c.domain_digest, v.domainEditor);
+  Show(c.link_domain_edit, v.domainEditor);
+  Show(c.panel_auth_deleted_error, v.authDeletedError);
+  Show(c.text_auth_deleted_error, v.authDeletedError);
+  Show(c.chk_publicEvent, v.publicEvent);
+  Show(c.panel_inviteLanguage, v.inviteLanguage);
+  Show(c.lb_inviteLanguage, v.inviteLanguage);
+  Show(Find(manager_, L"combo_inviteLanguage"), v.inviteLanguage);
+  if (c.chk_audiowatermark != nullptr && in.audioWatermarkOffered)
+    Show(c.chk_audiowatermark, v.audioWatermark);
+  if (c.panel_auto_record != nullptr && c.chk_auto_record != nullptr) {
+    Show(c.chk_auto_record, v.autoRecord);
+    Show(c.panel_auto_record, v.autoRecordPanel);
+  }
+  Show(c.chk_url_in_location, v.urlInLocation);
+  Show(c.chk_invitation_top, v.invitationTop);
+  DuiLib::CControlUI* scheduleForCombo = Find(manager_, L"combo_schedulefor");
+  if (c.panel_schedulefor != nullptr && c.lb_scheduleforname != nullptr && scheduleForCombo != nullptr) {
+    Show(c.panel_schedulefor, v.scheduleFor);
+    Show(c.lb_scheduleforname, v.scheduleFor);
+    Show(scheduleForCombo, v.scheduleFor);
+    Show(c.chk_schedulefor, v.scheduleFor);
+  }
+  if (c.panel_alternatehost != nullptr && c.lb_alternatehost != nullptr &&
+      c.selectedbox_alternatehost != nullptr) {
+    Show(c.panel_alternatehost, v.alternateHosts);
+    Show(c.lb_alternatehost, v.alternateHosts);
+    Show(c.selectedbox_alternatehost, v.alternateHosts);
+  }
+  Show(c.btn_less, v.lessButton);
+  Show(c.btn_more, v.moreButton);
+  if (c.panel_data_center_region != nullptr && c.panel_unchecked_dc_list != nullptr &&
+      c.chk_additional_dc_regions != nullptr && c.panel_data_center_region->IsVisible()) {
+    Show(c.chk_additional_dc_regions, v.regionCheckBox);
+    Show(c.panel_unchecked_dc_list, v.regionList);
+    Show(c.lb_check_dc_note, v.regionNote);
+  }
+  if (expanded) {
+    if (Shown(c.chk_waitingroom)) c.chk_waitingroom->SetFocus();
+  } else if (c.btn_more != nullptr) {
+    c.btn_more->SetFocus();
+  }
+  RelayoutMeetingOptions();
+  CenterWindow();
+  FitWindowToContent();
+  moreOptionsExpanded_ = expanded;
+}
+
+void CDuiSettingWnd::RelayoutMeetingOptions() {
+  SettingsControls& c = controls_;
+  if (c.group_meetingOption == nullptr) return;
+  MeetingOptionRows rows;
+  DuiLib::CContainerUI* const reminders[] = {
+      c.panel_joinbeforehost_reminder, c.panel_muteuponentry_reminder, c.panel_signedinuser_reminder,
+      c.panel_auto_record_reminder,    c.panel_alternatehost_reminder, c.panel_audiowatermark_reminder,
+      c.panel_waitingroom_reminder,
+  };
+  for (DuiLib::CContainerUI* panel : reminders)
+    rows.anyReminderVisible = rows.anyReminderVisible || Shown(panel);
+  DuiLib::CControlUI* const checkRows[] = {
+      c.chk_publicEvent,     c.chk_waitingroom,    c.chk_joinbeforehost, c.chk_muteuponentry,
+      c.chk_signedinuser,    c.chk_audiowatermark, c.chk_auto_record,    c.panel_auto_record,
+      c.chk_url_in_location, c.chk_invitation_top, c.lb_inviteLanguage,
+  };
+  for (DuiLib::CControlUI* row : checkRows) rows.visibleCheckRows += Shown(row) ? 1 : 0;
+  rows.authListHeight = HeightIfShown(Find(manager_, L"combo_authlist"));
+  rows.domainEditorHeight = HeightIfShown(c.panel_domain_editor);
+  if (Shown(c.panel_auth_deleted_error))
+    rows.authDeletedErrorHeight = c.panel_auth_deleted_error->GetFixedHeight(false);
+  rows.scheduleForVisible = Shown(c.chk_schedulefor);
+  const int regions = HeightIfShown(c.chk_additional_dc_regions) + HeightIfShown(c.panel_unchecked_dc_list) +
+                      HeightIfShown(c.lb_check_dc_note);
+  if (c.panel_data_center_region != nullptr) c.panel_data_center_region->SetFixedHeight(regions);
+  rows.regionPanelHeight = regions;
+  if (c.selectedbox_alternatehost != nullptr) {
+    const int box = c.selectedbox_alternatehost->GetFixedHeight(false);
+    if (c.panel_alternatehost != nullptr) c.panel_alternatehost->SetFixedHeight(box + 22);
+    rows.alternateHostVisible = Shown(c.panel_alternatehost);
+    rows.alternateHostBoxHeight = box;
+  }
+  if (c.panel_tracking != nullptr) c.panel_tracking->SetFixedHeight(0);  // no tracking rows are built
+  c.group_meetingOption->SetFixedHeight(MeetingOptionGroupHeight(rows));
+}
+
+void CDuiSettingWnd::RelayoutAudioOptions() {
+  SettingsControls& c = controls_;
+  if (c.group_audioOption == nullptr || c.audioLayout == nullptr) return;
+  DuiLib::CControlUI* const choices[] = {c.radiobtn_audio_telephony, c.radiotsp_audio_telephony,
+                                         c.radiobtn_audio_3rd, c.radiobtn_audio_both, c.radiobtn_audio_voip};
+  std::uint64_t visible = 0;
+  for (DuiLib::CControlUI* choice : choices) visible += Shown(choice) ? 1 : 0;
+  if (UsesAudioTiles(visible)) {
+    if (auto* tiles = static_cast<DuiLib::CTileLayoutUI*>(c.audioLayout->GetInterface(L"TileLayout"))) {
+      tiles->SetItemSize(SIZE{0, 0});
+      tiles->SetColumns(2);
+    }
+    DuiLib::CControlUI* const widths[] = {c.radiobtn_audio_voip, c.radiobtn_audio_both, c.radiobtn_audio_3rd,
+                                          c.radiobtn_audio_telephony};
+    for (DuiLib::CControlUI* choice : widths) {
+      if (choice != nullptr) choice->SetFixedWidth(0);
+    }
+    c.audioLayout->SetFixedHeight(60);
+  }
+  DuiLib::CControlUI* tsp = Find(manager_, L"combo_tsp");
+  if (Shown(tsp)) {
+    auto* list = static_cast<DuiLib::IContainerUI*>(tsp->GetInterface(L"IContainer"));
+    DuiLib::CControlUI* first = list != nullptr ? list->GetItemAt(0) : nullptr;
+    if (first != nullptr) {
+      const int width = first->EstimateSize(SIZE{1000, 100}).cx + 30;
+      tsp->SetFixedWidth(width);
+      if (DuiLib::CControlUI* second = list->GetItemAt(1)) second->SetFixedWidth(width);
+    }
+  }
+  c.group_audioOption->SetFixedHeight(
+      AudioGroupHeight(visible, Shown(c.edit_3rdPartyAudio), Shown(c.panel_country_selector), Shown(tsp)));
+}
+
+void CDuiSettingWnd::ApplyOptionLayout() {
+  RelayoutAudioOptions();
+  RelayoutMeetingOptions();
+  UpdateContinueButton();
+  SetMoreOptionsExpanded(moreOptionsExpanded_);
+}

@@ -1,0 +1,469 @@
+// The settings window shown for real and driven as its user meets it: More
+// and Less show only what the meeting client and the account offer and the
+// window stays inside the work area; the password's rules keep Continue
+// disabled, refuse characters and give a generated password. The window is
+// driven from inside its modal loop (a timer of the test's thread) through
+// the controls' activation and keyboard input to the password edit.
+#include "settings/dui_setting_wnd.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "duilib/control_ui.h"
+#include "duilib/controls/edit_ui.h"
+#include "duilib/controls/link_opener.h"
+#include "duilib/controls/option_ui.h"
+#include "duilib/paint_manager_ui.h"
+#include "meetplanner/global_info.h"
+#include "meetplanner/json_text.h"
+#include "record_text.h"
+#include "settings/setting_gates.h"
+
+namespace {
+
+namespace proto = com::quorvex::webapp::proto;
+using meetplanner::FromUtf8;
+using meetplanner::ToUtf8;
+
+std::uint32_t g_capabilities = 0;
+std::uint32_t TestCapabilities() {
+  return g_capabilities;
+}
+
+// Runs `steps` one per tick of a thread timer once the window shows; the
+// last step must close it.
+class Script {
+ public:
+  using Step = std::function<void(CDuiSettingWnd&)>;
+  Script(CDuiSettingWnd& window, std::vector<Step> steps) : window_(window), steps_(std::move(steps)) {
+    Current() = this;
+    timer_ = ::SetTimer(nullptr, 0, 30, &Script::Tick);
+  }
+  ~Script() {
+    ::KillTimer(nullptr, timer_);
+    Current() = nullptr;
+  }
+  Script(const Script&) = delete;
+  Script& operator=(const Script&) = delete;
+  size_t done() const { return next_; }
+
+ private:
+  static Script*& Current() {
+    static Script* script = nullptr;
+    return script;
+  }
+  static VOID CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    Script* script = Current();
+    if (script == nullptr || script->running_) return;
+    HWND window = script->window_.GetHWND();
+    if (window == nullptr || !::IsWindowVisible(window)) return;
+    if (script->next_ >= script->steps_.size()) {
+      // A step that failed before closing the window: close it, so that
+      // the test reports its failures instead of waiting for ever.
+      if (++script->idleTicks_ == 20) ::PostMessageW(window, WM_CLOSE, 0, 0);
+      return;
+    }
+    script->running_ = true;
+    script->steps_[script->next_++](script->window_);
+    script->running_ = false;
+  }
+
+  CDuiSettingWnd& window_;
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  bool running_ = false;
+  int idleTicks_ = 0;
+  UINT_PTR timer_ = 0;
+};
+
+DuiLib::CControlUI* Find(CDuiSettingWnd& window, const wchar_t* name) {
+  return window.GetPaintManager() != nullptr ? window.GetPaintManager()->FindControl(name) : nullptr;
+}
+
+bool Shown(CDuiSettingWnd& window, const wchar_t* name) {
+  DuiLib::CControlUI* control = Find(window, name);
+  return control != nullptr && control->IsVisible();
+}
+
+void Press(CDuiSettingWnd& window, const wchar_t* name) {
+  DuiLib::CControlUI* control = Find(window, name);
+  ASSERT_NE(control, nullptr) << ToUtf8(name);
+  control->Activate();
+}
+
+bool Checked(CDuiSettingWnd& window, const wchar_t* name) {
+  DuiLib::CControlUI* control = Find(window, name);
+  auto* option =
+      control != nullptr ? static_cast<DuiLib::COptionUI*>(control->GetInterface(L"Option")) : nullptr;
+  return option != nullptr && option->IsSelected();
+}
+
+// The window lies inside the work area of its monitor.
+void ExpectInsideWorkArea(CDuiSettingWnd& window, const char* when) {
+  RECT rc = {};
+  ::GetWindowRect(window.GetHWND(), &rc);
+  MONITORINFO info = {};
+  info.cbSize = sizeof(info);
+  ::GetMonitorInfoW(::MonitorFromWindow(window.GetHWND(), MONITOR_DEFAULTTONEAREST), &info);
+  EXPECT_GE(rc.top, info.rcWork.top) << when;
+  EXPECT_LE(rc.bottom, info.rcWork.bottom) << when;
+  EXPECT_GT(rc.bottom - rc.top, 0) << when;
+}
+
+// Types into the password edit as the keyboard does: the edit takes the
+// focus, its native window gets the characters.
+HWND FocusPassword(CDuiSettingWnd& window) {
+  DuiLib::CControlUI* control = Find(window, L"edit_pwd");
+  auto* edit = control != nullptr ? static_cast<DuiLib::CEditUI*>(control->GetInterface(L"Edit")) : nullptr;
+  if (edit == nullptr) return nullptr;
+  window.GetPaintManager()->SetFocus(edit);
+  return edit->GetEditWnd();
+}
+void Type(HWND native, const std::wstring& text) {
+  for (wchar_t ch : text) ::SendMessageW(native, WM_CHAR, ch, 1);
+}
+void ClearAndType(HWND native, const std::wstring& text) {
+  ::SendMessageW(native, EM_SETSEL, 0, -1);
+  ::SendMessageW(native, WM_CHAR, L'\b', 1);
+  Type(native, text);
+}
+std::wstring PasswordText(CDuiSettingWnd& window) {
+  DuiLib::CControlUI* edit = Find(window, L"edit_pwd");
+  return edit != nullptr ? edit->GetText().GetData() : L"<no edit>";
+}
+bool ContinueEnabled(CDuiSettingWnd& window) {
+  DuiLib::CControlUI* button = Find(window, L"btn_continue");
+  return button != nullptr && button->IsEnabled();
+}
+
+class SettingWndOptionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = CDuiSettingWnd::SetCapabilitySource(&TestCapabilities);
+    g_capabilities = 0;
+  }
+  void TearDown() override {
+    info_.reset();
+    CDuiSettingWnd::SetCapabilitySource(previous_);
+  }
+
+  void SignIn(const char* configJson, const proto::UserProfile& profile) {
+    Json::Value reply;
+    ASSERT_TRUE(meetplanner::ParseJson(configJson, &reply));
+    reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+    info_ = std::make_unique<CGlobalInfo>();
+    info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+  }
+
+  CDuiSettingWnd::CapabilitySource previous_ = nullptr;
+  std::unique_ptr<CGlobalInfo> info_;
+};
+
+TEST_F(SettingWndOptionsTest, MoreAndLessShowOnlyWhatTheClientOffers) {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_basic_user(0);
+  profile.set_user_option(1LL << 28);   // cloud recording; local is offered while bit 51 is clear
+  profile.set_user_option3(1LL << 27);  // join-before-host time
+  struct Case {
+    const char* what;
+    std::uint32_t capabilities;
+    bool waitingRoom, mute, record, recordChoice, jbhTime;
+  } const cases[] = {
+      {"client without the options", 0, false, false, false, false, false},
+      {"waiting room only", kCapWaitingRoom, true, false, false, false, false},
+      {"every option", kCapWaitingRoom | kCapMuteOnEntry | kCapAutoRecording | kCapJbhTime, true, true, true,
+       false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SignIn("{}", profile);
+    g_capabilities = c.capabilities;
+    CDuiSettingWnd window(L"[]", L"");
+    Script script(window, {
+                              [&](CDuiSettingWnd& w) {
+                                EXPECT_FALSE(w.IsMoreOptionsExpanded());
+                                EXPECT_TRUE(Shown(w, L"btn_more"));
+                                EXPECT_FALSE(Shown(w, L"btn_less"));
+                                for (const wchar_t* name :
+                                     {L"chk_waitingroom", L"chk_joinbeforehost", L"chk_muteuponentry",
+                                      L"chk_auto_record", L"combo_jbhtime"}) {
+                                  EXPECT_FALSE(Shown(w, name)) << ToUtf8(name);
+                                }
+                                ExpectInsideWorkArea(w, "collapsed");
+                                Press(w, L"btn_more");
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                EXPECT_TRUE(w.IsMoreOptionsExpanded());
+                                EXPECT_TRUE(Shown(w, L"btn_less"));
+                                EXPECT_FALSE(Shown(w, L"btn_more"));
+                                EXPECT_TRUE(Shown(w, L"chk_joinbeforehost"));
+                                EXPECT_EQ(Shown(w, L"chk_waitingroom"), c.waitingRoom);
+                                EXPECT_EQ(Shown(w, L"chk_muteuponentry"), c.mute);
+                                EXPECT_EQ(Shown(w, L"chk_auto_record"), c.record);
+                                EXPECT_EQ(Shown(w, L"panel_auto_record"), c.recordChoice);
+                                if (Find(w, L"combo_jbhtime") != nullptr) {
+                                  EXPECT_EQ(Shown(w, L"combo_jbhtime"), c.jbhTime);
+                                }
+                                // The focus goes to the waiting room when it shows.
+                                DuiLib::CControlUI* focus = w.GetPaintManager()->GetFocus();
+                                if (c.waitingRoom) {
+                                  EXPECT_EQ(focus, Find(w, L"chk_waitingroom"));
+                                }
+                                ExpectInsideWorkArea(w, "expanded");
+                                Press(w, L"btn_less");
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                EXPECT_FALSE(w.IsMoreOptionsExpanded());
+                                EXPECT_FALSE(Shown(w, L"chk_waitingroom"));
+                                EXPECT_FALSE(Shown(w, L"chk_joinbeforehost"));
+                                EXPECT_EQ(w.GetPaintManager()->GetFocus(), Find(w, L"btn_more"));
+                                ExpectInsideWorkArea(w, "collapsed again");
+                                Press(w, L"btn_cancel");
+                              },
+                          });
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    EXPECT_EQ(script.done(), 3u);
+  }
+}
+
+TEST_F(SettingWndOptionsTest, TheGroupsGrowWithTheRowsThatShow) {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  SignIn("{}", profile);
+  g_capabilities = kCapWaitingRoom | kCapMuteOnEntry;
+  CDuiSettingWnd window(L"[]", L"");
+  int collapsed = 0;
+  Script script(window, {
+                            [&](CDuiSettingWnd& w) {
+                              ASSERT_NE(Find(w, L"group_meetingOption"), nullptr);
+                              collapsed = Find(w, L"group_meetingOption")->GetFixedHeight(false);
+                              Press(w, L"btn_more");
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              // Waiting room, join before host, mute on entry and the join link
+                              // in the location (Outlook, new meeting: the invitation's place
+                              // too), 30 each.
+                              const int rows = 30 * (4 + (Shown(w, L"chk_invitation_top") ? 1 : 0));
+                              ASSERT_NE(Find(w, L"group_meetingOption"), nullptr);
+                              EXPECT_EQ(Find(w, L"group_meetingOption")->GetFixedHeight(false),
+                                        collapsed + rows);
+                              Press(w, L"btn_cancel");
+                            },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_EQ(script.done(), 2u);
+}
+
+TEST_F(SettingWndOptionsTest, PasswordRulesHoldContinueAndRefuseCharacters) {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  // A letter, a special character and at least eight characters.
+  SignIn("{\"passwordRulesOption\":20,\"passwordMinLength\":8}", profile);
+  g_capabilities = 0;  // an older client: no '+' nor ';'
+  CDuiSettingWnd window(L"[]", L"");
+  Script script(window, {
+                            [&](CDuiSettingWnd& w) {
+                              if (Checked(w, L"chk_password")) Press(w, L"chk_password");
+                              EXPECT_TRUE(ContinueEnabled(w)) << "no password, nothing to check";
+                              HWND native = FocusPassword(w);
+                              if (native != nullptr) ClearAndType(native, L"");
+                              Press(w, L"chk_password");
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              // Checked with no text: a password is made that meets the rules.
+                              ASSERT_TRUE(Checked(w, L"chk_password"));
+                              const std::wstring generated = PasswordText(w);
+                              EXPECT_EQ(generated.size(), 8u);
+                              std::uint64_t failed = 0;
+                              EXPECT_TRUE(info_->GetUserConfig().CheckPasswordRules(
+                                  Brm::CStringT<wchar_t>(generated.c_str()), &failed))
+                                  << ToUtf8(generated.c_str());
+                              EXPECT_TRUE(ContinueEnabled(w));
+                              EXPECT_TRUE(Shown(w, L"edit_pwd"));
+
+                              HWND native = FocusPassword(w);
+                              ASSERT_NE(native, nullptr);
+                              ASSERT_EQ(w.GetPaintManager()->GetFocus(), Find(w, L"edit_pwd"));
+                              ClearAndType(native, L"ab+c;d");
+                              EXPECT_EQ(PasswordText(w), L"abcd");
+                              EXPECT_FALSE(ContinueEnabled(w));
+                              // Still typing: the rule error does not flash up.
+                              EXPECT_FALSE(Shown(w, L"lb_pwderr_info"));
+                              EXPECT_TRUE(Shown(w, L"lb_passwordhelp"));
+
+                              Type(native, L"1!34");
+                              EXPECT_EQ(PasswordText(w), L"abcd1!34");
+                              EXPECT_TRUE(ContinueEnabled(w));
+
+                              ClearAndType(native, L"12345678");
+                              EXPECT_FALSE(ContinueEnabled(w)) << "digits only break the letter rule";
+                              EXPECT_FALSE(Shown(w, L"lb_passwordhelp"));
+                              Press(w, L"chk_password");
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              // Without a password there is nothing to check.
+                              EXPECT_FALSE(Checked(w, L"chk_password"));
+                              EXPECT_TRUE(ContinueEnabled(w));
+                              EXPECT_FALSE(Shown(w, L"edit_pwd"));
+                              EXPECT_FALSE(Shown(w, L"lb_pwderr_info"));
+                              EXPECT_FALSE(Shown(w, L"lb_passwordhelp"));
+                              Press(w, L"btn_cancel");
+                            },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_EQ(script.done(), 3u);
+}
+
+TEST_F(SettingWndOptionsTest, AnAccountThatRequiresAPasswordGetsOneMadeForIt) {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  SignIn("{\"userOption3\":65536,\"passwordRulesOption\":20,\"passwordMinLength\":8}", profile);
+  CDuiSettingWnd window(L"[]", L"");
+  std::wstring shown;
+  Script script(window, {
+                            [&](CDuiSettingWnd& w) {
+                              EXPECT_TRUE(Checked(w, L"chk_password"));
+                              shown = PasswordText(w);
+                              std::uint64_t failed = 0;
+                              EXPECT_TRUE(info_->GetUserConfig().CheckPasswordRules(
+                                  Brm::CStringT<wchar_t>(shown.c_str()), &failed))
+                                  << ToUtf8(shown.c_str());
+                              EXPECT_TRUE(ContinueEnabled(w));
+                              Press(w, L"btn_continue");
+                            },
+                        });
+  ASSERT_EQ(window.ShowModal(nullptr), kSettingContinue);
+  ASSERT_EQ(script.done(), 1u);
+  Brm::CStringT<wchar_t> settings;
+  window.GetData(settings);
+  Json::Value sent;
+  ASSERT_TRUE(meetplanner::ParseJson(ToUtf8(settings.c_str()), &sent));
+  EXPECT_EQ(sent["meetingPassword"].asString(), ToUtf8(shown.c_str()));
+  EXPECT_EQ(sent["meetingPassword"].asString().size(), 8u);
+}
+
+std::vector<std::wstring>& Launched() {
+  static std::vector<std::wstring> links;
+  return links;
+}
+bool RecordLaunch(LPCWSTR url) {
+  Launched().push_back(url);
+  return true;
+}
+
+TEST_F(SettingWndOptionsTest, TheAccountsLinksOpenOnlyAsWebPages) {
+  struct Case {
+    const char* url;
+    bool opened;
+  } const cases[] = {
+      {"https://example.com/upgrade", true},
+      {"http://example.com/events", true},
+      {"file:///C:/Windows/system32/calc.exe", false},
+      {"C:\\Windows\\system32\\calc.exe", false},
+      {"javascript:alert(1)", false},
+  };
+  const DuiLib::LinkLaunchFunction previous = DuiLib::SetLinkLaunchFunction(&RecordLaunch);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    Json::Value config;
+    config["upgradeInfo"]["upgradeLink"] = c.url;
+    config["publiceventlisturl"] = c.url;
+    proto::UserProfile profile;
+    profile.set_host_id("me@x.com");
+    SignIn(meetplanner::WriteCompactJson(config).c_str(), profile);
+    Launched().clear();
+    CDuiSettingWnd window(L"[]", L"");
+    Script script(window, {
+                              [&](CDuiSettingWnd& w) {
+                                // The user follows each link of the window.
+                                for (const wchar_t* name : {L"lb_needUpgrade", L"txt_publicEvent"}) {
+                                  DuiLib::CControlUI* link = Find(w, name);
+                                  ASSERT_NE(link, nullptr) << ToUtf8(name);
+                                  w.GetPaintManager()->SendNotify(link, L"link");
+                                }
+                                Press(w, L"btn_cancel");
+                              },
+                          });
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    const std::vector<std::wstring> expected =
+        c.opened ? std::vector<std::wstring>(2, FromUtf8(c.url).c_str()) : std::vector<std::wstring>();
+    EXPECT_EQ(Launched(), expected);
+  }
+  DuiLib::SetLinkLaunchFunction(previous);
+}
+
+TEST_F(SettingWndOptionsTest, TheWiderClientTakesEveryPrintableCharacter) {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  SignIn("{}", profile);
+  g_capabilities = kCapPasswordCharacters;
+  CDuiSettingWnd window(L"[]", L"");
+  Script script(window, {
+                            [&](CDuiSettingWnd& w) {
+                              if (!Checked(w, L"chk_password")) Press(w, L"chk_password");
+                              HWND native = FocusPassword(w);
+                              ASSERT_NE(native, nullptr);
+                              ClearAndType(native, L"a+b;c d");
+                              EXPECT_EQ(PasswordText(w), L"a+b;cd");
+                              Press(w, L"btn_cancel");
+                            },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_EQ(script.done(), 1u);
+}
+
+TEST_F(SettingWndOptionsTest, ContinueWaitsForARegionWhileAdditionalRegionsAreOn) {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_user_option3(1LL << 37);  // the account may add regions
+  for (const char* region : {"US:America", "EU:Europe", "XX:Alpha", "LA:Latin", "us:zulu"}) {
+    profile.add_dc_regions(region);
+  }
+  SignIn("{}", profile);
+  g_capabilities = kCapRegionCustomization;
+  CDuiSettingWnd window(L"[]", L"");
+  Script script(window,
+                {
+                    [&](CDuiSettingWnd& w) {
+                      // Sorted by the profile's names; three rows on the left, two on the right.
+                      ASSERT_EQ(w.RegionItems().size(), 5u);
+                      EXPECT_EQ(w.RegionItems()[0].code, L"XX");
+                      EXPECT_EQ(w.RegionItems()[4].code, L"us");
+                      EXPECT_EQ(w.RegionItems()[4].displayName, L"zulu");
+                      EXPECT_EQ(w.RegionItems()[0].checkbox->GetParent(), Find(w, L"panel_dc_list_left"));
+                      EXPECT_EQ(w.RegionItems()[3].checkbox->GetParent(), Find(w, L"panel_dc_list_right"));
+                      EXPECT_EQ(Find(w, L"panel_dc_list_left")->GetFixedHeight(false), 84);
+                      EXPECT_FALSE(Shown(w, L"chk_additional_dc_regions"));
+                      Press(w, L"btn_more");
+                    },
+                    [&](CDuiSettingWnd& w) {
+                      EXPECT_TRUE(Shown(w, L"chk_additional_dc_regions"));
+                      if (!Checked(w, L"chk_additional_dc_regions")) Press(w, L"chk_additional_dc_regions");
+                      EXPECT_TRUE(Shown(w, L"panel_unchecked_dc_list"));
+                      Press(w, L"btn_continue");
+                    },
+                    [&](CDuiSettingWnd& w) {
+                      // Refused: the window stays, the note asks for a region.
+                      EXPECT_TRUE(::IsWindowVisible(w.GetHWND()));
+                      EXPECT_TRUE(Shown(w, L"lb_check_dc_note"));
+                      w.RegionItems()[1].checkbox->Activate();
+                    },
+                    [&](CDuiSettingWnd& w) {
+                      EXPECT_FALSE(Shown(w, L"lb_check_dc_note"));
+                      ExpectInsideWorkArea(w, "with the regions");
+                      Press(w, L"btn_continue");
+                    },
+                });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
+  EXPECT_EQ(script.done(), 4u);
+}
+
+}  // namespace
