@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "attribute_values.h"
+#include "duilib/accessibility/acc_tile_item_proxy.h"
 #include "duilib/high_dpi.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/scroll_bar_ui.h"
@@ -34,6 +35,10 @@ LPCWSTR CTileLayoutUI::GetClass() const {
 LPVOID CTileLayoutUI::GetInterface(LPCWSTR name) {
   if (name != nullptr && wcscmp(name, L"TileLayout") == 0) return this;
   return CContainerUI::GetInterface(name);
+}
+
+CAccProxyObject* CTileLayoutUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccTileLayoutProxy>();
 }
 
 UINT CTileLayoutUI::GetControlFlags() const {
@@ -316,6 +321,10 @@ LPCWSTR CTileItemUI::GetClass() const {
 LPVOID CTileItemUI::GetInterface(LPCWSTR name) {
   if (name != nullptr && wcscmp(name, L"TileItem") == 0) return this;
   return CContainerUI::GetInterface(name);
+}
+
+CAccProxyObject* CTileItemUI::GetAccProxyObject() {
+  return GetOrCreateAccProxy<CAccTileItemProxy>();
 }
 
 bool CTileItemUI::SelectTileItem(bool select) {

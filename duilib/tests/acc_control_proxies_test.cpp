@@ -21,6 +21,7 @@
 #include "duilib/controls/slider_ui.h"
 #include "duilib/controls/text_ui.h"
 #include "duilib/controls/win_object_ui.h"
+#include "duilib/tile_layout_ui.h"
 #include "shown_window_support.h"
 
 namespace DuiLib {
@@ -456,6 +457,30 @@ TEST_F(AccControlProxiesTest, ButtonLayoutsAreButtonsWithTheirItemsAsChildren) {
   log.entries.clear();
   EXPECT_EQ(join->accDoDefaultAction(Self()), S_OK);
   EXPECT_TRUE(log.Of(L"click").empty());
+}
+
+TEST_F(AccControlProxiesTest, TileLayoutsAreListsOfTilesSelectedAsTheyAre) {
+  ASSERT_NE(nullptr, Build(L"<TileLayout name=\"tiles\" height=\"80\" itemsize=\"60,30\">"
+                           L"<TileItem name=\"first\"/><TileItem name=\"second\"/>"
+                           L"<TileItem name=\"off\" visible=\"false\"/></TileLayout>"));
+  IAccessible* tiles = ObjectOf(Find(L"tiles"));
+  ASSERT_NE(tiles, nullptr);
+  EXPECT_EQ(RoleOf(tiles), ROLE_SYSTEM_LIST);
+  LONG count = 0;
+  ASSERT_EQ(tiles->get_accChildCount(&count), S_OK);
+  EXPECT_EQ(count, 3);
+
+  auto* second = static_cast<CTileItemUI*>(Find(L"second")->GetInterface(L"TileItem"));
+  ASSERT_NE(second, nullptr);
+  IAccessible* tile = ObjectOf(second);
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(RoleOf(tile), ROLE_SYSTEM_LISTITEM);
+  EXPECT_EQ(StateOf(tile), 0);
+  second->SelectTileItem(true);
+  EXPECT_EQ(StateOf(tile), STATE_SYSTEM_SELECTED | STATE_SYSTEM_FOCUSED);
+  EXPECT_EQ(StateOf(ObjectOf(Find(L"off"))) & STATE_SYSTEM_INVISIBLE, STATE_SYSTEM_INVISIBLE);
+  second->SetEnabled(false);
+  EXPECT_EQ(StateOf(tile) & STATE_SYSTEM_UNAVAILABLE, STATE_SYSTEM_UNAVAILABLE);
 }
 
 TEST_F(AccControlProxiesTest, HostedWindowHasTheWindowAsItsOneChildAndTakesItsRole) {

@@ -18,6 +18,7 @@ class CTileLayoutUI : public CContainerUI {
   LPCWSTR GetClass() const override;
   LPVOID GetInterface(LPCWSTR name) override;
   UINT GetControlFlags() const override;
+  CAccProxyObject* GetAccProxyObject() override;
 
   void SetPos(RECT rc, bool pixels = false) override;
   void SetAttribute(LPCWSTR name, LPCWSTR value) override;
@@ -56,6 +57,7 @@ class CTileItemUI : public CContainerUI {
 
   LPCWSTR GetClass() const override;
   LPVOID GetInterface(LPCWSTR name) override;
+  CAccProxyObject* GetAccProxyObject() override;
 
   virtual bool IsTileItemSelected() { return m_bSelected; }
   virtual bool SelectTileItem(bool select);

@@ -26,4 +26,11 @@ DWORD CAccTileItemProxy::GetControlStatus(CControlUI* control) {
   return state;
 }
 
+STDMETHODIMP CAccTileLayoutProxy::get_accRole(VARIANT child, VARIANT* role) {
+  // A control of another kind that took this proxy answers as a container.
+  if (m_pControl != nullptr && m_pControl->GetInterface(L"TileLayout") == nullptr)
+    return CAccContainerProxy::get_accRole(child, role);
+  return AnswerKindRole(child, role, ROLE_SYSTEM_LIST);
+}
+
 }  // namespace DuiLib
