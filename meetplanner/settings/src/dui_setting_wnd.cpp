@@ -300,7 +300,7 @@ void CDuiSettingWnd::ApplyCreationTexts() {
   if (!gates.IsDialinCountrySupported() || p.enableTsp) SetVisible(c.panel_country_selector, false);
 }
 
-// The Part's widths for languages whose texts run longer.
+// Wider windows for the languages whose texts run longer.
 void CDuiSettingWnd::AdjustLayoutForLanguage() {
   const LANGID language = winhelpers::UiLanguage();
   if (language == 0x0804) {

@@ -29,6 +29,7 @@
 #include "record_text.h"
 #include "settings/setting_wnd_strings.h"
 #include "winhelpers/registry.h"
+#include "winhelpers/resource_loader.h"
 #include "wlog/wlog.h"
 
 namespace {
@@ -262,6 +263,91 @@ TEST_F(SettingsWindowTest, TheWindowIsTitledForANewOrAnExistingMeetingAndFitsThe
     EXPECT_EQ(static_cast<DWORD>(driver.seen().style) & 0xFFFF0000u, 0x96C80000u);
     EXPECT_TRUE(driver.seen().insideWorkArea) << c.meetingNumber;
   }
+}
+
+LANGID g_uiLanguage = 0;
+LANGID TestUiLanguage() {
+  return g_uiLanguage;
+}
+
+// What one shown window looked like under one UI language.
+struct LanguageSeen {
+  int clientWidth = 0;  // logical units at 96 DPI
+  int windowWidth = 0;
+  int jbhListWidth = 0;
+  std::wstring title, continueText, waitingRoomText;
+};
+
+TEST_F(SettingsWindowTest, UnderEachUiLanguageTheWindowHasItsWidthAndThatLanguagesTexts) {
+  // The join-before-host time and the waiting room are offered, so that both
+  // are in the window.
+  SignIn(1LL << 27);
+  g_capabilities = 0x200000 | 0x100000;
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  struct Case {
+    const char* name;
+    LANGID language;
+    int clientWidth;  // 0: the layout's own window width stays
+    int windowWidth;  // checked when clientWidth is 0
+    int jbhListWidth;
+    const wchar_t* title;
+    const wchar_t* continueText;
+    const wchar_t* waitingRoomText;
+  } const cases[] = {
+      {"en", MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), 0, 520, 0, L"Edit meeting settings", L"Continue",
+       L"Enable the waiting room"},
+      {"fr", MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH), 570, 0, 0,
+       L"Modifier les param\u00e8tres de la r\u00e9union", L"Continuer", L"Activer la salle d'attente"},
+      {"fr-CA", MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH_CANADIAN), 570, 0, 0,
+       L"Modifier les param\u00e8tres de la r\u00e9union", L"Continuer", L"Activer la salle d'attente"},
+      {"es", MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN), 590, 0, 140,
+       L"Editar la configuraci\u00f3n de la reuni\u00f3n", L"Continuar", L"Activar la sala de espera"},
+      // No Russian or Portuguese texts: the English ones, at the wider width.
+      {"ru", MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT), 600, 0, 0, L"Edit meeting settings", L"Continue",
+       L"Enable the waiting room"},
+      {"pt", MAKELANGID(LANG_PORTUGUESE, SUBLANG_PORTUGUESE_BRAZILIAN), 570, 0, 0, L"Edit meeting settings",
+       L"Continue", L"Enable the waiting room"},
+      {"de", MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), 0, 520, 0, L"Besprechungseinstellungen bearbeiten",
+       L"Weiter", L"Warteraum aktivieren"},
+  };
+  int englishJbhListWidth = 0;
+  for (const Case& c : cases) {
+    g_uiLanguage = c.language;
+    CDuiSettingWnd window(L"[]", L"123456789");
+    LanguageSeen seen;
+    WindowDriver driver(window, {[&seen](CDuiSettingWnd& shown) {
+                                   RECT client = {}, frame = {};
+                                   ::GetClientRect(shown.GetHWND(), &client);
+                                   ::GetWindowRect(shown.GetHWND(), &frame);
+                                   seen.clientWidth = client.right - client.left;
+                                   seen.windowWidth = frame.right - frame.left;
+                                   wchar_t title[256] = {};
+                                   ::GetWindowTextW(shown.GetHWND(), title, 256);
+                                   seen.title = title;
+                                   DuiLib::CControlUI* list = Find(shown, L"combo_jbhtime");
+                                   DuiLib::CControlUI* next = Find(shown, L"btn_continue");
+                                   DuiLib::CControlUI* room = Find(shown, L"chk_waitingroom");
+                                   if (list == nullptr || next == nullptr || room == nullptr) return false;
+                                   seen.jbhListWidth = list->GetFixedWidth();
+                                   seen.continueText = next->GetText().GetData();
+                                   seen.waitingRoomText = room->GetText().GetData();
+                                   return true;
+                                 },
+                                 Press(L"btn_cancel")});
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled) << c.name;
+    if (c.clientWidth != 0) {
+      EXPECT_EQ(seen.clientWidth, c.clientWidth) << c.name;
+    } else {
+      EXPECT_EQ(seen.windowWidth, c.windowWidth) << c.name;
+    }
+    // Only Spanish widens the time list; the others keep the layout's.
+    if (c.language == MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)) englishJbhListWidth = seen.jbhListWidth;
+    EXPECT_EQ(seen.jbhListWidth, c.jbhListWidth != 0 ? c.jbhListWidth : englishJbhListWidth) << c.name;
+    EXPECT_EQ(seen.title, c.title) << c.name;
+    EXPECT_EQ(seen.continueText, c.continueText) << c.name;
+    EXPECT_EQ(seen.waitingRoomText, c.waitingRoomText) << c.name;
+  }
+  winhelpers::SetUiLanguageSource(previousLanguage);
 }
 
 TEST_F(SettingsWindowTest, ContinueReadsTheChoicesBackAndOnlyContinueDoes) {
