@@ -319,4 +319,46 @@ TEST_F(HostFlowTest, AnUpdateAfterEditingInsideTheInvitationWarnsAndKeepsTheOldT
       << (*item)["body"].asString();
 }
 
+// A meeting of an account with the free duration limit made 41 minutes
+// long: saving it shows the duration warning. OK lets the update go on to
+// the client; Back stops the save and nothing reaches the client.
+TEST_F(HostFlowTest, OverTheDurationLimitTheWarningLetsTheUserGoOnOrGoBack) {
+  const struct {
+    const char* answer;
+    std::vector<std::string> requests;
+    bool saved;
+  } kCases[] = {{"ok", {"1", "4", "2", "4"}, true}, {"cancel", {"1", "4"}, false}};
+  const std::string title = host_flow::ProductString(111);
+  ASSERT_FALSE(title.empty());
+  SilencedWarning edited(136);  // the update replaces the invitation
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.answer);
+    StartClient(MovingMeetingClient(), true);
+    const std::size_t earlier = ScheduleTexts().size();
+    const host_test::HostRun run = RunHost(
+        "answer-dialogs ok\nstart\nopen new\nset Subject Plan\nset Start 2026-12-14 10:00\nset Duration 30\n"
+        "click kopAppt_Add\nsave\nanswer-dialogs " +
+        std::string(c.answer) + "\nset Duration 41\nsave\nclose\n");
+    DeleteRegValue(HKEY_CURRENT_USER, kAddinRegistryKey, L"warning_151");
+    ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+    const std::vector<std::string> texts = ScheduleTexts();
+    EXPECT_EQ(RequestCodes(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(earlier),
+                                                    texts.end())),
+              c.requests);
+    std::vector<std::string> answers;
+    for (const Json::Value& dialog : run.dump["dialogs"]) {
+      if (dialog["title"].asString() != title) continue;
+      answers.push_back(dialog["answer"].asString());
+      EXPECT_NE(dialog["text"].asString().find("40 minutes"), std::string::npos) << dialog["text"].asString();
+    }
+    EXPECT_EQ(answers, std::vector<std::string>{c.answer}) << run.dump["dialogs"].toStyledString();
+    std::vector<bool> writes;
+    for (const Json::Value& event : run.dump["events"]) {
+      if (event["event"].asString() == "Write") writes.push_back(!event["cancel"].asBool());
+    }
+    EXPECT_EQ(writes, (std::vector<bool>{true, c.saved})) << run.dump["events"].toStyledString();
+  }
+}
+
 }  // namespace

@@ -133,7 +133,10 @@ std::vector<AccElement> AccElements(HWND window) {
 std::string WarningText(HWND warning) {
   std::string text;
   for (const AccElement& element : AccElements(warning)) {
-    if (element.role != ROLE_SYSTEM_STATICTEXT && element.role != ROLE_SYSTEM_TEXT) continue;
+    // The duration warning's text carries a link and so reads as one.
+    if (element.role != ROLE_SYSTEM_STATICTEXT && element.role != ROLE_SYSTEM_TEXT &&
+        element.role != ROLE_SYSTEM_LINK)
+      continue;
     if (element.name.empty()) continue;
     if (!text.empty()) text += "\n";
     text += element.name;
