@@ -254,4 +254,111 @@ TEST_F(HostFlowTest, AnInvitationStandingTwiceWithoutOursKnownNeverGrowsThePlain
   EXPECT_EQ((*item)["body"].asString(), body);
 }
 
+// The clipboard's text; empty when it holds none.
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (!::OpenClipboard(nullptr)) return text;
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(::GlobalLock(data))) {
+      text = chars;
+      ::GlobalUnlock(data);
+    }
+  }
+  ::CloseClipboard();
+  return text;
+}
+
+bool PutClipboardText(const std::wstring& text) {
+  if (!::OpenClipboard(nullptr)) return false;
+  ::EmptyClipboard();
+  bool placed = false;
+  if (HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
+    if (void* chars = ::GlobalLock(memory)) {
+      ::memcpy(chars, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+      ::GlobalUnlock(memory);
+      placed = ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    }
+    if (!placed) ::GlobalFree(memory);
+  }
+  ::CloseClipboard();
+  return placed;
+}
+
+// The user edited inside the add-in's invitation, then moved the meeting:
+// the update replaces the invitation, so the warning says so (read from the
+// window as the host's user sees it, answered with OK from the keyboard) and
+// the edited text waits on the clipboard to be pasted back.
+TEST_F(HostFlowTest, AnUpdateAfterEditingInsideTheInvitationWarnsAndKeepsTheOldTextOnTheClipboard) {
+  ForcePlaintext force(true);
+  ASSERT_TRUE(PutClipboardText(L"before the run"));
+  StartClient(MovingMeetingClient());
+  std::string edited = client_replies::kInvitation;
+  const std::size_t line = edited.find("Meeting number");
+  ASSERT_NE(line, std::string::npos);
+  edited.insert(line, "Dial in from the lobby.\r\n");
+  const std::string body = std::string("Agenda: budget\r\n") + edited;
+  const host_test::HostRun run = RunHost(
+      "answer-dialogs ok\nstart\nopen new\nset Subject Plan\nset Body Agenda: budget\nclick "
+      "kopAppt_Add\nsave\n"
+      "set-escaped Body " +
+      Escaped(body) + "\nset Start 2026-12-14 11:00\nsave\nclose\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4"}));
+  const std::string warning = host_flow::ProductString(136);
+  ASSERT_FALSE(warning.empty());
+  std::vector<std::string> answers;
+  for (const Json::Value& dialog : run.dump["dialogs"]) {
+    if (dialog["text"].asString() == warning) answers.push_back(dialog["answer"].asString());
+  }
+  EXPECT_EQ(answers, std::vector<std::string>{"ok"}) << run.dump["dialogs"].toStyledString();
+  EXPECT_NE(ClipboardText().find(L"Dial in from the lobby."), std::wstring::npos);
+  const Json::Value* item = host_flow::Item(run.dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_NE((*item)["body"].asString().find(kMovedInvitation), std::string::npos)
+      << (*item)["body"].asString();
+}
+
+// A meeting of an account with the free duration limit made 41 minutes
+// long: saving it shows the duration warning. OK lets the update go on to
+// the client; Back stops the save and nothing reaches the client.
+TEST_F(HostFlowTest, OverTheDurationLimitTheWarningLetsTheUserGoOnOrGoBack) {
+  const struct {
+    const char* answer;
+    std::vector<std::string> requests;
+    bool saved;
+  } kCases[] = {{"ok", {"1", "4", "2", "4"}, true}, {"cancel", {"1", "4"}, false}};
+  const std::string title = host_flow::ProductString(111);
+  ASSERT_FALSE(title.empty());
+  SilencedWarning edited(136);  // the update replaces the invitation
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.answer);
+    StartClient(MovingMeetingClient(), true);
+    const std::size_t earlier = ScheduleTexts().size();
+    const host_test::HostRun run = RunHost(
+        "answer-dialogs ok\nstart\nopen new\nset Subject Plan\nset Start 2026-12-14 10:00\nset Duration 30\n"
+        "click kopAppt_Add\nsave\nanswer-dialogs " +
+        std::string(c.answer) + "\nset Duration 41\nsave\nclose\n");
+    DeleteRegValue(HKEY_CURRENT_USER, kAddinRegistryKey, L"warning_151");
+    ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+    const std::vector<std::string> texts = ScheduleTexts();
+    EXPECT_EQ(RequestCodes(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(earlier),
+                                                    texts.end())),
+              c.requests);
+    std::vector<std::string> answers;
+    for (const Json::Value& dialog : run.dump["dialogs"]) {
+      if (dialog["title"].asString() != title) continue;
+      answers.push_back(dialog["answer"].asString());
+      EXPECT_NE(dialog["text"].asString().find("40 minutes"), std::string::npos) << dialog["text"].asString();
+    }
+    EXPECT_EQ(answers, std::vector<std::string>{c.answer}) << run.dump["dialogs"].toStyledString();
+    std::vector<bool> writes;
+    for (const Json::Value& event : run.dump["events"]) {
+      if (event["event"].asString() == "Write") writes.push_back(!event["cancel"].asBool());
+    }
+    EXPECT_EQ(writes, (std::vector<bool>{true, c.saved})) << run.dump["events"].toStyledString();
+  }
+}
+
 }  // namespace

@@ -44,10 +44,10 @@ void HostFlowTest::TearDown() {
   addin_.reset();
 }
 
-void HostFlowTest::StartClient(const std::string& scenario) {
+void HostFlowTest::StartClient(const std::string& scenario, bool basicUser) {
   client_.Stop();
   ASSERT_TRUE(client_.Start(clientDir_ + L"\\parlantenmeeting.exe", dir_.path(),
-                            client_replies::ProfileReply() + scenario, kHostProgram));
+                            client_replies::ProfileReply(basicUser) + scenario, kHostProgram));
 }
 
 void HostFlowTest::UninstallClient() {

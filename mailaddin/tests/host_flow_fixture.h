@@ -39,8 +39,9 @@ class HostFlowTest : public ::testing::Test {
   void TearDown() override;
 
   // Runs the installed client; it answers the profile request and then as
-  // `scenario` says (see client_replies for the meeting's replies).
-  void StartClient(const std::string& scenario);
+  // `scenario` says (see client_replies for the meeting's replies); the
+  // account has the free duration limit when `basicUser`.
+  void StartClient(const std::string& scenario, bool basicUser = false);
   // Ends the client and removes its install entry: no client is installed.
   void UninstallClient();
   // Runs the host on `script` to its end; its exit code and final dump.

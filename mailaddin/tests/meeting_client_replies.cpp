@@ -12,9 +12,10 @@ std::string Base64(const std::string& bytes) {
   return mailaddin::ToUtf8(mailaddin_test::Base64Of(bytes).c_str());
 }
 
-std::string ProfileReply() {
+std::string ProfileReply(bool basicUser) {
   proto::UserProfile profile;
   profile.set_host_id("host@example.com");
+  if (basicUser) profile.set_basic_user(1);
   std::string bytes;
   profile.SerializeToString(&bytes);
   return "reply 6 6 text {\"proto\":\"" + Base64(bytes) + "\"}\n";

@@ -18,7 +18,7 @@ std::string Base64(const std::string& bytes);
 
 // The reply to the profile request (kind 6): a user profile of
 // host@example.com.
-std::string ProfileReply();
+std::string ProfileReply(bool basicUser = false);
 
 // The meeting record of meeting 900111 (base64 of its protocol buffer) at
 // `startTime` (seconds since 1970, UTC) for `duration` minutes, with its

@@ -1,5 +1,8 @@
 #include "dialog_watcher.h"
 
+#include <oleacc.h>
+#include <wrl/client.h>
+
 #include <iterator>
 #include <map>
 #include <vector>
@@ -33,11 +36,14 @@ bool IsClass(HWND window, const wchar_t* name) {
 // answers them from the keyboard, Enter for OK and Escape for Cancel.
 constexpr const wchar_t* kToolkitDialogClass = L"DUIMainFrame";
 
+// The component's warning with its "don't show again" box.
+constexpr const wchar_t* kWarningClass = L"DuiWarningWithNotShowAgain";
+
 BOOL CALLBACK CollectProcessDialog(HWND window, LPARAM found) {
   DWORD process = 0;
   ::GetWindowThreadProcessId(window, &process);
   if (process == ::GetCurrentProcessId() && ::IsWindowVisible(window) &&
-      (IsClass(window, L"#32770") || IsClass(window, kToolkitDialogClass)))
+      (IsClass(window, L"#32770") || IsClass(window, kToolkitDialogClass) || IsClass(window, kWarningClass)))
     reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
   return TRUE;
 }
@@ -70,6 +76,79 @@ std::string DialogText(HWND dialog) {
   return text;
 }
 
+// One visible element of a window's accessibility tree.
+struct AccElement {
+  LONG role = 0;
+  LONG state = 0;
+  std::string name;
+};
+
+void CollectAccElements(IAccessible* object, int depth, std::vector<AccElement>* out) {
+  if (depth > 16) return;
+  LONG count = 0;
+  if (FAILED(object->get_accChildCount(&count)) || count <= 0) return;
+  std::vector<VARIANT> children(static_cast<std::size_t>(count));
+  LONG got = 0;
+  if (FAILED(::AccessibleChildren(object, 0, count, children.data(), &got))) return;
+  for (LONG i = 0; i < got; ++i) {
+    VARIANT& child = children[static_cast<std::size_t>(i)];
+    Microsoft::WRL::ComPtr<IAccessible> element;
+    if (child.vt == VT_DISPATCH && child.pdispVal != nullptr)
+      child.pdispVal->QueryInterface(IID_PPV_ARGS(&element));
+    ::VariantClear(&child);
+    if (!element) continue;
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role;
+    VARIANT state;
+    ::VariantInit(&role);
+    ::VariantInit(&state);
+    AccElement item;
+    if (SUCCEEDED(element->get_accRole(self, &role)) && role.vt == VT_I4) item.role = role.lVal;
+    if (SUCCEEDED(element->get_accState(self, &state)) && state.vt == VT_I4) item.state = state.lVal;
+    ::VariantClear(&role);
+    ::VariantClear(&state);
+    if ((item.state & STATE_SYSTEM_INVISIBLE) != 0) continue;
+    BSTR name = nullptr;
+    if (SUCCEEDED(element->get_accName(self, &name)) && name != nullptr) item.name = WideToUtf8(name);
+    ::SysFreeString(name);
+    out->push_back(item);
+    CollectAccElements(element.Get(), depth + 1, out);
+  }
+}
+
+// The visible elements of `window`'s client area, in tree order.
+std::vector<AccElement> AccElements(HWND window) {
+  std::vector<AccElement> elements;
+  Microsoft::WRL::ComPtr<IAccessible> client;
+  if (SUCCEEDED(
+          ::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_PPV_ARGS(&client))) &&
+      client)
+    CollectAccElements(client.Get(), 0, &elements);
+  return elements;
+}
+
+// What the warning says: its visible texts, one a line.
+std::string WarningText(HWND warning) {
+  std::string text;
+  for (const AccElement& element : AccElements(warning)) {
+    // The duration warning's text carries a link and so reads as one.
+    if (element.role != ROLE_SYSTEM_STATICTEXT && element.role != ROLE_SYSTEM_TEXT &&
+        element.role != ROLE_SYSTEM_LINK)
+      continue;
+    if (element.name.empty()) continue;
+    if (!text.empty()) text += "\n";
+    text += element.name;
+  }
+  return text;
+}
+
+void PostKey(HWND window, WPARAM key) {
+  ::PostMessageW(window, WM_KEYDOWN, key, 1);
+  ::PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+}
+
 }  // namespace
 
 CDialogWatcher::CDialogWatcher(HostState& state) : state_(state) {
@@ -91,10 +170,30 @@ void CALLBACK CDialogWatcher::OnTimer(HWND, UINT, UINT_PTR timer, DWORD) {
 void CDialogWatcher::Look() {
   // A closed dialog's handle may come back for another one.
   for (auto it = seen_.begin(); it != seen_.end();) it = ::IsWindow(*it) ? std::next(it) : seen_.erase(it);
+  for (auto it = answering_.begin(); it != answering_.end();) {
+    if (!::IsWindow(it->first)) {
+      it = answering_.erase(it);
+    } else if (StepWarning(it->first, it->second.second)) {
+      state_.dialogs[it->second.first].answer = it->second.second;
+      it = answering_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (HWND dialog : ProcessDialogs()) {
     if (!seen_.insert(dialog).second) continue;
     DialogRecord record;
     record.title = WindowText(dialog);
+    if (IsClass(dialog, kWarningClass)) {
+      record.text = WarningText(dialog);
+      for (const std::string& answer : state_.dialogAnswers) {
+        if (answer != "ok" && answer != "cancel") continue;
+        answering_[dialog] = {state_.dialogs.size(), answer};
+        break;
+      }
+      state_.dialogs.push_back(record);
+      continue;
+    }
     record.text = DialogText(dialog);
     if (IsClass(dialog, kToolkitDialogClass)) {
       for (const std::string& answer : state_.dialogAnswers) {
@@ -120,4 +219,23 @@ void CDialogWatcher::Look() {
     }
     state_.dialogs.push_back(record);
   }
+}
+
+bool CDialogWatcher::StepWarning(HWND warning, const std::string& answer) {
+  // OK is the last button; Back, shown only with the duration limit, stands
+  // before it.
+  std::vector<AccElement> buttons;
+  for (const AccElement& element : AccElements(warning)) {
+    if (element.role == ROLE_SYSTEM_PUSHBUTTON) buttons.push_back(element);
+  }
+  const AccElement* target = nullptr;
+  if (answer == "ok" && !buttons.empty()) target = &buttons.back();
+  if (answer == "cancel" && buttons.size() >= 2) target = &buttons[buttons.size() - 2];
+  if (target == nullptr) return false;
+  if ((target->state & STATE_SYSTEM_FOCUSED) != 0) {
+    PostKey(warning, VK_SPACE);
+    return true;
+  }
+  PostKey(warning, VK_TAB);
+  return false;
 }

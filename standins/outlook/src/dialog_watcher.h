@@ -4,13 +4,18 @@
 // so dispatch the timer too), records each one's title and text once and
 // presses the first of the buttons the script chose that it has. A dialog
 // without any of them is left open (a wait dialog without OK ends by
-// itself).
+// itself). The component's warning, which draws its own controls, is read
+// through its accessibility and answered as its user does from the
+// keyboard: Tab until the chosen button has the focus, then Space.
 #pragma once
 
 #include <windows.h>
 
+#include <cstddef>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "host_state.h"
 
@@ -29,7 +34,12 @@ class CDialogWatcher {
  private:
   static void CALLBACK OnTimer(HWND, UINT, UINT_PTR timer, DWORD);
 
+  // One key towards the chosen button of a warning; true once pressed.
+  bool StepWarning(HWND warning, const std::string& answer);
+
   HostState& state_;
   UINT_PTR timer_ = 0;
   std::set<HWND> seen_;
+  // The warnings still being answered: their record's index and answer.
+  std::map<HWND, std::pair<std::size_t, std::string>> answering_;
 };
