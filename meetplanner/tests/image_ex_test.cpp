@@ -93,11 +93,12 @@ TEST_F(ImageExTest, EachFrameStaysForItsOwnDelay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.file);
+    // The log outlives the image, whose thread reports to it.
+    const std::size_t wanted = c.frames + 2;
+    StepLog log(wanted);
     auto image = Load(c.file);
     ASSERT_EQ(image->GetLastStatus(), Gdiplus::Ok);
     EXPECT_TRUE(image->IsAnimatedGIF());
-    const std::size_t wanted = c.frames + 2;
-    StepLog log(wanted);
     ASSERT_TRUE(image->StartAnimation(window_, POINT{4, 4}));
     ASSERT_TRUE(log.WaitForEnough());
     image.reset();
@@ -133,8 +134,8 @@ TEST_F(ImageExTest, AMissingPictureStartsNothing) {
 }
 
 TEST_F(ImageExTest, ASecondStartIsNoSecondAnimation) {
-  auto image = Load(L"gif_four_frames.gif");
   StepLog log(6);
+  auto image = Load(L"gif_four_frames.gif");
   ASSERT_TRUE(image->StartAnimation(window_, POINT{0, 0}));
   EXPECT_FALSE(image->StartAnimation(window_, POINT{20, 20}));
   EXPECT_EQ(ImageEx::RunningAnimations(), 1);
@@ -144,8 +145,8 @@ TEST_F(ImageExTest, ASecondStartIsNoSecondAnimation) {
 }
 
 TEST_F(ImageExTest, APausedAnimationDrawsNothingAndStillStopsWhenDestroyed) {
-  auto image = Load(L"gif_zero_delays.gif");
   StepLog log(1);
+  auto image = Load(L"gif_zero_delays.gif");
   ASSERT_TRUE(image->StartAnimation(window_, POINT{0, 0}));
   ASSERT_TRUE(log.WaitForEnough());
   EXPECT_TRUE(image->SetPause(true));
