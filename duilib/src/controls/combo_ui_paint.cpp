@@ -13,6 +13,7 @@
 #include "duilib/paint_manager_ui.h"
 #include "duilib/render_engine.h"
 #include "duilib/res_manager.h"
+#include "list_item_paint.h"
 
 namespace DuiLib {
 namespace {
@@ -23,18 +24,7 @@ using attribute_values::ReadInt;
 using attribute_values::ReadRect;
 using attribute_values::ReadSize;
 
-// "left", "center" and "right" in that order, as the list's "itemalign".
-void ApplyAlign(UINT& style, LPCWSTR value) {
-  if (wcsstr(value, L"left") != nullptr) style &= ~(DT_CENTER | DT_RIGHT);
-  if (wcsstr(value, L"center") != nullptr) {
-    style &= ~DT_RIGHT;
-    style |= DT_CENTER;
-  }
-  if (wcsstr(value, L"right") != nullptr) {
-    style &= ~DT_CENTER;
-    style |= DT_RIGHT;
-  }
-}
+using list_item::ApplyAlign;
 
 }  // namespace
 
@@ -356,38 +346,7 @@ void CComboUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
     SetGlobalItemFont(value);
   } else if (wcscmp(name, L"itemalign") == 0) {
     ApplyAlign(m_ListInfo.uTextStyle, value);
-  } else if (wcscmp(name, L"itemtextpadding") == 0) {
-    SetItemTextPadding(ReadRect(value));
-  } else if (wcscmp(name, L"itemtextcolor") == 0) {
-    SetItemTextColor(ReadColor(value));
-  } else if (wcscmp(name, L"itembkcolor") == 0) {
-    SetItemBkColor(ReadColor(value));
-  } else if (wcscmp(name, L"itembkimage") == 0) {
-    SetItemBkImage(value);
-  } else if (wcscmp(name, L"itemaltbk") == 0) {
-    SetAlternateBk(ReadBool(value));
-  } else if (wcscmp(name, L"itemselectedtextcolor") == 0) {
-    SetSelectedItemTextColor(ReadColor(value));
-  } else if (wcscmp(name, L"itemselectedbkcolor") == 0) {
-    SetSelectedItemBkColor(ReadColor(value));
-  } else if (wcscmp(name, L"itemselectedimage") == 0) {
-    SetSelectedItemImage(value);
-  } else if (wcscmp(name, L"itemhottextcolor") == 0) {
-    SetHotItemTextColor(ReadColor(value));
-  } else if (wcscmp(name, L"itemhotbkcolor") == 0) {
-    SetHotItemBkColor(ReadColor(value));
-  } else if (wcscmp(name, L"itemhotimage") == 0) {
-    SetHotItemImage(value);
-  } else if (wcscmp(name, L"itemdisabledtextcolor") == 0) {
-    SetDisabledItemTextColor(ReadColor(value));
-  } else if (wcscmp(name, L"itemdisabledbkcolor") == 0) {
-    SetDisabledItemBkColor(ReadColor(value));
-  } else if (wcscmp(name, L"itemdisabledimage") == 0) {
-    SetDisabledItemImage(value);
-  } else if (wcscmp(name, L"itemlinecolor") == 0) {
-    SetItemLineColor(ReadColor(value));
-  } else if (wcscmp(name, L"itemshowhtml") == 0) {
-    SetItemShowHtml(ReadBool(value));
+  } else if (list_item::ApplyItemAppearance(*this, name, value)) {
   } else if (wcscmp(name, L"editable") == 0) {
     SetEditable(ReadBool(value));
   } else if (wcscmp(name, L"autocomplete") == 0) {

@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+#include <cwchar>
+
+#include "../attribute_values.h"
 #include "duilib/control_ui.h"
 #include "duilib/controls/list_interfaces.h"
 
@@ -42,6 +45,61 @@ bool HandleRowMouse(CControlUI* element, IListItemUI* item, const TEventUI& even
 
 // "left", "center" and "right" in an alignment text, tested in that order.
 void ApplyAlign(UINT& style, LPCWSTR value);
+
+// The item appearance attributes that a list and a combo box take alike
+// ("itemtextpadding" to "itemshowhtml"), each through the owner's setter of
+// the same name. False for any other attribute.
+template <class Owner>
+bool ApplyItemAppearance(Owner& owner, LPCWSTR name, LPCWSTR value) {
+  using attribute_values::ReadBool;
+  using attribute_values::ReadColor;
+  using attribute_values::ReadRect;
+  struct ColorAttribute {
+    LPCWSTR name;
+    void (Owner::*set)(DWORD);
+  };
+  static const ColorAttribute kColors[] = {
+      {L"itemtextcolor", &Owner::SetItemTextColor},
+      {L"itembkcolor", &Owner::SetItemBkColor},
+      {L"itemselectedtextcolor", &Owner::SetSelectedItemTextColor},
+      {L"itemselectedbkcolor", &Owner::SetSelectedItemBkColor},
+      {L"itemhottextcolor", &Owner::SetHotItemTextColor},
+      {L"itemhotbkcolor", &Owner::SetHotItemBkColor},
+      {L"itemdisabledtextcolor", &Owner::SetDisabledItemTextColor},
+      {L"itemdisabledbkcolor", &Owner::SetDisabledItemBkColor},
+      {L"itemlinecolor", &Owner::SetItemLineColor},
+  };
+  for (const ColorAttribute& color : kColors) {
+    if (wcscmp(name, color.name) != 0) continue;
+    (owner.*color.set)(ReadColor(value));
+    return true;
+  }
+  struct ImageAttribute {
+    LPCWSTR name;
+    void (Owner::*set)(LPCWSTR);
+  };
+  static const ImageAttribute kImages[] = {
+      {L"itembkimage", &Owner::SetItemBkImage},
+      {L"itemselectedimage", &Owner::SetSelectedItemImage},
+      {L"itemhotimage", &Owner::SetHotItemImage},
+      {L"itemdisabledimage", &Owner::SetDisabledItemImage},
+  };
+  for (const ImageAttribute& image : kImages) {
+    if (wcscmp(name, image.name) != 0) continue;
+    (owner.*image.set)(value);
+    return true;
+  }
+  if (wcscmp(name, L"itemtextpadding") == 0) {
+    owner.SetItemTextPadding(ReadRect(value));
+  } else if (wcscmp(name, L"itemaltbk") == 0) {
+    owner.SetAlternateBk(ReadBool(value));
+  } else if (wcscmp(name, L"itemshowhtml") == 0) {
+    owner.SetItemShowHtml(ReadBool(value));
+  } else {
+    return false;
+  }
+  return true;
+}
 
 // The element's rectangle clipped to what its parent container shows
 // (less the inset and visible scroll bars); empty when nothing shows.

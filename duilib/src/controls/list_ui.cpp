@@ -636,38 +636,7 @@ void CListUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
     list_item::ApplyAlign(m_ListInfo.uTextStyle, value);
   } else if (wcscmp(name, L"itemendellipsis") == 0) {
     SetFlag(m_ListInfo.uTextStyle, DT_END_ELLIPSIS, ReadBool(value));
-  } else if (wcscmp(name, L"itemtextpadding") == 0) {
-    SetItemTextPadding(ReadRect(value));
-  } else if (wcscmp(name, L"itemtextcolor") == 0) {
-    SetItemTextColor(ReadColor(value));
-  } else if (wcscmp(name, L"itembkcolor") == 0) {
-    SetItemBkColor(ReadColor(value));
-  } else if (wcscmp(name, L"itembkimage") == 0) {
-    SetItemBkImage(value);
-  } else if (wcscmp(name, L"itemaltbk") == 0) {
-    SetAlternateBk(ReadBool(value));
-  } else if (wcscmp(name, L"itemselectedtextcolor") == 0) {
-    SetSelectedItemTextColor(ReadColor(value));
-  } else if (wcscmp(name, L"itemselectedbkcolor") == 0) {
-    SetSelectedItemBkColor(ReadColor(value));
-  } else if (wcscmp(name, L"itemselectedimage") == 0) {
-    SetSelectedItemImage(value);
-  } else if (wcscmp(name, L"itemhottextcolor") == 0) {
-    SetHotItemTextColor(ReadColor(value));
-  } else if (wcscmp(name, L"itemhotbkcolor") == 0) {
-    SetHotItemBkColor(ReadColor(value));
-  } else if (wcscmp(name, L"itemhotimage") == 0) {
-    SetHotItemImage(value);
-  } else if (wcscmp(name, L"itemdisabledtextcolor") == 0) {
-    SetDisabledItemTextColor(ReadColor(value));
-  } else if (wcscmp(name, L"itemdisabledbkcolor") == 0) {
-    SetDisabledItemBkColor(ReadColor(value));
-  } else if (wcscmp(name, L"itemdisabledimage") == 0) {
-    SetDisabledItemImage(value);
-  } else if (wcscmp(name, L"itemlinecolor") == 0) {
-    SetItemLineColor(ReadColor(value));
-  } else if (wcscmp(name, L"itemshowhtml") == 0) {
-    SetItemShowHtml(ReadBool(value));
+  } else if (list_item::ApplyItemAppearance(*this, name, value)) {
   } else if (IsEqualNoCase(name, L"highcontrast_list_bkstyle")) {
     if (IsEqualNoCase(value, L"border")) SetHCMItemBkStyle(LIST_HCM_BK_BORDER);
     if (IsEqualNoCase(value, L"fill")) SetHCMItemBkStyle(LIST_HCM_BK_FILL);
