@@ -58,7 +58,7 @@ class OwnerWindow : public CWindowWnd {
   }
 };
 
-struct ItemSpec {
+struct MenuEntry {
   unsigned id;
   const wchar_t* caption;
   CModelessMenu* submenu;
@@ -68,20 +68,20 @@ struct ItemSpec {
 // Fills a menu with items and records what its observer hears.
 class TestMenu : public IModelessWindowUIProvider, public UIMenu::IMenuObserver {
  public:
-  explicit TestMenu(std::vector<ItemSpec> items) : items_(std::move(items)) {}
+  explicit TestMenu(std::vector<MenuEntry> items) : items_(std::move(items)) {}
 
   void OnUIInit(CModelessWindow*, CVerticalLayoutUI* root, CDuiString&) override {
     root->SetBkColor(0xFFFFFFFF);
   }
   void OnUIInitContent(CModelessWindow* window) override {
     auto* menu = static_cast<CModelessMenu*>(window);
-    for (const ItemSpec& spec : items_) {
+    for (const MenuEntry& entry : items_) {
       auto* item = new Guarded<CMenuItemIconString>();
-      item->SetID(spec.id);
-      item->SetSubMenu(spec.submenu);
+      item->SetID(entry.id);
+      item->SetSubMenu(entry.submenu);
       menu->AddItem(item);
-      item->SetCaption(spec.caption, true);
-      item->SetEnabled(spec.enabled);
+      item->SetCaption(entry.caption, true);
+      item->SetEnabled(entry.enabled);
     }
     if (fill) fill(*menu);
     for (int width : extraWidths) {
@@ -106,7 +106,7 @@ class TestMenu : public IModelessWindowUIProvider, public UIMenu::IMenuObserver 
   bool closeOnClick = false;
 
  private:
-  std::vector<ItemSpec> items_;
+  std::vector<MenuEntry> items_;
 };
 
 bool Heard(const TestMenu& menu, const std::wstring& what) {
@@ -229,7 +229,7 @@ TEST_F(MenuTest, TheMenuSizeFollowsItsContentWithinThePropertyLimits) {
       {40, 0, {200, 800}},
   };
   for (const Case& c : cases) {
-    std::vector<ItemSpec> items;
+    std::vector<MenuEntry> items;
     for (int i = 0; i < c.items; ++i) items.push_back({static_cast<unsigned>(i + 1), L"Item", nullptr, true});
     TestMenu content(items);
     if (c.contentWidth > 0) content.extraWidths.push_back(c.contentWidth);
