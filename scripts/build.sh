@@ -8,10 +8,13 @@ build_arch() {
   local arch=$1 triplet
   case $arch in x64) triplet=x86_64 ;; x86) triplet=i686 ;; *) echo "unknown arch $arch" >&2; exit 2 ;; esac
   local bdir="$top/build/$arch"
-  if [ ! -f "$bdir/build.ninja" ]; then
-    cmake -S "$top" -B "$bdir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/mingw-$triplet.cmake" >/dev/null
-  fi
+  # Optimised as a release but without debug information: with it the x64
+  # tree grows past 7 GB (every test program links its libraries statically)
+  # and a machine with a small disk fills up. BUILD_TYPE=RelWithDebInfo
+  # brings the debug information back for a debugging session.
+  cmake -S "$top" -B "$bdir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/mingw-$triplet.cmake" >/dev/null
   cmake --build "$bdir" -j "$(nproc)"
 }
 
