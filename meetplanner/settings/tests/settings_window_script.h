@@ -1,0 +1,99 @@
+// Test helper: drives a shown settings window from inside its modal loop.
+// A thread timer of the test runs one step per tick once the window shows;
+// the last step must close the window (a script that ran out closes it
+// after a while, so that a failing step ends the test instead of hanging
+// it). A step that opens a nested loop (the wait dialog) holds the script
+// until it returns.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "duilib/control_ui.h"
+#include "duilib/controls/option_ui.h"
+#include "duilib/paint_manager_ui.h"
+#include "meetplanner/json_text.h"
+#include "settings/dui_setting_wnd.h"
+
+namespace settings_test {
+
+class Script {
+ public:
+  using Step = std::function<void(CDuiSettingWnd&)>;
+  Script(CDuiSettingWnd& window, std::vector<Step> steps) : window_(window), steps_(std::move(steps)) {
+    Current() = this;
+    timer_ = ::SetTimer(nullptr, 0, 30, &Script::Tick);
+  }
+  ~Script() {
+    ::KillTimer(nullptr, timer_);
+    Current() = nullptr;
+  }
+  Script(const Script&) = delete;
+  Script& operator=(const Script&) = delete;
+  size_t done() const { return next_; }
+
+ private:
+  static Script*& Current() {
+    static Script* script = nullptr;
+    return script;
+  }
+  static VOID CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    Script* script = Current();
+    if (script == nullptr || script->running_) return;
+    HWND window = script->window_.GetHWND();
+    if (window == nullptr || !::IsWindowVisible(window)) return;
+    if (script->next_ >= script->steps_.size()) {
+      if (++script->idleTicks_ == 20) ::PostMessageW(window, WM_CLOSE, 0, 0);
+      return;
+    }
+    script->running_ = true;
+    script->steps_[script->next_++](script->window_);
+    script->running_ = false;
+  }
+
+  CDuiSettingWnd& window_;
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  bool running_ = false;
+  int idleTicks_ = 0;
+  UINT_PTR timer_ = 0;
+};
+
+inline DuiLib::CControlUI* Find(CDuiSettingWnd& window, const wchar_t* name) {
+  return window.GetPaintManager() != nullptr ? window.GetPaintManager()->FindControl(name) : nullptr;
+}
+
+inline bool Shown(CDuiSettingWnd& window, const wchar_t* name) {
+  DuiLib::CControlUI* control = Find(window, name);
+  return control != nullptr && control->IsVisible();
+}
+
+// Activates the named control as a click or Space does.
+inline void Press(CDuiSettingWnd& window, const wchar_t* name) {
+  DuiLib::CControlUI* control = Find(window, name);
+  ASSERT_NE(control, nullptr) << meetplanner::ToUtf8(name);
+  control->Activate();
+}
+
+inline bool Checked(CDuiSettingWnd& window, const wchar_t* name) {
+  DuiLib::CControlUI* control = Find(window, name);
+  auto* option =
+      control != nullptr ? static_cast<DuiLib::COptionUI*>(control->GetInterface(L"Option")) : nullptr;
+  return option != nullptr && option->IsSelected();
+}
+
+// Types into a windowless edit as the keyboard does: it takes the focus and
+// the window gets the characters.
+inline void TypeInto(CDuiSettingWnd& window, DuiLib::CControlUI* edit, const std::wstring& text) {
+  if (edit == nullptr) return;
+  window.GetPaintManager()->SetFocus(edit);
+  for (wchar_t ch : text) ::SendMessageW(window.GetHWND(), WM_CHAR, ch, 1);
+}
+
+}  // namespace settings_test
