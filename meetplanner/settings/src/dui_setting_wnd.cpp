@@ -28,6 +28,7 @@
 #include "meetplanner/settings_utils.h"
 #include "settings/setting_gates.h"
 #include "settings/setting_wnd_strings.h"
+#include "winhelpers/registry.h"
 #include "winhelpers/resource_loader.h"
 #include "wlog/wlog.h"
 
@@ -134,10 +135,16 @@ int RowsHeight(DuiLib::CContainerUI* panel, int first) {
 
 CDuiSettingWnd::CDuiSettingWnd(const Brm::CStringT<wchar_t>& ownerText,
                                const Brm::CStringT<wchar_t>& meetingKey)
-    : model_(ProcessSources(), ownerText, meetingKey), durationWarningOn_(IsWarningToShow(ids::kUpgrade)) {}
+    : model_(ProcessSources(), ownerText, meetingKey), durationWarningOn_(IsWarningToShow(ids::kUpgrade)) {
+  // "warning_280" silences the disabled-PMI warning when it is not 0.
+  DWORD silenced = 0;
+  pmiWarningSilenced_ =
+      ReadRegDword(HKEY_CURRENT_USER, kOutlookPluginKey, L"warning_280", &silenced) != 0 && silenced != 0;
+}
 
 CDuiSettingWnd::~CDuiSettingWnd() {
   if (GetHWND() != nullptr) ::DestroyWindow(GetHWND());
+  DropTrackingRows();
   controls_ = SettingsControls();
   delete manager_;
 }
@@ -216,8 +223,12 @@ void CDuiSettingWnd::OnCreate() {
   InitInviteLanguageControls();
   InitJbhTimeControls();
   InitTspControls();
+  InitScheduleForControls();
+  BuildTrackingRows(model_.state.panel_tracking);
+  UpdatePersonalMeetingIdText();
   BuildRegionCheckboxes();
   UpdateDataToUI();
+  UpdateDisablePMIWarning();
   InitAccessibleNames();
   FitWindowToContent();
   if (controls_.group_meetingidOption != nullptr) controls_.group_meetingidOption->SetFocus();
@@ -351,6 +362,8 @@ void CDuiSettingWnd::SetClientWidth(int width) {
 void CDuiSettingWnd::OnDestroy() {
   // The tree goes with the paint manager; nothing may reach it through the
   // bound pointers any more.
+  RemovePMIChangeReminder();
+  DropTrackingRows();
   controls_ = SettingsControls();
 }
 
@@ -384,7 +397,7 @@ void CDuiSettingWnd::BindControls() {
   Bind(m, L"personal_meetingid", L"Option", c.personal_meetingid, ids::kPersonalMeetingId);
   Bind(m, L"panel_meetingid", L"Container", c.panel_meetingid);
   Bind(m, L"panel_disablepmi_warning", L"Container", c.panel_disablepmi_warning);
-  Bind(m, L"icon_disablepmi_warning_close", L"Icon", c.icon_disablepmi_warning_close);
+  Bind(m, L"icon_disablepmi_warning_close", L"Button", c.icon_disablepmi_warning_close);
   Bind(m, L"lb_disablepmi_warning", L"Label", c.lb_disablepmi_warning);
   if (DuiLib::CControlUI* blank = m.FindControl(L"ctl_disablepmi_blank")) c.ctl_disablepmi_blank = blank;
   // Password.
@@ -528,7 +541,10 @@ void CDuiSettingWnd::Notify(DuiLib::TNotifyUI& msg) {
     return;
   }
   if (msg.pSender == nullptr) return;
-  if (HandleOptionNotify(msg)) return;
+  if (HandlePmiNotify(msg) || HandleTrackingNotify(msg)) return;
+  const bool handled = HandleOptionNotify(msg);
+  ShowReminderForChange(msg);
+  if (handled) return;
   if (msg.sType == L"click") {
     if (msg.pSender == controls_.btn_continue) {
       OnOK();
@@ -557,6 +573,8 @@ void CDuiSettingWnd::OnOK() {
   // The texts of the commit's error 3105.
   s.m_strScheduleForDisplayName = L"";
   if (c.new_meetingid != nullptr) s.m_strNewMeetingIdLabel = c.new_meetingid->GetText().GetData();
+  ReadScheduleForChoice();
+  ReadTrackingRows();
   ReadInvitationLanguage();
   UpdateUIToData();
   Close(kSettingContinue);

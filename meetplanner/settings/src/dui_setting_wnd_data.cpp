@@ -249,6 +249,7 @@ void CDuiSettingWnd::UpdateDataToUI() {
   Select(c.chk_url_in_location, s.chk_url_in_location);
 
   // 22. and 23.
+  PushTrackingValuesToRows();
   ShowRegionChoice();
   ApplyOptionLayout();
 }

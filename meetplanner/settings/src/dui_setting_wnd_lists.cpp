@@ -143,3 +143,12 @@ bool CDuiSettingWnd::IsTspListShown() const {
 void CDuiSettingWnd::SetJbhListWidth(int width) {
   if (controls_.combo_jbhtime != nullptr) controls_.combo_jbhtime->SetFixedWidth(width);
 }
+
+void CDuiSettingWnd::SelectInvitationLanguage(const Brm::CStringT<wchar_t>& code) {
+  for (int i = 0; i < static_cast<int>(sizeof(kInvitationLanguages) / sizeof(kInvitationLanguages[0])); ++i) {
+    if (code.CompareNoCase(kInvitationLanguages[i].code) == 0) {
+      SelectEntry(controls_.combo_inviteLanguage, i);
+      return;
+    }
+  }
+}

@@ -119,6 +119,7 @@ void CDuiSettingWnd::SetMoreOptionsExpanded(bool expanded) {
     Show(c.lb_alternatehost, v.alternateHosts);
     Show(c.selectedbox_alternatehost, v.alternateHosts);
   }
+  ShowTrackingRowsForMore(v.optionalTrackingRows);
   Show(c.btn_less, v.lessButton);
   Show(c.btn_more, v.moreButton);
   if (c.panel_data_center_region != nullptr && c.panel_unchecked_dc_list != nullptr &&
@@ -170,7 +171,7 @@ void CDuiSettingWnd::RelayoutMeetingOptions() {
     rows.alternateHostVisible = Shown(c.panel_alternatehost);
     rows.alternateHostBoxHeight = box;
   }
-  if (c.panel_tracking != nullptr) c.panel_tracking->SetFixedHeight(0);  // no tracking rows are built
+  rows.trackingHeight = RelayoutTrackingRows();
   c.group_meetingOption->SetFixedHeight(MeetingOptionGroupHeight(rows));
 }
 

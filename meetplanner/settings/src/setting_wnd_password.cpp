@@ -68,7 +68,8 @@ void CDuiSettingWnd::UpdateContinueButton() {
   if (hostEdit != nullptr && model_.Gates().IsAlternateHostsSupported()) {
     alternateHosts = AreAlternateHostAddressesValid(TextOf(hostEdit));
   }
-  if (c.btn_continue != nullptr) c.btn_continue->SetEnabled(password && otherAudio && alternateHosts);
+  if (c.btn_continue != nullptr)
+    c.btn_continue->SetEnabled(password && otherAudio && alternateHosts && AreTrackingRowsValid());
 }
 
 void CDuiSettingWnd::UpdatePasswordHelp() {

@@ -45,6 +45,9 @@ class CRichEditUI;
 class CTextUI;
 }  // namespace DuiLib
 
+class CPMIChangeReminder;
+class TrackingFieldRow;
+
 // Raised while the window sets its own controls (its creation, a change of
 // the meeting-ID choice), so that the handlers meant for the user's changes
 // stay quiet. One count per process; not a lock.
@@ -95,7 +98,7 @@ struct SettingsControls {
   DuiLib::COptionUI* personal_meetingid = nullptr;
   DuiLib::CContainerUI* panel_meetingid = nullptr;
   DuiLib::CContainerUI* panel_disablepmi_warning = nullptr;
-  DuiLib::CIconUI* icon_disablepmi_warning_close = nullptr;
+  DuiLib::CButtonUI* icon_disablepmi_warning_close = nullptr;  // closes the warning for good
   DuiLib::CLabelUI* lb_disablepmi_warning = nullptr;
   DuiLib::CControlUI* ctl_disablepmi_blank = nullptr;
   // Password.
@@ -278,6 +281,37 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void InitAccessibleNames();
   void UpdateJbhAccessibleNames();
 
+  // The account's tracking fields, one row each (setting_wnd_tracking.cpp).
+  void BuildTrackingRows(const std::vector<TrackingFieldItem>& items);
+  void ClearTrackingRows();
+  void PushTrackingValuesToRows();
+  const std::vector<TrackingFieldRow*>& TrackingRows() const { return trackingRows_; }
+
+  // The meeting-ID choice, the schedule-for host and the personal meeting
+  // ID's notices (setting_wnd_pmi.cpp).
+  void OnMeetingIdOptionChanged();
+  // The chosen host's personal meeting ID takes its own stored settings,
+  // from the schedule-for list's cache or from the meeting client.
+  void LoadPMISettings();
+  void ApplyScheduleForHost();
+  void OnScheduleForChanged();
+  // The e-mail of the host chosen in "combo_schedulefor"; empty unless
+  // "chk_schedulefor" is checked and the list shows a choice.
+  Brm::CStringT<wchar_t> GetSelectedScheduleForEmail() const;
+  void UpdatePersonalMeetingIdText();
+  const Brm::CStringT<wchar_t>& ShownPmi() const { return shownPmi_; }
+  // Shows the reminder bar in `panel` after the user changed an option of
+  // a meeting on the personal meeting ID; once per window.
+  void ShowPMIChangeReminder(DuiLib::CContainerUI* panel);
+  void RemovePMIChangeReminder();
+  CPMIChangeReminder* PMIChangeReminder() const { return pmiChangeReminder_; }
+  void OnPMIChangeReminderLink();
+  void UpdateDisablePMIWarning();
+  void OnCloseDisablePMIWarning();
+  // "btn_loadSetting": back to the profile's defaults, forgetting the
+  // user's stored ones.
+  void OnRestoreProfileDefaults();
+
  protected:
   const wchar_t* GetWindowClassName() const override { return L"DUIMainFrame"; }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -305,6 +339,8 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   static void SelectEntry(DuiLib::CComboUI* list, int index);
   // The selected entry, -1 for none or no list.
   static int GetEntry(const DuiLib::CComboUI* list);
+  // Selects the entry of that language code; none when it is not listed.
+  void SelectInvitationLanguage(const Brm::CStringT<wchar_t>& code);
   // The chosen invitation language, into the state.
   void ReadInvitationLanguage();
   // The join-before-host time chosen in its list, into the state.
@@ -320,6 +356,24 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void OnHostVideoChanged();
   void OnAudioTypeChanged();
   void OnJoinBeforeHostChanged();
+  // The meeting-ID, schedule-for, reminder and tracking notifications; true
+  // when `msg` was one of theirs. After the option handlers, the reminder
+  // of the option the user changed.
+  bool HandlePmiNotify(DuiLib::TNotifyUI& msg);
+  bool HandleTrackingNotify(DuiLib::TNotifyUI& msg);
+  void ShowReminderForChange(DuiLib::TNotifyUI& msg);
+  // The schedule-for list's entries, filled once at creation.
+  void InitScheduleForControls();
+  // At Continue: the chosen host and the rows' values into the state.
+  void ReadScheduleForChoice();
+  void ReadTrackingRows();
+  bool AreTrackingRowsValid() const;
+  // The rows' heights and the reminder they may hold; the panel's height.
+  int RelayoutTrackingRows();
+  // More and Less: the optional rows go with the other options.
+  void ShowTrackingRowsForMore(bool expanded);
+  // The rows' objects go without touching their controls (the tree is gone).
+  void DropTrackingRows();
   void OpenProfileLink(const Brm::CStringT<wchar_t>& url);
   // The end of UpdateDataToUI: the groups' heights for what shows,
   // Continue's state and the More/Less state kept across reloads.
@@ -341,4 +395,14 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   std::wstring newMeetingIdCaption_;
   // The audio choices shown, counted at each UpdateDataToUI.
   std::int64_t visibleAudioChoices_ = 0;
+
+  // Owned row objects; their controls belong to the tree.
+  std::vector<TrackingFieldRow*> trackingRows_;
+  DuiLib::CControlUI* trackingSpacer_ = nullptr;
+  // The tree owns the bar once it is in its holder.
+  CPMIChangeReminder* pmiChangeReminder_ = nullptr;
+  // "warning_280" was set when the window was built.
+  bool pmiWarningSilenced_ = false;
+  Brm::CStringT<wchar_t> appliedScheduleForEmail_;
+  Brm::CStringT<wchar_t> shownPmi_;
 };

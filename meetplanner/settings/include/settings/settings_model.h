@@ -129,6 +129,16 @@ class CSettingsModel {
   // The profile form made when the model was built.
   const Brm::CStringT<wchar_t>& GetProfileDefaultSettings() const { return profileDefaultSettings_; }
 
+  // The account's configuration and profile defaults again (leaving the
+  // personal meeting ID, restoring the defaults); the meeting's document
+  // stays.
+  void ReloadDefaults() { LoadConfigDefaults(); }
+  // Restoring the defaults: the choices the profile gives go back to their
+  // plain values, and the settings no longer differ from the profile.
+  void ResetProfileChoices();
+  // Removes the user's stored defaults and "forceIncludeUrlInLocation".
+  void RemoveStoredDefaults() const;
+
   // What the client and the account offer, asked anew at each call.
   const CSettingGates& Gates() const { return gates_; }
   // The account's configuration and profile the model was built from (either may be null).

@@ -1,0 +1,568 @@
+// The settings window's personal meeting ID and tracking fields, shown for
+// real and driven as the user meets it (activation of the controls, typing
+// into the focused edit, Enter on the reminder's link): the tracking rows
+// from the profile, the PMI change reminder, the disabled-PMI warning, and
+// the personal meeting's settings fetched from the stand-in meeting client
+// behind the nested wait dialog.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "duilib/accessibility/acc_proxy_object.h"
+#include "duilib/container_ui.h"
+#include "duilib/controls/combo_ui.h"
+#include "duilib/controls/label_ui.h"
+#include "duilib/controls/rich_edit_ui.h"
+#include "duilib/vertical_layout_ui.h"
+#include "meeting.pb.h"
+#include "meetplanner/default_setting_file.h"
+#include "meetplanner/global_info.h"
+#include "meetplanner/json_text.h"
+#include "meetplanner/kivo_service.h"
+#include "meetplanner/planner_strings.h"
+#include "meetplanner/settings_registry.h"
+#include "platform/modal_dialog.h"
+#include "record_text.h"
+#include "settings/pmi_change_reminder.h"
+#include "settings/tracking_field_row.h"
+#include "settings_window_script.h"
+#include "standin_fixture.h"
+#include "winhelpers/registry.h"
+
+namespace {
+
+namespace proto = com::quorvex::webapp::proto;
+using meetplanner::FromUtf8;
+using meetplanner::ToUtf8;
+using settings_test::Checked;
+using settings_test::Find;
+using settings_test::Press;
+using settings_test::Script;
+using settings_test::Shown;
+using settings_test::TypeInto;
+
+std::uint32_t g_capabilities = 0;
+std::uint32_t TestCapabilities() {
+  return g_capabilities;
+}
+
+void CleanRegistry() {
+  for (const wchar_t* name :
+       {L"showSetting", L"usePMI", L"warning_151", L"warning_280", L"forceIncludeUrlInLocation"})
+    DeleteRegValue(HKEY_CURRENT_USER, kOutlookPluginKey, name);
+  RemoveDefaultSettingFile(nullptr);
+}
+
+struct TrackingField {
+  const char* id;
+  const char* name;
+  const char* values;
+  bool required;
+};
+
+// The process-wide state after a profile reply: the account's personal
+// meeting ID, its option word 3, its schedule-for hosts and the profile's
+// tracking fields.
+std::unique_ptr<CGlobalInfo> SignIn(const char* roomMeetingId, std::int64_t configOption3,
+                                    const std::vector<TrackingField>& fields, const char* bosses = nullptr) {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_basic_user(0);
+  for (const TrackingField& field : fields) {
+    proto::TrackingField* added = profile.add_tracking_fields();
+    added->set_id(field.id);
+    added->set_trackingfield(field.name);
+    added->set_trackingvalue(field.values);
+    added->set_required(field.required);
+  }
+  Json::Value reply(Json::objectValue);
+  reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+  reply["roomMeetingId"] = roomMeetingId;
+  reply["userOption3"] = Json::Value::Int64(configOption3);
+  if (bosses != nullptr) {
+    Json::Value list;
+    EXPECT_TRUE(meetplanner::ParseJson(bosses, &list));
+    reply["bosses"] = list;
+  }
+  auto info = std::make_unique<CGlobalInfo>();
+  info->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+  return info;
+}
+
+Json::Value Data(CDuiSettingWnd& window) {
+  Brm::CStringT<wchar_t> text;
+  window.GetData(text);
+  Json::Value value;
+  EXPECT_TRUE(meetplanner::ParseJson(ToUtf8(text.c_str()), &value));
+  return value;
+}
+
+DuiLib::CRichEditUI* RowEdit(CDuiSettingWnd& window, std::size_t row) {
+  if (row >= window.TrackingRows().size()) return nullptr;
+  DuiLib::CComboUI* combo = window.TrackingRows()[row]->GetCombo();
+  return combo != nullptr ? combo->GetEdit() : nullptr;
+}
+
+bool Enabled(CDuiSettingWnd& window, const wchar_t* name) {
+  DuiLib::CControlUI* control = Find(window, name);
+  return control != nullptr && control->IsEnabled();
+}
+
+class PmiTrackingWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
+    previous_ = CDuiSettingWnd::SetCapabilitySource(&TestCapabilities);
+    g_capabilities = 0;
+    CleanRegistry();
+  }
+  void TearDown() override {
+    info_.reset();
+    CleanRegistry();
+    CDuiSettingWnd::SetCapabilitySource(previous_);
+    ::CoUninitialize();
+  }
+
+  CDuiSettingWnd::CapabilitySource previous_ = nullptr;
+  std::unique_ptr<CGlobalInfo> info_;
+};
+
+TEST(TrackingFieldRowTest, ProposedValuesSplitAtEachSeparator) {
+  const struct {
+    const wchar_t* joined;
+    std::vector<std::wstring> values;
+  } cases[] = {
+      {L"", {}},         {L"a", {L"a"}},         {L"a^^^b", {L"a", L"b"}}, {L"a^^^^^^b", {L"a", L"", L"b"}},
+      {L"a^^^", {L"a"}}, {L"^^^a", {L"", L"a"}}, {L"a^^b", {L"a^^b"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::wstring> got;
+    for (const Brm::CStringT<wchar_t>& value : TrackingFieldRow::SplitValues(c.joined))
+      got.emplace_back(value.c_str());
+    EXPECT_EQ(got, c.values) << ToUtf8(c.joined);
+  }
+}
+
+TEST_F(PmiTrackingWindowTest, TrackingRowsComeFromTheProfileAndARequiredBlankHoldsContinue) {
+  info_ = SignIn("", 0, {{"7", "Cost centre", "CC1^^^CC2", true}, {"8", "Project", "", false}});
+  CDuiSettingWnd window(L"[]", L"");
+  window.SetData(
+      L"{\"trackingFields\":[{\"id\":\"8\",\"mtValue\":\"Apollo\"},{\"id\":\"8 \",\"mtValue\":\"x\"}]}");
+  const std::wstring typed(60, L'k');
+  struct Seen {
+    std::size_t rows = 0;
+    bool hintOnRequired = true, hintOnOptional = false;
+    int proposed = -1;
+    std::wstring optionalText;
+    bool continueAtFirst = true, continueTyped = false, continueBlanks = true;
+    std::wstring requiredText;
+  } seen;
+  Script script(window,
+                {
+                    [&](CDuiSettingWnd& w) {
+                      seen.rows = w.TrackingRows().size();
+                      if (seen.rows != 2) return;
+                      // The hint sits beside the combo box of an optional field only.
+                      auto* requiredLine =
+                          static_cast<DuiLib::CContainerUI*>(w.TrackingRows()[0]->GetCombo()->GetParent());
+                      auto* optionalLine =
+                          static_cast<DuiLib::CContainerUI*>(w.TrackingRows()[1]->GetCombo()->GetParent());
+                      seen.hintOnRequired = requiredLine->GetCount() > 1;
+                      seen.hintOnOptional = optionalLine->GetCount() > 1;
+                      seen.proposed = w.TrackingRows()[0]->GetCombo()->GetCount();
+                      seen.optionalText = w.TrackingRows()[1]->GetCombo()->GetText().GetData();
+                      seen.continueAtFirst = Enabled(w, L"btn_continue");
+                    },
+                    [&](CDuiSettingWnd& w) {
+                      TypeInto(w, RowEdit(w, 0), L"   ");
+                      seen.continueBlanks = Enabled(w, L"btn_continue");
+                      RowEdit(w, 0)->SetText(L"");
+                      TypeInto(w, RowEdit(w, 0), typed);
+                      seen.continueTyped = Enabled(w, L"btn_continue");
+                      seen.requiredText = w.TrackingRows()[0]->GetCombo()->GetText().GetData();
+                    },
+                    [](CDuiSettingWnd& w) { Press(w, L"btn_continue"); },
+                });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
+  ASSERT_EQ(seen.rows, 2u);
+  EXPECT_FALSE(seen.hintOnRequired);
+  EXPECT_TRUE(seen.hintOnOptional);
+  EXPECT_EQ(seen.proposed, 2);
+  EXPECT_EQ(seen.optionalText, L"Apollo");  // "8 " matches no field
+  EXPECT_FALSE(seen.continueAtFirst);
+  EXPECT_FALSE(seen.continueBlanks);
+  EXPECT_TRUE(seen.continueTyped);
+  // The edit takes 50 characters and refuses the rest.
+  EXPECT_EQ(seen.requiredText, typed.substr(0, TrackingFieldRow::kMaxValueLength));
+
+  const Json::Value fields = Data(window)["trackingFields"];
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_EQ(fields[0]["id"].asString(), "7");
+  EXPECT_EQ(fields[0]["mtValue"].asString(), std::string(50, 'k'));
+  EXPECT_TRUE(fields[0]["required"].asBool());
+  EXPECT_EQ(fields[1]["mtValue"].asString(), "Apollo");
+}
+
+// What the reminder bar looked like after one step.
+struct BarSeen {
+  bool exists = false;
+  const void* holder = nullptr;
+  bool holderShown = false;
+  int holderHeight = 0;
+  std::wstring accessibleName;
+};
+
+BarSeen LookAtBar(CDuiSettingWnd& w) {
+  BarSeen seen;
+  CPMIChangeReminder* bar = w.PMIChangeReminder();
+  if (bar == nullptr) return seen;
+  seen.exists = true;
+  seen.holder = bar->GetHolder();
+  seen.holderShown = bar->GetHolder() != nullptr && bar->GetHolder()->IsVisible();
+  seen.holderHeight = bar->GetHolder() != nullptr ? bar->GetHolder()->GetFixedHeight() : 0;
+  if (bar->GetLabel() != nullptr && bar->GetLabel()->GetAccProxyObject() != nullptr)
+    seen.accessibleName = bar->GetLabel()->GetAccProxyObject()->GetDisplayName().GetData();
+  return seen;
+}
+
+TEST_F(PmiTrackingWindowTest, OnThePersonalMeetingIdTheFirstChangeShowsTheReminderOnceAndItsLinkTakesItBack) {
+  info_ = SignIn("1234567890", 0, {{"7", "Cost centre", "", false}});
+  CDuiSettingWnd window(L"[]", L"");
+  window.SetData(L"{\"usePMI\":true}");
+  BarSeen atCreation, afterPassword, afterVideo, afterLink, onNewId;
+  const void* passwordPanel = nullptr;
+  Script script(window, {
+                            [&](CDuiSettingWnd& w) {
+                              atCreation = LookAtBar(w);
+                              passwordPanel = Find(w, L"panel_meetingpassword_change_reminder");
+                              Press(w, L"chk_password");
+                              afterPassword = LookAtBar(w);
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              Press(w, L"radiobtn_hostvideooff");
+                              afterVideo = LookAtBar(w);
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              // The keyboard user follows the link: focus and Enter.
+                              ::UpdateWindow(w.GetHWND());
+                              w.GetPaintManager()->SetFocus(w.PMIChangeReminder()->GetLabel());
+                              ::SendMessageW(w.GetHWND(), WM_KEYDOWN, VK_RETURN, 1);
+                              afterLink = LookAtBar(w);
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              Press(w, L"new_meetingid");
+                              Press(w, L"chk_password");
+                              TypeInto(w, RowEdit(w, 0), L"x");
+                              onNewId = LookAtBar(w);
+                            },
+                            [](CDuiSettingWnd& w) { Press(w, L"btn_cancel"); },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_FALSE(atCreation.exists);  // the window's own settings showed none
+  ASSERT_TRUE(afterPassword.exists);
+  EXPECT_EQ(afterPassword.holder, passwordPanel);
+  EXPECT_TRUE(afterPassword.holderShown);
+  EXPECT_EQ(afterPassword.holderHeight, CPMIChangeReminder::kHeight);
+  // Screen readers hear the text without its markup.
+  EXPECT_FALSE(afterPassword.accessibleName.empty());
+  EXPECT_EQ(afterPassword.accessibleName.find(L'{'), std::wstring::npos)
+      << ToUtf8(afterPassword.accessibleName.c_str());
+  // A second change adds no second bar.
+  EXPECT_TRUE(afterVideo.exists);
+  EXPECT_EQ(afterVideo.holder, passwordPanel);
+  EXPECT_FALSE(afterLink.exists);
+  EXPECT_FALSE(onNewId.exists);
+}
+
+TEST_F(PmiTrackingWindowTest, ATrackingValueTypedOnThePersonalMeetingIdGrowsItsRowByTheBar) {
+  info_ = SignIn("1234567890", 0, {{"7", "Cost centre", "", true}});
+  CDuiSettingWnd window(L"[]", L"");
+  window.SetData(L"{\"usePMI\":true}");
+  int rowBefore = 0, rowAfterFirst = 0, rowAfterSecond = 0;
+  BarSeen first;
+  const void* extra = nullptr;
+  Script script(window, {
+                            [&](CDuiSettingWnd& w) {
+                              TrackingFieldRow* row = w.TrackingRows().at(0);
+                              extra = row->GetExtraArea();
+                              rowBefore = row->GetRowLayout()->GetFixedHeight();
+                              TypeInto(w, RowEdit(w, 0), L"a");
+                              first = LookAtBar(w);
+                              rowAfterFirst = row->GetRowLayout()->GetFixedHeight();
+                              TypeInto(w, RowEdit(w, 0), L"b");
+                              rowAfterSecond = row->GetRowLayout()->GetFixedHeight();
+                            },
+                            [](CDuiSettingWnd& w) { Press(w, L"btn_cancel"); },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  ASSERT_TRUE(first.exists);
+  EXPECT_EQ(first.holder, extra);
+  EXPECT_EQ(rowAfterFirst, rowBefore + CPMIChangeReminder::kHeight);
+  EXPECT_EQ(rowAfterSecond, rowAfterFirst);
+}
+
+TEST_F(PmiTrackingWindowTest, APersonalMeetingIdDisabledForTheAccountForcesANewIdAndItsWarningCanBeSilenced) {
+  constexpr std::int64_t kPmiDisabled = std::int64_t(1) << 39;
+  struct Case {
+    const char* name;
+    const char* roomMeetingId;
+    bool silenced;      // warning_280 set before
+    bool closeWarning;  // the user closes the warning
+    bool warningShown;
+  } const cases[] = {
+      {"first window", "1234567890", false, true, true},
+      {"after closing", "1234567890", true, false, false},
+      {"personal meeting ID 0", "0", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.silenced) {
+      DWORD value = 0;
+      ASSERT_NE(ReadRegDword(HKEY_CURRENT_USER, kOutlookPluginKey, L"warning_280", &value), 0);
+      EXPECT_EQ(value, 1u);
+    } else {
+      DeleteRegValue(HKEY_CURRENT_USER, kOutlookPluginKey, L"warning_280");
+    }
+    info_ = SignIn(c.roomMeetingId, kPmiDisabled, {});
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetData(L"{\"usePMI\":true}");
+    bool choiceShown = true, newSelected = false, warningShown = false, closeShown = false;
+    bool warningAfterClose = true;
+    std::wstring text;
+    int panelHeight = 0;
+    Script script(window, {
+                              [&](CDuiSettingWnd& w) {
+                                choiceShown = Shown(w, L"panel_meetingid");
+                                newSelected = Checked(w, L"new_meetingid");
+                                warningShown = Shown(w, L"panel_disablepmi_warning");
+                                closeShown = Shown(w, L"icon_disablepmi_warning_close");
+                                if (DuiLib::CControlUI* label = Find(w, L"lb_disablepmi_warning"))
+                                  text = label->GetText().GetData();
+                                if (DuiLib::CControlUI* panel = Find(w, L"panel_disablepmi_warning"))
+                                  panelHeight = panel->GetFixedHeight();
+                                if (c.closeWarning) Press(w, L"icon_disablepmi_warning_close");
+                                warningAfterClose = Shown(w, L"panel_disablepmi_warning");
+                              },
+                              [](CDuiSettingWnd& w) { Press(w, L"btn_continue"); },
+                          });
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
+    EXPECT_FALSE(choiceShown);
+    EXPECT_TRUE(newSelected);
+    EXPECT_EQ(warningShown, c.warningShown);
+    if (c.warningShown) {
+      EXPECT_EQ(text, LoadPlannerString(280));
+      EXPECT_TRUE(closeShown);
+      EXPECT_GE(panelHeight, 32);
+    }
+    if (c.closeWarning) {
+      EXPECT_FALSE(warningAfterClose);
+    }
+    EXPECT_FALSE(Data(window)["usePMI"].asBool());
+    info_.reset();
+  }
+}
+
+TEST_F(PmiTrackingWindowTest, RestoringTheDefaultsForgetsTheStoredOnesAndShowsTheProfiles) {
+  info_ = SignIn("", 0, {});
+  ASSERT_TRUE(WriteDefaultSettingFile(nullptr, L"{\"enableHostVideo\":true,\"usePMI\":false}"));
+  ASSERT_NE(WriteRegDword(HKEY_CURRENT_USER, kOutlookPluginKey, L"forceIncludeUrlInLocation", 1), 0);
+  CDuiSettingWnd window(L"[]", L"");
+  window.SetData(L"{}");
+  window.UpdateDiffFromProfile(L"{}");
+  bool offeredBefore = false, offeredAfter = true, hostVideoBefore = false, hostVideoAfter = true;
+  Script script(window, {
+                            [&](CDuiSettingWnd& w) {
+                              offeredBefore = Shown(w, L"btn_loadSetting");
+                              hostVideoBefore = Checked(w, L"radiobtn_hostvideoon");
+                              Press(w, L"btn_loadSetting");
+                              offeredAfter = Shown(w, L"loadSettingLayout");
+                              hostVideoAfter = Checked(w, L"radiobtn_hostvideoon");
+                            },
+                            [](CDuiSettingWnd& w) { Press(w, L"btn_cancel"); },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_TRUE(offeredBefore);
+  EXPECT_TRUE(hostVideoBefore);
+  EXPECT_FALSE(offeredAfter);
+  EXPECT_FALSE(hostVideoAfter);
+  EXPECT_TRUE(ReadDefaultSettingFile(nullptr).IsEmpty());
+  DWORD value = 7;
+  EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kOutlookPluginKey, L"forceIncludeUrlInLocation", &value), 0);
+}
+
+// A personal meeting as the meeting client gives it: a passcode, host video
+// on, join before host.
+std::string PmiMeetingRecord() {
+  proto::MeetingProto meeting;
+  meeting.set_meeting_key(1234567890);
+  meeting.set_meeting_password("pmi-42");
+  meeting.set_num_29(std::int64_t(1) << 27);  // the personal meeting ID; every other choice on
+  return ToUtf8(meetplanner_test::Base64Of(meeting).c_str());
+}
+
+// Presses Cancel in the wait dialog of this thread as soon as it shows.
+VOID CALLBACK CancelTheWait(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = nullptr;
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND window, LPARAM found) -> BOOL {
+        wchar_t name[16] = {};
+        ::GetClassNameW(window, name, 16);
+        if (std::wstring(name) != L"#32770" || !::IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&dialog));
+  if (dialog == nullptr) return;
+  ::KillTimer(nullptr, timer);
+  ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+class PmiFetchTest : public bridge_test::InstalledClientTest {
+ protected:
+  void SetUp() override {
+    InstalledClientTest::SetUp();
+    ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
+    previous_ = CDuiSettingWnd::SetCapabilitySource(&TestCapabilities);
+    g_capabilities = 0;
+    CleanRegistry();
+  }
+  void TearDown() override {
+    CKivoService::SetInstance(nullptr);
+    info_.reset();
+    CleanRegistry();
+    CDuiSettingWnd::SetCapabilitySource(previous_);
+    ::CoUninitialize();
+    InstalledClientTest::TearDown();
+  }
+  void Start(const std::string& scenario, const char* bosses = nullptr) {
+    StartStandIn(scenario);
+    info_ = SignIn("1234567890", 0, {}, bosses);
+    // The wait dialog's template is the resource module's.
+    platform::SetResourceInstance(info_->GetResourceModule());
+    CKivoService::SetInstance(&service());
+    // The fixture took the reply channel for its own sink: give it back.
+    SetChannelSink(&service());
+  }
+  // The pump lives as long as the add-in: once per process, as the reply
+  // window it opens is made only once.
+  static CKivoService& service() {
+    static CKivoService* pump = new CKivoService();
+    return *pump;
+  }
+  // The schedule requests (kind 4) the client got, decoded.
+  std::vector<std::string> ScheduleTexts() const {
+    std::vector<std::string> texts;
+    for (const bridge_test::LoggedRequest& request : Requests()) {
+      if (request.kind == 4) texts.push_back(bridge_test::RequestText(request));
+    }
+    return texts;
+  }
+
+  CDuiSettingWnd::CapabilitySource previous_ = nullptr;
+  std::unique_ptr<CGlobalInfo> info_;
+};
+
+std::string PmiReply() {
+  return "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" + PmiMeetingRecord() + "\n";
+}
+
+TEST_F(PmiFetchTest, ChoosingThePersonalMeetingIdShowsItsSettingsFromTheClient) {
+  Start(PmiReply());
+  CDuiSettingWnd window(L"[]", L"");
+  window.SetData(L"{\"usePMI\":false}");
+  bool pmiSelected = false, passwordOn = false, hostVideoOn = false;
+  std::wstring password;
+  Script script(window, {
+                            [&](CDuiSettingWnd& w) {
+                              Press(w, L"personal_meetingid");  // the wait dialog runs inside
+                              pmiSelected = Checked(w, L"personal_meetingid");
+                              passwordOn = Checked(w, L"chk_password");
+                              hostVideoOn = Checked(w, L"radiobtn_hostvideoon");
+                              if (DuiLib::CControlUI* edit = Find(w, L"edit_pwd"))
+                                password = edit->GetText().GetData();
+                            },
+                            [](CDuiSettingWnd& w) { Press(w, L"btn_continue"); },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
+  const std::vector<std::string> texts = ScheduleTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], "4;1234567890;msOutlook;1");
+  EXPECT_TRUE(pmiSelected);
+  EXPECT_TRUE(passwordOn);
+  EXPECT_TRUE(hostVideoOn);
+  EXPECT_EQ(password, L"pmi-42");
+  const Json::Value data = Data(window);
+  EXPECT_TRUE(data["usePMI"].asBool());
+  EXPECT_EQ(data["meetingPassword"].asString(), "pmi-42");
+}
+
+TEST_F(PmiFetchTest, CancellingTheWaitLeavesTheWindowAsItWas) {
+  Start("");  // the client never answers
+  CDuiSettingWnd window(L"[]", L"");
+  window.SetData(L"{\"usePMI\":false}");
+  bool pmiSelected = true, newSelected = false, hostVideoOn = true;
+  Script script(window, {
+                            [&](CDuiSettingWnd& w) {
+                              const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &CancelTheWait);
+                              Press(w, L"personal_meetingid");
+                              ::KillTimer(nullptr, timer);
+                              pmiSelected = Checked(w, L"personal_meetingid");
+                              newSelected = Checked(w, L"new_meetingid");
+                              hostVideoOn = Checked(w, L"radiobtn_hostvideoon");
+                            },
+                            [](CDuiSettingWnd& w) { Press(w, L"btn_continue"); },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
+  EXPECT_EQ(ScheduleTexts().size(), 1u);
+  EXPECT_EQ(CKivoService::Get()->QueueLength(), 0u);
+  EXPECT_FALSE(pmiSelected);
+  EXPECT_TRUE(newSelected);
+  EXPECT_FALSE(hostVideoOn);
+  EXPECT_FALSE(Data(window)["usePMI"].asBool());
+}
+
+TEST_F(PmiFetchTest, ChangingTheScheduleForHostLoadsThatHostsPersonalMeetingAndTheRequestNamesTheHost) {
+  g_capabilities = 0x40000;  // per-host settings
+  Start(PmiReply(),
+        "[{\"hostId\":\"b1\",\"email\":\"boss@x.com\",\"displayName\":\"Boss\",\"pmi\":\"5550001111\"}]");
+  info_->ResetScheduleForList();
+  ASSERT_TRUE(info_->GetScheduleForList()->SetScheduleForCountries(
+      L"{\"bosses\":[{\"hostId\":\"b1\",\"email\":\"boss@x.com\",\"displayName\":\"Boss\",\"pmi\":"
+      L"\"5550001111\","
+      L"\"availableDialinCountry\":{\"hash\":\"h\"}}]}"));
+  CDuiSettingWnd window(L"[]", L"");
+  window.SetData(L"{\"usePMI\":false}");
+  std::wstring caption;
+  Script script(window, {
+                            [](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+                            [](CDuiSettingWnd& w) { Press(w, L"personal_meetingid"); },
+                            [&](CDuiSettingWnd& w) {
+                              Press(w, L"chk_schedulefor");  // the wait dialog runs inside
+                              if (DuiLib::CControlUI* option = Find(w, L"personal_meetingid"))
+                                caption = option->GetText().GetData();
+                            },
+                            [](CDuiSettingWnd& w) { Press(w, L"btn_continue"); },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
+  const std::vector<std::string> texts = ScheduleTexts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], "4;1234567890;msOutlook;1");  // the user's own, before the host was chosen
+  EXPECT_EQ(texts[1], "4;5550001111;msOutlook;1");
+  EXPECT_NE(caption.find(L"555-000-1111"), std::wstring::npos) << ToUtf8(caption.c_str());
+  const Json::Value data = Data(window);
+  EXPECT_EQ(data["scheduleFor"].asString(), "boss@x.com");
+  EXPECT_EQ(data["meetingPassword"].asString(), "pmi-42");
+  // The host's personal meeting is kept: switching back to it asks nothing.
+  EXPECT_FALSE(info_->GetScheduleForList()->GetPmiMeetingSettings(L"5550001111").IsEmpty());
+  Brm::CStringT<wchar_t> link;
+  window.GetErrorLinkText(link);
+  EXPECT_EQ(std::wstring(link.c_str()), L"Boss");
+}
+
+}  // namespace
