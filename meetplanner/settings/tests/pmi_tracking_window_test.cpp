@@ -32,7 +32,9 @@
 #include "settings/tracking_field_row.h"
 #include "settings_window_script.h"
 #include "standin_fixture.h"
+#include "test_support/window_picture.h"
 #include "winhelpers/registry.h"
+#include "winhelpers/resource_loader.h"
 
 namespace {
 
@@ -236,12 +238,16 @@ TEST_F(PmiTrackingWindowTest, OnThePersonalMeetingIdTheFirstChangeShowsTheRemind
   window.SetData(L"{\"usePMI\":true}");
   BarSeen atCreation, afterPassword, afterVideo, afterLink, onNewId;
   const void* passwordPanel = nullptr;
+  bool pictureSaved = false;
   Script script(window, {
                             [&](CDuiSettingWnd& w) {
                               atCreation = LookAtBar(w);
                               passwordPanel = Find(w, L"panel_meetingpassword_change_reminder");
                               Press(w, L"chk_password");
                               afterPassword = LookAtBar(w);
+                              ::RedrawWindow(w.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                              pictureSaved = test_support::SaveWindowPicture(
+                                  w.GetHWND(), "meetplanner_pictures", "settings_pmi_change_reminder.png");
                             },
                             [&](CDuiSettingWnd& w) {
                               Press(w, L"radiobtn_hostvideooff");
@@ -263,6 +269,7 @@ TEST_F(PmiTrackingWindowTest, OnThePersonalMeetingIdTheFirstChangeShowsTheRemind
                             [](CDuiSettingWnd& w) { Press(w, L"btn_cancel"); },
                         });
   EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_TRUE(pictureSaved);
   EXPECT_FALSE(atCreation.exists);  // the window's own settings showed none
   ASSERT_TRUE(afterPassword.exists);
   EXPECT_EQ(afterPassword.holder, passwordPanel);
@@ -277,6 +284,49 @@ TEST_F(PmiTrackingWindowTest, OnThePersonalMeetingIdTheFirstChangeShowsTheRemind
   EXPECT_EQ(afterVideo.holder, passwordPanel);
   EXPECT_FALSE(afterLink.exists);
   EXPECT_FALSE(onNewId.exists);
+}
+
+LANGID g_uiLanguage = 0;
+LANGID TestUiLanguage() {
+  return g_uiLanguage;
+}
+
+TEST_F(PmiTrackingWindowTest, TheReminderIsTallerWhereItsTextTakesTwoLines) {
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  const struct {
+    const char* name;
+    LANGID language;
+    int height;
+  } cases[] = {
+      {"en", MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), CPMIChangeReminder::kHeight},
+      {"de", MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), CPMIChangeReminder::kHeight},
+      {"ru", MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT), CPMIChangeReminder::kTallHeight},
+      {"ja", MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT), CPMIChangeReminder::kTallHeight},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_uiLanguage = c.language;
+    info_ = SignIn("1234567890", 0, {});
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetData(L"{\"usePMI\":true}");
+    BarSeen seen;
+    int barHeight = 0;
+    Script script(window, {
+                              [&](CDuiSettingWnd& w) {
+                                Press(w, L"chk_password");
+                                seen = LookAtBar(w);
+                                if (w.PMIChangeReminder() != nullptr)
+                                  barHeight = w.PMIChangeReminder()->GetFixedHeight();
+                              },
+                              [](CDuiSettingWnd& w) { Press(w, L"btn_cancel"); },
+                          });
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    ASSERT_TRUE(seen.exists);
+    EXPECT_EQ(seen.holderHeight, c.height);
+    EXPECT_EQ(barHeight, c.height);
+    info_.reset();
+  }
+  winhelpers::SetUiLanguageSource(previousLanguage);
 }
 
 TEST_F(PmiTrackingWindowTest, ATrackingValueTypedOnThePersonalMeetingIdGrowsItsRowByTheBar) {
