@@ -417,6 +417,54 @@ TEST_F(PmiTrackingWindowTest, APersonalMeetingIdDisabledForTheAccountForcesANewI
   }
 }
 
+TEST_F(PmiTrackingWindowTest, AHostWhosePersonalMeetingIdIsDisabledIsNamedInTheWarning) {
+  const struct {
+    const char* displayName;
+    const char* roomMeetingId;
+    std::wstring message;  // empty: no warning
+  } cases[] = {
+      {"Jess", "1234567890", L"Jess' personal meeting ID cannot be used. The meeting gets a new meeting ID."},
+      {"JAMES", "1234567890",
+       L"JAMES's personal meeting ID cannot be used. The meeting gets a new meeting ID."},
+      {"Jess", "0", L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.displayName);
+    const std::string host = std::string("{\"hostId\":\"b1\",\"email\":\"boss@x.com\",\"displayName\":\"") +
+                             c.displayName + "\",\"pmi\":\"5550001111\"";
+    info_ = SignIn(c.roomMeetingId, 0, {}, ("[" + host + "}]").c_str());
+    info_->ResetScheduleForList();
+    ASSERT_TRUE(info_->GetScheduleForList()->SetScheduleForCountries(
+        FromUtf8("{\"bosses\":[" + host + ",\"disablePmi\":true,\"availableDialinCountry\":{}}]}")));
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetData(L"{\"usePMI\":false}");
+    bool choiceBefore = false, choiceAfter = true, warningShown = false, newSelected = false;
+    std::wstring text;
+    Script script(window, {
+                              [](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+                              [&](CDuiSettingWnd& w) {
+                                choiceBefore = Shown(w, L"panel_meetingid");
+                                Press(w, L"chk_schedulefor");
+                                choiceAfter = Shown(w, L"panel_meetingid");
+                                newSelected = Checked(w, L"new_meetingid");
+                                warningShown = Shown(w, L"panel_disablepmi_warning");
+                                if (DuiLib::CControlUI* label = Find(w, L"lb_disablepmi_warning"))
+                                  text = label->GetText().GetData();
+                              },
+                              [](CDuiSettingWnd& w) { Press(w, L"btn_cancel"); },
+                          });
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    EXPECT_TRUE(choiceBefore);
+    EXPECT_FALSE(choiceAfter);
+    EXPECT_TRUE(newSelected);
+    EXPECT_EQ(warningShown, !c.message.empty());
+    if (!c.message.empty()) {
+      EXPECT_EQ(text, c.message);
+    }
+    info_.reset();
+  }
+}
+
 TEST_F(PmiTrackingWindowTest, RestoringTheDefaultsForgetsTheStoredOnesAndShowsTheProfiles) {
   info_ = SignIn("", 0, {});
   ASSERT_TRUE(WriteDefaultSettingFile(nullptr, L"{\"enableHostVideo\":true,\"usePMI\":false}"));
