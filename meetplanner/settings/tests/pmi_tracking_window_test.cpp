@@ -600,6 +600,39 @@ TEST_F(PmiFetchTest, ChoosingThePersonalMeetingIdShowsItsSettingsFromTheClient) 
   EXPECT_EQ(data["meetingPassword"].asString(), "pmi-42");
 }
 
+TEST_F(PmiFetchTest, TheRemindersLinkLoadsThePersonalMeetingsSettingsAgain) {
+  Start(PmiReply());
+  CDuiSettingWnd window(L"[]", L"");
+  window.SetData(L"{\"usePMI\":false}");
+  bool barAfterChange = false, hostVideoAfterChange = true, barAfterLink = true, hostVideoAfterLink = false;
+  Script script(window, {
+                            [](CDuiSettingWnd& w) { Press(w, L"personal_meetingid"); },
+                            [&](CDuiSettingWnd& w) {
+                              Press(w, L"radiobtn_hostvideooff");
+                              barAfterChange = w.PMIChangeReminder() != nullptr;
+                              hostVideoAfterChange = Checked(w, L"radiobtn_hostvideoon");
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              // The keyboard user follows the link: focus and Enter.
+                              ::UpdateWindow(w.GetHWND());
+                              if (w.PMIChangeReminder() == nullptr) return;
+                              w.GetPaintManager()->SetFocus(w.PMIChangeReminder()->GetLabel());
+                              ::SendMessageW(w.GetHWND(), WM_KEYDOWN, VK_RETURN,
+                                             1);  // the wait dialog runs inside
+                              barAfterLink = w.PMIChangeReminder() != nullptr;
+                              hostVideoAfterLink = Checked(w, L"radiobtn_hostvideoon");
+                            },
+                            [](CDuiSettingWnd& w) { Press(w, L"btn_cancel"); },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_TRUE(barAfterChange);
+  EXPECT_FALSE(hostVideoAfterChange);
+  EXPECT_FALSE(barAfterLink);
+  EXPECT_TRUE(hostVideoAfterLink);
+  EXPECT_EQ(ScheduleTexts(),
+            (std::vector<std::string>{"4;1234567890;msOutlook;1", "4;1234567890;msOutlook;1"}));
+}
+
 TEST_F(PmiFetchTest, CancellingTheWaitLeavesTheWindowAsItWas) {
   Start("");  // the client never answers
   CDuiSettingWnd window(L"[]", L"");
