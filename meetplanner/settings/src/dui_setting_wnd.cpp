@@ -219,6 +219,7 @@ void CDuiSettingWnd::OnCreate() {
   BuildRegionCheckboxes();
   UpdateDataToUI();
   InitAccessibleNames();
+  AttachPasswordTip();
   FitWindowToContent();
   if (controls_.group_meetingidOption != nullptr) controls_.group_meetingidOption->SetFocus();
 }
@@ -351,6 +352,7 @@ void CDuiSettingWnd::SetClientWidth(int width) {
 void CDuiSettingWnd::OnDestroy() {
   // The tree goes with the paint manager; nothing may reach it through the
   // bound pointers any more.
+  pwdTip_.reset();
   controls_ = SettingsControls();
 }
 

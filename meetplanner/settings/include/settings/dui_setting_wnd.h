@@ -19,6 +19,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "duilib/dialog_builder.h"
 #include "duilib/notify_ui.h"
 #include "duilib/window_wnd.h"
+#include "meetplanner/pwd_tip.h"
 #include "settings/data_center_region_item.h"
 #include "settings/settings_model.h"
 
@@ -181,7 +183,8 @@ struct SettingsControls {
 
 class CDuiSettingWnd : public DuiLib::CWindowWnd,
                        public DuiLib::INotifyUI,
-                       public DuiLib::IDialogBuilderCallback {
+                       public DuiLib::IDialogBuilderCallback,
+                       public ISchedulePwdValidateSink {
  public:
   // `ownerText`: the appointment owner's addresses, a JSON array of objects
   // with "smtp". An empty `meetingKey` is a new meeting.
@@ -261,6 +264,10 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void UpdatePasswordHelp();
   void OnPasswordCheckChanged();
   void ApplyPasswordRulesForMeetingId();
+  // The password-rule tip under "edit_pwd" (setting_wnd_pwd_tip.cpp).
+  void AttachPasswordTip();
+  void OnPwdValidateChanged() override;
+  CSchedulerPwdTipHelper* GetPasswordTip() const { return pwdTip_.get(); }
 
   // The additional data-centre regions (setting_wnd_regions.cpp).
   void BuildRegionCheckboxes();
@@ -341,4 +348,6 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   std::wstring newMeetingIdCaption_;
   // The audio choices shown, counted at each UpdateDataToUI.
   std::int64_t visibleAudioChoices_ = 0;
+  // Watches the password edit while the window exists.
+  std::unique_ptr<CSchedulerPwdTipHelper> pwdTip_;
 };

@@ -1,0 +1,131 @@
+// Test helper: drives a shown settings window from inside its modal loop
+// (steps on a timer of the test's thread) as its user does, through the
+// controls' activation and keyboard input to the password edit.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "duilib/control_ui.h"
+#include "duilib/controls/edit_ui.h"
+#include "duilib/controls/option_ui.h"
+#include "duilib/paint_manager_ui.h"
+#include "meetplanner/global_info.h"
+#include "meetplanner/json_text.h"
+#include "record_text.h"
+#include "settings/dui_setting_wnd.h"
+
+namespace settings_test {
+
+// Runs `steps` one per tick of a thread timer once the window shows; the
+// last step must close it.
+class Script {
+ public:
+  using Step = std::function<void(CDuiSettingWnd&)>;
+  Script(CDuiSettingWnd& window, std::vector<Step> steps) : window_(window), steps_(std::move(steps)) {
+    Current() = this;
+    timer_ = ::SetTimer(nullptr, 0, 30, &Script::Tick);
+  }
+  ~Script() {
+    ::KillTimer(nullptr, timer_);
+    Current() = nullptr;
+  }
+  Script(const Script&) = delete;
+  Script& operator=(const Script&) = delete;
+  size_t done() const { return next_; }
+
+ private:
+  static Script*& Current() {
+    static Script* script = nullptr;
+    return script;
+  }
+  static VOID CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    Script* script = Current();
+    if (script == nullptr || script->running_) return;
+    HWND window = script->window_.GetHWND();
+    if (window == nullptr || !::IsWindowVisible(window)) return;
+    if (script->next_ >= script->steps_.size()) {
+      // A step that failed before closing the window: close it, so that
+      // the test reports its failures instead of waiting for ever.
+      if (++script->idleTicks_ == 20) ::PostMessageW(window, WM_CLOSE, 0, 0);
+      return;
+    }
+    script->running_ = true;
+    script->steps_[script->next_++](script->window_);
+    script->running_ = false;
+  }
+
+  CDuiSettingWnd& window_;
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  bool running_ = false;
+  int idleTicks_ = 0;
+  UINT_PTR timer_ = 0;
+};
+
+inline DuiLib::CControlUI* Find(CDuiSettingWnd& window, const wchar_t* name) {
+  return window.GetPaintManager() != nullptr ? window.GetPaintManager()->FindControl(name) : nullptr;
+}
+
+inline bool Shown(CDuiSettingWnd& window, const wchar_t* name) {
+  DuiLib::CControlUI* control = Find(window, name);
+  return control != nullptr && control->IsVisible();
+}
+
+inline void Press(CDuiSettingWnd& window, const wchar_t* name) {
+  DuiLib::CControlUI* control = Find(window, name);
+  ASSERT_NE(control, nullptr) << meetplanner::ToUtf8(name);
+  control->Activate();
+}
+
+inline bool Checked(CDuiSettingWnd& window, const wchar_t* name) {
+  DuiLib::CControlUI* control = Find(window, name);
+  auto* option =
+      control != nullptr ? static_cast<DuiLib::COptionUI*>(control->GetInterface(L"Option")) : nullptr;
+  return option != nullptr && option->IsSelected();
+}
+
+// Types into the password edit as the keyboard does: the edit takes the
+// focus, its native window gets the characters.
+inline HWND FocusPassword(CDuiSettingWnd& window) {
+  DuiLib::CControlUI* control = Find(window, L"edit_pwd");
+  auto* edit = control != nullptr ? static_cast<DuiLib::CEditUI*>(control->GetInterface(L"Edit")) : nullptr;
+  if (edit == nullptr) return nullptr;
+  window.GetPaintManager()->SetFocus(edit);
+  return edit->GetEditWnd();
+}
+inline void Type(HWND native, const std::wstring& text) {
+  for (wchar_t ch : text) ::SendMessageW(native, WM_CHAR, ch, 1);
+}
+inline void ClearAndType(HWND native, const std::wstring& text) {
+  ::SendMessageW(native, EM_SETSEL, 0, -1);
+  ::SendMessageW(native, WM_CHAR, L'\b', 1);
+  Type(native, text);
+}
+inline std::wstring PasswordText(CDuiSettingWnd& window) {
+  DuiLib::CControlUI* edit = Find(window, L"edit_pwd");
+  return edit != nullptr ? edit->GetText().GetData() : L"<no edit>";
+}
+// The process's global state signed in with the account's configuration
+// `configJson` and `profile`; null (with a test failure) for bad JSON.
+inline std::unique_ptr<CGlobalInfo> SignedIn(const char* configJson,
+                                             const com::quorvex::webapp::proto::UserProfile& profile) {
+  Json::Value reply;
+  if (!meetplanner::ParseJson(configJson, &reply)) {
+    ADD_FAILURE() << "bad configuration " << configJson;
+    return nullptr;
+  }
+  reply["proto"] = meetplanner::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+  auto info = std::make_unique<CGlobalInfo>();
+  info->SetProfileText(meetplanner::FromUtf8(meetplanner::WriteCompactJson(reply)));
+  return info;
+}
+
+}  // namespace settings_test
