@@ -31,8 +31,8 @@ void FitAspect(int imageWidth, int imageHeight, int& w, int& h) {
 }
 
 // One piece of a nine-grid, drawn only when its source has an area.
-void DrawPiece(Gdiplus::Graphics& g, Gdiplus::Image* image, int x, int y, int w, int h, int sx, int sy, int sw,
-               int sh, bool wrap, Gdiplus::WrapMode mode) {
+void DrawPiece(Gdiplus::Graphics& g, Gdiplus::Image* image, int x, int y, int w, int h, int sx, int sy,
+               int sw, int sh, bool wrap, Gdiplus::WrapMode mode) {
   if (sw <= 0 || sh <= 0) return;
   if (!wrap) {
     g.DrawImage(image, Gdiplus::Rect(x, y, w, h), sx, sy, sw, sh, Gdiplus::UnitPixel);
@@ -207,7 +207,8 @@ Gdiplus::Bitmap* CGdiPlusImage::ResizedCopy(int w, int h) const {
 
 bool CGdiPlusImage::ScaleTo(int width, int height, bool keepAspect) {
   return ScaleToPixels(DuiLib::CHighDpi::ToPixel(width, static_cast<DuiLib::IScalable*>(nullptr)),
-                       DuiLib::CHighDpi::ToPixel(height, static_cast<DuiLib::IScalable*>(nullptr)), keepAspect);
+                       DuiLib::CHighDpi::ToPixel(height, static_cast<DuiLib::IScalable*>(nullptr)),
+                       keepAspect);
 }
 
 bool CGdiPlusImage::ScaleToPixels(int width, int height, bool keepAspect) {
@@ -300,7 +301,8 @@ int CGdiPlusImage::DrawNineGrid(HDC dc, const RECT& dest, const RECT& source, in
   if (image_ == nullptr || dc == nullptr) return 0;
   const RECT d = DuiLib::CHighDpi::ToPixel(dest, static_cast<DuiLib::IScalable*>(nullptr));
   const int X = d.left, Y = d.top, W = d.right - d.left, H = d.bottom - d.top;
-  const int SX = source.left, SY = source.top, SW = source.right - source.left, SH = source.bottom - source.top;
+  const int SX = source.left, SY = source.top, SW = source.right - source.left,
+            SH = source.bottom - source.top;
   Gdiplus::Graphics g(dc);
   if (cl == 0 && ct == 0 && cr == 0 && cb == 0) {
     g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
@@ -321,9 +323,11 @@ int CGdiPlusImage::DrawNineGrid(HDC dc, const RECT& dest, const RECT& source, in
     DrawPiece(g, image_, X + cl, Y + ct, midW, midH, SX + cl, SY + ct, srcMidW - 1, srcMidH - 1, true,
               WrapModeTileFlipXY);
   }
-  DrawPiece(g, image_, X + W - cr, Y + ct, cr, midH, SX + SW - cr, SY + ct, cr, srcMidH, true, WrapModeTileFlipY);
+  DrawPiece(g, image_, X + W - cr, Y + ct, cr, midH, SX + SW - cr, SY + ct, cr, srcMidH, true,
+            WrapModeTileFlipY);
   DrawPiece(g, image_, X, Y + H - cb, cl, cb, SX, SY + SH - cb, cl, cb, false, WrapModeTileFlipX);
-  DrawPiece(g, image_, X + cl, Y + H - cb, midW, cb, SX + cl, SY + SH - cb, srcMidW, cb, true, WrapModeTileFlipX);
+  DrawPiece(g, image_, X + cl, Y + H - cb, midW, cb, SX + cl, SY + SH - cb, srcMidW, cb, true,
+            WrapModeTileFlipX);
   DrawPiece(g, image_, X + W - cr, Y + H - cb, cr, cb, SX + SW - cr, SY + SH - cb, cr, cb, false,
             WrapModeTileFlipX);
   return 1;

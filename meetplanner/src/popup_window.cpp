@@ -68,8 +68,8 @@ RECT KeepInside(RECT rc, const RECT& work) {
   return RECT{left, top, left + w, top + h};
 }
 
-void DrawPart(HDC dc, HBITMAP bitmap, const RECT& dest, const RECT& paint, const RECT& source, const RECT& corners,
-              DuiLib::IScalable* scale) {
+void DrawPart(HDC dc, HBITMAP bitmap, const RECT& dest, const RECT& paint, const RECT& source,
+              const RECT& corners, DuiLib::IScalable* scale) {
   DuiLib::CRenderEngine::DrawImage(dc, bitmap, dest, paint, source, corners, RECT{}, true, 255, false, false,
                                    false, L"", L"", true, false, scale);
 }
@@ -110,8 +110,8 @@ void CTransparentBkContainer::PaintBorder(HDC dc) {
 CPopupWindow::CPopupWindow(bool arrowEnabled, UINT contentLayout)
     : arrowEnabled_(arrowEnabled), arrowShown_(arrowEnabled), contentLayout_(contentLayout) {}
 
-CPopupWindow::CPopupWindow(const wchar_t* imageName, const RECT& margins, const RECT& arrowBand, bool arrowEnabled,
-                           UINT contentLayout)
+CPopupWindow::CPopupWindow(const wchar_t* imageName, const RECT& margins, const RECT& arrowBand,
+                           bool arrowEnabled, UINT contentLayout)
     : arrowEnabled_(arrowEnabled),
       arrowShown_(arrowEnabled),
       contentLayout_(contentLayout),
@@ -125,8 +125,8 @@ CPopupWindow::~CPopupWindow() {
 }
 
 HWND CPopupWindow::CreatePopup(HWND owner, const wchar_t* name, UINT scale) {
-  return Create(owner, name, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE, 0,
-                0, 0, 0, nullptr, scale, owner, false);
+  return Create(owner, name, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE, 0, 0, 0, 0, nullptr, scale, owner, false);
 }
 
 void CPopupWindow::BuildFrame() {
@@ -374,7 +374,8 @@ void CPopupWindow::PrepareArrowBitmap() {
   HBITMAP bitmap = ::CreateDIBSection(paint, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (bitmap != nullptr) {
     const HGDIOBJ previous = ::SelectObject(memory, bitmap);
-    image.Draw(memory, DuiLib::CHighDpi::ToLogic(RECT{0, 0, w, h}, static_cast<DuiLib::IScalable*>(this)), this);
+    image.Draw(memory, DuiLib::CHighDpi::ToLogic(RECT{0, 0, w, h}, static_cast<DuiLib::IScalable*>(this)),
+               this);
     ::SelectObject(memory, previous);
     arrowBitmap_ = bitmap;
     arrowBitmapWidth_ = w;
@@ -394,16 +395,16 @@ void CPopupWindow::DrawBackground(HDC dc, const RECT&) {
     const int bw = arrowBitmapWidth_, bh = arrowBitmapHeight_;
     if (side_ == kPopupAbove || side_ == kPopupBelow) {
       const int x1 = static_cast<int>((rw - A) * ratio_);
-      DrawPart(dc, arrowBitmap_, RECT{0, 0, x1, rh}, r, RECT{0, 0, bandStart_, bh}, RECT{c.left, c.top, 0, c.bottom},
-               this);
+      DrawPart(dc, arrowBitmap_, RECT{0, 0, x1, rh}, r, RECT{0, 0, bandStart_, bh},
+               RECT{c.left, c.top, 0, c.bottom}, this);
       DrawPart(dc, arrowBitmap_, RECT{x1, 0, x1 + A, rh}, r, RECT{bandStart_, 0, bandEnd_, bh},
                RECT{0, c.top, 0, c.bottom}, this);
       DrawPart(dc, arrowBitmap_, RECT{x1 + A, 0, rw, rh}, r, RECT{bandEnd_, 0, bw, bh},
                RECT{0, c.top, c.right, c.bottom}, this);
     } else {
       const int y1 = static_cast<int>((rh - A) * ratio_);
-      DrawPart(dc, arrowBitmap_, RECT{0, 0, rw, y1}, r, RECT{0, 0, bw, bandStart_}, RECT{c.left, c.top, c.right, 0},
-               this);
+      DrawPart(dc, arrowBitmap_, RECT{0, 0, rw, y1}, r, RECT{0, 0, bw, bandStart_},
+               RECT{c.left, c.top, c.right, 0}, this);
       DrawPart(dc, arrowBitmap_, RECT{0, y1, rw, y1 + A}, r, RECT{0, bandStart_, bw, bandEnd_},
                RECT{c.left, 0, c.right, 0}, this);
       DrawPart(dc, arrowBitmap_, RECT{0, y1 + A, rw, rh}, r, RECT{0, bandEnd_, bw, bh},
@@ -416,10 +417,10 @@ void CPopupWindow::DrawBackground(HDC dc, const RECT&) {
   HBITMAP bitmap = nullptr;
   if (info == nullptr || !info->PrepareDrawInfo(this, iw, ih, bitmap) || bitmap == nullptr) return;
   const RECT& m = margins_;
-  DrawPart(dc, bitmap, RECT{0, 0, rw >> 1, rh}, r, RECT{0, 0, bandStart_, ih}, RECT{m.left, m.top, 0, m.bottom},
-           this);
-  DrawPart(dc, bitmap, RECT{rw >> 1, 0, rw, rh}, r, RECT{bandEnd_, 0, iw, ih}, RECT{0, m.top, m.right, m.bottom},
-           this);
+  DrawPart(dc, bitmap, RECT{0, 0, rw >> 1, rh}, r, RECT{0, 0, bandStart_, ih},
+           RECT{m.left, m.top, 0, m.bottom}, this);
+  DrawPart(dc, bitmap, RECT{rw >> 1, 0, rw, rh}, r, RECT{bandEnd_, 0, iw, ih},
+           RECT{0, m.top, m.right, m.bottom}, this);
 }
 
 bool CenterPopupOnMonitor(HWND popup, HWND relative) {
@@ -505,8 +506,8 @@ LRESULT CMouseDragHandler::MessageHandler(UINT message, WPARAM, LPARAM lParam, b
     }
     case WM_LBUTTONDOWN: {
       ::GetClientRect(window_, &client);
-      const RECT inner = {client.left + borders_.left, client.top + borders_.top, client.right - borders_.right,
-                          client.bottom - borders_.bottom};
+      const RECT inner = {client.left + borders_.left, client.top + borders_.top,
+                          client.right - borders_.right, client.bottom - borders_.bottom};
       if (::PtInRect(&inner, point)) {
         dragging_ = true;
         start_ = point;

@@ -24,9 +24,9 @@ constexpr UINT kPasswordError = 302;
 constexpr UINT kTitle = 267;
 constexpr UINT kRulesPrefix = 268;
 
-constexpr const wchar_t* kPanels[CSchedulerPwdTip::kRuleRows] = {
-    L"panel_only_num", L"panel_limit_char", L"panel_have_letter", L"panel_have_number",
-    L"panel_have_special_char"};
+constexpr const wchar_t* kPanels[CSchedulerPwdTip::kRuleRows] = {L"panel_only_num", L"panel_limit_char",
+                                                                 L"panel_have_letter", L"panel_have_number",
+                                                                 L"panel_have_special_char"};
 
 constexpr wchar_t kValidLook[] = L"res='input_box_normal.png' restype='KPIMGRES' corner='10,10,10,10'";
 constexpr wchar_t kInvalidLook[] = L"res='input_box_error.png' restype='KPIMGRES' corner='10,10,10,10'";
@@ -56,8 +56,8 @@ void CSchedulerPwdTip::ShowBelow(const RECT& edit) {
 }
 
 HWND CSchedulerPwdTip::CreatePopup(HWND owner, const wchar_t* name, UINT scale) {
-  return Create(owner, name, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_NOACTIVATE | WS_EX_WINDOWEDGE, 0,
-                0, 0, 0, nullptr, scale, owner, false);
+  return Create(owner, name, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                WS_EX_NOACTIVATE | WS_EX_WINDOWEDGE, 0, 0, 0, 0, nullptr, scale, owner, false);
 }
 
 DuiLib::CControlUI* CSchedulerPwdTip::CreateControl(LPCWSTR className) {
@@ -89,7 +89,8 @@ void CSchedulerPwdTip::OnInitContent() {
 void CSchedulerPwdTip::InitRuleViews() {
   if (paintManager_ == nullptr) return;
   DuiLib::CPaintManagerUI& m = *paintManager_;
-  if (DuiLib::CControlUI* title = m.FindControl(L"lb_title")) title->SetText(LoadPlannerString(kTitle).c_str());
+  if (DuiLib::CControlUI* title = m.FindControl(L"lb_title"))
+    title->SetText(LoadPlannerString(kTitle).c_str());
   for (int row = 0; row < kRuleRows; ++row) {
     panels_[row] = m.FindControl(kPanels[row]);
     metMarks_[row] = m.FindControl(RowName(row, L"_icon_right").c_str());
@@ -117,16 +118,17 @@ void CSchedulerPwdTip::InitRuleViews() {
   int widest = kMinTextWidth;
   for (DuiLib::CLabelUI* text : texts_) {
     if (text == nullptr) continue;
-    const SIZE size = DuiLib::CRenderEngine::NewGetTextSize(m.GetPaintDC(), &m, text->GetText().GetData(),
-                                                            text->GetFont(), 0, text->GetTextStyle(),
-                                                            RECT{0, 0, 9999, 9999}, true, nullptr);
+    const SIZE size =
+        DuiLib::CRenderEngine::NewGetTextSize(m.GetPaintDC(), &m, text->GetText().GetData(), text->GetFont(),
+                                              0, text->GetTextStyle(), RECT{0, 0, 9999, 9999}, true, nullptr);
     widest = std::max(widest, static_cast<int>(size.cx));
   }
   contentWidth_ = kMarkWidth + widest;
 }
 
 SIZE CSchedulerPwdTip::GetContentSize() {
-  return DuiLib::CHighDpi::ToPixel(SIZE{contentWidth_, contentHeight_}, static_cast<DuiLib::IScalable*>(this));
+  return DuiLib::CHighDpi::ToPixel(SIZE{contentWidth_, contentHeight_},
+                                   static_cast<DuiLib::IScalable*>(this));
 }
 
 void CSchedulerPwdTip::UpdateRuleStates(std::uint64_t failed) {
@@ -215,7 +217,8 @@ bool CSchedulerPwdTipHelper::Ready() const {
 
 bool CSchedulerPwdTipHelper::OnEditNotify(void* notification) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(notification);
-  if (msg == nullptr || msg->pSender == nullptr || !::IsWindow(window_) || edit_ == nullptr || parent_ == nullptr)
+  if (msg == nullptr || msg->pSender == nullptr || !::IsWindow(window_) || edit_ == nullptr ||
+      parent_ == nullptr)
     return true;
   if (msg->pSender != edit_) return true;
   if (msg->sType == L"win_edit_start") {

@@ -97,7 +97,8 @@ class GdiPlusImageTest : public ::testing::Test {
 TEST_F(GdiPlusImageTest, AFailedLoadLeavesNoImage) {
   const std::wstring empty = TempPath(L"gdiplus_image_empty.png");
   const std::wstring garbage = TempPath(L"gdiplus_image_garbage.png");
-  for (const auto& [path, bytes] : {std::pair{empty, std::string()}, std::pair{garbage, std::string("not a picture")}}) {
+  for (const auto& [path, bytes] :
+       {std::pair{empty, std::string()}, std::pair{garbage, std::string("not a picture")}}) {
     HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0;
@@ -127,16 +128,14 @@ TEST_F(GdiPlusImageTest, AFailedLoadLeavesNoImage) {
 
 TEST_F(GdiPlusImageTest, ScalingKeepsTheProportionsWhenAsked) {
   struct Case {
-    int width, height;     // the picture
-    int wantW, wantH;      // asked
+    int width, height;  // the picture
+    int wantW, wantH;   // asked
     bool keepAspect;
-    int gotW, gotH;        // the picture afterwards
+    int gotW, gotH;  // the picture afterwards
   };
   const Case cases[] = {
-      {200, 100, 100, 100, true, 100, 50},
-      {100, 200, 100, 100, true, 50, 100},
-      {100, 100, 100, 100, true, 100, 100},
-      {200, 100, 100, 100, false, 100, 100},
+      {200, 100, 100, 100, true, 100, 50},  {100, 200, 100, 100, true, 50, 100},
+      {100, 100, 100, 100, true, 100, 100}, {200, 100, 100, 100, false, 100, 100},
       {30, 10, 60, 60, true, 60, 20},
   };
   for (const Case& c : cases) {
@@ -198,7 +197,8 @@ TEST_F(GdiPlusImageTest, DrawingPutsThePictureWhereItIsAsked) {
     CGdiPlusImage image;
     MakePicture(image, 20, 20, kBlue);
     Canvas canvas(120, 80);
-    ASSERT_EQ(image.DrawNineGrid(canvas.dc(), RECT{10, 10, 110, 70}, RECT{0, 0, 20, 20}, 4, 4, 4, 4, false), 1);
+    ASSERT_EQ(image.DrawNineGrid(canvas.dc(), RECT{10, 10, 110, 70}, RECT{0, 0, 20, 20}, 4, 4, 4, 4, false),
+              1);
     EXPECT_EQ(canvas.At(10, 10), kRed);
     EXPECT_EQ(canvas.At(13, 13), kRed);
     EXPECT_EQ(canvas.At(15, 15), kBlue);
@@ -210,7 +210,8 @@ TEST_F(GdiPlusImageTest, DrawingPutsThePictureWhereItIsAsked) {
     EXPECT_EQ(canvas.At(110, 70), kWhite);
     // Without the centre, the middle stays as it was.
     Canvas hollow(120, 80);
-    ASSERT_EQ(image.DrawNineGrid(hollow.dc(), RECT{10, 10, 110, 70}, RECT{0, 0, 20, 20}, 4, 4, 4, 4, true), 1);
+    ASSERT_EQ(image.DrawNineGrid(hollow.dc(), RECT{10, 10, 110, 70}, RECT{0, 0, 20, 20}, 4, 4, 4, 4, true),
+              1);
     EXPECT_EQ(hollow.At(60, 40), kWhite);
     EXPECT_EQ(hollow.At(60, 11), kBlue);
   }

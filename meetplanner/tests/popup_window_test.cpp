@@ -55,13 +55,25 @@ TEST(PopupWindowTest, ThePopupPointsAtItsAnchorFromASideWhereItFits) {
   };
   const Case cases[] = {
       {"room below", {midX - 50, midY - 10, midX + 50, midY + 10}, kPopupBelow, true, false},
-      {"no room below, room to the right", {midX - 50, wa.bottom - 80, midX + 50, wa.bottom - 60}, kPopupRight,
-       false, false},
-      {"near the right edge: slides left", {wa.right - 60, midY - 10, wa.right - 10, midY + 10}, kPopupBelow, false,
+      {"no room below, room to the right",
+       {midX - 50, wa.bottom - 80, midX + 50, wa.bottom - 60},
+       kPopupRight,
+       false,
+       false},
+      {"near the right edge: slides left",
+       {wa.right - 60, midY - 10, wa.right - 10, midY + 10},
+       kPopupBelow,
+       false,
        true},
-      {"the arrow would sit in the frame's corner", {wa.right - 20, midY - 10, wa.right, midY + 10}, kPopupLeft,
-       false, false},
-      {"nothing below nor beside", {wa.left + 40, wa.bottom - 20, wa.left + 90, wa.bottom}, kPopupAbove, false,
+      {"the arrow would sit in the frame's corner",
+       {wa.right - 20, midY - 10, wa.right, midY + 10},
+       kPopupLeft,
+       false,
+       false},
+      {"nothing below nor beside",
+       {wa.left + 40, wa.bottom - 20, wa.left + 90, wa.bottom},
+       kPopupAbove,
+       false,
        false},
   };
   for (const Case& c : cases) {
@@ -154,9 +166,9 @@ TEST(MouseDragHandlerTest, BordersResizeAndTheRestDragsTheWindow) {
     bool handled;
   };
   const Case cases[] = {
-      {1, 1, HTTOPLEFT, true},         {100, 1, HTTOP, true},        {198, 1, HTTOPRIGHT, true},
-      {1, 50, HTLEFT, true},           {198, 50, HTRIGHT, true},     {1, 98, HTBOTTOMLEFT, true},
-      {100, 98, HTBOTTOM, true},       {198, 98, HTBOTTOMRIGHT, true}, {100, 50, HTCLIENT, false},
+      {1, 1, HTTOPLEFT, true},   {100, 1, HTTOP, true},          {198, 1, HTTOPRIGHT, true},
+      {1, 50, HTLEFT, true},     {198, 50, HTRIGHT, true},       {1, 98, HTBOTTOMLEFT, true},
+      {100, 98, HTBOTTOM, true}, {198, 98, HTBOTTOMRIGHT, true}, {100, 50, HTCLIENT, false},
   };
   CMouseDragHandler borders(true, 4, 4, 4, 4);
   borders.Attach(window, nullptr);

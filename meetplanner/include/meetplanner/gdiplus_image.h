@@ -60,8 +60,8 @@ class CGdiPlusImage {
   bool Draw(HDC dc, RECT rc, DuiLib::IScalable* scale);
   bool DrawHighQuality(HDC dc, RECT rc);
   // `dest` logical, `source` and the corners in image pixels; 1 when drawn.
-  int DrawNineGrid(HDC dc, const RECT& dest, const RECT& source, int cornerLeft, int cornerTop, int cornerRight,
-                   int cornerBottom, bool noCentre);
+  int DrawNineGrid(HDC dc, const RECT& dest, const RECT& source, int cornerLeft, int cornerTop,
+                   int cornerRight, int cornerBottom, bool noCentre);
   // Fills `dest` (logical) with copies of `source`, anchored at the DC's origin.
   int TileFill(HDC dc, const RECT& dest, const RECT& source);
 
