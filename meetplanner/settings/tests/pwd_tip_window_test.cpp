@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +22,7 @@
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/edit_ui.h"
 #include "duilib/controls/label_ui.h"
+#include "duilib/render_engine.h"
 #include "meetplanner/acc_notify.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/json_text.h"
@@ -51,8 +55,9 @@ bool TipShown(CDuiSettingWnd& w) {
 
 DuiLib::CControlUI* InTip(CDuiSettingWnd& w, const std::wstring& name) {
   CSchedulerPwdTip* tip = TipOf(w);
-  return tip != nullptr && tip->GetPaintManager() != nullptr ? tip->GetPaintManager()->FindControl(name.c_str())
-                                                             : nullptr;
+  return tip != nullptr && tip->GetPaintManager() != nullptr
+             ? tip->GetPaintManager()->FindControl(name.c_str())
+             : nullptr;
 }
 
 bool ShownInTip(CDuiSettingWnd& w, const std::wstring& name) {
@@ -111,6 +116,64 @@ void ExpectTypingStaysInTheWindow(CDuiSettingWnd& w, HWND native, const char* wh
   EXPECT_EQ(::GetActiveWindow(), w.GetHWND()) << when;
 }
 
+// The settings window as the screen shows it with the tip over it, saved
+// as PNG into meetplanner_pictures/ for people. The tip is a layered window,
+// whose content a copy of its window DC does not hold: it is painted by
+// its toolkit into a bitmap and laid over the window's picture.
+bool SavePictureWithTip(CDuiSettingWnd& w, CSchedulerPwdTip& tip, const char* name) {
+  RECT window = {}, popup = {}, all = {};
+  ::GetWindowRect(w.GetHWND(), &window);
+  ::GetWindowRect(tip.GetHWND(), &popup);
+  ::UnionRect(&all, &window, &popup);
+  const int width = all.right - all.left, height = all.bottom - all.top;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC canvas = ::CreateCompatibleDC(nullptr);
+  HBITMAP picture = ::CreateDIBSection(canvas, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (canvas == nullptr || picture == nullptr) return false;
+  const HGDIOBJ previous = ::SelectObject(canvas, picture);
+  RECT whole = {0, 0, width, height};
+  ::FillRect(canvas, &whole, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  HDC windowDc = ::GetWindowDC(w.GetHWND());
+  ::BitBlt(canvas, window.left - all.left, window.top - all.top, window.right - window.left,
+           window.bottom - window.top, windowDc, 0, 0, SRCCOPY);
+  ::ReleaseDC(w.GetHWND(), windowDc);
+  DuiLib::CPaintManagerUI* manager = tip.GetPaintManager();
+  RECT client = {0, 0, popup.right - popup.left, popup.bottom - popup.top};
+  HBITMAP tipBitmap = DuiLib::CRenderEngine::GenerateBitmap(manager, manager->GetRoot(), client);
+  bool ok = tipBitmap != nullptr;
+  if (ok) {
+    HDC tipDc = ::CreateCompatibleDC(canvas);
+    const HGDIOBJ old = ::SelectObject(tipDc, tipBitmap);
+    BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ::AlphaBlend(canvas, popup.left - all.left, popup.top - all.top, client.right, client.bottom, tipDc, 0, 0,
+                 client.right, client.bottom, blend);
+    ::SelectObject(tipDc, old);
+    ::DeleteDC(tipDc);
+    ::DeleteObject(tipBitmap);
+  }
+  ::GdiFlush();
+  std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4);
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
+    rgba[i * 4] = static_cast<unsigned char>(pixels[i] >> 16);
+    rgba[i * 4 + 1] = static_cast<unsigned char>(pixels[i] >> 8);
+    rgba[i * 4 + 2] = static_cast<unsigned char>(pixels[i]);
+    rgba[i * 4 + 3] = 255;
+  }
+  ::SelectObject(canvas, previous);
+  ::DeleteObject(picture);
+  ::DeleteDC(canvas);
+  ::CreateDirectoryW(L"meetplanner_pictures", nullptr);
+  return ok && stbi_write_png((std::string("meetplanner_pictures/") + name).c_str(), width, height, 4,
+                              rgba.data(), width * 4) != 0;
+}
+
 class PwdTipWindowTest : public ::testing::Test {
  protected:
   // The host's thread is a COM apartment, which the accessibility objects need.
@@ -145,111 +208,109 @@ TEST_F(PwdTipWindowTest, TheTipFollowsTypingAndEndingTheEditShowsTheError) {
   int plainHeight = 0;
   size_t heardBefore = 0;
   Script script(
-      window,
-      {
-          [&](CDuiSettingWnd& w) {
-            // The announcer, as the component's global state makes it.
-            ASSERT_EQ(CPluginAccNotifyCenter::Instance().AccInitNotification(), 1);
-            if (!Checked(w, L"chk_password")) Press(w, L"chk_password");
-            ::SetForegroundWindow(w.GetHWND());
-          },
-          [&](CDuiSettingWnd& w) {
-            ASSERT_FALSE(Shown(w, L"lb_pwderr_info"));
-            EXPECT_EQ(LookOf(w), kValidLook);
-            EXPECT_EQ(TipOf(w), nullptr) << "no tip before the first edit";
-            plainHeight = WindowHeight(w);
+      window, {
+                  [&](CDuiSettingWnd& w) {
+                    // The announcer, as the component's global state makes it.
+                    ASSERT_EQ(CPluginAccNotifyCenter::Instance().AccInitNotification(), 1);
+                    if (!Checked(w, L"chk_password")) Press(w, L"chk_password");
+                    ::SetForegroundWindow(w.GetHWND());
+                  },
+                  [&](CDuiSettingWnd& w) {
+                    ASSERT_FALSE(Shown(w, L"lb_pwderr_info"));
+                    EXPECT_EQ(LookOf(w), kValidLook);
+                    EXPECT_EQ(TipOf(w), nullptr) << "no tip before the first edit";
+                    plainHeight = WindowHeight(w);
 
-            native = FocusPassword(w);
-            ASSERT_NE(native, nullptr);
-            ASSERT_TRUE(TipShown(w));
-            HWND tip = TipOf(w)->GetHWND();
-            EXPECT_NE(::GetWindowLongPtrW(tip, GWL_EXSTYLE) & WS_EX_NOACTIVATE, 0);
-            EXPECT_EQ(::GetWindow(tip, GW_OWNER), w.GetHWND());
-            ExpectTypingStaysInTheWindow(w, native, "the tip shows");
-            // Under the edit, its arrow reaching 5 units over the edit's edge.
-            RECT tipRect = {};
-            ::GetWindowRect(tip, &tipRect);
-            const RECT edit = EditOnScreen(w);
-            EXPECT_EQ(tipRect.top, edit.bottom - 5);
-            EXPECT_LT(tipRect.left, (edit.left + edit.right) / 2);
-            EXPECT_GT(tipRect.right, (edit.left + edit.right) / 2);
+                    native = FocusPassword(w);
+                    ASSERT_NE(native, nullptr);
+                    ASSERT_TRUE(TipShown(w));
+                    HWND tip = TipOf(w)->GetHWND();
+                    EXPECT_NE(::GetWindowLongPtrW(tip, GWL_EXSTYLE) & WS_EX_NOACTIVATE, 0);
+                    EXPECT_EQ(::GetWindow(tip, GW_OWNER), w.GetHWND());
+                    ExpectTypingStaysInTheWindow(w, native, "the tip shows");
+                    // Under the edit, its arrow reaching 5 units over the edit's edge.
+                    RECT tipRect = {};
+                    ::GetWindowRect(tip, &tipRect);
+                    const RECT edit = EditOnScreen(w);
+                    EXPECT_EQ(tipRect.top, edit.bottom - 5);
+                    EXPECT_LT(tipRect.left, (edit.left + edit.right) / 2);
+                    EXPECT_GT(tipRect.right, (edit.left + edit.right) / 2);
 
-            ClearAndType(native, L"abc");
-            ExpectTypingStaysInTheWindow(w, native, "typing");
-            EXPECT_EQ(RowState(w, 1), Row::kHidden);
-            EXPECT_EQ(RowState(w, 2), Row::kHidden) << "the length is not one of the rules";
-            EXPECT_EQ(RowState(w, 3), Row::kMet);
-            EXPECT_EQ(RowState(w, 4), Row::kUnmet);
-            EXPECT_EQ(RowState(w, 5), Row::kHidden);
-            EXPECT_EQ(LookOf(w), kInvalidLook);
-            EXPECT_FALSE(Shown(w, L"lb_pwderr_info")) << "no error while typing";
-            const std::wstring name = AccessibleName(w);
-            EXPECT_NE(name.find(TextInTip(w, 4)), std::wstring::npos) << ToUtf8(name.c_str());
-            EXPECT_EQ(name.find(TextInTip(w, 3)), std::wstring::npos) << ToUtf8(name.c_str());
-          },
-          [&](CDuiSettingWnd& w) {
-            // Both windows have painted what the keystrokes changed.
-            ASSERT_TRUE(TipShown(w));
-            EXPECT_TRUE(test_support::SaveWindowPicture(w.GetHWND(), "meetplanner_pictures",
-                                                        "settings_password_tip.png"));
-            EXPECT_TRUE(
-                test_support::SaveWindowPicture(TipOf(w)->GetHWND(), "meetplanner_pictures", "password_tip.png"));
+                    ClearAndType(native, L"abc");
+                    ExpectTypingStaysInTheWindow(w, native, "typing");
+                    EXPECT_EQ(RowState(w, 1), Row::kHidden);
+                    EXPECT_EQ(RowState(w, 2), Row::kHidden) << "the length is not one of the rules";
+                    EXPECT_EQ(RowState(w, 3), Row::kMet);
+                    EXPECT_EQ(RowState(w, 4), Row::kUnmet);
+                    EXPECT_EQ(RowState(w, 5), Row::kHidden);
+                    EXPECT_EQ(LookOf(w), kInvalidLook);
+                    EXPECT_FALSE(Shown(w, L"lb_pwderr_info")) << "no error while typing";
+                    const std::wstring name = AccessibleName(w);
+                    EXPECT_NE(name.find(TextInTip(w, 4)), std::wstring::npos) << ToUtf8(name.c_str());
+                    EXPECT_EQ(name.find(TextInTip(w, 3)), std::wstring::npos) << ToUtf8(name.c_str());
+                  },
+                  [&](CDuiSettingWnd& w) {
+                    // Both windows have painted what the keystrokes changed.
+                    ASSERT_TRUE(TipShown(w));
+                    EXPECT_TRUE(test_support::SaveWindowPicture(w.GetHWND(), "meetplanner_pictures",
+                                                                "settings_password_edit.png"));
+                    EXPECT_TRUE(SavePictureWithTip(w, *TipOf(w), "settings_password_tip.png"));
 
-            Type(native, L"1");
-            EXPECT_EQ(RowState(w, 3), Row::kMet);
-            EXPECT_EQ(RowState(w, 4), Row::kMet);
-            EXPECT_EQ(LookOf(w), kInvalidLook) << "still shorter than 8";
-            EXPECT_EQ(AccessibleName(w), L"") << "every rule shown is met";
+                    Type(native, L"1");
+                    EXPECT_EQ(RowState(w, 3), Row::kMet);
+                    EXPECT_EQ(RowState(w, 4), Row::kMet);
+                    EXPECT_EQ(LookOf(w), kInvalidLook) << "still shorter than 8";
+                    EXPECT_EQ(AccessibleName(w), L"") << "every rule shown is met";
 
-            heardBefore = recorder.Heard(0).size();
-            // Tab leaves the edit.
-            ::PostMessageW(native, WM_KEYDOWN, VK_TAB, 1);
-          },
-          [&](CDuiSettingWnd& w) {
-            EXPECT_FALSE(TipShown(w));
-            EXPECT_TRUE(Shown(w, L"lb_pwderr_info"));
-            EXPECT_EQ(LookOf(w), kInvalidLook);
-            EXPECT_EQ(WindowHeight(w), plainHeight) << "the error has its row in the password group";
-            const std::vector<std::wstring> heard = recorder.Heard(heardBefore + 1);
-            ASSERT_EQ(heard.size(), heardBefore + 1);
-            EXPECT_EQ(heard.back(), Find(w, L"lb_pwderr_info")->GetText().GetData());
+                    heardBefore = recorder.Heard(0).size();
+                    // Tab leaves the edit.
+                    ::PostMessageW(native, WM_KEYDOWN, VK_TAB, 1);
+                  },
+                  [&](CDuiSettingWnd& w) {
+                    EXPECT_FALSE(TipShown(w));
+                    EXPECT_TRUE(Shown(w, L"lb_pwderr_info"));
+                    EXPECT_EQ(LookOf(w), kInvalidLook);
+                    EXPECT_EQ(WindowHeight(w), plainHeight) << "the error has its row in the password group";
+                    const std::vector<std::wstring> heard = recorder.Heard(heardBefore + 1);
+                    ASSERT_EQ(heard.size(), heardBefore + 1);
+                    EXPECT_EQ(heard.back(), Find(w, L"lb_pwderr_info")->GetText().GetData());
 
-            native = FocusPassword(w);
-            ASSERT_TRUE(TipShown(w));
-            ClearAndType(native, L"abcd1234");
-            EXPECT_EQ(LookOf(w), kValidLook);
-            EXPECT_EQ(RowState(w, 4), Row::kMet);
-            heardBefore = recorder.Heard(0).size();
-            // Moving the window ends the edit: the tip would stay behind.
-            RECT rc = {};
-            ::GetWindowRect(w.GetHWND(), &rc);
-            ::SetWindowPos(w.GetHWND(), nullptr, rc.left + 12, rc.top + 8, 0, 0,
-                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-          },
-          [&](CDuiSettingWnd& w) {
-            EXPECT_FALSE(TipShown(w));
-            EXPECT_NE(::GetFocus(), native);
-            EXPECT_FALSE(Shown(w, L"lb_pwderr_info")) << "a valid password clears the error";
-            EXPECT_EQ(WindowHeight(w), plainHeight);
-            EXPECT_EQ(recorder.Heard(0).size(), heardBefore) << "nothing to announce";
+                    native = FocusPassword(w);
+                    ASSERT_TRUE(TipShown(w));
+                    ClearAndType(native, L"abcd1234");
+                    EXPECT_EQ(LookOf(w), kValidLook);
+                    EXPECT_EQ(RowState(w, 4), Row::kMet);
+                    heardBefore = recorder.Heard(0).size();
+                    // Moving the window ends the edit: the tip would stay behind.
+                    RECT rc = {};
+                    ::GetWindowRect(w.GetHWND(), &rc);
+                    ::SetWindowPos(w.GetHWND(), nullptr, rc.left + 12, rc.top + 8, 0, 0,
+                                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                  },
+                  [&](CDuiSettingWnd& w) {
+                    EXPECT_FALSE(TipShown(w));
+                    EXPECT_NE(::GetFocus(), native);
+                    EXPECT_FALSE(Shown(w, L"lb_pwderr_info")) << "a valid password clears the error";
+                    EXPECT_EQ(WindowHeight(w), plainHeight);
+                    EXPECT_EQ(recorder.Heard(0).size(), heardBefore) << "nothing to announce";
 
-            // An empty password is an error at the end of the edit, whatever the rules.
-            native = FocusPassword(w);
-            ASSERT_TRUE(TipShown(w));
-            ClearAndType(native, L"");
-            EXPECT_EQ(PasswordText(w), L"");
-            RECT rc = {};
-            ::GetWindowRect(w.GetHWND(), &rc);
-            ::SetWindowPos(w.GetHWND(), nullptr, rc.left - 12, rc.top - 8, 0, 0,
-                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-          },
-          [&](CDuiSettingWnd& w) {
-            EXPECT_FALSE(TipShown(w));
-            EXPECT_TRUE(Shown(w, L"lb_pwderr_info"));
-            EXPECT_EQ(LookOf(w), kInvalidLook);
-            Press(w, L"btn_cancel");
-          },
-      });
+                    // An empty password is an error at the end of the edit, whatever the rules.
+                    native = FocusPassword(w);
+                    ASSERT_TRUE(TipShown(w));
+                    ClearAndType(native, L"");
+                    EXPECT_EQ(PasswordText(w), L"");
+                    RECT rc = {};
+                    ::GetWindowRect(w.GetHWND(), &rc);
+                    ::SetWindowPos(w.GetHWND(), nullptr, rc.left - 12, rc.top - 8, 0, 0,
+                                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                  },
+                  [&](CDuiSettingWnd& w) {
+                    EXPECT_FALSE(TipShown(w));
+                    EXPECT_TRUE(Shown(w, L"lb_pwderr_info"));
+                    EXPECT_EQ(LookOf(w), kInvalidLook);
+                    Press(w, L"btn_cancel");
+                  },
+              });
   EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
   EXPECT_EQ(script.done(), 6u);
 }
