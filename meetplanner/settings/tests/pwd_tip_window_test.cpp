@@ -316,3 +316,52 @@ TEST_F(PwdTipWindowTest, TheTipFollowsTypingAndEndingTheEditShowsTheError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows the tip shows and marks for the account's rules, as the user
+// types: only the rules in force have a row, and "digits only" leaves the
+// letter and special-character rules unchecked.
+TEST_F(PwdTipWindowTest, TheTipListsTheRulesInForceAndMarksWhatTheTextMeets) {
+  struct Case {
+    const char* config;
+    const wchar_t* typed;
+    Row rows[5];
+    bool valid;
+  };
+  const Row H = Row::kHidden, M = Row::kMet, U = Row::kUnmet;
+  const Case cases[] = {
+      {"{\"passwordRulesOption\":1,\"passwordMinLength\":0}", L"12a", {U, H, H, H, H}, false},
+      {"{\"passwordRulesOption\":1,\"passwordMinLength\":0}", L"123", {M, H, H, H, H}, true},
+      {"{\"passwordRulesOption\":5,\"passwordMinLength\":0}", L"123", {M, H, M, H, H}, true},
+      // The minimum length counts even where its row is not shown.
+      {"{\"passwordRulesOption\":8,\"passwordMinLength\":6}", L"12345", {H, H, H, M, H}, false},
+      {"{\"passwordRulesOption\":26,\"passwordMinLength\":6}", L"ab1!", {H, U, H, M, M}, false},
+      {"{\"passwordRulesOption\":26,\"passwordMinLength\":6}", L"ab1!cd", {H, M, H, M, M}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.config << " " << ToUtf8(c.typed));
+    SignIn(c.config);
+    CDuiSettingWnd window(L"[]", L"");
+    Script script(window, {
+                              [&](CDuiSettingWnd& w) {
+                                if (!Checked(w, L"chk_password")) Press(w, L"chk_password");
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                HWND native = FocusPassword(w);
+                                ASSERT_NE(native, nullptr);
+                                ASSERT_TRUE(TipShown(w));
+                                ClearAndType(native, c.typed);
+                                ASSERT_EQ(PasswordText(w), c.typed);
+                                for (int row = 1; row <= 5; ++row)
+                                  EXPECT_EQ(RowState(w, row), c.rows[row - 1]) << "row " << row;
+                                EXPECT_EQ(LookOf(w), c.valid ? kValidLook : kInvalidLook);
+                                Press(w, L"btn_cancel");
+                              },
+                          });
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    EXPECT_EQ(script.done(), 2u);
+  }
+}
+
+}  // namespace
