@@ -149,6 +149,11 @@ void CPopupWindow::BuildFrame() {
   InitPopupContent();
 }
 
+void CPopupWindow::OnFinalMessage(HWND hwnd) {
+  content_ = nullptr;
+  CKUIWindowBaseImpl::OnFinalMessage(hwnd);
+}
+
 void CPopupWindow::InitPopupContent() {
   if (paintManager_ == nullptr) return;
   DuiLib::CControlUI* all = paintManager_->FindControl(L"all");

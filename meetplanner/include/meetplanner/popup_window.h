@@ -91,6 +91,8 @@ class CPopupWindow : public CKUIWindowBaseImpl, public ITransParentWnd {
   void InitPopupContent();
   // Builds the frame layout as the base describes, then InitPopupContent.
   void BuildFrame();
+  // The content goes with the window's tree.
+  void OnFinalMessage(HWND hwnd) override;
 
  private:
   const wchar_t* FrameImageName() const;
