@@ -236,6 +236,12 @@ TEST_F(PwdTipWindowTest, TheTipFollowsTypingAndEndingTheEditShowsTheError) {
                     EXPECT_LT(tipRect.left, (edit.left + edit.right) / 2);
                     EXPECT_GT(tipRect.right, (edit.left + edit.right) / 2);
 
+                    // The wheel does not scroll the window under the tip.
+                    for (UINT wheel : {WM_MOUSEWHEEL, WM_MOUSEHWHEEL}) {
+                      bool handled = false;
+                      w.GetPasswordTip()->MessageHandler(wheel, MAKEWPARAM(0, WHEEL_DELTA), 0, handled);
+                      EXPECT_TRUE(handled) << wheel;
+                    }
                     ClearAndType(native, L"abc");
                     ExpectTypingStaysInTheWindow(w, native, "typing");
                     EXPECT_EQ(RowState(w, 1), Row::kHidden);
@@ -290,6 +296,9 @@ TEST_F(PwdTipWindowTest, TheTipFollowsTypingAndEndingTheEditShowsTheError) {
                   [&](CDuiSettingWnd& w) {
                     EXPECT_FALSE(TipShown(w));
                     EXPECT_NE(::GetFocus(), native);
+                    bool handled = false;
+                    w.GetPasswordTip()->MessageHandler(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0, handled);
+                    EXPECT_FALSE(handled) << "without the tip the wheel scrolls";
                     EXPECT_FALSE(Shown(w, L"lb_pwderr_info")) << "a valid password clears the error";
                     EXPECT_EQ(WindowHeight(w), plainHeight);
                     EXPECT_EQ(recorder.Heard(0).size(), heardBefore) << "nothing to announce";
