@@ -230,6 +230,7 @@ void CDuiSettingWnd::OnCreate() {
   UpdateDataToUI();
   UpdateDisablePMIWarning();
   InitAccessibleNames();
+  AttachPasswordTip();
   FitWindowToContent();
   if (controls_.group_meetingidOption != nullptr) controls_.group_meetingidOption->SetFocus();
 }
@@ -364,6 +365,8 @@ void CDuiSettingWnd::OnDestroy() {
   // bound pointers any more.
   RemovePMIChangeReminder();
   DropTrackingRows();
+
+  pwdTip_.reset();
   controls_ = SettingsControls();
 }
 

@@ -32,17 +32,12 @@ namespace {
 namespace proto = com::quorvex::webapp::proto;
 using meetplanner::FromUtf8;
 using meetplanner::ToUtf8;
+using namespace settings_test;
 
 std::uint32_t g_capabilities = 0;
 std::uint32_t TestCapabilities() {
   return g_capabilities;
 }
-
-using settings_test::Checked;
-using settings_test::Find;
-using settings_test::Press;
-using settings_test::Script;
-using settings_test::Shown;
 
 // The window lies inside the work area of its monitor.
 void ExpectInsideWorkArea(CDuiSettingWnd& window, const char* when) {
@@ -56,27 +51,6 @@ void ExpectInsideWorkArea(CDuiSettingWnd& window, const char* when) {
   EXPECT_GT(rc.bottom - rc.top, 0) << when;
 }
 
-// Types into the password edit as the keyboard does: the edit takes the
-// focus, its native window gets the characters.
-HWND FocusPassword(CDuiSettingWnd& window) {
-  DuiLib::CControlUI* control = Find(window, L"edit_pwd");
-  auto* edit = control != nullptr ? static_cast<DuiLib::CEditUI*>(control->GetInterface(L"Edit")) : nullptr;
-  if (edit == nullptr) return nullptr;
-  window.GetPaintManager()->SetFocus(edit);
-  return edit->GetEditWnd();
-}
-void Type(HWND native, const std::wstring& text) {
-  for (wchar_t ch : text) ::SendMessageW(native, WM_CHAR, ch, 1);
-}
-void ClearAndType(HWND native, const std::wstring& text) {
-  ::SendMessageW(native, EM_SETSEL, 0, -1);
-  ::SendMessageW(native, WM_CHAR, L'\b', 1);
-  Type(native, text);
-}
-std::wstring PasswordText(CDuiSettingWnd& window) {
-  DuiLib::CControlUI* edit = Find(window, L"edit_pwd");
-  return edit != nullptr ? edit->GetText().GetData() : L"<no edit>";
-}
 bool ContinueEnabled(CDuiSettingWnd& window) {
   DuiLib::CControlUI* button = Find(window, L"btn_continue");
   return button != nullptr && button->IsEnabled();
@@ -94,11 +68,7 @@ class SettingWndOptionsTest : public ::testing::Test {
   }
 
   void SignIn(const char* configJson, const proto::UserProfile& profile) {
-    Json::Value reply;
-    ASSERT_TRUE(meetplanner::ParseJson(configJson, &reply));
-    reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
-    info_ = std::make_unique<CGlobalInfo>();
-    info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+    info_ = SignedIn(configJson, profile);
   }
 
   CDuiSettingWnd::CapabilitySource previous_ = nullptr;

@@ -11,14 +11,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "duilib/control_ui.h"
+#include "duilib/controls/edit_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/paint_manager_ui.h"
+#include "meetplanner/global_info.h"
 #include "meetplanner/json_text.h"
+#include "record_text.h"
 #include "settings/dui_setting_wnd.h"
 
 namespace settings_test {
@@ -94,6 +98,42 @@ inline void TypeInto(CDuiSettingWnd& window, DuiLib::CControlUI* edit, const std
   if (edit == nullptr) return;
   window.GetPaintManager()->SetFocus(edit);
   for (wchar_t ch : text) ::SendMessageW(window.GetHWND(), WM_CHAR, ch, 1);
+}
+
+// Types into the password edit as the keyboard does: the edit takes the
+// focus, its native window gets the characters.
+inline HWND FocusPassword(CDuiSettingWnd& window) {
+  DuiLib::CControlUI* control = Find(window, L"edit_pwd");
+  auto* edit = control != nullptr ? static_cast<DuiLib::CEditUI*>(control->GetInterface(L"Edit")) : nullptr;
+  if (edit == nullptr) return nullptr;
+  window.GetPaintManager()->SetFocus(edit);
+  return edit->GetEditWnd();
+}
+inline void Type(HWND native, const std::wstring& text) {
+  for (wchar_t ch : text) ::SendMessageW(native, WM_CHAR, ch, 1);
+}
+inline void ClearAndType(HWND native, const std::wstring& text) {
+  ::SendMessageW(native, EM_SETSEL, 0, -1);
+  ::SendMessageW(native, WM_CHAR, L'\b', 1);
+  Type(native, text);
+}
+inline std::wstring PasswordText(CDuiSettingWnd& window) {
+  DuiLib::CControlUI* edit = Find(window, L"edit_pwd");
+  return edit != nullptr ? edit->GetText().GetData() : L"<no edit>";
+}
+// The process's global state signed in with the account's configuration
+// `configJson` and `profile`; null (with a test failure) for bad JSON.
+inline std::unique_ptr<CGlobalInfo> SignedIn(const char* configJson,
+                                             const com::quorvex::webapp::proto::UserProfile& profile) {
+  Json::Value reply;
+  if (!meetplanner::ParseJson(configJson, &reply)) {
+    ADD_FAILURE() << "bad configuration " << configJson;
+    return nullptr;
+  }
+  reply["proto"] = meetplanner::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+  auto info = std::make_unique<CGlobalInfo>();
+  info->SetProfileText(meetplanner::FromUtf8(meetplanner::WriteCompactJson(reply)));
+  return info;
 }
 
 }  // namespace settings_test

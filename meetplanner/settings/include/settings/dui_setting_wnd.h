@@ -19,6 +19,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "duilib/dialog_builder.h"
 #include "duilib/notify_ui.h"
 #include "duilib/window_wnd.h"
+#include "meetplanner/pwd_tip.h"
 #include "settings/data_center_region_item.h"
 #include "settings/settings_model.h"
 
@@ -184,7 +186,8 @@ struct SettingsControls {
 
 class CDuiSettingWnd : public DuiLib::CWindowWnd,
                        public DuiLib::INotifyUI,
-                       public DuiLib::IDialogBuilderCallback {
+                       public DuiLib::IDialogBuilderCallback,
+                       public ISchedulePwdValidateSink {
  public:
   // `ownerText`: the appointment owner's addresses, a JSON array of objects
   // with "smtp". An empty `meetingKey` is a new meeting.
@@ -264,6 +267,10 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void UpdatePasswordHelp();
   void OnPasswordCheckChanged();
   void ApplyPasswordRulesForMeetingId();
+  // The password-rule tip under "edit_pwd" (setting_wnd_pwd_tip.cpp).
+  void AttachPasswordTip();
+  void OnPwdValidateChanged() override;
+  CSchedulerPwdTipHelper* GetPasswordTip() const { return pwdTip_.get(); }
 
   // The additional data-centre regions (setting_wnd_regions.cpp).
   void BuildRegionCheckboxes();
@@ -405,4 +412,7 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   bool pmiWarningSilenced_ = false;
   Brm::CStringT<wchar_t> appliedScheduleForEmail_;
   Brm::CStringT<wchar_t> shownPmi_;
+
+  // Watches the password edit while the window exists.
+  std::unique_ptr<CSchedulerPwdTipHelper> pwdTip_;
 };

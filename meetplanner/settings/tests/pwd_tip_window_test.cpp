@@ -1,0 +1,376 @@
+// The password-rule tip as the user meets it in the shown settings window,
+// driven by keyboard input to the password edit: the tip appears under the
+// edit without taking the activation or the focus, its marks follow each
+// keystroke, ending the edit with a broken rule shows and announces the
+// error and refits the window, and moving the window hides the tip.
+#include "meetplanner/pwd_tip.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "alert_recorder.h"
+#include "duilib/accessibility/acc_proxy_object.h"
+#include "duilib/accessibility/acc_support.h"
+#include "duilib/controls/edit_ui.h"
+#include "duilib/controls/label_ui.h"
+#include "duilib/render_engine.h"
+#include "meetplanner/acc_notify.h"
+#include "meetplanner/global_info.h"
+#include "meetplanner/json_text.h"
+#include "record_text.h"
+#include "settings/dui_setting_wnd.h"
+#include "settings_window_script.h"
+#include "test_support/window_picture.h"
+
+namespace {
+
+namespace proto = com::quorvex::webapp::proto;
+using meetplanner::ToUtf8;
+using namespace settings_test;
+
+constexpr wchar_t kInvalidLook[] = L"res='input_box_error.png' restype='KPIMGRES' corner='10,10,10,10'";
+constexpr wchar_t kValidLook[] = L"res='input_box_normal.png' restype='KPIMGRES' corner='10,10,10,10'";
+
+std::uint32_t NoCapabilities() {
+  return 0;
+}
+
+CSchedulerPwdTip* TipOf(CDuiSettingWnd& w) {
+  return w.GetPasswordTip() != nullptr ? w.GetPasswordTip()->GetTip() : nullptr;
+}
+
+bool TipShown(CDuiSettingWnd& w) {
+  CSchedulerPwdTip* tip = TipOf(w);
+  return tip != nullptr && ::IsWindowVisible(tip->GetHWND());
+}
+
+DuiLib::CControlUI* InTip(CDuiSettingWnd& w, const std::wstring& name) {
+  CSchedulerPwdTip* tip = TipOf(w);
+  return tip != nullptr && tip->GetPaintManager() != nullptr
+             ? tip->GetPaintManager()->FindControl(name.c_str())
+             : nullptr;
+}
+
+bool ShownInTip(CDuiSettingWnd& w, const std::wstring& name) {
+  DuiLib::CControlUI* control = InTip(w, name);
+  return control != nullptr && control->IsVisible();
+}
+
+// What the tip shows of rule row `row` (1 to 5): hidden, met or not met.
+enum class Row { kHidden, kMet, kUnmet };
+const wchar_t* const kPanels[] = {L"panel_only_num", L"panel_limit_char", L"panel_have_letter",
+                                  L"panel_have_number", L"panel_have_special_char"};
+Row RowState(CDuiSettingWnd& w, int row) {
+  if (!ShownInTip(w, kPanels[row - 1])) return Row::kHidden;
+  const std::wstring n = L"panel" + std::to_wstring(row);
+  const bool met = ShownInTip(w, n + L"_icon_right");
+  const bool unmet = ShownInTip(w, n + L"_icon_ini");
+  auto* text = static_cast<DuiLib::CLabelUI*>(InTip(w, n + L"_lb_text")->GetInterface(L"Label"));
+  const DWORD colour = text->GetTextColor();
+  if (met && !unmet && colour == kPwdRuleMetColor) return Row::kMet;
+  if (!met && unmet && colour == kPwdRuleUnmetColor) return Row::kUnmet;
+  ADD_FAILURE() << "row " << row << " shows both marks or the wrong colour";
+  return Row::kHidden;
+}
+
+std::wstring LookOf(CDuiSettingWnd& w) {
+  auto* edit = static_cast<DuiLib::CEditUI*>(Find(w, L"edit_pwd")->GetInterface(L"Edit"));
+  return edit->GetNormalImage();
+}
+
+std::wstring AccessibleName(CDuiSettingWnd& w) {
+  DuiLib::CAccProxyObject* proxy = Find(w, L"edit_pwd")->GetAccProxyObject();
+  return proxy != nullptr ? proxy->GetDisplayName().GetData() : L"<no proxy>";
+}
+
+std::wstring TextInTip(CDuiSettingWnd& w, int row) {
+  DuiLib::CControlUI* text = InTip(w, L"panel" + std::to_wstring(row) + L"_lb_text");
+  return text != nullptr ? text->GetText().GetData() : L"<no text>";
+}
+
+int WindowHeight(CDuiSettingWnd& w) {
+  RECT rc = {};
+  ::GetWindowRect(w.GetHWND(), &rc);
+  return rc.bottom - rc.top;
+}
+
+RECT EditOnScreen(CDuiSettingWnd& w) {
+  RECT rc = Find(w, L"edit_pwd")->GetPos(true);
+  ::MapWindowPoints(w.GetHWND(), nullptr, reinterpret_cast<POINT*>(&rc), 2);
+  return rc;
+}
+
+// The tip takes neither the activation nor the focus from the window.
+void ExpectTypingStaysInTheWindow(CDuiSettingWnd& w, HWND native, const char* when) {
+  EXPECT_EQ(::GetForegroundWindow(), w.GetHWND()) << when;
+  EXPECT_EQ(::GetFocus(), native) << when;
+  EXPECT_EQ(::GetActiveWindow(), w.GetHWND()) << when;
+}
+
+// The settings window as the screen shows it with the tip over it, saved
+// as PNG into meetplanner_pictures/ for people. The tip is a layered window,
+// whose content a copy of its window DC does not hold: it is painted by
+// its toolkit into a bitmap and laid over the window's picture.
+bool SavePictureWithTip(CDuiSettingWnd& w, CSchedulerPwdTip& tip, const char* name) {
+  RECT window = {}, popup = {}, all = {};
+  ::GetWindowRect(w.GetHWND(), &window);
+  ::GetWindowRect(tip.GetHWND(), &popup);
+  ::UnionRect(&all, &window, &popup);
+  const int width = all.right - all.left, height = all.bottom - all.top;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC canvas = ::CreateCompatibleDC(nullptr);
+  HBITMAP picture = ::CreateDIBSection(canvas, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (canvas == nullptr || picture == nullptr) return false;
+  const HGDIOBJ previous = ::SelectObject(canvas, picture);
+  RECT whole = {0, 0, width, height};
+  ::FillRect(canvas, &whole, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  HDC windowDc = ::GetWindowDC(w.GetHWND());
+  ::BitBlt(canvas, window.left - all.left, window.top - all.top, window.right - window.left,
+           window.bottom - window.top, windowDc, 0, 0, SRCCOPY);
+  ::ReleaseDC(w.GetHWND(), windowDc);
+  DuiLib::CPaintManagerUI* manager = tip.GetPaintManager();
+  RECT client = {0, 0, popup.right - popup.left, popup.bottom - popup.top};
+  HBITMAP tipBitmap = DuiLib::CRenderEngine::GenerateBitmap(manager, manager->GetRoot(), client);
+  bool ok = tipBitmap != nullptr;
+  if (ok) {
+    HDC tipDc = ::CreateCompatibleDC(canvas);
+    const HGDIOBJ old = ::SelectObject(tipDc, tipBitmap);
+    BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ::AlphaBlend(canvas, popup.left - all.left, popup.top - all.top, client.right, client.bottom, tipDc, 0, 0,
+                 client.right, client.bottom, blend);
+    ::SelectObject(tipDc, old);
+    ::DeleteDC(tipDc);
+    ::DeleteObject(tipBitmap);
+  }
+  ::GdiFlush();
+  std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4);
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
+    rgba[i * 4] = static_cast<unsigned char>(pixels[i] >> 16);
+    rgba[i * 4 + 1] = static_cast<unsigned char>(pixels[i] >> 8);
+    rgba[i * 4 + 2] = static_cast<unsigned char>(pixels[i]);
+    rgba[i * 4 + 3] = 255;
+  }
+  ::SelectObject(canvas, previous);
+  ::DeleteObject(picture);
+  ::DeleteDC(canvas);
+  ::CreateDirectoryW(L"meetplanner_pictures", nullptr);
+  return ok && stbi_write_png((std::string("meetplanner_pictures/") + name).c_str(), width, height, 4,
+                              rgba.data(), width * 4) != 0;
+}
+
+class PwdTipWindowTest : public ::testing::Test {
+ protected:
+  // The host's thread is a COM apartment, which the accessibility objects need.
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
+    previous_ = CDuiSettingWnd::SetCapabilitySource(&NoCapabilities);
+    DuiLib::EnableAccSupport(1);
+  }
+  void TearDown() override {
+    CPluginAccNotifyCenter::Instance().AccUninitNotification();
+    info_.reset();
+    CDuiSettingWnd::SetCapabilitySource(previous_);
+    ::CoUninitialize();
+  }
+  void SignIn(const char* configJson) {
+    proto::UserProfile profile;
+    profile.set_host_id("me@x.com");
+    info_ = SignedIn(configJson, profile);
+  }
+
+  CDuiSettingWnd::CapabilitySource previous_ = nullptr;
+  std::unique_ptr<CGlobalInfo> info_;
+};
+
+TEST_F(PwdTipWindowTest, TheTipFollowsTypingAndEndingTheEditShowsTheError) {
+  // A letter and a digit, at least 8 characters (a rule the tip does not list).
+  SignIn("{\"passwordRulesOption\":12,\"passwordMinLength\":8}");
+  AlertRecorder recorder;
+  ASSERT_TRUE(recorder.hooked());
+  CDuiSettingWnd window(L"[]", L"");
+  HWND native = nullptr;
+  int plainHeight = 0;
+  size_t heardBefore = 0;
+  Script script(
+      window, {
+                  [&](CDuiSettingWnd& w) {
+                    // The announcer, as the component's global state makes it.
+                    ASSERT_EQ(CPluginAccNotifyCenter::Instance().AccInitNotification(), 1);
+                    if (!Checked(w, L"chk_password")) Press(w, L"chk_password");
+                    ::SetForegroundWindow(w.GetHWND());
+                  },
+                  [&](CDuiSettingWnd& w) {
+                    ASSERT_FALSE(Shown(w, L"lb_pwderr_info"));
+                    EXPECT_EQ(LookOf(w), kValidLook);
+                    EXPECT_EQ(TipOf(w), nullptr) << "no tip before the first edit";
+                    plainHeight = WindowHeight(w);
+
+                    native = FocusPassword(w);
+                    ASSERT_NE(native, nullptr);
+                    ASSERT_TRUE(TipShown(w));
+                    HWND tip = TipOf(w)->GetHWND();
+                    EXPECT_NE(::GetWindowLongPtrW(tip, GWL_EXSTYLE) & WS_EX_NOACTIVATE, 0);
+                    EXPECT_EQ(::GetWindow(tip, GW_OWNER), w.GetHWND());
+                    ExpectTypingStaysInTheWindow(w, native, "the tip shows");
+                    // Under the edit, its arrow reaching 5 units over the edit's edge.
+                    RECT tipRect = {};
+                    ::GetWindowRect(tip, &tipRect);
+                    const RECT edit = EditOnScreen(w);
+                    EXPECT_EQ(tipRect.top, edit.bottom - 5);
+                    EXPECT_LT(tipRect.left, (edit.left + edit.right) / 2);
+                    EXPECT_GT(tipRect.right, (edit.left + edit.right) / 2);
+
+                    // The wheel does not scroll the window under the tip.
+                    for (UINT wheel : {WM_MOUSEWHEEL, WM_MOUSEHWHEEL}) {
+                      bool handled = false;
+                      w.GetPasswordTip()->MessageHandler(wheel, MAKEWPARAM(0, WHEEL_DELTA), 0, handled);
+                      EXPECT_TRUE(handled) << wheel;
+                    }
+                    ClearAndType(native, L"abc");
+                    ExpectTypingStaysInTheWindow(w, native, "typing");
+                    EXPECT_EQ(RowState(w, 1), Row::kHidden);
+                    EXPECT_EQ(RowState(w, 2), Row::kHidden) << "the length is not one of the rules";
+                    EXPECT_EQ(RowState(w, 3), Row::kMet);
+                    EXPECT_EQ(RowState(w, 4), Row::kUnmet);
+                    EXPECT_EQ(RowState(w, 5), Row::kHidden);
+                    EXPECT_EQ(LookOf(w), kInvalidLook);
+                    EXPECT_FALSE(Shown(w, L"lb_pwderr_info")) << "no error while typing";
+                    const std::wstring name = AccessibleName(w);
+                    EXPECT_NE(name.find(TextInTip(w, 4)), std::wstring::npos) << ToUtf8(name.c_str());
+                    EXPECT_EQ(name.find(TextInTip(w, 3)), std::wstring::npos) << ToUtf8(name.c_str());
+                  },
+                  [&](CDuiSettingWnd& w) {
+                    // Both windows have painted what the keystrokes changed.
+                    ASSERT_TRUE(TipShown(w));
+                    EXPECT_TRUE(test_support::SaveWindowPicture(w.GetHWND(), "meetplanner_pictures",
+                                                                "settings_password_edit.png"));
+                    EXPECT_TRUE(SavePictureWithTip(w, *TipOf(w), "settings_password_tip.png"));
+
+                    Type(native, L"1");
+                    EXPECT_EQ(RowState(w, 3), Row::kMet);
+                    EXPECT_EQ(RowState(w, 4), Row::kMet);
+                    EXPECT_EQ(LookOf(w), kInvalidLook) << "still shorter than 8";
+                    EXPECT_EQ(AccessibleName(w), L"") << "every rule shown is met";
+
+                    heardBefore = recorder.Heard(0).size();
+                    // Tab leaves the edit.
+                    ::PostMessageW(native, WM_KEYDOWN, VK_TAB, 1);
+                  },
+                  [&](CDuiSettingWnd& w) {
+                    EXPECT_FALSE(TipShown(w));
+                    EXPECT_TRUE(Shown(w, L"lb_pwderr_info"));
+                    EXPECT_EQ(LookOf(w), kInvalidLook);
+                    EXPECT_EQ(WindowHeight(w), plainHeight) << "the error has its row in the password group";
+                    const std::vector<std::wstring> heard = recorder.Heard(heardBefore + 1);
+                    ASSERT_EQ(heard.size(), heardBefore + 1);
+                    EXPECT_EQ(heard.back(), Find(w, L"lb_pwderr_info")->GetText().GetData());
+
+                    native = FocusPassword(w);
+                    ASSERT_TRUE(TipShown(w));
+                    ClearAndType(native, L"abcd1234");
+                    EXPECT_EQ(LookOf(w), kValidLook);
+                    EXPECT_EQ(RowState(w, 4), Row::kMet);
+                    heardBefore = recorder.Heard(0).size();
+                    // Moving the window ends the edit: the tip would stay behind.
+                    RECT rc = {};
+                    ::GetWindowRect(w.GetHWND(), &rc);
+                    ::SetWindowPos(w.GetHWND(), nullptr, rc.left + 12, rc.top + 8, 0, 0,
+                                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                  },
+                  [&](CDuiSettingWnd& w) {
+                    EXPECT_FALSE(TipShown(w));
+                    EXPECT_NE(::GetFocus(), native);
+                    bool handled = false;
+                    w.GetPasswordTip()->MessageHandler(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0, handled);
+                    EXPECT_FALSE(handled) << "without the tip the wheel scrolls";
+                    EXPECT_FALSE(Shown(w, L"lb_pwderr_info")) << "a valid password clears the error";
+                    EXPECT_EQ(WindowHeight(w), plainHeight);
+                    EXPECT_EQ(recorder.Heard(0).size(), heardBefore) << "nothing to announce";
+
+                    // An empty password is an error at the end of the edit, whatever the rules.
+                    native = FocusPassword(w);
+                    ASSERT_TRUE(TipShown(w));
+                    ClearAndType(native, L"");
+                    EXPECT_EQ(PasswordText(w), L"");
+                    RECT rc = {};
+                    ::GetWindowRect(w.GetHWND(), &rc);
+                    ::SetWindowPos(w.GetHWND(), nullptr, rc.left - 12, rc.top - 8, 0, 0,
+                                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                  },
+                  [&](CDuiSettingWnd& w) {
+                    EXPECT_FALSE(TipShown(w));
+                    EXPECT_TRUE(Shown(w, L"lb_pwderr_info"));
+                    EXPECT_EQ(LookOf(w), kInvalidLook);
+                    Press(w, L"btn_cancel");
+                  },
+              });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_EQ(script.done(), 6u);
+}
+
+}  // namespace
+
+namespace {
+
+// The rows the tip shows and marks for the account's rules, as the user
+// types: only the rules in force have a row, and "digits only" leaves the
+// letter and special-character rules unchecked.
+TEST_F(PwdTipWindowTest, TheTipListsTheRulesInForceAndMarksWhatTheTextMeets) {
+  struct Case {
+    const char* config;
+    const wchar_t* typed;
+    Row rows[5];
+    bool valid;
+  };
+  const Row H = Row::kHidden, M = Row::kMet, U = Row::kUnmet;
+  const Case cases[] = {
+      {"{\"passwordRulesOption\":1,\"passwordMinLength\":0}", L"12a", {U, H, H, H, H}, false},
+      {"{\"passwordRulesOption\":1,\"passwordMinLength\":0}", L"123", {M, H, H, H, H}, true},
+      {"{\"passwordRulesOption\":5,\"passwordMinLength\":0}", L"123", {M, H, M, H, H}, true},
+      // The minimum length counts even where its row is not shown.
+      {"{\"passwordRulesOption\":8,\"passwordMinLength\":6}", L"12345", {H, H, H, M, H}, false},
+      {"{\"passwordRulesOption\":26,\"passwordMinLength\":6}", L"ab1!", {H, U, H, M, M}, false},
+      {"{\"passwordRulesOption\":26,\"passwordMinLength\":6}", L"ab1!cd", {H, M, H, M, M}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.config << " " << ToUtf8(c.typed));
+    SignIn(c.config);
+    CDuiSettingWnd window(L"[]", L"");
+    Script script(window, {
+                              [&](CDuiSettingWnd& w) {
+                                if (!Checked(w, L"chk_password")) Press(w, L"chk_password");
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                HWND native = FocusPassword(w);
+                                ASSERT_NE(native, nullptr);
+                                ASSERT_TRUE(TipShown(w));
+                                ClearAndType(native, c.typed);
+                                ASSERT_EQ(PasswordText(w), c.typed);
+                                for (int row = 1; row <= 5; ++row)
+                                  EXPECT_EQ(RowState(w, row), c.rows[row - 1]) << "row " << row;
+                                EXPECT_EQ(LookOf(w), c.valid ? kValidLook : kInvalidLook);
+                                Press(w, L"btn_cancel");
+                              },
+                          });
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    EXPECT_EQ(script.done(), 2u);
+  }
+}
+
+}  // namespace
