@@ -134,7 +134,9 @@ int RowsHeight(DuiLib::CContainerUI* panel, int first) {
 
 CDuiSettingWnd::CDuiSettingWnd(const Brm::CStringT<wchar_t>& ownerText,
                                const Brm::CStringT<wchar_t>& meetingKey)
-    : model_(ProcessSources(), ownerText, meetingKey), durationWarningOn_(IsWarningToShow(ids::kUpgrade)) {}
+    : model_(ProcessSources(), ownerText, meetingKey), durationWarningOn_(IsWarningToShow(ids::kUpgrade)) {
+  LoadCountryNames();
+}
 
 CDuiSettingWnd::~CDuiSettingWnd() {
   if (GetHWND() != nullptr) ::DestroyWindow(GetHWND());
