@@ -12,9 +12,9 @@ struct CollationRow {
 
 // First matching row wins: Brazilian Portuguese before Portuguese.
 constexpr CollationRow kCollations[] = {
-    {0x0804, true, L"zh-CN"}, {0x7C04, true, L"zh-TW"},  {0x0C, false, L"fr-FR"}, {0x07, false, L"de-DE"},
-    {0x10, false, L"it-IT"},  {0x0A, false, L"es-ES"},   {0x11, false, L"ja-JP"}, {0x0416, true, L"pt-BR"},
-    {0x16, false, L"pt-PT"},  {0x19, false, L"ru-RU"},   {0x12, false, L"ko-KR"},
+    {0x0804, true, L"zh-CN"}, {0x7C04, true, L"zh-TW"}, {0x0C, false, L"fr-FR"}, {0x07, false, L"de-DE"},
+    {0x10, false, L"it-IT"},  {0x0A, false, L"es-ES"},  {0x11, false, L"ja-JP"}, {0x0416, true, L"pt-BR"},
+    {0x16, false, L"pt-PT"},  {0x19, false, L"ru-RU"},  {0x12, false, L"ko-KR"},
 };
 
 }  // namespace
@@ -40,7 +40,6 @@ bool CompareCountryNames(const Brm::CStringT<wchar_t>& a, const Brm::CStringT<wc
 
 Brm::CStringT<wchar_t> LowerForSearch(const Brm::CStringT<wchar_t>& text) {
   Brm::CStringT<wchar_t> lower = text;
-  if (!lower.IsEmpty())
-    ::CharLowerBuffW(lower.GetBuffer(), static_cast<DWORD>(lower.GetLength()));
+  if (!lower.IsEmpty()) ::CharLowerBuffW(lower.GetBuffer(), static_cast<DWORD>(lower.GetLength()));
   return lower;
 }

@@ -189,7 +189,8 @@ void CSelectCountries::SetCountryData(const DialinCountryInfo& info) {
 CSelectCountryItem* CSelectCountries::RowAt(int index) const {
   if (list_ == nullptr || index < 0) return nullptr;
   DuiLib::CControlUI* item = list_->GetItemAt(index);
-  return item != nullptr ? static_cast<CSelectCountryItem*>(item->GetInterface(L"SelectCountryItem")) : nullptr;
+  return item != nullptr ? static_cast<CSelectCountryItem*>(item->GetInterface(L"SelectCountryItem"))
+                         : nullptr;
 }
 
 bool CSelectCountries::IsSelected(const Brm::CStringT<wchar_t>& code) const {
@@ -269,7 +270,8 @@ void CSelectCountries::OnClickCountry(Brm::CStringT<wchar_t> code, bool checked)
 }
 
 void CSelectCountries::OnSearchTextChanged() {
-  filter_ = search_ != nullptr ? Brm::CStringT<wchar_t>(search_->GetText().GetData()) : Brm::CStringT<wchar_t>();
+  filter_ =
+      search_ != nullptr ? Brm::CStringT<wchar_t>(search_->GetText().GetData()) : Brm::CStringT<wchar_t>();
   ApplyFilter();
   const std::wstring announcement = SearchAnnouncement(filter_, matchCount_);
   CPluginAccNotifyCenter::Instance().Announce(announcement.c_str());

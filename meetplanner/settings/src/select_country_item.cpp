@@ -18,16 +18,17 @@ constexpr DWORD kCurrentRowTextColor = 0xFFFFFFFF;
 }  // namespace
 
 DuiLib::CCheckBoxUI* AsCheckBox(DuiLib::CControlUI* control) {
-  auto* option = control != nullptr ? static_cast<DuiLib::COptionUI*>(control->GetInterface(L"Option")) : nullptr;
+  auto* option =
+      control != nullptr ? static_cast<DuiLib::COptionUI*>(control->GetInterface(L"Option")) : nullptr;
   return option != nullptr && wcscmp(option->GetClass(), L"CheckBoxUI") == 0
              ? static_cast<DuiLib::CCheckBoxUI*>(option)
              : nullptr;
 }
 
-CSelectCountryItem::CSelectCountryItem(DuiLib::CPaintManagerUI* manager, DuiLib::IDialogBuilderCallback* callback,
-                                       const wchar_t* rowLayout, const Brm::CStringT<wchar_t>& code,
-                                       const Brm::CStringT<wchar_t>& name, bool checked,
-                                       IOnClickCountrySink* sink)
+CSelectCountryItem::CSelectCountryItem(DuiLib::CPaintManagerUI* manager,
+                                       DuiLib::IDialogBuilderCallback* callback, const wchar_t* rowLayout,
+                                       const Brm::CStringT<wchar_t>& code, const Brm::CStringT<wchar_t>& name,
+                                       bool checked, IOnClickCountrySink* sink)
     : sink_(sink), code_(code), name_(name), accName_(name), initialCheck_(checked) {
   if (rowLayout != nullptr && *rowLayout != L'\0') {
     DuiLib::CDialogBuilder builder;

@@ -18,8 +18,8 @@ constexpr UINT kTaiwanForTraditionalChinese = 199;
 void CDuiSettingWnd::LoadCountryNames() {
   CGlobalInfo* global = CGlobalInfo::Get();
   if (global == nullptr || global->GetResourceModule() == nullptr) return;
-  const Brm::CStringT<wchar_t> taiwan =
-      global->LoadStringById(global->GetUserConfig().IsTaiwanChinese() ? kTaiwanForTraditionalChinese : kTaiwan);
+  const Brm::CStringT<wchar_t> taiwan = global->LoadStringById(
+      global->GetUserConfig().IsTaiwanChinese() ? kTaiwanForTraditionalChinese : kTaiwan);
   CountryNameTables tables = ReadCountryNames(global->LoadTextResource(kCountryList, "JSON"), taiwan);
   if (tables.names.empty()) {
     WLOG(1) << L"the country list of the resource module gave no names";

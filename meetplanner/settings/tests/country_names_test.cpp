@@ -22,18 +22,23 @@ struct ListCase {
 TEST(CountryNamesTest, ReadsEachCountryAndSkipsWhatCannotNameOne) {
   const ListCase cases[] = {
       {L"plain list", LR"([{"DE":"Germany"},{"FR":"France"}])", {{L"DE", L"Germany"}, {L"FR", L"France"}}},
-      {L"UTF-8 names", LR"([{"CI":"Côte d'Ivoire"},{"AX":"Åland Islands"}])",
+      {L"UTF-8 names",
+       LR"([{"CI":"Côte d'Ivoire"},{"AX":"Åland Islands"}])",
        {{L"AX", L"Åland Islands"}, {L"CI", L"Côte d'Ivoire"}}},
       {L"elements that are no objects or have no member",
        LR"([1,"DE",null,[{"DE":"Germany"}],{},{"FR":"France"},true])",
        {{L"FR", L"France"}}},
-      {L"names that are no strings", LR"([{"DE":{"x":1}},{"IT":["Italy"]},{"ES":7},{"FR":"France"}])",
+      {L"names that are no strings",
+       LR"([{"DE":{"x":1}},{"IT":["Italy"]},{"ES":7},{"FR":"France"}])",
        {{L"FR", L"France"}}},
-      {L"the first member in the reader's order names the country", LR"([{"ZZ":"Last","AA":"First"}])",
+      {L"the first member in the reader's order names the country",
+       LR"([{"ZZ":"Last","AA":"First"}])",
        {{L"AA", L"First"}}},
-      {L"a later element replaces the earlier", LR"([{"DE":"Deutschland"},{"DE":"Germany"}])",
+      {L"a later element replaces the earlier",
+       LR"([{"DE":"Deutschland"},{"DE":"Germany"}])",
        {{L"DE", L"Germany"}}},
-      {L"TW in any capitals takes the given name and keeps its spelling", LR"([{"tw":"x"},{"Tw":{"y":1}}])",
+      {L"TW in any capitals takes the given name and keeps its spelling",
+       LR"([{"tw":"x"},{"Tw":{"y":1}}])",
        {{L"Tw", L"Taiwan (given)"}, {L"tw", L"Taiwan (given)"}}},
       {L"no JSON", L"[{\"DE\":", {}},
       {L"an object instead of a list", LR"({"DE":"Germany"})", {}},
@@ -58,7 +63,8 @@ TEST(CountryNamesTest, ReadsEachCountryAndSkipsWhatCannotNameOne) {
 }
 
 TEST(CountryNamesTest, ASecondCodeOfTheSameNameTakesTheNameOver) {
-  const CountryNameTables tables = ReadCountryNames(LR"([{"UK":"United Kingdom"},{"GB":"United Kingdom"}])", L"");
+  const CountryNameTables tables =
+      ReadCountryNames(LR"([{"UK":"United Kingdom"},{"GB":"United Kingdom"}])", L"");
   EXPECT_EQ(tables.names.size(), 2u);
   ASSERT_EQ(tables.codes.size(), 1u);
   EXPECT_EQ(tables.codes.at(L"United Kingdom"), Text(L"GB"));

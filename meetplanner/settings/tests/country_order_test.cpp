@@ -43,7 +43,7 @@ TEST_F(CountryOrderTest, EachListedLanguageHasItsCollationAndOthersNone) {
   } const cases[] = {
       {0x0804, L"zh-CN"}, {0x7C04, L"zh-TW"}, {0x040C, L"fr-FR"}, {0x0C0C, L"fr-FR"}, {0x0407, L"de-DE"},
       {0x0807, L"de-DE"}, {0x0410, L"it-IT"}, {0x0C0A, L"es-ES"}, {0x0411, L"ja-JP"}, {0x0416, L"pt-BR"},
-      {0x0816, L"pt-PT"}, {0x0419, L"ru-RU"}, {0x0412, L"ko-KR"}, {0x0413, nullptr}, {0x0409, nullptr},
+      {0x0816, L"pt-PT"}, {0x0419, L"ru-RU"}, {0x0412, L"ko-KR"}, {0x0413, nullptr},  {0x0409, nullptr},
       {0x0404, nullptr},  {0x041D, nullptr},
   };
   for (const Case& c : cases) {
@@ -75,7 +75,10 @@ TEST_F(CountryOrderTest, SearchLowersAccentedCapitalsToo) {
     const wchar_t* text;
     const wchar_t* lower;
   } const cases[] = {
-      {L"GERMANY", L"germany"}, {L"Émirats Arabes", L"émirats arabes"}, {L"ÅLAND", L"åland"}, {L"", L""},
+      {L"GERMANY", L"germany"},
+      {L"Émirats Arabes", L"émirats arabes"},
+      {L"ÅLAND", L"åland"},
+      {L"", L""},
       {L"Côte d'Ivoire", L"côte d'ivoire"},
   };
   for (const Case& c : cases) EXPECT_STREQ(LowerForSearch(c.text).c_str(), c.lower) << c.text;

@@ -3,7 +3,7 @@
 // plain Win32 window holding a list view with check boxes of the same rows,
 // timed the same way. The end of a paint is the first message the loop
 // takes after the window's WM_PAINT (a marker posted when the WM_PAINT is
-// taken); each window is then closed.
+// taken); each window is then closed. Both run in the toolkit's loop.
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
@@ -106,8 +106,8 @@ void BM_CountryPickerFirstPaint(benchmark::State& state) {
 // names, each row with a check box.
 LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) {
-    const auto* names = static_cast<const CountryNameMap*>(
-        reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+    const auto* names =
+        static_cast<const CountryNameMap*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
     HWND list = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                                   WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL, 16,
                                   90, 348, 280, window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
@@ -143,10 +143,10 @@ void BM_PlainListViewFirstPaint(benchmark::State& state) {
   for (auto _ : state) {
     g_painted = false;
     const Clock::time_point start = Clock::now();
-    g_watched = ::CreateWindowExW(WS_EX_WINDOWEDGE, L"PlainCountryList", L"Plain",
-                                  WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
-                                  100, 100, 380, 520, nullptr, nullptr, ::GetModuleHandleW(nullptr),
-                                  &countries.names);
+    g_watched = ::CreateWindowExW(
+        WS_EX_WINDOWEDGE, L"PlainCountryList", L"Plain",
+        WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU, 100, 100, 380,
+        520, nullptr, nullptr, ::GetModuleHandleW(nullptr), &countries.names);
     RunUntilPainted();
     if (!g_painted) {
       state.SkipWithError("the window was not painted");
@@ -159,7 +159,9 @@ void BM_PlainListViewFirstPaint(benchmark::State& state) {
   ::UnhookWindowsHookEx(g_hook);
 }
 
-BENCHMARK(BM_CountryPickerFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainListViewFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+// A second of warm-up each, so that neither pays for loading its classes
+// and libraries (the list view's common controls, the toolkit's fonts).
+BENCHMARK(BM_CountryPickerFirstPaint)->UseManualTime()->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainListViewFirstPaint)->UseManualTime()->MinWarmUpTime(1.0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -117,10 +117,13 @@ class SelectCountriesTest : public ::testing::Test {
     DuiLib::CPaintManagerUI* manager = picker_->GetPaintManager();
     return manager != nullptr ? manager->FindControl(name) : nullptr;
   }
-  DuiLib::CListUI* List() const { return static_cast<DuiLib::CListUI*>(Find(L"list_countries")->GetInterface(L"List")); }
+  DuiLib::CListUI* List() const {
+    return static_cast<DuiLib::CListUI*>(Find(L"list_countries")->GetInterface(L"List"));
+  }
   CSelectCountryItem* Row(int index) const {
     DuiLib::CControlUI* item = List()->GetItemAt(index);
-    return item != nullptr ? static_cast<CSelectCountryItem*>(item->GetInterface(L"SelectCountryItem")) : nullptr;
+    return item != nullptr ? static_cast<CSelectCountryItem*>(item->GetInterface(L"SelectCountryItem"))
+                           : nullptr;
   }
   CSelectCountryItem* RowOf(const wchar_t* code) const {
     for (int i = 0; i < List()->GetCount(); ++i) {
@@ -136,13 +139,17 @@ class SelectCountriesTest : public ::testing::Test {
     return out;
   }
   std::wstring SearchText() const {
-    return static_cast<DuiLib::CRichEditUI*>(Find(L"edit_search")->GetInterface(L"RichEdit"))->GetText().GetData();
+    return static_cast<DuiLib::CRichEditUI*>(Find(L"edit_search")->GetInterface(L"RichEdit"))
+        ->GetText()
+        .GetData();
   }
   // The chosen countries' text, line by line (the rich edit keeps a line
   // break as one CR).
   std::vector<std::wstring> ChosenLines() const {
     const std::wstring text =
-        static_cast<DuiLib::CRichEditUI*>(Find(L"txt_selected")->GetInterface(L"RichEdit"))->GetText().GetData();
+        static_cast<DuiLib::CRichEditUI*>(Find(L"txt_selected")->GetInterface(L"RichEdit"))
+            ->GetText()
+            .GetData();
     std::vector<std::wstring> lines;
     std::wstring line;
     for (wchar_t c : text) {
@@ -267,12 +274,13 @@ TEST_F(SelectCountriesTest, FilteringIsAnnouncedAndDoneHandsBackTheCountriesInTh
     spoken = heard.Heard(spoken.size() + 1);
   }
   EXPECT_EQ(VisibleNames().size(), names_.size());
-  EXPECT_EQ(spoken, (std::vector<std::wstring>{
-                        std::to_wstring(NamesHolding(L"a")) + L" Länder passen zu a",
-                        std::to_wstring(an) + L" Länder passen zu aN", L"Kein Land passt zu aNq",
-                        L"Kein Land passt zu aNqj", L"Kein Land passt zu aNq",
-                        std::to_wstring(an) + L" Länder passen zu aN",
-                        std::to_wstring(NamesHolding(L"a")) + L" Länder passen zu a", L"Kein Land passt zu "}));
+  EXPECT_EQ(spoken,
+            (std::vector<std::wstring>{
+                std::to_wstring(NamesHolding(L"a")) + L" Länder passen zu a",
+                std::to_wstring(an) + L" Länder passen zu aN", L"Kein Land passt zu aNq",
+                L"Kein Land passt zu aNqj", L"Kein Land passt zu aNq",
+                std::to_wstring(an) + L" Länder passen zu aN",
+                std::to_wstring(NamesHolding(L"a")) + L" Länder passen zu a", L"Kein Land passt zu "}));
 
   // Down makes the first match current, Space chooses it; Enter too.
   Type(L"fran");
@@ -363,7 +371,7 @@ TEST_F(SelectCountriesTest, UpAndDownWrapOverTheShownRowsAndSpaceWithoutARowIsTy
   Type(L"guinea");
   const std::vector<std::wstring> shown = VisibleNames();
   ASSERT_EQ(shown, (std::vector<std::wstring>{L"Equatorial Guinea", L"Guinea", L"Guinea-Bissau",
-                                               L"Papua New Guinea"}));
+                                              L"Papua New Guinea"}));
   auto current = [this] { return std::wstring(Row(List()->GetCurSel())->GetCountryName().c_str()); };
   Key(VK_DOWN);
   EXPECT_EQ(current(), shown[0]);
