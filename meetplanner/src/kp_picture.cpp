@@ -128,8 +128,8 @@ void CKPPicture::DrawGrid(int frame, HDC dc, const RECT& destRect, int dl, int d
     }
     return;
   }
-  const auto pieces = picture_grid::NineGridPieces(
-      dest, {dl, dt, dr, db}, source, {cornerLeft_, cornerTop_, cornerRight_, cornerBottom_});
+  const auto pieces = picture_grid::NineGridPieces(dest, {dl, dt, dr, db}, source,
+                                                   {cornerLeft_, cornerTop_, cornerRight_, cornerBottom_});
   for (size_t i = 0; i < pieces.size(); ++i) {
     const Box& d = pieces[i].dest;
     const Box& s = pieces[i].source;

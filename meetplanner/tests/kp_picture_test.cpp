@@ -61,8 +61,8 @@ class KPPictureTest : public ::testing::Test {
     Gdiplus::GdiplusShutdown(token_);
   }
   static IKPUIPicEx* Get(const wchar_t* name, int frames = 1, int corner = 0) {
-    return CPictureCache::Instance().GetPicture(::GetModuleHandleW(nullptr), name, frames, corner, corner, corner,
-                                                corner);
+    return CPictureCache::Instance().GetPicture(::GetModuleHandleW(nullptr), name, frames, corner, corner,
+                                                corner, corner);
   }
   ULONG_PTR token_ = 0;
 };

@@ -82,7 +82,8 @@ class CKPPicture : public IKPUIPicEx {
 
  private:
   // The GDI nine-grid of DrawFrame and DrawFrameAround (pixels).
-  void DrawGrid(int frame, HDC dc, const RECT& dest, int dl, int dt, int dr, int db, bool noCentre, bool alpha);
+  void DrawGrid(int frame, HDC dc, const RECT& dest, int dl, int dt, int dr, int db, bool noCentre,
+                bool alpha);
   RECT FrameRect(int frame);
 
   CGdiPlusImage image_;
