@@ -86,6 +86,9 @@ bool CSelectCountries::Open(HWND parent, const DialinCountryInfo& info) {
   SetCountryData(info);
   CenterWindow();
   ::ShowWindow(GetHWND(), SW_SHOW);
+  // As in any dialog, the keyboard starts in the first field: typing
+  // filters at once and a screen reader names the search box.
+  if (search_ != nullptr) search_->SetFocus();
   return true;
 }
 

@@ -248,9 +248,8 @@ TEST_F(SelectCountriesTest, FilteringIsAnnouncedAndDoneHandsBackTheCountriesInTh
   EXPECT_TRUE(AccState(RowOf(L"DE")) & STATE_SYSTEM_CHECKED);
   EXPECT_EQ(AccName(RowOf(L"DE")), L"Germany");
 
-  // Tab reaches the search box; each letter filters and is announced (a
-  // screen reader reads each alert as it comes).
-  Key(VK_TAB);
+  // The search box has the keyboard from the start; each letter filters
+  // and is announced (a screen reader reads each alert as it comes).
   std::vector<std::wstring> spoken;
   for (const wchar_t* letter : {L"a", L"N"}) {
     Type(letter);
@@ -309,6 +308,21 @@ TEST_F(SelectCountriesTest, FilteringIsAnnouncedAndDoneHandsBackTheCountriesInTh
   EXPECT_FALSE(::IsWindow(Window()));
 }
 
+// A keyboard or screen-reader user meets the search box first, as in any
+// dialog: typing filters at once, without a Tab to find it.
+TEST_F(SelectCountriesTest, OpeningPutsTheSearchBoxInFocus) {
+  Open(Info({L"DE"}));
+  EXPECT_EQ(picker_->GetPaintManager()->GetFocus(), Find(L"edit_search"));
+  Type(L"fran");
+  EXPECT_EQ(SearchText(), L"fran");
+  EXPECT_EQ(VisibleNames(), (std::vector<std::wstring>{L"France"}));
+  // Closed and opened again: the new window's search box has it again.
+  ::SendMessageW(Window(), WM_CLOSE, 0, 0);
+  Open(Info({L"DE"}));
+  EXPECT_EQ(picker_->GetPaintManager()->GetFocus(), Find(L"edit_search"));
+  EXPECT_EQ(SearchText(), L"");
+}
+
 TEST_F(SelectCountriesTest, NamesSortInTheInterfaceLanguagesCollation) {
   struct Case {
     LANGID language;
@@ -340,7 +354,6 @@ TEST_F(SelectCountriesTest, TheLastChosenCountryStaysChosenFromKeyboardAndMouse)
   EXPECT_FALSE(germany->IsCheckBoxEnabled());
   AccToggle(germany->GetCheckBox());  // the mouse cannot clear it
   EXPECT_EQ(Wide(picker_->GetSelectedCodes()), (std::vector<std::wstring>{L"DE"}));
-  Key(VK_TAB);
   Type(L"germ");
   Key(VK_DOWN);
   ASSERT_TRUE(germany->IsSelected());
@@ -364,7 +377,6 @@ TEST_F(SelectCountriesTest, TheLastChosenCountryStaysChosenFromKeyboardAndMouse)
 
 TEST_F(SelectCountriesTest, UpAndDownWrapOverTheShownRowsAndSpaceWithoutARowIsTyped) {
   Open(Info({L"DE"}));
-  Key(VK_TAB);
   Key(VK_SPACE);  // no current row: the search box takes the space
   EXPECT_EQ(SearchText(), L" ");
   Key(VK_BACK);
