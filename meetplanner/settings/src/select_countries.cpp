@@ -338,9 +338,9 @@ LRESULT CSelectCountries::MessageHandler(UINT message, WPARAM wParam, LPARAM, bo
     CSelectCountryItem* row = list_ != nullptr ? RowAt(list_->GetCurSel()) : nullptr;
     if (row == nullptr) return 0;
     handled = true;
-    // The last chosen country stays chosen, from the keyboard as from the
-    // mouse: its check box is disabled.
-    if (row->IsCheckBoxEnabled()) row->SetCheck(!row->IsChecked());
+    // Toggled also when it is the last chosen country: only the mouse is
+    // held back, by the disabled check box.
+    row->SetCheck(!row->IsChecked());
     row->NotifyAccStatusChange();
   } else if (wParam == VK_UP || wParam == VK_DOWN) {
     MoveCurrentRow(wParam == VK_UP ? -1 : 1);

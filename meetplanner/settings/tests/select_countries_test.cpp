@@ -348,7 +348,7 @@ TEST_F(SelectCountriesTest, NamesSortInTheInterfaceLanguagesCollation) {
   }
 }
 
-TEST_F(SelectCountriesTest, TheLastChosenCountryStaysChosenFromKeyboardAndMouse) {
+TEST_F(SelectCountriesTest, TheMouseCannotClearTheLastChosenCountryTheKeyboardCan) {
   Open(Info({L"DE"}));
   CSelectCountryItem* germany = RowOf(L"DE");
   EXPECT_FALSE(germany->IsCheckBoxEnabled());
@@ -357,9 +357,16 @@ TEST_F(SelectCountriesTest, TheLastChosenCountryStaysChosenFromKeyboardAndMouse)
   Type(L"germ");
   Key(VK_DOWN);
   ASSERT_TRUE(germany->IsSelected());
-  Key(VK_SPACE);  // nor the keyboard: the key is taken, nothing changes
-  EXPECT_EQ(Wide(picker_->GetSelectedCodes()), (std::vector<std::wstring>{L"DE"}));
+  // Space on the current row toggles it even so: the key is taken and no
+  // country is left chosen; Space again chooses it back.
+  Key(VK_SPACE);
+  EXPECT_TRUE(picker_->GetSelectedCodes().empty());
   EXPECT_EQ(SearchText(), L"germ");
+  EXPECT_TRUE(germany->IsCheckBoxEnabled());
+  EXPECT_FALSE(AccState(germany) & STATE_SYSTEM_CHECKED);
+  EXPECT_TRUE(ChosenLines().empty());
+  Key(VK_SPACE);
+  EXPECT_EQ(Wide(picker_->GetSelectedCodes()), (std::vector<std::wstring>{L"DE"}));
   EXPECT_FALSE(germany->IsCheckBoxEnabled());
   EXPECT_TRUE(AccState(germany) & STATE_SYSTEM_CHECKED);
 

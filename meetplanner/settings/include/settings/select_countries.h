@@ -10,8 +10,8 @@
 // hands the chosen codes and the toll-free choice to the done sink; any
 // other way of closing drops the changes.
 //
-// At least one country stays chosen: the last chosen row's check box is
-// disabled, and Space or Enter on it leaves it chosen.
+// The mouse cannot clear the last chosen country: its check box is
+// disabled. Space or Enter on the current row toggles it all the same.
 //
 // The object is made once per settings window and may be shown again; each
 // WM_DESTROY releases the controls and the rows. Everything runs on the
