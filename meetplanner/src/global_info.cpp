@@ -7,6 +7,7 @@
 #include "bridge/client_requests.h"
 #include "meetplanner/acc_notify.h"
 #include "meetplanner/json_text.h"
+#include "meetplanner/kp_picture.h"
 #include "meetplanner/pac_record.h"
 #include "wlog/wlog.h"
 
@@ -51,6 +52,8 @@ void CGlobalInfo::Uninit() {
   WriteUserSettingFile();
   pacRecord_.reset();
   scheduleForList_.reset();
+  // The skin pictures hold GDI+ images: they go while GDI+ still runs.
+  CPictureCache::Instance().Clear();
   if (gdiplusToken_ != 0) {
     Gdiplus::GdiplusShutdown(gdiplusToken_);
     gdiplusToken_ = 0;

@@ -18,6 +18,8 @@
 
 namespace {
 
+using meetplanner_test::AlertRecorder;
+
 struct Found {
   std::vector<HWND> windows;
 };

@@ -1,6 +1,5 @@
-// Test helper: the alert events of this process as a screen reader gets
-// them (an out-of-context hook: they arrive as messages of this thread), and
-// the text it reads for each.
+// AlertRecorder: the screen-reader alerts of this process as a screen
+// reader hears them, for the tests of windows that announce texts.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +7,8 @@
 
 #include <string>
 #include <vector>
+
+namespace meetplanner_test {
 
 // Alert events of this process, as a screen reader gets them (an
 // out-of-context hook: they arrive as messages of this thread).
@@ -81,3 +82,5 @@ class AlertRecorder {
   HWINEVENTHOOK hook_ = nullptr;
   std::vector<std::wstring> texts_;
 };
+
+}  // namespace meetplanner_test

@@ -140,6 +140,7 @@ CDuiSettingWnd::CDuiSettingWnd(const Brm::CStringT<wchar_t>& ownerText,
   DWORD silenced = 0;
   pmiWarningSilenced_ =
       ReadRegDword(HKEY_CURRENT_USER, kOutlookPluginKey, L"warning_280", &silenced) != 0 && silenced != 0;
+  LoadCountryNames();
 }
 
 CDuiSettingWnd::~CDuiSettingWnd() {

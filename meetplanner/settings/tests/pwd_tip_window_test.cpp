@@ -33,6 +33,8 @@
 
 namespace {
 
+using meetplanner_test::AlertRecorder;
+
 namespace proto = com::quorvex::webapp::proto;
 using meetplanner::ToUtf8;
 using namespace settings_test;

@@ -28,7 +28,9 @@
 #include "duilib/notify_ui.h"
 #include "duilib/window_wnd.h"
 #include "meetplanner/pwd_tip.h"
+#include "settings/country_names.h"
 #include "settings/data_center_region_item.h"
+#include "settings/select_countries.h"
 #include "settings/settings_model.h"
 
 namespace DuiLib {
@@ -187,7 +189,8 @@ struct SettingsControls {
 class CDuiSettingWnd : public DuiLib::CWindowWnd,
                        public DuiLib::INotifyUI,
                        public DuiLib::IDialogBuilderCallback,
-                       public ISchedulePwdValidateSink {
+                       public ISchedulePwdValidateSink,
+                       public ICountrySelectionDoneSink {
  public:
   // `ownerText`: the appointment owner's addresses, a JSON array of objects
   // with "smtp". An empty `meetingKey` is a new meeting.
@@ -283,6 +286,19 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void ShowRegionChoice();
   void ReadRegionChoice();
   const std::vector<DataCenterRegionItem>& RegionItems() const { return regionItems_; }
+
+  // The dial-in countries (setting_wnd_countries.cpp): the names of the
+  // resource module's country list, the picker (made once, living as long
+  // as the window) and its result.
+  const CountryNameMap& CountryNames() const { return countryNames_; }
+  const CountryNameMap& CountryCodes() const { return countryCodes_; }
+  // Opens the picker over the window with the state's dial-in countries.
+  void ShowCountryPicker();
+  CSelectCountries* GetCountryPicker() const { return countryPicker_.get(); }
+  // The picker's Done: the chosen codes in the order chosen, and the
+  // toll-free choice, into the state.
+  void OnCountrySelectionDone(const std::vector<Brm::CStringT<wchar_t>>& countries,
+                              bool includeTollfree) override;
 
   // The names screen readers hear (setting_wnd_names.cpp).
   void InitAccessibleNames();
@@ -385,6 +401,12 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   // The end of UpdateDataToUI: the groups' heights for what shows,
   // Continue's state and the More/Less state kept across reloads.
   void ApplyOptionLayout();
+
+  // Reads the country names of the resource module (at construction).
+  void LoadCountryNames();
+  CountryNameMap countryNames_;  // code -> display name
+  CountryNameMap countryCodes_;  // display name -> code
+  std::unique_ptr<CSelectCountries> countryPicker_;
 
   bool moreOptionsExpanded_ = false;  // every window opens collapsed
   std::vector<DataCenterRegionItem> regionItems_;

@@ -1,0 +1,89 @@
+// The settings window's side of the dial-in countries: the names it reads
+// from the resource module when it is made, and the picker's Done, whose
+// choice (in the order chosen) and toll-free flag the settings carry.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "meetplanner/global_info.h"
+#include "meetplanner/json_text.h"
+#include "record_text.h"
+#include "settings/dui_setting_wnd.h"
+
+namespace {
+
+using Text = Brm::CStringT<wchar_t>;
+
+std::uint32_t g_capabilities = 0;
+std::uint32_t TestCapabilities() {
+  return g_capabilities;
+}
+
+class SettingWndCountriesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { previous_ = CDuiSettingWnd::SetCapabilitySource(&TestCapabilities); }
+  void TearDown() override {
+    info_.reset();
+    CDuiSettingWnd::SetCapabilitySource(previous_);
+  }
+  // Signed in to an account that may choose its dial-in countries.
+  void SignIn() {
+    Json::Value reply;
+    ASSERT_TRUE(meetplanner::ParseJson(
+        R"({"supportFeatureOptions":1,"availableDialinCountry":{"hash":"h1","includedTollfree":false,)"
+        R"("selectedCountries":["DE"],"allCountries":["DE","FR","IT"],"enableIncludeTollFree":true}})",
+        &reply));
+    com::quorvex::webapp::proto::UserProfile profile;
+    profile.set_host_id("me@x.com");
+    reply["proto"] = meetplanner::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+    info_ = std::make_unique<CGlobalInfo>();
+    info_->SetProfileText(meetplanner::FromUtf8(meetplanner::WriteCompactJson(reply)));
+  }
+  static Json::Value Countries(CDuiSettingWnd& window) {
+    Brm::CStringT<wchar_t> text;
+    window.GetData(text);
+    Json::Value value;
+    EXPECT_TRUE(meetplanner::ParseJson(meetplanner::ToUtf8(text.c_str()), &value));
+    return meetplanner::JsonMember(value, "availableDialinCountry");
+  }
+
+  CDuiSettingWnd::CapabilitySource previous_ = nullptr;
+  std::unique_ptr<CGlobalInfo> info_;
+};
+
+TEST_F(SettingWndCountriesTest, TheWindowNamesEveryCountryOfTheResourceModule) {
+  SignIn();
+  CDuiSettingWnd window(L"[]", L"");
+  EXPECT_GE(window.CountryNames().size(), 190u);
+  EXPECT_EQ(window.CountryNames().at(L"DE"), Text(L"Germany"));
+  EXPECT_EQ(window.CountryCodes().at(L"Germany"), Text(L"DE"));
+  // TW is named by the resource module's string for the account's kind.
+  const UINT taiwan = info_->GetUserConfig().IsTaiwanChinese() ? 199 : 198;
+  EXPECT_EQ(window.CountryNames().at(L"TW"), info_->LoadStringById(taiwan));
+}
+
+TEST_F(SettingWndCountriesTest, DoneStoresTheCountriesInTheOrderChosenWithTheTollFreeFlag) {
+  SignIn();
+  g_capabilities = 0x4000;
+  struct Case {
+    std::vector<Text> chosen;
+    bool tollFree;
+    const char* wanted;  // "selectedCountries", compact
+  } const cases[] = {
+      {{L"FR", L"DE"}, false, R"(["FR","DE"])"},
+      {{L"DE", L"FR"}, true, R"(["DE","FR"])"},  // the same countries in another order: kept as given
+      {{L"IT"}, true, R"(["IT"])"},
+  };
+  CDuiSettingWnd window(L"[]", L"");
+  ASSERT_EQ(meetplanner::WriteCompactJson(Countries(window)["selectedCountries"]), "[\"DE\"]\n");
+  for (const Case& c : cases) {
+    window.OnCountrySelectionDone(c.chosen, c.tollFree);
+    const Json::Value countries = Countries(window);
+    EXPECT_EQ(meetplanner::WriteCompactJson(countries["selectedCountries"]), std::string(c.wanted) + "\n");
+    EXPECT_EQ(countries["includedTollfree"].asBool(), c.tollFree) << c.wanted;
+    EXPECT_EQ(countries["hash"].asString(), "h1") << c.wanted;
+  }
+}
+
+}  // namespace
