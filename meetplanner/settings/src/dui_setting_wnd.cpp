@@ -110,7 +110,7 @@ void SetText(T* control, UINT id) {
 std::wstring SafeLinkTarget(const Brm::CStringT<wchar_t>& link) {
   const std::wstring text(link.c_str());
   if (text.empty()) return text;
-  if (text.find_first_of(L"{} ") != std::wstring::npos || !DuiLib::IsOpenableWebLink(text.c_str())) {
+  if (text.find_first_of(L"{}<> ") != std::wstring::npos || !DuiLib::IsOpenableWebLink(text.c_str())) {
     WLOG(1) << L"a settings link that is no plain web link was left out";
     return std::wstring();
   }
