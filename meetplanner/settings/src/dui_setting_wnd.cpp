@@ -217,6 +217,7 @@ void CDuiSettingWnd::OnCreate() {
   InitJbhTimeControls();
   InitTspControls();
   BuildRegionCheckboxes();
+  FillAuthList();
   UpdateDataToUI();
   InitAccessibleNames();
   FitWindowToContent();
@@ -297,7 +298,7 @@ void CDuiSettingWnd::ApplyCreationTexts() {
   }
 
   if (!gates.IsAlternateHostsSupported()) SetVisible(c.panel_alternatehost, false);
-  if (!gates.IsDialinCountrySupported() || p.enableTsp) SetVisible(c.panel_country_selector, false);
+  if (!gates.IsDialinCountrySupported() || p.enableTsp) ShowDialinCountrySelector(false);
 }
 
 // Wider windows for the languages whose texts run longer.
@@ -349,6 +350,9 @@ void CDuiSettingWnd::SetClientWidth(int width) {
 }
 
 void CDuiSettingWnd::OnDestroy() {
+  if (editDomainsWnd_ != nullptr && ::IsWindow(editDomainsWnd_->GetHWND()))
+    ::DestroyWindow(editDomainsWnd_->GetHWND());
+  ClearAuthList();
   // The tree goes with the paint manager; nothing may reach it through the
   // bound pointers any more.
   controls_ = SettingsControls();
@@ -528,6 +532,7 @@ void CDuiSettingWnd::Notify(DuiLib::TNotifyUI& msg) {
     return;
   }
   if (msg.pSender == nullptr) return;
+  if (HandleAuthAndRecordNotify(msg)) return;
   if (HandleOptionNotify(msg)) return;
   if (msg.sType == L"click") {
     if (msg.pSender == controls_.btn_continue) {

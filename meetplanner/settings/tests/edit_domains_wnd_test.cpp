@@ -193,7 +193,8 @@ TEST_F(EditDomainsWndTest, ARefusedListIsMarkedAnnouncedAndKept) {
     EXPECT_TRUE(sink_.saved.empty());
     EXPECT_EQ(TextOf(L"label_domain_error_info"), error);
     const std::wstring frame = editor.GetEdit()->GetNormalImage();
-    EXPECT_NE(frame.find(L"input_box_error.png"), std::wstring::npos) << std::string(frame.begin(), frame.end());
+    EXPECT_NE(frame.find(L"input_box_error.png"), std::wstring::npos)
+        << std::string(frame.begin(), frame.end());
     const std::vector<std::wstring> said = recorder.Heard(++heard);
     ASSERT_EQ(said.size(), heard);
     EXPECT_EQ(said.back(), error);
