@@ -111,7 +111,7 @@ void SetText(T* control, UINT id) {
 std::wstring SafeLinkTarget(const Brm::CStringT<wchar_t>& link) {
   const std::wstring text(link.c_str());
   if (text.empty()) return text;
-  if (text.find_first_of(L"{} ") != std::wstring::npos || !DuiLib::IsOpenableWebLink(text.c_str())) {
+  if (text.find_first_of(L"{}<> ") != std::wstring::npos || !DuiLib::IsOpenableWebLink(text.c_str())) {
     WLOG(1) << L"a settings link that is no plain web link was left out";
     return std::wstring();
   }
@@ -228,6 +228,7 @@ void CDuiSettingWnd::OnCreate() {
   BuildTrackingRows(model_.state.panel_tracking);
   UpdatePersonalMeetingIdText();
   BuildRegionCheckboxes();
+  FillAuthList();
   UpdateDataToUI();
   UpdateDisablePMIWarning();
   InitAccessibleNames();
@@ -310,7 +311,7 @@ void CDuiSettingWnd::ApplyCreationTexts() {
   }
 
   if (!gates.IsAlternateHostsSupported()) SetVisible(c.panel_alternatehost, false);
-  if (!gates.IsDialinCountrySupported() || p.enableTsp) SetVisible(c.panel_country_selector, false);
+  if (!gates.IsDialinCountrySupported() || p.enableTsp) ShowDialinCountrySelector(false);
 }
 
 // Wider windows for the languages whose texts run longer.
@@ -362,6 +363,9 @@ void CDuiSettingWnd::SetClientWidth(int width) {
 }
 
 void CDuiSettingWnd::OnDestroy() {
+  if (editDomainsWnd_ != nullptr && ::IsWindow(editDomainsWnd_->GetHWND()))
+    ::DestroyWindow(editDomainsWnd_->GetHWND());
+  ClearAuthList();
   // The tree goes with the paint manager; nothing may reach it through the
   // bound pointers any more.
   RemovePMIChangeReminder();
@@ -546,7 +550,7 @@ void CDuiSettingWnd::Notify(DuiLib::TNotifyUI& msg) {
   }
   if (msg.pSender == nullptr) return;
   if (HandlePmiNotify(msg) || HandleTrackingNotify(msg)) return;
-  const bool handled = HandleOptionNotify(msg);
+  const bool handled = HandleAuthAndRecordNotify(msg) || HandleOptionNotify(msg);
   ShowReminderForChange(msg);
   if (handled) return;
   if (msg.sType == L"click") {

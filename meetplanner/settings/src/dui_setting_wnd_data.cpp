@@ -202,6 +202,9 @@ void CDuiSettingWnd::UpdateDataToUI() {
   Select(c.chk_muteuponentry, s.chk_muteuponentry);
   Select(c.chk_signedinuser, s.chk_signedinuser);
 
+  // 13. The meeting's authentication option, a withdrawn one appended.
+  ShowMeetingAuth();
+
   // 14. One authentication: its name follows the check box's text.
   if (c.chk_signedinuser != nullptr && p.meetingAuths.size() == 1) {
     const std::wstring head = LoadPlannerString(ids::kSignedInUsers) + L": ";
@@ -241,9 +244,12 @@ void CDuiSettingWnd::UpdateDataToUI() {
                                  .c_str());
   }
 
+  // 19.
+  ShowAutoRecording();
+
   // 20. The dial-in countries go with telephone audio.
   if (model_.Gates().IsDialinCountrySupported() && !tsp)
-    SetVisible(c.panel_country_selector, s.m_nAudioOption == 0 || s.m_nAudioOption == 2);
+    ShowDialinCountrySelector(s.m_nAudioOption == 0 || s.m_nAudioOption == 2);
 
   // 21.
   Select(c.chk_url_in_location, s.chk_url_in_location);
@@ -314,11 +320,13 @@ void CDuiSettingWnd::UpdateUIToData() {
 
   // 7. and 8.
   if (c.chk_signedinuser != nullptr) s.chk_signedinuser = c.chk_signedinuser->IsSelected();
+  ReadMeetingAuth();
   if (c.chk_audiowatermark != nullptr)
     s.chk_audiowatermark =
         c.chk_audiowatermark->IsSelected() && s.chk_signedinuser && p.audioWatermarkSupported;
 
-  // 10.
+  // 9. and 10.
+  ReadAutoRecording();
   ReadRegionChoice();
 
   // 13. and 14.

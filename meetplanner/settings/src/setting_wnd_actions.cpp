@@ -77,17 +77,6 @@ bool CDuiSettingWnd::HandleOptionNotify(DuiLib::TNotifyUI& msg) {
     if (manager_ != nullptr) manager_->ShowToolTip(sender, msg.sType == L"setfocus");
     return true;
   }
-  if (msg.sType == L"link") {
-    const CUserConfig* config = model_.Config();
-    if (sender == c.lb_needUpgrade) {
-      if (config != nullptr) OpenProfileLink(config->GetUpgradeLinkInfo().upgradeLink);
-    } else if (sender == c.txt_publicEvent) {
-      if (config != nullptr) OpenProfileLink(config->GetPublicEventListUrl());
-    } else {
-      return false;
-    }
-    return true;
-  }
   return false;
 }
 
@@ -115,7 +104,7 @@ void CDuiSettingWnd::OnAudioTypeChanged() {
   const bool telephony = IsSelected(c.radiobtn_audio_both) || IsSelected(c.radiobtn_audio_telephony);
   if (model_.Gates().IsDialinCountrySupported() && !model_.permissions.enableTsp &&
       c.panel_country_selector != nullptr) {
-    c.panel_country_selector->SetVisible(telephony);
+    ShowDialinCountrySelector(telephony);
   }
   DuiLib::CControlUI* tsp = manager_ != nullptr ? manager_->FindControl(L"combo_tsp") : nullptr;
   if (model_.permissions.enableTsp && model_.permissions.tspAccountCount == 2 && tsp != nullptr) {

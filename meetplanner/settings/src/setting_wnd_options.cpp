@@ -54,7 +54,9 @@ void CDuiSettingWnd::SetMoreOptionsExpanded(bool expanded) {
   in.signedInUsersOffered = gates.IsMeetingAuthSupported();
   in.authOptionCount = model_.permissions.meetingAuths.size();
   in.signedInUsersChecked = c.chk_signedinuser != nullptr && c.chk_signedinuser->GetCheck();
-  in.domainOptionSelected = model_.state.combo_authlist.authType == 1;
+  const MeetingAuthItem* selectedAuth = GetSelectedAuthItem();
+  in.domainOptionSelected = selectedAuth != nullptr && selectedAuth->authType == 1;
+  in.loadedAuthOptionReplaced = IsLoadedAuthOptionReplaced();
   in.publicEventOffered = gates.IsPublicEventSupported();
   in.inviteLanguageOffered = gates.IsInviteLanguageSupported();
   in.audioWatermarkOffered = gates.IsAudioWatermarkSupported();

@@ -34,10 +34,6 @@ using meetplanner::FromUtf8;
 using meetplanner::ToUtf8;
 using namespace settings_test;
 
-std::uint32_t g_capabilities = 0;
-std::uint32_t TestCapabilities() {
-  return g_capabilities;
-}
 
 // The window lies inside the work area of its monitor.
 void ExpectInsideWorkArea(CDuiSettingWnd& window, const char* when) {
@@ -56,24 +52,7 @@ bool ContinueEnabled(CDuiSettingWnd& window) {
   return button != nullptr && button->IsEnabled();
 }
 
-class SettingWndOptionsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previous_ = CDuiSettingWnd::SetCapabilitySource(&TestCapabilities);
-    g_capabilities = 0;
-  }
-  void TearDown() override {
-    info_.reset();
-    CDuiSettingWnd::SetCapabilitySource(previous_);
-  }
-
-  void SignIn(const char* configJson, const proto::UserProfile& profile) {
-    info_ = SignedIn(configJson, profile);
-  }
-
-  CDuiSettingWnd::CapabilitySource previous_ = nullptr;
-  std::unique_ptr<CGlobalInfo> info_;
-};
+using SettingWndOptionsTest = settings_test::SettingWindowTest;
 
 TEST_F(SettingWndOptionsTest, MoreAndLessShowOnlyWhatTheClientOffers) {
   proto::UserProfile profile;

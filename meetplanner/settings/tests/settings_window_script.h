@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,14 @@
 #include "settings/dui_setting_wnd.h"
 
 namespace settings_test {
+
+// The meeting client's capability mask the window sees in the tests of
+// SettingWindowTest.
+inline std::uint32_t g_capabilities = 0;
+inline std::uint32_t TestCapabilities() {
+  return g_capabilities;
+}
+
 
 class Script {
  public:
@@ -135,5 +144,26 @@ inline std::unique_ptr<CGlobalInfo> SignedIn(const char* configJson,
   info->SetProfileText(meetplanner::FromUtf8(meetplanner::WriteCompactJson(reply)));
   return info;
 }
+
+// Signs an account in and sets the capability mask through the window's
+// seam for the test's time.
+class SettingWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = CDuiSettingWnd::SetCapabilitySource(&TestCapabilities);
+    g_capabilities = 0;
+  }
+  void TearDown() override {
+    info_.reset();
+    CDuiSettingWnd::SetCapabilitySource(previous_);
+  }
+
+  void SignIn(const char* configJson, const com::quorvex::webapp::proto::UserProfile& profile) {
+    info_ = SignedIn(configJson, profile);
+  }
+
+  CDuiSettingWnd::CapabilitySource previous_ = nullptr;
+  std::unique_ptr<CGlobalInfo> info_;
+};
 
 }  // namespace settings_test

@@ -435,6 +435,10 @@ TEST_F(SettingsWindowTest, OnlyAPlainWebLinkOfTheAccountReachesTheWindowsMarkup)
       {"file:///C:/Windows/System32/calc.exe", false},
       {"https://x.example.com/}{a file:///C:/evil}", false},
       {"javascript:alert(1)", false},
+      // Angle brackets open and close the markup's tags as braces do: the
+      // link would end early and the rest be read as markup.
+      {"https://events.example.com/<b>list", false},
+      {"https://events.example.com/list><n>", false},
   };
   for (const Case& c : cases) {
     SignIn(0, c.link);

@@ -30,6 +30,7 @@
 #include "meetplanner/pwd_tip.h"
 #include "settings/country_names.h"
 #include "settings/data_center_region_item.h"
+#include "settings/edit_domains_wnd.h"
 #include "settings/select_countries.h"
 #include "settings/settings_model.h"
 
@@ -190,7 +191,8 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
                        public DuiLib::INotifyUI,
                        public DuiLib::IDialogBuilderCallback,
                        public ISchedulePwdValidateSink,
-                       public ICountrySelectionDoneSink {
+                       public ICountrySelectionDoneSink,
+                       public IDomainsEditDoneSink {
  public:
   // `ownerText`: the appointment owner's addresses, a JSON array of objects
   // with "smtp". An empty `meetingKey` is a new meeting.
@@ -335,6 +337,42 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   // user's stored ones.
   void OnRestoreProfileDefaults();
 
+  // Who may join: signed-in users, the account's authentication options
+  // and the sign-in domains of a domain option (setting_wnd_auth.cpp).
+  bool IsMeetingAuthOffered() const;
+  // The copy of the option that the selected item of the list holds; null
+  // without a selection. Domain edits change that copy.
+  MeetingAuthItem* GetSelectedAuthItem() const;
+  void ClearAuthList();
+  void FillAuthList();
+  void UpdateDomainDigest(const std::wstring& domains);
+  void UpdateAuthDomainControls();
+  // The meeting was loaded with an option the account no longer offers,
+  // and another option is selected.
+  bool IsLoadedAuthOptionReplaced() const;
+  // The meeting's withdrawn option leaves the list (the meeting ID changed).
+  void DropLoadedAuthOption();
+  void OpenDomainEditor();
+  void OnDomainsEditDone(const std::wstring& domains) override;
+  void OnSignedInUsersChanged();
+  void OnAuthOptionChosen();
+  CEditDomainsWnd* GetDomainEditor() const { return editDomainsWnd_.get(); }
+
+  // Automatic recording, the public event, the account's links and the
+  // dial-in country summary (setting_wnd_record.cpp).
+  void ShowAutoRecording();
+  void OnAutoRecordChanged();
+  void ReadAutoRecording();
+  void OnPublicEventChanged();
+  void OnPublicEventLink();
+  void OnUpgradeLink();
+  void ShowDialinCountrySelector(bool show);
+  void OnCountrySelectLink();
+  // Where the window opens the dial-in country picker; null restores the
+  // default, which has no picker yet and only logs. Returns the previous one.
+  using CountryPickerOpener = void (*)(CDuiSettingWnd& window);
+  static CountryPickerOpener SetCountryPickerOpener(CountryPickerOpener opener);
+
  protected:
   const wchar_t* GetWindowClassName() const override { return L"DUIMainFrame"; }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -409,6 +447,20 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   std::unique_ptr<CSelectCountries> countryPicker_;
 
   bool moreOptionsExpanded_ = false;  // every window opens collapsed
+  // The handlers of the options of setting_wnd_auth.cpp and
+  // setting_wnd_record.cpp; true when `msg` was one of theirs.
+  bool HandleAuthAndRecordNotify(DuiLib::TNotifyUI& msg);
+  // The meeting's chosen option into the list (a withdrawn one appended),
+  // and the selected one back into the state.
+  void ShowMeetingAuth();
+  void ReadMeetingAuth();
+  // The copies the items of combo_authlist point to, in item order.
+  std::vector<std::unique_ptr<MeetingAuthItem>> authItemCopies_;
+  // The authId of the meeting's own option when the account no longer
+  // offers it (the list's last entry); empty otherwise.
+  Brm::CStringT<wchar_t> loadedAuthId_;
+  // Created on the first use of the domain link, kept with the window.
+  std::unique_ptr<CEditDomainsWnd> editDomainsWnd_;
   std::vector<DataCenterRegionItem> regionItems_;
 
   CSettingsModel model_;

@@ -1,0 +1,428 @@
+// The settings window's options of who may join and of automatic recording,
+// shown for real and driven as their user meets them: More opens the
+// options, boxes and buttons are activated as a click or Space does, the
+// authentication list is chosen from with the keyboard, the domain link
+// opens the domain editor, which is typed into and saved. The meeting
+// client never reports the capabilities these options wait for: the tests
+// set them through the window's capability seam.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "duilib/controls/combo_ui.h"
+#include "duilib/controls/label_ui.h"
+#include "duilib/controls/link_opener.h"
+#include "duilib/controls/rich_edit_ui.h"
+#include "duilib/paint_manager_ui.h"
+#include "meetplanner/json_text.h"
+#include "meetplanner/planner_strings.h"
+#include "record_text.h"
+#include "settings_window_script.h"
+#include "settings/auth_record_texts.h"
+#include "settings/dui_setting_wnd.h"
+#include "settings/setting_gates.h"
+#include "test_support/window_picture.h"
+#include "wlog/wlog.h"
+
+namespace {
+
+namespace proto = com::quorvex::webapp::proto;
+using meetplanner::FromUtf8;
+using meetplanner::ToUtf8;
+using settings_test::Checked;
+using settings_test::Find;
+using settings_test::g_capabilities;
+using settings_test::Press;
+using settings_test::Script;
+using settings_test::Shown;
+
+using SettingWndAuthTest = settings_test::SettingWindowTest;
+
+std::wstring Text(CDuiSettingWnd& window, const wchar_t* name) {
+  DuiLib::CControlUI* control = Find(window, name);
+  return control != nullptr ? control->GetText().GetData() : L"<none>";
+}
+
+Json::Value Data(CDuiSettingWnd& window) {
+  Brm::CStringT<wchar_t> settings;
+  window.GetData(settings);
+  Json::Value data;
+  EXPECT_TRUE(meetplanner::ParseJson(ToUtf8(settings.c_str()), &data));
+  return data;
+}
+
+// Chooses entry `steps` rows below the current one of a combo box with the
+// keyboard: the keys wait in the queue of the drop-down's loop, which the
+// activation runs.
+void ChooseBelow(CDuiSettingWnd& window, const wchar_t* name, int steps) {
+  DuiLib::CControlUI* combo = Find(window, name);
+  ASSERT_NE(combo, nullptr);
+  ASSERT_TRUE(combo->IsVisible());
+  combo->SetFocus();
+  for (int i = 0; i < steps; ++i) ::PostMessageW(window.GetHWND(), WM_KEYDOWN, VK_DOWN, 1);
+  ::PostMessageW(window.GetHWND(), WM_KEYDOWN, VK_RETURN, 1);
+  combo->Activate();
+}
+
+std::vector<std::wstring> Entries(CDuiSettingWnd& window, const wchar_t* name) {
+  std::vector<std::wstring> entries;
+  auto* combo = static_cast<DuiLib::CComboUI*>(Find(window, name)->GetInterface(L"Combo"));
+  for (int i = 0; combo != nullptr && i < combo->GetCount(); ++i)
+    entries.push_back(combo->GetItemAt(i)->GetText().GetData());
+  return entries;
+}
+
+// The client and account that offer automatic recording, local and cloud
+// as the profile says.
+proto::UserProfile RecordingProfile(bool local, bool cloud, bool byDefault, bool cloudByDefault) {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  long long option = 0;
+  if (!local) option |= 1LL << 51;
+  if (cloud) option |= 1LL << 28;
+  if (byDefault) option |= 1LL << 5;
+  if (cloudByDefault) option |= 1LL << 30;
+  profile.set_user_option(option);
+  return profile;
+}
+
+TEST_F(SettingWndAuthTest, AutoRecordingOffersWhatTheProfileOffersAndSavesTheChoice) {
+  struct Case {
+    const char* what;
+    bool local, cloud, byDefault, cloudByDefault;
+    UINT text;
+    std::vector<const wchar_t*> presses;  // after More
+    bool choiceShown;                     // the local/cloud choice, box checked
+    bool savedLocal, savedCloud;
+  } const cases[] = {
+      {"local only, checked", true, false, false, false, 128, {L"chk_auto_record"}, false, true, false},
+      {"cloud only, checked", false, true, false, false, 127, {L"chk_auto_record"}, false, false, true},
+      {"both, cloud chosen",
+       true,
+       true,
+       false,
+       false,
+       126,
+       {L"chk_auto_record", L"radiobtn_cloud_record"},
+       true,
+       false,
+       true},
+      {"both, local by default", true, true, true, false, 126, {}, true, true, false},
+      {"both, cloud by default, then unchecked",
+       true,
+       true,
+       true,
+       true,
+       126,
+       {L"chk_auto_record"},
+       false,
+       false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SignIn("{}", RecordingProfile(c.local, c.cloud, c.byDefault, c.cloudByDefault));
+    g_capabilities = kCapAutoRecording;
+    CDuiSettingWnd window(L"[]", L"");
+    Script script(window, {
+                              [&](CDuiSettingWnd& w) {
+                                EXPECT_FALSE(Shown(w, L"chk_auto_record")) << "collapsed";
+                                EXPECT_EQ(Text(w, L"chk_auto_record"), LoadPlannerString(c.text));
+                                Press(w, L"btn_more");
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                EXPECT_TRUE(Shown(w, L"chk_auto_record"));
+                                EXPECT_EQ(Checked(w, L"chk_auto_record"), c.byDefault);
+                                for (const wchar_t* name : c.presses) Press(w, name);
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                EXPECT_EQ(Shown(w, L"panel_auto_record"), c.choiceShown);
+                                if (c.cloudByDefault) {
+                                  // Unchecked, the radio buttons still show the cloud.
+                                  EXPECT_TRUE(Checked(w, L"radiobtn_cloud_record"));
+                                }
+                                Press(w, L"btn_continue");
+                              },
+                          });
+    ASSERT_EQ(window.ShowModal(nullptr), kSettingContinue);
+    const Json::Value data = Data(window);
+    EXPECT_EQ(data["enableAutoRecordingLocal"], Json::Value(c.savedLocal));
+    EXPECT_EQ(data["enableAutoRecordingCloud"], Json::Value(c.savedCloud));
+  }
+}
+
+// An account with two authentication options, the second admitting only
+// users of listed domains.
+constexpr char kAuthConfig[] =
+    "{\"meetingAuths\":["
+    "{\"authId\":\"any\",\"authName\":\"Anyone signed in\",\"authType\":0,\"defaultAuth\":true},"
+    "{\"authId\":\"dom\",\"authName\":\"Company domains\",\"authType\":1,\"authDomain\":\"example.com\"}]}";
+
+proto::UserProfile AuthProfile() {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_num_11(1);  // the account may restrict who joins
+  return profile;
+}
+
+TEST_F(SettingWndAuthTest, ADomainOptionsListIsEditedCheckedAndSaved) {
+  const DuiLib::LinkLaunchFunction previous = DuiLib::SetLinkLaunchFunction([](LPCWSTR) { return true; });
+  SignIn(kAuthConfig, AuthProfile());
+  g_capabilities = kCapMeetingAuth;
+  CDuiSettingWnd window(L"[]", L"");
+  Script script(window, {
+                            [&](CDuiSettingWnd& w) {
+                              EXPECT_FALSE(Shown(w, L"chk_signedinuser")) << "collapsed";
+                              Press(w, L"btn_more");
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              EXPECT_TRUE(Shown(w, L"chk_signedinuser"));
+                              EXPECT_FALSE(Checked(w, L"chk_signedinuser"));
+                              EXPECT_FALSE(Shown(w, L"combo_authlist"));
+                              Press(w, L"chk_signedinuser");
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              // Two options: the list shows them in the account's order, the
+                              // default chosen; it admits anyone signed in, so no domain row.
+                              EXPECT_TRUE(Shown(w, L"combo_authlist"));
+                              EXPECT_EQ(Entries(w, L"combo_authlist"),
+                                        (std::vector<std::wstring>{L"Anyone signed in", L"Company domains"}));
+                              EXPECT_EQ(Text(w, L"combo_authlist"), L"Anyone signed in");
+                              EXPECT_FALSE(Shown(w, L"panel_domain_editor"));
+                              ChooseBelow(w, L"combo_authlist", 1);
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              ASSERT_NE(w.GetSelectedAuthItem(), nullptr);
+                              EXPECT_EQ(w.GetSelectedAuthItem()->authId, L"dom");
+                              EXPECT_TRUE(Shown(w, L"panel_domain_editor"));
+                              EXPECT_TRUE(Shown(w, L"link_domain_edit"));
+                              EXPECT_EQ(Text(w, L"domain_digest"), L"example.com");
+                              EXPECT_EQ(Text(w, L"link_domain_edit"),
+                                        L"{f 1}{a}" + LoadPlannerString(248) + L"{/a}{/f}");
+                              test_support::SaveWindowPicture(w.GetHWND(), "meetplanner_settings_pictures",
+                                                              "signed_in_domains.png");
+                              w.GetPaintManager()->SendNotify(Find(w, L"link_domain_edit"), L"link");
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              // The editor, owned by the window, shows the option's domains.
+                              CEditDomainsWnd* editor = w.GetDomainEditor();
+                              ASSERT_NE(editor, nullptr);
+                              HWND shown = editor->GetHWND();
+                              ASSERT_TRUE(::IsWindowVisible(shown));
+                              EXPECT_EQ(::GetWindow(shown, GW_OWNER), w.GetHWND());
+                              wchar_t text[128] = {};
+                              ::GetClassNameW(shown, text, 128);
+                              EXPECT_STREQ(text, L"ScheduleCEditDomains");
+                              ::GetWindowTextW(shown, text, 128);
+                              EXPECT_EQ(std::wstring(text), LoadPlannerString(250));
+                              ASSERT_NE(editor->GetEdit(), nullptr);
+                              EXPECT_EQ(std::wstring(editor->GetEdit()->GetText().GetData()), L"example.com");
+                              // Typed with a bad entry first: refused, the editor stays.
+                              editor->GetEdit()->SetFocus();
+                              editor->GetEdit()->SetSelAll();
+                              for (wchar_t ch : std::wstring(L"\bexample.com; bad ;Sub.Example.org"))
+                                ::SendMessageW(shown, WM_CHAR, ch, 1);
+                              editor->GetPaintManager()->FindControl(L"button_save")->Activate();
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              CEditDomainsWnd* editor = w.GetDomainEditor();
+                              ASSERT_TRUE(::IsWindowVisible(editor->GetHWND()));
+                              EXPECT_EQ(Text(w, L"domain_digest"), L"example.com") << "nothing handed back";
+                              editor->GetEdit()->SetFocus();
+                              editor->GetEdit()->SetSelAll();
+                              for (wchar_t ch : std::wstring(L"\bexample.com; Sub.Example.org,,"))
+                                ::SendMessageW(editor->GetHWND(), WM_CHAR, ch, 1);
+                              editor->GetPaintManager()->FindControl(L"button_save")->Activate();
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              EXPECT_FALSE(::IsWindow(w.GetDomainEditor()->GetHWND()))
+                                  << "saved: the editor closed";
+                              EXPECT_EQ(Text(w, L"domain_digest"), L"example.com,Sub.Example.org");
+                              Press(w, L"btn_continue");
+                            },
+                        });
+  ASSERT_EQ(window.ShowModal(nullptr), kSettingContinue);
+  EXPECT_EQ(script.done(), 7u);
+  const Json::Value data = Data(window);
+  EXPECT_TRUE(data["isSignedInUsersMeetingOn"].asBool());
+  EXPECT_EQ(data["meetingAuth"]["authId"].asString(), "dom");
+  EXPECT_EQ(data["meetingAuth"]["authType"].asInt(), 1);
+  EXPECT_EQ(data["meetingAuth"]["authDomain"].asString(), "example.com,Sub.Example.org");
+  DuiLib::SetLinkLaunchFunction(previous);
+}
+
+TEST_F(SettingWndAuthTest, ALockedChoiceShowsItsDomainsWithoutAnEditLink) {
+  const std::wstring longList = L"example.com,example.org,example.net";  // 35 characters, three domains
+  struct Case {
+    const char* what;
+    std::wstring domains;
+    std::wstring digest;
+    bool link;  // the string-260 link, counting the domains
+  } const cases[] = {
+      {"short list", L"example.com", L"example.com", false},
+      {"long list", longList, longList.substr(0, 30) + L"...", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Signed-in users on by default (bit 28), locked by the administrator
+    // (bit 20), the domain option the default.
+    Json::Value config;
+    ASSERT_TRUE(meetplanner::ParseJson(kAuthConfig, &config));
+    config["userOption3"] = 1 << 28;
+    config["userOption4"] = 1 << 20;
+    config["meetingAuths"][0]["defaultAuth"] = false;
+    config["meetingAuths"][1]["defaultAuth"] = true;
+    config["meetingAuths"][1]["authDomain"] = ToUtf8(c.domains.c_str());
+    SignIn(meetplanner::WriteCompactJson(config).c_str(), AuthProfile());
+    g_capabilities = kCapMeetingAuth;
+    const std::wstring link =
+        c.link ? L"{f 1}{a}" + FormatCountText(LoadPlannerString(260), 3) + L"{/a}{/f}" : std::wstring();
+    CDuiSettingWnd window(L"[]", L"");
+    Script script(window, {
+                              [&](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+                              [&](CDuiSettingWnd& w) {
+                                DuiLib::CControlUI* box = Find(w, L"chk_signedinuser");
+                                ASSERT_NE(box, nullptr);
+                                EXPECT_TRUE(box->IsVisible());
+                                EXPECT_FALSE(box->IsEnabled());
+                                EXPECT_TRUE(Checked(w, L"chk_signedinuser"));
+                                EXPECT_TRUE(Shown(w, L"panel_domain_editor"));
+                                EXPECT_EQ(Text(w, L"domain_digest"), c.digest);
+                                EXPECT_EQ(Text(w, L"link_domain_edit"), link);
+                                Press(w, L"btn_continue");
+                              },
+                          });
+    ASSERT_EQ(window.ShowModal(nullptr), kSettingContinue);
+    EXPECT_EQ(Data(window)["meetingAuth"]["authDomain"].asString(), ToUtf8(c.domains.c_str()));
+  }
+}
+
+TEST_F(SettingWndAuthTest, AMeetingsWithdrawnOptionIsListedLastAndReportedWhenReplaced) {
+  SignIn(kAuthConfig, AuthProfile());
+  g_capabilities = kCapMeetingAuth;
+  CDuiSettingWnd window(L"[]", L"123456789");
+  window.SetData(
+      L"{\"isSignedInUsersMeetingOn\":true,\"meetingAuth\":{\"authId\":\"gone\",\"authName\":\"Old "
+      L"partners\","
+      L"\"authType\":1,\"authDomain\":\"partner.com\"}}");
+  Script script(window, {
+                            [&](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+                            [&](CDuiSettingWnd& w) {
+                              // The meeting's own option, no longer offered, is the last one
+                              // and chosen, with the meeting's domains.
+                              EXPECT_EQ(Entries(w, L"combo_authlist"),
+                                        (std::vector<std::wstring>{L"Anyone signed in", L"Company domains",
+                                                                   L"Old partners"}));
+                              EXPECT_EQ(Text(w, L"combo_authlist"), L"Old partners");
+                              EXPECT_EQ(Text(w, L"domain_digest"), L"partner.com");
+                              EXPECT_FALSE(Shown(w, L"text_auth_deleted_error"));
+                              EXPECT_FALSE(w.IsLoadedAuthOptionReplaced());
+                              // Up twice: the first option.
+                              Find(w, L"combo_authlist")->SetFocus();
+                              ::PostMessageW(w.GetHWND(), WM_KEYDOWN, VK_UP, 1);
+                              ::PostMessageW(w.GetHWND(), WM_KEYDOWN, VK_UP, 1);
+                              ::PostMessageW(w.GetHWND(), WM_KEYDOWN, VK_RETURN, 1);
+                              Find(w, L"combo_authlist")->Activate();
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              EXPECT_EQ(Text(w, L"combo_authlist"), L"Anyone signed in");
+                              EXPECT_TRUE(w.IsLoadedAuthOptionReplaced());
+                              EXPECT_TRUE(Shown(w, L"text_auth_deleted_error"));
+                              EXPECT_EQ(Text(w, L"text_auth_deleted_error"),
+                                        FormatPlannerString(LoadPlannerString(255), L"Old partners"));
+                              EXPECT_FALSE(Shown(w, L"panel_domain_editor"));
+                              // A change of the meeting ID drops the withdrawn option.
+                              w.DropLoadedAuthOption();
+                              EXPECT_EQ(Entries(w, L"combo_authlist"),
+                                        (std::vector<std::wstring>{L"Anyone signed in", L"Company domains"}));
+                              EXPECT_FALSE(w.IsLoadedAuthOptionReplaced());
+                              Press(w, L"btn_continue");
+                            },
+                        });
+  ASSERT_EQ(window.ShowModal(nullptr), kSettingContinue);
+  EXPECT_EQ(script.done(), 3u);
+  EXPECT_EQ(Data(window)["meetingAuth"]["authId"].asString(), "any");
+}
+
+std::vector<std::wstring>& Lines() {
+  static std::vector<std::wstring> lines;
+  return lines;
+}
+void KeepLine(const std::wstring& line) {
+  Lines().push_back(line);
+}
+std::vector<std::wstring>& Launched() {
+  static std::vector<std::wstring> links;
+  return links;
+}
+bool RecordLaunch(LPCWSTR url) {
+  Launched().push_back(url);
+  return true;
+}
+int g_pickerOpened = 0;
+void CountPicker(CDuiSettingWnd&) {
+  ++g_pickerOpened;
+}
+
+TEST_F(SettingWndAuthTest, ThePublicEventAndCountryRowsAnswerTheirLinks) {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_user_option3(1LL << 3);  // the public event
+  SignIn(
+      "{\"supportFeatureOptions\":1,\"upgradeInfo\":{\"upgradeLink\":\"\"},"
+      "\"availableDialinCountry\":{\"selectedCountries\":[\"DE\",\"FR\",\"IT\"]}}",
+      profile);
+  g_capabilities = kCapPublicEvent | kCapDialinCountry;
+  const DuiLib::LinkLaunchFunction previousLaunch = DuiLib::SetLinkLaunchFunction(&RecordLaunch);
+  const Output2CONSOLE::SinkFn previousSink = Output2CONSOLE::SetSink(&KeepLine);
+  const CDuiSettingWnd::CountryPickerOpener previousPicker =
+      CDuiSettingWnd::SetCountryPickerOpener(&CountPicker);
+  Launched().clear();
+  Lines().clear();
+  g_pickerOpened = 0;
+  CDuiSettingWnd window(L"[]", L"");
+  Script script(window, {
+                            [&](CDuiSettingWnd& w) {
+                              // The country row shows with telephone audio; its link names the summary.
+                              EXPECT_TRUE(Shown(w, L"panel_country_selector"));
+                              EXPECT_TRUE(Shown(w, L"link_country_select"));
+                              w.GetPaintManager()->SendNotify(Find(w, L"link_country_select"), L"link");
+                              EXPECT_EQ(g_pickerOpened, 1);
+                              Press(w, L"radiobtn_audio_voip");
+                              EXPECT_FALSE(Shown(w, L"panel_country_selector"));
+                              Press(w, L"btn_more");
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              ASSERT_TRUE(Shown(w, L"chk_publicEvent"));
+                              const bool before = Checked(w, L"chk_publicEvent");
+                              EXPECT_EQ(Shown(w, L"txt_publicEvent"), before);
+                              Press(w, L"chk_publicEvent");
+                              EXPECT_EQ(Shown(w, L"txt_publicEvent"), !before);
+                              Press(w, L"chk_publicEvent");
+                              EXPECT_EQ(Shown(w, L"txt_publicEvent"), before);
+                              // Both links are empty: logged, nothing opened.
+                              w.GetPaintManager()->SendNotify(Find(w, L"txt_publicEvent"), L"link");
+                              w.GetPaintManager()->SendNotify(Find(w, L"lb_needUpgrade"), L"link");
+                              Press(w, L"btn_cancel");
+                            },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  CDuiSettingWnd::SetCountryPickerOpener(previousPicker);
+  Output2CONSOLE::SetSink(previousSink);
+  DuiLib::SetLinkLaunchFunction(previousLaunch);
+  EXPECT_EQ(script.done(), 2u);
+  EXPECT_TRUE(Launched().empty());
+  auto logged = [](const wchar_t* text) {
+    for (const std::wstring& line : Lines()) {
+      if (line.find(text) != std::wstring::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(logged(L"Public event link is empty"));
+  EXPECT_TRUE(logged(L"Upgrade link is empty"));
+}
+
+}  // namespace
