@@ -26,6 +26,8 @@
 #include "meetplanner/planner_strings.h"
 #include "meetplanner/settings_registry.h"
 #include "meetplanner/settings_utils.h"
+#include "settings/buddy_select_box.h"
+#include "settings/buddy_select_handler.h"
 #include "settings/setting_gates.h"
 #include "settings/setting_wnd_strings.h"
 #include "winhelpers/resource_loader.h"
@@ -138,6 +140,7 @@ CDuiSettingWnd::CDuiSettingWnd(const Brm::CStringT<wchar_t>& ownerText,
 
 CDuiSettingWnd::~CDuiSettingWnd() {
   if (GetHWND() != nullptr) ::DestroyWindow(GetHWND());
+  DestroyAlternateHostPicker();
   controls_ = SettingsControls();
   delete manager_;
 }
@@ -175,6 +178,8 @@ LRESULT CDuiSettingWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     return 0;
   }
   if (message == WM_DESTROY) OnDestroy();
+  // A click anywhere in the window closes the alternate hosts' results.
+  if (message == WM_LBUTTONDOWN && buddySelectHandler_ != nullptr) buddySelectHandler_->HideResults();
   LRESULT result = 0;
   if (manager_ != nullptr && manager_->GetPaintWindow() != nullptr &&
       manager_->MessageHandler(message, wParam, lParam, result)) {
@@ -185,6 +190,7 @@ LRESULT CDuiSettingWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
 
 DuiLib::CControlUI* CDuiSettingWnd::CreateControl(LPCWSTR className) {
   if (manager_ == nullptr || className == nullptr) return nullptr;
+  if (DuiLib::CControlUI* picker = CreateBuddySelectControl(className)) return picker;
   return manager_->CreateControl(className);
 }
 
@@ -217,6 +223,7 @@ void CDuiSettingWnd::OnCreate() {
   InitJbhTimeControls();
   InitTspControls();
   BuildRegionCheckboxes();
+  InitAlternateHostPicker();
   UpdateDataToUI();
   InitAccessibleNames();
   FitWindowToContent();
@@ -349,6 +356,7 @@ void CDuiSettingWnd::SetClientWidth(int width) {
 }
 
 void CDuiSettingWnd::OnDestroy() {
+  DestroyAlternateHostPicker();
   // The tree goes with the paint manager; nothing may reach it through the
   // bound pointers any more.
   controls_ = SettingsControls();
@@ -529,6 +537,7 @@ void CDuiSettingWnd::Notify(DuiLib::TNotifyUI& msg) {
   }
   if (msg.pSender == nullptr) return;
   if (HandleOptionNotify(msg)) return;
+  if (HandleAlternateHostNotify(msg)) return;
   if (msg.sType == L"click") {
     if (msg.pSender == controls_.btn_continue) {
       OnOK();
@@ -558,6 +567,7 @@ void CDuiSettingWnd::OnOK() {
   s.m_strScheduleForDisplayName = L"";
   if (c.new_meetingid != nullptr) s.m_strNewMeetingIdLabel = c.new_meetingid->GetText().GetData();
   ReadInvitationLanguage();
+  ReadAlternateHosts();
   UpdateUIToData();
   Close(kSettingContinue);
 }

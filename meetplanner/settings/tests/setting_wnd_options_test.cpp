@@ -25,84 +25,22 @@
 #include "meetplanner/json_text.h"
 #include "record_text.h"
 #include "settings/setting_gates.h"
+#include "settings_window_script.h"
 
 namespace {
 
 namespace proto = com::quorvex::webapp::proto;
 using meetplanner::FromUtf8;
 using meetplanner::ToUtf8;
+using settings_test::Checked;
+using settings_test::Find;
+using settings_test::Press;
+using settings_test::Script;
+using settings_test::Shown;
 
 std::uint32_t g_capabilities = 0;
 std::uint32_t TestCapabilities() {
   return g_capabilities;
-}
-
-// Runs `steps` one per tick of a thread timer once the window shows; the
-// last step must close it.
-class Script {
- public:
-  using Step = std::function<void(CDuiSettingWnd&)>;
-  Script(CDuiSettingWnd& window, std::vector<Step> steps) : window_(window), steps_(std::move(steps)) {
-    Current() = this;
-    timer_ = ::SetTimer(nullptr, 0, 30, &Script::Tick);
-  }
-  ~Script() {
-    ::KillTimer(nullptr, timer_);
-    Current() = nullptr;
-  }
-  Script(const Script&) = delete;
-  Script& operator=(const Script&) = delete;
-  size_t done() const { return next_; }
-
- private:
-  static Script*& Current() {
-    static Script* script = nullptr;
-    return script;
-  }
-  static VOID CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-    Script* script = Current();
-    if (script == nullptr || script->running_) return;
-    HWND window = script->window_.GetHWND();
-    if (window == nullptr || !::IsWindowVisible(window)) return;
-    if (script->next_ >= script->steps_.size()) {
-      // A step that failed before closing the window: close it, so that
-      // the test reports its failures instead of waiting for ever.
-      if (++script->idleTicks_ == 20) ::PostMessageW(window, WM_CLOSE, 0, 0);
-      return;
-    }
-    script->running_ = true;
-    script->steps_[script->next_++](script->window_);
-    script->running_ = false;
-  }
-
-  CDuiSettingWnd& window_;
-  std::vector<Step> steps_;
-  size_t next_ = 0;
-  bool running_ = false;
-  int idleTicks_ = 0;
-  UINT_PTR timer_ = 0;
-};
-
-DuiLib::CControlUI* Find(CDuiSettingWnd& window, const wchar_t* name) {
-  return window.GetPaintManager() != nullptr ? window.GetPaintManager()->FindControl(name) : nullptr;
-}
-
-bool Shown(CDuiSettingWnd& window, const wchar_t* name) {
-  DuiLib::CControlUI* control = Find(window, name);
-  return control != nullptr && control->IsVisible();
-}
-
-void Press(CDuiSettingWnd& window, const wchar_t* name) {
-  DuiLib::CControlUI* control = Find(window, name);
-  ASSERT_NE(control, nullptr) << ToUtf8(name);
-  control->Activate();
-}
-
-bool Checked(CDuiSettingWnd& window, const wchar_t* name) {
-  DuiLib::CControlUI* control = Find(window, name);
-  auto* option =
-      control != nullptr ? static_cast<DuiLib::COptionUI*>(control->GetInterface(L"Option")) : nullptr;
-  return option != nullptr && option->IsSelected();
 }
 
 // The window lies inside the work area of its monitor.

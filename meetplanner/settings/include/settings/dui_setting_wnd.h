@@ -26,6 +26,7 @@
 #include "duilib/dialog_builder.h"
 #include "duilib/notify_ui.h"
 #include "duilib/window_wnd.h"
+#include "meetplanner/person_entry.h"
 #include "settings/data_center_region_item.h"
 #include "settings/settings_model.h"
 
@@ -44,6 +45,8 @@ class CPaintManagerUI;
 class CRichEditUI;
 class CTextUI;
 }  // namespace DuiLib
+class CBuddySelectBoxUI;
+class CBuddySelectHandler;
 
 // Raised while the window sets its own controls (its creation, a change of
 // the meeting-ID choice), so that the handlers meant for the user's changes
@@ -278,6 +281,23 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void InitAccessibleNames();
   void UpdateJbhAccessibleNames();
 
+  // The alternate hosts (setting_wnd_alternate_hosts.cpp).
+  // The appointment's invitees, then the remembered alternate hosts that
+  // are no invitee (compared ignoring case).
+  void GetAlternateHostCandidates(std::vector<PersonEntry>& candidates) const;
+  // The first invitee's name for the address (ignoring case), else the address.
+  Brm::CStringT<wchar_t> GetDisplayNameForEmail(const Brm::CStringT<wchar_t>& email) const;
+  void AddAlternateHostItem(const Brm::CStringT<wchar_t>& email);
+  // Typed addresses followed by ';' or a blank become items; with `force`
+  // the last one too.
+  void ConvertTypedAlternateHosts(bool force);
+  // The valid addresses of the items, each once.
+  void CollectAlternateHosts(std::vector<Brm::CStringT<wchar_t>>& emails) const;
+  // Kept for alternateHosts.json, written after a commit that succeeded.
+  void RememberAlternateHosts(const std::vector<Brm::CStringT<wchar_t>>& emails) const;
+  CBuddySelectBoxUI* GetAlternateHostBox() const;
+  CBuddySelectHandler* GetAlternateHostPicker() const { return buddySelectHandler_; }
+
  protected:
   const wchar_t* GetWindowClassName() const override { return L"DUIMainFrame"; }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -324,6 +344,15 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   // The end of UpdateDataToUI: the groups' heights for what shows,
   // Continue's state and the More/Less state kept across reloads.
   void ApplyOptionLayout();
+  // The alternate hosts' picker: made with the window, its items shown and
+  // read back, its notifications.
+  void InitAlternateHostPicker();
+  void DestroyAlternateHostPicker();
+  void ShowAlternateHosts();
+  void ReadAlternateHosts();
+  bool HandleAlternateHostNotify(DuiLib::TNotifyUI& msg);
+  void OnAlternateHostTextChanged();
+  void OnAlternateHostsChanged();
 
   bool moreOptionsExpanded_ = false;  // every window opens collapsed
   std::vector<DataCenterRegionItem> regionItems_;
@@ -341,4 +370,6 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   std::wstring newMeetingIdCaption_;
   // The audio choices shown, counted at each UpdateDataToUI.
   std::int64_t visibleAudioChoices_ = 0;
+  // Owned: made at WM_CREATE, deleted at WM_DESTROY.
+  CBuddySelectHandler* buddySelectHandler_ = nullptr;
 };
