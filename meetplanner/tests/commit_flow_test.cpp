@@ -361,18 +361,16 @@ struct AlternateHostTyping {
     static int next = 0;
     return next;
   }
+  static BOOL CALLBACK Visit(HWND hwnd, LPARAM out) {
+    auto* base = static_cast<DuiLib::CWindowWnd*>(::GetPropW(hwnd, L"Kivo_WndPropThis"));
+    auto* window = dynamic_cast<CDuiSettingWnd*>(base);
+    if (window == nullptr || !::IsWindowVisible(hwnd)) return TRUE;
+    *reinterpret_cast<CDuiSettingWnd**>(out) = window;
+    return FALSE;
+  }
   static CDuiSettingWnd* Window() {
     CDuiSettingWnd* found = nullptr;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND hwnd, LPARAM out) -> BOOL {
-          auto* base = static_cast<DuiLib::CWindowWnd*>(::GetPropW(hwnd, L"Kivo_WndPropThis"));
-          auto* window = dynamic_cast<CDuiSettingWnd*>(base);
-          if (window == nullptr || !::IsWindowVisible(hwnd)) return TRUE;
-          *reinterpret_cast<CDuiSettingWnd**>(out) = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    ::EnumThreadWindows(::GetCurrentThreadId(), &Visit, reinterpret_cast<LPARAM>(&found));
     return found;
   }
   static VOID CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
