@@ -61,8 +61,8 @@ void CShadowFrame::FollowOwner(UINT flags) {
     repaint = false;
   }
   if (::IsRectEmpty(&target)) return;
-  ::SetWindowPos(m_hWnd, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(m_hWnd, nullptr, target.left, target.top, target.right - target.left,
+                 target.bottom - target.top, SWP_NOZORDER | SWP_NOACTIVATE);
   if (repaint) UpdateShadow();
 }
 
@@ -90,8 +90,8 @@ void CShadowFrame::UpdateShadow() {
     POINT destination = {window.left, window.top};
     POINT source = {0, 0};
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::UpdateLayeredWindow(m_hWnd, nullptr, &destination, const_cast<SIZE*>(&size), memoryDc, &source, 0, &blend,
-                          ULW_ALPHA);
+    ::UpdateLayeredWindow(m_hWnd, nullptr, &destination, const_cast<SIZE*>(&size), memoryDc, &source, 0,
+                          &blend, ULW_ALPHA);
     ::SelectObject(memoryDc, previous);
     ::DeleteObject(bitmap);
   }
@@ -115,8 +115,8 @@ bool CShadowFrame::DrawShadow(HDC dc) const {
   // The picture's corners (the same as the margins for the pictures used)
   // frame the owner; its centre is left out where the owner lies.
   const RECT source = {0, 0, width, height};
-  DuiLib::CRenderEngine::DrawImage(dc, bitmap, dest, dest, source, corners_, RECT{0, 0, 0, 0}, true, 255, true,
-                                   false, false, L"", L"", false, false, nullptr);
+  DuiLib::CRenderEngine::DrawImage(dc, bitmap, dest, dest, source, corners_, RECT{0, 0, 0, 0}, true, 255,
+                                   true, false, false, L"", L"", false, false, nullptr);
   return true;
 }
 

@@ -32,8 +32,9 @@ bool IsBarShown(const DuiLib::CScrollBarUI* bar) {
 }
 
 CBuddySelectBoxElementUI* AsElement(DuiLib::CControlUI* control) {
-  return control != nullptr ? static_cast<CBuddySelectBoxElementUI*>(control->GetInterface(L"BuddySelectBoxElement"))
-                            : nullptr;
+  return control != nullptr
+             ? static_cast<CBuddySelectBoxElementUI*>(control->GetInterface(L"BuddySelectBoxElement"))
+             : nullptr;
 }
 
 }  // namespace
@@ -252,7 +253,8 @@ void CBuddySelectBoxUI::GetSelectedKeys(std::set<Brm::CStringT<wchar_t>>& keys) 
 }
 
 void CBuddySelectBoxUI::SetElements(const std::set<Brm::CStringT<wchar_t>>& keys,
-                                    DuiLib::IDialogBuilderCallback* callback, DuiLib::CPaintManagerUI* manager) {
+                                    DuiLib::IDialogBuilderCallback* callback,
+                                    DuiLib::CPaintManagerUI* manager) {
   RemoveAll();
   if (edit_ != nullptr) edit_->SetText(L"");
   for (const Brm::CStringT<wchar_t>& key : keys) {
@@ -360,7 +362,8 @@ void CBuddySelectBoxUI::SetPos(RECT rc, bool pixels) {
       pos.left = client.left + x + padding.left;
       pos.top = top + lines * line + padding.top;
       pos.bottom = top + (lines + 1) * line - padding.bottom;
-      pos.right = overflow ? pos.left + width + inset.left + inset.right : client.left + available - padding.right;
+      pos.right =
+          overflow ? pos.left + width + inset.left + inset.right : client.left + available - padding.right;
     } else {
       pos = RECT{client.left + padding.left, top + padding.top, client.left + available - padding.right,
                  top + line - padding.bottom};
@@ -384,7 +387,8 @@ void CBuddySelectBoxUI::EnsureEditVisible() {
   int dy = 0;
   if (singleLine_) {
     const RECT editInset = edit_->GetInset(true);
-    const int needed = edit.left + editInset.left + editInset.right + EditFitWidth() + edit_->GetPadding(true).right;
+    const int needed =
+        edit.left + editInset.left + editInset.right + EditFitWidth() + edit_->GetPadding(true).right;
     if (needed > box.right) dx = box.right - needed;
     if (dx != 0 && m_pHorizontalScrollBar == nullptr) {
       for (int i = 0; i < GetCount(); ++i) {
@@ -420,7 +424,8 @@ SIZE CBuddySelectBoxUI::EstimateSize(SIZE available, bool pixels) {
   // layout does, at its own width less the inset; with a width of 0 every
   // element would count a line of its own.
   const int lineWidth = fixedWidth > 0 ? fixedWidth : Width(m_rcItem) - inset.left - inset.right;
-  const SIZE itemAvailable = {available.cx - inset.left - inset.right, available.cy - inset.top - inset.bottom};
+  const SIZE itemAvailable = {available.cx - inset.left - inset.right,
+                              available.cy - inset.top - inset.bottom};
   int x = 0;
   int lines = 0;
   bool elements = false;
@@ -521,7 +526,8 @@ DuiLib::CControlUI* CreateBuddySelectControl(LPCWSTR className) {
 CBuddySelectBoxElementUI* BuildBuddyElement(DuiLib::IDialogBuilderCallback* callback,
                                             DuiLib::CPaintManagerUI* manager) {
   DuiLib::CDialogBuilder builder;
-  DuiLib::CControlUI* root = builder.Create(DuiLib::STRINGorID(kElementLayout), L"XML", callback, manager, nullptr);
+  DuiLib::CControlUI* root =
+      builder.Create(DuiLib::STRINGorID(kElementLayout), L"XML", callback, manager, nullptr);
   CBuddySelectBoxElementUI* element = AsElement(root);
   if (element == nullptr) delete root;
   return element;

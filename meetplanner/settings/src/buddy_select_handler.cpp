@@ -25,7 +25,8 @@ std::wstring Lower(const wchar_t* text) {
 
 }  // namespace
 
-CBuddySelectHandler::CBuddySelectHandler(DuiLib::CPaintManagerUI* manager, DuiLib::IDialogBuilderCallback* callback)
+CBuddySelectHandler::CBuddySelectHandler(DuiLib::CPaintManagerUI* manager,
+                                         DuiLib::IDialogBuilderCallback* callback)
     : manager_(manager), callback_(callback) {}
 
 CBuddySelectHandler::~CBuddySelectHandler() {
@@ -101,8 +102,8 @@ void CBuddySelectHandler::ShowResults() {
   if (resultsWnd_ != nullptr && !::IsWindow(resultsWnd_->GetHWND())) DestroyResults();
   if (resultsWnd_ == nullptr) {
     resultsWnd_ = new CSearchResultsWnd();
-    if (resultsWnd_->Create(paintWindow, nullptr, kResultsStyle, kResultsExStyle, 0, 0, 0, 0, nullptr, 0xFFFFFFFF,
-                            nullptr, false) == nullptr) {
+    if (resultsWnd_->Create(paintWindow, nullptr, kResultsStyle, kResultsExStyle, 0, 0, 0, 0, nullptr,
+                            0xFFFFFFFF, nullptr, false) == nullptr) {
       DestroyResults();
       return;
     }
@@ -142,7 +143,8 @@ void CBuddySelectHandler::Search() {
   ShowResults();
 }
 
-void CBuddySelectHandler::OnSearchResultChosen(const Brm::CStringT<wchar_t>& email, CBuddySelectBoxUI* owner) {
+void CBuddySelectHandler::OnSearchResultChosen(const Brm::CStringT<wchar_t>& email,
+                                               CBuddySelectBoxUI* owner) {
   if (owner == nullptr || owner != box_ || box_->GetRichEdit() == nullptr) return;
   ++inPopupCall_;
   DuiLib::CRichEditUI* edit = box_->GetRichEdit();

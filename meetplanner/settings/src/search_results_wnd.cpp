@@ -188,14 +188,16 @@ void CSearchResultsWnd::OnNavigationKey(UINT key) {
   } else if (key == VK_RETURN) {
     const int current = list_->GetCurSel();
     if (::IsWindow(GetHWND()) && ::IsWindowVisible(GetHWND()) && current >= 0) {
-      if (auto* row = static_cast<CSearchedItem*>(list_->GetItemAt(current))) OnSearchedItemChosen(row->GetEmail());
+      if (auto* row = static_cast<CSearchedItem*>(list_->GetItemAt(current)))
+        OnSearchedItemChosen(row->GetEmail());
     }
   }
 }
 
 void CSearchResultsWnd::OnLayoutBuilt() {
   DuiLib::CPaintManagerUI* manager = GetPaintManager();
-  DuiLib::CControlUI* list = manager != nullptr ? manager->FindControl(L"list_searched_public_groups") : nullptr;
+  DuiLib::CControlUI* list =
+      manager != nullptr ? manager->FindControl(L"list_searched_public_groups") : nullptr;
   list_ = list != nullptr ? static_cast<DuiLib::CListUI*>(list->GetInterface(L"List")) : nullptr;
 }
 
@@ -207,7 +209,8 @@ LRESULT CSearchResultsWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
       SetWindowIcons();
       DuiLib::CPaintManagerUI* manager = CreatePaintManager();
       DuiLib::CDialogBuilder builder;
-      DuiLib::CControlUI* root = builder.Create(DuiLib::STRINGorID(GetSkinId()), L"xml", this, manager, nullptr);
+      DuiLib::CControlUI* root =
+          builder.Create(DuiLib::STRINGorID(GetSkinId()), L"xml", this, manager, nullptr);
       manager->AttachDialog(root);
       manager->AddNotifier(this);
       ApplyUIFontFace();

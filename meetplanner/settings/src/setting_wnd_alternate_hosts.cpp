@@ -104,7 +104,8 @@ void CDuiSettingWnd::ShowAlternateHosts() {
   if (box == nullptr) return;
   box->RemoveAll();
   box->SetText(L"");
-  for (const Brm::CStringT<wchar_t>& email : model_.state.selectedbox_alternatehost) AddAlternateHostItem(email);
+  for (const Brm::CStringT<wchar_t>& email : model_.state.selectedbox_alternatehost)
+    AddAlternateHostItem(email);
 }
 
 void CDuiSettingWnd::ConvertTypedAlternateHosts(bool force) {
@@ -131,7 +132,8 @@ void CDuiSettingWnd::ConvertTypedAlternateHosts(bool force) {
     const bool taken = i + 1 < pieces.size() || terminated || force;
     if (!taken || piece.empty() || !IsValidEmailAddress(piece.c_str())) continue;
     AddAlternateHostItem(piece.c_str());
-    for (size_t at = text.find(piece); at != std::wstring::npos; at = text.find(piece, at)) text.erase(at, piece.size());
+    for (size_t at = text.find(piece); at != std::wstring::npos; at = text.find(piece, at))
+      text.erase(at, piece.size());
     size_t first = 0;
     while (first < text.size() && text[first] == L';') ++first;
     while (first < text.size() && IsBlank(text[first])) ++first;
@@ -154,7 +156,8 @@ void CDuiSettingWnd::CollectAlternateHosts(std::vector<Brm::CStringT<wchar_t>>& 
 
 void CDuiSettingWnd::RememberAlternateHosts(const std::vector<Brm::CStringT<wchar_t>>& emails) const {
   std::vector<PersonEntry> hosts;
-  for (const Brm::CStringT<wchar_t>& email : emails) hosts.push_back(PersonEntry{GetDisplayNameForEmail(email), email});
+  for (const Brm::CStringT<wchar_t>& email : emails)
+    hosts.push_back(PersonEntry{GetDisplayNameForEmail(email), email});
   if (CGlobalInfo* global = CGlobalInfo::Get()) global->SetRecentAlternateHosts(hosts);
 }
 

@@ -19,7 +19,8 @@ namespace {
 constexpr int kCandidates = 1000;
 
 std::vector<PersonEntry> Candidates() {
-  static const wchar_t* const first[] = {L"Ann", L"Bob", L"Carla", L"Dmitri", L"Eve", L"Farid", L"Grace", L"Hiro"};
+  static const wchar_t* const first[] = {L"Ann", L"Bob",   L"Carla", L"Dmitri",
+                                         L"Eve", L"Farid", L"Grace", L"Hiro"};
   static const wchar_t* const last[] = {L"Lee", L"Stone", L"Mendes", L"Okafor", L"Novak"};
   std::vector<PersonEntry> people;
   for (int i = 0; i < kCandidates; ++i) {

@@ -32,8 +32,8 @@ using picker_test::PickerHost;
 using picker_test::Pump;
 
 const std::vector<PersonEntry> kPeople = {
-    {L"Ann Lee", L"ann@x.com"},     {L"Bob Stone", L"BOB@Y.COM"}, {L"carl", L"Carl@z.com"},
-    {L"Ann Twice", L"ANN@X.COM"},   {L"", L"dora@w.org"},
+    {L"Ann Lee", L"ann@x.com"},   {L"Bob Stone", L"BOB@Y.COM"}, {L"carl", L"Carl@z.com"},
+    {L"Ann Twice", L"ANN@X.COM"}, {L"", L"dora@w.org"},
 };
 
 class BuddySelectTest : public ::testing::Test {
@@ -142,7 +142,8 @@ TEST_F(BuddySelectTest, ThePopupNeverTakesTheFocusAndFollowsTheKeys) {
   struct Step {
     UINT key;
     int selected;
-  } const steps[] = {{VK_UP, 2}, {VK_DOWN, 0}, {VK_DOWN, 1}, {VK_LEFT, 1}, {VK_RIGHT, 1}, {VK_DOWN, 2}, {VK_DOWN, 0}};
+  } const steps[] = {{VK_UP, 2},    {VK_DOWN, 0}, {VK_DOWN, 1}, {VK_LEFT, 1},
+                     {VK_RIGHT, 1}, {VK_DOWN, 2}, {VK_DOWN, 0}};
   for (const Step& step : steps) {
     host_->Key(step.key);
     EXPECT_EQ(Selected(), step.selected) << "after key " << step.key;
@@ -248,17 +249,25 @@ TEST_F(BuddySelectTest, PeopleWrapToNewLinesAndTheBoxGrowsWithThem) {
   host_->Relayout();
   const int oneLine = host_->box->GetFixedHeight(true);
   EXPECT_EQ(oneLine, 28 + 4);
-  for (const wchar_t* typed : {L"ann", L"bob", L"carl", L"dora"}) {
+  for (const wchar_t* typed : {L"ann", L"bob"}) {
     host_->Type(typed);
     host_->Key(VK_RETURN);
     host_->Relayout();
   }
-  // Four names and an edit of at least 120 pixels do not fit 292 pixels.
+  // Two names and the edit fit the 292 pixels of a box that takes its
+  // width from its panel: still one line.
+  EXPECT_LT(host_->box->GetRichEdit()->GetPos(true).top, host_->box->GetItemAt(1)->GetPos(true).bottom);
+  EXPECT_EQ(host_->box->GetFixedHeight(true), oneLine);
+  for (const wchar_t* typed : {L"carl", L"dora"}) {
+    host_->Type(typed);
+    host_->Key(VK_RETURN);
+    host_->Relayout();
+  }
+  // Four names and an edit of at least 120 pixels do not: two lines.
   const RECT first = host_->box->GetItemAt(1)->GetPos(true);
   const RECT edit = host_->box->GetRichEdit()->GetPos(true);
-  EXPECT_GT(edit.top, first.top) << "the edit went to a new line";
-  EXPECT_GT(host_->box->GetFixedHeight(true), oneLine);
-  EXPECT_EQ((host_->box->GetFixedHeight(true) - 4) % 28, 0);
+  EXPECT_GE(edit.top, first.bottom) << "the edit went to a new line";
+  EXPECT_EQ(host_->box->GetFixedHeight(true), 2 * 28 + 4);
 }
 
 TEST_F(BuddySelectTest, TheShadowMovesWithItsOwnerAndRepaintsOnlyForANewSize) {
@@ -283,7 +292,8 @@ TEST_F(BuddySelectTest, TheShadowMovesWithItsOwnerAndRepaintsOnlyForANewSize) {
     ::GetWindowRect(popup, &rc);
     const int paints = shadow->PaintCount();
     ::SetWindowPos(popup, nullptr, rc.left + c.dx, rc.top + c.dy, rc.right - rc.left + c.width,
-                   rc.bottom - rc.top + c.height, SWP_NOZORDER | SWP_NOACTIVATE | (c.width == 0 ? SWP_NOSIZE : 0));
+                   rc.bottom - rc.top + c.height,
+                   SWP_NOZORDER | SWP_NOACTIVATE | (c.width == 0 ? SWP_NOSIZE : 0));
     RECT around = {};
     ::GetWindowRect(shadow->GetHWND(), &around);
     ::GetWindowRect(popup, &rc);

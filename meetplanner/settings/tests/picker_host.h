@@ -39,7 +39,9 @@ inline POINT Centre(const RECT& rc) {
   return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
 }
 
-class PickerHost : public DuiLib::CWindowWnd, public DuiLib::INotifyUI, public DuiLib::IDialogBuilderCallback {
+class PickerHost : public DuiLib::CWindowWnd,
+                   public DuiLib::INotifyUI,
+                   public DuiLib::IDialogBuilderCallback {
  public:
   explicit PickerHost(const std::wstring& boxAttributes) : boxAttributes_(boxAttributes) {}
   ~PickerHost() override {
@@ -100,7 +102,9 @@ class PickerHost : public DuiLib::CWindowWnd, public DuiLib::INotifyUI, public D
     if (msg.pSender == box && box != nullptr) notes.push_back(msg.sType.GetData());
     if (msg.pSender == nullptr && msg.sType == L"click") ++elementClicks;
   }
-  DuiLib::CControlUI* CreateControl(LPCWSTR className) override { return CreateBuddySelectControl(className); }
+  DuiLib::CControlUI* CreateControl(LPCWSTR className) override {
+    return CreateBuddySelectControl(className);
+  }
 
   DuiLib::CPaintManagerUI manager;
   CBuddySelectBoxUI* box = nullptr;
@@ -115,7 +119,8 @@ class PickerHost : public DuiLib::CWindowWnd, public DuiLib::INotifyUI, public D
       const std::wstring layout =
           L"<Window size=\"360,200\"><VerticalLayout inset=\"30,20,30,20\" bkcolor=\"#FFFFFFFF\">"
           L"<VerticalLayout name=\"panel\" height=\"120\"><BuddySelectBox name=\"box\" height=\"32\" "
-          L"inset=\"4,2,4,2\" elementheight=\"24\" elementpadding=\"0,2,4,2\" elementtextpadding=\"8,0,8,0\" " +
+          L"inset=\"4,2,4,2\" elementheight=\"24\" elementpadding=\"0,2,4,2\" "
+          L"elementtextpadding=\"8,0,8,0\" " +
           boxAttributes_ + L"/></VerticalLayout></VerticalLayout></Window>";
       DuiLib::CDialogBuilder builder;
       DuiLib::CControlUI* root = builder.Create(DuiLib::STRINGorID(layout.c_str()), nullptr, this, &manager);

@@ -46,7 +46,8 @@ std::uint32_t TestCapabilities() {
 }
 
 const wchar_t kInvitees[] =
-    L"[{\"email\":\"ann@x.com\",\"displayName\":\"Ann Lee\"},{\"email\":\"andy@x.com\",\"displayName\":\"Andy "
+    L"[{\"email\":\"ann@x.com\",\"displayName\":\"Ann "
+    L"Lee\"},{\"email\":\"andy@x.com\",\"displayName\":\"Andy "
     L"Moss\"},{\"email\":\"carl@x.com\"}]";
 
 LPARAM PointParam(POINT pt) {
@@ -118,52 +119,54 @@ TEST_F(SettingWndAlternateHostsTest, TypingOpensTheResultsWhileTheKeyboardStaysI
   CDuiSettingWnd window(L"[]", L"");
   window.SetInvitees(kInvitees);
   Script script(
-      window,
-      {
-          [&](CDuiSettingWnd& w) {
-            Press(w, L"btn_more");
-            ASSERT_TRUE(Shown(w, L"selectedbox_alternatehost"));
-          },
-          [&](CDuiSettingWnd& w) { PostClick(w.GetHWND(), w.GetAlternateHostBox()->GetRichEdit()); },
-          [&](CDuiSettingWnd& w) {
-            ASSERT_TRUE(EditFocused(w));
-            PostText(w.GetHWND(), L"an");
-          },
-          [&](CDuiSettingWnd& w) {
-            CBuddySelectHandler* picker = w.GetAlternateHostPicker();
-            ASSERT_NE(picker, nullptr);
-            ASSERT_TRUE(picker->IsResultsVisible());
-            HWND popup = picker->GetResultsWindow()->GetHWND();
-            EXPECT_EQ(::GetActiveWindow(), w.GetHWND()) << "the results show without activation";
-            EXPECT_NE(::GetFocus(), popup);
-            EXPECT_TRUE(EditFocused(w));
-            // The shadow lies around the results.
-            CShadowFrame* shadow = picker->GetResultsWindow()->GetShadowFrame();
-            ASSERT_NE(shadow, nullptr);
-            EXPECT_TRUE(::IsWindowVisible(shadow->GetHWND()));
-            RECT results = {};
-            RECT around = {};
-            ::GetWindowRect(popup, &results);
-            ::GetWindowRect(shadow->GetHWND(), &around);
-            EXPECT_EQ(around.left, results.left - 3);
-            EXPECT_EQ(around.bottom, results.bottom + 3);
-            EXPECT_EQ(picker->GetResults(), (std::vector<Brm::CStringT<wchar_t>>{L"andy@x.com", L"ann@x.com"}));
-            test_support::SaveWindowPicture(w.GetHWND(), "meetplanner_pictures", "alternate_hosts_window.png");
-            test_support::SaveWindowPicture(popup, "meetplanner_pictures", "alternate_hosts_results.png");
-            PostKey(w.GetHWND(), VK_DOWN);
-            PostKey(w.GetHWND(), VK_RETURN);
-          },
-          [&](CDuiSettingWnd& w) {
-            EXPECT_EQ(Keys(w), (std::vector<std::wstring>{L"ann@x.com"}));
-            EXPECT_EQ(EditText(w), L"");
-            EXPECT_TRUE(EditFocused(w));
-            PostKey(w.GetHWND(), VK_BACK);
-          },
-          [&](CDuiSettingWnd& w) {
-            EXPECT_TRUE(Keys(w).empty()) << "Backspace in the empty edit takes the person out";
-            Press(w, L"btn_cancel");
-          },
-      });
+      window, {
+                  [&](CDuiSettingWnd& w) {
+                    Press(w, L"btn_more");
+                    ASSERT_TRUE(Shown(w, L"selectedbox_alternatehost"));
+                  },
+                  [&](CDuiSettingWnd& w) { PostClick(w.GetHWND(), w.GetAlternateHostBox()->GetRichEdit()); },
+                  [&](CDuiSettingWnd& w) {
+                    ASSERT_TRUE(EditFocused(w));
+                    PostText(w.GetHWND(), L"an");
+                  },
+                  [&](CDuiSettingWnd& w) {
+                    CBuddySelectHandler* picker = w.GetAlternateHostPicker();
+                    ASSERT_NE(picker, nullptr);
+                    ASSERT_TRUE(picker->IsResultsVisible());
+                    HWND popup = picker->GetResultsWindow()->GetHWND();
+                    EXPECT_EQ(::GetActiveWindow(), w.GetHWND()) << "the results show without activation";
+                    EXPECT_NE(::GetFocus(), popup);
+                    EXPECT_TRUE(EditFocused(w));
+                    // The shadow lies around the results.
+                    CShadowFrame* shadow = picker->GetResultsWindow()->GetShadowFrame();
+                    ASSERT_NE(shadow, nullptr);
+                    EXPECT_TRUE(::IsWindowVisible(shadow->GetHWND()));
+                    RECT results = {};
+                    RECT around = {};
+                    ::GetWindowRect(popup, &results);
+                    ::GetWindowRect(shadow->GetHWND(), &around);
+                    EXPECT_EQ(around.left, results.left - 3);
+                    EXPECT_EQ(around.bottom, results.bottom + 3);
+                    EXPECT_EQ(picker->GetResults(),
+                              (std::vector<Brm::CStringT<wchar_t>>{L"andy@x.com", L"ann@x.com"}));
+                    test_support::SaveWindowPicture(w.GetHWND(), "meetplanner_pictures",
+                                                    "alternate_hosts_window.png");
+                    test_support::SaveWindowPicture(popup, "meetplanner_pictures",
+                                                    "alternate_hosts_results.png");
+                    PostKey(w.GetHWND(), VK_DOWN);
+                    PostKey(w.GetHWND(), VK_RETURN);
+                  },
+                  [&](CDuiSettingWnd& w) {
+                    EXPECT_EQ(Keys(w), (std::vector<std::wstring>{L"ann@x.com"}));
+                    EXPECT_EQ(EditText(w), L"");
+                    EXPECT_TRUE(EditFocused(w));
+                    PostKey(w.GetHWND(), VK_BACK);
+                  },
+                  [&](CDuiSettingWnd& w) {
+                    EXPECT_TRUE(Keys(w).empty()) << "Backspace in the empty edit takes the person out";
+                    Press(w, L"btn_cancel");
+                  },
+              });
   EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
   EXPECT_EQ(script.done(), 6u);
 }
@@ -171,42 +174,43 @@ TEST_F(SettingWndAlternateHostsTest, TypingOpensTheResultsWhileTheKeyboardStaysI
 TEST_F(SettingWndAlternateHostsTest, TypedAddressesBecomePeopleAndOnlyValidOnesLetContinueGo) {
   CDuiSettingWnd window(L"[]", L"");
   window.SetInvitees(kInvitees);
-  Script script(window, {
-                            [&](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
-                            [&](CDuiSettingWnd& w) { PostClick(w.GetHWND(), w.GetAlternateHostBox()->GetRichEdit()); },
-                            [&](CDuiSettingWnd& w) {
-                              ASSERT_TRUE(EditFocused(w));
-                              PostText(w.GetHWND(), L"a@b.com;");
-                            },
-                            [&](CDuiSettingWnd& w) {
-                              EXPECT_EQ(Keys(w), (std::vector<std::wstring>{L"a@b.com"}));
-                              EXPECT_EQ(EditText(w), L"");
-                              EXPECT_TRUE(ContinueEnabled(w));
-                              // Several addresses at once, as a paste puts them: each ended
-                              // one becomes a person once, the last waits.
-                              w.GetAlternateHostBox()->GetRichEdit()->SetText(L"b@b.com;c@c.com;d@d.com");
-                              EXPECT_EQ(Keys(w), (std::vector<std::wstring>{L"a@b.com", L"b@b.com", L"c@c.com"}));
-                              EXPECT_EQ(EditText(w), L"d@d.com");
-                              w.GetAlternateHostBox()->GetRichEdit()->SetSelAll();
-                              PostKey(w.GetHWND(), VK_BACK);
-                              // Not yet ended by ';': stays text, and blocks Continue.
-                              PostText(w.GetHWND(), L"carl@x.com;nonsense");
-                            },
-                            [&](CDuiSettingWnd& w) {
-                              EXPECT_EQ(Keys(w), (std::vector<std::wstring>{L"a@b.com", L"b@b.com", L"c@c.com",
-                                                                             L"carl@x.com"}));
-                              EXPECT_EQ(EditText(w), L"nonsense");
-                              EXPECT_FALSE(ContinueEnabled(w));
-                              w.GetAlternateHostBox()->GetRichEdit()->SetSelAll();
-                              PostKey(w.GetHWND(), VK_BACK);
-                              PostText(w.GetHWND(), L"dan@x.com");
-                            },
-                            [&](CDuiSettingWnd& w) {
-                              EXPECT_EQ(EditText(w), L"dan@x.com") << "a valid address waits for ';'";
-                              EXPECT_TRUE(ContinueEnabled(w));
-                              Press(w, L"btn_continue");
-                            },
-                        });
+  Script script(
+      window, {
+                  [&](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+                  [&](CDuiSettingWnd& w) { PostClick(w.GetHWND(), w.GetAlternateHostBox()->GetRichEdit()); },
+                  [&](CDuiSettingWnd& w) {
+                    ASSERT_TRUE(EditFocused(w));
+                    PostText(w.GetHWND(), L"a@b.com;");
+                  },
+                  [&](CDuiSettingWnd& w) {
+                    EXPECT_EQ(Keys(w), (std::vector<std::wstring>{L"a@b.com"}));
+                    EXPECT_EQ(EditText(w), L"");
+                    EXPECT_TRUE(ContinueEnabled(w));
+                    // Several addresses at once, as a paste puts them: each ended
+                    // one becomes a person once, the last waits.
+                    w.GetAlternateHostBox()->GetRichEdit()->SetText(L"b@b.com;c@c.com;d@d.com");
+                    EXPECT_EQ(Keys(w), (std::vector<std::wstring>{L"a@b.com", L"b@b.com", L"c@c.com"}));
+                    EXPECT_EQ(EditText(w), L"d@d.com");
+                    w.GetAlternateHostBox()->GetRichEdit()->SetSelAll();
+                    PostKey(w.GetHWND(), VK_BACK);
+                    // Not yet ended by ';': stays text, and blocks Continue.
+                    PostText(w.GetHWND(), L"carl@x.com;nonsense");
+                  },
+                  [&](CDuiSettingWnd& w) {
+                    EXPECT_EQ(Keys(w),
+                              (std::vector<std::wstring>{L"a@b.com", L"b@b.com", L"c@c.com", L"carl@x.com"}));
+                    EXPECT_EQ(EditText(w), L"nonsense");
+                    EXPECT_FALSE(ContinueEnabled(w));
+                    w.GetAlternateHostBox()->GetRichEdit()->SetSelAll();
+                    PostKey(w.GetHWND(), VK_BACK);
+                    PostText(w.GetHWND(), L"dan@x.com");
+                  },
+                  [&](CDuiSettingWnd& w) {
+                    EXPECT_EQ(EditText(w), L"dan@x.com") << "a valid address waits for ';'";
+                    EXPECT_TRUE(ContinueEnabled(w));
+                    Press(w, L"btn_continue");
+                  },
+              });
   EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
   EXPECT_EQ(script.done(), 6u);
 
