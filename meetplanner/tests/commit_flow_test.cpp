@@ -25,6 +25,9 @@
 #include "meetplanner/product_file.h"
 #include "platform/com_object.h"
 #include "record_text.h"
+#include "settings/buddy_select_box.h"
+#include "settings/dui_setting_wnd.h"
+#include "settings/setting_gates.h"
 #include "standin_fixture.h"
 #include "winhelpers/resource_loader.h"
 
@@ -33,9 +36,10 @@ namespace {
 using Microsoft::WRL::ComPtr;
 namespace proto = com::quorvex::webapp::proto;
 
-std::string ProfileJson() {
+std::string ProfileJson(bool paid = false) {
   proto::UserProfile profile;
   profile.set_host_id("host@example.com");
+  if (paid) profile.set_basic_user(0);
   Json::Value json(Json::objectValue);
   json["proto"] = meetplanner::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
   return meetplanner::WriteCompactJson(json);
@@ -61,8 +65,8 @@ class CommitFlowTest : public bridge_test::InstalledClientTest {
     return object;
   }
 
-  void StartWith(const std::string& scenario) {
-    StartStandIn("reply 6 6 text " + ProfileJson() + "\n" + scenario);
+  void StartWith(const std::string& scenario, bool paid = false) {
+    StartStandIn("reply 6 6 text " + ProfileJson(paid) + "\n" + scenario);
     if (!profile()) {
       ASSERT_HRESULT_SUCCEEDED(
           platform::ComObject<CKivoUserProfile>::Create(profile().ReleaseAndGetAddressOf()));
@@ -343,6 +347,110 @@ TEST_F(CommitFlowTest, ACancelledDeleteKeepsTheMeetingSoThatItCanBeDeletedLater)
   EXPECT_EQ(texts[0].substr(0, 5), "3;K42");
   EXPECT_EQ(texts[1].substr(0, 5), "3;K42");
   EXPECT_EQ(CKivoService::Get()->QueueLength(), 0u);
+}
+
+// Drives the settings window that a commit shows: More, the alternate
+// hosts' edit takes the keyboard, an address followed by ';' is typed into
+// it (posted to the window, as keys arrive), then Continue.
+struct AlternateHostTyping {
+  static UINT_PTR& timer() {
+    static UINT_PTR id = 0;
+    return id;
+  }
+  static int& step() {
+    static int next = 0;
+    return next;
+  }
+  static BOOL CALLBACK Visit(HWND hwnd, LPARAM out) {
+    auto* base = static_cast<DuiLib::CWindowWnd*>(::GetPropW(hwnd, L"Kivo_WndPropThis"));
+    auto* window = dynamic_cast<CDuiSettingWnd*>(base);
+    if (window == nullptr || !::IsWindowVisible(hwnd)) return TRUE;
+    *reinterpret_cast<CDuiSettingWnd**>(out) = window;
+    return FALSE;
+  }
+  static CDuiSettingWnd* Window() {
+    CDuiSettingWnd* found = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &Visit, reinterpret_cast<LPARAM>(&found));
+    return found;
+  }
+  static VOID CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    CDuiSettingWnd* window = Window();
+    if (window == nullptr || window->GetPaintManager() == nullptr) return;
+    DuiLib::CPaintManagerUI* manager = window->GetPaintManager();
+    if (step() == 0) {
+      if (DuiLib::CControlUI* more = manager->FindControl(L"btn_more")) more->Activate();
+      CBuddySelectBoxUI* box = window->GetAlternateHostBox();
+      if (box == nullptr) return;
+      manager->SetFocus(box->GetRichEdit());
+      for (wchar_t ch : std::wstring(L"a@b.com;")) ::PostMessageW(window->GetHWND(), WM_CHAR, ch, 1);
+      ++step();
+    } else if (step() == 1) {
+      if (DuiLib::CControlUI* button = manager->FindControl(L"btn_continue")) button->Activate();
+      ++step();
+    }
+  }
+  AlternateHostTyping() {
+    step() = 0;
+    timer() = ::SetTimer(nullptr, 0, 30, &Tick);
+  }
+  ~AlternateHostTyping() { ::KillTimer(nullptr, timer()); }
+};
+
+std::uint32_t WithAlternateHosts() {
+  return ClientCapabilities() | kCapAlternateHosts;
+}
+
+// The alternate hosts chosen in the window go with the create request;
+// alternateHosts.json keeps them only once a commit succeeded.
+TEST_F(CommitFlowTest, ChosenAlternateHostsGoWithTheRequestAndAreRememberedAfterSuccess) {
+  const std::wstring file = ProductFilePath(L"alternateHosts.json").c_str();
+  ::DeleteFileW(file.c_str());
+  const CDuiSettingWnd::CapabilitySource previous = CDuiSettingWnd::SetCapabilitySource(&WithAlternateHosts);
+  struct Case {
+    const char* what;
+    std::string scenario;
+    HRESULT result;
+    bool remembered;
+  } const cases[] = {
+      {"refused", "reply 4:1 1 text 0;Error 3068\n", E_FAIL, false},
+      {"succeeded",
+       std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" + kRecord +
+           "\n",
+       S_OK, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartWith(c.scenario, true);
+    ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+    {
+      const AlternateHostTyping typing;
+      EXPECT_EQ(scheduler_->Commit(0, SHOW_SETTING_ANYWAY), c.result);
+      EXPECT_EQ(AlternateHostTyping::step(), 2) << "the window was typed into and confirmed";
+    }
+    const std::vector<std::string> texts = ScheduleTexts();
+    ASSERT_FALSE(texts.empty());
+    const std::string& create = texts.front();
+    const size_t json = create.find('{');
+    ASSERT_NE(json, std::string::npos) << create;
+    Json::Value request;
+    ASSERT_TRUE(meetplanner::ParseJson(create.substr(json), &request)) << create;
+    const Json::Value& hosts = request["setting"]["alternateHosts"];
+    ASSERT_TRUE(hosts.isArray()) << create;
+    ASSERT_EQ(hosts.size(), 1u) << create;
+    EXPECT_EQ(hosts[0].asString(), "a@b.com");
+    Brm::CStringT<wchar_t> stored;
+    const bool written = ReadProductFile(L"alternateHosts.json", &stored) == ProductFileState::kRead;
+    EXPECT_EQ(written, c.remembered);
+    if (written) {
+      Json::Value remembered;
+      ASSERT_TRUE(meetplanner::ParseJson(meetplanner::ToUtf8(stored.c_str()), &remembered));
+      ASSERT_EQ(remembered.size(), 1u);
+      EXPECT_EQ(remembered[0]["email"].asString(), "a@b.com");
+    }
+    scheduler_.Reset();
+  }
+  CDuiSettingWnd::SetCapabilitySource(previous);
+  ::DeleteFileW(file.c_str());
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include "meetplanner/planner_strings.h"
 #include "meetplanner/settings_registry.h"
 #include "meetplanner/settings_utils.h"
+#include "settings/buddy_select_box.h"
+#include "settings/buddy_select_handler.h"
 #include "settings/setting_gates.h"
 #include "settings/setting_wnd_strings.h"
 #include "winhelpers/registry.h"
@@ -146,6 +148,7 @@ CDuiSettingWnd::CDuiSettingWnd(const Brm::CStringT<wchar_t>& ownerText,
 CDuiSettingWnd::~CDuiSettingWnd() {
   if (GetHWND() != nullptr) ::DestroyWindow(GetHWND());
   DropTrackingRows();
+  DestroyAlternateHostPicker();
   controls_ = SettingsControls();
   delete manager_;
 }
@@ -183,6 +186,8 @@ LRESULT CDuiSettingWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     return 0;
   }
   if (message == WM_DESTROY) OnDestroy();
+  // A click anywhere in the window closes the alternate hosts' results.
+  if (message == WM_LBUTTONDOWN && buddySelectHandler_ != nullptr) buddySelectHandler_->HideResults();
   LRESULT result = 0;
   if (manager_ != nullptr && manager_->GetPaintWindow() != nullptr &&
       manager_->MessageHandler(message, wParam, lParam, result)) {
@@ -193,6 +198,7 @@ LRESULT CDuiSettingWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
 
 DuiLib::CControlUI* CDuiSettingWnd::CreateControl(LPCWSTR className) {
   if (manager_ == nullptr || className == nullptr) return nullptr;
+  if (DuiLib::CControlUI* picker = CreateBuddySelectControl(className)) return picker;
   return manager_->CreateControl(className);
 }
 
@@ -229,6 +235,7 @@ void CDuiSettingWnd::OnCreate() {
   UpdatePersonalMeetingIdText();
   BuildRegionCheckboxes();
   FillAuthList();
+  InitAlternateHostPicker();
   UpdateDataToUI();
   UpdateDisablePMIWarning();
   InitAccessibleNames();
@@ -366,6 +373,7 @@ void CDuiSettingWnd::OnDestroy() {
   if (editDomainsWnd_ != nullptr && ::IsWindow(editDomainsWnd_->GetHWND()))
     ::DestroyWindow(editDomainsWnd_->GetHWND());
   ClearAuthList();
+  DestroyAlternateHostPicker();
   // The tree goes with the paint manager; nothing may reach it through the
   // bound pointers any more.
   RemovePMIChangeReminder();
@@ -553,6 +561,7 @@ void CDuiSettingWnd::Notify(DuiLib::TNotifyUI& msg) {
   const bool handled = HandleAuthAndRecordNotify(msg) || HandleOptionNotify(msg);
   ShowReminderForChange(msg);
   if (handled) return;
+  if (HandleAlternateHostNotify(msg)) return;
   if (msg.sType == L"click") {
     if (msg.pSender == controls_.btn_continue) {
       OnOK();
@@ -584,6 +593,7 @@ void CDuiSettingWnd::OnOK() {
   ReadScheduleForChoice();
   ReadTrackingRows();
   ReadInvitationLanguage();
+  ReadAlternateHosts();
   UpdateUIToData();
   Close(kSettingContinue);
 }

@@ -254,6 +254,8 @@ void CDuiSettingWnd::UpdateDataToUI() {
   // 21.
   Select(c.chk_url_in_location, s.chk_url_in_location);
 
+  ShowAlternateHosts();
+
   // 22. and 23.
   PushTrackingValuesToRows();
   ShowRegionChoice();

@@ -145,6 +145,15 @@ inline std::unique_ptr<CGlobalInfo> SignedIn(const char* configJson,
   return info;
 }
 
+// The window's settings JSON as the commit would send it.
+inline Json::Value SettingsOf(CDuiSettingWnd& window) {
+  Brm::CStringT<wchar_t> text;
+  window.GetData(text);
+  Json::Value settings;
+  EXPECT_TRUE(meetplanner::ParseJson(meetplanner::ToUtf8(text.c_str()), &settings));
+  return settings;
+}
+
 // Signs an account in and sets the capability mask through the window's
 // seam for the test's time.
 class SettingWindowTest : public ::testing::Test {

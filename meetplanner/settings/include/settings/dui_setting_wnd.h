@@ -29,6 +29,8 @@
 #include "duilib/window_wnd.h"
 #include "meetplanner/pwd_tip.h"
 #include "settings/country_names.h"
+
+#include "meetplanner/person_entry.h"
 #include "settings/data_center_region_item.h"
 #include "settings/edit_domains_wnd.h"
 #include "settings/select_countries.h"
@@ -49,6 +51,8 @@ class CPaintManagerUI;
 class CRichEditUI;
 class CTextUI;
 }  // namespace DuiLib
+class CBuddySelectBoxUI;
+class CBuddySelectHandler;
 
 class CPMIChangeReminder;
 class TrackingFieldRow;
@@ -373,6 +377,23 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   using CountryPickerOpener = void (*)(CDuiSettingWnd& window);
   static CountryPickerOpener SetCountryPickerOpener(CountryPickerOpener opener);
 
+  // The alternate hosts (setting_wnd_alternate_hosts.cpp).
+  // The appointment's invitees, then the remembered alternate hosts that
+  // are no invitee (compared ignoring case).
+  void GetAlternateHostCandidates(std::vector<PersonEntry>& candidates) const;
+  // The first invitee's name for the address (ignoring case), else the address.
+  Brm::CStringT<wchar_t> GetDisplayNameForEmail(const Brm::CStringT<wchar_t>& email) const;
+  void AddAlternateHostItem(const Brm::CStringT<wchar_t>& email);
+  // Typed addresses followed by ';' or a blank become items; with `force`
+  // the last one too.
+  void ConvertTypedAlternateHosts(bool force);
+  // The valid addresses of the items, each once.
+  void CollectAlternateHosts(std::vector<Brm::CStringT<wchar_t>>& emails) const;
+  // Kept for alternateHosts.json, written after a commit that succeeded.
+  void RememberAlternateHosts(const std::vector<Brm::CStringT<wchar_t>>& emails) const;
+  CBuddySelectBoxUI* GetAlternateHostBox() const;
+  CBuddySelectHandler* GetAlternateHostPicker() const { return buddySelectHandler_; }
+
  protected:
   const wchar_t* GetWindowClassName() const override { return L"DUIMainFrame"; }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -439,6 +460,15 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   // The end of UpdateDataToUI: the groups' heights for what shows,
   // Continue's state and the More/Less state kept across reloads.
   void ApplyOptionLayout();
+  // The alternate hosts' picker: made with the window, its items shown and
+  // read back, its notifications.
+  void InitAlternateHostPicker();
+  void DestroyAlternateHostPicker();
+  void ShowAlternateHosts();
+  void ReadAlternateHosts();
+  bool HandleAlternateHostNotify(DuiLib::TNotifyUI& msg);
+  void OnAlternateHostTextChanged();
+  void OnAlternateHostsChanged();
 
   // Reads the country names of the resource module (at construction).
   void LoadCountryNames();
@@ -489,4 +519,7 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
 
   // Watches the password edit while the window exists.
   std::unique_ptr<CSchedulerPwdTipHelper> pwdTip_;
+
+  // Owned: made at WM_CREATE, deleted at WM_DESTROY.
+  CBuddySelectHandler* buddySelectHandler_ = nullptr;
 };

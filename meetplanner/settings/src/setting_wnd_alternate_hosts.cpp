@@ -1,0 +1,201 @@
+// The alternate hosts of the settings window: the person picker with its
+// candidates (the appointment's invitees and the hosts chosen before), the
+// typed addresses that become items, and the chosen addresses read back on
+// Continue and kept for alternateHosts.json.
+#include <windows.h>
+
+#include <set>
+#include <string>
+
+#include "duilib/container_ui.h"
+#include "duilib/controls/rich_edit_ui.h"
+#include "duilib/paint_manager_ui.h"
+#include "meetplanner/global_info.h"
+#include "meetplanner/planner_strings.h"
+#include "meetplanner/settings_utils.h"
+#include "settings/buddy_select_box.h"
+#include "settings/buddy_select_handler.h"
+#include "settings/dui_setting_wnd.h"
+#include "settings/setting_wnd_strings.h"
+
+namespace {
+
+namespace ids = setting_wnd_string;
+
+// The most people the results show before they scroll.
+constexpr int kMaxResultRows = 4;
+
+bool IsBlank(wchar_t ch) {
+  return ch == L' ' || ch == L'\t' || ch == L'\r' || ch == L'\n';
+}
+
+void TrimBlanks(std::wstring& text) {
+  size_t first = 0;
+  while (first < text.size() && IsBlank(text[first])) ++first;
+  size_t last = text.size();
+  while (last > first && IsBlank(text[last - 1])) --last;
+  text = text.substr(first, last - first);
+}
+
+}  // namespace
+
+CBuddySelectBoxUI* CDuiSettingWnd::GetAlternateHostBox() const {
+  return dynamic_cast<CBuddySelectBoxUI*>(controls_.selectedbox_alternatehost);
+}
+
+void CDuiSettingWnd::InitAlternateHostPicker() {
+  DestroyAlternateHostPicker();
+  CBuddySelectBoxUI* box = GetAlternateHostBox();
+  if (box == nullptr || manager_ == nullptr) return;
+  box->SetLayoutOwner(controls_.panel_alternatehost);
+  box->SetPromptText(LoadPlannerString(ids::kAlternateHostPrompt).c_str());
+  if (DuiLib::CRichEditUI* edit = box->GetRichEdit()) edit->SetEventMask(edit->GetEventMask() | ENM_CHANGE);
+  buddySelectHandler_ = new CBuddySelectHandler(manager_, this);
+  buddySelectHandler_->Attach(box);
+  std::vector<PersonEntry> candidates;
+  GetAlternateHostCandidates(candidates);
+  buddySelectHandler_->SetCandidates(candidates);
+  buddySelectHandler_->SetMaxResultRows(kMaxResultRows);
+}
+
+void CDuiSettingWnd::DestroyAlternateHostPicker() {
+  delete buddySelectHandler_;
+  buddySelectHandler_ = nullptr;
+}
+
+void CDuiSettingWnd::GetAlternateHostCandidates(std::vector<PersonEntry>& candidates) const {
+  candidates = model_.GetInvitees();
+  std::vector<PersonEntry> remembered;
+  if (const CGlobalInfo* global = CGlobalInfo::Get()) global->LoadAlternateHosts(remembered);
+  for (const PersonEntry& host : remembered) {
+    bool invited = false;
+    for (const PersonEntry& invitee : model_.GetInvitees()) {
+      if (invitee.email.CompareNoCase(host.email.c_str()) == 0) {
+        invited = true;
+        break;
+      }
+    }
+    if (!invited) candidates.push_back(host);
+  }
+}
+
+Brm::CStringT<wchar_t> CDuiSettingWnd::GetDisplayNameForEmail(const Brm::CStringT<wchar_t>& email) const {
+  for (const PersonEntry& invitee : model_.GetInvitees()) {
+    if (invitee.email.CompareNoCase(email.c_str()) == 0) return invitee.displayName;
+  }
+  return email;
+}
+
+void CDuiSettingWnd::AddAlternateHostItem(const Brm::CStringT<wchar_t>& email) {
+  CBuddySelectBoxUI* box = GetAlternateHostBox();
+  if (box == nullptr) return;
+  CBuddySelectBoxElementUI* element = BuildBuddyElement(this, manager_);
+  if (element == nullptr) return;
+  if (!box->Add(element)) {
+    delete element;
+    return;
+  }
+  element->SetText(GetDisplayNameForEmail(email).c_str());
+  element->SetKey(email);
+}
+
+void CDuiSettingWnd::ShowAlternateHosts() {
+  CBuddySelectBoxUI* box = GetAlternateHostBox();
+  if (box == nullptr) return;
+  box->RemoveAll();
+  box->SetText(L"");
+  for (const Brm::CStringT<wchar_t>& email : model_.state.selectedbox_alternatehost)
+    AddAlternateHostItem(email);
+}
+
+void CDuiSettingWnd::ConvertTypedAlternateHosts(bool force) {
+  CBuddySelectBoxUI* box = GetAlternateHostBox();
+  if (box == nullptr || box->GetRichEdit() == nullptr || !model_.Gates().IsAlternateHostsSupported()) return;
+  DuiLib::CRichEditUI* edit = box->GetRichEdit();
+
+  std::wstring text = edit->GetText().GetData();
+  const size_t typed = text.size();
+  while (!text.empty() && text.back() == L';') text.pop_back();
+  while (!text.empty() && IsBlank(text.back())) text.pop_back();
+  const bool terminated = text.size() < typed;
+
+  std::vector<std::wstring> pieces;
+  for (size_t start = 0;;) {
+    const size_t end = text.find(L';', start);
+    pieces.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+    if (end == std::wstring::npos) break;
+    start = end + 1;
+  }
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    std::wstring piece = pieces[i];
+    TrimBlanks(piece);
+    const bool taken = i + 1 < pieces.size() || terminated || force;
+    if (!taken || piece.empty() || !IsValidEmailAddress(piece.c_str())) continue;
+    AddAlternateHostItem(piece.c_str());
+    for (size_t at = text.find(piece); at != std::wstring::npos; at = text.find(piece, at))
+      text.erase(at, piece.size());
+    size_t first = 0;
+    while (first < text.size() && text[first] == L';') ++first;
+    while (first < text.size() && IsBlank(text[first])) ++first;
+    text.erase(0, first);
+    edit->SetText(text.c_str());
+  }
+}
+
+void CDuiSettingWnd::CollectAlternateHosts(std::vector<Brm::CStringT<wchar_t>>& emails) const {
+  CBuddySelectBoxUI* box = GetAlternateHostBox();
+  if (box == nullptr || !model_.Gates().IsAlternateHostsSupported()) return;
+  emails.clear();
+  std::set<Brm::CStringT<wchar_t>> keys;
+  box->GetSelectedKeys(keys);
+  for (Brm::CStringT<wchar_t> key : keys) {
+    key.Trim();
+    if (IsValidEmailAddress(key)) emails.push_back(key);
+  }
+}
+
+void CDuiSettingWnd::RememberAlternateHosts(const std::vector<Brm::CStringT<wchar_t>>& emails) const {
+  std::vector<PersonEntry> hosts;
+  for (const Brm::CStringT<wchar_t>& email : emails)
+    hosts.push_back(PersonEntry{GetDisplayNameForEmail(email), email});
+  if (CGlobalInfo* global = CGlobalInfo::Get()) global->SetRecentAlternateHosts(hosts);
+}
+
+void CDuiSettingWnd::ReadAlternateHosts() {
+  if (!model_.Gates().IsAlternateHostsSupported()) return;
+  ConvertTypedAlternateHosts(true);
+  std::vector<Brm::CStringT<wchar_t>>& hosts = model_.state.selectedbox_alternatehost;
+  hosts.clear();
+  CollectAlternateHosts(hosts);
+  RememberAlternateHosts(hosts);
+}
+
+void CDuiSettingWnd::OnAlternateHostTextChanged() {
+  ConvertTypedAlternateHosts(false);
+  UpdateContinueButton();
+}
+
+void CDuiSettingWnd::OnAlternateHostsChanged() {
+  CBuddySelectBoxUI* box = GetAlternateHostBox();
+  if (box == nullptr || controls_.panel_alternatehost == nullptr) return;
+  // The box tells of every size event too: only a new height moves the
+  // options below it.
+  if (controls_.panel_alternatehost->GetFixedHeight(false) == box->GetFixedHeight(false) + 22) return;
+  RelayoutMeetingOptions();
+  FitWindowToContent();
+  if (GetHWND() != nullptr) ::UpdateWindow(GetHWND());
+}
+
+bool CDuiSettingWnd::HandleAlternateHostNotify(DuiLib::TNotifyUI& msg) {
+  CBuddySelectBoxUI* box = GetAlternateHostBox();
+  if (box == nullptr) return false;
+  if (msg.sType == L"textchanged" && msg.pSender == box->GetRichEdit()) {
+    OnAlternateHostTextChanged();
+    return true;
+  }
+  if (msg.sType == L"valuechanged" && msg.pSender == box) {
+    OnAlternateHostsChanged();
+    return true;
+  }
+  return false;
+}
