@@ -3,7 +3,8 @@
 # A program that Wine cannot start fails its test with a line that says so,
 # with what Wine wrote and the exit code; a program that ran is reported as
 # it ended, without that line; one that crashes fails at once, with no
-# debugger holding it or ending it as if it had succeeded.
+# debugger holding it or ending it as if it had succeeded. A session reset
+# that fails (WINE_RUN_RESET) fails the test with a line of its own.
 set -u
 wine_run=$1
 programs=$2
@@ -14,19 +15,21 @@ touch "$scratch/plain-file"
 broken_prefix="$scratch/plain-file/prefix"
 
 failures=0
-# case | prefix (empty: the build's shared one) | program and arguments | exit | last line (a pattern, or "-" for none of ours)
+# case | prefix (empty: the build's shared one) | reset program (empty: none) | program and arguments | exit |
+# last line (a pattern, or "-" for none of ours)
 cases=(
-  "a missing program||$programs/no_such_program.exe|fails|^the program did not start: .*/no_such_program\.exe: .*failed to open.*, exit code [1-9][0-9]*$"
-  "a broken prefix|$broken_prefix|$programs/module_probe.exe|fails|^the program did not start: .*/module_probe\.exe: .*Not a directory.*, exit code [1-9][0-9]*$"
-  "a program that ran and failed||$programs/module_probe.exe no_such_module.dll|fails|-"
-  "a program that ran without a word||$programs/module_probe.exe|passes|-"
-  "a program that crashed after its first line||$programs/crash_probe.exe access|fails|-"
-  "a program that overflowed its stack||$programs/crash_probe.exe stack|fails|-"
+  "a missing program|||$programs/no_such_program.exe|fails|^the program did not start: .*/no_such_program\.exe: .*failed to open.*, exit code [1-9][0-9]*$"
+  "a broken prefix|$broken_prefix||$programs/module_probe.exe|fails|^the program did not start: .*/module_probe\.exe: .*Not a directory.*, exit code [1-9][0-9]*$"
+  "a program that ran and failed|||$programs/module_probe.exe no_such_module.dll|fails|-"
+  "a program that ran without a word|||$programs/module_probe.exe|passes|-"
+  "a program that crashed after its first line|||$programs/crash_probe.exe access|fails|-"
+  "a program that overflowed its stack|||$programs/crash_probe.exe stack|fails|-"
+  "a session that cannot be reset||$programs/no_such_reset.exe|$programs/module_probe.exe|fails|^the session of .* could not be reset: .*failed to open.*$"
 )
 for entry in "${cases[@]}"; do
-  IFS='|' read -r name prefix command expected pattern <<<"$entry"
+  IFS='|' read -r name prefix reset command expected pattern <<<"$entry"
   read -r -a argv <<<"$command"
-  output=$(WINE_RUN_PREFIX="$prefix" timeout 60 "$wine_run" "${argv[@]}" 2>&1)
+  output=$(WINE_RUN_PREFIX="$prefix" WINE_RUN_RESET="$reset" timeout 60 "$wine_run" "${argv[@]}" 2>&1)
   status=$?
   last=$(printf '%s\n' "$output" | tr -d '\r' | tail -n 1)
   problem=

@@ -132,6 +132,26 @@ void CModelessWindow::ShowModeless(int x, int y, bool above, bool keep) {
   if (!keep) s_pShowingInstance = this;
 }
 
+void CModelessWindow::MakePopupManager(INotifyUI* notifier, CPaintManagerUI* parentResources) {
+  m_keeper.Retire(m_pm);
+  m_pm = new CPaintManagerUI();
+  m_pm->Init(m_hWnd);
+  if (notifier != nullptr) m_pm->AddNotifier(notifier);
+  if (parentResources != nullptr) m_pm->UseParentResource(parentResources);
+  const UINT dpi = CHighDpi::GetDpiFromHwnd(m_hParent);
+  m_pm->SetDpi(dpi);
+  m_pm->SetScaleFactor(CHighDpi::CalculateScaleFactor(dpi));
+  m_pm->SetBackgroundTransparent(true);
+}
+
+LRESULT CModelessWindow::DispatchPopupMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  const HWND self = m_hWnd;
+  if (m_keeper.Dispatch(m_pm, message, wParam, lParam, result)) return result;
+  if (m_hWnd == nullptr || m_hWnd != self) return 0;
+  return CWindowWnd::HandleMessage(message, wParam, lParam);
+}
+
 void CModelessWindow::HideModeless() {
   if (IsVisible()) ::ShowWindow(m_hWnd, SW_HIDE);
   if (m_bKeep) return;

@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-
 #include "duilib/high_dpi.h"
+#include "pictures_support.h"
 #include "shown_window_support.h"
 
 namespace DuiLib {
 namespace {
 
+using pictures::SavePng;
 using shown::Picture;
 using shown::ShownWindow;
 
@@ -56,22 +55,6 @@ RECT InkBox(const Picture& picture, const RECT& area) {
     }
   }
   return box;
-}
-
-void SavePng(const Picture& picture, int width, int height, const std::string& name) {
-  std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t v = picture.At(x, y);
-      unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-      p[0] = static_cast<unsigned char>(v >> 16);
-      p[1] = static_cast<unsigned char>(v >> 8);
-      p[2] = static_cast<unsigned char>(v);
-      p[3] = 255;
-    }
-  }
-  ::CreateDirectoryW(L"duilib_pictures", nullptr);
-  EXPECT_NE(stbi_write_png(("duilib_pictures/" + name).c_str(), width, height, 4, rgba.data(), width * 4), 0);
 }
 
 TEST(BasicControlsPictureTest, LayoutAt96And192Dpi) {

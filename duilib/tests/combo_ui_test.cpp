@@ -15,7 +15,6 @@
 #include "duilib/controls/list_element_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/window_helpers.h"
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "pictures_support.h"
 #include "shown_window_support.h"
 

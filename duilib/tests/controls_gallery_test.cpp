@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-
 #include "bars_test_support.h"
 #include "duilib/res_manager.h"
+#include "test_support/window_picture.h"
 
 namespace DuiLib {
 namespace {
@@ -127,16 +125,8 @@ TEST_F(ControlsGalleryTest, EveryControlBuildsLaysOutAndPaintsAt96And192Dpi) {
     const RECT ink = InkBox(pixels, W, label);
     inkHeight[pass++] = ink.bottom - ink.top;
 
-    ::CreateDirectoryW(L"duilib_pictures", nullptr);
-    const std::string name = "duilib_pictures/controls_gallery_" + std::to_string(dpi) + "dpi.png";
-    std::vector<unsigned char> rgba(pixels.size() * 4);
-    for (size_t i = 0; i < pixels.size(); ++i) {
-      rgba[i * 4] = static_cast<unsigned char>(pixels[i] >> 16);
-      rgba[i * 4 + 1] = static_cast<unsigned char>(pixels[i] >> 8);
-      rgba[i * 4 + 2] = static_cast<unsigned char>(pixels[i]);
-      rgba[i * 4 + 3] = 255;
-    }
-    EXPECT_NE(stbi_write_png(name.c_str(), W, H, 4, rgba.data(), W * 4), 0);
+    EXPECT_TRUE(test_support::SavePixelsPicture(pixels.data(), W, H, "duilib_pictures",
+                                                "controls_gallery_" + std::to_string(dpi) + "dpi.png"));
   }
   // "Meeting" in the 12-pixel default font: about 9 rows of ink, twice as
   // many at twice the DPI.

@@ -10,9 +10,6 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-
 #include "controls_test_support.h"
 #include "controls_window_support.h"
 #include "duilib/child_layout_ui.h"
@@ -23,6 +20,7 @@
 #include "duilib/scroll_bar_ui.h"
 #include "duilib/tab_layout_ui.h"
 #include "duilib/tile_layout_ui.h"
+#include "test_support/window_picture.h"
 
 namespace DuiLib {
 namespace {
@@ -63,17 +61,6 @@ void ExpectRect(CControlUI* control, const RECT& expected, UINT dpi) {
       << control->GetName().GetData() << " at " << dpi << ": " << actual.left << "," << actual.top << ","
       << actual.right << "," << actual.bottom << " expected " << expected.left << "," << expected.top << ","
       << expected.right << "," << expected.bottom;
-}
-
-std::vector<unsigned char> ToRgba(const std::vector<uint32_t>& pixels) {
-  std::vector<unsigned char> rgba(pixels.size() * 4);
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    rgba[i * 4] = static_cast<unsigned char>(pixels[i] >> 16);
-    rgba[i * 4 + 1] = static_cast<unsigned char>(pixels[i] >> 8);
-    rgba[i * 4 + 2] = static_cast<unsigned char>(pixels[i]);
-    rgba[i * 4 + 3] = 255;
-  }
-  return rgba;
 }
 
 TEST_F(ControlsWindowTest, SampleLayoutAtFourDpis) {
@@ -139,10 +126,9 @@ TEST_F(ControlsWindowTest, SampleLayoutAtFourDpis) {
         << dpi;
     EXPECT_EQ(pixels[static_cast<size_t>(P(25)) * W + (W - P(35))] & 0xFFFFFF, 0xE06030u) << dpi;
 
-    ::CreateDirectoryW(L"duilib_pictures", nullptr);
-    const std::string name = "duilib_pictures/controls_sample_" + std::to_string(dpi) + "dpi.png";
-    std::vector<unsigned char> rgba = ToRgba(pixels);
-    EXPECT_NE(stbi_write_png(name.c_str(), W, H, 4, rgba.data(), W * 4), 0);
+    const std::string file = "controls_sample_" + std::to_string(dpi) + "dpi.png";
+    const std::string name = "duilib_pictures/" + file;
+    EXPECT_TRUE(test_support::SavePixelsPicture(pixels.data(), W, H, "duilib_pictures", file));
 
     if (dpi == 96) {
       std::unique_ptr<TImageInfo> golden(CRenderEngine::LoadImageW(

@@ -3,7 +3,8 @@
 // table over the same data (which binds only the rows in view), and a
 // native LISTBOX with 10,000 strings. The counter "step_us" is the mean
 // time of one wheel step; each runs with 1,000 and 10,000 rows to show how
-// the step grows with the row count.
+// the step grows with the row count. Beside them, one wheel step alone over
+// a list built and laid out once.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -59,30 +60,53 @@ void ScrollAndPaint(ManagedWindow& window, CControlUI* root, CControlUI* list, d
   ::DeleteObject(picture);
 }
 
+// A list of `rows` label rows with its header hidden, in a root attached to
+// the window and laid out at the window's size.
+CListUI* BuildList(ManagedWindow& window, int rows, CControlUI*& root) {
+  auto* list = new CListUI();
+  list->SetAttribute(L"header", L"hidden");
+  list->SetAttribute(L"vscrollbar", L"true");
+  for (int i = 0; i < rows; ++i) {
+    auto* row = new CListLabelElementUI();
+    row->SetFixedHeight(kRowHeight, true);
+    row->SetText(RowText(i).c_str());
+    list->Add(row);
+  }
+  auto* layout = new CVerticalLayoutUI();
+  layout->Add(list);
+  window.manager.AttachDialog(layout);
+  layout->SetPos(RECT{0, 0, kWidth, kHeight}, true);
+  root = layout;
+  return list;
+}
+
 void BM_ListOfRows(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   double stepSeconds = 0;
   for (auto _ : state) {
     ManagedWindow window(kWidth, kHeight);
-    auto* list = new CListUI();
-    list->SetAttribute(L"header", L"hidden");
-    list->SetAttribute(L"vscrollbar", L"true");
-    for (int i = 0; i < rows; ++i) {
-      auto* row = new CListLabelElementUI();
-      row->SetFixedHeight(kRowHeight, true);
-      row->SetText(RowText(i).c_str());
-      list->Add(row);
-    }
-    auto* root = new CVerticalLayoutUI();
-    root->Add(list);
-    window.manager.AttachDialog(root);
-    root->SetPos(RECT{0, 0, kWidth, kHeight}, true);
+    CControlUI* root = nullptr;
+    CListUI* list = BuildList(window, rows, root);
     ScrollAndPaint(window, root, list, stepSeconds);
     if (list->GetScrollPos(true).cy == 0) state.SkipWithError("the list did not scroll");
   }
   state.counters["step_us"] = benchmark::Counter(stepSeconds * 1e6 / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_ListOfRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The wheel steps alone, over a list built and laid out once; back at the
+// top whenever the end is reached.
+void BM_ListWheelStepOfRows(benchmark::State& state) {
+  ManagedWindow window(kWidth, kHeight);
+  CControlUI* root = nullptr;
+  CListUI* list = BuildList(window, static_cast<int>(state.range(0)), root);
+  for (auto _ : state) {
+    TEventUI event = WheelDown(list);
+    list->Event(event);
+    if (list->GetScrollPos(true).cy >= list->GetScrollRange(true).cy) list->SetScrollPos(SIZE{0, 0}, true);
+  }
+}
+BENCHMARK(BM_ListWheelStepOfRows)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 class RowProvider : public IVTableDataProvider {
  public:

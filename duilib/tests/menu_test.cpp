@@ -257,8 +257,10 @@ TEST_F(MenuTest, ASubmenuOpensAfterItsDelayAndEscapeClosesOneLevelAtATime) {
   menu.MenuShow(40, 60, false, false);
   Pump();
 
-  HoverOver(menu, menu.GetItemByID(2));
+  // The delay is counted from before the hover: on a busy machine the hover
+  // itself may take a while, and the submenu's timer starts within it.
   const DWORD hovered = ::GetTickCount();
+  HoverOver(menu, menu.GetItemByID(2));
   EXPECT_FALSE(sub.IsMenuVisible()) << "opened before its delay";
   while (!sub.IsMenuVisible() && ::GetTickCount() - hovered < 2000) Pump(10);
   EXPECT_TRUE(sub.IsMenuVisible());

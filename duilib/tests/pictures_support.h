@@ -1,16 +1,15 @@
 // Pictures of windows for people: toolkit renderings copied onto a canvas
-// and saved as PNG into duilib_pictures/ beside the tests. One source file
-// of the program defines STB_IMAGE_WRITE_IMPLEMENTATION before including it.
+// and saved as PNG into duilib_pictures/ beside the tests.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "shown_window_support.h"
+#include "test_support/window_picture.h"
 
 namespace DuiLib::pictures {
 
@@ -47,16 +46,7 @@ class Canvas {
     ::DeleteObject(bitmap);
   }
   void Save(const std::string& name) const {
-    std::vector<unsigned char> rgba(pixels_.size() * 4);
-    for (size_t i = 0; i < pixels_.size(); ++i) {
-      rgba[i * 4] = static_cast<unsigned char>(pixels_[i] >> 16);
-      rgba[i * 4 + 1] = static_cast<unsigned char>(pixels_[i] >> 8);
-      rgba[i * 4 + 2] = static_cast<unsigned char>(pixels_[i]);
-      rgba[i * 4 + 3] = 255;
-    }
-    ::CreateDirectoryW(L"duilib_pictures", nullptr);
-    EXPECT_NE(
-        stbi_write_png(("duilib_pictures/" + name).c_str(), width_, height_, 4, rgba.data(), width_ * 4), 0);
+    EXPECT_TRUE(test_support::SavePixelsPicture(pixels_.data(), width_, height_, "duilib_pictures", name));
   }
 
  private:

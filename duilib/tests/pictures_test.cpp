@@ -12,14 +12,12 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-
 #include "dib_canvas.h"
 #include "duilib/high_contrast.h"
 #include "duilib/high_dpi.h"
 #include "duilib/res_manager.h"
 #include "koprc_module.h"
+#include "test_support/window_picture.h"
 #include "text_test_support.h"
 
 namespace DuiLib {
@@ -35,29 +33,15 @@ constexpr int kTolerance = 8;
 constexpr int kLogicalWidth = 240;
 constexpr int kLogicalHeight = 72;
 
-// Opaque pixels of a canvas as RGBA rows.
-std::vector<unsigned char> ToRgba(const DibCanvas& canvas) {
-  std::vector<unsigned char> rgba(static_cast<size_t>(canvas.width()) * canvas.height() * 4);
-  for (int y = 0; y < canvas.height(); ++y) {
-    for (int x = 0; x < canvas.width(); ++x) {
-      const uint32_t v = canvas.At(x, y);
-      unsigned char* p = &rgba[(static_cast<size_t>(y) * canvas.width() + x) * 4];
-      p[0] = static_cast<unsigned char>(v >> 16);
-      p[1] = static_cast<unsigned char>(v >> 8);
-      p[2] = static_cast<unsigned char>(v);
-      p[3] = 255;
-    }
-  }
-  return rgba;
-}
-
 std::string SavePicture(const DibCanvas& canvas, const char* name) {
-  ::CreateDirectoryW(L"duilib_pictures", nullptr);
-  const std::string path = std::string("duilib_pictures/") + name;
-  const std::vector<unsigned char> rgba = ToRgba(canvas);
-  EXPECT_NE(stbi_write_png(path.c_str(), canvas.width(), canvas.height(), 4, rgba.data(), canvas.width() * 4),
-            0);
-  return path;
+  std::vector<uint32_t> pixels;
+  pixels.reserve(static_cast<size_t>(canvas.width()) * canvas.height());
+  for (int y = 0; y < canvas.height(); ++y) {
+    for (int x = 0; x < canvas.width(); ++x) pixels.push_back(canvas.At(x, y));
+  }
+  EXPECT_TRUE(test_support::SavePixelsPicture(pixels.data(), canvas.width(), canvas.height(),
+                                              "duilib_pictures", name));
+  return std::string("duilib_pictures/") + name;
 }
 
 // The box of the text's ink: the pixels within `area` that are darker than

@@ -6,12 +6,12 @@
 #include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/label_ui.h"
-#include "duilib/controls/link_opener.h"
 #include "duilib/controls/text_ui.h"
 #include "duilib/dialog_builder.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/render_engine.h"
 #include "meetplanner/global_info.h"
+#include "meetplanner/markup_link.h"
 #include "meetplanner/planner_strings.h"
 #include "meetplanner/settings_registry.h"
 #include "wlog/wlog.h"
@@ -43,19 +43,6 @@ class CWarningBuilderCallback : public DuiLib::IDialogBuilderCallback {
     return nullptr;
   }
 };
-
-// A link from the account's configuration goes into the toolkit's inline
-// markup: only an openable web link without markup braces is put there, so
-// that the configuration can neither add markup nor a target of another kind.
-std::wstring SafeLinkTarget(const Brm::CStringT<wchar_t>& link) {
-  const std::wstring text(link.c_str());
-  if (text.empty()) return text;
-  if (text.find_first_of(L"{}") != std::wstring::npos || !DuiLib::IsOpenableWebLink(text.c_str())) {
-    WLOG(1) << L"a warning link that is no plain web link was left out";
-    return std::wstring();
-  }
-  return text;
-}
 
 template <class T>
 T* Find(DuiLib::CPaintManagerUI& manager, LPCWSTR name, LPCWSTR kind) {
@@ -207,7 +194,9 @@ void CDuiWarningWithNotShowAgain::BuildContent() {
                                             ? global->GetUserConfig().GetUpgradeLinkInfo().upgradeLink
                                             : Brm::CStringT<wchar_t>();
     const std::wstring text =
-        L"{f 2}" + FormatPlannerString(LoadPlannerString(kDurationWarningId), SafeLinkTarget(link)) + L"{/f}";
+        L"{f 2}" +
+        FormatPlannerString(LoadPlannerString(kDurationWarningId), SafeLinkTarget(link, L"warning")) +
+        L"{/f}";
     if (linkedWarning_ != nullptr) linkedWarning_->SetText(text.c_str());
   } else if (id_ == kDeletedWarningId) {
     if (linkedWarning_ != nullptr) {
@@ -220,7 +209,8 @@ void CDuiWarningWithNotShowAgain::BuildContent() {
     }
     const Brm::CStringT<wchar_t> link =
         global != nullptr ? global->GetUserConfig().GetTrashCanLink() : Brm::CStringT<wchar_t>();
-    const std::wstring text = FormatPlannerString(LoadPlannerString(kDeletedWarningId), SafeLinkTarget(link));
+    const std::wstring text =
+        FormatPlannerString(LoadPlannerString(kDeletedWarningId), SafeLinkTarget(link, L"warning"));
     if (linkedWarning_ != nullptr) linkedWarning_->SetText(text.c_str());
   } else {
     if (warning_ != nullptr) warning_->SetText(LoadPlannerString(static_cast<UINT>(id_)).c_str());

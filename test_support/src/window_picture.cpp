@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-// A private copy of the writer: the tests that write their own pictures
-// keep theirs.
+// The writer is private to this library: tests save pictures through it.
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -37,22 +36,29 @@ bool SaveWindowPicture(HWND window, const std::string& folder, const std::string
     ::GdiFlush();
     ::SelectObject(memory, old);
   }
-  std::vector<unsigned char> rgba;
+  std::vector<std::uint32_t> pixels;
   if (copied) {
-    rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    const auto* pixels = static_cast<const std::uint32_t*>(bits);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
-      rgba[i * 4 + 0] = static_cast<unsigned char>(pixels[i] >> 16);
-      rgba[i * 4 + 1] = static_cast<unsigned char>(pixels[i] >> 8);
-      rgba[i * 4 + 2] = static_cast<unsigned char>(pixels[i]);
-      rgba[i * 4 + 3] = 255;
-    }
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    pixels.assign(first, first + static_cast<std::size_t>(width) * height);
   }
   if (bitmap != nullptr) ::DeleteObject(bitmap);
   if (memory != nullptr) ::DeleteDC(memory);
   ::ReleaseDC(window, screen);
   if (!copied) return false;
+  return SavePixelsPicture(pixels.data(), width, height, folder, name);
+}
 
+bool SavePixelsPicture(const std::uint32_t* pixels, int width, int height, const std::string& folder,
+                       const std::string& name) {
+  if (pixels == nullptr || width <= 0 || height <= 0) return false;
+  const std::size_t count = static_cast<std::size_t>(width) * height;
+  std::vector<unsigned char> rgba(count * 4);
+  for (std::size_t i = 0; i < count; ++i) {
+    rgba[i * 4 + 0] = static_cast<unsigned char>(pixels[i] >> 16);
+    rgba[i * 4 + 1] = static_cast<unsigned char>(pixels[i] >> 8);
+    rgba[i * 4 + 2] = static_cast<unsigned char>(pixels[i]);
+    rgba[i * 4 + 3] = 255;
+  }
   ::CreateDirectoryA(folder.c_str(), nullptr);
   const std::string path = folder + "/" + name;
   return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;

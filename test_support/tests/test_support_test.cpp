@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
 #include "platform/unique_handle.h"
 #include "test_support/files.h"
 #include "test_support/log_capture.h"
 #include "test_support/process.h"
 #include "test_support/temp_folder.h"
 #include "test_support/wait.h"
+#include "test_support/window_picture.h"
 
 namespace {
 
@@ -160,4 +167,31 @@ TEST(WindowOfProcessTest, FindsTheProcesssOwnWindowOfTheClassOnly) {
   ::DestroyWindow(window);
   EXPECT_EQ(test_support::WindowOfProcess(self, L"TestSupportSearchedWindow"), nullptr);
   ::UnregisterClassW(windowClass.lpszClassName, windowClass.hInstance);
+}
+
+// The pixels come back from the file as they were given, opaque whatever
+// their top byte; a folder that cannot be made is a failure.
+TEST(PixelsPictureTest, WritesOpaquePixelsTopRowFirstAndFailsWithoutAFolder) {
+  const std::uint32_t pixels[] = {0x00FF0000, 0xFF00FF00, 0x12345678,  // top row
+                                  0x00000000, 0x00FFFFFF, 0x80102030};
+  TempFolder folder;
+  const std::string sub = folder.narrow() + "\\pictures";
+  ASSERT_TRUE(test_support::SavePixelsPicture(pixels, 3, 2, sub, "six.png"));
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  unsigned char* read = stbi_load((sub + "/six.png").c_str(), &width, &height, &channels, 4);
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(width, 3);
+  ASSERT_EQ(height, 2);
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const unsigned char* p = read + i * 4;
+    EXPECT_EQ(p[0], (pixels[i] >> 16) & 0xFF);
+    EXPECT_EQ(p[1], (pixels[i] >> 8) & 0xFF);
+    EXPECT_EQ(p[2], pixels[i] & 0xFF);
+    EXPECT_EQ(p[3], 0xFF);
+  }
+  stbi_image_free(read);
+  EXPECT_FALSE(test_support::SavePixelsPicture(pixels, 3, 2, folder.narrow() + "\\no\\such", "six.png"));
 }

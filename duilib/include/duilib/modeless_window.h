@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include "duilib/controls/popup_manager_keeper.h"
 #include "duilib/dui_string.h"
 #include "duilib/simple_window.h"
 
@@ -74,6 +75,16 @@ class CModelessWindow : public CDuiSimpleWindow {
   void SetUIProvider(IModelessWindowUIProvider* provider) { m_pUIProvider = provider; }
   static void SetShowingInstance(CModelessWindow* instance) { s_pShowingInstance = instance; }
   static CModelessWindow* GetShowingInstance() { return s_pShowingInstance; }
+  // Makes the window's paint manager afresh (one still handling a message
+  // is freed once that returns): notifying `notifier` and sharing the
+  // resources of `parentResources` when given, scaled for the parent
+  // window's DPI, with a transparent background.
+  void MakePopupManager(INotifyUI* notifier, CPaintManagerUI* parentResources);
+  // Frees the paint manager now, or once the message under way returns.
+  void RetirePopupManager() { m_keeper.Retire(m_pm); }
+  // A message after the pop-up's own handling: the paint manager's, then
+  // the window base's; 0 when a handler destroyed the window meanwhile.
+  LRESULT DispatchPopupMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   HWND m_hParent = nullptr;
   bool m_bKeep = false;
@@ -82,6 +93,7 @@ class CModelessWindow : public CDuiSimpleWindow {
   CModelessWindowSuperior* m_pOwnerSuperior;           // owned
 
  private:
+  CPopupManagerKeeper m_keeper;
   static CModelessWindow* s_pShowingInstance;
 };
 

@@ -8,7 +8,6 @@
 #include "duilib/high_contrast.h"
 #include "duilib/high_dpi.h"
 #include "duilib/paint_manager_ui.h"
-#include "duilib/res_manager.h"
 
 namespace DuiLib {
 
@@ -30,17 +29,7 @@ LPCWSTR CBubbleButtonUI::GetClass() const {
 
 LPVOID CBubbleButtonUI::GetInterface(LPCWSTR name) {
   if (name != nullptr && wcscmp(name, L"BubbleButton") == 0) return this;
-  return CButtonUI::GetInterface(name);
-}
-
-void CBubbleButtonUI::SetBubbleText(LPCWSTR text) {
-  m_sBubbleText = text;
-  Invalidate();
-}
-
-void CBubbleButtonUI::SetBubbleTextColor(DWORD color) {
-  m_dwBubbleTextColor = color;
-  Invalidate();
+  return CBubbleBadgeOwnerUI::GetInterface(name);
 }
 
 void CBubbleButtonUI::SetBubbleHotTextColor(DWORD color) {
@@ -53,43 +42,17 @@ void CBubbleButtonUI::SetBubblePushedTextColor(DWORD color) {
   Invalidate();
 }
 
-void CBubbleButtonUI::SetBubbleFont(int font) {
-  m_iBubbleFont = font;
-  Invalidate();
-}
-
-void CBubbleButtonUI::SetGlobalBubbleFont(LPCWSTR name) {
-  SetBubbleFont(CResManager::GetFontIndex(name));
-}
-
-void CBubbleButtonUI::SetBubbleBkImage(LPCWSTR image) {
-  m_sBubbleBkImage = image;
-  Invalidate();
-}
-
-void CBubbleButtonUI::SetBubbleRect(RECT rc, bool pixels) {
-  rc = ToPixels(rc, pixels);
-  if (::EqualRect(&rc, &m_rcBubble)) return;
-  m_rcBubble = rc;
-  Invalidate();
-}
-
-RECT CBubbleButtonUI::GetBubbleRect(bool pixels) {
-  return ToLogical(m_rcBubble, pixels);
-}
-
 void CBubbleButtonUI::SetBubbleRadius(int radius, bool pixels) {
   m_nBubbleRadius = ToPixels(radius, pixels);
 }
 
 void CBubbleButtonUI::ReLayout(UINT oldDpi, UINT newDpi) {
-  CButtonUI::ReLayout(oldDpi, newDpi);
-  m_rcBubble = CHighDpi::ConvertPixel(m_rcBubble, oldDpi, newDpi);
+  CBubbleBadgeOwnerUI::ReLayout(oldDpi, newDpi);
   m_nBubbleRadius = CHighDpi::ConvertPixel(m_nBubbleRadius, oldDpi, newDpi);
 }
 
 void CBubbleButtonUI::DoPaint(HDC hDC, const RECT& rcPaint) {
-  CButtonUI::DoPaint(hDC, rcPaint);
+  CBubbleBadgeOwnerUI::DoPaint(hDC, rcPaint);
   DrawBubble(hDC, rcPaint);
 }
 
@@ -144,22 +107,10 @@ void CBubbleButtonUI::DrawBubble(HDC hDC, const RECT& rcPaint) {
 
 void CBubbleButtonUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
   if (name == nullptr || value == nullptr) return;
-  if (wcscmp(name, L"bubbletext") == 0) {
-    SetBubbleText(value);
-  } else if (wcscmp(name, L"bubbletextcolor") == 0) {
-    SetBubbleTextColor(ReadColor(value));
-  } else if (wcscmp(name, L"bubble_hot_textcolor") == 0) {
+  if (wcscmp(name, L"bubble_hot_textcolor") == 0) {
     SetBubbleHotTextColor(ReadColor(value));
   } else if (wcscmp(name, L"bubble_pushed_textcolor") == 0) {
     SetBubblePushedTextColor(ReadColor(value));
-  } else if (wcscmp(name, L"bubbletextfont") == 0) {
-    SetBubbleFont(ReadInt(value));
-  } else if (wcscmp(name, L"global_bubbletextfont") == 0) {
-    SetGlobalBubbleFont(value);
-  } else if (wcscmp(name, L"bubblebkimage") == 0) {
-    SetBubbleBkImage(value);
-  } else if (wcscmp(name, L"bubblepos") == 0) {
-    SetBubbleRect(ReadRect(value));
   } else if (wcscmp(name, L"bubble_radius") == 0) {
     SetBubbleRadius(ReadInt(value));
   } else if (wcscmp(name, L"onlydisplaybubbletext") == 0) {
@@ -167,7 +118,7 @@ void CBubbleButtonUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
   } else if (wcscmp(name, L"bubbletextalign") == 0) {
     bubble::ApplyTextAlign(value, m_uBubbleTextStyle);
   } else {
-    CButtonUI::SetAttribute(name, value);
+    CBubbleBadgeOwnerUI::SetAttribute(name, value);
   }
 }
 

@@ -8,7 +8,6 @@
 #include "duilib/high_contrast.h"
 #include "duilib/high_dpi.h"
 #include "duilib/paint_manager_ui.h"
-#include "duilib/res_manager.h"
 
 namespace DuiLib {
 
@@ -34,42 +33,7 @@ LPCWSTR CBubbleOptionUI::GetClass() const {
 
 LPVOID CBubbleOptionUI::GetInterface(LPCWSTR name) {
   if (name != nullptr && wcscmp(name, L"BubbleOption") == 0) return this;
-  return COptionUI::GetInterface(name);
-}
-
-void CBubbleOptionUI::SetBubbleText(LPCWSTR text) {
-  m_sBubbleText = text;
-  Invalidate();
-}
-
-void CBubbleOptionUI::SetBubbleTextColor(DWORD color) {
-  m_dwBubbleTextColor = color;
-  Invalidate();
-}
-
-void CBubbleOptionUI::SetBubbleFont(int font) {
-  m_iBubbleFont = font;
-  Invalidate();
-}
-
-void CBubbleOptionUI::SetGlobalBubbleFont(LPCWSTR name) {
-  SetBubbleFont(CResManager::GetFontIndex(name));
-}
-
-void CBubbleOptionUI::SetBubbleBkImage(LPCWSTR image) {
-  m_sBubbleBkImage = image;
-  Invalidate();
-}
-
-void CBubbleOptionUI::SetBubbleRect(RECT rc, bool pixels) {
-  rc = ToPixels(rc, pixels);
-  if (::EqualRect(&rc, &m_rcBubble)) return;
-  m_rcBubble = rc;
-  Invalidate();
-}
-
-RECT CBubbleOptionUI::GetBubbleRect(bool pixels) {
-  return ToLogical(m_rcBubble, pixels);
+  return CBubbleBadgeOwnerUI::GetInterface(name);
 }
 
 void CBubbleOptionUI::SetDotRect(RECT rc, bool pixels) {
@@ -93,14 +57,13 @@ void CBubbleOptionUI::SetBubbleMinWidth(int width, bool pixels) {
 }
 
 void CBubbleOptionUI::ReLayout(UINT oldDpi, UINT newDpi) {
-  COptionUI::ReLayout(oldDpi, newDpi);
-  m_rcBubble = CHighDpi::ConvertPixel(m_rcBubble, oldDpi, newDpi);
+  CBubbleBadgeOwnerUI::ReLayout(oldDpi, newDpi);
   m_nBubbleMinWidth = CHighDpi::ConvertPixel(m_nBubbleMinWidth, oldDpi, newDpi);
   m_rcDot = CHighDpi::ConvertPixel(m_rcDot, oldDpi, newDpi);
 }
 
 void CBubbleOptionUI::DoPaint(HDC hDC, const RECT& rcPaint) {
-  COptionUI::DoPaint(hDC, rcPaint);
+  CBubbleBadgeOwnerUI::DoPaint(hDC, rcPaint);
   if (m_bDrawDot) {
     DrawDot(hDC, rcPaint);
   } else {
@@ -151,26 +114,14 @@ void CBubbleOptionUI::DrawBubble(HDC hDC, const RECT& rcPaint) {
 
 void CBubbleOptionUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
   if (name == nullptr || value == nullptr) return;
-  if (wcscmp(name, L"bubbletext") == 0) {
-    SetBubbleText(value);
-  } else if (wcscmp(name, L"bubbletextcolor") == 0) {
-    SetBubbleTextColor(ReadColor(value));
-  } else if (wcscmp(name, L"bubbletextfont") == 0) {
-    SetBubbleFont(ReadInt(value));
-  } else if (wcscmp(name, L"global_bubbletextfont") == 0) {
-    SetGlobalBubbleFont(value);
-  } else if (wcscmp(name, L"bubblebkimage") == 0) {
-    SetBubbleBkImage(value);
-  } else if (wcscmp(name, L"bubblepos") == 0) {
-    SetBubbleRect(ReadRect(value));
-  } else if (wcscmp(name, L"dotpos") == 0) {
+  if (wcscmp(name, L"dotpos") == 0) {
     SetDotRect(ReadRect(value));
   } else if (wcscmp(name, L"drawdot") == 0) {
     m_bDrawDot = ReadBool(value);
   } else if (wcscmp(name, L"bubbleminwidth") == 0) {
     SetBubbleMinWidth(ReadInt(value));
   } else {
-    COptionUI::SetAttribute(name, value);
+    CBubbleBadgeOwnerUI::SetAttribute(name, value);
   }
 }
 

@@ -5,9 +5,9 @@
 #include <cwchar>
 
 #include "../attribute_values.h"
+#include "button_input.h"
 #include "duilib/accessibility/acc_button_layout_proxy.h"
 #include "duilib/controls/button_ui.h"
-#include "duilib/controls/control_alive_guard.h"
 #include "duilib/high_dpi.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/render_engine.h"
@@ -91,61 +91,8 @@ void CButtonLayoutUI::DoEvent(TEventUI& event) {
         return;
       }
       break;
-    case UIEVENT_BUTTONDOWN:
-    case UIEVENT_DBLCLICK:
-      if (::PtInRect(&m_rcItem, event.ptMouse) && IsEnabled()) {
-        m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
-        Invalidate();
-      }
-      return;
-    case UIEVENT_MOUSEMOVE:
-      if ((m_uButtonState & UISTATE_CAPTURED) != 0) {
-        if (::PtInRect(&m_rcItem, event.ptMouse)) {
-          m_uButtonState |= UISTATE_PUSHED;
-        } else {
-          m_uButtonState &= ~UISTATE_PUSHED;
-        }
-        Invalidate();
-      }
-      return;
-    case UIEVENT_BUTTONUP:
-      if ((m_uButtonState & UISTATE_CAPTURED) != 0) {
-        m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
-        Invalidate();
-        if (::PtInRect(&m_rcItem, event.ptMouse)) Activate();
-      }
-      return;
-    case UIEVENT_CONTEXTMENU:
-      if (m_pManager != nullptr && IsContextMenuUsed()) {
-        m_pManager->SendNotify(this, L"menu", event.wParam, event.lParam);
-        return;
-      }
-      break;
-    case UIEVENT_MOUSEENTER:
-    case UIEVENT_MOUSELEAVE: {
-      const bool enter = event.Type == UIEVENT_MOUSEENTER;
-      if (IsEnabled()) {
-        if (enter) {
-          m_uButtonState |= UISTATE_HOT;
-        } else {
-          m_uButtonState &= ~UISTATE_HOT;
-        }
-        Invalidate();
-      }
-      if (m_pManager != nullptr) {
-        CControlAliveGuard alive(this);
-        m_pManager->SendNotify(this, enter ? L"mouseenter" : L"mouseleave");
-        if (!alive.IsAlive()) return;
-      }
-      break;
-    }
-    case UIEVENT_SETCURSOR:
-      if (IsEnabled() && m_bShowHandCursor) {
-        ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
-        return;
-      }
-      break;
     default:
+      if (button_input::HandlePointerEvent(this, m_rcItem, m_uButtonState, m_bShowHandCursor, event)) return;
       break;
   }
   CContainerUI::DoEvent(event);
@@ -172,16 +119,7 @@ void CButtonLayoutUI::DoPaint(HDC hDC, const RECT& rcPaint) {
 }
 
 void CButtonLayoutUI::RefreshStateBits() {
-  if (IsFocused()) {
-    m_uButtonState |= UISTATE_FOCUSED;
-  } else {
-    m_uButtonState &= ~UISTATE_FOCUSED;
-  }
-  if (IsEnabled()) {
-    m_uButtonState &= ~UISTATE_DISABLED;
-  } else {
-    m_uButtonState |= UISTATE_DISABLED;
-  }
+  button_input::RefreshStateBits(this, m_uButtonState);
 }
 
 void CButtonLayoutUI::PaintBkColor(HDC hDC) {

@@ -3,8 +3,8 @@
 
 #include <cwchar>
 
+#include "button_input.h"
 #include "duilib/accessibility/acc_button_proxy.h"
-#include "duilib/controls/control_alive_guard.h"
 #include "duilib/high_contrast.h"
 #include "duilib/high_dpi.h"
 #include "duilib/paint_manager_ui.h"
@@ -70,63 +70,8 @@ void CButtonUI::DoEvent(TEventUI& event) {
         return;
       }
       break;
-    case UIEVENT_BUTTONDOWN:
-    case UIEVENT_DBLCLICK:
-      if (::PtInRect(&m_rcItem, event.ptMouse) && IsEnabled()) {
-        m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
-        Invalidate();
-      }
-      return;
-    case UIEVENT_MOUSEMOVE:
-      if ((m_uButtonState & UISTATE_CAPTURED) != 0) {
-        if (::PtInRect(&m_rcItem, event.ptMouse)) {
-          m_uButtonState |= UISTATE_PUSHED;
-        } else {
-          m_uButtonState &= ~UISTATE_PUSHED;
-        }
-        Invalidate();
-      }
-      return;
-    case UIEVENT_BUTTONUP:
-      if ((m_uButtonState & UISTATE_CAPTURED) != 0) {
-        m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
-        Invalidate();
-        if (::PtInRect(&m_rcItem, event.ptMouse)) Activate();
-      }
-      return;
-    case UIEVENT_CONTEXTMENU:
-      if (m_pManager != nullptr && IsContextMenuUsed()) {
-        m_pManager->SendNotify(this, L"menu", event.wParam, event.lParam);
-        return;
-      }
-      break;
-    case UIEVENT_MOUSEENTER:
-    case UIEVENT_MOUSELEAVE: {
-      const bool enter = event.Type == UIEVENT_MOUSEENTER;
-      if (IsEnabled()) {
-        if (enter) {
-          m_uButtonState |= UISTATE_HOT;
-        } else {
-          m_uButtonState &= ~UISTATE_HOT;
-        }
-        Invalidate();
-      }
-      if (m_pManager != nullptr) {
-        // The event goes on to the base afterwards, unless a handler freed
-        // the button.
-        CControlAliveGuard alive(this);
-        m_pManager->SendNotify(this, enter ? L"mouseenter" : L"mouseleave");
-        if (!alive.IsAlive()) return;
-      }
-      break;
-    }
-    case UIEVENT_SETCURSOR:
-      if (IsEnabled() && m_bShowHandCursor) {
-        ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
-        return;
-      }
-      break;
     default:
+      if (button_input::HandlePointerEvent(this, m_rcItem, m_uButtonState, m_bShowHandCursor, event)) return;
       break;
   }
   CLabelUI::DoEvent(event);
@@ -203,16 +148,7 @@ SIZE CButtonUI::EstimateSize(SIZE szAvailable, bool pixels) {
 }
 
 void CButtonUI::RefreshStateBits() {
-  if (IsFocused()) {
-    m_uButtonState |= UISTATE_FOCUSED;
-  } else {
-    m_uButtonState &= ~UISTATE_FOCUSED;
-  }
-  if (!IsEnabled()) {
-    m_uButtonState |= UISTATE_DISABLED;
-  } else {
-    m_uButtonState &= ~UISTATE_DISABLED;
-  }
+  button_input::RefreshStateBits(this, m_uButtonState);
 }
 
 void CButtonUI::PaintBkColor(HDC hDC) {

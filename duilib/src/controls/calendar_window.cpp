@@ -313,28 +313,15 @@ LRESULT CCalendarWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
     default:
       break;
   }
-  const HWND self = m_hWnd;
-  if (m_keeper.Dispatch(m_pm, message, wParam, lParam, result)) return result;
-  if (m_hWnd == nullptr || m_hWnd != self) return 0;
-  return CWindowWnd::HandleMessage(message, wParam, lParam);
+  return DispatchPopupMessage(message, wParam, lParam);
 }
 
 void CCalendarWindow::OnFinalMessage(HWND) {
-  m_keeper.Retire(m_pm);
+  RetirePopupManager();
 }
 
 void CCalendarWindow::OnWindowCreate() {
-  m_keeper.Retire(m_pm);
-  m_pm = new CPaintManagerUI();
-  m_pm->Init(m_hWnd);
-  m_pm->AddNotifier(this);
-  if (m_pCalendar != nullptr && m_pCalendar->GetManager() != nullptr) {
-    m_pm->UseParentResource(m_pCalendar->GetManager());
-  }
-  const UINT dpi = CHighDpi::GetDpiFromHwnd(m_hParent);
-  m_pm->SetDpi(dpi);
-  m_pm->SetScaleFactor(CHighDpi::CalculateScaleFactor(dpi));
-  m_pm->SetBackgroundTransparent(true);
+  MakePopupManager(this, m_pCalendar != nullptr ? m_pCalendar->GetManager() : nullptr);
 
   m_pRoot = new CVerticalLayoutUI();
   CDuiString unused;

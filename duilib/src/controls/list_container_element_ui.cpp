@@ -13,13 +13,6 @@
 namespace DuiLib {
 namespace {
 
-constexpr UINT kHot = 0x08;
-constexpr UINT kWantReturn = 0x04;
-
-bool IsMouseEvent(const TEventUI& event) {
-  return event.Type >= UIEVENT__MOUSEBEGIN && event.Type <= UIEVENT__MOUSEEND;
-}
-
 // Asks a visible, enabled rich edit to recompute its text colour.
 CControlUI* CALLBACK ResetRichEditColor(CControlUI* control, LPVOID /*data*/) {
   if (wcscmp(control->GetClass(), L"RichEditUI") == 0 && control->IsEnabled()) {
@@ -45,55 +38,13 @@ LPVOID CListContainerElementUI::GetInterface(LPCWSTR name) {
     if (wcscmp(name, L"Acc_list_item_container_impl") == 0)
       return static_cast<IAccListItemContainerImpl*>(this);
   }
-  return CContainerUI::GetInterface(name);
-}
-
-UINT CListContainerElementUI::GetControlFlags() const {
-  return kWantReturn;
-}
-
-bool CListContainerElementUI::Activate() {
-  if (!CContainerUI::Activate()) return false;
-  if (m_pManager != nullptr) m_pManager->SendNotify(this, L"itemactivate");
-  return true;
-}
-
-void CListContainerElementUI::SetVisible(bool visible) {
-  CContainerUI::SetVisible(visible);
-  if (!IsVisible() && m_bSelected) {
-    m_bSelected = false;
-    if (m_pOwner != nullptr) m_pOwner->SelectItem(-1);
-  }
-}
-
-void CListContainerElementUI::SetEnabled(bool enable) {
-  CContainerUI::SetEnabled(enable);
-  if (!IsEnabled()) m_uButtonState = 0;
+  return CListItemBaseUI::GetInterface(name);
 }
 
 void CListContainerElementUI::DoEvent(TEventUI& event) {
-  if (!IsMouseEnabled() && IsMouseEvent(event)) {
-    if (m_pOwner != nullptr) {
-      m_pOwner->DoEvent(event);
-    } else {
-      CControlUI::DoEvent(event);
-    }
-    return;
-  }
-  const bool activates =
-      event.Type == UIEVENT_DBLCLICK || (event.Type == UIEVENT_KEYDOWN && event.chKey == VK_RETURN);
-  if (activates && IsEnabled()) {
-    CControlAliveGuard alive(this);
-    Activate();
-    if (alive.IsAlive()) Invalidate();
-    return;
-  }
+  if (DoItemEvent(event)) return;
   if (list_item::HandleRowMouse(this, this, event, m_dwTouchDownTick)) return;
-  if (m_pOwner != nullptr) {
-    m_pOwner->DoEvent(event);
-  } else {
-    CControlUI::DoEvent(event);
-  }
+  PassToOwner(event);
 }
 
 void CListContainerElementUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
@@ -102,7 +53,7 @@ void CListContainerElementUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
   } else if (wcscmp(name, L"highcontrast_enablesnyctextcolor") == 0) {
     EnableSyncTextColor(IsTrueValue(value));
   } else {
-    CContainerUI::SetAttribute(name, value);
+    CListItemBaseUI::SetAttribute(name, value);
   }
 }
 
@@ -111,16 +62,12 @@ void CListContainerElementUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   if (!::IntersectRect(&shown, &rcPaint, &m_rcItem)) return;
   if (m_bSelected || IsItemHovered()) hcsEnumAllText();
   DrawItemBk(hDC, m_rcItem);
-  CContainerUI::DoPaint(hDC, rcPaint);
+  CListItemBaseUI::DoPaint(hDC, rcPaint);
 }
 
 CAccProxyObject* CListContainerElementUI::GetAccProxyObject() {
   if (IsUseInComboBox()) return GetOrCreateAccProxy<CAccDropListItemProxy>();
   return GetOrCreateAccProxy<CAccListItemContainerProxy>();
-}
-
-void CListContainerElementUI::SetOwner(CControlUI* owner) {
-  m_pOwner = owner != nullptr ? static_cast<IListOwnerUI*>(owner->GetInterface(L"IListOwner")) : nullptr;
 }
 
 bool CListContainerElementUI::Select(bool select) {
@@ -139,33 +86,10 @@ bool CListContainerElementUI::Select(bool select) {
   return true;
 }
 
-bool CListContainerElementUI::Expand(bool /*expand*/) {
-  return false;
-}
-
-bool CListContainerElementUI::IsItemHovered() const {
-  return (m_uButtonState & kHot) != 0;
-}
-
 void CListContainerElementUI::HoverItem(bool hover) {
   if (IsItemHovered() == hover) return;
-  if (hover) {
-    m_uButtonState |= kHot;
-    if (m_pOwner != nullptr) m_pOwner->OnHoverItemChanged(m_iIndex);
-  } else {
-    m_uButtonState &= ~kHot;
-  }
+  SetHot(hover);
   if (SyncsTextColor()) ResetRichEditColors();
-  Invalidate();
-}
-
-bool CListContainerElementUI::IsSelectable() {
-  return IsVisible() && IsEnabled();
-}
-
-void CListContainerElementUI::SetItemBkColor(DWORD color) {
-  if (m_dwItemBkColor == color) return;
-  m_dwItemBkColor = color;
   Invalidate();
 }
 
@@ -190,22 +114,6 @@ void CListContainerElementUI::DrawItemBk(HDC hDC, const RECT& /*rcItem*/) {
   if (info == nullptr) return;
   list_item::DrawBackground(this, hDC, *info,
                             list_item::State{m_iIndex, IsItemHovered(), m_bSelected, m_dwItemBkColor}, true);
-}
-
-void CListContainerElementUI::Invalidate() {
-  if (!IsVisible()) return;
-  const RECT rc = list_item::VisibleRect(this, m_rcItem);
-  if (!::IsRectEmpty(&rc)) InvalidateClipped(rc);
-}
-
-bool CListContainerElementUI::IsUseInComboBox() {
-  TListInfoUI* info = GetInfo();
-  return info != nullptr && info->nUsage == kListUsageCombo;
-}
-
-bool CListContainerElementUI::IsUseInNormalList() {
-  TListInfoUI* info = GetInfo();
-  return info != nullptr && info->nUsage == kListUsageList;
 }
 
 }  // namespace DuiLib

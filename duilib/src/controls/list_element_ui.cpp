@@ -14,7 +14,6 @@
 namespace DuiLib {
 namespace {
 
-constexpr UINT kHot = 0x08;
 constexpr UINT kWantReturn = 0x04;
 // Links one cell of a text element keeps.
 constexpr int kLinksPerCell = 8;
@@ -36,71 +35,25 @@ LPCWSTR CListElementUI::GetClass() const {
 LPVOID CListElementUI::GetInterface(LPCWSTR name) {
   if (name != nullptr && wcscmp(name, L"ListItem") == 0) return static_cast<IListItemUI*>(this);
   if (name != nullptr && wcscmp(name, L"ListElement") == 0) return static_cast<CListElementUI*>(this);
-  return CControlUI::GetInterface(name);
-}
-
-UINT CListElementUI::GetControlFlags() const {
-  return kWantReturn;
-}
-
-bool CListElementUI::Activate() {
-  if (!CControlUI::Activate()) return false;
-  if (m_pManager != nullptr) m_pManager->SendNotify(this, L"itemactivate");
-  return true;
-}
-
-void CListElementUI::SetVisible(bool visible) {
-  CControlUI::SetVisible(visible);
-  if (!IsVisible() && m_bSelected) {
-    m_bSelected = false;
-    if (m_pOwner != nullptr) m_pOwner->SelectItem(-1);
-  }
-}
-
-void CListElementUI::SetEnabled(bool enable) {
-  CControlUI::SetEnabled(enable);
-  if (!IsEnabled()) m_uButtonState = 0;
+  return CListItemBaseUI::GetInterface(name);
 }
 
 void CListElementUI::DoEvent(TEventUI& event) {
-  if (!IsMouseEnabled() && IsMouseEvent(event)) {
-    if (m_pOwner != nullptr) {
-      m_pOwner->DoEvent(event);
-    } else {
-      CControlUI::DoEvent(event);
-    }
-    return;
-  }
-  const bool activates =
-      event.Type == UIEVENT_DBLCLICK || (event.Type == UIEVENT_KEYDOWN && event.chKey == VK_RETURN);
-  if (activates && IsEnabled()) {
-    CControlAliveGuard alive(this);
-    Activate();
-    if (alive.IsAlive()) Invalidate();
-    return;
-  }
-  if (m_pOwner != nullptr) {
-    m_pOwner->DoEvent(event);
-  } else {
-    CControlUI::DoEvent(event);
-  }
+  if (DoItemEvent(event)) return;
+  PassToOwner(event);
 }
 
 void CListElementUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
   if (wcscmp(name, L"selected") == 0) {
     Select(true);
   } else {
-    CControlUI::SetAttribute(name, value);
+    CListItemBaseUI::SetAttribute(name, value);
   }
 }
 
 CAccProxyObject* CListElementUI::GetAccProxyObject() {
   if (IsUseInComboBox()) return GetOrCreateAccProxy<CAccDropListItemProxy>();
   return GetOrCreateAccProxy<CAccListItemProxy>();
-}
-
-void CListElementUI::SetOwner(CControlUI* owner) {
-  m_pOwner = owner != nullptr ? static_cast<IListOwnerUI*>(owner->GetInterface(L"IListOwner")) : nullptr;
 }
 
 bool CListElementUI::Select(bool select) {
@@ -116,32 +69,9 @@ bool CListElementUI::Select(bool select) {
   return true;
 }
 
-bool CListElementUI::Expand(bool /*expand*/) {
-  return false;
-}
-
-bool CListElementUI::IsItemHovered() const {
-  return (m_uButtonState & kHot) != 0;
-}
-
 void CListElementUI::HoverItem(bool hover) {
   if (IsItemHovered() == hover) return;
-  if (hover) {
-    m_uButtonState |= kHot;
-    if (m_pOwner != nullptr) m_pOwner->OnHoverItemChanged(m_iIndex);
-  } else {
-    m_uButtonState &= ~kHot;
-  }
-  Invalidate();
-}
-
-bool CListElementUI::IsSelectable() {
-  return IsVisible() && IsEnabled();
-}
-
-void CListElementUI::SetItemBkColor(DWORD color) {
-  if (m_dwItemBkColor == color) return;
-  m_dwItemBkColor = color;
+  SetHot(hover);
   Invalidate();
 }
 
@@ -150,22 +80,6 @@ void CListElementUI::DrawItemBk(HDC hDC, const RECT& /*rcItem*/) {
   if (info == nullptr) return;
   list_item::DrawBackground(this, hDC, *info,
                             list_item::State{m_iIndex, IsItemHovered(), m_bSelected, m_dwItemBkColor}, false);
-}
-
-void CListElementUI::Invalidate() {
-  if (!IsVisible()) return;
-  const RECT rc = list_item::VisibleRect(this, m_rcItem);
-  if (!::IsRectEmpty(&rc)) InvalidateClipped(rc);
-}
-
-bool CListElementUI::IsUseInComboBox() {
-  TListInfoUI* info = GetInfo();
-  return info != nullptr && info->nUsage == kListUsageCombo;
-}
-
-bool CListElementUI::IsUseInNormalList() {
-  TListInfoUI* info = GetInfo();
-  return info != nullptr && info->nUsage == kListUsageList;
 }
 
 DWORD CListElementUI::ItemTextColor(const TListInfoUI& info, bool faceMode) {

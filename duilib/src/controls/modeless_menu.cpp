@@ -97,24 +97,15 @@ LRESULT CModelessMenu::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
       break;
   }
-  const HWND self = m_hWnd;
-  if (m_keeper.Dispatch(m_pm, message, wParam, lParam, result)) return result;
-  if (m_hWnd == nullptr || m_hWnd != self) return 0;
-  return CWindowWnd::HandleMessage(message, wParam, lParam);
+  return DispatchPopupMessage(message, wParam, lParam);
 }
 
 void CModelessMenu::OnFinalMessage(HWND) {
-  m_keeper.Retire(m_pm);
+  RetirePopupManager();
 }
 
 void CModelessMenu::OnCreate() {
-  m_keeper.Retire(m_pm);
-  m_pm = new CPaintManagerUI();
-  m_pm->Init(m_hWnd);
-  const UINT dpi = CHighDpi::GetDpiFromHwnd(m_hParent);
-  m_pm->SetDpi(dpi);
-  m_pm->SetScaleFactor(CHighDpi::CalculateScaleFactor(dpi));
-  m_pm->SetBackgroundTransparent(true);
+  MakePopupManager(nullptr, nullptr);
   m_pm->AddFont(L"Segoe UI", 12, false, false, false);
   m_pm->AddFont(L"Segoe UI", 12, true, false, false);
 

@@ -13,7 +13,6 @@
 #include "duilib/controls/group_box_ui.h"
 #include "duilib/controls/icon_ui.h"
 #include "duilib/controls/label_ui.h"
-#include "duilib/controls/link_opener.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/controls/text_ui.h"
@@ -23,6 +22,7 @@
 #include "meetplanner/acc_notify.h"
 #include "meetplanner/client_offers.h"
 #include "meetplanner/global_info.h"
+#include "meetplanner/markup_link.h"
 #include "meetplanner/planner_strings.h"
 #include "meetplanner/settings_registry.h"
 #include "meetplanner/settings_utils.h"
@@ -105,19 +105,6 @@ void SetText(T* control, UINT id) {
   if (control == nullptr) return;
   const std::wstring text = LoadPlannerString(id);
   if (!text.empty()) control->SetText(text.c_str());
-}
-
-// A link from the account's configuration goes into the toolkit's inline
-// markup: only an openable web link without markup braces is put there, so
-// that the configuration can neither add markup nor a target of another kind.
-std::wstring SafeLinkTarget(const Brm::CStringT<wchar_t>& link) {
-  const std::wstring text(link.c_str());
-  if (text.empty()) return text;
-  if (text.find_first_of(L"{}<> ") != std::wstring::npos || !DuiLib::IsOpenableWebLink(text.c_str())) {
-    WLOG(1) << L"a settings link that is no plain web link was left out";
-    return std::wstring();
-  }
-  return text;
 }
 
 // The sum of the heights and vertical paddings of the visible children
@@ -259,10 +246,10 @@ void CDuiSettingWnd::ApplyCreationTexts() {
     c.lb_needUpgrade->SetVisible(warn);
     c.chk_warningNotShow->SetVisible(warn);
     if (global != nullptr) upgradeLink_ = global->GetUserConfig().GetUpgradeLinkInfo();
-    const std::wstring text =
-        L"{f 1}" +
-        FormatPlannerString(LoadPlannerString(ids::kUpgrade), SafeLinkTarget(upgradeLink_.upgradeLink)) +
-        L"{/f}";
+    const std::wstring text = L"{f 1}" +
+                              FormatPlannerString(LoadPlannerString(ids::kUpgrade),
+                                                  SafeLinkTarget(upgradeLink_.upgradeLink, L"settings")) +
+                              L"{/f}";
     c.lb_needUpgrade->SetText(text.c_str());
     c.chk_warningNotShow->SetText(LoadPlannerString(ids::kWarningNotShow).c_str());
   } else {
@@ -290,7 +277,8 @@ void CDuiSettingWnd::ApplyCreationTexts() {
   SetText(c.chk_publicEvent, ids::kPublicEvent);
   if (c.txt_publicEvent != nullptr) {
     const std::wstring url =
-        global != nullptr ? SafeLinkTarget(global->GetUserConfig().GetPublicEventListUrl()) : std::wstring();
+        global != nullptr ? SafeLinkTarget(global->GetUserConfig().GetPublicEventListUrl(), L"settings")
+                          : std::wstring();
     c.txt_publicEvent->SetText(
         (L"{f 1}{a " + url + L"}" + LoadPlannerString(ids::kPublicEventLink) + L"{/a}{/f}").c_str());
   }

@@ -1,9 +1,10 @@
 // Pictures of windows for people to look at: what a window shows on the
-// screen, saved as a PNG file.
+// screen, or pixels a test drew, saved as a PNG file.
 #pragma once
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 namespace test_support {
@@ -13,5 +14,12 @@ namespace test_support {
 // working folder of the test run. False when the window cannot be read or
 // the file cannot be written.
 bool SaveWindowPicture(HWND window, const std::string& folder, const std::string& name);
+
+// Saves `width` x `height` pixels, top row first, each 0xRRGGBB in its low
+// 24 bits (as a 32-bit DIB holds them; the top byte is not read: the
+// picture is opaque), as `folder`/`name` (the folder is made when missing).
+// False when the file cannot be written.
+bool SavePixelsPicture(const std::uint32_t* pixels, int width, int height, const std::string& folder,
+                       const std::string& name);
 
 }  // namespace test_support

@@ -6,11 +6,15 @@
 
 #include <windows.h>
 
+#include "duilib/controls/bubble_badge_owner_ui.h"
 #include "duilib/controls/button_ui.h"
 
 namespace DuiLib {
 
-class CBubbleButtonUI : public CButtonUI {
+// Its members are built once, with the toolkit.
+extern template class CBubbleBadgeOwnerUI<CButtonUI>;
+
+class CBubbleButtonUI : public CBubbleBadgeOwnerUI<CButtonUI> {
  public:
   CBubbleButtonUI();
   ~CBubbleButtonUI() override = default;
@@ -22,21 +26,10 @@ class CBubbleButtonUI : public CButtonUI {
   // Also reached through ReLayoutSelf, which the base routes here.
   void ReLayout(UINT oldDpi, UINT newDpi) override;
 
-  void SetBubbleText(LPCWSTR text);
-  CDuiString GetBubbleText() const { return m_sBubbleText; }
-  void SetBubbleTextColor(DWORD color);
-  DWORD GetBubbleTextColor() const { return m_dwBubbleTextColor; }
   void SetBubbleHotTextColor(DWORD color);
   DWORD GetBubbleHotTextColor() const { return m_dwBubbleHotTextColor; }
   void SetBubblePushedTextColor(DWORD color);
   DWORD GetBubblePushedTextColor() const { return m_dwBubblePushedTextColor; }
-  void SetBubbleFont(int font);
-  int GetBubbleFont() const { return m_iBubbleFont; }
-  void SetGlobalBubbleFont(LPCWSTR name);
-  void SetBubbleBkImage(LPCWSTR image);
-  LPCWSTR GetBubbleBkImage() const { return m_sBubbleBkImage.GetData(); }
-  void SetBubbleRect(RECT rc, bool pixels = false);
-  RECT GetBubbleRect(bool pixels = false);
   void SetBubbleRadius(int radius, bool pixels = false);
   void SetOnlyDisplayBubbleText(bool only) { m_bOnlyDisplayBubbleText = only; }
   bool GetOnlyDisplayBubbleText() const { return m_bOnlyDisplayBubbleText; }
@@ -46,13 +39,8 @@ class CBubbleButtonUI : public CButtonUI {
   void DrawBubble(HDC hDC, const RECT& rcPaint);
 
  private:
-  DWORD m_dwBubbleTextColor = 0xFF000000;
   DWORD m_dwBubbleHotTextColor = 0;
   DWORD m_dwBubblePushedTextColor = 0;
-  int m_iBubbleFont = -1;
-  RECT m_rcBubble = {0, 0, 0, 0};
-  CDuiString m_sBubbleBkImage;
-  CDuiString m_sBubbleText;
   bool m_bOnlyDisplayBubbleText = false;
   UINT m_uBubbleTextStyle = DT_SINGLELINE | DT_NOPREFIX;
   int m_nBubbleRadius;

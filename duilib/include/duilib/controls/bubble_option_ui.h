@@ -7,11 +7,15 @@
 
 #include <windows.h>
 
+#include "duilib/controls/bubble_badge_owner_ui.h"
 #include "duilib/controls/option_ui.h"
 
 namespace DuiLib {
 
-class CBubbleOptionUI : public COptionUI {
+// Its members are built once, with the toolkit.
+extern template class CBubbleBadgeOwnerUI<COptionUI>;
+
+class CBubbleOptionUI : public CBubbleBadgeOwnerUI<COptionUI> {
  public:
   CBubbleOptionUI();
   ~CBubbleOptionUI() override = default;
@@ -23,17 +27,6 @@ class CBubbleOptionUI : public COptionUI {
   // Also reached through ReLayoutSelf, which the base routes here.
   void ReLayout(UINT oldDpi, UINT newDpi) override;
 
-  void SetBubbleText(LPCWSTR text);
-  CDuiString GetBubbleText() const { return m_sBubbleText; }
-  void SetBubbleTextColor(DWORD color);
-  DWORD GetBubbleTextColor() const { return m_dwBubbleTextColor; }
-  void SetBubbleFont(int font);
-  int GetBubbleFont() const { return m_iBubbleFont; }
-  void SetGlobalBubbleFont(LPCWSTR name);
-  void SetBubbleBkImage(LPCWSTR image);
-  LPCWSTR GetBubbleBkImage() const { return m_sBubbleBkImage.GetData(); }
-  void SetBubbleRect(RECT rc, bool pixels = false);
-  RECT GetBubbleRect(bool pixels = false);
   void SetDotRect(RECT rc, bool pixels = false);
   RECT GetDotRect(bool pixels = false);
   void SetDrawDot(bool draw);
@@ -45,11 +38,6 @@ class CBubbleOptionUI : public COptionUI {
   void DrawDot(HDC hDC, const RECT& rcPaint);
 
  private:
-  DWORD m_dwBubbleTextColor = 0xFF000000;
-  int m_iBubbleFont = -1;
-  RECT m_rcBubble = {0, 0, 0, 0};
-  CDuiString m_sBubbleBkImage;
-  CDuiString m_sBubbleText;
   int m_nBubbleMinWidth;
   RECT m_rcDot = {0, 0, 0, 0};
   bool m_bDrawDot = false;

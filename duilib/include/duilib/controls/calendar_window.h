@@ -10,7 +10,6 @@
 
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/calendar_ui.h"
-#include "duilib/controls/popup_manager_keeper.h"
 #include "duilib/modeless_window.h"
 #include "duilib/tile_layout_ui.h"
 #include "duilib/vertical_layout_ui.h"
@@ -151,7 +150,6 @@ class CCalendarWindow : public CModelessWindow {
   int m_nFirstDayIndex = 0;
   int m_nLastDayIndex = 0;
   bool m_bProgrammatic = false;
-  CPopupManagerKeeper m_keeper;
 };
 
 }  // namespace DuiLib

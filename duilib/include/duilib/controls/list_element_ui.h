@@ -15,66 +15,33 @@
 
 #include "duilib/control_ui.h"
 #include "duilib/controls/list_interfaces.h"
+#include "duilib/controls/list_item_base_ui.h"
 #include "duilib/std_ptr_array.h"
 
 namespace DuiLib {
 
-class CListElementUI : public CControlUI, public IListItemUI {
+class CListElementUI : public CListItemBaseUI<CControlUI> {
  public:
   CListElementUI() = default;
   ~CListElementUI() override = default;
 
   LPCWSTR GetClass() const override;
   LPVOID GetInterface(LPCWSTR name) override;
-  UINT GetControlFlags() const override;
-  // Sends "itemactivate".
-  bool Activate() override;
-  // An element hidden while selected gives its owner's selection up.
-  void SetVisible(bool visible = true) override;
-  void SetEnabled(bool enable = true) override;
   void DoEvent(TEventUI& event) override;
   void SetAttribute(LPCWSTR name, LPCWSTR value) override;
   CAccProxyObject* GetAccProxyObject() override;
 
   // IListItemUI
-  int GetIndex() const override { return m_iIndex; }
-  void SetIndex(int index) override { m_iIndex = index; }
-  IListOwnerUI* GetOwner() override { return m_pOwner; }
-  void SetOwner(CControlUI* owner) override;
-  bool IsSelected() const override { return m_bSelected; }
   bool Select(bool select = true) override;
-  bool IsExpanded() const override { return false; }
-  bool Expand(bool expand = true) override;
-  bool IsActivateSupported() const override { return m_bActivateSupported; }
-  void ActivateSupport(bool support) override { m_bActivateSupported = support; }
-  bool IsItemHovered() const override;
   void HoverItem(bool hover) override;
-  bool IsSelectable() override;
-  void SelectContent(tagContentSelect* /*content*/) override {}
-  bool GetSelectedContent(tagSelectedContent* /*content*/) override { return false; }
-  void SetItemBkColor(DWORD color) override;
-  void OnSelectStatusChanged() override {}
 
-  DWORD GetItemBkColor() const { return m_dwItemBkColor; }
   // Paints the background, state images and the bottom line from the
   // owner's record.
   void DrawItemBk(HDC hDC, const RECT& rcItem);
-  // Repaints only the part of the element its scrolling ancestors show.
-  void Invalidate();
-  bool IsUseInComboBox();
-  bool IsUseInNormalList();
 
  protected:
-  TListInfoUI* GetInfo() { return m_pOwner != nullptr ? m_pOwner->GetListInfo() : nullptr; }
   // The text colour for the element's state from the record.
   DWORD ItemTextColor(const TListInfoUI& info, bool faceMode);
-
-  int m_iIndex = -1;
-  bool m_bSelected = false;
-  bool m_bActivateSupported = false;
-  UINT m_uButtonState = 0;
-  IListOwnerUI* m_pOwner = nullptr;  // not owned
-  DWORD m_dwItemBkColor = 0;
 };
 
 class CListLabelElementUI : public CListElementUI {

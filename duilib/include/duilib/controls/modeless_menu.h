@@ -9,7 +9,6 @@
 #include <windows.h>
 
 #include "duilib/controls/menu_ui.h"
-#include "duilib/controls/popup_manager_keeper.h"
 #include "duilib/modeless_window.h"
 
 namespace DuiLib {
@@ -90,7 +89,6 @@ class CModelessMenu : public CModelessWindow, public UIMenu::CMenuBase {
   CFocusUI* m_pFocusFrame = nullptr;     // a child of the root
   bool m_bInMenuLoop = false;            // the owner got WM_ENTERMENULOOP and no exit yet
   unsigned m_nGeneration = 0;            // windows created so far
-  CPopupManagerKeeper m_keeper;
 };
 
 }  // namespace DuiLib
