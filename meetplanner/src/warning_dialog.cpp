@@ -1,16 +1,13 @@
 #include "meetplanner/warning_dialog.h"
 
-#include <new>
 #include <string>
 
-#include "duilib/accessibility/acc_proxy_object.h"
-#include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/link_opener.h"
 #include "duilib/controls/text_ui.h"
 #include "duilib/dialog_builder.h"
+#include "duilib/high_contrast.h"
 #include "duilib/paint_manager_ui.h"
-#include "duilib/render_engine.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/planner_strings.h"
 #include "meetplanner/settings_registry.h"
@@ -24,25 +21,6 @@ constexpr UINT kOkText = 156;
 constexpr UINT kDeletedOkText = 258;
 constexpr UINT kNotShowAgainText = 157;
 constexpr UINT kLayout = 206;
-
-// The box's answers for screen readers: a check box, ticked or not.
-class CNotShowAgainProxy : public DuiLib::CAccProxyObject {
- public:
-  DWORD GetControlStatus(DuiLib::CControlUI* control) override {
-    DWORD state = CAccProxyObject::GetControlStatus(control);
-    auto* box = static_cast<CNotShowAgainBoxUI*>(control);
-    if (box != nullptr && box->IsChecked()) state |= STATE_SYSTEM_CHECKED;
-    return state;
-  }
-};
-
-class CWarningBuilderCallback : public DuiLib::IDialogBuilderCallback {
- public:
-  DuiLib::CControlUI* CreateControl(LPCWSTR className) override {
-    if (wcscmp(className, L"NotShowAgainBox") == 0) return new (std::nothrow) CNotShowAgainBoxUI();
-    return nullptr;
-  }
-};
 
 // A link from the account's configuration goes into the toolkit's inline
 // markup: only an openable web link without markup braces is put there, so
@@ -63,6 +41,15 @@ T* Find(DuiLib::CPaintManagerUI& manager, LPCWSTR name, LPCWSTR kind) {
   return control != nullptr ? static_cast<T*>(control->GetInterface(kind)) : nullptr;
 }
 
+// The check box of that name; a control of another kind is left alone.
+DuiLib::CCheckBoxUI* FindCheckBox(DuiLib::CPaintManagerUI& manager, LPCWSTR name) {
+  DuiLib::CControlUI* control = manager.FindControl(name);
+  if (control == nullptr || control->GetInterface(L"Option") == nullptr ||
+      wcscmp(control->GetClass(), L"CheckBoxUI") != 0)
+    return nullptr;
+  return static_cast<DuiLib::CCheckBoxUI*>(control);
+}
+
 HMODULE ThisModule() {
   HMODULE module = nullptr;
   ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
@@ -71,54 +58,6 @@ HMODULE ThisModule() {
 }
 
 }  // namespace
-
-// CNotShowAgainBoxUI ---------------------------------------------------------------
-
-LPVOID CNotShowAgainBoxUI::GetInterface(LPCWSTR name) {
-  if (name != nullptr && wcscmp(name, L"NotShowAgainBox") == 0) return this;
-  return CButtonUI::GetInterface(name);
-}
-
-bool CNotShowAgainBoxUI::Activate() {
-  if (!IsVisible() || !IsEnabled()) return false;
-  SetCheck(!checked_);
-  return CButtonUI::Activate();
-}
-
-void CNotShowAgainBoxUI::SetCheck(bool checked) {
-  if (checked_ == checked) return;
-  checked_ = checked;
-  Invalidate();
-  DuiLib::AccNotifyControlEvent(EVENT_OBJECT_STATECHANGE, this);
-}
-
-void CNotShowAgainBoxUI::PaintText(HDC hDC) {
-  if (m_pManager == nullptr) return;
-  const int side = ::MulDiv(13, static_cast<int>(GetScaleFactor()), 100);
-  RECT box = m_rcItem;
-  box.top += (m_rcItem.bottom - m_rcItem.top - side) / 2;
-  box.bottom = box.top + side;
-  box.right = box.left + side;
-  const DWORD frame = IsEnabled() ? 0xFF505A66 : 0xFFA0A8B0;
-  DuiLib::CRenderEngine::DrawColor(hDC, box, 0xFFFFFFFF);
-  DuiLib::CRenderEngine::DrawRect(hDC, box, 1, frame);
-  if (checked_) {
-    // A tick of two strokes inside the square.
-    const int unit = side / 13 > 0 ? side / 13 : 1;
-    RECT first = {box.left + 3 * unit, box.top + 6 * unit, box.left + 6 * unit, box.top + 9 * unit};
-    RECT second = {box.left + 6 * unit, box.top + 9 * unit, box.left + 10 * unit, box.top + 3 * unit};
-    DuiLib::CRenderEngine::DrawLine(hDC, first, 2 * unit, frame);
-    DuiLib::CRenderEngine::DrawLine(hDC, second, 2 * unit, frame);
-  }
-  const RECT keep = m_rcTextPadding;
-  m_rcTextPadding.left += ::MulDiv(side, 100, static_cast<int>(GetScaleFactor())) + 6;
-  CButtonUI::PaintText(hDC);
-  m_rcTextPadding = keep;
-}
-
-DuiLib::CAccProxyObject* CNotShowAgainBoxUI::GetAccProxyObject() {
-  return GetOrCreateAccProxy<CNotShowAgainProxy>();
-}
 
 // CDuiWarningWithNotShowAgain -------------------------------------------------------
 
@@ -134,6 +73,9 @@ UINT CDuiWarningWithNotShowAgain::ShowModal() {
   DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::CPaintManagerUI::GetInstancePath().GetData());
   if (CGlobalInfo* global = CGlobalInfo::Get())
     DuiLib::CPaintManagerUI::SetResourceDll(global->GetResourceModule());
+  // The box's mark and the buttons follow the system's high-contrast mode.
+  if (DuiLib::CHighContrast* highContrast = DuiLib::CHighContrast::Instance())
+    highContrast->SetSupportHighContrast(true);
 
   const std::wstring title = LoadPlannerString(kTitle);
   if (Create(::GetActiveWindow(), title.c_str(),
@@ -172,9 +114,8 @@ void CDuiWarningWithNotShowAgain::BuildContent() {
   if (CGlobalInfo* global = CGlobalInfo::Get()) {
     const Brm::CStringT<wchar_t> layout = global->LoadTextResource(kLayout, "XML");
     if (!layout.IsEmpty()) {
-      CWarningBuilderCallback callback;
       DuiLib::CDialogBuilder builder;
-      root = builder.Create(DuiLib::STRINGorID(layout.c_str()), nullptr, &callback, manager_.get());
+      root = builder.Create(DuiLib::STRINGorID(layout.c_str()), nullptr, nullptr, manager_.get());
     }
   }
   if (root == nullptr) {
@@ -188,7 +129,7 @@ void CDuiWarningWithNotShowAgain::BuildContent() {
   back_ = Find<DuiLib::CButtonUI>(*manager_, L"btn_back", L"Button");
   warning_ = Find<DuiLib::CLabelUI>(*manager_, L"lb_warning", L"Label");
   linkedWarning_ = Find<DuiLib::CTextUI>(*manager_, L"lb_durationWarning", L"Text");
-  notShowAgain_ = Find<CNotShowAgainBoxUI>(*manager_, L"chk_notshowagain", L"NotShowAgainBox");
+  notShowAgain_ = FindCheckBox(*manager_, L"chk_notshowagain");
 
   const bool duration = id_ == kDurationWarningId;
   if (warning_ != nullptr) warning_->SetVisible(!duration);
@@ -228,11 +169,28 @@ void CDuiWarningWithNotShowAgain::BuildContent() {
   }
   if (notShowAgain_ != nullptr) {
     notShowAgain_->SetText(LoadPlannerString(kNotShowAgainText).c_str());
-    notShowAgain_->SetCheck(!IsWarningToShow(id_));
+    notShowAgain_->SetCheckWithoutNotify(!IsWarningToShow(id_));
   }
+  // OK is the default button: it has the focus when the window opens.
+  if (ok_ != nullptr && ok_->IsVisible()) ok_->SetFocus();
 }
 
 void CDuiWarningWithNotShowAgain::Notify(DuiLib::TNotifyUI& msg) {
+  // Enter and Escape as in a Windows dialog. A focused button (or the box)
+  // takes Enter itself; elsewhere Enter presses OK, the default. Escape is
+  // Back where Back is shown, otherwise the close box: nothing is stored.
+  if (msg.sType == L"dialogidok") {
+    if (ok_ != nullptr && ok_->IsVisible() && ok_->IsEnabled()) ok_->Activate();
+    return;
+  }
+  if (msg.sType == L"dialogidcancel") {
+    if (back_ != nullptr && back_->IsVisible() && back_->IsEnabled()) {
+      back_->Activate();
+    } else {
+      Close(kWarningClosed);
+    }
+    return;
+  }
   if (msg.sType == L"click") {
     if (msg.pSender != nullptr && msg.pSender == ok_) {
       SaveNotShowAgain();
@@ -249,5 +207,5 @@ void CDuiWarningWithNotShowAgain::Notify(DuiLib::TNotifyUI& msg) {
 
 void CDuiWarningWithNotShowAgain::SaveNotShowAgain() {
   if (notShowAgain_ == nullptr) return;
-  WriteWarningShown(id_, !notShowAgain_->IsChecked());
+  WriteWarningShown(id_, !notShowAgain_->GetCheck());
 }
