@@ -123,6 +123,10 @@ void CDuiWarningWithNotShowAgain::BuildContent() {
   }
   manager_->AttachDialog(root);
   manager_->AddNotifier(this);
+  // The layout's size is the content's: the caption comes on top of it, so
+  // that the buttons at the bottom are not cut off.
+  const SIZE content = manager_->GetInitSize();
+  if (content.cx > 0 && content.cy > 0) ResizeClient(content.cx, content.cy);
 
   // A control of another kind under one of these names is left alone.
   ok_ = Find<DuiLib::CButtonUI>(*manager_, L"btn_ok", L"Button");

@@ -184,7 +184,11 @@ class WarningDriver {
       Item item;
       item.name = name;
       item.text = control->GetText().GetData();
-      item.visible = control->IsVisible() && rc.bottom > rc.top && rc.right > rc.left;
+      // Shown whole: a control the window's client area cuts off is not.
+      RECT client = {};
+      ::GetClientRect(window, &client);
+      item.visible = control->IsVisible() && rc.bottom > rc.top && rc.right > rc.left && rc.left >= 0 &&
+                     rc.top >= 0 && rc.right <= client.right && rc.bottom <= client.bottom;
       item.focused = control->IsFocused();
       if (auto* option = static_cast<DuiLib::COptionUI*>(control->GetInterface(L"Option")))
         item.checked = option->IsSelected();
