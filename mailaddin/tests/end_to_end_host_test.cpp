@@ -364,7 +364,9 @@ TEST_F(HostFlowTest, OverTheDurationLimitTheWarningLetsTheUserGoOnOrGoBack) {
 // "Don't show this again" with OK on the duration warning: the update goes
 // on and the add-in stores warning_151 = 0, so that the next commit over the
 // limit, in a new run of the host, goes to the client without the warning
-// (were it shown, Back would stop that commit). The scheduling component's
+// (were it shown, its record would say so; the wait dialogs of the
+// requests have no OK and are left to end by themselves, where "cancel"
+// would cancel them). The scheduling component's
 // own duration check in its commit serves the other mail host only; in this
 // host the add-in asks for the warning before each update.
 TEST_F(HostFlowTest, TheDurationWarningSilencedWithOkStaysSilentAtTheNextCommit) {
@@ -375,7 +377,7 @@ TEST_F(HostFlowTest, TheDurationWarningSilencedWithOkStaysSilentAtTheNextCommit)
     const char* what;
     const char* answers;                // for the save over the limit
     std::vector<std::string> warnings;  // the answers given to the warning
-  } kRuns[] = {{"ticked, then ok", "silence ok", {"ok"}}, {"the next run", "cancel", {}}};
+  } kRuns[] = {{"ticked, then ok", "silence ok", {"ok"}}, {"the next run", "ok", {}}};
   for (const auto& c : kRuns) {
     SCOPED_TRACE(c.what);
     StartClient(MovingMeetingClient(), true);
