@@ -168,4 +168,25 @@ function(add_wine_benchmark name)
     WORKING_DIRECTORY "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
     USES_TERMINAL VERBATIM)
   add_dependencies(benchmarks run_${name})
+  set_property(GLOBAL APPEND PROPERTY WINE_BENCHMARKS ${name})
+endfunction()
+
+# add_benchmark_report(): the target `benchmark_report`, called once every
+# benchmark is declared. It runs every benchmark program under Wine, each in
+# a fresh prefix, with Google Benchmark's JSON output, and writes the one
+# table of figures, twins, ratios and goals (cmake/benchmark_goals.txt) into
+# BENCHMARKS.md at the top of the source tree (scripts/benchmark_report.sh).
+function(add_benchmark_report)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  get_property(programs GLOBAL PROPERTY WINE_BENCHMARKS)
+  add_custom_target(benchmark_report
+    COMMAND "${CMAKE_SOURCE_DIR}/scripts/benchmark_report.sh"
+            "${CMAKE_SOURCE_DIR}" "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}" "${CMAKE_BINARY_DIR}/wine/benchmarks"
+            "${WINE_TEMPLATE}" "${CMAKE_CROSSCOMPILING_EMULATOR}" ${programs}
+    # The programs' own dependencies (modules, stand-ins) come with them.
+    DEPENDS benchmark_report_tool ${programs}
+    WORKING_DIRECTORY "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
+    USES_TERMINAL VERBATIM)
 endfunction()

@@ -361,4 +361,49 @@ TEST_F(HostFlowTest, OverTheDurationLimitTheWarningLetsTheUserGoOnOrGoBack) {
   }
 }
 
+// "Don't show this again" with OK on the duration warning: the update goes
+// on and the add-in stores warning_151 = 0, so that the next commit over the
+// limit, in a new run of the host, goes to the client without the warning
+// (were it shown, its record would say so; the wait dialogs of the
+// requests have no OK and are left to end by themselves, where "cancel"
+// would cancel them). The scheduling component's
+// own duration check in its commit serves the other mail host only; in this
+// host the add-in asks for the warning before each update.
+TEST_F(HostFlowTest, TheDurationWarningSilencedWithOkStaysSilentAtTheNextCommit) {
+  const std::string title = host_flow::ProductString(111);
+  ASSERT_FALSE(title.empty());
+  SilencedWarning edited(136);  // the update replaces the invitation
+  const struct {
+    const char* what;
+    const char* answers;                // for the save over the limit
+    std::vector<std::string> warnings;  // the answers given to the warning
+  } kRuns[] = {{"ticked, then ok", "silence ok", {"ok"}}, {"the next run", "ok", {}}};
+  for (const auto& c : kRuns) {
+    SCOPED_TRACE(c.what);
+    StartClient(MovingMeetingClient(), true);
+    const std::size_t earlier = ScheduleTexts().size();
+    const host_test::HostRun run = RunHost(
+        "answer-dialogs ok\nstart\nopen new\nset Subject Plan\nset Start 2026-12-14 10:00\nset Duration 30\n"
+        "click kopAppt_Add\nsave\nanswer-dialogs " +
+        std::string(c.answers) + "\nset Duration 41\nsave\nclose\n");
+    ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+    const std::vector<std::string> texts = ScheduleTexts();
+    EXPECT_EQ(RequestCodes(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(earlier),
+                                                    texts.end())),
+              (std::vector<std::string>{"1", "4", "2", "4"}));
+    std::vector<std::string> warnings;
+    for (const Json::Value& dialog : run.dump["dialogs"]) {
+      if (dialog["title"].asString() != title) continue;
+      warnings.push_back(dialog["answer"].asString());
+      EXPECT_TRUE(dialog["ticked"].asBool()) << dialog.toStyledString();
+    }
+    EXPECT_EQ(warnings, c.warnings) << run.dump["dialogs"].toStyledString();
+    DWORD flag = 1;
+    EXPECT_TRUE(ReadRegDword(HKEY_CURRENT_USER, kAddinRegistryKey, L"warning_151", &flag));
+    EXPECT_EQ(flag, 0u);
+  }
+  DeleteRegValue(HKEY_CURRENT_USER, kAddinRegistryKey, L"warning_151");
+}
+
 }  // namespace

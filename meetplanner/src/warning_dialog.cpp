@@ -1,15 +1,12 @@
 #include "meetplanner/warning_dialog.h"
 
-#include <new>
 #include <string>
 
-#include "duilib/accessibility/acc_proxy_object.h"
-#include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/text_ui.h"
 #include "duilib/dialog_builder.h"
+#include "duilib/high_contrast.h"
 #include "duilib/paint_manager_ui.h"
-#include "duilib/render_engine.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/markup_link.h"
 #include "meetplanner/planner_strings.h"
@@ -25,29 +22,20 @@ constexpr UINT kDeletedOkText = 258;
 constexpr UINT kNotShowAgainText = 157;
 constexpr UINT kLayout = 206;
 
-// The box's answers for screen readers: a check box, ticked or not.
-class CNotShowAgainProxy : public DuiLib::CAccProxyObject {
- public:
-  DWORD GetControlStatus(DuiLib::CControlUI* control) override {
-    DWORD state = CAccProxyObject::GetControlStatus(control);
-    auto* box = static_cast<CNotShowAgainBoxUI*>(control);
-    if (box != nullptr && box->IsChecked()) state |= STATE_SYSTEM_CHECKED;
-    return state;
-  }
-};
-
-class CWarningBuilderCallback : public DuiLib::IDialogBuilderCallback {
- public:
-  DuiLib::CControlUI* CreateControl(LPCWSTR className) override {
-    if (wcscmp(className, L"NotShowAgainBox") == 0) return new (std::nothrow) CNotShowAgainBoxUI();
-    return nullptr;
-  }
-};
 
 template <class T>
 T* Find(DuiLib::CPaintManagerUI& manager, LPCWSTR name, LPCWSTR kind) {
   DuiLib::CControlUI* control = manager.FindControl(name);
   return control != nullptr ? static_cast<T*>(control->GetInterface(kind)) : nullptr;
+}
+
+// The check box of that name; a control of another kind is left alone.
+DuiLib::CCheckBoxUI* FindCheckBox(DuiLib::CPaintManagerUI& manager, LPCWSTR name) {
+  DuiLib::CControlUI* control = manager.FindControl(name);
+  if (control == nullptr || control->GetInterface(L"Option") == nullptr ||
+      wcscmp(control->GetClass(), L"CheckBoxUI") != 0)
+    return nullptr;
+  return static_cast<DuiLib::CCheckBoxUI*>(control);
 }
 
 HMODULE ThisModule() {
@@ -58,54 +46,6 @@ HMODULE ThisModule() {
 }
 
 }  // namespace
-
-// CNotShowAgainBoxUI ---------------------------------------------------------------
-
-LPVOID CNotShowAgainBoxUI::GetInterface(LPCWSTR name) {
-  if (name != nullptr && wcscmp(name, L"NotShowAgainBox") == 0) return this;
-  return CButtonUI::GetInterface(name);
-}
-
-bool CNotShowAgainBoxUI::Activate() {
-  if (!IsVisible() || !IsEnabled()) return false;
-  SetCheck(!checked_);
-  return CButtonUI::Activate();
-}
-
-void CNotShowAgainBoxUI::SetCheck(bool checked) {
-  if (checked_ == checked) return;
-  checked_ = checked;
-  Invalidate();
-  DuiLib::AccNotifyControlEvent(EVENT_OBJECT_STATECHANGE, this);
-}
-
-void CNotShowAgainBoxUI::PaintText(HDC hDC) {
-  if (m_pManager == nullptr) return;
-  const int side = ::MulDiv(13, static_cast<int>(GetScaleFactor()), 100);
-  RECT box = m_rcItem;
-  box.top += (m_rcItem.bottom - m_rcItem.top - side) / 2;
-  box.bottom = box.top + side;
-  box.right = box.left + side;
-  const DWORD frame = IsEnabled() ? 0xFF505A66 : 0xFFA0A8B0;
-  DuiLib::CRenderEngine::DrawColor(hDC, box, 0xFFFFFFFF);
-  DuiLib::CRenderEngine::DrawRect(hDC, box, 1, frame);
-  if (checked_) {
-    // A tick of two strokes inside the square.
-    const int unit = side / 13 > 0 ? side / 13 : 1;
-    RECT first = {box.left + 3 * unit, box.top + 6 * unit, box.left + 6 * unit, box.top + 9 * unit};
-    RECT second = {box.left + 6 * unit, box.top + 9 * unit, box.left + 10 * unit, box.top + 3 * unit};
-    DuiLib::CRenderEngine::DrawLine(hDC, first, 2 * unit, frame);
-    DuiLib::CRenderEngine::DrawLine(hDC, second, 2 * unit, frame);
-  }
-  const RECT keep = m_rcTextPadding;
-  m_rcTextPadding.left += ::MulDiv(side, 100, static_cast<int>(GetScaleFactor())) + 6;
-  CButtonUI::PaintText(hDC);
-  m_rcTextPadding = keep;
-}
-
-DuiLib::CAccProxyObject* CNotShowAgainBoxUI::GetAccProxyObject() {
-  return GetOrCreateAccProxy<CNotShowAgainProxy>();
-}
 
 // CDuiWarningWithNotShowAgain -------------------------------------------------------
 
@@ -121,6 +61,9 @@ UINT CDuiWarningWithNotShowAgain::ShowModal() {
   DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::CPaintManagerUI::GetInstancePath().GetData());
   if (CGlobalInfo* global = CGlobalInfo::Get())
     DuiLib::CPaintManagerUI::SetResourceDll(global->GetResourceModule());
+  // The box's mark and the buttons follow the system's high-contrast mode.
+  if (DuiLib::CHighContrast* highContrast = DuiLib::CHighContrast::Instance())
+    highContrast->SetSupportHighContrast(true);
 
   const std::wstring title = LoadPlannerString(kTitle);
   if (Create(::GetActiveWindow(), title.c_str(),
@@ -159,9 +102,8 @@ void CDuiWarningWithNotShowAgain::BuildContent() {
   if (CGlobalInfo* global = CGlobalInfo::Get()) {
     const Brm::CStringT<wchar_t> layout = global->LoadTextResource(kLayout, "XML");
     if (!layout.IsEmpty()) {
-      CWarningBuilderCallback callback;
       DuiLib::CDialogBuilder builder;
-      root = builder.Create(DuiLib::STRINGorID(layout.c_str()), nullptr, &callback, manager_.get());
+      root = builder.Create(DuiLib::STRINGorID(layout.c_str()), nullptr, nullptr, manager_.get());
     }
   }
   if (root == nullptr) {
@@ -169,13 +111,17 @@ void CDuiWarningWithNotShowAgain::BuildContent() {
   }
   manager_->AttachDialog(root);
   manager_->AddNotifier(this);
+  // The layout's size is the content's: the caption comes on top of it, so
+  // that the buttons at the bottom are not cut off.
+  const SIZE content = manager_->GetInitSize();
+  if (content.cx > 0 && content.cy > 0) ResizeClient(content.cx, content.cy);
 
   // A control of another kind under one of these names is left alone.
   ok_ = Find<DuiLib::CButtonUI>(*manager_, L"btn_ok", L"Button");
   back_ = Find<DuiLib::CButtonUI>(*manager_, L"btn_back", L"Button");
   warning_ = Find<DuiLib::CLabelUI>(*manager_, L"lb_warning", L"Label");
   linkedWarning_ = Find<DuiLib::CTextUI>(*manager_, L"lb_durationWarning", L"Text");
-  notShowAgain_ = Find<CNotShowAgainBoxUI>(*manager_, L"chk_notshowagain", L"NotShowAgainBox");
+  notShowAgain_ = FindCheckBox(*manager_, L"chk_notshowagain");
 
   const bool duration = id_ == kDurationWarningId;
   if (warning_ != nullptr) warning_->SetVisible(!duration);
@@ -218,11 +164,28 @@ void CDuiWarningWithNotShowAgain::BuildContent() {
   }
   if (notShowAgain_ != nullptr) {
     notShowAgain_->SetText(LoadPlannerString(kNotShowAgainText).c_str());
-    notShowAgain_->SetCheck(!IsWarningToShow(id_));
+    notShowAgain_->SetCheckWithoutNotify(!IsWarningToShow(id_));
   }
+  // OK is the default button: it has the focus when the window opens.
+  if (ok_ != nullptr && ok_->IsVisible()) ok_->SetFocus();
 }
 
 void CDuiWarningWithNotShowAgain::Notify(DuiLib::TNotifyUI& msg) {
+  // Enter and Escape as in a Windows dialog. A focused button (or the box)
+  // takes Enter itself; elsewhere Enter presses OK, the default. Escape is
+  // Back where Back is shown, otherwise the close box: nothing is stored.
+  if (msg.sType == L"dialogidok") {
+    if (ok_ != nullptr && ok_->IsVisible() && ok_->IsEnabled()) ok_->Activate();
+    return;
+  }
+  if (msg.sType == L"dialogidcancel") {
+    if (back_ != nullptr && back_->IsVisible() && back_->IsEnabled()) {
+      back_->Activate();
+    } else {
+      Close(kWarningClosed);
+    }
+    return;
+  }
   if (msg.sType == L"click") {
     if (msg.pSender != nullptr && msg.pSender == ok_) {
       SaveNotShowAgain();
@@ -239,5 +202,5 @@ void CDuiWarningWithNotShowAgain::Notify(DuiLib::TNotifyUI& msg) {
 
 void CDuiWarningWithNotShowAgain::SaveNotShowAgain() {
   if (notShowAgain_ == nullptr) return;
-  WriteWarningShown(id_, !notShowAgain_->IsChecked());
+  WriteWarningShown(id_, !notShowAgain_->GetCheck());
 }

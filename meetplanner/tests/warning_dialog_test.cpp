@@ -7,12 +7,15 @@
 #include <windows.h>
 #include <wrl/client.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "duilib/controls/link_opener.h"
+#include "duilib/high_contrast.h"
+#include "duilib/render_engine.h"
 #include "kivo_scheduler_lib.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/kivo_scheduler.h"
@@ -20,12 +23,19 @@
 #include "meetplanner/planner_strings.h"
 #include "meetplanner/settings_registry.h"
 #include "platform/com_object.h"
+#include "test_support/window_picture.h"
 #include "warning_driver.h"
 #include "winhelpers/registry.h"
 
 namespace {
 
+using warning_test::Click;
+using warning_test::Do;
+using warning_test::Key;
+using warning_test::Look;
 using warning_test::Seen;
+using warning_test::Step;
+using warning_test::TabTo;
 using warning_test::WarningDriver;
 
 std::wstring Text(UINT id) {
@@ -210,6 +220,156 @@ TEST_F(WarningDialogTest, OnlyWebLinksOfTheAccountBecomeTheWarningsLink) {
     EXPECT_NE(text->text.find(expected), std::wstring::npos) << text->text;
   }
   EXPECT_TRUE(Launched().empty());
+}
+
+// The keyboard alone: OK has the focus when the window opens, Enter and
+// Space press the focused button, Tab walks to the box and the buttons,
+// Escape goes back where Back is shown and otherwise closes as the close
+// box does (nothing stored).
+TEST_F(WarningDialogTest, TheKeyboardAnswersTheWarning) {
+  struct Case {
+    const char* what;
+    int id;
+    std::vector<Step> steps;
+    UINT result;
+    long long flag;  // afterwards; -1 none
+  } const cases[] = {
+      {"enter", kInvitationEditedWarningId, {Key(VK_RETURN)}, kWarningOk, 1},
+      {"space", kInvitationEditedWarningId, {Key(VK_SPACE)}, kWarningOk, 1},
+      {"escape without back", kInvitationEditedWarningId, {Key(VK_ESCAPE)}, kWarningClosed, -1},
+      {"escape with back", kDurationWarningId, {Key(VK_ESCAPE)}, kWarningBack, 1},
+      {"enter on back", kDurationWarningId, {TabTo(L"btn_back"), Key(VK_RETURN)}, kWarningBack, 1},
+      {"tick, then enter on ok",
+       kDurationWarningId,
+       {TabTo(L"chk_notshowagain"), Key(VK_SPACE), TabTo(L"btn_ok"), Key(VK_RETURN)},
+       kWarningOk,
+       0},
+      {"tick, then escape",
+       kDeletedWarningId,
+       {TabTo(L"chk_notshowagain"), Key(VK_SPACE), Key(VK_ESCAPE)},
+       kWarningClosed,
+       -1},
+      {"tick, then escape with back",
+       kDurationWarningId,
+       {TabTo(L"chk_notshowagain"), Key(VK_SPACE), Key(VK_ESCAPE)},
+       kWarningBack,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clean();
+    WarningDriver driver(c.steps);
+    CDuiWarningWithNotShowAgain warning(c.id);
+    EXPECT_EQ(warning.ShowModal(), c.result);
+    EXPECT_TRUE(driver.stepsTaken()) << std::string(driver.failure().begin(), driver.failure().end());
+    ASSERT_EQ(driver.seen().size(), 1u);
+    const warning_test::Item* ok = driver.seen()[0].Visible(L"btn_ok");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->focused);
+    EXPECT_EQ(Flag(c.id), c.flag);
+  }
+}
+
+// What a screen reader meets: the box as a check box named by its text,
+// with its state, and the buttons as push buttons; the box ticked from the
+// keyboard reads as checked and focused.
+TEST_F(WarningDialogTest, AScreenReaderMeetsTheBoxAsACheckBoxWithItsState) {
+  WarningDriver driver({TabTo(L"chk_notshowagain"), Key(VK_SPACE), Look(), Click(L"btn_back")});
+  CDuiWarningWithNotShowAgain warning(kDurationWarningId);
+  EXPECT_EQ(warning.ShowModal(), kWarningBack);
+  EXPECT_TRUE(driver.stepsTaken());
+  ASSERT_EQ(driver.seen().size(), 2u);
+  const warning_test::AccItem* before = driver.seen()[0].Acc(ROLE_SYSTEM_CHECKBUTTON);
+  const warning_test::AccItem* after = driver.seen()[1].Acc(ROLE_SYSTEM_CHECKBUTTON);
+  ASSERT_NE(before, nullptr);
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(before->name, Text(157));
+  EXPECT_EQ(before->state & STATE_SYSTEM_CHECKED, 0);
+  EXPECT_NE(after->state & STATE_SYSTEM_CHECKED, 0);
+  EXPECT_NE(after->state & STATE_SYSTEM_FOCUSED, 0);
+  std::vector<std::wstring> buttons;
+  for (const warning_test::AccItem& item : driver.seen()[0].acc) {
+    if (item.role == ROLE_SYSTEM_PUSHBUTTON) buttons.push_back(item.name);
+  }
+  EXPECT_EQ(buttons, (std::vector<std::wstring>{Text(155), Text(156)}));
+  EXPECT_EQ(Flag(kDurationWarningId), 0);
+}
+
+bool HighContrastOn() {
+  return true;
+}
+
+// The box's square as the window draws it (0xRRGGBB, row by row); a
+// picture of the whole window for people goes to meetplanner_pictures/.
+Step BoxPicture(std::vector<std::uint32_t>* pixels, std::string picture) {
+  return Do([pixels, picture](HWND window, DuiLib::CPaintManagerUI* manager) {
+    DuiLib::CControlUI* box = manager->FindControl(L"chk_notshowagain");
+    ASSERT_NE(box, nullptr);
+    const RECT pos = box->GetPos();
+    // The mark stands at the left end of the box, as high as the box.
+    const int side = pos.bottom - pos.top;
+    const RECT square = {pos.left, pos.top, pos.left + side, pos.bottom};
+    HBITMAP bitmap =
+        DuiLib::CRenderEngine::GenerateBitmap(manager, manager->GetRoot(), manager->GetRoot()->GetPos());
+    DIBSECTION section = {};
+    ::GetObjectW(bitmap, sizeof(section), &section);
+    ::GdiFlush();
+    const auto* bits = static_cast<const std::uint32_t*>(section.dsBm.bmBits);
+    const int width = section.dsBm.bmWidth, height = section.dsBm.bmHeight;
+    pixels->clear();
+    for (int y = square.top; y < square.bottom && bits != nullptr; ++y) {
+      for (int x = square.left; x < square.right; ++x) {
+        pixels->push_back(bits[static_cast<std::size_t>(height - 1 - y) * width + x] & 0xFFFFFF);
+      }
+    }
+    ::DeleteObject(bitmap);
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(test_support::SaveWindowPicture(window, "meetplanner_pictures", picture));
+  });
+}
+
+bool Has(const std::vector<std::uint32_t>& pixels, std::uint32_t color) {
+  for (std::uint32_t pixel : pixels) {
+    if (pixel == (color & 0xFFFFFF)) return true;
+  }
+  return false;
+}
+
+// The box is drawn with its mark, clear and ticked: with the check marks
+// of the product's look, and under high contrast with the system's colours.
+TEST_F(WarningDialogTest, TheBoxShowsItsMarkInNormalAndHighContrastModes) {
+  std::vector<std::uint32_t> clear, ticked, contrastClear, contrastTicked;
+  {
+    WarningDriver driver({BoxPicture(&clear, "warning_box_clear.png"), Click(L"chk_notshowagain"),
+                          BoxPicture(&ticked, "warning_box_ticked.png"), Click(L"btn_back")});
+    CDuiWarningWithNotShowAgain warning(kDurationWarningId);
+    EXPECT_EQ(warning.ShowModal(), kWarningBack);
+    EXPECT_TRUE(driver.stepsTaken());
+  }
+  Clean();  // Back stored the ticked box
+  const auto previous = DuiLib::CHighContrast::SetModeQuery(&HighContrastOn);
+  DuiLib::CHighContrast::Instance()->ResetHighContrastMode();
+  {
+    WarningDriver driver(
+        {BoxPicture(&contrastClear, "warning_box_clear_high_contrast.png"), Click(L"chk_notshowagain"),
+         BoxPicture(&contrastTicked, "warning_box_ticked_high_contrast.png"), Click(L"btn_back")});
+    CDuiWarningWithNotShowAgain warning(kDurationWarningId);
+    EXPECT_EQ(warning.ShowModal(), kWarningBack);
+    EXPECT_TRUE(driver.stepsTaken());
+  }
+  const DWORD selected = DuiLib::HighContrastGetColor(DuiLib::kHCCSelectedBack);
+  DuiLib::CHighContrast::SetModeQuery(previous);
+  DuiLib::CHighContrast::Instance()->ResetHighContrastMode();
+
+  ASSERT_FALSE(clear.empty());
+  EXPECT_NE(clear, ticked);
+  EXPECT_TRUE(Has(ticked, 0x0E72ED));  // the ticked mark's blue
+  EXPECT_FALSE(Has(clear, 0x0E72ED));
+  ASSERT_EQ(contrastClear.size(), clear.size());
+  EXPECT_NE(contrastClear, contrastTicked);
+  EXPECT_NE(contrastTicked, ticked);
+  EXPECT_TRUE(Has(contrastTicked, selected)) << std::hex << selected;
+  EXPECT_FALSE(Has(contrastClear, selected)) << std::hex << selected;
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // the upgrade link, 257 the delete notice with the trash-can link, any other
 // id the string of that number), a "don't show again" box and OK (and Back
 // for 151). The box is stored per id as "warning_<id>" (see
-// settings_registry.h).
+// settings_registry.h). OK has the focus when the window opens; Enter
+// presses the focused button (OK unless the user moved on), Escape goes
+// back where Back is shown and otherwise closes as the caption's close box
+// does.
 //
 // Links from the account's configuration are opened only through the
 // toolkit's link opener (http and https), never handed to the shell as
@@ -15,11 +18,11 @@
 #include <memory>
 
 #include "duilib/controls/button_ui.h"
+#include "duilib/controls/option_ui.h"
 #include "duilib/notify_ui.h"
 #include "duilib/window_wnd.h"
 
 namespace DuiLib {
-class CAccProxyObject;
 class CPaintManagerUI;
 class CLabelUI;
 class CTextUI;
@@ -33,25 +36,6 @@ constexpr int kDeletedWarningId = 257;
 constexpr UINT kWarningClosed = 0;  // the caption's close box
 constexpr UINT kWarningOk = 1;
 constexpr UINT kWarningBack = 2;
-
-// The "don't show again" box of the warning: a button that the user toggles
-// (mouse, Space or Enter), drawn as a small square with a tick before its
-// text, and exposed to screen readers as a check box with its state. Markup
-// class "NotShowAgainBox".
-class CNotShowAgainBoxUI : public DuiLib::CButtonUI {
- public:
-  LPCWSTR GetClass() const override { return L"NotShowAgainBoxUI"; }
-  LPVOID GetInterface(LPCWSTR name) override;
-  bool Activate() override;
-  void PaintText(HDC hDC) override;
-  DuiLib::CAccProxyObject* GetAccProxyObject() override;
-
-  bool IsChecked() const { return checked_; }
-  void SetCheck(bool checked);
-
- private:
-  bool checked_ = false;
-};
 
 class CDuiWarningWithNotShowAgain : public DuiLib::CWindowWnd, public DuiLib::INotifyUI {
  public:
@@ -84,5 +68,5 @@ class CDuiWarningWithNotShowAgain : public DuiLib::CWindowWnd, public DuiLib::IN
   DuiLib::CButtonUI* back_ = nullptr;
   DuiLib::CLabelUI* warning_ = nullptr;
   DuiLib::CTextUI* linkedWarning_ = nullptr;
-  CNotShowAgainBoxUI* notShowAgain_ = nullptr;
+  DuiLib::CCheckBoxUI* notShowAgain_ = nullptr;
 };

@@ -39,6 +39,9 @@ constexpr const wchar_t* kToolkitDialogClass = L"DUIMainFrame";
 // The component's warning with its "don't show again" box.
 constexpr const wchar_t* kWarningClass = L"DuiWarningWithNotShowAgain";
 
+// The answer that ticks that box before the button is pressed.
+constexpr const char* kSilence = "silence";
+
 BOOL CALLBACK CollectProcessDialog(HWND window, LPARAM found) {
   DWORD process = 0;
   ::GetWindowThreadProcessId(window, &process);
@@ -173,8 +176,10 @@ void CDialogWatcher::Look() {
   for (auto it = answering_.begin(); it != answering_.end();) {
     if (!::IsWindow(it->first)) {
       it = answering_.erase(it);
-    } else if (StepWarning(it->first, it->second.second)) {
-      state_.dialogs[it->second.first].answer = it->second.second;
+    } else if (StepWarning(it->first, it->second)) {
+      DialogRecord& record = state_.dialogs[it->second.record];
+      record.answer = it->second.answer;
+      record.ticked = it->second.ticked;
       it = answering_.erase(it);
     } else {
       ++it;
@@ -186,9 +191,11 @@ void CDialogWatcher::Look() {
     record.title = WindowText(dialog);
     if (IsClass(dialog, kWarningClass)) {
       record.text = WarningText(dialog);
+      bool tick = false;
+      for (const std::string& answer : state_.dialogAnswers) tick = tick || answer == kSilence;
       for (const std::string& answer : state_.dialogAnswers) {
         if (answer != "ok" && answer != "cancel") continue;
-        answering_[dialog] = {state_.dialogs.size(), answer};
+        answering_[dialog] = {state_.dialogs.size(), answer, tick, false};
         break;
       }
       state_.dialogs.push_back(record);
@@ -221,11 +228,27 @@ void CDialogWatcher::Look() {
   }
 }
 
-bool CDialogWatcher::StepWarning(HWND warning, const std::string& answer) {
+bool CDialogWatcher::StepWarning(HWND warning, WarningAnswer& step) {
+  const std::vector<AccElement> elements = AccElements(warning);
+  if (step.tick && !step.ticked) {
+    // The box first: Tab to it, Space, and on to the button once it reads
+    // as checked. A warning without the box goes straight on.
+    const AccElement* box = nullptr;
+    for (const AccElement& element : elements) {
+      if (element.role == ROLE_SYSTEM_CHECKBUTTON) box = &element;
+    }
+    if (box != nullptr && (box->state & STATE_SYSTEM_CHECKED) == 0) {
+      PostKey(warning, (box->state & STATE_SYSTEM_FOCUSED) != 0 ? VK_SPACE : VK_TAB);
+      return false;
+    }
+    step.ticked = box != nullptr;
+    step.tick = false;
+  }
+  const std::string& answer = step.answer;
   // OK is the last button; Back, shown only with the duration limit, stands
   // before it.
   std::vector<AccElement> buttons;
-  for (const AccElement& element : AccElements(warning)) {
+  for (const AccElement& element : elements) {
     if (element.role == ROLE_SYSTEM_PUSHBUTTON) buttons.push_back(element);
   }
   const AccElement* target = nullptr;

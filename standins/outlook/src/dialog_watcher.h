@@ -6,7 +6,9 @@
 // without any of them is left open (a wait dialog without OK ends by
 // itself). The component's warning, which draws its own controls, is read
 // through its accessibility and answered as its user does from the
-// keyboard: Tab until the chosen button has the focus, then Space.
+// keyboard: Tab until the chosen button has the focus, then Space. With
+// "silence" among the answers, the user first tabs to its "don't show
+// again" box and ticks it with Space.
 #pragma once
 
 #include <windows.h>
@@ -15,7 +17,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <utility>
 
 #include "host_state.h"
 
@@ -34,12 +35,21 @@ class CDialogWatcher {
  private:
   static void CALLBACK OnTimer(HWND, UINT, UINT_PTR timer, DWORD);
 
+  // A warning being answered: its record's index, the button, whether its
+  // box is to be ticked first and whether that is done.
+  struct WarningAnswer {
+    std::size_t record = 0;
+    std::string answer;
+    bool tick = false;
+    bool ticked = false;
+  };
+
   // One key towards the chosen button of a warning; true once pressed.
-  bool StepWarning(HWND warning, const std::string& answer);
+  bool StepWarning(HWND warning, WarningAnswer& step);
 
   HostState& state_;
   UINT_PTR timer_ = 0;
   std::set<HWND> seen_;
-  // The warnings still being answered: their record's index and answer.
-  std::map<HWND, std::pair<std::size_t, std::string>> answering_;
+  // The warnings still being answered.
+  std::map<HWND, WarningAnswer> answering_;
 };

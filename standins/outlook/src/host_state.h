@@ -96,8 +96,9 @@ struct RibbonState {
 // A dialog the host's process showed, as the user saw it.
 struct DialogRecord {
   std::string title;
-  std::string text;    // the texts of its static controls, one a line
-  std::string answer;  // the button pressed ("ok", "cancel", ...); empty when left open
+  std::string text;     // the texts of its static controls, one a line
+  std::string answer;   // the button pressed ("ok", "cancel", ...); empty when left open
+  bool ticked = false;  // a warning's "don't show again" box was ticked first
 };
 
 struct AddinRecord {

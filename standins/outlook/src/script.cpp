@@ -200,7 +200,8 @@ ScriptParseResult ParseScript(const std::string& text) {
       }
     } else if (command.verb == ScriptVerb::kAnswerDialogs) {
       for (const std::string& word : words) {
-        if (!DialogButtonId(word, &button) && result.error.empty())
+        // "silence" ticks a warning's "don't show again" box first.
+        if (word != "silence" && !DialogButtonId(word, &button) && result.error.empty())
           result.error = LineError(lineNumber, "\"" + word + "\" is no dialog button");
       }
     }

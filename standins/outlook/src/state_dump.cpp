@@ -237,6 +237,7 @@ Json::Value DumpState(const HostState& state) {
     d["title"] = dialog.title;
     d["text"] = dialog.text;
     d["answer"] = dialog.answer;
+    d["ticked"] = dialog.ticked;
     out["dialogs"].append(d);
   }
 

@@ -27,11 +27,11 @@ TEST(ScriptTest, ParsesEveryCommandWithItsArguments) {
       "select-time 2026-12-15 14:00 2026-12-15 15:30\n"
       "language 1036\n"
       "mailbox /o=Org/ou=Admin/cn=Recipients/cn=ann lee\n"
-      "answer-dialogs cancel ok\n");
+      "answer-dialogs silence cancel ok\n");
   ASSERT_EQ(result.error, "");
   ASSERT_EQ(result.commands.size(), 26u);
   EXPECT_EQ(result.commands[25].verb, ScriptVerb::kAnswerDialogs);
-  EXPECT_EQ(result.commands[25].args, (std::vector<std::string>{"cancel", "ok"}));
+  EXPECT_EQ(result.commands[25].args, (std::vector<std::string>{"silence", "cancel", "ok"}));
   EXPECT_EQ(result.commands[21].args, (std::vector<std::string>{"1", "2", "mail", "3"}));
   EXPECT_EQ(result.commands[22].verb, ScriptVerb::kSelectTime);
   EXPECT_EQ(result.commands[22].args,

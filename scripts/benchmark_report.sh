@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# benchmark_report.sh <source dir> <program folder> <prefix> <template> <wine runner> <program>...
+#
+# Runs each benchmark program under Wine (a fresh prefix each, as the
+# run_<name> targets do) with Google Benchmark's JSON output into
+# <program folder>/benchmark_results, goes on past a program that fails,
+# then writes the one table of the product's benchmarks into
+# <source dir>/BENCHMARKS.md (benchmark_report.exe, from the twins and goals
+# of cmake/benchmark_goals.txt), with a note on when and under what load the
+# figures were taken. The build target `benchmark_report` calls it.
+set -uo pipefail
+source_dir=$1 programs_dir=$2 prefix=$3 template=$4 runner=$5
+shift 5
+
+cd "$programs_dir" || exit 1
+rm -rf benchmark_results
+mkdir -p benchmark_results
+load() { cut -d' ' -f1 /proc/loadavg; }
+started=$(date -u '+%Y-%m-%d %H:%M') load_before=$(load)
+failed=()
+for program in "$@"; do
+  echo "== $program"
+  "$source_dir/scripts/wineprefix.sh" "$prefix" "$template" || exit 1
+  # The output path is relative: the program runs in this folder under Wine.
+  if ! WINE_RUN_PREFIX="$prefix" "$runner" "./$program.exe" \
+      "--benchmark_out=benchmark_results/$program.json" --benchmark_out_format=json; then
+    failed+=("$program")
+  fi
+done
+ended=$(date -u '+%H:%M') load_after=$(load)
+
+note="Taken $started to $ended UTC under Wine on the build machine (8 cores), shared by eight engineers' \
+builds and tests: load average $load_before at the start and $load_after at the end. Absolute figures \
+are several times a quiet machine's; the ratios, figure and twin measured in the same run, are what to read."
+if [ ${#failed[@]} -gt 0 ]; then
+  note+=" Programs that ended with a failure: ${failed[*]}."
+fi
+WINE_RUN_PREFIX="$prefix" "$runner" ./benchmark_report.exe "Z:$source_dir/cmake/benchmark_goals.txt" \
+  benchmark_results "Z:$source_dir/BENCHMARKS.md" "$note"
