@@ -21,6 +21,8 @@ packages=(
   protobuf-compiler libz-mingw-w64-dev libstb-dev googletest
   dpkg-dev xz-utils ca-certificates
   clang-format-14
+  # msitools' builder of the demo's update package
+  wixl
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/client_text.h"
 #include "host_flow_fixture.h"
 #include "mailaddin/json_text.h"
 #include "test_support/files.h"
@@ -104,6 +105,67 @@ TEST_F(HostFlowTest, CancellingTheSettingsLeavesTheItemAsTheUserHadIt) {
   EXPECT_TRUE(ConfirmedMessages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
   host_flow::ExpectTheUsersAppointment(run.dump);
   EXPECT_EQ(MeetingButtons(ReadDumpFile(File("after.json"))), (std::vector<bool>{true, false, false}));
+}
+
+// The user changes options in the settings window before going on: the
+// waiting room among the advanced options toggled and a passcode typed over
+// the one the window made up reach the client with the create. A check box the window does not have
+// is an error of the script, and the window is still answered.
+TEST_F(HostFlowTest, TheChoicesTheUserMakesInTheSettingsWindowReachTheClient) {
+  const std::string advanced = host_flow::ProductString(169);
+  const std::string waitingRoom = host_flow::ProductString(197);
+  const std::string passcode = host_flow::ProductString(222);
+  ASSERT_FALSE(advanced.empty());
+  ASSERT_FALSE(waitingRoom.empty());
+  ASSERT_FALSE(passcode.empty());
+  const struct {
+    const char* what;
+    std::string steps;  // script lines before the click
+    int exitCode;
+    std::vector<std::string> done;  // the steps the dump records
+    std::vector<const char*> sent;  // in the create request's text
+  } kCases[] = {
+      {"options changed",
+       "settings-press " + advanced + "\nsettings-toggle " + waitingRoom + "\nsettings-toggle " + passcode +
+           "\nsettings-type Plan2026\n",
+       0,
+       {"pressed \"" + advanced + "\"", "toggled \"" + waitingRoom + "\": on",
+        "toggled \"" + passcode + "\": on", "typed 8 characters into the field after \"" + passcode + "\""},
+       {"\"enableWaitingRoom\":true", "\"meetingPassword\":\"Plan2026\""}},
+      // The create still goes out, with the options the window showed.
+      {"no such check box", "settings-toggle Record to the moon\n", 1, {}, {"\"setting\":{"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    StartClient(MeetingClient());
+    const std::size_t earlier = ScheduleTexts().size();
+    const host_test::HostRun run = RunHost(std::string(kNewAppointment) + "pictures " + File("pictures") +
+                                           "\n" + c.steps + "click kopAppt_Add\nsave\n");
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.dump["errors"].toStyledString();
+    if (c.exitCode != 0) {
+      ASSERT_EQ(run.dump["errors"].size(), 1u);
+      EXPECT_EQ(run.dump["errors"][0].asString(),
+                "line 7: the settings window has no check box \"Record to the moon\"");
+    }
+
+    EXPECT_EQ(host_flow::SettingsWindowAnswers(run.dump), std::vector<std::string>{"ok"});
+    Json::Value window;
+    for (const Json::Value& dialog : run.dump["dialogs"]) {
+      if (dialog["text"].asString().empty()) window = dialog;  // the toolkit window shows no message
+    }
+    std::vector<std::string> done;
+    for (const Json::Value& step : window["steps"]) done.push_back(step.asString());
+    EXPECT_EQ(done, c.done) << window.toStyledString();
+    // The picture shows the window as the user left it.
+    const std::string picture = window["picture"].asString();
+    ASSERT_FALSE(picture.empty()) << window.toStyledString();
+    EXPECT_EQ(test_support::ReadBytes(Utf8ToWide(picture.c_str())).substr(1, 3), "PNG");
+
+    const std::vector<std::string> texts = ScheduleTexts();
+    ASSERT_GT(texts.size(), earlier);
+    EXPECT_EQ(RequestCodes({texts[earlier]}), std::vector<std::string>{"1"});
+    for (const char* part : c.sent) EXPECT_NE(texts[earlier].find(part), std::string::npos) << texts[earlier];
+  }
 }
 
 // The meeting made and saved, the item closed: the start of every later

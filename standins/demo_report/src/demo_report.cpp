@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <sstream>
+
+#include <json/reader.h>
 
 #include "meeting_client/request_log.h"
 #include "meeting_client/scenario.h"
@@ -254,22 +257,58 @@ std::string Ribbon(const Json::Value& dump, const std::string& addin, const std:
   return out.str();
 }
 
-std::string Messages(const Json::Value& dump) {
+std::string Messages(const Json::Value& dump, Json::ArrayIndex from) {
   std::ostringstream out;
   for (const char* member : {"dialogs", "messages"}) {
-    for (const Json::Value& dialog : dump[member]) {
+    for (Json::ArrayIndex i = std::string(member) == "dialogs" ? from : 0; i < dump[member].size(); ++i) {
+      const Json::Value& dialog = dump[member][i];
       if (dialog.isString()) {
         out << "  \"" << dialog.asString() << "\"\n";
       } else {
         const std::string answer = dialog["answer"].asString();
         out << "  [" << dialog["title"].asString() << "] \"" << Shortened(dialog["text"].asString()) << "\" "
             << (answer.empty() ? "(closed by the add-in)" : "(the user pressed " + answer + ")") << "\n";
+        for (const Json::Value& step : dialog["steps"]) out << "      the user " << step.asString() << "\n";
+        if (dialog.isMember("picture")) out << "      its picture: " << dialog["picture"].asString() << "\n";
       }
     }
   }
   for (const Json::Value& error : dump["errors"]) out << "  host error: " << error.asString() << "\n";
   const std::string text = out.str();
   return text.empty() ? "  none\n" : text;
+}
+
+std::string CreateSettings(const std::vector<std::string>& logLines, const std::string& typed) {
+  for (const std::string& line : logLines) {
+    if (line.rfind("request ", 0) != 0 || Field(line, "kind") != "4") continue;
+    const std::string text = RequestTextOf(UnescapeLogText(Field(line, "text")));
+    if (ScheduleCode(text) != 1) continue;
+    const std::size_t start = text.find('{');
+    Json::Value request;
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    if (start == std::string::npos ||
+        !reader->parse(text.data() + start, text.data() + text.size(), &request, &errors) ||
+        !request.isObject() || !request["setting"].isObject())
+      return "  the create request carried no meeting options\n";
+    const Json::Value& setting = request["setting"];
+    std::ostringstream out;
+    const Json::Value& waitingRoom = setting["enableWaitingRoom"];
+    out << "  waiting room: " << (waitingRoom.isBool() ? (waitingRoom.asBool() ? "on" : "off") : "not sent")
+        << "\n";
+    const std::string passcode =
+        setting["meetingPassword"].isString() ? setting["meetingPassword"].asString() : "";
+    out << "  passcode:     ";
+    if (passcode.empty())
+      out << "none";
+    else
+      out << (passcode == typed ? "the one typed in the window" : "another than the one typed") << " ("
+          << passcode.size() << " characters)";
+    out << "\n";
+    return out.str();
+  }
+  return "  no create request\n";
 }
 
 bool ParseStep(const std::string& name, Step* step) {

@@ -25,8 +25,10 @@ std::string Ribbon(const Json::Value& dump, const std::string& addin, const std:
 // The lines of a text, without their line ends (LF or CR LF).
 std::vector<std::string> Lines(const std::string& text);
 
-// The message boxes the host saw, when its dump records them.
-std::string Messages(const Json::Value& dump);
+// The message boxes and windows the host saw, when its dump records them,
+// with what the user did in them and where their pictures are; the dialogs
+// from the `from`-th on.
+std::string Messages(const Json::Value& dump, Json::ArrayIndex from = 0);
 
 // Which requests of the log to show: everything, or the requests that a step
 // of the flow caused. A step starts at its schedule request (create, update
@@ -38,5 +40,10 @@ bool ParseStep(const std::string& name, Step* step);
 // The requests of `step` in the log's (escaped) lines, numbered, each with
 // its kind, its decoded request text and the replies the client sent to it.
 std::string Requests(const std::vector<std::string>& logLines, Step step);
+
+// The meeting options that the first create request of the log carried:
+// the waiting room, and whether its passcode is `typed` (only its length is
+// shown).
+std::string CreateSettings(const std::vector<std::string>& logLines, const std::string& typed);
 
 }  // namespace demo_report

@@ -3,8 +3,9 @@
 //   demo_report.exe timings <dump>
 //   demo_report.exe item <dump> [<item id>]
 //   demo_report.exe ribbon <dump> <ribbon id>
-//   demo_report.exe messages <dump>
+//   demo_report.exe messages <dump> [<earlier dump>]
 //   demo_report.exe requests <request log> all|add|update|delete
+//   demo_report.exe create-settings <request log> <passcode typed>
 //
 // <dump> is a state dump of the stand-in host, <request log> the stand-in
 // meeting client's log. Prints to standard output; exit code 0, or 2 for a
@@ -51,7 +52,11 @@ bool ReadDump(const wchar_t* path, Json::Value* dump) {
 }
 
 int Usage() {
-  std::fputs("usage: demo_report timings|item|ribbon|messages <dump> ... | requests <log> <step>\n", stderr);
+  std::fputs(
+      "usage: demo_report timings|item|ribbon|messages <dump> ... | requests <log> <step> | create-settings "
+      "<log> "
+      "<passcode>\n",
+      stderr);
   return 2;
 }
 
@@ -63,7 +68,12 @@ int wmain(int argc, wchar_t** wargv) {
   for (int i = 0; i < argc; ++i) argv.push_back(Narrow(wargv[i]));
   const std::string command = argv[1];
   std::string text;
-  if (command == "requests") {
+  if (command == "create-settings") {
+    if (argc != 4) return Usage();
+    std::string log;
+    if (!ReadFile(wargv[2], &log)) log.clear();
+    text = demo_report::CreateSettings(demo_report::Lines(log), argv[3]);
+  } else if (command == "requests") {
     demo_report::Step step;
     if (argc != 4 || !demo_report::ParseStep(argv[3], &step)) return Usage();
     std::string log;
@@ -81,8 +91,14 @@ int wmain(int argc, wchar_t** wargv) {
       text = demo_report::Item(dump, argc > 3 ? std::atoi(argv[3].c_str()) : 0);
     } else if (command == "ribbon" && argc == 4) {
       text = demo_report::Ribbon(dump, kAddin, argv[3]);
-    } else if (command == "messages") {
-      text = demo_report::Messages(dump);
+    } else if (command == "messages" && argc <= 4) {
+      // Only what came after the earlier dump.
+      Json::Value earlier;
+      if (argc == 4 && !ReadDump(wargv[3], &earlier)) {
+        std::fprintf(stderr, "demo_report: cannot read the dump %s\n", argv[3].c_str());
+        return 2;
+      }
+      text = demo_report::Messages(dump, earlier["dialogs"].size());
     } else {
       return Usage();
     }

@@ -1,14 +1,13 @@
 #include "dialog_watcher.h"
 
-#include <oleacc.h>
-#include <wrl/client.h>
-
 #include <iterator>
 #include <map>
 #include <vector>
 
 #include "bridge/client_text.h"
 #include "script.h"
+#include "test_support/acc_elements.h"
+#include "test_support/window_picture.h"
 
 namespace {
 
@@ -79,58 +78,9 @@ std::string DialogText(HWND dialog) {
   return text;
 }
 
-// One visible element of a window's accessibility tree.
-struct AccElement {
-  LONG role = 0;
-  LONG state = 0;
-  std::string name;
-};
-
-void CollectAccElements(IAccessible* object, int depth, std::vector<AccElement>* out) {
-  if (depth > 16) return;
-  LONG count = 0;
-  if (FAILED(object->get_accChildCount(&count)) || count <= 0) return;
-  std::vector<VARIANT> children(static_cast<std::size_t>(count));
-  LONG got = 0;
-  if (FAILED(::AccessibleChildren(object, 0, count, children.data(), &got))) return;
-  for (LONG i = 0; i < got; ++i) {
-    VARIANT& child = children[static_cast<std::size_t>(i)];
-    Microsoft::WRL::ComPtr<IAccessible> element;
-    if (child.vt == VT_DISPATCH && child.pdispVal != nullptr)
-      child.pdispVal->QueryInterface(IID_PPV_ARGS(&element));
-    ::VariantClear(&child);
-    if (!element) continue;
-    VARIANT self;
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    VARIANT role;
-    VARIANT state;
-    ::VariantInit(&role);
-    ::VariantInit(&state);
-    AccElement item;
-    if (SUCCEEDED(element->get_accRole(self, &role)) && role.vt == VT_I4) item.role = role.lVal;
-    if (SUCCEEDED(element->get_accState(self, &state)) && state.vt == VT_I4) item.state = state.lVal;
-    ::VariantClear(&role);
-    ::VariantClear(&state);
-    if ((item.state & STATE_SYSTEM_INVISIBLE) != 0) continue;
-    BSTR name = nullptr;
-    if (SUCCEEDED(element->get_accName(self, &name)) && name != nullptr) item.name = WideToUtf8(name);
-    ::SysFreeString(name);
-    out->push_back(item);
-    CollectAccElements(element.Get(), depth + 1, out);
-  }
-}
-
-// The visible elements of `window`'s client area, in tree order.
-std::vector<AccElement> AccElements(HWND window) {
-  std::vector<AccElement> elements;
-  Microsoft::WRL::ComPtr<IAccessible> client;
-  if (SUCCEEDED(
-          ::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_PPV_ARGS(&client))) &&
-      client)
-    CollectAccElements(client.Get(), 0, &elements);
-  return elements;
-}
+using test_support::AccElement;
+using test_support::AccElements;
+using test_support::AccSelf;
 
 // What the warning says: its visible texts, one a line.
 std::string WarningText(HWND warning) {
@@ -151,6 +101,26 @@ void PostKey(HWND window, WPARAM key) {
   ::PostMessageW(window, WM_KEYDOWN, key, 1);
   ::PostMessageW(window, WM_KEYUP, key, 0xC0000001);
 }
+
+// A left click at the middle of `element`, posted to `window` as the mouse
+// gives it.
+bool ClickElement(HWND window, const AccElement& element) {
+  LONG left = 0, top = 0, width = 0, height = 0;
+  if (FAILED(element.object->accLocation(&left, &top, &width, &height, AccSelf())) || width <= 0 ||
+      height <= 0)
+    return false;
+  POINT point = {left + width / 2, top + height / 2};
+  ::ScreenToClient(window, &point);
+  const LPARAM at = MAKELPARAM(point.x, point.y);
+  ::PostMessageW(window, WM_MOUSEMOVE, 0, at);
+  ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::PostMessageW(window, WM_LBUTTONUP, 0, at);
+  return true;
+}
+
+// Settings-window steps that wait this many looks for a field to take the
+// focus before they fail.
+constexpr int kFocusLooks = 40;
 
 }  // namespace
 
@@ -185,6 +155,9 @@ void CDialogWatcher::Look() {
       ++it;
     }
   }
+  for (auto it = toolkit_.begin(); it != toolkit_.end();) {
+    it = !::IsWindow(it->first) || StepToolkit(it->first, it->second) ? toolkit_.erase(it) : std::next(it);
+  }
   for (HWND dialog : ProcessDialogs()) {
     if (!seen_.insert(dialog).second) continue;
     DialogRecord record;
@@ -199,19 +172,25 @@ void CDialogWatcher::Look() {
         break;
       }
       state_.dialogs.push_back(record);
+      SavePicture(dialog, state_.dialogs.size() - 1);
       continue;
     }
     record.text = DialogText(dialog);
     if (IsClass(dialog, kToolkitDialogClass)) {
+      ToolkitWork work;
+      work.record = state_.dialogs.size();
+      work.steps.swap(state_.settingsSteps);
       for (const std::string& answer : state_.dialogAnswers) {
         const WPARAM key = ToolkitDialogKey(answer);
         if (key == 0) continue;
-        record.answer = answer;
-        ::PostMessageW(dialog, WM_KEYDOWN, key, 1);
-        ::PostMessageW(dialog, WM_KEYUP, key, 0xC0000001);
+        work.answer = answer;
+        work.key = key;
         break;
       }
       state_.dialogs.push_back(record);
+      // The steps and the picture wait for the looks to come; the window
+      // is painted by then.
+      if (!StepToolkit(dialog, work)) toolkit_[dialog] = std::move(work);
       continue;
     }
     for (const std::string& answer : state_.dialogAnswers) {
@@ -225,7 +204,99 @@ void CDialogWatcher::Look() {
       break;
     }
     state_.dialogs.push_back(record);
+    SavePicture(dialog, state_.dialogs.size() - 1);
   }
+}
+
+void CDialogWatcher::SavePicture(HWND window, std::size_t record) {
+  if (state_.pictureFolder.empty()) return;
+  const std::string name = "dialog-" + std::to_string(record + 1) + ".png";
+  if (test_support::SaveWindowPicture(window, state_.pictureFolder, name))
+    state_.dialogs[record].picture = state_.pictureFolder + "\\" + name;
+}
+
+void CDialogWatcher::StepFailed(const SettingsStep& step, const std::string& why) {
+  state_.errors.push_back("line " + std::to_string(step.line) + ": " + why);
+}
+
+bool CDialogWatcher::StepToolkit(HWND window, ToolkitWork& work) {
+  if (work.next < work.steps.size()) {
+    const SettingsStep& step = work.steps[work.next];
+    std::vector<AccElement> elements = AccElements(window);
+    if (step.kind == SettingsStep::kPress) {
+      ++work.next;
+      for (AccElement& element : elements) {
+        if (element.role != ROLE_SYSTEM_PUSHBUTTON || element.name != step.text) continue;
+        element.object->accDoDefaultAction(AccSelf());
+        state_.dialogs[work.record].steps.push_back("pressed \"" + step.text + "\"");
+        return false;
+      }
+      StepFailed(step, "the settings window has no button \"" + step.text + "\"");
+      return false;
+    }
+    if (step.kind == SettingsStep::kToggle) {
+      ++work.next;
+      for (AccElement& element : elements) {
+        if (element.role != ROLE_SYSTEM_CHECKBUTTON || element.name != step.text) continue;
+        element.object->accDoDefaultAction(AccSelf());
+        const bool on = (test_support::AccStateOf(element.object.Get()) & STATE_SYSTEM_CHECKED) != 0;
+        state_.dialogs[work.record].steps.push_back("toggled \"" + step.text + "\": " + (on ? "on" : "off"));
+        work.lastToggled = step.text;
+        return false;
+      }
+      StepFailed(step, "the settings window has no check box \"" + step.text + "\"");
+      return false;
+    }
+    if (!work.clicked) {
+      // The first text field after the check box toggled last.
+      const AccElement* field = nullptr;
+      bool after = false;
+      for (const AccElement& element : elements) {
+        if (after && element.role == ROLE_SYSTEM_TEXT) {
+          field = &element;
+          break;
+        }
+        if (element.role == ROLE_SYSTEM_CHECKBUTTON && element.name == work.lastToggled) after = true;
+      }
+      if (field == nullptr || !ClickElement(window, *field)) {
+        ++work.next;
+        StepFailed(step, "the settings window has no text field after \"" + work.lastToggled + "\"");
+        return false;
+      }
+      work.clicked = true;
+      work.ticksWaited = 0;
+      return false;
+    }
+    HWND focus = ::GetFocus();
+    if (focus == nullptr || !::IsChild(window, focus)) {
+      if (++work.ticksWaited < kFocusLooks) return false;
+      ++work.next;
+      work.clicked = false;
+      StepFailed(step, "the text field after \"" + work.lastToggled + "\" did not take the focus");
+      return false;
+    }
+    // The field selects its text when it takes the focus: the typing
+    // replaces it. Only the length is recorded: it may be a password.
+    const std::wstring text = Utf8ToWide(step.text.c_str());
+    for (wchar_t c : text) ::PostMessageW(focus, WM_CHAR, c, 1);
+    state_.dialogs[work.record].steps.push_back("typed " + std::to_string(text.size()) +
+                                                " characters into the field after \"" + work.lastToggled +
+                                                "\"");
+    ++work.next;
+    work.clicked = false;
+    return false;
+  }
+  if (!work.pictured && !state_.pictureFolder.empty()) {
+    // Taken one look after the last step, whose effect is painted by then.
+    work.pictured = true;
+    SavePicture(window, work.record);
+    return false;
+  }
+  if (work.key != 0) {
+    PostKey(window, work.key);
+    state_.dialogs[work.record].answer = work.answer;
+  }
+  return true;
 }
 
 bool CDialogWatcher::StepWarning(HWND warning, WarningAnswer& step) {

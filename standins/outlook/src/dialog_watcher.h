@@ -8,7 +8,13 @@
 // through its accessibility and answered as its user does from the
 // keyboard: Tab until the chosen button has the focus, then Space. With
 // "silence" among the answers, the user first tabs to its "don't show
-// again" box and ticks it with Space.
+// again" box and ticks it with Space. Before the settings window is
+// answered, the steps the script chose are done in it as its user does
+// them: a button pressed and a check box toggled through their
+// accessibility, a text typed into the field after that check box once a
+// click has put the focus there.
+// With a picture folder, each dialog's picture is saved there as the user
+// sees it before the answer.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +23,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host_state.h"
 
@@ -47,9 +55,29 @@ class CDialogWatcher {
   // One key towards the chosen button of a warning; true once pressed.
   bool StepWarning(HWND warning, WarningAnswer& step);
 
+  // A settings window in hand: the user's steps, then its picture and its
+  // answer.
+  struct ToolkitWork {
+    std::size_t record = 0;
+    std::vector<SettingsStep> steps;
+    std::size_t next = 0;
+    std::string lastToggled;  // the name of the check box toggled last
+    bool clicked = false;     // into the field of the current typing step
+    int ticksWaited = 0;      // for that field to take the focus
+    bool pictured = false;
+    std::string answer;
+    WPARAM key = 0;
+  };
+  // One step of the user's in a settings window; true once answered.
+  bool StepToolkit(HWND window, ToolkitWork& work);
+  // Saves the picture of `window` for its record, when pictures are asked.
+  void SavePicture(HWND window, std::size_t record);
+  void StepFailed(const SettingsStep& step, const std::string& why);
+
   HostState& state_;
   UINT_PTR timer_ = 0;
   std::set<HWND> seen_;
   // The warnings still being answered.
   std::map<HWND, WarningAnswer> answering_;
+  std::map<HWND, ToolkitWork> toolkit_;
 };

@@ -539,6 +539,18 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
     case ScriptVerb::kAnswerDialogs:
       state_.dialogAnswers = args;
       return true;
+    case ScriptVerb::kSettingsPress:
+      state_.settingsSteps.push_back({SettingsStep::kPress, args[0], command.line});
+      return true;
+    case ScriptVerb::kSettingsToggle:
+      state_.settingsSteps.push_back({SettingsStep::kToggle, args[0], command.line});
+      return true;
+    case ScriptVerb::kSettingsType:
+      state_.settingsSteps.push_back({SettingsStep::kType, args[0], command.line});
+      return true;
+    case ScriptVerb::kPictures:
+      state_.pictureFolder = args[0];
+      return true;
     case ScriptVerb::kDump: {
       MeasureMemory();
       std::ofstream file(Utf8ToWide(args[0].c_str()).c_str(), std::ios::binary | std::ios::trunc);

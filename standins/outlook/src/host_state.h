@@ -96,9 +96,20 @@ struct RibbonState {
 // A dialog the host's process showed, as the user saw it.
 struct DialogRecord {
   std::string title;
-  std::string text;     // the texts of its static controls, one a line
-  std::string answer;   // the button pressed ("ok", "cancel", ...); empty when left open
-  bool ticked = false;  // a warning's "don't show again" box was ticked first
+  std::string text;                // the texts of its static controls, one a line
+  std::string answer;              // the button pressed ("ok", "cancel", ...); empty when left open
+  bool ticked = false;             // a warning's "don't show again" box was ticked first
+  std::vector<std::string> steps;  // what the user did in it before the answer
+  std::string picture;             // the file of its picture; empty when none was saved
+};
+
+// A step of the user's in the next settings window, before its answer:
+// press the button of this name, toggle the check box of this name, or type
+// this text into the field that follows the check box toggled last.
+struct SettingsStep {
+  enum Kind { kPress, kToggle, kType } kind = kToggle;
+  std::string text;
+  int line = 0;  // of the script, for an error
 };
 
 struct AddinRecord {
@@ -178,4 +189,8 @@ struct HostState {
   // preference: the first one a dialog has is pressed ("none": none).
   std::vector<std::string> dialogAnswers = {"ok"};
   std::vector<DialogRecord> dialogs;  // in the order they appeared
+  // Taken by the next settings window that appears.
+  std::vector<SettingsStep> settingsSteps;
+  // Where pictures of the dialogs go; empty: no pictures.
+  std::string pictureFolder;
 };

@@ -39,6 +39,10 @@ const VerbEntry kVerbs[] = {
     {"wait", ScriptVerb::kWait, 1, 1, false},
     {"dump", ScriptVerb::kDump, 1, 1, true},
     {"answer-dialogs", ScriptVerb::kAnswerDialogs, 1, 8, false},
+    {"settings-press", ScriptVerb::kSettingsPress, 1, 1, true},
+    {"settings-toggle", ScriptVerb::kSettingsToggle, 1, 1, true},
+    {"settings-type", ScriptVerb::kSettingsType, 1, 1, true},
+    {"pictures", ScriptVerb::kPictures, 1, 1, true},
 };
 
 constexpr unsigned long kMaxWaitMs = 600000;
@@ -138,6 +142,7 @@ ScriptParseResult ParseScript(const std::string& text) {
   std::istringstream lines(text);
   std::string line;
   int lineNumber = 0;
+  bool toggled = false;  // a settings-toggle came before: there is a field to type into
   while (std::getline(lines, line)) {
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -198,6 +203,8 @@ ScriptParseResult ParseScript(const std::string& text) {
       } else {
         result.error = LineError(lineNumber, "\"" + bad + "\" is no escape (\\r, \\n, \\t or \\\\)");
       }
+    } else if (command.verb == ScriptVerb::kSettingsType && !toggled) {
+      result.error = LineError(lineNumber, "\"settings-type\" types after a \"settings-toggle\"");
     } else if (command.verb == ScriptVerb::kAnswerDialogs) {
       for (const std::string& word : words) {
         // "silence" ticks a warning's "don't show again" box first.
@@ -209,6 +216,7 @@ ScriptParseResult ParseScript(const std::string& text) {
       result.commands.clear();
       return result;
     }
+    if (command.verb == ScriptVerb::kSettingsToggle) toggled = true;
     result.commands.push_back(std::move(command));
   }
   return result;

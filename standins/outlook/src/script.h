@@ -37,6 +37,12 @@ enum class ScriptVerb {
   kDump,           // dump <file>                      write the state as JSON
   kAnswerDialogs,  // answer-dialogs <button>...       the buttons pressed on dialogs from now on, by
                    // preference
+  kSettingsPress,  // settings-press <name>           in the next settings window, before it is answered:
+                   //                                 the button of this name is pressed
+  kSettingsToggle,  // settings-toggle <name>          the check box of this name is toggled
+  kSettingsType,    // settings-type <text>            and the text typed into the field after the check
+                    //                                 box toggled last
+  kPictures,        // pictures <folder>               pictures of the dialogs shown from now on
 };
 
 struct ScriptCommand {

@@ -238,6 +238,11 @@ Json::Value DumpState(const HostState& state) {
     d["text"] = dialog.text;
     d["answer"] = dialog.answer;
     d["ticked"] = dialog.ticked;
+    if (!dialog.steps.empty()) {
+      d["steps"] = Json::Value(Json::arrayValue);
+      for (const std::string& step : dialog.steps) d["steps"].append(step);
+    }
+    if (!dialog.picture.empty()) d["picture"] = dialog.picture;
     out["dialogs"].append(d);
   }
 

@@ -88,11 +88,41 @@ TEST(ScriptTest, RejectsTheWholeScriptAtTheFirstBadLine) {
       {"set-escaped Body a\\qb\n", "line 1: \"\\q\" is no escape (\\r, \\n, \\t or \\\\)"},
       {"set-escaped Body ends in\\\n", "line 1: \"\\\" is no escape (\\r, \\n, \\t or \\\\)"},
       {"set-escaped Body\n", "line 1: wrong number of arguments for \"set-escaped\""},
+      {"settings-type Plan2026\n", "line 1: \"settings-type\" types after a \"settings-toggle\""},
+      {"settings-toggle\n", "line 1: wrong number of arguments for \"settings-toggle\""},
+      {"settings-toggle A\nsettings-type\n", "line 2: wrong number of arguments for \"settings-type\""},
+      {"pictures\n", "line 1: wrong number of arguments for \"pictures\""},
+      {"settings-press\n", "line 1: wrong number of arguments for \"settings-press\""},
   };
   for (const auto& c : cases) {
     const ScriptParseResult result = ParseScript(c.text);
     EXPECT_EQ(result.error, c.error) << c.text;
     EXPECT_TRUE(result.commands.empty()) << c.text;
+  }
+}
+
+// The user's steps in the settings window and the pictures' folder keep
+// their texts whole, blanks included.
+TEST(ScriptTest, SettingsStepsAndPicturesTakeTheRestOfTheLine) {
+  const ScriptParseResult result = ParseScript(
+      "pictures C:\\demo\\my pictures\n"
+      "settings-press Advanced options\n"
+      "settings-toggle Enable the waiting room\n"
+      "settings-toggle Require a passcode \n"
+      "settings-type Plan 2026!\n");
+  ASSERT_EQ(result.error, "");
+  ASSERT_EQ(result.commands.size(), 5u);
+  const struct {
+    ScriptVerb verb;
+    const char* text;
+  } kExpected[] = {{ScriptVerb::kPictures, "C:\\demo\\my pictures"},
+                   {ScriptVerb::kSettingsPress, "Advanced options"},
+                   {ScriptVerb::kSettingsToggle, "Enable the waiting room"},
+                   {ScriptVerb::kSettingsToggle, "Require a passcode"},
+                   {ScriptVerb::kSettingsType, "Plan 2026!"}};
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(result.commands[i].verb, kExpected[i].verb) << i;
+    EXPECT_EQ(result.commands[i].args, std::vector<std::string>{kExpected[i].text}) << i;
   }
 }
 
