@@ -22,7 +22,6 @@ constexpr UINT kDeletedOkText = 258;
 constexpr UINT kNotShowAgainText = 157;
 constexpr UINT kLayout = 206;
 
-
 template <class T>
 T* Find(DuiLib::CPaintManagerUI& manager, LPCWSTR name, LPCWSTR kind) {
   DuiLib::CControlUI* control = manager.FindControl(name);

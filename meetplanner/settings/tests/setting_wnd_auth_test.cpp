@@ -20,10 +20,10 @@
 #include "meetplanner/json_text.h"
 #include "meetplanner/planner_strings.h"
 #include "record_text.h"
-#include "settings_window_script.h"
 #include "settings/auth_record_texts.h"
 #include "settings/dui_setting_wnd.h"
 #include "settings/setting_gates.h"
+#include "settings_window_script.h"
 #include "test_support/window_picture.h"
 #include "wlog/wlog.h"
 

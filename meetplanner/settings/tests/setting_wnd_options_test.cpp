@@ -34,7 +34,6 @@ using meetplanner::FromUtf8;
 using meetplanner::ToUtf8;
 using namespace settings_test;
 
-
 // The window lies inside the work area of its monitor.
 void ExpectInsideWorkArea(CDuiSettingWnd& window, const char* when) {
   RECT rc = {};

@@ -35,7 +35,6 @@ inline std::uint32_t TestCapabilities() {
   return g_capabilities;
 }
 
-
 class Script {
  public:
   using Step = std::function<void(CDuiSettingWnd&)>;
