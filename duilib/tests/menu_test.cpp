@@ -319,6 +319,57 @@ TEST_F(MenuTest, ReturnClicksTheHoveredItemAndClosesTheWholeChain) {
   EXPECT_EQ(::GetActiveWindow(), owner.GetHWND());
 }
 
+// The system sends a mouse move to the window under a resting pointer
+// whenever windows appear or vanish around it. Over a menu driven by the
+// keys, such a move is no pointing: it must not take the hover from the
+// item the keys chose, nor close the submenu they opened.
+TEST_F(MenuTest, AnUnmovedPointerOverTheMenuLeavesTheKeysChoiceAlone) {
+  TestMenu subContent({{21, L"First", nullptr, true}, {22, L"Second", nullptr, true}});
+  CModelessMenu sub;
+  sub.MenuInit(owner.GetHWND(), &subContent, &subContent);
+  TestMenu content({{1, L"Plain", nullptr, true}, {2, L"More", &sub, true}});
+  CModelessMenu menu;
+  menu.MenuInit(owner.GetHWND(), &content, &content);
+  // The pointer rests where "Plain" shows.
+  ::SetCursorPos(1000, 740);
+  menu.MenuShow(40, 60, false, false);
+  Pump();
+  const POINT plain = shown::Centre(menu.GetItemByID(1));
+  menu.MenuClose();
+  Pump();
+  ::SetCursorPos(40 + plain.x, 60 + plain.y);
+  menu.MenuShow(40, 60, false, false);
+  Pump();
+  POINT screen = plain;
+  ::ClientToScreen(menu.GetHWND(), &screen);
+  ASSERT_EQ(screen.x, 40 + plain.x);
+  ASSERT_EQ(screen.y, 60 + plain.y);
+
+  owner.Press(VK_UP);
+  ASSERT_EQ(menu.GetHoverItem(), menu.GetItemByID(2));
+  owner.Press(VK_RETURN);
+  ASSERT_TRUE(sub.IsMenuVisible());
+  // The submenu's window changed what lies around the pointer.
+  ::PostMessageW(menu.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(plain.x, plain.y));
+  Pump();
+  EXPECT_EQ(menu.GetHoverItem(), menu.GetItemByID(2));
+  Pump(450);  // longer than the submenu's close delay
+  ASSERT_TRUE(sub.IsMenuVisible()) << "a resting pointer closed the submenu";
+  owner.Press(VK_DOWN);
+  owner.Press(VK_DOWN);
+  owner.Press(VK_RETURN);
+  EXPECT_TRUE(Heard(subContent, L"click:22"));
+  EXPECT_FALSE(Heard(content, L"click:1"));
+
+  // A pointer that moves still points.
+  menu.MenuShow(40, 60, false, false);
+  Pump();
+  owner.Press(VK_DOWN);
+  ASSERT_EQ(menu.GetHoverItem(), menu.GetItemByID(1));
+  HoverOver(menu, menu.GetItemByID(2));
+  EXPECT_EQ(menu.GetHoverItem(), menu.GetItemByID(2));
+}
+
 TEST_F(MenuTest, LeftIsSwallowedOnKeyDownOnlyInATopLevelMenu) {
   TestMenu content({{1, L"Plain", nullptr, true}});
   CModelessMenu menu;
