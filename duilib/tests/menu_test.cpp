@@ -97,13 +97,21 @@ class TestMenu : public IModelessWindowUIProvider, public UIMenu::IMenuObserver 
     heard.push_back(L"click:" + std::to_wstring(id));
     if (closeOnClick) static_cast<CModelessMenu*>(menu)->MenuClose();
   }
-  void OnMenuShown(CMenuBase*) override { heard.push_back(L"shown"); }
-  void OnMenuHidden(CMenuBase*) override { heard.push_back(L"hidden"); }
+  void OnMenuShown(CMenuBase*) override {
+    heard.push_back(L"shown");
+    shownAt = ::GetTickCount();
+  }
+  void OnMenuHidden(CMenuBase*) override {
+    heard.push_back(L"hidden");
+    hiddenAt = ::GetTickCount();
+  }
 
   std::vector<std::wstring> heard;
   std::vector<int> extraWidths;
   std::function<void(CModelessMenu&)> fill;  // more items, after those above
   bool closeOnClick = false;
+  DWORD shownAt = 0;   // tick count when the menu last showed
+  DWORD hiddenAt = 0;  // and when it last hid
 
  private:
   std::vector<MenuEntry> items_;
@@ -257,12 +265,13 @@ TEST_F(MenuTest, ASubmenuOpensAfterItsDelayAndEscapeClosesOneLevelAtATime) {
   menu.MenuShow(40, 60, false, false);
   Pump();
 
-  HoverOver(menu, menu.GetItemByID(2));
+  // Timed from before the move (the delay cannot start earlier) to the
+  // moment the submenu showed, so a slow pump cannot shorten it.
   const DWORD hovered = ::GetTickCount();
-  EXPECT_FALSE(sub.IsMenuVisible()) << "opened before its delay";
+  HoverOver(menu, menu.GetItemByID(2));
   while (!sub.IsMenuVisible() && ::GetTickCount() - hovered < 2000) Pump(10);
-  EXPECT_TRUE(sub.IsMenuVisible());
-  EXPECT_GE(::GetTickCount() - hovered, 280u);
+  ASSERT_TRUE(sub.IsMenuVisible());
+  EXPECT_GE(static_cast<LONG>(subContent.shownAt - hovered), 280) << "opened before its delay";
   EXPECT_EQ(sub.GetParentMenu(), &menu);
   RECT outer = {};
   RECT inner = {};
@@ -271,10 +280,11 @@ TEST_F(MenuTest, ASubmenuOpensAfterItsDelayAndEscapeClosesOneLevelAtATime) {
   EXPECT_GE(inner.left, outer.right - 1) << "the submenu opens beside its item";
 
   // Moving to a plain item closes the submenu after the delay.
+  const DWORD left = ::GetTickCount();
   HoverOver(menu, menu.GetItemByID(1));
-  EXPECT_TRUE(sub.IsMenuVisible());
-  Pump(450);
-  EXPECT_FALSE(sub.IsMenuVisible());
+  while (sub.IsMenuVisible() && ::GetTickCount() - left < 2000) Pump(10);
+  ASSERT_FALSE(sub.IsMenuVisible());
+  EXPECT_GE(static_cast<LONG>(subContent.hiddenAt - left), 280) << "closed before its delay";
 
   // Keyboard: Down onto "More", Right opens at once; Escape closes only the
   // submenu, a second Escape the menu.
