@@ -153,6 +153,9 @@ void CALLBACK MenuEventHook(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject
 
 class MenuTest : public ::testing::Test {
  protected:
+  // Every test starts with the pointer resting away from the menus, wherever
+  // the test before left it.
+  void SetUp() override { ::SetCursorPos(1000, 740); }
   void TearDown() override {
     CModelessWindow::HideShowingInstance();
     Pump();
@@ -341,7 +344,6 @@ TEST_F(MenuTest, AnUnmovedPointerOverTheMenuLeavesTheKeysChoiceAlone) {
   CModelessMenu menu;
   menu.MenuInit(owner.GetHWND(), &content, &content);
   // The pointer rests where "Plain" shows.
-  ::SetCursorPos(1000, 740);
   menu.MenuShow(40, 60, false, false);
   Pump();
   const POINT plain = shown::Centre(menu.GetItemByID(1));
