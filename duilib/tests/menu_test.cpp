@@ -97,13 +97,21 @@ class TestMenu : public IModelessWindowUIProvider, public UIMenu::IMenuObserver 
     heard.push_back(L"click:" + std::to_wstring(id));
     if (closeOnClick) static_cast<CModelessMenu*>(menu)->MenuClose();
   }
-  void OnMenuShown(CMenuBase*) override { heard.push_back(L"shown"); }
-  void OnMenuHidden(CMenuBase*) override { heard.push_back(L"hidden"); }
+  void OnMenuShown(CMenuBase*) override {
+    heard.push_back(L"shown");
+    shownAt = ::GetTickCount();
+  }
+  void OnMenuHidden(CMenuBase*) override {
+    heard.push_back(L"hidden");
+    hiddenAt = ::GetTickCount();
+  }
 
   std::vector<std::wstring> heard;
   std::vector<int> extraWidths;
   std::function<void(CModelessMenu&)> fill;  // more items, after those above
   bool closeOnClick = false;
+  DWORD shownAt = 0;   // tick count when the menu last showed
+  DWORD hiddenAt = 0;  // and when it last hid
 
  private:
   std::vector<MenuEntry> items_;
@@ -145,6 +153,9 @@ void CALLBACK MenuEventHook(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject
 
 class MenuTest : public ::testing::Test {
  protected:
+  // Every test starts with the pointer resting away from the menus, wherever
+  // the test before left it.
+  void SetUp() override { ::SetCursorPos(1000, 740); }
   void TearDown() override {
     CModelessWindow::HideShowingInstance();
     Pump();
@@ -257,14 +268,13 @@ TEST_F(MenuTest, ASubmenuOpensAfterItsDelayAndEscapeClosesOneLevelAtATime) {
   menu.MenuShow(40, 60, false, false);
   Pump();
 
-  // The delay is counted from before the hover: on a busy machine the hover
-  // itself may take a while, and the submenu's timer starts within it.
+  // Timed from before the move (the delay cannot start earlier) to the
+  // moment the submenu showed, so a slow pump cannot shorten it.
   const DWORD hovered = ::GetTickCount();
   HoverOver(menu, menu.GetItemByID(2));
-  EXPECT_FALSE(sub.IsMenuVisible()) << "opened before its delay";
   while (!sub.IsMenuVisible() && ::GetTickCount() - hovered < 2000) Pump(10);
-  EXPECT_TRUE(sub.IsMenuVisible());
-  EXPECT_GE(::GetTickCount() - hovered, 280u);
+  ASSERT_TRUE(sub.IsMenuVisible());
+  EXPECT_GE(static_cast<LONG>(subContent.shownAt - hovered), 280) << "opened before its delay";
   EXPECT_EQ(sub.GetParentMenu(), &menu);
   RECT outer = {};
   RECT inner = {};
@@ -273,10 +283,11 @@ TEST_F(MenuTest, ASubmenuOpensAfterItsDelayAndEscapeClosesOneLevelAtATime) {
   EXPECT_GE(inner.left, outer.right - 1) << "the submenu opens beside its item";
 
   // Moving to a plain item closes the submenu after the delay.
+  const DWORD left = ::GetTickCount();
   HoverOver(menu, menu.GetItemByID(1));
-  EXPECT_TRUE(sub.IsMenuVisible());
-  Pump(450);
-  EXPECT_FALSE(sub.IsMenuVisible());
+  while (sub.IsMenuVisible() && ::GetTickCount() - left < 2000) Pump(10);
+  ASSERT_FALSE(sub.IsMenuVisible());
+  EXPECT_GE(static_cast<LONG>(subContent.hiddenAt - left), 280) << "closed before its delay";
 
   // Keyboard: Down onto "More", Right opens at once; Escape closes only the
   // submenu, a second Escape the menu.
@@ -319,6 +330,56 @@ TEST_F(MenuTest, ReturnClicksTheHoveredItemAndClosesTheWholeChain) {
   EXPECT_FALSE(::IsWindow(inner));
   EXPECT_EQ(::GetForegroundWindow(), owner.GetHWND());
   EXPECT_EQ(::GetActiveWindow(), owner.GetHWND());
+}
+
+// The system sends a mouse move to the window under a resting pointer
+// whenever windows appear or vanish around it. Over a menu driven by the
+// keys, such a move is no pointing: it must not take the hover from the
+// item the keys chose, nor close the submenu they opened.
+TEST_F(MenuTest, AnUnmovedPointerOverTheMenuLeavesTheKeysChoiceAlone) {
+  TestMenu subContent({{21, L"First", nullptr, true}, {22, L"Second", nullptr, true}});
+  CModelessMenu sub;
+  sub.MenuInit(owner.GetHWND(), &subContent, &subContent);
+  TestMenu content({{1, L"Plain", nullptr, true}, {2, L"More", &sub, true}});
+  CModelessMenu menu;
+  menu.MenuInit(owner.GetHWND(), &content, &content);
+  // The pointer rests where "Plain" shows.
+  menu.MenuShow(40, 60, false, false);
+  Pump();
+  const POINT plain = shown::Centre(menu.GetItemByID(1));
+  menu.MenuClose();
+  Pump();
+  ::SetCursorPos(40 + plain.x, 60 + plain.y);
+  menu.MenuShow(40, 60, false, false);
+  Pump();
+  POINT screen = plain;
+  ::ClientToScreen(menu.GetHWND(), &screen);
+  ASSERT_EQ(screen.x, 40 + plain.x);
+  ASSERT_EQ(screen.y, 60 + plain.y);
+
+  owner.Press(VK_UP);
+  ASSERT_EQ(menu.GetHoverItem(), menu.GetItemByID(2));
+  owner.Press(VK_RETURN);
+  ASSERT_TRUE(sub.IsMenuVisible());
+  // The submenu's window changed what lies around the pointer.
+  ::PostMessageW(menu.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(plain.x, plain.y));
+  Pump();
+  EXPECT_EQ(menu.GetHoverItem(), menu.GetItemByID(2));
+  Pump(450);  // longer than the submenu's close delay
+  ASSERT_TRUE(sub.IsMenuVisible()) << "a resting pointer closed the submenu";
+  owner.Press(VK_DOWN);
+  owner.Press(VK_DOWN);
+  owner.Press(VK_RETURN);
+  EXPECT_TRUE(Heard(subContent, L"click:22"));
+  EXPECT_FALSE(Heard(content, L"click:1"));
+
+  // A pointer that moves still points.
+  menu.MenuShow(40, 60, false, false);
+  Pump();
+  owner.Press(VK_DOWN);
+  ASSERT_EQ(menu.GetHoverItem(), menu.GetItemByID(1));
+  HoverOver(menu, menu.GetItemByID(2));
+  EXPECT_EQ(menu.GetHoverItem(), menu.GetItemByID(2));
 }
 
 TEST_F(MenuTest, LeftIsSwallowedOnKeyDownOnlyInATopLevelMenu) {

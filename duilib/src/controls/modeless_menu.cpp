@@ -1,5 +1,7 @@
 #include "duilib/controls/modeless_menu.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 
 #include "duilib/accessibility/acc_support.h"
@@ -54,6 +56,7 @@ void CModelessMenu::MenuShow(int x, int y, bool above, bool keep) {
     MenuClose();
     Create(m_hParent);
   }
+  ::GetCursorPos(&m_ptPointer);
   ShowModeless(x, y, above, keep);
   if (m_pObserver != nullptr) m_pObserver->OnMenuShown(this);
   if (m_pm != nullptr && m_pm->GetRoot() != nullptr && m_hWnd != nullptr) {
@@ -94,10 +97,25 @@ LRESULT CModelessMenu::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       break;
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
+    case WM_MOUSEMOVE:
+      // The system moves the mouse whenever windows change around a resting
+      // pointer: that is no pointing, and it must not take the hover from the
+      // item the keys chose (nor close the submenu they opened).
+      if (IsPointerUnmoved(lParam)) return 0;
+      break;
     default:
       break;
   }
   return DispatchPopupMessage(message, wParam, lParam);
+}
+
+bool CModelessMenu::IsPointerUnmoved(LPARAM lParam) {
+  if (lParam == static_cast<LPARAM>(-1)) return false;  // the manager's own "mouse left"
+  POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  ::ClientToScreen(m_hWnd, &at);
+  if (at.x == m_ptPointer.x && at.y == m_ptPointer.y) return true;
+  m_ptPointer = at;
+  return false;
 }
 
 void CModelessMenu::OnFinalMessage(HWND) {

@@ -84,11 +84,13 @@ class CModelessMenu : public CModelessWindow, public UIMenu::CMenuBase {
   void StopTimers();
   void ExitMenuLoop();
   void RemoveItem(UIMenu::CMenuItemBase* item);
+  bool IsPointerUnmoved(LPARAM lParam);
 
   CVerticalLayoutUI* m_pRoot = nullptr;  // owned by the paint manager
   CFocusUI* m_pFocusFrame = nullptr;     // a child of the root
   bool m_bInMenuLoop = false;            // the owner got WM_ENTERMENULOOP and no exit yet
   unsigned m_nGeneration = 0;            // windows created so far
+  POINT m_ptPointer = {};                // the pointer on the screen, as last seen
 };
 
 }  // namespace DuiLib
