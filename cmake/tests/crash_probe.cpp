@@ -1,5 +1,7 @@
-// crash_probe <access|stack>: writes a line, then dies of an unhandled
-// access violation or stack overflow, as a test program with a fault would.
+// crash_probe <access|stack|unfinished>: writes a line, then dies of an
+// unhandled access violation or stack overflow, as a test program with a
+// fault would; or begins a GoogleTest run and ends with exit code 0 in the
+// middle of a test, as one whose framework swallowed a fault may.
 #include <windows.h>
 
 #include <climits>
@@ -26,6 +28,11 @@ int Deeper(int depth, const volatile char* caller) {
 int wmain(int argc, wchar_t** argv) {
   std::printf("crash_probe started\n");
   std::fflush(stdout);
+  if (argc > 1 && std::wcscmp(argv[1], L"unfinished") == 0) {
+    std::printf("[==========] Running 1 test from 1 test suite.\n[ RUN      ] Probe.Unfinished\n");
+    std::fflush(stdout);
+    ::ExitProcess(0);
+  }
   if (argc > 1 && std::wcscmp(argv[1], L"stack") == 0) {
     return Deeper(0, nullptr);
   }

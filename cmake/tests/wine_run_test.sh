@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # wine_run_test.sh <wine-run.sh> <program folder>
 # A program that Wine cannot start fails its test with a line that says so,
-# with what Wine wrote and the exit code; a program that ran is reported as
+# with what Wine wrote and the exit code; a test program that ends in the
+# middle of its run with exit code 0 fails with a line that says so; a
+# program that ran is reported as
 # it ended, without that line; one that crashes fails at once, with no
 # debugger holding it or ending it as if it had succeeded. A session reset
 # that fails (WINE_RUN_RESET) fails the test with a line of its own.
@@ -24,6 +26,7 @@ cases=(
   "a program that ran without a word|||$programs/module_probe.exe|passes|-"
   "a program that crashed after its first line|||$programs/crash_probe.exe access|fails|-"
   "a program that overflowed its stack|||$programs/crash_probe.exe stack|fails|-"
+  "a test program that ended in a test with exit code 0|||$programs/crash_probe.exe unfinished|fails|^the test program ended before its summary"
   "a session that cannot be reset||$programs/no_such_reset.exe|$programs/module_probe.exe|fails|^the session of .* could not be reset: .*failed to open.*$"
 )
 for entry in "${cases[@]}"; do
