@@ -23,6 +23,7 @@
 #include "settings/auth_record_texts.h"
 #include "settings/dui_setting_wnd.h"
 #include "settings/pmi_change_reminder.h"
+#include "settings/select_countries.h"
 #include "settings/setting_gates.h"
 #include "settings_window_script.h"
 #include "test_support/window_picture.h"
@@ -437,10 +438,6 @@ bool RecordLaunch(LPCWSTR url) {
   Launched().push_back(url);
   return true;
 }
-int g_pickerOpened = 0;
-void CountPicker(CDuiSettingWnd&) {
-  ++g_pickerOpened;
-}
 
 TEST_F(SettingWndAuthTest, ThePublicEventAndCountryRowsAnswerTheirLinks) {
   proto::UserProfile profile;
@@ -453,11 +450,8 @@ TEST_F(SettingWndAuthTest, ThePublicEventAndCountryRowsAnswerTheirLinks) {
   g_capabilities = kCapPublicEvent | kCapDialinCountry;
   const DuiLib::LinkLaunchFunction previousLaunch = DuiLib::SetLinkLaunchFunction(&RecordLaunch);
   const Output2CONSOLE::SinkFn previousSink = Output2CONSOLE::SetSink(&KeepLine);
-  const CDuiSettingWnd::CountryPickerOpener previousPicker =
-      CDuiSettingWnd::SetCountryPickerOpener(&CountPicker);
   Launched().clear();
   Lines().clear();
-  g_pickerOpened = 0;
   CDuiSettingWnd window(L"[]", L"");
   Script script(window, {
                             [&](CDuiSettingWnd& w) {
@@ -465,7 +459,10 @@ TEST_F(SettingWndAuthTest, ThePublicEventAndCountryRowsAnswerTheirLinks) {
                               EXPECT_TRUE(Shown(w, L"panel_country_selector"));
                               EXPECT_TRUE(Shown(w, L"link_country_select"));
                               w.GetPaintManager()->SendNotify(Find(w, L"link_country_select"), L"link");
-                              EXPECT_EQ(g_pickerOpened, 1);
+                              // The link opens the picker over the window.
+                              ASSERT_NE(w.GetCountryPicker(), nullptr);
+                              EXPECT_TRUE(::IsWindowVisible(w.GetCountryPicker()->GetHWND()));
+                              EXPECT_EQ(::GetWindow(w.GetCountryPicker()->GetHWND(), GW_OWNER), w.GetHWND());
                               Press(w, L"radiobtn_audio_voip");
                               EXPECT_FALSE(Shown(w, L"panel_country_selector"));
                               Press(w, L"btn_more");
@@ -485,7 +482,6 @@ TEST_F(SettingWndAuthTest, ThePublicEventAndCountryRowsAnswerTheirLinks) {
                             },
                         });
   EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
-  CDuiSettingWnd::SetCountryPickerOpener(previousPicker);
   Output2CONSOLE::SetSink(previousSink);
   DuiLib::SetLinkLaunchFunction(previousLaunch);
   EXPECT_EQ(script.done(), 2u);
