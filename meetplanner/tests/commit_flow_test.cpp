@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -351,8 +352,12 @@ TEST_F(CommitFlowTest, ACancelledDeleteKeepsTheMeetingSoThatItCanBeDeletedLater)
 
 // Drives the settings window that a commit shows: More, the alternate
 // hosts' edit takes the keyboard, an address followed by ';' is typed into
-// it (posted to the window, as keys arrive), then Continue.
+// it (posted to the window, as keys arrive), then Continue once the address
+// became an item and Continue is enabled. Should that not happen in time,
+// the window is cancelled and the reason kept, so the test fails instead of
+// waiting on a window nobody confirms.
 struct AlternateHostTyping {
+  static constexpr ULONGLONG kPatienceMs = 45000;
   static UINT_PTR& timer() {
     static UINT_PTR id = 0;
     return id;
@@ -360,6 +365,14 @@ struct AlternateHostTyping {
   static int& step() {
     static int next = 0;
     return next;
+  }
+  static ULONGLONG& deadline() {
+    static ULONGLONG at = 0;
+    return at;
+  }
+  static std::string& failure() {
+    static std::string why;
+    return why;
   }
   static BOOL CALLBACK Visit(HWND hwnd, LPARAM out) {
     auto* base = static_cast<DuiLib::CWindowWnd*>(::GetPropW(hwnd, L"Kivo_WndPropThis"));
@@ -373,24 +386,55 @@ struct AlternateHostTyping {
     ::EnumThreadWindows(::GetCurrentThreadId(), &Visit, reinterpret_cast<LPARAM>(&found));
     return found;
   }
+  static bool AddressBecameItem(CBuddySelectBoxUI* box) {
+    if (box == nullptr) return false;
+    std::set<Brm::CStringT<wchar_t>> keys;
+    box->GetSelectedKeys(keys);
+    return keys.count(Brm::CStringT<wchar_t>(L"a@b.com")) == 1;
+  }
+  static void GiveUp(CDuiSettingWnd* window, const std::string& why) {
+    failure() = why;
+    step() = 3;
+    if (window != nullptr) {
+      if (DuiLib::CControlUI* cancel = window->GetPaintManager()->FindControl(L"btn_cancel"))
+        cancel->Activate();
+    }
+  }
   static VOID CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (step() >= 2) return;
     CDuiSettingWnd* window = Window();
-    if (window == nullptr || window->GetPaintManager() == nullptr) return;
+    const bool late = ::GetTickCount64() > deadline();
+    if (window == nullptr || window->GetPaintManager() == nullptr) {
+      if (late) GiveUp(nullptr, "the settings window never showed");
+      return;
+    }
     DuiLib::CPaintManagerUI* manager = window->GetPaintManager();
+    CBuddySelectBoxUI* box = window->GetAlternateHostBox();
     if (step() == 0) {
       if (DuiLib::CControlUI* more = manager->FindControl(L"btn_more")) more->Activate();
-      CBuddySelectBoxUI* box = window->GetAlternateHostBox();
-      if (box == nullptr) return;
+      if (box == nullptr) {
+        if (late) GiveUp(window, "no alternate hosts' box");
+        return;
+      }
       manager->SetFocus(box->GetRichEdit());
       for (wchar_t ch : std::wstring(L"a@b.com;")) ::PostMessageW(window->GetHWND(), WM_CHAR, ch, 1);
       ++step();
-    } else if (step() == 1) {
-      if (DuiLib::CControlUI* button = manager->FindControl(L"btn_continue")) button->Activate();
+      return;
+    }
+    DuiLib::CControlUI* button = manager->FindControl(L"btn_continue");
+    if (button != nullptr && button->IsEnabled() && AddressBecameItem(box)) {
+      button->Activate();
       ++step();
+    } else if (late) {
+      const std::string typed = box != nullptr ? meetplanner::ToUtf8(box->GetEditText().c_str()) : "";
+      GiveUp(window, "typed text \"" + typed + "\", item " + (AddressBecameItem(box) ? "made" : "not made") +
+                         ", Continue " + (button != nullptr && button->IsEnabled() ? "enabled" : "disabled"));
     }
   }
   AlternateHostTyping() {
     step() = 0;
+    failure().clear();
+    deadline() = ::GetTickCount64() + kPatienceMs;
     timer() = ::SetTimer(nullptr, 0, 30, &Tick);
   }
   ~AlternateHostTyping() { ::KillTimer(nullptr, timer()); }
@@ -425,7 +469,8 @@ TEST_F(CommitFlowTest, ChosenAlternateHostsGoWithTheRequestAndAreRememberedAfter
     {
       const AlternateHostTyping typing;
       EXPECT_EQ(scheduler_->Commit(0, SHOW_SETTING_ANYWAY), c.result);
-      EXPECT_EQ(AlternateHostTyping::step(), 2) << "the window was typed into and confirmed";
+      EXPECT_EQ(AlternateHostTyping::step(), 2)
+          << "the window was typed into and confirmed: " << AlternateHostTyping::failure();
     }
     const std::vector<std::string> texts = ScheduleTexts();
     ASSERT_FALSE(texts.empty());

@@ -241,6 +241,7 @@ void CDuiSettingWnd::OnAuthOptionChosen() {
   MeetingAuthChoice& chosen = model_.state.combo_authlist;
   // Choosing the option already chosen changes nothing.
   if (selected == nullptr || SameId(selected->authId, chosen.authId)) return;
+  ShowPMIChangeReminder(controls_.panel_signedinuser_reminder);
   chosen = MeetingAuthChoice(*selected);
 }
 
@@ -269,6 +270,8 @@ void CDuiSettingWnd::OpenDomainEditor() {
 void CDuiSettingWnd::OnDomainsEditDone(const std::wstring& domains) {
   MeetingAuthItem* selected = GetSelectedAuthItem();
   if (selected == nullptr) return;
+  if (selected->authDomain.CompareNoCase(domains.c_str()) != 0)
+    ShowPMIChangeReminder(controls_.panel_signedinuser_reminder);
   selected->authDomain = domains.c_str();
   if (controls_.domain_digest != nullptr) UpdateDomainDigest(domains);
 }

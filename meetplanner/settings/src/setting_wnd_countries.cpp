@@ -38,7 +38,9 @@ void CDuiSettingWnd::OnCountrySelectionDone(const std::vector<Brm::CStringT<wcha
   DialinCountryInfo& info = model_.state.panel_country_selector;
   if (IsCountryChoiceChanged(info.selectedCountries, countries)) {
     WLOG(2) << L"the dial-in countries changed";
+    ShowPMIChangeReminder(controls_.panel_audio_change_reminder);
   }
   info.selectedCountries = countries;
   info.includedTollFree = includeTollfree;
+  ShowDialinCountrySelector(true);
 }

@@ -32,12 +32,6 @@ bool IsSelected(const DuiLib::COptionUI* option) {
   return option != nullptr && option->IsSelected();
 }
 
-void NoCountryPicker(CDuiSettingWnd&) {
-  WLOG(1) << L"the dial-in country picker is not available";
-}
-
-CDuiSettingWnd::CountryPickerOpener g_countryPicker = &NoCountryPicker;
-
 }  // namespace
 
 bool CDuiSettingWnd::HandleAuthAndRecordNotify(DuiLib::TNotifyUI& msg) {
@@ -186,11 +180,5 @@ void CDuiSettingWnd::ShowDialinCountrySelector(bool show) {
 }
 
 void CDuiSettingWnd::OnCountrySelectLink() {
-  g_countryPicker(*this);
-}
-
-CDuiSettingWnd::CountryPickerOpener CDuiSettingWnd::SetCountryPickerOpener(CountryPickerOpener opener) {
-  const CountryPickerOpener previous = g_countryPicker;
-  g_countryPicker = opener != nullptr ? opener : &NoCountryPicker;
-  return previous;
+  ShowCountryPicker();
 }

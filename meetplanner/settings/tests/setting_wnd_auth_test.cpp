@@ -22,6 +22,8 @@
 #include "record_text.h"
 #include "settings/auth_record_texts.h"
 #include "settings/dui_setting_wnd.h"
+#include "settings/pmi_change_reminder.h"
+#include "settings/select_countries.h"
 #include "settings/setting_gates.h"
 #include "settings_window_script.h"
 #include "test_support/window_picture.h"
@@ -392,6 +394,80 @@ TEST_F(SettingWndAuthTest, DISABLED_AWithdrawnOptionLeavesTheListWhenTheMeetingI
   EXPECT_EQ(Data(window)["meetingAuth"]["authId"].asString(), "any");
 }
 
+// On the personal meeting ID, another option or other domains for the
+// chosen one change the personal meeting: the reminder shows in the
+// signed-in users' panel. The same option, or the same domains in other
+// case, change nothing.
+TEST_F(SettingWndAuthTest, AnotherOptionOrOtherDomainsOnThePersonalMeetingIdShowTheReminder) {
+  constexpr char kPmiAuthConfig[] =
+      "{\"roomMeetingId\":\"1234567890\",\"meetingAuths\":["
+      "{\"authId\":\"any\",\"authName\":\"Anyone signed in\",\"authType\":0,\"defaultAuth\":true},"
+      "{\"authId\":\"dom\",\"authName\":\"Company domains\",\"authType\":1,\"authDomain\":\"example.com\"}]}";
+  const DuiLib::LinkLaunchFunction previous = DuiLib::SetLinkLaunchFunction([](LPCWSTR) { return true; });
+  constexpr wchar_t kAnyone[] = L"{\"authId\":\"any\",\"authType\":0}";
+  constexpr wchar_t kDomains[] = L"{\"authId\":\"dom\",\"authType\":1,\"authDomain\":\"example.com\"}";
+  struct Case {
+    const char* what;
+    const wchar_t* chosen;  // the meeting's option
+    int rowsDown;           // moved down the list; -1: the domains edited instead
+    const wchar_t* domains;
+    bool reminder;
+  } const cases[] = {
+      {"another option", kAnyone, 1, L"", true},
+      {"the same option", kAnyone, 0, L"", false},
+      {"other domains", kDomains, -1, L"example.org", true},
+      {"the same domains in other case", kDomains, -1, L"EXAMPLE.COM", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SignIn(kPmiAuthConfig, AuthProfile());
+    g_capabilities = kCapMeetingAuth;
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetData((std::wstring(L"{\"usePMI\":true,\"isSignedInUsersMeetingOn\":true,\"meetingAuth\":") +
+                    c.chosen + L"}")
+                       .c_str());
+    bool pmi = false, barBefore = true, barAfter = false;
+    const void* holder = nullptr;
+    const void* panel = nullptr;
+    Script script(window, {
+                              [&](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+                              [&](CDuiSettingWnd& w) {
+                                pmi = Checked(w, L"personal_meetingid");
+                                barBefore = w.PMIChangeReminder() != nullptr;
+                                panel = Find(w, L"panel_signedinuser_reminder");
+                                if (c.rowsDown >= 0)
+                                  ChooseBelow(w, L"combo_authlist", c.rowsDown);
+                                else
+                                  w.GetPaintManager()->SendNotify(Find(w, L"link_domain_edit"), L"link");
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                if (c.rowsDown >= 0) return;
+                                CEditDomainsWnd* editor = w.GetDomainEditor();
+                                ASSERT_NE(editor, nullptr);
+                                editor->GetEdit()->SetFocus();
+                                editor->GetEdit()->SetSelAll();
+                                for (wchar_t ch : L"\b" + std::wstring(c.domains))
+                                  ::SendMessageW(editor->GetHWND(), WM_CHAR, ch, 1);
+                                editor->GetPaintManager()->FindControl(L"button_save")->Activate();
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                barAfter = w.PMIChangeReminder() != nullptr;
+                                if (barAfter) holder = w.PMIChangeReminder()->GetHolder();
+                                Press(w, L"btn_cancel");
+                              },
+                          });
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    EXPECT_EQ(script.done(), 4u);
+    EXPECT_TRUE(pmi) << "on the personal meeting ID";
+    EXPECT_FALSE(barBefore);
+    EXPECT_EQ(barAfter, c.reminder);
+    if (c.reminder) {
+      EXPECT_EQ(holder, panel);
+    }
+  }
+  DuiLib::SetLinkLaunchFunction(previous);
+}
+
 std::vector<std::wstring>& Lines() {
   static std::vector<std::wstring> lines;
   return lines;
@@ -407,10 +483,6 @@ bool RecordLaunch(LPCWSTR url) {
   Launched().push_back(url);
   return true;
 }
-int g_pickerOpened = 0;
-void CountPicker(CDuiSettingWnd&) {
-  ++g_pickerOpened;
-}
 
 TEST_F(SettingWndAuthTest, ThePublicEventAndCountryRowsAnswerTheirLinks) {
   proto::UserProfile profile;
@@ -423,11 +495,8 @@ TEST_F(SettingWndAuthTest, ThePublicEventAndCountryRowsAnswerTheirLinks) {
   g_capabilities = kCapPublicEvent | kCapDialinCountry;
   const DuiLib::LinkLaunchFunction previousLaunch = DuiLib::SetLinkLaunchFunction(&RecordLaunch);
   const Output2CONSOLE::SinkFn previousSink = Output2CONSOLE::SetSink(&KeepLine);
-  const CDuiSettingWnd::CountryPickerOpener previousPicker =
-      CDuiSettingWnd::SetCountryPickerOpener(&CountPicker);
   Launched().clear();
   Lines().clear();
-  g_pickerOpened = 0;
   CDuiSettingWnd window(L"[]", L"");
   Script script(window, {
                             [&](CDuiSettingWnd& w) {
@@ -435,7 +504,10 @@ TEST_F(SettingWndAuthTest, ThePublicEventAndCountryRowsAnswerTheirLinks) {
                               EXPECT_TRUE(Shown(w, L"panel_country_selector"));
                               EXPECT_TRUE(Shown(w, L"link_country_select"));
                               w.GetPaintManager()->SendNotify(Find(w, L"link_country_select"), L"link");
-                              EXPECT_EQ(g_pickerOpened, 1);
+                              // The link opens the picker over the window.
+                              ASSERT_NE(w.GetCountryPicker(), nullptr);
+                              EXPECT_TRUE(::IsWindowVisible(w.GetCountryPicker()->GetHWND()));
+                              EXPECT_EQ(::GetWindow(w.GetCountryPicker()->GetHWND(), GW_OWNER), w.GetHWND());
                               Press(w, L"radiobtn_audio_voip");
                               EXPECT_FALSE(Shown(w, L"panel_country_selector"));
                               Press(w, L"btn_more");
@@ -455,7 +527,6 @@ TEST_F(SettingWndAuthTest, ThePublicEventAndCountryRowsAnswerTheirLinks) {
                             },
                         });
   EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
-  CDuiSettingWnd::SetCountryPickerOpener(previousPicker);
   Output2CONSOLE::SetSink(previousSink);
   DuiLib::SetLinkLaunchFunction(previousLaunch);
   EXPECT_EQ(script.done(), 2u);

@@ -10,6 +10,8 @@
 #include "meetplanner/json_text.h"
 #include "record_text.h"
 #include "settings/dui_setting_wnd.h"
+#include "settings/pmi_change_reminder.h"
+#include "settings_window_script.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ class SettingWndCountriesTest : public ::testing::Test {
   void SignIn() {
     Json::Value reply;
     ASSERT_TRUE(meetplanner::ParseJson(
-        R"({"supportFeatureOptions":1,"availableDialinCountry":{"hash":"h1","includedTollfree":false,)"
+        R"({"roomMeetingId":"1234567890","supportFeatureOptions":1,"availableDialinCountry":{"hash":"h1","includedTollfree":false,)"
         R"("selectedCountries":["DE"],"allCountries":["DE","FR","IT"],"enableIncludeTollFree":true}})",
         &reply));
     com::quorvex::webapp::proto::UserProfile profile;
@@ -83,6 +85,56 @@ TEST_F(SettingWndCountriesTest, DoneStoresTheCountriesInTheOrderChosenWithTheTol
     EXPECT_EQ(meetplanner::WriteCompactJson(countries["selectedCountries"]), std::string(c.wanted) + "\n");
     EXPECT_EQ(countries["includedTollfree"].asBool(), c.tollFree) << c.wanted;
     EXPECT_EQ(countries["hash"].asString(), "h1") << c.wanted;
+  }
+}
+
+// On the personal meeting ID, another choice of countries changes the
+// personal meeting: the reminder shows in the audio panel. The same
+// countries (only the toll-free flag confirmed) show none. Either way the
+// row's summary names what was chosen.
+TEST_F(SettingWndCountriesTest, AnotherChoiceOnThePersonalMeetingIdShowsTheReminderAndTheSummaryFollows) {
+  SignIn();
+  g_capabilities = 0x4000;
+  struct Case {
+    const char* what;
+    std::vector<Text> chosen;
+    bool reminder;
+    const wchar_t* named;  // a country the summary names
+  } const cases[] = {
+      {"other countries", {L"FR", L"IT"}, true, L"France"},
+      {"the same countries", {L"DE"}, false, L"Germany"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetData(L"{\"usePMI\":true,\"audioOption\":0}");
+    bool pmi = false, barBefore = true, barAfter = false;
+    const void* holder = nullptr;
+    const void* panel = nullptr;
+    std::wstring summary;
+    settings_test::Script script(
+        window, {
+                    [&](CDuiSettingWnd& w) {
+                      pmi = settings_test::Checked(w, L"personal_meetingid");
+                      barBefore = w.PMIChangeReminder() != nullptr;
+                      panel = settings_test::Find(w, L"panel_audio_change_reminder");
+                      // As the picker's Done hands the choice back.
+                      w.OnCountrySelectionDone(c.chosen, true);
+                      barAfter = w.PMIChangeReminder() != nullptr;
+                      if (barAfter) holder = w.PMIChangeReminder()->GetHolder();
+                      if (DuiLib::CControlUI* digest = settings_test::Find(w, L"country_digest"))
+                        summary = digest->GetText().GetData();
+                      settings_test::Press(w, L"btn_cancel");
+                    },
+                });
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    EXPECT_TRUE(pmi) << "on the personal meeting ID";
+    EXPECT_FALSE(barBefore);
+    EXPECT_EQ(barAfter, c.reminder);
+    if (c.reminder) {
+      EXPECT_EQ(holder, panel);
+    }
+    EXPECT_NE(summary.find(c.named), std::wstring::npos) << meetplanner::ToUtf8(summary.c_str());
   }
 }
 

@@ -371,11 +371,8 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void OnPublicEventLink();
   void OnUpgradeLink();
   void ShowDialinCountrySelector(bool show);
+  // Opens the dial-in country picker (ShowCountryPicker).
   void OnCountrySelectLink();
-  // Where the window opens the dial-in country picker; null restores the
-  // default, which has no picker yet and only logs. Returns the previous one.
-  using CountryPickerOpener = void (*)(CDuiSettingWnd& window);
-  static CountryPickerOpener SetCountryPickerOpener(CountryPickerOpener opener);
 
   // The alternate hosts (setting_wnd_alternate_hosts.cpp).
   // The appointment's invitees, then the remembered alternate hosts that
