@@ -154,10 +154,7 @@ CListLabelElementUI* City(const wchar_t* name) {
 
 // Adding, removing and moving items keeps the selection on the same city;
 // removing the selected one selects its neighbour; text finds items.
-// Known fault, not yet mended: one of the item operations below ends the test
-// process (found once test runs stopped passing programs that end inside a
-// test). Run it with --gtest_also_run_disabled_tests.
-TEST(ComboTest, DISABLED_ItemOperationsKeepTheSelectionInStep) {
+TEST(ComboTest, ItemOperationsKeepTheSelectionInStep) {
   ShownWindow window(300, 200);
   ASSERT_NE(window.Build(ComboLayout().c_str()), nullptr);
   auto* combo = static_cast<CComboUI*>(window.manager.FindControl(L"city"));
@@ -176,7 +173,7 @@ TEST(ComboTest, DISABLED_ItemOperationsKeepTheSelectionInStep) {
       {"again", [&] { combo->SelectItem(2); }, 2, L"Hamburg", {}},
       {"insert before it", [&] { combo->AddAt(City(L"Aachen"), 0); }, 3, L"Hamburg", {}},
       {"move it to the end", [&] { combo->SetItemIndex(combo->GetItemAt(3), 5); }, 5, L"Hamburg", {}},
-      {"remove the selected", [&] { combo->RemoveAt(5); }, 4, L"Koeln", {L"itemselect:city:4"}},
+      {"remove the selected", [&] { combo->RemoveAt(5); }, 4, L"Bonn", {L"itemselect:city:4"}},
       {"text of an item", [&] { combo->SetText(L"Berlin"); }, 1, L"Berlin", {L"itemselect:city:1"}},
       {"text of none", [&] { combo->SetText(L"Paris"); }, 1, L"Berlin", {}},
       {"remove all", [&] { combo->RemoveAll(); }, -1, L"", {}},

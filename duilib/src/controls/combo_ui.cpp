@@ -119,7 +119,9 @@ bool CComboUI::RemoveAt(int index) {
   if (control == nullptr) return false;
   IListItemUI* item = AsListItem(control);
   if (item != nullptr) item->SetOwner(nullptr);
-  if (!CContainerUI::RemoveAt(index)) return false;
+  // The container's RemoveAt goes through the virtual Remove, which is ours
+  // and comes back here: remove the control itself.
+  if (!CContainerUI::Remove(control)) return false;
   for (int i = index; i < GetCount(); ++i) {
     IListItemUI* later = AsListItem(GetItemAt(i));
     if (later != nullptr) later->SetIndex(i);

@@ -344,10 +344,8 @@ TEST_F(SettingWndAuthTest, AMeetingsWithdrawnOptionIsListedLastAndReportedWhenRe
   EXPECT_EQ(Data(window)["meetingAuth"]["authId"].asString(), "any");
 }
 
-// Known fault, not yet mended: dropping the withdrawn option from the list
-// ends the test process in the middle of this test (nothing in the window
-// calls DropLoadedAuthOption yet). Run it with --gtest_also_run_disabled_tests.
-TEST_F(SettingWndAuthTest, DISABLED_AWithdrawnOptionLeavesTheListWhenTheMeetingIdChanges) {
+// A change of the meeting ID drops the withdrawn option from the list.
+TEST_F(SettingWndAuthTest, AWithdrawnOptionLeavesTheListWhenTheMeetingIdChanges) {
   SignIn(kAuthConfig, AuthProfile());
   g_capabilities = kCapMeetingAuth;
   CDuiSettingWnd window(L"[]", L"123456789");
