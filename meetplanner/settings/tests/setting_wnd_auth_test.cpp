@@ -336,49 +336,6 @@ TEST_F(SettingWndAuthTest, AMeetingsWithdrawnOptionIsListedLastAndReportedWhenRe
                               EXPECT_EQ(Text(w, L"text_auth_deleted_error"),
                                         FormatPlannerString(LoadPlannerString(255), L"Old partners"));
                               EXPECT_FALSE(Shown(w, L"panel_domain_editor"));
-                              Press(w, L"btn_continue");
-                            },
-                        });
-  ASSERT_EQ(window.ShowModal(nullptr), kSettingContinue);
-  EXPECT_EQ(script.done(), 3u);
-  EXPECT_EQ(Data(window)["meetingAuth"]["authId"].asString(), "any");
-}
-
-// A change of the meeting ID drops the withdrawn option from the list.
-TEST_F(SettingWndAuthTest, AWithdrawnOptionLeavesTheListWhenTheMeetingIdChanges) {
-  SignIn(kAuthConfig, AuthProfile());
-  g_capabilities = kCapMeetingAuth;
-  CDuiSettingWnd window(L"[]", L"123456789");
-  window.SetData(
-      L"{\"isSignedInUsersMeetingOn\":true,\"meetingAuth\":{\"authId\":\"gone\",\"authName\":\"Old "
-      L"partners\","
-      L"\"authType\":1,\"authDomain\":\"partner.com\"}}");
-  Script script(window, {
-                            [&](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
-                            [&](CDuiSettingWnd& w) {
-                              // The meeting's own option, no longer offered, is the last one
-                              // and chosen, with the meeting's domains.
-                              EXPECT_EQ(Entries(w, L"combo_authlist"),
-                                        (std::vector<std::wstring>{L"Anyone signed in", L"Company domains",
-                                                                   L"Old partners"}));
-                              EXPECT_EQ(Text(w, L"combo_authlist"), L"Old partners");
-                              EXPECT_EQ(Text(w, L"domain_digest"), L"partner.com");
-                              EXPECT_FALSE(Shown(w, L"text_auth_deleted_error"));
-                              EXPECT_FALSE(w.IsLoadedAuthOptionReplaced());
-                              // Up twice: the first option.
-                              Find(w, L"combo_authlist")->SetFocus();
-                              ::PostMessageW(w.GetHWND(), WM_KEYDOWN, VK_UP, 1);
-                              ::PostMessageW(w.GetHWND(), WM_KEYDOWN, VK_UP, 1);
-                              ::PostMessageW(w.GetHWND(), WM_KEYDOWN, VK_RETURN, 1);
-                              Find(w, L"combo_authlist")->Activate();
-                            },
-                            [&](CDuiSettingWnd& w) {
-                              EXPECT_EQ(Text(w, L"combo_authlist"), L"Anyone signed in");
-                              EXPECT_TRUE(w.IsLoadedAuthOptionReplaced());
-                              EXPECT_TRUE(Shown(w, L"text_auth_deleted_error"));
-                              EXPECT_EQ(Text(w, L"text_auth_deleted_error"),
-                                        FormatPlannerString(LoadPlannerString(255), L"Old partners"));
-                              EXPECT_FALSE(Shown(w, L"panel_domain_editor"));
                               // A change of the meeting ID drops the withdrawn option.
                               w.DropLoadedAuthOption();
                               EXPECT_EQ(Entries(w, L"combo_authlist"),
