@@ -36,6 +36,7 @@
 # that are not signed, and the stand-in and the test launcher cannot be
 # signed here.
 set -euo pipefail
+. "$(dirname "$0")/fixed_layout.sh"
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 "$top/scripts/setup.sh"

@@ -12,6 +12,7 @@
 # links (Wine only reads them); every other file is copied, since Wine
 # rewrites files such as win.ini in place.
 set -euo pipefail
+. "$(dirname "$0")/fixed_layout.sh"
 prefix=$(realpath -m "$1")
 template=$(realpath -m "${2:?usage: $0 <prefix> <template>}")
 

@@ -15,6 +15,7 @@
 # CTest runs "start" as a setup fixture and "stop" as the matching cleanup
 # fixture (cmake/WineTesting.cmake).
 set -euo pipefail
+. "$(dirname "$0")/fixed_layout.sh"
 usage="usage: $0 start <prefix> <template> <session keeper> | stop <prefix>"
 action=${1:-}
 prefix=$(realpath -m "${2:?$usage}")
