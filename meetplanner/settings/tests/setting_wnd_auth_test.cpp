@@ -349,6 +349,74 @@ TEST_F(SettingWndAuthTest, AMeetingsWithdrawnOptionIsListedLastAndReportedWhenRe
   EXPECT_EQ(Data(window)["meetingAuth"]["authId"].asString(), "any");
 }
 
+// The withdrawn option belongs to the meeting it was loaded with: choosing
+// the other meeting ID takes it out of the list. A personal meeting whose
+// settings cannot be fetched (no meeting client here) leaves the window as
+// it was, the option included.
+TEST_F(SettingWndAuthTest, ChoosingTheOtherMeetingIdDropsTheWithdrawnOption) {
+  constexpr char kPmiAuthConfig[] =
+      "{\"roomMeetingId\":\"1234567890\",\"meetingAuths\":["
+      "{\"authId\":\"any\",\"authName\":\"Anyone signed in\",\"authType\":0,\"defaultAuth\":true},"
+      "{\"authId\":\"dom\",\"authName\":\"Company domains\",\"authType\":1,\"authDomain\":\"example.com\"}]}";
+  const std::vector<std::wstring> offered = {L"Anyone signed in", L"Company domains"};
+  const std::vector<std::wstring> withWithdrawn = {L"Anyone signed in", L"Company domains", L"Old partners"};
+  struct Case {
+    const char* what;
+    const wchar_t* meetingKey;
+    bool usePmi;           // the meeting's own choice
+    const wchar_t* press;  // the other meeting ID
+    bool pmiAfter;
+    std::vector<std::wstring> entriesAfter;
+    const wchar_t* chosenAfter;
+  } const cases[] = {
+      {"to a new meeting ID", L"", true, L"new_meetingid", false, offered, L"Anyone signed in"},
+      {"to the personal meeting ID, not fetched", L"123456789", false, L"personal_meetingid", false,
+       withWithdrawn, L"Old partners"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SignIn(kPmiAuthConfig, AuthProfile());
+    g_capabilities = kCapMeetingAuth;
+    CDuiSettingWnd window(L"[]", c.meetingKey);
+    window.SetData(
+        (std::wstring(L"{\"usePMI\":") + (c.usePmi ? L"true" : L"false") +
+         L",\"isSignedInUsersMeetingOn\":true,\"meetingAuth\":{\"authId\":\"gone\",\"authName\":\"Old "
+         L"partners\",\"authType\":1,\"authDomain\":\"partner.com\"}}")
+            .c_str());
+    std::vector<std::wstring> entriesBefore, entriesAfter;
+    std::wstring chosenAfter;
+    bool pmiBefore = !c.usePmi, pmiAfter = !c.pmiAfter;
+    Script script(window, {
+                              [&](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+                              [&](CDuiSettingWnd& w) {
+                                pmiBefore = Checked(w, L"personal_meetingid");
+                                entriesBefore = Entries(w, L"combo_authlist");
+                                Press(w, c.press);
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                pmiAfter = Checked(w, L"personal_meetingid");
+                                // The new meeting ID takes the account's default: the user
+                                // checks the box again to see the list.
+                                if (!Checked(w, L"chk_signedinuser")) Press(w, L"chk_signedinuser");
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                EXPECT_TRUE(Shown(w, L"combo_authlist"));
+                                entriesAfter = Entries(w, L"combo_authlist");
+                                chosenAfter = Text(w, L"combo_authlist");
+                                EXPECT_FALSE(Shown(w, L"text_auth_deleted_error"));
+                                Press(w, L"btn_cancel");
+                              },
+                          });
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    EXPECT_EQ(script.done(), 4u);
+    EXPECT_EQ(pmiBefore, c.usePmi);
+    EXPECT_EQ(entriesBefore, withWithdrawn);
+    EXPECT_EQ(pmiAfter, c.pmiAfter);
+    EXPECT_EQ(entriesAfter, c.entriesAfter);
+    EXPECT_EQ(chosenAfter, c.chosenAfter);
+  }
+}
+
 // On the personal meeting ID, another option or other domains for the
 // chosen one change the personal meeting: the reminder shows in the
 // signed-in users' panel. The same option, or the same domains in other

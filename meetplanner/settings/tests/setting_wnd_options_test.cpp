@@ -23,6 +23,7 @@
 #include "duilib/paint_manager_ui.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/json_text.h"
+#include "meetplanner/schedule_for_list.h"
 #include "record_text.h"
 #include "settings/setting_gates.h"
 #include "settings_window_script.h"
@@ -351,6 +352,69 @@ TEST_F(SettingWndOptionsTest, ContinueWaitsForARegionWhileAdditionalRegionsAreOn
                 });
   EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
   EXPECT_EQ(script.done(), 4u);
+}
+
+// The regions follow the host the new meeting is for: choosing a
+// schedule-for host shows that host's regions, and a host chosen on the
+// personal meeting ID brings its regions with the change to a new meeting
+// ID. The account itself offers none.
+TEST_F(SettingWndOptionsTest, ANewMeetingShowsTheRegionsOfTheHostItIsFor) {
+  struct Case {
+    const char* what;
+    bool usePmi;
+    std::vector<const wchar_t*> presses;  // after More, one step each
+    std::vector<bool> hostRegionsShown;   // after each press
+  } const cases[] = {
+      {"schedule for and back", false, {L"chk_schedulefor", L"chk_schedulefor"}, {true, false}},
+      {"a host chosen on the personal meeting ID",
+       true,
+       {L"chk_schedulefor", L"new_meetingid"},
+       {false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    proto::UserProfile profile;
+    profile.set_host_id("me@x.com");
+    SignIn(
+        "{\"roomMeetingId\":\"1234567890\",\"bosses\":[{\"hostId\":\"b1\",\"email\":\"boss@x.com\","
+        "\"displayName\":\"Boss\",\"pmi\":\"5550001111\"}]}",
+        profile);
+    info_->ResetScheduleForList();
+    ASSERT_TRUE(info_->GetScheduleForList()->SetScheduleForCountries(
+        L"{\"bosses\":[{\"hostId\":\"b1\",\"email\":\"boss@x.com\",\"displayName\":\"Boss\","
+        L"\"pmi\":\"5550001111\",\"availableDialinCountry\":{\"hash\":\"h\"},\"isSupportAdditionalDc\":true,"
+        L"\"webUncheckedDCInfos\":[{\"dc\":\"YY\",\"name\":\"Bravo\"},{\"dc\":\"XX\",\"name\":\"Alpha\"}]}]"
+        L"}"));
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetData(c.usePmi ? L"{\"usePMI\":true}" : L"{\"usePMI\":false}");
+    std::vector<bool> shown;
+    std::vector<std::vector<std::wstring>> names;
+    std::vector<Script::Step> steps = {[&](CDuiSettingWnd& w) {
+      EXPECT_EQ(Checked(w, L"personal_meetingid"), c.usePmi);
+      Press(w, L"btn_more");
+    }};
+    for (const wchar_t* press : c.presses) {
+      steps.push_back([&, press](CDuiSettingWnd& w) {
+        EXPECT_FALSE(Shown(w, L"panel_unchecked_dc_list"));
+        Press(w, press);
+        shown.push_back(Shown(w, L"panel_data_center_region") && Shown(w, L"chk_additional_dc_regions"));
+        std::vector<std::wstring> rows;
+        for (const DataCenterRegionItem& item : w.RegionItems())
+          rows.push_back(item.checkbox != nullptr ? item.checkbox->GetText().GetData() : L"<no box>");
+        names.push_back(rows);
+      });
+    }
+    steps.push_back([](CDuiSettingWnd& w) { Press(w, L"btn_cancel"); });
+    Script script(window, steps);
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    EXPECT_EQ(script.done(), steps.size());
+    EXPECT_EQ(shown, c.hostRegionsShown);
+    ASSERT_EQ(names.size(), c.hostRegionsShown.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (!c.hostRegionsShown[i]) continue;
+      EXPECT_EQ(names[i], (std::vector<std::wstring>{L"Alpha", L"Bravo"})) << i;
+    }
+  }
 }
 
 }  // namespace
