@@ -349,6 +349,62 @@ TEST_F(SettingWndAuthTest, AMeetingsWithdrawnOptionIsListedLastAndReportedWhenRe
   EXPECT_EQ(Data(window)["meetingAuth"]["authId"].asString(), "any");
 }
 
+// The account's only option is named in the box itself; a long name is cut
+// there and read whole in the tooltip, the same when the window opens and
+// after the meeting ID changed.
+TEST_F(SettingWndAuthTest, TheOnlyOptionsNameIsCutAlikeWheneverTheBoxShowsIt) {
+  const std::wstring forty = L"Partners of the company and its branches";  // 40 characters
+  ASSERT_EQ(forty.size(), 40u);
+  struct Case {
+    const char* what;
+    std::wstring name;
+    std::wstring shown;  // after the box's own text and ": "
+    bool tooltip;        // the whole name in the tooltip
+  } const cases[] = {
+      {"forty characters", forty, forty, false},
+      {"forty-one characters", forty + L"!", forty.substr(0, 35) + L"...", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json::Value config;
+    config["roomMeetingId"] = "1234567890";
+    config["meetingAuths"][0]["authId"] = "only";
+    config["meetingAuths"][0]["authName"] = ToUtf8(c.name.c_str());
+    config["meetingAuths"][0]["authType"] = 0;
+    config["meetingAuths"][0]["defaultAuth"] = true;
+    SignIn(meetplanner::WriteCompactJson(config).c_str(), AuthProfile());
+    g_capabilities = kCapMeetingAuth;
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetData(L"{\"usePMI\":true}");
+    std::vector<std::wstring> texts, tooltips;
+    auto read = [&](CDuiSettingWnd& w) {
+      DuiLib::CControlUI* box = Find(w, L"chk_signedinuser");
+      ASSERT_NE(box, nullptr);
+      EXPECT_TRUE(box->IsVisible());
+      texts.push_back(box->GetText().GetData());
+      tooltips.push_back(box->GetToolTip().GetData());
+    };
+    Script script(window, {
+                              [&](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+                              [&](CDuiSettingWnd& w) {
+                                read(w);
+                                Press(w, L"new_meetingid");
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                read(w);
+                                Press(w, L"btn_cancel");
+                              },
+                          });
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    EXPECT_EQ(script.done(), 3u);
+    const std::wstring head = LoadPlannerString(123) + L": ";
+    ASSERT_GT(head.size(), 2u);
+    const std::wstring tooltip = c.tooltip ? head + c.name : L"";
+    EXPECT_EQ(texts, (std::vector<std::wstring>{head + c.shown, head + c.shown}));
+    EXPECT_EQ(tooltips, (std::vector<std::wstring>{tooltip, tooltip}));
+  }
+}
+
 // The withdrawn option belongs to the meeting it was loaded with: choosing
 // the other meeting ID takes it out of the list. A personal meeting whose
 // settings cannot be fetched (no meeting client here) leaves the window as
