@@ -493,6 +493,48 @@ TEST_F(PmiTrackingWindowTest, RestoringTheDefaultsForgetsTheStoredOnesAndShowsTh
   EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kOutlookPluginKey, L"forceIncludeUrlInLocation", &value), 0);
 }
 
+// Restoring the defaults on the personal meeting ID reloads nothing of the
+// account: its two provider accounts stay, and the second one chosen for
+// the meeting's telephone audio is what Continue sends.
+TEST_F(PmiTrackingWindowTest, RestoringTheDefaultsOnThePersonalMeetingIdKeepsTheProviderAccounts) {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_user_option3(1LL << 8);  // the personal meeting ID by default
+  info_ = settings_test::SignedIn(
+      "{\"roomMeetingId\":\"1234567890\",\"tspAccounts\":[{},{}],\"tspServiceProvider\":\"Acme\"}", profile);
+  ASSERT_NE(info_, nullptr);
+  // Stored defaults that differ from the profile's offer the restore.
+  ASSERT_TRUE(WriteDefaultSettingFile(nullptr, L"{\"usePMI\":true,\"addJoinUrlToLocation\":false}"));
+  CDuiSettingWnd window(L"[]", L"");
+  window.SetData(L"{\"usePMI\":true,\"tspAudioOption\":2}");
+  window.UpdateDiffFromProfile(L"{\"usePMI\":true,\"tspAudioOption\":2}");
+  bool offered = false, pmi = false, telephony = false, listShown = false;
+  int account = -1;
+  Script script(window, {
+                            [&](CDuiSettingWnd& w) {
+                              offered = Shown(w, L"btn_loadSetting");
+                              Press(w, L"btn_loadSetting");
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              pmi = Checked(w, L"personal_meetingid");
+                              telephony = Checked(w, L"radiotsp_audio_telephony");
+                              listShown = Shown(w, L"combo_tsp");
+                              if (DuiLib::CControlUI* list = Find(w, L"combo_tsp"))
+                                account =
+                                    static_cast<DuiLib::CComboUI*>(list->GetInterface(L"Combo"))->GetCurSel();
+                              Press(w, L"btn_continue");
+                            },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
+  EXPECT_EQ(script.done(), 2u);
+  EXPECT_TRUE(offered);
+  EXPECT_TRUE(pmi);
+  EXPECT_TRUE(telephony);
+  EXPECT_TRUE(listShown);
+  EXPECT_EQ(account, 1) << "the second provider account shown";
+  EXPECT_EQ(Data(window)["tspAudioOption"].asInt(), 2) << "the second provider account";
+}
+
 // A personal meeting as the meeting client gives it: a passcode, host video
 // on, join before host.
 std::string PmiMeetingRecord() {
