@@ -19,6 +19,7 @@
 #include "meetplanner/planner_strings.h"
 #include "meetplanner/settings_registry.h"
 #include "meetplanner/settings_utils.h"
+#include "settings/auth_record_texts.h"
 #include "settings/dui_setting_wnd.h"
 #include "settings/setting_wnd_strings.h"
 #include "wlog/wlog.h"
@@ -207,15 +208,11 @@ void CDuiSettingWnd::UpdateDataToUI() {
 
   // 14. One authentication: its name follows the check box's text.
   if (c.chk_signedinuser != nullptr && p.meetingAuths.size() == 1) {
-    const std::wstring head = LoadPlannerString(ids::kSignedInUsers) + L": ";
-    const std::wstring name(p.meetingAuths.front().authName.c_str());
-    if (name.size() > 40) {
-      c.chk_signedinuser->SetText((head + name.substr(0, 35) + L"...").c_str());
-      c.chk_signedinuser->SetToolTip((head + name).c_str());
-    } else {
-      c.chk_signedinuser->SetText((head + name).c_str());
-      c.chk_signedinuser->SetToolTip(L"");
-    }
+    std::wstring tooltip;
+    const std::wstring text = SignedInUsersWithOption(LoadPlannerString(ids::kSignedInUsers),
+                                                      p.meetingAuths.front().authName.c_str(), &tooltip);
+    c.chk_signedinuser->SetText(text.c_str());
+    c.chk_signedinuser->SetToolTip(tooltip.c_str());
   }
 
   // 15.

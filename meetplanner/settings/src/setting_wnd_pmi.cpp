@@ -82,15 +82,23 @@ void CDuiSettingWnd::OnMeetingIdOptionChanged() {
   SettingsControls& c = controls_;
   SettingsState& s = model_.state;
   if (IsSelected(c.personal_meetingid)) {
+    // The meeting's own withdrawn option goes with the meeting it was loaded
+    // for. A fetch that failed or was cancelled leaves the window as it was,
+    // that option included; after a load it is listed already.
+    const bool withdrawn = !loadedAuthId_.IsEmpty();
+    DropLoadedAuthOption();
     LoadPMISettings();
+    if (withdrawn) ShowMeetingAuth();
   } else {
     UpdateUIToData();
     model_.ReloadDefaults();
     s.personal_meetingid = false;
+    DropLoadedAuthOption();
     const CUserConfig* config = model_.Config();
     if (config != nullptr && config->IsUserOption4Bit13() && !config->IsUserOption3Bit16())
       s.chk_password = false;
     s.combo_jbhtime = 5;
+    RefreshRegionsForNewMeeting();
     UpdateDataToUI();
     ApplyScheduleForHost();
   }
@@ -200,6 +208,7 @@ void CDuiSettingWnd::OnScheduleForChanged() {
   if (!model_.IsExistingMeeting() && model_.Gates().IsScheduleForSupported()) ApplyScheduleForHost();
   appliedScheduleForEmail_ = email;
   RemovePMIChangeReminder();
+  if (!IsSelected(controls_.personal_meetingid)) RefreshRegionsForNewMeeting();
   UpdateDisablePMIWarning();
   RelayoutMeetingOptions();
   FitWindowToContent();

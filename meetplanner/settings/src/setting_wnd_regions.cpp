@@ -6,6 +6,7 @@
 
 #include "duilib/container_ui.h"
 #include "duilib/control_ui.h"
+#include "duilib/controls/combo_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "meetplanner/acc_notify.h"
@@ -44,7 +45,13 @@ void CDuiSettingWnd::BuildRegionCheckboxes() {
   bool offered = false;
   std::vector<RegionPair> input;
   if (c.chk_schedulefor != nullptr && c.chk_schedulefor->GetCheck()) {
-    const Brm::CStringT<wchar_t>& email = model_.state.combo_schedulefor;
+    // The host chosen in the list, which Continue takes; the meeting's own
+    // until the list has a choice.
+    Brm::CStringT<wchar_t> email = model_.state.combo_schedulefor;
+    if (c.combo_schedulefor != nullptr && c.combo_schedulefor->GetCurSel() >= 0) {
+      if (DuiLib::CControlUI* item = c.combo_schedulefor->GetItemAt(c.combo_schedulefor->GetCurSel()))
+        email = item->GetUserData().GetData();
+    }
     for (const ScheduleForHost& host : model_.ScheduleForHosts()) {
       if (email.IsEmpty() || host.email.CompareNoCase(email.c_str()) != 0) continue;
       checked = host.enableAdditionalDc;
@@ -83,6 +90,11 @@ void CDuiSettingWnd::BuildRegionCheckboxes() {
   c.panel_dc_list_right->SetFixedHeight(columns.height);
   c.panel_unchecked_dc_list->SetFixedHeight(columns.height);
   c.panel_unchecked_dc_list->SetVisible(false);
+}
+
+void CDuiSettingWnd::RefreshRegionsForNewMeeting() {
+  // An existing meeting keeps the regions it was made with.
+  if (!model_.IsExistingMeeting()) BuildRegionCheckboxes();
 }
 
 void CDuiSettingWnd::ClearRegionControls() {

@@ -6,7 +6,8 @@
 
 void CSettingsModel::ResetProfileChoices() {
   // The account's own facts (provider accounts, hybrid audio) stay: they are
-  // no choice, and the personal meeting ID's path reloads none of them.
+  // no choice, and the personal meeting ID's path reloads none of them (a
+  // cleared count would send the first provider account for the second).
   diffFromProfile_ = false;
   state.chk_joinbeforehost = false;
   state.combo_jbhtime = 5;

@@ -123,7 +123,10 @@ TEST(DomainDigest, TheOnlyOptionsNameFollowsTheBoxCutAtFortyCharacters) {
   std::wstring tooltip = L"before";
   EXPECT_EQ(SignedInUsersWithOption(L"Signed in", forty, &tooltip), L"Signed in: " + forty);
   EXPECT_EQ(tooltip, L"before");
-  EXPECT_EQ(SignedInUsersWithOption(L"Signed in", forty + L"X", &tooltip), L"Signed in: " + forty + L"...");
+  // Longer names are cut shorter than the longest whole one, as the window
+  // shows them whenever it shows its data.
+  EXPECT_EQ(SignedInUsersWithOption(L"Signed in", forty + L"X", &tooltip),
+            L"Signed in: " + forty.substr(0, 35) + L"...");
   EXPECT_EQ(tooltip, L"Signed in: " + forty + L"X");
 }
 

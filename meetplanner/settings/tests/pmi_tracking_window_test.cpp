@@ -29,6 +29,7 @@
 #include "platform/modal_dialog.h"
 #include "record_text.h"
 #include "settings/pmi_change_reminder.h"
+#include "settings/setting_gates.h"
 #include "settings/tracking_field_row.h"
 #include "settings_window_script.h"
 #include "standin_fixture.h"
@@ -493,6 +494,48 @@ TEST_F(PmiTrackingWindowTest, RestoringTheDefaultsForgetsTheStoredOnesAndShowsTh
   EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kOutlookPluginKey, L"forceIncludeUrlInLocation", &value), 0);
 }
 
+// Restoring the defaults on the personal meeting ID reloads nothing of the
+// account: its two provider accounts stay, and the second one chosen for
+// the meeting's telephone audio is what Continue sends.
+TEST_F(PmiTrackingWindowTest, RestoringTheDefaultsOnThePersonalMeetingIdKeepsTheProviderAccounts) {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_user_option3(1LL << 8);  // the personal meeting ID by default
+  info_ = settings_test::SignedIn(
+      "{\"roomMeetingId\":\"1234567890\",\"tspAccounts\":[{},{}],\"tspServiceProvider\":\"Acme\"}", profile);
+  ASSERT_NE(info_, nullptr);
+  // Stored defaults that differ from the profile's offer the restore.
+  ASSERT_TRUE(WriteDefaultSettingFile(nullptr, L"{\"usePMI\":true,\"addJoinUrlToLocation\":false}"));
+  CDuiSettingWnd window(L"[]", L"");
+  window.SetData(L"{\"usePMI\":true,\"tspAudioOption\":2}");
+  window.UpdateDiffFromProfile(L"{\"usePMI\":true,\"tspAudioOption\":2}");
+  bool offered = false, pmi = false, telephony = false, listShown = false;
+  int account = -1;
+  Script script(window, {
+                            [&](CDuiSettingWnd& w) {
+                              offered = Shown(w, L"btn_loadSetting");
+                              Press(w, L"btn_loadSetting");
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              pmi = Checked(w, L"personal_meetingid");
+                              telephony = Checked(w, L"radiotsp_audio_telephony");
+                              listShown = Shown(w, L"combo_tsp");
+                              if (DuiLib::CControlUI* list = Find(w, L"combo_tsp"))
+                                account =
+                                    static_cast<DuiLib::CComboUI*>(list->GetInterface(L"Combo"))->GetCurSel();
+                              Press(w, L"btn_continue");
+                            },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
+  EXPECT_EQ(script.done(), 2u);
+  EXPECT_TRUE(offered);
+  EXPECT_TRUE(pmi);
+  EXPECT_TRUE(telephony);
+  EXPECT_TRUE(listShown);
+  EXPECT_EQ(account, 1) << "the second provider account shown";
+  EXPECT_EQ(Data(window)["tspAudioOption"].asInt(), 2) << "the second provider account";
+}
+
 // A personal meeting as the meeting client gives it: a passcode, host video
 // on, join before host.
 std::string PmiMeetingRecord() {
@@ -694,6 +737,56 @@ TEST_F(PmiFetchTest, ChangingTheScheduleForHostLoadsThatHostsPersonalMeetingAndT
   Brm::CStringT<wchar_t> link;
   window.GetErrorLinkText(link);
   EXPECT_EQ(std::wstring(link.c_str()), L"Boss");
+}
+
+// A meeting on a new meeting ID keeps the option the account withdrew; the
+// personal meeting's settings, fetched from the client, leave it out.
+TEST_F(PmiFetchTest, ThePersonalMeetingsSettingsLeaveTheWithdrawnOptionOut) {
+  g_capabilities = kCapMeetingAuth;
+  Start(PmiReply());
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_num_11(1);  // the account may restrict who joins
+  info_ = settings_test::SignedIn(
+      "{\"roomMeetingId\":\"1234567890\",\"meetingAuths\":["
+      "{\"authId\":\"any\",\"authName\":\"Anyone signed in\",\"authType\":0,\"defaultAuth\":true},"
+      "{\"authId\":\"dom\",\"authName\":\"Company domains\",\"authType\":1,\"authDomain\":\"x.com\"}]}",
+      profile);
+  ASSERT_NE(info_, nullptr);
+  platform::SetResourceInstance(info_->GetResourceModule());
+  CDuiSettingWnd window(L"[]", L"123456789");
+  window.SetData(
+      L"{\"usePMI\":false,\"isSignedInUsersMeetingOn\":true,\"meetingAuth\":{\"authId\":\"gone\","
+      L"\"authName\":\"Old partners\",\"authType\":1,\"authDomain\":\"partner.com\"}}");
+  auto entries = [](CDuiSettingWnd& w) {
+    std::vector<std::wstring> texts;
+    auto* list = static_cast<DuiLib::CComboUI*>(Find(w, L"combo_authlist")->GetInterface(L"Combo"));
+    for (int i = 0; list != nullptr && i < list->GetCount(); ++i)
+      texts.push_back(list->GetItemAt(i)->GetText().GetData());
+    return texts;
+  };
+  std::vector<std::wstring> before, after;
+  bool pmi = false;
+  Script script(window, {
+                            [](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+                            [&](CDuiSettingWnd& w) {
+                              before = entries(w);
+                              Press(w, L"personal_meetingid");  // the wait dialog runs inside
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              pmi = Checked(w, L"personal_meetingid");
+                              if (!Checked(w, L"chk_signedinuser")) Press(w, L"chk_signedinuser");
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              after = entries(w);
+                              Press(w, L"btn_cancel");
+                            },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_EQ(script.done(), 4u);
+  EXPECT_EQ(before, (std::vector<std::wstring>{L"Anyone signed in", L"Company domains", L"Old partners"}));
+  EXPECT_TRUE(pmi);
+  EXPECT_EQ(after, (std::vector<std::wstring>{L"Anyone signed in", L"Company domains"}));
 }
 
 }  // namespace

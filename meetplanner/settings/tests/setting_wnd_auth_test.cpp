@@ -349,6 +349,130 @@ TEST_F(SettingWndAuthTest, AMeetingsWithdrawnOptionIsListedLastAndReportedWhenRe
   EXPECT_EQ(Data(window)["meetingAuth"]["authId"].asString(), "any");
 }
 
+// The account's only option is named in the box itself; a long name is cut
+// there and read whole in the tooltip, the same when the window opens and
+// after the meeting ID changed.
+TEST_F(SettingWndAuthTest, TheOnlyOptionsNameIsCutAlikeWheneverTheBoxShowsIt) {
+  const std::wstring forty = L"Partners of the company and its branches";  // 40 characters
+  ASSERT_EQ(forty.size(), 40u);
+  struct Case {
+    const char* what;
+    std::wstring name;
+    std::wstring shown;  // after the box's own text and ": "
+    bool tooltip;        // the whole name in the tooltip
+  } const cases[] = {
+      {"forty characters", forty, forty, false},
+      {"forty-one characters", forty + L"!", forty.substr(0, 35) + L"...", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json::Value config;
+    config["roomMeetingId"] = "1234567890";
+    config["meetingAuths"][0]["authId"] = "only";
+    config["meetingAuths"][0]["authName"] = ToUtf8(c.name.c_str());
+    config["meetingAuths"][0]["authType"] = 0;
+    config["meetingAuths"][0]["defaultAuth"] = true;
+    SignIn(meetplanner::WriteCompactJson(config).c_str(), AuthProfile());
+    g_capabilities = kCapMeetingAuth;
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetData(L"{\"usePMI\":true}");
+    std::vector<std::wstring> texts, tooltips;
+    auto read = [&](CDuiSettingWnd& w) {
+      DuiLib::CControlUI* box = Find(w, L"chk_signedinuser");
+      ASSERT_NE(box, nullptr);
+      EXPECT_TRUE(box->IsVisible());
+      texts.push_back(box->GetText().GetData());
+      tooltips.push_back(box->GetToolTip().GetData());
+    };
+    Script script(window, {
+                              [&](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+                              [&](CDuiSettingWnd& w) {
+                                read(w);
+                                Press(w, L"new_meetingid");
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                read(w);
+                                Press(w, L"btn_cancel");
+                              },
+                          });
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    EXPECT_EQ(script.done(), 3u);
+    const std::wstring head = LoadPlannerString(123) + L": ";
+    ASSERT_GT(head.size(), 2u);
+    const std::wstring tooltip = c.tooltip ? head + c.name : L"";
+    EXPECT_EQ(texts, (std::vector<std::wstring>{head + c.shown, head + c.shown}));
+    EXPECT_EQ(tooltips, (std::vector<std::wstring>{tooltip, tooltip}));
+  }
+}
+
+// The withdrawn option belongs to the meeting it was loaded with: choosing
+// the other meeting ID takes it out of the list. A personal meeting whose
+// settings cannot be fetched (no meeting client here) leaves the window as
+// it was, the option included.
+TEST_F(SettingWndAuthTest, ChoosingTheOtherMeetingIdDropsTheWithdrawnOption) {
+  constexpr char kPmiAuthConfig[] =
+      "{\"roomMeetingId\":\"1234567890\",\"meetingAuths\":["
+      "{\"authId\":\"any\",\"authName\":\"Anyone signed in\",\"authType\":0,\"defaultAuth\":true},"
+      "{\"authId\":\"dom\",\"authName\":\"Company domains\",\"authType\":1,\"authDomain\":\"example.com\"}]}";
+  const std::vector<std::wstring> offered = {L"Anyone signed in", L"Company domains"};
+  const std::vector<std::wstring> withWithdrawn = {L"Anyone signed in", L"Company domains", L"Old partners"};
+  struct Case {
+    const char* what;
+    const wchar_t* meetingKey;
+    bool usePmi;           // the meeting's own choice
+    const wchar_t* press;  // the other meeting ID
+    bool pmiAfter;
+    std::vector<std::wstring> entriesAfter;
+    const wchar_t* chosenAfter;
+  } const cases[] = {
+      {"to a new meeting ID", L"", true, L"new_meetingid", false, offered, L"Anyone signed in"},
+      {"to the personal meeting ID, not fetched", L"123456789", false, L"personal_meetingid", false,
+       withWithdrawn, L"Old partners"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SignIn(kPmiAuthConfig, AuthProfile());
+    g_capabilities = kCapMeetingAuth;
+    CDuiSettingWnd window(L"[]", c.meetingKey);
+    window.SetData(
+        (std::wstring(L"{\"usePMI\":") + (c.usePmi ? L"true" : L"false") +
+         L",\"isSignedInUsersMeetingOn\":true,\"meetingAuth\":{\"authId\":\"gone\",\"authName\":\"Old "
+         L"partners\",\"authType\":1,\"authDomain\":\"partner.com\"}}")
+            .c_str());
+    std::vector<std::wstring> entriesBefore, entriesAfter;
+    std::wstring chosenAfter;
+    bool pmiBefore = !c.usePmi, pmiAfter = !c.pmiAfter;
+    Script script(window, {
+                              [&](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+                              [&](CDuiSettingWnd& w) {
+                                pmiBefore = Checked(w, L"personal_meetingid");
+                                entriesBefore = Entries(w, L"combo_authlist");
+                                Press(w, c.press);
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                pmiAfter = Checked(w, L"personal_meetingid");
+                                // The new meeting ID takes the account's default: the user
+                                // checks the box again to see the list.
+                                if (!Checked(w, L"chk_signedinuser")) Press(w, L"chk_signedinuser");
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                EXPECT_TRUE(Shown(w, L"combo_authlist"));
+                                entriesAfter = Entries(w, L"combo_authlist");
+                                chosenAfter = Text(w, L"combo_authlist");
+                                EXPECT_FALSE(Shown(w, L"text_auth_deleted_error"));
+                                Press(w, L"btn_cancel");
+                              },
+                          });
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    EXPECT_EQ(script.done(), 4u);
+    EXPECT_EQ(pmiBefore, c.usePmi);
+    EXPECT_EQ(entriesBefore, withWithdrawn);
+    EXPECT_EQ(pmiAfter, c.pmiAfter);
+    EXPECT_EQ(entriesAfter, c.entriesAfter);
+    EXPECT_EQ(chosenAfter, c.chosenAfter);
+  }
+}
+
 // On the personal meeting ID, another option or other domains for the
 // chosen one change the personal meeting: the reminder shows in the
 // signed-in users' panel. The same option, or the same domains in other

@@ -18,14 +18,18 @@
 
 #include "duilib/control_ui.h"
 #include "duilib/controls/edit_ui.h"
+#include "duilib/controls/label_ui.h"
 #include "duilib/controls/link_opener.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/paint_manager_ui.h"
+#include "duilib/render_engine.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/json_text.h"
+#include "meetplanner/schedule_for_list.h"
 #include "record_text.h"
 #include "settings/setting_gates.h"
 #include "settings_window_script.h"
+#include "test_support/window_picture.h"
 
 namespace {
 
@@ -351,6 +355,136 @@ TEST_F(SettingWndOptionsTest, ContinueWaitsForARegionWhileAdditionalRegionsAreOn
                 });
   EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
   EXPECT_EQ(script.done(), 4u);
+}
+
+// The regions follow the host the new meeting is for: choosing a
+// schedule-for host shows that host's regions, and a host chosen on the
+// personal meeting ID brings its regions with the change to a new meeting
+// ID. The account itself offers none.
+TEST_F(SettingWndOptionsTest, ANewMeetingShowsTheRegionsOfTheHostItIsFor) {
+  struct Case {
+    const char* what;
+    bool usePmi;
+    std::vector<const wchar_t*> presses;  // after More, one step each
+    std::vector<bool> hostRegionsShown;   // after each press
+  } const cases[] = {
+      {"schedule for and back", false, {L"chk_schedulefor", L"chk_schedulefor"}, {true, false}},
+      {"a host chosen on the personal meeting ID",
+       true,
+       {L"chk_schedulefor", L"new_meetingid"},
+       {false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    proto::UserProfile profile;
+    profile.set_host_id("me@x.com");
+    SignIn(
+        "{\"roomMeetingId\":\"1234567890\",\"bosses\":[{\"hostId\":\"b1\",\"email\":\"boss@x.com\","
+        "\"displayName\":\"Boss\",\"pmi\":\"5550001111\"}]}",
+        profile);
+    info_->ResetScheduleForList();
+    ASSERT_TRUE(info_->GetScheduleForList()->SetScheduleForCountries(
+        L"{\"bosses\":[{\"hostId\":\"b1\",\"email\":\"boss@x.com\",\"displayName\":\"Boss\","
+        L"\"pmi\":\"5550001111\",\"availableDialinCountry\":{\"hash\":\"h\"},\"isSupportAdditionalDc\":true,"
+        L"\"webUncheckedDCInfos\":[{\"dc\":\"YY\",\"name\":\"Bravo\"},{\"dc\":\"XX\",\"name\":\"Alpha\"}]}]"
+        L"}"));
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetData(c.usePmi ? L"{\"usePMI\":true}" : L"{\"usePMI\":false}");
+    std::vector<bool> shown;
+    std::vector<std::vector<std::wstring>> names;
+    std::vector<Script::Step> steps = {[&](CDuiSettingWnd& w) {
+      EXPECT_EQ(Checked(w, L"personal_meetingid"), c.usePmi);
+      Press(w, L"btn_more");
+    }};
+    for (const wchar_t* press : c.presses) {
+      steps.push_back([&, press](CDuiSettingWnd& w) {
+        EXPECT_FALSE(Shown(w, L"panel_unchecked_dc_list"));
+        Press(w, press);
+        shown.push_back(Shown(w, L"panel_data_center_region") && Shown(w, L"chk_additional_dc_regions"));
+        std::vector<std::wstring> rows;
+        for (const DataCenterRegionItem& item : w.RegionItems())
+          rows.push_back(item.checkbox != nullptr ? item.checkbox->GetText().GetData() : L"<no box>");
+        names.push_back(rows);
+      });
+    }
+    steps.push_back([](CDuiSettingWnd& w) { Press(w, L"btn_cancel"); });
+    Script script(window, steps);
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    EXPECT_EQ(script.done(), steps.size());
+    EXPECT_EQ(shown, c.hostRegionsShown);
+    ASSERT_EQ(names.size(), c.hostRegionsShown.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (!c.hostRegionsShown[i]) continue;
+      EXPECT_EQ(names[i], (std::vector<std::wstring>{L"Alpha", L"Bravo"})) << i;
+    }
+  }
+}
+
+// The join-before-host row at 96 DPI, with and without the time choice:
+// the check box reads its whole text, and the time list and its label
+// follow it inside the row.
+TEST_F(SettingWndOptionsTest, TheJoinBeforeHostRowShowsItsWholeText) {
+  struct Case {
+    const char* what;
+    bool timeChoice;
+    const char* picture;
+  } const cases[] = {
+      {"without the time choice", false, "join_before_host.png"},
+      {"with the time choice", true, "join_before_host_time.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    proto::UserProfile profile;
+    profile.set_host_id("me@x.com");
+    if (c.timeChoice) profile.set_user_option3(1LL << 27);  // the account lets the host choose the time
+    SignIn("{}", profile);
+    g_capabilities = c.timeChoice ? static_cast<std::uint32_t>(kCapJbhTime) : 0u;
+    CDuiSettingWnd window(L"[]", L"");
+    // The room a text takes in its control's font, in logical units.
+    auto textWidth = [&window](DuiLib::CControlUI* control) {
+      auto* label = static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label"));
+      DuiLib::CPaintManagerUI* manager = window.GetPaintManager();
+      const SIZE size = DuiLib::CRenderEngine::NewGetTextSize(
+          manager->GetPaintDC(), manager, label->GetText().GetData(), label->GetFont(), 0,
+          label->GetTextStyle() | DT_SINGLELINE, RECT{0, 0, 9999, 9999}, false, manager);
+      return static_cast<int>(size.cx);
+    };
+    Script script(
+        window, {
+                    [&](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+                    [&](CDuiSettingWnd& w) {
+                      ::UpdateWindow(w.GetHWND());
+                      DuiLib::CControlUI* box = Find(w, L"chk_joinbeforehost");
+                      DuiLib::CControlUI* row = Find(w, L"panel_jbh");
+                      ASSERT_NE(box, nullptr);
+                      ASSERT_TRUE(Shown(w, L"panel_jbh"));
+                      EXPECT_FALSE(box->GetText().IsEmpty());
+                      const RECT boxPos = box->GetPos(false);
+                      const RECT rowPos = row->GetPos(false);
+                      const RECT padding =
+                          static_cast<DuiLib::CLabelUI*>(box->GetInterface(L"Label"))->GetTextPadding(false);
+                      EXPECT_GE(boxPos.right - boxPos.left - padding.left - padding.right, textWidth(box))
+                          << meetplanner::ToUtf8(box->GetText().GetData());
+                      EXPECT_LE(boxPos.right, rowPos.right);
+                      EXPECT_EQ(Shown(w, L"combo_jbhtime"), c.timeChoice);
+                      if (c.timeChoice) {
+                        DuiLib::CControlUI* time = Find(w, L"combo_jbhtime");
+                        DuiLib::CControlUI* after = Find(w, L"lb_jhbbeforestart");
+                        EXPECT_GE(time->GetPos(false).left, boxPos.right);
+                        const RECT afterPos = after->GetPos(false);
+                        EXPECT_GE(afterPos.left, time->GetPos(false).right);
+                        EXPECT_GE(afterPos.right - afterPos.left, textWidth(after))
+                            << meetplanner::ToUtf8(after->GetText().GetData());
+                        EXPECT_LE(afterPos.right, rowPos.right);
+                      }
+                      test_support::SaveWindowPicture(w.GetHWND(), "meetplanner_settings_pictures",
+                                                      c.picture);
+                      Press(w, L"btn_cancel");
+                    },
+                });
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    EXPECT_EQ(script.done(), 2u);
+  }
 }
 
 }  // namespace

@@ -288,6 +288,8 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   // is; true when the layout lacks the option.
   bool ValidateRegionSelection();
   void ClearRegionControls();
+  // A new meeting's regions again, for the host now chosen.
+  void RefreshRegionsForNewMeeting();
   // The state's region choice into the check boxes, and back.
   void ShowRegionChoice();
   void ReadRegionChoice();
