@@ -3,6 +3,10 @@
 # The signature checks, the protected store, the random generator and the
 # multimedia timer are not needed to bring an add-in up, but loading their
 # DLLs (and what those load) costs the host's start-up tens of milliseconds.
+# Nor are the user's display name (secur32, whose load initialises every
+# security provider), NetBIOS, the device lists, the policy notifications or
+# the common controls needed by the launcher's update check with nothing to
+# do.
 # A target that links delay::<dll> calls the functions listed in
 # cmake/delay_imports/<dll>.def through the toolchain's delay-load helper,
 # which loads the DLL on the first call. A function not listed there does
@@ -15,7 +19,7 @@ set(_delay_dir "${CMAKE_BINARY_DIR}/delay_imports")
 file(MAKE_DIRECTORY "${_delay_dir}")
 find_program(DLLTOOL NAMES ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32-dlltool REQUIRED)
 
-foreach(dll bcrypt crypt32 imagehlp winmm wintrust)
+foreach(dll bcrypt comctl32 crypt32 imagehlp netapi32 secur32 setupapi userenv winmm wintrust)
   set(source "${CMAKE_SOURCE_DIR}/cmake/delay_imports/${dll}.def")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
   file(READ "${source}" exports)

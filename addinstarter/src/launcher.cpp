@@ -15,6 +15,9 @@ namespace addinstarter {
 namespace {
 
 CResourceLoader* g_resources = nullptr;  // not owned: lives on LauncherMain's stack
+bool g_resourcesLoaded = false;
+bool g_uiPrepared = false;
+HRESULT g_com = E_FAIL;  // CoInitialize's result once the user interface is prepared
 
 // The load guard's one export, called first; its result is not used. Loaded
 // by full path from the program's folder, never by a search.
@@ -32,15 +35,30 @@ void CallLoadGuard() {
 }  // namespace
 
 CResourceLoader* LauncherResources() {
+  if (g_resources != nullptr && !g_resourcesLoaded) {
+    g_resourcesLoaded = true;
+    // A missing resource module does not stop the program: texts are empty.
+    g_resources->LoadModule(L"koprc.dll");
+  }
   return g_resources;
 }
 
 std::wstring LoadLauncherString(UINT id) {
-  if (g_resources == nullptr) return std::wstring();
-  return g_resources->LoadStringById(id).c_str();
+  CResourceLoader* resources = LauncherResources();
+  if (resources == nullptr) return std::wstring();
+  return resources->LoadStringById(id).c_str();
+}
+
+void PrepareLauncherUi() {
+  if (g_uiPrepared) return;
+  g_uiPrepared = true;
+  g_com = ::CoInitialize(nullptr);
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
+  ::InitCommonControlsEx(&controls);
 }
 
 void ShowLauncherBox(UINT textId, UINT captionId) {
+  PrepareLauncherUi();
   ::MessageBoxW(::GetActiveWindow(), LoadLauncherString(textId).c_str(),
                 LoadLauncherString(captionId).c_str(), MB_OK);
 }
@@ -59,7 +77,11 @@ int Run(const std::wstring& commandLine, int show) {
   winhelpers::DebugOut(L"Command line of addinstarter:");
   winhelpers::DebugOut(commandLine.c_str());
   const std::vector<std::wstring> args = SplitArguments(commandLine);
-  switch (DecideCommand(commandLine)) {
+  const Command command = DecideCommand(commandLine);
+  // The update commands prepare COM and the controls only when they show
+  // something: most of their runs find nothing waiting.
+  if (command != Command::kCheckForUpdate && command != Command::kLyncCheckForUpdate) PrepareLauncherUi();
+  switch (command) {
     case Command::kCheckForUpdate:
       return RunOutlookPluginCheckForUpdate(args, show);
     case Command::kLyncCheckForUpdate:
@@ -84,20 +106,18 @@ int Run(const std::wstring& commandLine, int show) {
 
 int LauncherMain(HINSTANCE instance, const wchar_t* commandLine, int show) {
   CallLoadGuard();
-  const HRESULT com = ::CoInitialize(nullptr);
-  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
-  ::InitCommonControlsEx(&controls);
   int result = 0;
   {
     CResourceLoader resources;
     g_resources = &resources;
-    // A missing resource module does not stop the program: texts are empty.
-    resources.LoadModule(L"koprc.dll");
+    g_resourcesLoaded = false;
+    g_uiPrepared = false;
     (void)instance;
     result = Run(commandLine != nullptr ? commandLine : L"", show);
     g_resources = nullptr;
   }
-  if (SUCCEEDED(com)) ::CoUninitialize();
+  if (g_uiPrepared && SUCCEEDED(g_com)) ::CoUninitialize();
+  g_uiPrepared = false;
   return result;
 }
 

@@ -4,6 +4,8 @@
 
 #include <gdiplus.h>
 
+#include <optional>
+
 #include "addinstarter/check_version.h"
 #include "addinstarter/launcher.h"
 #include "addinstarter/launcher_args.h"
@@ -43,8 +45,10 @@ class GdiplusSession {
 
 int RunOutlookPluginCheckForUpdate(const std::vector<std::wstring>& args, int /*show*/) {
   CAutoFunTrace trace(L"RunOutlookPluginCheckForUpdate");
-  GdiplusSession gdiplus;
-  CDuiUpdateConfirm window(kOutlookKind);
+  // GDI+ and the window object (its paint manager loads the common
+  // controls) only when there is a window to show.
+  std::optional<GdiplusSession> gdiplus;
+  std::optional<CDuiUpdateConfirm> window;
   platform::UniqueKernelHandle instance;
   if (!IsLauncherAdmin()) {
     ::PostQuitMessage(0);
@@ -56,7 +60,10 @@ int RunOutlookPluginCheckForUpdate(const std::vector<std::wstring>& args, int /*
       ::PostQuitMessage(0);
       WLOG(2) << L"Event already exists";
     } else if (COutlookPluginCheckVersion().HasNewVersion()) {
-      window.ShowUpdateWindow();
+      PrepareLauncherUi();
+      gdiplus.emplace();
+      window.emplace(kOutlookKind);
+      window->ShowUpdateWindow();
     } else {
       if (HasArgument(args, L"/PromptUpToDate")) ShowLauncherBox(121, 111);
       ::PostQuitMessage(0);
@@ -66,8 +73,8 @@ int RunOutlookPluginCheckForUpdate(const std::vector<std::wstring>& args, int /*
 }
 
 int RunLyncPluginCheckForUpdate(const std::vector<std::wstring>& /*args*/, int /*show*/) {
-  GdiplusSession gdiplus;
-  CDuiUpdateConfirm window(kLyncKind);
+  std::optional<GdiplusSession> gdiplus;
+  std::optional<CDuiUpdateConfirm> window;
   platform::UniqueKernelHandle instance;
   if (!IsLauncherAdmin()) {
     ::PostQuitMessage(0);
@@ -78,7 +85,10 @@ int RunLyncPluginCheckForUpdate(const std::vector<std::wstring>& /*args*/, int /
     } else {
       instance.reset(::CreateEventW(nullptr, TRUE, FALSE, kLyncEvent));
       if (CLyncPluginCheckVersion().HasNewVersion()) {
-        window.ShowUpdateWindow();
+        PrepareLauncherUi();
+        gdiplus.emplace();
+        window.emplace(kLyncKind);
+        window->ShowUpdateWindow();
       } else {
         ::PostQuitMessage(0);
       }

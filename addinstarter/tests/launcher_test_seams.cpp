@@ -13,9 +13,12 @@
 //   ADDINSTARTER_TEST_APPDATA       the roaming application-data folder
 //   ADDINSTARTER_TEST_CAPABILITIES  bits OR-ed into the client's capability
 //                                   mask when the client is installed
+//   ADDINSTARTER_TEST_MSIEXEC       "run": the system's msiexec is started
+//                                   the shipped program's way
 //
-// The system's msiexec is recorded, never started (its error boxes would
-// hang a test); every other program is started for real. The build's own
+// The system's msiexec is recorded and, unless the test asks for a real
+// run on a real package, never started (its error boxes would hang a test);
+// every other program is started for real. The build's own
 // meeting-client bridge accepts the unsigned stand-in client and finds it
 // only through its install entry.
 #include <windows.h>
@@ -69,11 +72,16 @@ bool RecordedCheck(const wchar_t* path, HANDLE lockedFile, addinstarter::Signer 
          lockedFile != INVALID_HANDLE_VALUE;
 }
 
+addinstarter::ProcessStarter g_shippedStarter = nullptr;
+
 bool RecordedStart(const wchar_t* application, const wchar_t* commandLine, const wchar_t* folder) {
   Record(std::wstring(L"start ") + application + L" | " + commandLine + L" | " + folder);
   std::wstring name(application);
   name = name.substr(name.find_last_of(L"\\/") + 1);
-  if (_wcsicmp(name.c_str(), L"msiexec.exe") == 0) return true;
+  if (_wcsicmp(name.c_str(), L"msiexec.exe") == 0)
+    return Environment(L"ADDINSTARTER_TEST_MSIEXEC") == L"run"
+               ? g_shippedStarter(application, commandLine, folder)
+               : true;
   std::wstring line(commandLine);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
@@ -117,7 +125,7 @@ bool NoInstallPlaces(int, bool, std::string*) {
 
 const bool g_seamsSet = [] {
   addinstarter::SetProgramVerifier(&RecordedCheck);
-  addinstarter::SetProcessStarter(&RecordedStart);
+  g_shippedStarter = addinstarter::SetProcessStarter(&RecordedStart);
   if (!Environment(L"ADDINSTARTER_TEST_ELEVATION").empty())
     addinstarter::SetElevationSource(&ReportedElevation);
   if (!Environment(L"ADDINSTARTER_TEST_APPDATA").empty()) winhelpers::SetAppDataFolderSource(&TestAppData);

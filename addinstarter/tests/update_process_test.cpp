@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "launcher_fixture.h"
+#include "platform/unique_handle.h"
 #include "test_support/files.h"
+#include "test_support/process.h"
 #include "test_support/wait.h"
 
 namespace launcher_test {
@@ -39,6 +41,13 @@ POINT CheckBox() {
 
 void Click(HWND window, POINT point) {
   ClickAt(window, point.x, point.y);
+}
+
+// The system folder, where the launcher finds Windows Installer.
+std::wstring SystemFolder() {
+  wchar_t system[MAX_PATH] = {};
+  const UINT length = ::GetSystemDirectoryW(system, MAX_PATH);
+  return std::wstring(system, length < MAX_PATH ? length : 0);
 }
 
 // The value of "autoUpdate", or -1 when it is missing.
@@ -168,6 +177,65 @@ TEST_F(UpdateTest, InstallRunsTheSystemInstallerOnTheHeldPackage) {
   EXPECT_EQ(folder_.RecordLines(L"start "), Lines{L"start " + msiexec + L" | \"" + msiexec + L"\" /qb /i \"" +
                                                   Package() + L"\" | " + system});
   EXPECT_EQ(AutoUpdate(), 1);
+}
+
+// The system's Windows Installer of this prefix on the real package built
+// with the tests (update_package/update_package.wxs): only the signature
+// check is the test's. The launcher does not wait for the installer, so the
+// test puts it into a job and waits for the job's last process to end.
+TEST_F(UpdateTest, InstallRunsTheRealPackageThroughTheSystemInstaller) {
+  constexpr wchar_t kPackageKey[] = L"Software\\ParlantenMeeting\\UpdateTest";
+  wchar_t local[MAX_PATH] = {};
+  ASSERT_GT(::ExpandEnvironmentStringsW(L"%LOCALAPPDATA%\\ParlantenMeetingUpdateTest", local, MAX_PATH), 0u);
+  const std::wstring installedFile = std::wstring(local) + L"\\readme.txt";
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, kPackageKey);
+  ::DeleteFileW(installedFile.c_str());
+  ASSERT_TRUE(WriteBytes(updates_ + L"\\version.json", R"({"version":"5.5.0","installer":"pkg.msi"})"));
+  ASSERT_TRUE(::CopyFileW((test_support::ProgramFolder() + L"\\addinstarter_update_package.msi").c_str(),
+                          Package().c_str(), FALSE));
+  const std::wstring msiexec = SystemFolder() + L"\\msiexec.exe";
+  // Leaves the prefix without the package, however the test ends.
+  struct Uninstall {
+    std::wstring line;
+    ~Uninstall() { test_support::RunProgram(line, 120000); }
+  } uninstall{L"\"" + msiexec + L"\" /qn /x \"" + Package() + L"\""};
+
+  platform::UniqueKernelHandle job(::CreateJobObjectW(nullptr, nullptr));
+  platform::UniqueKernelHandle port(::CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
+  ASSERT_TRUE(job && port);
+  JOBOBJECT_ASSOCIATE_COMPLETION_PORT association = {job.get(), port.get()};
+  ASSERT_TRUE(::SetInformationJobObject(job.get(), JobObjectAssociateCompletionPortInformation, &association,
+                                        sizeof association));
+  LauncherProcess process;
+  // The real elevation of the prefix's user, not the test's.
+  const HWND window = StartWithWindow(process, {{L"ADDINSTARTER_TEST_TRUST", L"accept"},
+                                                {L"ADDINSTARTER_TEST_MSIEXEC", L"run"},
+                                                {L"ADDINSTARTER_TEST_ELEVATION", L""}});
+  ASSERT_NE(window, nullptr);
+  // Nothing is started before the click, so the installer is born in the job.
+  platform::UniqueKernelHandle launcher(
+      ::OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, process.id()));
+  ASSERT_TRUE(launcher && ::AssignProcessToJobObject(job.get(), launcher.get()));
+  Click(window, InstallButton());
+  EXPECT_EQ(process.Wait(), 1u);
+  EXPECT_EQ(folder_.RecordLines(L"start "), Lines{L"start " + msiexec + L" | \"" + msiexec + L"\" /qb /i \"" +
+                                                  Package() + L"\" | " + SystemFolder()});
+
+  bool ended = false;
+  DWORD message = 0;
+  ULONG_PTR key = 0;
+  OVERLAPPED* detail = nullptr;
+  while (!ended && ::GetQueuedCompletionStatus(port.get(), &message, &key, &detail, 120000))
+    ended = message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO;
+  ASSERT_TRUE(ended) << "the installer did not end within two minutes";
+  wchar_t value[32] = {};
+  DWORD size = sizeof value;
+  EXPECT_EQ(
+      ::RegGetValueW(HKEY_CURRENT_USER, kPackageKey, L"installed", RRF_RT_REG_SZ, nullptr, value, &size),
+      ERROR_SUCCESS);
+  EXPECT_STREQ(value, L"5.5.0");
+  EXPECT_EQ(test_support::ReadBytes(installedFile), "ParlantenMeeting update test package 5.5.0\n");
+  EXPECT_TRUE(Exists(Package()));
 }
 
 TEST_F(UpdateTest, APackageThatFailsItsCheckIsDeletedAndTheWindowStays) {

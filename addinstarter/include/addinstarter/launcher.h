@@ -12,21 +12,28 @@ class CResourceLoader;
 
 namespace addinstarter {
 
-// The program's work between entry and exit: the load guard, COM and the
-// common controls, the resource module, Run, and the tear-down. Returns the
-// exit code.
+// The program's work between entry and exit: the load guard, Run (COM, the
+// common controls and the resource module when a command needs them), and
+// the tear-down. Returns the exit code.
 int LauncherMain(HINSTANCE instance, const wchar_t* commandLine, int show);
 
 // Selects and runs one command; its result is the exit code (0 when the
 // line names none).
 int Run(const std::wstring& commandLine, int show);
 
-// The process-wide loader of koprc.dll (null outside LauncherMain).
+// The process-wide loader of koprc.dll (null outside LauncherMain). The
+// module is loaded at the first call: an update check that finds nothing to
+// do never needs it.
 CResourceLoader* LauncherResources();
 std::wstring LoadLauncherString(UINT id);
 // A message box over the active window: text and caption are string ids,
 // one OK button.
 void ShowLauncherBox(UINT textId, UINT captionId);
+
+// Initialises COM for the thread and the common controls (the bar classes)
+// once, before the first window or box of a command, for the rest of the
+// run; an update check that shows nothing never loads them.
+void PrepareLauncherUi();
 
 // Runs the thread's message loop until WM_QUIT; its exit code.
 int RunMessageLoop();
