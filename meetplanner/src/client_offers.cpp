@@ -4,8 +4,10 @@
 
 namespace {
 
+// The bridge's install check runs the whole detection afresh (the client's
+// window, else the scan of its folders): a probe before it would only do
+// the same work twice.
 bool BridgeInstalled() {
-  ProbeClientInstall();
   int state = 0;
   return IsClientInstalled(&state) == 0;
 }

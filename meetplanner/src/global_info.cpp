@@ -4,8 +4,8 @@
 
 #include <gdiplus.h>
 
-#include "bridge/client_requests.h"
 #include "meetplanner/acc_notify.h"
+#include "meetplanner/client_offers.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/kp_picture.h"
 #include "meetplanner/pac_record.h"
@@ -15,12 +15,9 @@ namespace {
 
 CGlobalInfo* g_instance = nullptr;
 
-bool BridgeSaysInstalled() {
-  int state = 0;
-  return IsClientInstalled(&state) == 0;
-}
-
-CGlobalInfo::ClientInstalledProbe g_installedProbe = &BridgeSaysInstalled;
+// The answer a commit already holds: the format of its request follows the
+// same install check as its profile request, not a fresh search.
+CGlobalInfo::ClientInstalledProbe g_installedProbe = &ProbeClientIsInstalled;
 
 }  // namespace
 
@@ -122,6 +119,6 @@ int CGlobalInfo::GetRequestFormatVersion() {
 
 CGlobalInfo::ClientInstalledProbe CGlobalInfo::SetClientInstalledProbe(ClientInstalledProbe probe) {
   const ClientInstalledProbe previous = g_installedProbe;
-  g_installedProbe = probe ? probe : &BridgeSaysInstalled;
+  g_installedProbe = probe ? probe : &ProbeClientIsInstalled;
   return previous;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "meetplanner/client_offers.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/settings_utils.h"
@@ -96,6 +97,36 @@ TEST_F(JsonTranslatorTest, NotInstalledGivesAnEmptyText) {
   meetplanner_test::LogCapture log;
   EXPECT_EQ(Translate(L"123", L"{}", L"{\"meetingPassword\":\"pw\"}"), "");
   EXPECT_TRUE(log.lines().empty());
+}
+
+// Inside a commit the request's format follows the commit's one check of
+// the client: no second search for it, and the same answer.
+int g_installChecks = 0;
+bool g_clientInstalled = false;
+bool CountedInstalled() {
+  ++g_installChecks;
+  return g_clientInstalled;
+}
+
+TEST_F(JsonTranslatorTest, InsideACommitTheFormatFollowsTheCommitsCheckOfTheClient) {
+  CGlobalInfo::SetClientInstalledProbe(nullptr);
+  const ClientOffersProbe bridge = SetClientOffersProbe({&CountedInstalled, nullptr, nullptr});
+  const struct {
+    bool installed;
+    bool textMade;
+  } kCases[] = {{true, true}, {false, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.installed ? "installed" : "not installed");
+    g_clientInstalled = c.installed;
+    g_installChecks = 0;
+    {
+      const ClientCheckedOnce commit;
+      EXPECT_EQ(ProbeClientIsInstalled(), c.installed);
+      EXPECT_EQ(Translate(L"", L"{}", L"{}").empty(), !c.textMade);
+    }
+    EXPECT_EQ(g_installChecks, 1);
+  }
+  SetClientOffersProbe(bridge);
 }
 
 TEST_F(JsonTranslatorTest, ThePasswordGoesToTheClientAndNeverToTheLog) {

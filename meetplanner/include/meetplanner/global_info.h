@@ -82,10 +82,11 @@ class CGlobalInfo : public CResourceLoader {
   // a damaged file (left as it was) or a failed write; else 1.
   int SaveAlternateHosts();
 
-  // 2 when the meeting client is installed, else 0.
+  // 2 when the meeting client is installed, else 0 (inside a commit, as
+  // the commit's one check of the client found it).
   static int GetRequestFormatVersion();
   // Seam for the install check behind GetRequestFormatVersion; null
-  // restores the bridge's. Returns the previous one.
+  // restores ProbeClientIsInstalled. Returns the previous one.
   using ClientInstalledProbe = bool (*)();
   static ClientInstalledProbe SetClientInstalledProbe(ClientInstalledProbe probe);
 
