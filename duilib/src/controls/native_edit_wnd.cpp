@@ -209,7 +209,10 @@ bool ReadClipboardText(HWND owner, size_t maxChars, CDuiString& text) {
 }
 
 bool AllValid(const CDuiString& text, const CDuiString& valid) {
-  for (int i = 0; i < text.GetLength(); ++i) {
+  // The length is counted once: counted again at every character, a
+  // pasted megabyte held the window for minutes.
+  const int length = text.GetLength();
+  for (int i = 0; i < length; ++i) {
     if (wcschr(valid.GetData(), text[i]) == nullptr) return false;
   }
   return true;

@@ -122,6 +122,29 @@ bool ClickElement(HWND window, const AccElement& element) {
 // focus before they fail.
 constexpr int kFocusLooks = 40;
 
+// The character that Ctrl+V gives: an edit pastes on it.
+constexpr wchar_t kPasteCharacter = 0x16;
+
+// `count` characters of digits, which every field's rule for valid
+// characters lets through, put on the clipboard; false when it is taken.
+bool PutDigitsOnClipboard(HWND owner, std::size_t count) {
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (count + 1) * sizeof(wchar_t));
+  if (memory == nullptr) return false;
+  auto* text = static_cast<wchar_t*>(::GlobalLock(memory));
+  for (std::size_t i = 0; i < count; ++i) text[i] = static_cast<wchar_t>(L'0' + i % 10);
+  text[count] = L'\0';
+  ::GlobalUnlock(memory);
+  if (!::OpenClipboard(owner)) {
+    ::GlobalFree(memory);
+    return false;
+  }
+  ::EmptyClipboard();
+  const bool placed = ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+  ::CloseClipboard();
+  if (!placed) ::GlobalFree(memory);
+  return placed;
+}
+
 }  // namespace
 
 CDialogWatcher::CDialogWatcher(HostState& state) : state_(state) {
@@ -242,10 +265,18 @@ bool CDialogWatcher::StepToolkit(HWND window, ToolkitWork& work) {
         const bool on = (test_support::AccStateOf(element.object.Get()) & STATE_SYSTEM_CHECKED) != 0;
         state_.dialogs[work.record].steps.push_back("toggled \"" + step.text + "\": " + (on ? "on" : "off"));
         work.lastToggled = step.text;
+        work.fieldInUse = nullptr;
         return false;
       }
       StepFailed(step, "the settings window has no check box \"" + step.text + "\"");
       return false;
+    }
+    if (!work.clicked && work.fieldInUse != nullptr && ::GetFocus() == work.fieldInUse) {
+      // The field of the step before still has the focus: the user goes on
+      // in it, and selects its whole text first (as Ctrl+A does in an edit
+      // that knows it) so that the new one replaces it.
+      ::PostMessageW(work.fieldInUse, EM_SETSEL, 0, -1);
+      work.clicked = true;
     }
     if (!work.clicked) {
       // The first text field after the check box toggled last.
@@ -267,12 +298,37 @@ bool CDialogWatcher::StepToolkit(HWND window, ToolkitWork& work) {
       work.ticksWaited = 0;
       return false;
     }
+    if (work.pastedInto != nullptr) {
+      // One look after Ctrl+V, which the field handled before this timer
+      // came: what it holds of the text.
+      const LRESULT holds =
+          ::IsWindow(work.pastedInto) ? ::SendMessageW(work.pastedInto, WM_GETTEXTLENGTH, 0, 0) : 0;
+      state_.dialogs[work.record].steps.push_back("pasted " + step.text +
+                                                  " characters into the field after \"" + work.lastToggled +
+                                                  "\", which holds " + std::to_string(holds));
+      work.pastedInto = nullptr;
+      ++work.next;
+      work.clicked = false;
+      return false;
+    }
     HWND focus = ::GetFocus();
     if (focus == nullptr || !::IsChild(window, focus)) {
       if (++work.ticksWaited < kFocusLooks) return false;
       ++work.next;
       work.clicked = false;
       StepFailed(step, "the text field after \"" + work.lastToggled + "\" did not take the focus");
+      return false;
+    }
+    work.fieldInUse = focus;
+    if (step.kind == SettingsStep::kPaste) {
+      if (!PutDigitsOnClipboard(window, std::stoul(step.text))) {
+        ++work.next;
+        work.clicked = false;
+        StepFailed(step, "the clipboard did not take the text to paste");
+        return false;
+      }
+      ::PostMessageW(focus, WM_CHAR, kPasteCharacter, 1);
+      work.pastedInto = focus;
       return false;
     }
     // The field selects its text when it takes the focus: the typing

@@ -61,9 +61,11 @@ class CDialogWatcher {
     std::size_t record = 0;
     std::vector<SettingsStep> steps;
     std::size_t next = 0;
-    std::string lastToggled;  // the name of the check box toggled last
-    bool clicked = false;     // into the field of the current typing step
-    int ticksWaited = 0;      // for that field to take the focus
+    std::string lastToggled;    // the name of the check box toggled last
+    bool clicked = false;       // into the field of the current typing step
+    int ticksWaited = 0;        // for that field to take the focus
+    HWND pastedInto = nullptr;  // the field of the current paste, once Ctrl+V went to it
+    HWND fieldInUse = nullptr;  // the field the last typing or paste went to
     bool pictured = false;
     std::string answer;
     WPARAM key = 0;

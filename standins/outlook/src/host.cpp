@@ -548,6 +548,9 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
     case ScriptVerb::kSettingsType:
       state_.settingsSteps.push_back({SettingsStep::kType, args[0], command.line});
       return true;
+    case ScriptVerb::kSettingsPaste:
+      state_.settingsSteps.push_back({SettingsStep::kPaste, args[0], command.line});
+      return true;
     case ScriptVerb::kPictures:
       state_.pictureFolder = args[0];
       return true;

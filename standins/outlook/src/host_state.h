@@ -104,10 +104,11 @@ struct DialogRecord {
 };
 
 // A step of the user's in the next settings window, before its answer:
-// press the button of this name, toggle the check box of this name, or type
-// this text into the field that follows the check box toggled last.
+// press the button of this name, toggle the check box of this name, type
+// this text into the field that follows the check box toggled last, or
+// paste a text of this many characters (decimal) into that field.
 struct SettingsStep {
-  enum Kind { kPress, kToggle, kType } kind = kToggle;
+  enum Kind { kPress, kToggle, kType, kPaste } kind = kToggle;
   std::string text;
   int line = 0;  // of the script, for an error
 };

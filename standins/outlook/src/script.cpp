@@ -42,11 +42,15 @@ const VerbEntry kVerbs[] = {
     {"settings-press", ScriptVerb::kSettingsPress, 1, 1, true},
     {"settings-toggle", ScriptVerb::kSettingsToggle, 1, 1, true},
     {"settings-type", ScriptVerb::kSettingsType, 1, 1, true},
+    {"settings-paste", ScriptVerb::kSettingsPaste, 1, 1, false},
     {"pictures", ScriptVerb::kPictures, 1, 1, true},
 };
 
 constexpr unsigned long kMaxWaitMs = 600000;
 constexpr unsigned long kMaxItemNumber = 100000;
+// A paste of more than 16 Mi characters tells nothing that a smaller one
+// does not, and the clipboard's copy costs the host its memory.
+constexpr unsigned long kMaxPasteCharacters = 1ul << 24;
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -205,6 +209,11 @@ ScriptParseResult ParseScript(const std::string& text) {
       }
     } else if (command.verb == ScriptVerb::kSettingsType && !toggled) {
       result.error = LineError(lineNumber, "\"settings-type\" types after a \"settings-toggle\"");
+    } else if (command.verb == ScriptVerb::kSettingsPaste && !toggled) {
+      result.error = LineError(lineNumber, "\"settings-paste\" pastes after a \"settings-toggle\"");
+    } else if (command.verb == ScriptVerb::kSettingsPaste &&
+               (!ParseScriptNumber(words[0], kMaxPasteCharacters, &number) || number == 0)) {
+      result.error = LineError(lineNumber, "\"" + words[0] + "\" is not a count of characters to paste");
     } else if (command.verb == ScriptVerb::kAnswerDialogs) {
       for (const std::string& word : words) {
         // "silence" ticks a warning's "don't show again" box first.

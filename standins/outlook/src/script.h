@@ -42,6 +42,7 @@ enum class ScriptVerb {
   kSettingsToggle,  // settings-toggle <name>          the check box of this name is toggled
   kSettingsType,    // settings-type <text>            and the text typed into the field after the check
                     //                                 box toggled last
+  kSettingsPaste,   // settings-paste <characters>     or this many characters pasted into that field
   kPictures,        // pictures <folder>               pictures of the dialogs shown from now on
 };
 

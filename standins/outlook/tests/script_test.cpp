@@ -93,6 +93,12 @@ TEST(ScriptTest, RejectsTheWholeScriptAtTheFirstBadLine) {
       {"settings-toggle A\nsettings-type\n", "line 2: wrong number of arguments for \"settings-type\""},
       {"pictures\n", "line 1: wrong number of arguments for \"pictures\""},
       {"settings-press\n", "line 1: wrong number of arguments for \"settings-press\""},
+      {"settings-paste 1048576\n", "line 1: \"settings-paste\" pastes after a \"settings-toggle\""},
+      {"settings-toggle A\nsettings-paste 1MB\n", "line 2: \"1MB\" is not a count of characters to paste"},
+      {"settings-toggle A\nsettings-paste 0\n", "line 2: \"0\" is not a count of characters to paste"},
+      {"settings-toggle A\nsettings-paste 16777217\n",
+       "line 2: \"16777217\" is not a count of characters to paste"},
+      {"settings-toggle A\nsettings-paste 1 2\n", "line 2: wrong number of arguments for \"settings-paste\""},
   };
   for (const auto& c : cases) {
     const ScriptParseResult result = ParseScript(c.text);
@@ -123,6 +129,19 @@ TEST(ScriptTest, SettingsStepsAndPicturesTakeTheRestOfTheLine) {
   for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(result.commands[i].verb, kExpected[i].verb) << i;
     EXPECT_EQ(result.commands[i].args, std::vector<std::string>{kExpected[i].text}) << i;
+  }
+}
+
+// A paste into the field after the check box toggled last takes its size
+// in characters, from one to 16 Mi.
+TEST(ScriptTest, SettingsPasteTakesACountOfCharacters) {
+  for (const char* count : {"1", "1048576", "16777216"}) {
+    const ScriptParseResult result =
+        ParseScript(std::string("settings-toggle A\nsettings-paste ") + count + "\n");
+    ASSERT_EQ(result.error, "") << count;
+    ASSERT_EQ(result.commands.size(), 2u) << count;
+    EXPECT_EQ(result.commands[1].verb, ScriptVerb::kSettingsPaste) << count;
+    EXPECT_EQ(result.commands[1].args, std::vector<std::string>{count}) << count;
   }
 }
 
