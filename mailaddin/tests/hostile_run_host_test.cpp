@@ -42,7 +42,8 @@ constexpr std::uint64_t kKeyPastTheLimitValue = 9223372036854775808ull;
 constexpr char kKeyAsTheFieldReadsIt[] = "-9223372036854775808";
 // CR LF, BEL, ESC, a C1 control and U+202E (right-to-left override), UTF-8.
 const std::string kControls = "\r\n\a\x1b\xc2\x9b\xe2\x80\xae";
-const std::string kHostileLink = "javascript:alert(document.cookie)//" + kControls + "https://meet.example.com/";
+const std::string kHostileLink =
+    "javascript:alert(document.cookie)//" + kControls + "https://meet.example.com/";
 // The user's own body, two lines.
 const std::string kUsersBody = "Agenda: budget\r\nBring the Q3 figures";
 constexpr char kPasscode[] = "Plan2026";
@@ -109,8 +110,9 @@ std::wstring AddinLogOfTheDay() {
 class Squatter {
  public:
   bool Start(const std::wstring& logFile) {
-    std::wstring commandLine = L"\"" + test_support::ProgramFolder() + L"\\standin_squatter.exe\" \"" + logFile +
-                               L"\" " + std::wstring(kChannelName, kChannelName + sizeof(kChannelName) - 1);
+    std::wstring commandLine = L"\"" + test_support::ProgramFolder() + L"\\standin_squatter.exe\" \"" +
+                               logFile + L"\" " +
+                               std::wstring(kChannelName, kChannelName + sizeof(kChannelName) - 1);
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     if (!::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -119,11 +121,12 @@ class Squatter {
     ::CloseHandle(process_.hThread);
     // Its window comes last, once every name is taken.
     return test_support::WaitUntil(
-        [this] {
-          window_ = test_support::WindowOfProcess(process_.dwProcessId, client_protocol::kHostWindowClass);
-          return window_ != nullptr || ::WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
-        },
-        kSquatterWaitMs) &&
+               [this] {
+                 window_ =
+                     test_support::WindowOfProcess(process_.dwProcessId, client_protocol::kHostWindowClass);
+                 return window_ != nullptr || ::WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
+               },
+               kSquatterWaitMs) &&
            window_ != nullptr;
   }
   // Closes its window; its exit code (0 unharmed), -1 when it did not end.
@@ -137,7 +140,8 @@ class Squatter {
   }
   ~Squatter() {
     if (process_.hProcess == nullptr) return;
-    if (::WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) ::TerminateProcess(process_.hProcess, 1);
+    if (::WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0)
+      ::TerminateProcess(process_.hProcess, 1);
     ::CloseHandle(process_.hProcess);
   }
 
@@ -164,7 +168,8 @@ TEST_F(HostFlowTest, AHostileRunLeavesNothingUnsafeInTheItemAndLosesNothingTheUs
     EXPECT_FALSE(server.IsGood());
   }
 
-  StartClient(std::string("reply 4:1 1 text ") + kKeyPastTheLimit + ";\n" + MeetingTextReply(HostileRecord()));
+  StartClient(std::string("reply 4:1 1 text ") + kKeyPastTheLimit + ";\n" +
+              MeetingTextReply(HostileRecord()));
   // The user's appointment has no subject: the meeting's is written into it.
   const host_test::HostRun run = RunHost(
       "start\nopen new\nset Location Building 5\nset-escaped Body Agenda: budget\\r\\nBring the Q3 figures\n"
