@@ -102,11 +102,12 @@ TEST_F(LoneBarTest, HoldingAnArrowRepeatsFromTheSixthTickOn) {
 }
 
 TEST_F(LoneBarTest, HoldingForRealKeepsScrollingUntilRelease) {
+  // Pressed and released with no pumping of their own: a pump runs on while
+  // ticks keep coming, and on a busy machine it could hold on to the end of
+  // the range, where a tick still tells the window without a step.
   const POINT at = Centre(bar_->GetButton2Rect());
-  window_.Down(at);
+  window_.SendDown(at);
   ASSERT_TRUE(PumpUntil([this] { return bar_->GetScrollPos(true) >= 32; }, 5000));
-  // Released at once: more pumping first could hold on to the end of the
-  // range, where a tick still tells the window without a step.
   window_.SendUp(at);
   const int released = bar_->GetScrollPos(true);
   window_.Pump(200);
@@ -268,9 +269,9 @@ TEST_F(OwnedBarTest, DraggingTheThumbScrollsTheContainer) {
 TEST_F(OwnedBarTest, HoldingAnArrowKeepsScrollingTheContainer) {
   const POINT at = Centre(bar_->GetButton2Rect());
   const int line = 20 + window_.manager.GetDefaultFontHeight();
-  window_.Down(at);
+  window_.SendDown(at);  // no pumping of its own, as in the lone bar's hold
   ASSERT_TRUE(PumpUntil([&] { return list_->GetScrollPos(true).cy >= 3 * line; }, 5000));
-  window_.SendUp(at);  // at once, before the end of the range (see above)
+  window_.SendUp(at);
   EXPECT_EQ(list_->GetScrollPos(true).cy % line, 0);
   EXPECT_TRUE(log_.Of(L"scroll").empty());
 }
