@@ -17,13 +17,24 @@ namespace DuiLib::barstest {
 
 using shown::NotifyLog;
 
-// Pumps until `done` answers true; false when `timeoutMs` passed first.
+// Handles the thread's messages one at a time until `done` answers true
+// after one of them; false when `timeoutMs` passed first. Asked after each
+// message, so it stops at the timer tick that made it true: on a busy
+// machine a pump of some milliseconds may take many ticks.
 template <class Predicate>
 bool PumpUntil(Predicate done, DWORD timeoutMs) {
   const DWORD start = ::GetTickCount();
   while (!done()) {
     if (::GetTickCount() - start > timeoutMs) return false;
-    shown::Pump(5);
+    MSG msg;
+    if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+      continue;
+    }
+    if (!CPaintManagerUI::TranslateMessage(&msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
   }
   return true;
 }
@@ -71,6 +82,16 @@ class BarsWindow : public shown::ShownWindow {
   void Drag(POINT pt) {
     PointerTo(pt);
     ::PostMessageW(GetHWND(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    Pump();
+  }
+  // A click quicker than a timer tick, as a user's click is: the press and
+  // the release are posted together, and a tick is only handled once no
+  // posted message waits, so none comes between them however long the
+  // pumping takes.
+  void QuickClick(POINT pt) {
+    MoveTo(pt);
+    ::PostMessageW(GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    ::PostMessageW(GetHWND(), WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
     Pump();
   }
   // Sent, not posted, and nothing pumped: no timer tick comes between.

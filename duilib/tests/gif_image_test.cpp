@@ -111,25 +111,34 @@ class GifImageTest : public ::testing::Test {
     Picture picture(*window_, root_, 60, 60);
     return picture.At(rc.left + 1, rc.top + 1);
   }
-  // A frame change as the watcher saw it: it happened after `before` (the
-  // last look that still showed the previous frame) and by `at`.
+  // A frame change as the watcher saw it: it happened after `before` and
+  // by `at`, both read around the message it was made in.
   struct Change {
     uint32_t colour;
     DWORD before;
     DWORD at;
   };
-  // The frame changes seen in the window for `ms` milliseconds.
-  std::vector<Change> Watch(CGifImageUI* gif, DWORD ms) {
-    std::vector<Change> changes;
+  // The frames shown, the first as the watch began, until `count` were seen
+  // or `limitMs` passed. The picture's frame changes only while the thread
+  // handles a message (its timer), so the watcher handles them one at a
+  // time and looks after each: no frame goes unseen and no change is timed
+  // late, however slowly the looks come on a busy machine.
+  std::vector<Change> Watch(CGifImageUI* gif, size_t count, DWORD limitMs = 10000) {
     const DWORD start = ::GetTickCount();
-    DWORD lastLook = start;
-    while (::GetTickCount() - start < ms) {
-      Pump(0);
+    std::vector<Change> changes = {{Shown(gif), start, start}};
+    while (changes.size() < count && ::GetTickCount() - start < limitMs) {
+      MSG msg;
+      if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        continue;
+      }
+      const DWORD before = ::GetTickCount();
+      if (!CPaintManagerUI::TranslateMessage(&msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+      }
       const uint32_t colour = Shown(gif);
-      const DWORD now = ::GetTickCount();
-      if (changes.empty() || changes.back().colour != colour) changes.push_back({colour, lastLook, now});
-      lastLook = now;
-      ::Sleep(3);
+      if (colour != changes.back().colour) changes.push_back({colour, before, ::GetTickCount()});
     }
     return changes;
   }
@@ -148,24 +157,22 @@ TEST_F(GifImageTest, AThreeFrameGifAnimatesWithItsOwnDelaysAndStopReturnsToFrame
   EXPECT_TRUE(gif->IsPlaying());
   EXPECT_EQ(gif->GetGifSize().cx, 4);
 
-  const std::vector<Change> changes = Watch(gif, 1500);
-  // Each frame stays at least its own delay (timers are late, never early;
-  // the tick counter's grain is allowed for). A busy machine makes the
-  // watcher look late, so a frame's stay is bounded by the looks around
-  // its two changes, never by when they were noticed.
+  // A whole round and one frame more, each change bracketed.
+  const std::vector<Change> changes = Watch(gif, 6);
+  ASSERT_EQ(changes.size(), 6u) << "a whole round was seen";
+  // A frame is replaced once the next frame's delay has passed since it
+  // came (timers are late, never early): red stays 200 ms, green 300 ms,
+  // blue 100 ms. The first change is left out: the frame shown when the
+  // watch began came before it.
   const uint32_t order[] = {kRed, kGreen, kBlue};
   const DWORD stays[] = {100, 200, 300};
-  int checked = 0;
   for (size_t i = 1; i + 1 < changes.size(); ++i) {
     int frame = 0;
     while (frame < 3 && order[frame] != changes[i].colour) ++frame;
     ASSERT_LT(frame, 3) << std::hex << changes[i].colour;
     EXPECT_EQ(changes[i + 1].colour, order[(frame + 1) % 3]) << "frames in order";
-    EXPECT_GE(changes[i + 1].at - changes[i].before + 20, stays[(frame + 1) % 3])
-        << "frame " << (frame + 1) % 3;
-    ++checked;
+    EXPECT_GE(changes[i + 1].at - changes[i].before, stays[(frame + 1) % 3]) << "frame " << frame;
   }
-  EXPECT_GE(checked, 3) << "a whole round was seen";
 
   gif->Stop();
   EXPECT_FALSE(gif->IsPlaying());
@@ -173,10 +180,9 @@ TEST_F(GifImageTest, AThreeFrameGifAnimatesWithItsOwnDelaysAndStopReturnsToFrame
   Pump(150);
   EXPECT_EQ(Shown(gif), kRed) << "stopped";
   gif->Play();
-  const std::vector<Change> again = Watch(gif, 400);
-  ASSERT_FALSE(again.empty());
+  const std::vector<Change> again = Watch(gif, 2);
   EXPECT_EQ(again.front().colour, kRed);
-  ASSERT_GE(again.size(), 2u);
+  ASSERT_EQ(again.size(), 2u);
   EXPECT_EQ(again[1].colour, kGreen) << "a new start runs from frame 0";
 }
 
@@ -185,9 +191,12 @@ TEST_F(GifImageTest, ZeroDelaysDoNotSpin) {
   CGifImageUI* gif = Build(L"giffile=\"" + path + L"\" autoplay=\"true\"");
   ASSERT_NE(gif, nullptr);
   ASSERT_TRUE(gif->IsPlaying());
-  const std::vector<Change> changes = Watch(gif, 600);
-  EXPECT_GE(changes.size(), 3u) << "it still animates";
-  EXPECT_LE(changes.size(), 8u) << "a frame a timer tick would be some 60";
+  const std::vector<Change> changes = Watch(gif, 5);
+  ASSERT_EQ(changes.size(), 5u) << "it still animates";
+  // A frame a timer tick would be a change every 10 ms.
+  for (size_t i = 1; i + 1 < changes.size(); ++i) {
+    EXPECT_GE(changes[i + 1].at - changes[i].before, CGifImageUI::kShortDelayMs) << "change " << i;
+  }
 }
 
 TEST_F(GifImageTest, OnlyAnAnimatedPictureAfterItsFilePlays) {

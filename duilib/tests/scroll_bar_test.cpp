@@ -51,18 +51,18 @@ class LoneBarTest : public ::testing::Test {
 };
 
 TEST_F(LoneBarTest, ArrowClicksStepByTheLineSizeAndEachSendsScroll) {
-  window_.Click(Centre(bar_->GetButton2Rect()));
+  window_.QuickClick(Centre(bar_->GetButton2Rect()));
   EXPECT_EQ(bar_->GetScrollPos(true), 8);
   EXPECT_EQ(log_.Of(L"scroll").size(), 1u);
-  window_.Click(Centre(bar_->GetButton2Rect()));
-  window_.Click(Centre(bar_->GetButton1Rect()));
+  window_.QuickClick(Centre(bar_->GetButton2Rect()));
+  window_.QuickClick(Centre(bar_->GetButton1Rect()));
   EXPECT_EQ(bar_->GetScrollPos(true), 8);
   EXPECT_EQ(log_.Of(L"scroll").size(), 3u);
   EXPECT_EQ(bar_->GetButton1State() & kPushed, 0u);
   EXPECT_EQ(bar_->GetButton2State() & kPushed, 0u);
   // A click at the start clamps at 0 and still tells the window.
-  window_.Click(Centre(bar_->GetButton1Rect()));
-  window_.Click(Centre(bar_->GetButton1Rect()));
+  window_.QuickClick(Centre(bar_->GetButton1Rect()));
+  window_.QuickClick(Centre(bar_->GetButton1Rect()));
   EXPECT_EQ(bar_->GetScrollPos(true), 0);
   EXPECT_EQ(log_.Of(L"scroll").size(), 5u);
 }
@@ -70,9 +70,9 @@ TEST_F(LoneBarTest, ArrowClicksStepByTheLineSizeAndEachSendsScroll) {
 TEST_F(LoneBarTest, ARailClickPagesTowardsThePointerByTheBarsLength) {
   bar_->SetScrollRange(500, true);
   const RECT thumb = bar_->GetThumbRect();
-  window_.Click(POINT{18, thumb.bottom + 5});
+  window_.QuickClick(POINT{18, thumb.bottom + 5});
   EXPECT_EQ(bar_->GetScrollPos(true), 200);
-  window_.Click(POINT{18, bar_->GetThumbRect().top - 3});
+  window_.QuickClick(POINT{18, bar_->GetThumbRect().top - 3});
   EXPECT_EQ(bar_->GetScrollPos(true), 0);
   EXPECT_EQ(log_.Of(L"scroll").size(), 2u);
 }
@@ -102,10 +102,13 @@ TEST_F(LoneBarTest, HoldingAnArrowRepeatsFromTheSixthTickOn) {
 }
 
 TEST_F(LoneBarTest, HoldingForRealKeepsScrollingUntilRelease) {
+  // Pressed and released with no pumping of their own: a pump runs on while
+  // ticks keep coming, and on a busy machine it could hold on to the end of
+  // the range, where a tick still tells the window without a step.
   const POINT at = Centre(bar_->GetButton2Rect());
-  window_.Down(at);
+  window_.SendDown(at);
   ASSERT_TRUE(PumpUntil([this] { return bar_->GetScrollPos(true) >= 32; }, 5000));
-  window_.Up(at);
+  window_.SendUp(at);
   const int released = bar_->GetScrollPos(true);
   window_.Pump(200);
   EXPECT_EQ(bar_->GetScrollPos(true), released);
@@ -240,12 +243,12 @@ class OwnedBarTest : public ::testing::Test {
 
 TEST_F(OwnedBarTest, ArrowsAndRailScrollTheContainerWithoutScrollNotifications) {
   const int line = 20 + window_.manager.GetDefaultFontHeight();
-  window_.Click(Centre(bar_->GetButton2Rect()));
+  window_.QuickClick(Centre(bar_->GetButton2Rect()));
   EXPECT_EQ(list_->GetScrollPos(true).cy, line);
   EXPECT_EQ(list_->GetItemAt(0)->GetPos(true).top, -line);
-  window_.Click(Centre(bar_->GetButton1Rect()));
+  window_.QuickClick(Centre(bar_->GetButton1Rect()));
   EXPECT_EQ(list_->GetScrollPos(true).cy, 0);
-  window_.Click(POINT{192, bar_->GetThumbRect().bottom + 4});
+  window_.QuickClick(POINT{192, bar_->GetThumbRect().bottom + 4});
   EXPECT_EQ(list_->GetScrollPos(true).cy, 200);  // one page: the list's height
   EXPECT_TRUE(log_.Of(L"scroll").empty());
 }
@@ -266,9 +269,9 @@ TEST_F(OwnedBarTest, DraggingTheThumbScrollsTheContainer) {
 TEST_F(OwnedBarTest, HoldingAnArrowKeepsScrollingTheContainer) {
   const POINT at = Centre(bar_->GetButton2Rect());
   const int line = 20 + window_.manager.GetDefaultFontHeight();
-  window_.Down(at);
+  window_.SendDown(at);  // no pumping of its own, as in the lone bar's hold
   ASSERT_TRUE(PumpUntil([&] { return list_->GetScrollPos(true).cy >= 3 * line; }, 5000));
-  window_.Up(at);
+  window_.SendUp(at);
   EXPECT_EQ(list_->GetScrollPos(true).cy % line, 0);
   EXPECT_TRUE(log_.Of(L"scroll").empty());
 }
