@@ -6,13 +6,10 @@
 
 #include <string>
 
-#include "controls_window_support.h"
-#include "duilib/dialog_builder.h"
+#include "window_benchmark_support.h"
 
 namespace DuiLib {
 namespace {
-
-using controlstest::ManagedWindow;
 
 constexpr int kRows = 50;  // four controls a row
 constexpr int kWidth = 800;
@@ -41,16 +38,7 @@ std::wstring TwoHundredControlLayout() {
 
 void BM_ToolkitWindowOf200BasicControls(benchmark::State& state) {
   const std::wstring xml = TwoHundredControlLayout();
-  for (auto _ : state) {
-    ManagedWindow window(kWidth, kHeight);
-    CDialogBuilder builder;
-    CControlUI* root = builder.Create(STRINGorID(xml.c_str()), nullptr, nullptr, &window.manager);
-    window.manager.AttachDialog(root);
-    root->SetPos(RECT{0, 0, kWidth, kHeight}, true);
-    HBITMAP picture = CRenderEngine::GenerateBitmap(&window.manager, root, RECT{0, 0, kWidth, kHeight});
-    benchmark::DoNotOptimize(picture);
-    ::DeleteObject(picture);
-  }
+  for (auto _ : state) controlstest::PaintToolkitWindow(xml, nullptr, kWidth, kHeight);
 }
 BENCHMARK(BM_ToolkitWindowOf200BasicControls)->Unit(benchmark::kMillisecond);
 
@@ -88,19 +76,7 @@ void BM_PlainWin32WindowOf200Controls(benchmark::State& state) {
         ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
       }
     }
-    // The same output as the toolkit's: the whole window painted into a bitmap.
-    HDC screen = ::GetDC(dialog);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP picture = ::CreateCompatibleBitmap(screen, kWidth, kHeight);
-    HGDIOBJ old = ::SelectObject(memory, picture);
-    ::SendMessageW(dialog, WM_PRINT, reinterpret_cast<WPARAM>(memory),
-                   PRF_CLIENT | PRF_CHILDREN | PRF_ERASEBKGND | PRF_NONCLIENT);
-    benchmark::DoNotOptimize(picture);
-    ::SelectObject(memory, old);
-    ::DeleteObject(picture);
-    ::DeleteDC(memory);
-    ::ReleaseDC(dialog, screen);
-    ::DestroyWindow(dialog);
+    controlstest::PrintPlainWindow(dialog, kWidth, kHeight);
   }
   ::DeleteObject(font);
 }

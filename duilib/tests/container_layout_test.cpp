@@ -2,6 +2,7 @@
 // floating and relative placement, scroll bars and the layout algorithms.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "controls_test_support.h"
@@ -259,6 +260,93 @@ TEST(HorizontalLayoutTest, FixedAndAdjustableWidthsWithChildPadding) {
   ExpectRect(fixed->GetPos(true), Rc(0, 0, 30, 50), "fixed");
   ExpectRect(rest->GetPos(true), Rc(40, 0, 170, 50), "adjustable");
   ExpectRect(pinned->GetPos(true), Rc(180, 40, 200, 50), "bottom aligned");
+}
+
+// The separator band of both linear layouts, told along the layout's axis:
+// the layout spans 100..300 along it and 0..50 across.
+TEST(LinearLayoutTest, TheSeparatorBandDragsTheLayoutsOwnLength) {
+  struct Case {
+    const char* what;
+    int sep;
+    int minimum;
+    int maximum;
+    int press;
+    int release;
+    int start;  // of the layout along the axis after the drag
+    int end;
+  } cases[] = {
+      {"trailing band grows the layout", 10, 0, 9999, 295, 335, 100, 340},
+      {"trailing band shrinks it", 10, 0, 9999, 295, 255, 100, 260},
+      {"trailing band stops at the minimum", 10, 150, 9999, 295, 195, 100, 250},
+      {"trailing band stops at the maximum", 10, 0, 220, 295, 345, 100, 320},
+      {"leading band moves the leading edge", -10, 0, 9999, 105, 65, 60, 300},
+      {"leading band stops at the minimum", -10, 150, 9999, 105, 205, 150, 300},
+      {"a press outside the band drags nothing", 10, 0, 9999, 200, 260, 100, 300},
+  };
+  for (bool vertical : {false, true}) {
+    for (const Case& c : cases) {
+      CHorizontalLayoutUI horizontal;
+      CVerticalLayoutUI vertical_layout;
+      CContainerUI& layout = vertical ? static_cast<CContainerUI&>(vertical_layout) : horizontal;
+      std::wstring sep = std::to_wstring(c.sep);
+      layout.SetAttribute(vertical ? L"sepheight" : L"sepwidth", sep.c_str());
+      if (vertical) {
+        layout.SetMinHeight(c.minimum, true);
+        layout.SetMaxHeight(c.maximum, true);
+      } else {
+        layout.SetMinWidth(c.minimum, true);
+        layout.SetMaxWidth(c.maximum, true);
+      }
+      layout.SetPos(vertical ? Rc(0, 100, 50, 300) : Rc(100, 0, 300, 50), true);
+      std::string what = std::string(vertical ? "vertical: " : "horizontal: ") + c.what;
+      EXPECT_EQ(layout.GetControlFlags(), static_cast<UINT>(UIFLAG_SETCURSOR)) << what;
+      RECT band = vertical ? vertical_layout.GetThumbRect() : horizontal.GetThumbRect();
+      RECT expectedBand = c.sep > 0 ? Rc(290, 0, 300, 50) : Rc(100, 0, 110, 50);
+      if (vertical) expectedBand = Rc(0, expectedBand.left, 50, expectedBand.right);
+      ExpectRect(band, expectedBand, what.c_str());
+
+      auto at = [vertical](int along) { return vertical ? POINT{25, along} : POINT{along, 25}; };
+      TEventUI event;
+      event.Type = UIEVENT_BUTTONDOWN;
+      event.ptMouse = at(c.press);
+      layout.DoEvent(event);
+      event.Type = UIEVENT_MOUSEMOVE;
+      event.ptMouse = at(c.release);
+      layout.DoEvent(event);
+      event.Type = UIEVENT_BUTTONUP;
+      layout.DoEvent(event);
+
+      RECT expected = vertical ? Rc(0, c.start, 50, c.end) : Rc(c.start, 0, c.end, 50);
+      ExpectRect(layout.GetPos(true), expected, what.c_str());
+      if (c.start != 100 || c.end != 300) {
+        EXPECT_EQ(vertical ? layout.GetFixedHeight(true) : layout.GetFixedWidth(true), c.end - c.start)
+            << what;
+      }
+    }
+  }
+}
+
+// A layout with no children keeps its horizontal bar inside it, where the bar
+// stands while it has children.
+TEST(LinearLayoutTest, AnEmptyLayoutKeepsItsHorizontalBarInside) {
+  for (bool vertical : {false, true}) {
+    CHorizontalLayoutUI horizontal;
+    CVerticalLayoutUI vertical_layout;
+    CContainerUI& layout = vertical ? static_cast<CContainerUI&>(vertical_layout) : horizontal;
+    layout.EnableScrollBar(false, true);
+    CScrollBarUI* bar = layout.GetHorizontalScrollBar();
+    ASSERT_NE(bar, nullptr);
+    bar->SetFixedHeight(16, true);
+    auto* child = new FixedControl(10, 10);
+    layout.Add(child);
+    layout.SetPos(Rc(0, 0, 100, 100), true);
+    const char* what = vertical ? "vertical, with a child" : "horizontal, with a child";
+    ExpectRect(bar->GetPos(true), Rc(0, 84, 100, 100), what);
+    layout.Remove(child);
+    layout.SetPos(Rc(0, 0, 100, 100), true);
+    what = vertical ? "vertical, empty" : "horizontal, empty";
+    ExpectRect(bar->GetPos(true), Rc(0, 84, 100, 100), what);
+  }
 }
 
 TEST(TileLayoutTest, ItemWidthGivesTheColumnsAndCells) {

@@ -5,15 +5,12 @@
 
 #include <string>
 
-#include "controls_window_support.h"
-#include "duilib/dialog_builder.h"
+#include "window_benchmark_support.h"
 
 namespace DuiLib {
 namespace {
 
 using controlstest::CaptionCallback;
-using controlstest::ManagedWindow;
-
 constexpr int kControls = 60;
 constexpr int kWidth = 400;
 constexpr int kRowHeight = 10;
@@ -36,16 +33,7 @@ std::wstring SixtyControlLayout() {
 void BM_ToolkitWindowOf60Controls(benchmark::State& state) {
   const std::wstring xml = SixtyControlLayout();
   CaptionCallback callback;
-  for (auto _ : state) {
-    ManagedWindow window(kWidth, kHeight);
-    CDialogBuilder builder;
-    CControlUI* root = builder.Create(STRINGorID(xml.c_str()), nullptr, &callback, &window.manager);
-    window.manager.AttachDialog(root);
-    root->SetPos(RECT{0, 0, kWidth, kHeight}, true);
-    HBITMAP picture = CRenderEngine::GenerateBitmap(&window.manager, root, RECT{0, 0, kWidth, kHeight});
-    benchmark::DoNotOptimize(picture);
-    ::DeleteObject(picture);
-  }
+  for (auto _ : state) controlstest::PaintToolkitWindow(xml, &callback, kWidth, kHeight);
 }
 BENCHMARK(BM_ToolkitWindowOf60Controls)->Unit(benchmark::kMillisecond);
 
@@ -71,19 +59,7 @@ void BM_PlainWin32WindowOf60Controls(benchmark::State& state) {
                                      kRowHeight, dialog, nullptr, ::GetModuleHandleW(nullptr), nullptr);
       ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
-    // The same output as the toolkit's: the whole window painted into a bitmap.
-    HDC screen = ::GetDC(dialog);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP picture = ::CreateCompatibleBitmap(screen, kWidth, kHeight);
-    HGDIOBJ old = ::SelectObject(memory, picture);
-    ::SendMessageW(dialog, WM_PRINT, reinterpret_cast<WPARAM>(memory),
-                   PRF_CLIENT | PRF_CHILDREN | PRF_ERASEBKGND | PRF_NONCLIENT);
-    benchmark::DoNotOptimize(picture);
-    ::SelectObject(memory, old);
-    ::DeleteObject(picture);
-    ::DeleteDC(memory);
-    ::ReleaseDC(dialog, screen);
-    ::DestroyWindow(dialog);
+    controlstest::PrintPlainWindow(dialog, kWidth, kHeight);
   }
   ::DeleteObject(font);
 }

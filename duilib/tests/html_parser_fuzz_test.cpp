@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -208,39 +209,44 @@ TEST_P(HtmlParserFuzzTest, MutatedNotesNeverCrashLeakOrReadPastTheText) {
 INSTANTIATE_TEST_SUITE_P(Quarters, HtmlParserFuzzTest, ::testing::Range(0, 4));
 
 // Hostile shapes at full size: 200,000 nested elements of each kind the
-// reader treats apart, and half-open constructs that run to the end.
-TEST_F(HtmlParserFuzzTest, TwoHundredThousandDeepDocumentsStayOnTheStackAndInProportion) {
+// reader treats apart, and half-open constructs that run to the end. One
+// test case a shape, so that the shards share them out.
+const struct {
+  const char* open;
+  const char* close;
+} kShapes[] = {
+    {"<div>", ""},
+    {"<b>", "</b>"},
+    {"<x>", "</y>"},
+    {"<li><ul>", ""},
+    {"<p a=1 b='2' c>", "</p>"},
+    {"<a href=\"u\">t", ""},
+    {"<!--", ""},
+    {"<script>", "</span>"},
+    {"<", ""},
+    {"<b", ""},
+    {"</", ""},
+    {"<p>x", "</ul>"},
+};
+
+class HtmlParserDeepTest : public HtmlParserFuzzTest {};
+
+TEST_P(HtmlParserDeepTest, TwoHundredThousandDeepDocumentsStayOnTheStackAndInProportion) {
   GuardedText buffer;
   ASSERT_TRUE(buffer.IsValid());
-  const struct {
-    const char* open;
-    const char* close;
-  } kShapes[] = {
-      {"<div>", ""},
-      {"<b>", "</b>"},
-      {"<x>", "</y>"},
-      {"<li><ul>", ""},
-      {"<p a=1 b='2' c>", "</p>"},
-      {"<a href=\"u\">t", ""},
-      {"<!--", ""},
-      {"<script>", "</span>"},
-      {"<", ""},
-      {"<b", ""},
-      {"</", ""},
-      {"<p>x", "</ul>"},
-  };
   constexpr int kDepth = 200000;
-  int shape = 0;
-  for (const auto& s : kShapes) {
-    g_document = -100 - shape++;
-    std::string text = "<html><body>";
-    for (int i = 0; i < kDepth; ++i) text += s.open;
-    for (int i = 0; i < kDepth && *s.close != '\0'; ++i) text += s.close;
-    if (text.size() > GuardedText::kCapacity) text.resize(GuardedText::kCapacity);
-    ReadDocument(buffer, text);
-    if (HasFatalFailure()) return;
-  }
+  const int shape = GetParam();
+  const auto& s = kShapes[shape];
+  g_document = -100 - shape;
+  std::string text = "<html><body>";
+  for (int i = 0; i < kDepth; ++i) text += s.open;
+  for (int i = 0; i < kDepth && *s.close != '\0'; ++i) text += s.close;
+  if (text.size() > GuardedText::kCapacity) text.resize(GuardedText::kCapacity);
+  ReadDocument(buffer, text);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, HtmlParserDeepTest,
+                         ::testing::Range(0, static_cast<int>(std::size(kShapes))));
 
 }  // namespace
 }  // namespace DuiLib

@@ -60,27 +60,6 @@ bool ParseChecked(const char* text, size_t length, TiXmlDocument& document) {
   return !document.Error();
 }
 
-// A whole file, read through its wide path; false when it cannot be read or
-// is larger than the text limit.
-bool ReadWholeFile(const CStringT<wchar_t>& path, std::string& text) {
-  FILE* file = _wfopen(path.c_str(), L"rb");
-  if (!file) return false;
-  bool ok = true;
-  char buffer[16384];
-  for (;;) {
-    const size_t got = fread(buffer, 1, sizeof(buffer), file);
-    if (got == 0) break;
-    if (text.size() + got > kMaxXmlBytes) {
-      ok = false;
-      break;
-    }
-    text.append(buffer, got);
-  }
-  if (ferror(file)) ok = false;
-  fclose(file);
-  return ok;
-}
-
 Archive::CBrmArchiveTreeNode* BuildNode(TiXmlElement* element);
 
 // The "Node" children of `element`, appended to `node` in order.
@@ -535,7 +514,7 @@ void CBrmArchiveServiceImp::Dump() {
 int CBrmArchiveServiceImp::ReadDefineFile(const CStringT<wchar_t>& path) {
   try {
     std::string text;
-    if (!ReadWholeFile(path, text)) return 0;
+    if (!Archive::ReadBoundedFile(path.c_str(), kMaxXmlBytes, text)) return 0;
     TiXmlDocument document;
     if (!ParseChecked(text.c_str(), text.size(), document)) return 0;
     TiXmlElement* top = document.FirstChildElement();
@@ -601,7 +580,7 @@ IBrmArchiveObject* CBrmArchiveService::ParseFile(const CStringT<wchar_t>& path,
   if (type != IBrmArchiveStream::XmlStream) return nullptr;
   try {
     std::string text;
-    if (!ReadWholeFile(path, text)) return nullptr;
+    if (!Archive::ReadBoundedFile(path.c_str(), kMaxXmlBytes, text)) return nullptr;
     TiXmlDocument document;
     if (!ParseChecked(text.c_str(), text.size(), document)) return nullptr;
     return Archive::CBrmArchiveServiceImp::GetImp().ParsePackageFromXmlDoc(document);

@@ -43,26 +43,6 @@ bool IsPlainModuleName(const std::string& name) {
   return first != '.' && first != ' ' && last != '.' && last != ' ';
 }
 
-bool ReadListFile(const char* path, std::string& text) {
-  CStringT<wchar_t> wide(path);
-  FILE* file = _wfopen(wide.c_str(), L"rb");
-  if (!file) return false;
-  bool ok = true;
-  char buffer[8192];
-  for (;;) {
-    const size_t got = fread(buffer, 1, sizeof(buffer), file);
-    if (got == 0) break;
-    if (text.size() + got > kMaxListBytes) {
-      ok = false;
-      break;
-    }
-    text.append(buffer, got);
-  }
-  if (ferror(file)) ok = false;
-  fclose(file);
-  return ok;
-}
-
 // The list's text through the depth check, then TinyXML.
 bool ParseList(const std::string& text, TiXmlDocument& document) {
   if (!Archive::XmlTextIsAcceptable(text.c_str(), text.size(), kMaxXmlDepth)) return false;
@@ -119,7 +99,7 @@ bool CBrmModuleLoader::ComputeHostFolder() {
 int CBrmModuleLoader::LoadModulesFromFile(const char* path) {
   if (!ComputeHostFolder() || !path) return 0;
   std::string text;
-  if (!ReadListFile(path, text)) return 0;
+  if (!Archive::ReadBoundedFile(CStringT<wchar_t>(path).c_str(), kMaxListBytes, text)) return 0;
   TiXmlDocument document;
   if (!ParseList(text, document)) return 0;
   return LoadDocument(document);

@@ -1,5 +1,6 @@
 #include "xml_guard.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -200,6 +201,25 @@ class Walker {
 bool XmlTextIsAcceptable(const char* text, size_t length, unsigned int maxDepth) {
   if (!text) return false;
   return Walker(text, length).Run(maxDepth);
+}
+
+bool ReadBoundedFile(const wchar_t* path, size_t maxBytes, std::string& text) {
+  FILE* file = _wfopen(path, L"rb");
+  if (!file) return false;
+  bool ok = true;
+  char buffer[16384];
+  for (;;) {
+    const size_t got = fread(buffer, 1, sizeof(buffer), file);
+    if (got == 0) break;
+    if (text.size() + got > maxBytes) {
+      ok = false;
+      break;
+    }
+    text.append(buffer, got);
+  }
+  if (ferror(file)) ok = false;
+  fclose(file);
+  return ok;
 }
 
 }  // namespace Archive

@@ -12,12 +12,17 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace Brm {
 namespace Archive {
 
 // `text` holds `length` bytes (a NUL inside ends the text, as for TinyXML).
 bool XmlTextIsAcceptable(const char* text, size_t length, unsigned int maxDepth);
+
+// Reads the whole file at `path` into `text`; false when it cannot be read or
+// holds more than `maxBytes`.
+bool ReadBoundedFile(const wchar_t* path, size_t maxBytes, std::string& text);
 
 }  // namespace Archive
 }  // namespace Brm

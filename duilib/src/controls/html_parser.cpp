@@ -306,6 +306,26 @@ const char* HtmlParserFeed(HtmlParser* parser, const char* data, const char* mar
     };
     const bool raw = IsRawTextTag(parser->tag);
     bool again = false;  // handle this character once more in state 9
+    // After a tag name, an attribute or a value: '/' starts the tag's end,
+    // '>' ends the tag (in state 9), anything else waits for an attribute.
+    auto nextInTag = [&]() {
+      markHere();
+      if (ch == '/') {
+        parser->state = 10;
+      } else if (ch == '>') {
+        again = true;
+      } else {
+        parser->state = 5;
+      }
+    };
+    // The value from the mark to here, for the attribute name read before.
+    auto appendValue = [&]() {
+      char* value = CopyToken(mark, p, false, failed);
+      if (failed) return false;
+      char* name = parser->attributeName;
+      parser->attributeName = nullptr;
+      return AppendAttribute(parser, name, value);
+    };
     switch (parser->state) {
       case 0:
         if (IsBlank(ch)) {
@@ -363,14 +383,7 @@ const char* HtmlParserFeed(HtmlParser* parser, const char* data, const char* mar
           Release(parser->tagName);
           parser->tagName = CopyToken(mark, p, false, failed);
           if (failed) return nullptr;
-          markHere();
-          if (ch == '/') {
-            parser->state = 10;
-          } else if (ch == '>') {
-            again = true;
-          } else {
-            parser->state = 5;
-          }
+          nextInTag();
         }
         break;
       case 4:
@@ -404,14 +417,7 @@ const char* HtmlParserFeed(HtmlParser* parser, const char* data, const char* mar
         if (IsBlank(ch) || ch == '/' || ch == '>') {
           char* name = CopyToken(mark, p, false, failed);
           if (failed || !AppendAttribute(parser, name, nullptr)) return nullptr;
-          markHere();
-          if (ch == '/') {
-            parser->state = 10;
-          } else if (ch == '>') {
-            again = true;
-          } else {
-            parser->state = 5;
-          }
+          nextInTag();
         } else if (ch == '=') {
           Release(parser->attributeName);
           parser->attributeName = CopyToken(mark, p, false, failed);
@@ -425,28 +431,13 @@ const char* HtmlParserFeed(HtmlParser* parser, const char* data, const char* mar
           markHere();
           parser->state = 8;
         } else if (IsBlank(ch) || ch == '/' || ch == '>') {
-          char* value = CopyToken(mark, p, false, failed);
-          if (failed) return nullptr;
-          char* name = parser->attributeName;
-          parser->attributeName = nullptr;
-          if (!AppendAttribute(parser, name, value)) return nullptr;
-          markHere();
-          if (ch == '/') {
-            parser->state = 10;
-          } else if (ch == '>') {
-            again = true;
-          } else {
-            parser->state = 5;
-          }
+          if (!appendValue()) return nullptr;
+          nextInTag();
         }
         break;
       case 8:
         if (ch == '"' || ch == '\'') {
-          char* value = CopyToken(mark, p, false, failed);
-          if (failed) return nullptr;
-          char* name = parser->attributeName;
-          parser->attributeName = nullptr;
-          if (!AppendAttribute(parser, name, value)) return nullptr;
+          if (!appendValue()) return nullptr;
           markHere();
           parser->state = 5;
         }

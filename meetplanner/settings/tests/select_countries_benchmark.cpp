@@ -14,32 +14,13 @@
 
 #include "duilib/paint_manager_ui.h"
 #include "meetplanner/global_info.h"
+#include "paint_watch.h"
 #include "settings/country_names.h"
 #include "settings/select_countries.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr UINT kPaintDone = WM_APP + 0x52;
-
-HWND g_watched = nullptr;
-bool g_painted = false;
-Clock::time_point g_paintEnd;
-HHOOK g_hook = nullptr;
-
-LRESULT CALLBACK WatchMessages(int code, WPARAM wParam, LPARAM lParam) {
-  auto* msg = reinterpret_cast<MSG*>(lParam);
-  if (code == HC_ACTION && wParam == PM_REMOVE && msg != nullptr && g_watched != nullptr && !g_painted) {
-    if (msg->message == WM_PAINT && (msg->hwnd == g_watched || ::IsChild(g_watched, msg->hwnd))) {
-      ::PostMessageW(g_watched, kPaintDone, 0, 0);
-    } else if (msg->message == kPaintDone && msg->hwnd == g_watched) {
-      g_painted = true;
-      g_paintEnd = Clock::now();
-    }
-  }
-  return ::CallNextHookEx(g_hook, code, wParam, lParam);
-}
+using namespace paint_watch;
 
 // The toolkit's loop until the watched window has painted once (at most
 // five seconds).

@@ -13,35 +13,15 @@
 #include "json/value.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/json_text.h"
+#include "paint_watch.h"
 #include "record_text.h"
 #include "settings/dui_setting_wnd.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace paint_watch;
 
-constexpr UINT kPaintDone = WM_APP + 0x51;
 constexpr int kNativeControls = 110;
-
-HWND g_watched = nullptr;
-bool g_painted = false;
-Clock::time_point g_paintEnd;
-HHOOK g_hook = nullptr;
-
-LRESULT CALLBACK WatchMessages(int code, WPARAM wParam, LPARAM lParam) {
-  auto* msg = reinterpret_cast<MSG*>(lParam);
-  if (code == HC_ACTION && wParam == PM_REMOVE && msg != nullptr && g_watched != nullptr && !g_painted) {
-    if (msg->message == WM_PAINT && (msg->hwnd == g_watched || ::IsChild(g_watched, msg->hwnd))) {
-      ::PostMessageW(g_watched, kPaintDone, 0, 0);
-    } else if (msg->message == kPaintDone && msg->hwnd == g_watched) {
-      g_painted = true;
-      g_paintEnd = Clock::now();
-      ::PostMessageW(g_watched, WM_KEYDOWN, VK_ESCAPE, 1);
-      ::PostMessageW(g_watched, WM_KEYUP, VK_ESCAPE, 0xC0000001);
-    }
-  }
-  return ::CallNextHookEx(g_hook, code, wParam, lParam);
-}
 
 // The settings window finds itself by its class when it is created.
 void CALLBACK FindSettingsWindow(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG, DWORD, DWORD) {
@@ -62,7 +42,7 @@ std::unique_ptr<CGlobalInfo> SignedIn() {
 
 void BM_SettingsWindowFirstPaint(benchmark::State& state) {
   const auto info = SignedIn();
-  g_hook = ::SetWindowsHookExW(WH_GETMESSAGE, &WatchMessages, nullptr, ::GetCurrentThreadId());
+  g_hook = ::SetWindowsHookExW(WH_GETMESSAGE, &WatchMessagesThenEscape, nullptr, ::GetCurrentThreadId());
   HWINEVENTHOOK created =
       ::SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, &FindSettingsWindow,
                         ::GetCurrentProcessId(), ::GetCurrentThreadId(), WINEVENT_OUTOFCONTEXT);
@@ -113,7 +93,7 @@ void BM_PlainWindowFirstPaint(benchmark::State& state) {
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   windowClass.lpszClassName = L"PlainSettingsSize";
   ::RegisterClassW(&windowClass);
-  g_hook = ::SetWindowsHookExW(WH_GETMESSAGE, &WatchMessages, nullptr, ::GetCurrentThreadId());
+  g_hook = ::SetWindowsHookExW(WH_GETMESSAGE, &WatchMessagesThenEscape, nullptr, ::GetCurrentThreadId());
   for (auto _ : state) {
     g_painted = false;
     const Clock::time_point start = Clock::now();
