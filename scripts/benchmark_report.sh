@@ -29,9 +29,9 @@ for program in "$@"; do
 done
 ended=$(date -u '+%H:%M') load_after=$(load)
 
-note="Taken $started to $ended UTC under Wine on the build machine (8 cores), shared by eight engineers' \
-builds and tests: load average $load_before at the start and $load_after at the end. Absolute figures \
-are several times a quiet machine's; the ratios, figure and twin measured in the same run, are what to read."
+note="Taken $started to $ended UTC under Wine on the build machine ($(nproc) cores): load average \
+$load_before at the start and $load_after at the end. Absolute figures grow with the machine's load; \
+the ratios, figure and twin measured in the same run, are what to read."
 if [ ${#failed[@]} -gt 0 ]; then
   note+=" Programs that ended with a failure: ${failed[*]}."
 fi
