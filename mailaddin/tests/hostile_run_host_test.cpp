@@ -19,7 +19,6 @@
 #include "host_flow_fixture.h"
 #include "mailaddin/explorer_commands.h"
 #include "mailaddin/json_text.h"
-#include "meeting.pb.h"
 #include "test_support/files.h"
 #include "test_support/process.h"
 #include "test_support/wait.h"
@@ -27,9 +26,7 @@
 
 namespace {
 
-namespace proto = com::quorvex::webapp::proto;
-
-using client_replies::Base64;
+using client_replies::MeetingRecord;
 using client_replies::MeetingTextReply;
 using host_flow::HostFlowTest;
 using host_flow::NamedValue;
@@ -57,17 +54,9 @@ constexpr char kChannelName[] = "OutlookPlugin.hostile";
 // subject carries control characters, and its join link, of another scheme,
 // runs script and carries control characters too.
 std::string HostileRecord() {
-  proto::MeetingProto meeting;
-  meeting.set_host_id("host@example.com");
-  meeting.set_subject("Plan" + kControls + "B\x1b[2J");
-  meeting.set_start_time(host_flow::MeetingStartTime("2026-12-14 10:00"));
-  meeting.set_duration(30);
-  meeting.set_meeting_key(static_cast<std::int64_t>(kKeyPastTheLimitValue));
-  meeting.set_join_url(kHostileLink);
-  meeting.set_invitation_email(client_replies::kInvitation);
-  std::string bytes;
-  meeting.SerializeToString(&bytes);
-  return Base64(bytes);
+  return MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan" + kControls + "B\x1b[2J",
+                       kHostileLink, client_replies::kInvitation,
+                       static_cast<std::int64_t>(kKeyPastTheLimitValue));
 }
 
 // The characters no value of the item may hold; a body keeps its line

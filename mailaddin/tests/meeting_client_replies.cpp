@@ -22,13 +22,14 @@ std::string ProfileReply(bool basicUser) {
 }
 
 std::string MeetingRecord(long long startTime, int duration, const std::string& subject,
-                          const std::string& joinUrl, const std::string& invitation) {
+                          const std::string& joinUrl, const std::string& invitation,
+                          std::int64_t meetingKey) {
   proto::MeetingProto meeting;
   meeting.set_host_id("host@example.com");
   meeting.set_subject(subject);
   meeting.set_start_time(startTime);
   meeting.set_duration(duration);
-  meeting.set_meeting_key(900111);
+  meeting.set_meeting_key(meetingKey);
   meeting.set_join_url(joinUrl);
   meeting.set_invitation_email(invitation);
   std::string bytes;

@@ -3,6 +3,7 @@
 // with meeting 900111.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace client_replies {
@@ -20,11 +21,12 @@ std::string Base64(const std::string& bytes);
 // host@example.com.
 std::string ProfileReply(bool basicUser = false);
 
-// The meeting record of meeting 900111 (base64 of its protocol buffer) at
-// `startTime` (seconds since 1970, UTC) for `duration` minutes, with its
-// join link and invitation text.
+// The meeting record of meeting `meetingKey` (base64 of its protocol
+// buffer) at `startTime` (seconds since 1970, UTC) for `duration` minutes,
+// with its join link and invitation text.
 std::string MeetingRecord(long long startTime, int duration, const std::string& subject,
-                          const std::string& joinUrl = kJoinUrl, const std::string& invitation = kInvitation);
+                          const std::string& joinUrl = kJoinUrl, const std::string& invitation = kInvitation,
+                          std::int64_t meetingKey = 900111);
 
 // Replies of the meeting client to the meeting-text request (and the fetch
 // of a known meeting, request code 4 too) with `record` in field 14: to the
