@@ -24,11 +24,12 @@ trap 'rm -f "$flag"; wait "$run" 2>/dev/null || true' EXIT
 # The probe's two Wine processes, found by the flag file's name on their
 # command lines.
 token=$(basename "$flag")
-pids=()
 for _ in $(seq 600); do
-  mapfile -t pids < <(grep -l --null-data -F "$token" /proc/[0-9]*/cmdline 2>/dev/null |
-    sed -n 's|^/proc/\([0-9]*\)/cmdline$|\1|p' |
-    while read -r pid; do grep -q 'wine' "/proc/$pid/exe" 2>/dev/null && echo "$pid"; done || true)
+  pids=()
+  for cmdline in $(grep -l -F "$token" /proc/[0-9]*/cmdline 2>/dev/null); do
+    pid=${cmdline#/proc/} pid=${pid%/cmdline}
+    [[ $(readlink "/proc/$pid/exe" 2>/dev/null) == */wine* ]] && pids+=("$pid")
+  done
   [ "${#pids[@]}" -ge 2 ] && break
   sleep 0.1
 done
