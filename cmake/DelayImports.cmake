@@ -31,15 +31,20 @@ foreach(dll bcrypt comctl32 crypt32 imagehlp netapi32 secur32 setupapi userenv w
   else()
     set(kill_at "--kill-at")
   endif()
-  file(WRITE "${_delay_dir}/${dll}.def" "${exports}")
+  # Made afresh in a staging folder at every configure, and copied over only
+  # when it changed: a library with a new time would relink every target.
+  # dlltool's output depends only on its input and the output's name.
+  file(WRITE "${_delay_dir}/staging/${dll}.def" "${exports}")
   set(library "${_delay_dir}/lib${dll}_delay.a")
   execute_process(
-    COMMAND "${DLLTOOL}" --input-def "${_delay_dir}/${dll}.def" --dllname ${dll}.dll
-            --output-delaylib "${library}" ${kill_at}
+    COMMAND "${DLLTOOL}" --input-def "${_delay_dir}/staging/${dll}.def" --dllname ${dll}.dll
+            --output-delaylib "${_delay_dir}/staging/lib${dll}_delay.a" ${kill_at}
     RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "dlltool could not make the delay-load library of ${dll}.dll")
   endif()
+  file(COPY_FILE "${_delay_dir}/staging/${dll}.def" "${_delay_dir}/${dll}.def" ONLY_IF_DIFFERENT)
+  file(COPY_FILE "${_delay_dir}/staging/lib${dll}_delay.a" "${library}" ONLY_IF_DIFFERENT)
   add_library(delay::${dll} STATIC IMPORTED GLOBAL)
   set_target_properties(delay::${dll} PROPERTIES IMPORTED_LOCATION "${library}")
 endforeach()
