@@ -510,6 +510,10 @@ void CPaintManagerUI::ReleaseCapture() {
 }
 
 bool CPaintManagerUI::CreateTooltipWindow() {
+  // The tooltip is the one common control a manager makes: the common
+  // controls (a library whose loading costs a window that never shows one,
+  // such as the hidden announcer) are brought in here, not with the manager.
+  ::InitCommonControls();
   m_hwndTooltip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0,
                                     0, 0, 0, m_hWndPaint, nullptr, m_hInstance, nullptr);
   return m_hwndTooltip != nullptr;

@@ -23,7 +23,6 @@ void DeleteDcAndBitmap(HDC& dc, HBITMAP& bitmap) {
 void CPaintManagerUI::CreateUpdateRectPen(IScalable* scale) {
   if (g_updateRectPen != nullptr) return;
   g_updateRectPen = ::CreatePen(PS_SOLID, CHighDpi::ToPixel(1, scale->GetScaleFactor()), RGB(220, 0, 0));
-  ::InitCommonControls();
 }
 
 void CPaintManagerUI::DeleteUpdateRectPen() {
