@@ -32,19 +32,16 @@ TEST_F(DispatchTest, TheHooksGetTheLaunchersFolderAfterTheLoadGuard) {
   EXPECT_EQ(folder_.PeerRecord(L"LoadGuard.dll"), (Lines{L"HackCheck", L"HackCheck", L"HackCheck"}));
 }
 
+// Which line names which command is DecideCommand's table (in process);
+// here the real launcher shows it chooses by that rule from the line
+// Windows gives it: a keyword inside a quoted link, one as an argument of
+// its own after the link, one inside another argument.
 TEST_F(DispatchTest, KeywordsInsideLinksOrOtherArgumentsRunNothing) {
   ASSERT_TRUE(folder_.AddPeer(L"SetupHooks.dll"));
   const wchar_t* kLines[] = {
       L"\"sip:x/OutlookPluginUninstall@lync.parlantenmeeting.com\"",
-      L"\"sip:x/OutlookPluginInstall@lync.parlantenmeeting.com\"",
       L"\"sip:x\" /OutlookPluginInstall",
-      L"\"sip:x\" OutlookPluginUninstall",
-      L"sip:x/OutlookPluginUninstall@lync.parlantenmeeting.com",
       L"x/OutlookPluginUninstall",
-      L"OutlookPluginUninstallNow",
-      L"/outlookplugininstall",
-      L"",
-      L"unknown words",
   };
   for (const wchar_t* line : kLines) EXPECT_EQ(RunLauncher(folder_, line), 0u) << line;
   EXPECT_EQ(folder_.PeerRecord(L"SetupHooks.dll"), Lines{});

@@ -20,6 +20,7 @@ TEST(SplitArguments, FollowsTheWindowsRules) {
       {L"   \t ", {}},
       {L"/CheckForUpdate /PromptUpToDate", {L"/CheckForUpdate", L"/PromptUpToDate"}},
       {L"\"sip:123@host\"", {L"sip:123@host"}},
+      {L"\"sip:a\tb@host\"", {L"sip:a\tb@host"}},  // a tab inside quotes stays
       {L"Host=\"a b\" Contacts=c", {L"Host=a b", L"Contacts=c"}},
       {L"a\\\\\"b c\"", {L"a\\b c"}},          // 2n backslashes + quote: n, quote groups
       {L"a\\\"b", {L"a\"b"}},                  // 2n+1: n and a literal quote
@@ -52,6 +53,10 @@ TEST(DecideCommand, MatchesWholeArgumentsInTableOrder) {
       {L"OutlookPluginUninstall /CheckForUpdate", Command::kCheckForUpdate},
       // Inside another argument a keyword is no keyword.
       {L"x/CheckForUpdate", Command::kNone},
+      {L"x/OutlookPluginUninstall", Command::kNone},
+      {L"OutlookPluginUninstallNow", Command::kNone},
+      {L"/outlookplugininstall", Command::kNone},
+      {L"unknown words", Command::kNone},
       {L"/CheckForUpdates", Command::kNone},
       {L"/checkforupdate", Command::kNone},
       {L"--OutlookPluginUninstall", Command::kNone},
@@ -76,6 +81,7 @@ TEST(DecideCommand, AQuotedSipLinkIsOnlyEverALink) {
       // A link without its quotes is no command at all.
       {L"sip:123456789@lync.parlantenmeeting.com", Command::kNone},
       {L"sip:x /OutlookPluginInstall", Command::kNone},
+      {L"sip:x/OutlookPluginUninstall@lync.parlantenmeeting.com", Command::kNone},
       // A quoted argument that is not a link is an ordinary argument.
       {L"\"/OutlookPluginInstall\"", Command::kInstallHook},
   };

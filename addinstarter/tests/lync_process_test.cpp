@@ -188,16 +188,16 @@ TEST_F(SipLinkTest, OtherLinksGoToTheCheckedLyncFoundMachineWide) {
   EXPECT_EQ(LyncRecord().size(), 2u);
 }
 
+// Which links are refused is ParseSipLink's table (in process); here the
+// real launcher shows it refuses them before anything starts, for a link
+// Lync would get and for one the meeting client would.
 TEST_F(SipLinkTest, CraftedLinksStartNothingButTheirOwnHandling) {
   StartStandIn("");
   const wchar_t* kLines[] = {
-      // Quotes and blanks that would leave the child's quotes.
+      // A blank that would leave the child's quotes.
       L"\"sip:a b@example.com\"",
-      L"\"sip:a\tb@example.com\"",
-      // Meeting addresses whose user part is no meeting id.
+      // A meeting address whose user part is no meeting id.
       L"\"sip:123456789 --conf.no=1@lync.parlantenmeeting.com\"",
-      L"\"sip:12345678x@lync.parlantenmeeting.com\"",
-      L"\"sip:x/OutlookPluginUninstall@lync.parlantenmeeting.com\"",
   };
   for (const wchar_t* line : kLines) {
     EXPECT_EQ(RunLauncher(folder_, line, {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}), 0u) << line;

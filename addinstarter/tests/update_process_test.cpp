@@ -260,16 +260,15 @@ TEST_F(UpdateTest, APackageThatFailsItsCheckIsDeletedAndTheWindowStays) {
   EXPECT_EQ(process.Wait(), 0u);
 }
 
+// The rule itself, name by name, is CheckVersionTest's (in process); here
+// the real launcher shows it applies it on both of its paths (a newer
+// package it would offer, a stale one it would delete) with one name that
+// leaves the update folder and one that would add an installer option.
 TEST_F(UpdateTest, PackageNamesThatAreNoBareMsiNameDeleteAndStartNothing) {
   const std::wstring victim = folder_.appData() + L"\\victim.msi";
   const char* kNames[] = {
       R"(..\\..\\victim.msi)",
-      R"(..\\victim.msi)",
       R"(pkg.msi PATCH=evil.msp)",
-      R"(\"pkg.msi\")",
-      R"(pkg .msi)",
-      R"(/qn.msi)",
-      R"(-x.msi)",
   };
   for (const char* name : kNames) {
     for (const char* version : {"5.5.0", "5.0.0"}) {

@@ -124,10 +124,15 @@ TEST(SchemaReader, NestingIsLimitedTo64Levels) {
 TEST(SchemaReader, InputIsLimitedTo64MiB) {
   // A subject that brings the input to exactly 64 MiB, and one byte more.
   constexpr std::size_t kLimit = 64u << 20;
+  // The subject's bytes are appended in place: one buffer of 64 MiB per
+  // input rather than a copy per step of building it.
   const auto with_subject = [](std::size_t total) {
     std::string bytes = WireBytes().Varint(8, 30).str();
-    const std::size_t header = WireBytes().Bytes(4, std::string(kLimit, 's')).str().size() - kLimit;
-    bytes += WireBytes().Bytes(4, std::string(total - bytes.size() - header, 's')).str();
+    const std::size_t header = WireBytes().Tag(4, kLength).RawVarint(kLimit).str().size();
+    const std::size_t length = total - bytes.size() - header;
+    bytes.reserve(total);
+    bytes += WireBytes().Tag(4, kLength).RawVarint(length).str();
+    bytes.append(length, 's');
     EXPECT_EQ(bytes.size(), total);
     return bytes;
   };
