@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,6 @@
 namespace {
 
 using host_test::RunHost;
-using host_test::RunHostCommand;
 using host_test::RunProgram;
 using host_test::TempDir;
 
@@ -99,22 +99,19 @@ TEST(AddinRegistration, PerMachineOtherwise) {
 }
 
 // The add-in and what it loads, copied into a folder of their own and
-// registered per user from there with its add-in key; undone at the end.
+// registered per user from there with its add-in key, in this process as
+// regsvr32 and install-addin do it (both commands have tests of their
+// own); undone at the end.
 class AddinFolder {
  public:
   // `component`: the module to place as MeetPlanner.dll (empty: none).
   explicit AddinFolder(const std::wstring& component) {
     for (const wchar_t* leaf : {kModule, L"Brmlib.dll", L"koprc.dll"}) Copy(Built(leaf), dir_ / leaf);
     if (!component.empty()) Copy(component, dir_ / L"MeetPlanner.dll");
-    module_ = dir_ / kModule;
-    registered_ = RunProgram(L"regsvr32.exe /s /n /i:user \"" + module_ + L"\"") == 0 &&
-                  RunHostCommand(L"install-addin ParlantenMeetingOutlookPlugin.OutlookConnector") == 0;
+    addin_ = std::make_unique<host_test::InstalledAddin>(dir_ / kModule,
+                                                         L"ParlantenMeetingOutlookPlugin.OutlookConnector");
   }
-  ~AddinFolder() {
-    RunHostCommand(L"uninstall-addin ParlantenMeetingOutlookPlugin.OutlookConnector");
-    RunProgram(L"regsvr32.exe /s /u /n /i:user \"" + module_ + L"\"");
-  }
-  bool ok() const { return registered_ && copied_; }
+  bool ok() const { return addin_->ok() && copied_; }
   const TempDir& dir() const { return dir_; }
   std::string ComponentCalls() const { return test_support::ReadBytes(dir_ / L"component_calls.txt"); }
   // A text of the folder's resource module, UTF-8.
@@ -126,9 +123,8 @@ class AddinFolder {
   }
 
   TempDir dir_;
-  std::wstring module_;
+  std::unique_ptr<host_test::InstalledAddin> addin_;
   bool copied_ = true;
-  bool registered_ = false;
 };
 
 const Json::Value* FindAddin(const Json::Value& dump) {

@@ -79,7 +79,8 @@ TEST_F(HostFlowTest, ScheduleAMeetingFromTheExplorerOpensAnOnlineMeetingAtTheSel
   StartClient(MeetingClient("2026-12-16 09:00"));
   const host_test::HostRun run = RunHost(
       "language 1036\nselect-time 2026-12-16 09:00 2026-12-16 09:30\nstart\n"
-      "click kopExpl_ScheduleMeeting explorer\nwait 1500\n");
+      "click kopExpl_ScheduleMeeting explorer\nwait-for 20000 Location " +
+      std::string(kJoinUrl) + "\nwait-for 20000 Body Meeting number: 900 111\n");
   ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
 
   ASSERT_EQ(run.dump["inspectors"].size(), 1u) << "one new meeting window";

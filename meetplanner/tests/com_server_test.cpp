@@ -88,18 +88,28 @@ void ExpectNoServerKey(const char* when) {
   }
 }
 
+bool AnyServerKey(HKEY hive) {
+  for (const std::wstring& key : RemovedKeys()) {
+    if (RegistryKeyExists(hive, kClasses + key)) return true;
+  }
+  return false;
+}
+
+// Unregisters what is left registered where any of the server's keys is
+// left. A test that passed left none, and then no regsvr32 starts.
+void UnregisterLeftovers() {
+  if (AnyServerKey(HKEY_CURRENT_USER)) Regsvr32(L"/u /n /i:user");
+  if (AnyServerKey(HKEY_LOCAL_MACHINE)) Regsvr32(L"/u");
+}
+
 class MeetPlannerServerTest : public ::testing::Test {
  protected:
   // A run that failed half-way must not decide this one; after that, each
   // test's TearDown leaves nothing registered for the next.
-  static void SetUpTestSuite() {
-    Regsvr32(L"/u /n /i:user");
-    Regsvr32(L"/u");
-  }
+  static void SetUpTestSuite() { UnregisterLeftovers(); }
   void SetUp() override { ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
   void TearDown() override {
-    Regsvr32(L"/u /n /i:user");
-    Regsvr32(L"/u");
+    UnregisterLeftovers();
     ::CoUninitialize();
   }
 };

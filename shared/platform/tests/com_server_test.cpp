@@ -80,18 +80,28 @@ void ExpectRegisteredUnder(HKEY hive, const wchar_t* classes) {
       << "the proxy/stub";
 }
 
+bool AnyServerKey(HKEY hive, const wchar_t* classes) {
+  for (const std::wstring& key : ServerKeys()) {
+    if (RegistryKeyExists(hive, classes + key)) return true;
+  }
+  return false;
+}
+
+// Unregisters what is left registered where any of the server's keys is
+// left. A test that passed left none, and then no regsvr32 starts.
+void UnregisterLeftovers() {
+  if (AnyServerKey(HKEY_CURRENT_USER, kUserClasses)) Regsvr32(L"/u /n /i:user");
+  if (AnyServerKey(HKEY_LOCAL_MACHINE, kMachineClasses)) Regsvr32(L"/u");
+}
+
 class ComServerTest : public ::testing::Test {
  protected:
   // A run that failed half-way must not decide this one; after that, each
   // test's TearDown leaves nothing registered for the next.
-  static void SetUpTestSuite() {
-    Regsvr32(L"/u /n /i:user");
-    Regsvr32(L"/u");
-  }
+  static void SetUpTestSuite() { UnregisterLeftovers(); }
   void SetUp() override { ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
   void TearDown() override {
-    Regsvr32(L"/u /n /i:user");
-    Regsvr32(L"/u");
+    UnregisterLeftovers();
     ::CoUninitialize();
   }
 };

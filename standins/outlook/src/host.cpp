@@ -536,6 +536,22 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
       Wait(ms);
       return true;
     }
+    case ScriptVerb::kWaitFor: {
+      unsigned long ms = 0;
+      ParseScriptNumber(args[0], 600000, &ms);
+      // The item may be opened while waiting (by an add-in's command).
+      const bool held = WaitUntil(ms, [&] {
+        CAppointmentItem* item = CurrentItem();
+        if (item == nullptr) return false;
+        const AppointmentState& state = item->state();
+        const std::string& text = args[1] == "Subject"    ? state.subject
+                                  : args[1] == "Location" ? state.location
+                                                          : state.body;
+        return text.find(args[2]) != std::string::npos;
+      });
+      if (!held) *error = "the current item's " + args[1] + " did not come to hold \"" + args[2] + "\"";
+      return held;
+    }
     case ScriptVerb::kAnswerDialogs:
       state_.dialogAnswers = args;
       return true;
@@ -613,13 +629,19 @@ void CHost::PumpMessages() {
   }
 }
 
-void CHost::Wait(unsigned long ms) {
+bool CHost::WaitUntil(unsigned long ms, const std::function<bool()>& done) {
   const ULONGLONG deadline = ::GetTickCount64() + ms;
   for (;;) {
     PumpMessages();
+    if (done()) return true;
     const ULONGLONG now = ::GetTickCount64();
-    if (now >= deadline) break;
+    if (now >= deadline) return false;
+    // Anything the add-in does comes with a message or a timer.
     ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(deadline - now), QS_ALLINPUT,
                                   MWMO_INPUTAVAILABLE);
   }
+}
+
+void CHost::Wait(unsigned long ms) {
+  WaitUntil(ms, [] { return false; });
 }

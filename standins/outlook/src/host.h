@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <wrl/client.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -105,6 +106,8 @@ class CHost {
                 std::string* error);
   void PumpMessages();
   void Wait(unsigned long ms);
+  // Pumps messages until `done` answers true, at most `ms`; its last answer.
+  bool WaitUntil(unsigned long ms, const std::function<bool()>& done);
 
   HostState state_;
   bool started_ = false;

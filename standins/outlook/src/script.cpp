@@ -37,6 +37,7 @@ const VerbEntry kVerbs[] = {
     {"open-explorer", ScriptVerb::kOpenExplorer, 0, 0, false},
     {"switch-folder", ScriptVerb::kSwitchFolder, 1, 1, false},
     {"wait", ScriptVerb::kWait, 1, 1, false},
+    {"wait-for", ScriptVerb::kWaitFor, 3, 3, true},
     {"dump", ScriptVerb::kDump, 1, 1, true},
     {"answer-dialogs", ScriptVerb::kAnswerDialogs, 1, 8, false},
     {"settings-press", ScriptVerb::kSettingsPress, 1, 1, true},
@@ -192,8 +193,12 @@ ScriptParseResult ParseScript(const std::string& text) {
       result.error = LineError(lineNumber, "\"" + words[0] + "\" is not an item number");
     } else if (!badSelection.empty()) {
       result.error = LineError(lineNumber, "\"" + badSelection + "\" is not an item number or \"mail\"");
-    } else if (command.verb == ScriptVerb::kWait && !ParseScriptNumber(words[0], kMaxWaitMs, &number)) {
+    } else if ((command.verb == ScriptVerb::kWait || command.verb == ScriptVerb::kWaitFor) &&
+               !ParseScriptNumber(words[0], kMaxWaitMs, &number)) {
       result.error = LineError(lineNumber, "\"" + words[0] + "\" is not a wait in milliseconds");
+    } else if (command.verb == ScriptVerb::kWaitFor && words[1] != "Subject" && words[1] != "Location" &&
+               words[1] != "Body") {
+      result.error = LineError(lineNumber, "a wait is for \"Subject\", \"Location\" or \"Body\"");
     } else if (command.verb == ScriptVerb::kSwitchFolder && words[0] != "calendar" &&
                words[0] != "deletedItems") {
       result.error = LineError(lineNumber, "a folder is \"calendar\" or \"deletedItems\"");

@@ -66,6 +66,11 @@ Json::Value WithoutTimings(Json::Value dump) {
 
 namespace {
 
+// C:\... or \\server\...
+bool IsFullPath(const std::wstring& path) {
+  return (path.size() > 2 && path[1] == L':' && path[2] == L'\\') || path.rfind(L"\\\\", 0) == 0;
+}
+
 // What regsvr32 /n /i:user (with /u: uninstalling) does: the module's
 // DllInstall with the command line "user", COM started around it.
 bool InstallPerUser(const std::wstring& module, bool install) {
@@ -91,7 +96,7 @@ bool InstallPerUser(const std::wstring& module, bool install) {
 }  // namespace
 
 InstalledAddin::InstalledAddin(const std::wstring& module, const std::wstring& progId)
-    : module_(test_support::ProgramFolder() + L"\\" + module), progId_(progId) {
+    : module_(IsFullPath(module) ? module : test_support::ProgramFolder() + L"\\" + module), progId_(progId) {
   // As install-addin writes it: loaded at start-up, per user.
   AddinKey key;
   key.progId = WideToUtf8(progId_.c_str());

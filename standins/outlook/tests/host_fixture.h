@@ -66,6 +66,7 @@ Json::Value WithoutTimings(Json::Value dump);
 // than the registration.
 class InstalledAddin {
  public:
+  // `module`: a path below the test program's folder, or a full path.
   InstalledAddin(const std::wstring& module, const std::wstring& progId);
   ~InstalledAddin();
   InstalledAddin(const InstalledAddin&) = delete;

@@ -27,9 +27,12 @@ TEST(ScriptTest, ParsesEveryCommandWithItsArguments) {
       "select-time 2026-12-15 14:00 2026-12-15 15:30\n"
       "language 1036\n"
       "mailbox /o=Org/ou=Admin/cn=Recipients/cn=ann lee\n"
-      "answer-dialogs silence cancel ok\n");
+      "answer-dialogs silence cancel ok\n"
+      "wait-for 30000 Body Meeting number: 900 111\n");
   ASSERT_EQ(result.error, "");
-  ASSERT_EQ(result.commands.size(), 26u);
+  ASSERT_EQ(result.commands.size(), 27u);
+  EXPECT_EQ(result.commands[26].verb, ScriptVerb::kWaitFor);
+  EXPECT_EQ(result.commands[26].args, (std::vector<std::string>{"30000", "Body", "Meeting number: 900 111"}));
   EXPECT_EQ(result.commands[25].verb, ScriptVerb::kAnswerDialogs);
   EXPECT_EQ(result.commands[25].args, (std::vector<std::string>{"silence", "cancel", "ok"}));
   EXPECT_EQ(result.commands[21].args, (std::vector<std::string>{"1", "2", "mail", "3"}));
@@ -78,6 +81,10 @@ TEST(ScriptTest, RejectsTheWholeScriptAtTheFirstBadLine) {
       {"wait 99999999999999999999\n", "line 1: \"99999999999999999999\" is not a wait in milliseconds"},
       {"wait 600001\n", "line 1: \"600001\" is not a wait in milliseconds"},
       {"wait 1e3\n", "line 1: \"1e3\" is not a wait in milliseconds"},
+      {"wait-for 1e3 Body x\n", "line 1: \"1e3\" is not a wait in milliseconds"},
+      {"wait-for 600001 Body x\n", "line 1: \"600001\" is not a wait in milliseconds"},
+      {"wait-for 10 Start 2026-12-14 10:00\n", "line 1: a wait is for \"Subject\", \"Location\" or \"Body\""},
+      {"wait-for 10 Body\n", "line 1: wrong number of arguments for \"wait-for\""},
       {"click A window\n", "line 1: a click goes to \"explorer\" or \"inspector\""},
       {"add-recipient Ann a@b.c SMTP 1 more\n", "line 1: wrong number of arguments for \"add-recipient\""},
       {"Start\n", "line 1: unknown command \"Start\""},
