@@ -12,12 +12,17 @@
 # server after the last of them. Tests that share machine state there (the
 # product's registry keys and folder, COM registrations, the stand-in
 # meeting client's install) take CTest resource locks. A long test of that
-# kind runs in a prefix of its own instead (add_wine_test's OWN_PREFIX), so
-# it runs side by side with everything else. A test that only needs the
-# foreground, the cursor and the keyboard to itself (add_wine_test's
-# FOREGROUND) runs alone in one of a few prefixes of the run instead, taken
-# under a CTest resource lock, after wine_session_reset.exe has put the
-# session back as a fresh one starts.
+# kind, or one that needs the foreground, the cursor and the keyboard to
+# itself, runs alone in a prefix of the run's pool instead (add_wine_test's
+# OWN_PREFIX or FOREGROUND), so it runs side by side with everything else.
+# The pool (wine/pool) has as many prefixes as such tests ran side by side:
+# each test takes one no other test holds, and it is put back as it was made
+# before the test runs (wine_session_reset.exe and scripts/wineserver.sh
+# take: programs left running ended, the user's and the machine's software
+# keys, the files of the prefix's drive, the cursor, the keys and the
+# clipboard), so a prefix is brought up once per run instead of once per
+# test. The fixture "wine_pool" clears the pool before the first of them and
+# ends its servers after the last.
 set(WINE_TEMPLATE "${CMAKE_BINARY_DIR}/wine/template")
 set(WINE_PREFIX "${CMAKE_BINARY_DIR}/wine/shared")
 configure_file("${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in" "${CMAKE_BINARY_DIR}/wine-run.sh"
@@ -36,8 +41,15 @@ function(_add_wine_server_fixture fixture setup cleanup prefix)
   set_tests_properties(${cleanup} PROPERTIES FIXTURES_CLEANUP ${fixture} TIMEOUT 60)
 endfunction()
 
+set(WINE_POOL "${CMAKE_BINARY_DIR}/wine/pool")
 if(BUILD_TESTING)
   _add_wine_server_fixture(wine wine_prefix wine_server_stop "${WINE_PREFIX}")
+  add_test(NAME wine_pool_clear COMMAND "${CMAKE_SOURCE_DIR}/scripts/wineserver.sh" clear-pool "${WINE_POOL}")
+  # The shared fixture's setup makes the template the pool's prefixes are
+  # copied from.
+  set_tests_properties(wine_pool_clear PROPERTIES FIXTURES_SETUP wine_pool FIXTURES_REQUIRED wine TIMEOUT 120)
+  add_test(NAME wine_pool_stop COMMAND "${CMAKE_SOURCE_DIR}/scripts/wineserver.sh" stop-pool "${WINE_POOL}")
+  set_tests_properties(wine_pool_stop PROPERTIES FIXTURES_CLEANUP wine_pool TIMEOUT 60)
 endif()
 
 # _add_wine_program(<name> <main library> <sources...> [LIBS <libraries...>])
@@ -50,21 +62,21 @@ function(_add_wine_program name main_library)
 endfunction()
 
 # add_wine_test(<name> <sources...> [SHARDS <n> | LOCALES <locales...>]
-#               [OWN_PREFIX | FOREGROUND] [LIBS <libraries...>])
+#               [OWN_PREFIX | FOREGROUND | FRESH_PREFIX] [LIBS <libraries...>])
 # A GoogleTest program (with GoogleMock's main) run by CTest under Wine.
 # With SHARDS, CTest runs the program n times side by side, each run taking
 # its share of the test cases (GoogleTest's sharding); the tests are named
 # <name>_1of<n> and so on. A long test splits into shares only as far as it
 # is made of several test cases (for example parameterised ones).
-# With OWN_PREFIX, each run has a Wine prefix and server of its own
-# (wine/<test> in the build folder) instead of the shared one, and needs no
-# resource lock for the machine state it changes.
-# With FOREGROUND, each run takes one of the run's WINE_FOREGROUND_PREFIXES
-# foreground prefixes (wine/foreground_<n>, made once per run and assigned in
-# turn) under the resource lock wine_foreground_<n>, so that no other program
-# runs in it meanwhile; before the run wine_session_reset.exe puts the cursor,
-# the keys and buttons and the clipboard back as a fresh session has them. For
-# tests that change nothing else that outlives their program.
+# With OWN_PREFIX, each run has a Wine prefix and server to itself, taken
+# from the run's pool (see above) instead of the shared one, and needs no
+# resource lock for the machine state it changes: no other program runs in
+# that prefix meanwhile, and the next test to take it finds it as it was made.
+# FOREGROUND is the same, for a test that needs the foreground, the cursor and
+# the keyboard to itself.
+# With FRESH_PREFIX, each run has a prefix of its own made afresh for it
+# (wine/<test> in the build folder, with the fixture wine_<test>), for a test
+# whose set-up prepares that prefix from outside before the program runs.
 # With LOCALES, the program runs once per locale instead, as
 # <name>_<language>_<region> with LC_ALL set to the locale: Wine takes the
 # user's interface language from it.
@@ -72,9 +84,12 @@ function(add_wine_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 arg "OWN_PREFIX;FOREGROUND" "SHARDS" "LOCALES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "OWN_PREFIX;FOREGROUND;FRESH_PREFIX" "SHARDS" "LOCALES")
   if(arg_FOREGROUND)
-    set(arg_OWN_PREFIX FOREGROUND)
+    set(arg_OWN_PREFIX TRUE)
+  endif()
+  if(arg_FRESH_PREFIX)
+    set(arg_OWN_PREFIX FRESH)
   endif()
   _add_wine_program(${name} deps::gmock_main ${arg_UNPARSED_ARGUMENTS})
   if(arg_LOCALES)
@@ -109,41 +124,17 @@ function(_add_wine_test_run test program own_prefix)
     set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine)
     return()
   endif()
-  if(own_prefix STREQUAL "FOREGROUND")
-    _use_wine_foreground_prefix(${test})
+  if(own_prefix STREQUAL "FRESH")
+    set(prefix "${CMAKE_BINARY_DIR}/wine/${test}")
+    _add_wine_server_fixture(wine_${test} wine_prefix_${test} wine_server_stop_${test} "${prefix}")
+    # The shared fixture's setup makes the template this prefix is copied from.
+    set_tests_properties(wine_prefix_${test} PROPERTIES FIXTURES_REQUIRED wine)
+    set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine_${test})
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "WINE_RUN_PREFIX=${prefix}")
     return()
   endif()
-  set(prefix "${CMAKE_BINARY_DIR}/wine/${test}")
-  _add_wine_server_fixture(wine_${test} wine_prefix_${test} wine_server_stop_${test} "${prefix}")
-  # The shared fixture's setup makes the template this prefix is copied from.
-  set_tests_properties(wine_prefix_${test} PROPERTIES FIXTURES_REQUIRED wine)
-  set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine_${test})
-  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "WINE_RUN_PREFIX=${prefix}")
-endfunction()
-
-# The foreground prefix of the next FOREGROUND test run, in turn; its fixture
-# is made with the first test that takes it.
-set(WINE_FOREGROUND_PREFIXES 3 CACHE STRING "Wine prefixes of a test run for the FOREGROUND tests")
-function(_use_wine_foreground_prefix test)
-  get_property(taken GLOBAL PROPERTY WINE_FOREGROUND_TAKEN)
-  if(NOT taken)
-    set(taken 0)
-  endif()
-  math(EXPR slot "${taken} % ${WINE_FOREGROUND_PREFIXES} + 1")
-  math(EXPR taken "${taken} + 1")
-  set_property(GLOBAL PROPERTY WINE_FOREGROUND_TAKEN ${taken})
-  set(prefix "${CMAKE_BINARY_DIR}/wine/foreground_${slot}")
-  get_property(made GLOBAL PROPERTY WINE_FOREGROUND_${slot})
-  if(NOT made)
-    _add_wine_server_fixture(wine_foreground_${slot} wine_prefix_foreground_${slot}
-      wine_server_stop_foreground_${slot} "${prefix}")
-    # The shared fixture's setup makes the template this prefix is copied from.
-    set_tests_properties(wine_prefix_foreground_${slot} PROPERTIES FIXTURES_REQUIRED wine)
-    set_property(GLOBAL PROPERTY WINE_FOREGROUND_${slot} TRUE)
-  endif()
-  set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine_foreground_${slot})
-  set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK wine_foreground_${slot})
-  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "WINE_RUN_PREFIX=${prefix}"
+  set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine_pool)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "WINE_RUN_POOL=${WINE_POOL}"
     "WINE_RUN_RESET=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/wine_session_reset.exe")
 endfunction()
 

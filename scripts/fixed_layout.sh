@@ -10,8 +10,10 @@
 # map the shared user data"), and a parent that started it sees error 1359.
 # With the layout fixed the heap always follows the loader, far below that
 # page. Where the kernel refuses the switch (a sandbox that forbids changing
-# the personality) the scripts run as they are.
-if personality=$(cat /proc/$$/personality 2>/dev/null) &&
+# the personality) the scripts run as they are. A script started by one that
+# has the layout fixed inherits it and only reads its personality (a shell
+# builtin: every Wine start of a run goes through here).
+if read -r personality 2>/dev/null </proc/$$/personality &&
   [ $((0x$personality & 0x40000)) -eq 0 ] && setarch -R true 2>/dev/null; then
   exec setarch -R "${BASH:-sh}" "$0" "$@"
 fi

@@ -5,16 +5,23 @@
 # null graphics driver), quiet, with the first-run installers of Mono and
 # Gecko switched off, and no debugger attached to a program that crashes: it
 # ends at once with the exception's code as its exit code, where Wine's
-# debugger would hold it or end it with exit code 0. Then makes <prefix> afresh as a copy of it, so that
+# debugger would hold it or end it with exit code 0. The USB and HID bus
+# drivers are switched off: no test uses a device, and they cost every
+# prefix a driver host whose USB thread polls the machine's buses. Then makes
+# <prefix> afresh as a copy of it, so that
 # nothing an earlier run left in the prefix (registry keys, files, installed
 # programs) is seen by the next one. A server still running on <prefix> is
 # ended first. The system folders are shared with the template through hard
 # links (Wine only reads them); every other file is copied, since Wine
 # rewrites files such as win.ini in place.
 set -euo pipefail
-. "$(dirname "$0")/fixed_layout.sh"
-prefix=$(realpath -m "$1")
-template=$(realpath -m "${2:?usage: $0 <prefix> <template>}")
+here=${0%/*}
+[ "$here" != "$0" ] || here=.
+. "$here/fixed_layout.sh"
+# The paths are taken against the working folder (CTest passes them absolute).
+prefix=$1 template=${2:?usage: $0 <prefix> <template>}
+[[ $prefix = /* ]] || prefix=$PWD/$prefix
+[[ $template = /* ]] || template=$PWD/$template
 
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
@@ -22,24 +29,30 @@ export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # made by another Wine version is made again (Wine would otherwise update its
 # system files in place, which the copies share with the template), and so is
 # one made by an older recipe.
-recipe=2
+recipe=3
 make_prefix() {
   local dir=$1 version
   version="$(wine --version) recipe $recipe"
-  [ "$(cat "$dir/.ready" 2>/dev/null)" = "$version" ] && return 0
+  local made=
+  [ -e "$dir/.ready" ] && read -r made <"$dir/.ready" || true
+  [ "$made" = "$version" ] && return 0
   rm -rf "$dir"
   mkdir -p "$dir"
   WINEPREFIX="$dir" wineboot --init >/dev/null 2>&1
   WINEPREFIX="$dir" wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
   WINEPREFIX="$dir" wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
     /v Debugger /d '' /f >/dev/null 2>&1
+  local driver
+  for driver in wineusb.sys winebus.sys; do
+    WINEPREFIX="$dir" wine reg add 'HKCU\Software\Wine\DllOverrides' /v "$driver" /d '' /f >/dev/null 2>&1
+  done
   WINEPREFIX="$dir" wineserver -w
   echo "$version" >"$dir/.ready"
 }
 
 # Two prefixes are made from the template at a time when CTest runs tests
 # side by side; only the first one makes the template.
-mkdir -p "$(dirname "$template")"
+mkdir -p "${template%/*}"
 (
   flock 9
   make_prefix "$template"
@@ -54,6 +67,6 @@ shared=(drive_c/windows/system32 drive_c/windows/syswow64 drive_c/windows/winsxs
 mkdir -p "$prefix.new"
 tar -C "$template" "${shared[@]/#/--exclude=./}" -cf - . | tar -C "$prefix.new" -xf -
 for folder in "${shared[@]}"; do
-  [ -d "$template/$folder" ] && cp -al "$template/$folder" "$prefix.new/$(dirname "$folder")/"
+  [ -d "$template/$folder" ] && cp -al "$template/$folder" "$prefix.new/${folder%/*}/"
 done
 mv "$prefix.new" "$prefix"
