@@ -13,7 +13,6 @@
 #include "acc_test_support.h"
 #include "duilib/accessibility/acc_label_proxy.h"
 #include "duilib/accessibility/acc_support.h"
-#include "duilib/container_ui.h"
 #include "duilib/controls/button_layout_ui.h"
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/option_ui.h"
@@ -21,7 +20,8 @@
 #include "duilib/controls/slider_ui.h"
 #include "duilib/controls/text_ui.h"
 #include "duilib/controls/win_object_ui.h"
-#include "duilib/tile_layout_ui.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/layouts/tile_layout_ui.h"
 #include "shown_window_support.h"
 
 namespace DuiLib {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "controls_window_support.h"
-#include "duilib/dialog_builder.h"
+#include "duilib/markup/dialog_builder.h"
 
 namespace DuiLib {
 namespace {

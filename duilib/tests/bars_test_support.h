@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "controls_window_support.h"
-#include "duilib/high_contrast.h"
+#include "duilib/drawing/high_contrast.h"
 #include "shown_window_support.h"
 
 namespace DuiLib::barstest {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "duilib/high_dpi.h"
+#include "duilib/core/high_dpi.h"
 #include "pictures_support.h"
 #include "shown_window_support.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "bars_test_support.h"
-#include "duilib/container_ui.h"
 #include "duilib/controls/bubble_button_ui.h"
 #include "duilib/controls/bubble_option_ui.h"
+#include "duilib/layouts/container_ui.h"
 
 namespace DuiLib {
 namespace {

@@ -9,10 +9,10 @@
 #include "duilib/controls/button_layout_ui.h"
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/label_ui.h"
-#include "duilib/high_dpi.h"
-#include "duilib/horizontal_layout_ui.h"
-#include "duilib/res_manager.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/res_manager.h"
+#include "duilib/layouts/horizontal_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 
 namespace DuiLib {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "duilib/controls/button_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 #include "shown_window_support.h"
 
 namespace DuiLib {

@@ -14,7 +14,7 @@
 #include "duilib/controls/combo_ui.h"
 #include "duilib/controls/list_element_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
-#include "duilib/window_helpers.h"
+#include "duilib/window/window_helpers.h"
 #include "pictures_support.h"
 #include "shown_window_support.h"
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "controls_test_support.h"
-#include "duilib/container_ui.h"
-#include "duilib/horizontal_layout_ui.h"
-#include "duilib/scroll_bar_ui.h"
-#include "duilib/tab_layout_ui.h"
-#include "duilib/tile_layout_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/layouts/horizontal_layout_ui.h"
+#include "duilib/layouts/scroll_bar_ui.h"
+#include "duilib/layouts/tab_layout_ui.h"
+#include "duilib/layouts/tile_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 
 namespace DuiLib {
 namespace {

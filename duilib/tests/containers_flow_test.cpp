@@ -9,8 +9,8 @@
 #include "bars_test_support.h"
 #include "duilib/controls/bubble_box_ui.h"
 #include "duilib/controls/edit_style_layout_ui.h"
-#include "duilib/scroll_bar_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/scroll_bar_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 
 namespace DuiLib {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "duilib/std_ptr_array.h"
-#include "duilib/std_val_array.h"
-#include "duilib/string_ptr_map.h"
+#include "duilib/core/std_ptr_array.h"
+#include "duilib/core/std_val_array.h"
+#include "duilib/core/string_ptr_map.h"
 
 namespace DuiLib {
 namespace {

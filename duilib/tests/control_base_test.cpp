@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "duilib/container_ui.h"
-#include "duilib/control_ui.h"
-#include "duilib/high_contrast.h"
-#include "duilib/high_dpi.h"
+#include "duilib/controls/control_ui.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/high_contrast.h"
+#include "duilib/layouts/container_ui.h"
 
 namespace DuiLib {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bars_test_support.h"
-#include "duilib/res_manager.h"
+#include "duilib/drawing/res_manager.h"
 #include "test_support/window_picture.h"
 
 namespace DuiLib {

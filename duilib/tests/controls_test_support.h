@@ -10,8 +10,8 @@
 #include <cstring>
 #include <new>
 
-#include "duilib/container_ui.h"
-#include "duilib/control_ui.h"
+#include "duilib/controls/control_ui.h"
+#include "duilib/layouts/container_ui.h"
 
 namespace DuiLib::controlstest {
 

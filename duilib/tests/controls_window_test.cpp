@@ -12,14 +12,14 @@
 
 #include "controls_test_support.h"
 #include "controls_window_support.h"
-#include "duilib/child_layout_ui.h"
-#include "duilib/container_ui.h"
-#include "duilib/global_image.h"
-#include "duilib/image_info.h"
-#include "duilib/res_manager.h"
-#include "duilib/scroll_bar_ui.h"
-#include "duilib/tab_layout_ui.h"
-#include "duilib/tile_layout_ui.h"
+#include "duilib/drawing/global_image.h"
+#include "duilib/drawing/image_info.h"
+#include "duilib/drawing/res_manager.h"
+#include "duilib/layouts/child_layout_ui.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/layouts/scroll_bar_ui.h"
+#include "duilib/layouts/tab_layout_ui.h"
+#include "duilib/layouts/tile_layout_ui.h"
 #include "test_support/window_picture.h"
 
 namespace DuiLib {

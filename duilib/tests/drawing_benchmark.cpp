@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "dib_canvas.h"
-#include "duilib/global_image.h"
-#include "duilib/high_dpi.h"
-#include "duilib/res_manager.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/global_image.h"
+#include "duilib/drawing/res_manager.h"
 #include "text_test_support.h"
 
 namespace DuiLib {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "dib_canvas.h"
-#include "duilib/drawing_utils.h"
+#include "duilib/drawing/drawing_utils.h"
 
 namespace DuiLib {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "duilib/dui_string.h"
+#include "duilib/core/dui_string.h"
 
 namespace DuiLib {
 namespace {

@@ -15,8 +15,8 @@
 #include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/controls/edit_ui.h"
 #include "duilib/controls/meeting_number_edit_ui.h"
-#include "duilib/render_engine.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/drawing/render_engine.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 #include "shown_window_support.h"
 
 namespace DuiLib {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "duilib/event_source.h"
+#include "duilib/core/event_source.h"
 
 namespace DuiLib {
 namespace {

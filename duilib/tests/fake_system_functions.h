@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "duilib/high_dpi.h"
-#include "duilib/system_functions.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/core/system_functions.h"
 
 namespace DuiLib {
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "duilib/font_manager.h"
-#include "duilib/font_wrapper.h"
-#include "duilib/res_manager.h"
+#include "duilib/drawing/font_manager.h"
+#include "duilib/drawing/font_wrapper.h"
+#include "duilib/drawing/res_manager.h"
 
 namespace DuiLib {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "duilib/controls/group_box_ui.h"
 #include "duilib/controls/icon_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 #include "shown_window_support.h"
 
 namespace DuiLib {

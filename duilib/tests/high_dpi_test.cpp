@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "duilib/dpi_awareness_mode.h"
-#include "duilib/high_dpi.h"
-#include "duilib/system_functions.h"
-#include "duilib/window_wnd.h"
+#include "duilib/core/dpi_awareness_mode.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/core/system_functions.h"
+#include "duilib/window/window_wnd.h"
 #include "fake_system_functions.h"
 
 namespace DuiLib {

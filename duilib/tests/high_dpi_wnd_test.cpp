@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "duilib/high_dpi_wnd.h"
-#include "duilib/window_wnd.h"
+#include "duilib/window/high_dpi_wnd.h"
+#include "duilib/window/window_wnd.h"
 
 namespace DuiLib {
 namespace {

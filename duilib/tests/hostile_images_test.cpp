@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "dib_canvas.h"
-#include "duilib/global_image.h"
-#include "duilib/image_info.h"
-#include "duilib/render_engine.h"
+#include "duilib/drawing/global_image.h"
+#include "duilib/drawing/image_info.h"
+#include "duilib/drawing/render_engine.h"
 #include "test_support/files.h"
 
 namespace DuiLib {

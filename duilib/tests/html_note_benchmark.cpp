@@ -12,7 +12,7 @@
 #include "controls_window_support.h"
 #include "duilib/controls/html_parser.h"
 #include "duilib/controls/html_rich_edit_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 
 namespace DuiLib {
 namespace {

@@ -13,7 +13,7 @@
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/html_rich_edit_ui.h"
 #include "duilib/controls/link_opener.h"
-#include "duilib/dialog_builder.h"
+#include "duilib/markup/dialog_builder.h"
 #include "shown_window_support.h"
 
 namespace DuiLib {

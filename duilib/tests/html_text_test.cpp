@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dib_canvas.h"
-#include "duilib/res_manager.h"
+#include "duilib/drawing/res_manager.h"
 #include "text_test_support.h"
 
 namespace DuiLib {

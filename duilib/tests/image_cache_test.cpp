@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "dib_canvas.h"
-#include "duilib/high_contrast.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/svg_parameter_processor.h"
+#include "duilib/drawing/high_contrast.h"
+#include "duilib/drawing/svg_parameter_processor.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "image_test_support.h"
 #include "koprc_module.h"
 

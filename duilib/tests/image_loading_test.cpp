@@ -7,10 +7,10 @@
 #include <string>
 
 #include "dib_canvas.h"
-#include "duilib/global_image.h"
-#include "duilib/image_info.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/render_engine.h"
+#include "duilib/drawing/global_image.h"
+#include "duilib/drawing/image_info.h"
+#include "duilib/drawing/render_engine.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "test_support/files.h"
 
 namespace DuiLib {

@@ -8,11 +8,11 @@
 #include <functional>
 #include <set>
 
-#include "duilib/global_image.h"
-#include "duilib/image_info.h"
-#include "duilib/image_manager.h"
-#include "duilib/render_engine.h"
-#include "duilib/scalable.h"
+#include "duilib/core/scalable.h"
+#include "duilib/drawing/global_image.h"
+#include "duilib/drawing/image_info.h"
+#include "duilib/drawing/image_manager.h"
+#include "duilib/drawing/render_engine.h"
 
 namespace DuiLib::drawtest {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "duilib/controls/label_ui.h"
-#include "duilib/horizontal_layout_ui.h"
+#include "duilib/layouts/horizontal_layout_ui.h"
 #include "shown_window_support.h"
 
 namespace DuiLib {

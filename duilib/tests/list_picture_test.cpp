@@ -9,7 +9,7 @@
 
 #include "duilib/controls/list_element_ui.h"
 #include "duilib/controls/list_ui.h"
-#include "duilib/high_dpi.h"
+#include "duilib/core/high_dpi.h"
 #include "pictures_support.h"
 #include "shown_window_support.h"
 

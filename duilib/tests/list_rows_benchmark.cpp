@@ -13,7 +13,7 @@
 #include "duilib/controls/list_element_ui.h"
 #include "duilib/controls/list_ui.h"
 #include "duilib/controls/vtable_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 
 namespace DuiLib {
 namespace {

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "duilib/markup.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/markup/markup.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "markup_tree.h"
 #include "test_support/files.h"
 #include "test_support/temp_folder.h"

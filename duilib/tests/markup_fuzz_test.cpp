@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "duilib/markup.h"
+#include "duilib/markup/markup.h"
 
 namespace {
 

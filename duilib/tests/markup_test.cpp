@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "duilib/markup.h"
+#include "duilib/markup/markup.h"
 #include "markup_tree.h"
 
 namespace DuiLib {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "duilib/markup.h"
+#include "duilib/markup/markup.h"
 
 namespace DuiLib {
 

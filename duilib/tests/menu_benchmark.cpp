@@ -8,7 +8,7 @@
 #include <string>
 
 #include "duilib/controls/modeless_menu.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 
 namespace DuiLib {
 namespace {

@@ -14,7 +14,7 @@
 #include "acc_test_support.h"
 #include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/controls/modeless_menu.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 #include "picture_output.h"
 #include "shown_window_support.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "duilib/notify_pump.h"
+#include "duilib/window/notify_pump.h"
 
 namespace DuiLib {
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "duilib/controls/option_ui.h"
-#include "duilib/high_contrast.h"
-#include "duilib/horizontal_layout_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/drawing/high_contrast.h"
+#include "duilib/layouts/horizontal_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 #include "shown_window_support.h"
 
 namespace DuiLib {

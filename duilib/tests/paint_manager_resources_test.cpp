@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "duilib/image_info.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/skin_zip.h"
+#include "duilib/drawing/image_info.h"
+#include "duilib/markup/skin_zip.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
 namespace {

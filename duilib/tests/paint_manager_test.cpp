@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "duilib/global_image.h"
-#include "duilib/notify_pump.h"
-#include "duilib/system_functions.h"
+#include "duilib/core/system_functions.h"
+#include "duilib/drawing/global_image.h"
+#include "duilib/window/notify_pump.h"
 #include "fake_system_functions.h"
 #include "paint_test_support.h"
 #include "test_support/wait.h"

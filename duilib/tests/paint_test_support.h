@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "duilib/container_ui.h"
-#include "duilib/control_ui.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/window_wnd.h"
+#include "duilib/controls/control_ui.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/window/paint_manager_ui.h"
+#include "duilib/window/window_wnd.h"
 
 namespace DuiLib {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "dib_canvas.h"
-#include "duilib/high_contrast.h"
-#include "duilib/high_dpi.h"
-#include "duilib/res_manager.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/high_contrast.h"
+#include "duilib/drawing/res_manager.h"
 #include "koprc_module.h"
 #include "test_support/window_picture.h"
 #include "text_test_support.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "dib_canvas.h"
-#include "duilib/render_clip.h"
-#include "duilib/render_engine.h"
+#include "duilib/drawing/render_clip.h"
+#include "duilib/drawing/render_engine.h"
 
 namespace DuiLib {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "controls_window_support.h"
 #include "duilib/controls/rich_edit_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 
 namespace DuiLib {
 namespace {

@@ -17,9 +17,9 @@
 #include "controls_window_support.h"
 #include "duilib/controls/link_opener.h"
 #include "duilib/controls/rich_edit_ui.h"
-#include "duilib/render_engine.h"
-#include "duilib/scroll_bar_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/drawing/render_engine.h"
+#include "duilib/layouts/scroll_bar_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 
 namespace DuiLib {
 namespace {

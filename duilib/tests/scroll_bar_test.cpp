@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "bars_test_support.h"
-#include "duilib/container_ui.h"
-#include "duilib/high_contrast.h"
-#include "duilib/scroll_bar_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/drawing/high_contrast.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/layouts/scroll_bar_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 
 namespace DuiLib {
 namespace {

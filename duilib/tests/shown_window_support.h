@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "controls_window_support.h"
-#include "duilib/control_ui.h"
-#include "duilib/dialog_builder.h"
-#include "duilib/high_dpi.h"
-#include "duilib/notify_ui.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/render_engine.h"
-#include "duilib/window_wnd.h"
+#include "duilib/controls/control_ui.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/render_engine.h"
+#include "duilib/markup/dialog_builder.h"
+#include "duilib/window/notify_ui.h"
+#include "duilib/window/paint_manager_ui.h"
+#include "duilib/window/window_wnd.h"
 
 namespace DuiLib::shown {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "bars_test_support.h"
-#include "duilib/container_ui.h"
 #include "duilib/controls/progress_ui.h"
 #include "duilib/controls/slider_ui.h"
-#include "duilib/high_contrast.h"
+#include "duilib/drawing/high_contrast.h"
+#include "duilib/layouts/container_ui.h"
 
 namespace DuiLib {
 namespace {

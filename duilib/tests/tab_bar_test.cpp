@@ -12,8 +12,8 @@
 #include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/controls/tab_bar_item_ui.h"
 #include "duilib/controls/tab_bar_ui.h"
-#include "duilib/tab_layout_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/tab_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 
 namespace DuiLib {
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "dib_canvas.h"
-#include "duilib/res_manager.h"
+#include "duilib/drawing/res_manager.h"
 #include "text_test_support.h"
 
 namespace DuiLib {

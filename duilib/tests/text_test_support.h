@@ -1,8 +1,8 @@
 // A drawing host with fonts, as a window's paint manager would be.
 #pragma once
 
-#include "duilib/font_wrapper.h"
-#include "duilib/high_dpi.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/font_wrapper.h"
 #include "image_test_support.h"
 
 namespace DuiLib::drawtest {

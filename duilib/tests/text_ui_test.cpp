@@ -8,7 +8,7 @@
 
 #include "duilib/controls/link_opener.h"
 #include "duilib/controls/text_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 #include "shown_window_support.h"
 
 namespace DuiLib {

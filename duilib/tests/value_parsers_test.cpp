@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "duilib/geometry.h"
-#include "duilib/value_parsers.h"
+#include "duilib/core/geometry.h"
+#include "duilib/core/value_parsers.h"
 
 namespace DuiLib {
 namespace {

@@ -12,7 +12,7 @@
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/list_element_ui.h"
 #include "duilib/controls/vtable_ui.h"
-#include "duilib/scroll_bar_ui.h"
+#include "duilib/layouts/scroll_bar_ui.h"
 #include "pictures_support.h"
 #include "shown_window_support.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "duilib/controls/win_object_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 #include "shown_window_support.h"
 
 namespace DuiLib {

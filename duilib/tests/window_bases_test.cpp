@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "duilib/modeless_window.h"
-#include "duilib/simple_window.h"
+#include "duilib/window/modeless_window.h"
+#include "duilib/window/simple_window.h"
 #include "paint_test_support.h"
 
 namespace DuiLib {

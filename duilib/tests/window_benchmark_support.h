@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "controls_window_support.h"
-#include "duilib/dialog_builder.h"
+#include "duilib/markup/dialog_builder.h"
 
 namespace DuiLib::controlstest {
 

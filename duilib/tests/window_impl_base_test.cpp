@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "duilib/control_ui.h"
-#include "duilib/window_impl_base.h"
+#include "duilib/controls/control_ui.h"
+#include "duilib/window/window_impl_base.h"
 #include "paint_test_support.h"
 
 namespace DuiLib {

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "duilib/high_dpi.h"
-#include "duilib/system_functions.h"
-#include "duilib/wait_cursor.h"
-#include "duilib/window_helpers.h"
-#include "duilib/window_wnd.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/core/system_functions.h"
+#include "duilib/window/wait_cursor.h"
+#include "duilib/window/window_helpers.h"
+#include "duilib/window/window_wnd.h"
 
 namespace DuiLib {
 namespace {

@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "duilib/high_dpi.h"
-#include "duilib/scalable.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/core/scalable.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "duilib/high_dpi.h"
+#include "duilib/core/high_dpi.h"
 #include "meetplanner/picture_grid.h"
 #include "winhelpers/paths.h"
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "duilib/container_ui.h"
-#include "duilib/high_contrast.h"
-#include "duilib/high_dpi.h"
-#include "duilib/image_info.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/render_clip.h"
-#include "duilib/render_engine.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/high_contrast.h"
+#include "duilib/drawing/image_info.h"
+#include "duilib/drawing/render_clip.h"
+#include "duilib/drawing/render_engine.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/gdiplus_image.h"
 #include "meetplanner/global_info.h"
 #include "wlog/wlog.h"

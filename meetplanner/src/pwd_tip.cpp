@@ -4,13 +4,13 @@
 #include <string>
 
 #include "duilib/accessibility/acc_proxy_object.h"
-#include "duilib/container_ui.h"
-#include "duilib/control_ui.h"
+#include "duilib/controls/control_ui.h"
 #include "duilib/controls/edit_ui.h"
 #include "duilib/controls/label_ui.h"
-#include "duilib/event_source.h"
-#include "duilib/high_dpi.h"
-#include "duilib/render_engine.h"
+#include "duilib/core/event_source.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/render_engine.h"
+#include "duilib/layouts/container_ui.h"
 #include "meetplanner/acc_notify.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/planner_strings.h"

@@ -5,9 +5,9 @@
 #include <map>
 #include <memory>
 
-#include "duilib/image_info.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/render_engine.h"
+#include "duilib/drawing/image_info.h"
+#include "duilib/drawing/render_engine.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace {
 

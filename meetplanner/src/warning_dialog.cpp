@@ -4,9 +4,9 @@
 
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/text_ui.h"
-#include "duilib/dialog_builder.h"
-#include "duilib/high_contrast.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/drawing/high_contrast.h"
+#include "duilib/markup/dialog_builder.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/markup_link.h"
 #include "meetplanner/planner_strings.h"

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "duilib/controls/link_opener.h"
-#include "duilib/high_contrast.h"
-#include "duilib/render_engine.h"
+#include "duilib/drawing/high_contrast.h"
+#include "duilib/drawing/render_engine.h"
 #include "kivo_scheduler_lib.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/kivo_scheduler.h"

@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "duilib/control_ui.h"
+#include "duilib/controls/control_ui.h"
 #include "duilib/controls/option_ui.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/warning_dialog.h"
 
 namespace warning_test {

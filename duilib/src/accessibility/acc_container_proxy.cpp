@@ -1,7 +1,7 @@
 // CAccContainerProxy: a container's items as accessibility children.
 #include "duilib/accessibility/acc_container_proxy.h"
 
-#include "duilib/container_ui.h"
+#include "duilib/layouts/container_ui.h"
 
 namespace DuiLib {
 

@@ -3,7 +3,7 @@
 
 #include <richedit.h>
 
-#include "duilib/control_ui.h"
+#include "duilib/controls/control_ui.h"
 #include "duilib/controls/edit_ui.h"
 #include "duilib/controls/meeting_number_edit_ui.h"
 #include "duilib/controls/rich_edit_ui.h"

@@ -2,7 +2,7 @@
 #include "duilib/accessibility/acc_list_item_proxies.h"
 
 #include "duilib/accessibility/acc_list_item_container_impl.h"
-#include "duilib/control_ui.h"
+#include "duilib/controls/control_ui.h"
 #include "duilib/controls/list_interfaces.h"
 
 namespace DuiLib {

@@ -6,7 +6,7 @@
 
 #include "duilib/controls/progress_ui.h"
 #include "duilib/controls/slider_ui.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
 namespace {

@@ -3,8 +3,8 @@
 #include "duilib/accessibility/acc_proxy_object.h"
 
 #include "duilib/accessibility/acc_support.h"
-#include "duilib/control_ui.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/controls/control_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
 namespace {

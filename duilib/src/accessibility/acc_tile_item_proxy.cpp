@@ -1,6 +1,6 @@
 #include "duilib/accessibility/acc_tile_item_proxy.h"
 
-#include "duilib/tile_layout_ui.h"
+#include "duilib/layouts/tile_layout_ui.h"
 
 namespace DuiLib {
 

@@ -4,9 +4,9 @@
 #include <cwchar>
 #include <string>
 
-#include "duilib/high_dpi.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/render_engine.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/render_engine.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib::bubble {
 

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "duilib/control_ui.h"
+#include "duilib/controls/control_ui.h"
 
 namespace DuiLib::bubble {
 

@@ -3,11 +3,11 @@
 
 #include <cwchar>
 
-#include "../attribute_values.h"
+#include "../core/attribute_values.h"
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/option_ui.h"
-#include "duilib/high_dpi.h"
-#include "duilib/res_manager.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/res_manager.h"
 
 namespace DuiLib {
 

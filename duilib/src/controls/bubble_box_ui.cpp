@@ -4,10 +4,10 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "../attribute_values.h"
-#include "duilib/drawing_utils.h"
-#include "duilib/high_dpi.h"
-#include "duilib/render_engine.h"
+#include "../core/attribute_values.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/drawing_utils.h"
+#include "duilib/drawing/render_engine.h"
 
 namespace DuiLib {
 

@@ -2,7 +2,7 @@
 
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/control_alive_guard.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib::button_input {
 

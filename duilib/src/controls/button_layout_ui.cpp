@@ -4,14 +4,14 @@
 
 #include <cwchar>
 
-#include "../attribute_values.h"
+#include "../core/attribute_values.h"
 #include "button_input.h"
 #include "duilib/accessibility/acc_button_layout_proxy.h"
 #include "duilib/controls/button_ui.h"
-#include "duilib/high_dpi.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/render_engine.h"
-#include "duilib/res_manager.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/render_engine.h"
+#include "duilib/drawing/res_manager.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
 

@@ -6,13 +6,13 @@
 #include "duilib/accessibility/acc_label_proxy.h"
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/calendar_window.h"
-#include "duilib/dialog_builder.h"
-#include "duilib/drawing_utils.h"
-#include "duilib/high_contrast.h"
-#include "duilib/high_dpi.h"
-#include "duilib/horizontal_layout_ui.h"
-#include "duilib/render_engine.h"
-#include "duilib/value_parsers.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/core/value_parsers.h"
+#include "duilib/drawing/drawing_utils.h"
+#include "duilib/drawing/high_contrast.h"
+#include "duilib/drawing/render_engine.h"
+#include "duilib/layouts/horizontal_layout_ui.h"
+#include "duilib/markup/dialog_builder.h"
 
 namespace DuiLib {
 

@@ -9,10 +9,10 @@
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/accessibility/acc_tile_item_proxy.h"
 #include "duilib/controls/focus_ui.h"
-#include "duilib/high_contrast.h"
-#include "duilib/high_dpi.h"
-#include "duilib/render_engine.h"
-#include "duilib/tab_layout_ui.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/high_contrast.h"
+#include "duilib/drawing/render_engine.h"
+#include "duilib/layouts/tab_layout_ui.h"
 
 namespace DuiLib {
 

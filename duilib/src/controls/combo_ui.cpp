@@ -10,8 +10,8 @@
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/control_alive_guard.h"
 #include "duilib/controls/rich_edit_ui.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
 namespace {

@@ -1,18 +1,18 @@
 // CComboUI: the edit part's bookkeeping, geometry, painting and attributes.
 #include <cwchar>
 
-#include "../attribute_values.h"
+#include "../core/attribute_values.h"
 #include "duilib/accessibility/acc_combo_box_proxy.h"
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/combo_ui.h"
 #include "duilib/controls/list_element_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
-#include "duilib/drawing_utils.h"
-#include "duilib/high_contrast.h"
-#include "duilib/high_dpi.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/render_engine.h"
-#include "duilib/res_manager.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/drawing_utils.h"
+#include "duilib/drawing/high_contrast.h"
+#include "duilib/drawing/render_engine.h"
+#include "duilib/drawing/res_manager.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "list_item_paint.h"
 
 namespace DuiLib {

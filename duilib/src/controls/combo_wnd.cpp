@@ -4,9 +4,9 @@
 #include <new>
 
 #include "duilib/controls/combo_ui.h"
-#include "duilib/high_dpi.h"
-#include "duilib/scroll_bar_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/layouts/scroll_bar_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 
 namespace DuiLib {
 namespace {

@@ -11,8 +11,8 @@
 
 #include <windows.h>
 
-#include "duilib/paint_manager_ui.h"
-#include "duilib/window_wnd.h"
+#include "duilib/window/paint_manager_ui.h"
+#include "duilib/window/window_wnd.h"
 
 namespace DuiLib {
 

@@ -4,10 +4,10 @@
 
 #include <cwchar>
 
-#include "../attribute_values.h"
-#include "duilib/high_dpi.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/scroll_bar_ui.h"
+#include "../core/attribute_values.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/layouts/scroll_bar_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
 

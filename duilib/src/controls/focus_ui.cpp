@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "duilib/render_engine.h"
+#include "duilib/drawing/render_engine.h"
 
 namespace DuiLib {
 

@@ -7,8 +7,8 @@
 #include <cwchar>
 #include <memory>
 
-#include "duilib/high_dpi.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
 

@@ -4,11 +4,11 @@
 #include <cwchar>
 
 #include "duilib/accessibility/acc_group_proxies.h"
-#include "duilib/high_dpi.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/render_engine.h"
-#include "duilib/res_manager.h"
-#include "duilib/value_parsers.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/core/value_parsers.h"
+#include "duilib/drawing/render_engine.h"
+#include "duilib/drawing/res_manager.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
 namespace {

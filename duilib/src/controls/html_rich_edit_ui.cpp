@@ -6,7 +6,7 @@
 #include <cwctype>
 
 #include "duilib/controls/control_alive_guard.h"
-#include "duilib/value_parsers.h"
+#include "duilib/core/value_parsers.h"
 
 namespace DuiLib {
 

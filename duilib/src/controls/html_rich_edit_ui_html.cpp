@@ -10,7 +10,7 @@
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/control_alive_guard.h"
 #include "duilib/controls/html_rich_edit_ui.h"
-#include "duilib/global_font.h"
+#include "duilib/drawing/global_font.h"
 #include "html_note_format.h"
 
 namespace DuiLib {

@@ -4,7 +4,7 @@
 
 #include <cwchar>
 
-#include "duilib/high_dpi.h"
+#include "duilib/core/high_dpi.h"
 
 namespace DuiLib {
 

@@ -7,7 +7,7 @@
 #include <cwctype>
 #include <initializer_list>
 
-#include "duilib/window_helpers.h"
+#include "duilib/window/window_helpers.h"
 
 namespace DuiLib {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "duilib/controls/list_header_ui.h"
 #include "duilib/controls/list_ui.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/scroll_bar_ui.h"
+#include "duilib/layouts/scroll_bar_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
 namespace {

@@ -6,8 +6,8 @@
 #include "duilib/accessibility/acc_list_item_proxies.h"
 #include "duilib/controls/control_alive_guard.h"
 #include "duilib/controls/rich_edit_ui.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/value_parsers.h"
+#include "duilib/core/value_parsers.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "list_item_paint.h"
 
 namespace DuiLib {

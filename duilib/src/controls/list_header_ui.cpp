@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "../attribute_values.h"
-#include "duilib/high_dpi.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/render_engine.h"
-#include "duilib/res_manager.h"
+#include "../core/attribute_values.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/render_engine.h"
+#include "duilib/drawing/res_manager.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "list_item_paint.h"
 
 namespace DuiLib {

@@ -1,9 +1,9 @@
 // The item state and events that list elements and container elements share.
 #include "duilib/controls/list_item_base_ui.h"
 
-#include "duilib/container_ui.h"
 #include "duilib/controls/control_alive_guard.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "list_item_paint.h"
 
 namespace DuiLib {

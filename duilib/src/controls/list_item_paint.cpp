@@ -3,13 +3,13 @@
 
 #include <cwchar>
 
-#include "duilib/container_ui.h"
 #include "duilib/controls/control_alive_guard.h"
-#include "duilib/high_contrast.h"
-#include "duilib/high_dpi.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/render_engine.h"
-#include "duilib/scroll_bar_ui.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/high_contrast.h"
+#include "duilib/drawing/render_engine.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/layouts/scroll_bar_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib::list_item {
 namespace {

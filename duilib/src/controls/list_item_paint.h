@@ -8,8 +8,8 @@
 
 #include <cwchar>
 
-#include "../attribute_values.h"
-#include "duilib/control_ui.h"
+#include "../core/attribute_values.h"
+#include "duilib/controls/control_ui.h"
 #include "duilib/controls/list_interfaces.h"
 
 namespace DuiLib::list_item {

@@ -4,16 +4,16 @@
 
 #include <cwchar>
 
-#include "../attribute_values.h"
+#include "../core/attribute_values.h"
 #include "duilib/accessibility/acc_list_proxy.h"
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/control_alive_guard.h"
 #include "duilib/controls/list_header_ui.h"
-#include "duilib/high_dpi.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/res_manager.h"
-#include "duilib/scroll_bar_ui.h"
-#include "duilib/value_parsers.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/core/value_parsers.h"
+#include "duilib/drawing/res_manager.h"
+#include "duilib/layouts/scroll_bar_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "list_item_paint.h"
 
 namespace DuiLib {

@@ -6,10 +6,10 @@
 
 #include "duilib/accessibility/acc_edit_proxy.h"
 #include "duilib/controls/control_alive_guard.h"
-#include "duilib/global_font.h"
-#include "duilib/high_dpi.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/value_parsers.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/core/value_parsers.h"
+#include "duilib/drawing/global_font.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "meeting_number_edit_wnd.h"
 
 namespace DuiLib {

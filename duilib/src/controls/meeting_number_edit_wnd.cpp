@@ -8,7 +8,7 @@
 
 #include "duilib/controls/control_alive_guard.h"
 #include "duilib/controls/meeting_number_edit_ui.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
 

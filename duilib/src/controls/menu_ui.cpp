@@ -6,8 +6,8 @@
 
 #include "duilib/accessibility/acc_menu_item_proxy.h"
 #include "duilib/controls/control_alive_guard.h"
-#include "duilib/horizontal_layout_ui.h"
-#include "duilib/value_parsers.h"
+#include "duilib/core/value_parsers.h"
+#include "duilib/layouts/horizontal_layout_ui.h"
 
 namespace UIMenu {
 

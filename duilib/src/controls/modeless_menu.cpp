@@ -6,8 +6,8 @@
 
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/focus_ui.h"
-#include "duilib/high_dpi.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 
 namespace DuiLib {
 

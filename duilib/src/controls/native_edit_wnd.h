@@ -12,9 +12,9 @@
 
 #include <functional>
 
-#include "duilib/control_ui.h"
-#include "duilib/dui_string.h"
-#include "duilib/window_wnd.h"
+#include "duilib/controls/control_ui.h"
+#include "duilib/core/dui_string.h"
+#include "duilib/window/window_wnd.h"
 
 namespace DuiLib {
 

@@ -4,13 +4,13 @@
 
 #include <cwchar>
 
-#include "../attribute_values.h"
+#include "../core/attribute_values.h"
 #include "duilib/accessibility/acc_progress_proxy.h"
 #include "duilib/accessibility/acc_support.h"
-#include "duilib/high_contrast.h"
-#include "duilib/high_dpi.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/render_engine.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/high_contrast.h"
+#include "duilib/drawing/render_engine.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
 

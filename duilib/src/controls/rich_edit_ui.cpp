@@ -10,9 +10,9 @@
 #include "duilib/accessibility/acc_edit_proxy.h"
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/control_alive_guard.h"
-#include "duilib/high_dpi.h"
-#include "duilib/res_manager.h"
-#include "duilib/system_functions.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/core/system_functions.h"
+#include "duilib/drawing/res_manager.h"
 #include "txt_win_host.h"
 
 namespace DuiLib {

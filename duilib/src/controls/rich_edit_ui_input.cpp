@@ -10,7 +10,7 @@
 #include "duilib/controls/control_alive_guard.h"
 #include "duilib/controls/link_opener.h"
 #include "duilib/controls/rich_edit_ui.h"
-#include "duilib/system_functions.h"
+#include "duilib/core/system_functions.h"
 #include "txt_win_host.h"
 
 namespace DuiLib {

@@ -7,11 +7,11 @@
 #include <cwchar>
 
 #include "duilib/controls/rich_edit_ui.h"
-#include "duilib/high_dpi.h"
-#include "duilib/render_clip.h"
-#include "duilib/render_engine.h"
-#include "duilib/scroll_bar_ui.h"
-#include "duilib/value_parsers.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/core/value_parsers.h"
+#include "duilib/drawing/render_clip.h"
+#include "duilib/drawing/render_engine.h"
+#include "duilib/layouts/scroll_bar_ui.h"
 #include "txt_win_host.h"
 
 namespace DuiLib {

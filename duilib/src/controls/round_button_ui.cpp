@@ -7,10 +7,10 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "duilib/high_contrast.h"
-#include "duilib/high_dpi.h"
-#include "duilib/render_engine.h"
-#include "duilib/value_parsers.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/core/value_parsers.h"
+#include "duilib/drawing/high_contrast.h"
+#include "duilib/drawing/render_engine.h"
 
 namespace DuiLib {
 namespace {

@@ -6,9 +6,9 @@
 #include "duilib/accessibility/acc_group_proxies.h"
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/option_ui.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/render_clip.h"
-#include "duilib/scroll_bar_ui.h"
+#include "duilib/drawing/render_clip.h"
+#include "duilib/layouts/scroll_bar_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
 namespace {

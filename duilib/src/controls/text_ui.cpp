@@ -7,9 +7,9 @@
 #include "duilib/accessibility/acc_label_proxy.h"
 #include "duilib/controls/control_alive_guard.h"
 #include "duilib/controls/link_opener.h"
-#include "duilib/high_dpi.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/render_engine.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/render_engine.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
 

@@ -6,8 +6,8 @@
 
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/rich_edit_ui.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/scroll_bar_ui.h"
+#include "duilib/layouts/scroll_bar_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
 namespace richedit {

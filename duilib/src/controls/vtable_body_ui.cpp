@@ -3,8 +3,8 @@
 #include <cwchar>
 
 #include "duilib/controls/vtable_ui.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/scroll_bar_ui.h"
+#include "duilib/layouts/scroll_bar_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
 namespace {

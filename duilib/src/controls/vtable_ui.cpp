@@ -5,7 +5,7 @@
 #include <new>
 
 #include "duilib/controls/control_alive_guard.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
 namespace {}  // namespace

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "brm/cstring.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/window_base.h"
 
 namespace DuiLib {

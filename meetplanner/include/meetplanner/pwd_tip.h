@@ -16,8 +16,8 @@
 #include <cstdint>
 
 #include "brm/cstring.h"
-#include "duilib/notify_ui.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/window/notify_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/popup_window.h"
 
 namespace DuiLib {

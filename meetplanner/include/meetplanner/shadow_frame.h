@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "duilib/window_wnd.h"
+#include "duilib/window/window_wnd.h"
 
 namespace DuiLib {
 class TImageInfo;

@@ -19,8 +19,8 @@
 
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/option_ui.h"
-#include "duilib/notify_ui.h"
-#include "duilib/window_wnd.h"
+#include "duilib/window/notify_ui.h"
+#include "duilib/window/window_wnd.h"
 
 namespace DuiLib {
 class CPaintManagerUI;

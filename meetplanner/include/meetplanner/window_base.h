@@ -18,10 +18,10 @@
 
 #include <memory>
 
-#include "duilib/dialog_builder.h"
-#include "duilib/notify_ui.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/window_wnd.h"
+#include "duilib/markup/dialog_builder.h"
+#include "duilib/window/notify_ui.h"
+#include "duilib/window/paint_manager_ui.h"
+#include "duilib/window/window_wnd.h"
 
 class CKUIWindowBaseImpl : public DuiLib::CWindowWnd,
                            public DuiLib::INotifyUI,

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "duilib/high_dpi.h"
-#include "duilib/scroll_bar_ui.h"
-#include "duilib/value_parsers.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/core/value_parsers.h"
+#include "duilib/layouts/scroll_bar_ui.h"
 
 namespace {
 

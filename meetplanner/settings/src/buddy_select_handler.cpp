@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "duilib/controls/rich_edit_ui.h"
-#include "duilib/high_dpi.h"
+#include "duilib/core/high_dpi.h"
 #include "settings/buddy_select_box.h"
 
 namespace {

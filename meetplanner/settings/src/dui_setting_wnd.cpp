@@ -6,9 +6,8 @@
 #include <new>
 #include <string>
 
-#include "duilib/container_ui.h"
-#include "duilib/control_ui.h"
 #include "duilib/controls/button_ui.h"
+#include "duilib/controls/control_ui.h"
 #include "duilib/controls/edit_ui.h"
 #include "duilib/controls/group_box_ui.h"
 #include "duilib/controls/icon_ui.h"
@@ -16,9 +15,10 @@
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/controls/text_ui.h"
-#include "duilib/high_contrast.h"
-#include "duilib/high_dpi.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/high_contrast.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/acc_notify.h"
 #include "meetplanner/client_offers.h"
 #include "meetplanner/global_info.h"

@@ -7,14 +7,14 @@
 
 #include <string>
 
-#include "duilib/container_ui.h"
-#include "duilib/control_ui.h"
 #include "duilib/controls/button_ui.h"
+#include "duilib/controls/control_ui.h"
 #include "duilib/controls/edit_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/controls/text_ui.h"
+#include "duilib/layouts/container_ui.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/planner_strings.h"
 #include "meetplanner/settings_registry.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "duilib/dialog_builder.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/markup/dialog_builder.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/planner_strings.h"
 #include "winhelpers/resource_loader.h"
 #include "wlog/wlog.h"

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "duilib/dialog_builder.h"
-#include "duilib/high_dpi.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/markup/dialog_builder.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace {
 

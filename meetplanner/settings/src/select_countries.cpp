@@ -4,13 +4,13 @@
 #include <string>
 
 #include "duilib/accessibility/acc_proxy_object.h"
-#include "duilib/container_ui.h"
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/list_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
-#include "duilib/dialog_builder.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/markup/dialog_builder.h"
 #include "meetplanner/acc_notify.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/planner_strings.h"

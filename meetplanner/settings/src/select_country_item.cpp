@@ -5,10 +5,10 @@
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/list_interfaces.h"
 #include "duilib/controls/option_ui.h"
-#include "duilib/dialog_builder.h"
-#include "duilib/event_source.h"
-#include "duilib/notify_ui.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/core/event_source.h"
+#include "duilib/markup/dialog_builder.h"
+#include "duilib/window/notify_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace {
 

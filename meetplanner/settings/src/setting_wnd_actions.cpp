@@ -3,16 +3,16 @@
 // choices, the regions and the links.
 #include <windows.h>
 
-#include "duilib/container_ui.h"
-#include "duilib/control_ui.h"
 #include "duilib/controls/button_ui.h"
+#include "duilib/controls/control_ui.h"
 #include "duilib/controls/edit_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/link_opener.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/controls/text_ui.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/planner_strings.h"
 #include "settings/dui_setting_wnd.h"
 #include "settings/setting_wnd_strings.h"

@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "duilib/container_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/planner_strings.h"
 #include "meetplanner/settings_utils.h"

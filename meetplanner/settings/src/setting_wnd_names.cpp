@@ -1,8 +1,8 @@
 #include "settings/setting_wnd_names.h"
 
 #include <duilib/accessibility/acc_proxy_object.h>
-#include <duilib/control_ui.h>
-#include <duilib/paint_manager_ui.h>
+#include <duilib/controls/control_ui.h>
+#include <duilib/window/paint_manager_ui.h>
 
 #include "meetplanner/planner_strings.h"
 #include "settings/dui_setting_wnd.h"

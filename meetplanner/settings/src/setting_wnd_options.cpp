@@ -1,16 +1,16 @@
 // More and Less, and the heights of the option groups.
 #include <windows.h>
 
-#include "duilib/container_ui.h"
-#include "duilib/control_ui.h"
 #include "duilib/controls/button_ui.h"
+#include "duilib/controls/control_ui.h"
 #include "duilib/controls/group_box_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/controls/text_ui.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/tile_layout_ui.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/layouts/tile_layout_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/planner_strings.h"
 #include "meetplanner/settings_utils.h"
 #include "settings/dui_setting_wnd.h"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "duilib/accessibility/acc_proxy_object.h"
-#include "duilib/container_ui.h"
-#include "duilib/control_ui.h"
 #include "duilib/controls/combo_ui.h"
+#include "duilib/controls/control_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/text_ui.h"
+#include "duilib/layouts/container_ui.h"
 #include "meetplanner/planner_strings.h"
 #include "settings/auth_record_texts.h"
 #include "settings/dui_setting_wnd.h"

@@ -4,11 +4,11 @@
 
 #include <new>
 
-#include "duilib/container_ui.h"
-#include "duilib/control_ui.h"
 #include "duilib/controls/combo_ui.h"
+#include "duilib/controls/control_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/option_ui.h"
+#include "duilib/layouts/container_ui.h"
 #include "meetplanner/acc_notify.h"
 #include "meetplanner/planner_strings.h"
 #include "settings/dui_setting_wnd.h"

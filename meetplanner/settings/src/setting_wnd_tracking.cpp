@@ -3,13 +3,13 @@
 // counted in the meeting options' height.
 #include <windows.h>
 
-#include "duilib/container_ui.h"
-#include "duilib/control_ui.h"
 #include "duilib/controls/combo_ui.h"
+#include "duilib/controls/control_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
-#include "duilib/horizontal_layout_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/layouts/horizontal_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 #include "settings/dui_setting_wnd.h"
 #include "settings/pmi_change_reminder.h"
 #include "settings/tracking_field_row.h"

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "duilib/container_ui.h"
 #include "duilib/controls/combo_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/list_element_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
-#include "duilib/horizontal_layout_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/layouts/horizontal_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 #include "meetplanner/planner_strings.h"
 
 namespace {

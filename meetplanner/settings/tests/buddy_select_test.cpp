@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "duilib/dialog_builder.h"
-#include "duilib/notify_ui.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/window_wnd.h"
+#include "duilib/markup/dialog_builder.h"
+#include "duilib/window/notify_ui.h"
+#include "duilib/window/paint_manager_ui.h"
+#include "duilib/window/window_wnd.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/shadow_frame.h"

@@ -18,7 +18,7 @@
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/acc_notify.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/planner_strings.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "duilib/control_ui.h"
-#include "duilib/dialog_builder.h"
-#include "duilib/notify_ui.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/window_wnd.h"
+#include "duilib/controls/control_ui.h"
+#include "duilib/markup/dialog_builder.h"
+#include "duilib/window/notify_ui.h"
+#include "duilib/window/paint_manager_ui.h"
+#include "duilib/window/window_wnd.h"
 #include "settings/buddy_select_box.h"
 
 namespace picker_test {

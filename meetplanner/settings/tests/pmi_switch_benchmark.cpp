@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "duilib/control_ui.h"
+#include "duilib/controls/control_ui.h"
 #include "duilib/controls/option_ui.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "meeting.pb.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/json_text.h"

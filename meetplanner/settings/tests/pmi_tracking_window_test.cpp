@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "duilib/accessibility/acc_proxy_object.h"
-#include "duilib/container_ui.h"
 #include "duilib/controls/combo_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 #include "meeting.pb.h"
 #include "meetplanner/default_setting_file.h"
 #include "meetplanner/global_info.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "duilib/controls/edit_ui.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "json/value.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/json_text.h"

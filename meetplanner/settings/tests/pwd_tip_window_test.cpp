@@ -22,7 +22,7 @@
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/edit_ui.h"
 #include "duilib/controls/label_ui.h"
-#include "duilib/render_engine.h"
+#include "duilib/drawing/render_engine.h"
 #include "meetplanner/acc_notify.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/json_text.h"

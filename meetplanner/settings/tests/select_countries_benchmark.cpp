@@ -12,7 +12,7 @@
 #include <chrono>
 #include <memory>
 
-#include "duilib/paint_manager_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/global_info.h"
 #include "paint_watch.h"
 #include "settings/country_names.h"

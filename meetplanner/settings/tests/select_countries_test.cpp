@@ -22,7 +22,7 @@
 #include "duilib/controls/list_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/acc_notify.h"
 #include "meetplanner/global_info.h"
 #include "settings/country_names.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "duilib/controls/rich_edit_ui.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/shadow_frame.h"

@@ -16,7 +16,7 @@
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/link_opener.h"
 #include "duilib/controls/rich_edit_ui.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/json_text.h"
 #include "meetplanner/planner_strings.h"
 #include "record_text.h"

@@ -9,10 +9,10 @@
 
 #include <duilib/accessibility/acc_proxy_object.h>
 #include <duilib/accessibility/acc_support.h>
-#include <duilib/control_ui.h>
-#include <duilib/dialog_builder.h>
-#include <duilib/paint_manager_ui.h>
-#include <duilib/window_wnd.h>
+#include <duilib/controls/control_ui.h>
+#include <duilib/markup/dialog_builder.h>
+#include <duilib/window/paint_manager_ui.h>
+#include <duilib/window/window_wnd.h>
 
 #include <string>
 

@@ -17,10 +17,10 @@
 #include <utility>
 #include <vector>
 
-#include "duilib/control_ui.h"
+#include "duilib/controls/control_ui.h"
 #include "duilib/controls/edit_ui.h"
 #include "duilib/controls/option_ui.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/global_info.h"
 #include "meetplanner/json_text.h"
 #include "record_text.h"

@@ -2,7 +2,7 @@
 // gives screen readers ("Acc_list_item_container_impl").
 #pragma once
 
-#include "duilib/dui_string.h"
+#include "duilib/core/dui_string.h"
 
 namespace DuiLib {
 

@@ -15,7 +15,7 @@
 #include <servprov.h>
 #include <uiautomationcore.h>
 
-#include "duilib/dui_string.h"
+#include "duilib/core/dui_string.h"
 
 namespace DuiLib {
 

@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "duilib/dui_string.h"
+#include "duilib/core/dui_string.h"
 
 namespace DuiLib {
 

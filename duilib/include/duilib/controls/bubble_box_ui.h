@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 
 namespace DuiLib {
 

@@ -11,8 +11,8 @@
 
 #include <windows.h>
 
-#include "duilib/container_ui.h"
-#include "duilib/high_contrast.h"
+#include "duilib/drawing/high_contrast.h"
+#include "duilib/layouts/container_ui.h"
 
 namespace DuiLib {
 

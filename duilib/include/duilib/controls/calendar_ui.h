@@ -10,10 +10,10 @@
 
 #include <vector>
 
-#include "duilib/container_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/nls_time.h"
-#include "duilib/modeless_window.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/window/modeless_window.h"
 
 namespace DuiLib {
 

@@ -10,9 +10,9 @@
 
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/calendar_ui.h"
-#include "duilib/modeless_window.h"
-#include "duilib/tile_layout_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/tile_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
+#include "duilib/window/modeless_window.h"
 
 namespace DuiLib {
 

@@ -12,8 +12,8 @@
 
 #include <windows.h>
 
-#include "duilib/container_ui.h"
 #include "duilib/controls/list_interfaces.h"
+#include "duilib/layouts/container_ui.h"
 
 namespace DuiLib {
 

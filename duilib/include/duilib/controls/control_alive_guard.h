@@ -7,7 +7,7 @@
 // for the call only; it unsubscribes itself while the control lives.
 #pragma once
 
-#include "duilib/control_ui.h"
+#include "duilib/controls/control_ui.h"
 
 namespace DuiLib {
 

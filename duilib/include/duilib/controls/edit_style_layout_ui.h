@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "duilib/container_ui.h"
+#include "duilib/layouts/container_ui.h"
 
 namespace DuiLib {
 

@@ -4,7 +4,7 @@
 // as focused and hide it otherwise.
 #pragma once
 
-#include "duilib/control_ui.h"
+#include "duilib/controls/control_ui.h"
 
 namespace DuiLib {
 

@@ -4,7 +4,7 @@
 // border and children paint there as anywhere else.
 #pragma once
 
-#include "duilib/container_ui.h"
+#include "duilib/layouts/container_ui.h"
 
 namespace DuiLib {
 

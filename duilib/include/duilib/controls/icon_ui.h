@@ -2,7 +2,7 @@
 // icon belongs to the caller; the control never destroys it.
 #pragma once
 
-#include "duilib/control_ui.h"
+#include "duilib/controls/control_ui.h"
 
 namespace DuiLib {
 

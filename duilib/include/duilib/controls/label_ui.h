@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "duilib/control_ui.h"
-#include "duilib/high_contrast.h"
+#include "duilib/controls/control_ui.h"
+#include "duilib/drawing/high_contrast.h"
 
 namespace DuiLib {
 

@@ -8,10 +8,10 @@
 #include <windows.h>
 
 #include "duilib/accessibility/acc_list_item_container_impl.h"
-#include "duilib/container_ui.h"
 #include "duilib/controls/list_interfaces.h"
 #include "duilib/controls/list_item_base_ui.h"
-#include "duilib/high_contrast.h"
+#include "duilib/drawing/high_contrast.h"
+#include "duilib/layouts/container_ui.h"
 
 namespace DuiLib {
 

@@ -13,10 +13,10 @@
 
 #include <vector>
 
-#include "duilib/control_ui.h"
+#include "duilib/controls/control_ui.h"
 #include "duilib/controls/list_interfaces.h"
 #include "duilib/controls/list_item_base_ui.h"
-#include "duilib/std_ptr_array.h"
+#include "duilib/core/std_ptr_array.h"
 
 namespace DuiLib {
 

@@ -8,8 +8,8 @@
 
 #include <windows.h>
 
-#include "duilib/control_ui.h"
-#include "duilib/horizontal_layout_ui.h"
+#include "duilib/controls/control_ui.h"
+#include "duilib/layouts/horizontal_layout_ui.h"
 
 namespace DuiLib {
 

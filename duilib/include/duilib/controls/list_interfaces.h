@@ -7,8 +7,8 @@
 
 #include <windows.h>
 
-#include "duilib/control_ui.h"
-#include "duilib/dui_string.h"
+#include "duilib/controls/control_ui.h"
+#include "duilib/core/dui_string.h"
 
 namespace DuiLib {
 

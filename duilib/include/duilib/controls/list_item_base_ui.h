@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "duilib/control_ui.h"
+#include "duilib/controls/control_ui.h"
 #include "duilib/controls/list_interfaces.h"
 
 namespace DuiLib {

@@ -13,7 +13,7 @@
 #include <windows.h>
 
 #include "duilib/controls/list_interfaces.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 
 namespace DuiLib {
 

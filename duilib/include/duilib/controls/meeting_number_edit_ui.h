@@ -14,7 +14,7 @@
 #pragma once
 
 #include "duilib/controls/label_ui.h"
-#include "duilib/dui_string.h"
+#include "duilib/core/dui_string.h"
 
 namespace DuiLib {
 

@@ -12,14 +12,14 @@
 
 #include <vector>
 
-#include "duilib/container_ui.h"
 #include "duilib/controls/label_ui.h"
-#include "duilib/dui_string.h"
-#include "duilib/geometry.h"
-#include "duilib/high_contrast.h"
-#include "duilib/notify_ui.h"
-#include "duilib/paint_manager_ui.h"
-#include "duilib/std_ptr_array.h"
+#include "duilib/core/dui_string.h"
+#include "duilib/core/geometry.h"
+#include "duilib/core/std_ptr_array.h"
+#include "duilib/drawing/high_contrast.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/window/notify_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace UIMenu {
 

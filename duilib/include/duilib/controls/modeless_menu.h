@@ -9,7 +9,7 @@
 #include <windows.h>
 
 #include "duilib/controls/menu_ui.h"
-#include "duilib/modeless_window.h"
+#include "duilib/window/modeless_window.h"
 
 namespace DuiLib {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "duilib/dui_string.h"
+#include "duilib/core/dui_string.h"
 
 namespace DuiLib {
 

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "duilib/paint_manager_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
 

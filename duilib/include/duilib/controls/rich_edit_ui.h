@@ -23,10 +23,10 @@
 
 #include <vector>
 
-#include "duilib/container_ui.h"
-#include "duilib/dui_string.h"
-#include "duilib/high_contrast.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/core/dui_string.h"
+#include "duilib/drawing/high_contrast.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 
 struct ITextServices;
 struct IDropTarget;

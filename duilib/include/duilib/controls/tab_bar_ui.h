@@ -10,8 +10,8 @@
 
 #include <windows.h>
 
-#include "duilib/horizontal_layout_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/horizontal_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 
 namespace DuiLib {
 

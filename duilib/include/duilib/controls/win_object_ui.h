@@ -5,7 +5,7 @@
 // naming the control.
 #pragma once
 
-#include "duilib/control_ui.h"
+#include "duilib/controls/control_ui.h"
 
 namespace DuiLib {
 

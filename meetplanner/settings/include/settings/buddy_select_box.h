@@ -14,11 +14,11 @@
 #include <set>
 
 #include "brm/cstring.h"
-#include "duilib/container_ui.h"
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
-#include "duilib/dialog_builder.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/markup/dialog_builder.h"
+#include "duilib/window/paint_manager_ui.h"
 
 class CBuddySelectBoxUI;
 

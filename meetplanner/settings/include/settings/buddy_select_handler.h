@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "brm/cstring.h"
-#include "duilib/dialog_builder.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/markup/dialog_builder.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/person_entry.h"
 #include "settings/search_results_wnd.h"
 

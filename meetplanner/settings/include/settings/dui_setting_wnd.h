@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "brm/cstring.h"
-#include "duilib/dialog_builder.h"
-#include "duilib/notify_ui.h"
-#include "duilib/window_wnd.h"
+#include "duilib/markup/dialog_builder.h"
+#include "duilib/window/notify_ui.h"
+#include "duilib/window/window_wnd.h"
 #include "meetplanner/pwd_tip.h"
 #include "settings/country_names.h"
 

@@ -5,7 +5,7 @@
 // change back.
 #pragma once
 
-#include "duilib/container_ui.h"
+#include "duilib/layouts/container_ui.h"
 
 namespace DuiLib {
 class CPaintManagerUI;

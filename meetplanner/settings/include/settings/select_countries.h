@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "brm/cstring.h"
-#include "duilib/paint_manager_ui.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/schedule_for_host.h"
 #include "meetplanner/window_base.h"
 #include "settings/country_names.h"

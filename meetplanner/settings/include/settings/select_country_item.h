@@ -12,7 +12,7 @@
 #include "brm/cstring.h"
 #include "duilib/accessibility/acc_list_item_proxies.h"
 #include "duilib/controls/list_container_element_ui.h"
-#include "duilib/vertical_layout_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 
 namespace DuiLib {
 class CCheckBoxUI;

@@ -1,0 +1,45 @@
+#include "duilib/drawing/render_clip.h"
+
+namespace DuiLib {
+
+CRenderClip::~CRenderClip() {
+  if (hDC != nullptr && hOldRgn != nullptr) ::SelectClipRgn(hDC, hOldRgn);
+  if (hOldRgn != nullptr) ::DeleteObject(hOldRgn);
+  if (hRgn != nullptr) ::DeleteObject(hRgn);
+}
+
+void CRenderClip::GenerateClip(HDC hdc, RECT rect, CRenderClip& clip) {
+  if (clip.hRgn != nullptr || clip.hOldRgn != nullptr) return;
+  RECT box = {};
+  ::GetClipBox(hdc, &box);
+  clip.hOldRgn = ::CreateRectRgnIndirect(&box);
+  clip.hRgn = ::CreateRectRgnIndirect(&rect);
+  ::ExtSelectClipRgn(hdc, clip.hRgn, RGN_AND);
+  clip.hDC = hdc;
+  clip.rcItem = rect;
+}
+
+void CRenderClip::GenerateRoundClip(HDC hdc, RECT rect, RECT item, int width, int height, CRenderClip& clip) {
+  if (clip.hRgn != nullptr || clip.hOldRgn != nullptr) return;
+  RECT box = {};
+  ::GetClipBox(hdc, &box);
+  clip.hOldRgn = ::CreateRectRgnIndirect(&box);
+  clip.hRgn = ::CreateRectRgnIndirect(&rect);
+  // RoundRect regions leave out their right and bottom edge.
+  HRGN round = ::CreateRoundRectRgn(item.left, item.top, item.right + 1, item.bottom + 1, width, height);
+  ::CombineRgn(clip.hRgn, clip.hRgn, round, RGN_AND);
+  ::ExtSelectClipRgn(hdc, clip.hRgn, RGN_AND);
+  clip.hDC = hdc;
+  clip.rcItem = rect;
+  ::DeleteObject(round);
+}
+
+void CRenderClip::UseOldClipBegin(HDC hdc, CRenderClip& clip) {
+  ::SelectClipRgn(hdc, clip.hOldRgn);
+}
+
+void CRenderClip::UseOldClipEnd(HDC hdc, CRenderClip& clip) {
+  ::SelectClipRgn(hdc, clip.hRgn);
+}
+
+}  // namespace DuiLib

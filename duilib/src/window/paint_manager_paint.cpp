@@ -1,0 +1,235 @@
+// The paint manager's painting: the lazy layout pass, the double-buffered
+// WM_PAINT, layered windows, WM_PRINTCLIENT and the window-level settings.
+#include "duilib/controls/control_ui.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/window/paint_manager_ui.h"
+
+namespace DuiLib {
+namespace {
+
+// Outlines update rectangles; one for the process, made by the first
+// manager and deleted by the destructor of any.
+HPEN g_updateRectPen = nullptr;
+
+void DeleteDcAndBitmap(HDC& dc, HBITMAP& bitmap) {
+  if (dc != nullptr) ::DeleteDC(dc);
+  if (bitmap != nullptr) ::DeleteObject(bitmap);
+  dc = nullptr;
+  bitmap = nullptr;
+}
+
+}  // namespace
+
+void CPaintManagerUI::CreateUpdateRectPen(IScalable* scale) {
+  if (g_updateRectPen != nullptr) return;
+  g_updateRectPen = ::CreatePen(PS_SOLID, CHighDpi::ToPixel(1, scale->GetScaleFactor()), RGB(220, 0, 0));
+}
+
+void CPaintManagerUI::DeleteUpdateRectPen() {
+  if (g_updateRectPen != nullptr) ::DeleteObject(g_updateRectPen);
+  g_updateRectPen = nullptr;
+}
+
+void CPaintManagerUI::Invalidate(RECT& rc) {
+  ::InvalidateRect(m_hWndPaint, &rc, FALSE);
+}
+
+bool CPaintManagerUI::RunLayoutPass(bool layered) {
+  if (!m_bUpdateNeeded) return false;
+  m_bUpdateNeeded = false;
+  RECT client = {};
+  ::GetClientRect(m_hWndPaint, &client);
+  if (::IsRectEmpty(&client)) return false;
+  if (m_pRoot->IsUpdateNeeded()) {
+    m_pRoot->SetPos(client, true);
+    if (layered) {
+      DeleteDcAndBitmap(m_hDcBackground, m_hbmpBackground);
+      m_pBmpBackgroundBits = nullptr;
+    } else {
+      if (m_hDcOffscreen != nullptr) ::DeleteDC(m_hDcOffscreen);
+      if (m_hDcBackground != nullptr) ::DeleteDC(m_hDcBackground);
+      if (m_hbmpOffscreen != nullptr) ::DeleteObject(m_hbmpOffscreen);
+      if (m_hbmpBackground != nullptr) ::DeleteObject(m_hbmpBackground);
+      m_hDcOffscreen = m_hDcBackground = nullptr;
+      m_hbmpOffscreen = m_hbmpBackground = nullptr;
+      m_pBmpBackgroundBits = nullptr;
+    }
+  } else {
+    CControlUI* control = nullptr;
+    while ((control = m_pRoot->FindControl(__FindControlFromUpdate, nullptr,
+                                           UIFIND_VISIBLE | UIFIND_ME_FIRST)) != nullptr) {
+      const RECT pos = control->GetPos(true);
+      control->SetPos(pos, true);
+    }
+  }
+  if (m_bFirstLayout) {
+    m_bFirstLayout = false;
+    SendNotify(m_pRoot, L"windowinit");
+  }
+  return true;
+}
+
+void CPaintManagerUI::DoPaint() {
+  RECT update = {};
+  if (!::GetUpdateRect(m_hWndPaint, &update, FALSE)) return;
+  if (m_pRoot == nullptr) {
+    PAINTSTRUCT ps = {};
+    ::BeginPaint(m_hWndPaint, &ps);
+    ::EndPaint(m_hWndPaint, &ps);
+    return;
+  }
+  if (m_bIsLayered) {
+    const LONG exStyle = ::GetWindowLongW(m_hWndPaint, GWL_EXSTYLE);
+    if ((exStyle & WS_EX_LAYERED) == 0) ::SetWindowLongW(m_hWndPaint, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+    PaintLayeredWindow();
+    return;
+  }
+  RunLayoutPass(false);
+  if (m_hbmpOffscreen == nullptr) {
+    const SIZE size = GetClientSize();
+    if (m_hDcOffscreen == nullptr) m_hDcOffscreen = ::CreateCompatibleDC(m_hDcPaint);
+    m_hbmpOffscreen = ::CreateCompatibleBitmap(m_hDcPaint, size.cx, size.cy);
+  }
+  PAINTSTRUCT ps = {};
+  ::BeginPaint(m_hWndPaint, &ps);
+  if (m_hDcOffscreen != nullptr && m_hbmpOffscreen != nullptr) {
+    const HGDIOBJ previous = ::SelectObject(m_hDcOffscreen, m_hbmpOffscreen);
+    const int saved = ::SaveDC(m_hDcOffscreen);
+    m_pRoot->DoPaint(m_hDcOffscreen, ps.rcPaint);
+    for (int i = 0; i < m_aPostPaintControls.GetSize(); ++i) {
+      static_cast<CControlUI*>(m_aPostPaintControls.GetAt(i))->DoPostPaint(m_hDcOffscreen, ps.rcPaint);
+    }
+    ::RestoreDC(m_hDcOffscreen, saved);
+    ::BitBlt(ps.hdc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+             ps.rcPaint.bottom - ps.rcPaint.top, m_hDcOffscreen, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+    ::SelectObject(m_hDcOffscreen, previous);
+  } else {
+    // The bitmap could not be made: try again at the next paint.
+    if (m_hDcOffscreen != nullptr) ::DeleteDC(m_hDcOffscreen);
+    if (m_hbmpOffscreen != nullptr) ::DeleteObject(m_hbmpOffscreen);
+    m_hDcOffscreen = nullptr;
+    m_hbmpOffscreen = nullptr;
+  }
+  if (m_bShowUpdateRect && g_updateRectPen != nullptr) {
+    const HGDIOBJ previousPen = ::SelectObject(ps.hdc, g_updateRectPen);
+    ::SelectObject(ps.hdc, ::GetStockObject(NULL_BRUSH));
+    ::Rectangle(ps.hdc, update.left, update.top, update.right, update.bottom);
+    ::SelectObject(ps.hdc, previousPen);
+  }
+  ::EndPaint(m_hWndPaint, &ps);
+  if (m_bUpdateNeeded) ::InvalidateRect(m_hWndPaint, nullptr, FALSE);
+}
+
+void CPaintManagerUI::PaintLayeredWindow() {
+  if (m_pRoot == nullptr) return;
+  RECT client = {};
+  ::GetClientRect(m_hWndPaint, &client);
+  PAINTSTRUCT ps = {};
+  ::BeginPaint(m_hWndPaint, &ps);
+  DeleteDcAndBitmap(m_hDcBackground, m_hbmpBackground);
+  m_pBmpBackgroundBits = nullptr;
+  RunLayoutPass(true);
+  const int width = client.right - client.left;
+  const int height = client.bottom - client.top;
+  m_hDcBackground = ::CreateCompatibleDC(m_hDcPaint);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 4;
+  void* bits = nullptr;
+  m_hbmpBackground = ::CreateDIBSection(m_hDcPaint, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  m_pBmpBackgroundBits = static_cast<BYTE*>(bits);
+  if (m_hDcBackground != nullptr && m_hbmpBackground != nullptr) {
+    if (m_pBmpBackgroundBits != nullptr) CRenderEngine::ClearAlphaPixel(m_pBmpBackgroundBits, width, client);
+    const HGDIOBJ previous = ::SelectObject(m_hDcBackground, m_hbmpBackground);
+    m_pRoot->DoPaint(m_hDcBackground, client);
+    for (int i = 0; i < m_aPostPaintControls.GetSize(); ++i) {
+      static_cast<CControlUI*>(m_aPostPaintControls.GetAt(i))->DoPostPaint(m_hDcBackground, client);
+    }
+    if (m_pBmpBackgroundBits != nullptr)
+      CRenderEngine::RestoreAlphaColor(m_pBmpBackgroundBits, width, client);
+    RECT window = {};
+    ::GetWindowRect(m_hWndPaint, &window);
+    POINT destination = {window.left, window.top};
+    SIZE size = {width, height};
+    POINT source = {0, 0};
+    BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(m_nBKAlpha), AC_SRC_ALPHA};
+    ::UpdateLayeredWindow(m_hWndPaint, nullptr, &destination, &size, m_hDcBackground, &source, 0, &blend,
+                          ULW_ALPHA);
+    ::SelectObject(m_hDcBackground, previous);
+  }
+  ::EndPaint(m_hWndPaint, &ps);
+}
+
+void CPaintManagerUI::PrintClient(HDC dc, LPARAM flags) {
+  RECT client = {};
+  ::GetClientRect(m_hWndPaint, &client);
+  const int saved = ::SaveDC(dc);
+  if (m_pRoot != nullptr) m_pRoot->DoPaint(dc, client);
+  if ((flags & PRF_CHILDREN) != 0) {
+    for (HWND child = ::GetWindow(m_hWndPaint, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+      RECT pos = {};
+      ::GetWindowRect(child, &pos);
+      ::MapWindowPoints(HWND_DESKTOP, m_hWndPaint, reinterpret_cast<LPPOINT>(&pos), 2);
+      ::SetWindowOrgEx(dc, -pos.left, -pos.top, nullptr);
+      ::SendMessageW(child, WM_PRINT, reinterpret_cast<WPARAM>(dc), flags | PRF_NONCLIENT);
+    }
+  }
+  ::RestoreDC(dc, saved);
+}
+
+void CPaintManagerUI::SetTransparent(int opacity) {
+  m_nOpacity = opacity < 0 ? 0 : (opacity > 255 ? 255 : opacity);
+  if (m_hWndPaint == nullptr) return;
+  using SetLayeredFn = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
+  SetLayeredFn setLayered = nullptr;
+  if (const HMODULE user32 = ::GetModuleHandleW(L"User32.dll")) {
+    setLayered = reinterpret_cast<SetLayeredFn>(
+        reinterpret_cast<void*>(::GetProcAddress(user32, "SetLayeredWindowAttributes")));
+    if (setLayered == nullptr) return;
+  }
+  const LONG exStyle = ::GetWindowLongW(m_hWndPaint, GWL_EXSTYLE);
+  const LONG wanted =
+      static_cast<unsigned>(opacity) <= 255 ? (exStyle | WS_EX_LAYERED) : (exStyle & ~WS_EX_LAYERED);
+  if (wanted != exStyle) ::SetWindowLongW(m_hWndPaint, GWL_EXSTYLE, wanted);
+  if (setLayered != nullptr) setLayered(m_hWndPaint, 0, static_cast<BYTE>(opacity), LWA_ALPHA);
+}
+
+void CPaintManagerUI::SetBKAlphaValue(int alpha) {
+  m_nBKAlpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
+}
+
+void CPaintManagerUI::SetInitSize(int cx, int cy, bool pixels) {
+  m_szInitWindowSize = pixels ? SIZE{cx, cy} : CHighDpi::ToPixel(SIZE{cx, cy}, m_nScaleFactor);
+  if (m_pRoot == nullptr && m_hWndPaint != nullptr) {
+    ::SetWindowPos(m_hWndPaint, nullptr, 0, 0, m_szInitWindowSize.cx, m_szInitWindowSize.cy,
+                   SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  }
+}
+
+void CPaintManagerUI::SetSizeBox(RECT& rc, bool pixels) {
+  m_rcSizeBox = pixels ? rc : CHighDpi::ToPixel(rc, m_nScaleFactor);
+}
+
+void CPaintManagerUI::SetCaptionRect(RECT& rc, bool pixels) {
+  m_rcCaption = pixels ? rc : CHighDpi::ToPixel(rc, m_nScaleFactor);
+}
+
+void CPaintManagerUI::SetRoundCorner(int cx, int cy, bool pixels) {
+  m_szRoundCorner = pixels ? SIZE{cx, cy} : CHighDpi::ToPixel(SIZE{cx, cy}, m_nScaleFactor);
+}
+
+void CPaintManagerUI::SetMinInfo(int cx, int cy, bool pixels) {
+  m_szMinWindow = pixels ? SIZE{cx, cy} : CHighDpi::ToPixel(SIZE{cx, cy}, m_nScaleFactor);
+}
+
+void CPaintManagerUI::SetMaxInfo(int cx, int cy, bool pixels) {
+  m_szMaxWindow = pixels ? SIZE{cx, cy} : CHighDpi::ToPixel(SIZE{cx, cy}, m_nScaleFactor);
+}
+
+}  // namespace DuiLib
