@@ -11,7 +11,7 @@
 
 #include "bridge/plugin_imp_helper.h"
 #include "bridge/product_path_helper.h"
-#include "mailaddin/global_info.h"
+#include "mailaddin/state/global_info.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mailaddin/appointment_change.h"
+#include "mailaddin/commit/appointment_change.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What the appointment service reads from stand-in appointments: the
 // appointment information JSON, the rooms, the invitees, the owner JSON and
 // the unsaved mark.
-#include "mailaddin/appointment_info.h"
+#include "mailaddin/appointment/appointment_info.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The appointment service on a real stand-in appointment, called through
 // its interface as the customisation object and the schedulers call it.
-#include "mailaddin/appointment_service.h"
+#include "mailaddin/appointment/appointment_service.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "appt_test_links.h"
 #include "host.h"
 #include "inspector.h"
-#include "mailaddin/appt_events_man.h"
+#include "mailaddin/appointment/appt_events_man.h"
 #include "office/outlook_members.h"
 #include "platform/late_bound.h"
 #include "test_support/log_capture.h"

@@ -1,6 +1,6 @@
 // Named values on real stand-in appointments: the MAPI named property, the
 // user-property fallback and its removal, and the prefix of the MAPI name.
-#include "mailaddin/appt_helper.h"
+#include "mailaddin/appointment/appt_helper.h"
 
 #include <gtest/gtest.h>
 

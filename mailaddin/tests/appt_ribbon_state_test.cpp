@@ -1,4 +1,4 @@
-#include "mailaddin/appt_ribbon_state.h"
+#include "mailaddin/appointment/appt_ribbon_state.h"
 
 #include <gtest/gtest.h>
 

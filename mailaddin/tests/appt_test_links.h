@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "mailaddin/appt_events_man.h"
-#include "mailaddin/cust_dispatch.h"
-#include "mailaddin/cust_interfaces.h"
+#include "mailaddin/appointment/appt_events_man.h"
+#include "mailaddin/startup/cust_dispatch.h"
+#include "mailaddin/startup/cust_interfaces.h"
 #include "platform/com_object.h"
 
 // Records every call; answers OnCommit and OnDelete as scripted.

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "mailaddin/body.h"
-#include "mailaddin/plain_segment_search.h"
+#include "mailaddin/body/body.h"
+#include "mailaddin/body/plain_segment_search.h"
 #include "standin_item.h"
 
 namespace {

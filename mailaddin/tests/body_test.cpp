@@ -1,13 +1,13 @@
 // The commit rule on real stand-in items: each row checks the whole body
 // (or document) before and after, and what identifier is reported.
-#include "mailaddin/body.h"
+#include "mailaddin/body/body.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <json/value.h>
 
-#include "mailaddin/json_text.h"
+#include "mailaddin/state/json_text.h"
 #include "standin_item.h"
 
 namespace {

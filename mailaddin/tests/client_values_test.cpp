@@ -1,6 +1,6 @@
 // The meeting client's values as they go into the appointment: one-line
 // texts without control characters, and only a web link as the join link.
-#include "mailaddin/client_values.h"
+#include "mailaddin/commit/client_values.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 
 #include "bridge/client_text.h"
 #include "host_flow_fixture.h"
-#include "mailaddin/json_text.h"
+#include "mailaddin/state/json_text.h"
 #include "test_support/files.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "kivo_scheduler_lib.h"
-#include "mailaddin/create_object_from_module.h"
-#include "mailaddin/dll_handle.h"
-#include "mailaddin/kivo_user_profile_proxy.h"
+#include "mailaddin/state/create_object_from_module.h"
+#include "mailaddin/state/dll_handle.h"
+#include "mailaddin/state/kivo_user_profile_proxy.h"
 #include "platform/com_object.h"
 #include "test_support/files.h"
 #include "test_support/log_capture.h"

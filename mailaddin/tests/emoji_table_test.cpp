@@ -1,6 +1,6 @@
 // The emoji table: code-point texts, the replacement order and the shipped
 // table of the resource module.
-#include "mailaddin/emoji_table.h"
+#include "mailaddin/state/emoji_table.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host_flow_fixture.h"
-#include "mailaddin/global_info.h"
-#include "mailaddin/json_text.h"
+#include "mailaddin/state/global_info.h"
+#include "mailaddin/state/json_text.h"
 #include "winhelpers/registry.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The event dispatcher's routing with the stand-in host's explorers,
 // inspectors and items as the controls' contexts.
-#include "mailaddin/event_dispatcher.h"
+#include "mailaddin/startup/event_dispatcher.h"
 
 #include <comutil.h>
 #include <wrl/client.h>
@@ -17,8 +17,8 @@
 #include "explorer.h"
 #include "host.h"
 #include "inspector.h"
-#include "mailaddin/appt_events_man.h"
-#include "mailaddin/cust_dispatch.h"
+#include "mailaddin/appointment/appt_events_man.h"
+#include "mailaddin/startup/cust_dispatch.h"
 #include "office/addin_interfaces.h"
 #include "test_support/log_capture.h"
 #include "winhelpers/resource_loader.h"

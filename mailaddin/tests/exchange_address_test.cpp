@@ -1,7 +1,7 @@
 // Owners and Exchange names resolved to SMTP addresses through the stand-in
 // host's MAPI session and its address book, called with a real
 // appointment's object as the add-in calls them.
-#include "mailaddin/exchange_address.h"
+#include "mailaddin/exchange/exchange_address.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "appointment_item.h"
 #include "host.h"
-#include "mailaddin/global_info.h"
+#include "mailaddin/state/global_info.h"
 #include "script.h"
 #include "test_support/files.h"
 #include "test_support/temp_folder.h"

@@ -2,7 +2,7 @@
 // provider hands over: wrapped Exchange identifiers give their DN, anything
 // else (short, of another provider, truncated) gives nothing, and no length
 // of name reads past the identifier.
-#include "mailaddin/exchange_entry_id.h"
+#include "mailaddin/exchange/exchange_entry_id.h"
 
 #include <gtest/gtest.h>
 

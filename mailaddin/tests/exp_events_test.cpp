@@ -9,7 +9,7 @@
 
 #include "brm/cstring.h"
 #include "explorer_host_fixture.h"
-#include "mailaddin/global_info.h"
+#include "mailaddin/state/global_info.h"
 #include "test_support/temp_folder.h"
 #include "test_support/wait.h"
 #include "winhelpers/registry.h"

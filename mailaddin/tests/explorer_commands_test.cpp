@@ -1,6 +1,6 @@
 // The explorer ribbon's control ids: which command each names, when its
 // control shows, and the facts each rule reads.
-#include "mailaddin/explorer_commands.h"
+#include "mailaddin/explorer/explorer_commands.h"
 
 #include <gtest/gtest.h>
 

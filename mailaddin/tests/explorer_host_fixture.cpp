@@ -1,9 +1,9 @@
 #include "explorer_host_fixture.h"
 
 #include "application.h"
-#include "mailaddin/cust_dispatch.h"
-#include "mailaddin/cust_interfaces.h"
-#include "mailaddin/explorer_service.h"
+#include "mailaddin/explorer/explorer_service.h"
+#include "mailaddin/startup/cust_dispatch.h"
+#include "mailaddin/startup/cust_interfaces.h"
 #include "script.h"
 
 using Microsoft::WRL::ComPtr;

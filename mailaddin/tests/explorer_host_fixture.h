@@ -16,9 +16,9 @@
 
 #include "appointment_item.h"
 #include "host.h"
-#include "mailaddin/appt_events_man.h"
-#include "mailaddin/event_dispatcher.h"
-#include "mailaddin/exp_events_man.h"
+#include "mailaddin/appointment/appt_events_man.h"
+#include "mailaddin/explorer/exp_events_man.h"
+#include "mailaddin/startup/event_dispatcher.h"
 #include "platform/com_object.h"
 
 namespace explorer_test {

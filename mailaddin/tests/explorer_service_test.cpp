@@ -1,7 +1,7 @@
 // The new meeting window of an explorer's service in the stand-in host: the
 // host's own shortcut only with the explorer in front, else an appointment
 // made through the object model at the calendar's selected time span.
-#include "mailaddin/explorer_service.h"
+#include "mailaddin/explorer/explorer_service.h"
 
 #include <oleidl.h>
 

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "brm/base64.h"
-#include "mailaddin/global_info.h"
-#include "mailaddin/json_text.h"
-#include "mailaddin/user_options.h"
-#include "mailaddin/user_profile.h"
+#include "mailaddin/state/global_info.h"
+#include "mailaddin/state/json_text.h"
+#include "mailaddin/state/user_options.h"
+#include "mailaddin/state/user_profile.h"
 #include "record_text.h"
 #include "test_support/files.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "mailaddin/global_info.h"
+#include "mailaddin/state/global_info.h"
 #include "test_support/temp_folder.h"
 #include "winhelpers/paths.h"
 

@@ -1,7 +1,7 @@
 // The global state's settings: registry values in both hives, the JSON
 // files of the product folder (a temporary folder here) and the error
 // messages by code.
-#include "mailaddin/global_info.h"
+#include "mailaddin/state/global_info.h"
 
 #include <windows.h>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host_flow_fixture.h"
-#include "mailaddin/json_text.h"
+#include "mailaddin/state/json_text.h"
 #include "meeting.pb.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "brm/a2b.h"
-#include "mailaddin/meeting_info.h"
-#include "mailaddin/user_profile.h"
+#include "mailaddin/commit/meeting_info.h"
+#include "mailaddin/state/user_profile.h"
 #include "record_text.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The invitation filter: what a meeting client's HTML may put into the
 // user's document. Hostile input must come out inert.
-#include "mailaddin/invitation_html.h"
+#include "mailaddin/body/invitation_html.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The add-in's one JSON reader against hostile nesting: what the component
 // and the files hand it is read or refused, never thrown out of the reader.
-#include "mailaddin/json_text.h"
+#include "mailaddin/state/json_text.h"
 
 #include <gtest/gtest.h>
 

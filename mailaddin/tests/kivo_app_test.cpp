@@ -1,4 +1,4 @@
-#include "mailaddin/kivo_app.h"
+#include "mailaddin/startup/kivo_app.h"
 
 #include <comutil.h>
 #include <wrl/client.h>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "brm/a2b.h"
-#include "mailaddin/appt_ribbon_state.h"
+#include "mailaddin/appointment/appt_ribbon_state.h"
 #include "ribbon_xml.h"
 #include "winhelpers/resource_loader.h"
 

@@ -1,6 +1,6 @@
 // The appointment ribbon's customisation object with scripted schedulers
 // and a scripted appointment service.
-#include "mailaddin/kivo_appt.h"
+#include "mailaddin/appointment/kivo_appt.h"
 
 #include <comutil.h>
 #include <wrl/client.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "mailaddin/cust_dispatch.h"
+#include "mailaddin/startup/cust_dispatch.h"
 
 namespace {
 

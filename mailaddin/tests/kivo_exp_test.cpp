@@ -1,7 +1,7 @@
 // The explorer ribbon's customisation object behind a service of the
 // stand-in host's explorer: which controls show, and where each command
 // goes.
-#include "mailaddin/kivo_exp.h"
+#include "mailaddin/explorer/kivo_exp.h"
 
 #include <comutil.h>
 
@@ -11,8 +11,8 @@
 
 #include "explorer.h"
 #include "explorer_host_fixture.h"
-#include "mailaddin/explorer_service.h"
-#include "mailaddin/global_info.h"
+#include "mailaddin/explorer/explorer_service.h"
+#include "mailaddin/state/global_info.h"
 #include "test_support/temp_folder.h"
 #include "winhelpers/paths.h"
 #include "winhelpers/registry.h"

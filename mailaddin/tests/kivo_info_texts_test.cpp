@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mailaddin/kivo_info_texts.h"
+#include "mailaddin/commit/kivo_info_texts.h"
 
 namespace {
 

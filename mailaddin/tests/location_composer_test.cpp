@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mailaddin/location_composer.h"
+#include "mailaddin/commit/location_composer.h"
 
 namespace {
 

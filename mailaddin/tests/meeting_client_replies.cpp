@@ -1,6 +1,6 @@
 #include "meeting_client_replies.h"
 
-#include "mailaddin/json_text.h"
+#include "mailaddin/state/json_text.h"
 #include "meeting.pb.h"
 #include "record_text.h"
 

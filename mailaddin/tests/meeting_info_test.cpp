@@ -1,6 +1,6 @@
 // The add-in's meeting record: the key, the personal-ID rule and the texts,
 // from base64 meeting records.
-#include "mailaddin/meeting_info.h"
+#include "mailaddin/commit/meeting_info.h"
 
 #include <gtest/gtest.h>
 

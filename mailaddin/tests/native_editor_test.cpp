@@ -1,11 +1,11 @@
 // The plain-text editor on stand-in items: the user's text around the
 // invitation is kept byte for byte; only the one span found is touched.
-#include "mailaddin/native_editor.h"
+#include "mailaddin/body/native_editor.h"
 
 #include <gtest/gtest.h>
 
-#include "mailaddin/body.h"
-#include "mailaddin/json_text.h"
+#include "mailaddin/body/body.h"
+#include "mailaddin/state/json_text.h"
 #include "standin_item.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // and items, in this process: start-up once in any order of the host's
 // calls, reuse by a later connect object, the scope traces, the ribbon
 // callbacks by name and the appointments handed on from new inspectors.
-#include "mailaddin/outlook_connector.h"
+#include "mailaddin/startup/outlook_connector.h"
 
 #include <comutil.h>
 #include <wrl/client.h>
@@ -17,10 +17,10 @@
 #include "application.h"
 #include "appointment_item.h"
 #include "host.h"
-#include "mailaddin/addin_links.h"
-#include "mailaddin/addin_parts.h"
-#include "mailaddin/global_info.h"
-#include "mailaddin/kivo_user_profile_proxy.h"
+#include "mailaddin/startup/addin_links.h"
+#include "mailaddin/startup/addin_parts.h"
+#include "mailaddin/state/global_info.h"
+#include "mailaddin/state/kivo_user_profile_proxy.h"
 #include "platform/com_object.h"
 #include "test_support/log_capture.h"
 

@@ -1,6 +1,6 @@
 // The personal audio conferences of the user configuration, read from the
 // service's Response record.
-#include "mailaddin/pac_info.h"
+#include "mailaddin/state/pac_info.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Personal audio conferences written into an appointment through its
 // service: the invitation as a new segment each time, the location once,
 // and the message for a conference the user does not have.
-#include "mailaddin/pac_meeting_scheduler.h"
+#include "mailaddin/commit/pac_meeting_scheduler.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "mailaddin/cust_dispatch.h"
-#include "mailaddin/global_info.h"
+#include "mailaddin/startup/cust_dispatch.h"
+#include "mailaddin/state/global_info.h"
 #include "meeting.pb.h"
 #include "platform/com_object.h"
 

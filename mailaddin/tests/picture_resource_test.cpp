@@ -1,4 +1,4 @@
-#include "mailaddin/picture_resource.h"
+#include "mailaddin/startup/picture_resource.h"
 
 #include <ocidl.h>
 #include <olectl.h>

@@ -1,6 +1,6 @@
 // Finding an invitation in a plain body: found only where exactly one span
 // can be it, so that text of the user's is never taken for it.
-#include "mailaddin/plain_segment_search.h"
+#include "mailaddin/body/plain_segment_search.h"
 
 #include <gtest/gtest.h>
 

@@ -18,12 +18,12 @@
 
 #include <gtest/gtest.h>
 
-#include "../src/scheduler_proxy_messages.h"
+#include "../src/commit/scheduler_proxy_messages.h"
 #include "appointment_item.h"
 #include "host.h"
-#include "mailaddin/json_text.h"
-#include "mailaddin/kivo_scheduler_proxy.h"
-#include "mailaddin/kivo_user_profile_proxy.h"
+#include "mailaddin/commit/kivo_scheduler_proxy.h"
+#include "mailaddin/state/json_text.h"
+#include "mailaddin/state/kivo_user_profile_proxy.h"
 #include "meeting_client_replies.h"
 #include "platform/com_object.h"
 #include "platform/module_path.h"

@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "../src/scheduler_proxy_messages.h"
+#include "../src/commit/scheduler_proxy_messages.h"
 #include "appointment_item.h"
 #include "host.h"
-#include "mailaddin/global_info.h"
-#include "mailaddin/kivo_scheduler_proxy.h"
+#include "mailaddin/commit/kivo_scheduler_proxy.h"
+#include "mailaddin/state/global_info.h"
 #include "platform/com_object.h"
 #include "standin_appointment_service.h"
 #include "test_support/log_capture.h"

@@ -1,6 +1,6 @@
 // The owner's and invitees' address lists: SMTP addresses only, each once
 // whatever its letter case, in the order found.
-#include "mailaddin/smtp_address_list.h"
+#include "mailaddin/exchange/smtp_address_list.h"
 
 #include <gtest/gtest.h>
 

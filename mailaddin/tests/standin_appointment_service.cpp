@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "brm/cstring.h"
-#include "mailaddin/body.h"
-#include "mailaddin/json_text.h"
+#include "mailaddin/body/body.h"
+#include "mailaddin/state/json_text.h"
 
 namespace {
 

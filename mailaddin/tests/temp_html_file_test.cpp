@@ -1,6 +1,6 @@
 // The temporary HTML file: a name nobody can guess, nobody else can change
 // or remove it while it lives, and it is gone afterwards.
-#include "mailaddin/temp_html_file.h"
+#include "mailaddin/body/temp_html_file.h"
 
 #include <windows.h>
 

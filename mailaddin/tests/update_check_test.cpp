@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "global_info_fixture.h"
-#include "mailaddin/global_info.h"
+#include "mailaddin/state/global_info.h"
 #include "test_support/files.h"
 #include "test_support/log_capture.h"
 #include "test_support/temp_folder.h"

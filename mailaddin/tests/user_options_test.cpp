@@ -1,6 +1,6 @@
 // The add-in's user options: the schedule-for hosts of the profile JSON and
 // the match of an appointment's owner against them.
-#include "mailaddin/user_options.h"
+#include "mailaddin/state/user_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The add-in's user profile: defaults before any profile, the paid and
 // subject-tracking rules, the join-link bits, and fields that a later
 // profile lacks.
-#include "mailaddin/user_profile.h"
+#include "mailaddin/state/user_profile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The Word editor on the stand-in host's document: the user's text,
 // bookmarks and formatting outside the segment stay as they are.
-#include "mailaddin/word_editor.h"
+#include "mailaddin/body/word_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <regex>
 #include <set>
 
-#include "mailaddin/body.h"
-#include "mailaddin/json_text.h"
+#include "mailaddin/body/body.h"
+#include "mailaddin/state/json_text.h"
 #include "standin_item.h"
 
 namespace {

@@ -1,0 +1,103 @@
+// CKivoSchedulerProxy: stands between one open appointment and the
+// scheduling component's scheduler object. It hands the component the
+// meeting key and the appointment information, lets it commit or delete the
+// online meeting, and writes the result back through the appointment
+// service: the invitation in the body, the join link in the location, the
+// subject when empty, and the stored values pmMeetingKey, pmInfo and
+// pmMeeingLink. It also decides, when the item is saved or sent, whether the
+// meeting must be updated.
+//
+// One proxy per attached appointment, made by the appointment's
+// customisation object, `Init` right after construction and `Uninit` at
+// detach. Host user-interface thread only. Commit and Delete run modal
+// windows inside the component, so host events may arrive during them: the
+// proxy's state is consistent before each of those calls.
+//
+// What stays untouched on failure: a cancelled or failed commit, a delete
+// that does not answer S_OK and a commit whose meeting record cannot be had
+// leave the item, its body and its stored values as they were.
+#pragma once
+
+#include <windows.h>
+#include <wrl/client.h>
+
+#include <json/value.h>
+
+#include <string>
+
+#include "kivo_scheduler_lib.h"
+#include "mail_addin_lib.h"
+#include "mailaddin/commit/internal_kivo_scheduler.h"
+#include "platform/com_object.h"
+
+class CMeetingInfo;
+
+class CKivoSchedulerProxy : public platform::ComObjectRoot,
+                            public IKivoSchedulerProxy,
+                            public IKivoSchedulerSink,
+                            public IInternalKivoScheduler {
+ public:
+  static platform::InterfaceTable Interfaces() {
+    static constexpr platform::InterfaceEntry kTable[] = {
+        platform::Implements<CKivoSchedulerProxy, IKivoSchedulerProxy>(),
+        platform::Implements<CKivoSchedulerProxy, IKivoSchedulerSink>()};
+    return kTable;
+  }
+
+  // IInternalKivoScheduler. Each keeps the exceptions of its work from
+  // unwinding into the customisation object and the host: logged, E_FAIL.
+  HRESULT Init(IAppointmentService* service) override;
+  HRESULT Uninit() override;
+  HRESULT OnAttach(int kind) override;
+  HRESULT OnDetach() override;
+  HRESULT OnChangeSetting() override;
+  HRESULT OnCommit() override;
+  HRESULT ExecutePreCommand(const wchar_t* command) override;
+
+  // For the customisation object.
+  bool HasMeetingKey() const { return !meetingKey_.empty(); }
+  // An occurrence or exception of a series whose master holds a meeting,
+  // itself without one.
+  bool IsOccurrenceOfScheduledSeries();
+
+  // IKivoSchedulerSink: the proxy never advises, so nothing calls it.
+  STDMETHODIMP Notify(SINK_TYPE sinkType, BSTR more) override;
+
+ private:
+  // The work of Init, OnCommit and ExecutePreCommand.
+  HRESULT Attach(IAppointmentService* service);
+  HRESULT CommitIfNeeded();
+  HRESULT RunPreCommand(const wchar_t* command);
+  HRESULT UpdateSettingAndCommit(SETTING_DIALOG_SHOW_TYPE showType, bool checkInvite);
+  // Writes the committed meeting into the item. Without a usable meeting
+  // record from the component the item stays as it was (S_FALSE, or the
+  // component's failure).
+  HRESULT WriteCommittedMeeting(const std::wstring& segmentId, bool hadKey, bool checkInvite);
+  HRESULT DeleteScheduledMeeting();
+  bool AnythingChanged();
+  bool IsBasicUserDurationExceed();
+  void UpdateLocation(const CMeetingInfo& record, const std::wstring& rooms);
+  void SetSubjectIfEmpty(const CMeetingInfo& record);
+  // Reads pmInfo into the kivo info; its raw text is the segment identifier.
+  std::wstring InitKivoInfoFromMapi();
+  void SaveKivoInfoToMapi();
+  void SetMeetingInfo();
+  // Without a scheduler object: logs, tells the user once per process.
+  void ReportMissingScheduler(const wchar_t* where);
+
+  std::wstring GetStoreData(const wchar_t* name);
+  void StoreData(const wchar_t* name, const std::wstring& value);
+  std::wstring GetApptInfo();
+  std::wstring GetMeetingRooms();
+
+  Microsoft::WRL::ComPtr<IAppointmentService> service_;
+  Microsoft::WRL::ComPtr<IKivoScheduler> scheduler_;
+  std::wstring meetingKey_;
+  std::wstring apptBaseline_;
+  std::wstring roomsBaseline_;
+  std::wstring owner_;
+  std::wstring pendingCommand_;
+  bool recurrenceInstance_ = false;
+  bool clientSchedule_ = false;
+  Json::Value kivoInfo_;
+};

@@ -1,0 +1,100 @@
+#include "mailaddin/commit/location_composer.h"
+
+#include <algorithm>
+
+#include "mailaddin/state/json_text.h"
+
+namespace mailaddin {
+
+namespace {
+
+const wchar_t kBlanks[] = L" \t\r\n";
+const wchar_t kBlanksAndSemicolons[] = L" \t\r\n;";
+
+std::wstring TrimLeft(const std::wstring& text, const wchar_t* set) {
+  const std::size_t first = text.find_first_not_of(set);
+  return first == std::wstring::npos ? std::wstring() : text.substr(first);
+}
+
+std::wstring TrimRight(const std::wstring& text, const wchar_t* set) {
+  const std::size_t last = text.find_last_not_of(set);
+  return last == std::wstring::npos ? std::wstring() : text.substr(0, last + 1);
+}
+
+std::wstring Trim(const std::wstring& text, const wchar_t* set) {
+  return TrimLeft(TrimRight(text, set), set);
+}
+
+// The text around a removed piece, joined so that no separator is left
+// doubled or dangling: "a; <piece>; b" becomes "a; b".
+std::wstring JoinAround(const std::wstring& before, const std::wstring& after) {
+  const std::wstring left = TrimRight(before, kBlanks);
+  std::wstring right = TrimLeft(after, kBlanks);
+  if (left.empty()) return TrimLeft(right, kBlanksAndSemicolons);
+  if (right.empty()) return TrimRight(left, kBlanksAndSemicolons);
+  const bool leftEndsSeparated = left.back() == L';';
+  const bool rightStartsSeparated = right.front() == L';';
+  if (leftEndsSeparated && rightStartsSeparated) right = TrimLeft(right, kBlanksAndSemicolons);
+  if (!leftEndsSeparated && rightStartsSeparated) return left + right;
+  return left + L" " + right;
+}
+
+std::wstring RemoveEvery(std::wstring text, const std::wstring& piece) {
+  if (piece.empty()) return text;
+  for (std::size_t at = text.find(piece); at != std::wstring::npos; at = text.find(piece)) {
+    text = JoinAround(text.substr(0, at), text.substr(at + piece.size()));
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::wstring> ParseRoomNames(const std::wstring& roomsJson) {
+  std::vector<std::wstring> names;
+  Json::Value rooms;
+  if (!ParseJson(roomsJson, &rooms) || !rooms.isArray()) return names;
+  for (const Json::Value& room : rooms) {
+    std::wstring name;
+    if (ReadWideString(room, "displayName", &name)) names.push_back(name);
+  }
+  return names;
+}
+
+bool ContainsAllRooms(const std::wstring& location, const std::vector<std::wstring>& names) {
+  for (const std::wstring& name : names) {
+    if (name.empty()) break;
+    if (location.find(name) == std::wstring::npos) return false;
+  }
+  return true;
+}
+
+std::wstring ComposeLocation(const std::wstring& location, const std::wstring& oldLink,
+                             const std::wstring& newLink, const std::vector<std::wstring>& names) {
+  std::wstring work = Trim(location, kBlanks);
+  std::vector<std::wstring> found;
+  if (!work.empty()) {
+    work = RemoveEvery(work, oldLink);
+    for (const std::wstring& name : names) {
+      if (!name.empty() && work.find(name) != std::wstring::npos) found.push_back(name);
+    }
+    // Only the names themselves go: whatever the user wrote between or beside
+    // them stays. A longer name goes before a shorter one that it contains,
+    // so that no piece of it is left behind.
+    std::vector<std::wstring> byLength = found;
+    std::stable_sort(byLength.begin(), byLength.end(),
+                     [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
+    for (const std::wstring& name : byLength) work = RemoveEvery(work, name);
+  }
+
+  std::wstring tail;
+  if (!newLink.empty()) {
+    tail = L"; ";
+    for (const std::wstring& name : found) tail += name + L"; ";
+    tail = TrimRight(tail, kBlanksAndSemicolons) + L"; " + Trim(newLink, kBlanks);
+  }
+  std::wstring result = work;
+  if (!tail.empty()) result = Trim(TrimRight(result, kBlanksAndSemicolons) + tail, kBlanks);
+  return TrimLeft(result, kBlanksAndSemicolons);
+}
+
+}  // namespace mailaddin

@@ -1,0 +1,29 @@
+// What the scheduler proxy tells the user: the component's action error, a
+// new meeting that could not be written into the item, and once per process
+// that the component is missing.
+#pragma once
+
+#include <string>
+
+#include "mailaddin/state/global_info.h"
+
+namespace mailaddin {
+
+// A message box over the active window with the product's caption (string
+// 101) and an OK button.
+void ShowSchedulerMessage(const std::wstring& text);
+
+// The text telling the user that the scheduling component could not be
+// loaded: meetings are neither scheduled nor updated, the item itself is
+// saved.
+std::wstring SchedulerMissingText();
+
+// The text of a commit that did not give the item its meeting (the
+// component's generic commit failure).
+std::wstring CommitFailedText();
+
+// Seam for tests (the form of SetMessageBoxShower): replaces the message box
+// of the proxy's messages; null restores MessageBoxW. Returns the previous.
+MessageBoxShower SetSchedulerMessageShower(MessageBoxShower shower);
+
+}  // namespace mailaddin

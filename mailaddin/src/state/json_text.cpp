@@ -1,0 +1,82 @@
+#include "mailaddin/state/json_text.h"
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <memory>
+
+#include "brm/a2b.h"
+
+namespace mailaddin {
+
+std::string ToUtf8(const wchar_t* text) {
+  Brm::A2BT<65001, wchar_t, char> utf8(text != nullptr ? text : L"");
+  return std::string(utf8.c_str(), utf8.GetLength());
+}
+
+std::string ToUtf8(const std::wstring& text) {
+  Brm::A2BT<65001, wchar_t, char> utf8(text);
+  return std::string(utf8.c_str(), utf8.GetLength());
+}
+
+Brm::CStringT<wchar_t> FromUtf8(const std::string& text) {
+  return Brm::A2BT<65001, char, wchar_t>(text);
+}
+
+std::wstring WideFromUtf8(const std::string& text) {
+  Brm::A2BT<65001, char, wchar_t> wide(text);
+  return std::wstring(wide.c_str(), wide.GetLength());
+}
+
+bool ParseJson(const std::string& text, Json::Value* value) {
+  *value = Json::Value();
+  if (text.empty()) return false;
+  Json::CharReaderBuilder builder;
+  builder["collectComments"] = false;
+  builder["stackLimit"] = kMaxJsonDepth;
+  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  std::string errors;
+  try {
+    if (reader->parse(text.data(), text.data() + text.size(), value, &errors)) return true;
+  } catch (const Json::Exception&) {
+    // The reader throws, rather than fails, on nesting beyond its limit.
+  }
+  *value = Json::Value();
+  return false;
+}
+
+bool ParseJson(const std::wstring& text, Json::Value* value) {
+  return ParseJson(ToUtf8(text), value);
+}
+
+std::string WriteCompactJson(const Json::Value& value) {
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  builder["commentStyle"] = "None";
+  builder["emitUTF8"] = true;
+  return Json::writeString(builder, value) + "\n";
+}
+
+std::wstring WriteCompactWideJson(const Json::Value& value) {
+  return WideFromUtf8(WriteCompactJson(value));
+}
+
+bool ReadWideString(const Json::Value& object, const char* key, std::wstring* out) {
+  if (!object.isObject()) return false;
+  const Json::Value* member = object.find(key, key + std::char_traits<char>::length(key));
+  if (member == nullptr || !member->isString()) return false;
+  *out = WideFromUtf8(member->asString());
+  return true;
+}
+
+std::wstring WideStringMember(const Json::Value& object, const char* key) {
+  std::wstring text;
+  ReadWideString(object, key, &text);
+  return text;
+}
+
+Json::Value JsonString(const std::wstring& text) {
+  return Json::Value(ToUtf8(text));
+}
+
+}  // namespace mailaddin
