@@ -2,7 +2,7 @@
 
 #include <comutil.h>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "mailaddin/appointment_change.h"
 #include "mailaddin/client_values.h"
 #include "mailaddin/com_edge.h"

@@ -8,7 +8,7 @@
 #include <cwctype>
 #include <functional>
 
-#include "brm/md5.h"
+#include "brm/text/md5.h"
 #include "mailaddin/host_dispids.h"
 #include "mailaddin/invitation_html.h"
 #include "mailaddin/json_text.h"

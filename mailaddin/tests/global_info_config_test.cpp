@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "brm/base64.h"
+#include "brm/text/base64.h"
 #include "mailaddin/global_info.h"
 #include "mailaddin/json_text.h"
 #include "mailaddin/user_options.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "mailaddin/body.h"
 #include "mailaddin/json_text.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <sstream>
 
-#include "brm/a2b.h"
+#include "brm/text/a2b.h"
 
 namespace meetplanner {
 

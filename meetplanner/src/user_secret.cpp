@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "brm/base64.h"
+#include "brm/text/base64.h"
 #include "meetplanner/json_text.h"
 #include "wlog/wlog.h"
 

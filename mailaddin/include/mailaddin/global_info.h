@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "mailaddin/dll_handle.h"
 #include "mailaddin/user_options.h"
 #include "winhelpers/resource_loader.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 namespace meetplanner {
 

@@ -4,7 +4,7 @@
 // are written, updated, read or removed.
 #pragma once
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 // The stored settings JSON; empty when there is none or it is not a JSON
 // object (with a log line).

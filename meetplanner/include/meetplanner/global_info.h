@@ -24,7 +24,7 @@
 #include <memory>
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "meeting.pb.h"
 #include "meetplanner/person_entry.h"
 #include "meetplanner/schedule_for_list.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 namespace meetplanner {
 

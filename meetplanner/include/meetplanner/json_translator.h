@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 class CJsonTranslator {
  public:

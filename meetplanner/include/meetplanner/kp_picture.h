@@ -19,7 +19,7 @@
 #include <map>
 #include <memory>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "meetplanner/gdiplus_image.h"
 
 class IKPUIPicEx {

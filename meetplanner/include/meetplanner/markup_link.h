@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 // The link itself when it is an openable web link without markup braces, so
 // that the configuration can neither add markup nor a target of another

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "meeting.pb.h"
 
 class CUserConfig;

@@ -2,7 +2,7 @@
 // (field 33) lists the user's standing audio conferences.
 #pragma once
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "meeting.pb.h"
 
 // Reads `text` into `record` (leniently, as every record of the client) and

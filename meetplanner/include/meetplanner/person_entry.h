@@ -1,7 +1,7 @@
 // A person picked as an alternate host: display name and e-mail address.
 #pragma once
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 struct PersonEntry {
   Brm::CStringT<wchar_t> displayName;

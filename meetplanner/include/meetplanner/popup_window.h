@@ -16,7 +16,7 @@
 
 #include <string>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "duilib/paint_manager_ui.h"
 #include "duilib/vertical_layout_ui.h"
 #include "meetplanner/window_base.h"

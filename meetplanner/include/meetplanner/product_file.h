@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 enum class ProductFileState {
   kRead,       // the file was there and was read (it may be empty)

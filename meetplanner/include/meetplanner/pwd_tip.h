@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "duilib/notify_ui.h"
 #include "duilib/paint_manager_ui.h"
 #include "meetplanner/popup_window.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 // A selection of dial-in countries: the account's ("availableDialinCountry"
 // of the profile), a host's, or a meeting's.

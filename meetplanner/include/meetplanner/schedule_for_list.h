@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "meetplanner/schedule_for_host.h"
 
 class CScheduleForList {

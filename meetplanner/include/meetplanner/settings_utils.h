@@ -3,7 +3,7 @@
 // file name of the saved defaults and the check of a typed e-mail address.
 #pragma once
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 // The mail client that hosts the component: 0 Outlook, 1 Notes. Set once
 // from the custom information that the add-in hands over.

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "meetplanner/schedule_for_host.h"
 
 struct UpgradeLinkInfo {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "meeting.pb.h"
 
 struct TrackingFieldItem {

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "duilib/dialog_builder.h"
 #include "duilib/paint_manager_ui.h"
 #include "meetplanner/person_entry.h"

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "duilib/dialog_builder.h"
 #include "duilib/notify_ui.h"
 #include "duilib/window_wnd.h"

@@ -5,7 +5,7 @@
 // its controls. (The characters the edit takes are in setting_wnd_strings.h.)
 #pragma once
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "meetplanner/user_config.h"
 
 // The hint that a password of anything but digits may be hard to dial:

@@ -5,7 +5,7 @@
 // it must not be guessable from the time it was made.
 #pragma once
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "meetplanner/user_config.h"
 
 // Length: the account's minimum, at least 6 and at most kPasswordMaxLength

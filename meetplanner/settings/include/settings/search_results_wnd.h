@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/list_container_element_ui.h"
 #include "duilib/controls/list_ui.h"

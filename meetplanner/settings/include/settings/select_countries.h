@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "duilib/paint_manager_ui.h"
 #include "meetplanner/schedule_for_host.h"
 #include "meetplanner/window_base.h"

@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "meetplanner/person_entry.h"
 #include "meetplanner/schedule_for_host.h"
 #include "meetplanner/user_config.h"

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "meetplanner/user_profile.h"
 
 namespace DuiLib {
