@@ -12,7 +12,7 @@
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/horizontal_layout_ui.h"
 #include "duilib/vertical_layout_ui.h"
-#include "meetplanner/planner_strings.h"
+#include "meetplanner/requests/planner_strings.h"
 
 namespace {
 

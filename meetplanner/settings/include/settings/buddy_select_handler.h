@@ -13,7 +13,7 @@
 #include "brm/text/cstring.h"
 #include "duilib/dialog_builder.h"
 #include "duilib/paint_manager_ui.h"
-#include "meetplanner/person_entry.h"
+#include "meetplanner/records/person_entry.h"
 #include "settings/search_results_wnd.h"
 
 class CBuddySelectBoxUI;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "brm/text/cstring.h"
-#include "meetplanner/user_config.h"
+#include "meetplanner/records/user_config.h"
 
 struct DefaultSettingsState {
   // The file's account: null for "defaultSetting.json" (the owner is no

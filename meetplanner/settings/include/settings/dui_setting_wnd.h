@@ -27,10 +27,10 @@
 #include "duilib/dialog_builder.h"
 #include "duilib/notify_ui.h"
 #include "duilib/window_wnd.h"
-#include "meetplanner/pwd_tip.h"
+#include "meetplanner/windows/pwd_tip.h"
 #include "settings/country_names.h"
 
-#include "meetplanner/person_entry.h"
+#include "meetplanner/records/person_entry.h"
 #include "settings/data_center_region_item.h"
 #include "settings/edit_domains_wnd.h"
 #include "settings/select_countries.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "brm/text/cstring.h"
-#include "meetplanner/user_config.h"
+#include "meetplanner/records/user_config.h"
 
 // The hint that a password of anything but digits may be hard to dial:
 // shown only while the password is on and its text holds a non-digit.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "brm/text/cstring.h"
-#include "meetplanner/user_profile.h"
+#include "meetplanner/records/user_profile.h"
 
 namespace DuiLib {
 class CComboUI;
