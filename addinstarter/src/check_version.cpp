@@ -7,7 +7,7 @@
 
 #include "addinstarter/check_version.h"
 #include "addinstarter/registry_text.h"
-#include "brm/a2b.h"
+#include "brm/text/a2b.h"
 #include "winhelpers/paths.h"
 
 namespace addinstarter {

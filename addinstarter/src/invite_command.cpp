@@ -10,7 +10,7 @@
 #include "addinstarter/launcher_args.h"
 #include "addinstarter/program_start.h"
 #include "bridge/client_requests.h"
-#include "brm/a2b.h"
+#include "brm/text/a2b.h"
 #include "winhelpers/debug_output.h"
 #include "winhelpers/process.h"
 

@@ -11,7 +11,7 @@
 #include "addinstarter/registry_text.h"
 #include "addinstarter/sip_link.h"
 #include "bridge/client_requests.h"
-#include "brm/a2b.h"
+#include "brm/text/a2b.h"
 #include "winhelpers/debug_output.h"
 #include "winhelpers/registry.h"
 

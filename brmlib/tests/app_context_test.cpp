@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include <brm/app_context.h>
+#include <brm/app/app_context.h>
 
 #include <gtest/gtest.h>
 #include <test_support/files.h>

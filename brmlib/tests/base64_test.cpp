@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "brm/base64.h"
+#include "brm/text/base64.h"
 
 namespace {
 

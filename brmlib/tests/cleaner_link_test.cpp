@@ -3,9 +3,9 @@
 // program runs): the victim survives every cleaner.
 #include <windows.h>
 
-#include <brm/file_name.h>
-#include <brm/log_cleaner.h>
-#include <brm/log_gc.h>
+#include <brm/files/file_name.h>
+#include <brm/logging/log_cleaner.h>
+#include <brm/logging/log_gc.h>
 
 #include <gtest/gtest.h>
 #include <test_support/files.h>

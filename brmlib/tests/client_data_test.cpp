@@ -2,8 +2,8 @@
 // meeting client loads it: through a module list.
 #include <windows.h>
 
-#include <brm/command_line.h>
-#include <brm/file_name.h>
+#include <brm/base/command_line.h>
+#include <brm/files/file_name.h>
 #include <brm/messaging/module_loader.h>
 #include <brm/pref/brand_switches.h>
 #include <brm/pref/client_data.h>

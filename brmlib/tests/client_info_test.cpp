@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include <brm/app_context.h>
-#include <brm/client_info.h>
-#include <brm/file_name.h>
+#include <brm/app/app_context.h>
+#include <brm/app/client_info.h>
+#include <brm/files/file_name.h>
 
 #include <gtest/gtest.h>
 #include <test_support/files.h>

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include <brm/command_line.h>
+#include <brm/base/command_line.h>
 
 #include <gtest/gtest.h>
 

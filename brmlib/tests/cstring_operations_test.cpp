@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "cstring_test_resources.h"
 #include "text_literals.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "brm/a2b.h"
-#include "brm/cstring.h"
+#include "brm/text/a2b.h"
+#include "brm/text/cstring.h"
 #include "text_literals.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include <brm/ctime.h>
+#include <brm/time/ctime.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include <brm/command_line.h>
-#include <brm/file_name.h>
+#include <brm/base/command_line.h>
+#include <brm/files/file_name.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include <brm/file.h>
+#include <brm/files/file.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include <brm/fs.h>
+#include <brm/files/fs.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <brm/guid.h>
+#include <brm/base/guid.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <brm/location.h>
+#include <brm/base/location.h>
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "brm/logging.h"
+#include "brm/logging/logging.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include <brm/log_cleaner.h>
+#include <brm/logging/log_cleaner.h>
 
 #include <gtest/gtest.h>
 #include <test_support/files.h>

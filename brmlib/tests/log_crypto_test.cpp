@@ -1,6 +1,6 @@
 // The encrypted-log header and the session set-up against a stand-in crypto
 // utility registered in the message queue as the web-service module.
-#include <brm/log_crypto.h>
+#include <brm/logging/log_crypto.h>
 #include <brm/messaging/message_queue.h>
 
 #include <gtest/gtest.h>

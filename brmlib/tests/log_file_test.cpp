@@ -2,7 +2,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 
-#include <brm/logging.h>
+#include <brm/logging/logging.h>
 
 #include <gtest/gtest.h>
 #include <test_support/files.h>

@@ -1,8 +1,8 @@
 // Log groups: numbered files in the product's logs folder, rotation, and the
 // lines written by the time the group goes.
 #include <windows.h>
-#include <brm/file_name.h>
-#include <brm/log_group.h>
+#include <brm/files/file_name.h>
+#include <brm/logging/log_group.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <brm/logging.h>
+#include <brm/logging/logging.h>
 
 #include <gtest/gtest.h>
 #include <test_support/files.h>

@@ -1,4 +1,4 @@
-#include <brm/md5.h>
+#include <brm/text/md5.h>
 
 #include <gtest/gtest.h>
 

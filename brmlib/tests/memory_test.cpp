@@ -1,4 +1,4 @@
-#include <brm/memory.h>
+#include <brm/base/memory.h>
 
 #include <gtest/gtest.h>
 

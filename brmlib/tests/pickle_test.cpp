@@ -1,5 +1,5 @@
-#include <brm/logging.h>
-#include <brm/pickle.h>
+#include <brm/base/pickle.h>
+#include <brm/logging/logging.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Typed queries and updates by policy id against the process-wide provider
 // and application context.
 #include <windows.h>
-#include <brm/app_context.h>
+#include <brm/app/app_context.h>
 #include <brm/pref/policy_api.h>
 #include <brm/pref/policy_provider.h>
 

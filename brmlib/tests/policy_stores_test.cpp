@@ -3,9 +3,9 @@
 // test's own Wine prefix; each case writes its values there and removes
 // the key again.
 #include <windows.h>
+#include <brm/app/system_info.h>
 #include <brm/pref/policy_provider.h>
 #include <brm/pref/policy_stores.h>
-#include <brm/system_info.h>
 
 #include <gtest/gtest.h>
 

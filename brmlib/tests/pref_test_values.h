@@ -3,8 +3,8 @@
 // values a test sets.
 #pragma once
 
+#include <brm/base/value.h>
 #include <brm/pref/config_item.h>
-#include <brm/value.h>
 
 #include <map>
 #include <string>

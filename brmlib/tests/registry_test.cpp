@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include <brm/registry.h>
+#include <brm/base/registry.h>
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "brm/a2b.h"
-#include "brm/str_convert.h"
+#include "brm/text/a2b.h"
+#include "brm/text/str_convert.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "brm/str_convert.h"
+#include "brm/text/str_convert.h"
 #include "guarded_memory.h"
 
 namespace {

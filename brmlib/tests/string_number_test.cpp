@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "brm/string_number.h"
+#include "brm/text/string_number.h"
 
 namespace {
 

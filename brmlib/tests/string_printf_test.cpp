@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "brm/string_printf.h"
+#include "brm/text/string_printf.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include <brm/sync.h>
+#include <brm/base/sync.h>
 
 #include <gtest/gtest.h>
 

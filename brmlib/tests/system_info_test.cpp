@@ -2,8 +2,8 @@
 // test's own: the cases write the machine's and the user's Run keys and
 // the machine's keys, and remove what they wrote.
 #include <windows.h>
+#include <brm/app/system_info.h>
 #include <brm/pref/policy_provider.h>
-#include <brm/system_info.h>
 
 #include <gtest/gtest.h>
 

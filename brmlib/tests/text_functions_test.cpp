@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "brm/cstring.h"
-#include "brm/text_functions.h"
+#include "brm/text/cstring.h"
+#include "brm/text/text_functions.h"
 #include "guarded_memory.h"
 
 namespace {

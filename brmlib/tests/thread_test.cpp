@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include <brm/thread.h>
+#include <brm/base/thread.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include <brm/time.h>
+#include <brm/time/time.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include <brm/time_zone.h>
+#include <brm/time/time_zone.h>
 
 #include <gtest/gtest.h>
 

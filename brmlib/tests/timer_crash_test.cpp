@@ -4,7 +4,7 @@
 // since a fault that is not handled ends it.
 #include <windows.h>
 
-#include <brm/timer_proc.h>
+#include <brm/time/timer_proc.h>
 
 #include <gtest/gtest.h>
 #include <test_support/files.h>

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include <brm/timer_proc.h>
+#include <brm/time/timer_proc.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <brm/value.h>
+#include <brm/base/value.h>
 
 #include <gtest/gtest.h>
 

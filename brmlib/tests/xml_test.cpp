@@ -1,4 +1,4 @@
-#include <brm/xml.h>
+#include <brm/text/xml.h>
 
 #include <gtest/gtest.h>
 

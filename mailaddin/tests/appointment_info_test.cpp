@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "brm/a2b.h"
+#include "brm/text/a2b.h"
 #include "standin_appointment.h"
 
 namespace {

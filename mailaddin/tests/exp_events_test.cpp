@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "explorer_host_fixture.h"
 #include "mailaddin/state/global_info.h"
 #include "test_support/temp_folder.h"

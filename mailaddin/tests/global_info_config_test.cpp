@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "brm/base64.h"
+#include "brm/text/base64.h"
 #include "mailaddin/state/global_info.h"
 #include "mailaddin/state/json_text.h"
 #include "mailaddin/state/user_options.h"

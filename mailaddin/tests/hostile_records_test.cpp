@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "brm/a2b.h"
+#include "brm/text/a2b.h"
 #include "mailaddin/commit/meeting_info.h"
 #include "mailaddin/state/user_profile.h"
 #include "record_text.h"

@@ -6,7 +6,7 @@
 // squatter comes through unharmed, and what the user typed is kept.
 #include <windows.h>
 
-#include <brm/logging.h>
+#include <brm/logging/logging.h>
 #include <brm/messaging/pipe_channel.h>
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "brm/a2b.h"
+#include "brm/text/a2b.h"
 #include "mailaddin/appointment/appt_ribbon_state.h"
 #include "ribbon_xml.h"
 #include "winhelpers/resource_loader.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "brm/base64.h"
+#include "brm/text/base64.h"
 #include "meeting.pb.h"
 
 namespace proto = com::quorvex::webapp::proto;

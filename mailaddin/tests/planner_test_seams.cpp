@@ -14,7 +14,7 @@
 
 #include "bridge/plugin_imp_helper.h"
 #include "bridge/product_path_helper.h"
-#include "meetplanner/planner_strings.h"
+#include "meetplanner/requests/planner_strings.h"
 
 namespace {
 

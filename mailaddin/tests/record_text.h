@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "brm/base64.h"
-#include "brm/cstring.h"
+#include "brm/text/base64.h"
+#include "brm/text/cstring.h"
 #include "meeting.pb.h"
 
 namespace mailaddin_test {

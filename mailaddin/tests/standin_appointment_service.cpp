@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "mailaddin/body/body.h"
 #include "mailaddin/state/json_text.h"
 

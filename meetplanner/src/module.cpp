@@ -8,8 +8,8 @@
 #include <windows.h>
 
 #include "kivo_scheduler_lib.h"
-#include "meetplanner/kivo_scheduler.h"
-#include "meetplanner/kivo_user_profile.h"
+#include "meetplanner/com_objects/kivo_scheduler.h"
+#include "meetplanner/com_objects/kivo_user_profile.h"
 #include "platform/class_factory.h"
 #include "platform/com_server_exports.h"
 #include "platform/merged_proxy_stub.h"

@@ -1,7 +1,7 @@
 // The hidden screen-reader announcer: its one window per process, made by
 // the component's global state and gone with it, and the alert events a
 // screen reader hears, read back as a screen reader reads them.
-#include "meetplanner/acc_notify.h"
+#include "meetplanner/windows/acc_notify.h"
 
 #include <windows.h>
 #include <oleacc.h>
@@ -13,8 +13,8 @@
 
 #include "alert_recorder.h"
 #include "duilib/accessibility/acc_support.h"
-#include "meetplanner/global_info.h"
-#include "meetplanner/planner_module.h"
+#include "meetplanner/com_objects/planner_module.h"
+#include "meetplanner/state/global_info.h"
 
 namespace {
 

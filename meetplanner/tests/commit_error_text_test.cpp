@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "meetplanner/commit_error_text.h"
+#include "meetplanner/requests/commit_error_text.h"
 
 namespace {
 

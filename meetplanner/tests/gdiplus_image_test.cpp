@@ -1,7 +1,7 @@
 // The GDI+ image holder: loads that fail leave it empty, scaling keeps the
 // proportions it is asked to keep, the frames of an animated GIF and their
 // delays, and what its drawing puts where on a device context.
-#include "meetplanner/gdiplus_image.h"
+#include "meetplanner/windows/gdiplus_image.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // CGlobalInfo with its files in the real per-user product folder.
-#include "meetplanner/global_info.h"
+#include "meetplanner/state/global_info.h"
 
 #include <windows.h>
 
@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "meetplanner/default_setting_file.h"
-#include "meetplanner/json_text.h"
-#include "meetplanner/product_file.h"
-#include "meetplanner/settings_utils.h"
+#include "meetplanner/records/json_text.h"
+#include "meetplanner/state/default_setting_file.h"
+#include "meetplanner/state/product_file.h"
+#include "meetplanner/state/settings_utils.h"
 #include "platform/unique_handle.h"
 #include "record_text.h"
 

@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-#include "meetplanner/meeting_info.h"
-#include "meetplanner/user_config.h"
-#include "meetplanner/user_profile.h"
+#include "meetplanner/records/meeting_info.h"
+#include "meetplanner/records/user_config.h"
+#include "meetplanner/records/user_profile.h"
 #include "record_text.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // pause and stop, and the wait dialog that shows one while a request waits.
 // The pictures are solid frames with the delays their names say
 // (koprc/src/images/waiting/make_waiting_gifs.py writes them).
-#include "meetplanner/image_ex.h"
+#include "meetplanner/windows/image_ex.h"
 
 #include <windows.h>
 
@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "meetplanner/global_info.h"
-#include "meetplanner/tick_dlg.h"
+#include "meetplanner/requests/tick_dlg.h"
+#include "meetplanner/state/global_info.h"
 #include "platform/modal_dialog.h"
 #include "test_support/window_picture.h"
 

@@ -1,5 +1,5 @@
 // The component's one JSON reader against hostile nesting.
-#include "meetplanner/json_text.h"
+#include "meetplanner/records/json_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "meetplanner/json_translator.h"
+#include "meetplanner/requests/json_translator.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "meetplanner/client_offers.h"
-#include "meetplanner/global_info.h"
-#include "meetplanner/json_text.h"
-#include "meetplanner/settings_utils.h"
+#include "meetplanner/records/json_text.h"
+#include "meetplanner/requests/client_offers.h"
+#include "meetplanner/state/global_info.h"
+#include "meetplanner/state/settings_utils.h"
 #include "record_text.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "meetplanner/kivo_service.h"
+#include "meetplanner/requests/kivo_service.h"
 #include "test_support/log_capture.h"
 
 namespace {

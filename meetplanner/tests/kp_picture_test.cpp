@@ -2,7 +2,7 @@
 // once by its name in any capitals, never keeps a failure, reads a GIF's
 // frames; painting a frame of a strip into a bitmap puts that frame's
 // colour exactly where the nine-grid or the tiles say.
-#include "meetplanner/kp_picture.h"
+#include "meetplanner/windows/kp_picture.h"
 
 #include <windows.h>
 

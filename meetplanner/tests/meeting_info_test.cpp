@@ -1,12 +1,12 @@
-#include "meetplanner/meeting_info.h"
+#include "meetplanner/records/meeting_info.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "meetplanner/json_text.h"
-#include "meetplanner/user_config.h"
+#include "meetplanner/records/json_text.h"
+#include "meetplanner/records/user_config.h"
 #include "record_text.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "meetplanner/base64_decode.h"
-#include "meetplanner/meeting_info.h"
-#include "meetplanner/user_config.h"
+#include "meetplanner/records/base64_decode.h"
+#include "meetplanner/records/meeting_info.h"
+#include "meetplanner/records/user_config.h"
 #include "record_text.h"
 #include "webservice_schema/schema_reader.h"
 

@@ -1,6 +1,6 @@
 // The arithmetic of the skin pictures' painting: which part of a frame goes
 // where for a nine-grid and for tiles.
-#include "meetplanner/picture_grid.h"
+#include "meetplanner/windows/picture_grid.h"
 
 #include <gtest/gtest.h>
 

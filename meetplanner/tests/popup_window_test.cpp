@@ -2,7 +2,7 @@
 // prefers when there is room, the next side in order when there is none,
 // sliding along the anchor at the work area's edge while the arrow keeps
 // pointing at the anchor's centre, and without an arrow when no side fits.
-#include "meetplanner/popup_window.h"
+#include "meetplanner/windows/popup_window.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "brm/base64.h"
+#include "brm/text/base64.h"
 
 namespace meetplanner_test {
 Brm::CStringT<wchar_t> Base64Of(const std::string& bytes) {

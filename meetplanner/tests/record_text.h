@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "meeting.pb.h"
 #include "test_support/log_capture.h"
 

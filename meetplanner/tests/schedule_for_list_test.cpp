@@ -1,8 +1,8 @@
-#include "meetplanner/schedule_for_list.h"
+#include "meetplanner/records/schedule_for_list.h"
 
 #include <gtest/gtest.h>
 
-#include "meetplanner/json_text.h"
+#include "meetplanner/records/json_text.h"
 
 namespace {
 

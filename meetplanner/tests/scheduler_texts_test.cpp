@@ -3,7 +3,7 @@
 // of refused alternate hosts.
 #include <gtest/gtest.h>
 
-#include "meetplanner/scheduler_texts.h"
+#include "meetplanner/com_objects/scheduler_texts.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "meetplanner/settings_registry.h"
+#include "meetplanner/state/settings_registry.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include "meetplanner/settings_utils.h"
+#include "meetplanner/state/settings_utils.h"
 #include "winhelpers/registry.h"
 
 namespace {

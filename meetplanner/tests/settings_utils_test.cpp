@@ -1,4 +1,4 @@
-#include "meetplanner/settings_utils.h"
+#include "meetplanner/state/settings_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "meetplanner/global_info.h"
-#include "meetplanner/json_text.h"
-#include "meetplanner/kivo_service.h"
-#include "meetplanner/planner_strings.h"
-#include "meetplanner/tick_commit_meet.h"
-#include "meetplanner/tick_delete_meet.h"
-#include "meetplanner/tick_get_meeting.h"
+#include "meetplanner/records/json_text.h"
+#include "meetplanner/requests/kivo_service.h"
+#include "meetplanner/requests/planner_strings.h"
+#include "meetplanner/requests/tick_commit_meet.h"
+#include "meetplanner/requests/tick_delete_meet.h"
+#include "meetplanner/requests/tick_get_meeting.h"
+#include "meetplanner/state/global_info.h"
 #include "waited_request.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "meetplanner/user_config.h"
+#include "meetplanner/records/user_config.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "meetplanner/json_text.h"
+#include "meetplanner/records/json_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "meetplanner/user_profile.h"
+#include "meetplanner/records/user_profile.h"
 
 #include <gtest/gtest.h>
 

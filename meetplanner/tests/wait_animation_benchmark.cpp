@@ -7,8 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "meetplanner/global_info.h"
-#include "meetplanner/image_ex.h"
+#include "meetplanner/state/global_info.h"
+#include "meetplanner/windows/image_ex.h"
 
 namespace {
 

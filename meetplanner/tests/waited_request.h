@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "meetplanner/kivo_service.h"
+#include "meetplanner/requests/kivo_service.h"
 
 template <typename Request>
 class Waited : public Request {

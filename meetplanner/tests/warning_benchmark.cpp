@@ -7,8 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "meetplanner/planner_module.h"
-#include "meetplanner/warning_dialog.h"
+#include "meetplanner/com_objects/planner_module.h"
+#include "meetplanner/windows/warning_dialog.h"
 #include "test_support/first_paint.h"
 
 namespace {

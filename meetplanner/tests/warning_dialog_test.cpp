@@ -2,7 +2,7 @@
 // meets it (see warning_driver.h): what it shows per warning, what OK, Back,
 // the box and the close box answer and store, how the scheduler object asks
 // for it, and which links leave it.
-#include "meetplanner/warning_dialog.h"
+#include "meetplanner/windows/warning_dialog.h"
 
 #include <windows.h>
 #include <wrl/client.h>
@@ -17,11 +17,11 @@
 #include "duilib/drawing/high_contrast.h"
 #include "duilib/drawing/render_engine.h"
 #include "kivo_scheduler_lib.h"
-#include "meetplanner/global_info.h"
-#include "meetplanner/kivo_scheduler.h"
-#include "meetplanner/planner_module.h"
-#include "meetplanner/planner_strings.h"
-#include "meetplanner/settings_registry.h"
+#include "meetplanner/com_objects/kivo_scheduler.h"
+#include "meetplanner/com_objects/planner_module.h"
+#include "meetplanner/requests/planner_strings.h"
+#include "meetplanner/state/global_info.h"
+#include "meetplanner/state/settings_registry.h"
 #include "platform/com_object.h"
 #include "test_support/window_picture.h"
 #include "warning_driver.h"

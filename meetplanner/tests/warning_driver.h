@@ -19,7 +19,7 @@
 #include "duilib/controls/control_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/window/paint_manager_ui.h"
-#include "meetplanner/warning_dialog.h"
+#include "meetplanner/windows/warning_dialog.h"
 
 namespace warning_test {
 

@@ -1,7 +1,7 @@
 // The archive's in-memory model: values, paths, nodes, package trees, and
 // the typed writer and reader.
-#include <brm/a2b.h>
 #include <brm/messaging/archive.h>
+#include <brm/text/a2b.h>
 
 #include "ascii_text.h"
 

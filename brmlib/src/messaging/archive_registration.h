@@ -2,8 +2,8 @@
 // writers and readers of the message templates. Inside Brmlib.dll only.
 #pragma once
 
-#include <brm/a2b.h>
 #include <brm/messaging/archive_service.h>
+#include <brm/text/a2b.h>
 
 #include <new>
 

@@ -1,6 +1,6 @@
 // The archive service: definitions, instances, XML text and the helper.
-#include <brm/a2b.h>
 #include <brm/messaging/archive_service.h>
+#include <brm/text/a2b.h>
 #include <tinyxml.h>
 
 #include <cstdio>

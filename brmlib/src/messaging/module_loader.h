@@ -4,10 +4,10 @@
 
 #include <windows.h>
 
-#include <brm/cstring.h>
 #include <brm/messaging/app_proxy.h>
 #include <brm/messaging/message_queue.h>
 #include <brm/messaging/module_loader.h>
+#include <brm/text/cstring.h>
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
-#include <brm/command_line.h>
-#include <brm/file_name.h>
-#include <brm/guid.h>
+#include <brm/base/command_line.h>
+#include <brm/base/guid.h>
+#include <brm/files/file_name.h>
 #include <brm/messaging/message_queue.h>
 #include <brm/pref/client_data.h>
-#include <brm/string_number.h>
+#include <brm/text/string_number.h>
 
 namespace kivo_data {
 

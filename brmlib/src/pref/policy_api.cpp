@@ -1,9 +1,9 @@
-#include <brm/a2b.h>
-#include <brm/app_context.h>
+#include <brm/app/app_context.h>
 #include <brm/messaging/message_catalogue.h>
 #include <brm/messaging/message_frame.h>
 #include <brm/pref/policy_api.h>
 #include <brm/pref/policy_provider.h>
+#include <brm/text/a2b.h>
 
 #include <string>
 

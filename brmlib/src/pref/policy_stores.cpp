@@ -1,12 +1,12 @@
-#include <brm/a2b.h>
 #include <brm/pref/policy_descriptor.h>
 #include <brm/pref/policy_stores.h>
-#include <brm/string_number.h>
+#include <brm/text/a2b.h>
+#include <brm/text/string_number.h>
 
 #include <string.h>
 #include <wchar.h>
 
-#include "../per_install.h"
+#include "../app/per_install.h"
 
 namespace kpref {
 

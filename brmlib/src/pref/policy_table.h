@@ -2,8 +2,8 @@
 // units of the policy store.
 #pragma once
 
+#include <brm/base/value.h>
 #include <brm/pref/policy_descriptor.h>
-#include <brm/value.h>
 
 #include <stdint.h>
 

@@ -1,6 +1,6 @@
-#include <brm/file_name.h>
-#include <brm/md5.h>
+#include <brm/files/file_name.h>
 #include <brm/pref/social_links.h>
+#include <brm/text/md5.h>
 
 #include <stdio.h>
 

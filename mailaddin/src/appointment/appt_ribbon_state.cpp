@@ -1,6 +1,6 @@
 #include "mailaddin/appointment/appt_ribbon_state.h"
 
-#include "brm/a2b.h"
+#include "brm/text/a2b.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cwctype>
 #include <functional>
 
-#include "brm/md5.h"
+#include "brm/text/md5.h"
 #include "mailaddin/body/invitation_html.h"
 #include "mailaddin/body/plain_segment_search.h"
 #include "mailaddin/body/temp_html_file.h"

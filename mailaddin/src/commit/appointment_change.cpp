@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "mailaddin/state/json_text.h"
 #include "wlog/wlog.h"
 

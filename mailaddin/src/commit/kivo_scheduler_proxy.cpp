@@ -2,7 +2,7 @@
 
 #include <comutil.h>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "mailaddin/commit/appointment_change.h"
 #include "mailaddin/commit/client_values.h"
 #include "mailaddin/commit/kivo_info_texts.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "brm/a2b.h"
+#include "brm/text/a2b.h"
 
 namespace mailaddin {
 

@@ -1,6 +1,6 @@
 #include "settings/auth_record_texts.h"
 
-#include "meetplanner/planner_strings.h"
+#include "meetplanner/requests/planner_strings.h"
 #include "settings/domain_list.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "meetplanner/json_text.h"
+#include "meetplanner/records/json_text.h"
 
 CountryNameTables ReadCountryNames(const Brm::CStringT<wchar_t>& listText,
                                    const Brm::CStringT<wchar_t>& taiwanName) {

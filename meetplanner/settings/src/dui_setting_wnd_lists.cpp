@@ -9,8 +9,8 @@
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/list_element_ui.h"
 #include "duilib/controls/option_ui.h"
-#include "meetplanner/global_info.h"
-#include "meetplanner/planner_strings.h"
+#include "meetplanner/requests/planner_strings.h"
+#include "meetplanner/state/global_info.h"
 #include "settings/dui_setting_wnd.h"
 #include "settings/setting_wnd_strings.h"
 

@@ -6,9 +6,9 @@
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
-#include "meetplanner/acc_notify.h"
-#include "meetplanner/global_info.h"
-#include "meetplanner/planner_strings.h"
+#include "meetplanner/requests/planner_strings.h"
+#include "meetplanner/state/global_info.h"
+#include "meetplanner/windows/acc_notify.h"
 #include "settings/domain_list.h"
 #include "wlog/wlog.h"
 

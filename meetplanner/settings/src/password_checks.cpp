@@ -1,6 +1,6 @@
 #include "settings/password_checks.h"
 
-#include "meetplanner/settings_utils.h"
+#include "meetplanner/state/settings_utils.h"
 
 bool ShouldShowPasswordHelp(bool passwordOn, const Brm::CStringT<wchar_t>& password) {
   if (!passwordOn) return false;

@@ -6,7 +6,7 @@
 
 #include "duilib/markup/dialog_builder.h"
 #include "duilib/window/paint_manager_ui.h"
-#include "meetplanner/planner_strings.h"
+#include "meetplanner/requests/planner_strings.h"
 #include "winhelpers/resource_loader.h"
 #include "wlog/wlog.h"
 

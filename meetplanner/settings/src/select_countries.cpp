@@ -11,9 +11,9 @@
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/layouts/container_ui.h"
 #include "duilib/markup/dialog_builder.h"
-#include "meetplanner/acc_notify.h"
-#include "meetplanner/global_info.h"
-#include "meetplanner/planner_strings.h"
+#include "meetplanner/requests/planner_strings.h"
+#include "meetplanner/state/global_info.h"
+#include "meetplanner/windows/acc_notify.h"
 #include "settings/country_order.h"
 #include "wlog/wlog.h"
 

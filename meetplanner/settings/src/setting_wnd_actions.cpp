@@ -13,7 +13,7 @@
 #include "duilib/controls/text_ui.h"
 #include "duilib/layouts/container_ui.h"
 #include "duilib/window/paint_manager_ui.h"
-#include "meetplanner/planner_strings.h"
+#include "meetplanner/requests/planner_strings.h"
 #include "settings/dui_setting_wnd.h"
 #include "settings/setting_wnd_strings.h"
 #include "wlog/wlog.h"

@@ -2,7 +2,7 @@
 // module's country list, the picker and the choice it hands back.
 #include <windows.h>
 
-#include "meetplanner/global_info.h"
+#include "meetplanner/state/global_info.h"
 #include "settings/country_names.h"
 #include "settings/dui_setting_wnd.h"
 #include "wlog/wlog.h"

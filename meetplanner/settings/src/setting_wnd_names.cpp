@@ -4,7 +4,7 @@
 #include <duilib/controls/control_ui.h>
 #include <duilib/window/paint_manager_ui.h>
 
-#include "meetplanner/planner_strings.h"
+#include "meetplanner/requests/planner_strings.h"
 #include "settings/dui_setting_wnd.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/text_ui.h"
 #include "duilib/layouts/container_ui.h"
-#include "meetplanner/planner_strings.h"
+#include "meetplanner/requests/planner_strings.h"
 #include "settings/auth_record_texts.h"
 #include "settings/dui_setting_wnd.h"
 #include "settings/setting_wnd_auth_strings.h"

@@ -9,8 +9,8 @@
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/layouts/container_ui.h"
-#include "meetplanner/acc_notify.h"
-#include "meetplanner/planner_strings.h"
+#include "meetplanner/requests/planner_strings.h"
+#include "meetplanner/windows/acc_notify.h"
 #include "settings/dui_setting_wnd.h"
 #include "settings/region_list.h"
 

@@ -2,8 +2,8 @@
 
 #include <json/value.h>
 
-#include "meetplanner/json_text.h"
-#include "meetplanner/option_word.h"
+#include "meetplanner/records/json_text.h"
+#include "meetplanner/records/option_word.h"
 
 using meetplanner::JsonMember;
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "meetplanner/default_setting_file.h"
-#include "meetplanner/json_text.h"
-#include "meetplanner/settings_registry.h"
+#include "meetplanner/records/json_text.h"
+#include "meetplanner/state/default_setting_file.h"
+#include "meetplanner/state/settings_registry.h"
 #include "settings/default_settings.h"
 #include "settings/password_generator.h"
 

@@ -4,9 +4,9 @@
 
 #include <cwchar>
 
-#include "meetplanner/default_setting_file.h"
-#include "meetplanner/json_text.h"
-#include "meetplanner/settings_registry.h"
+#include "meetplanner/records/json_text.h"
+#include "meetplanner/state/default_setting_file.h"
+#include "meetplanner/state/settings_registry.h"
 #include "settings/settings_model.h"
 #include "wlog/wlog.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "meetplanner/json_text.h"
+#include "meetplanner/records/json_text.h"
 #include "settings/settings_model.h"
 
 using meetplanner::FromUtf8;

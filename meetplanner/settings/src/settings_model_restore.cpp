@@ -1,5 +1,5 @@
 // Restoring the profile's defaults.
-#include "meetplanner/settings_registry.h"
+#include "meetplanner/state/settings_registry.h"
 #include "settings/default_settings.h"
 #include "settings/settings_model.h"
 #include "winhelpers/registry.h"

@@ -12,7 +12,7 @@
 #include "duilib/layouts/container_ui.h"
 #include "duilib/layouts/horizontal_layout_ui.h"
 #include "duilib/layouts/vertical_layout_ui.h"
-#include "meetplanner/planner_strings.h"
+#include "meetplanner/requests/planner_strings.h"
 
 namespace {
 

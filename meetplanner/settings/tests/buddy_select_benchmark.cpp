@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "meetplanner/global_info.h"
+#include "meetplanner/state/global_info.h"
 #include "picker_host.h"
 #include "settings/buddy_select_box.h"
 #include "settings/buddy_select_handler.h"

@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "meetplanner/default_setting_file.h"
-#include "meetplanner/json_text.h"
-#include "meetplanner/product_file.h"
-#include "meetplanner/settings_registry.h"
-#include "meetplanner/settings_utils.h"
+#include "meetplanner/records/json_text.h"
+#include "meetplanner/state/default_setting_file.h"
+#include "meetplanner/state/product_file.h"
+#include "meetplanner/state/settings_registry.h"
+#include "meetplanner/state/settings_utils.h"
 #include "record_text.h"
 #include "winhelpers/registry.h"
 

@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "meetplanner/default_setting_file.h"
-#include "meetplanner/global_info.h"
-#include "meetplanner/json_text.h"
-#include "meetplanner/meeting_info.h"
-#include "meetplanner/settings_registry.h"
+#include "meetplanner/records/json_text.h"
+#include "meetplanner/records/meeting_info.h"
+#include "meetplanner/state/default_setting_file.h"
+#include "meetplanner/state/global_info.h"
+#include "meetplanner/state/settings_registry.h"
 #include "record_text.h"
 #include "winhelpers/registry.h"
 

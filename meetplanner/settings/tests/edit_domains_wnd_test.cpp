@@ -19,9 +19,9 @@
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/window/paint_manager_ui.h"
-#include "meetplanner/acc_notify.h"
-#include "meetplanner/global_info.h"
-#include "meetplanner/planner_strings.h"
+#include "meetplanner/requests/planner_strings.h"
+#include "meetplanner/state/global_info.h"
+#include "meetplanner/windows/acc_notify.h"
 #include "test_support/window_picture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <string>
 
-#include "meetplanner/json_text.h"
+#include "meetplanner/records/json_text.h"
 #include "settings/setting_wnd_strings.h"
 
 namespace {

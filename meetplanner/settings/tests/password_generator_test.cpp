@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "meetplanner/json_text.h"
+#include "meetplanner/records/json_text.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "duilib/controls/edit_ui.h"
 #include "duilib/window/paint_manager_ui.h"
 #include "json/value.h"
-#include "meetplanner/global_info.h"
-#include "meetplanner/json_text.h"
-#include "meetplanner/pwd_tip.h"
+#include "meetplanner/records/json_text.h"
+#include "meetplanner/state/global_info.h"
+#include "meetplanner/windows/pwd_tip.h"
 #include "record_text.h"
 #include "settings/dui_setting_wnd.h"
 

@@ -3,7 +3,7 @@
 // edit without taking the activation or the focus, its marks follow each
 // keystroke, ending the edit with a broken rule shows and announces the
 // error and refits the window, and moving the window hides the tip.
-#include "meetplanner/pwd_tip.h"
+#include "meetplanner/windows/pwd_tip.h"
 
 #include <windows.h>
 
@@ -23,9 +23,9 @@
 #include "duilib/controls/edit_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/drawing/render_engine.h"
-#include "meetplanner/acc_notify.h"
-#include "meetplanner/global_info.h"
-#include "meetplanner/json_text.h"
+#include "meetplanner/records/json_text.h"
+#include "meetplanner/state/global_info.h"
+#include "meetplanner/windows/acc_notify.h"
 #include "record_text.h"
 #include "settings/dui_setting_wnd.h"
 #include "settings_window_script.h"

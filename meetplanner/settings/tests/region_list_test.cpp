@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "meetplanner/json_text.h"
+#include "meetplanner/records/json_text.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "duilib/window/paint_manager_ui.h"
-#include "meetplanner/global_info.h"
+#include "meetplanner/state/global_info.h"
 #include "paint_watch.h"
 #include "settings/country_names.h"
 #include "settings/select_countries.h"

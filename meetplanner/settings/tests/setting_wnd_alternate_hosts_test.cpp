@@ -20,9 +20,9 @@
 
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/window/paint_manager_ui.h"
-#include "meetplanner/global_info.h"
-#include "meetplanner/json_text.h"
-#include "meetplanner/shadow_frame.h"
+#include "meetplanner/records/json_text.h"
+#include "meetplanner/state/global_info.h"
+#include "meetplanner/windows/shadow_frame.h"
 #include "record_text.h"
 #include "settings/buddy_select_box.h"
 #include "settings/buddy_select_handler.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "meetplanner/global_info.h"
-#include "meetplanner/json_text.h"
+#include "meetplanner/records/json_text.h"
+#include "meetplanner/state/global_info.h"
 #include "record_text.h"
 #include "settings/dui_setting_wnd.h"
 #include "settings/pmi_change_reminder.h"

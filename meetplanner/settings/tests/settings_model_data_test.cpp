@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
-#include "meetplanner/default_setting_file.h"
-#include "meetplanner/json_text.h"
-#include "meetplanner/meeting_info.h"
-#include "meetplanner/settings_registry.h"
+#include "meetplanner/records/json_text.h"
+#include "meetplanner/records/meeting_info.h"
+#include "meetplanner/state/default_setting_file.h"
+#include "meetplanner/state/settings_registry.h"
 #include "record_text.h"
 #include "settings/settings_model.h"
 #include "test_account.h"

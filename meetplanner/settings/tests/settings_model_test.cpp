@@ -11,9 +11,9 @@
 #include <string>
 
 #include "bridge/client_version.h"
-#include "meetplanner/default_setting_file.h"
-#include "meetplanner/json_text.h"
-#include "meetplanner/settings_registry.h"
+#include "meetplanner/records/json_text.h"
+#include "meetplanner/state/default_setting_file.h"
+#include "meetplanner/state/settings_registry.h"
 #include "record_text.h"
 #include "test_account.h"
 #include "winhelpers/registry.h"

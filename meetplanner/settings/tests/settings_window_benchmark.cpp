@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "json/value.h"
-#include "meetplanner/global_info.h"
-#include "meetplanner/json_text.h"
+#include "meetplanner/records/json_text.h"
+#include "meetplanner/state/global_info.h"
 #include "paint_watch.h"
 #include "record_text.h"
 #include "settings/dui_setting_wnd.h"

@@ -21,8 +21,8 @@
 #include "duilib/controls/edit_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/window/paint_manager_ui.h"
-#include "meetplanner/global_info.h"
-#include "meetplanner/json_text.h"
+#include "meetplanner/records/json_text.h"
+#include "meetplanner/state/global_info.h"
 #include "record_text.h"
 #include "settings/dui_setting_wnd.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "meetplanner/json_text.h"
+#include "meetplanner/records/json_text.h"
 #include "record_text.h"
 #include "settings/setting_gates.h"
 

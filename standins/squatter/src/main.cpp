@@ -13,7 +13,7 @@
 //   window; 5 it lost the lock or the pipe; 6 nobody closed it in time.
 #include <windows.h>
 
-#include <brm/logging.h>
+#include <brm/logging/logging.h>
 
 #include <string>
 

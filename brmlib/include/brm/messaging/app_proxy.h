@@ -11,8 +11,8 @@
 // the UI provider, the loop's filters or the variants passed through.
 #pragma once
 
-#include <brm/cstring.h>
 #include <brm/export.h>
+#include <brm/text/cstring.h>
 
 #include <platform/message_loop.h>
 

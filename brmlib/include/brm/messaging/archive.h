@@ -8,8 +8,8 @@
 // one thread at a time. Nothing here throws or logs; failures are results.
 #pragma once
 
-#include <brm/cstring.h>
 #include <brm/export.h>
+#include <brm/text/cstring.h>
 
 #include <vector>
 

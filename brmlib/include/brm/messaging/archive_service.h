@@ -14,10 +14,10 @@
 // logged or thrown.
 #pragma once
 
-#include <brm/cstring.h>
+#include <brm/base/sync.h>
 #include <brm/export.h>
 #include <brm/messaging/archive.h>
-#include <brm/sync.h>
+#include <brm/text/cstring.h>
 
 #include <functional>
 #include <map>

@@ -9,9 +9,9 @@
 // string fields empty.
 #pragma once
 
-#include <brm/cstring.h>
 #include <brm/export.h>
 #include <brm/messaging/message_template.h>
+#include <brm/text/cstring.h>
 
 // Types of the table's notation.
 #define BRM_MSG_TYPE_str Brm::CStringT<char>

@@ -15,10 +15,10 @@
 // members are defined inside Brmlib.dll only.
 #pragma once
 
-#include <brm/cstring.h>
 #include <brm/export.h>
 #include <brm/messaging/archive.h>
 #include <brm/messaging/message_frame.h>
+#include <brm/text/cstring.h>
 
 #include <string>
 

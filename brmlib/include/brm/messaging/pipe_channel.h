@@ -26,12 +26,12 @@
 // once.
 #pragma once
 
-#include <brm/cstring.h>
+#include <brm/base/sync.h>
+#include <brm/base/thread.h>
 #include <brm/export.h>
 #include <brm/messaging/message_frame.h>
 #include <brm/messaging/message_template.h>
-#include <brm/sync.h>
-#include <brm/thread.h>
+#include <brm/text/cstring.h>
 
 #include <deque>
 #include <string>

@@ -13,9 +13,9 @@
 // the host program; it is made once on first use, whatever the threads.
 #pragma once
 
+#include <brm/base/sync.h>
+#include <brm/base/thread.h>
 #include <brm/export.h>
-#include <brm/sync.h>
-#include <brm/thread.h>
 
 #include <deque>
 

@@ -6,8 +6,8 @@
 // own) until the library is unloaded. No locks: the client's main thread.
 #pragma once
 
-#include <brm/cstring.h>
 #include <brm/export.h>
+#include <brm/text/cstring.h>
 
 namespace Brm {
 

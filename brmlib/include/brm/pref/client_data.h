@@ -11,8 +11,8 @@
 // No locks: everything here belongs to the client's main thread.
 #pragma once
 
-#include <brm/cstring.h>
 #include <brm/export.h>
+#include <brm/text/cstring.h>
 
 namespace kivo_data {
 

@@ -8,9 +8,9 @@
 // takes a lock; the table and its items are used from the provider's thread.
 #pragma once
 
-#include <brm/cstring.h>
+#include <brm/base/value.h>
 #include <brm/export.h>
-#include <brm/value.h>
+#include <brm/text/cstring.h>
 
 #include <map>
 #include <set>

@@ -10,9 +10,9 @@
 // section "CorvanthisChat", unless a mandatory source fixes them.
 #pragma once
 
-#include <brm/cstring.h>
 #include <brm/export.h>
 #include <brm/pref/policy_descriptor.h>
+#include <brm/text/cstring.h>
 
 namespace kpref {
 class IPolicyUpdateObserver;

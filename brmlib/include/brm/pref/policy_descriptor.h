@@ -9,9 +9,9 @@
 // descriptor, a descriptor that names no policy gives 243.
 #pragma once
 
-#include <brm/cstring.h>
+#include <brm/base/value.h>
 #include <brm/export.h>
-#include <brm/value.h>
+#include <brm/text/cstring.h>
 
 #include <stdint.h>
 

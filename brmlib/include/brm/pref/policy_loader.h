@@ -6,10 +6,10 @@
 // empty map.
 #pragma once
 
-#include <brm/cstring.h>
+#include <brm/base/value.h>
 #include <brm/export.h>
-#include <brm/time.h>
-#include <brm/value.h>
+#include <brm/text/cstring.h>
+#include <brm/time/time.h>
 
 #include <map>
 #include <string>

@@ -10,13 +10,13 @@
 // default loop do nothing once it is destroyed.
 #pragma once
 
-#include <brm/cstring.h>
+#include <brm/base/value.h>
 #include <brm/export.h>
 #include <brm/pref/config_item.h>
 #include <brm/pref/policy_descriptor.h>
 #include <brm/pref/policy_loader.h>
 #include <brm/pref/policy_stores.h>
-#include <brm/value.h>
+#include <brm/text/cstring.h>
 
 #include <map>
 #include <memory>

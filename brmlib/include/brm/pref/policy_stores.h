@@ -6,9 +6,9 @@
 // answer GetValue with values they keep (owned flag 0).
 #pragma once
 
-#include <brm/cstring.h>
 #include <brm/export.h>
 #include <brm/pref/config_item.h>
+#include <brm/text/cstring.h>
 
 #include <map>
 

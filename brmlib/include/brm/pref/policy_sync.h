@@ -10,10 +10,10 @@
 // from any thread.
 #pragma once
 
+#include <brm/base/sync.h>
 #include <brm/export.h>
 #include <brm/messaging/pipe_channel.h>
 #include <brm/pref/policy_api.h>
-#include <brm/sync.h>
 
 #include <deque>
 #include <string>

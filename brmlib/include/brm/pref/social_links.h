@@ -4,8 +4,8 @@
 // output left as it was.
 #pragma once
 
-#include <brm/cstring.h>
 #include <brm/export.h>
+#include <brm/text/cstring.h>
 
 #include <stdint.h>
 

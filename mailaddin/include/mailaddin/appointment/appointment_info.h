@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 namespace mailaddin {
 

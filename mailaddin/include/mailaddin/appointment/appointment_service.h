@@ -18,7 +18,7 @@
 
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "mail_addin_lib.h"
 #include "mailaddin/startup/cust_dispatch.h"
 #include "mailaddin/startup/cust_interfaces.h"

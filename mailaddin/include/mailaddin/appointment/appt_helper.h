@@ -15,7 +15,7 @@
 #include <oaidl.h>
 #include <wrl/client.h>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 class CApptHelper {
  public:

@@ -15,7 +15,7 @@
 
 #include <memory>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "mailaddin/body/body_segment.h"
 
 // The user options that decide how the invitation is written.

@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 class CBodySegment {
  public:

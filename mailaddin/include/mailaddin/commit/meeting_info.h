@@ -6,7 +6,7 @@
 // the same name, so the two libraries never go into one program.
 #pragma once
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "meeting.pb.h"
 
 class CMeetingInfo {

@@ -10,7 +10,7 @@
 #include <windows.h>
 #include <wrl/client.h>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "mail_addin_lib.h"
 #include "office/addin_interfaces.h"
 #include "office/outlook_interfaces.h"

@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 class CResourceLoader;
 

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "mailaddin/state/dll_handle.h"
 #include "mailaddin/state/user_options.h"
 #include "winhelpers/resource_loader.h"

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 namespace mailaddin {
 

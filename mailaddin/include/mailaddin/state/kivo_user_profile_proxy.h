@@ -8,7 +8,7 @@
 #include <windows.h>
 #include <wrl/client.h>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "kivo_scheduler_lib.h"
 #include "mail_addin_lib.h"
 #include "platform/com_object.h"

@@ -2,7 +2,7 @@
 // profile JSON, and the match of an appointment's owner against them.
 #pragma once
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 // A schedule-for host that an owner matched.
 struct ScheduleForHost {

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "meeting.pb.h"
 
 class CUserProfile {

@@ -13,7 +13,7 @@
 
 #include <set>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/layouts/container_ui.h"

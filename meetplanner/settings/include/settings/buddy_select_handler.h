@@ -10,10 +10,10 @@
 
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "duilib/markup/dialog_builder.h"
 #include "duilib/window/paint_manager_ui.h"
-#include "meetplanner/person_entry.h"
+#include "meetplanner/records/person_entry.h"
 #include "settings/search_results_wnd.h"
 
 class CBuddySelectBoxUI;

@@ -12,7 +12,7 @@
 #include <map>
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 using CountryNameMap = std::map<Brm::CStringT<wchar_t>, Brm::CStringT<wchar_t>>;
 

@@ -10,7 +10,7 @@
 
 #include <windows.h>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 // The locale name whose collation orders names under `language`, or null
 // when names sort by code-unit value.

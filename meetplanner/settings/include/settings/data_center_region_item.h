@@ -2,7 +2,7 @@
 // additional regions.
 #pragma once
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 namespace DuiLib {
 class CCheckBoxUI;

@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "brm/cstring.h"
-#include "meetplanner/user_config.h"
+#include "brm/text/cstring.h"
+#include "meetplanner/records/user_config.h"
 
 struct DefaultSettingsState {
   // The file's account: null for "defaultSetting.json" (the owner is no

@@ -23,14 +23,14 @@
 #include <string>
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "duilib/markup/dialog_builder.h"
 #include "duilib/window/notify_ui.h"
 #include "duilib/window/window_wnd.h"
-#include "meetplanner/pwd_tip.h"
+#include "meetplanner/windows/pwd_tip.h"
 #include "settings/country_names.h"
 
-#include "meetplanner/person_entry.h"
+#include "meetplanner/records/person_entry.h"
 #include "settings/data_center_region_item.h"
 #include "settings/edit_domains_wnd.h"
 #include "settings/select_countries.h"

@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "meetplanner/window_base.h"
+#include "meetplanner/windows/window_base.h"
 
 namespace DuiLib {
 class CButtonUI;

@@ -5,8 +5,8 @@
 // its controls. (The characters the edit takes are in setting_wnd_strings.h.)
 #pragma once
 
-#include "brm/cstring.h"
-#include "meetplanner/user_config.h"
+#include "brm/text/cstring.h"
+#include "meetplanner/records/user_config.h"
 
 // The hint that a password of anything but digits may be hard to dial:
 // shown only while the password is on and its text holds a non-digit.

@@ -5,8 +5,8 @@
 // it must not be guessable from the time it was made.
 #pragma once
 
-#include "brm/cstring.h"
-#include "meetplanner/user_config.h"
+#include "brm/text/cstring.h"
+#include "meetplanner/records/user_config.h"
 
 // Length: the account's minimum, at least 6 and at most kPasswordMaxLength
 // (a minimum beyond it gives a password the rules then refuse). With rules that ask for a

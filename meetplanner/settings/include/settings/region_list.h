@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "settings/data_center_region_item.h"
 
 using RegionPair = std::pair<Brm::CStringT<wchar_t>, Brm::CStringT<wchar_t>>;  // code, name

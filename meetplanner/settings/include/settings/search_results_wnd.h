@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/list_container_element_ui.h"
 #include "duilib/controls/list_ui.h"
-#include "meetplanner/person_entry.h"
-#include "meetplanner/shadow_frame.h"
-#include "meetplanner/window_base.h"
+#include "meetplanner/records/person_entry.h"
+#include "meetplanner/windows/shadow_frame.h"
+#include "meetplanner/windows/window_base.h"
 
 class CBuddySelectBoxUI;
 

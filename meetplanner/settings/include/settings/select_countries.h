@@ -23,10 +23,10 @@
 #include <utility>
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "duilib/window/paint_manager_ui.h"
-#include "meetplanner/schedule_for_host.h"
-#include "meetplanner/window_base.h"
+#include "meetplanner/records/schedule_for_host.h"
+#include "meetplanner/windows/window_base.h"
 #include "settings/country_names.h"
 #include "settings/select_country_item.h"
 

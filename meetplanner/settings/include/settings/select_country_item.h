@@ -9,7 +9,7 @@
 // border size.
 #pragma once
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "duilib/accessibility/acc_list_item_proxies.h"
 #include "duilib/controls/list_container_element_ui.h"
 #include "duilib/layouts/vertical_layout_ui.h"

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "meetplanner/schedule_for_host.h"
-#include "meetplanner/user_config.h"
-#include "meetplanner/user_profile.h"
+#include "meetplanner/records/schedule_for_host.h"
+#include "meetplanner/records/user_config.h"
+#include "meetplanner/records/user_profile.h"
 
 // What the settings model reads: the account's configuration and profile
 // (either may be missing), the meeting client's capability mask and the

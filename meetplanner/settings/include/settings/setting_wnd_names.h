@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 namespace DuiLib {
 class CPaintManagerUI;

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 // What keeps a setting out of the profile comparison: the account's lock
 // word (bit n fixes one setting), its lock of the signed-in-users setting

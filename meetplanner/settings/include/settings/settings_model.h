@@ -14,11 +14,11 @@
 
 #include <vector>
 
-#include "brm/cstring.h"
-#include "meetplanner/person_entry.h"
-#include "meetplanner/schedule_for_host.h"
-#include "meetplanner/user_config.h"
-#include "meetplanner/user_profile.h"
+#include "brm/text/cstring.h"
+#include "meetplanner/records/person_entry.h"
+#include "meetplanner/records/schedule_for_host.h"
+#include "meetplanner/records/user_config.h"
+#include "meetplanner/records/user_profile.h"
 #include "settings/default_settings.h"
 #include "settings/setting_gates.h"
 #include "settings/settings_comparison.h"

@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "brm/cstring.h"
-#include "meetplanner/user_profile.h"
+#include "brm/text/cstring.h"
+#include "meetplanner/records/user_profile.h"
 
 namespace DuiLib {
 class CComboUI;

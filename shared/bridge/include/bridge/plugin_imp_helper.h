@@ -15,7 +15,7 @@
 #include "bridge/client_version.h"
 #include "bridge/plugin_param_list.h"
 #include "bridge/product_path_helper.h"
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 // Decides whether the client executable found by the install detection may
 // be started. `lockedFile` is open on `path` without write or delete sharing

@@ -3,7 +3,7 @@
 // itself never sets them (kind 0, empty version).
 #pragma once
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 // 0 the desktop mail client, 1 the Notes mail client.
 void SetHostProductType(int kind);

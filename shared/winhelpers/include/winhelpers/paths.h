@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 // The per-user product folder's name under the roaming application-data
 // folder; the same in every deliverable.

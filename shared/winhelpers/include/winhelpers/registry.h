@@ -26,7 +26,7 @@
 
 #include <vector>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 // Applies the redirection rule to *root (which may be replaced by the user's
 // hive: the caller closes it when it differs from what it passed), then

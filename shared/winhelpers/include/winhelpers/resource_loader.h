@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "platform/unique_handle.h"
 
 class CResourceLoader {

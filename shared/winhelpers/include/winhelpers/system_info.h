@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 #include "winhelpers/system_rules.h"
 
 // Windows version code (see OsVersionCodeFrom), cached; 0 when the version

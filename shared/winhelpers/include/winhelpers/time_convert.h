@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "brm/cstring.h"
+#include "brm/text/cstring.h"
 
 void FileTimeToUInt64(const FILETIME* time, ULONGLONG* value);
 void UInt64ToFileTime(ULONGLONG value, FILETIME* time);

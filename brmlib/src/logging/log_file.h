@@ -1,0 +1,87 @@
+// The file side of the process log: the record of one log file, its
+// rotation through numbered files, and the lock that serialises writers in
+// this process and in every process of the same user that logs to the same
+// file family. Internal to Brmlib.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include <string>
+
+#include <brm/logging/logging.h>
+
+namespace logging {
+
+// "<folder>\<name>_<index>.log" with the index kept in
+// "<folder>\<name>_last_log_file_id.txt". All numbers are -1 while the log
+// does not rotate.
+struct LogRotation {
+  std::wstring folder;
+  std::wstring name;
+  int count = -1;
+  int64_t maxSize = -1;
+  int index = -1;
+
+  bool rotating() const { return count > 0 && maxSize > 0 && index >= 0; }
+  // Count 2 for 0 or less, size 262144 for 262144 or less; reads the index
+  // file (an index outside 0..count-1 becomes 0 and is stored).
+  void Configure(const wchar_t* folder, const wchar_t* name, int count, int maxSize);
+  // Configures and chooses the file to log to: the file at the stored index
+  // while it is below the maximum size, else the next one (`movedOn`).
+  bool PickFile(std::wstring& path, const wchar_t* folder, const wchar_t* name, int count, int maxSize,
+                bool& movedOn);
+  bool MakeFileName(std::wstring& path) const;
+  void StoreFileId() const;
+  // The stored index, clamped into 0..count-1; -1 when the file is missing,
+  // empty or unreadable.
+  int ReadFileId() const;
+  std::wstring IndexFilePath() const;
+};
+
+struct LogFileState {
+  LoggingDestination destination = 0;
+  bool hasPath = false;
+  std::wstring path;
+  LogRotation rotation;
+  HANDLE handle = nullptr;
+  LogEncryptPolicy encrypt = 0;
+  LogFileSuffixPolicy suffix = 0;
+};
+
+// The lock of the process log. The first set-up fixes the mode; a later one
+// with another family moves a cross-process lock to that family's name
+// (never while a line holds it). A null family means the default log file.
+void SetUpLogLock(LogLockingState mode, const wchar_t* family);
+void LockLogFile();
+void UnlockLogFile();
+
+// The running program's folder with its final backslash; empty when it
+// cannot be had.
+std::wstring ProgramFolder();
+std::wstring DefaultLogPath();
+// The file that takes the lines when the chosen one cannot be opened: debug.log
+// in the user's temporary folder.
+std::wstring FallbackLogPath();
+
+bool OpenLogFile(LogFileState& state);
+// Writes the line at the end of the file (`seek` false: the file pointer
+// is known to be there already); the bytes written.
+unsigned int AppendToLogFile(LogFileState& state, const std::string& line, bool seek = true);
+// Sets the path; with deleteOld the file is deleted, or emptied when another
+// process keeps it open (so that it cannot grow past its maximum).
+void SetLogFilePath(LogFileState& state, const wchar_t* path, bool deleteOld);
+// Closes the open file and opens `path` (deleted first with deleteOld).
+bool ReopenLogFile(LogFileState& state, const std::wstring& path, bool deleteOld);
+// Under the lock, before a line of `length` bytes: moves to the next file
+// when the line would take the current one past its maximum. The size is the
+// file's own, so lines of other processes count; a move another process made
+// already is followed instead of repeated. True when it left the open file's
+// pointer at its end, so that the line needs no seek of its own.
+bool RotateForLine(LogFileState& state, size_t length);
+
+// The debugger output seam (OutputDebugStringA unless a test set another).
+void DebugOutput(const char* text);
+
+}  // namespace logging

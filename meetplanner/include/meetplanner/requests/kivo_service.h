@@ -1,0 +1,82 @@
+// CKivoService: the request pump between the scheduling component and the
+// meeting client.
+//
+// Requesters queue a text on a channel (pending_request.h) with themselves
+// as callback. A 10 ms timer (id 100) sends each queued request through the
+// bridge on the next tick, hands each reply of the client to the requests
+// awaiting its type, calls each requester back on the tick after its reply
+// arrived and deletes the request a tick later. A request that cannot be sent
+// is answered with feedback 753 and the bridge's code. The timer runs only
+// while the queue is non-empty.
+//
+// Replies are matched by type: the first queued request awaiting the type
+// takes it, and later ones of that type take it too when their request text
+// is equal. A reply that nobody takes is dropped.
+//
+// Replies carry meeting records, passwords and tokens: the log shows their
+// kind, their length and, for meeting replies, the meeting key only.
+//
+// One instance per process (Get()), on the user-interface thread; no locks.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bridge/my_timer.h"
+#include "bridge/win_msg_channel.h"
+#include "meetplanner/requests/kivo_service_callback.h"
+#include "meetplanner/requests/pending_request.h"
+
+class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPCSink {
+ public:
+  static constexpr UINT_PTR kTimerId = 100;
+  static constexpr UINT kTickMs = 10;
+
+  // Connects to the bridge's reply window; a failure is logged only.
+  CKivoService();
+  ~CKivoService() override;
+
+  // The process-wide pump, null when there is none. The owner (the first
+  // user-profile object) publishes and clears it.
+  static CKivoService* Get();
+  static void SetInstance(CKivoService* service);
+
+  // Queues `text` on `channel` for `callback`; a null callback queues
+  // nothing. Starts the timer when the queue was empty. Nothing is sent yet.
+  void SendRequest(int channel, const std::wstring& text, IKivoServiceCallback* callback);
+  // Forgets every queued request of `callback` at once.
+  void RemoveRequest(IKivoServiceCallback* callback);
+
+  void IPCActionReceived(int kind, const wchar_t* text) override;
+  LRESULT OnTimer(UINT msg, WPARAM id, LPARAM lParam, BOOL& handled) override;
+
+  // A message for a bridge or client error code (nothing for 0).
+  static void PopupError(int code);
+  static void PopupUnknownError(const std::wstring& text);
+  // The resource string shown for `code`; 0 when the text is empty.
+  static UINT ErrorStringId(int code);
+
+  std::size_t QueueLength() const { return queue_.size(); }
+  bool TimerRunning() const { return timerRunning_; }
+
+  // The bridge calls of the four channels; a seam for tests (null members
+  // keep the bridge's). Returns the previous set.
+  struct BridgeCalls {
+    int (*requestSchedule)(const wchar_t* text);
+    int (*requestProfile)(const wchar_t* text);
+    int (*registerMsgWindow)();
+    int (*unregisterMsgWindow)();
+  };
+  static BridgeCalls SetBridgeCalls(const BridgeCalls& calls);
+
+ private:
+  void SendStep(PendingRequest& request);
+  int CallBridge(const PendingRequest& request);
+  void Tick();
+
+  std::vector<std::unique_ptr<PendingRequest>> queue_;
+  bool timerRunning_ = false;
+};

@@ -1,0 +1,42 @@
+// CTickCommitMeet: creates or updates the online meeting of an appointment
+// (request 1 or 2 with the request text of CJsonTranslator), then fetches
+// the new meeting's text (request 4) for its base64 record.
+#pragma once
+
+#include <string>
+
+#include "meetplanner/requests/tick_dlg.h"
+
+class CTickCommitMeet : public CTickDlg {
+ public:
+  void SetMeetInfo(const std::wstring& meetingKey, const std::wstring& apptJson,
+                   const std::wstring& settingsJson, const std::wstring& invitationLanguage);
+  void SetErrorLinkText(const std::wstring& text) { errorLinkText_ = text; }
+  void SetErrorContactText(const std::wstring& text) { errorContactText_ = text; }
+
+  INT_PTR Action(HWND parent) override;
+  void KivoFeedback(int type, const wchar_t* text) override;
+
+  // False, changing nothing, without a commit reply. Else the base64 record
+  // of the meeting-text reply (when there is one) and, for a refused
+  // commit, the message to show.
+  bool GetCommitResult(std::wstring& base64Meeting, std::wstring& errorText);
+  // Field 0 of the commit reply: the meeting's key ("0" when refused).
+  std::wstring GetMeetingKey() const;
+  // Field 14 of the meeting-text reply; empty when it has fewer fields.
+  std::wstring GetMeetingPBString() const;
+  // Stores the meeting's settings as the personal-meeting-ID settings of
+  // the schedule-for host whose personal meeting ID it is.
+  void RefreshScheduleForPMISetting();
+
+  const std::wstring& RequestText() const { return requestText_; }
+
+ private:
+  std::wstring requestText_;
+  std::wstring commitReply_;
+  std::wstring meetingTextReply_;
+  std::wstring invitationLanguage_;
+  std::wstring errorLinkText_;
+  std::wstring errorContactText_;
+  int lastFeedbackType_ = 0;
+};

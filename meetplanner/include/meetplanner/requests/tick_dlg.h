@@ -1,0 +1,70 @@
+// CTickDlg: the small modal wait dialog that every request to the meeting
+// client shows while its request is queued on the pump, and the base of
+// the request objects.
+//
+// A request object queues its request in Action(parent), with itself as
+// callback, and shows the dialog; the pump's feedback arrives while the
+// dialog's loop runs and ends the dialog with a result:
+//   6 the awaited answer arrived, 7 finished without it (no meeting, or an
+//   error text to show), 2 (IDCANCEL) cancelled by the user or an error was
+//   already shown.
+// The user can always end the wait (Esc, the close box, the Cancel button):
+// there is no time-out, and a client that never answers never keeps the
+// user waiting against their will. The dialog's end removes every request
+// of the object still queued, so no feedback reaches it afterwards.
+//
+// The template is dialog 107 of the resource module (platform's resource
+// instance): 1001 the status line, 1003 the second line, IDCANCEL, and 1002,
+// which asks for the animated picture "WAITING2.GIF" at (130, 45). The
+// picture's thread is stopped while the window still exists.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "meetplanner/requests/kivo_service_callback.h"
+#include "meetplanner/windows/image_ex.h"
+#include "platform/modal_dialog.h"
+#include "platform/unique_handle.h"
+
+class CTickDlg : public platform::ModalDialog<CTickDlg>, public IKivoServiceCallback {
+ public:
+  static constexpr int kDone = 6;
+  static constexpr int kNoAnswer = 7;
+  static constexpr UINT kTemplateId = 107;
+  static constexpr UINT_PTR kTickTimerId = 101;
+
+  ~CTickDlg() override = default;
+
+  // Queues the request and waits for its end; the dialog's result.
+  virtual INT_PTR Action(HWND parent) = 0;
+  // Called every 10 ms while the dialog runs.
+  virtual void OnTick() {}
+
+  static platform::MessageMap<CTickDlg> Messages();
+
+ protected:
+  CTickDlg() = default;
+
+  // Runs the wait dialog over `parent`; its result, or -1 when it cannot
+  // be made.
+  virtual INT_PTR ShowModal(HWND parent);
+  // Ends the dialog with `result` while it runs; nothing otherwise.
+  virtual void EndWait(INT_PTR result);
+
+ private:
+  LRESULT OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+  LRESULT OnPaint(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+  LRESULT OnCtlColorStatic(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+  LRESULT OnTimer(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+  LRESULT OnCommand(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+  LRESULT OnDestroy(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+
+  void SetLine(int controlId, UINT stringId, int height, int weight, platform::UniqueFont& font);
+
+  platform::UniqueFont statusFont_;
+  platform::UniqueFont detailFont_;
+  platform::UniqueBrush white_;
+  std::unique_ptr<ImageEx> waiting_;
+};

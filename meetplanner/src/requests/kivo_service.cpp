@@ -1,0 +1,238 @@
+#include "meetplanner/requests/kivo_service.h"
+
+#include <algorithm>
+#include <string>
+
+#include "bridge/client_requests.h"
+#include "meetplanner/requests/planner_strings.h"
+#include "wlog/wlog.h"
+
+namespace {
+
+CKivoService* g_service = nullptr;
+
+CKivoService::BridgeCalls DefaultBridgeCalls() {
+  return {&RequestSchedule, &RequestProfile, &RegisterMsgWindow, &UnregisterMsgWindow};
+}
+
+CKivoService::BridgeCalls g_bridge = DefaultBridgeCalls();
+
+HMODULE ThisModule() {
+  HMODULE module = nullptr;
+  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&g_service), &module);
+  return module;
+}
+
+// Field 0 of a meeting reply without its blanks: the meeting key, which is
+// not a secret; the rest of a reply may be.
+std::wstring KeyOfReply(const wchar_t* text) {
+  std::wstring key;
+  for (const wchar_t* p = text; *p != L'\0' && *p != L';'; ++p) {
+    if (*p != L' ' && *p != L'\t') key += *p;
+  }
+  return key;
+}
+
+}  // namespace
+
+CKivoService::CKivoService() : CMyTimer<CKivoService>(this) {
+  CAutoFunTrace trace(L"CKivoService::CKivoService");
+  const int result = InitMsgChannel(this, ThisModule());
+  WLOG(2) << L"InitIPCChannel([" << std::hex << reinterpret_cast<UINT_PTR>(this) << L"],[" << ThisModule()
+          << L"])";
+  if (result != 0) {
+    WLOG(0) << L"the reply channel could not be opened: " << std::dec << result;
+  }
+}
+
+CKivoService::~CKivoService() {
+  CAutoFunTrace trace(L"CKivoService::~CKivoService");
+  UninitMsgChannel();
+  WLOG(2) << L"TermIPCChannel";
+  queue_.clear();
+  if (g_service == this) g_service = nullptr;
+}
+
+CKivoService* CKivoService::Get() {
+  return g_service;
+}
+void CKivoService::SetInstance(CKivoService* service) {
+  g_service = service;
+}
+
+CKivoService::BridgeCalls CKivoService::SetBridgeCalls(const BridgeCalls& calls) {
+  const BridgeCalls previous = g_bridge;
+  const BridgeCalls fallback = DefaultBridgeCalls();
+  g_bridge.requestSchedule = calls.requestSchedule ? calls.requestSchedule : fallback.requestSchedule;
+  g_bridge.requestProfile = calls.requestProfile ? calls.requestProfile : fallback.requestProfile;
+  g_bridge.registerMsgWindow = calls.registerMsgWindow ? calls.registerMsgWindow : fallback.registerMsgWindow;
+  g_bridge.unregisterMsgWindow =
+      calls.unregisterMsgWindow ? calls.unregisterMsgWindow : fallback.unregisterMsgWindow;
+  return previous;
+}
+
+void CKivoService::SendRequest(int channel, const std::wstring& text, IKivoServiceCallback* callback) {
+  CAutoFunTrace trace(L"CKivoService::SendRequest");
+  if (callback == nullptr) return;
+  if (queue_.empty()) {
+    SetTimer(kTimerId, kTickMs);
+    timerRunning_ = true;
+  }
+  auto request = std::make_unique<PendingRequest>();
+  request->channel = channel;
+  request->replyType = AwaitedReplyType(channel, text);
+  request->requestText = text;
+  request->callback = callback;
+  request->replySink = this;
+  request->state = kStateToSend;
+  queue_.push_back(std::move(request));
+}
+
+void CKivoService::RemoveRequest(IKivoServiceCallback* callback) {
+  CAutoFunTrace trace(L"CKivoService::RemoveRequest");
+  queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
+                              [&](const std::unique_ptr<PendingRequest>& request) {
+                                return request && request->callback == callback;
+                              }),
+               queue_.end());
+}
+
+LRESULT CKivoService::OnTimer(UINT, WPARAM id, LPARAM, BOOL& handled) {
+  handled = TRUE;
+  if (id == kTimerId) Tick();
+  return 0;
+}
+
+void CKivoService::Tick() {
+  if (queue_.empty()) {
+    KillTimer(kTimerId);
+    timerRunning_ = false;
+    return;
+  }
+  // By index, the length read afresh: a callback may append a request (it
+  // is visited in this walk) or remove its own (its slot goes away).
+  for (std::size_t i = 0; i < queue_.size(); ++i) {
+    PendingRequest* request = queue_[i].get();
+    if (request == nullptr) continue;
+    switch (request->state) {
+      case kStateToSend:
+        SendStep(*request);
+        break;
+      case kStateReplied: {
+        request->state = kStateFinished;
+        const std::wstring reply = request->replyText;
+        // The callback may remove this request: nothing of it is used after.
+        request->callback->KivoFeedback(request->replyType, reply.c_str());
+        break;
+      }
+      case kStateFinished:
+        queue_[i].reset();
+        break;
+      default:
+        break;
+    }
+  }
+  queue_.erase(std::remove(queue_.begin(), queue_.end(), nullptr), queue_.end());
+}
+
+void CKivoService::SendStep(PendingRequest& request) {
+  if (request.channel == kChannelSchedule) {
+    WLOG(2) << L"Plugin==>Kivo [" << request.requestText.substr(0, 1) << L"]";
+  } else {
+    WLOG(2) << L"Plugin==>Kivo [" << request.requestText << L"]";
+  }
+  if (request.replyType < 0) {
+    WLOG(0) << L"Unknown request type " << request.channel;
+    request.state = kStateSent;  // never answered; its requester removes it
+    return;
+  }
+  // The client may answer inside the send: the reply then already moved
+  // the request to 4, and it stays there.
+  request.state = kStateSent;
+  const int result = CallBridge(request);
+  if (result == 0) return;
+  // Reported like a reply (logged), but taken by the failing request only.
+  const std::wstring code = std::to_wstring(result);
+  WLOG(0) << L"Plugin<==Kivo [" << kFeedbackSendFailed << L"] send failed with " << code;
+  request.replyText = code;
+  request.replyType = kFeedbackSendFailed;
+  request.state = kStateReplied;
+}
+
+int CKivoService::CallBridge(const PendingRequest& request) {
+  switch (request.channel) {
+    case kChannelSchedule:
+      return g_bridge.requestSchedule(request.requestText.c_str());
+    case kChannelProfile:
+      return g_bridge.requestProfile(request.requestText.c_str());
+    case kChannelPac:
+      return g_bridge.registerMsgWindow();
+    case kChannelScheduleFor:
+      return g_bridge.unregisterMsgWindow();
+    default:
+      return 999;
+  }
+}
+
+void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
+  CAutoFunTrace trace(L"CKivoService::IPCActionReceived");
+  const std::wstring reply = text != nullptr ? text : L"";
+  if (kind >= 1 && kind <= 3) {
+    WLOG(2) << L"Plugin<==Kivo [" << kind << L"] key [" << KeyOfReply(reply.c_str()) << L"] size "
+            << reply.size();
+  } else {
+    WLOG(2) << L"Plugin<==Kivo [" << kind << L"] size " << reply.size();
+  }
+  const std::wstring* firstText = nullptr;
+  for (const std::unique_ptr<PendingRequest>& request : queue_) {
+    if (!request || request->replyType != kind) continue;
+    if (firstText != nullptr && request->requestText != *firstText) continue;
+    if (firstText == nullptr) firstText = &request->requestText;
+    request->replyText = reply;
+    request->state = kStateReplied;
+  }
+  if (firstText == nullptr) {
+    WLOG(2) << L"reply of kind " << kind << L" dropped: no request awaits it";
+  }
+}
+
+UINT CKivoService::ErrorStringId(int code) {
+  switch (code) {
+    case 1:
+      return planner_string::kJoinWithoutNumber;
+    case 2:
+      return planner_string::kNotInstalled;
+    case 3:
+      return planner_string::kClientNotRunning;
+    case 4:
+      return planner_string::kExecutableMissing;
+    case 6:
+      return planner_string::kNoClientWindow;
+    case 777:
+      return planner_string::kInternalError;
+    case 999:
+      return planner_string::kUnknownFailure;
+    case 3001:
+      return planner_string::kMeetingNotFound;
+    case 3003:
+      return planner_string::kNoPermission;
+    case 5003:
+    case 100006000:
+      return planner_string::kSignInFirst;
+    default:
+      return 0;
+  }
+}
+
+void CKivoService::PopupError(int code) {
+  CAutoFunTrace trace(L"CKivoService::PopupError");
+  if (code == 0) return;
+  const UINT id = ErrorStringId(code);
+  ShowPlannerMessage(nullptr, id != 0 ? LoadPlannerString(id) : std::wstring());
+}
+
+void CKivoService::PopupUnknownError(const std::wstring& text) {
+  CAutoFunTrace trace(L"CKivoService::PopupUnknownError");
+  ShowPlannerMessage(nullptr, text);
+}

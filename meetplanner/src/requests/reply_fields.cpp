@@ -1,0 +1,44 @@
+#include "meetplanner/requests/reply_fields.h"
+
+#include <cwctype>
+
+std::vector<std::wstring> SplitReplyFields(const std::wstring& text) {
+  std::vector<std::wstring> fields;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find(L';', start);
+    if (end == std::wstring::npos) {
+      fields.push_back(text.substr(start));
+      break;
+    }
+    fields.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return fields;
+}
+
+std::wstring ReplyResultField(const std::wstring& text) {
+  std::wstring field;
+  for (wchar_t c : text.substr(0, text.find(L';'))) {
+    if (!std::iswspace(c)) field += c;
+  }
+  return field;
+}
+
+std::wstring ReplyRest(const std::wstring& text) {
+  const std::size_t semicolon = text.find(L';');
+  return semicolon == std::wstring::npos ? text : text.substr(semicolon + 1);
+}
+
+std::wstring ReplyField(const std::wstring& text, std::size_t index) {
+  const std::vector<std::wstring> fields = SplitReplyFields(text);
+  return index < fields.size() ? fields[index] : std::wstring();
+}
+
+bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+  }
+  return true;
+}

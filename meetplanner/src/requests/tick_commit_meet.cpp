@@ -1,0 +1,109 @@
+#include "meetplanner/requests/tick_commit_meet.h"
+
+#include "meetplanner/records/meeting_info.h"
+#include "meetplanner/requests/client_word.h"
+#include "meetplanner/requests/commit_error_text.h"
+#include "meetplanner/requests/json_translator.h"
+#include "meetplanner/requests/kivo_service.h"
+#include "meetplanner/requests/meeting_key.h"
+#include "meetplanner/requests/planner_strings.h"
+#include "meetplanner/requests/reply_fields.h"
+#include "meetplanner/state/global_info.h"
+#include "meetplanner/windows/acc_notify.h"
+#include "wlog/wlog.h"
+
+void CTickCommitMeet::SetMeetInfo(const std::wstring& meetingKey, const std::wstring& apptJson,
+                                  const std::wstring& settingsJson, const std::wstring& invitationLanguage) {
+  invitationLanguage_ = invitationLanguage;
+  requestText_ =
+      CJsonTranslator::TranslateToRequest(meetingKey.c_str(), apptJson.c_str(), settingsJson.c_str()).c_str();
+}
+
+INT_PTR CTickCommitMeet::Action(HWND parent) {
+  if (CKivoService* service = CKivoService::Get()) service->SendRequest(kChannelSchedule, requestText_, this);
+  return ShowModal(parent);
+}
+
+void CTickCommitMeet::KivoFeedback(int type, const wchar_t* text) {
+  lastFeedbackType_ = type;
+  const std::wstring reply = text;
+  if (type == kFeedbackSendFailed) {
+    CKivoService::PopupError(static_cast<int>(std::wcstol(reply.c_str(), nullptr, 10)));
+    EndWait(IDCANCEL);
+    return;
+  }
+  if (type == 1 || type == 2) {
+    commitReply_ = reply;
+    std::wstring key = ReplyResultField(reply);
+    if (key == L"0") key.clear();
+    if (!key.empty() && !IsWellFormedMeetingKey(key)) {
+      // Neither asked about nor kept: the commit fails as one without key.
+      WLOG(0) << L"commit: the client's key of unexpected form was refused; size " << key.size();
+      commitReply_.clear();
+      key.clear();
+    }
+    if (key.empty()) {
+      EndWait(kNoAnswer);
+      return;
+    }
+    const std::wstring announced =
+        LoadPlannerString(type == 1 ? planner_string::kMeetingCreated : planner_string::kMeetingUpdated);
+    WLOG(2) << L"announce: " << announced;
+    CPluginAccNotifyCenter::Instance().Announce(announced.c_str());
+    if (CKivoService* service = CKivoService::Get()) {
+      service->SendRequest(kChannelSchedule, L"4;" + key + L";" + ClientWord() + L";0;" + invitationLanguage_,
+                           this);
+    }
+    return;
+  }
+  if (type == 4) {
+    meetingTextReply_ = reply;
+    EndWait(kDone);
+    return;
+  }
+  EndWait(kNoAnswer);
+}
+
+bool CTickCommitMeet::GetCommitResult(std::wstring& base64Meeting, std::wstring& errorText) {
+  if (commitReply_.empty()) return false;
+  if (ReplyResultField(commitReply_) == L"0") {
+    CommitErrorInput input;
+    input.rest = ReplyRest(commitReply_);
+    input.lastFeedbackType = lastFeedbackType_;
+    input.linkText = errorLinkText_;
+    input.contactText = errorContactText_;
+    if (CGlobalInfo* global = CGlobalInfo::Get())
+      input.roomMeetingId = global->GetUserConfig().GetRoomMeetingId().c_str();
+    errorText = MakeCommitErrorText(input, [](unsigned id) { return LoadPlannerString(id); });
+  }
+  if (!meetingTextReply_.empty()) {
+    base64Meeting = GetMeetingPBString();
+    RefreshScheduleForPMISetting();
+  }
+  return true;
+}
+
+std::wstring CTickCommitMeet::GetMeetingKey() const {
+  return commitReply_.empty() ? std::wstring() : ReplyResultField(commitReply_);
+}
+
+std::wstring CTickCommitMeet::GetMeetingPBString() const {
+  const std::vector<std::wstring> fields = SplitReplyFields(meetingTextReply_);
+  return fields.size() >= 15 ? fields[14] : std::wstring();
+}
+
+void CTickCommitMeet::RefreshScheduleForPMISetting() {
+  const std::vector<std::wstring> fields = SplitReplyFields(meetingTextReply_);
+  if (fields.size() <= 1 || fields[0].empty()) return;
+  CGlobalInfo* global = CGlobalInfo::Get();
+  CScheduleForList* list = global != nullptr ? global->GetScheduleForList() : nullptr;
+  if (list == nullptr || !list->HasPmi(fields[0].c_str())) return;
+  if (fields.size() <= 14 || fields[14].empty()) return;
+  const CUserConfig noConfig;
+  CGlobalInfo* const state = CGlobalInfo::Get();
+  CMeetingInfo meeting(state != nullptr ? state->GetUserConfig() : noConfig);
+  meeting.ParseFromBase64(fields[14].c_str());
+  meeting.SetPmiMeetingKey(fields[0].c_str());
+  const Brm::CStringT<wchar_t> settings = meeting.GetSettingJson();
+  if (!settings.IsEmpty()) list->SetPmiMeetingSettings(fields[0].c_str(), settings);
+}

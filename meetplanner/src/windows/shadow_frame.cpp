@@ -1,0 +1,180 @@
+#include "meetplanner/windows/shadow_frame.h"
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+
+#include "duilib/drawing/image_info.h"
+#include "duilib/drawing/render_engine.h"
+#include "duilib/window/paint_manager_ui.h"
+
+namespace {
+
+constexpr DWORD kFrameStyle = WS_POPUP | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+constexpr DWORD kFrameExStyle = WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT;
+
+// Shadow pictures, loaded once per process and shared by every frame.
+DuiLib::TImageInfo* SharedPicture(const std::wstring& name) {
+  static std::map<std::wstring, std::unique_ptr<DuiLib::TImageInfo>> pictures;
+  auto found = pictures.find(name);
+  if (found != pictures.end()) return found->second.get();
+  DuiLib::TImageInfo* picture = DuiLib::CRenderEngine::LoadImageW(
+      DuiLib::CPaintManagerUI::GetResourceDll(), DuiLib::STRINGorID(name.c_str()), L"PNG", 0);
+  // A picture that did not load is not asked again.
+  pictures[name].reset(picture);
+  return picture;
+}
+
+}  // namespace
+
+CShadowFrame::~CShadowFrame() {
+  if (::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+}
+
+void CShadowFrame::InitShadow(const std::wstring& image, RECT corners, RECT margins) {
+  if (picture_ == nullptr) {
+    picture_ = SharedPicture(image);
+    corners_ = corners;
+  }
+  margins_ = margins;
+}
+
+RECT CShadowFrame::GetShadowRect() const {
+  RECT rc = {0, 0, 0, 0};
+  if (owner_ == nullptr || !::IsWindow(owner_) || !::GetWindowRect(owner_, &rc)) return RECT{0, 0, 0, 0};
+  rc.left -= margins_.left;
+  rc.top -= margins_.top;
+  rc.right += margins_.right;
+  rc.bottom += margins_.bottom;
+  return rc;
+}
+
+void CShadowFrame::FollowOwner(UINT flags) {
+  if (!::IsWindow(m_hWnd) || owner_ == nullptr || !::IsWindow(owner_)) return;
+  bool repaint = (flags & SWP_NOSIZE) == 0;
+  const RECT target = GetShadowRect();
+  RECT current = {};
+  ::GetWindowRect(m_hWnd, &current);
+  if (target.right - target.left == current.right - current.left &&
+      target.bottom - target.top == current.bottom - current.top) {
+    repaint = false;
+  }
+  if (::IsRectEmpty(&target)) return;
+  ::SetWindowPos(m_hWnd, nullptr, target.left, target.top, target.right - target.left,
+                 target.bottom - target.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (repaint) UpdateShadow();
+}
+
+void CShadowFrame::UpdateShadow() {
+  if (!::IsWindow(m_hWnd)) return;
+  RECT window = {};
+  ::GetWindowRect(m_hWnd, &window);
+  const SIZE size = {window.right - window.left, window.bottom - window.top};
+  if (size.cx <= 0 || size.cy <= 0) return;
+  HDC windowDc = ::GetDC(m_hWnd);
+  HDC memoryDc = ::CreateCompatibleDC(windowDc);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = size.cx;
+  info.bmiHeader.biHeight = size.cy;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  info.bmiHeader.biSizeImage = static_cast<DWORD>(size.cx) * 4 * static_cast<DWORD>(size.cy);
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap != nullptr) {
+    HGDIOBJ previous = ::SelectObject(memoryDc, bitmap);
+    if (DrawShadow(memoryDc)) ++paints_;
+    POINT destination = {window.left, window.top};
+    POINT source = {0, 0};
+    BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ::UpdateLayeredWindow(m_hWnd, nullptr, &destination, const_cast<SIZE*>(&size), memoryDc, &source, 0,
+                          &blend, ULW_ALPHA);
+    ::SelectObject(memoryDc, previous);
+    ::DeleteObject(bitmap);
+  }
+  ::DeleteDC(memoryDc);
+  ::ReleaseDC(m_hWnd, windowDc);
+}
+
+bool CShadowFrame::DrawShadow(HDC dc) const {
+  if (picture_ == nullptr) return false;
+  RECT dest = GetShadowRect();
+  const POINT offset = {dest.left, dest.top};
+  ::OffsetRect(&dest, -offset.x, -offset.y);
+  RECT inner = {};
+  if (owner_ == nullptr || !::GetWindowRect(owner_, &inner)) return false;
+  ::OffsetRect(&inner, -offset.x, -offset.y);
+  if (::IsRectEmpty(&inner)) return false;
+  int width = 0;
+  int height = 0;
+  HBITMAP bitmap = nullptr;
+  if (!picture_->PrepareDrawInfo(nullptr, width, height, bitmap)) return false;
+  // The picture's corners (the same as the margins for the pictures used)
+  // frame the owner; its centre is left out where the owner lies.
+  const RECT source = {0, 0, width, height};
+  DuiLib::CRenderEngine::DrawImage(dc, bitmap, dest, dest, source, corners_, RECT{0, 0, 0, 0}, true, 255,
+                                   true, false, false, L"", L"", false, false, nullptr);
+  return true;
+}
+
+LRESULT CShadowFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) {
+    UpdateShadow();
+  } else if (message == WM_CLOSE) {
+    return 0;
+  }
+  return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
+}
+
+// The mix-in -------------------------------------------------------------------
+
+CShadowImpl::~CShadowImpl() {
+  if (frame_ != nullptr && ::IsWindow(frame_->GetHWND())) ::DestroyWindow(frame_->GetHWND());
+  delete frame_;
+}
+
+void CShadowImpl::GetShadowImage(std::wstring& image, RECT& corners, RECT& margins) {
+  image = L"chat_UserWnd_bk.png";
+  corners = RECT{11, 14, 12, 14};
+  margins = corners;
+}
+
+bool CShadowImpl::ProcessShadowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT&,
+                                       DWORD mapId) {
+  if (mapId != 0) return false;
+  switch (message) {
+    case WM_CREATE:
+      if (enabled_ && frame_ == nullptr) frame_ = new CShadowFrame();
+      if (frame_ != nullptr) {
+        std::wstring image;
+        RECT corners = {};
+        RECT margins = {};
+        GetShadowImage(image, corners, margins);
+        frame_->InitShadow(image, corners, margins);
+        frame_->SetOwner(hwnd);
+        frame_->Create(hwnd, L"KivoPTUIShadow", kFrameStyle, kFrameExStyle, 0, 0, 0, 0, nullptr, 0xFFFFFFFF,
+                       nullptr, false);
+      }
+      break;
+    case WM_DESTROY:
+      if (frame_ != nullptr) {
+        frame_->ClearOwner();
+        if (::IsWindow(frame_->GetHWND())) ::DestroyWindow(frame_->GetHWND());
+      }
+      break;
+    case WM_WINDOWPOSCHANGED:
+      if (frame_ != nullptr && ::IsWindow(frame_->GetHWND()) && lParam != 0)
+        frame_->FollowOwner(reinterpret_cast<const WINDOWPOS*>(lParam)->flags);
+      break;
+    case WM_SHOWWINDOW:
+      if (frame_ != nullptr && ::IsWindow(frame_->GetHWND()))
+        ::ShowWindow(frame_->GetHWND(), wParam != 0 ? SW_SHOWNOACTIVATE : SW_HIDE);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
