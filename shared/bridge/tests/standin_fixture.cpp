@@ -185,6 +185,9 @@ StandIn::~StandIn() {
 
 bool StandIn::Start(const std::wstring& program, const std::wstring& workDir, const std::string& scenario,
                     const std::string& replyTo) {
+  // One stand-in at a time: one left running would keep the test program's
+  // output open, and its run, long after the program ended.
+  Stop();
   const std::wstring scenarioPath = workDir + L"\\scenario.txt";
   log_ = workDir + L"\\requests.log";
   WriteBytes(scenarioPath,
@@ -196,6 +199,7 @@ bool StandIn::Start(const std::wstring& program, const std::wstring& workDir, co
 }
 
 bool StandIn::Adopt(const std::wstring& logPath) {
+  Stop();
   log_ = logPath;
   // The process id comes from the stand-in's own log, so that a stray host
   // window of another process can never be taken for this one.

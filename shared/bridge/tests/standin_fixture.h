@@ -106,15 +106,16 @@ class StandIn {
   StandIn(const StandIn&) = delete;
   StandIn& operator=(const StandIn&) = delete;
 
-  // Starts `program` with the scenario text; waits until its host window
-  // exists. The log goes to a file in `workDir`. Replies found by window
-  // class go to this process's reply window, or with `replyTo` to that of
-  // the process of this id or program file name (the scenario's "reply-to").
+  // Starts `program` with the scenario text, after stopping the stand-in
+  // this object ran before; waits until its host window exists. The log
+  // goes to a file in `workDir`. Replies found by window class go to this
+  // process's reply window, or with `replyTo` to that of the process of
+  // this id or program file name (the scenario's "reply-to").
   bool Start(const std::wstring& program, const std::wstring& workDir, const std::string& scenario,
              const std::string& replyTo = "");
   // Adopts a stand-in that was started by someone else (the URL launch):
   // the process that logged its start into `logPath`, and that process's
-  // host window.
+  // host window. The stand-in this object held before is stopped first.
   bool Adopt(const std::wstring& logPath);
   // Closes the host window and waits for the process to end (it is ended
   // when it overstays).
