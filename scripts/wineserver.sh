@@ -60,6 +60,8 @@ start() {
   rm -f "$ready"
   setsid wine "$keeper" "Z:$ready" </dev/null >>"$log" 2>&1 &
   local keeper_pid=$! status
+  # setsid and Wine's loader exec in place: this is the keeper's own id.
+  echo "$keeper_pid" >"$prefix/keeper.pid"
   # The wait between looks is a read that times out on a pipe nobody
   # writes to: a shell builtin, where a `sleep` would fork every time.
   local pause="$prefix/keeper.pause"

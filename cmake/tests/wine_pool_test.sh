@@ -103,9 +103,8 @@ grep -q "^prefix $pool/2$" <<<"$beside" || fail "a test took a prefix another on
 
 # A prefix whose session lost its keeper (the desktop shell would leave with
 # it) is made afresh.
-keeper=$(grep -l -F "$pool/1/keeper.ready" /proc/[0-9]*/cmdline 2>/dev/null | head -n 1)
-keeper=${keeper#/proc/}
-kill "${keeper%/cmdline}" 2>/dev/null || fail "the keeper of the first prefix was not found"
+read -r keeper <"$pool/1/keeper.pid" || keeper=
+kill "$keeper" 2>/dev/null || fail "the keeper of the first prefix was not found"
 run afresh cmd /c "$(windows "$scratch/look.bat")"
 grep -q "wine_session_keeper.exe .* has ended; made afresh" <<<"$afresh" || fail "a broken prefix was not made afresh" "$afresh"
 [ "$(own_lines "$afresh")" = "$(own_lines "$fresh")" ] || fail "a prefix made afresh is not as made" "$afresh"
