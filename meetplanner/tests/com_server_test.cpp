@@ -18,6 +18,7 @@
 namespace {
 
 using Microsoft::WRL::ComPtr;
+using test_support::AnyRegistryKeyExists;
 using test_support::ReadRegistryString;
 using test_support::RegistryKeyExists;
 
@@ -88,18 +89,11 @@ void ExpectNoServerKey(const char* when) {
   }
 }
 
-bool AnyServerKey(HKEY hive) {
-  for (const std::wstring& key : RemovedKeys()) {
-    if (RegistryKeyExists(hive, kClasses + key)) return true;
-  }
-  return false;
-}
-
 // Unregisters what is left registered where any of the server's keys is
 // left. A test that passed left none, and then no regsvr32 starts.
 void UnregisterLeftovers() {
-  if (AnyServerKey(HKEY_CURRENT_USER)) Regsvr32(L"/u /n /i:user");
-  if (AnyServerKey(HKEY_LOCAL_MACHINE)) Regsvr32(L"/u");
+  if (AnyRegistryKeyExists(HKEY_CURRENT_USER, kClasses, RemovedKeys())) Regsvr32(L"/u /n /i:user");
+  if (AnyRegistryKeyExists(HKEY_LOCAL_MACHINE, kClasses, RemovedKeys())) Regsvr32(L"/u");
 }
 
 class MeetPlannerServerTest : public ::testing::Test {

@@ -38,6 +38,7 @@ DWORD Regsvr32(const std::wstring& arguments) {
   return test_support::RunProgram(L"regsvr32.exe /s " + arguments + L" \"" + ServerPath() + L"\"");
 }
 
+using test_support::AnyRegistryKeyExists;
 using test_support::ReadRegistryString;
 using test_support::RegistryKeyExists;
 
@@ -80,18 +81,11 @@ void ExpectRegisteredUnder(HKEY hive, const wchar_t* classes) {
       << "the proxy/stub";
 }
 
-bool AnyServerKey(HKEY hive, const wchar_t* classes) {
-  for (const std::wstring& key : ServerKeys()) {
-    if (RegistryKeyExists(hive, classes + key)) return true;
-  }
-  return false;
-}
-
 // Unregisters what is left registered where any of the server's keys is
 // left. A test that passed left none, and then no regsvr32 starts.
 void UnregisterLeftovers() {
-  if (AnyServerKey(HKEY_CURRENT_USER, kUserClasses)) Regsvr32(L"/u /n /i:user");
-  if (AnyServerKey(HKEY_LOCAL_MACHINE, kMachineClasses)) Regsvr32(L"/u");
+  if (AnyRegistryKeyExists(HKEY_CURRENT_USER, kUserClasses, ServerKeys())) Regsvr32(L"/u /n /i:user");
+  if (AnyRegistryKeyExists(HKEY_LOCAL_MACHINE, kMachineClasses, ServerKeys())) Regsvr32(L"/u");
 }
 
 class ComServerTest : public ::testing::Test {

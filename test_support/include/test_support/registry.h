@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/unique_handle.h"
 
@@ -12,6 +13,14 @@ namespace test_support {
 inline bool RegistryKeyExists(HKEY hive, const std::wstring& path) {
   platform::UniqueRegKey key;
   return ::RegOpenKeyExW(hive, path.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
+}
+
+// Whether any of `keys`, each a path under `root`, exists in `hive`.
+inline bool AnyRegistryKeyExists(HKEY hive, const std::wstring& root, const std::vector<std::wstring>& keys) {
+  for (const std::wstring& key : keys) {
+    if (RegistryKeyExists(hive, root + key)) return true;
+  }
+  return false;
 }
 
 // The REG_SZ value `name` (null: the default value), or "(missing)".
