@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bridge/client_protocol.h"
+#include "bridge/client_text.h"
 #include "host_flow_fixture.h"
 #include "meeting.pb.h"
 #include "test_support/files.h"
@@ -66,7 +67,7 @@ int Forge(DWORD target, const std::string& file, const std::vector<std::string>&
   host_test::WriteTextFile(file, lines);
   const int code =
       host_test::RunProgram(L"\"" + test_support::ProgramFolder() + L"\\bridge_reply_forger.exe\" batch \"" +
-                                std::wstring(file.begin(), file.end()) + L"\" " + std::to_wstring(target),
+                                Utf8ToWide(file.c_str()) + L"\" " + std::to_wstring(target),
                             kForgerTimeoutMs);
   std::istringstream text(host_test::ReadTextFile(file + ".answers"));
   for (int answer = 0; text >> answer;) answers->push_back(answer);
