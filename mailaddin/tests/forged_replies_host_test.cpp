@@ -7,12 +7,13 @@
 
 #include <atomic>
 #include <cstring>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bridge/client_protocol.h"
+#include "bridge/client_text.h"
 #include "host_flow_fixture.h"
 #include "meeting.pb.h"
 #include "test_support/files.h"
@@ -55,14 +56,22 @@ DWORD HostProcess() {
   return process;
 }
 
-// Runs the forger against process `target`: 0 taken, 1 refused, 2 no reply
-// window, 3 the send failed, -1 not run.
-int Forge(DWORD target, int kind, const std::string& text, bool namingTheClient) {
-  return host_test::RunProgram(L"\"" + test_support::ProgramFolder() + L"\\bridge_reply_forger.exe\" " +
-                                   std::to_wstring(kind) + L" \"" + std::wstring(text.begin(), text.end()) +
-                                   L"\" " + (namingTheClient ? L"client" : L"none") + L" " +
-                                   std::to_wstring(target),
-                               kForgerTimeoutMs);
+// Runs one forger against process `target` that sends `forgeries` in turn
+// (each "<kind> <none|client> <text>"): one program start for them all. The
+// forger's exit code (0 ran, 2 no reply window, -1 not run) and each
+// forgery's answer (0 taken, 1 refused, 3 the send failed) in `answers`.
+int Forge(DWORD target, const std::string& file, const std::vector<std::string>& forgeries,
+          std::vector<int>* answers) {
+  std::string lines;
+  for (const std::string& forgery : forgeries) lines += forgery + "\n";
+  host_test::WriteTextFile(file, lines);
+  const int code =
+      host_test::RunProgram(L"\"" + test_support::ProgramFolder() + L"\\bridge_reply_forger.exe\" batch \"" +
+                                Utf8ToWide(file.c_str()) + L"\" " + std::to_wstring(target),
+                            kForgerTimeoutMs);
+  std::istringstream text(host_test::ReadTextFile(file + ".answers"));
+  for (int answer = 0; text >> answer;) answers->push_back(answer);
+  return code;
 }
 
 TEST_F(HostFlowTest, RepliesForgedWhileACommitWaitsNeverReachTheItem) {
@@ -88,7 +97,7 @@ TEST_F(HostFlowTest, RepliesForgedWhileACommitWaitsNeverReachTheItem) {
   // The commit waits while the forgers run: the host may take as long as
   // they may, and a usual run besides.
   host_test::HostOptions options;
-  options.timeoutMs += static_cast<DWORD>(std::size(kForgeries) * 2) * kForgerTimeoutMs;
+  options.timeoutMs += kForgerTimeoutMs;
   host_test::HostRun run;
   std::atomic<bool> hostEnded{false};
   std::thread host([&] {
@@ -105,11 +114,18 @@ TEST_F(HostFlowTest, RepliesForgedWhileACommitWaitsNeverReachTheItem) {
   const DWORD target = waiting ? HostProcess() : 0;
 
   if (waiting && target != 0) {
+    std::vector<std::string> lines;
     for (const auto& forgery : kForgeries) {
-      for (bool naming : {false, true}) {
-        EXPECT_EQ(Forge(target, forgery.kind, forgery.text, naming), 1)
-            << forgery.what << (naming ? ", naming the client's window" : ", naming no sender");
-      }
+      for (const char* naming : {"none", "client"})
+        lines.push_back(std::to_string(forgery.kind) + " " + naming + " " + forgery.text);
+    }
+    std::vector<int> answers;
+    EXPECT_EQ(Forge(target, File("forgeries.txt"), lines, &answers), 0);
+    // No ASSERT while the host's thread runs: it is joined below.
+    EXPECT_EQ(answers.size(), lines.size()) << "an answer for every forgery";
+    for (std::size_t i = 0; i < answers.size() && i < lines.size(); ++i) {
+      EXPECT_EQ(answers[i], 1) << kForgeries[i / 2].what
+                               << (i % 2 == 1 ? ", naming the client's window" : ", naming no sender");
     }
   }
   // Nothing has answered the create request yet.

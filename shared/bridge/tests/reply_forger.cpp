@@ -3,6 +3,7 @@
 // bridge's trust boundary.
 //
 //   bridge_reply_forger.exe <kind> <text> <none|client> <process id>
+//   bridge_reply_forger.exe batch <file> <process id>
 //   bridge_reply_forger.exe decoy
 //
 // The reply goes to the reply window of the given process (the test's), and
@@ -11,6 +12,12 @@
 // window's answer (0 taken, 1 refused), 2 without a reply window, 3 when the
 // send failed.
 //
+// A batch sends one reply for each line "<kind> <none|client> <text>" of the
+// file, in order, and writes each one's code as above, a line each, to
+// <file>.answers: one program start for many forgeries. Exit code 0 when
+// every line was sent or answered, 2 without a reply window, 64 for a
+// malformed file.
+//
 // As a decoy it opens a window of the reply window's class, as another
 // program of the session with the bridge loaded has, and waits: it ends
 // with exit code 5 as soon as anything is sent to that window.
@@ -18,6 +25,8 @@
 
 #include <cstdlib>
 #include <cwchar>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "bridge/client_protocol.h"
@@ -65,20 +74,12 @@ int RunDecoy() {
   return static_cast<int>(message.wParam);
 }
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv) {
-  if (argc == 2 && std::wstring(argv[1]) == L"decoy") return RunDecoy();
-  if (argc != 5) return 64;
-  const HWND replyWindow = FindReplyWindowOf(static_cast<DWORD>(std::wcstoul(argv[4], nullptr, 10)));
-  if (replyWindow == nullptr) return 2;
-  const std::wstring wide = argv[2];
-  const std::string text(wide.begin(), wide.end());  // ASCII texts only
-  const WPARAM sender = std::wstring(argv[3]) == L"client"
-                            ? reinterpret_cast<WPARAM>(::FindWindowW(cp::kHostWindowClass, nullptr))
-                            : 0;
+// Sends one reply; the reply window's answer, or 3 when the send failed.
+int Forge(HWND replyWindow, long kind, const std::string& text, bool namingTheClient) {
+  const WPARAM sender =
+      namingTheClient ? reinterpret_cast<WPARAM>(::FindWindowW(cp::kHostWindowClass, nullptr)) : 0;
   COPYDATASTRUCT data = {};
-  data.dwData = static_cast<ULONG_PTR>(std::wcstol(argv[1], nullptr, 10));
+  data.dwData = static_cast<ULONG_PTR>(kind);
   data.cbData = static_cast<DWORD>(text.size() + 1);
   data.lpData = const_cast<char*>(text.c_str());
   DWORD_PTR answer = 0;
@@ -87,4 +88,38 @@ int wmain(int argc, wchar_t** argv) {
     return 3;
   }
   return static_cast<int>(answer);
+}
+
+int ForgeBatch(const wchar_t* path, HWND replyWindow) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return 64;
+  std::ostringstream answers;
+  std::string line;
+  while (std::getline(file, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream words(line);
+    long kind = 0;
+    std::string naming;
+    if (!(words >> kind >> naming) || (naming != "client" && naming != "none") || words.get() != ' ')
+      return 64;
+    const std::string text = line.substr(static_cast<std::size_t>(words.tellg()));
+    answers << Forge(replyWindow, kind, text, naming == "client") << '\n';
+  }
+  std::ofstream out((std::wstring(path) + L".answers").c_str(), std::ios::binary | std::ios::trunc);
+  out << answers.str();
+  return out ? 0 : 64;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc == 2 && std::wstring(argv[1]) == L"decoy") return RunDecoy();
+  const bool batch = argc == 4 && std::wstring(argv[1]) == L"batch";
+  if (argc != 5 && !batch) return 64;
+  const HWND replyWindow = FindReplyWindowOf(static_cast<DWORD>(std::wcstoul(argv[argc - 1], nullptr, 10)));
+  if (replyWindow == nullptr) return 2;
+  if (batch) return ForgeBatch(argv[2], replyWindow);
+  const std::wstring wide = argv[2];
+  const std::string text(wide.begin(), wide.end());  // ASCII texts only
+  return Forge(replyWindow, std::wcstol(argv[1], nullptr, 10), text, std::wstring(argv[3]) == L"client");
 }
