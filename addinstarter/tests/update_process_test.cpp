@@ -114,13 +114,6 @@ TEST_F(UpdateTest, WithNothingWaitingNothingIsShownUnlessAsked) {
   EXPECT_EQ(process.Wait(), 0u);
 }
 
-TEST_F(UpdateTest, AStalePackageIsDeleted) {
-  Offer("5.4.3");
-  EXPECT_EQ(RunLauncher(folder_, L"/CheckForUpdate"), 0u);
-  EXPECT_FALSE(Exists(Package()));
-  EXPECT_FALSE(Exists(updates_ + L"\\version.json"));
-}
-
 TEST_F(UpdateTest, CancelWritesTheChoiceAndExitsWithTwo) {
   const struct {
     const char* name;
@@ -152,6 +145,13 @@ TEST_F(UpdateTest, CancelWritesTheChoiceAndExitsWithTwo) {
   }
 }
 
+TEST_F(UpdateTest, AStalePackageIsDeleted) {
+  Offer("5.4.3");
+  EXPECT_EQ(RunLauncher(folder_, L"/CheckForUpdate"), 0u);
+  EXPECT_FALSE(Exists(Package()));
+  EXPECT_FALSE(Exists(updates_ + L"\\version.json"));
+}
+
 TEST_F(UpdateTest, TheCloseBoxExitsWithZeroAndWritesNothing) {
   Offer("5.5.0");
   LauncherProcess process;
@@ -177,6 +177,28 @@ TEST_F(UpdateTest, InstallRunsTheSystemInstallerOnTheHeldPackage) {
   EXPECT_EQ(folder_.RecordLines(L"start "), Lines{L"start " + msiexec + L" | \"" + msiexec + L"\" /qb /i \"" +
                                                   Package() + L"\" | " + system});
   EXPECT_EQ(AutoUpdate(), 1);
+}
+
+TEST_F(UpdateTest, APackageThatFailsItsCheckIsDeletedAndTheWindowStays) {
+  Offer("5.5.0");
+  LauncherProcess process;
+  const HWND window = StartWithWindow(process);
+  ASSERT_NE(window, nullptr);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Click(window, InstallButton());
+    Box box;
+    ASSERT_TRUE(WaitForBox(process, &box)) << attempt;
+    EXPECT_EQ(box.text, ProductString(210));
+    EXPECT_EQ(box.caption, ProductString(111));
+    PressOk(box);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !::IsWindow(box.window); }, 10000));
+    EXPECT_FALSE(Exists(Package())) << attempt;
+    EXPECT_TRUE(::IsWindowVisible(window)) << attempt;
+  }
+  EXPECT_TRUE(Exists(updates_ + L"\\version.json"));
+  EXPECT_TRUE(folder_.RecordLines(L"start ").empty());
+  ::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(process.Wait(), 0u);
 }
 
 // The system's Windows Installer of this prefix on the real package built
@@ -238,28 +260,6 @@ TEST_F(UpdateTest, InstallRunsTheRealPackageThroughTheSystemInstaller) {
   EXPECT_TRUE(Exists(Package()));
 }
 
-TEST_F(UpdateTest, APackageThatFailsItsCheckIsDeletedAndTheWindowStays) {
-  Offer("5.5.0");
-  LauncherProcess process;
-  const HWND window = StartWithWindow(process);
-  ASSERT_NE(window, nullptr);
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    Click(window, InstallButton());
-    Box box;
-    ASSERT_TRUE(WaitForBox(process, &box)) << attempt;
-    EXPECT_EQ(box.text, ProductString(210));
-    EXPECT_EQ(box.caption, ProductString(111));
-    PressOk(box);
-    ASSERT_TRUE(test_support::WaitUntil([&] { return !::IsWindow(box.window); }, 10000));
-    EXPECT_FALSE(Exists(Package())) << attempt;
-    EXPECT_TRUE(::IsWindowVisible(window)) << attempt;
-  }
-  EXPECT_TRUE(Exists(updates_ + L"\\version.json"));
-  EXPECT_TRUE(folder_.RecordLines(L"start ").empty());
-  ::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-  EXPECT_EQ(process.Wait(), 0u);
-}
-
 // The rule itself, name by name, is CheckVersionTest's (in process); here
 // the real launcher shows it applies it on both of its paths (a newer
 // package it would offer, a stale one it would delete) with one name that
@@ -303,6 +303,21 @@ TEST_F(UpdateTest, ASecondInstanceAndANonAdministratorEndAtOnce) {
   EXPECT_TRUE(Exists(Package()));
 }
 
+TEST_F(UpdateTest, TheLyncPluginsWindowHasItsOwnCaption) {
+  const std::wstring lync = folder_.appData() + L"\\Parlanten Meeting Lync Plugin";
+  ::CreateDirectoryW(lync.c_str(), nullptr);
+  ::CreateDirectoryW((lync + L"\\CheckForUpdate").c_str(), nullptr);
+  ASSERT_TRUE(
+      WriteBytes(lync + L"\\CheckForUpdate\\version.json", R"({"version":"1.0.0","installer":"l.msi"})"));
+  ASSERT_TRUE(WriteBytes(lync + L"\\CheckForUpdate\\l.msi", "package"));
+  LauncherProcess process;
+  const HWND window = StartWithWindow(process, {}, L"/LyncPluginCheckForUpdate");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(WindowTitle(window), ProductString(114));
+  Click(window, CancelButton());
+  EXPECT_EQ(process.Wait(), 2u);
+}
+
 // Run once per interface language (the launcher inherits this program's).
 TEST_F(UpdateTest, OnAFrenchOrSpanishInterfaceTheWindowIsWider) {
   const WORD language = PRIMARYLANGID(::GetUserDefaultUILanguage());
@@ -316,21 +331,6 @@ TEST_F(UpdateTest, OnAFrenchOrSpanishInterfaceTheWindowIsWider) {
   EXPECT_EQ(client.right - client.left, width) << language;
   EXPECT_EQ(client.bottom - client.top, 180) << language;
   Click(window, CancelButton(width));
-  EXPECT_EQ(process.Wait(), 2u);
-}
-
-TEST_F(UpdateTest, TheLyncPluginsWindowHasItsOwnCaption) {
-  const std::wstring lync = folder_.appData() + L"\\Parlanten Meeting Lync Plugin";
-  ::CreateDirectoryW(lync.c_str(), nullptr);
-  ::CreateDirectoryW((lync + L"\\CheckForUpdate").c_str(), nullptr);
-  ASSERT_TRUE(
-      WriteBytes(lync + L"\\CheckForUpdate\\version.json", R"({"version":"1.0.0","installer":"l.msi"})"));
-  ASSERT_TRUE(WriteBytes(lync + L"\\CheckForUpdate\\l.msi", "package"));
-  LauncherProcess process;
-  const HWND window = StartWithWindow(process, {}, L"/LyncPluginCheckForUpdate");
-  ASSERT_NE(window, nullptr);
-  EXPECT_EQ(WindowTitle(window), ProductString(114));
-  Click(window, CancelButton());
   EXPECT_EQ(process.Wait(), 2u);
 }
 
