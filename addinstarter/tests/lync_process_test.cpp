@@ -12,7 +12,6 @@
 
 #include "addinstarter/launcher.h"
 #include "launcher_fixture.h"
-#include "platform/unique_handle.h"
 #include "standin_fixture.h"
 #include "test_support/files.h"
 #include "test_support/registry.h"
@@ -250,43 +249,13 @@ class InviteTest : public bridge_test::InstalledClientTest {
   LauncherFolder folder_;
 };
 
-// The launcher's command run on a thread of this process: its result, or -2
-// when it had not ended within `timeoutMs` (a box it shows waits for the
-// user; the thread's windows are closed then).
-int RunHere(const std::wstring& line, DWORD timeoutMs = 10000) {
-  struct Call {
-    std::wstring line;
-    int result = -2;
-  } call{line};
-  DWORD threadId = 0;
-  platform::UniqueKernelHandle thread(::CreateThread(
-      nullptr, 0,
-      [](void* parameter) -> DWORD {
-        auto* running = static_cast<Call*>(parameter);
-        running->result = addinstarter::Run(running->line, SW_SHOWNORMAL);
-        return 0;
-      },
-      &call, 0, &threadId));
-  if (!thread) return -1;
-  if (::WaitForSingleObject(thread.get(), timeoutMs) == WAIT_OBJECT_0) return call.result;
-  ::EnumThreadWindows(
-      threadId,
-      [](HWND window, LPARAM) -> BOOL {
-        ::PostMessageW(window, WM_CLOSE, 0, 0);
-        return TRUE;
-      },
-      0);
-  ::WaitForSingleObject(thread.get(), timeoutMs);
-  return -2;
-}
-
 // Which lines name the invite command's values is ArgumentValue's table (in
 // process); the real launcher ends on one incomplete line, the command here
 // on the others.
 TEST_F(InviteTest, AnIncompleteLineEndsAtOnceWithoutABox) {
   EXPECT_EQ(RunLauncher(folder_, L"/Invite Host=h"), 0u);
   for (const wchar_t* line : {L"/Invite Host=h", L"/Invite Contacts=c", L"/Invite"}) {
-    EXPECT_EQ(RunHere(line), 0) << line;
+    EXPECT_EQ(RunCommandHere(line), 0) << line;
   }
 }
 
