@@ -110,10 +110,11 @@ class UpdateTest : public ::testing::Test {
 };
 
 TEST_F(UpdateTest, WithNothingWaitingNothingIsShownUnlessAsked) {
-  EXPECT_EQ(RunLauncher(folder_, L"/CheckForUpdate"), 0u);
   {
-    // The Lync plug-in's check has no box for this option.
+    // In this process (the real launcher's quiet check is AStalePackage's);
+    // the Lync plug-in's check has no box for this option.
     SeamsHere seams(folder_);
+    EXPECT_EQ(RunCommandHere(L"/CheckForUpdate"), 0);
     EXPECT_EQ(RunCommandHere(L"/LyncPluginCheckForUpdate /PromptUpToDate"), 0);
   }
 
