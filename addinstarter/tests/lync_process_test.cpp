@@ -198,19 +198,22 @@ TEST_F(SipLinkTest, AHelperThatFailsItsCheckIsNotStartedAndMessage209IsShown) {
 }
 
 // Which links are refused is ParseSipLink's table (in process); here the
-// real launcher shows it refuses them before anything starts, for a link
-// Lync would get and for one the meeting client would.
+// launcher's command shows it refuses them before anything starts, for a
+// link Lync would get (in this process) and for one the meeting client
+// would (the real launcher).
 TEST_F(SipLinkTest, CraftedLinksStartNothingButTheirOwnHandling) {
   StartStandIn("");
-  const wchar_t* kLines[] = {
-      // A blank that would leave the child's quotes.
-      L"\"sip:a b@example.com\"",
-      // A meeting address whose user part is no meeting id.
-      L"\"sip:123456789 --conf.no=1@lync.parlantenmeeting.com\"",
-  };
-  for (const wchar_t* line : kLines) {
-    EXPECT_EQ(RunLauncher(folder_, line, {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}), 0u) << line;
+  {
+    // A blank that would leave the child's quotes.
+    SeamsHere seams(folder_, 2, true);
+    EXPECT_EQ(RunCommandHere(L"\"sip:a b@example.com\""), 0);
+    EXPECT_EQ(seams.checks(), 0);
+    EXPECT_EQ(seams.starts(), 0);
   }
+  // A meeting address whose user part is no meeting id.
+  EXPECT_EQ(RunLauncher(folder_, L"\"sip:123456789 --conf.no=1@lync.parlantenmeeting.com\"",
+                        {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}),
+            0u);
   // A quote inside the link ends it where Windows' quoting says: the rest
   // never reaches Lync as arguments of its own.
   EXPECT_EQ(RunLauncher(folder_, L"\"sip:x\" /evil \"y\"", {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}), 0u);
