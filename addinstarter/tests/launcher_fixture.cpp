@@ -2,9 +2,13 @@
 
 #include <memory>
 
+#include "addinstarter/launcher.h"
+#include "addinstarter/program_start.h"
+#include "platform/unique_handle.h"
 #include "test_support/files.h"
 #include "test_support/process.h"
 #include "test_support/wait.h"
+#include "winhelpers/paths.h"
 #include "winhelpers/resource_loader.h"
 
 namespace launcher_test {
@@ -165,6 +169,80 @@ DWORD RunLauncher(const LauncherFolder& folder, const std::wstring& arguments,
   LauncherProcess process;
   if (!process.Start(folder, arguments, environment)) return test_support::kProgramNotStarted;
   return process.Wait();
+}
+
+int RunCommandHere(const std::wstring& line, DWORD timeoutMs) {
+  struct Call {
+    std::wstring line;
+    int result = kCommandHung;
+  } call{line};
+  DWORD threadId = 0;
+  platform::UniqueKernelHandle thread(::CreateThread(
+      nullptr, 0,
+      [](void* parameter) -> DWORD {
+        auto* running = static_cast<Call*>(parameter);
+        running->result = addinstarter::Run(running->line, SW_SHOWNORMAL);
+        return 0;
+      },
+      &call, 0, &threadId));
+  if (!thread) return kCommandHung;
+  if (::WaitForSingleObject(thread.get(), timeoutMs) == WAIT_OBJECT_0) return call.result;
+  ::EnumThreadWindows(
+      threadId,
+      [](HWND window, LPARAM) -> BOOL {
+        ::PostMessageW(window, WM_CLOSE, 0, 0);
+        return TRUE;
+      },
+      0);
+  ::WaitForSingleObject(thread.get(), timeoutMs);
+  return kCommandHung;
+}
+
+namespace {
+
+std::wstring g_hereAppData;
+int g_hereElevation = 2;
+bool g_hereTrusted = false;
+int g_hereChecks = 0;
+int g_hereStarts = 0;
+
+}  // namespace
+
+SeamsHere::SeamsHere(const LauncherFolder& folder, int elevation, bool trusted) {
+  g_hereAppData = folder.appData();
+  g_hereElevation = elevation;
+  g_hereTrusted = trusted;
+  g_hereChecks = 0;
+  g_hereStarts = 0;
+  winhelpers::SetAppDataFolderSource([](wchar_t* path) {
+    if (g_hereAppData.size() >= MAX_PATH) return false;
+    wcscpy_s(path, MAX_PATH, g_hereAppData.c_str());
+    return true;
+  });
+  addinstarter::SetElevationSource([] { return g_hereElevation; });
+  addinstarter::SetProgramVerifier([](const wchar_t*, HANDLE, addinstarter::Signer) {
+    ++g_hereChecks;
+    return g_hereTrusted;
+  });
+  addinstarter::SetProcessStarter([](const wchar_t*, const wchar_t*, const wchar_t*) {
+    ++g_hereStarts;
+    return true;
+  });
+}
+
+SeamsHere::~SeamsHere() {
+  winhelpers::SetAppDataFolderSource(nullptr);
+  addinstarter::SetElevationSource(nullptr);
+  addinstarter::SetProgramVerifier(nullptr);
+  addinstarter::SetProcessStarter(nullptr);
+}
+
+int SeamsHere::checks() const {
+  return g_hereChecks;
+}
+
+int SeamsHere::starts() const {
+  return g_hereStarts;
 }
 
 bool WaitForBox(const LauncherProcess& process, Box* box, DWORD timeoutMs) {

@@ -78,6 +78,29 @@ class LauncherProcess {
 DWORD RunLauncher(const LauncherFolder& folder, const std::wstring& arguments,
                   const std::map<std::wstring, std::wstring>& environment = {});
 
+// A command of the launcher run in this process, on a thread of its own,
+// through the launcher's Run as its entry calls it: the command's result,
+// or kCommandHung when it had not ended within `timeoutMs` (a box or a
+// window it shows waits for the user; the thread's windows are closed then).
+constexpr int kCommandHung = -1000;
+int RunCommandHere(const std::wstring& line, DWORD timeoutMs = 10000);
+
+// The test build's seams set in this process, as a launcher of `folder`
+// gets them from its environment: the folder's roaming folder, the given
+// elevation type (an administrator by default), every check refused unless
+// `trusted`; checks and starts are counted and no program is started. The
+// launcher's own seams are back once the object is gone.
+class SeamsHere {
+ public:
+  explicit SeamsHere(const LauncherFolder& folder, int elevation = 2, bool trusted = false);
+  ~SeamsHere();
+  SeamsHere(const SeamsHere&) = delete;
+  SeamsHere& operator=(const SeamsHere&) = delete;
+
+  int checks() const;
+  int starts() const;
+};
+
 // A message box of the launcher.
 struct Box {
   HWND window = nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "addinstarter/launcher.h"
 #include "launcher_fixture.h"
 #include "standin_fixture.h"
 #include "test_support/files.h"
@@ -68,6 +69,56 @@ class SipRegistrationTest : public ::testing::Test {
   LauncherFolder folder_;
 };
 
+// The registration commands in this process: the handler they write names
+// this test program's folder.
+TEST_F(SipRegistrationTest, EachCommandFoundLeavesTheRightCommandAndBackup) {
+  const std::wstring own = L"\"" + test_support::ProgramFolder() + L"\\addinstarter.exe\" \"%1\"";
+  const std::wstring other = L"\"C:\\Other\\phone.exe\" \"%1\"";
+  const std::wstring missing = L"(missing)";
+  const struct {
+    const char* name;
+    std::wstring command;  // before; empty: none
+    std::wstring backup;   // before; empty: none
+    bool disabled;         // Lync's own registrations turned off before
+    bool registering;      // RegisterSipHandler, else UnregisterSipHandler
+    int result;
+    std::wstring commandAfter;
+    std::wstring backupAfter;
+    bool disabledAfter;
+  } kCases[] = {
+      {"Lync's command taken over", kLyncCommand, L"", false, true, 0, own, kLyncCommand, true},
+      // Its own command found again: Lync's backup is not overwritten.
+      {"registered twice", own, kLyncCommand, true, true, -1, own, kLyncCommand, true},
+      {"given back", own, kLyncCommand, true, false, 0, kLyncCommand, missing, false},
+      {"another handler left alone", other, L"", false, true, -1, other, missing, false},
+      {"no handler at all", L"", L"", false, true, -1, missing, missing, false},
+      {"unregistered without a backup", other, L"", true, false, 0, other, missing, false},
+  };
+  for (const auto& c : kCases) {
+    TearDown();
+    if (!c.command.empty()) SetString(HKEY_CURRENT_USER, kCommandKey, nullptr, c.command);
+    if (!c.backup.empty()) SetString(HKEY_CURRENT_USER, kCommandKey, L"lyncbak", c.backup);
+    if (c.disabled) {
+      const DWORD four = 4;
+      for (const wchar_t* key : {kLync15Key, kLync16Key})
+        ::RegSetKeyValueW(HKEY_CURRENT_USER, key, L"DisabledProtocolHandlerRegistrations", REG_DWORD, &four,
+                          sizeof four);
+    }
+    EXPECT_EQ(c.registering ? addinstarter::RegisterSipHandler() : addinstarter::UnregisterSipHandler(),
+              c.result)
+        << c.name;
+    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kCommandKey, nullptr), c.commandAfter) << c.name;
+    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kCommandKey, L"lyncbak"), c.backupAfter) << c.name;
+    for (const wchar_t* key : {kLync15Key, kLync16Key}) {
+      EXPECT_EQ(HasDword(key, 4), c.disabledAfter) << c.name;
+      EXPECT_EQ(HasNoDword(key), !c.disabledAfter) << c.name;
+    }
+  }
+}
+
+// Which command the registration leaves in place, for each command it finds,
+// is the table above (in this process); here the real launcher shows it
+// names its own file as the handler and gives Lync's command back.
 TEST_F(SipRegistrationTest, RegisterKeepsLyncsCommandAndUnregisterPutsItBack) {
   SetString(HKEY_CURRENT_USER, kCommandKey, nullptr, kLyncCommand);
   EXPECT_EQ(RunLauncher(folder_, L"RegisterSipHandler"), 0u);
@@ -76,32 +127,11 @@ TEST_F(SipRegistrationTest, RegisterKeepsLyncsCommandAndUnregisterPutsItBack) {
   EXPECT_TRUE(HasDword(kLync15Key, 4));
   EXPECT_TRUE(HasDword(kLync16Key, 4));
 
-  // A second run finds its own command: Lync's backup is not overwritten.
-  EXPECT_EQ(RunLauncher(folder_, L"RegisterSipHandler"), kMinusOne);
-  EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kCommandKey, L"lyncbak"), kLyncCommand);
-
   EXPECT_EQ(RunLauncher(folder_, L"UnregisterSipHandler"), 0u);
   EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kCommandKey, nullptr), kLyncCommand);
   EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kCommandKey, L"lyncbak"), L"(missing)");
   EXPECT_TRUE(HasNoDword(kLync15Key));
   EXPECT_TRUE(HasNoDword(kLync16Key));
-}
-
-TEST_F(SipRegistrationTest, AnotherHandlerIsLeftAloneAndUnregisterWithoutBackupKeepsTheCommand) {
-  const std::wstring other = L"\"C:\\Other\\phone.exe\" \"%1\"";
-  SetString(HKEY_CURRENT_USER, kCommandKey, nullptr, other);
-  EXPECT_EQ(RunLauncher(folder_, L"RegisterSipHandler"), kMinusOne);
-  EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kCommandKey, nullptr), other);
-  EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kCommandKey, L"lyncbak"), L"(missing)");
-  EXPECT_TRUE(HasNoDword(kLync16Key));
-
-  SetString(HKEY_CURRENT_USER, kLync15Key, nullptr, L"");
-  DWORD four = 4;
-  ::RegSetKeyValueW(HKEY_CURRENT_USER, kLync15Key, L"DisabledProtocolHandlerRegistrations", REG_DWORD, &four,
-                    sizeof four);
-  EXPECT_EQ(RunLauncher(folder_, L"UnregisterSipHandler"), 0u);
-  EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kCommandKey, nullptr), other);
-  EXPECT_TRUE(HasNoDword(kLync15Key));
 }
 
 // Links with the stand-in meeting client installed (its uninstall entry),
@@ -167,6 +197,33 @@ TEST_F(SipLinkTest, AHelperThatFailsItsCheckIsNotStartedAndMessage209IsShown) {
   EXPECT_EQ(folder_.PeerRecord(L"m_addinstarter.exe"), Lines{});
 }
 
+// Which links are refused is ParseSipLink's table (in process); here the
+// launcher's command shows it refuses them before anything starts, for a
+// link Lync would get (in this process) and for one the meeting client
+// would (the real launcher).
+TEST_F(SipLinkTest, CraftedLinksStartNothingButTheirOwnHandling) {
+  StartStandIn("");
+  {
+    // A blank that would leave the child's quotes.
+    SeamsHere seams(folder_, 2, true);
+    EXPECT_EQ(RunCommandHere(L"\"sip:a b@example.com\""), 0);
+    EXPECT_EQ(seams.checks(), 0);
+    EXPECT_EQ(seams.starts(), 0);
+  }
+  // A meeting address whose user part is no meeting id.
+  EXPECT_EQ(RunLauncher(folder_, L"\"sip:123456789 --conf.no=1@lync.parlantenmeeting.com\"",
+                        {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}),
+            0u);
+  // A quote inside the link ends it where Windows' quoting says: the rest
+  // never reaches Lync as arguments of its own.
+  EXPECT_EQ(RunLauncher(folder_, L"\"sip:x\" /evil \"y\"", {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}), 0u);
+  EXPECT_EQ(WaitForLines(LyncRecordPath(), 2),
+            (Lines{L"line \"" + lyncFolder_ + L"\\lync.exe\" \"sip:x\"", L"arg sip:x"}));
+  EXPECT_TRUE(Requests().empty());
+  EXPECT_EQ(folder_.RecordLines(L"start ").size(), 1u);
+  EXPECT_EQ(folder_.PeerRecord(L"m_addinstarter.exe"), Lines{});
+}
+
 TEST_F(SipLinkTest, OtherLinksGoToTheCheckedLyncFoundMachineWide) {
   // A lync.exe that the user's own keys point at is never the one run.
   const std::wstring planted = folder_.temp() / L"planted";
@@ -188,30 +245,6 @@ TEST_F(SipLinkTest, OtherLinksGoToTheCheckedLyncFoundMachineWide) {
   EXPECT_EQ(LyncRecord().size(), 2u);
 }
 
-// Which links are refused is ParseSipLink's table (in process); here the
-// real launcher shows it refuses them before anything starts, for a link
-// Lync would get and for one the meeting client would.
-TEST_F(SipLinkTest, CraftedLinksStartNothingButTheirOwnHandling) {
-  StartStandIn("");
-  const wchar_t* kLines[] = {
-      // A blank that would leave the child's quotes.
-      L"\"sip:a b@example.com\"",
-      // A meeting address whose user part is no meeting id.
-      L"\"sip:123456789 --conf.no=1@lync.parlantenmeeting.com\"",
-  };
-  for (const wchar_t* line : kLines) {
-    EXPECT_EQ(RunLauncher(folder_, line, {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}), 0u) << line;
-  }
-  // A quote inside the link ends it where Windows' quoting says: the rest
-  // never reaches Lync as arguments of its own.
-  EXPECT_EQ(RunLauncher(folder_, L"\"sip:x\" /evil \"y\"", {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}), 0u);
-  EXPECT_EQ(WaitForLines(LyncRecordPath(), 2),
-            (Lines{L"line \"" + lyncFolder_ + L"\\lync.exe\" \"sip:x\"", L"arg sip:x"}));
-  EXPECT_TRUE(Requests().empty());
-  EXPECT_EQ(folder_.RecordLines(L"start ").size(), 1u);
-  EXPECT_EQ(folder_.PeerRecord(L"m_addinstarter.exe"), Lines{});
-}
-
 // The invite command's outcomes; the client's join-link capability (0x40)
 // is given through the test build's seam where a test needs it.
 class InviteTest : public bridge_test::InstalledClientTest {
@@ -219,10 +252,30 @@ class InviteTest : public bridge_test::InstalledClientTest {
   LauncherFolder folder_;
 };
 
+// Which lines name the invite command's values is ArgumentValue's table (in
+// process); the real launcher ends on one incomplete line, the command here
+// on the others.
 TEST_F(InviteTest, AnIncompleteLineEndsAtOnceWithoutABox) {
+  EXPECT_EQ(RunLauncher(folder_, L"/Invite Host=h"), 0u);
   for (const wchar_t* line : {L"/Invite Host=h", L"/Invite Contacts=c", L"/Invite"}) {
-    EXPECT_EQ(RunLauncher(folder_, line), 0u) << line;
+    EXPECT_EQ(RunCommandHere(line), 0) << line;
   }
+}
+
+TEST_F(InviteTest, WithTheCapabilityTheJoinLinkGoesToTheCheckedHelper) {
+  ASSERT_TRUE(folder_.AddPeer(L"m_addinstarter.exe"));
+  StartStandIn("reply-to AddinStarter.exe\nreply 8 8 text {\"joinUrl\":\"https://m.example/j/123\"}\n");
+  EXPECT_EQ(
+      RunLauncher(folder_, L"/Invite Host=\"sip:me@example.com\" Contacts=\"a@x.com;b@y.com\"",
+                  {{L"ADDINSTARTER_TEST_CAPABILITIES", L"0x40"}, {L"ADDINSTARTER_TEST_TRUST", L"accept"}}),
+      0u);
+  const std::wstring message = ProductString(117) + L"https://m.example/j/123";
+  ASSERT_FALSE(ProductString(117).empty());
+  EXPECT_EQ(WaitForLines(folder_.app() + L"\\m_addinstarter.exe.record.txt", 5),
+            (Lines{L"line \"" + folder_.app() + L"\\m_addinstarter.exe\" /SendLyncMessage Message=\"" +
+                       message + L"\" Host=\"sip:me@example.com\" Contacts=\"a@x.com;b@y.com\"",
+                   L"arg /SendLyncMessage", L"arg Message=" + message, L"arg Host=sip:me@example.com",
+                   L"arg Contacts=a@x.com;b@y.com"}));
 }
 
 TEST_F(InviteTest, TheClientsStateIsShownInABox) {
@@ -250,22 +303,6 @@ TEST_F(InviteTest, TheClientsStateIsShownInABox) {
     PressOk(box);
     EXPECT_EQ(process.Wait(), 0u) << c.name;
   }
-}
-
-TEST_F(InviteTest, WithTheCapabilityTheJoinLinkGoesToTheCheckedHelper) {
-  ASSERT_TRUE(folder_.AddPeer(L"m_addinstarter.exe"));
-  StartStandIn("reply-to AddinStarter.exe\nreply 8 8 text {\"joinUrl\":\"https://m.example/j/123\"}\n");
-  EXPECT_EQ(
-      RunLauncher(folder_, L"/Invite Host=\"sip:me@example.com\" Contacts=\"a@x.com;b@y.com\"",
-                  {{L"ADDINSTARTER_TEST_CAPABILITIES", L"0x40"}, {L"ADDINSTARTER_TEST_TRUST", L"accept"}}),
-      0u);
-  const std::wstring message = ProductString(117) + L"https://m.example/j/123";
-  ASSERT_FALSE(ProductString(117).empty());
-  EXPECT_EQ(WaitForLines(folder_.app() + L"\\m_addinstarter.exe.record.txt", 5),
-            (Lines{L"line \"" + folder_.app() + L"\\m_addinstarter.exe\" /SendLyncMessage Message=\"" +
-                       message + L"\" Host=\"sip:me@example.com\" Contacts=\"a@x.com;b@y.com\"",
-                   L"arg /SendLyncMessage", L"arg Message=" + message, L"arg Host=sip:me@example.com",
-                   L"arg Contacts=a@x.com;b@y.com"}));
 }
 
 TEST_F(InviteTest, AJoinLinkThatIsNoHttpsLinkIsNotSent) {

@@ -88,6 +88,15 @@ class UpdateTest : public ::testing::Test {
     ASSERT_TRUE(WriteBytes(Package(), "package"));
   }
   std::wstring Package() const { return updates_ + L"\\pkg.msi"; }
+  // A package of the Lync plug-in, which is not installed: newer.
+  void OfferToLync() {
+    const std::wstring lync = folder_.appData() + L"\\Parlanten Meeting Lync Plugin";
+    ::CreateDirectoryW(lync.c_str(), nullptr);
+    ::CreateDirectoryW((lync + L"\\CheckForUpdate").c_str(), nullptr);
+    ASSERT_TRUE(
+        WriteBytes(lync + L"\\CheckForUpdate\\version.json", R"({"version":"1.0.0","installer":"l.msi"})"));
+    ASSERT_TRUE(WriteBytes(lync + L"\\CheckForUpdate\\l.msi", "package"));
+  }
 
   // Starts "/CheckForUpdate" and waits for its window.
   HWND StartWithWindow(LauncherProcess& process, const std::map<std::wstring, std::wstring>& environment = {},
@@ -101,8 +110,13 @@ class UpdateTest : public ::testing::Test {
 };
 
 TEST_F(UpdateTest, WithNothingWaitingNothingIsShownUnlessAsked) {
-  EXPECT_EQ(RunLauncher(folder_, L"/CheckForUpdate"), 0u);
-  EXPECT_EQ(RunLauncher(folder_, L"/LyncPluginCheckForUpdate /PromptUpToDate"), 0u);
+  {
+    // In this process (the real launcher's quiet check is AStalePackage's);
+    // the Lync plug-in's check has no box for this option.
+    SeamsHere seams(folder_);
+    EXPECT_EQ(RunCommandHere(L"/CheckForUpdate"), 0);
+    EXPECT_EQ(RunCommandHere(L"/LyncPluginCheckForUpdate /PromptUpToDate"), 0);
+  }
 
   LauncherProcess process;
   ASSERT_TRUE(process.Start(folder_, L"/CheckForUpdate /PromptUpToDate"));
@@ -112,13 +126,6 @@ TEST_F(UpdateTest, WithNothingWaitingNothingIsShownUnlessAsked) {
   EXPECT_EQ(box.caption, ProductString(111));
   PressOk(box);
   EXPECT_EQ(process.Wait(), 0u);
-}
-
-TEST_F(UpdateTest, AStalePackageIsDeleted) {
-  Offer("5.4.3");
-  EXPECT_EQ(RunLauncher(folder_, L"/CheckForUpdate"), 0u);
-  EXPECT_FALSE(Exists(Package()));
-  EXPECT_FALSE(Exists(updates_ + L"\\version.json"));
 }
 
 TEST_F(UpdateTest, CancelWritesTheChoiceAndExitsWithTwo) {
@@ -152,6 +159,13 @@ TEST_F(UpdateTest, CancelWritesTheChoiceAndExitsWithTwo) {
   }
 }
 
+TEST_F(UpdateTest, AStalePackageIsDeleted) {
+  Offer("5.4.3");
+  EXPECT_EQ(RunLauncher(folder_, L"/CheckForUpdate"), 0u);
+  EXPECT_FALSE(Exists(Package()));
+  EXPECT_FALSE(Exists(updates_ + L"\\version.json"));
+}
+
 TEST_F(UpdateTest, TheCloseBoxExitsWithZeroAndWritesNothing) {
   Offer("5.5.0");
   LauncherProcess process;
@@ -177,6 +191,28 @@ TEST_F(UpdateTest, InstallRunsTheSystemInstallerOnTheHeldPackage) {
   EXPECT_EQ(folder_.RecordLines(L"start "), Lines{L"start " + msiexec + L" | \"" + msiexec + L"\" /qb /i \"" +
                                                   Package() + L"\" | " + system});
   EXPECT_EQ(AutoUpdate(), 1);
+}
+
+TEST_F(UpdateTest, APackageThatFailsItsCheckIsDeletedAndTheWindowStays) {
+  Offer("5.5.0");
+  LauncherProcess process;
+  const HWND window = StartWithWindow(process);
+  ASSERT_NE(window, nullptr);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Click(window, InstallButton());
+    Box box;
+    ASSERT_TRUE(WaitForBox(process, &box)) << attempt;
+    EXPECT_EQ(box.text, ProductString(210));
+    EXPECT_EQ(box.caption, ProductString(111));
+    PressOk(box);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !::IsWindow(box.window); }, 10000));
+    EXPECT_FALSE(Exists(Package())) << attempt;
+    EXPECT_TRUE(::IsWindowVisible(window)) << attempt;
+  }
+  EXPECT_TRUE(Exists(updates_ + L"\\version.json"));
+  EXPECT_TRUE(folder_.RecordLines(L"start ").empty());
+  ::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(process.Wait(), 0u);
 }
 
 // The system's Windows Installer of this prefix on the real package built
@@ -238,48 +274,38 @@ TEST_F(UpdateTest, InstallRunsTheRealPackageThroughTheSystemInstaller) {
   EXPECT_TRUE(Exists(Package()));
 }
 
-TEST_F(UpdateTest, APackageThatFailsItsCheckIsDeletedAndTheWindowStays) {
-  Offer("5.5.0");
-  LauncherProcess process;
-  const HWND window = StartWithWindow(process);
-  ASSERT_NE(window, nullptr);
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    Click(window, InstallButton());
-    Box box;
-    ASSERT_TRUE(WaitForBox(process, &box)) << attempt;
-    EXPECT_EQ(box.text, ProductString(210));
-    EXPECT_EQ(box.caption, ProductString(111));
-    PressOk(box);
-    ASSERT_TRUE(test_support::WaitUntil([&] { return !::IsWindow(box.window); }, 10000));
-    EXPECT_FALSE(Exists(Package())) << attempt;
-    EXPECT_TRUE(::IsWindowVisible(window)) << attempt;
-  }
-  EXPECT_TRUE(Exists(updates_ + L"\\version.json"));
-  EXPECT_TRUE(folder_.RecordLines(L"start ").empty());
-  ::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-  EXPECT_EQ(process.Wait(), 0u);
-}
-
 // The rule itself, name by name, is CheckVersionTest's (in process); here
-// the real launcher shows it applies it on both of its paths (a newer
+// the update check shows it applies it on both of its paths (a newer
 // package it would offer, a stale one it would delete) with one name that
-// leaves the update folder and one that would add an installer option.
+// leaves the update folder and one that would add an installer option:
+// the real launcher once per path, the command in this process otherwise.
 TEST_F(UpdateTest, PackageNamesThatAreNoBareMsiNameDeleteAndStartNothing) {
   const std::wstring victim = folder_.appData() + L"\\victim.msi";
-  const char* kNames[] = {
-      R"(..\\..\\victim.msi)",
-      R"(pkg.msi PATCH=evil.msp)",
+  const struct {
+    const char* name;
+    const char* version;
+    bool real;  // the launcher as a program
+  } kCases[] = {
+      {R"(..\\..\\victim.msi)", "5.5.0", true},
+      {R"(..\\..\\victim.msi)", "5.0.0", false},
+      {R"(pkg.msi PATCH=evil.msp)", "5.5.0", false},
+      {R"(pkg.msi PATCH=evil.msp)", "5.0.0", true},
   };
-  for (const char* name : kNames) {
-    for (const char* version : {"5.5.0", "5.0.0"}) {
-      ASSERT_TRUE(WriteBytes(victim, "keep"));
-      Offer(version, name);
+  for (const auto& c : kCases) {
+    ASSERT_TRUE(WriteBytes(victim, "keep"));
+    Offer(c.version, c.name);
+    if (c.real) {
       EXPECT_EQ(RunLauncher(folder_, L"/CheckForUpdate", {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}), 0u)
-          << name;
-      EXPECT_TRUE(Exists(victim)) << name;
-      EXPECT_TRUE(Exists(Package())) << name;
-      EXPECT_TRUE(Exists(updates_ + L"\\version.json")) << name;
+          << c.name << " " << c.version;
+    } else {
+      SeamsHere seams(folder_, 2, true);
+      EXPECT_EQ(RunCommandHere(L"/CheckForUpdate"), 0) << c.name << " " << c.version;
+      EXPECT_EQ(seams.checks(), 0) << c.name << " " << c.version;
+      EXPECT_EQ(seams.starts(), 0) << c.name << " " << c.version;
     }
+    EXPECT_TRUE(Exists(victim)) << c.name << " " << c.version;
+    EXPECT_TRUE(Exists(Package())) << c.name << " " << c.version;
+    EXPECT_TRUE(Exists(updates_ + L"\\version.json")) << c.name << " " << c.version;
   }
   EXPECT_TRUE(folder_.RecordLines(L"check ").empty());
   EXPECT_TRUE(folder_.RecordLines(L"start ").empty());
@@ -297,10 +323,25 @@ TEST_F(UpdateTest, ASecondInstanceAndANonAdministratorEndAtOnce) {
   ::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_EQ(first.Wait(), 0u);
 
-  // Not an administrator: nothing is looked at, the package stays.
+  // Not an administrator: nothing is looked at, the package stays, no
+  // window is shown (the Lync plug-in's check in this process).
   EXPECT_EQ(RunLauncher(folder_, L"/CheckForUpdate", {{L"ADDINSTARTER_TEST_ELEVATION", L"4"}}), 0u);
-  EXPECT_EQ(RunLauncher(folder_, L"/LyncPluginCheckForUpdate", {{L"ADDINSTARTER_TEST_ELEVATION", L"4"}}), 0u);
+  OfferToLync();
+  {
+    SeamsHere seams(folder_, 4);
+    EXPECT_EQ(RunCommandHere(L"/LyncPluginCheckForUpdate"), 0);
+  }
   EXPECT_TRUE(Exists(Package()));
+}
+
+TEST_F(UpdateTest, TheLyncPluginsWindowHasItsOwnCaption) {
+  OfferToLync();
+  LauncherProcess process;
+  const HWND window = StartWithWindow(process, {}, L"/LyncPluginCheckForUpdate");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(WindowTitle(window), ProductString(114));
+  Click(window, CancelButton());
+  EXPECT_EQ(process.Wait(), 2u);
 }
 
 // Run once per interface language (the launcher inherits this program's).
@@ -316,21 +357,6 @@ TEST_F(UpdateTest, OnAFrenchOrSpanishInterfaceTheWindowIsWider) {
   EXPECT_EQ(client.right - client.left, width) << language;
   EXPECT_EQ(client.bottom - client.top, 180) << language;
   Click(window, CancelButton(width));
-  EXPECT_EQ(process.Wait(), 2u);
-}
-
-TEST_F(UpdateTest, TheLyncPluginsWindowHasItsOwnCaption) {
-  const std::wstring lync = folder_.appData() + L"\\Parlanten Meeting Lync Plugin";
-  ::CreateDirectoryW(lync.c_str(), nullptr);
-  ::CreateDirectoryW((lync + L"\\CheckForUpdate").c_str(), nullptr);
-  ASSERT_TRUE(
-      WriteBytes(lync + L"\\CheckForUpdate\\version.json", R"({"version":"1.0.0","installer":"l.msi"})"));
-  ASSERT_TRUE(WriteBytes(lync + L"\\CheckForUpdate\\l.msi", "package"));
-  LauncherProcess process;
-  const HWND window = StartWithWindow(process, {}, L"/LyncPluginCheckForUpdate");
-  ASSERT_NE(window, nullptr);
-  EXPECT_EQ(WindowTitle(window), ProductString(114));
-  Click(window, CancelButton());
   EXPECT_EQ(process.Wait(), 2u);
 }
 
