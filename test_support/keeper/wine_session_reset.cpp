@@ -26,6 +26,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,11 +51,25 @@ struct Root {
   const wchar_t* shown;
 };
 
-// Sorted as the registry compares names: without regard to case.
+// Sorted as the registry compares names: without regard to case. The C
+// library's towupper is slow, and most names are plain ASCII.
+wchar_t Fold(wchar_t c) {
+  if (c < 128) return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - (L'a' - L'A')) : c;
+  return static_cast<wchar_t>(std::towupper(c));
+}
+
 std::wstring Folded(const std::wstring& name) {
   std::wstring folded(name);
-  for (wchar_t& c : folded) c = static_cast<wchar_t>(std::towupper(c));
+  for (wchar_t& c : folded) c = Fold(c);
   return folded;
+}
+
+bool SameName(const std::wstring& a, const std::wstring& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && Fold(a[i]) != Fold(b[i])) return false;
+  }
+  return true;
 }
 
 bool Failed(const std::wstring& what, LONG code) {
@@ -530,11 +546,10 @@ Key* KeyAt(Key* root, const std::wstring& path) {
     size_t cut = path.find(L'\\', start);
     if (cut == std::wstring::npos) cut = path.size();
     const std::wstring name = path.substr(start, cut - start);
-    const std::wstring folded = Folded(name);
     Key* found = nullptr;
-    if (!key->subkeys.empty() && Folded(key->subkeys.back().name) == folded) found = &key->subkeys.back();
+    if (!key->subkeys.empty() && SameName(key->subkeys.back().name, name)) found = &key->subkeys.back();
     for (size_t index = 0; found == nullptr && index < key->subkeys.size(); ++index) {
-      if (Folded(key->subkeys[index].name) == folded) found = &key->subkeys[index];
+      if (SameName(key->subkeys[index].name, name)) found = &key->subkeys[index];
     }
     if (found == nullptr) {
       key->subkeys.push_back({name, {}, {}});
@@ -574,15 +589,19 @@ bool ParseSaved(const std::string& text, Key* root) {
   return true;
 }
 
-// The sections of a saved key by their folded path.
-std::map<std::wstring, std::string> Sections(const std::string& text) {
-  std::map<std::wstring, std::string> sections;
+// The sections of a saved key (<text>, which they point into) by their
+// folded path.
+using SectionMap = std::unordered_map<std::wstring, std::string_view>;
+
+SectionMap Sections(const std::string& text) {
+  SectionMap sections;
   size_t at = text.find("\n[");
   if (text.compare(0, 1, "[") == 0) at = 0;
   while (at != std::string::npos) {
     if (text[at] == '\n') ++at;
     const size_t end = text.find("\n[", at);
-    sections[Folded(SectionPath(text, at))] = text.substr(at, end == std::string::npos ? end : end - at);
+    sections[Folded(SectionPath(text, at))] =
+        std::string_view(text).substr(at, end == std::string::npos ? end : end - at);
     at = end;
   }
   return sections;
@@ -615,8 +634,9 @@ bool RestoreRoot(const Root& root, const std::wstring& made, const std::wstring&
   if (!ReadWholeFile(made.c_str(), &then_made)) return false;
   if (!ParseSaved(std::string(then_made.begin(), then_made.end()), &tree))
     return Failed(L"the snapshot is damaged: " + made, ERROR_INVALID_DATA);
-  const std::map<std::wstring, std::string> then = Sections(std::string(before.begin(), before.end()));
-  const std::map<std::wstring, std::string> live = Sections(std::string(now.begin(), now.end()));
+  const std::string before_text(before.begin(), before.end()), now_text(now.begin(), now.end());
+  const SectionMap then = Sections(before_text);
+  const SectionMap live = Sections(now_text);
   KeyIndex index;
   Index(tree, L"", &index);
   // Each changed path is put back from the nearest key the snapshot holds:
