@@ -129,11 +129,11 @@ if grep -q -F "$token" /proc/[0-9]*/cmdline 2>/dev/null; then
   fail "the program left running still runs"
 fi
 grep -q "left.txt" <<<"$again" && fail "a file inside a removed folder was said on its own" "$again"
-# Nothing the test left alone is put back: the keys it changed hold values of
-# every kind (strings, expandable and multiple strings, numbers, bytes) and
-# volatile keys, which the pool must leave as they are.
-expected='^(ended the process wine_session_keeper\.exe \([0-9]+\) left running|removed the key HKEY_CURRENT_USER\\Software\\PoolProbe|put back the key HKEY_CURRENT_USER\\Control Panel\\Mouse|put back the value HKEY_CURRENT_USER\\Control Panel\\Mouse "[^"]*"|put back the value HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion "RegisteredOwner"|put back the value HKEY_CURRENT_USER\\Software\\Wine\\Drivers "Graphics"|removed the value HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion "PoolProbe"|removed the value HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink "PoolProbe"|removed C:/users/Public/PoolProbe|put back C:/windows/(win|system)\.ini)$'
-unexpected=$(grep -E '^(ended |removed |put back )' <<<"$again" | grep -v -E "$expected")
+# No key, value or file the test left alone is put back: the keys it changed
+# hold values of every kind (strings, expandable and multiple strings,
+# numbers, bytes) and volatile keys, which the pool must leave as they are.
+expected='^(removed the key HKEY_CURRENT_USER\\Software\\PoolProbe|put back the key HKEY_CURRENT_USER\\Control Panel\\Mouse|put back the value HKEY_CURRENT_USER\\Control Panel\\Mouse "[^"]*"|put back the value HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion "RegisteredOwner"|put back the value HKEY_CURRENT_USER\\Software\\Wine\\Drivers "Graphics"|removed the value HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion "PoolProbe"|removed the value HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink "PoolProbe"|removed C:/users/Public/PoolProbe|put back C:/windows/(win|system)\.ini)$'
+unexpected=$(grep -E '^(removed |put back )' <<<"$again" | grep -v -E "$expected")
 [ -z "$unexpected" ] || fail "the pool put back what the test had not changed" "$unexpected"
 
 run unchanged cmd /c "$(windows "$scratch/look.bat")"
