@@ -8,9 +8,9 @@
 // programs still running, registry keys and values, the cursor where it was
 // moved, keys and buttons still held down after a failure, the clipboard's
 // content. With --snapshot, run once the prefix is up, this program writes
-// into <file> what a test may change: the processes running then and the
-// user's and the machine's software keys (HKEY_CURRENT_USER whole and
-// HKEY_LOCAL_MACHINE\Software). With --restore, run before each test, it ends
+// into <file> what a test may change: the processes running then, and beside
+// it the user's and the machine's software keys (HKEY_CURRENT_USER whole and
+// HKEY_LOCAL_MACHINE\Software) as Wine's server saves them. With --restore, run before each test, it ends
 // every process that was not running then, puts those keys back as they were
 // and says on its standard output each thing it had to put back. In every
 // case it then puts the cursor at the top-left corner (where a fresh session
@@ -23,9 +23,11 @@
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
-#include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,13 +39,8 @@ struct Value {
   std::vector<BYTE> data;
 };
 
-// A key that cannot be queried (Wine serves the performance counters' texts,
-// Perflib\<language>, that way) is kept as it is, marked by a time no key has.
-constexpr DWORD kOpaque = 0xffffffff;
-
 struct Key {
   std::wstring name;
-  FILETIME written = {};
   std::vector<Value> values;
   std::vector<Key> subkeys;
 };
@@ -54,11 +51,25 @@ struct Root {
   const wchar_t* shown;
 };
 
-// Sorted as the registry compares names: without regard to case.
+// Sorted as the registry compares names: without regard to case. The C
+// library's towupper is slow, and most names are plain ASCII.
+wchar_t Fold(wchar_t c) {
+  if (c < 128) return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - (L'a' - L'A')) : c;
+  return static_cast<wchar_t>(std::towupper(c));
+}
+
 std::wstring Folded(const std::wstring& name) {
   std::wstring folded(name);
-  for (wchar_t& c : folded) c = static_cast<wchar_t>(std::towupper(c));
+  for (wchar_t& c : folded) c = Fold(c);
   return folded;
+}
+
+bool SameName(const std::wstring& a, const std::wstring& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && Fold(a[i]) != Fold(b[i])) return false;
+  }
+  return true;
 }
 
 bool Failed(const std::wstring& what, LONG code) {
@@ -112,41 +123,15 @@ bool ReadSubkeyNames(HKEY key, const std::wstring& path, std::vector<std::wstrin
   }
 }
 
-bool WrittenAt(HKEY key, const std::wstring& path, FILETIME* written) {
-  const LONG result = ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, nullptr, nullptr, written);
-  return result == ERROR_SUCCESS || Failed(L"cannot query " + path, result);
+// A key that cannot be queried (Wine serves the performance counters' texts,
+// Perflib\<language>, that way) is left as it is.
+bool Unreadable(HKEY key) {
+  return ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr) == ERROR_INVALID_HANDLE;
 }
 
-bool Opaque(const Key& key) {
-  return key.written.dwHighDateTime == kOpaque && key.written.dwLowDateTime == kOpaque;
-}
-
-bool ReadKey(HKEY key, const std::wstring& path, Key* out) {
-  std::vector<std::wstring> names;
-  if (::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         nullptr, nullptr) == ERROR_INVALID_HANDLE) {
-    out->written = {kOpaque, kOpaque};
-    return true;
-  }
-  if (!WrittenAt(key, path, &out->written) || !ReadValues(key, path, &out->values) ||
-      !ReadSubkeyNames(key, path, &names)) {
-    return false;
-  }
-  for (const std::wstring& name : names) {
-    HKEY subkey = nullptr;
-    const LONG result = OpenKey(key, name, KEY_READ, &subkey);
-    if (result != ERROR_SUCCESS) return Failed(L"cannot open " + path + L"\\" + name, result);
-    out->subkeys.push_back({name, {}, {}, {}});
-    const bool read = ReadKey(subkey, path + L"\\" + name, &out->subkeys.back());
-    ::RegCloseKey(subkey);
-    if (!read) return false;
-  }
-  return true;
-}
-
-// The snapshot file: the processes, then each root's tree, in a plain binary
-// form read back only by this program.
+// The snapshot file: the processes, in a plain binary form read back only by
+// this program. Each root's keys are saved beside it (SaveKey).
 class Writer {
  public:
   void Number(unsigned long long n) { Bytes(&n, sizeof n); }
@@ -157,18 +142,6 @@ class Writer {
   void Data(const std::vector<BYTE>& data) {
     Number(data.size());
     Bytes(data.data(), data.size());
-  }
-  void Tree(const Key& key) {
-    Text(key.name);
-    Number((static_cast<unsigned long long>(key.written.dwHighDateTime) << 32) | key.written.dwLowDateTime);
-    Number(key.values.size());
-    for (const Value& value : key.values) {
-      Text(value.name);
-      Number(value.type);
-      Data(value.data);
-    }
-    Number(key.subkeys.size());
-    for (const Key& subkey : key.subkeys) Tree(subkey);
   }
   const std::vector<BYTE>& bytes() const { return bytes_; }
 
@@ -195,24 +168,6 @@ class Reader {
     if (!Number(&size) || size > bytes_.size() - at_) return false;
     data->resize(size);
     return Bytes(data->data(), size);
-  }
-  bool Tree(Key* key) {
-    unsigned long long written = 0, count = 0;
-    if (!Text(&key->name) || !Number(&written) || !Number(&count)) return false;
-    key->written.dwLowDateTime = static_cast<DWORD>(written);
-    key->written.dwHighDateTime = static_cast<DWORD>(written >> 32);
-    key->values.resize(count);
-    for (Value& value : key->values) {
-      unsigned long long type = 0;
-      if (!Text(&value.name) || !Number(&type) || !Data(&value.data)) return false;
-      value.type = static_cast<DWORD>(type);
-    }
-    if (!Number(&count)) return false;
-    key->subkeys.resize(count);
-    for (Key& subkey : key->subkeys) {
-      if (!Tree(&subkey)) return false;
-    }
-    return true;
   }
   bool AtEnd() const { return at_ == bytes_.size(); }
 
@@ -280,7 +235,7 @@ bool ReadWholeFile(const wchar_t* path, std::vector<BYTE>* bytes) {
 
 bool EnableBackupPrivilege();
 bool SaveKey(const Root& root, const std::wstring& file);
-std::wstring SavedRoot(const wchar_t* file, size_t index);
+std::wstring SavedRoot(const wchar_t* file, size_t index, const wchar_t* which);
 
 bool Snapshot(const wchar_t* file) {
   Writer out;
@@ -290,19 +245,12 @@ bool Snapshot(const wchar_t* file) {
     out.Number(process.id);
     out.Text(process.image);
   }
-  for (const Root& root : kRoots) {
-    HKEY key = nullptr;
-    const LONG result = OpenKey(root.base, root.path, KEY_READ, &key);
-    if (result != ERROR_SUCCESS) return Failed(std::wstring(L"cannot open ") + root.shown, result);
-    Key tree;
-    const bool read = ReadKey(key, root.shown, &tree);
-    ::RegCloseKey(key);
-    if (!read) return false;
-    out.Tree(tree);
-  }
   if (!EnableBackupPrivilege()) return Failed(L"cannot save keys", static_cast<LONG>(::GetLastError()));
   for (size_t index = 0; index < sizeof kRoots / sizeof kRoots[0]; ++index) {
-    if (!SaveKey(kRoots[index], SavedRoot(file, index))) return false;
+    const std::wstring made = SavedRoot(file, index, L"made"), last = SavedRoot(file, index, L"last");
+    if (!SaveKey(kRoots[index], made)) return false;
+    if (!::CopyFileW(made.c_str(), last.c_str(), FALSE))
+      return Failed(L"cannot write " + last, static_cast<LONG>(::GetLastError()));
   }
   return WriteWholeFile(file, out.bytes());
 }
@@ -366,8 +314,12 @@ bool SetValue(HKEY key, const std::wstring& path, const Value& value) {
 // Puts the values and the subkeys of <key> back as <saved> has them: values
 // that differ, subkeys that were not there (gone with all they hold) and
 // subkeys that went (made again with all they held). A subkey there in both
-// is looked at only inside one made again (<all>).
-bool RestoreContent(HKEY key, const std::wstring& path, const Key& saved, bool all) {
+// is looked at only inside one made again (<all>). A volatile subkey is never
+// saved: one that the live text (<saved_now>, the folded paths of the keys it
+// holds; <relative> is the folded path of <key> in it) does not hold is left
+// as it is.
+bool RestoreContent(HKEY key, const std::wstring& path, const Key& saved, bool all,
+                    const std::set<std::wstring>& saved_now, const std::wstring& relative) {
   std::vector<Value> values;
   std::vector<std::wstring> names;
   if (!ReadValues(key, path, &values) || !ReadSubkeyNames(key, path, &names)) return false;
@@ -396,12 +348,12 @@ bool RestoreContent(HKEY key, const std::wstring& path, const Key& saved, bool a
   for (const Key& subkey : saved.subkeys) saved_keys[Folded(subkey.name)] = &subkey;
   for (const std::wstring& name : names) {
     if (saved_keys.count(Folded(name)) != 0) continue;
+    if (saved_now.count(relative.empty() ? Folded(name) : relative + L"\\" + Folded(name)) == 0) continue;
     const LONG result = ::RegDeleteTreeW(key, name.c_str());
     ok = (result == ERROR_SUCCESS || Failed(L"cannot delete " + path + L"\\" + name, result)) && ok;
     std::wprintf(L"removed the key %ls\\%ls\n", path.c_str(), name.c_str());
   }
   for (const Key& subkey : saved.subkeys) {
-    if (Opaque(subkey)) continue;
     HKEY child = nullptr;
     DWORD disposition = 0;
     const DWORD options = IsLink(subkey) ? REG_OPTION_CREATE_LINK : 0;
@@ -417,7 +369,12 @@ bool RestoreContent(HKEY key, const std::wstring& path, const Key& saved, bool a
       ok = Failed(L"cannot open " + path + L"\\" + subkey.name, result);
       continue;
     }
-    if (made || all) ok = RestoreContent(child, path + L"\\" + subkey.name, subkey, true) && ok;
+    if ((made || all) && !Unreadable(child)) {
+      const std::wstring folded = Folded(subkey.name);
+      ok = RestoreContent(child, path + L"\\" + subkey.name, subkey, true, saved_now,
+                          relative.empty() ? folded : relative + L"\\" + folded) &&
+           ok;
+    }
     ::RegCloseKey(child);
   }
   return ok;
@@ -429,7 +386,9 @@ bool RestoreContent(HKEY key, const std::wstring& path, const Key& saved, bool a
 // change and its values. Two saves of a key nothing has touched are the same;
 // a key that changed, went or came shows as a section that differs or is in
 // one save only. So a reset walks only the keys that changed, where walking
-// the whole of the machine's software keys would take seconds.
+// the whole of the machine's software keys would take seconds; and the
+// snapshot is the server's save, read back only for a root that changed,
+// where reading every key through the registry's calls took seconds too.
 bool EnableBackupPrivilege() {
   HANDLE token = nullptr;
   if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, &token)) return false;
@@ -457,16 +416,16 @@ bool IsHex(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// The key path of a section's first line, as the server escaped it: "\\"
-// between names (no name holds a backslash), "\x<hex>" and "\<octal>" for
-// a character, "\<letter>" for a control character, "\<c>" for [ and ].
-std::wstring SectionPath(const std::string& text, size_t at) {
+// Reads text the server escaped, from <*at> up to the unescaped <end>, which
+// it passes (false when the line ends first): "\x<hex>" and "\<octal>" for a
+// character, "\<letter>" for a control character, "\<c>" for any other.
+bool Unescaped(const std::string& text, size_t* at, char end, std::wstring* out) {
   static const char kControls[] = "abtnvfre";
   static const wchar_t kControlCodes[] = {7, 8, 9, 10, 11, 12, 13, 27};
-  std::wstring path;
-  for (size_t i = at + 1; i < text.size() && text[i] != ']' && text[i] != '\n'; ++i) {
+  size_t i = *at;
+  for (; i < text.size() && text[i] != end && text[i] != '\n'; ++i) {
     if (text[i] != '\\' || i + 1 >= text.size()) {
-      path += static_cast<wchar_t>(static_cast<unsigned char>(text[i]));
+      *out += static_cast<wchar_t>(static_cast<unsigned char>(text[i]));
       continue;
     }
     const char next = text[++i];
@@ -476,32 +435,173 @@ std::wstring SectionPath(const std::string& text, size_t at) {
         const char c = text[++i];
         code = code * 16 + static_cast<unsigned>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
       }
-      path += static_cast<wchar_t>(code);
+      *out += static_cast<wchar_t>(code);
     } else if (next >= '0' && next <= '7') {
       unsigned code = static_cast<unsigned>(next - '0');
       for (int digits = 1; digits < 3 && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '7';
            ++digits) {
         code = code * 8 + static_cast<unsigned>(text[++i] - '0');
       }
-      path += static_cast<wchar_t>(code);
+      *out += static_cast<wchar_t>(code);
     } else if (const char* control = std::strchr(kControls, next); control != nullptr && next != 0) {
-      path += kControlCodes[control - kControls];
+      *out += kControlCodes[control - kControls];
     } else {
-      path += static_cast<wchar_t>(static_cast<unsigned char>(next));
+      *out += static_cast<wchar_t>(static_cast<unsigned char>(next));
     }
   }
+  *at = i + 1;
+  return i < text.size() && text[i] == end;
+}
+
+// The key path of a section's first line: "\\" between names (no name holds
+// a backslash), [ and ] escaped.
+std::wstring SectionPath(const std::string& text, size_t at) {
+  std::wstring path;
+  ++at;
+  Unescaped(text, &at, ']', &path);
   return path;
 }
 
-// The sections of a saved key by their folded path.
-std::map<std::wstring, std::string> Sections(const std::string& text) {
-  std::map<std::wstring, std::string> sections;
+unsigned HexDigit(char c) {
+  return static_cast<unsigned>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+}
+
+// A hexadecimal number at <*at>, which it passes.
+bool HexNumber(const std::string& text, size_t* at, unsigned long* number) {
+  const size_t start = *at;
+  *number = 0;
+  for (; *at < text.size() && IsHex(text[*at]) && *at - start < 8; ++*at)
+    *number = *number * 16 + HexDigit(text[*at]);
+  return *at > start;
+}
+
+bool Expect(const std::string& text, size_t* at, const char* word) {
+  const size_t length = std::strlen(word);
+  if (text.compare(*at, length, word) != 0) return false;
+  *at += length;
+  return true;
+}
+
+// The data of a value line after its "=": a quoted string (REG_SZ),
+// str(<type>): and a quoted string (both without the terminating zero),
+// dword:<8 hex digits>, or hex: (REG_BINARY) or hex(<type>): and the bytes,
+// separated by commas, a "\" at the end of a line going on on the next.
+bool ParseData(const std::string& text, size_t* at, Value* value) {
+  size_t i = *at;
+  unsigned long number = 0;
+  bool string = false, bytes = true;
+  if (text.compare(i, 1, "\"") == 0) {
+    value->type = REG_SZ;
+    string = true;
+  } else if (Expect(text, &i, "str(")) {
+    if (!HexNumber(text, &i, &number) || !Expect(text, &i, "):")) return false;
+    value->type = static_cast<DWORD>(number);
+    string = true;
+  } else if (Expect(text, &i, "dword:")) {
+    if (!HexNumber(text, &i, &number)) return false;
+    value->type = REG_DWORD;
+    const DWORD dword = static_cast<DWORD>(number);
+    value->data.assign(reinterpret_cast<const BYTE*>(&dword), reinterpret_cast<const BYTE*>(&dword) + 4);
+    bytes = false;
+  } else if (Expect(text, &i, "hex:")) {
+    value->type = REG_BINARY;
+  } else if (Expect(text, &i, "hex(")) {
+    if (!HexNumber(text, &i, &number) || !Expect(text, &i, "):")) return false;
+    value->type = static_cast<DWORD>(number);
+  } else {
+    return false;
+  }
+  if (string) {
+    std::wstring characters;
+    ++i;
+    if (!Unescaped(text, &i, '"', &characters)) return false;
+    characters += L'\0';
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(characters.data());
+    value->data.assign(bytes, bytes + characters.size() * sizeof(wchar_t));
+  } else if (bytes) {
+    while (i < text.size() && text[i] != '\n') {
+      if (text[i] == ',') {
+        ++i;
+      } else if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\n') {
+        for (i += 2; i < text.size() && text[i] == ' ';) ++i;
+      } else if (i + 1 < text.size() && IsHex(text[i]) && IsHex(text[i + 1])) {
+        value->data.push_back(static_cast<BYTE>(HexDigit(text[i]) * 16 + HexDigit(text[i + 1])));
+        i += 2;
+      } else {
+        return false;
+      }
+    }
+  }
+  if (i < text.size() && text[i] != '\n') return false;
+  *at = i;
+  return true;
+}
+
+// The key at <path> under <root>, made (with the keys on the way) when not
+// there. The server saves a key's subkeys in order, so the one looked for is
+// most often the last one made.
+Key* KeyAt(Key* root, const std::wstring& path) {
+  Key* key = root;
+  for (size_t start = 0; !path.empty() && start <= path.size();) {
+    size_t cut = path.find(L'\\', start);
+    if (cut == std::wstring::npos) cut = path.size();
+    const std::wstring name = path.substr(start, cut - start);
+    Key* found = nullptr;
+    if (!key->subkeys.empty() && SameName(key->subkeys.back().name, name)) found = &key->subkeys.back();
+    for (size_t index = 0; found == nullptr && index < key->subkeys.size(); ++index) {
+      if (SameName(key->subkeys[index].name, name)) found = &key->subkeys[index];
+    }
+    if (found == nullptr) {
+      key->subkeys.push_back({name, {}, {}});
+      found = &key->subkeys.back();
+    }
+    key = found;
+    start = cut + 1;
+  }
+  return key;
+}
+
+// The tree of keys and values a saved key holds. A key that holds only
+// subkeys has no section of its own; a volatile one is not saved at all.
+bool ParseSaved(const std::string& text, Key* root) {
+  size_t at = text.compare(0, 1, "[") == 0 ? 0 : text.find("\n[");
+  while (at != std::string::npos) {
+    if (text[at] == '\n') ++at;
+    Key* const key = KeyAt(root, SectionPath(text, at));
+    at = text.find('\n', at);
+    while (at != std::string::npos && text.compare(at, 2, "\n[") != 0) {
+      ++at;
+      if (at >= text.size() || text[at] == '\n' || text[at] == '#') {
+        at = text.find('\n', at);
+        continue;
+      }
+      Value value;
+      if (text[at] == '@') {
+        ++at;
+      } else if (text[at] != '"' || (++at, !Unescaped(text, &at, '"', &value.name))) {
+        return false;
+      }
+      if (!Expect(text, &at, "=") || !ParseData(text, &at, &value)) return false;
+      key->values.push_back(std::move(value));
+      if (at >= text.size()) at = std::string::npos;
+    }
+  }
+  return true;
+}
+
+// The sections of a saved key (<text>, which they point into) by their
+// folded path.
+using SectionMap = std::unordered_map<std::wstring, std::string_view>;
+
+SectionMap Sections(const std::string& text) {
+  SectionMap sections;
   size_t at = text.find("\n[");
   if (text.compare(0, 1, "[") == 0) at = 0;
   while (at != std::string::npos) {
     if (text[at] == '\n') ++at;
     const size_t end = text.find("\n[", at);
-    sections[Folded(SectionPath(text, at))] = text.substr(at, end == std::string::npos ? end : end - at);
+    sections[Folded(SectionPath(text, at))] =
+        std::string_view(text).substr(at, end == std::string::npos ? end : end - at);
     at = end;
   }
   return sections;
@@ -517,23 +617,26 @@ void Index(const Key& key, const std::wstring& path, KeyIndex* index) {
     Index(subkey, path.empty() ? subkey.name : path + L"\\" + subkey.name, index);
 }
 
-// Puts back the keys of <root> that changed since the snapshot (<saved> is
-// the root's saved text then, <tree> what it held, read only when needed),
-// then saves the root again as the text the next reset compares with.
-bool RestoreRoot(const Root& root, const std::function<const Key*()>& tree_of, const std::wstring& saved,
+// Puts back the keys of <root> that changed since the last reset (<saved> is
+// the root's saved text then) as the snapshot's text <made> has them (read
+// only when needed), then saves the root again as the text the next reset
+// compares with.
+bool RestoreRoot(const Root& root, const std::wstring& made, const std::wstring& saved,
                  const std::wstring& scratch) {
-  std::vector<BYTE> before, now;
+  std::vector<BYTE> before, now, then_made;
   if (!ReadWholeFile(saved.c_str(), &before) || !SaveKey(root, scratch) ||
       !ReadWholeFile(scratch.c_str(), &now)) {
     return false;
   }
   ::DeleteFileW(scratch.c_str());
   if (before == now) return true;
-  const Key* const tree_read = tree_of();
-  if (tree_read == nullptr) return false;
-  const Key& tree = *tree_read;
-  const std::map<std::wstring, std::string> then = Sections(std::string(before.begin(), before.end()));
-  const std::map<std::wstring, std::string> live = Sections(std::string(now.begin(), now.end()));
+  Key tree;
+  if (!ReadWholeFile(made.c_str(), &then_made)) return false;
+  if (!ParseSaved(std::string(then_made.begin(), then_made.end()), &tree))
+    return Failed(L"the snapshot is damaged: " + made, ERROR_INVALID_DATA);
+  const std::string before_text(before.begin(), before.end()), now_text(now.begin(), now.end());
+  const SectionMap then = Sections(before_text);
+  const SectionMap live = Sections(now_text);
   KeyIndex index;
   Index(tree, L"", &index);
   // Each changed path is put back from the nearest key the snapshot holds:
@@ -553,6 +656,14 @@ bool RestoreRoot(const Root& root, const std::function<const Key*()>& tree_of, c
   for (const auto& section : then) {
     if (live.count(section.first) == 0) mark(section.first);
   }
+  // A key that holds only subkeys has no section of its own.
+  std::set<std::wstring> saved_now;
+  for (const auto& section : live) {
+    for (std::wstring path = section.first; saved_now.insert(path).second && !path.empty();) {
+      const size_t cut = path.rfind(L'\\');
+      path = cut == std::wstring::npos ? L"" : path.substr(0, cut);
+    }
+  }
   HKEY base = nullptr;
   LONG result = OpenKey(root.base, root.path, KEY_ALL_ACCESS, &base);
   if (result != ERROR_SUCCESS) return Failed(std::wstring(L"cannot open ") + root.shown, result);
@@ -560,7 +671,6 @@ bool RestoreRoot(const Root& root, const std::function<const Key*()>& tree_of, c
   for (const auto& path : changed) {
     const Key& key = *index[path.first].first;
     const std::wstring& spelled = index[path.first].second;
-    if (Opaque(key)) continue;
     const std::wstring shown = spelled.empty() ? root.shown : root.shown + (L"\\" + spelled);
     HKEY live_key = nullptr;
     DWORD disposition = 0;
@@ -572,15 +682,19 @@ bool RestoreRoot(const Root& root, const std::function<const Key*()>& tree_of, c
       continue;
     }
     if (disposition == REG_CREATED_NEW_KEY) std::wprintf(L"put back the key %ls\n", shown.c_str());
-    ok = RestoreContent(live_key, shown, key, disposition == REG_CREATED_NEW_KEY) && ok;
+    if (disposition == REG_CREATED_NEW_KEY || !Unreadable(live_key))
+      ok = RestoreContent(live_key, shown, key, disposition == REG_CREATED_NEW_KEY, saved_now, path.first) &&
+           ok;
     ::RegCloseKey(live_key);
   }
   ::RegCloseKey(base);
   return SaveKey(root, saved) && ok;
 }
 
-std::wstring SavedRoot(const wchar_t* file, size_t index) {
-  return std::wstring(file) + L"." + std::to_wstring(index) + L".reg";
+// The text of a root as the snapshot saved it ("made") and as the last reset
+// left it ("last").
+std::wstring SavedRoot(const wchar_t* file, size_t index, const wchar_t* which) {
+  return std::wstring(file) + L"." + std::to_wstring(index) + L"." + which + L".reg";
 }
 
 // Exit code of a restore that found the session without a program it was
@@ -607,19 +721,10 @@ int Restore(const wchar_t* file) {
     }
     processes.push_back({static_cast<DWORD>(id), image});
   }
-  // The trees are read the first time a root has changed: most tests leave
-  // the keys as they were.
-  std::vector<Key> trees;
-  bool damaged = false;
-  auto tree_of = [&](size_t index) -> const Key* {
-    if (trees.empty() && !damaged) {
-      trees.resize(sizeof kRoots / sizeof kRoots[0]);
-      for (Key& tree : trees) damaged = damaged || !in.Tree(&tree);
-      damaged = damaged || !in.AtEnd();
-      if (damaged) Failed(std::wstring(L"the snapshot is damaged: ") + file, ERROR_INVALID_DATA);
-    }
-    return damaged ? nullptr : &trees[index];
-  };
+  if (!in.AtEnd()) {
+    Failed(std::wstring(L"the snapshot is damaged: ") + file, ERROR_INVALID_DATA);
+    return 1;
+  }
   const std::vector<Process> running = RunningProcesses();
   if (!SessionWhole(processes, running)) return kSessionLost;
   if (!EnableBackupPrivilege()) {
@@ -629,9 +734,8 @@ int Restore(const wchar_t* file) {
   // The programs go first, so that none of them writes again what is put back.
   bool ok = EndNewProcesses(processes, running);
   for (size_t index = 0; index < sizeof kRoots / sizeof kRoots[0]; ++index) {
-    ok = RestoreRoot(
-             kRoots[index], [&] { return tree_of(index); }, SavedRoot(file, index),
-             std::wstring(file) + L".now") &&
+    ok = RestoreRoot(kRoots[index], SavedRoot(file, index, L"made"), SavedRoot(file, index, L"last"),
+                     std::wstring(file) + L".now") &&
          ok;
   }
   return ok ? 0 : 1;
