@@ -76,7 +76,7 @@ class BarsWindow : public shown::ShownWindow {
     manager.GetRoot()->SetPos(client, true);
     Repaint();
   }
-  void Pump(DWORD ms = 30) { shown::Pump(ms); }
+  void Pump(DWORD ms = 0) { shown::Pump(ms); }
 
   // A move with the left button held.
   void Drag(POINT pt) {

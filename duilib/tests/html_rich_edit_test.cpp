@@ -68,21 +68,36 @@ class NoteWindow {
   // The effects (bold, italic, underline, link) of each character as a
   // letter per character: "." none, else a combination of "b", "i", "u", "a".
   std::wstring Effects() {
-    std::wstring out;
     const long n = note->GetTextLength(GTL_DEFAULT);
-    for (long i = 0; i < n; ++i) {
-      note->SetSel(i, i + 1);
-      CHARFORMAT2W format = {};
-      format.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_LINK;
-      note->GetSelectionCharFormat(format);
-      std::wstring one;
-      if (format.dwEffects & CFE_BOLD) one += L'b';
-      if (format.dwEffects & CFE_ITALIC) one += L'i';
-      if (format.dwEffects & CFE_UNDERLINE) one += L'u';
-      if (format.dwEffects & CFE_LINK) one += L'a';
+    std::vector<std::wstring> marks(static_cast<size_t>(n > 0 ? n : 0));
+    if (n > 0) MarkEffects(0, n, marks);
+    std::wstring out;
+    for (const std::wstring& one : marks)
       out += one.empty() ? L"." : one.size() == 1 ? one : L"(" + one + L")";
-    }
     return out;
+  }
+  // The characters from `start` to `end` at once where the editor reports
+  // the four effects the same over all of them (the selection's format
+  // keeps a mask bit only for an effect its characters share), else each
+  // half: a long note is read run by run, not character by character.
+  void MarkEffects(long start, long end, std::vector<std::wstring>& marks) {
+    constexpr DWORD kEffects = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_LINK;
+    note->SetSel(start, end);
+    CHARFORMAT2W format = {};
+    format.dwMask = kEffects;
+    note->GetSelectionCharFormat(format);
+    if (end - start > 1 && (format.dwMask & kEffects) != kEffects) {
+      const long middle = start + (end - start) / 2;
+      MarkEffects(start, middle, marks);
+      MarkEffects(middle, end, marks);
+      return;
+    }
+    std::wstring one;
+    if (format.dwEffects & CFE_BOLD) one += L'b';
+    if (format.dwEffects & CFE_ITALIC) one += L'i';
+    if (format.dwEffects & CFE_UNDERLINE) one += L'u';
+    if (format.dwEffects & CFE_LINK) one += L'a';
+    for (long i = start; i < end; ++i) marks[static_cast<size_t>(i)] = one;
   }
 
   // Posted input, as a user types it; a character key's up message is

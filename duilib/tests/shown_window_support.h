@@ -22,9 +22,11 @@
 namespace DuiLib::shown {
 
 // Handles the thread's queued messages as the toolkit's message loop does
-// (pre-translation first, so that Tab moves the focus), for at least `ms`
-// milliseconds and until the queue is empty.
-inline void Pump(DWORD ms = 30) {
+// (pre-translation first, so that Tab moves the focus) until the queue is
+// empty, and on for at least `ms` milliseconds when a test waits for timer
+// ticks. The input below only empties the queue: what a test expects of a
+// timer it waits for itself.
+inline void Pump(DWORD ms = 0) {
   const DWORD start = ::GetTickCount();
   MSG msg;
   for (;;) {

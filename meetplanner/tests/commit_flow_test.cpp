@@ -319,7 +319,7 @@ TEST_F(CommitFlowTest, CancellingTheWaitForAClientThatNeverAnswersAbortsAndLeave
   ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
   // The profile is fetched first (answered); then the create waits.
   g_waitingForCreate = [this] { return ScheduleTexts().size() == 1; };
-  const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, &PressCancel);
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &PressCancel);
   EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), E_ABORT);
   ::KillTimer(nullptr, timer);
   g_waitingForCreate = nullptr;
@@ -334,12 +334,12 @@ TEST_F(CommitFlowTest, ACancelledDeleteKeepsTheMeetingSoThatItCanBeDeletedLater)
   StartWith("");  // the delete request is never answered
   ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(_bstr("{\"meetingKey\":\"K42\"}"), nullptr));
   g_waitingForCreate = [this] { return ScheduleTexts().size() == 1; };
-  UINT_PTR timer = ::SetTimer(nullptr, 0, 100, &PressCancel);
+  UINT_PTR timer = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &PressCancel);
   EXPECT_EQ(scheduler_->Delete(0), E_FAIL);
   ::KillTimer(nullptr, timer);
   // Still attached to the meeting: the next delete asks the client again.
   g_waitingForCreate = [this] { return ScheduleTexts().size() == 2; };
-  timer = ::SetTimer(nullptr, 0, 100, &PressCancel);
+  timer = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &PressCancel);
   EXPECT_EQ(scheduler_->Delete(0), E_FAIL);
   ::KillTimer(nullptr, timer);
   g_waitingForCreate = nullptr;
@@ -435,7 +435,7 @@ struct AlternateHostTyping {
     step() = 0;
     failure().clear();
     deadline() = ::GetTickCount64() + kPatienceMs;
-    timer() = ::SetTimer(nullptr, 0, 30, &Tick);
+    timer() = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &Tick);
   }
   ~AlternateHostTyping() { ::KillTimer(nullptr, timer()); }
 };

@@ -122,7 +122,9 @@ class WarningDriver {
  private:
   void Start() {
     Current() = this;
-    timer_ = ::SetTimer(nullptr, 0, 30, &WarningDriver::Tick);
+    // The shortest period: a tick comes only once no other message waits,
+    // so each step still finds the window idle.
+    timer_ = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &WarningDriver::Tick);
   }
 
   static WarningDriver*& Current() {

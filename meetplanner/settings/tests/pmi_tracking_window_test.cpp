@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -546,8 +547,13 @@ std::string PmiMeetingRecord() {
   return ToUtf8(meetplanner_test::Base64Of(meeting).c_str());
 }
 
-// Presses Cancel in the wait dialog of this thread as soon as it shows.
+// Presses Cancel in the wait dialog of this thread as soon as it shows and
+// `g_requestOut` says the client got the request: the dialog may show
+// before the request reaches the client's log.
+std::function<bool()> g_requestOut;
+
 VOID CALLBACK CancelTheWait(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (!g_requestOut || !g_requestOut()) return;
   HWND dialog = nullptr;
   ::EnumThreadWindows(
       ::GetCurrentThreadId(),
@@ -683,9 +689,17 @@ TEST_F(PmiFetchTest, CancellingTheWaitLeavesTheWindowAsItWas) {
   bool pmiSelected = true, newSelected = false, hostVideoOn = true;
   Script script(window, {
                             [&](CDuiSettingWnd& w) {
-                              const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &CancelTheWait);
+                              // Cancelled all the same once a request that never came out
+                              // had long enough: the count below then fails.
+                              const ULONGLONG late = ::GetTickCount64() + 10000;
+                              g_requestOut = [this, late] {
+                                return ScheduleTexts().size() == 1 || ::GetTickCount64() > late;
+                              };
+                              const UINT_PTR timer =
+                                  ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &CancelTheWait);
                               Press(w, L"personal_meetingid");
                               ::KillTimer(nullptr, timer);
+                              g_requestOut = nullptr;
                               pmiSelected = Checked(w, L"personal_meetingid");
                               newSelected = Checked(w, L"new_meetingid");
                               hostVideoOn = Checked(w, L"radiobtn_hostvideoon");

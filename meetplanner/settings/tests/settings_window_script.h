@@ -40,7 +40,9 @@ class Script {
   using Step = std::function<void(CDuiSettingWnd&)>;
   Script(CDuiSettingWnd& window, std::vector<Step> steps) : window_(window), steps_(std::move(steps)) {
     Current() = this;
-    timer_ = ::SetTimer(nullptr, 0, 30, &Script::Tick);
+    // The shortest period: a tick comes only once no other message waits,
+    // so each step still finds the window idle.
+    timer_ = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &Script::Tick);
   }
   ~Script() {
     ::KillTimer(nullptr, timer_);

@@ -58,7 +58,9 @@ class WindowDriver {
  public:
   WindowDriver(CDuiSettingWnd& window, std::vector<Step> steps) : window_(window), steps_(std::move(steps)) {
     Current() = this;
-    timer_ = ::SetTimer(nullptr, 0, 30, &WindowDriver::Tick);
+    // The shortest period: a tick comes only once no other message waits,
+    // so each step still finds the window idle.
+    timer_ = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &WindowDriver::Tick);
   }
   ~WindowDriver() {
     ::KillTimer(nullptr, timer_);
