@@ -171,29 +171,33 @@ DWORD RunLauncher(const LauncherFolder& folder, const std::wstring& arguments,
   return process.Wait();
 }
 
+namespace {
+
+struct CommandCall {
+  std::wstring line;
+  int result = kCommandHung;
+};
+
+DWORD WINAPI RunCommandThread(void* parameter) {
+  auto* call = static_cast<CommandCall*>(parameter);
+  call->result = addinstarter::Run(call->line, SW_SHOWNORMAL);
+  return 0;
+}
+
+BOOL CALLBACK CloseThreadWindow(HWND window, LPARAM) {
+  ::PostMessageW(window, WM_CLOSE, 0, 0);
+  return TRUE;
+}
+
+}  // namespace
+
 int RunCommandHere(const std::wstring& line, DWORD timeoutMs) {
-  struct Call {
-    std::wstring line;
-    int result = kCommandHung;
-  } call{line};
+  CommandCall call{line};
   DWORD threadId = 0;
-  platform::UniqueKernelHandle thread(::CreateThread(
-      nullptr, 0,
-      [](void* parameter) -> DWORD {
-        auto* running = static_cast<Call*>(parameter);
-        running->result = addinstarter::Run(running->line, SW_SHOWNORMAL);
-        return 0;
-      },
-      &call, 0, &threadId));
+  platform::UniqueKernelHandle thread(::CreateThread(nullptr, 0, RunCommandThread, &call, 0, &threadId));
   if (!thread) return kCommandHung;
   if (::WaitForSingleObject(thread.get(), timeoutMs) == WAIT_OBJECT_0) return call.result;
-  ::EnumThreadWindows(
-      threadId,
-      [](HWND window, LPARAM) -> BOOL {
-        ::PostMessageW(window, WM_CLOSE, 0, 0);
-        return TRUE;
-      },
-      0);
+  ::EnumThreadWindows(threadId, CloseThreadWindow, 0);
   ::WaitForSingleObject(thread.get(), timeoutMs);
   return kCommandHung;
 }
