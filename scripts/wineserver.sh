@@ -120,8 +120,11 @@ copy_files() {
 restore_files() {
   local files="$prefix.files" path kind gone=
   local -A back=()
-  local now missing
+  local now made missing
   now=$(list_files "$prefix/drive_c")
+  # Most tests change no file: then the lists match and nothing else runs.
+  IFS= read -r -d '' made <"$files.list" || true
+  [ "$now" != "${made%$'\n'}" ] || return 0
   missing=$(LC_ALL=C comm -13 <(printf '%s\n' "$now") "$files.list")
   while IFS=$'\t' read -r path kind; do
     [ -n "$path" ] && back[$path]=1
