@@ -10,13 +10,13 @@
 // content. With --snapshot, run once the prefix is up, this program writes
 // into <file> what a test may change: the processes running then, and beside
 // it the user's and the machine's software keys (HKEY_CURRENT_USER whole and
-// HKEY_LOCAL_MACHINE\Software) as Wine's server saves them. With --restore, run before each test, it ends
-// every process that was not running then, puts those keys back as they were
-// and says on its standard output each thing it had to put back. In every
-// case it then puts the cursor at the top-left corner (where a fresh session
-// has it), releases every key and button the session holds down and empties
-// the clipboard. Exit code 0 when all was put back; otherwise it says what
-// failed on its standard error.
+// HKEY_LOCAL_MACHINE\Software) as Wine's server saves them. With --restore,
+// run before each test, it ends every process that was not running then,
+// puts those keys back as they were and says on its standard output each
+// thing it had to put back. In every case it then puts the cursor at the
+// top-left corner (where a fresh session has it), releases every key and
+// button the session holds down and empties the clipboard. Exit code 0 when all was put back; otherwise it
+// says what failed on its standard error.
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -139,10 +139,6 @@ class Writer {
     Number(text.size());
     Bytes(text.data(), text.size() * sizeof(wchar_t));
   }
-  void Data(const std::vector<BYTE>& data) {
-    Number(data.size());
-    Bytes(data.data(), data.size());
-  }
   const std::vector<BYTE>& bytes() const { return bytes_; }
 
  private:
@@ -162,12 +158,6 @@ class Reader {
     if (!Number(&size) || size > (bytes_.size() - at_) / sizeof(wchar_t)) return false;
     text->resize(size);
     return Bytes(&(*text)[0], size * sizeof(wchar_t));
-  }
-  bool Data(std::vector<BYTE>* data) {
-    unsigned long long size = 0;
-    if (!Number(&size) || size > bytes_.size() - at_) return false;
-    data->resize(size);
-    return Bytes(data->data(), size);
   }
   bool AtEnd() const { return at_ == bytes_.size(); }
 
@@ -416,6 +406,10 @@ bool IsHex(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+unsigned HexDigit(char c) {
+  return static_cast<unsigned>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+}
+
 // Reads text the server escaped, from <*at> up to the unescaped <end>, which
 // it passes (false when the line ends first): "\x<hex>" and "\<octal>" for a
 // character, "\<letter>" for a control character, "\<c>" for any other.
@@ -431,10 +425,8 @@ bool Unescaped(const std::string& text, size_t* at, char end, std::wstring* out)
     const char next = text[++i];
     if (next == 'x') {
       unsigned code = 0;
-      for (int digits = 0; digits < 4 && i + 1 < text.size() && IsHex(text[i + 1]); ++digits) {
-        const char c = text[++i];
-        code = code * 16 + static_cast<unsigned>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-      }
+      for (int digits = 0; digits < 4 && i + 1 < text.size() && IsHex(text[i + 1]); ++digits)
+        code = code * 16 + HexDigit(text[++i]);
       *out += static_cast<wchar_t>(code);
     } else if (next >= '0' && next <= '7') {
       unsigned code = static_cast<unsigned>(next - '0');
@@ -460,10 +452,6 @@ std::wstring SectionPath(const std::string& text, size_t at) {
   ++at;
   Unescaped(text, &at, ']', &path);
   return path;
-}
-
-unsigned HexDigit(char c) {
-  return static_cast<unsigned>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
 }
 
 // A hexadecimal number at <*at>, which it passes.
@@ -561,10 +549,15 @@ Key* KeyAt(Key* root, const std::wstring& path) {
   return key;
 }
 
+// Where the first section of a saved key's text starts (its "["), or npos.
+size_t FirstSection(const std::string& text) {
+  return text.compare(0, 1, "[") == 0 ? 0 : text.find("\n[");
+}
+
 // The tree of keys and values a saved key holds. A key that holds only
 // subkeys has no section of its own; a volatile one is not saved at all.
 bool ParseSaved(const std::string& text, Key* root) {
-  size_t at = text.compare(0, 1, "[") == 0 ? 0 : text.find("\n[");
+  size_t at = FirstSection(text);
   while (at != std::string::npos) {
     if (text[at] == '\n') ++at;
     Key* const key = KeyAt(root, SectionPath(text, at));
@@ -595,8 +588,7 @@ using SectionMap = std::unordered_map<std::wstring, std::string_view>;
 
 SectionMap Sections(const std::string& text) {
   SectionMap sections;
-  size_t at = text.find("\n[");
-  if (text.compare(0, 1, "[") == 0) at = 0;
+  size_t at = FirstSection(text);
   while (at != std::string::npos) {
     if (text[at] == '\n') ++at;
     const size_t end = text.find("\n[", at);
@@ -605,6 +597,12 @@ SectionMap Sections(const std::string& text) {
     at = end;
   }
   return sections;
+}
+
+// The path of the key that holds the one at <path> ("" for the root's own).
+std::wstring ParentPath(const std::wstring& path) {
+  const size_t cut = path.rfind(L'\\');
+  return cut == std::wstring::npos ? L"" : path.substr(0, cut);
 }
 
 // Each key of a snapshot's tree with its path as spelled then, by its folded
@@ -643,10 +641,7 @@ bool RestoreRoot(const Root& root, const std::wstring& made, const std::wstring&
   // the key itself, or the one from which a new branch grew.
   std::map<std::wstring, bool> changed;
   auto mark = [&](std::wstring path) {
-    while (index.count(path) == 0) {
-      const size_t cut = path.rfind(L'\\');
-      path = cut == std::wstring::npos ? L"" : path.substr(0, cut);
-    }
+    while (index.count(path) == 0) path = ParentPath(path);
     changed[path] = true;
   };
   for (const auto& section : live) {
@@ -659,18 +654,16 @@ bool RestoreRoot(const Root& root, const std::wstring& made, const std::wstring&
   // A key that holds only subkeys has no section of its own.
   std::set<std::wstring> saved_now;
   for (const auto& section : live) {
-    for (std::wstring path = section.first; saved_now.insert(path).second && !path.empty();) {
-      const size_t cut = path.rfind(L'\\');
-      path = cut == std::wstring::npos ? L"" : path.substr(0, cut);
-    }
+    for (std::wstring path = section.first; saved_now.insert(path).second && !path.empty();)
+      path = ParentPath(path);
   }
   HKEY base = nullptr;
   LONG result = OpenKey(root.base, root.path, KEY_ALL_ACCESS, &base);
   if (result != ERROR_SUCCESS) return Failed(std::wstring(L"cannot open ") + root.shown, result);
   bool ok = true;
   for (const auto& path : changed) {
-    const Key& key = *index[path.first].first;
-    const std::wstring& spelled = index[path.first].second;
+    const auto& [key_in_snapshot, spelled] = index.at(path.first);
+    const Key& key = *key_in_snapshot;
     const std::wstring shown = spelled.empty() ? root.shown : root.shown + (L"\\" + spelled);
     HKEY live_key = nullptr;
     DWORD disposition = 0;
@@ -702,29 +695,25 @@ std::wstring SavedRoot(const wchar_t* file, size_t index, const wchar_t* which) 
 // put back and is made afresh instead.
 constexpr int kSessionLost = 3;
 
+int Damaged(const wchar_t* file) {
+  Failed(std::wstring(L"the snapshot is damaged: ") + file, ERROR_INVALID_DATA);
+  return 1;
+}
+
 int Restore(const wchar_t* file) {
   std::vector<BYTE> bytes;
   if (!ReadWholeFile(file, &bytes)) return 1;
   Reader in(std::move(bytes));
   unsigned long long count = 0;
-  if (!in.Number(&count)) {
-    Failed(std::wstring(L"the snapshot is damaged: ") + file, ERROR_INVALID_DATA);
-    return 1;
-  }
+  if (!in.Number(&count)) return Damaged(file);
   std::vector<Process> processes;
   for (unsigned long long index = 0; index < count; ++index) {
     unsigned long long id = 0;
     std::wstring image;
-    if (!in.Number(&id) || !in.Text(&image)) {
-      Failed(std::wstring(L"the snapshot is damaged: ") + file, ERROR_INVALID_DATA);
-      return 1;
-    }
+    if (!in.Number(&id) || !in.Text(&image)) return Damaged(file);
     processes.push_back({static_cast<DWORD>(id), image});
   }
-  if (!in.AtEnd()) {
-    Failed(std::wstring(L"the snapshot is damaged: ") + file, ERROR_INVALID_DATA);
-    return 1;
-  }
+  if (!in.AtEnd()) return Damaged(file);
   const std::vector<Process> running = RunningProcesses();
   if (!SessionWhole(processes, running)) return kSessionLost;
   if (!EnableBackupPrivilege()) {
