@@ -254,7 +254,7 @@ class InviteTest : public bridge_test::InstalledClientTest {
 
 // Which lines name the invite command's values is ArgumentValue's table (in
 // process); the real launcher ends on one incomplete line, the command here
-// on the others.
+// on each of them.
 TEST_F(InviteTest, AnIncompleteLineEndsAtOnceWithoutABox) {
   EXPECT_EQ(RunLauncher(folder_, L"/Invite Host=h"), 0u);
   for (const wchar_t* line : {L"/Invite Host=h", L"/Invite Contacts=c", L"/Invite"}) {

@@ -292,20 +292,20 @@ TEST_F(UpdateTest, PackageNamesThatAreNoBareMsiNameDeleteAndStartNothing) {
       {R"(pkg.msi PATCH=evil.msp)", "5.0.0", true},
   };
   for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.version);
     ASSERT_TRUE(WriteBytes(victim, "keep"));
     Offer(c.version, c.name);
     if (c.real) {
-      EXPECT_EQ(RunLauncher(folder_, L"/CheckForUpdate", {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}), 0u)
-          << c.name << " " << c.version;
+      EXPECT_EQ(RunLauncher(folder_, L"/CheckForUpdate", {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}), 0u);
     } else {
       SeamsHere seams(folder_, 2, true);
-      EXPECT_EQ(RunCommandHere(L"/CheckForUpdate"), 0) << c.name << " " << c.version;
-      EXPECT_EQ(seams.checks(), 0) << c.name << " " << c.version;
-      EXPECT_EQ(seams.starts(), 0) << c.name << " " << c.version;
+      EXPECT_EQ(RunCommandHere(L"/CheckForUpdate"), 0);
+      EXPECT_EQ(seams.checks(), 0);
+      EXPECT_EQ(seams.starts(), 0);
     }
-    EXPECT_TRUE(Exists(victim)) << c.name << " " << c.version;
-    EXPECT_TRUE(Exists(Package())) << c.name << " " << c.version;
-    EXPECT_TRUE(Exists(updates_ + L"\\version.json")) << c.name << " " << c.version;
+    EXPECT_TRUE(Exists(victim));
+    EXPECT_TRUE(Exists(Package()));
+    EXPECT_TRUE(Exists(updates_ + L"\\version.json"));
   }
   EXPECT_TRUE(folder_.RecordLines(L"check ").empty());
   EXPECT_TRUE(folder_.RecordLines(L"start ").empty());
