@@ -45,7 +45,7 @@ bool IsPlainModuleName(const std::string& name) {
 
 // The list's text through the depth check, then TinyXML.
 bool ParseList(const std::string& text, TiXmlDocument& document) {
-  if (!Archive::XmlTextIsAcceptable(text.c_str(), text.size(), kMaxXmlDepth)) return false;
+  if (!Archive::XmlTextIsAcceptable(text.c_str(), text.size(), Archive::OutsideTextLimits())) return false;
   document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
   return !document.Error();
 }

@@ -5,7 +5,9 @@
 // Message text is one compact XML element in UTF-8 as TinyXML prints it: the
 // package name as element name, leaves as attributes in child order, then
 // "version". Text from outside is checked before TinyXML sees it: more than
-// kMaxXmlDepth nested elements, more than kMaxXmlBytes bytes, or anything but
+// kMaxXmlDepth nested elements, more than kMaxXmlBytes bytes, an element with
+// more than kMaxXmlAttributes attributes, more than kMaxXmlNodes elements and
+// attributes in all, or anything but
 // elements, quoted attributes, plain text, comments and one leading
 // declaration is refused, and so is text that TinyXML reports an error for.
 //
@@ -43,6 +45,12 @@ class BRM_API IBrmArchiveStream {
 // Limits on outside text, checked before the XML parser runs.
 const unsigned int kMaxXmlDepth = 64;
 const unsigned int kMaxXmlBytes = 16 * 1024 * 1024;
+// Attributes on one element: the parser's duplicate check makes its work
+// grow with the square of their number.
+const unsigned int kMaxXmlAttributes = 64;
+// Elements and attributes in one text, so that the worst text parses within
+// a second.
+const unsigned int kMaxXmlNodes = 65536;
 
 namespace Archive {
 
