@@ -355,7 +355,7 @@ TiXmlElement* CBrmArchiveXmlStream::GetXmlElement() {
 
 // ---- Registry ----
 
-CBrmArchiveServiceImp::CBrmArchiveServiceImp() {}
+CBrmArchiveServiceImp::CBrmArchiveServiceImp() : definitionsSet_(1) {}
 
 CBrmArchiveServiceImp::~CBrmArchiveServiceImp() {}
 
@@ -501,12 +501,25 @@ int CBrmArchiveServiceImp::AddPackageDefine0(const char* name) {
 }
 
 void CBrmArchiveServiceImp::ClearAllPackageDefines() {
+  registrationLock_.Lock();
   definitionsLock_.Lock();
   Trees trees;
   trees.swap(definitions_);
   definitionIndex_.clear();
   definitionsLock_.Unlock();
+  __atomic_store_n(&definitionsSet_, definitionsSet_ + 1, __ATOMIC_RELEASE);
+  registrationLock_.Unlock();
   for (size_t i = 0; i < trees.size(); ++i) delete trees[i];
+}
+
+bool CBrmArchiveServiceImp::ClearAllIfNoInstances() {
+  registrationLock_.Lock();
+  instancesLock_.Lock();
+  const bool unused = instances_.empty();
+  if (unused) ClearAllPackageDefines();
+  instancesLock_.Unlock();
+  registrationLock_.Unlock();
+  return unused;
 }
 
 void CBrmArchiveServiceImp::ClearAllDuplicatedPackage() {
@@ -613,10 +626,10 @@ void CBrmArchiveService::FreeArchiveObject(IBrmArchiveObject* object) {
   Archive::CBrmArchiveServiceImp::GetImp().FreeDuplicatedObj(object);
 }
 
+// Deleting the instances would pull them from under whoever still writes or
+// reads them, on any thread: while one lives, nothing is cleared.
 void CBrmArchiveService::ClearAllPackageDefines() {
-  Archive::CBrmArchiveServiceImp& imp = Archive::CBrmArchiveServiceImp::GetImp();
-  imp.ClearAllPackageDefines();
-  imp.ClearAllDuplicatedPackage();
+  Archive::CBrmArchiveServiceImp::GetImp().ClearAllIfNoInstances();
 }
 
 // ---- Helper ----

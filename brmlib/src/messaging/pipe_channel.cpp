@@ -677,19 +677,19 @@ void CIPCChannelThread::GenChannelName(Brm::CStringT<wchar_t> prefix, unsigned i
   out = result;
 }
 
-#define QVIPC_DEFINE_HANDSHAKE_MESSAGE(cls, name, id)                                      \
-  int cls::s_firsttime = 1;                                                                \
-  cls::cls() : Brm::Archive::BrmMessageTemplate_1<unsigned int>(name, id, "ProcessID") {   \
-    static const int registered =                                                          \
-        Brm::Archive::RegisterMessageClass<unsigned int>(&s_firsttime, name, "ProcessID"); \
-    (void)registered;                                                                      \
-  }                                                                                        \
-  cls::~cls() {}                                                                           \
-  unsigned int& cls::Get_ProcessID() {                                                     \
-    return GetItem1();                                                                     \
-  }                                                                                        \
-  void cls::Set_ProcessID(const unsigned int& value) {                                     \
-    SetItem1(value);                                                                       \
+#define QVIPC_DEFINE_HANDSHAKE_MESSAGE(cls, name, id)                                    \
+  int cls::s_firsttime = 1;                                                              \
+  cls::cls() : Brm::Archive::BrmMessageTemplate_1<unsigned int>(name, id, "ProcessID") { \
+    static long registered = 0;                                                          \
+    Brm::Archive::CBrmArchiveServiceImp::GetImp().RegisterMessageClass<unsigned int>(    \
+        &registered, &s_firsttime, name, "ProcessID");                                   \
+  }                                                                                      \
+  cls::~cls() {}                                                                         \
+  unsigned int& cls::Get_ProcessID() {                                                   \
+    return GetItem1();                                                                   \
+  }                                                                                      \
+  void cls::Set_ProcessID(const unsigned int& value) {                                   \
+    SetItem1(value);                                                                     \
   }
 QVIPC_DEFINE_HANDSHAKE_MESSAGE(QVIPCMessage_Connect, kConnectName, 1)
 QVIPC_DEFINE_HANDSHAKE_MESSAGE(QVIPCMessage_DisConnect, "com.QuorVex.ipc.internel.disconnect", 2)

@@ -91,14 +91,25 @@ class BRM_API CBrmArchiveServiceImp {
   void FreeDuplicatedObj(IBrmArchiveObject* object);
   // A definition without fields, version 10000.
   int AddPackageDefine0(const char* name);
+  // Deletes every definition; the message classes register theirs again
+  // when they are next built.
   void ClearAllPackageDefines();
   void ClearAllDuplicatedPackage();
+  // Both of the above, only while no instance lives (an instance is someone
+  // else's message being written or read); false when refused.
+  bool ClearAllIfNoInstances();
   void Dump();
 
   // A definition of one essential leaf per field, version 10000, named after
   // the message; 1 when registered (the message classes' registration).
   template <typename... T>
   int AddPackageDefineN(const char* name, typename FieldName<T>::Type... fieldNames);
+  // A message class's registration, once for each set of definitions:
+  // `registered` is the class's own record of the set it registered in,
+  // `firsttime` its s_firsttime (cleared before the first registration).
+  template <typename... T>
+  int RegisterMessageClass(long* registered, int* firsttime, const char* name,
+                           typename FieldName<T>::Type... fieldNames);
 
   // Registers a definition; the service owns it from then on.
   void AppendDefinition(CBrmArchivePackageTree* tree);
@@ -125,6 +136,9 @@ class BRM_API CBrmArchiveServiceImp {
   Trees instances_;
   CCritical definitionsLock_;
   CCritical instancesLock_;
+  // Taken before either of the two above: registrations and clearing.
+  CCritical registrationLock_;
+  long definitionsSet_;  // counts the clearings; under registrationLock_ to change
 };
 
 }  // namespace Archive
@@ -141,6 +155,8 @@ class BRM_API CBrmArchiveService {
   static IBrmArchiveObject* MakeObject(const CStringT<wchar_t>& name, int version);
   static IBrmArchiveStream* Flattern(IBrmArchiveObject* object, IBrmArchiveStream::StreamType type);
   static void FreeArchiveObject(IBrmArchiveObject* object);
+  // Drops every definition and instance, but only while no instance lives;
+  // otherwise does nothing.
   static void ClearAllPackageDefines();
 };
 
