@@ -10,15 +10,16 @@ namespace Brm {
 namespace {
 
 // The library's live loops, so that a loop that goes can take the items that
-// answer to it out of the others. Taken before any loop's own lock.
+// answer to it out of the others. Taken before any loop's own lock. Never
+// destroyed: a loop may go after the library's statics have.
 CCritical& LoopsLock() {
-  static CCritical lock;
-  return lock;
+  static CCritical* lock = new CCritical();
+  return *lock;
 }
 
 std::set<KivoMessageLoop*>& Loops() {
-  static std::set<KivoMessageLoop*> loops;
-  return loops;
+  static std::set<KivoMessageLoop*>* loops = new std::set<KivoMessageLoop*>();
+  return *loops;
 }
 
 void DeleteAll(std::deque<IBasicWorkingMessage*>& items) {

@@ -13,7 +13,7 @@
 // A squatter of the same user: makes the pipe of the channel's name with
 // the most instances, sets the event, takes one client and reads what it
 // writes for up to 5 seconds. Exit code: the bytes received (at most 250);
-// 251 the pipe could not be made.
+// 251 the pipe could not be made or no client came.
 #include <windows.h>
 
 #include <brm/messaging/pipe_channel.h>
@@ -26,6 +26,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "../pipe_squatter.h"
 
 namespace {
 
@@ -64,13 +66,8 @@ bool WaitFor(const std::atomic<bool>& flag, DWORD milliseconds) {
 }
 
 int Squat(const std::string& name, const std::string& readyEvent) {
-  const std::string path = "\\\\.\\pipe\\Kivo." + name;
-  HANDLE pipe = ::CreateNamedPipeA(path.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
-                                   PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
+  HANDLE pipe = pipe_test::SquatAndAwaitClient(name, readyEvent);
   if (pipe == INVALID_HANDLE_VALUE) return 251;
-  HANDLE ready = ::OpenEventA(EVENT_MODIFY_STATE, FALSE, readyEvent.c_str());
-  if (ready) ::SetEvent(ready);
-  if (!::ConnectNamedPipe(pipe, nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED) return 0;
   DWORD received = 0;
   const DWORD start = ::GetTickCount();
   while (::GetTickCount() - start < 5000) {

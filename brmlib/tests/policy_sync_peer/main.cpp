@@ -22,6 +22,7 @@
 #include <cstring>
 #include <string>
 
+#include "../pipe_squatter.h"
 #include "../pref_test_values.h"
 
 namespace {
@@ -33,13 +34,8 @@ bool ServerChangeArrived(kpref::IPolicyProvider* provider) {
 }
 
 int Squat(const std::string& name, const std::string& readyEvent) {
-  const std::string path = "\\\\.\\pipe\\Kivo." + name;
-  HANDLE pipe = ::CreateNamedPipeA(path.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
-                                   PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
+  HANDLE pipe = pipe_test::SquatAndAwaitClient(name, readyEvent);
   if (pipe == INVALID_HANDLE_VALUE) return 3;
-  HANDLE ready = ::OpenEventA(EVENT_MODIFY_STATE, FALSE, readyEvent.c_str());
-  if (ready) ::SetEvent(ready);
-  if (!::ConnectNamedPipe(pipe, nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED) return 4;
   CQVMBMessage_InitUserPolicySettings replacement;
   replacement.Set_packed_settings(Brm::CStringT<char>("24=b:0;"));
   Brm::BrmMQ_Msg* message = replacement.MakeMsg(-1);
