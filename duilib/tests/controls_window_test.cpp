@@ -401,12 +401,17 @@ int CountControls(CControlUI* control) {
 // itself twice builds a bounded tree, not one that doubles at each level.
 TEST_F(ControlsWindowTest, AChildLayoutHoldsItsLayoutOnceAndShowsItToScreenReaders) {
   EnableAccSupport(1);
+  // A root container holding one child layout of `xml`, attached to `window`.
+  auto attach = [](ManagedWindow& window, const wchar_t* xml) {
+    auto* root = new CContainerUI;
+    auto* child = new CChildLayoutUI;
+    child->SetChildLayoutXML(xml);
+    root->Add(child);
+    return window.manager.AttachDialog(root) ? child : nullptr;
+  };
   ManagedWindow window(100, 100);
-  auto* root = new CContainerUI;
-  auto* child = new CChildLayoutUI;
-  child->SetChildLayoutXML(L"duilib_test_layouts\\include_row.xml");
-  root->Add(child);
-  ASSERT_TRUE(window.manager.AttachDialog(root));
+  CChildLayoutUI* child = attach(window, L"duilib_test_layouts\\include_row.xml");
+  ASSERT_NE(child, nullptr);
   ASSERT_EQ(child->GetCount(), 1);
   child->Init();
   EXPECT_EQ(child->GetCount(), 1);
@@ -425,11 +430,9 @@ TEST_F(ControlsWindowTest, AChildLayoutHoldsItsLayoutOnceAndShowsItToScreenReade
   if (dispatch != nullptr) dispatch->Release();
 
   ManagedWindow twice(100, 100);
-  auto* top = new CContainerUI;
-  auto* loop = new CChildLayoutUI;
-  loop->SetChildLayoutXML(L"duilib_test_layouts\\child_layout_twice.xml");
-  top->Add(loop);
-  ASSERT_TRUE(twice.manager.AttachDialog(top));
+  CChildLayoutUI* loop = attach(twice, L"duilib_test_layouts\\child_layout_twice.xml");
+  ASSERT_NE(loop, nullptr);
+  CControlUI* top = loop->GetParent();
   EXPECT_GT(CountControls(top), 3);
   EXPECT_LE(CountControls(top), 2 + 3 * 16);  // the top two, then at most 16 layouts of three controls
   EnableAccSupport(0);
