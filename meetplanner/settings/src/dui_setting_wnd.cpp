@@ -124,7 +124,8 @@ int RowsHeight(DuiLib::CContainerUI* panel, int first) {
 
 CDuiSettingWnd::CDuiSettingWnd(const Brm::CStringT<wchar_t>& ownerText,
                                const Brm::CStringT<wchar_t>& meetingKey)
-    : model_(ProcessSources(), ownerText, meetingKey), durationWarningOn_(IsWarningToShow(ids::kUpgrade)) {
+    : model_(ProcessSources(), ownerText, meetingKey),
+      durationWarningOn_(IsWarningNotShowAgain(ids::kUpgrade)) {
   // "warning_280" silences the disabled-PMI warning when it is not 0.
   DWORD silenced = 0;
   pmiWarningSilenced_ =
