@@ -109,6 +109,13 @@ std::wstring CCheckVersion::GetInstallerPath() {
   return path;
 }
 
+bool CCheckVersion::IsInstallerNameRefused() {
+  Json::Value json;
+  if (!ReadVersionJson(GetUpdateFolder(), &json)) return false;
+  const Json::Value& installer = json["installer"];
+  return installer.isString() && !installer.asString().empty() && GetInstallerPath().empty();
+}
+
 void CCheckVersion::RemoveUpdateFiles() {
   const std::wstring folder = GetUpdateFolder();
   Json::Value json;

@@ -22,6 +22,8 @@ constexpr UINT_PTR kPollTimer = 201;
 constexpr UINT_PTR kGiveUpTimer = 202;
 constexpr UINT_PTR kReplyTimer = 203;
 constexpr std::uint32_t kJoinLinkCapability = 0x40;
+// The box of code 6: the client's version cannot give a join link.
+constexpr UINT kClientVersionCannotInviteText = 333;
 constexpr wchar_t kHelperProgram[] = L"m_addinstarter.exe";
 constexpr wchar_t kLauncherProgram[] = L"AddinStarter.exe";
 
@@ -115,7 +117,7 @@ void CInviteToKivo::PopupError(int code) {
       text = 108;
       break;
     case 6:
-      text = 112;
+      text = kClientVersionCannotInviteText;
       break;
     case 7:
       text = 209;

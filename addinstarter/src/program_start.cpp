@@ -2,6 +2,7 @@
 
 #include "addinstarter/launcher_args.h"
 #include "bridge/code_signature.h"
+#include "bridge/signer_name.h"
 #include "platform/unique_handle.h"
 #include "winhelpers/debug_output.h"
 #include "winhelpers/system_info.h"
@@ -14,27 +15,40 @@ namespace {
 bool VerifySignature(const wchar_t* path, HANDLE lockedFile, Signer signer) {
   if (signer == Signer::kProductPublisher) {
     long status = 0;
-    return VerifyTrustAndSigner(path, lockedFile, nullptr, &status) == 1;
+    return VerifyTrustAndSigner(path, lockedFile, kSystemPublisherName, &status) == 1;
   }
   // The caller's handle keeps the file from being rewritten while the trust
   // check opens it again for reading.
   return VerifyFileTrust(path) == 1;
 }
 
-bool CreateDetachedProcess(const wchar_t* application, const wchar_t* commandLine, const wchar_t* folder) {
+// The new process is created suspended when it must get `heldFile`: it
+// runs only once it holds the file, or not at all.
+bool CreateDetachedProcess(const wchar_t* application, const wchar_t* commandLine, const wchar_t* folder,
+                           HANDLE heldFile) {
   std::wstring line(commandLine);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOW;
-  PROCESS_INFORMATION process = {};
-  if (!::CreateProcessW(application, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
-                        &process)) {
+  PROCESS_INFORMATION created = {};
+  const DWORD flags = heldFile != nullptr ? CREATE_SUSPENDED : 0;
+  if (!::CreateProcessW(application, line.data(), nullptr, nullptr, FALSE, flags, nullptr, folder, &startup,
+                        &created)) {
     winhelpers::DebugOutF(L"fail to Launch process %ls (%lu)", application, ::GetLastError());
     return false;
   }
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
+  const platform::UniqueKernelHandle process(created.hProcess);
+  const platform::UniqueKernelHandle thread(created.hThread);
+  if (heldFile == nullptr) return true;
+  HANDLE copy = nullptr;
+  if (!::DuplicateHandle(::GetCurrentProcess(), heldFile, process.get(), &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+    WLOG(0) << L"the started process could not be given the held file: " << ::GetLastError();
+    ::TerminateProcess(process.get(), 1);
+    return false;
+  }
+  ::ResumeThread(thread.get());
   return true;
 }
 
@@ -84,8 +98,11 @@ StartResult StartCheckedProgram(const std::wstring& path, const std::wstring& ar
   if (!held || !g_verifier(path.c_str(), held.get(), signer)) return StartResult::kRefused;
   std::wstring commandLine = QuoteArgument(path);
   if (!arguments.empty()) commandLine += L" " + arguments;
-  return g_starter(path.c_str(), commandLine.c_str(), FolderOf(path).c_str()) ? StartResult::kStarted
-                                                                              : StartResult::kNotStarted;
+  // A running program's file cannot be rewritten: holding it until the
+  // process exists is enough.
+  return g_starter(path.c_str(), commandLine.c_str(), FolderOf(path).c_str(), nullptr)
+             ? StartResult::kStarted
+             : StartResult::kNotStarted;
 }
 
 std::wstring SystemMsiexecPath() {
@@ -95,24 +112,29 @@ std::wstring SystemMsiexecPath() {
   return std::wstring(folder, length) + L"\\msiexec.exe";
 }
 
-StartResult RunCheckedInstaller(const std::wstring& packagePath) {
+InstallerStart RunCheckedInstaller(const std::wstring& packagePath) {
   CAutoFunTrace trace(L"RunCheckedInstaller");
   platform::UniqueKernelHandle held = OpenHeld(packagePath);
-  if (!held || !g_verifier(packagePath.c_str(), held.get(), Signer::kProductPublisher)) {
+  if (!held) {
+    WLOG(0) << L"The msi package cannot be opened: " << ::GetLastError();
+    return InstallerStart::kNotOpened;
+  }
+  if (!g_verifier(packagePath.c_str(), held.get(), Signer::kProductPublisher)) {
     held.reset();
     ::DeleteFileW(packagePath.c_str());
     WLOG(0) << L"The msi package is illegal and delete it!";
-    return StartResult::kRefused;
+    return InstallerStart::kNotSigned;
   }
   WLOG(2) << L"The msi package check right!";
   const std::wstring msiexec = SystemMsiexecPath();
-  if (msiexec.empty()) return StartResult::kNotStarted;
+  if (msiexec.empty()) return InstallerStart::kNotStarted;
   const std::wstring commandLine = QuoteArgument(msiexec) + L" /qb /i " + QuoteArgument(packagePath);
   // The system folder as working folder: nothing is looked up in the
-  // user-writable update folder.
-  const bool started = g_starter(msiexec.c_str(), commandLine.c_str(), FolderOf(msiexec).c_str());
+  // user-writable update folder. The installer opens the package after it
+  // has started, so it is given the held file for its whole run.
+  const bool started = g_starter(msiexec.c_str(), commandLine.c_str(), FolderOf(msiexec).c_str(), held.get());
   if (!started) winhelpers::DebugOut(L"fail to Launch process");
-  return started ? StartResult::kStarted : StartResult::kNotStarted;
+  return started ? InstallerStart::kStarted : InstallerStart::kNotStarted;
 }
 
 std::wstring ProgramFolder() {

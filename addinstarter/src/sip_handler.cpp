@@ -14,6 +14,7 @@
 #include "brm/text/a2b.h"
 #include "winhelpers/debug_output.h"
 #include "winhelpers/registry.h"
+#include "wlog/wlog.h"
 
 namespace addinstarter {
 
@@ -99,6 +100,9 @@ int HandleSipUri(const std::wstring& link) {
   const SipLink parsed = ParseSipLink(link);
   if (parsed.kind == SipLinkKind::kRefused) {
     winhelpers::DebugOut(L"Refused sip link");
+    const std::wstring scheme = LinkScheme(link);
+    WLOG(1) << L"Refused sip link: scheme " << (scheme.empty() ? L"(none)" : scheme.c_str()) << L", "
+            << link.size() << L" characters";
     return 0;
   }
   if (parsed.kind == SipLinkKind::kOther) {

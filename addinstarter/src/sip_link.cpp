@@ -48,4 +48,17 @@ SipLink ParseSipLink(const std::wstring& link) {
   return result;
 }
 
+std::wstring LinkScheme(const std::wstring& link) {
+  constexpr std::size_t kMaxSchemeLength = 32;
+  const std::size_t colon = link.find(L':');
+  if (colon == 0 || colon == std::wstring::npos || colon > kMaxSchemeLength) return std::wstring();
+  for (std::size_t i = 0; i < colon; ++i) {
+    const wchar_t c = link[i];
+    const bool letter = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+    const bool other = (c >= L'0' && c <= L'9') || c == L'+' || c == L'-' || c == L'.';
+    if (!letter && (i == 0 || !other)) return std::wstring();
+  }
+  return link.substr(0, colon);
+}
+
 }  // namespace addinstarter

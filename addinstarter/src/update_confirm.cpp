@@ -23,6 +23,11 @@ constexpr wchar_t kSettingsKey[] = L"SOFTWARE\\ParlantenMeeting\\OutlookPlugin";
 constexpr wchar_t kAutoUpdateValue[] = L"autoUpdate";
 constexpr UINT kLayoutId = 107;
 constexpr int kWideLanguageWidth = 550;
+// The boxes of a failed install.
+constexpr UINT kPackageNotSignedText = 210;
+constexpr UINT kPackageNotOpenedText = 330;
+constexpr UINT kPackageNameRefusedText = 331;
+constexpr UINT kInstallerNotStartedText = 332;
 
 std::unique_ptr<CCheckVersion> CheckerFor(int productKind) {
   if (productKind == 0) return std::make_unique<COutlookPluginCheckVersion>();
@@ -150,15 +155,29 @@ void CDuiUpdateConfirm::OnUpdate() {
   SaveAutoUpdate();
   const std::unique_ptr<CCheckVersion> checker = CheckerFor(m_nProductKind);
   if (!checker) return;
+  // The package may have changed since the window was shown: each failure
+  // tells what happened, and the window stays for another try or a cancel.
   const std::wstring package = checker->GetInstallerPath();
-  // A package that is gone, or whose name may not be used, fails like an
-  // unsigned one: nothing is started.
-  const StartResult result = package.empty() ? StartResult::kRefused : RunCheckedInstaller(package);
-  if (result == StartResult::kRefused) {
-    ShowLauncherBox(210, CaptionFor(m_nProductKind));
-    return;
+  UINT text = 0;
+  if (package.empty()) {
+    text = checker->IsInstallerNameRefused() ? kPackageNameRefusedText : kPackageNotOpenedText;
+  } else {
+    switch (RunCheckedInstaller(package)) {
+      case InstallerStart::kStarted:
+        ::PostQuitMessage(1);
+        return;
+      case InstallerStart::kNotOpened:
+        text = kPackageNotOpenedText;
+        break;
+      case InstallerStart::kNotSigned:
+        text = kPackageNotSignedText;
+        break;
+      case InstallerStart::kNotStarted:
+        text = kInstallerNotStartedText;
+        break;
+    }
   }
-  if (result == StartResult::kStarted) ::PostQuitMessage(1);
+  ShowLauncherBox(text, CaptionFor(m_nProductKind));
 }
 
 }  // namespace addinstarter

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host_fixture.h"
 #include "launcher_fixture.h"
@@ -78,7 +79,11 @@ TEST_F(DailyCheckInHost, ClosingTheLastExplorerRunsTheLauncherOnTheStalePackage)
   // The launcher runs on after the host: wait for its last step.
   ASSERT_TRUE(test_support::WaitUntil(
       [&] { return !Exists(updates_ + L"\\p.msi") && !Exists(updates_ + L"\\version.json"); }, 30000));
-  const auto record = ReadLines(dir_ / L"record.txt");
+  // The debugger output, without the log lines recorded beside it.
+  std::vector<std::wstring> record;
+  for (const std::wstring& line : ReadLines(dir_ / L"record.txt")) {
+    if (line.rfind(L"debug ", 0) == 0) record.push_back(line);
+  }
   ASSERT_GE(record.size(), 2u);
   EXPECT_EQ(record[0], L"debug Command line of addinstarter:");
   EXPECT_EQ(record[1], L"debug /CheckForUpdate");

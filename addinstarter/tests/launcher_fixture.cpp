@@ -228,7 +228,7 @@ SeamsHere::SeamsHere(const LauncherFolder& folder, int elevation, bool trusted) 
     ++g_hereChecks;
     return g_hereTrusted;
   });
-  addinstarter::SetProcessStarter([](const wchar_t*, const wchar_t*, const wchar_t*) {
+  addinstarter::SetProcessStarter([](const wchar_t*, const wchar_t*, const wchar_t*, HANDLE) {
     ++g_hereStarts;
     return true;
   });

@@ -4,9 +4,11 @@
 //   ADDINSTARTER_TEST_RECORD        file that gets one UTF-8 line per check
 //                                   ("check <path> <signer> held|writable"),
 //                                   per process start ("start <application>
-//                                   | <command line> | <folder>") and per
+//                                   | <command line> | <folder>"), per
 //                                   debugger-output text ("debug <text>")
-//   ADDINSTARTER_TEST_TRUST         "accept": every check passes; otherwise
+//                                   and per log line ("log <line>")
+//   ADDINSTARTER_TEST_TRUST         "accept": every check passes; "shipped":
+//                                   the shipped check decides; otherwise
 //                                   every check fails (no test file is
 //                                   signed)
 //   ADDINSTARTER_TEST_ELEVATION     the elevation type to report
@@ -14,13 +16,15 @@
 //   ADDINSTARTER_TEST_CAPABILITIES  bits OR-ed into the client's capability
 //                                   mask when the client is installed
 //   ADDINSTARTER_TEST_MSIEXEC       "run": the system's msiexec is started
-//                                   the shipped program's way
+//                                   the shipped program's way; a path: that
+//                                   program is started the same way in its
+//                                   place, with its command line
 //
 // The system's msiexec is recorded and, unless the test asks for a real
-// run on a real package, never started (its error boxes would hang a test);
-// every other program is started for real. The build's own
-// meeting-client bridge accepts the unsigned stand-in client and finds it
-// only through its install entry.
+// run on a real package or a program in its place, never started (its
+// error boxes would hang a test); every other program is started for real.
+// The build's own meeting-client bridge accepts the unsigned stand-in
+// client and finds it only through its install entry.
 #include <windows.h>
 
 #include <cstdlib>
@@ -33,6 +37,7 @@
 #include "bridge/product_path_helper.h"
 #include "winhelpers/debug_output.h"
 #include "winhelpers/paths.h"
+#include "wlog/wlog.h"
 
 namespace {
 
@@ -59,6 +64,8 @@ void Record(const std::wstring& line) {
   ::CloseHandle(file);
 }
 
+addinstarter::ProgramVerifier g_shippedVerifier = nullptr;
+
 bool RecordedCheck(const wchar_t* path, HANDLE lockedFile, addinstarter::Signer signer) {
   // Whether anybody could rewrite the file while it is checked.
   HANDLE writer = ::CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -68,20 +75,23 @@ bool RecordedCheck(const wchar_t* path, HANDLE lockedFile, addinstarter::Signer 
   Record(std::wstring(L"check ") + path +
          (signer == addinstarter::Signer::kProductPublisher ? L" product" : L" trusted") +
          (writable ? L" writable" : L" held"));
-  return Environment(L"ADDINSTARTER_TEST_TRUST") == L"accept" && lockedFile != nullptr &&
-         lockedFile != INVALID_HANDLE_VALUE;
+  const std::wstring trust = Environment(L"ADDINSTARTER_TEST_TRUST");
+  if (trust == L"shipped") return g_shippedVerifier(path, lockedFile, signer);
+  return trust == L"accept" && lockedFile != nullptr && lockedFile != INVALID_HANDLE_VALUE;
 }
 
 addinstarter::ProcessStarter g_shippedStarter = nullptr;
 
-bool RecordedStart(const wchar_t* application, const wchar_t* commandLine, const wchar_t* folder) {
+bool RecordedStart(const wchar_t* application, const wchar_t* commandLine, const wchar_t* folder,
+                   HANDLE heldFile) {
   Record(std::wstring(L"start ") + application + L" | " + commandLine + L" | " + folder);
   std::wstring name(application);
   name = name.substr(name.find_last_of(L"\\/") + 1);
-  if (_wcsicmp(name.c_str(), L"msiexec.exe") == 0)
-    return Environment(L"ADDINSTARTER_TEST_MSIEXEC") == L"run"
-               ? g_shippedStarter(application, commandLine, folder)
-               : true;
+  if (_wcsicmp(name.c_str(), L"msiexec.exe") == 0) {
+    const std::wstring instead = Environment(L"ADDINSTARTER_TEST_MSIEXEC");
+    if (instead.empty()) return true;
+    return g_shippedStarter(instead == L"run" ? application : instead.c_str(), commandLine, folder, heldFile);
+  }
   std::wstring line(commandLine);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
@@ -115,6 +125,12 @@ void RecordDebugOutput(const wchar_t* text) {
   Record(std::wstring(L"debug ") + (text != nullptr ? text : L""));
 }
 
+void RecordLogLine(const std::wstring& line) {
+  std::wstring text = line;
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
+  Record(L"log " + text);
+}
+
 bool AcceptAnyExecutable(const wchar_t*, HANDLE) {
   return true;
 }
@@ -124,13 +140,14 @@ bool NoInstallPlaces(int, bool, std::string*) {
 }
 
 const bool g_seamsSet = [] {
-  addinstarter::SetProgramVerifier(&RecordedCheck);
+  g_shippedVerifier = addinstarter::SetProgramVerifier(&RecordedCheck);
   g_shippedStarter = addinstarter::SetProcessStarter(&RecordedStart);
   if (!Environment(L"ADDINSTARTER_TEST_ELEVATION").empty())
     addinstarter::SetElevationSource(&ReportedElevation);
   if (!Environment(L"ADDINSTARTER_TEST_APPDATA").empty()) winhelpers::SetAppDataFolderSource(&TestAppData);
   addinstarter::SetCapabilitySource(&WiderCapabilities);
   winhelpers::SetDebugOutputSink(&RecordDebugOutput);
+  Output2CONSOLE::SetSink(&RecordLogLine);
   CPluginImpHelper::SetExecutableVerifier(&AcceptAnyExecutable);
   SetProductBaseFolderSource(&NoInstallPlaces);
   return true;

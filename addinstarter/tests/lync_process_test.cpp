@@ -210,10 +210,22 @@ TEST_F(SipLinkTest, CraftedLinksStartNothingButTheirOwnHandling) {
     EXPECT_EQ(seams.checks(), 0);
     EXPECT_EQ(seams.starts(), 0);
   }
-  // A meeting address whose user part is no meeting id.
-  EXPECT_EQ(RunLauncher(folder_, L"\"sip:123456789 --conf.no=1@lync.parlantenmeeting.com\"",
-                        {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}),
-            0u);
+  // A meeting address whose user part is no meeting id. The refusal is in
+  // the product's log, with nothing of the link but its scheme and length.
+  const std::wstring refused = L"sip:123456789 --conf.no=1@lync.parlantenmeeting.com";
+  EXPECT_EQ(RunLauncher(folder_, L"\"" + refused + L"\"", {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}), 0u);
+  const Lines log = folder_.RecordLines(L"log ");
+  Lines refusals;
+  for (const std::wstring& line : log) {
+    if (line.find(L"Refused") != std::wstring::npos) refusals.push_back(line);
+    EXPECT_EQ(line.find(L"conf.no"), std::wstring::npos) << line;
+  }
+  ASSERT_EQ(refusals.size(), 1u) << ::testing::PrintToString(log);
+  const std::wstring expected =
+      L" WARNING: Refused sip link: scheme sip, " + std::to_wstring(refused.size()) + L" characters";
+  EXPECT_TRUE(refusals[0].size() >= expected.size() &&
+              refusals[0].compare(refusals[0].size() - expected.size(), expected.size(), expected) == 0)
+      << refusals[0];
   // A quote inside the link ends it where Windows' quoting says: the rest
   // never reaches Lync as arguments of its own.
   EXPECT_EQ(RunLauncher(folder_, L"\"sip:x\" /evil \"y\"", {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}), 0u);
@@ -284,7 +296,8 @@ TEST_F(InviteTest, TheClientsStateIsShownInABox) {
     bool installed;
     UINT text;
   } kCases[] = {
-      {"a running client without the join-link capability", true, 112},
+      // The client's version cannot give a join link.
+      {"a running client without the join-link capability", true, 333},
       {"no client", false, 105},
   };
   for (const auto& c : kCases) {
@@ -298,6 +311,7 @@ TEST_F(InviteTest, TheClientsStateIsShownInABox) {
     ASSERT_TRUE(process.Start(folder_, L"/Invite Host=\"sip:me@example.com\" Contacts=\"a@x.com;b@y.com\""));
     Box box;
     ASSERT_TRUE(WaitForBox(process, &box)) << c.name;
+    ASSERT_FALSE(ProductString(c.text).empty()) << c.name;
     EXPECT_EQ(box.text, ProductString(c.text)) << c.name;
     EXPECT_EQ(box.caption, ProductString(114)) << c.name;
     PressOk(box);

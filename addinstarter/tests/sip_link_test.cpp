@@ -47,5 +47,27 @@ TEST(ParseSipLink, SortsLinks) {
   }
 }
 
+TEST(LinkScheme, GivesTheSchemeAndNothingElse) {
+  const struct {
+    std::wstring link;
+    std::wstring scheme;
+  } kCases[] = {
+      {L"sip:123456789@lync.parlantenmeeting.com", L"sip"},
+      {L"SIP:a b@example.com", L"SIP"},
+      {L"sips:a@example.com", L"sips"},
+      {L"ms-settings+x.1:y", L"ms-settings+x.1"},
+      {L"sip", L""},
+      {L":sip", L""},
+      {L"1sip:a", L""},
+      {L"s\u202eip:a", L""},
+      {L"si p:a", L""},
+      {L"\"sip:a", L""},
+      {std::wstring(32, L'a') + L":x", std::wstring(32, L'a')},
+      {std::wstring(33, L'a') + L":x", L""},
+      {L"", L""},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(LinkScheme(c.link), c.scheme) << c.link;
+}
+
 }  // namespace
 }  // namespace addinstarter

@@ -193,26 +193,117 @@ TEST_F(UpdateTest, InstallRunsTheSystemInstallerOnTheHeldPackage) {
   EXPECT_EQ(AutoUpdate(), 1);
 }
 
-TEST_F(UpdateTest, APackageThatFailsItsCheckIsDeletedAndTheWindowStays) {
-  Offer("5.5.0");
+// The shipped signature check, not the test's: the real package built with
+// the tests is not signed. It is deleted and the window stays; a second try
+// finds no package and says so.
+TEST_F(UpdateTest, AnUnsignedPackageIsDeletedByTheShippedCheckAndTheWindowStays) {
+  ASSERT_TRUE(WriteBytes(updates_ + L"\\version.json", R"({"version":"5.5.0","installer":"pkg.msi"})"));
+  ASSERT_TRUE(::CopyFileW((test_support::ProgramFolder() + L"\\addinstarter_update_package.msi").c_str(),
+                          Package().c_str(), FALSE));
   LauncherProcess process;
-  const HWND window = StartWithWindow(process);
+  const HWND window = StartWithWindow(process, {{L"ADDINSTARTER_TEST_TRUST", L"shipped"}});
   ASSERT_NE(window, nullptr);
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  for (const UINT text : {210u, 330u}) {
     Click(window, InstallButton());
     Box box;
-    ASSERT_TRUE(WaitForBox(process, &box)) << attempt;
-    EXPECT_EQ(box.text, ProductString(210));
+    ASSERT_TRUE(WaitForBox(process, &box)) << text;
+    ASSERT_FALSE(ProductString(text).empty()) << text;
+    EXPECT_EQ(box.text, ProductString(text));
     EXPECT_EQ(box.caption, ProductString(111));
     PressOk(box);
     ASSERT_TRUE(test_support::WaitUntil([&] { return !::IsWindow(box.window); }, 10000));
-    EXPECT_FALSE(Exists(Package())) << attempt;
-    EXPECT_TRUE(::IsWindowVisible(window)) << attempt;
+    EXPECT_FALSE(Exists(Package())) << text;
+    EXPECT_TRUE(::IsWindowVisible(window)) << text;
   }
+  EXPECT_EQ(folder_.RecordLines(L"check "), Lines{L"check " + Package() + L" product held"});
   EXPECT_TRUE(Exists(updates_ + L"\\version.json"));
   EXPECT_TRUE(folder_.RecordLines(L"start ").empty());
   ::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_EQ(process.Wait(), 0u);
+}
+
+// What may happen to the package between the window's showing and the
+// click, and an installer that cannot be started: each has its own box,
+// nothing is deleted and the window stays.
+TEST_F(UpdateTest, EachFailedInstallSaysWhatHappened) {
+  const std::wstring victim = folder_.appData() + L"\\victim.msi";
+  const std::wstring missing = folder_.app() + L"\\missing.exe";
+  enum class Change { kLocked, kGone, kRefusedName, kNoInstaller };
+  const struct {
+    const char* name;
+    Change change;
+    UINT text;
+  } kCases[] = {
+      {"locked by another program", Change::kLocked, 330},
+      {"gone", Change::kGone, 330},
+      {"a name that leaves the folder", Change::kRefusedName, 331},
+      {"an installer that cannot start", Change::kNoInstaller, 332},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(ProductString(c.text).empty());
+    ASSERT_TRUE(WriteBytes(victim, "keep"));
+    Offer("5.5.0");
+    ::DeleteFileW(folder_.recordPath().c_str());
+    LauncherProcess process;
+    const HWND window = StartWithWindow(
+        process, {{L"ADDINSTARTER_TEST_TRUST", L"accept"}, {L"ADDINSTARTER_TEST_MSIEXEC", missing}});
+    ASSERT_NE(window, nullptr);
+    platform::UniqueKernelHandle lock;
+    switch (c.change) {
+      case Change::kLocked:
+        lock.reset(::CreateFileW(Package().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(lock);
+        break;
+      case Change::kGone:
+        ASSERT_TRUE(::DeleteFileW(Package().c_str()));
+        break;
+      case Change::kRefusedName:
+        ASSERT_TRUE(WriteBytes(updates_ + L"\\version.json",
+                               R"({"version":"5.5.0","installer":"..\\..\\victim.msi"})"));
+        break;
+      case Change::kNoInstaller:
+        break;
+    }
+    Click(window, InstallButton());
+    Box box;
+    ASSERT_TRUE(WaitForBox(process, &box));
+    EXPECT_EQ(box.text, ProductString(c.text));
+    EXPECT_EQ(box.caption, ProductString(111));
+    PressOk(box);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !::IsWindow(box.window); }, 10000));
+    EXPECT_TRUE(::IsWindowVisible(window));
+    lock.reset();
+    EXPECT_EQ(Exists(Package()), c.change != Change::kGone);
+    EXPECT_TRUE(Exists(victim));
+    // Only the installer that could not start was ever asked for.
+    EXPECT_EQ(folder_.RecordLines(L"start ").size(), c.change == Change::kNoInstaller ? 1u : 0u);
+    ::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(process.Wait(), 0u);
+  }
+}
+
+// The installer opens the package after it has started, when the launcher
+// may have ended: the package stays held against writes and deletion until
+// the installer ends, and the installer can still read it.
+TEST_F(UpdateTest, ThePackageStaysHeldUntilTheInstallerEnds) {
+  ASSERT_TRUE(folder_.AddPeer(L"installer_standin.exe"));
+  Offer("5.5.0");
+  LauncherProcess process;
+  const HWND window =
+      StartWithWindow(process, {{L"ADDINSTARTER_TEST_TRUST", L"accept"},
+                                {L"ADDINSTARTER_TEST_MSIEXEC", folder_.app() + L"\\installer_standin.exe"}});
+  ASSERT_NE(window, nullptr);
+  Click(window, InstallButton());
+  EXPECT_EQ(process.Wait(), 1u);
+  EXPECT_FALSE(::DeleteFileW(Package().c_str()));
+  EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+
+  ASSERT_TRUE(WriteBytes(folder_.app() + L"\\release", ""));
+  EXPECT_EQ(WaitForLines(folder_.app() + L"\\installer_standin.exe.record.txt", 3),
+            (Lines{L"package held", L"package read", L"end"}));
+  // Once the installer has ended, the package is free again.
+  EXPECT_TRUE(test_support::WaitUntil([&] { return ::DeleteFileW(Package().c_str()) != FALSE; }, 20000));
 }
 
 // The system's Windows Installer of this prefix on the real package built

@@ -1,5 +1,5 @@
-// The meeting client's values as they go into the appointment: one-line
-// texts without control characters, and only a web link as the join link.
+// The meeting client's join link as it goes into the appointment: only a
+// web link, without control characters (control_characters_test.cpp).
 #include "mailaddin/commit/client_values.h"
 
 #include <gtest/gtest.h>
@@ -9,28 +9,6 @@
 namespace {
 
 using mailaddin::AllowedJoinLink;
-using mailaddin::WithoutControlCharacters;
-
-TEST(ClientValues, ControlCharactersAreDroppedAndEverythingElseKept) {
-  const struct {
-    const wchar_t* text;
-    const wchar_t* kept;
-  } cases[] = {
-      {L"Plan", L"Plan"},
-      {L"Plan\r\nB", L"PlanB"},
-      {L"\aPlan\x1b[31m", L"Plan[31m"},
-      {L"\tPlan\x7f\x85\x9f", L"Plan"},
-      {L"abc\u202Etxt.exe", L"abctxt.exe"},
-      {L"\u200E\u200F\u061C\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069x", L"x"},
-      {L"a\u2028b\u2029c", L"abc"},
-      // Letters of every script, no-break spaces and joiners are text.
-      {L"R\u00e9union \u4f1a\u8bae\u00a0\u200d\U0001F600 \u05e9\u05dc\u05d5\u05dd",
-       L"R\u00e9union \u4f1a\u8bae\u00a0\u200d\U0001F600 \u05e9\u05dc\u05d5\u05dd"},
-      {L"", L""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(WithoutControlCharacters(c.text), c.kept) << c.text;
-  EXPECT_EQ(WithoutControlCharacters(std::wstring(L"a\0b", 3)), L"ab");
-}
 
 TEST(ClientValues, OnlyAnHttpOrHttpsLinkIsAJoinLink) {
   const std::wstring longLink = L"https://meet.example.com/j/" + std::wstring(2048, L'1');

@@ -11,6 +11,7 @@
 #include "host_flow_fixture.h"
 #include "mailaddin/state/global_info.h"
 #include "mailaddin/state/json_text.h"
+#include "meeting.pb.h"
 #include "winhelpers/registry.h"
 
 namespace {
@@ -142,6 +143,60 @@ TEST_F(HostFlowTest, TheInvitationGoesIntoAWordOrAPlainTextBody) {
     Json::Value info;
     ASSERT_TRUE(mailaddin::ParseJson(NamedValue(*item, "pmInfo"), &info)) << NamedValue(*item, "pmInfo");
     EXPECT_EQ(info.isMember("bookmark"), c.bookmarked) << NamedValue(*item, "pmInfo");
+  }
+}
+
+// Meeting 900111 whose invitation, as text and as HTML, carries a bell, an
+// escape sequence, a form feed and right-to-left overrides (in the HTML also
+// as character references): an override shows "moc.live//:sptth" as a
+// familiar https link.
+std::string RecordWithControlCharacters() {
+  com::quorvex::webapp::proto::MeetingProto meeting;
+  meeting.set_host_id("host@example.com");
+  meeting.set_subject("Plan");
+  meeting.set_start_time(host_flow::MeetingStartTime("2026-12-14 10:00"));
+  meeting.set_duration(30);
+  meeting.set_meeting_key(900111);
+  meeting.set_join_url(kJoinUrl);
+  meeting.set_invitation_email(
+      "Join the meeting:\r\n\a\x1b[2J\f\tMeeting number: 900 111\r\n\xe2\x80\xaemoc.live//:sptth\r\n");
+  meeting.set_text_79(
+      "<p>Join the meeting:\a\x1b[2J\f</p><p>Meeting number: 900 111</p>"
+      "<p>\xe2\x80\xaemoc.live//:sptth &#x202E;moc.live//:sptth &#8238;x &rlm;y</p>");
+  std::string bytes;
+  meeting.SerializeToString(&bytes);
+  return client_replies::Base64(bytes);
+}
+
+// The client's invitation reaches the body without its control characters,
+// through Word as HTML and as plain text alike; its line breaks and tabs
+// stay.
+TEST_F(HostFlowTest, TheClientsControlCharactersReachNeitherAWordNorAPlainTextBody) {
+  const struct {
+    const char* what;
+    bool forcePlaintext;
+    const char* kept;  // what stands of the invitation in the body
+  } kCases[] = {
+      {"Word", false, "<p>Join the meeting:[2J</p><p>Meeting number: 900 111</p>"},
+      {"plain text", true, "Join the meeting:\r\n[2J\tMeeting number: 900 111\r\nmoc.live//:sptth\r\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ForcePlaintext force(c.forcePlaintext);
+    StartClient("reply 4:1 1 text 900111;\n" + MeetingTextReply(RecordWithControlCharacters()));
+    const host_test::HostRun run =
+        RunHost("start\nopen new\nset Subject Plan\nset Body Agenda: budget\nclick kopAppt_Add\nsave\n");
+    ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+    const Json::Value* item = host_flow::Item(run.dump, 1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
+    const std::string body = (*item)["body"].asString();
+    EXPECT_NE(body.find("Agenda: budget"), std::string::npos) << body;
+    EXPECT_NE(body.find(c.kept), std::string::npos) << body;
+    for (const char* control :
+         {"\a", "\x1b", "\f", "\xe2\x80\xae", "\xe2\x80\x8f", "&#x202E;", "&#8238;", "&rlm;"})
+      EXPECT_EQ(body.find(control), std::string::npos) << ::testing::PrintToString(control) << " in " << body;
   }
 }
 

@@ -77,6 +77,14 @@ TEST(InvitationHtml, HostileMarkupComesOutInert) {
       {"crossed tags", L"<b><i>x</b>y</i>", L"<b><i>x</i></b>y"},
       {"svg with script", L"<svg><script>1</script><a href=\"javascript:x\">s</a></svg>t", L"t"},
       {"NUL inside text", std::wstring(L"a\0b", 3), L"ab"},
+      // A control character written as a reference is the character: a
+      // right-to-left override would show "moc.live//:sptth" as a link.
+      {"direction overrides and marks as references",
+       L"<p>&#x202E;moc.live//:sptth &#8238;x &#X202e;y &rlm;z &LRM;w &#x200f;v</p>",
+       L"<p>moc.live//:sptth x y z w v</p>"},
+      {"controls as references", L"a&#7;&#x1b;[2J&#12;&#0;&#x85;b", L"a[2Jb"},
+      {"line breaks, tabs and text as references stay", L"a&#13;&#10;&#9;&#x41;&#x1F600;&#160;&zwj;b",
+       L"a&#13;&#10;&#9;&#x41;&#x1F600;&#160;&zwj;b"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
 }

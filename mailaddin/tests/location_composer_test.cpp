@@ -1,6 +1,11 @@
 // The location around the join link: the rooms it names, and the text
 // rewritten for a new link or for none (after a delete).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,11 +30,32 @@ struct LocationCase {
   std::wstring expected;
 };
 
+// The composer runs in the host's UI thread, where a loop would hang the
+// host. Here it runs on a thread of its own: one that has not returned long
+// after it should ends the program with the case's name, since the thread
+// cannot be stopped.
+std::wstring ComposeOrEnd(const LocationCase& c) {
+  std::promise<std::wstring> promise;
+  std::future<std::wstring> composed = promise.get_future();
+  std::thread composer(
+      [&c](std::promise<std::wstring> result) {
+        result.set_value(ComposeLocation(c.location, c.oldLink, c.newLink, c.rooms));
+      },
+      std::move(promise));
+  if (composed.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    std::fprintf(stderr, "ComposeLocation did not return for the case \"%s\"\n", c.what);
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  composer.join();
+  return composed.get();
+}
+
 class ComposeLocationTest : public ::testing::TestWithParam<LocationCase> {};
 
 TEST_P(ComposeLocationTest, GivesTheLocationForTheNewLink) {
   const LocationCase& c = GetParam();
-  EXPECT_EQ(ComposeLocation(c.location, c.oldLink, c.newLink, c.rooms), c.expected);
+  EXPECT_EQ(ComposeOrEnd(c), c.expected) << c.what;
 }
 
 const std::wstring Old = kOld;
@@ -116,7 +142,41 @@ INSTANTIATE_TEST_SUITE_P(
                      Old,
                      New,
                      {L"Room A", L"Room A1"},
-                     L"Lab 2; Room A; Room A1; " + New}),
+                     L"Lab 2; Room A; Room A1; " + New},
+        // Names and stored links of blanks alone name nothing; blanks
+        // around a name are not part of it.
+        LocationCase{"a room name of one blank is no room",
+                     L"Lobby; Room A; " + Old,
+                     Old,
+                     New,
+                     {L" ", L"Room A"},
+                     L"Lobby; Room A; " + New},
+        LocationCase{"a room name of blanks and tabs is no room",
+                     L"Lobby \t 2",
+                     L"",
+                     New,
+                     {L" \t "},
+                     L"Lobby \t 2; " + New},
+        LocationCase{"an old link of one blank is no link",
+                     L"Room A; Lobby 2",
+                     L" ",
+                     New,
+                     {},
+                     L"Room A; Lobby 2; " + New},
+        LocationCase{
+            "an old link of one blank on delete", L"Room A; Lobby 2", L" ", L"", {}, L"Room A; Lobby 2"},
+        LocationCase{"a room name is taken without its blanks",
+                     L"Room A; Lobby; " + Old,
+                     Old,
+                     New,
+                     {L"  Room A "},
+                     L"Lobby; Room A; " + New},
+        LocationCase{"an old link is taken without its blanks",
+                     L"Lobby; " + Old,
+                     L" " + Old + L" ",
+                     New,
+                     {},
+                     L"Lobby; " + New}),
     [](const ::testing::TestParamInfo<LocationCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(ParseRoomNamesTest, TakesTheDisplayNamesOfAnArrayInOrder) {

@@ -41,6 +41,8 @@ class CCheckVersion {
   // The update folder and the installer's name joined; empty without a safe
   // name or folder.
   std::wstring GetInstallerPath();
+  // "version.json" names an installer, but not one GetInstallerPath takes.
+  bool IsInstallerNameRefused();
 
   // Deletes the package and "version.json". A package name that is present
   // but not safe deletes nothing at all.

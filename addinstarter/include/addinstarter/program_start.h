@@ -2,7 +2,8 @@
 // against writes, checked, and started from that very file by its full
 // path, with a command line of quoted arguments. Windows Installer is the
 // system's own msiexec.exe, run on a checked package that stays held the
-// same way until the installer has been started.
+// same way for as long as the installer runs: it opens the package only
+// after it has started, when the launcher may have ended.
 //
 // Seams (each setter takes the new function, null restores the default,
 // and returns the one it replaced): the signature check, the start of a
@@ -26,10 +27,12 @@ using ProgramVerifier = bool (*)(const wchar_t* path, HANDLE lockedFile, Signer 
 ProgramVerifier SetProgramVerifier(ProgramVerifier verifier);
 
 // Starts `application` (a full path) with `commandLine` (which begins with
-// the quoted application) in `folder`, without waiting. True when a process
-// was created.
-using ProcessStarter = bool (*)(const wchar_t* application, const wchar_t* commandLine,
-                                const wchar_t* folder);
+// the quoted application) in `folder`, without waiting. `heldFile`, when not
+// null, is an open file that the new process gets a handle of before it
+// runs, so that the file stays held until that process ends. True when a
+// process was created (and given the handle).
+using ProcessStarter = bool (*)(const wchar_t* application, const wchar_t* commandLine, const wchar_t* folder,
+                                HANDLE heldFile);
 ProcessStarter SetProcessStarter(ProcessStarter starter);
 
 // The elevation type (winhelpers::ElevationType codes) that IsLauncherAdmin
@@ -52,12 +55,18 @@ StartResult StartCheckedProgram(const std::wstring& path, const std::wstring& ar
 // the system folder cannot be had.
 std::wstring SystemMsiexecPath();
 
+enum class InstallerStart {
+  kStarted,
+  kNotOpened,   // the package is gone or locked by another program
+  kNotSigned,   // it failed the signature check and was deleted
+  kNotStarted,  // the installer could not be started
+};
+
 // Checks the package `packagePath` (the caller has validated its name) for
 // the product's signature and starts the system msiexec with "/qb /i" and
 // the quoted full path, the package held against writes and deletion from
-// the check until the installer has been started. On kRefused the package
-// file is deleted.
-StartResult RunCheckedInstaller(const std::wstring& packagePath);
+// the check until the installer ends.
+InstallerStart RunCheckedInstaller(const std::wstring& packagePath);
 
 // The folder of the running program, without a trailing backslash.
 std::wstring ProgramFolder();

@@ -34,4 +34,10 @@ struct SipLink {
 // with any other user part is refused rather than passed on.
 SipLink ParseSipLink(const std::wstring& link);
 
+// What of a link the log may show: the text before its first ':' when that
+// is a URI scheme (a letter, then letters, digits, '+', '-' or '.'; at most
+// 32 characters), otherwise empty. The rest of a link is a web page's to
+// choose and is never logged.
+std::wstring LinkScheme(const std::wstring& link);
+
 }  // namespace addinstarter

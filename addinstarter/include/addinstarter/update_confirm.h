@@ -3,8 +3,10 @@
 //
 // It posts WM_QUIT to end the command's loop: 1 after the installer was
 // started, 2 when the user declined, 0 when the window was closed with its
-// close box (then "autoUpdate" is left as it was). A package that fails its
-// check is deleted and the window stays for another try or a cancel.
+// close box (then "autoUpdate" is left as it was). An install that fails
+// tells why in a box (the package is gone or locked, its name is refused,
+// it fails its check and was deleted, the installer did not start) and the
+// window stays for another try or a cancel.
 #pragma once
 
 #include <windows.h>

@@ -1,10 +1,13 @@
 #include "mailaddin/body/invitation_html.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
 #include <set>
 #include <utility>
 #include <vector>
+
+#include "mailaddin/body/control_characters.h"
 
 namespace invitation_html {
 
@@ -142,7 +145,8 @@ bool IsAllowedAttribute(const std::wstring& element, const std::wstring& name) {
 void AppendEscaped(std::wstring* out, const std::wstring& text, bool inAttribute);
 
 size_t EntityLength(const std::wstring& text, size_t at) {
-  // at points to '&'. Named: letters/digits up to 32; numeric: &#digits; or &#xhex;.
+  // at points to '&'. Named: letters/digits up to 32; numeric: &#digits; or
+  // &#xhex;.
   size_t i = at + 1;
   if (i < text.size() && text[i] == L'#') {
     ++i;
@@ -164,6 +168,19 @@ size_t EntityLength(const std::wstring& text, size_t at) {
   return i + 1 - at;
 }
 
+// Whether the reference `entity` ("&...;") stands for a control character
+// that the invitation drops (control_characters.h; line breaks and tabs
+// stay).
+bool IsDroppedReference(const std::wstring& entity) {
+  const std::wstring name = Lower(entity.substr(1, entity.size() - 2));
+  if (name == L"lrm" || name == L"rlm") return true;
+  if (name.empty() || name[0] != L'#') return false;
+  const bool hex = name.size() > 1 && name[1] == L'x';
+  const unsigned long code = std::wcstoul(name.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10);
+  if (code > 0xFFFF || code == L'\t' || code == L'\r' || code == L'\n') return false;
+  return mailaddin::IsControlCharacter(static_cast<wchar_t>(code));
+}
+
 void AppendEscaped(std::wstring* out, const std::wstring& text, bool inAttribute) {
   for (size_t i = 0; i < text.size(); ++i) {
     const wchar_t c = text[i];
@@ -178,7 +195,7 @@ void AppendEscaped(std::wstring* out, const std::wstring& text, bool inAttribute
       if (length == 0) {
         *out += L"&amp;";
       } else {
-        out->append(text, i, length);
+        if (!IsDroppedReference(text.substr(i, length))) out->append(text, i, length);
         i += length - 1;
       }
     } else if (c == 0) {

@@ -3,6 +3,7 @@
 #include <json/value.h>
 
 #include "mailaddin/body/clipboard_text.h"
+#include "mailaddin/body/segment_json.h"
 #include "mailaddin/startup/dispatch_calls.h"
 #include "mailaddin/startup/host_dispids.h"
 #include "mailaddin/state/json_text.h"
@@ -64,7 +65,7 @@ bool CNativeEditor::GetContent(std::wstring* content) {
 std::wstring CNativeEditor::GetSegmentText(const Text& segment) {
   Json::Value value;
   std::wstring text;
-  if (mailaddin::ParseJson(segment.c_str(), &value)) mailaddin::ReadWideString(value, "txt", &text);
+  if (mailaddin::ParseSegmentJson(segment.c_str(), &value)) mailaddin::ReadWideString(value, "txt", &text);
   return text;
 }
 

@@ -11,6 +11,7 @@
 #include "brm/text/md5.h"
 #include "mailaddin/body/invitation_html.h"
 #include "mailaddin/body/plain_segment_search.h"
+#include "mailaddin/body/segment_json.h"
 #include "mailaddin/body/temp_html_file.h"
 #include "mailaddin/body/word_automation.h"
 #include "mailaddin/startup/host_dispids.h"
@@ -406,7 +407,7 @@ int CWordEditor::Insert(const Text& segment, bool atHead) {
     WLOG(0) << L"m_spWord == NULL";
     return 0;
   }
-  if (!mailaddin::ParseJson(segment.c_str(), &segment_)) return 0;
+  if (!mailaddin::ParseSegmentJson(segment.c_str(), &segment_)) return 0;
   std::wstring html;
   if (SegmentHtml(segment_, &html)) return atHead ? AppendHead_Html(html) : Initialize_Html(html);
   const std::wstring text = SegmentText(segment_);
@@ -426,7 +427,7 @@ BOOL CWordEditor::Init(const Text& segId) {
 
 int CWordEditor::Update(const Text& segment) {
   CAutoFunTrace trace(L"CWordEditor::Update");
-  if (!mailaddin::ParseJson(segment.c_str(), &segment_)) return 0;
+  if (!mailaddin::ParseSegmentJson(segment.c_str(), &segment_)) return 0;
   Object range;
   if (!IsSegmentChanged() && IdentifySeg(&range)) return 0;
   std::wstring html;
@@ -450,7 +451,7 @@ void CWordEditor::EraseAllContent() {
 }
 
 BOOL CWordEditor::IsInviteChanged(const Text& newSegment) {
-  if (!mailaddin::ParseJson(newSegment.c_str(), &segment_)) return TRUE;
+  if (!mailaddin::ParseSegmentJson(newSegment.c_str(), &segment_)) return TRUE;
   return IsSegmentChanged() ? TRUE : FALSE;
 }
 

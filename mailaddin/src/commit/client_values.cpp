@@ -4,32 +4,6 @@
 
 namespace mailaddin {
 
-namespace {
-
-bool IsControlCharacter(wchar_t c) {
-  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
-  switch (c) {
-    case 0x061C:  // Arabic letter mark
-    case 0x200E:  // left-to-right mark
-    case 0x200F:  // right-to-left mark
-    case 0x2028:  // line separator
-    case 0x2029:  // paragraph separator
-      return true;
-  }
-  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
-}  // namespace
-
-std::wstring WithoutControlCharacters(const std::wstring& text) {
-  std::wstring kept;
-  kept.reserve(text.size());
-  for (wchar_t c : text) {
-    if (!IsControlCharacter(c)) kept.push_back(c);
-  }
-  return kept;
-}
-
 std::wstring AllowedJoinLink(const std::wstring& link, std::wstring* why) {
   why->clear();
   std::wstring clean = WithoutControlCharacters(link);

@@ -39,7 +39,11 @@ std::wstring JoinAround(const std::wstring& before, const std::wstring& after) {
   return left + L" " + right;
 }
 
-std::wstring RemoveEvery(std::wstring text, const std::wstring& piece) {
+// The piece is taken without its surrounding blanks: the join puts a blank
+// back, so a piece of blanks would be found again for ever. Each pass then
+// shortens the text, or (for a piece of one character) loses one of it.
+std::wstring RemoveEvery(std::wstring text, const std::wstring& rawPiece) {
+  const std::wstring piece = Trim(rawPiece, kBlanks);
   if (piece.empty()) return text;
   for (std::size_t at = text.find(piece); at != std::wstring::npos; at = text.find(piece)) {
     text = JoinAround(text.substr(0, at), text.substr(at + piece.size()));
@@ -74,7 +78,8 @@ std::wstring ComposeLocation(const std::wstring& location, const std::wstring& o
   std::vector<std::wstring> found;
   if (!work.empty()) {
     work = RemoveEvery(work, oldLink);
-    for (const std::wstring& name : names) {
+    for (const std::wstring& rawName : names) {
+      const std::wstring name = Trim(rawName, kBlanks);
       if (!name.empty() && work.find(name) != std::wstring::npos) found.push_back(name);
     }
     // Only the names themselves go: whatever the user wrote between or beside

@@ -6,12 +6,9 @@
 
 #include <string>
 
-namespace mailaddin {
+#include "mailaddin/body/control_characters.h"
 
-// `text` without control characters: the C0 and C1 controls and DEL, the
-// line and paragraph separators, and the invisible direction marks, embeddings,
-// overrides and isolates, which would make a text read otherwise than it is.
-std::wstring WithoutControlCharacters(const std::wstring& text);
+namespace mailaddin {
 
 // The join link to write into the location and keep on the item: `link`
 // without control characters and trimmed of blanks, when it is an http or

@@ -23,7 +23,8 @@ bool ContainsAllRooms(const std::wstring& location, const std::vector<std::wstri
 // name found leaves the text (the text before and after it is joined with
 // one "; "), and the found names and the new link are appended, each after
 // "; ". An empty `newLink` appends nothing, so a delete leaves the user's
-// text without the link.
+// text without the link. Names and the old link count without their
+// surrounding blanks; one of blanks alone is none.
 std::wstring ComposeLocation(const std::wstring& location, const std::wstring& oldLink,
                              const std::wstring& newLink, const std::vector<std::wstring>& names);
 

@@ -1,0 +1,18 @@
+// The segment JSON {"txt", "html"} as the editors read it. Its texts are the
+// meeting client's invitation; they lose their control characters (line
+// breaks and tabs stay) before they reach the body or the identifier made
+// from them, whichever editor writes them.
+#pragma once
+
+#include <json/value.h>
+
+#include <string>
+
+namespace mailaddin {
+
+// False when `segment` does not parse (`value` is then null); otherwise its
+// "txt" and "html" strings hold no control character but line breaks and
+// tabs (control_characters.h).
+bool ParseSegmentJson(const std::wstring& segment, Json::Value* value);
+
+}  // namespace mailaddin
