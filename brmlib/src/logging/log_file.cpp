@@ -36,9 +36,11 @@ struct ProcessLock {
 
 std::atomic<bool> g_lockSetUp{false};
 
+// Constructed once, thread-safely, and never destroyed: a line written while
+// the process ends still finds it.
 ProcessLock& TheLock() {
-  static ProcessLock lock;  // constructed once, thread-safely
-  return lock;
+  static ProcessLock* lock = new ProcessLock();
+  return *lock;
 }
 
 // Whether the logger may write, empty or delete `path` in its folder: a
