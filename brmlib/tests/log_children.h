@@ -92,8 +92,8 @@ inline Found ReadLines(const std::vector<std::wstring>& files, const std::string
 
 // Every tag has all its `lines` lines, and no line is damaged.
 inline void ExpectWhole(const Found& found, const std::vector<std::string>& tags, int lines) {
-  EXPECT_TRUE(found.damaged.empty()) << found.damaged.size()
-                                     << " damaged, first: " << (found.damaged.empty() ? "" : found.damaged[0]);
+  EXPECT_TRUE(found.damaged.empty()) << found.damaged.size() << " damaged, first: "
+                                     << (found.damaged.empty() ? "" : found.damaged[0]);
   for (const std::string& tag : tags) {
     const auto numbers = found.numbers.find(tag);
     EXPECT_EQ(numbers == found.numbers.end() ? 0u : numbers->second.size(), static_cast<size_t>(lines))

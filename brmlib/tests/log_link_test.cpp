@@ -28,8 +28,8 @@ void FillAndMoveOn() {
 
 TEST(LoggerLinks, LinksAtTheIndexAndTheNextFileLeadNoWriteAway) {
   logging::SetLogItems(false, false, false, false);
-  ASSERT_TRUE(
-      logging::BaseInitLoggingImpl_built_with_NDEBUG(L"C:\\brm_links\\log_folder", L"app", 2, 0x40000, 1, 0, 0));
+  ASSERT_TRUE(logging::BaseInitLoggingImpl_built_with_NDEBUG(L"C:\\brm_links\\log_folder", L"app", 2, 0x40000,
+                                                             1, 0, 0));
   FillAndMoveOn();
   ExpectUntouched(L"precious.txt");
   ExpectUntouched(L"Kivo.exe_1.log");
@@ -41,8 +41,8 @@ TEST(LoggerLinks, LinksAtTheIndexAndTheNextFileLeadNoWriteAway) {
 }
 
 TEST(LoggerLinks, LogFolderThatIsALinkIsRefused) {
-  EXPECT_FALSE(
-      logging::BaseInitLoggingImpl_built_with_NDEBUG(L"C:\\brm_links\\linked_logs", L"app", 2, 0x40000, 1, 0, 0));
+  EXPECT_FALSE(logging::BaseInitLoggingImpl_built_with_NDEBUG(L"C:\\brm_links\\linked_logs", L"app", 2,
+                                                              0x40000, 1, 0, 0));
   logging::LogMessage("t.cc", 1).stream() << "line";
   EXPECT_FALSE(test_support::Exists(std::wstring(kVictim) + L"\\app_0.log"));
   logging::SetLogDestination(0);

@@ -15,11 +15,11 @@ namespace logging {
 namespace {
 
 // A line waits at most kLockWaitMs for the mutex. A wait that ran out, or
-// that took kSlowLockMs or more (lines hold it for far less), means a holder
-// that does not let go, or lets go only now and then: for kOutOfReachMs
-// lines then only try the mutex.
+// that took kSlowLockMs or more (lines hold it for far less, even on a busy
+// machine), means a holder that does not let go, or lets go only now and
+// then: for kOutOfReachMs lines then only try the mutex.
 const DWORD kLockWaitMs = 2000;
-const ULONGLONG kSlowLockMs = 250;
+const ULONGLONG kSlowLockMs = 1000;
 const ULONGLONG kOutOfReachMs = 60000;
 
 std::atomic<long> g_lockFailures{0};
@@ -44,7 +44,8 @@ std::wstring UserSid() {
   DWORD size = 0;
   ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
   std::vector<unsigned char> buffer(size ? size : 1);
-  if (!size || !::GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) return std::wstring();
+  if (!size || !::GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size))
+    return std::wstring();
   platform::UniqueLocalMemory<wchar_t*> sid;
   if (!::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, sid.put()))
     return std::wstring();
