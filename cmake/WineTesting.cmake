@@ -172,6 +172,18 @@ function(add_benchmark_report)
     return()
   endif()
   get_property(programs GLOBAL PROPERTY WINE_BENCHMARKS)
+  # A goal of a program that no longer exists would only ever read "no
+  # result" in the table: a benchmark runs or fails, so such a goal fails
+  # the configuration.
+  set(goals_file "${CMAKE_SOURCE_DIR}/cmake/benchmark_goals.txt")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${goals_file}")
+  file(STRINGS "${goals_file}" goals REGEX "^[A-Za-z0-9_]+ *\\|")
+  foreach(goal IN LISTS goals)
+    string(REGEX REPLACE " *\\|.*" "" goal_program "${goal}")
+    if(NOT goal_program IN_LIST programs)
+      message(SEND_ERROR "cmake/benchmark_goals.txt names ${goal_program}, which is no benchmark program")
+    endif()
+  endforeach()
   add_custom_target(benchmark_report
     COMMAND "${CMAKE_SOURCE_DIR}/scripts/benchmark_report.sh"
             "${CMAKE_SOURCE_DIR}" "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}" "${CMAKE_BINARY_DIR}/wine/benchmarks"

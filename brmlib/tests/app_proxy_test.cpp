@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,39 @@ TEST(AppProxyMainLoop, FiltersLastAddedFirst) {
   log.clear();
   EXPECT_FALSE(loop.PreTranslateMessage(&message));
   EXPECT_EQ((std::vector<char>{'c', 'a'}), log);
+}
+
+// A handler removed by an earlier handler in the same idle pass is not
+// called (its owner may have deleted it); one added during the pass waits
+// for the next.
+TEST(AppProxyMainLoop, IdleHandlerRemovedDuringThePassIsNotCalled) {
+  struct Handler : WTL::CIdleHandler {
+    Handler(std::vector<char>& log, char name) : log(log), name(name) {}
+    BOOL OnIdle() override {
+      log.push_back(name);
+      if (then) then();
+      return FALSE;
+    }
+    std::vector<char>& log;
+    char name;
+    std::function<void()> then;
+  };
+  std::vector<char> log;
+  Handler a(log, 'a'), b(log, 'b'), c(log, 'c'), d(log, 'd');
+  WTL::CMessageLoop loop;
+  loop.AddIdleHandler(&a);
+  loop.AddIdleHandler(&b);
+  loop.AddIdleHandler(&c);
+  a.then = [&] {
+    loop.RemoveIdleHandler(&b);
+    loop.AddIdleHandler(&d);
+    a.then = nullptr;
+  };
+  EXPECT_FALSE(loop.OnIdle(0));
+  EXPECT_EQ((std::vector<char>{'a', 'c'}), log);
+  log.clear();
+  loop.OnIdle(0);
+  EXPECT_EQ((std::vector<char>{'a', 'c', 'd'}), log);
 }
 
 }  // namespace

@@ -289,6 +289,55 @@ TEST_F(ArchiveText, DeepNestingIsRefused) {
   }
 }
 
+// TinyXML looks for a duplicate of each attribute among those before it on
+// the element, so the work grows with the square of their number: an
+// element may carry at most kMaxXmlAttributes, wherever it stands.
+TEST_F(ArchiveText, ElementsWithTooManyAttributesAreRefused) {
+  auto attributes = [](unsigned int count) {
+    std::string text;
+    for (unsigned int i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=\"\"";
+    return text;
+  };
+  const unsigned int most = Brm::kMaxXmlAttributes;
+  const struct {
+    const char* where;
+    std::string text;
+    bool parses;
+  } cases[] = {
+      {"package element, at the cap", "<test.versions x=\"1\"" + attributes(most - 1) + " />", true},
+      {"package element, one more", "<test.versions x=\"1\"" + attributes(most) + " />", false},
+      {"child element, at the cap", "<test.versions x=\"1\"><e" + attributes(most) + " /></test.versions>",
+       true},
+      {"child element, one more", "<test.versions x=\"1\"><e" + attributes(most + 1) + " /></test.versions>",
+       false},
+      {"child element, 100,000", "<test.versions x=\"1\"><e" + attributes(100000) + " /></test.versions>",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    IBrmArchiveObject* parsed = Parse(c.text);
+    EXPECT_EQ(c.parses, parsed != nullptr);
+    CBrmArchiveService::FreeArchiveObject(parsed);
+  }
+}
+
+// The parser's work grows with the elements and attributes of a text,
+// whatever its size: one text may hold at most kMaxXmlNodes of them.
+TEST_F(ArchiveText, TextsWithTooManyNodesAreRefused) {
+  const unsigned int items = (Brm::kMaxXmlNodes - 2) / 2;  // the package element and its version
+  ASSERT_EQ(Brm::kMaxXmlNodes, 2 + 2 * items);
+  for (const bool oneMore : {false, true}) {
+    SCOPED_TRACE(oneMore ? "one node more" : "at the cap");
+    std::string text = "<test.loop version=\"-1\">";
+    for (unsigned int i = 0; i < items; ++i)
+      text += i == 0 && oneMore ? "<item v=\"1\" w=\"2\"/>" : "<item v=\"1\"/>";
+    text += "</test.loop>";
+    IBrmArchiveObject* parsed = Parse(text);
+    EXPECT_EQ(!oneMore, parsed != nullptr);
+    CBrmArchiveService::FreeArchiveObject(parsed);
+  }
+}
+
 // TinyXML reads a quoted version, encoding or standalone value of a
 // declaration up to its closing quote, past the first ">". Text that looks
 // like one attribute value to a reader ending the declaration at its first

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "message_catalogue_expected.h"
+
 namespace {
 
 using Brm::CStringT;
@@ -180,6 +182,29 @@ TEST(MessageCatalogueTable, AgreesWithTheCatalogue) {
   EXPECT_EQ(165, classes[0]);
   EXPECT_EQ(6, classes[1]);
   EXPECT_EQ(1, classes[2]);
+}
+
+// Every class the library is built with against the catalogue written out
+// in the tests: the same classes, each with its name, id and fields.
+TEST(MessageCatalogueTable, MatchesTheWrittenOutCatalogue) {
+  std::map<std::string, const ExpectedMessage*> expected;
+  for (const ExpectedMessage& message : kExpectedMessages) expected[message.className] = &message;
+  EXPECT_EQ(172u, expected.size());
+  std::set<std::string> built;
+  for (const Row& row : Rows()) {
+    SCOPED_TRACE(row.className);
+    built.insert(row.className);
+    const auto found = expected.find(row.className);
+    ASSERT_NE(expected.end(), found);
+    EXPECT_EQ(found->second->name, row.name);
+    EXPECT_EQ(found->second->id, row.id);
+    std::string fields;
+    for (size_t k = 0; k < row.fieldNames.size(); ++k) {
+      fields += (k ? ", " : "") + row.fieldTypes[k] + " " + row.fieldNames[k];
+    }
+    EXPECT_EQ(found->second->fields, fields);
+  }
+  EXPECT_EQ(expected.size(), built.size());
 }
 
 // What a fresh object of each row puts on the wire: its own name and id, each

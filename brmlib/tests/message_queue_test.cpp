@@ -98,6 +98,22 @@ TEST_F(MessageQueue, RegistryNotificationsInKeyOrder) {
   EXPECT_EQ(0, service->UnregisterClient(&a2));
 }
 
+// An object that takes over a name takes none of the old object's
+// subscriptions, and the old object (whose owner may now delete it) is not
+// called again for them.
+TEST_F(MessageQueue, ReplacedClientIsNotCalledAgain) {
+  EXPECT_EQ(0, service->RegisterClient(&a));
+  EXPECT_EQ(0, service->Subscribe(&a, "x", 0));
+  EXPECT_EQ(0, service->Subscribe(&b, "x", 0));
+  Client a2("a");
+  EXPECT_EQ(1, service->RegisterClient(&a2));
+  Calls().clear();
+  EXPECT_EQ(0, service->Notify(3, "x", nullptr, 4));
+  EXPECT_EQ(2, service->Notify(3, "x", &a, 5));
+  EXPECT_EQ((std::vector<std::string>{"b:notify x 3 4"}), Calls());
+  EXPECT_EQ(0, service->UnregisterClient(&a2));
+}
+
 TEST_F(MessageQueue, BadArguments) {
   Client nameless("");
   EXPECT_EQ(4, service->RegisterClient(nullptr));

@@ -1,8 +1,9 @@
 // Registration of the catalogue's definitions: once per class, whatever the
-// threads, and what happens when the archive drops its definitions. A program
+// threads, and again after the archive has dropped its definitions. A program
 // of its own, since it must build the classes first and clears the archive.
 #include <brm/messaging/archive_service.h>
 #include <brm/messaging/message_catalogue.h>
+#include <brm/messaging/pipe_channel.h>
 
 #include <gtest/gtest.h>
 
@@ -88,21 +89,53 @@ TEST(MessageRegistration, FourThreadsRegisterEachDefinitionOnce) {
   }
 }
 
-// After the archive drops its definitions a class built before registers
-// nothing again: it makes no frame until a definition is added another way.
-TEST(MessageRegistration, DroppedDefinitionsAreNotRegisteredAgain) {
+// Dropping the definitions is refused while a package instance lives (one
+// that a sender is still writing, here); once none lives it goes ahead, and
+// every class registers its definition again when it is next built, the
+// channel's handshake included.
+TEST(MessageRegistration, DroppingWaitsForInstancesAndClassesRegisterAgain) {
+  const wchar_t* const kUpdated = L"com.kivo.app.framework.policy.updated";
   CQVMBMessage_PolicyUpdated message;
+  message.Set_packed_settings(CStringT<char>("24=b:1;"));
   Brm::BrmMQ_Msg* frame = message.MakeMsg(-1);
   ASSERT_NE(nullptr, frame);
+  qvx_ipc::QVIPCMessage_Connect request;
+  request.Set_ProcessID(42);
+  {
+    Brm::CBrmArchiveObjHelper sending("com.kivo.app.framework.policy.updated");
+    ASSERT_NE(nullptr, sending.GetWritterObj());
+    Brm::CBrmArchiveService::ClearAllPackageDefines();
+    EXPECT_EQ(1, DefinitionCounter::Count(kUpdated));
+    Brm::IBrmArchiveStream* text = sending.Flattern();
+    EXPECT_NE(nullptr, text);
+    delete text;
+  }
   Brm::CBrmArchiveService::ClearAllPackageDefines();
+  EXPECT_EQ(0, DefinitionCounter::Count(kUpdated));
   EXPECT_EQ(nullptr, message.MakeMsg(-1));
-  CQVMBMessage_PolicyUpdated again;
-  EXPECT_EQ(nullptr, again.MakeMsg(-1));
-  EXPECT_EQ(0, again.ParseMsg(frame));
-  EXPECT_EQ(0, DefinitionCounter::Count(L"com.kivo.app.framework.policy.updated"));
-  // A definition without fields is enough for a name, not for its field.
-  EXPECT_EQ(1, CBrmArchiveServiceImp::GetImp().AddPackageDefine0("com.kivo.app.framework.policy.updated"));
-  EXPECT_EQ(nullptr, again.MakeMsg(-1));
+
+  struct {
+    const char* what;
+    std::function<BrmMessageTemplate_0*()> make;
+    Brm::BrmMQ_Msg* frame;
+  } classes[] = {
+      {"policy update", []() -> BrmMessageTemplate_0* { return new CQVMBMessage_PolicyUpdated(); }, frame},
+      {"connect request", []() -> BrmMessageTemplate_0* { return new qvx_ipc::QVIPCMessage_Connect(); },
+       request.MakeMsg(-1)},
+  };
+  for (const auto& c : classes) {
+    SCOPED_TRACE(c.what);
+    BrmMessageTemplate_0* built = c.make();
+    Brm::BrmMQ_Msg* made = built->MakeMsg(-1);
+    EXPECT_NE(nullptr, made);
+    EXPECT_EQ(1, built->ParseMsg(made));
+    Brm::CBrmMessageHelper::FreeMsg(made);
+    delete built;
+  }
+  EXPECT_EQ(1, DefinitionCounter::Count(kUpdated));
+  CQVMBMessage_PolicyUpdated received;
+  EXPECT_EQ(1, received.ParseMsg(frame));
+  EXPECT_STREQ("24=b:1;", received.Get_packed_settings().c_str());
   EXPECT_EQ(0, CBrmArchiveServiceImp::GetImp().AddPackageDefine0(nullptr));
   Brm::CBrmMessageHelper::FreeMsg(frame);
 }

@@ -1,10 +1,16 @@
 // Message round trips (MakeMsg, then ParseMsg into a second object) for a
 // one-field and a twelve-field message, against bare TinyXML printing and
 // parsing of the same text in the same run: the archive's own cost beside
-// the XML library's.
+// the XML library's. Then the worst texts the limits on outside text let
+// through, parsed by the archive beside TinyXML alone.
+#include <windows.h>
+
 #include <benchmark/benchmark.h>
+#include <brm/messaging/archive_service.h>
 #include <brm/messaging/message_catalogue.h>
 #include <tinyxml.h>
+
+#include <cstdio>
 
 #include <string>
 #include <utility>
@@ -92,5 +98,87 @@ void BM_BareTinyXml(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_BareTinyXml, CQVMBMessage_PolicyUpdated, FillOne)->Name("BM_BareTinyXml/1_field");
 BENCHMARK_TEMPLATE(BM_BareTinyXml, CQVMBMessage_Assistant_SIP_CallPeerRequest, FillTwelve)
     ->Name("BM_BareTinyXml/12_fields");
+
+// The worst texts under the limits (kMaxXmlBytes, kMaxXmlAttributes,
+// kMaxXmlNodes):
+//   0: a policy message followed by elements that each carry the most
+//      attributes, with names that share a long beginning (TinyXML compares
+//      each with those before it on the element);
+//   1: a package of one repeated container (count -1), as many elements as
+//      fit (each becomes a copy appended to the package's children).
+const char kRepeatedDefinition[] =
+    "<Packages><BrmPdu name=\"brmbench.repeated\"><Node name=\"item\" isContainer=\"1\" count=\"-1\">"
+    "<Node name=\"v\" dataType=\"Int32\"/></Node></BrmPdu></Packages>";
+
+std::string WorstText(int kind) {
+  const size_t budget = Brm::kMaxXmlBytes - 64;
+  std::string text;
+  std::string element;
+  std::string close;
+  unsigned int nodes = 0;
+  unsigned int elementNodes = 0;
+  if (kind == 0) {
+    CQVMBMessage_InitUserPolicySettings registers;
+    (void)registers;
+    text = "<com.kivo.app.framework.policy.init_user packed_settings=\"24=b:1;\" version=\"10000\">";
+    close = "</com.kivo.app.framework.policy.init_user>";
+    nodes = 3;
+    elementNodes = 1 + Brm::kMaxXmlAttributes;
+    element = "<e";
+    for (unsigned int i = 0; i < Brm::kMaxXmlAttributes; ++i) {
+      element += " attribute_with_a_long_shared_beginning_" + std::to_string(100 + i) + "=\"\"";
+    }
+    element += "/>";
+  } else {
+    text = "<brmbench.repeated>";
+    close = "</brmbench.repeated>";
+    nodes = 1;
+    elementNodes = 2;
+    element = "<item v=\"1\"/>";
+  }
+  while (text.size() + element.size() + close.size() <= budget && nodes + elementNodes <= Brm::kMaxXmlNodes) {
+    text += element;
+    nodes += elementNodes;
+  }
+  return text + close;
+}
+
+bool RegisterRepeated() {
+  wchar_t folder[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, folder);
+  const std::wstring path = std::wstring(folder) + L"brmbench_repeated.xml";
+  FILE* file = _wfopen(path.c_str(), L"wb");
+  if (!file) return false;
+  std::fputs(kRepeatedDefinition, file);
+  std::fclose(file);
+  const int read = Brm::CBrmArchiveService::ReadPackageDefineFile(Brm::CStringT<wchar_t>(path.c_str()));
+  ::DeleteFileW(path.c_str());
+  return read == 1;
+}
+
+void BM_WorstTextParse(benchmark::State& state) {
+  static const bool registered = RegisterRepeated();
+  const std::string text = WorstText(static_cast<int>(state.range(0)));
+  if (!registered) state.SkipWithError("the repeated package was not registered");
+  for (auto _ : state) {
+    Brm::IBrmArchiveObject* parsed = Brm::CBrmArchiveService::ParseStream(
+        reinterpret_cast<const unsigned char*>(text.c_str()), static_cast<unsigned int>(text.size() + 1),
+        Brm::IBrmArchiveStream::XmlStream);
+    if (!parsed) state.SkipWithError("the text did not parse");
+    Brm::CBrmArchiveService::FreeArchiveObject(parsed);
+  }
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_WorstTextParse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_WorstTextBareTinyXml(benchmark::State& state) {
+  const std::string text = WorstText(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    if (document.Error()) state.SkipWithError("TinyXML refused the text");
+  }
+}
+BENCHMARK(BM_WorstTextBareTinyXml)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

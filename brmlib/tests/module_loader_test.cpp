@@ -207,4 +207,41 @@ TEST_F(ModuleLoaderTest, ListFromAFile) {
   EXPECT_EQ(0, loader()->LoadModulesFromFile(nullptr));
 }
 
+// A module's callback may unload every module, itself included: the walk
+// calls no module after that, and every library stays mapped until the walk
+// is over (the callback is still running in one of them).
+TEST_F(ModuleLoaderTest, ModuleUnloadingAllFromItsCallback) {
+  for (const bool notify : {false, true}) {
+    SCOPED_TRACE(notify ? "notify" : "deliver");
+    ASSERT_EQ(1, loader()->LoadModulesFromXml("<modules><module name='brmtest_mod_plain'/>"
+                                              "<module name='brmtest_mod_unloader'/>"
+                                              "<module name='brmtest_mod_idle'/></modules>"));
+    g_journal.clear();
+    int frame = 0;
+    EXPECT_EQ(1, notify ? loader()->NotifyModules("test.unload", 9)
+                        : loader()->DeliverMessageToModules("test.unload",
+                                                            reinterpret_cast<Brm::BrmMQ_Msg*>(&frame)));
+    const std::string heard = notify ? "notify:test.unload:9" : "message:test.unload";
+    EXPECT_EQ((std::vector<std::string>{"brmtest_mod_plain:" + heard, "brmtest_mod_unloader:" + heard,
+                                        "brmtest_mod_plain:term", "brmtest_mod_unloader:term",
+                                        "brmtest_mod_idle:term", "brmtest_mod_plain:detach",
+                                        "brmtest_mod_unloader:detach", "brmtest_mod_idle:detach"}),
+              g_journal);
+  }
+}
+
+// A name is one module whatever its letter case, as the file system has it.
+TEST_F(ModuleLoaderTest, NamesDifferingInCaseBindOneModule) {
+  ASSERT_EQ(1, loader()->LoadModulesFromXml("<modules><module name='brmtest_mod_plain'/>"
+                                            "<module name='BRMTEST_MOD_PLAIN'/>"
+                                            "<module name='Brmtest_Mod_Plain'/></modules>"));
+  EXPECT_EQ(std::vector<std::string>{"brmtest_mod_plain:init"}, g_journal);
+  g_journal.clear();
+  EXPECT_EQ(1, loader()->NotifyModules("test.note", 1));
+  EXPECT_EQ(std::vector<std::string>{"brmtest_mod_plain:notify:test.note:1"}, g_journal);
+  g_journal.clear();
+  loader()->UnloadAllModules();
+  EXPECT_EQ((std::vector<std::string>{"brmtest_mod_plain:term", "brmtest_mod_plain:detach"}), g_journal);
+}
+
 }  // namespace

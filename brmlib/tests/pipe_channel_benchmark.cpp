@@ -68,6 +68,7 @@ struct ChannelPair {
   ChannelPair(qvx_ipc::Channel::Listener* serverListener, Receiver* receiver, const std::string& name)
       : server(name, qvx_ipc::kChannelServer, serverListener, 1),
         client(name, qvx_ipc::kChannelClient, receiver, 1) {
+    client.SetExpectedPeerProcessId(::GetCurrentProcessId());  // both ends live here
     server.Start();
     client.Start();
   }
@@ -146,6 +147,7 @@ void BM_ChannelThroughput4K(benchmark::State& state) {
   const std::string name = UniqueName("bulk");
   qvx_ipc::CIPCChannelThread server(name, qvx_ipc::kChannelServer, &receiver, 1);
   qvx_ipc::CIPCChannelThread client(name, qvx_ipc::kChannelClient, &silent, 1);
+  client.SetExpectedPeerProcessId(::GetCurrentProcessId());
   server.Start();
   client.Start();
   ::WaitForSingleObject(receiver.arrived, INFINITE);  // the handshake

@@ -464,3 +464,156 @@ TEST(PipeChannelLife, SendOnAClosedChannelFails) {
 }
 
 }  // namespace
+
+namespace {
+
+std::wstring PeerProgram() {
+  wchar_t program[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+  const std::wstring path(program);
+  return path.substr(0, path.find_last_of(L'\\') + 1) + L"brmlib_pipe_peer.exe";
+}
+
+// Another process of the user that makes the pipe's name first, with the
+// most instances; its exit code is what a client wrote to it.
+class Squatter {
+ public:
+  explicit Squatter(const std::string& name) {
+    const std::wstring event = L"brmtest.squat." + std::to_wstring(::GetCurrentProcessId());
+    ready_ = ::CreateEventW(nullptr, TRUE, FALSE, event.c_str());
+    std::wstring command =
+        L"\"" + PeerProgram() + L"\" squat " + std::wstring(name.begin(), name.end()) + L" " + event;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    started_ = ::CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                &process_) != FALSE;
+  }
+  ~Squatter() {
+    if (started_) {
+      if (::WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0)
+        ::TerminateProcess(process_.hProcess, 99);
+      ::CloseHandle(process_.hThread);
+      ::CloseHandle(process_.hProcess);
+    }
+    ::CloseHandle(ready_);
+  }
+  bool Ready() { return started_ && ::WaitForSingleObject(ready_, 30000) == WAIT_OBJECT_0; }
+  DWORD ProcessId() const { return process_.dwProcessId; }
+  // The bytes that reached it.
+  DWORD Received() {
+    DWORD code = 999;
+    if (::WaitForSingleObject(process_.hProcess, 30000) == WAIT_OBJECT_0)
+      ::GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+  }
+
+ private:
+  HANDLE ready_ = nullptr;
+  bool started_ = false;
+  PROCESS_INFORMATION process_ = {};
+};
+
+// A squatter process owns the pipe's name. The client trusts only the
+// server process it named: naming none, or another process, nothing is
+// written to the squatter; naming the squatter itself, its request goes.
+TEST(PipeChannelProcesses, ClientTrustsOnlyTheServerItNamed) {
+  enum Named { kNone, kAnother, kTheSquatter };
+  struct {
+    const char* what;
+    Named named;
+  } cases[] = {
+      {"names no server", kNone}, {"names another process", kAnother}, {"names the squatter", kTheSquatter}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = UniqueName("trust");
+    Squatter squatter(name);
+    ASSERT_TRUE(squatter.Ready());
+    Recorder recorder;
+    {
+      qvx_ipc::Channel client(name, qvx_ipc::kChannelClient, &recorder, 1);
+      ASSERT_TRUE(client.IsGood());
+      if (c.named == kAnother) client.SetExpectedPeerProcessId(::GetCurrentProcessId());
+      if (c.named == kTheSquatter) client.SetExpectedPeerProcessId(squatter.ProcessId());
+      EXPECT_EQ(c.named == kTheSquatter, client.Connect());
+      EXPECT_EQ(c.named == kTheSquatter ? 0 : 1, recorder.errors.load());
+    }
+    EXPECT_EQ(c.named == kTheSquatter ? ConnectRequest(::GetCurrentProcessId()).size() : 0u,
+              squatter.Received());
+  }
+}
+
+// Before its connect request has passed, a client gets no room: a header
+// that announces anything but a short request closes the channel at once,
+// before the bytes it announces have come.
+TEST(PipeChannelPeer, UncheckedClientIsCutOffAtTheHeader) {
+  struct {
+    const char* what;
+    int id;
+    unsigned int length;
+  } cases[] = {{"a 16 MiB request", 1, qvx_ipc::kMaxPipeFrameBytes},
+               {"a 1 KiB request", 1, 1024},
+               {"a 16 MiB message", 500, qvx_ipc::kMaxPipeFrameBytes}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Server server("header");
+    server.thread.Start();
+    RawClient client(server.name);
+    ASSERT_TRUE(client.IsOpen());
+    ASSERT_TRUE(client.Write(Frame(c.length, c.id, std::string(64, 'x'))));
+    EXPECT_TRUE(test_support::WaitUntil([&] { return client.ServerClosed(); }, 10000));
+    server.thread.Stop();
+    EXPECT_EQ(1, server.recorder.errors.load());
+    EXPECT_EQ(0, server.recorder.connected.load());
+  }
+}
+
+// A message given to a channel thread that has ended, because it was
+// stopped or its peer left, cannot go: the send says so.
+TEST(PipeChannelLife, SendAfterTheThreadEndedFails) {
+  for (const bool byPeer : {false, true}) {
+    SCOPED_TRACE(byPeer ? "the peer left" : "the thread was stopped");
+    Server server("ended");
+    server.thread.Start();
+    {
+      RawClient client(server.name);
+      ASSERT_TRUE(client.IsOpen());
+      ASSERT_TRUE(client.Write(ConnectRequest(::GetCurrentProcessId())));
+      ASSERT_TRUE(test_support::WaitUntil([&] { return server.recorder.connected > 0; }));
+      if (!byPeer) server.thread.Stop();
+    }
+    if (byPeer) {
+      ASSERT_TRUE(test_support::WaitUntil([&] { return server.recorder.errors > 0; }));
+    }
+    bool refused = false;
+    for (int i = 0; i < 100 && !refused; ++i) {
+      refused = server.thread.SendMessageW(
+                    Brm::BrmMQ_Msg::MakeMessage(reinterpret_cast<const unsigned char*>("late"), 4, 7)) == 0;
+      if (!refused) ::Sleep(50);
+    }
+    EXPECT_TRUE(refused);
+    server.thread.Stop();
+  }
+  qvx_ipc::CIPCChannelThread nobody(UniqueName("absent"), qvx_ipc::kChannelClient, nullptr, 1);
+  EXPECT_EQ(
+      0, nobody.SendMessageW(Brm::BrmMQ_Msg::MakeMessage(reinterpret_cast<const unsigned char*>("x"), 1, 7)));
+}
+
+// A client whose server has already gone when it connects: its first read
+// fails, the channel closes, and Connect says so.
+TEST(PipeChannelLife, ConnectFailsWhenTheFirstReadFails) {
+  const std::string name = UniqueName("firstread");
+  HANDLE pipe = ::CreateNamedPipeW(PipePath(name).c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                   4096, 4096, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, pipe);
+  Recorder recorder;
+  qvx_ipc::Channel client(name, qvx_ipc::kChannelClient, &recorder, 1);
+  ASSERT_TRUE(client.IsGood());
+  client.SetExpectedPeerProcessId(::GetCurrentProcessId());
+  ::DisconnectNamedPipe(pipe);
+  EXPECT_FALSE(client.Connect());
+  EXPECT_FALSE(client.IsGood());
+  EXPECT_EQ(1, recorder.errors.load());
+  ::CloseHandle(pipe);
+}
+
+}  // namespace

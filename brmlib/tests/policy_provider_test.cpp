@@ -318,4 +318,17 @@ TEST(PolicyProviderLifetime, QueuedReloadOutlivesNoProvider) {
   Brm::KivoWorkerFactory::GetDefaultMessageLoop()->ProcessMessages(&quit);
 }
 
+// The default loop goes while the provider's start-up load and three reloads
+// wait for, or run on, its worker: they are dropped with it, and nothing
+// reaches the default loop made afterwards.
+TEST(PolicyProviderLifetime, DefaultLoopGoesWhileItemsAnswerToIt) {
+  kpref::IPolicyProvider* provider = kpref::CreatePolicyProvider(kpref::PolicyContext_s());
+  ASSERT_NE(provider, nullptr);
+  for (int i = 0; i < 3; ++i) provider->ReloadPolicies();
+  Brm::KivoWorkerFactory::DestroyDefaultMessageLoop();
+  kpref::DestoryPolicyProvider();
+  bool quit = false;
+  EXPECT_EQ(0, Brm::KivoWorkerFactory::GetDefaultMessageLoop()->ProcessMessages(&quit));
+}
+
 }  // namespace

@@ -28,10 +28,11 @@ std::wstring PeerProgram() {
 }
 
 // Starts the peer suspended, so that the server can name it before it runs.
-PROCESS_INFORMATION StartPeer(const char* mode, const std::string& name) {
+PROCESS_INFORMATION StartPeer(const char* mode, const std::string& name,
+                              const std::string& last = std::to_string(::GetCurrentProcessId())) {
   std::wstring command = L"\"" + PeerProgram() + L"\" " + std::wstring(mode, mode + strlen(mode)) + L" " +
                          std::wstring(name.begin(), name.end()) + L" " +
-                         std::to_wstring(::GetCurrentProcessId());
+                         std::wstring(last.begin(), last.end());
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process = {};
@@ -115,6 +116,38 @@ TEST_F(PolicySyncTest, ForgedReplacementFromAnUncheckedPeerIsRefused) {
   EXPECT_EQ(Packed(), "24=b:1;");
   ::TerminateProcess(expected.hProcess, 0);
   Finish(expected, 1000);
+}
+
+// A program of the user owns the pipe's name and sends a replacement to the
+// client that comes. An adaptor that names no peer does not start; one that
+// names the real server refuses the squatter: nothing is applied.
+TEST_F(PolicySyncTest, ClientAdaptorAppliesNothingFromASquatter) {
+  user_.Put(24, Value::CreateBooleanValue(true));
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "names the real server" : "names no peer");
+    const std::string name = UniqueName();
+    const std::string event = name + ".ready";
+    HANDLE ready = ::CreateEventA(nullptr, TRUE, FALSE, event.c_str());
+    PROCESS_INFORMATION squatter = StartPeer("squat", name, event);
+    ::ResumeThread(squatter.hThread);
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(ready, 30000));
+    // The real server, started and never run.
+    PROCESS_INFORMATION real = StartPeer("peer", UniqueName());
+    {
+      Brm::PolicySettingPipeAdaptor client(name, qvx_ipc::kChannelClient);
+      if (named) client.SetExpectedPeerProcessId(real.dwProcessId);
+      EXPECT_EQ(named, client.Start());
+      for (int i = 0; i < 300 && named && !client.HasFailed(); ++i) ::Sleep(10);
+      EXPECT_EQ(named, client.HasFailed());
+      ::Sleep(500);
+      EXPECT_EQ(0, client.ProcessIncoming());
+    }
+    EXPECT_EQ(Packed(), "24=b:1;");
+    ::TerminateProcess(real.hProcess, 0);
+    Finish(real, 1000);
+    Finish(squatter, 10000);
+    ::CloseHandle(ready);
+  }
 }
 
 // The adaptor's handlers, reached as a transport would reach them.

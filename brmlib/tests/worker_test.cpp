@@ -192,3 +192,65 @@ TEST(DefaultLoop, MadeOnceWhateverTheThreads) {
 }
 
 }  // namespace
+
+namespace {
+
+// An item whose Run waits until the test lets it go.
+class BlockingItem : public Item {
+ public:
+  BlockingItem(Journal& journal, const char* name, HANDLE started, HANDLE release)
+      : Item(journal, name), started_(started), release_(release) {}
+  void Run() override {
+    ::SetEvent(started_);
+    ::WaitForSingleObject(release_, 20000);
+    Item::Run();
+  }
+
+ private:
+  HANDLE started_;
+  HANDLE release_;
+};
+
+// A response loop that goes while a worker's items answer to it takes them
+// with it: the one running loses its answer, the ones queued are cancelled,
+// and nothing reaches a loop made afterwards (at the same address or not).
+TEST(DefaultLoop, DestroyedWhileWorkerItemsAnswerToIt) {
+  for (const bool defaultLoop : {true, false}) {
+    SCOPED_TRACE(defaultLoop ? "the default loop" : "a loop of the host's");
+    Journal journal;
+    HANDLE started = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    IKivoMessageLoop* response =
+        defaultLoop ? KivoWorkerFactory::GetDefaultMessageLoop() : KivoWorkerFactory::MakeMessageLoop();
+    Brm::IKivoGeneralWorker* worker = KivoWorkerFactory::MakeWorker();
+    worker->PostMessage(new BlockingItem(journal, "running", started, release), response);
+    worker->PostMessage(new Item(journal, "queued"), response);
+    worker->PostMessage(new Item(journal, "unanswered"), nullptr);
+    ASSERT_TRUE(worker->Start());
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(started, 20000));
+    if (defaultLoop) {
+      KivoWorkerFactory::DestroyDefaultMessageLoop();
+    } else {
+      KivoWorkerFactory::DestroyMessageLoop(response);
+    }
+    // Whatever now takes the old loop's place hears nothing of its items.
+    std::vector<IKivoMessageLoop*> after;
+    after.push_back(KivoWorkerFactory::GetDefaultMessageLoop());
+    for (int i = 0; i < 8; ++i) after.push_back(KivoWorkerFactory::MakeMessageLoop());
+    ::SetEvent(release);
+    KivoWorkerFactory::DestroyWorker(worker);
+    for (IKivoMessageLoop* loop : after) {
+      bool quit = false;
+      EXPECT_EQ(0, loop->ProcessMessages(&quit));
+    }
+    for (size_t i = 1; i < after.size(); ++i) KivoWorkerFactory::DestroyMessageLoop(after[i]);
+    EXPECT_EQ((std::vector<std::string>{"queued:deleted", "running:run", "running:deleted", "unanswered:run",
+                                        "unanswered:deleted"}),
+              journal.Take());
+    ::CloseHandle(started);
+    ::CloseHandle(release);
+  }
+  KivoWorkerFactory::DestroyDefaultMessageLoop();
+}
+
+}  // namespace

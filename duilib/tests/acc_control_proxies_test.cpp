@@ -483,6 +483,39 @@ TEST_F(AccControlProxiesTest, TileLayoutsAreListsOfTilesSelectedAsTheyAre) {
   EXPECT_EQ(StateOf(tile) & STATE_SYSTEM_UNAVAILABLE, STATE_SYSTEM_UNAVAILABLE);
 }
 
+// The arrow keys that select a tile announce it as the focus; the layout
+// taking the focus announces its selected tile, or itself without one.
+TEST_F(AccControlProxiesTest, ATileSelectedByTheKeysIsAnnouncedAsTheFocus) {
+  ASSERT_NE(nullptr, Build(L"<TileLayout name=\"tiles\" height=\"80\" itemsize=\"60,30\" columns=\"3\">"
+                           L"<TileItem name=\"first\"/><TileItem name=\"second\"/><TileItem name=\"third\"/>"
+                           L"</TileLayout><Button name=\"other\" height=\"30\"/>"));
+  CControlUI* tiles = Find(L"tiles");
+  const LONG tilesId = window_->manager.GetAccObjectId(tiles);
+  const LONG firstId = window_->manager.GetAccObjectId(Find(L"first"));
+  const LONG secondId = window_->manager.GetAccObjectId(Find(L"second"));
+  const LONG thirdId = window_->manager.GetAccObjectId(Find(L"third"));
+  EXPECT_NE(Find(L"first")->GetInterface(L"Acc_list_item_container_impl"), nullptr);
+  CAccEventRecorder recorder(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS);
+  recorder.Clear();
+  tiles->SetFocus();
+  EXPECT_EQ(recorder.EventsOf(tilesId, 1).size(), 1u);  // nothing selected yet
+  recorder.Clear();
+  window_->Press(VK_RIGHT);
+  EXPECT_EQ(recorder.EventsOf(firstId, 1).size(), 1u);
+  window_->Press(VK_RIGHT);
+  window_->Press(VK_RIGHT);
+  EXPECT_EQ(recorder.EventsOf(secondId, 1).size(), 1u);
+  EXPECT_EQ(recorder.EventsOf(thirdId, 1).size(), 1u);
+  window_->Press(VK_RIGHT);  // the last tile stays: no new event
+  EXPECT_EQ(recorder.EventsOf(thirdId, 1).size(), 1u);
+
+  Find(L"other")->SetFocus();
+  recorder.Clear();
+  tiles->SetFocus();
+  EXPECT_EQ(recorder.EventsOf(thirdId, 1).size(), 1u);
+  EXPECT_TRUE(recorder.EventsOf(tilesId, 0).empty());
+}
+
 TEST_F(AccControlProxiesTest, HostedWindowHasTheWindowAsItsOneChildAndTakesItsRole) {
   ASSERT_NE(nullptr, Build(L"<WinObject name=\"host\" height=\"30\"/>"
                            L"<WinObject name=\"empty\" height=\"30\"/>"));

@@ -26,6 +26,7 @@ using shown::ShownWindow;
 
 const LCID kEnglishUS = MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT);
 const LCID kGerman = MAKELCID(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), SORT_DEFAULT);
+const LCID kSpanish = MAKELCID(MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN), SORT_DEFAULT);
 
 class ThreadLocale {
  public:
@@ -106,11 +107,23 @@ TEST(CalendarDates, RangesCompareByDayAlone) {
 }
 
 TEST(CalendarDates, FormatsSplitIntoTokensAndFollowTheLocale) {
-  const std::vector<CDuiString> tokens = SplitFormat(L"d 'de' MMMM");
-  std::vector<std::wstring> texts;
-  for (const CDuiString& token : tokens) texts.push_back(Text(token));
-  EXPECT_EQ(texts, (std::vector<std::wstring>{L"d", L" ", L"d", L"e ", L"MMMM"}));
-  EXPECT_EQ(SplitFormat(L"ddddd.M").size(), 2u) << "a day run of five is dropped";
+  // Quoted text stays literal, letters and all; two apostrophes are one.
+  const struct {
+    const wchar_t* format;
+    std::vector<std::wstring> tokens;
+  } splits[] = {
+      {L"d 'de' MMMM", {L"d", L" de ", L"MMMM"}},
+      {L"dddd, d' de 'MMMM' de 'yyyy", {L"dddd", L", ", L"d", L" de ", L"MMMM", L" de ", L"yyyy"}},
+      {L"yyyy'\u5e74'M'\u6708'd'\u65e5'", {L"yyyy", L"\u5e74", L"M", L"\u6708", L"d", L"\u65e5"}},
+      {L"d 'o''clock' MMM ''yy", {L"d", L" o'clock ", L"MMM", L" '", L"yy"}},
+      {L"d 'unclosed MMMM", {L"d", L" unclosed MMMM"}},
+      {L"ddddd.M", {L".", L"M"}},  // a day run of five is dropped
+  };
+  for (const auto& split : splits) {
+    std::vector<std::wstring> texts;
+    for (const CDuiString& token : SplitFormat(split.format)) texts.push_back(Text(token));
+    EXPECT_EQ(texts, split.tokens) << Text(split.format);
+  }
 
   const CNlsTime date(2024, 1, 31, false);
   struct Case {
@@ -120,6 +133,7 @@ TEST(CalendarDates, FormatsSplitIntoTokensAndFollowTheLocale) {
   } cases[] = {
       {kEnglishUS, nullptr, L"Wednesday, January 31, 2024"},
       {kGerman, nullptr, L"Mittwoch, 31. Januar 2024"},
+      {kSpanish, nullptr, L"mi\u00e9rcoles, 31 de enero de 2024"},
       {kEnglishUS, L"yy/MM/dd ddd MMM", L"24/01/31 Wed Jan"},
       {kEnglishUS, L"yyyy M d", L"2024 1 31"},
   };
@@ -175,6 +189,14 @@ class CalendarFieldTest : public ::testing::Test {
     for (CCalendarLabelUI* label : calendar_->GetPartLabels()) texts.push_back(Text(label->GetText()));
     return texts;
   }
+  // What the field shows: the texts of its row's labels in order.
+  std::wstring FieldText() const {
+    std::wstring text;
+    auto* row = static_cast<CContainerUI*>(calendar_->GetItemAt(0)->GetInterface(L"Container"));
+    if (row == nullptr) return L"<no row>";
+    for (int i = 0; i < row->GetCount(); ++i) text += Text(row->GetItemAt(i)->GetText());
+    return text;
+  }
   CCalendarWindow* OpenDropDown() {
     window_->Click(shown::Centre(calendar_));
     Pump();
@@ -217,10 +239,12 @@ TEST_F(CalendarFieldTest, TheFieldShowsTheDateInTheLocalesLongDateFormat) {
   } cases[] = {
       {kEnglishUS, {L"January", L"31", L"2024"}, L"Wednesday", L"Wednesday, January 31, 2024"},
       {kGerman, {L"31", L"Januar", L"2024"}, L"Mittwoch", L"Mittwoch, 31. Januar 2024"},
+      {kSpanish, {L"31", L"enero", L"2024"}, L"mi\u00e9rcoles", L"mi\u00e9rcoles, 31 de enero de 2024"},
   };
   for (const Case& c : cases) {
     ASSERT_NE(Build(c.locale, 2024, 1, 31), nullptr);
     EXPECT_EQ(PartTexts(), c.parts);
+    EXPECT_EQ(FieldText(), c.tooltip);  // the field reads as the long date
     ASSERT_NE(calendar_->GetWeekdayLabel(), nullptr);
     EXPECT_EQ(Text(calendar_->GetWeekdayLabel()->GetText()), c.weekday);
     EXPECT_EQ(Text(calendar_->GetToolTip()), c.tooltip);
@@ -470,6 +494,29 @@ TEST_F(CalendarFieldTest, PictureOfTheDropDown) {
   HBITMAP picture =
       CRenderEngine::GenerateBitmap(popup->GetPaintManager(), popup->GetRoot(), RECT{0, 0, size.cx, size.cy});
   ASSERT_NE(picture, nullptr);
+  // The chosen day stands out from the other days, and each day shows
+  // its number on its ground.
+  CTileLayoutUI* days = popup->GetDayLayout();
+  CControlUI* chosen = nullptr;
+  CControlUI* other = nullptr;
+  for (int i = 0; i < days->GetCount(); ++i) {
+    CControlUI* cell = days->GetItemAt(i);
+    if (Text(cell->GetText()) == L"15" && chosen == nullptr) chosen = cell;
+    if (Text(cell->GetText()) == L"20" && other == nullptr) other = cell;
+  }
+  ASSERT_NE(chosen, nullptr);
+  ASSERT_NE(other, nullptr);
+  const RECT chosenRc = chosen->GetPos(true);
+  const RECT otherRc = other->GetPos(true);
+  // Above the number, inside a round mark.
+  auto ground = [&](const RECT& rc) {
+    return picturetest::PixelAt(picture, (rc.left + rc.right) / 2, rc.top + (rc.bottom - rc.top) / 5);
+  };
+  const uint32_t chosenGround = ground(chosenRc);
+  const uint32_t otherGround = ground(otherRc);
+  EXPECT_NE(chosenGround, otherGround);
+  EXPECT_TRUE(picturetest::DrawsOn(picture, chosenRc, chosenGround));
+  EXPECT_TRUE(picturetest::DrawsOn(picture, otherRc, otherGround));
   EXPECT_TRUE(picturetest::SavePng(picture, L"calendar_drop_down"));
   ::DeleteObject(picture);
 }

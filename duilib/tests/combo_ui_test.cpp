@@ -468,6 +468,7 @@ TEST(ComboTest, PictureOfAnOpenCombo) {
   auto* combo = static_cast<CComboUI*>(window.manager.FindControl(L"city"));
   combo->SelectItem(0);
   pictures::Canvas canvas(300, 140);
+  RECT rows[2] = {};  // the first two items in the picture
   OnceAt open(window.manager, L"cmb_after_dropdown", [&] {
     window.Repaint();
     canvas.Render(&window.manager, window.manager.GetRoot(), 300, 140, 0, 0);
@@ -479,10 +480,24 @@ TEST(ComboTest, PictureOfAnOpenCombo) {
     CControlUI* item = combo->GetItemAt(0);
     canvas.Render(item->GetManager(), item->GetParent(), rc.right - rc.left, rc.bottom - rc.top, rc.left,
                   rc.top);
+    for (int i = 0; i < 2; ++i) {
+      rows[i] = combo->GetItemAt(i)->GetPos(true);
+      ::OffsetRect(&rows[i], rc.left, rc.top);
+    }
     ::PostMessageW(drop, WM_CANCELMODE, 0, 0);
   });
   EXPECT_TRUE(combo->Activate());
   EXPECT_TRUE(open.done());
+  // The chosen item stands out from the next one in the open list, both
+  // show their text, and the field shows the chosen text.
+  auto ground = [&](const RECT& rc) { return canvas.At(rc.right - 4, rc.top + 2); };
+  EXPECT_NE(ground(rows[0]), ground(rows[1]));
+  EXPECT_TRUE(canvas.DrawsOn(rows[0], ground(rows[0])));
+  EXPECT_TRUE(canvas.DrawsOn(rows[1], ground(rows[1])));
+  RECT field = combo->GetPos(true);
+  ::InflateRect(&field, -2, -2);
+  field.right -= 20;  // the text, left of the arrow
+  EXPECT_TRUE(canvas.DrawsOn(field, 0xF4F4F4));
   canvas.Save("combo_open.png");
 }
 

@@ -76,13 +76,14 @@ TEST(ContainerOwnershipTest, ADetachedChildForgetsItsTouchScrollingContainer) {
     container->SetIsTouchScrollEnabled(true);
     container->SetAutoDestroy(false);
     ASSERT_TRUE(container->Add(&child));
-    container->SetIsTouchScrollEnabled(false);  // turned off before the child leaves
-    delete container;                           // memory poisoned, not reused
+    EXPECT_TRUE(static_cast<bool>(child.OnEvent));  // the container follows the child's input
+    container->SetIsTouchScrollEnabled(false);      // turned off before the child leaves
+    delete container;                               // memory poisoned, not reused
   }
+  EXPECT_FALSE(static_cast<bool>(child.OnEvent)) << "the child still calls its old container";
   TEventUI event;
   event.Type = UIEVENT_BUTTONDOWN;
   child.Event(event);  // would call the dead container's OnItemEvent
-  SUCCEED();
 }
 
 TEST(ContainerNavigationTest, NextItemSkipsDisabledAndWraps) {

@@ -12,6 +12,8 @@
 
 #include "controls_test_support.h"
 #include "controls_window_support.h"
+#include "duilib/accessibility/acc_proxy_object.h"
+#include "duilib/accessibility/acc_support.h"
 #include "duilib/drawing/global_image.h"
 #include "duilib/drawing/image_info.h"
 #include "duilib/drawing/res_manager.h"
@@ -382,6 +384,58 @@ TEST_F(ControlsWindowTest, ChildLayoutsLoadTheirLayoutAndNotForever) {
       EXPECT_STREQ(leaf->GetName().GetData(), c.leaf);
     }
   }
+}
+
+int CountControls(CControlUI* control) {
+  int count = 1;
+  if (auto* container = static_cast<CContainerUI*>(control->GetInterface(L"Container"))) {
+    for (int i = 0; i < container->GetCount(); ++i) count += CountControls(container->GetItemAt(i));
+  } else if (auto* child = static_cast<CChildLayoutUI*>(control->GetInterface(L"ChildLayout"))) {
+    for (int i = 0; i < child->GetCount(); ++i) count += CountControls(child->GetItemAt(i));
+  }
+  return count;
+}
+
+// The included layout is a child layout's one child, however often it is
+// initialised, and screen readers reach into it; a layout that includes
+// itself twice builds a bounded tree, not one that doubles at each level.
+TEST_F(ControlsWindowTest, AChildLayoutHoldsItsLayoutOnceAndShowsItToScreenReaders) {
+  EnableAccSupport(1);
+  // A root container holding one child layout of `xml`, attached to `window`.
+  auto attach = [](ManagedWindow& window, const wchar_t* xml) {
+    auto* root = new CContainerUI;
+    auto* child = new CChildLayoutUI;
+    child->SetChildLayoutXML(xml);
+    root->Add(child);
+    return window.manager.AttachDialog(root) ? child : nullptr;
+  };
+  ManagedWindow window(100, 100);
+  CChildLayoutUI* child = attach(window, L"duilib_test_layouts\\include_row.xml");
+  ASSERT_NE(child, nullptr);
+  ASSERT_EQ(child->GetCount(), 1);
+  child->Init();
+  EXPECT_EQ(child->GetCount(), 1);
+  EXPECT_STREQ(child->GetItemAt(0)->GetName().GetData(), L"included");
+  IAccessible* proxy = child->GetAccProxyObject();
+  ASSERT_NE(proxy, nullptr);
+  LONG count = 0;
+  EXPECT_EQ(proxy->get_accChildCount(&count), S_OK);
+  EXPECT_EQ(count, 1);
+  VARIANT first = {};
+  first.vt = VT_I4;
+  first.lVal = 1;
+  IDispatch* dispatch = nullptr;
+  EXPECT_EQ(proxy->get_accChild(first, &dispatch), S_OK);
+  EXPECT_EQ(dispatch, static_cast<IDispatch*>(child->GetItemAt(0)->GetAccProxyObject()));
+  if (dispatch != nullptr) dispatch->Release();
+
+  ManagedWindow twice(100, 100);
+  CChildLayoutUI* loop = attach(twice, L"duilib_test_layouts\\child_layout_twice.xml");
+  ASSERT_NE(loop, nullptr);
+  CControlUI* top = loop->GetParent();
+  EXPECT_GT(CountControls(top), 3);
+  EXPECT_LE(CountControls(top), 2 + 3 * 16);  // the top two, then at most 16 layouts of three controls
+  EnableAccSupport(0);
 }
 
 TEST_F(ControlsWindowTest, StylesClassDefaultsAndOwnAttributesApplyInOrder) {

@@ -15,7 +15,9 @@
 #include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/controls/edit_ui.h"
 #include "duilib/controls/meeting_number_edit_ui.h"
+#include "duilib/controls/tab_bar_ui.h"
 #include "duilib/drawing/render_engine.h"
+#include "duilib/layouts/tab_layout_ui.h"
 #include "duilib/layouts/vertical_layout_ui.h"
 #include "shown_window_support.h"
 
@@ -234,6 +236,61 @@ TEST(EditUITest, AnEditDeletedInItsOwnReturnHandlerTakesItsWindowAlong) {
 
 // The meeting-number edit ----------------------------------------------------------------
 
+// Shows the page of the selected tab, as a window does.
+class PageSwitcher : public INotifyUI {
+ public:
+  explicit PageSwitcher(CPaintManagerUI& manager) : m_manager(manager) { manager.AddNotifier(this); }
+  ~PageSwitcher() { m_manager.RemoveNotifier(this); }
+  void Notify(TNotifyUI& msg) override {
+    auto* bar = static_cast<CContainerUI*>(m_manager.FindControl(L"bar"));
+    auto* pages = static_cast<CTabLayoutUI*>(m_manager.FindControl(L"pages"));
+    if (msg.sType == L"selectchanged" && msg.pSender->GetParent() == bar)
+      pages->SelectItem(bar->GetItemIndex(msg.pSender));
+  }
+
+ private:
+  CPaintManagerUI& m_manager;
+};
+
+// Ctrl+Tab pressed in an edit's native window switches to the next page:
+// the page that hid the edit hides its native window too, and the
+// keyboard focus leaves it.
+TEST(EditUITest, AnEditOnAPageSwitchedAwayHidesItsNativeWindowAndGivesUpTheFocus) {
+  for (const wchar_t* kind : {L"Edit", L"MeetingNumberEdit"}) {
+    SCOPED_TRACE(std::wstring(kind).c_str());
+    ShownWindow window(300, 200);
+    const std::wstring xml = std::wstring(L"<Window><VerticalLayout>") +
+                             L"<HorizontalTabBar name=\"bar\" height=\"30\">"
+                             L"<TabBarSimpleItem name=\"t0\" group=\"p\" selected=\"true\" width=\"60\"/>"
+                             L"<TabBarSimpleItem name=\"t1\" group=\"p\" width=\"60\"/></HorizontalTabBar>"
+                             L"<TabLayout name=\"pages\"><VerticalLayout><" +
+                             kind + L" name=\"edit\" height=\"30\"/></VerticalLayout>" +
+                             L"<Button name=\"p1\" height=\"30\"/></TabLayout></VerticalLayout></Window>";
+    ASSERT_NE(window.Build(xml.c_str()), nullptr);
+    PageSwitcher switcher(window.manager);
+    CControlUI* edit = window.manager.FindControl(L"edit");
+    window.Click(shown::Centre(edit));
+    const HWND native = ::GetFocus();
+    ASSERT_NE(native, window.GetHWND());
+    ASSERT_TRUE(::IsWindowVisible(native));
+
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = keys[VK_LCONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    ::PostMessageW(native, WM_KEYDOWN, VK_TAB, 1);
+    Pump();
+    keys[VK_CONTROL] = keys[VK_LCONTROL] = 0;
+    ::SetKeyboardState(keys);
+
+    EXPECT_EQ(static_cast<CTabLayoutUI*>(window.manager.FindControl(L"pages"))->GetCurSel(), 1);
+    EXPECT_FALSE(edit->IsVisible());
+    EXPECT_FALSE(::IsWindow(native) && ::IsWindowVisible(native));
+    EXPECT_NE(::GetFocus(), native);
+    EXPECT_NE(window.manager.GetFocus(), edit);
+  }
+}
+
 TEST(MeetingNumberEditUITest, TypedDigitsAreGroupedWithOneChangeEach) {
   TwoEdits<CMeetingNumberEditUI> ui;
   ui.first->SetInnerWndFocus();
@@ -263,6 +320,44 @@ TEST(MeetingNumberEditUITest, TenDigitNumbersAndNumberOnlyMode) {
   ui.second->SetInnerWndFocus();
   ui.Type(ui.second->GetEditWnd(), L"12345678901");
   EXPECT_STREQ(ui.second->GetText().GetData(), L"12345678901");
+}
+
+// A character typed inside the text leaves the caret right after it, in
+// every mode of the edit.
+TEST(MeetingNumberEditUITest, TypingInsideTheTextLeavesTheCaretAfterTheCharacter) {
+  const struct {
+    const char* mode;
+    void (*setUp)(CMeetingNumberEditUI&);
+    const wchar_t* start;
+    int at;
+    const wchar_t* typed;
+    const wchar_t* text;
+    DWORD caret;
+  } cases[] = {
+      {"3-4-4", [](CMeetingNumberEditUI&) {}, L"1234567", 5, L"9", L"123-4956-7", 6},
+      {"3-4-4, across a separator", [](CMeetingNumberEditUI&) {}, L"1234567", 2, L"9", L"129-3456-7", 4},
+      {"number only", [](CMeetingNumberEditUI& e) { e.SetNumberOnly(true); }, L"12345678", 5, L"9",
+       L"123459678", 6},
+      {"personal-link name", [](CMeetingNumberEditUI& e) { e.SetSupportVanityUrl(true); }, L"jane.doe", 4,
+       L"x", L"janex.doe", 5},
+      {"4-4 format", [](CMeetingNumberEditUI& e) { e.SetMeetingNumberFormatString(L"4,4,"); }, L"123456789",
+       2, L"0", L"1203-4567-89", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    TwoEdits<CMeetingNumberEditUI> ui;
+    c.setUp(*ui.first);
+    ui.first->SetInnerWndFocus();
+    HWND native = ui.first->GetEditWnd();
+    ASSERT_NE(native, nullptr);
+    ui.Type(native, c.start);
+    ::SendMessageW(native, EM_SETSEL, c.at, c.at);
+    ui.Type(native, c.typed);
+    EXPECT_STREQ(ui.first->GetText().GetData(), c.text);
+    DWORD caret = 0;
+    ::SendMessageW(native, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+    EXPECT_EQ(caret, c.caret);
+  }
 }
 
 TEST(MeetingNumberEditUITest, PastedJoinAndPersonalLinks) {

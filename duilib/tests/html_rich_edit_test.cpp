@@ -469,6 +469,50 @@ TEST_F(HtmlRichEditTest, LinksAreMadeReadAndRemovedOverTheSelection) {
   EXPECT_EQ(ui->note->GetHref(2), nullptr);
 }
 
+// A link goes with its text: what the user types or replaces before it
+// moves the link, and saving, reading and removing it still find its
+// address.
+TEST_F(HtmlRichEditTest, ALinkKeepsItsAddressWhenTheTextBeforeItChanges) {
+  const struct {
+    const char* name;
+    long selStart;
+    long selEnd;
+    const wchar_t* typed;
+    const wchar_t* body;
+    long inSecondLink;  // a position inside the second link afterwards
+  } kCases[] = {
+      {"words typed before both links", 0, 0, L"Oh, ",
+       L"    <p>Oh,&nbsp;see&nbsp;<a href=\"https://a.example/\">here</a>&nbsp;and&nbsp;"
+       L"<a href=\"https://b.example/\">there</a></p>\n",
+       19},
+      {"a letter typed before the first link's blank", 3, 3, L"n",
+       L"    <p>seen&nbsp;<a href=\"https://a.example/\">here</a>&nbsp;and&nbsp;"
+       L"<a href=\"https://b.example/\">there</a></p>\n",
+       16},
+      {"text between the links replaced by a shorter one", 8, 13, L"+",
+       L"    <p>see&nbsp;<a href=\"https://a.example/\">here</a>+<a "
+       L"href=\"https://b.example/\">there</a></p>\n",
+       10},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ui = std::make_unique<NoteWindow>();
+    ui->Load(
+        "<p>see&nbsp;<a href=\"https://a.example/\">here</a>&nbsp;and&nbsp;"
+        "<a href=\"https://b.example/\">there</a></p>");
+    ui->Select(c.selStart, c.selEnd);
+    ui->Type(c.typed);
+    EXPECT_EQ(ui->SavedBody(), c.body);
+    ui->Select(c.inSecondLink, c.inSecondLink);
+    CDuiString url;
+    EXPECT_TRUE(ui->note->GetCharSelectionLinkInfo(url));
+    EXPECT_STREQ(url.GetData(), L"https://b.example/");
+    ui->note->RemoveURL();
+    EXPECT_EQ(ui->SavedBody().find(L"b.example"), std::wstring::npos);
+    EXPECT_NE(ui->SavedBody().find(L"<a href=\"https://a.example/\">here</a>"), std::wstring::npos);
+  }
+}
+
 // Loading replaces the note: nothing of the previous one (formats, list
 // paragraphs, link records) carries over into the new text.
 TEST_F(HtmlRichEditTest, LoadingANoteOverAnotherKeepsNothingOfTheFirst) {

@@ -90,16 +90,33 @@ TEST(MeetingNumberRules, TheFilterKeepsDigitsAndNamesByMode) {
   }
 }
 
-TEST(MeetingNumberRules, TheCaretFollowsTheFixedGroupRule) {
-  EXPECT_EQ(CaretAfterTyping(2, L"12"), 2);
-  EXPECT_EQ(CaretAfterTyping(3, L"123"), 4);
-  EXPECT_EQ(CaretAfterTyping(5, L"123-45"), 6);
-  EXPECT_EQ(CaretAfterTyping(6, L"123-456"), 7);
-  EXPECT_EQ(CaretAfterTyping(6, L"123-456-7"), 8);
-  EXPECT_EQ(CaretAfterTyping(9, L"123-4567-89"), 11);
-  EXPECT_EQ(CaretAfterPasting(2), 2);
-  EXPECT_EQ(CaretAfterPasting(3), 4);
-  EXPECT_EQ(CaretAfterPasting(11), 13);
+// The caret goes right after the characters before it, in the groups of
+// the text it lands in, past a separator that follows them.
+TEST(MeetingNumberRules, TheCaretFollowsTheGroupsOfItsOwnText) {
+  const struct {
+    const char* mode;
+    int kept;
+    const wchar_t* text;
+    int caret;
+  } cases[] = {
+      {"3-4-4", 2, L"12", 2},
+      {"3-4-4, at the end of the first group", 3, L"123", 3},
+      {"3-4-4, before a separator", 3, L"123-4", 4},
+      {"3-4-4", 5, L"123-45", 6},
+      {"3-4-4", 6, L"123-4567", 7},
+      {"3-3-4", 6, L"123-456-7", 8},
+      {"3-4-4", 9, L"123-4567-89", 11},
+      {"3-4-4, a paste up to a group's end", 3, L"123-", 4},
+      {"number only", 6, L"123459678", 6},
+      {"number only", 11, L"12345678901", 11},
+      {"personal-link name", 5, L"janex.doe", 5},
+      {"personal-link name", 8, L"jane.roe", 8},
+      {"4-4 format", 3, L"1203-4567-89", 3},
+      {"4-4 format", 4, L"1203-4567-89", 5},
+      {"4-4 format", 9, L"1203-4567-89", 11},
+      {"nothing before it", 0, L"123-4", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CaretAfter(c.kept, c.text), c.caret) << c.mode << " " << c.kept;
 }
 
 TEST(MeetingNumberRules, PastedLinksKeepTheirNumberOrTheirName) {
@@ -116,11 +133,11 @@ TEST(MeetingNumberRules, PastedLinksKeepTheirNumberOrTheirName) {
   } cases[] = {
       {L"", 0, 0, L"https://x.example/j/12345678901?pwd=abc", false, true, L"123-4567-8901", false, 13},
       {L"", 0, 0, L"HTTPS://x.example/j/12345678901/", false, true, L"123-4567-8901", false, 13},
-      {L"", 0, 0, L"https://x.example/my/john.doe", false, true, L"john.doe", true, 10},
+      {L"", 0, 0, L"https://x.example/my/john.doe", false, true, L"john.doe", true, 8},
       {L"", 0, 0, L"https://x.example/my/", false, true, L"", false, 0},
       {L"", 0, 0, L"123", false, true, L"123-", false, 4},
       {L"", 0, 0, L"123 456 7890", false, true, L"123-4567-890", false, 12},
-      {L"", 0, 0, L"jane.roe", true, true, L"jane.roe", true, 10},
+      {L"", 0, 0, L"jane.roe", true, true, L"jane.roe", true, 8},
       {L"", 0, 0, L"jane.roe", false, true, L"", false, 0},           // names only where supported
       {L"123-4567-8901", 13, 13, L"5", false, false, L"", false, 0},  // longer than 11: refused
       {L"", 0, 0, L"123456789012", false, false, L"", false, 0},

@@ -682,6 +682,19 @@ TEST_F(MenuTest, PictureOfAnOpenMenuWithItsSubmenu) {
       CRenderEngine::GenerateBitmap(menu.GetPaintManager(), menu.GetRoot(),
                                     RECT{0, 0, window.right - window.left, window.bottom - window.top});
   ASSERT_NE(picture, nullptr);
+  // The hovered item stands out from a plain one, and both show their
+  // captions on their ground.
+  const RECT hovered = menu.GetItemByID(2)->GetPos(true);
+  const RECT plain = menu.GetItemByID(1)->GetPos(true);
+  // Above the caption, amid the row.
+  auto ground = [&](const RECT& rc) {
+    return picturetest::PixelAt(picture, (rc.left + rc.right) / 2, rc.top + 3);
+  };
+  const uint32_t hoveredGround = ground(hovered);
+  const uint32_t plainGround = ground(plain);
+  EXPECT_NE(hoveredGround, plainGround);
+  EXPECT_TRUE(picturetest::DrawsOn(picture, hovered, hoveredGround));
+  EXPECT_TRUE(picturetest::DrawsOn(picture, plain, plainGround));
   EXPECT_TRUE(picturetest::SavePng(picture, L"menu_open"));
   ::DeleteObject(picture);
 }

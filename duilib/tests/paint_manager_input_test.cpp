@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "duilib/markup/dialog_builder.h"
+#include "koprc_module.h"
 #include "paint_test_support.h"
 
 namespace DuiLib {
@@ -260,18 +262,21 @@ TEST_F(TabOrderTest, SetFocusOnTheFocusedControlThatCaresSendsOnlyFocusAgain) {
 }
 
 // Alt+letter through the pre-translation, on small trees of the root's
-// children in layout order. A label hands its shortcut on to the control
-// that follows it, as a labelled field of a form expects.
-TEST(ShortcutTest, AltLetterActivatesTheControlAfterALabelWithThatShortcut) {
+// children in layout order. A label hands its shortcut on to the first
+// control after it that takes the focus, as a labelled field of a form
+// expects, wherever that field sits.
+TEST(ShortcutTest, AltLetterActivatesTheFirstFieldAfterALabelWithThatShortcut) {
+  enum Place { kRoot, kBox, kInnerBox };  // the root, a box after the nodes so far, a box in that box
   struct Node {
     const wchar_t* name;
     const wchar_t* className;
     wchar_t shortcut;
     bool visible;
     bool enabled;
-    bool inBox;  // inside a container that stands where its first node is
+    bool tabStop;
+    Place place;
   };
-  constexpr bool kShown = true, kHidden = false, kOn = true, kOff = false, kRoot = false, kBox = true;
+  constexpr bool kShown = true, kHidden = false, kOn = true, kOff = false, kStop = true, kNoStop = false;
   struct Case {
     const char* what;
     std::vector<Node> nodes;
@@ -279,42 +284,63 @@ TEST(ShortcutTest, AltLetterActivatesTheControlAfterALabelWithThatShortcut) {
     const wchar_t* expected;  // empty: nobody, the message goes on
   } cases[] = {
       {"field label field",
-       {{L"edit1", L"EditUI", 0, kShown, kOn, kRoot},
-        {L"label", L"LabelUI", L'K', kShown, kOn, kRoot},
-        {L"edit2", L"EditUI", 0, kShown, kOn, kRoot}},
+       {{L"edit1", L"EditUI", 0, kShown, kOn, kStop, kRoot},
+        {L"label", L"LabelUI", L'K', kShown, kOn, kNoStop, kRoot},
+        {L"edit2", L"EditUI", 0, kShown, kOn, kStop, kRoot}},
        'k',
        L"edit2"},
       {"label field",
-       {{L"label", L"LabelUI", L'K', kShown, kOn, kRoot}, {L"edit", L"EditUI", 0, kShown, kOn, kRoot}},
+       {{L"label", L"LabelUI", L'K', kShown, kOn, kNoStop, kRoot},
+        {L"edit", L"EditUI", 0, kShown, kOn, kStop, kRoot}},
        'K',
        L"edit"},
       {"a button with the shortcut is itself the target",
-       {{L"edit1", L"EditUI", 0, kShown, kOn, kRoot},
-        {L"button", L"ButtonUI", L'K', kShown, kOn, kRoot},
-        {L"edit2", L"EditUI", 0, kShown, kOn, kRoot}},
+       {{L"edit1", L"EditUI", 0, kShown, kOn, kStop, kRoot},
+        {L"button", L"ButtonUI", L'K', kShown, kOn, kStop, kRoot},
+        {L"edit2", L"EditUI", 0, kShown, kOn, kStop, kRoot}},
        'k',
        L"button"},
       {"hidden and disabled fields are passed over, letter case does not matter",
-       {{L"label", L"LabelUI", L'k', kShown, kOn, kRoot},
-        {L"hidden", L"EditUI", 0, kHidden, kOn, kRoot},
-        {L"off", L"EditUI", 0, kShown, kOff, kRoot},
-        {L"edit", L"EditUI", 0, kShown, kOn, kRoot}},
+       {{L"label", L"LabelUI", L'k', kShown, kOn, kNoStop, kRoot},
+        {L"hidden", L"EditUI", 0, kHidden, kOn, kStop, kRoot},
+        {L"off", L"EditUI", 0, kShown, kOff, kStop, kRoot},
+        {L"edit", L"EditUI", 0, kShown, kOn, kStop, kRoot}},
        'K',
        L"edit"},
       {"a labelled field in a row of its own",
-       {{L"label", L"LabelUI", L'K', kShown, kOn, kBox},
-        {L"edit1", L"EditUI", 0, kShown, kOn, kBox},
-        {L"edit2", L"EditUI", 0, kShown, kOn, kRoot}},
+       {{L"label", L"LabelUI", L'K', kShown, kOn, kNoStop, kBox},
+        {L"edit1", L"EditUI", 0, kShown, kOn, kStop, kBox},
+        {L"edit2", L"EditUI", 0, kShown, kOn, kStop, kRoot}},
        'k',
        L"edit1"},
+      {"the field in a container of its own after the label",
+       {{L"label", L"LabelUI", L'K', kShown, kOn, kNoStop, kRoot},
+        {L"edit1", L"EditUI", 0, kShown, kOn, kStop, kBox},
+        {L"edit2", L"EditUI", 0, kShown, kOn, kStop, kRoot}},
+       'k',
+       L"edit1"},
+      {"a spacer and a picture between the label and the field, deep in containers",
+       {{L"label", L"LabelUI", L'K', kShown, kOn, kNoStop, kRoot},
+        {L"spacer", L"ControlUI", 0, kShown, kOn, kNoStop, kRoot},
+        {L"icon", L"IconUI", 0, kShown, kOn, kNoStop, kBox},
+        {L"edit", L"EditUI", 0, kShown, kOn, kStop, kInnerBox}},
+       'k',
+       L"edit"},
+      {"a label with only a spacer after it",
+       {{L"edit1", L"EditUI", 0, kShown, kOn, kStop, kRoot},
+        {L"label", L"LabelUI", L'K', kShown, kOn, kNoStop, kRoot},
+        {L"spacer", L"ControlUI", 0, kShown, kOn, kNoStop, kRoot}},
+       'k',
+       L""},
       {"a label with nothing after it",
-       {{L"edit1", L"EditUI", 0, kShown, kOn, kRoot}, {L"label", L"LabelUI", L'K', kShown, kOn, kRoot}},
+       {{L"edit1", L"EditUI", 0, kShown, kOn, kStop, kRoot},
+        {L"label", L"LabelUI", L'K', kShown, kOn, kNoStop, kRoot}},
        'k',
        L""},
       {"nobody has the letter",
-       {{L"edit1", L"EditUI", 0, kShown, kOn, kRoot},
-        {L"label", L"LabelUI", L'K', kShown, kOn, kRoot},
-        {L"edit2", L"EditUI", 0, kShown, kOn, kRoot}},
+       {{L"edit1", L"EditUI", 0, kShown, kOn, kStop, kRoot},
+        {L"label", L"LabelUI", L'K', kShown, kOn, kNoStop, kRoot},
+        {L"edit2", L"EditUI", 0, kShown, kOn, kStop, kRoot}},
        'z',
        L""},
   };
@@ -325,22 +351,30 @@ TEST(ShortcutTest, AltLetterActivatesTheControlAfterALabelWithThatShortcut) {
     ASSERT_NE(nullptr, window.CreateAt(400, 300));
     auto* root = new CContainerUI;
     CContainerUI* box = nullptr;
+    CContainerUI* innerBox = nullptr;
     std::vector<CProbeControl*> probes;
     for (const Node& node : c.nodes) {
       auto* probe = new CProbeControl(&log, node.name);
       probe->className = node.className;
+      probe->flags = node.tabStop ? UIFLAG_TABSTOP : 0;
       probe->SetShortcut(node.shortcut);
       probe->SetVisible(node.visible);
       probe->SetEnabled(node.enabled);
-      if (node.inBox && box == nullptr) {
+      if (node.place != kRoot && box == nullptr) {
         box = new CContainerUI;
         root->Add(box);
       }
-      (node.inBox ? box : root)->Add(probe);
+      if (node.place == kInnerBox && innerBox == nullptr) {
+        innerBox = new CContainerUI;
+        box->Add(innerBox);
+      }
+      (node.place == kRoot ? root : node.place == kBox ? box : innerBox)->Add(probe);
       probes.push_back(probe);
     }
     ASSERT_TRUE(window.pm.AttachDialog(root));
-    MSG msg = {window, WM_SYSCHAR, c.key, 0, 0, {0, 0}};
+    ::PostMessageW(window, WM_SYSCHAR, c.key, 0);
+    MSG msg = {};
+    ASSERT_TRUE(::PeekMessageW(&msg, window, WM_SYSCHAR, WM_SYSCHAR, PM_REMOVE));
     EXPECT_EQ(*c.expected != L'\0', CPaintManagerUI::TranslateMessage(&msg));
     CControlUI* focus = window.pm.GetFocus();
     EXPECT_EQ(std::wstring(c.expected), focus != nullptr ? focus->GetName().GetData() : L"");
@@ -349,6 +383,59 @@ TEST(ShortcutTest, AltLetterActivatesTheControlAfterALabelWithThatShortcut) {
       EXPECT_EQ(name == c.expected ? 1 : 0, probe->activations) << name;
     }
   }
+}
+
+BOOL CALLBACK CollectLayoutId(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR ids) {
+  if (IS_INTRESOURCE(name)) reinterpret_cast<std::vector<WORD>*>(ids)->push_back(LOWORD(name));
+  return TRUE;
+}
+
+CControlUI* CALLBACK CollectShortcut(CControlUI* control, LPVOID controls) {
+  if (control->GetShortcut() != 0) static_cast<std::vector<CControlUI*>*>(controls)->push_back(control);
+  return nullptr;
+}
+
+// Every shortcut of the product's layouts focuses a field that takes the
+// focus: Alt+letter never lands on a container, a spacer or nothing.
+TEST(ShortcutTest, EveryShortcutOfTheProductsLayoutsReachesAField) {
+  drawtest::KoprcModule koprc;
+  ASSERT_NE(koprc.get(), nullptr);
+  std::vector<WORD> ids;
+  ::EnumResourceNamesW(koprc.get(), L"XML", &CollectLayoutId, reinterpret_cast<LONG_PTR>(&ids));
+  ASSERT_FALSE(ids.empty());
+  int built = 0;
+  for (WORD id : ids) {
+    SCOPED_TRACE(id);
+    HRSRC found = ::FindResourceW(koprc.get(), MAKEINTRESOURCEW(id), L"XML");
+    HGLOBAL loaded = found != nullptr ? ::LoadResource(koprc.get(), found) : nullptr;
+    ASSERT_NE(loaded, nullptr);
+    const auto* bytes = static_cast<const char*>(::LockResource(loaded));
+    const int size = static_cast<int>(::SizeofResource(koprc.get(), found));
+    std::wstring xml(static_cast<size_t>(::MultiByteToWideChar(CP_UTF8, 0, bytes, size, nullptr, 0)), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, bytes, size, xml.data(), static_cast<int>(xml.size()));
+    if (!xml.empty() && xml[0] == 0xFEFF) xml.erase(0, 1);
+    CManagedWindow window;
+    ASSERT_NE(nullptr, window.CreateAt(800, 600));
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(STRINGorID(xml.c_str()), nullptr, nullptr, &window.pm);
+    if (root == nullptr) continue;  // a fragment of product controls the toolkit alone does not make
+    ASSERT_TRUE(window.pm.AttachDialog(root));
+    ++built;
+    std::vector<CControlUI*> labelled;
+    root->FindControl(CollectShortcut, &labelled, UIFIND_ALL);
+    for (CControlUI* control : labelled) {
+      if (!control->IsVisible() || !control->IsEnabled()) continue;
+      window.pm.SetFocus(nullptr);
+      ::PostMessageW(window, WM_SYSCHAR, control->GetShortcut(), 0);
+      MSG msg = {};
+      ASSERT_TRUE(::PeekMessageW(&msg, window, WM_SYSCHAR, WM_SYSCHAR, PM_REMOVE));
+      EXPECT_TRUE(CPaintManagerUI::TranslateMessage(&msg)) << control->GetName().GetData();
+      CControlUI* focus = window.pm.GetFocus();
+      ASSERT_NE(focus, nullptr) << control->GetName().GetData();
+      EXPECT_NE(focus->GetControlFlags() & UIFLAG_TABSTOP, 0u) << focus->GetName().GetData();
+    }
+  }
+  EXPECT_GT(built, 0);
 }
 
 TEST_F(TabOrderTest, EnterAndEscapeBecomeWindowNotifications) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,18 @@ class Canvas {
       }
     }
     ::DeleteObject(bitmap);
+  }
+  // The pixel at (x, y) as 0xRRGGBB.
+  uint32_t At(int x, int y) const { return pixels_[size_t(y) * width_ + x]; }
+  // Whether the rectangle holds a pixel other than `colour`: something is
+  // drawn on that ground.
+  bool DrawsOn(const RECT& rc, uint32_t colour) const {
+    for (int y = std::max(0L, rc.top); y < std::min<LONG>(height_, rc.bottom); ++y) {
+      for (int x = std::max(0L, rc.left); x < std::min<LONG>(width_, rc.right); ++x) {
+        if (At(x, y) != colour) return true;
+      }
+    }
+    return false;
   }
   void Save(const std::string& name) const {
     EXPECT_TRUE(test_support::SavePixelsPicture(pixels_.data(), width_, height_, "duilib_pictures", name));

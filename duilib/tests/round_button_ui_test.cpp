@@ -34,12 +34,12 @@ TEST(RoundButtonUITest, RatioIsKeptBetweenZeroAndOne) {
 }
 
 struct RoundWindow {
-  explicit RoundWindow(const wchar_t* attributes) : window(200, 100) {
+  explicit RoundWindow(const wchar_t* attributes, const wchar_t* element = L"RoundButton")
+      : window(200, 100) {
     const std::wstring xml =
-        std::wstring(
-            L"<Window><VerticalLayout bkcolor=\"#FFFFFFFF\" inset=\"20,20,20,20\">"
-            L"<RoundButton name=\"round\" width=\"100\" height=\"40\" bkcolor=\"#FF3060C0\" ") +
-        attributes + L"/><Control/></VerticalLayout></Window>";
+        std::wstring(L"<Window><VerticalLayout bkcolor=\"#FFFFFFFF\" inset=\"20,20,20,20\"><") + element +
+        L" name=\"round\" width=\"100\" height=\"40\" bkcolor=\"#FF3060C0\" " + attributes +
+        L"/><Control/></VerticalLayout></Window>";
     root = window.Build(xml.c_str());
     button = static_cast<CRoundButtonUI*>(window.manager.FindControl(L"round"));
   }
@@ -58,6 +58,20 @@ TEST(RoundButtonUITest, CornersAreRoundUnlessTheRatioIsZero) {
   RoundWindow square(L"roundratio=\"0\"");
   Picture plain(square.window, square.root, 200, 100);
   EXPECT_EQ(plain.At(rc.left + 1, rc.top + 1), 0x3060C0u);
+}
+
+// Layouts name the round button in any letter case.
+TEST(RoundButtonUITest, TheElementNameIsReadInAnyLetterCase) {
+  for (const wchar_t* element : {L"RoundButton", L"roundbutton", L"ROUNDBUTTON", L"roundButton"}) {
+    RoundWindow ui(L"roundratio=\"0.5\"", element);
+    CControlUI* found = ui.window.manager.FindControl(L"round");
+    ASSERT_NE(found, nullptr) << element;
+    EXPECT_STREQ(found->GetClass(), L"RoundButtonUI");
+    const RECT rc = found->GetPos(true);
+    Picture picture(ui.window, ui.root, 200, 100);
+    EXPECT_EQ(picture.At(rc.left + 50, rc.top + 20), 0x3060C0u) << element;
+    EXPECT_EQ(picture.At(rc.left + 1, rc.top + 1), 0xFFFFFFu) << element;
+  }
 }
 
 TEST(RoundButtonUITest, AHotButtonWithoutAHotBorderDrawsNone) {

@@ -10,6 +10,8 @@
 
 #include "bars_test_support.h"
 #include "duilib/accessibility/acc_proxy_object.h"
+#include "duilib/controls/button_ui.h"
+#include "duilib/controls/option_ui.h"
 #include "duilib/controls/tab_bar_item_ui.h"
 #include "duilib/controls/tab_bar_ui.h"
 #include "duilib/layouts/tab_layout_ui.h"
@@ -154,26 +156,49 @@ class PageSwitcher : public INotifyUI {
   CContainerUI* m_bar;
 };
 
+// Builds `xml` into `window` and shows it.
+bool BuildShown(BarsWindow& window, const std::wstring& xml) {
+  CDialogBuilder builder;
+  CControlUI* root = builder.Create(STRINGorID(xml.c_str()), nullptr, nullptr, &window.manager);
+  return root != nullptr && window.Attach(root);
+}
+
+// While it lives, the window's "pages" follow the tabs of its "bar"; the
+// focus starts on "elsewhere".
+class FollowingPages {
+ public:
+  explicit FollowingPages(BarsWindow& window)
+      : m_manager(window.manager),
+        pages(static_cast<CTabLayoutUI*>(window.manager.FindControl(L"pages"))),
+        m_switcher(pages, static_cast<CContainerUI*>(window.manager.FindControl(L"bar"))) {
+    m_manager.AddNotifier(&m_switcher);
+    m_manager.SetFocus(m_manager.FindControl(L"elsewhere"));
+  }
+  ~FollowingPages() { m_manager.RemoveNotifier(&m_switcher); }
+
+ private:
+  CPaintManagerUI& m_manager;
+
+ public:
+  CTabLayoutUI* const pages;
+
+ private:
+  PageSwitcher m_switcher;
+};
+
 TEST(TabPageTest, CtrlTabMovesToTheNextTabPageFromAnywhereInTheWindow) {
   BarsWindow window(300, 200);
-  CDialogBuilder builder;
-  CControlUI* root =
-      builder.Create(STRINGorID(L"<Window><VerticalLayout>"
-                                L"<HorizontalTabBar name=\"bar\" height=\"30\">"
-                                L"<TabBarSimpleItem name=\"t0\" group=\"p\" selected=\"true\" width=\"60\"/>"
-                                L"<TabBarBubbleItem name=\"t1\" group=\"p\" width=\"60\" bubbletext=\"2\"/>"
-                                L"<TabBarSimpleItem name=\"t2\" group=\"p\" width=\"60\"/></HorizontalTabBar>"
-                                L"<TabLayout name=\"pages\"><Control name=\"p0\"/><Control name=\"p1\"/>"
-                                L"<Control name=\"p2\" keyboard=\"true\"/></TabLayout>"
-                                L"<Button name=\"elsewhere\" height=\"30\"/></VerticalLayout></Window>"),
-                     nullptr, nullptr, &window.manager);
-  ASSERT_NE(root, nullptr);
-  ASSERT_TRUE(window.Attach(root));
-  auto* bar = static_cast<CHorizontalTabBarUI*>(window.manager.FindControl(L"bar"));
-  auto* pages = static_cast<CTabLayoutUI*>(window.manager.FindControl(L"pages"));
-  PageSwitcher switcher(pages, bar);
-  window.manager.AddNotifier(&switcher);
-  window.manager.SetFocus(window.manager.FindControl(L"elsewhere"));
+  ASSERT_TRUE(BuildShown(window,
+                         L"<Window><VerticalLayout>"
+                         L"<HorizontalTabBar name=\"bar\" height=\"30\">"
+                         L"<TabBarSimpleItem name=\"t0\" group=\"p\" selected=\"true\" width=\"60\"/>"
+                         L"<TabBarBubbleItem name=\"t1\" group=\"p\" width=\"60\" bubbletext=\"2\"/>"
+                         L"<TabBarSimpleItem name=\"t2\" group=\"p\" width=\"60\"/></HorizontalTabBar>"
+                         L"<TabLayout name=\"pages\"><Control name=\"p0\"/><Control name=\"p1\"/>"
+                         L"<Control name=\"p2\" keyboard=\"true\"/></TabLayout>"
+                         L"<Button name=\"elsewhere\" height=\"30\"/></VerticalLayout></Window>"));
+  FollowingPages following(window);
+  CTabLayoutUI* pages = following.pages;
 
   window.PressWithControl(VK_TAB);
   EXPECT_EQ(pages->GetCurSel(), 1);
@@ -183,7 +208,72 @@ TEST(TabPageTest, CtrlTabMovesToTheNextTabPageFromAnywhereInTheWindow) {
   EXPECT_EQ(pages->GetCurSel(), 0);
   // The focus stays where it was; plain Tab still moves between stops.
   EXPECT_EQ(window.manager.GetFocus(), window.manager.FindControl(L"elsewhere"));
-  window.manager.RemoveNotifier(&switcher);
+}
+
+// Ctrl+Tab finds the window's tab bar by what it is, of whatever kind,
+// and passes over bars nobody sees.
+TEST(TabPageTest, CtrlTabSwitchesTheFirstVisibleBarOfAnyKind) {
+  const struct {
+    const char* what;
+    const wchar_t* bars;
+  } cases[] = {
+      {"an overlapping-tab bar", L"<HorizontalTabExBar name=\"bar\" height=\"30\">"},
+      {"a hidden bar before the bar",
+       L"<VerticalTabBar name=\"hidden\" visible=\"false\" width=\"60\">"
+       L"<TabBarSimpleItem name=\"h0\" group=\"h\" selected=\"true\" width=\"60\"/>"
+       L"<TabBarSimpleItem name=\"h1\" group=\"h\" width=\"60\"/></VerticalTabBar>"
+       L"<HorizontalTabBar name=\"bar\" height=\"30\">"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BarsWindow window(300, 200);
+    const std::wstring bars = c.bars;
+    const std::wstring closing = bars.find(L"TabExBar name=\"bar\"") != std::wstring::npos
+                                     ? L"</HorizontalTabExBar>"
+                                     : L"</HorizontalTabBar>";
+    const std::wstring xml =
+        L"<Window><VerticalLayout>" + bars +
+        L"<TabBarSimpleItem name=\"t0\" group=\"p\" selected=\"true\" width=\"60\"/>"
+        L"<TabBarSimpleItem name=\"t1\" group=\"p\" width=\"60\"/>" +
+        closing +
+        L"<TabLayout name=\"pages\"><Control name=\"p0\"/><Control name=\"p1\"/></TabLayout>"
+        L"<Button name=\"elsewhere\" height=\"30\"/></VerticalLayout></Window>";
+    ASSERT_TRUE(BuildShown(window, xml));
+    FollowingPages following(window);
+    window.PressWithControl(VK_TAB);
+    EXPECT_EQ(following.pages->GetCurSel(), 1);
+    EXPECT_TRUE(static_cast<COptionUI*>(window.manager.FindControl(L"t1"))->IsSelected());
+    if (CControlUI* hidden = window.manager.FindControl(L"h0")) {
+      EXPECT_TRUE(static_cast<COptionUI*>(hidden)->IsSelected());
+    }
+  }
+}
+
+// A page inserted before the shown one stays hidden until it is chosen:
+// Tab never reaches its controls.
+TEST(TabPageTest, APageInsertedBeforeTheSelectionStaysHidden) {
+  BarsWindow window(300, 200);
+  ASSERT_TRUE(BuildShown(window,
+                         L"<Window><VerticalLayout>"
+                         L"<TabLayout name=\"pages\"><Button name=\"shown\" height=\"30\"/>"
+                         L"</TabLayout><Button name=\"after\" height=\"30\"/>"
+                         L"</VerticalLayout></Window>"));
+  auto* pages = static_cast<CTabLayoutUI*>(window.manager.FindControl(L"pages"));
+  auto* inserted = new CButtonUI();
+  inserted->SetName(L"inserted");
+  ASSERT_TRUE(pages->AddAt(inserted, 0));
+  EXPECT_EQ(pages->GetCurSel(), 1);
+  EXPECT_FALSE(inserted->IsVisible());
+  window.Repaint();
+  std::vector<std::wstring> reached;
+  for (int i = 0; i < 4; ++i) {
+    window.Press(VK_TAB);
+    CControlUI* focus = window.manager.GetFocus();
+    reached.push_back(focus != nullptr ? focus->GetName().GetData() : L"");
+  }
+  EXPECT_EQ(reached, (std::vector<std::wstring>{L"shown", L"after", L"shown", L"after"}));
+  EXPECT_TRUE(pages->SelectItem(inserted));
+  EXPECT_TRUE(inserted->IsVisible());
 }
 
 // Overlapping tabs -----------------------------------------------------------------

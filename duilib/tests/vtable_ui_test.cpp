@@ -235,6 +235,21 @@ TEST_F(VTableTest, Picture) {
   table->SelectItemByDataIndex(2, true);
   window_->Repaint();
   shown::Picture picture(*window_, window_->manager.GetRoot(), 240, 240);
+  // The selected row stands out from the others, and each row shows its
+  // text on its ground.
+  const std::vector<ShownRow> rows = ShownRows(table);
+  ASSERT_GE(rows.size(), 4u);
+  auto ground = [&](const ShownRow& row) { return picture.At(row.rc.right - 4, row.rc.top + 2); };
+  EXPECT_EQ(rows[2].text, L"row 2");
+  EXPECT_NE(ground(rows[2]), ground(rows[3]));
+  EXPECT_EQ(ground(rows[1]), ground(rows[3]));
+  for (const ShownRow& row : {rows[2], rows[3]}) {
+    bool drawn = false;
+    for (int y = row.rc.top; y < row.rc.bottom && !drawn; ++y) {
+      for (int x = row.rc.left; x < row.rc.right && !drawn; ++x) drawn = picture.At(x, y) != ground(row);
+    }
+    EXPECT_TRUE(drawn) << row.text.c_str();
+  }
   pictures::SavePng(picture, 240, 240, "vtable_10000_rows.png");
 }
 

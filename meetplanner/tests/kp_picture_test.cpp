@@ -87,6 +87,16 @@ TEST_F(KPPictureTest, TheCacheLoadsAPictureOnceByItsNameInAnyCapitals) {
   EXPECT_EQ(Get(L""), nullptr);
   EXPECT_EQ(Get(L"missing.png"), nullptr);
   EXPECT_EQ(cache.Size(), 2u);
+
+  // A removed picture goes, in any capitals; the next request loads it
+  // again, now with that request's frames.
+  cache.RemovePicture(Brm::CStringT<wchar_t>(L"STRIP.png"));
+  cache.RemovePicture(Brm::CStringT<wchar_t>(L"never.png"));
+  EXPECT_EQ(cache.Size(), 1u);
+  IKPUIPicEx* again = Get(L"strip.png", 2);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetFrameWidth(), 45);
+  EXPECT_EQ(cache.Size(), 2u);
 }
 
 TEST_F(KPPictureTest, FramesOfTheStripPaintWhereTheyAreAsked) {

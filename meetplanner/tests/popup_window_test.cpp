@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
+
+#include "meetplanner/windows/monitor_table.h"
 
 namespace {
 
@@ -148,6 +151,46 @@ TEST(PopupWindowTest, WithoutAPlaceToPointFromThePopupShowsWithoutArrow) {
     plain.ShowAt(&anchor, kPopupBelow, r.asked, 0, true);
     EXPECT_FLOAT_EQ(plain.GetArrowRatio(), r.stored) << r.asked;
   }
+}
+
+// Wine's monitor and a made-up second one of the same size to its right.
+std::vector<MonitorEntry> besideWine;
+
+void WineAndOneToItsRight(std::vector<MonitorEntry>& monitors) {
+  monitors = besideWine;
+}
+
+TEST(PopupWindowTest, APopupWithoutArrowKeepsToTheMonitorThatHoldsMostOfIt) {
+  MONITORINFOEXW info = {};
+  info.cbSize = sizeof(info);
+  ::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+  MonitorEntry wine;
+  wine.deviceName = info.szDevice;
+  wine.monitorRect = info.rcMonitor;
+  wine.workRect = info.rcWork;
+  wine.isPrimary = 1;
+  MonitorEntry right = wine;
+  right.deviceName = L"\\\\.\\DISPLAY9";
+  const int shift = info.rcMonitor.right - info.rcMonitor.left;
+  ::OffsetRect(&right.monitorRect, shift, 0);
+  ::OffsetRect(&right.workRect, shift, 0);
+  right.isPrimary = 0;
+  besideWine = {wine, right};
+  const CMonitorTable::MonitorSource previous = CMonitorTable::SetMonitorSource(&WineAndOneToItsRight);
+
+  // Too large for any side: at the anchor's corner, 100 pixels of it on
+  // Wine's monitor and the rest on the one to its right, where it goes.
+  const RECT wa = info.rcWork;
+  FixedPopup huge(SIZE{wa.right - wa.left, wa.bottom - wa.top});
+  const RECT anchor = {wa.right - 100, wa.top + 100, wa.right - 50, wa.top + 120};
+  huge.ShowAt(&anchor, kPopupBelow, 0.5f, 0, true);
+  const RECT rc = huge.CalcWindowRect();
+  EXPECT_FALSE(huge.IsArrowShown());
+  EXPECT_EQ(rc.left, right.workRect.left);
+  EXPECT_EQ(rc.top, right.workRect.top);
+  EXPECT_EQ(rc.right - rc.left, wa.right - wa.left + 40);
+  CMonitorTable::SetMonitorSource(previous);
+  CMonitorTable::Instance().Clear();
 }
 
 }  // namespace

@@ -69,16 +69,21 @@ int CBrmArchiveServiceImp::AddPackageDefineN(const char* name, typename FieldNam
   }
 }
 
-// Registers a message class's definition the first time any thread
-// constructs it. The caller keeps the result in a function-local static, so
-// threads that construct the class at the same moment wait until the one
+// Threads that construct a class at the same moment wait until its one
 // registration is done; s_firsttime is cleared before it, as it always was.
 template <typename... T>
-int RegisterMessageClass(int* firsttime, const char* name,
-                         typename CBrmArchiveServiceImp::FieldName<T>::Type... fieldNames) {
-  if (__atomic_exchange_n(firsttime, 0, __ATOMIC_ACQ_REL) != 0) {
-    CBrmArchiveServiceImp::GetImp().AddPackageDefineN<T...>(name, fieldNames...);
+int CBrmArchiveServiceImp::RegisterMessageClass(long* registered, int* firsttime, const char* name,
+                                                typename FieldName<T>::Type... fieldNames) {
+  if (__atomic_load_n(registered, __ATOMIC_ACQUIRE) == __atomic_load_n(&definitionsSet_, __ATOMIC_ACQUIRE)) {
+    return 1;
   }
+  registrationLock_.Lock();
+  if (*registered != definitionsSet_) {
+    __atomic_store_n(firsttime, 0, __ATOMIC_RELEASE);
+    AddPackageDefineN<T...>(name, fieldNames...);
+    __atomic_store_n(registered, definitionsSet_, __ATOMIC_RELEASE);
+  }
+  registrationLock_.Unlock();
   return 1;
 }
 

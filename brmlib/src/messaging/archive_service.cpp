@@ -55,7 +55,7 @@ const CStringT<wchar_t>& EmptyName() {
 // error is a failure.
 bool ParseChecked(const char* text, size_t length, TiXmlDocument& document) {
   if (length > kMaxXmlBytes) return false;
-  if (!Archive::XmlTextIsAcceptable(text, length, kMaxXmlDepth)) return false;
+  if (!Archive::XmlTextIsAcceptable(text, length, Archive::OutsideTextLimits())) return false;
   document.Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
   return !document.Error();
 }
@@ -263,18 +263,29 @@ int CBrmArchiveTreeNode::ParseAsContainerNode(TiXmlElement* element, CBrmArchive
   TiXmlElement* next = first->NextSiblingElement(name);
   const int count = count_;
   int i = 1;
+  // Copies go at the end of the parent's children; the end is found once,
+  // not once per copy.
+  const bool appendable = parent && parent->container_;
+  CBrmArchiveTreeNode* tail = appendable ? parent->firstChild_ : nullptr;
+  while (tail && tail->nextSibling_) tail = tail->nextSibling_;
+  auto append = [parent, &tail](CBrmArchiveTreeNode* copy) {
+    (tail ? tail->nextSibling_ : parent->firstChild_) = copy;
+    tail = copy;
+  };
   if (count == -1) {
-    while (next && parent && parent->container_) {
+    while (next && appendable) {
       CBrmArchiveTreeNode* copy = Duplicate(0);
-      if (!copy || !parent->AppendChild(copy)) break;
+      if (!copy) break;
+      append(copy);
       copy->parsed_ = 1;
       if (!LoadChildren(copy, next)) return 0;
       next = next->NextSiblingElement(name);
     }
   } else {
-    while (i < count && next && parent && parent->container_) {
+    while (i < count && next && appendable) {
       CBrmArchiveTreeNode* copy = Duplicate(0);
-      if (copy && parent->AppendChild(copy)) {
+      if (copy) {
+        append(copy);
         copy->parsed_ = 1;
         if (!LoadChildren(copy, next)) return 0;
         next = next->NextSiblingElement(name);
@@ -344,7 +355,7 @@ TiXmlElement* CBrmArchiveXmlStream::GetXmlElement() {
 
 // ---- Registry ----
 
-CBrmArchiveServiceImp::CBrmArchiveServiceImp() {}
+CBrmArchiveServiceImp::CBrmArchiveServiceImp() : definitionsSet_(1) {}
 
 CBrmArchiveServiceImp::~CBrmArchiveServiceImp() {}
 
@@ -490,12 +501,25 @@ int CBrmArchiveServiceImp::AddPackageDefine0(const char* name) {
 }
 
 void CBrmArchiveServiceImp::ClearAllPackageDefines() {
+  registrationLock_.Lock();
   definitionsLock_.Lock();
   Trees trees;
   trees.swap(definitions_);
   definitionIndex_.clear();
   definitionsLock_.Unlock();
+  __atomic_store_n(&definitionsSet_, definitionsSet_ + 1, __ATOMIC_RELEASE);
+  registrationLock_.Unlock();
   for (size_t i = 0; i < trees.size(); ++i) delete trees[i];
+}
+
+bool CBrmArchiveServiceImp::ClearAllIfNoInstances() {
+  registrationLock_.Lock();
+  instancesLock_.Lock();
+  const bool unused = instances_.empty();
+  if (unused) ClearAllPackageDefines();
+  instancesLock_.Unlock();
+  registrationLock_.Unlock();
+  return unused;
 }
 
 void CBrmArchiveServiceImp::ClearAllDuplicatedPackage() {
@@ -602,10 +626,10 @@ void CBrmArchiveService::FreeArchiveObject(IBrmArchiveObject* object) {
   Archive::CBrmArchiveServiceImp::GetImp().FreeDuplicatedObj(object);
 }
 
+// Deleting the instances would pull them from under whoever still writes or
+// reads them, on any thread: while one lives, nothing is cleared.
 void CBrmArchiveService::ClearAllPackageDefines() {
-  Archive::CBrmArchiveServiceImp& imp = Archive::CBrmArchiveServiceImp::GetImp();
-  imp.ClearAllPackageDefines();
-  imp.ClearAllDuplicatedPackage();
+  Archive::CBrmArchiveServiceImp::GetImp().ClearAllIfNoInstances();
 }
 
 // ---- Helper ----

@@ -15,15 +15,15 @@
     this->SetItem##k(value);                         \
   }
 
-#define BRM_MESSAGE(cls, name, id, ...)                                                     \
-  int cls::s_firsttime = 1;                                                                 \
-  cls::cls() : BaseTemplate(name, id, BRM_PP_LIST(BRM_MSG_LIST_LITERAL, ~, __VA_ARGS__)) {  \
-    static const int registered =                                                           \
-        Brm::Archive::RegisterMessageClass<BRM_PP_LIST(BRM_MSG_LIST_TYPE, ~, __VA_ARGS__)>( \
-            &s_firsttime, name, BRM_PP_LIST(BRM_MSG_LIST_LITERAL, ~, __VA_ARGS__));         \
-    (void)registered;                                                                       \
-  }                                                                                         \
-  cls::~cls() {}                                                                            \
+#define BRM_MESSAGE(cls, name, id, ...)                                                          \
+  int cls::s_firsttime = 1;                                                                      \
+  cls::cls() : BaseTemplate(name, id, BRM_PP_LIST(BRM_MSG_LIST_LITERAL, ~, __VA_ARGS__)) {       \
+    static long registered = 0;                                                                  \
+    Brm::Archive::CBrmArchiveServiceImp::GetImp()                                                \
+        .RegisterMessageClass<BRM_PP_LIST(BRM_MSG_LIST_TYPE, ~, __VA_ARGS__)>(                   \
+            &registered, &s_firsttime, name, BRM_PP_LIST(BRM_MSG_LIST_LITERAL, ~, __VA_ARGS__)); \
+  }                                                                                              \
+  cls::~cls() {}                                                                                 \
   BRM_PP_EACH(BRM_MSG_DEFINE_ACCESSORS, cls, __VA_ARGS__)
 #include <brm/messaging/message_catalogue.def>
 #undef BRM_MESSAGE

@@ -72,7 +72,11 @@ int CBrmMessageQueueService::RegisterClient(IBrmMessageQueueClient* client) {
   if (!name) return 4;
   Clients::iterator found = clients_.find(name);
   if (found != clients_.end()) {
+    // The object replaced may be deleted by its owner from now on: it keeps
+    // no subscription that would call it.
+    IBrmMessageQueueClient* replaced = found->second;
     found->second = client;
+    if (replaced != client) RemoveSubscriptionsOf(replaced);
     return 1;
   }
   clients_[name] = client;

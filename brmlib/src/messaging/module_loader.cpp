@@ -45,7 +45,7 @@ bool IsPlainModuleName(const std::string& name) {
 
 // The list's text through the depth check, then TinyXML.
 bool ParseList(const std::string& text, TiXmlDocument& document) {
-  if (!Archive::XmlTextIsAcceptable(text.c_str(), text.size(), kMaxXmlDepth)) return false;
+  if (!Archive::XmlTextIsAcceptable(text.c_str(), text.size(), Archive::OutsideTextLimits())) return false;
   document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
   return !document.Error();
 }
@@ -144,11 +144,13 @@ int CBrmModuleLoader::LoadModuleElement(TiXmlElement* element) {
   const std::string type = typeText ? typeText : "";
   if (name.empty()) return 1;
   if (!IsPlainModuleName(name)) return 0;
+  // File names are the same file whatever their letter case.
   const std::string fileName = name + ".dll";
   for (ModuleEntry* entry : modules_) {
     const std::string held(entry->path.c_str());
     if (held.size() >= fileName.size() &&
-        held.compare(held.size() - fileName.size(), fileName.size(), fileName) == 0 &&
+        ::CompareStringOrdinal(CStringT<wchar_t>(held.c_str() + held.size() - fileName.size()).c_str(), -1,
+                               CStringT<wchar_t>(fileName.c_str()).c_str(), -1, TRUE) == CSTR_EQUAL &&
         (held.size() == fileName.size() || held[held.size() - fileName.size() - 1] == '\\')) {
       return 1;
     }
@@ -160,6 +162,7 @@ int CBrmModuleLoader::LoadModuleElement(TiXmlElement* element) {
     delete entry;
     return 0;
   }
+  entry->serial = ++lastSerial_;
   modules_.push_back(entry);
   entry->caps = ParseModuleCaps(CStringT<char>(capsText ? capsText : ""));
   if (type == "App") {
@@ -229,7 +232,13 @@ int CBrmModuleLoader::UnloadAllModules() {
     entry->path = CStringT<char>();
   }
   for (ModuleEntry* entry : modules_) {
-    if (entry->library) ::FreeLibrary(entry->library);
+    if (entry->library) {
+      if (walking_ > 0) {
+        unloadedDuringWalk_.push_back(entry->library);
+      } else {
+        ::FreeLibrary(entry->library);
+      }
+    }
     delete entry;
   }
   modules_.clear();
@@ -239,21 +248,40 @@ int CBrmModuleLoader::UnloadAllModules() {
   return 1;
 }
 
+ModuleEntry* CBrmModuleLoader::FindLiveEntry(unsigned long serial) const {
+  for (ModuleEntry* entry : modules_) {
+    if (entry->serial == serial) return entry;
+  }
+  return nullptr;
+}
+
+// Each module loaded when the walk starts, in load order, unless a module's
+// callback has unloaded it meanwhile.
+template <typename Call>
+void CBrmModuleLoader::CallEachModule(Call call) {
+  std::vector<unsigned long> serials;
+  for (ModuleEntry* entry : modules_) serials.push_back(entry->serial);
+  ++walking_;
+  for (unsigned long serial : serials) {
+    ModuleEntry* entry = FindLiveEntry(serial);
+    if (entry && entry->object) call(entry->object);
+  }
+  if (--walking_ == 0) {
+    std::vector<HMODULE> unloaded;
+    unloaded.swap(unloadedDuringWalk_);
+    for (HMODULE library : unloaded) ::FreeLibrary(library);
+  }
+}
+
 int CBrmModuleLoader::DeliverMessageToModules(const char* name, BrmMQ_Msg* message) {
   if (!message) return 0;
-  const std::vector<ModuleEntry*> modules = modules_;
-  for (ModuleEntry* entry : modules) {
-    if (entry->object) entry->object->OnMessage(name, 0, message, 0);
-  }
+  CallEachModule([&](IBrmMessageQueueClient* object) { object->OnMessage(name, 0, message, 0); });
   return 1;
 }
 
 int CBrmModuleLoader::NotifyModules(const char* name, uintptr_t payload) {
   if (!payload) return 0;
-  const std::vector<ModuleEntry*> modules = modules_;
-  for (ModuleEntry* entry : modules) {
-    if (entry->object) entry->object->OnNotify(name, 0, payload);
-  }
+  CallEachModule([&](IBrmMessageQueueClient* object) { object->OnNotify(name, 0, payload); });
   return 1;
 }
 

@@ -27,7 +27,8 @@ struct ModuleEntry {
   TermModuleFunction term = nullptr;
   CStringT<char> path;  // host folder + name + ".dll"
   IBrmMessageQueueClient* object = nullptr;
-  int caps = 0;  // bit 0: "IdleHandler"
+  int caps = 0;              // bit 0: "IdleHandler"
+  unsigned long serial = 0;  // which entry this is, even after its memory is reused
 };
 
 class CBrmModuleRegistry : public IBrmModuleRegistry {
@@ -60,8 +61,16 @@ class CBrmModuleLoader : public IBrmModuleLoader {
   int LoadModuleElement(TiXmlElement* element);
   bool BindModuleLibrary(ModuleEntry* entry, const std::string& name);
   static int ParseModuleCaps(const CStringT<char>& caps);
+  ModuleEntry* FindLiveEntry(unsigned long serial) const;
+  template <typename Call>
+  void CallEachModule(Call call);
 
   std::vector<ModuleEntry*> modules_;
+  unsigned long lastSerial_ = 0;
+  // Walks over the modules in progress; while there is one, libraries that
+  // a module's callback unloads stay mapped (its code may still be running).
+  int walking_ = 0;
+  std::vector<HMODULE> unloadedDuringWalk_;
   CStringT<char> hostFolder_;
   std::wstring wideHostFolder_;
   CBrmModuleRegistry registry_;

@@ -2,6 +2,7 @@
 #include <sddl.h>
 
 #include <brm/messaging/pipe_channel.h>
+#include <platform/unique_handle.h>
 
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,9 @@ namespace {
 const char kConnectName[] = "com.QuorVex.ipc.internel.connect_req";
 const unsigned int kHeaderBytes = 8;
 const DWORD kBufferBytes = 4096;
+// A connect request is about 80 bytes of text; an unchecked client gets no
+// room for more.
+const unsigned int kMaxConnectRequestBytes = 256;
 
 unsigned int GetUInt32(const unsigned char* at) {
   return static_cast<unsigned int>(at[0]) | (static_cast<unsigned int>(at[1]) << 8) |
@@ -50,11 +54,18 @@ std::vector<unsigned char> TokenUserSid(HANDLE token) {
 }
 
 std::vector<unsigned char> ProcessUserSid(HANDLE process) {
-  HANDLE token = nullptr;
-  if (!::OpenProcessToken(process, TOKEN_QUERY, &token)) return std::vector<unsigned char>();
-  std::vector<unsigned char> sid = TokenUserSid(token);
-  ::CloseHandle(token);
-  return sid;
+  platform::UniqueKernelHandle token;
+  if (!::OpenProcessToken(process, TOKEN_QUERY, token.put())) return std::vector<unsigned char>();
+  return TokenUserSid(token.get());
+}
+
+// The program file a process runs; empty when it cannot be read.
+std::wstring ImagePathOf(HANDLE process) {
+  std::wstring path(32768, L'\0');
+  DWORD size = static_cast<DWORD>(path.size());
+  if (!::QueryFullProcessImageNameW(process, 0, &path[0], &size)) return std::wstring();
+  path.resize(size);
+  return path;
 }
 
 const std::vector<unsigned char>& OwnUserSid() {
@@ -72,10 +83,9 @@ bool IsOwnUser(const std::vector<unsigned char>& sid) {
 PSECURITY_DESCRIPTOR OwnUserOnlyDescriptor() {
   std::vector<unsigned char> sid = OwnUserSid();
   if (sid.empty()) return nullptr;
-  wchar_t* text = nullptr;
-  if (!::ConvertSidToStringSidW(reinterpret_cast<PSID>(sid.data()), &text)) return nullptr;
-  std::wstring sddl = std::wstring(L"D:P(A;;GA;;;") + text + L")";
-  ::LocalFree(text);
+  platform::UniqueLocalMemory<wchar_t*> text;
+  if (!::ConvertSidToStringSidW(reinterpret_cast<PSID>(sid.data()), text.put())) return nullptr;
+  const std::wstring sddl = std::wstring(L"D:P(A;;GA;;;") + text.get() + L")";
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor,
                                                               nullptr)) {
@@ -84,30 +94,15 @@ PSECURITY_DESCRIPTOR OwnUserOnlyDescriptor() {
   return descriptor;
 }
 
-// The process that holds the other end runs as our user (and is `expected`
-// when that is not 0).
-bool ProcessIsTrusted(DWORD processId, DWORD expected) {
-  if (processId == 0) return false;
-  if (expected != 0 && processId != expected) return false;
-  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-  if (!process) return false;
-  const bool same = IsOwnUser(ProcessUserSid(process));
-  ::CloseHandle(process);
-  return same;
-}
-
 // The client's user as the pipe reports it; the client has written to the
 // pipe, so the server can take its identity.
 bool PipeClientIsOwnUser(HANDLE pipe) {
   if (!::ImpersonateNamedPipeClient(pipe)) return false;
-  HANDLE token = nullptr;
-  const BOOL opened = ::OpenThreadToken(::GetCurrentThread(), TOKEN_QUERY, TRUE, &token);
+  platform::UniqueKernelHandle token;
+  const BOOL opened = ::OpenThreadToken(::GetCurrentThread(), TOKEN_QUERY, TRUE, token.put());
   // Back to our own identity before anything else runs on this thread.
   if (!::RevertToSelf()) ::ExitProcess(1);
-  if (!opened) return false;
-  const bool same = IsOwnUser(TokenUserSid(token));
-  ::CloseHandle(token);
-  return same;
+  return opened && IsOwnUser(TokenUserSid(token.get()));
 }
 
 bool IsConnectRequestText(const Brm::BrmMQ_Msg* frame) {
@@ -140,7 +135,7 @@ class Channel::ChannelImpl : public IOHandler {
   void WaitForIOCompletion(int milliseconds);
   bool IsGood() const { return pipe_ != INVALID_HANDLE_VALUE; }
   void SetListener(Listener* listener) { listener_ = listener; }
-  void SetExpectedPeer(DWORD processId) { expectedPeer_ = processId; }
+  void SetExpectedPeer(DWORD processId);
   void PostWakeUp() { ::PostQueuedCompletionStatus(port_, 0, reinterpret_cast<ULONG_PTR>(this), nullptr); }
 
  private:
@@ -152,6 +147,8 @@ class Channel::ChannelImpl : public IOHandler {
   bool AcceptConnectRequest(Brm::BrmMQ_Msg* frame);
   bool IssueRead();
   bool Pump(IOContext* context, unsigned int bytes, bool completed);
+  bool IsNamedPeer(DWORD processId) const;
+  bool ServerIsTrusted(DWORD processId) const;
   void Fail();
 
   IOContext input_;
@@ -169,7 +166,13 @@ class Channel::ChannelImpl : public IOHandler {
   // Server: the client's connect request passed its checks. Client: the
   // server passed its checks. Nothing is delivered or written before.
   bool trusted_;
+  // Server: the client's user was checked when its first bytes came.
+  bool clientUserChecked_;
+  // The peer the host named (0: none), held open from then on so that its
+  // id cannot pass to another process, and the program it ran then.
   DWORD expectedPeer_;
+  platform::UniqueKernelHandle expectedProcess_;
+  std::wstring expectedImage_;
   DWORD peerProcessId_;
   unsigned char emptyFrame_[kHeaderBytes];  // what an empty message writes
 };
@@ -183,6 +186,7 @@ Channel::ChannelImpl::ChannelImpl(const std::string& name, ChannelMode mode, Lis
       awaitingClient_(false),
       port_(nullptr),
       trusted_(false),
+      clientUserChecked_(false),
       expectedPeer_(0),
       peerProcessId_(0) {
   std::memset(&input_, 0, sizeof(input_));
@@ -194,14 +198,13 @@ Channel::ChannelImpl::ChannelImpl(const std::string& name, ChannelMode mode, Lis
   if (!port_) return;
   const std::wstring pipeName = PipeName(name);
   if (IsServer()) {
-    PSECURITY_DESCRIPTOR descriptor = OwnUserOnlyDescriptor();
+    const platform::UniqueLocalMemory<PSECURITY_DESCRIPTOR> descriptor(OwnUserOnlyDescriptor());
     if (!descriptor) return;  // never the default security
-    SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor, FALSE};
+    SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor.get(), FALSE};
     pipe_ = ::CreateNamedPipeW(pipeName.c_str(),
                                PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
                                PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
                                1, kBufferBytes, kBufferBytes, 5000, &attributes);
-    ::LocalFree(descriptor);
     awaitingClient_ = pipe_ != INVALID_HANDLE_VALUE;
     return;
   }
@@ -219,6 +222,40 @@ Channel::ChannelImpl::~ChannelImpl() {
   if (port_) ::CloseHandle(port_);
 }
 
+void Channel::ChannelImpl::SetExpectedPeer(DWORD processId) {
+  expectedPeer_ = processId;
+  expectedImage_.clear();
+  expectedProcess_.reset(
+      processId == 0 ? nullptr
+                     : ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (expectedProcess_) expectedImage_ = ImagePathOf(expectedProcess_.get());
+}
+
+// `processId` is the process the host named: that process still runs (the
+// handle held since it was named keeps its id from being reused) and the
+// process found under the id runs the program it ran when it was named.
+bool Channel::ChannelImpl::IsNamedPeer(DWORD processId) const {
+  if (processId == 0 || processId != expectedPeer_ || !expectedProcess_ || expectedImage_.empty())
+    return false;
+  if (::WaitForSingleObject(expectedProcess_.get(), 0) != WAIT_TIMEOUT) return false;
+  const platform::UniqueKernelHandle process(
+      ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) return false;
+  const std::wstring image = ImagePathOf(process.get());
+  return !image.empty() &&
+         ::CompareStringOrdinal(image.c_str(), -1, expectedImage_.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+// A client trusts only the server process its host named, running as our
+// user: anyone of the user can make a pipe of the name first, or beside it
+// where the first-instance flag is not enforced.
+bool Channel::ChannelImpl::ServerIsTrusted(DWORD processId) const {
+  if (!IsNamedPeer(processId)) return false;
+  const platform::UniqueKernelHandle process(
+      ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  return process && IsOwnUser(ProcessUserSid(process.get()));
+}
+
 bool Channel::ChannelImpl::Connect() {
   if (!IsGood()) return false;
   if (!::CreateIoCompletionPort(pipe_, port_, reinterpret_cast<ULONG_PTR>(this), 1)) {
@@ -229,7 +266,7 @@ bool Channel::ChannelImpl::Connect() {
     // A squatter can own the pipe name (the system does not always enforce
     // the first instance): check the server before writing a byte to it.
     ULONG server = 0;
-    if (!::GetNamedPipeServerProcessId(pipe_, &server) || !ProcessIsTrusted(server, expectedPeer_)) {
+    if (!::GetNamedPipeServerProcessId(pipe_, &server) || !ServerIsTrusted(server)) {
       Fail();
       return false;
     }
@@ -242,7 +279,8 @@ bool Channel::ChannelImpl::Connect() {
   if (IsGood() && !awaitingClient_ && !writePending_) {
     if (!Pump(&output_, 0, false) && IsGood()) Fail();
   }
-  return true;
+  // The first read or write may already have failed and closed the channel.
+  return IsGood();
 }
 
 bool Channel::ChannelImpl::StartConnectWait() {
@@ -257,7 +295,7 @@ bool Channel::ChannelImpl::StartConnectWait() {
   if (error == ERROR_PIPE_CONNECTED) {
     awaitingClient_ = false;
     ULONG client = 0;
-    if (!::GetNamedPipeClientProcessId(pipe_, &client) || (expectedPeer_ != 0 && client != expectedPeer_)) {
+    if (!::GetNamedPipeClientProcessId(pipe_, &client) || (expectedPeer_ != 0 && !IsNamedPeer(client))) {
       Fail();
       return false;
     }
@@ -306,6 +344,12 @@ bool Channel::ChannelImpl::ReadStep(IOContext* context, unsigned int bytes) {
     if (!context || bytes == 0) return false;
   }
   if (bytes != 0) {
+    // The client's user is checked as its first bytes come, before any of
+    // them is looked at.
+    if (IsServer() && !clientUserChecked_) {
+      if (!PipeClientIsOwnUser(pipe_)) return false;
+      clientUserChecked_ = true;
+    }
     size_t used = 0;
     if (reassembly_.empty()) {
       if (!CutFrames(inputBuffer_, bytes, &used)) return false;
@@ -329,9 +373,11 @@ bool Channel::ChannelImpl::CutFrames(const unsigned char* data, size_t length, s
   size_t at = 0;
   while (length - at >= kHeaderBytes) {
     const unsigned int payload = GetUInt32(data + at);
-    if (payload > kMaxPipeFrameBytes) return false;
-    if (length - at < kHeaderBytes + payload) break;
     const int id = static_cast<int>(GetUInt32(data + at + 4));
+    if (payload > kMaxPipeFrameBytes) return false;
+    // Before the handshake only a connect request may come.
+    if (!trusted_ && (id != 1 || payload > kMaxConnectRequestBytes)) return false;
+    if (length - at < kHeaderBytes + payload) break;
     if (!Deliver(data + at, payload, id)) return false;
     at += kHeaderBytes + payload;
     if (!IsGood()) break;  // the listener closed the channel
@@ -373,7 +419,7 @@ bool Channel::ChannelImpl::AcceptConnectRequest(Brm::BrmMQ_Msg* frame) {
   const unsigned int declared = request.Get_ProcessID();
   if (declared != peerProcessId_) return false;
   if (IsServer()) {
-    if (!PipeClientIsOwnUser(pipe_)) return false;
+    if (!clientUserChecked_) return false;
     const bool first = !trusted_;
     trusted_ = true;
     // What the host queued while the client was unchecked goes out now.
@@ -484,6 +530,7 @@ void Channel::ChannelImpl::Close() {
   std::vector<unsigned char>().swap(reassembly_);
   awaitingClient_ = false;
   trusted_ = false;
+  clientUserChecked_ = false;
 }
 
 Channel::Channel() : impl_(nullptr) {}
@@ -529,7 +576,12 @@ void Channel::WaitForIOCompletion(int milliseconds) {
 
 CIPCChannelThread::CIPCChannelThread(const std::string& name, ChannelMode mode, Channel::Listener* listener,
                                      int secure)
-    : channel_(name, mode, listener, secure), stop_(0), running_(0), wakePosted_(0), channelThreadId_(0) {}
+    : channel_(name, mode, listener, secure),
+      stop_(0),
+      running_(0),
+      ended_(!channel_.IsGood()),
+      wakePosted_(0),
+      channelThreadId_(0) {}
 
 CIPCChannelThread::~CIPCChannelThread() {
   if (running_) Stop();
@@ -568,6 +620,11 @@ int CIPCChannelThread::IsServerGood() {
 int CIPCChannelThread::SendMessageW(Brm::BrmMQ_Msg* message) {
   if (!message) return 0;
   lock_.Lock();
+  if (ended_) {
+    lock_.Unlock();
+    Brm::CBrmMessageHelper::FreeMsg(message);
+    return 0;
+  }
   outgoing_.push_back(message);
   lock_.Unlock();
   // The channel thread itself (a listener answering) empties the queue when
@@ -581,7 +638,7 @@ unsigned int CIPCChannelThread::ThreadProc() {
   ::InterlockedExchange(&running_, 1);
   channelThreadId_ = ::GetCurrentThreadId();
   if (channel_.Connect()) {
-    while (!stop_) {
+    while (!stop_ && channel_.IsGood()) {
       ::InterlockedExchange(&wakePosted_, 0);
       for (;;) {
         lock_.Lock();
@@ -599,6 +656,14 @@ unsigned int CIPCChannelThread::ThreadProc() {
     }
   }
   channel_.Close();
+  // Nothing sent from now on can go.
+  lock_.Lock();
+  ended_ = true;
+  while (!outgoing_.empty()) {
+    Brm::CBrmMessageHelper::FreeMsg(outgoing_.front());
+    outgoing_.pop_front();
+  }
+  lock_.Unlock();
   ::InterlockedExchange(&running_, 0);
   return 0;
 }
@@ -612,19 +677,19 @@ void CIPCChannelThread::GenChannelName(Brm::CStringT<wchar_t> prefix, unsigned i
   out = result;
 }
 
-#define QVIPC_DEFINE_HANDSHAKE_MESSAGE(cls, name, id)                                      \
-  int cls::s_firsttime = 1;                                                                \
-  cls::cls() : Brm::Archive::BrmMessageTemplate_1<unsigned int>(name, id, "ProcessID") {   \
-    static const int registered =                                                          \
-        Brm::Archive::RegisterMessageClass<unsigned int>(&s_firsttime, name, "ProcessID"); \
-    (void)registered;                                                                      \
-  }                                                                                        \
-  cls::~cls() {}                                                                           \
-  unsigned int& cls::Get_ProcessID() {                                                     \
-    return GetItem1();                                                                     \
-  }                                                                                        \
-  void cls::Set_ProcessID(const unsigned int& value) {                                     \
-    SetItem1(value);                                                                       \
+#define QVIPC_DEFINE_HANDSHAKE_MESSAGE(cls, name, id)                                    \
+  int cls::s_firsttime = 1;                                                              \
+  cls::cls() : Brm::Archive::BrmMessageTemplate_1<unsigned int>(name, id, "ProcessID") { \
+    static long registered = 0;                                                          \
+    Brm::Archive::CBrmArchiveServiceImp::GetImp().RegisterMessageClass<unsigned int>(    \
+        &registered, &s_firsttime, name, "ProcessID");                                   \
+  }                                                                                      \
+  cls::~cls() {}                                                                         \
+  unsigned int& cls::Get_ProcessID() {                                                   \
+    return GetItem1();                                                                   \
+  }                                                                                      \
+  void cls::Set_ProcessID(const unsigned int& value) {                                   \
+    SetItem1(value);                                                                     \
   }
 QVIPC_DEFINE_HANDSHAKE_MESSAGE(QVIPCMessage_Connect, kConnectName, 1)
 QVIPC_DEFINE_HANDSHAKE_MESSAGE(QVIPCMessage_DisConnect, "com.QuorVex.ipc.internel.disconnect", 2)

@@ -1,10 +1,33 @@
 #include <brm/messaging/worker.h>
 
 #include <new>
+#include <set>
 
 #undef PostMessage
 
 namespace Brm {
+
+namespace {
+
+// The library's live loops, so that a loop that goes can take the items that
+// answer to it out of the others. Taken before any loop's own lock. Never
+// destroyed: a loop may go after the library's statics have.
+CCritical& LoopsLock() {
+  static CCritical* lock = new CCritical();
+  return *lock;
+}
+
+std::set<KivoMessageLoop*>& Loops() {
+  static std::set<KivoMessageLoop*>* loops = new std::set<KivoMessageLoop*>();
+  return *loops;
+}
+
+void DeleteAll(std::deque<IBasicWorkingMessage*>& items) {
+  for (IBasicWorkingMessage* item : items) delete item;
+  items.clear();
+}
+
+}  // namespace
 
 // ---- Items ----
 
@@ -40,13 +63,52 @@ bool QuitMessage::IsQuitMessage() const {
 
 IKivoMessageLoop::~IKivoMessageLoop() {}
 
-KivoMessageLoop::KivoMessageLoop() {}
+KivoMessageLoop::KivoMessageLoop() : running_(nullptr) {
+  LoopsLock().Lock();
+  Loops().insert(this);
+  LoopsLock().Unlock();
+}
 
 KivoMessageLoop::~KivoMessageLoop() {
+  std::deque<IBasicWorkingMessage*> dropped;
+  LoopsLock().Lock();
+  Loops().erase(this);
+  for (KivoMessageLoop* loop : Loops()) loop->ForgetResponseLoop(this, &dropped);
+  LoopsLock().Unlock();
+  for (IBasicWorkingMessage* item : dropped) item->UpdateState(JobMessageCancelled);
+  DeleteAll(dropped);
   lock_.Lock();
   const bool empty = queue_.empty();
   lock_.Unlock();
   if (!empty) ClearMessages();
+}
+
+// Called with the loops' lock held, as `gone` goes.
+void KivoMessageLoop::ForgetResponseLoop(IKivoMessageLoop* gone, std::deque<IBasicWorkingMessage*>* dropped) {
+  lock_.Lock();
+  for (std::deque<IBasicWorkingMessage*>::iterator it = queue_.begin(); it != queue_.end();) {
+    if ((*it)->responseLoop_ == gone) {
+      dropped->push_back(*it);
+      it = queue_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (running_ && running_->responseLoop_ == gone) running_->responseLoop_ = nullptr;
+  lock_.Unlock();
+}
+
+// Hands an item that has run, or was cancelled, to its response loop, or
+// deletes it when it has none (or its loop has gone meanwhile).
+void KivoMessageLoop::HandToResponseLoop(IBasicWorkingMessage* item) {
+  LoopsLock().Lock();
+  lock_.Lock();
+  if (running_ == item) running_ = nullptr;
+  lock_.Unlock();
+  IKivoMessageLoop* response = item->responseLoop_;
+  if (response) response->PostMessage(item, nullptr);
+  LoopsLock().Unlock();
+  if (!response) delete item;
 }
 
 bool KivoMessageLoop::PostMessage(IBasicWorkingMessage* item, IKivoMessageLoop* responseLoop) {
@@ -77,6 +139,9 @@ IBasicWorkingMessage* KivoMessageLoop::TakeHead(bool* empty) {
     item = queue_.front();
     queue_.pop_front();
   }
+  // Only an item that may still be handed to a response loop is watched;
+  // every such item leaves through HandToResponseLoop.
+  running_ = item && !item->IsQuitMessage() && item->GetState() == JobMessageNew ? item : nullptr;
   lock_.Unlock();
   return item;
 }
@@ -99,12 +164,7 @@ int KivoMessageLoop::ProcessMessages(bool* quit) {
       case JobMessageNew: {
         item->Run();
         item->UpdateState(JobMessageRun);
-        IKivoMessageLoop* response = item->responseLoop_;
-        if (response) {
-          response->PostMessage(item, nullptr);
-        } else {
-          delete item;
-        }
+        HandToResponseLoop(item);
         break;
       }
       case JobMessageRun:
@@ -130,12 +190,7 @@ void KivoMessageLoop::ClearMessages() {
       continue;
     }
     item->UpdateState(JobMessageCancelled);
-    IKivoMessageLoop* response = item->responseLoop_;
-    if (response) {
-      response->PostMessage(item, nullptr);
-    } else {
-      delete item;
-    }
+    HandToResponseLoop(item);
   }
 }
 

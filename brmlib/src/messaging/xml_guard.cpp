@@ -28,7 +28,9 @@ class Walker {
     if (nul) end_ = static_cast<const char*>(nul);
   }
 
-  bool Run(unsigned int maxDepth) {
+  bool Run(const XmlLimits& limits) {
+    limits_ = limits;
+    const unsigned int maxDepth = limits.depth;
     static const char kBom[] = "\xEF\xBB\xBF";
     if (Starts(kBom)) p_ += 3;
     SkipSpace();
@@ -70,7 +72,7 @@ class Walker {
       if (!ReadName()) return false;
       const size_t nameLength = static_cast<size_t>(p_ - name);
       // An empty element is one more level of the parser's recursion too.
-      if (open.size() >= maxDepth) return false;
+      if (open.size() >= maxDepth || !CountNode()) return false;
       bool empty = false;
       if (!ReadAttributes(&empty)) return false;
       if (!empty) open.push_back(std::make_pair(name, nameLength));
@@ -164,9 +166,12 @@ class Walker {
     return true;
   }
 
-  // Attributes up to ">" or "/>"; values must be quoted.
+  bool CountNode() { return ++nodes_ <= limits_.nodes; }
+
+  // Attributes up to ">" or "/>", at most limits_.attributesPerElement;
+  // values must be quoted.
   bool ReadAttributes(bool* empty) {
-    for (;;) {
+    for (unsigned int count = 0;; ++count) {
       SkipSpace();
       if (p_ >= end_) return false;
       if (*p_ == '>') {
@@ -179,7 +184,7 @@ class Walker {
         *empty = true;
         return true;
       }
-      if (!ReadName()) return false;
+      if (count == limits_.attributesPerElement || !CountNode() || !ReadName()) return false;
       SkipSpace();
       if (p_ >= end_ || *p_ != '=') return false;
       ++p_;
@@ -194,13 +199,15 @@ class Walker {
 
   const char* p_;
   const char* end_;
+  XmlLimits limits_ = {};
+  unsigned int nodes_ = 0;  // elements and attributes so far
 };
 
 }  // namespace
 
-bool XmlTextIsAcceptable(const char* text, size_t length, unsigned int maxDepth) {
+bool XmlTextIsAcceptable(const char* text, size_t length, const XmlLimits& limits) {
   if (!text) return false;
-  return Walker(text, length).Run(maxDepth);
+  return Walker(text, length).Run(limits);
 }
 
 bool ReadBoundedFile(const wchar_t* path, size_t maxBytes, std::string& text) {

@@ -8,8 +8,10 @@
 // attributes only, since TinyXML reads its values past a ">"), comments, elements with quoted
 // attributes and matching end tags, and plain text inside elements. Anything
 // else (CDATA, DOCTYPE, unquoted values, stray end tags) is refused, as is
-// nesting deeper than `maxDepth`.
+// text beyond the limits below.
 #pragma once
+
+#include <brm/messaging/archive_service.h>
 
 #include <cstddef>
 #include <string>
@@ -18,7 +20,18 @@ namespace Brm {
 namespace Archive {
 
 // `text` holds `length` bytes (a NUL inside ends the text, as for TinyXML).
-bool XmlTextIsAcceptable(const char* text, size_t length, unsigned int maxDepth);
+struct XmlLimits {
+  unsigned int depth;                 // nested elements
+  unsigned int attributesPerElement;  // TinyXML compares each with those before it
+  unsigned int nodes;                 // elements and attributes in all
+};
+
+// The limits of every text from outside (brm/messaging/archive_service.h).
+inline XmlLimits OutsideTextLimits() {
+  return XmlLimits{kMaxXmlDepth, kMaxXmlAttributes, kMaxXmlNodes};
+}
+
+bool XmlTextIsAcceptable(const char* text, size_t length, const XmlLimits& limits);
 
 // Reads the whole file at `path` into `text`; false when it cannot be read or
 // holds more than `maxBytes`.

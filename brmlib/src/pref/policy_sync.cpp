@@ -10,7 +10,10 @@ const int kInitUserPolicySettingsId = 30011;
 }  // namespace
 
 PolicySettingPipeAdaptor::PolicySettingPipeAdaptor(const std::string& channelName, qvx_ipc::ChannelMode mode)
-    : m_channel(new qvx_ipc::CIPCChannelThread(channelName, mode, this, 1)), m_failed(0), m_started(false) {}
+    : m_channel(new qvx_ipc::CIPCChannelThread(channelName, mode, this, 1)),
+      m_failed(0),
+      m_started(false),
+      m_peer(0) {}
 
 PolicySettingPipeAdaptor::~PolicySettingPipeAdaptor() {
   // The channel's thread ends before what it could still touch goes.
@@ -25,11 +28,14 @@ PolicySettingPipeAdaptor::~PolicySettingPipeAdaptor() {
 }
 
 void PolicySettingPipeAdaptor::SetExpectedPeerProcessId(unsigned long processId) {
+  m_peer = processId;
   m_channel->SetExpectedPeerProcessId(processId);
 }
 
 bool PolicySettingPipeAdaptor::Start() {
-  if (!m_channel->IsServerGood()) return false;
+  // Any program of the user could otherwise be the peer and replace every
+  // setting.
+  if (m_peer == 0 || !m_channel->IsServerGood()) return false;
   if (!m_started) m_started = m_channel->Start() != 0;
   return m_started;
 }

@@ -7,6 +7,13 @@
 //
 // Exit codes: 0 done; 2 bad arguments; 3 the channel did not open; 4 no
 // answer in time.
+//
+//   brmlib_pipe_peer.exe squat <channel name> <ready event name>
+//
+// A squatter of the same user: makes the pipe of the channel's name with
+// the most instances, sets the event, takes one client and reads what it
+// writes for up to 5 seconds. Exit code: the bytes received (at most 250);
+// 251 the pipe could not be made or no client came.
 #include <windows.h>
 
 #include <brm/messaging/pipe_channel.h>
@@ -19,6 +26,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "../pipe_squatter.h"
 
 namespace {
 
@@ -56,9 +65,30 @@ bool WaitFor(const std::atomic<bool>& flag, DWORD milliseconds) {
   return true;
 }
 
+int Squat(const std::string& name, const std::string& readyEvent) {
+  HANDLE pipe = pipe_test::SquatAndAwaitClient(name, readyEvent);
+  if (pipe == INVALID_HANDLE_VALUE) return 251;
+  DWORD received = 0;
+  const DWORD start = ::GetTickCount();
+  while (::GetTickCount() - start < 5000) {
+    DWORD available = 0;
+    if (!::PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) break;
+    if (available == 0) {
+      ::Sleep(10);
+      continue;
+    }
+    char buffer[4096];
+    DWORD got = 0;
+    if (!::ReadFile(pipe, buffer, sizeof(buffer), &got, nullptr)) break;
+    received += got;
+  }
+  return static_cast<int>(received > 250 ? 250 : received);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "squat") return Squat(argv[2], argv[3]);
   if (argc != 4) return 2;
   const std::string name = argv[1];
   const int frames = std::atoi(argv[2]);

@@ -6,11 +6,15 @@
 //     (187 = 15) has arrived.
 //   brmlib_policy_sync_peer.exe forge <channel name> <server process id>
 //     Tries to replace the server's settings (24 off) and ends.
+//   brmlib_policy_sync_peer.exe squat <channel name> <ready event name>
+//     Makes the pipe of the channel's name first, sets the event, and sends
+//     a replacement (24 off) to the client that comes; ends after 3 seconds.
 //
 // Exit codes: 0 done; 2 bad arguments; 3 no provider or pipe; 4 nothing
 // arrived in time.
 #include <windows.h>
 
+#include <brm/messaging/message_catalogue.h>
 #include <brm/pref/policy_provider.h>
 #include <brm/pref/policy_sync.h>
 
@@ -18,6 +22,7 @@
 #include <cstring>
 #include <string>
 
+#include "../pipe_squatter.h"
 #include "../pref_test_values.h"
 
 namespace {
@@ -28,11 +33,29 @@ bool ServerChangeArrived(kpref::IPolicyProvider* provider) {
   return item && item->GetEffectiveValue() && item->GetEffectiveValue()->GetAsInteger(&value) && value == 15;
 }
 
+int Squat(const std::string& name, const std::string& readyEvent) {
+  HANDLE pipe = pipe_test::SquatAndAwaitClient(name, readyEvent);
+  if (pipe == INVALID_HANDLE_VALUE) return 3;
+  CQVMBMessage_InitUserPolicySettings replacement;
+  replacement.Set_packed_settings(Brm::CStringT<char>("24=b:0;"));
+  Brm::BrmMQ_Msg* message = replacement.MakeMsg(-1);
+  if (!message) return 3;
+  const unsigned int header[2] = {message->GetLength(), 30011};
+  std::string frame(reinterpret_cast<const char*>(header), sizeof(header));
+  frame.append(reinterpret_cast<const char*>(message->GetData()), message->GetLength());
+  Brm::CBrmMessageHelper::FreeMsg(message);
+  DWORD written = 0;
+  ::WriteFile(pipe, frame.data(), static_cast<DWORD>(frame.size()), &written, nullptr);
+  ::Sleep(3000);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
   const std::string mode = argv[1];
+  if (mode == "squat") return Squat(argv[2], argv[3]);
   const std::string name = argv[2];
   const unsigned long server = std::strtoul(argv[3], nullptr, 10);
 

@@ -3,12 +3,14 @@
 // the application provider, UI provider and idle handler interfaces;
 // MODULE_NULL_INIT makes InitModule fail; MODULE_NO_TERM leaves TermModule
 // out; MODULE_USES_PLANTED imports a library that only the tests' "planted"
-// folder holds. Every call is written to the journal that the test program
+// folder holds; MODULE_UNLOADS unloads every module when it is told or sent
+// "test.unload". Every call is written to the journal that the test program
 // exports ("<tag>:<event>").
 #include <windows.h>
 
 #include <brm/messaging/app_proxy.h>
 #include <brm/messaging/message_queue.h>
+#include <brm/messaging/module_loader.h>
 
 #include <cstring>
 #include <string>
@@ -43,10 +45,20 @@ class ModuleObject : public Brm::IBrmMessageQueueClient
  public:
   void OnNotify(const char* name, uintptr_t, uintptr_t payload) override {
     Journal(std::string("notify:") + (name ? name : "") + ":" + std::to_string(payload));
+    UnloadWhenAsked(name);
   }
   int OnMessage(const char* name, uintptr_t, Brm::BrmMQ_Msg*, uintptr_t) override {
     if (name && std::strncmp(name, "test.", 5) == 0) Journal(std::string("message:") + name);
+    UnloadWhenAsked(name);
     return 0;
+  }
+  // Nothing of the object is touched after: unloading deletes it.
+  static void UnloadWhenAsked(const char* name) {
+#ifdef MODULE_UNLOADS
+    if (name && std::strcmp(name, "test.unload") == 0) Brm::GetModuleLoader()->UnloadAllModules();
+#else
+    (void)name;
+#endif
   }
   const char* GetClientName() override {
     return MODULE_TAG;

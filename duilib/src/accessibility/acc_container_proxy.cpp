@@ -1,6 +1,7 @@
 // CAccContainerProxy: a container's items as accessibility children.
 #include "duilib/accessibility/acc_container_proxy.h"
 
+#include "duilib/layouts/child_layout_ui.h"
 #include "duilib/layouts/container_ui.h"
 
 namespace DuiLib {
@@ -10,6 +11,10 @@ CContainerUI* CAccContainerProxy::GetContainer() {
   if (m_pControl == nullptr) return nullptr;
   if (!m_bContainerLooked) {
     m_pContainer = static_cast<CContainerUI*>(m_pControl->GetInterface(L"Container"));
+    // A child layout holds its included tree without answering as a
+    // container; its children are still the screen reader's.
+    if (m_pContainer == nullptr)
+      m_pContainer = static_cast<CChildLayoutUI*>(m_pControl->GetInterface(L"ChildLayout"));
     m_bContainerLooked = true;
   }
   return m_pContainer;

@@ -84,4 +84,20 @@ void RefreshStateBits(CControlUI* control, UINT& state) {
   }
 }
 
+UINT ControlFlags(const CControlUI& control) {
+  UINT flags = control.IsKeyboardEnabled() ? UIFLAG_TABSTOP : 0;
+  if (control.IsEnabled()) flags |= UIFLAG_SETCURSOR | UIFLAG_TOUCH_POINTER;
+  return flags;
+}
+
+bool ActivateWithClick(CControlUI* control) {
+  if (!control->CControlUI::Activate()) return false;
+  if (CPaintManagerUI* manager = control->GetManager()) manager->SendNotify(control, L"click");
+  return true;
+}
+
+bool IsButtonKey(UINT message, WPARAM key) {
+  return (message == WM_KEYDOWN || message == WM_KEYUP) && (key == VK_RETURN || key == VK_SPACE);
+}
+
 }  // namespace DuiLib::button_input

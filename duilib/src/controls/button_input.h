@@ -20,4 +20,14 @@ bool HandlePointerEvent(CControlUI* control, const RECT& item, UINT& state, bool
 // The focused and disabled bits of `state` from the control.
 void RefreshStateBits(CControlUI* control, UINT& state);
 
+// A button's flags: a tab stop while it takes the keyboard, the cursor and
+// touch input while enabled.
+UINT ControlFlags(const CControlUI& control);
+
+// The control's own activation (`CControlUI::Activate`), then "click".
+bool ActivateWithClick(CControlUI* control);
+
+// Enter and Space, down and up, are the focused button's own keys.
+bool IsButtonKey(UINT message, WPARAM key);
+
 }  // namespace DuiLib::button_input

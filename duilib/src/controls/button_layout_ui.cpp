@@ -43,15 +43,11 @@ LPVOID CButtonLayoutUI::GetInterface(LPCWSTR name) {
 }
 
 UINT CButtonLayoutUI::GetControlFlags() const {
-  UINT flags = IsKeyboardEnabled() ? UIFLAG_TABSTOP : 0;
-  if (IsEnabled()) flags |= UIFLAG_SETCURSOR | UIFLAG_TOUCH_POINTER;
-  return flags;
+  return button_input::ControlFlags(*this);
 }
 
 bool CButtonLayoutUI::Activate() {
-  if (!CControlUI::Activate()) return false;
-  if (m_pManager != nullptr) m_pManager->SendNotify(this, L"click");
-  return true;
+  return button_input::ActivateWithClick(this);
 }
 
 void CButtonLayoutUI::SetEnabled(bool enable) {
@@ -60,9 +56,8 @@ void CButtonLayoutUI::SetEnabled(bool enable) {
 }
 
 bool CButtonLayoutUI::IsMsgFocusControlWant(UINT message, WPARAM wParam, LPARAM lParam) {
-  if ((message == WM_KEYDOWN || message == WM_KEYUP) && (wParam == VK_RETURN || wParam == VK_SPACE))
-    return true;
-  return CContainerUI::IsMsgFocusControlWant(message, wParam, lParam);
+  return button_input::IsButtonKey(message, wParam) ||
+         CContainerUI::IsMsgFocusControlWant(message, wParam, lParam);
 }
 
 void CButtonLayoutUI::SetImage(CDuiString& slot, LPCWSTR image) {

@@ -30,15 +30,11 @@ LPVOID CButtonUI::GetInterface(LPCWSTR name) {
 }
 
 UINT CButtonUI::GetControlFlags() const {
-  UINT flags = IsKeyboardEnabled() ? UIFLAG_TABSTOP : 0;
-  if (IsEnabled()) flags |= UIFLAG_SETCURSOR | UIFLAG_TOUCH_POINTER;
-  return flags;
+  return button_input::ControlFlags(*this);
 }
 
 bool CButtonUI::Activate() {
-  if (!CControlUI::Activate()) return false;
-  if (m_pManager != nullptr) m_pManager->SendNotify(this, L"click");
-  return true;
+  return button_input::ActivateWithClick(this);
 }
 
 void CButtonUI::SetEnabled(bool enable) {
@@ -47,9 +43,8 @@ void CButtonUI::SetEnabled(bool enable) {
 }
 
 bool CButtonUI::IsMsgFocusControlWant(UINT message, WPARAM wParam, LPARAM lParam) {
-  if ((message == WM_KEYDOWN || message == WM_KEYUP) && (wParam == VK_RETURN || wParam == VK_SPACE))
-    return true;
-  return CLabelUI::IsMsgFocusControlWant(message, wParam, lParam);
+  return button_input::IsButtonKey(message, wParam) ||
+         CLabelUI::IsMsgFocusControlWant(message, wParam, lParam);
 }
 
 void CButtonUI::DoEvent(TEventUI& event) {

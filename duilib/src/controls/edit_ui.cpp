@@ -186,7 +186,9 @@ void CEditUI::SetVisible(bool visible) {
   if (!IsVisible()) HideNativeWindow();
 }
 
-void CEditUI::SetInternVisible(bool) {
+void CEditUI::SetInternVisible(bool visible) {
+  // Recorded, so that a page that hides the edit hides its native window.
+  CControlUI::SetInternVisible(visible);
   if (!IsVisible()) HideNativeWindow();
 }
 

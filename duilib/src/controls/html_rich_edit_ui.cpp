@@ -4,6 +4,8 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <utility>
+#include <vector>
 
 #include "duilib/controls/control_alive_guard.h"
 #include "duilib/core/value_parsers.h"
@@ -13,6 +15,29 @@ namespace DuiLib {
 namespace {
 
 constexpr int kMaxLineChars = 10240;
+
+// The link runs [start, end) of characters start to end, a half at a time
+// where the editor reports one link state for a whole range, so that a
+// long note is read run by run.
+void CollectLinkRuns(CRichEditUI& edit, long start, long end, std::vector<std::pair<long, long>>& runs) {
+  edit.SetSel(start, end);
+  CHARFORMAT2W format = {};
+  format.cbSize = sizeof(format);
+  format.dwMask = CFM_LINK;
+  edit.GetSelectionCharFormat(format);
+  if (end - start > 1 && (format.dwMask & CFM_LINK) == 0) {
+    const long middle = start + (end - start) / 2;
+    CollectLinkRuns(edit, start, middle, runs);
+    CollectLinkRuns(edit, middle, end, runs);
+    return;
+  }
+  if ((format.dwEffects & CFE_LINK) == 0) return;
+  if (!runs.empty() && runs.back().second == start) {
+    runs.back().second = end;
+  } else {
+    runs.emplace_back(start, end);
+  }
+}
 
 }  // namespace
 
@@ -193,6 +218,7 @@ void CHtmlRichEditUI::SetURL(LPCWSTR url) {
 }
 
 void CHtmlRichEditUI::RemoveURL() {
+  FollowLinksInText();
   long start = 0;
   long end = 0;
   GetSel(start, end);
@@ -209,7 +235,8 @@ void CHtmlRichEditUI::RemoveURL() {
   RemoveHref(start, end);
 }
 
-bool CHtmlRichEditUI::GetCharSelectionLinkInfo(CDuiString& url) const {
+bool CHtmlRichEditUI::GetCharSelectionLinkInfo(CDuiString& url) {
+  FollowLinksInText();
   CHARFORMAT2W format = {};
   format.dwMask = CFM_LINK;
   GetSelectionCharFormat(format);
@@ -250,6 +277,38 @@ void CHtmlRichEditUI::AddHref(int start, int end, const CDuiString& text, const 
 
 void CHtmlRichEditUI::CleanupHrefs() {
   m_hrefs.clear();
+}
+
+void CHtmlRichEditUI::FollowLinksInText() {
+  if (m_hrefs.empty()) return;
+  std::vector<std::pair<long, long>> runs;
+  {
+    CSelectionBackup selection(this);
+    HideSelection(true, false);
+    const long n = GetTextLength(GTL_DEFAULT);
+    if (n > 0) CollectLinkRuns(*this, 0, n, runs);
+    HideSelection(false, false);
+  }
+  // Links keep their order whatever is typed around them: each run takes
+  // the next record with its text, or, when its text was edited, the
+  // next record in order; records passed over lost their link.
+  std::vector<std::unique_ptr<sHrefInfo>> records;
+  for (auto& entry : m_hrefs) records.push_back(std::move(entry.second));
+  m_hrefs.clear();
+  size_t next = 0;
+  for (const auto& run : runs) {
+    const CDuiString text = GetTextRange(run.first, run.second);
+    size_t match = next;
+    while (match < records.size() && records[match]->text != text.GetData()) ++match;
+    if (match == records.size()) match = next;
+    if (match >= records.size()) break;
+    sHrefInfo& record = *records[match];
+    record.start = static_cast<int>(run.first);
+    record.end = static_cast<int>(run.second);
+    record.text = text;
+    m_hrefs.emplace(record.start, std::move(records[match]));
+    next = match + 1;
+  }
 }
 
 void CHtmlRichEditUI::OnTxNotify(DWORD code, void* data) {

@@ -158,6 +158,7 @@ void CHtmlRichEditUI::LoadFromFile(LPCWSTR path) {
 
 CDuiString CHtmlRichEditUI::SaveToHTML() {
   if (m_pManager == nullptr) return CDuiString();
+  FollowLinksInText();
   CHiddenSelection hidden(this);
   CSelectionBackup selection(this);
   CGlobalFont* font = m_pManager->GetFontInfo(GetFont(), static_cast<UINT>(-1));

@@ -208,8 +208,12 @@ void CMeetingNumberEditUI::SetVisible(bool visible) {
   if (m_pManager != nullptr) m_pManager->SetFocus(nullptr);
 }
 
-void CMeetingNumberEditUI::SetInternVisible(bool) {
-  if (!IsVisible() && m_pWindow != nullptr && m_pManager != nullptr) m_pManager->SetFocus(nullptr);
+void CMeetingNumberEditUI::SetInternVisible(bool visible) {
+  // Recorded, so that a page that hides the edit hides its native window.
+  CControlUI::SetInternVisible(visible);
+  if (IsVisible() || m_pWindow == nullptr) return;
+  if (HWND hwnd = GetEditWnd()) ::ShowWindow(hwnd, SW_HIDE);
+  if (m_pManager != nullptr) m_pManager->SetFocus(nullptr);
 }
 
 void CMeetingNumberEditUI::SetPos(RECT rc, bool pixels) {

@@ -79,8 +79,8 @@ bool CMeetingNumberEditWnd::OnChar(wchar_t ch) {
   for (size_t i = 0; i < text.size() && i < caret; ++i) {
     if (text[i] != L' ' && text[i] != L'-') ++kept;
   }
-  Rewrite(meeting_number::GroupForTyping(meeting_number::Clean(text), rules),
-          meeting_number::CaretAfterTyping(kept, text));
+  const std::wstring grouped = meeting_number::GroupForTyping(meeting_number::Clean(text), rules);
+  Rewrite(grouped, meeting_number::CaretAfter(kept, grouped));
   return true;
 }
 

@@ -95,17 +95,15 @@ std::wstring GroupForPasting(const std::wstring& cleaned, const Rules& rules) {
   return grouped;
 }
 
-int CaretAfterTyping(int kept, const std::wstring& textAsRead) {
-  if (kept < 3) return kept;
-  if (kept <= 5) return kept + 1;
-  if (kept == 6) return kept + ((textAsRead.size() >= 8 && textAsRead[7] == L'-') ? 2 : 1);
-  return kept + 2;
-}
-
-int CaretAfterPasting(int count) {
-  if (count >= 3 && count <= 5) return count + 1;
-  if (count >= 6) return count + 2;
-  return count;
+int CaretAfter(int kept, const std::wstring& text) {
+  // The groups are those of the text itself: a fixed rule would be wrong
+  // for number-only text, names and formats of other group sizes.
+  size_t caret = 0;
+  for (int seen = 0; caret < text.size() && seen < kept; ++caret) {
+    if (text[caret] != L'-' && text[caret] != L' ') ++seen;
+  }
+  if (kept > 0 && caret < text.size() && text[caret] == L'-') ++caret;
+  return static_cast<int>(caret);
 }
 
 void ChooseModeForText(const std::wstring& text, Rules& rules) {
@@ -159,7 +157,7 @@ PasteResult Paste(const std::wstring& windowText, int start, int end, const std:
   result.modeChanged = next.vanity != rules.vanity;
   rules = next;
   result.text = GroupForPasting(left + filtered + right, rules);
-  result.caret = CaretAfterPasting(static_cast<int>(left.size() + filtered.size()));
+  result.caret = CaretAfter(static_cast<int>(left.size() + filtered.size()), result.text);
   return result;
 }
 

@@ -44,12 +44,10 @@ void SeparatorPositions(const Rules& rules, int& first, int& second);
 std::wstring GroupForTyping(const std::wstring& cleaned, const Rules& rules);
 std::wstring GroupForPasting(const std::wstring& cleaned, const Rules& rules);
 
-// The caret after typing: `kept` characters of the cleaned text lie before
-// it; `textAsRead` is the window's text after the insertion.
-int CaretAfterTyping(int kept, const std::wstring& textAsRead);
-
-// The caret after pasting: `count` characters (left part and paste) before it.
-int CaretAfterPasting(int count);
+// The caret after typing or pasting into `text` (the new window text):
+// right after its first `kept` characters that are no separators, and past
+// a separator that follows them.
+int CaretAfter(int kept, const std::wstring& text);
 
 // Chooses the mode for a text set or typed into an empty window: a leading
 // digit or "https://" chooses number mode, anything else vanity mode when

@@ -310,9 +310,19 @@ std::vector<CDuiString> SplitFormat(const CDuiString& format) {
     tokens.emplace_back(current.c_str());
     current.clear();
   };
+  // Text between apostrophes is literal, date letters included (the
+  // locale's "d 'de' MMMM"); two apostrophes stand for one.
+  bool quoted = false;
   for (const wchar_t* c = format.GetData(); *c != 0; ++c) {
-    if (*c == L'\'') continue;
-    const wchar_t next = (*c == L'M' || *c == L'y' || *c == L'd') ? *c : 0;
+    if (*c == L'\'') {
+      if (c[1] != L'\'') {
+        quoted = !quoted;
+        continue;
+      }
+      ++c;
+    }
+    const bool dateLetter = !quoted && (*c == L'M' || *c == L'y' || *c == L'd');
+    const wchar_t next = dateLetter ? *c : 0;
     if (next != kind) {
       flush();
       kind = next;

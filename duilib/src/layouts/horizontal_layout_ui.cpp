@@ -4,21 +4,14 @@
 
 #include <cwchar>
 
-#include "../core/attribute_values.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/core/high_dpi.h"
 
 namespace DuiLib {
 
-using namespace attribute_values;
-
 namespace {
 
-int Clamp(int value, int minimum, int maximum) {
-  if (value < minimum) value = minimum;
-  if (value > maximum) value = maximum;
-  return value;
-}
+constexpr LPCWSTR kAlignNames[3] = {L"top", L"center", L"bottom"};
 
 }  // namespace
 
@@ -39,27 +32,16 @@ int CHorizontalLayoutUI::GetSepWidth() const {
 }
 
 void CHorizontalLayoutUI::SetAlign(HL_ALIGN align) {
-  if (m_align == align) return;
-  m_align = align;
-  NeedUpdate();
+  SetAlignIndex(align);
 }
 
 HL_ALIGN CHorizontalLayoutUI::GetAlign() const {
-  return m_align;
+  return static_cast<HL_ALIGN>(m_iAlign);
 }
 
 void CHorizontalLayoutUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
-  if (wcscmp(name, L"sepwidth") == 0) {
-    SetSepWidth(ReadInt(value));
-  } else if (wcscmp(name, L"sepimm") == 0) {
-    SetSepImmMode(ReadBool(value));
-  } else if (wcscmp(name, L"valign") == 0) {
-    if (wcscmp(value, L"top") == 0) SetAlign(HL_ALIGN_TOP);
-    if (wcscmp(value, L"center") == 0) SetAlign(HL_ALIGN_CENTER);
-    if (wcscmp(value, L"bottom") == 0) SetAlign(HL_ALIGN_BOTTOM);
-  } else {
+  if (!SetLinearAttribute(name, value, L"sepwidth", L"valign", kAlignNames))
     CContainerUI::SetAttribute(name, value);
-  }
 }
 
 void CHorizontalLayoutUI::PlaceAcross(CControlUI* child, const RECT& padding, const RECT& inner,
@@ -68,12 +50,12 @@ void CHorizontalLayoutUI::PlaceAcross(CControlUI* child, const RECT& padding, co
   int childHeight = child->GetFixedHeight(true);
   if (childHeight == 0) childHeight = height - padding.top - padding.bottom;
   if (childHeight < 0) childHeight = 0;
-  childHeight = Clamp(childHeight, child->GetMinHeight(true), child->GetMaxHeight(true));
+  childHeight = ClampLength(childHeight, child->GetMinHeight(true), child->GetMaxHeight(true));
 
   int top = inner.top + padding.top;
-  if (m_align == HL_ALIGN_BOTTOM) {
+  if (GetAlign() == HL_ALIGN_BOTTOM) {
     top = inner.bottom - padding.bottom - childHeight;
-  } else if (m_align == HL_ALIGN_CENTER) {
+  } else if (GetAlign() == HL_ALIGN_CENTER) {
     top = inner.top + padding.top + (height - padding.top - padding.bottom - childHeight) / 2;
   }
   childRect.top = top;

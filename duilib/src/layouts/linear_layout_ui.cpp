@@ -2,6 +2,9 @@
 // once for both directions.
 #include "duilib/layouts/linear_layout_ui.h"
 
+#include <cwchar>
+
+#include "../core/attribute_values.h"
 #include "duilib/drawing/render_engine.h"
 #include "duilib/layouts/scroll_bar_ui.h"
 #include "duilib/window/paint_manager_ui.h"
@@ -12,12 +15,6 @@ namespace {
 
 constexpr UINT kCaptured = 0x40;
 constexpr DWORD kDragBandColor = 0xAA000000;
-
-int Clamp(int value, int minimum, int maximum) {
-  if (value < minimum) value = minimum;
-  if (value > maximum) value = maximum;
-  return value;
-}
 
 // The coordinates along the axis: left and right, or top and bottom.
 LONG& Lead(RECT& rc, bool vertical) {
@@ -46,6 +43,34 @@ UINT CLinearLayoutUI::GetControlFlags() const {
   if (IsEnabled() && m_iSepSize != 0) return UIFLAG_SETCURSOR;
   if (IsEnabled() && IsSupportTabStop()) return UIFLAG_TABSTOP;
   return 0;
+}
+
+int CLinearLayoutUI::ClampLength(int value, int minimum, int maximum) {
+  if (value < minimum) value = minimum;
+  if (value > maximum) value = maximum;
+  return value;
+}
+
+bool CLinearLayoutUI::SetLinearAttribute(LPCWSTR name, LPCWSTR value, LPCWSTR sepName, LPCWSTR alignName,
+                                         const LPCWSTR (&alignNames)[3]) {
+  if (wcscmp(name, sepName) == 0) {
+    m_iSepSize = attribute_values::ReadInt(value);
+  } else if (wcscmp(name, L"sepimm") == 0) {
+    SetSepImmMode(attribute_values::ReadBool(value));
+  } else if (wcscmp(name, alignName) == 0) {
+    for (int i = 0; i < 3; ++i) {
+      if (wcscmp(value, alignNames[i]) == 0) SetAlignIndex(i);
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void CLinearLayoutUI::SetAlignIndex(int align) {
+  if (m_iAlign == align) return;
+  m_iAlign = align;
+  NeedUpdate();
 }
 
 void CLinearLayoutUI::SetSepImmMode(bool immediately) {
@@ -93,7 +118,7 @@ void CLinearLayoutUI::SetPos(RECT rc, bool pixels) {
     if (Along(sz, v) == 0) {
       ++adjustable;
     } else {
-      Along(sz, v) = Clamp(Along(sz, v), MinAlong(child, v), MaxAlong(child, v));
+      Along(sz, v) = ClampLength(Along(sz, v), MinAlong(child, v), MaxAlong(child, v));
     }
     RECT padding = child->GetPadding(true);
     fixedTotal += Along(sz, v) + Lead(padding, v) + Trail(padding, v);
@@ -134,7 +159,7 @@ void CLinearLayoutUI::SetPos(RECT rc, bool pixels) {
       Along(sz, v) = adjustSeen == adjustable ? lastShare : expand;
       if (Along(sz, v) < 0) Along(sz, v) = 0;
     }
-    int length = Clamp(Along(sz, v), MinAlong(child, v), MaxAlong(child, v));
+    int length = ClampLength(Along(sz, v), MinAlong(child, v), MaxAlong(child, v));
 
     RECT childRect = {0, 0, 0, 0};
     Lead(childRect, v) = position + Lead(padding, v);

@@ -33,9 +33,10 @@ bool CTabLayoutUI::AddAt(CControlUI* control, int index) {
   if (!CContainerUI::AddAt(control, index)) return false;
   if (m_iCurSel == -1 && control->IsVisible()) {
     m_iCurSel = GetItemIndex(control);
-  } else if (m_iCurSel != -1 && index <= m_iCurSel) {
-    ++m_iCurSel;
   } else {
+    // Only the selection shows: a page inserted before it is hidden like
+    // any other.
+    if (m_iCurSel != -1 && index <= m_iCurSel) ++m_iCurSel;
     control->SetVisible(false);
   }
   return true;

@@ -229,7 +229,17 @@ bool CTileLayoutUI::SelectTileItem(CTileItemUI* item) {
   if (m_pManager != nullptr) {
     m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(index), static_cast<LPARAM>(old));
   }
+  // Screen readers follow the keys through the grid.
+  if (IsFocused() || item->IsFocused()) NotifyGotAccFocus();
   return true;
+}
+
+void CTileLayoutUI::NotifyGotAccFocus() {
+  if (CheckIsItemIndexSelectable(m_iCurSel)) {
+    GetItemAt(m_iCurSel)->NotifyGotAccFocus();
+  } else {
+    CContainerUI::NotifyGotAccFocus();
+  }
 }
 
 void CTileLayoutUI::EnsureVisible(int index) {
@@ -320,6 +330,8 @@ LPCWSTR CTileItemUI::GetClass() const {
 
 LPVOID CTileItemUI::GetInterface(LPCWSTR name) {
   if (name != nullptr && wcscmp(name, L"TileItem") == 0) return this;
+  if (name != nullptr && wcscmp(name, L"Acc_list_item_container_impl") == 0)
+    return static_cast<IAccListItemContainerImpl*>(this);
   return CContainerUI::GetInterface(name);
 }
 

@@ -477,16 +477,24 @@ CControlUI* CPaintManagerUI::GetLastFocusableControl() {
   return last;
 }
 
+namespace {
+
+CControlUI* CALLBACK FindVisibleTabBar(CControlUI* control, LPVOID) {
+  return control->IsVisible() && control->GetInterface(L"TabBar") != nullptr ? control : nullptr;
+}
+
+}  // namespace
+
 bool CPaintManagerUI::SetNextTabPage(bool forward) {
   if (m_pRoot == nullptr) return false;
-  // The bar around the focus, else the first vertical or horizontal bar of
-  // the window.
+  // The bar around the focus, else the window's first tab bar of any kind
+  // that is shown.
   CControlUI* bar = nullptr;
   for (CControlUI* control = m_pFocus; control != nullptr && bar == nullptr; control = control->GetParent()) {
     if (control->GetInterface(L"TabBar") != nullptr) bar = control;
   }
-  if (bar == nullptr) bar = FindSubControlByClass(m_pRoot, L"VerticalTabBarUI");
-  if (bar == nullptr) bar = FindSubControlByClass(m_pRoot, L"HorizontalTabBarUI");
+  if (bar == nullptr)
+    bar = m_pRoot->FindControl(FindVisibleTabBar, nullptr, UIFIND_VISIBLE | UIFIND_ME_FIRST);
   auto* tabs = bar != nullptr ? static_cast<ITabBarUI*>(bar->GetInterface(L"TabBar")) : nullptr;
   if (tabs == nullptr) return false;
   tabs->SwitchToNextTabItem(forward, tabs->IsTabBarArrowLoop());

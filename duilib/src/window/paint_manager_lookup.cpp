@@ -254,7 +254,10 @@ CControlUI* CPaintManagerUI::CreateControl(LPCWSTR name) {
       {L"VTable", &Make<CVTableUI>},
   };
   const auto found = kFactories.find(name);
-  return found != kFactories.end() ? found->second() : nullptr;
+  if (found != kFactories.end()) return found->second();
+  // Layouts write the round button in any letter case.
+  if (_wcsicmp(name, L"RoundButton") == 0) return new CRoundButtonUI();
+  return nullptr;
 }
 
 LONG CPaintManagerUI::GetAccObjectId(CControlUI* control) {

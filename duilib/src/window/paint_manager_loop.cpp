@@ -120,7 +120,8 @@ bool CPaintManagerUI::PreMessageHandler(UINT message, WPARAM wParam, LPARAM lPar
       if (m_pRoot == nullptr) return false;
       ShortcutSearch search = {static_cast<wchar_t>(std::towupper(static_cast<wint_t>(wParam))), false};
       // In layout order, so that a label hands its shortcut to the field
-      // that follows it rather than to the one before it.
+      // that follows it rather than to the one before it, looking inside
+      // the containers that follow.
       CControlUI* control =
           m_pRoot->FindControl(__FindControlFromShortcut, &search, UIFIND_ENABLED | UIFIND_ME_FIRST);
       if (control == nullptr) return false;
@@ -139,9 +140,12 @@ CControlUI* CALLBACK CPaintManagerUI::__FindControlFromShortcut(CControlUI* cont
   if (static_cast<wchar_t>(std::towupper(static_cast<wint_t>(control->GetShortcut()))) == search->key) {
     search->takeNext = true;
   }
+  if (!search->takeNext) return nullptr;
   const CDuiString className = control->GetClass();
   if (wcsstr(className.GetData(), L"LabelUI") != nullptr) return nullptr;
-  return search->takeNext ? control : nullptr;
+  // Containers, spacers and pictures between a label and its field pass
+  // the shortcut on: only a control that takes the focus answers it.
+  return (control->GetControlFlags() & UIFLAG_TABSTOP) != 0 ? control : nullptr;
 }
 
 }  // namespace DuiLib

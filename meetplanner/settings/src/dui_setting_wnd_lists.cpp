@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/controls/combo_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/list_element_ui.h"
@@ -29,11 +30,14 @@ constexpr InvitationLanguage kInvitationLanguages[] = {
     {184, L"fr"}, {185, L"de"},    {186, L"pt-pt"}, {183, L"Ru"}, {200, L"ko-KO"},
 };
 
-void AddEntry(DuiLib::CComboUI* list, const std::wstring& text) {
+// The entry added, null when none could be.
+DuiLib::CListLabelElementUI* AddEntry(DuiLib::CComboUI* list, const std::wstring& text) {
   auto* entry = new (std::nothrow) DuiLib::CListLabelElementUI();
-  if (entry == nullptr) return;
+  if (entry == nullptr) return nullptr;
   entry->SetText(text.c_str());
-  if (!list->Add(entry)) delete entry;
+  if (list->Add(entry)) return entry;
+  delete entry;
+  return nullptr;
 }
 
 }  // namespace
@@ -84,8 +88,13 @@ void CDuiSettingWnd::InitInviteLanguageControls() {
   c.combo_inviteLanguage->SetVisible(offered);
   c.lb_inviteLanguage->SetVisible(offered);
   if (!offered) return;
-  for (const InvitationLanguage& language : kInvitationLanguages)
-    AddEntry(c.combo_inviteLanguage, LoadPlannerString(language.name));
+  // Each language is read as an invitation language.
+  const std::wstring suffix = LoadPlannerString(ids::kInviteLanguage);
+  for (const InvitationLanguage& language : kInvitationLanguages) {
+    DuiLib::CListLabelElementUI* entry = AddEntry(c.combo_inviteLanguage, LoadPlannerString(language.name));
+    DuiLib::CAccProxyObject* proxy = entry != nullptr ? entry->GetAccProxyObject() : nullptr;
+    if (proxy != nullptr) proxy->SetSuffixName(suffix.c_str());
+  }
   SettingsState& s = model_.state;
   if (s.combo_inviteLanguage.IsEmpty())
     s.combo_inviteLanguage = InvitationLanguageFor(winhelpers::UiLanguage());

@@ -338,8 +338,9 @@ LRESULT CSelectCountries::MessageHandler(UINT message, WPARAM wParam, LPARAM, bo
     CSelectCountryItem* row = list_ != nullptr ? RowAt(list_->GetCurSel()) : nullptr;
     if (row == nullptr) return 0;
     handled = true;
-    // Toggled also when it is the last chosen country: only the mouse is
-    // held back, by the disabled check box.
+    // The last chosen country stays chosen: the keys keep the rule that its
+    // disabled check box keeps for the mouse.
+    if (row->IsChecked() && !row->IsCheckBoxEnabled()) return 0;
     row->SetCheck(!row->IsChecked());
     row->NotifyAccStatusChange();
   } else if (wParam == VK_UP || wParam == VK_DOWN) {

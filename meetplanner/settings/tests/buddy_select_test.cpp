@@ -136,6 +136,10 @@ TEST_F(BuddySelectTest, ThePopupNeverTakesTheFocusAndFollowsTheKeys) {
   EXPECT_EQ(around.right, placed.right + 3);
   EXPECT_EQ(around.bottom, placed.bottom + 3);
   EXPECT_GT(shadow->PaintCount(), 0) << "the shadow picture was drawn";
+  // Below the popup in the z-order, where it cannot cover the popup's edge.
+  HWND below = popup;
+  while (below != nullptr && below != shadow->GetHWND()) below = ::GetWindow(below, GW_HWNDNEXT);
+  EXPECT_EQ(below, shadow->GetHWND()) << "the shadow lies below its popup";
 
   // Down and Up wrap over the three shown rows; Left and Right change nothing.
   EXPECT_EQ(Selected(), 0);

@@ -176,6 +176,41 @@ bool SavePictureWithTip(CDuiSettingWnd& w, CSchedulerPwdTip& tip, const char* na
                               rgba.data(), width * 4) != 0;
 }
 
+// The colour of the tip's pixel at `x`, `y` of its client area, as its
+// toolkit paints it (the tip is a layered window): 0 where the frame
+// leaves the window transparent.
+std::uint32_t TipPixelAt(CSchedulerPwdTip& tip, int x, int y) {
+  DuiLib::CPaintManagerUI* manager = tip.GetPaintManager();
+  RECT client = {};
+  ::GetClientRect(tip.GetHWND(), &client);
+  if (x < 0 || y < 0 || x >= client.right || y >= client.bottom) return 0;
+  HBITMAP painted = DuiLib::CRenderEngine::GenerateBitmap(manager, manager->GetRoot(), client);
+  if (painted == nullptr) return 0;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = client.right;
+  info.bmiHeader.biHeight = -client.bottom;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC canvas = ::CreateCompatibleDC(nullptr);
+  HBITMAP copy = ::CreateDIBSection(canvas, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ previous = ::SelectObject(canvas, copy);
+  HDC source = ::CreateCompatibleDC(canvas);
+  const HGDIOBJ old = ::SelectObject(source, painted);
+  ::BitBlt(canvas, 0, 0, client.right, client.bottom, source, 0, 0, SRCCOPY);
+  ::GdiFlush();
+  const std::uint32_t pixel =
+      static_cast<const std::uint32_t*>(bits)[static_cast<std::size_t>(y) * client.right + x];
+  ::SelectObject(source, old);
+  ::DeleteDC(source);
+  ::SelectObject(canvas, previous);
+  ::DeleteObject(copy);
+  ::DeleteDC(canvas);
+  ::DeleteObject(painted);
+  return pixel & 0xFFFFFF;
+}
+
 class PwdTipWindowTest : public ::testing::Test {
  protected:
   // The host's thread is a COM apartment, which the accessibility objects need.
@@ -237,7 +272,6 @@ TEST_F(PwdTipWindowTest, TheTipFollowsTypingAndEndingTheEditShowsTheError) {
                     EXPECT_EQ(tipRect.top, edit.bottom - 5);
                     EXPECT_LT(tipRect.left, (edit.left + edit.right) / 2);
                     EXPECT_GT(tipRect.right, (edit.left + edit.right) / 2);
-
                     // The wheel does not scroll the window under the tip.
                     for (UINT wheel : {WM_MOUSEWHEEL, WM_MOUSEHWHEEL}) {
                       bool handled = false;
@@ -263,6 +297,17 @@ TEST_F(PwdTipWindowTest, TheTipFollowsTypingAndEndingTheEditShowsTheError) {
                     EXPECT_TRUE(test_support::SaveWindowPicture(w.GetHWND(), "meetplanner_pictures",
                                                                 "settings_password_edit.png"));
                     EXPECT_TRUE(SavePictureWithTip(w, *TipOf(w), "settings_password_tip.png"));
+                    // The whole arrow stands over the edit's centre: 9 rows
+                    // below its tip it is about 15 pixels wide, with nothing
+                    // of the frame beside it.
+                    RECT tipRect = {};
+                    ::GetWindowRect(TipOf(w)->GetHWND(), &tipRect);
+                    const RECT edit = EditOnScreen(w);
+                    const int arrowX = (edit.left + edit.right) / 2 - tipRect.left;
+                    for (int dx : {-4, 0, 4})
+                      EXPECT_NE(TipPixelAt(*TipOf(w), arrowX + dx, 12), 0u) << "arrow at " << dx;
+                    for (int dx : {-14, 14})
+                      EXPECT_EQ(TipPixelAt(*TipOf(w), arrowX + dx, 12), 0u) << "beside the arrow at " << dx;
 
                     Type(native, L"1");
                     EXPECT_EQ(RowState(w, 3), Row::kMet);

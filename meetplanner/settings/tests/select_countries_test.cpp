@@ -348,7 +348,7 @@ TEST_F(SelectCountriesTest, NamesSortInTheInterfaceLanguagesCollation) {
   }
 }
 
-TEST_F(SelectCountriesTest, TheMouseCannotClearTheLastChosenCountryTheKeyboardCan) {
+TEST_F(SelectCountriesTest, NeitherTheMouseNorTheKeyboardClearsTheLastChosenCountry) {
   Open(Info({L"DE"}));
   CSelectCountryItem* germany = RowOf(L"DE");
   EXPECT_FALSE(germany->IsCheckBoxEnabled());
@@ -357,18 +357,17 @@ TEST_F(SelectCountriesTest, TheMouseCannotClearTheLastChosenCountryTheKeyboardCa
   Type(L"germ");
   Key(VK_DOWN);
   ASSERT_TRUE(germany->IsSelected());
-  // Space on the current row toggles it even so: the key is taken and no
-  // country is left chosen; Space again chooses it back.
-  Key(VK_SPACE);
-  EXPECT_TRUE(picker_->GetSelectedCodes().empty());
-  EXPECT_EQ(SearchText(), L"germ");
-  EXPECT_TRUE(germany->IsCheckBoxEnabled());
-  EXPECT_FALSE(AccState(germany) & STATE_SYSTEM_CHECKED);
-  EXPECT_TRUE(ChosenLines().empty());
-  Key(VK_SPACE);
-  EXPECT_EQ(Wide(picker_->GetSelectedCodes()), (std::vector<std::wstring>{L"DE"}));
-  EXPECT_FALSE(germany->IsCheckBoxEnabled());
-  EXPECT_TRUE(AccState(germany) & STATE_SYSTEM_CHECKED);
+  // Space and Enter on the current row leave it chosen: the keys are taken
+  // (the search box does not get them) and the country stays.
+  for (WPARAM key : {WPARAM{VK_SPACE}, WPARAM{VK_RETURN}}) {
+    SCOPED_TRACE(key);
+    Key(key);
+    EXPECT_EQ(Wide(picker_->GetSelectedCodes()), (std::vector<std::wstring>{L"DE"}));
+    EXPECT_EQ(SearchText(), L"germ");
+    EXPECT_FALSE(germany->IsCheckBoxEnabled());
+    EXPECT_TRUE(AccState(germany) & STATE_SYSTEM_CHECKED);
+    EXPECT_EQ(ChosenLines(), (std::vector<std::wstring>{L"Germany"}));
+  }
 
   // A second country enables the first again; then it can go.
   Key(VK_BACK, 4);

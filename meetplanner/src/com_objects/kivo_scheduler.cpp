@@ -111,7 +111,7 @@ STDMETHODIMP CKivoScheduler::WarningAsNeeded(LONG msgid) {
   return Guarded([&] {
     if (msgid == kDurationWarning && durationWarningAccepted_) return S_OK;
     const int id = static_cast<int>(msgid);
-    if (!IsWarningToShow(id)) return S_OK;
+    if (!IsWarningNotShowAgain(id)) return S_OK;
     CDuiWarningWithNotShowAgain warning(id);
     if (warning.ShowModal() != kWarningOk) return S_FALSE;
     if (msgid == kDurationWarning) durationWarningAccepted_ = true;

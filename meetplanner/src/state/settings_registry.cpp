@@ -55,7 +55,7 @@ void WritePutInvitationAtTheTop(bool atTop) {
   WriteFlag(kOutlookPluginKey, L"putInvitationAtTheTop", atTop);
 }
 
-bool IsWarningToShow(int id) {
+bool IsWarningNotShowAgain(int id) {
   return ReadDwordOr(kOutlookPluginKey, (L"warning_" + std::to_wstring(id)).c_str(), 1) != 0;
 }
 

@@ -196,6 +196,12 @@ IKPUIPicEx* CPictureCache::GetPicture(HMODULE module, const Brm::CStringT<wchar_
   return kept;
 }
 
+void CPictureCache::RemovePicture(const Brm::CStringT<wchar_t>& name) {
+  Brm::CStringT<wchar_t> key = name;
+  key.MakeLower();
+  pictures_.erase(key);
+}
+
 void CPictureCache::Clear() {
   pictures_.clear();
 }

@@ -11,6 +11,8 @@
 #include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/windows/gdiplus_image.h"
+#include "meetplanner/windows/monitor_table.h"
+#include "meetplanner/windows/window_utils.h"
 #include "wlog/wlog.h"
 
 namespace {
@@ -52,20 +54,17 @@ bool RotationFor(int side, Gdiplus::RotateFlipType* type) {
   }
 }
 
-RECT WorkAreaNear(const RECT& rc) {
-  MONITORINFO info = {};
-  info.cbSize = sizeof(info);
-  if (!::GetMonitorInfoW(::MonitorFromRect(&rc, MONITOR_DEFAULTTONEAREST), &info)) return RECT{};
-  return info.rcWork;
-}
-
-// Moves `rc` inside `work`; a rectangle larger than the work area keeps its
-// top-left corner inside.
-RECT KeepInside(RECT rc, const RECT& work) {
-  const int w = rc.right - rc.left, h = rc.bottom - rc.top;
-  const int left = std::max(work.left, std::min(rc.left, work.right - w));
-  const int top = std::max(work.top, std::min(rc.top, work.bottom - h));
-  return RECT{left, top, left + w, top + h};
+// Where the arrow's band lies along the edge that carries it once the frame
+// image is turned for `side`: half turns (below) and three-quarter turns
+// (left) put it at the far end, measured from the image's other edge.
+void BandFor(int side, int length, int bandStart, int bandEnd, int* start, int* end) {
+  if (side == kPopupBelow || side == kPopupLeft) {
+    *start = length - bandEnd;
+    *end = length - bandStart;
+  } else {
+    *start = bandStart;
+    *end = bandEnd;
+  }
 }
 
 void DrawPart(HDC dc, HBITMAP bitmap, const RECT& dest, const RECT& paint, const RECT& source,
@@ -203,7 +202,7 @@ bool CPopupWindow::ShowCentered(HWND relative, bool noShow) {
   HWND window = GetHWND();
   if (!::IsWindow(window)) return false;
   Reposition();
-  CenterPopupOnMonitor(window, relative);
+  CenterWindowOnMonitor(window, relative);
   if (!noShow) ::ShowWindow(window, SW_SHOW);
   return true;
 }
@@ -255,7 +254,8 @@ RECT CPopupWindow::CalcWindowRect() {
   const RECT plain = {0, 0, cx + m.left + m.right, cy + m.top + m.bottom};
   if (::IsRectEmpty(&anchor_)) return plain;
 
-  const RECT work = WorkAreaNear(anchor_);
+  RECT work = {};
+  GetMonitorRectOfRect(&anchor_, &work, TRUE);
   const int A = DuiLib::CHighDpi::ToPixel(bandEnd_ - bandStart_, scale);
   const int h = A / 2;
   int g = gap_;
@@ -344,7 +344,9 @@ RECT CPopupWindow::CalcWindowRect() {
   RECT rc = plain;
   ::OffsetRect(&rc, an.left, an.top);
   arrowShown_ = false;
-  return KeepInside(rc, work);
+  RECT logical = DuiLib::CHighDpi::ToLogic(rc, scale);
+  CMonitorTable::Instance().KeepRectOnScreen(&logical, TRUE, TRUE, scale);
+  return DuiLib::CHighDpi::ToPixel(logical, scale);
 }
 
 void CPopupWindow::FreeArrowBitmap() {
@@ -398,21 +400,26 @@ void CPopupWindow::DrawBackground(HDC dc, const RECT&) {
   const RECT& c = corners_;
   if (arrowShown_ && arrowBitmap_ != nullptr) {
     const int bw = arrowBitmapWidth_, bh = arrowBitmapHeight_;
+    // The frame image need not be symmetric: the band is cut where the
+    // turn put it, so the arrow is drawn whole at the computed point.
+    int b1 = 0, b2 = 0;
     if (side_ == kPopupAbove || side_ == kPopupBelow) {
+      BandFor(side_, bw, bandStart_, bandEnd_, &b1, &b2);
       const int x1 = static_cast<int>((rw - A) * ratio_);
-      DrawPart(dc, arrowBitmap_, RECT{0, 0, x1, rh}, r, RECT{0, 0, bandStart_, bh},
-               RECT{c.left, c.top, 0, c.bottom}, this);
-      DrawPart(dc, arrowBitmap_, RECT{x1, 0, x1 + A, rh}, r, RECT{bandStart_, 0, bandEnd_, bh},
-               RECT{0, c.top, 0, c.bottom}, this);
-      DrawPart(dc, arrowBitmap_, RECT{x1 + A, 0, rw, rh}, r, RECT{bandEnd_, 0, bw, bh},
+      DrawPart(dc, arrowBitmap_, RECT{0, 0, x1, rh}, r, RECT{0, 0, b1, bh}, RECT{c.left, c.top, 0, c.bottom},
+               this);
+      DrawPart(dc, arrowBitmap_, RECT{x1, 0, x1 + A, rh}, r, RECT{b1, 0, b2, bh}, RECT{0, c.top, 0, c.bottom},
+               this);
+      DrawPart(dc, arrowBitmap_, RECT{x1 + A, 0, rw, rh}, r, RECT{b2, 0, bw, bh},
                RECT{0, c.top, c.right, c.bottom}, this);
     } else {
+      BandFor(side_, bh, bandStart_, bandEnd_, &b1, &b2);
       const int y1 = static_cast<int>((rh - A) * ratio_);
-      DrawPart(dc, arrowBitmap_, RECT{0, 0, rw, y1}, r, RECT{0, 0, bw, bandStart_},
-               RECT{c.left, c.top, c.right, 0}, this);
-      DrawPart(dc, arrowBitmap_, RECT{0, y1, rw, y1 + A}, r, RECT{0, bandStart_, bw, bandEnd_},
-               RECT{c.left, 0, c.right, 0}, this);
-      DrawPart(dc, arrowBitmap_, RECT{0, y1 + A, rw, rh}, r, RECT{0, bandEnd_, bw, bh},
+      DrawPart(dc, arrowBitmap_, RECT{0, 0, rw, y1}, r, RECT{0, 0, bw, b1}, RECT{c.left, c.top, c.right, 0},
+               this);
+      DrawPart(dc, arrowBitmap_, RECT{0, y1, rw, y1 + A}, r, RECT{0, b1, bw, b2}, RECT{c.left, 0, c.right, 0},
+               this);
+      DrawPart(dc, arrowBitmap_, RECT{0, y1 + A, rw, rh}, r, RECT{0, b2, bw, bh},
                RECT{c.left, 0, c.right, c.bottom}, this);
     }
     return;
@@ -426,33 +433,6 @@ void CPopupWindow::DrawBackground(HDC dc, const RECT&) {
            RECT{m.left, m.top, 0, m.bottom}, this);
   DrawPart(dc, bitmap, RECT{rw >> 1, 0, rw, rh}, r, RECT{bandEnd_, 0, iw, ih},
            RECT{0, m.top, m.right, m.bottom}, this);
-}
-
-bool CenterPopupOnMonitor(HWND popup, HWND relative) {
-  if (!::IsWindow(popup)) return false;
-  if (!::IsWindow(relative)) relative = ::GetDesktopWindow();
-  MONITORINFO info = {};
-  info.cbSize = sizeof(info);
-  HMONITOR monitor = ::MonitorFromWindow(relative, MONITOR_DEFAULTTONEAREST);
-  if (monitor == nullptr || !::GetMonitorInfoW(monitor, &info)) return false;
-  const RECT& work = info.rcWork;
-  RECT window = {};
-  ::GetWindowRect(popup, &window);
-  const int w = window.right - window.left, h = window.bottom - window.top;
-  RECT rc = {work.left + (work.right - work.left - w) / 2, work.top + (work.bottom - work.top - h) / 2, 0, 0};
-  rc.right = rc.left + w;
-  rc.bottom = rc.top + h;
-  rc.left = std::max(rc.left, work.left);
-  rc.top = std::max(rc.top, work.top);
-  rc.right = std::min(rc.right, work.right);
-  rc.bottom = std::min(rc.bottom, work.bottom);
-  const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
-  ::SetWindowPos(popup, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, flags);
-  RECT placed = {};
-  ::GetWindowRect(popup, &placed);
-  if (placed.right - placed.left != rc.right - rc.left || placed.bottom - placed.top != rc.bottom - rc.top)
-    ::SetWindowPos(popup, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, flags);
-  return true;
 }
 
 CMouseDragHandler::CMouseDragHandler(bool resizeBorders, int left, int top, int right, int bottom)

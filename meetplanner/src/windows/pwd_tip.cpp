@@ -20,6 +20,8 @@ namespace {
 // Texts of the tip. The password error is the settings window's own error
 // text, 302 (its label shows the same words the screen reader hears).
 constexpr UINT kRuleTexts[CSchedulerPwdTip::kRuleRows] = {261, 262, 263, 264, 265};
+constexpr std::uint64_t kRowRules[CSchedulerPwdTip::kRuleRows] = {
+    RULE_ONLY_NUM, RULE_LIMIT_CHAR, RULE_HAVE_LETTER, RULE_HAVE_NUMBER, RULE_HAVE_SPECIAL_CHAR};
 constexpr UINT kPasswordError = 302;
 constexpr UINT kTitle = 267;
 constexpr UINT kRulesPrefix = 268;
@@ -106,7 +108,7 @@ void CSchedulerPwdTip::InitRuleViews() {
 
   int shown = 0;
   for (int row = 0; row < kRuleRows; ++row) {
-    const bool on = (rules_ & (std::uint64_t{1} << row)) != 0;
+    const bool on = (rules_ & kRowRules[row]) != 0;
     panels_[row]->SetVisible(on);
     if (on) ++shown;
   }
@@ -134,7 +136,7 @@ SIZE CSchedulerPwdTip::GetContentSize() {
 void CSchedulerPwdTip::UpdateRuleStates(std::uint64_t failed) {
   if (std::find(std::begin(panels_), std::end(panels_), nullptr) != std::end(panels_)) return;
   for (int row = 0; row < kRuleRows; ++row) {
-    const bool broken = (failed & (std::uint64_t{1} << row)) != 0;
+    const bool broken = (failed & kRowRules[row]) != 0;
     if (metMarks_[row] != nullptr) metMarks_[row]->SetVisible(!broken);
     if (unmetMarks_[row] != nullptr) unmetMarks_[row]->SetVisible(broken);
     if (texts_[row] != nullptr) texts_[row]->SetTextColor(broken ? kPwdRuleUnmetColor : kPwdRuleMetColor);
@@ -281,7 +283,11 @@ void CSchedulerPwdTipHelper::OnEditEnd() {
   const bool valid = !text.IsEmpty() && Check(text, &failed);
   SetEditLook(valid);
   SetErrorVisible(!valid);
-  tip_->HidePopup();
+  HideTip();
+}
+
+void CSchedulerPwdTipHelper::HideTip() {
+  if (tip_ != nullptr && ::IsWindow(tip_->GetHWND())) tip_->HidePopup();
 }
 
 void CSchedulerPwdTipHelper::SetEditLook(bool valid) {

@@ -2,51 +2,46 @@
 
 #include <windows.h>
 
-#include <map>
-#include <memory>
-
-#include "duilib/drawing/image_info.h"
-#include "duilib/drawing/render_engine.h"
-#include "duilib/window/paint_manager_ui.h"
+#include "duilib/core/high_dpi.h"
+#include "meetplanner/state/global_info.h"
+#include "meetplanner/windows/kp_picture.h"
 
 namespace {
 
 constexpr DWORD kFrameStyle = WS_POPUP | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 constexpr DWORD kFrameExStyle = WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT;
-
-// Shadow pictures, loaded once per process and shared by every frame.
-DuiLib::TImageInfo* SharedPicture(const std::wstring& name) {
-  static std::map<std::wstring, std::unique_ptr<DuiLib::TImageInfo>> pictures;
-  auto found = pictures.find(name);
-  if (found != pictures.end()) return found->second.get();
-  DuiLib::TImageInfo* picture = DuiLib::CRenderEngine::LoadImageW(
-      DuiLib::CPaintManagerUI::GetResourceDll(), DuiLib::STRINGorID(name.c_str()), L"PNG", 0);
-  // A picture that did not load is not asked again.
-  pictures[name].reset(picture);
-  return picture;
-}
+constexpr UINT kBelowOwner = SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE;
 
 }  // namespace
 
 CShadowFrame::~CShadowFrame() {
+  if (picture_ != nullptr) picture_->Release();
   if (::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
 }
 
-void CShadowFrame::InitShadow(const std::wstring& image, RECT corners, RECT margins) {
+void CShadowFrame::InitShadow(const Brm::CStringT<wchar_t>& image, RECT corners, RECT margins) {
   if (picture_ == nullptr) {
-    picture_ = SharedPicture(image);
-    corners_ = corners;
+    CGlobalInfo* global = CGlobalInfo::Get();
+    HMODULE resources = global != nullptr ? global->GetResourceModule() : nullptr;
+    if (resources != nullptr)
+      picture_ = CPictureCache::Instance().GetPicture(resources, image, 1, corners.left, corners.top,
+                                                      corners.right, corners.bottom);
   }
   margins_ = margins;
+}
+
+RECT CShadowFrame::MarginPixels() const {
+  return DuiLib::CHighDpi::ToPixel(margins_, ownerScale_);
 }
 
 RECT CShadowFrame::GetShadowRect() const {
   RECT rc = {0, 0, 0, 0};
   if (owner_ == nullptr || !::IsWindow(owner_) || !::GetWindowRect(owner_, &rc)) return RECT{0, 0, 0, 0};
-  rc.left -= margins_.left;
-  rc.top -= margins_.top;
-  rc.right += margins_.right;
-  rc.bottom += margins_.bottom;
+  const RECT m = MarginPixels();
+  rc.left -= m.left;
+  rc.top -= m.top;
+  rc.right += m.right;
+  rc.bottom += m.bottom;
   return rc;
 }
 
@@ -108,15 +103,9 @@ bool CShadowFrame::DrawShadow(HDC dc) const {
   if (owner_ == nullptr || !::GetWindowRect(owner_, &inner)) return false;
   ::OffsetRect(&inner, -offset.x, -offset.y);
   if (::IsRectEmpty(&inner)) return false;
-  int width = 0;
-  int height = 0;
-  HBITMAP bitmap = nullptr;
-  if (!picture_->PrepareDrawInfo(nullptr, width, height, bitmap)) return false;
-  // The picture's corners (the same as the margins for the pictures used)
-  // frame the owner; its centre is left out where the owner lies.
-  const RECT source = {0, 0, width, height};
-  DuiLib::CRenderEngine::DrawImage(dc, bitmap, dest, dest, source, corners_, RECT{0, 0, 0, 0}, true, 255,
-                                   true, false, false, L"", L"", false, false, nullptr);
+  // The ring is exactly the margins wide: the picture's corners are
+  // stretched to them, and the centre where the owner lies stays empty.
+  picture_->DrawFrameAround(0, dc, &dest, &inner, true, true);
   return true;
 }
 
@@ -153,10 +142,12 @@ bool CShadowImpl::ProcessShadowMessage(HWND hwnd, UINT message, WPARAM wParam, L
         RECT corners = {};
         RECT margins = {};
         GetShadowImage(image, corners, margins);
-        frame_->InitShadow(image, corners, margins);
-        frame_->SetOwner(hwnd);
-        frame_->Create(hwnd, L"KivoPTUIShadow", kFrameStyle, kFrameExStyle, 0, 0, 0, 0, nullptr, 0xFFFFFFFF,
-                       nullptr, false);
+        frame_->InitShadow(Brm::CStringT<wchar_t>(image.c_str()), corners, margins);
+        frame_->SetOwner(hwnd, dynamic_cast<DuiLib::IScalable*>(this));
+        // Owned by the popup's owner, not by the popup: a window always lies
+        // above the windows it is owned by, and the shadow must lie below.
+        frame_->Create(::GetWindow(hwnd, GW_OWNER), L"KivoPTUIShadow", kFrameStyle, kFrameExStyle, 0, 0, 0, 0,
+                       nullptr, 0xFFFFFFFF, nullptr, false);
       }
       break;
     case WM_DESTROY:
@@ -166,12 +157,18 @@ bool CShadowImpl::ProcessShadowMessage(HWND hwnd, UINT message, WPARAM wParam, L
       }
       break;
     case WM_WINDOWPOSCHANGED:
-      if (frame_ != nullptr && ::IsWindow(frame_->GetHWND()) && lParam != 0)
-        frame_->FollowOwner(reinterpret_cast<const WINDOWPOS*>(lParam)->flags);
+      if (frame_ != nullptr && ::IsWindow(frame_->GetHWND()) && lParam != 0) {
+        const WINDOWPOS* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        frame_->FollowOwner(pos->flags);
+        if ((pos->flags & SWP_NOZORDER) == 0)
+          ::SetWindowPos(frame_->GetHWND(), hwnd, 0, 0, 0, 0, kBelowOwner);
+      }
       break;
     case WM_SHOWWINDOW:
-      if (frame_ != nullptr && ::IsWindow(frame_->GetHWND()))
+      if (frame_ != nullptr && ::IsWindow(frame_->GetHWND())) {
         ::ShowWindow(frame_->GetHWND(), wParam != 0 ? SW_SHOWNOACTIVATE : SW_HIDE);
+        if (wParam != 0) ::SetWindowPos(frame_->GetHWND(), hwnd, 0, 0, 0, 0, kBelowOwner);
+      }
       break;
     default:
       break;

@@ -163,7 +163,7 @@ void CDuiWarningWithNotShowAgain::BuildContent() {
   }
   if (notShowAgain_ != nullptr) {
     notShowAgain_->SetText(LoadPlannerString(kNotShowAgainText).c_str());
-    notShowAgain_->SetCheckWithoutNotify(!IsWarningToShow(id_));
+    notShowAgain_->SetCheckWithoutNotify(!IsWarningNotShowAgain(id_));
   }
   // OK is the default button: it has the focus when the window opens.
   if (ok_ != nullptr && ok_->IsVisible()) ok_->SetFocus();

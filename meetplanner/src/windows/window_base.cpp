@@ -1,43 +1,24 @@
 #include "meetplanner/windows/window_base.h"
 
+#include <algorithm>
 #include <cwchar>
 
+#include <gdiplus.h>
+
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/global_font.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 #include "meetplanner/state/global_info.h"
+#include "meetplanner/windows/dui_lib_utils.h"
+#include "meetplanner/windows/monitor_table.h"
+#include "meetplanner/windows/window_utils.h"
 
 namespace {
 
-constexpr wchar_t kPreferredFace[] = L"Segoe UI";
-constexpr wchar_t kFallbackFace[] = L"Arial";
 constexpr UINT kSmallIcon = 123;
 constexpr UINT kBigIcon = 124;
 
-int CALLBACK FoundFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
-  *reinterpret_cast<bool*>(found) = true;
-  return 0;
-}
-
-bool FaceInstalled(const wchar_t* face) {
-  LOGFONTW wanted = {};
-  wanted.lfCharSet = DEFAULT_CHARSET;
-  wcsncpy_s(wanted.lfFaceName, face, _TRUNCATE);
-  bool found = false;
-  HDC screen = ::GetDC(nullptr);
-  if (screen == nullptr) return false;
-  ::EnumFontFamiliesExW(screen, &wanted, &FoundFace, reinterpret_cast<LPARAM>(&found), 0);
-  ::ReleaseDC(nullptr, screen);
-  return found;
-}
-
 }  // namespace
-
-bool IsUIFontInstalled() {
-  static const bool installed = FaceInstalled(kPreferredFace);
-  return installed;
-}
-
-const wchar_t* GetUIFontFace() {
-  return IsUIFontInstalled() ? kPreferredFace : kFallbackFace;
-}
 
 CKUIWindowBaseImpl::~CKUIWindowBaseImpl() {
   DestroyWindowIcons();
@@ -59,28 +40,22 @@ DuiLib::CControlUI* CKUIWindowBaseImpl::CreateControl(LPCWSTR) {
 }
 
 void CKUIWindowBaseImpl::SetWindowIcons() {
-  if (!::IsWindow(GetHWND())) return;
-  DestroyWindowIcons();
   CGlobalInfo* global = CGlobalInfo::Get();
-  HMODULE resources = global != nullptr ? global->GetResourceModule() : nullptr;
-  if (resources == nullptr) return;
-  smallIcon_ = ::LoadIconW(resources, MAKEINTRESOURCEW(kSmallIcon));
-  bigIcon_ = ::LoadIconW(resources, MAKEINTRESOURCEW(kBigIcon));
-  if (smallIcon_ != nullptr)
-    ::SendMessageW(GetHWND(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
-  if (bigIcon_ != nullptr)
-    ::SendMessageW(GetHWND(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
+  icons_.Set(GetHWND(), global != nullptr ? global->GetResourceModule() : nullptr, kSmallIcon, kBigIcon);
 }
 
 void CKUIWindowBaseImpl::DestroyWindowIcons() {
-  if (smallIcon_ != nullptr) ::DestroyIcon(smallIcon_);
-  if (bigIcon_ != nullptr) ::DestroyIcon(bigIcon_);
-  smallIcon_ = bigIcon_ = nullptr;
+  icons_.Destroy();
 }
 
 void CKUIWindowBaseImpl::ApplyUIFontFace() {
-  if (IsUIFontInstalled() || paintManager_ == nullptr) return;
-  paintManager_->ReplaceFontFamily(kPreferredFace, GetUIFontFace());
+  ::ApplyUIFontFace(paintManager_.get());
+}
+
+void ApplyUIFontFace(DuiLib::CPaintManagerUI* manager) {
+  const Brm::CStringT<wchar_t> face = GetUIFontFace();
+  if (IsUIFontInstalled() || manager == nullptr) return;
+  manager->ReplaceFontFamily(PreferredUIFontFace(), face.c_str());
 }
 
 DuiLib::CPaintManagerUI* CKUIWindowBaseImpl::CreatePaintManager() {
@@ -99,4 +74,80 @@ LRESULT CKUIWindowBaseImpl::RouteMessage(UINT message, WPARAM wParam, LPARAM lPa
 
 void CKUIWindowBaseImpl::OnFinalMessage(HWND) {
   paintManager_.reset();
+}
+
+int CKUIWindowBaseImpl::MeasureLabelTextWidth(DuiLib::CLabelUI* label, bool allowPrefix) {
+  if (paintManager_ == nullptr || label == nullptr || label->GetManager() != paintManager_.get()) return 0;
+  DuiLib::CGlobalFont* font = paintManager_->GetFontInfo(label->GetFont(), label->GetScaleFactor());
+  if (font == nullptr) return 0;
+  HDC dc = paintManager_->GetPaintDC();
+  const HGDIOBJ previous = ::SelectObject(dc, font->GetHFont());
+  RECT rc = {0, 0, label->GetFixedWidth(true), label->GetFixedHeight(true)};
+  const UINT format = DT_CALCRECT | DT_SINGLELINE | (allowPrefix ? 0u : static_cast<UINT>(DT_NOPREFIX));
+  ::DrawTextW(dc, label->GetText().GetData(), -1, &rc, format);
+  ::SelectObject(dc, previous);
+  return DuiLib::CHighDpi::ToLogic(static_cast<int>(rc.right - rc.left),
+                                   static_cast<DuiLib::IScalable*>(this));
+}
+
+int CKUIWindowBaseImpl::MeasureLabelTextHeight(DuiLib::CLabelUI* label, int minWidth, bool allowPrefix) {
+  if (paintManager_ == nullptr || label == nullptr || label->GetManager() != paintManager_.get()) return 0;
+  DuiLib::IScalable* scale = this;
+  const RECT padding = label->GetTextPadding(true);
+  const int width = std::max(DuiLib::CHighDpi::ToPixel(minWidth, scale), label->GetFixedWidth(true)) -
+                    padding.left - padding.right;
+  RECT rc = {0, 0, width, 9999};
+  DuiLib::CGlobalFont* font = paintManager_->GetFontInfo(label->GetFont(), label->GetScaleFactor());
+  const Brm::CStringT<wchar_t> text(label->GetText().GetData());
+  bool measured = false;
+  if (font != nullptr && paintManager_->IsBackgroundTransparent()) {
+    // GDI text would lose the layered window's alpha: GDI+ lays it out
+    // where it knows the face; otherwise GDI measures as for any window.
+    const Gdiplus::Font gdiplusFont(
+        font->GetFontName().GetData(), static_cast<Gdiplus::REAL>(font->GetFontSize()),
+        font->IsBold() ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    if (gdiplusFont.GetLastStatus() == Gdiplus::Ok) {
+      Gdiplus::StringFormat format;
+      format.SetAlignment(Gdiplus::StringAlignmentNear);
+      format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+      const Gdiplus::SizeF size = MeasureWrappedTextHeight(gdiplusFont, &format, text, width);
+      rc.bottom = static_cast<LONG>(rc.top + size.Height + 1);
+      measured = true;
+    }
+  }
+  if (font != nullptr && !measured) {
+    HDC dc = paintManager_->GetPaintDC();
+    const HGDIOBJ previous = ::SelectObject(dc, font->GetHFont());
+    const UINT format = DT_CALCRECT | DT_WORDBREAK | (allowPrefix ? 0u : static_cast<UINT>(DT_NOPREFIX));
+    ::DrawTextW(dc, text.c_str(), -1, &rc, format);
+    ::SelectObject(dc, previous);
+  }
+  return DuiLib::CHighDpi::ToLogic(static_cast<int>(rc.bottom - rc.top + padding.top + padding.bottom),
+                                   scale);
+}
+
+void CKUIWindowBaseImpl::FitWidthToRoot() {
+  DuiLib::CControlUI* root = paintManager_ != nullptr ? paintManager_->GetRoot() : nullptr;
+  if (root == nullptr) return;
+  CDuiLibUtils utils;
+  int needed = 0;
+  if (auto* vertical = dynamic_cast<DuiLib::CVerticalLayoutUI*>(root)) {
+    needed = utils.GetVerticalLayoutWidth(vertical);
+  } else if (auto* container = dynamic_cast<DuiLib::CContainerUI*>(root)) {
+    needed = utils.GetContainerWidth(container);
+  } else {
+    return;
+  }
+  DuiLib::IScalable* scale = this;
+  RECT client = {};
+  ::GetClientRect(GetHWND(), &client);
+  const int clientWidth = DuiLib::CHighDpi::ToLogic(static_cast<int>(client.right - client.left), scale);
+  if (needed <= 0 || needed <= clientWidth) return;
+  RECT window = {};
+  ::GetWindowRect(GetHWND(), &window);
+  RECT logical = DuiLib::CHighDpi::ToLogic(window, scale);
+  logical.right += needed - clientWidth;
+  CMonitorTable::Instance().KeepRectOnScreen(&logical, TRUE, FALSE, scale);
+  const RECT rc = DuiLib::CHighDpi::ToPixel(logical, scale);
+  ::MoveWindow(GetHWND(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
 }

@@ -5,7 +5,9 @@
 // Message text is one compact XML element in UTF-8 as TinyXML prints it: the
 // package name as element name, leaves as attributes in child order, then
 // "version". Text from outside is checked before TinyXML sees it: more than
-// kMaxXmlDepth nested elements, more than kMaxXmlBytes bytes, or anything but
+// kMaxXmlDepth nested elements, more than kMaxXmlBytes bytes, an element with
+// more than kMaxXmlAttributes attributes, more than kMaxXmlNodes elements and
+// attributes in all, or anything but
 // elements, quoted attributes, plain text, comments and one leading
 // declaration is refused, and so is text that TinyXML reports an error for.
 //
@@ -43,6 +45,12 @@ class BRM_API IBrmArchiveStream {
 // Limits on outside text, checked before the XML parser runs.
 const unsigned int kMaxXmlDepth = 64;
 const unsigned int kMaxXmlBytes = 16 * 1024 * 1024;
+// Attributes on one element: the parser's duplicate check makes its work
+// grow with the square of their number.
+const unsigned int kMaxXmlAttributes = 64;
+// Elements and attributes in one text, so that the worst text parses within
+// a second.
+const unsigned int kMaxXmlNodes = 65536;
 
 namespace Archive {
 
@@ -83,14 +91,25 @@ class BRM_API CBrmArchiveServiceImp {
   void FreeDuplicatedObj(IBrmArchiveObject* object);
   // A definition without fields, version 10000.
   int AddPackageDefine0(const char* name);
+  // Deletes every definition; the message classes register theirs again
+  // when they are next built.
   void ClearAllPackageDefines();
   void ClearAllDuplicatedPackage();
+  // Both of the above, only while no instance lives (an instance is someone
+  // else's message being written or read); false when refused.
+  bool ClearAllIfNoInstances();
   void Dump();
 
   // A definition of one essential leaf per field, version 10000, named after
   // the message; 1 when registered (the message classes' registration).
   template <typename... T>
   int AddPackageDefineN(const char* name, typename FieldName<T>::Type... fieldNames);
+  // A message class's registration, once for each set of definitions:
+  // `registered` is the class's own record of the set it registered in,
+  // `firsttime` its s_firsttime (cleared before the first registration).
+  template <typename... T>
+  int RegisterMessageClass(long* registered, int* firsttime, const char* name,
+                           typename FieldName<T>::Type... fieldNames);
 
   // Registers a definition; the service owns it from then on.
   void AppendDefinition(CBrmArchivePackageTree* tree);
@@ -117,6 +136,9 @@ class BRM_API CBrmArchiveServiceImp {
   Trees instances_;
   CCritical definitionsLock_;
   CCritical instancesLock_;
+  // Taken before either of the two above: registrations and clearing.
+  CCritical registrationLock_;
+  long definitionsSet_;  // counts the clearings; under registrationLock_ to change
 };
 
 }  // namespace Archive
@@ -133,6 +155,8 @@ class BRM_API CBrmArchiveService {
   static IBrmArchiveObject* MakeObject(const CStringT<wchar_t>& name, int version);
   static IBrmArchiveStream* Flattern(IBrmArchiveObject* object, IBrmArchiveStream::StreamType type);
   static void FreeArchiveObject(IBrmArchiveObject* object);
+  // Drops every definition and instance, but only while no instance lives;
+  // otherwise does nothing.
   static void ClearAllPackageDefines();
 };
 

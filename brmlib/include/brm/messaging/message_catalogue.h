@@ -5,8 +5,10 @@
 // the value) and Set_<field> (copies the value in) per field. Its first
 // construction in the process registers its package definition (version
 // 10000, one essential leaf per field) once, whatever the threads; its
-// static s_firsttime turns from 1 to 0 then. Numeric fields start at 0 and
-// string fields empty.
+// static s_firsttime turns from 1 to 0 then. After the archive has dropped
+// its definitions (CBrmArchiveService::ClearAllPackageDefines), the next
+// construction registers it again. Numeric fields start at 0 and string
+// fields empty.
 #pragma once
 
 #include <brm/export.h>

@@ -36,7 +36,8 @@ class BRM_API IBrmMessageQueueService {
  public:
   virtual ~IBrmMessageQueueService();
   virtual IBrmMessageQueueClient* GetServiceClient() = 0;
-  // 0, 1 (replaced a client of that name, nothing sent) or 4. A new client
+  // 0, 1 (replaced a client of that name, nothing sent; the object replaced
+  // loses its subscriptions and is not called again) or 4. A new client
   // makes every other client receive OnMessage with
   // "com.Kivo.app.mainboard.notifyClientRegistry" (message 20003).
   virtual int RegisterClient(IBrmMessageQueueClient* client) = 0;

@@ -8,6 +8,7 @@
 // host executable's folder only, and its own dependencies in its folder and
 // the system folder, never in the current directory. A name holding a path
 // ("..\x", "a/b", "C:x") or characters no file name has fails its element.
+// Names that differ only in letter case name one library, bound once.
 // Each library exports "InitModule" (no arguments, returns the module's
 // IBrmMessageQueueClient, null for a failure) and "TermModule" (takes that
 // object). The loader never deletes a module object.
@@ -43,10 +44,12 @@ class BRM_API IBrmModuleLoader {
   virtual int LoadModulesFromFile(const char* path) = 0;
   virtual int LoadModulesFromXml(const char* xml) = 0;
   virtual int UnloadAllModules() = 0;  // 1
-  // OnMessage (name, source 0, message, extra 0) to every module object; 0
-  // for a null message. The message stays the caller's.
+  // OnMessage (name, source 0, message, extra 0) to every module object
+  // loaded when the call starts; 0 for a null message. The message stays the
+  // caller's. A module may unload modules from its callback: those are not
+  // called after, and their libraries stay mapped until the call returns.
   virtual int DeliverMessageToModules(const char* name, BrmMQ_Msg* message) = 0;
-  // OnNotify (name, source 0, payload) to every module object; 0 for a null
+  // OnNotify (name, source 0, payload), in the same way; 0 for a null
   // payload.
   virtual int NotifyModules(const char* name, uintptr_t payload) = 0;
 };

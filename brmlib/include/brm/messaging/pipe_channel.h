@@ -8,11 +8,20 @@
 //
 // Peers are checked, not believed:
 // - The server takes the client's process id from the pipe, not from the
-//   request: a request that declares another id, a client running as another
-//   user, or any frame before the request closes the channel.
-// - The client, before it writes anything, checks that the server process
-//   runs as the same user and, when the host names it
-//   (SetExpectedPeerProcessId), that it is that very process.
+//   request. The client's user is checked when its first bytes arrive,
+//   before any of them is read; then only a connect request (id 1, at most a
+//   few hundred bytes) may come. A request that declares another id, a
+//   client running as another user, any other frame before the request, or
+//   a longer one, closes the channel as soon as its header is in.
+// - The client, before it writes anything, checks that the server is the
+//   process its host named (SetExpectedPeerProcessId) and runs as the same
+//   user. A client that names no server trusts none: any program of the
+//   user can make a pipe of the name first (or beside the real one, where
+//   the first-instance flag is not enforced).
+// - A peer named by the host is held open from then on, so its id cannot pass
+//   to another process; it must still be running, and the process found
+//   under its id must run the program it ran when it was named. A server that
+//   names its client checks it the same way.
 // - A frame longer than kMaxPipeFrameBytes closes the channel before anything
 //   is allocated for it.
 // Until the check has passed nothing is delivered to the listener and
@@ -23,7 +32,7 @@
 // every listener callback (inside WaitForIOCompletion, Connect and Close).
 // qvx_ipc::CIPCChannelThread gives a channel its own thread and a locked
 // outgoing queue, so that any thread can send; a send wakes the thread at
-// once.
+// once. The thread ends when it is stopped or its channel closes.
 #pragma once
 
 #include <brm/base/sync.h>
@@ -74,11 +83,14 @@ class BRM_API Channel {
   Channel(const std::string& name, ChannelMode mode, Listener* listener, int secure);
   ~Channel();
 
-  // Server: the client must be this process. Client: the server must be.
-  // 0 (the default) checks the user only. Set before Connect.
+  // Server: the client must be this process (0, the default: any process of
+  // the user). Client: the server must be (0: no server is trusted). Set
+  // before Connect.
   void SetExpectedPeerProcessId(unsigned long processId);
 
-  bool Connect();  // false when there is no pipe, the server failed its check or the client left
+  // False when there is no pipe, the server failed its check, the client left
+  // or the first read or write failed (the channel is then closed).
+  bool Connect();
   bool IsGood() const;
   void Close();
   void set_listener(Listener* listener);
@@ -110,7 +122,9 @@ class BRM_API CIPCChannelThread : public Brm::IThread {
   int Start();                                             // 0 when already running
   int Stop();  // 0 when not running; otherwise waits for the thread to end
   int IsServerGood();
-  // Any thread; the channel thread owns `message` from now on. 1.
+  // Any thread; the channel thread owns `message` from now on. 1, or 0 (the
+  // message freed) when it cannot go: the pipe never opened, or the thread
+  // has ended (stopped, or its channel failed and closed).
   int SendMessageW(Brm::BrmMQ_Msg* message);
   virtual unsigned int ThreadProc();
 
@@ -127,6 +141,7 @@ class BRM_API CIPCChannelThread : public Brm::IThread {
   volatile long running_;
   Brm::CCritical lock_;
   std::deque<Brm::BrmMQ_Msg*> outgoing_;
+  bool ended_;                // under lock_: nothing queued now would be sent
   volatile long wakePosted_;  // a wake-up packet is on its way to the thread
   volatile unsigned long channelThreadId_;
 };

@@ -84,6 +84,10 @@ class BRM_API IKivoMessageLoop {
   }
 };
 
+// A loop that goes takes with it the items of the library's other loops that
+// answer to it: those still queued are cancelled (deleted without a call),
+// and the one running loses its answer (it is deleted after Run), so no
+// worker ever posts to a loop that is gone.
 class BRM_API KivoMessageLoop : public IKivoMessageLoop {
  public:
   KivoMessageLoop();
@@ -97,9 +101,12 @@ class BRM_API KivoMessageLoop : public IKivoMessageLoop {
   KivoMessageLoop(const KivoMessageLoop&);
   KivoMessageLoop& operator=(const KivoMessageLoop&);
   IBasicWorkingMessage* TakeHead(bool* empty);
+  void HandToResponseLoop(IBasicWorkingMessage* item);
+  void ForgetResponseLoop(IKivoMessageLoop* gone, std::deque<IBasicWorkingMessage*>* dropped);
 
   CCritical lock_;
   std::deque<IBasicWorkingMessage*> queue_;
+  IBasicWorkingMessage* running_;  // taken from the queue and not yet handed on; under lock_
 };
 
 class BRM_API IKivoGeneralWorker {

@@ -1,9 +1,9 @@
 // The user's own settings kept in step with one peer process over the
-// named-pipe channel (brm/messaging/pipe_channel.h), whose checks admit only
-// a process of the same user and, when the host names it, that very
-// process. A replacement of every setting (message 30011) therefore never
-// comes from a peer that was not checked; frames of any other id are
-// dropped.
+// named-pipe channel (brm/messaging/pipe_channel.h). The host names that
+// process before Start, in both modes, and the channel admits only it,
+// running as the same user: a replacement of every setting (message 30011)
+// never comes from a peer that was not checked, nor from a program of the
+// user that made the pipe's name first. Frames of any other id are dropped.
 //
 // Messages arrive on the channel's thread and wait there; ProcessIncoming
 // applies them on the thread that uses the policy provider. Sends may come
@@ -26,10 +26,10 @@ class BRM_API PolicySettingPipeAdaptor : public IPolicySettingIPCAdaptor, public
   // it, so the server must exist.
   PolicySettingPipeAdaptor(const std::string& channelName, qvx_ipc::ChannelMode mode);
   virtual ~PolicySettingPipeAdaptor();
-  // The peer must be this process (0: any process of the same user). Before
-  // Start.
+  // The peer must be this process. Before Start.
   void SetExpectedPeerProcessId(unsigned long processId);
-  // Starts the channel's thread; false when the pipe could not be opened.
+  // Starts the channel's thread; false when no peer was named or the pipe
+  // could not be opened.
   bool Start();
   // The channel refused its peer or failed; nothing more arrives.
   bool HasFailed() const;
@@ -54,6 +54,7 @@ class BRM_API PolicySettingPipeAdaptor : public IPolicySettingIPCAdaptor, public
   std::deque<BrmMQ_Msg*> m_incoming;  // owned; under m_lock
   volatile long m_failed;
   bool m_started;
+  unsigned long m_peer;  // the named peer process; 0 until named
 };
 
 }  // namespace Brm

@@ -68,11 +68,12 @@ class CHtmlRichEditUI : public CRichEditUI {
   // Turns a typed list marker at the start of a plain paragraph into a list.
   void DoSmartType();
 
-  // Links over the selection. Records keep the positions they were made
-  // with; the control owns them.
+  // Links over the selection; the control owns their records. Reading,
+  // removing and saving first move the records to where their links'
+  // text stands now.
   void SetURL(LPCWSTR url);
   void RemoveURL();
-  bool GetCharSelectionLinkInfo(CDuiString& url) const;
+  bool GetCharSelectionLinkInfo(CDuiString& url);
   const sHrefInfo* GetHref(int start) const;
   const sHrefInfo* GetHrefByRange(int a, int b) const;
   void RemoveHref(int a, int b);
@@ -94,6 +95,11 @@ class CHtmlRichEditUI : public CRichEditUI {
   void CleanupHrefs();
 
  private:
+  // Moves each link record to the link of the text that carries it now
+  // (typing before a link moves the link, not its record), and drops the
+  // records whose link is gone.
+  void FollowLinksInText();
+
   std::map<int, std::unique_ptr<sHrefInfo>> m_hrefs;
   bool m_bSmartTypeMode = true;
 };

@@ -95,8 +95,9 @@ class CNlsTime {
 // One format token and one part of a date (tm year, tm month, day or tm
 // weekday with 0 Sunday) as text; empty for other tokens.
 CDuiString FormatDatePart(const CDuiString& token, int value);
-// Runs of 'M', 'y' and 'd' are tokens, everything else literal text
-// without apostrophes; day runs longer than four are dropped.
+// Runs of 'M', 'y' and 'd' are tokens, everything else literal text:
+// quoted text (the quotes dropped, two apostrophes as one) is literal even
+// where it holds those letters; day runs longer than four are dropped.
 std::vector<CDuiString> SplitFormat(const CDuiString& format);
 
 enum class DateTokenKind { kLiteral, kYear, kMonth, kDay, kWeekday };

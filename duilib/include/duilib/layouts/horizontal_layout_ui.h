@@ -32,8 +32,6 @@ class CHorizontalLayoutUI : public CLinearLayoutUI {
  protected:
   void PlaceAcross(CControlUI* child, const RECT& padding, const RECT& inner, SIZE available, SIZE scroll,
                    RECT& childRect) override;
-
-  HL_ALIGN m_align = HL_ALIGN_TOP;
 };
 
 }  // namespace DuiLib

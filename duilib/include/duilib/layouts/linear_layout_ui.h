@@ -33,6 +33,17 @@ class CLinearLayoutUI : public CContainerUI {
   virtual void PlaceAcross(CControlUI* child, const RECT& padding, const RECT& inner, SIZE available,
                            SIZE scroll, RECT& childRect) = 0;
 
+  // The attributes of both directions: the separator's size under
+  // `sepName`, "sepimm", and the alignment under `alignName` as the index of
+  // its value in `alignNames` (other texts are ignored). False for any other
+  // name.
+  bool SetLinearAttribute(LPCWSTR name, LPCWSTR value, LPCWSTR sepName, LPCWSTR alignName,
+                          const LPCWSTR (&alignNames)[3]);
+  // The alignment across the axis (0 to 2, the directions' own enums);
+  // `NeedUpdate` when it changes.
+  void SetAlignIndex(int align);
+  static int ClampLength(int value, int minimum, int maximum);
+
   const bool m_bVertical;
   // The band's thickness: along the trailing edge when positive, along the
   // leading one when negative, none when 0.
@@ -41,6 +52,7 @@ class CLinearLayoutUI : public CContainerUI {
   POINT m_ptLastMouse = {0, 0};
   RECT m_rcNewPos = {0, 0, 0, 0};
   bool m_bImmMode = false;
+  int m_iAlign = 0;
 };
 
 }  // namespace DuiLib

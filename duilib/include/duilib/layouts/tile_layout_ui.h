@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "duilib/accessibility/acc_list_item_container_impl.h"
 #include "duilib/layouts/container_ui.h"
 
 namespace DuiLib {
@@ -19,6 +20,8 @@ class CTileLayoutUI : public CContainerUI {
   LPVOID GetInterface(LPCWSTR name) override;
   UINT GetControlFlags() const override;
   CAccProxyObject* GetAccProxyObject() override;
+  // The selected tile when it can be selected, else the layout.
+  void NotifyGotAccFocus() override;
 
   void SetPos(RECT rc, bool pixels = false) override;
   void SetAttribute(LPCWSTR name, LPCWSTR value) override;
@@ -50,7 +53,7 @@ class CTileLayoutUI : public CContainerUI {
   int m_iCurSel = -1;
 };
 
-class CTileItemUI : public CContainerUI {
+class CTileItemUI : public CContainerUI, public IAccListItemContainerImpl {
  public:
   CTileItemUI() = default;
   ~CTileItemUI() override = default;
@@ -62,7 +65,7 @@ class CTileItemUI : public CContainerUI {
   virtual bool IsTileItemSelected() { return m_bSelected; }
   virtual bool SelectTileItem(bool select);
   virtual bool IsTileItemSelectable() { return IsVisible() && IsEnabled(); }
-  CDuiString GetAccDisplayName() { return CDuiString(); }
+  CDuiString GetAccDisplayName() override { return CDuiString(); }
 
  protected:
   bool m_bSelected = false;

@@ -28,8 +28,6 @@ class CVerticalLayoutUI : public CLinearLayoutUI {
  protected:
   void PlaceAcross(CControlUI* child, const RECT& padding, const RECT& inner, SIZE available, SIZE scroll,
                    RECT& childRect) override;
-
-  VL_ALIGN m_align = VL_ALIGN_LEFT;
 };
 
 }  // namespace DuiLib

@@ -5,8 +5,9 @@
 // is not a mouse move, a paint or the system timer (0x0118), the loop's idle
 // step runs with a count that starts at 0 and grows while it answers non-zero;
 // the base step calls every idle handler once, first added first, and answers
-// 0. Before a message is translated and dispatched, the filters are asked,
-// last added first; the first that takes it ends the offer.
+// 0; a handler may add or remove handlers (one removed during the pass is not
+// called, one added waits for the next pass). Before a message is translated and dispatched, the filters are
+// asked, last added first; the first that takes it ends the offer.
 //
 // The loop neither owns nor deletes its filters and handlers. It is used by
 // the thread that runs it.
@@ -93,10 +94,12 @@ class CMessageLoop {
   // Every idle handler once, first added first; 0 ends idle processing
   // until the next message that restarts it.
   virtual BOOL OnIdle(int /*idleCount*/) {
-    // A copy, so that a handler may add or remove handlers.
+    // A copy, so that a handler may add or remove handlers: one added waits
+    // for the next pass, one removed is not called (it may be gone).
     const std::vector<CIdleHandler*> handlers = m_aIdleHandler;
     for (CIdleHandler* handler : handlers) {
-      if (handler) handler->OnIdle();
+      if (handler && std::find(m_aIdleHandler.begin(), m_aIdleHandler.end(), handler) != m_aIdleHandler.end())
+        handler->OnIdle();
     }
     return FALSE;
   }

@@ -19,6 +19,6 @@ bool ReadPutInvitationAtTheTop();
 void WritePutInvitationAtTheTop(bool atTop);
 
 // "warning_<id>" under the add-in's key: 0 silences warning `id`; any other
-// value, or none, shows it.
-bool IsWarningToShow(int id);
+// value, or none, shows it: true while the warning is to be shown.
+bool IsWarningNotShowAgain(int id);
 void WriteWarningShown(int id, bool show);

@@ -108,6 +108,9 @@ class CPictureCache {
   // a later call tries again.
   IKPUIPicEx* GetPicture(HMODULE module, const Brm::CStringT<wchar_t>& name, int frameCount, int cornerLeft,
                          int cornerTop, int cornerRight, int cornerBottom);
+  // Deletes the picture of `name` (any capitals), which a later GetPicture
+  // loads again. Only for a picture that no one holds any more.
+  void RemovePicture(const Brm::CStringT<wchar_t>& name);
   // Deletes every picture; CGlobalInfo::Uninit runs it while GDI+ is
   // still up. The cache itself is never destroyed, so no picture outlives
   // GDI+ into the module's unloading.

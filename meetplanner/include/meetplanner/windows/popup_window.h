@@ -140,7 +140,3 @@ class CMouseDragHandler : public DuiLib::IMessageFilterUI {
   bool dragging_ = false;
   POINT start_ = {};
 };
-
-// Centres `popup` on the work area of the monitor of `relative` (the
-// desktop's when that is not a window), kept inside it.
-bool CenterPopupOnMonitor(HWND popup, HWND relative);

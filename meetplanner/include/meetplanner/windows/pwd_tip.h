@@ -35,6 +35,14 @@ class ISchedulePwdValidateSink {
   ~ISchedulePwdValidateSink() = default;
 };
 
+// The account's password rules, one bit each, rows 1 to 5 of the tip; a
+// check reports the rules a text breaks with the same bits.
+constexpr std::uint64_t RULE_ONLY_NUM = 1;
+constexpr std::uint64_t RULE_LIMIT_CHAR = 2;
+constexpr std::uint64_t RULE_HAVE_LETTER = 4;
+constexpr std::uint64_t RULE_HAVE_NUMBER = 8;
+constexpr std::uint64_t RULE_HAVE_SPECIAL_CHAR = 16;
+
 // The colours of a rule's text: met, and not met yet.
 constexpr DWORD kPwdRuleMetColor = 0xFF27874C;
 constexpr DWORD kPwdRuleUnmetColor = 0xFF3A3C3E;
@@ -102,6 +110,7 @@ class CSchedulerPwdTipHelper : public DuiLib::IMessageFilterUI {
   bool Ready() const;
   void DestroyTip();
   void ShowTip();
+  void HideTip();
   void OnTextChanged();
   void OnEditEnd();
   void SetEditLook(bool valid);

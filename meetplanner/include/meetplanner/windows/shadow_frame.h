@@ -1,23 +1,29 @@
 // CShadowFrame: a layered, click-through window that draws a soft shadow
-// around another window (its owner), from a nine-grid picture of the
-// resource module whose centre is left out where the owner lies. It never
+// around another window (its owner), from a nine-grid skin picture of the
+// resource module (the process's picture cache) whose centre is left out
+// where the owner lies. The shadow's ring is as wide as its margins, scaled
+// with the owner, so that it never reaches over the owner's edge. It never
 // takes focus and WM_CLOSE does not close it.
 //
 // CShadowImpl: what a popup inherits to own one frame. The popup hands it
 // every message first (ProcessShadowMessage); the mix-in creates the frame
-// with the popup, moves it along, shows and hides it with the popup, and
-// destroys it with the popup. It never consumes a message.
+// with the popup, moves it along, shows and hides it with the popup, keeps
+// it just below the popup, and destroys it with the popup. It never
+// consumes a message.
 #pragma once
 
 #include <windows.h>
 
-#include <string>
-
 #include "duilib/window/window_wnd.h"
 
+#include <string>
+
+#include "brm/text/cstring.h"
+
 namespace DuiLib {
-class TImageInfo;
+class IScalable;
 }
+class IKPUIPicEx;
 
 class CShadowFrame : public DuiLib::CWindowWnd {
  public:
@@ -26,12 +32,22 @@ class CShadowFrame : public DuiLib::CWindowWnd {
   CShadowFrame(const CShadowFrame&) = delete;
   CShadowFrame& operator=(const CShadowFrame&) = delete;
 
-  // The picture is taken on the first call only (PNG resource `image` of
-  // the resource module, nine-grid `corners`); every call stores the
-  // margins (pixels) by which the shadow reaches beyond the owner.
-  void InitShadow(const std::wstring& image, RECT corners, RECT margins);
-  void SetOwner(HWND owner) { owner_ = owner; }
-  void ClearOwner() { owner_ = nullptr; }
+  // The picture is taken once it loads (skin picture `image` of the
+  // resource module, its nine-grid `corners` in the picture's pixels); a
+  // picture that did not load is asked for again at the next call. Every
+  // call stores the margins (logical units) by which the shadow reaches
+  // beyond the owner.
+  void InitShadow(const Brm::CStringT<wchar_t>& image, RECT corners, RECT margins);
+  // `scale` (may be null: the process's scale) converts the margins to the
+  // owner's pixels.
+  void SetOwner(HWND owner, DuiLib::IScalable* scale = nullptr) {
+    owner_ = owner;
+    ownerScale_ = scale;
+  }
+  void ClearOwner() {
+    owner_ = nullptr;
+    ownerScale_ = nullptr;
+  }
   HWND GetOwner() const { return owner_; }
 
   // With the WINDOWPOS flags of the owner's WM_WINDOWPOSCHANGED: moves the
@@ -42,6 +58,9 @@ class CShadowFrame : public DuiLib::CWindowWnd {
   // The owner's window rectangle enlarged by the margins (screen pixels);
   // empty without an owner window.
   RECT GetShadowRect() const;
+  // Draws the shadow into `dc`, whose origin is the shadow rectangle's
+  // top-left corner; false when nothing was drawn (no picture, no owner).
+  bool DrawShadow(HDC dc) const;
   // How many times the shadow was painted (the picture drawn into the
   // layered window).
   int PaintCount() const { return paints_; }
@@ -52,13 +71,12 @@ class CShadowFrame : public DuiLib::CWindowWnd {
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  // False when nothing was drawn (no picture, no owner).
-  bool DrawShadow(HDC dc) const;
+  RECT MarginPixels() const;
 
-  DuiLib::TImageInfo* picture_ = nullptr;  // shared, not owned
-  RECT corners_ = {0, 0, 0, 0};
+  IKPUIPicEx* picture_ = nullptr;  // the cache's, not owned
   RECT margins_ = {0, 0, 0, 0};
   HWND owner_ = nullptr;
+  DuiLib::IScalable* ownerScale_ = nullptr;
   int paints_ = 0;
 };
 

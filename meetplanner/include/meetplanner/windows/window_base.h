@@ -18,10 +18,12 @@
 
 #include <memory>
 
+#include "duilib/controls/label_ui.h"
 #include "duilib/markup/dialog_builder.h"
 #include "duilib/window/notify_ui.h"
 #include "duilib/window/paint_manager_ui.h"
 #include "duilib/window/window_wnd.h"
+#include "meetplanner/windows/window_icons.h"
 
 class CKUIWindowBaseImpl : public DuiLib::CWindowWnd,
                            public DuiLib::INotifyUI,
@@ -42,6 +44,16 @@ class CKUIWindowBaseImpl : public DuiLib::CWindowWnd,
   // "Segoe UI" of the layout becomes "Arial" when it is not installed.
   void ApplyUIFontFace();
 
+  // The label's single-line text width, logical units; 0 without a paint
+  // manager, a label, a font, or for a label of another window.
+  int MeasureLabelTextWidth(DuiLib::CLabelUI* label, bool allowPrefix);
+  // The height (logical, text paddings included) the label's word-wrapped
+  // text needs at a width of at least `minWidth` (logical); 0 as above.
+  int MeasureLabelTextHeight(DuiLib::CLabelUI* label, int minWidth, bool allowPrefix);
+  // Widens the window when its root layout needs more than the client
+  // width, kept on the screen.
+  void FitWidthToRoot();
+
   DuiLib::CPaintManagerUI* GetPaintManager() const { return paintManager_.get(); }
 
  protected:
@@ -60,11 +72,9 @@ class CKUIWindowBaseImpl : public DuiLib::CWindowWnd,
   std::unique_ptr<DuiLib::CPaintManagerUI> paintManager_;
 
  private:
-  HICON smallIcon_ = nullptr;
-  HICON bigIcon_ = nullptr;
+  CWindowIcons icons_;
 };
 
-// The face the scheduler's windows draw with: "Segoe UI" when it is
-// installed, else "Arial". Asked once per process.
-bool IsUIFontInstalled();
-const wchar_t* GetUIFontFace();
+// The "Segoe UI" fonts of `manager` become "Arial" when that face is not
+// installed.
+void ApplyUIFontFace(DuiLib::CPaintManagerUI* manager);
