@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/control_ui.h"
 #include "duilib/controls/edit_ui.h"
@@ -26,6 +27,7 @@
 #include "meetplanner/state/settings_utils.h"
 #include "meetplanner/windows/acc_notify.h"
 #include "meetplanner/windows/markup_link.h"
+#include "meetplanner/windows/window_base.h"
 #include "settings/buddy_select_box.h"
 #include "settings/buddy_select_handler.h"
 #include "settings/setting_gates.h"
@@ -39,6 +41,7 @@ namespace {
 namespace ids = setting_wnd_string;
 
 constexpr UINT kLayout = 101;
+constexpr UINT kWindowIcon = 125;
 constexpr DWORD kWindowStyle =
     WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
 
@@ -98,6 +101,11 @@ void BindCheckBox(DuiLib::CPaintManagerUI& manager, const wchar_t* name, DuiLib:
 template <class T>
 void SetVisible(T* control, bool visible) {
   if (control != nullptr) control->SetVisible(visible);
+}
+
+void SetAccessibleDisplayName(DuiLib::CControlUI* control, UINT id) {
+  DuiLib::CAccProxyObject* proxy = control != nullptr ? control->GetAccProxyObject() : nullptr;
+  if (proxy != nullptr) proxy->SetDisplayName(LoadPlannerString(id).c_str());
 }
 
 template <class T>
@@ -197,6 +205,7 @@ void CDuiSettingWnd::OnCreate() {
   delete manager_;
   manager_ = new DuiLib::CPaintManagerUI();
   manager_->Init(GetHWND());
+  SetWindowIcons();
 
   DuiLib::CControlUI* root = nullptr;
   if (CGlobalInfo* global = CGlobalInfo::Get()) {
@@ -211,6 +220,7 @@ void CDuiSettingWnd::OnCreate() {
   }
   manager_->AttachDialog(root);
   manager_->AddNotifier(this);
+  ApplyUIFontFace(manager_);
 
   BindControls();
   ApplyCreationTexts();
@@ -223,6 +233,7 @@ void CDuiSettingWnd::OnCreate() {
   UpdatePersonalMeetingIdText();
   BuildRegionCheckboxes();
   FillAuthList();
+  ApplyOptionLocks();
   InitAlternateHostPicker();
   UpdateDataToUI();
   UpdateDisablePMIWarning();
@@ -363,7 +374,17 @@ void CDuiSettingWnd::SetClientWidth(int width) {
                                      this, this);
 }
 
+void CDuiSettingWnd::SetWindowIcons() {
+  CGlobalInfo* global = CGlobalInfo::Get();
+  icons_.Set(GetHWND(), global != nullptr ? global->GetResourceModule() : nullptr, kWindowIcon, kWindowIcon);
+}
+
+void CDuiSettingWnd::DestroyWindowIcons() {
+  icons_.Destroy();
+}
+
 void CDuiSettingWnd::OnDestroy() {
+  DestroyWindowIcons();
   if (editDomainsWnd_ != nullptr && ::IsWindow(editDomainsWnd_->GetHWND()))
     ::DestroyWindow(editDomainsWnd_->GetHWND());
   ClearAuthList();
@@ -446,6 +467,9 @@ void CDuiSettingWnd::BindControls() {
   Bind(m, L"group_meetingOption", L"GroupBox", c.group_meetingOption);
   Bind(m, L"btn_more", L"Button", c.btn_more, ids::kMoreLess);
   Bind(m, L"btn_less", L"Button", c.btn_less, ids::kMoreLess);
+  // One text for both; screen readers hear which way each one goes.
+  SetAccessibleDisplayName(c.btn_more, ids::kShowMoreName);
+  SetAccessibleDisplayName(c.btn_less, ids::kShowLessName);
   BindCheckBox(m, L"chk_waitingroom", c.chk_waitingroom, ids::kWaitingRoom);
   BindCheckBox(m, L"chk_joinbeforehost", c.chk_joinbeforehost, ids::kJoinBeforeHost);
   Bind(m, L"panel_jbh", L"Container", c.panel_jbh);
@@ -574,6 +598,8 @@ void CDuiSettingWnd::Notify(DuiLib::TNotifyUI& msg) {
 }
 
 void CDuiSettingWnd::OnOK() {
+  // The countries being chosen would be lost: the picker answers first.
+  if (countryPicker_ != nullptr && ::IsWindowVisible(countryPicker_->GetHWND())) return;
   if (!ValidateRegionSelection()) {
     if (controls_.lb_check_dc_note != nullptr)
       CPluginAccNotifyCenter::Instance().Announce(controls_.lb_check_dc_note->GetText().GetData());

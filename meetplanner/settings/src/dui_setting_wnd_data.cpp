@@ -264,12 +264,17 @@ void CDuiSettingWnd::UpdateUIToData() {
   const SettingsPermissions& p = model_.permissions;
   const SettingsControls& c = controls_;
 
-  // 1.
-  if (c.chk_joinbeforehost != nullptr) s.chk_joinbeforehost = c.chk_joinbeforehost->IsSelected();
-  if (c.chk_muteuponentry != nullptr) s.chk_muteuponentry = c.chk_muteuponentry->IsSelected();
-  if (c.chk_waitingroom != nullptr) s.chk_waitingroom = c.chk_waitingroom->IsSelected();
-  if (c.personal_meetingid != nullptr) s.personal_meetingid = c.personal_meetingid->IsSelected();
-  if (c.radiobtn_hostvideoon != nullptr) s.radiobtn_hostvideoon = c.radiobtn_hostvideoon->IsSelected();
+  // 1. A locked setting keeps the profile's value (ApplyOptionLocks).
+  if (c.chk_joinbeforehost != nullptr && !IsOptionLocked(4))
+    s.chk_joinbeforehost = c.chk_joinbeforehost->IsSelected();
+  if (c.chk_muteuponentry != nullptr && !IsOptionLocked(5))
+    s.chk_muteuponentry = c.chk_muteuponentry->IsSelected();
+  if (c.chk_waitingroom != nullptr && !IsOptionLocked(17))
+    s.chk_waitingroom = c.chk_waitingroom->IsSelected();
+  if (c.personal_meetingid != nullptr && !IsOptionLocked(16))
+    s.personal_meetingid = c.personal_meetingid->IsSelected();
+  if (c.radiobtn_hostvideoon != nullptr && !IsOptionLocked(1))
+    s.radiobtn_hostvideoon = c.radiobtn_hostvideoon->IsSelected();
 
   // 2. The join-before-host time counts only where it can be chosen.
   if (model_.Gates().IsJbhTimeSupported() && !s.personal_meetingid && !model_.IsRecurring()) {
@@ -279,12 +284,20 @@ void CDuiSettingWnd::UpdateUIToData() {
   }
 
   // 3.
-  if (c.radiobtn_attendeevideoon != nullptr)
+  if (c.radiobtn_attendeevideoon != nullptr && !IsOptionLocked(2))
     s.radiobtn_attendeevideoon = c.radiobtn_attendeevideoon->IsSelected();
-  if (c.chk_publicEvent != nullptr) s.chk_publicEvent = c.chk_publicEvent->IsSelected();
+  if (c.chk_publicEvent != nullptr && !IsOptionLocked(11))
+    s.chk_publicEvent = c.chk_publicEvent->IsSelected();
 
-  // 4. Audio; nothing selected keeps the option.
-  if (p.enableTsp) {
+  // 4. Audio; nothing selected keeps the option. A locked audio type keeps
+  // the profile's; with two provider accounts the account stays a choice.
+  if (IsOptionLocked(3)) {
+    const int option = s.m_nTspAudioOption;
+    if (p.enableTsp && p.tspAccountCount == 2 && option != 3) {
+      const int first = option == 1 || option == 2 ? 1 : 4;
+      s.m_nTspAudioOption = IsSecondTspAccountChosen() ? first + 1 : first;
+    }
+  } else if (p.enableTsp) {
     const bool second = p.tspAccountCount == 2 && IsSecondTspAccountChosen();
     if (IsSelected(c.radiobtn_audio_voip)) {
       s.m_nTspAudioOption = 3;
@@ -318,17 +331,19 @@ void CDuiSettingWnd::UpdateUIToData() {
   }
 
   // 7. and 8.
-  if (c.chk_signedinuser != nullptr) s.chk_signedinuser = c.chk_signedinuser->IsSelected();
+  if (c.chk_signedinuser != nullptr && !p.signedInUsersLocked)
+    s.chk_signedinuser = c.chk_signedinuser->IsSelected();
   ReadMeetingAuth();
-  if (c.chk_audiowatermark != nullptr)
+  if (c.chk_audiowatermark != nullptr && !(IsOptionLocked(12) && p.audioWatermarkSupported))
     s.chk_audiowatermark =
         c.chk_audiowatermark->IsSelected() && s.chk_signedinuser && p.audioWatermarkSupported;
 
   // 9. and 10.
-  ReadAutoRecording();
+  if (!IsOptionLocked(9)) ReadAutoRecording();
   ReadRegionChoice();
 
   // 13. and 14.
-  if (c.chk_url_in_location != nullptr) s.chk_url_in_location = c.chk_url_in_location->IsSelected();
+  if (c.chk_url_in_location != nullptr && !IsOptionLocked(18))
+    s.chk_url_in_location = c.chk_url_in_location->IsSelected();
   if (c.chk_invitation_top != nullptr) WritePutInvitationAtTheTop(c.chk_invitation_top->IsSelected());
 }

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/controls/combo_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/list_element_ui.h"
@@ -18,11 +19,14 @@ namespace {
 
 namespace ids = setting_wnd_string;
 
-void AddEntry(DuiLib::CComboUI* list, const std::wstring& text) {
+// The entry added, null when none could be.
+DuiLib::CListLabelElementUI* AddEntry(DuiLib::CComboUI* list, const std::wstring& text) {
   auto* entry = new (std::nothrow) DuiLib::CListLabelElementUI();
-  if (entry == nullptr) return;
+  if (entry == nullptr) return nullptr;
   entry->SetText(text.c_str());
-  if (!list->Add(entry)) delete entry;
+  if (list->Add(entry)) return entry;
+  delete entry;
+  return nullptr;
 }
 
 }  // namespace
@@ -73,9 +77,16 @@ void CDuiSettingWnd::InitInviteLanguageControls() {
   c.combo_inviteLanguage->SetVisible(offered);
   c.lb_inviteLanguage->SetVisible(offered);
   if (!offered) return;
+  // Each language is read as an invitation language.
+  const std::wstring suffix = LoadPlannerString(ids::kInviteLanguage);
   size_t count = 0;
   const InvitationLanguage* languages = InvitationLanguages(&count);
-  for (size_t i = 0; i < count; ++i) AddEntry(c.combo_inviteLanguage, LoadPlannerString(languages[i].name));
+  for (size_t i = 0; i < count; ++i) {
+    DuiLib::CListLabelElementUI* entry =
+        AddEntry(c.combo_inviteLanguage, LoadPlannerString(languages[i].name));
+    DuiLib::CAccProxyObject* proxy = entry != nullptr ? entry->GetAccProxyObject() : nullptr;
+    if (proxy != nullptr) proxy->SetSuffixName(suffix.c_str());
+  }
   SelectInvitationLanguage(model_.GetInvitationLanguage());
 }
 

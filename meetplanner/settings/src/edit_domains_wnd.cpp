@@ -141,23 +141,12 @@ void CEditDomainsWnd::ShowDomainList() {
 }
 
 void CEditDomainsWnd::SetEditorIcons() {
-  if (!::IsWindow(GetHWND())) return;
-  DestroyEditorIcons();
   CGlobalInfo* global = CGlobalInfo::Get();
-  HMODULE resources = global != nullptr ? global->GetResourceModule() : nullptr;
-  if (resources == nullptr) return;
-  smallIcon_ = ::LoadIconW(resources, MAKEINTRESOURCEW(kIcon));
-  bigIcon_ = ::LoadIconW(resources, MAKEINTRESOURCEW(kIcon));
-  if (smallIcon_ != nullptr)
-    ::SendMessageW(GetHWND(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
-  if (bigIcon_ != nullptr)
-    ::SendMessageW(GetHWND(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
+  icons_.Set(GetHWND(), global != nullptr ? global->GetResourceModule() : nullptr, kIcon, kIcon);
 }
 
 void CEditDomainsWnd::DestroyEditorIcons() {
-  if (smallIcon_ != nullptr) ::DestroyIcon(smallIcon_);
-  if (bigIcon_ != nullptr) ::DestroyIcon(bigIcon_);
-  smallIcon_ = bigIcon_ = nullptr;
+  icons_.Destroy();
 }
 
 void CEditDomainsWnd::OnNotify(DuiLib::TNotifyUI& msg) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "duilib/accessibility/acc_proxy_object.h"
+#include "duilib/controls/label_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/layouts/container_ui.h"
 #include "duilib/window/paint_manager_ui.h"
@@ -50,7 +52,13 @@ void CDuiSettingWnd::InitAlternateHostPicker() {
   if (box == nullptr || manager_ == nullptr) return;
   box->SetLayoutOwner(controls_.panel_alternatehost);
   box->SetPromptText(LoadPlannerString(ids::kAlternateHostPrompt).c_str());
-  if (DuiLib::CRichEditUI* edit = box->GetRichEdit()) edit->SetEventMask(edit->GetEventMask() | ENM_CHANGE);
+  if (DuiLib::CRichEditUI* edit = box->GetRichEdit()) {
+    edit->SetEventMask(edit->GetEventMask() | ENM_CHANGE);
+    // Read with the title of its row.
+    DuiLib::CAccProxyObject* proxy = edit->GetAccProxyObject();
+    if (proxy != nullptr && controls_.lb_alternatehost != nullptr)
+      proxy->SetPrefixName((std::wstring(controls_.lb_alternatehost->GetText().GetData()) + L" ").c_str());
+  }
   buddySelectHandler_ = new CBuddySelectHandler(manager_, this);
   buddySelectHandler_->Attach(box);
   std::vector<PersonEntry> candidates;

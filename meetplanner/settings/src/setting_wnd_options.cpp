@@ -1,6 +1,8 @@
 // More and Less, and the heights of the option groups.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/control_ui.h"
 #include "duilib/controls/group_box_ui.h"
@@ -8,6 +10,7 @@
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/controls/text_ui.h"
+#include "duilib/drawing/render_engine.h"
 #include "duilib/layouts/container_ui.h"
 #include "duilib/layouts/tile_layout_ui.h"
 #include "duilib/window/paint_manager_ui.h"
@@ -141,9 +144,31 @@ void CDuiSettingWnd::SetMoreOptionsExpanded(bool expanded) {
   moreOptionsExpanded_ = expanded;
 }
 
+bool CDuiSettingWnd::FitLabelHeight(DuiLib::CLabelUI* label) {
+  if (label == nullptr || !label->IsVisible() || manager_ == nullptr) return true;
+  DuiLib::CControlUI* root = manager_->FindControl(L"rootPanel");
+  if (root == nullptr || label->GetManager() == nullptr) return true;
+  const RECT padding = label->GetTextPadding(true);
+  const RECT area = root->GetPos(true);
+  const int width = (area.right - area.left) - padding.left - padding.right;
+  if (width <= 0) return true;
+  const RECT bounds = {0, 0, width, 9999};
+  const SIZE size = DuiLib::CRenderEngine::NewGetTextSize(manager_->GetPaintDC(), manager_,
+                                                          label->GetText().GetData(), label->GetFont(), 0,
+                                                          label->GetTextStyle(), bounds, true, manager_);
+  const int need = static_cast<int>(size.cy + padding.top + padding.bottom);
+  const int height = std::min(std::max(need, label->GetMinHeight(true)), label->GetMaxHeight(true));
+  if (label->GetFixedHeight(true) != height) {
+    label->SetFixedHeight(height, true);
+    if (DuiLib::CControlUI* parent = label->GetParent()) parent->SetFixedHeight(height, true);
+  }
+  return true;
+}
+
 void CDuiSettingWnd::RelayoutMeetingOptions() {
   SettingsControls& c = controls_;
   if (c.group_meetingOption == nullptr) return;
+  FitLabelHeight(c.text_auth_deleted_error);
   MeetingOptionRows rows;
   DuiLib::CContainerUI* const reminders[] = {
       c.panel_joinbeforehost_reminder, c.panel_muteuponentry_reminder, c.panel_signedinuser_reminder,

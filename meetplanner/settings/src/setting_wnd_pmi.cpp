@@ -28,6 +28,7 @@
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/state/settings_registry.h"
 #include "meetplanner/state/settings_utils.h"
+#include "settings/buddy_select_box.h"
 #include "settings/default_settings.h"
 #include "settings/dui_setting_wnd.h"
 #include "settings/pmi_change_reminder.h"
@@ -351,6 +352,9 @@ void CDuiSettingWnd::ShowReminderForChange(DuiLib::TNotifyUI& msg) {
       panel = c.panel_meetingpassword_change_reminder;
     } else if (sender == c.edit_3rdPartyAudio) {
       panel = c.panel_audio_change_reminder;
+    } else if (CBuddySelectBoxUI* box = GetAlternateHostBox();
+               box != nullptr && sender == box->GetRichEdit()) {
+      panel = c.panel_alternatehost_reminder;
     }
   } else if (msg.sType == L"click" && sender != nullptr && sender == c.selectedbox_alternatehost) {
     panel = c.panel_alternatehost_reminder;

@@ -26,6 +26,7 @@
 #include "record_text.h"
 #include "settings/buddy_select_box.h"
 #include "settings/buddy_select_handler.h"
+#include "settings/pmi_change_reminder.h"
 #include "settings/setting_gates.h"
 #include "settings_window_script.h"
 #include "test_support/window_picture.h"
@@ -290,6 +291,67 @@ TEST_F(SettingWndAlternateHostsTest, InviteesWithoutANameOrAnAddressAreNotOffere
               });
   EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
   EXPECT_EQ(results, (std::vector<std::wstring>{L"ann@x.com"}));
+}
+
+TEST_F(SettingWndAlternateHostsTest, ChangingThePersonalMeetingsHostsShowsTheChangeReminder) {
+  struct Case {
+    const char* what;
+    bool pmi;  // the meeting is on the personal meeting ID
+    const wchar_t* typed;
+    bool choose;  // the first result is chosen with Down and Enter
+    bool reminder;
+  } const cases[] = {
+      {"an address typed", true, L"d", false, true},
+      {"a person chosen", true, L"an", true, true},
+      {"an address typed on a generated ID", false, L"d", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    proto::UserProfile profile;
+    profile.set_host_id("me@x.com");
+    profile.set_basic_user(0);
+    Json::Value reply(Json::objectValue);
+    reply["roomMeetingId"] = 1234567890;
+    reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+    info_ = std::make_unique<CGlobalInfo>();
+    info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetInvitees(kInvitees);
+    window.SetData(c.pmi ? L"{\"usePMI\":true}" : L"{\"usePMI\":false}");
+    bool pmi = !c.pmi, barBefore = true, barAfter = false;
+    const void* holder = nullptr;
+    const void* panel = nullptr;
+    Script script(window, {
+                              [&](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+                              [&](CDuiSettingWnd& w) {
+                                pmi = settings_test::Checked(w, L"personal_meetingid");
+                                barBefore = w.PMIChangeReminder() != nullptr;
+                                panel = Find(w, L"panel_alternatehost_reminder");
+                                PostClick(w.GetHWND(), w.GetAlternateHostBox()->GetRichEdit());
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                ASSERT_TRUE(EditFocused(w));
+                                PostText(w.GetHWND(), c.typed);
+                                if (c.choose) {
+                                  PostKey(w.GetHWND(), VK_DOWN);
+                                  PostKey(w.GetHWND(), VK_RETURN);
+                                }
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                barAfter = w.PMIChangeReminder() != nullptr;
+                                if (barAfter) holder = w.PMIChangeReminder()->GetHolder();
+                                Press(w, L"btn_cancel");
+                              },
+                          });
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    EXPECT_EQ(script.done(), 4u);
+    EXPECT_EQ(pmi, c.pmi);
+    EXPECT_FALSE(barBefore);
+    EXPECT_EQ(barAfter, c.reminder);
+    if (c.reminder) {
+      EXPECT_EQ(holder, panel);
+    }
+  }
 }
 
 TEST_F(SettingWndAlternateHostsTest, TheMeetingsHostsShowAsPeopleNamedLikeTheInvitees) {

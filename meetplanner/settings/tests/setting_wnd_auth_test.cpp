@@ -620,4 +620,39 @@ TEST_F(SettingWndAuthTest, ThePublicEventAndCountryRowsAnswerTheirLinks) {
   EXPECT_TRUE(logged(L"Upgrade link is empty"));
 }
 
+TEST_F(SettingWndAuthTest, ContinueWaitsWhileTheCountryPickerIsOpen) {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  SignIn("{\"supportFeatureOptions\":1,\"availableDialinCountry\":{\"selectedCountries\":[\"DE\"]}}",
+         profile);
+  g_capabilities = kCapDialinCountry;
+  CDuiSettingWnd window(L"[]", L"");
+  bool openAfterContinue = false, openAfterEnter = false;
+  Script script(window, {
+                            [&](CDuiSettingWnd& w) {
+                              w.GetPaintManager()->SendNotify(Find(w, L"link_country_select"), L"link");
+                              ASSERT_NE(w.GetCountryPicker(), nullptr);
+                              ASSERT_TRUE(::IsWindowVisible(w.GetCountryPicker()->GetHWND()));
+                              Press(w, L"btn_continue");
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              openAfterContinue = ::IsWindowVisible(w.GetHWND()) != FALSE;
+                              ::PostMessageW(w.GetHWND(), WM_KEYDOWN, VK_RETURN, 1);
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              openAfterEnter = ::IsWindowVisible(w.GetHWND()) != FALSE;
+                              // The picker's Done closes it; then Continue goes on.
+                              w.GetCountryPicker()->GetPaintManager()->FindControl(L"btn_done")->Activate();
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              EXPECT_FALSE(::IsWindowVisible(w.GetCountryPicker()->GetHWND()));
+                              Press(w, L"btn_continue");
+                            },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
+  EXPECT_EQ(script.done(), 4u);
+  EXPECT_TRUE(openAfterContinue);
+  EXPECT_TRUE(openAfterEnter);
+}
+
 }  // namespace

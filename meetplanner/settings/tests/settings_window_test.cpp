@@ -5,6 +5,7 @@
 #include "settings/dui_setting_wnd.h"
 
 #include <windows.h>
+#include <oleacc.h>
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,23 @@
 #include <utility>
 #include <vector>
 
+#include "duilib/accessibility/acc_proxy_object.h"
+#include "duilib/accessibility/acc_support.h"
+#include "duilib/controls/combo_ui.h"
 #include "duilib/controls/control_ui.h"
+#include "duilib/controls/label_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/drawing/high_contrast.h"
 #include "duilib/drawing/render_engine.h"
+#include "duilib/layouts/container_ui.h"
 #include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/records/json_text.h"
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/state/settings_registry.h"
 #include "record_text.h"
+#include "settings/buddy_select_box.h"
+#include "settings/setting_gates.h"
 #include "settings/setting_wnd_strings.h"
 #include "winhelpers/registry.h"
 #include "winhelpers/resource_loader.h"
@@ -100,8 +108,12 @@ class WindowDriver {
       ::IntersectRect(&inside, &rc, &monitor.rcWork);
       driver->seen_.insideWorkArea = ::EqualRect(&inside, &rc) != FALSE;
     }
+    // A step that waits in a loop of its own gets no tick from there.
+    if (driver->running_) return;
+    driver->running_ = true;
     if (driver->next_ < driver->steps_.size() && driver->steps_[driver->next_](driver->window_))
       ++driver->next_;
+    driver->running_ = false;
   }
 
   CDuiSettingWnd& window_;
@@ -109,6 +121,7 @@ class WindowDriver {
   std::size_t next_ = 0;
   UINT_PTR timer_ = 0;
   bool met_ = false;
+  bool running_ = false;
   Seen seen_;
 };
 
@@ -131,6 +144,35 @@ Step Key(WPARAM key) {
   return [key](CDuiSettingWnd& window) {
     ::PostMessageW(window.GetHWND(), WM_KEYDOWN, key, 1);
     ::PostMessageW(window.GetHWND(), WM_KEYUP, key, 0xC0000001);
+    return true;
+  };
+}
+
+// The named control takes the keyboard's focus and gets Space, as a user
+// who tabbed to it presses it.
+Step SpaceOn(const wchar_t* name) {
+  return [name](CDuiSettingWnd& window) {
+    DuiLib::CControlUI* control = Find(window, name);
+    if (control == nullptr || !control->IsVisible()) return false;
+    window.GetPaintManager()->SetFocus(control);
+    ::PostMessageW(window.GetHWND(), WM_KEYDOWN, VK_SPACE, 1);
+    ::PostMessageW(window.GetHWND(), WM_KEYUP, VK_SPACE, 0xC0000001);
+    return true;
+  };
+}
+
+// The named control's default action, as a screen reader's user gives it.
+Step AccAction(const wchar_t* name) {
+  return [name](CDuiSettingWnd& window) {
+    DuiLib::CControlUI* control = Find(window, name);
+    if (control == nullptr || !control->IsVisible()) return false;
+    DuiLib::CAccProxyObject* proxy = control->GetAccProxyObject();
+    EXPECT_NE(proxy, nullptr) << ToUtf8(name);
+    if (proxy == nullptr) return true;
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    proxy->accDoDefaultAction(self);
     return true;
   };
 }
@@ -513,6 +555,381 @@ TEST_F(SettingsWindowTest, PicturesAt96And144DpiAndInHighContrast) {
   // High contrast draws with the system's colours, not the layout's.
   ASSERT_EQ(sizeContrast.cx, size96.cx);
   EXPECT_NE(pixelsContrast, pixels96);
+}
+
+// The process-wide state of an account whose profile carries these
+// option words and lock word, with the configuration `config` beside it.
+std::unique_ptr<CGlobalInfo> LockedAccount(std::int64_t lockWord, std::int64_t userOption,
+                                           std::int64_t userOption3, const char* config, bool paid = true) {
+  Json::Value reply;
+  EXPECT_TRUE(meetplanner::ParseJson(config, &reply)) << config;
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_basic_user(paid ? 0 : 1);
+  profile.set_user_option(userOption);
+  profile.set_user_option3(userOption3);
+  profile.set_lock_option(lockWord);
+  profile.set_num_11(1);  // the account may restrict who joins
+  reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+  auto info = std::make_unique<CGlobalInfo>();
+  info->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+  return info;
+}
+
+// One signed-in-users option, on by default: the watermark box shows.
+constexpr char kSignedInConfig[] =
+    "{\"userOption3\":268435456,\"meetingAuths\":[{\"authId\":\"any\",\"authName\":\"Anyone signed in\","
+    "\"authType\":0,\"defaultAuth\":true}]}";
+
+// What a screen reader hears of the control: unavailable or not.
+bool AccUnavailable(DuiLib::CControlUI* control) {
+  DuiLib::CAccProxyObject* proxy = control->GetAccProxyObject();
+  if (proxy == nullptr) return false;
+  VARIANT self, state;
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  ::VariantInit(&state);
+  proxy->get_accState(self, &state);
+  return state.vt == VT_I4 && (state.lVal & STATE_SYSTEM_UNAVAILABLE) != 0;
+}
+
+TEST_F(SettingsWindowTest, ALockedSettingsControlIsDisabledAndTheProfilesValueIsSent) {
+  DuiLib::EnableAccSupport(1);
+  struct Case {
+    const char* what;
+    int bit;  // of the profile's lock word
+    std::int64_t userOption, userOption3;
+    const char* config;
+    std::uint32_t capabilities;
+    bool more;               // the control is among the advanced options
+    const wchar_t* control;  // the user tries to change it
+    const char* key;         // and the settings still carry the profile's value (none: not sent)
+    const char* kept;
+  } const cases[] = {
+      {"host video", 1, 0, 0, "{}", 0, false, L"radiobtn_hostvideoon", "enableHostVideo", "false"},
+      {"participants' video", 2, 0, 0, "{}", 0, false, L"radiobtn_attendeevideoon", "enableParticipantsVideo",
+       "false"},
+      {"audio type", 3, 0, 0, "{}", 0, false, L"radiobtn_audio_voip", "audioOption", "2"},
+      {"join before host", 4, 0, 0, "{}", 0, true, L"chk_joinbeforehost", "enableJBH", "false"},
+      {"mute on entry", 5, 0, 0, "{}", kCapMuteOnEntry, true, L"chk_muteuponentry", "muteOnEntry", "false"},
+      {"automatic recording in the cloud", 9, (1LL << 5) | (1LL << 28) | (1LL << 30), 0, "{}",
+       kCapAutoRecording, true, L"radiobtn_local_record", "enableAutoRecordingCloud", "true"},
+      {"public event", 11, 0, 1LL << 3, "{}", kCapPublicEvent, true, L"chk_publicEvent",
+       "enableMeetingToPublicEvent", "false"},
+      {"audio watermark", 12, 0, 1LL << 7, kSignedInConfig, kCapAudioWatermark | kCapMeetingAuth, true,
+       L"chk_audiowatermark", "enableAudioWatermark", "true"},
+      {"personal meeting ID", 16, 0, 1LL << 8, "{\"roomMeetingId\":1234567890}", 0, false, L"new_meetingid",
+       "usePMI", "true"},
+      {"waiting room", 17, 0, 1LL << 9, "{}", kCapWaitingRoom, true, L"chk_waitingroom", "enableWaitingRoom",
+       "true"},
+      // The meeting's settings do not carry the join link's place.
+      {"join link in the location", 18, 0, 0, "{}", 0, true, L"chk_url_in_location", nullptr, nullptr},
+  };
+  struct Way {
+    const char* name;
+    Step (*attempt)(const wchar_t*);
+  } const ways[] = {{"keyboard", &SpaceOn}, {"accessibility", &AccAction}};
+  for (const Case& c : cases) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(c.what) + " by " + way.name);
+      info_ = LockedAccount(1LL << c.bit, c.userOption, c.userOption3, c.config);
+      g_capabilities = c.capabilities;
+      CDuiSettingWnd window(L"[]", L"");
+      bool enabled = true, unavailable = false;
+      std::vector<Step> steps;
+      if (c.more) steps.push_back(Press(L"btn_more"));
+      steps.push_back(way.attempt(c.control));
+      steps.push_back([&](CDuiSettingWnd& shown) {
+        DuiLib::CControlUI* control = Find(shown, c.control);
+        if (control == nullptr) return false;
+        enabled = control->IsEnabled();
+        unavailable = AccUnavailable(control);
+        return true;
+      });
+      steps.push_back(Press(L"btn_continue"));
+      WindowDriver driver(window, steps);
+      ASSERT_EQ(window.ShowModal(nullptr), kSettingContinue);
+      EXPECT_FALSE(enabled);
+      EXPECT_TRUE(unavailable);
+      if (c.key != nullptr) {
+        EXPECT_EQ(meetplanner::WriteCompactJson(Data(window)[c.key]), std::string(c.kept) + "\n");
+      }
+    }
+  }
+  DuiLib::EnableAccSupport(0);
+}
+
+TEST_F(SettingsWindowTest, PictureWithEveryOptionLocked) {
+  std::int64_t lockWord = 0;
+  for (int bit : {1, 2, 3, 4, 5, 9, 11, 12, 16, 17, 18}) lockWord |= 1LL << bit;
+  info_ = LockedAccount(lockWord, (1LL << 5) | (1LL << 28), (1LL << 3) | (1LL << 7) | (1LL << 9),
+                        kSignedInConfig);
+  g_capabilities = kCapMuteOnEntry | kCapAutoRecording | kCapPublicEvent | kCapAudioWatermark |
+                   kCapMeetingAuth | kCapWaitingRoom;
+  CDuiSettingWnd window(L"[]", L"");
+  SIZE size = {};
+  std::vector<std::uint32_t> pixels;
+  WindowDriver driver(window, {Press(L"btn_more"), Picture("settings_window_locked.png", &size, &pixels),
+                               Press(L"btn_cancel")});
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_GT(size.cx, 0);
+}
+
+TEST_F(SettingsWindowTest, TheFrameShowsIconOneTwentyFiveOfTheResourceModule) {
+  SignIn();
+  const HICON expected = ::LoadIconW(info_->GetResourceModule(), MAKEINTRESOURCEW(125));
+  ASSERT_NE(expected, nullptr);
+  CDuiSettingWnd window(L"[]", L"");
+  LRESULT small = 0, big = 0;
+  WindowDriver driver(window, {[&](CDuiSettingWnd& shown) {
+                                 small = ::SendMessageW(shown.GetHWND(), WM_GETICON, ICON_SMALL, 0);
+                                 big = ::SendMessageW(shown.GetHWND(), WM_GETICON, ICON_BIG, 0);
+                                 return true;
+                               },
+                               Press(L"btn_cancel")});
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_EQ(reinterpret_cast<HICON>(small), expected);
+  EXPECT_EQ(reinterpret_cast<HICON>(big), expected);
+}
+
+TEST_F(SettingsWindowTest, AFreeHostIsWarnedPastFortyMinutesUntilHeSilencesTheWarning) {
+  struct Case {
+    const char* what;
+    bool paid;
+    int minutes;
+    long long stored;  // "warning_151" before; -1 none
+    std::vector<Step> then;
+    bool shown;
+    long long after;  // "warning_151" afterwards; -1 none
+  } const cases[] = {
+      {"40 minutes", false, 40, -1, {Press(L"btn_continue")}, false, -1},
+      {"41 minutes", false, 41, -1, {Press(L"btn_continue")}, true, -1},
+      {"41 minutes, paid", true, 41, -1, {Press(L"btn_continue")}, false, -1},
+      {"41 minutes, switch on", false, 41, 1, {Press(L"btn_continue")}, true, 1},
+      {"41 minutes, silenced", false, 41, 0, {Press(L"btn_continue")}, false, 0},
+      {"silenced now", false, 41, -1, {Press(L"chk_warningNotShow"), Press(L"btn_continue")}, true, 0},
+      {"ticked, then cancelled",
+       false,
+       41,
+       -1,
+       {Press(L"chk_warningNotShow"), Press(L"btn_cancel")},
+       true,
+       -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clean();
+    if (c.stored >= 0) WriteRegDword(HKEY_CURRENT_USER, kOutlookPluginKey, L"warning_151", c.stored);
+    info_ = LockedAccount(0, 0, 0, "{}", c.paid);
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetAppointmentInfo(FromUtf8("{\"duration\":\"" + std::to_string(c.minutes) + "\"}"));
+    bool layout = false, link = false, box = false;
+    std::vector<Step> steps = {[&](CDuiSettingWnd& shown) {
+      DuiLib::CControlUI* warning = Find(shown, L"layout_durationWarning");
+      if (warning == nullptr) return false;
+      layout = warning->IsVisible();
+      link = Find(shown, L"lb_needUpgrade")->IsVisible();
+      box = Find(shown, L"chk_warningNotShow")->IsVisible();
+      return true;
+    }};
+    steps.insert(steps.end(), c.then.begin(), c.then.end());
+    WindowDriver driver(window, steps);
+    window.ShowModal(nullptr);
+    EXPECT_EQ(layout, c.shown);
+    EXPECT_EQ(link, c.shown);
+    EXPECT_EQ(box, c.shown);
+    DWORD value = 0;
+    const long long after = ReadRegDword(HKEY_CURRENT_USER, kOutlookPluginKey, L"warning_151", &value)
+                                ? static_cast<long long>(value)
+                                : -1;
+    EXPECT_EQ(after, c.after);
+  }
+}
+
+// What a screen reader reads as the control's name.
+std::wstring AccName(DuiLib::CControlUI* control) {
+  DuiLib::CAccProxyObject* proxy = control != nullptr ? control->GetAccProxyObject() : nullptr;
+  if (proxy == nullptr) return L"<no object>";
+  VARIANT self;
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  proxy->get_accName(self, &name);
+  std::wstring text = name != nullptr ? name : L"";
+  ::SysFreeString(name);
+  return text;
+}
+
+bool StartsWith(const std::wstring& text, const std::wstring& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+bool EndsWith(const std::wstring& text, const std::wstring& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST_F(SettingsWindowTest, ScreenReadersHearTheResourceModulesNamesInPlaceOfMarkupAndCodes) {
+  DuiLib::EnableAccSupport(1);
+  Json::Value reply(Json::objectValue);
+  reply["publiceventlisturl"] = "https://events.example.com/list";
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_basic_user(0);
+  profile.set_user_option3((1LL << 3) | (1LL << 37));  // the public event, more regions
+  for (const char* region : {"US:us1", "EU:eu-central", "LA:sa-east", "XX:Alpha"})
+    profile.add_dc_regions(region);
+  reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+  info_ = std::make_unique<CGlobalInfo>();
+  info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+  g_capabilities = kCapAlternateHosts | kCapInviteLanguage | kCapPublicEvent | kCapRegionCustomization;
+
+  // Each name the resource module must give: a missing one reads empty.
+  struct Name {
+    const wchar_t* control;
+    UINT id;
+    enum { kWhole, kStart, kEnd } part;
+  } const names[] = {
+      {L"lb_needUpgrade", 152, Name::kWhole},    {L"btn_more", 170, Name::kWhole},
+      {L"btn_less", 171, Name::kWhole},          {L"txt_publicEvent", 177, Name::kEnd},
+      {L"combo_schedulefor", 178, Name::kStart},
+  };
+  std::vector<std::pair<std::wstring, std::wstring>> heard;  // (name, what the string says)
+  std::vector<std::wstring> languages, regions;
+  std::wstring hostsEdit, hostsTitle;
+  CDuiSettingWnd window(L"[]", L"");
+  WindowDriver driver(window, {Press(L"btn_more"),
+                               [&](CDuiSettingWnd& shown) {
+                                 for (const Name& name : names) {
+                                   const std::wstring text = LoadPlannerString(name.id);
+                                   EXPECT_FALSE(text.empty()) << name.id;
+                                   const std::wstring read = AccName(Find(shown, name.control));
+                                   const bool found = name.part == Name::kWhole   ? read == text
+                                                      : name.part == Name::kStart ? StartsWith(read, text)
+                                                                                  : EndsWith(read, text);
+                                   EXPECT_TRUE(found)
+                                       << ToUtf8(name.control) << " reads " << ToUtf8(read.c_str());
+                                 }
+                                 auto* list = static_cast<DuiLib::CComboUI*>(
+                                     Find(shown, L"combo_inviteLanguage")->GetInterface(L"Combo"));
+                                 for (int i = 0; list != nullptr && i < list->GetCount(); ++i)
+                                   languages.push_back(AccName(list->GetItemAt(i)));
+                                 for (const DataCenterRegionItem& item : shown.RegionItems())
+                                   regions.push_back(item.checkbox->GetText().GetData());
+                                 hostsEdit = AccName(shown.GetAlternateHostBox()->GetRichEdit());
+                                 hostsTitle = Find(shown, L"lb_alternatehost")->GetText().GetData();
+                                 return true;
+                               },
+                               Press(L"btn_cancel")});
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  DuiLib::EnableAccSupport(0);
+
+  // Each invitation language is read as one.
+  const std::wstring suffix = LoadPlannerString(188);
+  ASSERT_FALSE(suffix.empty());
+  ASSERT_EQ(languages.size(), 10u);
+  EXPECT_EQ(languages[0], LoadPlannerString(180) + L" " + suffix);
+  for (const std::wstring& language : languages)
+    EXPECT_TRUE(EndsWith(language, suffix)) << ToUtf8(language.c_str());
+  // The regions by their codes' names, sorted by the profile's names; an
+  // unknown code keeps the profile's.
+  for (UINT id : {270u, 272u, 278u}) EXPECT_FALSE(LoadPlannerString(id).empty()) << id;
+  EXPECT_EQ(regions, (std::vector<std::wstring>{L"Alpha", LoadPlannerString(272), LoadPlannerString(278),
+                                                LoadPlannerString(270)}));
+  // The alternate hosts' edit is read with its row's title.
+  ASSERT_FALSE(hostsTitle.empty());
+  EXPECT_TRUE(StartsWith(hostsEdit, hostsTitle + L" ")) << ToUtf8(hostsEdit.c_str());
+}
+
+// The visible labels, check boxes, options and buttons of the window whose
+// text needs more room than the control gives it: wider than a single line
+// allows, or taller than a word-wrapped one is. Texts with inline markup
+// are drawn by the markup's own layout and left out.
+std::vector<std::wstring> CutTexts(CDuiSettingWnd& window) {
+  DuiLib::CPaintManagerUI* manager = window.GetPaintManager();
+  std::vector<std::wstring> cut;
+  std::vector<DuiLib::CControlUI*> pending = {manager->GetRoot()};
+  while (!pending.empty()) {
+    DuiLib::CControlUI* control = pending.back();
+    pending.pop_back();
+    if (control == nullptr || !control->IsVisible()) continue;
+    if (auto* box = static_cast<DuiLib::IContainerUI*>(control->GetInterface(L"IContainer"))) {
+      for (int i = 0; i < box->GetCount(); ++i) pending.push_back(box->GetItemAt(i));
+    }
+    auto* label = static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label"));
+    const std::wstring text = control->GetText().GetData();
+    if (label == nullptr || text.empty() || text.find(L'{') != std::wstring::npos) continue;
+    const RECT pos = control->GetPos(true);
+    const RECT padding = label->GetTextPadding(true);
+    const int width = (pos.right - pos.left) - padding.left - padding.right;
+    const int height = (pos.bottom - pos.top) - padding.top - padding.bottom;
+    if (width <= 0 || height <= 0) {
+      cut.push_back(control->GetName().GetData() + std::wstring(L" (no room): ") + text);
+      continue;
+    }
+    const bool wraps = (label->GetTextStyle() & DT_WORDBREAK) != 0;
+    const RECT bounds = {0, 0, wraps ? width : 9999, 9999};
+    const SIZE need =
+        DuiLib::CRenderEngine::NewGetTextSize(manager->GetPaintDC(), manager, text.c_str(), label->GetFont(),
+                                              0, wraps ? DT_WORDBREAK : DT_SINGLELINE, bounds, true, manager);
+    if (need.cx > width || need.cy > height)
+      cut.push_back(control->GetName().GetData() + std::wstring(L": ") + text);
+  }
+  return cut;
+}
+
+TEST_F(SettingsWindowTest, PicturesOfTheAdvancedOptionsInEachLanguageWithNoTextCut) {
+  // Every option the account and the client can offer.
+  Json::Value reply(Json::objectValue);
+  reply["roomMeetingId"] = 1234567890;
+  reply["userOption3"] = 268435456;  // only signed-in users, by default
+  reply["meetingAuths"][0]["authId"] = "any";
+  reply["meetingAuths"][0]["authName"] = "Anyone signed in";
+  reply["meetingAuths"][0]["authType"] = 0;
+  reply["meetingAuths"][0]["defaultAuth"] = true;
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_basic_user(0);
+  profile.set_num_11(1);
+  profile.set_user_option((1LL << 5) | (1LL << 28));
+  profile.set_user_option3((1LL << 3) | (1LL << 7) | (1LL << 27) | (1LL << 37));
+  for (const char* region : {"US:us1", "EU:eu-central", "AU:au-east", "IN:in-west", "LA:sa-east"})
+    profile.add_dc_regions(region);
+  reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+  info_ = std::make_unique<CGlobalInfo>();
+  info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+  g_capabilities = kCapAutoRecording | kCapMuteOnEntry | kCapAlternateHosts | kCapPublicEvent |
+                   kCapAudioWatermark | kCapInviteLanguage | kCapWaitingRoom | kCapJbhTime | kCapMeetingAuth |
+                   kCapRegionCustomization;
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  struct Case {
+    const char* name;
+    LANGID language;
+  } const cases[] = {
+      {"en", MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)},
+      {"fr", MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH)},
+      {"de", MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN)},
+      {"es", MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN)},
+      {"zh-TW", 0x0404},  // Chinese (Taiwan)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_uiLanguage = c.language;
+    CDuiSettingWnd window(L"[]", L"");
+    SIZE size = {};
+    std::vector<std::uint32_t> pixels;
+    std::vector<std::wstring> cut;
+    WindowDriver driver(window,
+                        {Press(L"btn_more"),
+                         Picture(std::string("settings_window_advanced_") + c.name + ".png", &size, &pixels),
+                         [&cut](CDuiSettingWnd& shown) {
+                           cut = CutTexts(shown);
+                           return true;
+                         },
+                         Press(L"btn_cancel")});
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    EXPECT_GT(size.cx, 0);
+    for (const std::wstring& text : cut) ADD_FAILURE() << "cut: " << ToUtf8(text.c_str());
+  }
+  winhelpers::SetUiLanguageSource(previousLanguage);
 }
 
 // The windows of this thread, top-level and child: the USER objects a

@@ -59,28 +59,21 @@ DuiLib::CControlUI* CKUIWindowBaseImpl::CreateControl(LPCWSTR) {
 }
 
 void CKUIWindowBaseImpl::SetWindowIcons() {
-  if (!::IsWindow(GetHWND())) return;
-  DestroyWindowIcons();
   CGlobalInfo* global = CGlobalInfo::Get();
-  HMODULE resources = global != nullptr ? global->GetResourceModule() : nullptr;
-  if (resources == nullptr) return;
-  smallIcon_ = ::LoadIconW(resources, MAKEINTRESOURCEW(kSmallIcon));
-  bigIcon_ = ::LoadIconW(resources, MAKEINTRESOURCEW(kBigIcon));
-  if (smallIcon_ != nullptr)
-    ::SendMessageW(GetHWND(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
-  if (bigIcon_ != nullptr)
-    ::SendMessageW(GetHWND(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
+  icons_.Set(GetHWND(), global != nullptr ? global->GetResourceModule() : nullptr, kSmallIcon, kBigIcon);
 }
 
 void CKUIWindowBaseImpl::DestroyWindowIcons() {
-  if (smallIcon_ != nullptr) ::DestroyIcon(smallIcon_);
-  if (bigIcon_ != nullptr) ::DestroyIcon(bigIcon_);
-  smallIcon_ = bigIcon_ = nullptr;
+  icons_.Destroy();
 }
 
 void CKUIWindowBaseImpl::ApplyUIFontFace() {
-  if (IsUIFontInstalled() || paintManager_ == nullptr) return;
-  paintManager_->ReplaceFontFamily(kPreferredFace, GetUIFontFace());
+  ::ApplyUIFontFace(paintManager_.get());
+}
+
+void ApplyUIFontFace(DuiLib::CPaintManagerUI* manager) {
+  if (IsUIFontInstalled() || manager == nullptr) return;
+  manager->ReplaceFontFamily(kPreferredFace, GetUIFontFace());
 }
 
 DuiLib::CPaintManagerUI* CKUIWindowBaseImpl::CreatePaintManager() {

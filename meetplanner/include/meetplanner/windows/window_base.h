@@ -22,6 +22,7 @@
 #include "duilib/window/notify_ui.h"
 #include "duilib/window/paint_manager_ui.h"
 #include "duilib/window/window_wnd.h"
+#include "meetplanner/windows/window_icons.h"
 
 class CKUIWindowBaseImpl : public DuiLib::CWindowWnd,
                            public DuiLib::INotifyUI,
@@ -60,11 +61,13 @@ class CKUIWindowBaseImpl : public DuiLib::CWindowWnd,
   std::unique_ptr<DuiLib::CPaintManagerUI> paintManager_;
 
  private:
-  HICON smallIcon_ = nullptr;
-  HICON bigIcon_ = nullptr;
+  CWindowIcons icons_;
 };
 
 // The face the scheduler's windows draw with: "Segoe UI" when it is
 // installed, else "Arial". Asked once per process.
 bool IsUIFontInstalled();
 const wchar_t* GetUIFontFace();
+// The "Segoe UI" fonts of `manager` become "Arial" when that face is not
+// installed.
+void ApplyUIFontFace(DuiLib::CPaintManagerUI* manager);

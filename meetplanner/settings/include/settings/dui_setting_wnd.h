@@ -28,6 +28,7 @@
 #include "duilib/window/notify_ui.h"
 #include "duilib/window/window_wnd.h"
 #include "meetplanner/windows/pwd_tip.h"
+#include "meetplanner/windows/window_icons.h"
 #include "settings/country_names.h"
 
 #include "meetplanner/records/person_entry.h"
@@ -261,6 +262,10 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   // The model's state into the controls, and back.
   void UpdateDataToUI();
   void UpdateUIToData();
+  // Disables the control of each setting the profile's lock word fixes.
+  void ApplyOptionLocks();
+  // Lock bit n of the profile's lock word; off without a profile.
+  bool IsOptionLocked(int bit) const;
 
   // Where the window asks the meeting client's capability mask: the
   // component's ClientCapabilities by default (checked once per commit);
@@ -274,6 +279,9 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   bool IsMoreOptionsExpanded() const { return moreOptionsExpanded_; }
   void RelayoutMeetingOptions();
   void RelayoutAudioOptions();
+  // A visible word-wrapped label, and its parent, take the height its text
+  // needs across "rootPanel", within the label's minimum and maximum.
+  bool FitLabelHeight(DuiLib::CLabelUI* label);
 
   // The password and the Continue button (setting_wnd_password.cpp).
   bool ValidatePassword();
@@ -405,6 +413,9 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
  private:
   void OnCreate();
   void OnDestroy();
+  // Icon 125 of the resource module, small and big, in the window's frame.
+  void SetWindowIcons();
+  void DestroyWindowIcons();
   void BindControls();
   // The texts and first visibility that the window sets at its creation.
   void ApplyCreationTexts();
@@ -500,6 +511,7 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   std::vector<DataCenterRegionItem> regionItems_;
 
   CSettingsModel model_;
+  CWindowIcons icons_;
   // Owned: created at WM_CREATE, deleted with the window's last message or
   // the object.
   DuiLib::CPaintManagerUI* manager_ = nullptr;

@@ -77,6 +77,5 @@ class CEditDomainsWnd : public CKUIWindowBaseImpl {
   DuiLib::CButtonUI* save_ = nullptr;
   DuiLib::CButtonUI* cancel_ = nullptr;
   // The editor's own icons (125), owned.
-  HICON smallIcon_ = nullptr;
-  HICON bigIcon_ = nullptr;
+  CWindowIcons icons_;
 };
