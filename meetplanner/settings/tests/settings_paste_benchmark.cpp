@@ -105,7 +105,13 @@ void BM_PasteAlternateHosts(benchmark::State& state) {
     state.counters["hosts"] = hosts;
   });
 }
-BENCHMARK(BM_PasteAlternateHosts)->Arg(25)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PasteAlternateHosts)
+    ->Arg(25)
+    ->Arg(100)
+    ->Arg(400)
+    ->Arg(1600)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_PasteThirdPartyAudio(benchmark::State& state) {
   std::wstring text;
@@ -157,7 +163,8 @@ void Keystroke(benchmark::State& state, size_t length) {
       ::SendMessageW(window.GetHWND(), WM_CHAR, L'7', 1);
       ::UpdateWindow(window.GetHWND());
       state.PauseTiming();
-      if (static_cast<size_t>(box->GetTextLength()) > length) ::SendMessageW(window.GetHWND(), WM_CHAR, L'\b', 1);
+      if (static_cast<size_t>(box->GetTextLength()) > length)
+        ::SendMessageW(window.GetHWND(), WM_CHAR, L'\b', 1);
       ::UpdateWindow(window.GetHWND());
       state.ResumeTiming();
     }
