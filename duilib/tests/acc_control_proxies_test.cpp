@@ -334,8 +334,9 @@ TEST_F(AccControlProxiesTest, OptionsAreRadioButtonsSelectedByTakeSelectionOrDef
   IAccessible* objectC = ObjectOf(c);
   ASSERT_NE(objectB, nullptr);
   EXPECT_EQ(RoleOf(objectB), ROLE_SYSTEM_RADIOBUTTON);
-  EXPECT_EQ(StateOf(objectA), STATE_SYSTEM_CHECKED);
-  EXPECT_EQ(StateOf(objectB), 0);
+  // Options take the focus, and say so.
+  EXPECT_EQ(StateOf(objectA), STATE_SYSTEM_CHECKED | STATE_SYSTEM_FOCUSABLE);
+  EXPECT_EQ(StateOf(objectB), STATE_SYSTEM_FOCUSABLE);
 
   struct Case {
     LONG flags;
@@ -354,7 +355,7 @@ TEST_F(AccControlProxiesTest, OptionsAreRadioButtonsSelectedByTakeSelectionOrDef
   ASSERT_EQ(objectB->accSelect(SELFLAG_TAKESELECTION, Self()), S_OK);
   EXPECT_TRUE(b->IsSelected());
   EXPECT_FALSE(a->IsSelected());
-  EXPECT_EQ(StateOf(objectB), STATE_SYSTEM_CHECKED);
+  EXPECT_EQ(StateOf(objectB), STATE_SYSTEM_CHECKED | STATE_SYSTEM_FOCUSABLE);
   EXPECT_EQ(log.Of(L"selectchanged"), std::vector<std::wstring>{L"selectchanged:b:0"});
 
   // The default action is the option's own: it selects it.
@@ -425,7 +426,7 @@ TEST_F(AccControlProxiesTest, ButtonLayoutsAreButtonsWithTheirItemsAsChildren) {
   ASSERT_NE(join, nullptr);
   EXPECT_EQ(RoleOf(join), ROLE_SYSTEM_PUSHBUTTON);
   EXPECT_EQ(NameOf(join), L"Join meeting");
-  EXPECT_EQ(StateOf(join), 0);
+  EXPECT_EQ(StateOf(join), STATE_SYSTEM_FOCUSABLE);
   EXPECT_EQ(RoleOf(ObjectOf(more)), ROLE_SYSTEM_BUTTONDROPDOWN);
   // Another child has no role of the kind, and no error.
   VARIANT role;

@@ -197,6 +197,56 @@ TEST_F(RichEditTest, ValidCharactersRefuseAPasteWhole) {
   EXPECT_STREQ(w.edit->GetText().GetData(), L"1234");
 }
 
+TEST_F(RichEditTest, APasteKeepsWhatTheLimitLeavesRoomFor) {
+  const struct {
+    const wchar_t* attributes;
+    const wchar_t* typed;
+    long selStart, selEnd;
+    std::wstring clipboard;
+    std::wstring kept;
+    bool full;  // at the limit afterwards: a typed character is refused
+  } cases[] = {
+      {L"maxchar=\"50\" multiline=\"false\"", L"", 0, 0, std::wstring(64 * 1024, L'p'),
+       std::wstring(50, L'p'), true},
+      {L"maxchar=\"10\"", L"abcdef", 6, 6, L"123456", L"abcdef1234", true},
+      {L"maxchar=\"10\"", L"abcdef", 2, 4, L"1234567", L"ab123456ef", true},  // the selection's room too
+      {L"maxchar=\"10\"", L"abc", 3, 3, L"12", L"abc12", false},              // fits: the text services paste
+      // A line break is one character of the text.
+      {L"maxchar=\"7\"", L"", 0, 0, L"ab\r\ncd\r\nef", L"ab\rcd\re", true},
+      {L"maxchar=\"4\" readonly=\"true\"", L"", 0, 0, L"xyz", L"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.attributes << " " << c.typed);
+    RichEditWindow w(c.attributes);
+    w.edit->SetFocus();
+    w.Type(c.typed);
+    w.edit->SetSel(c.selStart, c.selEnd);
+    SetClipboard(c.clipboard);
+    {
+      HeldKeys keys(true, false);
+      w.Key('V');
+    }
+    EXPECT_EQ(std::wstring(w.edit->GetText().GetData()), c.kept);
+    if (c.full) {
+      w.edit->SetSel(-1, -1);
+      w.Type(L"z");
+      EXPECT_EQ(std::wstring(w.edit->GetText().GetData()), c.kept) << "the limit holds after a paste";
+    }
+  }
+  // Shift+Insert and the edit's own Paste keep the limit too.
+  RichEditWindow w(L"maxchar=\"3\"");
+  w.edit->SetFocus();
+  SetClipboard(L"123456");
+  {
+    HeldKeys keys(false, true);
+    w.Key(VK_INSERT);
+  }
+  EXPECT_STREQ(w.edit->GetText().GetData(), L"123");
+  w.edit->SetText(L"");
+  w.edit->Paste();
+  EXPECT_STREQ(w.edit->GetText().GetData(), L"123");
+}
+
 // The share of pixels in `rc` whose colour is close to `rgb`.
 int CountColour(HBITMAP picture, const RECT& rc, uint32_t rgb) {
   int width = 0;

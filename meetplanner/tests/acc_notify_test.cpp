@@ -84,6 +84,42 @@ TEST_F(AccNotifyTest, TheGlobalStateMakesOneHiddenWindowAndTakesItAway) {
   EXPECT_EQ(center.Announce(L"too late"), 0);
 }
 
+// Refuses the creation of the announcer's window on this thread while alive,
+// as a system out of window resources does.
+class RefusedAnnouncerWindow {
+ public:
+  RefusedAnnouncerWindow() : hook_(::SetWindowsHookExW(WH_CBT, &Refuse, nullptr, ::GetCurrentThreadId())) {}
+  ~RefusedAnnouncerWindow() { ::UnhookWindowsHookEx(hook_); }
+  RefusedAnnouncerWindow(const RefusedAnnouncerWindow&) = delete;
+  RefusedAnnouncerWindow& operator=(const RefusedAnnouncerWindow&) = delete;
+  bool active() const { return hook_ != nullptr; }
+
+ private:
+  static LRESULT CALLBACK Refuse(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+      wchar_t name[64] = {};
+      ::GetClassNameW(reinterpret_cast<HWND>(wParam), name, 64);
+      if (std::wstring(name) == L"plugin_acc_notify_wnd") return 1;
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  HHOOK hook_;
+};
+
+TEST_F(AccNotifyTest, AWindowThatCouldNotBeMadeIsReportedAndNothingIsAnnounced) {
+  CPluginAccNotifyCenter& center = CPluginAccNotifyCenter::Instance();
+  center.AccUninitNotification();
+  {
+    RefusedAnnouncerWindow refused;
+    ASSERT_TRUE(refused.active());
+    EXPECT_EQ(center.AccInitNotification(), 0);
+    EXPECT_EQ(center.GetWindow(), nullptr);
+    EXPECT_EQ(center.Announce(L"Meeting created"), 0);
+  }
+  EXPECT_EQ(center.AccInitNotification(), 1) << "made once the system allows it";
+  EXPECT_TRUE(::IsWindow(center.GetWindow()));
+}
+
 TEST_F(AccNotifyTest, EachAnnouncementIsAnAlertAScreenReaderReads) {
   AlertRecorder recorder;
   ASSERT_TRUE(recorder.hooked());

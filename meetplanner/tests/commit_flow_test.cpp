@@ -252,6 +252,38 @@ TEST_F(CommitFlowTest, WithoutALanguageFromTheAddInTheInvitationIsInTheUsersLang
   EXPECT_EQ(ScheduleTexts().size(), 4u);
 }
 
+TEST_F(CommitFlowTest, OnlyALanguageOfTheWindowsListGoesIntoTheRequests) {
+  StartWith(std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
+            kRecord + "\n");
+  // A text that is no language of the list gives way to the user's UI
+  // language (German): a ';' never adds fields to the request.
+  const struct {
+    const char* given;
+    const char* sent;
+  } cases[] = {
+      {"en;1;evil", "de"},
+      {"xx", "de"},
+  };
+  const UiLanguageScope scope;
+  g_uiLanguage = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    ::DeleteFileW(ProductFilePath(L"defaultSetting.json").c_str());
+    ASSERT_HRESULT_SUCCEEDED(
+        platform::ComObject<CKivoScheduler>::Create(scheduler_.ReleaseAndGetAddressOf()));
+    ASSERT_HRESULT_SUCCEEDED(scheduler_->SetInvitationLanguage(_bstr(c.given)));
+    ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+    EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
+    const std::vector<std::string> texts = ScheduleTexts();
+    ASSERT_GE(texts.size(), 2u);
+    const std::string& create = texts[texts.size() - 2];
+    Json::Value request;
+    ASSERT_TRUE(meetplanner::ParseJson(create.substr(14), &request)) << create;
+    EXPECT_EQ(request["setting"]["language"].asString(), c.sent);
+    EXPECT_EQ(texts.back(), std::string("4;K42;msOutlook;0;") + c.sent);
+  }
+}
+
 TEST_F(CommitFlowTest, ARefusedCommitGivesItsMessageAndE_FAIL) {
   StartWith("reply 4:1 1 text 0;Error 3068\n");
   ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));

@@ -1,5 +1,6 @@
 #include "test_support/window_picture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -10,11 +11,14 @@
 
 namespace test_support {
 
-bool SaveWindowPicture(HWND window, const std::string& folder, const std::string& name) {
-  RECT box = {};
-  if (!::GetWindowRect(window, &box)) return false;
-  const int width = box.right - box.left;
-  const int height = box.bottom - box.top;
+namespace {
+
+// What `window` shows on screen, its frame included, top row first; false
+// when it cannot be read.
+bool ReadWindowPixels(HWND window, RECT* box, std::vector<std::uint32_t>* pixels) {
+  if (!::GetWindowRect(window, box)) return false;
+  const int width = box->right - box->left;
+  const int height = box->bottom - box->top;
   if (width <= 0 || height <= 0) return false;
 
   BITMAPINFO info = {};
@@ -36,16 +40,46 @@ bool SaveWindowPicture(HWND window, const std::string& folder, const std::string
     ::GdiFlush();
     ::SelectObject(memory, old);
   }
-  std::vector<std::uint32_t> pixels;
   if (copied) {
     const auto* first = static_cast<const std::uint32_t*>(bits);
-    pixels.assign(first, first + static_cast<std::size_t>(width) * height);
+    pixels->assign(first, first + static_cast<std::size_t>(width) * height);
   }
   if (bitmap != nullptr) ::DeleteObject(bitmap);
   if (memory != nullptr) ::DeleteDC(memory);
   ::ReleaseDC(window, screen);
-  if (!copied) return false;
-  return SavePixelsPicture(pixels.data(), width, height, folder, name);
+  return copied;
+}
+
+}  // namespace
+
+bool SaveWindowPicture(HWND window, const std::string& folder, const std::string& name) {
+  return SaveWindowsPicture({window}, folder, name);
+}
+
+bool SaveWindowsPicture(const std::vector<HWND>& windows, const std::string& folder,
+                        const std::string& name) {
+  std::vector<RECT> boxes(windows.size());
+  std::vector<std::vector<std::uint32_t>> pictures(windows.size());
+  RECT all = {};
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    if (!ReadWindowPixels(windows[i], &boxes[i], &pictures[i])) return false;
+    ::UnionRect(&all, &all, &boxes[i]);  // an empty rectangle adds nothing
+  }
+  const int width = all.right - all.left;
+  const int height = all.bottom - all.top;
+  if (windows.empty() || width <= 0 || height <= 0) return false;
+  // Each window where the screen shows it, the later ones over the earlier.
+  std::vector<std::uint32_t> canvas(static_cast<std::size_t>(width) * height, 0xFFFFFF);
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    const int w = boxes[i].right - boxes[i].left;
+    for (int y = 0; y < boxes[i].bottom - boxes[i].top; ++y) {
+      const std::uint32_t* row = pictures[i].data() + static_cast<std::size_t>(y) * w;
+      std::uint32_t* target = canvas.data() + static_cast<std::size_t>(boxes[i].top - all.top + y) * width +
+                              (boxes[i].left - all.left);
+      std::copy(row, row + w, target);
+    }
+  }
+  return SavePixelsPicture(canvas.data(), width, height, folder, name);
 }
 
 bool SavePixelsPicture(const std::uint32_t* pixels, int width, int height, const std::string& folder,

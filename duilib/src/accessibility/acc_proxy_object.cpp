@@ -210,6 +210,9 @@ DWORD CAccProxyObject::GetControlStatus(CControlUI* control) {
   if (control->IsFocused()) state |= STATE_SYSTEM_FOCUSED;
   if (!control->IsVisible()) state |= STATE_SYSTEM_INVISIBLE;
   if (!control->IsEnabled()) state |= STATE_SYSTEM_UNAVAILABLE;
+  // A control the Tab key stops on takes the focus: screen readers are told.
+  if (control->IsVisible() && control->IsEnabled() && (control->GetControlFlags() & UIFLAG_TABSTOP) != 0)
+    state |= STATE_SYSTEM_FOCUSABLE;
   return state;
 }
 

@@ -557,7 +557,7 @@ void CRichEditUI::Cut() {
 }
 
 void CRichEditUI::Paste() {
-  if (!ValidClipboardPaste()) return;
+  if (!ValidClipboardPaste() || PasteWithinLimit()) return;
   TxSendMessage(WM_PASTE, 0, 0, nullptr);
 }
 

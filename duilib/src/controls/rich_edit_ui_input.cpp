@@ -5,7 +5,9 @@
 #include <imm.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <string>
 
 #include "duilib/controls/control_alive_guard.h"
 #include "duilib/controls/link_opener.h"
@@ -84,7 +86,47 @@ void CRichEditUI::SetEnabled(bool enable) {
 
 bool CRichEditUI::IsMsgFocusControlWant(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_KEYDOWN && wParam == VK_TAB && m_bWantTab) return true;
+  // A multi-line edit that takes Enter starts a new line with it; the
+  // window's default button must not have it first.
+  if (message == WM_KEYDOWN && wParam == VK_RETURN && (m_lTwhStyle & ES_MULTILINE) != 0 && m_bWantReturn &&
+      !m_bReadOnly && (m_bWantCtrlReturn || ::GetKeyState(VK_CONTROL) >= 0)) {
+    return true;
+  }
   return CContainerUI::IsMsgFocusControlWant(message, wParam, lParam);
+}
+
+bool CRichEditUI::PasteWithinLimit() {
+  if (m_bReadOnly || !::IsClipboardFormatAvailable(CF_UNICODETEXT)) return false;
+  const long limit = m_pTwh != nullptr ? m_pTwh->GetMaxLength() : -1;
+  if (limit < 0) return false;
+  CHARRANGE selection = {0, 0};
+  GetSel(selection);
+  const long room =
+      std::max<long>(limit - GetTextLength(GTL_DEFAULT) + (selection.cpMax - selection.cpMin), 0);
+  if (!::OpenClipboard(nullptr)) return true;
+  // Only what fits is copied; a line break (CR LF) is one character of the
+  // text, as the text services keep it.
+  std::wstring kept;
+  bool cut = false;
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(data))) {
+      const size_t count = ::GlobalSize(data) / sizeof(wchar_t);
+      for (size_t i = 0; i < count && text[i] != L'\0'; ++i) {
+        if (text[i] == L'\n' && i > 0 && text[i - 1] == L'\r') continue;
+        if (kept.size() == static_cast<size_t>(room)) {
+          cut = true;
+          break;
+        }
+        kept.push_back(text[i] == L'\n' ? L'\r' : text[i]);
+      }
+      ::GlobalUnlock(data);
+    }
+  }
+  ::CloseClipboard();
+  // A paste that fits is left to the text services, which keep its format.
+  if (!cut) return false;
+  ReplaceSel(kept.c_str(), true);
+  return true;
 }
 
 bool CRichEditUI::ValidClipboardPaste() const {
@@ -199,6 +241,15 @@ LRESULT CRichEditUI::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, 
     const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
     const bool shift = ::GetKeyState(VK_SHIFT) < 0;
     if (((ctrl && wParam == 'V') || (shift && wParam == VK_INSERT)) && !ValidClipboardPaste()) {
+      handled = true;
+      return 0;
+    }
+  }
+  // The text services grow their limit to whatever is pasted: a paste
+  // keeps what the limit leaves room for.
+  if (message == WM_KEYDOWN && ((::GetKeyState(VK_CONTROL) < 0 && wParam == 'V') ||
+                                (::GetKeyState(VK_SHIFT) < 0 && wParam == VK_INSERT))) {
+    if (PasteWithinLimit()) {
       handled = true;
       return 0;
     }

@@ -118,6 +118,9 @@ void CBuddySelectBoxUI::DoInit() {
   CContainerUI::Add(edit_);
   edit_->OnNotify += DuiLib::MakeDelegate(this, &CBuddySelectBoxUI::OnEditNotify);
   edit_->SetEventMask(edit_->GetEventMask() | ENM_CHANGE);
+  // Enter chooses a person (the picker's filter sees it first); it never
+  // starts a new line in the box.
+  edit_->SetWantReturn(false);
   OnSize += DuiLib::MakeDelegate(this, &CBuddySelectBoxUI::OnBoxSize);
 }
 

@@ -156,6 +156,7 @@ CDuiSettingWnd::CapabilitySource CDuiSettingWnd::SetCapabilitySource(CapabilityS
 }
 
 UINT CDuiSettingWnd::ShowModal(HWND parent) {
+  shown_ = true;
   HINSTANCE module = ThisModule();
   DuiLib::CPaintManagerUI::SetInstance(module);
   DuiLib::CPaintManagerUI::SetResourcePath(DuiLib::CPaintManagerUI::GetInstancePath().GetData());
@@ -282,6 +283,11 @@ void CDuiSettingWnd::ApplyCreationTexts() {
     c.lb_alternatehost->SetText(LoadPlannerString(ids::kAlternateHostsTitle).c_str());
   if (c.edit_3rdPartyAudio != nullptr)
     c.edit_3rdPartyAudio->SetEventMask(c.edit_3rdPartyAudio->GetEventMask() | ENM_CHANGE);
+  // The password box takes as many characters as the account's minimum asks.
+  if (c.edit_pwd != nullptr && model_.Config() != nullptr) {
+    const int minimum = std::min(model_.Config()->GetPasswordMinLength(), kPasswordMaxLength);
+    if (minimum > static_cast<int>(c.edit_pwd->GetMaxChar())) c.edit_pwd->SetMaxChar(minimum);
+  }
 
   SetText(c.chk_auto_record, ids::kAutoRecord);
   SetText(c.radiobtn_local_record, ids::kLocalRecord);
@@ -540,7 +546,15 @@ void CDuiSettingWnd::FitWindowToContent() {
     const BOOL menu = (style & WS_CHILD) == 0 && ::GetMenu(window) != nullptr;
     DuiLib::CHighDpi::AdjustWindowRectExHdpi(&needed, style, menu, exStyle, this);
     const int height = needed.bottom - needed.top;
-    if (height > work.bottom - work.top) {
+    const int excess = height - (work.bottom - work.top);
+    // Options taller than the work area scroll inside the window, so that
+    // the buttons under them stay in view.
+    if (controls_.rootOptionPanel != nullptr) {
+      controls_.rootOptionPanel->EnableScrollBar(excess > 0, false);
+      if (excess > 0) controls_.rootOptionPanel->SetFixedHeight(std::max(options - excess, 0));
+    }
+    if (excess > 0) {
+      if (controls_.rootPanel != nullptr) controls_.rootPanel->SetFixedHeight(content - excess);
       rc.top = work.top;
       rc.bottom = work.bottom;
     } else {

@@ -19,17 +19,6 @@ namespace {
 
 namespace ids = setting_wnd_string;
 
-// The invitation languages, in the list's order: the name's string and the
-// code sent with the meeting.
-struct InvitationLanguage {
-  UINT name;
-  const wchar_t* code;
-};
-constexpr InvitationLanguage kInvitationLanguages[] = {
-    {180, L"en"}, {181, L"zh-CN"}, {189, L"zh-TW"}, {182, L"ja"}, {187, L"es"},
-    {184, L"fr"}, {185, L"de"},    {186, L"pt-pt"}, {183, L"Ru"}, {200, L"ko-KO"},
-};
-
 // The entry added, null when none could be.
 DuiLib::CListLabelElementUI* AddEntry(DuiLib::CComboUI* list, const std::wstring& text) {
   auto* entry = new (std::nothrow) DuiLib::CListLabelElementUI();
@@ -90,29 +79,23 @@ void CDuiSettingWnd::InitInviteLanguageControls() {
   if (!offered) return;
   // Each language is read as an invitation language.
   const std::wstring suffix = LoadPlannerString(ids::kInviteLanguage);
-  for (const InvitationLanguage& language : kInvitationLanguages) {
-    DuiLib::CListLabelElementUI* entry = AddEntry(c.combo_inviteLanguage, LoadPlannerString(language.name));
+  size_t count = 0;
+  const InvitationLanguage* languages = InvitationLanguages(&count);
+  for (size_t i = 0; i < count; ++i) {
+    DuiLib::CListLabelElementUI* entry =
+        AddEntry(c.combo_inviteLanguage, LoadPlannerString(languages[i].name));
     DuiLib::CAccProxyObject* proxy = entry != nullptr ? entry->GetAccProxyObject() : nullptr;
     if (proxy != nullptr) proxy->SetSuffixName(suffix.c_str());
   }
-  SettingsState& s = model_.state;
-  if (s.combo_inviteLanguage.IsEmpty())
-    s.combo_inviteLanguage = InvitationLanguageFor(winhelpers::UiLanguage());
-  for (int i = 0; i < static_cast<int>(sizeof(kInvitationLanguages) / sizeof(kInvitationLanguages[0])); ++i) {
-    if (s.combo_inviteLanguage.CompareNoCase(kInvitationLanguages[i].code) == 0) {
-      SelectEntry(c.combo_inviteLanguage, i);
-      break;
-    }
-  }
+  SelectInvitationLanguage(model_.GetInvitationLanguage());
 }
 
 void CDuiSettingWnd::ReadInvitationLanguage() {
+  size_t count = 0;
+  const InvitationLanguage* languages = InvitationLanguages(&count);
   const int entry = GetEntry(controls_.combo_inviteLanguage);
-  if (controls_.lb_inviteLanguage == nullptr || entry < 0 ||
-      entry >= static_cast<int>(sizeof(kInvitationLanguages) / sizeof(kInvitationLanguages[0]))) {
-    return;
-  }
-  model_.state.combo_inviteLanguage = kInvitationLanguages[entry].code;
+  if (controls_.lb_inviteLanguage == nullptr || entry < 0 || static_cast<size_t>(entry) >= count) return;
+  model_.state.combo_inviteLanguage = languages[entry].code;
 }
 
 void CDuiSettingWnd::InitJbhTimeControls() {
@@ -154,9 +137,11 @@ void CDuiSettingWnd::SetJbhListWidth(int width) {
 }
 
 void CDuiSettingWnd::SelectInvitationLanguage(const Brm::CStringT<wchar_t>& code) {
-  for (int i = 0; i < static_cast<int>(sizeof(kInvitationLanguages) / sizeof(kInvitationLanguages[0])); ++i) {
-    if (code.CompareNoCase(kInvitationLanguages[i].code) == 0) {
-      SelectEntry(controls_.combo_inviteLanguage, i);
+  size_t count = 0;
+  const InvitationLanguage* languages = InvitationLanguages(&count);
+  for (size_t i = 0; i < count; ++i) {
+    if (code.CompareNoCase(languages[i].code) == 0) {
+      SelectEntry(controls_.combo_inviteLanguage, static_cast<int>(i));
       return;
     }
   }

@@ -30,7 +30,9 @@ bool GenerateRandomPassword(const CUserConfig* config, Brm::CStringT<wchar_t>& p
   password.Empty();
   if (!config) return false;
   const int rules = config->GetPasswordRulesOption();
-  const int length = std::min(std::max(config->GetPasswordMinLength(), 6), kPasswordMaxLength);
+  const int length = std::max(config->GetPasswordMinLength(), 6);
+  // A shorter password would break the rule it was drawn for.
+  if (length > kPasswordMaxLength) return false;
   const bool mixed =
       (rules & kPasswordDigitsOnly) == 0 && (rules & (kPasswordLetter | kPasswordSpecial)) != 0;
   std::wstring text;

@@ -92,6 +92,28 @@ bool CSettingGates::IsRegionCustomizationSupported() const {
   return Has(kCapRegionCustomization) && Profile() && Profile()->IsUserOption3Bit37();
 }
 
+namespace {
+
+constexpr InvitationLanguage kInvitationLanguages[] = {
+    {180, L"en"}, {181, L"zh-CN"}, {189, L"zh-TW"}, {182, L"ja"}, {187, L"es"},
+    {184, L"fr"}, {185, L"de"},    {186, L"pt-pt"}, {183, L"Ru"}, {200, L"ko-KO"},
+};
+
+}  // namespace
+
+const InvitationLanguage* InvitationLanguages(size_t* count) {
+  *count = sizeof(kInvitationLanguages) / sizeof(kInvitationLanguages[0]);
+  return kInvitationLanguages;
+}
+
+const wchar_t* ListedInvitationLanguage(const wchar_t* code) {
+  if (code == nullptr) return nullptr;
+  for (const InvitationLanguage& language : kInvitationLanguages) {
+    if (_wcsicmp(language.code, code) == 0) return language.code;
+  }
+  return nullptr;
+}
+
 const wchar_t* InvitationLanguageFor(unsigned short uiLanguage) {
   if (uiLanguage == 0x0804) return L"zh-CN";
   switch (PRIMARYLANGID(uiLanguage)) {

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/controls/label_ui.h"
@@ -117,6 +118,8 @@ void CDuiSettingWnd::ShowAlternateHosts() {
 }
 
 void CDuiSettingWnd::ConvertTypedAlternateHosts(bool force) {
+  // Setting the text below tells of a change again: nothing is left to convert.
+  if (convertingAlternateHosts_) return;
   CBuddySelectBoxUI* box = GetAlternateHostBox();
   if (box == nullptr || box->GetRichEdit() == nullptr || !model_.Gates().IsAlternateHostsSupported()) return;
   DuiLib::CRichEditUI* edit = box->GetRichEdit();
@@ -127,27 +130,42 @@ void CDuiSettingWnd::ConvertTypedAlternateHosts(bool force) {
   while (!text.empty() && IsBlank(text.back())) text.pop_back();
   const bool terminated = text.size() < typed;
 
-  std::vector<std::wstring> pieces;
+  // One pass over the text: each whole entry that is an address becomes an
+  // item, every other entry stays as typed.
+  std::vector<std::wstring> addresses;
+  std::wstring rest;
+  bool first = true;
   for (size_t start = 0;;) {
     const size_t end = text.find(L';', start);
-    pieces.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-    if (end == std::wstring::npos) break;
+    const bool last = end == std::wstring::npos;
+    const std::wstring raw = text.substr(start, last ? std::wstring::npos : end - start);
+    std::wstring piece = raw;
+    TrimBlanks(piece);
+    if ((!last || terminated || force) && !piece.empty() && IsValidEmailAddress(piece.c_str())) {
+      addresses.push_back(piece);
+    } else {
+      if (!first) rest += L';';
+      rest += raw;
+      first = false;
+    }
+    if (last) break;
     start = end + 1;
   }
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    std::wstring piece = pieces[i];
-    TrimBlanks(piece);
-    const bool taken = i + 1 < pieces.size() || terminated || force;
-    if (!taken || piece.empty() || !IsValidEmailAddress(piece.c_str())) continue;
-    AddAlternateHostItem(piece.c_str());
-    for (size_t at = text.find(piece); at != std::wstring::npos; at = text.find(piece, at))
-      text.erase(at, piece.size());
-    size_t first = 0;
-    while (first < text.size() && text[first] == L';') ++first;
-    while (first < text.size() && IsBlank(text[first])) ++first;
-    text.erase(0, first);
-    edit->SetText(text.c_str());
+  if (addresses.empty()) return;
+  size_t lead = 0;
+  while (lead < rest.size() && rest[lead] == L';') ++lead;
+  while (lead < rest.size() && IsBlank(rest[lead])) ++lead;
+  rest.erase(0, lead);
+
+  convertingAlternateHosts_ = true;
+  std::set<Brm::CStringT<wchar_t>> keys;
+  box->GetElementKeys(keys);
+  for (const std::wstring& address : addresses) {
+    if (keys.insert(address.c_str()).second) AddAlternateHostItem(address.c_str());
   }
+  edit->SetText(rest.c_str());
+  convertingAlternateHosts_ = false;
+  OnAlternateHostsChanged();
 }
 
 void CDuiSettingWnd::CollectAlternateHosts(std::vector<Brm::CStringT<wchar_t>>& emails) const {
@@ -184,6 +202,8 @@ void CDuiSettingWnd::OnAlternateHostTextChanged() {
 }
 
 void CDuiSettingWnd::OnAlternateHostsChanged() {
+  // A conversion lays out once, after its last item.
+  if (convertingAlternateHosts_) return;
   CBuddySelectBoxUI* box = GetAlternateHostBox();
   if (box == nullptr || controls_.panel_alternatehost == nullptr) return;
   // The box tells of every size event too: only a new height moves the

@@ -17,7 +17,7 @@ using DuiLib::CPaintManagerUI;
 enum class NamePart { kDisplay, kPrefix, kSuffix };
 
 // Where a name comes from: a string of the resource module, or the texts
-// of one or two controls read one after the other (no separator).
+// of one or two controls read one after the other, a blank between them.
 struct NameRule {
   const wchar_t* control;
   NamePart part;
@@ -30,7 +30,8 @@ const NameRule kRules[] = {
     {L"lb_needUpgrade", NamePart::kDisplay, 152, nullptr, nullptr},
     {L"new_meetingid", NamePart::kPrefix, 0, L"group_meetingidOption", nullptr},
     {L"personal_meetingid", NamePart::kPrefix, 0, L"group_meetingidOption", nullptr},
-    {L"edit_pwd", NamePart::kPrefix, 0, L"chk_password", nullptr},
+    // The password is the edit's value, never part of its name.
+    {L"edit_pwd", NamePart::kDisplay, 0, L"chk_password", nullptr},
     {L"lb_passwordhelp", NamePart::kDisplay, 242, nullptr, nullptr},
     {L"radiobtn_hostvideoon", NamePart::kPrefix, 0, L"group_videoOption", L"lb_videooptionhosttitle"},
     {L"radiobtn_hostvideooff", NamePart::kPrefix, 0, L"group_videoOption", L"lb_videooptionhosttitle"},
@@ -65,6 +66,13 @@ CDuiString TextOf(CPaintManagerUI& manager, const wchar_t* name) {
   return control ? control->GetText() : CDuiString();
 }
 
+// Two texts read as words: a blank between them when both are there.
+CDuiString Joined(CDuiString first, const CDuiString& second) {
+  if (!first.IsEmpty() && !second.IsEmpty()) first += L" ";
+  first += second;
+  return first;
+}
+
 void SetName(CAccProxyObject* proxy, NamePart part, const wchar_t* text) {
   switch (part) {
     case NamePart::kDisplay:
@@ -87,9 +95,8 @@ void Apply(CPaintManagerUI& manager, const SettingsStringLoader& loadString, con
     SetName(proxy, rule.part, text.c_str());
     return;
   }
-  CDuiString text = TextOf(manager, rule.firstText);
-  text += TextOf(manager, rule.secondText);
-  SetName(proxy, rule.part, text.GetData());
+  SetName(proxy, rule.part,
+          Joined(TextOf(manager, rule.firstText), TextOf(manager, rule.secondText)).GetData());
 }
 
 }  // namespace
@@ -112,11 +119,7 @@ void UpdateJbhAccessibleNames(CPaintManagerUI& manager) {
     const CDuiString boxText = TextOf(manager, L"chk_joinbeforehost");
     const CDuiString timeText = time->GetText();
     const CDuiString labelText = TextOf(manager, L"lb_jhbbeforestart");
-    if (box) {
-      CDuiString suffix = timeText;
-      suffix += labelText;
-      box->SetSuffixName(suffix.GetData());
-    }
+    if (box) box->SetSuffixName(Joined(timeText, labelText).GetData());
     if (CAccProxyObject* timeProxy = time->GetAccProxyObject()) {
       timeProxy->SetPrefixName(boxText.GetData());
       timeProxy->SetSuffixName(labelText.GetData());

@@ -92,6 +92,9 @@ void CDuiSettingWnd::OnMeetingIdOptionChanged() {
     if (withdrawn) ShowMeetingAuth();
   } else {
     UpdateUIToData();
+    // The hosts in the box stay with the meeting, whichever its ID.
+    ConvertTypedAlternateHosts(false);
+    CollectAlternateHosts(s.selectedbox_alternatehost);
     model_.ReloadDefaults();
     s.personal_meetingid = false;
     DropLoadedAuthOption();

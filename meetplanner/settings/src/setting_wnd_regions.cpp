@@ -138,9 +138,10 @@ bool CDuiSettingWnd::ValidateRegionSelection() {
 void CDuiSettingWnd::ShowRegionChoice() {
   SettingsControls& c = controls_;
   const SettingsState& s = model_.state;
-  for (const Brm::CStringT<wchar_t>& name : s.panel_dc_list) {
+  // The meeting keeps its regions by code, as its request sends them.
+  for (const Brm::CStringT<wchar_t>& code : s.panel_dc_list) {
     for (const DataCenterRegionItem& item : regionItems_) {
-      if (item.checkbox == nullptr || item.name.Compare(name.c_str()) != 0) continue;
+      if (item.checkbox == nullptr || item.code.Compare(code.c_str()) != 0) continue;
       item.checkbox->SetCheckWithoutNotify(true);
       break;
     }
@@ -161,6 +162,6 @@ void CDuiSettingWnd::ReadRegionChoice() {
   if (!s.chk_additional_dc_regions) return;
   s.panel_dc_list.clear();
   for (const DataCenterRegionItem& item : regionItems_) {
-    if (item.checkbox != nullptr && item.checkbox->GetCheck()) s.panel_dc_list.push_back(item.name);
+    if (item.checkbox != nullptr && item.checkbox->GetCheck()) s.panel_dc_list.push_back(item.code);
   }
 }

@@ -6,7 +6,6 @@
 #include "meetplanner/state/default_setting_file.h"
 #include "meetplanner/state/settings_registry.h"
 #include "settings/default_settings.h"
-#include "settings/password_generator.h"
 
 using meetplanner::ToUtf8;
 
@@ -45,9 +44,6 @@ void CSettingsModel::LoadConfigDefaults() {
   state.chk_password = config->IsRandomPasswordByDefault();
   permissions.passwordLocked = config->IsUserOption4Bit13();
   if (config->IsUserOption3Bit16()) state.chk_password = true;
-  // A window that will not be shown leaves no one to type the password.
-  if (state.chk_saveandnotshowagain && state.chk_password && state.edit_pwd.IsEmpty())
-    GenerateRandomPassword(config, state.edit_pwd);
   permissions.hasBosses = config->GetScheduleForHosts(permissions.bosses);
   permissions.ownerIsBoss = config->FindScheduleForHostBySmtp(ownerText_, &permissions.scheduleForHost);
   if (config->IsJoinBeforeHostByDefault()) state.chk_joinbeforehost = true;
@@ -164,7 +160,7 @@ void CSettingsModel::WriteCommonMembers(bool profileForm) {
     dialin["selectedCountries"] = TextList(state.panel_country_selector.selectedCountries);
     d["availableDialinCountry"] = dialin;
   }
-  d["language"] = ToUtf8(state.combo_inviteLanguage.c_str());
+  d["language"] = ToUtf8(GetInvitationLanguage().c_str());
 }
 
 Brm::CStringT<wchar_t> CSettingsModel::FormatSettings2JsonStr() {

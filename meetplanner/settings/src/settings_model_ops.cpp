@@ -7,6 +7,7 @@
 #include "meetplanner/records/json_text.h"
 #include "meetplanner/state/default_setting_file.h"
 #include "meetplanner/state/settings_registry.h"
+#include "settings/password_generator.h"
 #include "settings/settings_model.h"
 #include "wlog/wlog.h"
 
@@ -27,13 +28,26 @@ void CSettingsModel::SetInvitees(const Brm::CStringT<wchar_t>& invitees) {
   invitees_.clear();
   for (const Json::Value& person : list) {
     if (!person.isObject()) continue;
-    invitees_.push_back(
-        {meetplanner::JsonWideString(person, "displayName"), meetplanner::JsonWideString(person, "email")});
+    PersonEntry invitee{meetplanner::JsonWideString(person, "displayName"),
+                        meetplanner::JsonWideString(person, "email")};
+    // Without a name or an address the picker would offer a blank row.
+    if (!invitee.displayName.IsEmpty() && !invitee.email.IsEmpty()) invitees_.push_back(invitee);
   }
 }
 
 void CSettingsModel::SetInvitationLanguage(const Brm::CStringT<wchar_t>& language) {
-  if (!language.IsEmpty()) state.combo_inviteLanguage = language;
+  if (const wchar_t* listed = ListedInvitationLanguage(language.c_str())) state.combo_inviteLanguage = listed;
+}
+
+Brm::CStringT<wchar_t> CSettingsModel::GetInvitationLanguage() const {
+  const wchar_t* listed = ListedInvitationLanguage(state.combo_inviteLanguage.c_str());
+  if (listed == nullptr) listed = ListedInvitationLanguage(sources_.uiDefaultLanguage.c_str());
+  return listed != nullptr ? listed : L"en";
+}
+
+void CSettingsModel::GenerateMissingPassword() {
+  if (state.chk_password && state.edit_pwd.IsEmpty() && sources_.config != nullptr)
+    GenerateRandomPassword(sources_.config, state.edit_pwd);
 }
 
 bool CSettingsModel::IsShowSettingEnabled() const {

@@ -5,6 +5,7 @@
 
 #include "meetplanner/records/json_text.h"
 #include "settings/settings_model.h"
+#include "settings/tracking_field_row.h"
 
 using meetplanner::FromUtf8;
 using meetplanner::JsonMember;
@@ -125,6 +126,8 @@ void CSettingsModel::SetData(const Brm::CStringT<wchar_t>& settings) {
 
   if (!permissions.thirdPartyAudioAllowed && state.m_nAudioOption == 3) state.m_nAudioOption = 2;
   if (state.edit_3rdPartyAudio.IsEmpty()) state.edit_3rdPartyAudio = config.GetThirdPartyAudio();
+  // Stored text holds what its field would: the field's limit.
+  state.edit_3rdPartyAudio.Delete(kThirdPartyAudioMaxLength, state.edit_3rdPartyAudio.GetLength());
   if (!permissions.bothAudioAllowed && state.m_nAudioOption == 2) state.m_nAudioOption = 1;
   if (permissions.enableTsp && !permissions.bothAudioAllowed &&
       (state.m_nTspAudioOption == 4 || state.m_nTspAudioOption == 5)) {
@@ -214,7 +217,10 @@ void CSettingsModel::ReadLists(const Json::Value& s) {
       if (!LooseText(JsonMember(element, "id"), &id) || !LooseText(JsonMember(element, "mtValue"), &value))
         continue;
       for (TrackingFieldItem& field : state.panel_tracking) {
-        if (field.id == id.c_str()) field.mtValue = value;
+        if (field.id == id.c_str()) {
+          field.mtValue = value;
+          field.mtValue.Delete(TrackingFieldRow::kMaxValueLength, value.GetLength());
+        }
       }
     }
   }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/controls/combo_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/list_element_ui.h"
@@ -88,6 +89,13 @@ void TrackingFieldRow::Build(DuiLib::CContainerUI* container, const TrackingFiel
     edit->SetLimitText(kMaxValueLength);
     edit->ApplyAttributeList(kEditAttributes);
     edit->SetEventMask(edit->GetEventMask() | ENM_CHANGE);
+  }
+
+  // The box and its edit are read by the field's name; their text is their value.
+  for (DuiLib::CControlUI* control :
+       {static_cast<DuiLib::CControlUI*>(combo_), static_cast<DuiLib::CControlUI*>(combo_->GetEdit())}) {
+    if (DuiLib::CAccProxyObject* proxy = control != nullptr ? control->GetAccProxyObject() : nullptr)
+      proxy->SetDisplayName(item.trackingField.c_str());
   }
 
   const std::vector<Brm::CStringT<wchar_t>> values = SplitValues(item.trackingValue);

@@ -315,18 +315,76 @@ TEST_F(DuiSettingWndTest, AnExistingMeetingCommittedAgainUnchangedIsNoChange) {
 }
 
 TEST_F(DuiSettingWndTest, ACommitWithoutTheWindowGeneratesThePassword) {
-  SignIn("{\"useRandomPasswordByDefault\":true,\"passwordRulesOption\":4,\"passwordMinLength\":8}",
-         Profile(true));
-  WriteShowSetting(false, nullptr);
-  CDuiSettingWnd window(L"[]", L"");
-  EXPECT_FALSE(window.IsShowSettingEnabled());
-  const std::string committed = NewMeetingCommit();
-  const std::string password = Parsed(committed)["meetingPassword"].asString();
-  std::uint64_t failed = 0;
-  EXPECT_EQ(password.size(), 8u) << committed;
-  EXPECT_TRUE(info_->GetUserConfig().CheckPasswordRules(FromUtf8(password), &failed)) << password;
-  EXPECT_EQ(ToUtf8(ReadDefaultSettingFile(nullptr).c_str()).find(password), std::string::npos)
-      << "the password is the meeting's own, never one of the user's defaults";
+  // The window is skipped by the user's own switch, by the switch of the
+  // schedule-for host who owns the appointment, or by a commit that asks for
+  // no window while every switch says show; a password that is on (by
+  // default or required, userOption3 bit 16) is drawn by the rules then.
+  const char* const kBosses =
+      "\"bosses\":[{\"hostId\":\"b1\",\"email\":\"boss@x.com\",\"displayName\":\"Boss\"}]";
+  struct Case {
+    const char* what;
+    std::string config;
+    const wchar_t* owners;
+    const wchar_t* hiddenFor;  // whose switch is off; null: none
+    bool userHidden;
+    size_t length;
+  } const cases[] = {
+      {"the user's switch",
+       std::string("{\"useRandomPasswordByDefault\":true,\"passwordRulesOption\":4,"
+                   "\"passwordMinLength\":8}"),
+       L"[]", nullptr, true, 8},
+      {"the schedule-for host's switch",
+       std::string("{\"userOption3\":65536,\"passwordRulesOption\":4,\"passwordMinLength\":9,") + kBosses +
+           "}",
+       L"[{\"smtp\":\"boss@x.com\"}]", L"boss@x.com", false, 9},
+      {"a commit that asks for no window", std::string("{\"userOption3\":65536}"), L"[]", nullptr, false, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SignIn(c.config.c_str(), Profile(true));
+    if (c.userHidden) WriteShowSetting(false, nullptr);
+    if (c.hiddenFor != nullptr) WriteShowSetting(false, c.hiddenFor);
+    CDuiSettingWnd first(c.owners, L"");
+    const std::string defaults = Data(first);
+    CDuiSettingWnd window(c.owners, L"");
+    window.SetData(FromUtf8(defaults));
+    window.UpdateDiffFromProfile(FromUtf8(defaults));
+    window.SetAppointmentInfo(L"{\"duration\":\"30\"}");
+    EXPECT_EQ(window.IsShowSettingEnabled(), !c.userHidden && c.hiddenFor == nullptr);
+    window.StoreDefaultSettings();
+    const std::string committed = Data(window);
+    const std::string password = Parsed(committed)["meetingPassword"].asString();
+    std::uint64_t failed = 0;
+    EXPECT_EQ(password.size(), c.length) << committed;
+    EXPECT_TRUE(info_->GetUserConfig().CheckPasswordRules(FromUtf8(password), &failed)) << password;
+    EXPECT_EQ(Parsed(Data(window))["meetingPassword"].asString(), password) << "drawn once";
+    EXPECT_EQ(ToUtf8(ReadDefaultSettingFile(nullptr).c_str()).find(password), std::string::npos)
+        << "the password is the meeting's own, never one of the user's defaults";
+    if (c.hiddenFor != nullptr)
+      DeleteRegValue(HKEY_CURRENT_USER, kOutlookPluginKey,
+                     (std::wstring(L"showSetting_") + c.hiddenFor).c_str());
+    Clean();
+  }
+}
+
+TEST_F(DuiSettingWndTest, OnlyALanguageOfTheListIsKept) {
+  SignIn("{}", Profile(true));
+  const struct {
+    const wchar_t* stored;  // in the meeting's settings
+    std::string kept;       // "@": the UI language's
+  } cases[] = {
+      {L"FR", "fr"}, {L"zh-tw", "zh-TW"}, {L"en;1;evil", "@"}, {L"", "@"}, {L"xx", "@"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.stored));
+    CDuiSettingWnd window(L"[]", L"123");
+    window.SetData((std::wstring(L"{\"language\":\"") + c.stored + L"\"}").c_str());
+    Brm::CStringT<wchar_t> language;
+    window.GetInvitationLanguage(language);
+    const std::string expected = c.kept == "@" ? UiLanguage() : c.kept;
+    EXPECT_EQ(ToUtf8(language.c_str()), expected);
+    EXPECT_EQ(Parsed(Data(window))["language"].asString(), expected);
+  }
 }
 
 TEST_F(DuiSettingWndTest, StoredDefaultsOfTheWrongTypesGiveTheProfilesDefaults) {

@@ -70,26 +70,32 @@ TEST(PasswordGenerator, FollowsTheAccountsRules) {
   }
 }
 
-TEST(PasswordGenerator, ALongerMinimumThanTheRulesAllowGivesTheLongestPassword) {
+TEST(PasswordGenerator, ALongMinimumIsMetOrNothingIsGenerated) {
   const int longest = kPasswordMaxLength;
   const struct {
     std::string config;
     const std::wstring* set;
+    int length;  // 0: nothing can meet the minimum
   } cases[] = {
-      {"{\"passwordMinLength\":" + std::to_string(longest) + "}", &kDigits},
-      {"{\"passwordMinLength\":1000,\"passwordRulesOption\":20}", &kAll},
-      {"{\"passwordMinLength\":" + std::to_string(longest + 1) + ",\"userOption4\":4194304}",
-       &kAlphanumerics},
-      {"{\"passwordMinLength\":2147483647}", &kDigits},  // what a profile may ask
+      {"{\"passwordMinLength\":12}", &kDigits, 12},
+      {"{\"passwordMinLength\":40,\"passwordRulesOption\":20}", &kAll, 40},
+      {"{\"passwordMinLength\":" + std::to_string(longest) + ",\"userOption4\":4194304}", &kAlphanumerics,
+       longest},
+      {"{\"passwordMinLength\":" + std::to_string(longest + 1) + "}", &kDigits, 0},
+      {"{\"passwordMinLength\":2147483647}", &kDigits, 0},  // what a profile may ask
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.config);
     const CUserConfig config = Config(c.config.c_str());
-    Brm::CStringT<wchar_t> password;
-    ASSERT_TRUE(GenerateRandomPassword(&config, password));
+    Brm::CStringT<wchar_t> password = L"old";
+    EXPECT_EQ(GenerateRandomPassword(&config, password), c.length != 0);
     const std::wstring text = password.c_str();
-    ASSERT_EQ(text.size(), static_cast<size_t>(longest));
+    ASSERT_EQ(text.size(), static_cast<size_t>(c.length));
     EXPECT_EQ(text.find_first_not_of(*c.set), std::wstring::npos) << meetplanner::ToUtf8(text.c_str());
+    std::uint64_t failed = 0;
+    if (c.length != 0) {
+      EXPECT_TRUE(config.CheckPasswordRules(password, &failed)) << failed;
+    }
   }
 }
 

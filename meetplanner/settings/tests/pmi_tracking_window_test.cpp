@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/layouts/container_ui.h"
+#include "duilib/layouts/scroll_bar_ui.h"
 #include "duilib/layouts/vertical_layout_ui.h"
 #include "meeting.pb.h"
 #include "meetplanner/records/json_text.h"
@@ -29,6 +31,7 @@
 #include "meetplanner/state/settings_registry.h"
 #include "platform/modal_dialog.h"
 #include "record_text.h"
+#include "settings/buddy_select_box.h"
 #include "settings/pmi_change_reminder.h"
 #include "settings/setting_gates.h"
 #include "settings/tracking_field_row.h"
@@ -210,6 +213,107 @@ TEST_F(PmiTrackingWindowTest, TrackingRowsComeFromTheProfileAndARequiredBlankHol
   EXPECT_EQ(fields[0]["mtValue"].asString(), std::string(50, 'k'));
   EXPECT_TRUE(fields[0]["required"].asBool());
   EXPECT_EQ(fields[1]["mtValue"].asString(), "Apollo");
+}
+
+TEST_F(PmiTrackingWindowTest, ATrackingValueKeepsFiftyCharactersFromStoredSettingsAndFromAPaste) {
+  info_ = SignIn("", 0, {{"7", "Cost centre", "", true}});
+  CDuiSettingWnd window(L"[]", L"");
+  window.SetData(
+      (L"{\"trackingFields\":[{\"id\":\"7\",\"mtValue\":\"" + std::wstring(10000, L's') + L"\"}]}").c_str());
+  const size_t limit = TrackingFieldRow::kMaxValueLength;
+  std::wstring stored, pasted, pastedOver, typedAfter;
+  Script script(window, {
+                            [&](CDuiSettingWnd& w) {
+                              ASSERT_NE(RowEdit(w, 0), nullptr);
+                              stored = RowEdit(w, 0)->GetText().GetData();
+                              RowEdit(w, 0)->SetText(L"");
+                              settings_test::PasteInto(w, RowEdit(w, 0), std::wstring(64 * 1024, L'p'));
+                              pasted = RowEdit(w, 0)->GetText().GetData();
+                              TypeInto(w, RowEdit(w, 0), L"z");
+                              typedAfter = RowEdit(w, 0)->GetText().GetData();
+                              // Over a selection: what the selection frees is the room.
+                              RowEdit(w, 0)->SetText(L"abcdef");
+                              RowEdit(w, 0)->SetSel(2, 4);
+                              settings_test::PasteInto(w, RowEdit(w, 0), std::wstring(100, L'q'));
+                              pastedOver = RowEdit(w, 0)->GetText().GetData();
+                            },
+                            [](CDuiSettingWnd& w) { Press(w, L"btn_continue"); },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
+  EXPECT_EQ(stored, std::wstring(limit, L's'));
+  EXPECT_EQ(pasted, std::wstring(limit, L'p'));
+  EXPECT_EQ(typedAfter, pasted) << "the limit holds after a paste";
+  EXPECT_EQ(pastedOver, L"ab" + std::wstring(limit - 4, L'q') + L"ef");
+  EXPECT_EQ(Data(window)["trackingFields"][0]["mtValue"].asString(),
+            "ab" + std::string(limit - 4, 'q') + "ef");
+
+  CDuiSettingWnd unshown(L"[]", L"");
+  unshown.SetData(
+      (L"{\"trackingFields\":[{\"id\":\"7\",\"mtValue\":\"" + std::wstring(10000, L's') + L"\"}]}").c_str());
+  EXPECT_EQ(Data(unshown)["trackingFields"][0]["mtValue"].asString(), std::string(limit, 's'))
+      << "a stored value is cut to the field's limit";
+}
+
+TEST_F(PmiTrackingWindowTest, FiveHundredTrackingRowsScrollAndContinueStaysWithinReachOfTheMouse) {
+  std::vector<std::string> ids, names;
+  for (int i = 0; i < 500; ++i) {
+    ids.push_back(std::to_string(i));
+    names.push_back("Field " + std::to_string(i + 1));
+  }
+  std::vector<TrackingField> fields;
+  for (int i = 0; i < 500; ++i) fields.push_back({ids[i].c_str(), names[i].c_str(), "", false});
+  info_ = SignIn("", 0, fields);
+  CDuiSettingWnd window(L"[]", L"");
+  bool inside = false, buttonShown = false, scrolls = false, lastRowShown = false;
+  std::string where;
+  long range = 0;
+  Script script(
+      window,
+      {
+          [](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+          [&](CDuiSettingWnd& w) {
+            HWND hwnd = w.GetHWND();
+            RECT rc = {}, client = {};
+            ::GetWindowRect(hwnd, &rc);
+            ::GetClientRect(hwnd, &client);
+            MONITORINFO monitor = {};
+            monitor.cbSize = sizeof(monitor);
+            ::GetMonitorInfoW(::MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
+            inside = rc.top >= monitor.rcWork.top && rc.bottom <= monitor.rcWork.bottom;
+            const RECT button = Find(w, L"btn_continue")->GetPos(true);
+            buttonShown = button.top >= 0 && button.bottom <= client.bottom && button.bottom > button.top;
+            auto* panel =
+                static_cast<DuiLib::CContainerUI*>(Find(w, L"rootOptionPanel")->GetInterface(L"Container"));
+            ASSERT_NE(panel, nullptr);
+            scrolls = panel->GetVerticalScrollBar() != nullptr && panel->GetVerticalScrollBar()->IsVisible();
+            range = panel->GetScrollRange(true).cy;
+            panel->SetScrollPos(SIZE{0, panel->GetScrollRange(true).cy}, true);
+          },
+          [&](CDuiSettingWnd& w) {
+            // Scrolled to the end, the last row lies inside the options' area.
+            const RECT area = Find(w, L"rootOptionPanel")->GetPos(true);
+            const RECT last = w.TrackingRows().back()->GetCombo()->GetPos(true);
+            lastRowShown = last.top >= area.top && last.bottom <= area.bottom;
+            where = std::to_string(static_cast<DuiLib::CContainerUI*>(
+                                       Find(w, L"rootOptionPanel")->GetInterface(L"Container"))
+                                       ->GetScrollPos(true)
+                                       .cy) +
+                    "/" + std::to_string(range) + " " + std::to_string(last.top) + "," +
+                    std::to_string(last.bottom) + " in " + std::to_string(area.top) + "," +
+                    std::to_string(area.bottom);
+            // The mouse on Continue.
+            const RECT button = Find(w, L"btn_continue")->GetPos(true);
+            const LPARAM at = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+            ::PostMessageW(w.GetHWND(), WM_MOUSEMOVE, 0, at);
+            ::PostMessageW(w.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+            ::PostMessageW(w.GetHWND(), WM_LBUTTONUP, 0, at);
+          },
+      });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
+  EXPECT_TRUE(inside);
+  EXPECT_TRUE(buttonShown);
+  EXPECT_TRUE(scrolls);
+  EXPECT_TRUE(lastRowShown) << where;
 }
 
 // What the reminder bar looked like after one step.
@@ -647,6 +751,35 @@ TEST_F(PmiFetchTest, ChoosingThePersonalMeetingIdShowsItsSettingsFromTheClient) 
   const Json::Value data = Data(window);
   EXPECT_TRUE(data["usePMI"].asBool());
   EXPECT_EQ(data["meetingPassword"].asString(), "pmi-42");
+}
+
+TEST_F(PmiFetchTest, BackToANewMeetingIdTheAlternateHostsAddedStay) {
+  g_capabilities = kCapAlternateHosts;
+  Start(PmiReply());
+  CDuiSettingWnd window(L"[]", L"");
+  window.SetData(L"{\"usePMI\":false}");
+  std::vector<std::wstring> keys;
+  Script script(window, {
+                            [](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+                            [](CDuiSettingWnd& w) { Press(w, L"personal_meetingid"); },
+                            [](CDuiSettingWnd& w) {
+                              ASSERT_TRUE(Checked(w, L"personal_meetingid"));
+                              TypeInto(w, w.GetAlternateHostBox()->GetRichEdit(), L"kim@x.com;");
+                            },
+                            [](CDuiSettingWnd& w) { Press(w, L"new_meetingid"); },
+                            [&](CDuiSettingWnd& w) {
+                              EXPECT_TRUE(Checked(w, L"new_meetingid"));
+                              std::set<Brm::CStringT<wchar_t>> chosen;
+                              w.GetAlternateHostBox()->GetSelectedKeys(chosen);
+                              for (const auto& key : chosen) keys.push_back(key.c_str());
+                              Press(w, L"btn_continue");
+                            },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
+  EXPECT_EQ(keys, (std::vector<std::wstring>{L"kim@x.com"}));
+  const Json::Value hosts = Data(window)["alternateHosts"];
+  ASSERT_EQ(hosts.size(), 1u);
+  EXPECT_EQ(hosts[0].asString(), "kim@x.com");
 }
 
 TEST_F(PmiFetchTest, TheRemindersLinkLoadsThePersonalMeetingsSettingsAgain) {

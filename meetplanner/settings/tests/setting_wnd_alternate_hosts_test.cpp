@@ -223,6 +223,76 @@ TEST_F(SettingWndAlternateHostsTest, TypedAddressesBecomePeopleAndOnlyValidOnesL
   EXPECT_EQ(hosts, (std::set<std::string>{"a@b.com", "b@b.com", "c@c.com", "carl@x.com", "dan@x.com"}));
 }
 
+TEST_F(SettingWndAlternateHostsTest, PastedEntriesBecomePeopleWholeAndTheRestStaysAsTyped) {
+  CDuiSettingWnd window(L"[]", L"");
+  // Many addresses at once: each becomes a person, in one pass.
+  std::wstring many;
+  std::vector<std::wstring> manyKeys;
+  for (int i = 0; i < 400; ++i) {
+    manyKeys.push_back(L"h" + std::to_wstring(i) + L"@x.com");
+    many += manyKeys.back() + L";";
+  }
+  const struct {
+    const wchar_t* what;
+    std::wstring pasted;
+    std::vector<std::wstring> keys;
+    std::wstring rest;
+  } cases[] = {
+      {L"one address inside another", L"a@x.com;ba@x.com;", {L"a@x.com", L"ba@x.com"}, L""},
+      {L"entries that are no address stay",
+       L"x@y.com;bad entry;z@y.com;tail",
+       {L"x@y.com", L"z@y.com"},
+       L"bad entry;tail"},
+      {L"the same address twice", L"d@y.com; d@y.com;", {L"d@y.com"}, L""},
+      {L"four hundred addresses", many, manyKeys, L""},
+  };
+  std::vector<std::vector<std::wstring>> keys;
+  std::vector<std::wstring> rests;
+  std::vector<Script::Step> steps = {[](CDuiSettingWnd& w) { Press(w, L"btn_more"); }};
+  for (const auto& c : cases) {
+    steps.push_back([&](CDuiSettingWnd& w) {
+      CBuddySelectBoxUI* box = w.GetAlternateHostBox();
+      ASSERT_NE(box, nullptr);
+      box->RemoveAll();
+      box->SetText(L"");
+      settings_test::PasteInto(w, box->GetRichEdit(), c.pasted);
+      keys.push_back(Keys(w));
+      rests.push_back(EditText(w));
+    });
+  }
+  steps.push_back([](CDuiSettingWnd& w) { Press(w, L"btn_cancel"); });
+  Script script(window, steps);
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  ASSERT_EQ(keys.size(), sizeof(cases) / sizeof(cases[0]));
+  for (size_t i = 0; i < keys.size(); ++i) {
+    SCOPED_TRACE(ToUtf8(cases[i].what));
+    EXPECT_EQ(keys[i], cases[i].keys);
+    EXPECT_EQ(rests[i], cases[i].rest);
+  }
+}
+
+TEST_F(SettingWndAlternateHostsTest, InviteesWithoutANameOrAnAddressAreNotOffered) {
+  CDuiSettingWnd window(L"[]", L"");
+  window.SetInvitees(
+      L"[{\"email\":\"ann@x.com\",\"displayName\":\"Ann Lee\"},{\"displayName\":\"Anna\"},"
+      L"{\"email\":\"anon@x.com\"},{\"email\":\"\",\"displayName\":\"\"},{}]");
+  std::vector<std::wstring> results;
+  Script script(
+      window, {
+                  [&](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+                  [&](CDuiSettingWnd& w) { PostClick(w.GetHWND(), w.GetAlternateHostBox()->GetRichEdit()); },
+                  [&](CDuiSettingWnd& w) { PostText(w.GetHWND(), L"an"); },
+                  [&](CDuiSettingWnd& w) {
+                    ASSERT_NE(w.GetAlternateHostPicker(), nullptr);
+                    for (const auto& email : w.GetAlternateHostPicker()->GetResults())
+                      results.push_back(email.c_str());
+                    Press(w, L"btn_cancel");
+                  },
+              });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_EQ(results, (std::vector<std::wstring>{L"ann@x.com"}));
+}
+
 TEST_F(SettingWndAlternateHostsTest, ChangingThePersonalMeetingsHostsShowsTheChangeReminder) {
   struct Case {
     const char* what;

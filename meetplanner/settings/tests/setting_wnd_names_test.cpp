@@ -112,6 +112,7 @@ std::string Utf8(const std::wstring& text) {
 
 TEST_F(SettingWndNamesTest, ControlsAreReadWithTheirGroupsAndLabels) {
   window_.manager.FindControl(L"combo_jbhtime")->SetVisible(false);
+  window_.manager.FindControl(L"edit_pwd")->SetText(L"722048");
   InitSettingsAccessibleNames(window_.manager, &Strings);
   struct Case {
     const wchar_t* control;
@@ -120,9 +121,9 @@ TEST_F(SettingWndNamesTest, ControlsAreReadWithTheirGroupsAndLabels) {
       {L"lb_needUpgrade", L"Upgrade your account"},
       {L"new_meetingid", L"Meeting ID Generate"},
       {L"personal_meetingid", L"Meeting ID Personal"},
-      {L"edit_pwd", L"Require password "},
-      // The group's title and the row's title run together, as the layout writes them.
-      {L"radiobtn_hostvideooff", L"VideoHost: Off"},
+      {L"edit_pwd", L"Require password"},  // the password is its value, not its name
+      // The group's title and the row's title are read as words.
+      {L"radiobtn_hostvideooff", L"Video Host: Off"},
       {L"radiobtn_audio_voip", L"Audio Computer"},
       {L"radiobtn_cloud_record", L"Record In the cloud"},
       {L"combo_authlist", L"Any account"},  // no text in "chk_signedinuser": no prefix
@@ -136,7 +137,7 @@ TEST_F(SettingWndNamesTest, ControlsAreReadWithTheirGroupsAndLabels) {
 
 TEST_F(SettingWndNamesTest, JoinBeforeHostIsReadWithItsTimeWhileThatShows) {
   InitSettingsAccessibleNames(window_.manager, &Strings);
-  EXPECT_EQ(NameOf(L"chk_joinbeforehost"), L"Join before host 10 minutesbefore start");
+  EXPECT_EQ(NameOf(L"chk_joinbeforehost"), L"Join before host 10 minutes before start");
   EXPECT_EQ(NameOf(L"combo_jbhtime"), L"Join before host 10 minutes before start");
 
   window_.manager.FindControl(L"combo_jbhtime")->SetVisible(false);

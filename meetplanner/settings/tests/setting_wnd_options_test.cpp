@@ -16,11 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "duilib/accessibility/acc_proxy_object.h"
+#include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/control_ui.h"
 #include "duilib/controls/edit_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/link_opener.h"
 #include "duilib/controls/option_ui.h"
+#include "duilib/controls/rich_edit_ui.h"
 #include "duilib/drawing/render_engine.h"
 #include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/records/json_text.h"
@@ -214,31 +217,238 @@ TEST_F(SettingWndOptionsTest, PasswordRulesHoldContinueAndRefuseCharacters) {
 }
 
 TEST_F(SettingWndOptionsTest, AnAccountThatRequiresAPasswordGetsOneMadeForIt) {
+  // The box and the generated password reach the account's minimum, however
+  // long; the user can type one of that length too.
+  for (const int minimum : {8, 12, 40}) {
+    SCOPED_TRACE(minimum);
+    proto::UserProfile profile;
+    profile.set_host_id("me@x.com");
+    SignIn(("{\"userOption3\":65536,\"passwordRulesOption\":20,\"passwordMinLength\":" +
+            std::to_string(minimum) + "}")
+               .c_str(),
+           profile);
+    CDuiSettingWnd window(L"[]", L"");
+    std::wstring shown;
+    const std::wstring typed = L"a!" + std::wstring(minimum - 2, L'7');
+    Script script(window, {
+                              [&](CDuiSettingWnd& w) {
+                                EXPECT_TRUE(Checked(w, L"chk_password"));
+                                HWND native = FocusPassword(w);
+                                ASSERT_NE(native, nullptr);
+                                ClearAndType(native, typed);
+                                EXPECT_EQ(PasswordText(w), typed);
+                                EXPECT_TRUE(ContinueEnabled(w)) << "a typed password of the minimum";
+                                ClearAndType(native, L"");
+                                Press(w, L"chk_password");
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                Press(w, L"chk_password");  // on again with no text: one is made
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                shown = PasswordText(w);
+                                EXPECT_EQ(shown.size(), static_cast<size_t>(minimum));
+                                std::uint64_t failed = 0;
+                                EXPECT_TRUE(info_->GetUserConfig().CheckPasswordRules(
+                                    Brm::CStringT<wchar_t>(shown.c_str()), &failed))
+                                    << ToUtf8(shown.c_str());
+                                EXPECT_TRUE(ContinueEnabled(w));
+                                Press(w, L"btn_continue");
+                              },
+                          });
+    ASSERT_EQ(window.ShowModal(nullptr), kSettingContinue);
+    ASSERT_EQ(script.done(), 3u);
+    Brm::CStringT<wchar_t> settings;
+    window.GetData(settings);
+    Json::Value sent;
+    ASSERT_TRUE(meetplanner::ParseJson(ToUtf8(settings.c_str()), &sent));
+    EXPECT_EQ(sent["meetingPassword"].asString(), ToUtf8(shown.c_str()));
+  }
+}
+
+DuiLib::CRichEditUI* ThirdPartyAudioBox(CDuiSettingWnd& window) {
+  DuiLib::CControlUI* control = Find(window, L"edit_3rdPartyAudio");
+  return control != nullptr ? static_cast<DuiLib::CRichEditUI*>(control->GetInterface(L"RichEdit")) : nullptr;
+}
+
+TEST_F(SettingWndOptionsTest, TheThirdPartyAudioBoxTakesEnterAsANewLineAndKeepsItsLimit) {
   proto::UserProfile profile;
   profile.set_host_id("me@x.com");
-  SignIn("{\"userOption3\":65536,\"passwordRulesOption\":20,\"passwordMinLength\":8}", profile);
+  profile.set_basic_user(0);
+  profile.set_user_option(1LL << 25);  // audio of another provider
+  profile.set_num_30(0);
+  SignIn("{}", profile);
   CDuiSettingWnd window(L"[]", L"");
-  std::wstring shown;
+  window.SetData((L"{\"audioOption\":3,\"thirdPartyAudio\":\"" + std::wstring(10000, L'd') + L"\"}").c_str());
+  const size_t limit = 2048;  // the layout's maxchar
+  std::wstring stored, pasted, typedAfter;
+  // Lines of a dial-in text, far more than the box takes.
+  std::wstring clipboard;
+  while (clipboard.size() < 64 * 1024) clipboard += L"Dial 555 0100 then 4242#\r\n";
   Script script(window, {
                             [&](CDuiSettingWnd& w) {
-                              EXPECT_TRUE(Checked(w, L"chk_password"));
-                              shown = PasswordText(w);
-                              std::uint64_t failed = 0;
-                              EXPECT_TRUE(info_->GetUserConfig().CheckPasswordRules(
-                                  Brm::CStringT<wchar_t>(shown.c_str()), &failed))
-                                  << ToUtf8(shown.c_str());
-                              EXPECT_TRUE(ContinueEnabled(w));
+                              DuiLib::CRichEditUI* box = ThirdPartyAudioBox(w);
+                              ASSERT_NE(box, nullptr);
+                              ASSERT_TRUE(box->IsVisible());
+                              stored = box->GetText().GetData();
+                              box->SetText(L"");
+                              TypeInto(w, box, L"Dial 555 0100");
+                              ::PostMessageW(w.GetHWND(), WM_KEYDOWN, VK_RETURN, 1);
+                              ::PostMessageW(w.GetHWND(), WM_CHAR, L'\r', 1);
+                              ::PostMessageW(w.GetHWND(), WM_KEYUP, VK_RETURN, 0xC0000001);
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              DuiLib::CRichEditUI* box = ThirdPartyAudioBox(w);
+                              TypeInto(w, box, L"4242#");
+                              EXPECT_EQ(std::wstring(box->GetText().GetData()), L"Dial 555 0100\r4242#");
+                              box->SetText(L"");
+                              settings_test::PasteInto(w, box, clipboard);
+                              pasted = box->GetText().GetData();
+                              TypeInto(w, box, L"z");
+                              typedAfter = box->GetText().GetData();
                               Press(w, L"btn_continue");
                             },
                         });
-  ASSERT_EQ(window.ShowModal(nullptr), kSettingContinue);
-  ASSERT_EQ(script.done(), 1u);
-  Brm::CStringT<wchar_t> settings;
-  window.GetData(settings);
-  Json::Value sent;
-  ASSERT_TRUE(meetplanner::ParseJson(ToUtf8(settings.c_str()), &sent));
-  EXPECT_EQ(sent["meetingPassword"].asString(), ToUtf8(shown.c_str()));
-  EXPECT_EQ(sent["meetingPassword"].asString().size(), 8u);
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
+  EXPECT_EQ(script.done(), 2u) << "Enter in the box must not close the window";
+  EXPECT_EQ(stored, std::wstring(limit, L'd'));
+  ASSERT_EQ(pasted.size(), limit);
+  EXPECT_EQ(pasted.substr(0, 25), L"Dial 555 0100 then 4242#\r");
+  EXPECT_EQ(typedAfter, pasted) << "the limit holds after a paste";
+  EXPECT_EQ(FromUtf8(SettingsOf(window)["thirdPartyAudio"].asString()).GetLength(), limit);
+}
+
+// What a screen reader hears of a control: its name and state.
+std::wstring AccName(DuiLib::CControlUI* control) {
+  DuiLib::CAccProxyObject* proxy = control != nullptr ? control->GetAccProxyObject() : nullptr;
+  if (proxy == nullptr) return L"<no object>";
+  VARIANT self;
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  if (proxy->get_accName(self, &name) != S_OK) return L"<failed>";
+  std::wstring text = name != nullptr ? name : L"";
+  ::SysFreeString(name);
+  return text;
+}
+LONG AccState(DuiLib::CControlUI* control) {
+  DuiLib::CAccProxyObject* proxy = control != nullptr ? control->GetAccProxyObject() : nullptr;
+  VARIANT self;
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  VARIANT state;
+  if (proxy == nullptr || proxy->get_accState(self, &state) != S_OK || state.vt != VT_I4) return -1;
+  return state.lVal;
+}
+
+TEST_F(SettingWndOptionsTest, EveryTabStopShowsFocusHasANameAndSaysItTakesTheFocus) {
+  DuiLib::EnableAccSupport(1);
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_basic_user(0);
+  profile.set_user_option(1LL << 25);  // four audio choices: the tile shows
+  profile.set_num_30(0);
+  proto::TrackingField* field = profile.add_tracking_fields();
+  field->set_id("1");
+  field->set_trackingfield("Field 1");
+  field->set_trackingvalue("A^^^B");
+  SignIn("{}", profile);
+  g_capabilities = kCapWaitingRoom;
+  CDuiSettingWnd window(L"[]", L"");
+  struct Stop {
+    DuiLib::CControlUI* control;
+    std::wstring name;
+    LONG state;
+  };
+  std::vector<Stop> stops;
+  bool cycled = false;
+  std::vector<Script::Step> steps = {[](CDuiSettingWnd& w) { Press(w, L"btn_more"); }};
+  // One Tab a step, recording where the focus went, until it comes round.
+  for (int i = 0; i < 80; ++i) {
+    steps.push_back([&](CDuiSettingWnd& w) {
+      DuiLib::CControlUI* focus = w.GetPaintManager()->GetFocus();
+      if (cycled) return;
+      if (focus != nullptr) {
+        if (!stops.empty() && stops.front().control == focus) {
+          cycled = true;
+          return;
+        }
+        stops.push_back({focus, AccName(focus), AccState(focus)});
+      }
+      ::PostMessageW(w.GetHWND(), WM_KEYDOWN, VK_TAB, 1);
+      ::PostMessageW(w.GetHWND(), WM_KEYUP, VK_TAB, 0xC0000001);
+    });
+  }
+  steps.push_back([](CDuiSettingWnd& w) { Press(w, L"btn_cancel"); });
+  Script script(window, steps);
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  DuiLib::EnableAccSupport(0);
+  EXPECT_TRUE(cycled);
+  EXPECT_GT(stops.size(), 10u);
+  bool trackingStop = false;
+  for (const Stop& stop : stops) {
+    SCOPED_TRACE(ToUtf8(stop.control->GetName().GetData()) + " / " + ToUtf8(stop.control->GetClass()));
+    EXPECT_NE(stop.control->GetClass(), std::wstring(L"TileLayoutUI")) << "a stop that shows no focus";
+    EXPECT_FALSE(stop.name.empty() || stop.name.find_first_not_of(L' ') == std::wstring::npos);
+    EXPECT_NE(stop.state & STATE_SYSTEM_FOCUSABLE, 0);
+    if (stop.name == L"Field 1") trackingStop = true;
+  }
+  EXPECT_TRUE(trackingStop) << "the tracking row is reached and named by its field";
+}
+
+HWND g_dropDown = nullptr;
+BOOL CALLBACK FindDropDown(HWND window, LPARAM) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  if (std::wstring(name) != L"kivo_dui_combobox_droplist" || !::IsWindowVisible(window)) return TRUE;
+  g_dropDown = window;
+  return FALSE;
+}
+
+HWND g_settingsWindow = nullptr;
+bool g_dropDownPictured = false;
+RECT g_dropDownRect = {};
+// Inside the drop-down's own loop: the picture of the window with the list
+// open, then the list closed.
+VOID CALLBACK PictureOpenList(HWND, UINT, UINT_PTR timer, DWORD) {
+  ::KillTimer(nullptr, timer);
+  g_dropDown = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), &FindDropDown, 0);
+  if (g_dropDown == nullptr) return;
+  ::GetWindowRect(g_dropDown, &g_dropDownRect);
+  g_dropDownPictured = test_support::SaveWindowsPicture(
+      {g_settingsWindow, g_dropDown}, "meetplanner_settings_pictures", "settings_window_list_open.png");
+  ::PostMessageW(g_dropDown, WM_CANCELMODE, 0, 0);
+}
+
+TEST_F(SettingWndOptionsTest, TheInvitationLanguageListOpensOverTheWindow) {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  SignIn("{}", profile);
+  g_capabilities = kCapInviteLanguage | kCapWaitingRoom;
+  CDuiSettingWnd window(L"[]", L"");
+  window.SetInvitationLanguage(L"fr");
+  RECT list = {}, box = {};
+  Script script(window, {
+                            [](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+                            [&](CDuiSettingWnd& w) {
+                              ASSERT_TRUE(Shown(w, L"combo_inviteLanguage"));
+                              g_settingsWindow = w.GetHWND();
+                              g_dropDownPictured = false;
+                              ::SetTimer(nullptr, 0, 300, &PictureOpenList);
+                              Find(w, L"combo_inviteLanguage")->Activate();  // runs until the list closes
+                              box = Find(w, L"combo_inviteLanguage")->GetPos(true);
+                              ::MapWindowPoints(w.GetHWND(), nullptr, reinterpret_cast<POINT*>(&box), 2);
+                            },
+                            [](CDuiSettingWnd& w) { Press(w, L"btn_cancel"); },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_TRUE(g_dropDownPictured);
+  list = g_dropDownRect;
+  // The list opens under (or over) its box, as wide as it at least, and
+  // shows the languages.
+  EXPECT_GE(list.right - list.left, box.right - box.left - 1);
+  EXPECT_TRUE(list.top >= box.bottom - 1 || list.bottom <= box.top + 1) << list.top << " " << box.bottom;
+  EXPECT_GT(list.bottom - list.top, 60);
 }
 
 std::vector<std::wstring>& Launched() {
@@ -355,6 +565,34 @@ TEST_F(SettingWndOptionsTest, ContinueWaitsForARegionWhileAdditionalRegionsAreOn
                 });
   EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
   EXPECT_EQ(script.done(), 4u);
+}
+
+TEST_F(SettingWndOptionsTest, TheMeetingsRegionsAreKeptAndSentByTheirCodes) {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_user_option3(1LL << 37);  // the account may add regions
+  for (const char* region : {"US:America", "EU:Europe", "LA:Latin"}) profile.add_dc_regions(region);
+  SignIn("{}", profile);
+  g_capabilities = kCapRegionCustomization;
+  CDuiSettingWnd window(L"[]", L"");
+  window.SetData(L"{\"enableRegionCustomization\":true,\"additionalDCRegions\":[\"EU\",\"LA\"]}");
+  std::vector<bool> checked;
+  Script script(window, {
+                            [](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+                            [&](CDuiSettingWnd& w) {
+                              ASSERT_EQ(w.RegionItems().size(), 3u);
+                              for (const DataCenterRegionItem& item : w.RegionItems())
+                                checked.push_back(item.checkbox->GetCheck());
+                              w.RegionItems()[0].checkbox->Activate();  // America
+                            },
+                            [](CDuiSettingWnd& w) { Press(w, L"btn_continue"); },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
+  EXPECT_EQ(checked, (std::vector<bool>{false, true, true}));
+  const Json::Value settings = SettingsOf(window);
+  std::vector<std::string> sent;
+  for (const Json::Value& code : settings["additionalDCRegions"]) sent.push_back(code.asString());
+  EXPECT_EQ(sent, (std::vector<std::string>{"US", "EU", "LA"})) << meetplanner::WriteCompactJson(settings);
 }
 
 // The regions follow the host the new meeting is for: choosing a

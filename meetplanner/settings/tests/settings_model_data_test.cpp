@@ -221,7 +221,9 @@ TEST_F(SettingsModelDataTest, TextsAreReadAsUtf8) {
   const Json::Value out =
       RoundTrip(L"{\"scheduleFor\":\"j\x00f6rg@x.com\",\"language\":\"\x4e2d\x6587\",\"hostId\":\"\x00e9\"}");
   EXPECT_EQ(out["scheduleFor"], Json::Value("j\xc3\xb6rg@x.com"));
-  EXPECT_EQ(out["language"], Json::Value("\xe4\xb8\xad\xe6\x96\x87"));
+  // A language that is none of the list's is not sent, whatever its text.
+  EXPECT_NE(ListedInvitationLanguage(meetplanner::FromUtf8(out["language"].asString()).c_str()), nullptr)
+      << out["language"].asString();
   EXPECT_EQ(out["hostId"], Json::Value("\xc3\xa9"));
 }
 

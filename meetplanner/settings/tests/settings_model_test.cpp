@@ -285,30 +285,37 @@ TEST_F(SettingsModelTest, LockedPersonalMeetingIdIgnoresStoredDefaults) {
   EXPECT_EQ(Data()["usePMI"], Json::Value(false));
 }
 
-TEST_F(SettingsModelTest, AWindowThatWillNotBeShownGeneratesItsPassword) {
+TEST_F(SettingsModelTest, AMissingPasswordIsDrawnByTheRules) {
   const char* const withRules =
       "{\"useRandomPasswordByDefault\":true,\"passwordRulesOption\":20,\"passwordMinLength\":8}";
   Load(withRules, Paid());
   EXPECT_EQ(Data()["meetingPassword"], Json::Value("")) << "a window that will be shown: the user types it";
 
-  WriteShowSetting(false, nullptr);
-  const std::string generated = Data()["meetingPassword"].asString();
+  auto drawn = [this](CSettingsModel& model) {
+    model.GenerateMissingPassword();
+    return Parsed(model.GetData())["meetingPassword"].asString();
+  };
+  CSettingsModel model(sources_, L"[]", L"");
+  const std::string generated = drawn(model);
   EXPECT_EQ(generated.size(), 8u);
   std::uint64_t failed = 0;
   EXPECT_TRUE(account_.config().CheckPasswordRules(FromUtf8(generated), &failed)) << generated;
-  EXPECT_NE(Data()["meetingPassword"].asString(), generated) << "each window draws its own";
+  EXPECT_EQ(drawn(model), generated) << "drawn once";
+  CSettingsModel other(sources_, L"[]", L"");
+  EXPECT_NE(drawn(other), generated) << "each window draws its own";
 
   CSettingsModel existing(sources_, L"[]", L"123");
   existing.SetData(L"{\"meetingPassword\":\"kept1\"}");
-  EXPECT_EQ(FromUtf8(Parsed(existing.GetData())["meetingPassword"].asString()), L"kept1")
-      << "an existing meeting keeps its own";
+  EXPECT_EQ(FromUtf8(drawn(existing)), L"kept1") << "an existing meeting keeps its own";
 
   Load("{\"passwordRulesOption\":20}", Paid());
-  EXPECT_EQ(Data()["meetingPassword"], Json::Value("")) << "the password is off";
+  CSettingsModel off(sources_, L"[]", L"");
+  EXPECT_EQ(drawn(off), "") << "the password is off";
   Load("{\"userOption3\":65536}", Paid());  // bit 16: a password is required
-  const std::string required = Data()["meetingPassword"].asString();
-  EXPECT_EQ(required.size(), 6u);
-  EXPECT_EQ(required.find_first_not_of("0123456789"), std::string::npos) << required;
+  CSettingsModel required(sources_, L"[]", L"");
+  const std::string digits = drawn(required);
+  EXPECT_EQ(digits.size(), 6u);
+  EXPECT_EQ(digits.find_first_not_of("0123456789"), std::string::npos) << digits;
 }
 
 }  // namespace

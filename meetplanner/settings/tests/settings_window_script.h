@@ -25,6 +25,7 @@
 #include "meetplanner/state/global_info.h"
 #include "record_text.h"
 #include "settings/dui_setting_wnd.h"
+#include "test_support/clipboard_paste.h"
 
 namespace settings_test {
 
@@ -108,6 +109,15 @@ inline void TypeInto(CDuiSettingWnd& window, DuiLib::CControlUI* edit, const std
   if (edit == nullptr) return;
   window.GetPaintManager()->SetFocus(edit);
   for (wchar_t ch : text) ::SendMessageW(window.GetHWND(), WM_CHAR, ch, 1);
+}
+
+// Pastes `text` into a windowless edit as Ctrl+V does: the edit takes the
+// focus and the window gets the key with Ctrl held.
+inline void PasteInto(CDuiSettingWnd& window, DuiLib::CControlUI* edit, const std::wstring& text) {
+  if (edit == nullptr) return;
+  ASSERT_TRUE(test_support::SetClipboardText(text));
+  window.GetPaintManager()->SetFocus(edit);
+  test_support::SendCtrlKey(window.GetHWND(), 'V');
 }
 
 // Types into the password edit as the keyboard does: the edit takes the

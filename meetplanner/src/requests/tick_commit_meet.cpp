@@ -50,9 +50,14 @@ void CTickCommitMeet::KivoFeedback(int type, const wchar_t* text) {
         LoadPlannerString(type == 1 ? planner_string::kMeetingCreated : planner_string::kMeetingUpdated);
     WLOG(2) << L"announce: " << announced;
     CPluginAccNotifyCenter::Instance().Announce(announced.c_str());
+    // The key was checked above; the language goes in by the same rule.
+    std::wstring language = invitationLanguage_;
+    if (!IsWellFormedRequestValue(language)) {
+      WLOG(0) << L"commit: an invitation language of unexpected form was left out; size " << language.size();
+      language.clear();
+    }
     if (CKivoService* service = CKivoService::Get()) {
-      service->SendRequest(kChannelSchedule, L"4;" + key + L";" + ClientWord() + L";0;" + invitationLanguage_,
-                           this);
+      service->SendRequest(kChannelSchedule, L"4;" + key + L";" + ClientWord() + L";0;" + language, this);
     }
     return;
   }

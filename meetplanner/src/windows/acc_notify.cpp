@@ -79,7 +79,7 @@ int CPluginAccNotifyCenter::AccInitNotification() {
                   0xFFFFFFFF, nullptr, false);
   if (window_->GetHWND() == nullptr) {
     WLOG(0) << L"AccInitNotification could not create its window";
-    return 1;
+    return 0;
   }
   ::ShowWindow(window_->GetHWND(), SW_SHOWNOACTIVATE);
   WLOG(2) << L"AccInitNotification init success " << window_->GetHWND();

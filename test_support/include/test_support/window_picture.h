@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -14,6 +15,11 @@ namespace test_support {
 // working folder of the test run. False when the window cannot be read or
 // the file cannot be written.
 bool SaveWindowPicture(HWND window, const std::string& folder, const std::string& name);
+
+// Saves what `windows` show on screen, each at its place and the later ones
+// over the earlier (a window with its open drop-down list), as one picture
+// of the rectangle that holds them all.
+bool SaveWindowsPicture(const std::vector<HWND>& windows, const std::string& folder, const std::string& name);
 
 // Saves `width` x `height` pixels, top row first, each 0xRRGGBB in its low
 // 24 bits (as a 32-bit DIB holds them; the top byte is not read: the

@@ -275,6 +275,10 @@ class CRichEditUI : public CContainerUI, public IMessageFilterUI, public CHighCo
   void RememberText(long length);
   bool IsRealTextChange();
   bool ValidClipboardPaste() const;
+  // Pastes the clipboard's text cut to the room the limit leaves; false
+  // when the text fits whole (or there is none) and the text services may
+  // paste it themselves.
+  bool PasteWithinLimit();
 
   CTxtWinHost* m_pTwh = nullptr;  // one reference
   bool m_bVScrollBarFixing = false;

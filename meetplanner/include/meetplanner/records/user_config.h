@@ -53,9 +53,9 @@ enum PasswordRule : std::uint64_t {
   kPasswordSpecial = 0x10,
 };
 
-// The longest meeting password that the rules provide for. A password is
-// never generated longer, whatever minimum length the account asks for.
-constexpr int kPasswordMaxLength = 32;
+// The longest meeting password the settings window takes and generates;
+// an account asking for a longer minimum asks for what cannot be met.
+constexpr int kPasswordMaxLength = 255;
 
 class CUserConfig {
  public:

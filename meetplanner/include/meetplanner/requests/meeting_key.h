@@ -8,5 +8,9 @@
 
 #include <string>
 
+// True for a value of ASCII letters, digits, '-' and '_' (or none): what
+// every value of those texts may hold.
+bool IsWellFormedRequestValue(const std::wstring& value);
+
 // True for a non-empty key of ASCII letters, digits, '-' and '_'.
 bool IsWellFormedMeetingKey(const std::wstring& key);

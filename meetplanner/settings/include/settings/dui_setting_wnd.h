@@ -220,8 +220,13 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
 
   // A meeting's settings JSON into the window's state.
   void SetData(const Brm::CStringT<wchar_t>& settings) { model_.SetData(settings); }
-  // The window's choices as settings JSON; the defaults for a window never shown.
-  void GetData(Brm::CStringT<wchar_t>& settings) { settings = model_.GetData(); }
+  // The window's choices as settings JSON; the defaults for a window never
+  // shown, with a password drawn by the account's rules where one is on (no
+  // one was there to type it).
+  void GetData(Brm::CStringT<wchar_t>& settings) {
+    if (!shown_) model_.GenerateMissingPassword();
+    settings = model_.GetData();
+  }
   // After SetData: whether the settings differ from the profile's defaults,
   // applying the user's stored defaults to a new meeting.
   void UpdateDiffFromProfile(const Brm::CStringT<wchar_t>& settings) {
@@ -487,6 +492,8 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   std::unique_ptr<CSelectCountries> countryPicker_;
 
   bool moreOptionsExpanded_ = false;  // every window opens collapsed
+  bool shown_ = false;                // ShowModal was called
+  bool convertingAlternateHosts_ = false;
   // The handlers of the options of setting_wnd_auth.cpp and
   // setting_wnd_record.cpp; true when `msg` was one of theirs.
   bool HandleAuthAndRecordNotify(DuiLib::TNotifyUI& msg);

@@ -74,6 +74,17 @@ class CSettingGates {
   SettingsSources sources_;
 };
 
+// One language of the window's list of invitation languages: the string of
+// its name and the code sent with the meeting.
+struct InvitationLanguage {
+  unsigned name;
+  const wchar_t* code;
+};
+// The list, in the window's order; `count` gets its length.
+const InvitationLanguage* InvitationLanguages(size_t* count);
+// The list's code for `code` (ignoring case); null for any other text.
+const wchar_t* ListedInvitationLanguage(const wchar_t* code);
+
 // The invitation language code of a UI language: 0x0804 "zh-CN"; else by
 // primary language French "fr", German "de", Spanish "es", Japanese "ja",
 // Portuguese "pt-pt", Russian "Ru", Korean "ko-KO"; anything else "en".

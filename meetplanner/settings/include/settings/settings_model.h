@@ -23,6 +23,9 @@
 #include "settings/setting_gates.h"
 #include "settings/settings_comparison.h"
 
+// The most characters "edit_3rdPartyAudio" takes (its layout's maxchar).
+constexpr size_t kThirdPartyAudioMaxLength = 2048;
+
 // The window's choices, each under the name of its control.
 struct SettingsState {
   bool personal_meetingid = false;        // use the personal meeting ID
@@ -97,9 +100,13 @@ class CSettingsModel {
   void SetAppointmentInfo(const Brm::CStringT<wchar_t>& appointmentInfo);
   // The appointment's invitees: a JSON array of {"email", "displayName"}.
   void SetInvitees(const Brm::CStringT<wchar_t>& invitees);
-  // Taken when not empty.
+  // Taken when it is a language of the window's list.
   void SetInvitationLanguage(const Brm::CStringT<wchar_t>& language);
-  Brm::CStringT<wchar_t> GetInvitationLanguage() const { return state.combo_inviteLanguage; }
+  // The chosen language when it is one of the list; else the user's UI
+  // language's. Only such a code goes into the meeting's requests.
+  Brm::CStringT<wchar_t> GetInvitationLanguage() const;
+  // A password by the account's rules while one is on and none is set.
+  void GenerateMissingPassword();
   // The show-setting switch, for the current schedule-for host when the
   // owner is one.
   bool IsShowSettingEnabled() const;
