@@ -19,6 +19,7 @@
 #include "duilib/core/high_dpi.h"
 #include "duilib/drawing/high_contrast.h"
 #include "duilib/layouts/container_ui.h"
+#include "duilib/layouts/scroll_bar_ui.h"
 #include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/requests/client_offers.h"
 #include "meetplanner/requests/planner_strings.h"
@@ -549,10 +550,17 @@ void CDuiSettingWnd::FitWindowToContent() {
     const int excess = height - (work.bottom - work.top);
     // Options taller than the work area scroll inside the window, so that
     // the buttons under them stay in view.
+    int scrollWidth = 0;
     if (controls_.rootOptionPanel != nullptr) {
       controls_.rootOptionPanel->EnableScrollBar(excess > 0, false);
       if (excess > 0) controls_.rootOptionPanel->SetFixedHeight(std::max(options - excess, 0));
+      DuiLib::CScrollBarUI* bar = controls_.rootOptionPanel->GetVerticalScrollBar();
+      if (excess > 0 && bar != nullptr) scrollWidth = bar->GetFixedWidth();
     }
+    // The scroll bar takes its room from the options beside it: the window
+    // widens by as much while it shows, so that no option's text is cut.
+    rc.right += scrollWidth - scrollWidthAdded_;
+    scrollWidthAdded_ = scrollWidth;
     if (excess > 0) {
       if (controls_.rootPanel != nullptr) controls_.rootPanel->SetFixedHeight(content - excess);
       rc.top = work.top;
