@@ -232,7 +232,7 @@ add-recipient Ann ann.lee@example.com
 add-recipient Bo bo.chen@example.com
 add-recipient Room-4.12 room412@example.com SMTP 3
 dump C:\\demo\\opened.json
-settings-press Advanced options
+settings-press Show advanced options
 settings-toggle Enable the waiting room
 settings-toggle Require a passcode
 settings-type $passcode

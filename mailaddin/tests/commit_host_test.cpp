@@ -112,7 +112,7 @@ TEST_F(HostFlowTest, CancellingTheSettingsLeavesTheItemAsTheUserHadIt) {
 // the one the window made up reach the client with the create. A check box the window does not have
 // is an error of the script, and the window is still answered.
 TEST_F(HostFlowTest, TheChoicesTheUserMakesInTheSettingsWindowReachTheClient) {
-  const std::string advanced = host_flow::ProductString(169);
+  const std::string advanced = host_flow::ProductString(170);
   const std::string waitingRoom = host_flow::ProductString(197);
   const std::string passcode = host_flow::ProductString(222);
   ASSERT_FALSE(advanced.empty());
