@@ -31,7 +31,7 @@ bool ParseObject(const Brm::CStringT<wchar_t>& text, Json::Value* value) {
 
 }  // namespace
 
-bool IsUsePMIForcedByRegistry() {
+bool IsUsePmiForced() {
   DWORD machine = 0;
   DWORD user = 0;
   if (!ReadRegDwordAnyView(HKEY_LOCAL_MACHINE, kOutlookPluginKey, L"usePMI", &machine)) machine = 0;
@@ -80,7 +80,7 @@ bool CDefaultSettings::IsRegistryDefaultDifferent() const {
   bool joinUrl = state_.profileAddJoinUrlToLocation;
   ReadForceIncludeUrlInLocation(&joinUrl);
   if (joinUrl != state_.profileAddJoinUrlToLocation) return true;
-  const bool usePmi = state_.profileUsePmi || IsUsePMIForcedByRegistry();
+  const bool usePmi = state_.profileUsePmi || IsUsePmiForced();
   return usePmi != state_.profileUsePmi;
 }
 

@@ -118,7 +118,7 @@ void CDuiSettingWnd::ReadInvitationLanguage() {
 void CDuiSettingWnd::InitJbhTimeControls() {
   SettingsControls& c = controls_;
   if (c.combo_jbhtime == nullptr || c.lb_jhbbeforestart == nullptr) return;
-  const bool offered = model_.Gates().IsJbhTimeSupported();
+  const bool offered = model_.Gates().IsJbhTimeOffered();
   const bool shown = offered && !model_.state.personal_meetingid && !model_.IsRecurring();
   c.combo_jbhtime->SetVisible(shown);
   c.lb_jhbbeforestart->SetVisible(shown);

@@ -55,40 +55,40 @@ bool CSettingGates::IsCloudRecordingOffered() const {
 bool CSettingGates::IsAutoRecordingOffered() const {
   return IsLocalRecordingOffered() || IsCloudRecordingOffered();
 }
-bool CSettingGates::IsMuteOnEntrySupported() const {
+bool CSettingGates::IsMuteOnEntryOffered() const {
   return Has(kCapMuteOnEntry);
 }
-bool CSettingGates::IsAlternateHostsSupported() const {
+bool CSettingGates::IsAlternateHostOffered() const {
   return Has(kCapAlternateHosts) && Profile() && Profile()->IsPaidUser();
 }
-bool CSettingGates::IsDialinCountrySupported() const {
+bool CSettingGates::IsDialinCountrySelectable() const {
   return Has(kCapDialinCountry) && sources_.config && sources_.config->IsSupportFeatureBit0();
 }
 bool CSettingGates::IsPublicEventSupported() const {
   return Has(kCapPublicEvent) && Profile() && Profile()->IsUserOption3Bit3();
 }
-bool CSettingGates::IsAudioWatermarkSupported() const {
+bool CSettingGates::IsAudioWatermarkOffered() const {
   return Has(kCapAudioWatermark) && Profile() && Profile()->IsUserOption3Bit7();
 }
-bool CSettingGates::IsScheduleForSupported() const {
+bool CSettingGates::IsPerHostSettingsOffered() const {
   return Has(kCapScheduleFor);
 }
 bool CSettingGates::IsInviteLanguageSupported() const {
   return Has(kCapInviteLanguage);
 }
-bool CSettingGates::IsWaitingRoomSupported() const {
+bool CSettingGates::IsWaitingRoomOffered() const {
   return Has(kCapWaitingRoom);
 }
-bool CSettingGates::IsJbhTimeSupported() const {
+bool CSettingGates::IsJbhTimeOffered() const {
   return Has(kCapJbhTime) && Profile() && Profile()->IsUserOption3Bit27();
 }
 bool CSettingGates::IsMeetingAuthSupported() const {
   return Has(kCapMeetingAuth) && Profile() && Profile()->IsDialinOptionSet();
 }
-bool CSettingGates::IsPasswordCharactersSupported() const {
+bool CSettingGates::IsExtendedPasswordCharsSupported() const {
   return Has(kCapPasswordCharacters);
 }
-bool CSettingGates::IsRegionCustomizationSupported() const {
+bool CSettingGates::IsAdditionalRegionsOffered() const {
   return Has(kCapRegionCustomization) && Profile() && Profile()->IsUserOption3Bit37();
 }
 

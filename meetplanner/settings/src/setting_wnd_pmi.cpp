@@ -92,7 +92,7 @@ void CDuiSettingWnd::OnMeetingIdOptionChanged() {
     if (withdrawn) ShowMeetingAuth();
   } else {
     UpdateUIToData();
-    model_.ReloadDefaults();
+    model_.ApplyProfileDefaults();
     s.personal_meetingid = false;
     DropLoadedAuthOption();
     const CUserConfig* config = model_.Config();
@@ -103,7 +103,7 @@ void CDuiSettingWnd::OnMeetingIdOptionChanged() {
     UpdateDataToUI();
     ApplyScheduleForHost();
   }
-  ApplyPasswordRulesForMeetingId();
+  ApplyPmiPasswordRules();
   RemovePMIChangeReminder();
   RelayoutMeetingOptions();
   FitWindowToContent();
@@ -117,7 +117,7 @@ void CDuiSettingWnd::LoadPMISettings() {
   CGlobalInfo* global = CGlobalInfo::Get();
   CScheduleForList* list = global != nullptr ? global->GetScheduleForList() : nullptr;
   Brm::CStringT<wchar_t> cached;
-  if (list != nullptr) cached = list->GetPmiMeetingSettings(shownPmi_);
+  if (list != nullptr) cached = list->GetHostIdByEmail(shownPmi_);
   const bool wasPmi = s.personal_meetingid;
   if (checked && !cached.IsEmpty()) {
     s.personal_meetingid = true;
@@ -137,7 +137,7 @@ void CDuiSettingWnd::LoadPMISettings() {
     request.SetRequestFlag(1);
     if (request.Action(GetHWND()) == CTickDlg::kDone) {
       const Brm::CStringT<wchar_t> json(request.GetJsonMeetingInfo().c_str());
-      if (checked && list != nullptr) list->SetPmiMeetingSettings(shownPmi_, json);
+      if (checked && list != nullptr) list->SetHostDisplayName(shownPmi_, json);
       // The personal meeting's password is read with its settings.
       s.personal_meetingid = true;
       model_.SetData(json);
@@ -206,11 +206,11 @@ void CDuiSettingWnd::OnScheduleForChanged() {
   if (email.CompareNoCase(appliedScheduleForEmail_.c_str()) == 0) return;
   UpdateContinueButton();
   UpdatePersonalMeetingIdText();
-  if (!model_.IsExistingMeeting() && model_.Gates().IsScheduleForSupported()) ApplyScheduleForHost();
+  if (!model_.IsExistingMeeting() && model_.Gates().IsPerHostSettingsOffered()) ApplyScheduleForHost();
   appliedScheduleForEmail_ = email;
   RemovePMIChangeReminder();
   if (!IsSelected(controls_.personal_meetingid)) RefreshRegionsForNewMeeting();
-  UpdateDisablePMIWarning();
+  UpdatePmiDisabledWarning();
   RelayoutMeetingOptions();
   FitWindowToContent();
 }
@@ -362,7 +362,7 @@ void CDuiSettingWnd::ShowReminderForChange(DuiLib::TNotifyUI& msg) {
 // ---------------------------------------------------------------------------
 // The disabled-PMI warning.
 
-void CDuiSettingWnd::UpdateDisablePMIWarning() {
+void CDuiSettingWnd::UpdatePmiDisabledWarning() {
   SettingsControls& c = controls_;
   auto* list = static_cast<DuiLib::CComboUI*>(c.combo_schedulefor);
   if (c.panel_meetingid == nullptr || c.new_meetingid == nullptr || c.chk_schedulefor == nullptr ||
@@ -463,9 +463,9 @@ void CDuiSettingWnd::OnRestoreProfileDefaults() {
   model_.RemoveStoredDefaults();
   const CUserProfile* profile = model_.Profile();
   bool usePmi = profile != nullptr && profile->IsUsePMIByDefault();
-  if (IsUsePMIForcedByRegistry()) usePmi = true;
+  if (IsUsePmiForced()) usePmi = true;
   if (!usePmi) {
-    model_.ReloadDefaults();
+    model_.ApplyProfileDefaults();
     s.personal_meetingid = false;
     UpdateDataToUI();
   } else {

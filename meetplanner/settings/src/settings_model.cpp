@@ -33,7 +33,7 @@ CSettingsModel::CSettingsModel(const SettingsSources& sources, const Brm::CStrin
   profileDefaultSettings_ = FormatSettings2JsonStr();
   if (!IsExistingMeeting()) {
     ApplyStoredUsePmi();
-    if (IsUsePMIForcedByRegistry()) state.personal_meetingid = true;
+    if (IsUsePmiForced()) state.personal_meetingid = true;
     if (permissions.pmiDisabled) state.personal_meetingid = false;
   }
 }
@@ -94,7 +94,7 @@ void CSettingsModel::LoadProfileDefaults() {
   permissions.publicEventSupported = gates_.IsPublicEventSupported();
   state.chk_publicEvent = profile.IsPublicEventByDefault();
   state.chk_muteuponentry = profile.IsMuteUponEntryByDefault();
-  permissions.audioWatermarkSupported = gates_.IsAudioWatermarkSupported();
+  permissions.audioWatermarkSupported = gates_.IsAudioWatermarkOffered();
   state.chk_audiowatermark = permissions.audioWatermarkSupported && profile.IsAudioWatermarkLocked();
   state.personal_meetingid = profile.IsUsePMIByDefault();
   state.chk_waitingroom = profile.IsWaitingRoomByDefault();
@@ -124,7 +124,7 @@ void CSettingsModel::WriteCommonMembers(bool profileForm) {
   if (state.m_nAudioOption == 3) d["thirdPartyAudio"] = ToUtf8(state.edit_3rdPartyAudio.c_str());
   d["enableWaitingRoom"] = state.chk_waitingroom;
   d["enableJBH"] = state.chk_joinbeforehost;
-  if (gates_.IsMuteOnEntrySupported()) d["muteOnEntry"] = state.chk_muteuponentry;
+  if (gates_.IsMuteOnEntryOffered()) d["muteOnEntry"] = state.chk_muteuponentry;
   d["meetingPassword"] = state.chk_password ? ToUtf8(state.edit_pwd.c_str()) : std::string();
   if (gates_.IsMeetingAuthSupported() && (profileForm || gates_.HasProfile())) {
     d["isSignedInUsersMeetingOn"] = state.chk_signedinuser;
@@ -157,7 +157,7 @@ void CSettingsModel::WriteCommonMembers(bool profileForm) {
     }
     d["trackingFields"] = fields;
   }
-  if (gates_.IsDialinCountrySupported()) {
+  if (gates_.IsDialinCountrySelectable()) {
     Json::Value dialin(Json::objectValue);
     dialin["hash"] = ToUtf8(state.panel_country_selector.hash.c_str());
     dialin["includedTollfree"] = state.panel_country_selector.includedTollFree;
@@ -184,8 +184,8 @@ Brm::CStringT<wchar_t> CSettingsModel::GetData() {
   } else {
     d["scheduleFor"] = ToUtf8(state.combo_schedulefor.c_str());
   }
-  if (gates_.IsAlternateHostsSupported()) d["alternateHosts"] = TextList(state.selectedbox_alternatehost);
-  if (!state.personal_meetingid && gates_.IsRegionCustomizationSupported()) {
+  if (gates_.IsAlternateHostOffered()) d["alternateHosts"] = TextList(state.selectedbox_alternatehost);
+  if (!state.personal_meetingid && gates_.IsAdditionalRegionsOffered()) {
     d["enableRegionCustomization"] = state.chk_additional_dc_regions;
     d["additionalDCRegions"] = TextList(state.panel_dc_list);
   }

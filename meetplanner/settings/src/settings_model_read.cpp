@@ -57,7 +57,7 @@ void PresentBool(const Json::Value& object, const char* key, bool* out) {
 
 }  // namespace
 
-bool CSettingsModel::IsPmiDisabledForEmail(const Brm::CStringT<wchar_t>& email) const {
+bool CSettingsModel::IsPMIDisabledByEmail(const Brm::CStringT<wchar_t>& email) const {
   if (email.IsEmpty()) return permissions.pmiDisabled;
   for (const ScheduleForHost& host : sources_.scheduleForHosts) {
     if (host.email.CompareNoCase(email.c_str()) == 0) return host.disablePmi;
@@ -65,7 +65,7 @@ bool CSettingsModel::IsPmiDisabledForEmail(const Brm::CStringT<wchar_t>& email) 
   return permissions.pmiDisabled;
 }
 
-bool CSettingsModel::IsPmiDisabledForHostId(const Brm::CStringT<wchar_t>& hostId) const {
+bool CSettingsModel::IsPMIDisabledByHostId(const Brm::CStringT<wchar_t>& hostId) const {
   if (hostId.IsEmpty()) return false;
   if (hostId.CompareNoCase(sources_.profile->GetEmail().c_str()) == 0) return permissions.pmiDisabled;
   for (const ScheduleForHost& host : sources_.scheduleForHosts) {
@@ -90,9 +90,9 @@ void CSettingsModel::SetData(const Brm::CStringT<wchar_t>& settings) {
   const Brm::CStringT<wchar_t> scheduleFor = meetplanner::JsonWideString(s, "scheduleFor");
   bool pmiDisabled = permissions.pmiDisabled;
   if (!scheduleFor.IsEmpty()) {
-    pmiDisabled = IsPmiDisabledForEmail(scheduleFor);
+    pmiDisabled = IsPMIDisabledByEmail(scheduleFor);
   } else if (Has(s, "hostId")) {
-    pmiDisabled = IsPmiDisabledForHostId(meetplanner::JsonWideString(s, "hostId"));
+    pmiDisabled = IsPMIDisabledByHostId(meetplanner::JsonWideString(s, "hostId"));
   }
   if (!gates_.IsLocked(16) && !pmiDisabled) StrictBool(s, "usePMI", &state.personal_meetingid);
   if (pmiDisabled) state.personal_meetingid = false;

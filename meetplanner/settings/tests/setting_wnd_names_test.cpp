@@ -112,7 +112,7 @@ std::string Utf8(const std::wstring& text) {
 
 TEST_F(SettingWndNamesTest, ControlsAreReadWithTheirGroupsAndLabels) {
   window_.manager.FindControl(L"combo_jbhtime")->SetVisible(false);
-  InitSettingsAccessibleNames(window_.manager, &Strings);
+  SetAccessibleNames(window_.manager, &Strings);
   struct Case {
     const wchar_t* control;
     const wchar_t* name;
@@ -135,7 +135,7 @@ TEST_F(SettingWndNamesTest, ControlsAreReadWithTheirGroupsAndLabels) {
 }
 
 TEST_F(SettingWndNamesTest, JoinBeforeHostIsReadWithItsTimeWhileThatShows) {
-  InitSettingsAccessibleNames(window_.manager, &Strings);
+  SetAccessibleNames(window_.manager, &Strings);
   EXPECT_EQ(NameOf(L"chk_joinbeforehost"), L"Join before host 10 minutesbefore start");
   EXPECT_EQ(NameOf(L"combo_jbhtime"), L"Join before host 10 minutes before start");
 
@@ -151,7 +151,7 @@ TEST_F(SettingWndNamesTest, JoinBeforeHostIsReadWithItsTimeWhileThatShows) {
 
 TEST_F(SettingWndNamesTest, NothingIsSetWhileAccessibilityIsOff) {
   EnableAccSupport(0);
-  InitSettingsAccessibleNames(window_.manager, &Strings);  // no proxies: must not crash
+  SetAccessibleNames(window_.manager, &Strings);  // no proxies: must not crash
   EnableAccSupport(1);
   EXPECT_EQ(NameOf(L"new_meetingid"), L"Generate");
 }

@@ -59,6 +59,6 @@ class CDefaultSettings {
 
 // True when "usePMI" is non-zero under HKEY_LOCAL_MACHINE (either registry
 // view) or HKEY_CURRENT_USER.
-bool IsUsePMIForcedByRegistry();
+bool IsUsePmiForced();
 // HKCU "forceIncludeUrlInLocation": true and `include` set when it is there.
 bool ReadForceIncludeUrlInLocation(bool* include);

@@ -283,7 +283,7 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void UpdateContinueButton();
   void UpdatePasswordHelp();
   void OnPasswordCheckChanged();
-  void ApplyPasswordRulesForMeetingId();
+  void ApplyPmiPasswordRules();
   // The password-rule tip under "edit_pwd" (setting_wnd_pwd_tip.cpp).
   void AttachPasswordTip();
   void OnPwdValidateChanged() override;
@@ -345,7 +345,7 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void RemovePMIChangeReminder();
   CPMIChangeReminder* PMIChangeReminder() const { return pmiChangeReminder_; }
   void OnPMIChangeReminderLink();
-  void UpdateDisablePMIWarning();
+  void UpdatePmiDisabledWarning();
   void OnCloseDisablePMIWarning();
   // "btn_loadSetting": back to the profile's defaults, forgetting the
   // user's stored ones.

@@ -54,18 +54,18 @@ class CSettingGates {
   bool IsLocalRecordingOffered() const;
   bool IsCloudRecordingOffered() const;
   bool IsAutoRecordingOffered() const;
-  bool IsMuteOnEntrySupported() const;
-  bool IsAlternateHostsSupported() const;
-  bool IsDialinCountrySupported() const;
+  bool IsMuteOnEntryOffered() const;
+  bool IsAlternateHostOffered() const;
+  bool IsDialinCountrySelectable() const;
   bool IsPublicEventSupported() const;
-  bool IsAudioWatermarkSupported() const;
-  bool IsScheduleForSupported() const;
+  bool IsAudioWatermarkOffered() const;
+  bool IsPerHostSettingsOffered() const;
   bool IsInviteLanguageSupported() const;
-  bool IsWaitingRoomSupported() const;
-  bool IsJbhTimeSupported() const;
+  bool IsWaitingRoomOffered() const;
+  bool IsJbhTimeOffered() const;
   bool IsMeetingAuthSupported() const;
-  bool IsPasswordCharactersSupported() const;
-  bool IsRegionCustomizationSupported() const;
+  bool IsExtendedPasswordCharsSupported() const;
+  bool IsAdditionalRegionsOffered() const;
 
  private:
   bool Has(std::uint32_t capability) const;

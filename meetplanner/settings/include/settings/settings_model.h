@@ -132,7 +132,7 @@ class CSettingsModel {
   // The account's configuration and profile defaults again (leaving the
   // personal meeting ID, restoring the defaults); the meeting's document
   // stays.
-  void ReloadDefaults() { LoadConfigDefaults(); }
+  void ApplyProfileDefaults() { LoadConfigDefaults(); }
   // Restoring the defaults: the choices the profile gives go back to their
   // plain values, and the settings no longer differ from the profile.
   void ResetProfileChoices();
@@ -153,8 +153,8 @@ class CSettingsModel {
   void LoadConfigDefaults();
   void LoadProfileDefaults();
   void ApplyStoredUsePmi();
-  bool IsPmiDisabledForEmail(const Brm::CStringT<wchar_t>& email) const;
-  bool IsPmiDisabledForHostId(const Brm::CStringT<wchar_t>& hostId) const;
+  bool IsPMIDisabledByEmail(const Brm::CStringT<wchar_t>& email) const;
+  bool IsPMIDisabledByHostId(const Brm::CStringT<wchar_t>& hostId) const;
   void ReadPassword(const Json::Value& settings);
   void ReadScheduleFor(const Json::Value& settings);
   void ReadMeetingAuth(const Json::Value& settings);
