@@ -288,7 +288,7 @@ void CDuiSettingWnd::UpdatePersonalMeetingIdText() {
 // The change reminder.
 
 void CDuiSettingWnd::ShowPMIChangeReminder(DuiLib::CContainerUI* panel) {
-  if (SettingsUpdateGuard::IsRaised() || panel == nullptr || manager_ == nullptr) return;
+  if (!SettingsUpdateGuard::IsIdle() || panel == nullptr || manager_ == nullptr) return;
   if (IsSelected(controls_.new_meetingid) || pmiChangeReminder_ != nullptr) return;
   pmiChangeReminder_ = new CPMIChangeReminder(manager_, this, panel);
   panel->Add(pmiChangeReminder_);

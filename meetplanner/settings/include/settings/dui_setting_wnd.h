@@ -67,7 +67,8 @@ class SettingsUpdateGuard {
   ~SettingsUpdateGuard() { --count_; }
   SettingsUpdateGuard(const SettingsUpdateGuard&) = delete;
   SettingsUpdateGuard& operator=(const SettingsUpdateGuard&) = delete;
-  static bool IsRaised() { return count_ != 0; }
+  // No window is setting its own controls.
+  static bool IsIdle() { return count_ == 0; }
 
  private:
   static inline std::int64_t count_ = 0;
