@@ -46,14 +46,15 @@ bool CSettingGates::IsLocked(int bit) const {
   }
 }
 
-bool CSettingGates::IsLocalRecordingOffered() const {
-  return Has(kCapAutoRecording) && Profile() && Profile()->IsUserOptionBit51Clear();
-}
-bool CSettingGates::IsCloudRecordingOffered() const {
-  return Has(kCapAutoRecording) && Profile() && Profile()->IsUserOptionBit28();
+void CSettingGates::GetAutoRecordingOffered(bool& local, bool& cloud) const {
+  const CUserProfile* profile = Has(kCapAutoRecording) ? Profile() : nullptr;
+  local = profile && profile->IsUserOptionBit51Clear();
+  cloud = profile && profile->IsUserOptionBit28();
 }
 bool CSettingGates::IsAutoRecordingOffered() const {
-  return IsLocalRecordingOffered() || IsCloudRecordingOffered();
+  bool local = false, cloud = false;
+  GetAutoRecordingOffered(local, cloud);
+  return local || cloud;
 }
 bool CSettingGates::IsMuteOnEntryOffered() const {
   return Has(kCapMuteOnEntry);

@@ -63,8 +63,7 @@ void CDuiSettingWnd::SetMoreOptionsExpanded(bool expanded) {
   in.publicEventOffered = gates.IsPublicEventSupported();
   in.inviteLanguageOffered = gates.IsInviteLanguageSupported();
   in.audioWatermarkOffered = gates.IsAudioWatermarkOffered();
-  in.localRecordingOffered = gates.IsLocalRecordingOffered();
-  in.cloudRecordingOffered = gates.IsCloudRecordingOffered();
+  gates.GetAutoRecordingOffered(in.localRecordingOffered, in.cloudRecordingOffered);
   in.autoRecordChecked = c.chk_auto_record != nullptr && c.chk_auto_record->GetCheck();
   in.hostIsNotes = GetHostClientKind() == 1;
   in.existingMeeting = model_.IsExistingMeeting();

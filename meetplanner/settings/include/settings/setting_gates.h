@@ -51,8 +51,8 @@ class CSettingGates {
   // Lock bit n of the profile's lock word.
   bool IsLocked(int bit) const;
 
-  bool IsLocalRecordingOffered() const;
-  bool IsCloudRecordingOffered() const;
+  // Local and cloud recording, each as the client and the profile offer it.
+  void GetAutoRecordingOffered(bool& local, bool& cloud) const;
   bool IsAutoRecordingOffered() const;
   bool IsMuteOnEntryOffered() const;
   bool IsAlternateHostOffered() const;
