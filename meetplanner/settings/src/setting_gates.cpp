@@ -56,6 +56,12 @@ bool CSettingGates::IsAutoRecordingOffered() const {
   GetAutoRecordingOffered(local, cloud);
   return local || cloud;
 }
+bool CSettingGates::IsAutoRecordingByDefault() const {
+  return Profile() && Profile()->IsUserOptionBit5();
+}
+bool CSettingGates::IsCloudRecordingByDefault() const {
+  return Profile() && Profile()->IsUserOptionBit30();
+}
 bool CSettingGates::IsMuteOnEntryOffered() const {
   return Has(kCapMuteOnEntry);
 }

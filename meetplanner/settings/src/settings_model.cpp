@@ -80,8 +80,8 @@ void CSettingsModel::LoadConfigDefaults() {
 void CSettingsModel::LoadProfileDefaults() {
   if (!gates_.HasProfile()) return;
   const CUserProfile& profile = *sources_.profile;
-  if (profile.IsUserOptionBit5()) {
-    state.radiobtn_cloud_record = profile.IsUserOptionBit30();
+  if (gates_.IsAutoRecordingByDefault()) {
+    state.radiobtn_cloud_record = gates_.IsCloudRecordingByDefault();
     state.radiobtn_local_record = !state.radiobtn_cloud_record;
   } else {
     state.radiobtn_cloud_record = false;

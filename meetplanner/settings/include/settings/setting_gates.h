@@ -54,6 +54,9 @@ class CSettingGates {
   // Local and cloud recording, each as the client and the profile offer it.
   void GetAutoRecordingOffered(bool& local, bool& cloud) const;
   bool IsAutoRecordingOffered() const;
+  // The profile records every meeting by default, and then in the cloud.
+  bool IsAutoRecordingByDefault() const;
+  bool IsCloudRecordingByDefault() const;
   bool IsMuteOnEntryOffered() const;
   bool IsAlternateHostOffered() const;
   bool IsDialinCountrySelectable() const;
