@@ -32,7 +32,7 @@ CSettingsModel::CSettingsModel(const SettingsSources& sources, const Brm::CStrin
   LoadConfigDefaults();
   profileDefaultSettings_ = FormatSettings2JsonStr();
   if (!IsExistingMeeting()) {
-    ApplyStoredUsePmi();
+    SetSavedUsePMI(ReadStoredDefaultSettings());
     if (IsUsePmiForced()) state.personal_meetingid = true;
     if (permissions.pmiDisabled) state.personal_meetingid = false;
   }
@@ -101,10 +101,14 @@ void CSettingsModel::LoadProfileDefaults() {
   state.chk_url_in_location = profile.IsUserOption3Bit14Clear();
 }
 
-void CSettingsModel::ApplyStoredUsePmi() {
+Brm::CStringT<wchar_t> CSettingsModel::ReadStoredDefaultSettings() const {
   const wchar_t* account = permissions.ownerIsBoss ? permissions.scheduleForHost.email.c_str() : nullptr;
+  return ReadDefaultSettingFile(account);
+}
+
+void CSettingsModel::SetSavedUsePMI(const Brm::CStringT<wchar_t>& text) {
   Json::Value stored;
-  if (!meetplanner::ParseJson(ToUtf8(ReadDefaultSettingFile(account).c_str()), &stored)) return;
+  if (!meetplanner::ParseJson(ToUtf8(text.c_str()), &stored)) return;
   const Json::Value& usePmi = meetplanner::JsonMember(stored, "usePMI");
   if (!gates_.IsLocked(16) && usePmi.isBool()) state.personal_meetingid = usePmi.asBool();
 }

@@ -152,7 +152,11 @@ class CSettingsModel {
  private:
   void LoadConfigDefaults();
   void LoadProfileDefaults();
-  void ApplyStoredUsePmi();
+  // The user's stored defaults, of the schedule-for account when the owner
+  // is one; empty when there are none.
+  Brm::CStringT<wchar_t> ReadStoredDefaultSettings() const;
+  // The stored "usePMI", unless the profile locks the choice.
+  void SetSavedUsePMI(const Brm::CStringT<wchar_t>& stored);
   bool IsPMIDisabledByEmail(const Brm::CStringT<wchar_t>& email) const;
   bool IsPMIDisabledByHostId(const Brm::CStringT<wchar_t>& hostId) const;
   void ReadPassword(const Json::Value& settings);
