@@ -203,21 +203,23 @@ void CSettingsModel::ReadMeetingAuth(const Json::Value& s) {
   }
 }
 
+void CSettingsModel::ApplyTrackingValues(const Json::Value& fields) {
+  if (!fields.isArray()) return;
+  for (const Json::Value& element : fields) {
+    Brm::CStringT<wchar_t> id;
+    Brm::CStringT<wchar_t> value;
+    if (!LooseText(JsonMember(element, "id"), &id) || !LooseText(JsonMember(element, "mtValue"), &value))
+      continue;
+    for (TrackingFieldItem& field : state.panel_tracking) {
+      if (field.id == id.c_str()) field.mtValue = value;
+    }
+  }
+}
+
 void CSettingsModel::ReadLists(const Json::Value& s) {
   state.selectedbox_alternatehost = LooseTexts(JsonMember(s, "alternateHosts"));
 
-  const Json::Value& fields = JsonMember(s, "trackingFields");
-  if (fields.isArray()) {
-    for (const Json::Value& element : fields) {
-      Brm::CStringT<wchar_t> id;
-      Brm::CStringT<wchar_t> value;
-      if (!LooseText(JsonMember(element, "id"), &id) || !LooseText(JsonMember(element, "mtValue"), &value))
-        continue;
-      for (TrackingFieldItem& field : state.panel_tracking) {
-        if (field.id == id.c_str()) field.mtValue = value;
-      }
-    }
-  }
+  ApplyTrackingValues(JsonMember(s, "trackingFields"));
 
   const Json::Value& dialin = JsonMember(s, "availableDialinCountry");
   DialinCountryInfo& countries = state.panel_country_selector;

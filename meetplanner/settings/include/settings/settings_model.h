@@ -163,6 +163,8 @@ class CSettingsModel {
   void ReadScheduleFor(const Json::Value& settings);
   void ReadMeetingAuth(const Json::Value& settings);
   void ReadLists(const Json::Value& settings);
+  // The meeting's values of the account's tracking fields, matched by id.
+  void ApplyTrackingValues(const Json::Value& fields);
   void SetSavedCommonSetting(const Brm::CStringT<wchar_t>& stored);
   SettingsLocks Locks() const;
   DefaultSettingsState DefaultsState() const;
