@@ -428,6 +428,8 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void InitTspControls();
   void InitInviteLanguageControls();
   void InitJbhTimeControls();
+  // The join-before-host time list and its label.
+  void ShowJbhTimeRow(bool show);
   // Selects entry `index` of `list`; nothing for an index past the last.
   static void SelectEntry(DuiLib::CComboUI* list, int index);
   // The selected entry, -1 for none or no list.
