@@ -597,7 +597,7 @@ void CDuiSettingWnd::OnOK() {
   const SettingsControls& c = controls_;
   if (c.chk_saveandnotshowagain != nullptr) {
     WriteShowSetting(!c.chk_saveandnotshowagain->IsSelected(),
-                     p.ownerIsBoss ? p.scheduleForHost.email.c_str() : nullptr);
+                     model_.IsOwnerScheduleForHost() ? p.scheduleForHost.email.c_str() : nullptr);
   }
   if (c.chk_warningNotShow != nullptr && c.chk_warningNotShow->IsVisible() &&
       c.chk_warningNotShow->IsSelected())

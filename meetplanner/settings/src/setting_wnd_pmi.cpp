@@ -165,7 +165,7 @@ void CDuiSettingWnd::InitScheduleForControls() {
     return;
   std::vector<ScheduleForEntry> bosses = p.bosses;
   const Brm::CStringT<wchar_t>& email = model_.state.combo_schedulefor;
-  if ((p.ownerIsBoss || model_.IsExistingMeeting()) && !email.IsEmpty()) {
+  if ((model_.IsOwnerScheduleForHost() || model_.IsExistingMeeting()) && !email.IsEmpty()) {
     for (auto it = bosses.begin(); it != bosses.end(); ++it) {
       if (it->email.CompareNoCase(email.c_str()) != 0) continue;
       p.scheduleForHost.displayName = it->displayName;

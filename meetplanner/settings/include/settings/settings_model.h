@@ -84,6 +84,8 @@ class CSettingsModel {
                  const Brm::CStringT<wchar_t>& meetingNumber);
 
   bool IsExistingMeeting() const { return !meetingNumber_.IsEmpty(); }
+  // The appointment's owner is one of the user's schedule-for hosts.
+  bool IsOwnerScheduleForHost() const { return permissions.ownerIsBoss; }
   const Brm::CStringT<wchar_t>& GetMeetingNumber() const { return meetingNumber_; }
 
   // Loads a meeting's settings into the state; the text is kept so that
