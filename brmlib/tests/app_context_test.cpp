@@ -89,7 +89,7 @@ TEST_F(AppContextTest, EmptyValueRemovesTheKeyAndEmptyKeysAreRefused) {
   EXPECT_EQ(context_->SetBoolValue(L"", one, L"s"), 0);
 }
 
-TEST_F(AppContextTest, LineBreaksCannotInjectAnotherKey) {
+TEST_F(AppContextTest, LineBreaksOrAnEqualsSignCannotInjectAnotherKey) {
   const struct {
     const wchar_t* key;
     const wchar_t* value;
@@ -100,6 +100,8 @@ TEST_F(AppContextTest, LineBreaksCannotInjectAnotherKey) {
       {L"name", L"x\rfake.version=6.6.6.6", L"CorvanthisChat"},
       {L"name\r\nfake.version", L"6.6.6.6", L"CorvanthisChat"},
       {L"fake.version", L"6.6.6.6", L"Other]\r\n[CorvanthisChat"},
+      // Written "fake.version=6.6.6.6=x", it would read back as that key.
+      {L"fake.version=6.6.6.6", L"x", L"CorvanthisChat"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(context_->SetStringValue(c.key, c.value, c.section), 0) << c.value;

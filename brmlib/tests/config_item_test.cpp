@@ -167,13 +167,13 @@ TEST_F(ConfigItemTest, ChangeSetsOfMergeReloadAndDrop) {
          t.MergePolicyMap(&map, &s, changed);
        },
        {26}},
-      {"a change of kind counts as no change",
+      {"a change of kind is a change",
        [](ConfigItemTable& t, TestSearcher& s, TestStore&, ConfigItemTable::ChangedSet* changed) {
          kpref::PolicyMap map;
          map.SetEntry("id:25", new kpref::PolicyMapEntry(CountingValue::Boolean(true), 0x40));
          t.MergePolicyMap(&map, &s, changed);
        },
-       {}},
+       {25}},
       {"an empty map removes every group value and reports nothing",
        [](ConfigItemTable& t, TestSearcher& s, TestStore&, ConfigItemTable::ChangedSet* changed) {
          kpref::PolicyMap map;
@@ -216,6 +216,25 @@ TEST_F(ConfigItemTest, ChangeSetsOfMergeReloadAndDrop) {
   store.Clear();
 }
 
+// Values for a source the table refuses (not one bit up to 0x80) are freed,
+// whether a store handed them over or the table copied them; TearDown counts
+// them.
+TEST_F(ConfigItemTest, RefusedSourceLeavesNoValueBehind) {
+  ConfigItemTable table;
+  TestSearcher searcher;
+  for (bool handOver : {true, false}) {
+    TestStore store(0x100, handOver);
+    store.Put(100, CountingValue::Boolean(true));
+    for (int reload = 0; reload < 3; ++reload) table.ReloadStore(&store, nullptr);
+    EXPECT_EQ(CountingValue::live, 1) << handOver;
+    store.Clear();
+  }
+  kpref::PolicyMap map;
+  map.SetEntry("id:25", new kpref::PolicyMapEntry(CountingValue::Integer(1), 0x300));
+  table.MergePolicyMap(&map, &searcher, nullptr);
+  EXPECT_EQ(CountingValue::live, 1);
+}
+
 TEST_F(ConfigItemTest, ReloadTakesValuesThatTheStoreHandsOver) {
   ConfigItemTable table;
   TestStore store(0x10, true);
@@ -244,8 +263,11 @@ TEST_F(ConfigItemTest, SameValueTable) {
       {"different Integers", CountingValue::Integer(1), CountingValue::Integer(2), 0},
       {"equal Strings", CountingValue::String("x"), CountingValue::String("x"), 1},
       {"Strings differing in case", CountingValue::String("x"), CountingValue::String("X"), 0},
-      {"Integer 1 and Boolean true", CountingValue::Integer(1), CountingValue::Boolean(true), 1},
-      {"Integer 0 and String", CountingValue::Integer(0), CountingValue::String("zz"), 1},
+      // A value of another kind is another value, whatever it reads as.
+      {"Integer 1 and Boolean true", CountingValue::Integer(1), CountingValue::Boolean(true), 0},
+      {"Integer 0 and Boolean false", CountingValue::Integer(0), CountingValue::Boolean(false), 0},
+      {"Integer 0 and String", CountingValue::Integer(0), CountingValue::String("zz"), 0},
+      {"String \"1\" and Integer 1", CountingValue::String("1"), CountingValue::Integer(1), 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(kpref::IsSameValue(c.a, c.b), c.same) << c.what;

@@ -130,3 +130,20 @@ TEST(LogFilterItem, ValidityResetAndCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder given by its short name is the same folder: the cleaner trims it.
+TEST(LogCleanerSpelling, FolderGivenByItsShortNameIsCleaned) {
+  test_support::TempFolder top;
+  const std::wstring folder = top / L"Long Folder Name";
+  ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+  wchar_t shortFolder[MAX_PATH] = {};
+  ASSERT_GT(::GetShortPathNameW(folder.c_str(), shortFolder, MAX_PATH), 0u);
+  ASSERT_NE(folder, shortFolder);
+  ASSERT_TRUE(test_support::WriteBytes(folder + L"\\old.log", "old"));
+  logging::CleanLogsWithFilters((std::wstring(shortFolder) + L"\\").c_str(), {}, LogFilterItem_s());
+  EXPECT_FALSE(test_support::Exists(folder + L"\\old.log"));
+}
+
+}  // namespace

@@ -59,7 +59,12 @@ TEST(LogMetaHeader, ParseTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
+    // Reused: it holds the previous log's header, none of which may remain.
     kcryptor::MetaData_s parsed;
+    ASSERT_EQ(
+        1, kcryptor::ParseLogMetaData(
+               CStringT<char>("ReceiverVersion:9\nCipheredPassword:old\nCipherSignature:o\nLoggerInfo:o\n"),
+               parsed));
     EXPECT_EQ(c.result, kcryptor::ParseLogMetaData(CStringT<char>(c.text), parsed));
     EXPECT_EQ(c.fields[0], S(parsed.receiverVersion));
     EXPECT_EQ(c.fields[1], S(parsed.cipheredPassword));

@@ -9,11 +9,10 @@
 #include <test_support/process.h>
 #include <test_support/temp_folder.h>
 
+#include "log_children.h"
+
 #include <algorithm>
-#include <map>
-#include <regex>
-#include <set>
-#include <sstream>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -26,24 +25,11 @@ void CaptureDebugger(const char* text) {
   g_debugger.push_back(text);
 }
 
-std::string Env(const char* name) {
-  char value[1024] = {};
-  const DWORD length = ::GetEnvironmentVariableA(name, value, sizeof(value));
-  return length && length < sizeof(value) ? std::string(value, length) : std::string();
-}
-
 std::string Narrow(const std::wstring& text) {
   const int size = ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
   std::string out(size > 0 ? size - 1 : 0, '\0');
   if (size > 1) ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &out[0], size, nullptr, nullptr);
   return out;
-}
-
-std::vector<std::string> Lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::istringstream in(bytes);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 // Each test logs to a family of its own in a temporary folder, with the
@@ -181,7 +167,7 @@ TEST_F(LogFileTest, RefusedRotatingSetUpLeavesTheLogWhereItWas) {
 
 TEST_F(LogFileTest, LockNameIsPerUserAndPerFamily) {
   const std::wstring a = logging::GetLogLockName(L"C:\\logs\\app");
-  EXPECT_EQ(a.rfind(L"Global\\BrmLog.S-1-5-", 0), 0u) << a;
+  EXPECT_EQ(a.rfind(L"Local\\BrmLog.S-1-5-", 0), 0u) << a;
   EXPECT_EQ(a, logging::GetLogLockName(L"c:/LOGS/App"));
   EXPECT_NE(a, logging::GetLogLockName(L"C:\\logs\\app2"));
 }
@@ -220,6 +206,9 @@ TEST_F(LogFileTest, FamilyLockAdmitsItsUserAlone) {
 
 // ---- Several processes on one family ---------------------------------
 
+using log_children::Env;
+using log_children::Finish;
+
 // Run by the tests below as a program of its own: logs BRM_LOG_LINES lines
 // tagged BRM_LOG_TAG to the family BRM_LOG_FOLDER\app, then, with
 // BRM_LOG_EXPECT_LOCK_FAILURES, checks that the lock was out of reach.
@@ -232,69 +221,29 @@ TEST(LogChild, DISABLED_WriteLines) {
   const std::string tag = Env("BRM_LOG_TAG");
   const int lines = std::stoi(Env("BRM_LOG_LINES"));
   for (int i = 0; i < lines; ++i)
-    logging::LogMessage("child.cc", 1).stream() << tag << " " << i << " " << std::string(40 + i % 50, '.');
+    logging::LogMessage("child.cc", 1).stream() << log_children::LineText(tag, i);
   if (!Env("BRM_LOG_EXPECT_LOCK_FAILURES").empty()) {
     EXPECT_GT(logging::GetLogLockFailures(), 0);
   }
 }
 
-HANDLE StartChild(const std::wstring& folder, const char* tag, int lines, bool expectLockFailures) {
+void SetChildOrders(const std::wstring& folder, const char* tag, int lines, bool expectLockFailures) {
   ::SetEnvironmentVariableW(L"BRM_LOG_FOLDER", folder.c_str());
   ::SetEnvironmentVariableA("BRM_LOG_TAG", tag);
   ::SetEnvironmentVariableA("BRM_LOG_LINES", std::to_string(lines).c_str());
   ::SetEnvironmentVariableA("BRM_LOG_EXPECT_LOCK_FAILURES", expectLockFailures ? "1" : nullptr);
-  wchar_t program[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, program, MAX_PATH);
-  std::wstring commandLine =
-      L"\"" + std::wstring(program) +
-      L"\" --gtest_also_run_disabled_tests --gtest_filter=LogChild.DISABLED_WriteLines";
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info = {};
-  if (!::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &info))
-    return nullptr;
-  ::CloseHandle(info.hThread);
-  return info.hProcess;
 }
 
-// The exit code of a child; a child that overstays its (generous) limit is
-// ended and fails the test, since logging must never hang.
-DWORD Finish(HANDLE process, DWORD timeoutMs = 120000) {
-  DWORD code = test_support::kProgramTimedOut;
-  if (::WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0)
-    ::GetExitCodeProcess(process, &code);
-  else
-    ::TerminateProcess(process, 1);
-  ::CloseHandle(process);
-  return code;
+HANDLE StartChild(const std::wstring& folder, const char* tag, int lines, bool expectLockFailures) {
+  SetChildOrders(folder, tag, lines, expectLockFailures);
+  return log_children::StartSelf("LogChild.DISABLED_WriteLines");
 }
 
-// Every line of the family's files, by tag: the numbers logged, and the
-// largest file.
-struct FamilyContents {
-  std::map<std::string, std::set<int>> numbers;
-  std::vector<std::string> damaged;
-  size_t largestFile = 0;
-};
-
-FamilyContents ReadFamily(const test_support::TempFolder& folder) {
-  FamilyContents contents;
-  const std::regex form(R"(\[\d+:\d+:INFO:child\.cc\(1\)\] (\w+) (\d+) (\.+))");
-  for (int index = 0; index < 20; ++index) {
-    const std::string bytes = test_support::ReadBytes(folder / (L"app_" + std::to_wstring(index) + L".log"));
-    contents.largestFile = std::max(contents.largestFile, bytes.size());
-    for (const std::string& line : Lines(bytes)) {
-      std::smatch match;
-      const int number = std::regex_match(line, match, form) ? std::stoi(match[2]) : -1;
-      if (number < 0 || match[3].length() != 40 + number % 50) {
-        contents.damaged.push_back(line);
-        continue;
-      }
-      contents.numbers[match[1]].insert(number);
-    }
-  }
-  return contents;
+log_children::Found ReadFamily(const std::wstring& folder) {
+  std::vector<std::wstring> files;
+  for (int index = 0; index < 20; ++index)
+    files.push_back(folder + L"\\app_" + std::to_wstring(index) + L".log");
+  return log_children::ReadLines(files, R"(\[\d+:\d+:INFO:child\.cc\(1\)\] )");
 }
 
 TEST(LogFamily, TwoProcessesLoseNoLineAndKeepEachFileWithinItsMaximum) {
@@ -302,21 +251,46 @@ TEST(LogFamily, TwoProcessesLoseNoLineAndKeepEachFileWithinItsMaximum) {
   const int lines = 20000;
   HANDLE first = StartChild(folder.path(), "first", lines, false);
   HANDLE second = StartChild(folder.path(), "second", lines, false);
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
   EXPECT_EQ(Finish(first), 0u);
   EXPECT_EQ(Finish(second), 0u);
-  const FamilyContents contents = ReadFamily(folder);
-  EXPECT_TRUE(contents.damaged.empty())
-      << contents.damaged.size()
-      << " damaged, first: " << (contents.damaged.empty() ? "" : contents.damaged[0]);
-  for (const char* tag : {"first", "second"}) {
-    const std::set<int>& numbers = contents.numbers.at(tag);
-    EXPECT_EQ(numbers.size(), static_cast<size_t>(lines)) << tag;
-  }
+  const log_children::Found found = ReadFamily(folder.path());
+  log_children::ExpectWhole(found, {"first", "second"}, lines);
   // The longest line is under 200 bytes.
-  EXPECT_LE(contents.largestFile, static_cast<size_t>(kMax + 200));
-  EXPECT_GT(contents.largestFile, static_cast<size_t>(kMax - 200));
+  EXPECT_LE(found.largestFile, static_cast<size_t>(kMax + 200));
+  EXPECT_GT(found.largestFile, static_cast<size_t>(kMax - 200));
+}
+
+// One folder written two ways by two processes is one family with one lock.
+TEST(LogFamily, FolderWithAndWithoutItsFinalSeparatorIsOneFamily) {
+  test_support::TempFolder folder;
+  const int lines = 3000;
+  HANDLE first = StartChild(folder.path() + L"\\", "first", lines, false);
+  HANDLE second = StartChild(folder.path(), "second", lines, false);
+  EXPECT_EQ(Finish(first), 0u);
+  EXPECT_EQ(Finish(second), 0u);
+  log_children::ExpectWhole(ReadFamily(folder.path()), {"first", "second"}, lines);
+}
+
+TEST(LogFamily, EverySpellingOfOneFolderNamesOneLock) {
+  test_support::TempFolder top;
+  const std::wstring leaf = L"Long Folder Name";
+  const std::wstring folder = top / leaf;
+  ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+  wchar_t shortFolder[MAX_PATH] = {};
+  ASSERT_GT(::GetShortPathNameW(folder.c_str(), shortFolder, MAX_PATH), 0u);
+  ASSERT_NE(folder, shortFolder);
+  const std::wstring spellings[] = {
+      folder + L"\\\\app",
+      folder + L"\\.\\app",
+      folder + L"\\..\\" + leaf + L"\\app",
+      top.path() + L"\\\\" + leaf + L"\\app",
+      L"\\\\?\\" + folder + L"\\app",
+      std::wstring(shortFolder) + L"\\app",
+  };
+  const std::wstring plain = logging::GetLogLockName((folder + L"\\app").c_str());
+  for (const std::wstring& spelling : spellings)
+    EXPECT_EQ(logging::GetLogLockName(spelling.c_str()), plain) << Narrow(spelling);
+  EXPECT_NE(logging::GetLogLockName((top.path() + L"\\app").c_str()), plain);
 }
 
 // A security descriptor string turned into attributes for a squatter's lock.
@@ -351,9 +325,88 @@ TEST(LogFamily, LockHeldOrDeniedByAnotherProcessNeitherHangsNorSilencesLogging) 
     Squatter squatter(logging::GetLogLockName((folder.path() + L"\\app").c_str()), c.accessList);
     ASSERT_NE(squatter.mutex, nullptr) << c.tag;
     EXPECT_EQ(Finish(StartChild(folder.path(), c.tag, 20, true)), 0u) << c.tag;
-    FamilyContents contents = ReadFamily(folder);
-    EXPECT_TRUE(contents.damaged.empty()) << c.tag;
-    EXPECT_EQ(contents.numbers[c.tag].size(), 20u) << c.tag;
+    log_children::ExpectWhole(ReadFamily(folder.path()), {c.tag}, 20);
+  }
+}
+
+// The waits a child asked for, cut to 300 ms so that a held lock costs the
+// test little. A wait longer than that shows as the full 300 ms.
+std::atomic<int> g_longWaits{0};
+unsigned long ShortenedWait(void* mutex, unsigned long timeoutMs) {
+  if (timeoutMs > 0) ++g_longWaits;
+  return ::WaitForSingleObject(mutex, timeoutMs < 300 ? timeoutMs : 300);
+}
+
+// With the family's lock held by another process for good: one line waits,
+// the others only try.
+TEST(LogChild, DISABLED_HeldLockCostsOneWait) {
+  logging::SetLogLockWaitForTesting(&ShortenedWait);
+  const std::string folder = Env("BRM_LOG_FOLDER");
+  const std::wstring wideFolder(folder.begin(), folder.end());
+  logging::SetLogItems(true, true, false, false);
+  ASSERT_TRUE(logging::BaseInitLoggingImpl_built_with_NDEBUG(wideFolder.c_str(), L"app", 20, kMax, 1, 0, 0));
+  for (int i = 0; i < 20; ++i)
+    logging::LogMessage("child.cc", 1).stream() << log_children::LineText("held", i);
+  EXPECT_EQ(g_longWaits.load(), 1);
+}
+
+// One thread waits for the lock held by another process (as long as this
+// test lets it); a line of another thread meanwhile is written at once.
+std::atomic<DWORD> g_waitingThread{0};
+HANDLE g_waiting = nullptr;
+HANDLE g_release = nullptr;
+unsigned long HeldUpWait(void* mutex, unsigned long) {
+  if (::GetCurrentThreadId() == g_waitingThread.load()) {
+    ::SetEvent(g_waiting);
+    ::WaitForSingleObject(g_release, 10000);
+  }
+  return ::WaitForSingleObject(mutex, 0);
+}
+
+std::atomic<bool> g_waiterDone{false};
+DWORD WINAPI LogOneLine(void*) {
+  logging::LogMessage("child.cc", 1).stream() << log_children::LineText("waiter", 0);
+  g_waiterDone = true;
+  return 0;
+}
+
+TEST(LogChild, DISABLED_WaitForTheLockHoldsUpNoOtherThread) {
+  g_waiting = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  g_release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  logging::SetLogLockWaitForTesting(&HeldUpWait);
+  const std::string folder = Env("BRM_LOG_FOLDER");
+  const std::wstring wideFolder(folder.begin(), folder.end());
+  logging::SetLogItems(true, true, false, false);
+  ASSERT_TRUE(logging::BaseInitLoggingImpl_built_with_NDEBUG(wideFolder.c_str(), L"app", 20, kMax, 1, 0, 0));
+  HANDLE waiter = ::CreateThread(nullptr, 0, &LogOneLine, nullptr, CREATE_SUSPENDED, nullptr);
+  ASSERT_NE(waiter, nullptr);
+  g_waitingThread = ::GetThreadId(waiter);
+  ::ResumeThread(waiter);
+  ASSERT_EQ(::WaitForSingleObject(g_waiting, 10000), WAIT_OBJECT_0);
+  logging::LogMessage("child.cc", 1).stream() << log_children::LineText("other", 0);
+  EXPECT_FALSE(g_waiterDone.load());
+  ::SetEvent(g_release);
+  ::WaitForSingleObject(waiter, INFINITE);
+  ::CloseHandle(waiter);
+}
+
+TEST(LogFamily, LockHeldElsewhereCostsOneWaitAndHoldsUpNoOtherThread) {
+  const struct {
+    const char* test;
+    const char* tags[2];
+  } cases[] = {{"LogChild.DISABLED_HeldLockCostsOneWait", {"held", nullptr}},
+               {"LogChild.DISABLED_WaitForTheLockHoldsUpNoOtherThread", {"waiter", "other"}}};
+  for (const auto& c : cases) {
+    test_support::TempFolder folder;
+    Squatter holder(logging::GetLogLockName((folder.path() + L"\\app").c_str()), L"D:(A;;GA;;;WD)");
+    ASSERT_NE(holder.mutex, nullptr) << c.test;
+    SetChildOrders(folder.path(), "", 0, false);
+    EXPECT_EQ(Finish(log_children::StartSelf(c.test)), 0u) << c.test;
+    log_children::Found found = ReadFamily(folder.path());
+    for (const char* tag : c.tags) {
+      if (!tag) continue;
+      EXPECT_FALSE(found.numbers[tag].empty()) << c.test << " " << tag;
+    }
   }
 }
 

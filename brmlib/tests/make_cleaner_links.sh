@@ -1,7 +1,8 @@
 #!/bin/sh
 # make_cleaner_links.sh <wine prefix>: folder links (Unix symbolic links,
 # which Wine shows as reparse points) for the cleaners' link tests. Every
-# link leads to C:\brm_links\victim, whose files must survive every cleaner.
+# link leads to C:\brm_links\victim, whose files must survive every cleaner
+# and the logger.
 set -eu
 prefix=$1
 drive="$prefix/drive_c"
@@ -15,6 +16,12 @@ done
 echo old >"$drive/brm_links/logs/old.log"
 ln -s "$victim" "$drive/brm_links/logs/linked"
 ln -s "$victim" "$drive/brm_links/linked_logs"
+
+# A log folder where links stand at the names of a rotating log's index
+# file and numbered file.
+mkdir -p "$drive/brm_links/log_folder"
+ln -s "$victim/precious.txt" "$drive/brm_links/log_folder/app_last_log_file_id.txt"
+ln -s "$victim/Kivo.exe_1.log" "$drive/brm_links/log_folder/app_1.log"
 
 roaming=
 for folder in "$drive"/users/*/AppData/Roaming; do

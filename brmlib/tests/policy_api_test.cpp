@@ -129,6 +129,18 @@ TEST_F(PolicyApiTest, Int32AndStringQueries) {
   }
 }
 
+// A change to a value of another kind that reads the same is a change: it
+// is stored, and the answer says so.
+TEST_F(PolicyApiTest, ChangeToAnotherKindIsStored) {
+  EXPECT_EQ(Brm::UpdateUserSettingAsInt32(Id(36), 1, 1, nullptr), 1);
+  EXPECT_EQ(Brm::UpdateUserSettingAsBoolean(Id(36), 1, 1, nullptr), 1);
+  EXPECT_EQ(Brm::UpdateUserSettingAsString(Id(187), WString(L"0"), 1, nullptr), 1);
+  EXPECT_EQ(Brm::UpdateUserSettingAsInt32(Id(187), 0, 1, nullptr), 1);
+  Brm::CStringT<char> packed;
+  ASSERT_EQ(provider_->PackUserSettings(&packed), 1);
+  EXPECT_STREQ(packed.c_str(), "36=b:1;187=i:0;");
+}
+
 TEST_F(PolicyApiTest, UpdatesGoToTheUserStore) {
   EXPECT_EQ(Brm::UpdateUserSettingAsBoolean(Id(36), 5, 1, nullptr), 1);
   EXPECT_EQ(Brm::UpdateUserSettingAsInt32(Id(187), 15, 1, nullptr), 1);

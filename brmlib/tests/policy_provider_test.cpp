@@ -117,6 +117,47 @@ TEST_F(PolicyProviderTest, StoresAndTheirNotifications) {
   provider_->RemoveObserver(&b);
 }
 
+// An observer that, when told, removes another one (which its owner then
+// deletes: here it is only marked gone).
+class RemovingObserver : public RecordingObserver {
+ public:
+  RemovingObserver(kpref::IPolicyProvider* provider, RecordingObserver* other)
+      : provider_(provider), other_(other) {}
+  void OnUserSettingsReplaced() override { RemoveOther(); }
+  void OnPolicyUpdated(const std::map<int, IConfigItem*>&) override { RemoveOther(); }
+  void RemoveOther() {
+    if (removed_) return;
+    removed_ = true;
+    provider_->RemoveObserver(other_);
+    other_->calls.push_back("gone");
+  }
+
+ private:
+  bool removed_ = false;
+  kpref::IPolicyProvider* provider_;
+  RecordingObserver* other_;
+};
+
+TEST_F(PolicyProviderTest, ObserverRemovedDuringANotificationIsNotToldAgain) {
+  TestStore user(0x10);
+  provider_->AddStore(&user);
+  const std::set<int> ids = Ids({24});
+  // The full replacement of the user's settings tells the observers twice:
+  // that they were replaced, then what changed.
+  for (int full : {0, 1}) {
+    RecordingObserver removed;
+    RemovingObserver remover(provider_, &removed);
+    provider_->AddObserver(&remover, &ids);
+    provider_->AddObserver(&removed, &ids);
+    const Brm::CStringT<char> text("24=b:1;");
+    user.Put(24, Value::CreateBooleanValue(full != 0));
+    provider_->ApplyUserSettings(&text, full);
+    EXPECT_EQ(removed.Take(), Calls({"gone"})) << full;
+    provider_->RemoveObserver(&remover);
+  }
+  provider_->RemoveStore(&user);
+}
+
 TEST_F(PolicyProviderTest, UserValuesAndTheirNotifications) {
   RecordingObserver source, other;
   const std::set<int> ids = Ids({24, 139});

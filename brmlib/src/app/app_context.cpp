@@ -43,7 +43,11 @@ class CQVXAppContext : public IQVXAppContext {
 
   int SetStringValue(const CStringT<wchar_t>& key, const CStringT<wchar_t>& value,
                      const CStringT<wchar_t>& section) override {
-    if (key.IsEmpty() || StartsALine(key) || StartsALine(value) || StartsALine(section)) return 0;
+    // An equals sign in a key would end it there: "a=b" with "c" reads back
+    // as the key "a".
+    if (key.IsEmpty() || StartsALine(key) || wcschr(key.c_str(), L'=') || StartsALine(value) ||
+        StartsALine(section))
+      return 0;
     const CStringT<char> narrowValue = Ansi(value);
     return ::WritePrivateProfileStringA(Ansi(section).c_str(), Ansi(key).c_str(),
                                         value.IsEmpty() ? nullptr : narrowValue.c_str(), Ansi(path_).c_str())

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <platform/unique_handle.h>
+
 #include "per_install.h"
 
 namespace Brm {
@@ -254,26 +256,21 @@ int GetMachineHardDiskID(CStringT<wchar_t>& ids) {
 
 const CStringT<wchar_t>& GetUserSID() {
   if (!g_userSid.IsEmpty()) return g_userSid;
-  HANDLE token = nullptr;
-  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_READ, &token)) return g_userSid;
+  platform::UniqueKernelHandle token;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_READ, token.put())) return g_userSid;
   DWORD size = 0;
-  ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
   if (size >= sizeof(TOKEN_USER)) {
     std::vector<unsigned char> information(size, 0);
-    if (::GetTokenInformation(token, TokenUser, &information[0], size, &size)) {
+    if (::GetTokenInformation(token.get(), TokenUser, &information[0], size, &size)) {
       const PSID sid = reinterpret_cast<TOKEN_USER*>(&information[0])->User.Sid;
       const DWORD length = ::GetLengthSid(sid);
       std::vector<unsigned char> copy(length, 0);
-      if (::CopySid(length, &copy[0], sid)) {
-        wchar_t* text = nullptr;
-        if (::ConvertSidToStringSidW(&copy[0], &text)) {
-          g_userSid = text;
-          ::LocalFree(text);
-        }
-      }
+      platform::UniqueLocalMemory<wchar_t*> text;
+      if (::CopySid(length, &copy[0], sid) && ::ConvertSidToStringSidW(&copy[0], text.put()))
+        g_userSid = text.get();
     }
   }
-  ::CloseHandle(token);
   return g_userSid;
 }
 

@@ -45,17 +45,18 @@ BrmGUID& BrmGUID::operator=(const BrmGUID& other) {
 }
 
 BrmGUID::~BrmGUID() {
-  if (systemText_) ::CoTaskMemFree(systemText_);
+  platform::UniqueCoTaskMemory<wchar_t*> owner(systemText_);
 }
 
 void BrmGUID::Create() {
   GUID guid;
   if (FAILED(::CoCreateGuid(&guid))) return;
-  LPOLESTR text = nullptr;
-  if (FAILED(::StringFromCLSID(guid, &text)) || !text) return;
-  if (systemText_) ::CoTaskMemFree(systemText_);
-  systemText_ = text;
-  text_ = text;
+  platform::UniqueCoTaskMemory<wchar_t*> text;
+  if (FAILED(::StringFromCLSID(guid, text.put())) || !text) return;
+  text_ = text.get();
+  // The text it replaces goes with the owner of the old one.
+  platform::UniqueCoTaskMemory<wchar_t*> replaced(systemText_);
+  systemText_ = text.release();
 }
 
 int BrmGUID::operator==(const BrmGUID& other) const {

@@ -2,6 +2,8 @@
 
 #include <wchar.h>
 
+#include <platform/unique_handle.h>
+
 namespace Brm {
 namespace detail {
 
@@ -26,15 +28,37 @@ std::wstring FinalPath(HANDLE handle) {
   return path;
 }
 
-std::wstring Resolved(const std::wstring& path) {
-  HANDLE handle = ::CreateFileW(
+// `follow` false: a path that is itself a link resolves to the link.
+std::wstring Resolved(const std::wstring& path, bool follow) {
+  const platform::UniqueKernelHandle handle(::CreateFileW(
       path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return std::wstring();
-  std::wstring resolved = FinalPath(handle);
-  ::CloseHandle(handle);
-  return resolved;
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr));
+  return handle ? FinalPath(handle.get()) : std::wstring();
 }
+
+// Whether a folder on the way to `full` (a full path), or the last one, is a
+// link. Short names and drive letters that stand for other folders are no
+// links.
+bool LiesOnLink(const std::wstring& full) {
+  size_t start = 0;
+  if (full.compare(0, 4, L"\\\\?\\") == 0) start = 4;
+  if (full.compare(start, 2, L"\\\\") == 0) {
+    // \\server\share: the share is where the folders start.
+    start = full.find(L'\\', start + 2);
+    if (start != std::wstring::npos) start = full.find(L'\\', start + 1);
+  } else {
+    start = full.find(L'\\', start);
+  }
+  while (start != std::wstring::npos) {
+    const size_t next = full.find(L'\\', start + 1);
+    const std::wstring folder = full.substr(0, next);
+    if (folder.size() > start + 1 && IsLink(::GetFileAttributesW(folder.c_str()))) return true;
+    start = next;
+  }
+  return false;
+}
+
+}  // namespace
 
 std::wstring FullPath(const std::wstring& path) {
   std::wstring full(MAX_PATH, L'\0');
@@ -54,7 +78,9 @@ std::wstring WithoutFinalSeparator(std::wstring path) {
   return path;
 }
 
-}  // namespace
+std::wstring ResolvedPath(const std::wstring& path) {
+  return WithoutFinalSeparator(Resolved(path, true));
+}
 
 bool IsLink(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
@@ -65,15 +91,14 @@ std::wstring ResolvedRoot(const std::wstring& root) {
   const DWORD attributes = ::GetFileAttributesW(root.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) || IsLink(attributes))
     return std::wstring();
-  const std::wstring resolved = WithoutFinalSeparator(Resolved(root));
   const std::wstring full = WithoutFinalSeparator(FullPath(root));
-  if (resolved.empty() || _wcsicmp(resolved.c_str(), full.c_str()) != 0) return std::wstring();
-  return resolved;
+  if (full.empty() || LiesOnLink(full)) return std::wstring();
+  return WithoutFinalSeparator(Resolved(root, false));
 }
 
 bool StaysInside(const std::wstring& path, const std::wstring& resolvedRoot) {
   if (resolvedRoot.empty()) return false;
-  const std::wstring resolved = Resolved(path);
+  const std::wstring resolved = Resolved(path, false);
   const std::wstring prefix = resolvedRoot + L"\\";
   return resolved.size() > prefix.size() && _wcsnicmp(resolved.c_str(), prefix.c_str(), prefix.size()) == 0;
 }

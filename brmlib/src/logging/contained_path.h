@@ -14,10 +14,16 @@ namespace detail {
 
 bool IsLink(DWORD attributes);
 
-// The root's resolved path when the root is a folder that exists, is no
-// link and lies on no link (its resolved path is its own full path); else
-// empty. An empty root is refused: it would mean the current drive's root.
+// The root's resolved path (long names, drive mappings undone) when the
+// root is a folder that exists, is no link and lies on no link; else empty.
+// An empty root is refused: it would mean the current drive's root.
 std::wstring ResolvedRoot(const std::wstring& root);
+
+// The resolved path of a file or folder, links followed, without a final
+// separator; empty when it cannot be opened.
+std::wstring ResolvedPath(const std::wstring& folder);
+std::wstring FullPath(const std::wstring& path);
+std::wstring WithoutFinalSeparator(std::wstring path);
 
 // Whether `path` (not followed when it is itself a link) resolves to a
 // place strictly under `resolvedRoot`.

@@ -88,6 +88,8 @@ int ComposeLogMetaInfo(Brm::CStringT<char>& out, const Brm::CStringT<char>& rece
 }
 
 int ParseLogMetaData(const Brm::CStringT<char>& text, MetaData_s& out) {
+  // Nothing of an earlier header may pass for this one's.
+  out = MetaData_s();
   if (text.GetLength() == 0) return 0;
   const std::string all(text.c_str(), text.GetLength());
   static const char* const kTags[] = {

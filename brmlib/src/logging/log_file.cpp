@@ -1,99 +1,70 @@
 #include "log_file.h"
 
-#include <sddl.h>
-
 #include <atomic>
 #include <vector>
 
 #include <brm/files/file_name.h>
 #include <brm/files/fs.h>
 #include <brm/text/cstring.h>
-#include <brm/text/md5.h>
 #include <brm/text/string_number.h>
+
+#include "contained_path.h"
+#include "log_lock.h"
 
 namespace logging {
 
 namespace {
 
 const int64_t kMinMaxSize = 0x40000;
-// A line waits this long for a lock held by another process, then is written
-// without it; while the lock stays out of reach, later lines wait briefly.
-const DWORD kLockWaitMs = 2000;
-const DWORD kContendedLockWaitMs = 50;
 
-std::atomic<long> g_lockFailures{0};
 std::atomic<DebugOutputFunction> g_debugOutput{nullptr};
 
 void SystemDebugOutput(const char* text) {
   ::OutputDebugStringA(text);
 }
 
-// The user's SID as text; empty when the token cannot be read.
-std::wstring UserSid() {
-  HANDLE token = nullptr;
-  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return std::wstring();
-  std::wstring text;
-  DWORD size = 0;
-  ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-  std::vector<unsigned char> buffer(size ? size : 1);
-  if (size && ::GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
-    wchar_t* sid = nullptr;
-    if (::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid)) {
-      text = sid;
-      ::LocalFree(sid);
-    }
-  }
-  ::CloseHandle(token);
-  return text;
-}
-
-// The lock of the process log: a recursive critical section for the threads
-// of this process and, in mode 0, a named mutex for the other processes of
-// the family. Only the thread in the critical section touches the mutex, so
-// the mutex is taken once however deep the recursion goes.
+// The lock of the process log. The first set-up fixes whether it is shared
+// with other processes.
 struct ProcessLock {
-  ProcessLock() { ::InitializeCriticalSection(&section); }
+  ProcessLock() { ::InitializeCriticalSection(&setUpSection); }
 
-  CRITICAL_SECTION section;
+  CRITICAL_SECTION setUpSection;
   bool setUp = false;
-  LogLockingState mode = 0;
-  std::wstring family;
-  std::wstring name;
-  HANDLE mutex = nullptr;
-  int depth = 0;
-  bool mutexHeld = false;
-  bool contended = false;
-
-  void CreateMutexForFamily() {
-    if (name.empty()) name = GetLogLockName(family.c_str());
-    std::wstring sddl = L"D:P(A;;GA;;;" + UserSid() + L")";
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor,
-                                                                nullptr))
-      return;
-    SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor, FALSE};
-    mutex = ::CreateMutexW(&attributes, FALSE, name.c_str());
-    ::LocalFree(descriptor);
-  }
+  bool shared = true;
+  FamilyLock lock;
 };
 
 std::atomic<bool> g_lockSetUp{false};
 
+// Constructed once, thread-safely, and never destroyed: a line written while
+// the process ends still finds it.
 ProcessLock& TheLock() {
-  static ProcessLock lock;  // constructed once, thread-safely
-  return lock;
+  static ProcessLock* lock = new ProcessLock();
+  return *lock;
 }
 
-std::wstring Lowered(std::wstring text) {
-  if (!text.empty()) ::CharLowerBuffW(&text[0], static_cast<DWORD>(text.size()));
-  for (wchar_t& unit : text)
-    if (unit == L'\\') unit = L'/';
-  return text;
+// Whether the logger may write, empty or delete `path` in its folder: a
+// link there (the folder itself, or the file), which whoever made the folder
+// first could have put in place, would lead its writes elsewhere. A file
+// that is there must resolve into the folder itself.
+bool IsPlainFileOf(const std::wstring& folder, const std::wstring& path) {
+  if (Brm::detail::IsLink(::GetFileAttributesW(folder.c_str()))) return false;
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+  if (Brm::detail::IsLink(attributes)) return false;
+  const std::wstring resolvedFolder = Brm::detail::ResolvedPath(folder);
+  const std::wstring resolved = Brm::detail::ResolvedPath(path);
+  const size_t separator = resolved.find_last_of(L'\\');
+  return !resolvedFolder.empty() && separator != std::wstring::npos &&
+         _wcsicmp(resolved.substr(0, separator).c_str(), resolvedFolder.c_str()) == 0;
 }
 
+// Appending only: every write lands whole at the end of the file, wherever
+// other writers left it.
 HANDLE OpenForAppending(const std::wstring& path) {
-  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      ::CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   return file == INVALID_HANDLE_VALUE ? nullptr : file;
 }
 
@@ -103,13 +74,10 @@ int64_t SizeOfFile(const std::wstring& path) {
   return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-// The size of the open file (its end), or of the file at the path.
+// The size of the open file, or of the file at the path.
 int64_t CurrentSize(const LogFileState& state) {
-  if (state.handle) {
-    LARGE_INTEGER end = {};
-    LARGE_INTEGER zero = {};
-    if (::SetFilePointerEx(state.handle, zero, &end, FILE_END)) return end.QuadPart;
-  }
+  LARGE_INTEGER size = {};
+  if (state.handle && ::GetFileSizeEx(state.handle, &size)) return size.QuadPart;
   return state.hasPath ? SizeOfFile(state.path) : 0;
 }
 
@@ -129,71 +97,29 @@ void DebugOutput(const char* text) {
   (output ? output : SystemDebugOutput)(text);
 }
 
-long GetLogLockFailures() {
-  return g_lockFailures.load();
-}
-
-std::wstring GetLogLockName(const wchar_t* family) {
-  const std::wstring key = Lowered(family ? family : L"");
-  const Brm::CStringT<wchar_t> digest = Brm::KMMD5Hex(Brm::CStringT<wchar_t>(key.c_str()));
-  return L"Global\\BrmLog." + UserSid() + L"." + digest.c_str();
-}
-
 void SetUpLogLock(LogLockingState mode, const wchar_t* family) {
   // Every line asks for the lock without a family; once it exists that
   // changes nothing.
   if (!family && g_lockSetUp.load()) return;
   ProcessLock& lock = TheLock();
-  ::EnterCriticalSection(&lock.section);
+  ::EnterCriticalSection(&lock.setUpSection);
   if (!lock.setUp) {
     lock.setUp = true;
-    lock.mode = mode;
-    g_lockSetUp = true;
+    lock.shared = mode == 0;
   }
-  if (lock.mode == 0) {
-    const std::wstring wanted = family ? std::wstring(family) : DefaultLogPath();
-    // Another family: its own lock, so that every process of that family
-    // meets the same one. Never while this thread is inside a line.
-    if (lock.depth == 0 && Lowered(wanted) != Lowered(lock.family)) {
-      if (lock.mutex) ::CloseHandle(lock.mutex);
-      lock.mutex = nullptr;
-      lock.family = wanted;
-      lock.name.clear();
-      lock.contended = false;
-    }
-    if (!lock.mutex && !lock.family.empty()) lock.CreateMutexForFamily();
-  }
-  ::LeaveCriticalSection(&lock.section);
+  // Another family gets its own lock, so that every process of that family
+  // meets the same one.
+  lock.lock.SetFamily(lock.shared, family ? std::wstring(family) : DefaultLogPath());
+  g_lockSetUp = true;
+  ::LeaveCriticalSection(&lock.setUpSection);
 }
 
 void LockLogFile() {
-  ProcessLock& lock = TheLock();
-  ::EnterCriticalSection(&lock.section);
-  if (lock.depth++ != 0 || lock.mode != 0) return;
-  // A lock that could not be created (a squatter's access list) is tried
-  // again on every line; until then lines go out without it.
-  if (!lock.mutex && !lock.family.empty()) lock.CreateMutexForFamily();
-  if (!lock.mutex) {
-    ++g_lockFailures;
-    return;
-  }
-  const DWORD result = ::WaitForSingleObject(lock.mutex, lock.contended ? kContendedLockWaitMs : kLockWaitMs);
-  if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) {
-    lock.mutexHeld = true;
-    lock.contended = false;
-  } else {
-    lock.contended = true;
-    ++g_lockFailures;
-  }
+  TheLock().lock.Lock();
 }
 
 void UnlockLogFile() {
-  ProcessLock& lock = TheLock();
-  if (--lock.depth == 0 && lock.mutexHeld) {
-    ::ReleaseMutex(lock.mutex);
-    lock.mutexHeld = false;
-  }
-  ::LeaveCriticalSection(&lock.section);
+  TheLock().lock.Unlock();
 }
 
 std::wstring ProgramFolder() {
@@ -225,14 +151,12 @@ bool OpenLogFile(LogFileState& state) {
     if (!fallback.empty()) file = OpenForAppending(fallback);
   }
   if (!file) return false;
-  ::SetFilePointer(file, 0, nullptr, FILE_END);
   state.handle = file;
   return true;
 }
 
-unsigned int AppendToLogFile(LogFileState& state, const std::string& line, bool seek) {
+unsigned int AppendToLogFile(LogFileState& state, const std::string& line) {
   if (!state.handle) return 0;
-  if (seek) ::SetFilePointer(state.handle, 0, nullptr, FILE_END);
   DWORD written = 0;
   if (!::WriteFile(state.handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr))
     written = 0;
@@ -264,26 +188,30 @@ bool ReopenLogFile(LogFileState& state, const std::wstring& path, bool deleteOld
   return OpenLogFile(state) && state.handle != nullptr;
 }
 
-bool RotateForLine(LogFileState& state, size_t length) {
+void RotateForLine(LogFileState& state, size_t length) {
   LogRotation& rotation = state.rotation;
-  if (!rotation.rotating()) return false;
+  if (!rotation.rotating()) return;
   const int64_t need = static_cast<int64_t>(length);
-  // CurrentSize of an open file leaves its pointer at the end; so does
-  // opening one.
-  if (CurrentSize(state) + need <= rotation.maxSize) return state.handle != nullptr;
+  if (CurrentSize(state) + need <= rotation.maxSize) return;
   // Another process of the family may have moved on already: follow it.
   const int stored = rotation.ReadFileId();
   std::wstring path;
   if (stored >= 0 && stored != rotation.index) {
+    LogRotation followed = rotation;
+    followed.index = stored;
+    if (!followed.MakeFileName(path) || !IsPlainFileOf(rotation.folder, path)) return;
     rotation.index = stored;
-    if (!rotation.MakeFileName(path) || !ReopenLogFile(state, path, false)) return false;
-    if (CurrentSize(state) + need <= rotation.maxSize) return true;
+    if (!ReopenLogFile(state, path, false)) return;
+    if (CurrentSize(state) + need <= rotation.maxSize) return;
   }
-  rotation.index = (rotation.index + 1) % rotation.count;
-  if (!rotation.MakeFileName(path)) return false;
-  if (!ReopenLogFile(state, path, true)) return false;
+  LogRotation next = rotation;
+  next.index = (rotation.index + 1) % rotation.count;
+  // A file that is a link is neither emptied nor written: the log stays in
+  // its current file.
+  if (!next.MakeFileName(path) || !IsPlainFileOf(rotation.folder, path)) return;
+  rotation.index = next.index;
+  if (!ReopenLogFile(state, path, true)) return;
   rotation.StoreFileId();
-  return true;
 }
 
 void LogRotation::Configure(const wchar_t* folderText, const wchar_t* nameText, int countValue,
@@ -312,11 +240,12 @@ bool LogRotation::PickFile(std::wstring& path, const wchar_t* folderText, const 
   movedOn = false;
   Configure(folderText, nameText, countValue, maxSizeValue);
   if (!MakeFileName(path)) return false;
-  if (SizeOfFile(path) < maxSize) return true;
-  index = (index + 1) % count;
-  if (!MakeFileName(path)) return false;
-  movedOn = true;
-  return true;
+  if (SizeOfFile(path) >= maxSize) {
+    index = (index + 1) % count;
+    if (!MakeFileName(path)) return false;
+    movedOn = true;
+  }
+  return IsPlainFileOf(folder, path);
 }
 
 bool LogRotation::MakeFileName(std::wstring& path) const {
@@ -330,7 +259,7 @@ std::wstring LogRotation::IndexFilePath() const {
 }
 
 void LogRotation::StoreFileId() const {
-  if (folder.empty() || name.empty()) return;
+  if (folder.empty() || name.empty() || !IsPlainFileOf(folder, IndexFilePath())) return;
   Brm::CStringT<wchar_t> digits;
   Brm::IntToString(index, digits);
   const Brm::CStringT<char> text(digits.c_str());

@@ -29,10 +29,12 @@ struct LogRotation {
   // file (an index outside 0..count-1 becomes 0 and is stored).
   void Configure(const wchar_t* folder, const wchar_t* name, int count, int maxSize);
   // Configures and chooses the file to log to: the file at the stored index
-  // while it is below the maximum size, else the next one (`movedOn`).
+  // while it is below the maximum size, else the next one (`movedOn`);
+  // false when the folder or the chosen file is a link.
   bool PickFile(std::wstring& path, const wchar_t* folder, const wchar_t* name, int count, int maxSize,
                 bool& movedOn);
   bool MakeFileName(std::wstring& path) const;
+  // Nothing when the folder or the index file is a link.
   void StoreFileId() const;
   // The stored index, clamped into 0..count-1; -1 when the file is missing,
   // empty or unreadable.
@@ -50,9 +52,10 @@ struct LogFileState {
   LogFileSuffixPolicy suffix = 0;
 };
 
-// The lock of the process log. The first set-up fixes the mode; a later one
-// with another family moves a cross-process lock to that family's name
-// (never while a line holds it). A null family means the default log file.
+// The lock of the process log (a FamilyLock). The first set-up fixes the
+// mode; a later one with another family moves a cross-process lock to that
+// family's name (never while the calling thread holds it). A null family
+// means the default log file.
 void SetUpLogLock(LogLockingState mode, const wchar_t* family);
 void LockLogFile();
 void UnlockLogFile();
@@ -66,9 +69,9 @@ std::wstring DefaultLogPath();
 std::wstring FallbackLogPath();
 
 bool OpenLogFile(LogFileState& state);
-// Writes the line at the end of the file (`seek` false: the file pointer
-// is known to be there already); the bytes written.
-unsigned int AppendToLogFile(LogFileState& state, const std::string& line, bool seek = true);
+// Writes the line at the end of the file (opened for appending only, so
+// that it lands whole after the lines of other writers); the bytes written.
+unsigned int AppendToLogFile(LogFileState& state, const std::string& line);
 // Sets the path; with deleteOld the file is deleted, or emptied when another
 // process keeps it open (so that it cannot grow past its maximum).
 void SetLogFilePath(LogFileState& state, const wchar_t* path, bool deleteOld);
@@ -77,9 +80,9 @@ bool ReopenLogFile(LogFileState& state, const std::wstring& path, bool deleteOld
 // Under the lock, before a line of `length` bytes: moves to the next file
 // when the line would take the current one past its maximum. The size is the
 // file's own, so lines of other processes count; a move another process made
-// already is followed instead of repeated. True when it left the open file's
-// pointer at its end, so that the line needs no seek of its own.
-bool RotateForLine(LogFileState& state, size_t length);
+// already is followed instead of repeated. A next file that is a link (or
+// lies in a folder that is one) is left alone and the log stays where it is.
+void RotateForLine(LogFileState& state, size_t length);
 
 // The debugger output seam (OutputDebugStringA unless a test set another).
 void DebugOutput(const char* text);

@@ -3,16 +3,21 @@
 #include <brm/logging/log_group.h>
 
 #include "log_file.h"
+#include "log_lock.h"
 
 namespace Brm {
 
 CLogGroup::CLogGroup(unsigned int groupId, const wchar_t* name, int count, int maxSize,
                      logging::LogEncryptPolicy encrypt)
-    : fileState_(nullptr), groupId_(groupId), slot_(TLS_OUT_OF_INDEXES) {
+    : fileState_(nullptr),
+      fileLock_(new logging::FamilyLock()),
+      groupId_(groupId),
+      slot_(TLS_OUT_OF_INDEXES) {
   InitLogProps(name, count, maxSize, encrypt);
   slot_ = ::TlsAlloc();
   if (slot_ == TLS_OUT_OF_INDEXES) {
-    // The group works on, without noticing re-entrant lines.
+    // The group works on, without noticing re-entrant lines: PrintLog then
+    // writes every line at once.
     const unsigned long failed = TLS_OUT_OF_INDEXES;
     logging::CheckOpString check(
         logging::BuildCheckOpMessage(&failed, &failed, "slot != ((DWORD)0xFFFFFFFF)"));
@@ -33,6 +38,7 @@ CLogGroup::~CLogGroup() {
     fileState_ = nullptr;
   }
   if (slot_ != TLS_OUT_OF_INDEXES) ::TlsFree(slot_);
+  delete fileLock_;
 }
 
 unsigned int CLogGroup::GetGroupId() {
@@ -45,16 +51,23 @@ void CLogGroup::InitLogProps(const wchar_t* name, int count, int maxSize, loggin
   fileState_->encrypt = encrypt;
   fileState_->suffix = 0;
   if (!name) {
+    fileLock_->SetFamily(true, logging::DefaultLogPath());
     InitLogFile(logging::DefaultLogPath().c_str(), 1, 1, 1, encrypt);
     return;
   }
   CFileName folder;
   folder.GetLogPath(1);
+  // The lock is the family's, shared with every group of this name, and it
+  // is held while the file is chosen, so that groups starting together agree.
+  const std::wstring family = std::wstring(folder.c_str(), folder.GetLength()) + L"\\" + name;
+  fileLock_->SetFamily(true, family);
+  fileLock_->Lock();
   std::wstring path;
   bool movedOn = false;
-  if (!fileState_->rotation.PickFile(path, folder.c_str(), name, count, maxSize, movedOn)) return;
-  if (InitLogFile(path.c_str(), 1, 1, movedOn ? 0 : 1, encrypt) && movedOn)
+  if (fileState_->rotation.PickFile(path, folder.c_str(), name, count, maxSize, movedOn) &&
+      InitLogFile(path.c_str(), 1, 1, movedOn ? 0 : 1, encrypt) && movedOn)
     fileState_->rotation.StoreFileId();
+  fileLock_->Unlock();
 }
 
 bool CLogGroup::InitLogFile(const wchar_t* path, logging::LoggingDestination destination,
@@ -71,7 +84,11 @@ bool CLogGroup::InitLogFile(const wchar_t* path, logging::LoggingDestination des
 }
 
 void CLogGroup::PrintLog(const std::string& line) {
-  if (!fileState_ || slot_ == TLS_OUT_OF_INDEXES) return;
+  if (!fileState_) return;
+  if (slot_ == TLS_OUT_OF_INDEXES) {
+    PrintLogImpl(line);
+    return;
+  }
   if (::TlsGetValue(slot_) == nullptr) {
     ::TlsSetValue(slot_, reinterpret_cast<void*>(1));
     std::vector<std::string> cache;
@@ -86,11 +103,11 @@ void CLogGroup::PrintLog(const std::string& line) {
 }
 
 void CLogGroup::ForceFlush() {
-  fileLock_.Lock();
+  fileLock_->Lock();
   if (fileState_ && fileState_->handle && fileState_->handle != INVALID_HANDLE_VALUE) {
     ::FlushFileBuffers(fileState_->handle);
   }
-  fileLock_.Unlock();
+  fileLock_->Unlock();
 }
 
 void CLogGroup::PrintCachedLogs(std::vector<std::string>& cache) {
@@ -104,10 +121,10 @@ void CLogGroup::PrintCachedLogs(std::vector<std::string>& cache) {
 
 void CLogGroup::PrintLogImpl(const std::string& line) {
   if (!fileState_ || fileState_->destination == 0 || fileState_->destination == 2) return;
-  fileLock_.Lock();
-  const bool atEnd = logging::RotateForLine(*fileState_, line.size());
-  if (logging::OpenLogFile(*fileState_)) logging::AppendToLogFile(*fileState_, line, !atEnd);
-  fileLock_.Unlock();
+  fileLock_->Lock();
+  logging::RotateForLine(*fileState_, line.size());
+  if (logging::OpenLogFile(*fileState_)) logging::AppendToLogFile(*fileState_, line);
+  fileLock_->Unlock();
 }
 
 }  // namespace Brm

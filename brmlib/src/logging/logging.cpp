@@ -314,8 +314,8 @@ LogMessage::~LogMessage() {
   SetUpLogLock(0, nullptr);
   if (destination == 1 || destination == 3) {
     LockLogFile();
-    const bool atEnd = RotateForLine(state, line.size());
-    if (OpenLogFile(state)) AppendToLogFile(state, line, !atEnd);
+    RotateForLine(state, line.size());
+    if (OpenLogFile(state)) AppendToLogFile(state, line);
     UnlockLogFile();
   }
 

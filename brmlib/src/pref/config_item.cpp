@@ -16,6 +16,17 @@ bool IsPolicyId(int id) {
   return static_cast<unsigned int>(id) < static_cast<unsigned int>(kPolicyIdCount);
 }
 
+// The slot of a one-bit source up to 0x80, else -1.
+int SlotOf(int source) {
+  if (source <= 0 || source > kPolicySourceWebMandatory || (source & (source - 1)) != 0) return -1;
+  return __builtin_ctz(static_cast<unsigned int>(source));
+}
+
+// Whether the table keeps a value of the source for the id.
+bool Keeps(int id, int source) {
+  return IsPolicyId(id) && SlotOf(source) >= 0;
+}
+
 void DeleteAll(ConfigItemTable::Collection& values) {
   for (auto& entry : values) delete entry.second;
   values.clear();
@@ -31,12 +42,6 @@ void Report(ConfigItemTable::ChangedSet* changed, const ConfigItemTable::Collect
 }
 
 }  // namespace
-
-// The slot of a one-bit source up to 0x80, else -1.
-static int SlotOf(int source) {
-  if (source <= 0 || source > kPolicySourceWebMandatory || (source & (source - 1)) != 0) return -1;
-  return __builtin_ctz(static_cast<unsigned int>(source));
-}
 
 ConfigItem::ConfigItem() : m_values(), m_mask(0) {}
 
@@ -115,7 +120,7 @@ IConfigItem* ConfigItemTable::GetItem(int id) {
 }
 
 void ConfigItemTable::SetItemValue(int id, int source, Value* value) {
-  if (!IsPolicyId(id) || SlotOf(source) < 0 || !value) return;
+  if (!Keeps(id, source) || !value) return;
   if (!m_items[id]) m_items[id] = new ConfigItem();
   m_items[id]->SetSourceValue(source, value);
 }
@@ -160,7 +165,7 @@ void ConfigItemTable::MergePolicyMap(const PolicyMap* map, IPolicyIDSearcher* se
   for (const auto& entry : map->GetEntries()) {
     const int id = searcher->SearchPolicyID(Brm::CStringT<char>(entry.first.c_str(), entry.first.size()));
     const PolicyMapEntry* policy = entry.second;
-    if (!IsPolicyId(id) || !policy || !policy->m_value) continue;
+    if (!Keeps(id, policy ? policy->m_level : 0) || !policy->m_value) continue;
     SetItemValue(id, policy->m_level, policy->m_value->DeepCopy());
     Report(changed, removed, id, policy->m_value);
   }
@@ -177,7 +182,11 @@ void ConfigItemTable::ReloadStore(IPolicyStoreOfSource* store, ChangedSet* chang
     Value* value = store->GetValue(id, &owned);
     if (!value) continue;
     Report(changed, removed, id, value);
-    SetItemValue(id, source, owned ? value : value->DeepCopy());
+    if (Keeps(id, source)) {
+      SetItemValue(id, source, owned ? value : value->DeepCopy());
+    } else if (owned) {
+      delete value;  // the table refuses the source: nobody else would free it
+    }
   }
   DeleteAll(removed);
 }
@@ -199,7 +208,8 @@ void ConfigItemTable::DropStore(IPolicyStoreOfSource* store, ChangedSet* changed
 
 int IsSameValue(const Value* a, const Value* b) {
   if (!a || !b) return a == b ? 1 : 0;
-  if (a->GetType() != b->GetType()) return 1;
+  // Another kind is another value, even one that reads the same.
+  if (a->GetType() != b->GetType()) return 0;
   switch (a->GetType()) {
     case Value::TYPE_BOOLEAN: {
       bool x = false, y = false;

@@ -5,6 +5,7 @@
 #include <brm/pref/policy_provider.h>
 #include <brm/text/a2b.h>
 
+#include <memory>
 #include <string>
 
 namespace Brm {
@@ -47,8 +48,12 @@ int UpdateUserValue(int id, Value* value, int notify, kpref::IPolicyUpdateObserv
     delete value;
     return 0;
   }
+  // The answer is what the provider now holds as the user's value, not
+  // that it was asked.
+  const std::unique_ptr<Value> wanted(value->DeepCopy());
   provider->SetUserValue(id, value, notify, source);
-  return 1;
+  kpref::IConfigItem* item = provider->GetConfigItem(id);
+  return item && kpref::IsSameValue(item->GetSourceValue(kpref::kPolicySourceUser), wanted.get()) ? 1 : 0;
 }
 
 // The frame's id when it is one of ours, else 0.

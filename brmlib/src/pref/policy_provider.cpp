@@ -264,7 +264,7 @@ void PolicyProvider::OnStoreUpdated(IPolicyStoreOfSource* store, int full) {
   if (userReplaced) {
     const ObserverList observers = m_observers;
     for (const auto& entry : observers) {
-      if (entry.first) entry.first->OnUserSettingsReplaced();
+      if (entry.first && IsObserver(entry.first)) entry.first->OnUserSettingsReplaced();
     }
   }
   if (!full && changed.empty()) return;
@@ -293,10 +293,11 @@ void PolicyProvider::OnPolicyMapLoaded(PolicyMap* map, int* taken) {
 }
 
 void PolicyProvider::NotifyObservers(const std::set<int>& changed, int force, IPolicyUpdateObserver* skip) {
-  // A copy: an observer may add or remove observers while it is told.
+  // A copy: an observer may add or remove observers while it is told; one
+  // removed meanwhile (and perhaps deleted) is not told.
   const ObserverList observers = m_observers;
   for (const auto& entry : observers) {
-    if (!entry.first || entry.first == skip) continue;
+    if (!entry.first || entry.first == skip || !IsObserver(entry.first)) continue;
     std::map<int, IConfigItem*> items;
     for (int id : entry.second) {
       if (!changed.empty() && changed.find(id) == changed.end()) continue;
@@ -304,6 +305,12 @@ void PolicyProvider::NotifyObservers(const std::set<int>& changed, int force, IP
     }
     if (!items.empty() || force) entry.first->OnPolicyUpdated(items);
   }
+}
+
+bool PolicyProvider::IsObserver(IPolicyUpdateObserver* observer) const {
+  for (const auto& entry : m_observers)
+    if (entry.first == observer) return true;
+  return false;
 }
 
 IPolicyProvider* CreatePolicyProvider(const PolicyContext_s& context) {

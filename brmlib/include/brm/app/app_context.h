@@ -7,7 +7,8 @@
 // Texts go to and come from the file in the system ANSI code page. Results
 // are 1 for success and 0 otherwise. A key, value or section holding a
 // carriage return or a line feed is refused by every writer: in an INI file
-// it would start a line of its own, that is, another key.
+// it would start a line of its own, that is, another key. So is a key
+// holding "=", which would end the key there.
 //
 // The host makes one process-wide context with CreateAppContext and reaches
 // it through GetAppContext. Contexts are used by one thread at a time.

@@ -80,7 +80,8 @@ BRM_API int ComposeLogMetaInfo(Brm::CStringT<char>& out, const Brm::CStringT<cha
                                const Brm::CStringT<char>& cipheredPassword,
                                const Brm::CStringT<char>& cipherSignature,
                                const Brm::CStringT<char>& loggerInfo);
-// 1 when all four values were found and are not empty.
+// 1 when all four values were found and are not empty; `out` holds what
+// was found of them, nothing else.
 BRM_API int ParseLogMetaData(const Brm::CStringT<char>& text, MetaData_s& out);
 
 }  // namespace kcryptor

@@ -2,10 +2,13 @@
 // finished lines (the caller formats them; nothing is added). Its lines go
 // to numbered files "<name>_<i>.log" in the product's logs folder, rotated
 // by the process log's rules, with the index in
-// "<name>_last_log_file_id.txt". A group without a name writes to the
-// default log file. A line written again on a thread that is already inside
-// PrintLog (from code the write set off) is kept and written before that
-// thread's next line, or when the group goes.
+// "<name>_last_log_file_id.txt". Groups of one name, in one process or in
+// several, share the process log's kind of lock for their files, so their
+// lines are neither lost nor torn and they rotate as one. A group without a
+// name writes to the default log file. A line written again on a thread that
+// is already inside PrintLog (from code the write set off) is kept and
+// written before that thread's next line, or when the group goes; a group
+// that could not get its thread slot writes every line at once.
 #pragma once
 
 #include <brm/base/sync.h>
@@ -17,7 +20,8 @@
 
 namespace logging {
 struct LogFileState;
-}
+class FamilyLock;
+}  // namespace logging
 
 namespace Brm {
 
@@ -44,7 +48,7 @@ class BRM_API CLogGroup {
   void PrintLogImpl(const std::string& line);
 
   logging::LogFileState* fileState_;
-  CCritical fileLock_;
+  logging::FamilyLock* fileLock_;  // owned
   unsigned int groupId_;
   unsigned long slot_;  // thread-local storage index; non-zero on a thread inside PrintLog
   std::vector<std::string> cachedLines_;

@@ -9,12 +9,18 @@
 // its caller and never changes the thread's last error; a FATAL line does not
 // end the process.
 //
-// Processes that log to the same file family (the one file of the path
-// initialiser, or folder and name of the rotating one) share a lock whose
-// name holds the user's SID and whose access list admits that user only.
-// The lock is waited for a bounded time: a line whose lock cannot be had in
-// time (held by a stuck process, or denied by a squatter's access list) is
-// written all the same and counted (GetLogLockFailures).
+// Processes of one user and session that log to the same file family (the
+// one file of the path initialiser, or folder and name of the rotating one,
+// however the folder is spelled) share a lock; log groups of one name share
+// it too. Its name is local to the session and holds the user's SID, and its
+// access list admits that user only. Files are opened for appending, so a
+// line lands whole at the end. The lock is waited for a bounded time, and
+// never while the process's own lock is held, so a line of another thread is
+// not held up by that wait. A line whose lock cannot be had in time (held by
+// a stuck process, or denied by a squatter's access list) is written all the
+// same and counted (GetLogLockFailures); after a long wait, lines only try
+// the lock for a while, so a holder that never lets go costs one bounded
+// wait, not one per line.
 #pragma once
 
 #include <brm/export.h>
@@ -82,6 +88,11 @@ BRM_API long GetLogLockFailures();
 // and name joined by a backslash); for tools and tests that must meet the
 // same lock.
 BRM_API std::wstring GetLogLockName(const wchar_t* family);
+// The wait for the cross-process lock (WaitForSingleObject unless a test set
+// another); it answers as WaitForSingleObject does. The setter takes the new
+// function (null restores the system's own) and returns the one it replaced.
+typedef unsigned long (*LockWaitFunction)(void* mutex, unsigned long timeoutMs);
+BRM_API LockWaitFunction SetLogLockWaitForTesting(LockWaitFunction wait);
 
 // Seams. The debugger output (OutputDebugStringA) and the start of the error
 // display program; each setter takes the new function (null restores the

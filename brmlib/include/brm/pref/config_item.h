@@ -151,8 +151,9 @@ class BRM_API ConfigItemTable {
   std::map<int, Value*> m_defaults;  // owned; items get copies
 };
 
-// Null equals only null; Booleans, Integers and Strings compare by content;
-// any other pair, values of different kinds included, counts as the same.
+// Null equals only null; values of different kinds differ; Booleans,
+// Integers and Strings compare by content; two values of any other one kind
+// count as the same.
 BRM_API int IsSameValue(const Value* a, const Value* b);
 
 }  // namespace kpref

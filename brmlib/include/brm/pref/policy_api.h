@@ -29,8 +29,9 @@ BRM_API int QueryStringPolicyValueFromMemory(kpref::kPolicyId id, CStringT<wchar
 
 // The user's own setting. With `notify` the provider tells its observers at
 // once (all but `source`), else the change waits for the next notification.
-// 1 when the value was taken: ids 21 and 22 answer 0 when there is no
-// application context or its settings file could not be written.
+// 1 when the user's value is now the one given (of the kind given): ids 21
+// and 22 answer 0 when there is no application context or its settings file
+// could not be written.
 BRM_API int UpdateUserSettingAsBoolean(kpref::kPolicyId id, const int& value, int notify,
                                        kpref::IPolicyUpdateObserver* source);
 BRM_API int UpdateUserSettingAsInt32(kpref::kPolicyId id, const int& value, int notify,

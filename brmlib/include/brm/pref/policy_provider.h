@@ -110,6 +110,7 @@ class BRM_API PolicyProvider : public IPolicyProvider,
   typedef std::vector<std::pair<IPolicyUpdateObserver*, std::set<int> > > ObserverList;
 
   void NotifyObservers(const std::set<int>& changed, int force, IPolicyUpdateObserver* skip);
+  bool IsObserver(IPolicyUpdateObserver* observer) const;
   void PostReload();
 
   int m_started;

@@ -1,0 +1,177 @@
+#include "log_lock.h"
+
+#include <sddl.h>
+
+#include <vector>
+
+#include <brm/logging/logging.h>
+#include <brm/text/cstring.h>
+#include <brm/text/md5.h>
+
+#include "contained_path.h"
+
+namespace logging {
+
+namespace {
+
+// A line waits at most kLockWaitMs for the mutex. A wait that ran out, or
+// that took kSlowLockMs or more (lines hold it for far less, even on a busy
+// machine), means a holder that does not let go, or lets go only now and
+// then: for kOutOfReachMs lines then only try the mutex.
+const DWORD kLockWaitMs = 2000;
+const ULONGLONG kSlowLockMs = 1000;
+const ULONGLONG kOutOfReachMs = 60000;
+
+std::atomic<long> g_lockFailures{0};
+std::atomic<LockWaitFunction> g_lockWait{nullptr};
+
+// A clock that stays exact under load (the tick count may lag behind).
+ULONGLONG Milliseconds() {
+  LARGE_INTEGER count = {}, frequency = {};
+  ::QueryPerformanceCounter(&count);
+  ::QueryPerformanceFrequency(&frequency);
+  return frequency.QuadPart ? static_cast<ULONGLONG>(count.QuadPart) * 1000 / frequency.QuadPart : 0;
+}
+
+unsigned long SystemLockWait(void* mutex, unsigned long timeoutMs) {
+  return ::WaitForSingleObject(mutex, timeoutMs);
+}
+
+// The user's SID as text; empty when the token cannot be read.
+std::wstring UserSid() {
+  platform::UniqueKernelHandle token;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.put())) return std::wstring();
+  DWORD size = 0;
+  ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+  std::vector<unsigned char> buffer(size ? size : 1);
+  if (!size || !::GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size))
+    return std::wstring();
+  platform::UniqueLocalMemory<wchar_t*> sid;
+  if (!::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, sid.put()))
+    return std::wstring();
+  return sid.get();
+}
+
+// A mutex that admits this user alone.
+HANDLE CreateUserMutex(const std::wstring& name) {
+  const std::wstring sddl = L"D:P(A;;GA;;;" + UserSid() + L")";
+  platform::UniqueLocalMemory<PSECURITY_DESCRIPTOR> descriptor;
+  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, descriptor.put(),
+                                                              nullptr))
+    return nullptr;
+  SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor.get(), FALSE};
+  return ::CreateMutexW(&attributes, FALSE, name.c_str());
+}
+
+std::wstring Lowered(std::wstring text) {
+  if (!text.empty()) ::CharLowerBuffW(&text[0], static_cast<DWORD>(text.size()));
+  for (wchar_t& unit : text)
+    if (unit == L'\\') unit = L'/';
+  return text;
+}
+
+// The family with its folder resolved, so that every spelling of one folder
+// (short names, "." and "..", doubled or final separators, the "\\?\"
+// prefix, mapped drives, links) gives the same text.
+std::wstring ResolvedFamily(const std::wstring& family) {
+  const std::wstring full = Brm::detail::FullPath(family);
+  const size_t separator = full.find_last_of(L"\\/");
+  if (full.empty() || separator == std::wstring::npos) return family;
+  std::wstring folder = Brm::detail::ResolvedPath(full.substr(0, separator + 1));
+  if (folder.empty()) folder = Brm::detail::WithoutFinalSeparator(full.substr(0, separator + 1));
+  return folder + L"\\" + full.substr(separator + 1);
+}
+
+}  // namespace
+
+long GetLogLockFailures() {
+  return g_lockFailures.load();
+}
+
+LockWaitFunction SetLogLockWaitForTesting(LockWaitFunction wait) {
+  return g_lockWait.exchange(wait);
+}
+
+std::wstring GetLogLockName(const wchar_t* family) {
+  const std::wstring key = Lowered(ResolvedFamily(family ? family : L""));
+  const Brm::CStringT<wchar_t> digest = Brm::KMMD5Hex(Brm::CStringT<wchar_t>(key.c_str()));
+  // Local: no other session can take or hold it.
+  return L"Local\\BrmLog." + UserSid() + L"." + digest.c_str();
+}
+
+FamilyLock::FamilyLock() {
+  ::InitializeCriticalSection(&section_);
+  ::InitializeCriticalSection(&state_);
+}
+
+FamilyLock::~FamilyLock() {
+  ::DeleteCriticalSection(&state_);
+  ::DeleteCriticalSection(&section_);
+}
+
+void FamilyLock::SetFamily(bool shared, const std::wstring& family) {
+  if (owner_.load() == ::GetCurrentThreadId()) return;
+  const std::wstring name = shared ? GetLogLockName(family.c_str()) : std::wstring();
+  ::EnterCriticalSection(&state_);
+  if (shared != shared_ || name != name_) {
+    shared_ = shared;
+    name_ = name;
+    mutex_.reset();
+    outOfReachSince_ = 0;
+  }
+  ::LeaveCriticalSection(&state_);
+}
+
+FamilyLock::Mutex FamilyLock::CurrentMutex() {
+  ::EnterCriticalSection(&state_);
+  if (shared_ && !mutex_) {
+    HANDLE mutex = CreateUserMutex(name_);
+    if (mutex) mutex_ = std::make_shared<platform::UniqueKernelHandle>(mutex);
+  }
+  Mutex mutex = mutex_;
+  const bool missing = shared_ && !mutex;
+  ::LeaveCriticalSection(&state_);
+  if (missing) ++g_lockFailures;
+  return mutex;
+}
+
+bool FamilyLock::OutOfReach() const {
+  const ULONGLONG since = outOfReachSince_.load();
+  return since != 0 && ::GetTickCount64() - since < kOutOfReachMs;
+}
+
+void FamilyLock::Lock() {
+  const DWORD self = ::GetCurrentThreadId();
+  if (owner_.load() == self) {
+    ++depth_;
+    return;
+  }
+  Mutex mutex = CurrentMutex();
+  if (mutex) {
+    const bool reach = !OutOfReach();
+    const LockWaitFunction wait = g_lockWait.load();
+    const ULONGLONG start = Milliseconds();
+    const DWORD result = (wait ? wait : SystemLockWait)(mutex->get(), reach ? kLockWaitMs : 0);
+    const bool acquired = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+    if (reach && (!acquired || Milliseconds() - start >= kSlowLockMs))
+      outOfReachSince_ = ::GetTickCount64() | 1;
+    if (!acquired) {
+      ++g_lockFailures;
+      mutex.reset();
+    }
+  }
+  ::EnterCriticalSection(&section_);
+  owner_ = self;
+  depth_ = 1;
+  held_ = mutex;
+}
+
+void FamilyLock::Unlock() {
+  if (--depth_ > 0) return;
+  if (held_) ::ReleaseMutex(held_->get());
+  held_.reset();
+  owner_ = 0;
+  ::LeaveCriticalSection(&section_);
+}
+
+}  // namespace logging
