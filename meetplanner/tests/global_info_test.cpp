@@ -307,7 +307,7 @@ TEST_F(GlobalInfoTest, AlternateHostsAppendOnlyNewAddresses) {
 
   WriteBytes(L"alternateHosts.json",
              "[{\"displayName\":\"Ann\",\"email\":\"ANN@X.COM\"},7,{\"other\":true}]");
-  info.SetRecentAlternateHosts({{L"Ann again", L"ann@x.com"}, {L"Bob", L"bob@x.com"}});
+  info.GetRecentAlternateHosts({{L"Ann again", L"ann@x.com"}, {L"Bob", L"bob@x.com"}});
   EXPECT_EQ(info.SaveAlternateHosts(), 1);
   EXPECT_EQ(ReadBytes(L"alternateHosts.json"),
             "[{\"displayName\":\"Ann\",\"email\":\"ANN@X.COM\"},7,{\"other\":true},"
@@ -323,7 +323,7 @@ TEST_F(GlobalInfoTest, AlternateHostsAppendOnlyNewAddresses) {
 TEST_F(GlobalInfoTest, FailedAlternateHostsWriteIsNoSuccess) {
   WriteBytes(L"alternateHosts.json", "[]");
   CGlobalInfo info;
-  info.SetRecentAlternateHosts({{L"Bob", L"bob@x.com"}});
+  info.GetRecentAlternateHosts({{L"Bob", L"bob@x.com"}});
   {
     platform::UniqueKernelHandle holder(::CreateFileW(PathOf(L"alternateHosts.json").c_str(), GENERIC_READ,
                                                       FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -343,7 +343,7 @@ TEST_F(GlobalInfoTest, DamagedAlternateHostsFileIsLeftAsItIs) {
     meetplanner_test::LogCapture log;
     info.LoadAlternateHosts(hosts);
     EXPECT_EQ(hosts.size(), 1u) << bytes;
-    info.SetRecentAlternateHosts({{L"Bob", L"bob@x.com"}});
+    info.GetRecentAlternateHosts({{L"Bob", L"bob@x.com"}});
     EXPECT_EQ(info.SaveAlternateHosts(), 0) << bytes;
     EXPECT_EQ(ReadBytes(L"alternateHosts.json"), bytes);
     EXPECT_FALSE(log.lines().empty());

@@ -77,18 +77,18 @@ TEST(ScheduleForList, PersonalMeetingCache) {
   EXPECT_FALSE(list.HasPmi(L"999"));
   EXPECT_FALSE(list.HasPmi(L"")) << "a host without a personal meeting ID is not found by an empty one";
 
-  list.SetPmiMeetingSettings(L"999", L"{\"x\":1}");
-  EXPECT_TRUE(list.GetPmiMeetingSettings(L"999").IsEmpty());
-  list.SetPmiMeetingSettings(L"Ab12", L"{\"usePMI\":true}");
+  list.SetHostDisplayName(L"999", L"{\"x\":1}");
+  EXPECT_TRUE(list.GetHostIdByEmail(L"999").IsEmpty());
+  list.SetHostDisplayName(L"Ab12", L"{\"usePMI\":true}");
   std::vector<ScheduleForHost> hosts;
   list.GetHosts(hosts);
   EXPECT_STREQ(hosts[0].pmiMeetingSettings.c_str(), L"{\"usePMI\":true}");
   EXPECT_TRUE(hosts[1].pmiMeetingSettings.IsEmpty()) << "only the first host with the ID";
-  EXPECT_STREQ(list.GetPmiMeetingSettings(L"AB12").c_str(), L"{\"usePMI\":true}");
+  EXPECT_STREQ(list.GetHostIdByEmail(L"AB12").c_str(), L"{\"usePMI\":true}");
 
   list.SetScheduleForCountries(
       L"{\"bosses\":[{\"email\":\"a\",\"pmi\":\"AB12\",\"availableDialinCountry\":{}}]}");
-  EXPECT_TRUE(list.GetPmiMeetingSettings(L"AB12").IsEmpty()) << "a new reply replaces the cache";
+  EXPECT_TRUE(list.GetHostIdByEmail(L"AB12").IsEmpty()) << "a new reply replaces the cache";
 }
 
 }  // namespace

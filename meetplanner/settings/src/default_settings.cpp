@@ -31,7 +31,7 @@ bool ParseObject(const Brm::CStringT<wchar_t>& text, Json::Value* value) {
 
 }  // namespace
 
-bool IsUsePMIForcedByRegistry() {
+bool IsUsePmiForced() {
   DWORD machine = 0;
   DWORD user = 0;
   if (!ReadRegDwordAnyView(HKEY_LOCAL_MACHINE, kOutlookPluginKey, L"usePMI", &machine)) machine = 0;
@@ -80,7 +80,7 @@ bool CDefaultSettings::IsRegistryDefaultDifferent() const {
   bool joinUrl = state_.profileAddJoinUrlToLocation;
   ReadForceIncludeUrlInLocation(&joinUrl);
   if (joinUrl != state_.profileAddJoinUrlToLocation) return true;
-  const bool usePmi = state_.profileUsePmi || IsUsePMIForcedByRegistry();
+  const bool usePmi = state_.profileUsePmi || IsUsePmiForced();
   return usePmi != state_.profileUsePmi;
 }
 
@@ -101,15 +101,21 @@ void CDefaultSettings::StoreDefaultSettings(bool differs, const Brm::CStringT<wc
 }
 
 bool CDefaultSettings::SaveDefaultSettingFile(const Brm::CStringT<wchar_t>& settingsJson) const {
-  Json::Value settings;
-  if (!ParseObject(settingsJson, &settings)) {
+  Brm::CStringT<wchar_t> text = settingsJson;
+  if (!AddCommonSettings(text)) {
     WLOG(0) << L"Settings that are not a JSON object are not stored as defaults";
     return false;
   }
+  return WriteDefaultSettingFile(state_.fileAccount, text);
+}
+
+bool CDefaultSettings::AddCommonSettings(Brm::CStringT<wchar_t>& settingsJson) const {
+  Json::Value settings;
+  if (!ParseObject(settingsJson, &settings)) return false;
   StripMeetingSpecificSettings(settings);
   settings["addJoinUrlToLocation"] = state_.addJoinUrlToLocation;
-  return WriteDefaultSettingFile(state_.fileAccount,
-                                 meetplanner::FromUtf8(meetplanner::WriteCompactJson(settings)));
+  settingsJson = meetplanner::FromUtf8(meetplanner::WriteCompactJson(settings));
+  return true;
 }
 
 bool CDefaultSettings::SavePMIDefaultSettingFile(bool usePmi) const {

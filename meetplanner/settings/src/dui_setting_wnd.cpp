@@ -238,7 +238,7 @@ void CDuiSettingWnd::OnCreate() {
   ApplyOptionLocks();
   InitAlternateHostPicker();
   UpdateDataToUI();
-  UpdateDisablePMIWarning();
+  UpdatePmiDisabledWarning();
   InitAccessibleNames();
   AttachPasswordTip();
   FitWindowToContent();
@@ -324,8 +324,8 @@ void CDuiSettingWnd::ApplyCreationTexts() {
     c.chk_audiowatermark->SetCheck(gates.IsLocked(12) && p.audioWatermarkSupported);
   }
 
-  if (!gates.IsAlternateHostsSupported()) SetVisible(c.panel_alternatehost, false);
-  if (!gates.IsDialinCountrySupported() || p.enableTsp) ShowDialinCountrySelector(false);
+  if (!gates.IsAlternateHostOffered()) SetVisible(c.panel_alternatehost, false);
+  if (!gates.IsDialinCountrySelectable() || p.enableTsp) ShowDialinCountrySelector(false);
 }
 
 // Wider windows for the languages whose texts run longer.
@@ -441,8 +441,8 @@ void CDuiSettingWnd::BindControls() {
   Bind(m, L"lb_pwderr_info", L"Label", c.lb_pwderr_info, ids::kPasswordError);
   if (c.edit_pwd != nullptr) {
     c.edit_pwd->SetPromptText(LoadPlannerString(ids::kPasswordPrompt).c_str());
-    c.edit_pwd->SetValidChars(model_.Gates().IsPasswordCharactersSupported() ? kPasswordCharacters
-                                                                             : kPasswordCharactersNarrow);
+    c.edit_pwd->SetValidChars(model_.Gates().IsExtendedPasswordCharsSupported() ? kPasswordCharacters
+                                                                                : kPasswordCharactersNarrow);
   }
   if (c.lb_passwordhelp != nullptr)
     c.lb_passwordhelp->SetToolTip(LoadPlannerString(ids::kPasswordHelp).c_str());
@@ -619,7 +619,7 @@ void CDuiSettingWnd::OnOK() {
   const SettingsControls& c = controls_;
   if (c.chk_saveandnotshowagain != nullptr) {
     WriteShowSetting(!c.chk_saveandnotshowagain->IsSelected(),
-                     p.ownerIsBoss ? p.scheduleForHost.email.c_str() : nullptr);
+                     model_.IsOwnerScheduleForHost() ? p.scheduleForHost.email.c_str() : nullptr);
   }
   if (c.chk_warningNotShow != nullptr && c.chk_warningNotShow->IsVisible() &&
       c.chk_warningNotShow->IsSelected())

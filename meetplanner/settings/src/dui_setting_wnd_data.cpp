@@ -190,16 +190,16 @@ void CDuiSettingWnd::UpdateDataToUI() {
   }
 
   // 10. to 12.
-  SetVisible(c.chk_waitingroom, model_.Gates().IsWaitingRoomSupported());
+  SetVisible(c.chk_waitingroom, model_.Gates().IsWaitingRoomOffered());
   Select(c.chk_waitingroom, s.chk_waitingroom);
   Select(c.chk_joinbeforehost, s.chk_joinbeforehost);
-  if (c.combo_jbhtime != nullptr && model_.Gates().IsJbhTimeSupported() && !model_.IsRecurring()) {
+  if (c.combo_jbhtime != nullptr && model_.Gates().IsJbhTimeOffered() && !model_.IsRecurring()) {
     // 20 minutes or any other time past the list: "any time".
     int entry = s.combo_jbhtime / 5 - 1;
     if (entry < 0) entry = 3;
     SelectEntry(c.combo_jbhtime, entry);
   }
-  SetVisible(c.chk_muteuponentry, model_.Gates().IsMuteOnEntrySupported());
+  SetVisible(c.chk_muteuponentry, model_.Gates().IsMuteOnEntryOffered());
   Select(c.chk_muteuponentry, s.chk_muteuponentry);
   Select(c.chk_signedinuser, s.chk_signedinuser);
 
@@ -245,7 +245,7 @@ void CDuiSettingWnd::UpdateDataToUI() {
   ShowAutoRecording();
 
   // 20. The dial-in countries go with telephone audio.
-  if (model_.Gates().IsDialinCountrySupported() && !tsp)
+  if (model_.Gates().IsDialinCountrySelectable() && !tsp)
     ShowDialinCountrySelector(s.m_nAudioOption == 0 || s.m_nAudioOption == 2);
 
   // 21.
@@ -277,7 +277,7 @@ void CDuiSettingWnd::UpdateUIToData() {
     s.radiobtn_hostvideoon = c.radiobtn_hostvideoon->IsSelected();
 
   // 2. The join-before-host time counts only where it can be chosen.
-  if (model_.Gates().IsJbhTimeSupported() && !s.personal_meetingid && !model_.IsRecurring()) {
+  if (model_.Gates().IsJbhTimeOffered() && !s.personal_meetingid && !model_.IsRecurring()) {
     ReadJbhTime();
   } else {
     s.combo_jbhtime = 0;

@@ -98,13 +98,18 @@ void CDuiSettingWnd::ReadInvitationLanguage() {
   model_.state.combo_inviteLanguage = languages[entry].code;
 }
 
+void CDuiSettingWnd::ShowJbhTimeRow(bool show) {
+  SettingsControls& c = controls_;
+  if (c.combo_jbhtime != nullptr) c.combo_jbhtime->SetVisible(show);
+  if (c.lb_jhbbeforestart != nullptr) c.lb_jhbbeforestart->SetVisible(show);
+}
+
 void CDuiSettingWnd::InitJbhTimeControls() {
   SettingsControls& c = controls_;
   if (c.combo_jbhtime == nullptr || c.lb_jhbbeforestart == nullptr) return;
-  const bool offered = model_.Gates().IsJbhTimeSupported();
+  const bool offered = model_.Gates().IsJbhTimeOffered();
   const bool shown = offered && !model_.state.personal_meetingid && !model_.IsRecurring();
-  c.combo_jbhtime->SetVisible(shown);
-  c.lb_jhbbeforestart->SetVisible(shown);
+  ShowJbhTimeRow(shown);
   c.lb_jhbbeforestart->SetEnabled(!model_.Gates().IsLocked(4));
   if (!offered) return;
   const std::wstring minutes = LoadPlannerString(ids::kJbhMinutes);

@@ -24,6 +24,16 @@ bool Append(const wchar_t (&set)[N], int count, std::wstring& text) {
   return true;
 }
 
+bool AppendRandomDigits(int count, std::wstring& text) {
+  return Append(kDigits, count, text);
+}
+bool AppendRandomAlphanumerics(int count, std::wstring& text) {
+  return Append(kAlphanumerics, count, text);
+}
+bool AppendRandomPasswordChars(int count, std::wstring& text) {
+  return Append(kPasswordChars, count, text);
+}
+
 }  // namespace
 
 bool GenerateRandomPassword(const CUserConfig* config, Brm::CStringT<wchar_t>& password) {
@@ -38,14 +48,15 @@ bool GenerateRandomPassword(const CUserConfig* config, Brm::CStringT<wchar_t>& p
   std::wstring text;
   bool drawn = true;
   if (mixed) {
-    drawn = Append(kDigits, 1, text);
+    drawn = AppendRandomDigits(1, text);
     if (drawn && (rules & kPasswordLetter)) drawn = Append(kLetters, 1, text);
     if (drawn && (rules & kPasswordSpecial)) drawn = Append(kSpecials, 1, text);
-    if (drawn) drawn = Append(kPasswordChars, length - static_cast<int>(text.size()), text);
+    if (drawn) drawn = AppendRandomPasswordChars(length - static_cast<int>(text.size()), text);
   } else if (rules == 0 && config->IsUserOption4Bit22()) {
-    drawn = Append(kDigits, 1, text) && Append(kLetters, 1, text) && Append(kAlphanumerics, length - 2, text);
+    drawn = AppendRandomDigits(1, text) && Append(kLetters, 1, text) &&
+            AppendRandomAlphanumerics(length - 2, text);
   } else {
-    drawn = Append(kDigits, length, text);
+    drawn = AppendRandomDigits(length, text);
   }
   if (!drawn) return false;
   password = text.c_str();

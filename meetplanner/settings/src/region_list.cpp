@@ -52,8 +52,8 @@ RegionColumns SplitRegionColumns(size_t count) {
   return columns;
 }
 
-RegionSelectionVerdict CheckRegionSelection(bool controlsPresent, bool customizationChecked,
-                                            const std::vector<bool>& rowsChecked) {
+RegionSelectionVerdict ValidateDataCenterRegions(bool controlsPresent, bool customizationChecked,
+                                                 const std::vector<bool>& rowsChecked) {
   RegionSelectionVerdict verdict;
   if (!controlsPresent) return verdict;
   verdict.noteVisible = customizationChecked;

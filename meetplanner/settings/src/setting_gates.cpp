@@ -46,49 +46,56 @@ bool CSettingGates::IsLocked(int bit) const {
   }
 }
 
-bool CSettingGates::IsLocalRecordingOffered() const {
-  return Has(kCapAutoRecording) && Profile() && Profile()->IsUserOptionBit51Clear();
-}
-bool CSettingGates::IsCloudRecordingOffered() const {
-  return Has(kCapAutoRecording) && Profile() && Profile()->IsUserOptionBit28();
+void CSettingGates::GetAutoRecordingOffered(bool& local, bool& cloud) const {
+  const CUserProfile* profile = Has(kCapAutoRecording) ? Profile() : nullptr;
+  local = profile && profile->IsUserOptionBit51Clear();
+  cloud = profile && profile->IsUserOptionBit28();
 }
 bool CSettingGates::IsAutoRecordingOffered() const {
-  return IsLocalRecordingOffered() || IsCloudRecordingOffered();
+  bool local = false, cloud = false;
+  GetAutoRecordingOffered(local, cloud);
+  return local || cloud;
 }
-bool CSettingGates::IsMuteOnEntrySupported() const {
+bool CSettingGates::IsAutoRecordingByDefault() const {
+  return Profile() && Profile()->IsUserOptionBit5();
+}
+bool CSettingGates::IsCloudRecordingByDefault() const {
+  return Profile() && Profile()->IsUserOptionBit30();
+}
+bool CSettingGates::IsMuteOnEntryOffered() const {
   return Has(kCapMuteOnEntry);
 }
-bool CSettingGates::IsAlternateHostsSupported() const {
+bool CSettingGates::IsAlternateHostOffered() const {
   return Has(kCapAlternateHosts) && Profile() && Profile()->IsPaidUser();
 }
-bool CSettingGates::IsDialinCountrySupported() const {
+bool CSettingGates::IsDialinCountrySelectable() const {
   return Has(kCapDialinCountry) && sources_.config && sources_.config->IsSupportFeatureBit0();
 }
 bool CSettingGates::IsPublicEventSupported() const {
   return Has(kCapPublicEvent) && Profile() && Profile()->IsUserOption3Bit3();
 }
-bool CSettingGates::IsAudioWatermarkSupported() const {
+bool CSettingGates::IsAudioWatermarkOffered() const {
   return Has(kCapAudioWatermark) && Profile() && Profile()->IsUserOption3Bit7();
 }
-bool CSettingGates::IsScheduleForSupported() const {
+bool CSettingGates::IsPerHostSettingsOffered() const {
   return Has(kCapScheduleFor);
 }
 bool CSettingGates::IsInviteLanguageSupported() const {
   return Has(kCapInviteLanguage);
 }
-bool CSettingGates::IsWaitingRoomSupported() const {
+bool CSettingGates::IsWaitingRoomOffered() const {
   return Has(kCapWaitingRoom);
 }
-bool CSettingGates::IsJbhTimeSupported() const {
+bool CSettingGates::IsJbhTimeOffered() const {
   return Has(kCapJbhTime) && Profile() && Profile()->IsUserOption3Bit27();
 }
 bool CSettingGates::IsMeetingAuthSupported() const {
   return Has(kCapMeetingAuth) && Profile() && Profile()->IsDialinOptionSet();
 }
-bool CSettingGates::IsPasswordCharactersSupported() const {
+bool CSettingGates::IsExtendedPasswordCharsSupported() const {
   return Has(kCapPasswordCharacters);
 }
-bool CSettingGates::IsRegionCustomizationSupported() const {
+bool CSettingGates::IsAdditionalRegionsOffered() const {
   return Has(kCapRegionCustomization) && Profile() && Profile()->IsUserOption3Bit37();
 }
 

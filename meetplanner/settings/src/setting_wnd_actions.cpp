@@ -102,7 +102,7 @@ void CDuiSettingWnd::OnAudioTypeChanged() {
     c.edit_3rdPartyAudio->SetEnabled(third);
   }
   const bool telephony = IsSelected(c.radiobtn_audio_both) || IsSelected(c.radiobtn_audio_telephony);
-  if (model_.Gates().IsDialinCountrySupported() && !model_.permissions.enableTsp &&
+  if (model_.Gates().IsDialinCountrySelectable() && !model_.permissions.enableTsp &&
       c.panel_country_selector != nullptr) {
     ShowDialinCountrySelector(telephony);
   }

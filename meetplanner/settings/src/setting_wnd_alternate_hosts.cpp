@@ -121,7 +121,7 @@ void CDuiSettingWnd::ConvertTypedAlternateHosts(bool force) {
   // Setting the text below tells of a change again: nothing is left to convert.
   if (convertingAlternateHosts_) return;
   CBuddySelectBoxUI* box = GetAlternateHostBox();
-  if (box == nullptr || box->GetRichEdit() == nullptr || !model_.Gates().IsAlternateHostsSupported()) return;
+  if (box == nullptr || box->GetRichEdit() == nullptr || !model_.Gates().IsAlternateHostOffered()) return;
   DuiLib::CRichEditUI* edit = box->GetRichEdit();
 
   std::wstring text = edit->GetText().GetData();
@@ -170,7 +170,7 @@ void CDuiSettingWnd::ConvertTypedAlternateHosts(bool force) {
 
 void CDuiSettingWnd::CollectAlternateHosts(std::vector<Brm::CStringT<wchar_t>>& emails) const {
   CBuddySelectBoxUI* box = GetAlternateHostBox();
-  if (box == nullptr || !model_.Gates().IsAlternateHostsSupported()) return;
+  if (box == nullptr || !model_.Gates().IsAlternateHostOffered()) return;
   emails.clear();
   std::set<Brm::CStringT<wchar_t>> keys;
   box->GetSelectedKeys(keys);
@@ -184,11 +184,11 @@ void CDuiSettingWnd::RememberAlternateHosts(const std::vector<Brm::CStringT<wcha
   std::vector<PersonEntry> hosts;
   for (const Brm::CStringT<wchar_t>& email : emails)
     hosts.push_back(PersonEntry{GetDisplayNameForEmail(email), email});
-  if (CGlobalInfo* global = CGlobalInfo::Get()) global->SetRecentAlternateHosts(hosts);
+  if (CGlobalInfo* global = CGlobalInfo::Get()) global->GetRecentAlternateHosts(hosts);
 }
 
 void CDuiSettingWnd::ReadAlternateHosts() {
-  if (!model_.Gates().IsAlternateHostsSupported()) return;
+  if (!model_.Gates().IsAlternateHostOffered()) return;
   ConvertTypedAlternateHosts(true);
   std::vector<Brm::CStringT<wchar_t>>& hosts = model_.state.selectedbox_alternatehost;
   hosts.clear();

@@ -101,7 +101,7 @@ void Apply(CPaintManagerUI& manager, const SettingsStringLoader& loadString, con
 
 }  // namespace
 
-void InitSettingsAccessibleNames(CPaintManagerUI& manager, const SettingsStringLoader& loadString) {
+void SetAccessibleNames(CPaintManagerUI& manager, const SettingsStringLoader& loadString) {
   for (const NameRule& rule : kRules) Apply(manager, loadString, rule);
   UpdateJbhAccessibleNames(manager);
   for (const NameRule& rule : kLaterRules) Apply(manager, loadString, rule);
@@ -138,8 +138,8 @@ void SetJoinBeforeHostText(CPaintManagerUI& manager, const SettingsStringLoader&
 
 void CDuiSettingWnd::InitAccessibleNames() {
   if (manager_ == nullptr) return;
-  InitSettingsAccessibleNames(
-      *manager_, [](unsigned id) { return Brm::CStringT<wchar_t>(LoadPlannerString(id).c_str()); });
+  SetAccessibleNames(*manager_,
+                     [](unsigned id) { return Brm::CStringT<wchar_t>(LoadPlannerString(id).c_str()); });
 }
 
 void CDuiSettingWnd::UpdateJbhAccessibleNames() {

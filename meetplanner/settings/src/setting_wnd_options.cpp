@@ -51,9 +51,9 @@ void CDuiSettingWnd::SetMoreOptionsExpanded(bool expanded) {
   const bool pmi = c.personal_meetingid != nullptr && c.personal_meetingid->IsSelected();
 
   MoreOptionsInputs in;
-  in.waitingRoomOffered = gates.IsWaitingRoomSupported();
-  in.jbhTimeOffered = gates.IsJbhTimeSupported();
-  in.muteOnEntryOffered = gates.IsMuteOnEntrySupported();
+  in.waitingRoomOffered = gates.IsWaitingRoomOffered();
+  in.jbhTimeOffered = gates.IsJbhTimeOffered();
+  in.muteOnEntryOffered = gates.IsMuteOnEntryOffered();
   in.signedInUsersOffered = gates.IsMeetingAuthSupported();
   in.authOptionCount = model_.permissions.meetingAuths.size();
   in.signedInUsersChecked = c.chk_signedinuser != nullptr && c.chk_signedinuser->GetCheck();
@@ -62,15 +62,14 @@ void CDuiSettingWnd::SetMoreOptionsExpanded(bool expanded) {
   in.loadedAuthOptionReplaced = IsLoadedAuthOptionReplaced();
   in.publicEventOffered = gates.IsPublicEventSupported();
   in.inviteLanguageOffered = gates.IsInviteLanguageSupported();
-  in.audioWatermarkOffered = gates.IsAudioWatermarkSupported();
-  in.localRecordingOffered = gates.IsLocalRecordingOffered();
-  in.cloudRecordingOffered = gates.IsCloudRecordingOffered();
+  in.audioWatermarkOffered = gates.IsAudioWatermarkOffered();
+  gates.GetAutoRecordingOffered(in.localRecordingOffered, in.cloudRecordingOffered);
   in.autoRecordChecked = c.chk_auto_record != nullptr && c.chk_auto_record->GetCheck();
   in.hostIsNotes = GetHostClientKind() == 1;
   in.existingMeeting = model_.IsExistingMeeting();
   in.hasScheduleForHosts = model_.permissions.hasBosses;
   in.scheduleForEmailEmpty = model_.state.combo_schedulefor.IsEmpty();
-  in.alternateHostOffered = gates.IsAlternateHostsSupported();
+  in.alternateHostOffered = gates.IsAlternateHostOffered();
   in.personalMeetingId = pmi;
   in.recurring = model_.IsRecurring();
   in.regionCustomizationChecked =

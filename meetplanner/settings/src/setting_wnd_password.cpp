@@ -65,7 +65,7 @@ void CDuiSettingWnd::UpdateContinueButton() {
   }
   bool alternateHosts = true;
   DuiLib::CControlUI* hostEdit = AlternateHostEdit(c.selectedbox_alternatehost);
-  if (hostEdit != nullptr && model_.Gates().IsAlternateHostsSupported()) {
+  if (hostEdit != nullptr && model_.Gates().IsAlternateHostOffered()) {
     alternateHosts = AreAlternateHostAddressesValid(TextOf(hostEdit));
   }
   if (c.btn_continue != nullptr)
@@ -98,7 +98,7 @@ void CDuiSettingWnd::OnPasswordCheckChanged() {
   if (!on && c.lb_pwderr_info != nullptr) c.lb_pwderr_info->SetVisible(false);
 }
 
-void CDuiSettingWnd::ApplyPasswordRulesForMeetingId() {
+void CDuiSettingWnd::ApplyPmiPasswordRules() {
   SettingsControls& c = controls_;
   if (c.chk_password == nullptr || c.chk_joinbeforehost == nullptr || c.personal_meetingid == nullptr) return;
   const CUserConfig* config = model_.Config();

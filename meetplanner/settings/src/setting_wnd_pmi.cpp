@@ -95,7 +95,7 @@ void CDuiSettingWnd::OnMeetingIdOptionChanged() {
     // The hosts in the box stay with the meeting, whichever its ID.
     ConvertTypedAlternateHosts(false);
     CollectAlternateHosts(s.selectedbox_alternatehost);
-    model_.ReloadDefaults();
+    model_.ApplyProfileDefaults();
     s.personal_meetingid = false;
     DropLoadedAuthOption();
     const CUserConfig* config = model_.Config();
@@ -106,7 +106,7 @@ void CDuiSettingWnd::OnMeetingIdOptionChanged() {
     UpdateDataToUI();
     ApplyScheduleForHost();
   }
-  ApplyPasswordRulesForMeetingId();
+  ApplyPmiPasswordRules();
   RemovePMIChangeReminder();
   RelayoutMeetingOptions();
   FitWindowToContent();
@@ -120,7 +120,7 @@ void CDuiSettingWnd::LoadPMISettings() {
   CGlobalInfo* global = CGlobalInfo::Get();
   CScheduleForList* list = global != nullptr ? global->GetScheduleForList() : nullptr;
   Brm::CStringT<wchar_t> cached;
-  if (list != nullptr) cached = list->GetPmiMeetingSettings(shownPmi_);
+  if (list != nullptr) cached = list->GetHostIdByEmail(shownPmi_);
   const bool wasPmi = s.personal_meetingid;
   if (checked && !cached.IsEmpty()) {
     s.personal_meetingid = true;
@@ -140,7 +140,7 @@ void CDuiSettingWnd::LoadPMISettings() {
     request.SetRequestFlag(1);
     if (request.Action(GetHWND()) == CTickDlg::kDone) {
       const Brm::CStringT<wchar_t> json(request.GetJsonMeetingInfo().c_str());
-      if (checked && list != nullptr) list->SetPmiMeetingSettings(shownPmi_, json);
+      if (checked && list != nullptr) list->SetHostDisplayName(shownPmi_, json);
       // The personal meeting's password is read with its settings.
       s.personal_meetingid = true;
       model_.SetData(json);
@@ -168,7 +168,7 @@ void CDuiSettingWnd::InitScheduleForControls() {
     return;
   std::vector<ScheduleForEntry> bosses = p.bosses;
   const Brm::CStringT<wchar_t>& email = model_.state.combo_schedulefor;
-  if ((p.ownerIsBoss || model_.IsExistingMeeting()) && !email.IsEmpty()) {
+  if ((model_.IsOwnerScheduleForHost() || model_.IsExistingMeeting()) && !email.IsEmpty()) {
     for (auto it = bosses.begin(); it != bosses.end(); ++it) {
       if (it->email.CompareNoCase(email.c_str()) != 0) continue;
       p.scheduleForHost.displayName = it->displayName;
@@ -209,11 +209,11 @@ void CDuiSettingWnd::OnScheduleForChanged() {
   if (email.CompareNoCase(appliedScheduleForEmail_.c_str()) == 0) return;
   UpdateContinueButton();
   UpdatePersonalMeetingIdText();
-  if (!model_.IsExistingMeeting() && model_.Gates().IsScheduleForSupported()) ApplyScheduleForHost();
+  if (!model_.IsExistingMeeting() && model_.Gates().IsPerHostSettingsOffered()) ApplyScheduleForHost();
   appliedScheduleForEmail_ = email;
   RemovePMIChangeReminder();
   if (!IsSelected(controls_.personal_meetingid)) RefreshRegionsForNewMeeting();
-  UpdateDisablePMIWarning();
+  UpdatePmiDisabledWarning();
   RelayoutMeetingOptions();
   FitWindowToContent();
 }
@@ -291,7 +291,7 @@ void CDuiSettingWnd::UpdatePersonalMeetingIdText() {
 // The change reminder.
 
 void CDuiSettingWnd::ShowPMIChangeReminder(DuiLib::CContainerUI* panel) {
-  if (SettingsUpdateGuard::IsRaised() || panel == nullptr || manager_ == nullptr) return;
+  if (!SettingsUpdateGuard::IsIdle() || panel == nullptr || manager_ == nullptr) return;
   if (IsSelected(controls_.new_meetingid) || pmiChangeReminder_ != nullptr) return;
   pmiChangeReminder_ = new CPMIChangeReminder(manager_, this, panel);
   panel->Add(pmiChangeReminder_);
@@ -365,7 +365,7 @@ void CDuiSettingWnd::ShowReminderForChange(DuiLib::TNotifyUI& msg) {
 // ---------------------------------------------------------------------------
 // The disabled-PMI warning.
 
-void CDuiSettingWnd::UpdateDisablePMIWarning() {
+void CDuiSettingWnd::UpdatePmiDisabledWarning() {
   SettingsControls& c = controls_;
   auto* list = static_cast<DuiLib::CComboUI*>(c.combo_schedulefor);
   if (c.panel_meetingid == nullptr || c.new_meetingid == nullptr || c.chk_schedulefor == nullptr ||
@@ -466,9 +466,9 @@ void CDuiSettingWnd::OnRestoreProfileDefaults() {
   model_.RemoveStoredDefaults();
   const CUserProfile* profile = model_.Profile();
   bool usePmi = profile != nullptr && profile->IsUsePMIByDefault();
-  if (IsUsePMIForcedByRegistry()) usePmi = true;
+  if (IsUsePmiForced()) usePmi = true;
   if (!usePmi) {
-    model_.ReloadDefaults();
+    model_.ApplyProfileDefaults();
     s.personal_meetingid = false;
     UpdateDataToUI();
   } else {

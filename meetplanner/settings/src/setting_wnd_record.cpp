@@ -73,8 +73,8 @@ bool CDuiSettingWnd::HandleAuthAndRecordNotify(DuiLib::TNotifyUI& msg) {
 void CDuiSettingWnd::ShowAutoRecording() {
   SettingsControls& c = controls_;
   const CSettingGates& gates = model_.Gates();
-  const bool local = gates.IsLocalRecordingOffered();
-  const bool cloud = gates.IsCloudRecordingOffered();
+  bool local = false, cloud = false;
+  gates.GetAutoRecordingOffered(local, cloud);
   const SettingsState& s = model_.state;
   Show(c.chk_auto_record, local || cloud);
   Show(c.panel_auto_record, local && cloud);
@@ -94,8 +94,9 @@ void CDuiSettingWnd::ShowAutoRecording() {
 
 void CDuiSettingWnd::OnAutoRecordChanged() {
   SettingsControls& c = controls_;
-  const CSettingGates& gates = model_.Gates();
-  const bool both = gates.IsLocalRecordingOffered() && gates.IsCloudRecordingOffered();
+  bool local = false, cloud = false;
+  model_.Gates().GetAutoRecordingOffered(local, cloud);
+  const bool both = local && cloud;
   const bool checked = c.chk_auto_record != nullptr && c.chk_auto_record->GetCheck();
   Show(c.radiobtn_cloud_record, both);
   Show(c.radiobtn_local_record, both);
@@ -108,8 +109,8 @@ void CDuiSettingWnd::ReadAutoRecording() {
   const SettingsControls& c = controls_;
   SettingsState& s = model_.state;
   const CSettingGates& gates = model_.Gates();
-  const bool local = gates.IsLocalRecordingOffered();
-  const bool cloud = gates.IsCloudRecordingOffered();
+  bool local = false, cloud = false;
+  gates.GetAutoRecordingOffered(local, cloud);
   if (!(local || cloud) || c.chk_auto_record == nullptr || !c.chk_auto_record->GetCheck()) {
     s.radiobtn_local_record = false;
     s.radiobtn_cloud_record = false;

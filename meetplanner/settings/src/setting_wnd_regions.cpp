@@ -61,7 +61,7 @@ void CDuiSettingWnd::BuildRegionCheckboxes() {
   } else {
     const CUserProfile* profile = model_.Profile();
     checked = profile != nullptr && profile->IsUserOption3Bit38();
-    offered = model_.Gates().IsRegionCustomizationSupported();
+    offered = model_.Gates().IsAdditionalRegionsOffered();
     if (profile != nullptr)
       input.assign(profile->GetKeyValueList().begin(), profile->GetKeyValueList().end());
   }
@@ -127,7 +127,7 @@ bool CDuiSettingWnd::ValidateRegionSelection() {
   for (const DataCenterRegionItem& item : regionItems_)
     rows.push_back(item.checkbox != nullptr && item.checkbox->GetCheck());
   const RegionSelectionVerdict verdict =
-      CheckRegionSelection(present, present && c.chk_additional_dc_regions->GetCheck(), rows);
+      ValidateDataCenterRegions(present, present && c.chk_additional_dc_regions->GetCheck(), rows);
   if (!present) return verdict.valid;
   c.lb_check_dc_note->SetVisible(verdict.noteVisible);
   RelayoutMeetingOptions();
@@ -149,7 +149,7 @@ void CDuiSettingWnd::ShowRegionChoice() {
   if (c.chk_additional_dc_regions == nullptr) return;
   c.chk_additional_dc_regions->SetCheck(s.chk_additional_dc_regions);
   if (s.chk_additional_dc_regions && c.panel_data_center_region != nullptr) {
-    c.panel_data_center_region->SetVisible(model_.Gates().IsRegionCustomizationSupported() &&
+    c.panel_data_center_region->SetVisible(model_.Gates().IsAdditionalRegionsOffered() &&
                                            !regionItems_.empty());
   }
 }

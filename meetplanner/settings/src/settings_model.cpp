@@ -31,8 +31,8 @@ CSettingsModel::CSettingsModel(const SettingsSources& sources, const Brm::CStrin
   LoadConfigDefaults();
   profileDefaultSettings_ = FormatSettings2JsonStr();
   if (!IsExistingMeeting()) {
-    ApplyStoredUsePmi();
-    if (IsUsePMIForcedByRegistry()) state.personal_meetingid = true;
+    SetSavedUsePMI(ReadStoredDefaultSettings());
+    if (IsUsePmiForced()) state.personal_meetingid = true;
     if (permissions.pmiDisabled) state.personal_meetingid = false;
   }
 }
@@ -76,8 +76,8 @@ void CSettingsModel::LoadConfigDefaults() {
 void CSettingsModel::LoadProfileDefaults() {
   if (!gates_.HasProfile()) return;
   const CUserProfile& profile = *sources_.profile;
-  if (profile.IsUserOptionBit5()) {
-    state.radiobtn_cloud_record = profile.IsUserOptionBit30();
+  if (gates_.IsAutoRecordingByDefault()) {
+    state.radiobtn_cloud_record = gates_.IsCloudRecordingByDefault();
     state.radiobtn_local_record = !state.radiobtn_cloud_record;
   } else {
     state.radiobtn_cloud_record = false;
@@ -90,17 +90,21 @@ void CSettingsModel::LoadProfileDefaults() {
   permissions.publicEventSupported = gates_.IsPublicEventSupported();
   state.chk_publicEvent = profile.IsPublicEventByDefault();
   state.chk_muteuponentry = profile.IsMuteUponEntryByDefault();
-  permissions.audioWatermarkSupported = gates_.IsAudioWatermarkSupported();
+  permissions.audioWatermarkSupported = gates_.IsAudioWatermarkOffered();
   state.chk_audiowatermark = permissions.audioWatermarkSupported && profile.IsAudioWatermarkLocked();
   state.personal_meetingid = profile.IsUsePMIByDefault();
   state.chk_waitingroom = profile.IsWaitingRoomByDefault();
   state.chk_url_in_location = profile.IsUserOption3Bit14Clear();
 }
 
-void CSettingsModel::ApplyStoredUsePmi() {
+Brm::CStringT<wchar_t> CSettingsModel::ReadStoredDefaultSettings() const {
   const wchar_t* account = permissions.ownerIsBoss ? permissions.scheduleForHost.email.c_str() : nullptr;
+  return ReadDefaultSettingFile(account);
+}
+
+void CSettingsModel::SetSavedUsePMI(const Brm::CStringT<wchar_t>& text) {
   Json::Value stored;
-  if (!meetplanner::ParseJson(ToUtf8(ReadDefaultSettingFile(account).c_str()), &stored)) return;
+  if (!meetplanner::ParseJson(ToUtf8(text.c_str()), &stored)) return;
   const Json::Value& usePmi = meetplanner::JsonMember(stored, "usePMI");
   if (!gates_.IsLocked(16) && usePmi.isBool()) state.personal_meetingid = usePmi.asBool();
 }
@@ -120,7 +124,7 @@ void CSettingsModel::WriteCommonMembers(bool profileForm) {
   if (state.m_nAudioOption == 3) d["thirdPartyAudio"] = ToUtf8(state.edit_3rdPartyAudio.c_str());
   d["enableWaitingRoom"] = state.chk_waitingroom;
   d["enableJBH"] = state.chk_joinbeforehost;
-  if (gates_.IsMuteOnEntrySupported()) d["muteOnEntry"] = state.chk_muteuponentry;
+  if (gates_.IsMuteOnEntryOffered()) d["muteOnEntry"] = state.chk_muteuponentry;
   d["meetingPassword"] = state.chk_password ? ToUtf8(state.edit_pwd.c_str()) : std::string();
   if (gates_.IsMeetingAuthSupported() && (profileForm || gates_.HasProfile())) {
     d["isSignedInUsersMeetingOn"] = state.chk_signedinuser;
@@ -153,7 +157,7 @@ void CSettingsModel::WriteCommonMembers(bool profileForm) {
     }
     d["trackingFields"] = fields;
   }
-  if (gates_.IsDialinCountrySupported()) {
+  if (gates_.IsDialinCountrySelectable()) {
     Json::Value dialin(Json::objectValue);
     dialin["hash"] = ToUtf8(state.panel_country_selector.hash.c_str());
     dialin["includedTollfree"] = state.panel_country_selector.includedTollFree;
@@ -180,8 +184,8 @@ Brm::CStringT<wchar_t> CSettingsModel::GetData() {
   } else {
     d["scheduleFor"] = ToUtf8(state.combo_schedulefor.c_str());
   }
-  if (gates_.IsAlternateHostsSupported()) d["alternateHosts"] = TextList(state.selectedbox_alternatehost);
-  if (!state.personal_meetingid && gates_.IsRegionCustomizationSupported()) {
+  if (gates_.IsAlternateHostOffered()) d["alternateHosts"] = TextList(state.selectedbox_alternatehost);
+  if (!state.personal_meetingid && gates_.IsAdditionalRegionsOffered()) {
     d["enableRegionCustomization"] = state.chk_additional_dc_regions;
     d["additionalDCRegions"] = TextList(state.panel_dc_list);
   }

@@ -61,7 +61,7 @@ SettingsLocks CSettingsModel::Locks() const {
     if (gates_.IsLocked(bit)) locks.lockWord |= 1ULL << bit;
   }
   locks.signedInUsersLocked = permissions.signedInUsersLocked;
-  locks.usePmiForced = IsUsePMIForcedByRegistry();
+  locks.usePmiForced = IsUsePmiForced();
   return locks;
 }
 

@@ -58,7 +58,7 @@ void PresentBool(const Json::Value& object, const char* key, bool* out) {
 
 }  // namespace
 
-bool CSettingsModel::IsPmiDisabledForEmail(const Brm::CStringT<wchar_t>& email) const {
+bool CSettingsModel::IsPMIDisabledByEmail(const Brm::CStringT<wchar_t>& email) const {
   if (email.IsEmpty()) return permissions.pmiDisabled;
   for (const ScheduleForHost& host : sources_.scheduleForHosts) {
     if (host.email.CompareNoCase(email.c_str()) == 0) return host.disablePmi;
@@ -66,7 +66,7 @@ bool CSettingsModel::IsPmiDisabledForEmail(const Brm::CStringT<wchar_t>& email) 
   return permissions.pmiDisabled;
 }
 
-bool CSettingsModel::IsPmiDisabledForHostId(const Brm::CStringT<wchar_t>& hostId) const {
+bool CSettingsModel::IsPMIDisabledByHostId(const Brm::CStringT<wchar_t>& hostId) const {
   if (hostId.IsEmpty()) return false;
   if (hostId.CompareNoCase(sources_.profile->GetEmail().c_str()) == 0) return permissions.pmiDisabled;
   for (const ScheduleForHost& host : sources_.scheduleForHosts) {
@@ -91,9 +91,9 @@ void CSettingsModel::SetData(const Brm::CStringT<wchar_t>& settings) {
   const Brm::CStringT<wchar_t> scheduleFor = meetplanner::JsonWideString(s, "scheduleFor");
   bool pmiDisabled = permissions.pmiDisabled;
   if (!scheduleFor.IsEmpty()) {
-    pmiDisabled = IsPmiDisabledForEmail(scheduleFor);
+    pmiDisabled = IsPMIDisabledByEmail(scheduleFor);
   } else if (Has(s, "hostId")) {
-    pmiDisabled = IsPmiDisabledForHostId(meetplanner::JsonWideString(s, "hostId"));
+    pmiDisabled = IsPMIDisabledByHostId(meetplanner::JsonWideString(s, "hostId"));
   }
   if (!gates_.IsLocked(16) && !pmiDisabled) StrictBool(s, "usePMI", &state.personal_meetingid);
   if (pmiDisabled) state.personal_meetingid = false;
@@ -206,24 +206,26 @@ void CSettingsModel::ReadMeetingAuth(const Json::Value& s) {
   }
 }
 
-void CSettingsModel::ReadLists(const Json::Value& s) {
-  state.selectedbox_alternatehost = LooseTexts(JsonMember(s, "alternateHosts"));
-
-  const Json::Value& fields = JsonMember(s, "trackingFields");
-  if (fields.isArray()) {
-    for (const Json::Value& element : fields) {
-      Brm::CStringT<wchar_t> id;
-      Brm::CStringT<wchar_t> value;
-      if (!LooseText(JsonMember(element, "id"), &id) || !LooseText(JsonMember(element, "mtValue"), &value))
-        continue;
-      for (TrackingFieldItem& field : state.panel_tracking) {
-        if (field.id == id.c_str()) {
-          field.mtValue = value;
-          field.mtValue.Delete(TrackingFieldRow::kMaxValueLength, value.GetLength());
-        }
+void CSettingsModel::ApplyTrackingValues(const Json::Value& fields) {
+  if (!fields.isArray()) return;
+  for (const Json::Value& element : fields) {
+    Brm::CStringT<wchar_t> id;
+    Brm::CStringT<wchar_t> value;
+    if (!LooseText(JsonMember(element, "id"), &id) || !LooseText(JsonMember(element, "mtValue"), &value))
+      continue;
+    for (TrackingFieldItem& field : state.panel_tracking) {
+      if (field.id == id.c_str()) {
+        field.mtValue = value;
+        field.mtValue.Delete(TrackingFieldRow::kMaxValueLength, value.GetLength());
       }
     }
   }
+}
+
+void CSettingsModel::ReadLists(const Json::Value& s) {
+  state.selectedbox_alternatehost = LooseTexts(JsonMember(s, "alternateHosts"));
+
+  ApplyTrackingValues(JsonMember(s, "trackingFields"));
 
   const Json::Value& dialin = JsonMember(s, "availableDialinCountry");
   DialinCountryInfo& countries = state.panel_country_selector;

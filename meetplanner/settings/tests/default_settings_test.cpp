@@ -60,7 +60,7 @@ class DefaultSettingsTest : public ::testing::Test {
 TEST_F(DefaultSettingsTest, NothingStoredAndNoRegistryGivesNothing) {
   EXPECT_TRUE(CDefaultSettings(state_).LoadDefaultSettings().IsEmpty());
   EXPECT_FALSE(CDefaultSettings(state_).IsRegistryDefaultDifferent());
-  EXPECT_FALSE(IsUsePMIForcedByRegistry());
+  EXPECT_FALSE(IsUsePmiForced());
 }
 
 TEST_F(DefaultSettingsTest, StoredFileFillsTheJoinLinkFromTheRegistryOrTheWindow) {
@@ -103,13 +103,13 @@ TEST_F(DefaultSettingsTest, RegistryStandsInForAMissingFile) {
   DeleteRegValue(HKEY_CURRENT_USER, kOutlookPluginKey, L"forceIncludeUrlInLocation");
 
   ASSERT_TRUE(WriteRegDword(HKEY_LOCAL_MACHINE, kOutlookPluginKey, L"usePMI", 1, KEY_WOW64_64KEY));
-  EXPECT_TRUE(IsUsePMIForcedByRegistry()) << "the machine's value alone";
+  EXPECT_TRUE(IsUsePmiForced()) << "the machine's value alone";
   EXPECT_TRUE(CDefaultSettings(state_).IsRegistryDefaultDifferent());
   state_.profileUsePmi = true;
   EXPECT_FALSE(CDefaultSettings(state_).IsRegistryDefaultDifferent());
   DeleteRegValue(HKEY_LOCAL_MACHINE, kOutlookPluginKey, L"usePMI", KEY_WOW64_64KEY);
   ASSERT_TRUE(WriteRegDword(HKEY_CURRENT_USER, kOutlookPluginKey, L"usePMI", 2));
-  EXPECT_TRUE(IsUsePMIForcedByRegistry());
+  EXPECT_TRUE(IsUsePmiForced());
 }
 
 TEST_F(DefaultSettingsTest, DamagedFileGivesTheProfileDefaultsAndALogLine) {

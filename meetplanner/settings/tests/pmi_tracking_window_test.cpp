@@ -880,7 +880,7 @@ TEST_F(PmiFetchTest, ChangingTheScheduleForHostLoadsThatHostsPersonalMeetingAndT
   EXPECT_EQ(data["scheduleFor"].asString(), "boss@x.com");
   EXPECT_EQ(data["meetingPassword"].asString(), "pmi-42");
   // The host's personal meeting is kept: switching back to it asks nothing.
-  EXPECT_FALSE(info_->GetScheduleForList()->GetPmiMeetingSettings(L"5550001111").IsEmpty());
+  EXPECT_FALSE(info_->GetScheduleForList()->GetHostIdByEmail(L"5550001111").IsEmpty());
   Brm::CStringT<wchar_t> link;
   window.GetErrorLinkText(link);
   EXPECT_EQ(std::wstring(link.c_str()), L"Boss");

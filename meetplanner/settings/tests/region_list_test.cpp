@@ -76,7 +76,7 @@ TEST(RegionList, ContinueNeedsARegionOnlyWhileTheOptionIsChecked) {
       {false, false, {}, true, false},
   };
   for (const Case& c : cases) {
-    const RegionSelectionVerdict verdict = CheckRegionSelection(c.present, c.checked, c.rows);
+    const RegionSelectionVerdict verdict = ValidateDataCenterRegions(c.present, c.checked, c.rows);
     EXPECT_EQ(verdict.valid, c.valid) << c.present << c.checked << c.rows.size();
     EXPECT_EQ(verdict.noteVisible, c.note) << c.present << c.checked << c.rows.size();
   }

@@ -113,7 +113,7 @@ std::string Utf8(const std::wstring& text) {
 TEST_F(SettingWndNamesTest, ControlsAreReadWithTheirGroupsAndLabels) {
   window_.manager.FindControl(L"combo_jbhtime")->SetVisible(false);
   window_.manager.FindControl(L"edit_pwd")->SetText(L"722048");
-  InitSettingsAccessibleNames(window_.manager, &Strings);
+  SetAccessibleNames(window_.manager, &Strings);
   struct Case {
     const wchar_t* control;
     const wchar_t* name;
@@ -136,7 +136,7 @@ TEST_F(SettingWndNamesTest, ControlsAreReadWithTheirGroupsAndLabels) {
 }
 
 TEST_F(SettingWndNamesTest, JoinBeforeHostIsReadWithItsTimeWhileThatShows) {
-  InitSettingsAccessibleNames(window_.manager, &Strings);
+  SetAccessibleNames(window_.manager, &Strings);
   EXPECT_EQ(NameOf(L"chk_joinbeforehost"), L"Join before host 10 minutes before start");
   EXPECT_EQ(NameOf(L"combo_jbhtime"), L"Join before host 10 minutes before start");
 
@@ -152,7 +152,7 @@ TEST_F(SettingWndNamesTest, JoinBeforeHostIsReadWithItsTimeWhileThatShows) {
 
 TEST_F(SettingWndNamesTest, NothingIsSetWhileAccessibilityIsOff) {
   EnableAccSupport(0);
-  InitSettingsAccessibleNames(window_.manager, &Strings);  // no proxies: must not crash
+  SetAccessibleNames(window_.manager, &Strings);  // no proxies: must not crash
   EnableAccSupport(1);
   EXPECT_EQ(NameOf(L"new_meetingid"), L"Generate");
 }

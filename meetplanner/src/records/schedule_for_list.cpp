@@ -66,12 +66,12 @@ const ScheduleForHost* CScheduleForList::FindByPmi(const Brm::CStringT<wchar_t>&
   return const_cast<CScheduleForList*>(this)->FindByPmi(pmi);
 }
 
-void CScheduleForList::SetPmiMeetingSettings(const Brm::CStringT<wchar_t>& pmi,
-                                             const Brm::CStringT<wchar_t>& settings) {
+void CScheduleForList::SetHostDisplayName(const Brm::CStringT<wchar_t>& pmi,
+                                          const Brm::CStringT<wchar_t>& settings) {
   if (ScheduleForHost* host = FindByPmi(pmi)) host->pmiMeetingSettings = settings;
 }
 
-Brm::CStringT<wchar_t> CScheduleForList::GetPmiMeetingSettings(const Brm::CStringT<wchar_t>& pmi) const {
+Brm::CStringT<wchar_t> CScheduleForList::GetHostIdByEmail(const Brm::CStringT<wchar_t>& pmi) const {
   const ScheduleForHost* host = FindByPmi(pmi);
   return host ? host->pmiMeetingSettings : Brm::CStringT<wchar_t>();
 }

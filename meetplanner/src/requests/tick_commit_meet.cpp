@@ -110,5 +110,5 @@ void CTickCommitMeet::RefreshScheduleForPMISetting() {
   meeting.ParseFromBase64(fields[14].c_str());
   meeting.SetPmiMeetingKey(fields[0].c_str());
   const Brm::CStringT<wchar_t> settings = meeting.GetSettingJson();
-  if (!settings.IsEmpty()) list->SetPmiMeetingSettings(fields[0].c_str(), settings);
+  if (!settings.IsEmpty()) list->SetHostDisplayName(fields[0].c_str(), settings);
 }

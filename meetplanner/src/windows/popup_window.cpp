@@ -21,6 +21,12 @@ constexpr wchar_t kImageType[] = L"KPIMGRES";
 // The gap a high-contrast frame needs to stay clear of the anchor (logical).
 constexpr int kHighContrastGap = 4;
 
+// A popup shown without an arrow sits in the middle of the relative
+// window's monitor.
+bool CenterPopupOnMonitor(HWND popup, HWND relative) {
+  return CenterWindowOnMonitor(popup, relative) != FALSE;
+}
+
 // The frame's margins as they lie once the image is turned for `side`.
 RECT CornersFor(int side, const RECT& m) {
   switch (side) {
@@ -202,7 +208,7 @@ bool CPopupWindow::ShowCentered(HWND relative, bool noShow) {
   HWND window = GetHWND();
   if (!::IsWindow(window)) return false;
   Reposition();
-  CenterWindowOnMonitor(window, relative);
+  CenterPopupOnMonitor(window, relative);
   if (!noShow) ::ShowWindow(window, SW_SHOW);
   return true;
 }

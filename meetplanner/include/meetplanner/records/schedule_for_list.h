@@ -20,8 +20,8 @@ class CScheduleForList {
   // The first host whose personal meeting ID equals `pmi` (ignoring case)
   // keeps or gives the settings; nothing is stored and an empty text is
   // given when none has it.
-  void SetPmiMeetingSettings(const Brm::CStringT<wchar_t>& pmi, const Brm::CStringT<wchar_t>& settings);
-  Brm::CStringT<wchar_t> GetPmiMeetingSettings(const Brm::CStringT<wchar_t>& pmi) const;
+  void SetHostDisplayName(const Brm::CStringT<wchar_t>& pmi, const Brm::CStringT<wchar_t>& settings);
+  Brm::CStringT<wchar_t> GetHostIdByEmail(const Brm::CStringT<wchar_t>& pmi) const;
   bool HasPmi(const Brm::CStringT<wchar_t>& pmi) const;
 
  private:

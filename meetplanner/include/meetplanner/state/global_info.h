@@ -76,7 +76,7 @@ class CGlobalInfo : public CResourceLoader {
   // Fills `hosts` from alternateHosts.json (no file: empty); a damaged file
   // leaves `hosts` as it was.
   void LoadAlternateHosts(std::vector<PersonEntry>& hosts) const;
-  void SetRecentAlternateHosts(const std::vector<PersonEntry>& hosts) { recentAlternateHosts_ = hosts; }
+  void GetRecentAlternateHosts(const std::vector<PersonEntry>& hosts) { recentAlternateHosts_ = hosts; }
   // Appends the recent hosts whose e-mail the file does not hold yet (in
   // any letter case). 0 without recent hosts (the file is not touched), for
   // a damaged file (left as it was) or a failed write; else 1.

@@ -52,6 +52,9 @@ class CDefaultSettings {
   // Removes what belongs to one meeting only; while no schedule-for e-mail
   // is set, "availableDialinCountry" becomes the user's own choice.
   void StripMeetingSpecificSettings(Json::Value& settings) const;
+  // A settings text into its stored-defaults form: stripped, with the
+  // join-link choice. False, the text unchanged, when it is no JSON object.
+  bool AddCommonSettings(Brm::CStringT<wchar_t>& settingsJson) const;
 
  private:
   DefaultSettingsState state_;
@@ -59,6 +62,6 @@ class CDefaultSettings {
 
 // True when "usePMI" is non-zero under HKEY_LOCAL_MACHINE (either registry
 // view) or HKEY_CURRENT_USER.
-bool IsUsePMIForcedByRegistry();
+bool IsUsePmiForced();
 // HKCU "forceIncludeUrlInLocation": true and `include` set when it is there.
 bool ReadForceIncludeUrlInLocation(bool* include);

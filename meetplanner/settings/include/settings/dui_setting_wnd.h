@@ -67,7 +67,8 @@ class SettingsUpdateGuard {
   ~SettingsUpdateGuard() { --count_; }
   SettingsUpdateGuard(const SettingsUpdateGuard&) = delete;
   SettingsUpdateGuard& operator=(const SettingsUpdateGuard&) = delete;
-  static bool IsRaised() { return count_ != 0; }
+  // No window is setting its own controls.
+  static bool IsIdle() { return count_ == 0; }
 
  private:
   static inline std::int64_t count_ = 0;
@@ -288,7 +289,7 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void UpdateContinueButton();
   void UpdatePasswordHelp();
   void OnPasswordCheckChanged();
-  void ApplyPasswordRulesForMeetingId();
+  void ApplyPmiPasswordRules();
   // The password-rule tip under "edit_pwd" (setting_wnd_pwd_tip.cpp).
   void AttachPasswordTip();
   void OnPwdValidateChanged() override;
@@ -350,7 +351,7 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void RemovePMIChangeReminder();
   CPMIChangeReminder* PMIChangeReminder() const { return pmiChangeReminder_; }
   void OnPMIChangeReminderLink();
-  void UpdateDisablePMIWarning();
+  void UpdatePmiDisabledWarning();
   void OnCloseDisablePMIWarning();
   // "btn_loadSetting": back to the profile's defaults, forgetting the
   // user's stored ones.
@@ -432,6 +433,8 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void InitTspControls();
   void InitInviteLanguageControls();
   void InitJbhTimeControls();
+  // The join-before-host time list and its label.
+  void ShowJbhTimeRow(bool show);
   // Selects entry `index` of `list`; nothing for an index past the last.
   static void SelectEntry(DuiLib::CComboUI* list, int index);
   // The selected entry, -1 for none or no list.

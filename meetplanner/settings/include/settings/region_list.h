@@ -38,5 +38,5 @@ struct RegionSelectionVerdict {
 // must be checked. A window whose layout lacks the option's controls
 // (`controlsPresent` false) has nothing to choose and always passes, so
 // that Continue can still close it.
-RegionSelectionVerdict CheckRegionSelection(bool controlsPresent, bool customizationChecked,
-                                            const std::vector<bool>& rowsChecked);
+RegionSelectionVerdict ValidateDataCenterRegions(bool controlsPresent, bool customizationChecked,
+                                                 const std::vector<bool>& rowsChecked);

@@ -51,21 +51,24 @@ class CSettingGates {
   // Lock bit n of the profile's lock word.
   bool IsLocked(int bit) const;
 
-  bool IsLocalRecordingOffered() const;
-  bool IsCloudRecordingOffered() const;
+  // Local and cloud recording, each as the client and the profile offer it.
+  void GetAutoRecordingOffered(bool& local, bool& cloud) const;
   bool IsAutoRecordingOffered() const;
-  bool IsMuteOnEntrySupported() const;
-  bool IsAlternateHostsSupported() const;
-  bool IsDialinCountrySupported() const;
+  // The profile records every meeting by default, and then in the cloud.
+  bool IsAutoRecordingByDefault() const;
+  bool IsCloudRecordingByDefault() const;
+  bool IsMuteOnEntryOffered() const;
+  bool IsAlternateHostOffered() const;
+  bool IsDialinCountrySelectable() const;
   bool IsPublicEventSupported() const;
-  bool IsAudioWatermarkSupported() const;
-  bool IsScheduleForSupported() const;
+  bool IsAudioWatermarkOffered() const;
+  bool IsPerHostSettingsOffered() const;
   bool IsInviteLanguageSupported() const;
-  bool IsWaitingRoomSupported() const;
-  bool IsJbhTimeSupported() const;
+  bool IsWaitingRoomOffered() const;
+  bool IsJbhTimeOffered() const;
   bool IsMeetingAuthSupported() const;
-  bool IsPasswordCharactersSupported() const;
-  bool IsRegionCustomizationSupported() const;
+  bool IsExtendedPasswordCharsSupported() const;
+  bool IsAdditionalRegionsOffered() const;
 
  private:
   bool Has(std::uint32_t capability) const;

@@ -17,7 +17,7 @@ class CPaintManagerUI;
 using SettingsStringLoader = std::function<Brm::CStringT<wchar_t>(unsigned)>;
 
 // All names of the window, once its controls are built and their texts set.
-void InitSettingsAccessibleNames(DuiLib::CPaintManagerUI& manager, const SettingsStringLoader& loadString);
+void SetAccessibleNames(DuiLib::CPaintManagerUI& manager, const SettingsStringLoader& loadString);
 
 // The join-before-host box is read with its time choice while that shows:
 // "chk_joinbeforehost" gets the choice and its label as suffix, the choice

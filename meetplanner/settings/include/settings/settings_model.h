@@ -87,6 +87,8 @@ class CSettingsModel {
                  const Brm::CStringT<wchar_t>& meetingNumber);
 
   bool IsExistingMeeting() const { return !meetingNumber_.IsEmpty(); }
+  // The appointment's owner is one of the user's schedule-for hosts.
+  bool IsOwnerScheduleForHost() const { return permissions.ownerIsBoss; }
   const Brm::CStringT<wchar_t>& GetMeetingNumber() const { return meetingNumber_; }
 
   // Loads a meeting's settings into the state; the text is kept so that
@@ -139,7 +141,7 @@ class CSettingsModel {
   // The account's configuration and profile defaults again (leaving the
   // personal meeting ID, restoring the defaults); the meeting's document
   // stays.
-  void ReloadDefaults() { LoadConfigDefaults(); }
+  void ApplyProfileDefaults() { LoadConfigDefaults(); }
   // Restoring the defaults: the choices the profile gives go back to their
   // plain values, and the settings no longer differ from the profile.
   void ResetProfileChoices();
@@ -159,13 +161,19 @@ class CSettingsModel {
  private:
   void LoadConfigDefaults();
   void LoadProfileDefaults();
-  void ApplyStoredUsePmi();
-  bool IsPmiDisabledForEmail(const Brm::CStringT<wchar_t>& email) const;
-  bool IsPmiDisabledForHostId(const Brm::CStringT<wchar_t>& hostId) const;
+  // The user's stored defaults, of the schedule-for account when the owner
+  // is one; empty when there are none.
+  Brm::CStringT<wchar_t> ReadStoredDefaultSettings() const;
+  // The stored "usePMI", unless the profile locks the choice.
+  void SetSavedUsePMI(const Brm::CStringT<wchar_t>& stored);
+  bool IsPMIDisabledByEmail(const Brm::CStringT<wchar_t>& email) const;
+  bool IsPMIDisabledByHostId(const Brm::CStringT<wchar_t>& hostId) const;
   void ReadPassword(const Json::Value& settings);
   void ReadScheduleFor(const Json::Value& settings);
   void ReadMeetingAuth(const Json::Value& settings);
   void ReadLists(const Json::Value& settings);
+  // The meeting's values of the account's tracking fields, matched by id.
+  void ApplyTrackingValues(const Json::Value& fields);
   void SetSavedCommonSetting(const Brm::CStringT<wchar_t>& stored);
   SettingsLocks Locks() const;
   DefaultSettingsState DefaultsState() const;
