@@ -137,7 +137,11 @@ FamilyLock::Mutex FamilyLock::CurrentMutex() {
 
 bool FamilyLock::OutOfReach() const {
   const ULONGLONG since = outOfReachSince_.load();
-  return since != 0 && ::GetTickCount64() - since < kOutOfReachMs;
+  if (since == 0) return false;
+  // `since` is made odd so that it is never 0, so it can lie a millisecond
+  // ahead of the clock read just after it.
+  const ULONGLONG now = ::GetTickCount64();
+  return now < since || now - since < kOutOfReachMs;
 }
 
 void FamilyLock::Lock() {
