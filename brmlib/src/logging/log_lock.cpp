@@ -14,24 +14,17 @@ namespace logging {
 
 namespace {
 
-// A line waits at most kLockWaitMs for the mutex. A wait that ran out, or
-// that took kSlowLockMs or more (lines hold it for far less, even on a busy
-// machine), means a holder that does not let go, or lets go only now and
-// then: for kOutOfReachMs lines then only try the mutex.
+// A line waits at most kLockWaitMs for the mutex. A wait that ran out means
+// a holder that does not let go: for kOutOfReachMs lines then only try the
+// mutex, until one of them gets it. A slow wait that ends with the mutex is
+// no sign of such a holder: on a busy machine the other processes' lines
+// and rotations take that long, and a line written without the lock then
+// could be torn or lost in a rotation.
 const DWORD kLockWaitMs = 2000;
-const ULONGLONG kSlowLockMs = 1000;
 const ULONGLONG kOutOfReachMs = 60000;
 
 std::atomic<long> g_lockFailures{0};
 std::atomic<LockWaitFunction> g_lockWait{nullptr};
-
-// A clock that stays exact under load (the tick count may lag behind).
-ULONGLONG Milliseconds() {
-  LARGE_INTEGER count = {}, frequency = {};
-  ::QueryPerformanceCounter(&count);
-  ::QueryPerformanceFrequency(&frequency);
-  return frequency.QuadPart ? static_cast<ULONGLONG>(count.QuadPart) * 1000 / frequency.QuadPart : 0;
-}
 
 unsigned long SystemLockWait(void* mutex, unsigned long timeoutMs) {
   return ::WaitForSingleObject(mutex, timeoutMs);
@@ -154,10 +147,11 @@ void FamilyLock::Lock() {
   if (mutex) {
     const bool reach = !OutOfReach();
     const LockWaitFunction wait = g_lockWait.load();
-    const ULONGLONG start = Milliseconds();
     const DWORD result = (wait ? wait : SystemLockWait)(mutex->get(), reach ? kLockWaitMs : 0);
     const bool acquired = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
-    if (reach && (!acquired || Milliseconds() - start >= kSlowLockMs))
+    if (acquired)
+      outOfReachSince_ = 0;
+    else if (reach)
       outOfReachSince_ = ::GetTickCount64() | 1;
     if (!acquired) {
       ++g_lockFailures;
