@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "control_acc.h"
 #include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/control_ui.h"
@@ -315,29 +316,6 @@ TEST_F(SettingWndOptionsTest, TheThirdPartyAudioBoxTakesEnterAsANewLineAndKeepsI
   EXPECT_EQ(pasted.substr(0, 25), L"Dial 555 0100 then 4242#\r");
   EXPECT_EQ(typedAfter, pasted) << "the limit holds after a paste";
   EXPECT_EQ(FromUtf8(SettingsOf(window)["thirdPartyAudio"].asString()).GetLength(), limit);
-}
-
-// What a screen reader hears of a control: its name and state.
-std::wstring AccName(DuiLib::CControlUI* control) {
-  DuiLib::CAccProxyObject* proxy = control != nullptr ? control->GetAccProxyObject() : nullptr;
-  if (proxy == nullptr) return L"<no object>";
-  VARIANT self;
-  self.vt = VT_I4;
-  self.lVal = CHILDID_SELF;
-  BSTR name = nullptr;
-  if (proxy->get_accName(self, &name) != S_OK) return L"<failed>";
-  std::wstring text = name != nullptr ? name : L"";
-  ::SysFreeString(name);
-  return text;
-}
-LONG AccState(DuiLib::CControlUI* control) {
-  DuiLib::CAccProxyObject* proxy = control != nullptr ? control->GetAccProxyObject() : nullptr;
-  VARIANT self;
-  self.vt = VT_I4;
-  self.lVal = CHILDID_SELF;
-  VARIANT state;
-  if (proxy == nullptr || proxy->get_accState(self, &state) != S_OK || state.vt != VT_I4) return -1;
-  return state.lVal;
 }
 
 TEST_F(SettingWndOptionsTest, EveryTabStopShowsFocusHasANameAndSaysItTakesTheFocus) {

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "control_acc.h"
 #include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/combo_ui.h"
@@ -583,14 +584,8 @@ constexpr char kSignedInConfig[] =
 
 // What a screen reader hears of the control: unavailable or not.
 bool AccUnavailable(DuiLib::CControlUI* control) {
-  DuiLib::CAccProxyObject* proxy = control->GetAccProxyObject();
-  if (proxy == nullptr) return false;
-  VARIANT self, state;
-  self.vt = VT_I4;
-  self.lVal = CHILDID_SELF;
-  ::VariantInit(&state);
-  proxy->get_accState(self, &state);
-  return state.vt == VT_I4 && (state.lVal & STATE_SYSTEM_UNAVAILABLE) != 0;
+  const LONG state = AccState(control);
+  return state != -1 && (state & STATE_SYSTEM_UNAVAILABLE) != 0;
 }
 
 TEST_F(SettingsWindowTest, ALockedSettingsControlIsDisabledAndTheProfilesValueIsSent) {
@@ -744,20 +739,6 @@ TEST_F(SettingsWindowTest, AFreeHostIsWarnedPastFortyMinutesUntilHeSilencesTheWa
                                 : -1;
     EXPECT_EQ(after, c.after);
   }
-}
-
-// What a screen reader reads as the control's name.
-std::wstring AccName(DuiLib::CControlUI* control) {
-  DuiLib::CAccProxyObject* proxy = control != nullptr ? control->GetAccProxyObject() : nullptr;
-  if (proxy == nullptr) return L"<no object>";
-  VARIANT self;
-  self.vt = VT_I4;
-  self.lVal = CHILDID_SELF;
-  BSTR name = nullptr;
-  proxy->get_accName(self, &name);
-  std::wstring text = name != nullptr ? name : L"";
-  ::SysFreeString(name);
-  return text;
 }
 
 bool StartsWith(const std::wstring& text, const std::wstring& start) {
