@@ -246,6 +246,21 @@ TEST_F(ArchiveText, StreamArguments) {
   EXPECT_EQ(nullptr, empty.GetReaderObj());
 }
 
+// An instance belongs to whoever made or parsed it until they free it:
+// clearing the instances must not pull one from under its holder, whether
+// it is being written or was read.
+TEST_F(ArchiveText, ClearingTheInstancesLeavesLiveOnesToTheirHolders) {
+  IBrmArchiveObject* made = CBrmArchiveService::MakeObject(CStringT<wchar_t>(L"test.versions"), 5);
+  IBrmArchiveObject* parsed = Parse("<test.versions x=\"9\" version=\"3\" />");
+  ASSERT_NE(nullptr, made);
+  ASSERT_NE(nullptr, parsed);
+  Brm::Archive::CBrmArchiveServiceImp::GetImp().ClearAllDuplicatedPackage();
+  EXPECT_EQ("<test.versions x=\"0\" version=\"5\" />", Flatten(made));
+  EXPECT_EQ("<test.versions x=\"9\" version=\"3\" />", Flatten(parsed));
+  CBrmArchiveService::FreeArchiveObject(made);
+  CBrmArchiveService::FreeArchiveObject(parsed);
+}
+
 TEST_F(ArchiveText, ParsesFiles) {
   test_support::TempFolder folder;
   const std::wstring path = folder / L"message.xml";

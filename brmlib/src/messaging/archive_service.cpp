@@ -522,13 +522,10 @@ bool CBrmArchiveServiceImp::ClearAllIfNoInstances() {
   return unused;
 }
 
-void CBrmArchiveServiceImp::ClearAllDuplicatedPackage() {
-  instancesLock_.Lock();
-  Trees trees;
-  trees.swap(instances_);
-  instancesLock_.Unlock();
-  for (size_t i = 0; i < trees.size(); ++i) delete trees[i];
-}
+// Every listed instance is still someone's (freeing one takes it off the
+// list), and none is deleted while it lives, as in ClearAllIfNoInstances:
+// there is never one to delete here.
+void CBrmArchiveServiceImp::ClearAllDuplicatedPackage() {}
 
 void CBrmArchiveServiceImp::Dump() {
   definitionsLock_.Lock();

@@ -94,9 +94,11 @@ class BRM_API CBrmArchiveServiceImp {
   // Deletes every definition; the message classes register theirs again
   // when they are next built.
   void ClearAllPackageDefines();
+  // Deletes no instance: each is someone else's message being written or
+  // read until they free it, and freeing is theirs alone.
   void ClearAllDuplicatedPackage();
-  // Both of the above, only while no instance lives (an instance is someone
-  // else's message being written or read); false when refused.
+  // ClearAllPackageDefines, only while no instance lives; false when
+  // refused.
   bool ClearAllIfNoInstances();
   void Dump();
 
