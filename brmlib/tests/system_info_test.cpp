@@ -10,8 +10,10 @@
 #include <stddef.h>
 #include <string.h>
 
+#include <atomic>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -305,6 +307,83 @@ TEST(MachineFacts, NamesAndVersion) {
   EXPECT_TRUE(
       std::regex_match(std::wstring(mac.c_str()), std::wregex(L"[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}")))
       << mac.c_str();
+}
+
+// A SID reader that lets the test see its callers: how often it was called,
+// and how many callers were ever inside it at once. It waits a while for
+// `g_sidCallers` callers to be inside together; a GetUserSID that lets one
+// reader in at a time makes that wait run out, which is the passing case.
+std::atomic<const wchar_t*> g_sidText{nullptr};  // null: the read fails
+std::atomic<int> g_sidCallers{1};
+std::atomic<int> g_sidCalls{0};
+std::atomic<int> g_sidInside{0};
+std::atomic<int> g_sidMostInside{0};
+
+int CountedSidReader(wchar_t* buffer, unsigned long units) {
+  ++g_sidCalls;
+  const int inside = ++g_sidInside;
+  int most = g_sidMostInside.load();
+  while (inside > most && !g_sidMostInside.compare_exchange_weak(most, inside)) {
+  }
+  for (int i = 0; i < 250 && g_sidMostInside.load() < g_sidCallers.load(); ++i) ::Sleep(1);
+  --g_sidInside;
+  const wchar_t* text = g_sidText.load();
+  if (!text || wcslen(text) >= units) return 0;
+  wcscpy(buffer, text);
+  return 1;
+}
+
+// Eight threads ask for the SID at once before it was ever read: one read,
+// one text that every thread gets at the same place.
+TEST(UserSid, ThreadsAskingAtOnceShareOneRead) {
+  const int kThreads = 8;
+  g_sidText = L"S-1-5-21-7-8-9-1001";
+  g_sidCallers = kThreads;
+  g_sidCalls = 0;
+  g_sidMostInside = 0;
+  const Brm::UserSidFunction old = Brm::SetUserSidFunctionForTesting(CountedSidReader);
+  std::atomic<int> ready(0);
+  std::vector<const WString*> got(kThreads, nullptr);
+  std::vector<std::wstring> texts(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t]() {
+      ++ready;
+      while (ready.load() < kThreads) std::this_thread::yield();
+      got[t] = &Brm::GetUserSID();
+      texts[t] = got[t]->c_str();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(1, g_sidCalls.load());
+  EXPECT_EQ(1, g_sidMostInside.load());
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(got[0], got[t]) << t;
+    EXPECT_EQ(L"S-1-5-21-7-8-9-1001", texts[t]) << t;
+  }
+  Brm::SetUserSidFunctionForTesting(old);
+}
+
+// A read that fails gives an empty text and is tried again by the next
+// call; the first text read is kept, and the system's reader reads the
+// user's own again once it is back.
+TEST(UserSid, AFailedReadIsTriedAgainAndTheFirstTextIsKept) {
+  g_sidCallers = 1;
+  g_sidCalls = 0;
+  g_sidText = nullptr;
+  const Brm::UserSidFunction old = Brm::SetUserSidFunctionForTesting(CountedSidReader);
+  EXPECT_STREQ(L"", Brm::GetUserSID().c_str());
+  g_sidText = L"S-1-5-21-1-2-3-500";
+  const WString& first = Brm::GetUserSID();
+  g_sidText = L"S-1-5-21-4-5-6-501";
+  EXPECT_EQ(&first, &Brm::GetUserSID());
+  EXPECT_STREQ(L"S-1-5-21-1-2-3-500", first.c_str());
+  EXPECT_EQ(2, g_sidCalls.load());
+  Brm::SetUserSidFunctionForTesting(old);
+  // A text given out before stays as it was.
+  EXPECT_STREQ(L"S-1-5-21-1-2-3-500", first.c_str());
+  EXPECT_TRUE(std::regex_match(std::wstring(Brm::GetUserSID().c_str()), std::wregex(L"S-1-5-21(-[0-9]+)+")))
+      << Brm::GetUserSID().c_str();
 }
 
 TEST(MachineFacts, ManufacturerAndModel) {

@@ -17,6 +17,8 @@
 #include <brm/pref/policy_api.h>
 #include <brm/pref/policy_provider.h>
 
+#include <atomic>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,6 @@ const DWORD kDescriptorBytes = 8192;
 // {53F56307-B6BF-11D0-94F2-00A0C91EFB8B}, the disk device interface class.
 const GUID kDiskInterface = {0x53f56307, 0xb6bf, 0x11d0, {0x94, 0xf2, 0x00, 0xa0, 0xc9, 0x1e, 0xfb, 0x8b}};
 
-CStringT<wchar_t> g_userSid;
 bool g_rememberedEnabled = false;
 bool g_rememberedBackground = false;
 
@@ -50,6 +51,32 @@ int SystemUserName(wchar_t* buffer, unsigned long* size) {
   return ok ? 1 : 0;
 }
 UserNameFunction g_userName = SystemUserName;
+
+// Room for the longest SID text and its terminator.
+const unsigned long kSidUnits = 192;
+
+int SystemUserSid(wchar_t* buffer, unsigned long units) {
+  platform::UniqueKernelHandle token;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.put())) return 0;
+  DWORD size = 0;
+  ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+  if (size < sizeof(TOKEN_USER)) return 0;
+  std::vector<unsigned char> information(size, 0);
+  if (!::GetTokenInformation(token.get(), TokenUser, &information[0], size, &size)) return 0;
+  platform::UniqueLocalMemory<wchar_t*> text;
+  if (!::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(&information[0])->User.Sid, text.put()))
+    return 0;
+  const size_t length = wcslen(text.get());
+  if (length >= units) return 0;
+  wmemcpy(buffer, text.get(), length + 1);
+  return 1;
+}
+UserSidFunction g_userSidReader = SystemUserSid;
+
+// The user's SID text, read by the first call that succeeds and kept from
+// then on, unchanged, for every thread; the lock lets one thread read it.
+std::atomic<const CStringT<wchar_t>*> g_userSid{nullptr};
+SRWLOCK g_userSidLock = SRWLOCK_INIT;
 
 // Only a query: the device is opened with no access at all, so that the
 // query needs no right to read or write the disk.
@@ -255,23 +282,24 @@ int GetMachineHardDiskID(CStringT<wchar_t>& ids) {
 }
 
 const CStringT<wchar_t>& GetUserSID() {
-  if (!g_userSid.IsEmpty()) return g_userSid;
-  platform::UniqueKernelHandle token;
-  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_READ, token.put())) return g_userSid;
-  DWORD size = 0;
-  ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-  if (size >= sizeof(TOKEN_USER)) {
-    std::vector<unsigned char> information(size, 0);
-    if (::GetTokenInformation(token.get(), TokenUser, &information[0], size, &size)) {
-      const PSID sid = reinterpret_cast<TOKEN_USER*>(&information[0])->User.Sid;
-      const DWORD length = ::GetLengthSid(sid);
-      std::vector<unsigned char> copy(length, 0);
-      platform::UniqueLocalMemory<wchar_t*> text;
-      if (::CopySid(length, &copy[0], sid) && ::ConvertSidToStringSidW(&copy[0], text.put()))
-        g_userSid = text.get();
+  const CStringT<wchar_t>* sid = g_userSid.load(std::memory_order_acquire);
+  if (sid) return *sid;
+  ::AcquireSRWLockExclusive(&g_userSidLock);
+  sid = g_userSid.load(std::memory_order_acquire);
+  if (!sid) {
+    wchar_t text[kSidUnits] = {};
+    if (g_userSidReader(text, kSidUnits) && text[0] != L'\0') {
+      text[kSidUnits - 1] = L'\0';
+      // Never freed: a reference may be held by any thread, and lines logged
+      // while the library unloads still name the user's lock by it.
+      sid = new CStringT<wchar_t>(text);
+      g_userSid.store(sid, std::memory_order_release);
     }
   }
-  return g_userSid;
+  ::ReleaseSRWLockExclusive(&g_userSidLock);
+  if (sid) return *sid;
+  static const CStringT<wchar_t>* const none = new CStringT<wchar_t>();
+  return *none;
 }
 
 void Kivo_QueryAutoStart(bool& enabled, bool& background, bool& locked, bool sync) {
@@ -378,6 +406,16 @@ DiskDescriptorEnumerator SetDiskDescriptorEnumeratorForTesting(DiskDescriptorEnu
 UserNameFunction SetUserNameFunctionForTesting(UserNameFunction function) {
   const UserNameFunction old = g_userName;
   g_userName = function ? function : SystemUserName;
+  return old;
+}
+
+UserSidFunction SetUserSidFunctionForTesting(UserSidFunction function) {
+  ::AcquireSRWLockExclusive(&g_userSidLock);
+  const UserSidFunction old = g_userSidReader;
+  g_userSidReader = function ? function : SystemUserSid;
+  // References already given out stay valid: the text is left, not freed.
+  g_userSid.store(nullptr, std::memory_order_release);
+  ::ReleaseSRWLockExclusive(&g_userSidLock);
   return old;
 }
 

@@ -2,8 +2,7 @@
 
 #include <sddl.h>
 
-#include <vector>
-
+#include <brm/app/system_info.h>
 #include <brm/logging/logging.h>
 #include <brm/text/cstring.h>
 #include <brm/text/md5.h>
@@ -30,24 +29,9 @@ unsigned long SystemLockWait(void* mutex, unsigned long timeoutMs) {
   return ::WaitForSingleObject(mutex, timeoutMs);
 }
 
-// The user's SID as text; empty when the token cannot be read.
-std::wstring UserSid() {
-  platform::UniqueKernelHandle token;
-  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.put())) return std::wstring();
-  DWORD size = 0;
-  ::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-  std::vector<unsigned char> buffer(size ? size : 1);
-  if (!size || !::GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size))
-    return std::wstring();
-  platform::UniqueLocalMemory<wchar_t*> sid;
-  if (!::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, sid.put()))
-    return std::wstring();
-  return sid.get();
-}
-
 // A mutex that admits this user alone.
 HANDLE CreateUserMutex(const std::wstring& name) {
-  const std::wstring sddl = L"D:P(A;;GA;;;" + UserSid() + L")";
+  const std::wstring sddl = L"D:P(A;;GA;;;" + std::wstring(Brm::GetUserSID().c_str()) + L")";
   platform::UniqueLocalMemory<PSECURITY_DESCRIPTOR> descriptor;
   if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, descriptor.put(),
                                                               nullptr))
@@ -89,7 +73,7 @@ std::wstring GetLogLockName(const wchar_t* family) {
   const std::wstring key = Lowered(ResolvedFamily(family ? family : L""));
   const Brm::CStringT<wchar_t> digest = Brm::KMMD5Hex(Brm::CStringT<wchar_t>(key.c_str()));
   // Local: no other session can take or hold it.
-  return L"Local\\BrmLog." + UserSid() + L"." + digest.c_str();
+  return L"Local\\BrmLog." + std::wstring(Brm::GetUserSID().c_str()) + L"." + digest.c_str();
 }
 
 FamilyLock::FamilyLock() {

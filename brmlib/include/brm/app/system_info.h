@@ -31,7 +31,8 @@ BRM_API int GetSystemManufacturer(CStringT<wchar_t>& text);
 BRM_API int GetSystemProductName(CStringT<wchar_t>& text);
 // "<product id>:<serial>;" per disk that reports both, in enumeration order.
 BRM_API int GetMachineHardDiskID(CStringT<wchar_t>& ids);
-// The user's SID text, read once per process (empty until a read succeeds).
+// The user's SID text, read once per process (empty until a read succeeds);
+// any thread may call it, and the text it gives never changes.
 BRM_API const CStringT<wchar_t>& GetUserSID();
 
 // Whether the meeting client starts with Windows, and in the background:
@@ -48,7 +49,9 @@ BRM_API int IsAlwaysShowToolBar(int defaultValue, bool* locked);
 
 // Seams. The storage-device descriptors of the machine's disks: the
 // enumerator calls `visit` once per disk with the descriptor the device
-// returned and its byte count. The user name: GetUserNameW's contract.
+// returned and its byte count. The user name: GetUserNameW's contract. The
+// user's SID: its text with a terminator in `buffer` of `units` characters,
+// non-zero when read; setting one makes the next GetUserSID read again.
 // Each setter takes the new function (null restores the system's own) and
 // returns the one it replaced.
 typedef void (*DiskDescriptorVisit)(const void* descriptor, unsigned long bytes, void* context);
@@ -56,5 +59,7 @@ typedef void (*DiskDescriptorEnumerator)(DiskDescriptorVisit visit, void* contex
 BRM_API DiskDescriptorEnumerator SetDiskDescriptorEnumeratorForTesting(DiskDescriptorEnumerator enumerator);
 typedef int (*UserNameFunction)(wchar_t* buffer, unsigned long* size);
 BRM_API UserNameFunction SetUserNameFunctionForTesting(UserNameFunction function);
+typedef int (*UserSidFunction)(wchar_t* buffer, unsigned long units);
+BRM_API UserSidFunction SetUserSidFunctionForTesting(UserSidFunction function);
 
 }  // namespace Brm
