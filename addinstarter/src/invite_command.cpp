@@ -55,19 +55,6 @@ std::wstring JoinUrlOf(const std::wstring& reply) {
   return url;
 }
 
-// Checks `program` in the launcher's folder and starts it; a failed check
-// shows message 7.
-bool StartHelper(const wchar_t* program, const std::wstring& parameters) {
-  const std::wstring path = ProgramFolder() + L"\\" + program;
-  if (StartCheckedProgram(path, parameters, Signer::kProductPublisher) == StartResult::kRefused) {
-    winhelpers::DebugOutF(L"The %ls check failed!", program);
-    CInviteToKivo::PopupError(7);
-    return false;
-  }
-  winhelpers::DebugOutF(L"The %ls check right!", program);
-  return true;
-}
-
 }  // namespace
 
 CapabilitySource SetCapabilitySource(CapabilitySource source) {
@@ -217,9 +204,9 @@ void CInviteToKivo::ProcessReply() {
   // quote, so none can end its quotes early.
   const std::wstring parameters = L"/SendLyncMessage Message=\"" + message + L"\" Host=\"" + m_strHost +
                                   L"\" Contacts=\"" + m_strContacts + L"\"";
-  if (!StartHelper(kHelperProgram, parameters)) return;
+  if (!StartLauncherHelper(kHelperProgram, parameters)) return;
   CLyncPluginCheckVersion lync;
-  if (lync.HasNewVersion()) StartHelper(kLauncherProgram, L"/LyncPluginCheckForUpdate");
+  if (lync.HasNewVersion()) StartLauncherHelper(kLauncherProgram, L"/LyncPluginCheckForUpdate");
 }
 
 int RunInvite(const std::vector<std::wstring>& args, int /*show*/) {

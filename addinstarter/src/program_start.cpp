@@ -1,5 +1,6 @@
 #include "addinstarter/program_start.h"
 
+#include "addinstarter/launcher.h"
 #include "addinstarter/launcher_args.h"
 #include "bridge/code_signature.h"
 #include "bridge/signer_name.h"
@@ -11,6 +12,11 @@
 namespace addinstarter {
 
 namespace {
+
+// The boxes of a helper that is not started.
+constexpr UINT kHelperNotSignedText = 209;
+constexpr UINT kHelperNotOpenedText = 334;
+constexpr UINT kHelperCaption = 114;
 
 bool VerifySignature(const wchar_t* path, HANDLE lockedFile, Signer signer) {
   if (signer == Signer::kProductPublisher) {
@@ -95,7 +101,11 @@ bool IsLauncherAdmin() {
 
 StartResult StartCheckedProgram(const std::wstring& path, const std::wstring& arguments, Signer signer) {
   platform::UniqueKernelHandle held = OpenHeld(path);
-  if (!held || !g_verifier(path.c_str(), held.get(), signer)) return StartResult::kRefused;
+  if (!held) {
+    WLOG(0) << L"The program cannot be opened: " << ::GetLastError();
+    return StartResult::kNotOpened;
+  }
+  if (!g_verifier(path.c_str(), held.get(), signer)) return StartResult::kRefused;
   std::wstring commandLine = QuoteArgument(path);
   if (!arguments.empty()) commandLine += L" " + arguments;
   // A running program's file cannot be rewritten: holding it until the
@@ -103,6 +113,19 @@ StartResult StartCheckedProgram(const std::wstring& path, const std::wstring& ar
   return g_starter(path.c_str(), commandLine.c_str(), FolderOf(path).c_str(), nullptr)
              ? StartResult::kStarted
              : StartResult::kNotStarted;
+}
+
+bool StartLauncherHelper(const wchar_t* program, const std::wstring& parameters) {
+  const std::wstring path = ProgramFolder() + L"\\" + program;
+  const StartResult result = StartCheckedProgram(path, parameters, Signer::kProductPublisher);
+  if (result == StartResult::kNotOpened || result == StartResult::kRefused) {
+    winhelpers::DebugOutF(L"The %ls check failed!", program);
+    ShowLauncherBox(result == StartResult::kNotOpened ? kHelperNotOpenedText : kHelperNotSignedText,
+                    kHelperCaption);
+    return false;
+  }
+  winhelpers::DebugOutF(L"The %ls check right!", program);
+  return true;
 }
 
 std::wstring SystemMsiexecPath() {

@@ -120,16 +120,10 @@ int HandleSipUri(const std::wstring& link) {
     JoinMeeting(id.c_str(), nullptr, nullptr, nullptr, nullptr, 0);
     return 0;
   }
-  const std::wstring helper = ProgramFolder() + L"\\" + kHelperProgram;
   const std::wstring parameters = L"/SIPCall " + QuoteArgument(link);
   winhelpers::DebugOut(ProgramFolder().c_str());
   winhelpers::DebugOut(parameters.c_str());
-  if (StartCheckedProgram(helper, parameters, Signer::kProductPublisher) == StartResult::kRefused) {
-    winhelpers::DebugOutF(L"The %ls check failed!", kHelperProgram);
-    ShowLauncherBox(209, 114);
-    return 0;
-  }
-  winhelpers::DebugOutF(L"The %ls check right!", kHelperProgram);
+  StartLauncherHelper(kHelperProgram, parameters);
   return 0;
 }
 

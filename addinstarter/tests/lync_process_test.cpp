@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "addinstarter/launcher.h"
 #include "launcher_fixture.h"
+#include "platform/unique_handle.h"
 #include "standin_fixture.h"
 #include "test_support/files.h"
 #include "test_support/registry.h"
@@ -54,6 +56,37 @@ bool HasNoDword(const wchar_t* subkey) {
   DWORD size = sizeof value;
   return ::RegGetValueW(HKEY_CURRENT_USER, subkey, L"DisabledProtocolHandlerRegistrations", RRF_RT_ANY,
                         nullptr, &value, &size) != ERROR_SUCCESS;
+}
+
+// Runs the launcher with `arguments` (every check passes) twice: with the
+// helper m_addinstarter.exe held open without sharing by another program,
+// then with it gone. It was never checked, so its box must not call it
+// unsigned: each run says it is gone or in use, and nothing starts.
+void ExpectHelperGoneOrLockedBox(const LauncherFolder& folder, const std::wstring& arguments,
+                                 std::map<std::wstring, std::wstring> environment) {
+  environment[L"ADDINSTARTER_TEST_TRUST"] = L"accept";
+  const std::wstring helper = folder.app() + L"\\m_addinstarter.exe";
+  ASSERT_FALSE(ProductString(334).empty());
+  for (const bool locked : {true, false}) {
+    SCOPED_TRACE(locked ? "locked by another program" : "gone");
+    ASSERT_TRUE(folder.AddPeer(L"m_addinstarter.exe"));
+    platform::UniqueKernelHandle lock;
+    if (locked) {
+      lock.reset(::CreateFileW(helper.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(lock);
+    } else {
+      ASSERT_TRUE(::DeleteFileW(helper.c_str()));
+    }
+    LauncherProcess process;
+    ASSERT_TRUE(process.Start(folder, arguments, environment));
+    Box box;
+    ASSERT_TRUE(WaitForBox(process, &box));
+    EXPECT_EQ(box.text, ProductString(334));
+    EXPECT_EQ(box.caption, ProductString(114));
+    PressOk(box);
+    EXPECT_EQ(process.Wait(), 0u);
+    EXPECT_EQ(folder.RecordLines(L"start "), Lines{});
+  }
 }
 
 class SipRegistrationTest : public ::testing::Test {
@@ -197,6 +230,11 @@ TEST_F(SipLinkTest, AHelperThatFailsItsCheckIsNotStartedAndMessage209IsShown) {
   EXPECT_EQ(folder_.PeerRecord(L"m_addinstarter.exe"), Lines{});
 }
 
+TEST_F(SipLinkTest, AHelperGoneOrLockedIsNotStartedAndItsBoxSaysSo) {
+  bridge_test::RemoveClientRegistration();
+  ExpectHelperGoneOrLockedBox(folder_, L"\"" + std::wstring(kMeetingLink) + L"\"", {});
+}
+
 // Which links are refused is ParseSipLink's table (in process); here the
 // launcher's command shows it refuses them before anything starts, for a
 // link Lync would get (in this process) and for one the meeting client
@@ -288,6 +326,13 @@ TEST_F(InviteTest, WithTheCapabilityTheJoinLinkGoesToTheCheckedHelper) {
                        message + L"\" Host=\"sip:me@example.com\" Contacts=\"a@x.com;b@y.com\"",
                    L"arg /SendLyncMessage", L"arg Message=" + message, L"arg Host=sip:me@example.com",
                    L"arg Contacts=a@x.com;b@y.com"}));
+}
+
+// The helper that would send the join link.
+TEST_F(InviteTest, AHelperGoneOrLockedIsNotStartedAndItsBoxSaysSo) {
+  StartStandIn("reply-to AddinStarter.exe\nreply 8 8 text {\"joinUrl\":\"https://m.example/j/123\"}\n");
+  ExpectHelperGoneOrLockedBox(folder_, L"/Invite Host=\"sip:me@example.com\" Contacts=\"a@x.com\"",
+                              {{L"ADDINSTARTER_TEST_CAPABILITIES", L"0x40"}});
 }
 
 TEST_F(InviteTest, TheClientsStateIsShownInABox) {

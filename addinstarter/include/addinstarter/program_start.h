@@ -43,13 +43,23 @@ ElevationSource SetElevationSource(ElevationSource source);
 // The elevation type is full (2) or limited (3) administrator.
 bool IsLauncherAdmin();
 
-enum class StartResult { kStarted, kRefused, kNotStarted };
+enum class StartResult {
+  kStarted,
+  kNotOpened,   // the file is gone or locked by another program
+  kRefused,     // it failed the check
+  kNotStarted,  // the process could not be created
+};
 
 // Checks `path` and starts it with `arguments` (already quoted, may be
-// empty), its own folder as working folder. kRefused when the file cannot
-// be opened or fails the check (nothing is started), kNotStarted when the
-// process could not be created.
+// empty), its own folder as working folder. Nothing is started unless the
+// file was opened and passed the check.
 StartResult StartCheckedProgram(const std::wstring& path, const std::wstring& arguments, Signer signer);
+
+// Starts `program`, a file of the launcher's own folder, as above with the
+// product's signature. One that is gone or locked, or fails its check, is
+// not started, and a box (caption 114) says which: 334 or 209. True when
+// its start was asked for.
+bool StartLauncherHelper(const wchar_t* program, const std::wstring& parameters);
 
 // The system's Windows Installer: <system folder>\msiexec.exe; empty when
 // the system folder cannot be had.
