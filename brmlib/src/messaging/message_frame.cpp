@@ -22,17 +22,21 @@ unsigned int GetUInt32(const unsigned char* at) {
          (static_cast<unsigned int>(at[2]) << 16) | (static_cast<unsigned int>(at[3]) << 24);
 }
 
+}  // namespace
+
 // Header plus payload, counted in 64 bits. A frame whose whole size does not
 // fit in 32 bits is refused: computed in 32 bits it would wrap to a few bytes
 // while the length still claims about 4 GiB.
-unsigned char* AllocateFrame(unsigned int length) {
+unsigned char* BrmInternelMsg::AllocateFrame(unsigned int length) {
   const unsigned long long total = kHeaderBytes + length;
   if (total > 0xFFFFFFFFull || total > static_cast<unsigned long long>(static_cast<size_t>(-1)))
     return nullptr;
   return new (std::nothrow) unsigned char[static_cast<size_t>(total)];
 }
 
-}  // namespace
+void BrmInternelMsg::FreeFrame(unsigned char* frame) {
+  delete[] frame;
+}
 
 BrmMQ_Msg::BrmMQ_Msg() {}
 BrmMQ_Msg::~BrmMQ_Msg() {}
@@ -55,8 +59,14 @@ BrmInternelMsg::BrmInternelMsg(const unsigned char* source, unsigned int length,
   }
 }
 
+BrmInternelMsg::BrmInternelMsg(unsigned char* frame)
+    : buffer_(frame),
+      length_(GetUInt32(frame)),
+      id_(static_cast<int>(GetUInt32(frame + 4))),
+      sendProgress_(0) {}
+
 BrmInternelMsg::~BrmInternelMsg() {
-  delete[] buffer_;
+  FreeFrame(buffer_);
 }
 
 unsigned int BrmInternelMsg::GetLength() const {

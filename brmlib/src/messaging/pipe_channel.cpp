@@ -6,10 +6,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "archive_registration.h"
+#include "frame_collector.h"
 #include "message_template_impl.h"
 
 namespace qvx_ipc {
@@ -27,11 +27,6 @@ const DWORD kBufferBytes = 4096;
 // A connect request is about 80 bytes of text; an unchecked client gets no
 // room for more.
 const unsigned int kMaxConnectRequestBytes = 256;
-
-unsigned int GetUInt32(const unsigned char* at) {
-  return static_cast<unsigned int>(at[0]) | (static_cast<unsigned int>(at[1]) << 8) |
-         (static_cast<unsigned int>(at[2]) << 16) | (static_cast<unsigned int>(at[3]) << 24);
-}
 
 std::wstring PipeName(const std::string& name) {
   Brm::CStringT<wchar_t> wide(name.c_str());
@@ -142,8 +137,8 @@ class Channel::ChannelImpl : public IOHandler {
   bool IsServer() const { return mode_ == kChannelServer; }
   bool StartConnectWait();
   bool ReadStep(IOContext* context, unsigned int bytes);
-  bool CutFrames(const unsigned char* data, size_t length, size_t* used);
-  bool Deliver(const unsigned char* frame, unsigned int length, int id);
+  bool TakeBytes(const unsigned char* data, size_t length);
+  bool Deliver(Brm::BrmInternelMsg* message, int id);
   bool AcceptConnectRequest(Brm::BrmMQ_Msg* frame);
   bool IssueRead();
   bool Pump(IOContext* context, unsigned int bytes, bool completed);
@@ -160,7 +155,7 @@ class Channel::ChannelImpl : public IOHandler {
   Listener* listener_;
   std::deque<Brm::BrmMQ_Msg*> queue_;
   unsigned char inputBuffer_[kBufferBytes];
-  std::vector<unsigned char> reassembly_;
+  Brm::FrameCollector incoming_;
   bool awaitingClient_;
   HANDLE port_;
   // Server: the client's connect request passed its checks. Client: the
@@ -350,50 +345,41 @@ bool Channel::ChannelImpl::ReadStep(IOContext* context, unsigned int bytes) {
       if (!PipeClientIsOwnUser(pipe_)) return false;
       clientUserChecked_ = true;
     }
-    size_t used = 0;
-    if (reassembly_.empty()) {
-      if (!CutFrames(inputBuffer_, bytes, &used)) return false;
-      if (!IsGood()) return true;
-      reassembly_.assign(inputBuffer_ + used, inputBuffer_ + bytes);
-    } else {
-      reassembly_.insert(reassembly_.end(), inputBuffer_, inputBuffer_ + bytes);
-      if (!CutFrames(reassembly_.data(), reassembly_.size(), &used)) return false;
-      if (!IsGood()) return true;
-      reassembly_.erase(reassembly_.begin(), reassembly_.begin() + used);
-    }
-    if (reassembly_.empty()) std::vector<unsigned char>().swap(reassembly_);
+    if (!TakeBytes(inputBuffer_, bytes)) return false;
+    if (!IsGood()) return true;
   }
   return IssueRead();
 }
 
-// Whole frames from `data`, each checked against the cap as soon as its
-// header is there, so a hostile length is refused before anything is
-// allocated or collected for it.
-bool Channel::ChannelImpl::CutFrames(const unsigned char* data, size_t length, size_t* used) {
-  size_t at = 0;
-  while (length - at >= kHeaderBytes) {
-    const unsigned int payload = GetUInt32(data + at);
-    const int id = static_cast<int>(GetUInt32(data + at + 4));
-    if (payload > kMaxPipeFrameBytes) return false;
-    // Before the handshake only a connect request may come.
-    if (!trusted_ && (id != 1 || payload > kMaxConnectRequestBytes)) return false;
-    if (length - at < kHeaderBytes + payload) break;
-    if (!Deliver(data + at, payload, id)) return false;
-    at += kHeaderBytes + payload;
-    if (!IsGood()) break;  // the listener closed the channel
+// The frames of `data`, each checked against the cap as soon as its header
+// is whole, so a hostile length is refused before anything is allocated or
+// collected for it. A payload goes straight into its message's block.
+bool Channel::ChannelImpl::TakeBytes(const unsigned char* data, size_t length) {
+  // The listener may close the channel on any frame.
+  while (IsGood()) {
+    if (!incoming_.HasHeader()) {
+      const size_t taken = incoming_.TakeHeader(data, length);
+      data += taken;
+      length -= taken;
+      if (!incoming_.HasHeader()) return true;
+      const unsigned int payload = incoming_.PayloadLength();
+      if (payload > kMaxPipeFrameBytes) return false;
+      // Before the handshake only a connect request may come.
+      if (!trusted_ && (incoming_.Id() != 1 || payload > kMaxConnectRequestBytes)) return false;
+    }
+    size_t taken = 0;
+    if (!incoming_.TakePayload(data, length, &taken)) return false;
+    data += taken;
+    length -= taken;
+    if (!incoming_.IsComplete()) return true;
+    const int id = incoming_.Id();
+    Brm::BrmInternelMsg* message = incoming_.Finish();
+    if (!message || !Deliver(message, id)) return false;
   }
-  *used = at;
   return true;
 }
 
-bool Channel::ChannelImpl::Deliver(const unsigned char* frame, unsigned int length, int id) {
-  Brm::BrmInternelMsg* message = new (std::nothrow) Brm::BrmInternelMsg(frame, length, 1);
-  if (!message) return false;
-  if (length != 0 && !message->GetFrame()) {
-    delete message;
-    return false;
-  }
-  if (length == 0) message->SetMessageId(id);
+bool Channel::ChannelImpl::Deliver(Brm::BrmInternelMsg* message, int id) {
   if (id == 1) return AcceptConnectRequest(message);
   // Nothing reaches the host from a peer that has not passed its checks.
   if (!trusted_) {
@@ -527,7 +513,7 @@ void Channel::ChannelImpl::Close() {
     Brm::CBrmMessageHelper::FreeMsg(queue_.front());
     queue_.pop_front();
   }
-  std::vector<unsigned char>().swap(reassembly_);
+  incoming_.Clear();
   awaitingClient_ = false;
   trusted_ = false;
   clientUserChecked_ = false;

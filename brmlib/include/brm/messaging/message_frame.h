@@ -53,6 +53,15 @@ class BRM_API BrmInternelMsg : public BrmMQ_Msg {
   void SetSendProgress(unsigned int progress);
 
  private:
+  friend class FrameCollector;
+  // Takes over `frame`, a block from AllocateFrame with its header filled
+  // in and its payload collected (a peer's frame is not copied again).
+  explicit BrmInternelMsg(unsigned char* frame);
+  // A block for the header and `length` payload bytes; null when memory
+  // runs out or the frame would not fit in memory.
+  static unsigned char* AllocateFrame(unsigned int length);
+  static void FreeFrame(unsigned char* frame);
+
   unsigned char* buffer_;
   unsigned int length_;
   int id_;
