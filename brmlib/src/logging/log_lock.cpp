@@ -1,12 +1,11 @@
 #include "log_lock.h"
 
-#include <sddl.h>
-
 #include <brm/app/system_info.h>
 #include <brm/logging/logging.h>
 #include <brm/text/cstring.h>
 #include <brm/text/md5.h>
 
+#include "../app/user_only_access.h"
 #include "contained_path.h"
 
 namespace logging {
@@ -31,11 +30,8 @@ unsigned long SystemLockWait(void* mutex, unsigned long timeoutMs) {
 
 // A mutex that admits this user alone.
 HANDLE CreateUserMutex(const std::wstring& name) {
-  const std::wstring sddl = L"D:P(A;;GA;;;" + std::wstring(Brm::GetUserSID().c_str()) + L")";
-  platform::UniqueLocalMemory<PSECURITY_DESCRIPTOR> descriptor;
-  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, descriptor.put(),
-                                                              nullptr))
-    return nullptr;
+  const platform::UniqueLocalMemory<PSECURITY_DESCRIPTOR> descriptor = Brm::UserOnlyDescriptor();
+  if (!descriptor) return nullptr;
   SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor.get(), FALSE};
   return ::CreateMutexW(&attributes, FALSE, name.c_str());
 }

@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <sddl.h>
 
 #include <brm/messaging/pipe_channel.h>
 #include <platform/unique_handle.h>
@@ -8,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "../app/user_only_access.h"
 #include "archive_registration.h"
 #include "frame_collector.h"
 #include "message_template_impl.h"
@@ -71,22 +71,6 @@ const std::vector<unsigned char>& OwnUserSid() {
 bool IsOwnUser(const std::vector<unsigned char>& sid) {
   const std::vector<unsigned char>& own = OwnUserSid();
   return !own.empty() && sid == own;
-}
-
-// An access list that admits the current user only, protected from
-// inheritance; null when it cannot be built (the caller then makes no pipe).
-PSECURITY_DESCRIPTOR OwnUserOnlyDescriptor() {
-  std::vector<unsigned char> sid = OwnUserSid();
-  if (sid.empty()) return nullptr;
-  platform::UniqueLocalMemory<wchar_t*> text;
-  if (!::ConvertSidToStringSidW(reinterpret_cast<PSID>(sid.data()), text.put())) return nullptr;
-  const std::wstring sddl = std::wstring(L"D:P(A;;GA;;;") + text.get() + L")";
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor,
-                                                              nullptr)) {
-    return nullptr;
-  }
-  return descriptor;
 }
 
 // The client's user as the pipe reports it; the client has written to the
@@ -193,7 +177,7 @@ Channel::ChannelImpl::ChannelImpl(const std::string& name, ChannelMode mode, Lis
   if (!port_) return;
   const std::wstring pipeName = PipeName(name);
   if (IsServer()) {
-    const platform::UniqueLocalMemory<PSECURITY_DESCRIPTOR> descriptor(OwnUserOnlyDescriptor());
+    const platform::UniqueLocalMemory<PSECURITY_DESCRIPTOR> descriptor = Brm::UserOnlyDescriptor();
     if (!descriptor) return;  // never the default security
     SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor.get(), FALSE};
     pipe_ = ::CreateNamedPipeW(pipeName.c_str(),
