@@ -534,6 +534,28 @@ TEST_F(HtmlRichEditTest, ALinkWithoutAnAddressIsSavedAsItsText) {
             L"    <p>go&nbsp;pl</p>\n    <p>an&nbsp;<a href=\"https://c.example/\">now</a></p>\n");
 }
 
+// Links side by side, which the editor shows as one run, keep each its
+// own address: loaded from a note or made one after the other.
+TEST_F(HtmlRichEditTest, LinksSideBySideKeepTheirOwnAddresses) {
+  const std::wstring body =
+      L"    <p>go&nbsp;<a href=\"https://a.example/\">ab</a><a href=\"https://b.example/\">cd</a></p>\n";
+  ui->Load("<p>go&nbsp;<a href=\"https://a.example/\">ab</a><a href=\"https://b.example/\">cd</a></p>");
+  ASSERT_EQ(ui->Effects(), L"...aaaa");
+  EXPECT_EQ(ui->SavedBody(), body);
+  ui->Select(6, 6);
+  CDuiString url;
+  EXPECT_TRUE(ui->note->GetCharSelectionLinkInfo(url));
+  EXPECT_STREQ(url.GetData(), L"https://b.example/");
+
+  ui = std::make_unique<NoteWindow>();
+  ui->note->SetText(L"go abcd");
+  ui->Select(3, 5);
+  ui->note->SetURL(L"https://a.example/");
+  ui->Select(5, 7);
+  ui->note->SetURL(L"https://b.example/");
+  EXPECT_EQ(ui->SavedBody(), body);
+}
+
 // Loading replaces the note: nothing of the previous one (formats, list
 // paragraphs, link records) carries over into the new text.
 TEST_F(HtmlRichEditTest, LoadingANoteOverAnotherKeepsNothingOfTheFirst) {
