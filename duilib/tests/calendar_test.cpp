@@ -118,10 +118,12 @@ TEST(CalendarDates, FormatsSplitIntoTokensAndFollowTheLocale) {
       {L"d 'o''clock' MMM ''yy", {L"d", L" o'clock ", L"MMM", L" '", L"yy"}},
       {L"d 'unclosed MMMM", {L"d", L" unclosed MMMM"}},
       {L"ddddd.M", {L".", L"M"}},  // a day run of five is dropped
+      {L"d'd'MMMM", {L"d", L"d", L"MMMM"}},
+      {L"'M'", {L"M"}},
   };
   for (const auto& split : splits) {
     std::vector<std::wstring> texts;
-    for (const CDuiString& token : SplitFormat(split.format)) texts.push_back(Text(token));
+    for (const DateToken& token : SplitFormat(split.format)) texts.push_back(Text(token.text));
     EXPECT_EQ(texts, split.tokens) << Text(split.format);
   }
 
@@ -136,6 +138,9 @@ TEST(CalendarDates, FormatsSplitIntoTokensAndFollowTheLocale) {
       {kSpanish, nullptr, L"mi\u00e9rcoles, 31 de enero de 2024"},
       {kEnglishUS, L"yy/MM/dd ddd MMM", L"24/01/31 Wed Jan"},
       {kEnglishUS, L"yyyy M d", L"2024 1 31"},
+      {kEnglishUS, L"d'd'MMMM", L"31dJanuary"},
+      {kEnglishUS, L"yyyy'y'MM'M'dd'd'", L"2024y01M31d"},
+      {kEnglishUS, L"'dddd'", L"dddd"},
   };
   for (const Case& c : cases) {
     ThreadLocale locale(c.locale);
@@ -263,6 +268,27 @@ TEST_F(CalendarFieldTest, AFormatWithTwoYearsShowsTheSecondAsAnEmptyPart) {
   window_->KeyDown(VK_UP);
   EXPECT_EQ(Ymd(calendar_->GetDate()), L"2024-1-31");
   EXPECT_EQ(Text(second->GetText()), L"");
+}
+
+// A quoted letter of a format is text the field shows as it stands, also
+// where it stands alone between date parts.
+TEST_F(CalendarFieldTest, QuotedLettersOfTheFormatAreShownAsText) {
+  const struct {
+    const wchar_t* format;
+    const wchar_t* shown;
+    std::vector<std::wstring> parts;
+  } cases[] = {
+      {L"d'd'MMMM", L"31dJanuary", {L"31", L"January"}},
+      {L"d 'd' MMMM", L"31 d January", {L"31", L"January"}},
+      {L"yyyy'y'MM'M'dd'd'", L"2024y01M31d", {L"2024", L"01", L"31"}},
+      {L"'M'", L"M", {}},
+  };
+  for (const auto& c : cases) {
+    const std::wstring attribute = std::wstring(L"control_title_format=\"") + c.format + L"\"";
+    ASSERT_NE(Build(kEnglishUS, 2024, 1, 31, attribute.c_str()), nullptr) << Text(c.format);
+    EXPECT_EQ(FieldText(), c.shown) << Text(c.format);
+    EXPECT_EQ(PartTexts(), c.parts) << Text(c.format);
+  }
 }
 
 TEST_F(CalendarFieldTest, UpAndDownChangeTheFocusedPartAndAnnounceRollOvers) {

@@ -513,6 +513,49 @@ TEST_F(HtmlRichEditTest, ALinkKeepsItsAddressWhenTheTextBeforeItChanges) {
   }
 }
 
+// A link without an address (one the text services found in what was
+// typed, or one whose document gave it none) is saved as its text alone,
+// also where it goes on into the next paragraph: an anchor to a made-up
+// address would break the note.
+TEST_F(HtmlRichEditTest, ALinkWithoutAnAddressIsSavedAsItsText) {
+  ui->note->SetAutoURLDetect(true);
+  ui->Type(L"see https://x.example/ ok");
+  ASSERT_EQ(ui->Effects(), L"....aaaaaaaaaaaaaaaaaa...");
+  EXPECT_EQ(ui->SavedBody(), L"    <p>see&nbsp;https://x.example/&nbsp;ok</p>\n");
+
+  ui = std::make_unique<NoteWindow>();
+  ui->Load(
+      "<p>go&nbsp;<a title=\"t\" href=\"https://b.example/\">plan</a>&nbsp;<a "
+      "href=\"https://c.example/\">now</a></p>");
+  ui->Select(5, 5);
+  ui->window.Press(VK_RETURN);
+  ASSERT_EQ(ui->Effects(), L"...aaaaa.aaa");
+  EXPECT_EQ(ui->SavedBody(),
+            L"    <p>go&nbsp;pl</p>\n    <p>an&nbsp;<a href=\"https://c.example/\">now</a></p>\n");
+}
+
+// Links side by side, which the editor shows as one run, keep each its
+// own address: loaded from a note or made one after the other.
+TEST_F(HtmlRichEditTest, LinksSideBySideKeepTheirOwnAddresses) {
+  const std::wstring body =
+      L"    <p>go&nbsp;<a href=\"https://a.example/\">ab</a><a href=\"https://b.example/\">cd</a></p>\n";
+  ui->Load("<p>go&nbsp;<a href=\"https://a.example/\">ab</a><a href=\"https://b.example/\">cd</a></p>");
+  ASSERT_EQ(ui->Effects(), L"...aaaa");
+  EXPECT_EQ(ui->SavedBody(), body);
+  ui->Select(6, 6);
+  CDuiString url;
+  EXPECT_TRUE(ui->note->GetCharSelectionLinkInfo(url));
+  EXPECT_STREQ(url.GetData(), L"https://b.example/");
+
+  ui = std::make_unique<NoteWindow>();
+  ui->note->SetText(L"go abcd");
+  ui->Select(3, 5);
+  ui->note->SetURL(L"https://a.example/");
+  ui->Select(5, 7);
+  ui->note->SetURL(L"https://b.example/");
+  EXPECT_EQ(ui->SavedBody(), body);
+}
+
 // Loading replaces the note: nothing of the previous one (formats, list
 // paragraphs, link records) carries over into the new text.
 TEST_F(HtmlRichEditTest, LoadingANoteOverAnotherKeepsNothingOfTheFirst) {

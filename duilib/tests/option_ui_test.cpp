@@ -202,6 +202,49 @@ TEST(OptionUITest, AClickHandlerMayFreeTheOption) {
   window.manager.RemoveNotifier(&remover);
 }
 
+// Options a container gives up without freeing them (its owner keeps them)
+// leave the window with it: the focus and the group let go of them, and a
+// later click on a peer does not reach them through the container that
+// held them, freed since.
+TEST(OptionUITest, OptionsTakenOutOfAContainerThatKeepsThemLeaveTheWindow) {
+  ShownWindow window(200, 130);
+  auto* root = new CVerticalLayoutUI();
+  root->SetDelayedDestroy(false);
+  auto* holder = new Guarded<CHorizontalLayoutUI>();
+  holder->SetFixedHeight(40);
+  holder->SetAutoDestroy(false);
+  COptionUI taken[2];
+  for (COptionUI& option : taken) {
+    option.SetGroup(L"g");
+    holder->Add(&option);
+  }
+  auto* peer = new COptionUI();
+  peer->SetGroup(L"g");
+  peer->SetFixedHeight(40);
+  root->Add(holder);
+  root->Add(peer);
+  root->Add(new CControlUI());
+  ASSERT_TRUE(window.Attach(root));
+  window.Click(Centre(&taken[0]));
+  ASSERT_TRUE(taken[0].IsSelected());
+  ASSERT_EQ(window.manager.GetFocus(), &taken[0]);
+
+  holder->RemoveAll();
+  for (COptionUI& option : taken) {
+    EXPECT_EQ(option.GetParent(), nullptr);
+    EXPECT_EQ(option.GetManager(), nullptr);
+  }
+  EXPECT_EQ(window.manager.GetFocus(), nullptr);
+  ASSERT_NE(window.manager.GetOptionGroup(L"g"), nullptr);
+  EXPECT_EQ(window.manager.GetOptionGroup(L"g")->GetSize(), 1);
+  ASSERT_TRUE(root->Remove(holder));  // freed at once
+  window.Repaint();
+
+  window.Click(Centre(peer));
+  EXPECT_TRUE(peer->IsSelected());
+  EXPECT_TRUE(taken[0].IsSelected());  // out of the window, out of its group
+}
+
 // High contrast -----------------------------------------------------------------------
 
 bool HighContrastOn() {

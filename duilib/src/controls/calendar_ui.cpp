@@ -332,8 +332,9 @@ void CCalendarUI::ParseFormatAndInitControls() {
   auto* row = new CHorizontalLayoutUI();
   row->SetInset(RECT{5, 4, 2, 4});
   Add(row);
-  for (const CDuiString& token : SplitFormat(GetFieldFormat())) {
-    const DateTokenKind kind = KindOfDateToken(token);
+  for (const DateToken& part : SplitFormat(GetFieldFormat())) {
+    const CDuiString& token = part.text;
+    const DateTokenKind kind = part.kind;
     if (kind == DateTokenKind::kYear || kind == DateTokenKind::kMonth || kind == DateTokenKind::kDay) {
       auto* label = new CCalendarLabelUI();
       label->OnEvent += MakeDelegate(this, &CCalendarUI::OnCalendarEditEvent);

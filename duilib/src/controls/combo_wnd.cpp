@@ -203,9 +203,14 @@ LRESULT CComboWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY: {
       m_bDestroying = true;
       // The items go back to the combo; this window's manager forgets them
-      // first, so that nothing of it points at them afterwards.
+      // first, so that nothing of it points at them afterwards, and the
+      // layout lets them go only once they are the combo's again.
       if (m_pLayout != nullptr) {
-        for (int i = 0; i < m_pLayout->GetCount(); ++i) m_pm.ReapObjects(m_pLayout->GetItemAt(i));
+        for (int i = 0; i < m_pLayout->GetCount(); ++i) {
+          CControlUI* item = m_pLayout->GetItemAt(i);
+          m_pm.ReapObjects(item);
+          if (m_pOwner != nullptr) item->SetManager(m_pOwner->GetManager(), m_pOwner, false);
+        }
         m_pLayout->RemoveAll();
       }
       m_nExit = 1;

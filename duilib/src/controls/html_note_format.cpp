@@ -304,7 +304,12 @@ std::wstring EscapeHtmlAttribute(const std::wstring& value) {
 
 namespace {
 
+bool WritesTags(const HtmlOpenTag& tag) {
+  return tag.kind != kTagLinkOpen / 2 || !tag.url.empty();
+}
+
 void WriteOpenTag(const HtmlOpenTag& tag, std::wstring& out) {
+  if (!WritesTags(tag)) return;
   switch (tag.kind) {
     case 0:
       out += L"<b>";
@@ -321,9 +326,21 @@ void WriteOpenTag(const HtmlOpenTag& tag, std::wstring& out) {
   }
 }
 
-void WriteCloseTag(int kind, std::wstring& out) {
+void WriteCloseTag(const HtmlOpenTag& tag, std::wstring& out) {
   static const wchar_t* const kClose[] = {L"</b>", L"</i>", L"</u>", L"</a>"};
-  out += kClose[kind & 3];
+  if (WritesTags(tag)) out += kClose[tag.kind & 3];
+}
+
+// A tag of `kind` opening at `position`; a link takes the URL recorded
+// there, if any.
+HtmlOpenTag TagAt(int kind, int position, const std::map<int, std::wstring>& urls) {
+  HtmlOpenTag tag;
+  tag.kind = kind;
+  if (kind == kTagLinkOpen / 2) {
+    const auto url = urls.find(position);
+    if (url != urls.end()) tag.url = url->second;
+  }
+  return tag;
 }
 
 // Closes the innermost open tag of `kind`: the tags above it are closed
@@ -333,7 +350,7 @@ void CloseKind(int kind, std::vector<HtmlOpenTag>& open, std::wstring& out) {
   while (!open.empty()) {
     HtmlOpenTag top = std::move(open.back());
     open.pop_back();
-    WriteCloseTag(top.kind, out);
+    WriteCloseTag(top, out);
     if (top.kind == kind) break;
     above.push_back(std::move(top));
   }
@@ -358,12 +375,7 @@ void SerializeHtmlLine(const std::wstring& text, int start, const HtmlTagEvents&
     }
     for (int code : found->second) {
       if (code % 2 != 0) continue;
-      HtmlOpenTag tag;
-      tag.kind = code / 2;
-      if (code == kTagLinkOpen) {
-        const auto url = urls.find(q);
-        tag.url = url != urls.end() ? url->second : L"%s";
-      }
+      HtmlOpenTag tag = TagAt(code / 2, q, urls);
       WriteOpenTag(tag, out);
       open.push_back(std::move(tag));
     }
@@ -392,16 +404,8 @@ void SerializeHtmlLine(const std::wstring& text, int start, const HtmlTagEvents&
       }
     }
   }
-  for (auto it = open.rbegin(); it != open.rend(); ++it) WriteCloseTag(it->kind, out);
-  for (int kind : opensAtMark) {
-    HtmlOpenTag tag;
-    tag.kind = kind;
-    if (kind == kTagLinkOpen / 2) {
-      const auto url = urls.find(mark);
-      tag.url = url != urls.end() ? url->second : L"%s";
-    }
-    open.push_back(std::move(tag));
-  }
+  for (auto it = open.rbegin(); it != open.rend(); ++it) WriteCloseTag(*it, out);
+  for (int kind : opensAtMark) open.push_back(TagAt(kind, mark, urls));
 }
 
 }  // namespace DuiLib

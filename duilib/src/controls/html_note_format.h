@@ -82,7 +82,8 @@ enum HtmlTagCode {
 // Tag codes per text position, in the order they were appended.
 using HtmlTagEvents = std::map<int, std::vector<int>>;
 
-// A tag open while writing: its kind and, for a link, its URL.
+// A tag open while writing: its kind and, for a link, its URL. A link
+// without an address writes no tags: its text stands alone.
 struct HtmlOpenTag {
   int kind = 0;
   std::wstring url;
@@ -91,7 +92,9 @@ struct HtmlOpenTag {
 // Appends the inner HTML of the paragraph `text` that starts at position
 // `start` of the whole text: tags still open from earlier paragraphs are
 // opened again first, and every tag open at its end is closed and stays
-// in `open` for the next paragraph. `urls` maps a link's start to its URL.
+// in `open` for the next paragraph. `urls` maps a link's start to its URL;
+// a link with none there (one the text services made, or whose document
+// gave none) is written as its text.
 // Events at the paragraph's mark (start + length) are taken too: a run
 // that ends with the mark is closed here, one that starts there opens in
 // the next paragraph.

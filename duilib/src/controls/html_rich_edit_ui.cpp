@@ -4,6 +4,8 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,22 @@ void CollectLinkRuns(CRichEditUI& edit, long start, long end, std::vector<std::p
   } else {
     runs.emplace_back(start, end);
   }
+}
+
+// The end of the records from `first` whose texts make up `text` one after
+// the other, from its start to its end; `first` when they do not.
+size_t SideBySideRecords(const std::vector<std::unique_ptr<sHrefInfo>>& records, size_t first,
+                         const CDuiString& text) {
+  const std::wstring whole = text.GetData();
+  size_t at = 0;
+  size_t k = first;
+  while (at < whole.size() && k < records.size()) {
+    const std::wstring part = records[k]->text.GetData();
+    if (part.empty() || whole.compare(at, part.size(), part) != 0) break;
+    at += part.size();
+    ++k;
+  }
+  return at == whole.size() ? k : first;
 }
 
 }  // namespace
@@ -290,24 +308,49 @@ void CHtmlRichEditUI::FollowLinksInText() {
     HideSelection(false, false);
   }
   // Links keep their order whatever is typed around them: each run takes
-  // the next record with its text, or, when its text was edited, the
-  // next record in order; records passed over lost their link.
+  // the next record with its text, or the next records whose texts make
+  // it up one after the other (links side by side show as one run), or,
+  // when its text was edited, the next record in order; records passed
+  // over lost their link.
   std::vector<std::unique_ptr<sHrefInfo>> records;
   for (auto& entry : m_hrefs) records.push_back(std::move(entry.second));
   m_hrefs.clear();
+  auto place = [&](size_t index, long start, long end) {
+    sHrefInfo& record = *records[index];
+    record.start = static_cast<int>(start);
+    record.end = static_cast<int>(end);
+    record.text = GetTextRange(start, end);
+    m_hrefs.emplace(record.start, std::move(records[index]));
+  };
   size_t next = 0;
   for (const auto& run : runs) {
     const CDuiString text = GetTextRange(run.first, run.second);
     size_t match = next;
     while (match < records.size() && records[match]->text != text.GetData()) ++match;
-    if (match == records.size()) match = next;
-    if (match >= records.size()) break;
-    sHrefInfo& record = *records[match];
-    record.start = static_cast<int>(run.first);
-    record.end = static_cast<int>(run.second);
-    record.text = text;
-    m_hrefs.emplace(record.start, std::move(records[match]));
-    next = match + 1;
+    if (match < records.size()) {
+      place(match, run.first, run.second);
+      next = match + 1;
+      continue;
+    }
+    size_t first = next;
+    size_t last = next;
+    for (; first < records.size(); ++first) {
+      last = SideBySideRecords(records, first, text);
+      if (last > first + 1) break;
+    }
+    if (first < records.size()) {
+      long start = run.first;
+      for (size_t k = first; k < last; ++k) {
+        const long end = start + records[k]->text.GetLength();
+        place(k, start, end);
+        start = end;
+      }
+      next = last;
+      continue;
+    }
+    if (next >= records.size()) break;
+    place(next, run.first, run.second);
+    ++next;
   }
 }
 

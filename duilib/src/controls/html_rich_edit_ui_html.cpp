@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "duilib/accessibility/acc_support.h"
@@ -176,6 +177,7 @@ CDuiString CHtmlRichEditUI::SaveToHTML() {
   HtmlTagEvents events;
   const long n = GetTextLength(GTL_DEFAULT);
   long runStart[4] = {-1, -1, -1, -1};
+  std::vector<std::pair<long, long>> linkRuns;  // first and last character
   for (long i = 0; i < n; ++i) {
     SetSel(i, i + 1);
     CHARFORMAT2W format = {};
@@ -188,12 +190,14 @@ CDuiString CHtmlRichEditUI::SaveToHTML() {
       if (has && runStart[kind] < 0) runStart[kind] = i;
       if (!has && runStart[kind] >= 0) {
         events[runStart[kind]].push_back(kind * 2);
+        if (kind == 3) linkRuns.emplace_back(runStart[kind], i - 1);
         endedBefore[kind] = true;
         runStart[kind] = -1;
       } else if (has && i == n - 1) {
         // A run reaching the last character ends there, also one of that
         // character alone.
         events[runStart[kind]].push_back(kind * 2);
+        if (kind == 3) linkRuns.emplace_back(runStart[kind], n - 1);
         endedHere[kind] = true;
         runStart[kind] = -1;
       }
@@ -206,6 +210,15 @@ CDuiString CHtmlRichEditUI::SaveToHTML() {
 
   std::map<int, std::wstring> urls;
   for (const auto& entry : m_hrefs) urls.emplace(entry.first, entry.second->url.GetData());
+  // Links side by side make one run of the effect: each record's start
+  // inside a run ends the link before it and opens its own.
+  for (const auto& run : linkRuns) {
+    for (auto it = m_hrefs.upper_bound(static_cast<int>(run.first));
+         it != m_hrefs.end() && it->first <= run.second; ++it) {
+      events[it->first - 1].push_back(kTagLinkClose);
+      events[it->first].push_back(kTagLinkOpen);
+    }
+  }
 
   std::wstring pending;
   int previousLevel = -1;

@@ -237,22 +237,22 @@ CDuiString CNlsTime::GetLocalTextByFormat(const CDuiString& format) const {
   struct tm value = m_time;
   if (!IsValid() || !NLS::NormalizeTime(value)) return CDuiString();
   CDuiString text;
-  for (const CDuiString& token : SplitFormat(format)) {
-    switch (KindOfDateToken(token)) {
+  for (const DateToken& token : SplitFormat(format)) {
+    switch (token.kind) {
       case DateTokenKind::kYear:
-        text += FormatDatePart(token, value.tm_year);
+        text += FormatDatePart(token.text, value.tm_year);
         break;
       case DateTokenKind::kMonth:
-        text += FormatDatePart(token, value.tm_mon);
+        text += FormatDatePart(token.text, value.tm_mon);
         break;
       case DateTokenKind::kDay:
-        text += FormatDatePart(token, value.tm_mday);
+        text += FormatDatePart(token.text, value.tm_mday);
         break;
       case DateTokenKind::kWeekday:
-        text += FormatDatePart(token, value.tm_wday);
+        text += FormatDatePart(token.text, value.tm_wday);
         break;
       case DateTokenKind::kLiteral:
-        text += token;
+        text += token.text;
         break;
     }
   }
@@ -297,8 +297,8 @@ CDuiString FormatDatePart(const CDuiString& token, int value) {
   return CDuiString(buffer);
 }
 
-std::vector<CDuiString> SplitFormat(const CDuiString& format) {
-  std::vector<CDuiString> tokens;
+std::vector<DateToken> SplitFormat(const CDuiString& format) {
+  std::vector<DateToken> tokens;
   std::wstring current;
   wchar_t kind = 0;  // 'M', 'y', 'd' or 0 for literal text
   auto flush = [&]() {
@@ -307,7 +307,10 @@ std::vector<CDuiString> SplitFormat(const CDuiString& format) {
       current.clear();
       return;
     }
-    tokens.emplace_back(current.c_str());
+    // Quoted letters alone still make a literal: the kind is the run's,
+    // not its text's.
+    const CDuiString text(current.c_str());
+    tokens.push_back(DateToken{text, kind == 0 ? DateTokenKind::kLiteral : KindOfDateToken(text)});
     current.clear();
   };
   // Text between apostrophes is literal, date letters included (the

@@ -128,9 +128,19 @@ bool CContainerUI::RemoveAt(int index) {
 
 void CContainerUI::RemoveAll() {
   if (!m_bAutoDestroy) {
-    for (int i = 0; i < m_items.GetSize(); ++i) UnsubscribeItemEvent(static_cast<CControlUI*>(m_items[i]));
+    // The children live on with their owner, detached as Remove leaves
+    // them: the window's focus and option groups let go of them, and none
+    // keeps a pointer to this container, which may go first. One already
+    // handed back to another parent (a drop-down's borrowed items) is only
+    // forgotten.
+    CStdPtrArray children = m_items;
     m_items.Empty();
     NeedUpdate();
+    for (int i = 0; i < children.GetSize(); ++i) {
+      CControlUI* control = static_cast<CControlUI*>(children[i]);
+      UnsubscribeItemEvent(control);
+      if (control->GetParent() == this) control->DetachFromManager();
+    }
     return;
   }
   CStdPtrArray toFree;

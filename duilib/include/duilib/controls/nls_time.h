@@ -95,12 +95,18 @@ class CNlsTime {
 // One format token and one part of a date (tm year, tm month, day or tm
 // weekday with 0 Sunday) as text; empty for other tokens.
 CDuiString FormatDatePart(const CDuiString& token, int value);
-// Runs of 'M', 'y' and 'd' are tokens, everything else literal text:
-// quoted text (the quotes dropped, two apostrophes as one) is literal even
-// where it holds those letters; day runs longer than four are dropped.
-std::vector<CDuiString> SplitFormat(const CDuiString& format);
-
 enum class DateTokenKind { kLiteral, kYear, kMonth, kDay, kWeekday };
+// The kind of a run of date letters; literal for any other text.
 DateTokenKind KindOfDateToken(const CDuiString& token);
+
+struct DateToken {
+  CDuiString text;
+  DateTokenKind kind;
+};
+
+// Runs of 'M', 'y' and 'd' are date tokens, everything else literal text:
+// quoted text (the quotes dropped, two apostrophes as one) is literal even
+// where it holds only those letters; day runs longer than four are dropped.
+std::vector<DateToken> SplitFormat(const CDuiString& format);
 
 }  // namespace DuiLib
