@@ -295,17 +295,25 @@ TEST_F(HtmlRichEditTest, ADeeplyNestedNoteSavesInProportionToItsText) {
   EXPECT_EQ(again.ParagraphAt(398).wNumbering, 1);
 }
 
-TEST_F(HtmlRichEditTest, LinksLoadWithTheFirstAttributeAsTheirHref) {
+// A link's address is its href attribute wherever that stands; a link
+// without one (or with HREF, which is another name) has none.
+TEST_F(HtmlRichEditTest, LinksLoadWithTheirHrefAttribute) {
   ui->Load(
-      "<p><a href=\"https://a.example/?x=1&amp;y=2\">one</a>&nbsp;<a title=t href=\"https://b\">two</a></p>");
-  EXPECT_EQ(ui->Effects(), L"aaa.aaa");
+      "<p><a href=\"https://a.example/?x=1&amp;y=2\">one</a>&nbsp;<a title=t href=\"https://b\">two</a>&nbsp;"
+      "<a HREF=\"https://c\">six</a></p>");
+  EXPECT_EQ(ui->Effects(), L"aaa.aaa.aaa");
   const sHrefInfo* first = ui->note->GetHref(0);
   ASSERT_NE(first, nullptr);
   EXPECT_STREQ(first->url.GetData(), L"https://a.example/?x=1&y=2");
   EXPECT_STREQ(first->text.GetData(), L"one");
   const sHrefInfo* second = ui->note->GetHref(4);
   ASSERT_NE(second, nullptr);
-  EXPECT_STREQ(second->url.GetData(), L"");
+  EXPECT_STREQ(second->url.GetData(), L"https://b");
+  const sHrefInfo* third = ui->note->GetHref(8);
+  ASSERT_NE(third, nullptr);
+  EXPECT_STREQ(third->url.GetData(), L"");
+  EXPECT_EQ(ui->SavedBody(),
+            L"    <p><a href=\"https://a.example/?x=1&amp;y=2\">one</a>&nbsp;<a href=\"https://b\">two</a>&nbsp;six</p>\n");
 }
 
 TEST_F(HtmlRichEditTest, ADocumentWithoutBodyOrParagraphsLeavesTheContent) {
@@ -525,7 +533,7 @@ TEST_F(HtmlRichEditTest, ALinkWithoutAnAddressIsSavedAsItsText) {
 
   ui = std::make_unique<NoteWindow>();
   ui->Load(
-      "<p>go&nbsp;<a title=\"t\" href=\"https://b.example/\">plan</a>&nbsp;<a "
+      "<p>go&nbsp;<a title=\"t\">plan</a>&nbsp;<a "
       "href=\"https://c.example/\">now</a></p>");
   ui->Select(5, 5);
   ui->window.Press(VK_RETURN);

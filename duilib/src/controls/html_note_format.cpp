@@ -83,10 +83,15 @@ void AppendHtmlContent(const HtmlNode* first, CSimpleHtmlLine& line) {
       continue;
     }
     const int start = static_cast<int>(line.text.size());
-    const HtmlAttribute* first = node->attributes;
-    if (kind == kHtmlRunLink && first != nullptr && first->name != nullptr &&
-        std::strcmp(first->name, "href") == 0) {
-      line.links.emplace(start, DecodeHtmlEntities(FromUtf8(first->value)));
+    if (kind == kHtmlRunLink) {
+      // The address wherever it stands among the attributes: a link whose
+      // title comes first would otherwise be saved without its address.
+      for (const HtmlAttribute* attribute = node->attributes; attribute != nullptr; attribute = attribute->next) {
+        if (attribute->name != nullptr && std::strcmp(attribute->name, "href") == 0) {
+          line.links.emplace(start, DecodeHtmlEntities(FromUtf8(attribute->value)));
+          break;
+        }
+      }
     }
     open.push_back(Open{node, start});
     node = node->firstChild;
