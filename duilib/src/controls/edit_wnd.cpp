@@ -3,9 +3,7 @@
 
 #include <cwchar>
 
-#include "duilib/controls/control_alive_guard.h"
 #include "duilib/controls/edit_ui.h"
-#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
 
@@ -21,15 +19,11 @@ bool AlwaysPasses(wchar_t ch) {
 
 }  // namespace
 
-bool CEditWnd::Notify(LPCWSTR type) {
-  if (m_pEdit == nullptr || m_pEdit->GetManager() == nullptr) return true;
-  CControlAliveGuard alive(m_pEdit);
-  m_pEdit->GetManager()->SendNotify(m_pEdit, type);
-  return alive.IsAlive();
-}
+CEditWnd::CEditWnd(CEditUI* owner) : CNativeEditWnd(owner) {}
 
 LRESULT CEditWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (m_pEdit == nullptr) return CWindowWnd::HandleMessage(message, wParam, lParam);
+  auto* edit = static_cast<CEditUI*>(m_pOwner);  // null once the owner is gone
+  if (edit == nullptr) return CWindowWnd::HandleMessage(message, wParam, lParam);
   switch (message) {
     case WM_SETFOCUS:
       if (!Notify(L"win_edit_start")) return 0;
@@ -48,13 +42,13 @@ LRESULT CEditWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_CHAR: {
       const auto ch = static_cast<wchar_t>(wParam);
-      const CDuiString valid = m_pEdit->GetValidChars();
+      const CDuiString valid = edit->GetValidChars();
       if (!AlwaysPasses(ch) && !valid.IsEmpty() && wcschr(valid.GetData(), ch) == nullptr) return 0;
-      if (m_pEdit->IsFloatingLabelMode()) m_pEdit->Invalidate();
+      if (edit->IsFloatingLabelMode()) edit->Invalidate();
       break;
     }
     case WM_PASTE: {
-      const CDuiString valid = m_pEdit->GetValidChars();
+      const CDuiString valid = edit->GetValidChars();
       if (valid.IsEmpty()) break;
       CDuiString text;
       if (!::IsClipboardFormatAvailable(CF_UNICODETEXT)) break;
