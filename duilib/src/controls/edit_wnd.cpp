@@ -21,49 +21,30 @@ bool AlwaysPasses(wchar_t ch) {
 
 CEditWnd::CEditWnd(CEditUI* owner) : CNativeEditWnd(owner) {}
 
-LRESULT CEditWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* edit = static_cast<CEditUI*>(m_pOwner);  // null once the owner is gone
-  if (edit == nullptr) return CWindowWnd::HandleMessage(message, wParam, lParam);
+bool CEditWnd::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+  auto* edit = static_cast<CEditUI*>(m_pOwner);
+  result = 0;
   switch (message) {
     case WM_SETFOCUS:
-      if (!Notify(L"win_edit_start")) return 0;
-      break;
-    case WM_KILLFOCUS: {
-      const LRESULT result = ::DefWindowProcW(m_hWnd, message, wParam, lParam);
-      OnKillFocus(reinterpret_cast<HWND>(wParam));
-      Notify(L"win_edit_end");
-      return result;
-    }
-    case WM_KEYDOWN:
-      if (wParam == VK_RETURN) {
-        Notify(L"return");  // a handler may delete the owner and this window
-        return 0;
-      }
-      break;
+      return !Notify(L"win_edit_start");
     case WM_CHAR: {
       const auto ch = static_cast<wchar_t>(wParam);
       const CDuiString valid = edit->GetValidChars();
-      if (!AlwaysPasses(ch) && !valid.IsEmpty() && wcschr(valid.GetData(), ch) == nullptr) return 0;
+      if (!AlwaysPasses(ch) && !valid.IsEmpty() && wcschr(valid.GetData(), ch) == nullptr) return true;
       if (edit->IsFloatingLabelMode()) edit->Invalidate();
-      break;
+      return false;
     }
     case WM_PASTE: {
       const CDuiString valid = edit->GetValidChars();
-      if (valid.IsEmpty()) break;
-      CDuiString text;
-      if (!::IsClipboardFormatAvailable(CF_UNICODETEXT)) break;
+      if (valid.IsEmpty() || !::IsClipboardFormatAvailable(CF_UNICODETEXT)) return false;
       // A text that cannot be read whole is refused like an invalid one.
-      if (!native_edit::ReadClipboardText(m_hWnd, kMaxPasteChars, text)) return 0;
-      if (!native_edit::AllValid(text, valid)) return 0;
-      break;
+      CDuiString text;
+      if (!native_edit::ReadClipboardText(m_hWnd, kMaxPasteChars, text)) return true;
+      return !native_edit::AllValid(text, valid);
     }
-    default: {
-      LRESULT result = 0;
-      if (HandleCommon(message, wParam, lParam, result)) return result;
-      break;
-    }
+    default:
+      return false;
   }
-  return CWindowWnd::HandleMessage(message, wParam, lParam);
 }
 
 }  // namespace DuiLib

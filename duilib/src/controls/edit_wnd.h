@@ -15,7 +15,8 @@ class CEditWnd : public CNativeEditWnd {
 
  protected:
   const wchar_t* GetWindowClassName() const override { return L"EditWnd"; }
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  void OnFocusLost() override { Notify(L"win_edit_end"); }
 };
 
 }  // namespace DuiLib

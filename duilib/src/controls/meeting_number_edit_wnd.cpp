@@ -115,56 +115,40 @@ void CMeetingNumberEditWnd::OnButtonUp(LPARAM lParam) {
   }
 }
 
-LRESULT CMeetingNumberEditWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (Edit() == nullptr) return CWindowWnd::HandleMessage(message, wParam, lParam);
+bool CMeetingNumberEditWnd::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  result = 0;
   switch (message) {
-    case WM_KILLFOCUS: {
-      const LRESULT result = ::DefWindowProcW(m_hWnd, message, wParam, lParam);
-      OnKillFocus(reinterpret_cast<HWND>(wParam));
-      return result;
-    }
     case WM_KEYDOWN:
-      if (wParam == VK_RETURN) {
-        Notify(L"return");  // a handler may delete the owner and this window
-        return 0;
-      }
-      if (wParam == VK_DOWN) {
-        Notify(L"win_down_arrow_pressed");
-        return 0;
-      }
-      break;
+      if (wParam != VK_DOWN) return false;
+      Notify(L"win_down_arrow_pressed");
+      return true;
     case WM_CHAR: {
       CControlAliveGuard alive(m_pOwner);
       const bool consumed = OnChar(static_cast<wchar_t>(wParam));
-      if (!alive.IsAlive()) return 0;
-      if (Edit()->IsFloatingLabelMode()) Edit()->Invalidate();
-      if (consumed) return 0;
-      break;
+      if (!alive.IsAlive()) return true;
+      if (m_pOwner->IsFloatingLabelMode()) m_pOwner->Invalidate();
+      return consumed;
     }
     case WM_PASTE:
       OnPaste();
-      return 0;
+      return true;
     case WM_SETTEXT:
       if (!m_bRewriting && lParam != 0) {
         Rules rules = CurrentRules();
         meeting_number::ChooseModeForText(reinterpret_cast<LPCWSTR>(lParam), rules);
         TakeRules(rules);
       }
-      break;
+      return false;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       ::InvalidateRect(m_hWnd, nullptr, FALSE);
-      break;
+      return false;
     case WM_LBUTTONUP:
       OnButtonUp(lParam);
-      break;
-    default: {
-      LRESULT result = 0;
-      if (HandleCommon(message, wParam, lParam, result)) return result;
-      break;
-    }
+      return false;
+    default:
+      return false;
   }
-  return CWindowWnd::HandleMessage(message, wParam, lParam);
 }
 
 }  // namespace DuiLib

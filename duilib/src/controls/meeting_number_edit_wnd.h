@@ -16,7 +16,7 @@ class CMeetingNumberEditWnd : public CNativeEditWnd {
 
  protected:
   const wchar_t* GetWindowClassName() const override { return L"MeetingNumberEditWnd"; }
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
   meeting_number::Rules CurrentRules() const;

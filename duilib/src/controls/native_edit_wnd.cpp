@@ -128,9 +128,29 @@ void CNativeEditWnd::OnKillFocus(HWND gaining) {
   }
 }
 
+LRESULT CNativeEditWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (m_pOwner != nullptr) {
+    if (HandleOwnMessage(message, wParam, lParam, result)) return result;
+    if (HandleCommon(message, wParam, lParam, result)) return result;
+  }
+  return CWindowWnd::HandleMessage(message, wParam, lParam);
+}
+
 bool CNativeEditWnd::HandleCommon(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   if (m_pOwner == nullptr) return false;
   switch (message) {
+    case WM_KILLFOCUS:
+      // Not passed on to the system edit.
+      result = ::DefWindowProcW(m_hWnd, message, wParam, lParam);
+      OnKillFocus(reinterpret_cast<HWND>(wParam));
+      OnFocusLost();
+      return true;
+    case WM_KEYDOWN:
+      if (wParam != VK_RETURN) return false;
+      Notify(L"return");  // a handler may delete the owner and this window
+      result = 0;
+      return true;
     case kReflectedCommand:
       if (HIWORD(wParam) == EN_CHANGE) {
         ReportText();
@@ -161,7 +181,6 @@ bool CNativeEditWnd::HandleCommon(UINT message, WPARAM wParam, LPARAM lParam, LR
       }
       return false;
     default:
-      (void)lParam;
       return false;
   }
 }

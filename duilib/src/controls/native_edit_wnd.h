@@ -39,6 +39,24 @@ class CNativeEditWnd : public CWindowWnd {
   const wchar_t* GetSuperClassName() const override { return L"Edit"; }
   void OnFinalMessage(HWND hwnd) override;
 
+  // While there is an owner: the derived window's own handling first, then
+  // what both edits handle alike; everything else goes to the system edit.
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) final;
+  // The derived window's own handling of `message` (the owner exists); true
+  // when it is handled, with `result` the answer. A handler that deleted the
+  // owner (and so this window) must answer true.
+  virtual bool HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
+  // Called after the window lost the focus and was hidden.
+  virtual void OnFocusLost() {}
+  // Sends `type` from the owner; false when a handler deleted the owner.
+  bool Notify(LPCWSTR type);
+  // Once initialised, gives the owner the window's text to keep and report.
+  void ReportText();
+
+  CNativeEditHostUI* m_pOwner;  // not owned; null once the owner is gone
+  bool m_bInit = false;
+
+ private:
   // The messages both edits handle alike; true when `message` was handled.
   bool HandleCommon(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   // Hides the window after it lost the focus and gives the owner its
@@ -48,14 +66,8 @@ class CNativeEditWnd : public CWindowWnd {
   void PaintWithPrompt();
   // The native font for the owner.
   HFONT OwnerFont();
-  // Sends `type` from the owner; false when a handler deleted the owner.
-  bool Notify(LPCWSTR type);
-  // Once initialised, gives the owner the window's text to keep and report.
-  void ReportText();
 
-  CNativeEditHostUI* m_pOwner;  // not owned; null once the owner is gone
   HBRUSH m_hBkBrush = nullptr;  // owned
-  bool m_bInit = false;
 };
 
 namespace native_edit {
