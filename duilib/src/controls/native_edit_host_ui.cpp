@@ -3,7 +3,6 @@
 #include "duilib/controls/native_edit_host_ui.h"
 
 #include <cwchar>
-#include <new>
 #include <string>
 
 #include "duilib/accessibility/acc_edit_proxy.h"

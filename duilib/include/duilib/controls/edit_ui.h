@@ -14,8 +14,6 @@ namespace DuiLib {
 
 class CEditUI : public CNativeEditHostUI {
  public:
-  CEditUI() = default;
-
   LPCWSTR GetClass() const override;
   LPVOID GetInterface(LPCWSTR name) override;
   void SetAttribute(LPCWSTR name, LPCWSTR value) override;
