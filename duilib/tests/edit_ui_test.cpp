@@ -291,6 +291,36 @@ TEST(EditUITest, AnEditOnAPageSwitchedAwayHidesItsNativeWindowAndGivesUpTheFocus
   }
 }
 
+// Where the two edits have always differed: hiding an edit that has its
+// native window clears another control's focus only for the meeting-number
+// edit.
+TEST(EditUITest, HidingAnEditLeavesAnotherControlsFocusButForTheMeetingNumberEdit) {
+  struct Case {
+    const wchar_t* kind;
+    bool hidingClearsOthersFocus;
+  };
+  for (const Case& c : {Case{L"Edit", false}, Case{L"MeetingNumberEdit", true}}) {
+    SCOPED_TRACE(std::wstring(c.kind).c_str());
+    ShownWindow window(300, 100);
+    const std::wstring xml = std::wstring(L"<Window><VerticalLayout><") + c.kind +
+                             L" name=\"edit\" height=\"30\"/><Edit name=\"other\" height=\"30\"/>"
+                             L"</VerticalLayout></Window>";
+    ASSERT_NE(window.Build(xml.c_str()), nullptr);
+    auto* edit = static_cast<CNativeEditHostUI*>(window.manager.FindControl(L"edit"));
+    CControlUI* other = window.manager.FindControl(L"other");
+    window.Click(shown::Centre(edit));
+    const HWND native = edit->GetEditWnd();
+    ASSERT_NE(native, nullptr);
+    window.Click(shown::Centre(other));
+    ASSERT_EQ(window.manager.GetFocus(), other);
+    ASSERT_FALSE(::IsWindowVisible(native));
+
+    edit->SetVisible(false);
+    EXPECT_EQ(window.manager.GetFocus(), c.hidingClearsOthersFocus ? nullptr : other);
+    EXPECT_FALSE(::IsWindowVisible(native));
+  }
+}
+
 TEST(MeetingNumberEditUITest, TypedDigitsAreGroupedWithOneChangeEach) {
   TwoEdits<CMeetingNumberEditUI> ui;
   ui.first->SetInnerWndFocus();

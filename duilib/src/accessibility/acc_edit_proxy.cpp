@@ -16,20 +16,22 @@ CRichEditUI* AsRichEdit(CControlUI* control) {
   return static_cast<CRichEditUI*>(control->GetInterface(L"RichEdit"));
 }
 
+// The single-line edits; null for any other control.
+CNativeEditHostUI* AsSingleLineEdit(CControlUI* control) {
+  if (auto* edit = static_cast<CEditUI*>(control->GetInterface(L"Edit"))) return edit;
+  return static_cast<CMeetingNumberEditUI*>(control->GetInterface(L"MeetingNumberEdit"));
+}
+
 bool IsPassword(CControlUI* control) {
   if (CRichEditUI* rich = AsRichEdit(control)) return (rich->GetWinStyle() & ES_PASSWORD) != 0;
-  if (auto* edit = static_cast<CEditUI*>(control->GetInterface(L"Edit"))) return edit->IsPasswordMode();
-  if (auto* number = static_cast<CMeetingNumberEditUI*>(control->GetInterface(L"MeetingNumberEdit")))
-    return number->IsPasswordMode();
-  return false;
+  CNativeEditHostUI* edit = AsSingleLineEdit(control);
+  return edit != nullptr && edit->IsPasswordMode();
 }
 
 // The edit's native window, while it exists.
 HWND NativeWindow(CControlUI* control) {
-  if (auto* edit = static_cast<CEditUI*>(control->GetInterface(L"Edit"))) return edit->GetEditWnd();
-  if (auto* number = static_cast<CMeetingNumberEditUI*>(control->GetInterface(L"MeetingNumberEdit")))
-    return number->GetEditWnd();
-  return nullptr;
+  CNativeEditHostUI* edit = AsSingleLineEdit(control);
+  return edit != nullptr ? edit->GetEditWnd() : nullptr;
 }
 
 CDuiString Masked(const CDuiString& text) {

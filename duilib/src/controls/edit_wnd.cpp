@@ -3,9 +3,7 @@
 
 #include <cwchar>
 
-#include "duilib/controls/control_alive_guard.h"
 #include "duilib/controls/edit_ui.h"
-#include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
 
@@ -21,55 +19,32 @@ bool AlwaysPasses(wchar_t ch) {
 
 }  // namespace
 
-bool CEditWnd::Notify(LPCWSTR type) {
-  if (m_pEdit == nullptr || m_pEdit->GetManager() == nullptr) return true;
-  CControlAliveGuard alive(m_pEdit);
-  m_pEdit->GetManager()->SendNotify(m_pEdit, type);
-  return alive.IsAlive();
-}
+CEditWnd::CEditWnd(CEditUI* owner) : CNativeEditWnd(owner) {}
 
-LRESULT CEditWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (m_pEdit == nullptr) return CWindowWnd::HandleMessage(message, wParam, lParam);
+bool CEditWnd::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+  auto* edit = static_cast<CEditUI*>(m_pOwner);
+  result = 0;
   switch (message) {
     case WM_SETFOCUS:
-      if (!Notify(L"win_edit_start")) return 0;
-      break;
-    case WM_KILLFOCUS: {
-      const LRESULT result = ::DefWindowProcW(m_hWnd, message, wParam, lParam);
-      OnKillFocus(reinterpret_cast<HWND>(wParam));
-      Notify(L"win_edit_end");
-      return result;
-    }
-    case WM_KEYDOWN:
-      if (wParam == VK_RETURN) {
-        Notify(L"return");  // a handler may delete the owner and this window
-        return 0;
-      }
-      break;
+      return !Notify(L"win_edit_start");
     case WM_CHAR: {
       const auto ch = static_cast<wchar_t>(wParam);
-      const CDuiString valid = m_pEdit->GetValidChars();
-      if (!AlwaysPasses(ch) && !valid.IsEmpty() && wcschr(valid.GetData(), ch) == nullptr) return 0;
-      if (m_pEdit->IsFloatingLabelMode()) m_pEdit->Invalidate();
-      break;
+      const CDuiString valid = edit->GetValidChars();
+      if (!AlwaysPasses(ch) && !valid.IsEmpty() && wcschr(valid.GetData(), ch) == nullptr) return true;
+      if (edit->IsFloatingLabelMode()) edit->Invalidate();
+      return false;
     }
     case WM_PASTE: {
-      const CDuiString valid = m_pEdit->GetValidChars();
-      if (valid.IsEmpty()) break;
-      CDuiString text;
-      if (!::IsClipboardFormatAvailable(CF_UNICODETEXT)) break;
+      const CDuiString valid = edit->GetValidChars();
+      if (valid.IsEmpty() || !::IsClipboardFormatAvailable(CF_UNICODETEXT)) return false;
       // A text that cannot be read whole is refused like an invalid one.
-      if (!native_edit::ReadClipboardText(m_hWnd, kMaxPasteChars, text)) return 0;
-      if (!native_edit::AllValid(text, valid)) return 0;
-      break;
+      CDuiString text;
+      if (!native_edit::ReadClipboardText(m_hWnd, kMaxPasteChars, text)) return true;
+      return !native_edit::AllValid(text, valid);
     }
-    default: {
-      LRESULT result = 0;
-      if (HandleCommon(message, wParam, lParam, result)) return result;
-      break;
-    }
+    default:
+      return false;
   }
-  return CWindowWnd::HandleMessage(message, wParam, lParam);
 }
 
 }  // namespace DuiLib

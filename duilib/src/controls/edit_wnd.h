@@ -11,22 +11,12 @@ class CEditUI;
 
 class CEditWnd : public CNativeEditWnd {
  public:
-  explicit CEditWnd(CEditUI* owner) : m_pEdit(owner) {}
-  // The owner is being destroyed before its window.
-  void ForgetOwner() {
-    m_pEdit = nullptr;
-    m_pOwner = nullptr;
-  }
+  explicit CEditWnd(CEditUI* owner);
 
  protected:
   const wchar_t* GetWindowClassName() const override { return L"EditWnd"; }
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-
- private:
-  // Sends `type` from the owner; false when a handler deleted the owner.
-  bool Notify(LPCWSTR type);
-
-  CEditUI* m_pEdit;  // not owned
+  bool HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  void OnFocusLost() override { Notify(L"win_edit_end"); }
 };
 
 }  // namespace DuiLib

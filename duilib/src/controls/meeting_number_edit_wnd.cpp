@@ -15,26 +15,26 @@ namespace DuiLib {
 using meeting_number::CharAction;
 using meeting_number::Rules;
 
+CMeetingNumberEditWnd::CMeetingNumberEditWnd(CMeetingNumberEditUI* owner) : CNativeEditWnd(owner) {}
+
+CMeetingNumberEditUI* CMeetingNumberEditWnd::Edit() const {
+  return static_cast<CMeetingNumberEditUI*>(m_pOwner);
+}
+
 meeting_number::Rules CMeetingNumberEditWnd::CurrentRules() const {
+  const CMeetingNumberEditUI* edit = Edit();
   Rules rules;
-  rules.maxLength = m_pEdit->GetMaxNumberLength();
-  rules.format = m_pEdit->m_sFormat.GetData();
-  rules.vanity = m_pEdit->IsVanityUrl();
-  rules.supportVanity = m_pEdit->GetSupportVanityUrl();
-  rules.supportShareCode = m_pEdit->GetSupportShareCode();
-  rules.numberOnly = m_pEdit->IsNumberOnly();
+  rules.maxLength = edit->GetMaxNumberLength();
+  rules.format = edit->m_sFormat.GetData();
+  rules.vanity = edit->IsVanityUrl();
+  rules.supportVanity = edit->GetSupportVanityUrl();
+  rules.supportShareCode = edit->GetSupportShareCode();
+  rules.numberOnly = edit->IsNumberOnly();
   return rules;
 }
 
 void CMeetingNumberEditWnd::TakeRules(const Rules& rules) {
-  if (rules.vanity != m_pEdit->IsVanityUrl()) m_pEdit->SetVanity(rules.vanity);
-}
-
-bool CMeetingNumberEditWnd::Notify(LPCWSTR type) {
-  if (m_pEdit == nullptr || m_pEdit->GetManager() == nullptr) return true;
-  CControlAliveGuard alive(m_pEdit);
-  m_pEdit->GetManager()->SendNotify(m_pEdit, type);
-  return alive.IsAlive();
+  if (rules.vanity != Edit()->IsVanityUrl()) Edit()->SetVanity(rules.vanity);
 }
 
 void CMeetingNumberEditWnd::Rewrite(const std::wstring& text, int caret) {
@@ -47,7 +47,7 @@ void CMeetingNumberEditWnd::Rewrite(const std::wstring& text, int caret) {
   ::SendMessageW(m_hWnd, EM_SETSEL, static_cast<WPARAM>(caret), caret);
   m_bInit = wasInit;
   m_bRewriting = false;
-  if (m_bInit && m_pOwner != nullptr) m_pOwner->EditNativeTextChanged(native_edit::WindowText(m_hWnd));
+  ReportText();
 }
 
 bool CMeetingNumberEditWnd::OnChar(wchar_t ch) {
@@ -63,7 +63,7 @@ bool CMeetingNumberEditWnd::OnChar(wchar_t ch) {
     rules = CurrentRules();
   }
   if (meeting_number::FilterChar(ch, rules) != CharAction::kAccept) return true;  // refused
-  if (m_pEdit->IsReadOnly()) return false;  // the edit refuses it itself
+  if (Edit()->IsReadOnly()) return false;  // the edit refuses it itself
 
   const wchar_t inserted[2] = {ch, L'\0'};
   m_bRewriting = true;
@@ -94,76 +94,61 @@ void CMeetingNumberEditWnd::OnPaste() {
   Rules rules = CurrentRules();
   const meeting_number::PasteResult result = meeting_number::Paste(
       native_edit::WindowText(m_hWnd).GetData(), static_cast<int>(start), static_cast<int>(end),
-      clipboard.GetData(), rules, m_pEdit->GetDefaultMaxNumLen(), m_pEdit->GetDefaultMaxUrlLen());
+      clipboard.GetData(), rules, Edit()->GetDefaultMaxNumLen(), Edit()->GetDefaultMaxUrlLen());
   if (!result.accepted) return;
   TakeRules(rules);
-  m_pEdit->SetMaxNumberLength(rules.maxLength);
+  Edit()->SetMaxNumberLength(rules.maxLength);
   Rewrite(result.text, result.caret);
 }
 
 void CMeetingNumberEditWnd::OnButtonUp(LPARAM lParam) {
-  CPaintManagerUI* manager = m_pEdit->GetManager();
+  CMeetingNumberEditUI* edit = Edit();
+  CPaintManagerUI* manager = edit->GetManager();
   if (manager == nullptr) return;
   POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   ::MapWindowPoints(m_hWnd, manager->GetPaintWindow(), &pt, 1);
   CControlUI* hit = manager->FindControl(pt);
-  if (hit == m_pEdit) {
-    if (!m_pEdit->IsReadOnly()) m_pEdit->ShowVirtualKeyboard(true, false);
+  if (hit == edit) {
+    if (!edit->IsReadOnly()) edit->ShowVirtualKeyboard(true, false);
   } else if (hit != nullptr && (hit->GetControlFlags() & UIFLAG_WANT_VIRTUAL_KEYBOARD) == 0) {
-    m_pEdit->ShowVirtualKeyboard(false, false);
+    edit->ShowVirtualKeyboard(false, false);
   }
 }
 
-LRESULT CMeetingNumberEditWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (m_pEdit == nullptr) return CWindowWnd::HandleMessage(message, wParam, lParam);
+bool CMeetingNumberEditWnd::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  result = 0;
   switch (message) {
-    case WM_KILLFOCUS: {
-      const LRESULT result = ::DefWindowProcW(m_hWnd, message, wParam, lParam);
-      OnKillFocus(reinterpret_cast<HWND>(wParam));
-      return result;
-    }
     case WM_KEYDOWN:
-      if (wParam == VK_RETURN) {
-        Notify(L"return");  // a handler may delete the owner and this window
-        return 0;
-      }
-      if (wParam == VK_DOWN) {
-        Notify(L"win_down_arrow_pressed");
-        return 0;
-      }
-      break;
+      if (wParam != VK_DOWN) return false;
+      Notify(L"win_down_arrow_pressed");
+      return true;
     case WM_CHAR: {
-      CControlAliveGuard alive(m_pEdit);
+      CControlAliveGuard alive(m_pOwner);
       const bool consumed = OnChar(static_cast<wchar_t>(wParam));
-      if (!alive.IsAlive()) return 0;
-      if (m_pEdit->IsFloatingLabelMode()) m_pEdit->Invalidate();
-      if (consumed) return 0;
-      break;
+      if (!alive.IsAlive()) return true;
+      if (m_pOwner->IsFloatingLabelMode()) m_pOwner->Invalidate();
+      return consumed;
     }
     case WM_PASTE:
       OnPaste();
-      return 0;
+      return true;
     case WM_SETTEXT:
       if (!m_bRewriting && lParam != 0) {
         Rules rules = CurrentRules();
         meeting_number::ChooseModeForText(reinterpret_cast<LPCWSTR>(lParam), rules);
         TakeRules(rules);
       }
-      break;
+      return false;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       ::InvalidateRect(m_hWnd, nullptr, FALSE);
-      break;
+      return false;
     case WM_LBUTTONUP:
       OnButtonUp(lParam);
-      break;
-    default: {
-      LRESULT result = 0;
-      if (HandleCommon(message, wParam, lParam, result)) return result;
-      break;
-    }
+      return false;
+    default:
+      return false;
   }
-  return CWindowWnd::HandleMessage(message, wParam, lParam);
 }
 
 }  // namespace DuiLib

@@ -12,15 +12,11 @@ class CMeetingNumberEditUI;
 
 class CMeetingNumberEditWnd : public CNativeEditWnd {
  public:
-  explicit CMeetingNumberEditWnd(CMeetingNumberEditUI* owner) : m_pEdit(owner) {}
-  void ForgetOwner() {
-    m_pEdit = nullptr;
-    m_pOwner = nullptr;
-  }
+  explicit CMeetingNumberEditWnd(CMeetingNumberEditUI* owner);
 
  protected:
   const wchar_t* GetWindowClassName() const override { return L"MeetingNumberEditWnd"; }
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
   meeting_number::Rules CurrentRules() const;
@@ -33,9 +29,9 @@ class CMeetingNumberEditWnd : public CNativeEditWnd {
   // the change once.
   void Rewrite(const std::wstring& text, int caret);
   void OnButtonUp(LPARAM lParam);
-  bool Notify(LPCWSTR type);
+  // The owner; null once it is gone.
+  CMeetingNumberEditUI* Edit() const;
 
-  CMeetingNumberEditUI* m_pEdit;  // not owned
   bool m_bRewriting = false;
 };
 

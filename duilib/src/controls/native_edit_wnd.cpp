@@ -5,7 +5,8 @@
 #include <cwchar>
 #include <string>
 
-#include "duilib/controls/label_ui.h"
+#include "duilib/controls/control_alive_guard.h"
+#include "duilib/controls/native_edit_host_ui.h"
 #include "duilib/core/high_dpi.h"
 #include "duilib/drawing/high_contrast.h"
 #include "duilib/drawing/render_engine.h"
@@ -50,26 +51,24 @@ RECT CNativeEditWnd::NativeRect(CLabelUI* control) {
 }
 
 HFONT CNativeEditWnd::OwnerFont() {
-  CLabelUI* control = m_pOwner->EditControl();
-  CPaintManagerUI* manager = control->GetManager();
+  CPaintManagerUI* manager = m_pOwner->GetManager();
   HFONT font = nullptr;
-  if (control->GetFont() != -1) font = manager->GetFont(control->GetFont(), control->GetScaleFactor());
-  return font != nullptr ? font : m_pOwner->EditFallbackFont();
+  if (m_pOwner->GetFont() != -1) font = manager->GetFont(m_pOwner->GetFont(), m_pOwner->GetScaleFactor());
+  // The default font record's font; none when there is no such record.
+  return font != nullptr ? font : manager->GetDefaultFont();
 }
 
-void CNativeEditWnd::Init(INativeEditOwner* owner) {
-  m_pOwner = owner;
-  CLabelUI* control = owner->EditControl();
-  CPaintManagerUI* manager = control->GetManager();
+void CNativeEditWnd::Init() {
+  CPaintManagerUI* manager = m_pOwner->GetManager();
   if (manager == nullptr) return;
-  const RECT rc = NativeRect(control);
+  const RECT rc = NativeRect(m_pOwner);
   DWORD style = WS_CHILD | ES_AUTOHSCROLL;
-  if (owner->EditPasswordMode()) style |= ES_PASSWORD;
+  if (m_pOwner->IsPasswordMode()) style |= ES_PASSWORD;
   if (m_hWnd != nullptr) {
     ::SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                    SWP_NOZORDER | SWP_SHOWWINDOW | SWP_NOOWNERZORDER);
   } else {
-    const RECT logical = CHighDpi::ToLogic(rc, control->GetScaleFactor());
+    const RECT logical = CHighDpi::ToLogic(rc, m_pOwner->GetScaleFactor());
     if (Create(manager->GetPaintWindow(), nullptr, style, 0, logical, nullptr, 0xFFFFFFFF, nullptr, false) ==
         nullptr) {
       return;
@@ -79,17 +78,17 @@ void CNativeEditWnd::Init(INativeEditOwner* owner) {
                    SWP_NOZORDER | SWP_NOACTIVATE);
   }
   ::SendMessageW(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(OwnerFont()), TRUE);
-  ::SendMessageW(m_hWnd, EM_LIMITTEXT, owner->EditMaxChar(), 0);
+  ::SendMessageW(m_hWnd, EM_LIMITTEXT, m_pOwner->GetMaxChar(), 0);
   // The mask follows the mode also on a window made before the mode
   // changed, so that a password never shows in clear.
-  ::SendMessageW(m_hWnd, EM_SETPASSWORDCHAR, owner->EditPasswordMode() ? owner->EditPasswordChar() : 0, 0);
-  ::SetWindowTextW(m_hWnd, control->GetText().GetData());
+  ::SendMessageW(m_hWnd, EM_SETPASSWORDCHAR, m_pOwner->IsPasswordMode() ? m_pOwner->GetPasswordChar() : 0, 0);
+  ::SetWindowTextW(m_hWnd, m_pOwner->GetText().GetData());
   ::SendMessageW(m_hWnd, EM_SETMODIFY, FALSE, 0);
   ::SendMessageW(m_hWnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-  ::EnableWindow(m_hWnd, control->IsEnabled() ? TRUE : FALSE);
-  ::SendMessageW(m_hWnd, EM_SETREADONLY, owner->EditReadOnly() ? TRUE : FALSE, 0);
+  ::EnableWindow(m_hWnd, m_pOwner->IsEnabled() ? TRUE : FALSE);
+  ::SendMessageW(m_hWnd, EM_SETREADONLY, m_pOwner->IsReadOnly() ? TRUE : FALSE, 0);
   const LONG_PTR current = ::GetWindowLongPtrW(m_hWnd, GWL_STYLE);
-  ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, current | static_cast<LONG_PTR>(owner->EditWindowStyles()));
+  ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, current | static_cast<LONG_PTR>(m_pOwner->GetWindowStyls()));
   ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
   ::SetFocus(m_hWnd);
   m_bInit = true;
@@ -104,6 +103,17 @@ void CNativeEditWnd::Dispose() {
   }
 }
 
+bool CNativeEditWnd::Notify(LPCWSTR type) {
+  if (m_pOwner == nullptr || m_pOwner->GetManager() == nullptr) return true;
+  CControlAliveGuard alive(m_pOwner);
+  m_pOwner->GetManager()->SendNotify(m_pOwner, type);
+  return alive.IsAlive();
+}
+
+void CNativeEditWnd::ReportText() {
+  if (m_bInit && m_pOwner != nullptr) m_pOwner->NativeTextChanged(native_edit::WindowText(m_hWnd));
+}
+
 void CNativeEditWnd::OnKillFocus(HWND gaining) {
   if (!::IsWindow(m_hWnd)) return;
   const HWND root = ::GetAncestor(m_hWnd, GA_ROOT);
@@ -112,18 +122,38 @@ void CNativeEditWnd::OnKillFocus(HWND gaining) {
   if (gaining == nullptr || ::GetAncestor(gaining, GA_ROOT) != root) {
     TEventUI event;
     event.Type = UIEVENT_KILLFOCUS;
-    event.pSender = m_pOwner->EditControl();
+    event.pSender = m_pOwner;
     event.dwTimestamp = ::GetTickCount();
-    m_pOwner->EditControl()->Event(event);
+    m_pOwner->Event(event);
   }
+}
+
+LRESULT CNativeEditWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (m_pOwner != nullptr) {
+    if (HandleOwnMessage(message, wParam, lParam, result)) return result;
+    if (HandleCommon(message, wParam, lParam, result)) return result;
+  }
+  return CWindowWnd::HandleMessage(message, wParam, lParam);
 }
 
 bool CNativeEditWnd::HandleCommon(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   if (m_pOwner == nullptr) return false;
   switch (message) {
+    case WM_KILLFOCUS:
+      // Not passed on to the system edit.
+      result = ::DefWindowProcW(m_hWnd, message, wParam, lParam);
+      OnKillFocus(reinterpret_cast<HWND>(wParam));
+      OnFocusLost();
+      return true;
+    case WM_KEYDOWN:
+      if (wParam != VK_RETURN) return false;
+      Notify(L"return");  // a handler may delete the owner and this window
+      result = 0;
+      return true;
     case kReflectedCommand:
       if (HIWORD(wParam) == EN_CHANGE) {
-        if (m_bInit) m_pOwner->EditNativeTextChanged(native_edit::WindowText(m_hWnd));
+        ReportText();
       } else if (HIWORD(wParam) == EN_UPDATE) {
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
       }
@@ -131,35 +161,33 @@ bool CNativeEditWnd::HandleCommon(UINT message, WPARAM wParam, LPARAM lParam, LR
       return true;
     case kReflectedColorEdit:
     case kReflectedColorStatic: {
-      const DWORD background = m_pOwner->EditNativeBkColor();
+      const DWORD background = m_pOwner->GetNativeEditBkColor();
       result = 0;
       if (background == kSystemBackground) return true;
       HDC dc = reinterpret_cast<HDC>(wParam);
       ::SetBkMode(dc, TRANSPARENT);
-      ::SetTextColor(dc, ToColorRef(m_pOwner->EditControl()->GetTextColor()));
+      ::SetTextColor(dc, ToColorRef(m_pOwner->GetTextColor()));
       if (m_hBkBrush != nullptr) ::DeleteObject(m_hBkBrush);
       m_hBkBrush = ::CreateSolidBrush(ToColorRef(background));
       result = reinterpret_cast<LRESULT>(m_hBkBrush);
       return true;
     }
     case WM_PAINT:
-      if (m_pOwner->EditPromptWhileFocused() && ::GetWindowTextLengthW(m_hWnd) == 0 &&
-          !m_pOwner->EditPromptText().IsEmpty()) {
+      if (m_pOwner->m_bShowPromptTextWhenFocus && ::GetWindowTextLengthW(m_hWnd) == 0 &&
+          !m_pOwner->GetPromptText().IsEmpty()) {
         PaintWithPrompt();
         result = 0;
         return true;
       }
       return false;
     default:
-      (void)lParam;
       return false;
   }
 }
 
 void CNativeEditWnd::PaintWithPrompt() {
   ::CallWindowProcW(m_OldWndProc, m_hWnd, WM_PAINT, 0, 0);
-  CLabelUI* control = m_pOwner->EditControl();
-  CPaintManagerUI* manager = control->GetManager();
+  CPaintManagerUI* manager = m_pOwner->GetManager();
   HDC dc = ::GetDC(m_hWnd);
   if (dc == nullptr) return;
   RECT client = {};
@@ -168,18 +196,18 @@ void CNativeEditWnd::PaintWithPrompt() {
   ::FillRect(dc, &client, brush != nullptr ? brush : ::GetSysColorBrush(COLOR_WINDOW));
   if (manager != nullptr) {
     const DWORD color =
-        control->HighContrastIsUsing() ? HighContrastGetColor(kHCCDisableText) : m_pOwner->EditPromptColor();
-    CRenderEngine::DrawTextW(dc, manager, client, m_pOwner->EditPromptText().GetData(), color,
-                             control->GetFont(), control->GetTextStyle() | DT_SINGLELINE, true, false,
-                             control);
+        m_pOwner->HighContrastIsUsing() ? HighContrastGetColor(kHCCDisableText) : m_pOwner->m_dwPromptColor;
+    CRenderEngine::DrawTextW(dc, manager, client, m_pOwner->GetPromptText().GetData(), color,
+                             m_pOwner->GetFont(), m_pOwner->GetTextStyle() | DT_SINGLELINE, true, false,
+                             m_pOwner);
   }
   ::ReleaseDC(m_hWnd, dc);
 }
 
 void CNativeEditWnd::OnFinalMessage(HWND) {
   if (m_pOwner != nullptr) {
-    m_pOwner->EditControl()->Invalidate();
-    m_pOwner->EditNativeWindowGone();
+    m_pOwner->Invalidate();
+    m_pOwner->NativeWindowGone();
   }
   if (m_hBkBrush != nullptr) ::DeleteObject(m_hBkBrush);
   m_hBkBrush = nullptr;
@@ -225,126 +253,6 @@ CDuiString WindowText(HWND hwnd) {
   const int copied = ::GetWindowTextW(hwnd, buffer.data(), length + 1);
   buffer.resize(static_cast<size_t>(copied > 0 ? copied : 0));
   return CDuiString(buffer.c_str());
-}
-
-namespace {
-
-// Selects the whole text (the first character of an empty one, as the
-// edits always did).
-void SelectAll(HWND native) {
-  if (native == nullptr) return;
-  const int length = ::GetWindowTextLengthW(native);
-  ::SendMessageW(native, EM_SETSEL, 0, length == 0 ? 1 : length);
-}
-
-}  // namespace
-
-bool HandleEditEvent(CLabelUI* control, TEventUI& event, UINT& state, bool hasWindow,
-                     const std::function<void()>& show, const std::function<HWND()>& native) {
-  CPaintManagerUI* manager = control->GetManager();
-  const bool enabled = control->IsEnabled();
-  switch (event.Type) {
-    case UIEVENT_SETCURSOR:
-      if (!enabled) return false;
-      ::SetCursor(::LoadCursorW(nullptr, IDC_IBEAM));
-      return true;
-    case UIEVENT_WINDOWSIZE:
-      if (hasWindow && manager != nullptr) manager->SetFocusNeeded(control);
-      return false;
-    case UIEVENT_SCROLLWHEEL:
-      return hasWindow;
-    case UIEVENT_SETFOCUS:
-      if (!enabled) return false;
-      show();
-      control->Invalidate();
-      return true;
-    case UIEVENT_KILLFOCUS:
-      if (!enabled) return false;
-      control->Invalidate();
-      return true;
-    case UIEVENT_MOUSEMOVE:
-    case UIEVENT_BUTTONUP:
-    case UIEVENT_CONTEXTMENU:
-      return true;
-    case UIEVENT_MOUSEENTER:
-    case UIEVENT_MOUSELEAVE:
-      if (enabled) {
-        state = event.Type == UIEVENT_MOUSEENTER ? (state | 0x08) : (state & ~0x08u);
-        control->Invalidate();
-      }
-      return true;
-    case UIEVENT_BUTTONDOWN:
-    case UIEVENT_RBUTTONDOWN:
-    case UIEVENT_DBLCLICK: {
-      if (!enabled) return false;
-      if (manager != nullptr) manager->ReleaseCapture();
-      if (control->IsFocused()) {
-        show();
-        const RECT item = control->GetPos(true);
-        if (::PtInRect(&item, event.ptMouse)) SelectAll(native());
-      } else if (hasWindow) {
-        SelectAll(native());
-      }
-      return true;
-    }
-    default:
-      return false;
-  }
-}
-
-void PaintStateImages(CLabelUI* control, HDC hDC, UINT& state, CDuiString& normal, CDuiString& hot,
-                      CDuiString& focused, CDuiString& disabled, bool hotWhenFocused) {
-  state = control->IsFocused() ? (state | 0x01) : (state & ~0x01u);
-  state = control->IsEnabled() ? (state & ~0x04u) : (state | 0x04);
-  CDuiString* chosen = nullptr;
-  if ((state & 0x04) != 0) {
-    chosen = &disabled;
-  } else if ((state & 0x01) != 0) {
-    chosen = (focused.IsEmpty() && hotWhenFocused) ? &hot : &focused;
-  } else if ((state & 0x08) != 0) {
-    chosen = &hot;
-  }
-  if (chosen != nullptr && !chosen->IsEmpty()) {
-    if (control->DrawImage(hDC, chosen->GetData())) return;
-    chosen->Empty();
-  }
-  if (!normal.IsEmpty() && !control->DrawImage(hDC, normal.GetData())) normal.Empty();
-}
-
-void PaintEditText(CLabelUI* control, HDC hDC, const CDuiString& prompt, DWORD promptColor, bool password,
-                   wchar_t passwordChar) {
-  CPaintManagerUI* manager = control->GetManager();
-  if (manager == nullptr) return;
-  const RECT padding = control->GetTextPadding(true);
-  RECT rc = control->GetPos(true);
-  rc.left += padding.left;
-  rc.top += padding.top;
-  rc.right -= padding.right;
-  rc.bottom -= padding.bottom;
-  const UINT style = control->GetTextStyle() | DT_SINGLELINE;
-  const bool highContrast = control->HighContrastIsUsing();
-  const CDuiString text = control->GetText();
-  if (text.IsEmpty()) {
-    if (prompt.IsEmpty()) return;
-    const DWORD color = highContrast ? HighContrastGetColor(kHCCDisableText) : promptColor;
-    CRenderEngine::DrawTextW(hDC, manager, rc, prompt.GetData(), color, control->GetFont(), style, true,
-                             false, control);
-    return;
-  }
-  std::wstring shown;
-  if (password) {
-    for (LPCWSTR p = text.GetData(); *p != L'\0'; p = ::CharNextW(p)) shown += passwordChar;
-  } else {
-    shown = text.GetData();
-  }
-  DWORD color = control->GetTextColor();
-  if (color == 0) color = manager->GetDefaultFontColor();
-  DWORD disabledColor = control->GetDisabledTextColor();
-  if (disabledColor == 0) disabledColor = manager->GetDefaultDisabledColor();
-  DWORD used = control->IsEnabled() ? color : disabledColor;
-  if (highContrast) used = HighContrastGetColor(control->IsEnabled() ? kHCCText : kHCCDisableText);
-  CRenderEngine::DrawTextW(hDC, manager, rc, shown.c_str(), used, control->GetFont(), style, true, false,
-                           control);
 }
 
 }  // namespace native_edit

@@ -12,6 +12,7 @@
 #include "duilib/drawing/render_clip.h"
 #include "duilib/drawing/render_engine.h"
 #include "duilib/layouts/scroll_bar_ui.h"
+#include "edit_state_images.h"
 #include "txt_win_host.h"
 
 namespace DuiLib {
@@ -165,29 +166,8 @@ void CRichEditUI::DoPaint(HDC hDC, const RECT& rcPaint) {
 }
 
 void CRichEditUI::PaintStatusImage(HDC hDC) {
-  if (IsFocused()) {
-    m_uButtonState |= 0x01;
-  } else {
-    m_uButtonState &= ~0x01u;
-  }
-  if (!IsEnabled()) {
-    m_uButtonState |= 0x04;
-  } else {
-    m_uButtonState &= ~0x04u;
-  }
-  CDuiString* chosen = nullptr;
-  if ((m_uButtonState & 0x04) != 0) {
-    chosen = &m_sDisabledImage;
-  } else if ((m_uButtonState & 0x01) != 0) {
-    chosen = m_sFocusedImage.IsEmpty() ? &m_sHotImage : &m_sFocusedImage;
-  } else if ((m_uButtonState & 0x08) != 0) {
-    chosen = &m_sHotImage;
-  }
-  if (chosen != nullptr && !chosen->IsEmpty()) {
-    if (DrawImage(hDC, chosen->GetData())) return;
-    chosen->Empty();
-  }
-  if (!m_sNormalImage.IsEmpty() && !DrawImage(hDC, m_sNormalImage.GetData())) m_sNormalImage.Empty();
+  PaintEditStateImages(this, hDC, m_uButtonState, m_sNormalImage, m_sHotImage, m_sFocusedImage,
+                       m_sDisabledImage, true);
 }
 
 void CRichEditUI::PaintBorder(HDC hDC) {
