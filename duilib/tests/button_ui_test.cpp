@@ -141,7 +141,8 @@ TEST(ButtonUITest, HotColourAndAHotImageThatCannotLoad) {
 // layout's always could.
 TEST(ButtonUITest, StateColourAttributesSkipLeadingBlanks) {
   CButtonUI button;
-  button.ApplyAttributeList(L"hotbkcolor=\" #FF3060C0\" pushedtextcolor=\"  #FFC03020\" focusedbkcolor=\"FF102030\"");
+  button.ApplyAttributeList(
+      L"hotbkcolor=\" #FF3060C0\" pushedtextcolor=\"  #FFC03020\" focusedbkcolor=\"FF102030\"");
   EXPECT_EQ(button.GetHotBkColor(), 0xFF3060C0u);
   EXPECT_EQ(button.GetPushedTextColor(), 0xFFC03020u);
   EXPECT_EQ(button.GetFocusedBkColor(), 0xFF102030u);

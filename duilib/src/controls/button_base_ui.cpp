@@ -64,7 +64,8 @@ void CButtonBaseUI<Base>::DoEvent(TEventUI& event) {
       }
       break;
     default:
-      if (button_input::HandlePointerEvent(this, this->m_rcItem, m_uButtonState, m_bShowHandCursor, event)) return;
+      if (button_input::HandlePointerEvent(this, this->m_rcItem, m_uButtonState, m_bShowHandCursor, event))
+        return;
       break;
   }
   Base::DoEvent(event);
@@ -98,14 +99,10 @@ void CButtonBaseUI<Base>::SetAttribute(LPCWSTR name, LPCWSTR value) {
     CDuiString* slot;
   };
   const ImageAttribute images[] = {
-      {L"normalimage", &m_sNormalImage},
-      {L"hotimage", &m_sHotImage},
-      {L"pushedimage", &m_sPushedImage},
-      {L"focusedimage", &m_sFocusedImage},
-      {L"disabledimage", &m_sDisabledImage},
-      {L"hotforeimage", &m_sHotForeImage},
-      {L"pushedforeimage", &m_sPushedForeImage},
-      {L"disabledforeimage", &m_sDisabledForeImage},
+      {L"normalimage", &m_sNormalImage},         {L"hotimage", &m_sHotImage},
+      {L"pushedimage", &m_sPushedImage},         {L"focusedimage", &m_sFocusedImage},
+      {L"disabledimage", &m_sDisabledImage},     {L"hotforeimage", &m_sHotForeImage},
+      {L"pushedforeimage", &m_sPushedForeImage}, {L"disabledforeimage", &m_sDisabledForeImage},
       {L"forestatusimage", &m_sForeStatusImage},
   };
   for (const ImageAttribute& image : images) {
@@ -119,8 +116,8 @@ void CButtonBaseUI<Base>::SetAttribute(LPCWSTR name, LPCWSTR value) {
     DWORD* slot;
   };
   const ColorAttribute colors[] = {
-      {L"hotbkcolor", &m_dwHotBkColor},         {L"pushedbkcolor", &m_dwPushedBkColor},
-      {L"focusedbkcolor", &m_dwFocusedBkColor}, {L"hottextcolor", &m_dwHotTextColor},
+      {L"hotbkcolor", &m_dwHotBkColor},           {L"pushedbkcolor", &m_dwPushedBkColor},
+      {L"focusedbkcolor", &m_dwFocusedBkColor},   {L"hottextcolor", &m_dwHotTextColor},
       {L"pushedtextcolor", &m_dwPushedTextColor}, {L"focusedtextcolor", &m_dwFocusedTextColor},
   };
   for (const ColorAttribute& color : colors) {
@@ -184,8 +181,8 @@ void CButtonBaseUI<Base>::PaintStatusImage(HDC hDC) {
 }
 
 template <class Base>
-void CButtonBaseUI<Base>::DrawFirstStateImage(HDC hDC, CDuiString* disabled, CDuiString* pushed, CDuiString* hot,
-                                              CDuiString* focused, CDuiString& fallback) {
+void CButtonBaseUI<Base>::DrawFirstStateImage(HDC hDC, CDuiString* disabled, CDuiString* pushed,
+                                              CDuiString* hot, CDuiString* focused, CDuiString& fallback) {
   CDuiString* state = nullptr;
   if ((m_uButtonState & UISTATE_DISABLED) != 0) {
     state = disabled;
@@ -203,7 +200,8 @@ void CButtonBaseUI<Base>::DrawFirstStateImage(HDC hDC, CDuiString* disabled, CDu
 template <class Base>
 void CButtonBaseUI<Base>::PaintStatusBKImage(HDC hDC) {
   RefreshStateBits();
-  DrawFirstStateImage(hDC, &m_sDisabledImage, &m_sPushedImage, &m_sHotImage, &m_sFocusedImage, m_sNormalImage);
+  DrawFirstStateImage(hDC, &m_sDisabledImage, &m_sPushedImage, &m_sHotImage, &m_sFocusedImage,
+                      m_sNormalImage);
 }
 
 template <class Base>
