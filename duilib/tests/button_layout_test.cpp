@@ -63,6 +63,16 @@ TEST_F(ButtonLayoutTest, SpaceAndEnterClickTheFocusedLayout) {
   EXPECT_EQ(log_.Of(L"click").size(), 2u);
 }
 
+// The Down arrow is the key of a drop-down layout, as of a drop-down button.
+TEST_F(ButtonLayoutTest, DownClicksOnlyADropDownLayout) {
+  window_.manager.SetFocus(layout_);
+  window_.Press(VK_DOWN);
+  EXPECT_TRUE(log_.Of(L"click").empty());
+  layout_->SetDropdownButton(true);
+  window_.Press(VK_DOWN);
+  EXPECT_EQ(log_.Of(L"click"), (std::vector<std::wstring>{L"click:layout:0"}));
+}
+
 TEST_F(ButtonLayoutTest, HoveredUnderHighContrastItsLabelsTakeTheSelectionColour) {
   barstest::HighContrastOn highContrast;
   window_.MoveTo(POINT{100, 20});

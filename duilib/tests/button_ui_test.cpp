@@ -137,5 +137,16 @@ TEST(ButtonUITest, HotColourAndAHotImageThatCannotLoad) {
   ui.window.Up(centre);
 }
 
+// A button's state colours may have blanks before their "#", as the button
+// layout's always could.
+TEST(ButtonUITest, StateColourAttributesSkipLeadingBlanks) {
+  CButtonUI button;
+  button.ApplyAttributeList(
+      L"hotbkcolor=\" #FF3060C0\" pushedtextcolor=\"  #FFC03020\" focusedbkcolor=\"FF102030\"");
+  EXPECT_EQ(button.GetHotBkColor(), 0xFF3060C0u);
+  EXPECT_EQ(button.GetPushedTextColor(), 0xFFC03020u);
+  EXPECT_EQ(button.GetFocusedBkColor(), 0xFF102030u);
+}
+
 }  // namespace
 }  // namespace DuiLib

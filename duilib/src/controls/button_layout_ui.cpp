@@ -1,13 +1,11 @@
-// CButtonLayoutUI: the button's events and painting over a container, and
-// its part as high-contrast state provider of the labels inside.
+// CButtonLayoutUI: its text, its high-contrast look, and its part as
+// high-contrast state provider of the labels inside.
 #include "duilib/controls/button_layout_ui.h"
 
 #include <cwchar>
 
 #include "../core/attribute_values.h"
-#include "button_input.h"
 #include "duilib/accessibility/acc_button_layout_proxy.h"
-#include "duilib/controls/button_ui.h"
 #include "duilib/core/high_dpi.h"
 #include "duilib/drawing/render_engine.h"
 #include "duilib/drawing/res_manager.h"
@@ -20,10 +18,6 @@ using namespace attribute_values;
 namespace {
 
 constexpr int kHighContrastBorderLogical = 2;
-
-bool IsMouseEvent(int type) {
-  return type >= UIEVENT__MOUSEBEGIN && type <= UIEVENT__MOUSEEND;
-}
 
 }  // namespace
 
@@ -39,58 +33,7 @@ LPCWSTR CButtonLayoutUI::GetClass() const {
 
 LPVOID CButtonLayoutUI::GetInterface(LPCWSTR name) {
   if (name != nullptr && wcscmp(name, L"ButtonLayout") == 0) return this;
-  return CContainerUI::GetInterface(name);
-}
-
-UINT CButtonLayoutUI::GetControlFlags() const {
-  return button_input::ControlFlags(*this);
-}
-
-bool CButtonLayoutUI::Activate() {
-  return button_input::ActivateWithClick(this);
-}
-
-void CButtonLayoutUI::SetEnabled(bool enable) {
-  CContainerUI::SetEnabled(enable);
-  if (!IsEnabled()) m_uButtonState = 0;
-}
-
-bool CButtonLayoutUI::IsMsgFocusControlWant(UINT message, WPARAM wParam, LPARAM lParam) {
-  return button_input::IsButtonKey(message, wParam) ||
-         CContainerUI::IsMsgFocusControlWant(message, wParam, lParam);
-}
-
-void CButtonLayoutUI::SetImage(CDuiString& slot, LPCWSTR image) {
-  slot = image;
-  Invalidate();
-}
-
-void CButtonLayoutUI::DoEvent(TEventUI& event) {
-  if (!IsMouseEnabled() && IsMouseEvent(event.Type)) {
-    if (m_pParent != nullptr) {
-      m_pParent->DoEvent(event);
-    } else {
-      CContainerUI::DoEvent(event);
-    }
-    return;
-  }
-  switch (event.Type) {
-    case UIEVENT_SETFOCUS:
-    case UIEVENT_KILLFOCUS:
-      m_bFocused = event.Type == UIEVENT_SETFOCUS;
-      Invalidate();
-      return;
-    case UIEVENT_KEYUP:
-      if (IsKeyboardEnabled() && (event.chKey == VK_RETURN || event.chKey == VK_SPACE)) {
-        Activate();
-        return;
-      }
-      break;
-    default:
-      if (button_input::HandlePointerEvent(this, m_rcItem, m_uButtonState, m_bShowHandCursor, event)) return;
-      break;
-  }
-  CContainerUI::DoEvent(event);
+  return CButtonBaseUI::GetInterface(name);
 }
 
 bool CButtonLayoutUI::hcsIsSelected() {
@@ -113,62 +56,12 @@ void CButtonLayoutUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   CContainerUI::DoPaint(hDC, rcPaint);
 }
 
-void CButtonLayoutUI::RefreshStateBits() {
-  button_input::RefreshStateBits(this, m_uButtonState);
-}
-
 void CButtonLayoutUI::PaintBkColor(HDC hDC) {
   if (HighContrastIsUsing()) {
     CRenderEngine::DrawColor(hDC, m_rcPaint, HighContrastGetColor(kHCCButtonBack));
     return;
   }
-  RefreshStateBits();
-  DWORD color = 0;
-  if ((m_uButtonState & UISTATE_PUSHED) != 0) {
-    color = m_dwPushedBkColor;
-  } else if ((m_uButtonState & UISTATE_HOT) != 0) {
-    color = m_dwHotBkColor;
-  } else if ((m_uButtonState & UISTATE_FOCUSED) != 0) {
-    color = m_dwFocusedBkColor;
-  }
-  if (color == 0) {
-    CContainerUI::PaintBkColor(hDC);
-    return;
-  }
-  CRenderEngine::DrawColor(hDC, m_rcPaint, GetAdjustColor(color));
-}
-
-bool CButtonLayoutUI::DrawStateImage(HDC hDC, CDuiString& image) {
-  if (image.IsEmpty()) return false;
-  if (DrawImage(hDC, image.GetData())) return true;
-  image.Empty();
-  return false;
-}
-
-void CButtonLayoutUI::PaintStatusImage(HDC hDC) {
-  RefreshStateBits();
-  CDuiString* state = nullptr;
-  if ((m_uButtonState & UISTATE_DISABLED) != 0) {
-    state = &m_sDisabledImage;
-  } else if ((m_uButtonState & UISTATE_PUSHED) != 0) {
-    state = &m_sPushedImage;
-  } else if ((m_uButtonState & UISTATE_HOT) != 0) {
-    state = &m_sHotImage;
-  } else if ((m_uButtonState & UISTATE_FOCUSED) != 0) {
-    state = &m_sFocusedImage;
-  }
-  if (state == nullptr || !DrawStateImage(hDC, *state)) DrawStateImage(hDC, m_sNormalImage);
-
-  CDuiString* fore = nullptr;
-  if ((m_uButtonState & UISTATE_DISABLED) != 0) {
-    fore = &m_sDisabledForeImage;
-  } else if ((m_uButtonState & UISTATE_PUSHED) != 0) {
-    fore = &m_sPushedForeImage;
-  } else if ((m_uButtonState & UISTATE_HOT) != 0) {
-    fore = &m_sHotForeImage;
-  }
-  if (fore == nullptr || !DrawStateImage(hDC, *fore)) DrawStateImage(hDC, m_sForeImage);
-  DrawStateImage(hDC, m_sForeStatusImage);
+  PaintStateBkColor(hDC);
 }
 
 void CButtonLayoutUI::PaintText(HDC hDC) {
@@ -182,14 +75,7 @@ void CButtonLayoutUI::PaintText(HDC hDC) {
   } else if (!IsEnabled()) {
     color = m_dwDisabledTextColor != 0 ? m_dwDisabledTextColor : m_pManager->GetDefaultDisabledColor();
   } else {
-    color = m_dwTextColor != 0 ? m_dwTextColor : m_pManager->GetDefaultFontColor();
-    if ((m_uButtonState & UISTATE_PUSHED) != 0 && m_dwPushedTextColor != 0) {
-      color = m_dwPushedTextColor;
-    } else if ((m_uButtonState & UISTATE_HOT) != 0 && m_dwHotTextColor != 0) {
-      color = m_dwHotTextColor;
-    } else if ((m_uButtonState & UISTATE_FOCUSED) != 0 && m_dwFocusedTextColor != 0) {
-      color = m_dwFocusedTextColor;
-    }
+    color = StateTextColor(m_dwTextColor != 0 ? m_dwTextColor : m_pManager->GetDefaultFontColor());
   }
   RECT rc = {m_rcItem.left + m_rcTextPadding.left, m_rcItem.top + m_rcTextPadding.top,
              m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
@@ -199,21 +85,8 @@ void CButtonLayoutUI::PaintText(HDC hDC) {
                                 m_uTextStyle, this);
     return;
   }
-  const int font = hotOrPushed && m_iHotFont != -1 ? m_iHotFont : m_iFont;
-  CRenderEngine::DrawTextW(hDC, m_pManager, rc, m_sText.GetData(), color, font, m_uTextStyle, true, false,
-                           this);
-}
-
-void CButtonLayoutUI::PaintBorder(HDC hDC) {
-  if (HighContrastIsUsing() && IsHCMShowBorder()) {
-    RefreshStateBits();
-    DWORD color = HighContrastGetColor(IsEnabled() ? kHCCButtonText : kHCCDisableText);
-    if ((m_uButtonState & UISTATE_HOT) != 0) color = HighContrastGetColor(kHCCSelectedBack);
-    CRenderEngine::DrawRect(hDC, m_rcItem, CHighDpi::ToPixel(GetHCMBorderSize(), this), color);
-  } else {
-    CContainerUI::PaintBorder(hDC);
-  }
-  if (IsFocused() && IsEnabled()) PaintDefaultFocusFrame(hDC);
+  CRenderEngine::DrawTextW(hDC, m_pManager, rc, m_sText.GetData(), color, StateFont(m_iFont), m_uTextStyle,
+                           true, false, this);
 }
 
 void CButtonLayoutUI::ReLayoutSelf(UINT oldDpi, UINT newDpi) {
@@ -275,10 +148,6 @@ void CButtonLayoutUI::SetGlobalFont(LPCWSTR name) {
   SetFont(CResManager::GetFontIndex(name));
 }
 
-void CButtonLayoutUI::SetGlobalHotFont(LPCWSTR name) {
-  m_iHotFont = CResManager::GetFontIndex(name);
-}
-
 void CButtonLayoutUI::SetTextPadding(RECT rc, bool pixels) {
   m_rcTextPadding = ToPixels(rc, pixels);
   Invalidate();
@@ -295,48 +164,6 @@ void CButtonLayoutUI::SetShowHtml(bool show) {
 
 void CButtonLayoutUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
   if (name == nullptr || value == nullptr) return;
-  struct ImageAttribute {
-    LPCWSTR name;
-    CDuiString* slot;
-  };
-  const ImageAttribute images[] = {
-      {L"normalimage", &m_sNormalImage},
-      {L"hotimage", &m_sHotImage},
-      {L"pushedimage", &m_sPushedImage},
-      {L"focusedimage", &m_sFocusedImage},
-      {L"disabledimage", &m_sDisabledImage},
-      {L"foreimage", &m_sForeImage},
-      {L"hotforeimage", &m_sHotForeImage},
-      {L"pushedforeimage", &m_sPushedForeImage},
-      {L"disabledforeimage", &m_sDisabledForeImage},
-      {L"forestatusimage", &m_sForeStatusImage},
-  };
-  for (const ImageAttribute& image : images) {
-    if (wcscmp(name, image.name) == 0) {
-      SetImage(*image.slot, value);
-      return;
-    }
-  }
-  struct ColorAttribute {
-    LPCWSTR name;
-    DWORD* slot;
-  };
-  const ColorAttribute colors[] = {
-      {L"hotbkcolor", &m_dwHotBkColor},
-      {L"pushedbkcolor", &m_dwPushedBkColor},
-      {L"focusedbkcolor", &m_dwFocusedBkColor},
-      {L"hottextcolor", &m_dwHotTextColor},
-      {L"pushedtextcolor", &m_dwPushedTextColor},
-      {L"focusedtextcolor", &m_dwFocusedTextColor},
-      {L"disabledtextcolor", &m_dwDisabledTextColor},
-  };
-  for (const ColorAttribute& color : colors) {
-    if (wcscmp(name, color.name) == 0) {
-      *color.slot = ReadColor(value);
-      Invalidate();
-      return;
-    }
-  }
   auto setFlag = [this](UINT flag, bool on) {
     m_uTextStyle = on ? (m_uTextStyle | flag) : (m_uTextStyle & ~flag);
   };
@@ -362,28 +189,24 @@ void CButtonLayoutUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
     setFlag(DT_PATH_ELLIPSIS, ReadBool(value));
   } else if (wcscmp(name, L"font") == 0) {
     SetFont(ReadInt(value));
-  } else if (wcscmp(name, L"hotfont") == 0) {
-    SetHotFont(ReadInt(value));
   } else if (wcscmp(name, L"global_font") == 0) {
     SetGlobalFont(value);
-  } else if (wcscmp(name, L"global_hotfont") == 0) {
-    SetGlobalHotFont(value);
   } else if (wcscmp(name, L"textpadding") == 0) {
     SetTextPadding(ReadRect(value));
   } else if (wcscmp(name, L"showhtml") == 0) {
     SetShowHtml(ReadBool(value));
   } else if (wcscmp(name, L"textcolor") == 0) {
     SetTextColor(ReadColor(value));
+  } else if (wcscmp(name, L"disabledtextcolor") == 0) {
+    SetDisabledTextColor(ReadColor(value));
   } else if (wcscmp(name, L"autowidth") == 0) {
     SetAutoWidth(wcscmp(value, L"true") == 0);
   } else if (wcscmp(name, L"automaxwidth") == 0) {
     SetAutoMaxWidth(wcscmp(value, L"true") == 0);
-  } else if (wcscmp(name, L"showhandcursor") == 0) {
-    SetShowHandCursor(ReadBool(value));
   } else if (wcscmp(name, L"highcontrast_enablesnyctextcolor") == 0) {
     EnableSyncTextColor(_wcsicmp(value, L"true") == 0);
   } else {
-    CContainerUI::SetAttribute(name, value);
+    CButtonBaseUI::SetAttribute(name, value);
   }
 }
 

@@ -1,15 +1,13 @@
-// CButtonUI: state tracking, activation, state images, colours and text.
+// CButtonUI: its text, its size and its high-contrast looks.
 #include "duilib/controls/button_ui.h"
 
 #include <cwchar>
 
-#include "button_input.h"
 #include "duilib/accessibility/acc_button_proxy.h"
 #include "duilib/core/high_dpi.h"
 #include "duilib/core/value_parsers.h"
 #include "duilib/drawing/high_contrast.h"
 #include "duilib/drawing/render_engine.h"
-#include "duilib/drawing/res_manager.h"
 #include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
@@ -27,97 +25,6 @@ LPCWSTR CButtonUI::GetClass() const {
 LPVOID CButtonUI::GetInterface(LPCWSTR name) {
   if (name != nullptr && wcscmp(name, L"Button") == 0) return this;
   return CLabelUI::GetInterface(name);
-}
-
-UINT CButtonUI::GetControlFlags() const {
-  return button_input::ControlFlags(*this);
-}
-
-bool CButtonUI::Activate() {
-  return button_input::ActivateWithClick(this);
-}
-
-void CButtonUI::SetEnabled(bool enable) {
-  CControlUI::SetEnabled(enable);
-  if (!IsEnabled()) m_uButtonState = 0;
-}
-
-bool CButtonUI::IsMsgFocusControlWant(UINT message, WPARAM wParam, LPARAM lParam) {
-  return button_input::IsButtonKey(message, wParam) ||
-         CLabelUI::IsMsgFocusControlWant(message, wParam, lParam);
-}
-
-void CButtonUI::DoEvent(TEventUI& event) {
-  if (ForwardMouseWhileDisabled(event)) return;
-  switch (event.Type) {
-    case UIEVENT_SETFOCUS:
-    case UIEVENT_KILLFOCUS:
-      Invalidate();
-      break;
-    case UIEVENT_KEYUP:
-      if (!IsKeyboardEnabled()) break;
-      if (event.chKey == VK_RETURN || event.chKey == VK_SPACE) {
-        Activate();
-        return;
-      }
-      if (event.chKey == VK_DOWN) {
-        if (m_bDropdownButton) Activate();
-        return;
-      }
-      break;
-    default:
-      if (button_input::HandlePointerEvent(this, m_rcItem, m_uButtonState, m_bShowHandCursor, event)) return;
-      break;
-  }
-  CLabelUI::DoEvent(event);
-}
-
-void CButtonUI::SetNormalImage(LPCWSTR image) {
-  m_sNormalImage = image;
-  Invalidate();
-}
-void CButtonUI::SetHotImage(LPCWSTR image) {
-  m_sHotImage = image;
-  Invalidate();
-}
-void CButtonUI::SetPushedImage(LPCWSTR image) {
-  m_sPushedImage = image;
-  Invalidate();
-}
-void CButtonUI::SetFocusedImage(LPCWSTR image) {
-  m_sFocusedImage = image;
-  Invalidate();
-}
-void CButtonUI::SetDisabledImage(LPCWSTR image) {
-  m_sDisabledImage = image;
-  Invalidate();
-}
-void CButtonUI::SetHotForeImage(LPCWSTR image) {
-  m_sHotForeImage = image;
-  Invalidate();
-}
-void CButtonUI::SetPushedForeImage(LPCWSTR image) {
-  m_sPushedForeImage = image;
-  Invalidate();
-}
-void CButtonUI::SetDisabledForeImage(LPCWSTR image) {
-  m_sDisabledForeImage = image;
-  Invalidate();
-}
-void CButtonUI::SetForeStatusImage(LPCWSTR image) {
-  m_sForeStatusImage = image;
-  Invalidate();
-}
-
-void CButtonUI::Set4StateImage(LPCWSTR normal, LPCWSTR hot, LPCWSTR pushed, LPCWSTR disabled) {
-  SetNormalImage(normal);
-  SetHotImage(hot);
-  SetPushedImage(pushed);
-  SetDisabledImage(disabled);
-}
-
-void CButtonUI::SetGlobalHotFont(LPCWSTR name) {
-  m_iHotFont = CResManager::GetFontIndex(name);
 }
 
 void CButtonUI::SetHCMLabelStyle(bool labelStyle) {
@@ -142,10 +49,6 @@ SIZE CButtonUI::EstimateSize(SIZE szAvailable, bool pixels) {
   return SIZE{CHighDpi::ToLogic(m_cxyFixed.cx, this), CHighDpi::ToLogic(fontHeight, this) + 8};
 }
 
-void CButtonUI::RefreshStateBits() {
-  button_input::RefreshStateBits(this, m_uButtonState);
-}
-
 void CButtonUI::PaintBkColor(HDC hDC) {
   if (HighContrastIsUsing()) {
     if (m_bHCMLabelStyle) {
@@ -158,23 +61,7 @@ void CButtonUI::PaintBkColor(HDC hDC) {
     CRenderEngine::DrawColor(hDC, m_rcPaint, HighContrastGetColor(index));
     return;
   }
-  RefreshStateBits();
-  DWORD color = 0;
-  bool chosen = true;
-  if ((m_uButtonState & UISTATE_PUSHED) != 0) {
-    color = m_dwPushedBkColor;
-  } else if ((m_uButtonState & UISTATE_HOT) != 0) {
-    color = m_dwHotBkColor;
-  } else if ((m_uButtonState & UISTATE_FOCUSED) != 0) {
-    color = m_dwFocusedBkColor;
-  } else {
-    chosen = false;
-  }
-  if (!chosen || color == 0) {
-    CControlUI::PaintBkColor(hDC);
-    return;
-  }
-  CRenderEngine::DrawColor(hDC, m_rcPaint, GetAdjustColor(color));
+  PaintStateBkColor(hDC);
 }
 
 void CButtonUI::PaintBkImage(HDC hDC) {
@@ -182,51 +69,10 @@ void CButtonUI::PaintBkImage(HDC hDC) {
   CLabelUI::PaintBkImage(hDC);
 }
 
-bool CButtonUI::DrawStateImage(HDC hDC, CDuiString& image) {
-  if (image.IsEmpty()) return false;
-  if (DrawImage(hDC, image.GetData())) return true;
-  image.Empty();
-  return false;
-}
-
 void CButtonUI::PaintStatusImage(HDC hDC) {
   if (!HighContrastIsUsing() || m_bHCMShowBkImage) PaintStatusBKImage(hDC);
   PaintStatusForeImage(hDC);
   PaintForeImage(hDC);
-}
-
-void CButtonUI::PaintStatusBKImage(HDC hDC) {
-  RefreshStateBits();
-  CDuiString* state = nullptr;
-  if ((m_uButtonState & UISTATE_DISABLED) != 0) {
-    state = &m_sDisabledImage;
-  } else if ((m_uButtonState & UISTATE_PUSHED) != 0) {
-    state = &m_sPushedImage;
-  } else if ((m_uButtonState & UISTATE_HOT) != 0) {
-    state = &m_sHotImage;
-  } else if ((m_uButtonState & UISTATE_FOCUSED) != 0) {
-    state = &m_sFocusedImage;
-  }
-  if (state != nullptr && DrawStateImage(hDC, *state)) return;
-  DrawStateImage(hDC, m_sNormalImage);
-}
-
-void CButtonUI::PaintStatusForeImage(HDC hDC) {
-  RefreshStateBits();
-  CDuiString* state = nullptr;
-  if ((m_uButtonState & UISTATE_DISABLED) != 0) {
-    state = &m_sDisabledForeImage;
-  } else if ((m_uButtonState & UISTATE_PUSHED) != 0) {
-    state = &m_sPushedForeImage;
-  } else if ((m_uButtonState & UISTATE_HOT) != 0) {
-    state = &m_sHotForeImage;
-  }
-  if (state != nullptr && DrawStateImage(hDC, *state)) return;
-  DrawStateImage(hDC, m_sForeImage);
-}
-
-void CButtonUI::PaintForeImage(HDC hDC) {
-  DrawStateImage(hDC, m_sForeStatusImage);
 }
 
 void CButtonUI::PaintButtonText(HDC hDC, DWORD color, int font) {
@@ -254,14 +100,7 @@ void CButtonUI::PaintText(HDC hDC) {
   RefreshStateBits();
   const bool pushed = (m_uButtonState & UISTATE_PUSHED) != 0;
   const bool hot = (m_uButtonState & UISTATE_HOT) != 0;
-  DWORD color = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
-  if (pushed && m_dwPushedTextColor != 0) {
-    color = m_dwPushedTextColor;
-  } else if (hot && m_dwHotTextColor != 0) {
-    color = m_dwHotTextColor;
-  } else if ((m_uButtonState & UISTATE_FOCUSED) != 0 && m_dwFocusedTextColor != 0) {
-    color = m_dwFocusedTextColor;
-  }
+  DWORD color = StateTextColor(IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor);
   if (highContrast) {
     color = HighContrastGetColor(IsEnabled() ? kHCCButtonText : kHCCDisableText);
     if (m_bHCMSelectedState) {
@@ -273,79 +112,25 @@ void CButtonUI::PaintText(HDC hDC) {
     }
     if (m_bHCMHotTextHighlight && (hot || pushed)) color = HighContrastGetColor(kHCCSelectedBack);
   }
-  const int font = (hot || pushed) && m_iHotFont != -1 ? m_iHotFont : m_iFont;
-  PaintButtonText(hDC, color, font);
+  PaintButtonText(hDC, color, StateFont(m_iFont));
 }
 
-void CButtonUI::PaintBorder(HDC hDC) {
-  if (HighContrastIsUsing() && IsHCMShowBorder()) {
-    RefreshStateBits();
-    const bool hot = (m_uButtonState & UISTATE_HOT) != 0;
-    const bool pushed = (m_uButtonState & UISTATE_PUSHED) != 0;
-    DWORD color = HighContrastGetColor(IsEnabled() ? kHCCButtonText : kHCCDisableText);
-    if (hot) color = HighContrastGetColor(kHCCSelectedBack);
-    bool draw = true;
-    if (m_bHCMToolButton) {
-      draw = hot || pushed || m_bHCMSelectedState;
-      color = HighContrastGetColor(kHCCSelectedBack);
-    }
-    if (draw) CRenderEngine::DrawRect(hDC, m_rcItem, CHighDpi::ToPixel(GetHCMBorderSize(), this), color);
-  } else {
-    CControlUI::PaintBorder(hDC);
-  }
-  if (IsFocused() && IsEnabled()) PaintDefaultFocusFrame(hDC);
+bool CButtonUI::ChooseHighContrastFrame(DWORD& color) {
+  if (!m_bHCMToolButton) return true;
+  color = HighContrastGetColor(kHCCSelectedBack);
+  return (m_uButtonState & (UISTATE_HOT | UISTATE_PUSHED)) != 0 || m_bHCMSelectedState;
 }
 
 void CButtonUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
-  struct ImageAttribute {
-    const wchar_t* name;
-    void (CButtonUI::*set)(LPCWSTR);
-  };
-  static const ImageAttribute kImages[] = {
-      {L"normalimage", &CButtonUI::SetNormalImage},
-      {L"hotimage", &CButtonUI::SetHotImage},
-      {L"pushedimage", &CButtonUI::SetPushedImage},
-      {L"focusedimage", &CButtonUI::SetFocusedImage},
-      {L"disabledimage", &CButtonUI::SetDisabledImage},
-      {L"hotforeimage", &CButtonUI::SetHotForeImage},
-      {L"pushedforeimage", &CButtonUI::SetPushedForeImage},
-      {L"disabledforeimage", &CButtonUI::SetDisabledForeImage},
-      {L"forestatusimage", &CButtonUI::SetForeStatusImage},
-  };
-  for (const ImageAttribute& image : kImages) {
-    if (wcscmp(name, image.name) == 0) {
-      (this->*image.set)(value);
-      return;
-    }
-  }
-  if (wcscmp(name, L"foreimage") == 0) {
-    SetForeImage(value);
-  } else if (wcscmp(name, L"hotbkcolor") == 0) {
-    SetHotBkColor(ToColor(value));
-  } else if (wcscmp(name, L"pushedbkcolor") == 0) {
-    SetPushedBkColor(ToColor(value));
-  } else if (wcscmp(name, L"focusedbkcolor") == 0) {
-    SetFocusedBkColor(ToColor(value));
-  } else if (wcscmp(name, L"hottextcolor") == 0) {
-    SetHotTextColor(ToColor(value));
-  } else if (wcscmp(name, L"pushedtextcolor") == 0) {
-    SetPushedTextColor(ToColor(value));
-  } else if (wcscmp(name, L"focusedtextcolor") == 0) {
-    SetFocusedTextColor(ToColor(value));
-  } else if (wcscmp(name, L"showhandcursor") == 0) {
-    SetShowHandCursor(wcscmp(value, L"true") == 0);
-  } else if (wcscmp(name, L"hotfont") == 0) {
-    SetHotFont(_wtoi(value));
-  } else if (wcscmp(name, L"global_hotfont") == 0) {
-    SetGlobalHotFont(value);
-  } else if (wcscmp(name, L"highcontrast_labelstyle") == 0) {
+  if (name == nullptr || value == nullptr) return;
+  if (wcscmp(name, L"highcontrast_labelstyle") == 0) {
     SetHCMLabelStyle(IsTrueValue(value));
   } else if (wcscmp(name, L"highcontrast_showbkimage") == 0) {
     SetHCMShowBkImage(IsTrueValue(value));
   } else if (wcscmp(name, L"highcontrast_toolbutton") == 0) {
     SetHCMToolButton(IsTrueValue(value));
   } else {
-    CLabelUI::SetAttribute(name, value);
+    CButtonBaseUI::SetAttribute(name, value);
   }
 }
 
