@@ -436,6 +436,34 @@ TEST_F(CalendarFieldTest, TheDropDownFollowsTheKeysTheFieldsWindowReceives) {
   EXPECT_EQ(observer_.closeUps, 1);
 }
 
+// Tab in the drop-down goes round its buttons and the day grid, one stop
+// for the whole grid (not the weekday headings); reaching the grid, the
+// screen reader hears the chosen day.
+TEST_F(CalendarFieldTest, TabReachesTheDayGridAsOneStopThatAnnouncesTheChosenDay) {
+  ASSERT_NE(Build(kEnglishUS, 2024, 3, 15), nullptr);
+  CCalendarWindow* popup = OpenDropDown();
+  ASSERT_NE(popup, nullptr);
+  CPaintManagerUI* manager = popup->GetPaintManager();
+  ASSERT_EQ(manager->GetFocus(), popup->GetDayLayout());
+  acctest::CAccEventRecorder recorder(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS);
+  recorder.Clear();
+  std::vector<std::wstring> stops;
+  for (int i = 0; i < 5; ++i) {
+    window_->KeyUp(VK_TAB);
+    CControlUI* focus = manager->GetFocus();
+    stops.push_back(focus != nullptr ? focus->GetName().GetData() : L"");
+  }
+  EXPECT_EQ(stops, (std::vector<std::wstring>{L"bn_title", L"bn_prev", L"bn_today", L"bn_next",
+                                              L"tile_layout_day"}));
+  const LONG chosen = manager->GetAccObjectId(Cell(popup->GetDayLayout(), 19));
+  EXPECT_EQ(recorder.EventsOf(chosen, 1).size(), 1u);
+  VARIANT state;
+  ASSERT_EQ(popup->GetDayLayout()->GetAccProxyObject()->get_accState(acctest::Self(), &state), S_OK);
+  EXPECT_NE(state.lVal & STATE_SYSTEM_FOCUSABLE, 0);
+  ASSERT_EQ(popup->GetWeekLayout()->GetAccProxyObject()->get_accState(acctest::Self(), &state), S_OK);
+  EXPECT_EQ(state.lVal & STATE_SYSTEM_FOCUSABLE, 0);
+}
+
 TEST_F(CalendarFieldTest, TheRangeBlanksDaysMonthsAndNavigation) {
   ASSERT_NE(Build(kEnglishUS, 2024, 1, 15, L"startdate=\"2024-01-10\" enddate=\"2024-02-20\""), nullptr);
   CCalendarWindow* popup = OpenDropDown();

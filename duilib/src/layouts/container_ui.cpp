@@ -237,6 +237,13 @@ bool CContainerUI::IsMouseChildEnabled() const {
 void CContainerUI::SetMouseChildEnabled(bool enable) {
   m_bMouseChildEnabled = enable;
 }
+UINT CContainerUI::GetControlFlags() const {
+  // A stop that draws nothing leaves the keyboard user lost; what the
+  // container holds takes its own stops.
+  const bool showsFocus = m_bOutlineFocus || (m_nBorderSize > 0 && m_dwFocusBorderColor != 0);
+  const UINT flags = CControlUI::GetControlFlags();
+  return showsFocus ? flags : flags & ~UIFLAG_TABSTOP;
+}
 void CContainerUI::EnableOutlineFocus(bool enable) {
   m_bOutlineFocus = enable;
 }

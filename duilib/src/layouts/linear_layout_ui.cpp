@@ -41,8 +41,7 @@ int MaxAlong(CControlUI* control, bool vertical) {
 
 UINT CLinearLayoutUI::GetControlFlags() const {
   if (IsEnabled() && m_iSepSize != 0) return UIFLAG_SETCURSOR;
-  if (IsEnabled() && IsSupportTabStop()) return UIFLAG_TABSTOP;
-  return 0;
+  return IsEnabled() ? CContainerUI::GetControlFlags() & UIFLAG_TABSTOP : 0;
 }
 
 int CLinearLayoutUI::ClampLength(int value, int minimum, int maximum) {

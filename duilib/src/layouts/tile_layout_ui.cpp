@@ -26,6 +26,11 @@ CTileItemUI* TileItemOf(CControlUI* control) {
   return control != nullptr ? static_cast<CTileItemUI*>(control->GetInterface(L"TileItem")) : nullptr;
 }
 
+bool IsSelectableTile(CControlUI* control) {
+  CTileItemUI* item = TileItemOf(control);
+  return item != nullptr && item->IsTileItemSelectable();
+}
+
 }  // namespace
 
 LPCWSTR CTileLayoutUI::GetClass() const {
@@ -42,7 +47,27 @@ CAccProxyObject* CTileLayoutUI::GetAccProxyObject() {
 }
 
 UINT CTileLayoutUI::GetControlFlags() const {
-  return IsKeyboardEnabled() ? UIFLAG_TABSTOP : 0;
+  // The layout is the stop of its tiles and draws the focus round the
+  // selected one. Without a tile to choose it would be a stop that shows
+  // nothing: other children take their own stops.
+  if (!IsKeyboardEnabled()) return 0;
+  for (int i = 0; i < m_items.GetSize(); ++i) {
+    if (IsSelectableTile(static_cast<CControlUI*>(m_items[i]))) return UIFLAG_TABSTOP;
+  }
+  return 0;
+}
+
+void CTileLayoutUI::DoPaint(HDC hDC, const RECT& rcPaint) {
+  CContainerUI::DoPaint(hDC, rcPaint);
+  if (!IsFocused() || !IsEnabled()) return;
+  CControlUI* selected = GetItemAt(m_iCurSel);
+  if (IsSelectableTile(selected) && selected->IsVisible()) {
+    const RECT tile = selected->GetPos(true);
+    RECT shown = {};
+    if (::IntersectRect(&shown, &tile, &m_rcItem)) PaintDefaultFocusFrame(hDC, &shown);
+  } else if (!IsOutlineFocusEnabled()) {
+    PaintDefaultFocusFrame(hDC);
+  }
 }
 
 SIZE CTileLayoutUI::GetItemSize(bool pixels) {
@@ -178,8 +203,7 @@ void CTileLayoutUI::SetPos(RECT rc, bool pixels) {
 // Selection ------------------------------------------------------------------------
 
 bool CTileLayoutUI::CheckIsItemIndexSelectable(int index) {
-  CTileItemUI* item = TileItemOf(GetItemAt(index));
-  return item != nullptr && item->IsTileItemSelectable();
+  return IsSelectableTile(GetItemAt(index));
 }
 
 int CTileLayoutUI::GetNextSelectableItem(int start, UINT key) {

@@ -60,6 +60,9 @@ class CContainerUI : public CControlUI, public IContainerUI {
   bool DetachFromManager() override;
   bool AttachToManager(CPaintManagerUI* manager, CControlUI* parent) override;
   CControlUI* FindControl(FINDCONTROLPROC proc, LPVOID data, UINT flags) override;
+  // The control's flags, but a Tab stop only while the container draws its
+  // focus (the outline frame, or a focus border colour).
+  UINT GetControlFlags() const override;
   void DoInit() override;
   void DoEvent(TEventUI& event) override;
   void SetAttribute(LPCWSTR name, LPCWSTR value) override;

@@ -26,6 +26,8 @@ class CTileLayoutUI : public CContainerUI {
   void SetPos(RECT rc, bool pixels = false) override;
   void SetAttribute(LPCWSTR name, LPCWSTR value) override;
   void DoEvent(TEventUI& event) override;
+  // While focused: the focus frame round the selected tile, else round the layout.
+  void DoPaint(HDC hDC, const RECT& rcPaint) override;
   void ReLayout(UINT oldDpi, UINT newDpi) override;
   void ReLayoutSelf(UINT oldDpi, UINT newDpi) override;
 
