@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "alert_recorder.h"
 #include "control_acc.h"
 #include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/accessibility/acc_support.h"
@@ -33,6 +34,7 @@
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/state/settings_registry.h"
+#include "meetplanner/windows/acc_notify.h"
 #include "record_text.h"
 #include "settings/buddy_select_box.h"
 #include "settings/setting_gates.h"
@@ -911,6 +913,82 @@ TEST_F(SettingsWindowTest, PicturesOfTheAdvancedOptionsInEachLanguageWithNoTextC
     for (const std::wstring& text : cut) ADD_FAILURE() << "cut: " << ToUtf8(text.c_str());
   }
   winhelpers::SetUiLanguageSource(previousLanguage);
+}
+
+// A password is on by default and the account asks for at least 300
+// characters, more than any password can have: the window says so where
+// the password's error shows, in each language, and Continue stays held
+// until the user turns the password off.
+TEST_F(SettingsWindowTest, APasswordRuleNoPasswordCanMeetIsSaidAndHoldsContinue) {
+  DuiLib::EnableAccSupport(1);
+  Json::Value reply(Json::objectValue);
+  reply["useRandomPasswordByDefault"] = true;
+  reply["passwordRulesOption"] = 20;  // a digit and a special character
+  reply["passwordMinLength"] = 300;
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_basic_user(0);
+  reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+  info_ = std::make_unique<CGlobalInfo>();
+  info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  const LANGID languages[] = {
+      MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH),
+      MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN), 0x0404};
+  for (LANGID language : languages) {
+    SCOPED_TRACE(language);
+    g_uiLanguage = language;
+    const std::wstring message = LoadPlannerString(setting_wnd_string::kPasswordRuleUnmeetable);
+    ASSERT_FALSE(message.empty());
+    // What the user meets: the error row's name, whether it shows and fits,
+    // Continue's state and the password's text.
+    struct Seen {
+      std::wstring name;
+      LONG state = -1;
+      bool cut = false;
+      LONG continueState = -1;
+      std::wstring password;
+    };
+    auto look = [](CDuiSettingWnd& shown, Seen* seen) {
+      DuiLib::CControlUI* error = Find(shown, L"lb_pwderr_info");
+      seen->name = AccName(error);
+      seen->state = AccState(error);
+      for (const std::wstring& text : CutTexts(shown))
+        seen->cut = seen->cut || text.rfind(L"lb_pwderr_info", 0) == 0;
+      seen->continueState = AccState(Find(shown, L"btn_continue"));
+      seen->password = Find(shown, L"edit_pwd")->GetText().GetData();
+      return true;
+    };
+    Seen opened, off, on;
+    meetplanner_test::AlertRecorder recorder;
+    // The announcer, as the component's global state makes it.
+    ASSERT_EQ(CPluginAccNotifyCenter::Instance().AccInitNotification(), 1);
+    CDuiSettingWnd window(L"[]", L"");
+    WindowDriver driver(window,
+                        {[&](CDuiSettingWnd& shown) { return look(shown, &opened); }, Key(VK_RETURN),
+                         Press(L"btn_continue"), SpaceOn(L"chk_password"),
+                         [&](CDuiSettingWnd& shown) { return look(shown, &off); }, SpaceOn(L"chk_password"),
+                         [&](CDuiSettingWnd& shown) { return look(shown, &on); }, Press(L"btn_cancel")});
+    // Neither Enter nor Continue got through.
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+
+    for (const Seen* seen : {&opened, &on}) {
+      EXPECT_EQ(seen->name, message) << ToUtf8(seen->name.c_str());
+      EXPECT_EQ(seen->state & STATE_SYSTEM_INVISIBLE, 0);
+      EXPECT_FALSE(seen->cut);
+      EXPECT_NE(seen->continueState & STATE_SYSTEM_UNAVAILABLE, 0);
+      EXPECT_EQ(seen->password, L"");
+    }
+    // Without a password the rule is not the meeting's business.
+    EXPECT_NE(off.state & STATE_SYSTEM_INVISIBLE, 0);
+    EXPECT_EQ(off.continueState & STATE_SYSTEM_UNAVAILABLE, 0);
+    // Heard when it showed: at the opening and when the password came back.
+    const std::vector<std::wstring> heard = recorder.Heard(2);
+    EXPECT_EQ(heard, (std::vector<std::wstring>{message, message}));
+    CPluginAccNotifyCenter::Instance().AccUninitNotification();
+  }
+  winhelpers::SetUiLanguageSource(previousLanguage);
+  DuiLib::EnableAccSupport(0);
 }
 
 // The windows of this thread, top-level and child: the USER objects a
