@@ -991,6 +991,42 @@ TEST_F(SettingsWindowTest, APasswordRuleNoPasswordCanMeetIsSaidAndHoldsContinue)
   DuiLib::EnableAccSupport(0);
 }
 
+// The join-before-host box is read with the time chosen in its list: a
+// keyboard user opens the list, moves to another time and takes it.
+TEST_F(SettingsWindowTest, TheJoinBeforeHostBoxIsReadWithTheTimeTheKeyboardChose) {
+  DuiLib::EnableAccSupport(1);
+  SignIn(1LL << 27);  // the account lets the host choose the time
+  g_capabilities = kCapJbhTime;
+  CDuiSettingWnd window(L"[]", L"");
+  window.SetData(L"{\"enableJBH\":true,\"jbhPriorTime\":5}");
+  std::wstring before, after, beforeStart;
+  WindowDriver driver(window, {Press(L"btn_more"),
+                               [&](CDuiSettingWnd& shown) {
+                                 DuiLib::CControlUI* list = Find(shown, L"combo_jbhtime");
+                                 if (list == nullptr || !list->IsVisible()) return false;
+                                 before = AccName(Find(shown, L"chk_joinbeforehost"));
+                                 beforeStart = Find(shown, L"lb_jhbbeforestart")->GetText().GetData();
+                                 ::SetForegroundWindow(shown.GetHWND());
+                                 shown.GetPaintManager()->SetFocus(list);
+                                 return true;
+                               },
+                               Key(VK_DOWN),  // opens the list
+                               Key(VK_DOWN),  // the next time
+                               Key(VK_RETURN),
+                               [&](CDuiSettingWnd& shown) {
+                                 after = AccName(Find(shown, L"chk_joinbeforehost"));
+                                 return true;
+                               },
+                               Press(L"btn_continue")});
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
+  DuiLib::EnableAccSupport(0);
+  ASSERT_FALSE(beforeStart.empty());
+  const std::wstring minutes = L" " + LoadPlannerString(setting_wnd_string::kJbhMinutes) + L" " + beforeStart;
+  EXPECT_TRUE(EndsWith(before, L"5" + minutes)) << ToUtf8(before.c_str());
+  EXPECT_TRUE(EndsWith(after, L"10" + minutes)) << ToUtf8(after.c_str());
+  EXPECT_EQ(Data(window)["jbhPriorTime"].asInt(), 10);
+}
+
 // The windows of this thread, top-level and child: the USER objects a
 // window leaks. (Wine's GetGuiResources counts nothing, so the GDI count
 // cannot be read here.)

@@ -458,6 +458,8 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void OnHostVideoChanged();
   void OnAudioTypeChanged();
   void OnJoinBeforeHostChanged();
+  // A time taken from "combo_jbhtime".
+  void OnJbhTimeChosen();
   // The meeting-ID, schedule-for, reminder and tracking notifications; true
   // when `msg` was one of theirs. After the option handlers, the reminder
   // of the option the user changed.
