@@ -12,6 +12,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -1025,6 +1027,82 @@ TEST_F(SettingsWindowTest, TheJoinBeforeHostBoxIsReadWithTheTimeTheKeyboardChose
   EXPECT_TRUE(EndsWith(before, L"5" + minutes)) << ToUtf8(before.c_str());
   EXPECT_TRUE(EndsWith(after, L"10" + minutes)) << ToUtf8(after.c_str());
   EXPECT_EQ(Data(window)["jbhPriorTime"].asInt(), 10);
+}
+
+// The rows of the advanced options that hold a list read as one line: the
+// list is drawn as a framed box, and the texts beside it stand on the
+// line of the list's own text.
+TEST_F(SettingsWindowTest, AListInARowOfTheAdvancedOptionsIsABoxOnTheLineOfItsTexts) {
+  SignIn(1LL << 27);  // the account lets the host choose the time
+  g_capabilities = kCapJbhTime | kCapInviteLanguage;
+  struct Row {
+    const wchar_t* before;
+    const wchar_t* list;
+    const wchar_t* after;  // null: nothing after the list
+  } const rows[] = {
+      {L"chk_joinbeforehost", L"combo_jbhtime", L"lb_jhbbeforestart"},
+      {L"lb_inviteLanguage", L"combo_inviteLanguage", nullptr},
+  };
+  CDuiSettingWnd window(L"[]", L"");
+  window.SetData(L"{\"enableJBH\":true}");
+  SIZE size = {};
+  std::vector<std::uint32_t> pixels;
+  std::vector<std::pair<std::wstring, RECT>> places;
+  WindowDriver driver(window, {Press(L"btn_more"), Picture("settings_window_list_rows.png", &size, &pixels),
+                               [&](CDuiSettingWnd& shown) {
+                                 for (const Row& row : rows) {
+                                   for (const wchar_t* name : {row.before, row.list, row.after}) {
+                                     DuiLib::CControlUI* control = name ? Find(shown, name) : nullptr;
+                                     if (control != nullptr && control->IsVisible())
+                                       places.emplace_back(name, control->GetPos(true));
+                                   }
+                                 }
+                                 return true;
+                               },
+                               Press(L"btn_cancel")});
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  ASSERT_GT(size.cx, 0);
+  auto pixel = [&](LONG x, LONG y) { return pixels[static_cast<std::size_t>(y) * size.cx + x]; };
+  auto place = [&](const wchar_t* name) {
+    for (const auto& [control, rect] : places) {
+      if (control == name) return rect;
+    }
+    ADD_FAILURE() << ToUtf8(name) << " not shown";
+    return RECT{};
+  };
+  // The middle of the dark (text) rows inside `rc`, in doubled pixels;
+  // -1 without text.
+  auto textMiddle = [&](RECT rc) {
+    LONG top = -1, bottom = -1;
+    for (LONG y = rc.top + 2; y < rc.bottom - 2; ++y) {
+      for (LONG x = rc.left + 2; x < rc.right - 2; ++x) {
+        const std::uint32_t v = pixel(x, y);
+        if (((v >> 16) & 0xFF) < 0x90 && ((v >> 8) & 0xFF) < 0x90 && (v & 0xFF) < 0x90) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+      }
+    }
+    return top < 0 ? -1 : top + bottom;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(ToUtf8(row.list));
+    const RECT list = place(row.list);
+    ASSERT_GT(list.right - list.left, 4);
+    const LONG midX = (list.left + list.right) / 2, midY = (list.top + list.bottom) / 2;
+    for (const POINT& edge : {POINT{list.left, midY}, POINT{list.right - 1, midY}, POINT{midX, list.top},
+                              POINT{midX, list.bottom - 1}})
+      EXPECT_EQ(pixel(edge.x, edge.y), 0xB8C0CAu) << "frame at " << edge.x << "," << edge.y;
+    const LONG line = textMiddle(list);
+    ASSERT_GE(line, 0);
+    for (const wchar_t* text : {row.before, row.after}) {
+      if (text == nullptr) continue;
+      const LONG middle = textMiddle(place(text));
+      // Three pixels either way: letters of other heights move the ink.
+      EXPECT_LE(std::abs(middle - line), 6) << ToUtf8(text) << " " << middle << " against " << line;
+    }
+  }
 }
 
 // The windows of this thread, top-level and child: the USER objects a
