@@ -37,11 +37,14 @@ namespace {
 using Microsoft::WRL::ComPtr;
 namespace proto = com::quorvex::webapp::proto;
 
-std::string ProfileJson(bool paid = false) {
+// The profile reply: the account's configuration `config` with the
+// profile message as its "proto".
+std::string ProfileJson(bool paid = false, const char* config = "{}") {
   proto::UserProfile profile;
   profile.set_host_id("host@example.com");
   if (paid) profile.set_basic_user(0);
   Json::Value json(Json::objectValue);
+  EXPECT_TRUE(meetplanner::ParseJson(config, &json)) << config;
   json["proto"] = meetplanner::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
   return meetplanner::WriteCompactJson(json);
 }
@@ -66,8 +69,8 @@ class CommitFlowTest : public bridge_test::InstalledClientTest {
     return object;
   }
 
-  void StartWith(const std::string& scenario, bool paid = false) {
-    StartStandIn("reply 6 6 text " + ProfileJson(paid) + "\n" + scenario);
+  void StartWith(const std::string& scenario, bool paid = false, const char* config = "{}") {
+    StartStandIn("reply 6 6 text " + ProfileJson(paid, config) + "\n" + scenario);
     if (!profile()) {
       ASSERT_HRESULT_SUCCEEDED(
           platform::ComObject<CKivoUserProfile>::Create(profile().ReleaseAndGetAddressOf()));
@@ -293,6 +296,24 @@ TEST_F(CommitFlowTest, ARefusedCommitGivesItsMessageAndE_FAIL) {
   EXPECT_EQ(std::wstring(error), LoadPlannerString(planner_string::kInvalidHost));
   ::SysFreeString(error);
   EXPECT_EQ(ScheduleTexts().size(), 1u);
+}
+
+// The account requires a password of at least 300 characters, which no
+// password can have: a commit without the window sends nothing and says why,
+// instead of creating the meeting with no password.
+TEST_F(CommitFlowTest, APasswordNoOneCanMakeStopsTheCommitWithItsMessage) {
+  StartWith(std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
+                kRecord + "\n",
+            true, "{\"userOption3\":65536,\"passwordMinLength\":300}");
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+  EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), E_FAIL);
+  BSTR error = nullptr;
+  ASSERT_EQ(scheduler_->GetActionError(&error), S_OK);
+  const std::wstring message = LoadPlannerString(planner_string::kPasswordUnmet);
+  EXPECT_FALSE(message.empty());
+  EXPECT_EQ(std::wstring(error), message);
+  ::SysFreeString(error);
+  EXPECT_TRUE(ScheduleTexts().empty());
 }
 
 TEST_F(CommitFlowTest, AKeyOfUnexpectedFormFromTheClientIsNeitherAskedAboutNorKept) {

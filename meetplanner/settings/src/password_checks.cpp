@@ -1,6 +1,7 @@
 #include "settings/password_checks.h"
 
 #include "meetplanner/state/settings_utils.h"
+#include "settings/password_generator.h"
 
 bool ShouldShowPasswordHelp(bool passwordOn, const Brm::CStringT<wchar_t>& password) {
   if (!passwordOn) return false;
@@ -14,6 +15,11 @@ bool ShouldShowPasswordHelp(bool passwordOn, const Brm::CStringT<wchar_t>& passw
 PasswordVerdict ValidateTypedPassword(const CUserConfig* config, const Brm::CStringT<wchar_t>& password,
                                       bool editFocused) {
   PasswordVerdict verdict;
+  if (IsPasswordRuleUnmeetable(config)) {
+    verdict.label = PasswordErrorLabel::kShow;
+    verdict.unmeetable = true;
+    return verdict;
+  }
   if (!config || config->GetPasswordRulesOption() == 0) {
     verdict.ok = !password.IsEmpty();
     return verdict;

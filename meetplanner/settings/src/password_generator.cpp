@@ -36,13 +36,17 @@ bool AppendRandomPasswordChars(int count, std::wstring& text) {
 
 }  // namespace
 
+bool IsPasswordRuleUnmeetable(const CUserConfig* config) {
+  return config != nullptr && config->GetPasswordMinLength() > kPasswordMaxLength;
+}
+
 bool GenerateRandomPassword(const CUserConfig* config, Brm::CStringT<wchar_t>& password) {
   password.Empty();
   if (!config) return false;
   const int rules = config->GetPasswordRulesOption();
-  const int length = std::max(config->GetPasswordMinLength(), 6);
   // A shorter password would break the rule it was drawn for.
-  if (length > kPasswordMaxLength) return false;
+  if (IsPasswordRuleUnmeetable(config)) return false;
+  const int length = std::max(config->GetPasswordMinLength(), 6);
   const bool mixed =
       (rules & kPasswordDigitsOnly) == 0 && (rules & (kPasswordLetter | kPasswordSpecial)) != 0;
   std::wstring text;

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "duilib/controls/button_ui.h"
+#include "duilib/controls/combo_ui.h"
 #include "duilib/controls/control_ui.h"
 #include "duilib/controls/edit_ui.h"
 #include "duilib/controls/label_ui.h"
@@ -70,6 +71,10 @@ bool CDuiSettingWnd::HandleOptionNotify(DuiLib::TNotifyUI& msg) {
     } else {
       return false;
     }
+    return true;
+  }
+  if (msg.sType == L"cmb_dropdown_closed" && sender != nullptr && sender == c.combo_jbhtime) {
+    OnJbhTimeChosen();
     return true;
   }
   if ((msg.sType == L"setfocus" || msg.sType == L"killfocus") && sender == c.lb_passwordhelp) {
@@ -140,4 +145,9 @@ void CDuiSettingWnd::OnJoinBeforeHostChanged() {
     c.chk_password->SetToolTip(L"");
     if (lock) c.chk_password->SetEnabled(true);
   }
+}
+
+void CDuiSettingWnd::OnJbhTimeChosen() {
+  // The check box is read with the time; the list closes on every choice.
+  UpdateJbhAccessibleNames();
 }

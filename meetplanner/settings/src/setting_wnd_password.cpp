@@ -1,6 +1,8 @@
 // The meeting password and the Continue button.
 #include <windows.h>
 
+#include <string>
+
 #include "duilib/controls/button_ui.h"
 #include "duilib/controls/control_ui.h"
 #include "duilib/controls/edit_ui.h"
@@ -42,9 +44,16 @@ bool CDuiSettingWnd::ValidatePassword() {
   const bool focused = c.edit_pwd != nullptr && manager_ != nullptr && manager_->GetFocus() == c.edit_pwd;
   const PasswordVerdict verdict = ValidateTypedPassword(model_.Config(), TextOf(c.edit_pwd), focused);
   if (c.lb_pwderr_info != nullptr) {
+    bool announce = verdict.announce;
+    if (verdict.unmeetable) {
+      // The rule error would send the user after a password no one can type.
+      const std::wstring text = LoadPlannerString(setting_wnd_string::kPasswordRuleUnmeetable);
+      if (text != c.lb_pwderr_info->GetText().GetData()) c.lb_pwderr_info->SetText(text.c_str());
+      announce = !c.lb_pwderr_info->IsVisible();
+    }
     if (verdict.label == PasswordErrorLabel::kHide) c.lb_pwderr_info->SetVisible(false);
     if (verdict.label == PasswordErrorLabel::kShow) c.lb_pwderr_info->SetVisible(true);
-    if (verdict.announce) CPluginAccNotifyCenter::Instance().Announce(c.lb_pwderr_info->GetText().GetData());
+    if (announce) CPluginAccNotifyCenter::Instance().Announce(c.lb_pwderr_info->GetText().GetData());
   }
   return verdict.ok;
 }

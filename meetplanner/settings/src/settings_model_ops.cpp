@@ -45,9 +45,9 @@ Brm::CStringT<wchar_t> CSettingsModel::GetInvitationLanguage() const {
   return listed != nullptr ? listed : L"en";
 }
 
-void CSettingsModel::GenerateMissingPassword() {
-  if (state.chk_password && state.edit_pwd.IsEmpty() && sources_.config != nullptr)
-    GenerateRandomPassword(sources_.config, state.edit_pwd);
+bool CSettingsModel::GenerateMissingPassword() {
+  if (!state.chk_password || !state.edit_pwd.IsEmpty() || sources_.config == nullptr) return true;
+  return GenerateRandomPassword(sources_.config, state.edit_pwd);
 }
 
 bool CSettingsModel::IsShowSettingEnabled() const {

@@ -367,6 +367,38 @@ TEST_F(DuiSettingWndTest, ACommitWithoutTheWindowGeneratesThePassword) {
   }
 }
 
+// A commit without the window whose password is on while the account asks
+// for a minimum no password can meet: the settings say they are not to be
+// sent, instead of carrying an empty password as if all were well. A
+// password that is off, or a minimum that can be met, is no failure.
+TEST_F(DuiSettingWndTest, ACommitWithoutTheWindowFailsWhenNoPasswordCanMeetTheRule) {
+  const std::string longest = std::to_string(kPasswordMaxLength);
+  struct Case {
+    const char* what;
+    std::string config;
+    bool complete;
+    size_t length;  // of the password sent
+  } const cases[] = {
+      {"required", "{\"userOption3\":65536,\"passwordMinLength\":300}", false, 0},
+      {"on by default, with rules",
+       "{\"useRandomPasswordByDefault\":true,\"passwordRulesOption\":20,\"passwordMinLength\":256}", false,
+       0},
+      {"off", "{\"passwordMinLength\":300}", true, 0},
+      {"the longest", "{\"userOption3\":65536,\"passwordMinLength\":" + longest + "}", true,
+       kPasswordMaxLength},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SignIn(c.config.c_str(), Profile(true));
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetAppointmentInfo(L"{\"duration\":\"30\"}");
+    Brm::CStringT<wchar_t> settings;
+    EXPECT_EQ(window.GetData(settings), c.complete);
+    EXPECT_EQ(Parsed(ToUtf8(settings.c_str()))["meetingPassword"].asString().size(), c.length);
+    EXPECT_EQ(window.GetData(settings), c.complete) << "asked again";
+  }
+}
+
 TEST_F(DuiSettingWndTest, OnlyALanguageOfTheListIsKept) {
   SignIn("{}", Profile(true));
   const struct {

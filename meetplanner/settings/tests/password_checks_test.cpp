@@ -10,6 +10,7 @@
 #include <string>
 
 #include "meetplanner/records/json_text.h"
+#include "settings/password_generator.h"
 #include "settings/setting_wnd_strings.h"
 
 namespace {
@@ -78,6 +79,40 @@ TEST(PasswordChecks, RuleErrorShowsOnlyOnceTheEditLostTheFocus) {
     EXPECT_EQ(verdict.label, c.label) << what;
     EXPECT_EQ(verdict.announce, c.announce) << what;
   }
+}
+
+// A minimum beyond the longest password is a rule no text meets, with or
+// without other rules: the label shows at once, typing or not, and says
+// why (the window announces it when it shows). The longest minimum still
+// leaves the rules to decide.
+TEST(PasswordChecks, AMinimumBeyondTheLongestPasswordFailsEveryText) {
+  const std::wstring longest(kPasswordMaxLength, L'1');
+  struct Case {
+    std::string config;
+    const wchar_t* text;
+    bool focused;
+    bool unmeetable;
+  } const cases[] = {
+      {"{\"passwordRulesOption\":20,\"passwordMinLength\":300}", L"", false, true},
+      {"{\"passwordRulesOption\":20,\"passwordMinLength\":300}", L"1a!45678", true, true},
+      {"{\"passwordMinLength\":256}", L"123456", false, true},
+      {"{\"passwordMinLength\":2147483647}", longest.c_str(), true, true},
+      {"{\"passwordRulesOption\":8,\"passwordMinLength\":" + std::to_string(kPasswordMaxLength) + "}",
+       longest.c_str(), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config);
+    const CUserConfig config = Config(c.config.c_str());
+    EXPECT_EQ(IsPasswordRuleUnmeetable(&config), c.unmeetable);
+    const PasswordVerdict verdict = ValidateTypedPassword(&config, c.text, c.focused);
+    EXPECT_EQ(verdict.unmeetable, c.unmeetable);
+    EXPECT_EQ(verdict.ok, !c.unmeetable);
+    if (c.unmeetable) {
+      EXPECT_EQ(verdict.label, PasswordErrorLabel::kShow);
+      EXPECT_FALSE(verdict.announce);
+    }
+  }
+  EXPECT_FALSE(IsPasswordRuleUnmeetable(nullptr));
 }
 
 TEST(PasswordChecks, OtherProviderAudioMustNotBeBlank) {

@@ -12,12 +12,15 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "alert_recorder.h"
 #include "control_acc.h"
 #include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/accessibility/acc_support.h"
@@ -33,6 +36,7 @@
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/state/settings_registry.h"
+#include "meetplanner/windows/acc_notify.h"
 #include "record_text.h"
 #include "settings/buddy_select_box.h"
 #include "settings/setting_gates.h"
@@ -911,6 +915,194 @@ TEST_F(SettingsWindowTest, PicturesOfTheAdvancedOptionsInEachLanguageWithNoTextC
     for (const std::wstring& text : cut) ADD_FAILURE() << "cut: " << ToUtf8(text.c_str());
   }
   winhelpers::SetUiLanguageSource(previousLanguage);
+}
+
+// A password is on by default and the account asks for at least 300
+// characters, more than any password can have: the window says so where
+// the password's error shows, in each language, and Continue stays held
+// until the user turns the password off.
+TEST_F(SettingsWindowTest, APasswordRuleNoPasswordCanMeetIsSaidAndHoldsContinue) {
+  DuiLib::EnableAccSupport(1);
+  Json::Value reply(Json::objectValue);
+  reply["useRandomPasswordByDefault"] = true;
+  reply["passwordRulesOption"] = 20;  // a digit and a special character
+  reply["passwordMinLength"] = 300;
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_basic_user(0);
+  reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+  info_ = std::make_unique<CGlobalInfo>();
+  info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  const LANGID languages[] = {
+      MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH),
+      MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN), 0x0404};
+  for (LANGID language : languages) {
+    SCOPED_TRACE(language);
+    g_uiLanguage = language;
+    const std::wstring message = LoadPlannerString(setting_wnd_string::kPasswordRuleUnmeetable);
+    ASSERT_FALSE(message.empty());
+    // What the user meets: the error row's name, whether it shows and fits,
+    // Continue's state and the password's text.
+    struct Seen {
+      std::wstring name;
+      LONG state = -1;
+      bool cut = false;
+      LONG continueState = -1;
+      std::wstring password;
+    };
+    auto look = [](CDuiSettingWnd& shown, Seen* seen) {
+      DuiLib::CControlUI* error = Find(shown, L"lb_pwderr_info");
+      seen->name = AccName(error);
+      seen->state = AccState(error);
+      for (const std::wstring& text : CutTexts(shown))
+        seen->cut = seen->cut || text.rfind(L"lb_pwderr_info", 0) == 0;
+      seen->continueState = AccState(Find(shown, L"btn_continue"));
+      seen->password = Find(shown, L"edit_pwd")->GetText().GetData();
+      return true;
+    };
+    Seen opened, off, on;
+    meetplanner_test::AlertRecorder recorder;
+    // The announcer, as the component's global state makes it.
+    ASSERT_EQ(CPluginAccNotifyCenter::Instance().AccInitNotification(), 1);
+    CDuiSettingWnd window(L"[]", L"");
+    WindowDriver driver(window,
+                        {[&](CDuiSettingWnd& shown) { return look(shown, &opened); }, Key(VK_RETURN),
+                         Press(L"btn_continue"), SpaceOn(L"chk_password"),
+                         [&](CDuiSettingWnd& shown) { return look(shown, &off); }, SpaceOn(L"chk_password"),
+                         [&](CDuiSettingWnd& shown) { return look(shown, &on); }, Press(L"btn_cancel")});
+    // Neither Enter nor Continue got through.
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+
+    for (const Seen* seen : {&opened, &on}) {
+      EXPECT_EQ(seen->name, message) << ToUtf8(seen->name.c_str());
+      EXPECT_EQ(seen->state & STATE_SYSTEM_INVISIBLE, 0);
+      EXPECT_FALSE(seen->cut);
+      EXPECT_NE(seen->continueState & STATE_SYSTEM_UNAVAILABLE, 0);
+      EXPECT_EQ(seen->password, L"");
+    }
+    // Without a password the rule is not the meeting's business.
+    EXPECT_NE(off.state & STATE_SYSTEM_INVISIBLE, 0);
+    EXPECT_EQ(off.continueState & STATE_SYSTEM_UNAVAILABLE, 0);
+    // Heard when it showed: at the opening and when the password came back.
+    const std::vector<std::wstring> heard = recorder.Heard(2);
+    EXPECT_EQ(heard, (std::vector<std::wstring>{message, message}));
+    CPluginAccNotifyCenter::Instance().AccUninitNotification();
+  }
+  winhelpers::SetUiLanguageSource(previousLanguage);
+  DuiLib::EnableAccSupport(0);
+}
+
+// The join-before-host box is read with the time chosen in its list: a
+// keyboard user opens the list, moves to another time and takes it.
+TEST_F(SettingsWindowTest, TheJoinBeforeHostBoxIsReadWithTheTimeTheKeyboardChose) {
+  DuiLib::EnableAccSupport(1);
+  SignIn(1LL << 27);  // the account lets the host choose the time
+  g_capabilities = kCapJbhTime;
+  CDuiSettingWnd window(L"[]", L"");
+  window.SetData(L"{\"enableJBH\":true,\"jbhPriorTime\":5}");
+  std::wstring before, after, beforeStart;
+  WindowDriver driver(window, {Press(L"btn_more"),
+                               [&](CDuiSettingWnd& shown) {
+                                 DuiLib::CControlUI* list = Find(shown, L"combo_jbhtime");
+                                 if (list == nullptr || !list->IsVisible()) return false;
+                                 before = AccName(Find(shown, L"chk_joinbeforehost"));
+                                 beforeStart = Find(shown, L"lb_jhbbeforestart")->GetText().GetData();
+                                 ::SetForegroundWindow(shown.GetHWND());
+                                 shown.GetPaintManager()->SetFocus(list);
+                                 return true;
+                               },
+                               Key(VK_DOWN),  // opens the list
+                               Key(VK_DOWN),  // the next time
+                               Key(VK_RETURN),
+                               [&](CDuiSettingWnd& shown) {
+                                 after = AccName(Find(shown, L"chk_joinbeforehost"));
+                                 return true;
+                               },
+                               Press(L"btn_continue")});
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
+  DuiLib::EnableAccSupport(0);
+  ASSERT_FALSE(beforeStart.empty());
+  const std::wstring minutes = L" " + LoadPlannerString(setting_wnd_string::kJbhMinutes) + L" " + beforeStart;
+  EXPECT_TRUE(EndsWith(before, L"5" + minutes)) << ToUtf8(before.c_str());
+  EXPECT_TRUE(EndsWith(after, L"10" + minutes)) << ToUtf8(after.c_str());
+  EXPECT_EQ(Data(window)["jbhPriorTime"].asInt(), 10);
+}
+
+// The rows of the advanced options that hold a list read as one line: the
+// list is drawn as a framed box, and the texts beside it stand on the
+// line of the list's own text.
+TEST_F(SettingsWindowTest, AListInARowOfTheAdvancedOptionsIsABoxOnTheLineOfItsTexts) {
+  SignIn(1LL << 27);  // the account lets the host choose the time
+  g_capabilities = kCapJbhTime | kCapInviteLanguage;
+  struct Row {
+    const wchar_t* before;
+    const wchar_t* list;
+    const wchar_t* after;  // null: nothing after the list
+  } const rows[] = {
+      {L"chk_joinbeforehost", L"combo_jbhtime", L"lb_jhbbeforestart"},
+      {L"lb_inviteLanguage", L"combo_inviteLanguage", nullptr},
+  };
+  CDuiSettingWnd window(L"[]", L"");
+  window.SetData(L"{\"enableJBH\":true}");
+  SIZE size = {};
+  std::vector<std::uint32_t> pixels;
+  std::vector<std::pair<std::wstring, RECT>> places;
+  WindowDriver driver(window, {Press(L"btn_more"), Picture("settings_window_list_rows.png", &size, &pixels),
+                               [&](CDuiSettingWnd& shown) {
+                                 for (const Row& row : rows) {
+                                   for (const wchar_t* name : {row.before, row.list, row.after}) {
+                                     DuiLib::CControlUI* control = name ? Find(shown, name) : nullptr;
+                                     if (control != nullptr && control->IsVisible())
+                                       places.emplace_back(name, control->GetPos(true));
+                                   }
+                                 }
+                                 return true;
+                               },
+                               Press(L"btn_cancel")});
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  ASSERT_GT(size.cx, 0);
+  auto pixel = [&](LONG x, LONG y) { return pixels[static_cast<std::size_t>(y) * size.cx + x]; };
+  auto place = [&](const wchar_t* name) {
+    for (const auto& [control, rect] : places) {
+      if (control == name) return rect;
+    }
+    ADD_FAILURE() << ToUtf8(name) << " not shown";
+    return RECT{};
+  };
+  // The middle of the dark (text) rows inside `rc`, in doubled pixels;
+  // -1 without text.
+  auto textMiddle = [&](RECT rc) {
+    LONG top = -1, bottom = -1;
+    for (LONG y = rc.top + 2; y < rc.bottom - 2; ++y) {
+      for (LONG x = rc.left + 2; x < rc.right - 2; ++x) {
+        const std::uint32_t v = pixel(x, y);
+        if (((v >> 16) & 0xFF) < 0x90 && ((v >> 8) & 0xFF) < 0x90 && (v & 0xFF) < 0x90) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+      }
+    }
+    return top < 0 ? -1 : top + bottom;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(ToUtf8(row.list));
+    const RECT list = place(row.list);
+    ASSERT_GT(list.right - list.left, 4);
+    const LONG midX = (list.left + list.right) / 2, midY = (list.top + list.bottom) / 2;
+    for (const POINT& edge : {POINT{list.left, midY}, POINT{list.right - 1, midY}, POINT{midX, list.top},
+                              POINT{midX, list.bottom - 1}})
+      EXPECT_EQ(pixel(edge.x, edge.y), 0xB8C0CAu) << "frame at " << edge.x << "," << edge.y;
+    const LONG line = textMiddle(list);
+    ASSERT_GE(line, 0);
+    for (const wchar_t* text : {row.before, row.after}) {
+      if (text == nullptr) continue;
+      const LONG middle = textMiddle(place(text));
+      // Three pixels either way: letters of other heights move the ink.
+      EXPECT_LE(std::abs(middle - line), 6) << ToUtf8(text) << " " << middle << " against " << line;
+    }
+  }
 }
 
 // The windows of this thread, top-level and child: the USER objects a

@@ -214,7 +214,13 @@ HRESULT CKivoScheduler::UpdateSettingAndCommit(HWND parent, int showType) {
   settings.GetErrorContactText(text);
   errorContactText_ = Wide(text);
   settings.StoreDefaultSettings();
-  settings.GetData(text);
+  if (!settings.GetData(text)) {
+    // The account requires a password that no one can make: nothing goes
+    // out without it.
+    WLOG(0) << L"no meeting password meets the account's rule; nothing committed";
+    actionError_ = LoadPlannerString(planner_string::kPasswordUnmet);
+    return E_FAIL;
+  }
   settingsJson_ = Wide(text);
   settings.GetInvitationLanguage(text);
   invitationLanguage_ = Wide(text);

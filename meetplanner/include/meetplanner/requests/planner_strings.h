@@ -35,6 +35,7 @@ constexpr UINT kPmiContact = 241;         // contact naming the personal meeting
 constexpr UINT kRoomUnavailable = 266;    // error 3402
 constexpr UINT kPmiInUse = 284;           // error 3105 without a link (%s contact)
 constexpr UINT kPmiInUseWithLink = 285;   // error 3105 with a link (%s link, %s contact)
+constexpr UINT kPasswordUnmet = 341;      // no password can meet the account's rule: nothing sent
 }  // namespace planner_string
 
 // The string `id` from the resource module of the global state; empty

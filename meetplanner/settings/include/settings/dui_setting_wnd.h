@@ -223,10 +223,12 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void SetData(const Brm::CStringT<wchar_t>& settings) { model_.SetData(settings); }
   // The window's choices as settings JSON; the defaults for a window never
   // shown, with a password drawn by the account's rules where one is on (no
-  // one was there to type it).
-  void GetData(Brm::CStringT<wchar_t>& settings) {
-    if (!shown_) model_.GenerateMissingPassword();
+  // one was there to type it). False when that password cannot be drawn:
+  // the settings are written without it and must not be sent.
+  bool GetData(Brm::CStringT<wchar_t>& settings) {
+    const bool complete = shown_ || model_.GenerateMissingPassword();
     settings = model_.GetData();
+    return complete;
   }
   // After SetData: whether the settings differ from the profile's defaults,
   // applying the user's stored defaults to a new meeting.
@@ -456,6 +458,8 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void OnHostVideoChanged();
   void OnAudioTypeChanged();
   void OnJoinBeforeHostChanged();
+  // A time taken from "combo_jbhtime".
+  void OnJbhTimeChosen();
   // The meeting-ID, schedule-for, reminder and tracking notifications; true
   // when `msg` was one of theirs. After the option handlers, the reminder
   // of the option the user changed.

@@ -20,13 +20,17 @@ struct PasswordVerdict {
   PasswordErrorLabel label = PasswordErrorLabel::kKeep;
   // Screen readers hear the rule error at every failing check.
   bool announce = false;
+  // The account's rule cannot be met by any password: the label says so
+  // in place of the rule error (the window announces it when it shows).
+  bool unmeetable = false;
 };
 
 // The typed password against the account's rules. With rules, a failure is
 // shown only once the focus has left the edit, so that the label does not
 // flash at every key; a label already shown stays while the user types.
 // Without rules (or without a configuration) any non-empty password passes
-// and the label is left alone.
+// and the label is left alone. A minimum no password can meet fails every
+// text, with the label shown at once.
 PasswordVerdict ValidateTypedPassword(const CUserConfig* config, const Brm::CStringT<wchar_t>& password,
                                       bool editFocused);
 

@@ -19,3 +19,7 @@
 // False, with `password` empty, without a configuration, for a minimum
 // beyond kPasswordMaxLength or when the random source fails.
 bool GenerateRandomPassword(const CUserConfig* config, Brm::CStringT<wchar_t>& password);
+
+// The account asks for a minimum beyond kPasswordMaxLength: no password,
+// typed or generated, can meet its rule. False without a configuration.
+bool IsPasswordRuleUnmeetable(const CUserConfig* config);

@@ -74,6 +74,9 @@ constexpr UINT kNewMeetingId = 300;
 constexpr UINT kNewMeetingIdNumber = 301;  // with the meeting number for "%s"
 constexpr UINT kPasswordError = 302;
 constexpr UINT kCancel = 303;
+// Where the password's error shows, when the account asks for a minimum
+// longer than any password.
+constexpr UINT kPasswordRuleUnmeetable = 340;
 
 }  // namespace setting_wnd_string
 

@@ -108,7 +108,9 @@ class CSettingsModel {
   // language's. Only such a code goes into the meeting's requests.
   Brm::CStringT<wchar_t> GetInvitationLanguage() const;
   // A password by the account's rules while one is on and none is set.
-  void GenerateMissingPassword();
+  // False when one is needed and none can be drawn (a rule no password
+  // meets, a failed random source): the settings then carry none.
+  bool GenerateMissingPassword();
   // The show-setting switch, for the current schedule-for host when the
   // owner is one.
   bool IsShowSettingEnabled() const;
