@@ -216,6 +216,30 @@ TEST_F(RequestTest, AKeyOfAnotherFormThanTheClientsGoesIntoNoRequest) {
   EXPECT_EQ(service_.QueueLength(), 0u);
 }
 
+TEST_F(RequestTest, AnInvitationLanguageOfAnotherFormIsLeftOutOfTheMeetingTextRequest) {
+  // The meeting-text request is ';'-separated: a language that would add a
+  // field, or hold what no language code holds, goes in as none.
+  const struct {
+    std::wstring given;
+    std::wstring sent;
+  } cases[] = {
+      {L"zh-TW", L"4;K42;msOutlook;0;zh-TW"}, {L"pt-pt", L"4;K42;msOutlook;0;pt-pt"},
+      {L"", L"4;K42;msOutlook;0;"},           {L"en;1;evil", L"4;K42;msOutlook;0;"},
+      {L"en;", L"4;K42;msOutlook;0;"},        {L"de\n", L"4;K42;msOutlook;0;"},
+      {L"fr r", L"4;K42;msOutlook;0;"},       {L"\x00e9s", L"4;K42;msOutlook;0;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(meetplanner::ToUtf8(c.given.c_str()));
+    g_sent.clear();
+    g_script = {{L'1', 1, L"K42;"}, {L'4', 4, kRecordReply}};
+    Waited<CTickCommitMeet> commit;
+    commit.SetMeetInfo(L"", L"{}", L"{}", c.given);
+    EXPECT_EQ(commit.Action(nullptr), 6);
+    ASSERT_EQ(g_sent.size(), 2u);
+    EXPECT_EQ(g_sent[1], c.sent);
+  }
+}
+
 TEST(DeleteRequestText, TheClientWordGoesOnlyToAClientThatTakesIt) {
   EXPECT_EQ(CTickDeleteMeet::DeleteRequestText(L"K42", true), L"3;K42;msOutlook");
   EXPECT_EQ(CTickDeleteMeet::DeleteRequestText(L"K42", false), L"3;K42");

@@ -533,7 +533,7 @@ TEST_F(SettingWndOptionsTest, ContinueWaitsForARegionWhileAdditionalRegionsAreOn
                       // Refused: the window stays, the note asks for a region.
                       EXPECT_TRUE(::IsWindowVisible(w.GetHWND()));
                       EXPECT_TRUE(Shown(w, L"lb_check_dc_note"));
-                      w.RegionItems()[1].checkbox->Activate();
+                      EXPECT_TRUE(w.RegionItems()[1].checkbox->Activate());
                     },
                     [&](CDuiSettingWnd& w) {
                       EXPECT_FALSE(Shown(w, L"lb_check_dc_note"));
@@ -561,11 +561,12 @@ TEST_F(SettingWndOptionsTest, TheMeetingsRegionsAreKeptAndSentByTheirCodes) {
                               ASSERT_EQ(w.RegionItems().size(), 3u);
                               for (const DataCenterRegionItem& item : w.RegionItems())
                                 checked.push_back(item.checkbox->GetCheck());
-                              w.RegionItems()[0].checkbox->Activate();  // America
+                              EXPECT_TRUE(w.RegionItems()[0].checkbox->Activate());  // America
                             },
                             [](CDuiSettingWnd& w) { Press(w, L"btn_continue"); },
                         });
   EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
+  EXPECT_EQ(script.done(), 3u);
   EXPECT_EQ(checked, (std::vector<bool>{false, true, true}));
   const Json::Value settings = SettingsOf(window);
   std::vector<std::string> sent;

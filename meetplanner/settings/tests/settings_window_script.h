@@ -89,11 +89,13 @@ inline bool Shown(CDuiSettingWnd& window, const wchar_t* name) {
   return control != nullptr && control->IsVisible();
 }
 
-// Activates the named control as a click or Space does.
+// Activates the named control as a click or Space does. A hidden or
+// disabled control takes no press: the step fails there, not a later one
+// that finds the window as the press would not have left it.
 inline void Press(CDuiSettingWnd& window, const wchar_t* name) {
   DuiLib::CControlUI* control = Find(window, name);
   ASSERT_NE(control, nullptr) << meetplanner::ToUtf8(name);
-  control->Activate();
+  EXPECT_TRUE(control->Activate()) << meetplanner::ToUtf8(name) << " is hidden or disabled";
 }
 
 inline bool Checked(CDuiSettingWnd& window, const wchar_t* name) {
