@@ -88,27 +88,12 @@ TEST_F(ButtonLayoutTest, HoveredUnderHighContrastItsLabelsTakeTheSelectionColour
   EXPECT_EQ(window_.At(pixels, 0, 20) & 0xFFFFFF, HighContrastGetColor(kHCCButtonText) & 0xFFFFFF);
 }
 
-// A solid 8x8 image of `rgb` named `name` in the window's cache.
-void AddSolidImage(CPaintManagerUI& manager, LPCWSTR name, uint32_t rgb) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = 8;
-  info.bmiHeader.biHeight = -8;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ASSERT_NE(bitmap, nullptr);
-  for (int i = 0; i < 64; ++i) static_cast<uint32_t*>(bits)[i] = 0xFF000000 | rgb;
-  ASSERT_NE(manager.AddImage(name, bitmap, 8, 8, false, static_cast<LPBYTE>(bits)), nullptr);
-}
-
 TEST_F(ButtonLayoutTest, ForeImagesFollowTheStateUnderTheForeStatusImage) {
-  AddSolidImage(window_.manager, L"fore", 0x102030);
-  AddSolidImage(window_.manager, L"hot", 0x3060C0);
-  AddSolidImage(window_.manager, L"pushed", 0xC03020);
-  AddSolidImage(window_.manager, L"off", 0x808080);
-  AddSolidImage(window_.manager, L"badge", 0x20C040);
+  ASSERT_TRUE(controlstest::AddSolidImage(window_.manager, L"fore", 0x102030));
+  ASSERT_TRUE(controlstest::AddSolidImage(window_.manager, L"hot", 0x3060C0));
+  ASSERT_TRUE(controlstest::AddSolidImage(window_.manager, L"pushed", 0xC03020));
+  ASSERT_TRUE(controlstest::AddSolidImage(window_.manager, L"off", 0x808080));
+  ASSERT_TRUE(controlstest::AddSolidImage(window_.manager, L"badge", 0x20C040));
   layout_->ApplyAttributeList(
       L"bkcolor=\"#FFFFFFFF\" foreimage=\"fore\" hotforeimage=\"hot\" pushedforeimage=\"pushed\" "
       L"disabledforeimage=\"off\" forestatusimage=\"file='badge' dest='0,0,6,6'\"");

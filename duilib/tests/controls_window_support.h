@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,21 @@ class CaptionCallback : public IDialogBuilderCallback {
     return nullptr;
   }
 };
+
+// Adds a solid 8x8 image of `rgb` named `name` to the window's cache.
+inline bool AddSolidImage(CPaintManagerUI& manager, LPCWSTR name, uint32_t rgb) {
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = 8;
+  info.bmiHeader.biHeight = -8;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap == nullptr) return false;
+  for (int i = 0; i < 64; ++i) static_cast<uint32_t*>(bits)[i] = 0xFF000000 | rgb;
+  return manager.AddImage(name, bitmap, 8, 8, false, static_cast<LPBYTE>(bits)) != nullptr;
+}
 
 // Handles every posted message of the thread for `ms` milliseconds.
 inline void PumpMessages(DWORD ms) {

@@ -6,8 +6,9 @@
 
 #include <oleacc.h>
 
+#include <cstdint>
 #include <memory>
-
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ namespace {
 
 using shown::Guarded;
 using shown::NotifyLog;
+using shown::Picture;
 using shown::Pump;
 using shown::ShownWindow;
 
@@ -319,6 +321,182 @@ TEST(EditUITest, HidingAnEditLeavesAnotherControlsFocusButForTheMeetingNumberEdi
     EXPECT_EQ(window.manager.GetFocus(), c.hidingClearsOthersFocus ? nullptr : other);
     EXPECT_FALSE(::IsWindowVisible(native));
   }
+}
+
+// The edits' focus look -------------------------------------------------------------
+
+constexpr uint32_t kNormal = 0xC0C0C0;
+constexpr uint32_t kHot = 0x3060C0;
+constexpr uint32_t kFocusedImage = 0x20A040;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kGrey = 0x808080;
+constexpr uint32_t kBlue = 0x0E72ED;
+constexpr uint32_t kNoRing = 0xFFFFFFFFu;
+
+// A button, the edit of `kind` with `attributes`, 30 pixels high, and a
+// button after it, in a shown window whose image cache holds "normal",
+// "hot" and "focused" images.
+struct EditBetweenButtons {
+  EditBetweenButtons(const wchar_t* kind, const wchar_t* attributes) : window(300, 90) {
+    EXPECT_TRUE(controlstest::AddSolidImage(window.manager, L"normal", kNormal));
+    EXPECT_TRUE(controlstest::AddSolidImage(window.manager, L"hot", kHot));
+    EXPECT_TRUE(controlstest::AddSolidImage(window.manager, L"focused", kFocusedImage));
+    const std::wstring xml =
+        std::wstring(L"<Window><VerticalLayout><Button name=\"before\" height=\"30\"/><") + kind +
+        L" name=\"edit\" height=\"30\" " + attributes +
+        L"/><Button name=\"after\" height=\"30\"/></VerticalLayout></Window>";
+    if (window.Build(xml.c_str()) == nullptr) return;
+    edit = static_cast<CNativeEditHostUI*>(window.manager.FindControl(L"edit"));
+    after = window.manager.FindControl(L"after");
+    // The pointer rests elsewhere, so that nothing is hot.
+    window.MoveTo(shown::Centre(after));
+  }
+  // Whether every pixel of the edit is `fill` but for its outermost ring,
+  // which is `ring` (unless kNoRing); the first pixel that differs is told.
+  ::testing::AssertionResult Looks(uint32_t fill, uint32_t ring) {
+    window.Repaint();
+    const Picture picture(window, window.manager.GetRoot(), 300, 90);
+    const RECT rc = edit->GetPos(true);
+    for (int y = rc.top; y < rc.bottom; ++y) {
+      for (int x = rc.left; x < rc.right; ++x) {
+        const bool onRing = x == rc.left || y == rc.top || x == rc.right - 1 || y == rc.bottom - 1;
+        const uint32_t expected = onRing && ring != kNoRing ? ring : fill;
+        if (picture.At(x, y) != expected) {
+          std::ostringstream told;
+          told << std::hex << "0x" << picture.At(x, y) << " at " << std::dec << x << "," << y << ", not 0x"
+               << std::hex << expected;
+          return ::testing::AssertionFailure() << told.str();
+        }
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // Whether the edit's accessible object says it is focused, both in its
+  // state and as the object's focus.
+  bool AccFocused() {
+    CAccProxyObject* proxy = edit->GetAccProxyObject();
+    if (proxy == nullptr) return false;
+    VARIANT focus;
+    ::VariantInit(&focus);
+    proxy->get_accFocus(&focus);
+    const bool isFocus = focus.vt == VT_I4 && focus.lVal == CHILDID_SELF;
+    const bool stateFocused = (acctest::StateOf(proxy) & STATE_SYSTEM_FOCUSED) != 0;
+    EXPECT_EQ(isFocus, stateFocused);
+    return isFocus && stateFocused;
+  }
+  // Tab pressed where the keyboard is.
+  void Tab() {
+    ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+    Pump();
+  }
+  ShownWindow window;
+  CNativeEditHostUI* edit = nullptr;
+  CControlUI* after = nullptr;
+};
+
+// Tabbed into, an edit is focused until it is tabbed away from: it shows
+// the focus look its markup gives it (and no focus frame of its own), and
+// a screen reader is told it has the focus.
+TEST(EditUITest, AnEditTabbedIntoShowsItsFocusLookUntilTabbedAway) {
+  const struct {
+    const char* name;
+    const wchar_t* kind;
+    const wchar_t* attributes;
+    uint32_t fill, ring, focusedFill, focusedRing;
+  } cases[] = {
+      {"focus border colour", L"Edit",
+       L"bordersize=\"1\" bordercolor=\"#FF808080\" focusbordercolor=\"#FF0E72ED\"", kWhite, kGrey, kWhite,
+       kBlue},
+      {"no focus look", L"Edit", L"", kWhite, kNoRing, kWhite, kNoRing},
+      {"focused image", L"Edit", L"normalimage=\"normal\" hotimage=\"hot\" focusedimage=\"focused\"", kNormal,
+       kNoRing, kFocusedImage, kNoRing},
+      {"hot image in place of a focused one", L"Edit", L"normalimage=\"normal\" hotimage=\"hot\"", kNormal,
+       kNoRing, kHot, kNoRing},
+      {"meeting number: no hot image in place of a focused one", L"MeetingNumberEdit",
+       L"normalimage=\"normal\" hotimage=\"hot\"", kNormal, kNoRing, kNormal, kNoRing},
+      {"meeting number: focus border colour", L"MeetingNumberEdit",
+       L"bordersize=\"1\" bordercolor=\"#FF808080\" focusbordercolor=\"#FF0E72ED\"", kWhite, kGrey, kWhite,
+       kBlue},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditBetweenButtons ui(c.kind, c.attributes);
+    ASSERT_NE(ui.edit, nullptr);
+    ui.window.manager.SetFocus(ui.window.manager.FindControl(L"before"));
+    Pump();
+    EXPECT_FALSE(ui.edit->IsFocused());
+    EXPECT_FALSE(ui.AccFocused());
+    EXPECT_TRUE(ui.Looks(c.fill, c.ring));
+
+    ui.Tab();
+    ASSERT_EQ(ui.window.manager.GetFocus(), ui.edit);
+    ASSERT_NE(ui.edit->GetEditWnd(), nullptr);
+    EXPECT_EQ(::GetFocus(), ui.edit->GetEditWnd());
+    EXPECT_TRUE(ui.edit->IsFocused());
+    EXPECT_TRUE(ui.AccFocused());
+    EXPECT_TRUE(ui.Looks(c.focusedFill, c.focusedRing));
+
+    ui.Tab();
+    EXPECT_EQ(ui.window.manager.GetFocus(), ui.after);
+    EXPECT_FALSE(ui.edit->IsFocused());
+    EXPECT_FALSE(ui.AccFocused());
+    EXPECT_TRUE(ui.Looks(c.fill, c.ring));
+  }
+}
+
+// An edit whose window loses the keyboard to another window is no longer
+// focused; it is again when the keyboard comes back.
+TEST(EditUITest, AnEditIsNotFocusedWhileAnotherWindowHasTheKeyboard) {
+  EditBetweenButtons ui(L"Edit",
+                        L"bordersize=\"1\" bordercolor=\"#FF808080\" focusbordercolor=\"#FF0E72ED\"");
+  ASSERT_NE(ui.edit, nullptr);
+  ui.edit->SetFocus();
+  Pump();
+  ASSERT_TRUE(ui.edit->IsFocused());
+  ShownWindow other(100, 50);
+  other.Show();
+  EXPECT_NE(::GetFocus(), ui.edit->GetEditWnd());
+  EXPECT_FALSE(ui.edit->IsFocused());
+  EXPECT_TRUE(ui.Looks(kWhite, kGrey));
+  ::SetForegroundWindow(ui.window.GetHWND());
+  Pump();
+  EXPECT_TRUE(ui.edit->IsFocused());
+  EXPECT_EQ(::GetFocus(), ui.edit->GetEditWnd());
+}
+
+// Hiding a focused edit takes the focus from it and from the window.
+TEST(EditUITest, HidingAFocusedEditClearsItsFocus) {
+  for (const wchar_t* kind : {L"Edit", L"MeetingNumberEdit"}) {
+    SCOPED_TRACE(std::wstring(kind).c_str());
+    EditBetweenButtons ui(kind, L"");
+    ASSERT_NE(ui.edit, nullptr);
+    ui.edit->SetFocus();
+    Pump();
+    const HWND native = ui.edit->GetEditWnd();
+    ASSERT_NE(native, nullptr);
+    ASSERT_TRUE(ui.edit->IsFocused());
+    ui.edit->SetVisible(false);
+    Pump();
+    EXPECT_EQ(ui.window.manager.GetFocus(), nullptr);
+    EXPECT_FALSE(ui.edit->IsFocused());
+    EXPECT_FALSE(::IsWindowVisible(native));
+    EXPECT_NE(::GetFocus(), native);
+    ui.edit->SetVisible(true);
+    EXPECT_FALSE(ui.edit->IsFocused());
+  }
+}
+
+// In floating-label mode a focused edit with text shows its label.
+TEST(EditUITest, AFocusedEditWithTextShowsItsFloatingLabel) {
+  EditBetweenButtons ui(L"Edit", L"floating_label_mode=\"true\" floating_label_text=\"Name\" text=\"Ann\"");
+  ASSERT_NE(ui.edit, nullptr);
+  EXPECT_FALSE(ui.edit->NeedShowFloatingLabel());
+  ui.edit->SetFocus();
+  Pump();
+  EXPECT_TRUE(ui.edit->NeedShowFloatingLabel());
+  ui.after->SetFocus();
+  Pump();
+  EXPECT_FALSE(ui.edit->NeedShowFloatingLabel());
 }
 
 TEST(MeetingNumberEditUITest, TypedDigitsAreGroupedWithOneChangeEach) {

@@ -19,20 +19,6 @@ constexpr uint32_t kFrame = 0xC03020;
 constexpr uint32_t kBorder = 0x2040C0;
 constexpr uint32_t kChild = 0x30A050;
 
-// A solid image "frame" in the window's cache.
-void AddFrameImage(CPaintManagerUI& manager) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = 8;
-  info.bmiHeader.biHeight = -8;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  for (int i = 0; i < 64; ++i) static_cast<uint32_t*>(bits)[i] = 0xFF000000 | kFrame;
-  ASSERT_NE(manager.AddImage(L"frame", bitmap, 8, 8, false, static_cast<LPBYTE>(bits)), nullptr);
-}
-
 struct Box {
   explicit Box(const wchar_t* caption, bool child) : window(340, 120) {
     auto* root = new CVerticalLayoutUI();
@@ -51,7 +37,7 @@ struct Box {
       box->Add(inner);
     }
     root->Add(box);
-    AddFrameImage(window.manager);
+    EXPECT_TRUE(controlstest::AddSolidImage(window.manager, L"frame", kFrame));
     window.Attach(root);
     this->root = root;
   }

@@ -211,11 +211,15 @@ void CNativeEditHostUI::DoEvent(TEventUI& event) {
       break;
     case UIEVENT_SETFOCUS:
       if (!enabled) break;
+      // Recorded first: the native window's "win_edit_start" handlers may ask.
+      // The edit stays focused while the keyboard is in its native window.
+      m_bFocused = true;
       ShowNativeWindow();
       Invalidate();
       return;
     case UIEVENT_KILLFOCUS:
       if (!enabled) break;
+      m_bFocused = false;
       Invalidate();
       return;
     case UIEVENT_MOUSEMOVE:
@@ -280,6 +284,12 @@ void CNativeEditHostUI::SetAttribute(LPCWSTR name, LPCWSTR value) {
 void CNativeEditHostUI::PaintStatusImage(HDC hDC) {
   PaintEditStateImages(this, hDC, m_uButtonState, m_sNormalImage, m_sHotImage, m_sFocusedImage,
                        m_sDisabledImage, m_bHotImageWhenFocused);
+}
+
+void CNativeEditHostUI::PaintBorder(HDC hDC) {
+  // No default focus frame: the caret shows the focus, and a focus border
+  // colour or focused image is the look the markup asked for.
+  CControlUI::PaintBorder(hDC);
 }
 
 void CNativeEditHostUI::PaintText(HDC hDC) {

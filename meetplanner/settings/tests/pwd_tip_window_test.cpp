@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "alert_recorder.h"
+#include "control_acc.h"
 #include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/edit_ui.h"
@@ -176,13 +177,11 @@ bool SavePictureWithTip(CDuiSettingWnd& w, CSchedulerPwdTip& tip, const char* na
                               rgba.data(), width * 4) != 0;
 }
 
-// The colour of the tip's pixel at `x`, `y` of its client area, as its
-// toolkit paints it (the tip is a layered window): 0 where the frame
-// leaves the window transparent.
-std::uint32_t TipPixelAt(CSchedulerPwdTip& tip, int x, int y) {
-  DuiLib::CPaintManagerUI* manager = tip.GetPaintManager();
+// The colour (0xRRGGBB) of the pixel at `x`, `y` of `window`'s client area
+// as its toolkit `manager` paints it; 0 outside the client area.
+std::uint32_t PixelAt(HWND window, DuiLib::CPaintManagerUI* manager, int x, int y) {
   RECT client = {};
-  ::GetClientRect(tip.GetHWND(), &client);
+  ::GetClientRect(window, &client);
   if (x < 0 || y < 0 || x >= client.right || y >= client.bottom) return 0;
   HBITMAP painted = DuiLib::CRenderEngine::GenerateBitmap(manager, manager->GetRoot(), client);
   if (painted == nullptr) return 0;
@@ -209,6 +208,13 @@ std::uint32_t TipPixelAt(CSchedulerPwdTip& tip, int x, int y) {
   ::DeleteDC(canvas);
   ::DeleteObject(painted);
   return pixel & 0xFFFFFF;
+}
+
+// The colour of the tip's pixel at `x`, `y` of its client area, as its
+// toolkit paints it (the tip is a layered window): 0 where the frame
+// leaves the window transparent.
+std::uint32_t TipPixelAt(CSchedulerPwdTip& tip, int x, int y) {
+  return PixelAt(tip.GetHWND(), tip.GetPaintManager(), x, y);
 }
 
 class PwdTipWindowTest : public ::testing::Test {
@@ -369,6 +375,55 @@ TEST_F(PwdTipWindowTest, TheTipFollowsTypingAndEndingTheEditShowsTheError) {
               });
   EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
   EXPECT_EQ(script.done(), 6u);
+}
+
+// Tabbed into, the passcode box shows its blue focus border and a screen
+// reader hears it focused; tabbed away from, its grey border is back.
+TEST_F(PwdTipWindowTest, ThePasscodeBoxShowsItsBlueBorderWhileFocused) {
+  constexpr std::uint32_t kBorder = 0xB8C0CA;
+  constexpr std::uint32_t kFocusBorder = 0x0E72ED;
+  SignIn("{\"passwordRulesOption\":12,\"passwordMinLength\":8}");
+  CDuiSettingWnd window(L"[]", L"");
+  DuiLib::CControlUI* edit = nullptr;
+  // The middle of the box's top edge, and of its left edge.
+  auto edges = [&](CDuiSettingWnd& w) {
+    const RECT rc = edit->GetPos(true);
+    return std::vector<std::uint32_t>{
+        PixelAt(w.GetHWND(), w.GetPaintManager(), (rc.left + rc.right) / 2, rc.top),
+        PixelAt(w.GetHWND(), w.GetPaintManager(), rc.left, (rc.top + rc.bottom) / 2)};
+  };
+  const std::vector<std::uint32_t> grey = {kBorder, kBorder};
+  const std::vector<std::uint32_t> blue = {kFocusBorder, kFocusBorder};
+  Script script(window, {
+                            [&](CDuiSettingWnd& w) {
+                              if (!Checked(w, L"chk_password")) Press(w, L"chk_password");
+                              ::SetForegroundWindow(w.GetHWND());
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              edit = Find(w, L"edit_pwd");
+                              ASSERT_NE(edit, nullptr);
+                              ASSERT_TRUE(edit->IsVisible());
+                              EXPECT_EQ(edges(w), grey);
+                              w.GetPaintManager()->SetFocus(Find(w, L"chk_password"));
+                              ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              ASSERT_EQ(w.GetPaintManager()->GetFocus(), edit);
+                              EXPECT_TRUE(edit->IsFocused());
+                              EXPECT_NE(AccState(edit) & STATE_SYSTEM_FOCUSED, 0);
+                              EXPECT_EQ(edges(w), blue);
+                              ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+                            },
+                            [&](CDuiSettingWnd& w) {
+                              EXPECT_NE(w.GetPaintManager()->GetFocus(), edit);
+                              EXPECT_FALSE(edit->IsFocused());
+                              EXPECT_EQ(AccState(edit) & STATE_SYSTEM_FOCUSED, 0);
+                              EXPECT_EQ(edges(w), grey);
+                              Press(w, L"btn_cancel");
+                            },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_EQ(script.done(), 4u);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // derived control, over its text area; every change typed there is copied
 // into the control's text and reported with "textchanged" (only when the text
 // really changed). The native window is hidden, not destroyed, when it loses
-// the focus, and reused.
+// the focus, and reused. The control is focused (IsFocused) from its
+// set-focus event to its kill-focus event, the keyboard being in the native
+// window meanwhile, so its focused look and accessible state follow it.
 //
 // A password never shows in clear: the native window follows the password
 // mode also when the mode changes while it exists.
@@ -33,6 +35,7 @@ class CNativeEditHostUI : public CLabelUI {
   SIZE EstimateSize(SIZE szAvailable, bool pixels = false) override;
   void PaintStatusImage(HDC hDC) override;
   void PaintText(HDC hDC) override;
+  void PaintBorder(HDC hDC) override;
   CAccProxyObject* GetAccProxyObject() override;
   int GetFloatingLabelPadding() override { return GetTextPadding(true).left; }
 
