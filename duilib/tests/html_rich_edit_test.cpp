@@ -313,7 +313,8 @@ TEST_F(HtmlRichEditTest, LinksLoadWithTheirHrefAttribute) {
   ASSERT_NE(third, nullptr);
   EXPECT_STREQ(third->url.GetData(), L"");
   EXPECT_EQ(ui->SavedBody(),
-            L"    <p><a href=\"https://a.example/?x=1&amp;y=2\">one</a>&nbsp;<a href=\"https://b\">two</a>&nbsp;six</p>\n");
+            L"    <p><a href=\"https://a.example/?x=1&amp;y=2\">one</a>&nbsp;<a "
+            L"href=\"https://b\">two</a>&nbsp;six</p>\n");
 }
 
 TEST_F(HtmlRichEditTest, ADocumentWithoutBodyOrParagraphsLeavesTheContent) {

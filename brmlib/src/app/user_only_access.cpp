@@ -13,7 +13,8 @@ platform::UniqueLocalMemory<PSECURITY_DESCRIPTOR> UserOnlyDescriptor() {
   const CStringT<wchar_t>& sid = GetUserSID();
   if (sid.IsEmpty()) return descriptor;
   const std::wstring sddl = L"D:P(A;;GA;;;" + std::wstring(sid.c_str()) + L")";
-  ::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, descriptor.put(), nullptr);
+  ::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, descriptor.put(),
+                                                         nullptr);
   return descriptor;
 }
 

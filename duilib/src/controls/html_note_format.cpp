@@ -86,7 +86,8 @@ void AppendHtmlContent(const HtmlNode* first, CSimpleHtmlLine& line) {
     if (kind == kHtmlRunLink) {
       // The address wherever it stands among the attributes: a link whose
       // title comes first would otherwise be saved without its address.
-      for (const HtmlAttribute* attribute = node->attributes; attribute != nullptr; attribute = attribute->next) {
+      for (const HtmlAttribute* attribute = node->attributes; attribute != nullptr;
+           attribute = attribute->next) {
         if (attribute->name != nullptr && std::strcmp(attribute->name, "href") == 0) {
           line.links.emplace(start, DecodeHtmlEntities(FromUtf8(attribute->value)));
           break;
