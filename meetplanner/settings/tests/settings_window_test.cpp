@@ -1039,9 +1039,13 @@ TEST_F(SettingsWindowTest, TheJoinBeforeHostBoxIsReadWithTheTimeTheKeyboardChose
 // drawn as a framed box.
 TEST_F(SettingsWindowTest, EachTextOfARowStandsOnTheLineOfItsControlsAndAListIsABox) {
   // An account whose personal meeting ID is barred (a warning row), whose
-  // drawn passwords hold letters (the hint "?"), with a public event and a
-  // host-chosen join-before-host time.
+  // drawn passwords hold letters (the hint "?"), with dial-in countries to
+  // choose, a public event and a host-chosen join-before-host time.
   Json::Value reply(Json::objectValue);
+  ASSERT_TRUE(meetplanner::ParseJson(
+      R"({"supportFeatureOptions":1,"availableDialinCountry":{"hash":"h1","includedTollfree":false,)"
+      R"("selectedCountries":["DE","FR"],"allCountries":["DE","FR","IT"],"enableIncludeTollFree":true}})",
+      &reply));
   reply["roomMeetingId"] = 1234567890;
   reply["userOption3"] = Json::Value::Int64(1LL << 39);
   reply["userOption4"] = Json::Value::Int64(1LL << 22);
@@ -1054,19 +1058,23 @@ TEST_F(SettingsWindowTest, EachTextOfARowStandsOnTheLineOfItsControlsAndAListIsA
   reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
   info_ = std::make_unique<CGlobalInfo>();
   info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
-  g_capabilities = kCapJbhTime | kCapInviteLanguage | kCapPublicEvent;
+  g_capabilities = kCapJbhTime | kCapInviteLanguage | kCapPublicEvent | kCapDialinCountry;
   struct Row {
     const wchar_t* before;  // null: nothing before
-    const wchar_t* line;    // its text is the row's line; a list is framed
+    const wchar_t* line;    // gives the row's line
     const wchar_t* after;   // null: nothing after
+    // The line is the middle of the control's text, of a framed list's
+    // text, or of a row that holds texts only.
+    enum { kText, kList, kRow } kind;
   } const rows[] = {
-      {L"lb_disablepmi_warning", L"icon_disablepmi_warning_close", nullptr},
-      {nullptr, L"chk_password", L"lb_passwordhelp"},
-      {L"lb_videooptionhosttitle", L"radiobtn_hostvideoon", nullptr},
-      {L"lb_videooptionattendeetitle", L"radiobtn_attendeevideoon", nullptr},
-      {nullptr, L"chk_publicEvent", L"txt_publicEvent"},
-      {L"chk_joinbeforehost", L"combo_jbhtime", L"lb_jhbbeforestart"},
-      {L"lb_inviteLanguage", L"combo_inviteLanguage", nullptr},
+      {L"lb_disablepmi_warning", L"icon_disablepmi_warning_close", nullptr, Row::kText},
+      {nullptr, L"chk_password", L"lb_passwordhelp", Row::kText},
+      {L"lb_videooptionhosttitle", L"radiobtn_hostvideoon", nullptr, Row::kText},
+      {L"lb_videooptionattendeetitle", L"radiobtn_attendeevideoon", nullptr, Row::kText},
+      {L"country_digest", L"panel_country_selector", L"link_country_select", Row::kRow},
+      {nullptr, L"chk_publicEvent", L"txt_publicEvent", Row::kText},
+      {L"chk_joinbeforehost", L"combo_jbhtime", L"lb_jhbbeforestart", Row::kList},
+      {L"lb_inviteLanguage", L"combo_inviteLanguage", nullptr, Row::kList},
   };
   // In each language: the texts' lengths change where they wrap.
   const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
@@ -1154,14 +1162,14 @@ TEST_F(SettingsWindowTest, EachTextOfARowStandsOnTheLineOfItsControlsAndAListIsA
     for (const Row& row : rows) {
       SCOPED_TRACE(ToUtf8(row.line));
       const RECT box = place(row.line);
-      if (Find(window, row.line) != nullptr && Find(window, row.line)->GetInterface(L"Combo") != nullptr) {
+      if (row.kind == Row::kList) {
         ASSERT_GT(box.right - box.left, 4);
         const LONG midX = (box.left + box.right) / 2, midY = (box.top + box.bottom) / 2;
         for (const POINT& edge : {POINT{box.left, midY}, POINT{box.right - 1, midY}, POINT{midX, box.top},
                                   POINT{midX, box.bottom - 1}})
           EXPECT_EQ(pixel(edge.x, edge.y), 0xB8C0CAu) << "frame at " << edge.x << "," << edge.y;
       }
-      const LONG line = textMiddle(box);
+      const LONG line = row.kind == Row::kRow ? box.top + box.bottom : textMiddle(box);
       ASSERT_GE(line, 0);
       for (const wchar_t* text : {row.before, row.after}) {
         if (text == nullptr) continue;
