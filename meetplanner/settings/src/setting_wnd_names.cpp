@@ -53,7 +53,8 @@ const NameRule kLaterRules[] = {
     {L"radiobtn_cloud_record", NamePart::kPrefix, 0, L"chk_auto_record", nullptr},
     {L"txt_publicEvent", NamePart::kSuffix, 177, nullptr, nullptr},
     {L"combo_authlist", NamePart::kPrefix, 0, L"chk_signedinuser", nullptr},
-    {L"icon_disablepmi_warning_close", NamePart::kPrefix, 256, nullptr, nullptr},
+    // The close box shows a mark, no text: its name is the string alone.
+    {L"icon_disablepmi_warning_close", NamePart::kDisplay, 256, nullptr, nullptr},
 };
 
 CAccProxyObject* ProxyOf(CPaintManagerUI& manager, const wchar_t* name) {

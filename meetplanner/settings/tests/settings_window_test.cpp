@@ -26,6 +26,7 @@
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/combo_ui.h"
 #include "duilib/controls/control_ui.h"
+#include "duilib/controls/edit_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/drawing/high_contrast.h"
@@ -268,7 +269,8 @@ class SettingsWindowTest : public ::testing::Test {
     ::CoUninitialize();
   }
   static void Clean() {
-    for (const wchar_t* name : {L"showSetting", L"usePMI", L"putInvitationAtTheTop", L"warning_151"})
+    for (const wchar_t* name :
+         {L"showSetting", L"usePMI", L"putInvitationAtTheTop", L"warning_151", L"warning_280"})
       DeleteRegValue(HKEY_CURRENT_USER, kOutlookPluginKey, name);
   }
   // The process-wide state after a profile reply of a paid account.
@@ -756,6 +758,9 @@ TEST_F(SettingsWindowTest, ScreenReadersHearTheResourceModulesNamesInPlaceOfMark
   DuiLib::EnableAccSupport(1);
   Json::Value reply(Json::objectValue);
   reply["publiceventlisturl"] = "https://events.example.com/list";
+  // The personal meeting ID is barred: its warning shows, with its close box.
+  reply["roomMeetingId"] = 1234567890;
+  reply["userOption3"] = Json::Value::Int64(1LL << 39);
   proto::UserProfile profile;
   profile.set_host_id("me@x.com");
   profile.set_basic_user(0);
@@ -775,7 +780,7 @@ TEST_F(SettingsWindowTest, ScreenReadersHearTheResourceModulesNamesInPlaceOfMark
   } const names[] = {
       {L"lb_needUpgrade", 152, Name::kWhole},    {L"btn_more", 170, Name::kWhole},
       {L"btn_less", 171, Name::kWhole},          {L"txt_publicEvent", 177, Name::kEnd},
-      {L"combo_schedulefor", 178, Name::kStart},
+      {L"combo_schedulefor", 178, Name::kStart}, {L"icon_disablepmi_warning_close", 256, Name::kWhole},
   };
   std::vector<std::pair<std::wstring, std::wstring>> heard;  // (name, what the string says)
   std::vector<std::wstring> languages, regions;
@@ -1029,80 +1034,153 @@ TEST_F(SettingsWindowTest, TheJoinBeforeHostBoxIsReadWithTheTimeTheKeyboardChose
   EXPECT_EQ(Data(window)["jbhPriorTime"].asInt(), 10);
 }
 
-// The rows of the advanced options that hold a list read as one line: the
-// list is drawn as a framed box, and the texts beside it stand on the
-// line of the list's own text.
-TEST_F(SettingsWindowTest, AListInARowOfTheAdvancedOptionsIsABoxOnTheLineOfItsTexts) {
-  SignIn(1LL << 27);  // the account lets the host choose the time
-  g_capabilities = kCapJbhTime | kCapInviteLanguage;
+// A row of the window reads as one line: each text beside a control
+// stands on the line of that control's own text, and a list in a row is
+// drawn as a framed box.
+TEST_F(SettingsWindowTest, EachTextOfARowStandsOnTheLineOfItsControlsAndAListIsABox) {
+  // An account whose personal meeting ID is barred (a warning row), whose
+  // drawn passwords hold letters (the hint "?"), with dial-in countries to
+  // choose, a public event and a host-chosen join-before-host time.
+  Json::Value reply(Json::objectValue);
+  ASSERT_TRUE(meetplanner::ParseJson(
+      R"({"supportFeatureOptions":1,"availableDialinCountry":{"hash":"h1","includedTollfree":false,)"
+      R"("selectedCountries":["DE","FR"],"allCountries":["DE","FR","IT"],"enableIncludeTollFree":true}})",
+      &reply));
+  reply["roomMeetingId"] = 1234567890;
+  reply["userOption3"] = Json::Value::Int64(1LL << 39);
+  reply["userOption4"] = Json::Value::Int64(1LL << 22);
+  reply["useRandomPasswordByDefault"] = true;
+  reply["publiceventlisturl"] = "https://events.example.com/list";
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_basic_user(0);
+  profile.set_user_option3((1LL << 3) | (1LL << 27));
+  reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+  info_ = std::make_unique<CGlobalInfo>();
+  info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+  g_capabilities = kCapJbhTime | kCapInviteLanguage | kCapPublicEvent | kCapDialinCountry;
   struct Row {
-    const wchar_t* before;
-    const wchar_t* list;
-    const wchar_t* after;  // null: nothing after the list
+    const wchar_t* before;  // null: nothing before
+    const wchar_t* line;    // gives the row's line
+    const wchar_t* after;   // null: nothing after
+    // The line is the middle of the control's text, of a framed list's
+    // text, or of a row that holds texts only.
+    enum { kText, kList, kRow } kind;
   } const rows[] = {
-      {L"chk_joinbeforehost", L"combo_jbhtime", L"lb_jhbbeforestart"},
-      {L"lb_inviteLanguage", L"combo_inviteLanguage", nullptr},
+      {L"lb_disablepmi_warning", L"icon_disablepmi_warning_close", nullptr, Row::kText},
+      {nullptr, L"chk_password", L"lb_passwordhelp", Row::kText},
+      {L"lb_videooptionhosttitle", L"radiobtn_hostvideoon", nullptr, Row::kText},
+      {L"lb_videooptionattendeetitle", L"radiobtn_attendeevideoon", nullptr, Row::kText},
+      {L"country_digest", L"panel_country_selector", L"link_country_select", Row::kRow},
+      {nullptr, L"chk_publicEvent", L"txt_publicEvent", Row::kText},
+      {L"chk_joinbeforehost", L"combo_jbhtime", L"lb_jhbbeforestart", Row::kList},
+      {L"lb_inviteLanguage", L"combo_inviteLanguage", nullptr, Row::kList},
   };
-  CDuiSettingWnd window(L"[]", L"");
-  window.SetData(L"{\"enableJBH\":true}");
-  SIZE size = {};
-  std::vector<std::uint32_t> pixels;
-  std::vector<std::pair<std::wstring, RECT>> places;
-  WindowDriver driver(window, {Press(L"btn_more"), Picture("settings_window_list_rows.png", &size, &pixels),
-                               [&](CDuiSettingWnd& shown) {
-                                 for (const Row& row : rows) {
-                                   for (const wchar_t* name : {row.before, row.list, row.after}) {
-                                     DuiLib::CControlUI* control = name ? Find(shown, name) : nullptr;
-                                     if (control != nullptr && control->IsVisible())
-                                       places.emplace_back(name, control->GetPos(true));
-                                   }
-                                 }
-                                 return true;
-                               },
-                               Press(L"btn_cancel")});
-  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
-  ASSERT_GT(size.cx, 0);
-  auto pixel = [&](LONG x, LONG y) { return pixels[static_cast<std::size_t>(y) * size.cx + x]; };
-  auto place = [&](const wchar_t* name) {
-    for (const auto& [control, rect] : places) {
-      if (control == name) return rect;
-    }
-    ADD_FAILURE() << ToUtf8(name) << " not shown";
-    return RECT{};
+  // In each language: the texts' lengths change where they wrap.
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  struct Case {
+    const char* name;
+    LANGID language;
+  } const cases[] = {
+      {"en", MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)},
+      {"fr", MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH)},
+      {"de", MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN)},
+      {"es", MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN)},
+      {"zh-TW", 0x0404},  // Chinese (Taiwan)
   };
-  // The middle of the dark (text) rows inside `rc`, in doubled pixels;
-  // -1 without text.
-  auto textMiddle = [&](RECT rc) {
-    LONG top = -1, bottom = -1;
-    for (LONG y = rc.top + 2; y < rc.bottom - 2; ++y) {
-      for (LONG x = rc.left + 2; x < rc.right - 2; ++x) {
-        const std::uint32_t v = pixel(x, y);
-        if (((v >> 16) & 0xFF) < 0x90 && ((v >> 8) & 0xFF) < 0x90 && (v & 0xFF) < 0x90) {
-          if (top < 0) top = y;
-          bottom = y;
-          break;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_uiLanguage = c.language;
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetData(L"{\"enableJBH\":true,\"enableMeetingToPublicEvent\":true}");
+    SIZE size = {};
+    std::vector<std::uint32_t> pixels;
+    // Where each control's text may be drawn: its place less its text padding.
+    std::vector<std::pair<std::wstring, RECT>> places;
+    std::vector<std::wstring> cut;
+    WindowDriver driver(
+        window, {Press(L"btn_more"),
+                 [](CDuiSettingWnd& shown) {
+                   // A letter typed into the drawn password brings its hint.
+                   DuiLib::CControlUI* control = Find(shown, L"edit_pwd");
+                   auto* edit = static_cast<DuiLib::CEditUI*>(control->GetInterface(L"Edit"));
+                   shown.GetPaintManager()->SetFocus(edit);
+                   ::SendMessageW(edit->GetEditWnd(), WM_CHAR, L'a', 1);
+                   shown.GetPaintManager()->SetFocus(Find(shown, L"chk_password"));
+                   return true;
+                 },
+                 Picture(std::string("settings_window_rows_") + c.name + ".png", &size, &pixels),
+                 [&](CDuiSettingWnd& shown) {
+                   cut = CutTexts(shown);
+                   for (const Row& row : rows) {
+                     for (const wchar_t* name : {row.before, row.line, row.after}) {
+                       DuiLib::CControlUI* control = name ? Find(shown, name) : nullptr;
+                       if (control == nullptr || !control->IsVisible()) continue;
+                       RECT rc = control->GetPos(true);
+                       if (auto* label = static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label")))
+                         rc.left += label->GetTextPadding(true).left;
+                       places.emplace_back(name, rc);
+                     }
+                   }
+                   return true;
+                 },
+                 Press(L"btn_cancel")});
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    for (const std::wstring& text : cut) ADD_FAILURE() << "cut: " << ToUtf8(text.c_str());
+    ASSERT_GT(size.cx, 0);
+    auto pixel = [&](LONG x, LONG y) { return pixels[static_cast<std::size_t>(y) * size.cx + x]; };
+    auto place = [&](const wchar_t* name) {
+      for (const auto& [control, rect] : places) {
+        if (control == name) return rect;
+      }
+      ADD_FAILURE() << ToUtf8(name) << " not shown";
+      return RECT{};
+    };
+    // The middle of the rows of ink (text, dark or coloured) inside `rc`, in
+    // doubled pixels; -1 without ink or outside the picture.
+    auto textMiddle = [&](RECT rc) {
+      if (rc.left < 0 || rc.top < 0 || rc.right > size.cx || rc.bottom > size.cy || rc.right - rc.left < 6)
+        return -1L;
+      const std::uint32_t ground = pixel(rc.left + 1, rc.top + 1);
+      auto differs = [ground](std::uint32_t v, int shift) {
+        return std::abs(static_cast<int>((v >> shift) & 0xFF) - static_cast<int>((ground >> shift) & 0xFF)) >
+               0x60;
+      };
+      LONG top = -1, bottom = -1;
+      for (LONG y = rc.top + 2; y < rc.bottom - 2; ++y) {
+        for (LONG x = rc.left + 2; x < rc.right - 2; ++x) {
+          const std::uint32_t v = pixel(x, y);
+          if (differs(v, 16) || differs(v, 8) || differs(v, 0)) {
+            if (top < 0) top = y;
+            bottom = y;
+            break;
+          }
         }
       }
-    }
-    return top < 0 ? -1 : top + bottom;
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(ToUtf8(row.list));
-    const RECT list = place(row.list);
-    ASSERT_GT(list.right - list.left, 4);
-    const LONG midX = (list.left + list.right) / 2, midY = (list.top + list.bottom) / 2;
-    for (const POINT& edge : {POINT{list.left, midY}, POINT{list.right - 1, midY}, POINT{midX, list.top},
-                              POINT{midX, list.bottom - 1}})
-      EXPECT_EQ(pixel(edge.x, edge.y), 0xB8C0CAu) << "frame at " << edge.x << "," << edge.y;
-    const LONG line = textMiddle(list);
-    ASSERT_GE(line, 0);
-    for (const wchar_t* text : {row.before, row.after}) {
-      if (text == nullptr) continue;
-      const LONG middle = textMiddle(place(text));
-      // Three pixels either way: letters of other heights move the ink.
-      EXPECT_LE(std::abs(middle - line), 6) << ToUtf8(text) << " " << middle << " against " << line;
+      return top < 0 ? -1L : top + bottom;
+    };
+    for (const Row& row : rows) {
+      SCOPED_TRACE(ToUtf8(row.line));
+      const RECT box = place(row.line);
+      if (row.kind == Row::kList) {
+        ASSERT_GT(box.right - box.left, 4);
+        const LONG midX = (box.left + box.right) / 2, midY = (box.top + box.bottom) / 2;
+        for (const POINT& edge : {POINT{box.left, midY}, POINT{box.right - 1, midY}, POINT{midX, box.top},
+                                  POINT{midX, box.bottom - 1}})
+          EXPECT_EQ(pixel(edge.x, edge.y), 0xB8C0CAu) << "frame at " << edge.x << "," << edge.y;
+      }
+      const LONG line = row.kind == Row::kRow ? box.top + box.bottom : textMiddle(box);
+      ASSERT_GE(line, 0);
+      for (const wchar_t* text : {row.before, row.after}) {
+        if (text == nullptr) continue;
+        const LONG middle = textMiddle(place(text));
+        EXPECT_GE(middle, 0) << ToUtf8(text) << " has no ink in the picture";
+        // Three pixels either way: letters of other heights move the ink.
+        EXPECT_LE(std::abs(middle - line), 6) << ToUtf8(text) << " " << middle << " against " << line;
+      }
     }
   }
+  winhelpers::SetUiLanguageSource(previousLanguage);
 }
 
 // The windows of this thread, top-level and child: the USER objects a
