@@ -359,6 +359,7 @@ TEST_F(SettingWndOptionsTest, EveryTabStopShowsFocusHasANameAndSaysItTakesTheFoc
   steps.push_back([](CDuiSettingWnd& w) { Press(w, L"btn_cancel"); });
   Script script(window, steps);
   EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_EQ(script.done(), steps.size());
   DuiLib::EnableAccSupport(0);
   EXPECT_TRUE(cycled);
   EXPECT_GT(stops.size(), 10u);
@@ -420,6 +421,7 @@ TEST_F(SettingWndOptionsTest, TheInvitationLanguageListOpensOverTheWindow) {
                             [](CDuiSettingWnd& w) { Press(w, L"btn_cancel"); },
                         });
   EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_EQ(script.done(), 3u);
   EXPECT_TRUE(g_dropDownPictured);
   list = g_dropDownRect;
   // The list opens under (or over) its box, as wide as it at least, and
@@ -472,6 +474,7 @@ TEST_F(SettingWndOptionsTest, TheAccountsLinksOpenOnlyAsWebPages) {
                               },
                           });
     EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    EXPECT_EQ(script.done(), 1u);
     const std::vector<std::wstring> expected =
         c.opened ? std::vector<std::wstring>(2, FromUtf8(c.url).c_str()) : std::vector<std::wstring>();
     EXPECT_EQ(Launched(), expected);
