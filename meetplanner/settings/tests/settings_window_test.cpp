@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cwctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -829,10 +830,31 @@ TEST_F(SettingsWindowTest, ScreenReadersHearTheResourceModulesNamesInPlaceOfMark
   EXPECT_TRUE(StartsWith(hostsEdit, hostsTitle + L" ")) << ToUtf8(hostsEdit.c_str());
 }
 
-// The visible labels, check boxes, options and buttons of the window whose
-// text needs more room than the control gives it: wider than a single line
-// allows, or taller than a word-wrapped one is. Texts with inline markup
-// are drawn by the markup's own layout and left out.
+// What a text with inline markup shows: its characters without the tags
+// (the window's texts use no escaped brackets). `font` gets the index of
+// the first numbered font tag, the font the texts here are drawn in.
+std::wstring PlainTextOfMarkup(const std::wstring& markup, int* font) {
+  std::wstring plain;
+  for (std::size_t i = 0; i < markup.size(); ++i) {
+    if (markup[i] != L'{' && markup[i] != L'<') {
+      plain += markup[i];
+      continue;
+    }
+    const std::size_t end = markup.find_first_of(L"}>", i);
+    if (end == std::wstring::npos) break;
+    const std::size_t value = markup.find_first_not_of(L' ', i + 2);
+    if (markup[i + 1] == L'f' && value < end && iswdigit(markup[value]) && *font < 0)
+      *font = std::stoi(markup.substr(value, end - value));
+    i = end;
+  }
+  return plain;
+}
+
+// The visible labels, check boxes, options, buttons and texts of the window
+// whose text needs more room than the control gives it: wider than a single
+// line allows, or taller than a word-wrapped one is. A text with inline
+// markup is measured by the characters it shows, in the font its markup
+// names.
 std::vector<std::wstring> CutTexts(CDuiSettingWnd& window) {
   DuiLib::CPaintManagerUI* manager = window.GetPaintManager();
   std::vector<std::wstring> cut;
@@ -845,8 +867,12 @@ std::vector<std::wstring> CutTexts(CDuiSettingWnd& window) {
       for (int i = 0; i < box->GetCount(); ++i) pending.push_back(box->GetItemAt(i));
     }
     auto* label = static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label"));
-    const std::wstring text = control->GetText().GetData();
-    if (label == nullptr || text.empty() || text.find(L'{') != std::wstring::npos) continue;
+    if (label == nullptr) continue;
+    int font = -1;
+    const std::wstring text = label->IsShowHtml() ? PlainTextOfMarkup(control->GetText().GetData(), &font)
+                                                  : std::wstring(control->GetText().GetData());
+    if (text.empty()) continue;
+    if (font < 0) font = label->GetFont();
     const RECT pos = control->GetPos(true);
     const RECT padding = label->GetTextPadding(true);
     const int width = (pos.right - pos.left) - padding.left - padding.right;
@@ -855,11 +881,15 @@ std::vector<std::wstring> CutTexts(CDuiSettingWnd& window) {
       cut.push_back(control->GetName().GetData() + std::wstring(L" (no room): ") + text);
       continue;
     }
-    const bool wraps = (label->GetTextStyle() & DT_WORDBREAK) != 0;
+    // The markup's layout centres (or bottom-aligns) one line's height: such
+    // a marked-up text shows its first line only.
+    const UINT style = label->GetTextStyle();
+    const bool wraps =
+        (style & DT_WORDBREAK) != 0 && !(label->IsShowHtml() && (style & (DT_VCENTER | DT_BOTTOM)) != 0);
     const RECT bounds = {0, 0, wraps ? width : 9999, 9999};
     const SIZE need =
-        DuiLib::CRenderEngine::NewGetTextSize(manager->GetPaintDC(), manager, text.c_str(), label->GetFont(),
-                                              0, wraps ? DT_WORDBREAK : DT_SINGLELINE, bounds, true, manager);
+        DuiLib::CRenderEngine::NewGetTextSize(manager->GetPaintDC(), manager, text.c_str(), font, 0,
+                                              wraps ? DT_WORDBREAK : DT_SINGLELINE, bounds, true, manager);
     if (need.cx > width || need.cy > height)
       cut.push_back(control->GetName().GetData() + std::wstring(L": ") + text);
   }
@@ -907,16 +937,21 @@ TEST_F(SettingsWindowTest, PicturesOfTheAdvancedOptionsInEachLanguageWithNoTextC
     SIZE size = {};
     std::vector<std::uint32_t> pixels;
     std::vector<std::wstring> cut;
+    bool linkShown = false;
+    // A public event shows its link beside the check box.
     WindowDriver driver(window,
-                        {Press(L"btn_more"),
+                        {Press(L"btn_more"), SpaceOn(L"chk_publicEvent"),
                          Picture(std::string("settings_window_advanced_") + c.name + ".png", &size, &pixels),
-                         [&cut](CDuiSettingWnd& shown) {
+                         [&](CDuiSettingWnd& shown) {
+                           DuiLib::CControlUI* link = Find(shown, L"txt_publicEvent");
+                           linkShown = link != nullptr && link->IsVisible();
                            cut = CutTexts(shown);
                            return true;
                          },
                          Press(L"btn_cancel")});
     EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
     EXPECT_GT(size.cx, 0);
+    EXPECT_TRUE(linkShown);
     for (const std::wstring& text : cut) ADD_FAILURE() << "cut: " << ToUtf8(text.c_str());
   }
   winhelpers::SetUiLanguageSource(previousLanguage);
