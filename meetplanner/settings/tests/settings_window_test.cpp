@@ -322,6 +322,19 @@ LANGID TestUiLanguage() {
   return g_uiLanguage;
 }
 
+// The languages koprc has texts for.
+struct UiLanguage {
+  const char* name;
+  LANGID language;
+};
+const UiLanguage kResourceLanguages[] = {
+    {"en", MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)},
+    {"fr", MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH)},
+    {"de", MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN)},
+    {"es", MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN)},
+    {"zh-TW", 0x0404},  // Chinese (Taiwan)
+};
+
 // What one shown window looked like under one UI language.
 struct LanguageSeen {
   int clientWidth = 0;  // logical units at 96 DPI
@@ -920,17 +933,7 @@ TEST_F(SettingsWindowTest, PicturesOfTheAdvancedOptionsInEachLanguageWithNoTextC
                    kCapAudioWatermark | kCapInviteLanguage | kCapWaitingRoom | kCapJbhTime | kCapMeetingAuth |
                    kCapRegionCustomization;
   const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
-  struct Case {
-    const char* name;
-    LANGID language;
-  } const cases[] = {
-      {"en", MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)},
-      {"fr", MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH)},
-      {"de", MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN)},
-      {"es", MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN)},
-      {"zh-TW", 0x0404},  // Chinese (Taiwan)
-  };
-  for (const Case& c : cases) {
+  for (const UiLanguage& c : kResourceLanguages) {
     SCOPED_TRACE(c.name);
     g_uiLanguage = c.language;
     CDuiSettingWnd window(L"[]", L"");
@@ -1113,17 +1116,7 @@ TEST_F(SettingsWindowTest, EachTextOfARowStandsOnTheLineOfItsControlsAndAListIsA
   };
   // In each language: the texts' lengths change where they wrap.
   const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
-  struct Case {
-    const char* name;
-    LANGID language;
-  } const cases[] = {
-      {"en", MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)},
-      {"fr", MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH)},
-      {"de", MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN)},
-      {"es", MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN)},
-      {"zh-TW", 0x0404},  // Chinese (Taiwan)
-  };
-  for (const Case& c : cases) {
+  for (const UiLanguage& c : kResourceLanguages) {
     SCOPED_TRACE(c.name);
     g_uiLanguage = c.language;
     CDuiSettingWnd window(L"[]", L"");
