@@ -14,6 +14,7 @@
 #include "duilib/core/high_dpi.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/windows/kp_picture.h"
+#include "test_support/dib_canvas.h"
 
 namespace {
 
@@ -40,23 +41,11 @@ class ShadowFrameTest : public ::testing::Test {
 // The alpha of each pixel the shadow draws into a transparent canvas of
 // its rectangle's size, top row first.
 std::vector<BYTE> ShadowAlpha(CShadowFrame& frame, int width, int height) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = ::CreateCompatibleDC(nullptr);
-  HBITMAP canvas = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  const HGDIOBJ previous = ::SelectObject(dc, canvas);
-  EXPECT_TRUE(frame.DrawShadow(dc));
+  test_support::DibCanvas canvas(width, height, 0);
+  EXPECT_TRUE(frame.DrawShadow(canvas.dc()));
   ::GdiFlush();
   std::vector<BYTE> alpha(static_cast<size_t>(width) * height);
-  for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = static_cast<const std::uint32_t*>(bits)[i] >> 24;
-  ::SelectObject(dc, previous);
-  ::DeleteObject(canvas);
-  ::DeleteDC(dc);
+  for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = canvas.bits()[i] >> 24;
   return alpha;
 }
 

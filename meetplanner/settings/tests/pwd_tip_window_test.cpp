@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +27,7 @@
 #include "record_text.h"
 #include "settings/dui_setting_wnd.h"
 #include "settings_window_script.h"
+#include "test_support/dib_canvas.h"
 #include "test_support/window_picture.h"
 
 namespace {
@@ -128,53 +126,26 @@ bool SavePictureWithTip(CDuiSettingWnd& w, CSchedulerPwdTip& tip, const char* na
   ::GetWindowRect(w.GetHWND(), &window);
   ::GetWindowRect(tip.GetHWND(), &popup);
   ::UnionRect(&all, &window, &popup);
-  const int width = all.right - all.left, height = all.bottom - all.top;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC canvas = ::CreateCompatibleDC(nullptr);
-  HBITMAP picture = ::CreateDIBSection(canvas, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (canvas == nullptr || picture == nullptr) return false;
-  const HGDIOBJ previous = ::SelectObject(canvas, picture);
-  RECT whole = {0, 0, width, height};
-  ::FillRect(canvas, &whole, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  test_support::DibCanvas canvas(all.right - all.left, all.bottom - all.top);
   HDC windowDc = ::GetWindowDC(w.GetHWND());
-  ::BitBlt(canvas, window.left - all.left, window.top - all.top, window.right - window.left,
+  ::BitBlt(canvas.dc(), window.left - all.left, window.top - all.top, window.right - window.left,
            window.bottom - window.top, windowDc, 0, 0, SRCCOPY);
   ::ReleaseDC(w.GetHWND(), windowDc);
   DuiLib::CPaintManagerUI* manager = tip.GetPaintManager();
   RECT client = {0, 0, popup.right - popup.left, popup.bottom - popup.top};
   HBITMAP tipBitmap = DuiLib::CRenderEngine::GenerateBitmap(manager, manager->GetRoot(), client);
-  bool ok = tipBitmap != nullptr;
-  if (ok) {
-    HDC tipDc = ::CreateCompatibleDC(canvas);
-    const HGDIOBJ old = ::SelectObject(tipDc, tipBitmap);
-    BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::AlphaBlend(canvas, popup.left - all.left, popup.top - all.top, client.right, client.bottom, tipDc, 0, 0,
-                 client.right, client.bottom, blend);
-    ::SelectObject(tipDc, old);
-    ::DeleteDC(tipDc);
-    ::DeleteObject(tipBitmap);
-  }
+  if (tipBitmap == nullptr) return false;
+  HDC tipDc = ::CreateCompatibleDC(canvas.dc());
+  const HGDIOBJ old = ::SelectObject(tipDc, tipBitmap);
+  BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  ::AlphaBlend(canvas.dc(), popup.left - all.left, popup.top - all.top, client.right, client.bottom, tipDc, 0,
+               0, client.right, client.bottom, blend);
+  ::SelectObject(tipDc, old);
+  ::DeleteDC(tipDc);
+  ::DeleteObject(tipBitmap);
   ::GdiFlush();
-  std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4);
-  const auto* pixels = static_cast<const std::uint32_t*>(bits);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
-    rgba[i * 4] = static_cast<unsigned char>(pixels[i] >> 16);
-    rgba[i * 4 + 1] = static_cast<unsigned char>(pixels[i] >> 8);
-    rgba[i * 4 + 2] = static_cast<unsigned char>(pixels[i]);
-    rgba[i * 4 + 3] = 255;
-  }
-  ::SelectObject(canvas, previous);
-  ::DeleteObject(picture);
-  ::DeleteDC(canvas);
-  ::CreateDirectoryW(L"meetplanner_pictures", nullptr);
-  return ok && stbi_write_png((std::string("meetplanner_pictures/") + name).c_str(), width, height, 4,
-                              rgba.data(), width * 4) != 0;
+  return test_support::SavePixelsPicture(canvas.bits(), canvas.width(), canvas.height(),
+                                         "meetplanner_pictures", name);
 }
 
 // The colour (0xRRGGBB) of the pixel at `x`, `y` of `window`'s client area
@@ -185,29 +156,14 @@ std::uint32_t PixelAt(HWND window, DuiLib::CPaintManagerUI* manager, int x, int 
   if (x < 0 || y < 0 || x >= client.right || y >= client.bottom) return 0;
   HBITMAP painted = DuiLib::CRenderEngine::GenerateBitmap(manager, manager->GetRoot(), client);
   if (painted == nullptr) return 0;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = client.right;
-  info.bmiHeader.biHeight = -client.bottom;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC canvas = ::CreateCompatibleDC(nullptr);
-  HBITMAP copy = ::CreateDIBSection(canvas, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  const HGDIOBJ previous = ::SelectObject(canvas, copy);
-  HDC source = ::CreateCompatibleDC(canvas);
+  test_support::DibCanvas canvas(client.right, client.bottom);
+  HDC source = ::CreateCompatibleDC(canvas.dc());
   const HGDIOBJ old = ::SelectObject(source, painted);
-  ::BitBlt(canvas, 0, 0, client.right, client.bottom, source, 0, 0, SRCCOPY);
-  ::GdiFlush();
-  const std::uint32_t pixel =
-      static_cast<const std::uint32_t*>(bits)[static_cast<std::size_t>(y) * client.right + x];
+  ::BitBlt(canvas.dc(), 0, 0, client.right, client.bottom, source, 0, 0, SRCCOPY);
   ::SelectObject(source, old);
   ::DeleteDC(source);
-  ::SelectObject(canvas, previous);
-  ::DeleteObject(copy);
-  ::DeleteDC(canvas);
   ::DeleteObject(painted);
-  return pixel & 0xFFFFFF;
+  return canvas.At(x, y) & 0xFFFFFF;
 }
 
 // The colour of the tip's pixel at `x`, `y` of its client area, as its

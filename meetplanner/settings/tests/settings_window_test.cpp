@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cwctype>
@@ -43,6 +40,7 @@
 #include "settings/buddy_select_box.h"
 #include "settings/setting_gates.h"
 #include "settings/setting_wnd_strings.h"
+#include "test_support/window_picture.h"
 #include "winhelpers/registry.h"
 #include "winhelpers/resource_loader.h"
 #include "wlog/wlog.h"
@@ -211,24 +209,15 @@ Step Picture(std::string name, SIZE* size, std::vector<std::uint32_t>* pixels, i
     const auto* bits = static_cast<const std::uint32_t*>(section.dsBm.bmBits);
     const int width = rc.right, height = rc.bottom;
     pixels->assign(static_cast<std::size_t>(width) * height, 0);
-    std::vector<unsigned char> rgba(pixels->size() * 4);
     for (int row = 0; row < height && bits != nullptr; ++row) {
       for (int column = 0; column < width; ++column) {
-        const std::uint32_t v = bits[static_cast<std::size_t>(height - 1 - row) * width + column] & 0xFFFFFF;
-        const std::size_t i = static_cast<std::size_t>(row) * width + column;
-        (*pixels)[i] = v;
-        rgba[i * 4] = static_cast<unsigned char>(v >> 16);
-        rgba[i * 4 + 1] = static_cast<unsigned char>(v >> 8);
-        rgba[i * 4 + 2] = static_cast<unsigned char>(v);
-        rgba[i * 4 + 3] = 255;
+        (*pixels)[static_cast<std::size_t>(row) * width + column] =
+            bits[static_cast<std::size_t>(height - 1 - row) * width + column] & 0xFFFFFF;
       }
     }
     ::DeleteObject(bitmap);
     *size = SIZE{width, height};
-    ::CreateDirectoryW(L"meetplanner_pictures", nullptr);
-    EXPECT_NE(
-        stbi_write_png(("meetplanner_pictures/" + name).c_str(), width, height, 4, rgba.data(), width * 4),
-        0);
+    EXPECT_TRUE(test_support::SavePixelsPicture(pixels->data(), width, height, "meetplanner_pictures", name));
     return true;
   };
 }
