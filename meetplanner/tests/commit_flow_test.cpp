@@ -105,6 +105,14 @@ class CommitFlowTest : public bridge_test::InstalledClientTest {
     return texts;
   }
 
+  // A new meeting committed without the window, by a new scheduler and
+  // with no stored defaults of an earlier meeting; `language`, when given,
+  // is the invitation language the add-in sets.
+  void CommitNewMeeting(const char* language = nullptr);
+  // The create request's settings and the meeting text request that
+  // followed it name `code` as the invitation language.
+  void ExpectLanguageSent(const std::string& code) const;
+
   ComPtr<IKivoScheduler> scheduler_;
   PlannerMessageBoxFn previousBox_ = nullptr;
 };
@@ -221,6 +229,26 @@ struct UiLanguageScope {
   winhelpers::UiLanguageSource previous;
 };
 
+void CommitFlowTest::CommitNewMeeting(const char* language) {
+  ::DeleteFileW(ProductFilePath(L"defaultSetting.json").c_str());
+  ASSERT_HRESULT_SUCCEEDED(platform::ComObject<CKivoScheduler>::Create(scheduler_.ReleaseAndGetAddressOf()));
+  if (language != nullptr) {
+    ASSERT_HRESULT_SUCCEEDED(scheduler_->SetInvitationLanguage(_bstr(language)));
+  }
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+  EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
+}
+
+void CommitFlowTest::ExpectLanguageSent(const std::string& code) const {
+  const std::vector<std::string> texts = ScheduleTexts();
+  ASSERT_GE(texts.size(), 2u);
+  const std::string& create = texts[texts.size() - 2];
+  Json::Value request;
+  ASSERT_TRUE(meetplanner::ParseJson(create.substr(14), &request)) << create;
+  EXPECT_EQ(request["setting"]["language"].asString(), code);
+  EXPECT_EQ(texts.back(), "4;K42;msOutlook;0;" + code);
+}
+
 TEST_F(CommitFlowTest, WithoutALanguageFromTheAddInTheInvitationIsInTheUsersLanguage) {
   StartWith(std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
             kRecord + "\n");
@@ -234,19 +262,9 @@ TEST_F(CommitFlowTest, WithoutALanguageFromTheAddInTheInvitationIsInTheUsersLang
   const UiLanguageScope scope;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
-    ::DeleteFileW(ProductFilePath(L"defaultSetting.json").c_str());  // no language of an earlier meeting
     g_uiLanguage = c.ui;
-    ASSERT_HRESULT_SUCCEEDED(
-        platform::ComObject<CKivoScheduler>::Create(scheduler_.ReleaseAndGetAddressOf()));
-    ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
-    EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
-    const std::vector<std::string> texts = ScheduleTexts();
-    ASSERT_GE(texts.size(), 2u);
-    const std::string& create = texts[texts.size() - 2];
-    Json::Value request;
-    ASSERT_TRUE(meetplanner::ParseJson(create.substr(14), &request)) << create;
-    EXPECT_EQ(request["setting"]["language"].asString(), c.code);
-    EXPECT_EQ(texts.back(), std::string("4;K42;msOutlook;0;") + c.code);
+    CommitNewMeeting();
+    ExpectLanguageSent(c.code);
     BSTR language = nullptr;
     ASSERT_EQ(scheduler_->GetInvitationLangeuage(&language), S_OK);
     EXPECT_EQ(std::wstring(language), meetplanner::FromUtf8(c.code).c_str());
@@ -271,19 +289,8 @@ TEST_F(CommitFlowTest, OnlyALanguageOfTheWindowsListGoesIntoTheRequests) {
   g_uiLanguage = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.given);
-    ::DeleteFileW(ProductFilePath(L"defaultSetting.json").c_str());
-    ASSERT_HRESULT_SUCCEEDED(
-        platform::ComObject<CKivoScheduler>::Create(scheduler_.ReleaseAndGetAddressOf()));
-    ASSERT_HRESULT_SUCCEEDED(scheduler_->SetInvitationLanguage(_bstr(c.given)));
-    ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
-    EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
-    const std::vector<std::string> texts = ScheduleTexts();
-    ASSERT_GE(texts.size(), 2u);
-    const std::string& create = texts[texts.size() - 2];
-    Json::Value request;
-    ASSERT_TRUE(meetplanner::ParseJson(create.substr(14), &request)) << create;
-    EXPECT_EQ(request["setting"]["language"].asString(), c.sent);
-    EXPECT_EQ(texts.back(), std::string("4;K42;msOutlook;0;") + c.sent);
+    CommitNewMeeting(c.given);
+    ExpectLanguageSent(c.sent);
   }
 }
 
