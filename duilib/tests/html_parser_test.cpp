@@ -102,6 +102,30 @@ TEST(HtmlParserTest, BuildsTheTreeThatEachConstructGives) {
   for (const auto& c : kCases) EXPECT_EQ(Parse(c.html), c.tree) << c.html;
 }
 
+// Only a "script" or "style" start tag drops what follows: an end tag of
+// either with nothing open is ignored like any other stray end tag, and
+// the rest of the note stays.
+TEST(HtmlParserTest, AStrayScriptOrStyleEndTagDropsNothing) {
+  const struct {
+    const char* html;
+    const char* tree;
+  } kCases[] = {
+      {"<p>a</p></style><p>b</p><p>c</p>", "p(\"a\") p(\"b\") p(\"c\")"},
+      {"<p>a</p></script><p>b</p>", "p(\"a\") p(\"b\")"},
+      {"<p>a</STYLE>b<b>c</b></p>", "p(\"a\" \"b\" b(\"c\"))"},
+      {"</ScRiPt>x<p>y</p>", "\"x\" p(\"y\")"},
+      {"<p>a</p></style ><p>b</p>", "p(\"a\") \">\" p(\"b\")"},
+      {"</style></script><p>kept</p>", "p(\"kept\")"},
+      // A real element after the stray end tag still drops its content.
+      {"</style><style>p { }</style><p>kept</p>", "p(\"kept\")"},
+      {"<p>a</p></script><script>if (a<b) x();</script><p>b</p>", "p(\"a\") p(\"b\")"},
+      // Names that only begin like the raw-text tags are other tags.
+      {"<p>a</p></styles><p>b</p>", "p(\"a\") p(\"b\")"},
+      {"<p>a</p></scrip><p>b</p>", "p(\"a\") p(\"b\")"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Parse(c.html), c.tree) << c.html;
+}
+
 TEST(HtmlParserTest, ElementsGetTheirTagFromTheTableIgnoringCase) {
   const struct {
     const char* name;

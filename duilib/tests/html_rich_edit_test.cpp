@@ -243,6 +243,8 @@ TEST_F(HtmlRichEditTest, LoadsParagraphsListsAndRunsOfTheBody) {
       {"text outside paragraphs is skipped", "loose<div>block</div><p>x</p>", L"x", L"."},
       {"a line feed in the text breaks the paragraph; later runs keep their place", "<p>a\n b\t<b>c</b></p>",
        L"a\rb\tc", L"....b"},
+      {"a stray end tag of style or script drops nothing after it",
+       "<p>a</p></style><p>b</p></script><p><b>c</b></p>", L"a\rb\rc", L"....b"},
   };
   for (const auto& c : kCases) {
     ui = std::make_unique<NoteWindow>();

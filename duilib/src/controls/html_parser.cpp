@@ -253,8 +253,12 @@ bool CloseElement(HtmlParser* parser, const char* mark, const char* end) {
     return false;
   }
   const int tag = HtmlTagLookup(mark, length);
-  parser->tag = tag;
-  if (parser->open[tag] == 0) return false;  // a stray end tag: its tag stays current
+  // A stray end tag is ignored and leaves no tag current: one of "script"
+  // or "style" would otherwise drop the rest of the document as raw text.
+  if (parser->open[tag] == 0) {
+    parser->tag = 0;
+    return false;
+  }
   // Pop up to and including the nearest open element of this tag. The root
   // (tag 0, no name) is never counted as open, so its cell is never reached.
   HtmlStackCell* cell = parser->stack;
