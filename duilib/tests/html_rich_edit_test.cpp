@@ -679,6 +679,89 @@ TEST_F(HtmlRichEditTest, AClickedLinkNamesItsRecordAndOpensOnlyThroughTheOpener)
   }
 }
 
+// A window's "link" handler: looks the clicked link up by the position the
+// notification gives, as a caller does.
+class LinkLookup : public INotifyUI {
+ public:
+  LinkLookup(CPaintManagerUI& manager, CHtmlRichEditUI* note) : m_manager(manager), m_note(note) {
+    manager.AddNotifier(this);
+  }
+  ~LinkLookup() { m_manager.RemoveNotifier(this); }
+  void Notify(TNotifyUI& msg) override {
+    if (msg.sType != L"link") return;
+    const sHrefInfo* href = m_note->GetHref(static_cast<int>(msg.wParam));
+    found.push_back(href != nullptr ? href->url.GetData() : L"<none>");
+  }
+  std::vector<std::wstring> found;
+
+ private:
+  CPaintManagerUI& m_manager;
+  CHtmlRichEditUI* m_note;
+};
+
+// What the user types before a link moves it: a click on it still gives
+// the handler a position at which the link's record is found, and the
+// record is found and removed at the link's new place, not its old one.
+TEST_F(HtmlRichEditTest, ALinkIsFoundWhereItStandsAfterTheTextBeforeItChanged) {
+  const struct {
+    const char* name;
+    long selStart;
+    long selEnd;
+    const wchar_t* typed;
+    bool thenReturn;
+    long linkStart;  // where "plan" stands afterwards
+  } kCases[] = {
+      {"words typed at the start", 0, 0, L"Oh, ", false, 7},
+      {"the text before it replaced by a shorter one", 0, 3, L">", false, 1},
+      {"a paragraph typed before it", 0, 0, L"Notes", true, 9},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ui = std::make_unique<NoteWindow>();
+    LinkLookup handler(ui->window.manager, ui->note);
+    NotifyLog log(ui->window.manager);
+    ui->note->SetEventMask(ENM_LINK);
+    ui->Load("<p>go&nbsp;<a href=\"https://plan.example/\">plan</a></p>");
+    ui->Select(c.selStart, c.selEnd);
+    ui->Type(c.typed);
+    if (c.thenReturn) ui->window.Press(VK_RETURN);
+    POINT at = ui->note->PosFromChar(c.linkStart + 2);
+    at.y += 3;
+    ui->window.Click(at);
+    EXPECT_EQ(log.Of(L"link"), std::vector<std::wstring>{L"link:note:" + std::to_wstring(c.linkStart)});
+    EXPECT_EQ(handler.found, std::vector<std::wstring>{L"https://plan.example/"});
+
+    const sHrefInfo* inside = ui->note->GetHrefByRange(c.linkStart + 1, c.linkStart + 1);
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(inside->start, c.linkStart);
+    EXPECT_EQ(inside->end, c.linkStart + 4);
+    EXPECT_STREQ(inside->text.GetData(), L"plan");
+    ui->note->RemoveHref(c.linkStart + 1, c.linkStart + 1);
+    EXPECT_EQ(ui->note->GetHref(c.linkStart), nullptr);
+    EXPECT_EQ(ui->note->GetHrefByRange(0, ui->note->GetTextLength(GTL_DEFAULT)), nullptr);
+    EXPECT_EQ(ui->SavedBody().find(L"plan.example"), std::wstring::npos);
+  }
+}
+
+// A link made where a moved link stood before the user typed keeps its
+// own address, and the moved one keeps its.
+TEST_F(HtmlRichEditTest, ALinkMadeWhereAMovedLinkStoodKeepsItsOwnAddress) {
+  ui->Load("<p>go&nbsp;<a href=\"https://plan.example/\">plan</a></p>");
+  ui->Select(0, 0);
+  ui->Type(L"Hi ");
+  ui->Select(3, 5);
+  ui->note->SetURL(L"https://go.example/");
+  EXPECT_EQ(ui->SavedBody(),
+            L"    <p>Hi&nbsp;<a href=\"https://go.example/\">go</a>&nbsp;"
+            L"<a href=\"https://plan.example/\">plan</a></p>\n");
+  const sHrefInfo* made = ui->note->GetHref(3);
+  ASSERT_NE(made, nullptr);
+  EXPECT_STREQ(made->url.GetData(), L"https://go.example/");
+  const sHrefInfo* moved = ui->note->GetHref(6);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_STREQ(moved->url.GetData(), L"https://plan.example/");
+}
+
 TEST_F(HtmlRichEditTest, AScreenReaderMeetsTheNoteAsARichEditText) {
   ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
   EnableAccSupport(1);

@@ -226,6 +226,9 @@ void CHtmlRichEditUI::SetURL(LPCWSTR url) {
   long end = 0;
   GetSel(start, end);
   if (start == end) return;
+  // The records first go where their links stand now: one still at a
+  // moved link's old start would keep the new link from its own.
+  FollowLinksInText();
   CHARFORMAT2W format = {};
   format.cbSize = sizeof(format);
   format.dwMask = CFM_COLOR | CFM_LINK;
@@ -240,7 +243,7 @@ void CHtmlRichEditUI::RemoveURL() {
   long start = 0;
   long end = 0;
   GetSel(start, end);
-  const sHrefInfo* href = GetHrefByRange(start, end);
+  const sHrefInfo* href = FindHref(start, end);
   if (href == nullptr) return;
   {
     CSelectionBackup backup(this);
@@ -250,7 +253,8 @@ void CHtmlRichEditUI::RemoveURL() {
     format.dwMask = CFM_LINK;
     SetSelectionCharFormat(format);
   }
-  RemoveHref(start, end);
+  const int key = href->start;
+  m_hrefs.erase(key);
 }
 
 bool CHtmlRichEditUI::GetCharSelectionLinkInfo(CDuiString& url) {
@@ -262,31 +266,35 @@ bool CHtmlRichEditUI::GetCharSelectionLinkInfo(CDuiString& url) {
   long start = 0;
   long end = 0;
   GetSel(start, end);
-  for (const auto& entry : m_hrefs) {
-    if (entry.second->start <= start && start <= entry.second->end) {
-      url = entry.second->url;
-      break;
-    }
-  }
+  if (const sHrefInfo* href = FindHref(start, start)) url = href->url;
   return true;
 }
 
-const sHrefInfo* CHtmlRichEditUI::GetHref(int start) const {
+const sHrefInfo* CHtmlRichEditUI::GetHref(int start) {
+  FollowLinksInText();
   const auto found = m_hrefs.find(start);
   return found != m_hrefs.end() ? found->second.get() : nullptr;
 }
 
-const sHrefInfo* CHtmlRichEditUI::GetHrefByRange(int a, int b) const {
+const sHrefInfo* CHtmlRichEditUI::GetHrefByRange(int a, int b) {
+  FollowLinksInText();
+  return FindHref(a, b);
+}
+
+void CHtmlRichEditUI::RemoveHref(int a, int b) {
+  FollowLinksInText();
+  if (const sHrefInfo* href = FindHref(a, b)) {
+    const int key = href->start;
+    m_hrefs.erase(key);
+  }
+}
+
+const sHrefInfo* CHtmlRichEditUI::FindHref(int a, int b) const {
   for (const auto& entry : m_hrefs) {
     const sHrefInfo& href = *entry.second;
     if ((href.start <= a && a <= href.end) || (href.start <= b && b <= href.end)) return &href;
   }
   return nullptr;
-}
-
-void CHtmlRichEditUI::RemoveHref(int a, int b) {
-  const sHrefInfo* href = GetHrefByRange(a, b);
-  if (href != nullptr) m_hrefs.erase(href->start);
 }
 
 void CHtmlRichEditUI::AddHref(int start, int end, const CDuiString& text, const CDuiString& url) {

@@ -68,14 +68,15 @@ class CHtmlRichEditUI : public CRichEditUI {
   // Turns a typed list marker at the start of a plain paragraph into a list.
   void DoSmartType();
 
-  // Links over the selection; the control owns their records. Reading,
-  // removing and saving first move the records to where their links'
-  // text stands now.
+  // Links over the selection; the control owns their records. Finding,
+  // reading, removing and saving first move the records to where their
+  // links' text stands now, so a record is found at its link's current
+  // position (the one "link" gives).
   void SetURL(LPCWSTR url);
   void RemoveURL();
   bool GetCharSelectionLinkInfo(CDuiString& url);
-  const sHrefInfo* GetHref(int start) const;
-  const sHrefInfo* GetHrefByRange(int a, int b) const;
+  const sHrefInfo* GetHref(int start);
+  const sHrefInfo* GetHrefByRange(int a, int b);
   void RemoveHref(int a, int b);
 
   // The content as an HTML document; empty without a paint manager or
@@ -99,6 +100,9 @@ class CHtmlRichEditUI : public CRichEditUI {
   // (typing before a link moves the link, not its record), and drops the
   // records whose link is gone.
   void FollowLinksInText();
+  // The first record, in start order, whose closed range holds a or b, as
+  // the records stand.
+  const sHrefInfo* FindHref(int a, int b) const;
 
   std::map<int, std::unique_ptr<sHrefInfo>> m_hrefs;
   bool m_bSmartTypeMode = true;
