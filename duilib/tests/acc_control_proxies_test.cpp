@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <oleacc.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -226,24 +227,59 @@ TEST_F(AccControlProxiesTest, ButtonsArePushOrDropDownButtonsThatClickByDefaultA
   EXPECT_TRUE(log.Of(L"click").empty());
 }
 
+// The value read out is the share of the range the bar shows: from its
+// minimum, not from 0.
 TEST_F(AccControlProxiesTest, ProgressValueIsItsShareOfTheRangeUnlessTheWindowSaysOtherwise) {
-  ASSERT_NE(nullptr,
-            Build(L"<Progress name=\"p\" min=\"0\" max=\"200\" value=\"50\" height=\"10\"/>"
-                  L"<Progress name=\"shifted\" min=\"10\" max=\"110\" value=\"60\" height=\"10\"/>"));
-  IAccessible* progress = ObjectOf(Find(L"p"));
+  const struct {
+    const wchar_t* range;
+    const wchar_t* value;
+  } kCases[] = {
+      {L"min=\"0\" max=\"200\" value=\"50\"", L"25%"},
+      {L"min=\"10\" max=\"110\" value=\"60\"", L"50%"},
+      {L"min=\"10\" max=\"110\" value=\"10\"", L"0%"},
+      {L"min=\"10\" max=\"110\" value=\"110\"", L"100%"},
+      {L"min=\"-50\" max=\"50\" value=\"0\"", L"50%"},
+      // An empty range shows an empty bar.
+      {L"min=\"5\" max=\"5\" value=\"5\"", L"0%"},
+  };
+  std::wstring bars;
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    bars += L"<Progress name=\"p" + std::to_wstring(i) + L"\" " + kCases[i].range + L" height=\"10\"/>";
+  }
+  ASSERT_NE(nullptr, Build(bars));
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    IAccessible* bar = ObjectOf(Find((L"p" + std::to_wstring(i)).c_str()));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(RoleOf(bar), ROLE_SYSTEM_PROGRESSBAR);
+    EXPECT_EQ(ValueOf(bar), kCases[i].value) << kCases[i].range;
+  }
+  IAccessible* progress = ObjectOf(Find(L"p0"));
   ASSERT_NE(progress, nullptr);
-  EXPECT_EQ(RoleOf(progress), ROLE_SYSTEM_PROGRESSBAR);
-  EXPECT_EQ(ValueOf(progress), L"25%");
   BSTR value = nullptr;
   EXPECT_EQ(progress->get_accValue(ChildId(1), &value), E_FAIL);
-  // The minimum is not taken from the value.
-  EXPECT_EQ(ValueOf(ObjectOf(Find(L"shifted"))), L"60%");
 
   ValueAnswer answer;
   answer.value = L"Uploading, half done";
   window_->manager.AddNotifier(&answer);
   EXPECT_EQ(ValueOf(progress), L"Uploading, half done");
   window_->manager.RemoveNotifier(&answer);
+}
+
+// A slider moved by the keyboard reads out where its thumb stands.
+TEST_F(AccControlProxiesTest, SliderValueFollowsTheKeyboardFromItsMinimum) {
+  ASSERT_NE(nullptr, Build(L"<Slider name=\"s\" min=\"10\" max=\"110\" value=\"60\" height=\"20\"/>"));
+  auto* slider = static_cast<CSliderUI*>(Find(L"s"));
+  slider->SetChangeStep(10);
+  IAccessible* object = ObjectOf(slider);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(ValueOf(object), L"50%");
+  slider->SetFocus();
+  window_->KeyDown(VK_RIGHT);
+  EXPECT_EQ(slider->GetValue(), 70);
+  EXPECT_EQ(ValueOf(object), L"60%");
+  for (int i = 0; i < 8; ++i) window_->KeyDown(VK_LEFT);
+  EXPECT_EQ(slider->GetValue(), 10);
+  EXPECT_EQ(ValueOf(object), L"0%");
 }
 
 TEST_F(AccControlProxiesTest, SliderIsUnavailableExactlyWhileItCannotBeMoved) {

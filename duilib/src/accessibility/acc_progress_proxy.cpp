@@ -46,7 +46,8 @@ STDMETHODIMP CAccProgressProxy::get_accValue(VARIANT child, BSTR* value) {
     if (m_pControl == nullptr) return CO_E_OBJNOTCONNECTED;
   }
   if (!IsAccChildSelf(child)) return E_FAIL;
-  const int percent = ::MulDiv(progress->GetValue(), 100, progress->GetMaxValue() - progress->GetMinValue());
+  // The share of the bar that is filled, from the minimum.
+  const int percent = ::MulDiv(progress->GetOffset(), 100, progress->GetSpan());
   *value = ::SysAllocString((std::to_wstring(percent) + L"%").c_str());
   return S_OK;
 }

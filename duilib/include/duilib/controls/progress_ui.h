@@ -48,14 +48,14 @@ class CProgressUI : public CLabelUI {
   void SetNotifyAccOnlyInFocused(bool only) { m_bNotifyAccOnlyInFocused = only; }
   UINT GetNotifyAccPeriod() const { return m_uNotifyAccPeriod; }
   void SetNotifyAccPeriod(int period) { m_uNotifyAccPeriod = static_cast<UINT>(period); }
+  // What the bar shows: the offset of the value from the minimum, within
+  // 0..span, in a span of maximum - minimum that is at least 1.
+  int GetSpan() const;
+  int GetOffset() const;
 
  protected:
   // The painting correction of minimum, maximum and value, kept.
   void NormalizeValues();
-  // Maximum - minimum, at least 1.
-  int GetSpan() const;
-  // Value - minimum within 0..span.
-  int GetOffset() const;
   // The filled part relative to the control's top-left corner, in pixels.
   RECT GetFilledPart() const;
   // length * part / whole, wide enough that ranges in the millions do not
