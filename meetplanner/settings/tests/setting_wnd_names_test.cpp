@@ -20,9 +20,11 @@ namespace {
 
 using namespace DuiLib;
 
-class NamesWindow : public CWindowWnd {
+// Answers the name queries of its controls as the settings window does.
+class NamesWindow : public CWindowWnd, public INotifyUI {
  public:
   NamesWindow() { Create(nullptr, L"names", WS_POPUP, 0, 0, 0, 400, 600, nullptr, 100, nullptr, false); }
+  void Notify(TNotifyUI& msg) override { AnswerAccNameQuery(msg); }
   ~NamesWindow() override {
     if (GetHWND() != nullptr) ::DestroyWindow(GetHWND());
   }
@@ -85,6 +87,7 @@ class SettingWndNamesTest : public ::testing::Test {
     CControlUI* root = builder.Create(STRINGorID(kLayout), nullptr, nullptr, &window_.manager);
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(window_.manager.AttachDialog(root));
+    window_.manager.AddNotifier(&window_);
   }
   void TearDown() override { EnableAccSupport(0); }
 
