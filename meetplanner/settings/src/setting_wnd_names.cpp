@@ -45,6 +45,9 @@ const NameRule kRules[] = {
     {L"radiobtn_audio_3rd", NamePart::kPrefix, 0, L"group_audioOption", nullptr},
     {L"radiotsp_audio_telephony", NamePart::kPrefix, 0, L"group_audioOption", nullptr},
     {L"combo_tsp", NamePart::kPrefix, 0, L"group_audioOption", nullptr},
+    // The list the audio choices stand in has no text of its own.
+    {L"audioLayout", NamePart::kDisplay, 0, L"group_audioOption", nullptr},
+    {L"edit_3rdPartyAudio", NamePart::kPrefix, 0, L"radiobtn_audio_3rd", nullptr},
 };
 
 const NameRule kLaterRules[] = {

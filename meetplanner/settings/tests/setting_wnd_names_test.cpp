@@ -55,7 +55,9 @@ const wchar_t kLayout[] =
     L"<Label name=\"lb_videooptionhosttitle\" text=\"Host:\"/>"
     L"<Option name=\"radiobtn_hostvideooff\" text=\"Off\"/>"
     L"<Label name=\"group_audioOption\" text=\"Audio\"/>"
-    L"<Option name=\"radiobtn_audio_voip\" text=\"Computer\"/>"
+    L"<TileLayout name=\"audioLayout\"><Option name=\"radiobtn_audio_voip\" text=\"Computer\"/>"
+    L"<Option name=\"radiobtn_audio_3rd\" text=\"Other provider\"/></TileLayout>"
+    L"<RichEdit name=\"edit_3rdPartyAudio\" text=\"Dial 555\"/>"
     L"<CheckBox name=\"chk_joinbeforehost\" text=\"Join before host\"/>"
     L"<Label name=\"combo_jbhtime\" text=\"10 minutes\"/>"
     L"<Label name=\"lb_jhbbeforestart\" text=\"before start\"/>"
@@ -125,6 +127,8 @@ TEST_F(SettingWndNamesTest, ControlsAreReadWithTheirGroupsAndLabels) {
       {L"new_meetingid", L"Meeting ID Generate"},
       {L"personal_meetingid", L"Meeting ID Personal"},
       {L"edit_pwd", L"Require password"},  // the password is its value, not its name
+      {L"audioLayout", L"Audio"},          // the list of the audio choices
+      {L"edit_3rdPartyAudio", L"Other provider Dial 555"},
       // The group's title and the row's title are read as words.
       {L"radiobtn_hostvideooff", L"Video Host: Off"},
       {L"radiobtn_audio_voip", L"Audio Computer"},
