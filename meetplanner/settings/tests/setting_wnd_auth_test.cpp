@@ -360,12 +360,13 @@ TEST_F(SettingWndAuthTest, TheOnlyOptionsNameIsCutAlikeWheneverTheBoxShowsIt) {
   struct Case {
     const char* what;
     std::wstring name;
-    std::wstring shown;  // after the box's own text and ": "
-    bool tooltip;        // the whole name in the tooltip
+    std::wstring shown;   // after the box's own text and ": "
+    bool tooltip;         // the whole name in the tooltip
+    const char* picture;  // or null
   } const cases[] = {
-      {"forty characters", forty, forty, false},
-      {"forty-one characters", forty + L"!", forty + L"...", true},
-      {"fifty-seven characters", forty + L" in every country", forty + L"...", true},
+      {"forty characters", forty, forty, false, nullptr},
+      {"forty-one characters", forty + L"!", forty + L"...", true, "signed_in_only_option_cut.png"},
+      {"fifty-seven characters", forty + L" in every country", forty + L"...", true, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -392,6 +393,10 @@ TEST_F(SettingWndAuthTest, TheOnlyOptionsNameIsCutAlikeWheneverTheBoxShowsIt) {
                               [&](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
                               [&](CDuiSettingWnd& w) {
                                 read(w);
+                                if (c.picture != nullptr) {
+                                  test_support::SaveWindowPicture(w.GetHWND(),
+                                                                  "meetplanner_settings_pictures", c.picture);
+                                }
                                 Press(w, L"new_meetingid");
                               },
                               [&](CDuiSettingWnd& w) {
