@@ -15,6 +15,7 @@
 #include "duilib/accessibility/acc_support.h"
 #include "meetplanner/com_objects/planner_module.h"
 #include "meetplanner/state/global_info.h"
+#include "test_support/acc_elements.h"
 
 namespace {
 
@@ -133,6 +134,23 @@ TEST_F(AccNotifyTest, EachAnnouncementIsAnAlertAScreenReaderReads) {
   EXPECT_EQ(center.Announce(nullptr), 0);
   EXPECT_EQ(recorder.Heard(3),
             (std::vector<std::wstring>{L"Meeting scheduled.", L"Meeting scheduled.", L"Meeting deleted."}));
+}
+
+// The window's two labels as a screen reader walking its tree meets them:
+// the alert, and the message text that always says it has the focus.
+TEST_F(AccNotifyTest, TheLabelsReadAsAnAlertAndAsFocusedText) {
+  CPluginAccNotifyCenter& center = CPluginAccNotifyCenter::Instance();
+  ASSERT_EQ(center.AccInitNotification(), 1);
+  LONG alertState = -1, textState = -1;
+  for (const test_support::AccElement& element : test_support::AccElements(center.GetWindow())) {
+    if (element.role == ROLE_SYSTEM_ALERT) alertState = element.state;
+    if (element.role == ROLE_SYSTEM_STATICTEXT) textState = element.state;
+  }
+  ASSERT_NE(alertState, -1) << "no alert in the tree";
+  EXPECT_NE(alertState & STATE_SYSTEM_ALERT_LOW, 0);
+  ASSERT_NE(textState, -1) << "no text in the tree";
+  EXPECT_EQ(textState & (STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED),
+            STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED);
 }
 
 TEST_F(AccNotifyTest, WithAccessibilityOffNothingIsSaidButTheCallerIsNotFailed) {

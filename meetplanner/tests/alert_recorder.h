@@ -59,7 +59,8 @@ class AlertRecorder {
     events().push_back({hwnd, idObject, idChild});
   }
   // The screen reader's way from the event to the object: its name, marked
-  // when the object is no alert.
+  // when the object is no alert (its role) or does not say it is one (its
+  // alert state).
   static std::wstring Read(const Event& event) {
     IAccessible* object = nullptr;
     VARIANT child;
@@ -76,6 +77,11 @@ class AlertRecorder {
     ::VariantInit(&role);
     if (object->get_accRole(child, &role) != S_OK || role.vt != VT_I4 || role.lVal != ROLE_SYSTEM_ALERT)
       text = L"<not an alert> " + text;
+    VARIANT state;
+    ::VariantInit(&state);
+    if (object->get_accState(child, &state) != S_OK || state.vt != VT_I4 ||
+        (state.lVal & STATE_SYSTEM_ALERT_LOW) == 0)
+      text = L"<no alert state> " + text;
     object->Release();
     return text;
   }

@@ -6,10 +6,7 @@
 namespace {
 
 constexpr std::size_t kDigestLength = 30;
-// A longer name is cut shorter still, so that "..." fits where the whole
-// names fit.
 constexpr std::size_t kOptionNameLength = 40;
-constexpr std::size_t kCutOptionNameLength = 35;
 
 std::wstring LinkMarkup(const std::wstring& text) {
   return L"{f 1}{a}" + text + L"{/a}{/f}";
@@ -56,5 +53,5 @@ std::wstring SignedInUsersWithOption(const std::wstring& text, const std::wstrin
                                      std::wstring* tooltip) {
   if (name.size() <= kOptionNameLength) return text + L": " + name;
   if (tooltip != nullptr) *tooltip = text + L": " + name;
-  return text + L": " + name.substr(0, kCutOptionNameLength) + L"...";
+  return text + L": " + name.substr(0, kOptionNameLength) + L"...";
 }

@@ -32,6 +32,7 @@
 #include "settings/buddy_select_box.h"
 #include "settings/buddy_select_handler.h"
 #include "settings/setting_gates.h"
+#include "settings/setting_wnd_names.h"
 #include "settings/setting_wnd_strings.h"
 #include "winhelpers/registry.h"
 #include "winhelpers/resource_loader.h"
@@ -591,6 +592,7 @@ void CDuiSettingWnd::Notify(DuiLib::TNotifyUI& msg) {
     OnCancel();
     return;
   }
+  if (AnswerAccNameQuery(msg)) return;
   if (msg.pSender == nullptr) return;
   if (HandlePmiNotify(msg) || HandleTrackingNotify(msg)) return;
   const bool handled = HandleAuthAndRecordNotify(msg) || HandleOptionNotify(msg);

@@ -2,6 +2,7 @@
 
 #include <duilib/accessibility/acc_proxy_object.h>
 #include <duilib/controls/control_ui.h>
+#include <duilib/window/notify_ui.h>
 #include <duilib/window/paint_manager_ui.h>
 
 #include "meetplanner/requests/planner_strings.h"
@@ -13,6 +14,7 @@ using DuiLib::CAccProxyObject;
 using DuiLib::CControlUI;
 using DuiLib::CDuiString;
 using DuiLib::CPaintManagerUI;
+using DuiLib::TNotifyUI;
 
 enum class NamePart { kDisplay, kPrefix, kSuffix };
 
@@ -30,8 +32,7 @@ const NameRule kRules[] = {
     {L"lb_needUpgrade", NamePart::kDisplay, 152, nullptr, nullptr},
     {L"new_meetingid", NamePart::kPrefix, 0, L"group_meetingidOption", nullptr},
     {L"personal_meetingid", NamePart::kPrefix, 0, L"group_meetingidOption", nullptr},
-    // The password is the edit's value, never part of its name.
-    {L"edit_pwd", NamePart::kDisplay, 0, L"chk_password", nullptr},
+    {L"edit_pwd", NamePart::kPrefix, 0, L"chk_password", nullptr},
     {L"lb_passwordhelp", NamePart::kDisplay, 242, nullptr, nullptr},
     {L"radiobtn_hostvideoon", NamePart::kPrefix, 0, L"group_videoOption", L"lb_videooptionhosttitle"},
     {L"radiobtn_hostvideooff", NamePart::kPrefix, 0, L"group_videoOption", L"lb_videooptionhosttitle"},
@@ -44,6 +45,9 @@ const NameRule kRules[] = {
     {L"radiobtn_audio_3rd", NamePart::kPrefix, 0, L"group_audioOption", nullptr},
     {L"radiotsp_audio_telephony", NamePart::kPrefix, 0, L"group_audioOption", nullptr},
     {L"combo_tsp", NamePart::kPrefix, 0, L"group_audioOption", nullptr},
+    // The list the audio choices stand in has no text of its own.
+    {L"audioLayout", NamePart::kDisplay, 0, L"group_audioOption", nullptr},
+    {L"edit_3rdPartyAudio", NamePart::kPrefix, 0, L"radiobtn_audio_3rd", nullptr},
 };
 
 const NameRule kLaterRules[] = {
@@ -111,6 +115,19 @@ void SetAccessibleNames(CPaintManagerUI& manager, const SettingsStringLoader& lo
     const NameRule link = {L"link_domain_edit", NamePart::kPrefix, 0, L"domain_digest", nullptr};
     Apply(manager, loadString, link);
   }
+}
+
+bool AnswerAccNameQuery(TNotifyUI& msg) {
+  if (msg.sType != L"query_acc_name") return false;
+  if (msg.pSender == nullptr || msg.pSender->GetName() != L"edit_pwd" || msg.lParam == 0 || msg.wParam == 0)
+    return true;
+  CAccProxyObject* proxy = msg.pSender->GetAccProxyObject();
+  if (proxy == nullptr) return true;
+  // The toolkit would read the edit's text after its prefix: the passcode
+  // is the box's value, never part of its name.
+  const CDuiString name = Joined(proxy->GetPrefixName(), proxy->GetSuffixName());
+  ::lstrcpynW(reinterpret_cast<wchar_t*>(msg.lParam), name.GetData(), static_cast<int>(msg.wParam));
+  return true;
 }
 
 void UpdateJbhAccessibleNames(CPaintManagerUI& manager) {

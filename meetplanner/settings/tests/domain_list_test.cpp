@@ -123,10 +123,8 @@ TEST(DomainDigest, TheOnlyOptionsNameFollowsTheBoxCutAtFortyCharacters) {
   std::wstring tooltip = L"before";
   EXPECT_EQ(SignedInUsersWithOption(L"Signed in", forty, &tooltip), L"Signed in: " + forty);
   EXPECT_EQ(tooltip, L"before");
-  // Longer names are cut shorter than the longest whole one, as the window
-  // shows them whenever it shows its data.
-  EXPECT_EQ(SignedInUsersWithOption(L"Signed in", forty + L"X", &tooltip),
-            L"Signed in: " + forty.substr(0, 35) + L"...");
+  // A longer name keeps its first 40 characters.
+  EXPECT_EQ(SignedInUsersWithOption(L"Signed in", forty + L"X", &tooltip), L"Signed in: " + forty + L"...");
   EXPECT_EQ(tooltip, L"Signed in: " + forty + L"X");
 }
 

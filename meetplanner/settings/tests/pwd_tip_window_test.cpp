@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,9 +89,9 @@ std::wstring LookOf(CDuiSettingWnd& w) {
   return edit->GetNormalImage();
 }
 
+// The passcode box's name as a screen reader reads it.
 std::wstring AccessibleName(CDuiSettingWnd& w) {
-  DuiLib::CAccProxyObject* proxy = Find(w, L"edit_pwd")->GetAccProxyObject();
-  return proxy != nullptr ? proxy->GetDisplayName().GetData() : L"<no proxy>";
+  return AccName(Find(w, L"edit_pwd"));
 }
 
 std::wstring TextInTip(CDuiSettingWnd& w, int row) {
@@ -275,7 +276,8 @@ TEST_F(PwdTipWindowTest, TheTipFollowsTypingAndEndingTheEditShowsTheError) {
                     EXPECT_EQ(RowState(w, 3), Row::kMet);
                     EXPECT_EQ(RowState(w, 4), Row::kMet);
                     EXPECT_EQ(LookOf(w), kInvalidLook) << "still shorter than 8";
-                    EXPECT_EQ(AccessibleName(w), L"") << "every rule shown is met";
+                    EXPECT_EQ(AccessibleName(w), Find(w, L"chk_password")->GetText().GetData())
+                        << "every rule shown is met: the box's label alone";
 
                     heardBefore = recorder.Heard(0).size();
                     // Tab leaves the edit.
@@ -331,6 +333,65 @@ TEST_F(PwdTipWindowTest, TheTipFollowsTypingAndEndingTheEditShowsTheError) {
               });
   EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
   EXPECT_EQ(script.done(), 6u);
+}
+
+// Typed key by key, the passcode box is read by its label first and then
+// the rules its text still breaks; the passcode is its value, never part of
+// its name, whether a rule is broken or not.
+TEST_F(PwdTipWindowTest, ThePasscodeBoxKeepsItsLabelAndNeverSaysThePasscodeInItsName) {
+  SignIn("{\"passwordRulesOption\":12,\"passwordMinLength\":0}");  // a letter and a digit
+  CDuiSettingWnd window(L"[]", L"");
+  const int kLetter = 3, kDigit = 4;
+  struct Key {
+    wchar_t key;
+    const wchar_t* text;  // the box's text after the key
+    std::vector<int> unmet;
+  } const keys[] = {
+      {L'Z', L"Z", {kDigit}},  {L'q', L"Zq", {kDigit}},
+      {L'7', L"Zq7", {}},      {L'9', L"Zq79", {}},
+      {L'\b', L"Zq7", {}},     {L'\b', L"Zq", {kDigit}},
+      {L'\b', L"Z", {kDigit}}, {L'\b', L"", {kLetter, kDigit}},
+  };
+  Script script(
+      window, {
+                  [&](CDuiSettingWnd& w) {
+                    if (!Checked(w, L"chk_password")) Press(w, L"chk_password");
+                  },
+                  [&](CDuiSettingWnd& w) {
+                    const std::wstring label = Find(w, L"chk_password")->GetText().GetData();
+                    ASSERT_FALSE(label.empty());
+                    // The passcode the window drew for the meeting.
+                    const std::wstring drawn = PasswordText(w);
+                    ASSERT_FALSE(drawn.empty());
+                    EXPECT_EQ(AccessibleName(w).find(drawn), std::wstring::npos)
+                        << ToUtf8(AccessibleName(w).c_str());
+                    HWND native = FocusPassword(w);
+                    ASSERT_NE(native, nullptr);
+                    ASSERT_TRUE(TipShown(w));
+                    ::SendMessageW(native, EM_SETSEL, 0, -1);
+                    ::SendMessageW(native, WM_CHAR, L'\b', 1);
+                    for (const Key& k : keys) {
+                      Type(native, std::wstring(1, k.key));
+                      ASSERT_EQ(PasswordText(w), k.text);
+                      const std::wstring name = AccessibleName(w);
+                      SCOPED_TRACE(ToUtf8((std::wstring(L"after \"") + k.text + L"\": " + name).c_str()));
+                      EXPECT_EQ(name.compare(0, label.size(), label), 0) << "the label leads";
+                      if (*k.text != L'\0') {
+                        EXPECT_EQ(name.find(k.text), std::wstring::npos);
+                      }
+                      for (int row : {kLetter, kDigit}) {
+                        const bool unmet = std::find(k.unmet.begin(), k.unmet.end(), row) != k.unmet.end();
+                        EXPECT_EQ(name.find(TextInTip(w, row)) != std::wstring::npos, unmet) << "row " << row;
+                      }
+                      if (k.unmet.empty()) {
+                        EXPECT_EQ(name, label);
+                      }
+                    }
+                    Press(w, L"btn_cancel");
+                  },
+              });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_EQ(script.done(), 2u);
 }
 
 // Tabbed into, the passcode box shows its blue focus border and a screen

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "control_acc.h"
 #include "duilib/controls/combo_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/link_opener.h"
@@ -349,20 +350,23 @@ TEST_F(SettingWndAuthTest, AMeetingsWithdrawnOptionIsListedLastAndReportedWhenRe
   EXPECT_EQ(Data(window)["meetingAuth"]["authId"].asString(), "any");
 }
 
-// The account's only option is named in the box itself; a long name is cut
-// there and read whole in the tooltip, the same when the window opens and
-// after the meeting ID changed.
+// The account's only option is named in the box itself; a name past 40
+// characters shows its first 40 and "..." there, as a screen reader reads
+// the box too, and whole in the tooltip, the same when the window opens
+// and after the meeting ID changed.
 TEST_F(SettingWndAuthTest, TheOnlyOptionsNameIsCutAlikeWheneverTheBoxShowsIt) {
   const std::wstring forty = L"Partners of the company and its branches";  // 40 characters
   ASSERT_EQ(forty.size(), 40u);
   struct Case {
     const char* what;
     std::wstring name;
-    std::wstring shown;  // after the box's own text and ": "
-    bool tooltip;        // the whole name in the tooltip
+    std::wstring shown;   // after the box's own text and ": "
+    bool tooltip;         // the whole name in the tooltip
+    const char* picture;  // or null
   } const cases[] = {
-      {"forty characters", forty, forty, false},
-      {"forty-one characters", forty + L"!", forty.substr(0, 35) + L"...", true},
+      {"forty characters", forty, forty, false, nullptr},
+      {"forty-one characters", forty + L"!", forty + L"...", true, "signed_in_only_option_cut.png"},
+      {"fifty-seven characters", forty + L" in every country", forty + L"...", true, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -376,18 +380,23 @@ TEST_F(SettingWndAuthTest, TheOnlyOptionsNameIsCutAlikeWheneverTheBoxShowsIt) {
     g_capabilities = kCapMeetingAuth;
     CDuiSettingWnd window(L"[]", L"");
     window.SetData(L"{\"usePMI\":true}");
-    std::vector<std::wstring> texts, tooltips;
+    std::vector<std::wstring> texts, tooltips, names;
     auto read = [&](CDuiSettingWnd& w) {
       DuiLib::CControlUI* box = Find(w, L"chk_signedinuser");
       ASSERT_NE(box, nullptr);
       EXPECT_TRUE(box->IsVisible());
       texts.push_back(box->GetText().GetData());
       tooltips.push_back(box->GetToolTip().GetData());
+      names.push_back(AccName(box));
     };
     Script script(window, {
                               [&](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
                               [&](CDuiSettingWnd& w) {
                                 read(w);
+                                if (c.picture != nullptr) {
+                                  test_support::SaveWindowPicture(w.GetHWND(),
+                                                                  "meetplanner_settings_pictures", c.picture);
+                                }
                                 Press(w, L"new_meetingid");
                               },
                               [&](CDuiSettingWnd& w) {
@@ -401,6 +410,7 @@ TEST_F(SettingWndAuthTest, TheOnlyOptionsNameIsCutAlikeWheneverTheBoxShowsIt) {
     ASSERT_GT(head.size(), 2u);
     const std::wstring tooltip = c.tooltip ? head + c.name : L"";
     EXPECT_EQ(texts, (std::vector<std::wstring>{head + c.shown, head + c.shown}));
+    EXPECT_EQ(names, texts);
     EXPECT_EQ(tooltips, (std::vector<std::wstring>{tooltip, tooltip}));
   }
 }

@@ -20,9 +20,11 @@ namespace {
 
 using namespace DuiLib;
 
-class NamesWindow : public CWindowWnd {
+// Answers the name queries of its controls as the settings window does.
+class NamesWindow : public CWindowWnd, public INotifyUI {
  public:
   NamesWindow() { Create(nullptr, L"names", WS_POPUP, 0, 0, 0, 400, 600, nullptr, 100, nullptr, false); }
+  void Notify(TNotifyUI& msg) override { AnswerAccNameQuery(msg); }
   ~NamesWindow() override {
     if (GetHWND() != nullptr) ::DestroyWindow(GetHWND());
   }
@@ -53,7 +55,9 @@ const wchar_t kLayout[] =
     L"<Label name=\"lb_videooptionhosttitle\" text=\"Host:\"/>"
     L"<Option name=\"radiobtn_hostvideooff\" text=\"Off\"/>"
     L"<Label name=\"group_audioOption\" text=\"Audio\"/>"
-    L"<Option name=\"radiobtn_audio_voip\" text=\"Computer\"/>"
+    L"<TileLayout name=\"audioLayout\"><Option name=\"radiobtn_audio_voip\" text=\"Computer\"/>"
+    L"<Option name=\"radiobtn_audio_3rd\" text=\"Other provider\"/></TileLayout>"
+    L"<RichEdit name=\"edit_3rdPartyAudio\" text=\"Dial 555\"/>"
     L"<CheckBox name=\"chk_joinbeforehost\" text=\"Join before host\"/>"
     L"<Label name=\"combo_jbhtime\" text=\"10 minutes\"/>"
     L"<Label name=\"lb_jhbbeforestart\" text=\"before start\"/>"
@@ -85,6 +89,7 @@ class SettingWndNamesTest : public ::testing::Test {
     CControlUI* root = builder.Create(STRINGorID(kLayout), nullptr, nullptr, &window_.manager);
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(window_.manager.AttachDialog(root));
+    window_.manager.AddNotifier(&window_);
   }
   void TearDown() override { EnableAccSupport(0); }
 
@@ -122,6 +127,8 @@ TEST_F(SettingWndNamesTest, ControlsAreReadWithTheirGroupsAndLabels) {
       {L"new_meetingid", L"Meeting ID Generate"},
       {L"personal_meetingid", L"Meeting ID Personal"},
       {L"edit_pwd", L"Require password"},  // the password is its value, not its name
+      {L"audioLayout", L"Audio"},          // the list of the audio choices
+      {L"edit_3rdPartyAudio", L"Other provider Dial 555"},
       // The group's title and the row's title are read as words.
       {L"radiobtn_hostvideooff", L"Video Host: Off"},
       {L"radiobtn_audio_voip", L"Audio Computer"},

@@ -40,6 +40,8 @@
 #include "settings/buddy_select_box.h"
 #include "settings/setting_gates.h"
 #include "settings/setting_wnd_strings.h"
+#include "settings_window_script.h"
+#include "test_support/acc_elements.h"
 #include "test_support/window_picture.h"
 #include "winhelpers/registry.h"
 #include "winhelpers/resource_loader.h"
@@ -830,6 +832,49 @@ TEST_F(SettingsWindowTest, ScreenReadersHearTheResourceModulesNamesInPlaceOfMark
   // The alternate hosts' edit is read with its row's title.
   ASSERT_FALSE(hostsTitle.empty());
   EXPECT_TRUE(StartsWith(hostsEdit, hostsTitle + L" ")) << ToUtf8(hostsEdit.c_str());
+}
+
+// A screen reader walking the whole window of an account with third-party
+// audio meets no element without a name: the list of its four audio
+// choices and the box for the provider's text, still empty, are read with
+// their labels. Layout panes and a group without a caption are passed
+// through unsaid, so they need none.
+TEST_F(SettingsWindowTest, EveryElementAScreenReaderMeetsHasAName) {
+  DuiLib::EnableAccSupport(1);
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_basic_user(0);
+  profile.set_user_option(1LL << 25);  // audio of another provider
+  profile.set_num_30(0);
+  info_ = settings_test::SignedIn("{}", profile);
+  CDuiSettingWnd window(L"[]", L"");
+  window.SetData(L"{\"audioOption\":3}");
+  std::vector<test_support::AccElement> elements;
+  std::wstring audioTitle, thirdPartyTitle;
+  bool listShown = false;
+  WindowDriver driver(window, {Press(L"btn_more"),
+                               [&](CDuiSettingWnd& shown) {
+                                 elements = test_support::AccElements(shown.GetHWND());
+                                 audioTitle = Find(shown, L"group_audioOption")->GetText().GetData();
+                                 thirdPartyTitle = Find(shown, L"radiobtn_audio_3rd")->GetText().GetData();
+                                 listShown = Find(shown, L"audioLayout")->IsVisible();
+                                 return true;
+                               },
+                               Press(L"btn_cancel")});
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  DuiLib::EnableAccSupport(0);
+  ASSERT_TRUE(listShown) << "four audio choices stand in the list";
+  ASSERT_FALSE(elements.empty());
+  std::vector<std::string> lists, texts;
+  for (const test_support::AccElement& element : elements) {
+    if (element.role == ROLE_SYSTEM_LIST) lists.push_back(element.name);
+    if (element.role == ROLE_SYSTEM_TEXT) texts.push_back(element.name);
+    if (element.role == ROLE_SYSTEM_PANE || element.role == ROLE_SYSTEM_GROUPING) continue;
+    EXPECT_FALSE(element.name.empty()) << "an element of role " << element.role << " has no name";
+  }
+  EXPECT_EQ(lists, (std::vector<std::string>{ToUtf8(audioTitle.c_str())}));
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].rfind(ToUtf8(thirdPartyTitle.c_str()), 0), 0u) << texts[0];
 }
 
 // What a text with inline markup shows: its characters without the tags

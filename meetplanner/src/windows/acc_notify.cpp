@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "duilib/accessibility/acc_label_proxy.h"
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/label_ui.h"
 #include "meetplanner/state/global_info.h"
@@ -14,6 +15,13 @@ constexpr UINT kLayout = 211;
 DuiLib::CLabelUI* FindLabel(DuiLib::CPaintManagerUI& manager, LPCWSTR name) {
   DuiLib::CControlUI* control = manager.FindControl(name);
   return control != nullptr ? static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label")) : nullptr;
+}
+
+// Nothing while accessibility support is off (the label has no proxy then)
+// or for a control of the layout whose proxy is no label's.
+void SetLabelType(DuiLib::CLabelUI* label, DuiLib::CAccLabelProxy::ACC_LABEL_PROXY_TYPE type) {
+  DuiLib::CAccProxyObject* proxy = label != nullptr ? label->GetAccProxyObject() : nullptr;
+  if (auto* labelProxy = dynamic_cast<DuiLib::CAccLabelProxy*>(proxy)) labelProxy->SetLabelProxyType(type);
 }
 
 }  // namespace
@@ -54,11 +62,12 @@ LRESULT CPluginAccNotifyWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM l
 
 void CPluginAccNotifyWnd::InitAllControl() {
   if (paintManager_ == nullptr) return;
-  // The alert label speaks as an alert, the other as static text.
+  // The label proxy's types give the role and the state together: screen
+  // readers take an alert by both.
   alertLabel_ = FindLabel(*paintManager_, L"alert_info");
-  if (alertLabel_ != nullptr) alertLabel_->SetCustomizeAccRole(L"alert");
+  SetLabelType(alertLabel_, DuiLib::CAccLabelProxy::ACC_LABEL_ALERT);
   textLabel_ = FindLabel(*paintManager_, L"text_info");
-  if (textLabel_ != nullptr) textLabel_->SetCustomizeAccRole(L"statictext");
+  SetLabelType(textLabel_, DuiLib::CAccLabelProxy::ACC_LABEL_ALWAYS_FOCUSED);
 }
 
 CPluginAccNotifyCenter& CPluginAccNotifyCenter::Instance() {

@@ -310,8 +310,9 @@ void CSchedulerPwdTipHelper::UpdateAccessibleName() {
   if (!Ready() || (editState_ != 0 && editState_ != 1)) return;
   Brm::CStringT<wchar_t> text;
   tip_->BuildUnmetRulesText(text);
+  // A suffix: the box's label stays its name's prefix.
   if (DuiLib::CAccProxyObject* proxy = edit_->GetAccProxyObject()) {
-    proxy->SetDisplayName(text.c_str());
+    proxy->SetSuffixName(text.c_str());
     edit_->NotifyAccNameChanged();
   }
 }

@@ -26,7 +26,7 @@ DomainDigestTexts MakeDomainDigest(const std::wstring& domains, bool locked, con
                                    const std::wstring& editLong, const std::wstring& viewLong);
 
 // The signed-in-users box with the account's only option: `text` ": " and
-// the name; a name of more than 40 characters is cut to its first 35 and
+// the name; a name of more than 40 characters is cut to its first 40 and
 // "...". `tooltip` gets the whole when the name was cut and stays as it is
 // otherwise.
 std::wstring SignedInUsersWithOption(const std::wstring& text, const std::wstring& name,

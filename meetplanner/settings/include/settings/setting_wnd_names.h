@@ -12,12 +12,19 @@
 
 namespace DuiLib {
 class CPaintManagerUI;
-}
+struct TNotifyUI;
+}  // namespace DuiLib
 
 using SettingsStringLoader = std::function<Brm::CStringT<wchar_t>(unsigned)>;
 
 // All names of the window, once its controls are built and their texts set.
 void SetAccessibleNames(DuiLib::CPaintManagerUI& manager, const SettingsStringLoader& loadString);
+
+// Answers the toolkit's "query_acc_name" for the passcode box "edit_pwd":
+// its label (the prefix) and the rules its text still breaks (the suffix
+// the password tip sets), never the passcode itself. True for every name
+// query, answered or left to the toolkit; false for other notifications.
+bool AnswerAccNameQuery(DuiLib::TNotifyUI& msg);
 
 // The join-before-host box is read with its time choice while that shows:
 // "chk_joinbeforehost" gets the choice and its label as suffix, the choice
