@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -620,6 +621,63 @@ TEST_F(SettingWndAuthTest, ThePublicEventAndCountryRowsAnswerTheirLinks) {
   EXPECT_TRUE(logged(L"Upgrade link is empty"));
 }
 
+// Signed in to an account that chooses its dial-in countries, Germany
+// chosen, with a client that offers the choice.
+std::unique_ptr<CGlobalInfo> CountryChoosingAccount() {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  g_capabilities = kCapDialinCountry;
+  return settings_test::SignedIn(
+      "{\"supportFeatureOptions\":1,\"availableDialinCountry\":{\"selectedCountries\":[\"DE\"]}}", profile);
+}
+
+// Whether window `above` stands in front of window `below`.
+bool InFrontOf(HWND above, HWND below) {
+  for (HWND w = ::GetWindow(below, GW_HWNDPREV); w != nullptr; w = ::GetWindow(w, GW_HWNDPREV)) {
+    if (w == above) return true;
+  }
+  return false;
+}
+
+// The country link with the picker already open brings it back in front of
+// a window that covered it, and the opening answers that it showed.
+TEST_F(SettingWndAuthTest, TheCountryLinkBringsAnOpenPickerToTheFront) {
+  info_ = CountryChoosingAccount();
+  CDuiSettingWnd window(L"[]", L"");
+  HWND cover = nullptr;
+  bool coveredBefore = false, coveredAfter = true, shownAgain = false;
+  Script script(window, {
+                            [&](CDuiSettingWnd& w) {
+                              w.GetPaintManager()->SendNotify(Find(w, L"link_country_select"), L"link");
+                              ASSERT_NE(w.GetCountryPicker(), nullptr);
+                              HWND picker = w.GetCountryPicker()->GetHWND();
+                              ASSERT_TRUE(::IsWindowVisible(picker));
+                              // Another program's window over the picker.
+                              RECT place = {};
+                              ::GetWindowRect(picker, &place);
+                              cover = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, place.left, place.top,
+                                                        place.right - place.left, place.bottom - place.top,
+                                                        nullptr, nullptr, nullptr, nullptr);
+                              ASSERT_NE(cover, nullptr);
+                              ::ShowWindow(cover, SW_SHOWNOACTIVATE);
+                              ::SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0,
+                                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                              coveredBefore = InFrontOf(cover, picker);
+                              w.GetPaintManager()->SendNotify(Find(w, L"link_country_select"), L"link");
+                              coveredAfter = InFrontOf(cover, picker);
+                              shownAgain = w.ShowCountryPicker();
+                              ::PostMessageW(picker, WM_CLOSE, 0, 0);
+                            },
+                            [](CDuiSettingWnd& w) { Press(w, L"btn_cancel"); },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  if (cover != nullptr) ::DestroyWindow(cover);
+  EXPECT_EQ(script.done(), 2u);
+  EXPECT_TRUE(coveredBefore);
+  EXPECT_FALSE(coveredAfter);
+  EXPECT_TRUE(shownAgain);
+}
+
 // A new meeting for another host goes out with that host's dial-in
 // countries, and the country row names them: a host who has none keeps the
 // account's hash and toll-free choice, a host the schedule-for list left out
@@ -716,11 +774,7 @@ TEST_F(SettingWndAuthTest, AMeetingForAnotherHostGoesOutWithThatHostsDialInCount
 }
 
 TEST_F(SettingWndAuthTest, ContinueWaitsWhileTheCountryPickerIsOpen) {
-  proto::UserProfile profile;
-  profile.set_host_id("me@x.com");
-  SignIn("{\"supportFeatureOptions\":1,\"availableDialinCountry\":{\"selectedCountries\":[\"DE\"]}}",
-         profile);
-  g_capabilities = kCapDialinCountry;
+  info_ = CountryChoosingAccount();
   CDuiSettingWnd window(L"[]", L"");
   bool openAfterContinue = false, openAfterEnter = false;
   Script script(window, {
