@@ -314,8 +314,10 @@ void CDuiSettingWnd::UpdateUIToData() {
     s.m_nAudioOption = 2;
   } else if (IsSelected(c.radiobtn_audio_3rd)) {
     s.m_nAudioOption = 3;
-    if (c.edit_3rdPartyAudio != nullptr) s.edit_3rdPartyAudio = c.edit_3rdPartyAudio->GetText().GetData();
   }
+  // The other provider's text: the audio type's lock leaves its box open.
+  if (!p.enableTsp && s.m_nAudioOption == 3 && c.edit_3rdPartyAudio != nullptr)
+    s.edit_3rdPartyAudio = c.edit_3rdPartyAudio->GetText().GetData();
   // 5.
   WLOG(2) << L"OnOk m_bEnableTSP " << p.enableTsp << L" m_nTspAudioOption " << s.m_nTspAudioOption
           << L" m_nAudioOption " << s.m_nAudioOption;

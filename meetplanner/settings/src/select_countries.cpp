@@ -72,7 +72,7 @@ CSelectCountries::~CSelectCountries() {
 bool CSelectCountries::Open(HWND parent, const DialinCountryInfo& info) {
   HWND window = GetHWND();
   if (::IsWindow(window) && ::IsWindowVisible(window)) {
-    ::SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+    ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     return true;
   }
   if (!::IsWindow(window)) {

@@ -28,9 +28,9 @@ void CDuiSettingWnd::LoadCountryNames() {
   countryCodes_ = std::move(tables.codes);
 }
 
-void CDuiSettingWnd::ShowCountryPicker() {
+bool CDuiSettingWnd::ShowCountryPicker() {
   if (countryPicker_ == nullptr) countryPicker_ = std::make_unique<CSelectCountries>(&countryNames_, this);
-  countryPicker_->Open(GetHWND(), model_.state.panel_country_selector);
+  return countryPicker_->Open(GetHWND(), model_.state.panel_country_selector);
 }
 
 void CDuiSettingWnd::OnCountrySelectionDone(const std::vector<Brm::CStringT<wchar_t>>& countries,

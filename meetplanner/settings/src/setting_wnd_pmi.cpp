@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/controls/button_ui.h"
@@ -22,6 +23,7 @@
 #include "duilib/drawing/render_engine.h"
 #include "duilib/layouts/container_ui.h"
 #include "duilib/window/paint_manager_ui.h"
+#include "meetplanner/records/schedule_for_host.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/requests/tick_get_meeting.h"
@@ -52,6 +54,24 @@ Brm::CStringT<wchar_t> SelectedEmail(DuiLib::CComboUI* list) {
   if (list == nullptr || list->GetCurSel() < 0) return Brm::CStringT<wchar_t>();
   DuiLib::CControlUI* item = list->GetItemAt(list->GetCurSel());
   return item != nullptr ? Brm::CStringT<wchar_t>(item->GetUserData().GetData()) : Brm::CStringT<wchar_t>();
+}
+
+// The dial-in countries of a meeting for the host of `email`: the host's
+// own, under the account's hash and toll-free permission when the host has
+// no countries at all; the account's own for a host the list left out, so
+// that no earlier host's countries go with the meeting.
+DialinCountryInfo HostDialinCountries(const std::vector<ScheduleForHost>& hosts,
+                                      const Brm::CStringT<wchar_t>& email, const DialinCountryInfo& own) {
+  for (const ScheduleForHost& host : hosts) {
+    if (host.email.CompareNoCase(email.c_str()) != 0) continue;
+    DialinCountryInfo countries = host.dialinCountryInfo;
+    if (countries.selectedCountries.empty() && countries.allCountries.empty()) {
+      countries.hash = own.hash;
+      countries.enableIncludeTollFree = own.enableIncludeTollFree;
+    }
+    return countries;
+  }
+  return own;
 }
 
 // The text with every inline-markup group ("{" one or more characters
@@ -226,18 +246,23 @@ void CDuiSettingWnd::ApplyScheduleForHost() {
     LoadPMISettings();
     return;
   }
+  const CUserConfig* config = model_.Config();
+  const DialinCountryInfo own = config != nullptr ? config->GetDialinCountryInfo() : DialinCountryInfo();
   if (checked) {
     auto* list = static_cast<DuiLib::CComboUI*>(c.combo_schedulefor);
     const Brm::CStringT<wchar_t> email =
         list != nullptr && list->IsVisible() ? SelectedEmail(list) : Brm::CStringT<wchar_t>();
-    for (const ScheduleForHost& host : model_.ScheduleForHosts()) {
-      if (email.IsEmpty() || host.email.CompareNoCase(email.c_str()) != 0) continue;
+    if (!email.IsEmpty()) {
       appliedScheduleForEmail_ = email;
-      s.panel_country_selector = host.dialinCountryInfo;
+      s.panel_country_selector = HostDialinCountries(model_.ScheduleForHosts(), email, own);
     }
-  } else if (const CUserConfig* config = model_.Config()) {
-    s.panel_country_selector = config->GetDialinCountryInfo();
+  } else if (config != nullptr) {
+    s.panel_country_selector = own;
   }
+  // The country row names the countries that now apply; it goes with the
+  // telephone audio the window shows, which may be ahead of the state.
+  if (model_.Gates().IsDialinCountrySelectable() && !model_.permissions.enableTsp)
+    ShowDialinCountrySelector(IsSelected(c.radiobtn_audio_telephony) || IsSelected(c.radiobtn_audio_both));
 }
 
 void CDuiSettingWnd::ReadScheduleForChoice() {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -630,12 +631,160 @@ TEST_F(SettingWndAuthTest, ThePublicEventAndCountryRowsAnswerTheirLinks) {
   EXPECT_TRUE(logged(L"Upgrade link is empty"));
 }
 
-TEST_F(SettingWndAuthTest, ContinueWaitsWhileTheCountryPickerIsOpen) {
+// Signed in to an account that chooses its dial-in countries, Germany
+// chosen, with a client that offers the choice.
+std::unique_ptr<CGlobalInfo> CountryChoosingAccount() {
   proto::UserProfile profile;
   profile.set_host_id("me@x.com");
-  SignIn("{\"supportFeatureOptions\":1,\"availableDialinCountry\":{\"selectedCountries\":[\"DE\"]}}",
-         profile);
   g_capabilities = kCapDialinCountry;
+  return settings_test::SignedIn(
+      "{\"supportFeatureOptions\":1,\"availableDialinCountry\":{\"selectedCountries\":[\"DE\"]}}", profile);
+}
+
+// Whether window `above` stands in front of window `below`.
+bool InFrontOf(HWND above, HWND below) {
+  for (HWND w = ::GetWindow(below, GW_HWNDPREV); w != nullptr; w = ::GetWindow(w, GW_HWNDPREV)) {
+    if (w == above) return true;
+  }
+  return false;
+}
+
+// The country link with the picker already open brings it back in front of
+// a window that covered it, and the opening answers that it showed.
+TEST_F(SettingWndAuthTest, TheCountryLinkBringsAnOpenPickerToTheFront) {
+  info_ = CountryChoosingAccount();
+  CDuiSettingWnd window(L"[]", L"");
+  HWND cover = nullptr;
+  bool coveredBefore = false, coveredAfter = true, shownAgain = false;
+  Script script(window, {
+                            [&](CDuiSettingWnd& w) {
+                              w.GetPaintManager()->SendNotify(Find(w, L"link_country_select"), L"link");
+                              ASSERT_NE(w.GetCountryPicker(), nullptr);
+                              HWND picker = w.GetCountryPicker()->GetHWND();
+                              ASSERT_TRUE(::IsWindowVisible(picker));
+                              // Another program's window over the picker.
+                              RECT place = {};
+                              ::GetWindowRect(picker, &place);
+                              cover = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, place.left, place.top,
+                                                        place.right - place.left, place.bottom - place.top,
+                                                        nullptr, nullptr, nullptr, nullptr);
+                              ASSERT_NE(cover, nullptr);
+                              ::ShowWindow(cover, SW_SHOWNOACTIVATE);
+                              ::SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0,
+                                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                              coveredBefore = InFrontOf(cover, picker);
+                              w.GetPaintManager()->SendNotify(Find(w, L"link_country_select"), L"link");
+                              coveredAfter = InFrontOf(cover, picker);
+                              shownAgain = w.ShowCountryPicker();
+                              ::PostMessageW(picker, WM_CLOSE, 0, 0);
+                            },
+                            [](CDuiSettingWnd& w) { Press(w, L"btn_cancel"); },
+                        });
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  if (cover != nullptr) ::DestroyWindow(cover);
+  EXPECT_EQ(script.done(), 2u);
+  EXPECT_TRUE(coveredBefore);
+  EXPECT_FALSE(coveredAfter);
+  EXPECT_TRUE(shownAgain);
+}
+
+// A new meeting for another host goes out with that host's dial-in
+// countries, and the country row names them: a host who has none keeps the
+// account's hash and toll-free choice, a host the schedule-for list left out
+// gets the account's own countries. A host chosen on the personal meeting
+// ID brings them with the change to a new meeting ID; with computer audio
+// the row stays hidden. The client offers per-host settings here; it never
+// does in the field.
+TEST_F(SettingWndAuthTest, AMeetingForAnotherHostGoesOutWithThatHostsDialInCountries) {
+  struct Case {
+    const char* what;
+    const wchar_t* host;
+    int below;             // rows below the first host (the list is by name)
+    bool onPmi;            // chosen on the personal meeting ID, then a new meeting ID
+    const wchar_t* audio;  // chosen first; null: the account's telephone audio
+    const char* hash;
+    const char* countries;  // "selectedCountries", compact
+    bool rowShown;          // the country row
+    const wchar_t* named;   // by the row's summary; null: not looked at
+    bool tollFreeOffered;   // the picker's box
+  } const cases[] = {
+      {"a host with countries of her own", L"Alice", 0, false, nullptr, "ha", R"(["FR"])", true, L"France",
+       false},
+      {"a host the list left out", L"Bob", 1, false, nullptr, "own", R"(["DE"])", true, L"Germany", true},
+      {"a host without countries", L"Carol", 2, false, nullptr, "own", "null", true, nullptr, true},
+      {"a host chosen on the personal meeting ID", L"Alice", 0, true, nullptr, "ha", R"(["FR"])", true,
+       L"France", false},
+      {"a host chosen with computer audio", L"Alice", 0, false, L"radiobtn_audio_voip", "ha", R"(["FR"])",
+       false, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    proto::UserProfile profile;
+    profile.set_host_id("me@x.com");
+    SignIn(
+        "{\"roomMeetingId\":\"1234567890\",\"supportFeatureOptions\":1,"
+        "\"availableDialinCountry\":{\"hash\":\"own\",\"selectedCountries\":[\"DE\"],"
+        "\"allCountries\":[\"DE\",\"FR\",\"IT\"],\"enableIncludeTollFree\":true},\"bosses\":["
+        "{\"hostId\":\"a\",\"email\":\"alice@x.com\",\"displayName\":\"Alice\",\"pmi\":\"5550001111\"},"
+        "{\"hostId\":\"b\",\"email\":\"bob@x.com\",\"displayName\":\"Bob\",\"pmi\":\"5550002222\"},"
+        "{\"hostId\":\"c\",\"email\":\"carol@x.com\",\"displayName\":\"Carol\",\"pmi\":\"5550003333\"}]}",
+        profile);
+    // Bob's entry came without countries: the list keeps the hosts before him.
+    info_->ResetScheduleForList();
+    ASSERT_TRUE(info_->GetScheduleForList()->SetScheduleForCountries(
+        L"{\"bosses\":[{\"hostId\":\"a\",\"email\":\"alice@x.com\",\"displayName\":\"Alice\","
+        L"\"availableDialinCountry\":{\"hash\":\"ha\",\"selectedCountries\":[\"FR\"],"
+        L"\"allCountries\":[\"FR\",\"IT\"]}},"
+        L"{\"hostId\":\"c\",\"email\":\"carol@x.com\",\"displayName\":\"Carol\",\"availableDialinCountry\":{}"
+        L"},"
+        L"{\"hostId\":\"b\",\"email\":\"bob@x.com\",\"displayName\":\"Bob\"}]}"));
+    g_capabilities = kCapDialinCountry | kCapScheduleFor;
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetData(c.onPmi ? L"{\"usePMI\":true}" : L"{\"usePMI\":false}");
+    std::wstring named;
+    bool rowShown = !c.rowShown, tollFreeShown = !c.tollFreeOffered;
+    Script script(window, {
+                              [](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+                              [&](CDuiSettingWnd& w) {
+                                if (c.audio != nullptr) Press(w, c.audio);
+                                Press(w, L"chk_schedulefor");
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                if (c.below > 0) ChooseBelow(w, L"combo_schedulefor", c.below);
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                EXPECT_EQ(Checked(w, L"personal_meetingid"), c.onPmi);
+                                if (c.onPmi) Press(w, L"new_meetingid");
+                              },
+                              [&](CDuiSettingWnd& w) {
+                                EXPECT_EQ(Text(w, L"combo_schedulefor"), c.host);
+                                rowShown = Shown(w, L"panel_country_selector");
+                                named = Text(w, L"country_digest");
+                                w.GetPaintManager()->SendNotify(Find(w, L"link_country_select"), L"link");
+                                ASSERT_NE(w.GetCountryPicker(), nullptr);
+                                HWND picker = w.GetCountryPicker()->GetHWND();
+                                DuiLib::CControlUI* box =
+                                    w.GetCountryPicker()->GetPaintManager()->FindControl(L"chk_toll_free");
+                                tollFreeShown = box != nullptr && box->IsVisible();
+                                ::PostMessageW(picker, WM_CLOSE, 0, 0);
+                              },
+                              [](CDuiSettingWnd& w) { Press(w, L"btn_continue"); },
+                          });
+    ASSERT_EQ(window.ShowModal(nullptr), kSettingContinue);
+    EXPECT_EQ(script.done(), 6u);
+    const Json::Value countries = Data(window)["availableDialinCountry"];
+    EXPECT_EQ(countries["hash"].asString(), c.hash);
+    EXPECT_EQ(meetplanner::WriteCompactJson(countries["selectedCountries"]), std::string(c.countries) + "\n");
+    EXPECT_EQ(rowShown, c.rowShown);
+    if (c.named != nullptr) {
+      EXPECT_NE(named.find(c.named), std::wstring::npos) << ToUtf8(named.c_str());
+    }
+    EXPECT_EQ(tollFreeShown, c.tollFreeOffered);
+  }
+}
+
+TEST_F(SettingWndAuthTest, ContinueWaitsWhileTheCountryPickerIsOpen) {
+  info_ = CountryChoosingAccount();
   CDuiSettingWnd window(L"[]", L"");
   bool openAfterContinue = false, openAfterEnter = false;
   Script script(window, {

@@ -318,6 +318,54 @@ TEST_F(SettingWndOptionsTest, TheThirdPartyAudioBoxTakesEnterAsANewLineAndKeepsI
   EXPECT_EQ(FromUtf8(SettingsOf(window)["thirdPartyAudio"].asString()).GetLength(), limit);
 }
 
+// The account's other provider's audio, its text typed over by the user:
+// Continue waits for a text and the meeting carries the one typed, with
+// the audio type locked by the account as much as without.
+TEST_F(SettingWndOptionsTest, TheThirdPartyAudioTypedIsSentWhetherOrNotTheAudioTypeIsLocked) {
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked" : "not locked");
+    proto::UserProfile profile;
+    profile.set_host_id("me@x.com");
+    profile.set_basic_user(0);
+    profile.set_user_option(1LL << 25);  // audio of another provider
+    profile.set_num_30(0);
+    if (locked) profile.set_lock_option(1LL << 3);
+    SignIn("{\"enableThirdPartyAudio\":true,\"use3rdPartyAsDefaultAudio\":true}", profile);
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetData(L"{\"audioOption\":3,\"thirdPartyAudio\":\"Old bridge\"}");
+    bool chosen = false, choiceEnabled = true, boxEnabled = false, heldWhenBlank = false;
+    std::wstring before;
+    Script script(window, {
+                              [&](CDuiSettingWnd& w) {
+                                chosen = Checked(w, L"radiobtn_audio_3rd");
+                                choiceEnabled = Find(w, L"radiobtn_audio_3rd")->IsEnabled();
+                                DuiLib::CRichEditUI* box = ThirdPartyAudioBox(w);
+                                ASSERT_NE(box, nullptr);
+                                ASSERT_TRUE(box->IsVisible());
+                                boxEnabled = box->IsEnabled();
+                                before = box->GetText().GetData();
+                                // Select all and erase: Continue waits for a text.
+                                w.GetPaintManager()->SetFocus(box);
+                                test_support::SendCtrlKey(w.GetHWND(), 'A');
+                                ::SendMessageW(w.GetHWND(), WM_KEYDOWN, VK_DELETE, 1);
+                                ::SendMessageW(w.GetHWND(), WM_KEYUP, VK_DELETE, 0xC0000001);
+                                heldWhenBlank = !Find(w, L"btn_continue")->IsEnabled();
+                                TypeInto(w, box, L"New bridge");
+                                Press(w, L"btn_continue");
+                              },
+                          });
+    ASSERT_EQ(window.ShowModal(nullptr), kSettingContinue);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(choiceEnabled, !locked);
+    EXPECT_TRUE(boxEnabled);
+    EXPECT_EQ(before, L"Old bridge");
+    EXPECT_TRUE(heldWhenBlank);
+    const Json::Value sent = SettingsOf(window);
+    EXPECT_EQ(sent["audioOption"].asInt(), 3);
+    EXPECT_EQ(sent["thirdPartyAudio"].asString(), "New bridge");
+  }
+}
+
 TEST_F(SettingWndOptionsTest, EveryTabStopShowsFocusHasANameAndSaysItTakesTheFocus) {
   DuiLib::EnableAccSupport(1);
   proto::UserProfile profile;

@@ -316,8 +316,9 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   // as the window) and its result.
   const CountryNameMap& CountryNames() const { return countryNames_; }
   const CountryNameMap& CountryCodes() const { return countryCodes_; }
-  // Opens the picker over the window with the state's dial-in countries.
-  void ShowCountryPicker();
+  // Opens the picker over the window with the state's dial-in countries,
+  // or brings an open one to the front; false when it has no window.
+  bool ShowCountryPicker();
   CSelectCountries* GetCountryPicker() const { return countryPicker_.get(); }
   // The picker's Done: the chosen codes in the order chosen, and the
   // toll-free choice, into the state.

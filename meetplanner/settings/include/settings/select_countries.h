@@ -59,9 +59,10 @@ class CSelectCountries : public CKUIWindowBaseImpl,
   CSelectCountries(CountryNameMap* names, ICountrySelectionDoneSink* sink);
   ~CSelectCountries() override;
 
-  // Opens the picker over `parent` with `info`: a visible picker is left
-  // as it is; otherwise the window is made when there is none, filled,
-  // centred on the parent and shown. False when no window could be made.
+  // Opens the picker over `parent` with `info`: a visible picker is brought
+  // to the front as it is; otherwise the window is made when there is none,
+  // filled, centred on the parent and shown. False when no window could be
+  // made.
   bool Open(HWND parent, const DialinCountryInfo& info);
 
   // Takes the countries, the choice and the toll-free flags of `info`,
