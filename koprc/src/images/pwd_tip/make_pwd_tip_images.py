@@ -1,14 +1,13 @@
 #!/usr/bin/env python3
-"""Draws the password tip's images as PNG files beside this script.
+"""Draws the password tip's frame as a PNG file beside this script.
 
 popup.png: the frame of a popup with an arrow. The arrow sits on the bottom
 edge, pointing down, in the band from x 125 to 150; the frame's widths are
 20 left, 15 top, 20 right and 25 bottom (the arrow's edge), which the popup
-stretches as a nine-grid and turns for the side it shows on.
-input_box_normal.png and input_box_error.png: an edit's frame, grey and
-red, stretched with 10-pixel corners.
+stretches as a nine-grid and turns for the side it shows on. The tip's
+edit wears the sign-in domain editor's frames (images/domains).
 
-Run it again after changing the drawing; the PNG files are kept in the
+Run it again after changing the drawing; the PNG file is kept in the
 repository so that the build needs no Python.
 """
 import os
@@ -18,8 +17,6 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 WHITE = (0xFF, 0xFF, 0xFF)
 FRAME = (0xC9, 0xCE, 0xD6)
-NORMAL = (0xB8, 0xC0, 0xCA)
-ERROR = (0xC4, 0x31, 0x4B)
 SAMPLES = 4
 
 
@@ -106,14 +103,5 @@ def popup():
     write_png("popup.png", width, height, draw(width, height, outer, inner, FRAME, WHITE))
 
 
-def input_box(name, colour):
-    size = 30
-    outer = rounded(0, 0, size, size, 4)
-    inner = rounded(1, 1, size - 1, size - 1, 3)
-    write_png(name, size, size, draw(size, size, outer, inner, colour, WHITE))
-
-
 if __name__ == "__main__":
     popup()
-    input_box("input_box_normal.png", NORMAL)
-    input_box("input_box_error.png", ERROR)
