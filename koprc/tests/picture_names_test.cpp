@@ -96,11 +96,11 @@ void CollectNamedPictures(const std::string& text, const std::string& where, Ask
     if (end == std::string::npos) break;
     const std::string literal = text.substr(at + 2, end - at - 2);
     std::string folded(literal);
-    std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    std::transform(folded.begin(), folded.end(), folded.begin(),
+                   [](unsigned char ch) { return std::tolower(ch); });
     const bool picture = folded.size() > 4 && (folded.rfind(".png") == folded.size() - 4 ||
-                                                folded.rfind(".gif") == folded.size() - 4);
-    if (picture && IsResourceName(literal))
-      askers[{Upper(Widen(literal)), L"KPIMGRES"}].insert(where);
+                                               folded.rfind(".gif") == folded.size() - 4);
+    if (picture && IsResourceName(literal)) askers[{Upper(Widen(literal)), L"KPIMGRES"}].insert(where);
   }
 }
 
@@ -112,8 +112,8 @@ bool IsCode(const fs::path& path) {
 // The product's own code: every module's sources but their tests.
 Askers PicturesOfTheCode() {
   Askers askers;
-  for (const wchar_t* module : {L"addinstarter", L"brmlib", L"duilib", L"foundation", L"framework", L"mailaddin",
-                                L"meetplanner", L"shared"}) {
+  for (const wchar_t* module : {L"addinstarter", L"brmlib", L"duilib", L"foundation", L"framework",
+                                L"mailaddin", L"meetplanner", L"shared"}) {
     const fs::path top = fs::path(SourceRoot()) / module;
     EXPECT_TRUE(fs::is_directory(top)) << top.string();
     if (!fs::is_directory(top)) continue;
@@ -152,8 +152,8 @@ Askers PicturesOfTheLayouts(HMODULE module) {
 // A resource that a script of koprc defines from a file.
 struct Definition {
   PictureKey key;
-  std::wstring file;   // as the script names it, relative to the scripts
-  std::string where;   // script and line
+  std::wstring file;  // as the script names it, relative to the scripts
+  std::string where;  // script and line
 };
 
 // The file resources of every script of koprc: lines "NAME TYPE "file"".
@@ -172,7 +172,8 @@ std::vector<Definition> FileDefinitions() {
       char name[128] = {}, type[64] = {}, file[260] = {};
       int used = 0;
       if (std::sscanf(row.c_str(), " %127s %63s \"%259[^\"]\"%n", name, type, file, &used) != 3 ||
-          !IsResourceName(name) || !IsResourceName(type) || row.find_first_not_of(" \t\r", used) != std::string::npos)
+          !IsResourceName(name) || !IsResourceName(type) ||
+          row.find_first_not_of(" \t\r", used) != std::string::npos)
         continue;
       definitions.push_back({{Upper(Widen(name)), Upper(Widen(type))},
                              Widen(file),
@@ -202,8 +203,8 @@ TEST(KoprcPictures, EveryPictureTheLayoutsAndTheCodeAskForIsInTheModule) {
     if (ResourceBytes(module, key.first, key.second).empty()) {
       std::string places;
       for (const std::string& place : where) places += " " + place;
-      ADD_FAILURE() << Narrow(key.first) << " (" << Narrow(key.second) << ") is not in koprc.dll; asked for by"
-                    << places;
+      ADD_FAILURE() << Narrow(key.first) << " (" << Narrow(key.second)
+                    << ") is not in koprc.dll; asked for by" << places;
     }
   }
   ::FreeLibrary(module);
