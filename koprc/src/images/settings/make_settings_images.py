@@ -21,24 +21,15 @@ repository so that the build needs no Python.
 """
 import math
 import os
-import struct
-import zlib
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SAMPLES = 4
+sys.path.insert(0, os.path.dirname(HERE))
+from drawing import coverage, rounded, write_png  # noqa: E402
+
 WHITE = (0xFF, 0xFF, 0xFF)
 BLUE = (0x0E, 0x72, 0xED)
 BOX_EDGE = (0x6E, 0x76, 0x81)
-
-
-def rounded(left, top, right, bottom, radius):
-    def inside(px, py):
-        if px < left or px > right or py < top or py > bottom:
-            return False
-        cx = min(max(px, left + radius), right - radius)
-        cy = min(max(py, top + radius), bottom - radius)
-        return (px - cx) ** 2 + (py - cy) ** 2 <= radius ** 2
-    return inside
 
 
 def polyline(points, width):
@@ -53,15 +44,6 @@ def polyline(points, width):
     def inside(px, py):
         return any(near(px, py, *points[i], *points[i + 1]) for i in range(len(points) - 1))
     return inside
-
-
-def coverage(inside, x, y):
-    hits = 0
-    for sy in range(SAMPLES):
-        for sx in range(SAMPLES):
-            if inside(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES):
-                hits += 1
-    return hits / (SAMPLES * SAMPLES)
 
 
 class Canvas:
@@ -85,21 +67,9 @@ class Canvas:
                 self.pixels[y][x] = (*mixed, out)
 
     def write(self, name):
-        raw = b""
-        for row in self.pixels:
-            raw += b"\x00" + b"".join(
-                bytes([round(r), round(g), round(b), round(a * 255)]) if a else b"\x00\x00\x00\x00"
-                for r, g, b, a in row)
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-        png = b"\x89PNG\r\n\x1a\n"
-        png += chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0))
-        png += chunk(b"IDAT", zlib.compress(raw, 9))
-        png += chunk(b"IEND", b"")
-        with open(os.path.join(HERE, name), "wb") as f:
-            f.write(png)
+        rows = [[(round(r), round(g), round(b), round(a * 255)) if a else (0, 0, 0, 0) for r, g, b, a in row]
+                for row in self.pixels]
+        write_png(os.path.join(HERE, name), self.width, self.height, rows)
 
 
 def check_boxes():
