@@ -579,13 +579,14 @@ bool Blue(std::uint32_t colour) {
 }
 
 TEST_F(SettingsWindowTest, PicturesOfTheRegionAndTrackingRowsShowTheirBoxesListsAndScrollBar) {
-  // Regions offered and a dozen tracking fields: the options scroll.
+  // Regions offered and twenty tracking fields, taller than the screen: the
+  // options scroll.
   proto::UserProfile profile;
   profile.set_host_id("me@x.com");
   profile.set_basic_user(0);
   profile.set_user_option3(1LL << 37);
   for (const char* region : {"US:us1", "EU:eu-central", "AU:au-east"}) profile.add_dc_regions(region);
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 20; ++i) {
     proto::TrackingField* field = profile.add_tracking_fields();
     field->set_id(std::to_string(i));
     field->set_trackingfield(i == 0 ? "Project" : "Cost centre " + std::to_string(i));
