@@ -30,6 +30,7 @@
 #include "duilib/drawing/high_contrast.h"
 #include "duilib/drawing/render_engine.h"
 #include "duilib/layouts/container_ui.h"
+#include "duilib/layouts/scroll_bar_ui.h"
 #include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/records/json_text.h"
 #include "meetplanner/requests/planner_strings.h"
@@ -40,6 +41,7 @@
 #include "settings/buddy_select_box.h"
 #include "settings/setting_gates.h"
 #include "settings/setting_wnd_strings.h"
+#include "settings/tracking_field_row.h"
 #include "settings_window_script.h"
 #include "test_support/acc_elements.h"
 #include "test_support/window_picture.h"
@@ -567,6 +569,143 @@ TEST_F(SettingsWindowTest, PicturesAt96And144DpiAndInHighContrast) {
   // High contrast draws with the system's colours, not the layout's.
   ASSERT_EQ(sizeContrast.cx, size96.cx);
   EXPECT_NE(pixelsContrast, pixels96);
+}
+
+// The ink the pictures are judged by: a colour channel's distance from white.
+bool Dark(std::uint32_t colour, std::uint32_t below) {
+  return ((colour >> 16) & 0xFF) < below && ((colour >> 8) & 0xFF) < below && (colour & 0xFF) < below;
+}
+
+bool Blue(std::uint32_t colour) {
+  return (colour & 0xFF) > 0xC0 && ((colour >> 16) & 0xFF) < 0x60;
+}
+
+TEST_F(SettingsWindowTest, PicturesOfTheRegionAndTrackingRowsShowTheirBoxesListsAndScrollBar) {
+  // Regions offered and twenty tracking fields, taller than the screen: the
+  // options scroll.
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_basic_user(0);
+  profile.set_user_option3(1LL << 37);
+  for (const char* region : {"US:us1", "EU:eu-central", "AU:au-east"}) profile.add_dc_regions(region);
+  for (int i = 0; i < 20; ++i) {
+    proto::TrackingField* field = profile.add_tracking_fields();
+    field->set_id(std::to_string(i));
+    field->set_trackingfield(i == 0 ? "Project" : "Cost centre " + std::to_string(i));
+    field->set_trackingvalue(i == 0 ? "Apollo^^^Gemini" : "");
+    field->set_required(i == 0);
+  }
+  Json::Value reply(Json::objectValue);
+  reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+  info_ = std::make_unique<CGlobalInfo>();
+  info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+  g_capabilities = kCapRegionCustomization;
+
+  // What the picture holds where: the regions' first (ticked) and second
+  // box, the first tracking row's list and the options' scroll bar thumb.
+  struct Places {
+    RECT ticked = {}, unticked = {}, list = {}, thumb = {};
+  };
+  struct Mode {
+    const char* picture;
+    UINT dpi;  // 0: as shown
+    bool highContrast;
+  } const modes[] = {{"settings_window_regions_tracking.png", 0, false},
+                     {"settings_window_regions_tracking_144dpi.png", 144, false},
+                     {"settings_window_regions_tracking_high_contrast.png", 0, true}};
+  for (const Mode& mode : modes) {
+    SCOPED_TRACE(mode.picture);
+    DuiLib::CHighContrast::ModeQuery previous = nullptr;
+    if (mode.highContrast) {
+      previous = DuiLib::CHighContrast::SetModeQuery(&HighContrastOn);
+      DuiLib::CHighContrast::Instance()->ResetHighContrastMode();
+    }
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetData(L"{\"trackingFields\":[{\"id\":\"0\",\"mtValue\":\"Apollo\"}]}");
+    SIZE size = {};
+    std::vector<std::uint32_t> pixels;
+    Places places;
+    bool scrolls = false;
+    auto column = [](CDuiSettingWnd& shown, int index) {
+      auto* left =
+          static_cast<DuiLib::CContainerUI*>(Find(shown, L"panel_dc_list_left")->GetInterface(L"Container"));
+      return left != nullptr ? left->GetItemAt(index) : nullptr;
+    };
+    auto options = [](CDuiSettingWnd& shown) {
+      return static_cast<DuiLib::CContainerUI*>(Find(shown, L"rootOptionPanel")->GetInterface(L"Container"));
+    };
+    std::vector<Step> steps;
+    if (mode.dpi != 0) steps.push_back(DpiChange(mode.dpi));
+    steps.insert(steps.end(),
+                 {Press(L"btn_more"), SpaceOn(L"chk_additional_dc_regions"),
+                  [&](CDuiSettingWnd& shown) {
+                    DuiLib::CControlUI* first = column(shown, 0);
+                    if (first == nullptr || !first->IsVisible()) return false;
+                    first->Activate();
+                    // The regions at the top of the scrolled options.
+                    DuiLib::CContainerUI* panel = options(shown);
+                    const LONG offset =
+                        Find(shown, L"panel_data_center_region")->GetPos(true).top - panel->GetPos(true).top;
+                    panel->SetScrollPos(SIZE{0, panel->GetScrollPos(true).cy + offset}, true);
+                    return true;
+                  },
+                  Picture(mode.picture, &size, &pixels, mode.dpi != 0 ? ::MulDiv(100, mode.dpi, 96) : 100),
+                  [&](CDuiSettingWnd& shown) {
+                    places.ticked = column(shown, 0)->GetPos(true);
+                    places.unticked = column(shown, 1)->GetPos(true);
+                    places.list = shown.TrackingRows().at(0)->GetCombo()->GetPos(true);
+                    DuiLib::CScrollBarUI* bar = options(shown)->GetVerticalScrollBar();
+                    scrolls = bar != nullptr && bar->IsVisible();
+                    if (scrolls) places.thumb = bar->GetThumbRect();
+                    return true;
+                  },
+                  Press(L"btn_cancel")});
+    {
+      WindowDriver driver(window, steps);
+      EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    }
+    if (mode.highContrast) {
+      DuiLib::CHighContrast::SetModeQuery(previous);
+      DuiLib::CHighContrast::Instance()->ResetHighContrastMode();
+    }
+    ASSERT_GT(size.cx, 0);
+    ASSERT_TRUE(scrolls);
+    // High contrast draws these controls with the system's colours; its
+    // picture is for people.
+    if (mode.highContrast) continue;
+
+    const double scale = mode.dpi != 0 ? mode.dpi / 96.0 : 1.0;
+    auto pixel = [&](double x, double y) {
+      const LONG px = static_cast<LONG>(x), py = static_cast<LONG>(y);
+      if (px < 0 || py < 0 || px >= size.cx || py >= size.cy) return 0xFFFFFFu;
+      return pixels[static_cast<std::size_t>(py) * size.cx + px];
+    };
+    // Whether a pixel of the band from `left` to `right` on row `y` is dark.
+    auto inked = [&](double left, double right, double y, std::uint32_t below) {
+      for (double x = left; x < right; x += 1) {
+        if (Dark(pixel(x, y), below)) return true;
+      }
+      return false;
+    };
+    // A region's box is the 18-pixel cell six pixels down its row: an empty
+    // box has a grey edge round white, a ticked one is blue.
+    const double boxTop = places.unticked.top + 6 * scale, boxMiddle = boxTop + 9 * scale;
+    EXPECT_TRUE(inked(places.unticked.left, places.unticked.left + 18 * scale, boxMiddle, 0xC0))
+        << "the empty region box has no edge";
+    EXPECT_EQ(pixel(places.unticked.left + 9 * scale, boxMiddle), 0xFFFFFFu);
+    EXPECT_TRUE(Blue(pixel(places.ticked.left + 4.5 * scale, places.ticked.top + 10 * scale)))
+        << std::hex << pixel(places.ticked.left + 4.5 * scale, places.ticked.top + 10 * scale);
+    // The tracking list: a frame, and its arrow at the right end.
+    const RECT& list = places.list;
+    const double listMiddle = (list.top + list.bottom) / 2.0;
+    EXPECT_TRUE(Dark(pixel(list.left, listMiddle), 0xD0) && !Dark(pixel(list.left, listMiddle), 0x90))
+        << "no frame: " << std::hex << pixel(list.left, listMiddle);
+    EXPECT_TRUE(inked(list.right - 25 * scale, list.right - 4 * scale, listMiddle, 0x90)) << "no arrow";
+    // The scroll bar's thumb is filled, not a frame.
+    const RECT& thumb = places.thumb;
+    const std::uint32_t inside = pixel((thumb.left + thumb.right) / 2.0, (thumb.top + thumb.bottom) / 2.0);
+    EXPECT_TRUE(Dark(inside, 0xE0) && !Dark(inside, 0x80)) << std::hex << inside;
+  }
 }
 
 // The process-wide state of an account whose profile carries these
@@ -1109,7 +1248,7 @@ TEST_F(SettingsWindowTest, TheJoinBeforeHostBoxIsReadWithTheTimeTheKeyboardChose
 // A row of the window reads as one line: each text beside a control
 // stands on the line of that control's own text, and a list in a row is
 // drawn as a framed box.
-TEST_F(SettingsWindowTest, EachTextOfARowStandsOnTheLineOfItsControlsAndAListIsABox) {
+TEST_F(SettingsWindowTest, EachTextOfARowStandsOnTheLineOfItsControlsAndAListIsABoxWithItsArrow) {
   // An account whose personal meeting ID is barred (a warning row), whose
   // drawn passwords hold letters (the hint "?"), with dial-in countries to
   // choose, a public event and a host-chosen join-before-host time.
@@ -1230,6 +1369,10 @@ TEST_F(SettingsWindowTest, EachTextOfARowStandsOnTheLineOfItsControlsAndAListIsA
         for (const POINT& edge : {POINT{box.left, midY}, POINT{box.right - 1, midY}, POINT{midX, box.top},
                                   POINT{midX, box.bottom - 1}})
           EXPECT_EQ(pixel(edge.x, edge.y), 0xB8C0CAu) << "frame at " << edge.x << "," << edge.y;
+        // Its arrow stands in the right padding, where no text goes.
+        bool arrow = false;
+        for (LONG x = box.right - 25; x < box.right - 4; ++x) arrow = arrow || Dark(pixel(x, midY), 0x90);
+        EXPECT_TRUE(arrow) << "the list has no arrow";
       }
       const LONG line = row.kind == Row::kRow ? box.top + box.bottom : textMiddle(box);
       ASSERT_GE(line, 0);

@@ -9,20 +9,14 @@ no Python.
 """
 import os
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from drawing import coverage  # noqa: E402
+
 BLUE = (0x2D, 0x6C, 0xDF)
 WHITE = (0xFF, 0xFF, 0xFF)
-
-
-def coverage(inside, x, y, samples=4):
-    """The share of pixel (x, y) that `inside` covers, from sub-samples."""
-    hits = 0
-    for sy in range(samples):
-        for sx in range(samples):
-            if inside(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples):
-                hits += 1
-    return hits / (samples * samples)
 
 
 def rounded_square(size):

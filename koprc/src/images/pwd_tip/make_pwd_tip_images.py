@@ -1,45 +1,24 @@
 #!/usr/bin/env python3
-"""Draws the password tip's images as PNG files beside this script.
+"""Draws the password tip's frame as a PNG file beside this script.
 
 popup.png: the frame of a popup with an arrow. The arrow sits on the bottom
 edge, pointing down, in the band from x 125 to 150; the frame's widths are
 20 left, 15 top, 20 right and 25 bottom (the arrow's edge), which the popup
-stretches as a nine-grid and turns for the side it shows on.
-input_box_normal.png and input_box_error.png: an edit's frame, grey and
-red, stretched with 10-pixel corners.
+stretches as a nine-grid and turns for the side it shows on. The tip's
+edit wears the sign-in domain editor's frames (images/domains).
 
-Run it again after changing the drawing; the PNG files are kept in the
+Run it again after changing the drawing; the PNG file is kept in the
 repository so that the build needs no Python.
 """
 import os
-import struct
-import zlib
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from drawing import coverage, rounded, write_png  # noqa: E402
+
 WHITE = (0xFF, 0xFF, 0xFF)
 FRAME = (0xC9, 0xCE, 0xD6)
-NORMAL = (0xB8, 0xC0, 0xCA)
-ERROR = (0xC4, 0x31, 0x4B)
-SAMPLES = 4
-
-
-def coverage(inside, x, y):
-    hits = 0
-    for sy in range(SAMPLES):
-        for sx in range(SAMPLES):
-            if inside(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES):
-                hits += 1
-    return hits / (SAMPLES * SAMPLES)
-
-
-def rounded(left, top, right, bottom, radius):
-    def inside(px, py):
-        if px < left or px > right or py < top or py > bottom:
-            return False
-        cx = min(max(px, left + radius), right - radius)
-        cy = min(max(py, top + radius), bottom - radius)
-        return (px - cx) ** 2 + (py - cy) ** 2 <= radius ** 2
-    return inside
 
 
 def triangle(ax, ay, bx, by, cx, cy):
@@ -64,33 +43,17 @@ def draw(width, height, outer, inner, border, fill):
     """Straight-alpha RGBA rows: `border` where `outer` covers, `fill` inside `inner`."""
     rows = []
     for y in range(height):
-        row = bytearray()
+        row = []
         for x in range(width):
-            a_out = coverage(outer, x, y)
-            a_in = coverage(inner, x, y)
-            alpha = a_out
+            alpha = coverage(outer, x, y)
             if alpha == 0:
-                row += bytes((0, 0, 0, 0))
+                row.append((0, 0, 0, 0))
                 continue
-            mix = a_in / alpha if alpha else 0
+            mix = coverage(inner, x, y) / alpha
             colour = [round(border[i] * (1 - mix) + fill[i] * mix) for i in range(3)]
-            row += bytes(colour + [round(alpha * 255)])
-        rows.append(bytes(row))
+            row.append((*colour, round(alpha * 255)))
+        rows.append(row)
     return rows
-
-
-def write_png(name, width, height, rows):
-    raw = b"".join(b"\x00" + r for r in rows)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    with open(os.path.join(HERE, name), "wb") as f:
-        f.write(png)
 
 
 def popup():
@@ -103,17 +66,8 @@ def popup():
                   triangle(tip_x - 11, body_bottom, tip_x + 11, body_bottom, tip_x, height - 3))
     inner = union(rounded(8, 4, width - 8, body_bottom, 6),
                   triangle(tip_x - 9.6, body_bottom - 1, tip_x + 9.6, body_bottom - 1, tip_x, height - 4.5))
-    write_png("popup.png", width, height, draw(width, height, outer, inner, FRAME, WHITE))
-
-
-def input_box(name, colour):
-    size = 30
-    outer = rounded(0, 0, size, size, 4)
-    inner = rounded(1, 1, size - 1, size - 1, 3)
-    write_png(name, size, size, draw(size, size, outer, inner, colour, WHITE))
+    write_png(os.path.join(HERE, "popup.png"), width, height, draw(width, height, outer, inner, FRAME, WHITE))
 
 
 if __name__ == "__main__":
     popup()
-    input_box("input_box_normal.png", NORMAL)
-    input_box("input_box_error.png", ERROR)
