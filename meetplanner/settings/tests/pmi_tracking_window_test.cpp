@@ -221,7 +221,7 @@ TEST_F(PmiTrackingWindowTest, ATrackingValueKeepsFiftyCharactersFromStoredSettin
   window.SetData(
       (L"{\"trackingFields\":[{\"id\":\"7\",\"mtValue\":\"" + std::wstring(10000, L's') + L"\"}]}").c_str());
   const size_t limit = TrackingFieldRow::kMaxValueLength;
-  std::wstring stored, pasted, pastedOver, typedAfter;
+  std::wstring stored, pasted, pastedOver, pastedOverAll, typedAfter;
   Script script(window, {
                             [&](CDuiSettingWnd& w) {
                               ASSERT_NE(RowEdit(w, 0), nullptr);
@@ -236,6 +236,10 @@ TEST_F(PmiTrackingWindowTest, ATrackingValueKeepsFiftyCharactersFromStoredSettin
                               RowEdit(w, 0)->SetSel(2, 4);
                               settings_test::PasteInto(w, RowEdit(w, 0), std::wstring(100, L'q'));
                               pastedOver = RowEdit(w, 0)->GetText().GetData();
+                              // Over everything, selected with Ctrl+A: the limit is the room.
+                              test_support::SendCtrlKey(w.GetHWND(), 'A');
+                              settings_test::PasteInto(w, RowEdit(w, 0), std::wstring(100, L'r'));
+                              pastedOverAll = RowEdit(w, 0)->GetText().GetData();
                             },
                             [](CDuiSettingWnd& w) { Press(w, L"btn_continue"); },
                         });
@@ -244,8 +248,8 @@ TEST_F(PmiTrackingWindowTest, ATrackingValueKeepsFiftyCharactersFromStoredSettin
   EXPECT_EQ(pasted, std::wstring(limit, L'p'));
   EXPECT_EQ(typedAfter, pasted) << "the limit holds after a paste";
   EXPECT_EQ(pastedOver, L"ab" + std::wstring(limit - 4, L'q') + L"ef");
-  EXPECT_EQ(Data(window)["trackingFields"][0]["mtValue"].asString(),
-            "ab" + std::string(limit - 4, 'q') + "ef");
+  EXPECT_EQ(pastedOverAll, std::wstring(limit, L'r'));
+  EXPECT_EQ(Data(window)["trackingFields"][0]["mtValue"].asString(), std::string(limit, 'r'));
 
   CDuiSettingWnd unshown(L"[]", L"");
   unshown.SetData(
