@@ -202,25 +202,39 @@ TEST_F(RichEditTest, APasteKeepsWhatTheLimitLeavesRoomFor) {
     const wchar_t* attributes;
     const wchar_t* typed;
     long selStart, selEnd;
+    bool selectAllByKeys;  // Ctrl+A instead of the selection above
     std::wstring clipboard;
     std::wstring kept;
     bool full;  // at the limit afterwards: a typed character is refused
   } cases[] = {
-      {L"maxchar=\"50\" multiline=\"false\"", L"", 0, 0, std::wstring(64 * 1024, L'p'),
+      {L"maxchar=\"50\" multiline=\"false\"", L"", 0, 0, false, std::wstring(64 * 1024, L'p'),
        std::wstring(50, L'p'), true},
-      {L"maxchar=\"10\"", L"abcdef", 6, 6, L"123456", L"abcdef1234", true},
-      {L"maxchar=\"10\"", L"abcdef", 2, 4, L"1234567", L"ab123456ef", true},  // the selection's room too
-      {L"maxchar=\"10\"", L"abc", 3, 3, L"12", L"abc12", false},              // fits: the text services paste
+      {L"maxchar=\"10\"", L"abcdef", 6, 6, false, L"123456", L"abcdef1234", true},
+      {L"maxchar=\"10\"", L"abcdef", 2, 4, false, L"1234567", L"ab123456ef",
+       true},                                                            // the selection's room too
+      {L"maxchar=\"10\"", L"abc", 3, 3, false, L"12", L"abc12", false},  // fits: the text services paste
       // A line break is one character of the text.
-      {L"maxchar=\"7\"", L"", 0, 0, L"ab\r\ncd\r\nef", L"ab\rcd\re", true},
-      {L"maxchar=\"4\" readonly=\"true\"", L"", 0, 0, L"xyz", L"", false},
+      {L"maxchar=\"7\"", L"", 0, 0, false, L"ab\r\ncd\r\nef", L"ab\rcd\re", true},
+      {L"maxchar=\"4\" readonly=\"true\"", L"", 0, 0, false, L"xyz", L"", false},
+      // A selection up to the end reads back one past it (the final
+      // paragraph mark): the room is still the limit.
+      {L"maxchar=\"50\" multiline=\"false\"", L"", 0, 0, true, std::wstring(64 * 1024, L'p'),
+       std::wstring(50, L'p'), true},
+      {L"maxchar=\"10\"", L"abcdef", 0, 0, true, L"1234567890123", L"1234567890", true},
+      {L"maxchar=\"10\" multiline=\"false\"", L"abcdef", 2, -1, false, L"123456789", L"ab12345678", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.attributes << " " << c.typed);
     RichEditWindow w(c.attributes);
+    w.window.ShowWindow(true, false);
     w.edit->SetFocus();
     w.Type(c.typed);
-    w.edit->SetSel(c.selStart, c.selEnd);
+    if (c.selectAllByKeys) {
+      HeldKeys keys(true, false);
+      w.Key('A');
+    } else {
+      w.edit->SetSel(c.selStart, c.selEnd);
+    }
     SetClipboard(c.clipboard);
     {
       HeldKeys keys(true, false);

@@ -101,8 +101,13 @@ bool CRichEditUI::PasteWithinLimit() {
   if (limit < 0) return false;
   CHARRANGE selection = {0, 0};
   GetSel(selection);
-  const long room =
-      std::max<long>(limit - GetTextLength(GTL_DEFAULT) + (selection.cpMax - selection.cpMin), 0);
+  // A selection up to the end reads back one past it (the final paragraph
+  // mark, which is no character of the text): only the text it covers
+  // makes room.
+  const long length = GetTextLength(GTL_DEFAULT);
+  const long selected =
+      std::clamp<long>(selection.cpMax, 0, length) - std::clamp<long>(selection.cpMin, 0, length);
+  const long room = std::max<long>(limit - length + std::max<long>(selected, 0), 0);
   if (!::OpenClipboard(nullptr)) return true;
   // Only what fits is copied; a line break (CR LF) is one character of the
   // text, as the text services keep it.

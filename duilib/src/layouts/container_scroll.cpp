@@ -120,6 +120,26 @@ void CContainerUI::SetScrollPos(SIZE szPos, bool pixels) {
   Invalidate();
 }
 
+void CContainerUI::ScrollIntoView(CControlUI* descendant) {
+  if (descendant == nullptr || m_pVerticalScrollBar == nullptr || !m_pVerticalScrollBar->IsVisible()) return;
+  const RECT area = GetContentRect();
+  const RECT rc = descendant->GetPos(true);
+  int dy = 0;
+  if (rc.bottom - rc.top <= area.bottom - area.top) {
+    if (rc.top < area.top) dy = rc.top - area.top;
+    if (rc.bottom > area.bottom) dy = rc.bottom - area.bottom;
+  } else {
+    // Taller than the area: a part already filling it stays, so a click
+    // inside it still lands on it.
+    if (rc.top > area.top) dy = rc.top - area.top;
+    if (rc.bottom < area.bottom) dy = rc.bottom - area.bottom;
+  }
+  if (dy == 0) return;
+  SIZE pos = GetScrollPos(true);
+  pos.cy += dy;
+  SetScrollPos(pos, true);
+}
+
 void CContainerUI::LineUp() {
   int step = CHighDpi::ToPixel(20, this);
   if (m_pManager != nullptr) step += m_pManager->GetDefaultFontHeight();

@@ -267,24 +267,7 @@ void CTileLayoutUI::NotifyGotAccFocus() {
 }
 
 void CTileLayoutUI::EnsureVisible(int index) {
-  CControlUI* child = GetItemAt(index);
-  if (child == nullptr) return;
-  RECT area = m_rcItem;
-  area.left += m_rcInset.left;
-  area.top += m_rcInset.top;
-  area.right -= m_rcInset.right;
-  area.bottom -= m_rcInset.bottom;
-  if (m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible()) {
-    area.bottom -= m_pHorizontalScrollBar->GetFixedHeight(true);
-  }
-  RECT item = child->GetPos(true);
-  int dy = 0;
-  if (item.top < area.top) dy = item.top - area.top;
-  if (item.bottom > area.bottom) dy = item.bottom - area.bottom;
-  if (dy == 0) return;
-  SIZE pos = GetScrollPos(true);
-  pos.cy += dy;
-  SetScrollPos(pos, true);
+  ScrollIntoView(GetItemAt(index));
 }
 
 void CTileLayoutUI::DoEvent(TEventUI& event) {

@@ -9,6 +9,7 @@
 #include "duilib/controls/option_ui.h"
 #include "duilib/controls/tab_bar_ui.h"
 #include "duilib/core/system_functions.h"
+#include "duilib/layouts/container_ui.h"
 #include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
@@ -373,8 +374,22 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
     // A handler may have moved the focus on: announce only the control
     // that still has it.
     if (m_pFocus != control) return;
+    ScrollIntoView(control);
     SendNotify(control, L"setfocus");
     if (m_pFocus == control) control->NotifyGotAccFocus();
+  }
+}
+
+void CPaintManagerUI::ScrollIntoView(CControlUI* control) {
+  // Innermost first: each container then sees where the ones inside it
+  // have scrolled the control to. A floating child does not scroll with
+  // its container.
+  CControlUI* child = control;
+  for (CControlUI* parent = control->GetParent(); parent != nullptr;
+       child = parent, parent = parent->GetParent()) {
+    if (child->IsFloat()) continue;
+    auto* container = static_cast<CContainerUI*>(parent->GetInterface(L"Container"));
+    if (container != nullptr) container->ScrollIntoView(control);
   }
 }
 

@@ -221,7 +221,7 @@ TEST_F(PmiTrackingWindowTest, ATrackingValueKeepsFiftyCharactersFromStoredSettin
   window.SetData(
       (L"{\"trackingFields\":[{\"id\":\"7\",\"mtValue\":\"" + std::wstring(10000, L's') + L"\"}]}").c_str());
   const size_t limit = TrackingFieldRow::kMaxValueLength;
-  std::wstring stored, pasted, pastedOver, typedAfter;
+  std::wstring stored, pasted, pastedOver, pastedOverAll, typedAfter;
   Script script(window, {
                             [&](CDuiSettingWnd& w) {
                               ASSERT_NE(RowEdit(w, 0), nullptr);
@@ -236,6 +236,10 @@ TEST_F(PmiTrackingWindowTest, ATrackingValueKeepsFiftyCharactersFromStoredSettin
                               RowEdit(w, 0)->SetSel(2, 4);
                               settings_test::PasteInto(w, RowEdit(w, 0), std::wstring(100, L'q'));
                               pastedOver = RowEdit(w, 0)->GetText().GetData();
+                              // Over everything, selected with Ctrl+A: the limit is the room.
+                              test_support::SendCtrlKey(w.GetHWND(), 'A');
+                              settings_test::PasteInto(w, RowEdit(w, 0), std::wstring(100, L'r'));
+                              pastedOverAll = RowEdit(w, 0)->GetText().GetData();
                             },
                             [](CDuiSettingWnd& w) { Press(w, L"btn_continue"); },
                         });
@@ -244,8 +248,8 @@ TEST_F(PmiTrackingWindowTest, ATrackingValueKeepsFiftyCharactersFromStoredSettin
   EXPECT_EQ(pasted, std::wstring(limit, L'p'));
   EXPECT_EQ(typedAfter, pasted) << "the limit holds after a paste";
   EXPECT_EQ(pastedOver, L"ab" + std::wstring(limit - 4, L'q') + L"ef");
-  EXPECT_EQ(Data(window)["trackingFields"][0]["mtValue"].asString(),
-            "ab" + std::string(limit - 4, 'q') + "ef");
+  EXPECT_EQ(pastedOverAll, std::wstring(limit, L'r'));
+  EXPECT_EQ(Data(window)["trackingFields"][0]["mtValue"].asString(), std::string(limit, 'r'));
 
   CDuiSettingWnd unshown(L"[]", L"");
   unshown.SetData(
@@ -314,6 +318,147 @@ TEST_F(PmiTrackingWindowTest, FiveHundredTrackingRowsScrollAndContinueStaysWithi
   EXPECT_TRUE(buttonShown);
   EXPECT_TRUE(scrolls);
   EXPECT_TRUE(lastRowShown) << where;
+}
+
+// Whether `control` lies inside `panel`.
+bool Inside(DuiLib::CControlUI* control, DuiLib::CControlUI* panel) {
+  for (DuiLib::CControlUI* up = control; up != nullptr; up = up->GetParent()) {
+    if (up == panel) return true;
+  }
+  return false;
+}
+
+TEST_F(PmiTrackingWindowTest, ManyTrackingRowsScrollTheFocusIntoViewForTabShiftTabAndAClick) {
+  constexpr int kFields = 16;
+  std::vector<std::string> ids, names;
+  for (int i = 0; i < kFields; ++i) {
+    ids.push_back(std::to_string(i));
+    names.push_back("Field " + std::to_string(i + 1));
+  }
+  std::vector<TrackingField> fields;
+  for (int i = 0; i < kFields; ++i) fields.push_back({ids[i].c_str(), names[i].c_str(), "", false});
+  info_ = SignIn("", 0, fields);
+  CDuiSettingWnd window(L"[]", L"");
+
+  // Every stop Tab reaches in the options, with where it lay against them.
+  struct Stop {
+    std::string where;
+    bool inView = false;
+  };
+  std::vector<Stop> forward, backward;
+  std::set<DuiLib::CControlUI*> rowsReached;
+  bool scrolls = false, clickFocused = false, clickInView = false, pictureSaved = false;
+  std::string clickWhere;
+  const auto panelOf = [](CDuiSettingWnd& w) {
+    return static_cast<DuiLib::CContainerUI*>(Find(w, L"rootOptionPanel")->GetInterface(L"Container"));
+  };
+  const auto view = [&](CDuiSettingWnd& w) {
+    RECT area = panelOf(w)->GetPos(true);
+    const RECT inset = panelOf(w)->GetInset(true);
+    area.top += inset.top;
+    area.bottom -= inset.bottom;
+    return area;
+  };
+  const auto describe = [&](CDuiSettingWnd& w, DuiLib::CControlUI* control) {
+    const RECT rc = control->GetPos(true);
+    const RECT area = view(w);
+    return meetplanner::ToUtf8(control->GetName().GetData()) + " " + std::to_string(rc.top) + ".." +
+           std::to_string(rc.bottom) + " in " + std::to_string(area.top) + ".." + std::to_string(area.bottom);
+  };
+  // The focus after the last Tab, when it is in the options.
+  const auto look = [&](CDuiSettingWnd& w, std::vector<Stop>& stops) {
+    DuiLib::CControlUI* focus = w.GetPaintManager()->GetFocus();
+    if (focus == nullptr || !Inside(focus, panelOf(w))) return;
+    const RECT rc = focus->GetPos(true);
+    const RECT area = view(w);
+    stops.push_back({describe(w, focus), rc.top >= area.top && rc.bottom <= area.bottom});
+    for (std::size_t i = 0; i < w.TrackingRows().size(); ++i) {
+      if (focus == RowEdit(w, i)) rowsReached.insert(focus);
+    }
+  };
+  const auto holdShift = [](bool down) {
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_SHIFT] = down ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+  };
+  const auto tab = [](CDuiSettingWnd& w) {
+    ::PostMessageW(w.GetHWND(), WM_KEYDOWN, VK_TAB, 1);
+    ::PostMessageW(w.GetHWND(), WM_KEYUP, VK_TAB, 0xC0000001);
+  };
+
+  std::vector<Script::Step> steps = {
+      [](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+      [&](CDuiSettingWnd& w) {
+        scrolls =
+            panelOf(w)->GetVerticalScrollBar() != nullptr && panelOf(w)->GetVerticalScrollBar()->IsVisible();
+        w.GetPaintManager()->SetFocus(nullptr);
+        tab(w);
+      },
+  };
+  // From the first stop down through every row, then back up: each step
+  // looks at where the last Tab went and presses the next.
+  const auto tabs = [&](std::vector<Stop>& stops) {
+    for (int i = 0; i < 3 * kFields + 40; ++i) {
+      steps.push_back([&, out = &stops](CDuiSettingWnd& w) {
+        look(w, *out);
+        tab(w);
+      });
+    }
+  };
+  tabs(forward);
+  steps.push_back([&](CDuiSettingWnd& w) {
+    holdShift(true);
+    tab(w);
+  });
+  tabs(backward);
+  steps.push_back([&](CDuiSettingWnd& w) {
+    holdShift(false);
+    // A click on the visible part of a row the panel's bottom edge cuts.
+    const RECT area = view(w);
+    DuiLib::CControlUI* cut = nullptr;
+    for (int scroll = 0; cut == nullptr && scroll <= panelOf(w)->GetScrollRange(true).cy; scroll += 10) {
+      panelOf(w)->SetScrollPos(SIZE{0, scroll}, true);
+      for (std::size_t i = 0; i < w.TrackingRows().size() && cut == nullptr; ++i) {
+        const RECT rc = RowEdit(w, i)->GetPos(true);
+        if (rc.top < area.bottom - 4 && rc.bottom > area.bottom) cut = RowEdit(w, i);
+      }
+    }
+    ASSERT_NE(cut, nullptr);
+    w.GetPaintManager()->SetFocus(nullptr);
+    const RECT rc = cut->GetPos(true);
+    const LPARAM at = MAKELPARAM(rc.left + 20, (rc.top + area.bottom) / 2);
+    ::PostMessageW(w.GetHWND(), WM_MOUSEMOVE, 0, at);
+    ::PostMessageW(w.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageW(w.GetHWND(), WM_LBUTTONUP, 0, at);
+  });
+  steps.push_back([&](CDuiSettingWnd& w) {
+    DuiLib::CControlUI* focus = w.GetPaintManager()->GetFocus();
+    ASSERT_NE(focus, nullptr);
+    clickFocused = false;
+    for (std::size_t i = 0; i < w.TrackingRows().size(); ++i)
+      clickFocused = clickFocused || focus == RowEdit(w, i);
+    const RECT rc = focus->GetPos(true);
+    const RECT area = view(w);
+    clickInView = rc.top >= area.top && rc.bottom <= area.bottom;
+    clickWhere = describe(w, focus);
+    ::RedrawWindow(w.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    pictureSaved = test_support::SaveWindowPicture(w.GetHWND(), "meetplanner_pictures",
+                                                   "settings_tracking_focus_scrolled.png");
+  });
+  steps.push_back([](CDuiSettingWnd& w) { Press(w, L"btn_cancel"); });
+  Script script(window, steps);
+  window.ShowModal(nullptr);
+
+  ASSERT_TRUE(scrolls) << "the options need more room than the screen has";
+  EXPECT_EQ(rowsReached.size(), static_cast<std::size_t>(kFields)) << "Tab reaches every row";
+  ASSERT_FALSE(forward.empty());
+  ASSERT_FALSE(backward.empty());
+  for (const Stop& stop : forward) EXPECT_TRUE(stop.inView) << "Tab to " << stop.where;
+  for (const Stop& stop : backward) EXPECT_TRUE(stop.inView) << "Shift+Tab to " << stop.where;
+  EXPECT_TRUE(clickFocused) << clickWhere;
+  EXPECT_TRUE(clickInView) << clickWhere;
+  EXPECT_TRUE(pictureSaved);
 }
 
 // What the reminder bar looked like after one step.

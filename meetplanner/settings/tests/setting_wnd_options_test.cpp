@@ -281,7 +281,7 @@ TEST_F(SettingWndOptionsTest, TheThirdPartyAudioBoxTakesEnterAsANewLineAndKeepsI
   CDuiSettingWnd window(L"[]", L"");
   window.SetData((L"{\"audioOption\":3,\"thirdPartyAudio\":\"" + std::wstring(10000, L'd') + L"\"}").c_str());
   const size_t limit = 2048;  // the layout's maxchar
-  std::wstring stored, pasted, typedAfter;
+  std::wstring stored, pasted, typedAfter, pastedOverAll;
   // Lines of a dial-in text, far more than the box takes.
   std::wstring clipboard;
   while (clipboard.size() < 64 * 1024) clipboard += L"Dial 555 0100 then 4242#\r\n";
@@ -306,6 +306,10 @@ TEST_F(SettingWndOptionsTest, TheThirdPartyAudioBoxTakesEnterAsANewLineAndKeepsI
                               pasted = box->GetText().GetData();
                               TypeInto(w, box, L"z");
                               typedAfter = box->GetText().GetData();
+                              // Everything selected with Ctrl+A makes room for the limit, not one more.
+                              test_support::SendCtrlKey(w.GetHWND(), 'A');
+                              settings_test::PasteInto(w, box, clipboard);
+                              pastedOverAll = box->GetText().GetData();
                               Press(w, L"btn_continue");
                             },
                         });
@@ -315,6 +319,7 @@ TEST_F(SettingWndOptionsTest, TheThirdPartyAudioBoxTakesEnterAsANewLineAndKeepsI
   ASSERT_EQ(pasted.size(), limit);
   EXPECT_EQ(pasted.substr(0, 25), L"Dial 555 0100 then 4242#\r");
   EXPECT_EQ(typedAfter, pasted) << "the limit holds after a paste";
+  EXPECT_EQ(pastedOverAll, pasted);
   EXPECT_EQ(FromUtf8(SettingsOf(window)["thirdPartyAudio"].asString()).GetLength(), limit);
 }
 

@@ -72,6 +72,9 @@ class CVTableBodyUI : public CListBodyUI {
   void SetPos(RECT rc, bool pixels = false) override;
   void ReLayout(UINT oldDpi, UINT newDpi) override;
   void SetScrollPos(SIZE szPos, bool pixels = false) override;
+  // Nothing: the position counts rows, and the selection keeps its row in
+  // view by rows itself.
+  void ScrollIntoView(CControlUI*) override {}
   void LineUp() override;
   void LineDown() override;
   void PageUp() override;

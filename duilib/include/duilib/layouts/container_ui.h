@@ -119,6 +119,11 @@ class CContainerUI : public CControlUI, public IContainerUI {
   // Shows, hides and places the scroll bars for content `cyRequired` high
   // in `rc`; `cxRequired` is accepted and not used.
   virtual void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
+  // Scrolls the vertical bar by the least that brings `descendant`, a
+  // control of this container's subtree, into the content area (or, when
+  // it is taller, makes it fill the area). The paint manager calls it for
+  // every container around a newly focused control.
+  virtual void ScrollIntoView(CControlUI* descendant);
 
   // Plain members.
   bool DetachControl(CControlUI* control);

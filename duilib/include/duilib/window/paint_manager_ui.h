@@ -360,6 +360,9 @@ class CPaintManagerUI : public CScalable, public IHtmlTextHost {
   void DoDelayedCleanup();
   void DoDelayedRelease();
   CControlUI* FindTabStop(CControlUI* start, bool forward, CControlUI** lastSeen);
+  // Has every scrolling container around the focused `control` bring it
+  // into view: the user sees where the keys go.
+  void ScrollIntoView(CControlUI* control);
   void AdjustWindowPosWhenDpiChanged(UINT oldDpi, UINT newDpi, const RECT* suggested);
   void SendDpiNotify(LPCWSTR type, UINT oldDpi, UINT newDpi);
   UINT ResolveScale(UINT scaleFactor);  // -1: the manager's own
