@@ -288,7 +288,10 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"ribbonCancel", kDeleted, "open 1\nclick kopAppt_Cancel\nsave\nclose\n", true, 0},
         Ending{"itemDeleted", kDeleted, "open 1\ndelete\n", true, 0},
         // The client refuses: the user is told and the item keeps its meeting.
-        Ending{"deleteRefused", kDeleteRefused, "open 1\nclick kopAppt_Cancel\nsave\nclose\n", false, 160}),
+        Ending{"deleteRefused", kDeleteRefused, "open 1\nclick kopAppt_Cancel\nsave\nclose\n", false, 160},
+        // Signed out: the same text as for a create or an update.
+        Ending{"signedOut", "reply 4:3 3 text 0;Error 5003\n", "open 1\nclick kopAppt_Cancel\nsave\nclose\n",
+               false, 119}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.what); });
 
 struct Failure {

@@ -1,8 +1,8 @@
 #include "meetplanner/requests/tick_commit_meet.h"
 
 #include "meetplanner/records/meeting_info.h"
+#include "meetplanner/requests/client_error_text.h"
 #include "meetplanner/requests/client_word.h"
-#include "meetplanner/requests/commit_error_text.h"
 #include "meetplanner/requests/json_translator.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/meeting_key.h"
@@ -72,14 +72,12 @@ void CTickCommitMeet::KivoFeedback(int type, const wchar_t* text) {
 bool CTickCommitMeet::GetCommitResult(std::wstring& base64Meeting, std::wstring& errorText) {
   if (commitReply_.empty()) return false;
   if (ReplyResultField(commitReply_) == L"0") {
-    CommitErrorInput input;
+    ClientErrorInput input;
     input.rest = ReplyRest(commitReply_);
     input.lastFeedbackType = lastFeedbackType_;
     input.linkText = errorLinkText_;
     input.contactText = errorContactText_;
-    if (CGlobalInfo* global = CGlobalInfo::Get())
-      input.roomMeetingId = global->GetUserConfig().GetRoomMeetingId().c_str();
-    errorText = MakeCommitErrorText(input, [](unsigned id) { return LoadPlannerString(id); });
+    errorText = ClientErrorText(input);
   }
   if (!meetingTextReply_.empty()) {
     base64Meeting = GetMeetingPBString();
