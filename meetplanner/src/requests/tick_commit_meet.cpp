@@ -28,7 +28,10 @@ void CTickCommitMeet::KivoFeedback(int type, const wchar_t* text) {
   lastFeedbackType_ = type;
   const std::wstring reply = text;
   if (type == kFeedbackSendFailed) {
-    CKivoService::PopupError(static_cast<int>(std::wcstol(reply.c_str(), nullptr, 10)));
+    // After the meeting was made the caller tells the user that its text is
+    // missing; the bridge's code would be a second message.
+    if (!MeetingMadeWithoutText())
+      CKivoService::PopupError(static_cast<int>(std::wcstol(reply.c_str(), nullptr, 10)));
     EndWait(IDCANCEL);
     return;
   }
@@ -88,6 +91,11 @@ bool CTickCommitMeet::GetCommitResult(std::wstring& base64Meeting, std::wstring&
 
 std::wstring CTickCommitMeet::GetMeetingKey() const {
   return commitReply_.empty() ? std::wstring() : ReplyResultField(commitReply_);
+}
+
+bool CTickCommitMeet::MeetingMadeWithoutText() const {
+  const std::wstring key = GetMeetingKey();
+  return meetingTextReply_.empty() && !key.empty() && key != L"0";
 }
 
 std::wstring CTickCommitMeet::GetMeetingPBString() const {
