@@ -474,14 +474,27 @@ std::vector<std::string> UrlRequestCodes(const std::vector<std::string>& lines) 
   return codes;
 }
 
+// What the client started again answers to the update of the meeting.
+struct Retry {
+  const char* what;
+  const char* update;  // its scenario line for the update
+  bool written;        // the meeting ends up written into the item
+  std::vector<UINT> messages;
+};
+
+class DiedClientInHostTest : public StoppedClientInHostTest, public ::testing::WithParamInterface<Retry> {};
+
 // The client makes the meeting and dies on receipt of the request for its
 // text. The meeting is not forgotten: the item keeps its key and the user is
-// told once; the save that follows starts the client again through its URL,
-// updates that meeting and writes its invitation. No second meeting is made.
-TEST_F(StoppedClientInHostTest, AMeetingWhoseClientDiedBeforeItsTextIsKeptAndWrittenAtTheNextSave) {
+// told once; the save that follows starts the client again through its URL
+// and updates that meeting, then writes its invitation. No second meeting is
+// made, and when the update fails the item is saved with the key all the
+// same.
+TEST_P(DiedClientInHostTest, KeepsTheMeetingAndWritesItAtTheNextSave) {
+  const Retry& r = GetParam();
   test_support::WriteBytes(clientDir_ + L"\\standin_scenario.txt",
                            std::string("reply-to ") + host_flow::kHostProgram + "\n" +
-                               client_replies::ProfileReply() + MeetingClient());
+                               client_replies::ProfileReply() + r.update + MeetingClient());
   ASSERT_TRUE(client_.Start(clientDir_ + L"\\parlantenmeeting.exe", dir_.path(),
                             client_replies::ProfileReply() + "die 4:4\n" + MeetingClient(),
                             host_flow::kHostProgram));
@@ -495,16 +508,31 @@ TEST_F(StoppedClientInHostTest, AMeetingWhoseClientDiedBeforeItsTextIsKeptAndWri
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "dying");
   ExpectTheMeetingWithoutItsText(File("added.json"));
-  EXPECT_EQ(ConfirmedMessages(run.dump),
-            std::vector<std::string>{host_flow::ProductString(kMeetingTextMissing)})
-      << run.dump["dialogs"].toStyledString();
+  std::vector<std::string> messages;
+  for (UINT id : r.messages) messages.push_back(host_flow::ProductString(id));
+  EXPECT_EQ(ConfirmedMessages(run.dump), messages) << run.dump["dialogs"].toStyledString();
 
-  // The save started the client again with the update of that meeting, then
-  // asked it for the text.
+  // The save started the client again with the update of that meeting.
   ASSERT_TRUE(client_.Adopt(clientDir_ + L"\\standin_requests.log")) << "the client was started again";
   EXPECT_EQ(UrlRequestCodes(client_.Lines()), std::vector<std::string>{"2"});
-  EXPECT_EQ(RequestCodes(ScheduleTexts()), std::vector<std::string>{"4"});
-  ExpectTheMeetingWritten(run.dump);
+  if (r.written) {
+    EXPECT_EQ(RequestCodes(ScheduleTexts()), std::vector<std::string>{"4"});
+    ExpectTheMeetingWritten(run.dump);
+  } else {
+    EXPECT_TRUE(ScheduleTexts().empty());
+    const Json::Value* item = host_flow::Item(run.dump, 1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
+    EXPECT_EQ((*item)["body"].asString(), "Agenda: budget");
+    EXPECT_EQ((*item)["saves"].asInt(), 1) << "the save goes on";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DiedClientInHostTest,
+    ::testing::Values(Retry{"updated", "", true, {kMeetingTextMissing}},
+                      Retry{
+                          "refused", "reply 4:2@1 2 text 0;Error 3003\n", false, {kMeetingTextMissing, 158}}),
+    [](const ::testing::TestParamInfo<Retry>& info) { return std::string(info.param.what); });
 
 }  // namespace

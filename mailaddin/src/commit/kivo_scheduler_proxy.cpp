@@ -157,8 +157,13 @@ HRESULT CKivoSchedulerProxy::CommitIfNeeded() {
   }
   if (!HasMeetingKey()) return S_OK;
   // A meeting made whose text never reached the item: this save brings it
-  // up to date and writes it.
-  if (meetingTextPending_) return UpdateSettingAndCommit(NOT_SHOW_SETTING, false);
+  // up to date and writes it. Should that fail (the user was told), the item
+  // is saved all the same: it holds the meeting's key, which an unsaved item
+  // would lose.
+  if (meetingTextPending_) {
+    const HRESULT hr = UpdateSettingAndCommit(NOT_SHOW_SETTING, false);
+    return FAILED(hr) ? S_FALSE : hr;
+  }
   if (IsBasicUserDurationExceed() && scheduler_->WarningAsNeeded(kDurationWarning) == S_FALSE) return E_ABORT;
   return AnythingChanged() ? UpdateSettingAndCommit(NOT_SHOW_SETTING, true) : S_OK;
 }
