@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bridge/client_text.h"
 #include "host_flow_fixture.h"
 #include "mailaddin/state/json_text.h"
 #include "test_support/files.h"
+#include "test_support/process.h"
+#include "test_support/wait.h"
 
 namespace {
 
@@ -288,7 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"ribbonCancel", kDeleted, "open 1\nclick kopAppt_Cancel\nsave\nclose\n", true, 0},
         Ending{"itemDeleted", kDeleted, "open 1\ndelete\n", true, 0},
         // The client refuses: the user is told and the item keeps its meeting.
-        Ending{"deleteRefused", kDeleteRefused, "open 1\nclick kopAppt_Cancel\nsave\nclose\n", false, 160}),
+        Ending{"deleteRefused", kDeleteRefused, "open 1\nclick kopAppt_Cancel\nsave\nclose\n", false, 160},
+        // Signed out: the same text as for a create or an update.
+        Ending{"signedOut", "reply 4:3 3 text 0;Error 5003\n", "open 1\nclick kopAppt_Cancel\nsave\nclose\n",
+               false, 119}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.what); });
 
 struct Failure {
@@ -339,6 +346,77 @@ INSTANTIATE_TEST_SUITE_P(Table, FailureInHostTest,
                            return std::string(info.param.what);
                          });
 
+// The message that a meeting was made whose text never came.
+constexpr UINT kMeetingTextMissing = 342;
+
+// Expects the item of `dump` to hold meeting 900111 written in full: its
+// key, its link in the location and its invitation in the body beside the
+// user's text.
+void ExpectTheMeetingWritten(const Json::Value& dump) {
+  const Json::Value* item = host_flow::Item(dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
+  EXPECT_EQ((*item)["location"].asString(), std::string("Building 5; ") + kJoinUrl);
+  const std::string body = (*item)["body"].asString();
+  EXPECT_NE(body.find("Agenda: budget"), std::string::npos) << body;
+  EXPECT_NE(body.find("Meeting number: 900 111"), std::string::npos) << body;
+  EXPECT_EQ((*item)["saves"].asInt(), 1);
+}
+
+// Expects the item of `dumpFile` to hold the meeting (the ribbon shows its
+// buttons) without its invitation yet. The key is the item's once saved.
+void ExpectTheMeetingWithoutItsText(const std::string& dumpFile) {
+  const Json::Value dump = ReadDumpFile(dumpFile);
+  const Json::Value* item = host_flow::Item(dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ((*item)["body"].asString(), "Agenda: budget");
+  EXPECT_EQ((*item)["location"].asString(), "Building 5");
+  EXPECT_EQ(MeetingButtons(dump), (std::vector<bool>{false, true, true}));
+}
+
+// The client makes the meeting, but the user stops waiting for its text and
+// presses Cancel in the wait dialog. The meeting is not forgotten: the item
+// keeps its key, the user is told once, and the next save brings the meeting
+// up to date and writes its invitation instead of making a second one.
+TEST_F(HostFlowTest, AMeetingWhoseTextTheUserStoppedWaitingForIsKeptAndWrittenAtTheNextSave) {
+  // The text is held back until the user has cancelled.
+  const std::string released = File("text-released");
+  StartClient("hold 4:4 " + released + "\n" + MeetingClient());
+  host_test::HostRun run;
+  std::atomic<bool> hostEnded{false};
+  std::thread host([&] {
+    run =
+        RunHost(std::string(kNewAppointment) + "click kopAppt_Add\ndump " + File("added.json") + "\nsave\n");
+    hostEnded = true;
+  });
+  // However slowly the host starts, the text request comes unless its run
+  // ends first.
+  bool asked = false;
+  while (!asked && !hostEnded) {
+    asked = test_support::WaitUntil([&] { return RequestCodes(ScheduleTexts()).size() >= 2; }, 1000);
+  }
+  // The wait dialog (its only button is Cancel, so the host leaves it open).
+  const std::string program = host_flow::kHostProgram;
+  const HWND wait =
+      asked ? test_support::WindowOfProgram(std::wstring(program.begin(), program.end()).c_str(), L"#32770")
+            : nullptr;
+  const HWND cancel = wait != nullptr ? ::GetDlgItem(wait, IDCANCEL) : nullptr;
+  if (cancel != nullptr) ::PostMessageW(cancel, BM_CLICK, 0, 0);
+  host_test::WriteTextFile(released, "");
+  host.join();
+  ASSERT_TRUE(asked) << "the meeting's text was never asked for";
+  ASSERT_NE(cancel, nullptr) << "no wait dialog with Cancel in the host";
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  // One create; the save updated that meeting and had its text.
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4"}));
+  ExpectTheMeetingWithoutItsText(File("added.json"));
+  ExpectTheMeetingWritten(run.dump);
+  EXPECT_EQ(ConfirmedMessages(run.dump),
+            std::vector<std::string>{host_flow::ProductString(kMeetingTextMissing)})
+      << run.dump["dialogs"].toStyledString();
+}
+
 }  // namespace
 
 namespace {
@@ -382,5 +460,79 @@ TEST_F(StoppedClientInHostTest, AddStartsTheClientThroughItsUrlAndMakesTheMeetin
   EXPECT_EQ((*item)["location"].asString(), std::string("Building 5; ") + kJoinUrl);
   EXPECT_TRUE(ConfirmedMessages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
 }
+
+// The codes of the requests a client took from the URL it was started with
+// (its "started url=" lines), in order.
+std::vector<std::string> UrlRequestCodes(const std::vector<std::string>& lines) {
+  std::vector<std::string> codes;
+  for (const std::string& line : lines) {
+    const std::size_t uname = line.rfind("started url=", 0) == 0 ? line.find("uname=") : std::string::npos;
+    if (uname == std::string::npos) continue;
+    const std::size_t start = uname + 6;
+    codes.push_back(line.substr(start, line.find_first_of("%&;", start) - start));
+  }
+  return codes;
+}
+
+// What the client started again answers to the update of the meeting.
+struct Retry {
+  const char* what;
+  const char* update;  // its scenario line for the update
+  bool written;        // the meeting ends up written into the item
+  std::vector<UINT> messages;
+};
+
+class DiedClientInHostTest : public StoppedClientInHostTest, public ::testing::WithParamInterface<Retry> {};
+
+// The client makes the meeting and dies on receipt of the request for its
+// text. The meeting is not forgotten: the item keeps its key and the user is
+// told once; the save that follows starts the client again through its URL
+// and updates that meeting, then writes its invitation. No second meeting is
+// made, and when the update fails the item is saved with the key all the
+// same.
+TEST_P(DiedClientInHostTest, KeepsTheMeetingAndWritesItAtTheNextSave) {
+  const Retry& r = GetParam();
+  test_support::WriteBytes(clientDir_ + L"\\standin_scenario.txt",
+                           std::string("reply-to ") + host_flow::kHostProgram + "\n" +
+                               client_replies::ProfileReply() + r.update + MeetingClient());
+  ASSERT_TRUE(client_.Start(clientDir_ + L"\\parlantenmeeting.exe", dir_.path(),
+                            client_replies::ProfileReply() + "die 4:4\n" + MeetingClient(),
+                            host_flow::kHostProgram));
+  const host_test::HostRun run =
+      RunHost(std::string(kNewAppointment) + "click kopAppt_Add\ndump " + File("added.json") + "\nsave\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  // The first client made the meeting and died when asked for its text.
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4"}));
+  const std::vector<std::string> lines = client_.Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "dying");
+  ExpectTheMeetingWithoutItsText(File("added.json"));
+  std::vector<std::string> messages;
+  for (UINT id : r.messages) messages.push_back(host_flow::ProductString(id));
+  EXPECT_EQ(ConfirmedMessages(run.dump), messages) << run.dump["dialogs"].toStyledString();
+
+  // The save started the client again with the update of that meeting.
+  ASSERT_TRUE(client_.Adopt(clientDir_ + L"\\standin_requests.log")) << "the client was started again";
+  EXPECT_EQ(UrlRequestCodes(client_.Lines()), std::vector<std::string>{"2"});
+  if (r.written) {
+    EXPECT_EQ(RequestCodes(ScheduleTexts()), std::vector<std::string>{"4"});
+    ExpectTheMeetingWritten(run.dump);
+  } else {
+    EXPECT_TRUE(ScheduleTexts().empty());
+    const Json::Value* item = host_flow::Item(run.dump, 1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
+    EXPECT_EQ((*item)["body"].asString(), "Agenda: budget");
+    EXPECT_EQ((*item)["saves"].asInt(), 1) << "the save goes on";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DiedClientInHostTest,
+    ::testing::Values(Retry{"updated", "", true, {kMeetingTextMissing}},
+                      Retry{
+                          "refused", "reply 4:2@1 2 text 0;Error 3003\n", false, {kMeetingTextMissing, 158}}),
+    [](const ::testing::TestParamInfo<Retry>& info) { return std::string(info.param.what); });
 
 }  // namespace

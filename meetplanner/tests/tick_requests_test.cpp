@@ -184,6 +184,48 @@ TEST_F(RequestTest, DeleteRepliesEndTheWaitAsTheyShould) {
   }
 }
 
+// The client names the same error to a create, an update and a delete: the
+// user reads the same text each time.
+TEST_F(RequestTest, EachErrorOfTheClientReadsTheSameForACreateAnUpdateAndADelete) {
+  const struct {
+    std::wstring error;
+    UINT stringId;  // 0: the client's text itself
+  } cases[] = {
+      {L"Error 2", planner_string::kSignInFirst},
+      {L"Error 5003", planner_string::kSignInFirst},
+      {L"ERROR 5003", planner_string::kSignInFirst},
+      {L"Token 100006000 expired", planner_string::kSignInFirst},
+      {L"Error 3001 for K42", planner_string::kMeetingNotFound},
+      {L"Error 3002", planner_string::kDeleteNotAllowed},
+      {L"Error 3003", planner_string::kNoPermission},
+      {L"Error 3068", planner_string::kInvalidHost},
+      {L"Error 3070", planner_string::kTooManyMeetings},
+      {L"Error 3402", planner_string::kRoomUnavailable},
+      {L"Not today", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(meetplanner::ToUtf8(c.error.c_str()));
+    const std::wstring expected = c.stringId != 0 ? LoadPlannerString(c.stringId) : c.error;
+    ASSERT_FALSE(expected.empty()) << "string missing from the resource module";
+    const std::wstring reply = L"0;" + c.error;
+    for (const wchar_t* key : {L"", L"K42"}) {
+      g_script = {{L'1', 1, reply}, {L'2', 2, reply}};
+      Waited<CTickCommitMeet> commit;
+      commit.SetMeetInfo(key, L"{}", L"{}", L"en");
+      EXPECT_EQ(commit.Action(nullptr), 7);
+      std::wstring base64, error;
+      ASSERT_TRUE(commit.GetCommitResult(base64, error));
+      EXPECT_EQ(error, expected) << (*key == L'\0' ? "create" : "update");
+    }
+    g_script = {{L'3', 3, reply}};
+    Waited<CTickDeleteMeet> remove;
+    remove.SetMeetingKey(L"K42");
+    EXPECT_EQ(remove.Action(nullptr), 7);
+    EXPECT_EQ(remove.GetErrorText(), expected) << "delete";
+  }
+  EXPECT_TRUE(g_messages.empty());
+}
+
 TEST_F(RequestTest, AKeyOfAnotherFormThanTheClientsGoesIntoNoRequest) {
   // Each would add a field, or a character the client's keys never hold.
   const std::wstring hostile[] = {L"K42;msOutlook;0", L"K42;",  L"K4\"2", L"K4%3b2", L"K4 2",

@@ -136,10 +136,12 @@ HRESULT CKivoAppt::RunCommand(const std::wstring& name) {
     if (!Meeting()) return S_OK;
     FocusInspectorEditor();
     const HRESULT hr = Meeting()->OnAttach(0);
-    // Only S_OK leaves a meeting on the item; S_FALSE (the meeting could not
-    // be read back) leaves it without a key, so the item keeps its
-    // no-meeting buttons, as after the automatic command.
-    if (hr == S_OK) UpdateStatus(kApptMeetingAttached);
+    // S_OK leaves a meeting on the item, and so does a failure after which
+    // the item keeps the key of a meeting made without its text (the next
+    // save writes it); S_FALSE (the meeting could not be read back) leaves it
+    // without a key, so the item keeps its no-meeting buttons, as after the
+    // automatic command.
+    if (hr == S_OK || meeting_->HasMeetingKey()) UpdateStatus(kApptMeetingAttached);
     return hr;
   }
   if (is(L"pac1") || is(L"pacDefault")) return Pac() ? Pac()->OnAttach(0) : S_OK;
@@ -179,7 +181,7 @@ STDMETHODIMP CKivoAppt::ExecutePreCommand(BSTR command) {
   if (::_wcsicmp(text, L"toKivoMeeting") == 0) {
     if (!Meeting()) return S_OK;
     const HRESULT hr = Meeting()->ExecutePreCommand(text);
-    if (hr == S_OK) UpdateStatus(kApptMeetingAttached);
+    if (hr == S_OK || meeting_->HasMeetingKey()) UpdateStatus(kApptMeetingAttached);
     return hr;
   }
   if (::_wcsicmp(text, L"SchedulePAC1") == 0) {

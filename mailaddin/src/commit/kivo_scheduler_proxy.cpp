@@ -156,6 +156,14 @@ HRESULT CKivoSchedulerProxy::CommitIfNeeded() {
     return UpdateSettingAndCommit(NOT_SHOW_SETTING, false);
   }
   if (!HasMeetingKey()) return S_OK;
+  // A meeting made whose text never reached the item: this save brings it
+  // up to date and writes it. Should that fail (the user was told), the item
+  // is saved all the same: it holds the meeting's key, which an unsaved item
+  // would lose.
+  if (meetingTextPending_) {
+    const HRESULT hr = UpdateSettingAndCommit(NOT_SHOW_SETTING, false);
+    return FAILED(hr) ? S_FALSE : hr;
+  }
   if (IsBasicUserDurationExceed() && scheduler_->WarningAsNeeded(kDurationWarning) == S_FALSE) return E_ABORT;
   return AnythingChanged() ? UpdateSettingAndCommit(NOT_SHOW_SETTING, true) : S_OK;
 }
@@ -203,6 +211,7 @@ HRESULT CKivoSchedulerProxy::UpdateSettingAndCommit(SETTING_DIALOG_SHOW_TYPE sho
   const HRESULT hr = scheduler_->Commit(ParentWindow(), showType);
   if (hr == E_ABORT) return E_ABORT;
   if (FAILED(hr)) {
+    if (!hadKey) KeepMeetingMadeWithoutText();
     BSTR error = nullptr;
     scheduler_->GetActionError(&error);
     const std::wstring text = Take(error);
@@ -274,8 +283,23 @@ HRESULT CKivoSchedulerProxy::WriteCommittedMeeting(const std::wstring& segmentId
       {Take(language), Wide(record.GetStartTime()), Wide(record.GetDuration()), Wide(record.GetSubject())},
       &kivoInfo_);
   SaveKivoInfoToMapi();
+  meetingTextPending_ = false;
   if (warnInvitationEdited) scheduler_->WarningAsNeeded(kInvitationEditedWarning);
   return status;
+}
+
+void CKivoSchedulerProxy::KeepMeetingMadeWithoutText() {
+  BSTR key = nullptr;
+  if (FAILED(scheduler_->GetMeetingKey(&key))) return;
+  const std::wstring made = Take(key);
+  if (made.empty()) return;
+  // The client made the meeting but its text never came. Forgetting the key
+  // would leave the meeting at the service for good and make the next
+  // attempt create a second one.
+  WLOG(0) << L"UpdateSettingAndCommit meeting " << made << L" made without its text; its key is kept";
+  meetingKey_ = made;
+  meetingTextPending_ = true;
+  StoreData(mailaddin::kMeetingKeyValue, meetingKey_);
 }
 
 HRESULT CKivoSchedulerProxy::DeleteScheduledMeeting() {
@@ -295,6 +319,7 @@ HRESULT CKivoSchedulerProxy::DeleteScheduledMeeting() {
   service_->CommitCustMailSeg(nullptr, _bstr_t(segmentId.c_str()), &unused);
   ::SysFreeString(unused);
   meetingKey_.clear();
+  meetingTextPending_ = false;
   StoreData(mailaddin::kMeetingKeyValue, L"");
   StoreData(mailaddin::kKivoInfoValue, L"");
   CMeetingInfo empty;

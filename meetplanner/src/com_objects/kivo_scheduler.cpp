@@ -107,6 +107,11 @@ STDMETHODIMP CKivoScheduler::GetActionError(BSTR* lpbstrError) {
   return Guarded([&] { return CopyOut(actionError_, lpbstrError); });
 }
 
+STDMETHODIMP CKivoScheduler::GetMeetingKey(BSTR* lpbstrMeetingKey) {
+  if (lpbstrMeetingKey == nullptr) return E_POINTER;
+  return Guarded([&] { return CopyOut(meetingKey_, lpbstrMeetingKey); });
+}
+
 STDMETHODIMP CKivoScheduler::WarningAsNeeded(LONG msgid) {
   return Guarded([&] {
     if (msgid == kDurationWarning && durationWarningAccepted_) return S_OK;
@@ -250,6 +255,16 @@ HRESULT CKivoScheduler::CommitKivoMeeting(HWND parent) {
   request.SetErrorContactText(errorContactText_);
   actionError_.clear();
   const INT_PTR result = request.Action(parent);
+  if (request.MeetingMadeWithoutText()) {
+    // The meeting exists at the service: its key stays for the caller to
+    // keep, so that the next commit reaches this meeting instead of making
+    // another. A record held from before does not describe it.
+    WLOG(0) << L"commit: meeting " << request.GetMeetingKey() << L" made, but its text never came";
+    meetingKey_ = request.GetMeetingKey();
+    base64Meeting_.clear();
+    actionError_ = LoadPlannerString(planner_string::kDetailsMissing);
+    return E_FAIL;
+  }
   if (result == IDCANCEL) return E_ABORT;
 
   std::wstring errorText;

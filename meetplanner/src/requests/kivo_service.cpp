@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bridge/client_requests.h"
+#include "meetplanner/requests/client_error_text.h"
 #include "meetplanner/requests/planner_strings.h"
 #include "wlog/wlog.h"
 
@@ -213,15 +214,9 @@ UINT CKivoService::ErrorStringId(int code) {
       return planner_string::kInternalError;
     case 999:
       return planner_string::kUnknownFailure;
-    case 3001:
-      return planner_string::kMeetingNotFound;
-    case 3003:
-      return planner_string::kNoPermission;
-    case 5003:
-    case 100006000:
-      return planner_string::kSignInFirst;
     default:
-      return 0;
+      // The client's own error codes: the texts every request shows.
+      return ClientErrorStringId(code);
   }
 }
 

@@ -1,8 +1,8 @@
 #include "meetplanner/requests/tick_commit_meet.h"
 
 #include "meetplanner/records/meeting_info.h"
+#include "meetplanner/requests/client_error_text.h"
 #include "meetplanner/requests/client_word.h"
-#include "meetplanner/requests/commit_error_text.h"
 #include "meetplanner/requests/json_translator.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/meeting_key.h"
@@ -28,7 +28,10 @@ void CTickCommitMeet::KivoFeedback(int type, const wchar_t* text) {
   lastFeedbackType_ = type;
   const std::wstring reply = text;
   if (type == kFeedbackSendFailed) {
-    CKivoService::PopupError(static_cast<int>(std::wcstol(reply.c_str(), nullptr, 10)));
+    // After the meeting was made the caller tells the user that its text is
+    // missing; the bridge's code would be a second message.
+    if (!MeetingMadeWithoutText())
+      CKivoService::PopupError(static_cast<int>(std::wcstol(reply.c_str(), nullptr, 10)));
     EndWait(IDCANCEL);
     return;
   }
@@ -72,14 +75,12 @@ void CTickCommitMeet::KivoFeedback(int type, const wchar_t* text) {
 bool CTickCommitMeet::GetCommitResult(std::wstring& base64Meeting, std::wstring& errorText) {
   if (commitReply_.empty()) return false;
   if (ReplyResultField(commitReply_) == L"0") {
-    CommitErrorInput input;
+    ClientErrorInput input;
     input.rest = ReplyRest(commitReply_);
     input.lastFeedbackType = lastFeedbackType_;
     input.linkText = errorLinkText_;
     input.contactText = errorContactText_;
-    if (CGlobalInfo* global = CGlobalInfo::Get())
-      input.roomMeetingId = global->GetUserConfig().GetRoomMeetingId().c_str();
-    errorText = MakeCommitErrorText(input, [](unsigned id) { return LoadPlannerString(id); });
+    errorText = ClientErrorText(input);
   }
   if (!meetingTextReply_.empty()) {
     base64Meeting = GetMeetingPBString();
@@ -90,6 +91,11 @@ bool CTickCommitMeet::GetCommitResult(std::wstring& base64Meeting, std::wstring&
 
 std::wstring CTickCommitMeet::GetMeetingKey() const {
   return commitReply_.empty() ? std::wstring() : ReplyResultField(commitReply_);
+}
+
+bool CTickCommitMeet::MeetingMadeWithoutText() const {
+  const std::wstring key = GetMeetingKey();
+  return meetingTextReply_.empty() && !key.empty() && key != L"0";
 }
 
 std::wstring CTickCommitMeet::GetMeetingPBString() const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "meetplanner/requests/client_error_text.h"
 #include "meetplanner/requests/client_offers.h"
 #include "meetplanner/requests/client_word.h"
 #include "meetplanner/requests/kivo_service.h"
@@ -34,11 +35,6 @@ void CTickDeleteMeet::KivoFeedback(int type, const wchar_t* text) {
     EndWait(kDone);  // the meeting is gone already
     return;
   }
-  if (reply.find(L"Error 3002") != std::wstring::npos) {
-    errorText_ = LoadPlannerString(planner_string::kDeleteNotAllowed);
-    EndWait(kNoAnswer);
-    return;
-  }
   if (type == kFeedbackSendFailed) {
     CKivoService::PopupError(static_cast<int>(std::wcstol(reply.c_str(), nullptr, 10)));
     EndWait(IDCANCEL);
@@ -54,9 +50,10 @@ void CTickDeleteMeet::KivoFeedback(int type, const wchar_t* text) {
       EndWait(kDone);
       return;
     }
-    errorText_ = reply.find(L"Error 3003") != std::wstring::npos
-                     ? LoadPlannerString(planner_string::kNoPermission)
-                     : ReplyRest(reply);
+    ClientErrorInput input;
+    input.rest = ReplyRest(reply);
+    input.lastFeedbackType = type;
+    errorText_ = ClientErrorText(input);
     EndWait(kNoAnswer);
     return;
   }

@@ -285,6 +285,10 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       }
       RestartIdleTimer(window);
       LogArguments(kind, text);
+      if (DiesAt(g_scenario, kind, RequestTextOf(text))) {
+        LogLine("dying");
+        ::ExitProcess(3);
+      }
       if (g_scenario.hangKinds.count(kind) != 0) {
         LogLine("hanging");
         ::Sleep(kHangMs);

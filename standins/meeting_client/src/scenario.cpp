@@ -134,6 +134,12 @@ Scenario ParseScenario(const std::string& text, std::vector<std::string>* errors
         ok = !path.empty();
       }
       if (ok) scenario.holds[kindWord] = path;
+    } else if (directive == "die") {
+      std::string kindWord;
+      long kind = 0;
+      ok = static_cast<bool>(words >> kindWord) &&
+           ParseNumber(kindWord.substr(0, kindWord.find(':')), &kind) && kindWord.back() != ':';
+      if (ok) scenario.dies[kindWord] = true;
     } else if (directive == "clock") {
       scenario.logArrivalTimes = true;
       ok = true;
@@ -220,6 +226,10 @@ unsigned ReplyDelayFor(const Scenario& scenario, int kind, const std::string& re
 
 std::string HoldFileFor(const Scenario& scenario, int kind, const std::string& requestText) {
   return RuleFor(scenario.holds, kind, requestText);
+}
+
+bool DiesAt(const Scenario& scenario, int kind, const std::string& requestText) {
+  return RuleFor(scenario.dies, kind, requestText);
 }
 
 std::string PercentDecode(const std::string& text) {

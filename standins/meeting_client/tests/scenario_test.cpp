@@ -120,6 +120,23 @@ TEST(ScenarioTest, NumberedRulesAnswerOnlyTheNthRequestOfTheirKey) {
   EXPECT_EQ(errors.size(), 3u);
 }
 
+TEST(ScenarioTest, TheClientDiesOnlyAtTheRequestsItsRulesName) {
+  std::vector<std::string> errors;
+  const Scenario s = ParseScenario("die 4:4\ndie 9\ndie 4:\ndie x\ndie\n", &errors);
+  EXPECT_EQ(errors.size(), 3u);
+  const struct {
+    int kind;
+    const char* text;
+    bool dies;
+  } cases[] = {
+      {4, "4;K;msOutlook;0;en", true},  // the meeting-text request
+      {4, "1;;{}", false},              // a create lives on
+      {9, "123", true},                 // any request of the kind
+      {6, "6;;", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DiesAt(s, c.kind, c.text), c.dies) << c.kind << " " << c.text;
+}
+
 TEST(ScenarioTest, TheRequestTextComesFromTheCommandLineOrTheUrl) {
   EXPECT_EQ(RequestTextOf("Parlanten Meeting --cid= --uname=1%3b%3b%7b%7d --rtoken="), "1;;{}");
   EXPECT_EQ(RequestTextOf("parlantenmeeting://win.launch?action=schedule&uname=4%3bK&"), "4;K");

@@ -15,7 +15,11 @@
 //
 // What stays untouched on failure: a cancelled or failed commit, a delete
 // that does not answer S_OK and a commit whose meeting record cannot be had
-// leave the item, its body and its stored values as they were.
+// leave the item, its body and its stored values as they were. The one
+// exception is a new meeting that the client made but whose text never came
+// (it died, or the user stopped waiting): the item keeps its key, and the
+// next save or Add updates that meeting and writes it instead of making
+// another.
 #pragma once
 
 #include <windows.h>
@@ -73,6 +77,9 @@ class CKivoSchedulerProxy : public platform::ComObjectRoot,
   // record from the component the item stays as it was (S_FALSE, or the
   // component's failure).
   HRESULT WriteCommittedMeeting(const std::wstring& segmentId, bool hadKey, bool checkInvite);
+  // After a failed commit of a new meeting: keeps the key of a meeting that
+  // the client made all the same, on the item too.
+  void KeepMeetingMadeWithoutText();
   HRESULT DeleteScheduledMeeting();
   bool AnythingChanged();
   bool IsBasicUserDurationExceed();
@@ -99,5 +106,7 @@ class CKivoSchedulerProxy : public platform::ComObjectRoot,
   std::wstring pendingCommand_;
   bool recurrenceInstance_ = false;
   bool clientSchedule_ = false;
+  // The meeting of the key was made but its text never reached the item.
+  bool meetingTextPending_ = false;
   Json::Value kivoInfo_;
 };

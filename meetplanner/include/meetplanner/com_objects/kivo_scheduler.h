@@ -37,6 +37,7 @@ class CKivoScheduler : public platform::ComObjectRoot, public IKivoScheduler {
   STDMETHODIMP WarningAsNeeded(LONG msgid) override;
   STDMETHODIMP GetInvitationLangeuage(BSTR* pInvitationLanguage) override;
   STDMETHODIMP SetInvitationLanguage(BSTR invitationLanguage) override;
+  STDMETHODIMP GetMeetingKey(BSTR* lpbstrMeetingKey) override;
 
   // The flows behind the methods.
   HRESULT UpdateSettingAndCommit(HWND parent, int showType);

@@ -36,6 +36,7 @@ constexpr UINT kRoomUnavailable = 266;    // error 3402
 constexpr UINT kPmiInUse = 284;           // error 3105 without a link (%s contact)
 constexpr UINT kPmiInUseWithLink = 285;   // error 3105 with a link (%s link, %s contact)
 constexpr UINT kPasswordUnmet = 341;      // no password can meet the account's rule: nothing sent
+constexpr UINT kDetailsMissing = 342;     // a meeting made whose text the client never sent
 }  // namespace planner_string
 
 // The string `id` from the resource module of the global state; empty

@@ -23,6 +23,9 @@ class CTickCommitMeet : public CTickDlg {
   bool GetCommitResult(std::wstring& base64Meeting, std::wstring& errorText);
   // Field 0 of the commit reply: the meeting's key ("0" when refused).
   std::wstring GetMeetingKey() const;
+  // True when the client made or updated the meeting but the wait ended
+  // before its text came: the client died, or the user stopped waiting.
+  bool MeetingMadeWithoutText() const;
   // Field 14 of the meeting-text reply; empty when it has fewer fields.
   std::wstring GetMeetingPBString() const;
   // Stores the meeting's settings as the personal-meeting-ID settings of

@@ -11,6 +11,7 @@
 //                                 when the scenario asks for the clock: when the client
 //                                 returned its answer to the sender
 //   hanging                       before a request the scenario makes hang
+//   dying                         on a request the scenario makes the client die of; nothing follows
 //   reply kind=<kind> bytes=<cbData> result=<answer of the reply window>
 //
 // Escaping keeps a line on one line: '\\' as "\\\\", and every byte below

@@ -29,6 +29,8 @@
 //                                           after its handling "answered at=<ms>" follows
 //   hang <kind>                             a request of <kind> blocks the window procedure for a
 //                                           minute: the client hangs
+//   die <kind>                              the process ends on receipt of a request of <kind>,
+//                                           inside its send and without answering: the client dies
 //
 // <kind> is the request kind, or "<kind>:<code>" for the requests of that kind
 // whose request text (the "uname" value, decoded) has <code> as its first
@@ -65,6 +67,7 @@ struct Scenario {
   bool logArrivalTimes = false;
   std::map<std::string, unsigned> delaysMs;  // "kind" or "kind:code" -> delay of its replies
   std::map<std::string, std::string> holds;  // "kind" or "kind:code" -> file that releases its replies
+  std::map<std::string, bool> dies;          // "kind" or "kind:code" -> the client dies on receipt
 };
 
 // Parses a scenario text. Unknown or malformed lines are collected in
@@ -93,6 +96,10 @@ unsigned ReplyDelayFor(const Scenario& scenario, int kind, const std::string& re
 // The file whose existence releases the replies to such a request (empty:
 // they are not held).
 std::string HoldFileFor(const Scenario& scenario, int kind, const std::string& requestText);
+
+// Whether the client dies on receipt of a request of `kind` whose request
+// text is `requestText`.
+bool DiesAt(const Scenario& scenario, int kind, const std::string& requestText);
 
 // Percent-decoding of a request text as the client receives it.
 std::string PercentDecode(const std::string& text);

@@ -1,9 +1,30 @@
-#include "meetplanner/requests/commit_error_text.h"
+#include "meetplanner/requests/client_error_text.h"
 
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/requests/reply_fields.h"
+#include "meetplanner/state/global_info.h"
 
 namespace {
+
+// The client's errors that have a text of the product's own, in the order
+// they are looked for (a reply may name more than one). A code that is a
+// prefix of others ("Error 2") counts only as the whole rest.
+struct KnownError {
+  const wchar_t* code;
+  bool whole;
+  unsigned text;
+};
+constexpr KnownError kKnownErrors[] = {
+    {L"100006000", false, planner_string::kSignInFirst},
+    {L"Error 2", true, planner_string::kSignInFirst},
+    {L"Error 5003", true, planner_string::kSignInFirst},
+    {L"Error 3068", false, planner_string::kInvalidHost},
+    {L"Error 3003", false, planner_string::kNoPermission},
+    {L"Error 3070", false, planner_string::kTooManyMeetings},
+    {L"Error 3402", false, planner_string::kRoomUnavailable},
+    {L"Error 3002", false, planner_string::kDeleteNotAllowed},
+    {L"Error 3001", false, planner_string::kMeetingNotFound},
+};
 
 bool Contains(const std::wstring& text, const wchar_t* part) {
   return text.find(part) != std::wstring::npos;
@@ -17,7 +38,7 @@ std::wstring TrimRight(std::wstring text) {
 
 // Error 3105: the personal meeting ID is taken; the message names whom to
 // ask and, when the settings window gave one, where to read more.
-std::wstring PmiInUseText(const CommitErrorInput& input, const StringLoader& load) {
+std::wstring PmiInUseText(const ClientErrorInput& input, const StringLoader& load) {
   std::wstring contact = input.contactText;
   if (contact.empty() && input.lastFeedbackType == 1) contact = load(planner_string::kAccountContact);
   if (input.linkText.empty()) {
@@ -49,18 +70,28 @@ std::wstring HostsRejectedText(const std::wstring& rest, const StringLoader& loa
 
 }  // namespace
 
-std::wstring MakeCommitErrorText(const CommitErrorInput& input, const StringLoader& load) {
+std::wstring MakeClientErrorText(const ClientErrorInput& input, const StringLoader& load) {
   const std::wstring& rest = input.rest;
-  if (Contains(rest, L"100006000") || EqualsNoCase(rest, L"Error 2") || EqualsNoCase(rest, L"Error 5003")) {
-    return load(planner_string::kSignInFirst);
+  for (const KnownError& known : kKnownErrors) {
+    if (known.whole ? EqualsNoCase(rest, known.code) : Contains(rest, known.code)) return load(known.text);
   }
-  if (Contains(rest, L"Error 3068")) return load(planner_string::kInvalidHost);
-  if (Contains(rest, L"Error 3003")) return load(planner_string::kNoPermission);
-  if (Contains(rest, L"Error 3070")) return load(planner_string::kTooManyMeetings);
-  if (Contains(rest, L"Error 3402")) return load(planner_string::kRoomUnavailable);
   if (Contains(rest, L"Error 3105")) return PmiInUseText(input, load);
   if (Contains(rest, L"Error 1113") || Contains(rest, L"Error 1114") || Contains(rest, L"Error 1115")) {
     return HostsRejectedText(rest, load);
   }
   return rest;
+}
+
+std::wstring ClientErrorText(ClientErrorInput input) {
+  if (CGlobalInfo* global = CGlobalInfo::Get())
+    input.roomMeetingId = global->GetUserConfig().GetRoomMeetingId().c_str();
+  return MakeClientErrorText(input, [](unsigned id) { return LoadPlannerString(id); });
+}
+
+unsigned ClientErrorStringId(int code) {
+  const std::wstring number = std::to_wstring(code);
+  for (const KnownError& known : kKnownErrors) {
+    if (known.code == number || known.code == L"Error " + number) return known.text;
+  }
+  return 0;
 }

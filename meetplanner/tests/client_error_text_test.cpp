@@ -1,9 +1,9 @@
-// The message of a refused commit for each kind of error the client names.
+// The message of a refused request for each kind of error the client names.
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "meetplanner/requests/commit_error_text.h"
+#include "meetplanner/requests/client_error_text.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ std::wstring FakeString(unsigned id) {
   }
 }
 
-TEST(CommitErrorText, EachKnownErrorGivesItsMessage) {
+TEST(ClientErrorText, EachKnownErrorGivesItsMessage) {
   const struct {
     std::wstring rest;
     int feedback;
@@ -34,6 +34,8 @@ TEST(CommitErrorText, EachKnownErrorGivesItsMessage) {
       {L"Error 3003", 2, L"", L"", L"<158>"},
       {L"Error 3070", 1, L"", L"", L"<159>"},
       {L"Error 3402", 1, L"", L"", L"<266>"},
+      {L"Error 3002", 3, L"", L"", L"<160>"},
+      {L"Error 3001 K42", 2, L"", L"", L"<110>"},
       {L"Error 2", 1, L"", L"", L"<119>"},
       {L"error 5003", 1, L"", L"", L"<119>"},
       {L"code 100006000 expired", 1, L"", L"", L"<119>"},
@@ -57,14 +59,25 @@ TEST(CommitErrorText, EachKnownErrorGivesItsMessage) {
       {L"Error 1114", 1, L"", L"", L"Error 1114"},
   };
   for (const auto& c : cases) {
-    CommitErrorInput input;
+    ClientErrorInput input;
     input.rest = c.rest;
     input.lastFeedbackType = c.feedback;
     input.linkText = c.link;
     input.contactText = c.contact;
     input.roomMeetingId = L"555";
-    EXPECT_EQ(MakeCommitErrorText(input, &FakeString), c.expected) << c.rest << " / " << c.feedback;
+    EXPECT_EQ(MakeClientErrorText(input, &FakeString), c.expected) << c.rest << " / " << c.feedback;
   }
+}
+
+// The codes that the request pump's message shows by number read from the
+// same table.
+TEST(ClientErrorText, ACodeByNumberHasTheTextOfTheTable) {
+  const struct {
+    int code;
+    unsigned text;
+  } cases[] = {{3001, 110}, {3002, 160}, {3003, 158}, {5003, 119}, {100006000, 119},
+               {2, 119},    {3068, 137}, {3105, 0},   {1113, 0},   {42, 0}};
+  for (const auto& c : cases) EXPECT_EQ(ClientErrorStringId(c.code), c.text) << c.code;
 }
 
 }  // namespace
