@@ -58,34 +58,56 @@ bool HasNoDword(const wchar_t* subkey) {
                         nullptr, &value, &size) != ERROR_SUCCESS;
 }
 
-// Runs the launcher with `arguments` (every check passes) twice: with the
-// helper m_addinstarter.exe held open without sharing by another program,
-// then with it gone. It was never checked, so its box must not call it
-// unsigned: each run says it is gone or in use, and nothing starts.
-void ExpectHelperGoneOrLockedBox(const LauncherFolder& folder, const std::wstring& arguments,
-                                 std::map<std::wstring, std::wstring> environment) {
+// Runs the launcher with `arguments` (every check passes) once for each
+// way the helper m_addinstarter.exe can fail to run after its turn came:
+// held open without sharing by another program, gone, or a file Windows
+// cannot start. The first two were never checked, so their box must not
+// call the helper unsigned; the last passed its check but no process could
+// be created. Each run says what happened and no helper runs.
+void ExpectHelperNotStartedBox(const LauncherFolder& folder, const std::wstring& arguments,
+                               std::map<std::wstring, std::wstring> environment) {
   environment[L"ADDINSTARTER_TEST_TRUST"] = L"accept";
   const std::wstring helper = folder.app() + L"\\m_addinstarter.exe";
-  ASSERT_FALSE(ProductString(334).empty());
-  for (const bool locked : {true, false}) {
-    SCOPED_TRACE(locked ? "locked by another program" : "gone");
+  enum class Helper { kLocked, kGone, kNoProgram };
+  const struct {
+    const char* name;
+    Helper helper;
+    UINT text;
+    std::size_t starts;  // process starts asked for
+  } kCases[] = {
+      {"locked by another program", Helper::kLocked, 334, 0},
+      {"gone", Helper::kGone, 334, 0},
+      {"no program Windows can start", Helper::kNoProgram, 335, 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(ProductString(c.text).empty());
+    ::DeleteFileW(folder.recordPath().c_str());
     ASSERT_TRUE(folder.AddPeer(L"m_addinstarter.exe"));
     platform::UniqueKernelHandle lock;
-    if (locked) {
-      lock.reset(::CreateFileW(helper.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-      ASSERT_TRUE(lock);
-    } else {
-      ASSERT_TRUE(::DeleteFileW(helper.c_str()));
+    switch (c.helper) {
+      case Helper::kLocked:
+        lock.reset(::CreateFileW(helper.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(lock);
+        break;
+      case Helper::kGone:
+        ASSERT_TRUE(::DeleteFileW(helper.c_str()));
+        break;
+      case Helper::kNoProgram:
+        ASSERT_TRUE(test_support::WriteBytes(helper, "not a program"));
+        break;
     }
     LauncherProcess process;
     ASSERT_TRUE(process.Start(folder, arguments, environment));
     Box box;
     ASSERT_TRUE(WaitForBox(process, &box));
-    EXPECT_EQ(box.text, ProductString(334));
+    EXPECT_EQ(box.text, ProductString(c.text));
     EXPECT_EQ(box.caption, ProductString(114));
     PressOk(box);
     EXPECT_EQ(process.Wait(), 0u);
-    EXPECT_EQ(folder.RecordLines(L"start "), Lines{});
+    EXPECT_EQ(folder.RecordLines(L"start ").size(), c.starts);
+    EXPECT_EQ(folder.RecordLines(L"debug The m_addinstarter.exe check right!"), Lines{});
+    EXPECT_EQ(folder.PeerRecord(L"m_addinstarter.exe"), Lines{});
   }
 }
 
@@ -230,9 +252,9 @@ TEST_F(SipLinkTest, AHelperThatFailsItsCheckIsNotStartedAndMessage209IsShown) {
   EXPECT_EQ(folder_.PeerRecord(L"m_addinstarter.exe"), Lines{});
 }
 
-TEST_F(SipLinkTest, AHelperGoneOrLockedIsNotStartedAndItsBoxSaysSo) {
+TEST_F(SipLinkTest, AHelperThatCannotRunIsNotStartedAndItsBoxSaysWhy) {
   bridge_test::RemoveClientRegistration();
-  ExpectHelperGoneOrLockedBox(folder_, L"\"" + std::wstring(kMeetingLink) + L"\"", {});
+  ExpectHelperNotStartedBox(folder_, L"\"" + std::wstring(kMeetingLink) + L"\"", {});
 }
 
 // Which links are refused is ParseSipLink's table (in process); here the
@@ -329,10 +351,10 @@ TEST_F(InviteTest, WithTheCapabilityTheJoinLinkGoesToTheCheckedHelper) {
 }
 
 // The helper that would send the join link.
-TEST_F(InviteTest, AHelperGoneOrLockedIsNotStartedAndItsBoxSaysSo) {
+TEST_F(InviteTest, AHelperThatCannotRunIsNotStartedAndItsBoxSaysWhy) {
   StartStandIn("reply-to AddinStarter.exe\nreply 8 8 text {\"joinUrl\":\"https://m.example/j/123\"}\n");
-  ExpectHelperGoneOrLockedBox(folder_, L"/Invite Host=\"sip:me@example.com\" Contacts=\"a@x.com\"",
-                              {{L"ADDINSTARTER_TEST_CAPABILITIES", L"0x40"}});
+  ExpectHelperNotStartedBox(folder_, L"/Invite Host=\"sip:me@example.com\" Contacts=\"a@x.com\"",
+                            {{L"ADDINSTARTER_TEST_CAPABILITIES", L"0x40"}});
 }
 
 TEST_F(InviteTest, TheClientsStateIsShownInABox) {
