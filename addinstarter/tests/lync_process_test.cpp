@@ -296,6 +296,56 @@ TEST_F(SipLinkTest, CraftedLinksStartNothingButTheirOwnHandling) {
   EXPECT_EQ(folder_.PeerRecord(L"m_addinstarter.exe"), Lines{});
 }
 
+// Any web page can open links over and over: each run that reaches the
+// meeting-client bridge leaves nothing of its own in the temporary folder.
+TEST_F(SipLinkTest, LinksAndInvitesLeaveNoFilesInTheTemporaryFolder) {
+  const std::wstring temp = folder_.temp() / L"tmp";
+  ASSERT_TRUE(::CreateDirectoryW(temp.c_str(), nullptr));
+  const std::map<std::wstring, std::wstring> environment = {
+      {L"TMP", temp}, {L"TEMP", temp}, {L"ADDINSTARTER_TEST_TRUST", L"accept"}};
+  const auto leftOver = [&] {
+    Lines names;
+    WIN32_FIND_DATAW found = {};
+    const HANDLE search = ::FindFirstFileW((temp + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(found.cFileName);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return names;
+  };
+
+  StartStandIn("");
+  const struct {
+    const char* name;
+    std::wstring arguments;
+  } kLinks[] = {
+      {"a meeting joined", L"\"" + std::wstring(kMeetingLink) + L"\""},
+      {"a link for Lync", L"\"sip:someone@example.com\""},
+      {"a refused link", L"\"sip:1@lync.parlantenmeeting.com\""},
+  };
+  for (const auto& c : kLinks) {
+    EXPECT_EQ(RunLauncher(folder_, c.arguments, environment), 0u) << c.name;
+    EXPECT_EQ(leftOver(), Lines{}) << c.name;
+  }
+  ASSERT_EQ(Requests().size(), 1u);  // the meeting was joined
+
+  // Without a client: the helper gets the link, and the invite says so.
+  standIn_.Stop();
+  bridge_test::RemoveClientRegistration();
+  EXPECT_EQ(RunLauncher(folder_, L"\"" + std::wstring(kMeetingLink) + L"\"", environment), 0u);
+  EXPECT_EQ(WaitForLines(folder_.app() + L"\\m_addinstarter.exe.record.txt", 3).size(), 3u);
+  EXPECT_EQ(leftOver(), Lines{}) << "the helper started";
+  LauncherProcess invite;
+  ASSERT_TRUE(invite.Start(folder_, L"/Invite Host=h Contacts=c", environment));
+  Box box;
+  ASSERT_TRUE(WaitForBox(invite, &box));
+  EXPECT_EQ(box.text, ProductString(105));
+  PressOk(box);
+  EXPECT_EQ(invite.Wait(), 0u);
+  EXPECT_EQ(leftOver(), Lines{}) << "the invite";
+}
+
 TEST_F(SipLinkTest, OtherLinksGoToTheCheckedLyncFoundMachineWide) {
   // A lync.exe that the user's own keys point at is never the one run.
   const std::wstring planted = folder_.temp() / L"planted";
