@@ -271,21 +271,26 @@ TEST_F(SipLinkTest, CraftedLinksStartNothingButTheirOwnHandling) {
     EXPECT_EQ(seams.starts(), 0);
   }
   // A meeting address whose user part is no meeting id. The refusal is in
-  // the product's log, with nothing of the link but its scheme and length.
+  // the product's log, and the command line in the debugger output, with
+  // nothing of the link but its scheme and length.
   const std::wstring refused = L"sip:123456789 --conf.no=1@lync.parlantenmeeting.com";
   EXPECT_EQ(RunLauncher(folder_, L"\"" + refused + L"\"", {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}), 0u);
-  const Lines log = folder_.RecordLines(L"log ");
+  const std::wstring described = L"scheme sip, " + std::to_wstring(refused.size()) + L" characters";
+  const Lines record = folder_.Record();
   Lines refusals;
-  for (const std::wstring& line : log) {
+  for (const std::wstring& line : record) {
     if (line.find(L"Refused") != std::wstring::npos) refusals.push_back(line);
     EXPECT_EQ(line.find(L"conf.no"), std::wstring::npos) << line;
   }
-  ASSERT_EQ(refusals.size(), 1u) << ::testing::PrintToString(log);
-  const std::wstring expected =
-      L" WARNING: Refused sip link: scheme sip, " + std::to_wstring(refused.size()) + L" characters";
-  EXPECT_TRUE(refusals[0].size() >= expected.size() &&
-              refusals[0].compare(refusals[0].size() - expected.size(), expected.size(), expected) == 0)
-      << refusals[0];
+  ASSERT_EQ(refusals.size(), 2u) << ::testing::PrintToString(record);
+  EXPECT_EQ(refusals[0], L"debug Refused sip link: " + described);
+  const std::wstring expected = L" WARNING: Refused sip link: " + described;
+  EXPECT_TRUE(refusals[1].size() >= expected.size() &&
+              refusals[1].compare(refusals[1].size() - expected.size(), expected.size(), expected) == 0)
+      << refusals[1];
+  const Lines commandLine = {L"debug Command line of addinstarter:", L"debug sip link: " + described};
+  const Lines debug = folder_.RecordLines(L"debug ");
+  EXPECT_EQ(Lines(debug.begin(), debug.begin() + std::min<std::size_t>(debug.size(), 2)), commandLine);
   // A quote inside the link ends it where Windows' quoting says: the rest
   // never reaches Lync as arguments of its own.
   EXPECT_EQ(RunLauncher(folder_, L"\"sip:x\" /evil \"y\"", {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}), 0u);
