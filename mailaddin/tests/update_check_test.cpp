@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "bridge/code_signature.h"
+#include "bridge/signer_name.h"
 #include "global_info_fixture.h"
 #include "mailaddin/state/global_info.h"
 #include "test_support/files.h"
@@ -192,6 +194,53 @@ TEST_F(LauncherTest, ChecksAndStartsTheSameFileForAnAddinInAnX64Folder) {
   ASSERT_EQ(checks.paths().size(), 1u);
   EXPECT_EQ(checks.paths()[0], box + L"\\AddinStarter.exe");
   EXPECT_TRUE(Recorded(temp_ / L"bo").empty());
+}
+
+// What the trust check finds in the launcher: a trusted signature of one
+// publisher.
+class SignedFiles {
+ public:
+  explicit SignedFiles(const wchar_t* publisher) {
+    publisher_ = publisher;
+    previous_ = SetFileTrustReader(&Read);
+  }
+  ~SignedFiles() { SetFileTrustReader(previous_); }
+  SignedFiles(const SignedFiles&) = delete;
+  SignedFiles& operator=(const SignedFiles&) = delete;
+
+ private:
+  static long Read(const wchar_t*, HANDLE, std::vector<std::vector<std::wstring>>* signerChains) {
+    if (signerChains != nullptr) *signerChains = {{publisher_, L"Code Signing CA", L"Root CA"}};
+    return 0;
+  }
+
+  static inline std::wstring publisher_;
+  FileTrustReader previous_ = nullptr;
+};
+
+// The add-in's own check, not the test's: only a launcher that the
+// system's publisher signed is started.
+TEST_F(LauncherTest, ALauncherSignedByAnotherPublisherIsRefused) {
+  PlaceLauncher(temp_.path());
+  const mailaddin::LauncherVerifier previous = mailaddin::SetLauncherVerifier(nullptr);
+  const struct {
+    const wchar_t* publisher;
+    LaunchResult result;
+  } kCases[] = {
+      {kSystemPublisherName, LaunchResult::kStarted},
+      {L"Another Publisher, Inc.", LaunchResult::kRefused},
+      {L"Code Signing CA", LaunchResult::kRefused},
+  };
+  for (const auto& c : kCases) {
+    ::DeleteFileW((temp_ / L"launch_record.txt").c_str());
+    SignedFiles signedBy(c.publisher);
+    EXPECT_EQ(mailaddin::StartLauncher(temp_.path().c_str(), false), c.result) << c.publisher;
+    if (c.result == LaunchResult::kStarted) {
+      EXPECT_TRUE(WaitForRecord(temp_.path())) << c.publisher;
+    }
+  }
+  mailaddin::SetLauncherVerifier(previous);
+  EXPECT_TRUE(Recorded(temp_.path()).empty());
 }
 
 TEST_F(LauncherTest, AnUnsignedOrMissingLauncherIsRefusedAndNotStarted) {
