@@ -4,6 +4,8 @@
 // the signature check and the single-instance event let through.
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -312,9 +314,12 @@ TEST_F(UpdateTest, ThePackageStaysHeldUntilTheInstallerEnds) {
 // test puts it into a job and waits for the job's last process to end.
 TEST_F(UpdateTest, InstallRunsTheRealPackageThroughTheSystemInstaller) {
   constexpr wchar_t kPackageKey[] = L"Software\\ParlantenMeeting\\UpdateTest";
+  // Where Windows Installer puts the package's LocalAppDataFolder: the
+  // shell's folder, not this process's %LOCALAPPDATA% (a variable that a
+  // process may lack, and then names no folder at all).
   wchar_t local[MAX_PATH] = {};
-  ASSERT_GT(::ExpandEnvironmentStringsW(L"%LOCALAPPDATA%\\ParlantenMeetingUpdateTest", local, MAX_PATH), 0u);
-  const std::wstring installedFile = std::wstring(local) + L"\\readme.txt";
+  ASSERT_EQ(::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local), S_OK);
+  const std::wstring installedFile = std::wstring(local) + L"\\ParlantenMeetingUpdateTest\\readme.txt";
   ::RegDeleteTreeW(HKEY_CURRENT_USER, kPackageKey);
   ::DeleteFileW(installedFile.c_str());
   ASSERT_TRUE(WriteBytes(updates_ + L"\\version.json", R"({"version":"5.5.0","installer":"pkg.msi"})"));
@@ -361,6 +366,9 @@ TEST_F(UpdateTest, InstallRunsTheRealPackageThroughTheSystemInstaller) {
       ::RegGetValueW(HKEY_CURRENT_USER, kPackageKey, L"installed", RRF_RT_REG_SZ, nullptr, value, &size),
       ERROR_SUCCESS);
   EXPECT_STREQ(value, L"5.5.0");
+  // A file that is not there reads as empty too: say which it is.
+  ASSERT_TRUE(Exists(installedFile)) << "the installer left no file at "
+                                     << ::testing::PrintToString(installedFile);
   EXPECT_EQ(test_support::ReadBytes(installedFile), "ParlantenMeeting update test package 5.5.0\n");
   EXPECT_TRUE(Exists(Package()));
 }
