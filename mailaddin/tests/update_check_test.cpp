@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/code_signature.h"
@@ -196,12 +197,12 @@ TEST_F(LauncherTest, ChecksAndStartsTheSameFileForAnAddinInAnX64Folder) {
   EXPECT_TRUE(Recorded(temp_ / L"bo").empty());
 }
 
-// What the trust check finds in the launcher: a trusted signature of one
-// publisher.
+// What the trust check finds in the launcher: a trusted signature whose
+// chain holds these names, signing certificate first.
 class SignedFiles {
  public:
-  explicit SignedFiles(const wchar_t* publisher) {
-    publisher_ = publisher;
+  explicit SignedFiles(std::vector<std::wstring> chain) {
+    chain_ = std::move(chain);
     previous_ = SetFileTrustReader(&Read);
   }
   ~SignedFiles() { SetFileTrustReader(previous_); }
@@ -210,11 +211,11 @@ class SignedFiles {
 
  private:
   static long Read(const wchar_t*, HANDLE, std::vector<std::vector<std::wstring>>* signerChains) {
-    if (signerChains != nullptr) *signerChains = {{publisher_, L"Code Signing CA", L"Root CA"}};
+    if (signerChains != nullptr) *signerChains = {chain_};
     return 0;
   }
 
-  static inline std::wstring publisher_;
+  static inline std::vector<std::wstring> chain_;
   FileTrustReader previous_ = nullptr;
 };
 
@@ -224,19 +225,23 @@ TEST_F(LauncherTest, ALauncherSignedByAnotherPublisherIsRefused) {
   PlaceLauncher(temp_.path());
   const mailaddin::LauncherVerifier previous = mailaddin::SetLauncherVerifier(nullptr);
   const struct {
-    const wchar_t* publisher;
+    const char* name;
+    std::vector<std::wstring> chain;
     LaunchResult result;
   } kCases[] = {
-      {kSystemPublisherName, LaunchResult::kStarted},
-      {L"Another Publisher, Inc.", LaunchResult::kRefused},
-      {L"Code Signing CA", LaunchResult::kRefused},
+      {"the system's publisher", {kSystemPublisherName, L"Code Signing CA"}, LaunchResult::kStarted},
+      {"another publisher", {L"Another Publisher, Inc.", L"Code Signing CA"}, LaunchResult::kRefused},
+      // A certification authority of that name further up does not sign.
+      {"the name above the signer",
+       {L"Another Publisher, Inc.", kSystemPublisherName},
+       LaunchResult::kRefused},
   };
   for (const auto& c : kCases) {
     ::DeleteFileW((temp_ / L"launch_record.txt").c_str());
-    SignedFiles signedBy(c.publisher);
-    EXPECT_EQ(mailaddin::StartLauncher(temp_.path().c_str(), false), c.result) << c.publisher;
+    SignedFiles signedBy(c.chain);
+    EXPECT_EQ(mailaddin::StartLauncher(temp_.path().c_str(), false), c.result) << c.name;
     if (c.result == LaunchResult::kStarted) {
-      EXPECT_TRUE(WaitForRecord(temp_.path())) << c.publisher;
+      EXPECT_TRUE(WaitForRecord(temp_.path())) << c.name;
     }
   }
   mailaddin::SetLauncherVerifier(previous);
