@@ -5,6 +5,7 @@
 
 #include "addinstarter/launcher_args.h"
 #include "addinstarter/program_start.h"
+#include "addinstarter/sip_link.h"
 #include "platform/unique_handle.h"
 #include "winhelpers/debug_output.h"
 #include "winhelpers/resource_loader.h"
@@ -74,10 +75,13 @@ int RunMessageLoop() {
 
 int Run(const std::wstring& commandLine, int show) {
   CAutoFunTrace trace(L"Run");
-  winhelpers::DebugOut(L"Command line of addinstarter:");
-  winhelpers::DebugOut(commandLine.c_str());
   const std::vector<std::wstring> args = SplitArguments(commandLine);
   const Command command = DecideCommand(commandLine);
+  winhelpers::DebugOut(L"Command line of addinstarter:");
+  // A link is any web page's to choose: like the log, the debugger output
+  // gets its scheme and length only.
+  winhelpers::DebugOut(command == Command::kSipLink ? (L"sip link: " + DescribeLink(args[0])).c_str()
+                                                    : commandLine.c_str());
   // The update commands prepare COM and the controls only when they show
   // something: most of their runs find nothing waiting.
   if (command != Command::kCheckForUpdate && command != Command::kLyncCheckForUpdate) PrepareLauncherUi();

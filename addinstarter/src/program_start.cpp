@@ -16,6 +16,7 @@ namespace {
 // The boxes of a helper that is not started.
 constexpr UINT kHelperNotSignedText = 209;
 constexpr UINT kHelperNotOpenedText = 334;
+constexpr UINT kHelperNotStartedText = 335;
 constexpr UINT kHelperCaption = 114;
 
 bool VerifySignature(const wchar_t* path, HANDLE lockedFile, Signer signer) {
@@ -117,15 +118,24 @@ StartResult StartCheckedProgram(const std::wstring& path, const std::wstring& ar
 
 bool StartLauncherHelper(const wchar_t* program, const std::wstring& parameters) {
   const std::wstring path = ProgramFolder() + L"\\" + program;
-  const StartResult result = StartCheckedProgram(path, parameters, Signer::kProductPublisher);
-  if (result == StartResult::kNotOpened || result == StartResult::kRefused) {
-    winhelpers::DebugOutF(L"The %ls check failed!", program);
-    ShowLauncherBox(result == StartResult::kNotOpened ? kHelperNotOpenedText : kHelperNotSignedText,
-                    kHelperCaption);
-    return false;
+  switch (StartCheckedProgram(path, parameters, Signer::kProductPublisher)) {
+    case StartResult::kStarted:
+      winhelpers::DebugOutF(L"The %ls check right!", program);
+      return true;
+    case StartResult::kNotOpened:
+      winhelpers::DebugOutF(L"The %ls check failed!", program);
+      ShowLauncherBox(kHelperNotOpenedText, kHelperCaption);
+      return false;
+    case StartResult::kRefused:
+      winhelpers::DebugOutF(L"The %ls check failed!", program);
+      ShowLauncherBox(kHelperNotSignedText, kHelperCaption);
+      return false;
+    case StartResult::kNotStarted:
+      // It passed its check, but Windows could not create the process.
+      ShowLauncherBox(kHelperNotStartedText, kHelperCaption);
+      return false;
   }
-  winhelpers::DebugOutF(L"The %ls check right!", program);
-  return true;
+  return false;
 }
 
 std::wstring SystemMsiexecPath() {

@@ -99,10 +99,9 @@ int UnregisterSipHandler() {
 int HandleSipUri(const std::wstring& link) {
   const SipLink parsed = ParseSipLink(link);
   if (parsed.kind == SipLinkKind::kRefused) {
-    winhelpers::DebugOut(L"Refused sip link");
-    const std::wstring scheme = LinkScheme(link);
-    WLOG(1) << L"Refused sip link: scheme " << (scheme.empty() ? L"(none)" : scheme.c_str()) << L", "
-            << link.size() << L" characters";
+    const std::wstring refusal = L"Refused sip link: " + DescribeLink(link);
+    winhelpers::DebugOut(refusal.c_str());
+    WLOG(1) << refusal;
     return 0;
   }
   if (parsed.kind == SipLinkKind::kOther) {

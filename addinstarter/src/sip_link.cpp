@@ -15,8 +15,34 @@ std::wstring Lower(std::wstring text) {
   return text;
 }
 
+bool IsControl(wchar_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
 bool IsUnsafe(wchar_t c) {
-  return c == L'"' || c == L' ' || c < 0x20 || c == 0x7F || std::iswspace(c);
+  return c == L'"' || c == L' ' || IsControl(c) || std::iswspace(c);
+}
+
+bool IsHighSurrogate(wchar_t c) {
+  return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool IsLowSurrogate(wchar_t c) {
+  return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Refused text: an unsafe character, or a surrogate without its pair (no
+// text at all, and converted to something else on its way to a child).
+bool HoldsUnsafeText(const std::wstring& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (IsUnsafe(c) || IsLowSurrogate(c)) return true;
+    if (IsHighSurrogate(c)) {
+      if (i + 1 == text.size() || !IsLowSurrogate(text[i + 1])) return true;
+      ++i;
+    }
+  }
+  return false;
 }
 
 bool AllDigits(const std::wstring& text) {
@@ -32,9 +58,7 @@ bool AllDigits(const std::wstring& text) {
 SipLink ParseSipLink(const std::wstring& link) {
   SipLink result;
   if (link.size() > kMaxLinkLength || Lower(link.substr(0, 4)) != L"sip:") return result;
-  for (wchar_t c : link) {
-    if (IsUnsafe(c)) return result;
-  }
+  if (HoldsUnsafeText(link)) return result;
   const std::wstring address = link.substr(4);
   const std::size_t at = address.rfind(L'@');
   if (at != std::wstring::npos && Lower(address.substr(at + 1)) == Lower(kMeetingSipHost)) {
@@ -59,6 +83,12 @@ std::wstring LinkScheme(const std::wstring& link) {
     if (!letter && (i == 0 || !other)) return std::wstring();
   }
   return link.substr(0, colon);
+}
+
+std::wstring DescribeLink(const std::wstring& link) {
+  const std::wstring scheme = LinkScheme(link);
+  return L"scheme " + (scheme.empty() ? std::wstring(L"(none)") : scheme) + L", " +
+         std::to_wstring(link.size()) + L" characters";
 }
 
 }  // namespace addinstarter

@@ -58,34 +58,56 @@ bool HasNoDword(const wchar_t* subkey) {
                         nullptr, &value, &size) != ERROR_SUCCESS;
 }
 
-// Runs the launcher with `arguments` (every check passes) twice: with the
-// helper m_addinstarter.exe held open without sharing by another program,
-// then with it gone. It was never checked, so its box must not call it
-// unsigned: each run says it is gone or in use, and nothing starts.
-void ExpectHelperGoneOrLockedBox(const LauncherFolder& folder, const std::wstring& arguments,
-                                 std::map<std::wstring, std::wstring> environment) {
+// Runs the launcher with `arguments` (every check passes) once for each
+// way the helper m_addinstarter.exe can fail to run after its turn came:
+// held open without sharing by another program, gone, or a file Windows
+// cannot start. The first two were never checked, so their box must not
+// call the helper unsigned; the last passed its check but no process could
+// be created. Each run says what happened and no helper runs.
+void ExpectHelperNotStartedBox(const LauncherFolder& folder, const std::wstring& arguments,
+                               std::map<std::wstring, std::wstring> environment) {
   environment[L"ADDINSTARTER_TEST_TRUST"] = L"accept";
   const std::wstring helper = folder.app() + L"\\m_addinstarter.exe";
-  ASSERT_FALSE(ProductString(334).empty());
-  for (const bool locked : {true, false}) {
-    SCOPED_TRACE(locked ? "locked by another program" : "gone");
+  enum class Helper { kLocked, kGone, kNoProgram };
+  const struct {
+    const char* name;
+    Helper helper;
+    UINT text;
+    std::size_t starts;  // process starts asked for
+  } kCases[] = {
+      {"locked by another program", Helper::kLocked, 334, 0},
+      {"gone", Helper::kGone, 334, 0},
+      {"no program Windows can start", Helper::kNoProgram, 335, 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(ProductString(c.text).empty());
+    ::DeleteFileW(folder.recordPath().c_str());
     ASSERT_TRUE(folder.AddPeer(L"m_addinstarter.exe"));
     platform::UniqueKernelHandle lock;
-    if (locked) {
-      lock.reset(::CreateFileW(helper.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-      ASSERT_TRUE(lock);
-    } else {
-      ASSERT_TRUE(::DeleteFileW(helper.c_str()));
+    switch (c.helper) {
+      case Helper::kLocked:
+        lock.reset(::CreateFileW(helper.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(lock);
+        break;
+      case Helper::kGone:
+        ASSERT_TRUE(::DeleteFileW(helper.c_str()));
+        break;
+      case Helper::kNoProgram:
+        ASSERT_TRUE(test_support::WriteBytes(helper, "not a program"));
+        break;
     }
     LauncherProcess process;
     ASSERT_TRUE(process.Start(folder, arguments, environment));
     Box box;
     ASSERT_TRUE(WaitForBox(process, &box));
-    EXPECT_EQ(box.text, ProductString(334));
+    EXPECT_EQ(box.text, ProductString(c.text));
     EXPECT_EQ(box.caption, ProductString(114));
     PressOk(box);
     EXPECT_EQ(process.Wait(), 0u);
-    EXPECT_EQ(folder.RecordLines(L"start "), Lines{});
+    EXPECT_EQ(folder.RecordLines(L"start ").size(), c.starts);
+    EXPECT_EQ(folder.RecordLines(L"debug The m_addinstarter.exe check right!"), Lines{});
+    EXPECT_EQ(folder.PeerRecord(L"m_addinstarter.exe"), Lines{});
   }
 }
 
@@ -230,9 +252,9 @@ TEST_F(SipLinkTest, AHelperThatFailsItsCheckIsNotStartedAndMessage209IsShown) {
   EXPECT_EQ(folder_.PeerRecord(L"m_addinstarter.exe"), Lines{});
 }
 
-TEST_F(SipLinkTest, AHelperGoneOrLockedIsNotStartedAndItsBoxSaysSo) {
+TEST_F(SipLinkTest, AHelperThatCannotRunIsNotStartedAndItsBoxSaysWhy) {
   bridge_test::RemoveClientRegistration();
-  ExpectHelperGoneOrLockedBox(folder_, L"\"" + std::wstring(kMeetingLink) + L"\"", {});
+  ExpectHelperNotStartedBox(folder_, L"\"" + std::wstring(kMeetingLink) + L"\"", {});
 }
 
 // Which links are refused is ParseSipLink's table (in process); here the
@@ -249,21 +271,26 @@ TEST_F(SipLinkTest, CraftedLinksStartNothingButTheirOwnHandling) {
     EXPECT_EQ(seams.starts(), 0);
   }
   // A meeting address whose user part is no meeting id. The refusal is in
-  // the product's log, with nothing of the link but its scheme and length.
+  // the product's log, and the command line in the debugger output, with
+  // nothing of the link but its scheme and length.
   const std::wstring refused = L"sip:123456789 --conf.no=1@lync.parlantenmeeting.com";
   EXPECT_EQ(RunLauncher(folder_, L"\"" + refused + L"\"", {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}), 0u);
-  const Lines log = folder_.RecordLines(L"log ");
+  const std::wstring described = L"scheme sip, " + std::to_wstring(refused.size()) + L" characters";
+  const Lines record = folder_.Record();
   Lines refusals;
-  for (const std::wstring& line : log) {
+  for (const std::wstring& line : record) {
     if (line.find(L"Refused") != std::wstring::npos) refusals.push_back(line);
     EXPECT_EQ(line.find(L"conf.no"), std::wstring::npos) << line;
   }
-  ASSERT_EQ(refusals.size(), 1u) << ::testing::PrintToString(log);
-  const std::wstring expected =
-      L" WARNING: Refused sip link: scheme sip, " + std::to_wstring(refused.size()) + L" characters";
-  EXPECT_TRUE(refusals[0].size() >= expected.size() &&
-              refusals[0].compare(refusals[0].size() - expected.size(), expected.size(), expected) == 0)
-      << refusals[0];
+  ASSERT_EQ(refusals.size(), 2u) << ::testing::PrintToString(record);
+  EXPECT_EQ(refusals[0], L"debug Refused sip link: " + described);
+  const std::wstring expected = L" WARNING: Refused sip link: " + described;
+  EXPECT_TRUE(refusals[1].size() >= expected.size() &&
+              refusals[1].compare(refusals[1].size() - expected.size(), expected.size(), expected) == 0)
+      << refusals[1];
+  const Lines commandLine = {L"debug Command line of addinstarter:", L"debug sip link: " + described};
+  const Lines debug = folder_.RecordLines(L"debug ");
+  EXPECT_EQ(Lines(debug.begin(), debug.begin() + std::min<std::size_t>(debug.size(), 2)), commandLine);
   // A quote inside the link ends it where Windows' quoting says: the rest
   // never reaches Lync as arguments of its own.
   EXPECT_EQ(RunLauncher(folder_, L"\"sip:x\" /evil \"y\"", {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}), 0u);
@@ -272,6 +299,56 @@ TEST_F(SipLinkTest, CraftedLinksStartNothingButTheirOwnHandling) {
   EXPECT_TRUE(Requests().empty());
   EXPECT_EQ(folder_.RecordLines(L"start ").size(), 1u);
   EXPECT_EQ(folder_.PeerRecord(L"m_addinstarter.exe"), Lines{});
+}
+
+// Any web page can open links over and over: each run that reaches the
+// meeting-client bridge leaves nothing of its own in the temporary folder.
+TEST_F(SipLinkTest, LinksAndInvitesLeaveNoFilesInTheTemporaryFolder) {
+  const std::wstring temp = folder_.temp() / L"tmp";
+  ASSERT_TRUE(::CreateDirectoryW(temp.c_str(), nullptr));
+  const std::map<std::wstring, std::wstring> environment = {
+      {L"TMP", temp}, {L"TEMP", temp}, {L"ADDINSTARTER_TEST_TRUST", L"accept"}};
+  const auto leftOver = [&] {
+    Lines names;
+    WIN32_FIND_DATAW found = {};
+    const HANDLE search = ::FindFirstFileW((temp + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(found.cFileName);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return names;
+  };
+
+  StartStandIn("");
+  const struct {
+    const char* name;
+    std::wstring arguments;
+  } kLinks[] = {
+      {"a meeting joined", L"\"" + std::wstring(kMeetingLink) + L"\""},
+      {"a link for Lync", L"\"sip:someone@example.com\""},
+      {"a refused link", L"\"sip:1@lync.parlantenmeeting.com\""},
+  };
+  for (const auto& c : kLinks) {
+    EXPECT_EQ(RunLauncher(folder_, c.arguments, environment), 0u) << c.name;
+    EXPECT_EQ(leftOver(), Lines{}) << c.name;
+  }
+  ASSERT_EQ(Requests().size(), 1u);  // the meeting was joined
+
+  // Without a client: the helper gets the link, and the invite says so.
+  standIn_.Stop();
+  bridge_test::RemoveClientRegistration();
+  EXPECT_EQ(RunLauncher(folder_, L"\"" + std::wstring(kMeetingLink) + L"\"", environment), 0u);
+  EXPECT_EQ(WaitForLines(folder_.app() + L"\\m_addinstarter.exe.record.txt", 3).size(), 3u);
+  EXPECT_EQ(leftOver(), Lines{}) << "the helper started";
+  LauncherProcess invite;
+  ASSERT_TRUE(invite.Start(folder_, L"/Invite Host=h Contacts=c", environment));
+  Box box;
+  ASSERT_TRUE(WaitForBox(invite, &box));
+  EXPECT_EQ(box.text, ProductString(105));
+  PressOk(box);
+  EXPECT_EQ(invite.Wait(), 0u);
+  EXPECT_EQ(leftOver(), Lines{}) << "the invite";
 }
 
 TEST_F(SipLinkTest, OtherLinksGoToTheCheckedLyncFoundMachineWide) {
@@ -329,10 +406,10 @@ TEST_F(InviteTest, WithTheCapabilityTheJoinLinkGoesToTheCheckedHelper) {
 }
 
 // The helper that would send the join link.
-TEST_F(InviteTest, AHelperGoneOrLockedIsNotStartedAndItsBoxSaysSo) {
+TEST_F(InviteTest, AHelperThatCannotRunIsNotStartedAndItsBoxSaysWhy) {
   StartStandIn("reply-to AddinStarter.exe\nreply 8 8 text {\"joinUrl\":\"https://m.example/j/123\"}\n");
-  ExpectHelperGoneOrLockedBox(folder_, L"/Invite Host=\"sip:me@example.com\" Contacts=\"a@x.com\"",
-                              {{L"ADDINSTARTER_TEST_CAPABILITIES", L"0x40"}});
+  ExpectHelperNotStartedBox(folder_, L"/Invite Host=\"sip:me@example.com\" Contacts=\"a@x.com\"",
+                            {{L"ADDINSTARTER_TEST_CAPABILITIES", L"0x40"}});
 }
 
 TEST_F(InviteTest, TheClientsStateIsShownInABox) {

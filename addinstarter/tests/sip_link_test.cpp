@@ -34,6 +34,21 @@ TEST(ParseSipLink, SortsLinks) {
       {L"sip:a\tb", SipLinkKind::kRefused, L""},
       {L"sip:a\nb", SipLinkKind::kRefused, L""},
       {L"sip:a\u3000b", SipLinkKind::kRefused, L""},
+      // C1 control characters, and UTF-16 that is no text: a surrogate
+      // without its pair, or a pair in the wrong order.
+      {L"sip:a\u0080b@example.com", SipLinkKind::kRefused, L""},
+      {L"sip:a\u0085b@example.com", SipLinkKind::kRefused, L""},
+      {L"sip:a\u009bb@example.com", SipLinkKind::kRefused, L""},
+      {L"sip:a\u009f", SipLinkKind::kRefused, L""},
+      {std::wstring(L"sip:a") + wchar_t(0xD83D) + L"@example.com", SipLinkKind::kRefused, L""},
+      {std::wstring(L"sip:a@example.com") + wchar_t(0xD83D), SipLinkKind::kRefused, L""},
+      {std::wstring(L"sip:a") + wchar_t(0xDE00) + L"@example.com", SipLinkKind::kRefused, L""},
+      {std::wstring(L"sip:a") + wchar_t(0xDE00) + wchar_t(0xD83D) + L"@example.com", SipLinkKind::kRefused,
+       L""},
+      // Letters beyond Latin-1 and a whole pair are text like any other.
+      {std::wstring(L"sip:a") + wchar_t(0xD83D) + wchar_t(0xDE00) + L"@example.com", SipLinkKind::kOther,
+       L""},
+      {L"sip:\u00e9l\u00e8ve@example.com", SipLinkKind::kOther, L""},
       {L"sips:a@example.com", SipLinkKind::kRefused, L""},
       {L"si", SipLinkKind::kRefused, L""},
       {L"", SipLinkKind::kRefused, L""},

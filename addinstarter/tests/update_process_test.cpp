@@ -4,6 +4,8 @@
 // the signature check and the single-instance event let through.
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -312,9 +314,12 @@ TEST_F(UpdateTest, ThePackageStaysHeldUntilTheInstallerEnds) {
 // test puts it into a job and waits for the job's last process to end.
 TEST_F(UpdateTest, InstallRunsTheRealPackageThroughTheSystemInstaller) {
   constexpr wchar_t kPackageKey[] = L"Software\\ParlantenMeeting\\UpdateTest";
+  // Where Windows Installer puts the package's LocalAppDataFolder: the
+  // shell's folder, not this process's %LOCALAPPDATA% (a variable that a
+  // process may lack, and then names no folder at all).
   wchar_t local[MAX_PATH] = {};
-  ASSERT_GT(::ExpandEnvironmentStringsW(L"%LOCALAPPDATA%\\ParlantenMeetingUpdateTest", local, MAX_PATH), 0u);
-  const std::wstring installedFile = std::wstring(local) + L"\\readme.txt";
+  ASSERT_EQ(::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local), S_OK);
+  const std::wstring installedFile = std::wstring(local) + L"\\ParlantenMeetingUpdateTest\\readme.txt";
   ::RegDeleteTreeW(HKEY_CURRENT_USER, kPackageKey);
   ::DeleteFileW(installedFile.c_str());
   ASSERT_TRUE(WriteBytes(updates_ + L"\\version.json", R"({"version":"5.5.0","installer":"pkg.msi"})"));
@@ -344,24 +349,42 @@ TEST_F(UpdateTest, InstallRunsTheRealPackageThroughTheSystemInstaller) {
       ::OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, process.id()));
   ASSERT_TRUE(launcher && ::AssignProcessToJobObject(job.get(), launcher.get()));
   Click(window, InstallButton());
-  EXPECT_EQ(process.Wait(), 1u);
-  EXPECT_EQ(folder_.RecordLines(L"start "), Lines{L"start " + msiexec + L" | \"" + msiexec + L"\" /qb /i \"" +
-                                                  Package() + L"\" | " + SystemFolder()});
 
+  // The installer's handle is taken as it joins the job, while it runs:
+  // its exit code tells an install that failed (and ran its rollback) from
+  // one that went through. It may be gone already on a loaded machine;
+  // then its code is unknown.
+  platform::UniqueKernelHandle installer;
   bool ended = false;
   DWORD message = 0;
   ULONG_PTR key = 0;
   OVERLAPPED* detail = nullptr;
-  while (!ended && ::GetQueuedCompletionStatus(port.get(), &message, &key, &detail, 120000))
+  while (!ended && ::GetQueuedCompletionStatus(port.get(), &message, &key, &detail, 120000)) {
+    const auto id = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(detail));
+    if (message == JOB_OBJECT_MSG_NEW_PROCESS && id != process.id() && !installer)
+      installer.reset(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, id));
     ended = message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO;
+  }
   ASSERT_TRUE(ended) << "the installer did not end within two minutes";
+  EXPECT_EQ(process.Wait(), 1u);
+  EXPECT_EQ(folder_.RecordLines(L"start "), Lines{L"start " + msiexec + L" | \"" + msiexec + L"\" /qb /i \"" +
+                                                  Package() + L"\" | " + SystemFolder()});
+  DWORD code = 0;
+  const std::string outcome = installer && ::GetExitCodeProcess(installer.get(), &code)
+                                  ? "the installer ended with " + std::to_string(code)
+                                  : std::string("the installer's exit code is unknown");
   wchar_t value[32] = {};
   DWORD size = sizeof value;
   EXPECT_EQ(
       ::RegGetValueW(HKEY_CURRENT_USER, kPackageKey, L"installed", RRF_RT_REG_SZ, nullptr, value, &size),
-      ERROR_SUCCESS);
-  EXPECT_STREQ(value, L"5.5.0");
-  EXPECT_EQ(test_support::ReadBytes(installedFile), "ParlantenMeeting update test package 5.5.0\n");
+      ERROR_SUCCESS)
+      << outcome;
+  EXPECT_STREQ(value, L"5.5.0") << outcome;
+  // A file that is not there reads as empty too: say which it is.
+  ASSERT_TRUE(Exists(installedFile)) << "the installer left no file at "
+                                     << ::testing::PrintToString(installedFile) << "; " << outcome;
+  EXPECT_EQ(test_support::ReadBytes(installedFile), "ParlantenMeeting update test package 5.5.0\n")
+      << outcome;
   EXPECT_TRUE(Exists(Package()));
 }
 

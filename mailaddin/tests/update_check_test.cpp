@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bridge/code_signature.h"
+#include "bridge/signer_name.h"
 #include "global_info_fixture.h"
 #include "mailaddin/state/global_info.h"
 #include "test_support/files.h"
@@ -192,6 +195,57 @@ TEST_F(LauncherTest, ChecksAndStartsTheSameFileForAnAddinInAnX64Folder) {
   ASSERT_EQ(checks.paths().size(), 1u);
   EXPECT_EQ(checks.paths()[0], box + L"\\AddinStarter.exe");
   EXPECT_TRUE(Recorded(temp_ / L"bo").empty());
+}
+
+// What the trust check finds in the launcher: a trusted signature whose
+// chain holds these names, signing certificate first.
+class SignedFiles {
+ public:
+  explicit SignedFiles(std::vector<std::wstring> chain) {
+    chain_ = std::move(chain);
+    previous_ = SetFileTrustReader(&Read);
+  }
+  ~SignedFiles() { SetFileTrustReader(previous_); }
+  SignedFiles(const SignedFiles&) = delete;
+  SignedFiles& operator=(const SignedFiles&) = delete;
+
+ private:
+  static long Read(const wchar_t*, HANDLE, std::vector<std::vector<std::wstring>>* signerChains) {
+    if (signerChains != nullptr) *signerChains = {chain_};
+    return 0;
+  }
+
+  static inline std::vector<std::wstring> chain_;
+  FileTrustReader previous_ = nullptr;
+};
+
+// The add-in's own check, not the test's: only a launcher that the
+// system's publisher signed is started.
+TEST_F(LauncherTest, ALauncherSignedByAnotherPublisherIsRefused) {
+  PlaceLauncher(temp_.path());
+  const mailaddin::LauncherVerifier previous = mailaddin::SetLauncherVerifier(nullptr);
+  const struct {
+    const char* name;
+    std::vector<std::wstring> chain;
+    LaunchResult result;
+  } kCases[] = {
+      {"the system's publisher", {kSystemPublisherName, L"Code Signing CA"}, LaunchResult::kStarted},
+      {"another publisher", {L"Another Publisher, Inc.", L"Code Signing CA"}, LaunchResult::kRefused},
+      // A certification authority of that name further up does not sign.
+      {"the name above the signer",
+       {L"Another Publisher, Inc.", kSystemPublisherName},
+       LaunchResult::kRefused},
+  };
+  for (const auto& c : kCases) {
+    ::DeleteFileW((temp_ / L"launch_record.txt").c_str());
+    SignedFiles signedBy(c.chain);
+    EXPECT_EQ(mailaddin::StartLauncher(temp_.path().c_str(), false), c.result) << c.name;
+    if (c.result == LaunchResult::kStarted) {
+      EXPECT_TRUE(WaitForRecord(temp_.path())) << c.name;
+    }
+  }
+  mailaddin::SetLauncherVerifier(previous);
+  EXPECT_TRUE(Recorded(temp_.path()).empty());
 }
 
 TEST_F(LauncherTest, AnUnsignedOrMissingLauncherIsRefusedAndNotStarted) {

@@ -57,8 +57,8 @@ StartResult StartCheckedProgram(const std::wstring& path, const std::wstring& ar
 
 // Starts `program`, a file of the launcher's own folder, as above with the
 // product's signature. One that is gone or locked, or fails its check, is
-// not started, and a box (caption 114) says which: 334 or 209. True when
-// its start was asked for.
+// not started, and a box (caption 114) says which: 334 or 209; one whose
+// process cannot be created gets 335. True when it was started.
 bool StartLauncherHelper(const wchar_t* program, const std::wstring& parameters);
 
 // The system's Windows Installer: <system folder>\msiexec.exe; empty when

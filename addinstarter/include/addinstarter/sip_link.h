@@ -28,7 +28,8 @@ struct SipLink {
 
 // `link` is the argument without its quotes. A link is refused when it does
 // not start with "sip:" (any case), is longer than 2048 characters, or holds
-// a double quote, a blank or a control character. It is a meeting link when
+// a double quote, a blank, a control character (C0, DEL or C1) or a
+// surrogate without its pair. It is a meeting link when
 // the rest is exactly digits, '@' and kMeetingSipHost (host in any case);
 // the meeting id has 9 to 11 digits. A link addressed to the meeting host
 // with any other user part is refused rather than passed on.
@@ -39,5 +40,9 @@ SipLink ParseSipLink(const std::wstring& link);
 // 32 characters), otherwise empty. The rest of a link is a web page's to
 // choose and is never logged.
 std::wstring LinkScheme(const std::wstring& link);
+
+// The link as the log and the debugger output show it: "scheme <scheme>,
+// <n> characters" ("(none)" for no scheme).
+std::wstring DescribeLink(const std::wstring& link);
 
 }  // namespace addinstarter

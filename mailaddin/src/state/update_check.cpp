@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bridge/code_signature.h"
+#include "bridge/signer_name.h"
 #include "mailaddin/state/global_info.h"
 #include "platform/unique_handle.h"
 #include "winhelpers/paths.h"
@@ -23,9 +24,11 @@ LONGLONG SystemUnixClock() {
   return seconds;
 }
 
+// The launcher is one of the system's own deliverables: its publisher is
+// named, as the launcher names it for the programs it starts.
 bool VerifyLauncherSignature(const wchar_t* path, HANDLE lockedFile) {
   long status = 0;
-  return VerifyTrustAndSigner(path, lockedFile, nullptr, &status) == 1;
+  return VerifyTrustAndSigner(path, lockedFile, kSystemPublisherName, &status) == 1;
 }
 
 mailaddin::UnixClock g_clock = &SystemUnixClock;

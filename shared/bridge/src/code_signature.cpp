@@ -98,19 +98,37 @@ LONG VerifyTrust(const wchar_t* path, HANDLE file, CheckSigner checkSigner) {
   return result;
 }
 
+long ReadTrustWithWindows(const wchar_t* path, HANDLE file,
+                          std::vector<std::vector<std::wstring>>* signerChains) {
+  return VerifyTrust(path, file, [&](HANDLE state) {
+    if (signerChains != nullptr) *signerChains = SignerChains(state);
+  });
+}
+
+FileTrustReader g_trustReader = &ReadTrustWithWindows;
+
+// The signer test; with no name given, the meeting client's publisher.
+bool SignedBy(const std::vector<std::vector<std::wstring>>& signerChains, const wchar_t* expected) {
+  return AnySignerMatches(signerChains, expected != nullptr ? expected : kClientPublisherName);
+}
+
 }  // namespace
 
+FileTrustReader SetFileTrustReader(FileTrustReader reader) {
+  const FileTrustReader previous = g_trustReader;
+  g_trustReader = reader != nullptr ? reader : &ReadTrustWithWindows;
+  return previous;
+}
+
 int IsSignerNameInChain(HANDLE stateData, const wchar_t* expected) {
-  return AnySignerMatches(SignerChains(stateData), expected != nullptr ? expected : kClientPublisherName) ? 1
-                                                                                                          : 0;
+  return SignedBy(SignerChains(stateData), expected) ? 1 : 0;
 }
 
 int VerifyTrustAndSigner(const wchar_t* path, HANDLE file, const wchar_t* expected, long* status) {
-  bool signerMatches = false;
-  const LONG result = VerifyTrust(
-      path, file, [&](HANDLE state) { signerMatches = IsSignerNameInChain(state, expected) == 1; });
+  std::vector<std::vector<std::wstring>> signerChains;
+  const long result = g_trustReader(path, file, &signerChains);
   if (status != nullptr) *status = result;
-  return result == 0 && signerMatches ? 1 : 0;
+  return result == 0 && SignedBy(signerChains, expected) ? 1 : 0;
 }
 
 int VerifyFileSignerLocked(const wchar_t* path, const wchar_t* expected, long* status,
@@ -142,7 +160,7 @@ int VerifyFileTrustEx(const wchar_t* path, long* status) {
   }
   platform::UniqueKernelHandle file = OpenLocked(path, status);
   if (!file) return 0;
-  const LONG result = VerifyTrust(path, file.get(), [](HANDLE) {});
+  const long result = g_trustReader(path, file.get(), nullptr);
   if (status != nullptr) *status = result;
   return result == 0 ? 1 : 0;
 }

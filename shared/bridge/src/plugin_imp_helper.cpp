@@ -58,6 +58,19 @@ CPluginImpHelper::CPluginImpHelper() {
     scratchName_ = name;
 }
 
+CPluginImpHelper::~CPluginImpHelper() {
+  ReleaseScratchFile();
+}
+
+// Nothing uses the scratch file: it goes with its name, so that no run
+// leaves an empty file behind in the temporary folder.
+void CPluginImpHelper::ReleaseScratchFile() {
+  if (scratchName_.empty()) return;
+  ::DeleteFileA(scratchName_.c_str());
+  scratchName_.clear();
+  scratchName_.shrink_to_fit();
+}
+
 CKivoProductPathHelper& CPluginImpHelper::PathHelper() {
   if (!paths_) paths_ = std::make_unique<CKivoProductPathHelper>();
   return *paths_;
@@ -89,8 +102,7 @@ const char* CPluginImpHelper::GetRequestParam(const char* name) const {
 }
 
 void CPluginImpHelper::ResetRequestState() {
-  scratchName_.clear();
-  scratchName_.shrink_to_fit();
+  ReleaseScratchFile();
   action_ = cp::kActionNone;
   ClearParams(params_);
 }

@@ -18,6 +18,7 @@
 #include <wincrypt.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/unique_handle.h"
 
@@ -33,6 +34,15 @@ int VerifyFileSignerLocked(const wchar_t* path, const wchar_t* expected, long* s
 
 // The WinVerifyTrust sequence on an open file, then the signer test.
 int VerifyTrustAndSigner(const wchar_t* path, HANDLE file, const wchar_t* expected, long* status);
+
+// Seam: what the trust check finds in an open file, the signer test aside:
+// the verification status (0 when the signature is trusted) and, when
+// `signerChains` is given, the simple names of each signer's chain, signing
+// certificate first. WinVerifyTrust by default; null restores it. Returns
+// the previous reader.
+using FileTrustReader = long (*)(const wchar_t* path, HANDLE file,
+                                 std::vector<std::vector<std::wstring>>* signerChains);
+FileTrustReader SetFileTrustReader(FileTrustReader reader);
 
 // 1 when the verified trust state `stateData` (WinVerifyTrust's) was signed
 // by `expected` (null: the meeting client's publisher) by the rule of

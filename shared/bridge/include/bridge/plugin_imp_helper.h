@@ -81,9 +81,13 @@ class CPluginImpHelper {
 
  private:
   CPluginImpHelper();
+  ~CPluginImpHelper();
   CKivoProductPathHelper& PathHelper();
+  void ReleaseScratchFile();
 
-  std::string scratchName_;  // a fresh temporary file's name, released by the first request
+  // A fresh empty temporary file, made at construction; the file and its
+  // name go with the first request, or at the latest with the process.
+  std::string scratchName_;
   std::unique_ptr<CKivoProductPathHelper> paths_;
   int action_ = 0;
   PluginParamList params_;
