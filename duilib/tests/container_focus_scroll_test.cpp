@@ -41,6 +41,9 @@ class ContainerFocusScrollTest : public ::testing::Test {
     ASSERT_NE(panel_, nullptr);
     ASSERT_TRUE(panel_->GetVerticalScrollBar()->IsVisible()) << "the rows need more room than the panel has";
   }
+  // A failed check leaves a test with Shift held: the next tests of the
+  // program must not inherit it.
+  void TearDown() override { HoldShift(false); }
 
   // The panel's content area: its rectangle less the vertical bar.
   RECT View() const {

@@ -2,8 +2,8 @@
 // module for, against the built koprc.dll: each one is there, and each is
 // defined once by the resource scripts. A missing picture fails at run time
 // only as a control drawn without it, and of two definitions of one name
-// the resource compiler keeps the last without a word, so only this check
-// finds either.
+// the resource compiler keeps the last with a mere warning in the build's
+// output, so only this check stops either.
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -448,14 +448,14 @@ RECT CListUI::GetVisibleBand() const {
 
 void CListUI::EnsureVisible(int index) {
   if (m_iCurSel < 0) return;
-  ScrollIntoView(index);
+  ScrollItemIntoView(index);
 }
 
 void CListUI::EnsureVisibleEx(int index) {
-  ScrollIntoView(index);
+  ScrollItemIntoView(index);
 }
 
-void CListUI::ScrollIntoView(int index) {
+void CListUI::ScrollItemIntoView(int index) {
   if (m_pList == nullptr) return;
   CControlUI* item = m_pList->GetItemAt(index);
   if (item == nullptr) return;

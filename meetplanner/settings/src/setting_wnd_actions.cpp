@@ -106,11 +106,7 @@ void CDuiSettingWnd::OnAudioTypeChanged() {
     c.edit_3rdPartyAudio->SetVisible(third);
     c.edit_3rdPartyAudio->SetEnabled(third);
   }
-  const bool telephony = IsSelected(c.radiobtn_audio_both) || IsSelected(c.radiobtn_audio_telephony);
-  if (model_.Gates().IsDialinCountrySelectable() && !model_.permissions.enableTsp &&
-      c.panel_country_selector != nullptr) {
-    ShowDialinCountrySelector(telephony);
-  }
+  ShowCountryRowForShownAudio();
   DuiLib::CControlUI* tsp = manager_ != nullptr ? manager_->FindControl(L"combo_tsp") : nullptr;
   if (model_.permissions.enableTsp && model_.permissions.tspAccountCount == 2 && tsp != nullptr) {
     tsp->SetVisible(IsSelected(c.radiobtn_audio_both) || IsSelected(c.radiotsp_audio_telephony));

@@ -259,10 +259,8 @@ void CDuiSettingWnd::ApplyScheduleForHost() {
   } else if (config != nullptr) {
     s.panel_country_selector = own;
   }
-  // The country row names the countries that now apply; it goes with the
-  // telephone audio the window shows, which may be ahead of the state.
-  if (model_.Gates().IsDialinCountrySelectable() && !model_.permissions.enableTsp)
-    ShowDialinCountrySelector(IsSelected(c.radiobtn_audio_telephony) || IsSelected(c.radiobtn_audio_both));
+  // The country row names the countries that now apply.
+  ShowCountryRowForShownAudio();
 }
 
 void CDuiSettingWnd::ReadScheduleForChoice() {

@@ -152,6 +152,14 @@ void CDuiSettingWnd::OnUpgradeLink() {
   OpenProfileLink(link);
 }
 
+void CDuiSettingWnd::ShowCountryRowForShownAudio() {
+  SettingsControls& c = controls_;
+  if (!model_.Gates().IsDialinCountrySelectable() || model_.permissions.enableTsp ||
+      c.panel_country_selector == nullptr)
+    return;
+  ShowDialinCountrySelector(IsSelected(c.radiobtn_audio_telephony) || IsSelected(c.radiobtn_audio_both));
+}
+
 void CDuiSettingWnd::ShowDialinCountrySelector(bool show) {
   SettingsControls& c = controls_;
   if (!show) {

@@ -449,6 +449,7 @@ TEST_F(PmiTrackingWindowTest, ManyTrackingRowsScrollTheFocusIntoViewForTabShiftT
   steps.push_back([](CDuiSettingWnd& w) { Press(w, L"btn_cancel"); });
   Script script(window, steps);
   window.ShowModal(nullptr);
+  holdShift(false);  // the window may have closed before the step that lets go
 
   ASSERT_TRUE(scrolls) << "the options need more room than the screen has";
   EXPECT_EQ(rowsReached.size(), static_cast<std::size_t>(kFields)) << "Tab reaches every row";

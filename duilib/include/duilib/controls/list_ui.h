@@ -192,7 +192,7 @@ class CListUI : public CVerticalLayoutUI, public IListUI {
   // The band of the body that shows items: its rectangle less the inset
   // and a visible horizontal scroll bar.
   RECT GetVisibleBand() const;
-  void ScrollIntoView(int index);
+  void ScrollItemIntoView(int index);
   // Lays the header items out as columns, shifted left by the body's
   // horizontal scroll position, into the record.
   void LayoutColumns();

@@ -390,6 +390,10 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void OnPublicEventLink();
   void OnUpgradeLink();
   void ShowDialinCountrySelector(bool show);
+  // Where the account chooses its dial-in countries, the country row shows
+  // with the telephone audio the window shows (which may be ahead of the
+  // state).
+  void ShowCountryRowForShownAudio();
   // Opens the dial-in country picker (ShowCountryPicker).
   void OnCountrySelectLink();
 
