@@ -7,7 +7,9 @@
 # then writes the one table of the product's benchmarks into
 # <source dir>/BENCHMARKS.md (benchmark_report.exe, from the twins and goals
 # of cmake/benchmark_goals.txt), with a note on when and under what load the
-# figures were taken. The build target `benchmark_report` calls it.
+# figures were taken. The build target `benchmark_report` calls it. It fails
+# when a program failed or a row of the table has no figure, after writing
+# the table.
 set -uo pipefail
 source_dir=$1 programs_dir=$2 prefix=$3 template=$4 runner=$5
 shift 5
@@ -36,4 +38,5 @@ if [ ${#failed[@]} -gt 0 ]; then
   note+=" Programs that ended with a failure: ${failed[*]}."
 fi
 WINE_RUN_PREFIX="$prefix" "$runner" ./benchmark_report.exe "Z:$source_dir/cmake/benchmark_goals.txt" \
-  benchmark_results "Z:$source_dir/BENCHMARKS.md" "$note"
+  benchmark_results "Z:$source_dir/BENCHMARKS.md" "$note" || exit 1
+[ ${#failed[@]} -eq 0 ]

@@ -2,7 +2,9 @@
 // writes the product's one benchmark table from the goals table and the
 // programs' JSON outputs (<results folder>/<program>.json) into the output
 // file, with the note about the machine before it. Exit code 1 when the
-// goals table cannot be read or the file cannot be written.
+// goals table cannot be read, the file cannot be written, or a row of the
+// table has no figure (a benchmark that failed, or yields none): the table is
+// still written, so that what did run can be read.
 #include <cstdio>
 #include <map>
 #include <string>
@@ -55,10 +57,13 @@ int main(int argc, char** argv) {
       "[meetplanner](meetplanner/tests/BENCHMARKS.md), [mailaddin](mailaddin/tests/BENCHMARKS.md),\n"
       "[addinstarter](addinstarter/tests/BENCHMARKS.md).\n\n";
   if (argc > 4) page += std::string(argv[4]) + "\n\n";
-  page += benchmark_table::RenderTable(goals, results);
+  std::vector<std::string> missing;
+  page += benchmark_table::RenderTable(goals, results, &missing);
   if (!test_support::WriteBytes(Wide(argv[3]), page)) {
     std::fprintf(stderr, "benchmark_report: %s cannot be written\n", argv[3]);
     return 1;
   }
-  return 0;
+  for (const std::string& row : missing)
+    std::fprintf(stderr, "benchmark_report: no result for %s\n", row.c_str());
+  return missing.empty() ? 0 : 1;
 }

@@ -284,7 +284,8 @@ bool ReadResults(const std::string& json, std::map<std::string, Value>* values) 
 }
 
 std::string RenderTable(const std::vector<GoalLine>& goals,
-                        const std::map<std::string, std::map<std::string, Value>>& results) {
+                        const std::map<std::string, std::map<std::string, Value>>& results,
+                        std::vector<std::string>* missing) {
   std::string table =
       "| Program | Benchmark | Figure | Twin | Twin's figure | Ratio | Goal | Met |\n"
       "|---|---|---|---|---|---|---|---|\n";
@@ -313,6 +314,10 @@ std::string RenderTable(const std::vector<GoalLine>& goals,
         if (!twinName.empty() && t != program->second.end()) twin = &t->second;
       }
       const Verdict verdict = Judge(goal.goal, figure, twin);
+      const bool figureFailed = figure == nullptr || !figure->error.empty();
+      const bool twinFailed = !twinName.empty() && (twin == nullptr || !twin->error.empty());
+      if (missing != nullptr && (figureFailed || twinFailed))
+        missing->push_back(goal.program + " " + figureName);
       table += "| `" + goal.program + "` | `" + figureName + "` | " +
                Cell(figure != nullptr ? Shown(*figure) : "no result") + " | " +
                (twinName.empty() ? std::string("–") : "`" + twinName + "`") + " | " +

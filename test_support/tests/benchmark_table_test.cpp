@@ -119,7 +119,8 @@ TEST(BenchmarkTableTest, EachFigureStandsBesideItsTwinWithRatioGoalAndVerdict) {
       "gone | BM_Toolkit | BM_Plain | recorded\n",
       &error);
   ASSERT_FALSE(goals.empty()) << error;
-  const std::string table = RenderTable(goals, results);
+  std::vector<std::string> missing;
+  const std::string table = RenderTable(goals, results, &missing);
 
   const struct {
     const char* figure;
@@ -155,6 +156,8 @@ TEST(BenchmarkTableTest, EachFigureStandsBesideItsTwinWithRatioGoalAndVerdict) {
   EXPECT_LT(table.find("BM_Slow/4096`"), table.find("BM_Slow/65536`"));
   // A program without output still has its row.
   EXPECT_NE(table.find("| `gone` | `BM_Toolkit` | no result |"), std::string::npos) << table;
+  // Every row without a figure of its own or of its twin is named, and no other.
+  EXPECT_EQ(missing, (std::vector<std::string>{"prog BM_Broken", "prog BM_Missing", "gone BM_Toolkit"}));
   // The aggregate of a repeated run is not taken for the run.
   EXPECT_EQ(Row(table, "BM_Host:addin_ms").size(), 8u);
   EXPECT_FALSE(ReadResults("not json", &values));

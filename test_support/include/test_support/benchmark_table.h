@@ -41,8 +41,11 @@ struct Value {
 bool ReadResults(const std::string& json, std::map<std::string, Value>* values);
 
 // The Markdown table for `goals` over the programs' figures (by program
-// name; a program without output shows "no result").
+// name; a program without output shows "no result"). Each row whose figure
+// or twin has no figure (missing, or its benchmark failed) is named in
+// `missing` as "program figure", when given.
 std::string RenderTable(const std::vector<GoalLine>& goals,
-                        const std::map<std::string, std::map<std::string, Value>>& results);
+                        const std::map<std::string, std::map<std::string, Value>>& results,
+                        std::vector<std::string>* missing = nullptr);
 
 }  // namespace benchmark_table
