@@ -89,6 +89,72 @@ TEST(InvitationHtml, HostileMarkupComesOutInert) {
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
 }
 
+// What a dropped element takes with it ends where a browser ends the
+// element, and text reads as a browser reads it.
+TEST(InvitationHtml, DropsOnlyWhatADroppedElementHolds) {
+  const struct {
+    const char* name;
+    std::wstring html;
+    std::wstring expected;
+  } cases[] = {
+      {"svg left open, ended by its parent's end tag", L"<p>Join <svg><circle/>drawn</p><p>the meeting</p>",
+       L"<p>Join </p><p>the meeting</p>"},
+      {"svg left open, ended by a formatting tag", L"Join<svg><text>x</text><b>us</b> now",
+       L"Join<b>us</b> now"},
+      {"svg ended by a font with attributes only", L"<svg><font>x</font>y<font color=red>z</font>",
+       L"<font color=\"red\">z</font>"},
+      {"svg inside svg", L"<svg><svg>a</svg>b</svg>c", L"c"},
+      {"svg's end tag in capitals", L"<SVG>a</Svg >b", L"b"},
+      {"svg closing itself holds nothing", L"<svg/>Join", L"Join"},
+      {"svg's own elements end before it", L"<a href=\"https://x.example\">a<svg><a>b</a>c</svg>d</a>",
+       L"<a href=\"https://x.example\">ad</a>"},
+      // An object's end tag is looked for inside the elements around it, as
+      // a browser does: only a table cell around it ends it earlier.
+      {"object left open in a table cell",
+       L"<table><tr><td>a<object data=x><param name=p>fallback</td><td>Join us</td></tr></table>",
+       L"<table><tr><td>a</td><td>Join us</td></tr></table>"},
+      {"applet left open in a table cell", L"<table><tr><td><applet code=x>a</td></tr></table>b",
+       L"<table><tr><td></td></tr></table>b"},
+      {"object inside object", L"<object><object>a</object>b</object>c", L"c"},
+      {"a script in an object hides the object's end tag",
+       L"<object><script>s='</object>'</script>x</object>y", L"y"},
+      {"object left open at the end", L"a<object>b", L"a"},
+      {"end tags of elements around an object stay inside it", L"<p>a<object></p></b>b</object>c</p>",
+       L"<p>ac</p>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+TEST(InvitationHtml, NumericReferencesReadAsABrowserReadsThem) {
+  const struct {
+    const char* name;
+    std::wstring html;
+    std::wstring expected;
+  } cases[] = {
+      {"decimal without its semicolon", L"&#0000074oin", L"&#0000074;oin"},
+      {"hexadecimal without its semicolon", L"&#x4a;&#X4Aoin", L"&#x4a;&#X4A;oin"},
+      {"at the end of the text", L"Room &#74", L"Room &#74;"},
+      {"more leading zeros than eight digits", L"&#000000000074;oin", L"&#000000000074;oin"},
+      {"beyond the last character", L"a&#99999999999;b&#x110000;c", L"a&#xFFFD;b&#xFFFD;c"},
+      {"a direction override without its semicolon", L"&#8238moc.live", L"moc.live"},
+      {"no digits", L"&#;&#x;&#", L"&amp;#;&amp;#x;&amp;#"},
+      {"in an attribute", L"<p title=\"Room&#32A\">x</p>", L"<p title=\"Room&#32;A\">x</p>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+TEST(InvitationHtml, ManyStrayEndTagsBehindManyOpenElements) {
+  const size_t kTags = 100000;
+  std::wstring html, expected;
+  for (size_t i = 0; i < kTags; ++i) html += L"<b>";
+  for (size_t i = 0; i < kTags; ++i) html += L"</u>";
+  html += L"Join";
+  for (size_t i = 0; i < kTags; ++i) expected += L"<b>";
+  expected += L"Join";
+  for (size_t i = 0; i < kTags; ++i) expected += L"</b>";
+  EXPECT_TRUE(Sanitize(html) == expected);
+}
+
 TEST(InvitationHtml, AllowedLinks) {
   EXPECT_TRUE(invitation_html::IsAllowedLink(L"https://meet.example.com/j/1"));
   EXPECT_TRUE(invitation_html::IsAllowedLink(L"HTTP://meet.example.com"));
