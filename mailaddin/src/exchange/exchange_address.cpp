@@ -101,7 +101,11 @@ bool IsEntryOf(const std::wstring& dn, const SPropValue& email) {
 }  // namespace
 
 CExchangeAddress::~CExchangeAddress() {
-  cache_.Save();
+  try {
+    cache_.Save();
+  } catch (...) {
+    // Out of memory: the names are asked again next time.
+  }
 }
 
 HRESULT CExchangeAddress::GetOwner(SmtpAddressList& addresses) {
