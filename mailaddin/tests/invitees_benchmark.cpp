@@ -45,12 +45,13 @@ class Walk {
     std::string directory = "[";
     for (int i = 0; i < count; ++i) {
       directory += std::string(i == 0 ? "" : ",") + "{\"displayName\": \"Person " + std::to_string(i) +
-                   "\", \"emailAddress\": \"" + Name(i) + "\", \"smtpAddress\": \"person" + std::to_string(i) +
-                   "@example.com\"}";
+                   "\", \"emailAddress\": \"" + Name(i) + "\", \"smtpAddress\": \"person" +
+                   std::to_string(i) + "@example.com\"}";
     }
     test_support::WriteBytes(folder_ / L"directory.json", directory + "]");
     host_ = std::make_unique<CHost>();
-    host_->Run(ParseScript("directory " + folder_.narrow() + "\\directory.json\nappointment Review\n").commands);
+    host_->Run(
+        ParseScript("directory " + folder_.narrow() + "\\directory.json\nappointment Review\n").commands);
     CAppointmentItem* item = host_->ItemObject(1);
     for (int i = 0; i < count; ++i) {
       RecipientState recipient;
