@@ -49,7 +49,7 @@ TEST(InvitationHtml, HostileMarkupComesOutInert) {
       {"frames and objects",
        L"<iframe src=\"http://x\">in</iframe><object data=x><param>o</object>"
        L"<embed src=x><applet code=x>a</applet>y",
-       L"y"},
+       L"oay"},
       {"forms lose their controls", L"<form action=\"http://x\"><input name=p><button>Go</button></form>",
        L"Go"},
       {"head, meta refresh and base",
@@ -108,19 +108,41 @@ TEST(InvitationHtml, DropsOnlyWhatADroppedElementHolds) {
       {"svg closing itself holds nothing", L"<svg/>Join", L"Join"},
       {"svg's own elements end before it", L"<a href=\"https://x.example\">a<svg><a>b</a>c</svg>d</a>",
        L"<a href=\"https://x.example\">ad</a>"},
-      // An object's end tag is looked for inside the elements around it, as
-      // a browser does: only a table cell around it ends it earlier.
-      {"object left open in a table cell",
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+// An object is never run, so what it holds shows instead, as in a browser
+// that does not run it: through the same filter, without the object's own
+// attributes and parameters.
+TEST(InvitationHtml, ObjectsShowWhatTheyHold) {
+  const struct {
+    const char* name;
+    std::wstring html;
+    std::wstring expected;
+  } cases[] = {
+      {"object left open",
+       L"<p>Join</p><object data=x.swf><param name=movie value=x.swf><p>at <b>ten</b></p>",
+       L"<p>Join</p><p>at <b>ten</b></p>"},
+      {"applet left open", L"a<applet code=x.class>Join us", L"aJoin us"},
+      {"object's attributes, parameters and embeds go",
+       L"<object data=\"http://x/o.swf\" classid=\"clsid:1\" onerror=\"x()\"><param name=movie value=o.swf>"
+       L"<embed src=o.swf>Dial <b onclick=\"x()\">in</b></object>",
+       L"Dial <b>in</b>"},
+      {"hostile markup in an object comes out inert",
+       L"<object data=x><script>alert(1)</script><p onmouseover=\"x()\">a</p><a href=\"javascript:x()\">b</a>"
+       L"<svg><script>1</script><a href=\"javascript:x\">s</a></svg><iframe src=x>i</iframe>"
+       L"<img src=\"http://t.example/p.gif\">c</object>",
+       L"<p>a</p><a>b</a>c"},
+      {"object in a table cell ends with the cell",
        L"<table><tr><td>a<object data=x><param name=p>fallback</td><td>Join us</td></tr></table>",
-       L"<table><tr><td>a</td><td>Join us</td></tr></table>"},
-      {"applet left open in a table cell", L"<table><tr><td><applet code=x>a</td></tr></table>b",
-       L"<table><tr><td></td></tr></table>b"},
-      {"object inside object", L"<object><object>a</object>b</object>c", L"c"},
+       L"<table><tr><td>afallback</td><td>Join us</td></tr></table>"},
+      {"object inside object", L"<object><object>a</object>b</object>c", L"abc"},
+      {"object's end tag ends what it holds", L"<object><b>Join</object> us", L"<b>Join</b> us"},
+      {"object's end tag ends a drawing in it", L"<object><svg><text>x</text></object>Join", L"Join"},
       {"a script in an object hides the object's end tag",
-       L"<object><script>s='</object>'</script>x</object>y", L"y"},
-      {"object left open at the end", L"a<object>b", L"a"},
-      {"end tags of elements around an object stay inside it", L"<p>a<object></p></b>b</object>c</p>",
-       L"<p>ac</p>"},
+       L"<object><script>s='</object>'</script>x</object>y", L"xy"},
+      {"end tags of elements around an object", L"<p>a<object></p></b>b</object>c</p>", L"<p>a</p>bc"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
 }

@@ -65,13 +65,13 @@ bool IsVoid(const std::wstring& name) {
 }
 
 // Elements whose content goes with them: code, styles, embedded documents
-// and objects, and the document head. Most end only at their own end tag;
-// see the two kinds below for those that end earlier.
+// and the document head. Most end only at their own end tag; drawings and
+// formulas (below) end earlier.
 const std::set<std::wstring>& DroppedWithContent() {
   static const std::set<std::wstring> kElements = {
-      L"script",   L"style",    L"iframe", L"frameset",  L"object",   L"applet", L"noscript",
-      L"noembed",  L"noframes", L"title",  L"head",      L"template", L"svg",    L"math",
-      L"textarea", L"select",   L"xmp",    L"plaintext", L"audio",    L"video"};
+      L"script",   L"style",  L"iframe", L"frameset",  L"noscript", L"noembed",
+      L"noframes", L"title",  L"head",   L"template",  L"svg",      L"math",
+      L"textarea", L"select", L"xmp",    L"plaintext", L"audio",    L"video"};
   return kElements;
 }
 
@@ -81,8 +81,9 @@ bool IsForeign(const std::wstring& name) {
   return name == L"svg" || name == L"math";
 }
 
-// Objects: their content is HTML, and a browser ends them at their own end
-// tag or where a table cell around them ends.
+// Objects: never run, so what they hold shows instead. The element itself
+// is not written, but it stays open for the walk up to its end tag, which
+// ends what was opened inside it.
 bool IsEmbedded(const std::wstring& name) {
   return name == L"object" || name == L"applet";
 }
@@ -100,15 +101,6 @@ bool BreaksOutOfForeignContent(const Tag& tag) {
   return std::any_of(tag.attributes.begin(), tag.attributes.end(), [](const Attribute& attribute) {
     return attribute.name == L"color" || attribute.name == L"face" || attribute.name == L"size";
   });
-}
-
-// Whether `tag` ends a table cell that an object stands in: a new cell, row
-// or row group begins, or the cell, its row or its table ends.
-bool EndsTableCell(const Tag& tag) {
-  static const std::set<std::wstring> kStarting = {L"caption", L"col", L"colgroup", L"tbody", L"td",
-                                                   L"tfoot",   L"th",  L"thead",    L"tr"};
-  static const std::set<std::wstring> kEnding = {L"td", L"th", L"table", L"tbody", L"tfoot", L"thead", L"tr"};
-  return (tag.end ? kEnding : kStarting).count(tag.name) != 0;
 }
 
 // Plain attribute values: colours, sizes, alignments, font names.
@@ -411,14 +403,19 @@ class CFilter {
         SkipContent(tag);
         continue;
       }
-      if (AllowedElements().count(tag.name) == 0) continue;
+      const bool embedded = IsEmbedded(tag.name);
+      if (!embedded && AllowedElements().count(tag.name) == 0) continue;
       if (tag.end) {
         // An end tag of nothing open is known at once, however many
         // elements are open.
         if (IsOpen(tag.name)) CloseThrough(tag.name);
         continue;
       }
-      OpenElement(tag);
+      if (embedded) {
+        Push(tag.name);
+      } else {
+        OpenElement(tag);
+      }
     }
     while (!open_.empty()) CloseInnermost();
     return std::move(out_);
@@ -430,8 +427,13 @@ class CFilter {
     return found != openCount_.end() && found->second != 0;
   }
 
+  void Push(const std::wstring& name) {
+    open_.push_back(name);
+    ++openCount_[name];
+  }
+
   void CloseInnermost() {
-    out_ += L"</" + open_.back() + L">";
+    if (!IsEmbedded(open_.back())) out_ += L"</" + open_.back() + L">";
     --openCount_[open_.back()];
     open_.pop_back();
   }
@@ -465,9 +467,7 @@ class CFilter {
       out_ += L"\"";
     }
     out_ += L">";
-    if (IsVoid(tag.name)) return;
-    open_.push_back(tag.name);
-    ++openCount_[tag.name];
+    if (!IsVoid(tag.name)) Push(tag.name);
   }
 
   // Skips what the element `start` opens holds, up to where a browser ends
@@ -476,8 +476,6 @@ class CFilter {
   void SkipContent(const Tag& start) {
     if (IsForeign(start.name)) {
       if (!start.selfClosing) SkipForeignContent(start.name);
-    } else if (IsEmbedded(start.name)) {
-      SkipEmbeddedContent(start.name);
     } else {
       tokens_.SkipElementContent(start.name);
     }
@@ -501,7 +499,7 @@ class CFilter {
           tokens_.Rewind(at);
           return;
         }
-        if (DroppedWithContent().count(tag.name) != 0 && !IsForeign(tag.name) && !IsEmbedded(tag.name)) {
+        if (DroppedWithContent().count(tag.name) != 0 && !IsForeign(tag.name)) {
           tokens_.SkipElementContent(tag.name);
         } else if (!tag.selfClosing) {
           inside.push_back(tag.name);
@@ -520,36 +518,9 @@ class CFilter {
     }
   }
 
-  // An object ends at its own end tag (objects inside it counted), or in a
-  // table cell where a tag ends the cell.
-  void SkipEmbeddedContent(const std::wstring& name) {
-    const bool inCell = IsOpen(L"td") || IsOpen(L"th");
-    size_t depth = 1;
-    while (depth != 0 && !tokens_.AtEnd()) {
-      tokens_.Text();
-      if (tokens_.AtEnd()) break;
-      const size_t at = tokens_.Position();
-      Tag tag;
-      if (!tokens_.Markup(&tag)) continue;
-      if (inCell && EndsTableCell(tag) && (!tag.end || IsOpen(tag.name))) {
-        tokens_.Rewind(at);
-        return;
-      }
-      if (tag.name == name) {
-        if (tag.end) {
-          --depth;
-        } else {
-          ++depth;
-        }
-      } else if (!tag.end && DroppedWithContent().count(tag.name) != 0) {
-        SkipContent(tag);
-      }
-    }
-  }
-
   CTokenizer tokens_;
   std::wstring out_;
-  std::vector<std::wstring> open_;            // elements opened and not yet closed
+  std::vector<std::wstring> open_;            // elements opened and not yet closed, objects among them
   std::map<std::wstring, size_t> openCount_;  // of each name among them
 };
 
