@@ -6,6 +6,7 @@
 #include <string>
 
 #include "mailaddin/body/body.h"
+#include "mailaddin/body/invitation_html.h"
 #include "mailaddin/body/plain_segment_search.h"
 #include "standin_item.h"
 
@@ -55,6 +56,22 @@ void BM_FindAndReplaceInText(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FindAndReplaceInText)->Apply(Sizes);
+
+// The invitation filter on a hostile text of the same size: half of it
+// opens bold elements, the other half is stray end tags of underline, each
+// of which finds nothing open of its name.
+void BM_FilterStrayEndTags(benchmark::State& state) {
+  const size_t tags = static_cast<size_t>(state.range(0)) / 7;  // "<b>" and "</u>"
+  std::wstring html;
+  for (size_t i = 0; i < tags; ++i) html += L"<b>";
+  for (size_t i = 0; i < tags; ++i) html += L"</u>";
+  for (auto _ : state) {
+    std::wstring filtered = invitation_html::Sanitize(html);
+    benchmark::DoNotOptimize(filtered.data());
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FilterStrayEndTags)->Apply(Sizes);
 
 // The whole commit through CBody on a stand-in item, the host's own Body
 // conversions included.

@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "appointment_item.h"
 #include "host.h"
+#include "mailaddin/appointment/appointment_service.h"
 #include "mailaddin/state/global_info.h"
 #include "script.h"
 #include "test_support/files.h"
 #include "test_support/temp_folder.h"
 #include "winhelpers/paths.h"
+#include "wlog/wlog.h"
 
 namespace {
 
@@ -148,6 +151,143 @@ TEST_F(ExchangeAddressTest, ACachedNameIsAnsweredWithoutTheAddressBook) {
   EXPECT_EQ(ann, (SmtpAddressList{L"cached@example.com"}));
   EXPECT_EQ(CExchangeAddress(item).ResolveName(L"/o=Gone/cn=zed", zed), S_OK);
   EXPECT_EQ(zed, (SmtpAddressList{L"zed@example.com"}));
+}
+
+// The add-in's log lines, for what they say about the cache file.
+std::vector<std::wstring>& LogLines() {
+  static std::vector<std::wstring> lines;
+  return lines;
+}
+
+// How often the cache file was read and written while the log was kept.
+struct CacheFileUse {
+  int reads = 0;
+  int writes = 0;
+  bool operator==(const CacheFileUse& other) const { return reads == other.reads && writes == other.writes; }
+};
+
+void PrintTo(const CacheFileUse& use, std::ostream* out) {
+  *out << use.reads << " reads, " << use.writes << " writes";
+}
+
+CacheFileUse CacheFileUseInLog() {
+  CacheFileUse use;
+  for (const std::wstring& line : LogLines()) {
+    if (line.find(L"ex2smtp.json") == std::wstring::npos) continue;
+    if (line.find(L"Read ") != std::wstring::npos) ++use.reads;
+    if (line.find(L"Wrote ") != std::wstring::npos) ++use.writes;
+  }
+  return use;
+}
+
+// The invitees of an appointment as the scheduler proxy asks for them on
+// Add: through the appointment service, with the add-in's log kept.
+class InviteeWalkTest : public ExchangeAddressTest {
+ protected:
+  void SetUp() override {
+    ExchangeAddressTest::SetUp();
+    ::CreateDirectoryW((appData_.path() + L"\\" + kProductFolderName).c_str(), nullptr);
+    LogLines().clear();
+    previousSink_ = Output2CONSOLE::SetSink([](const std::wstring& line) { LogLines().push_back(line); });
+  }
+  void TearDown() override {
+    Output2CONSOLE::SetSink(previousSink_);
+    if (service_ != nullptr) {
+      service_->Uninit();
+      service_->Release();
+    }
+    ExchangeAddressTest::TearDown();
+  }
+
+  // An appointment with `recipients`; its invitees JSON, with the cache
+  // file's use during the walk.
+  std::string Invitees(const std::vector<RecipientState>& recipients, CacheFileUse* use) {
+    IDispatch* item = Appointment("");
+    host_->ItemObject(1)->state().recipients = recipients;
+    if (service_ != nullptr) {
+      service_->Uninit();
+      service_->Release();
+      service_ = nullptr;
+    }
+    EXPECT_EQ(platform::ComObject<CAppointmentService>::CreateObject(&service_), S_OK);
+    EXPECT_EQ(service_->Init(item), S_OK);
+    LogLines().clear();
+    BSTR text = nullptr;
+    EXPECT_EQ(service_->GetInvitees(&text), S_OK);
+    *use = CacheFileUseInLog();
+    const std::wstring json = text ? std::wstring(text, ::SysStringLen(text)) : std::wstring();
+    ::SysFreeString(text);
+    return std::string(json.begin(), json.end());
+  }
+
+  Output2CONSOLE::SinkFn previousSink_ = nullptr;
+  platform::ComObject<CAppointmentService>* service_ = nullptr;
+};
+
+// Ann and Dana twice, Zed known only to the cache, Dana's ambiguous name
+// and a stranger nobody knows, one SMTP invitee among them.
+RecipientState Recipient(const std::string& name, const std::string& address,
+                         const std::string& addressType) {
+  RecipientState recipient;
+  recipient.name = name;
+  recipient.address = address;
+  recipient.addressType = addressType;
+  return recipient;
+}
+
+const std::vector<RecipientState> kRecipients = {
+    Recipient("Ann", "/o=Org/cn=ann", "EX"),     Recipient("Zed", "/o=Gone/cn=zed", "EX"),
+    Recipient("Bob", "bob@example.com", "SMTP"), Recipient("Quentin", "/o=Org/cn=quentin-nobody", "EX"),
+    Recipient("Dan", "/o=Org/cn=dan", "EX"),     Recipient("Ann", "/o=Org/cn=ann", "EX")};
+
+TEST_F(InviteeWalkTest, AWalkReadsTheCacheOnceAndWritesItOnce) {
+  ASSERT_TRUE(
+      test_support::WriteBytes(CacheFile(), R"({"/o=Gone/cn=zed":["zed@example.com"],"/o=x":["x@x"]})"));
+  CacheFileUse use;
+  const std::string invitees = Invitees(kRecipients, &use);
+  // Walked from the last recipient to the first; Quentin has no address.
+  for (const char* expected : {R"("email" : "ann@example.com")", R"("email" : "dan@example.com")",
+                               R"("email" : "bob@example.com")", R"("email" : "zed@example.com")"}) {
+    EXPECT_NE(invitees.find(expected), std::string::npos) << expected << "\n" << invitees;
+  }
+  EXPECT_EQ(invitees.find("Quentin"), std::string::npos) << invitees;
+  EXPECT_LT(invitees.find("dan@"), invitees.find("bob@")) << invitees;
+  EXPECT_EQ(use, (CacheFileUse{1, 1}));
+  // Every member kept, the new names added once each.
+  EXPECT_EQ(test_support::ReadBytes(CacheFile()),
+            "{\"/o=Gone/cn=zed\":[\"zed@example.com\"],"
+            "\"/o=Org/cn=ann\":[\"ann@example.com\",\"a.lee@example.com\"],"
+            "\"/o=Org/cn=dan\":[\"dan@example.com\"],\"/o=x\":[\"x@x\"]}\n");
+
+  // The next Add finds every resolvable name in the cache: nothing to write.
+  EXPECT_EQ(Invitees(kRecipients, &use), invitees);
+  EXPECT_EQ(use, (CacheFileUse{1, 0}));
+}
+
+TEST_F(InviteeWalkTest, AMissingOrDamagedCacheStillGivesTheAddresses) {
+  const struct {
+    const char* name;
+    const char* file;  // null: no cache file
+    CacheFileUse use;
+    const char* after;  // the file after the walk
+  } kCases[] = {
+      {"missing", nullptr, {0, 1}, "{\"/o=Org/cn=ann\":[\"ann@example.com\",\"a.lee@example.com\"]}\n"},
+      {"cut off", "{\"/o=Org/cn=ann\":[\"cached@exa", {1, 0}, "{\"/o=Org/cn=ann\":[\"cached@exa"},
+      {"not an object", "[\"/o=Org/cn=ann\"]", {1, 0}, "[\"/o=Org/cn=ann\"]"},
+  };
+  for (const auto& c : kCases) {
+    if (c.file != nullptr) {
+      ASSERT_TRUE(test_support::WriteBytes(CacheFile(), c.file));
+    } else {
+      ::DeleteFileW(CacheFile().c_str());
+    }
+    CacheFileUse use;
+    const std::string invitees =
+        Invitees({Recipient("Ann", "/o=Org/cn=ann", "EX"), Recipient("Ann", "/o=Org/cn=ann", "EX")}, &use);
+    EXPECT_NE(invitees.find(R"("email" : "ann@example.com")"), std::string::npos) << c.name << invitees;
+    EXPECT_EQ(use, c.use) << c.name;
+    EXPECT_EQ(test_support::ReadBytes(CacheFile()), c.after) << c.name;
+  }
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(InvitationHtml, HostileMarkupComesOutInert) {
       {"frames and objects",
        L"<iframe src=\"http://x\">in</iframe><object data=x><param>o</object>"
        L"<embed src=x><applet code=x>a</applet>y",
-       L"y"},
+       L"oay"},
       {"forms lose their controls", L"<form action=\"http://x\"><input name=p><button>Go</button></form>",
        L"Go"},
       {"head, meta refresh and base",
@@ -87,6 +87,94 @@ TEST(InvitationHtml, HostileMarkupComesOutInert) {
        L"a&#13;&#10;&#9;&#x41;&#x1F600;&#160;&zwj;b"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+// What a dropped element takes with it ends where a browser ends the
+// element, and text reads as a browser reads it.
+TEST(InvitationHtml, DropsOnlyWhatADroppedElementHolds) {
+  const struct {
+    const char* name;
+    std::wstring html;
+    std::wstring expected;
+  } cases[] = {
+      {"svg left open, ended by its parent's end tag", L"<p>Join <svg><circle/>drawn</p><p>the meeting</p>",
+       L"<p>Join </p><p>the meeting</p>"},
+      {"svg left open, ended by a formatting tag", L"Join<svg><text>x</text><b>us</b> now",
+       L"Join<b>us</b> now"},
+      {"svg ended by a font with attributes only", L"<svg><font>x</font>y<font color=red>z</font>",
+       L"<font color=\"red\">z</font>"},
+      {"svg inside svg", L"<svg><svg>a</svg>b</svg>c", L"c"},
+      {"svg's end tag in capitals", L"<SVG>a</Svg >b", L"b"},
+      {"svg closing itself holds nothing", L"<svg/>Join", L"Join"},
+      {"svg's own elements end before it", L"<a href=\"https://x.example\">a<svg><a>b</a>c</svg>d</a>",
+       L"<a href=\"https://x.example\">ad</a>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+// An object is never run, so what it holds shows instead, as in a browser
+// that does not run it: through the same filter, without the object's own
+// attributes and parameters.
+TEST(InvitationHtml, ObjectsShowWhatTheyHold) {
+  const struct {
+    const char* name;
+    std::wstring html;
+    std::wstring expected;
+  } cases[] = {
+      {"object left open",
+       L"<p>Join</p><object data=x.swf><param name=movie value=x.swf><p>at <b>ten</b></p>",
+       L"<p>Join</p><p>at <b>ten</b></p>"},
+      {"applet left open", L"a<applet code=x.class>Join us", L"aJoin us"},
+      {"object's attributes, parameters and embeds go",
+       L"<object data=\"http://x/o.swf\" classid=\"clsid:1\" onerror=\"x()\"><param name=movie value=o.swf>"
+       L"<embed src=o.swf>Dial <b onclick=\"x()\">in</b></object>",
+       L"Dial <b>in</b>"},
+      {"hostile markup in an object comes out inert",
+       L"<object data=x><script>alert(1)</script><p onmouseover=\"x()\">a</p><a href=\"javascript:x()\">b</a>"
+       L"<svg><script>1</script><a href=\"javascript:x\">s</a></svg><iframe src=x>i</iframe>"
+       L"<img src=\"http://t.example/p.gif\">c</object>",
+       L"<p>a</p><a>b</a>c"},
+      {"object in a table cell ends with the cell",
+       L"<table><tr><td>a<object data=x><param name=p>fallback</td><td>Join us</td></tr></table>",
+       L"<table><tr><td>afallback</td><td>Join us</td></tr></table>"},
+      {"object inside object", L"<object><object>a</object>b</object>c", L"abc"},
+      {"object's end tag ends what it holds", L"<object><b>Join</object> us", L"<b>Join</b> us"},
+      {"object's end tag ends a drawing in it", L"<object><svg><text>x</text></object>Join", L"Join"},
+      {"a script in an object hides the object's end tag",
+       L"<object><script>s='</object>'</script>x</object>y", L"xy"},
+      {"end tags of elements around an object", L"<p>a<object></p></b>b</object>c</p>", L"<p>a</p>bc"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+TEST(InvitationHtml, NumericReferencesReadAsABrowserReadsThem) {
+  const struct {
+    const char* name;
+    std::wstring html;
+    std::wstring expected;
+  } cases[] = {
+      {"decimal without its semicolon", L"&#0000074oin", L"&#0000074;oin"},
+      {"hexadecimal without its semicolon", L"&#x4a;&#X4Aoin", L"&#x4a;&#X4A;oin"},
+      {"at the end of the text", L"Room &#74", L"Room &#74;"},
+      {"more leading zeros than eight digits", L"&#000000000074;oin", L"&#000000000074;oin"},
+      {"beyond the last character", L"a&#99999999999;b&#x110000;c", L"a&#xFFFD;b&#xFFFD;c"},
+      {"a direction override without its semicolon", L"&#8238moc.live", L"moc.live"},
+      {"no digits", L"&#;&#x;&#", L"&amp;#;&amp;#x;&amp;#"},
+      {"in an attribute", L"<p title=\"Room&#32A\">x</p>", L"<p title=\"Room&#32;A\">x</p>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+TEST(InvitationHtml, ManyStrayEndTagsBehindManyOpenElements) {
+  const size_t kTags = 100000;
+  std::wstring html, expected;
+  for (size_t i = 0; i < kTags; ++i) html += L"<b>";
+  for (size_t i = 0; i < kTags; ++i) html += L"</u>";
+  html += L"Join";
+  for (size_t i = 0; i < kTags; ++i) expected += L"<b>";
+  expected += L"Join";
+  for (size_t i = 0; i < kTags; ++i) expected += L"</b>";
+  EXPECT_TRUE(Sanitize(html) == expected);
 }
 
 TEST(InvitationHtml, AllowedLinks) {

@@ -286,11 +286,12 @@ STDMETHODIMP CAppointmentService::CopyAllContentToClipboard() {
   }
 }
 
-CAppointmentService::Text CAppointmentService::InviteeAddress(const Text& addressType, const Text& address) {
+CAppointmentService::Text CAppointmentService::InviteeAddress(const Text& addressType, const Text& address,
+                                                              mailaddin::CExchangeAddress& exchange) {
   if (addressType.CompareNoCase(L"smtp") == 0) return address;
   if (addressType.CompareNoCase(L"ex") != 0) return Text();
   mailaddin::SmtpAddressList found;
-  mailaddin::CExchangeAddress(item_.Get()).ResolveName(address.c_str(), found);
+  exchange.ResolveName(address.c_str(), found);
   return found.empty() ? Text() : Text(found.front().c_str());
 }
 
@@ -298,8 +299,10 @@ STDMETHODIMP CAppointmentService::GetInvitees(BSTR* lpbstrInvitees) {
   CAutoFunTrace trace(L"CAppointmentService::GetInvitees");
   try {
     std::vector<std::pair<Text, Text>> invitees;
+    mailaddin::CExchangeAddress exchange(item_.Get());  // the cache read and written once for the walk
     for (const mailaddin::Invitee& invitee : mailaddin::InviteeEntries(item_.Get()))
-      invitees.emplace_back(invitee.displayName, InviteeAddress(invitee.addressType, invitee.address));
+      invitees.emplace_back(invitee.displayName,
+                            InviteeAddress(invitee.addressType, invitee.address, exchange));
     const std::wstring json = mailaddin::InviteesJson(invitees);
     if (!json.empty()) HandOut(json, lpbstrInvitees);
     return S_OK;

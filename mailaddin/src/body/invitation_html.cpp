@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@ struct Attribute {
 struct Tag {
   std::wstring name;  // lower case
   bool end = false;
+  bool selfClosing = false;  // "/>"
   std::vector<Attribute> attributes;
 };
 
@@ -63,13 +65,42 @@ bool IsVoid(const std::wstring& name) {
 }
 
 // Elements whose content goes with them: code, styles, embedded documents
-// and objects, and the document head.
+// and the document head. Most end only at their own end tag; drawings and
+// formulas (below) end earlier.
 const std::set<std::wstring>& DroppedWithContent() {
   static const std::set<std::wstring> kElements = {
-      L"script",   L"style",    L"iframe", L"frameset",  L"object",   L"applet", L"noscript",
-      L"noembed",  L"noframes", L"title",  L"head",      L"template", L"svg",    L"math",
-      L"textarea", L"select",   L"xmp",    L"plaintext", L"audio",    L"video"};
+      L"script",   L"style",  L"iframe", L"frameset",  L"noscript", L"noembed",
+      L"noframes", L"title",  L"head",   L"template",  L"svg",      L"math",
+      L"textarea", L"select", L"xmp",    L"plaintext", L"audio",    L"video"};
   return kElements;
+}
+
+// Drawings and formulas: their content is another language, which a
+// browser leaves where HTML resumes.
+bool IsForeign(const std::wstring& name) {
+  return name == L"svg" || name == L"math";
+}
+
+// Objects: never run, so what they hold shows instead. The element itself
+// is not written, but it stays open for the walk up to its end tag, which
+// ends what was opened inside it.
+bool IsEmbedded(const std::wstring& name) {
+  return name == L"object" || name == L"applet";
+}
+
+// The start tags that end a drawing or formula, as in a browser.
+bool BreaksOutOfForeignContent(const Tag& tag) {
+  static const std::set<std::wstring> kElements = {
+      L"b",      L"big",  L"blockquote", L"body",  L"br",   L"center", L"code",    L"dd",   L"div",
+      L"dl",     L"dt",   L"em",         L"embed", L"h1",   L"h2",     L"h3",      L"h4",   L"h5",
+      L"h6",     L"head", L"hr",         L"i",     L"img",  L"li",     L"listing", L"menu", L"meta",
+      L"nobr",   L"ol",   L"p",          L"pre",   L"ruby", L"s",      L"small",   L"span", L"strong",
+      L"strike", L"sub",  L"sup",        L"table", L"tt",   L"u",      L"ul",      L"var"};
+  if (kElements.count(tag.name) != 0) return true;
+  if (tag.name != L"font") return false;
+  return std::any_of(tag.attributes.begin(), tag.attributes.end(), [](const Attribute& attribute) {
+    return attribute.name == L"color" || attribute.name == L"face" || attribute.name == L"size";
+  });
 }
 
 // Plain attribute values: colours, sizes, alignments, font names.
@@ -140,47 +171,70 @@ bool IsAllowedAttribute(const std::wstring& element, const std::wstring& name) {
   return false;
 }
 
-// Escapes what would end an attribute value or start markup; an '&' stays
-// only where it begins a character reference.
-void AppendEscaped(std::wstring* out, const std::wstring& text, bool inAttribute);
+bool IsHexDigit(wchar_t c) {
+  return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+}
 
-size_t EntityLength(const std::wstring& text, size_t at) {
-  // at points to '&'. Named: letters/digits up to 32; numeric: &#digits; or
-  // &#xhex;.
-  size_t i = at + 1;
-  if (i < text.size() && text[i] == L'#') {
-    ++i;
-    const bool hex = i < text.size() && (text[i] == L'x' || text[i] == L'X');
-    if (hex) ++i;
-    const size_t digitsStart = i;
-    while (i < text.size() && i - digitsStart < 8 &&
-           (std::iswdigit(text[i]) ||
-            (hex && ((text[i] >= L'a' && text[i] <= L'f') || (text[i] >= L'A' && text[i] <= L'F')))))
-      ++i;
-    if (i == digitsStart || i >= text.size() || text[i] != L';') return 0;
-    return i + 1 - at;
+// A character reference: how much of the text it takes and how it is
+// written out.
+struct Reference {
+  size_t length = 0;  // 0: no reference here
+  std::wstring written;
+  bool dropped = false;  // a control character the invitation drops
+};
+
+constexpr unsigned long kBeyondUnicode = 0x110000;
+
+// A numeric reference is read as a browser reads it: every digit, with or
+// without the closing ';' (written out with it); beyond the last character
+// it is the replacement character.
+Reference NumericReference(const std::wstring& text, size_t at) {
+  Reference reference;
+  size_t i = at + 2;  // after "&#"
+  const bool hex = i < text.size() && (text[i] == L'x' || text[i] == L'X');
+  if (hex) ++i;
+  const size_t digitsStart = i;
+  unsigned long code = 0;
+  for (; i < text.size() && (hex ? IsHexDigit(text[i]) : std::iswdigit(text[i]) != 0); ++i) {
+    const unsigned long digit =
+        static_cast<unsigned long>(text[i] <= L'9' ? text[i] - L'0' : (text[i] | 0x20) - L'a' + 10);
+    code = std::min(code * (hex ? 16 : 10) + digit, kBeyondUnicode);
   }
+  if (i == digitsStart) return reference;
+  const bool closed = i < text.size() && text[i] == L';';
+  reference.length = i + (closed ? 1 : 0) - at;
+  if (code >= kBeyondUnicode) {
+    reference.written = L"&#xFFFD;";
+    return reference;
+  }
+  reference.written = text.substr(at, i - at) + L";";
+  reference.dropped = code <= 0xFFFF && code != L'\t' && code != L'\r' && code != L'\n' &&
+                      mailaddin::IsControlCharacter(static_cast<wchar_t>(code));
+  return reference;
+}
+
+// The reference at `at` ('&'). Named: letters and digits, up to 32, and
+// the ';'.
+Reference ReadReference(const std::wstring& text, size_t at) {
+  if (at + 1 < text.size() && text[at + 1] == L'#') return NumericReference(text, at);
+  Reference reference;
+  size_t i = at + 1;
   const size_t nameStart = i;
   while (i < text.size() && i - nameStart < 32 &&
          (IsAsciiLetter(text[i]) || (text[i] >= L'0' && text[i] <= L'9')))
     ++i;
-  if (i == nameStart || i >= text.size() || text[i] != L';') return 0;
-  return i + 1 - at;
+  if (i == nameStart || i >= text.size() || text[i] != L';') return reference;
+  reference.length = i + 1 - at;
+  reference.written = text.substr(at, reference.length);
+  const std::wstring name = Lower(text.substr(nameStart, i - nameStart));
+  reference.dropped = name == L"lrm" || name == L"rlm";
+  return reference;
 }
 
-// Whether the reference `entity` ("&...;") stands for a control character
-// that the invitation drops (control_characters.h; line breaks and tabs
-// stay).
-bool IsDroppedReference(const std::wstring& entity) {
-  const std::wstring name = Lower(entity.substr(1, entity.size() - 2));
-  if (name == L"lrm" || name == L"rlm") return true;
-  if (name.empty() || name[0] != L'#') return false;
-  const bool hex = name.size() > 1 && name[1] == L'x';
-  const unsigned long code = std::wcstoul(name.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10);
-  if (code > 0xFFFF || code == L'\t' || code == L'\r' || code == L'\n') return false;
-  return mailaddin::IsControlCharacter(static_cast<wchar_t>(code));
-}
-
+// Escapes what would end an attribute value or start markup; an '&' stays
+// only where it begins a character reference. References to control
+// characters that the invitation drops (control_characters.h; line breaks
+// and tabs stay) go.
 void AppendEscaped(std::wstring* out, const std::wstring& text, bool inAttribute) {
   for (size_t i = 0; i < text.size(); ++i) {
     const wchar_t c = text[i];
@@ -191,12 +245,12 @@ void AppendEscaped(std::wstring* out, const std::wstring& text, bool inAttribute
     } else if (c == L'"' && inAttribute) {
       *out += L"&quot;";
     } else if (c == L'&') {
-      const size_t length = EntityLength(text, i);
-      if (length == 0) {
+      const Reference reference = ReadReference(text, i);
+      if (reference.length == 0) {
         *out += L"&amp;";
       } else {
-        if (!IsDroppedReference(text.substr(i, length))) out->append(text, i, length);
-        i += length - 1;
+        if (!reference.dropped) *out += reference.written;
+        i += reference.length - 1;
       }
     } else if (c == 0) {
       // dropped
@@ -277,9 +331,14 @@ class CTokenizer {
       at_ = html_.size();
       return false;
     }
+    tag->selfClosing = html_[i - 1] == L'/';
     at_ = i + 1;
     return true;
   }
+
+  // Where the next text or markup starts; Rewind goes back there.
+  size_t Position() const { return at_; }
+  void Rewind(size_t at) { at_ = at; }
 
   // Skips everything up to and including "</name ...>"; to the end when
   // there is none.
@@ -326,32 +385,67 @@ bool IsWebScheme(const std::wstring& url) {
   return StartsWithNoCase(url, 0, L"http://") || StartsWithNoCase(url, 0, L"https://");
 }
 
-std::wstring Sanitize(const std::wstring& html) {
-  std::wstring out;
-  out.reserve(html.size());
-  std::vector<std::wstring> open;  // elements opened and not yet closed
-  CTokenizer tokens(html);
-  while (!tokens.AtEnd()) {
-    AppendEscaped(&out, tokens.Text(), false);
-    if (tokens.AtEnd()) break;
-    Tag tag;
-    if (!tokens.Markup(&tag)) continue;
-    if (!tag.end && DroppedWithContent().count(tag.name) != 0) {
-      tokens.SkipElementContent(tag.name);
-      continue;
-    }
-    if (AllowedElements().count(tag.name) == 0) continue;
-    if (tag.end) {
-      const auto found = std::find(open.rbegin(), open.rend(), tag.name);
-      if (found == open.rend()) continue;
-      const size_t keep = static_cast<size_t>(open.rend() - found) - 1;
-      while (open.size() > keep) {
-        out += L"</" + open.back() + L">";
-        open.pop_back();
+namespace {
+
+// The filter's walk over one text: the tags it lets through, with the
+// elements they open.
+class CFilter {
+ public:
+  explicit CFilter(const std::wstring& html) : tokens_(html) { out_.reserve(html.size()); }
+
+  std::wstring Run() {
+    while (!tokens_.AtEnd()) {
+      AppendEscaped(&out_, tokens_.Text(), false);
+      if (tokens_.AtEnd()) break;
+      Tag tag;
+      if (!tokens_.Markup(&tag)) continue;
+      if (!tag.end && DroppedWithContent().count(tag.name) != 0) {
+        SkipContent(tag);
+        continue;
       }
-      continue;
+      const bool embedded = IsEmbedded(tag.name);
+      if (!embedded && AllowedElements().count(tag.name) == 0) continue;
+      if (tag.end) {
+        // An end tag of nothing open is known at once, however many
+        // elements are open.
+        if (IsOpen(tag.name)) CloseThrough(tag.name);
+        continue;
+      }
+      if (embedded) {
+        Push(tag.name);
+      } else {
+        OpenElement(tag);
+      }
     }
-    out += L"<" + tag.name;
+    while (!open_.empty()) CloseInnermost();
+    return std::move(out_);
+  }
+
+ private:
+  bool IsOpen(const std::wstring& name) const {
+    const auto found = openCount_.find(name);
+    return found != openCount_.end() && found->second != 0;
+  }
+
+  void Push(const std::wstring& name) {
+    open_.push_back(name);
+    ++openCount_[name];
+  }
+
+  void CloseInnermost() {
+    if (!IsEmbedded(open_.back())) out_ += L"</" + open_.back() + L">";
+    --openCount_[open_.back()];
+    open_.pop_back();
+  }
+
+  // Closes the innermost open `name` and everything opened inside it.
+  void CloseThrough(const std::wstring& name) {
+    while (open_.back() != name) CloseInnermost();
+    CloseInnermost();
+  }
+
+  void OpenElement(const Tag& tag) {
+    out_ += L"<" + tag.name;
     for (const Attribute& attribute : tag.attributes) {
       std::wstring value;
       if (attribute.name == L"style") {
@@ -368,18 +462,72 @@ std::wstring Sanitize(const std::wstring& html) {
         value = attribute.value;
         if (!IsPlainValue(value)) continue;
       }
-      out += L" " + attribute.name + L"=\"";
-      AppendEscaped(&out, value, true);
-      out += L"\"";
+      out_ += L" " + attribute.name + L"=\"";
+      AppendEscaped(&out_, value, true);
+      out_ += L"\"";
     }
-    out += L">";
-    if (!IsVoid(tag.name)) open.push_back(tag.name);
+    out_ += L">";
+    if (!IsVoid(tag.name)) Push(tag.name);
   }
-  while (!open.empty()) {
-    out += L"</" + open.back() + L">";
-    open.pop_back();
+
+  // Skips what the element `start` opens holds, up to where a browser ends
+  // the element; a tag that ends it without belonging to it is left for
+  // the walk.
+  void SkipContent(const Tag& start) {
+    if (IsForeign(start.name)) {
+      if (!start.selfClosing) SkipForeignContent(start.name);
+    } else {
+      tokens_.SkipElementContent(start.name);
+    }
   }
-  return out;
+
+  // A drawing or formula ends when its own elements are all closed (an end
+  // tag closes the innermost of its name and what it holds), at an end tag
+  // of an element open around it (or a "p" or "br" end tag), or at a start
+  // tag of HTML formatting or blocks.
+  void SkipForeignContent(const std::wstring& name) {
+    std::vector<std::wstring> inside{name};
+    std::map<std::wstring, size_t> openInside{{name, 1}};
+    while (!inside.empty() && !tokens_.AtEnd()) {
+      tokens_.Text();
+      if (tokens_.AtEnd()) break;
+      const size_t at = tokens_.Position();
+      Tag tag;
+      if (!tokens_.Markup(&tag)) continue;
+      if (!tag.end) {
+        if (BreaksOutOfForeignContent(tag)) {
+          tokens_.Rewind(at);
+          return;
+        }
+        if (DroppedWithContent().count(tag.name) != 0 && !IsForeign(tag.name)) {
+          tokens_.SkipElementContent(tag.name);
+        } else if (!tag.selfClosing) {
+          inside.push_back(tag.name);
+          ++openInside[tag.name];
+        }
+      } else if (openInside[tag.name] != 0) {
+        for (bool closed = false; !closed;) {
+          closed = inside.back() == tag.name;
+          --openInside[inside.back()];
+          inside.pop_back();
+        }
+      } else if (tag.name == L"p" || tag.name == L"br" || IsOpen(tag.name)) {
+        tokens_.Rewind(at);
+        return;
+      }
+    }
+  }
+
+  CTokenizer tokens_;
+  std::wstring out_;
+  std::vector<std::wstring> open_;            // elements opened and not yet closed, objects among them
+  std::map<std::wstring, size_t> openCount_;  // of each name among them
+};
+
+}  // namespace
+
+std::wstring Sanitize(const std::wstring& html) {
+  return CFilter(html).Run();
 }
 
 }  // namespace invitation_html

@@ -10,7 +10,6 @@
 #include "mailaddin/exchange/exchange_entry_id.h"
 #include "mailaddin/startup/dispatch_property.h"
 #include "mailaddin/startup/host_dispids.h"
-#include "mailaddin/state/global_info.h"
 #include "office/outlook_members.h"
 #include "platform/late_bound.h"
 #include "wlog/wlog.h"
@@ -101,6 +100,14 @@ bool IsEntryOf(const std::wstring& dn, const SPropValue& email) {
 
 }  // namespace
 
+CExchangeAddress::~CExchangeAddress() {
+  try {
+    cache_.Save();
+  } catch (...) {
+    // Out of memory: the names are asked again next time.
+  }
+}
+
 HRESULT CExchangeAddress::GetOwner(SmtpAddressList& addresses) {
   CAutoFunTrace trace(L"CAppointmentService::GetOwner");
   ComPtr<IUnknown> mapiObject = Member(item_, g_itemIds, outlook::member::kMAPIOBJECT);
@@ -150,24 +157,20 @@ HRESULT CExchangeAddress::ResolveName(const std::wstring& dn, SmtpAddressList& a
     WLOG(0) << L"strEx is empty";
     return E_FAIL;
   }
-  CGlobalInfo* global = CGlobalInfo::Get();
-  const Brm::CStringT<wchar_t> exchangeAddress(dn.c_str());
-  std::vector<Brm::CStringT<wchar_t>> cached;
-  if (global != nullptr && global->ReadEx2SmtpCache(exchangeAddress, cached)) {
-    for (const auto& address : cached) AppendSmtp(address.c_str(), addresses);
+  std::vector<std::wstring> cached;
+  if (cache_.Find(dn, cached)) {
+    for (const std::wstring& address : cached) AppendSmtp(address, addresses);
     return S_OK;
   }
 
-  ComPtr<IAddrBook> book = OpenAddressBook(false);
-  if (!book) return E_FAIL;
+  if (!book_) book_ = OpenAddressBook(false);
+  if (!book_) return E_FAIL;
   SmtpAddressList found;
-  const HRESULT hr = ResolveInAddressBook(book.Get(), dn, found);
+  const HRESULT hr = ResolveInAddressBook(book_.Get(), dn, found);
   if (found.empty()) {
     WLOG(0) << L"Parse ex2 address error [" << dn << L"]";
-  } else if (global != nullptr) {
-    std::vector<Brm::CStringT<wchar_t>> toCache;
-    for (const std::wstring& address : found) toCache.emplace_back(address.c_str());
-    global->WriteEx2SmtpCache(exchangeAddress, toCache);
+  } else {
+    cache_.Put(dn, found);
   }
   for (const std::wstring& address : found) AppendSmtp(address, addresses);
   return hr;

@@ -25,6 +25,10 @@
 #include "platform/com_object.h"
 #include "platform/dual_dispatch.h"
 
+namespace mailaddin {
+class CExchangeAddress;
+}
+
 class CAppointmentService : public platform::ComObjectRoot,
                             public platform::DualDispatch<IAppointmentService>,
                             public CustDispatch<IRibbonCtrlService> {
@@ -84,8 +88,8 @@ class CAppointmentService : public platform::ComObjectRoot,
   HRESULT GetText(const wchar_t* member, BSTR* value);
   HRESULT PutText(const wchar_t* member, BSTR value);
   // The first SMTP address of an invitee's address entry; empty when it has
-  // none.
-  Text InviteeAddress(const Text& addressType, const Text& address);
+  // none. `exchange` serves the whole walk of the recipients.
+  Text InviteeAddress(const Text& addressType, const Text& address, mailaddin::CExchangeAddress& exchange);
 
   Microsoft::WRL::ComPtr<IDispatch> item_;
   Microsoft::WRL::ComPtr<ICustAppt> custAppt_;

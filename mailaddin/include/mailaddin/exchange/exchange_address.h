@@ -21,6 +21,7 @@
 #include <string>
 
 #include "mailaddin/exchange/smtp_address_list.h"
+#include "mailaddin/state/ex2smtp_cache.h"
 
 namespace mailaddin {
 
@@ -28,6 +29,10 @@ class CExchangeAddress {
  public:
   // `item` is the appointment (not owned; must outlive this object).
   explicit CExchangeAddress(IDispatch* item) : item_(item) {}
+  // Writes the names resolved into the cache.
+  ~CExchangeAddress();
+  CExchangeAddress(const CExchangeAddress&) = delete;
+  CExchangeAddress& operator=(const CExchangeAddress&) = delete;
 
   // The owner's addresses: the mailbox DN from the item's store entry
   // identifier, through ResolveName, and through SearchAddressBook when
@@ -35,10 +40,9 @@ class CExchangeAddress {
   HRESULT GetOwner(SmtpAddressList& addresses);
 
   // Appends the SMTP addresses of the address-book entry that `dn` names. A
-  // DN the global state's ex2smtp cache knows is answered from the cache
-  // without opening the address book (S_OK); addresses the address book
-  // gives are cached under the DN. E_FAIL for an empty DN; else the last
-  // MAPI result.
+  // DN the ex2smtp cache knows is answered from the cache without opening
+  // the address book (S_OK); addresses the address book gives are cached
+  // under the DN. E_FAIL for an empty DN; else the last MAPI result.
   HRESULT ResolveName(const std::wstring& dn, SmtpAddressList& addresses);
 
   // Looks `dn` up in the default directory with an ambiguous-name
@@ -53,6 +57,8 @@ class CExchangeAddress {
   HRESULT ResolveInAddressBook(IAddrBook* book, const std::wstring& dn, SmtpAddressList& addresses);
 
   IDispatch* item_;  // not owned
+  CEx2SmtpCache cache_;
+  Microsoft::WRL::ComPtr<IAddrBook> book_;  // opened for the first name the cache does not know
 };
 
 }  // namespace mailaddin
