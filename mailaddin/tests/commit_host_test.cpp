@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -351,8 +352,8 @@ constexpr UINT kMeetingTextMissing = 342;
 
 // Expects the item of `dump` to hold meeting 900111 written in full: its
 // key, its link in the location and its invitation in the body beside the
-// user's text.
-void ExpectTheMeetingWritten(const Json::Value& dump) {
+// user's text, after `saves` saves.
+void ExpectTheMeetingWritten(const Json::Value& dump, int saves = 1) {
   const Json::Value* item = host_flow::Item(dump, 1);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
@@ -360,7 +361,7 @@ void ExpectTheMeetingWritten(const Json::Value& dump) {
   const std::string body = (*item)["body"].asString();
   EXPECT_NE(body.find("Agenda: budget"), std::string::npos) << body;
   EXPECT_NE(body.find("Meeting number: 900 111"), std::string::npos) << body;
-  EXPECT_EQ((*item)["saves"].asInt(), 1);
+  EXPECT_EQ((*item)["saves"].asInt(), saves);
 }
 
 // Expects the item of `dumpFile` to hold the meeting (the ribbon shows its
@@ -534,5 +535,35 @@ INSTANTIATE_TEST_SUITE_P(
                       Retry{
                           "refused", "reply 4:2@1 2 text 0;Error 3003\n", false, {kMeetingTextMissing, 158}}),
     [](const ::testing::TestParamInfo<Retry>& info) { return std::string(info.param.what); });
+
+// The item was saved with the key of a meeting whose text never came, and
+// closed; the add-in lets go of a closed item after a second (the host's
+// wait). Opened again, its next save still brings that meeting up to date
+// and writes it, though nothing of the appointment changed.
+TEST_F(StoppedClientInHostTest, AMeetingKeptWithoutItsTextIsWrittenWhenTheItemIsOpenedAgain) {
+  test_support::WriteBytes(clientDir_ + L"\\standin_scenario.txt",
+                           std::string("reply-to ") + host_flow::kHostProgram + "\n" +
+                               client_replies::ProfileReply() + "reply 4:2@1 2 text 0;Error 3003\n" +
+                               MeetingClient());
+  ASSERT_TRUE(client_.Start(clientDir_ + L"\\parlantenmeeting.exe", dir_.path(),
+                            client_replies::ProfileReply() + "die 4:4\n" + MeetingClient(),
+                            host_flow::kHostProgram));
+  const host_test::HostRun run = RunHost(std::string(kNewAppointment) +
+                                         "click kopAppt_Add\nsave\nclose\nwait 1500\nopen 1\nsave\nclose\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+  EXPECT_EQ(ConfirmedMessages(run.dump),
+            (std::vector<std::string>{host_flow::ProductString(kMeetingTextMissing),
+                                      host_flow::ProductString(158)}))
+      << run.dump["dialogs"].toStyledString();
+
+  // The first save's update was refused; the save after opening updated the
+  // same meeting and had its text. No second meeting was made.
+  ASSERT_TRUE(client_.Adopt(clientDir_ + L"\\standin_requests.log")) << "the client was started again";
+  const std::vector<std::string> codes = RequestCodes(ScheduleTexts());
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), "1"), 0) << ::testing::PrintToString(codes);
+  ASSERT_GE(codes.size(), 2u) << "nothing was sent after the item was opened again";
+  EXPECT_EQ(std::vector<std::string>(codes.end() - 2, codes.end()), (std::vector<std::string>{"2", "4"}));
+  ExpectTheMeetingWritten(run.dump, 2);
+}
 
 }  // namespace

@@ -83,6 +83,9 @@ HRESULT CKivoSchedulerProxy::Attach(IAppointmentService* service) {
     scheduler_.Reset();
   }
   meetingKey_ = GetStoreData(mailaddin::kMeetingKeyValue);
+  // Every written meeting leaves its information beside its key: a key alone
+  // is a meeting made whose text never came, saved so by an earlier opening.
+  meetingTextPending_ = HasMeetingKey() && GetStoreData(mailaddin::kKivoInfoValue).empty();
   owner_.clear();
   if (service_) {
     BSTR owner = nullptr;

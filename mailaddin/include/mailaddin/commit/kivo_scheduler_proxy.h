@@ -18,8 +18,8 @@
 // leave the item, its body and its stored values as they were. The one
 // exception is a new meeting that the client made but whose text never came
 // (it died, or the user stopped waiting): the item keeps its key, and the
-// next save or Add updates that meeting and writes it instead of making
-// another.
+// next save or Add, also after the item was closed and opened again,
+// updates that meeting and writes it instead of making another.
 #pragma once
 
 #include <windows.h>
@@ -106,7 +106,8 @@ class CKivoSchedulerProxy : public platform::ComObjectRoot,
   std::wstring pendingCommand_;
   bool recurrenceInstance_ = false;
   bool clientSchedule_ = false;
-  // The meeting of the key was made but its text never reached the item.
+  // The meeting of the key was made but its text never reached the item
+  // (stored: the key without the meeting's information).
   bool meetingTextPending_ = false;
   Json::Value kivoInfo_;
 };
