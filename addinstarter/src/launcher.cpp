@@ -78,10 +78,7 @@ int Run(const std::wstring& commandLine, int show) {
   const std::vector<std::wstring> args = SplitArguments(commandLine);
   const Command command = DecideCommand(commandLine);
   winhelpers::DebugOut(L"Command line of addinstarter:");
-  // A link is any web page's to choose: like the log, the debugger output
-  // gets its scheme and length only.
-  winhelpers::DebugOut(command == Command::kSipLink ? (L"sip link: " + DescribeLink(args[0])).c_str()
-                                                    : commandLine.c_str());
+  winhelpers::DebugOut(CommandLineToShow(commandLine).c_str());
   // The update commands prepare COM and the controls only when they show
   // something: most of their runs find nothing waiting.
   if (command != Command::kCheckForUpdate && command != Command::kLyncCheckForUpdate) PrepareLauncherUi();

@@ -2,6 +2,8 @@
 
 #include <cwctype>
 
+#include "addinstarter/sip_link.h"
+
 namespace addinstarter {
 
 namespace {
@@ -100,6 +102,14 @@ Command DecideCommand(const std::wstring& line) {
   if (MatchesWithOptionalSlash(args, L"RegisterSipHandler")) return Command::kRegisterSip;
   if (MatchesWithOptionalSlash(args, L"UnregisterSipHandler")) return Command::kUnregisterSip;
   return Command::kNone;
+}
+
+std::wstring CommandLineToShow(const std::wstring& line) {
+  const std::vector<std::wstring> args = SplitArguments(line);
+  if (args.empty() || !StartsWithNoCase(args[0], L"sip:")) return line;
+  // Without its quotes the link runs to the end of the line.
+  const std::wstring link = DecideCommand(line) == Command::kSipLink ? args[0] : Trim(line, L" \t");
+  return L"sip link: " + DescribeLink(link);
 }
 
 bool ArgumentValue(const std::vector<std::wstring>& args, const wchar_t* prefix, std::wstring* value) {

@@ -88,6 +88,26 @@ TEST(DecideCommand, AQuotedSipLinkIsOnlyEverALink) {
   for (const auto& c : kCases) EXPECT_EQ(DecideCommand(c.line), c.command) << c.line;
 }
 
+// Any web page chooses a link's text: the debugger output shows a line that
+// is a link, with or without its quotes, by its scheme and length, as the
+// log does, and every other line as it is.
+TEST(CommandLineToShow, ALinkShowsByItsSchemeAndLengthOnly) {
+  const struct {
+    const wchar_t* line;
+    const wchar_t* shown;
+  } kCases[] = {
+      {L"\"sip:123 --conf.no=1@lync.parlantenmeeting.com\"", L"sip link: scheme sip, 45 characters"},
+      {L"  \"SIP:x\" /CheckForUpdate", L"sip link: scheme SIP, 5 characters"},
+      // Without its quotes the link is no command, but still a link.
+      {L"sip:123 --conf.no=1@lync.parlantenmeeting.com", L"sip link: scheme sip, 45 characters"},
+      {L" sip:x /OutlookPluginInstall ", L"sip link: scheme sip, 27 characters"},
+      {L"/CheckForUpdate /PromptUpToDate", L"/CheckForUpdate /PromptUpToDate"},
+      {L"/Invite Host=h Contacts=c", L"/Invite Host=h Contacts=c"},
+      {L"", L""},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(CommandLineToShow(c.line), c.shown) << c.line;
+}
+
 TEST(ArgumentValue, TakesTheValueWithoutBlanksOrQuotes) {
   const std::vector<std::wstring> args = SplitArguments(
       L"/Invite Host=\"host one\" Contacts=\"a@x.com;b@y.com\" Contacts=second Other=\"\"q\"\"");

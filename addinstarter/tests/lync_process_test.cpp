@@ -276,6 +276,9 @@ TEST_F(SipLinkTest, CraftedLinksStartNothingButTheirOwnHandling) {
   const std::wstring refused = L"sip:123456789 --conf.no=1@lync.parlantenmeeting.com";
   EXPECT_EQ(RunLauncher(folder_, L"\"" + refused + L"\"", {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}), 0u);
   const std::wstring described = L"scheme sip, " + std::to_wstring(refused.size()) + L" characters";
+  // Without its quotes the link is no command, and the debugger output
+  // still gets nothing of it but its scheme and length.
+  EXPECT_EQ(RunLauncher(folder_, refused, {{L"ADDINSTARTER_TEST_TRUST", L"accept"}}), 0u);
   const Lines record = folder_.Record();
   Lines refusals;
   for (const std::wstring& line : record) {

@@ -36,6 +36,12 @@ enum class Command {
 // (letter case included), wins.
 Command DecideCommand(const std::wstring& line);
 
+// `line` as the debugger output may show it. Any web page chooses a link's
+// text, so a line whose first argument is a "sip:" link, quoted as Windows
+// hands it over or not, shows as its scheme and length only, as the log
+// shows it; every other line shows as it is.
+std::wstring CommandLineToShow(const std::wstring& line);
+
 // True when one argument is exactly `keyword`.
 bool HasArgument(const std::vector<std::wstring>& args, const wchar_t* keyword);
 
