@@ -418,6 +418,45 @@ TEST_F(HostFlowTest, AMeetingWhoseTextTheUserStoppedWaitingForIsKeptAndWrittenAt
       << run.dump["dialogs"].toStyledString();
 }
 
+struct Unreadable {
+  const char* what;
+  const char* record;  // field 14 of the client's first two meeting-text replies
+};
+
+class UnreadableRecordThenSaveInHostTest : public HostFlowTest,
+                                           public ::testing::WithParamInterface<Unreadable> {};
+
+// The client makes the meeting, but the record in its text reply, and in
+// the reply to the add-in asking again, cannot be read. The meeting is not
+// forgotten: the item keeps its key and the user is told once; the save
+// that follows brings that meeting up to date and writes its invitation, and
+// no second meeting is made.
+TEST_P(UnreadableRecordThenSaveInHostTest, KeepsTheMeetingAndWritesItAtTheNextSave) {
+  const std::string record = GetParam().record;
+  StartClient(MeetingTextReply(record, 1) + MeetingTextReply(record, 2) + MeetingClient());
+  const host_test::HostRun run =
+      RunHost(std::string(kNewAppointment) + "click kopAppt_Add\ndump " + File("added.json") + "\nsave\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  // One create; the save updated that meeting and had its text.
+  const std::vector<std::string> codes = RequestCodes(ScheduleTexts());
+  ASSERT_GE(codes.size(), 2u);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), "1"), 1) << ::testing::PrintToString(codes);
+  EXPECT_EQ(std::vector<std::string>(codes.end() - 2, codes.end()), (std::vector<std::string>{"2", "4"}));
+  ExpectTheMeetingWithoutItsText(File("added.json"));
+  ExpectTheMeetingWritten(run.dump);
+  EXPECT_EQ(ConfirmedMessages(run.dump),
+            std::vector<std::string>{host_flow::ProductString(kMeetingTextMissing)})
+      << run.dump["dialogs"].toStyledString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnreadableRecordThenSaveInHostTest,
+                         ::testing::Values(Unreadable{"missing", ""},
+                                           Unreadable{"notBase64", "%%%not*base64%%%"}),
+                         [](const ::testing::TestParamInfo<Unreadable>& info) {
+                           return std::string(info.param.what);
+                         });
+
 }  // namespace
 
 namespace {

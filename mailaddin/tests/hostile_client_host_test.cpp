@@ -1,6 +1,6 @@
 // The real meeting client sends a damaged or hostile meeting record after
 // it made the meeting: the host goes on, a record that cannot be read
-// leaves the item as the user had it, and markup in a readable record's
+// leaves the user's text and keeps the meeting's key, and markup in a readable record's
 // invitation reaches the body inert.
 #include <windows.h>
 
@@ -63,36 +63,45 @@ struct Reply {
 
 class UnreadableRecordInHostTest : public HostFlowTest, public ::testing::WithParamInterface<Reply> {};
 
-// The meeting exists at the client, but without a record that can be read
-// the add-in has nothing to write: the item keeps the user's text, no
-// meeting values are stored, and the save goes on. The ribbon stays as for
-// an item without a meeting, the user is told once, and Cancel and Setting
-// (hidden, clicked all the same) neither delete nor make a meeting.
-TEST_P(UnreadableRecordInHostTest, LeavesTheItemAsTheUserHadIt) {
-  StartClient("reply 4:1 1 text 900111;\n" + GetParam().meetingText);
+// The client made the meeting, but its record cannot be read: the add-in
+// has nothing to write, yet the meeting exists. The item keeps its key and
+// the user's text, the ribbon shows the meeting's buttons and the user is
+// told that the details are missing; the save brings the same meeting up to
+// date and asks for its record again (it still cannot be read: the user is
+// told again, and the save goes on with the key).
+TEST_P(UnreadableRecordInHostTest, KeepsTheMeetingWithoutWritingIt) {
+  StartClient("reply 4:1 1 text 900111;\nreply 4:2 2 text 900111;\n" + GetParam().meetingText);
   const host_test::HostRun run =
       RunHost(std::string(host_flow::kNewAppointment) + "answer-dialogs ok\nclick kopAppt_Add\ndump " +
-              File("after.json") + "\nclick kopAppt_Cancel\nclick kopAppt_Setting\nsave\n");
+              File("after.json") + "\nsave\n");
   ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
 
-  // The create, then the meeting's text, asked again when none came.
+  // The create, then the meeting's text, asked again when none could be
+  // read; the save updates the same meeting.
   const std::vector<std::string> codes = RequestCodes(ScheduleTexts());
   ASSERT_GE(codes.size(), 2u);
   EXPECT_EQ(codes[0], "1");
-  for (std::size_t i = 1; i < codes.size(); ++i) EXPECT_EQ(codes[i], "4") << i;
-  host_flow::ExpectTheUsersAppointment(run.dump);
+  for (std::size_t i = 1; i < codes.size(); ++i) EXPECT_NE(codes[i], "1") << i;
+  const Json::Value* item = host_flow::Item(run.dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
+  EXPECT_EQ(NamedValue(*item, "pmInfo"), "");
+  EXPECT_EQ((*item)["location"].asString(), "Building 5");
+  EXPECT_EQ((*item)["body"].asString(), "Agenda: budget");
+  EXPECT_EQ((*item)["saves"].asInt(), 1) << "the save goes on";
 
   const Json::Value after = host_flow::ReadDumpFile(File("after.json"));
   const Json::Value* ribbon = host_flow::AddinRibbon(after["inspectors"], "Microsoft.Outlook.Appointment");
   ASSERT_NE(ribbon, nullptr);
-  for (const auto& [id, visible] : {std::pair<const char*, bool>{"kopAppt_Add", true},
-                                    {"kopAppt_Setting", false},
-                                    {"kopAppt_Cancel", false}}) {
+  for (const auto& [id, visible] : {std::pair<const char*, bool>{"kopAppt_Add", false},
+                                    {"kopAppt_Setting", true},
+                                    {"kopAppt_Cancel", true}}) {
     const Json::Value* control = host_flow::Control(*ribbon, id);
     ASSERT_NE(control, nullptr) << id;
     EXPECT_EQ((*control)["visible"].asBool(), visible) << id;
   }
-  EXPECT_EQ(ConfirmedMessages(run.dump), std::vector<std::string>{host_flow::ProductString(102)})
+  const std::string missing = host_flow::ProductString(342);
+  EXPECT_EQ(ConfirmedMessages(run.dump), (std::vector<std::string>{missing, missing}))
       << run.dump["dialogs"].toStyledString();
 }
 

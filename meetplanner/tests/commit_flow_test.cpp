@@ -117,7 +117,9 @@ class CommitFlowTest : public bridge_test::InstalledClientTest {
   PlannerMessageBoxFn previousBox_ = nullptr;
 };
 
-const char kRecord[] = "TUVFVElORw==";
+// The record of meeting 900 (its key, field 12, and nothing else), as the
+// client sends it.
+const char kRecord[] = "YIQH";
 const char kAppointment[] =
     "{\"subject\":\"Plan\",\"startTime\":\"2026-12-14 10:00\",\"duration\":\"30\",\"recurrence\":false,"
     "\"recurrenceState\":\"\",\"timezone\":\"UTC\",\"owner\":[{\"smtp\":\"host@example.com\"}],"

@@ -236,9 +236,14 @@ HRESULT CKivoSchedulerProxy::WriteCommittedMeeting(const std::wstring& segmentId
     // stored values here would orphan it. The item stays as it was.
     WLOG(0) << L"UpdateSettingAndCommit no meeting record, status " << status
             << L"; the item keeps its meeting";
-    // A new meeting that did not reach the item: the user would otherwise
-    // believe it scheduled. The component's own error comes first.
-    if (!hadKey) {
+    // A new meeting made all the same is kept as one whose text never came:
+    // the next save writes it instead of making another.
+    if (!hadKey) KeepMeetingMadeWithoutText();
+    if (meetingTextPending_) {
+      mailaddin::ShowSchedulerMessage(mailaddin::DetailsMissingText());
+    } else if (!hadKey) {
+      // A new meeting that did not reach the item: the user would otherwise
+      // believe it scheduled. The component's own error comes first.
       BSTR error = nullptr;
       scheduler_->GetActionError(&error);
       std::wstring text = Take(error);

@@ -8,6 +8,7 @@ namespace {
 constexpr UINT kCaptionString = 101;
 constexpr UINT kSchedulerMissingString = 901;
 constexpr UINT kCommitFailedString = 102;
+constexpr UINT kDetailsMissingString = 342;
 
 int ShowSystemMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) {
   return ::MessageBoxW(owner, text, caption, type);
@@ -20,6 +21,11 @@ Brm::CStringT<wchar_t> ProductString(UINT id) {
   if (global == nullptr) return Brm::CStringT<wchar_t>();
   global->GetResourceModuleName();
   return global->LoadStringById(id);
+}
+
+std::wstring ProductText(UINT id) {
+  const Brm::CStringT<wchar_t> text = ProductString(id);
+  return std::wstring(text.c_str(), text.GetLength());
 }
 
 }  // namespace
@@ -35,13 +41,15 @@ void ShowSchedulerMessage(const std::wstring& text) {
 }
 
 std::wstring SchedulerMissingText() {
-  const Brm::CStringT<wchar_t> text = ProductString(kSchedulerMissingString);
-  return std::wstring(text.c_str(), text.GetLength());
+  return ProductText(kSchedulerMissingString);
 }
 
 std::wstring CommitFailedText() {
-  const Brm::CStringT<wchar_t> text = ProductString(kCommitFailedString);
-  return std::wstring(text.c_str(), text.GetLength());
+  return ProductText(kCommitFailedString);
+}
+
+std::wstring DetailsMissingText() {
+  return ProductText(kDetailsMissingString);
 }
 
 }  // namespace mailaddin

@@ -1,6 +1,6 @@
 // What the scheduler proxy tells the user: the component's action error, a
-// new meeting that could not be written into the item, and once per process
-// that the component is missing.
+// new meeting that could not be written into the item, a meeting made whose
+// details never came, and once per process that the component is missing.
 #pragma once
 
 #include <string>
@@ -21,6 +21,10 @@ std::wstring SchedulerMissingText();
 // The text of a commit that did not give the item its meeting (the
 // component's generic commit failure).
 std::wstring CommitFailedText();
+
+// The text telling the user that the meeting was made but its details did
+// not come: the next save adds them.
+std::wstring DetailsMissingText();
 
 // Seam for tests (the form of SetMessageBoxShower): replaces the message box
 // of the proxy's messages; null restores MessageBoxW. Returns the previous.

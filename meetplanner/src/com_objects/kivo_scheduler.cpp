@@ -5,6 +5,7 @@
 
 #include "meetplanner/com_objects/scheduler_texts.h"
 #include "meetplanner/com_objects/window_argument.h"
+#include "meetplanner/records/meeting_info.h"
 #include "meetplanner/requests/client_offers.h"
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/requests/profile_fetch.h"
@@ -52,6 +53,14 @@ std::wstring Wide(const Brm::CStringT<wchar_t>& text) {
   return std::wstring(text.c_str());
 }
 
+// Whether `base64` is a meeting record that names its meeting: one the
+// caller can write.
+bool NamesItsMeeting(const std::wstring& base64) {
+  const CUserConfig noConfig;
+  CMeetingInfo record(noConfig);
+  return record.ParseFromBase64(base64.c_str()) && !record.meetingNumber.IsEmpty();
+}
+
 }  // namespace
 
 STDMETHODIMP CKivoScheduler::SetMeetingInfo(BSTR kivoInfo, BSTR apptInfo) {
@@ -72,7 +81,9 @@ STDMETHODIMP CKivoScheduler::SetMeetingInfo(BSTR kivoInfo, BSTR apptInfo) {
 STDMETHODIMP CKivoScheduler::GetMeetingInfo(__int64 hWndParent, BSTR* lpbstrMeetingInfo) {
   if (lpbstrMeetingInfo == nullptr) return E_INVALIDARG;
   return Guarded([&] {
-    if (base64Meeting_.empty()) GetSetting(WindowFromArgument(hWndParent), meetingKey_);
+    // A record that cannot be read is asked for again: the meeting exists,
+    // and the caller keeps its key until a record comes that it can write.
+    if (!NamesItsMeeting(base64Meeting_)) GetSetting(WindowFromArgument(hWndParent), meetingKey_);
     return CopyOut(base64Meeting_, lpbstrMeetingInfo);
   });
 }

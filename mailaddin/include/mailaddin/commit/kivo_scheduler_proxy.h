@@ -17,7 +17,8 @@
 // that does not answer S_OK and a commit whose meeting record cannot be had
 // leave the item, its body and its stored values as they were. The one
 // exception is a new meeting that the client made but whose text never came
-// (it died, or the user stopped waiting): the item keeps its key, and the
+// (it died, the user stopped waiting, or its record cannot be read): the
+// item keeps its key, and the
 // next save or Add, also after the item was closed and opened again,
 // updates that meeting and writes it instead of making another.
 #pragma once
@@ -75,10 +76,10 @@ class CKivoSchedulerProxy : public platform::ComObjectRoot,
   HRESULT UpdateSettingAndCommit(SETTING_DIALOG_SHOW_TYPE showType, bool checkInvite);
   // Writes the committed meeting into the item. Without a usable meeting
   // record from the component the item stays as it was (S_FALSE, or the
-  // component's failure).
+  // component's failure), but for the key of a new meeting, which it keeps.
   HRESULT WriteCommittedMeeting(const std::wstring& segmentId, bool hadKey, bool checkInvite);
-  // After a failed commit of a new meeting: keeps the key of a meeting that
-  // the client made all the same, on the item too.
+  // After a failed commit of a new meeting, or one without a record: keeps
+  // the key of a meeting that the client made all the same, on the item too.
   void KeepMeetingMadeWithoutText();
   HRESULT DeleteScheduledMeeting();
   bool AnythingChanged();
