@@ -575,6 +575,89 @@ INSTANTIATE_TEST_SUITE_P(
                           "refused", "reply 4:2@1 2 text 0;Error 3003\n", false, {kMeetingTextMissing, 158}}),
     [](const ::testing::TestParamInfo<Retry>& info) { return std::string(info.param.what); });
 
+// The client made the meeting and died when asked for its text; the user
+// presses Send, and the client started again dies at the text request too.
+// The invitation does not go out without the meeting: the send is cancelled
+// (the user is told once), the item stays open with the meeting's key, and
+// the save that follows, with the client answering, writes the meeting.
+TEST_F(StoppedClientInHostTest, SendWithTheMeetingsTextStillMissingIsCancelledAndTheSaveWritesIt) {
+  const std::wstring scenario = clientDir_ + L"\\standin_scenario.txt";
+  const std::string started =
+      std::string("reply-to ") + host_flow::kHostProgram + "\n" + client_replies::ProfileReply();
+  test_support::WriteBytes(scenario, started + "die 4:4\n" + MeetingClient());
+  ASSERT_TRUE(client_.Start(clientDir_ + L"\\parlantenmeeting.exe", dir_.path(),
+                            client_replies::ProfileReply() + "die 4:4\n" + MeetingClient(),
+                            host_flow::kHostProgram));
+  // The message of the failed send is left open (no button answers "yes")
+  // until the client has been given its answers for the save.
+  host_test::HostRun run;
+  std::atomic<bool> hostEnded{false};
+  std::thread host([&] {
+    run = RunHost(std::string(kNewAppointment) +
+                  "click kopAppt_Add\nanswer-dialogs yes\nsend\nanswer-dialogs ok\ndump " +
+                  File("sent.json") + "\nsave\n");
+    hostEnded = true;
+  });
+  const std::wstring log = clientDir_ + L"\\standin_requests.log";
+  bool died = false;
+  while (!died && !hostEnded) {
+    died = test_support::WaitUntil(
+        [&] { return test_support::ReadBytes(log).find("\ndying") != std::string::npos; }, 1000);
+  }
+  // The message left open, the first with OK only (the wait dialog has
+  // Cancel); it is answered once the client's answers are in place, and so
+  // is any that follows.
+  const std::string program = host_flow::kHostProgram;
+  const std::wstring hostProgram(program.begin(), program.end());
+  const auto messageOk = [&] {
+    const HWND box = test_support::WindowOfProgram(hostProgram.c_str(), L"#32770");
+    const bool message = box != nullptr && ::IsWindowVisible(box) && ::GetDlgItem(box, IDCANCEL) == nullptr;
+    return message ? ::GetDlgItem(box, IDOK) : nullptr;
+  };
+  std::vector<std::string> answered;  // the texts of the messages answered here
+  while (died && !hostEnded) {
+    HWND ok = nullptr;
+    test_support::WaitUntil([&] { return hostEnded || (ok = messageOk()) != nullptr; }, 1000);
+    if (ok == nullptr) continue;
+    if (answered.empty()) test_support::WriteBytes(scenario, started + MeetingClient());
+    char text[1024] = {};
+    ::GetDlgItemTextA(::GetParent(ok), 0xFFFF, text, sizeof text);
+    answered.push_back(text);
+    ::PostMessageW(ok, BM_CLICK, 0, 0);
+    test_support::WaitUntil([&] { return hostEnded || !::IsWindow(ok); }, 1000);
+  }
+  host.join();
+  ASSERT_TRUE(died) << "the client started for the send did not die";
+  ASSERT_FALSE(answered.empty()) << "no message with OK in the host";
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  // Nothing was sent; the inspector stayed open with the meeting's buttons.
+  const Json::Value sent = ReadDumpFile(File("sent.json"));
+  const Json::Value* item = host_flow::Item(sent, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_FALSE((*item)["sent"].asBool());
+  EXPECT_EQ((*item)["saves"].asInt(), 0);
+  EXPECT_EQ(MeetingButtons(sent), (std::vector<bool>{false, true, true}));
+  // Told at the Add and once at the send.
+  const std::vector<std::string> missing{host_flow::ProductString(kMeetingTextMissing)};
+  EXPECT_EQ(ConfirmedMessages(sent), missing) << sent["dialogs"].toStyledString();
+  EXPECT_EQ(answered, missing);
+
+  // One create, by the first client; the send's and the save's clients each
+  // updated that meeting, and the save had its text.
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4"}));
+  std::vector<std::string> lines;
+  const std::string text = test_support::ReadBytes(log);
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  EXPECT_EQ(UrlRequestCodes(lines), (std::vector<std::string>{"2", "2"}));
+  ExpectTheMeetingWritten(run.dump);
+  EXPECT_FALSE((*host_flow::Item(run.dump, 1))["sent"].asBool());
+}
+
 // The item was saved with the key of a meeting whose text never came, and
 // closed; the add-in lets go of a closed item after a second (the host's
 // wait). Opened again, its next save still brings that meeting up to date

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mailaddin/appointment/appt_events_man.h"
+#include "mailaddin/startup/cust_interfaces.h"
 #include "mailaddin/startup/host_dispids.h"
 #include "mailaddin/startup/variant_number.h"
 #include "office/outlook_members.h"
@@ -158,7 +159,9 @@ HRESULT CMyApptEvents::OnItemSend(const platform::EventArgs& args) {
   Microsoft::WRL::ComPtr<IDispatch> item = item_;
   const HRESULT result = IsCancelledMeeting() ? manager_->DispatchDeleteEventToAppointment(item.Get())
                                               : manager_->DispatchCommitEventToAppointment(item.Get());
-  if (manager_->ShouldCancelOnFailure(result)) {
+  // A meeting still without its text: the invitation does not go out
+  // without it (the user was told why).
+  if (manager_->ShouldCancelOnFailure(result) || result == kCommittedWithoutMeetingText) {
     args.SetBool(0, true);
     return S_OK;
   }

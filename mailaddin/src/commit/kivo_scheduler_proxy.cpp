@@ -9,6 +9,7 @@
 #include "mailaddin/commit/location_composer.h"
 #include "mailaddin/commit/meeting_info.h"
 #include "mailaddin/startup/com_edge.h"
+#include "mailaddin/startup/cust_interfaces.h"
 #include "mailaddin/state/create_object_from_module.h"
 #include "mailaddin/state/global_info.h"
 #include "mailaddin/state/json_text.h"
@@ -162,9 +163,10 @@ HRESULT CKivoSchedulerProxy::CommitIfNeeded() {
   // A meeting made whose text never reached the item: this save brings it
   // up to date and writes it. Should that fail (the user was told), the item
   // is saved all the same: it holds the meeting's key, which an unsaved item
-  // would lose.
+  // would lose. It is not sent: the invitation would lack the meeting.
   if (meetingTextPending_) {
     const HRESULT hr = UpdateSettingAndCommit(NOT_SHOW_SETTING, false);
+    if (meetingTextPending_) return kCommittedWithoutMeetingText;
     return FAILED(hr) ? S_FALSE : hr;
   }
   if (IsBasicUserDurationExceed() && scheduler_->WarningAsNeeded(kDurationWarning) == S_FALSE) return E_ABORT;

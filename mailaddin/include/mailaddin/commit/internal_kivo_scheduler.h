@@ -24,7 +24,8 @@ class IInternalKivoScheduler {
   virtual HRESULT OnDetach() = 0;
   virtual HRESULT OnChangeSetting() = 0;
   // For the host's write and send of the item: a negative result makes the
-  // caller cancel them; any other result lets them go on.
+  // caller cancel them; kCommittedWithoutMeetingText cancels the send only;
+  // any other result lets them go on.
   virtual HRESULT OnCommit() = 0;
   virtual HRESULT ExecutePreCommand(const wchar_t* command) = 0;
 

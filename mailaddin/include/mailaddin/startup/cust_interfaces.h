@@ -49,6 +49,11 @@ ICustAppt : public IDispatch {
   virtual HRESULT STDMETHODCALLTYPE ExecutePreCommand(BSTR command) = 0;
 };
 
+// OnCommit's answer for an item that holds a meeting whose text is still
+// missing: the host's save goes on (the item keeps the meeting's key), its
+// send is cancelled (the invitation would go out without the meeting).
+constexpr HRESULT kCommittedWithoutMeetingText = MAKE_HRESULT(SEVERITY_SUCCESS, FACILITY_ITF, 0x201);
+
 // Marks an explorer's customisation object; no methods of its own.
 MIDL_INTERFACE("FD55EB4B-8E3B-4796-AD6E-E1BDE8D149A8")
 ICustExp : public IDispatch{};
