@@ -114,7 +114,12 @@ TEST(HtmlParserTest, AStrayScriptOrStyleEndTagDropsNothing) {
       {"<p>a</p></script><p>b</p>", "p(\"a\") p(\"b\")"},
       {"<p>a</STYLE>b<b>c</b></p>", "p(\"a\" \"b\" b(\"c\"))"},
       {"</ScRiPt>x<p>y</p>", "\"x\" p(\"y\")"},
-      {"<p>a</p></style ><p>b</p>", "p(\"a\") \">\" p(\"b\")"},
+      // Whatever follows the name up to ">" is part of the tag, not text.
+      {"<p>a</p></style ><p>b</p>", "p(\"a\") p(\"b\")"},
+      {"<p>a</b >c</p>", "p(\"a\" \"c\")"},
+      {"<p>a</style foo>b</p>", "p(\"a\" \"b\")"},
+      // Inside a real script an end tag of another name is still its text.
+      {"<script>x</b >y</script><p>kept</p>", "p(\"kept\")"},
       {"</style></script><p>kept</p>", "p(\"kept\")"},
       // A real element after the stray end tag still drops its content.
       {"</style><style>p { }</style><p>kept</p>", "p(\"kept\")"},

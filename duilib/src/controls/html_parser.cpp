@@ -398,7 +398,9 @@ const char* HtmlParserFeed(HtmlParser* parser, const char* data, const char* mar
         } else if (IsBlank(ch)) {
           const bool closed = CloseElement(parser, mark, p);
           markHere();
-          parser->state = closed ? 11 : 0;
+          // The rest up to ">" belongs to the end tag, stray or not; only
+          // inside raw text is an end tag of another name text itself.
+          parser->state = closed || !IsRawTextTag(parser->tag) ? 11 : 0;
         }
         break;
       case 5:
