@@ -290,4 +290,39 @@ TEST_F(InviteeWalkTest, AMissingOrDamagedCacheStillGivesTheAddresses) {
   }
 }
 
+// Two walks at once (another window's Add while the address book is asked):
+// the walk that ends last keeps what the other wrote meanwhile, and a file
+// damaged meanwhile is still never overwritten.
+TEST_F(InviteeWalkTest, AWalkKeepsWhatAnotherWroteMeanwhile) {
+  const struct {
+    const char* name;
+    void (*meanwhile)(IDispatch* item, const std::wstring& cacheFile);
+    const char* after;  // the file after both walks
+  } kCases[] = {
+      {"another walk resolved a name",
+       [](IDispatch* item, const std::wstring&) {
+         SmtpAddressList dan;
+         CExchangeAddress(item).ResolveName(L"/o=Org/cn=dan", dan);
+       },
+       "{\"/o=Org/cn=ann\":[\"ann@example.com\",\"a.lee@example.com\"],"
+       "\"/o=Org/cn=dan\":[\"dan@example.com\"],\"/o=x\":[\"x@x\"]}\n"},
+      {"the file was damaged",
+       [](IDispatch*, const std::wstring& cacheFile) {
+         ASSERT_TRUE(test_support::WriteBytes(cacheFile, "{\"/o=x\":[\"x@"));
+       },
+       "{\"/o=x\":[\"x@"},
+  };
+  for (const auto& c : kCases) {
+    ASSERT_TRUE(test_support::WriteBytes(CacheFile(), R"({"/o=x":["x@x"]})"));
+    IDispatch* item = Appointment("");
+    {
+      CExchangeAddress walk(item);
+      SmtpAddressList ann;
+      EXPECT_EQ(walk.ResolveName(L"/o=Org/cn=ann", ann), S_OK) << c.name;
+      c.meanwhile(item, CacheFile());
+    }
+    EXPECT_EQ(test_support::ReadBytes(CacheFile()), c.after) << c.name;
+  }
+}
+
 }  // namespace

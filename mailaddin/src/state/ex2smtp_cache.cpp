@@ -1,5 +1,9 @@
 #include "mailaddin/state/ex2smtp_cache.h"
 
+#include <windows.h>
+
+#include <utility>
+
 #include "mailaddin/state/json_text.h"
 #include "product_files.h"
 
@@ -9,13 +13,30 @@ namespace {
 
 constexpr wchar_t kEx2SmtpFile[] = L"ex2smtp.json";
 
+// The file's size and time of last write, by which a write of another
+// walk since the file was read shows; zeros when it is missing.
+std::pair<ULONGLONG, ULONGLONG> FileStamp(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return {0, 0};
+  return {(static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+          (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+              data.ftLastWriteTime.dwLowDateTime};
+}
+
 }  // namespace
 
 void CEx2SmtpCache::Load() {
   if (loaded_) return;
   loaded_ = true;
   path_ = ProductFile(kEx2SmtpFile);
+  Read();
+}
+
+void CEx2SmtpCache::Read() {
+  root_ = Json::Value(Json::objectValue);
+  writable_ = false;
   if (path_.empty()) return;
+  stamp_ = FileStamp(path_);
   if (!FileExists(path_)) {
     writable_ = true;
     return;
@@ -44,6 +65,7 @@ void CEx2SmtpCache::Put(const std::wstring& exchangeAddress, const std::vector<s
   Json::Value& entry = root_[ToUtf8(exchangeAddress)];
   entry = Json::Value(Json::arrayValue);
   for (const std::wstring& address : smtpAddresses) entry.append(ToUtf8(address));
+  put_[ToUtf8(exchangeAddress)] = entry;
   changed_ = true;
 }
 
@@ -51,8 +73,17 @@ bool CEx2SmtpCache::Save() {
   Load();
   if (!writable_) return false;
   if (!changed_) return true;
+  if (FileStamp(path_) != stamp_) {
+    // Another walk wrote the file since it was read: what it wrote stays.
+    Read();
+    if (!writable_) return false;
+    for (const std::string& name : put_.getMemberNames()) root_[name] = put_[name];
+  }
   changed_ = false;
-  return WriteWholeFile(path_, WriteCompactJson(root_));
+  if (!WriteWholeFile(path_, WriteCompactJson(root_))) return false;
+  put_ = Json::Value(Json::objectValue);
+  stamp_ = FileStamp(path_);
+  return true;
 }
 
 }  // namespace mailaddin

@@ -5,13 +5,16 @@
 //
 // One object serves a run of lookups, such as the walk of an appointment's
 // recipients: the file is read at the first lookup and written once, by
-// Save, with every address put meanwhile. A file that is there but does not
-// parse as an object answers nothing and is never overwritten.
+// Save, with every address put meanwhile; should another walk have written
+// the file since, Save reads it again and adds those addresses to it. A
+// file that is there but does not parse as an object answers nothing and
+// is never overwritten.
 #pragma once
 
 #include <json/value.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mailaddin {
@@ -34,12 +37,16 @@ class CEx2SmtpCache {
  private:
   // Reads the file, once.
   void Load();
+  // Reads the file into root_.
+  void Read();
 
   bool loaded_ = false;
   bool writable_ = false;  // missing (starts empty) or an object
   bool changed_ = false;
   std::wstring path_;
+  std::pair<unsigned long long, unsigned long long> stamp_;  // the file's when read
   Json::Value root_{Json::objectValue};
+  Json::Value put_{Json::objectValue};  // the members put since the last write
 };
 
 }  // namespace mailaddin
