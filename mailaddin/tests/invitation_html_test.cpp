@@ -160,6 +160,7 @@ TEST(InvitationHtml, NumericReferencesReadAsABrowserReadsThem) {
       {"beyond the last character", L"a&#99999999999;b&#x110000;c", L"a&#xFFFD;b&#xFFFD;c"},
       {"a direction override without its semicolon", L"&#8238moc.live", L"moc.live"},
       {"no digits", L"&#;&#x;&#", L"&amp;#;&amp;#x;&amp;#"},
+      {"digits of other scripts end it", L"&#\xFF18\xFF12;&#74\x0662;", L"&amp;#\xFF18\xFF12;&#74;\x0662;"},
       {"in an attribute", L"<p title=\"Room&#32A\">x</p>", L"<p title=\"Room&#32;A\">x</p>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <cwctype>
 #include <map>
 #include <set>
 #include <utility>
@@ -171,8 +170,13 @@ bool IsAllowedAttribute(const std::wstring& element, const std::wstring& name) {
   return false;
 }
 
+// ASCII only: a browser reads no other script's digits in a reference.
+bool IsDigit(wchar_t c) {
+  return c >= L'0' && c <= L'9';
+}
+
 bool IsHexDigit(wchar_t c) {
-  return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+  return IsDigit(c) || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
 }
 
 // A character reference: how much of the text it takes and how it is
@@ -195,7 +199,7 @@ Reference NumericReference(const std::wstring& text, size_t at) {
   if (hex) ++i;
   const size_t digitsStart = i;
   unsigned long code = 0;
-  for (; i < text.size() && (hex ? IsHexDigit(text[i]) : std::iswdigit(text[i]) != 0); ++i) {
+  for (; i < text.size() && (hex ? IsHexDigit(text[i]) : IsDigit(text[i])); ++i) {
     const unsigned long digit =
         static_cast<unsigned long>(text[i] <= L'9' ? text[i] - L'0' : (text[i] | 0x20) - L'a' + 10);
     code = std::min(code * (hex ? 16 : 10) + digit, kBeyondUnicode);
