@@ -18,9 +18,10 @@
 // leave the item, its body and its stored values as they were. The one
 // exception is a new meeting that the client made but whose text never came
 // (it died, the user stopped waiting, or its record cannot be read): the
-// item keeps its key, and the
-// next save or Add, also after the item was closed and opened again,
-// updates that meeting and writes it instead of making another.
+// item keeps its key, and the next save or Add, also after the item was
+// closed and opened again, updates that meeting and writes it instead of
+// making another; until then a send is cancelled, since the invitation
+// would go out without the meeting.
 #pragma once
 
 #include <windows.h>
