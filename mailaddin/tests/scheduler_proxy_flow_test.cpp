@@ -22,6 +22,7 @@
 #include "appointment_item.h"
 #include "host.h"
 #include "mailaddin/commit/kivo_scheduler_proxy.h"
+#include "mailaddin/startup/cust_interfaces.h"
 #include "mailaddin/state/json_text.h"
 #include "mailaddin/state/kivo_user_profile_proxy.h"
 #include "meeting_client_replies.h"
@@ -408,6 +409,36 @@ TEST_F(SchedulerProxyFlowTest, AnUpdateWithoutAMeetingRecordKeepsTheMeetingOnThe
                           item_->state().subject}),
             before);
   EXPECT_TRUE(proxy_->HasMeetingKey());
+}
+
+// A key stored without the meeting's information is a meeting the add-in
+// kept when the client sent no text for it, which a save must bring up to
+// date and a send must not go out without. A meeting the client scheduled
+// itself (its source value set) is the client's to write: a failed update
+// leaves its save and its send as they were.
+TEST_F(SchedulerProxyFlowTest, OnlyAMeetingTheAddinKeptWithoutItsTextHoldsItsSend) {
+  const struct {
+    const char* what;
+    bool clientScheduled;
+    HRESULT result;
+  } kCases[] = {
+      {"kept by the add-in", false, kCommittedWithoutMeetingText},
+      {"scheduled by the client", true, S_OK},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    // The client refuses every request.
+    StartWith("answer 4 1\n");
+    DropProxy();  // the previous case's values go with its proxy
+    stored_ = {{L"pmMeetingKey", L"900111"}};
+    if (c.clientScheduled) stored_[L"kSrc"] = L"client";
+    AttachProxy();
+    Messages().clear();
+
+    EXPECT_EQ(proxy_->OnCommit(), c.result);
+
+    EXPECT_EQ(Stored(L"pmMeetingKey"), L"900111");
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mailaddin/appointment/appt_events_man.h"
+#include "mailaddin/commit/kivo_info_texts.h"
 #include "mailaddin/startup/cust_interfaces.h"
 #include "mailaddin/startup/host_dispids.h"
 #include "mailaddin/startup/variant_number.h"
@@ -80,8 +81,8 @@ HRESULT CMyApptEvents::Uninit() {
 bool CMyApptEvents::IsClientScheduled() {
   if (!item_ || manager_ == nullptr || manager_->links() == nullptr) return false;
   IApptManagerLinks* links = manager_->links();
-  return !links->GetUserPropertyText(item_.Get(), L"kSrc").empty() &&
-         !links->GetUserPropertyText(item_.Get(), L"pmMeetingKey").empty();
+  return !links->GetUserPropertyText(item_.Get(), mailaddin::kClientSourceValue).empty() &&
+         !links->GetUserPropertyText(item_.Get(), mailaddin::kMeetingKeyValue).empty();
 }
 
 bool CMyApptEvents::IsCancelledMeeting() {

@@ -84,9 +84,11 @@ HRESULT CKivoSchedulerProxy::Attach(IAppointmentService* service) {
     scheduler_.Reset();
   }
   meetingKey_ = GetStoreData(mailaddin::kMeetingKeyValue);
-  // Every written meeting leaves its information beside its key: a key alone
-  // is a meeting made whose text never came, saved so by an earlier opening.
-  meetingTextPending_ = HasMeetingKey() && GetStoreData(mailaddin::kKivoInfoValue).empty();
+  // Every meeting the add-in writes leaves its information beside its key: a
+  // key alone is a meeting made whose text never came, saved so by an earlier
+  // opening. A meeting the client scheduled itself is the client's to write.
+  meetingTextPending_ = HasMeetingKey() && GetStoreData(mailaddin::kKivoInfoValue).empty() &&
+                        GetStoreData(mailaddin::kClientSourceValue).empty();
   owner_.clear();
   if (service_) {
     BSTR owner = nullptr;

@@ -13,6 +13,8 @@ namespace mailaddin {
 constexpr wchar_t kMeetingKeyValue[] = L"pmMeetingKey";
 constexpr wchar_t kKivoInfoValue[] = L"pmInfo";
 constexpr wchar_t kMeetingLinkValue[] = L"pmMeeingLink";
+// Read only: set on a meeting the client scheduled itself.
+constexpr wchar_t kClientSourceValue[] = L"kSrc";
 // Read only, as the fallback for the invitation language.
 constexpr wchar_t kInvitationLanguageValue[] = L"kivoInvitationLanguage";
 
