@@ -28,7 +28,7 @@ void CDuiSettingWnd::LoadCountryNames() {
   countryCodes_ = std::move(tables.codes);
 }
 
-bool CDuiSettingWnd::ShowCountryPicker() {
+bool CDuiSettingWnd::ShowCountrySelector() {
   if (countryPicker_ == nullptr) countryPicker_ = std::make_unique<CSelectCountries>(&countryNames_, this);
   return countryPicker_->Open(GetHWND(), model_.state.panel_country_selector);
 }

@@ -189,5 +189,5 @@ void CDuiSettingWnd::ShowDialinCountrySelector(bool show) {
 }
 
 void CDuiSettingWnd::OnCountrySelectLink() {
-  ShowCountryPicker();
+  ShowCountrySelector();
 }

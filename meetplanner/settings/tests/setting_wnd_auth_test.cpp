@@ -675,7 +675,7 @@ TEST_F(SettingWndAuthTest, TheCountryLinkBringsAnOpenPickerToTheFront) {
                               coveredBefore = InFrontOf(cover, picker);
                               w.GetPaintManager()->SendNotify(Find(w, L"link_country_select"), L"link");
                               coveredAfter = InFrontOf(cover, picker);
-                              shownAgain = w.ShowCountryPicker();
+                              shownAgain = w.ShowCountrySelector();
                               ::PostMessageW(picker, WM_CLOSE, 0, 0);
                             },
                             [](CDuiSettingWnd& w) { Press(w, L"btn_cancel"); },

@@ -318,7 +318,7 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   const CountryNameMap& CountryCodes() const { return countryCodes_; }
   // Opens the picker over the window with the state's dial-in countries,
   // or brings an open one to the front; false when it has no window.
-  bool ShowCountryPicker();
+  bool ShowCountrySelector();
   CSelectCountries* GetCountryPicker() const { return countryPicker_.get(); }
   // The picker's Done: the chosen codes in the order chosen, and the
   // toll-free choice, into the state.
@@ -394,7 +394,7 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   // with the telephone audio the window shows (which may be ahead of the
   // state).
   void ShowCountryRowForShownAudio();
-  // Opens the dial-in country picker (ShowCountryPicker).
+  // Opens the dial-in country picker (ShowCountrySelector).
   void OnCountrySelectLink();
 
   // The alternate hosts (setting_wnd_alternate_hosts.cpp).
