@@ -112,6 +112,15 @@ struct LocalMemoryTraits {
   static void Close(Handle h) noexcept { ::LocalFree(reinterpret_cast<HLOCAL>(h)); }
 };
 
+// A movable block from GlobalAlloc (clipboard data, a stream's memory) until
+// something else, such as the clipboard or a stream, takes it over.
+struct GlobalMemoryTraits {
+  using Handle = HGLOBAL;
+  static Handle Empty() noexcept { return nullptr; }
+  static bool IsValid(Handle h) noexcept { return h != nullptr; }
+  static void Close(Handle h) noexcept { ::GlobalFree(h); }
+};
+
 template <typename T>
 struct CoTaskMemoryTraits {
   using Handle = T;
@@ -132,6 +141,7 @@ using UniqueFont = UniqueHandle<GdiObjectTraits<HFONT>>;      // DeleteObject
 using UniqueBitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;  // DeleteObject
 template <typename T>
 using UniqueLocalMemory = UniqueHandle<LocalMemoryTraits<T>>;  // LocalFree
+using UniqueGlobalMemory = UniqueHandle<GlobalMemoryTraits>;  // GlobalFree
 template <typename T>
 using UniqueCoTaskMemory = UniqueHandle<CoTaskMemoryTraits<T>>;  // CoTaskMemFree (also a shell PIDL)
 
