@@ -141,7 +141,7 @@ using UniqueFont = UniqueHandle<GdiObjectTraits<HFONT>>;      // DeleteObject
 using UniqueBitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;  // DeleteObject
 template <typename T>
 using UniqueLocalMemory = UniqueHandle<LocalMemoryTraits<T>>;  // LocalFree
-using UniqueGlobalMemory = UniqueHandle<GlobalMemoryTraits>;  // GlobalFree
+using UniqueGlobalMemory = UniqueHandle<GlobalMemoryTraits>;   // GlobalFree
 template <typename T>
 using UniqueCoTaskMemory = UniqueHandle<CoTaskMemoryTraits<T>>;  // CoTaskMemFree (also a shell PIDL)
 
