@@ -7,6 +7,8 @@
 #include <test_support/temp_folder.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -109,6 +111,56 @@ TEST_F(AppContextTest, LineBreaksOrAnEqualsSignCannotInjectAnotherKey) {
     EXPECT_EQ(context_->GetStringValue(L"fake.version", value, L"CorvanthisChat"), 0) << c.value;
   }
   EXPECT_EQ(File(), "");
+}
+
+// The file is written in the ANSI code page, where a best-fit conversion
+// turns a character it lacks into a look-alike ('=', ']', 'f', 'C'): a key or
+// section is checked as it will be written, so none can name another one.
+TEST_F(AppContextTest, KeysAndSectionsThatConvertToAnotherNameAreRefused) {
+  ASSERT_EQ(::GetACP(), 1252u) << "the look-alikes below are those of the Western code page";
+  ASSERT_EQ(context_->SetStringValue(L"fake.version", L"1.2.3.4", L"CorvanthisChat"), 1);
+  const std::string before = File();
+  const std::wstring chat = L"CorvanthisChat";
+  std::vector<std::pair<std::wstring, std::wstring>> refused;  // key, section
+  // Fullwidth equals sign, identical to, double low line, less-than or
+  // equal to, greater-than or equal to: each is written as '='.
+  for (const wchar_t equals : {L'\xFF1D', L'\x2261', L'\x2017', L'\x2264', L'\x2265'})
+    refused.push_back({L"fake.version" + std::wstring(1, equals) + L"6.6.6.6", chat});
+  refused.push_back({L"\xFF46" + std::wstring(L"ake.version"), chat});               // fullwidth f
+  refused.push_back({L"fake.version", L"\xFF23" + std::wstring(L"orvanthisChat")});  // fullwidth C
+  refused.push_back({L"fake.version", chat + L"]x"});
+  refused.push_back({L"fake.version", chat + L"\xFF3Dx"});  // fullwidth right square bracket
+  for (size_t i = 0; i < refused.size(); ++i) {
+    const WString key(refused[i].first.c_str());
+    const WString section(refused[i].second.c_str());
+    EXPECT_EQ(context_->SetStringValue(key, L"6.6.6.6", section), 0) << "case " << i;
+    WString value(L"unchanged");
+    EXPECT_EQ(context_->GetStringValue(key, value, section), 0) << "case " << i;
+    EXPECT_EQ(std::wstring(value.c_str()), L"unchanged") << "case " << i;
+  }
+  EXPECT_EQ(File(), before);
+  WString value;
+  ASSERT_EQ(context_->GetStringValue(L"fake.version", value, L"CorvanthisChat"), 1);
+  EXPECT_EQ(std::wstring(value.c_str()), L"1.2.3.4");
+
+  // Names that the code page holds exactly are written and read as before,
+  // and so are values that it holds only in part.
+  const struct {
+    const wchar_t* key;
+    const wchar_t* value;
+    const char* line;
+    const wchar_t* readBack;
+  } kept[] = {
+      {L"OutlookPlugin.version", L"16.0.1", "OutlookPlugin.version=16.0.1", L"16.0.1"},
+      {L"caf\xE9 name", L"cr\xE8me", "caf\xE9 name=cr\xE8me", L"cr\xE8me"},
+      {L"limit", L"a\x2264z", "limit=a=z", L"a=z"},
+  };
+  for (const auto& c : kept) {
+    ASSERT_EQ(context_->SetStringValue(c.key, c.value, L"CorvanthisChat"), 1) << c.line;
+    EXPECT_NE(File().find(std::string(c.line) + "\r\n"), std::string::npos) << c.line;
+    ASSERT_EQ(context_->GetStringValue(c.key, value, L"CorvanthisChat"), 1) << c.line;
+    EXPECT_EQ(std::wstring(value.c_str()), c.readBack) << c.line;
+  }
 }
 
 TEST_F(AppContextTest, PathIsSetOnceAndDeletingAMissingFileSucceeds) {

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <atomic>
 #include <map>
@@ -14,12 +15,24 @@ namespace {
 
 // A carriage return or line feed would write a line of its own into the INI
 // file (another key, or another section).
-bool StartsALine(const CStringT<wchar_t>& text) {
-  return wcspbrk(text.c_str(), L"\r\n") != nullptr;
+bool StartsALine(const CStringT<char>& text) {
+  return strpbrk(text.c_str(), "\r\n") != nullptr;
 }
 
+// The text in the ANSI code page, as the private-profile functions take it.
 CStringT<char> Ansi(const CStringT<wchar_t>& text) {
   return CStringT<char>(text.c_str());
+}
+
+// A key or section as it goes into the file; false when it could name
+// another one there. A character the code page lacks is written as a
+// look-alike (U+FF1D as '='), so the name must come back unchanged; and one
+// of `ends` (the '=' after a key, the ']' after a section) or a line break
+// would end it early.
+bool AnsiName(const CStringT<wchar_t>& name, const char* ends, CStringT<char>& narrow) {
+  narrow = Ansi(name);
+  return CStringT<wchar_t>(narrow.c_str()) == name && !StartsALine(narrow) &&
+         strpbrk(narrow.c_str(), ends) == nullptr;
 }
 
 class CQVXAppContext : public IQVXAppContext {
@@ -33,8 +46,11 @@ class CQVXAppContext : public IQVXAppContext {
   int GetStringValue(const CStringT<wchar_t>& key, CStringT<wchar_t>& value,
                      const CStringT<wchar_t>& section) override {
     if (GetMemoryValue(key, value)) return 1;
+    CStringT<char> narrowKey;
+    CStringT<char> narrowSection;
+    if (!AnsiName(key, "=", narrowKey) || !AnsiName(section, "]", narrowSection)) return 0;
     char buffer[2048] = {};
-    const DWORD length = ::GetPrivateProfileStringA(Ansi(section).c_str(), Ansi(key).c_str(), nullptr, buffer,
+    const DWORD length = ::GetPrivateProfileStringA(narrowSection.c_str(), narrowKey.c_str(), nullptr, buffer,
                                                     2047, Ansi(path_).c_str());
     if (length == 0) return 0;
     value = CStringT<wchar_t>(std::string(buffer, length).c_str());
@@ -43,13 +59,13 @@ class CQVXAppContext : public IQVXAppContext {
 
   int SetStringValue(const CStringT<wchar_t>& key, const CStringT<wchar_t>& value,
                      const CStringT<wchar_t>& section) override {
-    // An equals sign in a key would end it there: "a=b" with "c" reads back
-    // as the key "a".
-    if (key.IsEmpty() || StartsALine(key) || wcschr(key.c_str(), L'=') || StartsALine(value) ||
-        StartsALine(section))
-      return 0;
+    CStringT<char> narrowKey;
+    CStringT<char> narrowSection;
     const CStringT<char> narrowValue = Ansi(value);
-    return ::WritePrivateProfileStringA(Ansi(section).c_str(), Ansi(key).c_str(),
+    if (key.IsEmpty() || !AnsiName(key, "=", narrowKey) || !AnsiName(section, "]", narrowSection) ||
+        StartsALine(narrowValue))
+      return 0;
+    return ::WritePrivateProfileStringA(narrowSection.c_str(), narrowKey.c_str(),
                                         value.IsEmpty() ? nullptr : narrowValue.c_str(), Ansi(path_).c_str())
                ? 1
                : 0;

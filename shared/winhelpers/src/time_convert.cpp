@@ -41,6 +41,13 @@ DATE TransitionMoment(const SYSTEMTIME& rule, WORD year) {
   return moment;
 }
 
+// Daylight time lies between the two moments, or outside them where it
+// spans the new year (the southern hemisphere).
+int InDaylight(DATE date, DATE daylight, DATE standard, bool spansNewYear) {
+  if (spansNewYear) return date > daylight || date < standard ? 1 : 0;
+  return date > daylight && date < standard ? 1 : 0;
+}
+
 }  // namespace
 
 void FileTimeToUInt64(const FILETIME* time, ULONGLONG* value) {
@@ -133,16 +140,16 @@ DATE LocalVariantDateToUtc(DATE* date, const TIME_ZONE_INFORMATION* zone) {
 
 int IsDaylightSavingTime(DATE date, const TIME_ZONE_INFORMATION* zone) {
   if (!zone || zone->StandardDate.wMonth == 0) return 0;
+  SYSTEMTIME local = {};
+  ::VariantTimeToSystemTime(date, &local);
   if (zone->StandardDate.wYear != 0) {
     const DATE daylight = TransitionMoment(zone->DaylightDate, 0);
     const DATE standard = TransitionMoment(zone->StandardDate, 0);
-    return date > daylight && date < standard ? 1 : 0;
+    if (daylight < standard) return InDaylight(date, daylight, standard, false);
+    // Rules with a year hold for that year only.
+    return local.wYear == zone->StandardDate.wYear ? InDaylight(date, daylight, standard, true) : 0;
   }
-  SYSTEMTIME local = {};
-  ::VariantTimeToSystemTime(date, &local);
   const DATE daylight = TransitionMoment(zone->DaylightDate, local.wYear);
   const DATE standard = TransitionMoment(zone->StandardDate, local.wYear);
-  if (zone->StandardDate.wMonth > zone->DaylightDate.wMonth)
-    return date > daylight && date < standard ? 1 : 0;
-  return date > daylight || date < standard ? 1 : 0;
+  return InDaylight(date, daylight, standard, zone->StandardDate.wMonth <= zone->DaylightDate.wMonth);
 }

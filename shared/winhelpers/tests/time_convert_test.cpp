@@ -12,7 +12,7 @@
 
 namespace {
 
-DATE Date(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0, WORD second = 0) {
+SYSTEMTIME Clock(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0, WORD second = 0) {
   SYSTEMTIME time = {};
   time.wYear = year;
   time.wMonth = month;
@@ -20,9 +20,22 @@ DATE Date(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0, WORD 
   time.wHour = hour;
   time.wMinute = minute;
   time.wSecond = second;
+  return time;
+}
+
+DATE Date(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0, WORD second = 0) {
+  SYSTEMTIME time = Clock(year, month, day, hour, minute, second);
   DATE date = 0;
   ::SystemTimeToVariantTime(&time, &date);
   return date;
+}
+
+// Unix seconds of a UTC clock time.
+LONGLONG UnixSeconds(WORD year, WORD month, WORD day, WORD hour, WORD minute) {
+  const SYSTEMTIME time = Clock(year, month, day, hour, minute);
+  LONGLONG seconds = 0;
+  SystemTimeToUnixTime(&time, &seconds);
+  return seconds;
 }
 
 // "hh:mm" of an OLE date, rounded to the minute.
@@ -245,6 +258,130 @@ TEST(LocalToUtcTest, AddsBiasAndDaylightBias) {
   DATE january = Date(2024, 1, 15, 12);
   EXPECT_EQ(ClockOf(LocalVariantDateToUtc(&july, &central)), "10:00");
   EXPECT_EQ(ClockOf(LocalVariantDateToUtc(&january, &central)), "11:00");
+}
+
+// Zones as the system describes them: the yearly rules, and the same rules
+// for 2026 with the year set (the absolute dates of that year).
+struct Zone {
+  const char* name;
+  TIME_ZONE_INFORMATION info;
+};
+
+// An absolute rule: the day of the month in wDay.
+SYSTEMTIME OnDay(WORD year, WORD month, WORD day, WORD hour) {
+  return Rule(month, 0, day, hour, year);
+}
+
+TIME_ZONE_INFORMATION ZoneInfo(LONG bias, LONG daylightBias, SYSTEMTIME daylight, SYSTEMTIME standard) {
+  TIME_ZONE_INFORMATION zone = {};
+  zone.Bias = bias;
+  zone.DaylightBias = daylightBias;
+  zone.DaylightDate = daylight;
+  zone.StandardDate = standard;
+  return zone;
+}
+
+// Central Europe: daylight from the last Sunday of March 02:00 to the last
+// Sunday of October 03:00 (29 March and 25 October 2026).
+const Zone kCentralEurope = {"Central Europe", ZoneInfo(-60, -60, Rule(3, 0, 5, 2), Rule(10, 0, 5, 3))};
+const Zone kCentralEurope2026 = {"Central Europe 2026",
+                                 ZoneInfo(-60, -60, OnDay(2026, 3, 29, 2), OnDay(2026, 10, 25, 3))};
+// Sydney: daylight from the first Sunday of October 02:00 to the first
+// Sunday of April 03:00 (4 October and 5 April 2026).
+const Zone kSydney = {"Sydney", ZoneInfo(-600, -60, Rule(10, 0, 1, 2), Rule(4, 0, 1, 3))};
+const Zone kSydney2026 = {"Sydney 2026", ZoneInfo(-600, -60, OnDay(2026, 10, 4, 2), OnDay(2026, 4, 5, 3))};
+// Lord Howe: half an hour of daylight, both changes at 02:00.
+const Zone kLordHowe = {"Lord Howe", ZoneInfo(-630, -30, Rule(10, 0, 1, 2), Rule(4, 0, 1, 2))};
+const Zone kLordHowe2026 = {"Lord Howe 2026",
+                            ZoneInfo(-630, -30, OnDay(2026, 10, 4, 2), OnDay(2026, 4, 5, 2))};
+const Zone kIndia = {"India", ZoneInfo(-330, 0, SYSTEMTIME{}, SYSTEMTIME{})};
+
+// Local clock times just before and after each change, and in each season,
+// against their UTC seconds. In the hour that is skipped when daylight time
+// starts, a clock time counts as daylight time; in the hour that repeats when
+// it ends, as its first (daylight) pass.
+TEST(LocalToUtcTest, ZonesOfBothHemispheresAroundEachChange) {
+  struct Case {
+    const Zone& zone;
+    DATE local;
+    LONGLONG utc;
+  };
+  const Case cases[] = {
+      // Northern, yearly and 2026.
+      {kCentralEurope, Date(2026, 1, 15, 12), UnixSeconds(2026, 1, 15, 11, 0)},
+      {kCentralEurope, Date(2026, 3, 29, 1, 59), UnixSeconds(2026, 3, 29, 0, 59)},
+      {kCentralEurope, Date(2026, 3, 29, 2, 30), UnixSeconds(2026, 3, 29, 0, 30)},
+      {kCentralEurope, Date(2026, 3, 29, 3), UnixSeconds(2026, 3, 29, 1, 0)},
+      {kCentralEurope, Date(2026, 7, 1, 12), UnixSeconds(2026, 7, 1, 10, 0)},
+      {kCentralEurope, Date(2026, 10, 25, 2, 30), UnixSeconds(2026, 10, 25, 0, 30)},
+      {kCentralEurope, Date(2026, 10, 25, 3), UnixSeconds(2026, 10, 25, 2, 0)},
+      {kCentralEurope2026, Date(2026, 1, 15, 12), UnixSeconds(2026, 1, 15, 11, 0)},
+      {kCentralEurope2026, Date(2026, 3, 29, 1, 59), UnixSeconds(2026, 3, 29, 0, 59)},
+      {kCentralEurope2026, Date(2026, 3, 29, 3), UnixSeconds(2026, 3, 29, 1, 0)},
+      {kCentralEurope2026, Date(2026, 7, 1, 12), UnixSeconds(2026, 7, 1, 10, 0)},
+      {kCentralEurope2026, Date(2026, 10, 25, 2, 59), UnixSeconds(2026, 10, 25, 0, 59)},
+      {kCentralEurope2026, Date(2026, 10, 25, 3), UnixSeconds(2026, 10, 25, 2, 0)},
+      // Southern, yearly and 2026: daylight time spans the new year.
+      {kSydney, Date(2026, 1, 15, 12), UnixSeconds(2026, 1, 15, 1, 0)},
+      {kSydney, Date(2026, 4, 5, 2, 59), UnixSeconds(2026, 4, 4, 15, 59)},
+      {kSydney, Date(2026, 4, 5, 3), UnixSeconds(2026, 4, 4, 17, 0)},
+      {kSydney, Date(2026, 6, 15, 12), UnixSeconds(2026, 6, 15, 2, 0)},
+      {kSydney, Date(2026, 10, 4, 1, 59), UnixSeconds(2026, 10, 3, 15, 59)},
+      {kSydney, Date(2026, 10, 4, 3), UnixSeconds(2026, 10, 3, 16, 0)},
+      {kSydney, Date(2026, 12, 31, 23), UnixSeconds(2026, 12, 31, 12, 0)},
+      {kSydney2026, Date(2026, 1, 15, 12), UnixSeconds(2026, 1, 15, 1, 0)},
+      {kSydney2026, Date(2026, 4, 5, 2, 59), UnixSeconds(2026, 4, 4, 15, 59)},
+      {kSydney2026, Date(2026, 4, 5, 3), UnixSeconds(2026, 4, 4, 17, 0)},
+      {kSydney2026, Date(2026, 6, 15, 12), UnixSeconds(2026, 6, 15, 2, 0)},
+      {kSydney2026, Date(2026, 10, 4, 1, 59), UnixSeconds(2026, 10, 3, 15, 59)},
+      {kSydney2026, Date(2026, 10, 4, 3), UnixSeconds(2026, 10, 3, 16, 0)},
+      {kSydney2026, Date(2026, 12, 31, 23), UnixSeconds(2026, 12, 31, 12, 0)},
+      // Rules with a year hold for that year only.
+      {kSydney2026, Date(2027, 1, 15, 12), UnixSeconds(2027, 1, 15, 2, 0)},
+      {kSydney2026, Date(2025, 12, 15, 12), UnixSeconds(2025, 12, 15, 2, 0)},
+      // Half an hour of daylight time.
+      {kLordHowe, Date(2026, 1, 15, 12), UnixSeconds(2026, 1, 15, 1, 0)},
+      {kLordHowe, Date(2026, 4, 5, 1, 59), UnixSeconds(2026, 4, 4, 14, 59)},
+      {kLordHowe, Date(2026, 4, 5, 2), UnixSeconds(2026, 4, 4, 15, 30)},
+      {kLordHowe, Date(2026, 10, 4, 1, 59), UnixSeconds(2026, 10, 3, 15, 29)},
+      {kLordHowe, Date(2026, 10, 4, 2, 30), UnixSeconds(2026, 10, 3, 15, 30)},
+      {kLordHowe2026, Date(2026, 1, 15, 12), UnixSeconds(2026, 1, 15, 1, 0)},
+      {kLordHowe2026, Date(2026, 4, 5, 1, 59), UnixSeconds(2026, 4, 4, 14, 59)},
+      {kLordHowe2026, Date(2026, 4, 5, 2), UnixSeconds(2026, 4, 4, 15, 30)},
+      {kLordHowe2026, Date(2026, 6, 15, 12), UnixSeconds(2026, 6, 15, 1, 30)},
+      {kLordHowe2026, Date(2026, 10, 4, 1, 59), UnixSeconds(2026, 10, 3, 15, 29)},
+      {kLordHowe2026, Date(2026, 10, 4, 2, 30), UnixSeconds(2026, 10, 3, 15, 30)},
+      // No daylight time.
+      {kIndia, Date(2026, 7, 1, 12), UnixSeconds(2026, 7, 1, 6, 30)},
+  };
+  for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+    DATE date = cases[i].local;
+    LONGLONG seconds = 0;
+    VariantDateToUnixTime(LocalVariantDateToUtc(&date, &cases[i].zone.info), &seconds);
+    EXPECT_EQ(seconds - cases[i].utc, 0)
+        << "case " << i << ", " << cases[i].zone.name << ", local " << ClockOf(cases[i].local);
+  }
+}
+
+// The UTC date that the arithmetic of an OLE date gives often lies a little
+// below the whole second; its Unix seconds are those of the nearest second.
+TEST(TimeConvertTest, OleDatesCountToTheNearestSecond) {
+  const DATE whole = Date(2026, 10, 3, 16, 0, 0);
+  const LONGLONG expected = UnixSeconds(2026, 10, 3, 16, 0);
+  const struct {
+    double offset;  // seconds
+    LONGLONG seconds;
+  } cases[] = {{-1e-6, expected},    {-1e-3, expected},   {-0.4, expected}, {0.4, expected},
+               {-0.6, expected - 1}, {0.6, expected + 1}, {1e-6, expected}};
+  for (const auto& c : cases) {
+    LONGLONG seconds = 0;
+    VariantDateToUnixTime(whole + c.offset / 86400.0, &seconds);
+    EXPECT_EQ(seconds, c.seconds) << c.offset;
+  }
+  // 03:00 in Sydney's daylight time, as the bias arithmetic leaves it.
+  LONGLONG seconds = 0;
+  VariantDateToUnixTime(Date(2026, 10, 4, 3) - 660 / 1440.0, &seconds);
+  EXPECT_EQ(seconds, expected);
 }
 
 TEST(LocalToUtcTest, WithoutZoneUsesTheCurrentOne) {

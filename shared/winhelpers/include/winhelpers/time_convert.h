@@ -40,6 +40,8 @@ DATE LocalVariantDateToUtc(DATE* date, const TIME_ZONE_INFORMATION* zone);
 
 // 1 when the local OLE `date` lies in the zone's daylight period, its
 // transition moments compared in the zone's local clock time (strictly after
-// the start, strictly before the end). 0 for no zone or a zone without
-// daylight saving time.
+// the start, strictly before the end); where daylight time spans the new
+// year (the southern hemisphere), outside them. Rules with a year (absolute
+// dates) hold for that year only. 0 for no zone or a zone without daylight
+// saving time.
 int IsDaylightSavingTime(DATE date, const TIME_ZONE_INFORMATION* zone);
