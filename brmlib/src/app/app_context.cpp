@@ -35,6 +35,12 @@ bool AnsiName(const CStringT<wchar_t>& name, const char* ends, CStringT<char>& n
          strpbrk(narrow.c_str(), ends) == nullptr;
 }
 
+// A key that starts with '[' would be read back as a section header, and the
+// keys after it would fall into that section.
+bool AnsiKey(const CStringT<wchar_t>& key, CStringT<char>& narrow) {
+  return AnsiName(key, "=", narrow) && narrow.c_str()[0] != '[';
+}
+
 class CQVXAppContext : public IQVXAppContext {
  public:
   CQVXAppContext(const CStringT<wchar_t>& path, int tag) : path_(path), tag_(tag) {}
@@ -48,7 +54,7 @@ class CQVXAppContext : public IQVXAppContext {
     if (GetMemoryValue(key, value)) return 1;
     CStringT<char> narrowKey;
     CStringT<char> narrowSection;
-    if (!AnsiName(key, "=", narrowKey) || !AnsiName(section, "]", narrowSection)) return 0;
+    if (!AnsiKey(key, narrowKey) || !AnsiName(section, "]", narrowSection)) return 0;
     char buffer[2048] = {};
     const DWORD length = ::GetPrivateProfileStringA(narrowSection.c_str(), narrowKey.c_str(), nullptr, buffer,
                                                     2047, Ansi(path_).c_str());
@@ -62,7 +68,7 @@ class CQVXAppContext : public IQVXAppContext {
     CStringT<char> narrowKey;
     CStringT<char> narrowSection;
     const CStringT<char> narrowValue = Ansi(value);
-    if (key.IsEmpty() || !AnsiName(key, "=", narrowKey) || !AnsiName(section, "]", narrowSection) ||
+    if (key.IsEmpty() || !AnsiKey(key, narrowKey) || !AnsiName(section, "]", narrowSection) ||
         StartsALine(narrowValue))
       return 0;
     return ::WritePrivateProfileStringA(narrowSection.c_str(), narrowKey.c_str(),
