@@ -2,6 +2,7 @@
 
 #include <oleauto.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -10,6 +11,7 @@ const LONGLONG kUnixEpochFileTime = 116444736000000000LL;
 const LONGLONG kUnitsPerSecond = 10000000LL;
 const ULONGLONG kUnitsPerDay = 864000000000ULL;
 const double kMinutesPerDay = 1440.0;
+const double kSecondsPerDay = 86400.0;
 
 // The moment of a transition rule in `year`, as a local OLE date. Absolute
 // rules (wYear != 0) are taken as they stand.
@@ -48,6 +50,17 @@ int InDaylight(DATE date, DATE daylight, DATE standard, bool spansNewYear) {
   return date > daylight && date < standard ? 1 : 0;
 }
 
+// Day arithmetic (a bias added in fractions of a day) leaves a date a hair
+// off its second; the system's conversion may cut rather than round, so the
+// date is put on the nearest second first. The fraction is the time of day
+// on both sides of 1899-12-30: -1.25 is 29 December at 06:00.
+DATE NearestSecond(DATE date) {
+  const double day = std::trunc(date);
+  const double second = std::round(std::fabs(date - day) * kSecondsPerDay);
+  if (second >= kSecondsPerDay) return day + 1;
+  return day + std::copysign(second / kSecondsPerDay, date);
+}
+
 }  // namespace
 
 void FileTimeToUInt64(const FILETIME* time, ULONGLONG* value) {
@@ -80,7 +93,7 @@ void UnixTimeToSystemTime(LONGLONG seconds, SYSTEMTIME* time) {
 void VariantDateToUnixTime(DATE date, LONGLONG* seconds) {
   if (!seconds) return;
   SYSTEMTIME time = {};
-  ::VariantTimeToSystemTime(date, &time);
+  ::VariantTimeToSystemTime(NearestSecond(date), &time);
   SystemTimeToUnixTime(&time, seconds);
 }
 

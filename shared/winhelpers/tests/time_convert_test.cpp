@@ -382,6 +382,25 @@ TEST(TimeConvertTest, OleDatesCountToTheNearestSecond) {
   LONGLONG seconds = 0;
   VariantDateToUnixTime(Date(2026, 10, 4, 3) - 660 / 1440.0, &seconds);
   EXPECT_EQ(seconds, expected);
+
+  // Before 1899-12-30 the fraction still counts forward through the day:
+  // -1.25 is 29 December at 06:00, and a hair less of it is a hair earlier.
+  const LONGLONG sixOClock = UnixSeconds(1899, 12, 29, 6, 0);
+  const struct {
+    DATE date;
+    LONGLONG seconds;
+  } early[] = {
+      {-1.25, sixOClock},
+      {-1.25 + 1e-6 / 86400.0, sixOClock},
+      {-1.25 - 1e-6 / 86400.0, sixOClock},
+      {-1.25 + 0.6 / 86400.0, sixOClock - 1},
+      {-1.0 - 86399.9999 / 86400.0, UnixSeconds(1899, 12, 30, 0, 0)},  // rounds into the next day
+      {-0.5 - 1e-6 / 86400.0, UnixSeconds(1899, 12, 30, 12, 0)},
+  };
+  for (const auto& c : early) {
+    VariantDateToUnixTime(c.date, &seconds);
+    EXPECT_EQ(seconds, c.seconds) << std::setprecision(17) << c.date;
+  }
 }
 
 TEST(LocalToUtcTest, WithoutZoneUsesTheCurrentOne) {
