@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace Brm {
@@ -211,12 +212,12 @@ bool XmlTextIsAcceptable(const char* text, size_t length, const XmlLimits& limit
 }
 
 bool ReadBoundedFile(const wchar_t* path, size_t maxBytes, std::string& text) {
-  FILE* file = _wfopen(path, L"rb");
+  const std::unique_ptr<FILE, int (*)(FILE*)> file(_wfopen(path, L"rb"), &std::fclose);
   if (!file) return false;
   bool ok = true;
   char buffer[16384];
   for (;;) {
-    const size_t got = fread(buffer, 1, sizeof(buffer), file);
+    const size_t got = fread(buffer, 1, sizeof(buffer), file.get());
     if (got == 0) break;
     if (text.size() + got > maxBytes) {
       ok = false;
@@ -224,8 +225,7 @@ bool ReadBoundedFile(const wchar_t* path, size_t maxBytes, std::string& text) {
     }
     text.append(buffer, got);
   }
-  if (ferror(file)) ok = false;
-  fclose(file);
+  if (ferror(file.get())) ok = false;
   return ok;
 }
 
