@@ -35,21 +35,22 @@ class Walker {
     static const char kBom[] = "\xEF\xBB\xBF";
     if (Starts(kBom)) p_ += 3;
     SkipSpace();
-    if (Starts("<?") && !SkipDeclaration()) return false;
+    if (Starts("<?") && (!CountNode() || !SkipDeclaration())) return false;
     std::vector<std::pair<const char*, size_t> > open;  // names of open elements
     for (;;) {
-      if (open.empty()) SkipSpace();
+      // White space alone between tags makes no node.
+      SkipSpace();
       if (p_ >= end_) return open.empty();
       if (*p_ != '<') {
-        // Text is read up to the next "<"; outside any element it is not
-        // allowed at all.
-        if (open.empty()) return false;
+        // A run of text is one node, read up to the next "<"; outside any
+        // element it is not allowed at all.
+        if (open.empty() || !CountNode()) return false;
         while (p_ < end_ && *p_ != '<') ++p_;
         continue;
       }
       if (Starts("<!--")) {
         const char* close = Find("-->", p_ + 4);
-        if (!close) return false;
+        if (!close || !CountNode()) return false;
         p_ = close + 3;
         continue;
       }
@@ -201,7 +202,7 @@ class Walker {
   const char* p_;
   const char* end_;
   XmlLimits limits_ = {};
-  unsigned int nodes_ = 0;  // elements and attributes so far
+  unsigned int nodes_ = 0;  // nodes TinyXML would have built so far
 };
 
 }  // namespace
