@@ -100,45 +100,70 @@ BENCHMARK_TEMPLATE(BM_BareTinyXml, CQVMBMessage_Assistant_SIP_CallPeerRequest, F
     ->Name("BM_BareTinyXml/12_fields");
 
 // The worst texts under the limits (kMaxXmlBytes, kMaxXmlAttributes,
-// kMaxXmlNodes):
-//   0: a policy message followed by elements that each carry the most
+// kMaxXmlNodes), each an element holding as many units as fit:
+//   0: a policy message holding elements that each carry the most
 //      attributes, with names that share a long beginning (TinyXML compares
 //      each with those before it on the element);
 //   1: a package of one repeated container (count -1), as many elements as
-//      fit (each becomes a copy appended to the package's children).
+//      fit (each becomes a copy appended to the package's children);
+//   2: a policy message holding comments;
+//   3: a policy message holding runs of text, each ended by an empty
+//      comment;
+//   4: case 0's element, each followed by a comment;
+//   5: case 0's element, each followed by a run of text.
+// Comments and runs of text take the bytes that the nodes leave: TinyXML
+// copies them a byte at a time.
 const char kRepeatedDefinition[] =
     "<Packages><BrmPdu name=\"brmbench.repeated\"><Node name=\"item\" isContainer=\"1\" count=\"-1\">"
     "<Node name=\"v\" dataType=\"Int32\"/></Node></BrmPdu></Packages>";
 
+std::string MostAttributes() {
+  std::string element = "<e";
+  for (unsigned int i = 0; i < Brm::kMaxXmlAttributes; ++i) {
+    element += " attribute_with_a_long_shared_beginning_" + std::to_string(100 + i) + "=\"\"";
+  }
+  return element + "/>";
+}
+
 std::string WorstText(int kind) {
   const size_t budget = Brm::kMaxXmlBytes - 64;
-  std::string text;
-  std::string element;
-  std::string close;
-  unsigned int nodes = 0;
-  unsigned int elementNodes = 0;
-  if (kind == 0) {
-    CQVMBMessage_InitUserPolicySettings registers;
-    (void)registers;
-    text = "<com.kivo.app.framework.policy.init_user packed_settings=\"24=b:1;\" version=\"10000\">";
-    close = "</com.kivo.app.framework.policy.init_user>";
-    nodes = 3;
-    elementNodes = 1 + Brm::kMaxXmlAttributes;
-    element = "<e";
-    for (unsigned int i = 0; i < Brm::kMaxXmlAttributes; ++i) {
-      element += " attribute_with_a_long_shared_beginning_" + std::to_string(100 + i) + "=\"\"";
-    }
-    element += "/>";
-  } else {
+  std::string text =
+      "<com.kivo.app.framework.policy.init_user packed_settings=\"24=b:1;\" version=\"10000\">";
+  std::string close = "</com.kivo.app.framework.policy.init_user>";
+  unsigned int nodes = 3;
+  if (kind == 1) {
     text = "<brmbench.repeated>";
     close = "</brmbench.repeated>";
     nodes = 1;
-    elementNodes = 2;
-    element = "<item v=\"1\"/>";
+  } else {
+    CQVMBMessage_InitUserPolicySettings registers;
+    (void)registers;
   }
-  while (text.size() + element.size() + close.size() <= budget && nodes + elementNodes <= Brm::kMaxXmlNodes) {
-    text += element;
-    nodes += elementNodes;
+  // A unit is `before`, then the filler bytes, then `after`.
+  struct Unit {
+    std::string before;
+    std::string after;
+    unsigned int nodes;
+  };
+  const unsigned int elementNodes = 1 + Brm::kMaxXmlAttributes;
+  const Unit units[] = {
+      {MostAttributes(), "", elementNodes},
+      {"<item v=\"1\"/>", "", 2},
+      {"<!--", "-->", 1},
+      {"", "<!---->", 2},
+      {MostAttributes() + "<!--", "-->", elementNodes + 1},
+      {MostAttributes(), "", elementNodes + 1},
+  };
+  const Unit& unit = units[kind];
+  size_t filler = 0;
+  if (kind >= 2) {
+    const size_t count = (Brm::kMaxXmlNodes - nodes) / unit.nodes;
+    filler = (budget - text.size() - close.size()) / count - unit.before.size() - unit.after.size();
+  }
+  const std::string piece = unit.before + std::string(filler, 'x') + unit.after;
+  while (text.size() + piece.size() + close.size() <= budget && nodes + unit.nodes <= Brm::kMaxXmlNodes) {
+    text += piece;
+    nodes += unit.nodes;
   }
   return text + close;
 }
@@ -169,7 +194,7 @@ void BM_WorstTextParse(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(text.size());
 }
-BENCHMARK(BM_WorstTextParse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorstTextParse)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 void BM_WorstTextBareTinyXml(benchmark::State& state) {
   const std::string text = WorstText(static_cast<int>(state.range(0)));
@@ -179,6 +204,6 @@ void BM_WorstTextBareTinyXml(benchmark::State& state) {
     if (document.Error()) state.SkipWithError("TinyXML refused the text");
   }
 }
-BENCHMARK(BM_WorstTextBareTinyXml)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorstTextBareTinyXml)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -98,6 +98,34 @@ TEST_F(PolicySyncTest, TwoProcessesKeepTheUsersSettingsInStep) {
   EXPECT_EQ(Finish(peer, 60000), 0u);
 }
 
+// The peer sends updates of 16 MiB made of comments, runs of text and small
+// elements: TinyXML would build millions of nodes from each, for seconds, on
+// the thread that applies them. They are refused, and the ordinary update
+// after them, with a comment and text of its own, still goes through.
+TEST_F(PolicySyncTest, UpdatesOfMillionsOfNodesAreRefused) {
+  user_.Put(24, Value::CreateBooleanValue(true));
+  const std::string name = UniqueName();
+  Brm::PolicySettingPipeAdaptor server(name, qvx_ipc::kChannelServer);
+  PROCESS_INFORMATION peer = StartPeer("hostile", name);
+  server.SetExpectedPeerProcessId(peer.dwProcessId);
+  ASSERT_TRUE(server.Start());
+  ::ResumeThread(peer.hThread);
+
+  const int sent = 5;  // four of millions of nodes, then the ordinary one
+  int handled = 0;
+  for (int i = 0; i < 6000 && handled < sent && !server.HasFailed(); ++i) {
+    handled += server.ProcessIncoming();
+    if (handled < sent) ::Sleep(10);
+  }
+  EXPECT_EQ(sent, handled);
+  EXPECT_FALSE(server.HasFailed());
+  EXPECT_EQ(Packed(), "24=b:1;36=b:1;");
+
+  provider_->SetUserValue(187, Value::CreateIntegerValue(15), 1, nullptr);
+  server.OnUserManualPolicyUpdated(Brm::CStringT<char>(Packed().c_str()));
+  EXPECT_EQ(Finish(peer, 60000), 0u);
+}
+
 TEST_F(PolicySyncTest, ForgedReplacementFromAnUncheckedPeerIsRefused) {
   user_.Put(24, Value::CreateBooleanValue(true));
   const std::string name = UniqueName();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace Brm {
@@ -34,21 +35,22 @@ class Walker {
     static const char kBom[] = "\xEF\xBB\xBF";
     if (Starts(kBom)) p_ += 3;
     SkipSpace();
-    if (Starts("<?") && !SkipDeclaration()) return false;
+    if (Starts("<?") && (!CountNode() || !SkipDeclaration())) return false;
     std::vector<std::pair<const char*, size_t> > open;  // names of open elements
     for (;;) {
-      if (open.empty()) SkipSpace();
+      // White space alone between tags makes no node.
+      SkipSpace();
       if (p_ >= end_) return open.empty();
       if (*p_ != '<') {
-        // Text is read up to the next "<"; outside any element it is not
-        // allowed at all.
-        if (open.empty()) return false;
+        // A run of text is one node, read up to the next "<"; outside any
+        // element it is not allowed at all.
+        if (open.empty() || !CountNode()) return false;
         while (p_ < end_ && *p_ != '<') ++p_;
         continue;
       }
       if (Starts("<!--")) {
         const char* close = Find("-->", p_ + 4);
-        if (!close) return false;
+        if (!close || !CountNode()) return false;
         p_ = close + 3;
         continue;
       }
@@ -200,7 +202,7 @@ class Walker {
   const char* p_;
   const char* end_;
   XmlLimits limits_ = {};
-  unsigned int nodes_ = 0;  // elements and attributes so far
+  unsigned int nodes_ = 0;  // nodes TinyXML would have built so far
 };
 
 }  // namespace
@@ -211,12 +213,12 @@ bool XmlTextIsAcceptable(const char* text, size_t length, const XmlLimits& limit
 }
 
 bool ReadBoundedFile(const wchar_t* path, size_t maxBytes, std::string& text) {
-  FILE* file = _wfopen(path, L"rb");
+  const std::unique_ptr<FILE, int (*)(FILE*)> file(_wfopen(path, L"rb"), &std::fclose);
   if (!file) return false;
   bool ok = true;
   char buffer[16384];
   for (;;) {
-    const size_t got = fread(buffer, 1, sizeof(buffer), file);
+    const size_t got = fread(buffer, 1, sizeof(buffer), file.get());
     if (got == 0) break;
     if (text.size() + got > maxBytes) {
       ok = false;
@@ -224,8 +226,7 @@ bool ReadBoundedFile(const wchar_t* path, size_t maxBytes, std::string& text) {
     }
     text.append(buffer, got);
   }
-  if (ferror(file)) ok = false;
-  fclose(file);
+  if (ferror(file.get())) ok = false;
   return ok;
 }
 

@@ -8,7 +8,8 @@
 // attributes only, since TinyXML reads its values past a ">"), comments, elements with quoted
 // attributes and matching end tags, and plain text inside elements. Anything
 // else (CDATA, DOCTYPE, unquoted values, stray end tags) is refused, as is
-// text beyond the limits below.
+// text beyond the limits below. Every node TinyXML builds costs it an
+// allocation and a link: comments and runs of text count like elements.
 #pragma once
 
 #include <brm/messaging/archive_service.h>
@@ -23,7 +24,7 @@ namespace Archive {
 struct XmlLimits {
   unsigned int depth;                 // nested elements
   unsigned int attributesPerElement;  // TinyXML compares each with those before it
-  unsigned int nodes;                 // elements and attributes in all
+  unsigned int nodes;                 // elements, attributes, comments, runs of text and the declaration
 };
 
 // The limits of every text from outside (brm/messaging/archive_service.h).

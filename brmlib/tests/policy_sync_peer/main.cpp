@@ -4,6 +4,10 @@
 //     Keeps its user settings in step with the server: sends its snapshot
 //     (24 on), then one change (36 on), and ends once the server's change
 //     (187 = 15) has arrived.
+//   brmlib_policy_sync_peer.exe hostile <channel name> <server process id>
+//     Sends updates (24 off) that TinyXML would build millions of nodes
+//     from, then an ordinary update with a comment and text (36 on), and
+//     ends, as the peer does, once the server's change has arrived.
 //   brmlib_policy_sync_peer.exe forge <channel name> <server process id>
 //     Tries to replace the server's settings (24 off) and ends.
 //   brmlib_policy_sync_peer.exe squat <channel name> <ready event name>
@@ -14,6 +18,7 @@
 // arrived in time.
 #include <windows.h>
 
+#include <brm/messaging/archive_service.h>
 #include <brm/messaging/message_catalogue.h>
 #include <brm/pref/policy_provider.h>
 #include <brm/pref/policy_sync.h>
@@ -21,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "../pipe_squatter.h"
 #include "../pref_test_values.h"
@@ -31,6 +37,33 @@ bool ServerChangeArrived(kpref::IPolicyProvider* provider) {
   const kpref::IConfigItem* item = provider->GetConfigItem(187);
   int value = 0;
   return item && item->GetEffectiveValue() && item->GetEffectiveValue()->GetAsInteger(&value) && value == 15;
+}
+
+// Sends any text as a policy message, as a peer of the host could.
+class RawSender : public Brm::PolicySettingPipeAdaptor {
+ public:
+  using PolicySettingPipeAdaptor::PolicySettingPipeAdaptor;
+  void Send(const std::string& text, int id) {
+    SendPolicyMessage(Brm::BrmMQ_Msg::MakeMessage(reinterpret_cast<const unsigned char*>(text.data()),
+                                                  static_cast<unsigned int>(text.size()), id));
+  }
+};
+
+// Updates of the largest size a message may have, each turning 24 off.
+std::vector<std::string> HostileUpdates() {
+  const std::string open =
+      "<com.kivo.app.framework.policy.updated packed_settings=\"24=b:0;\" version=\"10000\">";
+  const std::string close = "</com.kivo.app.framework.policy.updated>";
+  auto filled = [&](const std::string& unit) {
+    std::string text = open;
+    while (text.size() + unit.size() + close.size() <= Brm::kMaxXmlBytes) text += unit;
+    return text + close;
+  };
+  // Elements with attributes, few enough for a cap on elements and
+  // attributes alone, with runs of text and comments between them.
+  std::string attributed = "<e a=\"1\" b=\"2\"/>";
+  for (int i = 0; i < 125; ++i) attributed += "x<!---->";
+  return {filled("x<!---->"), filled("<!---->"), filled("<e/>x"), filled(attributed)};
 }
 
 int Squat(const std::string& name, const std::string& readyEvent) {
@@ -65,7 +98,7 @@ int main(int argc, char** argv) {
   provider->AddStore(&user);
   int result = 0;
   {
-    Brm::PolicySettingPipeAdaptor adaptor(name, qvx_ipc::kChannelClient);
+    RawSender adaptor(name, qvx_ipc::kChannelClient);
     adaptor.SetExpectedPeerProcessId(server);
     if (!adaptor.Start()) {
       result = 3;
@@ -74,14 +107,22 @@ int main(int argc, char** argv) {
       adaptor.InitRemoteUserPolicySettings();
       ::Sleep(500);
     } else {
-      provider->SetUserValue(24, Value::CreateBooleanValue(true), 1, nullptr);
-      adaptor.InitRemoteUserPolicySettings();
-      provider->SetUserValue(36, Value::CreateBooleanValue(true), 1, nullptr);
-      Brm::CStringT<char> packed;
-      provider->PackUserSettings(&packed);
-      adaptor.OnUserManualPolicyUpdated(packed);
+      if (mode == "hostile") {
+        for (const std::string& text : HostileUpdates()) adaptor.Send(text, 30010);
+        adaptor.Send(
+            "<com.kivo.app.framework.policy.updated packed_settings=\"36=b:1;\" version=\"10000\">"
+            "<!-- from the peer -->a note</com.kivo.app.framework.policy.updated>",
+            30010);
+      } else {
+        provider->SetUserValue(24, Value::CreateBooleanValue(true), 1, nullptr);
+        adaptor.InitRemoteUserPolicySettings();
+        provider->SetUserValue(36, Value::CreateBooleanValue(true), 1, nullptr);
+        Brm::CStringT<char> packed;
+        provider->PackUserSettings(&packed);
+        adaptor.OnUserManualPolicyUpdated(packed);
+      }
       result = 4;
-      for (int i = 0; i < 3000 && !adaptor.HasFailed(); ++i) {
+      for (int i = 0; i < 6000 && !adaptor.HasFailed(); ++i) {
         adaptor.ProcessIncoming();
         if (ServerChangeArrived(provider)) {
           result = 0;

@@ -6,10 +6,11 @@
 // package name as element name, leaves as attributes in child order, then
 // "version". Text from outside is checked before TinyXML sees it: more than
 // kMaxXmlDepth nested elements, more than kMaxXmlBytes bytes, an element with
-// more than kMaxXmlAttributes attributes, more than kMaxXmlNodes elements and
-// attributes in all, or anything but
-// elements, quoted attributes, plain text, comments and one leading
-// declaration is refused, and so is text that TinyXML reports an error for.
+// more than kMaxXmlAttributes attributes, more than kMaxXmlNodes nodes in all
+// (elements, attributes, comments, runs of text and the declaration), or
+// anything but elements, quoted attributes, plain text, comments and one
+// leading declaration is refused, and so is text that TinyXML reports an
+// error for.
 //
 // Definitions and instances are guarded by two critical sections that are
 // never held together. Failures are results (0, -1 or null); nothing is
@@ -48,8 +49,8 @@ const unsigned int kMaxXmlBytes = 16 * 1024 * 1024;
 // Attributes on one element: the parser's duplicate check makes its work
 // grow with the square of their number.
 const unsigned int kMaxXmlAttributes = 64;
-// Elements and attributes in one text, so that the worst text parses within
-// a second.
+// Nodes TinyXML builds from one text (elements, attributes, comments, runs of
+// text, the declaration), so that the worst text parses within a second.
 const unsigned int kMaxXmlNodes = 65536;
 
 namespace Archive {
