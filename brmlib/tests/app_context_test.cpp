@@ -128,8 +128,8 @@ TEST_F(AppContextTest, KeysAndSectionsThatConvertToAnotherNameAreRefused) {
     refused.push_back({L"fake.version" + std::wstring(1, equals) + L"6.6.6.6", chat});
   refused.push_back({L"\xFF46" + std::wstring(L"ake.version"), chat});               // fullwidth f
   refused.push_back({L"fake.version", L"\xFF23" + std::wstring(L"orvanthisChat")});  // fullwidth C
-  refused.push_back({L"[Other]", chat});         // a section header of its own
-  refused.push_back({L"\xFF3BOther]", chat});    // fullwidth left square bracket
+  refused.push_back({L"[Other]", chat});       // a section header of its own
+  refused.push_back({L"\xFF3BOther]", chat});  // fullwidth left square bracket
   refused.push_back({L"fake.version", chat + L"]x"});
   refused.push_back({L"fake.version", chat + L"\xFF3Dx"});  // fullwidth right square bracket
   for (size_t i = 0; i < refused.size(); ++i) {
