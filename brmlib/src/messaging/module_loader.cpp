@@ -163,7 +163,7 @@ int CBrmModuleLoader::LoadModuleElement(TiXmlElement* element) {
   ModuleEntry* entry = new ModuleEntry();
   if (!BindModuleLibrary(entry, name)) {
     if (entry->library && entry->object && entry->term) entry->term(entry->object);
-    delete entry;
+    delete entry;  // and its library with it
     return 0;
   }
   entry->serial = ++lastSerial_;
