@@ -9,6 +9,8 @@
 #include <brm/app/client_info.h>
 #include <brm/files/file_name.h>
 
+#include <platform/unique_handle.h>
+
 namespace Brm {
 
 namespace {
@@ -77,9 +79,9 @@ int StartClient(const wchar_t* firstWord, const CStringT<wchar_t>& parameters, D
   if (!::CreateProcessW(executable.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process))
     return 0;
+  const platform::UniqueKernelHandle started(process.hProcess);
+  const platform::UniqueKernelHandle thread(process.hThread);
   processId = process.dwProcessId;
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
   return 1;
 }
 

@@ -8,17 +8,13 @@ namespace {
 const size_t kMaxValueUnits = 259;  // with the terminating NUL
 }
 
-PerInstallKey::PerInstallKey(const wchar_t* subkey) : key_(nullptr) {
+PerInstallKey::PerInstallKey(const wchar_t* subkey) {
   std::wstring path = L"Software\\parlantenmeeting\\PerInstall";
   if (subkey && *subkey) {
     path += L"\\";
     path += subkey;
   }
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key_) != ERROR_SUCCESS) key_ = nullptr;
-}
-
-PerInstallKey::~PerInstallKey() {
-  if (key_) ::RegCloseKey(key_);
+  ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, key_.put());
 }
 
 CStringT<wchar_t> PerInstallKey::Read(const wchar_t* name) const {
@@ -26,7 +22,8 @@ CStringT<wchar_t> PerInstallKey::Read(const wchar_t* name) const {
   wchar_t buffer[kMaxValueUnits] = {};
   DWORD type = 0;
   DWORD size = sizeof(buffer);
-  if (::RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS)
+  if (::RegQueryValueExW(key_.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) !=
+      ERROR_SUCCESS)
     return CStringT<wchar_t>();
   if (type != REG_SZ && type != REG_EXPAND_SZ) return CStringT<wchar_t>();
   if (size == 0) return CStringT<wchar_t>();

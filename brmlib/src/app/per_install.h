@@ -8,20 +8,19 @@
 
 #include <brm/text/cstring.h>
 
+#include <platform/unique_handle.h>
+
 namespace Brm {
 
 class PerInstallKey {
  public:
   explicit PerInstallKey(const wchar_t* subkey);
-  ~PerInstallKey();
   // The text of a REG_SZ or REG_EXPAND_SZ value (not expanded) of at most
   // 258 characters, NUL-terminated and of even size; else empty.
   CStringT<wchar_t> Read(const wchar_t* name) const;
 
  private:
-  PerInstallKey(const PerInstallKey&);
-  PerInstallKey& operator=(const PerInstallKey&);
-  HKEY key_;
+  platform::UniqueRegKey key_;
 };
 
 }  // namespace Brm

@@ -41,6 +41,15 @@ const DWORD kDescriptorBytes = 8192;
 // {53F56307-B6BF-11D0-94F2-00A0C91EFB8B}, the disk device interface class.
 const GUID kDiskInterface = {0x53f56307, 0xb6bf, 0x11d0, {0x94, 0xf2, 0x00, 0xa0, 0xc9, 0x1e, 0xfb, 0x8b}};
 
+// The device list of a SetupDi query; INVALID_HANDLE_VALUE when there is none.
+struct DeviceListTraits {
+  using Handle = HDEVINFO;
+  static Handle Empty() noexcept { return INVALID_HANDLE_VALUE; }
+  static bool IsValid(Handle h) noexcept { return h != INVALID_HANDLE_VALUE; }
+  static void Close(Handle h) noexcept { ::SetupDiDestroyDeviceInfoList(h); }
+};
+using UniqueDeviceList = platform::UniqueHandle<DeviceListTraits>;
+
 bool g_rememberedEnabled = false;
 bool g_rememberedBackground = false;
 
@@ -81,16 +90,16 @@ SRWLOCK g_userSidLock = SRWLOCK_INIT;
 // Only a query: the device is opened with no access at all, so that the
 // query needs no right to read or write the disk.
 void SystemDiskEnumerator(DiskDescriptorVisit visit, void* context) {
-  HDEVINFO devices =
-      ::SetupDiGetClassDevsW(&kDiskInterface, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
-  if (devices == INVALID_HANDLE_VALUE) return;
+  const UniqueDeviceList devices(
+      ::SetupDiGetClassDevsW(&kDiskInterface, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE));
+  if (!devices) return;
   std::vector<unsigned char> output(kDescriptorBytes);
   for (DWORD index = 0;; ++index) {
     SP_DEVICE_INTERFACE_DATA data = {};
     data.cbSize = sizeof(data);
-    if (!::SetupDiEnumDeviceInterfaces(devices, nullptr, &kDiskInterface, index, &data)) break;
+    if (!::SetupDiEnumDeviceInterfaces(devices.get(), nullptr, &kDiskInterface, index, &data)) break;
     DWORD required = 0;
-    if (!::SetupDiGetDeviceInterfaceDetailW(devices, &data, nullptr, 0, &required, nullptr) &&
+    if (!::SetupDiGetDeviceInterfaceDetailW(devices.get(), &data, nullptr, 0, &required, nullptr) &&
         ::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
       break;
     if (required < sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W)) break;
@@ -98,20 +107,18 @@ void SystemDiskEnumerator(DiskDescriptorVisit visit, void* context) {
     SP_DEVICE_INTERFACE_DETAIL_DATA_W* detail =
         reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(&detailBytes[0]);
     detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
-    if (!::SetupDiGetDeviceInterfaceDetailW(devices, &data, detail, required, nullptr, nullptr)) break;
-    HANDLE device = ::CreateFileW(detail->DevicePath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-    if (device == INVALID_HANDLE_VALUE) continue;
+    if (!::SetupDiGetDeviceInterfaceDetailW(devices.get(), &data, detail, required, nullptr, nullptr)) break;
+    const platform::UniqueKernelHandle device(::CreateFileW(
+        detail->DevicePath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!device) continue;
     STORAGE_PROPERTY_QUERY query = {};
     query.PropertyId = StorageDeviceProperty;
     query.QueryType = PropertyStandardQuery;
     DWORD returned = 0;
-    if (::DeviceIoControl(device, IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof(query), &output[0],
+    if (::DeviceIoControl(device.get(), IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof(query), &output[0],
                           kDescriptorBytes, &returned, nullptr))
       visit(&output[0], returned <= kDescriptorBytes ? returned : kDescriptorBytes, context);
-    ::CloseHandle(device);
   }
-  ::SetupDiDestroyDeviceInfoList(devices);
 }
 DiskDescriptorEnumerator g_diskEnumerator = SystemDiskEnumerator;
 
@@ -154,13 +161,12 @@ std::wstring Lower(const wchar_t* text) {
 void ReadRunEntry(HKEY root, bool* namesClient, bool* background) {
   *namesClient = false;
   *background = false;
-  HKEY key = nullptr;
-  if (::RegOpenKeyExW(root, kRunKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return;
+  platform::UniqueRegKey key;
+  if (::RegOpenKeyExW(root, kRunKey, 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS) return;
   wchar_t buffer[255] = {};
   DWORD size = sizeof(buffer) - sizeof(wchar_t);  // keeps a NUL at the end
   const LONG status =
-      ::RegQueryValueExW(key, kRunValue, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size);
-  ::RegCloseKey(key);
+      ::RegQueryValueExW(key.get(), kRunValue, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size);
   if (status != ERROR_SUCCESS || buffer[0] == 0) return;
   const std::wstring entry = Lower(buffer);
   if (entry.find(kClientExecutable) == std::wstring::npos) return;
@@ -174,16 +180,15 @@ int AssignIfDone(BOOL done, const wchar_t* buffer, CStringT<wchar_t>& name) {
 }
 
 int ReadSystemInformation(const wchar_t* valueName, CStringT<wchar_t>& text) {
-  HKEY key = nullptr;
+  platform::UniqueRegKey key;
   if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\SystemInformation", 0,
-                      KEY_READ, &key) != ERROR_SUCCESS)
+                      KEY_READ, key.put()) != ERROR_SUCCESS)
     return 0;
   wchar_t buffer[64] = {};
   DWORD size = 126;  // leaves the last unit NUL
-  if (::RegQueryValueExW(key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size) ==
+  if (::RegQueryValueExW(key.get(), valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size) ==
       ERROR_SUCCESS)
     text = buffer;
-  ::RegCloseKey(key);
   return text.IsEmpty() ? 0 : 1;
 }
 
@@ -353,8 +358,8 @@ void Kivo_QueryAutoStart(bool& enabled, bool& background, bool& locked, bool syn
 }
 
 bool Kivo_SetAutoStart(bool enable, bool background) {
-  HKEY key = nullptr;
-  if (::RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+  platform::UniqueRegKey key;
+  if (::RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_WRITE, nullptr, key.put(), nullptr) !=
       ERROR_SUCCESS)
     return false;
   LONG status;
@@ -364,12 +369,11 @@ bool Kivo_SetAutoStart(bool enable, bool background) {
     const CFnRangeT<wchar_t> folder = program.GetPath(0);
     std::wstring entry = L"\"" + std::wstring(folder.begin, folder.end) + L"\\" + kClientExecutable + L"\"";
     if (background) entry += kBackgroundSwitch;
-    status = ::RegSetValueExW(key, kRunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(entry.c_str()),
+    status = ::RegSetValueExW(key.get(), kRunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(entry.c_str()),
                               static_cast<DWORD>((entry.size() + 1) * sizeof(wchar_t)));
   } else {
-    status = ::RegSetValueExW(key, kRunValue, 0, REG_SZ, nullptr, 0);
+    status = ::RegSetValueExW(key.get(), kRunValue, 0, REG_SZ, nullptr, 0);
   }
-  ::RegCloseKey(key);
   return status == ERROR_SUCCESS;
 }
 

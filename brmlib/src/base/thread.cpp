@@ -5,6 +5,8 @@
 #include <brm/base/memory.h>
 #include <brm/base/thread.h>
 
+#include <platform/unique_handle.h>
+
 namespace Brm {
 
 namespace {
@@ -49,16 +51,13 @@ bool StartPlatformThread(size_t stackSize, PlatformThread::Delegate* delegate, v
   record->delegate = delegate;
   record->joinable = handle != nullptr;
   const DWORD flags = stackSize ? STACK_SIZE_PARAM_IS_A_RESERVATION : 0;
-  HANDLE thread = ::CreateThread(nullptr, stackSize, RunDelegate, record, flags, nullptr);
+  platform::UniqueKernelHandle thread(
+      ::CreateThread(nullptr, stackSize, RunDelegate, record, flags, nullptr));
   if (!thread) {
     free(record);
     return false;
   }
-  if (handle) {
-    *handle = thread;
-  } else {
-    ::CloseHandle(thread);
-  }
+  if (handle) *handle = thread.release();
   return true;
 }
 
@@ -199,13 +198,9 @@ PlatformThread::Delegate& PlatformThread::Delegate::operator=(const Delegate&) =
 PlatformThread::Delegate::~Delegate() = default;
 
 bool PlatformThread::Create(size_t stackSize, Delegate* delegate, void** handle) {
-  void* thread = nullptr;
-  if (!StartPlatformThread(stackSize, delegate, &thread)) return false;
-  if (handle) {
-    *handle = thread;
-  } else {
-    ::CloseHandle(thread);
-  }
+  platform::UniqueKernelHandle thread;
+  if (!StartPlatformThread(stackSize, delegate, thread.put())) return false;
+  if (handle) *handle = thread.release();
   return true;
 }
 
@@ -214,8 +209,8 @@ bool PlatformThread::CreateNonJoinable(size_t stackSize, Delegate* delegate) {
 }
 
 void PlatformThread::Join(void* handle) {
-  ::WaitForSingleObject(handle, INFINITE);
-  ::CloseHandle(handle);
+  const platform::UniqueKernelHandle thread(handle);
+  ::WaitForSingleObject(thread.get(), INFINITE);
 }
 
 unsigned long PlatformThread::CurrentId() {

@@ -12,6 +12,8 @@
 #include <brm/files/file.h>
 #include <brm/files/fs.h>
 
+#include <platform/unique_handle.h>
+
 namespace {
 
 const size_t kTmpNameUnits = 260;
@@ -34,17 +36,12 @@ std::wstring CurrentDirectory() {
   }
 }
 
-void CloseSearch(BrmDir* find) {
-  if (find->handle != INVALID_HANDLE_VALUE) ::FindClose(find->handle);
-  find->handle = INVALID_HANDLE_VALUE;
-  find->data.cFileName[0] = 0;
-}
-
 void Walk(const wchar_t* folder, int depth, int* stop, BrmSearchCallback callback, void* user) {
   const std::wstring saved = CurrentDirectory();
   if (!::SetCurrentDirectoryW(folder)) return;
   BrmDir find;
   brm_fs_find_first(&find, L".");
+  const platform::UniqueFindHandle search(find.handle);
   while (find.data.cFileName[0]) {
     callback(&find, depth, stop, user);
     if (*stop) break;
@@ -53,9 +50,8 @@ void Walk(const wchar_t* folder, int depth, int* stop, BrmSearchCallback callbac
         wcscmp(name, L"..") != 0) {
       Walk(name, depth + 1, stop, callback, user);
     }
-    if (!::FindNextFileW(find.handle, &find.data)) find.data.cFileName[0] = 0;
+    if (!::FindNextFileW(search.get(), &find.data)) find.data.cFileName[0] = 0;
   }
-  CloseSearch(&find);
   ::SetCurrentDirectoryW(saved.c_str());
 }
 

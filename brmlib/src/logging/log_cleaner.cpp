@@ -9,7 +9,10 @@
 #include <brm/logging/log_cleaner.h>
 #include <brm/text/text_functions.h>
 
+#include <platform/unique_handle.h>
+
 #include "contained_path.h"
+#include "folder_entries.h"
 
 namespace logging {
 
@@ -30,21 +33,19 @@ struct LogFilterGroup {
 
 uint64_t SizeOf(const std::wstring& path) {
   WIN32_FIND_DATAW data;
-  HANDLE find = ::FindFirstFileW(path.c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return 0;
-  ::FindClose(find);
+  const platform::UniqueFindHandle find(::FindFirstFileW(path.c_str(), &data));
+  if (!find) return 0;
   return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 // The last-write time; 0 when the file cannot be opened (another program
 // holds it without read sharing) or the time cannot be read.
 uint64_t TimeOf(const std::wstring& path) {
-  HANDLE file =
-      ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 0;
+  const platform::UniqueKernelHandle file(
+      ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file) return 0;
   FILETIME written = {};
-  const BOOL ok = ::GetFileTime(file, nullptr, nullptr, &written);
-  ::CloseHandle(file);
+  const BOOL ok = ::GetFileTime(file.get(), nullptr, nullptr, &written);
   return ok ? (static_cast<uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime : 0;
 }
 
@@ -111,38 +112,30 @@ void CleanLogsWithFilters(const wchar_t* folder, const std::vector<LogFilterItem
   LogFilterGroup fallback;
   fallback.filter = defaultFilter;
 
-  BrmDir find;
-  brm_fs_find_first(&find, folder);
-  while (find.data.cFileName[0]) {
-    const wchar_t* name = find.data.cFileName;
-    const bool folderEntry = (find.data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (!folderEntry && wcscmp(name, L".") != 0 && wcscmp(name, L"..") != 0) {
-      const std::wstring path = text + name;
-      LogFileEntry entry = {path, TimeOf(path), SizeOf(path)};
-      if (entry.time == 0) {
-        entry.time = UINT64_MAX;  // unreadable: counts as the newest
-      } else if (entry.size == 0) {
-        DeleteInside(path, root);
-        entry.path.clear();
-      }
-      if (!entry.path.empty()) {
-        LogFilterGroup* best = &fallback;
-        int bestScore = 0;
-        for (LogFilterGroup& group : groups) {
-          const int score = Score(group.filter, name);
-          if (score > bestScore) {
-            bestScore = score;
-            best = &group;
-          }
-        }
-        best->entries.push_back(entry);
-        ++best->count;
-        best->total += entry.size;
+  Brm::detail::ForEachEntry(text, [&](const WIN32_FIND_DATAW& data) {
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return;
+    const wchar_t* name = data.cFileName;
+    const std::wstring path = text + name;
+    LogFileEntry entry = {path, TimeOf(path), SizeOf(path)};
+    if (entry.time == 0) {
+      entry.time = UINT64_MAX;  // unreadable: counts as the newest
+    } else if (entry.size == 0) {
+      DeleteInside(path, root);
+      return;
+    }
+    LogFilterGroup* best = &fallback;
+    int bestScore = 0;
+    for (LogFilterGroup& group : groups) {
+      const int score = Score(group.filter, name);
+      if (score > bestScore) {
+        bestScore = score;
+        best = &group;
       }
     }
-    if (!::FindNextFileW(find.handle, &find.data)) find.data.cFileName[0] = 0;
-  }
-  if (find.handle != INVALID_HANDLE_VALUE) ::FindClose(find.handle);
+    best->entries.push_back(entry);
+    ++best->count;
+    best->total += entry.size;
+  });
 
   Trim(fallback, root);
   for (LogFilterGroup& group : groups) Trim(group, root);

@@ -1,6 +1,7 @@
 #include "log_file.h"
 
 #include <atomic>
+#include <utility>
 #include <vector>
 
 #include <brm/files/file_name.h>
@@ -61,11 +62,10 @@ bool IsPlainFileOf(const std::wstring& folder, const std::wstring& path) {
 
 // Appending only: every write lands whole at the end of the file, wherever
 // other writers left it.
-HANDLE OpenForAppending(const std::wstring& path) {
-  HANDLE file =
-      ::CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  return file == INVALID_HANDLE_VALUE ? nullptr : file;
+platform::UniqueKernelHandle OpenForAppending(const std::wstring& path) {
+  return platform::UniqueKernelHandle(::CreateFileW(
+      path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 int64_t SizeOfFile(const std::wstring& path) {
@@ -77,13 +77,8 @@ int64_t SizeOfFile(const std::wstring& path) {
 // The size of the open file, or of the file at the path.
 int64_t CurrentSize(const LogFileState& state) {
   LARGE_INTEGER size = {};
-  if (state.handle && ::GetFileSizeEx(state.handle, &size)) return size.QuadPart;
+  if (state.handle && ::GetFileSizeEx(state.handle.get(), &size)) return size.QuadPart;
   return state.hasPath ? SizeOfFile(state.path) : 0;
-}
-
-void CloseLogFile(LogFileState& state) {
-  if (state.handle) ::CloseHandle(state.handle);
-  state.handle = nullptr;
 }
 
 }  // namespace
@@ -145,20 +140,20 @@ bool OpenLogFile(LogFileState& state) {
     state.hasPath = true;
   }
   if (state.destination != 1 && state.destination != 3) return true;
-  HANDLE file = OpenForAppending(state.path);
+  platform::UniqueKernelHandle file = OpenForAppending(state.path);
   if (!file) {
     const std::wstring fallback = FallbackLogPath();
     if (!fallback.empty()) file = OpenForAppending(fallback);
   }
   if (!file) return false;
-  state.handle = file;
+  state.handle = std::move(file);
   return true;
 }
 
 unsigned int AppendToLogFile(LogFileState& state, const std::string& line) {
   if (!state.handle) return 0;
   DWORD written = 0;
-  if (!::WriteFile(state.handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr))
+  if (!::WriteFile(state.handle.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr))
     written = 0;
   return written;
 }
@@ -174,18 +169,18 @@ void SetLogFilePath(LogFileState& state, const wchar_t* path, bool deleteOld) {
   // Kept open by another process of the family: empty it instead, so that
   // the log that moves here does not append to a full file.
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
-  HANDLE file = ::CreateFileW(state.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  ::SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-  ::SetEndOfFile(file);
-  ::CloseHandle(file);
+  const platform::UniqueKernelHandle file(::CreateFileW(state.path.c_str(), GENERIC_WRITE,
+                                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return;
+  ::SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN);
+  ::SetEndOfFile(file.get());
 }
 
 bool ReopenLogFile(LogFileState& state, const std::wstring& path, bool deleteOld) {
-  CloseLogFile(state);
+  state.handle.reset();
   SetLogFilePath(state, path.c_str(), deleteOld);
-  return OpenLogFile(state) && state.handle != nullptr;
+  return OpenLogFile(state) && state.handle;
 }
 
 void RotateForLine(LogFileState& state, size_t length) {

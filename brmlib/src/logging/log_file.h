@@ -12,6 +12,8 @@
 
 #include <brm/logging/logging.h>
 
+#include <platform/unique_handle.h>
+
 namespace logging {
 
 // "<folder>\<name>_<index>.log" with the index kept in
@@ -47,7 +49,7 @@ struct LogFileState {
   bool hasPath = false;
   std::wstring path;
   LogRotation rotation;
-  HANDLE handle = nullptr;
+  platform::UniqueKernelHandle handle;
   LogEncryptPolicy encrypt = 0;
   LogFileSuffixPolicy suffix = 0;
 };

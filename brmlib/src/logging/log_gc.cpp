@@ -11,6 +11,7 @@
 #include <brm/text/text_functions.h>
 
 #include "contained_path.h"
+#include "folder_entries.h"
 
 namespace Brm {
 
@@ -40,23 +41,6 @@ std::wstring ProductRoot() {
   CFileName product;
   product.GetSpecialDirectory(CFileName::PRODUCT_HOME, 0);
   return detail::ResolvedRoot(Text(product));
-}
-
-bool IsDots(const wchar_t* name) {
-  return wcscmp(name, L".") == 0 || wcscmp(name, L"..") == 0;
-}
-
-// Each entry of the folder but "." and "..", in the order the file system
-// gives.
-template <typename Visit>
-void ForEachEntry(const std::wstring& folder, const Visit& visit) {
-  BrmDir find;
-  brm_fs_find_first(&find, folder.c_str());
-  while (find.data.cFileName[0]) {
-    if (!IsDots(find.data.cFileName)) visit(find.data);
-    if (!::FindNextFileW(find.handle, &find.data)) find.data.cFileName[0] = 0;
-  }
-  if (find.handle != INVALID_HANDLE_VALUE) ::FindClose(find.handle);
 }
 
 bool IsFolder(const WIN32_FIND_DATAW& data) {
@@ -90,7 +74,7 @@ template <typename Match>
 void BrmFileFinder::Walk(const Match& match, std::vector<CStringT<wchar_t>>& found) {
   if (folder_.IsEmpty()) return;
   const std::wstring folder = Text(folder_);
-  ForEachEntry(folder, [&](const WIN32_FIND_DATAW& data) {
+  detail::ForEachEntry(folder, [&](const WIN32_FIND_DATAW& data) {
     if (recursive_ && IsFolder(data)) {
       // A folder link would lead the walk, and the deletions after it,
       // outside the folder.
@@ -190,7 +174,7 @@ int BrmLogGC::CleanDir(const CStringT<wchar_t>& folderText, int removeFolder) {
   const DWORD attributes = ::GetFileAttributesW(folder.c_str());
   if (detail::IsLink(attributes)) return 0;
   int result = 1;
-  ForEachEntry(folder, [&](const WIN32_FIND_DATAW& data) {
+  detail::ForEachEntry(folder, [&](const WIN32_FIND_DATAW& data) {
     const CStringT<wchar_t> path((folder + data.cFileName).c_str());
     if (IsLinkEntry(data)) {
       result = 0;  // left in place, and with it the folders above it
@@ -237,7 +221,7 @@ int BrmLogGC::DeleteKivoXmppDBFiles() {
       CStringT<wchar_t>((account + L".asyn.db").c_str()),
   };
   int result = 1;
-  ForEachEntry(folder, [&](const WIN32_FIND_DATAW& entry) {
+  detail::ForEachEntry(folder, [&](const WIN32_FIND_DATAW& entry) {
     if (!IsFolder(entry) || IsLinkEntry(entry) || !wcsstr(entry.cFileName, account.c_str())) return;
     if (!BatchDelete(CStringT<wchar_t>((folder + entry.cFileName + L"\\").c_str()), patterns, 0)) result = 0;
   });

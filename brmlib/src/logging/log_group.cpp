@@ -30,10 +30,7 @@ CLogGroup::~CLogGroup() {
   std::vector<std::string> cache;
   PrintCachedLogs(cache);
   if (fileState_) {
-    if (fileState_->handle && fileState_->handle != INVALID_HANDLE_VALUE) {
-      ::FlushFileBuffers(fileState_->handle);
-      ::CloseHandle(fileState_->handle);
-    }
+    if (fileState_->handle) ::FlushFileBuffers(fileState_->handle.get());
     delete fileState_;
     fileState_ = nullptr;
   }
@@ -75,8 +72,7 @@ bool CLogGroup::InitLogFile(const wchar_t* path, logging::LoggingDestination des
                             logging::LogEncryptPolicy encrypt) {
   if (!fileState_) return false;
   fileState_->encrypt = encrypt;
-  if (fileState_->handle && fileState_->handle != INVALID_HANDLE_VALUE) ::CloseHandle(fileState_->handle);
-  fileState_->handle = nullptr;
+  fileState_->handle.reset();
   fileState_->destination = destination;
   if (destination == 0 || destination == 2) return true;
   logging::SetLogFilePath(*fileState_, path, deletion == 0);
@@ -104,9 +100,7 @@ void CLogGroup::PrintLog(const std::string& line) {
 
 void CLogGroup::ForceFlush() {
   fileLock_->Lock();
-  if (fileState_ && fileState_->handle && fileState_->handle != INVALID_HANDLE_VALUE) {
-    ::FlushFileBuffers(fileState_->handle);
-  }
+  if (fileState_ && fileState_->handle) ::FlushFileBuffers(fileState_->handle.get());
   fileLock_->Unlock();
 }
 

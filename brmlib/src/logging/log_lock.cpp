@@ -1,5 +1,7 @@
 #include "log_lock.h"
 
+#include <utility>
+
 #include <brm/app/system_info.h>
 #include <brm/logging/logging.h>
 #include <brm/text/cstring.h>
@@ -29,11 +31,11 @@ unsigned long SystemLockWait(void* mutex, unsigned long timeoutMs) {
 }
 
 // A mutex that admits this user alone.
-HANDLE CreateUserMutex(const std::wstring& name) {
+platform::UniqueKernelHandle CreateUserMutex(const std::wstring& name) {
   const platform::UniqueLocalMemory<PSECURITY_DESCRIPTOR> descriptor = Brm::UserOnlyDescriptor();
-  if (!descriptor) return nullptr;
+  if (!descriptor) return platform::UniqueKernelHandle();
   SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor.get(), FALSE};
-  return ::CreateMutexW(&attributes, FALSE, name.c_str());
+  return platform::UniqueKernelHandle(::CreateMutexW(&attributes, FALSE, name.c_str()));
 }
 
 std::wstring Lowered(std::wstring text) {
@@ -98,8 +100,8 @@ void FamilyLock::SetFamily(bool shared, const std::wstring& family) {
 FamilyLock::Mutex FamilyLock::CurrentMutex() {
   ::EnterCriticalSection(&state_);
   if (shared_ && !mutex_) {
-    HANDLE mutex = CreateUserMutex(name_);
-    if (mutex) mutex_ = std::make_shared<platform::UniqueKernelHandle>(mutex);
+    platform::UniqueKernelHandle mutex = CreateUserMutex(name_);
+    if (mutex) mutex_ = std::make_shared<platform::UniqueKernelHandle>(std::move(mutex));
   }
   Mutex mutex = mutex_;
   const bool missing = shared_ && !mutex;

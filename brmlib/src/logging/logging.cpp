@@ -9,6 +9,8 @@
 #include <brm/text/a2b.h>
 #include <brm/time/time.h>
 
+#include <platform/unique_handle.h>
+
 #include "log_file.h"
 
 namespace logging {
@@ -60,9 +62,9 @@ bool SystemDisplayStarter(const std::wstring& program, const std::wstring& comma
   if (!::CreateProcessW(program.c_str(), &buffer[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process))
     return false;
-  ::WaitForSingleObject(process.hProcess, waitMs);
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
+  const platform::UniqueKernelHandle started(process.hProcess);
+  const platform::UniqueKernelHandle thread(process.hThread);
+  ::WaitForSingleObject(started.get(), waitMs);
   return true;
 }
 
@@ -77,13 +79,12 @@ DWORD WINAPI ShowBox(void* context) {
 // waits for it only as long as for the display program.
 void SystemDisplayBox(const std::wstring& text) {
   std::wstring* copy = new std::wstring(text);
-  HANDLE thread = ::CreateThread(nullptr, 0, &ShowBox, copy, 0, nullptr);
+  const platform::UniqueKernelHandle thread(::CreateThread(nullptr, 0, &ShowBox, copy, 0, nullptr));
   if (!thread) {
     delete copy;
     return;
   }
-  ::WaitForSingleObject(thread, kDisplayWaitMs);
-  ::CloseHandle(thread);
+  ::WaitForSingleObject(thread.get(), kDisplayWaitMs);
 }
 
 // One argument as the system's command-line splitter reads it back: quoted,
@@ -116,15 +117,12 @@ bool InitToFile(const wchar_t* path, const wchar_t* family, LoggingDestination d
   state.encrypt = encrypt;
   SetUpLogLock(locking, family);
   LockLogFile();
-  if (state.handle) {
-    ::CloseHandle(state.handle);
-    state.handle = nullptr;
-  }
+  state.handle.reset();
   state.destination = destination;
   bool result = true;
   if (destination == 1 || destination == 3) {
     SetLogFilePath(state, path, deletion == 0);
-    result = OpenLogFile(state) && state.handle != nullptr;
+    result = OpenLogFile(state) && state.handle;
   }
   UnlockLogFile();
   return result;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "xml_guard.h"
 
@@ -73,12 +74,16 @@ CBrmModuleLoader::CBrmModuleLoader() {
 }
 
 // Modules are not terminated here: the host unloads them before it lets the
-// library go.
+// library go. One it left loaded stays mapped, since its object may still be
+// called.
 CBrmModuleLoader::~CBrmModuleLoader() {
   g_registry = nullptr;
   registry_.app = nullptr;
   registry_.ui = nullptr;
-  for (ModuleEntry* entry : modules_) delete entry;
+  for (ModuleEntry* entry : modules_) {
+    entry->library.release();
+    delete entry;
+  }
   modules_.clear();
 }
 
@@ -158,8 +163,7 @@ int CBrmModuleLoader::LoadModuleElement(TiXmlElement* element) {
   ModuleEntry* entry = new ModuleEntry();
   if (!BindModuleLibrary(entry, name)) {
     if (entry->library && entry->object && entry->term) entry->term(entry->object);
-    if (entry->library) ::FreeLibrary(entry->library);
-    delete entry;
+    delete entry;  // and its library with it
     return 0;
   }
   entry->serial = ++lastSerial_;
@@ -183,16 +187,15 @@ bool CBrmModuleLoader::BindModuleLibrary(ModuleEntry* entry, const std::string& 
   // The module from the host folder by its full path; its dependencies from
   // its own folder and the system folder only. The default search would also
   // try the current directory, where anyone may leave a library.
-  entry->library = ::LoadLibraryExW(widePath.c_str(), nullptr,
-                                    LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+  entry->library.reset(::LoadLibraryExW(widePath.c_str(), nullptr,
+                                        LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32));
   if (!entry->library) return false;
   entry->init = reinterpret_cast<InitModuleFunction>(
-      reinterpret_cast<void (*)()>(::GetProcAddress(entry->library, "InitModule")));
+      reinterpret_cast<void (*)()>(::GetProcAddress(entry->library.get(), "InitModule")));
   entry->term = reinterpret_cast<TermModuleFunction>(
-      reinterpret_cast<void (*)()>(::GetProcAddress(entry->library, "TermModule")));
+      reinterpret_cast<void (*)()>(::GetProcAddress(entry->library.get(), "TermModule")));
   if (!entry->init || !entry->term) {
-    ::FreeLibrary(entry->library);
-    entry->library = nullptr;
+    entry->library.reset();
     entry->init = nullptr;
     entry->term = nullptr;
     return false;
@@ -232,14 +235,8 @@ int CBrmModuleLoader::UnloadAllModules() {
     entry->path = CStringT<char>();
   }
   for (ModuleEntry* entry : modules_) {
-    if (entry->library) {
-      if (walking_ > 0) {
-        unloadedDuringWalk_.push_back(entry->library);
-      } else {
-        ::FreeLibrary(entry->library);
-      }
-    }
-    delete entry;
+    if (entry->library && walking_ > 0) unloadedDuringWalk_.push_back(std::move(entry->library));
+    delete entry;  // unloads its library unless a walk still holds it
   }
   modules_.clear();
   // The data module's root died with its module; a cached pointer would
@@ -267,9 +264,9 @@ void CBrmModuleLoader::CallEachModule(Call call) {
     if (entry && entry->object) call(entry->object);
   }
   if (--walking_ == 0) {
-    std::vector<HMODULE> unloaded;
+    // Unloaded on leaving this block, after the walk's last callback.
+    std::vector<platform::UniqueModule> unloaded;
     unloaded.swap(unloadedDuringWalk_);
-    for (HMODULE library : unloaded) ::FreeLibrary(library);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <brm/messaging/message_queue.h>
 #include <brm/messaging/module_loader.h>
 #include <brm/text/cstring.h>
+#include <platform/unique_handle.h>
 
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ typedef IBrmMessageQueueClient* (*InitModuleFunction)();
 typedef void (*TermModuleFunction)(IBrmMessageQueueClient*);
 
 struct ModuleEntry {
-  HMODULE library = nullptr;
+  platform::UniqueModule library;
   InitModuleFunction init = nullptr;
   TermModuleFunction term = nullptr;
   CStringT<char> path;  // host folder + name + ".dll"
@@ -70,7 +71,7 @@ class CBrmModuleLoader : public IBrmModuleLoader {
   // Walks over the modules in progress; while there is one, libraries that
   // a module's callback unloads stay mapped (its code may still be running).
   int walking_ = 0;
-  std::vector<HMODULE> unloadedDuringWalk_;
+  std::vector<platform::UniqueModule> unloadedDuringWalk_;
   CStringT<char> hostFolder_;
   std::wstring wideHostFolder_;
   CBrmModuleRegistry registry_;

@@ -112,10 +112,12 @@ class Channel::ChannelImpl : public IOHandler {
   void Close();
   bool Send(Brm::BrmMQ_Msg* message);
   void WaitForIOCompletion(int milliseconds);
-  bool IsGood() const { return pipe_ != INVALID_HANDLE_VALUE; }
+  bool IsGood() const { return static_cast<bool>(pipe_); }
   void SetListener(Listener* listener) { listener_ = listener; }
   void SetExpectedPeer(DWORD processId);
-  void PostWakeUp() { ::PostQueuedCompletionStatus(port_, 0, reinterpret_cast<ULONG_PTR>(this), nullptr); }
+  void PostWakeUp() {
+    ::PostQueuedCompletionStatus(port_.get(), 0, reinterpret_cast<ULONG_PTR>(this), nullptr);
+  }
 
  private:
   bool IsServer() const { return mode_ == kChannelServer; }
@@ -134,14 +136,14 @@ class Channel::ChannelImpl : public IOHandler {
   bool readPending_;
   IOContext output_;
   bool writePending_;
-  HANDLE pipe_;
+  platform::UniqueKernelHandle pipe_;
   ChannelMode mode_;
   Listener* listener_;
   std::deque<Brm::BrmMQ_Msg*> queue_;
   unsigned char inputBuffer_[kBufferBytes];
   Brm::FrameCollector incoming_;
   bool awaitingClient_;
-  HANDLE port_;
+  platform::UniqueKernelHandle port_;
   // Server: the client's connect request passed its checks. Client: the
   // server passed its checks. Nothing is delivered or written before.
   bool trusted_;
@@ -159,11 +161,9 @@ class Channel::ChannelImpl : public IOHandler {
 Channel::ChannelImpl::ChannelImpl(const std::string& name, ChannelMode mode, Listener* listener)
     : readPending_(false),
       writePending_(false),
-      pipe_(INVALID_HANDLE_VALUE),
       mode_(mode),
       listener_(listener),
       awaitingClient_(false),
-      port_(nullptr),
       trusted_(false),
       clientUserChecked_(false),
       expectedPeer_(0),
@@ -173,23 +173,23 @@ Channel::ChannelImpl::ChannelImpl(const std::string& name, ChannelMode mode, Lis
   input_.handler = this;
   output_.handler = this;
   std::memset(emptyFrame_, 0, sizeof(emptyFrame_));
-  port_ = ::CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
+  port_.reset(::CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
   if (!port_) return;
   const std::wstring pipeName = PipeName(name);
   if (IsServer()) {
     const platform::UniqueLocalMemory<PSECURITY_DESCRIPTOR> descriptor = Brm::UserOnlyDescriptor();
     if (!descriptor) return;  // never the default security
     SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor.get(), FALSE};
-    pipe_ = ::CreateNamedPipeW(pipeName.c_str(),
-                               PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
-                               PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
-                               1, kBufferBytes, kBufferBytes, 5000, &attributes);
-    awaitingClient_ = pipe_ != INVALID_HANDLE_VALUE;
+    pipe_.reset(::CreateNamedPipeW(
+        pipeName.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
+        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, kBufferBytes,
+        kBufferBytes, 5000, &attributes));
+    awaitingClient_ = IsGood();
     return;
   }
-  pipe_ = ::CreateFileW(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                        FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
-  if (pipe_ == INVALID_HANDLE_VALUE) return;
+  pipe_.reset(::CreateFileW(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
+  if (!IsGood()) return;
   QVIPCMessage_Connect request;
   request.Set_ProcessID(static_cast<unsigned int>(::GetCurrentProcessId()));
   Brm::BrmMQ_Msg* frame = request.MakeMsg(1);
@@ -198,7 +198,6 @@ Channel::ChannelImpl::ChannelImpl(const std::string& name, ChannelMode mode, Lis
 
 Channel::ChannelImpl::~ChannelImpl() {
   Close();
-  if (port_) ::CloseHandle(port_);
 }
 
 void Channel::ChannelImpl::SetExpectedPeer(DWORD processId) {
@@ -237,7 +236,7 @@ bool Channel::ChannelImpl::ServerIsTrusted(DWORD processId) const {
 
 bool Channel::ChannelImpl::Connect() {
   if (!IsGood()) return false;
-  if (!::CreateIoCompletionPort(pipe_, port_, reinterpret_cast<ULONG_PTR>(this), 1)) {
+  if (!::CreateIoCompletionPort(pipe_.get(), port_.get(), reinterpret_cast<ULONG_PTR>(this), 1)) {
     Fail();
     return false;
   }
@@ -245,7 +244,7 @@ bool Channel::ChannelImpl::Connect() {
     // A squatter can own the pipe name (the system does not always enforce
     // the first instance): check the server before writing a byte to it.
     ULONG server = 0;
-    if (!::GetNamedPipeServerProcessId(pipe_, &server) || !ServerIsTrusted(server)) {
+    if (!::GetNamedPipeServerProcessId(pipe_.get(), &server) || !ServerIsTrusted(server)) {
       Fail();
       return false;
     }
@@ -265,7 +264,7 @@ bool Channel::ChannelImpl::Connect() {
 bool Channel::ChannelImpl::StartConnectWait() {
   readPending_ = false;
   std::memset(&input_.overlapped, 0, sizeof(input_.overlapped));
-  if (::ConnectNamedPipe(pipe_, &input_.overlapped)) {
+  if (::ConnectNamedPipe(pipe_.get(), &input_.overlapped)) {
     // Completed at once; its completion still arrives on the port.
     readPending_ = true;
     return true;
@@ -274,7 +273,8 @@ bool Channel::ChannelImpl::StartConnectWait() {
   if (error == ERROR_PIPE_CONNECTED) {
     awaitingClient_ = false;
     ULONG client = 0;
-    if (!::GetNamedPipeClientProcessId(pipe_, &client) || (expectedPeer_ != 0 && !IsNamedPeer(client))) {
+    if (!::GetNamedPipeClientProcessId(pipe_.get(), &client) ||
+        (expectedPeer_ != 0 && !IsNamedPeer(client))) {
       Fail();
       return false;
     }
@@ -326,7 +326,7 @@ bool Channel::ChannelImpl::ReadStep(IOContext* context, unsigned int bytes) {
     // The client's user is checked as its first bytes come, before any of
     // them is looked at.
     if (IsServer() && !clientUserChecked_) {
-      if (!PipeClientIsOwnUser(pipe_)) return false;
+      if (!PipeClientIsOwnUser(pipe_.get())) return false;
       clientUserChecked_ = true;
     }
     if (!TakeBytes(inputBuffer_, bytes)) return false;
@@ -402,7 +402,7 @@ bool Channel::ChannelImpl::AcceptConnectRequest(Brm::BrmMQ_Msg* frame) {
 bool Channel::ChannelImpl::IssueRead() {
   if (!IsGood()) return false;
   std::memset(&input_.overlapped, 0, sizeof(input_.overlapped));
-  if (!::ReadFile(pipe_, inputBuffer_, kBufferBytes, nullptr, &input_.overlapped) &&
+  if (!::ReadFile(pipe_.get(), inputBuffer_, kBufferBytes, nullptr, &input_.overlapped) &&
       ::GetLastError() != ERROR_IO_PENDING) {
     return false;
   }
@@ -438,7 +438,7 @@ bool Channel::ChannelImpl::Pump(IOContext* context, unsigned int bytes, bool com
   const unsigned int size = head->GetLength() + kHeaderBytes;
   const unsigned int progress = head->GetSendProgress();
   std::memset(&output_.overlapped, 0, sizeof(output_.overlapped));
-  if (!::WriteFile(pipe_, frame + progress, size - progress, nullptr, &output_.overlapped) &&
+  if (!::WriteFile(pipe_.get(), frame + progress, size - progress, nullptr, &output_.overlapped) &&
       ::GetLastError() != ERROR_IO_PENDING) {
     return false;
   }
@@ -470,7 +470,7 @@ void Channel::ChannelImpl::WaitForIOCompletion(int milliseconds) {
   DWORD bytes = 0;
   ULONG_PTR key = 0;
   OVERLAPPED* overlapped = nullptr;
-  const BOOL ok = ::GetQueuedCompletionStatus(port_, &bytes, &key, &overlapped,
+  const BOOL ok = ::GetQueuedCompletionStatus(port_.get(), &bytes, &key, &overlapped,
                                               milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds));
   const DWORD error = ok ? 0 : ::GetLastError();
   // A time-out, or a wake-up packet that names no handler.
@@ -486,9 +486,8 @@ void Channel::ChannelImpl::WaitForIOCompletion(int milliseconds) {
 
 void Channel::ChannelImpl::Close() {
   if (IsGood()) {
-    if (readPending_ || writePending_) ::CancelIo(pipe_);
-    ::CloseHandle(pipe_);
-    pipe_ = INVALID_HANDLE_VALUE;
+    if (readPending_ || writePending_) ::CancelIo(pipe_.get());
+    pipe_.reset();
   }
   // The cancelled operations complete with failures; their buffers stay
   // ours until they have.

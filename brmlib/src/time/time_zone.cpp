@@ -7,6 +7,7 @@
 
 #include <brm/text/a2b.h>
 #include <brm/time/time_zone.h>
+#include <platform/unique_handle.h>
 
 #include "time_zone_tables.h"
 
@@ -64,16 +65,15 @@ std::wstring KeyWithStandardName(HKEY zones, const wchar_t* standardName) {
     // walk (an error that repeated for every index would never end it).
     if (status == ERROR_MORE_DATA) continue;
     if (status != ERROR_SUCCESS) return std::wstring();
-    HKEY zone = nullptr;
-    if (::RegOpenKeyExW(zones, name, 0, KEY_READ, &zone) != ERROR_SUCCESS) continue;
+    platform::UniqueRegKey zone;
+    if (::RegOpenKeyExW(zones, name, 0, KEY_READ, zone.put()) != ERROR_SUCCESS) continue;
     // 128 bytes read into a buffer one unit longer, kept zero: the value
     // may come without its terminator.
     wchar_t standard[65] = {};
     DWORD size = 128;
     DWORD type = 0;
     const LONG read =
-        ::RegQueryValueExW(zone, L"Std", nullptr, &type, reinterpret_cast<BYTE*>(standard), &size);
-    ::RegCloseKey(zone);
+        ::RegQueryValueExW(zone.get(), L"Std", nullptr, &type, reinterpret_cast<BYTE*>(standard), &size);
     if (read != ERROR_SUCCESS || type != REG_SZ) continue;
     if (wcscmp(standard, standardName) == 0) return name;
   }
@@ -109,17 +109,16 @@ CStringT<wchar_t> GetCurrentTimeZone_DisplayName(int fallback) {
   wchar_t standardName[33] = {};
   memcpy(standardName, information.StandardName, sizeof(information.StandardName));
   std::wstring result;
-  HKEY zones = nullptr;
+  platform::UniqueRegKey zones;
   const TimeZoneKeyOpener open = g_opener;
-  if ((open ? open : SystemOpener)(&zones) == ERROR_SUCCESS && zones) {
-    HKEY zone = nullptr;
-    if (standardName[0] && ::RegOpenKeyExW(zones, standardName, 0, KEY_READ, &zone) == ERROR_SUCCESS) {
+  if ((open ? open : SystemOpener)(zones.put()) == ERROR_SUCCESS && zones) {
+    platform::UniqueRegKey zone;
+    if (standardName[0] &&
+        ::RegOpenKeyExW(zones.get(), standardName, 0, KEY_READ, zone.put()) == ERROR_SUCCESS) {
       result = standardName;
-      ::RegCloseKey(zone);
     } else {
-      result = KeyWithStandardName(zones, standardName);
+      result = KeyWithStandardName(zones.get(), standardName);
     }
-    ::RegCloseKey(zones);
   }
   if (result.empty()) {
     if (fallback) {
