@@ -7,8 +7,8 @@
 #include <functional>
 #include <json/value.h>
 
-#include "mailaddin/state/json_text.h"
 #include "standin_item.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ const std::string kBye = "Bye, Ann\r\n";
 std::wstring IdText(const std::wstring& segId, const char* key) {
   Json::Value id;
   std::wstring text;
-  if (mailaddin::ParseJson(segId, &id)) mailaddin::ReadWideString(id, key, &text);
+  if (winhelpers::ParseJson(segId, &id)) winhelpers::ReadJsonWideString(id, key, &text);
   return text;
 }
 

@@ -14,10 +14,10 @@
 
 #include "bridge/client_text.h"
 #include "host_flow_fixture.h"
-#include "mailaddin/state/json_text.h"
 #include "test_support/files.h"
 #include "test_support/process.h"
 #include "test_support/wait.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ TEST_F(HostFlowTest, AddMakesTheMeetingAndWritesItIntoTheItem) {
   EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
   EXPECT_EQ(NamedValue(*item, "pmMeeingLink"), kJoinUrl);
   Json::Value info;
-  ASSERT_TRUE(mailaddin::ParseJson(NamedValue(*item, "pmInfo"), &info)) << NamedValue(*item, "pmInfo");
+  ASSERT_TRUE(winhelpers::ParseJson(NamedValue(*item, "pmInfo"), &info)) << NamedValue(*item, "pmInfo");
   EXPECT_EQ(info["meetingTopic"].asString(), "Plan");
   EXPECT_EQ(info["meetingStartTime"].asString(),
             std::to_string(host_flow::MeetingStartTime("2026-12-14 10:00")));
@@ -205,7 +205,7 @@ TEST_P(ChangeInHostTest, UpdatesTheMeetingOnceAndAnUnchangedSaveSendsNothing) {
   EXPECT_EQ((*item)["saves"].asInt(), 3);
   EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
   Json::Value info;
-  ASSERT_TRUE(mailaddin::ParseJson(NamedValue(*item, "pmInfo"), &info));
+  ASSERT_TRUE(winhelpers::ParseJson(NamedValue(*item, "pmInfo"), &info));
   EXPECT_EQ(info["meetingTopic"].asString(), c.subject);
   EXPECT_EQ(info["meetingStartTime"].asString(), std::to_string(host_flow::MeetingStartTime(c.start)));
   EXPECT_EQ((*item)["location"].asString(), std::string("Building 5; ") + kJoinUrl);

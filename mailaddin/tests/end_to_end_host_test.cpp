@@ -10,8 +10,8 @@
 
 #include "host_flow_fixture.h"
 #include "mailaddin/state/global_info.h"
-#include "mailaddin/state/json_text.h"
 #include "meeting.pb.h"
+#include "winhelpers/json_text.h"
 #include "winhelpers/registry.h"
 
 namespace {
@@ -35,7 +35,7 @@ std::string MeetingClient(const std::string& start) {
 Json::Value ApptInfo(const std::string& requestText) {
   Json::Value info;
   const std::size_t json = requestText.find('{');
-  if (json != std::string::npos) mailaddin::ParseJson(requestText.substr(json), &info);
+  if (json != std::string::npos) winhelpers::ParseJson(requestText.substr(json), &info);
   return info["apptInfo"];
 }
 
@@ -141,7 +141,7 @@ TEST_F(HostFlowTest, TheInvitationGoesIntoAWordOrAPlainTextBody) {
     EXPECT_NE(body.find("Meeting number: 900 111"), std::string::npos) << body;
     EXPECT_EQ(!(*item)["bookmarks"].empty(), c.bookmarked) << (*item)["bookmarks"].toStyledString();
     Json::Value info;
-    ASSERT_TRUE(mailaddin::ParseJson(NamedValue(*item, "pmInfo"), &info)) << NamedValue(*item, "pmInfo");
+    ASSERT_TRUE(winhelpers::ParseJson(NamedValue(*item, "pmInfo"), &info)) << NamedValue(*item, "pmInfo");
     EXPECT_EQ(info.isMember("bookmark"), c.bookmarked) << NamedValue(*item, "pmInfo");
   }
 }

@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "host_flow_fixture.h"
-#include "mailaddin/state/json_text.h"
 #include "test_support/files.h"
 #include "test_support/wait.h"
+#include "winhelpers/json_text.h"
 #include "winhelpers/paths.h"
 
 namespace {
@@ -178,7 +178,7 @@ std::string Directory() {
   };
   add("Owen Owner", kOwnerDn, kOwnerSmtp);
   for (int i = 1; i <= kInvitees; ++i) add("Invitee " + std::to_string(i), InviteeDn(i), InviteeSmtp(i));
-  return mailaddin::WriteCompactJson(entries);
+  return winhelpers::WriteCompactJson(entries);
 }
 
 TEST_F(HostFlowTest, AddWithManyExchangeInviteesWritesTheAddressCacheOnce) {
@@ -215,7 +215,7 @@ TEST_F(HostFlowTest, AddWithManyExchangeInviteesWritesTheAddressCacheOnce) {
   // address book gave.
   const std::string text = test_support::ReadBytes(cache.path());
   Json::Value held;
-  ASSERT_TRUE(mailaddin::ParseJson(text, &held)) << text;
+  ASSERT_TRUE(winhelpers::ParseJson(text, &held)) << text;
   EXPECT_EQ(held.size(), static_cast<Json::ArrayIndex>(kInvitees + 1)) << text;
   EXPECT_NE(text.find(ownerEntry), std::string::npos) << text;
   std::vector<std::string> notOnce;

@@ -12,11 +12,11 @@
 
 #include "brm/text/base64.h"
 #include "mailaddin/state/global_info.h"
-#include "mailaddin/state/json_text.h"
 #include "mailaddin/state/user_options.h"
 #include "mailaddin/state/user_profile.h"
 #include "record_text.h"
 #include "test_support/files.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
@@ -29,16 +29,16 @@ constexpr std::uint64_t kSubjectChangeIgnored = 1ull << 32;  // of the second op
 // when given, the schedule-for hosts `bosses` (a JSON array).
 std::string Config(const proto::UserProfile& profile, const std::string& bosses = "") {
   Json::Value profileJson(Json::objectValue);
-  profileJson["proto"] = mailaddin::ToUtf8(Base64Of(profile).c_str());
+  profileJson["proto"] = winhelpers::ToUtf8(Base64Of(profile).c_str());
   if (!bosses.empty()) {
     Json::Value hosts;
-    EXPECT_TRUE(mailaddin::ParseJson(bosses, &hosts));
+    EXPECT_TRUE(winhelpers::ParseJson(bosses, &hosts));
     profileJson["bosses"] = hosts;
   }
   Json::Value config(Json::objectValue);
   config["pac"] = "";
-  config["profile"] = mailaddin::WriteCompactJson(profileJson);
-  return mailaddin::WriteCompactJson(config);
+  config["profile"] = winhelpers::WriteCompactJson(profileJson);
+  return winhelpers::WriteCompactJson(config);
 }
 
 bool Matches(const CUserOptions& options, const wchar_t* smtp) {

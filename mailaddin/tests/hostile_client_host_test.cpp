@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "host_flow_fixture.h"
-#include "mailaddin/state/json_text.h"
 #include "meeting.pb.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
@@ -184,7 +184,7 @@ TEST_P(ClientValuesInHostTest, OnlyAWebLinkAndNoControlCharacterReachTheItem) {
   EXPECT_EQ(NamedValue(*item, "pmMeeingLink"), c.link);
   EXPECT_EQ((*item)["subject"].asString(), c.itemSubject);
   Json::Value info;
-  ASSERT_TRUE(mailaddin::ParseJson(NamedValue(*item, "pmInfo"), &info)) << NamedValue(*item, "pmInfo");
+  ASSERT_TRUE(winhelpers::ParseJson(NamedValue(*item, "pmInfo"), &info)) << NamedValue(*item, "pmInfo");
   EXPECT_EQ(info["meetingTopic"].asString(), c.itemSubject);
   EXPECT_NE((*item)["body"].asString().find("Agenda: budget"), std::string::npos);
   EXPECT_TRUE(ConfirmedMessages(run.dump).empty()) << run.dump["dialogs"].toStyledString();

@@ -18,10 +18,10 @@
 #include "bridge/client_text.h"
 #include "host_flow_fixture.h"
 #include "mailaddin/explorer/explorer_commands.h"
-#include "mailaddin/state/json_text.h"
 #include "test_support/files.h"
 #include "test_support/process.h"
 #include "test_support/wait.h"
+#include "winhelpers/json_text.h"
 #include "winhelpers/paths.h"
 
 namespace {
@@ -212,7 +212,7 @@ TEST_F(HostFlowTest, AHostileRunLeavesNothingUnsafeInTheItemAndLosesNothingTheUs
     const std::string value = (*item)["namedProperties"][name].asString();
     values.push_back(value);
     Json::Value json;
-    if (mailaddin::ParseJson(value, &json)) CollectStrings(json, &values);
+    if (winhelpers::ParseJson(value, &json)) CollectStrings(json, &values);
   }
   for (const std::string& value : values) EXPECT_FALSE(HasControlCharacter(value, true)) << value;
   for (const char* field : {"location", "subject"})

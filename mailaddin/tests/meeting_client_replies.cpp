@@ -1,15 +1,15 @@
 #include "meeting_client_replies.h"
 
-#include "mailaddin/state/json_text.h"
 #include "meeting.pb.h"
 #include "record_text.h"
+#include "winhelpers/json_text.h"
 
 namespace client_replies {
 
 namespace proto = com::quorvex::webapp::proto;
 
 std::string Base64(const std::string& bytes) {
-  return mailaddin::ToUtf8(mailaddin_test::Base64Of(bytes).c_str());
+  return winhelpers::ToUtf8(mailaddin_test::Base64Of(bytes).c_str());
 }
 
 std::string ProfileReply(bool basicUser) {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "mailaddin/body/body.h"
-#include "mailaddin/state/json_text.h"
 #include "standin_item.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ TEST(NativeEditor, AnInvitationStandingTwiceWithoutOursKnownIsLeftAlone) {
     Json::Value id(Json::objectValue);
     id["txt"] = kInv;
     id["txtAt"] = position;
-    return CBody::Text(mailaddin::WriteCompactWideJson(id).c_str());
+    return CBody::Text(winhelpers::WriteCompactWideJson(id).c_str());
   };
   const struct {
     const char* what;
@@ -145,7 +145,7 @@ TEST(NativeEditor, AnInvitationStandingTwiceWithoutOursKnownIsLeftAlone) {
     CBody::Text id;
   } cases[] = {
       {"an identifier without a position", "A" + kInv + "copy:" + kInv,
-       mailaddin::WriteCompactWideJson(withoutPosition).c_str()},
+       winhelpers::WriteCompactWideJson(withoutPosition).c_str()},
       {"a position where no copy begins", "typed at the top\r\nA" + kInv + "copy:" + kInv, at(3)},
       {"a position beyond the body", "A" + kInv + kInv, at(Json::UInt64(4294967296ull))},
       {"a position that is no number", "A" + kInv + kInv, at("3")},

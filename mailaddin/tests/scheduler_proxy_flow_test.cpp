@@ -23,13 +23,13 @@
 #include "host.h"
 #include "mailaddin/commit/kivo_scheduler_proxy.h"
 #include "mailaddin/startup/cust_interfaces.h"
-#include "mailaddin/state/json_text.h"
 #include "mailaddin/state/kivo_user_profile_proxy.h"
 #include "meeting_client_replies.h"
 #include "platform/com_object.h"
 #include "platform/module_path.h"
 #include "standin_appointment_service.h"
 #include "standin_fixture.h"
+#include "winhelpers/json_text.h"
 #include "winhelpers/registry.h"
 
 namespace {
@@ -172,7 +172,7 @@ class SchedulerProxyFlowTest : public ::testing::Test {
     BSTR info = nullptr;
     service_->GetApptInfo(&info);
     Json::Value json;
-    mailaddin::ParseJson(mailaddin::ToUtf8(info), &json);
+    winhelpers::ParseJson(winhelpers::ToUtf8(info), &json);
     ::SysFreeString(info);
     return std::stoll(json["startTime"].asString());
   }
@@ -224,9 +224,9 @@ TEST_F(SchedulerProxyFlowTest, ANewMeetingEndsInTheItemsValuesLocationAndBody) {
   EXPECT_EQ(texts[1].substr(0, 9), "4;900111;");
 
   EXPECT_EQ(Stored(L"pmMeetingKey"), L"900111");
-  EXPECT_EQ(Stored(L"pmMeeingLink"), mailaddin::FromUtf8(kJoinUrl).c_str());
+  EXPECT_EQ(Stored(L"pmMeeingLink"), winhelpers::FromUtf8(kJoinUrl).c_str());
   Json::Value info;
-  ASSERT_TRUE(mailaddin::ParseJson(mailaddin::ToUtf8(Stored(L"pmInfo").c_str()), &info))
+  ASSERT_TRUE(winhelpers::ParseJson(winhelpers::ToUtf8(Stored(L"pmInfo").c_str()), &info))
       << Stored(L"pmInfo").c_str();
   EXPECT_EQ(info["meetingStartTime"].asString(), std::to_string(ItemStartTime()));
   EXPECT_EQ(info["meetingDuration"].asString(), "30");
@@ -273,7 +273,7 @@ TEST_F(SchedulerProxyFlowTest, OnlyAChangedTimeOrSubjectGivesAnUpdate) {
     EXPECT_EQ(texts[sent].substr(0, 14), "2;;;;;;;;;;;;;");
     // The item keeps the meeting as updated, though its invitation stayed.
     Json::Value info;
-    ASSERT_TRUE(mailaddin::ParseJson(mailaddin::ToUtf8(Stored(L"pmInfo").c_str()), &info));
+    ASSERT_TRUE(winhelpers::ParseJson(winhelpers::ToUtf8(Stored(L"pmInfo").c_str()), &info));
     EXPECT_EQ(info["meetingStartTime"].asString(), std::to_string(ItemStartTime()));
     EXPECT_EQ(info["meetingDuration"].asString(), std::to_string(ItemDuration()));
     EXPECT_EQ(info["meetingTopic"].asString(), item_->state().subject);
@@ -327,7 +327,7 @@ TEST_F(SchedulerProxyFlowTest, AFailedDeleteKeepsTheMeetingOnTheItem) {
   // The client refuses the delete: the component shows why.
   StartWith("reply 4:3 3 text 0;Error 3002\n");
   stored_ = {{L"pmMeetingKey", L"900111"},
-             {L"pmMeeingLink", mailaddin::FromUtf8(kJoinUrl).c_str()},
+             {L"pmMeeingLink", winhelpers::FromUtf8(kJoinUrl).c_str()},
              {L"pmInfo", L"{\"txt\":\"x\"}\n"}};
   item_->state().location = std::string("Building 5; ") + kJoinUrl;
   AttachProxy();
@@ -393,7 +393,7 @@ TEST_F(SchedulerProxyFlowTest, AnUpdateWithoutAMeetingRecordKeepsTheMeetingOnThe
   // date: it keeps its key, link and values instead of losing the meeting.
   StartWith("reply 4:2 2 text 900111;\n" + MeetingTextReply(""));
   stored_ = {{L"pmMeetingKey", L"900111"},
-             {L"pmMeeingLink", mailaddin::FromUtf8(kJoinUrl).c_str()},
+             {L"pmMeeingLink", winhelpers::FromUtf8(kJoinUrl).c_str()},
              {L"pmInfo", L"{\"meetingDuration\":\"30\",\"txt\":\"x\"}\n"}};
   item_->state().location = std::string("Building 5; ") + kJoinUrl;
   AttachProxy();

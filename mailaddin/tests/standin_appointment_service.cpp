@@ -9,7 +9,7 @@
 
 #include "brm/text/cstring.h"
 #include "mailaddin/body/body.h"
-#include "mailaddin/state/json_text.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
@@ -22,12 +22,12 @@ HRESULT Out(const std::wstring& text, BSTR* out) {
 }
 
 std::wstring Wide(const std::string& utf8) {
-  const Text text = mailaddin::FromUtf8(utf8);
+  const Text text = winhelpers::FromUtf8(utf8);
   return std::wstring(text.c_str(), text.GetLength());
 }
 
 std::string Utf8(BSTR text) {
-  return mailaddin::ToUtf8(text != nullptr ? text : L"");
+  return winhelpers::ToUtf8(text != nullptr ? text : L"");
 }
 
 std::wstring Styled(const Json::Value& value) {

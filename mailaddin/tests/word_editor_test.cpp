@@ -12,8 +12,8 @@
 #include <set>
 
 #include "mailaddin/body/body.h"
-#include "mailaddin/state/json_text.h"
 #include "standin_item.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ CBody::Text Commit(StandinItem& item, const std::wstring& segment, const CBody::
 
 Json::Value Id(const CBody::Text& text) {
   Json::Value id;
-  mailaddin::ParseJson(text.c_str(), &id);
+  winhelpers::ParseJson(text.c_str(), &id);
   return id;
 }
 

@@ -19,7 +19,6 @@
 #include "meeting.pb.h"
 #include "meetplanner/com_objects/kivo_scheduler.h"
 #include "meetplanner/com_objects/kivo_user_profile.h"
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/requests/client_offers.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/planner_strings.h"
@@ -30,6 +29,7 @@
 #include "settings/dui_setting_wnd.h"
 #include "settings/setting_gates.h"
 #include "standin_fixture.h"
+#include "winhelpers/json_text.h"
 #include "winhelpers/resource_loader.h"
 
 namespace {
@@ -44,9 +44,9 @@ std::string ProfileJson(bool paid = false, const char* config = "{}") {
   profile.set_host_id("host@example.com");
   if (paid) profile.set_basic_user(0);
   Json::Value json(Json::objectValue);
-  EXPECT_TRUE(meetplanner::ParseJson(config, &json)) << config;
-  json["proto"] = meetplanner::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
-  return meetplanner::WriteCompactJson(json);
+  EXPECT_TRUE(winhelpers::ParseJson(config, &json)) << config;
+  json["proto"] = winhelpers::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+  return winhelpers::WriteCompactJson(json);
 }
 
 class CommitFlowTest : public bridge_test::InstalledClientTest {
@@ -83,7 +83,7 @@ class CommitFlowTest : public bridge_test::InstalledClientTest {
   }
 
   static BSTR _bstr(const char* text) {
-    held().push_back(::SysAllocString(meetplanner::FromUtf8(text).c_str()));
+    held().push_back(::SysAllocString(winhelpers::FromUtf8(text).c_str()));
     return held().back();
   }
   static std::vector<BSTR>& held() {
@@ -142,7 +142,7 @@ TEST_F(CommitFlowTest, ANewMeetingIsCreatedAndFetchedAndAChangedOneUpdated) {
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].substr(0, 14), "1;;;;;;;;;;;;;");
   Json::Value request;
-  ASSERT_TRUE(meetplanner::ParseJson(texts[0].substr(14), &request)) << texts[0];
+  ASSERT_TRUE(winhelpers::ParseJson(texts[0].substr(14), &request)) << texts[0];
   EXPECT_EQ(request["apptInfo"]["subject"].asString(), "Plan");
   EXPECT_TRUE(request["setting"].isObject());
   EXPECT_FALSE(request.isMember("meetingKey"));
@@ -150,7 +150,7 @@ TEST_F(CommitFlowTest, ANewMeetingIsCreatedAndFetchedAndAChangedOneUpdated) {
 
   BSTR record = nullptr;
   ASSERT_EQ(scheduler_->GetMeetingInfo(0, &record), S_OK);
-  EXPECT_EQ(std::wstring(record), meetplanner::FromUtf8(kRecord).c_str());
+  EXPECT_EQ(std::wstring(record), winhelpers::FromUtf8(kRecord).c_str());
   ::SysFreeString(record);
   EXPECT_EQ(scheduler_->GetMeetingInfo(0, nullptr), E_INVALIDARG);
 
@@ -166,7 +166,7 @@ TEST_F(CommitFlowTest, ANewMeetingIsCreatedAndFetchedAndAChangedOneUpdated) {
   texts = ScheduleTexts();
   ASSERT_EQ(texts.size(), 4u);
   EXPECT_EQ(texts[2].substr(0, 14), "2;;;;;;;;;;;;;");
-  ASSERT_TRUE(meetplanner::ParseJson(texts[2].substr(14), &request));
+  ASSERT_TRUE(winhelpers::ParseJson(texts[2].substr(14), &request));
   EXPECT_EQ(request["meetingKey"].asString(), "K42");
   EXPECT_EQ(request["apptInfo"]["duration"].asString(), "45");
   EXPECT_EQ(texts[3], "4;K42;msOutlook;0;en");
@@ -246,7 +246,7 @@ void CommitFlowTest::ExpectLanguageSent(const std::string& code) const {
   ASSERT_GE(texts.size(), 2u);
   const std::string& create = texts[texts.size() - 2];
   Json::Value request;
-  ASSERT_TRUE(meetplanner::ParseJson(create.substr(14), &request)) << create;
+  ASSERT_TRUE(winhelpers::ParseJson(create.substr(14), &request)) << create;
   EXPECT_EQ(request["setting"]["language"].asString(), code);
   EXPECT_EQ(texts.back(), "4;K42;msOutlook;0;" + code);
 }
@@ -269,7 +269,7 @@ TEST_F(CommitFlowTest, WithoutALanguageFromTheAddInTheInvitationIsInTheUsersLang
     ExpectLanguageSent(c.code);
     BSTR language = nullptr;
     ASSERT_EQ(scheduler_->GetInvitationLangeuage(&language), S_OK);
-    EXPECT_EQ(std::wstring(language), meetplanner::FromUtf8(c.code).c_str());
+    EXPECT_EQ(std::wstring(language), winhelpers::FromUtf8(c.code).c_str());
     ::SysFreeString(language);
   }
   EXPECT_EQ(ScheduleTexts().size(), 4u);
@@ -488,7 +488,7 @@ struct AlternateHostTyping {
       button->Activate();
       ++step();
     } else if (late) {
-      const std::string typed = box != nullptr ? meetplanner::ToUtf8(box->GetEditText().c_str()) : "";
+      const std::string typed = box != nullptr ? winhelpers::ToUtf8(box->GetEditText().c_str()) : "";
       GiveUp(window, "typed text \"" + typed + "\", item " + (AddressBecameItem(box) ? "made" : "not made") +
                          ", Continue " + (button != nullptr && button->IsEnabled() ? "enabled" : "disabled"));
     }
@@ -540,7 +540,7 @@ TEST_F(CommitFlowTest, ChosenAlternateHostsGoWithTheRequestAndAreRememberedAfter
     const size_t json = create.find('{');
     ASSERT_NE(json, std::string::npos) << create;
     Json::Value request;
-    ASSERT_TRUE(meetplanner::ParseJson(create.substr(json), &request)) << create;
+    ASSERT_TRUE(winhelpers::ParseJson(create.substr(json), &request)) << create;
     const Json::Value& hosts = request["setting"]["alternateHosts"];
     ASSERT_TRUE(hosts.isArray()) << create;
     ASSERT_EQ(hosts.size(), 1u) << create;
@@ -550,7 +550,7 @@ TEST_F(CommitFlowTest, ChosenAlternateHostsGoWithTheRequestAndAreRememberedAfter
     EXPECT_EQ(written, c.remembered);
     if (written) {
       Json::Value remembered;
-      ASSERT_TRUE(meetplanner::ParseJson(meetplanner::ToUtf8(stored.c_str()), &remembered));
+      ASSERT_TRUE(winhelpers::ParseJson(winhelpers::ToUtf8(stored.c_str()), &remembered));
       ASSERT_EQ(remembered.size(), 1u);
       EXPECT_EQ(remembered[0]["email"].asString(), "a@b.com");
     }

@@ -7,19 +7,19 @@
 
 #include <string>
 
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/state/default_setting_file.h"
 #include "meetplanner/state/product_file.h"
 #include "meetplanner/state/settings_utils.h"
 #include "platform/unique_handle.h"
 #include "record_text.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
 namespace proto = com::quorvex::webapp::proto;
-using meetplanner::FromUtf8;
-using meetplanner::ToUtf8;
 using meetplanner_test::Base64Of;
+using winhelpers::FromUtf8;
+using winhelpers::ToUtf8;
 
 Brm::CStringT<wchar_t> PacText(int meetings) {
   proto::Response response;
@@ -34,7 +34,7 @@ Brm::CStringT<wchar_t> ProfileText(const char* email) {
   Json::Value json(Json::objectValue);
   json["proto"] = ToUtf8(Base64Of(profile).c_str());
   json["isTaiWanZH"] = false;
-  return FromUtf8(meetplanner::WriteCompactJson(json));
+  return FromUtf8(winhelpers::WriteCompactJson(json));
 }
 
 std::wstring PathOf(const wchar_t* leaf) {
@@ -171,7 +171,7 @@ TEST_F(GlobalInfoTest, UserSettingRoundTripKeepsThePacProtected) {
   }
   const std::string bytes = ReadBytes(L"userSetting.json");
   Json::Value stored;
-  ASSERT_TRUE(meetplanner::ParseJson(bytes, &stored)) << bytes;
+  ASSERT_TRUE(winhelpers::ParseJson(bytes, &stored)) << bytes;
   EXPECT_EQ(bytes.back(), '\n');
   EXPECT_EQ(stored["profile"].asString(), ToUtf8(profile.c_str()));
   EXPECT_EQ(stored["pac"].asString().rfind("dpapi:", 0), 0u) << bytes;
@@ -186,7 +186,7 @@ TEST_F(GlobalInfoTest, UserSettingRoundTripKeepsThePacProtected) {
   EXPECT_STREQ(reader.GetUserProfile().GetEmail().c_str(), L"a@x.com");
   EXPECT_FALSE(reader.GetUserConfig().IsTaiwanChinese());
   Json::Value config;
-  ASSERT_TRUE(meetplanner::ParseJson(ToUtf8(reader.FormatUserSettingJson().c_str()), &config));
+  ASSERT_TRUE(winhelpers::ParseJson(ToUtf8(reader.FormatUserSettingJson().c_str()), &config));
   EXPECT_EQ(config["pac"].asString(), ToUtf8(pac.c_str())) << "the add-in gets the text in the clear";
 }
 
@@ -204,7 +204,7 @@ TEST_F(GlobalInfoTest, FileWithThePacInTheClearIsReadAsBefore) {
 TEST_F(GlobalInfoTest, UnreadableUserSettingGivesTheDefaultsAndALogLine) {
   const std::string profile = ToUtf8(ProfileText("a@x.com").c_str());
   Json::Value escaped(profile);
-  const std::string profileJson = meetplanner::WriteCompactJson(escaped);
+  const std::string profileJson = winhelpers::WriteCompactJson(escaped);
   const std::string profileMember = "\"profile\":" + profileJson.substr(0, profileJson.size() - 1);
   const std::string pac = ToUtf8(PacText(1).c_str());
   const std::string deep = std::string(2000, '[') + std::string(2000, ']');

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/requests/client_offers.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/state/settings_utils.h"
 #include "record_text.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ class JsonTranslatorTest : public ::testing::Test {
   }
 
   static std::string Translate(const wchar_t* key, const wchar_t* appt, const wchar_t* settings) {
-    return meetplanner::ToUtf8(CJsonTranslator::TranslateToRequest(key, appt, settings).c_str());
+    return winhelpers::ToUtf8(CJsonTranslator::TranslateToRequest(key, appt, settings).c_str());
   }
 
   CGlobalInfo::ClientInstalledProbe previous_ = nullptr;
@@ -62,7 +62,7 @@ TEST_F(JsonTranslatorTest, KnownMembersAreCopiedUnchangedAndOthersDropped) {
       L"\"language\":\"de\",\"additionalDCRegions\":[],\"meetingPassword\":\"pw\",\"kmSrc\":\"forged\","
       L"\"meetingKey\":\"999\",\"subject\":\"dropped\",\"scheduleFor\":null}");
   Json::Value request;
-  ASSERT_TRUE(meetplanner::ParseJson(text.substr(14), &request));
+  ASSERT_TRUE(winhelpers::ParseJson(text.substr(14), &request));
   const Json::Value& s = request["setting"];
   EXPECT_EQ(s["audioOption"], Json::Value(2));
   EXPECT_EQ(s["jbhPriorTime"], Json::Value("10")) << "the type as carried";

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/records/user_config.h"
 #include "record_text.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST_F(MeetingInfoTest, FullRecordGivesItsMembersAndSettings) {
   EXPECT_EQ(info.option3, 1LL << 53);
 
   EXPECT_EQ(
-      meetplanner::ToUtf8(info.GetSettingJson().c_str()),
+      winhelpers::ToUtf8(info.GetSettingJson().c_str()),
       "{\"additionalDCRegions\":[\"EU\",\"AP\"],\"alternateHosts\":[\"alt@example.com\",\"alt2@example.com\"]"
       ","
       "\"availableDialinCountry\":{\"hash\":\"h1\",\"includedTollfree\":true,\"selectedCountries\":[\"US\","
@@ -92,7 +92,7 @@ TEST_F(MeetingInfoTest, MeetingNumberFromField12Or59) {
     CMeetingInfo info(noAccounts_);
     info.ParseFromBase64(Base64Of(meeting));
     EXPECT_EQ(info.settings["meetingKey"].asString(), c.key);
-    EXPECT_STREQ(info.meetingNumber.c_str(), meetplanner::FromUtf8(c.key).c_str());
+    EXPECT_STREQ(info.meetingNumber.c_str(), winhelpers::FromUtf8(c.key).c_str());
     EXPECT_EQ(info.settings.isMember("originalMeetingNumber"), c.original != nullptr);
     if (c.original) {
       EXPECT_EQ(info.settings["originalMeetingNumber"].asString(), c.original);
@@ -201,7 +201,7 @@ TEST_F(MeetingInfoTest, ProviderAccountsChooseTheAudioOptionByTheSelectedAccount
     EXPECT_EQ(s["tspAudioOption"].asInt(), c.option) << c.account;
     EXPECT_FALSE(s.isMember("audioOption"));
     EXPECT_EQ(log.Contains(std::wstring(L"ERROR: selectedTspAccount is ") +
-                           meetplanner::FromUtf8(c.account).c_str()),
+                           winhelpers::FromUtf8(c.account).c_str()),
               c.logged)
         << c.account;
   }
@@ -284,8 +284,8 @@ TEST_F(MeetingInfoTest, ListsAreWrittenOnlyWithEntries) {
   EXPECT_FALSE(s.isMember("additionalDCRegions"));
   EXPECT_FALSE(s.isMember("alternateHosts"));
   EXPECT_FALSE(s.isMember("trackingFields"));
-  EXPECT_EQ(meetplanner::WriteCompactJson(s["availableDialinCountry"]), "{\"hash\":\"h\"}\n");
-  EXPECT_EQ(meetplanner::WriteCompactJson(s["meetingAuth"]), "{\"authType\":0}\n");
+  EXPECT_EQ(winhelpers::WriteCompactJson(s["availableDialinCountry"]), "{\"hash\":\"h\"}\n");
+  EXPECT_EQ(winhelpers::WriteCompactJson(s["meetingAuth"]), "{\"authType\":0}\n");
 }
 
 }  // namespace

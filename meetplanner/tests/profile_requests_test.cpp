@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "meeting.pb.h"
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/requests/client_offers.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/planner_strings.h"
@@ -17,6 +16,7 @@
 #include "record_text.h"
 #include "test_support/wait.h"
 #include "waited_request.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ std::wstring ProfileText(const char* email) {
   proto::UserProfile profile;
   profile.set_host_id(email);
   Json::Value json(Json::objectValue);
-  json["proto"] = meetplanner::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
-  return meetplanner::FromUtf8(meetplanner::WriteCompactJson(json)).c_str();
+  json["proto"] = winhelpers::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+  return winhelpers::FromUtf8(winhelpers::WriteCompactJson(json)).c_str();
 }
 
 class ProfileTest : public ::testing::Test {
@@ -227,7 +227,7 @@ TEST_F(ProfileTest, HostileRepliesThroughTheRunningPumpAreDroppedAndLaterReplies
   const std::string deepArrays = Nested(2000, "[", "1", "]");
   const std::string bosses = "[{\"email\":\"boss@x.com\",\"displayName\":\"Boss\"}]";
   const std::wstring good = ProfileText("a@x.com");
-  std::string goodWithBosses = meetplanner::ToUtf8(good.c_str());
+  std::string goodWithBosses = winhelpers::ToUtf8(good.c_str());
   goodWithBosses.insert(1, "\"bosses\":" + bosses + ",");
   const struct {
     const char* name;
@@ -247,8 +247,8 @@ TEST_F(ProfileTest, HostileRepliesThroughTheRunningPumpAreDroppedAndLaterReplies
     global_.SetProfileText(good.c_str());
     global_.ResetScheduleForList();
     g_sent.clear();
-    g_profileReply = meetplanner::FromUtf8(c.profile.empty() ? goodWithBosses : c.profile).c_str();
-    g_scheduleForReply = meetplanner::FromUtf8(c.scheduleFor).c_str();
+    g_profileReply = winhelpers::FromUtf8(c.profile.empty() ? goodWithBosses : c.profile).c_str();
+    g_scheduleForReply = winhelpers::FromUtf8(c.scheduleFor).c_str();
     CSilentUpdateUserProfile silent;
     silent.Action();  // the pump's own timer and window from here
     ASSERT_TRUE(test_support::PumpUntil([&] { return !service_.TimerRunning(); }));

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "meetplanner/records/json_text.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
 std::vector<ScheduleForHost> HostsOf(const char* reply) {
   CScheduleForList list;
-  EXPECT_TRUE(list.SetScheduleForCountries(meetplanner::FromUtf8(reply)));
+  EXPECT_TRUE(list.SetScheduleForCountries(winhelpers::FromUtf8(reply)));
   std::vector<ScheduleForHost> hosts;
   list.GetHosts(hosts);
   return hosts;

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/requests/tick_commit_meet.h"
@@ -14,6 +13,7 @@
 #include "meetplanner/requests/tick_get_meeting.h"
 #include "meetplanner/state/global_info.h"
 #include "waited_request.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
@@ -204,7 +204,7 @@ TEST_F(RequestTest, EachErrorOfTheClientReadsTheSameForACreateAnUpdateAndADelete
       {L"Not today", 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(meetplanner::ToUtf8(c.error.c_str()));
+    SCOPED_TRACE(winhelpers::ToUtf8(c.error.c_str()));
     const std::wstring expected = c.stringId != 0 ? LoadPlannerString(c.stringId) : c.error;
     ASSERT_FALSE(expected.empty()) << "string missing from the resource module";
     const std::wstring reply = L"0;" + c.error;
@@ -231,7 +231,7 @@ TEST_F(RequestTest, AKeyOfAnotherFormThanTheClientsGoesIntoNoRequest) {
   const std::wstring hostile[] = {L"K42;msOutlook;0", L"K42;",  L"K4\"2", L"K4%3b2", L"K4 2",
                                   L"K42\x00e9",       L"K4\n2", L"K4.2"};
   for (const std::wstring& key : hostile) {
-    SCOPED_TRACE(meetplanner::ToUtf8(key.c_str()));
+    SCOPED_TRACE(winhelpers::ToUtf8(key.c_str()));
     g_sent.clear();
     g_script = {{L'3', 3, L"K42;"}, {L'4', 4, kRecordReply}};
     Waited<CTickDeleteMeet> remove;
@@ -271,7 +271,7 @@ TEST_F(RequestTest, AnInvitationLanguageOfAnotherFormIsLeftOutOfTheMeetingTextRe
       {L"fr r", L"4;K42;msOutlook;0;"},       {L"\x00e9s", L"4;K42;msOutlook;0;"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(meetplanner::ToUtf8(c.given.c_str()));
+    SCOPED_TRACE(winhelpers::ToUtf8(c.given.c_str()));
     g_sent.clear();
     g_script = {{L'1', 1, L"K42;"}, {L'4', 4, kRecordReply}};
     Waited<CTickCommitMeet> commit;

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "meetplanner/records/json_text.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
 CUserConfig Parsed(const char* json) {
   CUserConfig config;
-  EXPECT_TRUE(config.ParseFromJson(meetplanner::FromUtf8(json))) << json;
+  EXPECT_TRUE(config.ParseFromJson(winhelpers::FromUtf8(json))) << json;
   return config;
 }
 
@@ -201,9 +201,8 @@ TEST(UserConfig, PasswordRules) {
   };
   for (const Case& c : cases) {
     CUserConfig config;
-    config.ParseFromJson(meetplanner::FromUtf8("{\"passwordRulesOption\":" + std::to_string(c.rules) +
-                                               ",\"passwordMinLength\":" + std::to_string(c.minLength) +
-                                               "}"));
+    config.ParseFromJson(winhelpers::FromUtf8("{\"passwordRulesOption\":" + std::to_string(c.rules) +
+                                              ",\"passwordMinLength\":" + std::to_string(c.minLength) + "}"));
     std::uint64_t failed = 0xDEAD;
     EXPECT_EQ(config.CheckPasswordRules(c.password, &failed), c.failed == 0) << c.rules << " " << c.password;
     EXPECT_EQ(failed, c.failed) << c.rules << " " << c.password;
@@ -252,7 +251,7 @@ TEST(UserConfig, FindScheduleForHostBySmtp) {
   };
   for (const Case& c : cases) {
     ScheduleForEntry entry;
-    EXPECT_EQ(config.FindScheduleForHostBySmtp(meetplanner::FromUtf8(c.owners), &entry), c.found) << c.owners;
+    EXPECT_EQ(config.FindScheduleForHostBySmtp(winhelpers::FromUtf8(c.owners), &entry), c.found) << c.owners;
     EXPECT_STREQ(entry.displayName.c_str(), c.name) << c.owners;
     EXPECT_STREQ(entry.email.c_str(), c.email) << c.owners;
   }

@@ -1,6 +1,6 @@
 #include "mailaddin/appointment/appointment_info.h"
 
-#include "mailaddin/state/json_text.h"
+#include "winhelpers/json_text.h"
 
 #include <json/value.h>
 #include <json/writer.h>
@@ -69,12 +69,12 @@ void ForEachRecipientBackwards(IDispatch* item, Visit visit) {
 }
 
 std::string Utf8(const Text& text) {
-  return ToUtf8(text.c_str());
+  return winhelpers::ToUtf8(text.c_str());
 }
 
 // The JSON library's styled writer: indented, several lines.
 std::wstring WriteStyledJson(const Json::Value& value) {
-  return FromUtf8(Json::StyledWriter().write(value)).c_str();
+  return winhelpers::FromUtf8(Json::StyledWriter().write(value)).c_str();
 }
 
 }  // namespace
@@ -176,7 +176,7 @@ std::wstring OwnerJson(const std::vector<Text>& addresses) {
     entry["smtp"] = Utf8(addresses[i]);
     array.append(entry);
   }
-  return FromUtf8(WriteCompactJson(array)).c_str();
+  return winhelpers::FromUtf8(winhelpers::WriteCompactJson(array)).c_str();
 }
 
 void MakeItemUnsaved(IDispatch* item) {

@@ -6,9 +6,9 @@
 #include "mailaddin/body/segment_json.h"
 #include "mailaddin/startup/dispatch_calls.h"
 #include "mailaddin/startup/host_dispids.h"
-#include "mailaddin/state/json_text.h"
 #include "office/outlook_interfaces.h"
 #include "office/outlook_members.h"
+#include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
 namespace {
@@ -19,7 +19,7 @@ constexpr char kPositionMember[] = "txtAt";
 // says nothing usable.
 size_t WrittenAt(const std::wstring& segId) {
   Json::Value value;
-  if (!mailaddin::ParseJson(segId, &value) || !value.isObject()) return plain_segment::kUnknownPosition;
+  if (!winhelpers::ParseJson(segId, &value) || !value.isObject()) return plain_segment::kUnknownPosition;
   const Json::Value& at = value[kPositionMember];
   if (!at.isUInt64() || at.asUInt64() >= plain_segment::kUnknownPosition)
     return plain_segment::kUnknownPosition;
@@ -65,15 +65,16 @@ bool CNativeEditor::GetContent(std::wstring* content) {
 std::wstring CNativeEditor::GetSegmentText(const Text& segment) {
   Json::Value value;
   std::wstring text;
-  if (mailaddin::ParseSegmentJson(segment.c_str(), &value)) mailaddin::ReadWideString(value, "txt", &text);
+  if (mailaddin::ParseSegmentJson(segment.c_str(), &value))
+    winhelpers::ReadJsonWideString(value, "txt", &text);
   return text;
 }
 
 BOOL CNativeEditor::ParseID(const std::wstring& segId, std::wstring& text) {
   Json::Value value;
-  if (!mailaddin::ParseJson(segId, &value)) return FALSE;
+  if (!winhelpers::ParseJson(segId, &value)) return FALSE;
   text.clear();
-  mailaddin::ReadWideString(value, "txt", &text);
+  winhelpers::ReadJsonWideString(value, "txt", &text);
   return TRUE;
 }
 
@@ -83,9 +84,9 @@ bool CNativeEditor::IsSameText(const std::wstring& a, const std::wstring& b) {
 
 BOOL CNativeEditor::GenerateID(const std::wstring& text, size_t writtenAt) {
   Json::Value id(Json::objectValue);
-  id["txt"] = mailaddin::JsonString(text);
+  id["txt"] = winhelpers::JsonString(text);
   id[kPositionMember] = static_cast<Json::UInt64>(writtenAt);
-  segId_ = mailaddin::WriteCompactWideJson(id);
+  segId_ = winhelpers::WriteCompactWideJson(id);
   return TRUE;
 }
 
@@ -136,9 +137,9 @@ int CNativeEditor::Update(const Text& segment) {
     // Nothing is written; the identifier keeps its text and learns where it
     // stands now, so that a copy the user pastes later is told from it.
     Json::Value id;
-    if (mailaddin::ParseJson(segId_, &id) && id.isObject()) {
+    if (winhelpers::ParseJson(segId_, &id) && id.isObject()) {
       id[kPositionMember] = static_cast<Json::UInt64>(span.start);
-      segId_ = mailaddin::WriteCompactWideJson(id);
+      segId_ = winhelpers::WriteCompactWideJson(id);
     }
     return 1;
   }

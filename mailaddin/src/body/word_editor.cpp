@@ -15,11 +15,11 @@
 #include "mailaddin/body/temp_html_file.h"
 #include "mailaddin/body/word_automation.h"
 #include "mailaddin/startup/host_dispids.h"
-#include "mailaddin/state/json_text.h"
 #include "office/outlook_interfaces.h"
 #include "office/outlook_members.h"
 #include "office/word_interfaces.h"
 #include "office/word_members.h"
+#include "winhelpers/json_text.h"
 #include "winhelpers/paths.h"
 #include "wlog/wlog.h"
 
@@ -30,12 +30,12 @@ namespace member = word::member;
 
 // The segment's HTML when it has some; plain text otherwise.
 bool SegmentHtml(const Json::Value& segment, std::wstring* html) {
-  return mailaddin::ReadWideString(segment, "html", html) && !html->empty();
+  return winhelpers::ReadJsonWideString(segment, "html", html) && !html->empty();
 }
 
 std::wstring SegmentText(const Json::Value& segment) {
   std::wstring text;
-  mailaddin::ReadWideString(segment, "txt", &text);
+  winhelpers::ReadJsonWideString(segment, "txt", &text);
   return text;
 }
 
@@ -160,7 +160,7 @@ long CWordEditor::GetTailOffset(const std::wstring& text) {
 
 BOOL CWordEditor::ParseID(const Text& segId) {
   Json::Value parsed;
-  if (!mailaddin::ParseJson(segId.c_str(), &parsed)) {
+  if (!winhelpers::ParseJson(segId.c_str(), &parsed)) {
     WLOG(0) << L"cannot parse segment id";
     return FALSE;
   }
@@ -174,29 +174,29 @@ BOOL CWordEditor::GenerateID(const std::wstring& bookmarkName) {
   std::wstring html;
   if (SegmentHtml(segment_, &html)) {
     id["category"] = "html";
-    id["html"] = mailaddin::JsonString(html);
-    id["htmlMd5"] = mailaddin::JsonString(HashText(html));
+    id["html"] = winhelpers::JsonString(html);
+    id["htmlMd5"] = winhelpers::JsonString(HashText(html));
   } else {
     const std::wstring text = SegmentText(segment_);
     id["category"] = "plainText";
-    id["txt"] = mailaddin::JsonString(text);
-    id["txtMd5"] = mailaddin::JsonString(HashText(text));
+    id["txt"] = winhelpers::JsonString(text);
+    id["txtMd5"] = winhelpers::JsonString(HashText(text));
   }
   id["pattern"] = Json::Value(Json::arrayValue);
-  id["bookmark"] = mailaddin::JsonString(bookmarkName);
+  id["bookmark"] = winhelpers::JsonString(bookmarkName);
   identifier_ = id;
   return TRUE;
 }
 
 BOOL CWordEditor::GetID(Text& segId) {
   if (!identifier_.isObject() && !identifier_.isNull()) return FALSE;
-  segId = mailaddin::WriteCompactWideJson(identifier_);
+  segId = winhelpers::WriteCompactWideJson(identifier_);
   return TRUE;
 }
 
 std::wstring CWordEditor::BookmarkName() const {
   std::wstring name;
-  mailaddin::ReadWideString(identifier_, "bookmark", &name);
+  winhelpers::ReadJsonWideString(identifier_, "bookmark", &name);
   return name;
 }
 
@@ -243,14 +243,14 @@ bool CWordEditor::IdentifySeg(Object* range) {
 bool CWordEditor::IsSegmentChanged() {
   std::wstring recorded, html;
   if (SegmentHtml(segment_, &html)) {
-    return !(mailaddin::ReadWideString(identifier_, "htmlMd5", &recorded) &&
+    return !(winhelpers::ReadJsonWideString(identifier_, "htmlMd5", &recorded) &&
              _wcsicmp(recorded.c_str(), HashText(html).c_str()) == 0);
   }
   std::wstring text;
-  if (!mailaddin::ReadWideString(segment_, "txt", &text)) return true;
-  if (mailaddin::ReadWideString(identifier_, "txtMd5", &recorded))
+  if (!winhelpers::ReadJsonWideString(segment_, "txt", &text)) return true;
+  if (winhelpers::ReadJsonWideString(identifier_, "txtMd5", &recorded))
     return _wcsicmp(recorded.c_str(), HashText(text).c_str()) != 0;
-  return !(mailaddin::ReadWideString(identifier_, "txt", &recorded) &&
+  return !(winhelpers::ReadJsonWideString(identifier_, "txt", &recorded) &&
            _wcsicmp(recorded.c_str(), text.c_str()) == 0);
 }
 
@@ -373,7 +373,7 @@ bool CWordEditor::InsertHtml(IDispatch* range, const std::wstring& html) {
     return false;
   }
   CTempHtmlFile file;
-  if (!file.Write(folder, kUtf8Declaration + mailaddin::ToUtf8(invitation_html::Sanitize(html))))
+  if (!file.Write(folder, kUtf8Declaration + winhelpers::ToUtf8(invitation_html::Sanitize(html))))
     return false;
   VARIANT missing;
   ::VariantInit(&missing);
@@ -620,7 +620,7 @@ int CWordEditor::Remove_Html() {
     std::wstring written;
     if (HasMember(identifier_, "htmlMd5")) {
       span = plain_segment::WidenOver(document, span, L"\r\n", L"\r\n");
-    } else if (mailaddin::ReadWideString(identifier_, "txt", &written)) {
+    } else if (winhelpers::ReadJsonWideString(identifier_, "txt", &written)) {
       span = plain_segment::WidenOverOwnLineBreaks(document, written, span);
     }
     word_automation::SetRange(range.Get(), static_cast<long>(span.start), static_cast<long>(span.end));

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "brm/text/cstring.h"
-#include "mailaddin/state/json_text.h"
+#include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
 namespace mailaddin {
@@ -24,7 +24,8 @@ bool HasMember(const Json::Value& object, const char* key) {
 bool TimeMemberChanged(const Json::Value& baseline, const Json::Value& current, const char* key,
                        const std::wstring& meetingValue) {
   if (!HasMember(baseline, key) || !HasMember(current, key)) return false;
-  if (!meetingValue.empty() && !EqualsNoCase(meetingValue, WideStringMember(current, key))) return true;
+  if (!meetingValue.empty() && !EqualsNoCase(meetingValue, winhelpers::WideStringMember(current, key)))
+    return true;
   return baseline[key] != current[key];
 }
 
@@ -38,16 +39,17 @@ bool Differs(const std::wstring& baseline, const std::wstring& current, const Js
   if (baseline.empty() || current.empty()) return true;
   if (subjectChangeTracked && baseline != current) return true;
   Json::Value before, now;
-  if (!ParseJson(baseline, &before) || !ParseJson(current, &now)) return true;
-  if (TimeMemberChanged(before, now, "startTime", WideStringMember(kivoInfo, "meetingStartTime")))
+  if (!winhelpers::ParseJson(baseline, &before) || !winhelpers::ParseJson(current, &now)) return true;
+  if (TimeMemberChanged(before, now, "startTime", winhelpers::WideStringMember(kivoInfo, "meetingStartTime")))
     return true;
-  if (TimeMemberChanged(before, now, "duration", WideStringMember(kivoInfo, "meetingDuration"))) return true;
+  if (TimeMemberChanged(before, now, "duration", winhelpers::WideStringMember(kivoInfo, "meetingDuration")))
+    return true;
   if (MemberChanged(before, now, "recurrence")) return true;
   if (MemberChanged(before, now, "recurrenceState")) return true;
   if (MemberChanged(before, now, "timezone")) return true;
   if (subjectChangeTracked && HasMember(now, "subject")) {
-    const std::wstring topic = WideStringMember(kivoInfo, "meetingTopic");
-    if (!topic.empty() && !EqualsNoCase(topic, WideStringMember(now, "subject"))) return true;
+    const std::wstring topic = winhelpers::WideStringMember(kivoInfo, "meetingTopic");
+    if (!topic.empty() && !EqualsNoCase(topic, winhelpers::WideStringMember(now, "subject"))) return true;
   }
   return false;
 }
@@ -65,7 +67,7 @@ bool IsAppointmentChanged(const std::wstring& baseline, const std::wstring& curr
 
 bool IsDurationOverFreeLimit(const std::wstring& apptInfo) {
   Json::Value info;
-  if (!ParseJson(apptInfo, &info) || !info.isObject()) return false;
+  if (!winhelpers::ParseJson(apptInfo, &info) || !info.isObject()) return false;
   const Json::Value& duration = info["duration"];
   if (!duration.isString()) return false;
   return std::atoi(duration.asString().c_str()) > 40;

@@ -12,14 +12,14 @@
 #include "mailaddin/startup/cust_interfaces.h"
 #include "mailaddin/state/create_object_from_module.h"
 #include "mailaddin/state/global_info.h"
-#include "mailaddin/state/json_text.h"
 #include "mailaddin/state/user_profile.h"
 #include "scheduler_proxy_messages.h"
+#include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
 namespace {
 
-using mailaddin::WideStringMember;
+using winhelpers::WideStringMember;
 
 constexpr wchar_t kComponentModule[] = L"MeetPlanner.dll";
 constexpr long kDurationWarning = 151;
@@ -100,7 +100,7 @@ HRESULT CKivoSchedulerProxy::Attach(IAppointmentService* service) {
   roomsBaseline_ = GetMeetingRooms();
   const std::wstring appt = GetApptInfo();
   Json::Value info;
-  if (mailaddin::ParseJson(appt, &info) && info.isObject() && info.isMember("recurrenceState")) {
+  if (winhelpers::ParseJson(appt, &info) && info.isObject() && info.isMember("recurrenceState")) {
     const std::wstring state = WideStringMember(info, "recurrenceState");
     recurrenceInstance_ = state == L"occurrence" || state == L"exception";
     apptBaseline_ = appt;
@@ -417,7 +417,7 @@ std::wstring CKivoSchedulerProxy::InitKivoInfoFromMapi() {
   const std::wstring text = GetStoreData(mailaddin::kKivoInfoValue);
   if (text.empty()) return text;
   Json::Value parsed;
-  if (mailaddin::ParseJson(text, &parsed)) {
+  if (winhelpers::ParseJson(text, &parsed)) {
     kivoInfo_ = parsed;
   } else {
     WLOG(0) << L"InitKivoInfoFromMapi failed to parse kivo info";
@@ -426,7 +426,7 @@ std::wstring CKivoSchedulerProxy::InitKivoInfoFromMapi() {
 }
 
 void CKivoSchedulerProxy::SaveKivoInfoToMapi() {
-  StoreData(mailaddin::kKivoInfoValue, mailaddin::WriteCompactWideJson(kivoInfo_));
+  StoreData(mailaddin::kKivoInfoValue, winhelpers::WriteCompactWideJson(kivoInfo_));
 }
 
 void CKivoSchedulerProxy::SetMeetingInfo() {

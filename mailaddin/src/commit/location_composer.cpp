@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "mailaddin/state/json_text.h"
+#include "winhelpers/json_text.h"
 
 namespace mailaddin {
 
@@ -56,10 +56,10 @@ std::wstring RemoveEvery(std::wstring text, const std::wstring& rawPiece) {
 std::vector<std::wstring> ParseRoomNames(const std::wstring& roomsJson) {
   std::vector<std::wstring> names;
   Json::Value rooms;
-  if (!ParseJson(roomsJson, &rooms) || !rooms.isArray()) return names;
+  if (!winhelpers::ParseJson(roomsJson, &rooms) || !rooms.isArray()) return names;
   for (const Json::Value& room : rooms) {
     std::wstring name;
-    if (ReadWideString(room, "displayName", &name)) names.push_back(name);
+    if (winhelpers::ReadJsonWideString(room, "displayName", &name)) names.push_back(name);
   }
   return names;
 }

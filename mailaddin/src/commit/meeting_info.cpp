@@ -1,6 +1,6 @@
 #include "mailaddin/commit/meeting_info.h"
 
-#include "mailaddin/state/json_text.h"
+#include "winhelpers/json_text.h"
 
 #include <string>
 
@@ -8,7 +8,7 @@
 #include "webservice_schema/schema_reader.h"
 
 namespace proto = com::quorvex::webapp::proto;
-using mailaddin::FromUtf8;
+using winhelpers::FromUtf8;
 
 namespace {
 
@@ -40,7 +40,7 @@ bool CMeetingInfo::ParseFromBase64(const Text& text) {
   Reset();
   if (text.IsEmpty()) return false;
   // A damaged record keeps what was read before the damage.
-  proto::ReadSchemaMessage(proto::DecodeRecordBase64(mailaddin::ToUtf8(text.c_str())), &message_);
+  proto::ReadSchemaMessage(proto::DecodeRecordBase64(winhelpers::ToUtf8(text.c_str())), &message_);
   const proto::MeetingProto& m = message_;
   if (m.has_subject()) subject_ = FromUtf8(m.subject());
   if (m.has_original_meeting_number() && m.original_meeting_number() > 0) {

@@ -4,7 +4,7 @@
 #include <json/value.h>
 
 #include "mailaddin/state/global_info.h"
-#include "mailaddin/state/json_text.h"
+#include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
 namespace {
@@ -73,11 +73,11 @@ HRESULT CPACMeetingScheduler::OnAttach(int kind) {
     Json::Value segment;
     const std::wstring text = pac->GetInvitationText(index);
     const std::wstring html = pac->GetInvitationHtml(index);
-    if (!text.empty()) segment["txt"] = mailaddin::ToUtf8(text.c_str());
-    if (!html.empty()) segment["html"] = mailaddin::ToUtf8(html.c_str());
+    if (!text.empty()) segment["txt"] = winhelpers::ToUtf8(text.c_str());
+    if (!html.empty()) segment["html"] = winhelpers::ToUtf8(html.c_str());
     if (!service_) return S_OK;
 
-    const _bstr_t segmentText(mailaddin::FromUtf8(mailaddin::WriteCompactJson(segment)).c_str());
+    const _bstr_t segmentText(winhelpers::FromUtf8(winhelpers::WriteCompactJson(segment)).c_str());
     BSTR newSegmentId = nullptr;
     service_->CommitCustMailSeg(segmentText, nullptr, &newSegmentId);
     ::SysFreeString(newSegmentId);  // a new segment each time: its identifier is not kept

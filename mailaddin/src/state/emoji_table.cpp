@@ -4,7 +4,7 @@
 
 #include <cwchar>
 
-#include "mailaddin/state/json_text.h"
+#include "winhelpers/json_text.h"
 #include "winhelpers/resource_loader.h"
 
 namespace {
@@ -21,12 +21,12 @@ void CEmojiTable::Load() {
 
 bool CEmojiTable::LoadFromJson(const Brm::CStringT<wchar_t>& text) {
   Json::Value root;
-  if (!mailaddin::ParseJson(mailaddin::ToUtf8(text.c_str()), &root) || !root.isArray()) return false;
+  if (!winhelpers::ParseJson(winhelpers::ToUtf8(text.c_str()), &root) || !root.isArray()) return false;
   for (const Json::Value& element : root) {
     if (!element.isObject()) continue;
     const Json::Value& codePoints = element["cp"];
     if (!codePoints.isObject() || !codePoints["o"].isString()) continue;
-    sequences_.insert(CodePointsToText(mailaddin::FromUtf8(codePoints["o"].asString())));
+    sequences_.insert(CodePointsToText(winhelpers::FromUtf8(codePoints["o"].asString())));
   }
   return true;
 }

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "mailaddin/state/json_text.h"
 #include "product_files.h"
+#include "winhelpers/json_text.h"
 
 namespace mailaddin {
 
@@ -51,10 +51,10 @@ void CEx2SmtpCache::Read() {
 
 bool CEx2SmtpCache::Find(const std::wstring& exchangeAddress, std::vector<std::wstring>& smtpAddresses) {
   Load();
-  const Json::Value& entry = static_cast<const Json::Value&>(root_)[ToUtf8(exchangeAddress)];
+  const Json::Value& entry = static_cast<const Json::Value&>(root_)[winhelpers::ToUtf8(exchangeAddress)];
   if (!entry.isArray() || entry.empty()) return false;
   for (const Json::Value& address : entry) {
-    if (address.isString()) smtpAddresses.push_back(WideFromUtf8(address.asString()));
+    if (address.isString()) smtpAddresses.push_back(winhelpers::WideFromUtf8(address.asString()));
   }
   return true;
 }
@@ -62,10 +62,10 @@ bool CEx2SmtpCache::Find(const std::wstring& exchangeAddress, std::vector<std::w
 void CEx2SmtpCache::Put(const std::wstring& exchangeAddress, const std::vector<std::wstring>& smtpAddresses) {
   Load();
   if (!writable_) return;
-  Json::Value& entry = root_[ToUtf8(exchangeAddress)];
+  Json::Value& entry = root_[winhelpers::ToUtf8(exchangeAddress)];
   entry = Json::Value(Json::arrayValue);
-  for (const std::wstring& address : smtpAddresses) entry.append(ToUtf8(address));
-  put_[ToUtf8(exchangeAddress)] = entry;
+  for (const std::wstring& address : smtpAddresses) entry.append(winhelpers::ToUtf8(address));
+  put_[winhelpers::ToUtf8(exchangeAddress)] = entry;
   changed_ = true;
 }
 
@@ -80,7 +80,7 @@ bool CEx2SmtpCache::Save() {
     for (const std::string& name : put_.getMemberNames()) root_[name] = put_[name];
   }
   changed_ = false;
-  if (!WriteWholeFile(path_, WriteCompactJson(root_))) return false;
+  if (!WriteWholeFile(path_, winhelpers::WriteCompactJson(root_))) return false;
   put_ = Json::Value(Json::objectValue);
   stamp_ = FileStamp(path_);
   return true;

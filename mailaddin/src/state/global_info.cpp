@@ -3,11 +3,11 @@
 #include <json/value.h>
 
 #include "mailaddin/state/emoji_table.h"
-#include "mailaddin/state/json_text.h"
 #include "mailaddin/state/kivo_user_profile_proxy.h"
 #include "mailaddin/state/pac_info.h"
 #include "mailaddin/state/user_profile.h"
 #include "platform/com_object.h"
+#include "winhelpers/json_text.h"
 #include "winhelpers/process.h"
 #include "winhelpers/registry.h"
 #include "wlog/wlog.h"
@@ -93,10 +93,10 @@ void CGlobalInfo::LoadUserConfig() {
   Brm::CStringT<wchar_t> config;
   if (userProfileProxy_ != nullptr) config = userProfileProxy_->GetUserConfig();
   Json::Value root;
-  if (!config.IsEmpty() && mailaddin::ParseJson(mailaddin::ToUtf8(config.c_str()), &root) &&
+  if (!config.IsEmpty() && winhelpers::ParseJson(winhelpers::ToUtf8(config.c_str()), &root) &&
       root.isObject()) {
-    if (root["profile"].isString()) SetProfileText(mailaddin::FromUtf8(root["profile"].asString()));
-    if (root["pac"].isString()) SetPacInfo(mailaddin::FromUtf8(root["pac"].asString()));
+    if (root["profile"].isString()) SetProfileText(winhelpers::FromUtf8(root["profile"].asString()));
+    if (root["pac"].isString()) SetPacInfo(winhelpers::FromUtf8(root["pac"].asString()));
   }
 }
 
@@ -109,11 +109,11 @@ bool CGlobalInfo::RefreshUserProfile() {
 
 Brm::CStringT<wchar_t> CGlobalInfo::GetProfileProto(const Brm::CStringT<wchar_t>& profileText) {
   Json::Value root;
-  if (profileText.IsEmpty() || !mailaddin::ParseJson(mailaddin::ToUtf8(profileText.c_str()), &root) ||
+  if (profileText.IsEmpty() || !winhelpers::ParseJson(winhelpers::ToUtf8(profileText.c_str()), &root) ||
       !root.isObject() || !root["proto"].isString()) {
     return Brm::CStringT<wchar_t>();
   }
-  return mailaddin::FromUtf8(root["proto"].asString());
+  return winhelpers::FromUtf8(root["proto"].asString());
 }
 
 void CGlobalInfo::SetProfileText(const Brm::CStringT<wchar_t>& text) {

@@ -4,7 +4,7 @@
 #include <json/value.h>
 
 #include "mailaddin/state/create_object_from_module.h"
-#include "mailaddin/state/json_text.h"
+#include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
 namespace {
@@ -16,8 +16,8 @@ constexpr wchar_t kComponentModule[] = L"MeetPlanner.dll";
 Brm::CStringT<wchar_t> ComposeCustomInfo(const Brm::CStringT<wchar_t>& hostVersion) {
   Json::Value info(Json::objectValue);
   info["customer"] = "outlook";
-  info["version"] = mailaddin::ToUtf8(hostVersion.c_str());
-  return mailaddin::FromUtf8(mailaddin::WriteCompactJson(info));
+  info["version"] = winhelpers::ToUtf8(hostVersion.c_str());
+  return winhelpers::FromUtf8(winhelpers::WriteCompactJson(info));
 }
 
 void CKivoUserProfileProxy::Init(const Brm::CStringT<wchar_t>& hostVersion) {

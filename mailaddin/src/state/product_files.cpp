@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "mailaddin/state/json_text.h"
 #include "platform/unique_handle.h"
+#include "winhelpers/json_text.h"
 #include "winhelpers/paths.h"
 #include "wlog/wlog.h"
 
@@ -23,7 +23,7 @@ bool FileExists(const std::wstring& path) {
 bool ReadJsonFile(const std::wstring& path, Json::Value* root) {
   if (path.empty() || !FileExists(path)) return false;
   WLOG(3) << L"Read " << path;
-  return ParseJson(ToUtf8(ReadTextFile(path.c_str()).c_str()), root);
+  return winhelpers::ParseJson(winhelpers::ToUtf8(ReadTextFile(path.c_str()).c_str()), root);
 }
 
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {

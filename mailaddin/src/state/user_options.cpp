@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "mailaddin/state/json_text.h"
+#include "winhelpers/json_text.h"
 
-using mailaddin::ParseJson;
-using mailaddin::WideStringMember;
+using winhelpers::ParseJson;
+using winhelpers::WideStringMember;
 
 namespace {
 
 // A text that is empty or does not parse counts as an empty array.
 Json::Value ParseArray(const Brm::CStringT<wchar_t>& text) {
   Json::Value value;
-  if (!ParseJson(mailaddin::ToUtf8(text.c_str()), &value)) return Json::Value(Json::arrayValue);
+  if (!ParseJson(winhelpers::ToUtf8(text.c_str()), &value)) return Json::Value(Json::arrayValue);
   return value;
 }
 
@@ -36,10 +36,10 @@ std::vector<Brm::CStringT<wchar_t>> SplitAtCommas(const std::wstring& text) {
 
 bool CUserOptions::Parse(const Text& profileJson) {
   Json::Value profile;
-  if (!ParseJson(mailaddin::ToUtf8(profileJson.c_str()), &profile)) return false;
+  if (!ParseJson(winhelpers::ToUtf8(profileJson.c_str()), &profile)) return false;
   bosses_.Empty();
   const Json::Value* bosses = profile.isObject() ? profile.find("bosses", "bosses" + 6) : nullptr;
-  if (bosses) bosses_ = mailaddin::WriteCompactWideJson(*bosses).c_str();
+  if (bosses) bosses_ = winhelpers::WriteCompactWideJson(*bosses).c_str();
   return true;
 }
 

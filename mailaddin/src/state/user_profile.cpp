@@ -1,13 +1,13 @@
 #include "mailaddin/state/user_profile.h"
 
-#include "mailaddin/state/json_text.h"
+#include "winhelpers/json_text.h"
 
 #include "webservice_schema/record_base64.h"
 #include "webservice_schema/schema_reader.h"
 #include "wlog/wlog.h"
 
 namespace proto = com::quorvex::webapp::proto;
-using mailaddin::FromUtf8;
+using winhelpers::FromUtf8;
 
 namespace {
 
@@ -28,7 +28,7 @@ bool CUserProfile::ParsePB(const Text& text) {
   if (text.IsEmpty()) return false;
   message_ = std::make_unique<proto::UserProfile>();
   // A damaged record keeps what was read before the damage.
-  proto::ReadSchemaMessage(proto::DecodeRecordBase64(mailaddin::ToUtf8(text.c_str())), message_.get());
+  proto::ReadSchemaMessage(proto::DecodeRecordBase64(winhelpers::ToUtf8(text.c_str())), message_.get());
   const proto::UserProfile& p = *message_;
   if (p.has_user_option()) userOption_ = static_cast<unsigned long long>(p.user_option());
   if (p.has_user_option2()) userOption2_ = static_cast<unsigned long long>(p.user_option2());

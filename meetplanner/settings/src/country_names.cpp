@@ -5,25 +5,25 @@
 #include <algorithm>
 #include <string>
 
-#include "meetplanner/records/json_text.h"
+#include "winhelpers/json_text.h"
 
 CountryNameTables ReadCountryNames(const Brm::CStringT<wchar_t>& listText,
                                    const Brm::CStringT<wchar_t>& taiwanName) {
   CountryNameTables tables;
   Json::Value list;
-  if (!meetplanner::ParseJson(meetplanner::ToUtf8(listText.c_str()), &list) || !list.isArray()) return tables;
+  if (!winhelpers::ParseJson(winhelpers::ToUtf8(listText.c_str()), &list) || !list.isArray()) return tables;
   for (const Json::Value& element : list) {
     if (!element.isObject() || element.empty()) continue;
     // The reader keeps members ordered by name: the first is the lowest.
     const std::string key = element.getMemberNames().front();
-    const Brm::CStringT<wchar_t> code = meetplanner::FromUtf8(key);
+    const Brm::CStringT<wchar_t> code = winhelpers::FromUtf8(key);
     Brm::CStringT<wchar_t> name;
     if (code.CompareNoCase(L"TW") == 0) {
       name = taiwanName;
     } else {
       const Json::Value& value = element[key];
       if (!value.isString()) continue;
-      name = meetplanner::FromUtf8(value.asString());
+      name = winhelpers::FromUtf8(value.asString());
     }
     tables.names[code] = name;
     tables.codes[name] = code;

@@ -2,14 +2,14 @@
 
 #include <windows.h>
 
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/state/default_setting_file.h"
 #include "meetplanner/state/settings_registry.h"
+#include "winhelpers/json_text.h"
 #include "winhelpers/registry.h"
 #include "wlog/wlog.h"
 
-using meetplanner::JsonMember;
-using meetplanner::ToUtf8;
+using winhelpers::JsonMember;
+using winhelpers::ToUtf8;
 
 namespace {
 
@@ -26,7 +26,7 @@ Json::Value DialinJson(const DialinCountryInfo& info) {
 }
 
 bool ParseObject(const Brm::CStringT<wchar_t>& text, Json::Value* value) {
-  return meetplanner::ParseJson(ToUtf8(text.c_str()), value) && value->isObject();
+  return winhelpers::ParseJson(ToUtf8(text.c_str()), value) && value->isObject();
 }
 
 }  // namespace
@@ -58,14 +58,14 @@ Brm::CStringT<wchar_t> CDefaultSettings::LoadDefaultSettings() const {
     }
     const Json::Value& auth = JsonMember(settings, "meetingAuth");
     if (!auth.isNull()) {
-      const Brm::CStringT<wchar_t> id = meetplanner::JsonWideString(auth, "authId");
+      const Brm::CStringT<wchar_t> id = winhelpers::JsonWideString(auth, "authId");
       bool offered = false;
       for (const MeetingAuthItem& item : state_.authItems) {
         offered = offered || (!id.IsEmpty() && id.CompareNoCase(item.authId.c_str()) == 0);
       }
       if (!offered) settings.removeMember("meetingAuth");
     }
-    return meetplanner::FromUtf8(meetplanner::WriteCompactJson(settings));
+    return winhelpers::FromUtf8(winhelpers::WriteCompactJson(settings));
   }
   if (!IsRegistryDefaultDifferent()) return Brm::CStringT<wchar_t>();
   if (!ParseObject(state_.profileDefaultSettings, &settings)) return Brm::CStringT<wchar_t>();
@@ -73,7 +73,7 @@ Brm::CStringT<wchar_t> CDefaultSettings::LoadDefaultSettings() const {
   if (settings.isMember("addJoinUrlToLocation") && ReadForceIncludeUrlInLocation(&include)) {
     settings["addJoinUrlToLocation"] = include;
   }
-  return meetplanner::FromUtf8(meetplanner::WriteCompactJson(settings));
+  return winhelpers::FromUtf8(winhelpers::WriteCompactJson(settings));
 }
 
 bool CDefaultSettings::IsRegistryDefaultDifferent() const {
@@ -114,7 +114,7 @@ bool CDefaultSettings::AddCommonSettings(Brm::CStringT<wchar_t>& settingsJson) c
   if (!ParseObject(settingsJson, &settings)) return false;
   StripMeetingSpecificSettings(settings);
   settings["addJoinUrlToLocation"] = state_.addJoinUrlToLocation;
-  settingsJson = meetplanner::FromUtf8(meetplanner::WriteCompactJson(settings));
+  settingsJson = winhelpers::FromUtf8(winhelpers::WriteCompactJson(settings));
   return true;
 }
 
@@ -131,7 +131,7 @@ bool CDefaultSettings::SavePMIDefaultSettingFile(bool usePmi) const {
   settings["language"] = ToUtf8(state_.language.c_str());
   settings["addJoinUrlToLocation"] = state_.addJoinUrlToLocation;
   return WriteDefaultSettingFile(state_.fileAccount,
-                                 meetplanner::FromUtf8(meetplanner::WriteCompactJson(settings)));
+                                 winhelpers::FromUtf8(winhelpers::WriteCompactJson(settings)));
 }
 
 void CDefaultSettings::StripMeetingSpecificSettings(Json::Value& settings) const {

@@ -2,15 +2,15 @@
 
 #include <json/value.h>
 
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/records/option_word.h"
+#include "winhelpers/json_text.h"
 
-using meetplanner::JsonMember;
+using winhelpers::JsonMember;
 
 namespace {
 
 bool Parse(const Brm::CStringT<wchar_t>& text, Json::Value* value) {
-  return !text.IsEmpty() && meetplanner::ParseJson(meetplanner::ToUtf8(text.c_str()), value);
+  return !text.IsEmpty() && winhelpers::ParseJson(winhelpers::ToUtf8(text.c_str()), value);
 }
 
 bool Has(const Json::Value& object, const char* key) {

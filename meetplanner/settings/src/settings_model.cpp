@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/state/default_setting_file.h"
 #include "meetplanner/state/settings_registry.h"
 #include "settings/default_settings.h"
+#include "winhelpers/json_text.h"
 
-using meetplanner::ToUtf8;
+using winhelpers::ToUtf8;
 
 namespace {
 
@@ -104,8 +104,8 @@ Brm::CStringT<wchar_t> CSettingsModel::ReadStoredDefaultSettings() const {
 
 void CSettingsModel::SetSavedUsePMI(const Brm::CStringT<wchar_t>& text) {
   Json::Value stored;
-  if (!meetplanner::ParseJson(ToUtf8(text.c_str()), &stored)) return;
-  const Json::Value& usePmi = meetplanner::JsonMember(stored, "usePMI");
+  if (!winhelpers::ParseJson(ToUtf8(text.c_str()), &stored)) return;
+  const Json::Value& usePmi = winhelpers::JsonMember(stored, "usePMI");
   if (!gates_.IsLocked(16) && usePmi.isBool()) state.personal_meetingid = usePmi.asBool();
 }
 
@@ -170,7 +170,7 @@ void CSettingsModel::WriteCommonMembers(bool profileForm) {
 Brm::CStringT<wchar_t> CSettingsModel::FormatSettings2JsonStr() {
   WriteCommonMembers(true);
   document_["addJoinUrlToLocation"] = state.chk_url_in_location;
-  return meetplanner::FromUtf8(meetplanner::WriteCompactJson(document_));
+  return winhelpers::FromUtf8(winhelpers::WriteCompactJson(document_));
 }
 
 Brm::CStringT<wchar_t> CSettingsModel::GetData() {
@@ -189,5 +189,5 @@ Brm::CStringT<wchar_t> CSettingsModel::GetData() {
     d["enableRegionCustomization"] = state.chk_additional_dc_regions;
     d["additionalDCRegions"] = TextList(state.panel_dc_list);
   }
-  return meetplanner::FromUtf8(meetplanner::WriteCompactJson(d));
+  return winhelpers::FromUtf8(winhelpers::WriteCompactJson(d));
 }

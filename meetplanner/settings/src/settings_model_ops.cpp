@@ -4,32 +4,31 @@
 
 #include <cwchar>
 
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/state/default_setting_file.h"
 #include "meetplanner/state/settings_registry.h"
 #include "settings/password_generator.h"
 #include "settings/settings_model.h"
+#include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
-using meetplanner::JsonMember;
+using winhelpers::JsonMember;
 
 void CSettingsModel::SetAppointmentInfo(const Brm::CStringT<wchar_t>& appointmentInfo) {
   Json::Value info;
-  if (!meetplanner::ParseJson(meetplanner::ToUtf8(appointmentInfo.c_str()), &info) || !info.isObject())
-    return;
-  const Brm::CStringT<wchar_t> duration = meetplanner::JsonWideString(info, "duration");
+  if (!winhelpers::ParseJson(winhelpers::ToUtf8(appointmentInfo.c_str()), &info) || !info.isObject()) return;
+  const Brm::CStringT<wchar_t> duration = winhelpers::JsonWideString(info, "duration");
   if (!duration.IsEmpty()) durationMinutes_ = static_cast<int>(std::wcstol(duration.c_str(), nullptr, 10));
-  meetplanner::ReadJsonBool(info, "recurrence", &recurring_);
+  winhelpers::ReadJsonBool(info, "recurrence", &recurring_);
 }
 
 void CSettingsModel::SetInvitees(const Brm::CStringT<wchar_t>& invitees) {
   Json::Value list;
-  if (!meetplanner::ParseJson(meetplanner::ToUtf8(invitees.c_str()), &list) || !list.isArray()) return;
+  if (!winhelpers::ParseJson(winhelpers::ToUtf8(invitees.c_str()), &list) || !list.isArray()) return;
   invitees_.clear();
   for (const Json::Value& person : list) {
     if (!person.isObject()) continue;
-    PersonEntry invitee{meetplanner::JsonWideString(person, "displayName"),
-                        meetplanner::JsonWideString(person, "email")};
+    PersonEntry invitee{winhelpers::JsonWideString(person, "displayName"),
+                        winhelpers::JsonWideString(person, "email")};
     // Without a name or an address the picker would offer a blank row.
     if (!invitee.displayName.IsEmpty() && !invitee.email.IsEmpty()) invitees_.push_back(invitee);
   }
@@ -83,7 +82,7 @@ DefaultSettingsState CSettingsModel::DefaultsState() const {
 void CSettingsModel::SetSavedCommonSetting(const Brm::CStringT<wchar_t>& stored) {
   CAutoFunTrace trace(L"CDuiSettingWnd::SetSavedCommonSetting");
   Json::Value parsed;
-  if (stored.IsEmpty() || !meetplanner::ParseJson(meetplanner::ToUtf8(stored.c_str()), &parsed) ||
+  if (stored.IsEmpty() || !winhelpers::ParseJson(winhelpers::ToUtf8(stored.c_str()), &parsed) ||
       !parsed.isObject()) {
     return;
   }
@@ -91,9 +90,9 @@ void CSettingsModel::SetSavedCommonSetting(const Brm::CStringT<wchar_t>& stored)
   // document stays, or its members that the model does not write (tracking
   // values, the original meeting number, its regions) would be lost from
   // the commit.
-  if (!IsExistingMeeting()) meetplanner::ReadJsonWideString(parsed, "language", &state.combo_inviteLanguage);
+  if (!IsExistingMeeting()) winhelpers::ReadJsonWideString(parsed, "language", &state.combo_inviteLanguage);
   if (!gates_.IsLocked(18))
-    meetplanner::ReadJsonBool(parsed, "addJoinUrlToLocation", &state.chk_url_in_location);
+    winhelpers::ReadJsonBool(parsed, "addJoinUrlToLocation", &state.chk_url_in_location);
 }
 
 void CSettingsModel::UpdateDiffFromProfile(const Brm::CStringT<wchar_t>& settings) {

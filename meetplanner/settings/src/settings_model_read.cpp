@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "meetplanner/records/json_text.h"
 #include "settings/settings_model.h"
 #include "settings/tracking_field_row.h"
+#include "winhelpers/json_text.h"
 
-using meetplanner::FromUtf8;
-using meetplanner::JsonMember;
+using winhelpers::FromUtf8;
+using winhelpers::JsonMember;
 
 namespace {
 
@@ -77,7 +77,7 @@ bool CSettingsModel::IsPMIDisabledByHostId(const Brm::CStringT<wchar_t>& hostId)
 
 void CSettingsModel::SetData(const Brm::CStringT<wchar_t>& settings) {
   Json::Value parsed;
-  if (settings.IsEmpty() || !meetplanner::ParseJson(meetplanner::ToUtf8(settings.c_str()), &parsed) ||
+  if (settings.IsEmpty() || !winhelpers::ParseJson(winhelpers::ToUtf8(settings.c_str()), &parsed) ||
       !parsed.isObject()) {
     return;
   }
@@ -88,12 +88,12 @@ void CSettingsModel::SetData(const Brm::CStringT<wchar_t>& settings) {
   const CUserProfile& profile = *sources_.profile;
 
   // The chosen host decides whether the personal meeting ID may be used.
-  const Brm::CStringT<wchar_t> scheduleFor = meetplanner::JsonWideString(s, "scheduleFor");
+  const Brm::CStringT<wchar_t> scheduleFor = winhelpers::JsonWideString(s, "scheduleFor");
   bool pmiDisabled = permissions.pmiDisabled;
   if (!scheduleFor.IsEmpty()) {
     pmiDisabled = IsPMIDisabledByEmail(scheduleFor);
   } else if (Has(s, "hostId")) {
-    pmiDisabled = IsPMIDisabledByHostId(meetplanner::JsonWideString(s, "hostId"));
+    pmiDisabled = IsPMIDisabledByHostId(winhelpers::JsonWideString(s, "hostId"));
   }
   if (!gates_.IsLocked(16) && !pmiDisabled) StrictBool(s, "usePMI", &state.personal_meetingid);
   if (pmiDisabled) state.personal_meetingid = false;
@@ -109,7 +109,7 @@ void CSettingsModel::SetData(const Brm::CStringT<wchar_t>& settings) {
     StrictInt(s, "audioOption", &state.m_nAudioOption);
     StrictInt(s, "tspAudioOption", &state.m_nTspAudioOption);
   }
-  meetplanner::ReadJsonWideString(s, "thirdPartyAudio", &state.edit_3rdPartyAudio);
+  winhelpers::ReadJsonWideString(s, "thirdPartyAudio", &state.edit_3rdPartyAudio);
 
   if (!gates_.IsLocked(17)) {
     const Json::Value& support = JsonMember(s, "supportWaitingRoom");
@@ -175,7 +175,7 @@ void CSettingsModel::ReadScheduleFor(const Json::Value& s) {
   }
   if (IsExistingMeeting()) {
     permissions.scheduleForHost = ScheduleForEntry();
-    const Brm::CStringT<wchar_t> hostId = meetplanner::JsonWideString(s, "hostId");
+    const Brm::CStringT<wchar_t> hostId = winhelpers::JsonWideString(s, "hostId");
     if (hostId.IsEmpty() || hostId.CompareNoCase(sources_.profile->GetEmail().c_str()) == 0) return;
     for (const ScheduleForEntry& boss : permissions.bosses) {
       if (boss.hostId.CompareNoCase(hostId.c_str()) == 0) {

@@ -17,19 +17,19 @@
 #include "duilib/window/notify_ui.h"
 #include "duilib/window/paint_manager_ui.h"
 #include "duilib/window/window_wnd.h"
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/windows/shadow_frame.h"
 #include "picker_host.h"
 #include "settings/buddy_select_box.h"
 #include "settings/buddy_select_handler.h"
 #include "settings/search_results_wnd.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
-using meetplanner::ToUtf8;
 using picker_test::PickerHost;
 using picker_test::Pump;
+using winhelpers::ToUtf8;
 
 const std::vector<PersonEntry> kPeople = {
     {L"Ann Lee", L"ann@x.com"},   {L"Bob Stone", L"BOB@Y.COM"}, {L"carl", L"Carl@z.com"},

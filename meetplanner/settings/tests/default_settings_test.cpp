@@ -7,18 +7,18 @@
 
 #include <string>
 
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/state/default_setting_file.h"
 #include "meetplanner/state/product_file.h"
 #include "meetplanner/state/settings_registry.h"
 #include "meetplanner/state/settings_utils.h"
 #include "record_text.h"
+#include "winhelpers/json_text.h"
 #include "winhelpers/registry.h"
 
 namespace {
 
-using meetplanner::FromUtf8;
-using meetplanner::ToUtf8;
+using winhelpers::FromUtf8;
+using winhelpers::ToUtf8;
 
 const char kProfileDefaults[] =
     "{\"addJoinUrlToLocation\":false,\"audioOption\":2,\"enableHostVideo\":false,\"language\":\"en-US\","
@@ -88,7 +88,7 @@ TEST_F(DefaultSettingsTest, AnAuthenticationNoLongerOfferedIsDropped) {
     Store(nullptr, (std::string("{\"addJoinUrlToLocation\":true,\"meetingAuth\":") + c.auth + "}").c_str());
     Json::Value loaded;
     ASSERT_TRUE(
-        meetplanner::ParseJson(ToUtf8(CDefaultSettings(state_).LoadDefaultSettings().c_str()), &loaded));
+        winhelpers::ParseJson(ToUtf8(CDefaultSettings(state_).LoadDefaultSettings().c_str()), &loaded));
     EXPECT_EQ(loaded.isMember("meetingAuth"), c.kept) << c.auth;
   }
 }

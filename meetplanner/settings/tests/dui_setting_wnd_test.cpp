@@ -11,19 +11,19 @@
 #include <memory>
 #include <string>
 
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/records/meeting_info.h"
 #include "meetplanner/state/default_setting_file.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/state/settings_registry.h"
 #include "record_text.h"
+#include "winhelpers/json_text.h"
 #include "winhelpers/registry.h"
 
 namespace {
 
 namespace proto = com::quorvex::webapp::proto;
-using meetplanner::FromUtf8;
-using meetplanner::ToUtf8;
+using winhelpers::FromUtf8;
+using winhelpers::ToUtf8;
 
 std::uint32_t g_capabilities = 0;
 std::uint32_t TestCapabilities() {
@@ -65,10 +65,10 @@ class DuiSettingWndTest : public ::testing::Test {
   // members and the profile message as its "proto".
   void SignIn(const char* configJson, const proto::UserProfile& profile) {
     Json::Value reply;
-    ASSERT_TRUE(meetplanner::ParseJson(configJson, &reply));
+    ASSERT_TRUE(winhelpers::ParseJson(configJson, &reply));
     reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
     info_ = std::make_unique<CGlobalInfo>();
-    info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+    info_->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
   }
 
   static std::string Data(CDuiSettingWnd& window) {
@@ -78,7 +78,7 @@ class DuiSettingWndTest : public ::testing::Test {
   }
   static Json::Value Parsed(const std::string& text) {
     Json::Value value;
-    EXPECT_TRUE(meetplanner::ParseJson(text, &value)) << text;
+    EXPECT_TRUE(winhelpers::ParseJson(text, &value)) << text;
     return value;
   }
 
@@ -246,7 +246,7 @@ TEST_F(DuiSettingWndTest, ANewMeetingTakesTheStoredDefaultsThatNoLockHolds) {
     const Json::Value changes = Parsed(c.changes);
     for (const std::string& key : changes.getMemberNames()) expected[key] = changes[key];
     const std::string committed = NewMeetingCommit();
-    EXPECT_EQ(committed, meetplanner::WriteCompactJson(expected)) << "lock bit " << c.lockBit;
+    EXPECT_EQ(committed, winhelpers::WriteCompactJson(expected)) << "lock bit " << c.lockBit;
     Clean();
   }
 }
@@ -310,7 +310,7 @@ TEST_F(DuiSettingWndTest, AnExistingMeetingCommittedAgainUnchangedIsNoChange) {
 
   Json::Value edited = Parsed(ToUtf8(committed.c_str()));
   edited["enableJBH"] = !edited["enableJBH"].asBool();
-  const Brm::CStringT<wchar_t> editedText = FromUtf8(meetplanner::WriteCompactJson(edited));
+  const Brm::CStringT<wchar_t> editedText = FromUtf8(winhelpers::WriteCompactJson(edited));
   EXPECT_TRUE(CDuiSettingWnd::IsSettingChanged(committed, commit(editedText)));
 }
 

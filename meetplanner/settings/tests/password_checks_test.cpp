@@ -9,15 +9,15 @@
 #include <algorithm>
 #include <string>
 
-#include "meetplanner/records/json_text.h"
 #include "settings/password_generator.h"
 #include "settings/setting_wnd_strings.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
 CUserConfig Config(const char* json) {
   CUserConfig config;
-  config.ParseFromJson(meetplanner::FromUtf8(json));
+  config.ParseFromJson(winhelpers::FromUtf8(json));
   return config;
 }
 
@@ -45,7 +45,7 @@ TEST(PasswordChecks, HelpShowsOnlyForANonDigitWhileThePasswordIsOn) {
       {true, L"12 34", true},   {true, L"\x0661\x0662", true},  // Arabic-Indic digits
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ShouldShowPasswordHelp(c.on, c.text), c.shown) << c.on << " " << meetplanner::ToUtf8(c.text);
+    EXPECT_EQ(ShouldShowPasswordHelp(c.on, c.text), c.shown) << c.on << " " << winhelpers::ToUtf8(c.text);
   }
 }
 
@@ -74,7 +74,7 @@ TEST(PasswordChecks, RuleErrorShowsOnlyOnceTheEditLostTheFocus) {
   };
   for (const Case& c : cases) {
     const PasswordVerdict verdict = ValidateTypedPassword(c.config, c.text, c.focused);
-    const std::string what = meetplanner::ToUtf8(c.text) + (c.focused ? " focused" : "");
+    const std::string what = winhelpers::ToUtf8(c.text) + (c.focused ? " focused" : "");
     EXPECT_EQ(verdict.ok, c.ok) << what;
     EXPECT_EQ(verdict.label, c.label) << what;
     EXPECT_EQ(verdict.announce, c.announce) << what;
@@ -137,7 +137,7 @@ TEST(PasswordChecks, AlternateHostsIgnoreBlankPiecesAndRefuseNonAddresses) {
       {L"ann@@example.com", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(AreAlternateHostAddressesValid(c.text), c.valid) << meetplanner::ToUtf8(c.text);
+    EXPECT_EQ(AreAlternateHostAddressesValid(c.text), c.valid) << winhelpers::ToUtf8(c.text);
   }
 }
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "meetplanner/records/json_text.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ const std::wstring kAll = kDigits + kLetters + kSpecials;
 
 CUserConfig Config(const char* json) {
   CUserConfig config;
-  config.ParseFromJson(meetplanner::FromUtf8(json));
+  config.ParseFromJson(winhelpers::FromUtf8(json));
   return config;
 }
 
@@ -52,11 +52,11 @@ TEST(PasswordGenerator, FollowsTheAccountsRules) {
       Brm::CStringT<wchar_t> password = L"old";
       ASSERT_TRUE(GenerateRandomPassword(&config, password)) << c.config;
       const std::wstring text = password.c_str();
-      ASSERT_EQ(text.size(), c.length) << c.config << ": " << meetplanner::ToUtf8(text.c_str());
+      ASSERT_EQ(text.size(), c.length) << c.config << ": " << winhelpers::ToUtf8(text.c_str());
       for (size_t i = 0; i < text.size(); ++i) {
         const std::wstring* set = i < c.leading.size() ? c.leading[i] : c.rest;
         ASSERT_NE(set->find(text[i]), std::wstring::npos)
-            << c.config << ": " << meetplanner::ToUtf8(text.c_str()) << " at " << i;
+            << c.config << ": " << winhelpers::ToUtf8(text.c_str()) << " at " << i;
         seen[set].insert(text[i]);
       }
       std::uint64_t failed = 0;
@@ -66,7 +66,7 @@ TEST(PasswordGenerator, FollowsTheAccountsRules) {
     EXPECT_GT(distinct.size(), 300u) << c.config;
   }
   for (const auto& entry : seen) {
-    EXPECT_EQ(entry.second.size(), entry.first->size()) << meetplanner::ToUtf8(entry.first->c_str());
+    EXPECT_EQ(entry.second.size(), entry.first->size()) << winhelpers::ToUtf8(entry.first->c_str());
   }
 }
 
@@ -91,7 +91,7 @@ TEST(PasswordGenerator, ALongMinimumIsMetOrNothingIsGenerated) {
     EXPECT_EQ(GenerateRandomPassword(&config, password), c.length != 0);
     const std::wstring text = password.c_str();
     ASSERT_EQ(text.size(), static_cast<size_t>(c.length));
-    EXPECT_EQ(text.find_first_not_of(*c.set), std::wstring::npos) << meetplanner::ToUtf8(text.c_str());
+    EXPECT_EQ(text.find_first_not_of(*c.set), std::wstring::npos) << winhelpers::ToUtf8(text.c_str());
     std::uint64_t failed = 0;
     if (c.length != 0) {
       EXPECT_TRUE(config.CheckPasswordRules(password, &failed)) << failed;

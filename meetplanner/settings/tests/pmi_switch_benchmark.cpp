@@ -14,13 +14,13 @@
 #include "duilib/controls/option_ui.h"
 #include "duilib/window/paint_manager_ui.h"
 #include "meeting.pb.h"
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/state/global_info.h"
 #include "platform/modal_dialog.h"
 #include "record_text.h"
 #include "settings/dui_setting_wnd.h"
 #include "standin_fixture.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
@@ -43,17 +43,17 @@ std::string PmiReply() {
   meeting.set_meeting_password("pmi-42");
   meeting.set_num_29(std::int64_t(1) << 27);
   return "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
-         meetplanner::ToUtf8(meetplanner_test::Base64Of(meeting).c_str()) + "\n";
+         winhelpers::ToUtf8(meetplanner_test::Base64Of(meeting).c_str()) + "\n";
 }
 
 std::unique_ptr<CGlobalInfo> SignedIn() {
   proto::UserProfile profile;
   profile.set_host_id("me@x.com");
   Json::Value reply(Json::objectValue);
-  reply["proto"] = meetplanner::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+  reply["proto"] = winhelpers::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
   reply["roomMeetingId"] = "1234567890";
   auto info = std::make_unique<CGlobalInfo>();
-  info->SetProfileText(meetplanner::FromUtf8(meetplanner::WriteCompactJson(reply)));
+  info->SetProfileText(winhelpers::FromUtf8(winhelpers::WriteCompactJson(reply)));
   return info;
 }
 

@@ -23,7 +23,6 @@
 #include "duilib/layouts/scroll_bar_ui.h"
 #include "duilib/layouts/vertical_layout_ui.h"
 #include "meeting.pb.h"
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/state/default_setting_file.h"
@@ -38,20 +37,21 @@
 #include "settings_window_script.h"
 #include "standin_fixture.h"
 #include "test_support/window_picture.h"
+#include "winhelpers/json_text.h"
 #include "winhelpers/registry.h"
 #include "winhelpers/resource_loader.h"
 
 namespace {
 
 namespace proto = com::quorvex::webapp::proto;
-using meetplanner::FromUtf8;
-using meetplanner::ToUtf8;
 using settings_test::Checked;
 using settings_test::Find;
 using settings_test::Press;
 using settings_test::Script;
 using settings_test::Shown;
 using settings_test::TypeInto;
+using winhelpers::FromUtf8;
+using winhelpers::ToUtf8;
 
 std::uint32_t g_capabilities = 0;
 std::uint32_t TestCapabilities() {
@@ -93,11 +93,11 @@ std::unique_ptr<CGlobalInfo> SignIn(const char* roomMeetingId, std::int64_t conf
   reply["userOption3"] = Json::Value::Int64(configOption3);
   if (bosses != nullptr) {
     Json::Value list;
-    EXPECT_TRUE(meetplanner::ParseJson(bosses, &list));
+    EXPECT_TRUE(winhelpers::ParseJson(bosses, &list));
     reply["bosses"] = list;
   }
   auto info = std::make_unique<CGlobalInfo>();
-  info->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+  info->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
   return info;
 }
 
@@ -105,7 +105,7 @@ Json::Value Data(CDuiSettingWnd& window) {
   Brm::CStringT<wchar_t> text;
   window.GetData(text);
   Json::Value value;
-  EXPECT_TRUE(meetplanner::ParseJson(ToUtf8(text.c_str()), &value));
+  EXPECT_TRUE(winhelpers::ParseJson(ToUtf8(text.c_str()), &value));
   return value;
 }
 
@@ -362,7 +362,7 @@ TEST_F(PmiTrackingWindowTest, ManyTrackingRowsScrollTheFocusIntoViewForTabShiftT
   const auto describe = [&](CDuiSettingWnd& w, DuiLib::CControlUI* control) {
     const RECT rc = control->GetPos(true);
     const RECT area = view(w);
-    return meetplanner::ToUtf8(control->GetName().GetData()) + " " + std::to_string(rc.top) + ".." +
+    return winhelpers::ToUtf8(control->GetName().GetData()) + " " + std::to_string(rc.top) + ".." +
            std::to_string(rc.bottom) + " in " + std::to_string(area.top) + ".." + std::to_string(area.bottom);
   };
   // The focus after the last Tab, when it is in the options.

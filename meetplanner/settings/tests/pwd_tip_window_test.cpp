@@ -22,7 +22,6 @@
 #include "duilib/controls/edit_ui.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/drawing/render_engine.h"
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/windows/acc_notify.h"
 #include "record_text.h"
@@ -30,13 +29,14 @@
 #include "settings_window_script.h"
 #include "test_support/dib_canvas.h"
 #include "test_support/window_picture.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
 using meetplanner_test::AlertRecorder;
 
 namespace proto = com::quorvex::webapp::proto;
-using meetplanner::ToUtf8;
+using winhelpers::ToUtf8;
 using namespace settings_test;
 
 constexpr wchar_t kInvalidLook[] = L"res='input_box_error.png' restype='KPIMGRES' corner='10,10,10,10'";

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "meetplanner/records/json_text.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ TEST(RegionList, KnownCodesTakeTheirStringExactlyAsWritten) {
       {L"HK", 276}, {L"TY", 277}, {L"LA", 278}, {L"us", 0},   {L"USA", 0},  {L"", 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RegionNameStringId(c.code), c.id) << meetplanner::ToUtf8(c.code);
+    EXPECT_EQ(RegionNameStringId(c.code), c.id) << winhelpers::ToUtf8(c.code);
   }
 }
 

@@ -20,7 +20,6 @@
 
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/window/paint_manager_ui.h"
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/windows/shadow_frame.h"
 #include "record_text.h"
@@ -30,16 +29,17 @@
 #include "settings/setting_gates.h"
 #include "settings_window_script.h"
 #include "test_support/window_picture.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
 namespace proto = com::quorvex::webapp::proto;
-using meetplanner::FromUtf8;
-using meetplanner::ToUtf8;
 using settings_test::Find;
 using settings_test::Press;
 using settings_test::Script;
 using settings_test::Shown;
+using winhelpers::FromUtf8;
+using winhelpers::ToUtf8;
 
 std::uint32_t g_capabilities = 0;
 std::uint32_t TestCapabilities() {
@@ -105,7 +105,7 @@ class SettingWndAlternateHostsTest : public ::testing::Test {
     Json::Value reply(Json::objectValue);
     reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
     info_ = std::make_unique<CGlobalInfo>();
-    info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+    info_->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
   }
   void TearDown() override {
     info_.reset();
@@ -314,7 +314,7 @@ TEST_F(SettingWndAlternateHostsTest, ChangingThePersonalMeetingsHostsShowsTheCha
     reply["roomMeetingId"] = 1234567890;
     reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
     info_ = std::make_unique<CGlobalInfo>();
-    info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+    info_->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
     CDuiSettingWnd window(L"[]", L"");
     window.SetInvitees(kInvitees);
     window.SetData(c.pmi ? L"{\"usePMI\":true}" : L"{\"usePMI\":false}");

@@ -19,7 +19,6 @@
 #include "duilib/controls/link_opener.h"
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/window/paint_manager_ui.h"
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/requests/planner_strings.h"
 #include "record_text.h"
 #include "settings/auth_record_texts.h"
@@ -29,19 +28,20 @@
 #include "settings/setting_gates.h"
 #include "settings_window_script.h"
 #include "test_support/window_picture.h"
+#include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
 namespace {
 
 namespace proto = com::quorvex::webapp::proto;
-using meetplanner::FromUtf8;
-using meetplanner::ToUtf8;
 using settings_test::Checked;
 using settings_test::Find;
 using settings_test::g_capabilities;
 using settings_test::Press;
 using settings_test::Script;
 using settings_test::Shown;
+using winhelpers::FromUtf8;
+using winhelpers::ToUtf8;
 
 using SettingWndAuthTest = settings_test::SettingWindowTest;
 
@@ -54,7 +54,7 @@ Json::Value Data(CDuiSettingWnd& window) {
   Brm::CStringT<wchar_t> settings;
   window.GetData(settings);
   Json::Value data;
-  EXPECT_TRUE(meetplanner::ParseJson(ToUtf8(settings.c_str()), &data));
+  EXPECT_TRUE(winhelpers::ParseJson(ToUtf8(settings.c_str()), &data));
   return data;
 }
 
@@ -274,13 +274,13 @@ TEST_F(SettingWndAuthTest, ALockedChoiceShowsItsDomainsWithoutAnEditLink) {
     // Signed-in users on by default (bit 28), locked by the administrator
     // (bit 20), the domain option the default.
     Json::Value config;
-    ASSERT_TRUE(meetplanner::ParseJson(kAuthConfig, &config));
+    ASSERT_TRUE(winhelpers::ParseJson(kAuthConfig, &config));
     config["userOption3"] = 1 << 28;
     config["userOption4"] = 1 << 20;
     config["meetingAuths"][0]["defaultAuth"] = false;
     config["meetingAuths"][1]["defaultAuth"] = true;
     config["meetingAuths"][1]["authDomain"] = ToUtf8(c.domains.c_str());
-    SignIn(meetplanner::WriteCompactJson(config).c_str(), AuthProfile());
+    SignIn(winhelpers::WriteCompactJson(config).c_str(), AuthProfile());
     g_capabilities = kCapMeetingAuth;
     const std::wstring link =
         c.link ? L"{f 1}{a}" + FormatCountText(LoadPlannerString(260), 3) + L"{/a}{/f}" : std::wstring();
@@ -377,7 +377,7 @@ TEST_F(SettingWndAuthTest, TheOnlyOptionsNameIsCutAlikeWheneverTheBoxShowsIt) {
     config["meetingAuths"][0]["authName"] = ToUtf8(c.name.c_str());
     config["meetingAuths"][0]["authType"] = 0;
     config["meetingAuths"][0]["defaultAuth"] = true;
-    SignIn(meetplanner::WriteCompactJson(config).c_str(), AuthProfile());
+    SignIn(winhelpers::WriteCompactJson(config).c_str(), AuthProfile());
     g_capabilities = kCapMeetingAuth;
     CDuiSettingWnd window(L"[]", L"");
     window.SetData(L"{\"usePMI\":true}");
@@ -774,7 +774,7 @@ TEST_F(SettingWndAuthTest, AMeetingForAnotherHostGoesOutWithThatHostsDialInCount
     EXPECT_EQ(script.done(), 6u);
     const Json::Value countries = Data(window)["availableDialinCountry"];
     EXPECT_EQ(countries["hash"].asString(), c.hash);
-    EXPECT_EQ(meetplanner::WriteCompactJson(countries["selectedCountries"]), std::string(c.countries) + "\n");
+    EXPECT_EQ(winhelpers::WriteCompactJson(countries["selectedCountries"]), std::string(c.countries) + "\n");
     EXPECT_EQ(rowShown, c.rowShown);
     if (c.named != nullptr) {
       EXPECT_NE(named.find(c.named), std::wstring::npos) << ToUtf8(named.c_str());

@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/state/global_info.h"
 #include "record_text.h"
 #include "settings/dui_setting_wnd.h"
 #include "settings/pmi_change_reminder.h"
 #include "settings_window_script.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
@@ -32,22 +32,22 @@ class SettingWndCountriesTest : public ::testing::Test {
   // Signed in to an account that may choose its dial-in countries.
   void SignIn() {
     Json::Value reply;
-    ASSERT_TRUE(meetplanner::ParseJson(
+    ASSERT_TRUE(winhelpers::ParseJson(
         R"({"roomMeetingId":"1234567890","supportFeatureOptions":1,"availableDialinCountry":{"hash":"h1","includedTollfree":false,)"
         R"("selectedCountries":["DE"],"allCountries":["DE","FR","IT"],"enableIncludeTollFree":true}})",
         &reply));
     com::quorvex::webapp::proto::UserProfile profile;
     profile.set_host_id("me@x.com");
-    reply["proto"] = meetplanner::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+    reply["proto"] = winhelpers::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
     info_ = std::make_unique<CGlobalInfo>();
-    info_->SetProfileText(meetplanner::FromUtf8(meetplanner::WriteCompactJson(reply)));
+    info_->SetProfileText(winhelpers::FromUtf8(winhelpers::WriteCompactJson(reply)));
   }
   static Json::Value Countries(CDuiSettingWnd& window) {
     Brm::CStringT<wchar_t> text;
     window.GetData(text);
     Json::Value value;
-    EXPECT_TRUE(meetplanner::ParseJson(meetplanner::ToUtf8(text.c_str()), &value));
-    return meetplanner::JsonMember(value, "availableDialinCountry");
+    EXPECT_TRUE(winhelpers::ParseJson(winhelpers::ToUtf8(text.c_str()), &value));
+    return winhelpers::JsonMember(value, "availableDialinCountry");
   }
 
   CDuiSettingWnd::CapabilitySource previous_ = nullptr;
@@ -78,11 +78,11 @@ TEST_F(SettingWndCountriesTest, DoneStoresTheCountriesInTheOrderChosenWithTheTol
       {{L"IT"}, true, R"(["IT"])"},
   };
   CDuiSettingWnd window(L"[]", L"");
-  ASSERT_EQ(meetplanner::WriteCompactJson(Countries(window)["selectedCountries"]), "[\"DE\"]\n");
+  ASSERT_EQ(winhelpers::WriteCompactJson(Countries(window)["selectedCountries"]), "[\"DE\"]\n");
   for (const Case& c : cases) {
     window.OnCountrySelectionDone(c.chosen, c.tollFree);
     const Json::Value countries = Countries(window);
-    EXPECT_EQ(meetplanner::WriteCompactJson(countries["selectedCountries"]), std::string(c.wanted) + "\n");
+    EXPECT_EQ(winhelpers::WriteCompactJson(countries["selectedCountries"]), std::string(c.wanted) + "\n");
     EXPECT_EQ(countries["includedTollfree"].asBool(), c.tollFree) << c.wanted;
     EXPECT_EQ(countries["hash"].asString(), "h1") << c.wanted;
   }
@@ -134,7 +134,7 @@ TEST_F(SettingWndCountriesTest, AnotherChoiceOnThePersonalMeetingIdShowsTheRemin
     if (c.reminder) {
       EXPECT_EQ(holder, panel);
     }
-    EXPECT_NE(summary.find(c.named), std::wstring::npos) << meetplanner::ToUtf8(summary.c_str());
+    EXPECT_NE(summary.find(c.named), std::wstring::npos) << winhelpers::ToUtf8(summary.c_str());
   }
 }
 

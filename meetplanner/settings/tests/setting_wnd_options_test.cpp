@@ -27,19 +27,19 @@
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/drawing/render_engine.h"
 #include "duilib/window/paint_manager_ui.h"
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/records/schedule_for_list.h"
 #include "meetplanner/state/global_info.h"
 #include "record_text.h"
 #include "settings/setting_gates.h"
 #include "settings_window_script.h"
 #include "test_support/window_picture.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
 namespace proto = com::quorvex::webapp::proto;
-using meetplanner::FromUtf8;
-using meetplanner::ToUtf8;
+using winhelpers::FromUtf8;
+using winhelpers::ToUtf8;
 using namespace settings_test;
 
 // The window lies inside the work area of its monitor.
@@ -261,7 +261,7 @@ TEST_F(SettingWndOptionsTest, AnAccountThatRequiresAPasswordGetsOneMadeForIt) {
     Brm::CStringT<wchar_t> settings;
     window.GetData(settings);
     Json::Value sent;
-    ASSERT_TRUE(meetplanner::ParseJson(ToUtf8(settings.c_str()), &sent));
+    ASSERT_TRUE(winhelpers::ParseJson(ToUtf8(settings.c_str()), &sent));
     EXPECT_EQ(sent["meetingPassword"].asString(), ToUtf8(shown.c_str()));
   }
 }
@@ -512,7 +512,7 @@ TEST_F(SettingWndOptionsTest, TheAccountsLinksOpenOnlyAsWebPages) {
     config["publiceventlisturl"] = c.url;
     proto::UserProfile profile;
     profile.set_host_id("me@x.com");
-    SignIn(meetplanner::WriteCompactJson(config).c_str(), profile);
+    SignIn(winhelpers::WriteCompactJson(config).c_str(), profile);
     Launched().clear();
     CDuiSettingWnd window(L"[]", L"");
     Script script(window, {
@@ -627,7 +627,7 @@ TEST_F(SettingWndOptionsTest, TheMeetingsRegionsAreKeptAndSentByTheirCodes) {
   const Json::Value settings = SettingsOf(window);
   std::vector<std::string> sent;
   for (const Json::Value& code : settings["additionalDCRegions"]) sent.push_back(code.asString());
-  EXPECT_EQ(sent, (std::vector<std::string>{"US", "EU", "LA"})) << meetplanner::WriteCompactJson(settings);
+  EXPECT_EQ(sent, (std::vector<std::string>{"US", "EU", "LA"})) << winhelpers::WriteCompactJson(settings);
 }
 
 // The regions follow the host the new meeting is for: choosing a
@@ -737,7 +737,7 @@ TEST_F(SettingWndOptionsTest, TheJoinBeforeHostRowShowsItsWholeText) {
                       const RECT padding =
                           static_cast<DuiLib::CLabelUI*>(box->GetInterface(L"Label"))->GetTextPadding(false);
                       EXPECT_GE(boxPos.right - boxPos.left - padding.left - padding.right, textWidth(box))
-                          << meetplanner::ToUtf8(box->GetText().GetData());
+                          << winhelpers::ToUtf8(box->GetText().GetData());
                       EXPECT_LE(boxPos.right, rowPos.right);
                       EXPECT_EQ(Shown(w, L"combo_jbhtime"), c.timeChoice);
                       if (c.timeChoice) {
@@ -747,7 +747,7 @@ TEST_F(SettingWndOptionsTest, TheJoinBeforeHostRowShowsItsWholeText) {
                         const RECT afterPos = after->GetPos(false);
                         EXPECT_GE(afterPos.left, time->GetPos(false).right);
                         EXPECT_GE(afterPos.right - afterPos.left, textWidth(after))
-                            << meetplanner::ToUtf8(after->GetText().GetData());
+                            << winhelpers::ToUtf8(after->GetText().GetData());
                         EXPECT_LE(afterPos.right, rowPos.right);
                       }
                       test_support::SaveWindowPicture(w.GetHWND(), "meetplanner_settings_pictures",

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "meetplanner/records/json_text.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
@@ -22,19 +22,19 @@ const char kBase[] =
 // kBase with one member replaced (a null `value` removes it).
 Brm::CStringT<wchar_t> With(const char* key, const char* value) {
   Json::Value settings;
-  meetplanner::ParseJson(kBase, &settings);
+  winhelpers::ParseJson(kBase, &settings);
   if (value) {
     Json::Value member;
-    EXPECT_TRUE(meetplanner::ParseJson(value, &member)) << value;
+    EXPECT_TRUE(winhelpers::ParseJson(value, &member)) << value;
     settings[key] = member;
   } else {
     settings.removeMember(key);
   }
-  return meetplanner::FromUtf8(meetplanner::WriteCompactJson(settings));
+  return winhelpers::FromUtf8(winhelpers::WriteCompactJson(settings));
 }
 
 const Brm::CStringT<wchar_t> Base() {
-  return meetplanner::FromUtf8(kBase);
+  return winhelpers::FromUtf8(kBase);
 }
 
 TEST(SettingsComparison, IsSettingChanged) {

@@ -6,20 +6,20 @@
 #include <set>
 #include <string>
 
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/records/meeting_info.h"
 #include "meetplanner/state/default_setting_file.h"
 #include "meetplanner/state/settings_registry.h"
 #include "record_text.h"
 #include "settings/settings_model.h"
 #include "test_account.h"
+#include "winhelpers/json_text.h"
 #include "winhelpers/registry.h"
 
 namespace {
 
 namespace proto = com::quorvex::webapp::proto;
-using meetplanner::FromUtf8;
-using meetplanner::ToUtf8;
+using winhelpers::FromUtf8;
+using winhelpers::ToUtf8;
 
 // An account that is offered everything and locks nothing.
 class SettingsModelDataTest : public ::testing::Test {
@@ -46,13 +46,13 @@ class SettingsModelDataTest : public ::testing::Test {
     CSettingsModel model(sources_, L"[]", meetingNumber);
     model.SetData(settings);
     Json::Value out;
-    EXPECT_TRUE(meetplanner::ParseJson(ToUtf8(model.GetData().c_str()), &out));
+    EXPECT_TRUE(winhelpers::ParseJson(ToUtf8(model.GetData().c_str()), &out));
     return out;
   }
 
   static Json::Value Parsed(const Brm::CStringT<wchar_t>& text) {
     Json::Value value;
-    meetplanner::ParseJson(ToUtf8(text.c_str()), &value);
+    winhelpers::ParseJson(ToUtf8(text.c_str()), &value);
     return value;
   }
 
@@ -129,7 +129,7 @@ TEST_F(SettingsModelDataTest, MeetingRecordSettingsComeBackUnchanged) {
 
 TEST_F(SettingsModelDataTest, UnknownMembersPassThrough) {
   const Json::Value out = RoundTrip(L"{\"ownKey\":{\"a\":[1,2]},\"meetingKey\":\"9\",\"subject\":\"s\"}");
-  EXPECT_EQ(meetplanner::WriteCompactJson(out["ownKey"]), "{\"a\":[1,2]}\n");
+  EXPECT_EQ(winhelpers::WriteCompactJson(out["ownKey"]), "{\"a\":[1,2]}\n");
   EXPECT_EQ(out["meetingKey"], Json::Value("9"));
   EXPECT_EQ(out["subject"], Json::Value("s"));
 }
@@ -157,7 +157,7 @@ TEST_F(SettingsModelDataTest, ListsAndDialinCountries) {
   const Json::Value out = RoundTrip(
       L"{\"availableDialinCountry\":{\"hash\":\"h\",\"selectedCountries\":[\"US\"],\"allCountries\":[\"US\","
       L"\"DE\"]}}");
-  EXPECT_EQ(meetplanner::WriteCompactJson(out["availableDialinCountry"]),
+  EXPECT_EQ(winhelpers::WriteCompactJson(out["availableDialinCountry"]),
             "{\"hash\":\"h\",\"includedTollfree\":false,\"selectedCountries\":[\"US\"]}\n");
   EXPECT_TRUE(out["alternateHosts"].isNull()) << "no alternate host: null";
   EXPECT_TRUE(out.isMember("alternateHosts"));
@@ -222,7 +222,7 @@ TEST_F(SettingsModelDataTest, TextsAreReadAsUtf8) {
       RoundTrip(L"{\"scheduleFor\":\"j\x00f6rg@x.com\",\"language\":\"\x4e2d\x6587\",\"hostId\":\"\x00e9\"}");
   EXPECT_EQ(out["scheduleFor"], Json::Value("j\xc3\xb6rg@x.com"));
   // A language that is none of the list's is not sent, whatever its text.
-  EXPECT_NE(ListedInvitationLanguage(meetplanner::FromUtf8(out["language"].asString()).c_str()), nullptr)
+  EXPECT_NE(ListedInvitationLanguage(winhelpers::FromUtf8(out["language"].asString()).c_str()), nullptr)
       << out["language"].asString();
   EXPECT_EQ(out["hostId"], Json::Value("\xc3\xa9"));
 }
@@ -232,7 +232,7 @@ TEST_F(SettingsModelDataTest, StoringTheDefaultsKeepsTheMeetingsOwnMembers) {
   model.SetData(L"{\"originalMeetingNumber\":\"98765432101\",\"enableJBH\":true,\"audioOption\":0}");
   model.StoreDefaultSettings();
   Json::Value out;
-  ASSERT_TRUE(meetplanner::ParseJson(ToUtf8(model.GetData().c_str()), &out));
+  ASSERT_TRUE(winhelpers::ParseJson(ToUtf8(model.GetData().c_str()), &out));
   EXPECT_EQ(out["originalMeetingNumber"], Json::Value("98765432101"));
   Brm::CStringT<wchar_t> stored = ReadDefaultSettingFile(nullptr);
   EXPECT_EQ(ToUtf8(stored.c_str()).find("originalMeetingNumber"), std::string::npos);
@@ -316,7 +316,7 @@ TEST_F(SettingsModelDataTest, TrackingFieldsTakeTheMeetingsValuesById) {
   const Json::Value out = RoundTrip(
       L"{\"trackingFields\":[{\"id\":\"t2\",\"mtValue\":\"b\"},{\"id\":\"T1\",\"mtValue\":\"x\"},"
       L"{\"id\":\"zz\",\"mtValue\":\"q\"}]}");
-  EXPECT_EQ(meetplanner::WriteCompactJson(out["trackingFields"]),
+  EXPECT_EQ(winhelpers::WriteCompactJson(out["trackingFields"]),
             "[{\"id\":\"t1\",\"mtValue\":\"\",\"required\":false,\"trackingField\":\"Field t1\","
             "\"trackingValue\":\"a^^^b\"},{\"id\":\"t2\",\"mtValue\":\"b\",\"required\":true,"
             "\"trackingField\":\"Field t2\",\"trackingValue\":\"a^^^b\"}]\n");
@@ -350,7 +350,7 @@ TEST_F(SettingsModelDataTest, UpdateDiffFromProfileAndChangeDetection) {
   CSettingsModel other(sources_, L"[]", L"123");
   Json::Value changed = Parsed(same);
   changed["enableJBH"] = !changed["enableJBH"].asBool();
-  const Brm::CStringT<wchar_t> changedText = FromUtf8(meetplanner::WriteCompactJson(changed));
+  const Brm::CStringT<wchar_t> changedText = FromUtf8(winhelpers::WriteCompactJson(changed));
   other.SetData(changedText);
   other.UpdateDiffFromProfile(changedText);
   EXPECT_TRUE(other.IsDiffFromProfile());

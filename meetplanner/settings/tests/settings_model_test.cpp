@@ -11,18 +11,18 @@
 #include <string>
 
 #include "bridge/client_version.h"
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/state/default_setting_file.h"
 #include "meetplanner/state/settings_registry.h"
 #include "record_text.h"
 #include "test_account.h"
+#include "winhelpers/json_text.h"
 #include "winhelpers/registry.h"
 
 namespace {
 
 namespace proto = com::quorvex::webapp::proto;
-using meetplanner::FromUtf8;
-using meetplanner::ToUtf8;
+using winhelpers::FromUtf8;
+using winhelpers::ToUtf8;
 
 class SettingsModelTest : public ::testing::Test {
  protected:
@@ -41,7 +41,7 @@ class SettingsModelTest : public ::testing::Test {
 
   static Json::Value Parsed(const Brm::CStringT<wchar_t>& text) {
     Json::Value value;
-    EXPECT_TRUE(meetplanner::ParseJson(ToUtf8(text.c_str()), &value));
+    EXPECT_TRUE(winhelpers::ParseJson(ToUtf8(text.c_str()), &value));
     return value;
   }
 
@@ -50,7 +50,7 @@ class SettingsModelTest : public ::testing::Test {
     Json::Value data;
     const std::string text = ToUtf8(model.GetData().c_str());
     EXPECT_EQ(text.back(), '\n');
-    EXPECT_TRUE(meetplanner::ParseJson(text, &data)) << text;
+    EXPECT_TRUE(winhelpers::ParseJson(text, &data)) << text;
     return data;
   }
 
@@ -253,7 +253,7 @@ TEST_F(SettingsModelTest, DefaultAuthenticationIsChosenWithSignedInUsers) {
   sources_.capabilities = kCapMeetingAuth;
   const Json::Value d = Data();
   EXPECT_EQ(d["isSignedInUsersMeetingOn"], Json::Value(true));
-  EXPECT_EQ(meetplanner::WriteCompactJson(d["meetingAuth"]),
+  EXPECT_EQ(winhelpers::WriteCompactJson(d["meetingAuth"]),
             "{\"authDomain\":\"x.com\",\"authId\":\"b\",\"authName\":\"Domains\",\"authType\":1}\n");
 
   // No option marked as the default: none is chosen, and none written.

@@ -16,13 +16,13 @@
 #include "duilib/controls/rich_edit_ui.h"
 #include "duilib/window/paint_manager_ui.h"
 #include "meeting.pb.h"
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/state/global_info.h"
 #include "record_text.h"
 #include "settings/buddy_select_box.h"
 #include "settings/dui_setting_wnd.h"
 #include "settings/setting_gates.h"
 #include "test_support/clipboard_paste.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
@@ -35,9 +35,9 @@ std::unique_ptr<CGlobalInfo> SignedIn() {
   profile.set_user_option(1LL << 25);  // audio of another provider
   profile.set_num_30(0);
   Json::Value reply(Json::objectValue);
-  reply["proto"] = meetplanner::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+  reply["proto"] = winhelpers::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
   auto info = std::make_unique<CGlobalInfo>();
-  info->SetProfileText(meetplanner::FromUtf8(meetplanner::WriteCompactJson(reply)));
+  info->SetProfileText(winhelpers::FromUtf8(winhelpers::WriteCompactJson(reply)));
   return info;
 }
 

@@ -11,11 +11,11 @@
 #include <memory>
 
 #include "json/value.h"
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/state/global_info.h"
 #include "paint_watch.h"
 #include "record_text.h"
 #include "settings/dui_setting_wnd.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
@@ -34,9 +34,9 @@ std::unique_ptr<CGlobalInfo> SignedIn() {
   Json::Value reply(Json::objectValue);
   com::quorvex::webapp::proto::UserProfile profile;
   profile.set_host_id("me@x.com");
-  reply["proto"] = meetplanner::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+  reply["proto"] = winhelpers::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
   auto info = std::make_unique<CGlobalInfo>();
-  info->SetProfileText(meetplanner::FromUtf8(meetplanner::WriteCompactJson(reply)));
+  info->SetProfileText(winhelpers::FromUtf8(winhelpers::WriteCompactJson(reply)));
   return info;
 }
 

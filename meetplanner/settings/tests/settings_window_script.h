@@ -21,11 +21,11 @@
 #include "duilib/controls/edit_ui.h"
 #include "duilib/controls/option_ui.h"
 #include "duilib/window/paint_manager_ui.h"
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/state/global_info.h"
 #include "record_text.h"
 #include "settings/dui_setting_wnd.h"
 #include "test_support/clipboard_paste.h"
+#include "winhelpers/json_text.h"
 
 namespace settings_test {
 
@@ -94,8 +94,8 @@ inline bool Shown(CDuiSettingWnd& window, const wchar_t* name) {
 // that finds the window as the press would not have left it.
 inline void Press(CDuiSettingWnd& window, const wchar_t* name) {
   DuiLib::CControlUI* control = Find(window, name);
-  ASSERT_NE(control, nullptr) << meetplanner::ToUtf8(name);
-  EXPECT_TRUE(control->Activate()) << meetplanner::ToUtf8(name) << " is hidden or disabled";
+  ASSERT_NE(control, nullptr) << winhelpers::ToUtf8(name);
+  EXPECT_TRUE(control->Activate()) << winhelpers::ToUtf8(name) << " is hidden or disabled";
 }
 
 inline bool Checked(CDuiSettingWnd& window, const wchar_t* name) {
@@ -148,13 +148,13 @@ inline std::wstring PasswordText(CDuiSettingWnd& window) {
 inline std::unique_ptr<CGlobalInfo> SignedIn(const char* configJson,
                                              const com::quorvex::webapp::proto::UserProfile& profile) {
   Json::Value reply;
-  if (!meetplanner::ParseJson(configJson, &reply)) {
+  if (!winhelpers::ParseJson(configJson, &reply)) {
     ADD_FAILURE() << "bad configuration " << configJson;
     return nullptr;
   }
-  reply["proto"] = meetplanner::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+  reply["proto"] = winhelpers::ToUtf8(meetplanner_test::Base64Of(profile).c_str());
   auto info = std::make_unique<CGlobalInfo>();
-  info->SetProfileText(meetplanner::FromUtf8(meetplanner::WriteCompactJson(reply)));
+  info->SetProfileText(winhelpers::FromUtf8(winhelpers::WriteCompactJson(reply)));
   return info;
 }
 
@@ -163,7 +163,7 @@ inline Json::Value SettingsOf(CDuiSettingWnd& window) {
   Brm::CStringT<wchar_t> text;
   window.GetData(text);
   Json::Value settings;
-  EXPECT_TRUE(meetplanner::ParseJson(meetplanner::ToUtf8(text.c_str()), &settings));
+  EXPECT_TRUE(winhelpers::ParseJson(winhelpers::ToUtf8(text.c_str()), &settings));
   return settings;
 }
 

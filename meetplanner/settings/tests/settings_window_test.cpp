@@ -32,7 +32,6 @@
 #include "duilib/layouts/container_ui.h"
 #include "duilib/layouts/scroll_bar_ui.h"
 #include "duilib/window/paint_manager_ui.h"
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/state/settings_registry.h"
@@ -45,6 +44,7 @@
 #include "settings_window_script.h"
 #include "test_support/acc_elements.h"
 #include "test_support/window_picture.h"
+#include "winhelpers/json_text.h"
 #include "winhelpers/registry.h"
 #include "winhelpers/resource_loader.h"
 #include "wlog/wlog.h"
@@ -52,8 +52,8 @@
 namespace {
 
 namespace proto = com::quorvex::webapp::proto;
-using meetplanner::FromUtf8;
-using meetplanner::ToUtf8;
+using winhelpers::FromUtf8;
+using winhelpers::ToUtf8;
 
 std::uint32_t g_capabilities = 0;
 std::uint32_t TestCapabilities() {
@@ -277,13 +277,13 @@ class SettingsWindowTest : public ::testing::Test {
     profile.set_user_option3(userOption3);
     reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
     info_ = std::make_unique<CGlobalInfo>();
-    info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+    info_->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
   }
   static Json::Value Data(CDuiSettingWnd& window) {
     Brm::CStringT<wchar_t> text;
     window.GetData(text);
     Json::Value value;
-    EXPECT_TRUE(meetplanner::ParseJson(ToUtf8(text.c_str()), &value));
+    EXPECT_TRUE(winhelpers::ParseJson(ToUtf8(text.c_str()), &value));
     return value;
   }
 
@@ -452,7 +452,7 @@ TEST_F(SettingsWindowTest, ContinueReadsTheChoicesBackAndOnlyContinueDoes) {
     EXPECT_EQ(data["enableHostVideo"].asBool(), c.hostVideo) << c.name;
     EXPECT_EQ(data["enableParticipantsVideo"].asBool(), c.participantsVideo) << c.name;
     // A key the window does not know passes through whatever the answer.
-    EXPECT_EQ(meetplanner::WriteCompactJson(data["customKey"]), "[1,2]\n") << c.name;
+    EXPECT_EQ(winhelpers::WriteCompactJson(data["customKey"]), "[1,2]\n") << c.name;
   }
 }
 
@@ -598,7 +598,7 @@ TEST_F(SettingsWindowTest, PicturesOfTheRegionAndTrackingRowsShowTheirBoxesLists
   Json::Value reply(Json::objectValue);
   reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
   info_ = std::make_unique<CGlobalInfo>();
-  info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+  info_->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
   g_capabilities = kCapRegionCustomization;
 
   // What the picture holds where: the regions' first (ticked) and second
@@ -713,7 +713,7 @@ TEST_F(SettingsWindowTest, PicturesOfTheRegionAndTrackingRowsShowTheirBoxesLists
 std::unique_ptr<CGlobalInfo> LockedAccount(std::int64_t lockWord, std::int64_t userOption,
                                            std::int64_t userOption3, const char* config, bool paid = true) {
   Json::Value reply;
-  EXPECT_TRUE(meetplanner::ParseJson(config, &reply)) << config;
+  EXPECT_TRUE(winhelpers::ParseJson(config, &reply)) << config;
   proto::UserProfile profile;
   profile.set_host_id("me@x.com");
   profile.set_basic_user(paid ? 0 : 1);
@@ -723,7 +723,7 @@ std::unique_ptr<CGlobalInfo> LockedAccount(std::int64_t lockWord, std::int64_t u
   profile.set_num_11(1);  // the account may restrict who joins
   reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
   auto info = std::make_unique<CGlobalInfo>();
-  info->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+  info->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
   return info;
 }
 
@@ -797,7 +797,7 @@ TEST_F(SettingsWindowTest, ALockedSettingsControlIsDisabledAndTheProfilesValueIs
       EXPECT_FALSE(enabled);
       EXPECT_TRUE(unavailable);
       if (c.key != nullptr) {
-        EXPECT_EQ(meetplanner::WriteCompactJson(Data(window)[c.key]), std::string(c.kept) + "\n");
+        EXPECT_EQ(winhelpers::WriteCompactJson(Data(window)[c.key]), std::string(c.kept) + "\n");
       }
     }
   }
@@ -913,7 +913,7 @@ TEST_F(SettingsWindowTest, ScreenReadersHearTheResourceModulesNamesInPlaceOfMark
     profile.add_dc_regions(region);
   reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
   info_ = std::make_unique<CGlobalInfo>();
-  info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+  info_->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
   g_capabilities = kCapAlternateHosts | kCapInviteLanguage | kCapPublicEvent | kCapRegionCustomization;
 
   // Each name the resource module must give: a missing one reads empty.
@@ -1101,7 +1101,7 @@ TEST_F(SettingsWindowTest, PicturesOfTheAdvancedOptionsInEachLanguageWithNoTextC
     profile.add_dc_regions(region);
   reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
   info_ = std::make_unique<CGlobalInfo>();
-  info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+  info_->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
   g_capabilities = kCapAutoRecording | kCapMuteOnEntry | kCapAlternateHosts | kCapPublicEvent |
                    kCapAudioWatermark | kCapInviteLanguage | kCapWaitingRoom | kCapJbhTime | kCapMeetingAuth |
                    kCapRegionCustomization;
@@ -1148,7 +1148,7 @@ TEST_F(SettingsWindowTest, APasswordRuleNoPasswordCanMeetIsSaidAndHoldsContinue)
   profile.set_basic_user(0);
   reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
   info_ = std::make_unique<CGlobalInfo>();
-  info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+  info_->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
   const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
   const LANGID languages[] = {
       MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH),
@@ -1253,7 +1253,7 @@ TEST_F(SettingsWindowTest, EachTextOfARowStandsOnTheLineOfItsControlsAndAListIsA
   // drawn passwords hold letters (the hint "?"), with dial-in countries to
   // choose, a public event and a host-chosen join-before-host time.
   Json::Value reply(Json::objectValue);
-  ASSERT_TRUE(meetplanner::ParseJson(
+  ASSERT_TRUE(winhelpers::ParseJson(
       R"({"supportFeatureOptions":1,"availableDialinCountry":{"hash":"h1","includedTollfree":false,)"
       R"("selectedCountries":["DE","FR"],"allCountries":["DE","FR","IT"],"enableIncludeTollFree":true}})",
       &reply));
@@ -1268,7 +1268,7 @@ TEST_F(SettingsWindowTest, EachTextOfARowStandsOnTheLineOfItsControlsAndAListIsA
   profile.set_user_option3((1LL << 3) | (1LL << 27));
   reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
   info_ = std::make_unique<CGlobalInfo>();
-  info_->SetProfileText(FromUtf8(meetplanner::WriteCompactJson(reply)));
+  info_->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
   g_capabilities = kCapJbhTime | kCapInviteLanguage | kCapPublicEvent | kCapDialinCountry;
   struct Row {
     const wchar_t* before;  // null: nothing before

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "meetplanner/records/json_text.h"
 #include "record_text.h"
 #include "settings/setting_gates.h"
+#include "winhelpers/json_text.h"
 
 class TestAccount {
  public:
@@ -16,7 +16,7 @@ class TestAccount {
             SettingsSources* sources) {
     config_ = std::make_unique<CUserConfig>();
     profile_ = std::make_unique<CUserProfile>();
-    config_->ParseFromJson(meetplanner::FromUtf8(configJson));
+    config_->ParseFromJson(winhelpers::FromUtf8(configJson));
     profile_->ParseFromBase64(meetplanner_test::Base64Of(profile));
     sources->config = config_.get();
     sources->profile = profile_.get();

@@ -6,13 +6,13 @@
 
 #include "meetplanner/com_objects/planner_module.h"
 #include "meetplanner/com_objects/window_argument.h"
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/profile_fetch.h"
 #include "meetplanner/requests/silent_update_user_profile.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/state/settings_utils.h"
 #include "winhelpers/host_info.h"
+#include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
 namespace {
@@ -84,12 +84,12 @@ STDMETHODIMP CKivoUserProfile::UnAdvise() {
 STDMETHODIMP CKivoUserProfile::Init(BSTR customInfo) {
   try {
     Json::Value info;
-    const std::string text = meetplanner::ToUtf8(customInfo != nullptr ? customInfo : L"");
-    if (meetplanner::ParseJson(text, &info) && info.isObject() && info.isMember("customer")) {
+    const std::string text = winhelpers::ToUtf8(customInfo != nullptr ? customInfo : L"");
+    if (winhelpers::ParseJson(text, &info) && info.isObject() && info.isMember("customer")) {
       const Json::Value& customer = info["customer"];
       SetHostClientKind(customer.isString() && EqualsNoCaseAscii(customer.asString(), "notes") ? 1 : 0);
       if (info["version"].isString())
-        SetHostVersion(meetplanner::FromUtf8(info["version"].asString()).c_str());
+        SetHostVersion(winhelpers::FromUtf8(info["version"].asString()).c_str());
     }
     gdiplusToken_ = 0;
     const int code = GetOutlookVersionCode();

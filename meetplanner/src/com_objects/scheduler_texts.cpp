@@ -4,17 +4,17 @@
 
 #include <cwctype>
 
-#include "meetplanner/records/json_text.h"
+#include "winhelpers/json_text.h"
 
 namespace {
 
 bool Parse(const std::wstring& text, Json::Value& value) {
   if (text.empty()) return false;
-  return meetplanner::ParseJson(meetplanner::ToUtf8(text.c_str()), &value);
+  return winhelpers::ParseJson(winhelpers::ToUtf8(text.c_str()), &value);
 }
 
 std::wstring Compact(const Json::Value& value) {
-  return meetplanner::FromUtf8(meetplanner::WriteCompactJson(value)).c_str();
+  return winhelpers::FromUtf8(winhelpers::WriteCompactJson(value)).c_str();
 }
 
 // Characters that can be part of an e-mail address.
@@ -39,7 +39,7 @@ bool NamesWholeAddress(const std::wstring& text, const std::wstring& address) {
 bool ReadMeetingKeyJson(const std::wstring& text, std::wstring& key) {
   Json::Value value;
   if (!Parse(text, value) || !value.isObject() || !value["meetingKey"].isString()) return false;
-  key = meetplanner::FromUtf8(value["meetingKey"].asString()).c_str();
+  key = winhelpers::FromUtf8(value["meetingKey"].asString()).c_str();
   return true;
 }
 
@@ -64,7 +64,7 @@ bool IsOverFreeLimit(const std::wstring& appointmentJson, bool paidUser) {
   if (paidUser) return false;
   Json::Value value;
   if (!Parse(appointmentJson, value) || !value.isObject() || !value["duration"].isString()) return false;
-  return std::wcstol(meetplanner::FromUtf8(value["duration"].asString()).c_str(), nullptr, 10) > 40;
+  return std::wcstol(winhelpers::FromUtf8(value["duration"].asString()).c_str(), nullptr, 10) > 40;
 }
 
 bool AppointmentChanged(const std::wstring& oldJson, const std::wstring& newJson, bool compareWholeText) {
@@ -103,7 +103,7 @@ std::wstring WithoutRejectedAlternateHosts(const std::wstring& settingsJson, con
   Json::Value kept(Json::arrayValue);
   if (hosts.isArray()) {
     for (const Json::Value& host : hosts) {
-      const std::wstring address = host.isString() ? meetplanner::FromUtf8(host.asString()).c_str() : L"";
+      const std::wstring address = host.isString() ? winhelpers::FromUtf8(host.asString()).c_str() : L"";
       if (address.empty() || NamesWholeAddress(errorText, address)) continue;
       kept.append(host);
     }

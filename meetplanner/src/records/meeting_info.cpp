@@ -3,16 +3,16 @@
 #include <string>
 
 #include "meetplanner/records/base64_decode.h"
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/records/option_word.h"
 #include "meetplanner/records/user_config.h"
 #include "webservice_schema/dialin_country_json.h"
 #include "webservice_schema/schema_reader.h"
+#include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
 namespace proto = com::quorvex::webapp::proto;
-using meetplanner::FromUtf8;
 using meetplanner::IsBitSet;
+using winhelpers::FromUtf8;
 
 namespace {
 
@@ -147,12 +147,12 @@ void CMeetingInfo::BuildSettings() {
 }
 
 Brm::CStringT<wchar_t> CMeetingInfo::GetSettingJson() const {
-  return FromUtf8(meetplanner::WriteCompactJson(settings));
+  return FromUtf8(winhelpers::WriteCompactJson(settings));
 }
 
 void CMeetingInfo::SetPmiMeetingKey(const Brm::CStringT<wchar_t>& meetingKey) {
   if (!settings.isObject()) settings = Json::Value(Json::objectValue);
   settings.removeMember("originalMeetingNumber");
-  settings["meetingKey"] = meetplanner::ToUtf8(meetingKey.c_str());
+  settings["meetingKey"] = winhelpers::ToUtf8(meetingKey.c_str());
   settings["recurrence"] = true;
 }

@@ -4,19 +4,19 @@
 
 #include <string>
 
-#include "meetplanner/records/json_text.h"
+#include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
-using meetplanner::FromUtf8;
-using meetplanner::JsonMember;
-using meetplanner::ReadJsonBool;
-using meetplanner::ReadJsonWideString;
+using winhelpers::FromUtf8;
+using winhelpers::JsonMember;
+using winhelpers::ReadJsonBool;
+using winhelpers::ReadJsonWideString;
 
 bool CScheduleForList::SetScheduleForCountries(const Brm::CStringT<wchar_t>& replyText) {
   CAutoFunTrace trace(L"CScheduleForList::SetScheduleForCountries");
   std::vector<ScheduleForHost> hosts;
   Json::Value reply;
-  meetplanner::ParseJson(meetplanner::ToUtf8(replyText.c_str()), &reply);
+  winhelpers::ParseJson(winhelpers::ToUtf8(replyText.c_str()), &reply);
   const Json::Value& bosses = JsonMember(reply, "bosses");
   if (bosses.isArray()) {
     for (const Json::Value& boss : bosses) {
@@ -30,8 +30,8 @@ bool CScheduleForList::SetScheduleForCountries(const Brm::CStringT<wchar_t>& rep
       DialinCountryInfo& countries = host.dialinCountryInfo;
       ReadJsonWideString(dialin, "hash", &countries.hash);
       ReadJsonBool(dialin, "includedTollfree", &countries.includedTollFree);
-      countries.selectedCountries = meetplanner::JsonWideStrings(dialin, "selectedCountries");
-      countries.allCountries = meetplanner::JsonWideStrings(dialin, "allCountries");
+      countries.selectedCountries = winhelpers::JsonWideStrings(dialin, "selectedCountries");
+      countries.allCountries = winhelpers::JsonWideStrings(dialin, "allCountries");
       ReadJsonBool(dialin, "enableIncludeTollFree", &countries.enableIncludeTollFree);
       ReadJsonBool(boss, "isSupportAdditionalDc", &host.supportAdditionalDc);
       ReadJsonBool(boss, "isEnableadditionaldc", &host.enableAdditionalDc);
@@ -40,8 +40,8 @@ bool CScheduleForList::SetScheduleForCountries(const Brm::CStringT<wchar_t>& rep
         for (const Json::Value& info : unchecked) {
           std::string dc;
           std::string name;
-          if (meetplanner::ReadJsonString(info, "dc", &dc) &&
-              meetplanner::ReadJsonString(info, "name", &name)) {
+          if (winhelpers::ReadJsonString(info, "dc", &dc) &&
+              winhelpers::ReadJsonString(info, "name", &name)) {
             host.uncheckedDcInfos.emplace_back(FromUtf8(dc), FromUtf8(name));
           }
         }

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <string>
 
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/records/user_config.h"
+#include "winhelpers/json_text.h"
 
-using meetplanner::FromUtf8;
-using meetplanner::JsonWideString;
+using winhelpers::FromUtf8;
+using winhelpers::JsonWideString;
 
 namespace {
 
 // An array, or null (which has no elements); false for anything else.
 bool ParseArrayOrNull(const Brm::CStringT<wchar_t>& text, Json::Value* value) {
-  return meetplanner::ParseJson(meetplanner::ToUtf8(text.c_str()), value) &&
+  return winhelpers::ParseJson(winhelpers::ToUtf8(text.c_str()), value) &&
          (value->isArray() || value->isNull());
 }
 
@@ -57,7 +57,7 @@ bool CUserConfig::FindScheduleForHostBySmtp(const Brm::CStringT<wchar_t>& addres
   if (!ParseArrayOrNull(bossesText_, &bosses) || !ParseArrayOrNull(addressesText, &owners)) return false;
   for (const Json::Value& boss : bosses) {
     std::string emails;
-    meetplanner::ReadJsonString(boss, "email", &emails);
+    winhelpers::ReadJsonString(boss, "email", &emails);
     bool matched = false;
     for (const std::string& address : SplitAtComma(emails)) {
       if (address.empty()) continue;  // a boss without an address matches nobody

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "meetplanner/records/base64_decode.h"
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/records/option_word.h"
 #include "webservice_schema/schema_reader.h"
+#include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
 namespace proto = com::quorvex::webapp::proto;
-using meetplanner::FromUtf8;
 using meetplanner::IsBitSet;
+using winhelpers::FromUtf8;
 
 CUserProfile::CUserProfile() = default;
 CUserProfile::~CUserProfile() = default;

@@ -2,12 +2,12 @@
 
 #include <json/value.h>
 
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/state/settings_utils.h"
+#include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
-using meetplanner::JsonMember;
+using winhelpers::JsonMember;
 
 namespace {
 
@@ -49,7 +49,7 @@ const char* const kSettingKeys[] = {
 
 Json::Value ParseOrNull(const Brm::CStringT<wchar_t>& text) {
   Json::Value value;
-  meetplanner::ParseJson(meetplanner::ToUtf8(text.c_str()), &value);
+  winhelpers::ParseJson(winhelpers::ToUtf8(text.c_str()), &value);
   return value;
 }
 
@@ -62,7 +62,7 @@ Brm::CStringT<wchar_t> CJsonTranslator::TranslateToRequest(const Brm::CStringT<w
   const Json::Value source = ParseOrNull(settings);
 
   Json::Value request(Json::objectValue);
-  if (!meetingKey.IsEmpty()) request["meetingKey"] = meetplanner::ToUtf8(meetingKey.c_str());
+  if (!meetingKey.IsEmpty()) request["meetingKey"] = winhelpers::ToUtf8(meetingKey.c_str());
   request["apptInfo"] = ParseOrNull(apptInfo);
   Json::Value& setting = request["setting"] = Json::Value(Json::objectValue);
   const bool haveSettings = source.isObject();
@@ -74,18 +74,18 @@ Brm::CStringT<wchar_t> CJsonTranslator::TranslateToRequest(const Brm::CStringT<w
   setting["kmSrc"] = GetHostClientKind() == 1 ? "ibmNotes" : "msOutlook";
 
   const std::string head = std::string(meetingKey.IsEmpty() ? "1" : "2") + kSeparators;
-  std::string logCopy = meetplanner::WriteCompactJson(request);
-  const Brm::CStringT<wchar_t> text = meetplanner::FromUtf8(head + logCopy);
+  std::string logCopy = winhelpers::WriteCompactJson(request);
+  const Brm::CStringT<wchar_t> text = winhelpers::FromUtf8(head + logCopy);
   MaskPassword(logCopy);
-  WLOG(2) << meetplanner::FromUtf8(head + logCopy).c_str();
+  WLOG(2) << winhelpers::FromUtf8(head + logCopy).c_str();
   return text;
 }
 
 void CJsonTranslator::MaskPassword(std::string& json) {
   Json::Value value;
-  if (!meetplanner::ParseJson(json, &value)) return;
+  if (!winhelpers::ParseJson(json, &value)) return;
   const Json::Value& setting = JsonMember(value, "setting");
   if (!setting.isObject() || !setting.isMember("meetingPassword")) return;
   value["setting"]["meetingPassword"] = "******";
-  json = meetplanner::WriteCompactJson(value);
+  json = winhelpers::WriteCompactJson(value);
 }

@@ -4,11 +4,11 @@
 
 #include <gdiplus.h>
 
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/records/pac_record.h"
 #include "meetplanner/requests/client_offers.h"
 #include "meetplanner/windows/acc_notify.h"
 #include "meetplanner/windows/kp_picture.h"
+#include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
 namespace {
@@ -64,7 +64,7 @@ HMODULE CGlobalInfo::GetResourceModule() {
 
 bool CGlobalInfo::IsUsableProfileText(const Brm::CStringT<wchar_t>& text) {
   Json::Value profile;
-  return meetplanner::ParseJson(meetplanner::ToUtf8(text.c_str()), &profile) && profile.isObject();
+  return winhelpers::ParseJson(winhelpers::ToUtf8(text.c_str()), &profile) && profile.isObject();
 }
 
 void CGlobalInfo::SetProfileText(const Brm::CStringT<wchar_t>& text) {
@@ -96,17 +96,17 @@ void CGlobalInfo::SetPacText(const Brm::CStringT<wchar_t>& text) {
 
 Brm::CStringT<wchar_t> CGlobalInfo::ExtractProtoText(const Brm::CStringT<wchar_t>& profileText) {
   Json::Value profile;
-  if (profileText.IsEmpty() || !meetplanner::ParseJson(meetplanner::ToUtf8(profileText.c_str()), &profile)) {
+  if (profileText.IsEmpty() || !winhelpers::ParseJson(winhelpers::ToUtf8(profileText.c_str()), &profile)) {
     return Brm::CStringT<wchar_t>();
   }
-  return meetplanner::JsonWideString(profile, "proto");
+  return winhelpers::JsonWideString(profile, "proto");
 }
 
 Brm::CStringT<wchar_t> CGlobalInfo::FormatUserSettingJson() const {
   Json::Value setting(Json::objectValue);
-  setting["pac"] = meetplanner::ToUtf8(pacText_.c_str());
-  setting["profile"] = meetplanner::ToUtf8(profileText_.c_str());
-  return meetplanner::FromUtf8(meetplanner::WriteCompactJson(setting));
+  setting["pac"] = winhelpers::ToUtf8(pacText_.c_str());
+  setting["profile"] = winhelpers::ToUtf8(profileText_.c_str());
+  return winhelpers::FromUtf8(winhelpers::WriteCompactJson(setting));
 }
 
 void CGlobalInfo::ResetScheduleForList() {

@@ -3,15 +3,15 @@
 
 #include <string>
 
-#include "meetplanner/records/json_text.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/state/product_file.h"
 #include "meetplanner/state/user_secret.h"
+#include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
-using meetplanner::FromUtf8;
-using meetplanner::JsonMember;
-using meetplanner::ToUtf8;
+using winhelpers::FromUtf8;
+using winhelpers::JsonMember;
+using winhelpers::ToUtf8;
 
 namespace {
 
@@ -25,13 +25,13 @@ bool ReadJsonFile(const wchar_t* leaf, const char* missingText, Json::Value* val
   switch (ReadProductFile(leaf, &text)) {
     case ProductFileState::kMissing:
       WLOG(2) << leaf << L" does not exist yet";
-      return meetplanner::ParseJson(missingText, value);
+      return winhelpers::ParseJson(missingText, value);
     case ProductFileState::kUnreadable:
       return false;
     case ProductFileState::kRead:
       break;
   }
-  if (meetplanner::ParseJson(ToUtf8(text.c_str()), value)) return true;
+  if (winhelpers::ParseJson(ToUtf8(text.c_str()), value)) return true;
   WLOG(0) << leaf << L" is empty or damaged; it is not used";
   return false;
 }
@@ -79,7 +79,7 @@ bool CGlobalInfo::WriteUserSettingFile() const {
   Json::Value setting(Json::objectValue);
   setting["pac"] = meetplanner::ProtectUserSecret(ToUtf8(pacText_.c_str()));
   setting["profile"] = ToUtf8(profileText_.c_str());
-  return WriteProductFile(kUserSettingFile, meetplanner::WriteCompactJson(setting));
+  return WriteProductFile(kUserSettingFile, winhelpers::WriteCompactJson(setting));
 }
 
 void CGlobalInfo::LoadAlternateHosts(std::vector<PersonEntry>& hosts) const {
@@ -96,8 +96,8 @@ void CGlobalInfo::LoadAlternateHosts(std::vector<PersonEntry>& hosts) const {
       continue;
     }
     PersonEntry person;
-    person.displayName = meetplanner::JsonWideString(element, "displayName");
-    person.email = meetplanner::JsonWideString(element, "email");
+    person.displayName = winhelpers::JsonWideString(element, "displayName");
+    person.email = winhelpers::JsonWideString(element, "email");
     hosts.push_back(person);
   }
 }
@@ -114,7 +114,7 @@ int CGlobalInfo::SaveAlternateHosts() {
   for (const PersonEntry& host : recentAlternateHosts_) {
     bool known = false;
     for (const Json::Value& element : array) {
-      if (meetplanner::JsonWideString(element, "email").CompareNoCase(host.email.c_str()) == 0) {
+      if (winhelpers::JsonWideString(element, "email").CompareNoCase(host.email.c_str()) == 0) {
         known = true;
         break;
       }
@@ -126,6 +126,6 @@ int CGlobalInfo::SaveAlternateHosts() {
     array.append(entry);
     appended = true;
   }
-  if (appended && !WriteProductFile(kAlternateHostsFile, meetplanner::WriteCompactJson(array))) return 0;
+  if (appended && !WriteProductFile(kAlternateHostsFile, winhelpers::WriteCompactJson(array))) return 0;
   return 1;
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "brm/text/base64.h"
-#include "meetplanner/records/json_text.h"
+#include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
 namespace meetplanner {
@@ -46,13 +46,13 @@ std::string ProtectUserSecret(const std::string& plain) {
   const std::string bytes = TakeBlob(&out);
   const Brm::CStringT<wchar_t> encoded = Brm::base64Encode(
       reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-  return kPrefix + ToUtf8(encoded.c_str());
+  return kPrefix + winhelpers::ToUtf8(encoded.c_str());
 }
 
 std::string UnprotectUserSecret(const std::string& stored) {
   if (stored.compare(0, kPrefixLength, kPrefix) != 0) return stored;
   uint32_t length = 0;
-  unsigned char* bytes = Brm::base64Decode(FromUtf8(stored.substr(kPrefixLength)), length);
+  unsigned char* bytes = Brm::base64Decode(winhelpers::FromUtf8(stored.substr(kPrefixLength)), length);
   if (!bytes) {
     WLOG(0) << L"A protected value is damaged; it is dropped";
     return std::string();

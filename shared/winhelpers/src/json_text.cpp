@@ -1,4 +1,4 @@
-#include "mailaddin/state/json_text.h"
+#include "winhelpers/json_text.h"
 
 #include <json/reader.h>
 #include <json/writer.h>
@@ -7,10 +7,10 @@
 
 #include "brm/text/a2b.h"
 
-namespace mailaddin {
+namespace winhelpers {
 
 std::string ToUtf8(const wchar_t* text) {
-  Brm::A2BT<65001, wchar_t, char> utf8(text != nullptr ? text : L"");
+  Brm::A2BT<65001, wchar_t, char> utf8(text);
   return std::string(utf8.c_str(), utf8.GetLength());
 }
 
@@ -61,22 +61,72 @@ std::wstring WriteCompactWideJson(const Json::Value& value) {
   return WideFromUtf8(WriteCompactJson(value));
 }
 
-bool ReadWideString(const Json::Value& object, const char* key, std::wstring* out) {
-  if (!object.isObject()) return false;
+const Json::Value& JsonMember(const Json::Value& object, const char* key) {
+  static const Json::Value kNull;
+  if (!object.isObject()) return kNull;
   const Json::Value* member = object.find(key, key + std::char_traits<char>::length(key));
-  if (member == nullptr || !member->isString()) return false;
-  *out = WideFromUtf8(member->asString());
+  return member ? *member : kNull;
+}
+
+bool ReadJsonString(const Json::Value& object, const char* key, std::string* out) {
+  const Json::Value& member = JsonMember(object, key);
+  if (!member.isString()) return false;
+  *out = member.asString();
   return true;
+}
+
+bool ReadJsonBool(const Json::Value& object, const char* key, bool* out) {
+  const Json::Value& member = JsonMember(object, key);
+  if (!member.isBool()) return false;
+  *out = member.asBool();
+  return true;
+}
+
+bool ReadJsonInt(const Json::Value& object, const char* key, int* out) {
+  const Json::Value& member = JsonMember(object, key);
+  if (!member.isInt()) return false;
+  *out = member.asInt();
+  return true;
+}
+
+bool ReadJsonWideString(const Json::Value& object, const char* key, Brm::CStringT<wchar_t>* out) {
+  std::string text;
+  if (!ReadJsonString(object, key, &text)) return false;
+  *out = FromUtf8(text);
+  return true;
+}
+
+bool ReadJsonWideString(const Json::Value& object, const char* key, std::wstring* out) {
+  std::string text;
+  if (!ReadJsonString(object, key, &text)) return false;
+  *out = WideFromUtf8(text);
+  return true;
+}
+
+Brm::CStringT<wchar_t> JsonWideString(const Json::Value& object, const char* key) {
+  Brm::CStringT<wchar_t> text;
+  ReadJsonWideString(object, key, &text);
+  return text;
 }
 
 std::wstring WideStringMember(const Json::Value& object, const char* key) {
   std::wstring text;
-  ReadWideString(object, key, &text);
+  ReadJsonWideString(object, key, &text);
   return text;
+}
+
+std::vector<Brm::CStringT<wchar_t>> JsonWideStrings(const Json::Value& object, const char* key) {
+  std::vector<Brm::CStringT<wchar_t>> texts;
+  const Json::Value& array = JsonMember(object, key);
+  if (!array.isArray()) return texts;
+  for (const Json::Value& element : array) {
+    if (element.isString()) texts.push_back(FromUtf8(element.asString()));
+  }
+  return texts;
 }
 
 Json::Value JsonString(const std::wstring& text) {
   return Json::Value(ToUtf8(text));
 }
 
-}  // namespace mailaddin
+}  // namespace winhelpers

@@ -1,0 +1,189 @@
+// The modules' one JSON and UTF-8 layer: what the client, the host and the
+// files hand it is read or refused, never thrown out of it.
+#include "winhelpers/json_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support/hostile_json.h"
+
+namespace {
+
+using winhelpers::FromUtf8;
+using winhelpers::JsonMember;
+using winhelpers::ParseJson;
+using winhelpers::ToUtf8;
+using winhelpers::WideFromUtf8;
+
+TEST(JsonText, NestingUpToTheLimitParsesAndDeeperIsRefusedWithoutThrowing) {
+  for (const auto& c : test_support::JsonNestingCases(winhelpers::kMaxJsonDepth)) {
+    SCOPED_TRACE(c.text.substr(0, 12) + "... of " + std::to_string(c.text.size()));
+    Json::Value value(7);
+    bool parsed = false;
+    EXPECT_NO_THROW(parsed = ParseJson(c.text, &value));
+    EXPECT_EQ(parsed, c.parses);
+    if (!c.parses) {
+      EXPECT_TRUE(value.isNull());
+    }
+    const std::wstring wide(c.text.begin(), c.text.end());
+    EXPECT_NO_THROW(parsed = ParseJson(wide, &value));
+    EXPECT_EQ(parsed, c.parses);
+  }
+}
+
+TEST(JsonText, ParsesWholeTextsAndRefusesBrokenOnesAsNull) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool parses;
+    const char* member;  // of the root object: "a" as a string, when parsed
+  };
+  const std::vector<Case> cases = {
+      {"object", "{\"a\":\"x\"}", true, "x"},
+      {"byte-order mark", "\xEF\xBB\xBF{\"a\":\"x\"}", true, "x"},
+      {"comments", "// first\n{\"a\": /* in */ \"x\"}", true, "x"},
+      {"UTF-8 kept", "{\"a\":\"\xE6\x9C\x83\"}", true, "\xE6\x9C\x83"},
+      {"invalid UTF-8 kept as bytes", "{\"a\":\"\xFF\xC3\"}", true, "\xFF\xC3"},
+      {"array root", "[1,2]", true, nullptr},
+      {"string root", "\"a\"", true, nullptr},
+      {"empty", "", false, nullptr},
+      {"blanks", " \r\n\t", false, nullptr},
+      {"mark only", "\xEF\xBB\xBF", false, nullptr},
+      {"comment only", "// nothing", false, nullptr},
+      {"cut off", "{\"a\":\"x", false, nullptr},
+      {"bare word", "{a:1}", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json::Value value(7);
+    EXPECT_EQ(ParseJson(c.text, &value), c.parses);
+    if (!c.parses) {
+      EXPECT_TRUE(value.isNull());
+    }
+    if (c.member != nullptr) {
+      EXPECT_EQ(value["a"].asString(), c.member);
+    }
+  }
+}
+
+TEST(JsonText, ConvertsBetweenUtf16AndUtf8) {
+  struct Case {
+    const char* what;
+    std::wstring wide;
+    std::string utf8;
+  };
+  const std::vector<Case> cases = {
+      {"empty", L"", ""},
+      {"latin", L"Gr\u00FC\u00DFe",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e"},
+      {"surrogate pair", L"a\U0001F600b",
+       "a\xF0\x9F\x98\x80"
+       "b"},
+      {"inner NUL", std::wstring(L"a\0b", 3), std::string("a\0b", 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ToUtf8(c.wide), c.utf8);
+    EXPECT_EQ(WideFromUtf8(c.utf8), c.wide);
+    const Brm::CStringT<wchar_t> held = FromUtf8(c.utf8);
+    EXPECT_EQ(std::wstring(held.c_str(), held.GetLength()), c.wide);
+  }
+  EXPECT_EQ(ToUtf8(static_cast<const wchar_t*>(nullptr)), "");
+  EXPECT_EQ(ToUtf8(L"\u6703\u8B70"), "\xE6\x9C\x83\xE8\xAD\xB0");
+  // A broken byte loses only itself, not the text around it.
+  EXPECT_EQ(WideFromUtf8("a\xFF"
+                         "b"),
+            L"a\uFFFDb");
+}
+
+TEST(JsonText, TypedReadsTakeOnlyTheirTypeFromAnObject) {
+  Json::Value root;
+  ASSERT_TRUE(ParseJson(std::string("{\"s\":\"\xC3\xBC\",\"b\":true,\"i\":-3,\"whole\":4.0,\"frac\":1.5,"
+                                    "\"big\":2147483648,\"n\":null,\"list\":[\"x\",1,\"y\",null]}"),
+                        &root));
+  std::string text = "kept";
+  bool flag = false;
+  int number = 42;
+  std::wstring wide = L"kept";
+  Brm::CStringT<wchar_t> held = L"kept";
+
+  EXPECT_TRUE(winhelpers::ReadJsonString(root, "s", &text));
+  EXPECT_EQ(text, "\xC3\xBC");
+  EXPECT_TRUE(winhelpers::ReadJsonBool(root, "b", &flag));
+  EXPECT_TRUE(flag);
+  EXPECT_TRUE(winhelpers::ReadJsonInt(root, "i", &number));
+  EXPECT_EQ(number, -3);
+  EXPECT_TRUE(winhelpers::ReadJsonInt(root, "whole", &number));
+  EXPECT_EQ(number, 4);
+  EXPECT_TRUE(winhelpers::ReadJsonWideString(root, "s", &wide));
+  EXPECT_EQ(wide, L"\u00FC");
+  EXPECT_TRUE(winhelpers::ReadJsonWideString(root, "s", &held));
+  EXPECT_STREQ(held.c_str(), L"\u00FC");
+  EXPECT_EQ(winhelpers::WideStringMember(root, "s"), L"\u00FC");
+  EXPECT_STREQ(winhelpers::JsonWideString(root, "s").c_str(), L"\u00FC");
+
+  // Wrong type or missing: false, and the output untouched.
+  const char* notStrings[] = {"b", "i", "n", "list", "missing"};
+  for (const char* key : notStrings) {
+    SCOPED_TRACE(key);
+    text = "kept";
+    wide = L"kept";
+    EXPECT_FALSE(winhelpers::ReadJsonString(root, key, &text));
+    EXPECT_FALSE(winhelpers::ReadJsonWideString(root, key, &wide));
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(wide, L"kept");
+    EXPECT_EQ(winhelpers::WideStringMember(root, key), L"");
+    EXPECT_EQ(winhelpers::JsonWideString(root, key).GetLength(), 0u);
+  }
+  number = 42;
+  for (const char* key : {"frac", "big", "s", "b", "n", "missing"}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(winhelpers::ReadJsonInt(root, key, &number));
+  }
+  EXPECT_EQ(number, 42);
+  flag = false;
+  for (const char* key : {"i", "s", "n", "missing"}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(winhelpers::ReadJsonBool(root, key, &flag));
+  }
+  EXPECT_FALSE(flag);
+
+  const std::vector<Brm::CStringT<wchar_t>> strings = winhelpers::JsonWideStrings(root, "list");
+  ASSERT_EQ(strings.size(), 2u);
+  EXPECT_STREQ(strings[0].c_str(), L"x");
+  EXPECT_STREQ(strings[1].c_str(), L"y");
+  EXPECT_TRUE(winhelpers::JsonWideStrings(root, "s").empty());
+}
+
+TEST(JsonText, ValuesThatAreNoObjectHaveNoMembers) {
+  for (const char* text : {"[\"a\"]", "\"a\"", "3", "null"}) {
+    SCOPED_TRACE(text);
+    Json::Value root;
+    ASSERT_TRUE(ParseJson(std::string(text), &root));
+    std::wstring wide = L"kept";
+    EXPECT_TRUE(JsonMember(root, "a").isNull());
+    EXPECT_FALSE(winhelpers::ReadJsonWideString(root, "a", &wide));
+    EXPECT_EQ(wide, L"kept");
+    EXPECT_TRUE(winhelpers::JsonWideStrings(root, "a").empty());
+  }
+}
+
+TEST(JsonText, WritesTheCompactFormAndReadsItBack) {
+  Json::Value value;
+  value["b"] = winhelpers::JsonString(L"\u6703");
+  value["B"] = 1;
+  value["a"] = Json::Value(Json::arrayValue);
+  value["a"].append(true);
+  const std::string expected = "{\"B\":1,\"a\":[true],\"b\":\"\xE6\x9C\x83\"}\n";
+  EXPECT_EQ(winhelpers::WriteCompactJson(value), expected);
+  EXPECT_EQ(winhelpers::WriteCompactWideJson(value), L"{\"B\":1,\"a\":[true],\"b\":\"\u6703\"}\n");
+
+  Json::Value back;
+  ASSERT_TRUE(ParseJson(winhelpers::WriteCompactWideJson(value), &back));
+  EXPECT_EQ(back, value);
+}
+
+}  // namespace
