@@ -1,13 +1,12 @@
 #include <windows.h>
 
-#include <json/reader.h>
 #include <json/value.h>
 
 #include <memory>
 
 #include "addinstarter/check_version.h"
 #include "addinstarter/registry_text.h"
-#include "brm/text/a2b.h"
+#include "winhelpers/json_text.h"
 #include "winhelpers/paths.h"
 
 namespace addinstarter {
@@ -22,7 +21,6 @@ constexpr wchar_t kLync15Key[] =
     L"SOFTWARE\\Microsoft\\Office\\15.0\\Lync\\SessionManager\\Apps\\{F0C5A23E-05BD-4589-B775-28A2699098B5}";
 constexpr wchar_t kCommunicatorKey[] =
     L"SOFTWARE\\Microsoft\\Communicator\\SessionManager\\Apps\\{F0C5A23E-05BD-4589-B775-28A2699098B5}";
-constexpr int kMaxJsonDepth = 32;
 
 std::wstring FormatVersion(const VersionTriple& version) {
   return std::to_wstring(version.major) + L"." + std::to_wstring(version.minor) + L"." +
@@ -34,30 +32,12 @@ bool FileExists(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-// "version.json" of `folder` parsed; false when missing or not JSON.
+// "version.json" of `folder` parsed; false when missing or not a JSON object.
 bool ReadVersionJson(const std::wstring& folder, Json::Value* value) {
   const std::wstring path = folder + L"\\" + kVersionFile;
   if (folder.empty() || !FileExists(path)) return false;
   const Brm::CStringT<wchar_t> text = ReadTextFile(path.c_str());
-  Brm::A2BT<65001, wchar_t, char> utf8(text.c_str(), text.GetLength());
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = false;
-  builder["stackLimit"] = kMaxJsonDepth;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  try {
-    return reader->parse(utf8.c_str(), utf8.c_str() + utf8.GetLength(), value, &errors) && value->isObject();
-  } catch (const Json::Exception&) {
-    return false;  // nesting beyond the reader's limit
-  }
-}
-
-std::wstring StringMember(const Json::Value& object, const char* name) {
-  const Json::Value& member = object[name];
-  if (!member.isString()) return std::wstring();
-  const std::string text = member.asString();
-  Brm::A2BT<65001, char, wchar_t> wide(text);
-  return std::wstring(wide.c_str(), wide.GetLength());
+  return winhelpers::ParseJson(std::wstring(text.c_str(), text.GetLength()), value) && value->isObject();
 }
 
 std::wstring EnsureFolder(std::wstring base, const wchar_t* leaf) {
@@ -93,7 +73,7 @@ VersionTriple GetFileProductVersion(const std::wstring& path) {
 std::wstring CCheckVersion::GetInstallerName() {
   Json::Value json;
   if (!ReadVersionJson(GetUpdateFolder(), &json)) return std::wstring();
-  const std::wstring name = StringMember(json, "installer");
+  const std::wstring name = winhelpers::WideStringMember(json, "installer");
   return IsSafeInstallerName(name) ? name : std::wstring();
 }
 
@@ -135,7 +115,7 @@ void CCheckVersion::RemoveUpdateFiles() {
 std::wstring CCheckVersion::GetNewVersion() {
   Json::Value json;
   if (!ReadVersionJson(GetUpdateFolder(), &json)) return std::wstring();
-  const std::wstring offered = StringMember(json, "version");
+  const std::wstring offered = winhelpers::WideStringMember(json, "version");
   if (CompareVersion(ParseVersion(offered), ParseVersion(GetInstalledVersion())) <= 0) {
     RemoveUpdateFiles();
     return std::wstring();

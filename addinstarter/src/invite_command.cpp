@@ -1,9 +1,6 @@
 #include "addinstarter/invite_command.h"
 
-#include <json/reader.h>
 #include <json/value.h>
-
-#include <memory>
 
 #include "addinstarter/check_version.h"
 #include "addinstarter/launcher.h"
@@ -12,6 +9,7 @@
 #include "bridge/client_requests.h"
 #include "brm/text/a2b.h"
 #include "winhelpers/debug_output.h"
+#include "winhelpers/json_text.h"
 #include "winhelpers/process.h"
 
 namespace addinstarter {
@@ -33,23 +31,9 @@ CapabilitySource g_capabilities = &GetClientCapabilities;
 // quoted; empty otherwise. The reply window takes messages from any program
 // of the session, so the link is checked before it is sent to contacts.
 std::wstring JoinUrlOf(const std::wstring& reply) {
-  Brm::A2BT<65001, wchar_t, char> utf8(reply);
-  Json::CharReaderBuilder builder;
-  builder["stackLimit"] = 32;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value json;
-  std::string errors;
-  try {
-    if (!reader->parse(utf8.c_str(), utf8.c_str() + utf8.GetLength(), &json, &errors) || !json.isObject())
-      return std::wstring();
-  } catch (const Json::Exception&) {
-    return std::wstring();
-  }
-  const Json::Value& link = json["joinUrl"];
-  if (!link.isString()) return std::wstring();
-  const std::string text = link.asString();
-  Brm::A2BT<65001, char, wchar_t> wide(text);
-  const std::wstring url(wide.c_str(), wide.GetLength());
+  if (!winhelpers::ParseJson(reply, &json)) return std::wstring();
+  const std::wstring url = winhelpers::WideStringMember(json, "joinUrl");
   if (url.compare(0, 8, L"https://") != 0 || url.find(L' ') != std::wstring::npos || !IsQuotableValue(url))
     return std::wstring();
   return url;
