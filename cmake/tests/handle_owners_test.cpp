@@ -42,9 +42,10 @@ const Owner kOwners[] = {
 };
 
 // The product's sources; tests are not product code.
-const char* const kRoots[] = {"brmlib/src",     "duilib/src",     "meetplanner/src", "mailaddin/src",
-                              "addinstarter/src", "shared/bridge/src", "shared/winhelpers/src", "koprc/src",
-                              "framework"};
+const char* const kRoots[] = {
+    "brmlib/src",       "duilib/src",        "meetplanner/src",       "mailaddin/src",
+    "addinstarter/src", "shared/bridge/src", "shared/winhelpers/src", "koprc/src",
+    "framework"};
 
 bool IsWordChar(char ch) {
   return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_';
@@ -76,8 +77,8 @@ std::string CodeOnly(const std::string& text) {
       const std::size_t stop = end == std::string::npos ? text.size() : end + 2;
       blank(i, stop);
       i = stop;
-    } else if (ch == '"' && i > 0 && text[i - 1] == 'R' && (i < 2 || !IsWordChar(text[i - 2]) ||
-                                                             text[i - 2] == 'L' || text[i - 2] == '8')) {
+    } else if (ch == '"' && i > 0 && text[i - 1] == 'R' &&
+               (i < 2 || !IsWordChar(text[i - 2]) || text[i - 2] == 'L' || text[i - 2] == '8')) {
       const std::size_t open = text.find('(', i);
       const std::string close = ")" + text.substr(i + 1, open - i - 1) + "\"";
       const std::size_t end = open == std::string::npos ? std::string::npos : text.find(close, open);
@@ -127,8 +128,7 @@ Use UseAt(const std::string& code, std::size_t at) {
     while (start > 0 && IsWordChar(code[start - 1])) --start;
     return kBeforeExpression.count(code.substr(start, p - start)) ? Use::kCall : Use::kDeclaration;
   }
-  if (code[p - 1] == '>' || code[p - 1] == '*' ||
-      (code[p - 1] == '&' && !(p >= 2 && code[p - 2] == '&')))
+  if (code[p - 1] == '>' || code[p - 1] == '*' || (code[p - 1] == '&' && !(p >= 2 && code[p - 2] == '&')))
     return Use::kDeclaration;
   return Use::kCall;
 }
@@ -228,15 +228,18 @@ struct Case {
 TEST(HandleCloseScan, FindsCloseCallsInCodeOnly) {
   const Case cases[] = {
       {"a function's close", "void F(HANDLE h) {\n  if (h) ::CloseHandle(h);\n}\n", {{2, "CloseHandle"}}},
-      {"unqualified and std calls", "void F() {\n  ok = ok && fclose(f) == 0;\n  std::fclose(g);\n}\n",
+      {"unqualified and std calls",
+       "void F() {\n  ok = ok && fclose(f) == 0;\n  std::fclose(g);\n}\n",
        {{2, "fclose"}, {3, "fclose"}}},
-      {"after return", "BOOL F(HKEY k) { return ::RegCloseKey(k); }\nBOOL G(HKEY k) { return::RegCloseKey(k); }\n",
+      {"after return",
+       "BOOL F(HKEY k) { return ::RegCloseKey(k); }\nBOOL G(HKEY k) { return::RegCloseKey(k); }\n",
        {{1, "RegCloseKey"}, {2, "RegCloseKey"}}},
       {"comments and literals",
        "// ::CloseHandle(h)\n/* FindClose(f) */ void F() {\n  Log(\"::LocalFree(p)\");\n"
        "  Log(R\"x(GlobalFree(b))x\");\n  char c = '(';\n  int n = 1'000; Log(u8'\"');\n}\n",
        {}},
-      {"member and foreign calls", "void F() {\n  file.fclose(x);\n  p->FreeLibrary(m);\n  ns::FindClose(t);\n}\n",
+      {"member and foreign calls",
+       "void F() {\n  file.fclose(x);\n  p->FreeLibrary(m);\n  ns::FindClose(t);\n}\n",
        {}},
       {"the file's own function of that name",
        "const wchar_t* FindClose(const wchar_t* p) { return p; }\n"
@@ -264,7 +267,8 @@ TEST(HandleOwners, NoHandleClosedByHandOutsideItsOwner) {
   int scanned = 0;
   for (const char* root : kRoots) {
     ASSERT_TRUE(fs::is_directory(top / root)) << root;
-    for (auto it = fs::recursive_directory_iterator(top / root); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(top / root); it != fs::recursive_directory_iterator();
+         ++it) {
       if (it->is_directory() && it->path().filename() == "tests") {
         it.disable_recursion_pending();
         continue;
