@@ -10,7 +10,8 @@ namespace {
 LONG OpenKey(HKEY root, const wchar_t* subkey, REGSAM access, platform::UniqueRegKey* key) {
   HKEY hive = root;
   const LONG status = OpenRegKeyForUser(&hive, subkey, 0, access, key->put());
-  if (hive != root) ::RegCloseKey(hive);
+  // The user's hive that the call opened in place of the root, if it did.
+  const platform::UniqueRegKey userHive(hive != root ? hive : nullptr);
   return status;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/unique_handle.h"
 #include "wlog/wlog.h"
 
 namespace {
@@ -27,15 +28,13 @@ bool PutTextOnClipboard(const std::wstring& text) {
   bool placed = false;
   if (::EmptyClipboard()) {
     const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (memory != nullptr) {
-      if (void* target = ::GlobalLock(memory)) {
-        std::memcpy(target, text.c_str(), bytes);
-        ::GlobalUnlock(memory);
-        placed = ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-      }
+    platform::UniqueGlobalMemory memory(::GlobalAlloc(GMEM_MOVEABLE, bytes));
+    if (void* target = memory ? ::GlobalLock(memory.get()) : nullptr) {
+      std::memcpy(target, text.c_str(), bytes);
+      ::GlobalUnlock(memory.get());
+      placed = ::SetClipboardData(CF_UNICODETEXT, memory.get()) != nullptr;
       // Once placed, the memory belongs to the clipboard.
-      if (!placed) ::GlobalFree(memory);
+      if (placed) memory.release();
     }
   }
   ::CloseClipboard();

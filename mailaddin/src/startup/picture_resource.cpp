@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "platform/unique_handle.h"
+
 namespace {
 
 constexpr DWORD kFileHeaderSize = 14;
@@ -19,26 +21,6 @@ void PutUInt16(BYTE* at, WORD value) {
 void PutUInt32(BYTE* at, DWORD value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<BYTE>((value >> (8 * i)) & 0xFF);
 }
-
-// A global memory block that is freed unless a stream took it over.
-class GlobalBlock {
- public:
-  explicit GlobalBlock(SIZE_T size) : block_(::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size)) {}
-  ~GlobalBlock() {
-    if (block_) ::GlobalFree(block_);
-  }
-  GlobalBlock(const GlobalBlock&) = delete;
-  GlobalBlock& operator=(const GlobalBlock&) = delete;
-  HGLOBAL get() const { return block_; }
-  HGLOBAL release() {
-    HGLOBAL block = block_;
-    block_ = nullptr;
-    return block;
-  }
-
- private:
-  HGLOBAL block_;
-};
 
 }  // namespace
 
@@ -66,8 +48,8 @@ HRESULT GetPictureObject(HMODULE module, UINT id, IDispatch** picture) {
   if (bits == nullptr || size < sizeof(BITMAPINFOHEADER)) return S_OK;
 
   const DWORD fileSize = size + kFileHeaderSize;
-  GlobalBlock block(fileSize);
-  if (block.get() == nullptr) return S_OK;
+  platform::UniqueGlobalMemory block(::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, fileSize));
+  if (!block) return S_OK;
   BYTE* file = static_cast<BYTE*>(::GlobalLock(block.get()));
   if (file == nullptr) return S_OK;
   BITMAPINFOHEADER header;

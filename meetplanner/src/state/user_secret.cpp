@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "brm/text/base64.h"
+#include "platform/unique_handle.h"
 #include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
@@ -26,9 +27,9 @@ DATA_BLOB BlobOf(const std::string& bytes) {
 // Takes the bytes of a blob that CryptProtectData or CryptUnprotectData
 // allocated, and frees it.
 std::string TakeBlob(DATA_BLOB* blob) {
-  std::string bytes(reinterpret_cast<const char*>(blob->pbData), blob->cbData);
-  ::SecureZeroMemory(blob->pbData, blob->cbData);
-  ::LocalFree(blob->pbData);
+  const platform::UniqueLocalMemory<BYTE*> owned(blob->pbData);
+  std::string bytes(reinterpret_cast<const char*>(owned.get()), blob->cbData);
+  ::SecureZeroMemory(owned.get(), blob->cbData);
   return bytes;
 }
 

@@ -8,6 +8,7 @@
 
 #include "duilib/core/high_dpi.h"
 #include "duilib/core/scalable.h"
+#include "meetplanner/windows/memory_stream.h"
 
 namespace {
 
@@ -60,63 +61,12 @@ bool CGdiPlusImage::LoadFromStream(IStream* stream) {
   return image_ != nullptr;
 }
 
-bool CGdiPlusImage::LoadFromGlobal(HGLOBAL memory) {
-  IStream* stream = nullptr;
-  if (FAILED(::CreateStreamOnHGlobal(memory, TRUE, &stream)) || stream == nullptr) {
-    ::GlobalFree(memory);
-    Unload();
-    return false;
-  }
-  const bool loaded = LoadFromStream(stream);
-  // The bitmap keeps its own reference to the stream while it needs it.
-  stream->Release();
-  return loaded && image_->GetLastStatus() == Gdiplus::Ok;
-}
-
 bool CGdiPlusImage::LoadFromResource(HMODULE module, const wchar_t* name, const wchar_t* type) {
-  Unload();
-  HRSRC found = ::FindResourceW(module, name, type);
-  if (found == nullptr) return false;
-  const DWORD size = ::SizeofResource(module, found);
-  HGLOBAL loaded = ::LoadResource(module, found);
-  const void* bytes = loaded != nullptr ? ::LockResource(loaded) : nullptr;
-  if (bytes == nullptr || size == 0) return false;
-  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, size);
-  if (memory == nullptr) return false;
-  void* target = ::GlobalLock(memory);
-  if (target == nullptr) {
-    ::GlobalFree(memory);
-    return false;
-  }
-  std::memcpy(target, bytes, size);
-  ::GlobalUnlock(memory);
-  return LoadFromGlobal(memory);
+  return LoadFromStream(MemoryStreamOfResource(module, name, type).Get());
 }
 
 bool CGdiPlusImage::LoadFromFile(const wchar_t* path) {
-  Unload();
-  if (path == nullptr) return false;
-  HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_RANDOM_ACCESS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER size = {};
-  // A picture file larger than what one read can take is not one of ours.
-  if (!::GetFileSizeEx(file, &size) || size.QuadPart <= 0 || size.QuadPart > 0x7FFFFFFF) {
-    ::CloseHandle(file);
-    return false;
-  }
-  const DWORD length = static_cast<DWORD>(size.QuadPart);
-  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, length);
-  void* target = memory != nullptr ? ::GlobalLock(memory) : nullptr;
-  DWORD read = 0;
-  const bool ok = target != nullptr && ::ReadFile(file, target, length, &read, nullptr) && read == length;
-  if (target != nullptr) ::GlobalUnlock(memory);
-  ::CloseHandle(file);
-  if (!ok) {
-    if (memory != nullptr) ::GlobalFree(memory);
-    return false;
-  }
-  return LoadFromGlobal(memory);
+  return LoadFromStream(MemoryStreamOfFile(path).Get());
 }
 
 int CGdiPlusImage::GetWidth() const {

@@ -5,35 +5,12 @@
 #include <cstring>
 
 #include "meetplanner/state/global_info.h"
+#include "meetplanner/windows/memory_stream.h"
 
 namespace image_ex_detail {
 
-ResourceStream::ResourceStream(HMODULE module, const wchar_t* type, const wchar_t* name) {
-  HRSRC resource = ::FindResourceW(module, name, type);
-  if (resource == nullptr) return;
-  const DWORD size = ::SizeofResource(module, resource);
-  HGLOBAL loaded = ::LoadResource(module, resource);
-  const void* bytes = loaded != nullptr ? ::LockResource(loaded) : nullptr;
-  if (size == 0 || bytes == nullptr) return;
-  HGLOBAL copy = ::GlobalAlloc(GMEM_MOVEABLE, size);
-  if (copy == nullptr) return;
-  void* target = ::GlobalLock(copy);
-  if (target == nullptr) {
-    ::GlobalFree(copy);
-    return;
-  }
-  std::memcpy(target, bytes, size);
-  ::GlobalUnlock(copy);
-  // The stream frees the memory when it is released.
-  if (FAILED(::CreateStreamOnHGlobal(copy, TRUE, &stream_))) {
-    stream_ = nullptr;
-    ::GlobalFree(copy);
-  }
-}
-
-ResourceStream::~ResourceStream() {
-  if (stream_ != nullptr) stream_->Release();
-}
+ResourceStream::ResourceStream(HMODULE module, const wchar_t* type, const wchar_t* name)
+    : stream_(MemoryStreamOfResource(module, name, type)) {}
 
 }  // namespace image_ex_detail
 
@@ -57,7 +34,7 @@ std::atomic<int> ImageEx::running_{0};
 
 ImageEx::ImageEx(const wchar_t* type, const wchar_t* name)
     : ResourceStream(SchedulerResources(), type, name),
-      Gdiplus::Image(stream_, TRUE),
+      Gdiplus::Image(stream_.Get(), TRUE),
       runEvent_(::CreateEventW(nullptr, TRUE, TRUE, nullptr)),
       exitEvent_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
   loaded_ = stream_ != nullptr;

@@ -51,10 +51,7 @@ void Blend(HDC target, const Box& d, HDC source, const Box& s) {
 
 }  // namespace
 
-CKPPicture::~CKPPicture() {
-  if (bitmap_ != nullptr) ::DeleteObject(bitmap_);
-  image_.Unload();
-}
+CKPPicture::~CKPPicture() = default;
 
 void CKPPicture::SetCorners(int left, int top, int right, int bottom) {
   cornerLeft_ = left;
@@ -86,18 +83,17 @@ void CKPPicture::SelectGifFrame(int index) {
 
 bool CKPPicture::Load(HMODULE module, const wchar_t* name, const wchar_t* type) {
   image_.Unload();
-  if (bitmap_ != nullptr) ::DeleteObject(bitmap_);
-  bitmap_ = nullptr;
+  bitmap_.reset();
   width_ = height_ = 0;
   if (!image_.LoadFromResource(module, name, type)) return false;
   width_ = image_.GetWidth();
   height_ = image_.GetHeight();
-  bitmap_ = image_.CreateHBitmap();
-  return bitmap_ != nullptr;
+  bitmap_.reset(image_.CreateHBitmap());
+  return static_cast<bool>(bitmap_);
 }
 
 void CKPPicture::DrawFrame(int frame, HDC dc, const RECT* dest, bool noCentre, bool alpha) {
-  if (bitmap_ == nullptr || dest == nullptr) return;
+  if (!bitmap_ || dest == nullptr) return;
   DrawGrid(frame, dc, ToPixels(*dest), DuiLib::CHighDpi::ToPixel(cornerLeft_, nullptr),
            DuiLib::CHighDpi::ToPixel(cornerTop_, nullptr), DuiLib::CHighDpi::ToPixel(cornerRight_, nullptr),
            DuiLib::CHighDpi::ToPixel(cornerBottom_, nullptr), noCentre, alpha);
@@ -105,7 +101,7 @@ void CKPPicture::DrawFrame(int frame, HDC dc, const RECT* dest, bool noCentre, b
 
 void CKPPicture::DrawFrameAround(int frame, HDC dc, const RECT* outer, const RECT* inner, bool noCentre,
                                  bool alpha) {
-  if (bitmap_ == nullptr || outer == nullptr || inner == nullptr) return;
+  if (!bitmap_ || outer == nullptr || inner == nullptr) return;
   DrawGrid(frame, dc, *outer, std::abs(outer->left - inner->left), std::abs(outer->top - inner->top),
            std::abs(outer->right - inner->right), std::abs(outer->bottom - inner->bottom), noCentre, alpha);
 }
@@ -117,7 +113,7 @@ void CKPPicture::DrawGrid(int frame, HDC dc, const RECT& destRect, int dl, int d
   if (dest.w <= 0 || dest.h <= 0 || source.w <= 0 || source.h <= 0) return;
   ::SetStretchBltMode(dc, HALFTONE);
   ::SetBrushOrgEx(dc, 0, 0, nullptr);
-  MemorySource memory(dc, bitmap_);
+  MemorySource memory(dc, bitmap_.get());
   if (memory.get() == nullptr) return;
   if (dl == 0 && dt == 0 && dr == 0 && db == 0) {
     if (alpha) {
@@ -147,11 +143,11 @@ void CKPPicture::DrawGrid(int frame, HDC dc, const RECT& destRect, int dl, int d
 }
 
 void CKPPicture::TileFrame(int frame, HDC dc, const RECT* destRect, bool alpha) {
-  if (bitmap_ == nullptr || destRect == nullptr) return;
+  if (!bitmap_ || destRect == nullptr) return;
   const Box dest = ToBox(ToPixels(*destRect));
   const Box source = ToBox(FrameRect(frame));
   if (dest.w <= 0 || dest.h <= 0 || source.w <= 0 || source.h <= 0) return;
-  MemorySource memory(dc, bitmap_);
+  MemorySource memory(dc, bitmap_.get());
   if (memory.get() == nullptr) return;
   for (const Box& tile : picture_grid::TileBoxes(dest, source.w, source.h)) {
     const Box from{source.x, source.y, tile.w, tile.h};

@@ -1,6 +1,7 @@
 #include "meetplanner/windows/popup_window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "duilib/core/high_dpi.h"
 #include "duilib/drawing/high_contrast.h"
@@ -125,9 +126,7 @@ CPopupWindow::CPopupWindow(const wchar_t* imageName, const RECT& margins, const 
       bandStart_(arrowBand.left),
       bandEnd_(arrowBand.right) {}
 
-CPopupWindow::~CPopupWindow() {
-  FreeArrowBitmap();
-}
+CPopupWindow::~CPopupWindow() = default;
 
 HWND CPopupWindow::CreatePopup(HWND owner, const wchar_t* name, UINT scale) {
   return Create(owner, name, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
@@ -356,8 +355,7 @@ RECT CPopupWindow::CalcWindowRect() {
 }
 
 void CPopupWindow::FreeArrowBitmap() {
-  if (arrowBitmap_ != nullptr) ::DeleteObject(arrowBitmap_);
-  arrowBitmap_ = nullptr;
+  arrowBitmap_.reset();
   arrowBitmapWidth_ = arrowBitmapHeight_ = 0;
 }
 
@@ -384,13 +382,13 @@ void CPopupWindow::PrepareArrowBitmap() {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP bitmap = ::CreateDIBSection(paint, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap != nullptr) {
-    const HGDIOBJ previous = ::SelectObject(memory, bitmap);
+  platform::UniqueBitmap bitmap(::CreateDIBSection(paint, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (bitmap) {
+    const HGDIOBJ previous = ::SelectObject(memory, bitmap.get());
     image.Draw(memory, DuiLib::CHighDpi::ToLogic(RECT{0, 0, w, h}, static_cast<DuiLib::IScalable*>(this)),
                this);
     ::SelectObject(memory, previous);
-    arrowBitmap_ = bitmap;
+    arrowBitmap_ = std::move(bitmap);
     arrowBitmapWidth_ = w;
     arrowBitmapHeight_ = h;
   }
@@ -404,7 +402,7 @@ void CPopupWindow::DrawBackground(HDC dc, const RECT&) {
   const int rw = r.right - r.left, rh = r.bottom - r.top;
   const int A = DuiLib::CHighDpi::ToPixel(bandEnd_ - bandStart_, static_cast<DuiLib::IScalable*>(this));
   const RECT& c = corners_;
-  if (arrowShown_ && arrowBitmap_ != nullptr) {
+  if (arrowShown_ && arrowBitmap_) {
     const int bw = arrowBitmapWidth_, bh = arrowBitmapHeight_;
     // The frame image need not be symmetric: the band is cut where the
     // turn put it, so the arrow is drawn whole at the computed point.
@@ -412,20 +410,20 @@ void CPopupWindow::DrawBackground(HDC dc, const RECT&) {
     if (side_ == kPopupAbove || side_ == kPopupBelow) {
       BandFor(side_, bw, bandStart_, bandEnd_, &b1, &b2);
       const int x1 = static_cast<int>((rw - A) * ratio_);
-      DrawPart(dc, arrowBitmap_, RECT{0, 0, x1, rh}, r, RECT{0, 0, b1, bh}, RECT{c.left, c.top, 0, c.bottom},
-               this);
-      DrawPart(dc, arrowBitmap_, RECT{x1, 0, x1 + A, rh}, r, RECT{b1, 0, b2, bh}, RECT{0, c.top, 0, c.bottom},
-               this);
-      DrawPart(dc, arrowBitmap_, RECT{x1 + A, 0, rw, rh}, r, RECT{b2, 0, bw, bh},
+      DrawPart(dc, arrowBitmap_.get(), RECT{0, 0, x1, rh}, r, RECT{0, 0, b1, bh},
+               RECT{c.left, c.top, 0, c.bottom}, this);
+      DrawPart(dc, arrowBitmap_.get(), RECT{x1, 0, x1 + A, rh}, r, RECT{b1, 0, b2, bh},
+               RECT{0, c.top, 0, c.bottom}, this);
+      DrawPart(dc, arrowBitmap_.get(), RECT{x1 + A, 0, rw, rh}, r, RECT{b2, 0, bw, bh},
                RECT{0, c.top, c.right, c.bottom}, this);
     } else {
       BandFor(side_, bh, bandStart_, bandEnd_, &b1, &b2);
       const int y1 = static_cast<int>((rh - A) * ratio_);
-      DrawPart(dc, arrowBitmap_, RECT{0, 0, rw, y1}, r, RECT{0, 0, bw, b1}, RECT{c.left, c.top, c.right, 0},
-               this);
-      DrawPart(dc, arrowBitmap_, RECT{0, y1, rw, y1 + A}, r, RECT{0, b1, bw, b2}, RECT{c.left, 0, c.right, 0},
-               this);
-      DrawPart(dc, arrowBitmap_, RECT{0, y1 + A, rw, rh}, r, RECT{0, b2, bw, bh},
+      DrawPart(dc, arrowBitmap_.get(), RECT{0, 0, rw, y1}, r, RECT{0, 0, bw, b1},
+               RECT{c.left, c.top, c.right, 0}, this);
+      DrawPart(dc, arrowBitmap_.get(), RECT{0, y1, rw, y1 + A}, r, RECT{0, b1, bw, b2},
+               RECT{c.left, 0, c.right, 0}, this);
+      DrawPart(dc, arrowBitmap_.get(), RECT{0, y1 + A, rw, rh}, r, RECT{0, b2, bw, bh},
                RECT{c.left, 0, c.right, c.bottom}, this);
     }
     return;

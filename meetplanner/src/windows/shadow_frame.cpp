@@ -5,6 +5,7 @@
 #include "duilib/core/high_dpi.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/windows/kp_picture.h"
+#include "platform/unique_handle.h"
 
 namespace {
 
@@ -78,9 +79,9 @@ void CShadowFrame::UpdateShadow() {
   info.bmiHeader.biCompression = BI_RGB;
   info.bmiHeader.biSizeImage = static_cast<DWORD>(size.cx) * 4 * static_cast<DWORD>(size.cy);
   void* bits = nullptr;
-  HBITMAP bitmap = ::CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap != nullptr) {
-    HGDIOBJ previous = ::SelectObject(memoryDc, bitmap);
+  const platform::UniqueBitmap bitmap(::CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (bitmap) {
+    HGDIOBJ previous = ::SelectObject(memoryDc, bitmap.get());
     if (DrawShadow(memoryDc)) ++paints_;
     POINT destination = {window.left, window.top};
     POINT source = {0, 0};
@@ -88,7 +89,6 @@ void CShadowFrame::UpdateShadow() {
     ::UpdateLayeredWindow(m_hWnd, nullptr, &destination, const_cast<SIZE*>(&size), memoryDc, &source, 0,
                           &blend, ULW_ALPHA);
     ::SelectObject(memoryDc, previous);
-    ::DeleteObject(bitmap);
   }
   ::DeleteDC(memoryDc);
   ::ReleaseDC(m_hWnd, windowDc);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "duilib/core/high_dpi.h"
+#include "platform/unique_handle.h"
 
 namespace {
 
@@ -206,14 +207,13 @@ SIZE MeasureTextWithFont(const wchar_t* text, const wchar_t* faceName, int size,
   if (underline) font.lfUnderline = 1;
   if (italic) font.lfItalic = 1;
   const UINT scale = DefaultScale();
-  HFONT made = DuiLib::CHighDpi::CreateFontIndirectHdpi(&font, scale);
-  if (made == nullptr) return SIZE{0, 0};
+  const platform::UniqueFont made(DuiLib::CHighDpi::CreateFontIndirectHdpi(&font, scale));
+  if (!made) return SIZE{0, 0};
   HDC dc = ::GetDC(nullptr);
-  const HGDIOBJ previous = ::SelectObject(dc, made);
+  const HGDIOBJ previous = ::SelectObject(dc, made.get());
   RECT rc = {0, 0, DuiLib::CHighDpi::ToPixel(width, scale), 0};
   ::DrawTextW(dc, text != nullptr ? text : L"", -1, &rc, format | DT_CALCRECT);
   ::SelectObject(dc, previous);
-  ::DeleteObject(made);
   ::ReleaseDC(nullptr, dc);
   return SIZE{DuiLib::CHighDpi::ToLogic(static_cast<int>(rc.right - rc.left), scale),
               DuiLib::CHighDpi::ToLogic(static_cast<int>(rc.bottom - rc.top), scale)};
@@ -267,21 +267,18 @@ BOOL CopyBitmapToClipboard(HBITMAP bitmap, HWND owner) {
         static_cast<DWORD>(((header.biBitCount * described.bmWidth + 31) & ~31) / 8 * described.bmHeight);
   }
   BOOL handed = FALSE;
-  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(header) + colours + header.biSizeImage);
-  if (block != nullptr) {
-    auto* packed = static_cast<BYTE*>(::GlobalLock(block));
-    int rows = 0;
-    if (packed != nullptr) {
-      std::memcpy(packed, &header, sizeof(header));
-      rows = ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(described.bmHeight),
-                         packed + sizeof(header) + colours, reinterpret_cast<BITMAPINFO*>(packed),
-                         DIB_RGB_COLORS);
-      ::GlobalUnlock(block);
-    }
-    if (rows != 0 && ::SetClipboardData(CF_DIB, block) != nullptr) {
+  platform::UniqueGlobalMemory block(
+      ::GlobalAlloc(GMEM_MOVEABLE, sizeof(header) + colours + header.biSizeImage));
+  if (auto* packed = block ? static_cast<BYTE*>(::GlobalLock(block.get())) : nullptr) {
+    std::memcpy(packed, &header, sizeof(header));
+    const int rows =
+        ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(described.bmHeight),
+                    packed + sizeof(header) + colours, reinterpret_cast<BITMAPINFO*>(packed), DIB_RGB_COLORS);
+    ::GlobalUnlock(block.get());
+    // Once placed, the block belongs to the clipboard.
+    if (rows != 0 && ::SetClipboardData(CF_DIB, block.get()) != nullptr) {
+      block.release();
       handed = TRUE;
-    } else {
-      ::GlobalFree(block);
     }
   }
   ::CloseClipboard();

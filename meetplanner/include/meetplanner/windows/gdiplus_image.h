@@ -68,7 +68,6 @@ class CGdiPlusImage {
   Gdiplus::Bitmap* GetBitmap() const { return image_; }
 
  private:
-  bool LoadFromGlobal(HGLOBAL memory);
   // The current frame drawn into a new bitmap of w x h.
   Gdiplus::Bitmap* ResizedCopy(int w, int h) const;
 

@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include <gdiplus.h>
+#include <wrl/client.h>
 
 #include <atomic>
 #include <vector>
@@ -32,11 +33,8 @@ class ResourceStream {
  protected:
   ResourceStream() = default;
   ResourceStream(HMODULE module, const wchar_t* type, const wchar_t* name);
-  ~ResourceStream();
-  ResourceStream(const ResourceStream&) = delete;
-  ResourceStream& operator=(const ResourceStream&) = delete;
 
-  IStream* stream_ = nullptr;
+  Microsoft::WRL::ComPtr<IStream> stream_;
 };
 
 }  // namespace image_ex_detail

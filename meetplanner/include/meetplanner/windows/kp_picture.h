@@ -21,6 +21,7 @@
 
 #include "brm/text/cstring.h"
 #include "meetplanner/windows/gdiplus_image.h"
+#include "platform/unique_handle.h"
 
 class IKPUIPicEx {
  public:
@@ -92,7 +93,7 @@ class CKPPicture : public IKPUIPicEx {
   int cornerTop_ = 0;
   int cornerRight_ = 0;
   int cornerBottom_ = 0;
-  HBITMAP bitmap_ = nullptr;  // owned
+  platform::UniqueBitmap bitmap_;
   int width_ = 0;
   int height_ = 0;
 };

@@ -20,6 +20,7 @@
 #include "duilib/layouts/vertical_layout_ui.h"
 #include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/windows/window_base.h"
+#include "platform/unique_handle.h"
 
 namespace DuiLib {
 class CContainerUI;
@@ -112,7 +113,7 @@ class CPopupWindow : public CKUIWindowBaseImpl, public ITransParentWnd {
   RECT margins_ = {20, 15, 20, 25};
   int bandStart_ = 125;
   int bandEnd_ = 150;
-  HBITMAP arrowBitmap_ = nullptr;
+  platform::UniqueBitmap arrowBitmap_;
   int arrowBitmapWidth_ = 0;
   int arrowBitmapHeight_ = 0;
   RECT corners_ = {};
