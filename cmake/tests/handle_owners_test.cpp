@@ -37,6 +37,9 @@ const Owner kOwners[] = {
     {"brmlib/src/base/thread.cpp", "CThread", "a thread handle that Join, Kill and Detach give up"},
     {"brmlib/src/base/sync.cpp", "CMutex", "the event that is the lock"},
     {"brmlib/src/base/sync.cpp", "CWaitable", "its event and semaphore, made together"},
+    {"brmlib/src/files/file.cpp", "CFile", "an open file that Close, Detach and Swap pass on"},
+    {"brmlib/src/pref/policy_loader.cpp", "GroupPolicyEvents",
+     "its two events, registered for policy notices and unregistered before they close"},
     {"mailaddin/src/state/dll_handle.cpp", "CDLLHandle",
      "a module it loaded, or one already loaded that it must not free"},
 };

@@ -300,31 +300,29 @@ LONG RegKey::RegDelRecurse(HKEY root, const std::wstring& name, REGSAM access) {
 // --- RegistryValueIterator ------------------------------------------------------
 
 RegistryValueIterator::RegistryValueIterator(HKEY root, const wchar_t* folder)
-    : key_(nullptr), index_(-1), name_(MAX_PATH, L'\0'), value_(1), value_size_(0), type_(0) {
+    : index_(-1), name_(MAX_PATH, L'\0'), value_(1), value_size_(0), type_(0) {
   Initialize(root, folder, 0);
 }
 
 RegistryValueIterator::RegistryValueIterator(HKEY root, const wchar_t* folder, REGSAM wow64access)
-    : key_(nullptr), index_(-1), name_(MAX_PATH, L'\0'), value_(1), value_size_(0), type_(0) {
+    : index_(-1), name_(MAX_PATH, L'\0'), value_(1), value_size_(0), type_(0) {
   Initialize(root, folder, wow64access);
 }
 
 void RegistryValueIterator::Initialize(HKEY root, const wchar_t* folder, REGSAM wow64access) {
   value_.Reserve(520);
-  key_ = OpenForIteration(root, folder, wow64access, true, &index_);
+  key_.reset(OpenForIteration(root, folder, wow64access, true, &index_));
   Read();
 }
 
-RegistryValueIterator::~RegistryValueIterator() {
-  if (key_) ::RegCloseKey(key_);
-}
+RegistryValueIterator::~RegistryValueIterator() = default;
 
 DWORD RegistryValueIterator::ValueCount() const {
-  return CountOrZero(key_, true);
+  return CountOrZero(key_.get(), true);
 }
 
 bool RegistryValueIterator::Valid() const {
-  return key_ != nullptr && index_ >= 0;
+  return key_ && index_ >= 0;
 }
 
 void RegistryValueIterator::operator++() {
@@ -336,8 +334,8 @@ bool RegistryValueIterator::Read() {
   if (Valid()) {
     DWORD nameChars = static_cast<DWORD>(name_.size());
     DWORD dataBytes = value_.GetBuffLen() - 2;
-    LONG result =
-        ::RegEnumValueW(key_, index_, &name_[0], &nameChars, nullptr, &type_, value_.GetData(), &dataBytes);
+    LONG result = ::RegEnumValueW(key_.get(), index_, &name_[0], &nameChars, nullptr, &type_,
+                                  value_.GetData(), &dataBytes);
     if (result == ERROR_MORE_DATA) {
       const DWORD neededChars = (dataBytes + 1) / 2 + 1;
       value_.Reserve(neededChars * sizeof(wchar_t));
@@ -346,8 +344,8 @@ bool RegistryValueIterator::Read() {
       }
       nameChars = static_cast<DWORD>(name_.size());
       dataBytes = value_.GetBuffLen() - 2;
-      result =
-          ::RegEnumValueW(key_, index_, &name_[0], &nameChars, nullptr, &type_, value_.GetData(), &dataBytes);
+      result = ::RegEnumValueW(key_.get(), index_, &name_[0], &nameChars, nullptr, &type_, value_.GetData(),
+                               &dataBytes);
     }
     if (result == ERROR_SUCCESS) {
       value_size_ = dataBytes;
@@ -364,31 +362,28 @@ bool RegistryValueIterator::Read() {
 
 // --- RegistryKeyIterator -----------------------------------------------------------
 
-RegistryKeyIterator::RegistryKeyIterator(HKEY root, const wchar_t* folder) : key_(nullptr), index_(-1) {
+RegistryKeyIterator::RegistryKeyIterator(HKEY root, const wchar_t* folder) : index_(-1) {
   Initialize(root, folder, 0);
 }
 
-RegistryKeyIterator::RegistryKeyIterator(HKEY root, const wchar_t* folder, REGSAM wow64access)
-    : key_(nullptr), index_(-1) {
+RegistryKeyIterator::RegistryKeyIterator(HKEY root, const wchar_t* folder, REGSAM wow64access) : index_(-1) {
   Initialize(root, folder, wow64access);
 }
 
 void RegistryKeyIterator::Initialize(HKEY root, const wchar_t* folder, REGSAM wow64access) {
   name_[0] = L'\0';
-  key_ = OpenForIteration(root, folder, wow64access, false, &index_);
+  key_.reset(OpenForIteration(root, folder, wow64access, false, &index_));
   Read();
 }
 
-RegistryKeyIterator::~RegistryKeyIterator() {
-  if (key_) ::RegCloseKey(key_);
-}
+RegistryKeyIterator::~RegistryKeyIterator() = default;
 
 DWORD RegistryKeyIterator::SubkeyCount() const {
-  return CountOrZero(key_, false);
+  return CountOrZero(key_.get(), false);
 }
 
 bool RegistryKeyIterator::Valid() const {
-  return key_ != nullptr && index_ >= 0;
+  return key_ && index_ >= 0;
 }
 
 void RegistryKeyIterator::operator++() {
@@ -399,7 +394,8 @@ void RegistryKeyIterator::operator++() {
 bool RegistryKeyIterator::Read() {
   if (Valid()) {
     DWORD size = MAX_PATH;
-    if (::RegEnumKeyExW(key_, index_, name_, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
+    if (::RegEnumKeyExW(key_.get(), index_, name_, &size, nullptr, nullptr, nullptr, nullptr) ==
+        ERROR_SUCCESS) {
       return true;
     }
   }

@@ -4,13 +4,15 @@
 // Every operation returns the Win32 status (0 for success) unless stated
 // otherwise; names and texts are UTF-16. A RegKey owns the key it holds and
 // closes it when it is destroyed, closed or replaced; a failed open or create
-// keeps the key held before.
+// keeps the key held before. The iterators hold theirs in the platform's
+// key owner: a program that includes this header links the platform target.
 #pragma once
 
 #include <windows.h>
 
 #include <brm/base/memory.h>
 #include <brm/export.h>
+#include <platform/unique_handle.h>
 
 #include <stdint.h>
 
@@ -100,7 +102,7 @@ class BRM_API RegistryValueIterator {
   void Initialize(HKEY root, const wchar_t* folder, REGSAM wow64access);
   bool Read();
 
-  HKEY key_;
+  platform::UniqueRegKey key_;
   int index_;
   std::wstring name_;
   VariableByteStream value_;
@@ -127,7 +129,7 @@ class BRM_API RegistryKeyIterator {
   void Initialize(HKEY root, const wchar_t* folder, REGSAM wow64access);
   bool Read();
 
-  HKEY key_;
+  platform::UniqueRegKey key_;
   int index_;
   wchar_t name_[MAX_PATH];
 };
