@@ -57,7 +57,8 @@ TEST_F(WholeFileTest, ReadsUpToTheLimitAndClosesTheFileOnEveryOutcome) {
   }
 
   std::vector<BYTE> bytes(5, 'x');
-  EXPECT_EQ(WholeFileRead::kCannotOpen, ReadWholeFile((temp_ / L"missing").c_str(), FILE_SHARE_READ, 16, bytes));
+  EXPECT_EQ(WholeFileRead::kCannotOpen,
+            ReadWholeFile((temp_ / L"missing").c_str(), FILE_SHARE_READ, 16, bytes));
   EXPECT_TRUE(bytes.empty());
   EXPECT_EQ(WholeFileRead::kCannotOpen, ReadWholeFile(nullptr, FILE_SHARE_READ, 16, bytes));
 }

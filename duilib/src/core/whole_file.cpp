@@ -10,8 +10,8 @@ namespace DuiLib {
 WholeFileRead ReadWholeFile(const wchar_t* path, DWORD share, size_t maxSize, std::vector<BYTE>& bytes) {
   bytes.clear();
   if (path == nullptr) return WholeFileRead::kCannotOpen;
-  platform::UniqueKernelHandle file(::CreateFileW(path, GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  platform::UniqueKernelHandle file(
+      ::CreateFileW(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file) return WholeFileRead::kCannotOpen;
   LARGE_INTEGER size = {};
   if (!::GetFileSizeEx(file.get(), &size)) return WholeFileRead::kCannotOpen;

@@ -36,8 +36,12 @@ bool CRenderEngine::LoadDataFromFile(LPCWSTR path, LPBYTE& data, DWORD& size) {
 bool CRenderEngine::LoadDataFromZip(LPCWSTR archive, LPCWSTR entry, LPBYTE& data, DWORD& size) {
   data = nullptr;
   size = 0;
-  HSKINZIP cached = CPaintManagerUI::GetResourceZipHandle();
-  HSKINZIP zip = cached != nullptr ? cached : OpenSkinZip(archive);
+  HSKINZIP zip = CPaintManagerUI::GetResourceZipHandle();
+  UniqueSkinZip opened;  // an archive opened for this call only
+  if (zip == nullptr) {
+    opened.reset(OpenSkinZip(archive));
+    zip = opened.get();
+  }
   if (zip == nullptr) return false;
   bool ok = false;
   unsigned long long length = 0;
@@ -50,7 +54,6 @@ bool CRenderEngine::LoadDataFromZip(LPCWSTR archive, LPCWSTR entry, LPBYTE& data
       ok = true;
     }
   }
-  if (zip != cached) CloseSkinZip(zip);
   return ok;
 }
 

@@ -130,16 +130,13 @@ bool CMarkup::_LoadFromDisk(const wchar_t* path, std::vector<unsigned char>& byt
 
 bool CMarkup::_LoadFromZip(const wchar_t* name, std::vector<unsigned char>& bytes) {
   HSKINZIP zip = nullptr;
-  HSKINZIP opened = nullptr;  // an archive opened for this call only
+  UniqueSkinZip opened;  // an archive opened for this call only
   if (CPaintManagerUI::IsCachedResourceZip()) {
     zip = CPaintManagerUI::GetResourceZipHandle();
   } else {
-    zip = opened = OpenSkinZip(CPaintManagerUI::GetResourcePath() + CPaintManagerUI::GetResourceZip());
+    opened.reset(OpenSkinZip(CPaintManagerUI::GetResourcePath() + CPaintManagerUI::GetResourceZip()));
+    zip = opened.get();
   }
-  struct Closer {
-    HSKINZIP zip;
-    ~Closer() { CloseSkinZip(zip); }
-  } closer{opened};
   if (zip == nullptr) return _Failed(L"Error opening zip file");
 
   unsigned long long size = 0;
