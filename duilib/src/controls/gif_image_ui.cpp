@@ -6,34 +6,33 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include <vector>
 
 #include "duilib/core/high_dpi.h"
+#include "duilib/core/whole_file.h"
 #include "duilib/window/paint_manager_ui.h"
+#include "platform/unique_handle.h"
 
 namespace DuiLib {
 
 namespace {
 
 constexpr PROPID kFrameDelayTag = 0x5100;  // PropertyTagFrameDelay
+constexpr size_t kMaxFileSize = 0x7FFFFFFE;
 
 // A stream over a movable global block holding `size` bytes of `data`; the
 // block is freed with the stream. Null on failure.
 IStream* StreamOver(const void* data, DWORD size) {
   if (data == nullptr || size == 0) return nullptr;
-  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size);
-  if (block == nullptr) return nullptr;
-  void* bytes = ::GlobalLock(block);
-  if (bytes == nullptr) {
-    ::GlobalFree(block);
-    return nullptr;
-  }
+  platform::UniqueGlobalMemory block(::GlobalAlloc(GMEM_MOVEABLE, size));
+  if (!block) return nullptr;
+  void* bytes = ::GlobalLock(block.get());
+  if (bytes == nullptr) return nullptr;
   memcpy(bytes, data, size);
-  ::GlobalUnlock(block);
+  ::GlobalUnlock(block.get());
   IStream* stream = nullptr;
-  if (FAILED(::CreateStreamOnHGlobal(block, TRUE, &stream))) {
-    ::GlobalFree(block);
-    return nullptr;
-  }
+  if (FAILED(::CreateStreamOnHGlobal(block.get(), TRUE, &stream))) return nullptr;
+  block.release();  // the stream frees it
   return stream;
 }
 
@@ -147,27 +146,14 @@ bool CGifImageUI::InitAnimatedGIF() {
 
 bool CGifImageUI::LoadFromFile(LPCWSTR path) {
   if (path == nullptr || *path == 0) return false;
-  HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_RANDOM_ACCESS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER size = {};
-  bool loaded = false;
-  if (::GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < 0x7FFFFFFF) {
-    const DWORD length = static_cast<DWORD>(size.QuadPart);
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, length);
-    void* bytes = block != nullptr ? ::GlobalLock(block) : nullptr;
-    DWORD read = 0;
-    const bool ok = bytes != nullptr && ::ReadFile(file, bytes, length, &read, nullptr) && read == length;
-    if (bytes != nullptr) ::GlobalUnlock(block);
-    IStream* stream = nullptr;
-    if (ok && SUCCEEDED(::CreateStreamOnHGlobal(block, TRUE, &stream))) {
-      loaded = LoadFromStream(stream);
-      stream->Release();
-    } else if (block != nullptr) {
-      ::GlobalFree(block);
-    }
+  std::vector<BYTE> bytes;
+  if (ReadWholeFile(path, FILE_SHARE_READ | FILE_SHARE_WRITE, kMaxFileSize, bytes) != WholeFileRead::kRead) {
+    return false;
   }
-  ::CloseHandle(file);
+  IStream* stream = StreamOver(bytes.data(), static_cast<DWORD>(bytes.size()));
+  if (stream == nullptr) return false;
+  const bool loaded = LoadFromStream(stream);
+  stream->Release();
   return loaded;
 }
 

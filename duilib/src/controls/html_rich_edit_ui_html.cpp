@@ -11,8 +11,10 @@
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/control_alive_guard.h"
 #include "duilib/controls/html_rich_edit_ui.h"
+#include "duilib/core/whole_file.h"
 #include "duilib/drawing/global_font.h"
 #include "html_note_format.h"
+#include "platform/unique_handle.h"
 
 namespace DuiLib {
 
@@ -139,20 +141,9 @@ void CHtmlRichEditUI::LoadFromHTML(const CDuiString& html) {
 }
 
 void CHtmlRichEditUI::LoadFromFile(LPCWSTR path) {
-  if (path == nullptr) return;
-  HANDLE file =
-      ::CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  std::string bytes;
-  LARGE_INTEGER size = {};
-  if (::GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < 0x100000000LL) {
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    DWORD read = 0;
-    if (!::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) read = 0;
-    bytes.resize(read);
-  }
-  ::CloseHandle(file);
-  LoadFromHTML(bytes.data(), bytes.size());
+  std::vector<BYTE> bytes;
+  if (ReadWholeFile(path, 0, MAXDWORD, bytes) != WholeFileRead::kRead) return;
+  LoadFromHTML(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 // Saving --------------------------------------------------------------------------------
@@ -280,15 +271,14 @@ bool CHtmlRichEditUI::SaveToFile(LPCWSTR path) {
   if (path == nullptr) return false;
   const CDuiString html = SaveToHTML();
   const std::string utf8 = ToUtf8(std::wstring(html.GetData(), static_cast<size_t>(html.GetLength())));
-  HANDLE file = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_ARCHIVE | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  platform::UniqueKernelHandle file(::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                  FILE_ATTRIBUTE_ARCHIVE | FILE_FLAG_SEQUENTIAL_SCAN,
+                                                  nullptr));
+  if (!file) return false;
   DWORD written = 0;
-  const bool ok =
-      utf8.empty() || (::WriteFile(file, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr) &&
-                       written == utf8.size());
-  ::CloseHandle(file);
-  return ok;
+  return utf8.empty() ||
+         (::WriteFile(file.get(), utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr) &&
+          written == utf8.size());
 }
 
 }  // namespace DuiLib

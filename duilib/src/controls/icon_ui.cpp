@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "duilib/core/high_dpi.h"
+#include "platform/unique_handle.h"
 
 namespace DuiLib {
 
@@ -39,6 +40,9 @@ void CIconUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   if (!::IntersectRect(&visible, &rcPaint, &m_rcItem) || m_hIcon == nullptr) return;
   ICONINFO info = {};
   if (!::GetIconInfo(m_hIcon, &info)) return;
+  // GetIconInfo hands over copies of the icon's bitmaps.
+  const platform::UniqueBitmap mask(info.hbmMask);
+  const platform::UniqueBitmap colour(info.hbmColor);
   const int width = CHighDpi::ToPixel(static_cast<int>(info.xHotspot) * 2, this);
   const int height = CHighDpi::ToPixel(static_cast<int>(info.yHotspot) * 2, this);
   RECT dest = m_rcItem;
@@ -52,8 +56,6 @@ void CIconUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   }
   ::DrawIconEx(hDC, dest.left, dest.top, m_hIcon, dest.right - dest.left, dest.bottom - dest.top, 0, nullptr,
                DI_NORMAL);
-  if (info.hbmMask != nullptr) ::DeleteObject(info.hbmMask);
-  if (info.hbmColor != nullptr) ::DeleteObject(info.hbmColor);
 }
 
 }  // namespace DuiLib

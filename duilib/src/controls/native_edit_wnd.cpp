@@ -11,6 +11,7 @@
 #include "duilib/drawing/high_contrast.h"
 #include "duilib/drawing/render_engine.h"
 #include "duilib/window/paint_manager_ui.h"
+#include "platform/unique_handle.h"
 
 namespace DuiLib {
 
@@ -28,9 +29,7 @@ COLORREF ToColorRef(DWORD argb) {
 
 }  // namespace
 
-CNativeEditWnd::~CNativeEditWnd() {
-  if (m_hBkBrush != nullptr) ::DeleteObject(m_hBkBrush);
-}
+CNativeEditWnd::~CNativeEditWnd() = default;
 
 RECT CNativeEditWnd::NativeRect(CLabelUI* control) {
   const RECT padding = control->GetTextPadding(true);
@@ -167,9 +166,8 @@ bool CNativeEditWnd::HandleCommon(UINT message, WPARAM wParam, LPARAM lParam, LR
       HDC dc = reinterpret_cast<HDC>(wParam);
       ::SetBkMode(dc, TRANSPARENT);
       ::SetTextColor(dc, ToColorRef(m_pOwner->GetTextColor()));
-      if (m_hBkBrush != nullptr) ::DeleteObject(m_hBkBrush);
-      m_hBkBrush = ::CreateSolidBrush(ToColorRef(background));
-      result = reinterpret_cast<LRESULT>(m_hBkBrush);
+      m_hBkBrush.reset(::CreateSolidBrush(ToColorRef(background)));
+      result = reinterpret_cast<LRESULT>(m_hBkBrush.get());
       return true;
     }
     case WM_PAINT:
@@ -188,8 +186,9 @@ bool CNativeEditWnd::HandleCommon(UINT message, WPARAM wParam, LPARAM lParam, LR
 void CNativeEditWnd::PaintWithPrompt() {
   ::CallWindowProcW(m_OldWndProc, m_hWnd, WM_PAINT, 0, 0);
   CPaintManagerUI* manager = m_pOwner->GetManager();
-  HDC dc = ::GetDC(m_hWnd);
-  if (dc == nullptr) return;
+  const platform::WindowDC window(m_hWnd);
+  if (!window) return;
+  HDC dc = window.get();
   RECT client = {};
   ::GetClientRect(m_hWnd, &client);
   auto brush = reinterpret_cast<HBRUSH>(::GetClassLongPtrW(m_hWnd, GCLP_HBRBACKGROUND));
@@ -201,7 +200,6 @@ void CNativeEditWnd::PaintWithPrompt() {
                              m_pOwner->GetFont(), m_pOwner->GetTextStyle() | DT_SINGLELINE, true, false,
                              m_pOwner);
   }
-  ::ReleaseDC(m_hWnd, dc);
 }
 
 void CNativeEditWnd::OnFinalMessage(HWND) {
@@ -209,8 +207,6 @@ void CNativeEditWnd::OnFinalMessage(HWND) {
     m_pOwner->Invalidate();
     m_pOwner->NativeWindowGone();
   }
-  if (m_hBkBrush != nullptr) ::DeleteObject(m_hBkBrush);
-  m_hBkBrush = nullptr;
   delete this;
 }
 

@@ -12,6 +12,7 @@
 
 #include "duilib/core/dui_string.h"
 #include "duilib/window/window_wnd.h"
+#include "platform/unique_handle.h"
 
 namespace DuiLib {
 
@@ -67,7 +68,7 @@ class CNativeEditWnd : public CWindowWnd {
   // The native font for the owner.
   HFONT OwnerFont();
 
-  HBRUSH m_hBkBrush = nullptr;  // owned
+  platform::UniqueBrush m_hBkBrush;  // the background handed out at the last colour message
 };
 
 namespace native_edit {

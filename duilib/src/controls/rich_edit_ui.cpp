@@ -13,6 +13,7 @@
 #include "duilib/core/high_dpi.h"
 #include "duilib/core/system_functions.h"
 #include "duilib/drawing/res_manager.h"
+#include "platform/unique_handle.h"
 #include "txt_win_host.h"
 
 namespace DuiLib {
@@ -122,10 +123,9 @@ void CRichEditUI::SetFont(LPCWSTR face, int size, bool bold, bool underline, boo
   if (bold) lf.lfWeight = FW_BOLD;
   lf.lfUnderline = underline ? TRUE : FALSE;
   lf.lfItalic = italic ? TRUE : FALSE;
-  HFONT font = ::CreateFontIndirectW(&lf);
-  if (font == nullptr) return;
-  m_pTwh->SetFont(font);
-  ::DeleteObject(font);
+  const platform::UniqueFont font(::CreateFontIndirectW(&lf));
+  if (!font) return;
+  m_pTwh->SetFont(font.get());
 }
 
 void CRichEditUI::SetTextColor(DWORD color) {

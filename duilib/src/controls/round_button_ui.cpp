@@ -11,6 +11,7 @@
 #include "duilib/core/value_parsers.h"
 #include "duilib/drawing/high_contrast.h"
 #include "duilib/drawing/render_engine.h"
+#include "platform/unique_handle.h"
 
 namespace DuiLib {
 namespace {
@@ -79,17 +80,15 @@ void CRoundButtonUI::SetRoundBorderSize(int size) {
 void CRoundButtonUI::DrawRoundRect(HDC hDC, const RECT& rc, float ratio, DWORD color, bool border, int width,
                                    DWORD borderColor) {
   if (ratio < 0.001f) {
-    HBRUSH brush = ::CreateSolidBrush(CHighContrast::RgbFromAbgr(color));
-    ::FillRect(hDC, &rc, brush);
-    ::DeleteObject(brush);
+    const platform::UniqueBrush brush(::CreateSolidBrush(CHighContrast::RgbFromAbgr(color)));
+    ::FillRect(hDC, &rc, brush.get());
     if (border && width > 0) {
-      HPEN pen = ::CreatePen(PS_SOLID, width, CHighContrast::RgbFromAbgr(borderColor));
-      HGDIOBJ oldPen = ::SelectObject(hDC, pen);
+      const platform::UniquePen pen(::CreatePen(PS_SOLID, width, CHighContrast::RgbFromAbgr(borderColor)));
+      HGDIOBJ oldPen = ::SelectObject(hDC, pen.get());
       HGDIOBJ oldBrush = ::SelectObject(hDC, ::GetStockObject(NULL_BRUSH));
       ::Rectangle(hDC, rc.left, rc.top, rc.right, rc.bottom);
       ::SelectObject(hDC, oldBrush);
       ::SelectObject(hDC, oldPen);
-      ::DeleteObject(pen);
     }
     return;
   }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "duilib/core/system_functions.h"
+#include "platform/unique_handle.h"
 
 namespace DuiLib {
 namespace {
@@ -16,10 +17,8 @@ std::unique_ptr<CSystemLibrary> g_shcoreModule;
 GetDpiForMonitorFn g_getDpiForMonitor = nullptr;
 
 UINT ScreenLogPixels() {
-  HDC screen = ::GetDC(nullptr);
-  const UINT dpi = static_cast<UINT>(::GetDeviceCaps(screen, LOGPIXELSX));
-  ::ReleaseDC(nullptr, screen);
-  return dpi;
+  const platform::WindowDC screen(nullptr);
+  return static_cast<UINT>(::GetDeviceCaps(screen.get(), LOGPIXELSX));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "duilib/core/high_dpi.h"
+#include "platform/unique_handle.h"
 
 namespace DuiLib {
 namespace {
@@ -16,13 +17,12 @@ CGlobalFont::~CGlobalFont() {
 }
 
 void CGlobalFont::InitTextMetric() {
-  HDC screen = ::GetDC(nullptr);
-  if (screen == nullptr) return;
+  const platform::WindowDC screen(nullptr);
+  if (!screen) return;
   m_tm = TEXTMETRICW{};
-  HGDIOBJ old = ::SelectObject(screen, m_hFont);
-  ::GetTextMetricsW(screen, &m_tm);
-  ::SelectObject(screen, old);
-  ::ReleaseDC(nullptr, screen);
+  HGDIOBJ old = ::SelectObject(screen.get(), m_hFont);
+  ::GetTextMetricsW(screen.get(), &m_tm);
+  ::SelectObject(screen.get(), old);
 }
 
 HFONT CGlobalFont::CreateFontHandle(LPCWSTR face, int height, bool bold, bool underline, bool italic) {

@@ -1,5 +1,7 @@
 #include "duilib/drawing/render_clip.h"
 
+#include "platform/unique_handle.h"
+
 namespace DuiLib {
 
 CRenderClip::~CRenderClip() {
@@ -26,12 +28,12 @@ void CRenderClip::GenerateRoundClip(HDC hdc, RECT rect, RECT item, int width, in
   clip.hOldRgn = ::CreateRectRgnIndirect(&box);
   clip.hRgn = ::CreateRectRgnIndirect(&rect);
   // RoundRect regions leave out their right and bottom edge.
-  HRGN round = ::CreateRoundRectRgn(item.left, item.top, item.right + 1, item.bottom + 1, width, height);
-  ::CombineRgn(clip.hRgn, clip.hRgn, round, RGN_AND);
+  const platform::UniqueRegion round(
+      ::CreateRoundRectRgn(item.left, item.top, item.right + 1, item.bottom + 1, width, height));
+  ::CombineRgn(clip.hRgn, clip.hRgn, round.get(), RGN_AND);
   ::ExtSelectClipRgn(hdc, clip.hRgn, RGN_AND);
   clip.hDC = hdc;
   clip.rcItem = rect;
-  ::DeleteObject(round);
 }
 
 void CRenderClip::UseOldClipBegin(HDC hdc, CRenderClip& clip) {

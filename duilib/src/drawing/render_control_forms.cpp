@@ -11,6 +11,7 @@
 #include "duilib/drawing/high_contrast.h"
 #include "duilib/drawing/render_engine.h"
 #include "duilib/window/paint_manager_ui.h"
+#include "platform/unique_handle.h"
 
 namespace DuiLib {
 
@@ -91,33 +92,28 @@ HBITMAP CRenderEngine::GenerateBitmap(CPaintManagerUI* manager, CControlUI* cont
   if (width <= 0 || height <= 0 || rc.right <= 0 || rc.bottom <= 0) return nullptr;
 
   HDC paintDC = manager->GetPaintDC();
-  HDC canvasDC = ::CreateCompatibleDC(paintDC);
-  HBITMAP canvas = ::CreateCompatibleBitmap(paintDC, rc.right, rc.bottom);
-  HDC copyDC = ::CreateCompatibleDC(paintDC);
-  HBITMAP result = nullptr;
-  if (canvasDC != nullptr && canvas != nullptr && copyDC != nullptr) {
-    HGDIOBJ oldCanvas = ::SelectObject(canvasDC, canvas);
-    control->DoPaint(canvasDC, rc);
+  const platform::UniqueDC canvasDC(::CreateCompatibleDC(paintDC));
+  const platform::UniqueBitmap canvas(::CreateCompatibleBitmap(paintDC, rc.right, rc.bottom));
+  const platform::UniqueDC copyDC(::CreateCompatibleDC(paintDC));
+  if (!canvasDC || !canvas || !copyDC) return nullptr;
+  HGDIOBJ oldCanvas = ::SelectObject(canvasDC.get(), canvas.get());
+  control->DoPaint(canvasDC.get(), rc);
 
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;  // bottom-up
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    result = ::CreateDIBSection(paintDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (result != nullptr) {
-      HGDIOBJ oldCopy = ::SelectObject(copyDC, result);
-      ::BitBlt(copyDC, 0, 0, width, height, canvasDC, rc.left, rc.top, SRCCOPY);
-      ::SelectObject(copyDC, oldCopy);
-    }
-    ::SelectObject(canvasDC, oldCanvas);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;  // bottom-up
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP result = ::CreateDIBSection(paintDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (result != nullptr) {
+    HGDIOBJ oldCopy = ::SelectObject(copyDC.get(), result);
+    ::BitBlt(copyDC.get(), 0, 0, width, height, canvasDC.get(), rc.left, rc.top, SRCCOPY);
+    ::SelectObject(copyDC.get(), oldCopy);
   }
-  if (copyDC != nullptr) ::DeleteDC(copyDC);
-  if (canvas != nullptr) ::DeleteObject(canvas);
-  if (canvasDC != nullptr) ::DeleteDC(canvasDC);
+  ::SelectObject(canvasDC.get(), oldCanvas);
   return result;
 }
 

@@ -2,6 +2,7 @@
 #include <climits>
 #include <vector>
 
+#include "duilib/core/whole_file.h"
 #include "duilib/drawing/render_engine.h"
 #include "duilib/markup/skin_zip.h"
 #include "duilib/window/paint_manager_ui.h"
@@ -25,35 +26,22 @@ constexpr unsigned long long kMaxDataSize = 64ULL * 1024 * 1024;
 bool CRenderEngine::LoadDataFromFile(LPCWSTR path, LPBYTE& data, DWORD& size) {
   data = nullptr;
   size = 0;
-  if (path == nullptr) return false;
-  HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER length = {};
-  bool ok = ::GetFileSizeEx(file, &length) && length.QuadPart > 0 &&
-            static_cast<unsigned long long>(length.QuadPart) <= kMaxDataSize;
-  if (ok) {
-    const DWORD wanted = static_cast<DWORD>(length.QuadPart);
-    LPBYTE buffer = new BYTE[static_cast<size_t>(wanted) + 1];
-    DWORD read = 0;
-    ok = ::ReadFile(file, buffer, wanted, &read, nullptr) && read == wanted;
-    if (ok) {
-      buffer[wanted] = 0;
-      data = buffer;
-      size = wanted;
-    } else {
-      delete[] buffer;
-    }
-  }
-  ::CloseHandle(file);
-  return ok;
+  std::vector<BYTE> bytes;
+  if (ReadWholeFile(path, FILE_SHARE_READ, kMaxDataSize, bytes) != WholeFileRead::kRead) return false;
+  size = static_cast<DWORD>(bytes.size());
+  data = CopyWithTerminator(bytes.data(), size);
+  return true;
 }
 
 bool CRenderEngine::LoadDataFromZip(LPCWSTR archive, LPCWSTR entry, LPBYTE& data, DWORD& size) {
   data = nullptr;
   size = 0;
-  HSKINZIP cached = CPaintManagerUI::GetResourceZipHandle();
-  HSKINZIP zip = cached != nullptr ? cached : OpenSkinZip(archive);
+  HSKINZIP zip = CPaintManagerUI::GetResourceZipHandle();
+  UniqueSkinZip opened;  // an archive opened for this call only
+  if (zip == nullptr) {
+    opened.reset(OpenSkinZip(archive));
+    zip = opened.get();
+  }
   if (zip == nullptr) return false;
   bool ok = false;
   unsigned long long length = 0;
@@ -66,7 +54,6 @@ bool CRenderEngine::LoadDataFromZip(LPCWSTR archive, LPCWSTR entry, LPBYTE& data
       ok = true;
     }
   }
-  if (zip != cached) CloseSkinZip(zip);
   return ok;
 }
 

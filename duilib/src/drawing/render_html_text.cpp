@@ -16,6 +16,7 @@
 #include "duilib/drawing/global_image.h"
 #include "duilib/drawing/image_info.h"
 #include "duilib/drawing/render_engine.h"
+#include "platform/unique_handle.h"
 
 namespace DuiLib {
 namespace {
@@ -225,9 +226,9 @@ void HtmlTextLayout::Run() {
   if (text_ == nullptr || host_ == nullptr || ::IsRectEmpty(&rc_)) return;
   RECT clipBox = {};
   ::GetClipBox(hdc_, &clipBox);
-  HRGN oldClip = ::CreateRectRgnIndirect(&clipBox);
-  HRGN clip = ::CreateRectRgnIndirect(&rc_);
-  if (draw_) ::ExtSelectClipRgn(hdc_, clip, RGN_AND);
+  const platform::UniqueRegion oldClip(::CreateRectRgnIndirect(&clipBox));
+  const platform::UniqueRegion clip(::CreateRectRgnIndirect(&rc_));
+  if (draw_) ::ExtSelectClipRgn(hdc_, clip.get(), RGN_AND);
 
   HGDIOBJ oldFont = ::SelectObject(hdc_, host_->GetDefaultFont());
   CGlobalFont* defaultFont = host_->GetDefaultFontInfo();
@@ -322,9 +323,7 @@ void HtmlTextLayout::Run() {
     rc_.bottom = (std::max)(cyMaxImage_, pt_.y + cyLine_);
     rc_.right = (std::min)(rc_.right, static_cast<LONG>(cxMax_));
   }
-  if (draw_) ::SelectClipRgn(hdc_, oldClip);
-  ::DeleteObject(oldClip);
-  ::DeleteObject(clip);
+  if (draw_) ::SelectClipRgn(hdc_, oldClip.get());
   ::SelectObject(hdc_, oldFont);
 }
 

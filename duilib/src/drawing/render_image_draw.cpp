@@ -4,6 +4,7 @@
 
 #include "duilib/core/high_dpi.h"
 #include "duilib/drawing/render_engine.h"
+#include "platform/unique_handle.h"
 
 namespace DuiLib {
 namespace {
@@ -144,9 +145,9 @@ void CRenderEngine::FormatAlign(LPCWSTR alignH, LPCWSTR alignV, BYTE& codeH, BYT
 
 void CRenderEngine::RenderBMP(HDC hdc, const stDrawStringInfo& info, IScalable* scale) {
   if (hdc == nullptr || info.hBitmap == nullptr) return;
-  HDC memory = ::CreateCompatibleDC(hdc);
-  if (memory == nullptr) return;
-  HGDIOBJ old = ::SelectObject(memory, info.hBitmap);
+  const platform::UniqueDC memory(::CreateCompatibleDC(hdc));
+  if (!memory) return;
+  HGDIOBJ old = ::SelectObject(memory.get(), info.hBitmap);
   ::SetStretchBltMode(hdc, HALFTONE);
 
   const RECT cp = CHighDpi::ToPixel(info.rcCorner, scale);
@@ -157,12 +158,11 @@ void CRenderEngine::RenderBMP(HDC hdc, const stDrawStringInfo& info, IScalable* 
     tileWidth = CHighDpi::ToPixel(tileWidth, scale);
     tileHeight = CHighDpi::ToPixel(tileHeight, scale);
   }
-  const PartPainter painter(hdc, memory, info);
+  const PartPainter painter(hdc, memory.get(), info);
   if (!info.bHole) DrawMiddle(painter, info, cp, c, tileWidth, tileHeight);
   DrawBorders(painter, info, cp, c);
 
-  ::SelectObject(memory, old);
-  ::DeleteDC(memory);
+  ::SelectObject(memory.get(), old);
 }
 
 void CRenderEngine::DrawImage(HDC hdc, HBITMAP bitmap, const RECT& dest, const RECT& paint,

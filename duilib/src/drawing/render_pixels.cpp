@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/unique_handle.h"
+
 namespace DuiLib {
 namespace {
 
@@ -53,13 +55,11 @@ bool CRenderEngine::CreateBitmapAndBuffer(int width, int height, HBITMAP& bitmap
   info.bmiHeader.biCompression = BI_RGB;
   info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 4;
   void* memory = nullptr;
-  bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
+  platform::UniqueBitmap made(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0));
+  if (!made || memory == nullptr) return false;
+  bitmap = made.release();
   bits = static_cast<LPBYTE>(memory);
-  if (bitmap != nullptr && bits == nullptr) {
-    ::DeleteObject(bitmap);
-    bitmap = nullptr;
-  }
-  return bitmap != nullptr && bits != nullptr;
+  return true;
 }
 
 void CRenderEngine::PixelBitsToDIBits(LPBYTE pixels, int count, DWORD mask, bool& alpha) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "duilib/core/high_dpi.h"
+#include "platform/unique_handle.h"
 
 namespace DuiLib {
 namespace {
@@ -68,17 +69,14 @@ void CRenderEngine::DrawGradient(HDC hdc, const RECT& rc, DWORD first, DWORD sec
     return;
   }
   // Translucent: the gradient is made opaque off-screen, then blended.
-  HDC memory = ::CreateCompatibleDC(hdc);
-  HBITMAP bitmap = ::CreateCompatibleBitmap(hdc, width, height);
-  if (memory != nullptr && bitmap != nullptr) {
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    FillGradient(memory, width, height, first, second, vertical);
-    BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(alpha), AC_SRC_ALPHA};
-    ::AlphaBlend(hdc, rc.left, rc.top, width, height, memory, 0, 0, width, height, blend);
-    ::SelectObject(memory, old);
-  }
-  if (bitmap != nullptr) ::DeleteObject(bitmap);
-  if (memory != nullptr) ::DeleteDC(memory);
+  const platform::UniqueDC memory(::CreateCompatibleDC(hdc));
+  const platform::UniqueBitmap bitmap(::CreateCompatibleBitmap(hdc, width, height));
+  if (!memory || !bitmap) return;
+  HGDIOBJ old = ::SelectObject(memory.get(), bitmap.get());
+  FillGradient(memory.get(), width, height, first, second, vertical);
+  BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(alpha), AC_SRC_ALPHA};
+  ::AlphaBlend(hdc, rc.left, rc.top, width, height, memory.get(), 0, 0, width, height, blend);
+  ::SelectObject(memory.get(), old);
 }
 
 void CRenderEngine::DrawLine(HDC hdc, const RECT& rc, int width, DWORD color, int style) {

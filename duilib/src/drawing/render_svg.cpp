@@ -13,6 +13,7 @@
 
 #include "duilib/core/high_dpi.h"
 #include "duilib/drawing/render_engine.h"
+#include "platform/unique_handle.h"
 
 namespace DuiLib {
 namespace {
@@ -125,13 +126,14 @@ bool CRenderEngine::BitmapFromSVG(TSvgImage* image, float scale, int width, int 
                                   LPBYTE& bits, bool& alpha) {
   if (image == nullptr || image->image == nullptr || width < 1 || height < 1) return false;
   if (!CreateBitmapAndBuffer(width, height, bitmap, bits)) return false;
+  platform::UniqueBitmap made(bitmap);  // the caller's once rasterised
   if (!Rasterise(image->image, scale, width, height, bits)) {
-    ::DeleteObject(bitmap);
     bitmap = nullptr;
     bits = nullptr;
     return false;
   }
   PixelBitsToDIBits(bits, width * height, 0, alpha);
+  made.release();
   return true;
 }
 

@@ -4,9 +4,9 @@
 #include <cwchar>
 #include <new>
 
+#include "duilib/core/whole_file.h"
 #include "duilib/markup/skin_zip.h"
 #include "duilib/window/paint_manager_ui.h"
-#include "platform/unique_handle.h"
 
 namespace DuiLib {
 namespace {
@@ -111,38 +111,32 @@ bool CMarkup::LoadFromFile(const wchar_t* name, int encoding) {
 }
 
 bool CMarkup::_LoadFromDisk(const wchar_t* path, std::vector<unsigned char>& bytes) {
-  platform::UniqueKernelHandle file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return _Failed(L"Error opening file");
-  LARGE_INTEGER size = {};
-  if (!::GetFileSizeEx(file.get(), &size)) return _Failed(L"Error opening file");
-  if (size.QuadPart == 0) return _Failed(L"File is empty");
-  if (size.QuadPart > static_cast<LONGLONG>(kMaxFileSize)) return _Failed(L"File too large");
-  try {
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-  } catch (const std::bad_alloc&) {
-    return _Failed(L"Allocate Memory Fail");
+  switch (ReadWholeFile(path, FILE_SHARE_READ, kMaxFileSize, bytes)) {
+    case WholeFileRead::kRead:
+      return true;
+    case WholeFileRead::kCannotOpen:
+      return _Failed(L"Error opening file");
+    case WholeFileRead::kEmpty:
+      return _Failed(L"File is empty");
+    case WholeFileRead::kTooLarge:
+      return _Failed(L"File too large");
+    case WholeFileRead::kNoMemory:
+      return _Failed(L"Allocate Memory Fail");
+    case WholeFileRead::kShortRead:
+      break;
   }
-  DWORD read = 0;
-  if (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
-      read != bytes.size()) {
-    return _Failed(L"Could not read file");
-  }
-  return true;
+  return _Failed(L"Could not read file");
 }
 
 bool CMarkup::_LoadFromZip(const wchar_t* name, std::vector<unsigned char>& bytes) {
   HSKINZIP zip = nullptr;
-  HSKINZIP opened = nullptr;  // an archive opened for this call only
+  UniqueSkinZip opened;  // an archive opened for this call only
   if (CPaintManagerUI::IsCachedResourceZip()) {
     zip = CPaintManagerUI::GetResourceZipHandle();
   } else {
-    zip = opened = OpenSkinZip(CPaintManagerUI::GetResourcePath() + CPaintManagerUI::GetResourceZip());
+    opened.reset(OpenSkinZip(CPaintManagerUI::GetResourcePath() + CPaintManagerUI::GetResourceZip()));
+    zip = opened.get();
   }
-  struct Closer {
-    HSKINZIP zip;
-    ~Closer() { CloseSkinZip(zip); }
-  } closer{opened};
   if (zip == nullptr) return _Failed(L"Error opening zip file");
 
   unsigned long long size = 0;

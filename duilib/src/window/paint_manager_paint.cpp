@@ -11,13 +11,6 @@ namespace {
 // manager and deleted by the destructor of any.
 HPEN g_updateRectPen = nullptr;
 
-void DeleteDcAndBitmap(HDC& dc, HBITMAP& bitmap) {
-  if (dc != nullptr) ::DeleteDC(dc);
-  if (bitmap != nullptr) ::DeleteObject(bitmap);
-  dc = nullptr;
-  bitmap = nullptr;
-}
-
 }  // namespace
 
 void CPaintManagerUI::CreateUpdateRectPen(IScalable* scale) {
@@ -43,15 +36,14 @@ bool CPaintManagerUI::RunLayoutPass(bool layered) {
   if (m_pRoot->IsUpdateNeeded()) {
     m_pRoot->SetPos(client, true);
     if (layered) {
-      DeleteDcAndBitmap(m_hDcBackground, m_hbmpBackground);
+      m_hDcBackground.reset();
+      m_hbmpBackground.reset();
       m_pBmpBackgroundBits = nullptr;
     } else {
-      if (m_hDcOffscreen != nullptr) ::DeleteDC(m_hDcOffscreen);
-      if (m_hDcBackground != nullptr) ::DeleteDC(m_hDcBackground);
-      if (m_hbmpOffscreen != nullptr) ::DeleteObject(m_hbmpOffscreen);
-      if (m_hbmpBackground != nullptr) ::DeleteObject(m_hbmpBackground);
-      m_hDcOffscreen = m_hDcBackground = nullptr;
-      m_hbmpOffscreen = m_hbmpBackground = nullptr;
+      m_hDcOffscreen.reset();
+      m_hDcBackground.reset();
+      m_hbmpOffscreen.reset();
+      m_hbmpBackground.reset();
       m_pBmpBackgroundBits = nullptr;
     }
   } else {
@@ -85,30 +77,29 @@ void CPaintManagerUI::DoPaint() {
     return;
   }
   RunLayoutPass(false);
-  if (m_hbmpOffscreen == nullptr) {
+  if (!m_hbmpOffscreen) {
     const SIZE size = GetClientSize();
-    if (m_hDcOffscreen == nullptr) m_hDcOffscreen = ::CreateCompatibleDC(m_hDcPaint);
-    m_hbmpOffscreen = ::CreateCompatibleBitmap(m_hDcPaint, size.cx, size.cy);
+    if (!m_hDcOffscreen) m_hDcOffscreen.reset(::CreateCompatibleDC(m_hDcPaint));
+    m_hbmpOffscreen.reset(::CreateCompatibleBitmap(m_hDcPaint, size.cx, size.cy));
   }
   PAINTSTRUCT ps = {};
   ::BeginPaint(m_hWndPaint, &ps);
-  if (m_hDcOffscreen != nullptr && m_hbmpOffscreen != nullptr) {
-    const HGDIOBJ previous = ::SelectObject(m_hDcOffscreen, m_hbmpOffscreen);
-    const int saved = ::SaveDC(m_hDcOffscreen);
-    m_pRoot->DoPaint(m_hDcOffscreen, ps.rcPaint);
+  if (m_hDcOffscreen && m_hbmpOffscreen) {
+    HDC offscreen = m_hDcOffscreen.get();
+    const HGDIOBJ previous = ::SelectObject(offscreen, m_hbmpOffscreen.get());
+    const int saved = ::SaveDC(offscreen);
+    m_pRoot->DoPaint(offscreen, ps.rcPaint);
     for (int i = 0; i < m_aPostPaintControls.GetSize(); ++i) {
-      static_cast<CControlUI*>(m_aPostPaintControls.GetAt(i))->DoPostPaint(m_hDcOffscreen, ps.rcPaint);
+      static_cast<CControlUI*>(m_aPostPaintControls.GetAt(i))->DoPostPaint(offscreen, ps.rcPaint);
     }
-    ::RestoreDC(m_hDcOffscreen, saved);
+    ::RestoreDC(offscreen, saved);
     ::BitBlt(ps.hdc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-             ps.rcPaint.bottom - ps.rcPaint.top, m_hDcOffscreen, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-    ::SelectObject(m_hDcOffscreen, previous);
+             ps.rcPaint.bottom - ps.rcPaint.top, offscreen, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+    ::SelectObject(offscreen, previous);
   } else {
     // The bitmap could not be made: try again at the next paint.
-    if (m_hDcOffscreen != nullptr) ::DeleteDC(m_hDcOffscreen);
-    if (m_hbmpOffscreen != nullptr) ::DeleteObject(m_hbmpOffscreen);
-    m_hDcOffscreen = nullptr;
-    m_hbmpOffscreen = nullptr;
+    m_hDcOffscreen.reset();
+    m_hbmpOffscreen.reset();
   }
   if (m_bShowUpdateRect && g_updateRectPen != nullptr) {
     const HGDIOBJ previousPen = ::SelectObject(ps.hdc, g_updateRectPen);
@@ -126,12 +117,13 @@ void CPaintManagerUI::PaintLayeredWindow() {
   ::GetClientRect(m_hWndPaint, &client);
   PAINTSTRUCT ps = {};
   ::BeginPaint(m_hWndPaint, &ps);
-  DeleteDcAndBitmap(m_hDcBackground, m_hbmpBackground);
+  m_hDcBackground.reset();
+  m_hbmpBackground.reset();
   m_pBmpBackgroundBits = nullptr;
   RunLayoutPass(true);
   const int width = client.right - client.left;
   const int height = client.bottom - client.top;
-  m_hDcBackground = ::CreateCompatibleDC(m_hDcPaint);
+  m_hDcBackground.reset(::CreateCompatibleDC(m_hDcPaint));
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -141,14 +133,15 @@ void CPaintManagerUI::PaintLayeredWindow() {
   info.bmiHeader.biCompression = BI_RGB;
   info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 4;
   void* bits = nullptr;
-  m_hbmpBackground = ::CreateDIBSection(m_hDcPaint, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  m_hbmpBackground.reset(::CreateDIBSection(m_hDcPaint, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   m_pBmpBackgroundBits = static_cast<BYTE*>(bits);
-  if (m_hDcBackground != nullptr && m_hbmpBackground != nullptr) {
+  if (m_hDcBackground && m_hbmpBackground) {
+    HDC background = m_hDcBackground.get();
     if (m_pBmpBackgroundBits != nullptr) CRenderEngine::ClearAlphaPixel(m_pBmpBackgroundBits, width, client);
-    const HGDIOBJ previous = ::SelectObject(m_hDcBackground, m_hbmpBackground);
-    m_pRoot->DoPaint(m_hDcBackground, client);
+    const HGDIOBJ previous = ::SelectObject(background, m_hbmpBackground.get());
+    m_pRoot->DoPaint(background, client);
     for (int i = 0; i < m_aPostPaintControls.GetSize(); ++i) {
-      static_cast<CControlUI*>(m_aPostPaintControls.GetAt(i))->DoPostPaint(m_hDcBackground, client);
+      static_cast<CControlUI*>(m_aPostPaintControls.GetAt(i))->DoPostPaint(background, client);
     }
     if (m_pBmpBackgroundBits != nullptr)
       CRenderEngine::RestoreAlphaColor(m_pBmpBackgroundBits, width, client);
@@ -158,9 +151,9 @@ void CPaintManagerUI::PaintLayeredWindow() {
     SIZE size = {width, height};
     POINT source = {0, 0};
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(m_nBKAlpha), AC_SRC_ALPHA};
-    ::UpdateLayeredWindow(m_hWndPaint, nullptr, &destination, &size, m_hDcBackground, &source, 0, &blend,
+    ::UpdateLayeredWindow(m_hWndPaint, nullptr, &destination, &size, background, &source, 0, &blend,
                           ULW_ALPHA);
-    ::SelectObject(m_hDcBackground, previous);
+    ::SelectObject(background, previous);
   }
   ::EndPaint(m_hWndPaint, &ps);
 }

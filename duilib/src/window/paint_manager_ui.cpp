@@ -65,10 +65,6 @@ CPaintManagerUI::~CPaintManagerUI() {
   RemoveAllOptionGroups();
   RemoveAllTimers();
   if (m_hwndTooltip != nullptr) ::DestroyWindow(m_hwndTooltip);
-  if (m_hDcOffscreen != nullptr) ::DeleteDC(m_hDcOffscreen);
-  if (m_hDcBackground != nullptr) ::DeleteDC(m_hDcBackground);
-  if (m_hbmpOffscreen != nullptr) ::DeleteObject(m_hbmpOffscreen);
-  if (m_hbmpBackground != nullptr) ::DeleteObject(m_hbmpBackground);
   if (m_hDcPaint != nullptr) ::ReleaseDC(m_hWndPaint, m_hDcPaint);
   RemoveFirst(m_aPreMessages, this);
   DeleteUpdateRectPen();

@@ -8,6 +8,7 @@
 
 #include "duilib/controls/control_ui.h"
 #include "duilib/window/window_helpers.h"
+#include "platform/unique_handle.h"
 
 namespace DuiLib {
 
@@ -229,10 +230,10 @@ LRESULT WindowImplBase::OnSize(UINT, WPARAM, LPARAM, BOOL& handled) {
   if (!::IsIconic(m_hWnd) && (round.cx != 0 || round.cy != 0)) {
     RECT window = {};
     ::GetWindowRect(m_hWnd, &window);
-    HRGN region = ::CreateRoundRectRgn(0, 0, window.right - window.left + 1, window.bottom - window.top + 1,
-                                       round.cx, round.cy);
-    // The window owns the region from here on.
-    if (::SetWindowRgn(m_hWnd, region, TRUE) == 0) ::DeleteObject(region);
+    platform::UniqueRegion region(::CreateRoundRectRgn(0, 0, window.right - window.left + 1,
+                                                       window.bottom - window.top + 1, round.cx, round.cy));
+    // The window owns the region once it has taken it.
+    if (::SetWindowRgn(m_hWnd, region.get(), TRUE) != 0) region.release();
   }
   handled = FALSE;
   return 0;

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "platform/unique_handle.h"
+
 namespace DuiLib {
 
 using HSKINZIP = void*;
@@ -14,6 +16,14 @@ HSKINZIP OpenSkinZip(const wchar_t* path);  // null when it cannot be opened
 // An archive in memory; the block must outlive the handle.
 HSKINZIP OpenSkinZip(const void* data, unsigned int length);
 void CloseSkinZip(HSKINZIP zip);
+
+struct SkinZipTraits {
+  using Handle = HSKINZIP;
+  static Handle Empty() noexcept { return nullptr; }
+  static bool IsValid(Handle h) noexcept { return h != nullptr; }
+  static void Close(Handle h) noexcept { CloseSkinZip(h); }
+};
+using UniqueSkinZip = platform::UniqueHandle<SkinZipTraits>;  // CloseSkinZip
 
 enum class SkinZipEntry {
   kFound,     // `size` holds the uncompressed size

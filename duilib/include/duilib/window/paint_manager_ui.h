@@ -28,6 +28,7 @@
 #include "duilib/drawing/render_engine.h"
 #include "duilib/markup/skin_zip.h"
 #include "duilib/window/notify_ui.h"
+#include "platform/unique_handle.h"
 
 namespace DuiLib {
 
@@ -387,10 +388,10 @@ class CPaintManagerUI : public CScalable, public IHtmlTextHost {
   HWND m_hWndPaint = nullptr;
   int m_nOpacity = 255;
   HDC m_hDcPaint = nullptr;
-  HDC m_hDcOffscreen = nullptr;
-  HDC m_hDcBackground = nullptr;
-  HBITMAP m_hbmpOffscreen = nullptr;
-  HBITMAP m_hbmpBackground = nullptr;
+  platform::UniqueDC m_hDcOffscreen;
+  platform::UniqueDC m_hDcBackground;
+  platform::UniqueBitmap m_hbmpOffscreen;
+  platform::UniqueBitmap m_hbmpBackground;
   HWND m_hwndTooltip = nullptr;
   TOOLINFOW m_ToolTip = {};
   bool m_bShowUpdateRect = false;

@@ -131,6 +131,15 @@ struct CoTaskMemoryTraits {
   }
 };
 
+// A DC this code made (CreateCompatibleDC, CreateDC); a window's DC from
+// GetDC is released to its window instead (WindowDC below).
+struct DeviceContextTraits {
+  using Handle = HDC;
+  static Handle Empty() noexcept { return nullptr; }
+  static bool IsValid(Handle h) noexcept { return h != nullptr; }
+  static void Close(Handle h) noexcept { ::DeleteDC(h); }
+};
+
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;  // CloseHandle
 using UniqueFindHandle = UniqueHandle<FindHandleTraits>;      // FindClose
 using UniqueRegKey = UniqueHandle<RegKeyTraits>;              // RegCloseKey
@@ -144,5 +153,27 @@ using UniqueLocalMemory = UniqueHandle<LocalMemoryTraits<T>>;  // LocalFree
 using UniqueGlobalMemory = UniqueHandle<GlobalMemoryTraits>;   // GlobalFree
 template <typename T>
 using UniqueCoTaskMemory = UniqueHandle<CoTaskMemoryTraits<T>>;  // CoTaskMemFree (also a shell PIDL)
+using UniquePen = UniqueHandle<GdiObjectTraits<HPEN>>;           // DeleteObject
+using UniqueRegion = UniqueHandle<GdiObjectTraits<HRGN>>;        // DeleteObject
+using UniqueDC = UniqueHandle<DeviceContextTraits>;              // DeleteDC
+
+// The DC of a window, or of the screen for a null window, from GetDC until
+// ReleaseDC gives it back to that window. Empty when GetDC failed.
+class WindowDC {
+ public:
+  explicit WindowDC(HWND window) noexcept : window_(window), dc_(::GetDC(window)) {}
+  ~WindowDC() {
+    if (dc_ != nullptr) ::ReleaseDC(window_, dc_);
+  }
+  WindowDC(const WindowDC&) = delete;
+  WindowDC& operator=(const WindowDC&) = delete;
+
+  HDC get() const noexcept { return dc_; }
+  explicit operator bool() const noexcept { return dc_ != nullptr; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
 
 }  // namespace platform
