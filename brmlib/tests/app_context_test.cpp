@@ -132,9 +132,22 @@ TEST_F(AppContextTest, KeysAndSectionsThatConvertToAnotherNameAreRefused) {
   refused.push_back({L"\xFF3BOther]", chat});  // fullwidth left square bracket
   refused.push_back({L"fake.version", chat + L"]x"});
   refused.push_back({L"fake.version", chat + L"\xFF3Dx"});  // fullwidth right square bracket
+  // The profile functions drop blanks (and DOS's end-of-file mark) around a
+  // name, so these too would name the key or section they wrap; a blank
+  // before '[' would leave a section header in the file.
+  for (const wchar_t* blank : {L" ", L"\t", L"\x0B", L"\x0C", L"\x1A"}) {
+    refused.push_back({blank + std::wstring(L"fake.version"), chat});
+    refused.push_back({L"fake.version" + std::wstring(blank), chat});
+    refused.push_back({L"fake.version", blank + chat});
+    refused.push_back({L"fake.version", chat + blank});
+    refused.push_back({blank + std::wstring(L"[Other]"), chat});
+  }
+  // A NUL ends the name as it goes into the file.
+  refused.push_back({std::wstring(L"fake.version\0x", 14), chat});
+  refused.push_back({L"fake.version", chat + std::wstring(1, L'\0') + L"x"});
   for (size_t i = 0; i < refused.size(); ++i) {
-    const WString key(refused[i].first.c_str());
-    const WString section(refused[i].second.c_str());
+    const WString key(refused[i].first.c_str(), refused[i].first.size());
+    const WString section(refused[i].second.c_str(), refused[i].second.size());
     EXPECT_EQ(context_->SetStringValue(key, L"6.6.6.6", section), 0) << "case " << i;
     WString value(L"unchanged");
     EXPECT_EQ(context_->GetStringValue(key, value, section), 0) << "case " << i;

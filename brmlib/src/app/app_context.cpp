@@ -19,6 +19,15 @@ bool StartsALine(const CStringT<char>& text) {
   return strpbrk(text.c_str(), "\r\n") != nullptr;
 }
 
+// The profile functions drop white space and DOS's end-of-file mark (^Z)
+// around a key or section, so " name" would name "name".
+bool PaddedByBlanks(const CStringT<char>& name) {
+  static const char kBlanks[] = " \t\v\f\x1A";
+  const char* text = name.c_str();
+  const size_t length = strlen(text);
+  return length != 0 && (strchr(kBlanks, text[0]) != nullptr || strchr(kBlanks, text[length - 1]) != nullptr);
+}
+
 // The text in the ANSI code page, as the private-profile functions take it.
 CStringT<char> Ansi(const CStringT<wchar_t>& text) {
   return CStringT<char>(text.c_str());
@@ -28,11 +37,11 @@ CStringT<char> Ansi(const CStringT<wchar_t>& text) {
 // another one there. A character the code page lacks is written as a
 // look-alike (U+FF1D as '='), so the name must come back unchanged; and one
 // of `ends` (the '=' after a key, the ']' after a section) or a line break
-// would end it early.
+// would end it early, as would a NUL inside.
 bool AnsiName(const CStringT<wchar_t>& name, const char* ends, CStringT<char>& narrow) {
   narrow = Ansi(name);
-  return CStringT<wchar_t>(narrow.c_str()) == name && !StartsALine(narrow) &&
-         strpbrk(narrow.c_str(), ends) == nullptr;
+  return CStringT<wchar_t>(narrow.c_str()) == name && wcslen(name.c_str()) == name.GetLength() &&
+         !StartsALine(narrow) && strpbrk(narrow.c_str(), ends) == nullptr && !PaddedByBlanks(narrow);
 }
 
 // A key that starts with '[' would be read back as a section header, and the

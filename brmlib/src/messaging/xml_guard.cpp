@@ -33,7 +33,10 @@ class Walker {
     limits_ = limits;
     const unsigned int maxDepth = limits.depth;
     static const char kBom[] = "\xEF\xBB\xBF";
-    if (Starts(kBom)) p_ += 3;
+    if (Starts(kBom)) {
+      p_ += 3;
+      utf8_ = true;
+    }
     SkipSpace();
     if (Starts("<?") && (!CountNode() || !SkipDeclaration())) return false;
     std::vector<std::pair<const char*, size_t> > open;  // names of open elements
@@ -45,7 +48,9 @@ class Walker {
         // A run of text is one node, read up to the next "<"; outside any
         // element it is not allowed at all.
         if (open.empty() || !CountNode()) return false;
-        while (p_ < end_ && *p_ != '<') ++p_;
+        while (p_ < end_ && *p_ != '<') {
+          if (!SkipCharacter()) return false;
+        }
         continue;
       }
       if (Starts("<!--")) {
@@ -106,10 +111,42 @@ class Walker {
     return true;
   }
 
+  // One character of text or of a value. Read as UTF-8, TinyXML takes a byte
+  // from 0xC2 up with the one to three bytes after it, whatever they are; only
+  // continuation bytes may follow, so that no quote or "<" goes with it.
+  bool SkipCharacter() {
+    if (Starts("&#") && end_ - p_ > 2 && !IsPlainReference()) return false;
+    const unsigned char lead = static_cast<unsigned char>(*p_);
+    const ptrdiff_t length = !utf8_ || lead < 0xC2 || lead > 0xF4 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (end_ - p_ < length) return false;
+    for (ptrdiff_t i = 1; i < length; ++i) {
+      const unsigned char next = static_cast<unsigned char>(p_[i]);
+      if (next < 0x80 || next > 0xBF) return false;
+    }
+    p_ += length;
+    return true;
+  }
+
+  // TinyXML reads "&#" up to the first ";" after it and only then checks the
+  // digits back to the last "x" (or "#"), so "&#x<!--x;" passes over a
+  // comment's start. Only "&#x" hex digits ";" and "&#" decimal digits ";"
+  // pass.
+  bool IsPlainReference() const {
+    const bool hex = p_[2] == 'x';
+    for (const char* q = p_ + (hex ? 3 : 2); q < end_; ++q) {
+      if (*q == ';') return true;
+      const bool digit =
+          (*q >= '0' && *q <= '9') || (hex && ((*q >= 'a' && *q <= 'f') || (*q >= 'A' && *q <= 'F')));
+      if (!digit) return false;
+    }
+    return false;
+  }
+
   // "<?" up to the first ">", which must close "?>". TinyXML ends an
   // unknown "<?...>" at its first ">", so nothing inside may hold "<" or ">".
   bool SkipDeclaration() {
     if (StartsNoCase("<?xml")) return SkipXmlDeclaration();
+    // An unknown leaves the text's encoding as it was.
     const char* q = p_ + 2;
     while (q < end_ && *q != '>' && *q != '<') ++q;
     if (q >= end_ || *q != '>' || q[-1] != '?' || q - 1 < p_ + 2) return false;
@@ -123,18 +160,24 @@ class Walker {
   // other text up to white space or ">"; it also skips byte-order marks as
   // white space. Only a declaration that both readers must end at the same
   // ">" passes: ASCII only, white space before each attribute, and values
-  // without white space, quotes, "<", ">" or "&".
+  // without white space, quotes, "<", ">" or "&". Without a byte-order mark
+  // TinyXML then reads the rest as UTF-8 unless the last attribute whose name
+  // begins with "encoding" names something other than UTF-8 or UTF8 (an
+  // empty one names nothing).
   bool SkipXmlDeclaration() {
     const char* q = p_ + 5;
+    bool utf8 = true;
     for (;;) {
       const char* spaceStart = q;
       while (q < end_ && IsSpace(static_cast<unsigned char>(*q))) ++q;
       if (end_ - q >= 2 && q[0] == '?' && q[1] == '>') {
         p_ = q + 2;
+        utf8_ = utf8_ || utf8;
         return true;
       }
       if (q == spaceStart || q >= end_) return false;
       if (!IsAsciiNameChar(*q)) return false;
+      const bool encoding = StartsNoCase(q, "encoding");
       while (q < end_ && IsAsciiNameChar(*q)) ++q;
       while (q < end_ && IsSpace(static_cast<unsigned char>(*q))) ++q;
       if (q >= end_ || *q != '=') return false;
@@ -142,6 +185,7 @@ class Walker {
       while (q < end_ && IsSpace(static_cast<unsigned char>(*q))) ++q;
       if (q >= end_ || (*q != '"' && *q != '\'')) return false;
       const char quote = *q++;
+      if (encoding) utf8 = *q == quote || StartsNoCase(q, "utf-8") || StartsNoCase(q, "utf8");
       while (q < end_ && *q != quote) {
         const unsigned char c = static_cast<unsigned char>(*q);
         if (c <= ' ' || c >= 127 || c == '"' || c == '\'' || c == '<' || c == '>' || c == '&') return false;
@@ -157,11 +201,13 @@ class Walker {
            c == '-' || c == '.' || c == ':';
   }
 
-  bool StartsNoCase(const char* s) const {
+  bool StartsNoCase(const char* s) const { return StartsNoCase(p_, s); }
+
+  bool StartsNoCase(const char* at, const char* s) const {
     const size_t n = std::strlen(s);
-    if (static_cast<size_t>(end_ - p_) < n) return false;
+    if (static_cast<size_t>(end_ - at) < n) return false;
     for (size_t i = 0; i < n; ++i) {
-      char c = p_[i];
+      char c = at[i];
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
       if (c != s[i]) return false;
     }
@@ -193,7 +239,9 @@ class Walker {
       SkipSpace();
       if (p_ >= end_ || (*p_ != '"' && *p_ != '\'')) return false;
       const char quote = *p_++;
-      while (p_ < end_ && *p_ != quote) ++p_;
+      while (p_ < end_ && *p_ != quote) {
+        if (!SkipCharacter()) return false;
+      }
       if (p_ >= end_) return false;
       ++p_;
     }
@@ -203,6 +251,7 @@ class Walker {
   const char* end_;
   XmlLimits limits_ = {};
   unsigned int nodes_ = 0;  // nodes TinyXML would have built so far
+  bool utf8_ = false;       // whether TinyXML reads the text as UTF-8
 };
 
 }  // namespace
