@@ -6,35 +6,16 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
-#include <vector>
 
 #include "duilib/core/high_dpi.h"
-#include "duilib/core/whole_file.h"
 #include "duilib/window/paint_manager_ui.h"
-#include "platform/unique_handle.h"
+#include "platform/memory_stream.h"
 
 namespace DuiLib {
 
 namespace {
 
 constexpr PROPID kFrameDelayTag = 0x5100;  // PropertyTagFrameDelay
-constexpr size_t kMaxFileSize = 0x7FFFFFFE;
-
-// A stream over a movable global block holding `size` bytes of `data`; the
-// block is freed with the stream. Null on failure.
-IStream* StreamOver(const void* data, DWORD size) {
-  if (data == nullptr || size == 0) return nullptr;
-  platform::UniqueGlobalMemory block(::GlobalAlloc(GMEM_MOVEABLE, size));
-  if (!block) return nullptr;
-  void* bytes = ::GlobalLock(block.get());
-  if (bytes == nullptr) return nullptr;
-  memcpy(bytes, data, size);
-  ::GlobalUnlock(block.get());
-  IStream* stream = nullptr;
-  if (FAILED(::CreateStreamOnHGlobal(block.get(), TRUE, &stream))) return nullptr;
-  block.release();  // the stream frees it
-  return stream;
-}
 
 }  // namespace
 
@@ -145,29 +126,11 @@ bool CGifImageUI::InitAnimatedGIF() {
 }
 
 bool CGifImageUI::LoadFromFile(LPCWSTR path) {
-  if (path == nullptr || *path == 0) return false;
-  std::vector<BYTE> bytes;
-  if (ReadWholeFile(path, FILE_SHARE_READ | FILE_SHARE_WRITE, kMaxFileSize, bytes) != WholeFileRead::kRead) {
-    return false;
-  }
-  IStream* stream = StreamOver(bytes.data(), static_cast<DWORD>(bytes.size()));
-  if (stream == nullptr) return false;
-  const bool loaded = LoadFromStream(stream);
-  stream->Release();
-  return loaded;
+  return LoadFromStream(platform::MemoryStreamOfFile(path).Get());
 }
 
 bool CGifImageUI::LoadFromResource(HINSTANCE instance, LPCWSTR name, LPCWSTR type) {
-  HRSRC resource = ::FindResourceW(instance, name, type);
-  if (resource == nullptr) return false;
-  const DWORD size = ::SizeofResource(instance, resource);
-  HGLOBAL loaded = ::LoadResource(instance, resource);
-  const void* data = loaded != nullptr ? ::LockResource(loaded) : nullptr;
-  IStream* stream = StreamOver(data, size);
-  if (stream == nullptr) return false;
-  const bool ok = LoadFromStream(stream);
-  stream->Release();
-  return ok;
+  return LoadFromStream(platform::MemoryStreamOfResource(instance, name, type).Get());
 }
 
 bool CGifImageUI::LoadFromStream(IStream* stream) {

@@ -6,17 +6,12 @@
 
 #include <cstring>
 
-#include "platform/unique_handle.h"
+#include "platform/memory_stream.h"
 
 namespace {
 
 constexpr DWORD kFileHeaderSize = 14;
 constexpr DWORD kHeadersSize = kFileHeaderSize + sizeof(BITMAPINFOHEADER);  // 54
-
-void PutUInt16(BYTE* at, WORD value) {
-  at[0] = static_cast<BYTE>(value & 0xFF);
-  at[1] = static_cast<BYTE>(value >> 8);
-}
 
 void PutUInt32(BYTE* at, DWORD value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<BYTE>((value >> (8 * i)) & 0xFF);
@@ -48,23 +43,20 @@ HRESULT GetPictureObject(HMODULE module, UINT id, IDispatch** picture) {
   if (bits == nullptr || size < sizeof(BITMAPINFOHEADER)) return S_OK;
 
   const DWORD fileSize = size + kFileHeaderSize;
-  platform::UniqueGlobalMemory block(::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, fileSize));
-  if (!block) return S_OK;
-  BYTE* file = static_cast<BYTE*>(::GlobalLock(block.get()));
-  if (file == nullptr) return S_OK;
   BITMAPINFOHEADER header;
   std::memcpy(&header, bits, sizeof(header));
-  file[0] = 'B';
-  file[1] = 'M';
-  PutUInt32(file + 2, fileSize);
-  PutUInt16(file + 6, 0);
-  PutUInt32(file + 10, BitmapPixelOffset(header));
-  std::memcpy(file + kFileHeaderSize, bits, size);
-  ::GlobalUnlock(block.get());
-
-  Microsoft::WRL::ComPtr<IStream> stream;
-  if (FAILED(::CreateStreamOnHGlobal(block.get(), TRUE, &stream))) return S_OK;
-  block.release();  // the stream frees it
+  // The resource is a bitmap file without its file header: put one before it.
+  const Microsoft::WRL::ComPtr<IStream> stream = platform::MemoryStreamFilledBy(fileSize, [&](void* target) {
+    BYTE* file = static_cast<BYTE*>(target);
+    std::memset(file, 0, kFileHeaderSize);
+    file[0] = 'B';
+    file[1] = 'M';
+    PutUInt32(file + 2, fileSize);
+    PutUInt32(file + 10, BitmapPixelOffset(header));
+    std::memcpy(file + kFileHeaderSize, bits, size);
+    return true;
+  });
+  if (!stream) return S_OK;
   // IPictureDisp: the same picture object as IPicture, and the interface
   // that really is an IDispatch, as the ribbon takes it.
   ::OleLoadPicture(stream.Get(), static_cast<LONG>(fileSize), FALSE, IID_IPictureDisp,

@@ -8,7 +8,7 @@
 
 #include "duilib/core/high_dpi.h"
 #include "duilib/core/scalable.h"
-#include "meetplanner/windows/memory_stream.h"
+#include "platform/memory_stream.h"
 
 namespace {
 
@@ -62,11 +62,11 @@ bool CGdiPlusImage::LoadFromStream(IStream* stream) {
 }
 
 bool CGdiPlusImage::LoadFromResource(HMODULE module, const wchar_t* name, const wchar_t* type) {
-  return LoadFromStream(MemoryStreamOfResource(module, name, type).Get());
+  return LoadFromStream(platform::MemoryStreamOfResource(module, name, type).Get());
 }
 
 bool CGdiPlusImage::LoadFromFile(const wchar_t* path) {
-  return LoadFromStream(MemoryStreamOfFile(path).Get());
+  return LoadFromStream(platform::MemoryStreamOfFile(path).Get());
 }
 
 int CGdiPlusImage::GetWidth() const {

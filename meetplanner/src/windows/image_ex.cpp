@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "meetplanner/state/global_info.h"
-#include "meetplanner/windows/memory_stream.h"
+#include "platform/memory_stream.h"
 
 namespace image_ex_detail {
 
 ResourceStream::ResourceStream(HMODULE module, const wchar_t* type, const wchar_t* name)
-    : stream_(MemoryStreamOfResource(module, name, type)) {}
+    : stream_(platform::MemoryStreamOfResource(module, name, type)) {}
 
 }  // namespace image_ex_detail
 
