@@ -1302,11 +1302,12 @@ TEST_F(SettingsWindowTest, EachTextOfARowStandsOnTheLineOfItsControlsAndAListIsA
     WindowDriver driver(
         window, {Press(L"btn_more"),
                  [](CDuiSettingWnd& shown) {
-                   // A letter typed into the drawn password brings its hint.
-                   DuiLib::CControlUI* control = Find(shown, L"edit_pwd");
-                   auto* edit = static_cast<DuiLib::CEditUI*>(control->GetInterface(L"Edit"));
-                   shown.GetPaintManager()->SetFocus(edit);
-                   ::SendMessageW(edit->GetEditWnd(), WM_CHAR, L'a', 1);
+                   // The user types a password of their own over the drawn
+                   // one, which is new each time: the picture is then the
+                   // same every run. Its letters bring the hint.
+                   HWND native = settings_test::FocusPassword(shown);
+                   EXPECT_NE(native, nullptr);
+                   settings_test::ClearAndType(native, L"4plan7");
                    shown.GetPaintManager()->SetFocus(Find(shown, L"chk_password"));
                    return true;
                  },
