@@ -1,10 +1,11 @@
-// Handles, keys, modules, files and system memory in the product's sources
-// are closed by their owners (platform/unique_handle.h, or a class whose one
-// job is to own one), never by a call along a function's paths, where an
-// early return forgets it. This reads the sources and names every close call
-// outside an owner. The scan sees code only: comments and literals are
-// blanked, member calls and a file's own function of the same name (a
-// parser's FindClose) are not system calls.
+// Handles, keys, modules, files, system memory, GDI objects and device
+// contexts in the product's sources are closed by their owners
+// (platform/unique_handle.h, or a class whose one job is to own one), never
+// by a call along a function's paths, where an early return forgets it.
+// This reads the sources and names every close call outside an owner. The
+// scan sees code only: comments and literals are blanked, member calls and a
+// file's own function of the same name (a parser's FindClose) are not system
+// calls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,8 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string> kCloseCalls = {"CloseHandle", "RegCloseKey", "FindClose",     "FreeLibrary",
-                                           "LocalFree",   "GlobalFree",  "CoTaskMemFree", "fclose"};
+const std::set<std::string> kCloseCalls = {"CloseHandle",  "RegCloseKey", "FindClose",     "FreeLibrary",
+                                           "LocalFree",    "GlobalFree",  "CoTaskMemFree", "fclose",
+                                           "DeleteObject", "DeleteDC",    "ReleaseDC",     "DestroyIcon"};
 
 // The classes that may close their handle in their own members.
 struct Owner {
@@ -40,8 +42,14 @@ const Owner kOwners[] = {
     {"brmlib/src/files/file.cpp", "CFile", "an open file that Close, Detach and Swap pass on"},
     {"brmlib/src/pref/policy_loader.cpp", "GroupPolicyEvents",
      "its two events, registered for policy notices and unregistered before they close"},
+    {"duilib/src/drawing/global_font.cpp", "CGlobalFont",
+     "a shared font record; its copies share the handle, which no move-only owner can hold"},
+    {"duilib/src/drawing/global_image.cpp", "CGlobalImage",
+     "a shared bitmap record with its recoloured copy; its copies share both handles"},
     {"mailaddin/src/state/dll_handle.cpp", "CDLLHandle",
      "a module it loaded, or one already loaded that it must not free"},
+    {"meetplanner/src/windows/window_icons.cpp", "CWindowIcons",
+     "a window's two icons, destroyed when they are replaced"},
 };
 
 // The product's sources; tests are not product code.
@@ -237,6 +245,10 @@ TEST(HandleCloseScan, FindsCloseCallsInCodeOnly) {
       {"after return",
        "BOOL F(HKEY k) { return ::RegCloseKey(k); }\nBOOL G(HKEY k) { return::RegCloseKey(k); }\n",
        {{1, "RegCloseKey"}, {2, "RegCloseKey"}}},
+      {"GDI objects and device contexts",
+       "void F(HWND w, HDC dc) {\n  ::SelectObject(dc, old);\n  DeleteObject(pen);\n  ::ReleaseDC(w, dc);\n"
+       "  ::DeleteDC(memory);\n  ::DestroyIcon(icon);\n}\n",
+       {{3, "DeleteObject"}, {4, "ReleaseDC"}, {5, "DeleteDC"}, {6, "DestroyIcon"}}},
       {"comments and literals",
        "// ::CloseHandle(h)\n/* FindClose(f) */ void F() {\n  Log(\"::LocalFree(p)\");\n"
        "  Log(R\"x(GlobalFree(b))x\");\n  char c = '(';\n  int n = 1'000; Log(u8'\"');\n}\n",

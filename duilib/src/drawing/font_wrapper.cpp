@@ -153,7 +153,6 @@ void CFontWrapper::InitDefaultFont(int height, LPCWSTR face) {
   if (face != nullptr && *face != L'\0') wcsncpy_s(font.lfFaceName, face, _TRUNCATE);
   HFONT handle = ::CreateFontIndirectW(&font);
   if (handle == nullptr) return;
-  if (m_DefaultFont.GetHFont() != nullptr) ::DeleteObject(m_DefaultFont.GetHFont());
   m_DefaultFont.SetHFont(handle);
   m_DefaultFont.SetFontName(font.lfFaceName);
   m_DefaultFont.SetFontSize(height);
@@ -166,7 +165,6 @@ void CFontWrapper::InitDefaultFont(int height, LPCWSTR face) {
 void CFontWrapper::RebuildDefaultFont(LPCWSTR face, int size, bool bold, bool underline, bool italic) {
   HFONT handle = CGlobalFont::CreateFontHandle(face, -size, bold, underline, italic);
   if (handle == nullptr) return;
-  if (m_DefaultFont.GetHFont() != nullptr) ::DeleteObject(m_DefaultFont.GetHFont());
   m_DefaultFont.SetHFont(handle);
   m_DefaultFont.SetFontName(face);
   m_DefaultFont.SetFontSize(size);

@@ -16,6 +16,11 @@ CGlobalFont::~CGlobalFont() {
   if (m_hFont != nullptr) ::DeleteObject(m_hFont);
 }
 
+void CGlobalFont::SetHFont(HFONT font) {
+  if (m_hFont != nullptr && m_hFont != font) ::DeleteObject(m_hFont);
+  m_hFont = font;
+}
+
 void CGlobalFont::InitTextMetric() {
   const platform::WindowDC screen(nullptr);
   if (!screen) return;

@@ -18,17 +18,14 @@ COLORREF ToGdiColor(DWORD argb) {
 class ScopedPen {
  public:
   ScopedPen(HDC hdc, int style, int width, DWORD argb)
-      : hdc_(hdc), pen_(::CreatePen(style, width, ToGdiColor(argb))), old_(::SelectObject(hdc, pen_)) {}
-  ~ScopedPen() {
-    ::SelectObject(hdc_, old_);
-    ::DeleteObject(pen_);
-  }
+      : hdc_(hdc), pen_(::CreatePen(style, width, ToGdiColor(argb))), old_(::SelectObject(hdc, pen_.get())) {}
+  ~ScopedPen() { ::SelectObject(hdc_, old_); }
   ScopedPen(const ScopedPen&) = delete;
   ScopedPen& operator=(const ScopedPen&) = delete;
 
  private:
   HDC hdc_;
-  HPEN pen_;
+  platform::UniquePen pen_;
   HGDIOBJ old_;
 };
 

@@ -9,18 +9,17 @@ namespace {
 
 // Outlines update rectangles; one for the process, made by the first
 // manager and deleted by the destructor of any.
-HPEN g_updateRectPen = nullptr;
+platform::UniquePen g_updateRectPen;
 
 }  // namespace
 
 void CPaintManagerUI::CreateUpdateRectPen(IScalable* scale) {
-  if (g_updateRectPen != nullptr) return;
-  g_updateRectPen = ::CreatePen(PS_SOLID, CHighDpi::ToPixel(1, scale->GetScaleFactor()), RGB(220, 0, 0));
+  if (g_updateRectPen) return;
+  g_updateRectPen.reset(::CreatePen(PS_SOLID, CHighDpi::ToPixel(1, scale->GetScaleFactor()), RGB(220, 0, 0)));
 }
 
 void CPaintManagerUI::DeleteUpdateRectPen() {
-  if (g_updateRectPen != nullptr) ::DeleteObject(g_updateRectPen);
-  g_updateRectPen = nullptr;
+  g_updateRectPen.reset();
 }
 
 void CPaintManagerUI::Invalidate(RECT& rc) {
@@ -79,8 +78,8 @@ void CPaintManagerUI::DoPaint() {
   RunLayoutPass(false);
   if (!m_hbmpOffscreen) {
     const SIZE size = GetClientSize();
-    if (!m_hDcOffscreen) m_hDcOffscreen.reset(::CreateCompatibleDC(m_hDcPaint));
-    m_hbmpOffscreen.reset(::CreateCompatibleBitmap(m_hDcPaint, size.cx, size.cy));
+    if (!m_hDcOffscreen) m_hDcOffscreen.reset(::CreateCompatibleDC(GetPaintDC()));
+    m_hbmpOffscreen.reset(::CreateCompatibleBitmap(GetPaintDC(), size.cx, size.cy));
   }
   PAINTSTRUCT ps = {};
   ::BeginPaint(m_hWndPaint, &ps);
@@ -101,8 +100,8 @@ void CPaintManagerUI::DoPaint() {
     m_hDcOffscreen.reset();
     m_hbmpOffscreen.reset();
   }
-  if (m_bShowUpdateRect && g_updateRectPen != nullptr) {
-    const HGDIOBJ previousPen = ::SelectObject(ps.hdc, g_updateRectPen);
+  if (m_bShowUpdateRect && g_updateRectPen) {
+    const HGDIOBJ previousPen = ::SelectObject(ps.hdc, g_updateRectPen.get());
     ::SelectObject(ps.hdc, ::GetStockObject(NULL_BRUSH));
     ::Rectangle(ps.hdc, update.left, update.top, update.right, update.bottom);
     ::SelectObject(ps.hdc, previousPen);
@@ -123,7 +122,7 @@ void CPaintManagerUI::PaintLayeredWindow() {
   RunLayoutPass(true);
   const int width = client.right - client.left;
   const int height = client.bottom - client.top;
-  m_hDcBackground.reset(::CreateCompatibleDC(m_hDcPaint));
+  m_hDcBackground.reset(::CreateCompatibleDC(GetPaintDC()));
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -133,7 +132,7 @@ void CPaintManagerUI::PaintLayeredWindow() {
   info.bmiHeader.biCompression = BI_RGB;
   info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 4;
   void* bits = nullptr;
-  m_hbmpBackground.reset(::CreateDIBSection(m_hDcPaint, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  m_hbmpBackground.reset(::CreateDIBSection(GetPaintDC(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   m_pBmpBackgroundBits = static_cast<BYTE*>(bits);
   if (m_hDcBackground && m_hbmpBackground) {
     HDC background = m_hDcBackground.get();

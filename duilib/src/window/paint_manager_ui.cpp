@@ -65,7 +65,7 @@ CPaintManagerUI::~CPaintManagerUI() {
   RemoveAllOptionGroups();
   RemoveAllTimers();
   if (m_hwndTooltip != nullptr) ::DestroyWindow(m_hwndTooltip);
-  if (m_hDcPaint != nullptr) ::ReleaseDC(m_hWndPaint, m_hDcPaint);
+  m_hDcPaint.reset();
   RemoveFirst(m_aPreMessages, this);
   DeleteUpdateRectPen();
   DoDelayedRelease();
@@ -73,7 +73,7 @@ CPaintManagerUI::~CPaintManagerUI() {
 
 void CPaintManagerUI::Init(HWND hwnd) {
   m_hWndPaint = hwnd;
-  m_hDcPaint = ::GetDC(hwnd);
+  m_hDcPaint.emplace(hwnd);
   if ((::GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) != 0) {
     m_aPreMessages.InsertAt(0, this);
   } else {

@@ -133,12 +133,9 @@ bool ImageEx::DrawNextFrame() {
   ::WaitForSingleObject(runEvent_.get(), INFINITE);
   const UINT frame = framePosition_;
   SelectActiveFrame(&Gdiplus::FrameDimensionTime, frame);
-  if (HDC dc = ::GetDC(window_)) {
-    {
-      Gdiplus::Graphics graphics(dc);
-      graphics.DrawImage(this, x_, y_, static_cast<INT>(GetWidth()), static_cast<INT>(GetHeight()));
-    }
-    ::ReleaseDC(window_, dc);
+  if (const platform::WindowDC dc(window_); dc) {
+    Gdiplus::Graphics graphics(dc.get());
+    graphics.DrawImage(this, x_, y_, static_cast<INT>(GetWidth()), static_cast<INT>(GetHeight()));
   }
   const DWORD delay = FrameDelay(frame);
   if (g_observer != nullptr) g_observer(g_observerContext, window_, frame, delay);

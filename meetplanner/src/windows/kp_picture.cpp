@@ -28,19 +28,17 @@ RECT ToPixels(const RECT& rc) {
 class MemorySource {
  public:
   MemorySource(HDC target, HBITMAP bitmap) : dc_(::CreateCompatibleDC(target)) {
-    if (dc_ != nullptr) old_ = ::SelectObject(dc_, bitmap);
+    if (dc_) old_ = ::SelectObject(dc_.get(), bitmap);
   }
   ~MemorySource() {
-    if (dc_ == nullptr) return;
-    ::SelectObject(dc_, old_);
-    ::DeleteDC(dc_);
+    if (dc_) ::SelectObject(dc_.get(), old_);
   }
   MemorySource(const MemorySource&) = delete;
   MemorySource& operator=(const MemorySource&) = delete;
-  HDC get() const { return dc_; }
+  HDC get() const { return dc_.get(); }
 
  private:
-  HDC dc_;
+  platform::UniqueDC dc_;
   HGDIOBJ old_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "duilib/core/high_dpi.h"
+#include "platform/unique_handle.h"
 
 namespace {
 
@@ -169,24 +170,21 @@ HBITMAP CMonitorTable::CaptureMonitor(const Brm::CStringT<wchar_t>& deviceName, 
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * 4 * static_cast<DWORD>(height);
-  HWND desktop = ::GetDesktopWindow();
-  HDC screen = ::GetDC(desktop);
-  HDC memory = ::CreateCompatibleDC(screen);
+  const platform::WindowDC screen(::GetDesktopWindow());
+  const platform::UniqueDC memory(::CreateCompatibleDC(screen.get()));
   void* bits = nullptr;
-  HBITMAP bitmap =
-      memory != nullptr ? ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-  if (bitmap != nullptr) {
-    const HGDIOBJ previous = ::SelectObject(memory, bitmap);
-    ::SetBkMode(memory, TRANSPARENT);
-    ::SetStretchBltMode(memory, HALFTONE);
-    ::SetBrushOrgEx(memory, 0, 0, nullptr);
-    ::StretchBlt(memory, 0, 0, width, height, screen, m.left, m.top, static_cast<int>(W), static_cast<int>(H),
-                 SRCCOPY);
-    ::SelectObject(memory, previous);
+  platform::UniqueBitmap bitmap(
+      memory ? ::CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr);
+  if (bitmap) {
+    const HGDIOBJ previous = ::SelectObject(memory.get(), bitmap.get());
+    ::SetBkMode(memory.get(), TRANSPARENT);
+    ::SetStretchBltMode(memory.get(), HALFTONE);
+    ::SetBrushOrgEx(memory.get(), 0, 0, nullptr);
+    ::StretchBlt(memory.get(), 0, 0, width, height, screen.get(), m.left, m.top, static_cast<int>(W),
+                 static_cast<int>(H), SRCCOPY);
+    ::SelectObject(memory.get(), previous);
   }
-  if (memory != nullptr) ::DeleteDC(memory);
-  ::ReleaseDC(desktop, screen);
-  return bitmap;
+  return bitmap.release();  // the caller's
 }
 
 RECT CMonitorTable::AreaNearRect(const RECT& logical, bool workArea, DuiLib::IScalable* scale) const {

@@ -371,8 +371,8 @@ void CPopupWindow::PrepareArrowBitmap() {
   image.RotateFlip(rotation);
   const int w = image.GetWidth(), h = image.GetHeight();
   HDC paint = paintManager_->GetPaintDC();
-  HDC memory = ::CreateCompatibleDC(paint);
-  if (memory == nullptr) return;
+  const platform::UniqueDC memory(::CreateCompatibleDC(paint));
+  if (!memory) return;
   // A DIB section keeps the frame's alpha for the layered window.
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -384,15 +384,14 @@ void CPopupWindow::PrepareArrowBitmap() {
   void* bits = nullptr;
   platform::UniqueBitmap bitmap(::CreateDIBSection(paint, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (bitmap) {
-    const HGDIOBJ previous = ::SelectObject(memory, bitmap.get());
-    image.Draw(memory, DuiLib::CHighDpi::ToLogic(RECT{0, 0, w, h}, static_cast<DuiLib::IScalable*>(this)),
-               this);
-    ::SelectObject(memory, previous);
+    const HGDIOBJ previous = ::SelectObject(memory.get(), bitmap.get());
+    image.Draw(memory.get(),
+               DuiLib::CHighDpi::ToLogic(RECT{0, 0, w, h}, static_cast<DuiLib::IScalable*>(this)), this);
+    ::SelectObject(memory.get(), previous);
     arrowBitmap_ = std::move(bitmap);
     arrowBitmapWidth_ = w;
     arrowBitmapHeight_ = h;
   }
-  ::DeleteDC(memory);
 }
 
 void CPopupWindow::DrawBackground(HDC dc, const RECT&) {

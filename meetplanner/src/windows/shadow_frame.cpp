@@ -68,8 +68,8 @@ void CShadowFrame::UpdateShadow() {
   ::GetWindowRect(m_hWnd, &window);
   const SIZE size = {window.right - window.left, window.bottom - window.top};
   if (size.cx <= 0 || size.cy <= 0) return;
-  HDC windowDc = ::GetDC(m_hWnd);
-  HDC memoryDc = ::CreateCompatibleDC(windowDc);
+  const platform::WindowDC windowDc(m_hWnd);
+  const platform::UniqueDC memoryDc(::CreateCompatibleDC(windowDc.get()));
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = size.cx;
@@ -79,19 +79,18 @@ void CShadowFrame::UpdateShadow() {
   info.bmiHeader.biCompression = BI_RGB;
   info.bmiHeader.biSizeImage = static_cast<DWORD>(size.cx) * 4 * static_cast<DWORD>(size.cy);
   void* bits = nullptr;
-  const platform::UniqueBitmap bitmap(::CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  const platform::UniqueBitmap bitmap(
+      ::CreateDIBSection(windowDc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (bitmap) {
-    HGDIOBJ previous = ::SelectObject(memoryDc, bitmap.get());
-    if (DrawShadow(memoryDc)) ++paints_;
+    HGDIOBJ previous = ::SelectObject(memoryDc.get(), bitmap.get());
+    if (DrawShadow(memoryDc.get())) ++paints_;
     POINT destination = {window.left, window.top};
     POINT source = {0, 0};
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::UpdateLayeredWindow(m_hWnd, nullptr, &destination, const_cast<SIZE*>(&size), memoryDc, &source, 0,
+    ::UpdateLayeredWindow(m_hWnd, nullptr, &destination, const_cast<SIZE*>(&size), memoryDc.get(), &source, 0,
                           &blend, ULW_ALPHA);
-    ::SelectObject(memoryDc, previous);
+    ::SelectObject(memoryDc.get(), previous);
   }
-  ::DeleteDC(memoryDc);
-  ::ReleaseDC(m_hWnd, windowDc);
 }
 
 bool CShadowFrame::DrawShadow(HDC dc) const {

@@ -171,11 +171,8 @@ SIZE WindowSizeForClient(HWND window, int clientWidth, int clientHeight) {
 
 Brm::CStringT<wchar_t> GetUIFontFace() {
   if (!fontChecked) {
-    HDC info = ::CreateICW(L"DISPLAY", nullptr, nullptr, nullptr);
-    if (info != nullptr) {
-      ::EnumFontFamiliesW(info, kPreferredFace, &FontFamilyEnumProc, 0);
-      ::DeleteDC(info);
-    }
+    const platform::UniqueDC info(::CreateICW(L"DISPLAY", nullptr, nullptr, nullptr));
+    if (info) ::EnumFontFamiliesW(info.get(), kPreferredFace, &FontFamilyEnumProc, 0);
     fontChecked = true;
   }
   return Brm::CStringT<wchar_t>(preferredFaceFound != 0 ? kPreferredFace : kFallbackFace);
@@ -209,12 +206,11 @@ SIZE MeasureTextWithFont(const wchar_t* text, const wchar_t* faceName, int size,
   const UINT scale = DefaultScale();
   const platform::UniqueFont made(DuiLib::CHighDpi::CreateFontIndirectHdpi(&font, scale));
   if (!made) return SIZE{0, 0};
-  HDC dc = ::GetDC(nullptr);
-  const HGDIOBJ previous = ::SelectObject(dc, made.get());
+  const platform::WindowDC dc(nullptr);
+  const HGDIOBJ previous = ::SelectObject(dc.get(), made.get());
   RECT rc = {0, 0, DuiLib::CHighDpi::ToPixel(width, scale), 0};
-  ::DrawTextW(dc, text != nullptr ? text : L"", -1, &rc, format | DT_CALCRECT);
-  ::SelectObject(dc, previous);
-  ::ReleaseDC(nullptr, dc);
+  ::DrawTextW(dc.get(), text != nullptr ? text : L"", -1, &rc, format | DT_CALCRECT);
+  ::SelectObject(dc.get(), previous);
   return SIZE{DuiLib::CHighDpi::ToLogic(static_cast<int>(rc.right - rc.left), scale),
               DuiLib::CHighDpi::ToLogic(static_cast<int>(rc.bottom - rc.top), scale)};
 }
@@ -252,15 +248,15 @@ BOOL CopyBitmapToClipboard(HBITMAP bitmap, HWND owner) {
   header.biBitCount = bits <= 1 ? 1 : bits <= 4 ? 4 : bits <= 8 ? 8 : 24;
   const DWORD colours = header.biBitCount <= 8 ? 4u * (1u << header.biBitCount) : 0u;
 
-  HDC screen = ::GetDC(nullptr);
+  const platform::WindowDC screen(nullptr);
   HPALETTE previous =
-      ::SelectPalette(screen, static_cast<HPALETTE>(::GetStockObject(DEFAULT_PALETTE)), FALSE);
-  ::RealizePalette(screen);
+      ::SelectPalette(screen.get(), static_cast<HPALETTE>(::GetStockObject(DEFAULT_PALETTE)), FALSE);
+  ::RealizePalette(screen.get());
   // The header and its colour table, as GetDIBits wants them.
   std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + colours);
   std::memcpy(info.data(), &header, sizeof(header));
   auto* asked = reinterpret_cast<BITMAPINFO*>(info.data());
-  ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(described.bmHeight), nullptr, asked, DIB_RGB_COLORS);
+  ::GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(described.bmHeight), nullptr, asked, DIB_RGB_COLORS);
   header = asked->bmiHeader;
   if (header.biSizeImage == 0) {
     header.biSizeImage =
@@ -272,7 +268,7 @@ BOOL CopyBitmapToClipboard(HBITMAP bitmap, HWND owner) {
   if (auto* packed = block ? static_cast<BYTE*>(::GlobalLock(block.get())) : nullptr) {
     std::memcpy(packed, &header, sizeof(header));
     const int rows =
-        ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(described.bmHeight),
+        ::GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(described.bmHeight),
                     packed + sizeof(header) + colours, reinterpret_cast<BITMAPINFO*>(packed), DIB_RGB_COLORS);
     ::GlobalUnlock(block.get());
     // Once placed, the block belongs to the clipboard.
@@ -282,7 +278,6 @@ BOOL CopyBitmapToClipboard(HBITMAP bitmap, HWND owner) {
     }
   }
   ::CloseClipboard();
-  ::SelectPalette(screen, previous, FALSE);
-  ::ReleaseDC(nullptr, screen);
+  ::SelectPalette(screen.get(), previous, FALSE);
   return handed;
 }

@@ -22,7 +22,8 @@ class CGlobalFont : public CGlobalRes {
   CGlobalFont& operator=(const CGlobalFont&) = default;
 
   HFONT GetHFont() const { return m_hFont; }
-  void SetHFont(HFONT font) { m_hFont = font; }  // takes ownership
+  // Takes ownership of `font`; the handle held until then is deleted.
+  void SetHFont(HFONT font);
   const TEXTMETRICW& GetTextMetric() const { return m_tm; }
   void SetTextMetric(const TEXTMETRICW& metric) { m_tm = metric; }
   // Reads the metrics of the handle on the screen's context.

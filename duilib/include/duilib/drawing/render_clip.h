@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "platform/unique_handle.h"
+
 namespace DuiLib {
 
 class CRenderClip {
@@ -25,8 +27,8 @@ class CRenderClip {
 
   RECT rcItem = {};
   HDC hDC = nullptr;  // not owned
-  HRGN hRgn = nullptr;
-  HRGN hOldRgn = nullptr;
+  platform::UniqueRegion hRgn;
+  platform::UniqueRegion hOldRgn;
 };
 
 }  // namespace DuiLib

@@ -17,6 +17,7 @@
 #include <unknwn.h>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "duilib/accessibility/acc_id_table.h"
@@ -107,7 +108,7 @@ class CPaintManagerUI : public CScalable, public IHtmlTextHost {
   void ReapObjects(CControlUI* control);
 
   HWND GetPaintWindow() const { return m_hWndPaint; }
-  HDC GetPaintDC() const { return m_hDcPaint; }
+  HDC GetPaintDC() const { return m_hDcPaint ? m_hDcPaint->get() : nullptr; }
   CControlUI* GetRoot() const { return m_pRoot; }
   POINT GetMousePos() override { return m_ptLastMousePos; }
   SIZE GetClientSize() const;
@@ -387,7 +388,7 @@ class CPaintManagerUI : public CScalable, public IHtmlTextHost {
 
   HWND m_hWndPaint = nullptr;
   int m_nOpacity = 255;
-  HDC m_hDcPaint = nullptr;
+  std::optional<platform::WindowDC> m_hDcPaint;  // from Init
   platform::UniqueDC m_hDcOffscreen;
   platform::UniqueDC m_hDcBackground;
   platform::UniqueBitmap m_hbmpOffscreen;
