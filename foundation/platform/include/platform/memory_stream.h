@@ -45,7 +45,8 @@ inline Microsoft::WRL::ComPtr<IStream> MemoryStreamOfResource(HMODULE module, co
   HRSRC found = ::FindResourceW(module, name, type);
   if (found == nullptr) return nullptr;
   HGLOBAL loaded = ::LoadResource(module, found);
-  return MemoryStreamOfBytes(loaded != nullptr ? ::LockResource(loaded) : nullptr, ::SizeofResource(module, found));
+  return MemoryStreamOfBytes(loaded != nullptr ? ::LockResource(loaded) : nullptr,
+                             ::SizeofResource(module, found));
 }
 
 // The file is read whole while others may read and write it; null also when
