@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -27,18 +28,25 @@ struct Step {
 };
 
 // What the animation threads report, with an event set once `wanted`
-// steps were seen.
+// steps were seen. A holding log keeps the thread that made the last wanted
+// step until Release(), so that its frame stays on the window meanwhile.
 class StepLog {
  public:
-  explicit StepLog(std::size_t wanted)
-      : wanted_(wanted), enough_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+  explicit StepLog(std::size_t wanted, bool hold = false)
+      : wanted_(wanted),
+        hold_(hold),
+        enough_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+        released_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     ImageEx::SetStepObserver(&StepLog::Seen, this);
   }
   ~StepLog() {
+    Release();
     ImageEx::SetStepObserver(nullptr, nullptr);
     ::CloseHandle(enough_);
+    ::CloseHandle(released_);
   }
   bool WaitForEnough() { return ::WaitForSingleObject(enough_, 20000) == WAIT_OBJECT_0; }
+  void Release() { ::SetEvent(released_); }
   std::vector<Step> Steps() {
     std::lock_guard<std::mutex> lock(mutex_);
     return steps_;
@@ -47,13 +55,21 @@ class StepLog {
  private:
   static void Seen(void* context, HWND window, UINT frame, DWORD delay) {
     auto* log = static_cast<StepLog*>(context);
-    std::lock_guard<std::mutex> lock(log->mutex_);
-    log->steps_.push_back({window, frame, delay, ::IsWindow(window) != FALSE});
-    if (log->steps_.size() == log->wanted_) ::SetEvent(log->enough_);
+    bool last = false;
+    {
+      std::lock_guard<std::mutex> lock(log->mutex_);
+      log->steps_.push_back({window, frame, delay, ::IsWindow(window) != FALSE});
+      last = log->steps_.size() == log->wanted_;
+    }
+    if (!last) return;
+    ::SetEvent(log->enough_);
+    if (log->hold_) ::WaitForSingleObject(log->released_, INFINITE);
   }
 
   std::size_t wanted_;
+  bool hold_;
   HANDLE enough_;
+  HANDLE released_;
   std::mutex mutex_;
   std::vector<Step> steps_;
 };
@@ -162,7 +178,10 @@ TEST_F(ImageExTest, APausedAnimationDrawsNothingAndStillStopsWhenDestroyed) {
 }
 
 // The wait dialog of a request: it shows the animation while it waits and
-// ends it when its window goes.
+// ends it when its window goes. Its log holds the animation on the third
+// frame: the picture is then taken with that frame on the window and no
+// other being drawn. The window is then invalidated, as uncovering it does,
+// and read again once its own repaint came (paint goes before the timer).
 class AnimatedWait : public CTickDlg {
  public:
   explicit AnimatedWait(StepLog& log) : log_(log) {}
@@ -170,23 +189,36 @@ class AnimatedWait : public CTickDlg {
   void KivoFeedback(int, const wchar_t*) override {}
   void OnTick() override {
     if (log_.Steps().size() < 3) return;
-    pictureSaved = test_support::SaveWindowPicture(Handle(), "meetplanner_pictures", "wait_dialog.png");
+    RECT box;
+    if (shown.empty()) {
+      test_support::ReadWindowPixels(Handle(), &box, &shown);
+      pictureSaved = test_support::SaveWindowPicture(Handle(), "meetplanner_pictures", "wait_dialog.png");
+      ::InvalidateRect(Handle(), nullptr, TRUE);
+      return;
+    }
+    test_support::ReadWindowPixels(Handle(), &box, &repainted);
+    log_.Release();
     EndWait(kDone);
   }
   bool pictureSaved = false;
+  std::vector<std::uint32_t> shown;
+  std::vector<std::uint32_t> repainted;
 
  private:
   StepLog& log_;
 };
 
-TEST_F(ImageExTest, TheWaitDialogsAnimationEndsBeforeItsWindow) {
+TEST_F(ImageExTest, TheWaitDialogKeepsItsFrameThroughARepaintAndEndsItsAnimationBeforeItsWindow) {
   CGlobalInfo global;  // the scheduler's resource module
   ASSERT_NE(global.GetResourceModule(), nullptr);
   platform::SetResourceInstance(global.GetResourceModule());
-  StepLog log(3);
+  StepLog log(3, true);
   AnimatedWait wait(log);
   EXPECT_EQ(wait.Action(nullptr), CTickDlg::kDone);
   EXPECT_TRUE(wait.pictureSaved);
+  ASSERT_FALSE(wait.shown.empty());
+  // A repaint shows the frame on the window, never a blank in its place.
+  EXPECT_TRUE(wait.repainted == wait.shown);
   // The dialog object still exists: its window is gone, and so is the
   // animation that drew into it.
   EXPECT_EQ(ImageEx::RunningAnimations(), 0);

@@ -11,10 +11,6 @@
 
 namespace test_support {
 
-namespace {
-
-// What `window` shows on screen, its frame included, top row first; false
-// when it cannot be read.
 bool ReadWindowPixels(HWND window, RECT* box, std::vector<std::uint32_t>* pixels) {
   if (!::GetWindowRect(window, box)) return false;
   const int width = box->right - box->left;
@@ -49,8 +45,6 @@ bool ReadWindowPixels(HWND window, RECT* box, std::vector<std::uint32_t>* pixels
   ::ReleaseDC(window, screen);
   return copied;
 }
-
-}  // namespace
 
 bool SaveWindowPicture(HWND window, const std::string& folder, const std::string& name) {
   return SaveWindowsPicture({window}, folder, name);

@@ -84,6 +84,7 @@ LRESULT CTickDlg::OnPaint(UINT, WPARAM, LPARAM, bool&) {
   RECT bottom = client;
   bottom.top = client.bottom > kBottomBand ? client.bottom - kBottomBand : client.top;
   ::FillRect(dc, &bottom, band.get());
+  if (waiting_) waiting_->PaintFrame(dc);
   ::EndPaint(Handle(), &paint);
   return 0;
 }

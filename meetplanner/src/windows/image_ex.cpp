@@ -132,15 +132,26 @@ unsigned __stdcall ImageEx::AnimationThread(void* self) {
 bool ImageEx::DrawNextFrame() {
   ::WaitForSingleObject(runEvent_.get(), INFINITE);
   const UINT frame = framePosition_;
-  SelectActiveFrame(&Gdiplus::FrameDimensionTime, frame);
-  if (const platform::WindowDC dc(window_); dc) {
-    Gdiplus::Graphics graphics(dc.get());
-    graphics.DrawImage(this, x_, y_, static_cast<INT>(GetWidth()), static_cast<INT>(GetHeight()));
+  {
+    const std::lock_guard<std::mutex> lock(drawing_);
+    SelectActiveFrame(&Gdiplus::FrameDimensionTime, frame);
+    if (const platform::WindowDC dc(window_); dc) DrawFrame(dc.get());
   }
   const DWORD delay = FrameDelay(frame);
   if (g_observer != nullptr) g_observer(g_observerContext, window_, frame, delay);
   framePosition_ = frame + 1 < frameCount_ ? frame + 1 : 0;
   return ::WaitForSingleObject(exitEvent_.get(), delay) == WAIT_OBJECT_0;
+}
+
+void ImageEx::DrawFrame(HDC dc) {
+  Gdiplus::Graphics graphics(dc);
+  graphics.DrawImage(this, x_, y_, static_cast<INT>(GetWidth()), static_cast<INT>(GetHeight()));
+}
+
+void ImageEx::PaintFrame(HDC dc) {
+  if (!thread_ || dc == nullptr) return;
+  const std::lock_guard<std::mutex> lock(drawing_);
+  DrawFrame(dc);
 }
 
 void ImageEx::Destroy() {

@@ -10,6 +10,10 @@
 
 namespace test_support {
 
+// What `window` shows on screen, its frame included, top row first, and
+// where; false when it cannot be read.
+bool ReadWindowPixels(HWND window, RECT* box, std::vector<std::uint32_t>* pixels);
+
 // Saves what `window` shows on screen (its frame included) as
 // `folder`/`name` (the folder is made when missing), relative to the
 // working folder of the test run. False when the window cannot be read or

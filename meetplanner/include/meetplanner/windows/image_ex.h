@@ -1,7 +1,9 @@
 // ImageEx: a GDI+ image that animates itself. An animated GIF gets one
 // thread of its own that draws its frames one after another into a window's
 // device context at a fixed position, each for the delay the GIF gives it;
-// the animation can be paused and resumed.
+// the animation can be paused and resumed. The owner's paint draws the
+// frame on show too (PaintFrame): a repaint of the window would otherwise
+// leave a blank in its place until the next frame.
 //
 // The owner destroys the image while the window still exists: the
 // destructor stops the thread and waits for it, so the thread never draws
@@ -21,6 +23,7 @@
 #include <wrl/client.h>
 
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 #include "platform/unique_handle.h"
@@ -53,6 +56,10 @@ class ImageEx : private image_ex_detail::ResourceStream, public Gdiplus::Image {
   // Pauses or resumes the animation; false for an image that does not
   // animate, else `pause`.
   bool SetPause(bool pause);
+  // Draws the frame the running animation shows into `dc` (the window's
+  // paint) at the animation's position; nothing when none runs. Ordered
+  // with the thread's drawing, so the later one shows the current frame.
+  void PaintFrame(HDC dc);
   bool IsAnimatedGIF() const { return frameCount_ > 1; }
   SIZE GetSize();
 
@@ -74,9 +81,14 @@ class ImageEx : private image_ex_detail::ResourceStream, public Gdiplus::Image {
   // One step: draws the current frame, moves on to the next and waits the
   // drawn frame's delay; true when asked to stop.
   bool DrawNextFrame();
+  // Draws the active frame into `dc`; the caller holds drawing_.
+  void DrawFrame(HDC dc);
 
   static std::atomic<int> running_;
 
+  // Held while a frame is chosen and drawn: the image is one GDI+ object,
+  // and the thread and the paint draw it.
+  std::mutex drawing_;
   platform::UniqueKernelHandle thread_;
   platform::UniqueKernelHandle runEvent_;   // reset while paused
   platform::UniqueKernelHandle exitEvent_;  // set to stop the thread
