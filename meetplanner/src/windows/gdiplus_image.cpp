@@ -1,7 +1,6 @@
 #include "meetplanner/windows/gdiplus_image.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
