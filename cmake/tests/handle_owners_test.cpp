@@ -52,11 +52,12 @@ const Owner kOwners[] = {
      "a window's two icons, destroyed when they are replaced"},
 };
 
-// The product's sources; tests are not product code.
-const char* const kRoots[] = {
-    "brmlib/src",       "duilib/src",        "meetplanner/src",       "mailaddin/src",
-    "addinstarter/src", "shared/bridge/src", "shared/winhelpers/src", "koprc/src",
-    "framework"};
+// The owners themselves.
+const char* const kOwnersHome = "foundation/platform/include/platform/unique_handle.h";
+
+// The product's sources and headers; tests are not product code.
+const char* const kRoots[] = {"foundation", "brmlib",      "shared",       "framework", "duilib",
+                              "mailaddin",  "meetplanner", "addinstarter", "koprc"};
 
 bool IsWordChar(char ch) {
   return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_';
@@ -290,6 +291,7 @@ TEST(HandleOwners, NoHandleClosedByHandOutsideItsOwner) {
       }
       if (!it->is_regular_file() || !IsSource(it->path())) continue;
       const std::string file = it->path().lexically_relative(top).generic_string();
+      if (file == kOwnersHome) continue;
       std::set<std::string> owners;
       for (const Owner& owner : kOwners)
         if (file == owner.file) owners.insert(owner.owner);

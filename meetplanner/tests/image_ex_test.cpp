@@ -190,7 +190,9 @@ class AnimatedWait : public CTickDlg {
   void OnTick() override {
     if (log_.Steps().size() < 3) return;
     RECT box;
-    if (shown.empty()) {
+    if (!pictureTaken_) {
+      // Once only: a window that cannot be read ends the wait below, empty.
+      pictureTaken_ = true;
       test_support::ReadWindowPixels(Handle(), &box, &shown);
       pictureSaved = test_support::SaveWindowPicture(Handle(), "meetplanner_pictures", "wait_dialog.png");
       ::InvalidateRect(Handle(), nullptr, TRUE);
@@ -206,6 +208,7 @@ class AnimatedWait : public CTickDlg {
 
  private:
   StepLog& log_;
+  bool pictureTaken_ = false;
 };
 
 TEST_F(ImageExTest, TheWaitDialogKeepsItsFrameThroughARepaintAndEndsItsAnimationBeforeItsWindow) {

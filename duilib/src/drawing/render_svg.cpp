@@ -171,8 +171,9 @@ bool CRenderEngine::SVGPrepareBitmap(TSvgImage* image, UINT scaleFactor, HBITMAP
   const int h = ::MulDiv(static_cast<int>(image->image->height + 0.5f), scaleFactor, 100);
   if (w < 1 || h < 1) return false;
   if (bitmap != nullptr && width == w && height == h) return true;
-  // A bitmap of another size is given up here, before the new one is made.
-  platform::UniqueBitmap(std::exchange(bitmap, nullptr)).reset();
+  // A bitmap of another size is given up before the new one is made.
+  platform::UniqueBitmap previous(std::exchange(bitmap, nullptr));
+  previous.reset();
   HBITMAP made = nullptr;
   LPBYTE bits = nullptr;
   if (!BitmapFromSVG(image, static_cast<float>(scaleFactor) / 100.0f, w, h, made, bits, alpha)) return false;
