@@ -180,6 +180,18 @@ TEST(UniqueHandleKindsTest, GdiObjects) {
                                                 isGdiObject);
 }
 
+TEST(UniqueHandleKindsTest, MappedView) {
+  const platform::UniqueKernelHandle mapping(
+      ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, nullptr));
+  ASSERT_TRUE(mapping);
+  ExpectOwnsExactlyOnce<platform::UniqueMappedView>(
+      [&mapping] { return ::MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0); },
+      [](void* view) {
+        MEMORY_BASIC_INFORMATION info = {};
+        return ::VirtualQuery(view, &info, sizeof info) != 0 && info.State != MEM_FREE;
+      });
+}
+
 TEST(UniqueHandleKindsTest, LocalMemory) {
   // Movable blocks, whose handles the system checks after they are freed.
   ExpectOwnsExactlyOnce<platform::UniqueLocalMemory<HLOCAL>>(

@@ -140,6 +140,14 @@ struct DeviceContextTraits {
   static void Close(Handle h) noexcept { ::DeleteDC(h); }
 };
 
+// A view of a file mapping (MapViewOfFile).
+struct MappedViewTraits {
+  using Handle = void*;
+  static Handle Empty() noexcept { return nullptr; }
+  static bool IsValid(Handle h) noexcept { return h != nullptr; }
+  static void Close(Handle h) noexcept { ::UnmapViewOfFile(h); }
+};
+
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;  // CloseHandle
 using UniqueFindHandle = UniqueHandle<FindHandleTraits>;      // FindClose
 using UniqueRegKey = UniqueHandle<RegKeyTraits>;              // RegCloseKey
@@ -156,6 +164,7 @@ using UniqueCoTaskMemory = UniqueHandle<CoTaskMemoryTraits<T>>;  // CoTaskMemFre
 using UniquePen = UniqueHandle<GdiObjectTraits<HPEN>>;           // DeleteObject
 using UniqueRegion = UniqueHandle<GdiObjectTraits<HRGN>>;        // DeleteObject
 using UniqueDC = UniqueHandle<DeviceContextTraits>;              // DeleteDC
+using UniqueMappedView = UniqueHandle<MappedViewTraits>;         // UnmapViewOfFile
 
 // The DC of a window, or of the screen for a null window, from GetDC until
 // ReleaseDC gives it back to that window. Empty when GetDC failed.
