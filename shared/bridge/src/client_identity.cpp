@@ -180,13 +180,17 @@ bool RunsCheckedFile(DWORD processId, ULONGLONG startTime, HANDLE checked) {
   return CurrentImageName(process.get()) == imageName;
 }
 
-// The folders where the client is installed: the uninstall entry's folder
-// when it holds the marker files, then every folder the scan accepts.
+// The folders where the client is installed: the folders that the uninstall
+// entries name (the user's, and the machine-wide one, which only an
+// administrator writes) when they hold the marker files, then every folder
+// the scan accepts.
 std::vector<std::wstring> InstallFolders() {
   CKivoProductPathHelper helper;
   ProductList products;
   char location[1024] = {};
   if (ReadInstallLocation(location)) CheckProductFolder(location, "", helper, &products);
+  for (const std::string& machineLocation : ReadMachineInstallLocations())
+    CheckProductFolder(machineLocation.c_str(), "", helper, &products);
   CheckKivoProductInfo(helper, &products);
   std::vector<std::wstring> folders;
   for (const ProductRecord& product : products) folders.push_back(AnsiToWide(product.path));

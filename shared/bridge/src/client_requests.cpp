@@ -248,16 +248,19 @@ int GetClientInstallPath(std::string* folder) {
 
 namespace {
 
-// Reads a string value (REG_SZ or REG_EXPAND_SZ) of at most `capacity` - 1
-// bytes, as narrow text.
-bool ReadStringValue(HKEY root, const wchar_t* valueName, char* buffer, DWORD capacity, bool* subKeyMissing) {
+// Reads a string value (REG_SZ or REG_EXPAND_SZ) of the uninstall entry of
+// at most `capacity` - 1 bytes, as narrow text; `view` may name a registry
+// view of the machine-wide hive.
+bool ReadStringValue(HKEY root, const wchar_t* valueName, char* buffer, DWORD capacity, bool* subKeyMissing,
+                     REGSAM view = 0) {
   const std::wstring path = std::wstring(cp::kUninstallKey) + L"\\" + cp::kUninstallSubKey;
   platform::UniqueRegKey key;
-  const LSTATUS opened = ::RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, key.put());
+  const LSTATUS opened = ::RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | view, key.put());
   if (opened != ERROR_SUCCESS) {
     if (subKeyMissing != nullptr) {
       platform::UniqueRegKey parent;
-      *subKeyMissing = ::RegOpenKeyExW(root, cp::kUninstallKey, 0, KEY_READ, parent.put()) == ERROR_SUCCESS;
+      *subKeyMissing =
+          ::RegOpenKeyExW(root, cp::kUninstallKey, 0, KEY_READ | view, parent.put()) == ERROR_SUCCESS;
     }
     return false;
   }
@@ -282,6 +285,16 @@ bool ReadStringValue(HKEY root, const wchar_t* valueName, char* buffer, DWORD ca
 bool ReadInstallLocation(char* buffer) {
   if (buffer == nullptr) return false;
   return ReadStringValue(HKEY_CURRENT_USER, L"InstallLocation", buffer, 1024, nullptr);
+}
+
+std::vector<std::string> ReadMachineInstallLocations() {
+  std::vector<std::string> locations;
+  for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+    char buffer[1024] = {};
+    if (ReadStringValue(HKEY_LOCAL_MACHINE, L"InstallLocation", buffer, sizeof buffer, nullptr, view))
+      locations.push_back(buffer);
+  }
+  return locations;
 }
 
 int GetInstalledClientGrade(int* grade) {

@@ -1,15 +1,20 @@
 // The bridge's trust boundary, tried from outside with real processes: a
 // process that forges replies, a window of the client's class in a process
 // that is not the installed client, a program whose file gave way to the
-// genuine one, a client that fails the executable check, and a client that
-// hangs.
+// genuine one, a client installed for the whole machine, a client that
+// fails the executable check, and a client that hangs.
+#include <windows.h>
+
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "bridge/client_protocol.h"
 #include "bridge/client_requests.h"
 #include "bridge/plugin_imp_helper.h"
 #include "bridge/win_msg_channel.h"
+#include "platform/unique_handle.h"
 #include "standin_fixture.h"
 
 namespace {
@@ -177,6 +182,82 @@ TEST_F(TrustTest, AProgramWhoseFileGaveWayToTheGenuineProgramIsNotTheClient) {
   EXPECT_EQ(RegisterMsgWindow(), 0);
   started.Stop();
   EXPECT_TRUE(impostor.Requests().empty());
+}
+
+// The client's uninstall entry under HKEY_LOCAL_MACHINE, in one registry
+// view, naming `folder`; removed with the object.
+class MachineUninstallEntry {
+ public:
+  MachineUninstallEntry(REGSAM view, const std::wstring& folder) : view_(view) {
+    platform::UniqueRegKey key;
+    created_ = ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, Path().c_str(), 0, nullptr, 0, KEY_WRITE | view, nullptr,
+                                 key.put(), nullptr) == ERROR_SUCCESS &&
+               ::RegSetValueExW(key.get(), L"InstallLocation", 0, REG_SZ,
+                                reinterpret_cast<const BYTE*>(folder.c_str()),
+                                static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+  }
+  ~MachineUninstallEntry() { ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, Path().c_str(), view_, 0); }
+  MachineUninstallEntry(const MachineUninstallEntry&) = delete;
+  MachineUninstallEntry& operator=(const MachineUninstallEntry&) = delete;
+
+  bool created() const { return created_; }
+
+ private:
+  static std::wstring Path() {
+    return std::wstring(client_protocol::kUninstallKey) + L"\\" + client_protocol::kUninstallSubKey;
+  }
+  REGSAM view_;
+  bool created_ = false;
+};
+
+struct MachineWideCase {
+  const char* name;
+  REGSAM entryView;  // 0: no machine-wide entry
+  ClientExecutableVerifier verifier;
+  bool isClient;
+};
+const MachineWideCase kMachineWideCases[] = {
+    {"entry in the 64-bit view", KEY_WOW64_64KEY, &AcceptAnyExecutable, true},
+    {"entry in the 32-bit view (a 32-bit client on 64-bit Windows)", KEY_WOW64_32KEY, &AcceptAnyExecutable,
+     true},
+    {"no entry names the folder", 0, &AcceptAnyExecutable, false},
+    {"the program fails the executable check", KEY_WOW64_64KEY, &RefuseAnyExecutable, false},
+};
+
+TEST_F(TrustTest, AClientInstalledForTheWholeMachineIsTheClientWhileItRuns) {
+  // An administrator's install into a folder of their choosing: the
+  // uninstall entry under HKEY_LOCAL_MACHINE, none under the user's hive,
+  // and no install place that the scan finds.
+  TempFolder machine;
+  const std::wstring dir = machine.path() + L"\\Meetings";
+  ASSERT_EQ(InstallStandInHere(dir, L"4.6.20350.0"), 0);
+  RemoveClientRegistration();
+
+  for (const MachineWideCase& row : kMachineWideCases) {
+    SCOPED_TRACE(row.name);
+    sink_.replies.clear();
+    std::optional<MachineUninstallEntry> entry;
+    if (row.entryView != 0) {
+      ASSERT_TRUE(entry.emplace(row.entryView, dir).created());
+    }
+    CPluginImpHelper::SetExecutableVerifier(row.verifier);
+    TempFolder work;
+    StandIn client;
+    ASSERT_TRUE(client.Start(dir + L"\\parlantenmeeting.exe", work.path(), "reply 4 1 text K1;\n"));
+
+    int state = -1;
+    EXPECT_EQ(IsClientInstalled(&state), row.isClient ? 0 : 2);
+    EXPECT_EQ(state, row.isClient ? 2 : 0);
+    EXPECT_EQ(RequestSchedule(L"1;;"), row.isClient ? 0 : 2);
+    std::string folder;
+    EXPECT_EQ(GetClientInstallPath(&folder), row.isClient ? 0 : 2);
+    if (row.isClient) {
+      EXPECT_EQ(folder, machine.narrow() + "\\Meetings");
+      ASSERT_TRUE(WaitForReplies(1));
+      EXPECT_EQ(sink_.replies[0].text.value_or(L"<null>"), L"K1;");
+    }
+    EXPECT_EQ(client.Requests().size(), row.isClient ? 1u : 0u);
+  }
 }
 
 TEST_F(TrustTest, BesideAnImpostorRequestsGoToTheInstalledClientOnly) {

@@ -3,18 +3,18 @@
 // installed client.
 //
 // A process counts as the client when its program file is the client's
-// executable ("parlantenmeeting.exe") in an install folder (the uninstall
-// entry's InstallLocation or a folder that the product-folder scan finds,
-// each holding the marker files), that file passes the executable check
-// of CPluginImpHelper (the publisher's signature; tests replace it through
-// its seam), and it is the program the process runs: a running program can
-// be renamed and another file put at its path, so the file checked must be
-// the process's image by identity (volume and file index, the image found
-// under its current name) and must not have changed since the process
-// started. A 32-bit process cannot name a 64-bit process's image; there the
-// change time alone tells. The verdict is remembered per process, by its id
-// and start time, so each process is checked once and a reused process id is
-// checked anew.
+// executable ("parlantenmeeting.exe") in an install folder (the folder that
+// the user's or the machine-wide uninstall entry names, or a folder that the
+// product-folder scan finds, each holding the marker files), that file
+// passes the executable check of CPluginImpHelper (the publisher's
+// signature; tests replace it through its seam), and it is the program the
+// process runs: a running program can be renamed and another file put at
+// its path, so the file checked must be the process's image by identity
+// (volume and file index, the image found under its current name) and must
+// not have changed since the process started. A 32-bit process cannot name
+// a 64-bit process's image; there the change time alone tells. The verdict
+// is remembered per process, by its id and start time, so each process is
+// checked once and a reused process id is checked anew.
 #pragma once
 
 #include <windows.h>

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The bridge code for a CPluginImpHelper::LaunchPTApp result: started 0,
 // executable not found 4, executable untrusted 7, anything else 999.
@@ -58,3 +59,9 @@ int GetInstalledClientGrade(int* grade);
 // The uninstall entry's InstallLocation (HKEY_CURRENT_USER only), at most
 // 1023 characters.
 bool ReadInstallLocation(char* buffer);
+// The machine-wide uninstall entry's InstallLocation in each registry view
+// where it is a text (the 64-bit view, then the 32-bit one, where a 32-bit
+// client on 64-bit Windows is registered), each at most 1023 characters.
+// Only an administrator writes these entries; install detection itself does
+// not read them (only the check of a running client does, client_identity.h).
+std::vector<std::string> ReadMachineInstallLocations();
