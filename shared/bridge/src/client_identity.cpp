@@ -99,30 +99,83 @@ Function SystemFunction(const wchar_t* moduleName, const char* name) {
              : reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
 }
 
-// The name under which the file that `process` runs as its program is found
-// now ("\Device\..." or "\??\..."), or empty. Windows names a mapped file
-// by its current name, so a program renamed since it started is found under
-// its new one.
-std::wstring CurrentImageName(HANDLE process) {
-  static const auto query = SystemFunction<QueryProcessFn>(L"ntdll.dll", "NtQueryInformationProcess");
+// The system's name ("\Device\..." or "\??\...") of the file that
+// `process` maps at `address`, or empty.
+std::wstring MappedFileName(HANDLE process, void* address) {
   static const auto mappedName = [] {
     const auto function = SystemFunction<MappedFileNameFn>(L"kernel32.dll", "K32GetMappedFileNameW");
     return function != nullptr ? function
                                : SystemFunction<MappedFileNameFn>(L"psapi.dll", "GetMappedFileNameW");
   }();
-  SectionImageInformation image = {};
-  if (query == nullptr || mappedName == nullptr ||
-      query(process, kProcessImageInformation, &image, sizeof image, nullptr) != 0 ||
-      image.transferAddress == nullptr) {
-    return {};
-  }
+  if (mappedName == nullptr) return {};
   std::wstring name(32768, L'\0');
-  const DWORD length =
-      mappedName(process, image.transferAddress, name.data(), static_cast<DWORD>(name.size()));
+  const DWORD length = mappedName(process, address, name.data(), static_cast<DWORD>(name.size()));
   if (length == 0 || length >= name.size()) return {};
   name.resize(length);
   return name;
 }
+
+// The name under which the file that `process` runs as its program is found
+// now, or empty: the name of the mapped file, which Windows gives as the
+// file's current name, so that a program renamed since it started is found
+// under its new one (Wine does not; MeasureMappedNamesFollowRenames).
+std::wstring CurrentImageName(HANDLE process) {
+  static const auto query = SystemFunction<QueryProcessFn>(L"ntdll.dll", "NtQueryInformationProcess");
+  SectionImageInformation image = {};
+  if (query == nullptr || query(process, kProcessImageInformation, &image, sizeof image, nullptr) != 0 ||
+      image.transferAddress == nullptr) {
+    return {};
+  }
+  return MappedFileName(process, image.transferAddress);
+}
+
+bool EndsWithName(const std::wstring& path, const std::wstring& name) {
+  return path.size() > name.size() && path[path.size() - name.size() - 1] == L'\\' &&
+         ::CompareStringOrdinal(path.c_str() + path.size() - name.size(), -1, name.c_str(), -1, TRUE) ==
+             CSTR_EQUAL;
+}
+
+// Whether this system names a mapped file by its current name: a file of
+// this process's own is mapped, renamed by another open of it (as a running
+// program is renamed) and its view named. Windows gives the new name; Wine
+// the name the file was opened by. False when it cannot be told.
+bool MeasureMappedNamesFollowRenames() {
+  wchar_t folder[MAX_PATH + 1] = {};
+  wchar_t opened[MAX_PATH] = {};
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH || !::GetTempFileNameW(folder, L"pmn", 0, opened)) return false;
+  const std::wstring renamed = std::wstring(opened) + L"-renamed";
+  bool follows = false;
+  {
+    platform::UniqueKernelHandle file(::CreateFileW(opened, GENERIC_READ | GENERIC_WRITE,
+                                                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                                    OPEN_EXISTING, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+    DWORD written = 0;
+    // An empty file cannot be mapped.
+    if (file && ::WriteFile(file.get(), "x", 1, &written, nullptr) && written == 1) {
+      const platform::UniqueKernelHandle mapping(
+          ::CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+      file.reset();  // the mapping keeps the file open, as a program's image does
+      const platform::UniqueMappedView view(mapping ? ::MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0)
+                                                    : nullptr);
+      if (view && ::MoveFileExW(opened, renamed.c_str(), 0)) {
+        follows = EndsWithName(MappedFileName(::GetCurrentProcess(), view.get()),
+                               renamed.substr(renamed.find_last_of(L'\\') + 1));
+      }
+    }
+  }
+  ::DeleteFileW(renamed.c_str());
+  ::DeleteFileW(opened);
+  WLOG(2) << L"Mapped file names follow a rename here: " << (follows ? L"yes" : L"no");
+  return follows;
+}
+
+bool MappedNamesFollowRenamesHere() {
+  static const bool follows = MeasureMappedNamesFollowRenames();
+  return follows;
+}
+
+MappedNameCheck g_mappedNamesFollowRenames = &MappedNamesFollowRenamesHere;
 
 // A name that CreateFileW opens, for a system name of a file.
 std::wstring OpenableName(const std::wstring& systemName) {
@@ -140,26 +193,33 @@ bool CanNameImageOf(HANDLE process) {
   return !ownWow64 || otherWow64;
 }
 
+// True when the file's change time is not past `startTime`. Renaming a file
+// or putting another in its place moves it, and so does a change of the
+// file's attributes or access rules alone.
+bool UnchangedSince(HANDLE file, ULONGLONG startTime) {
+  FILE_BASIC_INFO basic = {};
+  return ::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) &&
+         static_cast<ULONGLONG>(basic.ChangeTime.QuadPart) <= startTime;
+}
+
 // True when the process of `processId` that started at `startTime` runs the
 // file open as `checked` as its program. The file at a process's program path
 // may since have given way to another (a running program can be renamed),
 // so the image the process runs is found by its current name and compared by
-// identity. Where that name does not follow a rename (under Wine it does not),
-// the checked file's change time tells it: a rename or a replacement moves it
-// past the process's start.
+// identity, which decides. Where a mapped file's name does not follow a
+// rename (under Wine it does not), the comparison would take a file put in
+// the image's place for the image, so there the checked file must also be
+// unchanged since the process started; a genuine client whose file's
+// attributes or access rules changed is then refused until it restarts.
 bool RunsCheckedFile(DWORD processId, ULONGLONG startTime, HANDLE checked) {
-  FILE_BASIC_INFO basic = {};
-  if (!::GetFileInformationByHandleEx(checked, FileBasicInfo, &basic, sizeof basic)) return false;
-  if (static_cast<ULONGLONG>(basic.ChangeTime.QuadPart) > startTime) {
-    WLOG(0) << L"The file at the program path of process " << processId << L" changed after it started";
-    return false;
-  }
   platform::UniqueKernelHandle process(::OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId));
   if (!process || StartTimeOf(process.get()) != startTime) return false;
   if (!CanNameImageOf(process.get())) {
     WLOG(2) << L"The program image of 64-bit process " << processId
             << L" cannot be named from this 32-bit process; its file is judged by its change time";
-    return true;
+    if (UnchangedSince(checked, startTime)) return true;
+    WLOG(0) << L"The file at the program path of process " << processId << L" changed after it started";
+    return false;
   }
   const std::wstring imageName = CurrentImageName(process.get());
   if (imageName.empty()) {
@@ -177,7 +237,12 @@ bool RunsCheckedFile(DWORD processId, ULONGLONG startTime, HANDLE checked) {
     return false;
   }
   // A program renamed away between the two looks no longer goes by the name.
-  return CurrentImageName(process.get()) == imageName;
+  if (CurrentImageName(process.get()) != imageName) return false;
+  if (UnchangedSince(checked, startTime) || g_mappedNamesFollowRenames()) return true;
+  WLOG(0) << L"The file at the program path of process " << processId
+          << L" changed after it started, and this system's names of a running program do not follow a "
+             L"rename";
+  return false;
 }
 
 // The folders where the client is installed: the folders that the uninstall
@@ -263,4 +328,11 @@ bool HasClientProcessEnded(const ClientProcessKey& client) {
 
 void ForgetClientIdentities() {
   g_verdicts.clear();
+}
+
+MappedNameCheck SetMappedNameCheck(MappedNameCheck check) {
+  const MappedNameCheck previous = g_mappedNamesFollowRenames;
+  g_mappedNamesFollowRenames = check != nullptr ? check : &MappedNamesFollowRenamesHere;
+  ForgetClientIdentities();
+  return previous;
 }

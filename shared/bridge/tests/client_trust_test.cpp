@@ -1,15 +1,19 @@
 // The bridge's trust boundary, tried from outside with real processes: a
 // process that forges replies, a window of the client's class in a process
 // that is not the installed client, a program whose file gave way to the
-// genuine one, a client installed for the whole machine, a client that
+// genuine one, a client installed for the whole machine, a client whose
+// file's attributes or access rules changed while it runs, a client that
 // fails the executable check, and a client that hangs.
 #include <windows.h>
+
+#include <aclapi.h>
 
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "bridge/client_identity.h"
 #include "bridge/client_protocol.h"
 #include "bridge/client_requests.h"
 #include "bridge/plugin_imp_helper.h"
@@ -146,6 +150,9 @@ TEST_F(TrustTest, AWindowOfTheClientsClassInAnotherProcessIsNeitherSentToNorBeli
   EXPECT_EQ(ExecutableChecks(), 0);  // not even in an install folder
 }
 
+// With this system's own naming of a running program: under Wine, whose
+// names do not follow a rename, the file put in the program's place is told
+// by its change time.
 TEST_F(TrustTest, AProgramWhoseFileGaveWayToTheGenuineProgramIsNotTheClient) {
   // An install folder that the uninstall entry names, with the impostor as
   // its program and a copy that the executable check takes for genuine.
@@ -257,6 +264,88 @@ TEST_F(TrustTest, AClientInstalledForTheWholeMachineIsTheClientWhileItRuns) {
       EXPECT_EQ(sink_.replies[0].text.value_or(L"<null>"), L"K1;");
     }
     EXPECT_EQ(client.Requests().size(), row.isClient ? 1u : 0u);
+  }
+}
+
+// Stands in for Windows, whose name of a running program's file follows a
+// rename, so that the file's identity tells whether the process runs it.
+bool NamesFollowRenames() {
+  return true;
+}
+
+bool ClearArchiveBit(const std::wstring& file) {
+  return ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL) != 0;
+}
+
+// An administrator's new rule: everyone may read the file.
+bool AddAccessRule(const std::wstring& file) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetNamedSecurityInfoW(file.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                              &dacl, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  const platform::UniqueLocalMemory<PSECURITY_DESCRIPTOR> ownedDescriptor(descriptor);
+  wchar_t everyone[] = L"Everyone";
+  EXPLICIT_ACCESSW rule = {};
+  rule.grfAccessPermissions = GENERIC_READ;
+  rule.grfAccessMode = GRANT_ACCESS;
+  rule.grfInheritance = NO_INHERITANCE;
+  ::BuildTrusteeWithNameW(&rule.Trustee, everyone);
+  PACL changed = nullptr;
+  if (::SetEntriesInAclW(1, &rule, dacl, &changed) != ERROR_SUCCESS) return false;
+  const platform::UniqueLocalMemory<PACL> ownedChanged(changed);
+  return ::SetNamedSecurityInfoW(const_cast<wchar_t*>(file.c_str()), SE_FILE_OBJECT,
+                                 DACL_SECURITY_INFORMATION, nullptr, nullptr, changed,
+                                 nullptr) == ERROR_SUCCESS;
+}
+
+// Whether `file` changed after the process `processId` started.
+bool ChangedAfterStartOf(const std::wstring& file, DWORD processId) {
+  const platform::UniqueKernelHandle process(
+      ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  FILETIME created = {}, exited = {}, kernel = {}, user = {};
+  if (!process || !::GetProcessTimes(process.get(), &created, &exited, &kernel, &user)) return false;
+  const platform::UniqueKernelHandle opened(
+      ::CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, 0, nullptr));
+  FILE_BASIC_INFO basic = {};
+  return opened && ::GetFileInformationByHandleEx(opened.get(), FileBasicInfo, &basic, sizeof basic) &&
+         static_cast<ULONGLONG>(basic.ChangeTime.QuadPart) >
+             ((static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime);
+}
+
+// Changes that leave the program file the file it was.
+struct FileChange {
+  const char* name;
+  bool (*apply)(const std::wstring& file);
+};
+const FileChange kFileChanges[] = {
+    {"a backup tool clears the archive bit", &ClearArchiveBit},
+    {"an administrator adds an access rule", &AddAccessRule},
+};
+
+TEST_F(TrustTest, AClientWhoseFilesAttributesOrAccessRulesChangeWhileItRunsStaysTheClient) {
+  SetMappedNameCheck(&NamesFollowRenames);
+  TempFolder folder;  // an install of its own: the changes stay on its file
+  const std::wstring dir = folder.path() + L"\\client";
+  ASSERT_EQ(InstallStandInHere(dir, L"4.6.20350.0"), 0);
+  const std::wstring program = dir + L"\\parlantenmeeting.exe";
+
+  for (const FileChange& change : kFileChanges) {
+    SCOPED_TRACE(change.name);
+    sink_.replies.clear();
+    TempFolder work;
+    StandIn client;
+    ASSERT_TRUE(client.Start(program, work.path(), "reply 4 1 text K1;\n"));
+    ASSERT_TRUE(change.apply(program));
+    ASSERT_TRUE(ChangedAfterStartOf(program, client.processId()));
+
+    EXPECT_TRUE(IsClientWindowPresent());
+    EXPECT_EQ(RequestSchedule(L"1;;"), 0);
+    ASSERT_TRUE(WaitForReplies(1));
+    EXPECT_EQ(sink_.replies[0].text.value_or(L"<null>"), L"K1;");
+    EXPECT_EQ(client.Requests().size(), 1u);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "bridge/client_identity.h"
 #include "bridge/client_protocol.h"
 #include "bridge/plugin_imp_helper.h"
 #include "bridge/product_path_helper.h"
@@ -372,6 +373,7 @@ void InstalledClientTest::TearDown() {
   standIn_.Stop();
   SetChannelSink(nullptr);
   CPluginImpHelper::SetExecutableVerifier(nullptr);
+  SetMappedNameCheck(nullptr);
   SetProductBaseFolderSource(nullptr);
   RemoveClientRegistration();
 }

@@ -5,7 +5,8 @@
 //
 // Machine state that a test changes is put back: the stand-in's uninstall
 // entry and URL-scheme keys are removed, its processes are ended, temporary
-// folders are deleted, and the product-folder and verifier seams are reset.
+// folders are deleted, and the product-folder, verifier and mapped-name
+// seams are reset.
 #pragma once
 
 #include <windows.h>
