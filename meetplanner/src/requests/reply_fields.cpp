@@ -2,21 +2,6 @@
 
 #include <cwctype>
 
-std::vector<std::wstring> SplitReplyFields(const std::wstring& text) {
-  std::vector<std::wstring> fields;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find(L';', start);
-    if (end == std::wstring::npos) {
-      fields.push_back(text.substr(start));
-      break;
-    }
-    fields.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return fields;
-}
-
 std::wstring ReplyResultField(const std::wstring& text) {
   std::wstring field;
   for (wchar_t c : text.substr(0, text.find(L';'))) {

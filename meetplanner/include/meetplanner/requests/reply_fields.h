@@ -4,9 +4,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
-
-std::vector<std::wstring> SplitReplyFields(const std::wstring& text);
 
 // The text before the first ';' (the whole text without one), every blank
 // removed: a reply's result field, the meeting key or "0".
