@@ -12,7 +12,12 @@
 //   dialog's first paint);
 // - memory: the host's private bytes with the add-in after start-up and
 //   after each of ten commits, against the host with the empty add-in
-//   (goal: under 20 MB added, and no growth from commit to commit).
+//   (goal: under 20 MB added, and no growth from commit to commit);
+// - a large invitation: the click on Add (the host's own time of the
+//   add-in's onAction: the settings window, both requests, the meeting's
+//   record and its invitation written into the Word body) with an
+//   invitation of plain text and one link of 1 KB and of 1 MB (goal: 1 MB
+//   within 1 s).
 //
 // The add-in is the one of bin/host_addin, with the component built to
 // accept the unsigned stand-in meeting client.
@@ -123,6 +128,15 @@ double ClientMs(const std::vector<TimedRequest>& requests, double from, double t
   return ms;
 }
 
+// Installs the stand-in meeting client into `clientDir` (not yet running);
+// false, with the benchmark skipped, when it could not be.
+bool InstallClient(const std::wstring& clientDir, benchmark::State& state) {
+  bridge_test::RemoveClientRegistration();
+  if (bridge_test::InstallStandInHere(clientDir, L"4.6.20350.0") == 0) return true;
+  state.SkipWithError("the stand-in meeting client could not be installed");
+  return false;
+}
+
 double Megabytes(const Json::Value& dump, const char* measure = "privateBytes") {
   return static_cast<double>(dump["timings"]["memory"][measure].asUInt64()) / (1024.0 * 1024.0);
 }
@@ -130,11 +144,7 @@ double Megabytes(const Json::Value& dump, const char* measure = "privateBytes") 
 void BM_CommitOverheadAndMemory(benchmark::State& state) {
   host_test::TempDir dir;
   const std::wstring clientDir = dir.path() + L"\\client";
-  bridge_test::RemoveClientRegistration();
-  if (bridge_test::InstallStandInHere(clientDir, L"4.6.20350.0") != 0) {
-    state.SkipWithError("the stand-in meeting client could not be installed");
-    return;
-  }
+  if (!InstallClient(clientDir, state)) return;
   // Ten commits of new appointments: the host's memory after start-up and
   // after each commit (closed and detached again).
   std::string script = "start\ndump " + dir.File("m0.json") + "\n";
@@ -208,5 +218,56 @@ void BM_CommitOverheadAndMemory(benchmark::State& state) {
   state.counters["growth_per_commit_mb"] = Mean(growthMb);
 }
 BENCHMARK(BM_CommitOverheadAndMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Plain text of `bytes` bytes with the join link once, at its head, in lines
+// as an invitation has them.
+std::string LargeInvitation(std::size_t bytes) {
+  std::string text = std::string("Join the meeting:\r\n") + client_replies::kJoinUrl + "\r\n";
+  for (int line = 1; text.size() < bytes; ++line) {
+    text += "Agenda item " + std::to_string(line) + ": the figures of the quarter, who does what next.\r\n";
+  }
+  text.resize(bytes);
+  return text;
+}
+
+void BM_AddWithLargeInvitation(benchmark::State& state) {
+  host_test::TempDir dir;
+  const std::wstring clientDir = dir.path() + L"\\client";
+  if (!InstallClient(clientDir, state)) return;
+  const std::string invitation = LargeInvitation(static_cast<std::size_t>(state.range(0)));
+  const std::string lastLine = invitation.substr(invitation.rfind("Agenda item"), 20);
+  const std::string replies =
+      "reply 4:1 1 text 900111;\n" + client_replies::MeetingTextReply(client_replies::MeetingRecord(
+                                         1797242400, 30, "Plan", client_replies::kJoinUrl, invitation));
+  std::vector<double> clickMs;
+  for (auto _ : state) {
+    host_test::TempDir logDir;
+    bridge_test::StandIn client;
+    if (!client.Start(clientDir + L"\\parlantenmeeting.exe", logDir.path(),
+                      client_replies::ProfileReply() + replies, host_flow::kHostProgram)) {
+      state.SkipWithError("the stand-in meeting client did not start");
+      break;
+    }
+    host_test::InstalledAddin addin(kAddinModule, kAddinProgId);
+    const host_test::HostRun run =
+        host_test::RunHost(dir, "start\nopen new\nset Subject Plan\nclick kopAppt_Add\n");
+    const Json::Value* item = host_flow::Item(run.dump, 1);
+    const Json::Value& clicks = run.dump["timings"]["clicks"];
+    if (run.exitCode != 0 || clicks.size() != 1 || item == nullptr ||
+        (*item)["body"].asString().find(lastLine) == std::string::npos) {
+      state.SkipWithError("the invitation did not reach the body");
+      break;
+    }
+    clickMs.push_back(clicks[0]["ms"].asDouble());
+  }
+  bridge_test::RemoveClientRegistration();
+  state.counters["click_ms"] = Mean(clickMs);
+}
+BENCHMARK(BM_AddWithLargeInvitation)
+    ->Arg(1 << 10)
+    ->Arg(1 << 18)
+    ->Arg(1 << 20)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

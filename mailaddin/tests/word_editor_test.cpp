@@ -11,7 +11,9 @@
 #include <regex>
 #include <set>
 
+#include "brm/text/md5.h"
 #include "mailaddin/body/body.h"
+#include "mailaddin/commit/kivo_info_texts.h"
 #include "standin_item.h"
 #include "winhelpers/json_text.h"
 
@@ -234,6 +236,47 @@ TEST(WordEditor, IdentifierHasItsMembersInOrderAndTheRfc1321Digests) {
   EXPECT_EQ(Id(html)["category"].asString(), "html");
   EXPECT_EQ(Id(html)["htmlMd5"].asString(), "f96b697d7cb7938d525a2f31aaf161d0");
   EXPECT_FALSE(Id(html).isMember("txt"));
+}
+
+// The identifier's digest is taken of the segment's UTF-8 as parsed; it must
+// be the digest of the text as written, as identifiers saved in items before
+// hold it, so that the same invitation committed again is seen unchanged.
+TEST(WordEditor, TheDigestIsTheTextsAsWrittenAndTheSameSegmentIsUnchanged) {
+  const struct {
+    const char* what;
+    std::wstring text;     // the invitation as the client sends it
+    std::wstring written;  // what the body and the digest get
+  } cases[] = {
+      {"ascii", L"Join the online meeting: https://meet.example.com/j/1", L""},
+      {"two- and three-byte forms", L"R\u00E9union \u4F1A\u8BAE https://meet.example.com/j/1", L""},
+      {"a surrogate pair", L"Join \U0001F600 https://meet.example.com/j/1", L""},
+      {"control characters go", L"Join\x0007 the\x200E meeting\r\n\thttps://meet.example.com/j/1",
+       L"Join the meeting\r\n\thttps://meet.example.com/j/1"},
+      {"a lone surrogate", std::wstring(L"Join the online meeting ") + wchar_t(0xD800) + L"!",
+       L"Join the online meeting \uFFFD!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::wstring written = c.written.empty() ? c.text : c.written;
+    StandinItem item(kNotes, true);
+    const std::wstring segment = mailaddin::ComposeInvitationSegment(c.text.c_str(), L"");
+    const CBody::Text id = Commit(item, segment, L"");
+    const Json::Value parsed = Id(id);
+    EXPECT_EQ(parsed["txt"].asString(), Narrow(written));
+    EXPECT_EQ(Wide(parsed["txtMd5"].asString()), CWordEditor::HashText(written));
+    const Brm::CStringT<wchar_t> saved = Brm::KMMD5Hex(Brm::CStringT<wchar_t>(written));
+    EXPECT_EQ(Wide(parsed["txtMd5"].asString()), std::wstring(saved.c_str()));
+    EXPECT_NE(item.state().body.find(Narrow(written)), std::string::npos);
+
+    CBody body(item.item(), {});
+    EXPECT_FALSE(body.IsInviteChanged(id, segment.c_str()));
+    const std::wstring other = mailaddin::ComposeInvitationSegment((c.text + L" 2").c_str(), L"");
+    EXPECT_TRUE(body.IsInviteChanged(id, other.c_str()));
+    // Committed again as it was, the body stays as it is.
+    const std::string before = item.state().body;
+    EXPECT_EQ(Commit(item, segment, id), id);
+    EXPECT_EQ(item.state().body, before);
+  }
 }
 
 TEST(WordEditor, BookmarkNamesAreWellFormedAndUnique) {

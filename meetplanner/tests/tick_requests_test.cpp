@@ -296,6 +296,9 @@ TEST_F(RequestTest, GetMeetingGivesTheRecordOrShowsTheError) {
   } cases[] = {
       {kRecordReply, 6, L"QUJD", L""},
       {L"900;a;b;c;d;e;f;g;h;i;j;k;l;m", 6, L"", L""},  // a reply, no record
+      {kRecordReply + L";", 6, L"QUJD", L""},
+      {kRecordReply + L";later;fields", 6, L"QUJD", L""},
+      {L"900;a;b;c;d;e;f;g;h;i;j;k;l;m;;QUJD", 6, L"", L""},  // an empty record field
       {L"", 7, L"", L""},
       {L"0;Error 3001", IDCANCEL, L"", L"#110"},
       {L"0;ERROR 5003", IDCANCEL, L"", L"#119"},

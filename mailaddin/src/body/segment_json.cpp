@@ -5,12 +5,15 @@
 
 namespace mailaddin {
 
-bool ParseSegmentJson(const std::wstring& segment, Json::Value* value) {
-  if (!winhelpers::ParseJson(segment, value)) return false;
+bool ParseSegmentJson(const wchar_t* segment, Json::Value* value) {
+  // Read from the caller's text as it stands: an invitation may run to
+  // megabytes, and each copy of it costs the user's click.
+  if (!winhelpers::ParseJson(winhelpers::ToUtf8(segment), value)) return false;
   for (const char* key : {"txt", "html"}) {
     std::wstring text;
-    if (winhelpers::ReadJsonWideString(*value, key, &text))
-      (*value)[key] = winhelpers::JsonString(WithoutControlCharactersButLineBreaks(text));
+    if (!winhelpers::ReadJsonWideString(*value, key, &text)) continue;
+    const std::wstring kept = WithoutControlCharactersButLineBreaks(text);
+    if (kept.size() != text.size()) (*value)[key] = winhelpers::JsonString(kept);
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <cwctype>
 #include <functional>
+#include <utility>
 
 #include "brm/text/md5.h"
 #include "mailaddin/body/invitation_html.h"
@@ -41,6 +42,31 @@ std::wstring SegmentText(const Json::Value& segment) {
 
 bool HasMember(const Json::Value& object, const char* key) {
   return object.isObject() && object.isMember(key);
+}
+
+bool IsNonEmptyString(const Json::Value& member) {
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  return member.isString() && member.getString(&begin, &end) && end > begin;
+}
+
+// Lower-case hexadecimal MD5 of bytes.
+std::wstring Md5Hex(const char* bytes, std::size_t length) {
+  Vorel::MD5 md5;
+  if (length > 0) md5.Update(bytes, static_cast<uint32_t>(length));
+  char hex[33];
+  md5.HexDigest(hex);
+  return std::wstring(hex, hex + 32);
+}
+
+// The digest of a text member of a parsed segment, taken of its UTF-8 as it
+// stands: that is the UTF-8 form that HashText digests, without a round
+// through UTF-16 that a long invitation pays for at every step.
+std::wstring Utf8Digest(const Json::Value& text) {
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  if (!text.isString() || !text.getString(&begin, &end)) return Md5Hex(nullptr, 0);
+  return Md5Hex(begin, static_cast<std::size_t>(end - begin));
 }
 
 // Word reads an HTML file without a declared character set in the ANSI
@@ -112,8 +138,8 @@ CWordEditor::Object CWordEditor::WorkingRange() {
 }
 
 std::wstring CWordEditor::HashText(const std::wstring& text) {
-  const Brm::CStringT<wchar_t> digest = Brm::KMMD5Hex(Brm::CStringT<wchar_t>(text));
-  return std::wstring(digest.c_str(), digest.GetLength());
+  const std::string utf8 = winhelpers::ToUtf8(text);
+  return Md5Hex(utf8.data(), utf8.size());
 }
 
 std::wstring CWordEditor::GetRandomString() {
@@ -171,20 +197,20 @@ BOOL CWordEditor::ParseID(const Text& segId) {
 BOOL CWordEditor::GenerateID(const std::wstring& bookmarkName) {
   Json::Value id(Json::objectValue);
   id["type"] = "bookmark";
-  std::wstring html;
-  if (SegmentHtml(segment_, &html)) {
+  const Json::Value& html = winhelpers::JsonMember(segment_, "html");
+  if (IsNonEmptyString(html)) {
     id["category"] = "html";
-    id["html"] = winhelpers::JsonString(html);
-    id["htmlMd5"] = winhelpers::JsonString(HashText(html));
+    id["html"] = html;
+    id["htmlMd5"] = winhelpers::JsonString(Utf8Digest(html));
   } else {
-    const std::wstring text = SegmentText(segment_);
+    const Json::Value& text = winhelpers::JsonMember(segment_, "txt");
     id["category"] = "plainText";
-    id["txt"] = winhelpers::JsonString(text);
-    id["txtMd5"] = winhelpers::JsonString(HashText(text));
+    id["txt"] = text.isString() ? text : Json::Value("");
+    id["txtMd5"] = winhelpers::JsonString(Utf8Digest(text));
   }
   id["pattern"] = Json::Value(Json::arrayValue);
   id["bookmark"] = winhelpers::JsonString(bookmarkName);
-  identifier_ = id;
+  identifier_ = std::move(id);
   return TRUE;
 }
 
@@ -241,17 +267,18 @@ bool CWordEditor::IdentifySeg(Object* range) {
 }
 
 bool CWordEditor::IsSegmentChanged() {
-  std::wstring recorded, html;
-  if (SegmentHtml(segment_, &html)) {
+  std::wstring recorded;
+  const Json::Value& html = winhelpers::JsonMember(segment_, "html");
+  if (IsNonEmptyString(html)) {
     return !(winhelpers::ReadJsonWideString(identifier_, "htmlMd5", &recorded) &&
-             _wcsicmp(recorded.c_str(), HashText(html).c_str()) == 0);
+             _wcsicmp(recorded.c_str(), Utf8Digest(html).c_str()) == 0);
   }
-  std::wstring text;
-  if (!winhelpers::ReadJsonWideString(segment_, "txt", &text)) return true;
+  const Json::Value& text = winhelpers::JsonMember(segment_, "txt");
+  if (!text.isString()) return true;
   if (winhelpers::ReadJsonWideString(identifier_, "txtMd5", &recorded))
-    return _wcsicmp(recorded.c_str(), HashText(text).c_str()) != 0;
+    return _wcsicmp(recorded.c_str(), Utf8Digest(text).c_str()) != 0;
   return !(winhelpers::ReadJsonWideString(identifier_, "txt", &recorded) &&
-           _wcsicmp(recorded.c_str(), text.c_str()) == 0);
+           _wcsicmp(recorded.c_str(), SegmentText(segment_).c_str()) == 0);
 }
 
 void CWordEditor::ForEachBookmark(const std::function<bool(IDispatch*, const std::wstring&)>& visit) {

@@ -1,5 +1,7 @@
 #include "mailaddin/commit/kivo_info_texts.h"
 
+#include <utility>
+
 #include "mailaddin/commit/client_values.h"
 #include "winhelpers/json_text.h"
 
@@ -34,10 +36,10 @@ std::wstring ComposeApptInfo(const std::wstring& apptInfo, const std::wstring& o
   return winhelpers::WriteCompactWideJson(info);
 }
 
-std::wstring ComposeInvitationSegment(const std::wstring& text, const std::wstring& html) {
+std::wstring ComposeInvitationSegment(const wchar_t* text, const wchar_t* html) {
   Json::Value segment(Json::objectValue);
   segment["txt"] = winhelpers::ToUtf8(text);
-  if (!html.empty()) segment["html"] = winhelpers::ToUtf8(html);
+  if (html != nullptr && *html != L'\0') segment["html"] = winhelpers::ToUtf8(html);
   return winhelpers::WriteCompactWideJson(segment);
 }
 
@@ -56,7 +58,8 @@ bool MergeSegmentIdentifier(const std::wstring& segmentId, Json::Value* kivoInfo
   Json::Value identifier;
   if (!winhelpers::ParseJson(segmentId, &identifier) || !identifier.isObject()) return false;
   if (!kivoInfo->isObject()) *kivoInfo = Json::Value(Json::objectValue);
-  for (const std::string& name : identifier.getMemberNames()) (*kivoInfo)[name] = identifier[name];
+  // Moved, not copied: a plain-text identifier holds the whole invitation.
+  for (const std::string& name : identifier.getMemberNames()) (*kivoInfo)[name] = std::move(identifier[name]);
   return true;
 }
 

@@ -233,7 +233,11 @@ HRESULT CKivoSchedulerProxy::WriteCommittedMeeting(const std::wstring& segmentId
   BSTR base64 = nullptr;
   const HRESULT status = scheduler_->GetMeetingInfo(ParentWindow(), &base64);
   CMeetingInfo record;
-  const bool decoded = record.ParseFromBase64(Brm::CStringT<wchar_t>(Take(base64)));
+  // Read from the component's text as it came: a record with a long
+  // invitation runs to megabytes.
+  const bool decoded = record.ParseFromBase64(
+      Brm::CStringT<wchar_t>(base64 != nullptr ? base64 : L"", ::SysStringLen(base64)));
+  ::SysFreeString(base64);
   if (!decoded || record.GetMeetingKey().IsEmpty()) {
     // The meeting exists at the service, but without its record the item
     // cannot be brought up to date: emptying the key, the link and the
@@ -261,8 +265,8 @@ HRESULT CKivoSchedulerProxy::WriteCommittedMeeting(const std::wstring& segmentId
   SetSubjectIfEmpty(record);
   UpdateLocation(record, GetMeetingRooms());
   apptBaseline_ = GetApptInfo();
-  const std::wstring segment =
-      mailaddin::ComposeInvitationSegment(Wide(record.GetInvitationText()), Wide(record.GetInvitationHtml()));
+  const std::wstring segment = mailaddin::ComposeInvitationSegment(record.GetInvitationText().c_str(),
+                                                                   record.GetInvitationHtml().c_str());
 
   bool warnInvitationEdited = false;
   if (hadKey && checkInvite) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "bridge/client_requests.h"
 #include "meetplanner/requests/client_error_text.h"
@@ -122,8 +124,9 @@ void CKivoService::Tick() {
         break;
       case kStateReplied: {
         request->state = kStateFinished;
-        const std::wstring reply = request->replyText;
         // The callback may remove this request: nothing of it is used after.
+        // A meeting's text may run to megabytes: moved, not copied.
+        const std::wstring reply = std::move(request->replyText);
         request->callback->KivoFeedback(request->replyType, reply.c_str());
         break;
       }
@@ -178,9 +181,9 @@ int CKivoService::CallBridge(const PendingRequest& request) {
 
 void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
   CAutoFunTrace trace(L"CKivoService::IPCActionReceived");
-  const std::wstring reply = text != nullptr ? text : L"";
+  const std::wstring_view reply = text != nullptr ? text : L"";
   if (kind >= 1 && kind <= 3) {
-    WLOG(2) << L"Plugin<==Kivo [" << kind << L"] key [" << KeyOfReply(reply.c_str()) << L"] size "
+    WLOG(2) << L"Plugin<==Kivo [" << kind << L"] key [" << KeyOfReply(reply.data()) << L"] size "
             << reply.size();
   } else {
     WLOG(2) << L"Plugin<==Kivo [" << kind << L"] size " << reply.size();
@@ -190,7 +193,7 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
     if (!request || request->replyType != kind) continue;
     if (firstText != nullptr && request->requestText != *firstText) continue;
     if (firstText == nullptr) firstText = &request->requestText;
-    request->replyText = reply;
+    request->replyText.assign(reply);
     request->state = kStateReplied;
   }
   if (firstText == nullptr) {

@@ -2,21 +2,6 @@
 
 #include <cwctype>
 
-std::vector<std::wstring> SplitReplyFields(const std::wstring& text) {
-  std::vector<std::wstring> fields;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find(L';', start);
-    if (end == std::wstring::npos) {
-      fields.push_back(text.substr(start));
-      break;
-    }
-    fields.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return fields;
-}
-
 std::wstring ReplyResultField(const std::wstring& text) {
   std::wstring field;
   for (wchar_t c : text.substr(0, text.find(L';'))) {
@@ -31,8 +16,15 @@ std::wstring ReplyRest(const std::wstring& text) {
 }
 
 std::wstring ReplyField(const std::wstring& text, std::size_t index) {
-  const std::vector<std::wstring> fields = SplitReplyFields(text);
-  return index < fields.size() ? fields[index] : std::wstring();
+  std::size_t start = 0;
+  for (; index > 0; --index) {
+    const std::size_t end = text.find(L';', start);
+    if (end == std::wstring::npos) return std::wstring();
+    start = end + 1;
+  }
+  if (start >= text.size()) return std::wstring();
+  const std::size_t end = text.find(L';', start);
+  return text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
 }
 
 bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {

@@ -26,7 +26,7 @@ INT_PTR CTickCommitMeet::Action(HWND parent) {
 
 void CTickCommitMeet::KivoFeedback(int type, const wchar_t* text) {
   lastFeedbackType_ = type;
-  const std::wstring reply = text;
+  std::wstring reply = text;
   if (type == kFeedbackSendFailed) {
     // After the meeting was made the caller tells the user that its text is
     // missing; the bridge's code would be a second message.
@@ -65,7 +65,7 @@ void CTickCommitMeet::KivoFeedback(int type, const wchar_t* text) {
     return;
   }
   if (type == 4) {
-    meetingTextReply_ = reply;
+    meetingTextReply_ = std::move(reply);
     EndWait(kDone);
     return;
   }
@@ -99,22 +99,24 @@ bool CTickCommitMeet::MeetingMadeWithoutText() const {
 }
 
 std::wstring CTickCommitMeet::GetMeetingPBString() const {
-  const std::vector<std::wstring> fields = SplitReplyFields(meetingTextReply_);
-  return fields.size() >= 15 ? fields[14] : std::wstring();
+  return ReplyField(meetingTextReply_, kMeetingRecordField);
 }
 
 void CTickCommitMeet::RefreshScheduleForPMISetting() {
-  const std::vector<std::wstring> fields = SplitReplyFields(meetingTextReply_);
-  if (fields.size() <= 1 || fields[0].empty()) return;
+  // The record is read only for a personal room's meeting: it may run to
+  // megabytes with its invitation.
+  const std::wstring key = ReplyField(meetingTextReply_, 0);
+  if (key.empty()) return;
   CGlobalInfo* global = CGlobalInfo::Get();
   CScheduleForList* list = global != nullptr ? global->GetScheduleForList() : nullptr;
-  if (list == nullptr || !list->HasPmi(fields[0].c_str())) return;
-  if (fields.size() <= 14 || fields[14].empty()) return;
+  if (list == nullptr || !list->HasPmi(key.c_str())) return;
+  const std::wstring record = ReplyField(meetingTextReply_, kMeetingRecordField);
+  if (record.empty()) return;
   const CUserConfig noConfig;
   CGlobalInfo* const state = CGlobalInfo::Get();
   CMeetingInfo meeting(state != nullptr ? state->GetUserConfig() : noConfig);
-  meeting.ParseFromBase64(fields[14].c_str());
-  meeting.SetPmiMeetingKey(fields[0].c_str());
+  meeting.ParseFromBase64(record.c_str());
+  meeting.SetPmiMeetingKey(key.c_str());
   const Brm::CStringT<wchar_t> settings = meeting.GetSettingJson();
-  if (!settings.IsEmpty()) list->SetHostDisplayName(fields[0].c_str(), settings);
+  if (!settings.IsEmpty()) list->SetHostDisplayName(key.c_str(), settings);
 }

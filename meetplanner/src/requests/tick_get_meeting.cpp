@@ -53,8 +53,7 @@ void CTickGetMeeting::OnTick() {
 }
 
 std::wstring CTickGetMeeting::GetPBMeetingInfo() const {
-  const std::vector<std::wstring> fields = SplitReplyFields(reply_);
-  return fields.size() > 14 ? fields[14] : std::wstring();
+  return ReplyField(reply_, kMeetingRecordField);
 }
 
 std::wstring CTickGetMeeting::GetJsonMeetingInfo() const {

@@ -4,19 +4,42 @@
 #include <json/writer.h>
 
 #include <memory>
+#include <sstream>
 
 #include "brm/text/a2b.h"
+#include "brm/text/str_convert.h"
 
 namespace winhelpers {
 
+namespace {
+
+// UTF-8 to UTF-16 straight into the result (at most one unit a byte): a
+// long text is neither copied nor held twice.
+std::wstring WideOf(const char* text, std::size_t length) {
+  std::wstring wide(length, L'\0');
+  if (length > 0) wide.resize(brm_str_convert(65001, &wide[0], length, text, length));
+  return wide;
+}
+
+// UTF-16 to UTF-8 straight into the result, sized by a first pass: a unit
+// takes at most three bytes (a pair four for its two units), ASCII one.
+// A holder sized for the worst case would fill four bytes a unit first.
+std::string Utf8Of(const wchar_t* text, std::size_t length) {
+  std::size_t bound = 0;
+  for (std::size_t i = 0; i < length; ++i) bound += text[i] < 0x80 ? 1 : text[i] < 0x800 ? 2 : 3;
+  std::string utf8(bound, '\0');
+  if (bound > 0) utf8.resize(brm_str_convert(65001, &utf8[0], bound, text, length));
+  return utf8;
+}
+
+}  // namespace
+
 std::string ToUtf8(const wchar_t* text) {
-  Brm::A2BT<65001, wchar_t, char> utf8(text);
-  return std::string(utf8.c_str(), utf8.GetLength());
+  return text != nullptr ? Utf8Of(text, std::char_traits<wchar_t>::length(text)) : std::string();
 }
 
 std::string ToUtf8(const std::wstring& text) {
-  Brm::A2BT<65001, wchar_t, char> utf8(text);
-  return std::string(utf8.c_str(), utf8.GetLength());
+  return Utf8Of(text.data(), text.size());
 }
 
 Brm::CStringT<wchar_t> FromUtf8(const std::string& text) {
@@ -24,8 +47,7 @@ Brm::CStringT<wchar_t> FromUtf8(const std::string& text) {
 }
 
 std::wstring WideFromUtf8(const std::string& text) {
-  Brm::A2BT<65001, char, wchar_t> wide(text);
-  return std::wstring(wide.c_str(), wide.GetLength());
+  return WideOf(text.data(), text.size());
 }
 
 bool ParseJson(const std::string& text, Json::Value* value) {
@@ -54,7 +76,13 @@ std::string WriteCompactJson(const Json::Value& value) {
   builder["indentation"] = "";
   builder["commentStyle"] = "None";
   builder["emitUTF8"] = true;
-  return Json::writeString(builder, value) + "\n";
+  // The line feed goes into the stream: appended to the text it would copy
+  // the whole text once more.
+  std::ostringstream out;
+  const std::unique_ptr<Json::StreamWriter> writer(builder.newStreamWriter());
+  writer->write(value, &out);
+  out << '\n';
+  return out.str();
 }
 
 std::wstring WriteCompactWideJson(const Json::Value& value) {
@@ -97,9 +125,13 @@ bool ReadJsonWideString(const Json::Value& object, const char* key, Brm::CString
 }
 
 bool ReadJsonWideString(const Json::Value& object, const char* key, std::wstring* out) {
-  std::string text;
-  if (!ReadJsonString(object, key, &text)) return false;
-  *out = WideFromUtf8(text);
+  const Json::Value& member = JsonMember(object, key);
+  if (!member.isString()) return false;
+  // Converted from the member's own bytes, with no copy of them first.
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  *out =
+      member.getString(&begin, &end) ? WideOf(begin, static_cast<std::size_t>(end - begin)) : std::wstring();
   return true;
 }
 

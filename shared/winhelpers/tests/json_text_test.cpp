@@ -93,6 +93,12 @@ TEST(JsonText, ConvertsBetweenUtf16AndUtf8) {
   }
   EXPECT_EQ(ToUtf8(static_cast<const wchar_t*>(nullptr)), "");
   EXPECT_EQ(ToUtf8(L"\u6703\u8B70"), "\xE6\x9C\x83\xE8\xAD\xB0");
+  // A lone surrogate becomes U+FFFD, whole, wherever it stands.
+  EXPECT_EQ(ToUtf8(std::wstring(L"a") + wchar_t(0xD800) + L"b"),
+            "a\xEF\xBF\xBD"
+            "b");
+  EXPECT_EQ(ToUtf8(std::wstring(1, wchar_t(0xDC00)) + L"\u00E9" + wchar_t(0xD83D)),
+            "\xEF\xBF\xBD\xC3\xA9\xEF\xBF\xBD");
   // A broken byte loses only itself, not the text around it.
   EXPECT_EQ(WideFromUtf8("a\xFF"
                          "b"),

@@ -71,6 +71,12 @@ bool CDispatchArgs::GetPutText(std::string* text) const {
   const VARIANT* value = PutValue();
   return value && VariantToText(*value, text);
 }
+bool CDispatchArgs::GetPutWideText(std::wstring* text) const {
+  const VARIANT* value = PutValue();
+  return value && Converted(*value, VT_BSTR, [&](const VARIANT& v) {
+           *text = V_BSTR(&v) ? std::wstring(V_BSTR(&v)) : std::wstring();
+         });
+}
 bool CDispatchArgs::GetPutLong(long* number) const {
   const VARIANT* value = PutValue();
   return value && VariantToLong(*value, number);
@@ -103,6 +109,11 @@ void SetResultText(VARIANT* result, const std::string& text) {
   if (result == nullptr) return;
   V_VT(result) = VT_BSTR;
   V_BSTR(result) = ::SysAllocString(Utf8ToWide(text.c_str()).c_str());
+}
+void SetResultWideText(VARIANT* result, const std::wstring& text) {
+  if (result == nullptr) return;
+  V_VT(result) = VT_BSTR;
+  V_BSTR(result) = ::SysAllocString(text.c_str());
 }
 void SetResultLong(VARIANT* result, long value) {
   if (result == nullptr) return;

@@ -27,6 +27,9 @@ class CDispatchArgs {
 
   // The value of a property put (DISPID_PROPERTYPUT), converted.
   bool GetPutText(std::string* text) const;
+  // The same in UTF-16, for the document's text: a long body is not
+  // converted twice on its way in.
+  bool GetPutWideText(std::wstring* text) const;
   bool GetPutLong(long* value) const;
   bool GetPutBool(bool* value) const;
   bool GetPutDate(double* value) const;
@@ -40,6 +43,7 @@ class CDispatchArgs {
 
 // Results: each leaves `result` alone when it is null.
 void SetResultText(VARIANT* result, const std::string& text);
+void SetResultWideText(VARIANT* result, const std::wstring& text);
 void SetResultLong(VARIANT* result, long value);
 void SetResultBool(VARIANT* result, bool value);
 void SetResultDate(VARIANT* result, double value);

@@ -37,6 +37,12 @@ struct BookmarkState {
   long end = 0;
 };
 
+// The body in UTF-16 as Word counts it, with the body it was made from.
+struct DocumentTextCache {
+  std::string body;
+  std::wstring text;
+};
+
 struct AppointmentState {
   int id = 0;
   std::string folder;  // "calendar", "deletedItems", or empty while never saved
@@ -56,6 +62,10 @@ struct AppointmentState {
   // The document's ranges that are alive: edits move them as they move
   // bookmarks. Not part of the dump.
   std::vector<std::weak_ptr<BookmarkState>> liveRanges;
+  // Every call on the document reads its text; converting a long body at
+  // each would make the host, not the add-in, what a benchmark measures.
+  // Not part of the dump.
+  DocumentTextCache documentText;
   // Tests: the document's InsertFile fails, as Word's does on a file it
   // cannot convert. Not part of the dump.
   bool insertFileFails = false;

@@ -9,8 +9,8 @@ namespace {
 
 enum : DISPID { kWindows = 1, kContent, kCount, kItem, kSelection, kRange };
 
-long TextLength(const AppointmentState& item) {
-  return static_cast<long>(Utf8ToWide(item.body.c_str()).size());
+long TextLength(AppointmentState& item) {
+  return static_cast<long>(DocumentText(item).size());
 }
 
 class CWordSelection : public CHostObject {

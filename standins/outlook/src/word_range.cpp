@@ -31,10 +31,6 @@ enum : DISPID {
   kExists,
 };
 
-std::wstring BodyText(const AppointmentState& item) {
-  return Utf8ToWide(item.body.c_str());
-}
-
 // The font of a range: every put is recorded on the item.
 class CWordFont : public CHostObject {
  public:
@@ -120,7 +116,7 @@ class CWordBookmark : public CHostObject {
   HRESULT InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) override {
     BookmarkState* bookmark = FindBookmark(*item_, name_);
     if (bookmark == nullptr) return E_FAIL;  // deleted since this object was made
-    const long length = static_cast<long>(BodyText(*item_).size());
+    const long length = static_cast<long>(DocumentText(*item_).size());
     switch (id) {
       case kName:
         SetResultText(result, bookmark->name);
@@ -208,7 +204,7 @@ class CWordBookmarks : public CHostObject {
           if (!ReadEdge(V_DISPATCH(range), L"Start", &start) || !ReadEdge(V_DISPATCH(range), L"End", &end))
             return DISP_E_TYPEMISMATCH;
         }
-        const long length = static_cast<long>(BodyText(*item_).size());
+        const long length = static_cast<long>(DocumentText(*item_).size());
         start = ClampPosition(start, length);
         end = ClampPosition(end, length);
         if (end < start) end = start;
@@ -266,6 +262,15 @@ bool ReadFileText(const std::wstring& path, std::wstring* text) {
 
 }  // namespace
 
+const std::wstring& DocumentText(AppointmentState& item) {
+  DocumentTextCache& cache = item.documentText;
+  if (cache.body != item.body) {
+    cache.text = Utf8ToWide(item.body.c_str());
+    cache.body = item.body;
+  }
+  return cache.text;
+}
+
 void RecordFormat(AppointmentState& item, long start, long end, const std::string& name,
                   const std::string& value) {
   item.formats.push_back("[" + std::to_string(start) + "," + std::to_string(end) + ") " + name +
@@ -292,7 +297,7 @@ CWordRange::CWordRange(std::shared_ptr<AppointmentState> item, long start, long 
 }
 
 long CWordRange::Edit(long start, long end, const std::wstring& with) {
-  std::wstring text = BodyText(*item_);
+  std::wstring text = DocumentText(*item_);
   std::vector<BookmarkState*> spans;
   for (BookmarkState& bookmark : item_->bookmarks) spans.push_back(&bookmark);
   std::vector<std::shared_ptr<BookmarkState>> live;
@@ -302,11 +307,12 @@ long CWordRange::Edit(long start, long end, const std::wstring& with) {
   for (const auto& range : live) spans.push_back(range.get());
   const long newEnd = ReplaceDocumentText(&text, spans, start, end, with);
   item_->body = WideToUtf8(text.c_str());
+  item_->documentText = {item_->body, std::move(text)};
   return newEnd;
 }
 
 void CWordRange::Replace(const std::wstring& with) {
-  const long length = static_cast<long>(BodyText(*item_).size());
+  const long length = static_cast<long>(DocumentText(*item_).size());
   const long start = ClampPosition(span_->start, length);
   const long end = Edit(start, span_->end, with);
   // The range holds exactly the new text.
@@ -325,11 +331,12 @@ HRESULT CWordRange::InsertFile(const CDispatchArgs& args) {
 }
 
 HRESULT CWordRange::Copy() {
-  std::wstring text = BodyText(*item_);
-  const long length = static_cast<long>(text.size());
+  const std::wstring& document = DocumentText(*item_);
+  const long length = static_cast<long>(document.size());
   const long start = ClampPosition(span_->start, length);
   const long end = ClampPosition(span_->end, length);
-  text = text.substr(static_cast<size_t>(start), static_cast<size_t>(end > start ? end - start : 0));
+  const std::wstring text =
+      document.substr(static_cast<size_t>(start), static_cast<size_t>(end > start ? end - start : 0));
   if (!::OpenClipboard(nullptr)) return E_FAIL;
   ::EmptyClipboard();
   HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
@@ -347,7 +354,7 @@ HRESULT CWordRange::Copy() {
 }
 
 HRESULT CWordRange::InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) {
-  const long length = static_cast<long>(BodyText(*item_).size());
+  const long length = static_cast<long>(DocumentText(*item_).size());
   switch (id) {
     case kStart:
     case kEnd: {
@@ -365,16 +372,15 @@ HRESULT CWordRange::InvokeMember(DISPID id, WORD flags, const CDispatchArgs& arg
     }
     case kText: {
       if (IsPut(flags)) {
-        std::string text;
-        if (!args.GetPutText(&text)) return DISP_E_TYPEMISMATCH;
-        Replace(Utf8ToWide(text.c_str()));
+        std::wstring text;
+        if (!args.GetPutWideText(&text)) return DISP_E_TYPEMISMATCH;
+        Replace(text);
         return S_OK;
       }
-      const std::wstring text = BodyText(*item_);
+      const std::wstring& text = DocumentText(*item_);
       const long start = ClampPosition(span_->start, length), end = ClampPosition(span_->end, length);
-      SetResultText(result, WideToUtf8(text.substr(static_cast<size_t>(start),
-                                                   static_cast<size_t>(end > start ? end - start : 0))
-                                           .c_str()));
+      SetResultWideText(result, text.substr(static_cast<size_t>(start),
+                                            static_cast<size_t>(end > start ? end - start : 0)));
       return S_OK;
     }
     case kCopy:

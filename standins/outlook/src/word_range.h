@@ -34,6 +34,10 @@ class CWordRange : public CHostObject {
   std::shared_ptr<BookmarkState> span_;  // start and end, registered in the item's live ranges
 };
 
+// The item's body as the document's text (UTF-16), converted again only
+// when the body changed since.
+const std::wstring& DocumentText(AppointmentState& item);
+
 // Records "[start,end) name=value" on the item.
 void RecordFormat(AppointmentState& item, long start, long end, const std::string& name,
                   const std::string& value);

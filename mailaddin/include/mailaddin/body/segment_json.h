@@ -13,6 +13,6 @@ namespace mailaddin {
 // False when `segment` does not parse (`value` is then null); otherwise its
 // "txt" and "html" strings hold no control character but line breaks and
 // tabs (control_characters.h).
-bool ParseSegmentJson(const std::wstring& segment, Json::Value* value);
+bool ParseSegmentJson(const wchar_t* segment, Json::Value* value);
 
 }  // namespace mailaddin

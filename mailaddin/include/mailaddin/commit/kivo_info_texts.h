@@ -29,8 +29,9 @@ std::wstring ComposeKivoInfo(const std::wstring& meetingKey);
 std::wstring ComposeApptInfo(const std::wstring& apptInfo, const std::wstring& owner,
                              const std::wstring& invitees);
 
-// {"txt": text, "html": html}; "html" only when it is not empty.
-std::wstring ComposeInvitationSegment(const std::wstring& text, const std::wstring& html);
+// {"txt": text, "html": html}; "html" only when it is not empty. Taken as
+// the record holds them: an invitation may run to megabytes.
+std::wstring ComposeInvitationSegment(const wchar_t* text, const wchar_t* html);
 
 // The meeting as the invitation now describes it, recorded into the stored
 // meeting information without control characters.
