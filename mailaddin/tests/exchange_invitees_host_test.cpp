@@ -18,13 +18,13 @@
 #include "test_support/files.h"
 #include "test_support/wait.h"
 #include "winhelpers/json_text.h"
-#include "winhelpers/paths.h"
 
 namespace {
 
 using client_replies::MeetingRecord;
 using client_replies::MeetingTextReply;
 using host_flow::HostFlowTest;
+using host_flow::ProductFile;
 
 constexpr int kInvitees = 200;
 constexpr char kOwnerDn[] = "/o=Org/ou=Exchange/cn=Recipients/cn=owner";
@@ -40,12 +40,6 @@ std::string InviteeDn(int i) {
 }
 std::string InviteeSmtp(int i) {
   return "invitee" + std::to_string(i) + "@example.com";
-}
-
-std::wstring ProductFile(const wchar_t* leaf) {
-  wchar_t path[MAX_PATH] = {};
-  if (GetAppDataProductPath(leaf, path) == 0) return std::wstring();
-  return path;
 }
 
 unsigned long long LastWriteTime(const WIN32_FILE_ATTRIBUTE_DATA& data) {

@@ -36,6 +36,7 @@ class RecordingLinks : public IApptManagerLinks {
   void CheckForUpdateDaily() override {}
   bool IsSchedulerLoaded() override { return true; }
   void ShowSchedulerMissing() override {}
+  void OnLastApptClosed() override {}
 
   void SetExplorerManager(CExpEventsMan* manager) { explorers_ = manager; }
 

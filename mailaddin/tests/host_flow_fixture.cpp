@@ -5,6 +5,7 @@
 #include "state_dump.h"
 #include "test_support/files.h"
 #include "test_support/module_text.h"
+#include "winhelpers/paths.h"
 #include "winhelpers/time_convert.h"
 
 namespace host_flow {
@@ -79,6 +80,12 @@ long long MeetingStartTime(const std::string& hostDate) {
 
 std::string ProductString(unsigned id) {
   return test_support::ModuleString(test_support::ProgramFolder() + L"\\host_addin\\koprc.dll", id);
+}
+
+std::wstring ProductFile(const wchar_t* leaf) {
+  wchar_t path[MAX_PATH] = {};
+  if (GetAppDataProductPath(leaf, path) == 0) return std::wstring();
+  return path;
 }
 
 Json::Value ReadDumpFile(const std::string& path) {

@@ -77,6 +77,10 @@ long long MeetingStartTime(const std::string& hostDate);
 // A text of the product's resource module (koprc.dll), UTF-8.
 std::string ProductString(unsigned id);
 
+// The path of the product folder's file `leaf` (the folder where the
+// add-in and the component keep their files); empty when it cannot be had.
+std::wstring ProductFile(const wchar_t* leaf);
+
 // Readers of the host's dump. Each answers null when the dump has no such
 // entry.
 Json::Value ReadDumpFile(const std::string& path);

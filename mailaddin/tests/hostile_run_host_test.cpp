@@ -22,7 +22,6 @@
 #include "test_support/process.h"
 #include "test_support/wait.h"
 #include "winhelpers/json_text.h"
-#include "winhelpers/paths.h"
 
 namespace {
 
@@ -89,10 +88,7 @@ void CollectStrings(const Json::Value& value, std::vector<std::string>* out) {
 std::wstring AddinLogOfTheDay() {
   SYSTEMTIME today = {};
   ::GetLocalTime(&today);
-  wchar_t path[MAX_PATH] = {};
-  const std::wstring name = mailaddin::LogFileName(today.wYear, today.wMonth, today.wDay);
-  if (GetAppDataProductPath(name.c_str(), path) == 0) return std::wstring();
-  return path;
+  return host_flow::ProductFile(mailaddin::LogFileName(today.wYear, today.wMonth, today.wDay).c_str());
 }
 
 // The squatter's process, ended when the test forgot it.

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <wrl/client.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "kivo_scheduler_lib.h"
 #include "platform/module_path.h"
 #include "platform/unique_handle.h"
+#include "test_support/files.h"
+#include "test_support/module_text.h"
 #include "test_support/process.h"
 #include "test_support/registry.h"
 
@@ -108,29 +111,48 @@ class MeetPlannerServerTest : public ::testing::Test {
   }
 };
 
-TEST_F(MeetPlannerServerTest, TheAddInCreatesBothObjectsThroughDllGetClassObjectWithoutTheRegistry) {
-  ExpectNoServerKey("before");
-  platform::UniqueModule server(::LoadLibraryW(ServerPath().c_str()));
-  ASSERT_TRUE(server);
+// The server loaded by path, as the add-in loads it, with the two exports
+// the add-in calls; null exports when it did not load.
+struct LoadedServer {
   using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
   using CanUnloadNowFn = HRESULT(STDAPICALLTYPE*)();
-  auto getClassObject = reinterpret_cast<GetClassObjectFn>(
-      reinterpret_cast<void*>(::GetProcAddress(server.get(), "DllGetClassObject")));
-  auto canUnloadNow = reinterpret_cast<CanUnloadNowFn>(
-      reinterpret_cast<void*>(::GetProcAddress(server.get(), "DllCanUnloadNow")));
-  ASSERT_NE(getClassObject, nullptr);
-  ASSERT_NE(canUnloadNow, nullptr);
+
+  LoadedServer() : module(::LoadLibraryW(ServerPath().c_str())) {
+    if (!module) return;
+    getClassObject = reinterpret_cast<GetClassObjectFn>(
+        reinterpret_cast<void*>(::GetProcAddress(module.get(), "DllGetClassObject")));
+    canUnloadNow = reinterpret_cast<CanUnloadNowFn>(
+        reinterpret_cast<void*>(::GetProcAddress(module.get(), "DllCanUnloadNow")));
+  }
+  bool ok() const { return getClassObject != nullptr && canUnloadNow != nullptr; }
+  // An object of the class, as the add-in makes it.
+  template <typename Interface>
+  HRESULT Create(REFCLSID clsid, ComPtr<Interface>& object) const {
+    ComPtr<IClassFactory> factory;
+    const HRESULT hr = getClassObject(clsid, IID_PPV_ARGS(&factory));
+    return SUCCEEDED(hr) ? factory->CreateInstance(nullptr, IID_PPV_ARGS(object.ReleaseAndGetAddressOf()))
+                         : hr;
+  }
+
+  platform::UniqueModule module;
+  GetClassObjectFn getClassObject = nullptr;
+  CanUnloadNowFn canUnloadNow = nullptr;
+};
+
+TEST_F(MeetPlannerServerTest, TheAddInCreatesBothObjectsThroughDllGetClassObjectWithoutTheRegistry) {
+  ExpectNoServerKey("before");
+  const LoadedServer server;
+  ASSERT_TRUE(server.ok());
   {
-    ComPtr<IClassFactory> profileFactory, schedulerFactory, sinkFactory;
-    ASSERT_EQ(getClassObject(CLSID_KivoUserProfile, IID_PPV_ARGS(&profileFactory)), S_OK);
-    ASSERT_EQ(getClassObject(CLSID_KivoScheduler, IID_PPV_ARGS(&schedulerFactory)), S_OK);
-    EXPECT_EQ(getClassObject(CLSID_KivoSchedulerSink, IID_PPV_ARGS(&sinkFactory)), CLASS_E_CLASSNOTAVAILABLE);
+    ComPtr<IClassFactory> sinkFactory;
+    EXPECT_EQ(server.getClassObject(CLSID_KivoSchedulerSink, IID_PPV_ARGS(&sinkFactory)),
+              CLASS_E_CLASSNOTAVAILABLE);
 
     ComPtr<IKivoUserProfile> profile;
-    ASSERT_EQ(profileFactory->CreateInstance(nullptr, IID_PPV_ARGS(&profile)), S_OK);
+    ASSERT_EQ(server.Create(CLSID_KivoUserProfile, profile), S_OK);
     ComPtr<IKivoScheduler> scheduler;
-    ASSERT_EQ(schedulerFactory->CreateInstance(nullptr, IID_PPV_ARGS(&scheduler)), S_OK);
-    EXPECT_EQ(canUnloadNow(), S_FALSE);
+    ASSERT_EQ(server.Create(CLSID_KivoScheduler, scheduler), S_OK);
+    EXPECT_EQ(server.canUnloadNow(), S_FALSE);
 
     BSTR config = nullptr;
     ASSERT_EQ(profile->GetUserConfig(&config), S_OK);
@@ -158,8 +180,108 @@ TEST_F(MeetPlannerServerTest, TheAddInCreatesBothObjectsThroughDllGetClassObject
     EXPECT_EQ(std::wstring(back), L"fr");
     ::SysFreeString(back);
   }
-  EXPECT_EQ(canUnloadNow(), S_OK);
+  EXPECT_EQ(server.canUnloadNow(), S_OK);
   ExpectNoServerKey("after");
+}
+
+// The user in front of this thread's dialogs: confirms each message box,
+// keeping its text, and gives up on a wait dialog (its only button is
+// Cancel) that still runs after 100 rounds, which is noted.
+struct DialogUser {
+  std::vector<std::wstring> messages;
+  std::set<HWND> answered;
+  int waitRounds = 0;
+  bool cancelledAWait = false;
+};
+DialogUser g_user;
+
+std::wstring FromUtf8(const std::string& text) {
+  std::wstring wide(static_cast<std::size_t>(::MultiByteToWideChar(
+                        CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0)),
+                    L'\0');
+  if (!wide.empty())
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                          static_cast<int>(wide.size()));
+  return wide;
+}
+
+BOOL CALLBACK CollectText(HWND child, LPARAM text) {
+  wchar_t name[16] = {};
+  ::GetClassNameW(child, name, 16);
+  wchar_t line[512] = {};
+  if (::lstrcmpiW(name, L"Static") == 0 && ::GetWindowTextW(child, line, 512) > 0)
+    *reinterpret_cast<std::wstring*>(text) += line;
+  return TRUE;
+}
+
+BOOL CALLBACK AnswerDialog(HWND window, LPARAM) {
+  wchar_t name[16] = {};
+  ::GetClassNameW(window, name, 16);
+  if (std::wstring(name) != L"#32770" || !::IsWindowVisible(window) || g_user.answered.count(window) != 0)
+    return TRUE;
+  if (::GetDlgItem(window, IDOK) != nullptr) {
+    std::wstring text;
+    ::EnumChildWindows(window, &CollectText, reinterpret_cast<LPARAM>(&text));
+    g_user.messages.push_back(text);
+    g_user.answered.insert(window);
+    ::PostMessageW(window, WM_COMMAND, IDOK, 0);
+  } else if (++g_user.waitRounds > 100) {
+    g_user.cancelledAWait = true;
+    g_user.answered.insert(window);
+    ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+  }
+  return TRUE;
+}
+
+VOID CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR, DWORD) {
+  ::EnumThreadWindows(::GetCurrentThreadId(), &AnswerDialog, 0);
+}
+
+// A scheduler object that outlives the user-profile object, which owns the
+// request pump: no answer can come to its requests, so their wait ends by
+// itself, the user is told, and the call fails instead of waiting for the
+// user's Cancel.
+TEST_F(MeetPlannerServerTest, ARequestAfterTheUserProfileObjectWentEndsItsWaitAndSaysSo) {
+  const struct {
+    const char* what;
+    HRESULT (*call)(IKivoScheduler* scheduler);
+    HRESULT result;
+  } kCases[] = {
+      {"delete", [](IKivoScheduler* scheduler) { return scheduler->Delete(0); }, E_FAIL},
+      {"fetch",
+       [](IKivoScheduler* scheduler) {
+         BSTR record = nullptr;
+         const HRESULT hr = scheduler->GetMeetingInfo(0, &record);
+         EXPECT_EQ(::SysStringLen(record), 0u);
+         ::SysFreeString(record);
+         return hr;
+       },
+       S_OK},
+  };
+  const LoadedServer server;
+  ASSERT_TRUE(server.ok());
+  const std::wstring internalError =
+      FromUtf8(test_support::ModuleString(test_support::ProgramFolder() + L"\\koprc.dll", 104));
+  ASSERT_FALSE(internalError.empty());
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ComPtr<IKivoUserProfile> profile;
+    ASSERT_EQ(server.Create(CLSID_KivoUserProfile, profile), S_OK);
+    ComPtr<IKivoScheduler> scheduler;
+    ASSERT_EQ(server.Create(CLSID_KivoScheduler, scheduler), S_OK);
+    BSTR key = ::SysAllocString(L"{\"meetingKey\":\"900111\"}");
+    ASSERT_EQ(scheduler->SetMeetingInfo(key, nullptr), S_OK);
+    ::SysFreeString(key);
+    profile.Reset();
+
+    g_user = DialogUser();
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &AnswerDialogs);
+    EXPECT_EQ(c.call(scheduler.Get()), c.result);
+    ::KillTimer(nullptr, timer);
+    EXPECT_FALSE(g_user.cancelledAWait) << "the wait went on until the user gave up";
+    EXPECT_EQ(g_user.messages, std::vector<std::wstring>{internalError});
+  }
+  EXPECT_EQ(server.canUnloadNow(), S_OK);
 }
 
 TEST_F(MeetPlannerServerTest, PerUserRegistrationWritesAndRemovesExactlyItsKeys) {

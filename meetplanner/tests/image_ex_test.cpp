@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/tick_dlg.h"
 #include "meetplanner/state/global_info.h"
 #include "platform/modal_dialog.h"
@@ -215,6 +216,10 @@ TEST_F(ImageExTest, TheWaitDialogKeepsItsFrameThroughARepaintAndEndsItsAnimation
   CGlobalInfo global;  // the scheduler's resource module
   ASSERT_NE(global.GetResourceModule(), nullptr);
   platform::SetResourceInstance(global.GetResourceModule());
+  // A request waits on a pump (which unpublishes itself when it goes);
+  // without one its wait ends at once.
+  CKivoService pump;
+  CKivoService::SetInstance(&pump);
   StepLog log(3, true);
   AnimatedWait wait(log);
   EXPECT_EQ(wait.Action(nullptr), CTickDlg::kDone);

@@ -153,6 +153,21 @@ void CApptEventsMan::PostDetachClosedAppts() {
   });
 }
 
+void CApptEventsMan::OnApptClosed() {
+  mailaddin::AtComEdge(L"CApptEventsMan::OnApptClosed", [&] {
+    CAutoFunTrace trace(L"CApptEventsMan::OnApptClosed");
+    PostDetachClosedAppts();
+    if (!HasOpenAppts() && links_) links_->OnLastApptClosed();
+  });
+}
+
+bool CApptEventsMan::HasOpenAppts() const {
+  for (const auto& sink : sinks_) {
+    if (sink->IsOpen()) return true;
+  }
+  return false;
+}
+
 void CApptEventsMan::DetachSink(size_t index) {
   Microsoft::WRL::ComPtr<platform::ComObject<CMyApptEvents>> sink = sinks_[index];
   sinks_.erase(sinks_.begin() + static_cast<std::ptrdiff_t>(index));

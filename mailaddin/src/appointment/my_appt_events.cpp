@@ -225,6 +225,6 @@ HRESULT CMyApptEvents::OnInspectorClose(const platform::EventArgs&) {
   CAutoFunTrace trace(L"CMyApptEvents::OnInspectorClose");
   inspectorEvents_.Unadvise();
   open_ = false;
-  if (manager_) manager_->PostDetachClosedAppts();
+  if (manager_) manager_->OnApptClosed();
   return S_OK;
 }

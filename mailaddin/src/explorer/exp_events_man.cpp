@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "mailaddin/appointment/appt_events_man.h"
 #include "mailaddin/explorer/exp_events.h"
 #include "mailaddin/startup/host_dispids.h"
 #include "mailaddin/state/global_info.h"
@@ -71,7 +72,10 @@ HRESULT CExpEventsMan::OnExplorerClose(CExpEvents* sink) {
   }
   if (sinks_.empty()) {
     if (CGlobalInfo* global = CGlobalInfo::Get()) {
-      global->Uninit();
+      // An appointment window still open goes on saving, cancelling and
+      // making meetings through the component that the global state holds:
+      // the last of those windows lets it go (CApptEventsMan::OnApptClosed).
+      if (apptManager_ == nullptr || !apptManager_->HasOpenAppts()) global->Uninit();
       global->CheckForUpdateDaily();
     }
   }

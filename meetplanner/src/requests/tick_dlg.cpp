@@ -2,6 +2,7 @@
 
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/planner_strings.h"
+#include "wlog/wlog.h"
 
 namespace {
 
@@ -10,6 +11,9 @@ constexpr int kPicture = 1002;
 constexpr int kDetailText = 1003;
 constexpr POINT kPicturePosition = {130, 45};
 constexpr int kBottomBand = 36;
+// The bridge's code for an internal failure: what a request without a pump
+// tells the user.
+constexpr wchar_t kNoPumpCode[] = L"777";
 
 void CenterOver(HWND dialog, HWND parent) {
   RECT box = {};
@@ -98,6 +102,14 @@ LRESULT CTickDlg::OnCtlColorStatic(UINT, WPARAM wParam, LPARAM, bool&) {
 LRESULT CTickDlg::OnTimer(UINT, WPARAM wParam, LPARAM, bool& handled) {
   if (wParam != kTickTimerId) {
     handled = false;
+    return 0;
+  }
+  if (CKivoService::Get() == nullptr) {
+    // Stopped first: the request's message box would run more ticks.
+    ::KillTimer(Handle(), kTickTimerId);
+    WLOG(0) << L"the request pump is gone: no answer can come, the wait ends";
+    KivoFeedback(kFeedbackSendFailed, kNoPumpCode);
+    EndWith(IDCANCEL);
     return 0;
   }
   OnTick();

@@ -1,9 +1,11 @@
 // CExpEventsMan: follows the host's explorers as they open and close, with
-// one CExpEvents per explorer. When the last explorer closes the add-in's
-// global resources are released and the daily update check runs; the
-// manager itself stays, empty, for an explorer opened later in the same
-// process. One per process, created by the add-in's start-up and never
-// destroyed; Outlook's user-interface thread only.
+// one CExpEvents per explorer. When the last explorer closes the daily
+// update check runs, and the add-in's global resources are released unless
+// an appointment's inspector is still open (the host runs on while it is;
+// the last of them releases them then). The manager itself stays, empty,
+// for an explorer opened later in the same process. One per process,
+// created by the add-in's start-up and never destroyed; Outlook's
+// user-interface thread only.
 #pragma once
 
 #include <windows.h>
@@ -43,7 +45,7 @@ class CExpEventsMan : public platform::ComObjectRoot, public platform::DualDispa
 
   HRESULT OnNewExplorer(IDispatch* explorer);
   // Ends the sink's tracking; after the last explorer, the global state's
-  // Uninit and the daily update check.
+  // Uninit (while no appointment is open) and the daily update check.
   HRESULT OnExplorerClose(CExpEvents* sink);
 
   // The selected appointments of every explorer, in the order of the

@@ -6,8 +6,9 @@
 // messages by code and runs the update check.
 //
 // The module's instance is constructed when the module loads; `Init` runs
-// from the connect object's start-up and `Uninit` when the last explorer
-// closes. Only the host's user-interface thread uses it.
+// from the connect object's start-up and `Uninit` when the last of the
+// host's windows that use it closes: the last explorer, or the last open
+// appointment after it. Only the host's user-interface thread uses it.
 #pragma once
 
 #include <windows.h>

@@ -10,8 +10,12 @@
 //   already shown.
 // The user can always end the wait (Esc, the close box, the Cancel button):
 // there is no time-out, and a client that never answers never keeps the
-// user waiting against their will. The dialog's end removes every request
-// of the object still queued, so no feedback reaches it afterwards.
+// user waiting against their will. Without the pump (its owner, the
+// user-profile object, is gone) no answer can come at all: the wait then
+// ends by itself at its next tick, told to the request as a request that
+// could not be sent (feedback 753, bridge code 777), and with IDCANCEL. The
+// dialog's end removes every request of the object still queued, so no
+// feedback reaches it afterwards.
 //
 // The template is dialog 107 of the resource module (platform's resource
 // instance): 1001 the status line, 1003 the second line, IDCANCEL, and 1002,

@@ -1,0 +1,109 @@
+// The main window closed while an appointment's window stays open, in real
+// processes: the daily update check runs, the host runs on for that window,
+// and its save, Cancel and Add still reach the meeting client. The last
+// window's close then ends the add-in's use of the scheduling component,
+// which writes the user's settings on its way out, and the host quits
+// cleanly.
+#include <windows.h>
+
+#include <json/value.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host_flow_fixture.h"
+#include "mailaddin/state/global_info.h"
+#include "test_support/files.h"
+#include "winhelpers/json_text.h"
+#include "winhelpers/registry.h"
+
+namespace {
+
+using host_flow::HostFlowTest;
+using host_flow::NamedValue;
+using host_flow::RequestCodes;
+
+// Meeting 900111 "Plan": its create, update and delete, and its text at
+// 10:00 to the first fetch and at 11:00 to every later one.
+std::string MeetingClient() {
+  using client_replies::MeetingRecord;
+  using client_replies::MeetingTextReply;
+  return "reply 4:1 1 text 900111;\nreply 4:2 2 text 900111;\nreply 4:3 3 text 900111;\n" +
+         MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan"), 1) +
+         MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 11:00"), 30, "Plan"));
+}
+
+const std::string kAddedAndSaved = std::string(host_flow::kNewAppointment) + "click kopAppt_Add\nsave\n";
+
+struct AfterClose {
+  const char* what;
+  std::string script;  // ends with the last window's close
+  std::vector<std::string> codes;  // the requests the client got, by code
+  int item;                        // the appointment whose meeting it is
+  const char* meetingKey;          // its key afterwards; "" for none
+  const char* start;               // the meeting's start it holds, with a key
+};
+
+class AfterCloseTest : public HostFlowTest, public ::testing::WithParamInterface<AfterClose> {};
+
+TEST_P(AfterCloseTest, TheOpenAppointmentStillReachesTheClientAndTheEndReleasesTheComponent) {
+  const AfterClose& c = GetParam();
+  // The component's record of the user, written when its user-profile
+  // object goes.
+  const std::wstring settings = host_flow::ProductFile(L"userSetting.json");
+  ASSERT_FALSE(settings.empty());
+  ::DeleteFileW(settings.c_str());
+  // Not yet checked today: the main window's close starts the check.
+  DeleteRegValue(HKEY_CURRENT_USER, kAddinRegistryKey, L"lastCheckVersionTime");
+  StartClient(MeetingClient());
+  const host_test::HostRun run = RunHost(c.script);
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), c.codes);
+  const Json::Value* item = host_flow::Item(run.dump, c.item);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), c.meetingKey);
+  if (*c.meetingKey != '\0') {
+    Json::Value info;
+    ASSERT_TRUE(winhelpers::ParseJson(NamedValue(*item, "pmInfo"), &info));
+    EXPECT_EQ(info["meetingStartTime"].asString(), std::to_string(host_flow::MeetingStartTime(c.start)));
+  }
+  // The one message: the daily update check, run as the main window closed,
+  // refuses the test build's unsigned launcher.
+  EXPECT_EQ(host_flow::ConfirmedMessages(run.dump), std::vector<std::string>{host_flow::ProductString(208)})
+      << run.dump["dialogs"].toStyledString();
+
+  // The last window closed: the host shut the add-in down and let it go,
+  // and the component wrote the profile it had from the client.
+  EXPECT_FALSE(run.dump["explorers"][0]["open"].asBool());
+  const Json::Value& addin = run.dump["addins"][0];
+  EXPECT_EQ(addin["progId"].asString(), host_flow::kProgId);
+  EXPECT_EQ(addin["status"].asString(), "disconnected") << addin.toStyledString();
+  ASSERT_FALSE(addin["calls"].empty());
+  EXPECT_EQ(addin["calls"][addin["calls"].size() - 1].asString(), "Release: freed");
+  Json::Value written;
+  ASSERT_TRUE(winhelpers::ParseJson(test_support::ReadBytes(settings), &written))
+      << "the component's user-profile object was never released";
+  EXPECT_NE(written["profile"].asString().find("\"proto\""), std::string::npos) << written.toStyledString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AfterCloseTest,
+    ::testing::Values(
+        AfterClose{"save", kAddedAndSaved + "close-explorer\nset Start 2026-12-14 11:00\nsave\nclose\n",
+                   {"1", "4", "2", "4"}, 1, "900111", "2026-12-14 11:00"},
+        AfterClose{"cancel", kAddedAndSaved + "close-explorer\nclick kopAppt_Cancel\nsave\nclose\n",
+                   {"1", "4", "3"}, 1, "", ""},
+        AfterClose{"addOnAnAppointmentOpenedBefore",
+                   std::string(host_flow::kNewAppointment) + "close-explorer\nclick kopAppt_Add\nsave\nclose\n",
+                   {"1", "4"}, 1, "900111", "2026-12-14 10:00"},
+        // The first appointment's window keeps the host running meanwhile.
+        AfterClose{"addOnAnAppointmentOpenedAfter",
+                   "start\nopen new\nset Subject Other\nclose-explorer\nopen new\nset Subject Plan\n"
+                   "click kopAppt_Add\nsave\nclose\nclose\n",
+                   {"1", "4"}, 2, "900111", "2026-12-14 10:00"}),
+    [](const ::testing::TestParamInfo<AfterClose>& info) { return std::string(info.param.what); });
+
+}  // namespace
