@@ -218,18 +218,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Change{"subject", "set Subject Plan B", "2026-12-14 10:00", "Plan B"}),
     [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.what); });
 
-// The user's words between the rooms in the location stay through Add and
-// an update that brings a new join link: only the rooms and the link are
-// the add-in's to rewrite.
-TEST_F(HostFlowTest, TheUsersTextBetweenTheRoomsInTheLocationStays) {
+// The user's words in the location stay as typed through Add and an update
+// that brings a new join link, also where they hold a room's name: only the
+// rooms' own entries and the link are the add-in's to rewrite.
+TEST_F(HostFlowTest, TheUsersWordsInTheLocationStayAsTyped) {
   const std::string newLink = "https://meet.example.com/j/900111?pwd=2";
   StartClient(
       "reply 4:1 1 text 900111;\nreply 4:2 2 text 900111;\n" +
       MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan"), 1) +
       MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 11:00"), 30, "Plan", newLink)));
   const host_test::HostRun run = RunHost(
-      "start\nopen new\nset Subject Plan\nset Location Aurora (east wing, 3rd floor); Borealis\n"
-      "add-recipient Aurora aurora@example.com SMTP 3\nadd-recipient Borealis borealis@example.com SMTP 3\n"
+      "start\nopen new\nset Subject Plan\nset Location Oak Street office (east wing); Borealis\n"
+      "add-recipient Oak oak@example.com SMTP 3\nadd-recipient Borealis borealis@example.com SMTP 3\n"
       "click kopAppt_Add\nsave\nclose\ndump " +
       File("added.json") + "\nopen 1\nset Start 2026-12-14 11:00\nsave\nclose\n");
   ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
@@ -239,10 +239,10 @@ TEST_F(HostFlowTest, TheUsersTextBetweenTheRoomsInTheLocationStays) {
   const Json::Value* added = host_flow::Item(addedDump, 1);
   ASSERT_NE(added, nullptr);
   EXPECT_EQ((*added)["location"].asString(),
-            std::string("(east wing, 3rd floor); Aurora; Borealis; ") + kJoinUrl);
+            std::string("Oak Street office (east wing); Borealis; ") + kJoinUrl);
   const Json::Value* item = host_flow::Item(run.dump, 1);
   ASSERT_NE(item, nullptr);
-  EXPECT_EQ((*item)["location"].asString(), "(east wing, 3rd floor); Aurora; Borealis; " + newLink);
+  EXPECT_EQ((*item)["location"].asString(), "Oak Street office (east wing); Borealis; " + newLink);
   EXPECT_EQ(NamedValue(*item, "pmMeeingLink"), newLink);
 }
 
