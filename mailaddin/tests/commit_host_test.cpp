@@ -25,8 +25,8 @@ using client_replies::kJoinUrl;
 using client_replies::MeetingRecord;
 using client_replies::MeetingTextReply;
 using host_flow::ConfirmedMessages;
-using host_flow::Control;
 using host_flow::HostFlowTest;
+using host_flow::MeetingButtons;
 using host_flow::NamedValue;
 using host_flow::ReadDumpFile;
 using host_flow::RequestCodes;
@@ -40,18 +40,6 @@ using host_flow::kNewAppointment;
 std::string MeetingClient() {
   return "reply 4:1 1 text 900111;\nreply 4:2 2 text 900111;\nreply 4:3 3 text 900111;\n" +
          MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan"));
-}
-
-// The visibility of Add, Setting and Cancel on the inspector's ribbon.
-std::vector<bool> MeetingButtons(const Json::Value& dump) {
-  const Json::Value* ribbon = host_flow::AddinRibbon(dump["inspectors"], kAppointmentRibbon);
-  if (ribbon == nullptr) return {};
-  std::vector<bool> visible;
-  for (const char* id : {"kopAppt_Add", "kopAppt_Setting", "kopAppt_Cancel"}) {
-    const Json::Value* control = Control(*ribbon, id);
-    visible.push_back(control != nullptr && (*control)["visible"].asBool());
-  }
-  return visible;
 }
 
 TEST_F(HostFlowTest, AddMakesTheMeetingAndWritesItIntoTheItem) {
