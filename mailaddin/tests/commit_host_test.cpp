@@ -335,6 +335,46 @@ INSTANTIATE_TEST_SUITE_P(Table, FailureInHostTest,
                            return std::string(info.param.what);
                          });
 
+struct SignedOut {
+  const char* what;
+  std::string script;
+  bool heldMeeting;  // the item holds a meeting from an earlier session
+};
+
+class SignedOutInHostTest : public HostFlowTest, public ::testing::WithParamInterface<SignedOut> {};
+
+// The client runs, but no one is signed in to it: it answers the profile
+// request without a profile. Add says so, and so does the save of a meeting
+// that the item holds, which is refused; nothing goes to the client.
+TEST_P(SignedOutInHostTest, TellsTheUserToSignIn) {
+  const SignedOut& s = GetParam();
+  StartClient("reply 6:6 6 text\n");
+  const host_test::HostRun run = RunHost(s.script);
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  EXPECT_EQ(ConfirmedMessages(run.dump), std::vector<std::string>{host_flow::ProductString(119)})
+      << run.dump["dialogs"].toStyledString();
+  EXPECT_TRUE(ScheduleTexts().empty());
+  if (s.heldMeeting) {
+    const Json::Value* item = host_flow::Item(run.dump, 1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
+    EXPECT_EQ((*item)["saves"].asInt(), 1) << "the save was refused";
+  } else {
+    host_flow::ExpectTheUsersAppointment(run.dump);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SignedOutInHostTest,
+    ::testing::Values(SignedOut{"add", std::string(kNewAppointment) + "click kopAppt_Add\nsave\n", false},
+                      SignedOut{"save",
+                                "appointment Plan\nstored mapi_pmMeetingKey 900111\n"
+                                "stored mapi_pmInfo {\"meetingDuration\":\"30\"}\n"
+                                "start\nopen 1\nset Start 2026-12-14 11:00\nsave\n",
+                                true}),
+    [](const ::testing::TestParamInfo<SignedOut>& info) { return std::string(info.param.what); });
+
 // The message that a meeting was made whose text never came.
 constexpr UINT kMeetingTextMissing = 342;
 

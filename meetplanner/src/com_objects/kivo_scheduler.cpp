@@ -156,6 +156,9 @@ bool CKivoScheduler::UpdateUserProfile(HWND parent) {
   if (!fetch.fresh && fetch.present) {
     WLOG(1) << L"profile not refreshed; the stored one is used";
   }
+  // Answered without a profile: no one is signed in to the client. A fetch
+  // left unanswered has said why, or the user stopped it.
+  if (fetch.fresh && !fetch.present) actionError_ = LoadPlannerString(planner_string::kSignInFirst);
   return fetch.present;
 }
 
@@ -184,6 +187,7 @@ HRESULT CKivoScheduler::UpdateSettingAndCommit(HWND parent, int showType) {
   CAutoFunTrace trace(L"CKivoScheduler::UpdateSettingAndCommit");
   errorLinkText_.clear();
   errorContactText_.clear();
+  actionError_.clear();
   if (!UpdateUserProfile(parent)) return E_FAIL;
   CGlobalInfo* global = CGlobalInfo::Get();
   if (global == nullptr) return E_FAIL;
