@@ -274,6 +274,9 @@ TEST_P(EndingInHostTest, DeletesTheMeetingAndEmptiesTheItemsValuesOnlyWhenItIsGo
 
 const char kDeleted[] = "reply 4:3 3 text 900111;\n";
 const char kDeleteRefused[] = "reply 4:3 3 text 0;Error 3002\n";
+const char kDeleteRefusedWithoutText[] = "reply 4:3 3 text 0;\n";
+// The text of a refused delete that the client gave no text for.
+constexpr UINT kDeleteFailed = 346;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EndingInHostTest,
@@ -284,7 +287,13 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"deleteRefused", kDeleteRefused, "open 1\nclick kopAppt_Cancel\nsave\nclose\n", false, 160},
         // Signed out: the same text as for a create or an update.
         Ending{"signedOut", "reply 4:3 3 text 0;Error 5003\n", "open 1\nclick kopAppt_Cancel\nsave\nclose\n",
-               false, 119}),
+               false, 119},
+        // Refused without a word of the client's: still told, by Cancel and
+        // by sending the cancellation (which then does not go out).
+        Ending{"refusedWithoutText", kDeleteRefusedWithoutText, "open 1\nclick kopAppt_Cancel\nsave\nclose\n",
+               false, kDeleteFailed},
+        Ending{"cancellationRefusedWithoutText", kDeleteRefusedWithoutText,
+               "open 1\nset MeetingStatus 5\nsend\n", false, kDeleteFailed}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.what); });
 
 struct Failure {

@@ -315,7 +315,10 @@ bool CKivoScheduler::DeleteScheduledMeeting(HWND parent) {
   request.SetMeetingKey(meetingKey_);
   const INT_PTR result = request.Action(parent);
   if (result == CTickDlg::kNoAnswer) {
-    if (!request.GetErrorText().empty()) ShowPlannerMessage(parent, request.GetErrorText());
+    // A refusal without a text of its own is still told: the meeting stays.
+    std::wstring text = request.GetErrorText();
+    if (text.empty()) text = LoadPlannerString(planner_string::kDeleteFailed);
+    ShowPlannerMessage(parent, text);
     return false;
   }
   if (result != CTickDlg::kDone) return false;  // cancelled or failed: the meeting still exists
