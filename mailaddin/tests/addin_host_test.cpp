@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host_fixture.h"
+#include "host_flow_fixture.h"
 #include "test_support/files.h"
 #include "test_support/module_text.h"
 #include "winhelpers/registry.h"
@@ -216,6 +216,31 @@ TEST(AddinInHost, WithoutTheComponentAddTellsTheUserOnceAndTheItemIsSaved) {
   EXPECT_EQ(item["saves"].asInt(), 1);
   EXPECT_EQ(item["location"].asString(), "Room 4");
   EXPECT_EQ(item["body"].asString(), "Agenda: budget");
+}
+
+// An item saved with a meeting where the component was at hand, opened
+// without it: Cancel cannot delete the meeting, so the user is told, and
+// the item keeps the meeting and its ribbon the meeting's buttons.
+TEST(AddinInHost, WithoutTheComponentCancelLeavesTheMeetingAndItsButtons) {
+  AddinFolder folder(L"");
+  ASSERT_TRUE(folder.ok());
+  const std::string link = "https://meet.example.com/j/900111";
+  const host_test::HostRun run = RunHost(
+      folder.dir(),
+      "appointment Plan\nstored mapi_pmMeetingKey 900111\n"
+      "stored mapi_pmInfo {\"meetingDuration\":\"30\"}\nstored mapi_pmMeeingLink " +
+          link + "\nstart\nopen 1\nset Location Building 5; " + link + "\nclick kopAppt_Cancel\nsave\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+  // The inspector is still open: its ribbon as the click left it.
+  EXPECT_EQ(host_flow::MeetingButtons(run.dump), (std::vector<bool>{false, true, true}));
+  std::vector<std::string> shown;
+  for (const Json::Value& dialog : run.dump["dialogs"]) shown.push_back(dialog["text"].asString());
+  EXPECT_EQ(shown, std::vector<std::string>{folder.ProductString(901)});
+  ASSERT_EQ(run.dump["items"].size(), 1u);
+  const Json::Value& item = run.dump["items"][0];
+  EXPECT_EQ(item["saves"].asInt(), 2);
+  EXPECT_EQ(item["namedProperties"]["mapi_pmMeetingKey"].asString(), "900111");
+  EXPECT_EQ(item["location"].asString(), "Building 5; " + link);
 }
 
 TEST(AddinInHost, GoesOnWithAComponentThatExportsNoClassObjects) {

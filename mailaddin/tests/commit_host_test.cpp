@@ -25,8 +25,8 @@ using client_replies::kJoinUrl;
 using client_replies::MeetingRecord;
 using client_replies::MeetingTextReply;
 using host_flow::ConfirmedMessages;
-using host_flow::Control;
 using host_flow::HostFlowTest;
+using host_flow::MeetingButtons;
 using host_flow::NamedValue;
 using host_flow::ReadDumpFile;
 using host_flow::RequestCodes;
@@ -40,18 +40,6 @@ using host_flow::kNewAppointment;
 std::string MeetingClient() {
   return "reply 4:1 1 text 900111;\nreply 4:2 2 text 900111;\nreply 4:3 3 text 900111;\n" +
          MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan"));
-}
-
-// The visibility of Add, Setting and Cancel on the inspector's ribbon.
-std::vector<bool> MeetingButtons(const Json::Value& dump) {
-  const Json::Value* ribbon = host_flow::AddinRibbon(dump["inspectors"], kAppointmentRibbon);
-  if (ribbon == nullptr) return {};
-  std::vector<bool> visible;
-  for (const char* id : {"kopAppt_Add", "kopAppt_Setting", "kopAppt_Cancel"}) {
-    const Json::Value* control = Control(*ribbon, id);
-    visible.push_back(control != nullptr && (*control)["visible"].asBool());
-  }
-  return visible;
 }
 
 TEST_F(HostFlowTest, AddMakesTheMeetingAndWritesItIntoTheItem) {
@@ -218,18 +206,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Change{"subject", "set Subject Plan B", "2026-12-14 10:00", "Plan B"}),
     [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.what); });
 
-// The user's words between the rooms in the location stay through Add and
-// an update that brings a new join link: only the rooms and the link are
-// the add-in's to rewrite.
-TEST_F(HostFlowTest, TheUsersTextBetweenTheRoomsInTheLocationStays) {
+// The user's words in the location stay as typed through Add and an update
+// that brings a new join link, also where they hold a room's name: only the
+// rooms' own entries and the link are the add-in's to rewrite.
+TEST_F(HostFlowTest, TheUsersWordsInTheLocationStayAsTyped) {
   const std::string newLink = "https://meet.example.com/j/900111?pwd=2";
   StartClient(
       "reply 4:1 1 text 900111;\nreply 4:2 2 text 900111;\n" +
       MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan"), 1) +
       MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 11:00"), 30, "Plan", newLink)));
   const host_test::HostRun run = RunHost(
-      "start\nopen new\nset Subject Plan\nset Location Aurora (east wing, 3rd floor); Borealis\n"
-      "add-recipient Aurora aurora@example.com SMTP 3\nadd-recipient Borealis borealis@example.com SMTP 3\n"
+      "start\nopen new\nset Subject Plan\nset Location Oak Street office (east wing); Borealis\n"
+      "add-recipient Oak oak@example.com SMTP 3\nadd-recipient Borealis borealis@example.com SMTP 3\n"
       "click kopAppt_Add\nsave\nclose\ndump " +
       File("added.json") + "\nopen 1\nset Start 2026-12-14 11:00\nsave\nclose\n");
   ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
@@ -239,10 +227,10 @@ TEST_F(HostFlowTest, TheUsersTextBetweenTheRoomsInTheLocationStays) {
   const Json::Value* added = host_flow::Item(addedDump, 1);
   ASSERT_NE(added, nullptr);
   EXPECT_EQ((*added)["location"].asString(),
-            std::string("(east wing, 3rd floor); Aurora; Borealis; ") + kJoinUrl);
+            std::string("Oak Street office (east wing); Borealis; ") + kJoinUrl);
   const Json::Value* item = host_flow::Item(run.dump, 1);
   ASSERT_NE(item, nullptr);
-  EXPECT_EQ((*item)["location"].asString(), "(east wing, 3rd floor); Aurora; Borealis; " + newLink);
+  EXPECT_EQ((*item)["location"].asString(), "Oak Street office (east wing); Borealis; " + newLink);
   EXPECT_EQ(NamedValue(*item, "pmMeeingLink"), newLink);
 }
 
@@ -286,6 +274,9 @@ TEST_P(EndingInHostTest, DeletesTheMeetingAndEmptiesTheItemsValuesOnlyWhenItIsGo
 
 const char kDeleted[] = "reply 4:3 3 text 900111;\n";
 const char kDeleteRefused[] = "reply 4:3 3 text 0;Error 3002\n";
+const char kDeleteRefusedWithoutText[] = "reply 4:3 3 text 0;\n";
+// The text of a refused delete that the client gave no text for.
+constexpr UINT kDeleteFailed = 346;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EndingInHostTest,
@@ -296,7 +287,13 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"deleteRefused", kDeleteRefused, "open 1\nclick kopAppt_Cancel\nsave\nclose\n", false, 160},
         // Signed out: the same text as for a create or an update.
         Ending{"signedOut", "reply 4:3 3 text 0;Error 5003\n", "open 1\nclick kopAppt_Cancel\nsave\nclose\n",
-               false, 119}),
+               false, 119},
+        // Refused without a word of the client's: still told, by Cancel and
+        // by sending the cancellation (which then does not go out).
+        Ending{"refusedWithoutText", kDeleteRefusedWithoutText, "open 1\nclick kopAppt_Cancel\nsave\nclose\n",
+               false, kDeleteFailed},
+        Ending{"cancellationRefusedWithoutText", kDeleteRefusedWithoutText,
+               "open 1\nset MeetingStatus 5\nsend\n", false, kDeleteFailed}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.what); });
 
 struct Failure {
@@ -346,6 +343,46 @@ INSTANTIATE_TEST_SUITE_P(Table, FailureInHostTest,
                          [](const ::testing::TestParamInfo<Failure>& info) {
                            return std::string(info.param.what);
                          });
+
+struct SignedOut {
+  const char* what;
+  std::string script;
+  bool heldMeeting;  // the item holds a meeting from an earlier session
+};
+
+class SignedOutInHostTest : public HostFlowTest, public ::testing::WithParamInterface<SignedOut> {};
+
+// The client runs, but no one is signed in to it: it answers the profile
+// request without a profile. Add says so, and so does the save of a meeting
+// that the item holds, which is refused; nothing goes to the client.
+TEST_P(SignedOutInHostTest, TellsTheUserToSignIn) {
+  const SignedOut& s = GetParam();
+  StartClient("reply 6:6 6 text\n");
+  const host_test::HostRun run = RunHost(s.script);
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  EXPECT_EQ(ConfirmedMessages(run.dump), std::vector<std::string>{host_flow::ProductString(119)})
+      << run.dump["dialogs"].toStyledString();
+  EXPECT_TRUE(ScheduleTexts().empty());
+  if (s.heldMeeting) {
+    const Json::Value* item = host_flow::Item(run.dump, 1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
+    EXPECT_EQ((*item)["saves"].asInt(), 1) << "the save was refused";
+  } else {
+    host_flow::ExpectTheUsersAppointment(run.dump);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SignedOutInHostTest,
+    ::testing::Values(SignedOut{"add", std::string(kNewAppointment) + "click kopAppt_Add\nsave\n", false},
+                      SignedOut{"save",
+                                "appointment Plan\nstored mapi_pmMeetingKey 900111\n"
+                                "stored mapi_pmInfo {\"meetingDuration\":\"30\"}\n"
+                                "start\nopen 1\nset Start 2026-12-14 11:00\nsave\n",
+                                true}),
+    [](const ::testing::TestParamInfo<SignedOut>& info) { return std::string(info.param.what); });
 
 // The message that a meeting was made whose text never came.
 constexpr UINT kMeetingTextMissing = 342;

@@ -120,6 +120,17 @@ const Json::Value* Control(const Json::Value& ribbon, const std::string& id) {
   return nullptr;
 }
 
+std::vector<bool> MeetingButtons(const Json::Value& dump) {
+  const Json::Value* ribbon = AddinRibbon(dump["inspectors"], "Microsoft.Outlook.Appointment");
+  if (ribbon == nullptr) return {};
+  std::vector<bool> visible;
+  for (const char* id : {"kopAppt_Add", "kopAppt_Setting", "kopAppt_Cancel"}) {
+    const Json::Value* control = Control(*ribbon, id);
+    visible.push_back(control != nullptr && (*control)["visible"].asBool());
+  }
+  return visible;
+}
+
 std::string NamedValue(const Json::Value& item, const std::string& name) {
   return item["namedProperties"].get("mapi_" + name, "").asString();
 }

@@ -89,6 +89,9 @@ const Json::Value* Item(const Json::Value& dump, int id);
 // dump's "explorers" or "inspectors").
 const Json::Value* AddinRibbon(const Json::Value& windows, const std::string& ribbonId);
 const Json::Value* Control(const Json::Value& ribbon, const std::string& id);
+// The visibility of Add, Setting and Cancel on the appointment ribbon of
+// the dump's first inspector; empty without that ribbon.
+std::vector<bool> MeetingButtons(const Json::Value& dump);
 // The saved named value of the add-in on an item of the dump (it keeps each
 // under "mapi_" + name); empty when absent.
 std::string NamedValue(const Json::Value& item, const std::string& name);

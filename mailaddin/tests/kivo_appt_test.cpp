@@ -71,7 +71,11 @@ class CScriptedScheduler : public IApptScheduler, public IInternalKivoScheduler 
   }
   HRESULT Uninit() override { return Log(L"Uninit"), S_OK; }
   HRESULT OnAttach(int kind) override { return Log(L"OnAttach " + std::to_wstring(kind)), attachAnswer; }
-  HRESULT OnDetach() override { return Log(L"OnDetach"), detachAnswer; }
+  HRESULT OnDetach() override {
+    Log(L"OnDetach");
+    if (detachAnswer == S_OK) hasKey = false;  // as the proxy: only a delete done lets the meeting go
+    return detachAnswer;
+  }
   HRESULT OnChangeSetting() override { return Log(L"OnChangeSetting"), S_OK; }
   HRESULT OnCommit() override { return Log(L"OnCommit"), commitAnswer; }
   HRESULT ExecutePreCommand(const wchar_t* command) override {
@@ -211,6 +215,14 @@ TEST_F(KivoApptTest, ClicksRunTheirCommandsByStatus) {
       {"setting without meeting", false, S_OK, S_OK, L"kopAppt_Setting", {}, kApptNoMeeting},
       {"cancel", true, S_OK, S_OK, L"kopAppt_Cancel", {L"meeting.OnDetach"}, kApptNoMeeting},
       {"cancel fails", true, S_OK, E_FAIL, L"kopAppt_Cancel", {L"meeting.OnDetach"}, kApptMeetingAttached},
+      // No component to delete the meeting: the save goes on, the meeting stays.
+      {"cancel without the component",
+       true,
+       S_OK,
+       S_FALSE,
+       L"kopAppt_Cancel",
+       {L"meeting.OnDetach"},
+       kApptMeetingAttached},
       {"setting", true, S_OK, S_OK, L"kopAppt_setting", {L"meeting.OnChangeSetting"}, kApptMeetingAttached},
       {"default audio conference",
        true,

@@ -148,9 +148,7 @@ HRESULT CKivoAppt::RunCommand(const std::wstring& name) {
   if (is(L"pac2")) return Pac() ? Pac()->OnAttach(1) : S_OK;
   if (is(L"cancel")) {
     if (status_ != kApptMeetingAttached || !Meeting()) return S_OK;
-    const HRESULT hr = Meeting()->OnDetach();
-    if (SUCCEEDED(hr)) UpdateStatus(kApptNoMeeting);
-    return hr;
+    return DetachMeeting();
   }
   if (is(L"setting")) {
     if (status_ != kApptMeetingAttached || !Meeting()) return S_OK;
@@ -169,8 +167,14 @@ STDMETHODIMP CKivoAppt::OnCommit() {
 STDMETHODIMP CKivoAppt::OnDelete() {
   CAutoFunTrace trace(L"CKivoAppt::OnDelete");
   if (!service_ || status_ != kApptMeetingAttached || !Meeting()) return S_OK;
+  return DetachMeeting();
+}
+
+HRESULT CKivoAppt::DetachMeeting() {
   const HRESULT hr = Meeting()->OnDetach();
-  if (SUCCEEDED(hr)) UpdateStatus(kApptNoMeeting);
+  // The buttons follow what the item holds: a delete that did not happen
+  // (refused, or no component to send it) leaves the meeting on the item.
+  if (!meeting_->HasMeetingKey()) UpdateStatus(kApptNoMeeting);
   return hr;
 }
 

@@ -51,6 +51,32 @@ std::wstring RemoveEvery(std::wstring text, const std::wstring& rawPiece) {
   return text;
 }
 
+// The entries between the location's separators (';') that are `name`,
+// blanks around them aside, leave the text; the others stay as typed, with
+// the separators between them. A name inside the user's words ("Oakland
+// office" for a room "Oak") is theirs. The answer says whether any went.
+bool RemoveEntries(std::wstring* text, const std::wstring& name) {
+  std::wstring kept;
+  bool removed = false;
+  bool first = true;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(text->find(L';', start), text->size());
+    const std::wstring entry = text->substr(start, end - start);
+    if (Trim(entry, kBlanks) == name) {
+      removed = true;
+    } else {
+      if (!first) kept += L';';
+      kept += entry;
+      first = false;
+    }
+    if (end == text->size()) break;
+    start = end + 1;
+  }
+  if (removed) *text = Trim(kept, kBlanksAndSemicolons);
+  return removed;
+}
+
 }  // namespace
 
 std::vector<std::wstring> ParseRoomNames(const std::wstring& roomsJson) {
@@ -78,17 +104,12 @@ std::wstring ComposeLocation(const std::wstring& location, const std::wstring& o
   std::vector<std::wstring> found;
   if (!work.empty()) {
     work = RemoveEvery(work, oldLink);
+    // A room is found where it stands as a whole entry: only those entries
+    // go, to come back after the user's text.
     for (const std::wstring& rawName : names) {
       const std::wstring name = Trim(rawName, kBlanks);
-      if (!name.empty() && work.find(name) != std::wstring::npos) found.push_back(name);
+      if (!name.empty() && RemoveEntries(&work, name)) found.push_back(name);
     }
-    // Only the names themselves go: whatever the user wrote between or beside
-    // them stays. A longer name goes before a shorter one that it contains,
-    // so that no piece of it is left behind.
-    std::vector<std::wstring> byLength = found;
-    std::stable_sort(byLength.begin(), byLength.end(),
-                     [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
-    for (const std::wstring& name : byLength) work = RemoveEvery(work, name);
   }
 
   std::wstring tail;

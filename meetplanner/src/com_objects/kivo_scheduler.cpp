@@ -156,6 +156,9 @@ bool CKivoScheduler::UpdateUserProfile(HWND parent) {
   if (!fetch.fresh && fetch.present) {
     WLOG(1) << L"profile not refreshed; the stored one is used";
   }
+  // Answered without a profile: no one is signed in to the client. A fetch
+  // left unanswered has said why, or the user stopped it.
+  if (fetch.fresh && !fetch.present) actionError_ = LoadPlannerString(planner_string::kSignInFirst);
   return fetch.present;
 }
 
@@ -184,6 +187,7 @@ HRESULT CKivoScheduler::UpdateSettingAndCommit(HWND parent, int showType) {
   CAutoFunTrace trace(L"CKivoScheduler::UpdateSettingAndCommit");
   errorLinkText_.clear();
   errorContactText_.clear();
+  actionError_.clear();
   if (!UpdateUserProfile(parent)) return E_FAIL;
   CGlobalInfo* global = CGlobalInfo::Get();
   if (global == nullptr) return E_FAIL;
@@ -311,7 +315,10 @@ bool CKivoScheduler::DeleteScheduledMeeting(HWND parent) {
   request.SetMeetingKey(meetingKey_);
   const INT_PTR result = request.Action(parent);
   if (result == CTickDlg::kNoAnswer) {
-    if (!request.GetErrorText().empty()) ShowPlannerMessage(parent, request.GetErrorText());
+    // A refusal without a text of its own is still told: the meeting stays.
+    std::wstring text = request.GetErrorText();
+    if (text.empty()) text = LoadPlannerString(planner_string::kDeleteFailed);
+    ShowPlannerMessage(parent, text);
     return false;
   }
   if (result != CTickDlg::kDone) return false;  // cancelled or failed: the meeting still exists

@@ -370,6 +370,15 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
       if (started_) calendar_->ItemAdded(item->AsDispatch(), item->Label());
       return true;
     }
+    case ScriptVerb::kStored:
+      // As an add-in left it in an earlier session: read when the item's
+      // MAPI message is first made.
+      if (state_.items.empty()) {
+        *error = "no item to store a value on";
+        return false;
+      }
+      state_.items.back()->namedProperties[args[0]] = args[1];
+      return true;
     case ScriptVerb::kStart:
       return Start(error);
     case ScriptVerb::kSelect: {

@@ -19,6 +19,7 @@ const VerbEntry kVerbs[] = {
     {"directory", ScriptVerb::kDirectory, 1, 1, true},
     {"mailbox", ScriptVerb::kMailbox, 1, 1, true},
     {"appointment", ScriptVerb::kAppointment, 1, 1, true},
+    {"stored", ScriptVerb::kStored, 2, 2, true},
     {"start", ScriptVerb::kStart, 0, 0, false},
     {"select", ScriptVerb::kSelect, 1, 16, false},
     {"select-time", ScriptVerb::kSelectTime, 4, 4, false},

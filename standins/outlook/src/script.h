@@ -1,6 +1,6 @@
 // The script that drives the stand-in host: one command a line, words
 // separated by blanks, '#' at the start of a line for a comment. The last
-// word of commands that take a text (set, appointment) runs to the end of
+// word of commands that take a text (set, appointment, stored) runs to the end of
 // the line, so that a subject or a body may hold blanks. Nothing here needs
 // windows.h.
 //
@@ -15,6 +15,7 @@ enum class ScriptVerb {
   kDirectory,      // directory <file>                 address-book entries for the session
   kMailbox,        // mailbox <DN>                     the store is the Exchange mailbox of this DN
   kAppointment,    // appointment <subject>            a saved appointment in the calendar
+  kStored,         // stored <name> <value>            a saved named value of the last item made
   kStart,          // start                            load the add-ins, open the explorer
   kSelect,         // select <n|mail>...               the explorer's selection: calendar items, mail messages
   kSelectTime,     // select-time <start> <end>        the calendar view's selected span (YYYY-MM-DD HH:MM)

@@ -28,9 +28,13 @@ TEST(ScriptTest, ParsesEveryCommandWithItsArguments) {
       "language 1036\n"
       "mailbox /o=Org/ou=Admin/cn=Recipients/cn=ann lee\n"
       "answer-dialogs silence cancel ok\n"
-      "wait-for 30000 Body Meeting number: 900 111\n");
+      "wait-for 30000 Body Meeting number: 900 111\n"
+      "stored mapi_pmInfo {\"meetingTopic\": \"Plan\"}\n");
   ASSERT_EQ(result.error, "");
-  ASSERT_EQ(result.commands.size(), 27u);
+  ASSERT_EQ(result.commands.size(), 28u);
+  EXPECT_EQ(result.commands[27].verb, ScriptVerb::kStored);
+  EXPECT_EQ(result.commands[27].args,
+            (std::vector<std::string>{"mapi_pmInfo", "{\"meetingTopic\": \"Plan\"}"}));
   EXPECT_EQ(result.commands[26].verb, ScriptVerb::kWaitFor);
   EXPECT_EQ(result.commands[26].args, (std::vector<std::string>{"30000", "Body", "Meeting number: 900 111"}));
   EXPECT_EQ(result.commands[25].verb, ScriptVerb::kAnswerDialogs);
@@ -70,6 +74,7 @@ TEST(ScriptTest, RejectsTheWholeScriptAtTheFirstBadLine) {
       {"start\nfly away\n", "line 2: unknown command \"fly\""},
       {"start extra\n", "line 1: wrong number of arguments for \"start\""},
       {"set Subject\n", "line 1: wrong number of arguments for \"set\""},
+      {"stored mapi_pmMeetingKey\n", "line 1: wrong number of arguments for \"stored\""},
       {"open\n", "line 1: wrong number of arguments for \"open\""},
       {"open 0\n", "line 1: \"0\" is not an item number"},
       {"open -1\n", "line 1: \"-1\" is not an item number"},

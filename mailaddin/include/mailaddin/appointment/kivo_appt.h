@@ -60,6 +60,8 @@ class CKivoAppt : public platform::ComObjectRoot,
   void UpdateStatus(int status);
   bool ComputeScheduleForOwner();
   HRESULT RunCommand(const std::wstring& name);
+  // Deletes the item's meeting (Cancel, or the item deleted).
+  HRESULT DetachMeeting();
   IInternalKivoScheduler* Meeting() { return meeting_ ? &meeting_->Scheduler() : nullptr; }
   IInternalKivoScheduler* Pac() { return pac_ ? &pac_->Scheduler() : nullptr; }
 

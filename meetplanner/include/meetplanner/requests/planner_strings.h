@@ -37,6 +37,7 @@ constexpr UINT kPmiInUse = 284;           // error 3105 without a link (%s conta
 constexpr UINT kPmiInUseWithLink = 285;   // error 3105 with a link (%s link, %s contact)
 constexpr UINT kPasswordUnmet = 341;      // no password can meet the account's rule: nothing sent
 constexpr UINT kDetailsMissing = 342;     // a meeting made whose text the client never sent
+constexpr UINT kDeleteFailed = 346;       // a refused delete without a text of its own
 }  // namespace planner_string
 
 // The string `id` from the resource module of the global state; empty
