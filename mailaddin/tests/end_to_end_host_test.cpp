@@ -274,8 +274,12 @@ TEST_F(HostFlowTest, AnInvitationIsWrittenAsABrowserShowsItAndOneWithoutTextIsRe
         << NamedValue(*item, "pmInfo");
     EXPECT_EQ(shown, std::vector<std::string>{host_flow::ProductString(kInvitationWithoutText)})
         << run.dump["dialogs"].toStyledString();
-    ASSERT_FALSE(run.dump["dialogs"].empty());
-    const std::string picture = run.dump["dialogs"][0]["picture"].asString();
+    // The message as the user saw it.
+    std::string picture;
+    for (const Json::Value& dialog : run.dump["dialogs"]) {
+      if (dialog["text"].asString() == host_flow::ProductString(kInvitationWithoutText))
+        picture = dialog["picture"].asString();
+    }
     ASSERT_FALSE(picture.empty()) << run.dump["dialogs"].toStyledString();
     EXPECT_EQ(test_support::ReadBytes(Utf8ToWide(picture.c_str())).substr(1, 3), "PNG");
   }

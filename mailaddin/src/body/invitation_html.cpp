@@ -275,7 +275,7 @@ class CFilter {
   std::wstring Run() {
     while (!tokens_.AtEnd()) {
       const std::wstring text = tokens_.Text();
-      if (HasText(text)) framesetChance_ = false;
+      if (framesetChance_ && HasText(text)) framesetChance_ = false;
       if (hidden_ == 0) AppendEscaped(&out_, text, false);
       if (tokens_.AtEnd()) break;
       Tag tag;
@@ -289,6 +289,7 @@ class CFilter {
   struct Open {
     std::wstring name;
     bool written;
+    bool hidden;  // media
   };
 
   void Take(const Tag& tag) {
@@ -299,7 +300,7 @@ class CFilter {
         if (framesetChance_) tokens_.SkipToEnd();
         return;
       }
-      if (EndsFramesetChance(tag.name)) framesetChance_ = false;
+      if (framesetChance_ && EndsFramesetChance(tag.name)) framesetChance_ = false;
       if (IsRawText(tag.name)) {
         tokens_.SkipRawText(tag.name);
         return;
@@ -330,16 +331,17 @@ class CFilter {
   }
 
   void Push(const std::wstring& name, bool written) {
-    open_.push_back({name, written});
+    const bool hidden = IsHidden(name);
+    open_.push_back({name, written, hidden});
     ++openCount_[name];
-    if (IsHidden(name)) ++hidden_;
+    if (hidden) ++hidden_;
   }
 
   void CloseInnermost() {
     const Open& innermost = open_.back();
     if (innermost.written) out_ += L"</" + innermost.name + L">";
     --openCount_[innermost.name];
-    if (IsHidden(innermost.name)) --hidden_;
+    if (innermost.hidden) --hidden_;
     open_.pop_back();
   }
 
