@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <utility>
@@ -14,24 +15,60 @@ namespace invitation_html {
 
 namespace {
 
-const std::set<std::wstring>& AllowedElements() {
-  static const std::set<std::wstring> kElements = {
-      L"a",     L"b",     L"strong", L"i",     L"em",  L"u",  L"s",  L"strike",  L"sub",   L"sup",
-      L"small", L"big",   L"font",   L"span",  L"div", L"p",  L"br", L"hr",      L"pre",   L"code",
-      L"h1",    L"h2",    L"h3",     L"h4",    L"h5",  L"h6", L"ul", L"ol",      L"li",    L"blockquote",
-      L"table", L"thead", L"tbody",  L"tfoot", L"tr",  L"td", L"th", L"caption", L"center"};
-  return kElements;
-}
+// What the filter does with an element, by name, in one lookup a tag.
+enum Trait : unsigned {
+  kAllowed = 1u << 0,  // written, with those of its attributes that pass
+  kVoid = 1u << 1,     // written and holding nothing (br, hr)
+  // Its content is text up to its own end tag, which goes with it: code,
+  // styles, embedded documents, titles and form text.
+  kRawText = 1u << 2,
+  // Its content is markup that goes with it: a drawing or formula (another
+  // language), a form's list, a template. Each ends where a browser ends it
+  // (CFilter::SkipDropped).
+  kDroppedSubtree = 1u << 3,
+  // Media: a browser plays them and shows none of what they hold. They
+  // stay open for the walk like any element, but nothing inside is written.
+  kHidden = 1u << 4,
+  // Objects: never run, so what they hold shows instead. The element
+  // itself is not written, but it stays open for the walk up to its end
+  // tag, which ends what was opened inside it.
+  kEmbedded = 1u << 5,
+  // Holds nothing, or a document's body ignores it (inside dropped
+  // elements, where nothing of it is written).
+  kEmptyOrIgnored = 1u << 6,
+  // After its start tag a frameset no longer replaces the document's body.
+  kEndsFramesetChance = 1u << 7,
+};
 
-bool IsVoid(const std::wstring& name) {
-  return name == L"br" || name == L"hr";
-}
-
-// Objects: never run, so what they hold shows instead. The element itself
-// is not written, but it stays open for the walk up to its end tag, which
-// ends what was opened inside it.
-bool IsEmbedded(const std::wstring& name) {
-  return name == L"object" || name == L"applet";
+unsigned Traits(const std::wstring& name) {
+  static const std::map<std::wstring, unsigned> kTraits = [] {
+    std::map<std::wstring, unsigned> traits;
+    const auto add = [&traits](unsigned trait, std::initializer_list<const wchar_t*> names) {
+      for (const wchar_t* name : names) traits[name] |= trait;
+    };
+    add(kAllowed,
+        {L"a",     L"b",     L"strong", L"i",     L"em",  L"u",  L"s",  L"strike",  L"sub",   L"sup",
+         L"small", L"big",   L"font",   L"span",  L"div", L"p",  L"br", L"hr",      L"pre",   L"code",
+         L"h1",    L"h2",    L"h3",     L"h4",    L"h5",  L"h6", L"ul", L"ol",      L"li",    L"blockquote",
+         L"table", L"thead", L"tbody",  L"tfoot", L"tr",  L"td", L"th", L"caption", L"center"});
+    add(kVoid, {L"br", L"hr"});
+    add(kRawText, {L"script", L"style", L"iframe", L"noembed", L"noframes", L"noscript", L"title",
+                   L"textarea", L"xmp", L"plaintext"});
+    add(kDroppedSubtree, {L"svg", L"math", L"select", L"template"});
+    add(kHidden, {L"audio", L"video"});
+    add(kEmbedded, {L"object", L"applet"});
+    add(kEmptyOrIgnored,
+        {L"area",  L"base", L"basefont", L"bgsound", L"br",   L"col",     L"embed", L"frame",
+         L"hr",    L"img",  L"input",    L"keygen",  L"link", L"meta",    L"param", L"source",
+         L"track", L"wbr",  L"html",     L"head",    L"body", L"frameset"});
+    add(kEndsFramesetChance,
+        {L"pre",      L"listing", L"li",     L"dd",     L"dt",  L"button", L"applet",  L"marquee", L"object",
+         L"table",    L"area",    L"br",     L"embed",  L"img", L"keygen", L"wbr",     L"input",   L"hr",
+         L"textarea", L"xmp",     L"iframe", L"select", L"svg", L"math",   L"template"});
+    return traits;
+  }();
+  const auto found = kTraits.find(name);
+  return found == kTraits.end() ? 0 : found->second;
 }
 
 // The start tags that end a drawing or formula, as in a browser.
@@ -146,47 +183,6 @@ void AppendEscaped(std::wstring* out, const std::wstring& text, bool inAttribute
   }
 }
 
-// Elements whose content is text up to their own end tag, which goes with
-// them: code, styles, embedded documents, titles and form text.
-bool IsRawText(const std::wstring& name) {
-  static const std::set<std::wstring> kElements = {L"script",   L"style",    L"iframe", L"noembed",
-                                                   L"noframes", L"noscript", L"title",  L"textarea",
-                                                   L"xmp",      L"plaintext"};
-  return kElements.count(name) != 0;
-}
-
-// Elements whose content is markup that the filter drops with them: a
-// drawing or formula (another language), a form's list and a template.
-// Each ends where a browser ends it (CFilter::SkipDropped).
-bool IsDroppedSubtree(const std::wstring& name) {
-  return name == L"svg" || name == L"math" || name == L"select" || name == L"template";
-}
-
-// Media: a browser plays them and shows none of what they hold. They stay
-// open for the walk like any element, but nothing inside is written.
-bool IsHidden(const std::wstring& name) {
-  return name == L"audio" || name == L"video";
-}
-
-// Elements that never hold anything, and those that a document's body
-// ignores.
-bool IsEmptyOrIgnored(const std::wstring& name) {
-  static const std::set<std::wstring> kElements = {
-      L"area",  L"base", L"basefont", L"bgsound", L"br",   L"col",     L"embed", L"frame",
-      L"hr",    L"img",  L"input",    L"keygen",  L"link", L"meta",    L"param", L"source",
-      L"track", L"wbr",  L"html",     L"head",    L"body", L"frameset"};
-  return kElements.count(name) != 0;
-}
-
-// Start tags after which a frameset no longer replaces the document's body.
-bool EndsFramesetChance(const std::wstring& name) {
-  static const std::set<std::wstring> kElements = {
-      L"pre",      L"listing", L"li",     L"dd",     L"dt",  L"button", L"applet",  L"marquee", L"object",
-      L"table",    L"area",    L"br",     L"embed",  L"img", L"keygen", L"wbr",     L"input",   L"hr",
-      L"textarea", L"xmp",     L"iframe", L"select", L"svg", L"math",   L"template"};
-  return kElements.count(name) != 0;
-}
-
 bool IsTablePart(const std::wstring& name) {
   return name == L"caption" || name == L"table" || name == L"tbody" || name == L"tfoot" || name == L"thead" ||
          name == L"tr" || name == L"td" || name == L"th";
@@ -293,6 +289,7 @@ class CFilter {
   };
 
   void Take(const Tag& tag) {
+    const unsigned traits = Traits(tag.name);
     if (!tag.end) {
       if (tag.name == L"frameset") {
         // Before anything of the body, a frameset replaces it: nothing
@@ -300,28 +297,27 @@ class CFilter {
         if (framesetChance_) tokens_.SkipToEnd();
         return;
       }
-      if (framesetChance_ && EndsFramesetChance(tag.name)) framesetChance_ = false;
-      if (IsRawText(tag.name)) {
+      if (traits & kEndsFramesetChance) framesetChance_ = false;
+      if (traits & kRawText) {
         tokens_.SkipRawText(tag.name);
         return;
       }
-      if (IsDroppedSubtree(tag.name)) {
+      if (traits & kDroppedSubtree) {
         if (!tag.selfClosing || tag.name == L"select" || tag.name == L"template") SkipDropped(tag);
         return;
       }
     }
-    const bool embedded = IsEmbedded(tag.name), hidden = IsHidden(tag.name);
-    if (!embedded && !hidden && AllowedElements().count(tag.name) == 0) return;
+    if ((traits & (kAllowed | kEmbedded | kHidden)) == 0) return;
     if (tag.end) {
       // An end tag of nothing open is known at once, however many
       // elements are open.
       if (IsOpen(tag.name)) CloseThrough(tag.name);
       return;
     }
-    if (embedded || hidden) {
-      Push(tag.name, false);
+    if (traits & kAllowed) {
+      OpenElement(tag, traits);
     } else {
-      OpenElement(tag);
+      Push(tag.name, false, (traits & kHidden) != 0);
     }
   }
 
@@ -330,8 +326,7 @@ class CFilter {
     return found != openCount_.end() && found->second != 0;
   }
 
-  void Push(const std::wstring& name, bool written) {
-    const bool hidden = IsHidden(name);
+  void Push(const std::wstring& name, bool written, bool hidden = false) {
     open_.push_back({name, written, hidden});
     ++openCount_[name];
     if (hidden) ++hidden_;
@@ -351,9 +346,9 @@ class CFilter {
     CloseInnermost();
   }
 
-  void OpenElement(const Tag& tag) {
+  void OpenElement(const Tag& tag, unsigned traits) {
     if (hidden_ != 0) {
-      if (!IsVoid(tag.name)) Push(tag.name, false);
+      if ((traits & kVoid) == 0) Push(tag.name, false);
       return;
     }
     out_ += L"<" + tag.name;
@@ -378,7 +373,7 @@ class CFilter {
       out_ += L"\"";
     }
     out_ += L">";
-    if (!IsVoid(tag.name)) Push(tag.name, true);
+    if ((traits & kVoid) == 0) Push(tag.name, true);
   }
 
   // Whether the end tag `name` finds its element open in the current
@@ -399,7 +394,7 @@ class CFilter {
     return found;
   }
 
-  // Skips the element `root` (IsDroppedSubtree) and all it holds, up to
+  // Skips the element `root` (kDroppedSubtree) and all it holds, up to
   // where a browser's tree builder ends it. The elements inside are
   // followed on a stack of their own, in their language: an end tag closes
   // the innermost element of its name unless a special element (a
@@ -508,9 +503,9 @@ class CFilter {
     if (tag.end) return TakeEndInHtml(tag, inside);
     if (tag.name == L"svg" || tag.name == L"math") {
       if (!tag.selfClosing) inside->push_back(RootNode(tag));
-    } else if (IsRawText(tag.name)) {
+    } else if (Traits(tag.name) & kRawText) {
       tokens_.SkipRawText(tag.name);
-    } else if (!IsEmptyOrIgnored(tag.name)) {
+    } else if ((Traits(tag.name) & kEmptyOrIgnored) == 0) {
       inside->push_back(HtmlNode(tag.name));
     }
     return Step::kTaken;
