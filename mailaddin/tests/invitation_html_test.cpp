@@ -323,6 +323,30 @@ TEST(InvitationHtml, ManyStrayEndTagsBehindManyOpenElements) {
   EXPECT_TRUE(Sanitize(html) == expected);
 }
 
+// Hostile nesting inside dropped elements: every end tag that finds
+// nothing of its name is known at once there too.
+TEST(InvitationHtml, ManyStrayEndTagsInsideDeepDroppedElements) {
+  const size_t kTags = 100000;
+  const auto repeat = [](const wchar_t* text, size_t times) {
+    std::wstring repeated;
+    for (size_t i = 0; i < times; ++i) repeated += text;
+    return repeated;
+  };
+  const struct {
+    const char* name;
+    std::wstring html;
+  } cases[] = {
+      {"in a drawing", L"<svg>" + repeat(L"<g>", kTags) + repeat(L"</u>", kTags) + L"</svg>Join"},
+      {"in a drawing's title", L"<svg><title>" + repeat(L"<i>", kTags) + repeat(L"</u>", kTags) +
+                                   repeat(L"</i>", kTags) + L"</svg>Join"},
+      {"in a template",
+       L"<template>" + repeat(L"<div>", kTags) + repeat(L"</u>", kTags) + L"</template>Join"},
+      {"in a form's list", L"<select>" + repeat(L"<template>", kTags) + repeat(L"</u></select>", kTags) +
+                               repeat(L"</template>", kTags) + L"</select>Join"},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(Sanitize(c.html) == L"Join") << c.name;
+}
+
 TEST(InvitationHtml, AllowedLinks) {
   EXPECT_TRUE(invitation_html::IsAllowedLink(L"https://meet.example.com/j/1"));
   EXPECT_TRUE(invitation_html::IsAllowedLink(L"HTTP://meet.example.com"));

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "html_open_elements.h"
 #include "html_references.h"
 #include "html_tokenizer.h"
 
@@ -192,60 +193,6 @@ bool HasText(const std::wstring& text) {
   return std::any_of(text.begin(), text.end(), [](wchar_t c) { return !IsSpace(c); });
 }
 
-// An element inside a dropped one, in its language.
-struct Node {
-  enum class Space { kHtml, kSvg, kMath };
-  std::wstring name;
-  Space space = Space::kHtml;
-  bool htmlPoint = false;  // start tags and text inside are HTML again (a drawing's title, a formula's HTML)
-  bool mathText = false;   // most start tags inside are HTML again (a formula's text)
-  bool special = false;    // the search for an end tag's element stops here
-};
-
-Node HtmlNode(const std::wstring& name) {
-  Node node;
-  node.name = name;
-  node.special = name == L"select" || name == L"template";
-  return node;
-}
-
-Node ForeignNode(const Tag& tag, Node::Space space) {
-  Node node;
-  node.name = tag.name;
-  node.space = space;
-  if (space == Node::Space::kSvg) {
-    node.htmlPoint = node.special =
-        tag.name == L"foreignobject" || tag.name == L"desc" || tag.name == L"title";
-  } else {
-    node.mathText = tag.name == L"mi" || tag.name == L"mo" || tag.name == L"mn" || tag.name == L"ms" ||
-                    tag.name == L"mtext";
-    node.special = node.mathText || tag.name == L"annotation-xml";
-    if (tag.name == L"annotation-xml") {
-      for (const Attribute& attribute : tag.attributes) {
-        const std::wstring encoding = Lower(attribute.value);
-        if (attribute.name == L"encoding" &&
-            (encoding == L"text/html" || encoding == L"application/xhtml+xml"))
-          node.htmlPoint = true;
-      }
-    }
-  }
-  return node;
-}
-
-Node RootNode(const Tag& tag) {
-  if (tag.name == L"svg") return ForeignNode(tag, Node::Space::kSvg);
-  if (tag.name == L"math") return ForeignNode(tag, Node::Space::kMath);
-  return HtmlNode(tag.name);
-}
-
-// Whether a start tag at `current`, an element of a drawing or formula,
-// is read as HTML.
-bool ReadsStartTagAsHtml(const Node& current, const Tag& tag) {
-  if (current.space == Node::Space::kHtml || current.htmlPoint) return true;
-  if (current.mathText) return tag.name != L"mglyph" && tag.name != L"malignmark";
-  return current.name == L"annotation-xml" && tag.name == L"svg";
-}
-
 }  // namespace
 
 bool IsAllowedLink(const std::wstring& url) {
@@ -403,15 +350,15 @@ class CFilter {
   // HTML formatting in a drawing, a table's part after a select in it) is
   // left for the walk.
   void SkipDropped(const Tag& root) {
-    std::vector<Node> inside{RootNode(root)};
+    COpenInside inside(RootNode(root));
     const bool selectInTable = root.name == L"select" && IsOpen(L"table");
     tableScope_.clear();
-    while (!inside.empty()) {
+    while (!inside.Empty()) {
       tokens_.SkipText();
       if (tokens_.AtEnd()) return;
       const size_t at = tokens_.Position();
       Tag tag;
-      if (!tokens_.Markup(&tag, inside.back().space != Node::Space::kHtml)) continue;
+      if (!tokens_.Markup(&tag, inside.Top().space != Node::Space::kHtml)) continue;
       if (!TakeInside(tag, &inside, selectInTable)) {
         tokens_.Rewind(at);
         return;
@@ -424,12 +371,14 @@ class CFilter {
   // closed them all).
   enum class Step { kTaken, kAgain };
 
+  static constexpr size_t kNone = COpenInside::kNone;
+
   // One tag inside a dropped element; false when it ended the element and
   // belongs to the walk outside.
-  bool TakeInside(const Tag& tag, std::vector<Node>* inside, bool selectInTable) {
-    while (!inside->empty()) {
-      const Node& current = inside->back();
-      const size_t select = IndexOf(*inside, L"select");
+  bool TakeInside(const Tag& tag, COpenInside* inside, bool selectInTable) {
+    while (!inside->Empty()) {
+      const Node& current = inside->Top();
+      const size_t select = inside->InnermostHtml(L"select");
       Step step;
       if (current.space != Node::Space::kHtml && (tag.end || !ReadsStartTagAsHtml(current, tag))) {
         step = TakeInForeignContent(tag, inside);
@@ -444,88 +393,72 @@ class CFilter {
     return false;
   }
 
-  static constexpr size_t kNone = static_cast<size_t>(-1);
-
-  // The innermost HTML element `name` inside; kNone when none is.
-  static size_t IndexOf(const std::vector<Node>& inside, const std::wstring& name) {
-    for (size_t i = inside.size(); i > 0; --i) {
-      if (inside[i - 1].space == Node::Space::kHtml && inside[i - 1].name == name) return i - 1;
-    }
-    return kNone;
-  }
-
   // Closes the elements of a drawing or formula down to the nearest HTML
   // element or integration point, as a browser does when HTML breaks out.
-  static void PopToHtml(std::vector<Node>* inside) {
-    while (!inside->empty() && inside->back().space != Node::Space::kHtml && !inside->back().htmlPoint &&
-           !inside->back().mathText)
-      inside->pop_back();
+  static void PopToHtml(COpenInside* inside) {
+    while (!inside->Empty() && inside->Top().space != Node::Space::kHtml && !inside->Top().htmlPoint &&
+           !inside->Top().mathText)
+      inside->Pop();
   }
 
   // An end tag that found no element of its name inside: it ends the
   // dropped element when it names one open around it and no special
   // element inside keeps it in.
-  Step EndFromOutside(const Tag& tag, std::vector<Node>* inside) const {
-    if (std::any_of(inside->begin(), inside->end(), [](const Node& node) { return node.special; }) ||
-        !IsOpen(tag.name))
-      return Step::kTaken;
-    inside->clear();
+  Step EndFromOutside(const Tag& tag, COpenInside* inside) const {
+    if (inside->InnermostSpecial() != kNone || !IsOpen(tag.name)) return Step::kTaken;
+    inside->PopTo(0);
     return Step::kAgain;
   }
 
   // A tag read in a drawing's or formula's own language.
-  Step TakeInForeignContent(const Tag& tag, std::vector<Node>* inside) {
+  Step TakeInForeignContent(const Tag& tag, COpenInside* inside) {
     if (!tag.end) {
       if (BreaksOutOfForeignContent(tag)) {
         PopToHtml(inside);
         return Step::kAgain;
       }
-      if (!tag.selfClosing) inside->push_back(ForeignNode(tag, inside->back().space));
+      if (!tag.selfClosing) inside->Push(ForeignNode(tag, inside->Top().space));
       return Step::kTaken;
     }
     if (tag.name == L"p" || tag.name == L"br") {
       // Inside the drawing's HTML the end tag stands for an empty element.
       PopToHtml(inside);
-      return inside->empty() ? Step::kAgain : Step::kTaken;
+      return inside->Empty() ? Step::kAgain : Step::kTaken;
     }
-    for (size_t i = inside->size() - 1;; --i) {
-      if ((*inside)[i].name == tag.name) {
-        inside->resize(i);
-        return Step::kTaken;
-      }
-      if (i == 0) return EndFromOutside(tag, inside);
-      if ((*inside)[i - 1].space == Node::Space::kHtml) return TakeEndInHtml(tag, inside);
+    // The innermost element of its name above the nearest HTML element;
+    // from there on the tag is read as HTML.
+    const size_t match = inside->Innermost(tag.name), html = inside->InnermostHtmlElement();
+    if (match != kNone && (html == kNone || match > html)) {
+      inside->PopTo(match);
+      return Step::kTaken;
     }
+    return html != kNone ? TakeEndInHtml(tag, inside) : EndFromOutside(tag, inside);
   }
 
   // A tag read as HTML inside a dropped element.
-  Step TakeInHtml(const Tag& tag, std::vector<Node>* inside) {
+  Step TakeInHtml(const Tag& tag, COpenInside* inside) {
     if (tag.end) return TakeEndInHtml(tag, inside);
+    const unsigned traits = Traits(tag.name);
     if (tag.name == L"svg" || tag.name == L"math") {
-      if (!tag.selfClosing) inside->push_back(RootNode(tag));
-    } else if (Traits(tag.name) & kRawText) {
+      if (!tag.selfClosing) inside->Push(RootNode(tag));
+    } else if (traits & kRawText) {
       tokens_.SkipRawText(tag.name);
-    } else if ((Traits(tag.name) & kEmptyOrIgnored) == 0) {
-      inside->push_back(HtmlNode(tag.name));
+    } else if ((traits & kEmptyOrIgnored) == 0) {
+      inside->Push(HtmlNode(tag.name));
     }
     return Step::kTaken;
   }
 
-  Step TakeEndInHtml(const Tag& tag, std::vector<Node>* inside) {
-    if (tag.name == L"template") {
-      // Ends the innermost template, whatever stands above it.
-      const size_t at = IndexOf(*inside, L"template");
-      if (at != kNone) inside->resize(at);
+  // The innermost HTML element of the end tag's name, unless a special
+  // element stands above it; a template's end tag ends the innermost
+  // template whatever stands above it.
+  Step TakeEndInHtml(const Tag& tag, COpenInside* inside) {
+    const size_t match = inside->InnermostHtml(tag.name), special = inside->InnermostSpecial();
+    if (match != kNone && (tag.name == L"template" || special == kNone || match >= special)) {
+      inside->PopTo(match);
       return Step::kTaken;
     }
-    for (size_t i = inside->size(); i > 0; --i) {
-      const Node& node = (*inside)[i - 1];
-      if (node.space == Node::Space::kHtml && node.name == tag.name) {
-        inside->resize(i - 1);
-        return Step::kTaken;
-      }
-      if (node.special) return Step::kTaken;
-    }
+    if (special != kNone || tag.name == L"template") return Step::kTaken;
     return EndFromOutside(tag, inside);
   }
 
@@ -533,37 +466,37 @@ class CFilter {
   // options: any other tag is dropped. The list ends at its end tag or at
   // another list's start (both taken), and at a form control or, in a
   // table, at the table's parts (read anew).
-  Step TakeInSelect(const Tag& tag, std::vector<Node>* inside, size_t select, bool inTable) {
-    const std::wstring current = inside->back().name;
+  Step TakeInSelect(const Tag& tag, COpenInside* inside, size_t select, bool inTable) {
+    const std::wstring current = inside->Top().name;
     if (tag.name == L"select") {
-      inside->resize(select);
+      inside->PopTo(select);
       return Step::kTaken;
     }
     if (inTable && IsTablePart(tag.name) && (!tag.end || InTableScope(tag.name))) {
-      inside->resize(select);
+      inside->PopTo(select);
       return Step::kAgain;
     }
     if (tag.end) {
       if (tag.name == L"template") return TakeEndInHtml(tag, inside);
-      if (tag.name == L"option" && current == L"option") inside->pop_back();
+      if (tag.name == L"option" && current == L"option") inside->Pop();
       if (tag.name == L"optgroup") {
-        if (current == L"option" && (*inside)[inside->size() - 2].name == L"optgroup") inside->pop_back();
-        if (inside->back().name == L"optgroup") inside->pop_back();
+        if (current == L"option" && inside->At(inside->Size() - 2).name == L"optgroup") inside->Pop();
+        if (inside->Top().name == L"optgroup") inside->Pop();
       }
       return Step::kTaken;
     }
     if (tag.name == L"input" || tag.name == L"keygen" || tag.name == L"textarea") {
-      inside->resize(select);
+      inside->PopTo(select);
       return Step::kAgain;
     }
     if (tag.name == L"option" || tag.name == L"optgroup") {
-      if (current == L"option") inside->pop_back();
-      if (tag.name == L"optgroup" && inside->back().name == L"optgroup") inside->pop_back();
-      inside->push_back(HtmlNode(tag.name));
+      if (current == L"option") inside->Pop();
+      if (tag.name == L"optgroup" && inside->Top().name == L"optgroup") inside->Pop();
+      inside->Push(HtmlNode(tag.name));
     } else if (tag.name == L"script") {
       tokens_.SkipRawText(tag.name);
     } else if (tag.name == L"template") {
-      inside->push_back(HtmlNode(tag.name));
+      inside->Push(HtmlNode(tag.name));
     }
     return Step::kTaken;
   }
