@@ -51,7 +51,6 @@ bool ReadsStartTagAsHtml(const Node& current, const Tag& tag) {
   return current.name == L"annotation-xml" && tag.name == L"svg";
 }
 
-
 void COpenInside::Push(Node node) {
   const size_t index = nodes_.size();
   byName_[node.name].push_back(index);
@@ -78,7 +77,8 @@ void COpenInside::PopTo(size_t index) {
   while (nodes_.size() > index) Pop();
 }
 
-size_t COpenInside::Last(const std::map<std::wstring, std::vector<size_t>>& indexes, const std::wstring& name) {
+size_t COpenInside::Last(const std::map<std::wstring, std::vector<size_t>>& indexes,
+                         const std::wstring& name) {
   const auto found = indexes.find(name);
   return found == indexes.end() || found->second.empty() ? kNone : found->second.back();
 }
