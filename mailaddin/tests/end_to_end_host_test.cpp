@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "bridge/client_text.h"
 #include "host_flow_fixture.h"
 #include "mailaddin/state/global_info.h"
 #include "meeting.pb.h"
+#include "test_support/files.h"
 #include "winhelpers/json_text.h"
 #include "winhelpers/registry.h"
 
@@ -197,6 +199,89 @@ TEST_F(HostFlowTest, TheClientsControlCharactersReachNeitherAWordNorAPlainTextBo
     for (const char* control :
          {"\a", "\x1b", "\f", "\xe2\x80\xae", "\xe2\x80\x8f", "&#x202E;", "&#8238;", "&rlm;"})
       EXPECT_EQ(body.find(control), std::string::npos) << ::testing::PrintToString(control) << " in " << body;
+  }
+}
+
+// Meeting 900111 whose invitation is `text` and, as HTML, `html`.
+std::string RecordWithInvitation(const std::string& text, const std::string& html) {
+  com::quorvex::webapp::proto::MeetingProto meeting;
+  meeting.set_host_id("host@example.com");
+  meeting.set_subject("Plan");
+  meeting.set_start_time(host_flow::MeetingStartTime("2026-12-14 10:00"));
+  meeting.set_duration(30);
+  meeting.set_meeting_key(900111);
+  meeting.set_join_url(kJoinUrl);
+  meeting.set_invitation_email(text);
+  meeting.set_text_79(html);
+  std::string bytes;
+  meeting.SerializeToString(&bytes);
+  return client_replies::Base64(bytes);
+}
+
+// The message that the invitation shows no text.
+constexpr unsigned kInvitationWithoutText = 910;
+
+// The invitation reaches a Word body as a browser would show it: a head
+// left open ends where the body's text starts. An invitation that shows no
+// text at all (an image only, or blank text in a plain-text body) is not
+// written: the body stays as the user had it, nothing is bookmarked or
+// recorded for it, and the user is told, with a picture of the message.
+// The meeting itself stays on the item.
+TEST_F(HostFlowTest, AnInvitationIsWrittenAsABrowserShowsItAndOneWithoutTextIsRefusedAloud) {
+  const struct {
+    const char* what;
+    bool forcePlaintext;
+    const char* text;
+    const char* html;
+    const char* written;  // what of the invitation the body shows; null: nothing
+  } kCases[] = {
+      {"head left open", false, client_replies::kInvitation,
+       "<html><head><meta charset=\"utf-8\"><title>Invitation</title><body><p>Join: "
+       "https://meet.example.com/j/1</p>",
+       "<p>Join: https://meet.example.com/j/1</p>"},
+      {"an image only", false, client_replies::kInvitation,
+       "<html><head><title>Join the meeting</title></head><body><div><img "
+       "src=\"https://meet.example.com/banner.png\"></div><!-- Join: https://meet.example.com/j/1 --></body>",
+       nullptr},
+      {"blank text in a plain-text body", true, "\r\n \r\n", "<p>Join</p>", nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ForcePlaintext force(c.forcePlaintext);
+    StartClient("reply 4:1 1 text 900111;\n" + MeetingTextReply(RecordWithInvitation(c.text, c.html)));
+    const host_test::HostRun run =
+        RunHost("start\nopen new\nset Subject Plan\nset Body Agenda: budget\npictures " +
+                File(std::string("pictures-") + c.what) + "\nclick kopAppt_Add\nsave\n");
+    ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+    const Json::Value* item = host_flow::Item(run.dump, 1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
+    const std::string body = (*item)["body"].asString();
+    const std::vector<std::string> shown = host_flow::ConfirmedMessages(run.dump);
+    Json::Value info;
+    winhelpers::ParseJson(NamedValue(*item, "pmInfo"), &info);
+    if (c.written != nullptr) {
+      EXPECT_NE(body.find(c.written), std::string::npos) << body;
+      EXPECT_FALSE((*item)["bookmarks"].empty());
+      EXPECT_TRUE(info.isMember("bookmark")) << NamedValue(*item, "pmInfo");
+      EXPECT_TRUE(shown.empty()) << run.dump["dialogs"].toStyledString();
+      continue;
+    }
+    EXPECT_EQ(body, "Agenda: budget");
+    EXPECT_TRUE((*item)["bookmarks"].empty()) << (*item)["bookmarks"].toStyledString();
+    EXPECT_FALSE(info.isMember("bookmark") || info.isMember("txt") || info.isMember("htmlMd5"))
+        << NamedValue(*item, "pmInfo");
+    EXPECT_EQ(shown, std::vector<std::string>{host_flow::ProductString(kInvitationWithoutText)})
+        << run.dump["dialogs"].toStyledString();
+    // The message as the user saw it.
+    std::string picture;
+    for (const Json::Value& dialog : run.dump["dialogs"]) {
+      if (dialog["text"].asString() == host_flow::ProductString(kInvitationWithoutText))
+        picture = dialog["picture"].asString();
+    }
+    ASSERT_FALSE(picture.empty()) << run.dump["dialogs"].toStyledString();
+    EXPECT_EQ(test_support::ReadBytes(Utf8ToWide(picture.c_str())).substr(1, 3), "PNG");
   }
 }
 

@@ -82,7 +82,7 @@ TEST(InvitationHtml, HostileMarkupComesOutInert) {
       {"direction overrides and marks as references",
        L"<p>&#x202E;moc.live//:sptth &#8238;x &#X202e;y &rlm;z &LRM;w &#x200f;v</p>",
        L"<p>moc.live//:sptth x y z w v</p>"},
-      {"controls as references", L"a&#7;&#x1b;[2J&#12;&#0;&#x85;b", L"a[2Jb"},
+      {"controls as references", L"a&#7;&#x1b;[2J&#12;&#x81;&#157;b", L"a[2Jb"},
       {"line breaks, tabs and text as references stay", L"a&#13;&#10;&#9;&#x41;&#x1F600;&#160;&zwj;b",
        L"a&#13;&#10;&#9;&#x41;&#x1F600;&#160;&zwj;b"},
   };
@@ -108,6 +108,65 @@ TEST(InvitationHtml, DropsOnlyWhatADroppedElementHolds) {
       {"svg closing itself holds nothing", L"<svg/>Join", L"Join"},
       {"svg's own elements end before it", L"<a href=\"https://x.example\">a<svg><a>b</a>c</svg>d</a>",
        L"<a href=\"https://x.example\">ad</a>"},
+      // A drawing's title, description and foreign object hold HTML, which
+      // the drawing's end tag ends with them, unless an HTML element in
+      // them is still open.
+      {"svg title left open", L"<svg><title>Agenda</svg>Join", L"Join"},
+      {"svg title holding a script", L"<svg><title><script>s='</svg>'</script></svg>Join", L"Join"},
+      {"svg script is no script", L"<svg><script>a</svg>Join", L"Join"},
+      {"svg style is no style", L"<svg><style>a</svg>Join", L"Join"},
+      {"HTML in an svg description", L"<svg><desc><b>x</b></desc></svg>Join", L"Join"},
+      {"HTML left open in an svg description", L"<svg><desc><b>x</svg>hidden", L""},
+      {"formatting tag inside an svg title stays in it", L"<svg><title><b>x</b></title>y</svg>Join", L"Join"},
+      {"end tag from outside stopped by an svg title", L"<b><svg><title></b>x</svg>Join", L"<b>Join</b>"},
+      {"CDATA section in svg", L"<svg><![CDATA[</svg>]]>x</svg>Join", L"Join"},
+      {"math text holds HTML", L"<math><mtext><p>x</p></mtext>y</math>Join", L"Join"},
+      {"HTML in a formula's annotation",
+       L"<math><annotation-xml encoding=\"text/html\"><p>x</p>y</annotation-xml></math>Join", L"Join"},
+      {"tag names with other characters", L"<b:x>a</b:x><svg:title>b", L"ab"},
+      {"math ended by its parent's end tag", L"<p>a<math><mi>x</mi></p>Join", L"<p>a</p>Join"},
+      {"math text keeps its parent's end tag", L"<p>a<math><mi>x</p>hidden", L"<p>a</p>"},
+      // A form's list ends at another list, at a form control and at the
+      // parts of the table it stands in.
+      {"select ended by its end tag", L"<select><option>x</select>Join", L"Join"},
+      {"select ended by an input", L"<select><option>x<input name=a>Join", L"Join"},
+      {"select ended by a textarea", L"<select><option>x<textarea>t</textarea>Join", L"Join"},
+      {"select ended by another select", L"<select><option>x<select><option>Join", L"Join"},
+      {"select ended by its table cell's end",
+       L"<table><tr><td><select><option>x</td><td>Join</td></tr></table>",
+       L"<table><tr><td></td><td>Join</td></tr></table>"},
+      {"select ended by its table's end", L"<table><tr><td><select><option>x</table>Join",
+       L"<table><tr><td></td></tr></table>Join"},
+      {"table end tag outside a table stays in the select", L"<select><option>x</table>y</select>Join",
+       L"Join"},
+      {"select's end tag hidden in a script", L"<select><script>s='</select>'</script>x</select>Join",
+       L"Join"},
+      {"select's end tag hidden in a comment", L"<select><!-- </select> -->x</select>Join", L"Join"},
+      // A template is read as markup: its end tag ends the innermost one.
+      {"template inside template", L"<template><template>a</template>b</template>Join", L"Join"},
+      {"template's end tag hidden in a comment", L"<template><!-- </template> -->x</template>Join", L"Join"},
+      // The head ends at the first thing of the body, and a head tag later
+      // on is nothing.
+      {"head without its end tag",
+       L"<html><head><meta charset=\"utf-8\"><title>Invitation</title><body><p>Join: "
+       L"https://meet.example.com/j/1</p>",
+       L"<p>Join: https://meet.example.com/j/1</p>"},
+      {"head ended by text", L"<head><style>p{}</style>Join", L"Join"},
+      {"head tag after the body's start", L"<p>Join</p><head><p>Meeting 123</p>",
+       L"<p>Join</p><p>Meeting 123</p>"},
+      // Media show none of what they hold, but end where their parent does.
+      {"video's fallback", L"<video src=x><p>fallback</p></video>Join", L"Join"},
+      {"video left open, ended by its parent's end tag", L"<p>a<video>x</p>Join", L"<p>a</p>Join"},
+      // Raw text ends only at its own end tag, as a browser's tokenizer ends
+      // it.
+      {"script end tag with more to its name", L"<script>a</script1>b</script>Join", L"Join"},
+      {"script end tag hidden by an inner script in a comment",
+       L"<script><!--<script>a</script>b--></script>Join", L"Join"},
+      {"script end tag inside a script's comment", L"<script><!--a</script>Join", L"Join"},
+      {"style end tag with attributes", L"<style>a</style x=\">\">Join", L"Join"},
+      // A frameset replaces the body only before anything of it.
+      {"frameset first", L"<frameset><frame src=x></frameset>hidden", L""},
+      {"frameset after the text", L"<p>Join</p><frameset>us</frameset>", L"<p>Join</p>us"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
 }
@@ -162,8 +221,94 @@ TEST(InvitationHtml, NumericReferencesReadAsABrowserReadsThem) {
       {"no digits", L"&#;&#x;&#", L"&amp;#;&amp;#x;&amp;#"},
       {"digits of other scripts end it", L"&#\xFF18\xFF12;&#74\x0662;", L"&amp;#\xFF18\xFF12;&#74;\x0662;"},
       {"in an attribute", L"<p title=\"Room&#32A\">x</p>", L"<p title=\"Room&#32;A\">x</p>"},
+      // 128 to 159 are the characters of windows-1252 at those bytes.
+      {"quotes and dashes of windows-1252", L"Don&#146;t forget: agenda &#150; Q3, 10:00&#150;11:00",
+       L"Don&#x2019;t forget: agenda &#x2013; Q3, 10:00&#x2013;11:00"},
+      {"the rest of windows-1252, in hexadecimal too",
+       L"&#128;&#x82;&#x83;&#132;&#133;&#x85&#134;&#135;&#136;&#137;&#138;&#139;&#140;&#142;&#145;&#147;"
+       L"&#148;&#149;&#151;&#152;&#153;&#154;&#155;&#156;&#158;&#X9F;",
+       L"&#x20AC;&#x201A;&#x0192;&#x201E;&#x2026;&#x2026;&#x2020;&#x2021;&#x02C6;&#x2030;&#x0160;&#x2039;"
+       L"&#x0152;&#x017D;&#x2018;&#x201C;&#x201D;&#x2022;&#x2014;&#x02DC;&#x2122;&#x0161;&#x203A;&#x0153;"
+       L"&#x017E;&#x0178;"},
+      {"the five that windows-1252 leaves undefined are controls", L"a&#129;&#141;&#x8F;&#144;&#157;b",
+       L"ab"},
+      {"NUL and surrogates", L"a&#0;b&#xD800;c&#57343;d&#x0", L"a&#xFFFD;b&#xFFFD;c&#xFFFD;d&#xFFFD;"},
+      {"in a link", L"<a href=\"https://x.example/&#150;\">x</a>",
+       L"<a href=\"https://x.example/&#x2013;\">x</a>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+// Names of the legacy table without their ';' are read in text; in an
+// attribute value, a name followed by '=', a letter or a digit is text.
+TEST(InvitationHtml, NamedReferencesWithoutTheirSemicolon) {
+  const struct {
+    const char* name;
+    std::wstring html;
+    std::wstring expected;
+  } cases[] = {
+      {"legacy names", L"&nbsp&amp&copy&AElig &AMP &COPY &lt&GT &frac12 &yuml.",
+       L"&#160;&#38;&#169;&#198; &#38; &#169; &#60;&#62; &#189; &#255;."},
+      {"the longest legacy name at the start of a word", L"&notit &copy2026 &ampersand &timesx",
+       L"&#172;it &#169;2026 &#38;ersand &#215;x"},
+      {"names outside the legacy table", L"&hellip &rarr &nosuch &Amp &nbs",
+       L"&amp;hellip &amp;rarr &amp;nosuch &amp;Amp &amp;nbs"},
+      {"names with their semicolon stay as written", L"&notin; &hellip; &copy;", L"&notin; &hellip; &copy;"},
+      {"in a link, before '=', a letter or a digit",
+       L"<a href=\"https://x.example/j?a=1&para=2&copyx&not1&amp;b=3\">x</a>",
+       L"<a href=\"https://x.example/j?a=1&amp;para=2&amp;copyx&amp;not1&amp;b=3\">x</a>"},
+      {"in an attribute, before anything else", L"<p title=\"&copy 2026 &amp-&lt.\">x</p>",
+       L"<p title=\"&#169; 2026 &#38;-&#60;.\">x</p>"},
+      {"at the end of an attribute", L"<p title=\"a&copy\">x</p>", L"<p title=\"a&#169;\">x</p>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+// Comments end where a browser ends them, and so does markup that a
+// browser hides as one.
+TEST(InvitationHtml, CommentsEndWhereABrowserEndsThem) {
+  const struct {
+    const char* name;
+    std::wstring html;
+    std::wstring expected;
+  } cases[] = {
+      {"closed by --!>", L"<!-- layout --!><p>Passcode: 1234</p><p>Dial +1 555 0100</p>",
+       L"<p>Passcode: 1234</p><p>Dial +1 555 0100</p>"},
+      {"closed by --!> in text", L"FOO<!-- BAR --!>BAZ", L"FOOBAZ"},
+      {"empty comments", L"a<!-->b<!--->c<!---->d<!----!>e", L"abcde"},
+      {"dashes and bangs inside", L"a<!-- x -- y --! z - -->b<!-- <!-- -->c<!----->d", L"abcd"},
+      {"left open to the end", L"a<!-- b --", L"a"},
+      {"declarations and instructions", L"<!DOCTYPE html>a<?xml version=\"1.0\"?>b<![CDATA[x]]>c", L"abc"},
+      {"end tag without a name", L"a</>b", L"ab"},
+      {"end tag opening with another character", L"a</ br>b</3 c>d</-->e</@x>f", L"abdef"},
+      {"end tag opening left open", L"a</ b", L"a"},
+      {"'</' at the very end", L"a</", L"a&lt;/"},
+      {"'<' before a blank or digit", L"a < b <3", L"a &lt; b &lt;3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+// What is left for the user to see once the filter has run: text, not
+// white space, tags or blank references.
+TEST(InvitationHtml, ShowsText) {
+  const struct {
+    std::wstring html;
+    bool shows;
+  } cases[] = {
+      {L"Join", true},
+      {L"<p><b>x</b></p>", true},
+      {L"&#x2019;", true},
+      {L"&copy;", true},
+      {L"", false},
+      {L" \r\n\t", false},
+      {L"<p title=\"x\"><br></p><hr>", false},
+      {L"&nbsp;&#160;&#xA0;&#32;&#10;\xA0", false},
+      {L"<html><head><title>Invitation</title></head><body><script>x</script></body></html>", false},
+      {L"<!-- Join -->", false},
+      {L"<select><option>Join</select>", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(invitation_html::ShowsText(Sanitize(c.html)), c.shows) << ::testing::PrintToString(c.html);
 }
 
 TEST(InvitationHtml, ManyStrayEndTagsBehindManyOpenElements) {
@@ -176,6 +321,30 @@ TEST(InvitationHtml, ManyStrayEndTagsBehindManyOpenElements) {
   expected += L"Join";
   for (size_t i = 0; i < kTags; ++i) expected += L"</b>";
   EXPECT_TRUE(Sanitize(html) == expected);
+}
+
+// Hostile nesting inside dropped elements: every end tag that finds
+// nothing of its name is known at once there too.
+TEST(InvitationHtml, ManyStrayEndTagsInsideDeepDroppedElements) {
+  const size_t kTags = 100000;
+  const auto repeat = [](const wchar_t* text, size_t times) {
+    std::wstring repeated;
+    for (size_t i = 0; i < times; ++i) repeated += text;
+    return repeated;
+  };
+  const struct {
+    const char* name;
+    std::wstring html;
+  } cases[] = {
+      {"in a drawing", L"<svg>" + repeat(L"<g>", kTags) + repeat(L"</u>", kTags) + L"</svg>Join"},
+      {"in a drawing's title", L"<svg><title>" + repeat(L"<i>", kTags) + repeat(L"</u>", kTags) +
+                                   repeat(L"</i>", kTags) + L"</svg>Join"},
+      {"in a template",
+       L"<template>" + repeat(L"<div>", kTags) + repeat(L"</u>", kTags) + L"</template>Join"},
+      {"in a form's list", L"<select>" + repeat(L"<template>", kTags) + repeat(L"</u></select>", kTags) +
+                               repeat(L"</template>", kTags) + L"</select>Join"},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(Sanitize(c.html) == L"Join") << c.name;
 }
 
 TEST(InvitationHtml, AllowedLinks) {

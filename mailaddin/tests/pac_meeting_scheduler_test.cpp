@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "../src/commit/scheduler_proxy_messages.h"
 #include "mailaddin/startup/cust_dispatch.h"
+#include "mailaddin/startup/cust_interfaces.h"
 #include "mailaddin/state/global_info.h"
 #include "meeting.pb.h"
 #include "platform/com_object.h"
@@ -30,6 +32,7 @@ class RecordingService : public platform::ComObjectRoot, public CustDispatch<IAp
   STDMETHODIMP CommitCustMailSeg(BSTR segment, BSTR oldSegId, BSTR* newSegId) override {
     segments.push_back(segment ? segment : L"");
     oldIds.push_back(oldSegId ? oldSegId : L"");
+    if (commitResult != S_OK) return commitResult;
     *newSegId = ::SysAllocString(L"{\"id\":\"new\"}");
     return S_OK;
   }
@@ -56,6 +59,7 @@ class RecordingService : public platform::ComObjectRoot, public CustDispatch<IAp
   STDMETHODIMP GetInvitees(BSTR*) override { return E_NOTIMPL; }
   STDMETHODIMP Put_IsClientSchedule(BOOL) override { return E_NOTIMPL; }
 
+  HRESULT commitResult = S_OK;  // CommitCustMailSeg's answer
   std::wstring location;
   std::vector<std::wstring> segments;
   std::vector<std::wstring> oldIds;
@@ -162,6 +166,19 @@ TEST_F(PacMeetingSchedulerTest, AConferenceTheUserDoesNotHaveIsToldAndChangesNot
   EXPECT_EQ(Messages(), (std::vector<std::wstring>{expected, expected, expected}));
   EXPECT_TRUE(service_->segments.empty());
   EXPECT_EQ(service_->location, L"");
+}
+
+// The service refuses a conference's invitation that shows no text: the
+// user is told, and the dial-in line still goes into the location.
+TEST_F(PacMeetingSchedulerTest, AnInvitationWithoutTextIsTold) {
+  service_->commitResult = kInvitationWithoutText;
+  EXPECT_EQ(scheduler_.OnAttach(0), S_OK);
+  const std::wstring text = mailaddin::InvitationWithoutTextText();
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(Messages(),
+            (std::vector<std::wstring>{CGlobalInfo::Get()->LoadStringById(kPacMessageCaptionId).c_str() +
+                                       std::wstring(L": ") + text}));
+  EXPECT_EQ(service_->location, L"+1 555 0100 or +44 20 7946 0000, 123456#");
 }
 
 TEST_F(PacMeetingSchedulerTest, AProfileThatCannotBeRefreshedFailsAndWritesNothing) {

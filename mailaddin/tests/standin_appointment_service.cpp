@@ -9,6 +9,7 @@
 
 #include "brm/text/cstring.h"
 #include "mailaddin/body/body.h"
+#include "mailaddin/startup/cust_interfaces.h"
 #include "winhelpers/json_text.h"
 
 namespace {
@@ -76,7 +77,7 @@ STDMETHODIMP StandinAppointmentService::CommitCustMailSeg(BSTR segment, BSTR old
       body.CommitSegment(Text(segment != nullptr ? segment : L""), Text(oldSegId != nullptr ? oldSegId : L""),
                          isClientSchedule_ ? TRUE : FALSE, newId);
   if (reported && !newId.IsEmpty() && newSegId != nullptr) Out(std::wstring(newId.c_str()), newSegId);
-  return S_OK;
+  return body.IsInvitationWithoutText() ? kInvitationWithoutText : S_OK;
 }
 
 STDMETHODIMP StandinAppointmentService::StoreData(BSTR name, BSTR value) {

@@ -365,6 +365,44 @@ TEST(WordEditor, FailedInsertFileLeavesNoFileAndNoTrace) {
   EXPECT_TRUE(body.CanIdentifySegment(id));
 }
 
+// An invitation that shows no text once filtered, or whose plain text is
+// blank, is refused: a new one leaves the document as it was, no bookmark
+// and no identifier; an update keeps the old segment with its bookmark.
+TEST(WordEditor, AnInvitationWithoutTextIsRefusedAndLeavesTheDocumentAsItWas) {
+  const std::string imageOnly =
+      "<html><head><title>Join</title></head><body><img src=\"https://x/b.png\"></body>";
+  const struct {
+    const char* what;
+    std::wstring segment;
+  } kCases[] = {
+      {"HTML showing no text", HtmlSegment(imageOnly)},
+      {"HTML of a comment and blanks", HtmlSegment("<!-- Join --!> &nbsp; <p> </p>")},
+      {"blank plain text", SegmentJson(" \r\n\t ")},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    StandinItem item(kNotes, true);
+    CBody::Text newId;
+    {
+      CBody body(item.item(), {});
+      EXPECT_FALSE(body.CommitSegment(c.segment.c_str(), L"", FALSE, newId));
+      EXPECT_TRUE(body.IsInvitationWithoutText());
+    }
+    EXPECT_TRUE(newId.IsEmpty());
+    EXPECT_EQ(item.state().body, kNotes);
+    EXPECT_TRUE(item.state().bookmarks.empty());
+    EXPECT_EQ(item.FilesInProductFolder(), 0);
+
+    const CBody::Text id = Commit(item, HtmlSegment(kHtml), L"");
+    const Snapshot before = Take(item);
+    CBody body(item.item(), {});
+    EXPECT_FALSE(body.CommitSegment(c.segment.c_str(), id, FALSE, newId));
+    EXPECT_TRUE(body.IsInvitationWithoutText());
+    EXPECT_TRUE(Take(item) == before);
+    EXPECT_TRUE(body.CanIdentifySegment(id));
+  }
+}
+
 TEST(WordEditor, ASegmentOfTwentyCharactersOrFewerIsNotRecognised) {
   StandinItem item(kNotes, true);
   const CBody::Text id = Commit(item, SegmentJson("Join: 12345 678 9"), L"");

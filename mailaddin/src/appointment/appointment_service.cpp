@@ -111,6 +111,8 @@ STDMETHODIMP CAppointmentService::CommitCustMailSeg(BSTR bstrCustMailSeg, BSTR b
     if (body.CommitSegment(AsText(bstrCustMailSeg), AsText(bstrOldSegId), isClientSchedule_, newSegId) &&
         !newSegId.IsEmpty()) {
       HandOut(newSegId.c_str(), lpbstrNewSegId);
+    } else if (body.IsInvitationWithoutText()) {
+      return kInvitationWithoutText;
     }
     return S_OK;
   } catch (...) {

@@ -54,7 +54,7 @@ bool CBody::CommitSegment(const Text& segment, const Text& oldSegId, BOOL isClie
   Text segId = oldSegId;
   if (!segment.IsEmpty() || oldSegId.IsEmpty()) {
     UpdateSegment(segment, segId, isClientSchedule);
-    if (segId.IsEmpty()) return false;
+    if (segId.IsEmpty() || IsInvitationWithoutText()) return false;
     newSegId = segId;
     return true;
   }
@@ -132,6 +132,10 @@ BOOL CBody::IsInviteChanged(const Text& segId, const Text& newSegment) {
   if (!editor_) return FALSE;
   editor_->Init(segId);
   return editor_->IsInviteChanged(newSegment);
+}
+
+bool CBody::IsInvitationWithoutText() const {
+  return editor_ && editor_->IsInvitationWithoutText();
 }
 
 HRESULT CBody::CopyAllContentToClipboard() {

@@ -2,89 +2,74 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <utility>
 #include <vector>
 
-#include "mailaddin/body/control_characters.h"
+#include "html_open_elements.h"
+#include "html_references.h"
+#include "html_tokenizer.h"
 
 namespace invitation_html {
 
 namespace {
 
-struct Attribute {
-  std::wstring name;
-  std::wstring value;
+// What the filter does with an element, by name, in one lookup a tag.
+enum Trait : unsigned {
+  kAllowed = 1u << 0,  // written, with those of its attributes that pass
+  kVoid = 1u << 1,     // written and holding nothing (br, hr)
+  // Its content is text up to its own end tag, which goes with it: code,
+  // styles, embedded documents, titles and form text.
+  kRawText = 1u << 2,
+  // Its content is markup that goes with it: a drawing or formula (another
+  // language), a form's list, a template. Each ends where a browser ends it
+  // (CFilter::SkipDropped).
+  kDroppedSubtree = 1u << 3,
+  // Media: a browser plays them and shows none of what they hold. They
+  // stay open for the walk like any element, but nothing inside is written.
+  kHidden = 1u << 4,
+  // Objects: never run, so what they hold shows instead. The element
+  // itself is not written, but it stays open for the walk up to its end
+  // tag, which ends what was opened inside it.
+  kEmbedded = 1u << 5,
+  // Holds nothing, or a document's body ignores it (inside dropped
+  // elements, where nothing of it is written).
+  kEmptyOrIgnored = 1u << 6,
+  // After its start tag a frameset no longer replaces the document's body.
+  kEndsFramesetChance = 1u << 7,
 };
 
-struct Tag {
-  std::wstring name;  // lower case
-  bool end = false;
-  bool selfClosing = false;  // "/>"
-  std::vector<Attribute> attributes;
-};
-
-std::wstring Lower(std::wstring text) {
-  for (wchar_t& c : text) {
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-  }
-  return text;
-}
-
-bool IsAsciiLetter(wchar_t c) {
-  return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
-}
-
-bool IsSpace(wchar_t c) {
-  return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\f';
-}
-
-bool StartsWithNoCase(const std::wstring& text, size_t at, const wchar_t* prefix) {
-  for (size_t i = 0; prefix[i] != 0; ++i) {
-    if (at + i >= text.size()) return false;
-    wchar_t c = text[at + i];
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
-const std::set<std::wstring>& AllowedElements() {
-  static const std::set<std::wstring> kElements = {
-      L"a",     L"b",     L"strong", L"i",     L"em",  L"u",  L"s",  L"strike",  L"sub",   L"sup",
-      L"small", L"big",   L"font",   L"span",  L"div", L"p",  L"br", L"hr",      L"pre",   L"code",
-      L"h1",    L"h2",    L"h3",     L"h4",    L"h5",  L"h6", L"ul", L"ol",      L"li",    L"blockquote",
-      L"table", L"thead", L"tbody",  L"tfoot", L"tr",  L"td", L"th", L"caption", L"center"};
-  return kElements;
-}
-
-bool IsVoid(const std::wstring& name) {
-  return name == L"br" || name == L"hr";
-}
-
-// Elements whose content goes with them: code, styles, embedded documents
-// and the document head. Most end only at their own end tag; drawings and
-// formulas (below) end earlier.
-const std::set<std::wstring>& DroppedWithContent() {
-  static const std::set<std::wstring> kElements = {
-      L"script",   L"style",  L"iframe", L"frameset",  L"noscript", L"noembed",
-      L"noframes", L"title",  L"head",   L"template",  L"svg",      L"math",
-      L"textarea", L"select", L"xmp",    L"plaintext", L"audio",    L"video"};
-  return kElements;
-}
-
-// Drawings and formulas: their content is another language, which a
-// browser leaves where HTML resumes.
-bool IsForeign(const std::wstring& name) {
-  return name == L"svg" || name == L"math";
-}
-
-// Objects: never run, so what they hold shows instead. The element itself
-// is not written, but it stays open for the walk up to its end tag, which
-// ends what was opened inside it.
-bool IsEmbedded(const std::wstring& name) {
-  return name == L"object" || name == L"applet";
+unsigned Traits(const std::wstring& name) {
+  static const std::map<std::wstring, unsigned> kTraits = [] {
+    std::map<std::wstring, unsigned> traits;
+    const auto add = [&traits](unsigned trait, std::initializer_list<const wchar_t*> names) {
+      for (const wchar_t* name : names) traits[name] |= trait;
+    };
+    add(kAllowed,
+        {L"a",     L"b",     L"strong", L"i",     L"em",  L"u",  L"s",  L"strike",  L"sub",   L"sup",
+         L"small", L"big",   L"font",   L"span",  L"div", L"p",  L"br", L"hr",      L"pre",   L"code",
+         L"h1",    L"h2",    L"h3",     L"h4",    L"h5",  L"h6", L"ul", L"ol",      L"li",    L"blockquote",
+         L"table", L"thead", L"tbody",  L"tfoot", L"tr",  L"td", L"th", L"caption", L"center"});
+    add(kVoid, {L"br", L"hr"});
+    add(kRawText, {L"script", L"style", L"iframe", L"noembed", L"noframes", L"noscript", L"title",
+                   L"textarea", L"xmp", L"plaintext"});
+    add(kDroppedSubtree, {L"svg", L"math", L"select", L"template"});
+    add(kHidden, {L"audio", L"video"});
+    add(kEmbedded, {L"object", L"applet"});
+    add(kEmptyOrIgnored,
+        {L"area",  L"base", L"basefont", L"bgsound", L"br",   L"col",     L"embed", L"frame",
+         L"hr",    L"img",  L"input",    L"keygen",  L"link", L"meta",    L"param", L"source",
+         L"track", L"wbr",  L"html",     L"head",    L"body", L"frameset"});
+    add(kEndsFramesetChance,
+        {L"pre",      L"listing", L"li",     L"dd",     L"dt",  L"button", L"applet",  L"marquee", L"object",
+         L"table",    L"area",    L"br",     L"embed",  L"img", L"keygen", L"wbr",     L"input",   L"hr",
+         L"textarea", L"xmp",     L"iframe", L"select", L"svg", L"math",   L"template"});
+    return traits;
+  }();
+  const auto found = kTraits.find(name);
+  return found == kTraits.end() ? 0 : found->second;
 }
 
 // The start tags that end a drawing or formula, as in a browser.
@@ -170,71 +155,6 @@ bool IsAllowedAttribute(const std::wstring& element, const std::wstring& name) {
   return false;
 }
 
-// ASCII only: a browser reads no other script's digits in a reference.
-bool IsDigit(wchar_t c) {
-  return c >= L'0' && c <= L'9';
-}
-
-bool IsHexDigit(wchar_t c) {
-  return IsDigit(c) || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
-}
-
-// A character reference: how much of the text it takes and how it is
-// written out.
-struct Reference {
-  size_t length = 0;  // 0: no reference here
-  std::wstring written;
-  bool dropped = false;  // a control character the invitation drops
-};
-
-constexpr unsigned long kBeyondUnicode = 0x110000;
-
-// A numeric reference is read as a browser reads it: every digit, with or
-// without the closing ';' (written out with it); beyond the last character
-// it is the replacement character.
-Reference NumericReference(const std::wstring& text, size_t at) {
-  Reference reference;
-  size_t i = at + 2;  // after "&#"
-  const bool hex = i < text.size() && (text[i] == L'x' || text[i] == L'X');
-  if (hex) ++i;
-  const size_t digitsStart = i;
-  unsigned long code = 0;
-  for (; i < text.size() && (hex ? IsHexDigit(text[i]) : IsDigit(text[i])); ++i) {
-    const unsigned long digit =
-        static_cast<unsigned long>(text[i] <= L'9' ? text[i] - L'0' : (text[i] | 0x20) - L'a' + 10);
-    code = std::min(code * (hex ? 16 : 10) + digit, kBeyondUnicode);
-  }
-  if (i == digitsStart) return reference;
-  const bool closed = i < text.size() && text[i] == L';';
-  reference.length = i + (closed ? 1 : 0) - at;
-  if (code >= kBeyondUnicode) {
-    reference.written = L"&#xFFFD;";
-    return reference;
-  }
-  reference.written = text.substr(at, i - at) + L";";
-  reference.dropped = code <= 0xFFFF && code != L'\t' && code != L'\r' && code != L'\n' &&
-                      mailaddin::IsControlCharacter(static_cast<wchar_t>(code));
-  return reference;
-}
-
-// The reference at `at` ('&'). Named: letters and digits, up to 32, and
-// the ';'.
-Reference ReadReference(const std::wstring& text, size_t at) {
-  if (at + 1 < text.size() && text[at + 1] == L'#') return NumericReference(text, at);
-  Reference reference;
-  size_t i = at + 1;
-  const size_t nameStart = i;
-  while (i < text.size() && i - nameStart < 32 &&
-         (IsAsciiLetter(text[i]) || (text[i] >= L'0' && text[i] <= L'9')))
-    ++i;
-  if (i == nameStart || i >= text.size() || text[i] != L';') return reference;
-  reference.length = i + 1 - at;
-  reference.written = text.substr(at, reference.length);
-  const std::wstring name = Lower(text.substr(nameStart, i - nameStart));
-  reference.dropped = name == L"lrm" || name == L"rlm";
-  return reference;
-}
-
 // Escapes what would end an attribute value or start markup; an '&' stays
 // only where it begins a character reference. References to control
 // characters that the invitation drops (control_characters.h; line breaks
@@ -249,7 +169,7 @@ void AppendEscaped(std::wstring* out, const std::wstring& text, bool inAttribute
     } else if (c == L'"' && inAttribute) {
       *out += L"&quot;";
     } else if (c == L'&') {
-      const Reference reference = ReadReference(text, i);
+      const Reference reference = ReadReference(text, i, inAttribute);
       if (reference.length == 0) {
         *out += L"&amp;";
       } else {
@@ -264,116 +184,14 @@ void AppendEscaped(std::wstring* out, const std::wstring& text, bool inAttribute
   }
 }
 
-class CTokenizer {
- public:
-  explicit CTokenizer(const std::wstring& html) : html_(html) {}
+bool IsTablePart(const std::wstring& name) {
+  return name == L"caption" || name == L"table" || name == L"tbody" || name == L"tfoot" || name == L"thead" ||
+         name == L"tr" || name == L"td" || name == L"th";
+}
 
-  bool AtEnd() const { return at_ >= html_.size(); }
-
-  // The text up to the next markup.
-  std::wstring Text() {
-    const size_t start = at_;
-    while (at_ < html_.size() && !IsMarkupStart(at_)) ++at_;
-    return html_.substr(start, at_ - start);
-  }
-
-  // The markup at the current position: a tag in `tag`, true; or a
-  // comment, declaration or instruction skipped, false.
-  bool Markup(Tag* tag) {
-    if (StartsWithNoCase(html_, at_, L"<!--")) {
-      const size_t end = html_.find(L"-->", at_ + 4);
-      at_ = end == std::wstring::npos ? html_.size() : end + 3;
-      return false;
-    }
-    if (html_[at_ + 1] == L'!' || html_[at_ + 1] == L'?') {
-      const size_t end = html_.find(L'>', at_);
-      at_ = end == std::wstring::npos ? html_.size() : end + 1;
-      return false;
-    }
-    *tag = Tag();
-    size_t i = at_ + 1;
-    if (html_[i] == L'/') {
-      tag->end = true;
-      ++i;
-    }
-    const size_t nameStart = i;
-    while (i < html_.size() && (IsAsciiLetter(html_[i]) || (html_[i] >= L'0' && html_[i] <= L'9'))) ++i;
-    tag->name = Lower(html_.substr(nameStart, i - nameStart));
-    // Attributes up to the closing '>'; a tag that never closes is dropped.
-    while (i < html_.size() && html_[i] != L'>') {
-      if (IsSpace(html_[i]) || html_[i] == L'/') {
-        ++i;
-        continue;
-      }
-      const size_t attrStart = i;
-      while (i < html_.size() && !IsSpace(html_[i]) && html_[i] != L'=' && html_[i] != L'>' &&
-             html_[i] != L'/')
-        ++i;
-      Attribute attribute{Lower(html_.substr(attrStart, i - attrStart)), std::wstring()};
-      while (i < html_.size() && IsSpace(html_[i])) ++i;
-      if (i < html_.size() && html_[i] == L'=') {
-        ++i;
-        while (i < html_.size() && IsSpace(html_[i])) ++i;
-        if (i < html_.size() && (html_[i] == L'"' || html_[i] == L'\'')) {
-          const wchar_t quote = html_[i];
-          const size_t end = html_.find(quote, i + 1);
-          if (end == std::wstring::npos) {
-            i = html_.size();
-            break;
-          }
-          attribute.value = html_.substr(i + 1, end - i - 1);
-          i = end + 1;
-        } else {
-          const size_t valueStart = i;
-          while (i < html_.size() && !IsSpace(html_[i]) && html_[i] != L'>') ++i;
-          attribute.value = html_.substr(valueStart, i - valueStart);
-        }
-      }
-      tag->attributes.push_back(std::move(attribute));
-    }
-    if (i >= html_.size()) {
-      at_ = html_.size();
-      return false;
-    }
-    tag->selfClosing = html_[i - 1] == L'/';
-    at_ = i + 1;
-    return true;
-  }
-
-  // Where the next text or markup starts; Rewind goes back there.
-  size_t Position() const { return at_; }
-  void Rewind(size_t at) { at_ = at; }
-
-  // Skips everything up to and including "</name ...>"; to the end when
-  // there is none.
-  void SkipElementContent(const std::wstring& name) {
-    const std::wstring closing = L"</" + name;
-    while (at_ < html_.size()) {
-      const size_t found = html_.find(L"</", at_);
-      if (found == std::wstring::npos) break;
-      if (StartsWithNoCase(html_, found, closing.c_str()) &&
-          (found + closing.size() >= html_.size() || !IsAsciiLetter(html_[found + closing.size()]))) {
-        const size_t end = html_.find(L'>', found);
-        at_ = end == std::wstring::npos ? html_.size() : end + 1;
-        return;
-      }
-      at_ = found + 2;
-    }
-    at_ = html_.size();
-  }
-
- private:
-  // '<' that begins a tag, an end tag, a comment or a declaration.
-  bool IsMarkupStart(size_t at) const {
-    if (html_[at] != L'<' || at + 1 >= html_.size()) return false;
-    const wchar_t next = html_[at + 1];
-    if (IsAsciiLetter(next) || next == L'!' || next == L'?') return true;
-    return next == L'/' && at + 2 < html_.size() && IsAsciiLetter(html_[at + 2]);
-  }
-
-  const std::wstring& html_;
-  size_t at_ = 0;
-};
+bool HasText(const std::wstring& text) {
+  return std::any_of(text.begin(), text.end(), [](wchar_t c) { return !IsSpace(c); });
+}
 
 }  // namespace
 
@@ -399,56 +217,87 @@ class CFilter {
 
   std::wstring Run() {
     while (!tokens_.AtEnd()) {
-      AppendEscaped(&out_, tokens_.Text(), false);
+      const std::wstring text = tokens_.Text();
+      if (framesetChance_ && HasText(text)) framesetChance_ = false;
+      if (hidden_ == 0) AppendEscaped(&out_, text, false);
       if (tokens_.AtEnd()) break;
       Tag tag;
-      if (!tokens_.Markup(&tag)) continue;
-      if (!tag.end && DroppedWithContent().count(tag.name) != 0) {
-        SkipContent(tag);
-        continue;
-      }
-      const bool embedded = IsEmbedded(tag.name);
-      if (!embedded && AllowedElements().count(tag.name) == 0) continue;
-      if (tag.end) {
-        // An end tag of nothing open is known at once, however many
-        // elements are open.
-        if (IsOpen(tag.name)) CloseThrough(tag.name);
-        continue;
-      }
-      if (embedded) {
-        Push(tag.name);
-      } else {
-        OpenElement(tag);
-      }
+      if (tokens_.Markup(&tag)) Take(tag);
     }
     while (!open_.empty()) CloseInnermost();
     return std::move(out_);
   }
 
  private:
+  struct Open {
+    std::wstring name;
+    bool written;
+    bool hidden;  // media
+  };
+
+  void Take(const Tag& tag) {
+    const unsigned traits = Traits(tag.name);
+    if (!tag.end) {
+      if (tag.name == L"frameset") {
+        // Before anything of the body, a frameset replaces it: nothing
+        // after it shows. Later it is ignored.
+        if (framesetChance_) tokens_.SkipToEnd();
+        return;
+      }
+      if (traits & kEndsFramesetChance) framesetChance_ = false;
+      if (traits & kRawText) {
+        tokens_.SkipRawText(tag.name);
+        return;
+      }
+      if (traits & kDroppedSubtree) {
+        if (!tag.selfClosing || tag.name == L"select" || tag.name == L"template") SkipDropped(tag);
+        return;
+      }
+    }
+    if ((traits & (kAllowed | kEmbedded | kHidden)) == 0) return;
+    if (tag.end) {
+      // An end tag of nothing open is known at once, however many
+      // elements are open.
+      if (IsOpen(tag.name)) CloseThrough(tag.name);
+      return;
+    }
+    if (traits & kAllowed) {
+      OpenElement(tag, traits);
+    } else {
+      Push(tag.name, false, (traits & kHidden) != 0);
+    }
+  }
+
   bool IsOpen(const std::wstring& name) const {
     const auto found = openCount_.find(name);
     return found != openCount_.end() && found->second != 0;
   }
 
-  void Push(const std::wstring& name) {
-    open_.push_back(name);
+  void Push(const std::wstring& name, bool written, bool hidden = false) {
+    open_.push_back({name, written, hidden});
     ++openCount_[name];
+    if (hidden) ++hidden_;
   }
 
   void CloseInnermost() {
-    if (!IsEmbedded(open_.back())) out_ += L"</" + open_.back() + L">";
-    --openCount_[open_.back()];
+    const Open& innermost = open_.back();
+    if (innermost.written) out_ += L"</" + innermost.name + L">";
+    --openCount_[innermost.name];
+    if (innermost.hidden) --hidden_;
     open_.pop_back();
   }
 
   // Closes the innermost open `name` and everything opened inside it.
   void CloseThrough(const std::wstring& name) {
-    while (open_.back() != name) CloseInnermost();
+    while (open_.back().name != name) CloseInnermost();
     CloseInnermost();
   }
 
-  void OpenElement(const Tag& tag) {
+  void OpenElement(const Tag& tag, unsigned traits) {
+    if (hidden_ != 0) {
+      if ((traits & kVoid) == 0) Push(tag.name, false);
+      return;
+    }
     out_ += L"<" + tag.name;
     for (const Attribute& attribute : tag.attributes) {
       std::wstring value;
@@ -471,67 +320,226 @@ class CFilter {
       out_ += L"\"";
     }
     out_ += L">";
-    if (!IsVoid(tag.name)) Push(tag.name);
+    if ((traits & kVoid) == 0) Push(tag.name, true);
   }
 
-  // Skips what the element `start` opens holds, up to where a browser ends
-  // the element; a tag that ends it without belonging to it is left for
-  // the walk.
-  void SkipContent(const Tag& start) {
-    if (IsForeign(start.name)) {
-      if (!start.selfClosing) SkipForeignContent(start.name);
-    } else {
-      tokens_.SkipElementContent(start.name);
+  // Whether the end tag `name` finds its element open in the current
+  // table, as a select inside a table is ended by one. Asked once a name
+  // for each select: the open elements do not change while it is skipped.
+  bool InTableScope(const std::wstring& name) {
+    const auto known = tableScope_.find(name);
+    if (known != tableScope_.end()) return known->second;
+    bool found = false;
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+      if (it->name == name) {
+        found = true;
+        break;
+      }
+      if (it->name == L"table") break;
     }
+    tableScope_[name] = found;
+    return found;
   }
 
-  // A drawing or formula ends when its own elements are all closed (an end
-  // tag closes the innermost of its name and what it holds), at an end tag
-  // of an element open around it (or a "p" or "br" end tag), or at a start
-  // tag of HTML formatting or blocks.
-  void SkipForeignContent(const std::wstring& name) {
-    std::vector<std::wstring> inside{name};
-    std::map<std::wstring, size_t> openInside{{name, 1}};
-    while (!inside.empty() && !tokens_.AtEnd()) {
-      tokens_.Text();
-      if (tokens_.AtEnd()) break;
+  // Skips the element `root` (kDroppedSubtree) and all it holds, up to
+  // where a browser's tree builder ends it. The elements inside are
+  // followed on a stack of their own, in their language: an end tag closes
+  // the innermost element of its name unless a special element (a
+  // drawing's title, a template) stands between; a tag that ends the root
+  // from outside (an end tag of an element open around it, a start tag of
+  // HTML formatting in a drawing, a table's part after a select in it) is
+  // left for the walk.
+  void SkipDropped(const Tag& root) {
+    COpenInside inside(RootNode(root));
+    const bool selectInTable = root.name == L"select" && IsOpen(L"table");
+    tableScope_.clear();
+    while (!inside.Empty()) {
+      tokens_.SkipText();
+      if (tokens_.AtEnd()) return;
       const size_t at = tokens_.Position();
       Tag tag;
-      if (!tokens_.Markup(&tag)) continue;
-      if (!tag.end) {
-        if (BreaksOutOfForeignContent(tag)) {
-          tokens_.Rewind(at);
-          return;
-        }
-        if (DroppedWithContent().count(tag.name) != 0 && !IsForeign(tag.name)) {
-          tokens_.SkipElementContent(tag.name);
-        } else if (!tag.selfClosing) {
-          inside.push_back(tag.name);
-          ++openInside[tag.name];
-        }
-      } else if (openInside[tag.name] != 0) {
-        for (bool closed = false; !closed;) {
-          closed = inside.back() == tag.name;
-          --openInside[inside.back()];
-          inside.pop_back();
-        }
-      } else if (tag.name == L"p" || tag.name == L"br" || IsOpen(tag.name)) {
+      if (!tokens_.Markup(&tag, inside.Top().space != Node::Space::kHtml)) continue;
+      if (!TakeInside(tag, &inside, selectInTable)) {
         tokens_.Rewind(at);
         return;
       }
     }
   }
 
+  // What became of a tag inside a dropped element: taken there, or to be
+  // read anew after the elements it closed (by the walk outside when it
+  // closed them all).
+  enum class Step { kTaken, kAgain };
+
+  static constexpr size_t kNone = COpenInside::kNone;
+
+  // One tag inside a dropped element; false when it ended the element and
+  // belongs to the walk outside.
+  bool TakeInside(const Tag& tag, COpenInside* inside, bool selectInTable) {
+    while (!inside->Empty()) {
+      const Node& current = inside->Top();
+      const size_t select = inside->InnermostHtml(L"select");
+      Step step;
+      if (current.space != Node::Space::kHtml && (tag.end || !ReadsStartTagAsHtml(current, tag))) {
+        step = TakeInForeignContent(tag, inside);
+      } else if (select != kNone &&
+                 (current.name == L"select" || current.name == L"option" || current.name == L"optgroup")) {
+        step = TakeInSelect(tag, inside, select, selectInTable && select == 0);
+      } else {
+        step = TakeInHtml(tag, inside);
+      }
+      if (step == Step::kTaken) return true;
+    }
+    return false;
+  }
+
+  // Closes the elements of a drawing or formula down to the nearest HTML
+  // element or integration point, as a browser does when HTML breaks out.
+  static void PopToHtml(COpenInside* inside) {
+    while (!inside->Empty() && inside->Top().space != Node::Space::kHtml && !inside->Top().htmlPoint &&
+           !inside->Top().mathText)
+      inside->Pop();
+  }
+
+  // An end tag that found no element of its name inside: it ends the
+  // dropped element when it names one open around it and no special
+  // element inside keeps it in.
+  Step EndFromOutside(const Tag& tag, COpenInside* inside) const {
+    if (inside->InnermostSpecial() != kNone || !IsOpen(tag.name)) return Step::kTaken;
+    inside->PopTo(0);
+    return Step::kAgain;
+  }
+
+  // A tag read in a drawing's or formula's own language.
+  Step TakeInForeignContent(const Tag& tag, COpenInside* inside) {
+    if (!tag.end) {
+      if (BreaksOutOfForeignContent(tag)) {
+        PopToHtml(inside);
+        return Step::kAgain;
+      }
+      if (!tag.selfClosing) inside->Push(ForeignNode(tag, inside->Top().space));
+      return Step::kTaken;
+    }
+    if (tag.name == L"p" || tag.name == L"br") {
+      // Inside the drawing's HTML the end tag stands for an empty element.
+      PopToHtml(inside);
+      return inside->Empty() ? Step::kAgain : Step::kTaken;
+    }
+    // The innermost element of its name above the nearest HTML element;
+    // from there on the tag is read as HTML.
+    const size_t match = inside->Innermost(tag.name), html = inside->InnermostHtmlElement();
+    if (match != kNone && (html == kNone || match > html)) {
+      inside->PopTo(match);
+      return Step::kTaken;
+    }
+    return html != kNone ? TakeEndInHtml(tag, inside) : EndFromOutside(tag, inside);
+  }
+
+  // A tag read as HTML inside a dropped element.
+  Step TakeInHtml(const Tag& tag, COpenInside* inside) {
+    if (tag.end) return TakeEndInHtml(tag, inside);
+    const unsigned traits = Traits(tag.name);
+    if (tag.name == L"svg" || tag.name == L"math") {
+      if (!tag.selfClosing) inside->Push(RootNode(tag));
+    } else if (traits & kRawText) {
+      tokens_.SkipRawText(tag.name);
+    } else if ((traits & kEmptyOrIgnored) == 0) {
+      inside->Push(HtmlNode(tag.name));
+    }
+    return Step::kTaken;
+  }
+
+  // The innermost HTML element of the end tag's name, unless a special
+  // element stands above it; a template's end tag ends the innermost
+  // template whatever stands above it.
+  Step TakeEndInHtml(const Tag& tag, COpenInside* inside) {
+    const size_t match = inside->InnermostHtml(tag.name), special = inside->InnermostSpecial();
+    if (match != kNone && (tag.name == L"template" || special == kNone || match >= special)) {
+      inside->PopTo(match);
+      return Step::kTaken;
+    }
+    if (special != kNone || tag.name == L"template") return Step::kTaken;
+    return EndFromOutside(tag, inside);
+  }
+
+  // A tag inside a form's list (at `select` inside), which holds only its
+  // options: any other tag is dropped. The list ends at its end tag or at
+  // another list's start (both taken), and at a form control or, in a
+  // table, at the table's parts (read anew).
+  Step TakeInSelect(const Tag& tag, COpenInside* inside, size_t select, bool inTable) {
+    const std::wstring current = inside->Top().name;
+    if (tag.name == L"select") {
+      inside->PopTo(select);
+      return Step::kTaken;
+    }
+    if (inTable && IsTablePart(tag.name) && (!tag.end || InTableScope(tag.name))) {
+      inside->PopTo(select);
+      return Step::kAgain;
+    }
+    if (tag.end) {
+      if (tag.name == L"template") return TakeEndInHtml(tag, inside);
+      if (tag.name == L"option" && current == L"option") inside->Pop();
+      if (tag.name == L"optgroup") {
+        if (current == L"option" && inside->At(inside->Size() - 2).name == L"optgroup") inside->Pop();
+        if (inside->Top().name == L"optgroup") inside->Pop();
+      }
+      return Step::kTaken;
+    }
+    if (tag.name == L"input" || tag.name == L"keygen" || tag.name == L"textarea") {
+      inside->PopTo(select);
+      return Step::kAgain;
+    }
+    if (tag.name == L"option" || tag.name == L"optgroup") {
+      if (current == L"option") inside->Pop();
+      if (tag.name == L"optgroup" && inside->Top().name == L"optgroup") inside->Pop();
+      inside->Push(HtmlNode(tag.name));
+    } else if (tag.name == L"script") {
+      tokens_.SkipRawText(tag.name);
+    } else if (tag.name == L"template") {
+      inside->Push(HtmlNode(tag.name));
+    }
+    return Step::kTaken;
+  }
+
   CTokenizer tokens_;
   std::wstring out_;
-  std::vector<std::wstring> open_;            // elements opened and not yet closed, objects among them
+  std::vector<Open> open_;                    // elements opened and not yet closed, objects among them
   std::map<std::wstring, size_t> openCount_;  // of each name among them
+  size_t hidden_ = 0;                         // media among them: nothing inside is written
+  bool framesetChance_ = true;                // nothing of the body yet
+  std::map<std::wstring, bool> tableScope_;   // InTableScope's answers for the select being skipped
 };
 
 }  // namespace
 
 std::wstring Sanitize(const std::wstring& html) {
   return CFilter(html).Run();
+}
+
+bool ShowsText(const std::wstring& filtered) {
+  const auto isBlank = [](unsigned long c) {
+    return c == 0xA0 || (c <= 0xFFFF && IsSpace(static_cast<wchar_t>(c)));
+  };
+  for (size_t i = 0; i < filtered.size(); ++i) {
+    const wchar_t c = filtered[i];
+    if (c == L'<') {
+      // Its attribute values hold no '>': the filter writes it as a
+      // reference.
+      i = filtered.find(L'>', i);
+      if (i == std::wstring::npos) return false;
+    } else if (c == L'&') {
+      const size_t end = filtered.find(L';', i);
+      if (end == std::wstring::npos) return true;
+      const std::wstring name = filtered.substr(i + 1, end - i - 1);
+      if (name.empty() || name[0] != L'#') return name != L"nbsp";
+      const bool hex = name.size() > 1 && (name[1] == L'x' || name[1] == L'X');
+      if (!isBlank(std::wcstoul(name.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10))) return true;
+      i = end;
+    } else if (!isBlank(c)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace invitation_html

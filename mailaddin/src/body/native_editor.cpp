@@ -26,6 +26,13 @@ size_t WrittenAt(const std::wstring& segId) {
   return static_cast<size_t>(at.asUInt64());
 }
 
+// Whether `segment` is an invitation at all (a segment JSON), so that a
+// blank one is an invitation without text rather than none.
+bool IsSegment(const CNativeEditor::Text& segment) {
+  Json::Value value;
+  return mailaddin::ParseSegmentJson(segment.c_str(), &value);
+}
+
 size_t LeadingLineBreaks(const std::wstring& text) {
   const size_t first = text.find_first_not_of(L"\r\n");
   return first == std::wstring::npos ? text.size() : first;
@@ -101,6 +108,12 @@ int CNativeEditor::Append(const Text& segment) {
   std::wstring content;
   if (!GetContent(&content)) return FALSE;
   const std::wstring text = GetSegmentText(segment);
+  // Nothing to show: no empty segment is written or recorded.
+  withoutText_ = false;
+  if (mailaddin::IsBlankText(text)) {
+    withoutText_ = IsSegment(segment);
+    return FALSE;
+  }
   // Written with CR LF line breaks, the form in which it is searched later.
   const std::wstring written = plain_segment::NormalizeLineBreaks(text);
   const size_t writtenAt = content.size() + LeadingLineBreaks(written);
@@ -133,6 +146,11 @@ int CNativeEditor::Update(const Text& segment) {
   plain_segment::Span span;
   if (!ReadBody(&body) || IdentifySeg(body, &span, &oldText) != plain_segment::Search::kFound) return 0;
   const std::wstring text = GetSegmentText(segment);
+  withoutText_ = false;
+  if (mailaddin::IsBlankText(text)) {
+    withoutText_ = IsSegment(segment);
+    return 0;
+  }
   if (IsSameText(body.substr(span.start, span.end - span.start), text)) {
     // Nothing is written; the identifier keeps its text and learns where it
     // stands now, so that a copy the user pastes later is told from it.

@@ -1,5 +1,8 @@
 #include "mailaddin/body/segment_json.h"
 
+#include <algorithm>
+#include <cwctype>
+
 #include "mailaddin/body/control_characters.h"
 #include "winhelpers/json_text.h"
 
@@ -16,6 +19,10 @@ bool ParseSegmentJson(const wchar_t* segment, Json::Value* value) {
     if (kept.size() != text.size()) (*value)[key] = winhelpers::JsonString(kept);
   }
   return true;
+}
+
+bool IsBlankText(const std::wstring& text) {
+  return std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswspace(c) != 0 || c == 0xA0; });
 }
 
 }  // namespace mailaddin

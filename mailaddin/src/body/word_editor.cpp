@@ -399,9 +399,14 @@ bool CWordEditor::InsertHtml(IDispatch* range, const std::wstring& html) {
     WLOG(0) << L"cannot get the product folder";
     return false;
   }
-  CTempHtmlFile file;
-  if (!file.Write(folder, kUtf8Declaration + winhelpers::ToUtf8(invitation_html::Sanitize(html))))
+  const std::wstring filtered = invitation_html::Sanitize(html);
+  if (!invitation_html::ShowsText(filtered)) {
+    WLOG(0) << L"the invitation shows no text; nothing is inserted";
+    withoutText_ = true;
     return false;
+  }
+  CTempHtmlFile file;
+  if (!file.Write(folder, kUtf8Declaration + winhelpers::ToUtf8(filtered))) return false;
   VARIANT missing;
   ::VariantInit(&missing);
   missing.vt = VT_ERROR;
@@ -434,10 +439,13 @@ int CWordEditor::Insert(const Text& segment, bool atHead) {
     WLOG(0) << L"m_spWord == NULL";
     return 0;
   }
+  withoutText_ = false;
   if (!mailaddin::ParseSegmentJson(segment.c_str(), &segment_)) return 0;
   std::wstring html;
   if (SegmentHtml(segment_, &html)) return atHead ? AppendHead_Html(html) : Initialize_Html(html);
   const std::wstring text = SegmentText(segment_);
+  withoutText_ = mailaddin::IsBlankText(text);
+  if (withoutText_) return 0;
   return atHead ? AppendHead_PlainText(text) : Initialize_PlainText(text);
 }
 
@@ -454,12 +462,15 @@ BOOL CWordEditor::Init(const Text& segId) {
 
 int CWordEditor::Update(const Text& segment) {
   CAutoFunTrace trace(L"CWordEditor::Update");
+  withoutText_ = false;
   if (!mailaddin::ParseSegmentJson(segment.c_str(), &segment_)) return 0;
   Object range;
   if (!IsSegmentChanged() && IdentifySeg(&range)) return 0;
   std::wstring html;
   if (SegmentHtml(segment_, &html)) return Update_Html(html);
-  return Update_PlainText(SegmentText(segment_));
+  const std::wstring text = SegmentText(segment_);
+  withoutText_ = mailaddin::IsBlankText(text);
+  return withoutText_ ? 0 : Update_PlainText(text);
 }
 
 int CWordEditor::Remove() {

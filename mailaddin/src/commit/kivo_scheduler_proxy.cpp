@@ -283,7 +283,9 @@ HRESULT CKivoSchedulerProxy::WriteCommittedMeeting(const std::wstring& segmentId
   }
   if (clientSchedule_) service_->Put_IsClientSchedule(TRUE);
   BSTR newId = nullptr;
-  service_->CommitCustMailSeg(_bstr_t(segment.c_str()), _bstr_t(segmentId.c_str()), &newId);
+  if (service_->CommitCustMailSeg(_bstr_t(segment.c_str()), _bstr_t(segmentId.c_str()), &newId) ==
+      kInvitationWithoutText)
+    mailaddin::ShowSchedulerMessage(mailaddin::InvitationWithoutTextText());
   const std::wstring newSegmentId = Take(newId);
   StoreData(mailaddin::kMeetingKeyValue, meetingKey_);
 

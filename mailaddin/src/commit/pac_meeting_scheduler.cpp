@@ -3,7 +3,9 @@
 #include <comutil.h>
 #include <json/value.h>
 
+#include "mailaddin/startup/cust_interfaces.h"
 #include "mailaddin/state/global_info.h"
+#include "scheduler_proxy_messages.h"
 #include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
@@ -21,14 +23,19 @@ std::wstring Trim(const std::wstring& text) {
   return first == std::wstring::npos ? std::wstring() : TrimRight(text.substr(first));
 }
 
-// The add-in's message box (the global state's, which tests replace).
-void ShowPacMissing() {
+// `text` in the add-in's message box (the global state's, which tests
+// replace).
+void ShowPacMessage(const std::wstring& text) {
   CGlobalInfo* global = CGlobalInfo::Get();
   if (global == nullptr) return;
   const mailaddin::MessageBoxShower shower = mailaddin::SetMessageBoxShower(nullptr);
   mailaddin::SetMessageBoxShower(shower);
-  shower(::GetActiveWindow(), global->LoadStringById(kPacMissingMessageId).c_str(),
-         global->LoadStringById(kPacMessageCaptionId).c_str(), MB_OK);
+  shower(::GetActiveWindow(), text.c_str(), global->LoadStringById(kPacMessageCaptionId).c_str(), MB_OK);
+}
+
+void ShowPacMissing() {
+  if (CGlobalInfo* global = CGlobalInfo::Get())
+    ShowPacMessage(global->LoadStringById(kPacMissingMessageId).c_str());
 }
 
 class ProfileConferences : public IPacConferences {
@@ -79,7 +86,8 @@ HRESULT CPACMeetingScheduler::OnAttach(int kind) {
 
     const _bstr_t segmentText(winhelpers::FromUtf8(winhelpers::WriteCompactJson(segment)).c_str());
     BSTR newSegmentId = nullptr;
-    service_->CommitCustMailSeg(segmentText, nullptr, &newSegmentId);
+    if (service_->CommitCustMailSeg(segmentText, nullptr, &newSegmentId) == kInvitationWithoutText)
+      ShowPacMessage(mailaddin::InvitationWithoutTextText());
     ::SysFreeString(newSegmentId);  // a new segment each time: its identifier is not kept
 
     std::wstring location = pac->GetLocationText(index);

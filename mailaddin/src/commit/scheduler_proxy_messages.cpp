@@ -9,6 +9,7 @@ constexpr UINT kCaptionString = 101;
 constexpr UINT kSchedulerMissingString = 901;
 constexpr UINT kCommitFailedString = 102;
 constexpr UINT kDetailsMissingString = 342;
+constexpr UINT kInvitationWithoutTextString = 910;
 
 int ShowSystemMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) {
   return ::MessageBoxW(owner, text, caption, type);
@@ -50,6 +51,10 @@ std::wstring CommitFailedText() {
 
 std::wstring DetailsMissingText() {
   return ProductText(kDetailsMissingString);
+}
+
+std::wstring InvitationWithoutTextText() {
+  return ProductText(kInvitationWithoutTextString);
 }
 
 }  // namespace mailaddin

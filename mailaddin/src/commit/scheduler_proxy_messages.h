@@ -1,6 +1,7 @@
 // What the scheduler proxy tells the user: the component's action error, a
 // new meeting that could not be written into the item, a meeting made whose
-// details never came, and once per process that the component is missing.
+// details never came, an invitation without text, and once per process
+// that the component is missing.
 #pragma once
 
 #include <string>
@@ -25,6 +26,10 @@ std::wstring CommitFailedText();
 // The text telling the user that the meeting was made but its details did
 // not come: the next save adds them.
 std::wstring DetailsMissingText();
+
+// The text telling the user that the invitation shows no text, so that it
+// was not added to the appointment.
+std::wstring InvitationWithoutTextText();
 
 // Seam for tests (the form of SetMessageBoxShower): replaces the message box
 // of the proxy's messages; null restores MessageBoxW. Returns the previous.

@@ -38,7 +38,8 @@ class CBody {
   // The commit rule: a non-empty segment, or an empty old identifier, is
   // written (UpdateSegment); an empty segment with an identifier removes the
   // segment. True when a new identifier is reported in `newSegId` (never
-  // after a removal).
+  // after a removal, nor for an invitation that shows no text, which leaves
+  // the body as it was: IsInvitationWithoutText).
   bool CommitSegment(const Text& segment, const Text& oldSegId, BOOL isClientSchedule, Text& newSegId);
 
   int AppendSegment(const Text& segment, Text& segId);
@@ -54,6 +55,9 @@ class CBody {
   BOOL IsInviteChanged(const Text& segId, const Text& newSegment);
   HRESULT CopyAllContentToClipboard();
   HRESULT CopyKivoSegmentToClipboard(const Text& segId);
+  // After a commit that reported nothing: whether the invitation showed no
+  // text, so that it was not written.
+  bool IsInvitationWithoutText() const;
 
   // Which editor was chosen, for the log and for tests.
   bool HasEditor() const { return editor_ != nullptr; }

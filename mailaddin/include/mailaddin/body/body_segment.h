@@ -41,4 +41,9 @@ class CBodySegment {
   // than once (or lines of it such) that no copy is known to be the one the
   // editor wrote. Nothing may then be added beside them.
   virtual BOOL IsSegmentAmbiguous() { return FALSE; }
+
+  // After Append, AppendToHead or Update answered 0: TRUE when the
+  // invitation shows no text at all (its HTML filters to nothing, or its
+  // plain text is blank), so that nothing was written.
+  virtual BOOL IsInvitationWithoutText() { return FALSE; }
 };

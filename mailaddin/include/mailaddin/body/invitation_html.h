@@ -2,12 +2,15 @@
 // to what an invitation needs before it goes into the user's document:
 // text, links (http, https, mailto, tel) and basic formatting.
 //
-// A strict allow-list over a small tokenizer: an element that is not on
-// the list loses its tags (script, style, frames, objects, forms' controls,
-// heads and similar lose their content too); an attribute that is not on the
-// list, or whose value does not pass its check, is dropped; inline styles
-// keep only plain formatting properties with values free of functions,
-// escapes and references. No image, no external or file reference, no event
+// A strict allow-list over a small tokenizer that cuts the text where
+// HTML's tokenizer does: an element that is not on the list loses its tags
+// (script, style, frames, drawings, forms' lists and controls, templates
+// and similar lose their content too, up to where a browser ends them;
+// media show none of theirs); an attribute that is not on the list, or
+// whose value does not pass its check, is dropped; inline styles keep only
+// plain formatting properties with values free of functions, escapes and
+// references. Character references are written out as the characters a
+// browser shows for them. No image, no external or file reference, no event
 // handler and no comment passes. The result is well-formed: every element
 // it opens it also closes. Portable: no Windows calls.
 #pragma once
@@ -17,6 +20,11 @@
 namespace invitation_html {
 
 std::wstring Sanitize(const std::wstring& html);
+
+// Whether `filtered`, a text that Sanitize gave, shows any text: a
+// character other than white space outside its tags. An invitation that
+// shows none is not written (it would be an empty segment).
+bool ShowsText(const std::wstring& filtered);
 
 // Whether `url` is a link an invitation may carry: http, https, mailto or
 // tel, with no control character or blank anywhere.

@@ -38,6 +38,7 @@ class CNativeEditor : public CBodySegment {
   // segment cannot be found.
   BOOL CopyKivoSegmentToClipboard(const Text& segId) override;
   BOOL IsSegmentAmbiguous() override;
+  BOOL IsInvitationWithoutText() override { return withoutText_ ? TRUE : FALSE; }
 
   // The "txt" member of any JSON object; FALSE when segId is not JSON.
   static BOOL ParseID(const std::wstring& segId, std::wstring& text);
@@ -58,6 +59,7 @@ class CNativeEditor : public CBodySegment {
 
   Microsoft::WRL::ComPtr<IDispatch> item_;
   std::wstring segId_;
-  bool ambiguous_ = false;  // the last Init found more than one copy and none of them ours
+  bool ambiguous_ = false;    // the last Init found more than one copy and none of them ours
+  bool withoutText_ = false;  // the last Append or Update refused a blank invitation
   CBodyAttachments attachments_;
 };

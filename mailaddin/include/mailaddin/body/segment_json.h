@@ -15,4 +15,9 @@ namespace mailaddin {
 // tabs (control_characters.h).
 bool ParseSegmentJson(const wchar_t* segment, Json::Value* value);
 
+// Whether `text`, a segment's plain text, shows nothing but white space.
+// Such an invitation is not written: an empty segment would stand for it in
+// the body and in the identifier.
+bool IsBlankText(const std::wstring& text);
+
 }  // namespace mailaddin

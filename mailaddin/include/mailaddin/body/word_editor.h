@@ -40,6 +40,7 @@ class CWordEditor : public CBodySegment {
   BOOL IsInviteChanged(const Text& newSegment) override;
   BOOL CopyAllContentToClipboard() override;
   BOOL CopyKivoSegmentToClipboard(const Text& segId) override;
+  BOOL IsInvitationWithoutText() override { return withoutText_ ? TRUE : FALSE; }
 
   BOOL ParseID(const Text& segId);
   BOOL GenerateID(const std::wstring& bookmarkName);
@@ -78,7 +79,8 @@ class CWordEditor : public CBodySegment {
   void ResetRangeFont(IDispatch* range);
   bool InsertLineBreaks(IDispatch* range, int n);
   // Writes the filtered HTML to a temporary file, inserts it in place of
-  // `range` and deletes the file, whatever the insertion gave.
+  // `range` and deletes the file, whatever the insertion gave. HTML that
+  // shows no text once filtered is not inserted (false).
   bool InsertHtml(IDispatch* range, const std::wstring& html);
 
   int Insert(const Text& segment, bool atHead);
@@ -101,4 +103,5 @@ class CWordEditor : public CBodySegment {
   Object document_;
   Json::Value segment_;
   Json::Value identifier_;
+  bool withoutText_ = false;  // the last Append or Update refused an invitation that shows no text
 };

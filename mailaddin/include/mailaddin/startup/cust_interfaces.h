@@ -54,6 +54,11 @@ ICustAppt : public IDispatch {
 // send is cancelled (the invitation would go out without the meeting).
 constexpr HRESULT kCommittedWithoutMeetingText = MAKE_HRESULT(SEVERITY_SUCCESS, FACILITY_ITF, 0x201);
 
+// IAppointmentService::CommitCustMailSeg's answer for an invitation that
+// shows no text at all (its HTML filters to nothing, or its plain text is
+// blank): the body stays as it was and no identifier is handed out.
+constexpr HRESULT kInvitationWithoutText = MAKE_HRESULT(SEVERITY_ERROR, FACILITY_ITF, 0x202);
+
 // Marks an explorer's customisation object; no methods of its own.
 MIDL_INTERFACE("FD55EB4B-8E3B-4796-AD6E-E1BDE8D149A8")
 ICustExp : public IDispatch{};
