@@ -59,9 +59,14 @@ bool CreateDetachedProcess(const wchar_t* application, const wchar_t* commandLin
   return true;
 }
 
+DWORD OwnModulePath(wchar_t* buffer, DWORD size) {
+  return ::GetModuleFileNameW(nullptr, buffer, size);
+}
+
 ProgramVerifier g_verifier = &VerifySignature;
 ProcessStarter g_starter = &CreateDetachedProcess;
 ElevationSource g_elevation = &GetElevationType;
+ProgramPathSource g_programPath = &OwnModulePath;
 
 // Opens `path` for reading with read sharing only: while the handle lives
 // nobody can write, rename or delete the file.
@@ -92,6 +97,12 @@ ProcessStarter SetProcessStarter(ProcessStarter starter) {
 ElevationSource SetElevationSource(ElevationSource source) {
   const ElevationSource previous = g_elevation;
   g_elevation = source != nullptr ? source : &GetElevationType;
+  return previous;
+}
+
+ProgramPathSource SetProgramPathSource(ProgramPathSource source) {
+  const ProgramPathSource previous = g_programPath;
+  g_programPath = source != nullptr ? source : &OwnModulePath;
   return previous;
 }
 
@@ -172,7 +183,7 @@ InstallerStart RunCheckedInstaller(const std::wstring& packagePath) {
 
 std::wstring ProgramFolder() {
   wchar_t file[MAX_PATH] = {};
-  const DWORD length = ::GetModuleFileNameW(nullptr, file, MAX_PATH);
+  const DWORD length = g_programPath(file, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return std::wstring();
   return FolderOf(std::wstring(file, length));
 }

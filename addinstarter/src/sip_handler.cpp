@@ -71,7 +71,17 @@ bool IsLyncDefaultSipHandler() {
 
 int RegisterSipHandler() {
   if (!IsLyncDefaultSipHandler()) return -1;
-  const std::wstring command = QuoteArgument(ProgramFolder() + L"\\addinstarter.exe") + L" \"%1\"";
+  const std::wstring folder = ProgramFolder();
+  if (folder.empty()) {
+    // The command would name no program and every link would fail; Lync's
+    // command stays in place instead.
+    const wchar_t refusal[] =
+        L"sip handler not registered: the launcher's path has MAX_PATH characters or more";
+    winhelpers::DebugOut(refusal);
+    WLOG(0) << refusal;
+    return kSipHandlerPathTooLong;
+  }
+  const std::wstring command = QuoteArgument(folder + L"\\addinstarter.exe") + L" \"%1\"";
   winhelpers::DebugOut(command.c_str());
   const std::wstring lync = ReadSipCommand();
   WriteRegString(HKEY_CURRENT_USER, kSipCommandKey, kBackupValue, Brm::CStringT<wchar_t>(lync.c_str()));

@@ -15,6 +15,10 @@
 //   ADDINSTARTER_TEST_APPDATA       the roaming application-data folder
 //   ADDINSTARTER_TEST_CAPABILITIES  bits OR-ed into the client's capability
 //                                   mask when the client is installed
+//   ADDINSTARTER_TEST_PROGRAM_PATH  the program's own path as Windows
+//                                   reports it: one of MAX_PATH characters
+//                                   or more, which Wine starts no program
+//                                   from
 //   ADDINSTARTER_TEST_MSIEXEC       "run": the system's msiexec is started
 //                                   the shipped program's way; a path: that
 //                                   program is started the same way in its
@@ -27,6 +31,7 @@
 // client and finds it only through its install entry.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -131,6 +136,15 @@ void RecordLogLine(const std::wstring& line) {
   Record(L"log " + text);
 }
 
+DWORD ReportedProgramPath(wchar_t* buffer, DWORD size) {
+  const std::wstring path = Environment(L"ADDINSTARTER_TEST_PROGRAM_PATH");
+  if (size == 0) return 0;
+  const DWORD copied = static_cast<DWORD>(std::min<std::size_t>(path.size(), size - 1));
+  path.copy(buffer, copied);
+  buffer[copied] = L'\0';
+  return path.size() < size ? copied : size;
+}
+
 bool AcceptAnyExecutable(const wchar_t*, HANDLE) {
   return true;
 }
@@ -145,6 +159,8 @@ const bool g_seamsSet = [] {
   if (!Environment(L"ADDINSTARTER_TEST_ELEVATION").empty())
     addinstarter::SetElevationSource(&ReportedElevation);
   if (!Environment(L"ADDINSTARTER_TEST_APPDATA").empty()) winhelpers::SetAppDataFolderSource(&TestAppData);
+  if (!Environment(L"ADDINSTARTER_TEST_PROGRAM_PATH").empty())
+    addinstarter::SetProgramPathSource(&ReportedProgramPath);
   addinstarter::SetCapabilitySource(&WiderCapabilities);
   winhelpers::SetDebugOutputSink(&RecordDebugOutput);
   Output2CONSOLE::SetSink(&RecordLogLine);

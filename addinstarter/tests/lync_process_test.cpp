@@ -189,6 +189,55 @@ TEST_F(SipRegistrationTest, RegisterKeepsLyncsCommandAndUnregisterPutsItBack) {
   EXPECT_TRUE(HasNoDword(kLync16Key));
 }
 
+// A launcher whose path has MAX_PATH characters or more (the test build
+// reports it: Wine starts no program from there) cannot name itself in the
+// handler command. It refuses, says why and fails, and the handler it
+// found stays as it was: Lync's, or its own good one. One character less
+// still registers.
+TEST_F(SipRegistrationTest, ALauncherPathOfMaxPathOrMoreIsRefusedAndNothingIsChanged) {
+  std::wstring deep = folder_.app();
+  while (deep.size() < MAX_PATH) deep += L"\\a_folder_with_a_rather_long_name";
+  const std::wstring program = L"\\AddinStarter.exe";
+  const std::wstring fits = deep.substr(0, MAX_PATH - 1 - program.size());  // MAX_PATH - 1 with the program
+  const std::wstring refusal =
+      L"sip handler not registered: the launcher's path has MAX_PATH characters or more";
+  const std::wstring missing = L"(missing)";
+  const struct {
+    const char* name;
+    std::wstring folder;   // the launcher's
+    std::wstring command;  // the handler before
+    DWORD result;
+    std::wstring commandAfter;
+    std::wstring backupAfter;
+    bool said;  // the refusal, in the debugger output and in the log
+  } kCases[] = {
+      {"a path of MAX_PATH - 1", fits, kLyncCommand, 0, L"\"" + fits + L"\\addinstarter.exe\" \"%1\"",
+       kLyncCommand, false},
+      {"a path of MAX_PATH", deep.substr(0, fits.size() + 1), kLyncCommand,
+       static_cast<DWORD>(addinstarter::kSipHandlerPathTooLong), kLyncCommand, missing, true},
+      {"a longer path", deep, kLyncCommand, static_cast<DWORD>(addinstarter::kSipHandlerPathTooLong),
+       kLyncCommand, missing, true},
+      {"its own command found", deep, Handler(), kMinusOne, Handler(), missing, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    ::DeleteFileW(folder_.recordPath().c_str());
+    SetString(HKEY_CURRENT_USER, kCommandKey, nullptr, c.command);
+    EXPECT_EQ(RunLauncher(folder_, L"RegisterSipHandler",
+                          {{L"ADDINSTARTER_TEST_PROGRAM_PATH", c.folder + program}}),
+              c.result);
+    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kCommandKey, nullptr), c.commandAfter);
+    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, kCommandKey, L"lyncbak"), c.backupAfter);
+    for (const wchar_t* key : {kLync15Key, kLync16Key}) EXPECT_EQ(HasNoDword(key), c.backupAfter == missing);
+    EXPECT_EQ(folder_.RecordLines(L"debug " + refusal).size(), c.said ? 1u : 0u);
+    std::size_t logged = 0;
+    for (const std::wstring& line : folder_.RecordLines(L"log "))
+      logged += line.find(refusal) != std::wstring::npos;
+    EXPECT_EQ(logged, c.said ? 1u : 0u);
+  }
+}
+
 // Links with the stand-in meeting client installed (its uninstall entry),
 // or not, and the stand-in lync.exe registered machine-wide.
 class SipLinkTest : public bridge_test::InstalledClientTest {

@@ -51,7 +51,10 @@ int RunLyncPluginCheckForUpdate(const std::vector<std::wstring>& args, int show)
 // The invite command of the Lync integration. Always 0.
 int RunInvite(const std::vector<std::wstring>& args, int show);
 
-// The "sip:" handler: 0, or -1 when Lync is not the current handler.
+// The "sip:" handler: 0, -1 when Lync is not the current handler, or
+// kSipHandlerPathTooLong when the launcher's own path cannot be had (it has
+// MAX_PATH characters or more); nothing is changed but on 0.
+constexpr int kSipHandlerPathTooLong = -2;
 int RegisterSipHandler();
 int UnregisterSipHandler();
 // `link` is the link without its quotes. Always 0.

@@ -7,7 +7,8 @@
 //
 // Seams (each setter takes the new function, null restores the default,
 // and returns the one it replaced): the signature check, the start of a
-// process, and the elevation type behind the administrator test.
+// process, the elevation type behind the administrator test, and the
+// running program's own path.
 #pragma once
 
 #include <windows.h>
@@ -39,6 +40,12 @@ ProcessStarter SetProcessStarter(ProcessStarter starter);
 // asks; GetElevationType by default.
 using ElevationSource = int (*)();
 ElevationSource SetElevationSource(ElevationSource source);
+
+// The running program's full path into `buffer` of `size` characters, as
+// GetModuleFileNameW gives it: its length, or, when it does not fit, as
+// much as fits with a NUL and `size`; 0 on failure.
+using ProgramPathSource = DWORD (*)(wchar_t* buffer, DWORD size);
+ProgramPathSource SetProgramPathSource(ProgramPathSource source);
 
 // The elevation type is full (2) or limited (3) administrator.
 bool IsLauncherAdmin();
@@ -78,7 +85,8 @@ enum class InstallerStart {
 // the check until the installer ends.
 InstallerStart RunCheckedInstaller(const std::wstring& packagePath);
 
-// The folder of the running program, without a trailing backslash.
+// The folder of the running program, without a trailing backslash; empty
+// when its path has MAX_PATH characters or more.
 std::wstring ProgramFolder();
 
 }  // namespace addinstarter

@@ -3,8 +3,10 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "brm/text/a2b.h"
 #include "brm/text/str_convert.h"
@@ -50,16 +52,87 @@ std::wstring WideFromUtf8(const std::string& text) {
   return WideOf(text.data(), text.size());
 }
 
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Whether `number` is one whole JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool IsJsonNumber(std::string_view number) {
+  std::size_t at = 0;
+  const auto next = [&](char c) { return at < number.size() && number[at] == c; };
+  const auto digits = [&] {
+    const std::size_t start = at;
+    while (at < number.size() && IsDigit(number[at])) ++at;
+    return at > start;
+  };
+  if (next('-')) ++at;
+  if (next('0')) {
+    ++at;
+  } else if (!digits()) {
+    return false;
+  }
+  if (next('.')) {
+    ++at;
+    if (!digits()) return false;
+  }
+  if (next('e') || next('E')) {
+    ++at;
+    if (next('+') || next('-')) ++at;
+    if (!digits()) return false;
+  }
+  return at == number.size();
+}
+
+// What the reader lets through even in its strict mode although JSON
+// forbids it: numbers outside the grammar ("-01", "2.", "+1", a lone "-"),
+// control characters inside strings, comments inside an array or object,
+// and a NUL byte, at which it stops as at the end of the text.
+bool HasNoForbiddenToken(std::string_view text) {
+  constexpr std::string_view kNumberCharacters = "0123456789+-.eE";
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const char c = text[at];
+    if (c == '"') {
+      for (++at; at < text.size() && text[at] != '"'; ++at) {
+        if (static_cast<unsigned char>(text[at]) < 0x20) return false;
+        // The escaped character: the reader refuses any but its few.
+        if (text[at] == '\\') ++at;
+      }
+      ++at;
+    } else if (IsDigit(c) || c == '-' || c == '+' || c == '.') {
+      const std::size_t end = std::min(text.find_first_not_of(kNumberCharacters, at), text.size());
+      if (!IsJsonNumber(text.substr(at, end - at))) return false;
+      at = end;
+    } else if (c == '\0' || c == '/') {
+      return false;
+    } else {
+      ++at;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ParseJson(const std::string& text, Json::Value* value) {
   *value = Json::Value();
-  if (text.empty()) return false;
+  // A C string's terminator, counted in by a peer that sends its length.
+  const std::string_view json =
+      !text.empty() && text.back() == '\0' ? std::string_view(text.data(), text.size() - 1) : text;
+  if (json.empty() || !HasNoForbiddenToken(json)) return false;
   Json::CharReaderBuilder builder;
-  builder["collectComments"] = false;
+  Json::CharReaderBuilder::strictMode(&builder.settings_);
+  // RFC 8259 takes any value as the root, and a repeated key (the last
+  // one counts), which the strict mode would refuse.
+  builder["strictRoot"] = false;
+  builder["rejectDupKeys"] = false;
   builder["stackLimit"] = kMaxJsonDepth;
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   std::string errors;
   try {
-    if (reader->parse(text.data(), text.data() + text.size(), value, &errors)) return true;
+    if (reader->parse(json.data(), json.data() + json.size(), value, &errors)) return true;
   } catch (const Json::Exception&) {
     // The reader throws, rather than fails, on nesting beyond its limit.
   }

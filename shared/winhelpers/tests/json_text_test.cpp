@@ -43,7 +43,7 @@ TEST(JsonText, ParsesWholeTextsAndRefusesBrokenOnesAsNull) {
   const std::vector<Case> cases = {
       {"object", "{\"a\":\"x\"}", true, "x"},
       {"byte-order mark", "\xEF\xBB\xBF{\"a\":\"x\"}", true, "x"},
-      {"comments", "// first\n{\"a\": /* in */ \"x\"}", true, "x"},
+      {"terminator", std::string("{\"a\":\"x\"}\0", 10), true, "x"},
       {"UTF-8 kept", "{\"a\":\"\xE6\x9C\x83\"}", true, "\xE6\x9C\x83"},
       {"invalid UTF-8 kept as bytes", "{\"a\":\"\xFF\xC3\"}", true, "\xFF\xC3"},
       {"array root", "[1,2]", true, nullptr},
@@ -54,6 +54,8 @@ TEST(JsonText, ParsesWholeTextsAndRefusesBrokenOnesAsNull) {
       {"comment only", "// nothing", false, nullptr},
       {"cut off", "{\"a\":\"x", false, nullptr},
       {"bare word", "{a:1}", false, nullptr},
+      // JSON leaves the range to the reader: a double's.
+      {"beyond a double", "[1e400]", false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -65,6 +67,179 @@ TEST(JsonText, ParsesWholeTextsAndRefusesBrokenOnesAsNull) {
     if (c.member != nullptr) {
       EXPECT_EQ(value["a"].asString(), c.member);
     }
+  }
+}
+
+// Texts RFC 8259's grammar forbids, each refused whole: a damaged file or
+// reply is not read as something it does not say.
+TEST(JsonText, RefusesEveryTextTheGrammarForbids) {
+  using namespace std::string_literals;
+  const std::vector<std::string> texts = {
+      // Text after the root value.
+      "{\"a\":\"x\"} junk",
+      "{\"a\":1}{\"b\":2}",
+      "[]]",
+      "[1]x",
+      "[][]",
+      "1 2",
+      "{}}",
+      "\"a\"\"b\"",
+      "]",
+      // Cut off.
+      "[",
+      "{",
+      "{\"a\":1",
+      "[1,",
+      "{\"a\":",
+      "\"a",
+      // Commas and separators.
+      "[\"\",]",
+      "{\"a\":1,}",
+      "[1,,2]",
+      "[,1]",
+      "[,]",
+      "{,}",
+      "{\"a\" 1}",
+      "{\"a\"::1}",
+      "{\"a\",1}",
+      "[1:2]",
+      "[1 2]",
+      "{\"a\":1 \"b\":2}",
+      "{\"a\"}",
+      // Keys that are no strings.
+      "{a:1}",
+      "{1:1}",
+      "{'a':1}",
+      "{null:1}",
+      // Words.
+      "[tru]",
+      "[True]",
+      "[nul]",
+      "[NaN]",
+      "[Infinity]",
+      "[-Infinity]",
+      "[undefined]",
+      "['a']",
+      // Numbers.
+      "-01",
+      "2.",
+      "+1",
+      "-",
+      "[01]",
+      "[-012]",
+      "[00]",
+      "[.5]",
+      "[-.5]",
+      "[1.e5]",
+      "[2.e3]",
+      "[1e]",
+      "[1e+]",
+      "[1E-]",
+      "[0x1]",
+      "[1.2.3]",
+      "[1+2]",
+      "[--1]",
+      "[- 1]",
+      "[1ea]",
+      "[+0]",
+      "[1_000]",
+      "{\"a\":-}",
+      // Strings: raw control characters, escapes the grammar has not.
+      "[\"a\tb\"]",
+      "\"a\nb\"",
+      "[\"a\rb\"]",
+      "[\"\x01\"]",
+      "[\"\x1F\"]",
+      "[\"a\0b\"]"s,
+      "{\"a\tb\":1}",
+      "[\"\\x41\"]",
+      "[\"\\a\"]",
+      "[\"\\u12\"]",
+      "[\"\\uZZZZ\"]",
+      "[\"\\\t\"]",
+      "[\"\\U0041\"]",
+      // Comments, wherever they stand.
+      "// c\n{}",
+      "{\"a\":1/**/}",
+      "{/**/\"a\":1}",
+      "[1//x\n]",
+      "[1]/**/",
+      "{\"a\":/*c*/1}",
+      "[1]#",
+      // NUL bytes but for one at the very end.
+      "{}\0junk"s,
+      "[\0]"s,
+      "\0[1]"s,
+      "[1]\0\0"s,
+      "\0"s,
+      // Blanks JSON does not count as such.
+      "[1]\f",
+      "\v[1]",
+      "[1\xC2\xA0]",
+      // The byte-order mark anywhere but in front, or cut.
+      "[1]\xEF\xBB\xBF",
+      "\xEF\xBB{}",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    Json::Value value(7);
+    bool parsed = true;
+    EXPECT_NO_THROW(parsed = ParseJson(text, &value));
+    EXPECT_FALSE(parsed);
+    EXPECT_TRUE(value.isNull());
+  }
+  // The wide form reads the same UTF-8.
+  for (const wchar_t* text : {L"[\"\",]", L"-01", L"[\"a\tb\"]", L"{} junk"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::wstring(text)));
+    Json::Value value(7);
+    EXPECT_FALSE(ParseJson(std::wstring(text), &value));
+    EXPECT_TRUE(value.isNull());
+  }
+}
+
+// Every form the grammar allows is read, and read as it says.
+TEST(JsonText, ReadsEveryFormTheGrammarAllows) {
+  using namespace std::string_literals;
+  const struct {
+    std::string text;
+    std::string read;  // the value in compact form
+  } cases[] = {
+      // Empty containers and lone values as the root.
+      {"{}", "{}"},
+      {"[]", "[]"},
+      {"[[],{}]", "[[],{}]"},
+      {"\"\"", "\"\""},
+      {"null", "null"},
+      {"true", "true"},
+      {"-0", "0"},
+      // Blanks: space, tab, line feed and carriage return, anywhere between tokens.
+      {" \t\r\n[ 1 ,\n2\t]\r\n ", "[1,2]"},
+      {"{ \"a\" : [ ] , \"b\" :{ } }", "{\"a\":[],\"b\":{}}"},
+      // Escapes, unicode escapes and a surrogate pair, raw UTF-8 and DEL.
+      {"\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"", "\"\\\"\\\\/\\b\\f\\n\\r\\t\""},
+      {"\"\\u0041\\u00e9\\u6703\"", "\"A\xC3\xA9\xE6\x9C\x83\""},
+      {"\"\\uD83D\\uDE00\"", "\"\xF0\x9F\x98\x80\""},
+      {"\"\xE6\x9C\x83\x7F\"", "\"\xE6\x9C\x83\x7F\""},
+      {"{\"\\u0000\":1}", "{\"\\u0000\":1}"},
+      // Numbers: every part of the grammar, and beyond 64 bits.
+      {"[0,-1,10,0.5,-1.5e+3,1E-2,2e2]", "[0,-1,10,0.5,-1500.0,0.01,200.0]"},
+      {"[-9223372036854775808,18446744073709551615]", "[-9223372036854775808,18446744073709551615]"},
+      {"123456789012345678901234567890", "1.2345678901234568e+29"},
+      {"1E-400", "0.0"},
+      // A repeated key: the last one counts.
+      {"{\"a\":1,\"a\":2}", "{\"a\":2}"},
+      // Nested, within the limit.
+      {"[[[[1,{\"a\":[true,null]}]]]]", "[[[[1,{\"a\":[true,null]}]]]]"},
+      // A byte-order mark in front, one NUL at the end.
+      {"\xEF\xBB\xBF[1]", "[1]"},
+      {"[1]\0"s, "[1]"},
+      {" [1] \0"s, "[1]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.text));
+    Json::Value value;
+    ASSERT_TRUE(ParseJson(c.text, &value));
+    EXPECT_EQ(winhelpers::WriteCompactJson(value), c.read + "\n");
   }
 }
 

@@ -26,9 +26,15 @@ std::wstring WideFromUtf8(const std::string& text);
 // exhausting the stack of the reader or of the code that walks it.
 constexpr int kMaxJsonDepth = 100;
 
-// Parses a whole JSON text (a UTF-8 byte-order mark and comments are
-// skipped, never kept). False for an empty text, a syntax error or nesting
-// deeper than kMaxJsonDepth; `value` is then null.
+// Parses a whole JSON text as RFC 8259 reads it: any value as the root, a
+// repeated key taking its last value, text that is no valid UTF-8 kept as
+// its bytes. Beyond the standard only a UTF-8 byte-order mark in front and
+// one NUL at the end (a C string's terminator) are taken, and skipped; no
+// writer puts comments in the texts the modules read, and they are refused.
+// False for an empty text, anything else the grammar forbids (text after
+// the root value, a trailing comma, a number such as "-01", "2." or "+1", a
+// control character inside a string) or nesting deeper than kMaxJsonDepth;
+// `value` is then null. Numbers beyond the range of a double are refused.
 bool ParseJson(const std::string& text, Json::Value* value);
 bool ParseJson(const std::wstring& text, Json::Value* value);
 
