@@ -455,6 +455,82 @@ TEST_F(HostFlowTest, AMeetingWhoseTextTheUserStoppedWaitingForIsKeptAndWrittenAt
       << run.dump["dialogs"].toStyledString();
 }
 
+// The messages about a new meeting the client made after the user stopped
+// waiting for it.
+constexpr UINT kLateMeetingKept = 350;
+constexpr UINT kLateMeetingDeleted = 351;
+constexpr UINT kLateMeetingNotDeleted = 352;
+
+// The client is slow to answer the create, and the user presses Cancel in
+// the wait dialog; then the client makes the meeting. The item, still open,
+// keeps it as one whose text never came and the user is told; the save that
+// follows brings that meeting up to date and writes its invitation instead
+// of making a second one.
+TEST_F(HostFlowTest, AMeetingMadeAfterTheUserStoppedWaitingIsKeptByTheOpenItemAndWrittenAtTheNextSave) {
+  StartClient(HoldCreateAnswer() + MeetingClient());
+  const std::string kept = host_flow::ProductString(kLateMeetingKept);
+  const HostFlowTest::LateAnswerRun late =
+      RunHostAnsweringLate(std::string(kNewAppointment) + "click kopAppt_Add\ndump " + File("stopped.json") +
+                               "\nwait-for 30000 Dialog " + kept + "\ndump " + File("kept.json") + "\nsave\n",
+                           File("stopped.json"));
+  ASSERT_TRUE(late.cancelled) << "no wait dialog with Cancel in the host";
+  ASSERT_TRUE(late.answered) << "the host never got past the cancelled Add";
+  ASSERT_EQ(late.run.exitCode, 0) << late.run.dump["errors"].toStyledString();
+
+  // Nothing of the meeting before its answer; then its buttons, without its
+  // text; the save updated it and had its text. One create.
+  EXPECT_EQ(MeetingButtons(ReadDumpFile(File("stopped.json"))), (std::vector<bool>{true, false, false}));
+  ExpectTheMeetingWithoutItsText(File("kept.json"));
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "2", "4"}));
+  ExpectTheMeetingWritten(late.run.dump);
+  EXPECT_EQ(ConfirmedMessages(late.run.dump), std::vector<std::string>{kept})
+      << late.run.dump["dialogs"].toStyledString();
+}
+
+struct LateDelete {
+  const char* what;
+  const char* scenario;  // the client's answer to the delete, before its usual ones
+  UINT message;
+};
+
+class LateMeetingOfAClosedItemInHostTest : public HostFlowTest,
+                                           public ::testing::WithParamInterface<LateDelete> {};
+
+// The client is slow to answer the create; the user presses Cancel in the
+// wait dialog and closes the item. The meeting the client then makes
+// belongs to no item: it is deleted, and the user is told whether it was.
+TEST_P(LateMeetingOfAClosedItemInHostTest, IsDeletedAndTheUserTold) {
+  StartClient(HoldCreateAnswer() + GetParam().scenario + MeetingClient());
+  const std::string told = host_flow::ProductString(GetParam().message);
+  const HostFlowTest::LateAnswerRun late =
+      RunHostAnsweringLate(std::string(kNewAppointment) + "click kopAppt_Add\nclose\ndump " +
+                               File("closed.json") + "\nwait-for 30000 Dialog " + told + "\n",
+                           File("closed.json"));
+  ASSERT_TRUE(late.cancelled) << "no wait dialog with Cancel in the host";
+  ASSERT_TRUE(late.answered) << "the host never got past the closed item";
+  ASSERT_EQ(late.run.exitCode, 0) << late.run.dump["errors"].toStyledString();
+
+  const std::vector<std::string> texts = ScheduleTexts();
+  EXPECT_EQ(RequestCodes(texts), (std::vector<std::string>{"1", "3"}));
+  // The delete names the meeting made: field 1.
+  if (texts.size() == 2) {
+    EXPECT_EQ(texts[1].substr(0, texts[1].find(';', 2)), "3;900111") << texts[1];
+  }
+  EXPECT_EQ(ConfirmedMessages(late.run.dump), std::vector<std::string>{told})
+      << late.run.dump["dialogs"].toStyledString();
+  if (const Json::Value* item = host_flow::Item(late.run.dump, 1)) {
+    EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "") << "the closed item was never saved";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LateMeetingOfAClosedItemInHostTest,
+                         ::testing::Values(LateDelete{"deleted", "", kLateMeetingDeleted},
+                                           LateDelete{"deleteRefused", "reply 4:3@1 3 text 0;Error 3002\n",
+                                                      kLateMeetingNotDeleted}),
+                         [](const ::testing::TestParamInfo<LateDelete>& info) {
+                           return std::string(info.param.what);
+                         });
+
 struct Unreadable {
   const char* what;
   const char* record;  // field 14 of the client's first two meeting-text replies

@@ -1,10 +1,19 @@
 #include "host_flow_fixture.h"
 
+#include <windows.h>
+
 #include <json/reader.h>
 
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "bridge/client_text.h"
 #include "state_dump.h"
 #include "test_support/files.h"
 #include "test_support/module_text.h"
+#include "test_support/process.h"
+#include "test_support/wait.h"
 #include "winhelpers/paths.h"
 #include "winhelpers/time_convert.h"
 
@@ -67,6 +76,40 @@ std::vector<std::string> HostFlowTest::ScheduleTexts() const {
     if (request && request->kind == 4) texts.push_back(bridge_test::RequestText(*request));
   }
   return texts;
+}
+
+std::string HostFlowTest::HoldCreateAnswer() const {
+  return "hold 4:1 " + File("create-answer-released") + "\n";
+}
+
+HostFlowTest::LateAnswerRun HostFlowTest::RunHostAnsweringLate(const std::string& script,
+                                                               const std::string& answerAfter,
+                                                               const std::function<void()>& meanwhile,
+                                                               const host_test::HostOptions& options) {
+  LateAnswerRun late;
+  std::atomic<bool> hostEnded{false};
+  std::thread host([&] {
+    late.run = RunHost(script, options);
+    hostEnded = true;
+  });
+  // However slowly the host starts, the create comes unless its run ends
+  // first.
+  bool asked = false;
+  while (!asked && !hostEnded)
+    asked = test_support::WaitUntil([&] { return !ScheduleTexts().empty(); }, 1000);
+  // The wait dialog (its only button is Cancel, so the host leaves it open).
+  const std::wstring program(kHostProgram, kHostProgram + std::strlen(kHostProgram));
+  const HWND wait = asked ? test_support::WindowOfProgram(program.c_str(), L"#32770") : nullptr;
+  const HWND cancel = wait != nullptr ? ::GetDlgItem(wait, IDCANCEL) : nullptr;
+  if (cancel != nullptr) ::PostMessageW(cancel, BM_CLICK, 0, 0);
+  late.cancelled = cancel != nullptr;
+  const std::wstring dump = Utf8ToWide(answerAfter.c_str());
+  while (late.cancelled && !late.answered && !hostEnded)
+    late.answered = test_support::WaitUntil([&] { return test_support::Exists(dump); }, 1000);
+  if (late.answered && meanwhile) meanwhile();
+  host_test::WriteTextFile(File("create-answer-released"), "");
+  host.join();
+  return late;
 }
 
 long long MeetingStartTime(const std::string& hostDate) {

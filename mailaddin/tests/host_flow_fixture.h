@@ -14,6 +14,7 @@
 
 #include <json/value.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,22 @@ class HostFlowTest : public ::testing::Test {
   std::vector<std::string> ScheduleTexts() const;
   // A file of the test's folder by UTF-8 path, for a script's "dump".
   std::string File(const std::string& name) const { return dir_.File(name); }
+
+  // The scenario line by which the client holds its answer to a create
+  // until RunHostAnsweringLate releases it.
+  std::string HoldCreateAnswer() const;
+  struct LateAnswerRun {
+    host_test::HostRun run;
+    bool cancelled = false;  // the user pressed Cancel in the create's wait
+    bool answered = false;   // the client answered after the host wrote the dump
+  };
+  // Runs the host on `script` with the create's answer held: once the
+  // create reached the client, the user presses Cancel in the host's wait
+  // dialog; once the script has written the dump `answerAfter`, `meanwhile`
+  // runs and the client answers the create.
+  LateAnswerRun RunHostAnsweringLate(const std::string& script, const std::string& answerAfter,
+                                     const std::function<void()>& meanwhile = {},
+                                     const host_test::HostOptions& options = {});
 
   host_test::TempDir dir_;
   bridge_test::StandIn client_;

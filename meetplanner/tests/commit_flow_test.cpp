@@ -1,8 +1,8 @@
 // The scheduler and user-profile objects in this process, driven through
 // their COM interfaces against the running stand-in meeting client: the
 // profile request, a whole commit of a new meeting with its meeting-text
-// request, an unchanged second commit, an update, a delete, and the user's
-// cancel of the wait dialog.
+// request, an unchanged second commit, an update, a delete, the user's
+// cancel of the wait dialog and the client's answer to a create after it.
 #include <windows.h>
 #include <wrl/client.h>
 
@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,8 @@
 #include "settings/dui_setting_wnd.h"
 #include "settings/setting_gates.h"
 #include "standin_fixture.h"
+#include "test_support/files.h"
+#include "test_support/wait.h"
 #include "winhelpers/json_text.h"
 #include "winhelpers/resource_loader.h"
 
@@ -376,20 +379,90 @@ VOID CALLBACK PressCancel(HWND, UINT, UINT_PTR timer, DWORD) {
   ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
 }
 
-TEST_F(CommitFlowTest, CancellingTheWaitForAClientThatNeverAnswersAbortsAndLeavesNothingPending) {
-  StartWith("");  // the create request is never answered
-  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
-  // The profile is fetched first (answered); then the create waits.
-  g_waitingForCreate = [this] { return ScheduleTexts().size() == 1; };
+// Commits a new meeting; the user presses Cancel once `createSent` says
+// the create went out.
+HRESULT CommitAndStopWaiting(IKivoScheduler* scheduler, std::function<bool()> createSent) {
+  g_waitingForCreate = std::move(createSent);
   const UINT_PTR timer = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &PressCancel);
-  EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), E_ABORT);
+  const HRESULT hr = scheduler->Commit(0, NOT_SHOW_SETTING);
   ::KillTimer(nullptr, timer);
   g_waitingForCreate = nullptr;
-  EXPECT_EQ(ScheduleTexts().size(), 1u);
-  EXPECT_EQ(CKivoService::Get()->QueueLength(), 0u);
-  // A late answer finds nobody.
-  CKivoService::Get()->IPCActionReceived(1, L"K42;");
-  EXPECT_EQ(CKivoService::Get()->QueueLength(), 0u);
+  return hr;
+}
+
+// The add-in's proxy as the scheduler's sink: it keeps a meeting made late.
+class KeepingSink : public platform::ComObjectRoot, public IKivoSchedulerSink {
+ public:
+  static platform::InterfaceTable Interfaces() {
+    static constexpr platform::InterfaceEntry kTable[] = {
+        platform::Implements<KeepingSink, IKivoSchedulerSink>()};
+    return kTable;
+  }
+  STDMETHODIMP Notify(SINK_TYPE type, BSTR more) override {
+    told.emplace_back(static_cast<int>(type), more != nullptr ? more : L"");
+    return S_OK;
+  }
+  std::vector<std::pair<int, std::wstring>> told;
+};
+
+// The user stops waiting for a create that the client answers afterwards.
+// The meeting goes to the scheduler, whose sink keeps it; the user is told,
+// and the next commit updates that meeting and has its text.
+TEST_F(CommitFlowTest, AMeetingMadeAfterTheUserStoppedWaitingIsKeptThroughTheSinkAndUpdatedNext) {
+  const std::wstring released = dir_.path() + L"\\create-answer";
+  StartWith("hold 4:1 " + winhelpers::ToUtf8(released.c_str()) +
+            "\nreply 4:1 1 text K42;\nreply 4:2 2 text K42;\n" +
+            "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" + kRecord + "\n");
+  ComPtr<platform::ComObject<KeepingSink>> sink;
+  ASSERT_HRESULT_SUCCEEDED(platform::ComObject<KeepingSink>::CreateObject(sink.GetAddressOf()));
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->Advise(static_cast<IKivoSchedulerSink*>(sink.Get())));
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+  EXPECT_EQ(CommitAndStopWaiting(scheduler_.Get(), [this] { return ScheduleTexts().size() == 1; }), E_ABORT);
+  EXPECT_EQ(CKivoService::Get()->LateCreates(), 1u);
+
+  test_support::WriteBytes(released, "");
+  ASSERT_TRUE(test_support::PumpUntil([&] { return !sink->told.empty(); }, 30000));
+  EXPECT_EQ(sink->told, (std::vector<std::pair<int, std::wstring>>{{MEETING_MADE_LATE, L"K42"}}));
+  BSTR key = nullptr;
+  ASSERT_EQ(scheduler_->GetMeetingKey(&key), S_OK);
+  EXPECT_EQ(std::wstring(key), L"K42");
+  ::SysFreeString(key);
+  EXPECT_EQ(messages(), std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingKept)});
+
+  EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
+  const std::vector<std::string> texts = ScheduleTexts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[1].substr(0, 14), "2;;;;;;;;;;;;;");
+  Json::Value request;
+  ASSERT_TRUE(winhelpers::ParseJson(texts[1].substr(14), &request)) << texts[1];
+  EXPECT_EQ(request["meetingKey"].asString(), "K42");
+  EXPECT_EQ(texts[2].substr(0, 6), "4;K42;");
+  EXPECT_TRUE(test_support::PumpUntil(
+      [] { return CKivoService::Get()->LateCreates() == 0 && CKivoService::Get()->QueueLength() == 0; }));
+  scheduler_->UnAdvise();
+}
+
+// The same without a sink to keep it: the meeting is deleted and the user
+// told; the scheduler stays without a meeting.
+TEST_F(CommitFlowTest, AMeetingMadeAfterTheUserStoppedWaitingThatNoOneKeepsIsDeleted) {
+  const std::wstring released = dir_.path() + L"\\create-answer";
+  StartWith("hold 4:1 " + winhelpers::ToUtf8(released.c_str()) +
+            "\nreply 4:1 1 text K42;\nreply 4:3 3 text K42;\n");
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+  EXPECT_EQ(CommitAndStopWaiting(scheduler_.Get(), [this] { return ScheduleTexts().size() == 1; }), E_ABORT);
+
+  test_support::WriteBytes(released, "");
+  ASSERT_TRUE(test_support::PumpUntil(
+      [] { return CKivoService::Get()->LateCreates() == 0 && CKivoService::Get()->QueueLength() == 0; },
+      30000));
+  const std::vector<std::string> texts = ScheduleTexts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[1].substr(0, 5), "3;K42");
+  EXPECT_EQ(messages(), std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingDeleted)});
+  BSTR key = nullptr;
+  ASSERT_EQ(scheduler_->GetMeetingKey(&key), S_OK);
+  EXPECT_EQ(std::wstring(key != nullptr ? key : L""), L"");
+  ::SysFreeString(key);
 }
 
 TEST_F(CommitFlowTest, ACancelledDeleteKeepsTheMeetingSoThatItCanBeDeletedLater) {

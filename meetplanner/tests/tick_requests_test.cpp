@@ -1,5 +1,6 @@
 // The meeting requests against a scripted client: what each sends, how each
-// reply ends its wait and what the caller reads afterwards. The wait
+// reply ends its wait and what the caller reads afterwards, and what becomes
+// of a create's answer that comes after the user stopped waiting. The wait
 // dialog's loop is stood in for by ticking the pump and the request.
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "meetplanner/requests/kivo_service.h"
+#include "meetplanner/requests/late_create.h"
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/requests/tick_commit_meet.h"
 #include "meetplanner/requests/tick_delete_meet.h"
@@ -325,6 +327,217 @@ TEST_F(RequestTest, GetMeetingGivesTheRecordOrShowsTheError) {
       EXPECT_EQ(g_messages[0], expected);
     }
   }
+}
+
+// The scheduler that started a create, as the late answer finds it.
+class Owner : public ILateMeetingOwner {
+ public:
+  bool KeepLateMeeting(const std::wstring& key) override {
+    offered.push_back(key);
+    return keeps;
+  }
+  bool keeps = true;
+  std::vector<std::wstring> offered;
+};
+
+ULONGLONG g_now = 0;
+ULONGLONG FakeNow() {
+  return g_now;
+}
+
+// The late creates' clock, from 0 and moved by the test, while one lives.
+class FakeClock {
+ public:
+  FakeClock() : previous_(SetLateCreateClock(&FakeNow)) { g_now = 0; }
+  ~FakeClock() { SetLateCreateClock(previous_); }
+  FakeClock(const FakeClock&) = delete;
+  FakeClock& operator=(const FakeClock&) = delete;
+
+ private:
+  LateCreateClock previous_;
+};
+
+class LateCreateTest : public RequestTest {
+ protected:
+  // A create that the client does not answer, whose wait the user ends.
+  void CreateAndStopWaiting(ILateMeetingOwner* owner, HWND window = nullptr) {
+    Waited<CTickCommitMeet> commit;
+    commit.SetLateOwner(owner);
+    commit.SetMeetInfo(L"", L"{}", L"{}", L"en");
+    ASSERT_EQ(commit.Action(window), IDCANCEL);
+    requestText_ = commit.RequestText();
+  }
+  void Tick(int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      BOOL handled = FALSE;
+      service_.OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
+    }
+  }
+  // Ticks until nothing of the late creates is left (at most a few ticks).
+  void Settle() {
+    Tick(4);
+    EXPECT_EQ(service_.LateCreates(), 0u);
+    EXPECT_EQ(service_.QueueLength(), 0u);
+  }
+
+  std::wstring requestText_;
+};
+
+TEST_F(LateCreateTest, ACreateWhoseWaitEndedIsStillAwaitedAndItsMeetingKeptByItsOwner) {
+  Owner owner;
+  CreateAndStopWaiting(&owner);
+  EXPECT_EQ(service_.LateCreates(), 1u);
+  EXPECT_EQ(service_.QueueLength(), 1u);
+
+  service_.IPCActionReceived(1, L"K42;");
+  Tick();
+  EXPECT_EQ(owner.offered, std::vector<std::wstring>{L"K42"});
+  EXPECT_EQ(g_messages, std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingKept)});
+  EXPECT_FALSE(g_messages[0].empty()) << "string missing from the resource module";
+  EXPECT_EQ(g_sent.size(), 1u) << "nothing more is asked";
+  Settle();
+
+  // An update, and a create nobody would keep a meeting for, are not
+  // awaited after their wait.
+  Waited<CTickCommitMeet> update;
+  update.SetLateOwner(&owner);
+  update.SetMeetInfo(L"K42", L"{}", L"{}", L"en");
+  EXPECT_EQ(update.Action(nullptr), IDCANCEL);
+  CreateAndStopWaiting(nullptr);
+  EXPECT_EQ(service_.LateCreates(), 0u);
+  EXPECT_EQ(service_.QueueLength(), 0u);
+}
+
+TEST_F(LateCreateTest, AMeetingMadeLateThatNoOpenAppointmentKeepsIsDeletedAndTheUserTold) {
+  const struct {
+    const char* what;
+    std::wstring createReply;
+    bool keeps;                // the owner's answer
+    bool ownerGone;            // the scheduler was released before the answer
+    bool windowGone;           // the appointment's window closed before it
+    std::wstring deleteReply;  // the client's answer to the delete
+    int deleteBridgeResult;    // the bridge's result for the delete (0: sent)
+    std::vector<std::wstring> offered;
+    bool deleteSent;
+    UINT message;  // 0: none
+  } cases[] = {
+      {"ownerRefuses",
+       L"K42;",
+       false,
+       false,
+       false,
+       L"K42;",
+       0,
+       {L"K42"},
+       true,
+       planner_string::kLateMeetingDeleted},
+      {"ownerGone", L"K42;", true, true, false, L"K42;", 0, {}, true, planner_string::kLateMeetingDeleted},
+      {"windowClosed", L"K42;", true, false, true, L"K42;", 0, {}, true, planner_string::kLateMeetingDeleted},
+      {"goneAlready",
+       L"K42;",
+       true,
+       true,
+       false,
+       L"0;Error 3001",
+       0,
+       {},
+       true,
+       planner_string::kLateMeetingDeleted},
+      {"deleteRefused",
+       L"K42;",
+       true,
+       true,
+       false,
+       L"0;Error 3002",
+       0,
+       {},
+       true,
+       planner_string::kLateMeetingNotDeleted},
+      {"deleteNotSent", L"K42;", true, true, false, L"", 6, {}, true, planner_string::kLateMeetingNotDeleted},
+      // Nothing was made: nothing to keep, to delete or to tell.
+      {"createRefused", L"0;Error 3068", true, false, false, L"", 0, {}, false, 0},
+      {"keyOfAnotherForm", L"K4.2;", true, false, false, L"", 0, {}, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_sent.clear();
+    g_messages.clear();
+    g_bridgeResult = 0;
+    g_script = {{L'3', 3, c.deleteReply}};
+    Owner owner;
+    owner.keeps = c.keeps;
+    HWND window = ::CreateWindowW(L"STATIC", L"appointment", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    CreateAndStopWaiting(&owner, window);
+    if (c.ownerGone) service_.ForgetLateOwner(&owner);
+    if (c.windowGone) ::DestroyWindow(window);
+    g_bridgeResult = c.deleteBridgeResult;
+
+    service_.IPCActionReceived(1, c.createReply.c_str());
+    Tick(3);
+    EXPECT_EQ(owner.offered, c.offered);
+    ASSERT_EQ(g_sent.size(), c.deleteSent ? 2u : 1u);
+    if (c.deleteSent) {
+      EXPECT_EQ(g_sent[1].substr(0, 5), L"3;K42");
+    }
+    const std::vector<std::wstring> told = c.message != 0
+                                               ? std::vector<std::wstring>{LoadPlannerString(c.message)}
+                                               : std::vector<std::wstring>{};
+    EXPECT_EQ(g_messages, told);
+    Settle();
+    if (!c.windowGone) ::DestroyWindow(window);
+  }
+}
+
+// The user stops waiting and adds the meeting again; the client, once it
+// answers, answers both creates at once. The first answer goes to the
+// create whose wait ended, the second to the one still waiting, each alone.
+TEST_F(LateCreateTest, ALateCreateTakesOnlyAnAnswerOfItsOwn) {
+  Owner owner;
+  CreateAndStopWaiting(&owner);
+  g_script = {{L'1', 1, L"K1;"}, {L'1', 1, L"K2;"}, {L'4', 4, kRecordReply}};
+  Waited<CTickCommitMeet> again;
+  again.SetMeetInfo(L"", L"{}", L"{}", L"en");
+  ASSERT_EQ(again.RequestText(), requestText_);
+  EXPECT_EQ(again.Action(nullptr), 6);
+  EXPECT_EQ(again.GetMeetingKey(), L"K2");
+  EXPECT_EQ(owner.offered, std::vector<std::wstring>{L"K1"});
+  Settle();
+}
+
+TEST_F(LateCreateTest, ACreatesAnswerIsAwaitedForABoundedTimeOnly) {
+  const FakeClock clock;
+  Owner owner;
+  CreateAndStopWaiting(&owner);
+  g_now = kLateCreateWaitMs - 1;
+  Tick();
+  EXPECT_EQ(service_.LateCreates(), 1u);
+  g_now = kLateCreateWaitMs;
+  Tick();
+  EXPECT_EQ(service_.LateCreates(), 0u);
+  EXPECT_EQ(service_.QueueLength(), 0u);
+  Tick();
+  EXPECT_FALSE(service_.TimerRunning());
+  // An answer after that finds nobody.
+  service_.IPCActionReceived(1, L"K42;");
+  EXPECT_EQ(service_.QueueLength(), 0u);
+  EXPECT_TRUE(owner.offered.empty());
+  EXPECT_TRUE(g_messages.empty());
+
+  // The delete of a meeting made late is awaited as long: one that never
+  // answers is told as not deleted.
+  owner.keeps = false;
+  CreateAndStopWaiting(&owner);
+  g_now += kLateCreateWaitMs - 1;  // the create's answer comes just in time
+  service_.IPCActionReceived(1, L"K42;");
+  Tick();
+  ASSERT_EQ(g_sent.size(), 3u);
+  EXPECT_EQ(g_sent[2].substr(0, 5), L"3;K42");
+  g_now += kLateCreateWaitMs;
+  Tick();
+  EXPECT_EQ(g_messages, std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingNotDeleted)});
+  Settle();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A request object whose wait dialog is stood in for by a bounded run of
 // the pump's ticks (and the request's own), in the test's thread. When
-// nothing ends the wait, the "user" cancels; either way the end removes
+// nothing ends the wait, the "user" cancels; either way the end lets go of
 // the request's queued requests, as the dialog's destruction does.
 #pragma once
 
@@ -19,7 +19,7 @@ class Waited : public Request {
       if (!ended_) this->OnTick();
     }
     if (!ended_) result_ = IDCANCEL;
-    CKivoService::Get()->RemoveRequest(this);
+    this->LetGoOfRequests(*CKivoService::Get());
     return result_;
   }
   void EndWait(INT_PTR result) override {

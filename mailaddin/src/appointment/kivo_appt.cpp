@@ -58,7 +58,10 @@ STDMETHODIMP CKivoAppt::Advise(IDispatch* service) {
       meeting_ = environment->MakeMeetingScheduler();
       pac_ = environment->MakePacScheduler();
     }
-    if (Meeting()) Meeting()->Init(AsAppointmentService(service_.Get()));
+    if (Meeting()) {
+      Meeting()->SetListener(this);
+      Meeting()->Init(AsAppointmentService(service_.Get()));
+    }
     if (Pac()) Pac()->Init(AsAppointmentService(service_.Get()));
     scheduleForOwner_ = ComputeScheduleForOwner();
     if (meeting_ && meeting_->IsOccurrenceOfScheduledSeries()) {
@@ -80,6 +83,10 @@ STDMETHODIMP CKivoAppt::UnAdvise() {
   if (Pac()) Pac()->Uninit();
   service_.Reset();
   return S_OK;
+}
+
+void CKivoAppt::OnMeetingKept() {
+  UpdateStatus(kApptMeetingAttached);
 }
 
 bool CKivoAppt::ComputeScheduleForOwner() {

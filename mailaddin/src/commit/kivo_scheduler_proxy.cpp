@@ -78,11 +78,14 @@ HRESULT CKivoSchedulerProxy::Init(IAppointmentService* service) {
 HRESULT CKivoSchedulerProxy::Attach(IAppointmentService* service) {
   CAutoFunTrace trace(L"CKivoSchedulerProxy::Init");
   service_ = service;
+  if (scheduler_) scheduler_->UnAdvise();
   scheduler_.Reset();
   if (FAILED(CreateObjectFromModule(scheduler_.ReleaseAndGetAddressOf(), kComponentModule,
                                     CLSID_KivoScheduler))) {
     scheduler_.Reset();
   }
+  // Told of a meeting the client makes after the user stopped waiting.
+  if (scheduler_) scheduler_->Advise(static_cast<IKivoSchedulerSink*>(this));
   meetingKey_ = GetStoreData(mailaddin::kMeetingKeyValue);
   // Every meeting the add-in writes leaves its information beside its key: a
   // key alone is a meeting made whose text never came, saved so by an earlier
@@ -111,8 +114,11 @@ HRESULT CKivoSchedulerProxy::Attach(IAppointmentService* service) {
 HRESULT CKivoSchedulerProxy::Uninit() {
   return mailaddin::AtComEdge(L"CKivoSchedulerProxy::Uninit", [&] {
     CAutoFunTrace trace(L"CKivoSchedulerProxy::Uninit");
+    // The component's object holds the proxy as its sink until told.
+    if (scheduler_) scheduler_->UnAdvise();
     scheduler_.Reset();
     service_.Reset();
+    listener_ = nullptr;
     return S_OK;
   });
 }
@@ -197,8 +203,18 @@ bool CKivoSchedulerProxy::IsOccurrenceOfScheduledSeries() {
   return SUCCEEDED(hr) && !parentKey.empty();
 }
 
-STDMETHODIMP CKivoSchedulerProxy::Notify(SINK_TYPE /*sinkType*/, BSTR /*more*/) {
-  return E_NOTIMPL;
+STDMETHODIMP CKivoSchedulerProxy::Notify(SINK_TYPE sinkType, BSTR /*more*/) {
+  if (sinkType != MEETING_MADE_LATE) return E_NOTIMPL;
+  return mailaddin::AtComEdge(L"CKivoSchedulerProxy::Notify", [&] { return KeepLateMeeting(); });
+}
+
+HRESULT CKivoSchedulerProxy::KeepLateMeeting() {
+  CAutoFunTrace trace(L"CKivoSchedulerProxy::KeepLateMeeting");
+  if (!scheduler_ || !service_ || HasMeetingKey()) return S_FALSE;
+  KeepMeetingMadeWithoutText();
+  if (!HasMeetingKey()) return S_FALSE;
+  if (listener_ != nullptr) listener_->OnMeetingKept();
+  return S_OK;
 }
 
 HRESULT CKivoSchedulerProxy::UpdateSettingAndCommit(SETTING_DIALOG_SHOW_TYPE showType, bool checkInvite) {
@@ -314,7 +330,7 @@ void CKivoSchedulerProxy::KeepMeetingMadeWithoutText() {
   // The client made the meeting but its text never came. Forgetting the key
   // would leave the meeting at the service for good and make the next
   // attempt create a second one.
-  WLOG(0) << L"UpdateSettingAndCommit meeting " << made << L" made without its text; its key is kept";
+  WLOG(0) << L"meeting " << made << L" made without its text; its key is kept";
   meetingKey_ = made;
   meetingTextPending_ = true;
   StoreData(mailaddin::kMeetingKeyValue, meetingKey_);

@@ -1,5 +1,7 @@
 #include "meetplanner/com_objects/kivo_scheduler.h"
 
+#include <comutil.h>
+
 #include <new>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "meetplanner/com_objects/window_argument.h"
 #include "meetplanner/records/meeting_info.h"
 #include "meetplanner/requests/client_offers.h"
+#include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/requests/profile_fetch.h"
 #include "meetplanner/requests/tick_commit_meet.h"
@@ -53,6 +56,20 @@ std::wstring Wide(const Brm::CStringT<wchar_t>& text) {
   return std::wstring(text.c_str());
 }
 
+// Marks the object busy for one call of the add-in: a meeting the client
+// made late is not taken meanwhile, as another may be on its way.
+class BusyScope {
+ public:
+  explicit BusyScope(bool& busy) : busy_(busy), was_(busy) { busy_ = true; }
+  ~BusyScope() { busy_ = was_; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  bool& busy_;
+  bool was_;
+};
+
 // Whether `base64` is a meeting record that names its meeting: one the
 // caller can write.
 bool NamesItsMeeting(const std::wstring& base64) {
@@ -62,6 +79,10 @@ bool NamesItsMeeting(const std::wstring& base64) {
 }
 
 }  // namespace
+
+CKivoScheduler::~CKivoScheduler() {
+  if (CKivoService* service = CKivoService::Get()) service->ForgetLateOwner(this);
+}
 
 STDMETHODIMP CKivoScheduler::SetMeetingInfo(BSTR kivoInfo, BSTR apptInfo) {
   return Guarded([&] {
@@ -81,6 +102,7 @@ STDMETHODIMP CKivoScheduler::SetMeetingInfo(BSTR kivoInfo, BSTR apptInfo) {
 STDMETHODIMP CKivoScheduler::GetMeetingInfo(__int64 hWndParent, BSTR* lpbstrMeetingInfo) {
   if (lpbstrMeetingInfo == nullptr) return E_INVALIDARG;
   return Guarded([&] {
+    const BusyScope busy(busy_);
     // A record that cannot be read is asked for again: the meeting exists,
     // and the caller keeps its key until a record comes that it can write.
     if (!NamesItsMeeting(base64Meeting_)) GetSetting(WindowFromArgument(hWndParent), meetingKey_);
@@ -90,13 +112,17 @@ STDMETHODIMP CKivoScheduler::GetMeetingInfo(__int64 hWndParent, BSTR* lpbstrMeet
 
 STDMETHODIMP CKivoScheduler::Commit(__int64 hWndParent, SETTING_DIALOG_SHOW_TYPE bDlgShowType) {
   return Guarded([&] {
+    const BusyScope busy(busy_);
     const ClientCheckedOnce checkedOnce;
     return UpdateSettingAndCommit(WindowFromArgument(hWndParent), bDlgShowType);
   });
 }
 
 STDMETHODIMP CKivoScheduler::Delete(__int64 hWndParent) {
-  return Guarded([&] { return DeleteScheduledMeeting(WindowFromArgument(hWndParent)) ? S_OK : E_FAIL; });
+  return Guarded([&] {
+    const BusyScope busy(busy_);
+    return DeleteScheduledMeeting(WindowFromArgument(hWndParent)) ? S_OK : E_FAIL;
+  });
 }
 
 STDMETHODIMP CKivoScheduler::Advise(IUnknown* pSink) {
@@ -125,6 +151,7 @@ STDMETHODIMP CKivoScheduler::GetMeetingKey(BSTR* lpbstrMeetingKey) {
 
 STDMETHODIMP CKivoScheduler::WarningAsNeeded(LONG msgid) {
   return Guarded([&] {
+    const BusyScope busy(busy_);
     if (msgid == kDurationWarning && durationWarningAccepted_) return S_OK;
     const int id = static_cast<int>(msgid);
     if (!IsWarningNotShowAgain(id)) return S_OK;
@@ -145,6 +172,18 @@ STDMETHODIMP CKivoScheduler::SetInvitationLanguage(BSTR invitationLanguage) {
     invitationLanguage_ = Text(invitationLanguage);
     return S_OK;
   });
+}
+
+bool CKivoScheduler::KeepLateMeeting(const std::wstring& key) {
+  if (busy_ || !meetingKey_.empty() || !sink_) return false;
+  // Kept as a meeting made without its text: the sink reads the key, and
+  // the next commit updates this meeting.
+  meetingKey_ = key;
+  base64Meeting_.clear();
+  const _bstr_t told(key.c_str());
+  if (sink_->Notify(MEETING_MADE_LATE, told) == S_OK) return true;
+  meetingKey_.clear();
+  return false;
 }
 
 bool CKivoScheduler::UpdateUserProfile(HWND parent) {
@@ -265,6 +304,7 @@ HRESULT CKivoScheduler::CommitKivoMeeting(HWND parent) {
   if (settingsJson_.empty() && !GetSetting(parent, meetingKey_)) return E_FAIL;
 
   CTickCommitMeet request;
+  request.SetLateOwner(this);
   request.SetMeetInfo(meetingKey_, appointmentJson_, settingsJson_, invitationLanguage_);
   request.SetErrorLinkText(errorLinkText_);
   request.SetErrorContactText(errorContactText_);

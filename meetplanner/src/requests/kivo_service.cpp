@@ -54,6 +54,7 @@ CKivoService::~CKivoService() {
   UninitMsgChannel();
   WLOG(2) << L"TermIPCChannel";
   queue_.clear();
+  late_.clear();
   if (g_service == this) g_service = nullptr;
 }
 
@@ -101,6 +102,41 @@ void CKivoService::RemoveRequest(IKivoServiceCallback* callback) {
                queue_.end());
 }
 
+void CKivoService::AwaitLateCreate(IKivoServiceCallback* requester, std::unique_ptr<CLateCreate> late) {
+  for (const std::unique_ptr<PendingRequest>& request : queue_) {
+    if (!request || request->callback != requester || request->replyType != kReplyCreated) continue;
+    if (request->state != kStateSent && request->state != kStateReplied) continue;
+    WLOG(2) << L"a create's answer is awaited after its wait ended";
+    request->callback = late.get();
+    request->late = true;
+    late_.push_back(std::move(late));
+    return;
+  }
+}
+
+void CKivoService::ForgetLateOwner(const ILateMeetingOwner* owner) {
+  for (const std::unique_ptr<CLateCreate>& late : late_) late->ForgetOwner(owner);
+}
+
+void CKivoService::EndLateCreates() {
+  // By index: what GiveUp shows runs a message loop.
+  for (std::size_t i = 0; i < late_.size(); ++i) {
+    if (!late_[i]->Expired()) continue;
+    RemoveRequest(late_[i].get());
+    late_[i]->GiveUp();
+  }
+  late_.erase(
+      std::remove_if(late_.begin(), late_.end(),
+                     [&](const std::unique_ptr<CLateCreate>& late) { return !HasRequestOf(late.get()); }),
+      late_.end());
+}
+
+bool CKivoService::HasRequestOf(const IKivoServiceCallback* callback) const {
+  return std::any_of(queue_.begin(), queue_.end(), [&](const std::unique_ptr<PendingRequest>& request) {
+    return request && request->callback == callback;
+  });
+}
+
 LRESULT CKivoService::OnTimer(UINT, WPARAM id, LPARAM, BOOL& handled) {
   handled = TRUE;
   if (id == kTimerId) Tick();
@@ -108,6 +144,7 @@ LRESULT CKivoService::OnTimer(UINT, WPARAM id, LPARAM, BOOL& handled) {
 }
 
 void CKivoService::Tick() {
+  EndLateCreates();
   if (queue_.empty()) {
     KillTimer(kTimerId);
     timerRunning_ = false;
@@ -188,15 +225,19 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
   } else {
     WLOG(2) << L"Plugin<==Kivo [" << kind << L"] size " << reply.size();
   }
-  const std::wstring* firstText = nullptr;
+  const PendingRequest* taker = nullptr;
   for (const std::unique_ptr<PendingRequest>& request : queue_) {
     if (!request || request->replyType != kind) continue;
-    if (firstText != nullptr && request->requestText != *firstText) continue;
-    if (firstText == nullptr) firstText = &request->requestText;
+    // A late create takes an answer of its own only: while it awaits one,
+    // and alone.
+    if (request->late && request->state != kStateSent) continue;
+    if (taker != nullptr && (taker->late || request->late || request->requestText != taker->requestText))
+      continue;
+    if (taker == nullptr) taker = request.get();
     request->replyText.assign(reply);
     request->state = kStateReplied;
   }
-  if (firstText == nullptr) {
+  if (taker == nullptr) {
     WLOG(2) << L"reply of kind " << kind << L" dropped: no request awaits it";
   }
 }

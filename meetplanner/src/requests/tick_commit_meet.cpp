@@ -5,6 +5,7 @@
 #include "meetplanner/requests/client_word.h"
 #include "meetplanner/requests/json_translator.h"
 #include "meetplanner/requests/kivo_service.h"
+#include "meetplanner/requests/late_create.h"
 #include "meetplanner/requests/meeting_key.h"
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/requests/reply_fields.h"
@@ -20,8 +21,18 @@ void CTickCommitMeet::SetMeetInfo(const std::wstring& meetingKey, const std::wst
 }
 
 INT_PTR CTickCommitMeet::Action(HWND parent) {
+  parent_ = parent;
   if (CKivoService* service = CKivoService::Get()) service->SendRequest(kChannelSchedule, requestText_, this);
   return ShowModal(parent);
+}
+
+void CTickCommitMeet::LetGoOfRequests(CKivoService& service) {
+  // A create the client has not answered may still make the meeting.
+  if (lateOwner_ != nullptr && commitReply_.empty() &&
+      AwaitedReplyType(kChannelSchedule, requestText_) == kReplyCreated) {
+    service.AwaitLateCreate(this, std::make_unique<CLateCreate>(lateOwner_, parent_));
+  }
+  CTickDlg::LetGoOfRequests(service);
 }
 
 void CTickCommitMeet::KivoFeedback(int type, const wchar_t* text) {

@@ -12,10 +12,25 @@
 #include "meetplanner/windows/acc_notify.h"
 #include "wlog/wlog.h"
 
+namespace {
+
+// Field 0 of a delete reply names the meeting deleted; "0" or nothing: none.
+bool NamesDeletedMeeting(const std::wstring& reply) {
+  const std::wstring result = ReplyResultField(reply);
+  return !result.empty() && result != L"0";
+}
+
+}  // namespace
+
 std::wstring CTickDeleteMeet::DeleteRequestText(const std::wstring& key, bool clientTakesWord) {
   std::wstring text = L"3;" + key;
   if (clientTakesWord) text += std::wstring(L";") + ClientWord();
   return text;
+}
+
+bool CTickDeleteMeet::IsDeletedReply(int type, const std::wstring& reply) {
+  if (EqualsNoCase(reply, L"0;Error 3001") || EqualsNoCase(reply, L"0;Error 3018")) return true;
+  return type == 3 && NamesDeletedMeeting(reply);
 }
 
 INT_PTR CTickDeleteMeet::Action(HWND parent) {
@@ -31,8 +46,14 @@ INT_PTR CTickDeleteMeet::Action(HWND parent) {
 
 void CTickDeleteMeet::KivoFeedback(int type, const wchar_t* text) {
   const std::wstring reply = text;
-  if (EqualsNoCase(reply, L"0;Error 3001") || EqualsNoCase(reply, L"0;Error 3018")) {
-    EndWait(kDone);  // the meeting is gone already
+  if (IsDeletedReply(type, reply)) {
+    // Announced only when deleted now, not when gone already.
+    if (type == 3 && NamesDeletedMeeting(reply)) {
+      const std::wstring text = LoadPlannerString(planner_string::kMeetingDeleted);
+      WLOG(2) << L"announce: " << text;
+      CPluginAccNotifyCenter::Instance().Announce(text.c_str());
+    }
+    EndWait(kDone);
     return;
   }
   if (type == kFeedbackSendFailed) {
@@ -41,15 +62,6 @@ void CTickDeleteMeet::KivoFeedback(int type, const wchar_t* text) {
     return;
   }
   if (type == 3) {
-    std::wstring result = ReplyResultField(reply);
-    if (result == L"0") result.clear();
-    if (!result.empty()) {
-      const std::wstring text = LoadPlannerString(planner_string::kMeetingDeleted);
-      WLOG(2) << L"announce: " << text;
-      CPluginAccNotifyCenter::Instance().Announce(text.c_str());
-      EndWait(kDone);
-      return;
-    }
     ClientErrorInput input;
     input.rest = ReplyRest(reply);
     input.lastFeedbackType = type;

@@ -48,6 +48,10 @@ void CTickDlg::EndWait(INT_PTR result) {
   EndWith(result);
 }
 
+void CTickDlg::LetGoOfRequests(CKivoService& service) {
+  service.RemoveRequest(this);
+}
+
 void CTickDlg::SetLine(int controlId, UINT stringId, int height, int weight, platform::UniqueFont& font) {
   HWND control = ::GetDlgItem(Handle(), controlId);
   if (control == nullptr) return;
@@ -128,7 +132,7 @@ LRESULT CTickDlg::OnCommand(UINT, WPARAM wParam, LPARAM, bool& handled) {
 
 LRESULT CTickDlg::OnDestroy(UINT, WPARAM, LPARAM, bool& handled) {
   // A request whose wait ended early must never call back a dead object.
-  if (CKivoService* service = CKivoService::Get()) service->RemoveRequest(this);
+  if (CKivoService* service = CKivoService::Get()) LetGoOfRequests(*service);
   ::KillTimer(Handle(), kTickTimerId);
   waiting_.reset();
   handled = false;

@@ -2,6 +2,7 @@
 
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -550,6 +551,11 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
       ParseScriptNumber(args[0], 600000, &ms);
       // The item may be opened while waiting (by an add-in's command).
       const bool held = WaitUntil(ms, [&] {
+        if (args[1] == "Dialog") {
+          return std::any_of(state_.dialogs.begin(), state_.dialogs.end(), [&](const DialogRecord& dialog) {
+            return dialog.text.find(args[2]) != std::string::npos;
+          });
+        }
         CAppointmentItem* item = CurrentItem();
         if (item == nullptr) return false;
         const AppointmentState& state = item->state();
@@ -558,7 +564,11 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
                                                           : state.body;
         return text.find(args[2]) != std::string::npos;
       });
-      if (!held) *error = "the current item's " + args[1] + " did not come to hold \"" + args[2] + "\"";
+      if (!held) {
+        *error = args[1] == "Dialog"
+                     ? "no dialog showed \"" + args[2] + "\""
+                     : "the current item's " + args[1] + " did not come to hold \"" + args[2] + "\"";
+      }
       return held;
     }
     case ScriptVerb::kAnswerDialogs:

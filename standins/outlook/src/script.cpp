@@ -198,8 +198,8 @@ ScriptParseResult ParseScript(const std::string& text) {
                !ParseScriptNumber(words[0], kMaxWaitMs, &number)) {
       result.error = LineError(lineNumber, "\"" + words[0] + "\" is not a wait in milliseconds");
     } else if (command.verb == ScriptVerb::kWaitFor && words[1] != "Subject" && words[1] != "Location" &&
-               words[1] != "Body") {
-      result.error = LineError(lineNumber, "a wait is for \"Subject\", \"Location\" or \"Body\"");
+               words[1] != "Body" && words[1] != "Dialog") {
+      result.error = LineError(lineNumber, "a wait is for \"Subject\", \"Location\", \"Body\" or \"Dialog\"");
     } else if (command.verb == ScriptVerb::kSwitchFolder && words[0] != "calendar" &&
                words[0] != "deletedItems") {
       result.error = LineError(lineNumber, "a folder is \"calendar\" or \"deletedItems\"");

@@ -36,7 +36,8 @@ enum class ScriptVerb {
   kSwitchFolder,   // switch-folder calendar|deletedItems   the current explorer's folder
   kWait,           // wait <ms>                        pump messages for this long
   kWaitFor,        // wait-for <ms> <field> <text>     pump messages until the current item's field
-                   //                                  holds the text, at most this long
+                   //                                  (or a dialog shown, for Dialog) holds the
+                   //                                  text, at most this long
   kDump,           // dump <file>                      write the state as JSON
   kAnswerDialogs,  // answer-dialogs <button>...       the buttons pressed on dialogs from now on, by
                    // preference

@@ -151,16 +151,18 @@ TEST(HostLoadingTest, ScriptErrorsAreReported) {
   // A command that cannot run is recorded; the script goes on. A wait for
   // a value the item holds ends without an error, one for a value that
   // never comes fails when its time is up.
-  run = RunHost(dir,
-                "open new\nstart\nopen 7\nopen new\nset Colour red\nset Location Room 4\n"
-                "wait-for 60000 Location Room 4\nwait-for 50 Subject Never\nclose\n");
+  run =
+      RunHost(dir,
+              "open new\nstart\nopen 7\nopen new\nset Colour red\nset Location Room 4\n"
+              "wait-for 60000 Location Room 4\nwait-for 50 Subject Never\nwait-for 50 Dialog Never\nclose\n");
   EXPECT_EQ(run.exitCode, 1);
-  ASSERT_EQ(run.dump["errors"].size(), 4u);
+  ASSERT_EQ(run.dump["errors"].size(), 5u);
   EXPECT_EQ(run.dump["errors"][0].asString(), "line 1: the host is not started");
   EXPECT_EQ(run.dump["errors"][1].asString(), "line 3: the calendar has no item 7");
   EXPECT_EQ(run.dump["errors"][2].asString(), "line 5: unknown field \"Colour\"");
   EXPECT_EQ(run.dump["errors"][3].asString(),
             "line 8: the current item's Subject did not come to hold \"Never\"");
+  EXPECT_EQ(run.dump["errors"][4].asString(), "line 9: no dialog showed \"Never\"");
   EXPECT_EQ(run.dump["inspectors"].size(), 1u);
 }
 

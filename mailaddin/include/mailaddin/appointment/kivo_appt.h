@@ -28,7 +28,8 @@ class CKivoAppt : public platform::ComObjectRoot,
                   public platform::DualDispatch<IKivoAppt>,
                   public CustDispatch<ICustAdviser>,
                   public CustDispatch<ICustCtrl>,
-                  public CustDispatch<ICustAppt> {
+                  public CustDispatch<ICustAppt>,
+                  public IApptMeetingListener {
  public:
   static platform::InterfaceTable Interfaces() {
     static constexpr platform::InterfaceEntry kTable[] = {
@@ -57,6 +58,9 @@ class CKivoAppt : public platform::ComObjectRoot,
   int Status() const { return status_; }
 
  private:
+  // IApptMeetingListener: the item now holds a meeting.
+  void OnMeetingKept() override;
+
   void UpdateStatus(int status);
   bool ComputeScheduleForOwner();
   HRESULT RunCommand(const std::wstring& name);

@@ -12,6 +12,18 @@
 
 struct IAppointmentService;
 
+// What the customisation object hears from its meeting scheduler between
+// its own calls.
+class IApptMeetingListener {
+ public:
+  // The item came to hold a meeting: one the client made after the user
+  // stopped waiting for it, kept as a meeting made without its text.
+  virtual void OnMeetingKept() = 0;
+
+ protected:
+  ~IApptMeetingListener() = default;
+};
+
 class IInternalKivoScheduler {
  public:
   // Keeps the appointment's service (the result is not used by callers).
@@ -28,6 +40,9 @@ class IInternalKivoScheduler {
   // any other result lets them go on.
   virtual HRESULT OnCommit() = 0;
   virtual HRESULT ExecutePreCommand(const wchar_t* command) = 0;
+  // `listener` (not owned; null: none) is told until Uninit. Only the
+  // meeting scheduler has anything to tell.
+  virtual void SetListener(IApptMeetingListener* /*listener*/) {}
 
  protected:
   ~IInternalKivoScheduler() = default;

@@ -21,7 +21,10 @@
 // item keeps its key, and the next save or Add, also after the item was
 // closed and opened again, updates that meeting and writes it instead of
 // making another; until then a send is cancelled, since the invitation
-// would go out without the meeting.
+// would go out without the meeting. A new meeting that the client makes
+// after the user stopped waiting for it reaches the proxy through the
+// component's sink (Notify MEETING_MADE_LATE): an item that holds no
+// meeting keeps it the same way, and the listener hears of it.
 #pragma once
 
 #include <windows.h>
@@ -59,6 +62,7 @@ class CKivoSchedulerProxy : public platform::ComObjectRoot,
   HRESULT OnChangeSetting() override;
   HRESULT OnCommit() override;
   HRESULT ExecutePreCommand(const wchar_t* command) override;
+  void SetListener(IApptMeetingListener* listener) override { listener_ = listener; }
 
   // For the customisation object.
   bool HasMeetingKey() const { return !meetingKey_.empty(); }
@@ -66,7 +70,8 @@ class CKivoSchedulerProxy : public platform::ComObjectRoot,
   // itself without one.
   bool IsOccurrenceOfScheduledSeries();
 
-  // IKivoSchedulerSink: the proxy never advises, so nothing calls it.
+  // IKivoSchedulerSink: the component's scheduler object, advised from
+  // Init to Uninit. MEETING_MADE_LATE: S_OK when the item keeps the meeting.
   STDMETHODIMP Notify(SINK_TYPE sinkType, BSTR more) override;
 
  private:
@@ -82,6 +87,9 @@ class CKivoSchedulerProxy : public platform::ComObjectRoot,
   // After a failed commit of a new meeting, or one without a record: keeps
   // the key of a meeting that the client made all the same, on the item too.
   void KeepMeetingMadeWithoutText();
+  // A meeting made after the user stopped waiting: kept as above by an item
+  // without a meeting (S_OK), else S_FALSE.
+  HRESULT KeepLateMeeting();
   HRESULT DeleteScheduledMeeting();
   bool AnythingChanged();
   bool IsBasicUserDurationExceed();
@@ -112,4 +120,5 @@ class CKivoSchedulerProxy : public platform::ComObjectRoot,
   // (stored: the key without the meeting's information).
   bool meetingTextPending_ = false;
   Json::Value kivoInfo_;
+  IApptMeetingListener* listener_ = nullptr;  // not owned
 };

@@ -8,6 +8,12 @@
 // the settings model gives the defaults and the change test in its place,
 // with a log line. WarningAsNeeded shows the warning the user can silence
 // (warning_dialog.h) unless the user silenced it.
+//
+// A new meeting that the client makes after the user stopped waiting for
+// its create (late_create.h) is offered to the object that asked: it takes
+// it as a meeting made without its text when it holds no meeting, is in
+// none of the add-in's calls and its sink (the add-in's proxy) takes it too
+// (Notify MEETING_MADE_LATE with the key); the next commit updates it.
 #pragma once
 
 #include <windows.h>
@@ -16,15 +22,19 @@
 #include <string>
 
 #include "kivo_scheduler_lib.h"
+#include "meetplanner/requests/late_create.h"
 #include "platform/com_object.h"
 
-class CKivoScheduler : public platform::ComObjectRoot, public IKivoScheduler {
+class CKivoScheduler : public platform::ComObjectRoot, public IKivoScheduler, public ILateMeetingOwner {
  public:
   static platform::InterfaceTable Interfaces() {
     static constexpr platform::InterfaceEntry kTable[] = {
         platform::Implements<CKivoScheduler, IKivoScheduler>()};
     return kTable;
   }
+
+  CKivoScheduler() = default;
+  ~CKivoScheduler();
 
   // IKivoScheduler
   STDMETHODIMP SetMeetingInfo(BSTR kivoInfo, BSTR apptInfo) override;
@@ -38,6 +48,9 @@ class CKivoScheduler : public platform::ComObjectRoot, public IKivoScheduler {
   STDMETHODIMP GetInvitationLangeuage(BSTR* pInvitationLanguage) override;
   STDMETHODIMP SetInvitationLanguage(BSTR invitationLanguage) override;
   STDMETHODIMP GetMeetingKey(BSTR* lpbstrMeetingKey) override;
+
+  // ILateMeetingOwner
+  bool KeepLateMeeting(const std::wstring& key) override;
 
   // The flows behind the methods.
   HRESULT UpdateSettingAndCommit(HWND parent, int showType);
@@ -66,4 +79,5 @@ class CKivoScheduler : public platform::ComObjectRoot, public IKivoScheduler {
   std::wstring invitationLanguage_;
   std::wstring errorLinkText_;
   std::wstring errorContactText_;
+  bool busy_ = false;  // one of the add-in's calls runs (they run modal loops)
 };

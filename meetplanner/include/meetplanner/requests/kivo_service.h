@@ -13,6 +13,11 @@
 // takes it, and later ones of that type take it too when their request text
 // is equal. A reply that nobody takes is dropped.
 //
+// A create whose requester stopped waiting before the client answered stays
+// queued for a CLateCreate (late_create.h) for a bounded time: the client
+// may still make the meeting. Such a create takes a reply only while it
+// still awaits one, and alone; it shares none with other requests.
+//
 // Replies carry meeting records, passwords and tokens: the log shows their
 // kind, their length and, for meeting replies, the meeting key only.
 //
@@ -28,6 +33,7 @@
 #include "bridge/my_timer.h"
 #include "bridge/win_msg_channel.h"
 #include "meetplanner/requests/kivo_service_callback.h"
+#include "meetplanner/requests/late_create.h"
 #include "meetplanner/requests/pending_request.h"
 
 class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPCSink {
@@ -49,6 +55,13 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   void SendRequest(int channel, const std::wstring& text, IKivoServiceCallback* callback);
   // Forgets every queued request of `callback` at once.
   void RemoveRequest(IKivoServiceCallback* callback);
+  // The create that `requester` sent and the client has not answered yet
+  // (sent, or answered but not delivered) is awaited further by `late`,
+  // which the pump owns from now until nothing of it is queued or its time
+  // ran out. Without such a create `late` is dropped.
+  void AwaitLateCreate(IKivoServiceCallback* requester, std::unique_ptr<CLateCreate> late);
+  // No late create offers its meeting to `owner` any more.
+  void ForgetLateOwner(const ILateMeetingOwner* owner);
 
   void IPCActionReceived(int kind, const wchar_t* text) override;
   LRESULT OnTimer(UINT msg, WPARAM id, LPARAM lParam, BOOL& handled) override;
@@ -60,6 +73,7 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   static UINT ErrorStringId(int code);
 
   std::size_t QueueLength() const { return queue_.size(); }
+  std::size_t LateCreates() const { return late_.size(); }
   bool TimerRunning() const { return timerRunning_; }
 
   // The bridge calls of the four channels; a seam for tests (null members
@@ -76,7 +90,12 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   void SendStep(PendingRequest& request);
   int CallBridge(const PendingRequest& request);
   void Tick();
+  // Ends the late creates whose time ran out, with what they await, and
+  // deletes those of which nothing is queued any more.
+  void EndLateCreates();
+  bool HasRequestOf(const IKivoServiceCallback* callback) const;
 
   std::vector<std::unique_ptr<PendingRequest>> queue_;
+  std::vector<std::unique_ptr<CLateCreate>> late_;
   bool timerRunning_ = false;
 };

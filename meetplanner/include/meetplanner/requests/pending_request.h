@@ -17,6 +17,8 @@ enum KivoChannel : int {
 
 // The feedback type of a request that could not be sent.
 constexpr int kFeedbackSendFailed = 753;
+// The reply type of a create (request code 1): the new meeting's key.
+constexpr int kReplyCreated = 1;
 
 enum PendingState : int {
   kStateToSend = 2,
@@ -38,4 +40,7 @@ struct PendingRequest {
   IKivoOutlookPluginIPCSink* replySink = nullptr;  // the pump's reply entry
   int state = kStateToSend;
   std::wstring replyText;
+  // A create still awaited after its requester stopped waiting (its
+  // callback is then a CLateCreate): it takes only a reply of its own.
+  bool late = false;
 };

@@ -38,6 +38,12 @@ constexpr UINT kPmiInUseWithLink = 285;   // error 3105 with a link (%s link, %s
 constexpr UINT kPasswordUnmet = 341;      // no password can meet the account's rule: nothing sent
 constexpr UINT kDetailsMissing = 342;     // a meeting made whose text the client never sent
 constexpr UINT kDeleteFailed = 346;       // a refused delete without a text of its own
+
+// A new meeting that the client made after the user stopped waiting for it:
+// kept by its appointment; kept by none and deleted; or not even deleted.
+constexpr UINT kLateMeetingKept = 350;
+constexpr UINT kLateMeetingDeleted = 351;
+constexpr UINT kLateMeetingNotDeleted = 352;
 }  // namespace planner_string
 
 // The string `id` from the resource module of the global state; empty

@@ -7,6 +7,8 @@
 
 #include "meetplanner/requests/tick_dlg.h"
 
+class ILateMeetingOwner;
+
 class CTickCommitMeet : public CTickDlg {
  public:
   void SetMeetInfo(const std::wstring& meetingKey, const std::wstring& apptJson,
@@ -34,6 +36,14 @@ class CTickCommitMeet : public CTickDlg {
 
   const std::wstring& RequestText() const { return requestText_; }
 
+  // Whom a meeting goes to that the client makes after the user stopped
+  // waiting for this create (not owned; null: nobody, its answer is not
+  // awaited then).
+  void SetLateOwner(ILateMeetingOwner* owner) { lateOwner_ = owner; }
+
+ protected:
+  void LetGoOfRequests(CKivoService& service) override;
+
  private:
   std::wstring requestText_;
   std::wstring commitReply_;
@@ -42,4 +52,6 @@ class CTickCommitMeet : public CTickDlg {
   std::wstring errorLinkText_;
   std::wstring errorContactText_;
   int lastFeedbackType_ = 0;
+  ILateMeetingOwner* lateOwner_ = nullptr;
+  HWND parent_ = nullptr;  // the window the wait is shown over
 };

@@ -16,6 +16,9 @@ class CTickDeleteMeet : public CTickDlg {
   // "3;key;client" when the client takes the client word (capability
   // 0x20000), else "3;key".
   static std::wstring DeleteRequestText(const std::wstring& key, bool clientTakesWord);
+  // Whether the feedback of a delete says the meeting is gone: deleted now,
+  // or gone already ("0;Error 3001" or "0;Error 3018").
+  static bool IsDeletedReply(int type, const std::wstring& reply);
 
  private:
   std::wstring meetingKey_;

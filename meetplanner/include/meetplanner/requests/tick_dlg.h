@@ -15,7 +15,8 @@
 // ends by itself at its next tick, told to the request as a request that
 // could not be sent (feedback 753, bridge code 777), and with IDCANCEL. The
 // dialog's end removes every request of the object still queued, so no
-// feedback reaches it afterwards.
+// feedback reaches it afterwards (a create the client has not answered is
+// handed to the pump instead: late_create.h).
 //
 // The template is dialog 107 of the resource module (platform's resource
 // instance): 1001 the status line, 1003 the second line, IDCANCEL, and 1002,
@@ -31,6 +32,8 @@
 #include "meetplanner/windows/image_ex.h"
 #include "platform/modal_dialog.h"
 #include "platform/unique_handle.h"
+
+class CKivoService;
 
 class CTickDlg : public platform::ModalDialog<CTickDlg>, public IKivoServiceCallback {
  public:
@@ -56,6 +59,8 @@ class CTickDlg : public platform::ModalDialog<CTickDlg>, public IKivoServiceCall
   virtual INT_PTR ShowModal(HWND parent);
   // Ends the dialog with `result` while it runs; nothing otherwise.
   virtual void EndWait(INT_PTR result);
+  // The wait ended: the object's requests leave the pump.
+  virtual void LetGoOfRequests(CKivoService& service);
 
  private:
   LRESULT OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);

@@ -18,6 +18,9 @@
 // went to runs (what a client that ended was asked, a client started again
 // does not owe), and, when the reply names a sender window (wParam), only
 // when that window is the client's. Anything else is logged and dropped.
+// An awaited reply stays awaited when its requester stops waiting for it:
+// the receiver decides whether a late reply still counts (the scheduling
+// component takes a create's late answer for a bounded time only).
 //
 // Replies already waiting for this thread when a request goes out are
 // handled (and refused) before its answer is awaited, so only a reply sent

@@ -1,0 +1,65 @@
+// CLateCreate: a create whose wait the user ended before the client
+// answered it. The client may still make the meeting, so the pump keeps its
+// answer awaited a while longer (kLateCreateWaitMs, taken only from the
+// client that was asked, see the bridge) and hands it here:
+//   - a meeting made for an appointment still open, whose scheduler takes
+//     it, stays with that appointment as one made without its text (the
+//     next save writes it);
+//   - any other meeting made is deleted at once, so that none is left on
+//     the service that no item knows;
+// and the user is told which. An answer without a meeting changes nothing.
+//
+// The pump owns each one (CKivoService::AwaitLateCreate) until nothing of
+// it is queued any more or its time ran out. User-interface thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "meetplanner/requests/kivo_service_callback.h"
+
+// How long the answer of a create is still awaited after its wait ended,
+// and then the answer of the delete that follows.
+constexpr ULONGLONG kLateCreateWaitMs = 5 * 60 * 1000;
+
+// The clock of that bound, in milliseconds; a seam for tests (null
+// restores GetTickCount64). Returns the previous one.
+using LateCreateClock = ULONGLONG (*)();
+LateCreateClock SetLateCreateClock(LateCreateClock clock);
+
+// The one that started the create: the scheduler of its appointment.
+class ILateMeetingOwner {
+ public:
+  // The client made meeting `key` after the user stopped waiting for it:
+  // true when the owner's appointment keeps it.
+  virtual bool KeepLateMeeting(const std::wstring& key) = 0;
+
+ protected:
+  ~ILateMeetingOwner() = default;
+};
+
+class CLateCreate : public IKivoServiceCallback {
+ public:
+  // `owner` (not owned; null: none) asked from `window`, the appointment's
+  // window the wait was shown over (null: not known). A meeting is offered
+  // to the owner only while that window is there.
+  CLateCreate(ILateMeetingOwner* owner, HWND window);
+
+  void KivoFeedback(int type, const wchar_t* text) override;
+  // `owner` is gone: a meeting made from now on is deleted.
+  void ForgetOwner(const ILateMeetingOwner* owner);
+  // The answer it awaits did not come in time.
+  bool Expired() const;
+  // Stops awaiting it (the pump drops what is queued): a delete that never
+  // answered is told as one that failed.
+  void GiveUp();
+
+ private:
+  void DeleteMeeting(const std::wstring& key);
+
+  ILateMeetingOwner* owner_;
+  HWND window_;
+  ULONGLONG deadline_;
+  bool deleting_ = false;
+};

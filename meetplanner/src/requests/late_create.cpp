@@ -1,0 +1,80 @@
+#include "meetplanner/requests/late_create.h"
+
+#include "meetplanner/requests/client_offers.h"
+#include "meetplanner/requests/kivo_service.h"
+#include "meetplanner/requests/meeting_key.h"
+#include "meetplanner/requests/planner_strings.h"
+#include "meetplanner/requests/reply_fields.h"
+#include "meetplanner/requests/tick_delete_meet.h"
+#include "wlog/wlog.h"
+
+namespace {
+
+ULONGLONG SystemClock() {
+  return ::GetTickCount64();
+}
+
+LateCreateClock g_clock = &SystemClock;
+
+}  // namespace
+
+LateCreateClock SetLateCreateClock(LateCreateClock clock) {
+  const LateCreateClock previous = g_clock;
+  g_clock = clock != nullptr ? clock : &SystemClock;
+  return previous;
+}
+
+CLateCreate::CLateCreate(ILateMeetingOwner* owner, HWND window)
+    : owner_(owner), window_(window), deadline_(g_clock() + kLateCreateWaitMs) {}
+
+void CLateCreate::ForgetOwner(const ILateMeetingOwner* owner) {
+  if (owner_ == owner) owner_ = nullptr;
+}
+
+bool CLateCreate::Expired() const {
+  return g_clock() >= deadline_;
+}
+
+void CLateCreate::GiveUp() {
+  WLOG(0) << L"late create: no answer in time" << (deleting_ ? L" to the delete" : L"");
+  if (deleting_) ShowPlannerMessage(nullptr, LoadPlannerString(planner_string::kLateMeetingNotDeleted));
+}
+
+void CLateCreate::KivoFeedback(int type, const wchar_t* text) {
+  const std::wstring reply = text;
+  if (deleting_) {
+    const bool deleted = CTickDeleteMeet::IsDeletedReply(type, reply);
+    WLOG(deleted ? 2 : 0) << L"late create: the meeting " << (deleted ? L"was" : L"could not be")
+                          << L" deleted";
+    ShowPlannerMessage(nullptr, LoadPlannerString(deleted ? planner_string::kLateMeetingDeleted
+                                                          : planner_string::kLateMeetingNotDeleted));
+    return;
+  }
+  if (type != kReplyCreated) return;
+  std::wstring key = ReplyResultField(reply);
+  if (key == L"0") key.clear();
+  if (key.empty() || !IsWellFormedMeetingKey(key)) {
+    WLOG(1) << L"late create: answered without a meeting";
+    return;
+  }
+  WLOG(0) << L"late create: meeting " << key << L" made after its wait ended";
+  // A window that is gone took its appointment with it.
+  const bool appointmentOpen = window_ == nullptr || ::IsWindow(window_);
+  if (owner_ != nullptr && appointmentOpen && owner_->KeepLateMeeting(key)) {
+    ShowPlannerMessage(window_, LoadPlannerString(planner_string::kLateMeetingKept));
+    return;
+  }
+  DeleteMeeting(key);
+}
+
+void CLateCreate::DeleteMeeting(const std::wstring& key) {
+  CKivoService* service = CKivoService::Get();
+  if (service == nullptr) {
+    ShowPlannerMessage(nullptr, LoadPlannerString(planner_string::kLateMeetingNotDeleted));
+    return;
+  }
+  deleting_ = true;
+  deadline_ = g_clock() + kLateCreateWaitMs;
+  const bool clientWord = (ClientCapabilities() & client_offer::kDeleteWithClientWord) != 0;
+  service->SendRequest(kChannelSchedule, CTickDeleteMeet::DeleteRequestText(key, clientWord), this);
+}
