@@ -1,6 +1,6 @@
 // The paint manager under Wine: notifications and the notify pump, control
-// timers, the life of controls it holds, painting, DPI and high-contrast
-// changes, and WM_GETOBJECT.
+// timers, the life of controls it holds, the layout pass and painting, DPI
+// and high-contrast changes, and WM_GETOBJECT.
 #include <windows.h>
 #include <oleacc.h>
 
@@ -13,6 +13,8 @@
 
 #include "duilib/core/system_functions.h"
 #include "duilib/drawing/global_image.h"
+#include "duilib/layouts/scroll_bar_ui.h"
+#include "duilib/layouts/vertical_layout_ui.h"
 #include "duilib/window/notify_pump.h"
 #include "fake_system_functions.h"
 #include "paint_test_support.h"
@@ -230,6 +232,70 @@ TEST_F(PaintManagerTest, PaintingDrawsTheTreeThroughTheBuffer) {
   ::SelectObject(dc, previous);
   ::DeleteObject(bitmap);
   ::DeleteDC(dc);
+}
+
+// Grows to its content the first time it is placed, as a box that wraps
+// its items does; then may repaint the window or make it taller, as a
+// window that fits itself to its content does.
+class CGrowingControl : public CControlUI {
+ public:
+  enum class Then { kNothing, kRepaint, kResizeWindow };
+  CGrowingControl(int grown, Then then) : grown_(grown), then_(then) {
+    OnSize += MakeDelegate(this, &CGrowingControl::OnOwnSize);
+  }
+  ~CGrowingControl() override { OnSize -= MakeDelegate(this, &CGrowingControl::OnOwnSize); }
+
+ private:
+  bool OnOwnSize(void*) {
+    if (GetFixedHeight(true) == grown_) return true;
+    SetFixedHeight(grown_, true);
+    HWND window = m_pManager->GetPaintWindow();
+    if (then_ == Then::kRepaint) ::UpdateWindow(window);
+    if (then_ == Then::kResizeWindow)
+      ::SetWindowPos(window, nullptr, 0, 0, 400, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
+  }
+  int grown_;
+  Then then_;
+};
+
+TEST(PaintManagerLayoutTest, AChildThatGrowsWhileItIsPlacedIsMeasuredAgainByItsScrollingParent) {
+  using Then = CGrowingControl::Then;
+  const struct {
+    const char* what;
+    Then then;
+    int clientHeight;  // once the paint is done
+  } cases[] = {
+      {"the child only grows", Then::kNothing, 300},
+      {"the child repaints the window", Then::kRepaint, 300},
+      {"the child makes the window taller", Then::kResizeWindow, 400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CManagedWindow window;
+    ASSERT_NE(nullptr, window.CreateAt(400, 300));
+    auto* root = new CVerticalLayoutUI;
+    root->EnableScrollBar(true, false);
+    auto* top = new CControlUI;
+    top->SetFixedHeight(350, true);
+    auto* growing = new CGrowingControl(500, c.then);
+    growing->SetFixedHeight(100, true);
+    auto* last = new CControlUI;
+    last->SetFixedHeight(50, true);
+    root->Add(top);
+    root->Add(growing);
+    root->Add(last);
+    ASSERT_TRUE(window.pm.AttachDialog(root));
+    // One paint lays out and shows the content as it grew, in the window
+    // as it is now.
+    Layout(window);
+    EXPECT_EQ(root->GetPos(true).bottom, c.clientHeight);
+    EXPECT_EQ(growing->GetPos(true).bottom, 850);
+    EXPECT_EQ(last->GetPos(true).top, 850);
+    EXPECT_EQ(root->GetScrollRange(true).cy, 350 + 500 + 50 - c.clientHeight);
+    root->SetScrollPos(SIZE{0, root->GetScrollRange(true).cy}, true);
+    EXPECT_EQ(last->GetPos(true).bottom, c.clientHeight) << "the end of the content comes into view";
+  }
 }
 
 TEST_F(PaintManagerTest, WindowSettingsAreStoredInPixels) {

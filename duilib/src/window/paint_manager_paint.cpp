@@ -26,33 +26,50 @@ void CPaintManagerUI::Invalidate(RECT& rc) {
   ::InvalidateRect(m_hWndPaint, &rc, FALSE);
 }
 
+// The root fills the client area; the cached bitmaps of the old size go.
+void CPaintManagerUI::PlaceRoot(const RECT& client, bool layered) {
+  m_pRoot->SetPos(client, true);
+  if (layered) {
+    m_hDcBackground.reset();
+    m_hbmpBackground.reset();
+    m_pBmpBackgroundBits = nullptr;
+  } else {
+    m_hDcOffscreen.reset();
+    m_hDcBackground.reset();
+    m_hbmpOffscreen.reset();
+    m_hbmpBackground.reset();
+    m_pBmpBackgroundBits = nullptr;
+  }
+}
+
 bool CPaintManagerUI::RunLayoutPass(bool layered) {
-  if (!m_bUpdateNeeded) return false;
+  // A paint asked for from inside the pass (a size handler that updates the
+  // window) draws what is placed so far: a pass of its own would be undone
+  // by the running one, which goes on with the sizes it measured before.
+  if (!m_bUpdateNeeded || m_bInLayoutPass) return false;
   m_bUpdateNeeded = false;
   RECT client = {};
   ::GetClientRect(m_hWndPaint, &client);
   if (::IsRectEmpty(&client)) return false;
-  if (m_pRoot->IsUpdateNeeded()) {
-    m_pRoot->SetPos(client, true);
-    if (layered) {
-      m_hDcBackground.reset();
-      m_hbmpBackground.reset();
-      m_pBmpBackgroundBits = nullptr;
+  m_bInLayoutPass = true;
+  if (m_pRoot->IsUpdateNeeded()) PlaceRoot(client, layered);
+  // A child whose size changed while its parent placed it (a box that grows
+  // to its content) has asked that parent again: it is measured anew in
+  // this pass, so that no parent keeps a height or a scroll range from
+  // before the change.
+  CControlUI* control = nullptr;
+  while ((control = m_pRoot->FindControl(__FindControlFromUpdate, nullptr,
+                                         UIFIND_VISIBLE | UIFIND_ME_FIRST)) != nullptr) {
+    if (control == m_pRoot) {
+      // The window may have been resized from inside the pass.
+      ::GetClientRect(m_hWndPaint, &client);
+      PlaceRoot(client, layered);
     } else {
-      m_hDcOffscreen.reset();
-      m_hDcBackground.reset();
-      m_hbmpOffscreen.reset();
-      m_hbmpBackground.reset();
-      m_pBmpBackgroundBits = nullptr;
-    }
-  } else {
-    CControlUI* control = nullptr;
-    while ((control = m_pRoot->FindControl(__FindControlFromUpdate, nullptr,
-                                           UIFIND_VISIBLE | UIFIND_ME_FIRST)) != nullptr) {
       const RECT pos = control->GetPos(true);
       control->SetPos(pos, true);
     }
   }
+  m_bInLayoutPass = false;
   if (m_bFirstLayout) {
     m_bFirstLayout = false;
     SendNotify(m_pRoot, L"windowinit");

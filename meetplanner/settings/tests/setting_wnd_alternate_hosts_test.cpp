@@ -4,8 +4,9 @@
 // and reach the picker through the loop's own translation. Typing opens the
 // results without activating them, Down and Enter choose a person,
 // Backspace takes one out, a typed address followed by ';' becomes a
-// person, a text that is no address holds Continue back, and Continue
-// hands the chosen addresses on.
+// person, a text that is no address holds Continue back, Continue hands
+// the chosen addresses on, and the options below a box that grows stay
+// within reach of the wheel, the scroll bar and Tab.
 #include "settings/dui_setting_wnd.h"
 
 #include <windows.h>
@@ -13,12 +14,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "duilib/controls/combo_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/layouts/scroll_bar_ui.h"
 #include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/windows/shadow_frame.h"
@@ -27,6 +32,7 @@
 #include "settings/buddy_select_handler.h"
 #include "settings/pmi_change_reminder.h"
 #include "settings/setting_gates.h"
+#include "settings/tracking_field_row.h"
 #include "settings_window_script.h"
 #include "test_support/window_picture.h"
 #include "winhelpers/json_text.h"
@@ -391,6 +397,198 @@ TEST_F(SettingWndAlternateHostsTest, WithoutTheFeatureTheMeetingsHostsStayAsThey
   std::vector<std::string> hosts;
   for (const Json::Value& host : settings["alternateHosts"]) hosts.push_back(host.asString());
   EXPECT_EQ(hosts, (std::vector<std::string>{"ann@x.com"})) << "nothing converted or collected";
+}
+
+// The options' scrolling area and what of it shows.
+DuiLib::CContainerUI* OptionPanel(CDuiSettingWnd& window) {
+  DuiLib::CControlUI* panel = Find(window, L"rootOptionPanel");
+  return panel != nullptr ? static_cast<DuiLib::CContainerUI*>(panel->GetInterface(L"Container")) : nullptr;
+}
+RECT OptionView(CDuiSettingWnd& window) {
+  RECT view = OptionPanel(window)->GetPos(true);
+  const RECT inset = OptionPanel(window)->GetInset(true);
+  view.top += inset.top;
+  view.bottom -= inset.bottom;
+  return view;
+}
+bool InView(CDuiSettingWnd& window, DuiLib::CControlUI* control) {
+  const RECT rc = control->GetPos(true);
+  const RECT view = OptionView(window);
+  return rc.top >= view.top && rc.bottom <= view.bottom && rc.bottom > rc.top;
+}
+bool InsideOptions(CDuiSettingWnd& window, DuiLib::CControlUI* control) {
+  for (DuiLib::CControlUI* up = control; up != nullptr; up = up->GetParent()) {
+    if (up == OptionPanel(window)) return true;
+  }
+  return false;
+}
+std::string Where(CDuiSettingWnd& window, DuiLib::CControlUI* control) {
+  const RECT rc = control->GetPos(true);
+  const RECT view = OptionView(window);
+  const std::wstring name = control->GetName().IsEmpty() ? control->GetClass() : control->GetName().GetData();
+  return ToUtf8(name) + " " + std::to_string(rc.top) + ".." + std::to_string(rc.bottom) + " in " +
+         std::to_string(view.top) + ".." + std::to_string(view.bottom) + ", scrolled " +
+         std::to_string(OptionPanel(window)->GetScrollPos(true).cy) + " of " +
+         std::to_string(OptionPanel(window)->GetScrollRange(true).cy);
+}
+// The wheel turned by `notches` over the options' left margin (down for a
+// positive count), as many messages as a mouse sends.
+void PostWheel(CDuiSettingWnd& window, int notches) {
+  const RECT panel = OptionPanel(window)->GetPos(true);
+  POINT at = {panel.left + 5, (panel.top + panel.bottom) / 2};
+  ::ClientToScreen(window.GetHWND(), &at);
+  const short delta = static_cast<short>(notches > 0 ? -WHEEL_DELTA : WHEEL_DELTA);
+  for (int i = 0; i < std::abs(notches); ++i)
+    ::PostMessageW(window.GetHWND(), WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(at.x, at.y));
+}
+
+TEST_F(SettingWndAlternateHostsTest, TheOptionsScrollRangeFollowsTheHostsAsTheyComeAndGo) {
+  // An ordinary account with four tracking fields under the hosts' box.
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_basic_user(0);
+  for (const char* id : {"1", "2", "3", "4"}) {
+    proto::TrackingField* field = profile.add_tracking_fields();
+    field->set_id(id);
+    field->set_trackingfield(std::string("Field ") + id);
+  }
+  Json::Value reply(Json::objectValue);
+  reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+  info_ = std::make_unique<CGlobalInfo>();
+  info_->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
+  constexpr int kHosts = 30;
+  std::wstring typed;
+  std::wstring stored = L"{\"alternateHosts\":[";
+  for (int i = 0; i < kHosts; ++i) {
+    const std::wstring host = L"host" + std::to_wstring(i) + L"@example.com";
+    typed += host + L";";
+    stored += (i > 0 ? L",\"" : L"\"") + host + L"\"";
+  }
+  stored += L"]}";
+
+  const auto range = [](CDuiSettingWnd& w) { return OptionPanel(w)->GetScrollRange(true).cy; };
+  const auto lastField = [](CDuiSettingWnd& w) { return w.TrackingRows().back()->GetCombo(); };
+  const auto atEnd = [&](CDuiSettingWnd& w) {
+    return OptionPanel(w)->GetScrollPos(true).cy == range(w) && InView(w, lastField(w));
+  };
+  const auto tab = [](CDuiSettingWnd& w) { PostKey(w.GetHWND(), VK_TAB); };
+  const auto backspaces = [](CDuiSettingWnd& w, int count) {
+    w.GetPaintManager()->SetFocus(w.GetAlternateHostBox()->GetRichEdit());
+    for (int i = 0; i < count; ++i) PostKey(w.GetHWND(), VK_BACK);
+  };
+
+  // The hosts typed in one by one, and those of a meeting that has them
+  // when the window opens.
+  struct Case {
+    const char* what;
+    bool typed;
+  } const cases[] = {{"hosts typed into the box", true}, {"the meeting's hosts", false}};
+  long emptyRange = -1;  // the options without a host, before the typing
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDuiSettingWnd window(L"[]", L"");
+    if (!c.typed) window.SetData(stored.c_str());
+    std::size_t hostsAdded = 0, hostsHalf = 0, hostsLeft = 0;
+    long rangeWithHosts = -1, rangeHalf = -1, rangeAfter = -1;
+    bool wheelEnd = false, barEnd = false, pictureSaved = false;
+    std::string wheelWhere, barWhere;
+    std::vector<std::string> outOfView;
+    std::size_t stops = 0;
+    std::set<DuiLib::CControlUI*> fieldsReached;
+
+    std::vector<Script::Step> steps = {[](CDuiSettingWnd& w) { Press(w, L"btn_more"); }};
+    if (c.typed) {
+      steps.push_back([&](CDuiSettingWnd& w) {
+        emptyRange = range(w);
+        PostClick(w.GetHWND(), w.GetAlternateHostBox()->GetRichEdit());
+      });
+      steps.push_back([&](CDuiSettingWnd& w) {
+        ASSERT_TRUE(EditFocused(w));
+        PostText(w.GetHWND(), typed);
+      });
+    }
+    steps.push_back([&](CDuiSettingWnd& w) {
+      hostsAdded = Keys(w).size();
+      rangeWithHosts = range(w);
+      PostWheel(w, rangeWithHosts / 20 + 5);
+    });
+    steps.push_back([&](CDuiSettingWnd& w) {
+      wheelEnd = atEnd(w);
+      wheelWhere = Where(w, lastField(w));
+      if (c.typed) {
+        ::RedrawWindow(w.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        pictureSaved = test_support::SaveWindowPicture(w.GetHWND(), "meetplanner_pictures",
+                                                       "alternate_hosts_scrolled.png");
+      }
+      PostWheel(w, -(rangeWithHosts / 20 + 5));
+    });
+    steps.push_back([&](CDuiSettingWnd& w) {
+      // Back at the top: the scroll bar's thumb dragged past the bar's end.
+      EXPECT_EQ(OptionPanel(w)->GetScrollPos(true).cy, 0);
+      DuiLib::CScrollBarUI* bar = OptionPanel(w)->GetVerticalScrollBar();
+      ASSERT_NE(bar, nullptr);
+      ASSERT_TRUE(bar->IsVisible());
+      const RECT thumb = bar->GetThumbRect();
+      const LPARAM grab = MAKELPARAM((thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2);
+      const LPARAM drop = MAKELPARAM((thumb.left + thumb.right) / 2, bar->GetPos(true).bottom + 50);
+      ::PostMessageW(w.GetHWND(), WM_MOUSEMOVE, 0, grab);
+      ::PostMessageW(w.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, grab);
+      ::PostMessageW(w.GetHWND(), WM_MOUSEMOVE, MK_LBUTTON, drop);
+      ::PostMessageW(w.GetHWND(), WM_LBUTTONUP, 0, drop);
+    });
+    steps.push_back([&](CDuiSettingWnd& w) {
+      barEnd = atEnd(w);
+      barWhere = Where(w, lastField(w));
+      w.GetPaintManager()->SetFocus(nullptr);
+      tab(w);
+    });
+    // Round every stop of the window and on: each focused option lies in
+    // view.
+    for (int i = 0; i < 60; ++i) {
+      steps.push_back([&](CDuiSettingWnd& w) {
+        DuiLib::CControlUI* focus = w.GetPaintManager()->GetFocus();
+        if (focus != nullptr && InsideOptions(w, focus)) {
+          ++stops;
+          if (!InView(w, focus)) outOfView.push_back(Where(w, focus));
+          for (TrackingFieldRow* row : w.TrackingRows()) {
+            if (focus == row->GetCombo()->GetEdit()) fieldsReached.insert(focus);
+          }
+        }
+        tab(w);
+      });
+    }
+    steps.push_back([&](CDuiSettingWnd& w) { backspaces(w, kHosts / 2); });
+    steps.push_back([&](CDuiSettingWnd& w) {
+      hostsHalf = Keys(w).size();
+      rangeHalf = range(w);
+      backspaces(w, kHosts - kHosts / 2);
+    });
+    steps.push_back([&](CDuiSettingWnd& w) {
+      hostsLeft = Keys(w).size();
+      rangeAfter = range(w);
+      Press(w, L"btn_cancel");
+    });
+    Script script(window, steps);
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    EXPECT_EQ(script.done(), steps.size());
+
+    ASSERT_EQ(hostsAdded, static_cast<std::size_t>(kHosts));
+    EXPECT_GT(rangeWithHosts, emptyRange) << "the options grew with the hosts";
+    EXPECT_TRUE(wheelEnd) << "the wheel reaches the last field: " << wheelWhere;
+    EXPECT_TRUE(barEnd) << "the scroll bar reaches the last field: " << barWhere;
+    EXPECT_EQ(pictureSaved, c.typed);
+    EXPECT_EQ(fieldsReached.size(), 4u) << "Tab reaches every field";
+    EXPECT_GT(stops, 0u);
+    EXPECT_TRUE(outOfView.empty()) << outOfView.size() << " of " << stops << " Tab stops out of view, first "
+                                   << (outOfView.empty() ? "" : outOfView.front());
+    // Taking the hosts out shrinks the range again, back to the options'
+    // range without a host.
+    EXPECT_EQ(hostsHalf, static_cast<std::size_t>(kHosts - kHosts / 2));
+    EXPECT_LT(rangeHalf, rangeWithHosts);
+    EXPECT_GT(rangeHalf, emptyRange);
+    EXPECT_EQ(hostsLeft, 0u);
+    EXPECT_EQ(rangeAfter, emptyRange);
+  }
 }
 
 }  // namespace

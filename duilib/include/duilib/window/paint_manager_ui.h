@@ -340,6 +340,7 @@ class CPaintManagerUI : public CScalable, public IHtmlTextHost {
   void DeliverPendingNotifications();
   void DoPaint();
   bool RunLayoutPass(bool layered);
+  void PlaceRoot(const RECT& client, bool layered);
   void PrintClient(HDC dc, LPARAM flags);
   bool OnGetObject(WPARAM wParam, LPARAM lParam, LRESULT& result);
   void OnMouseMove(POINT pt);
@@ -410,6 +411,7 @@ class CPaintManagerUI : public CScalable, public IHtmlTextHost {
   RECT m_rcCaption = {0, 0, 0, 0};
   bool m_bFirstLayout = true;
   bool m_bUpdateNeeded = false;
+  bool m_bInLayoutPass = false;
   bool m_bOffscreenPaint = true;
   bool m_bIsLayered = false;
   bool m_bMouseTracking = false;
