@@ -39,7 +39,7 @@ const std::string kAddedAndSaved = std::string(host_flow::kNewAppointment) + "cl
 
 struct AfterClose {
   const char* what;
-  std::string script;  // ends with the last window's close
+  std::string script;              // ends with the last window's close
   std::vector<std::string> codes;  // the requests the client got, by code
   int item;                        // the appointment whose meeting it is
   const char* meetingKey;          // its key afterwards; "" for none
@@ -91,19 +91,34 @@ TEST_P(AfterCloseTest, TheOpenAppointmentStillReachesTheClientAndTheEndReleasesT
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AfterCloseTest,
-    ::testing::Values(
-        AfterClose{"save", kAddedAndSaved + "close-explorer\nset Start 2026-12-14 11:00\nsave\nclose\n",
-                   {"1", "4", "2", "4"}, 1, "900111", "2026-12-14 11:00"},
-        AfterClose{"cancel", kAddedAndSaved + "close-explorer\nclick kopAppt_Cancel\nsave\nclose\n",
-                   {"1", "4", "3"}, 1, "", ""},
-        AfterClose{"addOnAnAppointmentOpenedBefore",
-                   std::string(host_flow::kNewAppointment) + "close-explorer\nclick kopAppt_Add\nsave\nclose\n",
-                   {"1", "4"}, 1, "900111", "2026-12-14 10:00"},
-        // The first appointment's window keeps the host running meanwhile.
-        AfterClose{"addOnAnAppointmentOpenedAfter",
-                   "start\nopen new\nset Subject Other\nclose-explorer\nopen new\nset Subject Plan\n"
-                   "click kopAppt_Add\nsave\nclose\nclose\n",
-                   {"1", "4"}, 2, "900111", "2026-12-14 10:00"}),
+    ::testing::Values(AfterClose{"save",
+                                 kAddedAndSaved + "close-explorer\nset Start 2026-12-14 11:00\nsave\nclose\n",
+                                 {"1", "4", "2", "4"},
+                                 1,
+                                 "900111",
+                                 "2026-12-14 11:00"},
+                      AfterClose{"cancel",
+                                 kAddedAndSaved + "close-explorer\nclick kopAppt_Cancel\nsave\nclose\n",
+                                 {"1", "4", "3"},
+                                 1,
+                                 "",
+                                 ""},
+                      AfterClose{"addOnAnAppointmentOpenedBefore",
+                                 std::string(host_flow::kNewAppointment) +
+                                     "close-explorer\nclick kopAppt_Add\nsave\nclose\n",
+                                 {"1", "4"},
+                                 1,
+                                 "900111",
+                                 "2026-12-14 10:00"},
+                      // The first appointment's window keeps the host running meanwhile.
+                      AfterClose{
+                          "addOnAnAppointmentOpenedAfter",
+                          "start\nopen new\nset Subject Other\nclose-explorer\nopen new\nset Subject Plan\n"
+                          "click kopAppt_Add\nsave\nclose\nclose\n",
+                          {"1", "4"},
+                          2,
+                          "900111",
+                          "2026-12-14 10:00"}),
     [](const ::testing::TestParamInfo<AfterClose>& info) { return std::string(info.param.what); });
 
 }  // namespace
