@@ -427,6 +427,8 @@ TEST_F(CommitFlowTest, AMeetingMadeAfterTheUserStoppedWaitingIsKeptThroughTheSin
   ASSERT_EQ(scheduler_->GetMeetingKey(&key), S_OK);
   EXPECT_EQ(std::wstring(key), L"K42");
   ::SysFreeString(key);
+  // Told once the pump's tick has returned.
+  EXPECT_TRUE(test_support::PumpUntil([] { return !messages().empty(); }));
   EXPECT_EQ(messages(), std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingKept)});
 
   EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
@@ -458,6 +460,7 @@ TEST_F(CommitFlowTest, AMeetingMadeAfterTheUserStoppedWaitingThatNoOneKeepsIsDel
   const std::vector<std::string> texts = ScheduleTexts();
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[1].substr(0, 5), "3;K42");
+  EXPECT_TRUE(test_support::PumpUntil([] { return !messages().empty(); }));
   EXPECT_EQ(messages(), std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingDeleted)});
   BSTR key = nullptr;
   ASSERT_EQ(scheduler_->GetMeetingKey(&key), S_OK);

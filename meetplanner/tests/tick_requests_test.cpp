@@ -2,6 +2,7 @@
 // reply ends its wait and what the caller reads afterwards, and what becomes
 // of a create's answer that comes after the user stopped waiting. The wait
 // dialog's loop is stood in for by ticking the pump and the request.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ std::vector<ScriptedReply> g_script;
 std::vector<std::wstring> g_sent;
 int g_bridgeResult = 0;
 std::vector<std::wstring> g_messages;
+// A tick of the pump runs; a box shown then would hold every request.
+bool g_inTick = false;
+bool g_shownInTick = false;
 
 int ScriptedSchedule(const wchar_t* text) {
   g_sent.push_back(text);
@@ -42,6 +46,7 @@ int ScriptedSchedule(const wchar_t* text) {
 
 void KeepMessage(HWND, const std::wstring& text, const std::wstring&) {
   g_messages.push_back(text);
+  if (g_inTick) g_shownInTick = true;
 }
 bool Installed() {
   return true;
@@ -53,6 +58,7 @@ class RequestTest : public ::testing::Test {
     g_script.clear();
     g_sent.clear();
     g_messages.clear();
+    g_shownInTick = false;
     g_bridgeResult = 0;
     previousBridge_ = CKivoService::SetBridgeCalls({&ScriptedSchedule, nullptr, nullptr, nullptr});
     previousBox_ = SetPlannerMessageBox(&KeepMessage);
@@ -367,10 +373,19 @@ class LateCreateTest : public RequestTest {
     ASSERT_EQ(commit.Action(window), IDCANCEL);
     requestText_ = commit.RequestText();
   }
+  void TearDown() override {
+    EXPECT_FALSE(g_shownInTick) << "a message was shown inside the pump's tick";
+    RequestTest::TearDown();
+  }
+  // Each tick as the thread's message loop runs it: what it queued to be
+  // told is shown once it has returned.
   void Tick(int times = 1) {
     for (int i = 0; i < times; ++i) {
       BOOL handled = FALSE;
+      g_inTick = true;
       service_.OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
+      g_inTick = false;
+      ShowQueuedPlannerMessages();
     }
   }
   // Ticks until nothing of the late creates is left (at most a few ticks).
@@ -504,6 +519,33 @@ TEST_F(LateCreateTest, ALateCreateTakesOnlyAnAnswerOfItsOwn) {
   EXPECT_EQ(again.GetMeetingKey(), L"K2");
   EXPECT_EQ(owner.offered, std::vector<std::wstring>{L"K1"});
   Settle();
+}
+
+// The last window closes while a create's answer is still awaited: nobody
+// hears the client any more, and the user is told so at once.
+TEST_F(LateCreateTest, APumpThatEndsWhileTheClientMayStillMakeAMeetingTellsTheUser) {
+  for (const bool awaited : {true, false}) {
+    SCOPED_TRACE(awaited ? "awaited" : "nothing awaited");
+    g_sent.clear();
+    g_messages.clear();
+    auto pump = std::make_unique<CKivoService>();
+    CKivoService::SetInstance(pump.get());
+    Owner owner;
+    if (awaited) CreateAndStopWaiting(&owner);
+    EXPECT_EQ(pump->LateCreates(), awaited ? 1u : 0u);
+    pump.reset();
+    EXPECT_EQ(CKivoService::Get(), nullptr);
+    const std::vector<std::wstring> told =
+        awaited ? std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingUnknown)}
+                : std::vector<std::wstring>{};
+    EXPECT_EQ(g_messages, told);
+    if (awaited) {
+      ASSERT_EQ(g_messages.size(), 1u);
+      EXPECT_FALSE(g_messages[0].empty()) << "string missing from the resource module";
+    }
+    EXPECT_EQ(g_sent.size(), awaited ? 1u : 0u) << "no delete without a meeting";
+    CKivoService::SetInstance(&service_);
+  }
 }
 
 TEST_F(LateCreateTest, ACreatesAnswerIsAwaitedForABoundedTimeOnly) {

@@ -53,9 +53,17 @@ CKivoService::~CKivoService() {
   CAutoFunTrace trace(L"CKivoService::~CKivoService");
   UninitMsgChannel();
   WLOG(2) << L"TermIPCChannel";
+  KillTimer(kTimerId);
   queue_.clear();
+  const bool lateLeft = !late_.empty();
   late_.clear();
   if (g_service == this) g_service = nullptr;
+  if (lateLeft) {
+    // Nobody hears the client any more: the user deletes such a meeting.
+    // Shown now, with nothing left to tick: the process may end next.
+    WLOG(0) << L"late create: the pump ends while the client may still make a meeting";
+    ShowPlannerMessage(nullptr, LoadPlannerString(planner_string::kLateMeetingUnknown));
+  }
 }
 
 CKivoService* CKivoService::Get() {

@@ -37,7 +37,7 @@ bool CLateCreate::Expired() const {
 
 void CLateCreate::GiveUp() {
   WLOG(0) << L"late create: no answer in time" << (deleting_ ? L" to the delete" : L"");
-  if (deleting_) ShowPlannerMessage(nullptr, LoadPlannerString(planner_string::kLateMeetingNotDeleted));
+  if (deleting_) ShowPlannerMessageLater(nullptr, LoadPlannerString(planner_string::kLateMeetingNotDeleted));
 }
 
 void CLateCreate::KivoFeedback(int type, const wchar_t* text) {
@@ -46,8 +46,8 @@ void CLateCreate::KivoFeedback(int type, const wchar_t* text) {
     const bool deleted = CTickDeleteMeet::IsDeletedReply(type, reply);
     WLOG(deleted ? 2 : 0) << L"late create: the meeting " << (deleted ? L"was" : L"could not be")
                           << L" deleted";
-    ShowPlannerMessage(nullptr, LoadPlannerString(deleted ? planner_string::kLateMeetingDeleted
-                                                          : planner_string::kLateMeetingNotDeleted));
+    ShowPlannerMessageLater(nullptr, LoadPlannerString(deleted ? planner_string::kLateMeetingDeleted
+                                                               : planner_string::kLateMeetingNotDeleted));
     return;
   }
   if (type != kReplyCreated) return;
@@ -61,7 +61,7 @@ void CLateCreate::KivoFeedback(int type, const wchar_t* text) {
   // A window that is gone took its appointment with it.
   const bool appointmentOpen = window_ == nullptr || ::IsWindow(window_);
   if (owner_ != nullptr && appointmentOpen && owner_->KeepLateMeeting(key)) {
-    ShowPlannerMessage(window_, LoadPlannerString(planner_string::kLateMeetingKept));
+    ShowPlannerMessageLater(window_, LoadPlannerString(planner_string::kLateMeetingKept));
     return;
   }
   DeleteMeeting(key);
@@ -70,7 +70,7 @@ void CLateCreate::KivoFeedback(int type, const wchar_t* text) {
 void CLateCreate::DeleteMeeting(const std::wstring& key) {
   CKivoService* service = CKivoService::Get();
   if (service == nullptr) {
-    ShowPlannerMessage(nullptr, LoadPlannerString(planner_string::kLateMeetingNotDeleted));
+    ShowPlannerMessageLater(nullptr, LoadPlannerString(planner_string::kLateMeetingNotDeleted));
     return;
   }
   deleting_ = true;

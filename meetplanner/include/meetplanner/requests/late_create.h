@@ -7,10 +7,15 @@
 //     next save writes it);
 //   - any other meeting made is deleted at once, so that none is left on
 //     the service that no item knows;
-// and the user is told which. An answer without a meeting changes nothing.
+// and the user is told which, once the pump's tick has returned (a modal
+// box inside it would hold every other request). An answer without a
+// meeting changes nothing.
 //
 // The pump owns each one (CKivoService::AwaitLateCreate) until nothing of
-// it is queued any more or its time ran out. User-interface thread only.
+// it is queued any more or its time ran out. A pump that ends first (the
+// last window of the mail client closed) hears no answer: the user is told
+// that the client may still make the meeting, to be deleted there.
+// User-interface thread only.
 #pragma once
 
 #include <windows.h>

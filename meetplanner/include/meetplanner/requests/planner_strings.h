@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 
 namespace planner_string {
@@ -40,10 +41,13 @@ constexpr UINT kDetailsMissing = 342;     // a meeting made whose text the clien
 constexpr UINT kDeleteFailed = 346;       // a refused delete without a text of its own
 
 // A new meeting that the client made after the user stopped waiting for it:
-// kept by its appointment; kept by none and deleted; or not even deleted.
+// kept by its appointment; taken by none (none open, or the one open busy
+// or holding a meeting) and deleted; or not even deleted. And the pump gone
+// while the client may still make one.
 constexpr UINT kLateMeetingKept = 350;
 constexpr UINT kLateMeetingDeleted = 351;
 constexpr UINT kLateMeetingNotDeleted = 352;
+constexpr UINT kLateMeetingUnknown = 353;
 }  // namespace planner_string
 
 // The string `id` from the resource module of the global state; empty
@@ -53,6 +57,18 @@ std::wstring LoadPlannerString(UINT id);
 // Shows `text` in a modal message box (caption string 101, button OK).
 // A null owner means the active window.
 void ShowPlannerMessage(HWND owner, const std::wstring& text);
+
+// Shows `text` as ShowPlannerMessage does, but only after the message
+// handler that runs now has returned (a timer of the calling thread, not of
+// any window): for code inside the request pump's tick, where a modal loop
+// would hold every other request, and the pump may be gone when it ends.
+// Texts queued while one is shown follow it in order. The module stays
+// loaded until they were shown.
+void ShowPlannerMessageLater(HWND owner, const std::wstring& text);
+// Shows at once, in order, what ShowPlannerMessageLater queued.
+void ShowQueuedPlannerMessages();
+// How many texts wait to be shown.
+std::size_t QueuedPlannerMessages();
 
 // Seam for tests: replaces the message box (null restores it). Returns the
 // previous one.
