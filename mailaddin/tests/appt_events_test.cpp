@@ -323,6 +323,22 @@ TEST_F(ApptEventsTest, OnlyTheLastOpenAppointmentsCloseEndsTheGlobalStatesUse) {
   EXPECT_TRUE(Attached(first));
 }
 
+// An item that opens without an inspector the add-in can watch (the host
+// names none) has no Close to end it: it is not counted open, so the main
+// window's close can still let the global state go.
+TEST_F(ApptEventsTest, AnItemOpenedWithoutAnInspectorIsNotCountedOpen) {
+  CAppointmentItem* item = host_.CreateAppointment();
+  manager_.OnAttachAppt(item->AsDispatch());
+  item->FireItemEvent(outlook::item_events::kOpen, "Open", true);
+  EXPECT_FALSE(manager_.HasOpenAppts());
+  // Opened in an inspector afterwards it counts, until that closes.
+  host_.OpenInspector(item);
+  EXPECT_TRUE(manager_.HasOpenAppts());
+  host_.CloseInspector(host_.InspectorOf(item->state().id));
+  EXPECT_FALSE(manager_.HasOpenAppts());
+  EXPECT_EQ(links_.lastApptClosings, 1);
+}
+
 TEST_F(ApptEventsTest, TheDetachWaitsASecondAfterTheLastPost) {
   CAppointmentItem* item = OpenNew();
   host_.CloseInspector(host_.InspectorOf(item->state().id));

@@ -118,7 +118,9 @@ HRESULT CMyApptEvents::OnItemOpen(const platform::EventArgs&) {
   // A second Open while the inspector is still watched reconnects once:
   // Advise ends the earlier connection first.
   if (inspector_) inspectorEvents_.Advise(inspector_.Get());
-  open_ = true;
+  // Open only while its inspector's Close can end it: an item counted open
+  // without that would keep the global state held for good.
+  open_ = inspectorEvents_.IsAdvised();
   return S_OK;
 }
 
