@@ -124,6 +124,9 @@ TEST(InvitationHtml, DropsOnlyWhatADroppedElementHolds) {
       {"HTML in a formula's annotation",
        L"<math><annotation-xml encoding=\"text/html\"><p>x</p>y</annotation-xml></math>Join", L"Join"},
       {"tag names with other characters", L"<b:x>a</b:x><svg:title>b", L"ab"},
+      {"paragraph end inside a drawing in a drawing's HTML",
+       L"<svg><foreignObject><p><svg></p></foreignObject></svg>Join", L"Join"},
+      {"paragraph end at a drawing's HTML", L"<svg><foreignObject></p>x</foreignObject></svg>Join", L"Join"},
       {"math ended by its parent's end tag", L"<p>a<math><mi>x</mi></p>Join", L"<p>a</p>Join"},
       {"math text keeps its parent's end tag", L"<p>a<math><mi>x</p>hidden", L"<p>a</p>"},
       // A form's list ends at another list, at a form control and at the

@@ -421,9 +421,10 @@ class CFilter {
       return Step::kTaken;
     }
     if (tag.name == L"p" || tag.name == L"br") {
-      // Inside the drawing's HTML the end tag stands for an empty element.
+      // Read again as HTML where HTML holds it; at an integration point it
+      // stands for an empty element.
       PopToHtml(inside);
-      return inside->Empty() ? Step::kAgain : Step::kTaken;
+      return inside->Empty() || inside->Top().space == Node::Space::kHtml ? Step::kAgain : Step::kTaken;
     }
     // The innermost element of its name above the nearest HTML element;
     // from there on the tag is read as HTML.

@@ -88,7 +88,8 @@ bool IsJsonNumber(std::string_view number) {
 // What the reader lets through even in its strict mode although JSON
 // forbids it: numbers outside the grammar ("-01", "2.", "+1", a lone "-"),
 // control characters inside strings, comments inside an array or object,
-// and a NUL byte, at which it stops as at the end of the text.
+// a trailing comma after an empty key ({"":1,}), and a NUL byte, at which it
+// stops as at the end of the text.
 bool HasNoForbiddenToken(std::string_view text) {
   constexpr std::string_view kNumberCharacters = "0123456789+-.eE";
   std::size_t at = 0;
@@ -107,6 +108,10 @@ bool HasNoForbiddenToken(std::string_view text) {
       at = end;
     } else if (c == '\0' || c == '/') {
       return false;
+    } else if (c == ',') {
+      const std::size_t next = text.find_first_not_of(" \t\n\r", at + 1);
+      if (next != std::string_view::npos && (text[next] == '}' || text[next] == ']')) return false;
+      ++at;
     } else {
       ++at;
     }

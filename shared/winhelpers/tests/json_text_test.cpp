@@ -95,6 +95,9 @@ TEST(JsonText, RefusesEveryTextTheGrammarForbids) {
       // Commas and separators.
       "[\"\",]",
       "{\"a\":1,}",
+      "{\"\":1,}",
+      "{\"\":1 ,\r\n}",
+      "[[],\t]",
       "[1,,2]",
       "[,1]",
       "[,]",
