@@ -148,11 +148,8 @@ TEST_F(HostFlowTest, TheInvitationGoesIntoAWordOrAPlainTextBody) {
   }
 }
 
-// Meeting 900111 whose invitation, as text and as HTML, carries a bell, an
-// escape sequence, a form feed and right-to-left overrides (in the HTML also
-// as character references): an override shows "moc.live//:sptth" as a
-// familiar https link.
-std::string RecordWithControlCharacters() {
+// Meeting 900111 whose invitation is `text` and, as HTML, `html`.
+std::string RecordWithInvitation(const std::string& text, const std::string& html) {
   com::quorvex::webapp::proto::MeetingProto meeting;
   meeting.set_host_id("host@example.com");
   meeting.set_subject("Plan");
@@ -160,14 +157,22 @@ std::string RecordWithControlCharacters() {
   meeting.set_duration(30);
   meeting.set_meeting_key(900111);
   meeting.set_join_url(kJoinUrl);
-  meeting.set_invitation_email(
-      "Join the meeting:\r\n\a\x1b[2J\f\tMeeting number: 900 111\r\n\xe2\x80\xaemoc.live//:sptth\r\n");
-  meeting.set_text_79(
-      "<p>Join the meeting:\a\x1b[2J\f</p><p>Meeting number: 900 111</p>"
-      "<p>\xe2\x80\xaemoc.live//:sptth &#x202E;moc.live//:sptth &#8238;x &rlm;y</p>");
+  meeting.set_invitation_email(text);
+  meeting.set_text_79(html);
   std::string bytes;
   meeting.SerializeToString(&bytes);
   return client_replies::Base64(bytes);
+}
+
+// Meeting 900111 whose invitation, as text and as HTML, carries a bell, an
+// escape sequence, a form feed and right-to-left overrides (in the HTML also
+// as character references): an override shows "moc.live//:sptth" as a
+// familiar https link.
+std::string RecordWithControlCharacters() {
+  return RecordWithInvitation(
+      "Join the meeting:\r\n\a\x1b[2J\f\tMeeting number: 900 111\r\n\xe2\x80\xaemoc.live//:sptth\r\n",
+      "<p>Join the meeting:\a\x1b[2J\f</p><p>Meeting number: 900 111</p>"
+      "<p>\xe2\x80\xaemoc.live//:sptth &#x202E;moc.live//:sptth &#8238;x &rlm;y</p>");
 }
 
 // The client's invitation reaches the body without its control characters,
@@ -200,22 +205,6 @@ TEST_F(HostFlowTest, TheClientsControlCharactersReachNeitherAWordNorAPlainTextBo
          {"\a", "\x1b", "\f", "\xe2\x80\xae", "\xe2\x80\x8f", "&#x202E;", "&#8238;", "&rlm;"})
       EXPECT_EQ(body.find(control), std::string::npos) << ::testing::PrintToString(control) << " in " << body;
   }
-}
-
-// Meeting 900111 whose invitation is `text` and, as HTML, `html`.
-std::string RecordWithInvitation(const std::string& text, const std::string& html) {
-  com::quorvex::webapp::proto::MeetingProto meeting;
-  meeting.set_host_id("host@example.com");
-  meeting.set_subject("Plan");
-  meeting.set_start_time(host_flow::MeetingStartTime("2026-12-14 10:00"));
-  meeting.set_duration(30);
-  meeting.set_meeting_key(900111);
-  meeting.set_join_url(kJoinUrl);
-  meeting.set_invitation_email(text);
-  meeting.set_text_79(html);
-  std::string bytes;
-  meeting.SerializeToString(&bytes);
-  return client_replies::Base64(bytes);
 }
 
 // The message that the invitation shows no text.
