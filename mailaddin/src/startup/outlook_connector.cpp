@@ -31,14 +31,6 @@ CEventDispatcher* g_dispatcher = nullptr;
 CExpEventsMan* g_explorers = nullptr;
 CApptEventsMan* g_appointments = nullptr;
 
-// The host is going or lets the add-in go: what the global state holds
-// (the scheduling component's user profile, its request pump) goes while
-// the module is still there, whatever window was left open.
-void ReleaseGlobalState() {
-  CGlobalInfo* global = CGlobalInfo::Get();
-  if (global != nullptr && global->GetUserProfileProxy() != nullptr) global->Uninit();
-}
-
 CAddinApptLinks& ApptLinks() {
   static CAddinApptLinks* links = new CAddinApptLinks();  // lives as long as the manager
   return *links;
@@ -133,7 +125,6 @@ STDMETHODIMP COutlookConnector::OnConnection(IDispatch* Application, office::ext
 STDMETHODIMP COutlookConnector::OnDisconnection(office::ext_DisconnectMode, SAFEARRAY**) {
   return mailaddin::AtComEdge(L"COutlookConnector::OnDisconnection", [] {
     CAutoFunTrace trace(L"COutlookConnector::OnDisconnection");
-    ReleaseGlobalState();
     return S_OK;
   });
 }
@@ -156,7 +147,6 @@ STDMETHODIMP COutlookConnector::OnStartupComplete(SAFEARRAY**) {
 STDMETHODIMP COutlookConnector::OnBeginShutdown(SAFEARRAY**) {
   return mailaddin::AtComEdge(L"COutlookConnector::OnBeginShutdown", [] {
     CAutoFunTrace trace(L"COutlookConnector::OnBeginShutdown");
-    ReleaseGlobalState();
     return S_OK;
   });
 }
