@@ -305,27 +305,9 @@ TEST_F(ApptEventsTest, AClosedItemIsDetachedASecondLaterUnlessItIsSelected) {
   EXPECT_EQ(manager_.SinkCount(), 1u);
 }
 
-// The global state serves the open appointments: the links hear when the
-// last of them closes, not before. An item attached without a window (from
-// the deleted items) is not open, and a closed one is still attached then.
-TEST_F(ApptEventsTest, OnlyTheLastOpenAppointmentsCloseEndsTheGlobalStatesUse) {
-  manager_.OnAttachAppt(host_.CreateAppointment()->AsDispatch());
-  EXPECT_FALSE(manager_.HasOpenAppts());
-  CAppointmentItem* first = OpenNew();
-  CAppointmentItem* second = OpenNew();
-  EXPECT_TRUE(manager_.HasOpenAppts());
-  host_.CloseInspector(host_.InspectorOf(second->state().id));
-  EXPECT_EQ(links_.lastApptClosings, 0);
-  EXPECT_TRUE(manager_.HasOpenAppts());
-  host_.CloseInspector(host_.InspectorOf(first->state().id));
-  EXPECT_EQ(links_.lastApptClosings, 1);
-  EXPECT_FALSE(manager_.HasOpenAppts());
-  EXPECT_TRUE(Attached(first));
-}
-
 // An item that opens without an inspector the add-in can watch (the host
-// names none) has no Close to end it: it is not counted open, so the main
-// window's close can still let the global state go.
+// names none) has no Close to end it: it is not counted open, so that its
+// detach is not held up for good.
 TEST_F(ApptEventsTest, AnItemOpenedWithoutAnInspectorIsNotCountedOpen) {
   CAppointmentItem* item = host_.CreateAppointment();
   manager_.OnAttachAppt(item->AsDispatch());
@@ -336,7 +318,6 @@ TEST_F(ApptEventsTest, AnItemOpenedWithoutAnInspectorIsNotCountedOpen) {
   EXPECT_TRUE(manager_.HasOpenAppts());
   host_.CloseInspector(host_.InspectorOf(item->state().id));
   EXPECT_FALSE(manager_.HasOpenAppts());
-  EXPECT_EQ(links_.lastApptClosings, 1);
 }
 
 TEST_F(ApptEventsTest, TheDetachWaitsASecondAfterTheLastPost) {

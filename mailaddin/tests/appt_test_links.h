@@ -57,7 +57,6 @@ class CTestApptLinks : public IApptManagerLinks {
   void CheckForUpdateDaily() override { ++updateChecks; }
   bool IsSchedulerLoaded() override { return schedulerLoaded; }
   void ShowSchedulerMissing() override { ++schedulerMissingMessages; }
-  void OnLastApptClosed() override { ++lastApptClosings; }
 
   // The customisation object of the service made for `item`, the latest
   // one when it was attached more than once; null when none was made.
@@ -68,7 +67,6 @@ class CTestApptLinks : public IApptManagerLinks {
   int updateChecks = 0;
   bool schedulerLoaded = true;
   int schedulerMissingMessages = 0;
-  int lastApptClosings = 0;
   HRESULT nextCommitAnswer = S_OK;
   HRESULT nextDeleteAnswer = S_OK;
   std::function<std::wstring(IDispatch* item, const wchar_t* name)> userProperty;

@@ -3,11 +3,15 @@
 // and its save, Cancel and Add still reach the meeting client. The last
 // window's close then ends the add-in's use of the scheduling component,
 // which writes the user's settings on its way out, and the host quits
-// cleanly.
+// cleanly. However the host runs (for an inspector only, on a mail window,
+// with a main window opened again, with the add-in loaded again), Add, save
+// and Cancel are answered; and the host's shut-down with an appointment
+// still open writes the settings and tells of a create still awaited.
 #include <windows.h>
 
 #include <json/value.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -120,5 +124,91 @@ INSTANTIATE_TEST_SUITE_P(
                           "900111",
                           "2026-12-14 10:00"}),
     [](const ::testing::TestParamInfo<AfterClose>& info) { return std::string(info.param.what); });
+
+// Add, a save with a moved start, and Cancel in a new appointment: the
+// requests 1, 4, 2, 4, 3 (as the meeting client above answers them).
+const std::string kAddSaveCancel =
+    "open new\nset Subject Plan\nclick kopAppt_Add\nsave\nset Start 2026-12-14 11:00\nsave\n"
+    "click kopAppt_Cancel\nsave\nclose\n";
+
+struct HostRunWay {
+  const char* what;
+  std::string script;  // ends with kAddSaveCancel and the close of what is left
+};
+
+class HostRunWayTest : public HostFlowTest, public ::testing::WithParamInterface<HostRunWay> {};
+
+TEST_P(HostRunWayTest, AddSaveAndCancelAreAnsweredAndTheEndWritesTheSettings) {
+  const HostRunWay& c = GetParam();
+  const std::wstring settings = host_flow::ProductFile(L"userSetting.json");
+  ASSERT_FALSE(settings.empty());
+  ::DeleteFileW(settings.c_str());
+  StartClient(MeetingClient());
+  const host_test::HostRun run = RunHost(c.script);
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4", "3"}));
+  // The Cancel took the meeting off the appointment.
+  const Json::Value& items = run.dump["items"];
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(NamedValue(items[items.size() - 1], "pmMeetingKey"), "");
+  // Nothing but the daily update check's refusal of the test build's
+  // launcher (when the main window closed on a day not yet checked).
+  for (const std::string& message : host_flow::ConfirmedMessages(run.dump))
+    EXPECT_EQ(message, host_flow::ProductString(208)) << run.dump["dialogs"].toStyledString();
+  EXPECT_EQ(run.dump["addins"][0]["status"].asString(), "disconnected");
+  Json::Value written;
+  ASSERT_TRUE(winhelpers::ParseJson(test_support::ReadBytes(settings), &written))
+      << "the component's user-profile object was never released";
+  EXPECT_NE(written["profile"].asString().find("\"proto\""), std::string::npos) << written.toStyledString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostRunWayTest,
+    ::testing::Values(
+        // Started for an .ics opened from the desktop, with a mail window
+        // that another program asked for: the first appointment's close
+        // leaves the mail window.
+        HostRunWay{"inspectorOnly", "start no-explorer\nopen-mail\nopen new\nclose\n" + kAddSaveCancel + "close\n"},
+        // The mail window keeps the host running after the main window and
+        // the first appointment's window closed.
+        HostRunWay{"mailWindowKeepsTheHost",
+                   "start\nopen-mail\nclose-explorer\nopen new\nclose\n" + kAddSaveCancel + "close\n"},
+        // A program keeps the host running without windows; the main window
+        // opens after the state was let go.
+        HostRunWay{"mainWindowOpenedAgain",
+                   "start no-explorer\nhold\nopen new\nclose\nopen-explorer\n" + kAddSaveCancel + "close-explorer\n"},
+        // The user loads the add-in again after the state was let go: a new
+        // connect object brings it back.
+        HostRunWay{"laterConnectObject",
+                   "start no-explorer\nhold\nopen new\nclose\nunload-addins\nload-addins\n" + kAddSaveCancel},
+        // And with the main window open all along, which keeps the state.
+        HostRunWay{"laterConnectObjectWithTheMainWindowOpen",
+                   "start\nunload-addins\nload-addins\n" + kAddSaveCancel + "close-explorer\n"}),
+    [](const ::testing::TestParamInfo<HostRunWay>& info) { return std::string(info.param.what); });
+
+// The host quits with an appointment's window open after the main window
+// closed, and sends no Close for it; the user had stopped waiting for a
+// create that the client answers only after the host ended.
+TEST_F(HostFlowTest, TheHostsShutDownWritesTheSettingsAndTellsOfACreateStillAwaited) {
+  const std::wstring settings = host_flow::ProductFile(L"userSetting.json");
+  ASSERT_FALSE(settings.empty());
+  ::DeleteFileW(settings.c_str());
+  StartClient(HoldCreateAnswer() + MeetingClient());
+  const LateAnswerRun late = RunHostAnsweringLate(
+      std::string(host_flow::kNewAppointment) + "click kopAppt_Add\nclose-explorer\n", File("never-written"));
+  ASSERT_TRUE(late.cancelled);
+  ASSERT_EQ(late.run.exitCode, 0) << late.run.dump["errors"].toStyledString();
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), std::vector<std::string>{"1"});
+  EXPECT_TRUE(late.run.dump["inspectors"][0]["open"].asBool());
+
+  const std::vector<std::string> messages = host_flow::ConfirmedMessages(late.run.dump);
+  EXPECT_NE(std::find(messages.begin(), messages.end(), host_flow::ProductString(353)), messages.end())
+      << late.run.dump["dialogs"].toStyledString();
+  Json::Value written;
+  ASSERT_TRUE(winhelpers::ParseJson(test_support::ReadBytes(settings), &written))
+      << "the component's user-profile object was never released";
+  EXPECT_NE(written["profile"].asString().find("\"proto\""), std::string::npos) << written.toStyledString();
+}
 
 }  // namespace

@@ -157,7 +157,6 @@ void CApptEventsMan::OnApptClosed() {
   mailaddin::AtComEdge(L"CApptEventsMan::OnApptClosed", [&] {
     CAutoFunTrace trace(L"CApptEventsMan::OnApptClosed");
     PostDetachClosedAppts();
-    if (!HasOpenAppts() && links_) links_->OnLastApptClosed();
   });
 }
 

@@ -6,6 +6,7 @@
 
 #include "mailaddin/appointment/appt_events_man.h"
 #include "mailaddin/explorer/exp_events.h"
+#include "mailaddin/state/global_state_keeper.h"
 #include "mailaddin/startup/host_dispids.h"
 #include "mailaddin/state/global_info.h"
 #include "office/outlook_members.h"
@@ -58,6 +59,7 @@ HRESULT CExpEventsMan::OnNewExplorer(IDispatch* explorer) {
   if (FAILED(hr)) return hr;
   sink->Init(explorer);
   sinks_.push_back(sink);
+  if (keeper_ != nullptr) keeper_->OnExplorerOpened();
   return S_OK;
 }
 
@@ -70,14 +72,9 @@ HRESULT CExpEventsMan::OnExplorerClose(CExpEvents* sink) {
     (*found)->Uninit();
     sinks_.erase(found);
   }
+  if (keeper_ != nullptr) keeper_->OnWindowClosed();
   if (sinks_.empty()) {
-    if (CGlobalInfo* global = CGlobalInfo::Get()) {
-      // An appointment window still open goes on saving, cancelling and
-      // making meetings through the component that the global state holds:
-      // the last of those windows lets it go (CApptEventsMan::OnApptClosed).
-      if (apptManager_ == nullptr || !apptManager_->HasOpenAppts()) global->Uninit();
-      global->CheckForUpdateDaily();
-    }
+    if (CGlobalInfo* global = CGlobalInfo::Get()) global->CheckForUpdateDaily();
   }
   return S_OK;
 }

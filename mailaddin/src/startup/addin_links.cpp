@@ -104,11 +104,6 @@ void CAddinApptLinks::ShowSchedulerMissing() {
   WLOG(1) << L"CAddinApptLinks::ShowSchedulerMissing the scheduler proxy has told the user";
 }
 
-void CAddinApptLinks::OnLastApptClosed() {
-  if (explorers_ != nullptr && explorers_->ExplorerCount() > 0) return;
-  if (CGlobalInfo* global = CGlobalInfo::Get()) global->Uninit();
-}
-
 std::unique_ptr<IApptScheduler> CAddinApptEnvironment::MakeMeetingScheduler() {
   ComPtr<platform::ComObject<CKivoSchedulerProxy>> proxy;
   if (FAILED(platform::ComObject<CKivoSchedulerProxy>::CreateObject(proxy.GetAddressOf())) || !proxy) {

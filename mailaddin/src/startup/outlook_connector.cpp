@@ -13,6 +13,7 @@
 #include "mailaddin/startup/event_dispatcher.h"
 #include "mailaddin/startup/host_dispids.h"
 #include "mailaddin/state/global_info.h"
+#include "mailaddin/state/global_state_keeper.h"
 #include "office/outlook_members.h"
 #include "platform/disp_id_cache.h"
 #include "platform/late_bound.h"
@@ -38,6 +39,10 @@ CAddinApptLinks& ApptLinks() {
 CAddinApptEnvironment& ApptEnvironment() {
   static CAddinApptEnvironment* environment = new CAddinApptEnvironment();
   return *environment;
+}
+CGlobalStateKeeper& StateKeeper() {
+  static CGlobalStateKeeper* keeper = new CGlobalStateKeeper();  // heard by every window, never freed
+  return *keeper;
 }
 
 }  // namespace
@@ -107,8 +112,8 @@ STDMETHODIMP COutlookConnector::OnRibbonLoaded(IDispatch* pIDispRibbon) {
   });
 }
 
-STDMETHODIMP COutlookConnector::OnConnection(IDispatch* Application, office::ext_ConnectMode, IDispatch*,
-                                             SAFEARRAY**) {
+STDMETHODIMP COutlookConnector::OnConnection(IDispatch* Application, office::ext_ConnectMode ConnectMode,
+                                             IDispatch*, SAFEARRAY**) {
   return mailaddin::AtComEdge(L"COutlookConnector::OnConnection", [&] {
     CAutoFunTrace trace(L"COutlookConnector::OnConnection");
     m_spApp.Reset();
@@ -118,13 +123,20 @@ STDMETHODIMP COutlookConnector::OnConnection(IDispatch* Application, office::ext
       WLOG(0) << L"COutlookConnector::OnConnection" << L"m_spApp is NULL";
     }
     initialised_ = false;
+    // Loaded after the host's start-up (the user's reload): no
+    // OnStartupComplete follows.
+    if (ConnectMode == office::ext_cm_AfterStartup) Init();
     return S_OK;
   });
 }
 
-STDMETHODIMP COutlookConnector::OnDisconnection(office::ext_DisconnectMode, SAFEARRAY**) {
-  return mailaddin::AtComEdge(L"COutlookConnector::OnDisconnection", [] {
+STDMETHODIMP COutlookConnector::OnDisconnection(office::ext_DisconnectMode RemoveMode, SAFEARRAY**) {
+  return mailaddin::AtComEdge(L"COutlookConnector::OnDisconnection", [&] {
     CAutoFunTrace trace(L"COutlookConnector::OnDisconnection");
+    // The host closes, maybe with windows open that send no Close: the
+    // state's end writes what it keeps and tells a create still awaited.
+    // A user's unload keeps it for the next connect object.
+    if (RemoveMode == office::ext_dm_HostShutdown) StateKeeper().OnHostShutdown();
     return S_OK;
   });
 }
@@ -183,11 +195,8 @@ Brm::CStringT<wchar_t> COutlookConnector::GetOutlookVersion(IDispatch* pIApp) {
 void COutlookConnector::Init() {
   CAutoFunTrace trace(L"COutlookConnector::Init");
   if (initialised_) return;
-  CGlobalInfo* global = CGlobalInfo::Get();
-  if (global != nullptr) {
-    global->SetHostVersion(GetOutlookVersion(m_spApp.Get()));
-    global->Init();
-  }
+  if (CGlobalInfo* global = CGlobalInfo::Get()) global->SetHostVersion(GetOutlookVersion(m_spApp.Get()));
+  StateKeeper().OnStartup();
   if (g_pEventDispatcher == nullptr) {
     CEventDispatcher* dispatcher = new (std::nothrow) CEventDispatcher(nullptr, ExplorerServiceOperations());
     if (dispatcher == nullptr) {
@@ -220,6 +229,8 @@ void COutlookConnector::Init() {
       g_explorers = explorers;
       g_pExpEventsMan = static_cast<IExpEventsMan*>(explorers);
       ApptLinks().SetExplorerManager(explorers);
+      StateKeeper().SetExplorerManager(explorers);
+      explorers->SetStateKeeper(&StateKeeper());
       explorers->Init(m_spApp.Get(), g_dispatcher, g_appointments);
     }
   }
@@ -250,6 +261,8 @@ HRESULT COutlookConnector::OnApplicationEvent(const platform::EventArgs&) {
 HRESULT COutlookConnector::OnNewInspector(IDispatch* inspector) {
   CAutoFunTrace trace(L"COutlookConnector::OnNewInspector");
   if (inspector == nullptr) return S_OK;
+  // Any window, a mail window too, keeps the state (and brings it back).
+  StateKeeper().OnNewInspector(inspector);
   _variant_t item;
   platform::LateBound(inspector, host_ids::Inspector()).Get(outlook::member::kCurrentItem, &item);
   if (item.vt != VT_DISPATCH || item.pdispVal == nullptr) return S_OK;

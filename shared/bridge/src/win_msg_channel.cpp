@@ -196,13 +196,14 @@ void CancelExpectedReply(int kind) {
 }
 
 int InitMsgChannel(IKivoOutlookPluginIPCSink* sink, HMODULE module) {
-  if (g_channel != nullptr) {
-    SetChannelSink(sink);
-    return cp::kBridgeDone;
+  if (g_channel == nullptr) {
+    g_channel = new (std::nothrow) CWinMsgChannel();
+    if (g_channel == nullptr) return cp::kBridgeOtherFailure;
   }
-  g_channel = new (std::nothrow) CWinMsgChannel();
-  if (g_channel == nullptr) return cp::kBridgeOtherFailure;
-  g_channel->AllocateWnd(module, sink);
+  SetChannelSink(sink);
+  // A window that an earlier receiver's end destroyed is made again: the
+  // client answers only to a window that exists.
+  if (!g_channel->IsLive()) g_channel->AllocateWnd(module, sink);
   return cp::kBridgeDone;
 }
 

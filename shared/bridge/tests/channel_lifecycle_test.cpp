@@ -1,6 +1,7 @@
-// The reply window's life: one window per process, a sink that can be
-// replaced, and no new window after the channel was closed. Its own program,
-// since a closed channel stays closed for the rest of the process.
+// The reply window's life: one window at a time for the process, a sink
+// that can be replaced, and a window made again for a receiver that
+// registers after the channel was closed. Its own program, since the
+// channel lives as long as the process.
 #include <gtest/gtest.h>
 
 #include "bridge/client_protocol.h"
@@ -13,7 +14,7 @@ class NullSink : public IKivoOutlookPluginIPCSink {
   void IPCActionReceived(int, const wchar_t*) override {}
 };
 
-TEST(ChannelLifecycleTest, OneWindowForTheProcessAndNoneAfterItWasClosed) {
+TEST(ChannelLifecycleTest, OneWindowAtATimeAndANewOneForAReceiverAfterTheClose) {
   EXPECT_EQ(UninitMsgChannel(), 999);  // no channel yet
   EXPECT_EQ(GetChannelWindow(), nullptr);
   EXPECT_EQ(ChannelWindowText(), "0");
@@ -37,10 +38,17 @@ TEST(ChannelLifecycleTest, OneWindowForTheProcessAndNoneAfterItWasClosed) {
   EXPECT_FALSE(::IsWindow(window));
   EXPECT_EQ(GetChannelWindow(), nullptr);
 
+  // The next receiver gets a window of its own again, where the client's
+  // answers can reach it.
   ASSERT_EQ(InitMsgChannel(&first, ::GetModuleHandleW(nullptr)), 0);
-  EXPECT_EQ(GetChannelWindow(), nullptr);  // the channel stays without a window
-  EXPECT_EQ(ChannelWindowText(), "0");
+  const HWND again = GetChannelWindow();
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(::IsWindow(again));
+  ::GetClassNameW(again, className, 128);
+  EXPECT_STREQ(className, client_protocol::kReplyWindowClass);
+  EXPECT_NE(ChannelWindowText(), "0");
   EXPECT_EQ(UninitMsgChannel(), 0);
+  EXPECT_EQ(GetChannelWindow(), nullptr);
 }
 
 }  // namespace

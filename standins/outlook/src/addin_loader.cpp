@@ -50,6 +50,7 @@ struct CAddinLoader::Loaded {
   ComPtr<office::IRibbonExtensibility> ribbon;
   ComPtr<IDispatch> dispatch;  // the connect object's IDispatch, for ribbon callbacks
   bool connected = false;
+  bool unloaded = false;  // by the user, to be loaded again
 };
 
 CAddinLoader::CAddinLoader(CHost* host, CRibbonHost* ribbons) : host_(host), ribbons_(ribbons) {
@@ -65,7 +66,7 @@ double CAddinLoader::ElapsedMs(LARGE_INTEGER since) const {
          static_cast<double>(frequency_.QuadPart);
 }
 
-void CAddinLoader::Connect(Loaded& addin) {
+void CAddinLoader::Connect(Loaded& addin, office::ext_ConnectMode mode) {
   AddinRecord* record = &host_->state().addins[addin.record];
   LARGE_INTEGER started;
   ::QueryPerformanceCounter(&started);
@@ -91,11 +92,11 @@ void CAddinLoader::Connect(Loaded& addin) {
 
   auto instance = MakeHostObject<CAddInInstance>(addin.key.progId, addin.key.description);
   CCustomArray custom;
-  hr = addin.extensibility->OnConnection(host_->application()->AsDispatch(), office::ext_cm_Startup,
-                                         instance->AsDispatch(), custom.get());
+  hr = addin.extensibility->OnConnection(host_->application()->AsDispatch(), mode, instance->AsDispatch(),
+                                         custom.get());
   record = &host_->state().addins[addin.record];
-  record->calls.push_back(Call("OnConnection", hr));
-  record->startupMs += ElapsedMs(started);
+  record->calls.push_back(Call(mode == office::ext_cm_Startup ? "OnConnection" : "OnConnection(after startup)", hr));
+  if (startingUp_) record->startupMs += ElapsedMs(started);
   if (FAILED(hr)) {
     record->status = "failed";
     record->error = "OnConnection failed";
@@ -123,7 +124,7 @@ void CAddinLoader::Startup() {
     auto addin = std::make_unique<Loaded>();
     addin->record = host_->state().addins.size() - 1;
     addin->key = key;
-    Connect(*addin);
+    Connect(*addin, office::ext_cm_Startup);
     loaded_.push_back(std::move(addin));
     // The host may ask for the ribbon before OnStartupComplete.
     AskRibbon(kExplorerRibbonId);
@@ -199,20 +200,55 @@ void CAddinLoader::Shutdown() {
   }
   ribbons_->Clear();
   for (auto& addin : loaded_) {
-    if (!addin->connected) continue;
-    LARGE_INTEGER started;
-    ::QueryPerformanceCounter(&started);
-    CCustomArray custom;
-    const HRESULT hr = addin->extensibility->OnDisconnection(office::ext_dm_HostShutdown, custom.get());
-    addin->ribbon.Reset();
-    addin->dispatch.Reset();
-    const ULONG left = addin->extensibility.Reset();
-    AddinRecord& record = host_->state().addins[addin->record];
+    if (addin->connected) Disconnect(*addin, office::ext_dm_HostShutdown);
+  }
+}
+
+void CAddinLoader::Disconnect(Loaded& addin, office::ext_DisconnectMode mode) {
+  LARGE_INTEGER started;
+  ::QueryPerformanceCounter(&started);
+  CCustomArray custom;
+  const HRESULT hr = addin.extensibility->OnDisconnection(mode, custom.get());
+  addin.ribbon.Reset();
+  addin.dispatch.Reset();
+  const ULONG left = addin.extensibility.Reset();
+  AddinRecord& record = host_->state().addins[addin.record];
+  if (mode == office::ext_dm_HostShutdown) {
     record.shutdownMs += ElapsedMs(started);
     record.shutdownMeasured = true;
-    record.calls.push_back(Call("OnDisconnection", hr));
-    record.calls.push_back("Release: " + std::string(left == 0 ? "freed" : "still referenced"));
-    record.status = "disconnected";
-    addin->connected = false;
   }
+  record.calls.push_back(Call(mode == office::ext_dm_HostShutdown ? "OnDisconnection" : "OnDisconnection(user)", hr));
+  record.calls.push_back("Release: " + std::string(left == 0 ? "freed" : "still referenced"));
+  record.status = "disconnected";
+  addin.connected = false;
+  addin.unloaded = mode == office::ext_dm_UserClosed;
+}
+
+bool CAddinLoader::Unload() {
+  bool any = false;
+  for (auto& addin : loaded_) any = any || addin->connected;
+  if (!any) return false;
+  // Their ribbons go with them, and are asked for again after a reload.
+  ribbons_->Clear();
+  for (auto& addin : loaded_) {
+    if (addin->connected) Disconnect(*addin, office::ext_dm_UserClosed);
+  }
+  return true;
+}
+
+bool CAddinLoader::Reload() {
+  bool any = false;
+  for (auto& addin : loaded_) {
+    if (!addin->unloaded) continue;
+    addin->unloaded = false;
+    Connect(*addin, office::ext_cm_AfterStartup);
+    any = true;
+  }
+  for (auto& addin : loaded_) {
+    if (!addin->connected) continue;
+    CCustomArray custom;
+    const HRESULT hr = addin->extensibility->OnAddInsUpdate(custom.get());
+    host_->state().addins[addin->record].calls.push_back(Call("OnAddInsUpdate", hr));
+  }
+  return any;
 }

@@ -6,7 +6,11 @@
 // and connected (OnConnection with ext_cm_Startup); it is asked for
 // IRibbonExtensibility and its explorer ribbon; then every connected add-in
 // gets OnAddInsUpdate and OnStartupComplete. Shut-down: OnBeginShutdown for
-// each, then OnDisconnection(ext_dm_HostShutdown) and the release.
+// each, then OnDisconnection(ext_dm_HostShutdown) and the release. The user
+// can unload the connected add-ins (OnDisconnection(ext_dm_UserClosed) and
+// the release) and load them again while the host runs: a new connect
+// object each, connected with ext_cm_AfterStartup, then OnAddInsUpdate (no
+// OnStartupComplete: the host's start-up is over).
 //
 // Each call and its HRESULT goes into the add-in's record. Start-up time
 // (everything the add-in does in the host's start-up calls: create,
@@ -25,6 +29,7 @@
 #include <vector>
 
 #include "host_state.h"
+#include "office/addin_interfaces.h"
 
 class CHost;
 class CRibbonHost;
@@ -43,11 +48,18 @@ class CAddinLoader {
   // appointment ribbon comes with the first appointment inspector).
   void AskRibbon(const std::string& ribbonId);
   void Shutdown();
+  // The user unloads every connected add-in; true when there was one.
+  bool Unload();
+  // The user loads again every add-in unloaded before; true when there was
+  // one.
+  bool Reload();
   void SetStartupLimitMs(double ms) { startupLimitMs_ = ms; }
 
  private:
   struct Loaded;
-  void Connect(Loaded& addin);
+  void Connect(Loaded& addin, office::ext_ConnectMode mode);
+  // OnDisconnection(mode) and the release of a connected add-in.
+  void Disconnect(Loaded& addin, office::ext_DisconnectMode mode);
   double ElapsedMs(LARGE_INTEGER since) const;
 
   CHost* host_;  // not owned

@@ -31,6 +31,7 @@ class CExplorer : public CHostObject, public IOleWindow {
   using CHostObject::Release;
 
   WindowState& window() { return *window_; }
+  const std::shared_ptr<WindowState>& sharedWindow() const { return window_; }
   HWND hwnd() const { return frame_.get(); }
   std::string Label() const { return "explorer " + std::to_string(window_->id); }
   // Fires an ExplorerEvents_10 event and records it.

@@ -119,23 +119,37 @@ void CHost::RecordEvent(const std::string& source, const std::string& name, cons
   state_.events.push_back({source, name, argument, hasCancel, cancelled, sinks});
 }
 
-CInspector* CHost::OpenInspector(CAppointmentItem* item) {
+CInspector* CHost::MakeInspector(int itemId, const std::string& caption) {
   auto window = std::make_shared<WindowState>();
   window->id = static_cast<int>(state_.inspectors.size()) + 1;
-  window->itemId = item->state().id;
+  window->itemId = itemId;
   state_.inspectors.push_back(window);
   auto inspector = MakeHostObject<CInspector>(this, window);
   inspectors_->Add(inspector);
-  inspector->CreateWindowNow(item->state().subject.empty() ? "Untitled - Appointment"
-                                                           : item->state().subject);
-  LARGE_INTEGER started;
-  ::QueryPerformanceCounter(&started);
+  inspector->CreateWindowNow(caption);
+  return inspector.Get();
+}
 
+void CHost::AnnounceInspector(CInspector* inspector) {
   const EventOutcome added =
       inspectors_->Fire(__uuidof(outlook::InspectorsEvents), outlook::inspectors_events::kNewInspector,
                         {DispatchArgument(inspector->AsDispatch())}, false);
   RecordEvent("inspectors", "NewInspector", inspector->Label(), false, false, added.sinks);
+}
 
+CInspector* CHost::OpenMailInspector() {
+  ComPtr<CInspector> inspector(MakeInspector(kMailInSelection, "Untitled - Message"));
+  AnnounceInspector(inspector.Get());
+  return inspector.Get();
+}
+
+CInspector* CHost::OpenInspector(CAppointmentItem* item) {
+  ComPtr<CInspector> inspector(MakeInspector(
+      item->state().id, item->state().subject.empty() ? "Untitled - Appointment" : item->state().subject));
+  WindowState* window = &inspector->window();
+  LARGE_INTEGER started;
+  ::QueryPerformanceCounter(&started);
+  AnnounceInspector(inspector.Get());
   const bool cancelled = item->FireItemEvent(outlook::item_events::kOpen, "Open", true).cancelled;
   state_.itemOpens.push_back({window->id, ElapsedMs(started)});
   if (cancelled) {
@@ -145,7 +159,7 @@ CInspector* CHost::OpenInspector(CAppointmentItem* item) {
     return nullptr;
   }
   addins_->AskRibbon(kAppointmentRibbonId);
-  ribbons_->Show(window, inspector->AsDispatch(), kAppointmentRibbonId);
+  ribbons_->Show(inspector->sharedWindow(), inspector->AsDispatch(), kAppointmentRibbonId);
   return inspector.Get();
 }
 
@@ -195,13 +209,34 @@ bool CHost::DeleteItem(CAppointmentItem* item) {
 
 bool CHost::CloseInspector(CInspector* inspector) {
   ComPtr<CInspector> keep(inspector);
-  CAppointmentItem* item = ItemObject(inspector->window().itemId);
-  if (item->FireItemEvent(outlook::item_events::kClose, "Close", true).cancelled) return false;
+  CAppointmentItem* item = ItemObject(inspector->window().itemId);  // null for a mail message
+  if (item && item->FireItemEvent(outlook::item_events::kClose, "Close", true).cancelled) return false;
   inspector->FireInspectorEvent(outlook::inspector_events::kClose, "Close");
   inspector->window().open = false;
   ribbons_->Hide(inspector->window());
   inspector->DestroyWindow();
-  if (explorers_->Open().empty() && inspectors_->Open().empty()) Shutdown();
+  QuitWhenNoWindowIsLeft();
+  return true;
+}
+
+void CHost::QuitWhenNoWindowIsLeft() {
+  if (!held_ && explorers_->Open().empty() && inspectors_->Open().empty()) Shutdown();
+}
+
+bool CHost::ReloadAddins(std::string* error) {
+  if (!addins_->Reload()) {
+    *error = "no add-in was unloaded";
+    return false;
+  }
+  for (CExplorer* explorer : explorers_->Open()) {
+    addins_->AskRibbon(kExplorerRibbonId);
+    ribbons_->Show(explorer->sharedWindow(), explorer->AsDispatch(), kExplorerRibbonId);
+  }
+  for (CInspector* inspector : inspectors_->Open()) {
+    if (ItemObject(inspector->window().itemId) == nullptr) continue;  // a mail message: no ribbon
+    addins_->AskRibbon(kAppointmentRibbonId);
+    ribbons_->Show(inspector->sharedWindow(), inspector->AsDispatch(), kAppointmentRibbonId);
+  }
   return true;
 }
 
@@ -211,20 +246,23 @@ void CHost::CloseExplorer(CExplorer* explorer) {
   explorer->window().open = false;
   ribbons_->Hide(explorer->window());
   explorer->DestroyWindow();
-  // The host quits when its last window closes.
-  if (explorers_->Open().empty() && inspectors_->Open().empty()) Shutdown();
+  QuitWhenNoWindowIsLeft();
 }
 
 void CHost::PropertyChanged(CAppointmentItem* item, const std::string& name) {
   item->FireItemEvent(outlook::item_events::kPropertyChange, "PropertyChange", false, nullptr, name);
 }
 
-bool CHost::Start(std::string* error) {
+bool CHost::Start(bool withExplorer, std::string* error) {
   if (started_) {
     *error = "the host is already started";
     return false;
   }
   started_ = true;
+  if (!withExplorer) {
+    addins_->Startup();
+    return true;
+  }
   // The first explorer is there before the add-ins load: no NewExplorer.
   auto window = std::make_shared<WindowState>();
   window->id = static_cast<int>(state_.explorers.size()) + 1;
@@ -352,7 +390,8 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
   };
   auto currentItem = [&]() {
     CAppointmentItem* item = CurrentItem();
-    if (item == nullptr) *error = "no inspector is open";
+    if (item == nullptr)
+      *error = CurrentInspector() ? "the current inspector holds no appointment" : "no inspector is open";
     return item;
   };
 
@@ -381,7 +420,10 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
       state_.items.back()->namedProperties[args[0]] = args[1];
       return true;
     case ScriptVerb::kStart:
-      return Start(error);
+      return Start(args.empty(), error);
+    case ScriptVerb::kHold:
+      held_ = true;
+      return true;
     case ScriptVerb::kSelect: {
       if (!needStarted()) return false;
       std::vector<int> selection;
@@ -427,6 +469,10 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
       state_.uiLanguage = static_cast<long>(language);
       return true;
     }
+    case ScriptVerb::kOpenMail:
+      if (!needStarted()) return false;
+      OpenMailInspector();
+      return true;
     case ScriptVerb::kOpenExisting: {
       if (!needStarted()) return false;
       CAppointmentItem* item = calendarItem(args[0]);
@@ -530,6 +576,15 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
       if (!needStarted()) return false;
       OpenExplorer();
       return true;
+    case ScriptVerb::kUnloadAddins:
+      if (!needStarted()) return false;
+      if (!addins_->Unload()) {
+        *error = "no add-in is loaded";
+        return false;
+      }
+      return true;
+    case ScriptVerb::kLoadAddins:
+      return needStarted() && ReloadAddins(error);
     case ScriptVerb::kSwitchFolder: {
       if (!needStarted()) return false;
       CExplorer* explorer = ActiveExplorer();

@@ -70,6 +70,9 @@ class CHost {
   // Opens an inspector on the item (NewInspector, then the item's Open; a
   // cancelled Open closes the inspector again). Returns the inspector or null.
   CInspector* OpenInspector(CAppointmentItem* item);
+  // Opens an inspector on a mail message (NewInspector; the message has no
+  // events of its own here, and the inspector no ribbon).
+  CInspector* OpenMailInspector();
   // Write(Cancel); unless cancelled the item is saved into the calendar
   // (ItemAdd there the first time) and AfterWrite follows. True when saved.
   bool SaveItem(CAppointmentItem* item);
@@ -79,8 +82,9 @@ class CHost {
   // BeforeDelete(Item, Cancel); unless cancelled the item moves to the
   // deleted items (ItemAdd there). True when deleted.
   bool DeleteItem(CAppointmentItem* item);
-  // The item's Close(Cancel); unless cancelled its inspector closes (the
-  // inspector's Close) and its window goes. True when closed.
+  // The item's Close(Cancel) (an appointment's); unless cancelled its
+  // inspector closes (the inspector's Close) and its window goes. True when
+  // closed.
   bool CloseInspector(CInspector* inspector);
   // The explorer's Close; the window goes.
   void CloseExplorer(CExplorer* explorer);
@@ -96,7 +100,16 @@ class CHost {
 
  private:
   bool RunCommand(const ScriptCommand& command, std::string* error);
-  bool Start(std::string* error);
+  bool Start(bool withExplorer, std::string* error);
+  // A new inspector's window and object, not yet announced.
+  CInspector* MakeInspector(int itemId, const std::string& caption);
+  // NewInspector for it.
+  void AnnounceInspector(CInspector* inspector);
+  // The host quits when its last window closed, unless a program holds it.
+  void QuitWhenNoWindowIsLeft();
+  // The user loads the unloaded add-ins again; their ribbons show in the
+  // windows open.
+  bool ReloadAddins(std::string* error);
   CExplorer* OpenExplorer();
   bool SwitchFolder(CExplorer* explorer, const std::string& folder);
   double ElapsedMs(const LARGE_INTEGER& since) const;
@@ -111,6 +124,7 @@ class CHost {
 
   HostState state_;
   bool started_ = false;
+  bool held_ = false;  // a program holds the host: no window is needed
   std::wstring directoryPath_;
   Microsoft::WRL::ComPtr<CApplication> application_;
   Microsoft::WRL::ComPtr<CNamespace> namespace_;

@@ -2,6 +2,7 @@
 
 #include "appointment_item.h"
 #include "bridge/client_text.h"
+#include "explorer.h"
 #include "host.h"
 #include "office/outlook_interfaces.h"
 #include "recipients.h"
@@ -57,11 +58,19 @@ HRESULT CInspector::Size(bool width, WORD flags, const CDispatchArgs& args, VARI
 
 HRESULT CInspector::InvokeMember(DISPID id, WORD flags, const CDispatchArgs& args, VARIANT* result) {
   switch (id) {
-    case kCurrentItem:
-      SetResultDispatch(result, host_->ItemObject(window_->itemId)->AsDispatch());
+    case kCurrentItem: {
+      if (CAppointmentItem* item = host_->ItemObject(window_->itemId)) {
+        SetResultDispatch(result, item->AsDispatch());
+      } else {
+        auto mail = MakeHostObject<CMailItem>();
+        SetResultDispatch(result, mail->AsDispatch());
+      }
       return S_OK;
+    }
     case kWordEditor: {
-      auto document = CreateWordDocument(host_->ItemObject(window_->itemId)->sharedState());
+      CAppointmentItem* item = host_->ItemObject(window_->itemId);
+      if (item == nullptr) return E_NOTIMPL;  // a mail message's editor is not served
+      auto document = CreateWordDocument(item->sharedState());
       SetResultDispatch(result, document.Get());
       return S_OK;
     }
@@ -72,7 +81,7 @@ HRESULT CInspector::InvokeMember(DISPID id, WORD flags, const CDispatchArgs& arg
       long saveMode = 1;  // olSave 0, olDiscard 1
       args.GetLong(0, &saveMode);
       CAppointmentItem* item = host_->ItemObject(window_->itemId);
-      if (saveMode == 0 && !host_->SaveItem(item)) return S_OK;
+      if (saveMode == 0 && item && !host_->SaveItem(item)) return S_OK;
       if (window_->open) host_->CloseInspector(this);
       return S_OK;
     }

@@ -19,6 +19,7 @@ class CInspector : public CHostObject {
   CInspector(CHost* host, std::shared_ptr<WindowState> window);
 
   WindowState& window() { return *window_; }
+  const std::shared_ptr<WindowState>& sharedWindow() const { return window_; }
   HWND hwnd() const { return frame_.get(); }
   std::string Label() const { return "inspector " + std::to_string(window_->id); }
   EventOutcome FireInspectorEvent(DISPID id, const char* name);

@@ -20,11 +20,13 @@ const VerbEntry kVerbs[] = {
     {"mailbox", ScriptVerb::kMailbox, 1, 1, true},
     {"appointment", ScriptVerb::kAppointment, 1, 1, true},
     {"stored", ScriptVerb::kStored, 2, 2, true},
-    {"start", ScriptVerb::kStart, 0, 0, false},
+    {"start", ScriptVerb::kStart, 0, 1, false},
+    {"hold", ScriptVerb::kHold, 0, 0, false},
     {"select", ScriptVerb::kSelect, 1, 16, false},
     {"select-time", ScriptVerb::kSelectTime, 4, 4, false},
     {"language", ScriptVerb::kLanguage, 1, 1, false},
     {"open", ScriptVerb::kOpenExisting, 1, 1, false},
+    {"open-mail", ScriptVerb::kOpenMail, 0, 0, false},
     {"set", ScriptVerb::kSet, 2, 2, true},
     {"set-escaped", ScriptVerb::kSet, 2, 2, true},
     {"add-recipient", ScriptVerb::kAddRecipient, 2, 4, false},
@@ -36,6 +38,8 @@ const VerbEntry kVerbs[] = {
     {"close", ScriptVerb::kClose, 0, 0, false},
     {"close-explorer", ScriptVerb::kCloseExplorer, 0, 0, false},
     {"open-explorer", ScriptVerb::kOpenExplorer, 0, 0, false},
+    {"unload-addins", ScriptVerb::kUnloadAddins, 0, 0, false},
+    {"load-addins", ScriptVerb::kLoadAddins, 0, 0, false},
     {"switch-folder", ScriptVerb::kSwitchFolder, 1, 1, false},
     {"wait", ScriptVerb::kWait, 1, 1, false},
     {"wait-for", ScriptVerb::kWaitFor, 3, 3, true},
@@ -192,6 +196,8 @@ ScriptParseResult ParseScript(const std::string& text) {
     } else if (command.verb == ScriptVerb::kOpenExisting &&
                (!ParseScriptNumber(words[0], kMaxItemNumber, &number) || number == 0)) {
       result.error = LineError(lineNumber, "\"" + words[0] + "\" is not an item number");
+    } else if (command.verb == ScriptVerb::kStart && !words.empty() && words[0] != "no-explorer") {
+      result.error = LineError(lineNumber, "a start is plain or \"no-explorer\"");
     } else if (!badSelection.empty()) {
       result.error = LineError(lineNumber, "\"" + badSelection + "\" is not an item number or \"mail\"");
     } else if ((command.verb == ScriptVerb::kWait || command.verb == ScriptVerb::kWaitFor) &&

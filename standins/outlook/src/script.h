@@ -16,12 +16,15 @@ enum class ScriptVerb {
   kMailbox,        // mailbox <DN>                     the store is the Exchange mailbox of this DN
   kAppointment,    // appointment <subject>            a saved appointment in the calendar
   kStored,         // stored <name> <value>            a saved named value of the last item made
-  kStart,          // start                            load the add-ins, open the explorer
+  kStart,          // start [no-explorer]              load the add-ins, open the explorer (or none: the
+                   //                                  host started for an inspector or by a program)
+  kHold,           // hold                             a program holds the host: it runs on without windows
   kSelect,         // select <n|mail>...               the explorer's selection: calendar items, mail messages
   kSelectTime,     // select-time <start> <end>        the calendar view's selected span (YYYY-MM-DD HH:MM)
   kLanguage,       // language <id>                    the user-interface language id
   kOpenNew,        // open new                         a new appointment in an inspector
   kOpenExisting,   // open <n>                         calendar item n in an inspector
+  kOpenMail,       // open-mail                        a mail message in an inspector
   kSet,            // set <field> <value>              a field of the current item; set-escaped reads
                    //                                  \r, \n, \t and \\ in the value
   kAddRecipient,   // add-recipient <name> <address> [<address type> [<type>]]
@@ -33,6 +36,8 @@ enum class ScriptVerb {
   kClose,          // close                            the current inspector
   kCloseExplorer,  // close-explorer
   kOpenExplorer,   // open-explorer                    another explorer (NewExplorer)
+  kUnloadAddins,   // unload-addins                    the user unloads the connected add-ins
+  kLoadAddins,     // load-addins                      and loads them again (new connect objects)
   kSwitchFolder,   // switch-folder calendar|deletedItems   the current explorer's folder
   kWait,           // wait <ms>                        pump messages for this long
   kWaitFor,        // wait-for <ms> <field> <text>     pump messages until the current item's field

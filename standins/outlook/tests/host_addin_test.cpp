@@ -280,6 +280,46 @@ TEST_F(HostAddinTest, FolderSwitchesAndNewExplorersReachTheAddin) {
   EXPECT_EQ(run.dump["addins"][0]["status"].asString(), "disconnected");
 }
 
+// Started without an explorer and held by another program, the host runs on
+// when its last window (a mail message's inspector) closes; the user's
+// unload and load of the add-in give a new connect object, connected after
+// the start-up, whose ribbon comes with the next appointment's inspector.
+TEST_F(HostAddinTest, AHostWithoutAnExplorerRunsOnWhileHeldAndTheAddinCanBeLoadedAgain) {
+  ASSERT_TRUE(installed_->ok());
+  const HostRun run = Run(
+      "start no-explorer\nhold\nopen-mail\nclose\nunload-addins\nload-addins\nopen new\nclose\n", "");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+  EXPECT_TRUE(run.dump["explorers"].empty());
+  ASSERT_EQ(run.dump["inspectors"].size(), 2u);
+  EXPECT_EQ(run.dump["inspectors"][0]["item"].asInt(), 0);  // the mail message
+  EXPECT_TRUE(run.dump["inspectors"][0]["ribbons"].empty());
+  std::vector<std::string> calls;
+  for (const Json::Value& call : run.dump["addins"][0]["calls"]) {
+    const std::string text = call.asString();
+    if (text.find("Connection") != std::string::npos || text.find("Release") != std::string::npos ||
+        text.find("Startup") != std::string::npos || text.find("Appointment") != std::string::npos)
+      calls.push_back(text.rfind("Release", 0) == 0 ? text : text.substr(0, text.find(':')));
+  }
+  const std::vector<std::string> expected = {"OnConnection",
+                                             "OnStartupComplete",
+                                             "OnDisconnection(user)",
+                                             "Release: freed",
+                                             "OnConnection(after startup)",
+                                             "GetCustomUI(Microsoft.Outlook.Appointment)",
+                                             "OnBeginShutdown",
+                                             "OnDisconnection",
+                                             "Release: freed"};
+  EXPECT_EQ(calls, expected) << run.dump["addins"][0]["calls"].toStyledString();
+  // The mail message's inspector came and went like any other.
+  std::vector<std::string> inspectorEvents;
+  for (const Json::Value& event : run.dump["events"]) {
+    if (event["source"].asString().rfind("inspector", 0) == 0)
+      inspectorEvents.push_back(event["source"].asString() + " " + event["event"].asString());
+  }
+  EXPECT_EQ(inspectorEvents, (std::vector<std::string>{"inspectors NewInspector", "inspector 1 Close",
+                                                       "inspectors NewInspector", "inspector 2 Close"}));
+}
+
 }  // namespace
 
 namespace {

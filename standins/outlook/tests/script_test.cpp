@@ -72,7 +72,8 @@ TEST(ScriptTest, RejectsTheWholeScriptAtTheFirstBadLine) {
     const char* error;
   } cases[] = {
       {"start\nfly away\n", "line 2: unknown command \"fly\""},
-      {"start extra\n", "line 1: wrong number of arguments for \"start\""},
+      {"start extra\n", "line 1: a start is plain or \"no-explorer\""},
+      {"start no-explorer again\n", "line 1: wrong number of arguments for \"start\""},
       {"set Subject\n", "line 1: wrong number of arguments for \"set\""},
       {"stored mapi_pmMeetingKey\n", "line 1: wrong number of arguments for \"stored\""},
       {"open\n", "line 1: wrong number of arguments for \"open\""},

@@ -25,9 +25,9 @@ class CMyApptEvents;
 // making and ending an appointment's service (CAppointmentService), asking
 // it for its customisation object, the appointments selected in the
 // explorers (CExpEventsMan), an item's Outlook user properties
-// (CApptHelper), the daily update check, whether the scheduling component
-// is loaded and the end of the global state's use (CGlobalInfo). The
-// add-in's start-up gives the manager its links.
+// (CApptHelper), the daily update check and whether the scheduling
+// component is loaded (CGlobalInfo). The add-in's start-up gives the
+// manager its links.
 class IApptManagerLinks {
  public:
   virtual ~IApptManagerLinks() = default;
@@ -46,10 +46,6 @@ class IApptManagerLinks {
   virtual bool IsSchedulerLoaded() = 0;
   // Tells the user that meetings cannot be updated without MeetPlanner.
   virtual void ShowSchedulerMissing() = 0;
-  // The inspector of the last open appointment closed. The global state
-  // serves the explorers and the open appointments alike: it is let go
-  // here when no explorer is left either.
-  virtual void OnLastApptClosed() = 0;
 };
 
 class CApptEventsMan : public CMyTimer<CApptEventsMan>, public IApptManagerPart {
@@ -80,8 +76,7 @@ class CApptEventsMan : public CMyTimer<CApptEventsMan>, public IApptManagerPart 
   // Detaches closed appointments 1000 ms from now (a later post restarts
   // the delay).
   void PostDetachClosedAppts();
-  // An appointment's inspector closed: its detach is posted, and when no
-  // other appointment is open the links hear of it (OnLastApptClosed).
+  // An appointment's inspector closed: its detach is posted.
   void OnApptClosed();
   // Whether the inspector of any attached appointment is open.
   bool HasOpenAppts() const;

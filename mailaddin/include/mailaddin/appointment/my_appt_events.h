@@ -6,8 +6,7 @@
 // delete it when the appointment was cancelled; deleting the appointment
 // deletes the meeting. A negative answer from the appointment's
 // customisation object cancels the host's save, send or delete. Closing the
-// inspector lets the manager detach the appointment a second later (and,
-// for the last open one, end the global state's use: OnApptClosed).
+// inspector lets the manager detach the appointment a second later.
 #pragma once
 
 #include <windows.h>

@@ -1,9 +1,9 @@
 // CExpEventsMan: follows the host's explorers as they open and close, with
-// one CExpEvents per explorer. When the last explorer closes the daily
-// update check runs, and the add-in's global resources are released unless
-// an appointment's inspector is still open (the host runs on while it is;
-// the last of them releases them then). The manager itself stays, empty,
-// for an explorer opened later in the same process. One per process,
+// one CExpEvents per explorer. The global state's keeper hears of each
+// explorer that opens and closes (the state goes with the host's last
+// window, whatever its kind); when the last explorer closes the daily
+// update check runs. The manager itself stays, empty, for an explorer
+// opened later in the same process. One per process,
 // created by the add-in's start-up and never destroyed; Outlook's
 // user-interface thread only.
 #pragma once
@@ -22,6 +22,7 @@
 class CApptEventsMan;
 class CEventDispatcher;
 class CExpEvents;
+class CGlobalStateKeeper;
 
 class CExpEventsMan : public platform::ComObjectRoot, public platform::DualDispatch<IExpEventsMan> {
  public:
@@ -43,9 +44,13 @@ class CExpEventsMan : public platform::ComObjectRoot, public platform::DualDispa
   // the Explorers collection (S_OK when there is none).
   HRESULT Init(IDispatch* application, CEventDispatcher* dispatcher, CApptEventsMan* apptManager);
 
+  // The keeper told of every explorer that opens and closes; not owned,
+  // null for none.
+  void SetStateKeeper(CGlobalStateKeeper* keeper) { keeper_ = keeper; }
+
   HRESULT OnNewExplorer(IDispatch* explorer);
-  // Ends the sink's tracking; after the last explorer, the global state's
-  // Uninit (while no appointment is open) and the daily update check.
+  // Ends the sink's tracking and tells the keeper; after the last explorer,
+  // the daily update check.
   HRESULT OnExplorerClose(CExpEvents* sink);
 
   // The selected appointments of every explorer, in the order of the
@@ -59,6 +64,7 @@ class CExpEventsMan : public platform::ComObjectRoot, public platform::DualDispa
  private:
   CEventDispatcher* dispatcher_ = nullptr;                                      // not owned
   CApptEventsMan* apptManager_ = nullptr;                                       // not owned
+  CGlobalStateKeeper* keeper_ = nullptr;                                        // not owned
   std::vector<Microsoft::WRL::ComPtr<platform::ComObject<CExpEvents>>> sinks_;  // in the order of creation
   platform::EventSubscription<CExpEventsMan, outlook::ExplorersEvents> explorersEvents_;
 };

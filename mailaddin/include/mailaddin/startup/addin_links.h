@@ -29,9 +29,6 @@ class CAddinApptLinks : public IApptManagerLinks {
   // The scheduler proxy tells the user itself, once per process, where it
   // finds the component missing; a second box here would repeat it.
   void ShowSchedulerMissing() override;
-  // Lets the global state go when no explorer is open (the last explorer's
-  // close left it to the open appointments).
-  void OnLastApptClosed() override;
 
  private:
   CExpEventsMan* explorers_ = nullptr;  // not owned

@@ -1,7 +1,10 @@
 // COutlookConnector: the connect object that the host creates and talks to
 // as a COM add-in. Its start-up (`Init`) runs once per connect object, on
-// the first of OnStartupComplete and GetCustomUI, and brings up the global
-// state and the process-wide parts (addin_parts.h) once per process. It
+// the first of OnStartupComplete and GetCustomUI (at OnConnection for one
+// loaded after the host's start-up), and brings up the global state (again,
+// when it was let go) and the process-wide parts (addin_parts.h) once per
+// process. The host's shut-down lets the global state go
+// (CGlobalStateKeeper). It
 // forwards the ribbon XML and the ribbon callbacks to the event dispatcher,
 // keeps the ribbon so that any service can have it redrawn (`UpdateUI`), and
 // hands appointments of newly opened inspectors to the appointment manager.
@@ -66,8 +69,9 @@ class COutlookConnector : public platform::ComObjectRoot,
   // The application's Version text; empty for a null application.
   static Brm::CStringT<wchar_t> GetOutlookVersion(IDispatch* pIApp);
 
-  // Hands an appointment of the user's own in `inspector` to the
-  // appointment manager.
+  // Tells the global state's keeper of the new inspector, and hands an
+  // appointment of the user's own in `inspector` to the appointment
+  // manager.
   HRESULT OnNewInspector(IDispatch* inspector);
 
  private:

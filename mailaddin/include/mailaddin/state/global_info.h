@@ -5,10 +5,11 @@
 // registry and the per-user product folder, shows the add-in's error
 // messages by code and runs the update check.
 //
-// The module's instance is constructed when the module loads; `Init` runs
-// from the connect object's start-up and `Uninit` when the last of the
-// host's windows that use it closes: the last explorer, or the last open
-// appointment after it. Only the host's user-interface thread uses it.
+// The module's instance is constructed when the module loads; `Init` and
+// `Uninit` run as CGlobalStateKeeper decides: at a connect object's
+// start-up and when a window opens after the state was let go, and when the
+// host's last window closes or the host shuts down. Only the host's
+// user-interface thread uses it.
 #pragma once
 
 #include <windows.h>

@@ -2,8 +2,8 @@
 //
 // Requests go as WM_COPYDATA to the client's top-level host window (class
 // "ParlantenMeeting_HostWindow"); the client's answers come back as
-// WM_COPYDATA to a hidden reply window that this process creates once
-// (`InitMsgChannel`) and that hands each answer to the registered
+// WM_COPYDATA to a hidden reply window that this process creates when a
+// receiver registers (`InitMsgChannel`) and destroys when it ends and that hands each answer to the registered
 // `IKivoOutlookPluginIPCSink`. Everything runs on the thread that created the
 // reply window; replies arrive while it pumps messages or waits in its own
 // SendMessage.
@@ -55,8 +55,9 @@ class IKivoOutlookPluginIPCSink {
   ~IKivoOutlookPluginIPCSink() = default;
 };
 
-// The process-wide reply window. Created on first use by `InitMsgChannel`
-// and never destroyed before the process ends (only its window is). The
+// The process-wide reply channel. Created on first use by `InitMsgChannel`
+// and never destroyed before the process ends (only its window is, and
+// made again for the next receiver). The
 // channel owns its window; GetChannelWindow hands out the handle only.
 class CWinMsgChannel : public platform::Window<CWinMsgChannel> {
  public:
@@ -100,8 +101,9 @@ bool SendToClient(HWND client, const COPYDATASTRUCT& copy, LRESULT* answer);
 void ExpectReply(int kind);
 void CancelExpectedReply(int kind);
 
-// Creates the channel and its reply window on first use; later calls only
-// replace the sink (even when the window was destroyed meanwhile). 0, or 999
+// Creates the channel and its reply window on first use; later calls
+// replace the sink and make the window again when it was destroyed
+// meanwhile (a receiver that ended and a new one that starts). 0, or 999
 // when the channel cannot be allocated.
 int InitMsgChannel(IKivoOutlookPluginIPCSink* sink, HMODULE module);
 

@@ -1,0 +1,153 @@
+// When the add-in holds its global state, against the stand-in host's
+// windows in this process: while any window of the host is open, the main
+// windows and the inspectors of any kind alike; let go with the last one;
+// brought back by the next window that opens.
+#include "mailaddin/state/global_state_keeper.h"
+
+#include <wrl/client.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host.h"
+#include "inspector.h"
+#include "mailaddin/explorer/exp_events_man.h"
+#include "mailaddin/state/global_info.h"
+#include "mailaddin/state/kivo_user_profile_proxy.h"
+#include "office/outlook_interfaces.h"
+#include "platform/com_object.h"
+#include "platform/event_sink.h"
+#include "script.h"
+
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+// Hands every new inspector of the host to the keeper, as the connect
+// object does.
+class NewInspectors {
+ public:
+  NewInspectors(CGlobalStateKeeper* keeper, IUnknown* inspectors) : keeper_(keeper) {
+    EXPECT_EQ(events_.Advise(inspectors), S_OK);
+  }
+  HRESULT OnNewInspector(const platform::EventArgs& args) {
+    keeper_->OnNewInspector(args.Dispatch(0));
+    return S_OK;
+  }
+
+ private:
+  static const platform::EventHandler<NewInspectors> kHandlers[1];
+  CGlobalStateKeeper* keeper_;
+  platform::EventSubscription<NewInspectors, outlook::InspectorsEvents> events_{this, kHandlers};
+};
+const platform::EventHandler<NewInspectors> NewInspectors::kHandlers[1] = {
+    {outlook::inspectors_events::kNewInspector, &NewInspectors::OnNewInspector}};
+
+void Run(CHost& host, const std::string& script) {
+  const ScriptParseResult parsed = ParseScript(script);
+  ASSERT_EQ(parsed.error, "") << script;
+  host.Run(parsed.commands);
+  ASSERT_TRUE(host.state().errors.empty()) << host.state().errors[0];
+}
+
+// The keeper with the explorer manager and the host's new inspectors, the
+// state brought up as a connect object's start-up does.
+class KeeperTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(CGlobalInfo::Get(), nullptr); }
+  void TearDown() override {
+    // Nothing stays held for the next test.
+    keeper_.OnHostShutdown();
+    EXPECT_EQ(CGlobalInfo::Get()->GetUserProfileProxy(), nullptr);
+  }
+
+  void StartOn(const std::string& start) {
+    Run(host_, start);
+    ASSERT_EQ(platform::ComObject<CExpEventsMan>::CreateObject(explorers_.GetAddressOf()), S_OK);
+    explorers_->SetStateKeeper(&keeper_);
+    keeper_.SetExplorerManager(explorers_.Get());
+    inspectors_ = std::make_unique<NewInspectors>(&keeper_, host_.inspectors()->AsDispatch());
+    keeper_.OnStartup();
+    ASSERT_EQ(explorers_->Init(host_.application()->AsDispatch(), nullptr, nullptr), S_OK);
+    ASSERT_TRUE(StateHeld());
+  }
+
+  // The state as the add-in holds it: the component's user-profile object.
+  static bool StateHeld() {
+    CKivoUserProfileProxy* proxy = CGlobalInfo::Get()->GetUserProfileProxy();
+    return proxy != nullptr && proxy->HasUserProfile();
+  }
+
+  CHost host_;
+  CGlobalStateKeeper keeper_;
+  ComPtr<platform::ComObject<CExpEventsMan>> explorers_;
+  std::unique_ptr<NewInspectors> inspectors_;
+};
+
+struct WindowsCase {
+  const char* what;
+  const char* start;  // "start" with the main window, else for an inspector, held by a program
+  const char* steps;
+  bool held;
+};
+
+class WindowsTest : public KeeperTest, public ::testing::WithParamInterface<WindowsCase> {};
+
+TEST_P(WindowsTest, TheGlobalStateIsHeldWhileAnyWindowOfTheHostIsOpen) {
+  const WindowsCase& c = GetParam();
+  StartOn(c.start);
+  Run(host_, c.steps);
+  EXPECT_EQ(keeper_.IsHeld(), c.held);
+  EXPECT_EQ(StateHeld(), c.held);
+}
+
+constexpr char kHeldWithoutWindows[] = "start no-explorer\nhold\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowsTest,
+    ::testing::Values(
+        WindowsCase{"theLastAppointmentClosesWhileTheMainWindowIsOpen", "start", "open new\nclose\n", true},
+        WindowsCase{"theMainWindowClosesWhileAnAppointmentIsOpen", "start", "open new\nclose-explorer\n", true},
+        WindowsCase{"aMailWindowIsLeft", "start", "open-mail\nopen new\nclose\nclose-explorer\n", true},
+        WindowsCase{"theMailWindowWasTheLast", "start", "open-mail\nclose-explorer\nclose\n", false},
+        WindowsCase{"theMainWindowWasTheLast", "start", "open new\nclose\nclose-explorer\n", false},
+        WindowsCase{"theAppointmentWasTheLast", kHeldWithoutWindows, "open new\nclose\n", false},
+        WindowsCase{"aMainWindowOpensAfterNoneWasLeft", kHeldWithoutWindows, "open new\nclose\nopen-explorer\n",
+                    true},
+        WindowsCase{"anInspectorOpensAfterNoneWasLeft", kHeldWithoutWindows, "open-mail\nclose\nopen new\n",
+                    true},
+        WindowsCase{"theMainWindowOpenedAgainWasTheLast", kHeldWithoutWindows,
+                    "open new\nclose\nopen-explorer\nclose-explorer\n", false}),
+    [](const ::testing::TestParamInfo<WindowsCase>& info) { return std::string(info.param.what); });
+
+// An inspector whose Close the add-in cannot hear (it offers no events)
+// would hold the state for good: it does not count.
+TEST_F(KeeperTest, AnInspectorWhoseCloseCannotBeHeardDoesNotHoldTheState) {
+  StartOn(kHeldWithoutWindows);
+  keeper_.OnNewInspector(host_.application()->AsDispatch());  // no InspectorEvents
+  EXPECT_EQ(keeper_.OpenInspectors(), 0u);
+  Run(host_, "open new\n");
+  EXPECT_EQ(keeper_.OpenInspectors(), 1u);
+  Run(host_, "close\n");
+  EXPECT_FALSE(keeper_.IsHeld());
+  EXPECT_FALSE(StateHeld());
+}
+
+// The host's shut-down lets the state go with windows still open; a later
+// start-up brings it back.
+TEST_F(KeeperTest, TheHostsShutDownLetsTheStateGoAndAStartUpBringsItBack) {
+  StartOn("start");
+  Run(host_, "open new\n");
+  keeper_.OnHostShutdown();
+  EXPECT_FALSE(keeper_.IsHeld());
+  EXPECT_FALSE(StateHeld());
+  // The inspector's close afterwards changes nothing.
+  Run(host_, "close\n");
+  EXPECT_FALSE(StateHeld());
+  keeper_.OnStartup();
+  EXPECT_TRUE(keeper_.IsHeld());
+  EXPECT_TRUE(StateHeld());
+}
+
+}  // namespace
