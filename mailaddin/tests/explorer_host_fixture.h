@@ -36,7 +36,6 @@ class RecordingLinks : public IApptManagerLinks {
   void CheckForUpdateDaily() override {}
   bool IsSchedulerLoaded() override { return true; }
   void ShowSchedulerMissing() override {}
-  void OnLastApptClosed() override {}
 
   void SetExplorerManager(CExpEventsMan* manager) { explorers_ = manager; }
 

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "application.h"
 #include "host.h"
 #include "inspector.h"
 #include "mailaddin/explorer/exp_events_man.h"
@@ -44,7 +45,7 @@ class NewInspectors {
 const platform::EventHandler<NewInspectors> NewInspectors::kHandlers[1] = {
     {outlook::inspectors_events::kNewInspector, &NewInspectors::OnNewInspector}};
 
-void Run(CHost& host, const std::string& script) {
+void RunOn(CHost& host, const std::string& script) {
   const ScriptParseResult parsed = ParseScript(script);
   ASSERT_EQ(parsed.error, "") << script;
   host.Run(parsed.commands);
@@ -63,7 +64,7 @@ class KeeperTest : public ::testing::Test {
   }
 
   void StartOn(const std::string& start) {
-    Run(host_, start);
+    RunOn(host_, start);
     ASSERT_EQ(platform::ComObject<CExpEventsMan>::CreateObject(explorers_.GetAddressOf()), S_OK);
     explorers_->SetStateKeeper(&keeper_);
     keeper_.SetExplorerManager(explorers_.Get());
@@ -97,7 +98,7 @@ class WindowsTest : public KeeperTest, public ::testing::WithParamInterface<Wind
 TEST_P(WindowsTest, TheGlobalStateIsHeldWhileAnyWindowOfTheHostIsOpen) {
   const WindowsCase& c = GetParam();
   StartOn(c.start);
-  Run(host_, c.steps);
+  RunOn(host_, c.steps);
   EXPECT_EQ(keeper_.IsHeld(), c.held);
   EXPECT_EQ(StateHeld(), c.held);
 }
@@ -127,9 +128,9 @@ TEST_F(KeeperTest, AnInspectorWhoseCloseCannotBeHeardDoesNotHoldTheState) {
   StartOn(kHeldWithoutWindows);
   keeper_.OnNewInspector(host_.application()->AsDispatch());  // no InspectorEvents
   EXPECT_EQ(keeper_.OpenInspectors(), 0u);
-  Run(host_, "open new\n");
+  RunOn(host_, "open new\n");
   EXPECT_EQ(keeper_.OpenInspectors(), 1u);
-  Run(host_, "close\n");
+  RunOn(host_, "close\n");
   EXPECT_FALSE(keeper_.IsHeld());
   EXPECT_FALSE(StateHeld());
 }
@@ -138,12 +139,12 @@ TEST_F(KeeperTest, AnInspectorWhoseCloseCannotBeHeardDoesNotHoldTheState) {
 // start-up brings it back.
 TEST_F(KeeperTest, TheHostsShutDownLetsTheStateGoAndAStartUpBringsItBack) {
   StartOn("start");
-  Run(host_, "open new\n");
+  RunOn(host_, "open new\n");
   keeper_.OnHostShutdown();
   EXPECT_FALSE(keeper_.IsHeld());
   EXPECT_FALSE(StateHeld());
   // The inspector's close afterwards changes nothing.
-  Run(host_, "close\n");
+  RunOn(host_, "close\n");
   EXPECT_FALSE(StateHeld());
   keeper_.OnStartup();
   EXPECT_TRUE(keeper_.IsHeld());

@@ -47,7 +47,9 @@ void CGlobalStateKeeper::OnNewInspector(IDispatch* inspector) {
   if (inspector == nullptr) return;
   DropClosed();
   auto watch = std::make_unique<CInspectorWatch>(this, inspector);
-  if (!watch->IsOpen()) WLOG(1) << L"CGlobalStateKeeper::OnNewInspector an inspector without Close events";
+  if (!watch->IsOpen()) {
+    WLOG(1) << L"CGlobalStateKeeper::OnNewInspector an inspector without Close events";
+  }
   inspectors_.push_back(std::move(watch));
   if (!held_) Hold();
 }
