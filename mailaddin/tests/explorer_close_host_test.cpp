@@ -169,15 +169,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Started for an .ics opened from the desktop, with a mail window
         // that another program asked for: the first appointment's close
         // leaves the mail window.
-        HostRunWay{"inspectorOnly", "start no-explorer\nopen-mail\nopen new\nclose\n" + kAddSaveCancel + "close\n"},
+        HostRunWay{"inspectorOnly",
+                   "start no-explorer\nopen-mail\nopen new\nclose\n" + kAddSaveCancel + "close\n"},
         // The mail window keeps the host running after the main window and
         // the first appointment's window closed.
         HostRunWay{"mailWindowKeepsTheHost",
                    "start\nopen-mail\nclose-explorer\nopen new\nclose\n" + kAddSaveCancel + "close\n"},
         // A program keeps the host running without windows; the main window
         // opens after the state was let go.
-        HostRunWay{"mainWindowOpenedAgain",
-                   "start no-explorer\nhold\nopen new\nclose\nopen-explorer\n" + kAddSaveCancel + "close-explorer\n"},
+        HostRunWay{"mainWindowOpenedAgain", "start no-explorer\nhold\nopen new\nclose\nopen-explorer\n" +
+                                                kAddSaveCancel + "close-explorer\n"},
         // The user loads the add-in again after the state was let go: a new
         // connect object brings it back.
         HostRunWay{"laterConnectObject",

@@ -6,9 +6,9 @@
 
 #include "mailaddin/appointment/appt_events_man.h"
 #include "mailaddin/explorer/exp_events.h"
-#include "mailaddin/state/global_state_keeper.h"
 #include "mailaddin/startup/host_dispids.h"
 #include "mailaddin/state/global_info.h"
+#include "mailaddin/state/global_state_keeper.h"
 #include "office/outlook_members.h"
 #include "platform/late_bound.h"
 #include "wlog/wlog.h"

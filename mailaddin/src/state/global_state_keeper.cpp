@@ -71,8 +71,9 @@ void CGlobalStateKeeper::OnHostShutdown() {
 }
 
 size_t CGlobalStateKeeper::OpenInspectors() const {
-  return static_cast<size_t>(std::count_if(inspectors_.begin(), inspectors_.end(),
-                                           [](const std::unique_ptr<CInspectorWatch>& w) { return w->IsOpen(); }));
+  return static_cast<size_t>(
+      std::count_if(inspectors_.begin(), inspectors_.end(),
+                    [](const std::unique_ptr<CInspectorWatch>& w) { return w->IsOpen(); }));
 }
 
 void CGlobalStateKeeper::Hold() {

@@ -95,7 +95,8 @@ void CAddinLoader::Connect(Loaded& addin, office::ext_ConnectMode mode) {
   hr = addin.extensibility->OnConnection(host_->application()->AsDispatch(), mode, instance->AsDispatch(),
                                          custom.get());
   record = &host_->state().addins[addin.record];
-  record->calls.push_back(Call(mode == office::ext_cm_Startup ? "OnConnection" : "OnConnection(after startup)", hr));
+  record->calls.push_back(
+      Call(mode == office::ext_cm_Startup ? "OnConnection" : "OnConnection(after startup)", hr));
   if (startingUp_) record->startupMs += ElapsedMs(started);
   if (FAILED(hr)) {
     record->status = "failed";
@@ -217,7 +218,8 @@ void CAddinLoader::Disconnect(Loaded& addin, office::ext_DisconnectMode mode) {
     record.shutdownMs += ElapsedMs(started);
     record.shutdownMeasured = true;
   }
-  record.calls.push_back(Call(mode == office::ext_dm_HostShutdown ? "OnDisconnection" : "OnDisconnection(user)", hr));
+  record.calls.push_back(
+      Call(mode == office::ext_dm_HostShutdown ? "OnDisconnection" : "OnDisconnection(user)", hr));
   record.calls.push_back("Release: " + std::string(left == 0 ? "freed" : "still referenced"));
   record.status = "disconnected";
   addin.connected = false;

@@ -286,8 +286,8 @@ TEST_F(HostAddinTest, FolderSwitchesAndNewExplorersReachTheAddin) {
 // the start-up, whose ribbon comes with the next appointment's inspector.
 TEST_F(HostAddinTest, AHostWithoutAnExplorerRunsOnWhileHeldAndTheAddinCanBeLoadedAgain) {
   ASSERT_TRUE(installed_->ok());
-  const HostRun run = Run(
-      "start no-explorer\nhold\nopen-mail\nclose\nunload-addins\nload-addins\nopen new\nclose\n", "");
+  const HostRun run =
+      Run("start no-explorer\nhold\nopen-mail\nclose\nunload-addins\nload-addins\nopen new\nclose\n", "");
   ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
   EXPECT_TRUE(run.dump["explorers"].empty());
   ASSERT_EQ(run.dump["inspectors"].size(), 2u);

@@ -3,10 +3,9 @@
 // Requests go as WM_COPYDATA to the client's top-level host window (class
 // "ParlantenMeeting_HostWindow"); the client's answers come back as
 // WM_COPYDATA to a hidden reply window that this process creates when a
-// receiver registers (`InitMsgChannel`) and destroys when it ends and that hands each answer to the registered
-// `IKivoOutlookPluginIPCSink`. Everything runs on the thread that created the
-// reply window; replies arrive while it pumps messages or waits in its own
-// SendMessage.
+// receiver registers (`InitMsgChannel`) and destroys when it ends and that hands each answer to the
+// registered `IKivoOutlookPluginIPCSink`. Everything runs on the thread that created the reply window;
+// replies arrive while it pumps messages or waits in its own SendMessage.
 //
 // Who is the client: requests go only to a host window that the installed
 // client's process owns (client_identity.h: its program is the client's
