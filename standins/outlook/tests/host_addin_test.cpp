@@ -296,9 +296,11 @@ TEST_F(HostAddinTest, AHostWithoutAnExplorerRunsOnWhileHeldAndTheAddinCanBeLoade
   std::vector<std::string> calls;
   for (const Json::Value& call : run.dump["addins"][0]["calls"]) {
     const std::string text = call.asString();
-    if (text.find("Connection") != std::string::npos || text.find("Release") != std::string::npos ||
-        text.find("Startup") != std::string::npos || text.find("Appointment") != std::string::npos)
+    for (const char* word : {"onnection", "Release", "Startup", "Shutdown", "Appointment"}) {
+      if (text.find(word) == std::string::npos) continue;
       calls.push_back(text.rfind("Release", 0) == 0 ? text : text.substr(0, text.find(':')));
+      break;
+    }
   }
   const std::vector<std::string> expected = {"OnConnection",
                                              "OnStartupComplete",
