@@ -11,6 +11,7 @@
 #include "winhelpers/debug_output.h"
 #include "winhelpers/json_text.h"
 #include "winhelpers/process.h"
+#include "wlog/wlog.h"
 
 namespace addinstarter {
 
@@ -32,10 +33,17 @@ CapabilitySource g_capabilities = &GetClientCapabilities;
 // of the session, so the link is checked before it is sent to contacts.
 std::wstring JoinUrlOf(const std::wstring& reply) {
   Json::Value json;
-  if (!winhelpers::ParseJson(reply, &json)) return std::wstring();
-  const std::wstring url = winhelpers::WideStringMember(json, "joinUrl");
-  if (url.compare(0, 8, L"https://") != 0 || url.find(L' ') != std::wstring::npos || !IsQuotableValue(url))
+  if (!winhelpers::ParseJson(reply, &json)) {
+    WLOG(0) << L"the join-link reply could not be read (no JSON text); no invitation is sent; size "
+            << reply.size();
     return std::wstring();
+  }
+  const std::wstring url = winhelpers::WideStringMember(json, "joinUrl");
+  if (url.compare(0, 8, L"https://") != 0 || url.find(L' ') != std::wstring::npos || !IsQuotableValue(url)) {
+    WLOG(0) << L"the join-link reply holds no https link that may be sent; no invitation is sent; size "
+            << url.size();
+    return std::wstring();
+  }
   return url;
 }
 
