@@ -354,6 +354,14 @@ TEST_F(TrustTest, AClientWhoseFilesAttributesOrAccessRulesChangeWhileItRunsStays
   }
 }
 
+DWORD VolumeSerialOf(const std::wstring& path) {
+  const platform::UniqueKernelHandle file(
+      ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info = {};
+  return file && ::GetFileInformationByHandle(file.get(), &info) ? info.dwVolumeSerialNumber : 0;
+}
+
 // A second volume of the machine: a free drive letter for a folder of its
 // own outside the prefix's drive, defined through Wine's mount manager as
 // Wine's configuration tool does (a folder link made while the prefix runs
@@ -379,6 +387,14 @@ class OtherVolume {
     const DWORD used = ::GetLogicalDrives();
     for (wchar_t letter = L'm'; letter <= L'y' && letter_ == 0; ++letter) {
       if ((used & (1u << (letter - L'a'))) == 0 && Define(letter, unixFolder_)) letter_ = letter;
+    }
+    // Wine names a file's volume from its list of drives, which it reads
+    // again only now and then: until then the new drive's files are on the
+    // volume of the drive that holds the whole file system.
+    if (letter_ != 0 && !test_support::WaitUntil(
+                            [this] { return VolumeSerialOf(root() + L"\\") != VolumeSerialOf(L"Z:\\"); })) {
+      Define(letter_, "");
+      letter_ = 0;
     }
   }
   ~OtherVolume() {
@@ -429,14 +445,6 @@ class OtherVolume {
   std::wstring windowsFolder_;
   wchar_t letter_ = 0;
 };
-
-DWORD VolumeSerialOf(const std::wstring& path) {
-  const platform::UniqueKernelHandle file(
-      ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  BY_HANDLE_FILE_INFORMATION info = {};
-  return file && ::GetFileInformationByHandle(file.get(), &info) ? info.dwVolumeSerialNumber : 0;
-}
 
 // Whether mapped names follow a rename is measured on one volume, the
 // temporary folder's. A client installed on another (a redirected folder, a
