@@ -222,7 +222,8 @@ TEST_F(HostFlowTest, AnUpdateWhoseLinkIsRefusedLeavesTheLocationAsItWas) {
       "\nadd-recipient Oak oak@example.com SMTP 3\nanswer-dialogs ok\nset Start 2026-12-14 11:00\nsave\n");
   ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
 
-  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"2", "4"}));
+  // The meeting's text when the item opens, then the update and its text.
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"4", "2", "4"}));
   const Json::Value* item = host_flow::Item(run.dump, 1);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
