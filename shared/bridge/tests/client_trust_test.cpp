@@ -155,6 +155,29 @@ TEST_F(TrustTest, AWindowOfTheClientsClassInAnotherProcessIsNeitherSentToNorBeli
   EXPECT_EQ(ExecutableChecks(), 0);  // not even in an install folder
 }
 
+// Runs the program of the install folder `dir` as an impostor, which then
+// renames its own file and puts in its place a copy that the executable
+// check takes for genuine.
+void SwapTheGenuineProgramIn(const std::wstring& dir, const std::wstring& workDir, StandIn* impostor) {
+  const std::wstring program = dir + L"\\parlantenmeeting.exe";
+  const std::wstring genuine = dir + L"\\genuine.exe";
+  ASSERT_TRUE(::CopyFileW(program.c_str(), genuine.c_str(), TRUE));
+  ASSERT_TRUE(RememberGenuine(genuine));
+  CPluginImpHelper::SetExecutableVerifier(&AcceptOnlyTheGenuineProgram);
+  ASSERT_TRUE(impostor->Start(program, workDir, ""));
+  ASSERT_TRUE(::MoveFileW(program.c_str(), (dir + L"\\parlantenmeeting.old").c_str()));
+  ASSERT_TRUE(::MoveFileW(genuine.c_str(), program.c_str()));
+}
+
+// No client runs beside `impostor`: nothing is sent to it, the meeting's
+// password least of all.
+void ExpectNoClientBeside(const StandIn& impostor) {
+  EXPECT_FALSE(IsClientWindowPresent());
+  EXPECT_EQ(RegisterMsgWindow(), 2);
+  EXPECT_EQ(JoinMeeting("123", L"Ann", "secret password", nullptr, nullptr, 0), 2);
+  EXPECT_TRUE(impostor.Requests().empty());  // the password never left this process
+}
+
 // With this system's own naming of a running program: under Wine, whose
 // names do not follow a rename, the file put in the program's place is told
 // by its change time.
@@ -165,25 +188,13 @@ TEST_F(TrustTest, AProgramWhoseFileGaveWayToTheGenuineProgramIsNotTheClient) {
   const std::wstring dir = folder.path() + L"\\client";
   ASSERT_EQ(InstallStandIn(dir, L"4.6.20350.0"), 0);
   const std::wstring program = dir + L"\\parlantenmeeting.exe";
-  const std::wstring genuine = dir + L"\\genuine.exe";
-  ASSERT_TRUE(::CopyFileW(program.c_str(), genuine.c_str(), TRUE));
-  ASSERT_TRUE(RememberGenuine(genuine));
-  CPluginImpHelper::SetExecutableVerifier(&AcceptOnlyTheGenuineProgram);
-
   TempFolder impostorWork;
   StandIn impostor;
-  ASSERT_TRUE(impostor.Start(program, impostorWork.path(), ""));
-  // The running impostor renames its own file and puts the genuine program
-  // in its place.
-  ASSERT_TRUE(::MoveFileW(program.c_str(), (dir + L"\\parlantenmeeting.old").c_str()));
-  ASSERT_TRUE(::MoveFileW(genuine.c_str(), program.c_str()));
+  ASSERT_NO_FATAL_FAILURE(SwapTheGenuineProgramIn(dir, impostorWork.path(), &impostor));
 
   // No client runs (and no install place is scanned here).
-  EXPECT_FALSE(IsClientWindowPresent());
-  EXPECT_EQ(RegisterMsgWindow(), 2);
-  EXPECT_EQ(JoinMeeting("123", L"Ann", "secret password", nullptr, nullptr, 0), 2);
+  ExpectNoClientBeside(impostor);
   EXPECT_EQ(ForgeReply(9, "forged", false), 1);
-  EXPECT_TRUE(impostor.Requests().empty());  // the password never left this process
   EXPECT_TRUE(sink_.replies.empty());
 
   // The genuine program started from there is the client, beside the impostor.
@@ -463,22 +474,12 @@ TEST_F(TrustTest, OnAnotherVolumeThanTheMeasuredOneTheChangeTimeDecides) {
   const std::wstring dir = volume.root() + L"\\client";
   ASSERT_EQ(InstallStandInHere(dir, L"4.6.20350.0"), 0);
   const std::wstring program = dir + L"\\parlantenmeeting.exe";
-  const std::wstring genuine = dir + L"\\genuine.exe";
-  ASSERT_TRUE(::CopyFileW(program.c_str(), genuine.c_str(), TRUE));
-  ASSERT_TRUE(RememberGenuine(genuine));
-  CPluginImpHelper::SetExecutableVerifier(&AcceptOnlyTheGenuineProgram);
-
   {
     TempFolder impostorWork;
     StandIn impostor;
-    ASSERT_TRUE(impostor.Start(program, impostorWork.path(), ""));
-    ASSERT_TRUE(::MoveFileW(program.c_str(), (dir + L"\\parlantenmeeting.old").c_str()));
-    ASSERT_TRUE(::MoveFileW(genuine.c_str(), program.c_str()));
+    ASSERT_NO_FATAL_FAILURE(SwapTheGenuineProgramIn(dir, impostorWork.path(), &impostor));
 
-    EXPECT_FALSE(IsClientWindowPresent());
-    EXPECT_EQ(RegisterMsgWindow(), 2);
-    EXPECT_EQ(JoinMeeting("123", L"Ann", "secret password", nullptr, nullptr, 0), 2);
-    EXPECT_TRUE(impostor.Requests().empty());  // the password never left this process
+    ExpectNoClientBeside(impostor);
     impostor.Stop();
   }
 
