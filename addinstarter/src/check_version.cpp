@@ -8,6 +8,7 @@
 #include "addinstarter/registry_text.h"
 #include "winhelpers/json_text.h"
 #include "winhelpers/paths.h"
+#include "wlog/wlog.h"
 
 namespace addinstarter {
 
@@ -37,7 +38,12 @@ bool ReadVersionJson(const std::wstring& folder, Json::Value* value) {
   const std::wstring path = folder + L"\\" + kVersionFile;
   if (folder.empty() || !FileExists(path)) return false;
   const Brm::CStringT<wchar_t> text = ReadTextFile(path.c_str());
-  return winhelpers::ParseJson(std::wstring(text.c_str(), text.GetLength()), value) && value->isObject();
+  if (winhelpers::ParseJson(std::wstring(text.c_str(), text.GetLength()), value) && value->isObject())
+    return true;
+  WLOG(0)
+      << L"the update's version.json could not be read (no JSON object); no update is offered from it; size "
+      << text.GetLength();
+  return false;
 }
 
 std::wstring EnsureFolder(std::wstring base, const wchar_t* leaf) {

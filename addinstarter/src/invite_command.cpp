@@ -11,6 +11,7 @@
 #include "winhelpers/debug_output.h"
 #include "winhelpers/json_text.h"
 #include "winhelpers/process.h"
+#include "wlog/wlog.h"
 
 namespace addinstarter {
 
@@ -27,24 +28,28 @@ constexpr wchar_t kLauncherProgram[] = L"AddinStarter.exe";
 
 CapabilitySource g_capabilities = &GetClientCapabilities;
 
-// The "joinUrl" of the client's reply when it is an https link that may be
-// quoted; empty otherwise. The reply window takes messages from any program
-// of the session, so the link is checked before it is sent to contacts.
-std::wstring JoinUrlOf(const std::wstring& reply) {
-  Json::Value json;
-  if (!winhelpers::ParseJson(reply, &json)) return std::wstring();
-  const std::wstring url = winhelpers::WideStringMember(json, "joinUrl");
-  if (url.compare(0, 8, L"https://") != 0 || url.find(L' ') != std::wstring::npos || !IsQuotableValue(url))
-    return std::wstring();
-  return url;
-}
-
 }  // namespace
 
 CapabilitySource SetCapabilitySource(CapabilitySource source) {
   const CapabilitySource previous = g_capabilities;
   g_capabilities = source != nullptr ? source : &GetClientCapabilities;
   return previous;
+}
+
+std::wstring JoinLinkOfReply(const std::wstring& reply) {
+  Json::Value json;
+  if (!winhelpers::ParseJson(reply, &json)) {
+    WLOG(0) << L"the join-link reply could not be read (no JSON text); no invitation is sent; size "
+            << reply.size();
+    return std::wstring();
+  }
+  const std::wstring url = winhelpers::WideStringMember(json, "joinUrl");
+  if (url.compare(0, 8, L"https://") != 0 || url.find(L' ') != std::wstring::npos || !IsQuotableValue(url)) {
+    WLOG(0) << L"the join-link reply holds no https link that may be sent; no invitation is sent; size "
+            << url.size();
+    return std::wstring();
+  }
+  return url;
 }
 
 bool IsQuotableValue(const std::wstring& text) {
@@ -176,7 +181,7 @@ LRESULT CInviteToKivo::OnTimer(UINT, WPARAM id, LPARAM, BOOL& handled) {
 }
 
 void CInviteToKivo::ProcessReply() {
-  const std::wstring url = JoinUrlOf(m_strReply);
+  const std::wstring url = JoinLinkOfReply(m_strReply);
   if (url.empty()) return;
   const std::wstring message = LoadLauncherString(117) + url;
   if (m_strContacts.empty()) return;

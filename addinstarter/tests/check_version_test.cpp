@@ -11,6 +11,7 @@
 
 #include "addinstarter/check_version.h"
 #include "test_support/files.h"
+#include "test_support/log_capture.h"
 #include "test_support/temp_folder.h"
 #include "winhelpers/paths.h"
 
@@ -161,6 +162,23 @@ TEST_F(CheckVersionTest, WithoutVersionJsonNothingIsOfferedOrDeleted) {
   ASSERT_TRUE(WriteBytes(folder_ + L"\\pkg.msi", "package"));
   EXPECT_EQ(checker_.GetNewVersion(), L"");
   EXPECT_TRUE(PackageThere());
+}
+
+// A version file that cannot be read offers nothing; the log says which
+// file and why.
+TEST_F(CheckVersionTest, AVersionJsonThatCannotBeReadIsNamedInTheLog) {
+  RegisterAddin();
+  for (const char* json : {"{\"version\":\"7.0.0\",\"installer\":\"pkg.msi\",}", "[\"7.0.0\"]"}) {
+    SCOPED_TRACE(json);
+    Offer(json);
+    test_support::LogCapture log;
+    EXPECT_EQ(checker_.GetNewVersion(), L"");
+    EXPECT_TRUE(log.Contains(L"the update's version.json could not be read (no JSON object)"));
+  }
+  Offer("{\"version\":\"7.0.0\",\"installer\":\"pkg.msi\"}");
+  test_support::LogCapture log;
+  EXPECT_EQ(checker_.GetNewVersion(), L"7.0.0");
+  EXPECT_FALSE(log.Contains(L"could not be read"));
 }
 
 TEST_F(CheckVersionTest, ReadsAUtf16VersionJson) {

@@ -384,6 +384,62 @@ INSTANTIATE_TEST_SUITE_P(
                                 true}),
     [](const ::testing::TestParamInfo<SignedOut>& info) { return std::string(info.param.what); });
 
+struct UnreadableProfile {
+  const char* what;
+  std::string reply;  // the client's profile reply, refused by the strict reader
+  bool stored;        // the component holds the user's profile from an earlier run
+};
+
+class UnreadableProfileInHostTest : public HostFlowTest,
+                                    public ::testing::WithParamInterface<UnreadableProfile> {};
+
+// A signed-in user whose client answers the profile request with a text
+// that cannot be read: Add says so, never that the user is signed out, and
+// sends nothing. With the user's profile stored from an earlier run, the
+// meeting is made with it.
+TEST_P(UnreadableProfileInHostTest, IsToldAsAnAnswerThatCouldNotBeRead) {
+  const UnreadableProfile& u = GetParam();
+  const std::wstring settings = host_flow::ProductFile(L"userSetting.json");
+  ASSERT_FALSE(settings.empty());
+  ::DeleteFileW(settings.c_str());
+  if (u.stored) {
+    std::string profile = client_replies::ProfileReply();
+    profile = profile.substr(profile.find('{'));
+    profile.pop_back();  // the line's end
+    Json::Value setting(Json::objectValue);
+    setting["pac"] = "";
+    setting["profile"] = profile;
+    ASSERT_TRUE(test_support::WriteBytes(settings, winhelpers::WriteCompactJson(setting)));
+  }
+  StartClient("reply 6:6 6 text " + u.reply + "\n" + MeetingClient());
+  const host_test::HostRun run = RunHost(std::string(kNewAppointment) + "click kopAppt_Add\nsave\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  if (u.stored) {
+    EXPECT_TRUE(ConfirmedMessages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
+    EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4"}));
+    const Json::Value* item = host_flow::Item(run.dump, 1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
+  } else {
+    constexpr UINT kAnswerUnreadable = 347;
+    EXPECT_EQ(ConfirmedMessages(run.dump),
+              std::vector<std::string>{host_flow::ProductString(kAnswerUnreadable)})
+        << run.dump["dialogs"].toStyledString();
+    EXPECT_TRUE(ScheduleTexts().empty());
+    host_flow::ExpectTheUsersAppointment(run.dump);
+  }
+  ::DeleteFileW(settings.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnreadableProfileInHostTest,
+    ::testing::Values(UnreadableProfile{"trailingComma", "{\"proto\":\"QUJD\",}", false},
+                      UnreadableProfile{"noObject", "[\"proto\"]", false},
+                      UnreadableProfile{"cutOff", "{\"proto\":\"QU", false},
+                      UnreadableProfile{"trailingCommaWithAStoredProfile", "{\"proto\":\"QUJD\",}", true}),
+    [](const ::testing::TestParamInfo<UnreadableProfile>& info) { return std::string(info.param.what); });
+
 // The message that a meeting was made whose text never came.
 constexpr UINT kMeetingTextMissing = 342;
 

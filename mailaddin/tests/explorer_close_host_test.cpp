@@ -212,4 +212,42 @@ TEST_F(HostFlowTest, TheHostsShutDownWritesTheSettingsAndTellsOfACreateStillAwai
   EXPECT_NE(written["profile"].asString().find("\"proto\""), std::string::npos) << written.toStyledString();
 }
 
+struct StoredSetting {
+  const char* what;
+  std::string stored;  // userSetting.json before the host starts
+  std::string after;   // and after it closed; empty: as it was
+};
+
+class StoredSettingTest : public HostFlowTest, public ::testing::WithParamInterface<StoredSetting> {};
+
+// The component's settings file holds the user's profile and audio numbers.
+// One that the strict reader refuses (a hand edit, or a text an earlier
+// version wrote) is left as it is when the host closes, as no one is signed
+// in to the client and nothing new came; one it reads is written afresh.
+TEST_P(StoredSettingTest, TheCloseWritesOnlyWhatWasReadOrIsNew) {
+  const StoredSetting& c = GetParam();
+  const std::wstring settings = host_flow::ProductFile(L"userSetting.json");
+  ASSERT_FALSE(settings.empty());
+  ASSERT_TRUE(test_support::WriteBytes(settings, c.stored));
+  StartClient("reply 6:6 6 text\n");
+  const host_test::HostRun run = RunHost("start\nclose-explorer\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+  EXPECT_EQ(run.dump["addins"][0]["status"].asString(), "disconnected");
+  EXPECT_EQ(test_support::ReadBytes(settings), c.after.empty() ? c.stored : c.after);
+  ::DeleteFileW(settings.c_str());
+}
+
+// Audio numbers and a profile as stored.
+const std::string kStoredMembers =
+    "\"pac\":\"CgkKBwjxmoqyAxAB\",\"profile\":\"{\\\"isTaiWanZH\\\":false,\\\"name\\\":\\\"A";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StoredSettingTest,
+    ::testing::Values(StoredSetting{"read", "{ \"pac\" : \"\" , \"profile\" : \"\" }",
+                                    "{\"pac\":\"\",\"profile\":\"\"}\n"},
+                      StoredSetting{"commentLine", "// mine\n{" + kStoredMembers + " B\\\"}\"}\n", ""},
+                      StoredSetting{"trailingComma", "{" + kStoredMembers + " B\\\"}\",}\n", ""},
+                      StoredSetting{"rawTab", "{" + kStoredMembers + "\tB\\\"}\"}\n", ""}),
+    [](const ::testing::TestParamInfo<StoredSetting>& info) { return std::string(info.param.what); });
+
 }  // namespace

@@ -208,4 +208,27 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Building 5; " + kWebLink, kWebLink, "PlanB[2J"}),
     [](const ::testing::TestParamInfo<ClientValues>& info) { return std::string(info.param.what); });
 
+// An update of a meeting whose location holds a room and the meeting's
+// link: when the client's record brings a link that may not be written, the
+// location keeps its room and link, and the item its link, as they were.
+TEST_F(HostFlowTest, AnUpdateWhoseLinkIsRefusedLeavesTheLocationAsItWas) {
+  const std::string link = client_replies::kJoinUrl;
+  StartClient("reply 4:2 2 text 900111;\n" +
+              MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 11:00"), 30, "Plan",
+                                             "javascript:alert(1)")));
+  const host_test::HostRun run = RunHost(
+      "appointment Plan\nstored mapi_pmMeetingKey 900111\nstored mapi_pmMeeingLink " + link +
+      "\nstored mapi_pmInfo {\"meetingDuration\":\"30\"}\nstart\nopen 1\nset Location Oak; " + link +
+      "\nadd-recipient Oak oak@example.com SMTP 3\nanswer-dialogs ok\nset Start 2026-12-14 11:00\nsave\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  // The meeting's text when the item opens, then the update and its text.
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"4", "2", "4"}));
+  const Json::Value* item = host_flow::Item(run.dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
+  EXPECT_EQ((*item)["location"].asString(), "Oak; " + link);
+  EXPECT_EQ(NamedValue(*item, "pmMeeingLink"), link);
+}
+
 }  // namespace

@@ -82,6 +82,16 @@ INSTANTIATE_TEST_SUITE_P(
                      {L"Room A", L"Room C"},
                      L"Room A; " + New},
         LocationCase{"delete leaves the text before the link", L"Room A; " + Old, Old, L"", {}, L"Room A"},
+        // Rooms are taken out only to stand before a new link.
+        LocationCase{
+            "no new link keeps the room", L"Oak; https://j/1", L"https://j/1", L"", {L"Oak"}, L"Oak"},
+        LocationCase{"no new link keeps the rooms where they stand",
+                     L"Room B; Lobby; Room A; " + Old + L"; ask at desk",
+                     Old,
+                     L"",
+                     {L"Room A", L"Room B"},
+                     L"Room B; Lobby; Room A; ask at desk"},
+        LocationCase{"a new link of blanks is no link", L"Oak; Lobby", L"", L"  ", {L"Oak"}, L"Oak; Lobby"},
         // The user's text after the link stays.
         LocationCase{"text after the old link stays",
                      L"Building 5; " + Old + L"; bring your badge",

@@ -299,6 +299,22 @@ TEST_F(CommitFlowTest, OnlyALanguageOfTheWindowsListGoesIntoTheRequests) {
   }
 }
 
+// Custom information of the host that cannot be read leaves the host taken
+// for the mail client; the log says which text and why, by its size.
+TEST_F(CommitFlowTest, CustomInformationThatCannotBeReadIsNamedInTheLog) {
+  StartWith("");
+  for (const char* info : {"{\"customer\":\"notes\",}", "[\"notes\"]", "{\"customer\":\"notes\""}) {
+    SCOPED_TRACE(info);
+    bridge_test::LogCapture log;
+    ASSERT_HRESULT_SUCCEEDED(profile()->Init(_bstr(info)));
+    EXPECT_TRUE(log.Contains(L"the host's custom information could not be read (no JSON object)"));
+    EXPECT_FALSE(log.Contains(L"notes"));
+  }
+  bridge_test::LogCapture log;
+  ASSERT_HRESULT_SUCCEEDED(profile()->Init(_bstr("{\"customer\":\"outlook\",\"version\":\"16.0.1\"}")));
+  EXPECT_FALSE(log.Contains(L"could not be read"));
+}
+
 TEST_F(CommitFlowTest, ARefusedCommitGivesItsMessageAndE_FAIL) {
   StartWith("reply 4:1 1 text 0;Error 3068\n");
   ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));

@@ -277,6 +277,66 @@ TEST_F(GlobalInfoTest, UninitWritesBothMembersEvenWhenEmpty) {
   EXPECT_EQ(ReadBytes(L"userSetting.json"), "{\"pac\":\"\",\"profile\":\"\"}\n");
 }
 
+// A JSON string of `text`, quoted and escaped.
+std::string JsonString(const std::string& text) {
+  const std::string json = winhelpers::WriteCompactJson(Json::Value(text));
+  return json.substr(0, json.size() - 1);
+}
+
+// What a user had stored, in forms the strict reader refuses (a hand edit,
+// or the text of an earlier version): the close leaves the file as it is,
+// and says so, unless something new came to be written.
+TEST_F(GlobalInfoTest, AStoredFileThatWasNotReadIsKeptAtTheCloseUntilSomethingNewComes) {
+  const std::string pac = ToUtf8(PacText(1).c_str());
+  const std::string profile = ToUtf8(ProfileText("a@x.com").c_str());
+  const std::string members = "\"pac\":\"" + pac + "\",\"profile\":" + JsonString(profile);
+  // The profile's own text holds a raw tab in a string: escaped in the file,
+  // or written raw into it.
+  const std::string tabbed = "{\"name\":\"A\tB\"," + profile.substr(1);
+  const std::string tabbedMember = JsonString(tabbed);
+  std::string rawTabMember = tabbedMember;
+  rawTabMember.replace(rawTabMember.find("\\t"), 2, "\t");
+  struct Case {
+    const char* name;
+    std::string stored;
+    const wchar_t* newProfile;  // a profile reply before the close; null: none
+    bool kept;
+  } const cases[] = {
+      {"a comment line", "// my settings\n{" + members + "}\n", nullptr, true},
+      {"a trailing comma", "{" + members + ",}\n", nullptr, true},
+      {"a profile with a tab, escaped", "{\"pac\":\"" + pac + "\",\"profile\":" + tabbedMember + "}\n",
+       nullptr, true},
+      {"a profile with a raw tab", "{\"pac\":\"" + pac + "\",\"profile\":" + rawTabMember + "}\n", nullptr,
+       true},
+      {"an empty profile reply is nothing new", "{" + members + ",}\n", L"", true},
+      {"a profile reply is new", "{" + members + ",}\n", L"{\"isTaiWanZH\":true}", false},
+      {"a tabbed profile replaced by a reply", "{\"pac\":\"" + pac + "\",\"profile\":" + tabbedMember + "}\n",
+       L"{\"isTaiWanZH\":true}", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clean();
+    WriteBytes(L"userSetting.json", c.stored);
+    meetplanner_test::LogCapture log;
+    {
+      CGlobalInfo info;
+      info.Init();
+      if (c.newProfile != nullptr) info.SetProfileText(c.newProfile);
+      info.Uninit();
+    }
+    const std::string after = ReadBytes(L"userSetting.json");
+    if (c.kept) {
+      EXPECT_EQ(after, c.stored);
+      EXPECT_TRUE(log.Contains(L"userSetting.json was not read whole")) << "the log says so";
+    } else {
+      Json::Value written;
+      ASSERT_TRUE(winhelpers::ParseJson(after, &written)) << after;
+      EXPECT_EQ(written["profile"].asString(), ToUtf8(c.newProfile));
+      EXPECT_FALSE(log.Contains(L"userSetting.json was not read whole"));
+    }
+  }
+}
+
 TEST_F(GlobalInfoTest, FailedWriteLeavesTheOldFile) {
   WriteBytes(L"userSetting.json", "{\"pac\":\"\",\"profile\":\"old\"}\n");
   CGlobalInfo info;

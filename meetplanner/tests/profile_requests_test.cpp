@@ -135,6 +135,40 @@ TEST_F(ProfileTest, ProfileModeAsksOnlyWhatTheClientOffers) {
   }
 }
 
+// An answer that cannot be read ends the fetch as such, asks nothing more,
+// and leaves what the state held; a profile that can be read is no such
+// answer, and neither is an empty one (no one signed in).
+TEST_F(ProfileTest, AProfileReplyThatCannotBeReadEndsTheFetchAsSuch) {
+  const struct {
+    std::wstring reply;
+    bool unreadable;
+  } cases[] = {
+      {L"{\"proto\":\"QUJD\",}", true},
+      {L"{\"proto\":\"A\tB\"}", true},
+      {L"[1]", true},
+      {ProfileText("b@x.com"), false},
+  };
+  g_capabilities = 0x23 | 0x80;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.reply.begin(), c.reply.end()));
+    g_sent.clear();
+    global_.SetProfileText(ProfileText("a@x.com").c_str());
+    global_.SetPacText(PacText());
+    g_profileReply = c.reply;
+    Waited<CTickGetUserProfile> fetch;
+    EXPECT_EQ(fetch.Action(nullptr), 6);
+    EXPECT_EQ(fetch.ProfileReplyUnreadable(), c.unreadable);
+    if (c.unreadable) {
+      EXPECT_EQ(g_sent, std::vector<std::string>{"profile:6;;"});
+      EXPECT_EQ(std::wstring(global_.GetProfileText().c_str()), ProfileText("a@x.com"));
+      EXPECT_FALSE(global_.GetPacText().IsEmpty());
+    } else {
+      EXPECT_EQ(g_sent, (std::vector<std::string>{"profile:6;;", "pac"}));
+    }
+    EXPECT_TRUE(g_messages.empty());
+  }
+}
+
 TEST_F(ProfileTest, TheSameProfileTwiceEndsAtOnceAndKeepsThePac) {
   g_capabilities = 0x23 | 0x80;
   global_.SetProfileText(g_profileReply.c_str());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support/log_capture.h"
 #include "winhelpers/json_text.h"
 
 namespace {
@@ -65,6 +66,21 @@ TEST(ScheduleForList, StopsAtTheFirstHostWithoutDialinCountries) {
       {"{\"bosses\":[{\"availableDialinCountry\":{}}", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(HostsOf(c.reply).size(), c.count) << c.reply;
+}
+
+// A reply that cannot be read empties the list; the log says which reply
+// and why, by its size, never its text.
+TEST(ScheduleForList, AReplyThatCannotBeReadIsNamedInTheLog) {
+  for (const char* reply : {"{\"bosses\":[],}", "{\"bosses\":[{\"email\":\"secret@x.com\"", ""}) {
+    SCOPED_TRACE(reply);
+    test_support::LogCapture log;
+    EXPECT_TRUE(HostsOf(reply).empty());
+    EXPECT_TRUE(log.Contains(L"the schedule-for reply could not be read (no JSON text)"));
+    EXPECT_FALSE(log.Contains(L"secret"));
+  }
+  test_support::LogCapture log;
+  EXPECT_TRUE(HostsOf("{\"bosses\":[]}").empty());
+  EXPECT_FALSE(log.Contains(L"could not be read")) << "an empty list that could be read";
 }
 
 TEST(ScheduleForList, PersonalMeetingCache) {

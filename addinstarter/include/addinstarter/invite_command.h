@@ -23,6 +23,12 @@ CapabilitySource SetCapabilitySource(CapabilitySource source);
 // character, and no backslash at its end (which would escape the quote).
 bool IsQuotableValue(const std::wstring& text);
 
+// The "joinUrl" of the client's join-link reply when it is an https link
+// that may be quoted; empty otherwise, with a log line that says why (the
+// reply by its size only). The reply window takes messages from any program
+// of the session, so the link is checked before it is sent to contacts.
+std::wstring JoinLinkOfReply(const std::wstring& reply);
+
 class CInviteToKivo : public CMyTimer<CInviteToKivo>, public IKivoOutlookPluginIPCSink {
  public:
   CInviteToKivo();

@@ -398,6 +398,14 @@ void CKivoSchedulerProxy::UpdateLocation(const CMeetingInfo& record, const std::
   if (!refused.empty()) {
     WLOG(1) << L"UpdateLocation no join link written: " << refused;
   }
+  // A meeting's record without a link that may be written leaves the
+  // location as it was, and the link stored for it; only a delete (an empty
+  // record) takes the link out.
+  if (newLink.empty() && !record.GetMeetingKey().IsEmpty()) {
+    WLOG(1) << L"UpdateLocation the meeting has no link to write; the location stays as it was";
+    roomsBaseline_ = rooms;
+    return;
+  }
   if (!oldLink.empty()) {
     if (!newLink.empty() && !addUrl && location.find(oldLink) == std::wstring::npos) return;
   } else if (!addUrl) {

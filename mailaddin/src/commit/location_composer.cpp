@@ -101,22 +101,24 @@ bool ContainsAllRooms(const std::wstring& location, const std::vector<std::wstri
 std::wstring ComposeLocation(const std::wstring& location, const std::wstring& oldLink,
                              const std::wstring& newLink, const std::vector<std::wstring>& names) {
   std::wstring work = Trim(location, kBlanks);
+  const std::wstring link = Trim(newLink, kBlanks);
   std::vector<std::wstring> found;
   if (!work.empty()) {
     work = RemoveEvery(work, oldLink);
     // A room is found where it stands as a whole entry: only those entries
-    // go, to come back after the user's text.
-    for (const std::wstring& rawName : names) {
+    // go, to come back after the user's text before the new link. Without a
+    // link to write they stay where they stand.
+    for (const std::wstring& rawName : link.empty() ? std::vector<std::wstring>() : names) {
       const std::wstring name = Trim(rawName, kBlanks);
       if (!name.empty() && RemoveEntries(&work, name)) found.push_back(name);
     }
   }
 
   std::wstring tail;
-  if (!newLink.empty()) {
+  if (!link.empty()) {
     tail = L"; ";
     for (const std::wstring& name : found) tail += name + L"; ";
-    tail = TrimRight(tail, kBlanksAndSemicolons) + L"; " + Trim(newLink, kBlanks);
+    tail = TrimRight(tail, kBlanksAndSemicolons) + L"; " + link;
   }
   std::wstring result = work;
   if (!tail.empty()) result = Trim(TrimRight(result, kBlanksAndSemicolons) + tail, kBlanks);

@@ -195,9 +195,14 @@ bool CKivoScheduler::UpdateUserProfile(HWND parent) {
   if (!fetch.fresh && fetch.present) {
     WLOG(1) << L"profile not refreshed; the stored one is used";
   }
-  // Answered without a profile: no one is signed in to the client. A fetch
-  // left unanswered has said why, or the user stopped it.
-  if (fetch.fresh && !fetch.present) actionError_ = LoadPlannerString(planner_string::kSignInFirst);
+  // Answered without a profile: no one is signed in to the client. An
+  // answer that could not be read says nothing of that. A fetch left
+  // unanswered has said why, or the user stopped it.
+  if (!fetch.present && fetch.unreadable) {
+    actionError_ = LoadPlannerString(planner_string::kAnswerUnreadable);
+  } else if (fetch.fresh && !fetch.present) {
+    actionError_ = LoadPlannerString(planner_string::kSignInFirst);
+  }
   return fetch.present;
 }
 

@@ -85,7 +85,12 @@ STDMETHODIMP CKivoUserProfile::Init(BSTR customInfo) {
   try {
     Json::Value info;
     const std::string text = winhelpers::ToUtf8(customInfo != nullptr ? customInfo : L"");
-    if (winhelpers::ParseJson(text, &info) && info.isObject() && info.isMember("customer")) {
+    const bool readable = winhelpers::ParseJson(text, &info) && info.isObject();
+    if (!readable && !text.empty()) {
+      WLOG(0) << L"the host's custom information could not be read (no JSON object); it is not used; size "
+              << text.size();
+    }
+    if (readable && info.isMember("customer")) {
       const Json::Value& customer = info["customer"];
       SetHostClientKind(customer.isString() && EqualsNoCaseAscii(customer.asString(), "notes") ? 1 : 0);
       if (info["version"].isString())

@@ -16,7 +16,11 @@ bool CScheduleForList::SetScheduleForCountries(const Brm::CStringT<wchar_t>& rep
   CAutoFunTrace trace(L"CScheduleForList::SetScheduleForCountries");
   std::vector<ScheduleForHost> hosts;
   Json::Value reply;
-  winhelpers::ParseJson(winhelpers::ToUtf8(replyText.c_str()), &reply);
+  if (!winhelpers::ParseJson(winhelpers::ToUtf8(replyText.c_str()), &reply)) {
+    WLOG(0)
+        << L"the schedule-for reply could not be read (no JSON text); the schedule-for list is empty; size "
+        << replyText.GetLength();
+  }
   const Json::Value& bosses = JsonMember(reply, "bosses");
   if (bosses.isArray()) {
     for (const Json::Value& boss : bosses) {

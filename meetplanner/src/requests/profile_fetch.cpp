@@ -9,7 +9,9 @@ ProfileFetch FetchProfile(HWND parent) {
   CGlobalInfo* global = CGlobalInfo::Get();
   if (global == nullptr) return fetch;
   CTickGetUserProfile request;
-  fetch.fresh = request.Action(parent) == CTickDlg::kDone;
+  const bool answered = request.Action(parent) == CTickDlg::kDone;
+  fetch.unreadable = answered && request.ProfileReplyUnreadable();
+  fetch.fresh = answered && !fetch.unreadable;
   fetch.present = !global->GetProfileText().IsEmpty();
   return fetch;
 }

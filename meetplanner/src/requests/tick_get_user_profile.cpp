@@ -63,7 +63,12 @@ void CTickGetUserProfile::KivoFeedback(int type, const wchar_t* text) {
   const std::wstring reply = text;
   switch (type) {
     case 6:
-      global->SetProfileText(reply.c_str());
+      if (!global->SetProfileText(reply.c_str())) {
+        // Nothing more is asked on an answer that could not be read.
+        profileReplyUnreadable_ = true;
+        EndWait(kDone);
+        return;
+      }
       if (reply == profileAtStart_ && !pacAtStart_.empty() && PacReplySeen()) {
         EndWait(kDone);
         return;

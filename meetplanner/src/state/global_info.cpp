@@ -67,12 +67,12 @@ bool CGlobalInfo::IsUsableProfileText(const Brm::CStringT<wchar_t>& text) {
   return winhelpers::ParseJson(winhelpers::ToUtf8(text.c_str()), &profile) && profile.isObject();
 }
 
-void CGlobalInfo::SetProfileText(const Brm::CStringT<wchar_t>& text) {
+bool CGlobalInfo::SetProfileText(const Brm::CStringT<wchar_t>& text) {
   // Checked before it is kept: a kept text goes to userSetting.json and to
   // the add-in, and is read again at every start.
   if (!text.IsEmpty() && !IsUsableProfileText(text)) {
     WLOG(0) << L"a profile reply that is no JSON object was dropped; size " << text.GetLength();
-    return;
+    return false;
   }
   // Another profile is another user, whose conferences these are not.
   if (!text.IsEmpty() && !profileText_.IsEmpty() && text.Compare(profileText_.c_str()) != 0) {
@@ -82,6 +82,7 @@ void CGlobalInfo::SetProfileText(const Brm::CStringT<wchar_t>& text) {
   userConfig_.ParseFromJson(profileText_);
   const Brm::CStringT<wchar_t> proto = ExtractProtoText(profileText_);
   if (!proto.IsEmpty()) userProfile_.ParseFromBase64(proto);
+  return true;
 }
 
 void CGlobalInfo::SetPacText(const Brm::CStringT<wchar_t>& text) {

@@ -19,20 +19,24 @@ const wchar_t kUserSettingFile[] = L"userSetting.json";
 const wchar_t kAlternateHostsFile[] = L"alternateHosts.json";
 
 // Reads a product file as JSON. A missing file gives `missingText`; a file
-// that cannot be read or is not JSON gives false and a log line.
-bool ReadJsonFile(const wchar_t* leaf, const char* missingText, Json::Value* value) {
+// that cannot be read or is not JSON gives false and a log line, and
+// `refused` (when given) is set: the file is there but was not read.
+bool ReadJsonFile(const wchar_t* leaf, const char* missingText, Json::Value* value, bool* refused = nullptr) {
+  if (refused != nullptr) *refused = false;
   Brm::CStringT<wchar_t> text;
   switch (ReadProductFile(leaf, &text)) {
     case ProductFileState::kMissing:
       WLOG(2) << leaf << L" does not exist yet";
       return winhelpers::ParseJson(missingText, value);
     case ProductFileState::kUnreadable:
+      if (refused != nullptr) *refused = true;
       return false;
     case ProductFileState::kRead:
       break;
   }
   if (winhelpers::ParseJson(ToUtf8(text.c_str()), value)) return true;
   WLOG(0) << leaf << L" is empty or damaged; it is not used";
+  if (refused != nullptr) *refused = true;
   return false;
 }
 
@@ -52,10 +56,18 @@ bool ReadStringMember(const Json::Value& object, const char* key, std::string* o
 }  // namespace
 
 bool CGlobalInfo::ReadUserSettingFile() {
+  bool unread = false;
+  const bool read = ReadUserSettingMembers(&unread);
+  storedSetting_ = {unread, profileText_, pacText_};
+  return read;
+}
+
+bool CGlobalInfo::ReadUserSettingMembers(bool* unread) {
   Json::Value setting;
-  if (!ReadJsonFile(kUserSettingFile, "", &setting)) return false;
+  if (!ReadJsonFile(kUserSettingFile, "", &setting, unread)) return false;
   if (!setting.isObject()) {
     WLOG(0) << L"userSetting.json does not hold an object; it is not used";
+    *unread = true;
     return false;
   }
   std::string profile;
@@ -66,16 +78,32 @@ bool CGlobalInfo::ReadUserSettingFile() {
       userConfig_.ParseFromJson(profileText_);
     } else {
       WLOG(0) << L"userSetting.json: \"profile\" is no JSON object; it is skipped";
+      *unread = true;
     }
+  } else if (!JsonMember(setting, "profile").isNull()) {
+    *unread = true;
   }
   std::string pac;
-  if (ReadStringMember(setting, "pac", &pac)) SetPacText(FromUtf8(meetplanner::UnprotectUserSecret(pac)));
+  if (ReadStringMember(setting, "pac", &pac)) {
+    SetPacText(FromUtf8(meetplanner::UnprotectUserSecret(pac)));
+    // A text stored but not taken (damaged, or protected for another user).
+    if (pacText_.IsEmpty() && !pac.empty()) *unread = true;
+  } else if (!JsonMember(setting, "pac").isNull()) {
+    *unread = true;
+  }
   const Brm::CStringT<wchar_t> proto = ExtractProtoText(profileText_);
   if (!proto.IsEmpty()) userProfile_.ParseFromBase64(proto);
   return true;
 }
 
 bool CGlobalInfo::WriteUserSettingFile() const {
+  // What the user had stored is not lost for a file this version could not
+  // read, as long as there is nothing new to write in its place.
+  if (storedSetting_.unread && profileText_.Compare(storedSetting_.profile.c_str()) == 0 &&
+      pacText_.Compare(storedSetting_.pac.c_str()) == 0) {
+    WLOG(0) << L"userSetting.json was not read whole, and nothing new came since; it is left as it is";
+    return true;
+  }
   Json::Value setting(Json::objectValue);
   setting["pac"] = meetplanner::ProtectUserSecret(ToUtf8(pacText_.c_str()));
   setting["profile"] = ToUtf8(profileText_.c_str());

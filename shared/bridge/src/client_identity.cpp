@@ -135,21 +135,43 @@ bool EndsWithName(const std::wstring& path, const std::wstring& name) {
              CSTR_EQUAL;
 }
 
-// Whether this system names a mapped file by its current name: a file of
-// this process's own is mapped, renamed by another open of it (as a running
-// program is renamed) and its view named. Windows gives the new name; Wine
-// the name the file was opened by. False when it cannot be told.
-bool MeasureMappedNamesFollowRenames() {
+// The volume of an open file by its name for the system ("\\?\Volume{...}"),
+// or empty where it has none (a share) or it cannot be had.
+std::wstring VolumeOf(HANDLE file) {
+  std::wstring path(32768, L'\0');
+  const DWORD length =
+      ::GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()), VOLUME_NAME_GUID);
+  if (length == 0 || length >= path.size()) return {};
+  path.resize(length);
+  const std::wstring prefix = L"\\\\?\\Volume{";
+  const std::size_t end = path.find(L'}');
+  if (path.compare(0, prefix.size(), prefix) != 0 || end == std::wstring::npos) return {};
+  return path.substr(0, end + 1);
+}
+
+// Whether this system names a mapped file by its current name, and on which
+// volume that was seen: a file of this process's own in the temporary
+// folder is mapped, renamed by another open of it (as a running program is
+// renamed) and its view named. Windows gives the new name; Wine the name
+// the file was opened by. Not following when it cannot be told.
+struct MappedNameMeasurement {
+  bool follows = false;
+  std::wstring volume;  // empty: none known
+};
+
+MappedNameMeasurement MeasureMappedNamesFollowRenames() {
+  MappedNameMeasurement measured;
   wchar_t folder[MAX_PATH + 1] = {};
   wchar_t opened[MAX_PATH] = {};
   const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
-  if (length == 0 || length > MAX_PATH || !::GetTempFileNameW(folder, L"pmn", 0, opened)) return false;
+  if (length == 0 || length > MAX_PATH || !::GetTempFileNameW(folder, L"pmn", 0, opened)) return measured;
   const std::wstring renamed = std::wstring(opened) + L"-renamed";
   bool follows = false;
   {
     platform::UniqueKernelHandle file(::CreateFileW(opened, GENERIC_READ | GENERIC_WRITE,
                                                     FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                                     OPEN_EXISTING, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+    if (file) measured.volume = VolumeOf(file.get());
     DWORD written = 0;
     // An empty file cannot be mapped.
     if (file && ::WriteFile(file.get(), "x", 1, &written, nullptr) && written == 1) {
@@ -166,13 +188,19 @@ bool MeasureMappedNamesFollowRenames() {
   }
   ::DeleteFileW(renamed.c_str());
   ::DeleteFileW(opened);
-  WLOG(2) << L"Mapped file names follow a rename here: " << (follows ? L"yes" : L"no");
-  return follows;
+  WLOG(2) << L"Mapped file names follow a rename on the volume of the temporary folder: "
+          << (follows ? L"yes" : L"no");
+  measured.follows = follows;
+  return measured;
+}
+
+const MappedNameMeasurement& MeasurementHere() {
+  static const MappedNameMeasurement measured = MeasureMappedNamesFollowRenames();
+  return measured;
 }
 
 bool MappedNamesFollowRenamesHere() {
-  static const bool follows = MeasureMappedNamesFollowRenames();
-  return follows;
+  return MeasurementHere().follows;
 }
 
 MappedNameCheck g_mappedNamesFollowRenames = &MappedNamesFollowRenamesHere;
@@ -202,13 +230,26 @@ bool UnchangedSince(HANDLE file, ULONGLONG startTime) {
          static_cast<ULONGLONG>(basic.ChangeTime.QuadPart) <= startTime;
 }
 
+// Whether a mapped file's name follows a rename on the volume of `file`:
+// the measurement tells it for the volume where it was made only. Another
+// volume (a redirected folder, a share) may name a mapped file otherwise.
+bool NamesFollowRenamesOnVolumeOf(HANDLE file) {
+  const std::wstring measured = MeasurementHere().volume;
+  if (measured.empty() ||
+      ::CompareStringOrdinal(VolumeOf(file).c_str(), -1, measured.c_str(), -1, TRUE) != CSTR_EQUAL) {
+    return false;
+  }
+  return g_mappedNamesFollowRenames();
+}
+
 // True when the process of `processId` that started at `startTime` runs the
 // file open as `checked` as its program. The file at a process's program path
 // may since have given way to another (a running program can be renamed),
 // so the image the process runs is found by its current name and compared by
 // identity, which decides. Where a mapped file's name does not follow a
-// rename (under Wine it does not), the comparison would take a file put in
-// the image's place for the image, so there the checked file must also be
+// rename (under Wine it does not, and elsewhere than on the volume where
+// that was measured it is not known), the comparison would take a file put
+// in the image's place for the image, so there the checked file must also be
 // unchanged since the process started; a genuine client whose file's
 // attributes or access rules changed is then refused until it restarts.
 bool RunsCheckedFile(DWORD processId, ULONGLONG startTime, HANDLE checked) {
@@ -238,10 +279,10 @@ bool RunsCheckedFile(DWORD processId, ULONGLONG startTime, HANDLE checked) {
   }
   // A program renamed away between the two looks no longer goes by the name.
   if (CurrentImageName(process.get()) != imageName) return false;
-  if (UnchangedSince(checked, startTime) || g_mappedNamesFollowRenames()) return true;
+  if (UnchangedSince(checked, startTime) || NamesFollowRenamesOnVolumeOf(checked)) return true;
   WLOG(0) << L"The file at the program path of process " << processId
-          << L" changed after it started, and this system's names of a running program do not follow a "
-             L"rename";
+          << L" changed after it started, and on its volume the names of a running program are not known "
+             L"to follow a rename";
   return false;
 }
 

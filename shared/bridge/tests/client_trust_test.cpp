@@ -1,13 +1,17 @@
 // The bridge's trust boundary, tried from outside with real processes: a
 // process that forges replies, a window of the client's class in a process
 // that is not the installed client, a program whose file gave way to the
-// genuine one, a client installed for the whole machine, a client whose
-// file's attributes or access rules changed while it runs, a client that
-// fails the executable check, and a client that hangs.
+// genuine one (also on another volume than the one where the system's
+// naming of running programs was measured), a client installed for the
+// whole machine, a client whose file's attributes or access rules changed
+// while it runs, a client that fails the executable check, and a client that
+// hangs.
 #include <windows.h>
 
 #include <aclapi.h>
+#include <winioctl.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -20,6 +24,7 @@
 #include "bridge/win_msg_channel.h"
 #include "platform/unique_handle.h"
 #include "standin_fixture.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -150,6 +155,29 @@ TEST_F(TrustTest, AWindowOfTheClientsClassInAnotherProcessIsNeitherSentToNorBeli
   EXPECT_EQ(ExecutableChecks(), 0);  // not even in an install folder
 }
 
+// Runs the program of the install folder `dir` as an impostor, which then
+// renames its own file and puts in its place a copy that the executable
+// check takes for genuine.
+void SwapTheGenuineProgramIn(const std::wstring& dir, const std::wstring& workDir, StandIn* impostor) {
+  const std::wstring program = dir + L"\\parlantenmeeting.exe";
+  const std::wstring genuine = dir + L"\\genuine.exe";
+  ASSERT_TRUE(::CopyFileW(program.c_str(), genuine.c_str(), TRUE));
+  ASSERT_TRUE(RememberGenuine(genuine));
+  CPluginImpHelper::SetExecutableVerifier(&AcceptOnlyTheGenuineProgram);
+  ASSERT_TRUE(impostor->Start(program, workDir, ""));
+  ASSERT_TRUE(::MoveFileW(program.c_str(), (dir + L"\\parlantenmeeting.old").c_str()));
+  ASSERT_TRUE(::MoveFileW(genuine.c_str(), program.c_str()));
+}
+
+// No client runs beside `impostor`: nothing is sent to it, the meeting's
+// password least of all.
+void ExpectNoClientBeside(const StandIn& impostor) {
+  EXPECT_FALSE(IsClientWindowPresent());
+  EXPECT_EQ(RegisterMsgWindow(), 2);
+  EXPECT_EQ(JoinMeeting("123", L"Ann", "secret password", nullptr, nullptr, 0), 2);
+  EXPECT_TRUE(impostor.Requests().empty());  // the password never left this process
+}
+
 // With this system's own naming of a running program: under Wine, whose
 // names do not follow a rename, the file put in the program's place is told
 // by its change time.
@@ -160,25 +188,13 @@ TEST_F(TrustTest, AProgramWhoseFileGaveWayToTheGenuineProgramIsNotTheClient) {
   const std::wstring dir = folder.path() + L"\\client";
   ASSERT_EQ(InstallStandIn(dir, L"4.6.20350.0"), 0);
   const std::wstring program = dir + L"\\parlantenmeeting.exe";
-  const std::wstring genuine = dir + L"\\genuine.exe";
-  ASSERT_TRUE(::CopyFileW(program.c_str(), genuine.c_str(), TRUE));
-  ASSERT_TRUE(RememberGenuine(genuine));
-  CPluginImpHelper::SetExecutableVerifier(&AcceptOnlyTheGenuineProgram);
-
   TempFolder impostorWork;
   StandIn impostor;
-  ASSERT_TRUE(impostor.Start(program, impostorWork.path(), ""));
-  // The running impostor renames its own file and puts the genuine program
-  // in its place.
-  ASSERT_TRUE(::MoveFileW(program.c_str(), (dir + L"\\parlantenmeeting.old").c_str()));
-  ASSERT_TRUE(::MoveFileW(genuine.c_str(), program.c_str()));
+  ASSERT_NO_FATAL_FAILURE(SwapTheGenuineProgramIn(dir, impostorWork.path(), &impostor));
 
   // No client runs (and no install place is scanned here).
-  EXPECT_FALSE(IsClientWindowPresent());
-  EXPECT_EQ(RegisterMsgWindow(), 2);
-  EXPECT_EQ(JoinMeeting("123", L"Ann", "secret password", nullptr, nullptr, 0), 2);
+  ExpectNoClientBeside(impostor);
   EXPECT_EQ(ForgeReply(9, "forged", false), 1);
-  EXPECT_TRUE(impostor.Requests().empty());  // the password never left this process
   EXPECT_TRUE(sink_.replies.empty());
 
   // The genuine program started from there is the client, beside the impostor.
@@ -347,6 +363,138 @@ TEST_F(TrustTest, AClientWhoseFilesAttributesOrAccessRulesChangeWhileItRunsStays
     EXPECT_EQ(sink_.replies[0].text.value_or(L"<null>"), L"K1;");
     EXPECT_EQ(client.Requests().size(), 1u);
   }
+}
+
+DWORD VolumeSerialOf(const std::wstring& path) {
+  const platform::UniqueKernelHandle file(
+      ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info = {};
+  return file && ::GetFileInformationByHandle(file.get(), &info) ? info.dwVolumeSerialNumber : 0;
+}
+
+// A second volume of the machine: a free drive letter for a folder of its
+// own outside the prefix's drive, defined through Wine's mount manager as
+// Wine's configuration tool does (a folder link made while the prefix runs
+// would be a drive the mount manager does not know, without a volume of its
+// own). The drive and the folder go with the object.
+class OtherVolume {
+ public:
+  OtherVolume() {
+    using UnixFileName = char*(CDECL*)(const wchar_t*);
+    const auto unixName = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* drive = unixName != nullptr ? unixName(L"C:\\") : nullptr;
+    if (drive == nullptr) return;
+    // "<prefix>/dosdevices/c:/": the folder goes beside the prefix's drive.
+    std::string prefix = drive;
+    ::HeapFree(::GetProcessHeap(), 0, drive);
+    const std::size_t at = prefix.rfind("/dosdevices/");
+    if (at == std::string::npos) return;
+    unixFolder_ = prefix.substr(0, at) + "/other_volume_" + std::to_string(::GetCurrentProcessId());
+    windowsFolder_ = L"Z:" + std::wstring(unixFolder_.begin(), unixFolder_.end());
+    for (wchar_t& c : windowsFolder_) c = c == L'/' ? L'\\' : c;
+    if (!::CreateDirectoryW(windowsFolder_.c_str(), nullptr)) return;
+    const DWORD used = ::GetLogicalDrives();
+    for (wchar_t letter = L'm'; letter <= L'y' && letter_ == 0; ++letter) {
+      if ((used & (1u << (letter - L'a'))) == 0 && Define(letter, unixFolder_)) letter_ = letter;
+    }
+    // Wine names a file's volume from its list of drives, which it reads
+    // again only now and then: until then the new drive's files are on the
+    // volume of the drive that holds the whole file system.
+    if (letter_ != 0 && !test_support::WaitUntil(
+                            [this] { return VolumeSerialOf(root() + L"\\") != VolumeSerialOf(L"Z:\\"); })) {
+      Define(letter_, "");
+      letter_ = 0;
+    }
+  }
+  ~OtherVolume() {
+    if (letter_ != 0) Define(letter_, "");
+    if (!windowsFolder_.empty()) test_support::RemoveTree(windowsFolder_);
+  }
+  OtherVolume(const OtherVolume&) = delete;
+  OtherVolume& operator=(const OtherVolume&) = delete;
+
+  // "M:", empty when no drive could be defined.
+  std::wstring root() const { return letter_ != 0 ? std::wstring(1, letter_) + L":" : std::wstring(); }
+
+ private:
+  // Wine's request to its mount manager: a drive letter for a Unix folder
+  // (none: the letter is removed).
+  struct UnixDrive {
+    ULONG size;
+    ULONG type;
+    ULONG fsType;
+    DWORD serial;
+    ULONGLONG unixDevice;
+    WCHAR letter;
+    USHORT mountPointOffset;
+    USHORT deviceOffset;
+    USHORT labelOffset;
+  };
+  static bool Define(wchar_t letter, const std::string& folder) {
+    constexpr DWORD kDefineUnixDrive =
+        CTL_CODE(static_cast<ULONG>('m'), 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
+    const platform::UniqueKernelHandle manager(
+        ::CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!manager) return false;
+    std::string request(sizeof(UnixDrive) + folder.size() + 1, '\0');
+    UnixDrive drive = {};
+    drive.size = static_cast<ULONG>(request.size());
+    drive.type = DRIVE_FIXED;
+    drive.letter = letter;
+    drive.mountPointOffset = folder.empty() ? 0 : static_cast<USHORT>(sizeof(UnixDrive));
+    std::memcpy(request.data(), &drive, sizeof drive);
+    std::memcpy(request.data() + sizeof drive, folder.data(), folder.size());
+    DWORD returned = 0;
+    return ::DeviceIoControl(manager.get(), kDefineUnixDrive, request.data(),
+                             static_cast<DWORD>(request.size()), nullptr, 0, &returned, nullptr) != 0;
+  }
+
+  std::string unixFolder_;
+  std::wstring windowsFolder_;
+  wchar_t letter_ = 0;
+};
+
+// Whether mapped names follow a rename is measured on one volume, the
+// temporary folder's. A client installed on another (a redirected folder, a
+// share) is judged by its file's change time whatever that measurement
+// says: a program swapped in under the client's name is refused, and so is
+// a genuine client whose file changed after its start, until it restarts.
+TEST_F(TrustTest, OnAnotherVolumeThanTheMeasuredOneTheChangeTimeDecides) {
+  OtherVolume volume;
+  ASSERT_FALSE(volume.root().empty()) << "no second volume could be defined";
+  wchar_t temp[MAX_PATH + 1] = {};
+  ASSERT_NE(::GetTempPathW(MAX_PATH + 1, temp), 0u);
+  // Otherwise this test would prove nothing.
+  ASSERT_NE(VolumeSerialOf(volume.root() + L"\\"), VolumeSerialOf(temp));
+  SetMappedNameCheck(&NamesFollowRenames);
+
+  const std::wstring dir = volume.root() + L"\\client";
+  ASSERT_EQ(InstallStandInHere(dir, L"4.6.20350.0"), 0);
+  const std::wstring program = dir + L"\\parlantenmeeting.exe";
+  {
+    TempFolder impostorWork;
+    StandIn impostor;
+    ASSERT_NO_FATAL_FAILURE(SwapTheGenuineProgramIn(dir, impostorWork.path(), &impostor));
+
+    ExpectNoClientBeside(impostor);
+    impostor.Stop();
+  }
+
+  // The genuine program started from there is the client, until its file
+  // changes after its start.
+  TempFolder genuineWork;
+  StandIn started;
+  ASSERT_TRUE(started.Start(program, genuineWork.path(), ""));
+  EXPECT_EQ(FindClientWindow(), started.window());
+  EXPECT_EQ(RegisterMsgWindow(), 0);
+  ASSERT_TRUE(ClearArchiveBit(program));
+  ASSERT_TRUE(ChangedAfterStartOf(program, started.processId()));
+  ForgetClientIdentities();
+  EXPECT_FALSE(IsClientWindowPresent());
+  started.Stop();
 }
 
 TEST_F(TrustTest, BesideAnImpostorRequestsGoToTheInstalledClientOnly) {

@@ -24,9 +24,10 @@ bool ContainsAllRooms(const std::wstring& location, const std::vector<std::wstri
 // entry between the separators (';') that is a room name, blanks around it
 // aside; the user's other entries stay as typed, also where they hold a
 // room's name among their words. The rooms found so and the new link are
-// appended, each after "; ". An empty `newLink` appends nothing, so a
-// delete leaves the user's text without the link. Names and the old link
-// count without their surrounding blanks; one of blanks alone is none.
+// appended, each after "; ". An empty `newLink` appends nothing and takes
+// no room out, so a delete leaves the user's text and rooms without the
+// link. Names and the links count without their surrounding blanks; one of
+// blanks alone is none.
 std::wstring ComposeLocation(const std::wstring& location, const std::wstring& oldLink,
                              const std::wstring& newLink, const std::vector<std::wstring>& names);
 

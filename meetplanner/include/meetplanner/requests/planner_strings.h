@@ -39,6 +39,7 @@ constexpr UINT kPmiInUseWithLink = 285;   // error 3105 with a link (%s link, %s
 constexpr UINT kPasswordUnmet = 341;      // no password can meet the account's rule: nothing sent
 constexpr UINT kDetailsMissing = 342;     // a meeting made whose text the client never sent
 constexpr UINT kDeleteFailed = 346;       // a refused delete without a text of its own
+constexpr UINT kAnswerUnreadable = 347;   // an answer of the client that could not be read
 
 // A new meeting that the client made after the user stopped waiting for it:
 // kept by its appointment; taken by none (none open, or the one open busy

@@ -26,6 +26,9 @@ class CTickGetUserProfile : public CTickDlg {
 
   // Whether a reply 9 reached any request object of this process.
   static bool& PacReplySeen();
+  // Whether the client's profile reply could not be read (it ended the
+  // fetch, and the state kept what it had).
+  bool ProfileReplyUnreadable() const { return profileReplyUnreadable_; }
 
  private:
   // Queues `text` when the installed client offers `offer`.
@@ -34,4 +37,5 @@ class CTickGetUserProfile : public CTickDlg {
   std::wstring profileAtStart_;
   std::wstring pacAtStart_;
   bool audioConferenceMode_ = false;
+  bool profileReplyUnreadable_ = false;
 };

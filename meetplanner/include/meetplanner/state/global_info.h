@@ -13,7 +13,9 @@
 // user_secret.h); a file that still holds it in the clear is read as before.
 // The profile text holds no credential and stays as it is. Damaged files
 // give the defaults and a log line; a member of another type than expected
-// is skipped without losing the others.
+// is skipped without losing the others. A file that was not read whole
+// (refused by the strict reader, or a member of it skipped) is left on disk
+// as it is until there is something new to write.
 //
 // One instance lives as long as the module; its constructor publishes it.
 // Every call comes on the host's user-interface thread.
@@ -52,10 +54,11 @@ class CGlobalInfo : public CResourceLoader {
 
   // A new profile reply. A text that is not a JSON object (nested too
   // deep among them) is dropped with a log line, leaving everything as it
-  // was. A profile text that differs from a non-empty current one (another
-  // user) drops the PAC text first. An empty text leaves the configuration
-  // as it was.
-  void SetProfileText(const Brm::CStringT<wchar_t>& text);
+  // was, and answers false: the client's answer could not be read. A
+  // profile text that differs from a non-empty current one (another user)
+  // drops the PAC text first. An empty text leaves the configuration as it
+  // was.
+  bool SetProfileText(const Brm::CStringT<wchar_t>& text);
   // A new PAC reply; kept only when valid (ReadPacRecord), else emptied.
   void SetPacText(const Brm::CStringT<wchar_t>& text);
   Brm::CStringT<wchar_t> GetProfileText() const { return profileText_; }
@@ -91,6 +94,9 @@ class CGlobalInfo : public CResourceLoader {
   static ClientInstalledProbe SetClientInstalledProbe(ClientInstalledProbe probe);
 
   // userSetting.json. Read: true when the file was read and applied.
+  // Write: false when it failed; a file that the last read could not read
+  // whole is left as it is (with a log line, and true) while the profile
+  // and PAC texts are still what that read gave.
   bool ReadUserSettingFile();
   bool WriteUserSettingFile() const;
 
@@ -102,6 +108,15 @@ class CGlobalInfo : public CResourceLoader {
   std::unique_ptr<com::quorvex::webapp::proto::Response> pacRecord_;
   std::unique_ptr<CScheduleForList> scheduleForList_;
   std::vector<PersonEntry> recentAlternateHosts_;
+  // userSetting.json as the last read left it: whether anything stored was
+  // not read, and the texts the read gave.
+  struct StoredSetting {
+    bool unread = false;
+    Brm::CStringT<wchar_t> profile;
+    Brm::CStringT<wchar_t> pac;
+  };
+  StoredSetting storedSetting_;
+  bool ReadUserSettingMembers(bool* unread);
   // A profile text worth keeping: it parses as a JSON object.
   static bool IsUsableProfileText(const Brm::CStringT<wchar_t>& text);
 
