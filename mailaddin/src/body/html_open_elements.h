@@ -1,71 +1,88 @@
-// The elements open inside an element that the invitation filter drops
-// with all it holds (a drawing, a formula, a form's list, a template), each
-// in its language, as HTML's tree builder keeps them to find where the
-// dropped element ends. Portable: no Windows calls.
+// The stack of open elements as HTML's tree builder keeps it, of every
+// element, the filter's dropped and hidden ones among them: where a browser
+// ends an element is decided by what is open around and inside it.
+// Portable: no Windows calls.
 #pragma once
 
 #include <cstddef>
-#include <map>
-#include <string>
+#include <cstdint>
+#include <deque>
 #include <vector>
 
+#include "html_elements.h"
 #include "html_tokenizer.h"
 
 namespace invitation_html {
 
-struct Node {
-  enum class Space { kHtml, kSvg, kMath };
-  std::wstring name;
+enum class Space : uint8_t { kHtml, kSvg, kMath };
+
+struct OpenElement {
+  enum Flag : uint8_t {
+    kWrittenOut = 1u << 0,  // its start tag was written; its end tag will be
+    kHides = 1u << 1,       // nothing inside it is written
+    kHtmlPoint = 1u << 2,   // start tags and text inside are HTML again (a drawing's title)
+    kMathText = 1u << 3,    // most start tags inside are HTML again (a formula's text)
+    kFormPointer = 1u << 4, // the form that later forms and a form's end tag refer to
+  };
+  uint32_t name = 0;
   Space space = Space::kHtml;
-  bool htmlPoint = false;  // start tags and text inside are HTML again (a drawing's title, a formula's HTML)
-  bool mathText = false;   // most start tags inside are HTML again (a formula's text)
-  bool special = false;    // the search for an end tag's element stops here
+  uint8_t flags = 0;
 };
 
-// The element a start tag opens: the root of a drawing or formula, or an
-// HTML element.
-Node RootNode(const Tag& tag);
-Node HtmlNode(const std::wstring& name);
-// An element of the drawing's or formula's own language.
-Node ForeignNode(const Tag& tag, Node::Space space);
-
-// Whether a start tag at `current`, an element of a drawing or formula,
-// is read as HTML.
-bool ReadsStartTagAsHtml(const Node& current, const Tag& tag);
+// An element of a drawing's or formula's own language, with what its name
+// and attributes make of it.
+OpenElement ForeignElement(uint32_t name, Space space, const Tag& tag);
 
 // The stack, innermost last. What the tree builder asks of it (the
-// innermost element of a name, of HTML, or special) is answered without a
-// walk down the stack: hostile markup nests thousands of elements deep.
-class COpenInside {
+// innermost element of a name, the nearest element that bounds a scope) is
+// answered without a walk down the stack: hostile markup nests hundreds of
+// thousands of elements deep. Records are small and kept in blocks that
+// never move, as the text may open an element every few bytes.
+class COpenElements {
  public:
-  static constexpr size_t kNone = static_cast<size_t>(-1);
+  static constexpr uint32_t kNone = UINT32_MAX;
 
-  explicit COpenInside(Node root) { Push(std::move(root)); }
+  // The elements that bound a search down the stack.
+  enum Kind : uint8_t {
+    kSpecialKind,      // special: any other end tag looks no further
+    kScopeKind,        // an element in scope
+    kListScopeKind,    // a list item in scope (with kScopeKind)
+    kButtonScopeKind,  // a paragraph in scope (with kScopeKind)
+    kTableScopeKind,   // a table's part in scope
+    kListItemStopKind, // special but address, div and p: a list item's start looks no further
+    kHtmlKind,         // an HTML element
+    kModeKind,         // an element whose rules the tags inside follow
+    kKinds
+  };
 
-  bool Empty() const { return nodes_.empty(); }
-  size_t Size() const { return nodes_.size(); }
-  const Node& Top() const { return nodes_.back(); }
-  const Node& At(size_t index) const { return nodes_[index]; }
+  bool Empty() const { return elements_.empty(); }
+  uint32_t Size() const { return static_cast<uint32_t>(elements_.size()); }
+  const OpenElement& Top() const { return elements_.back().element; }
+  const OpenElement& At(uint32_t index) const { return elements_[index].element; }
 
-  void Push(Node node);
+  void Push(const OpenElement& element);
   void Pop();
-  // Closes the element at `index` and all inside it.
-  void PopTo(size_t index);
 
-  // Indexes of the innermost element named `name` in any language, of the
-  // innermost HTML element named `name`, of the innermost HTML element and
-  // of the innermost special element; kNone when there is none.
-  size_t Innermost(const std::wstring& name) const;
-  size_t InnermostHtml(const std::wstring& name) const;
-  size_t InnermostHtmlElement() const { return html_.empty() ? kNone : html_.back(); }
-  size_t InnermostSpecial() const { return special_.empty() ? kNone : special_.back(); }
+  // The innermost element named `name` in `space`, or of `kind`; kNone
+  // when there is none.
+  uint32_t Innermost(uint32_t name, Space space = Space::kHtml) const;
+  uint32_t InnermostOf(Kind kind) const { return bounds_[kind].empty() ? kNone : bounds_[kind].back(); }
+  // Whether `index` (kNone for none) stands above the nearest bound of
+  // `kind` (and of kScopeKind for the list and button scopes).
+  bool InScope(uint32_t index, Kind kind) const;
+  bool IsOpen(uint32_t name) const { return Innermost(name) != kNone; }
 
  private:
-  static size_t Last(const std::map<std::wstring, std::vector<size_t>>& indexes, const std::wstring& name);
+  struct Record {
+    OpenElement element;
+    uint32_t below;  // the next element of the same name and space below it
+    uint8_t kinds;
+  };
+  uint32_t& TopOf(uint32_t name, Space space);
 
-  std::vector<Node> nodes_;
-  std::map<std::wstring, std::vector<size_t>> byName_, htmlByName_;
-  std::vector<size_t> html_, special_;
+  std::deque<Record> elements_;
+  std::vector<uint32_t> innermost_;  // by name and space: the innermost of each
+  std::deque<uint32_t> bounds_[kKinds];
 };
 
 }  // namespace invitation_html

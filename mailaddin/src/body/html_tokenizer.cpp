@@ -86,11 +86,16 @@ bool CTokenizer::Markup(Tag* tag, bool foreign) {
   while (i < html_.size() && !IsSpace(html_[i]) && html_[i] != L'/' && html_[i] != L'>') ++i;
   tag->name = Lower(html_.substr(nameStart, i - nameStart));
   // Attributes up to the closing '>'; a tag that never closes is dropped.
+  // Only a '/' right before the '>' that is not part of an unquoted value
+  // closes the tag itself: "<svg width=16/>" stays open.
+  bool slash = false;
   while (i < html_.size() && html_[i] != L'>') {
     if (IsSpace(html_[i]) || html_[i] == L'/') {
+      slash = html_[i] == L'/';
       ++i;
       continue;
     }
+    slash = false;
     const size_t attrStart = i;
     while (i < html_.size() && !IsSpace(html_[i]) && html_[i] != L'=' && html_[i] != L'>' && html_[i] != L'/')
       ++i;
@@ -120,7 +125,7 @@ bool CTokenizer::Markup(Tag* tag, bool foreign) {
     at_ = html_.size();
     return false;
   }
-  tag->selfClosing = html_[i - 1] == L'/';
+  tag->selfClosing = slash;
   at_ = i + 1;
   return true;
 }
