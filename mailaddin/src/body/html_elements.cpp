@@ -33,7 +33,7 @@ std::vector<ElementInfo> MakeInfos() {
     }
   };
   writtenAs(kDiv, {kAddress, kArticle, kAside, kDd, kDetails, kDialog, kDl, kDt, kFieldset, kFigcaption,
-                   kFigure, kFooter, kForm, kHeader, kHgroup, kLegend, kMain, kNav, kOption, kSearch,
+                   kFigure, kFooter, kForm, kHeader, kHgroup, kLegend, kMain, kNav, kOptgroup, kOption, kSearch,
                    kSection, kSummary});
   writtenAs(kUl, {kDir, kMenu});
   writtenAs(kPre, {kListing});
@@ -46,7 +46,7 @@ std::vector<ElementInfo> MakeInfos() {
   add(kSpecial,
       {kAddress, kApplet,    kArea,   kArticle, kAside,   kBase,     kBasefont, kBgsound,  kBlockquote, kBody,
        kBr,      kButton,    kCaption, kCenter, kCol,     kColgroup, kDd,       kDetails,  kDir,        kDiv,
-       kDl,      kDt,        kEmbed,  kFieldset, kFigcaption, kFigure, kFooter, kForm,     kFrame,      kFrameset,
+       kDl,      kDt,        kDialog, kEmbed,  kFieldset, kFigcaption, kFigure, kFooter, kForm,     kFrame,      kFrameset,
        kH1,      kH2,        kH3,     kH4,      kH5,      kH6,       kHead,     kHeader,   kHgroup,     kHr,
        kHtml,    kIframe,    kImg,    kInput,   kKeygen,  kLi,       kLink,     kListing,  kMain,       kMarquee,
        kMenu,    kMeta,      kNav,    kNoembed, kNoframes, kNoscript, kObject,  kOl,       kP,          kParam,
