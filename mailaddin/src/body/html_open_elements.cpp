@@ -40,7 +40,6 @@ uint8_t KindsOf(const OpenElement& element) {
     return kinds;
   }
   const uint32_t traits = InfoOf(element.name).traits;
-  set(K::kHtmlKind);
   if (traits & kSpecial) {
     set(K::kSpecialKind);
     if (element.name != kAddress && element.name != kDiv && element.name != kP) set(K::kListItemStopKind);
@@ -61,24 +60,38 @@ uint32_t& COpenElements::TopOf(uint32_t name, Space space) {
   return innermost_[slot];
 }
 
+bool COpenElements::StartsForeignRun(uint32_t index) const {
+  return elements_[index].element.space != Space::kHtml &&
+         (index == 0 || elements_[index - 1].element.space == Space::kHtml);
+}
+
 void COpenElements::Push(const OpenElement& element) {
   const uint32_t index = Size();
   uint32_t& top = TopOf(element.name, element.space);
-  const uint8_t kinds = KindsOf(element);
-  elements_.push_back({element, top, kinds});
+  elements_.push_back({element, top});
   top = index;
+  const uint8_t kinds = KindsOf(element);
   for (uint8_t kind = 0; kind < kKinds; ++kind) {
     if (kinds & (1u << kind)) bounds_[kind].push_back(index);
   }
+  if (StartsForeignRun(index)) foreignRuns_.push_back(index == 0 ? kNone : index - 1);
 }
 
 void COpenElements::Pop() {
+  const uint32_t index = Size() - 1;
   const Record& record = elements_.back();
   TopOf(record.element.name, record.element.space) = record.below;
+  const uint8_t kinds = KindsOf(record.element);
   for (uint8_t kind = 0; kind < kKinds; ++kind) {
-    if (record.kinds & (1u << kind)) bounds_[kind].pop_back();
+    if (kinds & (1u << kind)) bounds_[kind].pop_back();
   }
+  if (StartsForeignRun(index)) foreignRuns_.pop_back();
   elements_.pop_back();
+}
+
+uint32_t COpenElements::InnermostHtml() const {
+  if (Empty()) return kNone;
+  return Top().space == Space::kHtml ? Size() - 1 : foreignRuns_.back();
 }
 
 uint32_t COpenElements::Innermost(uint32_t name, Space space) const {

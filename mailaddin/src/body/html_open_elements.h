@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include "html_elements.h"
@@ -29,6 +29,29 @@ struct OpenElement {
   uint8_t flags = 0;
 };
 
+// A stack in blocks of 512 entries that never move or double, kept when
+// emptied: the text may open an element every few bytes.
+template <typename T>
+class CBlockStack {
+ public:
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  T& operator[](size_t index) { return blocks_[index >> kShift][index & kMask]; }
+  const T& operator[](size_t index) const { return blocks_[index >> kShift][index & kMask]; }
+  T& back() { return (*this)[size_ - 1]; }
+  const T& back() const { return (*this)[size_ - 1]; }
+  void push_back(const T& value) {
+    if ((size_ >> kShift) == blocks_.size()) blocks_.emplace_back(new T[kMask + 1]);
+    (*this)[size_++] = value;
+  }
+  void pop_back() { --size_; }
+
+ private:
+  static constexpr size_t kShift = 9, kMask = (size_t{1} << kShift) - 1;
+  std::vector<std::unique_ptr<T[]>> blocks_;
+  size_t size_ = 0;
+};
+
 // An element of a drawing's or formula's own language, with what its name
 // and attributes make of it.
 OpenElement ForeignElement(uint32_t name, Space space, const Tag& tag);
@@ -36,8 +59,7 @@ OpenElement ForeignElement(uint32_t name, Space space, const Tag& tag);
 // The stack, innermost last. What the tree builder asks of it (the
 // innermost element of a name, the nearest element that bounds a scope) is
 // answered without a walk down the stack: hostile markup nests hundreds of
-// thousands of elements deep. Records are small and kept in blocks that
-// never move, as the text may open an element every few bytes.
+// thousands of elements deep.
 class COpenElements {
  public:
   static constexpr uint32_t kNone = UINT32_MAX;
@@ -50,7 +72,6 @@ class COpenElements {
     kButtonScopeKind,  // a paragraph in scope (with kScopeKind)
     kTableScopeKind,   // a table's part in scope
     kListItemStopKind, // special but address, div and p: a list item's start looks no further
-    kHtmlKind,         // an HTML element
     kModeKind,         // an element whose rules the tags inside follow
     kKinds
   };
@@ -67,6 +88,7 @@ class COpenElements {
   // when there is none.
   uint32_t Innermost(uint32_t name, Space space = Space::kHtml) const;
   uint32_t InnermostOf(Kind kind) const { return bounds_[kind].empty() ? kNone : bounds_[kind].back(); }
+  uint32_t InnermostHtml() const;
   // Whether `index` (kNone for none) stands above the nearest bound of
   // `kind` (and of kScopeKind for the list and button scopes).
   bool InScope(uint32_t index, Kind kind) const;
@@ -76,13 +98,16 @@ class COpenElements {
   struct Record {
     OpenElement element;
     uint32_t below;  // the next element of the same name and space below it
-    uint8_t kinds;
   };
   uint32_t& TopOf(uint32_t name, Space space);
+  // Whether the element at `index`, of a drawing or formula, stands right
+  // above an HTML element or at the bottom.
+  bool StartsForeignRun(uint32_t index) const;
 
-  std::deque<Record> elements_;
+  CBlockStack<Record> elements_;
   std::vector<uint32_t> innermost_;  // by name and space: the innermost of each
-  std::deque<uint32_t> bounds_[kKinds];
+  CBlockStack<uint32_t> bounds_[kKinds];
+  std::vector<uint32_t> foreignRuns_;  // for each run of foreign elements, the HTML element below it
 };
 
 }  // namespace invitation_html

@@ -29,12 +29,6 @@ bool StartsWithNoCase(const std::wstring& text, size_t at, const wchar_t* prefix
   return true;
 }
 
-std::wstring CTokenizer::Text() {
-  const size_t start = at_;
-  SkipText();
-  return html_.substr(start, at_ - start);
-}
-
 void CTokenizer::SkipText() {
   while (at_ < html_.size() && !IsMarkupStart(at_)) ++at_;
 }

@@ -34,8 +34,7 @@ class CTokenizer {
 
   bool AtEnd() const { return at_ >= html_.size(); }
 
-  // The text up to the next markup.
-  std::wstring Text();
+  // Skips the text up to the next markup.
   void SkipText();
 
   // The markup at the current position: a tag in `tag`, true; or what a

@@ -89,33 +89,40 @@ bool IsAllowedAttribute(const std::wstring& element, const std::wstring& name) {
 // only where it begins a character reference. References to control
 // characters that the invitation drops (control_characters.h; line breaks
 // and tabs stay) go.
-void AppendEscaped(std::wstring* out, const std::wstring& text, bool inAttribute) {
-  for (size_t i = 0; i < text.size(); ++i) {
+void AppendEscaped(std::wstring* out, const std::wstring& text, size_t from, size_t to, bool inAttribute) {
+  size_t plain = from;  // the start of the characters not yet written that stand as they are
+  for (size_t i = from; i < to; ++i) {
     const wchar_t c = text[i];
+    if (c != L'<' && c != L'>' && c != L'&' && c != 0 && !(c == L'"' && inAttribute)) continue;
+    out->append(text, plain, i - plain);
+    plain = i + 1;
     if (c == L'<') {
       *out += L"&lt;";
     } else if (c == L'>') {
       *out += L"&gt;";
-    } else if (c == L'"' && inAttribute) {
+    } else if (c == L'"') {
       *out += L"&quot;";
     } else if (c == L'&') {
+      // A reference never reaches past `to`: its name holds no '<'.
       const Reference reference = ReadReference(text, i, inAttribute);
       if (reference.length == 0) {
         *out += L"&amp;";
       } else {
         if (!reference.dropped) *out += reference.written;
         i += reference.length - 1;
+        plain = i + 1;
       }
-    } else if (c == 0) {
-      // dropped
-    } else {
-      out->push_back(c);
-    }
+    }  // NUL: dropped
   }
+  out->append(text, plain, to - plain);
 }
 
-bool HasText(const std::wstring& text) {
-  return std::any_of(text.begin(), text.end(), [](wchar_t c) { return !IsSpace(c); });
+void AppendEscaped(std::wstring* out, const std::wstring& text, bool inAttribute) {
+  AppendEscaped(out, text, 0, text.size(), inAttribute);
+}
+
+bool HasText(const std::wstring& text, size_t from, size_t to) {
+  return std::any_of(text.begin() + from, text.begin() + to, [](wchar_t c) { return !IsSpace(c); });
 }
 
 }  // namespace
@@ -176,11 +183,13 @@ uint32_t Later(uint32_t a, uint32_t b) {
 // then finds less open than in a browser, never more.
 class CFilter {
  public:
-  explicit CFilter(const std::wstring& html) : tokens_(html) { out_.reserve(html.size()); }
+  explicit CFilter(const std::wstring& html) : html_(html), tokens_(html) { out_.reserve(html.size()); }
 
   std::wstring Run() {
     while (!tokens_.AtEnd()) {
-      TakeText(tokens_.Text());
+      const size_t text = tokens_.Position();
+      tokens_.SkipText();
+      TakeText(text, tokens_.Position());
       if (tokens_.AtEnd()) break;
       Tag tag;
       if (tokens_.Markup(&tag, !open_.Empty() && open_.Top().space != Space::kHtml)) Take(tag);
@@ -197,14 +206,16 @@ class CFilter {
   // closed.
   enum class Step { kTaken, kAgain };
 
-  void TakeText(const std::wstring& text) {
-    if (HasText(text)) {
+  // The text from `from` to `to` of the input, written from there.
+  void TakeText(size_t from, size_t to) {
+    if (from == to) return;
+    if (HasText(html_, from, to)) {
       framesetChance_ = false;
       // A column group holds no text: it ends, and the text goes to the
       // table.
       if (CurrentMode() == Mode::kColumnGroup && TopIs(kColgroup)) Pop();
     }
-    if (hiding_ == 0) AppendEscaped(&out_, text, false);
+    if (hiding_ == 0) AppendEscaped(&out_, html_, from, to, false);
   }
 
   void Take(const Tag& tag) {
@@ -416,7 +427,7 @@ class CFilter {
     // The innermost element of its name above the nearest HTML element;
     // from there on the tag is read as HTML.
     const uint32_t match = Later(open_.Innermost(name, Space::kSvg), open_.Innermost(name, Space::kMath));
-    const uint32_t html = open_.InnermostOf(COpenElements::kHtmlKind);
+    const uint32_t html = open_.InnermostHtml();
     if (match != kNone && (html == kNone || match > html)) {
       PopTo(match);
       return Step::kTaken;
@@ -758,6 +769,7 @@ class CFilter {
     return TakeInBody(tag, name);
   }
 
+  const std::wstring& html_;
   CTokenizer tokens_;
   std::wstring out_;
   CElementNames names_;
