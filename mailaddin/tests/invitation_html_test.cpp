@@ -318,6 +318,11 @@ TEST(InvitationHtml, BlocksKeepTheirLines) {
       {"a paragraph's end without its start", L"Join</p>https://meet.example.com/j/1",
        L"Join<p></p>https://meet.example.com/j/1"},
       {"a line break's end tag", L"Meeting ID</br>123", L"Meeting ID<br>123"},
+      // Their text shows as it stands.
+      {"an example's text", L"<p>Dial:<xmp>+1 555 0100 & <b>123</b></xmp>Join",
+       L"<p>Dial:</p><pre>+1 555 0100 &amp; &lt;b&gt;123&lt;/b&gt;</pre>Join"},
+      {"plain text to the end", L"Join<plaintext><p>Passcode &amp; 1234</p>",
+       L"Join<pre>&lt;p&gt;Passcode &amp;amp; 1234&lt;/p&gt;</pre>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
   for (const wchar_t* block :

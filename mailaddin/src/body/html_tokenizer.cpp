@@ -200,17 +200,18 @@ size_t CTokenizer::ScriptEnd() const {
   return std::wstring::npos;
 }
 
-void CTokenizer::SkipRawText(const std::wstring& name) {
+size_t CTokenizer::SkipRawText(const std::wstring& name) {
   const size_t end = name == L"plaintext" ? std::wstring::npos
                      : name == L"script"  ? ScriptEnd()
                                           : EndTagOf(name);
   if (end == std::wstring::npos) {
     at_ = html_.size();
-    return;
+    return at_;
   }
   at_ = end;
   Tag tag;
   Markup(&tag);  // the end tag, with whatever it carries
+  return end;
 }
 
 }  // namespace invitation_html

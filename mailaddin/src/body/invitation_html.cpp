@@ -121,6 +121,22 @@ void AppendEscaped(std::wstring* out, const std::wstring& text, bool inAttribute
   AppendEscaped(out, text, 0, text.size(), inAttribute);
 }
 
+// Text that holds no reference: each '&' stands for itself.
+void AppendLiteral(std::wstring* out, const std::wstring& text, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i) {
+    const wchar_t c = text[i];
+    if (c == L'<') {
+      *out += L"&lt;";
+    } else if (c == L'>') {
+      *out += L"&gt;";
+    } else if (c == L'&') {
+      *out += L"&amp;";
+    } else if (c != 0) {
+      out->push_back(c);
+    }
+  }
+}
+
 bool HasText(const std::wstring& text, size_t from, size_t to) {
   return std::any_of(text.begin() + from, text.begin() + to, [](wchar_t c) { return !IsSpace(c); });
 }
@@ -455,7 +471,13 @@ class CFilter {
       return Step::kTaken;
     if (traits & kRawText) {
       if (traits & kClosesParagraph) CloseParagraphInButtonScope();
-      tokens_.SkipRawText(tag.name);
+      const size_t from = tokens_.Position(), to = tokens_.SkipRawText(tag.name);
+      // A browser shows the text of these two as it stands, preformatted.
+      if ((name == kXmp || name == kPlaintext) && hiding_ == 0) {
+        out_ += L"<pre>";
+        AppendLiteral(&out_, html_, from, to);
+        out_ += L"</pre>";
+      }
       return Step::kTaken;
     }
     if (traits & kVoid) {
