@@ -318,6 +318,10 @@ TEST(InvitationHtml, BlocksKeepTheirLines) {
       {"a paragraph's end without its start", L"Join</p>https://meet.example.com/j/1",
        L"Join<p></p>https://meet.example.com/j/1"},
       {"a line break's end tag", L"Meeting ID</br>123", L"Meeting ID<br>123"},
+      {"a heading inside a heading that is kept open", L"<h2><button><h2>Join</h2>Meeting</h2>Passcode",
+       L"<h2><div>Join</div>Meeting</h2>Passcode"},
+      {"a form in a table", L"Join<table><span><form>Passcode</table>",
+       L"Join<table><span><div></div>Passcode</span></table>"},
       // Their text shows as it stands.
       {"an example's text", L"<p>Dial:<xmp>+1 555 0100 & <b>123</b></xmp>Join",
        L"<p>Dial:</p><pre>+1 555 0100 &amp; &lt;b&gt;123&lt;/b&gt;</pre>Join"},

@@ -328,8 +328,9 @@ class CFilter {
     const OpenElement& element = open_.Top();
     if (element.flags & OpenElement::kWrittenOut) {
       out_ += L"</";
-      out_ += NameOf(InfoOf(element.name).writtenAs);
+      out_ += NameOf(written_.back());
       out_ += L">";
+      written_.pop_back();
     }
     if (element.flags & OpenElement::kHides) --hiding_;
     open_.Pop();
@@ -349,7 +350,14 @@ class CFilter {
     element.flags = flags;
     if (info.traits & (kDropsContent | kHidesContent)) element.flags |= OpenElement::kHides;
     if (!implied && hiding_ == 0 && (info.traits & kWritten)) {
-      WriteStartTag(tag, info.writtenAs);
+      Element as = info.writtenAs;
+      // A heading right inside a written one, kept there by an element that
+      // is not written, would close it where it is read: a division keeps
+      // its line.
+      if ((InfoOf(as).traits & kHeading) && !written_.empty() && (InfoOf(written_.back()).traits & kHeading))
+        as = kDiv;
+      WriteStartTag(tag, as);
+      written_.push_back(as);
       element.flags |= OpenElement::kWrittenOut;
     }
     Push(element);
@@ -627,6 +635,7 @@ class CFilter {
       if (!open_.IsOpen(kTemplate) && !formPointer_) {
         formPointer_ = true;
         formIndex_ = kNone;
+        if (hiding_ == 0) out_ += L"<div></div>";
       }
       return Step::kTaken;
     }
@@ -796,7 +805,8 @@ class CFilter {
   std::wstring out_;
   CElementNames names_;
   COpenElements open_;
-  size_t hiding_ = 0;           // open elements that hide what they hold
+  CBlockStack<Element> written_;  // what each written open element was written as, innermost last
+  size_t hiding_ = 0;             // open elements that hide what they hold
   bool framesetChance_ = true;  // nothing of the body yet
   bool formPointer_ = false;    // a form was opened outside a template: later ones are ignored
   uint32_t formIndex_ = kNone;  // where it is, if it is still open
