@@ -59,7 +59,9 @@ TEST(ControlCharacters, AnInvitationsHtmlReadsAsBefore) {
   } cases[] = {
       {L"<p>Join\a</p>\r\n\t<b>x\x1b</b>", L"<p>Join</p>\r\n\t<b>x</b>"},
       {L"Join</\x01", L"Join</\u200B"},
-      {L"a</\x01\x02" L"b>c", L"a</\u200Bb>c"},
+      {L"a</\x01\x02"
+       L"b>c",
+       L"a</\u200Bb>c"},
       {L"1 <\x7fPasscode 1234", L"1 <\u200BPasscode 1234"},
       {L"<!\u202E-- x -->y", L"<!\u200B-- x -->y"},
       {L"<p\x01>x</p\x02>", L"<p>x</p>"},

@@ -204,8 +204,7 @@ TEST(InvitationHtml, ObjectsShowWhatTheyHold) {
       {"object's end tag ends a drawing in it", L"<object><svg><text>x</text></object>Join", L"Join"},
       {"a script in an object hides the object's end tag",
        L"<object><script>s='</object>'</script>x</object>y", L"xy"},
-      {"end tags of elements around an object", L"<p>a<object></p></b>b</object>c</p>",
-       L"<p>a<p></p>bc</p>"},
+      {"end tags of elements around an object", L"<p>a<object></p></b>b</object>c</p>", L"<p>a<p></p>bc</p>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
 }
@@ -300,8 +299,7 @@ TEST(InvitationHtml, BlocksKeepTheirLines) {
     std::wstring html;
     std::wstring expected;
   } cases[] = {
-      {"a definition list",
-       L"<dl><dt>Meeting ID</dt><dd>123 456 789</dd><dt>Passcode</dt><dd>abc</dd></dl>",
+      {"a definition list", L"<dl><dt>Meeting ID</dt><dd>123 456 789</dd><dt>Passcode</dt><dd>abc</dd></dl>",
        L"<div><div>Meeting ID</div><div>123 456 789</div><div>Passcode</div><div>abc</div></div>"},
       {"sections of a page",
        L"<header>Team sync</header><section>Join: https://meet.example.com/j/1</section>"
@@ -310,7 +308,8 @@ TEST(InvitationHtml, BlocksKeepTheirLines) {
       {"a section's attributes pass as a division's",
        L"<section align=center style=\"color:red;position:fixed\" onclick=x>Join</section>",
        L"<div align=\"center\" style=\"color:red;\">Join</div>"},
-      {"lists of old", L"<dir><li>a</li></dir><menu><li>b</menu>c", L"<ul><li>a</li></ul><ul><li>b</li></ul>c"},
+      {"lists of old", L"<dir><li>a</li></dir><menu><li>b</menu>c",
+       L"<ul><li>a</li></ul><ul><li>b</li></ul>c"},
       {"a listing keeps its lines", L"<listing>Join\n  https://meet.example.com/j/1</listing>",
        L"<pre>Join\n  https://meet.example.com/j/1</pre>"},
       {"options outside a list", L"Join<option>123<option>456<optgroup>789",
@@ -329,11 +328,12 @@ TEST(InvitationHtml, BlocksKeepTheirLines) {
        L"Join<pre>&lt;p&gt;Passcode &amp;amp; 1234&lt;/p&gt;</pre>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
-  for (const wchar_t* block :
-       {L"section", L"article", L"aside", L"header", L"footer", L"nav", L"main", L"address", L"figure",
-        L"figcaption", L"fieldset", L"legend", L"details", L"summary", L"dialog", L"hgroup", L"search", L"form"}) {
+  for (const wchar_t* block : {L"section", L"article", L"aside", L"header", L"footer", L"nav", L"main",
+                               L"address", L"figure", L"figcaption", L"fieldset", L"legend", L"details",
+                               L"summary", L"dialog", L"hgroup", L"search", L"form"}) {
     const std::wstring tag = block;
-    EXPECT_EQ(Sanitize(L"Join<" + tag + L">Meeting</" + tag + L">Passcode"), L"Join<div>Meeting</div>Passcode")
+    EXPECT_EQ(Sanitize(L"Join<" + tag + L">Meeting</" + tag + L">Passcode"),
+              L"Join<div>Meeting</div>Passcode")
         << tag;
   }
 }
@@ -359,16 +359,18 @@ TEST(InvitationHtml, TextAfterWhatABrowserEndsShows) {
        L"<p>Recording: </p><div>Passcode 1234</div>"},
       {"a cell closes a medium in a table", L"<table><audio><td>Passcode 1234</td></table>",
        L"<table><td>Passcode 1234</td></table>"},
-      {"a heading's end of another level", L"<h2>Title<svg></h1>Passcode 1234", L"<h2>Title</h2>Passcode 1234"},
+      {"a heading's end of another level", L"<h2>Title<svg></h1>Passcode 1234",
+       L"<h2>Title</h2>Passcode 1234"},
       {"the implied table body", L"<table><tr><math></tbody> Passcode 1234",
        L"<table><tr></tr> Passcode 1234</table>"},
       {"the implied row", L"<table><td><select></tr>Passcode 1234", L"<table><td></td>Passcode 1234</table>"},
-      {"a table's part in a formula's text", L"<math><mtext><caption>x</math>Passcode 1234", L"Passcode 1234"},
+      {"a table's part in a formula's text", L"<math><mtext><caption>x</math>Passcode 1234",
+       L"Passcode 1234"},
       {"a cell's end closes a drawing",
        L"<table><tr><td>Time<svg width=\"12\"><foreignObject><span>x</td><td>Passcode 1234</td></tr></table>",
        L"<table><tr><td>Time</td><td>Passcode 1234</td></tr></table>"},
-      {"blocks in a drawing's HTML", L"<svg><foreignObject><p>x<div>y</div></foreignObject></svg>Passcode 1234",
-       L"Passcode 1234"},
+      {"blocks in a drawing's HTML",
+       L"<svg><foreignObject><p>x<div>y</div></foreignObject></svg>Passcode 1234", L"Passcode 1234"},
       {"a list item closes the one before", L"<ul><li>Join<video><li>Passcode 1234</ul>",
        L"<ul><li>Join</li><li>Passcode 1234</li></ul>"},
       {"a select's end in a template stays there", L"<select><template></select>x</template></select>Join",

@@ -353,8 +353,8 @@ TEST(WordEditor, ControlCharactersInTheHtmlsMarkupKeepItsReading) {
     std::string written;
   } cases[] = {
       {"'</' and a control character at the end", "<p>Passcode 1234</p></\x01", "<p>Passcode 1234</p>"},
-      {"'<' before a control character",
-       "<p>1 <\x7fPasscode 1234</p>", "<p>1 &lt;\xE2\x80\x8BPasscode 1234</p>"},
+      {"'<' before a control character", "<p>1 <\x7fPasscode 1234</p>",
+       "<p>1 &lt;\xE2\x80\x8BPasscode 1234</p>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -18,9 +18,10 @@ std::vector<ElementInfo> MakeInfos() {
   const auto add = [&infos](uint32_t trait, std::initializer_list<Element> elements) {
     for (Element element : elements) infos[element].traits |= trait;
   };
-  add(kWritten, {kA,  kB,  kStrong, kI,  kEm, kU,  kS,  kStrike, kSub, kSup,   kSmall, kBig,        kFont,
-                 kSpan, kDiv, kP,    kBr, kHr, kPre, kCode, kH1, kH2, kH3, kH4, kH5, kH6, kUl, kOl, kLi,
-                 kBlockquote, kTable, kThead, kTbody, kTfoot, kTr, kTd, kTh, kCaption, kCenter});
+  add(kWritten, {kA,     kB,     kStrong, kI,     kEm,  kU,  kS,  kStrike,  kSub,   kSup,
+                 kSmall, kBig,   kFont,   kSpan,  kDiv, kP,  kBr, kHr,      kPre,   kCode,
+                 kH1,    kH2,    kH3,     kH4,    kH5,  kH6, kUl, kOl,      kLi,    kBlockquote,
+                 kTable, kThead, kTbody,  kTfoot, kTr,  kTd, kTh, kCaption, kCenter});
   for (uint32_t i = 0; i < kKnownElements; ++i) {
     if (infos[i].traits & kWritten) infos[i].writtenAs = static_cast<Element>(i);
   }
@@ -32,9 +33,9 @@ std::vector<ElementInfo> MakeInfos() {
       infos[element].writtenAs = as;
     }
   };
-  writtenAs(kDiv, {kAddress, kArticle, kAside, kDd, kDetails, kDialog, kDl, kDt, kFieldset, kFigcaption,
-                   kFigure, kFooter, kForm, kHeader, kHgroup, kLegend, kMain, kNav, kOptgroup, kOption, kSearch,
-                   kSection, kSummary});
+  writtenAs(kDiv, {kAddress,  kArticle,    kAside,    kDd,     kDetails, kDialog,  kDl,     kDt,
+                   kFieldset, kFigcaption, kFigure,   kFooter, kForm,    kHeader,  kHgroup, kLegend,
+                   kMain,     kNav,        kOptgroup, kOption, kSearch,  kSection, kSummary});
   writtenAs(kUl, {kDir, kMenu});
   writtenAs(kPre, {kListing});
   add(kVoid, {kArea, kBase, kBasefont, kBgsound, kBr, kCol, kEmbed, kFrame, kHr, kImage, kImg, kInput,
@@ -44,41 +45,42 @@ std::vector<ElementInfo> MakeInfos() {
   add(kDropsContent, {kMath, kSelect, kSvg, kTemplate});
   add(kHidesContent, {kAudio, kVideo});
   add(kSpecial,
-      {kAddress, kApplet,    kArea,   kArticle, kAside,   kBase,     kBasefont, kBgsound,  kBlockquote, kBody,
-       kBr,      kButton,    kCaption, kCenter, kCol,     kColgroup, kDd,       kDetails,  kDir,        kDiv,
-       kDl,      kDt,        kDialog, kEmbed,  kFieldset, kFigcaption, kFigure, kFooter, kForm,     kFrame,      kFrameset,
-       kH1,      kH2,        kH3,     kH4,      kH5,      kH6,       kHead,     kHeader,   kHgroup,     kHr,
-       kHtml,    kIframe,    kImg,    kInput,   kKeygen,  kLi,       kLink,     kListing,  kMain,       kMarquee,
-       kMenu,    kMeta,      kNav,    kNoembed, kNoframes, kNoscript, kObject,  kOl,       kP,          kParam,
-       kPlaintext, kPre,     kScript, kSearch,  kSection, kSelect,   kSource,   kStyle,    kSummary,    kTable,
-       kTbody,   kTd,        kTemplate, kTextarea, kTfoot, kTh,      kThead,    kTitle,    kTr,         kTrack,
-       kUl,      kWbr,       kXmp});
+      {kAddress, kApplet,   kArea,     kArticle,  kAside,  kBase,    kBasefont, kBgsound,    kBlockquote,
+       kBody,    kBr,       kButton,   kCaption,  kCenter, kCol,     kColgroup, kDd,         kDetails,
+       kDir,     kDiv,      kDl,       kDt,       kDialog, kEmbed,   kFieldset, kFigcaption, kFigure,
+       kFooter,  kForm,     kFrame,    kFrameset, kH1,     kH2,      kH3,       kH4,         kH5,
+       kH6,      kHead,     kHeader,   kHgroup,   kHr,     kHtml,    kIframe,   kImg,        kInput,
+       kKeygen,  kLi,       kLink,     kListing,  kMain,   kMarquee, kMenu,     kMeta,       kNav,
+       kNoembed, kNoframes, kNoscript, kObject,   kOl,     kP,       kParam,    kPlaintext,  kPre,
+       kScript,  kSearch,   kSection,  kSelect,   kSource, kStyle,   kSummary,  kTable,      kTbody,
+       kTd,      kTemplate, kTextarea, kTfoot,    kTh,     kThead,   kTitle,    kTr,         kTrack,
+       kUl,      kWbr,      kXmp});
   add(kScope, {kApplet, kCaption, kHtml, kTable, kTd, kTh, kMarquee, kObject, kTemplate});
   add(kListScope, {kOl, kUl});
   add(kButtonScope, {kButton});
   add(kTableScope, {kHtml, kTable, kTemplate});
   add(kClosesParagraph,
-      {kAddress, kArticle, kAside, kBlockquote, kCenter,  kDetails, kDialog, kDir,       kDiv,  kDl,
-       kFieldset, kFigcaption, kFigure, kFooter, kHeader, kHgroup, kMain,    kMenu,      kNav,  kOl,
-       kP,        kSearch,  kSection, kSummary, kUl,      kH1,     kH2,      kH3,        kH4,   kH5,
-       kH6,       kPre,     kListing, kForm,    kPlaintext, kXmp,  kHr});
+      {kAddress,  kArticle,    kAside,   kBlockquote, kCenter,    kDetails, kDialog, kDir,  kDiv, kDl,
+       kFieldset, kFigcaption, kFigure,  kFooter,     kHeader,    kHgroup,  kMain,   kMenu, kNav, kOl,
+       kP,        kSearch,     kSection, kSummary,    kUl,        kH1,      kH2,     kH3,   kH4,  kH5,
+       kH6,       kPre,        kListing, kForm,       kPlaintext, kXmp,     kHr});
   add(kHeading, {kH1, kH2, kH3, kH4, kH5, kH6});
   add(kImpliedEnd, {kDd, kDt, kLi, kOptgroup, kOption, kP, kRb, kRp, kRt, kRtc});
   add(kImpliedEndThorough, {kDd, kDt, kLi, kOptgroup, kOption, kP, kRb, kRp, kRt, kRtc, kCaption, kColgroup,
                             kTbody, kTd, kTfoot, kTh, kThead, kTr});
   add(kFormatting, {kA, kB, kBig, kCode, kEm, kFont, kI, kNobr, kS, kSmall, kStrike, kStrong, kTt, kU});
-  add(kEndsInScope, {kAddress, kArticle,  kAside,  kBlockquote, kButton, kCenter, kDetails, kDialog, kDir,
-                     kDiv,     kDl,       kFieldset, kFigcaption, kFigure, kFooter, kHeader, kHgroup, kListing,
-                     kMain,    kMenu,     kNav,    kOl,         kPre,    kSearch, kSection, kSummary, kUl});
-  add(kEndsFramesetChance,
-      {kPre,   kListing, kLi,   kDd,    kDt,     kButton, kApplet, kMarquee, kObject,   kTable, kArea,
-       kBr,    kEmbed,   kImg,  kImage, kKeygen, kWbr,    kInput,  kHr,      kTextarea, kXmp,   kIframe,
-       kSelect, kTemplate, kBody});
+  add(kEndsInScope,
+      {kAddress, kArticle, kAside,    kBlockquote, kButton, kCenter, kDetails, kDialog,  kDir,
+       kDiv,     kDl,      kFieldset, kFigcaption, kFigure, kFooter, kHeader,  kHgroup,  kListing,
+       kMain,    kMenu,    kNav,      kOl,         kPre,    kSearch, kSection, kSummary, kUl});
+  add(kEndsFramesetChance, {kPre,   kListing,  kLi,  kDd,     kDt,     kButton,   kApplet, kMarquee, kObject,
+                            kTable, kArea,     kBr,  kEmbed,  kImg,    kImage,    kKeygen, kWbr,     kInput,
+                            kHr,    kTextarea, kXmp, kIframe, kSelect, kTemplate, kBody});
   add(kBreaksOutOfForeign,
-      {kB,  kBig, kBlockquote, kBody, kBr,   kCenter, kCode,    kDd,   kDiv,  kDl,   kDt,   kEm,
-       kEmbed, kH1, kH2,       kH3,   kH4,   kH5,     kH6,      kHead, kHr,   kI,    kImg,  kLi,
-       kListing, kMenu, kMeta, kNobr, kOl,   kP,      kPre,     kRuby, kS,    kSmall, kSpan, kStrong,
-       kStrike, kSub, kSup,    kTable, kTt,  kU,      kUl,      kVar});
+      {kB,     kBig,   kBlockquote, kBody,   kBr,   kCenter, kCode,  kDd, kDiv,  kDl,   kDt,
+       kEm,    kEmbed, kH1,         kH2,     kH3,   kH4,     kH5,    kH6, kHead, kHr,   kI,
+       kImg,   kLi,    kListing,    kMenu,   kMeta, kNobr,   kOl,    kP,  kPre,  kRuby, kS,
+       kSmall, kSpan,  kStrong,     kStrike, kSub,  kSup,    kTable, kTt, kU,    kUl,   kVar});
   add(kSetsMode, {kCaption, kColgroup, kSelect, kTable, kTbody, kTd, kTemplate, kTfoot, kTh, kThead, kTr});
   return infos;
 }

@@ -12,6 +12,7 @@ namespace invitation_html {
 
 // Lower-case names; the ids of the names that the tree builder or the
 // filter asks for by name.
+// clang-format off
 #define INVITATION_HTML_ELEMENTS(X)                                                                         \
   X(kA, "a")                                                                                               \
   X(kAddress, "address") X(kAnnotationXml, "annotation-xml") X(kApplet, "applet") X(kArea, "area")         \
@@ -38,6 +39,7 @@ namespace invitation_html {
   X(kTable, "table") X(kTbody, "tbody") X(kTd, "td") X(kTemplate, "template") X(kTextarea, "textarea")     \
   X(kTfoot, "tfoot") X(kTh, "th") X(kThead, "thead") X(kTitle, "title") X(kTr, "tr") X(kTrack, "track")    \
   X(kTt, "tt") X(kU, "u") X(kUl, "ul") X(kVar, "var") X(kVideo, "video") X(kWbr, "wbr") X(kXmp, "xmp")
+// clang-format on
 
 enum Element : uint32_t {
 #define INVITATION_HTML_ELEMENT_ID(id, name) id,

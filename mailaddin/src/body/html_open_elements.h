@@ -18,11 +18,11 @@ enum class Space : uint8_t { kHtml, kSvg, kMath };
 
 struct OpenElement {
   enum Flag : uint8_t {
-    kWrittenOut = 1u << 0,  // its start tag was written; its end tag will be
-    kHides = 1u << 1,       // nothing inside it is written
-    kHtmlPoint = 1u << 2,   // start tags and text inside are HTML again (a drawing's title)
-    kMathText = 1u << 3,    // most start tags inside are HTML again (a formula's text)
-    kFormPointer = 1u << 4, // the form that later forms and a form's end tag refer to
+    kWrittenOut = 1u << 0,   // its start tag was written; its end tag will be
+    kHides = 1u << 1,        // nothing inside it is written
+    kHtmlPoint = 1u << 2,    // start tags and text inside are HTML again (a drawing's title)
+    kMathText = 1u << 3,     // most start tags inside are HTML again (a formula's text)
+    kFormPointer = 1u << 4,  // the form that later forms and a form's end tag refer to
   };
   uint32_t name = 0;
   Space space = Space::kHtml;
@@ -66,13 +66,13 @@ class COpenElements {
 
   // The elements that bound a search down the stack.
   enum Kind : uint8_t {
-    kSpecialKind,      // special: any other end tag looks no further
-    kScopeKind,        // an element in scope
-    kListScopeKind,    // a list item in scope (with kScopeKind)
-    kButtonScopeKind,  // a paragraph in scope (with kScopeKind)
-    kTableScopeKind,   // a table's part in scope
-    kListItemStopKind, // special but address, div and p: a list item's start looks no further
-    kModeKind,         // an element whose rules the tags inside follow
+    kSpecialKind,       // special: any other end tag looks no further
+    kScopeKind,         // an element in scope
+    kListScopeKind,     // a list item in scope (with kScopeKind)
+    kButtonScopeKind,   // a paragraph in scope (with kScopeKind)
+    kTableScopeKind,    // a table's part in scope
+    kListItemStopKind,  // special but address, div and p: a list item's start looks no further
+    kModeKind,          // an element whose rules the tags inside follow
     kKinds
   };
 

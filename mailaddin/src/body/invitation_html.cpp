@@ -217,7 +217,18 @@ class CFilter {
  private:
   // The tree builder's rules for the tags inside the innermost element
   // that has rules of its own.
-  enum class Mode { kBody, kTable, kTableBody, kRow, kCell, kCaption, kColumnGroup, kSelect, kSelectInTable, kTemplate };
+  enum class Mode {
+    kBody,
+    kTable,
+    kTableBody,
+    kRow,
+    kCell,
+    kCaption,
+    kColumnGroup,
+    kSelect,
+    kSelectInTable,
+    kTemplate
+  };
   // What became of a tag: taken, or to be read anew after the elements it
   // closed.
   enum class Step { kTaken, kAgain };
@@ -419,7 +430,8 @@ class CFilter {
   }
 
   void CloseToContext(std::initializer_list<Element> context) {
-    while (!open_.Empty() && !(open_.Top().space == Space::kHtml && IsAnyOf(open_.Top().name, context))) Pop();
+    while (!open_.Empty() && !(open_.Top().space == Space::kHtml && IsAnyOf(open_.Top().name, context)))
+      Pop();
   }
 
   // Closes the elements of a drawing or formula down to the nearest HTML
@@ -515,7 +527,8 @@ class CFilter {
     if (name == kLi || name == kDd || name == kDt) {
       // The innermost list item of the same kind closes, unless a block
       // stands between.
-      const uint32_t item = name == kLi ? open_.Innermost(kLi) : Later(open_.Innermost(kDd), open_.Innermost(kDt));
+      const uint32_t item =
+          name == kLi ? open_.Innermost(kLi) : Later(open_.Innermost(kDd), open_.Innermost(kDt));
       const uint32_t stop = open_.InnermostOf(COpenElements::kListItemStopKind);
       if (item != kNone && (stop == kNone || item >= stop)) {
         CloseImplied(open_.At(item).name);
@@ -549,11 +562,10 @@ class CFilter {
     } else if (name == kBody || name == kHtml) {
       // Nothing after the body's end leaves it.
     } else if (traits & (kEndsInScope | kHeading)) {
-      const uint32_t at =
-          traits & kHeading ? Later(Later(Later(open_.Innermost(kH1), open_.Innermost(kH2)),
-                                          Later(open_.Innermost(kH3), open_.Innermost(kH4))),
-                                    Later(open_.Innermost(kH5), open_.Innermost(kH6)))
-                            : open_.Innermost(name);
+      const uint32_t at = traits & kHeading ? Later(Later(Later(open_.Innermost(kH1), open_.Innermost(kH2)),
+                                                          Later(open_.Innermost(kH3), open_.Innermost(kH4))),
+                                                    Later(open_.Innermost(kH5), open_.Innermost(kH6)))
+                                            : open_.Innermost(name);
       if (open_.InScope(at, COpenElements::kScopeKind)) {
         CloseImplied();
         PopTo(at);
@@ -660,14 +672,16 @@ class CFilter {
       return Step::kTaken;
     }
     if (tag.end ? name == kTable : IsAnyOf(name, {kCaption, kCol, kColgroup, kTbody, kTfoot, kThead})) {
-      if (!InScope(kTbody, COpenElements::kTableScopeKind) && !InScope(kThead, COpenElements::kTableScopeKind) &&
+      if (!InScope(kTbody, COpenElements::kTableScopeKind) &&
+          !InScope(kThead, COpenElements::kTableScopeKind) &&
           !InScope(kTfoot, COpenElements::kTableScopeKind))
         return Step::kTaken;
       CloseToContext({kTbody, kTfoot, kThead, kTemplate});
       Pop();
       return Step::kAgain;
     }
-    if (tag.end && IsAnyOf(name, {kBody, kCaption, kCol, kColgroup, kHtml, kTd, kTh, kTr})) return Step::kTaken;
+    if (tag.end && IsAnyOf(name, {kBody, kCaption, kCol, kColgroup, kHtml, kTd, kTh, kTr}))
+      return Step::kTaken;
     return TakeInTable(tag, name);
   }
 
@@ -723,8 +737,9 @@ class CFilter {
   }
 
   Step TakeInCaption(const Tag& tag, uint32_t name) {
-    const bool closes = tag.end ? name == kCaption || name == kTable
-                                : IsAnyOf(name, {kCaption, kCol, kColgroup, kTbody, kTd, kTfoot, kTh, kThead, kTr});
+    const bool closes =
+        tag.end ? name == kCaption || name == kTable
+                : IsAnyOf(name, {kCaption, kCol, kColgroup, kTbody, kTd, kTfoot, kTh, kThead, kTr});
     if (closes) {
       if (!InScope(kCaption, COpenElements::kTableScopeKind)) return Step::kTaken;
       CloseImplied();
@@ -737,7 +752,8 @@ class CFilter {
   }
 
   Step TakeInColumnGroup(const Tag& tag, uint32_t name) {
-    if (name == kCol || name == kTemplate) return tag.end && name == kCol ? Step::kTaken : TakeInBody(tag, name);
+    if (name == kCol || name == kTemplate)
+      return tag.end && name == kCol ? Step::kTaken : TakeInBody(tag, name);
     if (!TopIs(kColgroup)) return Step::kTaken;
     Pop();
     return tag.end && name == kColgroup ? Step::kTaken : Step::kAgain;
@@ -807,9 +823,9 @@ class CFilter {
   COpenElements open_;
   CBlockStack<Element> written_;  // what each written open element was written as, innermost last
   size_t hiding_ = 0;             // open elements that hide what they hold
-  bool framesetChance_ = true;  // nothing of the body yet
-  bool formPointer_ = false;    // a form was opened outside a template: later ones are ignored
-  uint32_t formIndex_ = kNone;  // where it is, if it is still open
+  bool framesetChance_ = true;    // nothing of the body yet
+  bool formPointer_ = false;      // a form was opened outside a template: later ones are ignored
+  uint32_t formIndex_ = kNone;    // where it is, if it is still open
 };
 
 }  // namespace

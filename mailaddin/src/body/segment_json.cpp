@@ -16,7 +16,7 @@ bool ParseSegmentJson(const wchar_t* segment, Json::Value* value) {
     std::wstring text;
     if (!winhelpers::ReadJsonWideString(*value, key, &text)) continue;
     const std::wstring kept = std::string(key) == "html" ? WithoutControlCharactersInHtml(text)
-                                                          : WithoutControlCharactersButLineBreaks(text);
+                                                         : WithoutControlCharactersButLineBreaks(text);
     if (kept != text) (*value)[key] = winhelpers::JsonString(kept);
   }
   return true;
