@@ -199,7 +199,9 @@ uint32_t Later(uint32_t a, uint32_t b) {
 // then finds less open than in a browser, never more.
 class CFilter {
  public:
-  explicit CFilter(const std::wstring& html) : html_(html), tokens_(html) { out_.reserve(html.size()); }
+  // Room for every element written with its end tag: memory reserved and
+  // not written to costs nothing, a copy of the output would.
+  explicit CFilter(const std::wstring& html) : html_(html), tokens_(html) { out_.reserve(2 * html.size()); }
 
   std::wstring Run() {
     while (!tokens_.AtEnd()) {
