@@ -319,6 +319,9 @@ TEST(InvitationHtml, BlocksKeepTheirLines) {
       {"a line break's end tag", L"Meeting ID</br>123", L"Meeting ID<br>123"},
       {"a heading inside a heading that is kept open", L"<h2><button><h2>Join</h2>Meeting</h2>Passcode",
        L"<h2><div>Join</div>Meeting</h2>Passcode"},
+      {"a list item kept inside a written one", L"<li><header><div><li>Join</li>Meeting</div>Passcode",
+       L"<li><div><div><div>Join</div>Meeting</div>Passcode</div></li>"},
+      {"a list item in a list in a list item", L"<li>a<ul><li>b</ul>", L"<li>a<ul><li>b</li></ul></li>"},
       {"a form in a table", L"Join<table><span><form>Passcode</table>",
        L"Join<table><span><div></div>Passcode</span></table>"},
       // Their text shows as it stands.

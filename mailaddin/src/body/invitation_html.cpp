@@ -175,6 +175,12 @@ bool BreaksOutOfForeignContent(const Tag& tag, uint32_t name) {
   });
 }
 
+// A written element at which a list item's start tag, read again, stops
+// looking for a list item to close.
+bool StopsListItemSearch(Element written) {
+  return written != kLi && written != kDiv && written != kP && (InfoOf(written).traits & kSpecial);
+}
+
 bool IsHiddenInput(const Tag& tag) {
   return std::any_of(tag.attributes.begin(), tag.attributes.end(), [](const Attribute& attribute) {
     return attribute.name == L"type" && Lower(attribute.value) == L"hidden";
@@ -343,6 +349,8 @@ class CFilter {
       out_ += L"</";
       out_ += NameOf(written_.back());
       out_ += L">";
+      if (written_.back() == kLi) writtenItems_.pop_back();
+      if (StopsListItemSearch(written_.back())) writtenStops_.pop_back();
       written_.pop_back();
     }
     if (element.flags & OpenElement::kHides) --hiding_;
@@ -369,7 +377,14 @@ class CFilter {
       // its line.
       if ((InfoOf(as).traits & kHeading) && !written_.empty() && (InfoOf(written_.back()).traits & kHeading))
         as = kDiv;
+      // So would a list item inside a written one with no written block
+      // that stops a list item's search between them.
+      if (as == kLi && !writtenItems_.empty() &&
+          (writtenStops_.empty() || writtenItems_.back() > writtenStops_.back()))
+        as = kDiv;
       WriteStartTag(tag, as);
+      if (as == kLi) writtenItems_.push_back(static_cast<uint32_t>(written_.size()));
+      if (StopsListItemSearch(as)) writtenStops_.push_back(static_cast<uint32_t>(written_.size()));
       written_.push_back(as);
       element.flags |= OpenElement::kWrittenOut;
     }
@@ -824,10 +839,13 @@ class CFilter {
   CElementNames names_;
   COpenElements open_;
   CBlockStack<Element> written_;  // what each written open element was written as, innermost last
-  size_t hiding_ = 0;             // open elements that hide what they hold
-  bool framesetChance_ = true;    // nothing of the body yet
-  bool formPointer_ = false;      // a form was opened outside a template: later ones are ignored
-  uint32_t formIndex_ = kNone;    // where it is, if it is still open
+  // Where among them the list items are, and the other blocks at which a
+  // list item's start stops looking for one to close.
+  CBlockStack<uint32_t> writtenItems_, writtenStops_;
+  size_t hiding_ = 0;           // open elements that hide what they hold
+  bool framesetChance_ = true;  // nothing of the body yet
+  bool formPointer_ = false;    // a form was opened outside a template: later ones are ignored
+  uint32_t formIndex_ = kNone;  // where it is, if it is still open
 };
 
 }  // namespace
