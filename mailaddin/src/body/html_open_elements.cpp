@@ -80,10 +80,12 @@ void COpenElements::Push(const OpenElement& element) {
 void COpenElements::Pop() {
   const uint32_t index = Size() - 1;
   const Record& record = elements_.back();
-  TopOf(record.element.name, record.element.space) = record.below;
+  uint32_t& top = TopOf(record.element.name, record.element.space);
+  if (top == index) top = record.below;
   const uint8_t kinds = KindsOf(record.element);
   for (uint8_t kind = 0; kind < kKinds; ++kind) {
-    if (kinds & (1u << kind)) bounds_[kind].pop_back();
+    if ((kinds & (1u << kind)) && !bounds_[kind].empty() && bounds_[kind].back() == index)
+      bounds_[kind].pop_back();
   }
   if (StartsForeignRun(index)) foreignRuns_.pop_back();
   elements_.pop_back();
@@ -96,7 +98,16 @@ uint32_t COpenElements::InnermostHtml() const {
 
 uint32_t COpenElements::Innermost(uint32_t name, Space space) const {
   const size_t slot = static_cast<size_t>(name) * 3 + static_cast<size_t>(space);
-  return slot < innermost_.size() ? innermost_[slot] : kNone;
+  if (slot >= innermost_.size()) return kNone;
+  uint32_t& top = innermost_[slot];
+  while (top != kNone && TakenOut(top)) top = elements_[top].below;
+  return top;
+}
+
+uint32_t COpenElements::InnermostOf(Kind kind) const {
+  CBlockStack<uint32_t>& bounds = bounds_[kind];
+  while (!bounds.empty() && TakenOut(bounds.back())) bounds.pop_back();
+  return bounds.empty() ? kNone : bounds.back();
 }
 
 bool COpenElements::InScope(uint32_t index, Kind kind) const {

@@ -23,6 +23,9 @@ struct OpenElement {
     kHtmlPoint = 1u << 2,    // start tags and text inside are HTML again (a drawing's title)
     kMathText = 1u << 3,     // most start tags inside are HTML again (a formula's text)
     kFormPointer = 1u << 4,  // the form that later forms and a form's end tag refer to
+    // Taken out of the stack by the tree builder (a form at its end tag),
+    // but kept for what was opened inside it, which it holds in the text.
+    kTakenOut = 1u << 5,
   };
   uint32_t name = 0;
   Space space = Space::kHtml;
@@ -83,11 +86,13 @@ class COpenElements {
 
   void Push(const OpenElement& element);
   void Pop();
+  // Marks the element at `index` taken out: no question finds it any more.
+  void TakeOut(uint32_t index) { elements_[index].element.flags |= OpenElement::kTakenOut; }
 
   // The innermost element named `name` in `space`, or of `kind`; kNone
   // when there is none.
   uint32_t Innermost(uint32_t name, Space space = Space::kHtml) const;
-  uint32_t InnermostOf(Kind kind) const { return bounds_[kind].empty() ? kNone : bounds_[kind].back(); }
+  uint32_t InnermostOf(Kind kind) const;
   uint32_t InnermostHtml() const;
   // Whether `index` (kNone for none) stands above the nearest bound of
   // `kind` (and of kScopeKind for the list and button scopes).
@@ -104,9 +109,15 @@ class COpenElements {
   // above an HTML element or at the bottom.
   bool StartsForeignRun(uint32_t index) const;
 
+  bool TakenOut(uint32_t index) const {
+    return (elements_[index].element.flags & OpenElement::kTakenOut) != 0;
+  }
+
   CBlockStack<Record> elements_;
-  std::vector<uint32_t> innermost_;  // by name and space: the innermost of each
-  CBlockStack<uint32_t> bounds_[kKinds];
+  // By name and space, the innermost of each; and of each kind. An element
+  // taken out leaves them when a question meets it.
+  mutable std::vector<uint32_t> innermost_;
+  mutable CBlockStack<uint32_t> bounds_[kKinds];
   std::vector<uint32_t> foreignRuns_;  // for each run of foreign elements, the HTML element below it
 };
 

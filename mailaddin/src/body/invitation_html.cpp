@@ -355,6 +355,7 @@ class CFilter {
     }
     if (element.flags & OpenElement::kHides) --hiding_;
     open_.Pop();
+    if (!open_.Empty() && (open_.Top().flags & OpenElement::kTakenOut)) Pop();
   }
 
   // Closes the element at `index` and all opened inside it.
@@ -627,9 +628,13 @@ class CFilter {
     formPointer_ = false;
     if (!pointed || !open_.InScope(formIndex_, COpenElements::kScopeKind)) return;
     CloseImplied();
-    // A browser takes the form out and leaves open what was opened in it;
-    // here that closes with it.
-    PopTo(formIndex_);
+    // Taken out, the form leaves open what was opened in it; it closes when
+    // they do.
+    if (formIndex_ + 1 == open_.Size()) {
+      Pop();
+    } else {
+      open_.TakeOut(formIndex_);
+    }
   }
 
   // --- Tables
