@@ -73,6 +73,23 @@ void BM_FilterStrayEndTags(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterStrayEndTags)->Apply(Sizes);
 
+// The invitation filter on form lists in a table behind deep content: half
+// of the text opens spans in a cell, the other half is lists, each followed
+// by end tags of the table's parts that a list in a table answers.
+void BM_FilterSelectsInTable(benchmark::State& state) {
+  const size_t size = static_cast<size_t>(state.range(0));
+  const std::wstring list = L"<select></th></tbody></thead></tfoot></caption></select>";
+  std::wstring html = L"<table><tr><td>";
+  while (html.size() < size / 2) html += L"<span>";
+  while (html.size() + list.size() <= size) html += list;
+  for (auto _ : state) {
+    std::wstring filtered = invitation_html::Sanitize(html);
+    benchmark::DoNotOptimize(filtered.data());
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FilterSelectsInTable)->Apply(Sizes);
+
 // The whole commit through CBody on a stand-in item, the host's own Body
 // conversions included.
 void BM_CommitOnStandinItem(benchmark::State& state) {

@@ -11,6 +11,7 @@ namespace {
 
 using mailaddin::WithoutControlCharacters;
 using mailaddin::WithoutControlCharactersButLineBreaks;
+using mailaddin::WithoutControlCharactersInHtml;
 
 TEST(ControlCharacters, AreDroppedAndEverythingElseKept) {
   const struct {
@@ -47,6 +48,26 @@ TEST(ControlCharacters, AnInvitationKeepsItsLineBreaksAndTabs) {
        L"R\u00e9union \u4f1a\u8bae\u00a0\u200d\U0001F600"},
   };
   for (const auto& c : cases) EXPECT_EQ(WithoutControlCharactersButLineBreaks(c.text), c.kept) << c.text;
+}
+
+// In HTML, one right after "<", "</" or "<!" made that text or a comment;
+// a zero-width space keeps that reading where it goes.
+TEST(ControlCharacters, AnInvitationsHtmlReadsAsBefore) {
+  const struct {
+    const wchar_t* html;
+    const wchar_t* kept;
+  } cases[] = {
+      {L"<p>Join\a</p>\r\n\t<b>x\x1b</b>", L"<p>Join</p>\r\n\t<b>x</b>"},
+      {L"Join</\x01", L"Join</\u200B"},
+      {L"a</\x01\x02"
+       L"b>c",
+       L"a</\u200Bb>c"},
+      {L"1 <\x7fPasscode 1234", L"1 <\u200BPasscode 1234"},
+      {L"<!\u202E-- x -->y", L"<!\u200B-- x -->y"},
+      {L"<p\x01>x</p\x02>", L"<p>x</p>"},
+      {L"<\t/p>", L"<\t/p>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithoutControlCharactersInHtml(c.html), c.kept) << c.html;
 }
 
 }  // namespace

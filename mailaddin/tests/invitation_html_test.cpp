@@ -51,7 +51,7 @@ TEST(InvitationHtml, HostileMarkupComesOutInert) {
        L"<embed src=x><applet code=x>a</applet>y",
        L"oay"},
       {"forms lose their controls", L"<form action=\"http://x\"><input name=p><button>Go</button></form>",
-       L"Go"},
+       L"<div>Go</div>"},
       {"head, meta refresh and base",
        L"<html><head><meta http-equiv=refresh content=\"0;url=http://x\"><base "
        L"href=\"http://x/\"><title>t</title></head><body>b</body></html>",
@@ -73,7 +73,7 @@ TEST(InvitationHtml, HostileMarkupComesOutInert) {
        L"1 &lt; 2 &amp;&amp; 3 &gt; 2 &amp;nosuch"},
       {"tag left open at the end", L"<p>open <b>bold", L"<p>open <b>bold</b></p>"},
       {"tag cut off at the end", L"ok<a href=\"https://x", L"ok"},
-      {"end tag without its start", L"x</p></b>y", L"xy"},
+      {"end tag without its start", L"x</b>y", L"xy"},
       {"crossed tags", L"<b><i>x</b>y</i>", L"<b><i>x</i></b>y"},
       {"svg with script", L"<svg><script>1</script><a href=\"javascript:x\">s</a></svg>t", L"t"},
       {"NUL inside text", std::wstring(L"a\0b", 3), L"ab"},
@@ -134,7 +134,7 @@ TEST(InvitationHtml, DropsOnlyWhatADroppedElementHolds) {
       {"select ended by its end tag", L"<select><option>x</select>Join", L"Join"},
       {"select ended by an input", L"<select><option>x<input name=a>Join", L"Join"},
       {"select ended by a textarea", L"<select><option>x<textarea>t</textarea>Join", L"Join"},
-      {"select ended by another select", L"<select><option>x<select><option>Join", L"Join"},
+      {"select ended by another select", L"<select><option>x<select><option>Join", L"<div>Join</div>"},
       {"select ended by its table cell's end",
        L"<table><tr><td><select><option>x</td><td>Join</td></tr></table>",
        L"<table><tr><td></td><td>Join</td></tr></table>"},
@@ -204,7 +204,7 @@ TEST(InvitationHtml, ObjectsShowWhatTheyHold) {
       {"object's end tag ends a drawing in it", L"<object><svg><text>x</text></object>Join", L"Join"},
       {"a script in an object hides the object's end tag",
        L"<object><script>s='</object>'</script>x</object>y", L"xy"},
-      {"end tags of elements around an object", L"<p>a<object></p></b>b</object>c</p>", L"<p>a</p>bc"},
+      {"end tags of elements around an object", L"<p>a<object></p></b>b</object>c</p>", L"<p>a<p></p>bc</p>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
 }
@@ -289,6 +289,119 @@ TEST(InvitationHtml, CommentsEndWhereABrowserEndsThem) {
       {"'<' before a blank or digit", L"a < b <3", L"a &lt; b &lt;3"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+// A block that is not on the list keeps the line a browser gives it: it is
+// written as a block of the list.
+TEST(InvitationHtml, BlocksKeepTheirLines) {
+  const struct {
+    const char* name;
+    std::wstring html;
+    std::wstring expected;
+  } cases[] = {
+      {"a definition list", L"<dl><dt>Meeting ID</dt><dd>123 456 789</dd><dt>Passcode</dt><dd>abc</dd></dl>",
+       L"<div><div>Meeting ID</div><div>123 456 789</div><div>Passcode</div><div>abc</div></div>"},
+      {"sections of a page",
+       L"<header>Team sync</header><section>Join: https://meet.example.com/j/1</section>"
+       L"<footer>Need help?</footer>",
+       L"<div>Team sync</div><div>Join: https://meet.example.com/j/1</div><div>Need help?</div>"},
+      {"a section's attributes pass as a division's",
+       L"<section align=center style=\"color:red;position:fixed\" onclick=x>Join</section>",
+       L"<div align=\"center\" style=\"color:red;\">Join</div>"},
+      {"lists of old", L"<dir><li>a</li></dir><menu><li>b</menu>c",
+       L"<ul><li>a</li></ul><ul><li>b</li></ul>c"},
+      {"a listing keeps its lines", L"<listing>Join\n  https://meet.example.com/j/1</listing>",
+       L"<pre>Join\n  https://meet.example.com/j/1</pre>"},
+      {"options outside a list", L"Join<option>123<option>456<optgroup>789",
+       L"Join<div>123</div><div>456</div><div>789</div>"},
+      {"a paragraph's end without its start", L"Join</p>https://meet.example.com/j/1",
+       L"Join<p></p>https://meet.example.com/j/1"},
+      {"a line break's end tag", L"Meeting ID</br>123", L"Meeting ID<br>123"},
+      {"a heading inside a heading that is kept open", L"<h2><button><h2>Join</h2>Meeting</h2>Passcode",
+       L"<h2><div>Join</div>Meeting</h2>Passcode"},
+      {"a form's end leaves open what it holds", L"<form><footer></form>Join\n</footer>Passcode",
+       L"<div><div>Join\n</div></div>Passcode"},
+      {"a form's end, then the end of what it held", L"<form><div></form><video></div>Passcode",
+       L"<div><div></div></div>Passcode"},
+      {"a list item kept inside a written one", L"<li><header><div><li>Join</li>Meeting</div>Passcode",
+       L"<li><div><div><div>Join</div>Meeting</div>Passcode</div></li>"},
+      {"a list item in a list in a list item", L"<li>a<ul><li>b</ul>", L"<li>a<ul><li>b</li></ul></li>"},
+      {"a form in a table", L"Join<table><span><form>Passcode</table>",
+       L"Join<table><span><div></div>Passcode</span></table>"},
+      // Their text shows as it stands.
+      {"an example's text", L"<p>Dial:<xmp>+1 555 0100 & <b>123</b></xmp>Join",
+       L"<p>Dial:</p><pre>+1 555 0100 &amp; &lt;b&gt;123&lt;/b&gt;</pre>Join"},
+      {"plain text to the end", L"Join<plaintext><p>Passcode &amp; 1234</p>",
+       L"Join<pre>&lt;p&gt;Passcode &amp;amp; 1234&lt;/p&gt;</pre>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+  for (const wchar_t* block : {L"section", L"article", L"aside", L"header", L"footer", L"nav", L"main",
+                               L"address", L"figure", L"figcaption", L"fieldset", L"legend", L"details",
+                               L"summary", L"dialog", L"hgroup", L"search", L"form"}) {
+    const std::wstring tag = block;
+    EXPECT_EQ(Sanitize(L"Join<" + tag + L">Meeting</" + tag + L">Passcode"),
+              L"Join<div>Meeting</div>Passcode")
+        << tag;
+  }
+}
+
+// Text after an element that the filter drops or hides shows where a
+// browser ends that element: the filter follows every element a browser
+// keeps open, its implied ones among them.
+TEST(InvitationHtml, TextAfterWhatABrowserEndsShows) {
+  const struct {
+    const char* name;
+    std::wstring html;
+    std::wstring expected;
+  } cases[] = {
+      {"a section's end ends a drawing in it", L"<section><svg></section>Passcode 1234",
+       L"<div></div>Passcode 1234"},
+      {"a definition list's end", L"<dl><svg></dl>Passcode 1234", L"<div></div>Passcode 1234"},
+      {"an office paragraph's end", L"<o:p><svg></o:p>Passcode 1234", L"Passcode 1234"},
+      {"an unknown element's end", L"<zz><math></zz>Passcode 1234", L"Passcode 1234"},
+      {"'/' that ends an unquoted value", L"<svg width=16 height=16/><select><pre>Passcode 1234</pre>",
+       L"<pre>Passcode 1234</pre>"},
+      {"a block's start closes the paragraph and the medium",
+       L"<p>Recording: <video src=x controls>Cannot play.<div>Passcode 1234</div>",
+       L"<p>Recording: </p><div>Passcode 1234</div>"},
+      {"a cell closes a medium in a table", L"<table><audio><td>Passcode 1234</td></table>",
+       L"<table><td>Passcode 1234</td></table>"},
+      {"a heading's end of another level", L"<h2>Title<svg></h1>Passcode 1234",
+       L"<h2>Title</h2>Passcode 1234"},
+      {"the implied table body", L"<table><tr><math></tbody> Passcode 1234",
+       L"<table><tr></tr> Passcode 1234</table>"},
+      {"the implied row", L"<table><td><select></tr>Passcode 1234", L"<table><td></td>Passcode 1234</table>"},
+      {"a table's part in a formula's text", L"<math><mtext><caption>x</math>Passcode 1234",
+       L"Passcode 1234"},
+      {"a cell's end closes a drawing",
+       L"<table><tr><td>Time<svg width=\"12\"><foreignObject><span>x</td><td>Passcode 1234</td></tr></table>",
+       L"<table><tr><td>Time</td><td>Passcode 1234</td></tr></table>"},
+      {"blocks in a drawing's HTML",
+       L"<svg><foreignObject><p>x<div>y</div></foreignObject></svg>Passcode 1234", L"Passcode 1234"},
+      {"a list item closes the one before", L"<ul><li>Join<video><li>Passcode 1234</ul>",
+       L"<ul><li>Join</li><li>Passcode 1234</li></ul>"},
+      {"a select's end in a template stays there", L"<select><template></select>x</template></select>Join",
+       L"Join"},
+      // A frameset replaces the body only while nothing of it has come.
+      {"the body's tag ends the frameset's chance", L"<body><frameset>Passcode 1234", L"Passcode 1234"},
+      {"a line break ends it", L"</br><frameset>Passcode 1234", L"<br>Passcode 1234"},
+      {"a drawing does not", L"<svg></svg><frameset>Passcode 1234", L""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+// Form lists in a table, each ended by the table's parts, behind deep
+// content: each end tag is answered without a walk down the open elements.
+TEST(InvitationHtml, ManyListsInATableBehindDeepContent) {
+  const size_t kDepth = 50000, kLists = 20000;
+  std::wstring html = L"<table><tr><td>Join", expected = L"<table><tr><td>Join";
+  for (size_t i = 0; i < kDepth; ++i) html += L"<span>";
+  for (size_t i = 0; i < kLists; ++i) html += L"<select></th></tbody></thead></tfoot></caption></select>";
+  html += L"Passcode 1234";
+  for (size_t i = 0; i < kDepth; ++i) expected += L"<span>";
+  for (size_t i = 0; i < kDepth; ++i) expected += L"</span>";
+  expected += L"</td></tr>Passcode 1234</table>";
+  EXPECT_TRUE(Sanitize(html) == expected);
 }
 
 // What is left for the user to see once the filter has run: text, not

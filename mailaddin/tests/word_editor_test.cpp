@@ -344,6 +344,26 @@ TEST(WordEditor, TheHtmlInsertedIsFilteredAndNoFileIsLeft) {
   EXPECT_EQ(item.state().body, "\r\n" + kMeta + kHtml + "\r\n" + kNotes);
 }
 
+// The client's control characters go, but the HTML reads as a browser reads
+// it with them: "</" before one opens a comment, "<" before one is text.
+TEST(WordEditor, ControlCharactersInTheHtmlsMarkupKeepItsReading) {
+  const struct {
+    const char* what;
+    std::string html;
+    std::string written;
+  } cases[] = {
+      {"'</' and a control character at the end", "<p>Passcode 1234</p></\x01", "<p>Passcode 1234</p>"},
+      {"'<' before a control character", "<p>1 <\x7fPasscode 1234</p>",
+       "<p>1 &lt;\xE2\x80\x8BPasscode 1234</p>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StandinItem item(kNotes, true);
+    Commit(item, HtmlSegment(c.html), L"");
+    EXPECT_EQ(item.state().body, "\r\n" + kMeta + c.written + "\r\n" + kNotes);
+  }
+}
+
 TEST(WordEditor, FailedInsertFileLeavesNoFileAndNoTrace) {
   StandinItem item(kNotes, true);
   item.state().insertFileFails = true;

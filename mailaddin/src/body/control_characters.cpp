@@ -4,12 +4,25 @@ namespace mailaddin {
 
 namespace {
 
-std::wstring Without(const std::wstring& text, bool keepLineBreaks) {
+// Whether `kept` ends where a character decides between markup and text:
+// after "<", "</" or "<!".
+bool AtMarkupOpening(const std::wstring& kept) {
+  const size_t size = kept.size();
+  if (size == 0) return false;
+  if (kept[size - 1] == L'<') return true;
+  return size >= 2 && kept[size - 2] == L'<' && (kept[size - 1] == L'/' || kept[size - 1] == L'!');
+}
+
+std::wstring Without(const std::wstring& text, bool keepLineBreaks, bool html = false) {
   std::wstring kept;
   kept.reserve(text.size());
   for (wchar_t c : text) {
     const bool lineBreak = c == L'\r' || c == L'\n' || c == L'\t';
-    if (!IsControlCharacter(c) || (keepLineBreaks && lineBreak)) kept.push_back(c);
+    if (!IsControlCharacter(c) || (keepLineBreaks && lineBreak)) {
+      kept.push_back(c);
+    } else if (html && AtMarkupOpening(kept)) {
+      kept.push_back(0x200B);
+    }
   }
   return kept;
 }
@@ -35,6 +48,10 @@ std::wstring WithoutControlCharacters(const std::wstring& text) {
 
 std::wstring WithoutControlCharactersButLineBreaks(const std::wstring& text) {
   return Without(text, true);
+}
+
+std::wstring WithoutControlCharactersInHtml(const std::wstring& html) {
+  return Without(html, true, true);
 }
 
 }  // namespace mailaddin

@@ -1,94 +1,123 @@
 #include "html_open_elements.h"
 
-#include <utility>
-
 namespace invitation_html {
 
-// Of the HTML elements, only a form's list and a template are taken as
-// special: any other HTML element inside a dropped one stands inside one of
-// them or inside a drawing's or formula's integration point, which is.
-Node HtmlNode(const std::wstring& name) {
-  Node node;
-  node.name = name;
-  node.special = name == L"select" || name == L"template";
-  return node;
-}
-
-Node ForeignNode(const Tag& tag, Node::Space space) {
-  Node node;
-  node.name = tag.name;
-  node.space = space;
-  if (space == Node::Space::kSvg) {
-    node.htmlPoint = node.special =
-        tag.name == L"foreignobject" || tag.name == L"desc" || tag.name == L"title";
-  } else {
-    node.mathText = tag.name == L"mi" || tag.name == L"mo" || tag.name == L"mn" || tag.name == L"ms" ||
-                    tag.name == L"mtext";
-    node.special = node.mathText || tag.name == L"annotation-xml";
-    if (tag.name == L"annotation-xml") {
-      for (const Attribute& attribute : tag.attributes) {
-        const std::wstring encoding = Lower(attribute.value);
-        if (attribute.name == L"encoding" &&
-            (encoding == L"text/html" || encoding == L"application/xhtml+xml"))
-          node.htmlPoint = true;
-      }
+OpenElement ForeignElement(uint32_t name, Space space, const Tag& tag) {
+  OpenElement element;
+  element.name = name;
+  element.space = space;
+  if (space == Space::kSvg) {
+    if (name == kForeignObject || name == kDesc || name == kTitle) element.flags |= OpenElement::kHtmlPoint;
+  } else if (name == kMi || name == kMo || name == kMn || name == kMs || name == kMtext) {
+    element.flags |= OpenElement::kMathText;
+  } else if (name == kAnnotationXml) {
+    for (const Attribute& attribute : tag.attributes) {
+      const std::wstring encoding = Lower(attribute.value);
+      if (attribute.name == L"encoding" && (encoding == L"text/html" || encoding == L"application/xhtml+xml"))
+        element.flags |= OpenElement::kHtmlPoint;
     }
   }
-  return node;
+  return element;
 }
 
-Node RootNode(const Tag& tag) {
-  if (tag.name == L"svg") return ForeignNode(tag, Node::Space::kSvg);
-  if (tag.name == L"math") return ForeignNode(tag, Node::Space::kMath);
-  return HtmlNode(tag.name);
-}
+namespace {
 
-// Whether a start tag at `current`, an element of a drawing or formula,
-// is read as HTML.
-bool ReadsStartTagAsHtml(const Node& current, const Tag& tag) {
-  if (current.space == Node::Space::kHtml || current.htmlPoint) return true;
-  if (current.mathText) return tag.name != L"mglyph" && tag.name != L"malignmark";
-  return current.name == L"annotation-xml" && tag.name == L"svg";
-}
-
-void COpenInside::Push(Node node) {
-  const size_t index = nodes_.size();
-  byName_[node.name].push_back(index);
-  if (node.space == Node::Space::kHtml) {
-    htmlByName_[node.name].push_back(index);
-    html_.push_back(index);
+uint8_t KindsOf(const OpenElement& element) {
+  using K = COpenElements;
+  uint8_t kinds = 0;
+  const auto set = [&kinds](K::Kind kind) { kinds |= static_cast<uint8_t>(1u << kind); };
+  if (element.space != Space::kHtml) {
+    // A drawing's title, description and foreign object and a formula's
+    // text and annotation bound a scope like a table cell.
+    const bool bound = element.space == Space::kSvg
+                           ? element.name == kForeignObject || element.name == kDesc || element.name == kTitle
+                           : (element.flags & OpenElement::kMathText) != 0 || element.name == kAnnotationXml;
+    if (bound) {
+      set(K::kSpecialKind);
+      set(K::kScopeKind);
+      set(K::kListItemStopKind);
+    }
+    return kinds;
   }
-  if (node.special) special_.push_back(index);
-  nodes_.push_back(std::move(node));
-}
-
-void COpenInside::Pop() {
-  const Node& node = nodes_.back();
-  byName_[node.name].pop_back();
-  if (node.space == Node::Space::kHtml) {
-    htmlByName_[node.name].pop_back();
-    html_.pop_back();
+  const uint32_t traits = InfoOf(element.name).traits;
+  if (traits & kSpecial) {
+    set(K::kSpecialKind);
+    if (element.name != kAddress && element.name != kDiv && element.name != kP) set(K::kListItemStopKind);
   }
-  if (node.special) special_.pop_back();
-  nodes_.pop_back();
+  if (traits & kScope) set(K::kScopeKind);
+  if (traits & kListScope) set(K::kListScopeKind);
+  if (traits & kButtonScope) set(K::kButtonScopeKind);
+  if (traits & kTableScope) set(K::kTableScopeKind);
+  if (traits & kSetsMode) set(K::kModeKind);
+  return kinds;
 }
 
-void COpenInside::PopTo(size_t index) {
-  while (nodes_.size() > index) Pop();
+}  // namespace
+
+uint32_t& COpenElements::TopOf(uint32_t name, Space space) {
+  const size_t slot = static_cast<size_t>(name) * 3 + static_cast<size_t>(space);
+  if (slot >= innermost_.size()) innermost_.resize(slot + 3, kNone);
+  return innermost_[slot];
 }
 
-size_t COpenInside::Last(const std::map<std::wstring, std::vector<size_t>>& indexes,
-                         const std::wstring& name) {
-  const auto found = indexes.find(name);
-  return found == indexes.end() || found->second.empty() ? kNone : found->second.back();
+bool COpenElements::StartsForeignRun(uint32_t index) const {
+  return elements_[index].element.space != Space::kHtml &&
+         (index == 0 || elements_[index - 1].element.space == Space::kHtml);
 }
 
-size_t COpenInside::Innermost(const std::wstring& name) const {
-  return Last(byName_, name);
+void COpenElements::Push(const OpenElement& element) {
+  const uint32_t index = Size();
+  uint32_t& top = TopOf(element.name, element.space);
+  elements_.push_back({element, top});
+  top = index;
+  const uint8_t kinds = KindsOf(element);
+  for (uint8_t kind = 0; kind < kKinds; ++kind) {
+    if (kinds & (1u << kind)) bounds_[kind].push_back(index);
+  }
+  if (StartsForeignRun(index)) foreignRuns_.push_back(index == 0 ? kNone : index - 1);
 }
 
-size_t COpenInside::InnermostHtml(const std::wstring& name) const {
-  return Last(htmlByName_, name);
+void COpenElements::Pop() {
+  const uint32_t index = Size() - 1;
+  const Record& record = elements_.back();
+  uint32_t& top = TopOf(record.element.name, record.element.space);
+  if (top == index) top = record.below;
+  const uint8_t kinds = KindsOf(record.element);
+  for (uint8_t kind = 0; kind < kKinds; ++kind) {
+    if ((kinds & (1u << kind)) && !bounds_[kind].empty() && bounds_[kind].back() == index)
+      bounds_[kind].pop_back();
+  }
+  if (StartsForeignRun(index)) foreignRuns_.pop_back();
+  elements_.pop_back();
+}
+
+uint32_t COpenElements::InnermostHtml() const {
+  if (Empty()) return kNone;
+  return Top().space == Space::kHtml ? Size() - 1 : foreignRuns_.back();
+}
+
+uint32_t COpenElements::Innermost(uint32_t name, Space space) const {
+  const size_t slot = static_cast<size_t>(name) * 3 + static_cast<size_t>(space);
+  if (slot >= innermost_.size()) return kNone;
+  uint32_t& top = innermost_[slot];
+  while (top != kNone && TakenOut(top)) top = elements_[top].below;
+  return top;
+}
+
+uint32_t COpenElements::InnermostOf(Kind kind) const {
+  CBlockStack<uint32_t>& bounds = bounds_[kind];
+  while (!bounds.empty() && TakenOut(bounds.back())) bounds.pop_back();
+  return bounds.empty() ? kNone : bounds.back();
+}
+
+bool COpenElements::InScope(uint32_t index, Kind kind) const {
+  if (index == kNone) return false;
+  uint32_t bound = InnermostOf(kind);
+  if (kind == kListScopeKind || kind == kButtonScopeKind) {
+    const uint32_t scope = InnermostOf(kScopeKind);
+    if (bound == kNone || (scope != kNone && scope > bound)) bound = scope;
+  }
+  return bound == kNone || index >= bound;
 }
 
 }  // namespace invitation_html

@@ -1,71 +1,124 @@
-// The elements open inside an element that the invitation filter drops
-// with all it holds (a drawing, a formula, a form's list, a template), each
-// in its language, as HTML's tree builder keeps them to find where the
-// dropped element ends. Portable: no Windows calls.
+// The stack of open elements as HTML's tree builder keeps it, of every
+// element, the filter's dropped and hidden ones among them: where a browser
+// ends an element is decided by what is open around and inside it.
+// Portable: no Windows calls.
 #pragma once
 
 #include <cstddef>
-#include <map>
-#include <string>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "html_elements.h"
 #include "html_tokenizer.h"
 
 namespace invitation_html {
 
-struct Node {
-  enum class Space { kHtml, kSvg, kMath };
-  std::wstring name;
+enum class Space : uint8_t { kHtml, kSvg, kMath };
+
+struct OpenElement {
+  enum Flag : uint8_t {
+    kWrittenOut = 1u << 0,   // its start tag was written; its end tag will be
+    kHides = 1u << 1,        // nothing inside it is written
+    kHtmlPoint = 1u << 2,    // start tags and text inside are HTML again (a drawing's title)
+    kMathText = 1u << 3,     // most start tags inside are HTML again (a formula's text)
+    kFormPointer = 1u << 4,  // the form that later forms and a form's end tag refer to
+    // Taken out of the stack by the tree builder (a form at its end tag),
+    // but kept for what was opened inside it, which it holds in the text.
+    kTakenOut = 1u << 5,
+  };
+  uint32_t name = 0;
   Space space = Space::kHtml;
-  bool htmlPoint = false;  // start tags and text inside are HTML again (a drawing's title, a formula's HTML)
-  bool mathText = false;   // most start tags inside are HTML again (a formula's text)
-  bool special = false;    // the search for an end tag's element stops here
+  uint8_t flags = 0;
 };
 
-// The element a start tag opens: the root of a drawing or formula, or an
-// HTML element.
-Node RootNode(const Tag& tag);
-Node HtmlNode(const std::wstring& name);
-// An element of the drawing's or formula's own language.
-Node ForeignNode(const Tag& tag, Node::Space space);
-
-// Whether a start tag at `current`, an element of a drawing or formula,
-// is read as HTML.
-bool ReadsStartTagAsHtml(const Node& current, const Tag& tag);
-
-// The stack, innermost last. What the tree builder asks of it (the
-// innermost element of a name, of HTML, or special) is answered without a
-// walk down the stack: hostile markup nests thousands of elements deep.
-class COpenInside {
+// A stack in blocks of 512 entries that never move or double, kept when
+// emptied: the text may open an element every few bytes.
+template <typename T>
+class CBlockStack {
  public:
-  static constexpr size_t kNone = static_cast<size_t>(-1);
-
-  explicit COpenInside(Node root) { Push(std::move(root)); }
-
-  bool Empty() const { return nodes_.empty(); }
-  size_t Size() const { return nodes_.size(); }
-  const Node& Top() const { return nodes_.back(); }
-  const Node& At(size_t index) const { return nodes_[index]; }
-
-  void Push(Node node);
-  void Pop();
-  // Closes the element at `index` and all inside it.
-  void PopTo(size_t index);
-
-  // Indexes of the innermost element named `name` in any language, of the
-  // innermost HTML element named `name`, of the innermost HTML element and
-  // of the innermost special element; kNone when there is none.
-  size_t Innermost(const std::wstring& name) const;
-  size_t InnermostHtml(const std::wstring& name) const;
-  size_t InnermostHtmlElement() const { return html_.empty() ? kNone : html_.back(); }
-  size_t InnermostSpecial() const { return special_.empty() ? kNone : special_.back(); }
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  T& operator[](size_t index) { return blocks_[index >> kShift][index & kMask]; }
+  const T& operator[](size_t index) const { return blocks_[index >> kShift][index & kMask]; }
+  T& back() { return (*this)[size_ - 1]; }
+  const T& back() const { return (*this)[size_ - 1]; }
+  void push_back(const T& value) {
+    if ((size_ >> kShift) == blocks_.size()) blocks_.emplace_back(new T[kMask + 1]);
+    (*this)[size_++] = value;
+  }
+  void pop_back() { --size_; }
 
  private:
-  static size_t Last(const std::map<std::wstring, std::vector<size_t>>& indexes, const std::wstring& name);
+  static constexpr size_t kShift = 9, kMask = (size_t{1} << kShift) - 1;
+  std::vector<std::unique_ptr<T[]>> blocks_;
+  size_t size_ = 0;
+};
 
-  std::vector<Node> nodes_;
-  std::map<std::wstring, std::vector<size_t>> byName_, htmlByName_;
-  std::vector<size_t> html_, special_;
+// An element of a drawing's or formula's own language, with what its name
+// and attributes make of it.
+OpenElement ForeignElement(uint32_t name, Space space, const Tag& tag);
+
+// The stack, innermost last. What the tree builder asks of it (the
+// innermost element of a name, the nearest element that bounds a scope) is
+// answered without a walk down the stack: hostile markup nests hundreds of
+// thousands of elements deep.
+class COpenElements {
+ public:
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  // The elements that bound a search down the stack.
+  enum Kind : uint8_t {
+    kSpecialKind,       // special: any other end tag looks no further
+    kScopeKind,         // an element in scope
+    kListScopeKind,     // a list item in scope (with kScopeKind)
+    kButtonScopeKind,   // a paragraph in scope (with kScopeKind)
+    kTableScopeKind,    // a table's part in scope
+    kListItemStopKind,  // special but address, div and p: a list item's start looks no further
+    kModeKind,          // an element whose rules the tags inside follow
+    kKinds
+  };
+
+  bool Empty() const { return elements_.empty(); }
+  uint32_t Size() const { return static_cast<uint32_t>(elements_.size()); }
+  const OpenElement& Top() const { return elements_.back().element; }
+  const OpenElement& At(uint32_t index) const { return elements_[index].element; }
+
+  void Push(const OpenElement& element);
+  void Pop();
+  // Marks the element at `index` taken out: no question finds it any more.
+  void TakeOut(uint32_t index) { elements_[index].element.flags |= OpenElement::kTakenOut; }
+
+  // The innermost element named `name` in `space`, or of `kind`; kNone
+  // when there is none.
+  uint32_t Innermost(uint32_t name, Space space = Space::kHtml) const;
+  uint32_t InnermostOf(Kind kind) const;
+  uint32_t InnermostHtml() const;
+  // Whether `index` (kNone for none) stands above the nearest bound of
+  // `kind` (and of kScopeKind for the list and button scopes).
+  bool InScope(uint32_t index, Kind kind) const;
+  bool IsOpen(uint32_t name) const { return Innermost(name) != kNone; }
+
+ private:
+  struct Record {
+    OpenElement element;
+    uint32_t below;  // the next element of the same name and space below it
+  };
+  uint32_t& TopOf(uint32_t name, Space space);
+  // Whether the element at `index`, of a drawing or formula, stands right
+  // above an HTML element or at the bottom.
+  bool StartsForeignRun(uint32_t index) const;
+
+  bool TakenOut(uint32_t index) const {
+    return (elements_[index].element.flags & OpenElement::kTakenOut) != 0;
+  }
+
+  CBlockStack<Record> elements_;
+  // By name and space, the innermost of each; and of each kind. An element
+  // taken out leaves them when a question meets it.
+  mutable std::vector<uint32_t> innermost_;
+  mutable CBlockStack<uint32_t> bounds_[kKinds];
+  std::vector<uint32_t> foreignRuns_;  // for each run of foreign elements, the HTML element below it
 };
 
 }  // namespace invitation_html

@@ -29,12 +29,6 @@ bool StartsWithNoCase(const std::wstring& text, size_t at, const wchar_t* prefix
   return true;
 }
 
-std::wstring CTokenizer::Text() {
-  const size_t start = at_;
-  SkipText();
-  return html_.substr(start, at_ - start);
-}
-
 void CTokenizer::SkipText() {
   while (at_ < html_.size() && !IsMarkupStart(at_)) ++at_;
 }
@@ -86,11 +80,16 @@ bool CTokenizer::Markup(Tag* tag, bool foreign) {
   while (i < html_.size() && !IsSpace(html_[i]) && html_[i] != L'/' && html_[i] != L'>') ++i;
   tag->name = Lower(html_.substr(nameStart, i - nameStart));
   // Attributes up to the closing '>'; a tag that never closes is dropped.
+  // Only a '/' right before the '>' that is not part of an unquoted value
+  // closes the tag itself: "<svg width=16/>" stays open.
+  bool slash = false;
   while (i < html_.size() && html_[i] != L'>') {
     if (IsSpace(html_[i]) || html_[i] == L'/') {
+      slash = html_[i] == L'/';
       ++i;
       continue;
     }
+    slash = false;
     const size_t attrStart = i;
     while (i < html_.size() && !IsSpace(html_[i]) && html_[i] != L'=' && html_[i] != L'>' && html_[i] != L'/')
       ++i;
@@ -120,7 +119,7 @@ bool CTokenizer::Markup(Tag* tag, bool foreign) {
     at_ = html_.size();
     return false;
   }
-  tag->selfClosing = html_[i - 1] == L'/';
+  tag->selfClosing = slash;
   at_ = i + 1;
   return true;
 }
@@ -201,17 +200,18 @@ size_t CTokenizer::ScriptEnd() const {
   return std::wstring::npos;
 }
 
-void CTokenizer::SkipRawText(const std::wstring& name) {
+size_t CTokenizer::SkipRawText(const std::wstring& name) {
   const size_t end = name == L"plaintext" ? std::wstring::npos
                      : name == L"script"  ? ScriptEnd()
                                           : EndTagOf(name);
   if (end == std::wstring::npos) {
     at_ = html_.size();
-    return;
+    return at_;
   }
   at_ = end;
   Tag tag;
   Markup(&tag);  // the end tag, with whatever it carries
+  return end;
 }
 
 }  // namespace invitation_html

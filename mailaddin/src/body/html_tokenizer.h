@@ -34,8 +34,7 @@ class CTokenizer {
 
   bool AtEnd() const { return at_ >= html_.size(); }
 
-  // The text up to the next markup.
-  std::wstring Text();
+  // Skips the text up to the next markup.
   void SkipText();
 
   // The markup at the current position: a tag in `tag`, true; or what a
@@ -51,8 +50,9 @@ class CTokenizer {
 
   // Skips the text of the raw-text element `name` (script, style, title
   // and the like) and its end tag; to the end of the input when there is
-  // none, and always for plaintext, which nothing ends.
-  void SkipRawText(const std::wstring& name);
+  // none, and always for plaintext, which nothing ends. Gives where the
+  // text ends.
+  size_t SkipRawText(const std::wstring& name);
 
  private:
   bool IsMarkupStart(size_t at) const;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "html_elements.h"
 #include "html_open_elements.h"
 #include "html_references.h"
 #include "html_tokenizer.h"
@@ -15,77 +16,6 @@
 namespace invitation_html {
 
 namespace {
-
-// What the filter does with an element, by name, in one lookup a tag.
-enum Trait : unsigned {
-  kAllowed = 1u << 0,  // written, with those of its attributes that pass
-  kVoid = 1u << 1,     // written and holding nothing (br, hr)
-  // Its content is text up to its own end tag, which goes with it: code,
-  // styles, embedded documents, titles and form text.
-  kRawText = 1u << 2,
-  // Its content is markup that goes with it: a drawing or formula (another
-  // language), a form's list, a template. Each ends where a browser ends it
-  // (CFilter::SkipDropped).
-  kDroppedSubtree = 1u << 3,
-  // Media: a browser plays them and shows none of what they hold. They
-  // stay open for the walk like any element, but nothing inside is written.
-  kHidden = 1u << 4,
-  // Objects: never run, so what they hold shows instead. The element
-  // itself is not written, but it stays open for the walk up to its end
-  // tag, which ends what was opened inside it.
-  kEmbedded = 1u << 5,
-  // Holds nothing, or a document's body ignores it (inside dropped
-  // elements, where nothing of it is written).
-  kEmptyOrIgnored = 1u << 6,
-  // After its start tag a frameset no longer replaces the document's body.
-  kEndsFramesetChance = 1u << 7,
-};
-
-unsigned Traits(const std::wstring& name) {
-  static const std::map<std::wstring, unsigned> kTraits = [] {
-    std::map<std::wstring, unsigned> traits;
-    const auto add = [&traits](unsigned trait, std::initializer_list<const wchar_t*> names) {
-      for (const wchar_t* name : names) traits[name] |= trait;
-    };
-    add(kAllowed,
-        {L"a",     L"b",     L"strong", L"i",     L"em",  L"u",  L"s",  L"strike",  L"sub",   L"sup",
-         L"small", L"big",   L"font",   L"span",  L"div", L"p",  L"br", L"hr",      L"pre",   L"code",
-         L"h1",    L"h2",    L"h3",     L"h4",    L"h5",  L"h6", L"ul", L"ol",      L"li",    L"blockquote",
-         L"table", L"thead", L"tbody",  L"tfoot", L"tr",  L"td", L"th", L"caption", L"center"});
-    add(kVoid, {L"br", L"hr"});
-    add(kRawText, {L"script", L"style", L"iframe", L"noembed", L"noframes", L"noscript", L"title",
-                   L"textarea", L"xmp", L"plaintext"});
-    add(kDroppedSubtree, {L"svg", L"math", L"select", L"template"});
-    add(kHidden, {L"audio", L"video"});
-    add(kEmbedded, {L"object", L"applet"});
-    add(kEmptyOrIgnored,
-        {L"area",  L"base", L"basefont", L"bgsound", L"br",   L"col",     L"embed", L"frame",
-         L"hr",    L"img",  L"input",    L"keygen",  L"link", L"meta",    L"param", L"source",
-         L"track", L"wbr",  L"html",     L"head",    L"body", L"frameset"});
-    add(kEndsFramesetChance,
-        {L"pre",      L"listing", L"li",     L"dd",     L"dt",  L"button", L"applet",  L"marquee", L"object",
-         L"table",    L"area",    L"br",     L"embed",  L"img", L"keygen", L"wbr",     L"input",   L"hr",
-         L"textarea", L"xmp",     L"iframe", L"select", L"svg", L"math",   L"template"});
-    return traits;
-  }();
-  const auto found = kTraits.find(name);
-  return found == kTraits.end() ? 0 : found->second;
-}
-
-// The start tags that end a drawing or formula, as in a browser.
-bool BreaksOutOfForeignContent(const Tag& tag) {
-  static const std::set<std::wstring> kElements = {
-      L"b",      L"big",  L"blockquote", L"body",  L"br",   L"center", L"code",    L"dd",   L"div",
-      L"dl",     L"dt",   L"em",         L"embed", L"h1",   L"h2",     L"h3",      L"h4",   L"h5",
-      L"h6",     L"head", L"hr",         L"i",     L"img",  L"li",     L"listing", L"menu", L"meta",
-      L"nobr",   L"ol",   L"p",          L"pre",   L"ruby", L"s",      L"small",   L"span", L"strong",
-      L"strike", L"sub",  L"sup",        L"table", L"tt",   L"u",      L"ul",      L"var"};
-  if (kElements.count(tag.name) != 0) return true;
-  if (tag.name != L"font") return false;
-  return std::any_of(tag.attributes.begin(), tag.attributes.end(), [](const Attribute& attribute) {
-    return attribute.name == L"color" || attribute.name == L"face" || attribute.name == L"size";
-  });
-}
 
 // Plain attribute values: colours, sizes, alignments, font names.
 bool IsPlainValue(const std::wstring& value) {
@@ -159,38 +89,56 @@ bool IsAllowedAttribute(const std::wstring& element, const std::wstring& name) {
 // only where it begins a character reference. References to control
 // characters that the invitation drops (control_characters.h; line breaks
 // and tabs stay) go.
-void AppendEscaped(std::wstring* out, const std::wstring& text, bool inAttribute) {
-  for (size_t i = 0; i < text.size(); ++i) {
+void AppendEscaped(std::wstring* out, const std::wstring& text, size_t from, size_t to, bool inAttribute) {
+  size_t plain = from;  // the start of the characters not yet written that stand as they are
+  for (size_t i = from; i < to; ++i) {
     const wchar_t c = text[i];
+    if (c != L'<' && c != L'>' && c != L'&' && c != 0 && !(c == L'"' && inAttribute)) continue;
+    out->append(text, plain, i - plain);
+    plain = i + 1;
     if (c == L'<') {
       *out += L"&lt;";
     } else if (c == L'>') {
       *out += L"&gt;";
-    } else if (c == L'"' && inAttribute) {
+    } else if (c == L'"') {
       *out += L"&quot;";
     } else if (c == L'&') {
+      // A reference never reaches past `to`: its name holds no '<'.
       const Reference reference = ReadReference(text, i, inAttribute);
       if (reference.length == 0) {
         *out += L"&amp;";
       } else {
         if (!reference.dropped) *out += reference.written;
         i += reference.length - 1;
+        plain = i + 1;
       }
-    } else if (c == 0) {
-      // dropped
-    } else {
+    }  // NUL: dropped
+  }
+  out->append(text, plain, to - plain);
+}
+
+void AppendEscaped(std::wstring* out, const std::wstring& text, bool inAttribute) {
+  AppendEscaped(out, text, 0, text.size(), inAttribute);
+}
+
+// Text that holds no reference: each '&' stands for itself.
+void AppendLiteral(std::wstring* out, const std::wstring& text, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i) {
+    const wchar_t c = text[i];
+    if (c == L'<') {
+      *out += L"&lt;";
+    } else if (c == L'>') {
+      *out += L"&gt;";
+    } else if (c == L'&') {
+      *out += L"&amp;";
+    } else if (c != 0) {
       out->push_back(c);
     }
   }
 }
 
-bool IsTablePart(const std::wstring& name) {
-  return name == L"caption" || name == L"table" || name == L"tbody" || name == L"tfoot" || name == L"thead" ||
-         name == L"tr" || name == L"td" || name == L"th";
-}
-
-bool HasText(const std::wstring& text) {
-  return std::any_of(text.begin(), text.end(), [](wchar_t c) { return !IsSpace(c); });
+bool HasText(const std::wstring& text, size_t from, size_t to) {
+  return std::any_of(text.begin() + from, text.begin() + to, [](wchar_t c) { return !IsSpace(c); });
 }
 
 }  // namespace
@@ -209,102 +157,252 @@ bool IsWebScheme(const std::wstring& url) {
 
 namespace {
 
-// The filter's walk over one text: the tags it lets through, with the
-// elements they open.
+bool IsTablePart(uint32_t name) {
+  return name == kCaption || name == kTable || name == kTbody || name == kTfoot || name == kThead ||
+         name == kTr || name == kTd || name == kTh;
+}
+
+bool IsAnyOf(uint32_t name, std::initializer_list<Element> elements) {
+  return std::find(elements.begin(), elements.end(), name) != elements.end();
+}
+
+// The start tags that end a drawing or formula, as in a browser.
+bool BreaksOutOfForeignContent(const Tag& tag, uint32_t name) {
+  if (InfoOf(name).traits & kBreaksOutOfForeign) return true;
+  if (name != kFont) return false;
+  return std::any_of(tag.attributes.begin(), tag.attributes.end(), [](const Attribute& attribute) {
+    return attribute.name == L"color" || attribute.name == L"face" || attribute.name == L"size";
+  });
+}
+
+// A written element at which a list item's start tag, read again, stops
+// looking for a list item to close.
+bool StopsListItemSearch(Element written) {
+  return written != kLi && written != kDiv && written != kP && (InfoOf(written).traits & kSpecial);
+}
+
+bool IsHiddenInput(const Tag& tag) {
+  return std::any_of(tag.attributes.begin(), tag.attributes.end(), [](const Attribute& attribute) {
+    return attribute.name == L"type" && Lower(attribute.value) == L"hidden";
+  });
+}
+
+constexpr uint32_t kNone = COpenElements::kNone;
+
+// The later of two indexes of the stack, kNone counting as none.
+uint32_t Later(uint32_t a, uint32_t b) {
+  if (a == kNone) return b;
+  if (b == kNone) return a;
+  return a > b ? a : b;
+}
+
+// The filter's walk over one text: HTML's tree builder over the stack of
+// every open element, writing the elements it lets through and the text
+// that nothing around it hides. Tags the tree builder ignores are not
+// written; elements it implies (a table's body and rows) are not written
+// either, as they were not in the text. The formatting elements that a
+// browser reopens after a block closed them are not followed: an end tag
+// then finds less open than in a browser, never more.
 class CFilter {
  public:
-  explicit CFilter(const std::wstring& html) : tokens_(html) { out_.reserve(html.size()); }
+  // Room for every element written with its end tag: memory reserved and
+  // not written to costs nothing, a copy of the output would.
+  explicit CFilter(const std::wstring& html) : html_(html), tokens_(html) { out_.reserve(2 * html.size()); }
 
   std::wstring Run() {
     while (!tokens_.AtEnd()) {
-      const std::wstring text = tokens_.Text();
-      if (framesetChance_ && HasText(text)) framesetChance_ = false;
-      if (hidden_ == 0) AppendEscaped(&out_, text, false);
+      const size_t text = tokens_.Position();
+      tokens_.SkipText();
+      TakeText(text, tokens_.Position());
       if (tokens_.AtEnd()) break;
       Tag tag;
-      if (tokens_.Markup(&tag)) Take(tag);
+      if (tokens_.Markup(&tag, !open_.Empty() && open_.Top().space != Space::kHtml)) Take(tag);
     }
-    while (!open_.empty()) CloseInnermost();
+    while (!open_.Empty()) Pop();
     return std::move(out_);
   }
 
  private:
-  struct Open {
-    std::wstring name;
-    bool written;
-    bool hidden;  // media
+  // The tree builder's rules for the tags inside the innermost element
+  // that has rules of its own.
+  enum class Mode {
+    kBody,
+    kTable,
+    kTableBody,
+    kRow,
+    kCell,
+    kCaption,
+    kColumnGroup,
+    kSelect,
+    kSelectInTable,
+    kTemplate
   };
+  // What became of a tag: taken, or to be read anew after the elements it
+  // closed.
+  enum class Step { kTaken, kAgain };
+
+  // The text from `from` to `to` of the input, written from there.
+  void TakeText(size_t from, size_t to) {
+    if (from == to) return;
+    if (HasText(html_, from, to)) {
+      framesetChance_ = false;
+      // A column group holds no text: it ends, and the text goes to the
+      // table.
+      if (CurrentMode() == Mode::kColumnGroup && TopIs(kColgroup)) Pop();
+    }
+    if (hiding_ == 0) AppendEscaped(&out_, html_, from, to, false);
+  }
 
   void Take(const Tag& tag) {
-    const unsigned traits = Traits(tag.name);
-    if (!tag.end) {
-      if (tag.name == L"frameset") {
-        // Before anything of the body, a frameset replaces it: nothing
-        // after it shows. Later it is ignored.
-        if (framesetChance_) tokens_.SkipToEnd();
-        return;
+    const uint32_t name = names_.IdOf(tag.name);
+    while (Dispatch(tag, name) == Step::kAgain) {
+    }
+  }
+
+  Step Dispatch(const Tag& tag, uint32_t name) {
+    if (ReadsAsHtml(tag, name)) return TakeHtml(tag, name);
+    return TakeInForeignContent(tag, name);
+  }
+
+  // Whether a tag follows HTML's rules rather than a drawing's or
+  // formula's.
+  bool ReadsAsHtml(const Tag& tag, uint32_t name) const {
+    if (open_.Empty()) return true;
+    const OpenElement& current = open_.Top();
+    if (current.space == Space::kHtml) return true;
+    if (tag.end) return false;
+    if (current.flags & OpenElement::kMathText) return name != kMglyph && name != kMalignmark;
+    if (current.flags & OpenElement::kHtmlPoint) return true;
+    return current.space == Space::kMath && current.name == kAnnotationXml && name == kSvg;
+  }
+
+  static bool IsHtml(const OpenElement& element, uint32_t name) {
+    return element.space == Space::kHtml && element.name == name;
+  }
+
+  bool TopIs(uint32_t name) const { return !open_.Empty() && IsHtml(open_.Top(), name); }
+
+  Mode CurrentMode() const {
+    const uint32_t at = open_.InnermostOf(COpenElements::kModeKind);
+    if (at == kNone) return Mode::kBody;
+    switch (open_.At(at).name) {
+      case kSelect: {
+        const uint32_t table = open_.InnermostOf(COpenElements::kTableScopeKind);
+        return table != kNone && open_.At(table).name == kTable ? Mode::kSelectInTable : Mode::kSelect;
       }
-      if (traits & kEndsFramesetChance) framesetChance_ = false;
-      if (traits & kRawText) {
-        tokens_.SkipRawText(tag.name);
-        return;
-      }
-      if (traits & kDroppedSubtree) {
-        if (!tag.selfClosing || tag.name == L"select" || tag.name == L"template") SkipDropped(tag);
-        return;
-      }
-    }
-    if ((traits & (kAllowed | kEmbedded | kHidden)) == 0) return;
-    if (tag.end) {
-      // An end tag of nothing open is known at once, however many
-      // elements are open.
-      if (IsOpen(tag.name)) CloseThrough(tag.name);
-      return;
-    }
-    if (traits & kAllowed) {
-      OpenElement(tag, traits);
-    } else {
-      Push(tag.name, false, (traits & kHidden) != 0);
+      case kTd:
+      case kTh:
+        return Mode::kCell;
+      case kTr:
+        return Mode::kRow;
+      case kTbody:
+      case kThead:
+      case kTfoot:
+        return Mode::kTableBody;
+      case kCaption:
+        return Mode::kCaption;
+      case kColgroup:
+        return Mode::kColumnGroup;
+      case kTable:
+        return Mode::kTable;
+      default:
+        return Mode::kTemplate;
     }
   }
 
-  bool IsOpen(const std::wstring& name) const {
-    const auto found = openCount_.find(name);
-    return found != openCount_.end() && found->second != 0;
-  }
-
-  void Push(const std::wstring& name, bool written, bool hidden = false) {
-    open_.push_back({name, written, hidden});
-    ++openCount_[name];
-    if (hidden) ++hidden_;
-  }
-
-  void CloseInnermost() {
-    const Open& innermost = open_.back();
-    if (innermost.written) out_ += L"</" + innermost.name + L">";
-    --openCount_[innermost.name];
-    if (innermost.hidden) --hidden_;
-    open_.pop_back();
-  }
-
-  // Closes the innermost open `name` and everything opened inside it.
-  void CloseThrough(const std::wstring& name) {
-    while (open_.back().name != name) CloseInnermost();
-    CloseInnermost();
-  }
-
-  void OpenElement(const Tag& tag, unsigned traits) {
-    if (hidden_ != 0) {
-      if ((traits & kVoid) == 0) Push(tag.name, false);
-      return;
+  Step TakeHtml(const Tag& tag, uint32_t name) {
+    switch (CurrentMode()) {
+      case Mode::kBody:
+        return TakeInBody(tag, name);
+      case Mode::kTable:
+        return TakeInTable(tag, name);
+      case Mode::kTableBody:
+        return TakeInTableBody(tag, name);
+      case Mode::kRow:
+        return TakeInRow(tag, name);
+      case Mode::kCell:
+        return TakeInCell(tag, name);
+      case Mode::kCaption:
+        return TakeInCaption(tag, name);
+      case Mode::kColumnGroup:
+        return TakeInColumnGroup(tag, name);
+      case Mode::kSelect:
+        return TakeInSelect(tag, name, false);
+      case Mode::kSelectInTable:
+        return TakeInSelect(tag, name, true);
+      case Mode::kTemplate:
+        return TakeInTemplate(tag, name);
     }
-    out_ += L"<" + tag.name;
+    return Step::kTaken;
+  }
+
+  // --- The stack and what is written
+
+  void Push(const OpenElement& element) {
+    open_.Push(element);
+    if (element.flags & OpenElement::kHides) ++hiding_;
+  }
+
+  void Pop() {
+    const OpenElement& element = open_.Top();
+    if (element.flags & OpenElement::kWrittenOut) {
+      out_ += L"</";
+      out_ += NameOf(written_.back());
+      out_ += L">";
+      if (written_.back() == kLi) writtenItems_.pop_back();
+      if (StopsListItemSearch(written_.back())) writtenStops_.pop_back();
+      written_.pop_back();
+    }
+    if (element.flags & OpenElement::kHides) --hiding_;
+    open_.Pop();
+    if (!open_.Empty() && (open_.Top().flags & OpenElement::kTakenOut)) Pop();
+  }
+
+  // Closes the element at `index` and all opened inside it.
+  void PopTo(uint32_t index) {
+    while (open_.Size() > index) Pop();
+  }
+
+  // Opens the HTML element of a start tag (`implied`: one that the tag
+  // implies, not written).
+  void Open(const Tag& tag, uint32_t name, bool implied = false, uint8_t flags = 0) {
+    const ElementInfo& info = InfoOf(name);
+    OpenElement element;
+    element.name = name;
+    element.flags = flags;
+    if (info.traits & (kDropsContent | kHidesContent)) element.flags |= OpenElement::kHides;
+    if (!implied && hiding_ == 0 && (info.traits & kWritten)) {
+      Element as = info.writtenAs;
+      // A heading right inside a written one, kept there by an element that
+      // is not written, would close it where it is read: a division keeps
+      // its line.
+      if ((InfoOf(as).traits & kHeading) && !written_.empty() && (InfoOf(written_.back()).traits & kHeading))
+        as = kDiv;
+      // So would a list item inside a written one with no written block
+      // that stops a list item's search between them.
+      if (as == kLi && !writtenItems_.empty() &&
+          (writtenStops_.empty() || writtenItems_.back() > writtenStops_.back()))
+        as = kDiv;
+      WriteStartTag(tag, as);
+      if (as == kLi) writtenItems_.push_back(static_cast<uint32_t>(written_.size()));
+      if (StopsListItemSearch(as)) writtenStops_.push_back(static_cast<uint32_t>(written_.size()));
+      written_.push_back(as);
+      element.flags |= OpenElement::kWrittenOut;
+    }
+    Push(element);
+  }
+
+  void OpenImplied(uint32_t name) { Open(Tag(), name, true); }
+
+  void WriteStartTag(const Tag& tag, Element as) {
+    const std::wstring element = NameOf(as);
+    out_ += L"<" + element;
     for (const Attribute& attribute : tag.attributes) {
       std::wstring value;
       if (attribute.name == L"style") {
         value = FilterStyle(attribute.value);
         if (value.empty()) continue;
-      } else if (!IsAllowedAttribute(tag.name, attribute.name)) {
+      } else if (!IsAllowedAttribute(element, attribute.name)) {
         continue;
       } else if (attribute.name == L"href") {
         value = Trim(attribute.value);
@@ -320,195 +418,439 @@ class CFilter {
       out_ += L"\"";
     }
     out_ += L">";
-    if ((traits & kVoid) == 0) Push(tag.name, true);
   }
 
-  // Whether the end tag `name` finds its element open in the current
-  // table, as a select inside a table is ended by one. Asked once a name
-  // for each select: the open elements do not change while it is skipped.
-  bool InTableScope(const std::wstring& name) {
-    const auto known = tableScope_.find(name);
-    if (known != tableScope_.end()) return known->second;
-    bool found = false;
-    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
-      if (it->name == name) {
-        found = true;
-        break;
-      }
-      if (it->name == L"table") break;
-    }
-    tableScope_[name] = found;
-    return found;
+  // A void element: written when it is on the list and nothing hides it.
+  void WriteVoid(const Tag& tag, uint32_t name) {
+    const ElementInfo& info = InfoOf(name);
+    if (hiding_ == 0 && (info.traits & kWritten)) WriteStartTag(tag, info.writtenAs);
   }
 
-  // Skips the element `root` (kDroppedSubtree) and all it holds, up to
-  // where a browser's tree builder ends it. The elements inside are
-  // followed on a stack of their own, in their language: an end tag closes
-  // the innermost element of its name unless a special element (a
-  // drawing's title, a template) stands between; a tag that ends the root
-  // from outside (an end tag of an element open around it, a start tag of
-  // HTML formatting in a drawing, a table's part after a select in it) is
-  // left for the walk.
-  void SkipDropped(const Tag& root) {
-    COpenInside inside(RootNode(root));
-    const bool selectInTable = root.name == L"select" && IsOpen(L"table");
-    tableScope_.clear();
-    while (!inside.Empty()) {
-      tokens_.SkipText();
-      if (tokens_.AtEnd()) return;
-      const size_t at = tokens_.Position();
-      Tag tag;
-      if (!tokens_.Markup(&tag, inside.Top().space != Node::Space::kHtml)) continue;
-      if (!TakeInside(tag, &inside, selectInTable)) {
-        tokens_.Rewind(at);
-        return;
-      }
-    }
+  bool InScope(uint32_t name, COpenElements::Kind kind = COpenElements::kScopeKind) const {
+    return open_.InScope(open_.Innermost(name), kind);
   }
 
-  // What became of a tag inside a dropped element: taken there, or to be
-  // read anew after the elements it closed (by the walk outside when it
-  // closed them all).
-  enum class Step { kTaken, kAgain };
+  // Closes the open elements that close with their parent, but `except`.
+  void CloseImplied(uint32_t except = kNone, uint32_t trait = kImpliedEnd) {
+    while (!open_.Empty() && open_.Top().space == Space::kHtml && (InfoOf(open_.Top().name).traits & trait) &&
+           open_.Top().name != except)
+      Pop();
+  }
 
-  static constexpr size_t kNone = COpenInside::kNone;
+  // Closes the innermost `name` after what closes with it.
+  void Close(uint32_t name) {
+    CloseImplied(name);
+    PopTo(open_.Innermost(name));
+  }
 
-  // One tag inside a dropped element; false when it ended the element and
-  // belongs to the walk outside.
-  bool TakeInside(const Tag& tag, COpenInside* inside, bool selectInTable) {
-    while (!inside->Empty()) {
-      const Node& current = inside->Top();
-      const size_t select = inside->InnermostHtml(L"select");
-      Step step;
-      if (current.space != Node::Space::kHtml && (tag.end || !ReadsStartTagAsHtml(current, tag))) {
-        step = TakeInForeignContent(tag, inside);
-      } else if (select != kNone &&
-                 (current.name == L"select" || current.name == L"option" || current.name == L"optgroup")) {
-        step = TakeInSelect(tag, inside, select, selectInTable && select == 0);
-      } else {
-        step = TakeInHtml(tag, inside);
-      }
-      if (step == Step::kTaken) return true;
-    }
-    return false;
+  void CloseParagraphInButtonScope() {
+    if (InScope(kP, COpenElements::kButtonScopeKind)) Close(kP);
+  }
+
+  void CloseToContext(std::initializer_list<Element> context) {
+    while (!open_.Empty() && !(open_.Top().space == Space::kHtml && IsAnyOf(open_.Top().name, context)))
+      Pop();
   }
 
   // Closes the elements of a drawing or formula down to the nearest HTML
   // element or integration point, as a browser does when HTML breaks out.
-  static void PopToHtml(COpenInside* inside) {
-    while (!inside->Empty() && inside->Top().space != Node::Space::kHtml && !inside->Top().htmlPoint &&
-           !inside->Top().mathText)
-      inside->Pop();
+  void PopToHtml() {
+    while (!open_.Empty() && open_.Top().space != Space::kHtml &&
+           (open_.Top().flags & (OpenElement::kHtmlPoint | OpenElement::kMathText)) == 0)
+      Pop();
   }
 
-  // An end tag that found no element of its name inside: it ends the
-  // dropped element when it names one open around it and no special
-  // element inside keeps it in.
-  Step EndFromOutside(const Tag& tag, COpenInside* inside) const {
-    if (inside->InnermostSpecial() != kNone || !IsOpen(tag.name)) return Step::kTaken;
-    inside->PopTo(0);
-    return Step::kAgain;
+  void EndTemplate() {
+    const uint32_t at = open_.Innermost(kTemplate);
+    if (at == kNone) return;
+    CloseImplied(kNone, kImpliedEndThorough);
+    PopTo(at);
   }
 
-  // A tag read in a drawing's or formula's own language.
-  Step TakeInForeignContent(const Tag& tag, COpenInside* inside) {
-    if (!tag.end) {
-      if (BreaksOutOfForeignContent(tag)) {
-        PopToHtml(inside);
-        return Step::kAgain;
-      }
-      if (!tag.selfClosing) inside->Push(ForeignNode(tag, inside->Top().space));
-      return Step::kTaken;
+  // --- A drawing's or formula's own language
+
+  Step TakeInForeignContent(const Tag& tag, uint32_t name) {
+    if (tag.end ? name == kP || name == kBr : BreaksOutOfForeignContent(tag, name)) {
+      PopToHtml();
+      return TakeHtml(tag, name);
     }
-    if (tag.name == L"p" || tag.name == L"br") {
-      // Read again as HTML where HTML holds it; at an integration point it
-      // stands for an empty element.
-      PopToHtml(inside);
-      return inside->Empty() || inside->Top().space == Node::Space::kHtml ? Step::kAgain : Step::kTaken;
+    if (!tag.end) {
+      if (!tag.selfClosing) Push(ForeignElement(name, open_.Top().space, tag));
+      return Step::kTaken;
     }
     // The innermost element of its name above the nearest HTML element;
     // from there on the tag is read as HTML.
-    const size_t match = inside->Innermost(tag.name), html = inside->InnermostHtmlElement();
+    const uint32_t match = Later(open_.Innermost(name, Space::kSvg), open_.Innermost(name, Space::kMath));
+    const uint32_t html = open_.InnermostHtml();
     if (match != kNone && (html == kNone || match > html)) {
-      inside->PopTo(match);
+      PopTo(match);
       return Step::kTaken;
     }
-    return html != kNone ? TakeEndInHtml(tag, inside) : EndFromOutside(tag, inside);
+    return TakeHtml(tag, name);
   }
 
-  // A tag read as HTML inside a dropped element.
-  Step TakeInHtml(const Tag& tag, COpenInside* inside) {
-    if (tag.end) return TakeEndInHtml(tag, inside);
-    const unsigned traits = Traits(tag.name);
-    if (tag.name == L"svg" || tag.name == L"math") {
-      if (!tag.selfClosing) inside->Push(RootNode(tag));
-    } else if (traits & kRawText) {
-      tokens_.SkipRawText(tag.name);
-    } else if ((traits & kEmptyOrIgnored) == 0) {
-      inside->Push(HtmlNode(tag.name));
-    }
-    return Step::kTaken;
+  // --- HTML's body
+
+  Step TakeInBody(const Tag& tag, uint32_t name) {
+    return tag.end ? EndInBody(name) : StartInBody(tag, name);
   }
 
-  // The innermost HTML element of the end tag's name, unless a special
-  // element stands above it; a template's end tag ends the innermost
-  // template whatever stands above it.
-  Step TakeEndInHtml(const Tag& tag, COpenInside* inside) {
-    const size_t match = inside->InnermostHtml(tag.name), special = inside->InnermostSpecial();
-    if (match != kNone && (tag.name == L"template" || special == kNone || match >= special)) {
-      inside->PopTo(match);
+  Step StartInBody(const Tag& tag, uint32_t name) {
+    const uint32_t traits = InfoOf(name).traits;
+    if ((traits & kEndsFramesetChance) || (name == kInput && !IsHiddenInput(tag))) framesetChance_ = false;
+    if (name == kFrameset) {
+      // Before anything of the body, a frameset replaces it: nothing after
+      // it shows. Later it is ignored.
+      if (framesetChance_) tokens_.SkipToEnd();
       return Step::kTaken;
     }
-    if (special != kNone || tag.name == L"template") return Step::kTaken;
-    return EndFromOutside(tag, inside);
-  }
-
-  // A tag inside a form's list (at `select` inside), which holds only its
-  // options: any other tag is dropped. The list ends at its end tag or at
-  // another list's start (both taken), and at a form control or, in a
-  // table, at the table's parts (read anew).
-  Step TakeInSelect(const Tag& tag, COpenInside* inside, size_t select, bool inTable) {
-    const std::wstring current = inside->Top().name;
-    if (tag.name == L"select") {
-      inside->PopTo(select);
+    if (IsAnyOf(name, {kHtml, kHead, kBody, kCaption, kCol, kColgroup, kFrame, kTbody, kTd, kTfoot, kTh,
+                       kThead, kTr}))
       return Step::kTaken;
-    }
-    if (inTable && IsTablePart(tag.name) && (!tag.end || InTableScope(tag.name))) {
-      inside->PopTo(select);
-      return Step::kAgain;
-    }
-    if (tag.end) {
-      if (tag.name == L"template") return TakeEndInHtml(tag, inside);
-      if (tag.name == L"option" && current == L"option") inside->Pop();
-      if (tag.name == L"optgroup") {
-        if (current == L"option" && inside->At(inside->Size() - 2).name == L"optgroup") inside->Pop();
-        if (inside->Top().name == L"optgroup") inside->Pop();
+    if (traits & kRawText) {
+      if (traits & kClosesParagraph) CloseParagraphInButtonScope();
+      const size_t from = tokens_.Position(), to = tokens_.SkipRawText(tag.name);
+      // A browser shows the text of these two as it stands, preformatted.
+      if ((name == kXmp || name == kPlaintext) && hiding_ == 0) {
+        out_ += L"<pre>";
+        AppendLiteral(&out_, html_, from, to);
+        out_ += L"</pre>";
       }
       return Step::kTaken;
     }
-    if (tag.name == L"input" || tag.name == L"keygen" || tag.name == L"textarea") {
-      inside->PopTo(select);
-      return Step::kAgain;
+    if (traits & kVoid) {
+      if (traits & kClosesParagraph) CloseParagraphInButtonScope();
+      WriteVoid(tag, name);
+      return Step::kTaken;
     }
-    if (tag.name == L"option" || tag.name == L"optgroup") {
-      if (current == L"option") inside->Pop();
-      if (tag.name == L"optgroup" && inside->Top().name == L"optgroup") inside->Pop();
-      inside->Push(HtmlNode(tag.name));
-    } else if (tag.name == L"script") {
-      tokens_.SkipRawText(tag.name);
-    } else if (tag.name == L"template") {
-      inside->Push(HtmlNode(tag.name));
+    if (name == kSvg || name == kMath) {
+      if (!tag.selfClosing) {
+        OpenElement root = ForeignElement(name, name == kSvg ? Space::kSvg : Space::kMath, tag);
+        root.flags |= OpenElement::kHides;
+        Push(root);
+      }
+      return Step::kTaken;
+    }
+    if (name == kForm) {
+      const bool inTemplate = open_.IsOpen(kTemplate);
+      if (formPointer_ && !inTemplate) return Step::kTaken;
+      CloseParagraphInButtonScope();
+      Open(tag, name, false, inTemplate ? 0 : OpenElement::kFormPointer);
+      if (!inTemplate) {
+        formPointer_ = true;
+        formIndex_ = open_.Size() - 1;
+      }
+      return Step::kTaken;
+    }
+    if (name == kLi || name == kDd || name == kDt) {
+      // The innermost list item of the same kind closes, unless a block
+      // stands between.
+      const uint32_t item =
+          name == kLi ? open_.Innermost(kLi) : Later(open_.Innermost(kDd), open_.Innermost(kDt));
+      const uint32_t stop = open_.InnermostOf(COpenElements::kListItemStopKind);
+      if (item != kNone && (stop == kNone || item >= stop)) {
+        CloseImplied(open_.At(item).name);
+        PopTo(item);
+      }
+      CloseParagraphInButtonScope();
+    } else if (traits & kClosesParagraph) {
+      CloseParagraphInButtonScope();
+      if ((traits & kHeading) && !open_.Empty() && open_.Top().space == Space::kHtml &&
+          (InfoOf(open_.Top().name).traits & kHeading))
+        Pop();
+    } else if (name == kButton || name == kA || name == kNobr) {
+      // A second one closes the first.
+      if (InScope(name)) {
+        if (name == kButton) CloseImplied();
+        PopTo(open_.Innermost(name));
+      }
+    } else if (name == kOption || name == kOptgroup) {
+      if (TopIs(kOption)) Pop();
+    } else if (name == kRb || name == kRtc || name == kRp || name == kRt) {
+      if (InScope(kRuby)) CloseImplied(name == kRp || name == kRt ? kRtc : kNone);
+    }
+    Open(tag, name);
+    return Step::kTaken;
+  }
+
+  Step EndInBody(uint32_t name) {
+    const uint32_t traits = InfoOf(name).traits;
+    if (name == kTemplate) {
+      EndTemplate();
+    } else if (name == kBody || name == kHtml) {
+      // Nothing after the body's end leaves it.
+    } else if (traits & (kEndsInScope | kHeading)) {
+      const uint32_t at = traits & kHeading ? Later(Later(Later(open_.Innermost(kH1), open_.Innermost(kH2)),
+                                                          Later(open_.Innermost(kH3), open_.Innermost(kH4))),
+                                                    Later(open_.Innermost(kH5), open_.Innermost(kH6)))
+                                            : open_.Innermost(name);
+      if (open_.InScope(at, COpenElements::kScopeKind)) {
+        CloseImplied();
+        PopTo(at);
+      }
+    } else if (name == kForm) {
+      EndForm();
+    } else if (name == kP) {
+      // A paragraph's end without its start is an empty paragraph.
+      if (!InScope(kP, COpenElements::kButtonScopeKind)) Open(Tag(), kP);
+      Close(kP);
+    } else if (name == kLi) {
+      if (InScope(kLi, COpenElements::kListScopeKind)) Close(kLi);
+    } else if (name == kDd || name == kDt) {
+      if (InScope(name)) Close(name);
+    } else if (traits & kFormatting) {
+      // One that is not in scope stays open; whatever stands above the one
+      // in scope closes with it.
+      if (InScope(name)) PopTo(open_.Innermost(name));
+    } else if (name == kApplet || name == kMarquee || name == kObject) {
+      if (InScope(name)) {
+        CloseImplied();
+        PopTo(open_.Innermost(name));
+      }
+    } else if (name == kBr) {
+      // Read as a line break.
+      framesetChance_ = false;
+      if (hiding_ == 0) out_ += L"<br>";
+    } else {
+      const uint32_t at = open_.Innermost(name), special = open_.InnermostOf(COpenElements::kSpecialKind);
+      if (at != kNone && (special == kNone || at >= special)) Close(name);
     }
     return Step::kTaken;
   }
 
+  void EndForm() {
+    if (open_.IsOpen(kTemplate)) {
+      if (InScope(kForm)) Close(kForm);
+      return;
+    }
+    const bool pointed = formPointer_ && formIndex_ < open_.Size() && IsHtml(open_.At(formIndex_), kForm) &&
+                         (open_.At(formIndex_).flags & OpenElement::kFormPointer);
+    formPointer_ = false;
+    if (!pointed || !open_.InScope(formIndex_, COpenElements::kScopeKind)) return;
+    CloseImplied();
+    // Taken out, the form leaves open what was opened in it; it closes when
+    // they do.
+    if (formIndex_ + 1 == open_.Size()) {
+      Pop();
+    } else {
+      open_.TakeOut(formIndex_);
+    }
+  }
+
+  // --- Tables
+
+  Step TakeInTable(const Tag& tag, uint32_t name) {
+    if (tag.end) {
+      if (name == kTable) {
+        if (InScope(kTable, COpenElements::kTableScopeKind)) PopTo(open_.Innermost(kTable));
+        return Step::kTaken;
+      }
+      if (IsAnyOf(name, {kBody, kCaption, kCol, kColgroup, kHtml, kTbody, kTd, kTfoot, kTh, kThead, kTr}))
+        return Step::kTaken;
+      return TakeInBody(tag, name);
+    }
+    if (name == kCaption || name == kColgroup || name == kTbody || name == kTfoot || name == kThead) {
+      CloseToContext({kTable, kTemplate});
+      Open(tag, name);
+      return Step::kTaken;
+    }
+    if (name == kCol || name == kTd || name == kTh || name == kTr) {
+      CloseToContext({kTable, kTemplate});
+      OpenImplied(name == kCol ? kColgroup : kTbody);
+      return Step::kAgain;
+    }
+    if (name == kTable) {
+      if (!InScope(kTable, COpenElements::kTableScopeKind)) return Step::kTaken;
+      PopTo(open_.Innermost(kTable));
+      return Step::kAgain;
+    }
+    if (name == kForm) {
+      // Opened and closed at once, but later forms are ignored.
+      if (!open_.IsOpen(kTemplate) && !formPointer_) {
+        formPointer_ = true;
+        formIndex_ = kNone;
+        if (hiding_ == 0) out_ += L"<div></div>";
+      }
+      return Step::kTaken;
+    }
+    return TakeInBody(tag, name);
+  }
+
+  Step TakeInTableBody(const Tag& tag, uint32_t name) {
+    if (!tag.end && (name == kTr || name == kTd || name == kTh)) {
+      CloseToContext({kTbody, kTfoot, kThead, kTemplate});
+      if (name == kTr) {
+        Open(tag, name);
+        return Step::kTaken;
+      }
+      OpenImplied(kTr);
+      return Step::kAgain;
+    }
+    if (tag.end && (name == kTbody || name == kTfoot || name == kThead)) {
+      if (InScope(name, COpenElements::kTableScopeKind)) {
+        CloseToContext({kTbody, kTfoot, kThead, kTemplate});
+        Pop();
+      }
+      return Step::kTaken;
+    }
+    if (tag.end ? name == kTable : IsAnyOf(name, {kCaption, kCol, kColgroup, kTbody, kTfoot, kThead})) {
+      if (!InScope(kTbody, COpenElements::kTableScopeKind) &&
+          !InScope(kThead, COpenElements::kTableScopeKind) &&
+          !InScope(kTfoot, COpenElements::kTableScopeKind))
+        return Step::kTaken;
+      CloseToContext({kTbody, kTfoot, kThead, kTemplate});
+      Pop();
+      return Step::kAgain;
+    }
+    if (tag.end && IsAnyOf(name, {kBody, kCaption, kCol, kColgroup, kHtml, kTd, kTh, kTr}))
+      return Step::kTaken;
+    return TakeInTable(tag, name);
+  }
+
+  Step TakeInRow(const Tag& tag, uint32_t name) {
+    if (!tag.end && (name == kTd || name == kTh)) {
+      CloseToContext({kTr, kTemplate});
+      Open(tag, name);
+      return Step::kTaken;
+    }
+    const bool rowInScope = InScope(kTr, COpenElements::kTableScopeKind);
+    if (tag.end && name == kTr) {
+      if (rowInScope) {
+        CloseToContext({kTr, kTemplate});
+        Pop();
+      }
+      return Step::kTaken;
+    }
+    if (tag.end ? name == kTable : IsAnyOf(name, {kCaption, kCol, kColgroup, kTbody, kTfoot, kThead, kTr})) {
+      if (!rowInScope) return Step::kTaken;
+      CloseToContext({kTr, kTemplate});
+      Pop();
+      return Step::kAgain;
+    }
+    if (tag.end && (name == kTbody || name == kTfoot || name == kThead)) {
+      if (!InScope(name, COpenElements::kTableScopeKind) || !rowInScope) return Step::kTaken;
+      CloseToContext({kTr, kTemplate});
+      Pop();
+      return Step::kAgain;
+    }
+    if (tag.end && IsAnyOf(name, {kBody, kCaption, kCol, kColgroup, kHtml, kTd, kTh})) return Step::kTaken;
+    return TakeInTable(tag, name);
+  }
+
+  Step TakeInCell(const Tag& tag, uint32_t name) {
+    if (tag.end && (name == kTd || name == kTh)) {
+      if (InScope(name, COpenElements::kTableScopeKind)) {
+        CloseImplied();
+        PopTo(open_.Innermost(name));
+      }
+      return Step::kTaken;
+    }
+    if (tag.end ? IsAnyOf(name, {kTable, kTbody, kTfoot, kThead, kTr})
+                : IsAnyOf(name, {kCaption, kCol, kColgroup, kTbody, kTd, kTfoot, kTh, kThead, kTr})) {
+      const bool cellInScope =
+          InScope(kTd, COpenElements::kTableScopeKind) || InScope(kTh, COpenElements::kTableScopeKind);
+      if (!(tag.end ? InScope(name, COpenElements::kTableScopeKind) : cellInScope)) return Step::kTaken;
+      CloseImplied();
+      PopTo(Later(open_.Innermost(kTd), open_.Innermost(kTh)));
+      return Step::kAgain;
+    }
+    if (tag.end && IsAnyOf(name, {kBody, kCaption, kCol, kColgroup, kHtml})) return Step::kTaken;
+    return TakeInBody(tag, name);
+  }
+
+  Step TakeInCaption(const Tag& tag, uint32_t name) {
+    const bool closes =
+        tag.end ? name == kCaption || name == kTable
+                : IsAnyOf(name, {kCaption, kCol, kColgroup, kTbody, kTd, kTfoot, kTh, kThead, kTr});
+    if (closes) {
+      if (!InScope(kCaption, COpenElements::kTableScopeKind)) return Step::kTaken;
+      CloseImplied();
+      PopTo(open_.Innermost(kCaption));
+      return name == kCaption && tag.end ? Step::kTaken : Step::kAgain;
+    }
+    if (tag.end && IsAnyOf(name, {kBody, kCol, kColgroup, kHtml, kTbody, kTd, kTfoot, kTh, kThead, kTr}))
+      return Step::kTaken;
+    return TakeInBody(tag, name);
+  }
+
+  Step TakeInColumnGroup(const Tag& tag, uint32_t name) {
+    if (name == kCol || name == kTemplate)
+      return tag.end && name == kCol ? Step::kTaken : TakeInBody(tag, name);
+    if (!TopIs(kColgroup)) return Step::kTaken;
+    Pop();
+    return tag.end && name == kColgroup ? Step::kTaken : Step::kAgain;
+  }
+
+  // --- A form's list, which holds only its options: any other tag is
+  // dropped. The list ends at its end tag or at another list's start (both
+  // taken), and at a form control or, in a table, at the table's parts
+  // (read anew).
+
+  bool SelectInSelectScope() const {
+    uint32_t at = open_.Size();
+    while (at > 0 && (IsHtml(open_.At(at - 1), kOption) || IsHtml(open_.At(at - 1), kOptgroup))) --at;
+    return at > 0 && IsHtml(open_.At(at - 1), kSelect);
+  }
+
+  Step TakeInSelect(const Tag& tag, uint32_t name, bool inTable) {
+    if (inTable && IsTablePart(name) && (!tag.end || InScope(name, COpenElements::kTableScopeKind))) {
+      PopTo(open_.Innermost(kSelect));
+      return Step::kAgain;
+    }
+    const bool currentOption = TopIs(kOption);
+    if (tag.end) {
+      if (name == kTemplate) {
+        EndTemplate();
+      } else if (name == kOption) {
+        if (currentOption) Pop();
+      } else if (name == kOptgroup) {
+        if (currentOption && open_.Size() >= 2 && IsHtml(open_.At(open_.Size() - 2), kOptgroup)) Pop();
+        if (TopIs(kOptgroup)) Pop();
+      } else if (name == kSelect) {
+        if (SelectInSelectScope()) PopTo(open_.Innermost(kSelect));
+      }
+      return Step::kTaken;
+    }
+    if (name == kSelect || name == kInput || name == kKeygen || name == kTextarea) {
+      if (!SelectInSelectScope()) return Step::kTaken;
+      PopTo(open_.Innermost(kSelect));
+      return name == kSelect ? Step::kTaken : Step::kAgain;
+    }
+    if (name == kOption || name == kOptgroup) {
+      if (currentOption) Pop();
+      if (name == kOptgroup && TopIs(kOptgroup)) Pop();
+      Open(tag, name);
+    } else if (name == kScript || name == kTemplate) {
+      return TakeInBody(tag, name);
+    }
+    return Step::kTaken;
+  }
+
+  // --- A template: a table's parts open there as in a table, the rest as
+  // in the body.
+  Step TakeInTemplate(const Tag& tag, uint32_t name) {
+    if (!tag.end && (IsTablePart(name) || name == kColgroup)) {
+      if (name != kTable) {
+        Open(tag, name);
+        return Step::kTaken;
+      }
+    }
+    return TakeInBody(tag, name);
+  }
+
+  const std::wstring& html_;
   CTokenizer tokens_;
   std::wstring out_;
-  std::vector<Open> open_;                    // elements opened and not yet closed, objects among them
-  std::map<std::wstring, size_t> openCount_;  // of each name among them
-  size_t hidden_ = 0;                         // media among them: nothing inside is written
-  bool framesetChance_ = true;                // nothing of the body yet
-  std::map<std::wstring, bool> tableScope_;   // InTableScope's answers for the select being skipped
+  CElementNames names_;
+  COpenElements open_;
+  CBlockStack<Element> written_;  // what each written open element was written as, innermost last
+  // Where among them the list items are, and the other blocks at which a
+  // list item's start stops looking for one to close.
+  CBlockStack<uint32_t> writtenItems_, writtenStops_;
+  size_t hiding_ = 0;           // open elements that hide what they hold
+  bool framesetChance_ = true;  // nothing of the body yet
+  bool formPointer_ = false;    // a form was opened outside a template: later ones are ignored
+  uint32_t formIndex_ = kNone;  // where it is, if it is still open
 };
 
 }  // namespace

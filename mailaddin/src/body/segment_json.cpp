@@ -15,8 +15,9 @@ bool ParseSegmentJson(const wchar_t* segment, Json::Value* value) {
   for (const char* key : {"txt", "html"}) {
     std::wstring text;
     if (!winhelpers::ReadJsonWideString(*value, key, &text)) continue;
-    const std::wstring kept = WithoutControlCharactersButLineBreaks(text);
-    if (kept.size() != text.size()) (*value)[key] = winhelpers::JsonString(kept);
+    const std::wstring kept = std::string(key) == "html" ? WithoutControlCharactersInHtml(text)
+                                                         : WithoutControlCharactersButLineBreaks(text);
+    if (kept != text) (*value)[key] = winhelpers::JsonString(kept);
   }
   return true;
 }

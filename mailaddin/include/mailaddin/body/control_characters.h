@@ -21,4 +21,9 @@ std::wstring WithoutControlCharacters(const std::wstring& text);
 // invitation, a text of several lines.
 std::wstring WithoutControlCharactersButLineBreaks(const std::wstring& text);
 
+// The same for an invitation's HTML, read as before: one right after "<",
+// "</" or "<!" made that text or a comment, which its going would turn into
+// a tag, so a zero-width space (U+200B) stands for it there.
+std::wstring WithoutControlCharactersInHtml(const std::wstring& html);
+
 }  // namespace mailaddin

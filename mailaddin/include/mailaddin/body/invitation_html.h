@@ -3,10 +3,14 @@
 // text, links (http, https, mailto, tel) and basic formatting.
 //
 // A strict allow-list over a small tokenizer that cuts the text where
-// HTML's tokenizer does: an element that is not on the list loses its tags
-// (script, style, frames, drawings, forms' lists and controls, templates
-// and similar lose their content too, up to where a browser ends them;
-// media show none of theirs); an attribute that is not on the list, or
+// HTML's tokenizer does, and HTML's tree builder, which follows every open
+// element to know where a browser ends each: an element that is not on the
+// list loses its tags (script, style, frames, drawings, forms' lists and
+// controls, templates and similar lose their content too; media show none
+// of theirs), but a block that a browser shows on lines of its own is
+// written as the block of the list that shows it so (a division, a list,
+// preformatted text), and the text of an example or of plain text is
+// written as preformatted text; an attribute that is not on the list, or
 // whose value does not pass its check, is dropped; inline styles keep only
 // plain formatting properties with values free of functions, escapes and
 // references. Character references are written out as the characters a

@@ -12,7 +12,8 @@ namespace mailaddin {
 
 // False when `segment` does not parse (`value` is then null); otherwise its
 // "txt" and "html" strings hold no control character but line breaks and
-// tabs (control_characters.h).
+// tabs (control_characters.h; in the HTML, a zero-width space stands for one
+// that kept a '<' from opening a tag).
 bool ParseSegmentJson(const wchar_t* segment, Json::Value* value);
 
 // Whether `text`, a segment's plain text, shows nothing but white space.
