@@ -87,18 +87,52 @@ def IsControl(c):
             or 0x202A <= o <= 0x202E or 0x2066 <= o <= 0x2069)
 
 
-def _patch_foreign_end_tags(parser):
-    """html5lib 1.1 predates the rule that an end tag p or br in a drawing or
-    formula ends it (as the start tags of HTML formatting do) and is read
-    again as HTML; browsers follow it. Added here, in the standard's words."""
-    phase = type(parser.phases["inForeignContent"])
-    if getattr(phase, "_ends_at_p_and_br", False):
+def _patch_to_the_standard(parser):
+    """Where html5lib 1.1 departs from the standard as browsers follow it,
+    in the standard's words:
+    - an end tag p or br in a drawing or formula ends it, as the start tags
+      of HTML formatting do, and is read again as HTML (a later rule than
+      html5lib);
+    - an end tag br is read as a start tag br, which also ends the chance of
+      a frameset (html5lib leaves that out);
+    - the special elements, which stop an end tag's walk down the open
+      elements, are those of today (html5lib lacks dialog, figcaption,
+      hgroup, keygen, main, search, source, summary, template, track and
+      the drawings' and formulas' own), and dialog and search start tags
+      end a paragraph, as div does;
+    - an end tag that names no element of its own ends the innermost HTML
+      element of its name, not a drawing's element of that name."""
+    foreign = type(parser.phases["inForeignContent"])
+    body = type(parser.phases["inBody"])
+    if getattr(foreign, "_patched", False):
         return
-    original = phase.processEndTag
+    spaces = html5lib.constants.namespaces
+    html5lib.html5parser.specialElements = html5lib.html5parser.specialElements | frozenset(
+        [(spaces["html"], name) for name in ("dialog", "figcaption", "hgroup", "keygen", "main", "search",
+                                             "source", "summary", "template", "track")]
+        + [(spaces["mathml"], name) for name in ("mi", "mo", "mn", "ms", "mtext", "annotation-xml")]
+        + [(spaces["svg"], name) for name in ("desc", "title")])
+    for handlers in ("startTagHandler", "endTagHandler"):
+        dispatcher = body.__dict__[handlers]
+        for name in ("dialog", "search"):
+            dict.__setitem__(dispatcher, name, dispatcher["div"])
 
-    def processEndTag(self, token):
+    def EndOther(self, token):
+        for node in self.tree.openElements[::-1]:
+            if node.nameTuple == (spaces["html"], token["name"]):
+                self.tree.generateImpliedEndTags(exclude=token["name"])
+                while self.tree.openElements.pop() != node:
+                    pass
+                return
+            if node.nameTuple in html5lib.html5parser.specialElements:
+                return
+
+    body.__dict__["endTagHandler"].default = EndOther
+    foreign_end, body_end = foreign.processEndTag, body.processEndTag
+
+    def ForeignEnd(self, token):
         if token["name"] not in ("br", "p"):
-            return original(self, token)
+            return foreign_end(self, token)
         tree = self.tree
         while (tree.openElements[-1].namespace != tree.defaultNamespace
                and not self.parser.isHTMLIntegrationPoint(tree.openElements[-1])
@@ -106,8 +140,13 @@ def _patch_foreign_end_tags(parser):
             tree.openElements.pop()
         return self.parser.phase.processEndTag(token)
 
-    phase.processEndTag = processEndTag
-    phase._ends_at_p_and_br = True
+    def BodyEnd(self, token):
+        if token["name"] == "br":
+            self.parser.framesetOK = False
+        return body_end(self, token)
+
+    foreign.processEndTag, body.processEndTag = ForeignEnd, BodyEnd
+    foreign._patched = True
 
 
 class Browser:
@@ -115,7 +154,7 @@ class Browser:
 
     def __init__(self):
         self.parser = html5lib.HTMLParser(tree=html5lib.getTreeBuilder("etree"), namespaceHTMLElements=True)
-        _patch_foreign_end_tags(self.parser)
+        _patch_to_the_standard(self.parser)
 
     def parse(self, text):
         return self.parser.parse(text, scripting=True)
@@ -367,7 +406,8 @@ ATTRIBUTES = ['onclick="alert(1)"', 'href="https://x.example/j/1"', 'href="javas
               "width=16", "width=16/", 'class=MsoNormal', 'color="red"', 'type=hidden', 'value=Val']
 MARKUP = ["<!-- c -->", "<!--x--!>", "<!-->", "<!x>", "</3>", "<?xml x?>", "<![CDATA[cdata]]>",
           "<!--[if gte mso 9]><xml>o</xml><![endif]-->", "<!DOCTYPE html>", "&nbsp;", "&amp;", "&copy", "&notin",
-          "&notit;", "&#128;", "&#x41;", "&#0;", "&lt;b&gt;", "\n", " ", "\u00a0", "<", "&", "</", "</ x>"]
+          "&notit;", "&#128;", "&#x41;", "&#0;", "&lt;b&gt;", "\n", " ", "\u00a0", "<", "&", "</", "</ x>", "</br>",
+          "</p>", "<plaintext>"]
 
 
 class Generator:
