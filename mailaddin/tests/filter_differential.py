@@ -498,8 +498,15 @@ class Generator:
         return [p for p in pieces if p]
 
 
-# The cases that were once wrong: each must read as a browser reads it.
+# Written cases: those that were once wrong, each of which must read as a
+# browser reads it, and one of each difference by design.
 ROWS = [
+    "<p>Join<svg><text>Logo</text></svg> now</p>",
+    "<p>Room <select><option>A</option><option selected>B</option></select> booked</p>",
+    "<form>Name <input value=Ann> <textarea>notes</textarea> <button>Send</button></form>",
+    "<noscript>Enable scripts</noscript>Passcode 1234<script>document.write('x')</script>",
+    "<p hidden>Internal</p><dialog>Later</dialog><details><summary>More</summary>Dial-in</details>",
+
     "<dl><dt>Meeting ID</dt><dd>123 456 789</dd><dt>Passcode</dt><dd>abc</dd></dl>",
     "<header>Team sync</header><section>Join: https://x.example/j/1</section><footer>Need help?</footer>",
     "<section><svg></section>Passcode 1234",
@@ -622,7 +629,7 @@ def main():
               % (len(generated_failing), ", ".join("%s %d" % (k, len(f)) for k, f in kinds.items()),
                  len(chosen)))
         small = Shrink([(pieces[i], kind) for i, kind in chosen], filter_, browser, rounds=30)
-        small = sorted(set(small), key=len)
+        small = sorted(dict.fromkeys(small), key=lambda html: (len(html), html))
         for html, (filtered, shows) in zip(small, filter_.run(small)):
             print(Outcome(html, filtered, shows, browser).report())
     print("%d runs of the filter" % filter_.runs)
