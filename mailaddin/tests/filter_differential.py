@@ -13,6 +13,9 @@ Each other difference is shrunk to a small input and reported, and the
 check fails.
 
 Run by CTest with Debian's Python (/usr/bin/python3), which has html5lib.
+To look further than the suite does, run it by hand with another --seed or
+more invitations (--soup, --office); --emulator may be env(1) for a native
+build of the batch program.
 """
 
 import argparse
@@ -48,7 +51,8 @@ BY_DESIGN = {
 
 HTML = "http://www.w3.org/1999/xhtml"
 
-# The browser's default style sheet: what starts and ends a line.
+# The browser's default style sheet: what starts and ends a line (option and
+# optgroup outside a select are blocks by the browsers' form style sheets).
 BLOCKS = {
     "address", "article", "aside", "blockquote", "body", "caption", "center", "dd", "details", "dialog",
     "dir", "div", "dl", "dt", "fieldset", "figcaption", "figure", "footer", "form", "frameset", "h1", "h2",
@@ -435,7 +439,7 @@ class Generator:
         kinds = [FLOW, UNLISTED_BLOCKS, INLINE, TABLES, DOCUMENT, DRAWINGS, SELECTS, MEDIA, CONTROLS_GENERATED]
         weights = [4, 3, 4, 4, 1, 3, 2, 2, 1]
         pieces, open_ = [], []
-        for _ in range(r.randint(4, 28)):
+        for _ in range(r.randint(4, 36)):
             roll = r.random()
             if roll < 0.35:
                 pieces.append(self.word())
