@@ -340,22 +340,41 @@ class Outcome:
         return "\n".join(out)
 
 
+def _boundaries(lines):
+    """The words' characters run together, with where words and where lines
+    end in them."""
+    text, words, ends = "", set(), set()
+    for line in lines:
+        for word in line:
+            if text:
+                words.add(len(text))
+            text += word
+        ends.add(len(text))
+    ends.discard(len(text))
+    return text, words, ends
+
+
 def _describe(expected, written):
-    """One line: what kind of difference (words lost, joined, shown in
-    excess, lines run together or broken)."""
-    flat_expected = [w for line in expected for w in line]
-    flat_written = [w for line in written for w in line]
-    if flat_expected != flat_written:
-        if "".join(flat_expected) == "".join(flat_written):
-            return "words joined or split"
-        text = " ".join(flat_written)
-        lost = [w for w in flat_expected if w not in text]
+    """One line: what kind of difference (words lost, joined, split or
+    changed, lines run together or broken)."""
+    text, words, lines = _boundaries(expected)
+    written_text, written_words, written_lines = _boundaries(written)
+    if text != written_text:
+        shown = " ".join(w for line in written for w in line)
+        lost = [w for line in expected for w in line if w not in shown]
         if lost:
             return "words lost: " + " ".join(lost[:8])
         return "words changed: shown in excess, cut or out of order"
-    if len(written) < len(expected):
-        return "lines run together"
-    return "lines broken where a browser has none"
+    kinds = []
+    if words - written_words:
+        kinds.append("words joined")
+    if (lines - written_lines) & written_words:
+        kinds.append("lines run together")
+    if written_words - words:
+        kinds.append("words split")
+    if (written_lines - lines) & words:
+        kinds.append("lines broken where a browser has none")
+    return "; ".join(kinds)
 
 
 # --- The filter, in one Wine run a batch ------------------------------------
