@@ -565,7 +565,7 @@ def Pieces(html):
 
 
 def Kind(fault):
-    return fault.split(":")[0]
+    return re.split("[:;]", fault)[0]
 
 
 def Shrink(failing, filter_, browser, rounds):
