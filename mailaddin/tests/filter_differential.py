@@ -83,7 +83,7 @@ WRITTEN_ATTRIBUTES = {
 LINK = re.compile(r"(?i)(https?://|mailto:|tel:)[^\x00-\x20\x7f]*\Z")
 
 
-def IsControl(c):
+def is_control(c):
     o = ord(c)
     if c in "\r\n\t":
         return False
@@ -121,7 +121,7 @@ def _patch_to_the_standard(parser):
         for name in ("dialog", "search"):
             dict.__setitem__(dispatcher, name, dispatcher["div"])
 
-    def EndOther(self, token):
+    def end_other(self, token):
         for node in self.tree.openElements[::-1]:
             if node.nameTuple == (spaces["html"], token["name"]):
                 self.tree.generateImpliedEndTags(exclude=token["name"])
@@ -131,12 +131,12 @@ def _patch_to_the_standard(parser):
             if node.nameTuple in html5lib.html5parser.specialElements:
                 return
 
-    body.__dict__["endTagHandler"].default = EndOther
-    foreign_end, body_end = foreign.processEndTag, body.processEndTag
+    body.__dict__["endTagHandler"].default = end_other
+    old_foreign_end, old_body_end = foreign.processEndTag, body.processEndTag
 
-    def ForeignEnd(self, token):
+    def foreign_end(self, token):
         if token["name"] not in ("br", "p"):
-            return foreign_end(self, token)
+            return old_foreign_end(self, token)
         tree = self.tree
         while (tree.openElements[-1].namespace != tree.defaultNamespace
                and not self.parser.isHTMLIntegrationPoint(tree.openElements[-1])
@@ -144,12 +144,12 @@ def _patch_to_the_standard(parser):
             tree.openElements.pop()
         return self.parser.phase.processEndTag(token)
 
-    def BodyEnd(self, token):
+    def body_end(self, token):
         if token["name"] == "br":
             self.parser.framesetOK = False
-        return body_end(self, token)
+        return old_body_end(self, token)
 
-    foreign.processEndTag, body.processEndTag = ForeignEnd, BodyEnd
+    foreign.processEndTag, body.processEndTag = foreign_end, body_end
     foreign._patched = True
 
 
@@ -199,9 +199,9 @@ class Reader:
     def _text(self, text, pre):
         if not text:
             return
-        if self.by_design and any(IsControl(c) for c in text):
+        if self.by_design and any(is_control(c) for c in text):
             self.used.add("control characters")
-            text = "".join(c for c in text if not IsControl(c))
+            text = "".join(c for c in text if not is_control(c))
         if not pre:
             self.out[-1].append(text)
             return
@@ -288,7 +288,7 @@ class Reader:
             self._text(child.tail, pre)
 
 
-def Active(document):
+def active_content(document):
     """What the filter wrote that is not inert: the first element or attribute
     outside what it may write, or None."""
     for element in document.iter():
@@ -324,7 +324,7 @@ class Outcome:
         if shows_text != bool(self.expected):
             self.faults.append("written although it shows no text" if shows_text
                                else "refused as showing no text")
-        active = Active(filtered_document)
+        active = active_content(filtered_document)
         if active:
             self.faults.append("active content written: " + active)
 
@@ -560,15 +560,15 @@ ROWS = [
 
 
 # --- Shrinking --------------------------------------------------------------
-def Pieces(html):
+def pieces_of(html):
     return re.findall(r"<[^<>]*>?|[^<]+|<", html)
 
 
-def Kind(fault):
+def kind_of(fault):
     return re.split("[:;]", fault)[0]
 
 
-def Shrink(failing, filter_, browser, rounds):
+def shrink(failing, filter_, browser, rounds):
     """Each failing invitation (its pieces) made smaller while it still
     fails the same way: removes runs of pieces, halving their length when
     none can go, all invitations' candidates in one run of the filter a
@@ -592,7 +592,7 @@ def Shrink(failing, filter_, browser, rounds):
             if index in taken:
                 continue
             faults = Outcome(html, filtered, shows, browser).faults
-            if states[index]["kind"] in map(Kind, faults):
+            if states[index]["kind"] in map(kind_of, faults):
                 states[index]["pieces"] = candidate
                 states[index]["length"] = min(states[index]["length"], max(1, len(candidate) // 2))
                 taken.add(index)
@@ -619,7 +619,7 @@ def main():
     generator = Generator(options.seed)
     generated = [generator.soup() for _ in range(options.soup)] + [generator.office() for _ in range(options.office)]
     invitations = list(ROWS) + ["".join(pieces) for pieces in generated]
-    pieces = [Pieces(html) for html in ROWS] + generated
+    pieces = [pieces_of(html) for html in ROWS] + generated
 
     browser = Browser()
     filter_ = Filter(options.emulator, options.filter)
@@ -629,7 +629,7 @@ def main():
         for name in outcome.by_design:
             by_design[name] = by_design.get(name, 0) + 1
         if outcome.faults:
-            failing.append((index, Kind(outcome.faults[0])))
+            failing.append((index, kind_of(outcome.faults[0])))
             if index < len(ROWS):
                 rows_failing.append(outcome)
 
@@ -651,7 +651,7 @@ def main():
         print("%d generated invitations differ (%s); %d of them, made small:"
               % (len(generated_failing), ", ".join("%s %d" % (k, len(f)) for k, f in kinds.items()),
                  len(chosen)))
-        small = Shrink([(pieces[i], kind) for i, kind in chosen], filter_, browser, rounds=30)
+        small = shrink([(pieces[i], kind) for i, kind in chosen], filter_, browser, rounds=30)
         small = sorted(dict.fromkeys(small), key=lambda html: (len(html), html))
         for html, (filtered, shows) in zip(small, filter_.run(small)):
             print(Outcome(html, filtered, shows, browser).report())

@@ -3,8 +3,9 @@
 // compares it with a standards parser (filter_differential.py).
 //
 // Each invitation takes the way the meeting client's HTML takes into the
-// Word body: its control characters go (line breaks and tabs stay), then the
-// filter, then the test whether it shows any text. Both files hold records
+// Word body: as the "html" of a segment read by the editors' reading (which
+// takes its control characters out), then the filter, then the test whether
+// it shows any text. Both files hold records
 // of UTF-8 text, each after its length in bytes (4 bytes, little-endian);
 // each filtered record has a byte before its length: 1 when the text shows
 // text and would be written, 0 when it would be refused.
@@ -13,8 +14,10 @@
 #include <memory>
 #include <string>
 
-#include "mailaddin/body/control_characters.h"
+#include <json/value.h>
+
 #include "mailaddin/body/invitation_html.h"
+#include "mailaddin/body/segment_json.h"
 #include "winhelpers/json_text.h"
 
 namespace {
@@ -34,10 +37,20 @@ bool ReadRecord(std::FILE* file, std::string* record, bool* atEnd) {
   return size == 0 || std::fread(&(*record)[0], 1, size, file) == size;
 }
 
+// The invitation's HTML as an editor reads it from its segment.
+bool ReadAsSegment(const std::wstring& html, std::wstring* read) {
+  Json::Value segment(Json::objectValue);
+  segment["html"] = winhelpers::JsonString(html);
+  Json::Value value;
+  return mailaddin::ParseSegmentJson(winhelpers::WriteCompactWideJson(segment).c_str(), &value) &&
+         winhelpers::ReadJsonWideString(value, "html", read);
+}
+
 bool WriteRecord(std::FILE* file, bool showsText, const std::string& record) {
   const uint32_t size = static_cast<uint32_t>(record.size());
-  const unsigned char head[5] = {static_cast<unsigned char>(showsText ? 1 : 0), static_cast<unsigned char>(size),
-                                 static_cast<unsigned char>(size >> 8), static_cast<unsigned char>(size >> 16),
+  const unsigned char head[5] = {static_cast<unsigned char>(showsText ? 1 : 0),
+                                 static_cast<unsigned char>(size), static_cast<unsigned char>(size >> 8),
+                                 static_cast<unsigned char>(size >> 16),
                                  static_cast<unsigned char>(size >> 24)};
   return std::fwrite(head, 1, sizeof head, file) == sizeof head &&
          std::fwrite(record.data(), 1, record.size(), file) == record.size();
@@ -61,7 +74,11 @@ int wmain(int argc, wchar_t** argv) {
   std::string record;
   bool atEnd = false;
   while (ReadRecord(in.get(), &record, &atEnd)) {
-    const std::wstring html = mailaddin::WithoutControlCharactersButLineBreaks(winhelpers::WideFromUtf8(record));
+    std::wstring html;
+    if (!ReadAsSegment(winhelpers::WideFromUtf8(record), &html)) {
+      std::printf("invitation %zu does not read as a segment\n", count + 1);
+      return 2;
+    }
     const std::wstring filtered = invitation_html::Sanitize(html);
     if (!WriteRecord(out.get(), invitation_html::ShowsText(filtered), winhelpers::ToUtf8(filtered))) {
       std::printf("cannot write %ls\n", argv[2]);
