@@ -84,6 +84,8 @@ LINK = re.compile(r"(?i)(https?://|mailto:|tel:)[^\x00-\x20\x7f]*\Z")
 
 
 def is_control(c):
+    """A control character as the add-in reads one (control_characters.h):
+    the invitation loses it before the filter, line breaks and tabs aside."""
     o = ord(c)
     if c in "\r\n\t":
         return False
