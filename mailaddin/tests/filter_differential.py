@@ -561,6 +561,30 @@ ROWS = [
                   "listing", "search", "form", "option"]]
 
 
+# The reading itself, on texts whose lines are known: a reading that lost
+# its lines or its words would find no difference anywhere.
+READINGS = [
+    ("<dl><dt>Meeting ID<dd>123 456</dl>Passcode", [["Meeting", "ID"], ["123", "456"], ["Passcode"]], None),
+    ("<table><tr><td>Dial<td>+1 555</table>", [["Dial", "+1", "555"]], None),
+    ("Join<b>Now</b> <i>here</i><br>next", [["JoinNow", "here"], ["next"]], None),
+    ("<pre>a  b\nc</pre>d", [["a", "b"], ["c"], ["d"]], None),
+    ("x<svg><text>Logo</text></svg>y<select><option>One</select>", [["xLogoy", "One"]], [["xy"]]),
+    ("<p hidden>In</p><details><summary>More</summary>Out</details>", [["More"]], [["In"], ["More"], ["Out"]]),
+    ("<video>Cannot play</video><script>x()</script><noscript>On</noscript>\x01", [["\x01"]], []),
+]
+
+
+def check_readings(browser):
+    wrong = []
+    for html, shown, by_design in READINGS:
+        document = browser.parse(html)
+        for reader, expected in ((Reader(False), shown), (Reader(True), shown if by_design is None else by_design)):
+            got = reader.lines(document)
+            if got != expected:
+                wrong.append("%r reads %r, not %r%s" % (html, got, expected, " by design" if reader.by_design else ""))
+    return wrong
+
+
 # --- Shrinking --------------------------------------------------------------
 def pieces_of(html):
     return re.findall(r"<[^<>]*>?|[^<]+|<", html)
@@ -624,6 +648,10 @@ def main():
     pieces = [pieces_of(html) for html in ROWS] + generated
 
     browser = Browser()
+    wrong = check_readings(browser)
+    if wrong:
+        print("FAILED: the reading of a browser is wrong:\n  " + "\n  ".join(wrong))
+        return 1
     filter_ = Filter(options.emulator, options.filter)
     failing, rows_failing, by_design = [], [], {}
     for index, (html, (filtered, shows)) in enumerate(zip(invitations, filter_.run(invitations))):
