@@ -565,6 +565,7 @@ ROWS = [
 # its lines or its words would find no difference anywhere.
 READINGS = [
     ("<dl><dt>Meeting ID<dd>123 456</dl>Passcode", [["Meeting", "ID"], ["123", "456"], ["Passcode"]], None),
+    ("Room<dd>12</dd>Host<span>Name</span>", [["Room"], ["12"], ["HostName"]], None),
     ("<table><tr><td>Dial<td>+1 555</table>", [["Dial", "+1", "555"]], None),
     ("Join<b>Now</b> <i>here</i><br>next", [["JoinNow", "here"], ["next"]], None),
     ("<pre>a  b\nc</pre>d", [["a", "b"], ["c"], ["d"]], None),
