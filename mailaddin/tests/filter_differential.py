@@ -163,7 +163,12 @@ class Browser:
         _patch_to_the_standard(self.parser)
 
     def parse(self, text):
-        return self.parser.parse(text, scripting=True)
+        """The document, or None where html5lib fails an assertion of its own
+        (it takes a drawing's element named html for the root in a table)."""
+        try:
+            return self.parser.parse(text, scripting=True)
+        except AssertionError:
+            return None
 
 
 def _split(tag):
@@ -313,14 +318,17 @@ def active_content(document):
 class Outcome:
     def __init__(self, html, filtered, shows_text, browser):
         self.html, self.filtered, self.shows_text = html, filtered, shows_text
-        document = browser.parse(html)
+        self.faults, self.by_design = [], set()
+        document, filtered_document = browser.parse(html), browser.parse(filtered)
+        self.unreadable = document is None or filtered_document is None
+        if self.unreadable:
+            return
         self.browser = Reader(False).lines(document)
         expected = Reader(True)
         self.expected = expected.lines(document)
-        self.by_design = expected.used if self.expected != self.browser else set()
-        filtered_document = browser.parse(filtered)
+        if self.expected != self.browser:
+            self.by_design = expected.used
         self.written = Reader(False).lines(filtered_document)
-        self.faults = []
         if self.written != self.expected:
             self.faults.append(_describe(self.expected, self.written))
         if shows_text != bool(self.expected):
@@ -654,9 +662,10 @@ def main():
         print("FAILED: the reading of a browser is wrong:\n  " + "\n  ".join(wrong))
         return 1
     filter_ = Filter(options.emulator, options.filter)
-    failing, rows_failing, by_design = [], [], {}
+    failing, rows_failing, by_design, unreadable = [], [], {}, 0
     for index, (html, (filtered, shows)) in enumerate(zip(invitations, filter_.run(invitations))):
         outcome = Outcome(html, filtered, shows, browser)
+        unreadable += outcome.unreadable
         for name in outcome.by_design:
             by_design[name] = by_design.get(name, 0) + 1
         if outcome.faults:
@@ -667,6 +676,8 @@ def main():
     print("%d invitations (%d written cases, %d generated); differences by design in: %s"
           % (len(invitations), len(ROWS), len(generated),
              ", ".join("%s %d" % item for item in sorted(by_design.items())) or "none"))
+    if unreadable:
+        print("%d invitations html5lib could not read, not compared" % unreadable)
     for outcome in rows_failing:
         print("A written case differs:\n" + outcome.report())
     generated_failing = [(i, kind) for i, kind in failing if i >= len(ROWS)]
