@@ -522,8 +522,16 @@ class Generator:
                 pieces += ["<table class=MsoNormalTable border=0>", "<tr>", "<td>", self.word(), drop("</td>"),
                            "<td>", "<p class=MsoNormal>", self.word(), drop("</p>"), drop("</td>"), drop("</tr>"),
                            drop("</table>")]
-            else:
+            elif shape < 0.95:
                 pieces += ["<p class=MsoNormal>", "<b>", self.word(), "<o:p>", drop("</b>"), drop("</p>")]
+            else:
+                # A list item as the office suite writes it, its number in a
+                # downlevel-revealed conditional, a drawing in its own markup.
+                pieces += ["<p class=MsoListParagraph>", "<![if !supportLists]>", "<span>", "1.",
+                           "<span style='font:7.0pt \"Times New Roman\"'>", "&nbsp;&nbsp; ", drop("</span>"),
+                           drop("</span>"), "<![endif]>", self.word(), "<v:shape id=x><v:imagedata src=x>",
+                           drop("</v:shape>"), "<span style='mso-spacerun:yes'>&nbsp; </span>", self.word(),
+                           drop("</p>")]
             if r.random() < 0.15:
                 pieces.append(r.choice(["<svg width=16 height=16/>", "<img src=x>", "<br>", "<dl><dt>",
                                         "<section>", "<video>", "<select>"]))
