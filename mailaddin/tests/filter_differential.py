@@ -107,7 +107,13 @@ def _patch_to_the_standard(parser):
       the drawings' and formulas' own), and dialog and search start tags
       end a paragraph, as div does;
     - an end tag that names no element of its own ends the innermost HTML
-      element of its name, not a drawing's element of that name."""
+      element of its name, not a drawing's element of that name;
+    - a tag in a table that is read as in the body, with what it inserts
+      put before the table (foster parenting), stays so after a tag it
+      implies, such as the end of a paragraph before a list item, and is
+      read again where the body's rules say so, as a button in a button
+      (html5lib cleared the flag after the inner tag, and dropped the tag
+      to read again)."""
     foreign = type(parser.phases["inForeignContent"])
     body = type(parser.phases["inBody"])
     if getattr(foreign, "_patched", False):
@@ -134,6 +140,22 @@ def _patch_to_the_standard(parser):
                 return
 
     body.__dict__["endTagHandler"].default = end_other
+
+    table = type(parser.phases["inTable"])
+
+    def as_in_body(read):
+        def run(self, token):
+            before = self.tree.insertFromTable
+            self.tree.insertFromTable = True
+            try:
+                return getattr(self.parser.phases["inBody"], read)(token)
+            finally:
+                self.tree.insertFromTable = before
+        return run
+
+    table.insertText = as_in_body("processCharacters")
+    table.__dict__["startTagHandler"].default = as_in_body("processStartTag")
+    table.__dict__["endTagHandler"].default = as_in_body("processEndTag")
     old_foreign_end, old_body_end = foreign.processEndTag, body.processEndTag
 
     def foreign_end(self, token):
