@@ -26,6 +26,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import unicodedata
 
 try:
     import html5lib
@@ -228,6 +229,9 @@ class Reader:
     def _text(self, text, pre):
         if not text:
             return
+        # Format characters (zero-width spaces and joiners, soft hyphens)
+        # show nothing.
+        text = "".join(c for c in text if unicodedata.category(c) != "Cf")
         if self.by_design and any(is_control(c) for c in text):
             self.used.add("control characters")
             text = "".join(c for c in text if not is_control(c))
@@ -462,7 +466,7 @@ ATTRIBUTES = ['onclick="alert(1)"', 'href="https://x.example/j/1"', 'href="javas
 MARKUP = ["<!-- c -->", "<!--x--!>", "<!-->", "<!x>", "</3>", "<?xml x?>", "<![CDATA[cdata]]>",
           "<!--[if gte mso 9]><xml>o</xml><![endif]-->", "<!DOCTYPE html>", "&nbsp;", "&amp;", "&copy", "&notin",
           "&notit;", "&#128;", "&#x41;", "&#0;", "&lt;b&gt;", "\n", " ", "\u00a0", "<", "&", "</", "</ x>", "</br>",
-          "</p>", "<plaintext>"]
+          "</p>", "<plaintext>", "<\x01b>", "</\x01b>", "<!\x01>"]
 
 
 class Generator:
