@@ -23,6 +23,8 @@ packages=(
   clang-format-14
   # msitools' builder of the demo's update package
   wixl
+  # the standards parser the invitation filter is checked against
+  python3-html5lib
 )
 
 missing=()

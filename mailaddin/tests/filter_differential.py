@@ -1,0 +1,743 @@
+#!/usr/bin/python3
+"""The invitation filter against a standards parser.
+
+Generates invitations with a fixed seed (tag soup and office-style
+invitations with end tags left out), runs them through the filter in one
+Wine run of invitation_filter_batch, and reads both the invitation and the
+filter's result as a browser reads them (html5lib, Debian's python3-html5lib):
+the text a browser shows, in its lines. The filter must keep every word a
+browser shows, in the lines it shows them, write nothing active, and write
+what shows text. The differences by design are named in BY_DESIGN, and the
+reading of the invitation that the filter must give applies exactly those.
+Each other difference is shrunk to a small input and reported, and the
+check fails.
+
+Run by CTest with Debian's Python (/usr/bin/python3), which has html5lib.
+To look further than the suite does, run it by hand with another --seed or
+more invitations (--soup, --office); --emulator may be env(1) for a native
+build of the batch program.
+"""
+
+import argparse
+import os
+import random
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import unicodedata
+
+try:
+    import html5lib
+except ImportError:
+    sys.exit("html5lib is missing: scripts/setup.sh installs Debian's python3-html5lib")
+
+# --- The differences by design ---------------------------------------------
+# Each one, with why. The reading of the invitation that the filter must
+# give (Reader with by_design=True) applies these and nothing else.
+BY_DESIGN = {
+    "script and style": "script, style, template, frames' and embedded documents' text is never written "
+    "(a browser shows none of it either)",
+    "drawings": "a drawing or formula (svg, math) is dropped whole, the HTML at its integration points too: "
+    "the filter writes no markup of another language",
+    "selects": "a select is dropped with its options: its box shows one choice, which an invitation does not need",
+    "controls": "form controls (input, textarea, keygen) are dropped with their values; a button's text stays",
+    "noscript": "noscript is read as a browser with scripting on reads it: raw text, not shown",
+    "control characters": "the invitation's control characters go before the filter (one rule for every "
+    "text of the meeting client), so a browser's boxes for them are not words",
+    "hidden yet shown": "the filter keeps no means of hiding: what the hidden attribute, a closed dialog or "
+    "details, or a datalist hide shows as text; more text, never less",
+}
+
+HTML = "http://www.w3.org/1999/xhtml"
+
+# The browser's default style sheet: what starts and ends a line (option and
+# optgroup outside a select are blocks by the browsers' form style sheets).
+BLOCKS = {
+    "address", "article", "aside", "blockquote", "body", "caption", "center", "dd", "details", "dialog",
+    "dir", "div", "dl", "dt", "fieldset", "figcaption", "figure", "footer", "form", "frameset", "h1", "h2",
+    "h3", "h4", "h5", "h6", "header", "hgroup", "hr", "html", "legend", "li", "listing", "main", "menu",
+    "nav", "ol", "optgroup", "option", "p", "plaintext", "pre", "search", "section", "summary", "table",
+    "tbody", "tfoot", "thead", "tr", "ul", "xmp",
+}
+CELLS = {"td", "th"}
+PREFORMATTED = {"pre", "listing", "xmp", "plaintext", "textarea"}
+# Not rendered, or replaced by what they stand for (media, frames).
+NOT_RENDERED = {
+    "head", "title", "script", "style", "template", "noscript", "noembed", "noframes", "iframe", "area",
+    "base", "basefont", "link", "meta", "param", "rp", "audio", "video", "canvas", "img", "image", "embed",
+    "frame", "source", "track", "wbr", "col", "colgroup",
+}
+CONTROLS = {"input", "textarea", "keygen"}
+
+# What the filter may write: inert elements and attributes only.
+WRITTEN_ELEMENTS = {
+    "html", "head", "body", "a", "b", "strong", "i", "em", "u", "s", "strike", "sub", "sup", "small", "big",
+    "font", "span", "div", "p", "br", "hr", "pre", "code", "h1", "h2", "h3", "h4", "h5", "h6", "ul", "ol",
+    "li", "blockquote", "table", "thead", "tbody", "tfoot", "tr", "td", "th", "caption", "center",
+}
+WRITTEN_ATTRIBUTES = {
+    "style", "align", "dir", "title", "href", "color", "face", "size", "border", "cellpadding", "cellspacing",
+    "width", "bgcolor", "colspan", "rowspan", "valign",
+}
+LINK = re.compile(r"(?i)(https?://|mailto:|tel:)[^\x00-\x20\x7f]*\Z")
+
+
+def is_control(c):
+    """A control character as the add-in reads one (control_characters.h):
+    the invitation loses it before the filter, line breaks and tabs aside."""
+    o = ord(c)
+    if c in "\r\n\t":
+        return False
+    return (o < 0x20 or 0x7F <= o <= 0x9F or o in (0x061C, 0x200E, 0x200F, 0x2028, 0x2029)
+            or 0x202A <= o <= 0x202E or 0x2066 <= o <= 0x2069)
+
+
+def _patch_to_the_standard(parser):
+    """Where html5lib 1.1 departs from the standard as browsers follow it,
+    in the standard's words:
+    - an end tag p or br in a drawing or formula ends it, as the start tags
+      of HTML formatting do, and is read again as HTML (a later rule than
+      html5lib);
+    - an end tag br is read as a start tag br, which also ends the chance of
+      a frameset (html5lib leaves that out);
+    - the special elements, which stop an end tag's walk down the open
+      elements, are those of today (html5lib lacks dialog, figcaption,
+      hgroup, keygen, main, search, source, summary, template, track and
+      the drawings' and formulas' own), and dialog and search start tags
+      end a paragraph, as div does;
+    - an end tag that names no element of its own ends the innermost HTML
+      element of its name, not a drawing's element of that name;
+    - a tag in a table that is read as in the body, with what it inserts
+      put before the table (foster parenting), stays so after a tag it
+      implies, such as the end of a paragraph before a list item, and is
+      read again where the body's rules say so, as a button in a button
+      (html5lib cleared the flag after the inner tag, and dropped the tag
+      to read again)."""
+    foreign = type(parser.phases["inForeignContent"])
+    body = type(parser.phases["inBody"])
+    if getattr(foreign, "_patched", False):
+        return
+    spaces = html5lib.constants.namespaces
+    html5lib.html5parser.specialElements = html5lib.html5parser.specialElements | frozenset(
+        [(spaces["html"], name) for name in ("dialog", "figcaption", "hgroup", "keygen", "main", "search",
+                                             "source", "summary", "template", "track")]
+        + [(spaces["mathml"], name) for name in ("mi", "mo", "mn", "ms", "mtext", "annotation-xml")]
+        + [(spaces["svg"], name) for name in ("desc", "title")])
+    for handlers in ("startTagHandler", "endTagHandler"):
+        dispatcher = body.__dict__[handlers]
+        for name in ("dialog", "search"):
+            dict.__setitem__(dispatcher, name, dispatcher["div"])
+
+    def end_other(self, token):
+        for node in self.tree.openElements[::-1]:
+            if node.nameTuple == (spaces["html"], token["name"]):
+                self.tree.generateImpliedEndTags(exclude=token["name"])
+                while self.tree.openElements.pop() != node:
+                    pass
+                return
+            if node.nameTuple in html5lib.html5parser.specialElements:
+                return
+
+    body.__dict__["endTagHandler"].default = end_other
+
+    table = type(parser.phases["inTable"])
+
+    def as_in_body(read):
+        def run(self, token):
+            before = self.tree.insertFromTable
+            self.tree.insertFromTable = True
+            try:
+                return getattr(self.parser.phases["inBody"], read)(token)
+            finally:
+                self.tree.insertFromTable = before
+        return run
+
+    table.insertText = as_in_body("processCharacters")
+    table.__dict__["startTagHandler"].default = as_in_body("processStartTag")
+    table.__dict__["endTagHandler"].default = as_in_body("processEndTag")
+    old_foreign_end, old_body_end = foreign.processEndTag, body.processEndTag
+
+    def foreign_end(self, token):
+        if token["name"] not in ("br", "p"):
+            return old_foreign_end(self, token)
+        tree = self.tree
+        while (tree.openElements[-1].namespace != tree.defaultNamespace
+               and not self.parser.isHTMLIntegrationPoint(tree.openElements[-1])
+               and not self.parser.isMathMLTextIntegrationPoint(tree.openElements[-1])):
+            tree.openElements.pop()
+        return self.parser.phase.processEndTag(token)
+
+    def body_end(self, token):
+        if token["name"] == "br":
+            self.parser.framesetOK = False
+        return old_body_end(self, token)
+
+    foreign.processEndTag, body.processEndTag = foreign_end, body_end
+    foreign._patched = True
+
+
+class Browser:
+    """html5lib's reading of a text, with scripting on as a user's browser."""
+
+    def __init__(self):
+        self.parser = html5lib.HTMLParser(tree=html5lib.getTreeBuilder("etree"), namespaceHTMLElements=True)
+        _patch_to_the_standard(self.parser)
+
+    def parse(self, text):
+        """The document, or None where html5lib fails an assertion of its own
+        (it takes a drawing's element named html for the root in a table)."""
+        try:
+            return self.parser.parse(text, scripting=True)
+        except AssertionError:
+            return None
+
+
+def _split(tag):
+    if tag[0] == "{":
+        space, name = tag[1:].split("}", 1)
+        return space, name
+    return HTML, tag
+
+
+class Reader:
+    """The text a browser shows of a parsed document, in its lines: a block
+    begins and ends a line, a break ends one, cells of a row stand apart on
+    it, white space runs are one space except in preformatted text. With
+    by_design, the filter's differences by design are applied (BY_DESIGN),
+    and `used` collects those that changed the reading."""
+
+    def __init__(self, by_design):
+        self.by_design = by_design
+        self.used = set()
+
+    def lines(self, document):
+        self.out = [[]]
+        self._element(document, False)
+        lines = []
+        for fragments in self.out:
+            words = "".join(fragments).split()
+            if words:
+                lines.append(words)
+        return lines
+
+    def _break(self):
+        if self.out[-1]:
+            self.out.append([])
+
+    def _text(self, text, pre):
+        if not text:
+            return
+        # Format characters (zero-width spaces and joiners, soft hyphens)
+        # show nothing.
+        text = "".join(c for c in text if unicodedata.category(c) != "Cf")
+        if self.by_design and any(is_control(c) for c in text):
+            self.used.add("control characters")
+            text = "".join(c for c in text if not is_control(c))
+        if not pre:
+            self.out[-1].append(text)
+            return
+        parts = text.split("\n")
+        for i, part in enumerate(parts):
+            if i:
+                self.out.append([])
+            self.out[-1].append(part)
+
+    def _children(self, element, pre):
+        self._text(element.text, pre)
+        for child in element:
+            self._element(child, pre)
+            self._text(child.tail, pre)
+
+    def _element(self, element, pre):
+        if not isinstance(element.tag, str):
+            return  # a comment
+        if element.tag in ("DOCUMENT_ROOT", "DOCUMENT_FRAGMENT"):
+            self._children(element, pre)
+            return
+        space, name = _split(element.tag)
+        if space != HTML:
+            if self.by_design:
+                self.used.add("drawings")
+                return
+            self._foreign(element, space, name, pre)
+            return
+        if name in NOT_RENDERED:
+            return
+        if name == "select":
+            if self.by_design:
+                self.used.add("selects")
+                return
+            options = element.findall(".//{%s}option" % HTML)
+            chosen = [o for o in options if "selected" in o.attrib] or options[:1]
+            if chosen:
+                self.out[-1].append(" " + "".join(chosen[-1].itertext()) + " ")
+            return
+        if name in CONTROLS:
+            if self.by_design:
+                self.used.add("controls")
+                return
+            value = "".join(element.itertext()) if name == "textarea" else element.get("value", "")
+            self.out[-1].append(" " + value + " ")
+            return
+        hides = ("hidden" in element.attrib or name == "datalist"
+                 or (name in ("dialog", "details") and "open" not in element.attrib))
+        if hides:
+            if not self.by_design:
+                if name == "details" and "hidden" not in element.attrib:
+                    # Closed: only its summary shows.
+                    self._break()
+                    for child in element:
+                        if isinstance(child.tag, str) and _split(child.tag)[1] == "summary":
+                            self._element(child, pre)
+                            break
+                    self._break()
+                return
+            self.used.add("hidden yet shown")
+        if name == "br":
+            self.out.append([])
+            return
+        block = name in BLOCKS
+        if block:
+            self._break()
+        self._children(element, pre or name in PREFORMATTED)
+        if name in CELLS:
+            self.out[-1].append("\t")
+        if block:
+            self._break()
+
+    def _foreign(self, element, space, name, pre):
+        """A browser shows a drawing's text and a formula's; the HTML at an
+        integration point reads as HTML."""
+        if name in ("title", "desc", "metadata", "style", "script", "defs"):
+            return
+        self._text(element.text, pre)
+        for child in element:
+            if isinstance(child.tag, str) and _split(child.tag)[0] == HTML:
+                self._element(child, pre)
+            elif isinstance(child.tag, str):
+                self._foreign(child, *_split(child.tag), pre)
+            self._text(child.tail, pre)
+
+
+def active_content(document):
+    """What the filter wrote that is not inert: the first element or attribute
+    outside what it may write, or None."""
+    for element in document.iter():
+        if not isinstance(element.tag, str) or element.tag in ("DOCUMENT_ROOT", "DOCUMENT_FRAGMENT"):
+            continue
+        space, name = _split(element.tag)
+        if space != HTML or name not in WRITTEN_ELEMENTS:
+            return "element %s" % element.tag
+        for attribute, value in element.attrib.items():
+            if not isinstance(attribute, str) or attribute not in WRITTEN_ATTRIBUTES:
+                return "attribute %s of %s" % (attribute, name)
+            if attribute == "href" and not LINK.match(value):
+                return "link %r" % value
+            if attribute == "style" and ("(" in value or "\\" in value):
+                return "style %r" % value
+    return None
+
+
+# --- Comparing one invitation ----------------------------------------------
+class Outcome:
+    def __init__(self, html, filtered, shows_text, browser):
+        self.html, self.filtered, self.shows_text = html, filtered, shows_text
+        self.faults, self.by_design = [], set()
+        document, filtered_document = browser.parse(html), browser.parse(filtered)
+        self.unreadable = document is None or filtered_document is None
+        if self.unreadable:
+            return
+        self.browser = Reader(False).lines(document)
+        expected = Reader(True)
+        self.expected = expected.lines(document)
+        if self.expected != self.browser:
+            self.by_design = expected.used
+        self.written = Reader(False).lines(filtered_document)
+        if self.written != self.expected:
+            self.faults.append(_describe(self.expected, self.written))
+        if shows_text != bool(self.expected):
+            self.faults.append("written although it shows no text" if shows_text
+                               else "refused as showing no text")
+        active = active_content(filtered_document)
+        if active:
+            self.faults.append("active content written: " + active)
+
+    def report(self):
+        show = lambda lines: " / ".join(" ".join(line) for line in lines) or "(nothing)"
+        out = ["  input:    %r" % self.html,
+               "  browser:  %s" % show(self.browser)]
+        if self.expected != self.browser:
+            out.append("  by design (%s): %s" % (", ".join(sorted(self.by_design)), show(self.expected)))
+        out += ["  filter:   %s" % show(self.written),
+                "  written:  %r" % self.filtered,
+                "  fault:    %s" % "; ".join(self.faults)]
+        return "\n".join(out)
+
+
+def _boundaries(lines):
+    """The words' characters run together, with where words and where lines
+    end in them."""
+    text, words, ends = "", set(), set()
+    for line in lines:
+        for word in line:
+            if text:
+                words.add(len(text))
+            text += word
+        ends.add(len(text))
+    ends.discard(len(text))
+    return text, words, ends
+
+
+def _describe(expected, written):
+    """One line: what kind of difference (words lost, joined, split or
+    changed, lines run together or broken)."""
+    text, words, lines = _boundaries(expected)
+    written_text, written_words, written_lines = _boundaries(written)
+    if text != written_text:
+        shown = " ".join(w for line in written for w in line)
+        lost = [w for line in expected for w in line if w not in shown]
+        if lost:
+            return "words lost: " + " ".join(lost[:8])
+        return "words changed: shown in excess, cut or out of order"
+    kinds = []
+    if words - written_words:
+        kinds.append("words joined")
+    if (lines - written_lines) & written_words:
+        kinds.append("lines run together")
+    if written_words - words:
+        kinds.append("words split")
+    if (written_lines - lines) & words:
+        kinds.append("lines broken where a browser has none")
+    return "; ".join(kinds)
+
+
+# --- The filter, in one Wine run a batch ------------------------------------
+class Filter:
+    def __init__(self, emulator, program):
+        self.emulator, self.program = emulator, program
+        self.runs = 0
+
+    def run(self, invitations):
+        with tempfile.TemporaryDirectory(prefix="filter_differential.") as folder:
+            with open(os.path.join(folder, "invitations.bin"), "wb") as f:
+                for html in invitations:
+                    data = html.encode("utf-8")
+                    f.write(struct.pack("<I", len(data)) + data)
+            done = subprocess.run([self.emulator, self.program, "invitations.bin", "filtered.bin"], cwd=folder,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=150)
+            self.runs += 1
+            if done.returncode != 0:
+                sys.exit("the filter's run failed (%d):\n%s" % (done.returncode,
+                                                              done.stdout.decode("utf-8", "replace")))
+            with open(os.path.join(folder, "filtered.bin"), "rb") as f:
+                data = f.read()
+        results, at = [], 0
+        while at < len(data):
+            shows, size = struct.unpack_from("<BI", data, at)
+            at += 5
+            results.append((data[at:at + size].decode("utf-8"), shows == 1))
+            at += size
+        if len(results) != len(invitations):
+            sys.exit("the filter wrote %d results for %d invitations" % (len(results), len(invitations)))
+        return results
+
+
+# --- Invitations ------------------------------------------------------------
+WORDS = ["Join", "Meeting", "Passcode", "Dial", "Room", "Host", "Team", "Sync", "Link", "Help"]
+FLOW = ["div", "p", "h1", "h2", "h3", "pre", "blockquote", "center", "ul", "ol", "li"]
+UNLISTED_BLOCKS = ["section", "article", "aside", "header", "footer", "nav", "main", "address", "figure",
+                   "figcaption", "fieldset", "legend", "details", "summary", "dialog", "dir", "menu", "hgroup",
+                   "listing", "search", "form", "dl", "dt", "dd", "option", "optgroup"]
+INLINE = ["a", "b", "i", "u", "s", "em", "strong", "span", "font", "small", "sub", "code", "tt", "nobr",
+          "label", "o:p", "x-note", "blink", "button"]
+TABLES = ["table", "thead", "tbody", "tfoot", "tr", "td", "th", "caption", "colgroup", "col"]
+DOCUMENT = ["html", "head", "body", "frameset", "frame", "noframes"]
+DRAWINGS = ["svg", "math", "foreignObject", "desc", "title", "mi", "mtext", "annotation-xml", "g", "text"]
+SELECTS = ["select", "option", "optgroup", "datalist"]
+MEDIA = ["video", "audio", "source", "track", "object", "applet", "param", "embed"]
+CONTROLS_GENERATED = ["input", "textarea", "keygen", "button"]
+VOIDS = ["br", "hr", "img", "wbr", "input", "embed"]
+RAW = ["script", "style", "title", "textarea", "xmp", "iframe", "noscript", "noembed", "noframes"]
+ATTRIBUTES = ['onclick="alert(1)"', 'href="https://x.example/j/1"', 'href="javascript:alert(1)"',
+              'style="color:red;background:url(x)"', "hidden", "open", "selected", 'encoding="text/html"',
+              "width=16", "width=16/", 'class=MsoNormal', 'color="red"', 'type=hidden', 'value=Val']
+MARKUP = ["<!-- c -->", "<!--x--!>", "<!-->", "<!x>", "</3>", "<?xml x?>", "<![CDATA[cdata]]>",
+          "<!--[if gte mso 9]><xml>o</xml><![endif]-->", "<!DOCTYPE html>", "&nbsp;", "&amp;", "&copy", "&notin",
+          "&notit;", "&#128;", "&#x41;", "&#0;", "&lt;b&gt;", "\n", " ", "\u00a0", "<", "&", "</", "</ x>", "</br>",
+          "</p>", "<plaintext>", "<\x01b>", "</\x01b>", "<!\x01>"]
+
+
+class Generator:
+    def __init__(self, seed):
+        self.random = random.Random(seed)
+        self.serial = 0
+
+    def word(self):
+        self.serial += 1
+        r = self.random
+        word = "%s%d" % (r.choice(WORDS), self.serial)
+        return r.choice(["", "", " "]) + word + r.choice(["", "", " ", "\n"])
+
+    def start(self, name):
+        r = self.random
+        attributes = ""
+        for _ in range(r.choice([0, 0, 0, 1, 2])):
+            attributes += " " + r.choice(ATTRIBUTES)
+        return "<%s%s%s>" % (name, attributes, "/" if r.random() < 0.05 else "")
+
+    def soup(self):
+        """Tag soup: elements of every kind that decides where another ends,
+        end tags left out, stray ones, references and comments."""
+        r = self.random
+        kinds = [FLOW, UNLISTED_BLOCKS, INLINE, TABLES, DOCUMENT, DRAWINGS, SELECTS, MEDIA, CONTROLS_GENERATED]
+        weights = [4, 3, 4, 4, 1, 3, 2, 2, 1]
+        pieces, open_ = [], []
+        for _ in range(r.randint(4, 36)):
+            roll = r.random()
+            if roll < 0.35:
+                pieces.append(self.word())
+            elif roll < 0.65:
+                name = r.choice(r.choices(kinds, weights)[0])
+                pieces.append(self.start(name))
+                open_.append(name)
+            elif roll < 0.8 and open_:
+                # Its own end tag, or one of an element around it, leaving
+                # those between open.
+                name = open_.pop(r.randrange(len(open_)) if r.random() < 0.3 else -1)
+                pieces.append("</%s>" % name)
+            elif roll < 0.86:
+                pieces.append("</%s>" % r.choice(r.choices(kinds, weights)[0]))
+            elif roll < 0.9:
+                pieces.append("<%s>" % r.choice(VOIDS))
+            elif roll < 0.93:
+                name = r.choice(RAW)
+                pieces.append("<%s>%s</%s>" % (name, self.word().strip() + "</p>", name))
+            else:
+                pieces.append(r.choice(MARKUP))
+        if r.random() < 0.3:
+            pieces.append(self.word())
+        if r.random() < 0.02:
+            pieces.append("</" + r.choice(["\x01", "\x7f", "\u200e"]))
+        return pieces
+
+    def office(self):
+        """An office-style invitation: MsoNormal paragraphs with <o:p>, blank
+        ones of a no-break space, a table of the numbers, end tags left out."""
+        r = self.random
+        drop = lambda text: "" if r.random() < 0.3 else text
+        pieces = []
+        if r.random() < 0.7:
+            pieces += ["<html xmlns:o=\"urn:schemas-microsoft-com:office:office\">", "<head>",
+                       "<meta http-equiv=Content-Type content=\"text/html; charset=utf-8\">",
+                       "<style><!-- p.MsoNormal {margin:0cm;} --></style>",
+                       "<!--[if gte mso 9]><xml><o:shapedefaults v:ext=\"edit\"/></xml><![endif]-->",
+                       drop("</head>"), "<body lang=EN-US>", "<div class=WordSection1>"]
+        for _ in range(r.randint(2, 8)):
+            shape = r.random()
+            if shape < 0.25:
+                pieces += ["<p class=MsoNormal>", "&nbsp;", "<o:p>", drop("</o:p>"), drop("</p>")]
+            elif shape < 0.6:
+                pieces += ["<p class=MsoNormal>", "<span style='font-size:11.0pt'>", self.word(), self.word(),
+                           drop("</span>"), "<o:p>", drop("</o:p>"), drop("</p>")]
+            elif shape < 0.75:
+                pieces += ["<p class=MsoNormal>", "<a href=\"https://x.example/j/%d\">" % r.randint(1, 99),
+                           self.word(), drop("</a>"), "<o:p></o:p>", drop("</p>")]
+            elif shape < 0.9:
+                pieces += ["<table class=MsoNormalTable border=0>", "<tr>", "<td>", self.word(), drop("</td>"),
+                           "<td>", "<p class=MsoNormal>", self.word(), drop("</p>"), drop("</td>"), drop("</tr>"),
+                           drop("</table>")]
+            elif shape < 0.95:
+                pieces += ["<p class=MsoNormal>", "<b>", self.word(), "<o:p>", drop("</b>"), drop("</p>")]
+            else:
+                # A list item as the office suite writes it, its number in a
+                # downlevel-revealed conditional, a drawing in its own markup.
+                pieces += ["<p class=MsoListParagraph>", "<![if !supportLists]>", "<span>", "1.",
+                           "<span style='font:7.0pt \"Times New Roman\"'>", "&nbsp;&nbsp; ", drop("</span>"),
+                           drop("</span>"), "<![endif]>", self.word(), "<v:shape id=x><v:imagedata src=x>",
+                           drop("</v:shape>"), "<span style='mso-spacerun:yes'>&nbsp; </span>", self.word(),
+                           drop("</p>")]
+            if r.random() < 0.15:
+                pieces.append(r.choice(["<svg width=16 height=16/>", "<img src=x>", "<br>", "<dl><dt>",
+                                        "<section>", "<video>", "<select>"]))
+        pieces += [drop("</div>"), drop("</body>"), drop("</html>")]
+        return [p for p in pieces if p]
+
+
+# Written cases: those that were once wrong, each of which must read as a
+# browser reads it, and one of each difference by design.
+ROWS = [
+    "<p>Join<svg><text>Logo</text></svg> now</p>",
+    "<p>Room <select><option>A</option><option selected>B</option></select> booked</p>",
+    "<form>Name <input value=Ann> <textarea>notes</textarea> <button>Send</button></form>",
+    "<noscript>Enable scripts</noscript>Passcode 1234<script>document.write('x')</script>",
+    "<p hidden>Internal</p><dialog>Later</dialog><details><summary>More</summary>Dial-in</details>",
+
+    "<dl><dt>Meeting ID</dt><dd>123 456 789</dd><dt>Passcode</dt><dd>abc</dd></dl>",
+    "<header>Team sync</header><section>Join: https://x.example/j/1</section><footer>Need help?</footer>",
+    "<section><svg></section>Passcode 1234",
+    "<dl><svg></dl>Passcode 1234",
+    "<option><svg></option>Passcode 1234",
+    "<o:p><svg></o:p>Passcode 1234",
+    "<x-note><math></x-note>Passcode 1234",
+    "<svg width=16 height=16/><select><pre>Passcode 1234</pre>",
+    "<p>Recording: <video src=x controls>Cannot play.<div>Passcode 1234</div>",
+    "<table><audio><td>Passcode 1234</td></table>",
+    "<h2>Title<svg></h1>Passcode 1234",
+    "<table><tr><math></tbody> Passcode 1234",
+    "<table><td><select></tr>Passcode 1234",
+    "<math><mtext><caption>x</math>Passcode 1234",
+    "<table><tr><td>Time<svg width=\"12\"><foreignObject><span>x</td><td>Passcode 1234</td></tr></table>",
+    "<svg><foreignObject><p>x<div>y</div></foreignObject></svg>Passcode 1234",
+    "<body><frameset>Passcode 1234",
+    "</br><frameset>Passcode 1234",
+    "Join</\x01",
+    "<p class=MsoNormal>&nbsp;<o:p></o:p></p><p class=MsoNormal>Join: https://x.example/j/1</p>",
+    "<p>&nbsp;</p><p>Passcode 1234</p>",
+] + ["<%s%s>Team sync</%s><%s%s>Passcode 1234</%s>" % (name, " open" if name in ("details", "dialog") else "", name,
+                                                       name, " open" if name in ("details", "dialog") else "",
+                                                       name)
+     for name in ["section", "article", "aside", "header", "footer", "nav", "main", "address", "figure",
+                  "figcaption", "fieldset", "legend", "details", "summary", "dialog", "dir", "menu", "hgroup",
+                  "listing", "search", "form", "option"]]
+
+
+# The reading itself, on texts whose lines are known: a reading that lost
+# its lines or its words would find no difference anywhere.
+READINGS = [
+    ("<dl><dt>Meeting ID<dd>123 456</dl>Passcode", [["Meeting", "ID"], ["123", "456"], ["Passcode"]], None),
+    ("Room<dd>12</dd>Host<span>Name</span>", [["Room"], ["12"], ["HostName"]], None),
+    ("<table><tr><td>Dial<td>+1 555</table>", [["Dial", "+1", "555"]], None),
+    ("Join<b>Now</b> <i>here</i><br>next", [["JoinNow", "here"], ["next"]], None),
+    ("<pre>a  b\nc</pre>d", [["a", "b"], ["c"], ["d"]], None),
+    ("x<svg><text>Logo</text></svg>y<select><option>One</select>", [["xLogoy", "One"]], [["xy"]]),
+    ("<p hidden>In</p><details><summary>More</summary>Out</details>", [["More"]], [["In"], ["More"], ["Out"]]),
+    ("<video>Cannot play</video><script>x()</script><noscript>On</noscript>\x01", [["\x01"]], []),
+]
+
+
+def check_readings(browser):
+    wrong = []
+    for html, shown, by_design in READINGS:
+        document = browser.parse(html)
+        for reader, expected in ((Reader(False), shown), (Reader(True), shown if by_design is None else by_design)):
+            got = reader.lines(document)
+            if got != expected:
+                wrong.append("%r reads %r, not %r%s" % (html, got, expected, " by design" if reader.by_design else ""))
+    return wrong
+
+
+# --- Shrinking --------------------------------------------------------------
+def pieces_of(html):
+    return re.findall(r"<[^<>]*>?|[^<]+|<", html)
+
+
+def kind_of(fault):
+    return re.split("[:;]", fault)[0]
+
+
+def shrink(failing, filter_, browser, rounds):
+    """Each failing invitation (its pieces) made smaller while it still
+    fails the same way: removes runs of pieces, halving their length when
+    none can go, all invitations' candidates in one run of the filter a
+    round."""
+    states = [{"pieces": p, "length": max(1, len(p) // 2), "kind": kind} for p, kind in failing]
+    for _ in range(rounds):
+        batch, owners = [], []
+        for index, state in enumerate(states):
+            pieces, length = state["pieces"], state["length"]
+            if length == 0:
+                continue
+            for at in range(0, len(pieces) - length + 1, max(1, length // 2) if length > 4 else 1):
+                candidate = pieces[:at] + pieces[at + length:]
+                if candidate:
+                    batch.append("".join(candidate))
+                    owners.append((index, candidate))
+        if not batch:
+            break
+        taken = set()
+        for (index, candidate), html, (filtered, shows) in zip(owners, batch, filter_.run(batch)):
+            if index in taken:
+                continue
+            faults = Outcome(html, filtered, shows, browser).faults
+            if states[index]["kind"] in map(kind_of, faults):
+                states[index]["pieces"] = candidate
+                states[index]["length"] = min(states[index]["length"], max(1, len(candidate) // 2))
+                taken.add(index)
+        for index, state in enumerate(states):
+            if index not in taken:
+                state["length"] //= 2
+    return ["".join(s["pieces"]) for s in states]
+
+
+def main():
+    arguments = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    arguments.add_argument("--emulator", required=True, help="runs a Windows program (cmake/wine-run.sh)")
+    arguments.add_argument("--filter", required=True, help="invitation_filter_batch.exe")
+    arguments.add_argument("--seed", type=int, default=67)
+    arguments.add_argument("--soup", type=int, default=4000, help="tag-soup invitations")
+    arguments.add_argument("--office", type=int, default=800, help="office-style invitations")
+    arguments.add_argument("--shown", type=int, default=12, help="differences shrunk and shown at most")
+    options = arguments.parse_args()
+
+    print("The invitation filter against html5lib %s, seed %d; the differences by design:"
+          % (html5lib.__version__, options.seed))
+    for name, reason in BY_DESIGN.items():
+        print("  %s: %s" % (name, reason))
+    generator = Generator(options.seed)
+    generated = [generator.soup() for _ in range(options.soup)] + [generator.office() for _ in range(options.office)]
+    invitations = list(ROWS) + ["".join(pieces) for pieces in generated]
+    pieces = [pieces_of(html) for html in ROWS] + generated
+
+    browser = Browser()
+    wrong = check_readings(browser)
+    if wrong:
+        print("FAILED: the reading of a browser is wrong:\n  " + "\n  ".join(wrong))
+        return 1
+    filter_ = Filter(options.emulator, options.filter)
+    failing, rows_failing, by_design, unreadable = [], [], {}, 0
+    for index, (html, (filtered, shows)) in enumerate(zip(invitations, filter_.run(invitations))):
+        outcome = Outcome(html, filtered, shows, browser)
+        unreadable += outcome.unreadable
+        for name in outcome.by_design:
+            by_design[name] = by_design.get(name, 0) + 1
+        if outcome.faults:
+            failing.append((index, kind_of(outcome.faults[0])))
+            if index < len(ROWS):
+                rows_failing.append(outcome)
+
+    print("%d invitations (%d written cases, %d generated); differences by design in: %s"
+          % (len(invitations), len(ROWS), len(generated),
+             ", ".join("%s %d" % item for item in sorted(by_design.items())) or "none"))
+    if unreadable:
+        print("%d invitations html5lib could not read, not compared" % unreadable)
+    for outcome in rows_failing:
+        print("A written case differs:\n" + outcome.report())
+    generated_failing = [(i, kind) for i, kind in failing if i >= len(ROWS)]
+    if generated_failing:
+        # The first of each kind of difference, then the next of each, ...
+        kinds = {}
+        for i, kind in generated_failing:
+            kinds.setdefault(kind, []).append(i)
+        chosen = []
+        for depth in range(options.shown):
+            chosen += [(found[depth], kind) for kind, found in kinds.items() if depth < len(found)]
+        chosen = chosen[:options.shown]
+        print("%d generated invitations differ (%s); %d of them, made small:"
+              % (len(generated_failing), ", ".join("%s %d" % (k, len(f)) for k, f in kinds.items()),
+                 len(chosen)))
+        small = shrink([(pieces[i], kind) for i, kind in chosen], filter_, browser, rounds=30)
+        small = sorted(dict.fromkeys(small), key=lambda html: (len(html), html))
+        for html, (filtered, shows) in zip(small, filter_.run(small)):
+            print(Outcome(html, filtered, shows, browser).report())
+    print("%d runs of the filter" % filter_.runs)
+    if failing:
+        print("FAILED: %d of %d invitations read otherwise than in a browser" % (len(failing), len(invitations)))
+        return 1
+    print("passed: every invitation reads as in a browser, but for the differences by design")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
