@@ -51,8 +51,8 @@ TEST(ComposeInvitationSegmentTest, TakesBothTextsWholeWithTheirNuls) {
   using namespace std::string_literals;
   EXPECT_EQ(
       ComposeInvitationSegment(L"Join:\0\r\nhttps://meet.example.com/j/1\r\n"s, L"<p o\0nclick=x>words</p>"s),
-      L"{\"html\":\"<p "
-      L"o\\u0000nclick=x>words</p>\",\"txt\":\"Join:\\u0000\\r\\nhttps://meet.example.com/j/1\\r\\n\"}\n");
+      L"{\"html\":\"<p o\\u0000nclick=x>words</p>\","
+      L"\"txt\":\"Join:\\u0000\\r\\nhttps://meet.example.com/j/1\\r\\n\"}\n");
   EXPECT_EQ(ComposeInvitationSegment(L"\0x"s, L"\0<b>"s),
             L"{\"html\":\"\\u0000<b>\",\"txt\":\"\\u0000x\"}\n");
 }
