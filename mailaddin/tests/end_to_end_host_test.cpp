@@ -233,6 +233,20 @@ TEST_F(HostFlowTest, AnInvitationIsWrittenAsABrowserShowsItAndOneWithoutTextIsRe
        "src=\"https://meet.example.com/banner.png\"></div><!-- Join: https://meet.example.com/j/1 --></body>",
        nullptr},
       {"blank text in a plain-text body", true, "\r\n \r\n", "<p>Join</p>", nullptr},
+      // Office-style: the first paragraph holds nothing but a no-break space.
+      {"office-style, a no-break space first", false, client_replies::kInvitation,
+       "<p class=MsoNormal>&nbsp;<o:p></o:p></p><p class=MsoNormal>Join: https://meet.example.com/j/1</p>",
+       "<p>&nbsp;</p><p>Join: https://meet.example.com/j/1</p>"},
+      {"an empty paragraph first", false, client_replies::kInvitation, "<p>&nbsp;</p><p>Passcode 1234</p>",
+       "<p>&nbsp;</p><p>Passcode 1234</p>"},
+      {"a no-break space first in a plain-text body", true,
+       "\xc2\xa0\r\nJoin: https://meet.example.com/j/1\r\nPasscode 1234\r\n",
+       "<p>&nbsp;</p><p>Passcode 1234</p>",
+       "\xc2\xa0\r\nJoin: https://meet.example.com/j/1\r\nPasscode 1234\r\n"},
+      {"office-style, blank paragraphs only", false, client_replies::kInvitation,
+       "<p class=MsoNormal>&nbsp;<o:p></o:p></p><p class=MsoNormal>&#160;\xe3\x80\x80</p>", nullptr},
+      {"Unicode spaces only in a plain-text body", true, "\xc2\xa0\r\n\xe3\x80\x80\xe2\x80\x8b\r\n",
+       "<p>Join</p>", nullptr},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -252,8 +266,10 @@ TEST_F(HostFlowTest, AnInvitationIsWrittenAsABrowserShowsItAndOneWithoutTextIsRe
     winhelpers::ParseJson(NamedValue(*item, "pmInfo"), &info);
     if (c.written != nullptr) {
       EXPECT_NE(body.find(c.written), std::string::npos) << body;
-      EXPECT_FALSE((*item)["bookmarks"].empty());
-      EXPECT_TRUE(info.isMember("bookmark")) << NamedValue(*item, "pmInfo");
+      EXPECT_NE(body.find("Agenda: budget"), std::string::npos) << body;
+      // A plain-text body keeps no bookmark: its invitation is known by its text.
+      EXPECT_EQ((*item)["bookmarks"].empty(), c.forcePlaintext);
+      EXPECT_TRUE(info.isMember(c.forcePlaintext ? "txt" : "bookmark")) << NamedValue(*item, "pmInfo");
       EXPECT_TRUE(shown.empty()) << run.dump["dialogs"].toStyledString();
       continue;
     }
@@ -292,6 +308,54 @@ std::string Escaped(const std::string& text) {
     }
   }
   return escaped;
+}
+
+// A NUL in the client's invitation is one more control character: it is
+// dropped where the invitation is written, and what follows it is written
+// too, as text and as HTML, in a Word and in a plain-text body. The user's
+// own text stays on its own line.
+TEST_F(HostFlowTest, ANulInTheClientsInvitationIsDroppedAndWhatFollowsItWritten) {
+  using namespace std::string_literals;
+  const std::string text =
+      "Join the meeting:\0\r\nhttps://meet.example.com/j/900111\r\nMeeting number: 900 111\r\n"s;
+  const std::string kept =
+      "Join the meeting:\r\nhttps://meet.example.com/j/900111\r\nMeeting number: 900 111\r\n";
+  const struct {
+    const char* what;
+    bool forcePlaintext;
+    std::string html;
+    std::string users;  // the user's body before Add
+    std::string body;   // after Add
+  } kCases[] = {
+      {"plain text in a plain-text body", true, "", "Agenda: budget\r\n", "Agenda: budget\r\n" + kept},
+      {"plain text in a Word body", false, "", "Agenda: budget", kept + "Agenda: budget"},
+      {"HTML in a Word body", false,
+       "<p o\0nclick=x>words</p><p>Join: https://meet.example.com/j/900111</p><p>Meeting number: 900 111</p>"s,
+       "Agenda: budget",
+       "\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"><p>words</p><p>Join: "
+       "https://meet.example.com/j/900111</p><p>Meeting number: 900 111</p>\r\n"
+       "Agenda: budget"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ForcePlaintext force(c.forcePlaintext);
+    StartClient("reply 4:1 1 text 900111;\n" + MeetingTextReply(RecordWithInvitation(text, c.html)));
+    const host_test::HostRun run = RunHost("start\nopen new\nset Subject Plan\nset-escaped Body " +
+                                           Escaped(c.users) + "\nclick kopAppt_Add\nsave\n");
+    ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+    const Json::Value* item = host_flow::Item(run.dump, 1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
+    EXPECT_EQ((*item)["body"].asString(), c.body);
+    EXPECT_TRUE(host_flow::ConfirmedMessages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
+    // The stored identifier holds the plain invitation as written.
+    Json::Value info;
+    ASSERT_TRUE(winhelpers::ParseJson(NamedValue(*item, "pmInfo"), &info)) << NamedValue(*item, "pmInfo");
+    if (c.html.empty()) {
+      EXPECT_EQ(info["txt"].asString(), kept);
+    }
+  }
 }
 
 // The invitation of the meeting once it moved to 11:00.

@@ -44,6 +44,19 @@ TEST(ComposeInvitationSegmentTest, HasTheTextAlwaysAndTheHtmlWhenThereIsSome) {
             L"{\"html\":\"<p>x</p>\",\"txt\":\"Join: x\\r\\n\"}\n");
 }
 
+// A NUL is the client's text, not its end: both texts go whole, the NUL
+// escaped, to be dropped with the other control characters where the
+// invitation is written.
+TEST(ComposeInvitationSegmentTest, TakesBothTextsWholeWithTheirNuls) {
+  using namespace std::string_literals;
+  EXPECT_EQ(
+      ComposeInvitationSegment(L"Join:\0\r\nhttps://meet.example.com/j/1\r\n"s, L"<p o\0nclick=x>words</p>"s),
+      L"{\"html\":\"<p o\\u0000nclick=x>words</p>\","
+      L"\"txt\":\"Join:\\u0000\\r\\nhttps://meet.example.com/j/1\\r\\n\"}\n");
+  EXPECT_EQ(ComposeInvitationSegment(L"\0x"s, L"\0<b>"s),
+            L"{\"html\":\"\\u0000<b>\",\"txt\":\"\\u0000x\"}\n");
+}
+
 TEST(StoredMeetingInformationTest, KeepsTheMeetingAndEveryMemberOfTheSegmentIdentifier) {
   Json::Value info(Json::objectValue);
   info["txt"] = "old invitation";

@@ -181,6 +181,25 @@ TEST_F(PacMeetingSchedulerTest, AnInvitationWithoutTextIsTold) {
   EXPECT_EQ(service_->location, L"+1 555 0100 or +44 20 7946 0000, 123456#");
 }
 
+// A NUL in a conference's invitation is the client's text, not its end: the
+// segment carries the whole invitation, as text and as HTML, and the editors
+// drop the NUL where they write it.
+TEST_F(PacMeetingSchedulerTest, AnInvitationWithANulGoesWhole) {
+  using namespace std::string_literals;
+  proto::Response response;
+  response.set_num_1(0);
+  proto::PACMeeting* conference = response.mutable_pacinfo()->add_pacmeetings();
+  conference->add_country_code_3()->set_text_4("+1 555 0100");
+  conference->set_conferencecode(123456);
+  conference->set_invitationtext("Join\0 audio conference 3"s);
+  conference->set_invitationhtml("<p o\0nclick=x>Join audio conference 3</p>"s);
+  ASSERT_TRUE(conferences_.pac.ParseRecord(response.SerializeAsString(), L"record", L"or"));
+  EXPECT_EQ(scheduler_.OnAttach(0), S_OK);
+  EXPECT_EQ(service_->segments,
+            (std::vector<std::wstring>{L"{\"html\":\"<p o\\u0000nclick=x>Join audio conference 3</p>\","
+                                       L"\"txt\":\"Join\\u0000 audio conference 3\"}\n"}));
+}
+
 TEST_F(PacMeetingSchedulerTest, AProfileThatCannotBeRefreshedFailsAndWritesNothing) {
   conferences_.refreshes_succeed = false;
   EXPECT_EQ(scheduler_.OnAttach(0), E_FAIL);

@@ -4,6 +4,7 @@
 
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "mailaddin/appointment/appointment_info.h"
 #include "mailaddin/appointment/appt_helper.h"
@@ -24,8 +25,8 @@ namespace member = outlook::member;
 
 namespace {
 
-// Hands `text` out as a new BSTR; nothing for a null out pointer.
-HRESULT HandOut(const std::wstring& text, BSTR* out) {
+// Hands `text` out as a new BSTR, whole; nothing for a null out pointer.
+HRESULT HandOut(std::wstring_view text, BSTR* out) {
   if (out == nullptr) return S_OK;
   *out = ::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
   return *out || text.empty() ? S_OK : E_OUTOFMEMORY;
@@ -46,8 +47,10 @@ BodyOptions CurrentBodyOptions() {
   return options;
 }
 
+// The whole BSTR, a NUL inside it included: the segment and its identifier
+// carry the invitation.
 CBody::Text AsText(BSTR text) {
-  return text ? CBody::Text(text) : CBody::Text();
+  return text ? CBody::Text(text, ::SysStringLen(text)) : CBody::Text();
 }
 
 }  // namespace
@@ -110,7 +113,7 @@ STDMETHODIMP CAppointmentService::CommitCustMailSeg(BSTR bstrCustMailSeg, BSTR b
     CBody::Text newSegId;
     if (body.CommitSegment(AsText(bstrCustMailSeg), AsText(bstrOldSegId), isClientSchedule_, newSegId) &&
         !newSegId.IsEmpty()) {
-      HandOut(newSegId.c_str(), lpbstrNewSegId);
+      HandOut({newSegId.c_str(), newSegId.GetLength()}, lpbstrNewSegId);
     } else if (body.IsInvitationWithoutText()) {
       return kInvitationWithoutText;
     }

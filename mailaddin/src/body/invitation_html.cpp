@@ -12,6 +12,7 @@
 #include "html_open_elements.h"
 #include "html_references.h"
 #include "html_tokenizer.h"
+#include "mailaddin/body/blank_text.h"
 
 namespace invitation_html {
 
@@ -860,8 +861,35 @@ std::wstring Sanitize(const std::wstring& html) {
 }
 
 bool ShowsText(const std::wstring& filtered) {
-  const auto isBlank = [](unsigned long c) {
-    return c == 0xA0 || (c <= 0xFFFF && IsSpace(static_cast<wchar_t>(c)));
+  // The named references that stand for blanks only (HTML's names are
+  // case-sensitive: "&NBSP;" is text). Any other name the filter keeps is
+  // shown, as a character or as itself.
+  static const std::map<std::wstring, char32_t> kBlankNames = {
+      {L"Tab", 0x09},
+      {L"NewLine", 0x0A},
+      {L"nbsp", 0xA0},
+      {L"NonBreakingSpace", 0xA0},
+      {L"shy", 0xAD},
+      {L"ensp", 0x2002},
+      {L"emsp", 0x2003},
+      {L"emsp13", 0x2004},
+      {L"emsp14", 0x2005},
+      {L"numsp", 0x2007},
+      {L"puncsp", 0x2008},
+      {L"thinsp", 0x2009},
+      {L"ThinSpace", 0x2009},
+      {L"hairsp", 0x200A},
+      {L"VeryThinSpace", 0x200A},
+      {L"ZeroWidthSpace", 0x200B},
+      {L"NegativeVeryThinSpace", 0x200B},
+      {L"NegativeThinSpace", 0x200B},
+      {L"NegativeMediumSpace", 0x200B},
+      {L"NegativeThickSpace", 0x200B},
+      {L"zwnj", 0x200C},
+      {L"zwj", 0x200D},
+      {L"MediumSpace", 0x205F},
+      {L"ThickSpace", 0x205F},
+      {L"NoBreak", 0x2060},
   };
   for (size_t i = 0; i < filtered.size(); ++i) {
     const wchar_t c = filtered[i];
@@ -871,14 +899,24 @@ bool ShowsText(const std::wstring& filtered) {
       i = filtered.find(L'>', i);
       if (i == std::wstring::npos) return false;
     } else if (c == L'&') {
+      // The filter writes every reference it keeps with its ';', a numeric
+      // one with the character a browser shows, and any other '&' as
+      // "&amp;".
       const size_t end = filtered.find(L';', i);
       if (end == std::wstring::npos) return true;
       const std::wstring name = filtered.substr(i + 1, end - i - 1);
-      if (name.empty() || name[0] != L'#') return name != L"nbsp";
-      const bool hex = name.size() > 1 && (name[1] == L'x' || name[1] == L'X');
-      if (!isBlank(std::wcstoul(name.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10))) return true;
+      char32_t shown = 0;
+      if (name.empty() || name[0] != L'#') {
+        const auto blank = kBlankNames.find(name);
+        if (blank == kBlankNames.end()) return true;
+        shown = blank->second;
+      } else {
+        const bool hex = name.size() > 1 && (name[1] == L'x' || name[1] == L'X');
+        shown = static_cast<char32_t>(std::wcstoul(name.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10));
+      }
+      if (!mailaddin::IsBlankCharacter(shown)) return true;
       i = end;
-    } else if (!isBlank(c)) {
+    } else if (!mailaddin::IsBlankCharacter(c)) {
       return true;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <json/value.h>
 
+#include "mailaddin/body/blank_text.h"
 #include "mailaddin/body/clipboard_text.h"
 #include "mailaddin/body/segment_json.h"
 #include "mailaddin/startup/dispatch_calls.h"
@@ -30,7 +31,7 @@ size_t WrittenAt(const std::wstring& segId) {
 // blank one is an invitation without text rather than none.
 bool IsSegment(const CNativeEditor::Text& segment) {
   Json::Value value;
-  return mailaddin::ParseSegmentJson(segment.c_str(), &value);
+  return mailaddin::ParseSegmentJson({segment.c_str(), segment.GetLength()}, &value);
 }
 
 size_t LeadingLineBreaks(const std::wstring& text) {
@@ -72,7 +73,7 @@ bool CNativeEditor::GetContent(std::wstring* content) {
 std::wstring CNativeEditor::GetSegmentText(const Text& segment) {
   Json::Value value;
   std::wstring text;
-  if (mailaddin::ParseSegmentJson(segment.c_str(), &value))
+  if (mailaddin::ParseSegmentJson({segment.c_str(), segment.GetLength()}, &value))
     winhelpers::ReadJsonWideString(value, "txt", &text);
   return text;
 }
@@ -130,7 +131,7 @@ int CNativeEditor::AppendToHead(const Text& segment) {
 }
 
 BOOL CNativeEditor::Init(const Text& segId) {
-  segId_ = segId.c_str();
+  segId_.assign(segId.c_str(), segId.GetLength());
   ambiguous_ = false;
   std::wstring body, text;
   plain_segment::Span span;
@@ -204,7 +205,7 @@ BOOL CNativeEditor::CopyAllContentToClipboard() {
 }
 
 BOOL CNativeEditor::CopyKivoSegmentToClipboard(const Text& segId) {
-  segId_ = segId.c_str();
+  segId_.assign(segId.c_str(), segId.GetLength());
   std::wstring body, text;
   plain_segment::Span span;
   if (!ReadBody(&body)) return FALSE;

@@ -1,14 +1,11 @@
 #include "mailaddin/body/segment_json.h"
 
-#include <algorithm>
-#include <cwctype>
-
 #include "mailaddin/body/control_characters.h"
 #include "winhelpers/json_text.h"
 
 namespace mailaddin {
 
-bool ParseSegmentJson(const wchar_t* segment, Json::Value* value) {
+bool ParseSegmentJson(std::wstring_view segment, Json::Value* value) {
   // Read from the caller's text as it stands: an invitation may run to
   // megabytes, and each copy of it costs the user's click.
   if (!winhelpers::ParseJson(winhelpers::ToUtf8(segment), value)) return false;
@@ -20,10 +17,6 @@ bool ParseSegmentJson(const wchar_t* segment, Json::Value* value) {
     if (kept != text) (*value)[key] = winhelpers::JsonString(kept);
   }
   return true;
-}
-
-bool IsBlankText(const std::wstring& text) {
-  return std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswspace(c) != 0 || c == 0xA0; });
 }
 
 }  // namespace mailaddin

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "brm/text/md5.h"
+#include "mailaddin/body/blank_text.h"
 #include "mailaddin/body/invitation_html.h"
 #include "mailaddin/body/plain_segment_search.h"
 #include "mailaddin/body/segment_json.h"
@@ -186,7 +187,7 @@ long CWordEditor::GetTailOffset(const std::wstring& text) {
 
 BOOL CWordEditor::ParseID(const Text& segId) {
   Json::Value parsed;
-  if (!winhelpers::ParseJson(segId.c_str(), &parsed)) {
+  if (!winhelpers::ParseJson(std::wstring_view(segId.c_str(), segId.GetLength()), &parsed)) {
     WLOG(0) << L"cannot parse segment id";
     return FALSE;
   }
@@ -440,7 +441,7 @@ int CWordEditor::Insert(const Text& segment, bool atHead) {
     return 0;
   }
   withoutText_ = false;
-  if (!mailaddin::ParseSegmentJson(segment.c_str(), &segment_)) return 0;
+  if (!mailaddin::ParseSegmentJson({segment.c_str(), segment.GetLength()}, &segment_)) return 0;
   std::wstring html;
   if (SegmentHtml(segment_, &html)) return atHead ? AppendHead_Html(html) : Initialize_Html(html);
   const std::wstring text = SegmentText(segment_);
@@ -463,7 +464,7 @@ BOOL CWordEditor::Init(const Text& segId) {
 int CWordEditor::Update(const Text& segment) {
   CAutoFunTrace trace(L"CWordEditor::Update");
   withoutText_ = false;
-  if (!mailaddin::ParseSegmentJson(segment.c_str(), &segment_)) return 0;
+  if (!mailaddin::ParseSegmentJson({segment.c_str(), segment.GetLength()}, &segment_)) return 0;
   Object range;
   if (!IsSegmentChanged() && IdentifySeg(&range)) return 0;
   std::wstring html;
@@ -489,7 +490,7 @@ void CWordEditor::EraseAllContent() {
 }
 
 BOOL CWordEditor::IsInviteChanged(const Text& newSegment) {
-  if (!mailaddin::ParseSegmentJson(newSegment.c_str(), &segment_)) return TRUE;
+  if (!mailaddin::ParseSegmentJson({newSegment.c_str(), newSegment.GetLength()}, &segment_)) return TRUE;
   return IsSegmentChanged() ? TRUE : FALSE;
 }
 
@@ -589,7 +590,8 @@ int CWordEditor::AppendHead_PlainText(const std::wstring& text) {
   if (!range) return 0;
   // Exactly the inserted text, whatever the user had selected.
   if (!word_automation::SetRange(range.Get(), 0, 0) ||
-      !word_automation::Call(range.Get(), Ids().range, member::kInsertBefore, {_variant_t(text.c_str())}))
+      !word_automation::Call(range.Get(), Ids().range, member::kInsertBefore,
+                             {dispatch_calls::TextVariant(text)}))
     return 0;
   return MarkNewPlainText(range.Get());
 }

@@ -36,10 +36,10 @@ std::wstring ComposeApptInfo(const std::wstring& apptInfo, const std::wstring& o
   return winhelpers::WriteCompactWideJson(info);
 }
 
-std::wstring ComposeInvitationSegment(const wchar_t* text, const wchar_t* html) {
+std::wstring ComposeInvitationSegment(std::wstring_view text, std::wstring_view html) {
   Json::Value segment(Json::objectValue);
   segment["txt"] = winhelpers::ToUtf8(text);
-  if (html != nullptr && *html != L'\0') segment["html"] = winhelpers::ToUtf8(html);
+  if (!html.empty()) segment["html"] = winhelpers::ToUtf8(html);
   return winhelpers::WriteCompactWideJson(segment);
 }
 

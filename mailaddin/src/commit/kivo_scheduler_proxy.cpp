@@ -2,6 +2,9 @@
 
 #include <comutil.h>
 
+#include <new>
+#include <string_view>
+
 #include "brm/text/cstring.h"
 #include "mailaddin/commit/appointment_change.h"
 #include "mailaddin/commit/client_values.h"
@@ -65,6 +68,20 @@ bool IsAddJoinUrlToLocation() {
 
 std::wstring Wide(const Brm::CStringT<wchar_t>& text) {
   return std::wstring(text.c_str(), text.GetLength());
+}
+
+// The invitation's texts go on whole, with their lengths: a NUL inside is
+// the client's text, not its end, and the texts run to megabytes.
+std::wstring_view View(const Brm::CStringT<wchar_t>& text) {
+  return std::wstring_view(text.c_str(), text.GetLength());
+}
+
+// Out of memory throws, as _bstr_t does: a null segment would ask for the
+// invitation's removal.
+_bstr_t Bstr(const std::wstring& text) {
+  BSTR copy = ::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  if (copy == nullptr) throw std::bad_alloc();
+  return _bstr_t(copy, false);
 }
 
 bool g_toldSchedulerMissing = false;
@@ -281,26 +298,25 @@ HRESULT CKivoSchedulerProxy::WriteCommittedMeeting(const std::wstring& segmentId
   SetSubjectIfEmpty(record);
   UpdateLocation(record, GetMeetingRooms());
   apptBaseline_ = GetApptInfo();
-  const std::wstring segment = mailaddin::ComposeInvitationSegment(record.GetInvitationText().c_str(),
-                                                                   record.GetInvitationHtml().c_str());
+  const std::wstring segment =
+      mailaddin::ComposeInvitationSegment(View(record.GetInvitationText()), View(record.GetInvitationHtml()));
 
   bool warnInvitationEdited = false;
   if (hadKey && checkInvite) {
     BOOL found = FALSE;
     BOOL changed = FALSE;
-    service_->CanIdentifySegment(_bstr_t(segmentId.c_str()), &found);
-    service_->IsInviteChanged(_bstr_t(segmentId.c_str()), _bstr_t(segment.c_str()), &changed);
+    service_->CanIdentifySegment(Bstr(segmentId), &found);
+    service_->IsInviteChanged(Bstr(segmentId), Bstr(segment), &changed);
     // The service writes VARIANT_BOOL answers into these variables.
     if (found != FALSE && changed != FALSE) {
       WLOG(2) << L"invite changed, will update kivo information";
       warnInvitationEdited = true;
-      service_->CopyKivoSegmentToClipboard(_bstr_t(segmentId.c_str()));
+      service_->CopyKivoSegmentToClipboard(Bstr(segmentId));
     }
   }
   if (clientSchedule_) service_->Put_IsClientSchedule(TRUE);
   BSTR newId = nullptr;
-  if (service_->CommitCustMailSeg(_bstr_t(segment.c_str()), _bstr_t(segmentId.c_str()), &newId) ==
-      kInvitationWithoutText)
+  if (service_->CommitCustMailSeg(Bstr(segment), Bstr(segmentId), &newId) == kInvitationWithoutText)
     mailaddin::ShowSchedulerMessage(mailaddin::InvitationWithoutTextText());
   const std::wstring newSegmentId = Take(newId);
   StoreData(mailaddin::kMeetingKeyValue, meetingKey_);

@@ -80,8 +80,8 @@ HRESULT CPACMeetingScheduler::OnAttach(int kind) {
     Json::Value segment;
     const std::wstring text = pac->GetInvitationText(index);
     const std::wstring html = pac->GetInvitationHtml(index);
-    if (!text.empty()) segment["txt"] = winhelpers::ToUtf8(text.c_str());
-    if (!html.empty()) segment["html"] = winhelpers::ToUtf8(html.c_str());
+    if (!text.empty()) segment["txt"] = winhelpers::ToUtf8(text);
+    if (!html.empty()) segment["html"] = winhelpers::ToUtf8(html);
     if (!service_) return S_OK;
 
     const _bstr_t segmentText(winhelpers::FromUtf8(winhelpers::WriteCompactJson(segment)).c_str());

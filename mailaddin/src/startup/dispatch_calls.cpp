@@ -60,15 +60,19 @@ bool GetText(IDispatch* object, platform::DispIdCache& ids, const wchar_t* name,
   return result.vt == VT_BSTR || result.vt == VT_EMPTY;
 }
 
-bool PutText(IDispatch* object, platform::DispIdCache& ids, const wchar_t* name, const std::wstring& text) {
-  if (object == nullptr) return false;
+_variant_t TextVariant(const std::wstring& text) {
   VARIANT value;
   ::VariantInit(&value);
   value.vt = VT_BSTR;
   value.bstrVal = ::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
   _variant_t owned;
   owned.Attach(value);
-  const auto call = platform::LateBound(object, ids).Put(name, owned);
+  return owned;
+}
+
+bool PutText(IDispatch* object, platform::DispIdCache& ids, const wchar_t* name, const std::wstring& text) {
+  if (object == nullptr) return false;
+  const auto call = platform::LateBound(object, ids).Put(name, TextVariant(text));
   if (!call) LogFailure(call);
   return static_cast<bool>(call);
 }

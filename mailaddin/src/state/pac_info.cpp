@@ -5,6 +5,7 @@
 #include "webservice_schema/pac_dial_in_line.h"
 #include "webservice_schema/record_base64.h"
 #include "webservice_schema/schema_reader.h"
+#include "winhelpers/json_text.h"
 
 namespace mailaddin {
 
@@ -30,8 +31,9 @@ bool PacInfo::ParseRecord(const std::string& bytes, const std::wstring& sourceTe
   const auto& meetings = response.pacinfo().pacmeetings();
   count_ = static_cast<std::size_t>(meetings.size());
   for (const proto::PACMeeting& meeting : meetings) {
-    invitationTexts_.push_back(Utf8ToWide(meeting.invitationtext().c_str()));
-    invitationHtmls_.push_back(Utf8ToWide(meeting.invitationhtml().c_str()));
+    // Whole: a NUL in an invitation is dropped where it is written, not its end.
+    invitationTexts_.push_back(winhelpers::WideFromUtf8(meeting.invitationtext()));
+    invitationHtmls_.push_back(winhelpers::WideFromUtf8(meeting.invitationhtml()));
     dialInLines_.push_back(Utf8ToWide(proto::BuildPacDialInLine(meeting, conjunctionUtf8).c_str()));
     locationTexts_.push_back(Utf8ToWide(meeting.locationtext().c_str()));
   }

@@ -40,7 +40,7 @@ std::string ToUtf8(const wchar_t* text) {
   return text != nullptr ? Utf8Of(text, std::char_traits<wchar_t>::length(text)) : std::string();
 }
 
-std::string ToUtf8(const std::wstring& text) {
+std::string ToUtf8(std::wstring_view text) {
   return Utf8Of(text.data(), text.size());
 }
 
@@ -145,7 +145,7 @@ bool ParseJson(const std::string& text, Json::Value* value) {
   return false;
 }
 
-bool ParseJson(const std::wstring& text, Json::Value* value) {
+bool ParseJson(std::wstring_view text, Json::Value* value) {
   return ParseJson(ToUtf8(text), value);
 }
 

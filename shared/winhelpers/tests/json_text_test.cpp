@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "test_support/hostile_json.h"
@@ -68,6 +69,11 @@ TEST(JsonText, ParsesWholeTextsAndRefusesBrokenOnesAsNull) {
       EXPECT_EQ(value["a"].asString(), c.member);
     }
   }
+  // A wide view is read to its length: what follows it is no part of it,
+  // and a NUL inside it is no end.
+  Json::Value value;
+  EXPECT_TRUE(ParseJson(std::wstring_view(L"[1]]", 3), &value));
+  EXPECT_FALSE(ParseJson(std::wstring_view(L"[1]\0]", 5), &value));
 }
 
 // Texts RFC 8259's grammar forbids, each refused whole: a damaged file or
@@ -270,6 +276,10 @@ TEST(JsonText, ConvertsBetweenUtf16AndUtf8) {
     EXPECT_EQ(std::wstring(held.c_str(), held.GetLength()), c.wide);
   }
   EXPECT_EQ(ToUtf8(static_cast<const wchar_t*>(nullptr)), "");
+  // A view converts its units, NULs included, and no more; a pointer runs
+  // to its first NUL.
+  EXPECT_EQ(ToUtf8(std::wstring_view(L"a\0bc", 3)), std::string("a\0b", 3));
+  EXPECT_EQ(ToUtf8(L"a\0b"), "a");
   EXPECT_EQ(ToUtf8(L"\u6703\u8B70"), "\xE6\x9C\x83\xE8\xAD\xB0");
   // A lone surrogate becomes U+FFFD, whole, wherever it stands.
   EXPECT_EQ(ToUtf8(std::wstring(L"a") + wchar_t(0xD800) + L"b"),

@@ -25,9 +25,10 @@ namespace invitation_html {
 
 std::wstring Sanitize(const std::wstring& html);
 
-// Whether `filtered`, a text that Sanitize gave, shows any text: a
-// character other than white space outside its tags. An invitation that
-// shows none is not written (it would be an empty segment).
+// Whether `filtered`, a text that Sanitize gave, shows any text: outside
+// its tags a character, or a reference to one, that is not blank
+// (blank_text.h). An invitation that shows none is not written (it would be
+// an empty segment).
 bool ShowsText(const std::wstring& filtered);
 
 // Whether `url` is a link an invitation may carry: http, https, mailto or

@@ -6,19 +6,14 @@
 
 #include <json/value.h>
 
-#include <string>
+#include <string_view>
 
 namespace mailaddin {
 
 // False when `segment` does not parse (`value` is then null); otherwise its
 // "txt" and "html" strings hold no control character but line breaks and
 // tabs (control_characters.h; in the HTML, a zero-width space stands for one
-// that kept a '<' from opening a tag).
-bool ParseSegmentJson(const wchar_t* segment, Json::Value* value);
-
-// Whether `text`, a segment's plain text, shows nothing but white space.
-// Such an invitation is not written: an empty segment would stand for it in
-// the body and in the identifier.
-bool IsBlankText(const std::wstring& text);
+// that kept a '<' from opening a tag). Read where the caller holds it, whole.
+bool ParseSegmentJson(std::wstring_view segment, Json::Value* value);
 
 }  // namespace mailaddin

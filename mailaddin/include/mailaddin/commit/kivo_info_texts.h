@@ -5,6 +5,7 @@
 #include <json/value.h>
 
 #include <string>
+#include <string_view>
 
 namespace mailaddin {
 
@@ -29,9 +30,11 @@ std::wstring ComposeKivoInfo(const std::wstring& meetingKey);
 std::wstring ComposeApptInfo(const std::wstring& apptInfo, const std::wstring& owner,
                              const std::wstring& invitees);
 
-// {"txt": text, "html": html}; "html" only when it is not empty. Taken as
-// the record holds them: an invitation may run to megabytes.
-std::wstring ComposeInvitationSegment(const wchar_t* text, const wchar_t* html);
+// {"txt": text, "html": html}; "html" only when it is not empty. Viewed
+// where the record holds them, whole: an invitation may run to megabytes,
+// and a NUL in it is the client's text, dropped with the other control
+// characters when the invitation is written, not its end.
+std::wstring ComposeInvitationSegment(std::wstring_view text, std::wstring_view html);
 
 // The meeting as the invitation now describes it, recorded into the stored
 // meeting information without control characters.

@@ -21,6 +21,7 @@ Object GetObject(IDispatch* object, platform::DispIdCache& ids, const wchar_t* n
 bool GetLong(IDispatch* object, platform::DispIdCache& ids, const wchar_t* name, long* value);
 bool PutLong(IDispatch* object, platform::DispIdCache& ids, const wchar_t* name, long value);
 // Texts whole, embedded NULs included.
+_variant_t TextVariant(const std::wstring& text);
 bool GetText(IDispatch* object, platform::DispIdCache& ids, const wchar_t* name, std::wstring* text);
 bool PutText(IDispatch* object, platform::DispIdCache& ids, const wchar_t* name, const std::wstring& text);
 bool Call(IDispatch* object, platform::DispIdCache& ids, const wchar_t* name,

@@ -9,6 +9,7 @@
 #include <json/value.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "brm/text/cstring.h"
@@ -16,8 +17,10 @@
 namespace winhelpers {
 
 // Conversions between UTF-16 and UTF-8; a null pointer gives an empty text.
+// A pointer's text runs to its first NUL; a view's, NULs and all, to its
+// length.
 std::string ToUtf8(const wchar_t* text);
-std::string ToUtf8(const std::wstring& text);
+std::string ToUtf8(std::wstring_view text);
 Brm::CStringT<wchar_t> FromUtf8(const std::string& text);
 std::wstring WideFromUtf8(const std::string& text);
 
@@ -36,7 +39,7 @@ constexpr int kMaxJsonDepth = 100;
 // control character inside a string) or nesting deeper than kMaxJsonDepth;
 // `value` is then null. Numbers beyond the range of a double are refused.
 bool ParseJson(const std::string& text, Json::Value* value);
-bool ParseJson(const std::wstring& text, Json::Value* value);
+bool ParseJson(std::wstring_view text, Json::Value* value);
 
 // The compact form: no blanks, members in ascending byte order of their
 // keys, UTF-8 kept as it is, one line feed at the end.
