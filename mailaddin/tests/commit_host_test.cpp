@@ -580,8 +580,9 @@ TEST_F(HostFlowTest, AnAddAgainAfterACancelledCreateWithTheClientStartedAgainKee
   bridge_test::StandIn restarted;
   bool started = false;
   const HostFlowTest::LateAnswerRun late = RunHostAnsweringLate(
-      std::string(kNewAppointment) + "click kopAppt_Add\ndump " + File("stopped.json") + "\nwait-for 30000 Dialog " +
-          clientEnded + "\nclick kopAppt_Add\ndump " + File("added.json") + "\nsave\n",
+      std::string(kNewAppointment) + "click kopAppt_Add\ndump " + File("stopped.json") +
+          "\nwait-for 30000 Dialog " + clientEnded + "\nclick kopAppt_Add\ndump " + File("added.json") +
+          "\nsave\n",
       File("stopped.json"), [&] {
         // Up before the first one goes, so that the retry finds it.
         started = StartAnotherClient(restarted, dir_.path() + L"\\restarted", MeetingClient());

@@ -616,7 +616,8 @@ TEST_F(LateCreateTest, AClientStartedAgainAnswersOnlyWhatItWasAsked) {
     g_endedClients = {100};
     Tick();
     EXPECT_EQ(service_.LateCreates(), 0u);
-    EXPECT_EQ(g_messages, std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingClientEnded)});
+    EXPECT_EQ(g_messages,
+              std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingClientEnded)});
     EXPECT_FALSE(g_messages.empty() || g_messages[0].empty()) << "string missing from the resource module";
     // What the old process might still send is nobody's.
     g_client = {100, 1};

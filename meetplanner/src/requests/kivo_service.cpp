@@ -16,8 +16,8 @@ namespace {
 CKivoService* g_service = nullptr;
 
 CKivoService::BridgeCalls DefaultBridgeCalls() {
-  return {&RequestSchedule,      &RequestProfile,      &RegisterMsgWindow,
-          &UnregisterMsgWindow,  &CurrentClientProcess, &HasClientProcessEnded};
+  return {&RequestSchedule,     &RequestProfile,       &RegisterMsgWindow,
+          &UnregisterMsgWindow, &CurrentClientProcess, &HasClientProcessEnded};
 }
 
 CKivoService::BridgeCalls g_bridge = DefaultBridgeCalls();
@@ -96,7 +96,8 @@ CKivoService::BridgeCalls CKivoService::SetBridgeCalls(const BridgeCalls& calls)
   g_bridge.unregisterMsgWindow =
       calls.unregisterMsgWindow ? calls.unregisterMsgWindow : fallback.unregisterMsgWindow;
   g_bridge.clientProcess = calls.clientProcess ? calls.clientProcess : fallback.clientProcess;
-  g_bridge.clientProcessEnded = calls.clientProcessEnded ? calls.clientProcessEnded : fallback.clientProcessEnded;
+  g_bridge.clientProcessEnded =
+      calls.clientProcessEnded ? calls.clientProcessEnded : fallback.clientProcessEnded;
   return previous;
 }
 

@@ -42,8 +42,8 @@ UINT CLateCreate::UnansweredText(bool clientEnded) const {
 }
 
 void CLateCreate::GiveUp(bool clientEnded) {
-  WLOG(0) << L"late create: " << (clientEnded ? L"the client process asked ended before it answered"
-                                              : L"no answer in time")
+  WLOG(0) << L"late create: "
+          << (clientEnded ? L"the client process asked ended before it answered" : L"no answer in time")
           << (deleting_ ? L" to the delete" : L"");
   ShowPlannerMessageLater(nullptr, LoadPlannerString(UnansweredText(clientEnded)));
 }
