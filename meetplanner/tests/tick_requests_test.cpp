@@ -596,6 +596,7 @@ TEST_F(LateCreateTest, AClientStartedAgainAnswersOnlyWhatItWasAsked) {
     SCOPED_TRACE(sameAppointment ? "retry" : "another appointment");
     g_sent.clear();
     g_messages.clear();
+    g_script.clear();
     g_endedClients.clear();
     Owner owner, other;
     g_client = {100, 1};

@@ -93,8 +93,8 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
     int (*requestProfile)(const wchar_t* text);
     int (*registerMsgWindow)();
     int (*unregisterMsgWindow)();
-    ClientProcessKey (*clientProcess)();
-    bool (*clientProcessEnded)(const ClientProcessKey& process);
+    ClientProcessKey (*clientProcess)() = nullptr;
+    bool (*clientProcessEnded)(const ClientProcessKey& process) = nullptr;
   };
   static BridgeCalls SetBridgeCalls(const BridgeCalls& calls);
 
