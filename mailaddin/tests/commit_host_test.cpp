@@ -587,6 +587,97 @@ INSTANTIATE_TEST_SUITE_P(Table, LateMeetingOfAClosedItemInHostTest,
                            return std::string(info.param.what);
                          });
 
+constexpr UINT kLateMeetingUnknown = 353;
+constexpr UINT kLateMeetingClientEnded = 354;
+
+// The create, update and delete of meeting 900111 and its text, with the
+// first create left unanswered: the client answers the second only.
+std::string ClientAnsweringTheSecondCreate() {
+  return "reply 4:1@2 1 text 900111;\nreply 4:2 2 text 900111;\nreply 4:3 3 text 900111;\n" +
+         MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan"));
+}
+
+// Expects no message but that the client may still make the meeting the
+// user stopped waiting for (told when the host ends while it is awaited).
+void ExpectNothingDeletedTold(const Json::Value& dump) {
+  for (const std::string& text : ConfirmedMessages(dump)) {
+    EXPECT_EQ(text, host_flow::ProductString(kLateMeetingUnknown)) << dump["dialogs"].toStyledString();
+  }
+}
+
+// The client does not answer the create, the user presses Cancel and adds
+// the meeting again; the client answers that second create only. Its
+// answer ends the retry's wait and the item keeps that meeting: nothing is
+// deleted on the account of the create the user stopped waiting for.
+TEST_F(HostFlowTest, AnAddAgainAfterACancelledCreateKeepsTheMeetingTheClientMadeForIt) {
+  StartClient(ClientAnsweringTheSecondCreate());
+  const HostFlowTest::LateAnswerRun late =
+      RunHostAnsweringLate(std::string(kNewAppointment) + "click kopAppt_Add\ndump " + File("stopped.json") +
+                               "\nclick kopAppt_Add\ndump " + File("added.json") + "\nsave\n",
+                           File("stopped.json"));
+  ASSERT_TRUE(late.cancelled) << "no wait dialog with Cancel in the host";
+  ASSERT_TRUE(late.answered) << "the host never got past the cancelled Add";
+  ASSERT_EQ(late.run.exitCode, 0) << late.run.dump["errors"].toStyledString();
+
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "1", "4"}));
+  EXPECT_EQ(MeetingButtons(ReadDumpFile(File("added.json"))), (std::vector<bool>{false, true, true}));
+  ExpectTheMeetingWritten(late.run.dump);
+  ExpectNothingDeletedTold(late.run.dump);
+}
+
+// The same with the client started again after the user stopped waiting:
+// the first process ends without answering, and the user is told that it
+// may have made the meeting. The new process owes nothing of the first
+// create: its answer is the retry's, and the item keeps that meeting.
+TEST_F(HostFlowTest, AnAddAgainAfterACancelledCreateWithTheClientStartedAgainKeepsItsMeeting) {
+  StartClient(HoldCreateAnswer());
+  const std::string clientEnded = host_flow::ProductString(kLateMeetingClientEnded);
+  ASSERT_FALSE(clientEnded.empty());
+  bridge_test::StandIn restarted;
+  bool started = false;
+  const HostFlowTest::LateAnswerRun late = RunHostAnsweringLate(
+      std::string(kNewAppointment) + "click kopAppt_Add\ndump " + File("stopped.json") +
+          "\nwait-for 30000 Dialog " + clientEnded + "\nclick kopAppt_Add\ndump " + File("added.json") +
+          "\nsave\n",
+      File("stopped.json"), [&] {
+        // Up before the first one goes, so that the retry finds it.
+        started = StartAnotherClient(restarted, dir_.path() + L"\\restarted", MeetingClient());
+        client_.Terminate();
+      });
+  ASSERT_TRUE(late.cancelled) << "no wait dialog with Cancel in the host";
+  ASSERT_TRUE(late.answered) << "the host never got past the cancelled Add";
+  ASSERT_TRUE(started) << "the client was not started again";
+  ASSERT_EQ(late.run.exitCode, 0) << late.run.dump["errors"].toStyledString();
+
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), std::vector<std::string>{"1"});
+  EXPECT_EQ(RequestCodes(ScheduleTextsOf(restarted)), (std::vector<std::string>{"1", "4"}));
+  ExpectTheMeetingWritten(late.run.dump);
+  EXPECT_EQ(ConfirmedMessages(late.run.dump), std::vector<std::string>{clientEnded})
+      << late.run.dump["dialogs"].toStyledString();
+}
+
+// A saved appointment, selected in the calendar, is opened; another
+// window of the host comes to the front (a second calendar window) before
+// the user clicks Add in the appointment's window, stops waiting and closes
+// the item. The item stays attached while selected, but it is open no more:
+// the meeting the client then makes is deleted, never kept by the closed
+// item on the account of the window that was active at the Add.
+TEST_F(HostFlowTest, AMeetingMadeLateForAnItemClosedIsDeletedWhateverWindowWasActive) {
+  StartClient(HoldCreateAnswer() + MeetingClient());
+  const std::string deleted = host_flow::ProductString(kLateMeetingDeleted);
+  const HostFlowTest::LateAnswerRun late = RunHostAnsweringLate(
+      "appointment Plan\nstart\nselect 1\nopen 1\nopen-explorer\nclick kopAppt_Add\nclose\ndump " +
+          File("closed.json") + "\nwait-for 30000 Dialog " + deleted + "\n",
+      File("closed.json"));
+  ASSERT_TRUE(late.cancelled) << "no wait dialog with Cancel in the host";
+  ASSERT_TRUE(late.answered) << "the host never got past the closed item";
+  ASSERT_EQ(late.run.exitCode, 0) << late.run.dump["errors"].toStyledString();
+
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "3"}));
+  EXPECT_EQ(ConfirmedMessages(late.run.dump), std::vector<std::string>{deleted})
+      << late.run.dump["dialogs"].toStyledString();
+}
+
 struct Unreadable {
   const char* what;
   const char* record;  // field 14 of the client's first two meeting-text replies

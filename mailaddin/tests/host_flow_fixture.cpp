@@ -60,6 +60,13 @@ void HostFlowTest::StartClient(const std::string& scenario, bool basicUser) {
                             client_replies::ProfileReply(basicUser) + scenario, kHostProgram));
 }
 
+bool HostFlowTest::StartAnotherClient(bridge_test::StandIn& client, const std::wstring& workDir,
+                                      const std::string& scenario) {
+  ::CreateDirectoryW(workDir.c_str(), nullptr);
+  return client.Start(clientDir_ + L"\\parlantenmeeting.exe", workDir,
+                      client_replies::ProfileReply(false) + scenario, kHostProgram);
+}
+
 void HostFlowTest::UninstallClient() {
   client_.Stop();
   bridge_test::RemoveClientRegistration();
@@ -69,9 +76,9 @@ host_test::HostRun HostFlowTest::RunHost(const std::string& script, const host_t
   return host_test::RunHost(dir_, script, options);
 }
 
-std::vector<std::string> HostFlowTest::ScheduleTexts() const {
+std::vector<std::string> HostFlowTest::ScheduleTextsOf(const bridge_test::StandIn& client) {
   std::vector<std::string> texts;
-  for (const std::string& line : client_.Requests()) {
+  for (const std::string& line : client.Requests()) {
     const auto request = bridge_test::ParseRequestLine(line);
     if (request && request->kind == 4) texts.push_back(bridge_test::RequestText(*request));
   }

@@ -50,9 +50,16 @@ class HostFlowTest : public ::testing::Test {
   // The decoded texts of the meeting requests (kind 4) the client got so
   // far, in order; the first field is the request's code (1 create,
   // 2 update, 3 delete, 4 meeting text).
-  std::vector<std::string> ScheduleTexts() const;
+  std::vector<std::string> ScheduleTexts() const { return ScheduleTextsOf(client_); }
+  // The same for another client process.
+  static std::vector<std::string> ScheduleTextsOf(const bridge_test::StandIn& client);
   // A file of the test's folder by UTF-8 path, for a script's "dump".
   std::string File(const std::string& name) const { return dir_.File(name); }
+  // Runs a second client process from the installed client, as StartClient
+  // does, with its log in the folder `workDir` (made when missing): the
+  // client started again while the first still runs or just ended.
+  bool StartAnotherClient(bridge_test::StandIn& client, const std::wstring& workDir,
+                          const std::string& scenario);
 
   // The scenario line by which the client holds its answer to a create
   // until RunHostAnsweringLate releases it.

@@ -22,6 +22,7 @@
 #include "meetplanner/com_objects/kivo_user_profile.h"
 #include "meetplanner/requests/client_offers.h"
 #include "meetplanner/requests/kivo_service.h"
+#include "meetplanner/requests/late_create.h"
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/state/product_file.h"
 #include "platform/com_object.h"
@@ -61,19 +62,42 @@ class CommitFlowTest : public bridge_test::InstalledClientTest {
   }
   void TearDown() override {
     scheduler_.Reset();
+    EndWhatTheTestLeft();
     SetPlannerMessageBox(previousBox_);
     InstalledClientTest::TearDown();
   }
   // The user-profile object lives as long as the add-in: once per process,
-  // as the reply window it opens is made only once.
-  static void TearDownTestSuite() { profile().Reset(); }
+  // as the reply window it opens is made only once. What its pump tells as
+  // it ends goes to the tests' box.
+  static void TearDownTestSuite() {
+    const PlannerMessageBoxFn previous = SetPlannerMessageBox(&KeepMessage);
+    profile().Reset();
+    ShowQueuedPlannerMessages();
+    SetPlannerMessageBox(previous);
+  }
+  // The pump outlives the test: a create still awaited because the test
+  // failed before its answer ends here, told to the test's box, so that the
+  // next test starts clean and no real box holds the program at its end.
+  static void EndWhatTheTestLeft() {
+    CKivoService* pump = CKivoService::Get();
+    if (pump == nullptr) return;
+    const LateCreateClock previous = SetLateCreateClock(&PastEveryBound);
+    test_support::PumpUntil([pump] { return pump->LateCreates() == 0 && pump->QueueLength() == 0; });
+    SetLateCreateClock(previous);
+    ShowQueuedPlannerMessages();
+  }
+  static ULONGLONG PastEveryBound() { return ~0ull / 2; }
   static ComPtr<IKivoUserProfile>& profile() {
     static ComPtr<IKivoUserProfile> object;
     return object;
   }
 
   void StartWith(const std::string& scenario, bool paid = false, const char* config = "{}") {
-    StartStandIn("reply 6 6 text " + ProfileJson(paid, config) + "\n" + scenario);
+    StartAnswering("reply 6 6 text " + ProfileJson(paid, config) + "\n" + scenario);
+  }
+  // The client answers as `scenario` says, the profile request too.
+  void StartAnswering(const std::string& scenario) {
+    StartStandIn(scenario);
     if (!profile()) {
       ASSERT_HRESULT_SUCCEEDED(
           platform::ComObject<CKivoUserProfile>::Create(profile().ReleaseAndGetAddressOf()));
@@ -324,6 +348,64 @@ TEST_F(CommitFlowTest, ARefusedCommitGivesItsMessageAndE_FAIL) {
   EXPECT_EQ(std::wstring(error), LoadPlannerString(planner_string::kInvalidHost));
   ::SysFreeString(error);
   EXPECT_EQ(ScheduleTexts().size(), 1u);
+}
+
+// The state without the component's pump, as a commit meets it once the
+// user-profile object that owned the pump let it go.
+class WithoutPump {
+ public:
+  WithoutPump() : pump_(CKivoService::Get()) { CKivoService::SetInstance(nullptr); }
+  ~WithoutPump() { CKivoService::SetInstance(pump_); }
+  WithoutPump(const WithoutPump&) = delete;
+  WithoutPump& operator=(const WithoutPump&) = delete;
+
+ private:
+  CKivoService* pump_;
+};
+
+// Another appointment's Add without the pump: its profile fetch cannot go
+// out and says so; with the stored profile the commit must not go on to a
+// create that would say the same again.
+TEST_F(CommitFlowTest, AnAddWithoutThePumpSaysWhyOnce) {
+  StartWith("reply 4:1 1 text 0;Error 3068\n");
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+  EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), E_FAIL);  // the profile is stored
+  ComPtr<IKivoScheduler> another;
+  ASSERT_HRESULT_SUCCEEDED(platform::ComObject<CKivoScheduler>::Create(another.GetAddressOf()));
+  ASSERT_HRESULT_SUCCEEDED(another->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+  messages().clear();
+  const std::size_t sent = Requests().size();
+  {
+    const WithoutPump gone;
+    EXPECT_EQ(another->Commit(0, NOT_SHOW_SETTING), E_FAIL);
+  }
+  EXPECT_EQ(messages(), std::vector<std::wstring>{LoadPlannerString(planner_string::kInternalError)});
+  EXPECT_EQ(Requests().size(), sent);
+}
+
+// No one is signed in to the client: the commit fails with that text. The
+// next one fails before anything went out and without a text of its own
+// (the pump is gone, and that was told): the earlier text is not the
+// answer to it.
+TEST_F(CommitFlowTest, ACommitStartsWithoutTheTextOfAnEarlierOne) {
+  StartAnswering("reply 6 6 empty\n");
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+  EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), E_FAIL);
+  BSTR error = nullptr;
+  ASSERT_EQ(scheduler_->GetActionError(&error), S_OK);
+  EXPECT_EQ(std::wstring(error != nullptr ? error : L""), LoadPlannerString(planner_string::kSignInFirst));
+  ::SysFreeString(error);
+  messages().clear();
+  {
+    const WithoutPump gone;
+    EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), E_FAIL);
+  }
+  error = nullptr;
+  ASSERT_EQ(scheduler_->GetActionError(&error), S_OK);
+  EXPECT_EQ(std::wstring(error != nullptr ? error : L""), L"");
+  ::SysFreeString(error);
+  EXPECT_EQ(messages(), std::vector<std::wstring>{LoadPlannerString(planner_string::kInternalError)});
+  EXPECT_TRUE(ScheduleTexts().empty());
 }
 
 // The account requires a password of at least 300 characters, which no

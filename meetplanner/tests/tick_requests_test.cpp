@@ -2,6 +2,7 @@
 // reply ends its wait and what the caller reads afterwards, and what becomes
 // of a create's answer that comes after the user stopped waiting. The wait
 // dialog's loop is stood in for by ticking the pump and the request.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,17 @@ std::vector<std::wstring> g_messages;
 // A tick of the pump runs; a box shown then would hold every request.
 bool g_inTick = false;
 bool g_shownInTick = false;
+// The client process that requests go to and replies come from, and the
+// processes that ended.
+ClientProcessKey g_client;
+std::vector<unsigned long> g_endedClients;
+
+ClientProcessKey CurrentClient() {
+  return g_client;
+}
+bool ClientEnded(const ClientProcessKey& client) {
+  return std::find(g_endedClients.begin(), g_endedClients.end(), client.processId) != g_endedClients.end();
+}
 
 int ScriptedSchedule(const wchar_t* text) {
   g_sent.push_back(text);
@@ -60,20 +72,29 @@ class RequestTest : public ::testing::Test {
     g_messages.clear();
     g_shownInTick = false;
     g_bridgeResult = 0;
-    previousBridge_ = CKivoService::SetBridgeCalls({&ScriptedSchedule, nullptr, nullptr, nullptr});
+    g_client = ClientProcessKey{};
+    g_endedClients.clear();
+    previousBridge_ = CKivoService::SetBridgeCalls(
+        {&ScriptedSchedule, nullptr, nullptr, nullptr, &CurrentClient, &ClientEnded});
     previousBox_ = SetPlannerMessageBox(&KeepMessage);
     previousProbe_ = CGlobalInfo::SetClientInstalledProbe(&Installed);
     CKivoService::SetInstance(&service_);
   }
   void TearDown() override {
+    // The pump ends, and what it tells is shown, while the test's box still
+    // stands in: a test that failed with a create still awaited ends on its
+    // failing line instead of in a real modal box.
     CKivoService::SetInstance(nullptr);
+    pump_.reset();
+    ShowQueuedPlannerMessages();
     CKivoService::SetBridgeCalls(previousBridge_);
     SetPlannerMessageBox(previousBox_);
     CGlobalInfo::SetClientInstalledProbe(previousProbe_);
   }
 
   CGlobalInfo global_;
-  CKivoService service_;
+  std::unique_ptr<CKivoService> pump_ = std::make_unique<CKivoService>();
+  CKivoService& service_ = *pump_;
   CKivoService::BridgeCalls previousBridge_{};
   PlannerMessageBoxFn previousBox_ = nullptr;
   CGlobalInfo::ClientInstalledProbe previousProbe_ = nullptr;
@@ -429,7 +450,7 @@ TEST_F(LateCreateTest, AMeetingMadeLateThatNoOpenAppointmentKeepsIsDeletedAndThe
     std::wstring createReply;
     bool keeps;                // the owner's answer
     bool ownerGone;            // the scheduler was released before the answer
-    bool windowGone;           // the appointment's window closed before it
+    bool windowGone;           // the window the wait was shown over closed before it
     std::wstring deleteReply;  // the client's answer to the delete
     int deleteBridgeResult;    // the bridge's result for the delete (0: sent)
     std::vector<std::wstring> offered;
@@ -447,7 +468,18 @@ TEST_F(LateCreateTest, AMeetingMadeLateThatNoOpenAppointmentKeepsIsDeletedAndThe
        true,
        planner_string::kLateMeetingDeleted},
       {"ownerGone", L"K42;", true, true, false, L"K42;", 0, {}, true, planner_string::kLateMeetingDeleted},
-      {"windowClosed", L"K42;", true, false, true, L"K42;", 0, {}, true, planner_string::kLateMeetingDeleted},
+      // Whether its appointment is open, the owner says: the window the
+      // wait was shown over may have been another.
+      {"waitsWindowClosed",
+       L"K42;",
+       true,
+       false,
+       true,
+       L"",
+       0,
+       {L"K42"},
+       false,
+       planner_string::kLateMeetingKept},
       {"goneAlready",
        L"K42;",
        true,
@@ -506,77 +538,199 @@ TEST_F(LateCreateTest, AMeetingMadeLateThatNoOpenAppointmentKeepsIsDeletedAndThe
 }
 
 // The user stops waiting and adds the meeting again; the client, once it
-// answers, answers both creates at once. The first answer goes to the
-// create whose wait ended, the second to the one still waiting, each alone.
+// answers, answers one create or both at once (the second answer then
+// comes first to neither: the client answers in order). An answer the user's
+// retry for the same appointment awaits is the retry's, whichever create the
+// client made it for: the late create takes only what is left, and what no
+// create awaits from it is never shared with it.
 TEST_F(LateCreateTest, ALateCreateTakesOnlyAnAnswerOfItsOwn) {
-  Owner owner;
-  CreateAndStopWaiting(&owner);
-  g_script = {{L'1', 1, L"K1;"}, {L'1', 1, L"K2;"}, {L'4', 4, kRecordReply}};
-  Waited<CTickCommitMeet> again;
-  again.SetMeetInfo(L"", L"{}", L"{}", L"en");
-  ASSERT_EQ(again.RequestText(), requestText_);
-  EXPECT_EQ(again.Action(nullptr), 6);
-  EXPECT_EQ(again.GetMeetingKey(), L"K2");
-  EXPECT_EQ(owner.offered, std::vector<std::wstring>{L"K1"});
-  Settle();
+  const struct {
+    const char* what;
+    bool sameAppointment;  // the retry is for the late create's appointment
+    std::vector<std::wstring> answers;
+    INT_PTR retryResult;
+    std::wstring retryKey;
+    std::vector<std::wstring> offered;  // to the late create's owner
+    std::size_t stillAwaited;           // late creates without an answer
+  } cases[] = {
+      {"otherAppointmentBothAnswered", false, {L"K1;", L"K2;"}, 6, L"K2", {L"K1"}, 0},
+      // The one still waiting is stopped, and awaited further in its turn.
+      {"otherAppointmentFirstAnswered", false, {L"K1;"}, IDCANCEL, L"", {L"K1"}, 1},
+      {"retryBothAnswered", true, {L"K1;", L"K2;"}, 6, L"K1", {L"K2"}, 0},
+      {"retryAnsweredOnly", true, {L"K2;"}, 6, L"K2", {}, 1},
+  };
+  const FakeClock clock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_sent.clear();
+    g_messages.clear();
+    g_script.clear();
+    Owner owner, other;
+    CreateAndStopWaiting(&owner);
+    for (const std::wstring& answer : c.answers) g_script.push_back({L'1', 1, answer});
+    g_script.push_back({L'4', 4, kRecordReply});
+    Waited<CTickCommitMeet> again;
+    again.SetLateOwner(c.sameAppointment ? &owner : &other);
+    again.SetMeetInfo(L"", L"{}", L"{}", L"en");
+    ASSERT_EQ(again.RequestText(), requestText_);
+    EXPECT_EQ(again.Action(nullptr), c.retryResult);
+    EXPECT_EQ(again.GetMeetingKey(), c.retryKey);
+    Tick(3);
+    EXPECT_EQ(owner.offered, c.offered);
+    EXPECT_TRUE(other.offered.empty());
+    for (const std::wstring& sent : g_sent) EXPECT_NE(sent[0], L'3') << "a delete went out";
+    EXPECT_EQ(service_.LateCreates(), c.stillAwaited);
+    service_.ForgetLateOwner(&owner);
+    service_.ForgetLateOwner(&other);
+    g_now += kLateCreateWaitMs;
+    Settle();
+  }
 }
 
-// The last window closes while a create's answer is still awaited: nobody
-// hears the client any more, and the user is told so at once.
-TEST_F(LateCreateTest, APumpThatEndsWhileTheClientMayStillMakeAMeetingTellsTheUser) {
-  for (const bool awaited : {true, false}) {
-    SCOPED_TRACE(awaited ? "awaited" : "nothing awaited");
+// The client is started again while a create's answer is awaited from the
+// process before: the new process owes nothing of it. Its answers go to the
+// requests sent to it only, and once the old process is seen ended the late
+// create ends and the user is told that a meeting may have been made.
+TEST_F(LateCreateTest, AClientStartedAgainAnswersOnlyWhatItWasAsked) {
+  for (const bool sameAppointment : {true, false}) {
+    SCOPED_TRACE(sameAppointment ? "retry" : "another appointment");
+    g_sent.clear();
+    g_messages.clear();
+    g_script.clear();
+    g_endedClients.clear();
+    Owner owner, other;
+    g_client = {100, 1};
+    CreateAndStopWaiting(&owner);
+    // Started again; the old process's end is not seen before the answer.
+    g_client = {200, 2};
+    g_script = {{L'1', 1, L"K2;"}, {L'4', 4, kRecordReply}};
+    Waited<CTickCommitMeet> again;
+    again.SetLateOwner(sameAppointment ? &owner : &other);
+    again.SetMeetInfo(L"", L"{}", L"{}", L"en");
+    EXPECT_EQ(again.Action(nullptr), 6);
+    EXPECT_EQ(again.GetMeetingKey(), L"K2");
+    Tick();
+    EXPECT_TRUE(owner.offered.empty());
+    EXPECT_EQ(service_.LateCreates(), 1u);
+    EXPECT_TRUE(g_messages.empty());
+
+    g_endedClients = {100};
+    Tick();
+    EXPECT_EQ(service_.LateCreates(), 0u);
+    EXPECT_EQ(g_messages,
+              std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingClientEnded)});
+    EXPECT_FALSE(g_messages.empty() || g_messages[0].empty()) << "string missing from the resource module";
+    // What the old process might still send is nobody's.
+    g_client = {100, 1};
+    service_.IPCActionReceived(1, L"K1;");
+    Settle();
+    EXPECT_TRUE(owner.offered.empty());
+    ASSERT_EQ(g_sent.size(), 3u);
+    g_client = ClientProcessKey{};
+  }
+}
+
+// The last window closes while an answer of the client is still awaited:
+// nobody hears the client any more, and the user is told so at once: that it
+// may still make a meeting, or that the meeting made late may not be deleted.
+TEST_F(LateCreateTest, APumpThatEndsWhileAnAnswerIsAwaitedTellsTheUser) {
+  const struct {
+    const char* what;
+    bool createAwaited;
+    bool deleteAwaited;
+    std::vector<UINT> told;
+  } cases[] = {
+      {"nothing awaited", false, false, {}},
+      {"create awaited", true, false, {planner_string::kLateMeetingUnknown}},
+      {"delete awaited", false, true, {planner_string::kLateMeetingNotDeleted}},
+      {"both", true, true, {planner_string::kLateMeetingNotDeleted, planner_string::kLateMeetingUnknown}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     g_sent.clear();
     g_messages.clear();
     auto pump = std::make_unique<CKivoService>();
     CKivoService::SetInstance(pump.get());
-    Owner owner;
-    if (awaited) CreateAndStopWaiting(&owner);
-    EXPECT_EQ(pump->LateCreates(), awaited ? 1u : 0u);
+    Owner refusing;
+    refusing.keeps = false;
+    if (c.deleteAwaited) {
+      // Its meeting, made late, is deleted; the delete is never answered.
+      CreateAndStopWaiting(&refusing);
+      pump->IPCActionReceived(1, L"K42;");
+      BOOL handled = FALSE;
+      pump->OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
+      pump->OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
+      ASSERT_EQ(g_sent.back().substr(0, 5), L"3;K42");
+      ShowQueuedPlannerMessages();
+      g_messages.clear();
+    }
+    if (c.createAwaited) CreateAndStopWaiting(&refusing);
     pump.reset();
     EXPECT_EQ(CKivoService::Get(), nullptr);
-    const std::vector<std::wstring> told =
-        awaited ? std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingUnknown)}
-                : std::vector<std::wstring>{};
-    EXPECT_EQ(g_messages, told);
-    if (awaited) {
-      ASSERT_EQ(g_messages.size(), 1u);
-      EXPECT_FALSE(g_messages[0].empty()) << "string missing from the resource module";
+    std::vector<std::wstring> told;
+    for (const UINT id : c.told) {
+      told.push_back(LoadPlannerString(id));
+      EXPECT_FALSE(told.back().empty()) << "string missing from the resource module";
     }
-    EXPECT_EQ(g_sent.size(), awaited ? 1u : 0u) << "no delete without a meeting";
+    EXPECT_EQ(g_messages, told);
     CKivoService::SetInstance(&service_);
   }
 }
 
-TEST_F(LateCreateTest, ACreatesAnswerIsAwaitedForABoundedTimeOnly) {
+TEST_F(LateCreateTest, ACreatesAnswerAndThenItsDeletesAreAwaitedForABoundedTimeEach) {
   const FakeClock clock;
   Owner owner;
   CreateAndStopWaiting(&owner);
   g_now = kLateCreateWaitMs - 1;
   Tick();
   EXPECT_EQ(service_.LateCreates(), 1u);
+  EXPECT_TRUE(g_messages.empty());
+  // The client may still make the meeting: the user is told so.
   g_now = kLateCreateWaitMs;
   Tick();
   EXPECT_EQ(service_.LateCreates(), 0u);
   EXPECT_EQ(service_.QueueLength(), 0u);
+  EXPECT_EQ(g_messages, std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingUnknown)});
   Tick();
   EXPECT_FALSE(service_.TimerRunning());
   // An answer after that finds nobody.
+  g_messages.clear();
   service_.IPCActionReceived(1, L"K42;");
   EXPECT_EQ(service_.QueueLength(), 0u);
   EXPECT_TRUE(owner.offered.empty());
   EXPECT_TRUE(g_messages.empty());
 
-  // The delete of a meeting made late is awaited as long: one that never
-  // answers is told as not deleted.
+  // The delete of a meeting made late has a bound of its own, from its
+  // sending: the create's bound passing does not end it, and its answer
+  // is heard then.
   owner.keeps = false;
   CreateAndStopWaiting(&owner);
-  g_now += kLateCreateWaitMs - 1;  // the create's answer comes just in time
+  const ULONGLONG created = g_now;
+  g_now = created + kLateCreateWaitMs - 1;  // the create's answer comes just in time
   service_.IPCActionReceived(1, L"K42;");
   Tick();
   ASSERT_EQ(g_sent.size(), 3u);
   EXPECT_EQ(g_sent[2].substr(0, 5), L"3;K42");
-  g_now += kLateCreateWaitMs;
+  g_now = created + kLateCreateWaitMs;
+  Tick();
+  EXPECT_EQ(service_.LateCreates(), 1u) << "the delete ended with the create's bound";
+  EXPECT_TRUE(g_messages.empty());
+  service_.IPCActionReceived(3, L"K42;");
+  Tick();
+  EXPECT_EQ(g_messages, std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingDeleted)});
+  Settle();
+
+  // One that never answers is told as not deleted once its own bound passed.
+  g_messages.clear();
+  CreateAndStopWaiting(&owner);
+  service_.IPCActionReceived(1, L"K43;");
+  Tick();
+  ASSERT_EQ(g_sent.size(), 5u);
+  EXPECT_EQ(g_sent[4].substr(0, 5), L"3;K43");
+  g_now += kLateCreateWaitMs - 1;
+  Tick();
+  EXPECT_TRUE(g_messages.empty());
+  g_now += 1;
   Tick();
   EXPECT_EQ(g_messages, std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingNotDeleted)});
   Settle();

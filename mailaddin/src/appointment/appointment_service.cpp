@@ -327,3 +327,20 @@ STDMETHODIMP CAppointmentService::Refresh() {
   if (g_pConnector) g_pConnector->UpdateUI();
   return S_OK;
 }
+
+STDMETHODIMP CAppointmentService::GetInspectorWindow(HWND* window) {
+  if (window == nullptr) return E_POINTER;
+  *window = nullptr;
+  if (!item_) return S_FALSE;
+  _variant_t inspector;
+  platform::LateBound(item_.Get(), host_ids::Appointment()).Call(member::kGetInspector, {}, &inspector);
+  if (inspector.vt != VT_DISPATCH || inspector.pdispVal == nullptr) return S_FALSE;
+  // The host may answer a closed item with an inspector it has not shown.
+  ComPtr<IOleWindow> frame;
+  HWND shown = nullptr;
+  if (FAILED(inspector.pdispVal->QueryInterface(IID_PPV_ARGS(&frame))) || FAILED(frame->GetWindow(&shown)) ||
+      shown == nullptr || !::IsWindowVisible(shown))
+    return S_FALSE;
+  *window = shown;
+  return S_OK;
+}

@@ -228,10 +228,23 @@ STDMETHODIMP CKivoSchedulerProxy::Notify(SINK_TYPE sinkType, BSTR /*more*/) {
 HRESULT CKivoSchedulerProxy::KeepLateMeeting() {
   CAutoFunTrace trace(L"CKivoSchedulerProxy::KeepLateMeeting");
   if (!scheduler_ || !service_ || HasMeetingKey()) return S_FALSE;
+  // Only an item its user still has open can be saved with the meeting: its
+  // own inspector decides, not whichever window was active at the commit.
+  if (!IsShownInItsInspector()) {
+    WLOG(1) << L"a meeting made late is not kept: the item is shown in no inspector";
+    return S_FALSE;
+  }
   KeepMeetingMadeWithoutText();
   if (!HasMeetingKey()) return S_FALSE;
   if (listener_ != nullptr) listener_->OnMeetingKept();
   return S_OK;
+}
+
+bool CKivoSchedulerProxy::IsShownInItsInspector() {
+  Microsoft::WRL::ComPtr<IApptWindowService> windows;
+  HWND inspector = nullptr;
+  return service_ && SUCCEEDED(service_.As(&windows)) && windows->GetInspectorWindow(&inspector) == S_OK &&
+         inspector != nullptr;
 }
 
 HRESULT CKivoSchedulerProxy::UpdateSettingAndCommit(SETTING_DIALOG_SHOW_TYPE showType, bool checkInvite) {

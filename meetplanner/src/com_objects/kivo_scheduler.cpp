@@ -189,6 +189,8 @@ bool CKivoScheduler::KeepLateMeeting(const std::wstring& key) {
 bool CKivoScheduler::UpdateUserProfile(HWND parent) {
   if (profileFetched_) return true;
   const ProfileFetch fetch = FetchProfile(parent);
+  // Without the pump no request can go out: the fetch said so, once.
+  if (!fetch.fresh && CKivoService::Get() == nullptr) return false;
   // Only an answered fetch counts as done; with an older profile the
   // commit goes on, and the next one asks the client again.
   if (fetch.fresh && fetch.present) profileFetched_ = true;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "bridge/client_identity.h"
 #include "bridge/client_requests.h"
 #include "meetplanner/requests/client_error_text.h"
 #include "meetplanner/requests/planner_strings.h"
@@ -15,7 +16,8 @@ namespace {
 CKivoService* g_service = nullptr;
 
 CKivoService::BridgeCalls DefaultBridgeCalls() {
-  return {&RequestSchedule, &RequestProfile, &RegisterMsgWindow, &UnregisterMsgWindow};
+  return {&RequestSchedule,     &RequestProfile,       &RegisterMsgWindow,
+          &UnregisterMsgWindow, &CurrentClientProcess, &HasClientProcessEnded};
 }
 
 CKivoService::BridgeCalls g_bridge = DefaultBridgeCalls();
@@ -37,6 +39,13 @@ std::wstring KeyOfReply(const wchar_t* text) {
   return key;
 }
 
+// Whether `request` may take a reply that `from` sent: what another process
+// was asked, this one does not answer. A request not sent yet, or one that
+// started the client, awaits whichever answers.
+bool AskedOf(const PendingRequest& request, const ClientProcessKey& from) {
+  return !from.known() || !request.client.known() || request.client == from;
+}
+
 }  // namespace
 
 CKivoService::CKivoService() : CMyTimer<CKivoService>(this) {
@@ -55,14 +64,19 @@ CKivoService::~CKivoService() {
   WLOG(2) << L"TermIPCChannel";
   KillTimer(kTimerId);
   queue_.clear();
-  const bool lateLeft = !late_.empty();
+  // Nobody hears the client any more: the user deletes such a meeting, one
+  // that may still be made or one made whose delete went unanswered. Each
+  // text once, shown now, with nothing left to tick: the process may end next.
+  std::vector<UINT> told;
+  for (const std::unique_ptr<CLateCreate>& late : late_) {
+    const UINT text = late->UnansweredText(false);
+    if (std::find(told.begin(), told.end(), text) == told.end()) told.push_back(text);
+  }
   late_.clear();
   if (g_service == this) g_service = nullptr;
-  if (lateLeft) {
-    // Nobody hears the client any more: the user deletes such a meeting.
-    // Shown now, with nothing left to tick: the process may end next.
-    WLOG(0) << L"late create: the pump ends while the client may still make a meeting";
-    ShowPlannerMessage(nullptr, LoadPlannerString(planner_string::kLateMeetingUnknown));
+  for (const UINT text : told) {
+    WLOG(0) << L"late create: the pump ends while an answer of the client is awaited";
+    ShowPlannerMessage(nullptr, LoadPlannerString(text));
   }
 }
 
@@ -81,10 +95,14 @@ CKivoService::BridgeCalls CKivoService::SetBridgeCalls(const BridgeCalls& calls)
   g_bridge.registerMsgWindow = calls.registerMsgWindow ? calls.registerMsgWindow : fallback.registerMsgWindow;
   g_bridge.unregisterMsgWindow =
       calls.unregisterMsgWindow ? calls.unregisterMsgWindow : fallback.unregisterMsgWindow;
+  g_bridge.clientProcess = calls.clientProcess ? calls.clientProcess : fallback.clientProcess;
+  g_bridge.clientProcessEnded =
+      calls.clientProcessEnded ? calls.clientProcessEnded : fallback.clientProcessEnded;
   return previous;
 }
 
-void CKivoService::SendRequest(int channel, const std::wstring& text, IKivoServiceCallback* callback) {
+void CKivoService::SendRequest(int channel, const std::wstring& text, IKivoServiceCallback* callback,
+                               const ILateMeetingOwner* owner) {
   CAutoFunTrace trace(L"CKivoService::SendRequest");
   if (callback == nullptr) return;
   if (queue_.empty()) {
@@ -98,6 +116,7 @@ void CKivoService::SendRequest(int channel, const std::wstring& text, IKivoServi
   request->callback = callback;
   request->replySink = this;
   request->state = kStateToSend;
+  request->owner = owner;
   queue_.push_back(std::move(request));
 }
 
@@ -124,14 +143,22 @@ void CKivoService::AwaitLateCreate(IKivoServiceCallback* requester, std::unique_
 
 void CKivoService::ForgetLateOwner(const ILateMeetingOwner* owner) {
   for (const std::unique_ptr<CLateCreate>& late : late_) late->ForgetOwner(owner);
+  // A scheduler made later at the same address is another appointment's.
+  for (const std::unique_ptr<PendingRequest>& request : queue_) {
+    if (request && request->owner == owner) request->owner = nullptr;
+  }
 }
 
 void CKivoService::EndLateCreates() {
   // By index: what GiveUp shows runs a message loop.
   for (std::size_t i = 0; i < late_.size(); ++i) {
-    if (!late_[i]->Expired()) continue;
+    // The process asked ended: a client started again owes nothing of it.
+    const PendingRequest* sent = SentRequestOf(late_[i].get());
+    const bool clientEnded =
+        sent != nullptr && sent->client.known() && g_bridge.clientProcessEnded(sent->client);
+    if (!clientEnded && !late_[i]->Expired()) continue;
     RemoveRequest(late_[i].get());
-    late_[i]->GiveUp();
+    late_[i]->GiveUp(clientEnded);
   }
   late_.erase(
       std::remove_if(late_.begin(), late_.end(),
@@ -142,6 +169,21 @@ void CKivoService::EndLateCreates() {
 bool CKivoService::HasRequestOf(const IKivoServiceCallback* callback) const {
   return std::any_of(queue_.begin(), queue_.end(), [&](const std::unique_ptr<PendingRequest>& request) {
     return request && request->callback == callback;
+  });
+}
+
+const PendingRequest* CKivoService::SentRequestOf(const IKivoServiceCallback* callback) const {
+  for (const std::unique_ptr<PendingRequest>& request : queue_) {
+    if (request && request->callback == callback && request->state == kStateSent) return request.get();
+  }
+  return nullptr;
+}
+
+bool CKivoService::RetryAwaits(const PendingRequest& late, const ClientProcessKey& from) const {
+  if (late.owner == nullptr) return false;
+  return std::any_of(queue_.begin(), queue_.end(), [&](const std::unique_ptr<PendingRequest>& request) {
+    return request && !request->late && request->owner == late.owner &&
+           request->replyType == late.replyType && request->state == kStateSent && AskedOf(*request, from);
   });
 }
 
@@ -200,7 +242,10 @@ void CKivoService::SendStep(PendingRequest& request) {
   // the request to 4, and it stays there.
   request.state = kStateSent;
   const int result = CallBridge(request);
-  if (result == 0) return;
+  if (result == 0) {
+    request.client = g_bridge.clientProcess();
+    return;
+  }
   // Reported like a reply (logged), but taken by the failing request only.
   const std::wstring code = std::to_wstring(result);
   WLOG(0) << L"Plugin<==Kivo [" << kFeedbackSendFailed << L"] send failed with " << code;
@@ -233,12 +278,13 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
   } else {
     WLOG(2) << L"Plugin<==Kivo [" << kind << L"] size " << reply.size();
   }
+  const ClientProcessKey from = g_bridge.clientProcess();
   const PendingRequest* taker = nullptr;
   for (const std::unique_ptr<PendingRequest>& request : queue_) {
-    if (!request || request->replyType != kind) continue;
+    if (!request || request->replyType != kind || !AskedOf(*request, from)) continue;
     // A late create takes an answer of its own only: while it awaits one,
-    // and alone.
-    if (request->late && request->state != kStateSent) continue;
+    // alone, and not while its appointment's retry awaits it.
+    if (request->late && (request->state != kStateSent || RetryAwaits(*request, from))) continue;
     if (taker != nullptr && (taker->late || request->late || request->requestText != taker->requestText))
       continue;
     if (taker == nullptr) taker = request.get();

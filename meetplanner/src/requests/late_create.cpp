@@ -35,9 +35,17 @@ bool CLateCreate::Expired() const {
   return g_clock() >= deadline_;
 }
 
-void CLateCreate::GiveUp() {
-  WLOG(0) << L"late create: no answer in time" << (deleting_ ? L" to the delete" : L"");
-  if (deleting_) ShowPlannerMessageLater(nullptr, LoadPlannerString(planner_string::kLateMeetingNotDeleted));
+UINT CLateCreate::UnansweredText(bool clientEnded) const {
+  // A delete unanswered leaves the meeting made as far as anyone knows.
+  if (deleting_) return planner_string::kLateMeetingNotDeleted;
+  return clientEnded ? planner_string::kLateMeetingClientEnded : planner_string::kLateMeetingUnknown;
+}
+
+void CLateCreate::GiveUp(bool clientEnded) {
+  WLOG(0) << L"late create: "
+          << (clientEnded ? L"the client process asked ended before it answered" : L"no answer in time")
+          << (deleting_ ? L" to the delete" : L"");
+  ShowPlannerMessageLater(nullptr, LoadPlannerString(UnansweredText(clientEnded)));
 }
 
 void CLateCreate::KivoFeedback(int type, const wchar_t* text) {
@@ -58,9 +66,9 @@ void CLateCreate::KivoFeedback(int type, const wchar_t* text) {
     return;
   }
   WLOG(0) << L"late create: meeting " << key << L" made after its wait ended";
-  // A window that is gone took its appointment with it.
-  const bool appointmentOpen = window_ == nullptr || ::IsWindow(window_);
-  if (owner_ != nullptr && appointmentOpen && owner_->KeepLateMeeting(key)) {
+  // Whether its appointment is still open, the owner knows: the window the
+  // wait was shown over may have been another.
+  if (owner_ != nullptr && owner_->KeepLateMeeting(key)) {
     ShowPlannerMessageLater(window_, LoadPlannerString(planner_string::kLateMeetingKept));
     return;
   }

@@ -195,6 +195,10 @@ void CancelExpectedReply(int kind) {
   g_awaited.Cancel(kind);
 }
 
+ClientProcessKey CurrentClientProcess() {
+  return g_lastClientFound;
+}
+
 int InitMsgChannel(IKivoOutlookPluginIPCSink* sink, HMODULE module) {
   if (g_channel == nullptr) {
     g_channel = new (std::nothrow) CWinMsgChannel();

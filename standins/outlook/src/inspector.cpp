@@ -35,6 +35,12 @@ void CInspector::DestroyWindow() {
   frame_.Close();
 }
 
+STDMETHODIMP CInspector::GetWindow(HWND* window) {
+  if (window == nullptr) return E_POINTER;
+  *window = frame_.get();
+  return *window ? S_OK : E_FAIL;
+}
+
 EventOutcome CInspector::FireInspectorEvent(DISPID id, const char* name) {
   const EventOutcome outcome = Fire(__uuidof(outlook::InspectorEvents_10), id, {}, false);
   host_->RecordEvent(Label(), name, "", false, false, outcome.sinks);

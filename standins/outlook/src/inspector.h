@@ -2,6 +2,8 @@
 // one item, with its Word editor and its size (InspectorEvents_10).
 #pragma once
 
+#include <oleidl.h>
+
 #include <memory>
 
 #include "host_object.h"
@@ -10,13 +12,27 @@
 
 class CHost;
 
-class CInspector : public CHostObject {
+// An inspector also answers IOleWindow with its top-level window while it
+// has one, as the host's windows do.
+class CInspector : public CHostObject, public IOleWindow {
  public:
   static platform::InterfaceTable Interfaces() {
-    return PublishedEventSourceInterfaces<CInspector, outlook::_Inspector>();
+    static constexpr platform::InterfaceEntry kTable[] = {
+        DispatchEntry<CInspector>(), PublishedEntry<CInspector, outlook::_Inspector>(),
+        EventSourceEntry<CInspector>(), platform::Implements<CInspector, IOleWindow>()};
+    return kTable;
   }
 
   CInspector(CHost* host, std::shared_ptr<WindowState> window);
+
+  // IUnknown is CHostObject's (ComObject implements it once for all bases).
+  using CHostObject::AddRef;
+  using CHostObject::QueryInterface;
+  using CHostObject::Release;
+
+  // IOleWindow
+  STDMETHODIMP GetWindow(HWND* window) override;
+  STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
 
   WindowState& window() { return *window_; }
   const std::shared_ptr<WindowState>& sharedWindow() const { return window_; }

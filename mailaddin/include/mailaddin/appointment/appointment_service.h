@@ -31,7 +31,8 @@ class CExchangeAddress;
 
 class CAppointmentService : public platform::ComObjectRoot,
                             public platform::DualDispatch<IAppointmentService>,
-                            public CustDispatch<IRibbonCtrlService> {
+                            public CustDispatch<IRibbonCtrlService>,
+                            public CustDispatch<IApptWindowService> {
  public:
   using Text = Brm::CStringT<wchar_t>;
 
@@ -39,7 +40,8 @@ class CAppointmentService : public platform::ComObjectRoot,
     static constexpr platform::InterfaceEntry kTable[] = {
         platform::Implements<CAppointmentService, IAppointmentService>(),
         platform::Implements<CAppointmentService, IDispatch, platform::DualDispatch<IAppointmentService>>(),
-        platform::Implements<CAppointmentService, IRibbonCtrlService>()};
+        platform::Implements<CAppointmentService, IRibbonCtrlService>(),
+        platform::Implements<CAppointmentService, IApptWindowService>()};
     return kTable;
   }
 
@@ -68,6 +70,9 @@ class CAppointmentService : public platform::ComObjectRoot,
 
   // IRibbonCtrlService: has the connect object redraw the ribbon.
   STDMETHODIMP Refresh() override;
+
+  // IApptWindowService: asks the item for its inspector, as the body does.
+  STDMETHODIMP GetInspectorWindow(HWND* window) override;
 
   // Keeps the item (its _AppointmentItem), makes the customisation object
   // and introduces the service to it. E_FAIL when it cannot be made (the

@@ -24,7 +24,8 @@
 // would go out without the meeting. A new meeting that the client makes
 // after the user stopped waiting for it reaches the proxy through the
 // component's sink (Notify MEETING_MADE_LATE): an item that holds no
-// meeting keeps it the same way, and the listener hears of it.
+// meeting and is still shown in its inspector keeps it the same way, and the
+// listener hears of it.
 #pragma once
 
 #include <windows.h>
@@ -88,8 +89,10 @@ class CKivoSchedulerProxy : public platform::ComObjectRoot,
   // the key of a meeting that the client made all the same, on the item too.
   void KeepMeetingMadeWithoutText();
   // A meeting made after the user stopped waiting: kept as above by an item
-  // without a meeting (S_OK), else S_FALSE.
+  // without a meeting that an inspector of its own still shows (S_OK), else
+  // S_FALSE.
   HRESULT KeepLateMeeting();
+  bool IsShownInItsInspector();
   HRESULT DeleteScheduledMeeting();
   bool AnythingChanged();
   bool IsBasicUserDurationExceed();

@@ -12,8 +12,9 @@
 // A new meeting that the client makes after the user stopped waiting for
 // its create (late_create.h) is offered to the object that asked: it takes
 // it as a meeting made without its text when it holds no meeting, is in
-// none of the add-in's calls and its sink (the add-in's proxy) takes it too
-// (Notify MEETING_MADE_LATE with the key); the next commit updates it.
+// none of the add-in's calls and its sink (the add-in's proxy, which knows
+// whether its item is still open) takes it too (Notify MEETING_MADE_LATE
+// with the key); the next commit updates it.
 #pragma once
 
 #include <windows.h>

@@ -3,8 +3,9 @@
 // answer awaited a while longer (kLateCreateWaitMs, taken only from the
 // client that was asked, see the bridge) and hands it here:
 //   - a meeting made for an appointment still open, whose scheduler takes
-//     it, stays with that appointment as one made without its text (the
-//     next save writes it);
+//     it (the scheduler knows whether its appointment is open), stays with
+//     that appointment as one made without its text (the next save writes
+//     it);
 //   - any other meeting made is deleted at once, so that none is left on
 //     the service that no item knows;
 // and the user is told which, once the pump's tick has returned (a modal
@@ -12,9 +13,11 @@
 // meeting changes nothing.
 //
 // The pump owns each one (CKivoService::AwaitLateCreate) until nothing of
-// it is queued any more or its time ran out. A pump that ends first (the
-// last window of the mail client closed) hears no answer: the user is told
-// that the client may still make the meeting, to be deleted there.
+// it is queued any more, its time ran out or the client process it awaits
+// ended. An answer that can no longer come is told: the client may still
+// make the meeting (or made it before it ended), to be deleted there; a
+// meeting made whose delete went unanswered may still be there. The same
+// when the pump ends first (the last window of the mail client closed).
 // User-interface thread only.
 #pragma once
 
@@ -37,7 +40,7 @@ LateCreateClock SetLateCreateClock(LateCreateClock clock);
 class ILateMeetingOwner {
  public:
   // The client made meeting `key` after the user stopped waiting for it:
-  // true when the owner's appointment keeps it.
+  // true when the owner's appointment, still open, keeps it.
   virtual bool KeepLateMeeting(const std::wstring& key) = 0;
 
  protected:
@@ -46,9 +49,9 @@ class ILateMeetingOwner {
 
 class CLateCreate : public IKivoServiceCallback {
  public:
-  // `owner` (not owned; null: none) asked from `window`, the appointment's
-  // window the wait was shown over (null: not known). A meeting is offered
-  // to the owner only while that window is there.
+  // `owner` (not owned; null: none) asked from `window`, the window the wait
+  // was shown over (null: not known), over which what is told is shown
+  // while it is there.
   CLateCreate(ILateMeetingOwner* owner, HWND window);
 
   void KivoFeedback(int type, const wchar_t* text) override;
@@ -56,9 +59,13 @@ class CLateCreate : public IKivoServiceCallback {
   void ForgetOwner(const ILateMeetingOwner* owner);
   // The answer it awaits did not come in time.
   bool Expired() const;
-  // Stops awaiting it (the pump drops what is queued): a delete that never
-  // answered is told as one that failed.
-  void GiveUp();
+  // The text (a planner string id) that tells the user that the answer it
+  // awaits will not be heard: because the client process that was asked
+  // ended (`clientEnded`), or the wait or the pump ended.
+  UINT UnansweredText(bool clientEnded) const;
+  // Stops awaiting it (the pump drops what is queued) and tells the user,
+  // once the pump's tick has returned.
+  void GiveUp(bool clientEnded);
 
  private:
   void DeleteMeeting(const std::wstring& key);

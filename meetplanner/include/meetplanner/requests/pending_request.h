@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include "bridge/awaited_replies.h"
+
 class IKivoServiceCallback;
 class IKivoOutlookPluginIPCSink;
+class ILateMeetingOwner;
 
 // How a request travels to the meeting client.
 enum KivoChannel : int {
@@ -43,4 +46,10 @@ struct PendingRequest {
   // A create still awaited after its requester stopped waiting (its
   // callback is then a CLateCreate): it takes only a reply of its own.
   bool late = false;
+  // The client process it went to; not known before it went out, or when
+  // it started the client.
+  ClientProcessKey client;
+  // The scheduler whose appointment it is for (not owned, never called;
+  // null: none said): a create again for the same appointment is its retry.
+  const ILateMeetingOwner* owner = nullptr;
 };

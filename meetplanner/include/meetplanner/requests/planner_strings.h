@@ -43,12 +43,14 @@ constexpr UINT kAnswerUnreadable = 347;   // an answer of the client that could 
 
 // A new meeting that the client made after the user stopped waiting for it:
 // kept by its appointment; taken by none (none open, or the one open busy
-// or holding a meeting) and deleted; or not even deleted. And the pump gone
-// while the client may still make one.
+// or holding a meeting) and deleted; or not even deleted. And no answer to
+// be heard while the client may still make one (the time ran out, the pump
+// is gone), or after the client process asked ended.
 constexpr UINT kLateMeetingKept = 350;
 constexpr UINT kLateMeetingDeleted = 351;
 constexpr UINT kLateMeetingNotDeleted = 352;
 constexpr UINT kLateMeetingUnknown = 353;
+constexpr UINT kLateMeetingClientEnded = 354;
 }  // namespace planner_string
 
 // The string `id` from the resource module of the global state; empty

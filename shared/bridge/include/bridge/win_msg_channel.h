@@ -42,6 +42,7 @@
 
 #include <string>
 
+#include "bridge/awaited_replies.h"
 #include "platform/window.h"
 
 // Receiver of the client's answers. `text` belongs to the channel and is
@@ -99,6 +100,11 @@ bool SendToClient(HWND client, const COPYDATASTRUCT& copy, LRESULT* answer);
 // every awaited reply: they belong to the receiver that asked.
 void ExpectReply(int kind);
 void CancelExpectedReply(int kind);
+
+// The client process that the last lookup found (not known when it found
+// none): right after a request went out, the process it went to; while the
+// sink handles a reply, the process that sent it.
+ClientProcessKey CurrentClientProcess();
 
 // Creates the channel and its reply window on first use; later calls
 // replace the sink and make the window again when it was destroyed
