@@ -31,7 +31,8 @@ void CPaintManagerUI::Invalidate(RECT& rc) {
 // wait for an unrelated paint. The internal paint comes once, however many
 // requests there are before it.
 void CPaintManagerUI::NeedUpdate() {
-  if (!m_bUpdateNeeded && m_hWndPaint != nullptr) ::RedrawWindow(m_hWndPaint, nullptr, nullptr, RDW_INTERNALPAINT);
+  if (!m_bUpdateNeeded && m_hWndPaint != nullptr)
+    ::RedrawWindow(m_hWndPaint, nullptr, nullptr, RDW_INTERNALPAINT);
   m_bUpdateNeeded = true;
 }
 

@@ -462,17 +462,17 @@ std::string OptionRowsOutOfPlace(CDuiSettingWnd& window) {
     const LONG height = row->GetFixedHeight(true);
     const RECT rc = row->GetPos(true);
     if (rc.top != top + padding.top || rc.bottom != rc.top + height) {
-      faults += "row " + std::to_string(i) + " at " + std::to_string(rc.top) + ".." + std::to_string(rc.bottom) +
-                ", not " + std::to_string(top + padding.top) + ".." + std::to_string(top + padding.top + height) +
-                "; ";
+      faults += "row " + std::to_string(i) + " at " + std::to_string(rc.top) + ".." +
+                std::to_string(rc.bottom) + ", not " + std::to_string(top + padding.top) + ".." +
+                std::to_string(top + padding.top + height) + "; ";
     }
     top += padding.top + height + padding.bottom;
     content += padding.top + height + padding.bottom;
   }
   const LONG expectedRange = std::max<LONG>(0, content - (view.bottom - view.top));
   if (range != expectedRange) {
-    faults += "range " + std::to_string(range) + " for " + std::to_string(content) + " of rows in a view of " +
-              std::to_string(view.bottom - view.top) + "; ";
+    faults += "range " + std::to_string(range) + " for " + std::to_string(content) +
+              " of rows in a view of " + std::to_string(view.bottom - view.top) + "; ";
   }
   if (pos < 0 || pos > range) faults += "position " + std::to_string(pos) + " outside the range; ";
   DuiLib::CControlUI* field = window.TrackingRows().back()->GetCombo();
@@ -694,7 +694,8 @@ TEST_F(SettingWndAlternateHostsTest, HostsTakenOutWhileScrolledAwayLeaveTheRowsW
           notch = pos(w);
           ASSERT_GT(notch, 0);
           // Down to the box's edit, below the first hosts, and a click in it.
-          const LONG below = w.GetAlternateHostBox()->GetRichEdit()->GetPos(true).bottom - OptionView(w).bottom;
+          const LONG below =
+              w.GetAlternateHostBox()->GetRichEdit()->GetPos(true).bottom - OptionView(w).bottom;
           if (below > 0) PostWheel(w, below / notch + 1);
         },
         [&](CDuiSettingWnd& w) {
