@@ -6,7 +6,8 @@
 // Backspace takes one out, a typed address followed by ';' becomes a
 // person, a text that is no address holds Continue back, Continue hands
 // the chosen addresses on, and the options below a box that grows stay
-// within reach of the wheel, the scroll bar and Tab.
+// within reach of the wheel, the scroll bar and Tab, and where the scroll
+// position puts them when the box shrinks out of view.
 #include "settings/dui_setting_wnd.h"
 
 #include <windows.h>
