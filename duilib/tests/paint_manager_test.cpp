@@ -234,9 +234,10 @@ TEST_F(PaintManagerTest, PaintingDrawsTheTreeThroughTheBuffer) {
   ::DeleteDC(dc);
 }
 
-// Grows to its content the first time it is placed, as a box that wraps
-// its items does; then may repaint the window or make it taller, as a
-// window that fits itself to its content does.
+// Grows to its content when it is placed, as a box that wraps its items
+// does; then may repaint the window or make it taller, as a window that
+// fits itself to its content does. The content may change later (an item
+// taken out): the box asks for a layout and takes the new height then.
 class CGrowingControl : public CControlUI {
  public:
   enum class Then { kNothing, kRepaint, kResizeWindow };
@@ -244,6 +245,10 @@ class CGrowingControl : public CControlUI {
     OnSize += MakeDelegate(this, &CGrowingControl::OnOwnSize);
   }
   ~CGrowingControl() override { OnSize -= MakeDelegate(this, &CGrowingControl::OnOwnSize); }
+  void ContentChanged(int grown) {
+    grown_ = grown;
+    NeedUpdate();
+  }
 
  private:
   bool OnOwnSize(void*) {
@@ -295,6 +300,66 @@ TEST(PaintManagerLayoutTest, AChildThatGrowsWhileItIsPlacedIsMeasuredAgainByItsS
     EXPECT_EQ(root->GetScrollRange(true).cy, 350 + 500 + 50 - c.clientHeight);
     root->SetScrollPos(SIZE{0, root->GetScrollRange(true).cy}, true);
     EXPECT_EQ(last->GetPos(true).bottom, c.clientHeight) << "the end of the content comes into view";
+  }
+}
+
+TEST(PaintManagerLayoutTest, ABoxThatShrinksOutOfViewMovesTheRowsInViewAndTheNextScrollStepStartsFromThere) {
+  const struct {
+    const char* what;
+    bool wheelBeforePaint;  // the wheel's message queued right behind the change
+  } cases[] = {
+      {"the wheel after the window had its messages", false},
+      {"the wheel queued before any paint", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CManagedWindow window;
+    ASSERT_NE(nullptr, window.CreateAt(400, 300));
+    auto* root = new CVerticalLayoutUI;
+    root->EnableScrollBar(true, false);
+    auto* box = new CGrowingControl(400, CGrowingControl::Then::kNothing);
+    box->SetFixedHeight(400, true);
+    root->Add(box);
+    std::vector<CControlUI*> rows;
+    for (int i = 0; i < 10; ++i) {
+      rows.push_back(new CControlUI);
+      rows.back()->SetFixedHeight(50, true);
+      root->Add(rows.back());
+    }
+    ASSERT_TRUE(window.pm.AttachDialog(root));
+    Layout(window);
+    POINT at = {200, 150};
+    ::ClientToScreen(window, &at);
+    const auto wheel = [&](short delta) {
+      ::PostMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(at.x, at.y));
+    };
+    wheel(-WHEEL_DELTA);
+    PumpMessages();
+    const LONG notch = root->GetScrollPos(true).cy;
+    ASSERT_GT(notch, 0);
+    root->EndDown();
+    PumpMessages();
+    ASSERT_EQ(root->GetScrollPos(true).cy, 900 - 300);
+    ASSERT_LE(box->GetPos(true).bottom, 0) << "the box lies above the view";
+
+    box->ContentChanged(100);
+    if (!c.wheelBeforePaint) {
+      PumpMessages();
+      // No paint was asked for but the box's own, which showed nothing:
+      // the rows in view still follow it.
+      EXPECT_EQ(root->GetScrollRange(true).cy, 600 - 300);
+      EXPECT_EQ(root->GetScrollPos(true).cy, 600 - 300);
+      EXPECT_EQ(rows.back()->GetPos(true).bottom, 300);
+    }
+    wheel(WHEEL_DELTA);
+    PumpMessages();
+    // One notch up from the new end, each row where the position puts it.
+    EXPECT_EQ(root->GetScrollRange(true).cy, 600 - 300);
+    const LONG pos = root->GetScrollPos(true).cy;
+    EXPECT_EQ(pos, 600 - 300 - notch);
+    EXPECT_EQ(box->GetPos(true).top, -pos);
+    for (size_t i = 0; i < rows.size(); ++i)
+      EXPECT_EQ(rows[i]->GetPos(true).top, 100 + 50 * static_cast<LONG>(i) - pos) << "row " << i;
   }
 }
 

@@ -140,10 +140,19 @@ void CContainerUI::ScrollIntoView(CControlUI* descendant) {
   SetScrollPos(pos, true);
 }
 
+// A step is taken from where the content lies now: content that changed
+// since the last paint (a box above that shrank out of view) is laid out
+// first, so that the step does not start from a range the content no
+// longer has, only to be undone by that layout's clamp.
+SIZE CContainerUI::ScrollStartPos() {
+  if (m_pManager != nullptr) m_pManager->RunPendingLayout();
+  return GetScrollPos(true);
+}
+
 void CContainerUI::LineUp() {
   int step = CHighDpi::ToPixel(20, this);
   if (m_pManager != nullptr) step += m_pManager->GetDefaultFontHeight();
-  SIZE pos = GetScrollPos(true);
+  SIZE pos = ScrollStartPos();
   pos.cy -= step;
   SetScrollPos(pos, true);
 }
@@ -151,13 +160,13 @@ void CContainerUI::LineUp() {
 void CContainerUI::LineDown() {
   int step = CHighDpi::ToPixel(20, this);
   if (m_pManager != nullptr) step += m_pManager->GetDefaultFontHeight();
-  SIZE pos = GetScrollPos(true);
+  SIZE pos = ScrollStartPos();
   pos.cy += step;
   SetScrollPos(pos, true);
 }
 
 void CContainerUI::PageUp() {
-  SIZE pos = GetScrollPos(true);
+  SIZE pos = ScrollStartPos();
   int height = m_rcItem.bottom - m_rcItem.top - m_rcInset.top - m_rcInset.bottom;
   if (m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible()) {
     height -= m_pHorizontalScrollBar->GetFixedHeight(true);
@@ -167,7 +176,7 @@ void CContainerUI::PageUp() {
 }
 
 void CContainerUI::PageDown() {
-  SIZE pos = GetScrollPos(true);
+  SIZE pos = ScrollStartPos();
   int height = m_rcItem.bottom - m_rcItem.top - m_rcInset.top - m_rcInset.bottom;
   if (m_pHorizontalScrollBar != nullptr && m_pHorizontalScrollBar->IsVisible()) {
     height -= m_pHorizontalScrollBar->GetFixedHeight(true);
@@ -177,31 +186,31 @@ void CContainerUI::PageDown() {
 }
 
 void CContainerUI::HomeUp() {
-  SIZE pos = GetScrollPos(true);
+  SIZE pos = ScrollStartPos();
   pos.cy = 0;
   SetScrollPos(pos, true);
 }
 
 void CContainerUI::EndDown() {
-  SIZE pos = GetScrollPos(true);
+  SIZE pos = ScrollStartPos();
   pos.cy = GetScrollRange(true).cy;
   SetScrollPos(pos, true);
 }
 
 void CContainerUI::LineLeft() {
-  SIZE pos = GetScrollPos(true);
+  SIZE pos = ScrollStartPos();
   pos.cx -= CHighDpi::ToPixel(8, this);
   SetScrollPos(pos, true);
 }
 
 void CContainerUI::LineRight() {
-  SIZE pos = GetScrollPos(true);
+  SIZE pos = ScrollStartPos();
   pos.cx += CHighDpi::ToPixel(8, this);
   SetScrollPos(pos, true);
 }
 
 void CContainerUI::PageLeft() {
-  SIZE pos = GetScrollPos(true);
+  SIZE pos = ScrollStartPos();
   int width = m_rcItem.right - m_rcItem.left - m_rcInset.left - m_rcInset.right;
   if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible()) {
     width -= m_pVerticalScrollBar->GetFixedWidth(true);
@@ -211,7 +220,7 @@ void CContainerUI::PageLeft() {
 }
 
 void CContainerUI::PageRight() {
-  SIZE pos = GetScrollPos(true);
+  SIZE pos = ScrollStartPos();
   int width = m_rcItem.right - m_rcItem.left - m_rcInset.left - m_rcInset.right;
   if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->IsVisible()) {
     width -= m_pVerticalScrollBar->GetFixedWidth(true);
@@ -221,13 +230,13 @@ void CContainerUI::PageRight() {
 }
 
 void CContainerUI::HomeLeft() {
-  SIZE pos = GetScrollPos(true);
+  SIZE pos = ScrollStartPos();
   pos.cx = 0;
   SetScrollPos(pos, true);
 }
 
 void CContainerUI::EndRight() {
-  SIZE pos = GetScrollPos(true);
+  SIZE pos = ScrollStartPos();
   pos.cx = GetScrollRange(true).cx;
   SetScrollPos(pos, true);
 }

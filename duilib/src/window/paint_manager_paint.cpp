@@ -26,6 +26,21 @@ void CPaintManagerUI::Invalidate(RECT& rc) {
   ::InvalidateRect(m_hWndPaint, &rc, FALSE);
 }
 
+// A control scrolled out of view invalidates nothing, yet what its layout
+// changes may show (the rows below a box that shrank): the pass must not
+// wait for an unrelated paint. The internal paint comes once, however many
+// requests there are before it.
+void CPaintManagerUI::NeedUpdate() {
+  if (!m_bUpdateNeeded && m_hWndPaint != nullptr)
+    ::RedrawWindow(m_hWndPaint, nullptr, nullptr, RDW_INTERNALPAINT);
+  m_bUpdateNeeded = true;
+}
+
+bool CPaintManagerUI::RunPendingLayout() {
+  if (m_pRoot == nullptr || m_hWndPaint == nullptr) return false;
+  return RunLayoutPass(m_bIsLayered);
+}
+
 // The root fills the client area; the cached bitmaps of the old size go.
 void CPaintManagerUI::PlaceRoot(const RECT& client, bool layered) {
   m_pRoot->SetPos(client, true);
@@ -77,13 +92,21 @@ bool CPaintManagerUI::RunLayoutPass(bool layered) {
   return true;
 }
 
+// A paint with nothing to draw still begins and ends, so that the window
+// has no paint left pending.
+void CPaintManagerUI::EndEmptyPaint() {
+  PAINTSTRUCT ps = {};
+  ::BeginPaint(m_hWndPaint, &ps);
+  ::EndPaint(m_hWndPaint, &ps);
+}
+
 void CPaintManagerUI::DoPaint() {
   RECT update = {};
-  if (!::GetUpdateRect(m_hWndPaint, &update, FALSE)) return;
-  if (m_pRoot == nullptr) {
-    PAINTSTRUCT ps = {};
-    ::BeginPaint(m_hWndPaint, &ps);
-    ::EndPaint(m_hWndPaint, &ps);
+  const bool invalid = ::GetUpdateRect(m_hWndPaint, &update, FALSE) != FALSE;
+  // Without an invalid part the paint is the one a layout request asked
+  // for (NeedUpdate): the pass runs, and what it moved is painted.
+  if (m_pRoot == nullptr || (!invalid && !m_bUpdateNeeded)) {
+    EndEmptyPaint();
     return;
   }
   if (m_bIsLayered) {
@@ -93,6 +116,11 @@ void CPaintManagerUI::DoPaint() {
     return;
   }
   RunLayoutPass(false);
+  if (!invalid && !::GetUpdateRect(m_hWndPaint, &update, FALSE)) {
+    // Nothing that shows moved.
+    EndEmptyPaint();
+    return;
+  }
   if (!m_hbmpOffscreen) {
     const SIZE size = GetClientSize();
     if (!m_hDcOffscreen) m_hDcOffscreen.reset(::CreateCompatibleDC(GetPaintDC()));

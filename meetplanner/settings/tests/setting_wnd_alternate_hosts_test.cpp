@@ -6,13 +6,15 @@
 // Backspace takes one out, a typed address followed by ';' becomes a
 // person, a text that is no address holds Continue back, Continue hands
 // the chosen addresses on, and the options below a box that grows stay
-// within reach of the wheel, the scroll bar and Tab.
+// within reach of the wheel, the scroll bar and Tab, and where the scroll
+// position puts them when the box shrinks out of view.
 #include "settings/dui_setting_wnd.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -442,29 +444,90 @@ void PostWheel(CDuiSettingWnd& window, int notches) {
     ::PostMessageW(window.GetHWND(), WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(at.x, at.y));
 }
 
-TEST_F(SettingWndAlternateHostsTest, TheOptionsScrollRangeFollowsTheHostsAsTheyComeAndGo) {
-  // An ordinary account with four tracking fields under the hosts' box.
+// What of the options does not lie where the scroll position puts it: the
+// rows follow one another at their heights from the view's top less the
+// position, the range is what of them the view cannot hold, and the last
+// tracking field lies inside every box around it. Empty when all is so.
+std::string OptionRowsOutOfPlace(CDuiSettingWnd& window) {
+  DuiLib::CContainerUI* panel = OptionPanel(window);
+  const RECT view = OptionView(window);
+  const LONG pos = panel->GetScrollPos(true).cy;
+  const LONG range = panel->GetScrollRange(true).cy;
+  std::string faults;
+  LONG top = view.top - pos;
+  LONG content = 0;
+  for (int i = 0; i < panel->GetCount(); ++i) {
+    DuiLib::CControlUI* row = panel->GetItemAt(i);
+    if (!row->IsVisible() || row->IsFloat()) continue;
+    const RECT padding = row->GetPadding(true);
+    const LONG height = row->GetFixedHeight(true);
+    const RECT rc = row->GetPos(true);
+    if (rc.top != top + padding.top || rc.bottom != rc.top + height) {
+      faults += "row " + std::to_string(i) + " at " + std::to_string(rc.top) + ".." +
+                std::to_string(rc.bottom) + ", not " + std::to_string(top + padding.top) + ".." +
+                std::to_string(top + padding.top + height) + "; ";
+    }
+    top += padding.top + height + padding.bottom;
+    content += padding.top + height + padding.bottom;
+  }
+  const LONG expectedRange = std::max<LONG>(0, content - (view.bottom - view.top));
+  if (range != expectedRange) {
+    faults += "range " + std::to_string(range) + " for " + std::to_string(content) +
+              " of rows in a view of " + std::to_string(view.bottom - view.top) + "; ";
+  }
+  if (pos < 0 || pos > range) faults += "position " + std::to_string(pos) + " outside the range; ";
+  DuiLib::CControlUI* field = window.TrackingRows().back()->GetCombo();
+  for (DuiLib::CControlUI* inner = field; inner->GetParent() != panel; inner = inner->GetParent()) {
+    const RECT rc = inner->GetPos(true);
+    const RECT outer = inner->GetParent()->GetPos(true);
+    if (rc.top < outer.top || rc.bottom > outer.bottom) {
+      faults += "the last field's " + ToUtf8(inner->GetClass()) + " " + std::to_string(rc.top) + ".." +
+                std::to_string(rc.bottom) + " cut by its " + ToUtf8(inner->GetParent()->GetClass()) + " " +
+                std::to_string(outer.top) + ".." + std::to_string(outer.bottom) + "; ";
+      break;
+    }
+  }
+  return faults;
+}
+
+// An ordinary account with `count` tracking fields under the hosts' box.
+std::unique_ptr<CGlobalInfo> SignInWithTrackingFields(int count) {
   proto::UserProfile profile;
   profile.set_host_id("me@x.com");
   profile.set_basic_user(0);
-  for (const char* id : {"1", "2", "3", "4"}) {
+  for (int i = 1; i <= count; ++i) {
     proto::TrackingField* field = profile.add_tracking_fields();
-    field->set_id(id);
-    field->set_trackingfield(std::string("Field ") + id);
+    field->set_id(std::to_string(i));
+    field->set_trackingfield("Field " + std::to_string(i));
   }
   Json::Value reply(Json::objectValue);
   reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
-  info_ = std::make_unique<CGlobalInfo>();
-  info_->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
-  constexpr int kHosts = 30;
+  auto info = std::make_unique<CGlobalInfo>();
+  info->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
+  return info;
+}
+
+// `count` hosts as typed into the box (each ended by ';') and as a
+// meeting's stored settings hold them.
+std::wstring HostAddress(int i) {
+  return L"host" + std::to_wstring(i) + L"@example.com";
+}
+std::wstring TypedHosts(int count) {
   std::wstring typed;
+  for (int i = 0; i < count; ++i) typed += HostAddress(i) + L";";
+  return typed;
+}
+std::wstring StoredHosts(int count) {
   std::wstring stored = L"{\"alternateHosts\":[";
-  for (int i = 0; i < kHosts; ++i) {
-    const std::wstring host = L"host" + std::to_wstring(i) + L"@example.com";
-    typed += host + L";";
-    stored += (i > 0 ? L",\"" : L"\"") + host + L"\"";
-  }
-  stored += L"]}";
+  for (int i = 0; i < count; ++i) stored += (i > 0 ? L",\"" : L"\"") + HostAddress(i) + L"\"";
+  return stored + L"]}";
+}
+
+TEST_F(SettingWndAlternateHostsTest, TheOptionsScrollRangeFollowsTheHostsAsTheyComeAndGo) {
+  info_ = SignInWithTrackingFields(4);
+  constexpr int kHosts = 30;
+  const std::wstring typed = TypedHosts(kHosts);
+  const std::wstring stored = StoredHosts(kHosts);
 
   const auto range = [](CDuiSettingWnd& w) { return OptionPanel(w)->GetScrollRange(true).cy; };
   const auto lastField = [](CDuiSettingWnd& w) { return w.TrackingRows().back()->GetCombo(); };
@@ -588,6 +651,112 @@ TEST_F(SettingWndAlternateHostsTest, TheOptionsScrollRangeFollowsTheHostsAsTheyC
     EXPECT_GT(rangeHalf, emptyRange);
     EXPECT_EQ(hostsLeft, 0u);
     EXPECT_EQ(rangeAfter, emptyRange);
+  }
+}
+
+// Many tracking fields below the hosts: scrolled to the end, the box lies
+// out of view above. Backspace takes every host out there, then the wheel
+// turns one notch up. The range and the position follow the shrunken
+// content at once, and the notch moves the rows by one notch from the new
+// end, also when it comes right behind the keys, before the window had a
+// paint: the rows lie where the position puts them, none with a gap and
+// none cut.
+TEST_F(SettingWndAlternateHostsTest, HostsTakenOutWhileScrolledAwayLeaveTheRowsWhereThePositionPutsThem) {
+  info_ = SignInWithTrackingFields(40);
+  constexpr int kHosts = 30;
+  const auto range = [](CDuiSettingWnd& w) { return OptionPanel(w)->GetScrollRange(true).cy; };
+  const auto pos = [](CDuiSettingWnd& w) { return OptionPanel(w)->GetScrollPos(true).cy; };
+  const auto lastField = [](CDuiSettingWnd& w) { return w.TrackingRows().back()->GetCombo(); };
+  struct Case {
+    const char* what;
+    bool wheelBehindKeys;  // the notch posted with the keys, not after the window showed their effect
+    const char* picture;
+  } const cases[] = {
+      {"the notch once the hosts are gone", false, "alternate_hosts_removed_scrolled.png"},
+      {"the notch right behind the keys", true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetData(StoredHosts(kHosts).c_str());
+    LONG notch = -1, rangeWithHosts = -1, rangeAfter = -1, posAfter = -1, rangeWheeled = -1, posWheeled = -1;
+    bool endWithHosts = false, boxAbove = false, endAfter = false, pictureSaved = false;
+    std::size_t hostsLeft = kHosts;
+    std::string placesAfter, placesWheeled, whereAfter;
+    const auto backspaces = [&](CDuiSettingWnd& w) {
+      for (int i = 0; i < kHosts; ++i) PostKey(w.GetHWND(), VK_BACK);
+    };
+    std::vector<Script::Step> steps = {
+        [](CDuiSettingWnd& w) {
+          Press(w, L"btn_more");
+          PostWheel(w, 1);
+        },
+        [&](CDuiSettingWnd& w) {
+          notch = pos(w);
+          ASSERT_GT(notch, 0);
+          // Down to the box's edit, below the first hosts, and a click in it.
+          const LONG below =
+              w.GetAlternateHostBox()->GetRichEdit()->GetPos(true).bottom - OptionView(w).bottom;
+          if (below > 0) PostWheel(w, below / notch + 1);
+        },
+        [&](CDuiSettingWnd& w) {
+          ASSERT_TRUE(InView(w, w.GetAlternateHostBox()->GetRichEdit()));
+          PostClick(w.GetHWND(), w.GetAlternateHostBox()->GetRichEdit());
+        },
+        [&](CDuiSettingWnd& w) {
+          ASSERT_TRUE(EditFocused(w));
+          PostWheel(w, range(w) / notch + 5);
+        },
+        [&](CDuiSettingWnd& w) {
+          rangeWithHosts = range(w);
+          endWithHosts = pos(w) == rangeWithHosts && InView(w, lastField(w));
+          boxAbove = w.GetAlternateHostBox()->GetPos(true).bottom <= OptionView(w).top;
+          ASSERT_TRUE(EditFocused(w));
+          backspaces(w);
+          if (c.wheelBehindKeys) PostWheel(w, -1);
+        },
+    };
+    if (!c.wheelBehindKeys) {
+      steps.push_back([&](CDuiSettingWnd& w) {
+        rangeAfter = range(w);
+        posAfter = pos(w);
+        endAfter = posAfter == rangeAfter && InView(w, lastField(w));
+        whereAfter = Where(w, lastField(w));
+        placesAfter = OptionRowsOutOfPlace(w);
+        PostWheel(w, -1);
+      });
+    }
+    steps.push_back([&](CDuiSettingWnd& w) {
+      hostsLeft = Keys(w).size();
+      rangeWheeled = range(w);
+      posWheeled = pos(w);
+      placesWheeled = OptionRowsOutOfPlace(w);
+      if (c.picture != nullptr) {
+        ::RedrawWindow(w.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        pictureSaved = test_support::SaveWindowPicture(w.GetHWND(), "meetplanner_pictures", c.picture);
+      }
+      Press(w, L"btn_cancel");
+    });
+    Script script(window, steps);
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    ASSERT_EQ(script.done(), steps.size());
+
+    EXPECT_TRUE(endWithHosts) << "the wheel reaches the last field";
+    EXPECT_TRUE(boxAbove) << "the hosts' box lies above the view";
+    EXPECT_EQ(hostsLeft, 0u);
+    if (!c.wheelBehindKeys) {
+      // Taking the hosts out shrinks the options at once, though the box
+      // is out of view: the last field stays at the view's bottom.
+      EXPECT_LT(rangeAfter, rangeWithHosts);
+      EXPECT_TRUE(endAfter) << whereAfter;
+      EXPECT_EQ(placesAfter, "");
+      EXPECT_EQ(rangeWheeled, rangeAfter);
+    }
+    // One notch up from the new end.
+    EXPECT_LT(rangeWheeled, rangeWithHosts);
+    EXPECT_EQ(posWheeled, rangeWheeled - notch);
+    EXPECT_EQ(placesWheeled, "");
+    EXPECT_EQ(pictureSaved, c.picture != nullptr);
   }
 }
 

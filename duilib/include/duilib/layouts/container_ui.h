@@ -160,6 +160,9 @@ class CContainerUI : public CControlUI, public IContainerUI {
   // The item rectangle less the inset and the visible scroll bars.
   RECT GetContentRect(bool touchModeKeepsBars = false);
   CScrollBarUI* CreateScrollBar(bool horizontal);
+  // The position a scroll step starts from, once a layout still waiting
+  // for the paint has run.
+  SIZE ScrollStartPos();
   // Add and AddAt without the derived classes' selection bookkeeping.
   bool InsertChild(CControlUI* control, int index);
 

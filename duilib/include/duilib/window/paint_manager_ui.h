@@ -157,7 +157,14 @@ class CPaintManagerUI : public CScalable, public IHtmlTextHost {
   static bool TranslateMessage(const LPMSG msg);
 
   // Painting and window appearance. Lengths are logical unless `pixels`.
-  void NeedUpdate() { m_bUpdateNeeded = true; }
+  // Asks for a layout pass: the next paint runs it, and a paint comes even
+  // when nothing that shows was invalidated (the asking control lies out
+  // of view).
+  void NeedUpdate();
+  // Runs now the layout pass that waits for the next paint, so that what
+  // follows (a scroll step) finds the controls where the content puts
+  // them; none from inside a running pass. False when none ran.
+  bool RunPendingLayout();
   void Invalidate(RECT& rc);
   void PaintLayeredWindow();
   void SetTransparent(int opacity);
@@ -339,6 +346,7 @@ class CPaintManagerUI : public CScalable, public IHtmlTextHost {
   bool HandleMessageTable(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void DeliverPendingNotifications();
   void DoPaint();
+  void EndEmptyPaint();
   bool RunLayoutPass(bool layered);
   void PlaceRoot(const RECT& client, bool layered);
   void PrintClient(HDC dc, LPARAM flags);
