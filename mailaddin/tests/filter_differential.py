@@ -419,7 +419,7 @@ class Outcome:
         self.html, self.filtered, self.shows_text = html, filtered, shows_text
         self.faults, self.by_design, self.gap = [], set(), None
         document = browser.parse(html)
-        remade = browser.formatting_remade
+        self.remade = remade = browser.formatting_remade
         filtered_document = browser.parse(filtered)
         self.unreadable = document is None or filtered_document is None
         if self.unreadable:
@@ -821,7 +821,7 @@ def main():
         unreadable += outcome.unreadable
         for name in outcome.by_design:
             by_design[name] = by_design.get(name, 0) + 1
-        on_gap_path += browser.formatting_remade
+        on_gap_path += outcome.remade
         if outcome.gap:
             gaps.setdefault(outcome.gap, []).append((index, kind_of(outcome.gap_difference)))
         if outcome.faults:
@@ -846,8 +846,9 @@ def main():
         for depth in range(options.shown):
             chosen += [(found[depth], kind) for kind, found in kinds.items() if depth < len(found)]
         chosen = chosen[:options.shown]
-    # One of each known gap is made small with the differences, in the same runs.
-    known = [(found[0][0], name) for name, found in gaps.items()]
+    # A generated one of each known gap is made small with the differences,
+    # in the same runs.
+    known = [(next((i for i, _ in found if i >= len(ROWS)), found[0][0]), name) for name, found in gaps.items()]
     small = shrink([(pieces[i], kind) for i, kind in chosen + known], filter_, browser, rounds=30)
     small_known, small = small[len(chosen):], sorted(dict.fromkeys(small[:len(chosen)]),
                                                       key=lambda html: (len(html), html))
@@ -857,8 +858,9 @@ def main():
         by_kind = {}
         for _, kind in found:
             by_kind[kind] = by_kind.get(kind, 0) + 1
-        print("Known gap %s: %d invitations differ (%s); one, made small:\n%s"
-              % (name, len(found), ", ".join("%s %d" % item for item in sorted(by_kind.items())),
+        print("Known gap %s: %d invitations differ, %d of them written cases (%s); one, made small:\n%s"
+              % (name, len(found), sum(i < len(ROWS) for i, _ in found),
+                 ", ".join("%s %d" % item for item in sorted(by_kind.items())),
                  Outcome(html, filtered, shows, browser).report()))
     if generated_failing:
         print("%d generated invitations differ (%s); %d of them, made small:"
