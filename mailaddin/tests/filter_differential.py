@@ -440,7 +440,8 @@ class Outcome:
         if shows_text != bool(self.expected):
             (differs if shows_text == bool(self.written) else self.faults).append(
                 "written although it shows no text" if shows_text else "refused as showing no text")
-        if differs and remade and self.written == Reader(True).lines(browser.parse(html, as_the_filter=True)):
+        without = browser.parse(html, as_the_filter=True) if differs and remade else None
+        if without is not None and self.written == Reader(True).lines(without):
             self.gap = "formatting re-made"
             self.gap_difference = "; ".join(differs)
         else:
