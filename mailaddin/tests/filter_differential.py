@@ -60,7 +60,9 @@ BY_DESIGN = {
 KNOWN_GAPS = {
     "formatting re-made": "a formatting element's end with a block opened in it: a browser moves the block out "
     "and re-makes the formatting inside it, and re-makes a formatting element a block closed before what follows; "
-    "the filter writes as it goes and closes the block with the formatting element (to follow in a later step)",
+    "the filter writes as it goes and closes the block with the formatting element; and an end tag that a browser "
+    "ignores because the latest formatting element of its name was closed by another's end closes an earlier one "
+    "in the filter (the filter keeps no list of formatting elements: to follow in a later step)",
 }
 
 HTML = "http://www.w3.org/1999/xhtml"
@@ -200,7 +202,9 @@ def _watch_formatting(parser):
     nodes are moved and the formatting re-made), or that element was
     re-made by reconstruction (the filter never opened it) and its end
     closes more than itself: elements above it, or, in the filter, another
-    one of its name. With as_the_filter set on the tree builder, html5lib
+    one of its name; or the latest formatting element of its name was
+    closed by another's end while an earlier one stays open in scope (a
+    browser ignores the end tag; the filter closes the earlier one). With as_the_filter set on the tree builder, html5lib
     reads as the filter does instead: nothing re-made, and a formatting
     element's end closes what stands above it."""
     body = type(parser.phases["inBody"])
@@ -231,6 +235,10 @@ def _watch_formatting(parser):
                     any(element is e for e in tree.remade)
                     and (above or any(e.nameTuple == element.nameTuple for e in below))):
                 tree.formatting_remade = True
+        elif element and element not in tree.openElements and tree.elementInScope(token["name"]):
+            # The latest element of the name was closed already: a browser
+            # ignores the end tag, the filter closes the one still open.
+            tree.formatting_remade = True
         return adoption(self, token)
 
     builder.reconstructActiveFormattingElements = watched_reconstruct
@@ -723,11 +731,13 @@ GAP_PATHS = [
     ("<div><b></div><video></b>Help", True),
     ("<p><a href=x></p><video><a href=y>Dial", True),
     ("<b><div><b></div>x</b><video></b>y", True),
+    ("<b><div><i><b></i></b>Room</div>Pass", True),
     ("<b>Join</b><p>Passcode</p><i>x<span>y</i>z", False),
     ("<b><i>x</b>y</i>z", False),
     ("<p><b>x</p>y</b>z", False),
     ("<b>x<table></b>y", False),
     ("<a href=x>Join</a><a href=y>Dial</a>", False),
+    ("<b>x</b></b>y", False),
 ]
 
 

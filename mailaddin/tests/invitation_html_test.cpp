@@ -390,6 +390,24 @@ TEST(InvitationHtml, TextAfterWhatABrowserEndsShows) {
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
 }
 
+// A column group takes the white space up to the first other character,
+// which ends it: that space shows nowhere, and no space stands between the
+// words before the table and those a browser moves out in front of it.
+TEST(InvitationHtml, AColumnGroupTakesItsWhiteSpace) {
+  const struct {
+    const char* name;
+    std::wstring html;
+    std::wstring expected;
+  } cases[] = {
+      {"before text in the table", L"Room<table/><col> Meeting", L"Room<table>Meeting</table>"},
+      {"in an open column group", L"<table><colgroup>\n <col>\t<tr><td>Join</td></tr></table>",
+       L"<table><tr><td>Join</td></tr></table>"},
+      {"the group's own end tag", L"<table><colgroup> </colgroup> <tr><td>Join</td></tr></table>",
+       L"<table> <tr><td>Join</td></tr></table>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
 // Form lists in a table, each ended by the table's parts, behind deep
 // content: each end tag is answered without a walk down the open elements.
 TEST(InvitationHtml, ManyListsInATableBehindDeepContent) {

@@ -245,12 +245,14 @@ class CFilter {
   // The text from `from` to `to` of the input, written from there.
   void TakeText(size_t from, size_t to) {
     if (from == to) return;
-    if (HasText(html_, from, to)) {
-      framesetChance_ = false;
-      // A column group holds no text: it ends, and the text goes to the
-      // table.
-      if (CurrentMode() == Mode::kColumnGroup && TopIs(kColgroup)) Pop();
+    if (CurrentMode() == Mode::kColumnGroup && TopIs(kColgroup)) {
+      // A column group takes the white space, which shows nothing there;
+      // the first other character ends it and goes to the table.
+      while (from < to && IsSpace(html_[from])) ++from;
+      if (from == to) return;
+      Pop();
     }
+    if (HasText(html_, from, to)) framesetChance_ = false;
     if (hiding_ == 0) AppendEscaped(&out_, html_, from, to, false);
   }
 
