@@ -39,6 +39,15 @@ std::string MeetingClient() {
          MeetingTextReply(MeetingRecord(host_flow::MeetingStartTime("2026-12-14 11:00"), 30, "Plan"));
 }
 
+// The component's user-profile object, let go, wrote the profile that the
+// client gave into the settings file.
+void ExpectSettingsWritten(const std::wstring& settings) {
+  Json::Value written;
+  ASSERT_TRUE(winhelpers::ParseJson(test_support::ReadBytes(settings), &written))
+      << "the component's user-profile object was never released";
+  EXPECT_NE(written["profile"].asString().find("\"proto\""), std::string::npos) << written.toStyledString();
+}
+
 const std::string kAddedAndSaved = std::string(host_flow::kNewAppointment) + "click kopAppt_Add\nsave\n";
 
 struct AfterClose {
@@ -87,10 +96,7 @@ TEST_P(AfterCloseTest, TheOpenAppointmentStillReachesTheClientAndTheEndReleasesT
   EXPECT_EQ(addin["status"].asString(), "disconnected") << addin.toStyledString();
   ASSERT_FALSE(addin["calls"].empty());
   EXPECT_EQ(addin["calls"][addin["calls"].size() - 1].asString(), "Release: freed");
-  Json::Value written;
-  ASSERT_TRUE(winhelpers::ParseJson(test_support::ReadBytes(settings), &written))
-      << "the component's user-profile object was never released";
-  EXPECT_NE(written["profile"].asString().find("\"proto\""), std::string::npos) << written.toStyledString();
+  ExpectSettingsWritten(settings);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,10 +163,7 @@ TEST_P(HostRunWayTest, AddSaveAndCancelAreAnsweredAndTheEndWritesTheSettings) {
   for (const std::string& message : host_flow::ConfirmedMessages(run.dump))
     EXPECT_EQ(message, host_flow::ProductString(208)) << run.dump["dialogs"].toStyledString();
   EXPECT_EQ(run.dump["addins"][0]["status"].asString(), "disconnected");
-  Json::Value written;
-  ASSERT_TRUE(winhelpers::ParseJson(test_support::ReadBytes(settings), &written))
-      << "the component's user-profile object was never released";
-  EXPECT_NE(written["profile"].asString().find("\"proto\""), std::string::npos) << written.toStyledString();
+  ExpectSettingsWritten(settings);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -206,10 +209,7 @@ TEST_F(HostFlowTest, TheHostsShutDownWritesTheSettingsAndTellsOfACreateStillAwai
   const std::vector<std::string> messages = host_flow::ConfirmedMessages(late.run.dump);
   EXPECT_NE(std::find(messages.begin(), messages.end(), host_flow::ProductString(353)), messages.end())
       << late.run.dump["dialogs"].toStyledString();
-  Json::Value written;
-  ASSERT_TRUE(winhelpers::ParseJson(test_support::ReadBytes(settings), &written))
-      << "the component's user-profile object was never released";
-  EXPECT_NE(written["profile"].asString().find("\"proto\""), std::string::npos) << written.toStyledString();
+  ExpectSettingsWritten(settings);
 }
 
 struct StoredSetting {
