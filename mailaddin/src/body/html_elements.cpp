@@ -1,6 +1,7 @@
 #include "html_elements.h"
 
 #include <initializer_list>
+#include <unordered_map>
 #include <vector>
 
 namespace invitation_html {
@@ -97,7 +98,55 @@ const wchar_t* NameOf(Element element) {
   return kNames[element];
 }
 
-uint32_t CElementNames::IdOf(const std::wstring& name) {
+namespace {
+
+wchar_t LowerChar(wchar_t c) {
+  return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
+// FNV-1a over the name in lower case, its bits mixed down to the low ones
+// that pick a slot.
+size_t HashOf(const std::wstring& text, size_t at, size_t length) {
+  uint64_t hash = 14695981039346656037ull;
+  for (size_t i = at; i < at + length; ++i)
+    hash = (hash ^ static_cast<uint64_t>(LowerChar(text[i]))) * 1099511628211ull;
+  hash ^= hash >> 29;
+  hash *= 0xbf58476d1ce4e5b9ull;
+  return static_cast<size_t>(hash ^ (hash >> 32));
+}
+
+// Bits of a name's hash that a slot keeps: most names that share a slot's
+// neighbourhood differ there, and are told apart without a look at the text.
+uint8_t CheckOf(size_t hash) {
+  return static_cast<uint8_t>(hash >> 24);
+}
+
+}  // namespace
+
+bool CElementNames::Is(const Other& other, const std::wstring& name) const {
+  if (other.length != name.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (LowerChar(html_[other.at + i]) != name[i]) return false;
+  }
+  return true;
+}
+
+// Doubles the table once it is three quarters full, placing the names
+// again in the order they came.
+void CElementNames::Grow() {
+  const size_t size = slots_.empty() ? 64 : 2 * slots_.size(), mask = size - 1;
+  slots_.assign(size, 0);
+  checks_.assign(size, 0);
+  for (size_t index = 0; index < others_.size(); ++index) {
+    const size_t hash = HashOf(html_, others_[index].at, others_[index].length);
+    size_t at = hash & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = static_cast<uint32_t>(index + 1);
+    checks_[at] = CheckOf(hash);
+  }
+}
+
+uint32_t CElementNames::IdOf(const std::wstring& name, size_t at) {
   static const std::unordered_map<std::wstring, uint32_t> kKnown = [] {
     std::unordered_map<std::wstring, uint32_t> known;
     for (uint32_t i = 0; i < kKnownElements; ++i) known.emplace(kNames[i], i);
@@ -105,7 +154,18 @@ uint32_t CElementNames::IdOf(const std::wstring& name) {
   }();
   const auto found = kKnown.find(name);
   if (found != kKnown.end()) return found->second;
-  return others_.emplace(name, Count()).first->second;
+  if (4 * (others_.size() + 1) > 3 * slots_.size()) Grow();
+  const size_t hash = HashOf(name, 0, name.size()), mask = slots_.size() - 1;
+  const uint8_t check = CheckOf(hash);
+  size_t slot = hash & mask;
+  for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    if (checks_[slot] == check && Is(others_[slots_[slot] - 1], name))
+      return kKnownElements + slots_[slot] - 1;
+  }
+  others_.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(name.size())});
+  slots_[slot] = static_cast<uint32_t>(others_.size());
+  checks_[slot] = check;
+  return Count() - 1;
 }
 
 }  // namespace invitation_html

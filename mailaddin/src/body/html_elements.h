@@ -4,9 +4,11 @@
 // text. Portable: no Windows calls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace invitation_html {
 
@@ -86,14 +88,35 @@ const ElementInfo& InfoOf(uint32_t element);
 const wchar_t* NameOf(Element element);
 
 // The ids of one text's element names: the known ones first, then the
-// others in the order they come.
+// others in the order they come. A text may hold hundreds of thousands of
+// names of its own: each is kept as where it first stands in the text, in
+// a table of ids that is probed without a copy of the name.
 class CElementNames {
  public:
-  uint32_t IdOf(const std::wstring& name);
+  // `html` must outlive it.
+  explicit CElementNames(const std::wstring& html) : html_(html) {}
+
+  // The id of `name`, in lower case, which stands at `at` of the text in
+  // any letter case.
+  uint32_t IdOf(const std::wstring& name, size_t at);
   uint32_t Count() const { return kKnownElements + static_cast<uint32_t>(others_.size()); }
 
  private:
-  std::unordered_map<std::wstring, uint32_t> others_;
+  // Where a name stands in the text (a text's indexes fit in 32 bits, as
+  // the stack's do).
+  struct Other {
+    uint32_t at;
+    uint32_t length;
+  };
+  bool Is(const Other& other, const std::wstring& name) const;
+  void Grow();
+
+  const std::wstring& html_;
+  std::deque<Other> others_;  // by id, less kKnownElements: never moved as it grows
+  // Open addressing: 1 + the index in others_, 0 for none; and bits of the
+  // hash of the name in each.
+  std::vector<uint32_t> slots_;
+  std::vector<uint8_t> checks_;
 };
 
 }  // namespace invitation_html

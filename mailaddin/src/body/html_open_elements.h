@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -116,7 +117,7 @@ class COpenElements {
   CBlockStack<Record> elements_;
   // By name and space, the innermost of each; and of each kind. An element
   // taken out leaves them when a question meets it.
-  mutable std::vector<uint32_t> innermost_;
+  mutable std::deque<uint32_t> innermost_;  // grows a name at a time: never moved
   mutable CBlockStack<uint32_t> bounds_[kKinds];
   std::vector<uint32_t> foreignRuns_;  // for each run of foreign elements, the HTML element below it
 };

@@ -4,11 +4,59 @@
 
 namespace invitation_html {
 
-std::wstring Lower(std::wstring text) {
-  for (wchar_t& c : text) {
+namespace {
+
+void LowerInPlace(std::wstring* text) {
+  for (wchar_t& c : *text) {
     if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
   }
+}
+
+// Reads the attribute that starts at `at` (neither a blank nor '/' nor
+// '>') into `attribute`, when given: its name runs to a blank, '=', '>' or
+// '/'; its value, after '=' and blanks, is quoted or runs to a blank or '>'.
+// Gives where it ends; the end of the text when a quote never closes.
+size_t ReadAttribute(const std::wstring& html, size_t at, Attribute* attribute) {
+  size_t i = at;
+  while (i < html.size() && !IsSpace(html[i]) && html[i] != L'=' && html[i] != L'>' && html[i] != L'/') ++i;
+  if (attribute != nullptr) {
+    attribute->name.assign(html, at, i - at);
+    LowerInPlace(&attribute->name);
+    attribute->value.clear();
+  }
+  while (i < html.size() && IsSpace(html[i])) ++i;
+  if (i >= html.size() || html[i] != L'=') return i;
+  ++i;
+  while (i < html.size() && IsSpace(html[i])) ++i;
+  size_t valueAt = i, valueEnd = i;
+  if (i < html.size() && (html[i] == L'"' || html[i] == L'\'')) {
+    const size_t end = html.find(html[i], i + 1);
+    if (end == std::wstring::npos) return html.size();
+    valueAt = i + 1;
+    valueEnd = end;
+    i = end + 1;
+  } else {
+    while (i < html.size() && !IsSpace(html[i]) && html[i] != L'>') ++i;
+    valueEnd = i;
+  }
+  if (attribute != nullptr) attribute->value.assign(html, valueAt, valueEnd - valueAt);
+  return i;
+}
+
+}  // namespace
+
+std::wstring Lower(std::wstring text) {
+  LowerInPlace(&text);
   return text;
+}
+
+void CAttributes::Iterator::Read() {
+  while (at_ < end_ && (IsSpace((*html_)[at_]) || (*html_)[at_] == L'/')) ++at_;
+  if (at_ >= end_) {
+    html_ = nullptr;
+    return;
+  }
+  at_ = ReadAttribute(*html_, at_, &attribute_);
 }
 
 bool IsAsciiLetter(wchar_t c) {
@@ -69,19 +117,18 @@ bool CTokenizer::Markup(Tag* tag, bool foreign) {
     }
     return false;
   }
-  *tag = Tag();
   size_t i = at_ + 1;
-  if (html_[i] == L'/') {
-    tag->end = true;
-    ++i;
-  }
+  tag->end = html_[i] == L'/';
+  if (tag->end) ++i;
   // The name runs to a blank, '/' or '>', as in "annotation-xml" or "o:p".
-  const size_t nameStart = i;
+  tag->nameAt = i;
   while (i < html_.size() && !IsSpace(html_[i]) && html_[i] != L'/' && html_[i] != L'>') ++i;
-  tag->name = Lower(html_.substr(nameStart, i - nameStart));
+  tag->name.assign(html_, tag->nameAt, i - tag->nameAt);
+  LowerInPlace(&tag->name);
   // Attributes up to the closing '>'; a tag that never closes is dropped.
   // Only a '/' right before the '>' that is not part of an unquoted value
   // closes the tag itself: "<svg width=16/>" stays open.
+  const size_t attributes = i;
   bool slash = false;
   while (i < html_.size() && html_[i] != L'>') {
     if (IsSpace(html_[i]) || html_[i] == L'/') {
@@ -90,35 +137,13 @@ bool CTokenizer::Markup(Tag* tag, bool foreign) {
       continue;
     }
     slash = false;
-    const size_t attrStart = i;
-    while (i < html_.size() && !IsSpace(html_[i]) && html_[i] != L'=' && html_[i] != L'>' && html_[i] != L'/')
-      ++i;
-    Attribute attribute{Lower(html_.substr(attrStart, i - attrStart)), std::wstring()};
-    while (i < html_.size() && IsSpace(html_[i])) ++i;
-    if (i < html_.size() && html_[i] == L'=') {
-      ++i;
-      while (i < html_.size() && IsSpace(html_[i])) ++i;
-      if (i < html_.size() && (html_[i] == L'"' || html_[i] == L'\'')) {
-        const wchar_t quote = html_[i];
-        const size_t end = html_.find(quote, i + 1);
-        if (end == std::wstring::npos) {
-          i = html_.size();
-          break;
-        }
-        attribute.value = html_.substr(i + 1, end - i - 1);
-        i = end + 1;
-      } else {
-        const size_t valueStart = i;
-        while (i < html_.size() && !IsSpace(html_[i]) && html_[i] != L'>') ++i;
-        attribute.value = html_.substr(valueStart, i - valueStart);
-      }
-    }
-    tag->attributes.push_back(std::move(attribute));
+    i = ReadAttribute(html_, i, nullptr);
   }
   if (i >= html_.size()) {
     at_ = html_.size();
     return false;
   }
+  tag->attributes = CAttributes(html_, attributes, i);
   tag->selfClosing = slash;
   at_ = i + 1;
   return true;

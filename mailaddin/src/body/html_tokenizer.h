@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <string>
-#include <vector>
 
 namespace invitation_html {
 
@@ -14,11 +14,57 @@ struct Attribute {
   std::wstring value;
 };
 
+// The attributes of a tag, read from the text each time they are walked:
+// a tag may carry hundreds of thousands, and the filter asks for a few.
+class CAttributes {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Attribute;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Attribute*;
+    using reference = const Attribute&;
+
+    Iterator() = default;
+    Iterator(const std::wstring* html, size_t at, size_t end) : html_(html), at_(at), end_(end) { Read(); }
+    const Attribute& operator*() const { return attribute_; }
+    const Attribute* operator->() const { return &attribute_; }
+    Iterator& operator++() {
+      Read();
+      return *this;
+    }
+    // Only the end compares: an iterator is at its end or it is not.
+    bool operator==(const Iterator& other) const { return (html_ == nullptr) == (other.html_ == nullptr); }
+    bool operator!=(const Iterator& other) const { return !(*this == other); }
+
+   private:
+    void Read();
+
+    const std::wstring* html_ = nullptr;  // null at the end
+    size_t at_ = 0, end_ = 0;
+    Attribute attribute_;
+  };
+
+  CAttributes() = default;
+  // The attributes from `at` to the '>' at `end` of `html`, which must
+  // outlive this.
+  CAttributes(const std::wstring& html, size_t at, size_t end) : html_(&html), at_(at), end_(end) {}
+
+  Iterator begin() const { return html_ == nullptr ? Iterator() : Iterator(html_, at_, end_); }
+  Iterator end() const { return Iterator(); }
+
+ private:
+  const std::wstring* html_ = nullptr;
+  size_t at_ = 0, end_ = 0;
+};
+
 struct Tag {
   std::wstring name;  // lower case
+  size_t nameAt = 0;  // where the name stands in the text
   bool end = false;
   bool selfClosing = false;  // "/>"
-  std::vector<Attribute> attributes;
+  CAttributes attributes;
 };
 
 std::wstring Lower(std::wstring text);

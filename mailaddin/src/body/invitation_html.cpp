@@ -208,15 +208,17 @@ class CFilter {
  public:
   // Room for every element written with its end tag: memory reserved and
   // not written to costs nothing, a copy of the output would.
-  explicit CFilter(const std::wstring& html) : html_(html), tokens_(html) { out_.reserve(2 * html.size()); }
+  explicit CFilter(const std::wstring& html) : html_(html), tokens_(html), names_(html) {
+    out_.reserve(2 * html.size());
+  }
 
   std::wstring Run() {
+    Tag tag;  // one for every tag: its name keeps its room
     while (!tokens_.AtEnd()) {
       const size_t text = tokens_.Position();
       tokens_.SkipText();
       TakeText(text, tokens_.Position());
       if (tokens_.AtEnd()) break;
-      Tag tag;
       if (tokens_.Markup(&tag, !open_.Empty() && open_.Top().space != Space::kHtml)) Take(tag);
     }
     while (!open_.Empty()) Pop();
@@ -257,7 +259,7 @@ class CFilter {
   }
 
   void Take(const Tag& tag) {
-    const uint32_t name = names_.IdOf(tag.name);
+    const uint32_t name = names_.IdOf(tag.name, tag.nameAt);
     while (Dispatch(tag, name) == Step::kAgain) {
     }
   }

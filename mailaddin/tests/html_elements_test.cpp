@@ -1,0 +1,103 @@
+// The ids of a text's element names: the known elements keep theirs, every
+// other name gets the next one the first time it comes, in any letter case,
+// however many names a text holds.
+#include "../src/body/html_elements.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+
+#include "mailaddin/body/invitation_html.h"
+
+namespace {
+
+using invitation_html::CElementNames;
+using invitation_html::kKnownElements;
+
+std::wstring Lower(std::wstring text) {
+  for (wchar_t& c : text)
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  return text;
+}
+
+// Names drawn from a few common ones and many others of the same lengths (so
+// that they share the table's neighbourhoods), in any letter case, each
+// looked up where it stands in the text, against the order they first came.
+TEST(HtmlElementNames, EachNameItsIdInTheOrderTheyCome) {
+  std::mt19937 random(72);
+  const wchar_t* common[] = {L"a", L"td", L"TABLE", L"Foreignobject", L"annotation-xml", L"O:P"};
+  std::wstring html;
+  std::vector<std::pair<std::wstring, size_t>> tags;  // each name and where it stands
+  for (int i = 0; i < 300000; ++i) {
+    std::wstring name;
+    switch (random() % 4) {
+      case 0:
+        name = common[random() % 6];
+        break;
+      case 1:  // a name seen before, most likely
+        name = L"x" + std::to_wstring(random() % 5000);
+        break;
+      case 2:  // new names, each different
+        name = L"y" + std::to_wstring(i);
+        break;
+      default:  // long names that differ in their last character
+        name = L"office-paragraph-mark-" + std::wstring(1, static_cast<wchar_t>(L'a' + random() % 26));
+        break;
+    }
+    for (wchar_t& c : name)
+      if (random() % 3 == 0 && c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    html += L"<";
+    tags.emplace_back(name, html.size());
+    html += name + L">";
+  }
+  CElementNames names(html);
+  std::map<std::wstring, uint32_t> others;
+  for (const auto& tag : tags) {
+    const std::wstring name = Lower(tag.first);
+    const uint32_t id = names.IdOf(name, tag.second);
+    bool isKnown = false;
+    for (uint32_t element = 0; element < kKnownElements; ++element) {
+      if (name == invitation_html::NameOf(static_cast<invitation_html::Element>(element))) {
+        ASSERT_EQ(id, element) << tag.first;
+        isKnown = true;
+      }
+    }
+    if (isKnown) continue;
+    const auto inserted = others.emplace(name, kKnownElements + static_cast<uint32_t>(others.size()));
+    ASSERT_EQ(id, inserted.first->second) << tag.first;
+  }
+  EXPECT_EQ(names.Count(), kKnownElements + others.size());
+}
+
+// An end tag closes the element of its own name only, in any letter case:
+// "after" shows after the bold text only where the end tag's name is the
+// unknown element's.
+TEST(HtmlElementNames, AnEndTagFindsItsOwnUnknownName) {
+  const struct {
+    const wchar_t* html;
+    const wchar_t* filtered;
+  } cases[] = {
+      {L"<x1><b>bold</x1>after", L"<b>bold</b>after"},
+      {L"<X1><b>bold</x1>after", L"<b>bold</b>after"},
+      {L"<x1><b>bold</x2>after", L"<b>boldafter</b>"},
+      {L"<x1><b>bold</x10>after", L"<b>boldafter</b>"},
+      {L"<x10><b>bold</x1>after", L"<b>boldafter</b>"},
+      {L"<VeryLongUnknownName><b>bold</verylongunknownname>after", L"<b>bold</b>after"},
+      {L"<VeryLongUnknownName><b>bold</verylongunknownnamf>after", L"<b>boldafter</b>"},
+      {L"<o:p><b>bold</O:P>after", L"<b>bold</b>after"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(invitation_html::Sanitize(c.html), c.filtered) << c.html;
+}
+
+// Hundreds of thousands of names, each new, then an end tag of the first
+// of them: it closes them all and the bold text they hold.
+TEST(HtmlElementNames, ManyNewNamesThroughTheFilter) {
+  std::wstring html = L"<b>", expected = L"<b>bold</b>after";
+  for (int i = 1; i <= 200000; ++i) html += L"<x" + std::to_wstring(i) + L">";
+  html = L"<x0>" + html + L"bold</x0>after";
+  EXPECT_TRUE(invitation_html::Sanitize(html) == expected);
+}
+
+}  // namespace
