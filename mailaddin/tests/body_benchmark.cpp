@@ -1,14 +1,46 @@
 // Replacing the invitation in bodies of 1 KB to 1 MB, against a plain copy
 // of a string of the same size: the search and the rewrite should grow
-// linearly with the body, as the copy does.
+// linearly with the body, as the copy does. The invitation filter on
+// hostile texts, with the most heap it holds at once.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "mailaddin/body/body.h"
 #include "mailaddin/body/invitation_html.h"
 #include "mailaddin/body/plain_segment_search.h"
 #include "standin_item.h"
+
+namespace {
+
+// The heap held through operator new in this program, and the most it held
+// since the last look: each block carries its size in front of it.
+size_t g_heapBytes = 0, g_heapPeak = 0;
+constexpr size_t kHeader = 16;  // keeps the block's alignment
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  char* block = static_cast<char*>(std::malloc(size + kHeader));
+  if (block == nullptr) throw std::bad_alloc();
+  *reinterpret_cast<std::size_t*>(block) = size;
+  g_heapBytes += size;
+  if (g_heapBytes > g_heapPeak) g_heapPeak = g_heapBytes;
+  return block + kHeader;
+}
+// Not inlined: the compiler would see the block that operator new gave
+// handed to free.
+[[gnu::noinline]] void operator delete(void* block) noexcept {
+  if (block == nullptr) return;
+  char* start = static_cast<char*>(block) - kHeader;
+  g_heapBytes -= *reinterpret_cast<std::size_t*>(start);
+  std::free(start);
+}
+[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept {
+  operator delete(block);
+}
 
 namespace {
 
@@ -57,6 +89,34 @@ void BM_FindAndReplaceInText(benchmark::State& state) {
 }
 BENCHMARK(BM_FindAndReplaceInText)->Apply(Sizes);
 
+// Runs the invitation filter on `html` as the benchmark's body, then once
+// more for the most heap it holds beyond the text, in MB.
+void RunFilter(benchmark::State& state, const std::wstring& html) {
+  for (auto _ : state) {
+    std::wstring filtered = invitation_html::Sanitize(html);
+    benchmark::DoNotOptimize(filtered.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(html.size()));
+  const size_t before = g_heapBytes;
+  g_heapPeak = before;
+  benchmark::DoNotOptimize(invitation_html::Sanitize(html).data());
+  state.counters["peak_heap_mb"] = static_cast<double>(g_heapPeak - before) / (1 << 20);
+}
+
+// `piece` again and again, to `size` characters at most.
+std::wstring Repeated(const std::wstring& piece, size_t size) {
+  std::wstring text;
+  text.reserve(size);
+  while (text.size() + piece.size() <= size) text += piece;
+  return text;
+}
+
+// The hostile shapes at 1 MB and at 16 MB, where a cost that grows faster
+// than the text shows.
+void HostileSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1 << 20)->Arg(1 << 24)->Unit(benchmark::kMillisecond);
+}
+
 // The invitation filter on a hostile text of the same size: half of it
 // opens bold elements, the other half is stray end tags of underline, each
 // of which finds nothing open of its name.
@@ -65,11 +125,7 @@ void BM_FilterStrayEndTags(benchmark::State& state) {
   std::wstring html;
   for (size_t i = 0; i < tags; ++i) html += L"<b>";
   for (size_t i = 0; i < tags; ++i) html += L"</u>";
-  for (auto _ : state) {
-    std::wstring filtered = invitation_html::Sanitize(html);
-    benchmark::DoNotOptimize(filtered.data());
-  }
-  state.SetBytesProcessed(state.iterations() * state.range(0));
+  RunFilter(state, html);
 }
 BENCHMARK(BM_FilterStrayEndTags)->Apply(Sizes);
 
@@ -82,13 +138,61 @@ void BM_FilterSelectsInTable(benchmark::State& state) {
   std::wstring html = L"<table><tr><td>";
   while (html.size() < size / 2) html += L"<span>";
   while (html.size() + list.size() <= size) html += list;
-  for (auto _ : state) {
-    std::wstring filtered = invitation_html::Sanitize(html);
-    benchmark::DoNotOptimize(filtered.data());
-  }
-  state.SetBytesProcessed(state.iterations() * state.range(0));
+  RunFilter(state, html);
 }
 BENCHMARK(BM_FilterSelectsInTable)->Apply(Sizes);
+
+// Elements of names the filter does not know, each a new one: "<x0><x1>...".
+void BM_FilterNewNames(benchmark::State& state) {
+  const size_t size = static_cast<size_t>(state.range(0));
+  std::wstring html;
+  for (size_t i = 0;; ++i) {
+    const std::wstring tag = L"<x" + std::to_wstring(i) + L">";
+    if (html.size() + tag.size() > size) break;
+    html += tag;
+  }
+  RunFilter(state, html);
+}
+BENCHMARK(BM_FilterNewNames)->Apply(HostileSizes);
+
+// One name the filter does not know, again and again, as office programs
+// write their empty paragraphs' marks.
+void BM_FilterRepeatedUnknownName(benchmark::State& state) {
+  RunFilter(state, Repeated(L"<o:p>x</o:p>", static_cast<size_t>(state.range(0))));
+}
+BENCHMARK(BM_FilterRepeatedUnknownName)->Apply(HostileSizes);
+
+// One tag of short attributes that never closes: "<a b b b ...".
+void BM_FilterAttributesUnclosed(benchmark::State& state) {
+  RunFilter(state, L"<a" + Repeated(L" b", static_cast<size_t>(state.range(0)) - 2));
+}
+BENCHMARK(BM_FilterAttributesUnclosed)->Apply(HostileSizes);
+
+// A paragraph written with one tag of short attributes: "<p b b b ...>x".
+void BM_FilterManyAttributes(benchmark::State& state) {
+  RunFilter(state, L"<p" + Repeated(L" b", static_cast<size_t>(state.range(0)) - 4) + L">x");
+}
+BENCHMARK(BM_FilterManyAttributes)->Apply(HostileSizes);
+
+// Tags that never close, one in the attributes of the one before:
+// "<a b <a b ...".
+void BM_FilterUnclosedTags(benchmark::State& state) {
+  RunFilter(state, Repeated(L"<a b ", static_cast<size_t>(state.range(0))));
+}
+BENCHMARK(BM_FilterUnclosedTags)->Apply(HostileSizes);
+
+// Tables nested in each other's cells, none closed: 70,000 deep at 1 MB.
+void BM_FilterNestedTables(benchmark::State& state) {
+  RunFilter(state, Repeated(L"<table><tr><td>", static_cast<size_t>(state.range(0))));
+}
+BENCHMARK(BM_FilterNestedTables)->Apply(HostileSizes);
+
+// A list of items that each open a block, none closed: each item closes the
+// one before and its block.
+void BM_FilterListItemsWithBlocks(benchmark::State& state) {
+  RunFilter(state, L"<ul>" + Repeated(L"<li><div>", static_cast<size_t>(state.range(0)) - 4));
+}
+BENCHMARK(BM_FilterListItemsWithBlocks)->Apply(HostileSizes);
 
 // The whole commit through CBody on a stand-in item, the host's own Body
 // conversions included.
