@@ -9,18 +9,14 @@
 #include <random>
 #include <string>
 
+#include "../src/body/html_tokenizer.h"
 #include "mailaddin/body/invitation_html.h"
 
 namespace {
 
 using invitation_html::CElementNames;
 using invitation_html::kKnownElements;
-
-std::wstring Lower(std::wstring text) {
-  for (wchar_t& c : text)
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-  return text;
-}
+using invitation_html::Lower;
 
 // Names drawn from a few common ones and many others of the same lengths (so
 // that they share the table's neighbourhoods), in any letter case, each

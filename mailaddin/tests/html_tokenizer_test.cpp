@@ -20,7 +20,8 @@ using Attributes = std::vector<std::pair<std::wstring, std::wstring>>;
 
 Attributes Read(const Tag& tag) {
   Attributes read;
-  for (const invitation_html::Attribute& attribute : tag.attributes) read.emplace_back(attribute.name, attribute.value);
+  for (const invitation_html::Attribute& attribute : tag.attributes)
+    read.emplace_back(attribute.name, attribute.value);
   return read;
 }
 
