@@ -364,7 +364,9 @@ TEST_P(NotInstalledInHostTest, EachAddSaysSoOnceWithoutTheSettingsWindow) {
   const std::wstring settings = host_flow::ProductFile(L"userSetting.json");
   ASSERT_FALSE(settings.empty());
   ::DeleteFileW(settings.c_str());
-  if (GetParam()) ASSERT_NO_FATAL_FAILURE(StoreTheUsersProfile(settings));
+  if (GetParam()) {
+    ASSERT_NO_FATAL_FAILURE(StoreTheUsersProfile(settings));
+  }
   UninstallClient();
   const host_test::HostRun run = RunHost(std::string(kNewAppointment) + "click kopAppt_Add\ndump " +
                                          File("first.json") + "\nclick kopAppt_Add\nsave\n");
@@ -447,7 +449,9 @@ TEST_P(UnreadableProfileInHostTest, IsToldAsAnAnswerThatCouldNotBeRead) {
   const std::wstring settings = host_flow::ProductFile(L"userSetting.json");
   ASSERT_FALSE(settings.empty());
   ::DeleteFileW(settings.c_str());
-  if (u.stored) ASSERT_NO_FATAL_FAILURE(StoreTheUsersProfile(settings));
+  if (u.stored) {
+    ASSERT_NO_FATAL_FAILURE(StoreTheUsersProfile(settings));
+  }
   StartClient("reply 6:6 6 text " + u.reply + "\n" + MeetingClient());
   const host_test::HostRun run = RunHost(std::string(kNewAppointment) + "click kopAppt_Add\nsave\n");
   ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
@@ -881,6 +885,7 @@ struct Gone {
   std::vector<std::string> urlCodes;       // what the client started again took from its URL
   std::vector<std::string> scheduleCodes;  // and through its window afterwards
   std::vector<UINT> messages;
+  int saves;  // of the item, with the saves before this session
 };
 
 class GoneClientInHostTest : public HostFlowTest, public ::testing::WithParamInterface<Gone> {};
@@ -905,7 +910,7 @@ TEST_P(GoneClientInHostTest, TheSaveStartsItAgainAndUpdatesTheMeeting) {
   EXPECT_EQ(ConfirmedMessages(run.dump), messages) << run.dump["dialogs"].toStyledString();
   EXPECT_EQ(UrlRequestCodes(client_.Lines()), g.urlCodes);
   EXPECT_EQ(RequestCodes(ScheduleTexts()), g.scheduleCodes);
-  ExpectTheMeetingWritten(run.dump);
+  ExpectTheMeetingWritten(run.dump, g.saves);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -919,13 +924,15 @@ INSTANTIATE_TEST_SUITE_P(
              "save\n",
              {"6"},
              {"4", "2", "4"},
-             {}},
+             {},
+             2},
         Gone{"diedAtTheMeetingsText",
              "die 4:4\n" + MeetingClient(),
              std::string(kNewAppointment) + "click kopAppt_Add\nsave\n",
              {"2"},
              {"4"},
-             {kMeetingTextMissing}}),
+             {kMeetingTextMissing},
+             1}),
     [](const ::testing::TestParamInfo<Gone>& info) { return std::string(info.param.what); });
 
 // The client made the meeting and died when asked for its text; the user

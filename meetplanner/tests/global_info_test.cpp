@@ -377,7 +377,9 @@ TEST_F(GlobalInfoTest, AStoredFileThatWasNotReadIsSetAsideBeforeANewOneIsWritten
     {
       CGlobalInfo info;
       info.ReadUserSettingFile();
-      if (c.newProfile != nullptr) ASSERT_TRUE(info.SetProfileText(*c.newProfile));
+      if (c.newProfile != nullptr) {
+        ASSERT_TRUE(info.SetProfileText(*c.newProfile));
+      }
       if (c.newPac != nullptr) info.SetPacText(*c.newPac);
       ASSERT_TRUE(info.WriteUserSettingFile());
       EXPECT_EQ(ReadBytes(L"userSetting.refused.json"), c.stored);
