@@ -139,10 +139,14 @@ bool CPluginImpHelper::SendCommandLine() {
 bool CPluginImpHelper::HasKivoBinary() {
   if (FindClientWindow() != nullptr) return true;
   // The folder the uninstall entry names is where a start through the URL
-  // looks first (GetInstallPath): a client installed there is installed,
-  // running or not.
+  // looks first (GetInstallPath): a client installed there that does not
+  // run (killed, or ended) is installed. While a window of the client's
+  // class that failed the checks is up, that folder stands for nothing.
   char location[kInstallPathCapacity] = {};
-  if (ReadInstallLocation(location) && HoldsClient(location, PathHelper())) return true;
+  if (::FindWindowExW(nullptr, nullptr, cp::kHostWindowClass, nullptr) == nullptr &&
+      ReadInstallLocation(location) && HoldsClient(location, PathHelper())) {
+    return true;
+  }
   ProductList products;
   if (CheckKivoProductInfo(PathHelper(), &products) == 0) {
     WLOG(2) << L"CPluginImpHelper::HasKivoBinary CheckKivoProductInfo failed.";
