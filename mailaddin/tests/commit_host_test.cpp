@@ -323,9 +323,8 @@ TEST_P(FailureInHostTest, IsShownAndLeavesTheItemAsTheUserHadIt) {
   if (f.message == 0) {
     EXPECT_TRUE(shown.empty()) << after["dialogs"].toStyledString();
   } else {
-    // Without a client both the profile fetch and the commit say so.
-    ASSERT_FALSE(shown.empty()) << after["dialogs"].toStyledString();
-    for (const std::string& text : shown) EXPECT_EQ(text, host_flow::ProductString(f.message));
+    EXPECT_EQ(shown, std::vector<std::string>{host_flow::ProductString(f.message)})
+        << after["dialogs"].toStyledString();
   }
   host_flow::ExpectTheUsersAppointment(run.dump);
   EXPECT_EQ(MeetingButtons(after), (std::vector<bool>{true, false, false}));
@@ -342,6 +341,54 @@ INSTANTIATE_TEST_SUITE_P(Table, FailureInHostTest,
                              Failure{"waitCancelled", "", true, "cancel ok", 0}),
                          [](const ::testing::TestParamInfo<Failure>& info) {
                            return std::string(info.param.what);
+                         });
+
+// Writes the user's profile into the component's settings file, as an
+// earlier run with the client signed in left it.
+void StoreTheUsersProfile(const std::wstring& settings) {
+  std::string profile = client_replies::ProfileReply();
+  profile = profile.substr(profile.find('{'));
+  profile.pop_back();  // the line's end
+  Json::Value setting(Json::objectValue);
+  setting["pac"] = "";
+  setting["profile"] = profile;
+  ASSERT_TRUE(test_support::WriteBytes(settings, winhelpers::WriteCompactJson(setting)));
+}
+
+class NotInstalledInHostTest : public HostFlowTest, public ::testing::WithParamInterface<bool> {};
+
+// The meeting app is not installed. Each Add says so once and shows no
+// settings window, whether or not the user's profile is stored from an
+// earlier run: nothing can be made, and the item stays as the user had it.
+TEST_P(NotInstalledInHostTest, EachAddSaysSoOnceWithoutTheSettingsWindow) {
+  const std::wstring settings = host_flow::ProductFile(L"userSetting.json");
+  ASSERT_FALSE(settings.empty());
+  ::DeleteFileW(settings.c_str());
+  if (GetParam()) {
+    ASSERT_NO_FATAL_FAILURE(StoreTheUsersProfile(settings));
+  }
+  UninstallClient();
+  const host_test::HostRun run = RunHost(std::string(kNewAppointment) + "click kopAppt_Add\ndump " +
+                                         File("first.json") + "\nclick kopAppt_Add\nsave\n");
+  ::DeleteFileW(settings.c_str());
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  const std::string notInstalled = host_flow::ProductString(105);
+  ASSERT_FALSE(notInstalled.empty());
+  const Json::Value first = ReadDumpFile(File("first.json"));
+  EXPECT_EQ(ConfirmedMessages(first), std::vector<std::string>{notInstalled})
+      << first["dialogs"].toStyledString();
+  EXPECT_EQ(ConfirmedMessages(run.dump), (std::vector<std::string>{notInstalled, notInstalled}))
+      << run.dump["dialogs"].toStyledString();
+  EXPECT_EQ(run.dump["dialogs"].size(), 2u) << "no settings window: " << run.dump["dialogs"].toStyledString();
+  EXPECT_TRUE(host_flow::SettingsWindowAnswers(run.dump).empty());
+  host_flow::ExpectTheUsersAppointment(run.dump);
+  EXPECT_EQ(MeetingButtons(run.dump), (std::vector<bool>{true, false, false}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NotInstalledInHostTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "profileStored" : "noProfileStored");
                          });
 
 struct SignedOut {
@@ -403,13 +450,7 @@ TEST_P(UnreadableProfileInHostTest, IsToldAsAnAnswerThatCouldNotBeRead) {
   ASSERT_FALSE(settings.empty());
   ::DeleteFileW(settings.c_str());
   if (u.stored) {
-    std::string profile = client_replies::ProfileReply();
-    profile = profile.substr(profile.find('{'));
-    profile.pop_back();  // the line's end
-    Json::Value setting(Json::objectValue);
-    setting["pac"] = "";
-    setting["profile"] = profile;
-    ASSERT_TRUE(test_support::WriteBytes(settings, winhelpers::WriteCompactJson(setting)));
+    ASSERT_NO_FATAL_FAILURE(StoreTheUsersProfile(settings));
   }
   StartClient("reply 6:6 6 text " + u.reply + "\n" + MeetingClient());
   const host_test::HostRun run = RunHost(std::string(kNewAppointment) + "click kopAppt_Add\nsave\n");
@@ -834,6 +875,65 @@ INSTANTIATE_TEST_SUITE_P(
                       Retry{
                           "refused", "reply 4:2@1 2 text 0;Error 3003\n", false, {kMeetingTextMissing, 158}}),
     [](const ::testing::TestParamInfo<Retry>& info) { return std::string(info.param.what); });
+
+// How the client, installed where only its uninstall entry says, came to
+// run no more before the save.
+struct Gone {
+  const char* what;
+  std::string clientScenario;  // the first process's answers
+  std::string script;
+  std::vector<std::string> urlCodes;       // what the client started again took from its URL
+  std::vector<std::string> scheduleCodes;  // and through its window afterwards
+  std::vector<UINT> messages;
+  int saves;  // of the item, with the saves before this session
+};
+
+class GoneClientInHostTest : public HostFlowTest, public ::testing::WithParamInterface<Gone> {};
+
+// The client is installed but no longer runs: killed before the host
+// started, or dead in the middle of an Add. The save of the item's meeting
+// starts it again through its URL and updates that meeting; the user is
+// never told that the meeting app is not installed.
+TEST_P(GoneClientInHostTest, TheSaveStartsItAgainAndUpdatesTheMeeting) {
+  const Gone& g = GetParam();
+  test_support::WriteBytes(ClientFolder() + L"\\standin_scenario.txt",
+                           std::string("reply-to ") + host_flow::kHostProgram + "\n" +
+                               client_replies::ProfileReply() + MeetingClient());
+  StartClient(g.clientScenario);
+  if (g.clientScenario.empty()) client_.Terminate();
+  const host_test::HostRun run = RunHost(g.script);
+  ASSERT_TRUE(client_.Adopt(ClientFolder() + L"\\standin_requests.log")) << "the client was started again";
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  std::vector<std::string> messages;
+  for (UINT id : g.messages) messages.push_back(host_flow::ProductString(id));
+  EXPECT_EQ(ConfirmedMessages(run.dump), messages) << run.dump["dialogs"].toStyledString();
+  EXPECT_EQ(UrlRequestCodes(client_.Lines()), g.urlCodes);
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), g.scheduleCodes);
+  ExpectTheMeetingWritten(run.dump, g.saves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GoneClientInHostTest,
+    ::testing::Values(
+        Gone{"killedBeforeTheHostStarted",
+             "",
+             "appointment Plan\nstored mapi_pmMeetingKey 900111\nstored mapi_pmInfo "
+             "{\"meetingDuration\":\"30\"}\n"
+             "start\nopen 1\nset Location Building 5\nset Body Agenda: budget\nset Start 2026-12-14 11:00\n"
+             "save\n",
+             {"6"},
+             {"4", "2", "4"},
+             {},
+             2},
+        Gone{"diedAtTheMeetingsText",
+             "die 4:4\n" + MeetingClient(),
+             std::string(kNewAppointment) + "click kopAppt_Add\nsave\n",
+             {"2"},
+             {"4"},
+             {kMeetingTextMissing},
+             1}),
+    [](const ::testing::TestParamInfo<Gone>& info) { return std::string(info.param.what); });
 
 // The client made the meeting and died when asked for its text; the user
 // presses Send, and the client started again dies at the text request too.

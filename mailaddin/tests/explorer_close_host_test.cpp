@@ -250,4 +250,34 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredSetting{"rawTab", "{" + kStoredMembers + "\tB\\\"}\"}\n", ""}),
     [](const ::testing::TestParamInfo<StoredSetting>& info) { return std::string(info.param.what); });
 
+// A stored file that the strict reader refuses, with the user's audio
+// numbers in it; the client answers the user's profile at an Add. The close
+// writes that profile, and the file the user had is kept as it was under
+// another name.
+TEST_F(HostFlowTest, ARefusedSettingsFileIsSetAsideWhenANewProfileIsWritten) {
+  const std::wstring settings = host_flow::ProductFile(L"userSetting.json");
+  const std::wstring aside = host_flow::ProductFile(L"userSetting.refused.json");
+  ASSERT_FALSE(settings.empty());
+  ASSERT_FALSE(aside.empty());
+  ::DeleteFileW(aside.c_str());
+  const std::string stored = "{" + kStoredMembers + " B\\\"}\",}\n";
+  ASSERT_TRUE(test_support::WriteBytes(settings, stored));
+  StartClient(MeetingClient());
+  const host_test::HostRun run =
+      RunHost(std::string(host_flow::kNewAppointment) + "click kopAppt_Add\nsave\nclose\nclose-explorer\n");
+  const std::string written = test_support::ReadBytes(settings);
+  const std::string setAside = test_support::ReadBytes(aside);
+  ::DeleteFileW(settings.c_str());
+  ::DeleteFileW(aside.c_str());
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  EXPECT_EQ(setAside, stored);
+  Json::Value setting;
+  ASSERT_TRUE(winhelpers::ParseJson(written, &setting)) << written;
+  std::string profile = client_replies::ProfileReply();
+  profile = profile.substr(profile.find('{'));
+  profile.pop_back();  // the line's end
+  EXPECT_EQ(setting["profile"].asString(), profile);
+}
+
 }  // namespace

@@ -55,6 +55,8 @@ class HostFlowTest : public ::testing::Test {
   static std::vector<std::string> ScheduleTextsOf(const bridge_test::StandIn& client);
   // A file of the test's folder by UTF-8 path, for a script's "dump".
   std::string File(const std::string& name) const { return dir_.File(name); }
+  // The folder the client is installed in (the uninstall entry names it).
+  const std::wstring& ClientFolder() const { return clientDir_; }
   // Runs a second client process from the installed client, as StartClient
   // does, with its log in the folder `workDir` (made when missing): the
   // client started again while the first still runs or just ended.

@@ -69,7 +69,9 @@ class GlobalInfoTest : public ::testing::Test {
   void SetUp() override { Clean(); }
   void TearDown() override { Clean(); }
   static void Clean() {
-    for (const wchar_t* leaf : {L"userSetting.json", L"userSetting.json.tmp", L"alternateHosts.json"}) {
+    for (const wchar_t* leaf :
+         {L"userSetting.json", L"userSetting.json.tmp", L"alternateHosts.json", L"userSetting.refused.json",
+          L"userSetting.refused-2.json", L"userSetting.refused-3.json"}) {
       ::DeleteFileW(PathOf(leaf).c_str());
     }
   }
@@ -328,13 +330,123 @@ TEST_F(GlobalInfoTest, AStoredFileThatWasNotReadIsKeptAtTheCloseUntilSomethingNe
     if (c.kept) {
       EXPECT_EQ(after, c.stored);
       EXPECT_TRUE(log.Contains(L"userSetting.json was not read whole")) << "the log says so";
+      EXPECT_FALSE(Exists(PathOf(L"userSetting.refused.json")));
     } else {
+      EXPECT_EQ(ReadBytes(L"userSetting.refused.json"), c.stored) << "set aside as it was";
       Json::Value written;
       ASSERT_TRUE(winhelpers::ParseJson(after, &written)) << after;
       EXPECT_EQ(written["profile"].asString(), ToUtf8(c.newProfile));
       EXPECT_FALSE(log.Contains(L"userSetting.json was not read whole"));
     }
   }
+}
+
+// A stored file that was not read whole is set aside, its bytes intact and
+// the log naming it, before a new one takes its place; the new one holds
+// what was read of the old one and not replaced since. The file written
+// afterwards is this version's own and is not set aside again.
+TEST_F(GlobalInfoTest, AStoredFileThatWasNotReadIsSetAsideBeforeANewOneIsWritten) {
+  const Brm::CStringT<wchar_t> storedPac = PacText(1);
+  const Brm::CStringT<wchar_t> newPac = PacText(2);
+  const Brm::CStringT<wchar_t> storedProfile = ProfileText("a@x.com");
+  const Brm::CStringT<wchar_t> newProfile = ProfileText("b@x.com");
+  const std::string pacMember = "\"pac\":\"" + ToUtf8(storedPac.c_str()) + "\"";
+  const std::string profileMember = "\"profile\":" + JsonString(ToUtf8(storedProfile.c_str()));
+  struct Case {
+    const char* name;
+    std::string stored;
+    const Brm::CStringT<wchar_t>* newProfile;  // replies before the write; null: none
+    const Brm::CStringT<wchar_t>* newPac;
+    Brm::CStringT<wchar_t> profileAfter;  // in the file written
+    Brm::CStringT<wchar_t> pacAfter;
+  } const cases[] = {
+      // Nothing of it was read: it holds the audio numbers the client did
+      // not send again.
+      {"refused whole", "{" + pacMember + "," + profileMember + ",}\n", &newProfile, nullptr, newProfile,
+       L""},
+      {"its profile refused", "{" + pacMember + ",\"profile\":\"[1]\"}", &newProfile, nullptr, newProfile,
+       storedPac},
+      {"its audio numbers refused", "{\"pac\":{\"x\":1}," + profileMember + "}", nullptr, &newPac,
+       storedProfile, newPac},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clean();
+    WriteBytes(L"userSetting.json", c.stored);
+    meetplanner_test::LogCapture log;
+    {
+      CGlobalInfo info;
+      info.ReadUserSettingFile();
+      if (c.newProfile != nullptr) {
+        ASSERT_TRUE(info.SetProfileText(*c.newProfile));
+      }
+      if (c.newPac != nullptr) info.SetPacText(*c.newPac);
+      ASSERT_TRUE(info.WriteUserSettingFile());
+      EXPECT_EQ(ReadBytes(L"userSetting.refused.json"), c.stored);
+      EXPECT_TRUE(
+          log.Contains(L"userSetting.json could not be read; it is kept as userSetting.refused.json"));
+      ASSERT_TRUE(info.WriteUserSettingFile());
+      EXPECT_FALSE(Exists(PathOf(L"userSetting.refused-2.json"))) << "what this version wrote stays in place";
+    }
+    CGlobalInfo next;
+    ASSERT_TRUE(next.ReadUserSettingFile());
+    EXPECT_STREQ(next.GetProfileText().c_str(), c.profileAfter.c_str());
+    EXPECT_STREQ(next.GetPacText().c_str(), c.pacAfter.c_str());
+  }
+}
+
+// A copy set aside earlier is never overwritten: the next one takes the
+// next free name.
+TEST_F(GlobalInfoTest, AnEarlierCopySetAsideIsKept) {
+  const std::string stored[] = {"// first\n{}", "// second\n{}"};
+  for (const std::string& bytes : stored) {
+    WriteBytes(L"userSetting.json", bytes);
+    CGlobalInfo info;
+    info.ReadUserSettingFile();
+    ASSERT_TRUE(info.SetProfileText(ProfileText("b@x.com")));
+    ASSERT_TRUE(info.WriteUserSettingFile());
+  }
+  EXPECT_EQ(ReadBytes(L"userSetting.refused.json"), stored[0]);
+  EXPECT_EQ(ReadBytes(L"userSetting.refused-2.json"), stored[1]);
+}
+
+// The same for the stored default settings: a file the strict reader
+// refuses is set aside before new defaults are written, and before the
+// defaults are removed; an empty one holds nothing to keep.
+TEST_F(GlobalInfoTest, RefusedDefaultSettingsAreSetAsideBeforeTheyAreReplacedOrRemoved) {
+  const wchar_t* const leaves[] = {L"defaultSetting.json", L"defaultSetting.refused.json"};
+  const auto clean = [&] {
+    for (const wchar_t* leaf : leaves) ::DeleteFileW(PathOf(leaf).c_str());
+  };
+  struct Case {
+    const char* name;
+    std::string stored;
+    bool write;  // new defaults written, else the defaults removed
+    bool setAside;
+  } const cases[] = {
+      {"refused, written", "{\"language\":\"de\",}", true, true},
+      {"refused, removed", "[\"language\"]", false, true},
+      {"read, written", "{\"language\":\"de\"}", true, false},
+      {"empty, written", "", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clean();
+    WriteBytes(L"defaultSetting.json", c.stored);
+    if (c.write) {
+      ASSERT_TRUE(WriteDefaultSettingFile(nullptr, L"{\"language\":\"fr\"}"));
+      EXPECT_EQ(ReadBytes(L"defaultSetting.json"), "{\"language\":\"fr\"}\n");
+    } else {
+      ASSERT_TRUE(RemoveDefaultSettingFile(nullptr));
+      EXPECT_FALSE(Exists(PathOf(L"defaultSetting.json")));
+    }
+    if (c.setAside) {
+      EXPECT_EQ(ReadBytes(L"defaultSetting.refused.json"), c.stored);
+    } else {
+      EXPECT_FALSE(Exists(PathOf(L"defaultSetting.refused.json")));
+    }
+  }
+  clean();
 }
 
 TEST_F(GlobalInfoTest, FailedWriteLeavesTheOldFile) {

@@ -189,8 +189,11 @@ bool CKivoScheduler::KeepLateMeeting(const std::wstring& key) {
 bool CKivoScheduler::UpdateUserProfile(HWND parent) {
   if (profileFetched_) return true;
   const ProfileFetch fetch = FetchProfile(parent);
-  // Without the pump no request can go out: the fetch said so, once.
-  if (!fetch.fresh && CKivoService::Get() == nullptr) return false;
+  // A client that is not installed, or a request that could not go out
+  // (no pump among them), makes nothing either: the fetch said so, once,
+  // and the stored profile would only lead to the settings window and the
+  // same message again.
+  if (fetch.unsent || (!fetch.fresh && CKivoService::Get() == nullptr)) return false;
   // Only an answered fetch counts as done; with an older profile the
   // commit goes on, and the next one asks the client again.
   if (fetch.fresh && fetch.present) profileFetched_ = true;

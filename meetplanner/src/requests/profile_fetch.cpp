@@ -13,6 +13,7 @@ ProfileFetch FetchProfile(HWND parent) {
   fetch.unreadable = answered && request.ProfileReplyUnreadable();
   fetch.fresh = answered && !fetch.unreadable;
   fetch.present = !global->GetProfileText().IsEmpty();
+  fetch.unsent = request.ProfileRequestUnsent();
   return fetch;
 }
 

@@ -54,6 +54,7 @@ INT_PTR CTickGetUserProfile::Action(HWND parent) {
   pacAtStart_ = Text(global->GetPacText());
   const int sent = audioConferenceMode_ ? SendPacRequest() : SendProfileRequest();
   if (sent == kQueued) return ShowModal(parent);
+  profileRequestUnsent_ = !audioConferenceMode_;
   return sent == kNotSent ? kNoAnswer : kDone;
 }
 
@@ -63,6 +64,7 @@ void CTickGetUserProfile::KivoFeedback(int type, const wchar_t* text) {
   const std::wstring reply = text;
   switch (type) {
     case 6:
+      profileAnswered_ = true;
       if (!global->SetProfileText(reply.c_str())) {
         // Nothing more is asked on an answer that could not be read.
         profileReplyUnreadable_ = true;
@@ -101,6 +103,7 @@ void CTickGetUserProfile::KivoFeedback(int type, const wchar_t* text) {
       // A request that could not be sent is never answered: say why and
       // end the wait instead of leaving it to the user's cancel.
       CKivoService::PopupError(static_cast<int>(std::wcstol(reply.c_str(), nullptr, 10)));
+      profileRequestUnsent_ = !audioConferenceMode_ && !profileAnswered_;
       EndWait(IDCANCEL);
       return;
     default:

@@ -96,18 +96,28 @@ bool CGlobalInfo::ReadUserSettingMembers(bool* unread) {
   return true;
 }
 
-bool CGlobalInfo::WriteUserSettingFile() const {
+bool CGlobalInfo::WriteUserSettingFile() {
   // What the user had stored is not lost for a file this version could not
-  // read, as long as there is nothing new to write in its place.
-  if (storedSetting_.unread && profileText_.Compare(storedSetting_.profile.c_str()) == 0 &&
-      pacText_.Compare(storedSetting_.pac.c_str()) == 0) {
-    WLOG(0) << L"userSetting.json was not read whole, and nothing new came since; it is left as it is";
-    return true;
+  // read: it stays as it is while nothing new came, and is set aside before
+  // a new one takes its place (the new one holds what was read of it and
+  // not replaced since).
+  if (storedSetting_.unread) {
+    if (profileText_.Compare(storedSetting_.profile.c_str()) == 0 &&
+        pacText_.Compare(storedSetting_.pac.c_str()) == 0) {
+      WLOG(0) << L"userSetting.json was not read whole, and nothing new came since; it is left as it is";
+      return true;
+    }
+    if (!SetAsideProductFile(kUserSettingFile)) {
+      WLOG(0) << L"userSetting.json was not read whole and cannot be set aside; it is left as it is";
+      return false;
+    }
   }
   Json::Value setting(Json::objectValue);
   setting["pac"] = meetplanner::ProtectUserSecret(ToUtf8(pacText_.c_str()));
   setting["profile"] = ToUtf8(profileText_.c_str());
-  return WriteProductFile(kUserSettingFile, winhelpers::WriteCompactJson(setting));
+  if (!WriteProductFile(kUserSettingFile, winhelpers::WriteCompactJson(setting))) return false;
+  storedSetting_ = {false, profileText_, pacText_};
+  return true;
 }
 
 void CGlobalInfo::LoadAlternateHosts(std::vector<PersonEntry>& hosts) const {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/unique_handle.h"
 #include "winhelpers/paths.h"
 #include "wlog/wlog.h"
@@ -75,4 +77,47 @@ bool RemoveProductFile(const wchar_t* leaf) {
   if (::DeleteFileW(path.c_str())) return true;
   const DWORD error = ::GetLastError();
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+namespace {
+
+// Earlier set-aside files are never replaced; past this many the user has
+// enough copies to look at.
+constexpr int kMostSetAside = 100;
+
+// "<name>.refused.<ext>" for the first, "<name>.refused-<n>.<ext>" after it.
+std::wstring SetAsideName(const std::wstring& leaf, int n) {
+  const std::size_t dot = leaf.rfind(L'.');
+  const std::wstring stem = dot == std::wstring::npos ? leaf : leaf.substr(0, dot);
+  const std::wstring extension = dot == std::wstring::npos ? std::wstring() : leaf.substr(dot);
+  return stem + L".refused" + (n > 1 ? L"-" + std::to_wstring(n) : std::wstring()) + extension;
+}
+
+}  // namespace
+
+bool SetAsideProductFile(const wchar_t* leaf) {
+  const Brm::CStringT<wchar_t> path = ProductFilePath(leaf);
+  if (path.IsEmpty()) return false;
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeHigh == 0 &&
+      data.nFileSizeLow == 0 && (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return true;  // nothing in it to keep
+  }
+  for (int n = 1; n <= kMostSetAside; ++n) {
+    const std::wstring aside = SetAsideName(leaf, n);
+    const Brm::CStringT<wchar_t> asidePath = ProductFilePath(aside.c_str());
+    if (asidePath.IsEmpty()) return false;
+    if (::MoveFileExW(path.c_str(), asidePath.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      WLOG(0) << leaf << L" could not be read; it is kept as " << aside << L" and a new one is written";
+      return true;
+    }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return true;
+    if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) {
+      WLOG(0) << L"Cannot set " << path.c_str() << L" aside, error " << error;
+      return false;
+    }
+  }
+  WLOG(0) << L"Cannot set " << path.c_str() << L" aside: " << kMostSetAside << L" copies are there already";
+  return false;
 }

@@ -37,6 +37,12 @@ void CopyFolder(const std::string& folder, char* buffer) {
   buffer[length] = '\0';
 }
 
+// Whether `folder` itself holds the client's marker files.
+bool HoldsClient(const char* folder, const CKivoProductPathHelper& helper) {
+  ProductList products;
+  return CheckProductFolder(folder, "", helper, &products) == 1 && !products.empty();
+}
+
 }  // namespace
 
 bool VerifyClientExecutableSignature(const wchar_t* path, HANDLE lockedFile) {
@@ -132,6 +138,15 @@ bool CPluginImpHelper::SendCommandLine() {
 
 bool CPluginImpHelper::HasKivoBinary() {
   if (FindClientWindow() != nullptr) return true;
+  // The folder the uninstall entry names is where a start through the URL
+  // looks first (GetInstallPath): a client installed there that does not
+  // run (killed, or ended) is installed. While a window of the client's
+  // class that failed the checks is up, that folder stands for nothing.
+  char location[kInstallPathCapacity] = {};
+  if (::FindWindowExW(nullptr, nullptr, cp::kHostWindowClass, nullptr) == nullptr &&
+      ReadInstallLocation(location) && HoldsClient(location, PathHelper())) {
+    return true;
+  }
   ProductList products;
   if (CheckKivoProductInfo(PathHelper(), &products) == 0) {
     WLOG(2) << L"CPluginImpHelper::HasKivoBinary CheckKivoProductInfo failed.";
@@ -146,10 +161,7 @@ bool CPluginImpHelper::HasKivoBinary() {
 bool CPluginImpHelper::GetInstallPath(char* buffer) {
   if (buffer == nullptr) return false;
   CKivoProductPathHelper& helper = PathHelper();
-  ProductList products;
-  const auto accepted = [&](const char* folder) {
-    return CheckProductFolder(folder, "", helper, &products) == 1 && !products.empty();
-  };
+  const auto accepted = [&](const char* folder) { return HoldsClient(folder, helper); };
   const auto report = [&] {
     DebugOut("[CPluginImpHelper::GetInstallPath] Get Install Path:");
     DebugOut(buffer);
@@ -169,6 +181,7 @@ bool CPluginImpHelper::GetInstallPath(char* buffer) {
     report();
     return true;
   }
+  ProductList products;
   if (CheckKivoProductInfo(helper, &products) == 0) {
     WLOG(2) << L"CPluginImpHelper::GetInstallPath CheckKivoProductInfo failed";
   }

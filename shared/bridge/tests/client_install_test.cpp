@@ -146,6 +146,25 @@ TEST_F(InstallTest, TheUninstallEntryComesBeforeTheScanWhenItsFolderHoldsTheMark
   EXPECT_EQ(std::string(buffer), scanned);  // the entry no longer leads to a client
 }
 
+// A client installed where only the uninstall entry says, not running:
+// installed, and where a start through its URL finds it; not once the
+// folder lacks a marker file.
+TEST_F(InstallTest, AClientThatOnlyTheUninstallEntryNamesIsInstalledWhileItDoesNotRun) {
+  const std::string registered = MakeClientFolder("elsewhere\\client");
+  SetInstallLocation(registered);
+  int state = -1;
+  EXPECT_EQ(IsClientInstalled(&state), 0);
+  EXPECT_EQ(state, 2);
+  std::string found;
+  ASSERT_EQ(GetClientInstallPath(&found), 0);
+  EXPECT_EQ(found, registered);
+
+  ::DeleteFileA((registered + "\\kChatApp.dll").c_str());
+  EXPECT_EQ(IsClientInstalled(&state), 2);
+  EXPECT_EQ(state, 0);
+  EXPECT_EQ(GetClientInstallPath(&found), 2);
+}
+
 TEST_F(InstallTest, TheRunningClientsFolderComesFirst) {
   // Two installations that the scan finds, the running one second.
   MakeClientFolder("k0\\Parlanten Meeting\\bin");

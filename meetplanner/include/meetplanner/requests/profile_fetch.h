@@ -10,6 +10,7 @@ struct ProfileFetch {
   bool fresh = false;       // the client answered this fetch with a profile it could be read by
   bool unreadable = false;  // the client answered with a profile that could not be read
   bool present = false;     // a profile text is there afterwards (maybe an older one)
+  bool unsent = false;      // the request never reached the client, and the user was told why
 };
 
 // Asks for the profile (and what the client offers after it).

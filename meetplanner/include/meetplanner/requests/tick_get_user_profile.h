@@ -29,6 +29,9 @@ class CTickGetUserProfile : public CTickDlg {
   // Whether the client's profile reply could not be read (it ended the
   // fetch, and the state kept what it had).
   bool ProfileReplyUnreadable() const { return profileReplyUnreadable_; }
+  // Whether the profile request never reached the client (not installed,
+  // or its send failed); the user was told why.
+  bool ProfileRequestUnsent() const { return profileRequestUnsent_; }
 
  private:
   // Queues `text` when the installed client offers `offer`.
@@ -38,4 +41,6 @@ class CTickGetUserProfile : public CTickDlg {
   std::wstring pacAtStart_;
   bool audioConferenceMode_ = false;
   bool profileReplyUnreadable_ = false;
+  bool profileAnswered_ = false;
+  bool profileRequestUnsent_ = false;
 };

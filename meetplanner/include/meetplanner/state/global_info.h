@@ -15,7 +15,8 @@
 // give the defaults and a log line; a member of another type than expected
 // is skipped without losing the others. A file that was not read whole
 // (refused by the strict reader, or a member of it skipped) is left on disk
-// as it is until there is something new to write.
+// as it is until there is something new to write, and then kept under
+// another name beside the new one.
 //
 // One instance lives as long as the module; its constructor publishes it.
 // Every call comes on the host's user-interface thread.
@@ -96,9 +97,10 @@ class CGlobalInfo : public CResourceLoader {
   // userSetting.json. Read: true when the file was read and applied.
   // Write: false when it failed; a file that the last read could not read
   // whole is left as it is (with a log line, and true) while the profile
-  // and PAC texts are still what that read gave.
+  // and PAC texts are still what that read gave, and is set aside
+  // (SetAsideProductFile) before anything new is written in its place.
   bool ReadUserSettingFile();
-  bool WriteUserSettingFile() const;
+  bool WriteUserSettingFile();
 
  private:
   Brm::CStringT<wchar_t> profileText_;

@@ -28,5 +28,13 @@ bool WriteProductFile(const wchar_t* leaf, const std::string& utf8);
 // there).
 bool RemoveProductFile(const wchar_t* leaf);
 
+// Moves `leaf` of the product folder, a file the component refused to
+// read, out of the way of the one written next: it keeps its bytes under
+// the first free name of "<name>.refused.<ext>", "<name>.refused-2.<ext>"
+// and so on, and the log names it. True when the file was moved (or was
+// never there, or is empty); false, with a log line, when it is still in
+// place.
+bool SetAsideProductFile(const wchar_t* leaf);
+
 // The full path of `leaf` in the product folder, empty when it cannot be had.
 Brm::CStringT<wchar_t> ProductFilePath(const wchar_t* leaf);

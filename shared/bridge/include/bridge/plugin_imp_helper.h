@@ -52,8 +52,8 @@ class CPluginImpHelper {
   // as the kind of the action code. True when the client answered 0.
   bool SendCommandLine();
 
-  // Whether the client is installed: its host window exists, or the folder
-  // scan finds an installation.
+  // Whether the client is installed: its host window exists, the uninstall
+  // entry's folder holds it, or the folder scan finds an installation.
   bool HasKivoBinary();
 
   // The client's install folder into `buffer` (1024 bytes): the running
