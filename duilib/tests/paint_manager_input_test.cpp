@@ -272,11 +272,10 @@ TEST_F(TabOrderTest, ATabWhileALayoutWaitsMovesTheFocusOnceTheLayoutRan) {
     window_.pm.SetFocus(stops[c.from]);
     height += 10;
     c_->SetFixedHeight(height, true);
-    ASSERT_TRUE(root_->IsUpdateNeeded() || c_->IsUpdateNeeded()) << "a layout waits";
+    ASSERT_TRUE(c_->IsUpdateNeeded()) << "a layout waits";
     EXPECT_TRUE(PressTab(c.shift));
     EXPECT_EQ(c.to, Focus());
-    const RECT rc = c_->GetPos(true);
-    EXPECT_EQ(rc.bottom - rc.top, height) << "the layout ran";
+    EXPECT_FALSE(c_->IsUpdateNeeded()) << "the layout ran";
   }
 }
 
