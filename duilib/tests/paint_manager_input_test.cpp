@@ -251,6 +251,34 @@ TEST_F(TabOrderTest, TabInANativeChildEditMovesTheToolkitFocusAndLettersPassThro
   ::DestroyWindow(edit);
 }
 
+// A Tab pressed before the paint that a changed layout waits for (typed
+// right behind the key that changed it) moves the focus all the same, both
+// ways, once that layout ran: it is not lost.
+TEST_F(TabOrderTest, ATabWhileALayoutWaitsMovesTheFocusOnceTheLayoutRan) {
+  const struct {
+    const char* what;
+    bool shift;
+    int from;  // of the stops a, b, c
+    const wchar_t* to;
+  } cases[] = {
+      {"Tab", false, 0, L"b"},
+      {"Shift+Tab", true, 2, L"b"},
+      {"Tab round from the last stop", false, 2, L"a"},
+  };
+  CProbeControl* const stops[] = {a_, b_, c_};
+  LONG height = 50;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_.pm.SetFocus(stops[c.from]);
+    height += 10;
+    c_->SetFixedHeight(height, true);
+    ASSERT_TRUE(c_->IsUpdateNeeded()) << "a layout waits";
+    EXPECT_TRUE(PressTab(c.shift));
+    EXPECT_EQ(c.to, Focus());
+    EXPECT_FALSE(c_->IsUpdateNeeded()) << "the layout ran";
+  }
+}
+
 TEST_F(TabOrderTest, SetFocusOnTheFocusedControlThatCaresSendsOnlyFocusAgain) {
   window_.pm.SetFocus(a_);
   a_->SetCareResetFocus(true);

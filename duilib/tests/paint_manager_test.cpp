@@ -303,13 +303,24 @@ TEST(PaintManagerLayoutTest, AChildThatGrowsWhileItIsPlacedIsMeasuredAgainByItsS
   }
 }
 
-TEST(PaintManagerLayoutTest, ABoxThatShrinksOutOfViewMovesTheRowsInViewAndTheNextScrollStepStartsFromThere) {
+// The box at the top shrinks while the rows are scrolled to the end; then
+// the wheel turns a notch up, the scroll bar's thumb is dragged up, or a
+// row above the view takes the focus and is scrolled into view. Whether
+// that comes after the window had its messages or right behind the change,
+// before any paint, it starts from the content as it is now.
+TEST(PaintManagerLayoutTest, ABoxThatShrinksOutOfViewMovesTheRowsInViewAndTheNextScrollStartsFromThere) {
+  enum class Then { kWheel, kThumb, kFocus };
   const struct {
     const char* what;
-    bool wheelBeforePaint;  // the wheel's message queued right behind the change
+    Then then;
+    bool beforePaint;  // queued (or done) right behind the change
   } cases[] = {
-      {"the wheel after the window had its messages", false},
-      {"the wheel queued before any paint", true},
+      {"the wheel after the window had its messages", Then::kWheel, false},
+      {"the wheel queued before any paint", Then::kWheel, true},
+      {"the thumb after the window had its messages", Then::kThumb, false},
+      {"the thumb queued before any paint", Then::kThumb, true},
+      {"a row focused after the window had its messages", Then::kFocus, false},
+      {"a row focused before any paint", Then::kFocus, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -341,9 +352,11 @@ TEST(PaintManagerLayoutTest, ABoxThatShrinksOutOfViewMovesTheRowsInViewAndTheNex
     PumpMessages();
     ASSERT_EQ(root->GetScrollPos(true).cy, 900 - 300);
     ASSERT_LE(box->GetPos(true).bottom, 0) << "the box lies above the view";
+    // The thumb as the window shows it, at the bar's end.
+    const RECT thumb = root->GetVerticalScrollBar()->GetThumbRect();
 
     box->ContentChanged(100);
-    if (!c.wheelBeforePaint) {
+    if (!c.beforePaint) {
       PumpMessages();
       // No paint was asked for but the box's own, which showed nothing:
       // the rows in view still follow it.
@@ -351,15 +364,46 @@ TEST(PaintManagerLayoutTest, ABoxThatShrinksOutOfViewMovesTheRowsInViewAndTheNex
       EXPECT_EQ(root->GetScrollPos(true).cy, 600 - 300);
       EXPECT_EQ(rows.back()->GetPos(true).bottom, 300);
     }
-    wheel(WHEEL_DELTA);
+    constexpr LONG kDrag = 40;
+    switch (c.then) {
+      case Then::kWheel:
+        wheel(WHEEL_DELTA);
+        break;
+      case Then::kThumb: {
+        // Grabbed near its lower end, inside the longer thumb of the
+        // shrunken content too, and dragged up.
+        const LONG grabY = thumb.bottom - 5;
+        const LONG grabX = (thumb.left + thumb.right) / 2;
+        ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grabX, grabY));
+        ::PostMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grabX, grabY - kDrag));
+        ::PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(grabX, grabY - kDrag));
+        break;
+      }
+      case Then::kFocus:
+        window.pm.SetFocus(rows[2]);
+        break;
+    }
     PumpMessages();
-    // One notch up from the new end, each row where the position puts it.
+    // Each row where the position puts it.
     EXPECT_EQ(root->GetScrollRange(true).cy, 600 - 300);
     const LONG pos = root->GetScrollPos(true).cy;
-    EXPECT_EQ(pos, 600 - 300 - notch);
     EXPECT_EQ(box->GetPos(true).top, -pos);
     for (size_t i = 0; i < rows.size(); ++i)
       EXPECT_EQ(rows[i]->GetPos(true).top, 100 + 50 * static_cast<LONG>(i) - pos) << "row " << i;
+    switch (c.then) {
+      case Then::kWheel:
+        EXPECT_EQ(pos, 600 - 300 - notch) << "one notch up from the new end";
+        break;
+      case Then::kThumb: {
+        // The thumb moved up by as much as the pointer, from the bar's end.
+        EXPECT_LT(pos, 600 - 300);
+        EXPECT_NEAR(root->GetVerticalScrollBar()->GetThumbRect().bottom, thumb.bottom - kDrag, 1);
+        break;
+      }
+      case Then::kFocus:
+        EXPECT_EQ(pos, 100 + 2 * 50) << "the row at the view's top";
+        break;
+    }
   }
 }
 

@@ -121,7 +121,9 @@ void CContainerUI::SetScrollPos(SIZE szPos, bool pixels) {
 }
 
 void CContainerUI::ScrollIntoView(CControlUI* descendant) {
-  if (descendant == nullptr || m_pVerticalScrollBar == nullptr || !m_pVerticalScrollBar->IsVisible()) return;
+  if (descendant == nullptr) return;
+  SIZE pos = ScrollStartPos();
+  if (m_pVerticalScrollBar == nullptr || !m_pVerticalScrollBar->IsVisible()) return;
   const RECT area = GetContentRect();
   const RECT rc = descendant->GetPos(true);
   int dy = 0;
@@ -135,15 +137,15 @@ void CContainerUI::ScrollIntoView(CControlUI* descendant) {
     if (rc.bottom < area.bottom) dy = rc.bottom - area.bottom;
   }
   if (dy == 0) return;
-  SIZE pos = GetScrollPos(true);
   pos.cy += dy;
   SetScrollPos(pos, true);
 }
 
-// A step is taken from where the content lies now: content that changed
+// A scroll is taken from where the content lies now: content that changed
 // since the last paint (a box above that shrank out of view) is laid out
-// first, so that the step does not start from a range the content no
-// longer has, only to be undone by that layout's clamp.
+// first, so that the scroll does not start from a range the content no
+// longer has, only to be undone by that layout's clamp, nor move rows
+// still placed for the old content.
 SIZE CContainerUI::ScrollStartPos() {
   if (m_pManager != nullptr) m_pManager->RunPendingLayout();
   return GetScrollPos(true);
@@ -398,7 +400,7 @@ bool CContainerUI::OnItemEvent(void* param) {
       StopInertia();
       m_bDragging = true;
       m_ptDragStart = event->ptMouse;
-      m_szStartScrollPos = GetScrollPos(true);
+      m_szStartScrollPos = ScrollStartPos();
       m_szLastScrollPos = m_szStartScrollPos;
       m_dwLastTime = ::GetTickCount();
       m_nVelocity = 0;
@@ -428,7 +430,11 @@ bool CContainerUI::OnItemEvent(void* param) {
   return true;
 }
 
+// The drag's target is measured from where it started; the waiting layout
+// still runs first, so that the rows it moves are placed for the content
+// as it is now.
 void CContainerUI::DoTouchScroll(POINT pt) {
+  ScrollStartPos();
   ShowVScrollBar(m_bVScrollBarWanted);
   int target = m_szStartScrollPos.cy + m_ptDragStart.y - pt.y;
   SetScrollPos(SIZE{m_szStartScrollPos.cx, target}, true);
@@ -457,6 +463,7 @@ void CContainerUI::OnInertiaTimer() {
     stop();
     return;
   }
+  ScrollStartPos();  // as a drag's move
   DWORD tick = ::GetTickCount();
   int elapsed = static_cast<int>(tick - m_dwLastTime);
   int target = m_szLastScrollPos.cy + elapsed * m_nVelocity / 1000;

@@ -278,7 +278,7 @@ void CScrollBarUI::NotifyScroll() {
 void CScrollBarUI::MoveThumbByDrag() {
   const int target = m_nLastScrollPos + m_nLastScrollOffset;
   if (m_pOwner != nullptr) {
-    SIZE pos = m_pOwner->GetScrollPos(true);
+    SIZE pos = m_pOwner->ScrollStartPos();
     if (m_bHorizontal) {
       pos.cx = target;
     } else {
@@ -332,6 +332,10 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_DBLCLICK: {
       if (!IsEnabled()) return;
+      // The press finds the thumb and the position as the owner's content
+      // puts them now, though the window has not painted since it changed
+      // (the drag then starts from there, not from a range that is gone).
+      if (m_pOwner != nullptr) m_pOwner->ScrollStartPos();
       m_nLastScrollOffset = 0;
       m_nScrollRepeatDelay = 0;
       if (m_pManager != nullptr) m_pManager->SetTimer(this, kRepeatTimerId, kRepeatPeriodMs);

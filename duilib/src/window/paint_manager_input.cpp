@@ -462,12 +462,14 @@ CControlUI* CALLBACK CPaintManagerUI::__FindControlFromTab(CControlUI* control, 
   return nullptr;
 }
 
+// A Tab typed ahead of the paint (right behind a key that changed the
+// content) is taken, not dropped: the waiting layout runs first, so that
+// the walk and the scroll that brings the next stop into view see the
+// controls where the content puts them, and the keys after the Tab reach
+// the control it moved to.
 bool CPaintManagerUI::SetNextTabControl(bool forward) {
   if (m_pRoot == nullptr) return false;
-  if (m_bUpdateNeeded && forward) {
-    ::InvalidateRect(m_hWndPaint, nullptr, FALSE);
-    return true;
-  }
+  RunPendingLayout();
   CControlUI* last = nullptr;
   CControlUI* next = FindTabStop(m_pFocus, forward, &last);
   if (next == nullptr) next = forward ? FindTabStop(nullptr, true, nullptr) : last;

@@ -36,8 +36,11 @@ void CPaintManagerUI::NeedUpdate() {
   m_bUpdateNeeded = true;
 }
 
+// Before the first paint nothing is placed that could be stale (a focus
+// set while the window is built scrolls nothing yet): that pass stays the
+// paint's, which tells the window it is laid out.
 bool CPaintManagerUI::RunPendingLayout() {
-  if (m_pRoot == nullptr || m_hWndPaint == nullptr) return false;
+  if (m_pRoot == nullptr || m_hWndPaint == nullptr || m_bFirstLayout) return false;
   return RunLayoutPass(m_bIsLayered);
 }
 

@@ -7,7 +7,9 @@
 // person, a text that is no address holds Continue back, Continue hands
 // the chosen addresses on, and the options below a box that grows stay
 // within reach of the wheel, the scroll bar and Tab, and where the scroll
-// position puts them when the box shrinks out of view.
+// position puts them when the box shrinks out of view. Keys, clicks and the
+// wheel that come before the window painted what the keys before them
+// changed do what they do after that paint.
 #include "settings/dui_setting_wnd.h"
 
 #include <windows.h>
@@ -77,6 +79,18 @@ void PostKey(HWND window, UINT key) {
   const LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16 | 1;
   ::PostMessageW(window, WM_KEYDOWN, key, scan);
   ::PostMessageW(window, WM_KEYUP, key, scan | 0xC0000000);
+}
+
+// The hosts the box shows on its last line: taking them out takes a line
+// off the box.
+int HostsOnTheLastLine(CDuiSettingWnd& window) {
+  std::vector<LONG> tops;
+  CBuddySelectBoxUI* box = window.GetAlternateHostBox();
+  for (int i = 0; box != nullptr && i < box->GetCount(); ++i) {
+    if (box->GetItemAt(i)->GetInterface(L"BuddySelectBoxElement") != nullptr)
+      tops.push_back(box->GetItemAt(i)->GetPos(true).top);
+  }
+  return tops.empty() ? 0 : static_cast<int>(std::count(tops.begin(), tops.end(), tops.back()));
 }
 
 std::vector<std::wstring> Keys(CDuiSettingWnd& window) {
@@ -654,83 +668,276 @@ TEST_F(SettingWndAlternateHostsTest, TheOptionsScrollRangeFollowsTheHostsAsTheyC
   }
 }
 
+// Holds Shift down or lets it go at its place among the keys posted to a
+// window, as the keyboard does: a message-only window of the test takes the
+// message in its turn and sets the thread's key state, which the window's
+// keys read (a posted key message does not change it).
+class ShiftKey {
+ public:
+  ShiftKey() {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = &ShiftKey::Proc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"TestShiftKey";
+    ::RegisterClassW(&wc);
+    window_ = ::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
+                                nullptr);
+  }
+  // A failed check must not leave Shift held for the tests that follow.
+  ~ShiftKey() {
+    Hold(false);
+    ::DestroyWindow(window_);
+  }
+  ShiftKey(const ShiftKey&) = delete;
+  ShiftKey& operator=(const ShiftKey&) = delete;
+
+  // Shift pressed (or let go) behind what is posted to `target` so far.
+  void Post(HWND target, bool down) const {
+    ::PostMessageW(window_, kHold, down ? 1 : 0, 0);
+    const LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyW(VK_SHIFT, MAPVK_VK_TO_VSC)) << 16 | 1;
+    ::PostMessageW(target, down ? WM_KEYDOWN : WM_KEYUP, VK_SHIFT, down ? scan : scan | 0xC0000000);
+  }
+
+ private:
+  static constexpr UINT kHold = WM_APP + 1;
+  static void Hold(bool down) {
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_SHIFT] = down ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+  }
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != kHold) return ::DefWindowProcW(window, message, wParam, lParam);
+    Hold(wParam != 0);
+    return 0;
+  }
+  HWND window_ = nullptr;
+};
+
 // Many tracking fields below the hosts: scrolled to the end, the box lies
-// out of view above. Backspace takes every host out there, then the wheel
-// turns one notch up. The range and the position follow the shrunken
-// content at once, and the notch moves the rows by one notch from the new
-// end, also when it comes right behind the keys, before the window had a
-// paint: the rows lie where the position puts them, none with a gap and
-// none cut.
+// out of view above, the focus in its edit. Backspace takes hosts out
+// there; then the wheel turns one notch up, the scroll bar's thumb is
+// dragged up, or Shift+Tab moves the focus back (and the options scroll
+// to it). The range and the position follow the shrunken content at once,
+// and what follows the keys does the same whether it comes once the window
+// showed their effect or right behind them, before the window had a paint:
+// the same position and focus, the rows where the position puts them, none
+// with a gap and none cut.
 TEST_F(SettingWndAlternateHostsTest, HostsTakenOutWhileScrolledAwayLeaveTheRowsWhereThePositionPutsThem) {
   info_ = SignInWithTrackingFields(40);
   constexpr int kHosts = 30;
   const auto range = [](CDuiSettingWnd& w) { return OptionPanel(w)->GetScrollRange(true).cy; };
   const auto pos = [](CDuiSettingWnd& w) { return OptionPanel(w)->GetScrollPos(true).cy; };
   const auto lastField = [](CDuiSettingWnd& w) { return w.TrackingRows().back()->GetCombo(); };
+  enum class Then { kWheel, kThumb, kShiftTab };
+  constexpr int kLastLine = 0;  // the hosts of the box's last line, the least that shrinks it
   struct Case {
     const char* what;
-    bool wheelBehindKeys;  // the notch posted with the keys, not after the window showed their effect
+    Then then;
+    int removed;          // hosts taken out
+    const char* picture;  // of the window once what follows the keys right behind them is done
+  } const cases[] = {
+      {"a wheel notch after every host", Then::kWheel, kHosts, "alternate_hosts_removed_scrolled.png"},
+      {"a wheel notch after a line of hosts", Then::kWheel, kLastLine, nullptr},
+      {"the thumb dragged after a line of hosts", Then::kThumb, kLastLine, nullptr},
+      {"the thumb dragged after every host", Then::kThumb, kHosts, "alternate_hosts_removed_thumb.png"},
+      {"Shift+Tab after a line of hosts", Then::kShiftTab, kLastLine, nullptr},
+      {"Shift+Tab after every host", Then::kShiftTab, kHosts, "alternate_hosts_removed_shift_tab.png"},
+  };
+  // What the window shows once what follows the keys is done.
+  struct Outcome {
+    std::size_t hostsLeft = kHosts;
+    LONG range = -1, pos = -1;
+    std::string places = "<not run>", focus;
+    bool editFocused = false, focusInView = false, pictureSaved = false;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Outcome outcomes[2];  // what follows the keys after a paint, then right behind them
+    for (const bool behindKeys : {false, true}) {
+      SCOPED_TRACE(behindKeys ? "right behind the keys" : "after a paint");
+      Outcome& out = outcomes[behindKeys ? 1 : 0];
+      CDuiSettingWnd window(L"[]", L"");
+      window.SetData(StoredHosts(kHosts).c_str());
+      const ShiftKey shift;
+      LONG notch = -1, rangeWithHosts = -1, rangeAfter = -1;
+      int removed = -1;
+      bool endWithHosts = false, boxAbove = false, endAfter = false;
+      std::string placesAfter, whereAfter;
+      // The thumb as the window shows it, grabbed and dragged up by a third
+      // of the view.
+      const auto dragThumb = [](CDuiSettingWnd& w, const RECT& thumb) {
+        const LONG by = (OptionView(w).bottom - OptionView(w).top) / 3;
+        const POINT grab = {(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+        ::PostMessageW(w.GetHWND(), WM_MOUSEMOVE, 0, PointParam(grab));
+        ::PostMessageW(w.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, PointParam(grab));
+        ::PostMessageW(w.GetHWND(), WM_MOUSEMOVE, MK_LBUTTON, PointParam({grab.x, grab.y - by}));
+        ::PostMessageW(w.GetHWND(), WM_LBUTTONUP, 0, PointParam({grab.x, grab.y - by}));
+      };
+      const auto then = [&](CDuiSettingWnd& w, const RECT& thumb) {
+        switch (c.then) {
+          case Then::kWheel:
+            PostWheel(w, -1);
+            break;
+          case Then::kThumb:
+            dragThumb(w, thumb);
+            break;
+          case Then::kShiftTab:
+            shift.Post(w.GetHWND(), true);
+            PostKey(w.GetHWND(), VK_TAB);
+            shift.Post(w.GetHWND(), false);
+            break;
+        }
+      };
+      std::vector<Script::Step> steps = {
+          [](CDuiSettingWnd& w) {
+            Press(w, L"btn_more");
+            PostWheel(w, 1);
+          },
+          [&](CDuiSettingWnd& w) {
+            notch = pos(w);
+            ASSERT_GT(notch, 0);
+            // Down to the box's edit, below the first hosts, and a click in it.
+            const LONG below =
+                w.GetAlternateHostBox()->GetRichEdit()->GetPos(true).bottom - OptionView(w).bottom;
+            if (below > 0) PostWheel(w, below / notch + 1);
+          },
+          [&](CDuiSettingWnd& w) {
+            ASSERT_TRUE(InView(w, w.GetAlternateHostBox()->GetRichEdit()));
+            PostClick(w.GetHWND(), w.GetAlternateHostBox()->GetRichEdit());
+          },
+          [&](CDuiSettingWnd& w) {
+            ASSERT_TRUE(EditFocused(w));
+            PostWheel(w, range(w) / notch + 5);
+          },
+          [&](CDuiSettingWnd& w) {
+            rangeWithHosts = range(w);
+            endWithHosts = pos(w) == rangeWithHosts && InView(w, lastField(w));
+            boxAbove = w.GetAlternateHostBox()->GetPos(true).bottom <= OptionView(w).top;
+            ASSERT_TRUE(EditFocused(w));
+            // Read before the keys: the thumb where the window shows it.
+            const RECT thumb = OptionPanel(w)->GetVerticalScrollBar()->GetThumbRect();
+            removed = c.removed == kLastLine ? HostsOnTheLastLine(w) : c.removed;
+            ASSERT_GT(removed, 0);
+            for (int i = 0; i < removed; ++i) PostKey(w.GetHWND(), VK_BACK);
+            if (behindKeys) then(w, thumb);
+          },
+      };
+      if (!behindKeys) {
+        steps.push_back([&](CDuiSettingWnd& w) {
+          rangeAfter = range(w);
+          endAfter = pos(w) == rangeAfter && InView(w, lastField(w));
+          whereAfter = Where(w, lastField(w));
+          placesAfter = OptionRowsOutOfPlace(w);
+          then(w, OptionPanel(w)->GetVerticalScrollBar()->GetThumbRect());
+        });
+      }
+      steps.push_back([&](CDuiSettingWnd& w) {
+        out.hostsLeft = Keys(w).size();
+        out.range = range(w);
+        out.pos = pos(w);
+        out.places = OptionRowsOutOfPlace(w);
+        out.editFocused = EditFocused(w);
+        DuiLib::CControlUI* focus = w.GetPaintManager()->GetFocus();
+        if (focus != nullptr) {
+          out.focus = Where(w, focus);
+          out.focusInView = InView(w, focus);
+        }
+        if (behindKeys && c.picture != nullptr) {
+          ::RedrawWindow(w.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+          out.pictureSaved = test_support::SaveWindowPicture(w.GetHWND(), "meetplanner_pictures", c.picture);
+        }
+        Press(w, L"btn_cancel");
+      });
+      Script script(window, steps);
+      EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+      ASSERT_EQ(script.done(), steps.size());
+
+      EXPECT_TRUE(endWithHosts) << "the wheel reaches the last field";
+      EXPECT_TRUE(boxAbove) << "the hosts' box lies above the view";
+      EXPECT_EQ(out.hostsLeft, static_cast<std::size_t>(kHosts - removed));
+      EXPECT_LT(out.range, rangeWithHosts);
+      EXPECT_EQ(out.places, "");
+      if (!behindKeys) {
+        // Taking the hosts out shrinks the options at once, though the box
+        // is out of view: the last field stays at the view's bottom.
+        EXPECT_LT(rangeAfter, rangeWithHosts);
+        EXPECT_TRUE(endAfter) << whereAfter;
+        EXPECT_EQ(placesAfter, "");
+        EXPECT_EQ(out.range, rangeAfter);
+      }
+      switch (c.then) {
+        case Then::kWheel:
+          // One notch up from the new end.
+          EXPECT_EQ(out.pos, out.range - notch);
+          EXPECT_TRUE(out.editFocused) << out.focus;
+          break;
+        case Then::kThumb:
+          EXPECT_LT(out.pos, out.range) << "the thumb moved up";
+          EXPECT_GT(out.pos, 0);
+          EXPECT_TRUE(out.editFocused) << out.focus;
+          break;
+        case Then::kShiftTab:
+          EXPECT_FALSE(out.editFocused) << "the focus went back: " << out.focus;
+          EXPECT_TRUE(out.focusInView) << out.focus;
+          break;
+      }
+      EXPECT_EQ(out.pictureSaved, behindKeys && c.picture != nullptr);
+    }
+    // Right behind the keys, the same as once they showed.
+    EXPECT_EQ(outcomes[1].range, outcomes[0].range);
+    EXPECT_EQ(outcomes[1].pos, outcomes[0].pos);
+    EXPECT_EQ(outcomes[1].focus, outcomes[0].focus);
+  }
+}
+
+// The focus in the hosts' box: an address ended by ';', Tab and a letter
+// typed in one burst, before the window had a paint. The address becomes a
+// host, the Tab moves the focus on to the first tracking field and the
+// letter lands there, as when each key comes once the window showed the
+// one before: no key typed ahead is lost.
+TEST_F(SettingWndAlternateHostsTest, KeysTypedAheadOfThePaintReachTheControlTheTabMovesTo) {
+  info_ = SignInWithTrackingFields(4);
+  struct Case {
+    const char* what;
+    bool burst;  // the keys posted at once, not each after the window showed the one before
     const char* picture;
   } const cases[] = {
-      {"the notch once the hosts are gone", false, "alternate_hosts_removed_scrolled.png"},
-      {"the notch right behind the keys", true, nullptr},
+      {"each key once the window showed the one before", false, nullptr},
+      {"in one burst", true, "alternate_hosts_typed_ahead_tab.png"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CDuiSettingWnd window(L"[]", L"");
-    window.SetData(StoredHosts(kHosts).c_str());
-    LONG notch = -1, rangeWithHosts = -1, rangeAfter = -1, posAfter = -1, rangeWheeled = -1, posWheeled = -1;
-    bool endWithHosts = false, boxAbove = false, endAfter = false, pictureSaved = false;
-    std::size_t hostsLeft = kHosts;
-    std::string placesAfter, placesWheeled, whereAfter;
-    const auto backspaces = [&](CDuiSettingWnd& w) {
-      for (int i = 0; i < kHosts; ++i) PostKey(w.GetHWND(), VK_BACK);
-    };
+    std::vector<std::wstring> keys;
+    std::wstring boxText = L"<not run>", fieldText = L"<not run>";
+    bool fieldFocused = false, pictureSaved = false;
+    std::string focus;
+    const auto tab = [](CDuiSettingWnd& w) { PostKey(w.GetHWND(), VK_TAB); };
+    const auto letter = [](CDuiSettingWnd& w) { PostText(w.GetHWND(), L"x"); };
     std::vector<Script::Step> steps = {
-        [](CDuiSettingWnd& w) {
-          Press(w, L"btn_more");
-          PostWheel(w, 1);
-        },
-        [&](CDuiSettingWnd& w) {
-          notch = pos(w);
-          ASSERT_GT(notch, 0);
-          // Down to the box's edit, below the first hosts, and a click in it.
-          const LONG below =
-              w.GetAlternateHostBox()->GetRichEdit()->GetPos(true).bottom - OptionView(w).bottom;
-          if (below > 0) PostWheel(w, below / notch + 1);
-        },
-        [&](CDuiSettingWnd& w) {
-          ASSERT_TRUE(InView(w, w.GetAlternateHostBox()->GetRichEdit()));
-          PostClick(w.GetHWND(), w.GetAlternateHostBox()->GetRichEdit());
-        },
+        [](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+        [](CDuiSettingWnd& w) { PostClick(w.GetHWND(), w.GetAlternateHostBox()->GetRichEdit()); },
         [&](CDuiSettingWnd& w) {
           ASSERT_TRUE(EditFocused(w));
-          PostWheel(w, range(w) / notch + 5);
-        },
-        [&](CDuiSettingWnd& w) {
-          rangeWithHosts = range(w);
-          endWithHosts = pos(w) == rangeWithHosts && InView(w, lastField(w));
-          boxAbove = w.GetAlternateHostBox()->GetPos(true).bottom <= OptionView(w).top;
-          ASSERT_TRUE(EditFocused(w));
-          backspaces(w);
-          if (c.wheelBehindKeys) PostWheel(w, -1);
+          PostText(w.GetHWND(), L"new.host@example.com;");
+          if (c.burst) {
+            tab(w);
+            letter(w);
+          }
         },
     };
-    if (!c.wheelBehindKeys) {
-      steps.push_back([&](CDuiSettingWnd& w) {
-        rangeAfter = range(w);
-        posAfter = pos(w);
-        endAfter = posAfter == rangeAfter && InView(w, lastField(w));
-        whereAfter = Where(w, lastField(w));
-        placesAfter = OptionRowsOutOfPlace(w);
-        PostWheel(w, -1);
-      });
+    if (!c.burst) {
+      steps.push_back(tab);
+      steps.push_back(letter);
     }
     steps.push_back([&](CDuiSettingWnd& w) {
-      hostsLeft = Keys(w).size();
-      rangeWheeled = range(w);
-      posWheeled = pos(w);
-      placesWheeled = OptionRowsOutOfPlace(w);
+      keys = Keys(w);
+      boxText = EditText(w);
+      DuiLib::CControlUI* field = w.TrackingRows().front()->GetCombo()->GetEdit();
+      fieldFocused = w.GetPaintManager()->GetFocus() == field;
+      fieldText = field->GetText().GetData();
+      if (w.GetPaintManager()->GetFocus() != nullptr) focus = Where(w, w.GetPaintManager()->GetFocus());
       if (c.picture != nullptr) {
         ::RedrawWindow(w.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         pictureSaved = test_support::SaveWindowPicture(w.GetHWND(), "meetplanner_pictures", c.picture);
@@ -741,21 +948,10 @@ TEST_F(SettingWndAlternateHostsTest, HostsTakenOutWhileScrolledAwayLeaveTheRowsW
     EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
     ASSERT_EQ(script.done(), steps.size());
 
-    EXPECT_TRUE(endWithHosts) << "the wheel reaches the last field";
-    EXPECT_TRUE(boxAbove) << "the hosts' box lies above the view";
-    EXPECT_EQ(hostsLeft, 0u);
-    if (!c.wheelBehindKeys) {
-      // Taking the hosts out shrinks the options at once, though the box
-      // is out of view: the last field stays at the view's bottom.
-      EXPECT_LT(rangeAfter, rangeWithHosts);
-      EXPECT_TRUE(endAfter) << whereAfter;
-      EXPECT_EQ(placesAfter, "");
-      EXPECT_EQ(rangeWheeled, rangeAfter);
-    }
-    // One notch up from the new end.
-    EXPECT_LT(rangeWheeled, rangeWithHosts);
-    EXPECT_EQ(posWheeled, rangeWheeled - notch);
-    EXPECT_EQ(placesWheeled, "");
+    EXPECT_EQ(keys, (std::vector<std::wstring>{L"new.host@example.com"}));
+    EXPECT_EQ(boxText, L"") << "the letter stays out of the hosts' box";
+    EXPECT_TRUE(fieldFocused) << "the focus is on " << focus;
+    EXPECT_EQ(fieldText, L"x");
     EXPECT_EQ(pictureSaved, c.picture != nullptr);
   }
 }

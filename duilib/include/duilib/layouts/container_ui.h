@@ -124,6 +124,11 @@ class CContainerUI : public CControlUI, public IContainerUI {
   // it is taller, makes it fill the area). The paint manager calls it for
   // every container around a newly focused control.
   virtual void ScrollIntoView(CControlUI* descendant);
+  // The position a scroll starts from, once a layout still waiting for the
+  // paint has run: every way of scrolling (a step, the scroll bar's thumb,
+  // a touch drag, a focused control brought into view) starts here, so
+  // that none moves rows still placed for content that changed since.
+  SIZE ScrollStartPos();
 
   // Plain members.
   bool DetachControl(CControlUI* control);
@@ -160,9 +165,6 @@ class CContainerUI : public CControlUI, public IContainerUI {
   // The item rectangle less the inset and the visible scroll bars.
   RECT GetContentRect(bool touchModeKeepsBars = false);
   CScrollBarUI* CreateScrollBar(bool horizontal);
-  // The position a scroll step starts from, once a layout still waiting
-  // for the paint has run.
-  SIZE ScrollStartPos();
   // Add and AddAt without the derived classes' selection bookkeeping.
   bool InsertChild(CControlUI* control, int index);
 

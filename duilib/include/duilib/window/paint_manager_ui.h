@@ -162,8 +162,9 @@ class CPaintManagerUI : public CScalable, public IHtmlTextHost {
   // of view).
   void NeedUpdate();
   // Runs now the layout pass that waits for the next paint, so that what
-  // follows (a scroll step) finds the controls where the content puts
-  // them; none from inside a running pass. False when none ran.
+  // follows (a scroll, a Tab) finds the controls where the content puts
+  // them; none from inside a running pass, nor before the first paint.
+  // False when none ran.
   bool RunPendingLayout();
   void Invalidate(RECT& rc);
   void PaintLayeredWindow();
