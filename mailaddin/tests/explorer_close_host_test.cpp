@@ -307,8 +307,10 @@ TEST_F(HostFlowTest, AWindowOpenedWhileTheStateIsLetGoGetsItWhole) {
   ASSERT_EQ(late.run.exitCode, 0) << late.run.dump["errors"].toStyledString();
 
   EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "1", "4"}));
-  EXPECT_EQ(host_flow::MeetingButtons(host_flow::ReadDumpFile(File("added.json"))),
-            (std::vector<bool>{false, true, true}));
+  // The buttons of the second window.
+  Json::Value second;
+  second["inspectors"].append(host_flow::ReadDumpFile(File("added.json"))["inspectors"][1]);
+  EXPECT_EQ(host_flow::MeetingButtons(second), (std::vector<bool>{false, true, true}));
   const Json::Value* item = host_flow::Item(late.run.dump, 2);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
