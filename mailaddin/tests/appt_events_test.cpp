@@ -216,6 +216,35 @@ TEST_F(ApptEventsTest, EachPendingTypeNamesItsCommandAndAClientScheduledItemIsUp
   }
 }
 
+// An appointment whose inspector was open before the add-in was loaded (its
+// Open event is gone): attached once, as if it had just opened, so that the
+// opening's command runs and its inspector's close detaches it.
+TEST_F(ApptEventsTest, AnAppointmentFoundOpenIsAttachedAsJustOpened) {
+  CAppointmentItem* item = host_.CreateAppointment();
+  MakeClientScheduled(item);
+  host_.OpenInspector(item);
+  manager_.OnAttachOpenAppt(item->AsDispatch());
+  manager_.OnAttachOpenAppt(item->AsDispatch());
+  EXPECT_EQ(manager_.SinkCount(), 1u);
+  EXPECT_EQ(manager_.ServiceCount(), 1u);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return !CallsOf(item).empty(); }));
+  test_support::PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(CallsOf(item), Calls{L"ExecutePreCommand updateKivoMeeting"});
+  manager_.DetachClosedAppts();
+  EXPECT_TRUE(Attached(item));
+  host_.CloseInspector(host_.InspectorOf(item->state().id));
+  manager_.DetachClosedAppts();
+  EXPECT_FALSE(Attached(item));
+
+  // One attached through its Open already is not opened again.
+  CAppointmentItem* opened = OpenNew();
+  MakeClientScheduled(opened);
+  manager_.OnAttachOpenAppt(opened->AsDispatch());
+  test_support::PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(CallsOf(opened), Calls{});
+  EXPECT_EQ(manager_.SinkCount(), 1u);
+}
+
 TEST_F(ApptEventsTest, TwoPostsWithinTheDelayRunOnlyTheSecond) {
   CAppointmentItem* first = OpenNew();
   CAppointmentItem* second = OpenNew();
@@ -312,12 +341,16 @@ TEST_F(ApptEventsTest, AnItemOpenedWithoutAnInspectorIsNotCountedOpen) {
   CAppointmentItem* item = host_.CreateAppointment();
   manager_.OnAttachAppt(item->AsDispatch());
   item->FireItemEvent(outlook::item_events::kOpen, "Open", true);
-  EXPECT_FALSE(manager_.HasOpenAppts());
-  // Opened in an inspector afterwards it counts, until that closes.
+  manager_.DetachClosedAppts();
+  EXPECT_FALSE(Attached(item));
+  // Opened in an inspector it counts, until that closes.
+  manager_.OnAttachAppt(item->AsDispatch());
   host_.OpenInspector(item);
-  EXPECT_TRUE(manager_.HasOpenAppts());
+  manager_.DetachClosedAppts();
+  EXPECT_TRUE(Attached(item));
   host_.CloseInspector(host_.InspectorOf(item->state().id));
-  EXPECT_FALSE(manager_.HasOpenAppts());
+  manager_.DetachClosedAppts();
+  EXPECT_FALSE(Attached(item));
 }
 
 TEST_F(ApptEventsTest, TheDetachWaitsASecondAfterTheLastPost) {

@@ -4,9 +4,11 @@
 // window's close then ends the add-in's use of the scheduling component,
 // which writes the user's settings on its way out, and the host quits
 // cleanly. However the host runs (for an inspector only, on a mail window,
-// with a main window opened again, with the add-in loaded again), Add, save
-// and Cancel are answered; and the host's shut-down with an appointment
-// still open writes the settings and tells of a create still awaited.
+// with a main window opened again, with the add-in loaded again, in a window
+// opened while the add-in was unloaded), Add, save and Cancel are answered;
+// the host's shut-down with an appointment still open writes the settings
+// and tells of a create still awaited, with the add-in loaded or unloaded;
+// and a window opened while the state is let go gets it back whole.
 #include <windows.h>
 
 #include <json/value.h>
@@ -131,11 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
                           "2026-12-14 10:00"}),
     [](const ::testing::TestParamInfo<AfterClose>& info) { return std::string(info.param.what); });
 
-// Add, a save with a moved start, and Cancel in a new appointment: the
-// requests 1, 4, 2, 4, 3 (as the meeting client above answers them).
-const std::string kAddSaveCancel =
-    "open new\nset Subject Plan\nclick kopAppt_Add\nsave\nset Start 2026-12-14 11:00\nsave\n"
+// Add, a save with a moved start, and Cancel in the appointment's window
+// open last: the requests 1, 4, 2, 4, 3 (as the meeting client above
+// answers them).
+const std::string kAddSaveCancelInTheWindow =
+    "set Subject Plan\nclick kopAppt_Add\nsave\nset Start 2026-12-14 11:00\nsave\n"
     "click kopAppt_Cancel\nsave\nclose\n";
+// The same in a new appointment.
+const std::string kAddSaveCancel = "open new\n" + kAddSaveCancelInTheWindow;
 
 struct HostRunWay {
   const char* what;
@@ -188,19 +193,40 @@ INSTANTIATE_TEST_SUITE_P(
                    "start no-explorer\nhold\nopen new\nclose\nunload-addins\nload-addins\n" + kAddSaveCancel},
         // And with the main window open all along, which keeps the state.
         HostRunWay{"laterConnectObjectWithTheMainWindowOpen",
-                   "start\nunload-addins\nload-addins\n" + kAddSaveCancel + "close-explorer\n"}),
+                   "start\nunload-addins\nload-addins\n" + kAddSaveCancel + "close-explorer\n"},
+        // The appointment's window opens while the user has the add-in
+        // unloaded: the load takes it as just opened.
+        HostRunWay{"inspectorOpenedWhileUnloaded", "start\nunload-addins\nopen new\nload-addins\n" +
+                                                       kAddSaveCancelInTheWindow + "close-explorer\n"},
+        // With no other window: the load brings the state back for it.
+        HostRunWay{
+            "inspectorOpenedWhileUnloadedAlone",
+            "start no-explorer\nhold\nunload-addins\nopen new\nload-addins\n" + kAddSaveCancelInTheWindow},
+        // Beside one opened before the unload, which is not taken twice.
+        HostRunWay{"inspectorOpenedWhileUnloadedBesideOneOpenBefore",
+                   "start\nopen new\nset Subject Other\nunload-addins\nopen new\nload-addins\n" +
+                       kAddSaveCancelInTheWindow + "close\nclose-explorer\n"}),
     [](const ::testing::TestParamInfo<HostRunWay>& info) { return std::string(info.param.what); });
+
+struct HostEnd {
+  const char* what;
+  const char* before;  // what the user did after the Add and the main window's close
+};
+
+class HostEndTest : public HostFlowTest, public ::testing::WithParamInterface<HostEnd> {};
 
 // The host quits with an appointment's window open after the main window
 // closed, and sends no Close for it; the user had stopped waiting for a
-// create that the client answers only after the host ended.
-TEST_F(HostFlowTest, TheHostsShutDownWritesTheSettingsAndTellsOfACreateStillAwaited) {
+// create that the client answers only after the host ended. Whether the
+// add-in is loaded then or the user unloaded it, its state goes.
+TEST_P(HostEndTest, TheHostsShutDownWritesTheSettingsAndTellsOfACreateStillAwaited) {
   const std::wstring settings = host_flow::ProductFile(L"userSetting.json");
   ASSERT_FALSE(settings.empty());
   ::DeleteFileW(settings.c_str());
   StartClient(HoldCreateAnswer() + MeetingClient());
   const LateAnswerRun late = RunHostAnsweringLate(
-      std::string(host_flow::kNewAppointment) + "click kopAppt_Add\nclose-explorer\n", File("never-written"));
+      std::string(host_flow::kNewAppointment) + "click kopAppt_Add\nclose-explorer\n" + GetParam().before,
+      File("never-written"));
   ASSERT_TRUE(late.cancelled);
   ASSERT_EQ(late.run.exitCode, 0) << late.run.dump["errors"].toStyledString();
   EXPECT_EQ(RequestCodes(ScheduleTexts()), std::vector<std::string>{"1"});
@@ -208,6 +234,88 @@ TEST_F(HostFlowTest, TheHostsShutDownWritesTheSettingsAndTellsOfACreateStillAwai
 
   const std::vector<std::string> messages = host_flow::ConfirmedMessages(late.run.dump);
   EXPECT_NE(std::find(messages.begin(), messages.end(), host_flow::ProductString(353)), messages.end())
+      << late.run.dump["dialogs"].toStyledString();
+  ExpectSettingsWritten(settings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostEndTest,
+                         ::testing::Values(HostEnd{"withTheAddinLoaded", ""},
+                                           HostEnd{"afterTheUsersUnload", "unload-addins\n"},
+                                           HostEnd{"afterAnUnloadAndALoad", "unload-addins\nload-addins\n"}),
+                         [](const ::testing::TestParamInfo<HostEnd>& info) {
+                           return std::string(info.param.what);
+                         });
+
+// Opened while the user had the add-in unloaded, the appointment's window
+// shows its meeting buttons once the add-in is loaded again, and Add
+// changes them as usual.
+TEST_F(HostFlowTest, AWindowOpenedWhileUnloadedShowsTheMeetingButtonsAfterTheLoad) {
+  StartClient(MeetingClient());
+  const host_test::HostRun run =
+      RunHost("start\nunload-addins\nopen new\nset Subject Plan\ndump " + File("unloaded.json") +
+              "\nload-addins\ndump " + File("loaded.json") + "\nclick kopAppt_Add\ndump " +
+              File("added.json") + "\nclose\nclose-explorer\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+  EXPECT_EQ(host_flow::MeetingButtons(host_flow::ReadDumpFile(File("unloaded.json"))), std::vector<bool>{});
+  EXPECT_EQ(host_flow::MeetingButtons(host_flow::ReadDumpFile(File("loaded.json"))),
+            (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(host_flow::MeetingButtons(host_flow::ReadDumpFile(File("added.json"))),
+            (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4"}));
+}
+
+// The window opened while unloaded is the host's last: once the add-in is
+// loaded it counts, so that its close lets the state go there and then (a
+// create still awaited is told at the close), not only at the host's end.
+TEST_F(HostFlowTest, AWindowOpenedWhileUnloadedIsCountedAndItsCloseLetsTheStateGo) {
+  const std::wstring settings = host_flow::ProductFile(L"userSetting.json");
+  ASSERT_FALSE(settings.empty());
+  ::DeleteFileW(settings.c_str());
+  StartClient(HoldCreateAnswer() + MeetingClient());
+  const LateAnswerRun late = RunHostAnsweringLate(
+      "start no-explorer\nhold\nunload-addins\nopen new\nset Subject Plan\nload-addins\nclick kopAppt_Add\n"
+      "close\ndump " +
+          File("closed.json") + "\n",
+      File("never-written"));
+  ASSERT_TRUE(late.cancelled) << "no wait dialog with Cancel in the host";
+  ASSERT_EQ(late.run.exitCode, 0) << late.run.dump["errors"].toStyledString();
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), std::vector<std::string>{"1"});
+  EXPECT_EQ(host_flow::ConfirmedMessages(host_flow::ReadDumpFile(File("closed.json"))),
+            std::vector<std::string>{host_flow::ProductString(353)});
+  ExpectSettingsWritten(settings);
+}
+
+// The last window's close lets the state go, and the component's end tells
+// of a create still awaited; while that message shows, an appointment is
+// opened (from the desktop). Its window gets the state whole: its Add makes
+// the meeting, which the save keeps.
+TEST_F(HostFlowTest, AWindowOpenedWhileTheStateIsLetGoGetsItWhole) {
+  const std::wstring settings = host_flow::ProductFile(L"userSetting.json");
+  ASSERT_FALSE(settings.empty());
+  ::DeleteFileW(settings.c_str());
+  // The first create is never answered, the second is.
+  StartClient("reply 4:1@2 1 text 900111;\nreply 4:2 2 text 900111;\nreply 4:3 3 text 900111;\n" +
+              client_replies::MeetingTextReply(client_replies::MeetingRecord(
+                  host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan")));
+  const LateAnswerRun late = RunHostAnsweringLate(
+      "start no-explorer\nopen new\nset Subject Plan\nclick kopAppt_Add\ndump " + File("stopped.json") +
+          "\nwhile-dialog open new\nclose\nset Subject Plan\nclick kopAppt_Add\ndump " + File("added.json") +
+          "\nsave\nclose\n",
+      File("stopped.json"));
+  ASSERT_TRUE(late.cancelled) << "no wait dialog with Cancel in the host";
+  ASSERT_TRUE(late.answered) << "the host never got past the cancelled Add";
+  ASSERT_EQ(late.run.exitCode, 0) << late.run.dump["errors"].toStyledString();
+
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "1", "4"}));
+  // The buttons of the second window.
+  Json::Value second;
+  second["inspectors"].append(host_flow::ReadDumpFile(File("added.json"))["inspectors"][1]);
+  EXPECT_EQ(host_flow::MeetingButtons(second), (std::vector<bool>{false, true, true}));
+  const Json::Value* item = host_flow::Item(late.run.dump, 2);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
+  EXPECT_EQ(host_flow::ConfirmedMessages(late.run.dump),
+            std::vector<std::string>{host_flow::ProductString(353)})
       << late.run.dump["dialogs"].toStyledString();
   ExpectSettingsWritten(settings);
 }

@@ -136,6 +136,29 @@ TEST_F(KeeperTest, AnInspectorWhoseCloseCannotBeHeardDoesNotHoldTheState) {
   EXPECT_FALSE(StateHeld());
 }
 
+// An inspector told again (found open when a connect object starts after
+// a load) counts once: its close alone lets the state go.
+TEST_F(KeeperTest, AnInspectorToldTwiceCountsOnce) {
+  StartOn(kHeldWithoutWindows);
+  RunOn(host_, "open new\n");
+  keeper_.OnNewInspector(host_.InspectorOf(1)->AsDispatch());
+  EXPECT_EQ(keeper_.OpenInspectors(), 1u);
+  RunOn(host_, "close\n");
+  EXPECT_FALSE(keeper_.IsHeld());
+  EXPECT_FALSE(StateHeld());
+}
+
+// The application's Quit lets the state go with windows still open, heard
+// by the keeper itself (no connect object needs to be loaded then).
+TEST_F(KeeperTest, TheApplicationsQuitLetsTheStateGo) {
+  StartOn("start");
+  keeper_.WatchHost(host_.application()->AsDispatch());
+  RunOn(host_, "open new\n");
+  host_.Shutdown();
+  EXPECT_FALSE(keeper_.IsHeld());
+  EXPECT_FALSE(StateHeld());
+}
+
 // The host's shut-down lets the state go with windows still open; a later
 // start-up brings it back.
 TEST_F(KeeperTest, TheHostsShutDownLetsTheStateGoAndAStartUpBringsItBack) {

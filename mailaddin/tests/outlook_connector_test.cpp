@@ -40,7 +40,12 @@ class RecordedAttachments : public IApptManagerPart {
     attached.push_back(appointment);
     return S_OK;
   }
+  HRESULT OnAttachOpenAppt(IDispatch* appointment) override {
+    attachedOpen.push_back(appointment);
+    return S_OK;
+  }
   std::vector<IDispatch*> attached;
+  std::vector<IDispatch*> attachedOpen;  // found open at a start-up
 
  private:
   IApptManagerPart* previous_;
@@ -260,6 +265,30 @@ TEST_F(ConnectorTest, HandsOnlyTheUsersOwnAppointmentsOfNewInspectorsToTheManage
   EXPECT_EQ(connector->OnNewInspector(emptyInspector.Get()), S_OK);
   EXPECT_EQ(connector->OnNewInspector(nullptr), S_OK);
   EXPECT_TRUE(manager.attached.empty());
+}
+
+// Inspectors already open when a connect object starts (opened while the
+// user had unloaded the add-in) are handed on as opened before, the user's
+// own appointments only; later ones come through NewInspector.
+TEST_F(ConnectorTest, HandsTheAppointmentsOfInspectorsOpenAtItsStartUpAsOpenedBefore) {
+  RecordedAttachments manager;
+  CAppointmentItem* own = host_.CreateAppointment();
+  CAppointmentItem* received = host_.CreateAppointment();
+  received->state().meetingStatus = 3;
+  host_.OpenInspector(own);
+  host_.OpenInspector(received);
+  ComPtr<Connector> connector = Connect(host_.application()->AsDispatch());
+  connector->OnStartupComplete(nullptr);
+  EXPECT_TRUE(manager.attached.empty());
+  ASSERT_EQ(manager.attachedOpen.size(), 1u);
+  ComPtr<IUnknown> handed, expected;
+  manager.attachedOpen[0]->QueryInterface(IID_PPV_ARGS(&handed));
+  own->AsDispatch()->QueryInterface(IID_PPV_ARGS(&expected));
+  EXPECT_EQ(handed.Get(), expected.Get());
+
+  host_.OpenInspector(host_.CreateAppointment());
+  EXPECT_EQ(manager.attached.size(), 1u);
+  EXPECT_EQ(manager.attachedOpen.size(), 1u);
 }
 
 TEST_F(ConnectorTest, AnswersTheRibbonCallbacksByNameAndRedrawsOnlyALoadedRibbon) {

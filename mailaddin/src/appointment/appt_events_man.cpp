@@ -52,19 +52,33 @@ LRESULT CApptEventsMan::OnTimer(UINT, WPARAM id, LPARAM, BOOL& handled) {
 HRESULT CApptEventsMan::OnAttachAppt(IDispatch* appointment) {
   return mailaddin::AtComEdge(L"CApptEventsMan::OnAttachAppt", [&]() -> HRESULT {
     CAutoFunTrace trace(L"CApptEventsMan::OnAttachAppt");
-    if (appointment == nullptr || IsAttached(appointment)) return S_OK;
-    Microsoft::WRL::ComPtr<platform::ComObject<CMyApptEvents>> sink;
-    if (SUCCEEDED(platform::ComObject<CMyApptEvents>::CreateObject(sink.GetAddressOf(), this))) {
-      sink->Init(appointment);
-      sinks_.push_back(sink);
-    }
-    Microsoft::WRL::ComPtr<IUnknown> service;
-    if (links_ && SUCCEEDED(links_->CreateApptService(appointment, service.GetAddressOf())) && service) {
-      services_.push_back(service);
-    }
-    WLOG(2) << L"Attached [" << services_.size() << L"] appointment items";
+    if (appointment != nullptr && !IsAttached(appointment)) Attach(appointment);
     return S_OK;
   });
+}
+
+HRESULT CApptEventsMan::OnAttachOpenAppt(IDispatch* appointment) {
+  return mailaddin::AtComEdge(L"CApptEventsMan::OnAttachOpenAppt", [&]() -> HRESULT {
+    CAutoFunTrace trace(L"CApptEventsMan::OnAttachOpenAppt");
+    if (appointment == nullptr || IsAttached(appointment)) return S_OK;
+    // Its Open event is gone: the opening is done now.
+    if (CMyApptEvents* sink = Attach(appointment)) sink->Opened();
+    return S_OK;
+  });
+}
+
+CMyApptEvents* CApptEventsMan::Attach(IDispatch* appointment) {
+  Microsoft::WRL::ComPtr<platform::ComObject<CMyApptEvents>> sink;
+  if (SUCCEEDED(platform::ComObject<CMyApptEvents>::CreateObject(sink.GetAddressOf(), this))) {
+    sink->Init(appointment);
+    sinks_.push_back(sink);
+  }
+  Microsoft::WRL::ComPtr<IUnknown> service;
+  if (links_ && SUCCEEDED(links_->CreateApptService(appointment, service.GetAddressOf())) && service) {
+    services_.push_back(service);
+  }
+  WLOG(2) << L"Attached [" << services_.size() << L"] appointment items";
+  return sink.Get();
 }
 
 IUnknown* CApptEventsMan::FindService(IDispatch* appointment) {
@@ -158,13 +172,6 @@ void CApptEventsMan::OnApptClosed() {
     CAutoFunTrace trace(L"CApptEventsMan::OnApptClosed");
     PostDetachClosedAppts();
   });
-}
-
-bool CApptEventsMan::HasOpenAppts() const {
-  for (const auto& sink : sinks_) {
-    if (sink->IsOpen()) return true;
-  }
-  return false;
 }
 
 void CApptEventsMan::DetachSink(size_t index) {

@@ -94,7 +94,12 @@ bool CMyApptEvents::IsCancelledMeeting() {
 
 HRESULT CMyApptEvents::OnItemOpen(const platform::EventArgs&) {
   CAutoFunTrace trace(L"CMyApptEvents::OnItemOpen");
-  if (!item_) return S_OK;
+  Opened();
+  return S_OK;
+}
+
+void CMyApptEvents::Opened() {
+  if (!item_) return;
   platform::LateBound item(item_.Get(), host_ids::Appointment());
   _variant_t inspector;
   item.Call(outlook::member::kGetInspector, {}, &inspector);
@@ -119,9 +124,8 @@ HRESULT CMyApptEvents::OnItemOpen(const platform::EventArgs&) {
   // Advise ends the earlier connection first.
   if (inspector_) inspectorEvents_.Advise(inspector_.Get());
   // Open only while its inspector's Close can end it: an item counted open
-  // without that would keep the global state held for good.
+  // without that would never be detached.
   open_ = inspectorEvents_.IsAdvised();
-  return S_OK;
 }
 
 void CMyApptEvents::ResizeSmallInspector() {

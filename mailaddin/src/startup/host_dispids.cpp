@@ -8,6 +8,7 @@ enum Type {
   kNamespace,
   kExplorer,
   kInspector,
+  kInspectors,
   kAppointment,
   kRecipients,
   kRecipient,
@@ -42,6 +43,9 @@ platform::DispIdCache& Explorer() {
 }
 platform::DispIdCache& Inspector() {
   return Cache(kInspector);
+}
+platform::DispIdCache& Inspectors() {
+  return Cache(kInspectors);
 }
 platform::DispIdCache& Appointment() {
   return Cache(kAppointment);

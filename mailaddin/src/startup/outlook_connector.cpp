@@ -10,8 +10,10 @@
 #include "mailaddin/startup/addin_links.h"
 #include "mailaddin/startup/addin_parts.h"
 #include "mailaddin/startup/com_edge.h"
+#include "mailaddin/startup/dispatch_property.h"
 #include "mailaddin/startup/event_dispatcher.h"
 #include "mailaddin/startup/host_dispids.h"
+#include "mailaddin/startup/variant_number.h"
 #include "mailaddin/state/global_info.h"
 #include "mailaddin/state/global_state_keeper.h"
 #include "office/outlook_members.h"
@@ -134,8 +136,10 @@ STDMETHODIMP COutlookConnector::OnDisconnection(office::ext_DisconnectMode Remov
   return mailaddin::AtComEdge(L"COutlookConnector::OnDisconnection", [&] {
     CAutoFunTrace trace(L"COutlookConnector::OnDisconnection");
     // The host closes, maybe with windows open that send no Close: the
-    // state's end writes what it keeps and tells a create still awaited.
-    // A user's unload keeps it for the next connect object.
+    // state's end writes what it keeps and tells a create still awaited
+    // (unless the application's Quit, which the keeper hears connect object
+    // or not, came first). A user's unload keeps it for the next connect
+    // object.
     if (RemoveMode == office::ext_dm_HostShutdown) StateKeeper().OnHostShutdown();
     return S_OK;
   });
@@ -242,10 +246,26 @@ void COutlookConnector::BindAppEvents() {
   CAutoFunTrace trace(L"COutlookConnector::BindAppEvents");
   if (!m_spApp) return;
   applicationEvents_.Advise(m_spApp.Get());
-  _variant_t inspectors;
-  platform::LateBound(m_spApp.Get(), host_ids::Application()).Get(outlook::member::kInspectors, &inspectors);
-  if (inspectors.vt == VT_DISPATCH && inspectors.pdispVal != nullptr) {
-    inspectorsEvents_.Advise(inspectors.pdispVal);
+  StateKeeper().WatchHost(m_spApp.Get());
+  Microsoft::WRL::ComPtr<IDispatch> inspectors =
+      mailaddin::DispatchProperty(m_spApp.Get(), host_ids::Application(), outlook::member::kInspectors);
+  if (!inspectors) return;
+  inspectorsEvents_.Advise(inspectors.Get());
+  AttachOpenInspectors(inspectors.Get());
+}
+
+void COutlookConnector::AttachOpenInspectors(IDispatch* inspectors) {
+  CAutoFunTrace trace(L"COutlookConnector::AttachOpenInspectors");
+  // Opened while no connect object heard them (the user had unloaded the
+  // add-in): taken as if they had just opened. Those known already are
+  // neither counted nor attached twice.
+  _variant_t count;
+  platform::LateBound(inspectors, host_ids::Inspectors()).Get(outlook::member::kCount, &count);
+  const long total = VariantToLong(count, 0);
+  for (long i = 1; i <= total; ++i) {
+    Microsoft::WRL::ComPtr<IDispatch> inspector = mailaddin::DispatchProperty(
+        inspectors, host_ids::Inspectors(), outlook::member::kItem, {_variant_t(i, VT_I4)});
+    if (inspector) TakeInspector(inspector.Get(), true);
   }
 }
 
@@ -260,20 +280,29 @@ HRESULT COutlookConnector::OnApplicationEvent(const platform::EventArgs&) {
 
 HRESULT COutlookConnector::OnNewInspector(IDispatch* inspector) {
   CAutoFunTrace trace(L"COutlookConnector::OnNewInspector");
-  if (inspector == nullptr) return S_OK;
+  TakeInspector(inspector, false);
+  return S_OK;
+}
+
+void COutlookConnector::TakeInspector(IDispatch* inspector, bool openBefore) {
+  if (inspector == nullptr) return;
   // Any window, a mail window too, keeps the state (and brings it back).
   StateKeeper().OnNewInspector(inspector);
   _variant_t item;
   platform::LateBound(inspector, host_ids::Inspector()).Get(outlook::member::kCurrentItem, &item);
-  if (item.vt != VT_DISPATCH || item.pdispVal == nullptr) return S_OK;
+  if (item.vt != VT_DISPATCH || item.pdispVal == nullptr) return;
   Microsoft::WRL::ComPtr<outlook::_AppointmentItem> appointment;
-  if (FAILED(item.pdispVal->QueryInterface(IID_PPV_ARGS(&appointment))) || !appointment) return S_OK;
+  if (FAILED(item.pdispVal->QueryInterface(IID_PPV_ARGS(&appointment))) || !appointment) return;
   _variant_t status;
   platform::LateBound(appointment.Get(), host_ids::Appointment())
       .Get(outlook::member::kMeetingStatus, &status);
   long meetingStatus = 0;
   if (SUCCEEDED(::VariantChangeType(&status, &status, 0, VT_I4))) meetingStatus = status.lVal;
-  if (meetingStatus == kMeetingReceived || meetingStatus == kMeetingReceivedAndCanceled) return S_OK;
-  if (g_pApptEventsMan != nullptr) g_pApptEventsMan->OnAttachAppt(appointment.Get());
-  return S_OK;
+  if (meetingStatus == kMeetingReceived || meetingStatus == kMeetingReceivedAndCanceled) return;
+  if (g_pApptEventsMan == nullptr) return;
+  if (openBefore) {
+    g_pApptEventsMan->OnAttachOpenAppt(appointment.Get());
+  } else {
+    g_pApptEventsMan->OnAttachAppt(appointment.Get());
+  }
 }

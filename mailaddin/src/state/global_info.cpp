@@ -74,14 +74,17 @@ void CGlobalInfo::Init() {
 
 void CGlobalInfo::Uninit() {
   CAutoFunTrace trace(L"CGlobalInfo::Uninit");
+  // Taken out before they go: the component's end may show a message, and
+  // a window opened meanwhile runs Init, whose new proxy and table stay.
+  platform::ComObject<CKivoUserProfileProxy>* proxy = userProfileProxy_;
+  userProfileProxy_ = nullptr;
+  std::unique_ptr<CEmojiTable> emojiTable = std::move(emojiTable_);
   pacText_.Empty();
   pacInfo_.reset();
-  if (userProfileProxy_ != nullptr) {
-    userProfileProxy_->Uninit();
-    userProfileProxy_->Release();
-    userProfileProxy_ = nullptr;
+  if (proxy != nullptr) {
+    proxy->Uninit();
+    proxy->Release();
   }
-  emojiTable_.reset();
 }
 
 CKivoUserProfileProxy* CGlobalInfo::GetUserProfileProxy() const {

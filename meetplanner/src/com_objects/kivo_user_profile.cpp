@@ -43,8 +43,12 @@ void CKivoUserProfile::FinalRelease() noexcept {
     gdiplusToken_ = 0;
   }
   PlannerGlobalState().Uninit();
-  delete CKivoService::Get();
+  // Taken out before it goes: its end may show a message, and a user-profile
+  // object made meanwhile (for a window the host opened then) makes its own
+  // pump, which stays.
+  CKivoService* pump = CKivoService::Get();
   CKivoService::SetInstance(nullptr);
+  delete pump;
   sink_.Reset();
 }
 

@@ -147,7 +147,8 @@ bool PutDigitsOnClipboard(HWND owner, std::size_t count) {
 
 }  // namespace
 
-CDialogWatcher::CDialogWatcher(HostState& state) : state_(state) {
+CDialogWatcher::CDialogWatcher(HostState& state, std::function<void(const ScriptCommand&)> run)
+    : state_(state), run_(std::move(run)) {
   timer_ = ::SetTimer(nullptr, 0, kLookIntervalMs, &CDialogWatcher::OnTimer);
   if (timer_ != 0) Watchers()[timer_] = this;
 }
@@ -216,19 +217,34 @@ void CDialogWatcher::Look() {
       if (!StepToolkit(dialog, work)) toolkit_[dialog] = std::move(work);
       continue;
     }
-    for (const std::string& answer : state_.dialogAnswers) {
-      int id = 0;
-      DialogButtonId(answer, &id);
-      HWND button = id != 0 ? ::GetDlgItem(dialog, id) : nullptr;
-      if (button == nullptr || !::IsWindowEnabled(button)) continue;
-      record.answer = answer;
-      // Posted: the dialog's own loop ends it, not this timer's call.
-      ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-      break;
+    if (whileNext_ && run_) {
+      // Recorded before the command runs, which may show dialogs of its own.
+      const ScriptCommand command = std::move(*whileNext_);
+      whileNext_.reset();
+      const std::size_t index = state_.dialogs.size();
+      state_.dialogs.push_back(record);
+      SavePicture(dialog, index);
+      run_(command);
+      if (::IsWindow(dialog)) state_.dialogs[index].answer = Answer(dialog);
+      continue;
     }
+    record.answer = Answer(dialog);
     state_.dialogs.push_back(record);
     SavePicture(dialog, state_.dialogs.size() - 1);
   }
+}
+
+std::string CDialogWatcher::Answer(HWND dialog) {
+  for (const std::string& answer : state_.dialogAnswers) {
+    int id = 0;
+    DialogButtonId(answer, &id);
+    HWND button = id != 0 ? ::GetDlgItem(dialog, id) : nullptr;
+    if (button == nullptr || !::IsWindowEnabled(button)) continue;
+    // Posted: the dialog's own loop ends it, not this timer's call.
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    return answer;
+  }
+  return std::string();
 }
 
 void CDialogWatcher::SavePicture(HWND window, std::size_t record) {

@@ -14,31 +14,41 @@
 // accessibility, a text typed into the field after that check box once a
 // click has put the focus there.
 // With a picture folder, each dialog's picture is saved there as the user
-// sees it before the answer.
+// sees it before the answer. A command given to run while the next dialog
+// shows (of class #32770) runs inside that dialog's loop before its answer,
+// as the user or another program acts while a message waits.
 #pragma once
 
 #include <windows.h>
 
 #include <cstddef>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "host_state.h"
+#include "script.h"
 
 class CDialogWatcher {
  public:
   // Starts watching on the calling thread; the choice is read from
   // `state.dialogAnswers` at each look, the dialogs go to `state.dialogs`.
-  explicit CDialogWatcher(HostState& state);
+  // `run` runs a command while a dialog shows (see RunWhileNextDialog).
+  explicit CDialogWatcher(HostState& state, std::function<void(const ScriptCommand&)> run = {});
   ~CDialogWatcher();
   CDialogWatcher(const CDialogWatcher&) = delete;
   CDialogWatcher& operator=(const CDialogWatcher&) = delete;
 
   // One look at the process's dialogs (the timer calls it).
   void Look();
+
+  // The next dialog of class #32770 that shows stays up, unanswered, while
+  // `command` runs; a later call replaces a command not yet run.
+  void RunWhileNextDialog(const ScriptCommand& command) { whileNext_ = command; }
 
  private:
   static void CALLBACK OnTimer(HWND, UINT, UINT_PTR timer, DWORD);
@@ -76,7 +86,13 @@ class CDialogWatcher {
   void SavePicture(HWND window, std::size_t record);
   void StepFailed(const SettingsStep& step, const std::string& why);
 
+  // Presses the first of the chosen buttons that the dialog has; the
+  // button's name, "" when none.
+  std::string Answer(HWND dialog);
+
   HostState& state_;
+  std::function<void(const ScriptCommand&)> run_;
+  std::optional<ScriptCommand> whileNext_;
   UINT_PTR timer_ = 0;
   std::set<HWND> seen_;
   // The warnings still being answered.

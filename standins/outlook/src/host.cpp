@@ -309,6 +309,11 @@ bool CHost::SwitchFolder(CExplorer* explorer, const std::string& folder) {
 void CHost::Shutdown() {
   if (!started_) return;
   started_ = false;
+  // The application's Quit comes first, to every sink of the application,
+  // also with no add-in connected (after a user's unload).
+  const EventOutcome quit =
+      application_->Fire(__uuidof(outlook::ApplicationEvents), outlook::application_events::kQuit, {}, false);
+  RecordEvent("application", "Quit", "", false, false, quit.sinks);
   addins_->Shutdown();
 }
 
@@ -644,6 +649,9 @@ bool CHost::RunCommand(const ScriptCommand& command, std::string* error) {
     case ScriptVerb::kPictures:
       state_.pictureFolder = args[0];
       return true;
+    case ScriptVerb::kWhileDialog:
+      dialogs_->RunWhileNextDialog(command.inner[0]);
+      return true;
     case ScriptVerb::kDump: {
       MeasureMemory();
       std::ofstream file(Utf8ToWide(args[0].c_str()).c_str(), std::ios::binary | std::ios::trunc);
@@ -676,16 +684,22 @@ void CHost::MeasureMemory() {
 }
 
 void CHost::Run(const std::vector<ScriptCommand>& commands) {
-  if (!dialogs_) dialogs_ = std::make_unique<CDialogWatcher>(state_);
+  if (!dialogs_) {
+    dialogs_ = std::make_unique<CDialogWatcher>(
+        state_, [this](const ScriptCommand& command) { RunRecorded(command); });
+  }
   for (const ScriptCommand& command : commands) {
-    std::string error;
-    if (!RunCommand(command, &error)) {
-      const std::string line = "line " + std::to_string(command.line) + ": " + error;
-      std::fprintf(stderr, "outlook: %s\n", line.c_str());
-      state_.errors.push_back(line);
-    }
+    RunRecorded(command);
     PumpMessages();
   }
+}
+
+void CHost::RunRecorded(const ScriptCommand& command) {
+  std::string error;
+  if (RunCommand(command, &error)) return;
+  const std::string line = "line " + std::to_string(command.line) + ": " + error;
+  std::fprintf(stderr, "outlook: %s\n", line.c_str());
+  state_.errors.push_back(line);
 }
 
 void CHost::PumpMessages() {

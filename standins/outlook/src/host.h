@@ -100,6 +100,8 @@ class CHost {
 
  private:
   bool RunCommand(const ScriptCommand& command, std::string* error);
+  // Runs one command; a failure goes to the state's errors with its line.
+  void RunRecorded(const ScriptCommand& command);
   bool Start(bool withExplorer, std::string* error);
   // A new inspector's window and object, not yet announced.
   CInspector* MakeInspector(int itemId, const std::string& caption);

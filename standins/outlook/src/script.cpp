@@ -50,6 +50,7 @@ const VerbEntry kVerbs[] = {
     {"settings-type", ScriptVerb::kSettingsType, 1, 1, true},
     {"settings-paste", ScriptVerb::kSettingsPaste, 1, 1, false},
     {"pictures", ScriptVerb::kPictures, 1, 1, true},
+    {"while-dialog", ScriptVerb::kWhileDialog, 1, 1, true},
 };
 
 constexpr unsigned long kMaxWaitMs = 600000;
@@ -178,7 +179,7 @@ ScriptParseResult ParseScript(const std::string& text) {
       return result;
     }
 
-    ScriptCommand command{params->verb, words, lineNumber};
+    ScriptCommand command{params->verb, words, lineNumber, {}};
     unsigned long number = 0;
     int button = 0;
     // Every entry of a selection is an item number or a mail message.
@@ -226,6 +227,17 @@ ScriptParseResult ParseScript(const std::string& text) {
     } else if (command.verb == ScriptVerb::kSettingsPaste &&
                (!ParseScriptNumber(words[0], kMaxPasteCharacters, &number) || number == 0)) {
       result.error = LineError(lineNumber, "\"" + words[0] + "\" is not a count of characters to paste");
+    } else if (command.verb == ScriptVerb::kWhileDialog) {
+      // One command of its own, checked as a line of the script.
+      ScriptParseResult inner = ParseScript(words[0]);
+      if (!inner.error.empty()) {
+        result.error = LineError(lineNumber, inner.error.substr(inner.error.find(':') + 2));
+      } else if (inner.commands.size() != 1 || inner.commands[0].verb == ScriptVerb::kWhileDialog) {
+        result.error = LineError(lineNumber, "\"while-dialog\" runs one other command");
+      } else {
+        inner.commands[0].line = lineNumber;
+        command.inner = std::move(inner.commands);
+      }
     } else if (command.verb == ScriptVerb::kAnswerDialogs) {
       for (const std::string& word : words) {
         // "silence" ticks a warning's "don't show again" box first.

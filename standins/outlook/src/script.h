@@ -53,12 +53,15 @@ enum class ScriptVerb {
                     //                                 box toggled last
   kSettingsPaste,   // settings-paste <characters>     or this many characters pasted into that field
   kPictures,        // pictures <folder>               pictures of the dialogs shown from now on
+  kWhileDialog,     // while-dialog <command>          the next dialog (#32770) stays up while the
+                    //                                 host runs this one command, then is answered
 };
 
 struct ScriptCommand {
   ScriptVerb verb;
   std::vector<std::string> args;
   int line = 0;
+  std::vector<ScriptCommand> inner;  // while-dialog: the command it runs
 };
 
 struct ScriptParseResult {

@@ -59,6 +59,30 @@ TEST(DialogWatcherTest, LeavesADialogWithoutTheChosenButtonOpen) {
   }
 }
 
+// A command given for the next dialog runs while that dialog shows (a
+// message box it opens meanwhile is answered too), then the dialog is
+// answered; the dialog after it is answered at once.
+TEST(DialogWatcherTest, RunsTheCommandGivenWhileTheNextDialogShows) {
+  HostState state;
+  state.dialogAnswers = {"ok"};
+  std::vector<std::string> seen;  // what the command saw
+  CDialogWatcher watcher(state, [&](const ScriptCommand& command) {
+    seen.push_back(std::to_string(command.line) +
+                   (::FindWindowW(L"#32770", L"Waiting") ? " shown" : " gone"));
+    EXPECT_EQ(::MessageBoxW(nullptr, L"Meanwhile", L"Other", MB_OK), IDOK);
+  });
+  watcher.RunWhileNextDialog(ScriptCommand{ScriptVerb::kOpenNew, {}, 7, {}});
+  EXPECT_EQ(::MessageBoxW(nullptr, L"Please wait", L"Waiting", MB_OKCANCEL), IDOK);
+  EXPECT_EQ(::MessageBoxW(nullptr, L"Then", L"Next", MB_OK), IDOK);
+  EXPECT_EQ(seen, std::vector<std::string>{"7 shown"});
+  ASSERT_EQ(state.dialogs.size(), 3u);
+  EXPECT_EQ(state.dialogs[0].title, "Waiting");
+  EXPECT_EQ(state.dialogs[0].answer, "ok");
+  EXPECT_EQ(state.dialogs[1].title, "Other");
+  EXPECT_EQ(state.dialogs[1].answer, "ok");
+  EXPECT_EQ(state.dialogs[2].title, "Next");
+}
+
 TEST(DialogWatcherTest, SeesNothingOnceGone) {
   HostState state;
   {

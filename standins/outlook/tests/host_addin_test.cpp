@@ -280,6 +280,26 @@ TEST_F(HostAddinTest, FolderSwitchesAndNewExplorersReachTheAddin) {
   EXPECT_EQ(run.dump["addins"][0]["status"].asString(), "disconnected");
 }
 
+// The host's end comes first as the application's Quit, once, whether the
+// add-in is connected then, unloaded by the user, or loaded again; then the
+// connected add-ins are shut down.
+TEST_F(HostAddinTest, TheHostsEndFiresTheApplicationsQuitBeforeTheAddinsShutDown) {
+  ASSERT_TRUE(installed_->ok());
+  for (const char* script : {"start\n", "start\nunload-addins\n", "start\nunload-addins\nload-addins\n",
+                             "start\nopen new\nclose-explorer\nclose\n"}) {
+    SCOPED_TRACE(script);
+    const HostRun run = Run(script, "");
+    ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+    const std::vector<std::string> events = host_test::EventNames(run.dump);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "application/Quit"), 1);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), "application/Quit");
+    const Json::Value& calls = run.dump["addins"][0]["calls"];
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 1].asString(), "Release: freed");
+  }
+}
+
 // Started without an explorer and held by another program, the host runs on
 // when its last window (a mail message's inspector) closes; the user's
 // unload and load of the add-in give a new connect object, connected after

@@ -113,6 +113,11 @@ TEST(ScriptTest, RejectsTheWholeScriptAtTheFirstBadLine) {
       {"settings-toggle A\nsettings-paste 16777217\n",
        "line 2: \"16777217\" is not a count of characters to paste"},
       {"settings-toggle A\nsettings-paste 1 2\n", "line 2: wrong number of arguments for \"settings-paste\""},
+      {"while-dialog\n", "line 1: wrong number of arguments for \"while-dialog\""},
+      {"start\nwhile-dialog fly\n", "line 2: unknown command \"fly\""},
+      {"while-dialog open 0\n", "line 1: \"0\" is not an item number"},
+      {"while-dialog while-dialog open new\n", "line 1: \"while-dialog\" runs one other command"},
+      {"while-dialog # open new\n", "line 1: \"while-dialog\" runs one other command"},
   };
   for (const auto& c : cases) {
     const ScriptParseResult result = ParseScript(c.text);
@@ -144,6 +149,23 @@ TEST(ScriptTest, SettingsStepsAndPicturesTakeTheRestOfTheLine) {
     EXPECT_EQ(result.commands[i].verb, kExpected[i].verb) << i;
     EXPECT_EQ(result.commands[i].args, std::vector<std::string>{kExpected[i].text}) << i;
   }
+}
+
+// The command run while the next dialog shows is a line of its own, with
+// the line number of the while-dialog.
+TEST(ScriptTest, WhileDialogHoldsOneCommandOfItsLine) {
+  const ScriptParseResult result =
+      ParseScript("start\nwhile-dialog set Subject Plan B\nwhile-dialog open new\n");
+  ASSERT_EQ(result.error, "");
+  ASSERT_EQ(result.commands.size(), 3u);
+  EXPECT_EQ(result.commands[1].verb, ScriptVerb::kWhileDialog);
+  ASSERT_EQ(result.commands[1].inner.size(), 1u);
+  EXPECT_EQ(result.commands[1].inner[0].verb, ScriptVerb::kSet);
+  EXPECT_EQ(result.commands[1].inner[0].args, (std::vector<std::string>{"Subject", "Plan B"}));
+  EXPECT_EQ(result.commands[1].inner[0].line, 2);
+  ASSERT_EQ(result.commands[2].inner.size(), 1u);
+  EXPECT_EQ(result.commands[2].inner[0].verb, ScriptVerb::kOpenNew);
+  EXPECT_EQ(result.commands[2].inner[0].line, 3);
 }
 
 // A paste into the field after the check box toggled last takes its size

@@ -37,6 +37,7 @@ OUTLOOK_DISPATCH_INTERFACE(InspectorEvents_10, "0006302A-0000-0000-C000-00000000
 // Event DISPIDs, by event interface. Arguments in brackets, in order.
 namespace application_events {
 constexpr DISPID kConnectorEvent = 0xF004;  // the one event the connect object subscribes to
+constexpr DISPID kQuit = 0xF007;            // the host begins to close
 }  // namespace application_events
 
 namespace inspectors_events {

@@ -62,6 +62,7 @@ class CApptEventsMan : public CMyTimer<CApptEventsMan>, public IApptManagerPart 
   LRESULT OnTimer(UINT msg, WPARAM id, LPARAM lParam, BOOL& handled) override;
 
   HRESULT OnAttachAppt(IDispatch* appointment) override;
+  HRESULT OnAttachOpenAppt(IDispatch* appointment) override;
   bool IsAttached(IDispatch* appointment);
 
   HRESULT DispatchGetVisibleToAppointment(IDispatch* appointment, BSTR controlId, VARIANT_BOOL* visible);
@@ -78,8 +79,6 @@ class CApptEventsMan : public CMyTimer<CApptEventsMan>, public IApptManagerPart 
   void PostDetachClosedAppts();
   // An appointment's inspector closed: its detach is posted.
   void OnApptClosed();
-  // Whether the inspector of any attached appointment is open.
-  bool HasOpenAppts() const;
 
   void SetPendingType(int type) { pendingType_ = type; }
   int GetPendingType() const { return pendingType_; }
@@ -100,6 +99,9 @@ class CApptEventsMan : public CMyTimer<CApptEventsMan>, public IApptManagerPart 
   size_t ServiceCount() const { return services_.size(); }
 
  private:
+  // Makes the appointment's sink and service; the sink, null when it could
+  // not be made.
+  CMyApptEvents* Attach(IDispatch* appointment);
   IUnknown* FindService(IDispatch* appointment);
   template <typename Interface>
   Microsoft::WRL::ComPtr<Interface> CustObjOf(IDispatch* appointment);

@@ -40,6 +40,11 @@ class CMyApptEvents : public platform::ComObjectRoot, public platform::DualDispa
   // Stops listening and lets the item and its inspector go.
   HRESULT Uninit();
 
+  // The item's inspector opened (its Open event, or found open when the
+  // add-in was loaded): watches the inspector's Close and posts the
+  // automatic command the opening asks for.
+  void Opened();
+
   bool IsOpen() const { return open_; }
   IDispatch* GetItem() const { return item_.Get(); }
   // Both "kSrc" and "pmMeetingKey" are set as Outlook user properties.

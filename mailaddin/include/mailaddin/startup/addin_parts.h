@@ -27,10 +27,13 @@ class IEventDispatcherPart {
 };
 
 // What the connect object hands the appointment manager: an appointment of
-// the user's own (its _AppointmentItem) whose inspector has just opened.
+// the user's own (its _AppointmentItem) whose inspector has just opened, or
+// was open already when the add-in was loaded (its Open event is gone, the
+// opening is done as the attach).
 class IApptManagerPart {
  public:
   virtual HRESULT OnAttachAppt(IDispatch* appointment) = 0;
+  virtual HRESULT OnAttachOpenAppt(IDispatch* appointment) = 0;
 
  protected:
   ~IApptManagerPart() = default;

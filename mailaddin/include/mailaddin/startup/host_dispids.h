@@ -11,6 +11,7 @@ platform::DispIdCache& Application();
 platform::DispIdCache& Namespace();
 platform::DispIdCache& Explorer();
 platform::DispIdCache& Inspector();
+platform::DispIdCache& Inspectors();
 platform::DispIdCache& Appointment();
 platform::DispIdCache& Recipients();
 platform::DispIdCache& Recipient();

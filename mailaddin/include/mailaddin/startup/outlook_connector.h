@@ -3,11 +3,12 @@
 // the first of OnStartupComplete and GetCustomUI (at OnConnection for one
 // loaded after the host's start-up), and brings up the global state (again,
 // when it was let go) and the process-wide parts (addin_parts.h) once per
-// process. The host's shut-down lets the global state go
-// (CGlobalStateKeeper). It
-// forwards the ribbon XML and the ribbon callbacks to the event dispatcher,
-// keeps the ribbon so that any service can have it redrawn (`UpdateUI`), and
-// hands appointments of newly opened inspectors to the appointment manager.
+// process. The host's end lets the global state go (CGlobalStateKeeper).
+// It forwards the ribbon XML and the ribbon callbacks to the event
+// dispatcher, keeps the ribbon so that any service can have it redrawn
+// (`UpdateUI`), and hands appointments of newly opened inspectors to the
+// appointment manager, and at its start-up those of the inspectors already
+// open (opened while the user had unloaded the add-in).
 #pragma once
 
 #include <windows.h>
@@ -77,6 +78,12 @@ class COutlookConnector : public platform::ComObjectRoot,
  private:
   void Init();
   void BindAppEvents();
+  // Takes the inspectors open at the start-up as NewInspector would.
+  void AttachOpenInspectors(IDispatch* inspectors);
+  // Tells the keeper of the inspector and hands its appointment of the
+  // user's own to the manager, as opened before the add-in could hear it
+  // when `openBefore`.
+  void TakeInspector(IDispatch* inspector, bool openBefore);
 
   HRESULT OnNewInspectorEvent(const platform::EventArgs& args);
   HRESULT OnApplicationEvent(const platform::EventArgs& args);

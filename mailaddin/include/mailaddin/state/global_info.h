@@ -55,7 +55,8 @@ class CGlobalInfo : public CResourceLoader {
   // user-profile proxy, loads the user configuration, makes the emoji table.
   void Init();
   // Releases the proxy, the PAC text and the emoji table; the component
-  // stays loaded.
+  // stays loaded. An Init run meanwhile (from a message shown as the
+  // component ends) makes its own, which stay.
   void Uninit();
 
   void LoadUserConfig();
