@@ -247,6 +247,11 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
 }
 
 void CKivoService::PairCreateAnswers() {
+  // A record that the client process ended before sending never comes.
+  if (!answers_.empty() && !answers_.front()->Answered() && answers_.front()->From().known() &&
+      g_bridge.clientProcessEnded(answers_.front()->From())) {
+    answers_.front()->KivoFeedback(kFeedbackSendFailed, L"");
+  }
   while (!answers_.empty() && answers_.front()->Answered()) {
     const CCreateAnswer& answer = *answers_.front();
     PendingRequest* owner = CreateOwning(CreatesAwaiting(answer.From(), answer.LatestSent()), answer.Record(),
@@ -323,17 +328,17 @@ void CKivoService::SendStep(PendingRequest& request) {
   const int result = CallBridge(request);
   // Not taken in time, the request is still in the client's queue: a
   // meeting request is awaited as one sent (a create may still be made).
-  const bool sent =
-      result == kBridgeDone || (result == kBridgeNotAcceptedInTime && request.channel == kChannelSchedule);
-  if (sent) {
-    if (result != kBridgeDone)
+  namespace cp = client_protocol;
+  const bool notTakenInTime = result == cp::kBridgeNotAcceptedInTime;
+  if (result == cp::kBridgeDone || (notTakenInTime && request.channel == kChannelSchedule)) {
+    if (notTakenInTime) {
       WLOG(1) << L"the client did not take the request in time; its answer is awaited";
+    }
     BindUnknownClients(g_bridge.clientProcess());
     return;
   }
   // Reported like a reply (logged), but taken by the failing request only.
-  const std::wstring code =
-      std::to_wstring(result == kBridgeNotAcceptedInTime ? static_cast<int>(kBridgeOtherFailure) : result);
+  const std::wstring code = std::to_wstring(notTakenInTime ? cp::kBridgeOtherFailure : result);
   WLOG(0) << L"Plugin<==Kivo [" << kFeedbackSendFailed << L"] send failed with " << code;
   request.replyText = code;
   request.replyType = kFeedbackSendFailed;

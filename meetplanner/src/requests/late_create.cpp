@@ -1,5 +1,7 @@
 #include "meetplanner/requests/late_create.h"
 
+#include <utility>
+
 #include "meetplanner/requests/client_offers.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/meeting_key.h"
