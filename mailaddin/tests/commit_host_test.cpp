@@ -794,6 +794,59 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).what) + "_" + std::get<1>(info.param).what;
     });
 
+class AnotherAppointmentInHostTest : public HostFlowTest, public ::testing::WithParamInterface<bool> {};
+
+// Appointment A (10:00, "Plan") is added and the user stops waiting (and
+// closes it, or not); appointment B (11:00, "Review") is added, and the
+// client answers B's create first and A's later. B gets its own meeting;
+// A's is kept by A while it is open and deleted once it is closed.
+TEST_P(AnotherAppointmentInHostTest, EachAppointmentGetsTheMeetingMadeForIt) {
+  const bool aClosed = GetParam();
+  const std::string told = host_flow::ProductString(aClosed ? kLateMeetingDeleted : kLateMeetingKept);
+  const std::string forA =
+      client_replies::MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan", kJoinUrl,
+                                    client_replies::kInvitation, 900111);
+  const std::string forB = client_replies::MeetingRecord(
+      host_flow::MeetingStartTime("2026-12-14 11:00"), 30, "Review", "https://meet.example.com/j/900222",
+      "Join the meeting:\r\nhttps://meet.example.com/j/900222\r\nMeeting number: 900 222\r\n", 900222);
+  StartClient("hold 4:1@1 " + File("create-answer-released") +
+              "\nreply 4:1@1 1 text 900111;\nreply 4:1@2 1 text 900222;\nreply 4:3 3 text deleted;\n" +
+              client_replies::MeetingTextReplyFor("900111", forA) +
+              client_replies::MeetingTextReplyFor("900222", forB));
+  const HostFlowTest::LateAnswerRun late = RunHostAnsweringLate(
+      std::string(kNewAppointment) + "click kopAppt_Add\n" + (aClosed ? "close\n" : "") + "dump " +
+          File("stopped.json") +
+          "\nopen new\nset Subject Review\nset Start 2026-12-14 11:00\nclick kopAppt_Add\ndump " +
+          File("added.json") + "\nwait-for 30000 Dialog " + told + "\nsave\n",
+      File("added.json"));
+  ASSERT_TRUE(late.cancelled) << "no wait dialog with Cancel in the host";
+  ASSERT_TRUE(late.answered) << "B's wait never ended with its meeting";
+  ASSERT_EQ(late.run.exitCode, 0) << late.run.dump["errors"].toStyledString();
+
+  const std::vector<std::string> texts = ScheduleTexts();
+  std::vector<std::string> deleted;
+  for (const std::string& text : texts) {
+    if (text.rfind("3;", 0) == 0) deleted.push_back(text.substr(2, text.find(';', 2) - 2));
+  }
+  EXPECT_EQ(deleted, aClosed ? std::vector<std::string>{"900111"} : std::vector<std::string>{})
+      << ::testing::PrintToString(texts);
+  EXPECT_EQ(ConfirmedMessages(late.run.dump), std::vector<std::string>{told})
+      << late.run.dump["dialogs"].toStyledString();
+  const Json::Value* b = nullptr;
+  for (const Json::Value& item : late.run.dump["items"]) {
+    if (item["subject"].asString() == "Review") b = &item;
+  }
+  ASSERT_NE(b, nullptr) << late.run.dump["items"].toStyledString();
+  EXPECT_EQ(NamedValue(*b, "pmMeetingKey"), "900222");
+  EXPECT_NE((*b)["body"].asString().find("Meeting number: 900 222"), std::string::npos)
+      << (*b)["body"].asString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AnotherAppointmentInHostTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "aClosed" : "aOpen");
+                         });
+
 // The client is busy with the create past the send's time limit, then takes
 // it and makes the meeting: the create was sent, and its answer awaited as
 // any other. The item holds the meeting, nothing failed is told, and only
