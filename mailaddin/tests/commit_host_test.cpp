@@ -657,6 +657,15 @@ TEST_F(HostFlowTest, AnAddAgainAfterACancelledCreateWithTheClientStartedAgainKee
       << late.run.dump["dialogs"].toStyledString();
 }
 
+// The meetings that the delete requests among `texts` name, in order.
+std::vector<std::string> DeletedMeetings(const std::vector<std::string>& texts) {
+  std::vector<std::string> keys;
+  for (const std::string& text : texts) {
+    if (text.rfind("3;", 0) == 0) keys.push_back(text.substr(2, text.find(';', 2) - 2));
+  }
+  return keys;
+}
+
 // How the user changes the appointment before adding the meeting again:
 // the script's lines before the second click, and what the client makes of
 // the second request.
@@ -732,10 +741,7 @@ TEST_P(RetryOrderInHostTest, TheItemKeepsTheMeetingOfWhatTheUserAskedLast) {
   const std::vector<std::string> texts = ScheduleTexts();
   const std::vector<std::string> codes = RequestCodes(texts);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), "1"), 2) << ::testing::PrintToString(codes);
-  std::vector<std::string> deleted;
-  for (const std::string& text : texts) {
-    if (text.rfind("3;", 0) == 0) deleted.push_back(text.substr(2, text.find(';', 2) - 2));
-  }
+  const std::vector<std::string> deleted = DeletedMeetings(texts);
   EXPECT_EQ(deleted,
             *order.deleted != '\0' ? std::vector<std::string>{order.deleted} : std::vector<std::string>{})
       << ::testing::PrintToString(texts);
@@ -824,10 +830,7 @@ TEST_P(AnotherAppointmentInHostTest, EachAppointmentGetsTheMeetingMadeForIt) {
   ASSERT_EQ(late.run.exitCode, 0) << late.run.dump["errors"].toStyledString();
 
   const std::vector<std::string> texts = ScheduleTexts();
-  std::vector<std::string> deleted;
-  for (const std::string& text : texts) {
-    if (text.rfind("3;", 0) == 0) deleted.push_back(text.substr(2, text.find(';', 2) - 2));
-  }
+  const std::vector<std::string> deleted = DeletedMeetings(texts);
   EXPECT_EQ(deleted, aClosed ? std::vector<std::string>{"900111"} : std::vector<std::string>{})
       << ::testing::PrintToString(texts);
   EXPECT_EQ(ConfirmedMessages(late.run.dump), std::vector<std::string>{told})
