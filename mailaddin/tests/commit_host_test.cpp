@@ -620,7 +620,9 @@ TEST_F(HostFlowTest, AnAddAgainAfterACancelledCreateKeepsTheMeetingTheClientMade
   ASSERT_TRUE(late.answered) << "the host never got past the cancelled Add";
   ASSERT_EQ(late.run.exitCode, 0) << late.run.dump["errors"].toStyledString();
 
-  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "1", "4"}));
+  // Two creates may own the answer: the meeting's record is asked for first,
+  // and tells that it is the retry's; then the retry asks for its text.
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "1", "4", "4"}));
   EXPECT_EQ(MeetingButtons(ReadDumpFile(File("added.json"))), (std::vector<bool>{false, true, true}));
   ExpectTheMeetingWritten(late.run.dump);
   ExpectNothingDeletedTold(late.run.dump);
