@@ -10,6 +10,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "bridge/client_text.h"
@@ -660,7 +661,9 @@ TEST_F(HostFlowTest, AnAddAgainAfterACancelledCreateKeepsTheMeetingTheClientMade
   ASSERT_TRUE(late.answered) << "the host never got past the cancelled Add";
   ASSERT_EQ(late.run.exitCode, 0) << late.run.dump["errors"].toStyledString();
 
-  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "1", "4"}));
+  // Two creates may own the answer: the meeting's record is asked for first,
+  // and tells that it is the retry's; then the retry asks for its text.
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "1", "4", "4"}));
   EXPECT_EQ(MeetingButtons(ReadDumpFile(File("added.json"))), (std::vector<bool>{false, true, true}));
   ExpectTheMeetingWritten(late.run.dump);
   ExpectNothingDeletedTold(late.run.dump);
@@ -695,6 +698,213 @@ TEST_F(HostFlowTest, AnAddAgainAfterACancelledCreateWithTheClientStartedAgainKee
   ExpectTheMeetingWritten(late.run.dump);
   EXPECT_EQ(ConfirmedMessages(late.run.dump), std::vector<std::string>{clientEnded})
       << late.run.dump["dialogs"].toStyledString();
+}
+
+// The meetings that the delete requests among `texts` name, in order.
+std::vector<std::string> DeletedMeetings(const std::vector<std::string>& texts) {
+  std::vector<std::string> keys;
+  for (const std::string& text : texts) {
+    if (text.rfind("3;", 0) == 0) keys.push_back(text.substr(2, text.find(';', 2) - 2));
+  }
+  return keys;
+}
+
+// How the user changes the appointment before adding the meeting again:
+// the script's lines before the second click, and what the client makes of
+// the second request.
+struct RetryChange {
+  const char* what;
+  std::string steps;
+  const char* start;     // the meeting's start
+  const char* passcode;  // its passcode (empty: none)
+};
+
+// The order in which the client answers the first create (meeting 900111,
+// 10:00 without a passcode) and the retry's (900222).
+struct AnswerOrder {
+  const char* what;
+  const char* answers;       // scenario lines for the two creates
+  const char* releaseAfter;  // the dump after which the held answers go out
+  bool cancelRetry;          // the retry's answer never comes: the user stops waiting for it too
+  const char* kept;          // the item's meeting
+  const char* deleted;       // the meeting deleted ("" none)
+  UINT told;                 // told before the host ends (0: nothing)
+};
+
+class RetryOrderInHostTest : public HostFlowTest,
+                             public ::testing::WithParamInterface<std::tuple<AnswerOrder, RetryChange>> {};
+
+// The client is slow: the user adds the meeting, stops waiting, changes the
+// appointment and adds it again. Whatever the order of the client's
+// answers, the item ends with the meeting of what the user asked last (the
+// one made from it, or the first one updated with it when only that one is
+// made), the other meeting is deleted and the user is told once.
+TEST_P(RetryOrderInHostTest, TheItemKeepsTheMeetingOfWhatTheUserAskedLast) {
+  const AnswerOrder& order = std::get<0>(GetParam());
+  const RetryChange& change = std::get<1>(GetParam());
+  const std::string told = order.told != 0 ? host_flow::ProductString(order.told) : std::string();
+  std::string answers = order.answers;
+  if (const std::size_t at = answers.find("CREATES"); at != std::string::npos)
+    answers.replace(at, 7, File("create-answer-released"));
+  std::string steps = change.steps;
+  if (const std::size_t at = steps.find("PASSCODE"); at != std::string::npos)
+    steps.replace(at, 8, host_flow::ProductString(222));
+  const std::string first =
+      client_replies::MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan", kJoinUrl,
+                                    client_replies::kInvitation, 900111);
+  const std::string second = client_replies::MeetingRecord(
+      host_flow::MeetingStartTime(change.start), 30, "Plan", "https://meet.example.com/j/900222",
+      "Join the meeting:\r\nhttps://meet.example.com/j/900222\r\nMeeting number: 900 222\r\n", 900222,
+      change.passcode);
+  StartClient(answers + client_replies::MeetingTextReplyFor("900111", first) +
+              client_replies::MeetingTextReplyFor("900222", second) +
+              "reply 4:2 2 text 900111;\nreply 4:3 3 text deleted;\n");
+  const std::string program = host_flow::kHostProgram;
+  const HostFlowTest::LateAnswerRun late = RunHostAnsweringLate(
+      std::string(kNewAppointment) + "click kopAppt_Add\ndump " + File("stopped.json") + "\n" + steps +
+          "click kopAppt_Add\ndump " + File("added.json") + "\n" +
+          (told.empty() ? std::string() : "wait-for 30000 Dialog " + told + "\n") + "save\n",
+      File(order.releaseAfter), [&] {
+        // Both creates reached the client before any answer goes out.
+        test_support::WaitUntil(
+            [&] {
+              const std::vector<std::string> codes = RequestCodes(ScheduleTexts());
+              return std::count(codes.begin(), codes.end(), "1") >= 2;
+            },
+            30000);
+        if (!order.cancelRetry) return;
+        const HWND wait =
+            test_support::WindowOfProgram(std::wstring(program.begin(), program.end()).c_str(), L"#32770");
+        if (wait != nullptr) ::PostMessageW(::GetDlgItem(wait, IDCANCEL), BM_CLICK, 0, 0);
+      });
+  ASSERT_TRUE(late.cancelled) << "no wait dialog with Cancel in the host";
+  ASSERT_TRUE(late.answered) << "the host never got past the cancelled Add";
+  ASSERT_EQ(late.run.exitCode, 0) << late.run.dump["errors"].toStyledString();
+
+  const std::vector<std::string> texts = ScheduleTexts();
+  const std::vector<std::string> codes = RequestCodes(texts);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), "1"), 2) << ::testing::PrintToString(codes);
+  const std::vector<std::string> deleted = DeletedMeetings(texts);
+  EXPECT_EQ(deleted,
+            *order.deleted != '\0' ? std::vector<std::string>{order.deleted} : std::vector<std::string>{})
+      << ::testing::PrintToString(texts);
+  // Told once; at the host's end, that a create still awaited may yet be made.
+  std::vector<std::string> messages = ConfirmedMessages(late.run.dump);
+  if (!told.empty()) {
+    ASSERT_FALSE(messages.empty()) << late.run.dump["dialogs"].toStyledString();
+    EXPECT_EQ(messages.front(), told);
+    messages.erase(messages.begin());
+  }
+  for (const std::string& text : messages)
+    EXPECT_EQ(text, host_flow::ProductString(kLateMeetingUnknown))
+        << late.run.dump["dialogs"].toStyledString();
+  const Json::Value* item = host_flow::Item(late.run.dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), order.kept);
+  // The meeting made from the first request is brought up to what the user
+  // asked last by the save's update.
+  if (std::string(order.kept) == "900111") {
+    ASSERT_FALSE(texts.empty());
+    const std::string& update = texts.back().rfind("2;", 0) == 0 ? texts.back() : texts[texts.size() - 2];
+    EXPECT_EQ(update.substr(0, 2), "2;") << ::testing::PrintToString(codes);
+    const std::string start =
+        "\"startTime\":\"" + std::to_string(host_flow::MeetingStartTime(change.start)) + "\"";
+    EXPECT_NE(update.find(start), std::string::npos) << update;
+    if (*change.passcode != '\0') {
+      EXPECT_NE(update.find(std::string("\"meetingPassword\":\"") + change.passcode + "\""),
+                std::string::npos)
+          << update;
+    }
+  } else {
+    EXPECT_NE((*item)["body"].asString().find("Meeting number: 900 222"), std::string::npos)
+        << (*item)["body"].asString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RetryOrderInHostTest,
+    ::testing::Combine(
+        ::testing::Values(
+            AnswerOrder{"bothInOrder",
+                        "hold 4:1 CREATES\nreply 4:1@1 1 text 900111;\nreply 4:1@2 1 text 900222;\n",
+                        "stopped.json", false, "900222", "900111", kLateMeetingDeleted},
+            AnswerOrder{"theFirstAfterTheRetrys",
+                        "hold 4:1@1 CREATES\nreply 4:1@1 1 text 900111;\nreply 4:1@2 1 text 900222;\n",
+                        "added.json", false, "900222", "900111", kLateMeetingDeleted},
+            AnswerOrder{"onlyTheSecond", "reply 4:1@2 1 text 900222;\n", "stopped.json", false, "900222", "",
+                        0},
+            AnswerOrder{"onlyTheFirst", "hold 4:1 CREATES\nreply 4:1@1 1 text 900111;\n", "stopped.json",
+                        true, "900111", "", kLateMeetingKept}),
+        ::testing::Values(RetryChange{"start", "set Start 2026-12-14 11:00\n", "2026-12-14 11:00", ""},
+                          // The passcode forgotten the first time turned on.
+                          RetryChange{"passcode", "settings-toggle PASSCODE\nsettings-type Plan2026\n",
+                                      "2026-12-14 10:00", "Plan2026"})),
+    [](const ::testing::TestParamInfo<std::tuple<AnswerOrder, RetryChange>>& info) {
+      return std::string(std::get<0>(info.param).what) + "_" + std::get<1>(info.param).what;
+    });
+
+class AnotherAppointmentInHostTest : public HostFlowTest, public ::testing::WithParamInterface<bool> {};
+
+// Appointment A (10:00, "Plan") is added and the user stops waiting (and
+// closes it, or not); appointment B (11:00, "Review") is added, and the
+// client answers B's create first and A's later. B gets its own meeting;
+// A's is kept by A while it is open and deleted once it is closed.
+TEST_P(AnotherAppointmentInHostTest, EachAppointmentGetsTheMeetingMadeForIt) {
+  const bool aClosed = GetParam();
+  const std::string told = host_flow::ProductString(aClosed ? kLateMeetingDeleted : kLateMeetingKept);
+  const std::string forA =
+      client_replies::MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan", kJoinUrl,
+                                    client_replies::kInvitation, 900111);
+  const std::string forB = client_replies::MeetingRecord(
+      host_flow::MeetingStartTime("2026-12-14 11:00"), 30, "Review", "https://meet.example.com/j/900222",
+      "Join the meeting:\r\nhttps://meet.example.com/j/900222\r\nMeeting number: 900 222\r\n", 900222);
+  StartClient("hold 4:1@1 " + File("create-answer-released") +
+              "\nreply 4:1@1 1 text 900111;\nreply 4:1@2 1 text 900222;\nreply 4:3 3 text deleted;\n" +
+              client_replies::MeetingTextReplyFor("900111", forA) +
+              client_replies::MeetingTextReplyFor("900222", forB));
+  const HostFlowTest::LateAnswerRun late = RunHostAnsweringLate(
+      std::string(kNewAppointment) + "click kopAppt_Add\n" + (aClosed ? "close\n" : "") + "dump " +
+          File("stopped.json") +
+          "\nopen new\nset Subject Review\nset Start 2026-12-14 11:00\nclick kopAppt_Add\ndump " +
+          File("added.json") + "\nwait-for 30000 Dialog " + told + "\nsave\n",
+      File("added.json"));
+  ASSERT_TRUE(late.cancelled) << "no wait dialog with Cancel in the host";
+  ASSERT_TRUE(late.answered) << "B's wait never ended with its meeting";
+  ASSERT_EQ(late.run.exitCode, 0) << late.run.dump["errors"].toStyledString();
+
+  const std::vector<std::string> texts = ScheduleTexts();
+  const std::vector<std::string> deleted = DeletedMeetings(texts);
+  EXPECT_EQ(deleted, aClosed ? std::vector<std::string>{"900111"} : std::vector<std::string>{})
+      << ::testing::PrintToString(texts);
+  EXPECT_EQ(ConfirmedMessages(late.run.dump), std::vector<std::string>{told})
+      << late.run.dump["dialogs"].toStyledString();
+  const Json::Value* b = nullptr;
+  for (const Json::Value& item : late.run.dump["items"]) {
+    if (item["subject"].asString() == "Review") b = &item;
+  }
+  ASSERT_NE(b, nullptr) << late.run.dump["items"].toStyledString();
+  EXPECT_EQ(NamedValue(*b, "pmMeetingKey"), "900222");
+  EXPECT_NE((*b)["body"].asString().find("Meeting number: 900 222"), std::string::npos)
+      << (*b)["body"].asString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AnotherAppointmentInHostTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "aClosed" : "aOpen");
+                         });
+
+// The client is busy with the create past the send's time limit, then takes
+// it and makes the meeting: the create was sent, and its answer awaited as
+// any other. The item holds the meeting, nothing failed is told, and only
+// one meeting is made.
+TEST_F(HostFlowTest, ACreateTheClientTakesAfterTheSendsTimeLimitMakesTheItemsMeeting) {
+  StartClient("hang 4:1 7000\n" + MeetingClient());
+  const host_test::HostRun run = RunHost(std::string(kNewAppointment) + "click kopAppt_Add\nsave\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4"}));
+  ExpectTheMeetingWritten(run.dump);
+  EXPECT_TRUE(ConfirmedMessages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
 }
 
 // A saved appointment, selected in the calendar, is opened; another

@@ -22,8 +22,8 @@ std::string ProfileReply(bool basicUser) {
 }
 
 std::string MeetingRecord(long long startTime, int duration, const std::string& subject,
-                          const std::string& joinUrl, const std::string& invitation,
-                          std::int64_t meetingKey) {
+                          const std::string& joinUrl, const std::string& invitation, std::int64_t meetingKey,
+                          const std::string& password) {
   proto::MeetingProto meeting;
   meeting.set_host_id("host@example.com");
   meeting.set_subject(subject);
@@ -32,6 +32,7 @@ std::string MeetingRecord(long long startTime, int duration, const std::string& 
   meeting.set_meeting_key(meetingKey);
   meeting.set_join_url(joinUrl);
   meeting.set_invitation_email(invitation);
+  if (!password.empty()) meeting.set_meeting_password(password);
   std::string bytes;
   meeting.SerializeToString(&bytes);
   return Base64(bytes);
@@ -40,6 +41,10 @@ std::string MeetingRecord(long long startTime, int duration, const std::string& 
 std::string MeetingTextReply(const std::string& record, int nth) {
   const std::string request = nth > 0 ? "4:4@" + std::to_string(nth) : "4:4";
   return "reply " + request + " 4 text 900111;a;b;c;d;e;f;g;h;i;j;k;l;m;" + record + "\n";
+}
+
+std::string MeetingTextReplyFor(const std::string& key, const std::string& record) {
+  return "reply 4:4:" + key + " 4 text " + key + ";a;b;c;d;e;f;g;h;i;j;k;l;m;" + record + "\n";
 }
 
 }  // namespace client_replies

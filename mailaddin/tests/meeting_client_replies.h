@@ -24,14 +24,20 @@ std::string ProfileReply(bool basicUser = false);
 // The meeting record of meeting `meetingKey` (base64 of its protocol
 // buffer) at `startTime` (seconds since 1970, UTC) for `duration` minutes,
 // with its join link and invitation text.
+// `password`: its passcode (empty: none).
 std::string MeetingRecord(long long startTime, int duration, const std::string& subject,
                           const std::string& joinUrl = kJoinUrl, const std::string& invitation = kInvitation,
-                          std::int64_t meetingKey = 900111);
+                          std::int64_t meetingKey = 900111, const std::string& password = std::string());
 
 // Replies of the meeting client to the meeting-text request (and the fetch
 // of a known meeting, request code 4 too) with `record` in field 14: to the
 // `nth` such request only (from 1), or with 0 to every one that no numbered
 // reply answers.
 std::string MeetingTextReply(const std::string& record, int nth = 0);
+
+// The reply to every text request of meeting `key` (request code 4 with
+// that key), with `record` in field 14: a client that holds more than one
+// meeting answers each with its own.
+std::string MeetingTextReplyFor(const std::string& key, const std::string& record);
 
 }  // namespace client_replies

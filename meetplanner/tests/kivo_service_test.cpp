@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/client_protocol.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "test_support/log_capture.h"
 
@@ -205,6 +206,26 @@ TEST_F(PumpTest, ABridgeFailureBecomesFeedback753WithTheCodeOnTheNextTickAndIsNo
     EXPECT_EQ(g_calls.size(), 1u);
     EXPECT_EQ(service_.QueueLength(), 0u);
   }
+}
+
+// The client did not take the request within the send's time limit: it is
+// still in its queue. A meeting request (a create may still be made) is
+// awaited as sent; a profile request fails as before.
+TEST_F(PumpTest, ARequestNotTakenInTimeIsAwaitedOnTheMeetingChannelOnly) {
+  g_result = client_protocol::kBridgeNotAcceptedInTime;
+  Recorder meeting, profile;
+  service_.SendRequest(kChannelSchedule, L"1;;;;;;;;;;;;;{}", &meeting);
+  service_.SendRequest(kChannelProfile, L"6;;", &profile);
+  Tick();
+  Tick();
+  EXPECT_TRUE(meeting.feedback.empty());
+  ASSERT_EQ(profile.feedback.size(), 1u);
+  EXPECT_EQ(profile.feedback[0].type, kFeedbackSendFailed);
+  EXPECT_EQ(profile.feedback[0].text, L"999");
+  service_.IPCActionReceived(1, L"K7;");
+  Tick();
+  ASSERT_EQ(meeting.feedback.size(), 1u);
+  EXPECT_EQ(meeting.feedback[0].text, L"K7;");
 }
 
 TEST_F(PumpTest, AReplyThatArrivesInsideTheSendIsKeptAndDelivered) {

@@ -3,12 +3,14 @@
 // of a create's answer that comes after the user stopped waiting. The wait
 // dialog's loop is stood in for by ticking the pump and the request.
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "bridge/client_protocol.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/late_create.h"
 #include "meetplanner/requests/planner_strings.h"
@@ -16,6 +18,7 @@
 #include "meetplanner/requests/tick_delete_meet.h"
 #include "meetplanner/requests/tick_get_meeting.h"
 #include "meetplanner/state/global_info.h"
+#include "record_text.h"
 #include "waited_request.h"
 #include "winhelpers/json_text.h"
 
@@ -47,13 +50,28 @@ bool ClientEnded(const ClientProcessKey& client) {
   return std::find(g_endedClients.begin(), g_endedClients.end(), client.processId) != g_endedClients.end();
 }
 
+// The meeting records the client holds, by key: its answer to the text
+// request of such a meeting.
+std::map<std::wstring, std::wstring> g_records;
+
 int ScriptedSchedule(const wchar_t* text) {
   g_sent.push_back(text);
-  if (g_bridgeResult != 0) return g_bridgeResult;
+  // A request the client did not take in time, it handles later: here at once.
+  if (g_bridgeResult != 0 && g_bridgeResult != client_protocol::kBridgeNotAcceptedInTime)
+    return g_bridgeResult;
+  const std::wstring request = text;
+  if (request.rfind(L"4;", 0) == 0) {
+    const auto record = g_records.find(request.substr(2, request.find(L';', 2) - 2));
+    if (record != g_records.end()) {
+      const std::wstring reply = record->first + L";a;b;c;d;e;f;g;h;i;j;k;l;m;" + record->second;
+      CKivoService::Get()->IPCActionReceived(4, reply.c_str());
+      return 0;
+    }
+  }
   for (const ScriptedReply& reply : g_script) {
     if (reply.code == text[0]) CKivoService::Get()->IPCActionReceived(reply.kind, reply.text.c_str());
   }
-  return 0;
+  return g_bridgeResult;
 }
 
 void KeepMessage(HWND, const std::wstring& text, const std::wstring&) {
@@ -68,6 +86,7 @@ class RequestTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_script.clear();
+    g_records.clear();
     g_sent.clear();
     g_messages.clear();
     g_shownInTick = false;
@@ -359,9 +378,9 @@ TEST_F(RequestTest, GetMeetingGivesTheRecordOrShowsTheError) {
 // The scheduler that started a create, as the late answer finds it.
 class Owner : public ILateMeetingOwner {
  public:
-  bool KeepLateMeeting(const std::wstring& key) override {
+  LateMeetingAnswer KeepLateMeeting(const std::wstring& key) override {
     offered.push_back(key);
-    return keeps;
+    return keeps ? LateMeetingAnswer::kKept : LateMeetingAnswer::kRefused;
   }
   bool keeps = true;
   std::vector<std::wstring> offered;
@@ -537,12 +556,12 @@ TEST_F(LateCreateTest, AMeetingMadeLateThatNoOpenAppointmentKeepsIsDeletedAndThe
   }
 }
 
-// The user stops waiting and adds the meeting again; the client, once it
-// answers, answers one create or both at once (the second answer then
-// comes first to neither: the client answers in order). An answer the user's
-// retry for the same appointment awaits is the retry's, whichever create the
-// client made it for: the late create takes only what is left, and what no
-// create awaits from it is never shared with it.
+// The user stops waiting and adds the meeting again, alike; the client, once
+// it answers, answers one create or both at once, with records that tell
+// nothing (they cannot be read). A meeting then goes to the create the user
+// waits for (its own text fetch fails as well, and the next save updates it
+// with what the user asked), the rest to the create whose wait ended; an
+// answer is never shared by two creates.
 TEST_F(LateCreateTest, ALateCreateTakesOnlyAnAnswerOfItsOwn) {
   const struct {
     const char* what;
@@ -553,9 +572,9 @@ TEST_F(LateCreateTest, ALateCreateTakesOnlyAnAnswerOfItsOwn) {
     std::vector<std::wstring> offered;  // to the late create's owner
     std::size_t stillAwaited;           // late creates without an answer
   } cases[] = {
-      {"otherAppointmentBothAnswered", false, {L"K1;", L"K2;"}, 6, L"K2", {L"K1"}, 0},
-      // The one still waiting is stopped, and awaited further in its turn.
-      {"otherAppointmentFirstAnswered", false, {L"K1;"}, IDCANCEL, L"", {L"K1"}, 1},
+      {"otherAppointmentBothAnswered", false, {L"K1;", L"K2;"}, 6, L"K1", {L"K2"}, 0},
+      // The create whose wait ended is awaited further.
+      {"otherAppointmentFirstAnswered", false, {L"K1;"}, 6, L"K1", {}, 1},
       {"retryBothAnswered", true, {L"K1;", L"K2;"}, 6, L"K1", {L"K2"}, 0},
       {"retryAnsweredOnly", true, {L"K2;"}, 6, L"K2", {}, 1},
   };
@@ -734,6 +753,275 @@ TEST_F(LateCreateTest, ACreatesAnswerAndThenItsDeletesAreAwaitedForABoundedTimeE
   Tick();
   EXPECT_EQ(g_messages, std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingNotDeleted)});
   Settle();
+}
+
+// What an appointment asks of a create: its start (seconds since 1970),
+// topic and passcode (empty: none).
+struct Ask {
+  long long start;
+  const char* subject;
+  const char* passcode;
+};
+constexpr long long kTen = 1797242400;  // 2026-12-14 10:00 UTC
+constexpr long long kEleven = kTen + 3600;
+
+std::wstring AppointmentJson(const Ask& ask) {
+  return L"{\"duration\":\"30\",\"startTime\":\"" + std::to_wstring(ask.start) + L"\",\"subject\":\"" +
+         winhelpers::WideFromUtf8(ask.subject) + L"\"}";
+}
+std::wstring SettingsJson(const Ask& ask) {
+  return L"{\"meetingPassword\":\"" + winhelpers::WideFromUtf8(ask.passcode) + L"\"}";
+}
+// The meeting the client makes of it, as meeting `key`.
+std::wstring RecordOf(const Ask& ask, long long key) {
+  com::quorvex::webapp::proto::MeetingProto meeting;
+  meeting.set_start_time(ask.start);
+  meeting.set_duration(30);
+  meeting.set_subject(ask.subject);
+  if (*ask.passcode != '\0') meeting.set_meeting_password(ask.passcode);
+  meeting.set_meeting_key(key);
+  return meetplanner_test::Base64Of(meeting).c_str();
+}
+
+// The scheduler of one appointment as a meeting made late finds it: busy
+// while one of its calls runs (the user's retry), holding the meeting its
+// commit brought, or closed.
+class Appointment : public ILateMeetingOwner {
+ public:
+  LateMeetingAnswer KeepLateMeeting(const std::wstring& key) override {
+    if (busy) return LateMeetingAnswer::kAskLater;
+    offered.push_back(key);
+    if (!meeting.empty() || closed) return LateMeetingAnswer::kRefused;
+    meeting = key;
+    return LateMeetingAnswer::kKept;
+  }
+  bool busy = false;
+  bool closed = false;
+  std::wstring meeting;
+  std::vector<std::wstring> offered;
+};
+
+class PairingTest : public LateCreateTest {
+ protected:
+  // The user adds the meeting as `ask` says and stops waiting; the client
+  // does not answer meanwhile.
+  void StopWaitingFor(const Ask& ask, ILateMeetingOwner* owner) {
+    Waited<CTickCommitMeet> commit;
+    commit.SetLateOwner(owner);
+    commit.SetMeetInfo(L"", AppointmentJson(ask), SettingsJson(ask), L"en");
+    ASSERT_EQ(commit.Action(nullptr), IDCANCEL);
+  }
+  // The user adds the meeting as `ask` says for `appointment` and waits;
+  // the client answers `creates` inside the send. The appointment holds
+  // the meeting its commit brought.
+  INT_PTR AddAndWait(const Ask& ask, Appointment& appointment, const std::vector<std::wstring>& creates) {
+    g_script.clear();
+    for (const std::wstring& answer : creates) g_script.push_back({L'1', 1, answer});
+    g_script.push_back({L'3', 3, L"deleted;"});
+    appointment.busy = true;
+    Waited<CTickCommitMeet> commit;
+    commit.SetLateOwner(&appointment);
+    commit.SetMeetInfo(L"", AppointmentJson(ask), SettingsJson(ask), L"en");
+    const INT_PTR result = commit.Action(nullptr);
+    appointment.busy = false;
+    if (result == CTickDlg::kDone) appointment.meeting = commit.GetMeetingKey();
+    return result;
+  }
+  // The meetings deleted so far.
+  static std::vector<std::wstring> Deleted() {
+    std::vector<std::wstring> keys;
+    for (const std::wstring& sent : g_sent) {
+      if (sent.rfind(L"3;", 0) == 0) keys.push_back(sent.substr(2, sent.find(L';', 2) - 2));
+    }
+    return keys;
+  }
+  static std::vector<std::wstring> Texts(const std::vector<UINT>& ids) {
+    std::vector<std::wstring> texts;
+    for (const UINT id : ids) texts.push_back(LoadPlannerString(id));
+    return texts;
+  }
+  void Reset() {
+    g_sent.clear();
+    g_messages.clear();
+    g_script.clear();
+    g_endedClients.clear();
+    g_client = ClientProcessKey{};
+  }
+  // Lets the late creates' time run out and clears what that told.
+  void Finish(std::initializer_list<Appointment*> appointments) {
+    for (Appointment* appointment : appointments) service_.ForgetLateOwner(appointment);
+    g_now += 2 * kLateCreateWaitMs;
+    Settle();
+  }
+};
+
+// The client is slow: the user adds the meeting (10:00, no passcode), stops
+// waiting, changes the appointment (11:00, or the passcode turned on) and
+// adds it again. Whatever the order in which the client answers the two
+// creates, the appointment keeps the meeting made from what the user asked
+// last when the client made it, the other meeting is deleted, and the user
+// is told once. When only the first is made, the appointment keeps that one
+// once the user stops waiting for the second (its next save updates it).
+TEST_F(PairingTest, TheRetryKeepsTheMeetingMadeFromItsOwnRequestInEveryOrder) {
+  const Ask first{kTen, "Plan", ""};
+  const Ask retries[] = {{kEleven, "Plan", ""}, {kTen, "Plan", "Plan2026"}};
+  const std::wstring made = L"900111;";    // from the first request
+  const std::wstring remade = L"900222;";  // from the retry's
+  const struct {
+    const char* what;
+    std::vector<std::wstring> duringRetry;  // answered while the retry waits
+    std::vector<std::wstring> afterRetry;   // answered after its wait
+    bool restarted;                         // the client started again before the retry
+    INT_PTR retryResult;
+    std::wstring kept;  // the appointment's meeting
+    std::vector<std::wstring> deleted;
+    std::vector<UINT> told;
+    std::size_t stillAwaited;
+  } orders[] = {
+      {"bothInOrder",
+       {made, remade},
+       {},
+       false,
+       6,
+       L"900222",
+       {L"900111"},
+       {planner_string::kLateMeetingDeleted},
+       0},
+      {"theFirstAfterTheRetrys",
+       {remade},
+       {made},
+       false,
+       6,
+       L"900222",
+       {L"900111"},
+       {planner_string::kLateMeetingDeleted},
+       0},
+      {"onlyTheSecond", {remade}, {}, false, 6, L"900222", {}, {}, 1},
+      {"onlyTheFirst", {made}, {}, false, IDCANCEL, L"900111", {}, {planner_string::kLateMeetingKept}, 1},
+      {"clientRestarted", {remade}, {}, true, 6, L"900222", {}, {planner_string::kLateMeetingClientEnded}, 0},
+  };
+  const FakeClock clock;
+  for (const Ask& retry : retries) {
+    for (const auto& c : orders) {
+      SCOPED_TRACE(std::string(c.what) + (retry.start == kTen ? " passcode" : " 11:00"));
+      Reset();
+      g_records = {{L"900111", RecordOf(first, 900111)}, {L"900222", RecordOf(retry, 900222)}};
+      Appointment appointment;
+      if (c.restarted) g_client = {100, 1};
+      StopWaitingFor(first, &appointment);
+      if (c.restarted) g_client = {200, 2};
+      EXPECT_EQ(AddAndWait(retry, appointment, c.duringRetry), c.retryResult);
+      for (const std::wstring& answer : c.afterRetry) service_.IPCActionReceived(1, answer.c_str());
+      Tick(6);
+      if (c.restarted) {
+        g_endedClients = {100};
+        Tick(2);
+      }
+      EXPECT_EQ(appointment.meeting, c.kept);
+      EXPECT_EQ(Deleted(), c.deleted);
+      EXPECT_EQ(g_messages, Texts(c.told));
+      EXPECT_EQ(service_.LateCreates(), c.stillAwaited);
+      Finish({&appointment});
+    }
+  }
+}
+
+// Appointment A is added and the user stops waiting; appointment B is added
+// and the client answers the two creates in any order, or A's never. Each
+// appointment gets the meeting made for it; A's, made late, is kept while A
+// is open and deleted when it is closed.
+TEST_F(PairingTest, AnAnswerGoesToTheAppointmentWhoseMeetingItIs) {
+  const Ask a{kTen, "Budget", ""};
+  const Ask b{kEleven, "Review", "Plan2026"};
+  const std::wstring madeForA = L"900111;";
+  const std::wstring madeForB = L"900222;";
+  const struct {
+    const char* what;
+    bool aClosed;
+    bool aStartedTheClient;  // A's create started the client: its process unknown
+    std::vector<std::wstring> duringB;
+    std::vector<std::wstring> afterB;
+    std::wstring aKept;
+    std::vector<std::wstring> deleted;
+    std::vector<UINT> told;
+    std::size_t stillAwaited;
+  } orders[] = {
+      {"inOrder",
+       false,
+       false,
+       {madeForA, madeForB},
+       {},
+       L"900111",
+       {},
+       {planner_string::kLateMeetingKept},
+       0},
+      {"bFirst", false, false, {madeForB}, {madeForA}, L"900111", {}, {planner_string::kLateMeetingKept}, 0},
+      {"bFirstAClosed",
+       true,
+       false,
+       {madeForB},
+       {madeForA},
+       L"",
+       {L"900111"},
+       {planner_string::kLateMeetingDeleted},
+       0},
+      {"aNeverAnswered", false, false, {madeForB}, {}, L"", {}, {}, 1},
+      // A client started afresh for B answers B: A's create, whose client
+      // ended unheard, takes nothing of it.
+      {"aStartedTheClientClosed", true, true, {madeForB}, {}, L"", {}, {}, 1},
+      {"aStartedTheClientOpen", false, true, {madeForB}, {}, L"", {}, {}, 1},
+  };
+  const FakeClock clock;
+  for (const auto& c : orders) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    g_records = {{L"900111", RecordOf(a, 900111)}, {L"900222", RecordOf(b, 900222)}};
+    Appointment appointmentA, appointmentB;
+    appointmentA.closed = c.aClosed;
+    g_client = c.aStartedTheClient ? ClientProcessKey{} : ClientProcessKey{100, 1};
+    StopWaitingFor(a, &appointmentA);
+    if (c.aStartedTheClient) g_client = {200, 2};
+    EXPECT_EQ(AddAndWait(b, appointmentB, c.duringB), 6);
+    for (const std::wstring& answer : c.afterB) service_.IPCActionReceived(1, answer.c_str());
+    Tick(6);
+    EXPECT_EQ(appointmentB.meeting, L"900222");
+    EXPECT_EQ(appointmentA.meeting, c.aKept);
+    EXPECT_TRUE(appointmentB.offered.empty());
+    EXPECT_EQ(Deleted(), c.deleted);
+    EXPECT_EQ(g_messages, Texts(c.told));
+    EXPECT_EQ(service_.LateCreates(), c.stillAwaited);
+    Finish({&appointmentA, &appointmentB});
+  }
+}
+
+// The client takes the create only after the send's time limit (it is
+// busy): the create is still in its queue, and its answer awaited as one
+// sent: the wait ends with the meeting; when the user stopped waiting
+// first, the meeting made is kept by its appointment.
+TEST_F(PairingTest, ACreateTheClientTookAfterTheSendsTimeLimitIsAwaited) {
+  const Ask ask{kTen, "Plan", ""};
+  g_records = {{L"900111", RecordOf(ask, 900111)}};
+  const FakeClock clock;
+  for (const bool answeredInTheWait : {true, false}) {
+    SCOPED_TRACE(answeredInTheWait ? "answered in the wait" : "answered after it");
+    Reset();
+    g_bridgeResult = client_protocol::kBridgeNotAcceptedInTime;
+    Appointment appointment;
+    const INT_PTR result =
+        AddAndWait(ask, appointment,
+                   answeredInTheWait ? std::vector<std::wstring>{L"900111;"} : std::vector<std::wstring>{});
+    g_bridgeResult = 0;
+    EXPECT_EQ(result, answeredInTheWait ? 6 : IDCANCEL);
+    if (!answeredInTheWait) {
+      EXPECT_EQ(service_.LateCreates(), 1u);
+      service_.IPCActionReceived(1, L"900111;");
+      Tick(3);
+    }
+    EXPECT_EQ(appointment.meeting, L"900111");
+    EXPECT_EQ(g_messages,
+              answeredInTheWait ? std::vector<std::wstring>{} : Texts({planner_string::kLateMeetingKept}));
+    Finish({&appointment});
+  }
 }
 
 }  // namespace

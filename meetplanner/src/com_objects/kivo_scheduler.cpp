@@ -57,7 +57,7 @@ std::wstring Wide(const Brm::CStringT<wchar_t>& text) {
 }
 
 // Marks the object busy for one call of the add-in: a meeting the client
-// made late is not taken meanwhile, as another may be on its way.
+// made late waits meanwhile, as another may be on its way.
 class BusyScope {
  public:
   explicit BusyScope(bool& busy) : busy_(busy), was_(busy) { busy_ = true; }
@@ -174,16 +174,18 @@ STDMETHODIMP CKivoScheduler::SetInvitationLanguage(BSTR invitationLanguage) {
   });
 }
 
-bool CKivoScheduler::KeepLateMeeting(const std::wstring& key) {
-  if (busy_ || !meetingKey_.empty() || !sink_) return false;
+LateMeetingAnswer CKivoScheduler::KeepLateMeeting(const std::wstring& key) {
+  // A call runs: the user's retry may bring a meeting of its own.
+  if (busy_) return LateMeetingAnswer::kAskLater;
+  if (!meetingKey_.empty() || !sink_) return LateMeetingAnswer::kRefused;
   // Kept as a meeting made without its text: the sink reads the key, and
   // the next commit updates this meeting.
   meetingKey_ = key;
   base64Meeting_.clear();
   const _bstr_t told(key.c_str());
-  if (sink_->Notify(MEETING_MADE_LATE, told) == S_OK) return true;
+  if (sink_->Notify(MEETING_MADE_LATE, told) == S_OK) return LateMeetingAnswer::kKept;
   meetingKey_.clear();
-  return false;
+  return LateMeetingAnswer::kRefused;
 }
 
 bool CKivoScheduler::UpdateUserProfile(HWND parent) {

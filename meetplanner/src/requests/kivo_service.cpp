@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "bridge/client_identity.h"
+#include "bridge/client_protocol.h"
 #include "bridge/client_requests.h"
 #include "meetplanner/requests/client_error_text.h"
+#include "meetplanner/requests/meeting_key.h"
 #include "meetplanner/requests/planner_strings.h"
 #include "wlog/wlog.h"
 
@@ -101,8 +103,7 @@ CKivoService::BridgeCalls CKivoService::SetBridgeCalls(const BridgeCalls& calls)
   return previous;
 }
 
-void CKivoService::SendRequest(int channel, const std::wstring& text, IKivoServiceCallback* callback,
-                               const ILateMeetingOwner* owner) {
+void CKivoService::SendRequest(int channel, const std::wstring& text, IKivoServiceCallback* callback) {
   CAutoFunTrace trace(L"CKivoService::SendRequest");
   if (callback == nullptr) return;
   if (queue_.empty()) {
@@ -116,7 +117,6 @@ void CKivoService::SendRequest(int channel, const std::wstring& text, IKivoServi
   request->callback = callback;
   request->replySink = this;
   request->state = kStateToSend;
-  request->owner = owner;
   queue_.push_back(std::move(request));
 }
 
@@ -143,15 +143,16 @@ void CKivoService::AwaitLateCreate(IKivoServiceCallback* requester, std::unique_
 
 void CKivoService::ForgetLateOwner(const ILateMeetingOwner* owner) {
   for (const std::unique_ptr<CLateCreate>& late : late_) late->ForgetOwner(owner);
-  // A scheduler made later at the same address is another appointment's.
-  for (const std::unique_ptr<PendingRequest>& request : queue_) {
-    if (request && request->owner == owner) request->owner = nullptr;
-  }
 }
 
 void CKivoService::EndLateCreates() {
   // By index: what GiveUp shows runs a message loop.
   for (std::size_t i = 0; i < late_.size(); ++i) {
+    // A meeting made late waits for its appointment's call to end.
+    if (late_[i]->HoldsMeeting()) {
+      late_[i]->OfferAgain();
+      continue;
+    }
     // The process asked ended: a client started again owes nothing of it.
     const PendingRequest* sent = SentRequestOf(late_[i].get());
     const bool clientEnded =
@@ -160,10 +161,11 @@ void CKivoService::EndLateCreates() {
     RemoveRequest(late_[i].get());
     late_[i]->GiveUp(clientEnded);
   }
-  late_.erase(
-      std::remove_if(late_.begin(), late_.end(),
-                     [&](const std::unique_ptr<CLateCreate>& late) { return !HasRequestOf(late.get()); }),
-      late_.end());
+  late_.erase(std::remove_if(late_.begin(), late_.end(),
+                             [&](const std::unique_ptr<CLateCreate>& late) {
+                               return !HasRequestOf(late.get()) && !late->HoldsMeeting();
+                             }),
+              late_.end());
 }
 
 bool CKivoService::HasRequestOf(const IKivoServiceCallback* callback) const {
@@ -179,12 +181,92 @@ const PendingRequest* CKivoService::SentRequestOf(const IKivoServiceCallback* ca
   return nullptr;
 }
 
-bool CKivoService::RetryAwaits(const PendingRequest& late, const ClientProcessKey& from) const {
-  if (late.owner == nullptr) return false;
-  return std::any_of(queue_.begin(), queue_.end(), [&](const std::unique_ptr<PendingRequest>& request) {
-    return request && !request->late && request->owner == late.owner &&
-           request->replyType == late.replyType && request->state == kStateSent && AskedOf(*request, from);
-  });
+void CKivoService::BindUnknownClients(const ClientProcessKey& client) {
+  if (!client.known()) return;
+  for (const std::unique_ptr<PendingRequest>& request : queue_) {
+    if (request && request->serial != 0 && !request->client.known()) request->client = client;
+  }
+}
+
+std::vector<PendingRequest*> CKivoService::CreatesAwaiting(const ClientProcessKey& from,
+                                                           std::uint64_t latestSent) const {
+  std::vector<PendingRequest*> creates;
+  for (const std::unique_ptr<PendingRequest>& request : queue_) {
+    if (request && request->replyType == kReplyCreated && request->state == kStateSent &&
+        request->serial != 0 && request->serial <= latestSent && AskedOf(*request, from)) {
+      creates.push_back(request.get());
+    }
+  }
+  std::sort(creates.begin(), creates.end(),
+            [](const PendingRequest* a, const PendingRequest* b) { return a->serial < b->serial; });
+  return creates;
+}
+
+PendingRequest* CKivoService::CreateOwning(const std::vector<PendingRequest*>& candidates,
+                                           const std::wstring& record, bool namesMeeting) const {
+  // Of creates that asked alike, the one the user waits for: a create whose
+  // wait ended may still get the other answer.
+  PendingRequest* fits = nullptr;
+  for (PendingRequest* create : candidates) {
+    if ((fits == nullptr || (fits->late && !create->late)) && RecordFitsCreate(record, create->requestText))
+      fits = create;
+  }
+  if (fits != nullptr) return fits;
+  // Nothing tells. A meeting goes to the first create the user still waits
+  // for: its text fetch then fails too, and the meeting is kept without its
+  // text and updated with what the user asked at the next save. A failure
+  // ends the create sent first: the client answers in the order it got them.
+  if (namesMeeting) {
+    for (PendingRequest* create : candidates) {
+      if (!create->late) return create;
+    }
+  }
+  return candidates.empty() ? nullptr : candidates.front();
+}
+
+void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstring& key,
+                                    const ClientProcessKey& from) {
+  const std::vector<PendingRequest*> candidates = CreatesAwaiting(from, sent_);
+  // Answers held before this one are handed on first: the client answers
+  // in order, and what they take is no longer this one's to take.
+  if (!answers_.empty() || (!key.empty() && candidates.size() > 1)) {
+    WLOG(2) << L"create answer: " << candidates.size() << L" creates may own meeting [" << key
+            << L"]; it waits for its record or its turn";
+    answers_.push_back(std::make_unique<CCreateAnswer>(reply, key, from, sent_));
+    if (!key.empty())
+      SendRequest(kChannelSchedule, answers_.back()->RecordRequestText(), answers_.back().get());
+    return;
+  }
+  PendingRequest* owner = CreateOwning(candidates, std::wstring(), !key.empty());
+  if (owner == nullptr) {
+    WLOG(2) << L"reply of kind " << kReplyCreated << L" dropped: no create awaits it";
+    return;
+  }
+  owner->replyText = reply;
+  owner->state = kStateReplied;
+}
+
+void CKivoService::PairCreateAnswers() {
+  // A record that the client process ended before sending never comes.
+  if (!answers_.empty() && !answers_.front()->Answered() && answers_.front()->From().known() &&
+      g_bridge.clientProcessEnded(answers_.front()->From())) {
+    answers_.front()->KivoFeedback(kFeedbackSendFailed, L"");
+  }
+  while (!answers_.empty() && answers_.front()->Answered()) {
+    const CCreateAnswer& answer = *answers_.front();
+    PendingRequest* owner = CreateOwning(CreatesAwaiting(answer.From(), answer.LatestSent()), answer.Record(),
+                                         !answer.Key().empty());
+    if (owner != nullptr) {
+      WLOG(2) << L"create answer: meeting " << answer.Key() << L" goes to "
+              << (owner->late ? L"a create whose wait ended" : L"a create awaited");
+      owner->replyText = answer.Reply();
+      owner->state = kStateReplied;
+    } else {
+      WLOG(0) << L"create answer: no create awaits meeting " << answer.Key() << L" any more";
+    }
+    RemoveRequest(answers_.front().get());
+    answers_.erase(answers_.begin());
+  }
 }
 
 LRESULT CKivoService::OnTimer(UINT, WPARAM id, LPARAM, BOOL& handled) {
@@ -195,7 +277,8 @@ LRESULT CKivoService::OnTimer(UINT, WPARAM id, LPARAM, BOOL& handled) {
 
 void CKivoService::Tick() {
   EndLateCreates();
-  if (queue_.empty()) {
+  PairCreateAnswers();
+  if (queue_.empty() && late_.empty()) {
     KillTimer(kTimerId);
     timerRunning_ = false;
     return;
@@ -241,13 +324,21 @@ void CKivoService::SendStep(PendingRequest& request) {
   // The client may answer inside the send: the reply then already moved
   // the request to 4, and it stays there.
   request.state = kStateSent;
+  request.serial = ++sent_;
   const int result = CallBridge(request);
-  if (result == 0) {
-    request.client = g_bridge.clientProcess();
+  // Not taken in time, the request is still in the client's queue: a
+  // meeting request is awaited as one sent (a create may still be made).
+  namespace cp = client_protocol;
+  const bool notTakenInTime = result == cp::kBridgeNotAcceptedInTime;
+  if (result == cp::kBridgeDone || (notTakenInTime && request.channel == kChannelSchedule)) {
+    if (notTakenInTime) {
+      WLOG(1) << L"the client did not take the request in time; its answer is awaited";
+    }
+    BindUnknownClients(g_bridge.clientProcess());
     return;
   }
   // Reported like a reply (logged), but taken by the failing request only.
-  const std::wstring code = std::to_wstring(result);
+  const std::wstring code = std::to_wstring(notTakenInTime ? cp::kBridgeOtherFailure : result);
   WLOG(0) << L"Plugin<==Kivo [" << kFeedbackSendFailed << L"] send failed with " << code;
   request.replyText = code;
   request.replyType = kFeedbackSendFailed;
@@ -279,15 +370,29 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
     WLOG(2) << L"Plugin<==Kivo [" << kind << L"] size " << reply.size();
   }
   const ClientProcessKey from = g_bridge.clientProcess();
+  BindUnknownClients(from);
+  if (kind == kReplyCreated) {
+    std::wstring key = KeyOfReply(reply.data());
+    if (key == L"0" || !IsWellFormedMeetingKey(key)) key.clear();
+    TakeCreateAnswer(std::wstring(reply), key, from);
+    return;
+  }
+  // The first request that still awaits an answer of the kind; only when
+  // none does, one answered already (its answer is replaced).
+  const auto takes = [&](const PendingRequest* request, bool unanswered) {
+    return request != nullptr && request->replyType == kind && AskedOf(*request, from) &&
+           (!unanswered || request->state == kStateToSend || request->state == kStateSent);
+  };
   const PendingRequest* taker = nullptr;
+  for (const bool unanswered : {true, false}) {
+    for (const std::unique_ptr<PendingRequest>& request : queue_) {
+      if (takes(request.get(), unanswered) && taker == nullptr) taker = request.get();
+    }
+    if (taker != nullptr) break;
+  }
   for (const std::unique_ptr<PendingRequest>& request : queue_) {
-    if (!request || request->replyType != kind || !AskedOf(*request, from)) continue;
-    // A late create takes an answer of its own only: while it awaits one,
-    // alone, and not while its appointment's retry awaits it.
-    if (request->late && (request->state != kStateSent || RetryAwaits(*request, from))) continue;
-    if (taker != nullptr && (taker->late || request->late || request->requestText != taker->requestText))
-      continue;
-    if (taker == nullptr) taker = request.get();
+    if (taker == nullptr || !request || request->replyType != kind || !AskedOf(*request, from)) continue;
+    if (request.get() != taker && request->requestText != taker->requestText) continue;
     request->replyText.assign(reply);
     request->state = kStateReplied;
   }

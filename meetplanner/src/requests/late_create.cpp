@@ -1,5 +1,7 @@
 #include "meetplanner/requests/late_create.h"
 
+#include <utility>
+
 #include "meetplanner/requests/client_offers.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/meeting_key.h"
@@ -36,8 +38,9 @@ bool CLateCreate::Expired() const {
 }
 
 UINT CLateCreate::UnansweredText(bool clientEnded) const {
-  // A delete unanswered leaves the meeting made as far as anyone knows.
-  if (deleting_) return planner_string::kLateMeetingNotDeleted;
+  // A delete unanswered, or none sent for a meeting held, leaves the meeting
+  // made as far as anyone knows.
+  if (deleting_ || HoldsMeeting()) return planner_string::kLateMeetingNotDeleted;
   return clientEnded ? planner_string::kLateMeetingClientEnded : planner_string::kLateMeetingUnknown;
 }
 
@@ -66,9 +69,23 @@ void CLateCreate::KivoFeedback(int type, const wchar_t* text) {
     return;
   }
   WLOG(0) << L"late create: meeting " << key << L" made after its wait ended";
+  held_ = key;
+  Offer();
+}
+
+void CLateCreate::OfferAgain() {
+  if (HoldsMeeting()) Offer();
+}
+
+void CLateCreate::Offer() {
   // Whether its appointment is still open, the owner knows: the window the
   // wait was shown over may have been another.
-  if (owner_ != nullptr && owner_->KeepLateMeeting(key)) {
+  const LateMeetingAnswer answer =
+      owner_ != nullptr ? owner_->KeepLateMeeting(held_) : LateMeetingAnswer::kRefused;
+  if (answer == LateMeetingAnswer::kAskLater) return;
+  const std::wstring key = std::move(held_);
+  held_.clear();
+  if (answer == LateMeetingAnswer::kKept) {
     ShowPlannerMessageLater(window_, LoadPlannerString(planner_string::kLateMeetingKept));
     return;
   }

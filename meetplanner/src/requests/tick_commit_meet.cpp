@@ -22,8 +22,7 @@ void CTickCommitMeet::SetMeetInfo(const std::wstring& meetingKey, const std::wst
 
 INT_PTR CTickCommitMeet::Action(HWND parent) {
   parent_ = parent;
-  if (CKivoService* service = CKivoService::Get())
-    service->SendRequest(kChannelSchedule, requestText_, this, lateOwner_);
+  if (CKivoService* service = CKivoService::Get()) service->SendRequest(kChannelSchedule, requestText_, this);
   return ShowModal(parent);
 }
 

@@ -47,10 +47,14 @@ constexpr int kNoReplyAwaited = -1;
 // undelivered.
 int SendOrLaunch(int awaitedKind = kNoReplyAwaited) {
   if (awaitedKind != kNoReplyAwaited) ExpectReply(awaitedKind);
-  const int result = IsClientWindowPresent()
-                         ? (Helper().SendCommandLine() ? cp::kBridgeDone : cp::kBridgeOtherFailure)
-                         : LaunchResultToCode(Helper().LaunchPTApp());
-  if (result != cp::kBridgeDone && awaitedKind != kNoReplyAwaited) CancelExpectedReply(awaitedKind);
+  int result =
+      IsClientWindowPresent() ? Helper().SendCommandLine() : LaunchResultToCode(Helper().LaunchPTApp());
+  // A request the client did not take in time is still in its queue: its
+  // answer stays awaited. One that awaits none simply failed.
+  if (result == cp::kBridgeNotAcceptedInTime && awaitedKind == kNoReplyAwaited)
+    result = cp::kBridgeOtherFailure;
+  if (result != cp::kBridgeDone && result != cp::kBridgeNotAcceptedInTime && awaitedKind != kNoReplyAwaited)
+    CancelExpectedReply(awaitedKind);
   return result;
 }
 

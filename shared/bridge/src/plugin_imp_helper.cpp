@@ -117,11 +117,11 @@ bool CPluginImpHelper::HasNoConferenceId() const {
   return ::HasNoConferenceId(params_);
 }
 
-bool CPluginImpHelper::SendCommandLine() {
+int CPluginImpHelper::SendCommandLine() {
   const HWND client = FindClientWindow();
   if (client == nullptr) {
     WLOG(0) << L"Find Kivo client window failed!";
-    return false;
+    return cp::kBridgeOtherFailure;
   }
   const std::string line = BuildClientCommandLine(params_);
   COPYDATASTRUCT copy = {};
@@ -129,11 +129,13 @@ bool CPluginImpHelper::SendCommandLine() {
   copy.cbData = static_cast<DWORD>(line.size() + 1);
   copy.lpData = const_cast<char*>(line.data());
   LRESULT answer = 0;
-  if (!SendToClient(client, copy, &answer)) return false;
-  if (answer == 0) return true;
+  bool queued = false;
+  if (!SendToClient(client, copy, &answer, &queued))
+    return queued ? cp::kBridgeNotAcceptedInTime : cp::kBridgeOtherFailure;
+  if (answer == 0) return cp::kBridgeDone;
   WLOG(0) << L"Send message to Kivo client failed! result " << static_cast<long long>(answer)
           << ::GetLastError();
-  return false;
+  return cp::kBridgeOtherFailure;
 }
 
 bool CPluginImpHelper::HasKivoBinary() {

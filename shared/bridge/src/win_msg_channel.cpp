@@ -152,12 +152,13 @@ int SendCopyData(int kind, const void* data, DWORD size) {
   return answer == 0 ? cp::kBridgeDone : cp::kBridgeOtherFailure;
 }
 
-bool SendToClient(HWND client, const COPYDATASTRUCT& copy, LRESULT* answer) {
+bool SendToClient(HWND client, const COPYDATASTRUCT& copy, LRESULT* answer, bool* stillQueued) {
   DWORD_PTR result = 0;
   if (!::SendMessageTimeoutW(client, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy),
                              SMTO_NORMAL | SMTO_ABORTIFHUNG, kClientSendTimeoutMs, &result)) {
     WLOG(0) << L"Send message to Kivo client timed out or the client hangs. lastErrorCode="
             << ::GetLastError();
+    if (stillQueued != nullptr) *stillQueued = ::IsWindow(client) != FALSE;
     return false;
   }
   *answer = static_cast<LRESULT>(result);

@@ -557,7 +557,9 @@ TEST_F(TrustTest, EachClientProcessIsCheckedOnce) {
 TEST_F(TrustTest, AHungClientFailsTheSendInsteadOfHangingTheCaller) {
   StartStandIn("hang 4\n");
   LogCapture log;
-  EXPECT_EQ(RequestSchedule(L"1;;"), 999);
+  // Still in the client's queue: its answer stays awaited (8), where a
+  // request that awaits none failed (999).
+  EXPECT_EQ(RequestSchedule(L"1;;"), 8);
   EXPECT_TRUE(log.Contains(L"Send message to Kivo client timed out or the client hangs"));
   EXPECT_EQ(NotifyClient(L"still there?"), 999);
   EXPECT_EQ(RegisterMsgWindow(), 999);

@@ -40,7 +40,6 @@ constexpr UINT_PTR kIdleTimer = 1;
 constexpr UINT_PTR kDelayedRepliesTimer = 2;
 constexpr UINT_PTR kHeldRepliesTimer = 3;
 constexpr UINT kHoldPollMs = 20;
-constexpr DWORD kHangMs = 60000;
 
 std::wstring g_logPath;
 Scenario g_scenario;
@@ -213,7 +212,7 @@ long HandleRequest(int kind, const std::string& payload, const std::string& rawP
   const auto answer = g_scenario.answers.find(kind);
   const long result = answer == g_scenario.answers.end() ? 0 : answer->second;
   const auto* replies = RepliesFor(g_scenario, kind, RequestTextOf(payload), &g_requestCounts);
-  const std::string holdFile = HoldFileFor(g_scenario, kind, RequestTextOf(payload));
+  const std::string holdFile = HoldFileFor(g_scenario, kind, RequestTextOf(payload), &g_requestCounts);
   if (replies != nullptr && !holdFile.empty()) {
     HeldReplies held{Wide(holdFile), {}};
     for (const ScenarioReply& reply : *replies) held.replies.push_back({target, reply, rawPayload});
@@ -289,11 +288,12 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         LogLine("dying");
         ::ExitProcess(3);
       }
-      if (g_scenario.hangKinds.count(kind) != 0) {
-        LogLine("hanging");
-        ::Sleep(kHangMs);
-      }
       const long answer = HandleRequest(kind, text, bytes);
+      // After HandleRequest, which counted the request for its ordinal.
+      if (const unsigned hangMs = HangFor(g_scenario, kind, RequestTextOf(text), &g_requestCounts)) {
+        LogLine("hanging");
+        ::Sleep(hangMs);
+      }
       if (g_scenario.logArrivalTimes) {
         char line[64];
         std::snprintf(line, sizeof line, "answered at=%.3f", NowMs());

@@ -148,10 +148,13 @@ Scenario ParseScenario(const std::string& text, std::vector<std::string>* errors
       ok = static_cast<bool>(words >> which) && (which == "none" || which == "window");
       if (ok) scenario.senderWindow = which == "window";
     } else if (directive == "hang") {
-      std::string kindWord;
-      long kind = 0;
-      ok = static_cast<bool>(words >> kindWord) && ParseNumber(kindWord, &kind);
-      if (ok) scenario.hangKinds.insert(static_cast<int>(kind));
+      std::string kindWord, msWord;
+      long kind = 0, ms = kDefaultHangMs;
+      ok = static_cast<bool>(words >> kindWord) &&
+           ParseNumber(kindWord.substr(0, kindWord.find_first_of(":@")), &kind) && kindWord.back() != ':' &&
+           kindWord.back() != '@';
+      if (ok && words >> msWord) ok = ParseNumber(msWord, &ms) && ms > 0;
+      if (ok) scenario.hangsMs[kindWord] = static_cast<unsigned>(ms);
     } else if (directive == "idle-exit") {
       std::string msWord;
       long ms = 0;
@@ -183,12 +186,29 @@ int RequestKindForUrlAction(const std::string& action) {
   return 0;
 }
 
-const std::vector<ScenarioReply>* RepliesFor(const Scenario& scenario, int kind,
-                                             const std::string& requestText, RequestCounts* counts) {
-  const std::string code = requestText.substr(0, requestText.find(';'));
+namespace {
+
+// The rule keys of a request, the most particular first: by its first two
+// fields ("4:4:900111", the text of that meeting), by its code ("4:4"), by
+// its kind ("4").
+std::vector<std::string> RuleKeys(int kind, const std::string& requestText) {
+  const std::size_t first = requestText.find(';');
+  const std::string code = requestText.substr(0, first);
   std::vector<std::string> keys;
+  if (!code.empty() && first != std::string::npos) {
+    const std::string second = requestText.substr(first + 1, requestText.find(';', first + 1) - first - 1);
+    if (!second.empty()) keys.push_back(std::to_string(kind) + ":" + code + ":" + second);
+  }
   if (!code.empty()) keys.push_back(std::to_string(kind) + ":" + code);
   keys.push_back(std::to_string(kind));
+  return keys;
+}
+
+}  // namespace
+
+const std::vector<ScenarioReply>* RepliesFor(const Scenario& scenario, int kind,
+                                             const std::string& requestText, RequestCounts* counts) {
+  const std::vector<std::string> keys = RuleKeys(kind, requestText);
   if (counts != nullptr) {
     std::vector<std::string> numbered;
     for (const std::string& key : keys) numbered.push_back(key + "@" + std::to_string(++counts->seen[key]));
@@ -206,16 +226,26 @@ const std::vector<ScenarioReply>* RepliesFor(const Scenario& scenario, int kind,
 
 namespace {
 
-// The entry of `rules` for a request: by "<kind>:<code>" first, then by kind.
+// The entry of `rules` for a request, the most particular key first; with
+// `counts` (the request already counted) the rule for its ordinal
+// ("4:1@2") before the others of its key.
 template <typename Value>
-Value RuleFor(const std::map<std::string, Value>& rules, int kind, const std::string& requestText) {
-  const std::string code = requestText.substr(0, requestText.find(';'));
-  if (!code.empty()) {
-    const auto found = rules.find(std::to_string(kind) + ":" + code);
+Value RuleFor(const std::map<std::string, Value>& rules, int kind, const std::string& requestText,
+              const RequestCounts* counts = nullptr) {
+  const std::vector<std::string> keys = RuleKeys(kind, requestText);
+  if (counts != nullptr) {
+    for (const std::string& key : keys) {
+      const auto seen = counts->seen.find(key);
+      if (seen == counts->seen.end()) continue;
+      const auto found = rules.find(key + "@" + std::to_string(seen->second));
+      if (found != rules.end()) return found->second;
+    }
+  }
+  for (const std::string& key : keys) {
+    const auto found = rules.find(key);
     if (found != rules.end()) return found->second;
   }
-  const auto found = rules.find(std::to_string(kind));
-  return found == rules.end() ? Value() : found->second;
+  return Value();
 }
 
 }  // namespace
@@ -224,8 +254,14 @@ unsigned ReplyDelayFor(const Scenario& scenario, int kind, const std::string& re
   return RuleFor(scenario.delaysMs, kind, requestText);
 }
 
-std::string HoldFileFor(const Scenario& scenario, int kind, const std::string& requestText) {
-  return RuleFor(scenario.holds, kind, requestText);
+std::string HoldFileFor(const Scenario& scenario, int kind, const std::string& requestText,
+                        const RequestCounts* counts) {
+  return RuleFor(scenario.holds, kind, requestText, counts);
+}
+
+unsigned HangFor(const Scenario& scenario, int kind, const std::string& requestText,
+                 const RequestCounts* counts) {
+  return RuleFor(scenario.hangsMs, kind, requestText, counts);
 }
 
 bool DiesAt(const Scenario& scenario, int kind, const std::string& requestText) {

@@ -120,6 +120,44 @@ TEST(ScenarioTest, NumberedRulesAnswerOnlyTheNthRequestOfTheirKey) {
   EXPECT_EQ(errors.size(), 3u);
 }
 
+// The client answers each meeting's text with that meeting's record, and
+// may hold or be busy with one create only.
+TEST(ScenarioTest, RulesMayNameAMeetingOrTheNthRequestToHoldOrHangAt) {
+  std::vector<std::string> errors;
+  const Scenario s = ParseScenario(
+      "reply 4:4:900222 4 text second meeting\nreply 4:4 4 text any meeting\nhold 4:1@1 first-released\n"
+      "hold 4:1 all-released\nhang 4:1@2 7000\nhang 6\n",
+      &errors);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  RequestCounts counts;
+  const struct {
+    const char* text;
+    const char* reply;  // the first reply's text
+    const char* hold;   // the file that releases it
+    unsigned hangMs;
+  } sequence[] = {
+      {"1;;x", nullptr, "first-released", 0},       {"1;;y", nullptr, "all-released", 7000},
+      {"1;;z", nullptr, "all-released", 0},         {"4;900222;msOutlook", "second meeting", "", 0},
+      {"4;900111;msOutlook", "any meeting", "", 0},
+  };
+  for (const auto& step : sequence) {
+    SCOPED_TRACE(step.text);
+    const auto* replies = RepliesFor(s, 4, step.text, &counts);
+    if (step.reply == nullptr) {
+      EXPECT_EQ(replies, nullptr);
+    } else {
+      ASSERT_NE(replies, nullptr);
+      EXPECT_EQ(replies->front().bytes, std::string(step.reply) + '\0');
+    }
+    EXPECT_EQ(HoldFileFor(s, 4, step.text, &counts), step.hold);
+    EXPECT_EQ(HangFor(s, 4, step.text, &counts), step.hangMs);
+  }
+  EXPECT_EQ(HangFor(s, 6, "6;;"), kDefaultHangMs);
+
+  ParseScenario("hang x\nhang 4:\nhang 4 0\nhang 4 soon\n", &errors);
+  EXPECT_EQ(errors.size(), 4u);
+}
+
 TEST(ScenarioTest, TheClientDiesOnlyAtTheRequestsItsRulesName) {
   std::vector<std::string> errors;
   const Scenario s = ParseScenario("die 4:4\ndie 9\ndie 4:\ndie x\ndie\n", &errors);

@@ -11,10 +11,10 @@
 //
 // A new meeting that the client makes after the user stopped waiting for
 // its create (late_create.h) is offered to the object that asked: it takes
-// it as a meeting made without its text when it holds no meeting, is in
-// none of the add-in's calls and its sink (the add-in's proxy, which knows
-// whether its item is still open) takes it too (Notify MEETING_MADE_LATE
-// with the key); the next commit updates it.
+// it as a meeting made without its text when it holds no meeting and its
+// sink (the add-in's proxy, which knows whether its item is still open)
+// takes it too (Notify MEETING_MADE_LATE with the key); the next commit
+// updates it. During one of the add-in's calls it is offered again after.
 #pragma once
 
 #include <windows.h>
@@ -51,7 +51,7 @@ class CKivoScheduler : public platform::ComObjectRoot, public IKivoScheduler, pu
   STDMETHODIMP GetMeetingKey(BSTR* lpbstrMeetingKey) override;
 
   // ILateMeetingOwner
-  bool KeepLateMeeting(const std::wstring& key) override;
+  LateMeetingAnswer KeepLateMeeting(const std::wstring& key) override;
 
   // The flows behind the methods.
   HRESULT UpdateSettingAndCommit(HWND parent, int showType);

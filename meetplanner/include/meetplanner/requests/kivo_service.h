@@ -11,18 +11,28 @@
 //
 // Replies are matched by type and by the client process that sent them: a
 // request that went to another process (one that ended; a client started
-// again owes nothing of it) takes none. The first queued request awaiting
-// the type takes the reply, and later ones of that type take it too when
-// their request text is equal. A reply that nobody takes is dropped.
+// again owes nothing of it) takes none. A request that started the client
+// through its link belongs to the first client process that answers or is
+// found after it went out. The first queued request awaiting the type takes
+// the reply, and later ones of that type take it too when their request
+// text is equal. A reply that nobody takes is dropped.
+//
+// A create's answer makes one meeting and goes to one create, decided in
+// one place (PairCreateAnswers): the client's answers name no request, and
+// it may answer creates out of order. When only one create that was sent
+// before the answer came can own it, that one takes it. When more than one
+// can (the user's retry beside the create it replaced, or another
+// appointment's create), the meeting's record is fetched first and the
+// answer goes to the create whose request the record fits (start, duration,
+// topic, passcode; of equal ones, the one the user still waits for). Where
+// nothing tells, a meeting goes to the first create the user still waits
+// for, a failure to the create sent first (the client answers in order).
 //
 // A create whose requester stopped waiting before the client answered stays
 // queued for a CLateCreate (late_create.h) for a bounded time, or until the
-// process it went to ends: the client may still make the meeting. Such a
-// create takes a reply only while it still awaits one, and alone; it shares
-// none with other requests. While a create for the same appointment (the
-// user's retry) awaits an answer from the same process, the answer is the
-// retry's: the client's answers name no request, the user waits for the
-// retry, and a meeting taken by the late create would be deleted.
+// process it went to ends: the client may still make the meeting. So does a
+// create that the client did not accept within the send's time limit: it
+// was sent, and its wait goes on.
 //
 // Replies carry meeting records, passwords and tokens: the log shows their
 // kind, their length and, for meeting replies, the meeting key only.
@@ -32,12 +42,14 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bridge/my_timer.h"
 #include "bridge/win_msg_channel.h"
+#include "meetplanner/requests/create_answer.h"
 #include "meetplanner/requests/kivo_service_callback.h"
 #include "meetplanner/requests/late_create.h"
 #include "meetplanner/requests/pending_request.h"
@@ -58,9 +70,7 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
 
   // Queues `text` on `channel` for `callback`; a null callback queues
   // nothing. Starts the timer when the queue was empty. Nothing is sent yet.
-  // `owner`: the scheduler whose appointment a create is for (null: none).
-  void SendRequest(int channel, const std::wstring& text, IKivoServiceCallback* callback,
-                   const ILateMeetingOwner* owner = nullptr);
+  void SendRequest(int channel, const std::wstring& text, IKivoServiceCallback* callback);
   // Forgets every queued request of `callback` at once.
   void RemoveRequest(IKivoServiceCallback* callback);
   // The create that `requester` sent and the client has not answered yet
@@ -68,8 +78,7 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // which the pump owns from now until nothing of it is queued or its time
   // ran out. Without such a create `late` is dropped.
   void AwaitLateCreate(IKivoServiceCallback* requester, std::unique_ptr<CLateCreate> late);
-  // No late create offers its meeting to `owner` any more, and no create
-  // counts as its.
+  // No late create offers its meeting to `owner` any more.
   void ForgetLateOwner(const ILateMeetingOwner* owner);
 
   void IPCActionReceived(int kind, const wchar_t* text) override;
@@ -83,6 +92,8 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
 
   std::size_t QueueLength() const { return queue_.size(); }
   std::size_t LateCreates() const { return late_.size(); }
+  // Create answers whose meeting's record is awaited before they are handed on.
+  std::size_t CreateAnswersToPair() const { return answers_.size(); }
   bool TimerRunning() const { return timerRunning_; }
 
   // The bridge calls of the four channels, and which client process a
@@ -110,11 +121,28 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // The request of `callback` that went out and awaits its answer; null
   // when none does.
   const PendingRequest* SentRequestOf(const IKivoServiceCallback* callback) const;
-  // Whether `late` leaves a reply from `from` to a retry: a create for the
-  // same appointment that awaits its answer from that process.
-  bool RetryAwaits(const PendingRequest& late, const ClientProcessKey& from) const;
+  // The sent requests whose client process is not known yet (they started
+  // the client) belong to `client`, the first one found or answering.
+  void BindUnknownClients(const ClientProcessKey& client);
+  // The creates that may own a create's answer from `from`: sent by
+  // `latestSent`, awaiting it, asked of that process; in the order sent.
+  std::vector<PendingRequest*> CreatesAwaiting(const ClientProcessKey& from, std::uint64_t latestSent) const;
+  // A create's answer `reply` from `from`, naming meeting `key` (empty:
+  // none, or one of another form): handed to the create that owns it, or
+  // held while its record is fetched.
+  void TakeCreateAnswer(const std::wstring& reply, const std::wstring& key, const ClientProcessKey& from);
+  // Hands on, in the order they came, the held answers whose record came.
+  void PairCreateAnswers();
+  // The create among `candidates` that owns an answer: the one the
+  // meeting's `record` fits (empty: nothing tells); else, for an answer that
+  // `namesMeeting`, the first the user still waits for; else the first sent.
+  // Null when there is none.
+  PendingRequest* CreateOwning(const std::vector<PendingRequest*>& candidates, const std::wstring& record,
+                               bool namesMeeting) const;
 
   std::vector<std::unique_ptr<PendingRequest>> queue_;
   std::vector<std::unique_ptr<CLateCreate>> late_;
+  std::vector<std::unique_ptr<CCreateAnswer>> answers_;  // oldest first
+  std::uint64_t sent_ = 0;                               // requests sent so far
   bool timerRunning_ = false;
 };

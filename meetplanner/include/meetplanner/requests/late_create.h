@@ -8,6 +8,9 @@
 //     it);
 //   - any other meeting made is deleted at once, so that none is left on
 //     the service that no item knows;
+//   - while the owner is in one of its calls (the user's retry waits), the
+//     meeting is held and offered again once the call ended: kept when the
+//     retry brought none, else deleted;
 // and the user is told which, once the pump's tick has returned (a modal
 // box inside it would hold every other request). An answer without a
 // meeting changes nothing.
@@ -36,12 +39,18 @@ constexpr ULONGLONG kLateCreateWaitMs = 5 * 60 * 1000;
 using LateCreateClock = ULONGLONG (*)();
 LateCreateClock SetLateCreateClock(LateCreateClock clock);
 
+// What the owner does with a meeting made late.
+enum class LateMeetingAnswer {
+  kKept,      // its appointment, still open, keeps it
+  kRefused,   // it holds a meeting already, or its appointment is closed
+  kAskLater,  // one of its calls runs (the user's retry may bring its own)
+};
+
 // The one that started the create: the scheduler of its appointment.
 class ILateMeetingOwner {
  public:
-  // The client made meeting `key` after the user stopped waiting for it:
-  // true when the owner's appointment, still open, keeps it.
-  virtual bool KeepLateMeeting(const std::wstring& key) = 0;
+  // The client made meeting `key` after the user stopped waiting for it.
+  virtual LateMeetingAnswer KeepLateMeeting(const std::wstring& key) = 0;
 
  protected:
   ~ILateMeetingOwner() = default;
@@ -66,12 +75,19 @@ class CLateCreate : public IKivoServiceCallback {
   // Stops awaiting it (the pump drops what is queued) and tells the user,
   // once the pump's tick has returned.
   void GiveUp(bool clientEnded);
+  // A meeting made that the owner asked to be offered again.
+  bool HoldsMeeting() const { return !held_.empty(); }
+  // Offers it again (the pump, at each tick while it is held).
+  void OfferAgain();
 
  private:
+  // Kept by the owner, deleted, or held for later.
+  void Offer();
   void DeleteMeeting(const std::wstring& key);
 
   ILateMeetingOwner* owner_;
   HWND window_;
   ULONGLONG deadline_;
   bool deleting_ = false;
+  std::wstring held_;  // the meeting made, while it waits for the owner
 };

@@ -2,13 +2,13 @@
 // its feedback was given (or its requester removed it).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "bridge/awaited_replies.h"
 
 class IKivoServiceCallback;
 class IKivoOutlookPluginIPCSink;
-class ILateMeetingOwner;
 
 // How a request travels to the meeting client.
 enum KivoChannel : int {
@@ -49,7 +49,7 @@ struct PendingRequest {
   // The client process it went to; not known before it went out, or when
   // it started the client.
   ClientProcessKey client;
-  // The scheduler whose appointment it is for (not owned, never called;
-  // null: none said): a create again for the same appointment is its retry.
-  const ILateMeetingOwner* owner = nullptr;
+  // Its place in the order in which requests went out (0: not sent yet):
+  // an answer can be owed only by a request sent before it came.
+  std::uint64_t serial = 0;
 };

@@ -42,8 +42,8 @@ constexpr UINT kDeleteFailed = 346;       // a refused delete without a text of 
 constexpr UINT kAnswerUnreadable = 347;   // an answer of the client that could not be read
 
 // A new meeting that the client made after the user stopped waiting for it:
-// kept by its appointment; taken by none (none open, or the one open busy
-// or holding a meeting) and deleted; or not even deleted. And no answer to
+// kept by its appointment; taken by none (none open, or the one open
+// holding a meeting once its call ended) and deleted; or not even deleted. And no answer to
 // be heard while the client may still make one (the time ran out, the pump
 // is gone), or after the client process asked ended.
 constexpr UINT kLateMeetingKept = 350;

@@ -4,13 +4,15 @@
 // Results are the bridge's codes (client_protocol.h): 0 done, 1 join without
 // a conference number, 2 client not installed, 4 client executable missing,
 // 5 no client window, 6 version not gradable, 7 client executable failed its
-// signature check, 999 any other failure.
+// signature check, 8 not taken in time (see below), 999 any other failure.
 //
 // A request goes to the client's host window as WM_COPYDATA when the window
 // exists; otherwise those that may start the client do so through its URL
 // scheme. Each request begins from an empty parameter list. A value that
 // cannot be carried (over 2047 characters) fails the request with 999 and a
-// log line; nothing is sent without it. A send that times out is 999.
+// log line; nothing is sent without it. A send that times out is 999, but
+// 8 for a request that awaits an answer (schedule, profile): the client may
+// still take it from its queue, and its answer stays awaited.
 //
 // Requests that the client answers (schedule: the reply of its request code;
 // profile 6; join link 8; register 9; unregister 11) make the reply window

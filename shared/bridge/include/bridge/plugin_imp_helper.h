@@ -49,8 +49,9 @@ class CPluginImpHelper {
   const PluginParamList& Params() const { return params_; }
 
   // Sends the command line of the current list to the client's host window
-  // as the kind of the action code. True when the client answered 0.
-  bool SendCommandLine();
+  // as the kind of the action code: 0 when the client answered 0, 8 when it
+  // did not take it in time (it may still handle it), else 999.
+  int SendCommandLine();
 
   // Whether the client is installed: its host window exists, the uninstall
   // entry's folder holds it, or the folder scan finds an installation.

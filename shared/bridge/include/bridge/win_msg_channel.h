@@ -88,7 +88,10 @@ constexpr UINT kClientSendTimeoutMs = 5000;
 
 // Sends `copy` to `client` with the time limit. False (logged) when the
 // send timed out or the client hangs; else the window procedure's answer.
-bool SendToClient(HWND client, const COPYDATASTRUCT& copy, LRESULT* answer);
+// `stillQueued` (when given) tells, after a failed send, whether the
+// client's window is still there: the message then stays in its queue, and
+// the client may still handle it once it is free.
+bool SendToClient(HWND client, const COPYDATASTRUCT& copy, LRESULT* answer, bool* stillQueued = nullptr);
 
 // One more reply of `kind` (as the sink sees it) is awaited from the client:
 // called before the request that asks for it goes out, on the reply window's

@@ -27,8 +27,10 @@
 //                                           arrived: "received at=<ms>", the performance counter
 //                                           in milliseconds, a clock that every process shares;
 //                                           after its handling "answered at=<ms>" follows
-//   hang <kind>                             a request of <kind> blocks the window procedure for a
-//                                           minute: the client hangs
+//   hang <kind> [<ms>]                      a request of <kind> blocks the window procedure for a
+//                                           minute (or <ms>), once its replies are queued: the
+//                                           client hangs, or is busy with it past the sender's
+//                                           time limit and then goes on
 //   die <kind>                              the process ends on receipt of a request of <kind>,
 //                                           inside its send and without answering: the client dies
 //
@@ -37,14 +39,15 @@
 // ';'-separated field: "4:1" is a create request and "4:4" a meeting-text
 // request, both sent as kind 4. Either may end in "@<n>" for the n-th such
 // request only (counted from 1): "4:4@2" answers the second meeting-text
-// request, so that a meeting can change between requests. Numbered rules win
-// over the others, rules for "<kind>:<code>" over rules for the bare kind. A start through the client's URL
+// request, so that a meeting can change between requests ("reply", "hold"
+// and "hang"). "<kind>:<code>:<field>" is for the requests whose second
+// field is <field> too: "4:4:900222" the text request of meeting 900222.
+// Numbered rules win over the others, the more particular key over the less. A start through the client's URL
 // counts as a request of the kind its "action" selects. Replies go out in file order. Nothing here needs
 // windows.h.
 #pragma once
 
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -63,7 +66,7 @@ struct Scenario {
   unsigned idleExitMs = 30000;
   unsigned long replyProcess = 0;  // 0: the first reply window of the class
   std::string replyProgram;        // else, when not empty: the reply window of this program's process
-  std::set<int> hangKinds;
+  std::map<std::string, unsigned> hangsMs;  // "kind", "kind:code"[...] -> how long it hangs
   bool logArrivalTimes = false;
   std::map<std::string, unsigned> delaysMs;  // "kind" or "kind:code" -> delay of its replies
   std::map<std::string, std::string> holds;  // "kind" or "kind:code" -> file that releases its replies
@@ -94,8 +97,15 @@ const std::vector<ScenarioReply>* RepliesFor(const Scenario& scenario, int kind,
 unsigned ReplyDelayFor(const Scenario& scenario, int kind, const std::string& requestText);
 
 // The file whose existence releases the replies to such a request (empty:
-// they are not held).
-std::string HoldFileFor(const Scenario& scenario, int kind, const std::string& requestText);
+// they are not held). With `counts` (the request counted by RepliesFor)
+// the numbered rules apply too.
+std::string HoldFileFor(const Scenario& scenario, int kind, const std::string& requestText,
+                        const RequestCounts* counts = nullptr);
+
+// How long such a request blocks the window procedure (0: not at all).
+constexpr unsigned kDefaultHangMs = 60000;
+unsigned HangFor(const Scenario& scenario, int kind, const std::string& requestText,
+                 const RequestCounts* counts = nullptr);
 
 // Whether the client dies on receipt of a request of `kind` whose request
 // text is `requestText`.

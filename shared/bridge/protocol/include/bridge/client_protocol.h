@@ -66,6 +66,10 @@ enum BridgeResult : int {
   kBridgeNoClientWindow = 5,
   kBridgeVersionNotGradable = 6,
   kBridgeSignatureFailed = 7,
+  // The client did not take a request that awaits an answer within the
+  // send's time limit: it is still in the client's queue, and the answer is
+  // still awaited.
+  kBridgeNotAcceptedInTime = 8,
   kBridgeOtherFailure = 999,
 };
 

@@ -1,0 +1,51 @@
+// Whose meeting a create's answer is. The client's answer to a create names
+// only the new meeting's key; when more than one create may have been
+// answered (the user's retry beside the create it replaced, another
+// appointment's create beside one whose wait ended), the pump asks for the
+// meeting's text before it hands the answer on: the record in it tells which
+// create asked for that meeting (its start, duration, topic and passcode).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "bridge/awaited_replies.h"
+#include "meetplanner/requests/kivo_service_callback.h"
+
+// True when `record` (a base64 meeting record; empty: none) could be read
+// and the meeting in it is what the create `requestText` asked for: its
+// start, duration, topic and passcode agree with the request wherever both
+// give them.
+bool RecordFitsCreate(const std::wstring& record, const std::wstring& requestText);
+
+// One create's answer that more than one create may own, held by the pump
+// while the meeting's record is fetched (its requester: the record's text
+// request goes out with this as callback).
+class CCreateAnswer : public IKivoServiceCallback {
+ public:
+  // `reply`: the answer as it came, naming meeting `key` (empty: none, no
+  // record to fetch; it only waits for its turn), from the client process
+  // `from`; `latestSent`: the last request that had gone out when it
+  // came (only a create sent by then can own it).
+  CCreateAnswer(std::wstring reply, std::wstring key, ClientProcessKey from, std::uint64_t latestSent);
+
+  // The record's text request: no invitation language, it is not written.
+  std::wstring RecordRequestText() const;
+  // The record came, or will not (a failed send, an error): nothing tells.
+  void KivoFeedback(int type, const wchar_t* text) override;
+
+  bool Answered() const { return answered_; }
+  const std::wstring& Record() const { return record_; }
+  const std::wstring& Reply() const { return reply_; }
+  const std::wstring& Key() const { return key_; }
+  const ClientProcessKey& From() const { return from_; }
+  std::uint64_t LatestSent() const { return latestSent_; }
+
+ private:
+  std::wstring reply_;
+  std::wstring key_;
+  ClientProcessKey from_;
+  std::uint64_t latestSent_;
+  bool answered_;
+  std::wstring record_;
+};

@@ -1,0 +1,80 @@
+#include "meetplanner/requests/create_answer.h"
+
+#include <json/value.h>
+
+#include <utility>
+
+#include "meetplanner/records/meeting_info.h"
+#include "meetplanner/records/user_config.h"
+#include "meetplanner/requests/client_word.h"
+#include "meetplanner/requests/pending_request.h"
+#include "meetplanner/requests/reply_fields.h"
+#include "winhelpers/json_text.h"
+#include "wlog/wlog.h"
+
+using winhelpers::JsonMember;
+
+namespace {
+
+// A number the request gives as text or as a number, as decimal text;
+// empty when it gives none.
+std::string NumberText(const Json::Value& value) {
+  if (value.isString()) return value.asString();
+  if (value.isIntegral()) return std::to_string(value.asInt64());
+  return std::string();
+}
+
+// The request's JSON: everything after the request code's separators.
+bool ParseCreate(const std::wstring& requestText, Json::Value* request) {
+  const std::size_t brace = requestText.find(L'{');
+  if (brace == std::wstring::npos) return false;
+  return winhelpers::ParseJson(std::wstring_view(requestText).substr(brace), request) && request->isObject();
+}
+
+}  // namespace
+
+bool RecordFitsCreate(const std::wstring& record, const std::wstring& requestText) {
+  if (record.empty()) return false;
+  const CUserConfig noConfig;
+  CMeetingInfo meeting(noConfig);
+  if (!meeting.ParseFromBase64(record.c_str()) || meeting.meetingNumber.IsEmpty()) return false;
+  Json::Value request;
+  if (!ParseCreate(requestText, &request)) return false;
+  const Json::Value& appointment = JsonMember(request, "apptInfo");
+  const com::quorvex::webapp::proto::MeetingProto& made = meeting.meeting;
+
+  const std::string start = NumberText(JsonMember(appointment, "startTime"));
+  if (made.has_start_time() && !start.empty() && start != std::to_string(made.start_time())) return false;
+  const std::string duration = NumberText(JsonMember(appointment, "duration"));
+  if (made.has_duration() && !duration.empty() && duration != std::to_string(made.duration())) return false;
+  const Json::Value& subject = JsonMember(appointment, "subject");
+  if (!made.subject().empty() && subject.isString() && !subject.asString().empty() &&
+      subject.asString() != made.subject()) {
+    return false;
+  }
+  // No passcode asked for is one too: a meeting with one was asked by
+  // another request.
+  const Json::Value& passcode = JsonMember(JsonMember(request, "setting"), "meetingPassword");
+  return (passcode.isString() ? passcode.asString() : std::string()) == made.meeting_password();
+}
+
+CCreateAnswer::CCreateAnswer(std::wstring reply, std::wstring key, ClientProcessKey from,
+                             std::uint64_t latestSent)
+    : reply_(std::move(reply)),
+      key_(std::move(key)),
+      from_(from),
+      latestSent_(latestSent),
+      answered_(key_.empty()) {}
+
+std::wstring CCreateAnswer::RecordRequestText() const {
+  return L"4;" + key_ + L";" + ClientWord() + L";0;";
+}
+
+void CCreateAnswer::KivoFeedback(int type, const wchar_t* text) {
+  answered_ = true;
+  if (type != 4) {
+    WLOG(1) << L"create answer: the record of meeting " << key_ << L" could not be had";
+    return;
+  }
+  record_ = ReplyField(text, kMeetingRecordField);
+}
