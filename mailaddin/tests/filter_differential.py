@@ -701,7 +701,7 @@ ROWS = [
     "Join</\x01",
     "<p class=MsoNormal>&nbsp;<o:p></o:p></p><p class=MsoNormal>Join: https://x.example/j/1</p>",
     "<p>&nbsp;</p><p>Passcode 1234</p>",
-    # The known gap: reported as such while the filter does not follow it.
+    # Once the known gap: formatting re-made around a block, and a medium.
     "<strong><ul></strong>Join 1</ul> Team sync",
     "<p><a href=\"https://x.example/j/1\"></p><video><a href=\"https://x.example/j/2\">Dial-in",
     # A link left open, then a block, then another link: the block keeps its
@@ -860,7 +860,11 @@ def main():
         for name in outcome.by_design:
             by_design[name] = by_design.get(name, 0) + 1
         on_gap_path += outcome.remade
-        if outcome.gap:
+        if outcome.gap and index < len(ROWS):
+            # A written case reads as a browser reads it: no known gap
+            # excuses it.
+            outcome.faults.append("%s: %s" % (outcome.gap, outcome.gap_difference))
+        elif outcome.gap:
             gaps.setdefault(outcome.gap, []).append((index, kind_of(outcome.gap_difference)))
         if outcome.faults:
             failing.append((index, kind_of(outcome.faults[0])))
