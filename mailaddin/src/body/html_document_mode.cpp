@@ -155,10 +155,14 @@ bool ReadsInQuirksMode(const std::wstring& html) {
       if (!IsSpace(html[i])) return true;
     }
     if (tokens.AtEnd()) break;
-    if (StartsWithNoCase(html, tokens.Position(), L"<!doctype"))
-      return IsQuirks(ReadDoctype(html, tokens.Position()));
-    Tag tag;
-    if (tokens.Markup(&tag)) return true;  // a tag; a comment is read past
+    const size_t at = tokens.Position();
+    if (StartsWithNoCase(html, at, L"<!doctype")) return IsQuirks(ReadDoctype(html, at));
+    // A tag ends the search unread; a comment is read past.
+    const wchar_t next = html[at + 1];
+    if (IsAsciiLetter(next) || (next == L'/' && at + 2 < html.size() && IsAsciiLetter(html[at + 2])))
+      return true;
+    Tag comment;
+    tokens.Markup(&comment);
   }
   return true;
 }
