@@ -239,6 +239,13 @@ TEST_F(HostFlowTest, AnInvitationIsWrittenAsABrowserShowsItAndOneWithoutTextIsRe
        "<p>&nbsp;</p><p>Join: https://meet.example.com/j/1</p>"},
       {"an empty paragraph first", false, client_replies::kInvitation, "<p>&nbsp;</p><p>Passcode 1234</p>",
        "<p>&nbsp;</p><p>Passcode 1234</p>"},
+      // A second link ends the first alone: the block opened inside it keeps
+      // its lines.
+      {"a link left open, then a block, then a link", false, client_replies::kInvitation,
+       "<a href=\"https://meet.example.com/j/1\">Join meeting<div><a href=\"tel:+15550100\">+1 555 "
+       "0100</a></div>"
+       "More info",
+       "<div><a href=\"tel:+15550100\">+1 555 0100</a></div></a>More info"},
       {"a no-break space first in a plain-text body", true,
        "\xc2\xa0\r\nJoin: https://meet.example.com/j/1\r\nPasscode 1234\r\n",
        "<p>&nbsp;</p><p>Passcode 1234</p>",

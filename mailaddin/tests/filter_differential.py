@@ -77,6 +77,7 @@ BLOCKS = {
     "tbody", "tfoot", "thead", "tr", "ul", "xmp",
 }
 CELLS = {"td", "th"}
+TABLE_PARTS = {"{%s}%s" % (HTML, name) for name in ("table", "thead", "tbody", "tfoot", "tr")}
 PREFORMATTED = {"pre", "listing", "xmp", "plaintext", "textarea"}
 # Not rendered, or replaced by what they stand for (media, frames).
 NOT_RENDERED = {
@@ -327,8 +328,12 @@ class Reader:
 
     def _children(self, element, pre):
         self._text(element.text, pre)
+        # A form that a table holds as one of its parts is not rendered (the
+        # browsers' style sheet).
+        table_part = isinstance(element.tag, str) and element.tag in TABLE_PARTS
         for child in element:
-            self._element(child, pre)
+            if not (table_part and child.tag == "{%s}form" % HTML):
+                self._element(child, pre)
             self._text(child.tail, pre)
 
     def _element(self, element, pre):
@@ -696,9 +701,30 @@ ROWS = [
     "Join</\x01",
     "<p class=MsoNormal>&nbsp;<o:p></o:p></p><p class=MsoNormal>Join: https://x.example/j/1</p>",
     "<p>&nbsp;</p><p>Passcode 1234</p>",
-    # The known gap: reported as such while the filter does not follow it.
+    # Once the known gap: formatting re-made around a block, and a medium.
     "<strong><ul></strong>Join 1</ul> Team sync",
     "<p><a href=\"https://x.example/j/1\"></p><video><a href=\"https://x.example/j/2\">Dial-in",
+    # A link left open, then a block, then another link: the block keeps its
+    # lines.
+    "<a href=\"https://meet.example.com/j/1\">Join meeting<div><a href=\"tel:+15550100\">+1 555 0100</a></div>More info",
+    "<a href=\"tel:1\">Join<blockquote><a href=\"tel:2\">Dial</a></blockquote>More",
+    "<a href=\"tel:1\">Join<h2><a href=\"tel:2\">Dial</a></h2>More",
+    "<nobr>Join<div><nobr>+1 555 0100</nobr></div>More info",
+    # The document's mode follows its DOCTYPE.
+    "<!DOCTYPE html><p>Join<table>Passcode",
+    "<!DOCTYPE html><p>Recording<video src=x controls><table>Passcode 1234",
+    "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><p>Join<table>Passcode",
+    "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\"><p>Join<table>Passcode",
+    # A medium left open where a browser re-makes formatting.
+    "<strong><nav></strong><video></nav>Help",
+    "<p><a href=\"https://x.example/j/1\">Team</p><video><p><a href=\"https://x.example/j/2\">Help</a></p>",
+    # A form in a table's part shows nothing; one put before the table is a block.
+    "<table>Passcode 1234<form>Join here",
+    "<p><s><form> Sync</form>Passcode",
+    "Join<table><span><form>Passcode</table>",
+    # Cells a column parts, and white space around a tag dropped in a table.
+    "<table><td>Join<col><td>Team",
+    "Sync55952<table><text>\n<tfoot>Sync55956",
 ] + ["<%s%s>Team sync</%s><%s%s>Passcode 1234</%s>" % (name, " open" if name in ("details", "dialog") else "", name,
                                                        name, " open" if name in ("details", "dialog") else "",
                                                        name)
@@ -718,6 +744,7 @@ READINGS = [
     ("x<svg><text>Logo</text></svg>y<select><option>One</select>", [["xLogoy", "One"]], [["xy"]]),
     ("<p hidden>In</p><details><summary>More</summary>Out</details>", [["More"]], [["In"], ["More"], ["Out"]]),
     ("<video>Cannot play</video><script>x()</script><noscript>On</noscript>\x01", [["\x01"]], []),
+    ("<table><tr><td>Dial</td><form></form><td>+1 555</table>", [["Dial", "+1", "555"]], None),
 ]
 
 
@@ -833,7 +860,11 @@ def main():
         for name in outcome.by_design:
             by_design[name] = by_design.get(name, 0) + 1
         on_gap_path += outcome.remade
-        if outcome.gap:
+        if outcome.gap and index < len(ROWS):
+            # A written case reads as a browser reads it: no known gap
+            # excuses it.
+            outcome.faults.append("%s: %s" % (outcome.gap, outcome.gap_difference))
+        elif outcome.gap:
             gaps.setdefault(outcome.gap, []).append((index, kind_of(outcome.gap_difference)))
         if outcome.faults:
             failing.append((index, kind_of(outcome.faults[0])))

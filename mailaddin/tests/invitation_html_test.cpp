@@ -328,6 +328,44 @@ TEST(InvitationHtml, BlocksKeepTheirLines) {
       {"a list item in a list in a list item", L"<li>a<ul><li>b</ul>", L"<li>a<ul><li>b</li></ul></li>"},
       {"a form in a table", L"Join<table><span><form>Passcode</table>",
        L"Join<table><span><div></div>Passcode</span></table>"},
+      // In a table's part a browser shows it not at all, and the text around
+      // it, put before the table, stays on one line.
+      {"a form in a table's part", L"<table>Passcode 1234<form>Join here",
+       L"<table>Passcode 1234Join here</table>"},
+      {"a form in a row", L"<table><tr><form>Passcode 1234<td>Join",
+       L"<table><tr>Passcode 1234<td>Join</td></tr></table>"},
+      // Formatting a block closed is re-made in the form, and holds it open
+      // past its end.
+      {"a form's end with formatting re-made in it", L"<p><s><form> Sync</form>Passcode",
+       L"<p><s></s></p><div> SyncPasscode</div>"},
+      // A second link ends the first, and only the first: the block opened
+      // inside it keeps its lines.
+      {"a link left open, then a block, then a link",
+       L"<a href=\"https://meet.example.com/j/1\">Join meeting<div><a href=\"tel:+15550100\">+1 555 "
+       L"0100</a></div>"
+       L"More info",
+       L"<a href=\"https://meet.example.com/j/1\">Join meeting<div><a href=\"tel:+15550100\">+1 555 "
+       L"0100</a></div>"
+       L"</a>More info"},
+      {"... a quotation", L"<a href=\"tel:1\">Join<blockquote><a href=\"tel:2\">Dial</a></blockquote>More",
+       L"<a href=\"tel:1\">Join<blockquote><a href=\"tel:2\">Dial</a></blockquote></a>More"},
+      {"... a heading", L"<a href=\"tel:1\">Join<h2><a href=\"tel:2\">Dial</a></h2>More",
+       L"<a href=\"tel:1\">Join<h2><a href=\"tel:2\">Dial</a></h2></a>More"},
+      {"... words kept whole", L"<nobr>Join<div><nobr>+1 555 0100</nobr></div>More",
+       L"Join<div>+1 555 0100</div>More"},
+      {"a link with no block inside closes whole", L"<a href=\"tel:1\">Join<b><a href=\"tel:2\">Dial</a>More",
+       L"<a href=\"tel:1\">Join<b></b></a><a href=\"tel:2\">Dial</a>More"},
+      {"a link whose block was closed",
+       L"<a href=\"tel:1\">Join<div>Room</div><a href=\"tel:2\">Dial</a>More",
+       L"<a href=\"tel:1\">Join<div>Room</div></a><a href=\"tel:2\">Dial</a>More"},
+      // So does a formatting element's end: its text runs on in the block.
+      {"a formatting end inside a block", L"<b><p>Join</b> meeting</p>Passcode",
+       L"<b><p>Join meeting</p></b>Passcode"},
+      // A column ends the row it was read in: the next cells start another.
+      {"a column between cells", L"<table><td>Join<col><td>Team",
+       L"<table><td>Join</td><tr><td>Team</td></tr></table>"},
+      {"a column after a written row", L"<table><tr><td>Join<col><td>Team",
+       L"<table><tr><td>Join</td></tr><td>Team</td></table>"},
       // Their text shows as it stands.
       {"an example's text", L"<p>Dial:<xmp>+1 555 0100 & <b>123</b></xmp>Join",
        L"<p>Dial:</p><pre>+1 555 0100 &amp; &lt;b&gt;123&lt;/b&gt;</pre>Join"},
@@ -386,8 +424,79 @@ TEST(InvitationHtml, TextAfterWhatABrowserEndsShows) {
       {"the body's tag ends the frameset's chance", L"<body><frameset>Passcode 1234", L"Passcode 1234"},
       {"a line break ends it", L"</br><frameset>Passcode 1234", L"<br>Passcode 1234"},
       {"a drawing does not", L"<svg></svg><frameset>Passcode 1234", L""},
+      // A formatting element's end with a block opened inside it: a browser
+      // moves the block out, which stays open, and the medium ends.
+      {"a medium left open in a block", L"<strong><nav></strong><video></nav>Help",
+       L"<strong><div></div></strong>Help"},
+      {"a medium between", L"<b><video><div></b>Help", L"<b>Help</b>"},
+      {"a medium in the block kept by a second end", L"<b><div><video></b></b>Help",
+       L"<b><div>Help</div></b>"},
+      // A formatting element a block closed is re-made before what follows,
+      // and a medium opened in it ends where a browser ends the re-made one.
+      {"a link re-made around a medium",
+       L"<p><a href=\"tel:1\">Team</p><video><p><a href=\"tel:2\">Help</a></p>",
+       L"<p><a href=\"tel:1\">Team</a></p><a href=\"tel:2\">Help</a>"},
+      // An end tag whose latest element a block closed is ignored: the
+      // earlier one stays open, and ends at the next.
+      {"an end tag a browser ignores", L"<b>1<div><b>2</div></b><video></b>Help",
+       L"<b>1<div><b>2</b></div></b>Help"},
+      // White space that a browser puts before the table, in the element
+      // that holds it, keeps the words around it apart.
+      {"white space around a dropped tag in a table", L"Sync55952<table><text>\n<tfoot>Sync55956",
+       L"Sync55952<table><span>\n</span><tfoot>Sync55956</tfoot></table>"},
+      {"white space in a table's part shows nowhere", L"Sync<table>\n<tfoot>Room",
+       L"Sync<table><tfoot>Room</tfoot></table>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+// A DOCTYPE of today (no-quirks or limited-quirks mode) makes a table's
+// start close the paragraph it is in; without one, or with an old one, the
+// table stands inside the paragraph.
+TEST(InvitationHtml, TheDocumentsModeFollowsItsDoctype) {
+  const std::wstring kSplit = L"<p>Join</p><table>Passcode</table>",
+                     kInside = L"<p>Join<table>Passcode</table></p>";
+  const struct {
+    const char* name;
+    std::wstring doctype;
+    const std::wstring& expected;
+  } cases[] = {
+      {"none", L"", kInside},
+      {"today's", L"<!DOCTYPE html>", kSplit},
+      {"in any case, without a space", L"<!doctypeHTML>", kSplit},
+      {"after comments and white space", L"<!-- sent -->\n <?xml version=\"1.0\"?><!DOCTYPE html>", kSplit},
+      {"after text", L"Hi<!DOCTYPE html>", kInside},
+      {"after a tag", L"<html><!DOCTYPE html>", kInside},
+      {"the legacy system identifier", L"<!DOCTYPE html SYSTEM \"about:legacy-compat\">", kSplit},
+      {"another name", L"<!DOCTYPE htm>", kInside},
+      {"no name", L"<!DOCTYPE>", kInside},
+      {"anything after the name", L"<!DOCTYPE html x>", kInside},
+      {"an old public identifier", L"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">",
+       kInside},
+      {"a transitional one without its system identifier",
+       L"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">", kInside},
+      {"a transitional one with it (limited quirks)",
+       L"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+       L"\"http://www.w3.org/TR/html4/loose.dtd\">",
+       kSplit},
+      {"an XHTML one (limited quirks)", L"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\">",
+       kSplit},
+      {"a strict one",
+       L"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">",
+       kSplit},
+      {"an identifier cut by its end", L"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0>", kInside},
+      {"a keyword without its identifier", L"<!DOCTYPE html SYSTEM>", kInside},
+      {"anything after the system identifier", L"<!DOCTYPE html SYSTEM \"about:legacy-compat\" x>", kSplit},
+  };
+  for (const auto& c : cases) {
+    // What stands before the paragraph is written as it stands.
+    const std::wstring written = Sanitize(c.doctype + L"<p>Join<table>Passcode");
+    EXPECT_EQ(written.substr(written.find(L"<p>")), c.expected) << c.name;
+  }
+  // What the paragraph holds closes with it: a medium left open hides
+  // nothing of the table.
+  EXPECT_EQ(Sanitize(L"<!DOCTYPE html><p>Recording<video src=x controls><table>Passcode 1234"),
+            L"<p>Recording</p><table>Passcode 1234</table>");
 }
 
 // A column group takes the white space up to the first other character,
@@ -403,7 +512,7 @@ TEST(InvitationHtml, AColumnGroupTakesItsWhiteSpace) {
       {"in an open column group", L"<table><colgroup>\n <col>\t<tr><td>Join</td></tr></table>",
        L"<table><tr><td>Join</td></tr></table>"},
       {"the group's own end tag", L"<table><colgroup> </colgroup> <tr><td>Join</td></tr></table>",
-       L"<table> <tr><td>Join</td></tr></table>"},
+       L"<table><tr><td>Join</td></tr></table>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
 }

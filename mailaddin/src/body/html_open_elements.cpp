@@ -110,6 +110,10 @@ uint32_t COpenElements::InnermostOf(Kind kind) const {
   return bounds.empty() ? kNone : bounds.back();
 }
 
+bool COpenElements::Is(uint32_t index, Kind kind) const {
+  return (KindsOf(At(index)) & (1u << kind)) != 0;
+}
+
 bool COpenElements::InScope(uint32_t index, Kind kind) const {
   if (index == kNone) return false;
   uint32_t bound = InnermostOf(kind);

@@ -27,6 +27,8 @@ struct OpenElement {
     // Taken out of the stack by the tree builder (a form at its end tag),
     // but kept for what was opened inside it, which it holds in the text.
     kTakenOut = 1u << 5,
+    kListed = 1u << 6,      // a formatting element that a browser re-makes where a block closed it
+    kBoundsList = 1u << 7,  // the list of those stops here: a cell, a caption, an object, a template
   };
   uint32_t name = 0;
   Space space = Space::kHtml;
@@ -99,6 +101,8 @@ class COpenElements {
   // `kind` (and of kScopeKind for the list and button scopes).
   bool InScope(uint32_t index, Kind kind) const;
   bool IsOpen(uint32_t name) const { return Innermost(name) != kNone; }
+  // Whether the element at `index` is of `kind`.
+  bool Is(uint32_t index, Kind kind) const;
 
  private:
   struct Record {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "html_document_mode.h"
 #include "html_elements.h"
 #include "html_open_elements.h"
 #include "html_references.h"
@@ -182,6 +183,15 @@ bool StopsListItemSearch(Element written) {
   return written != kLi && written != kDiv && written != kP && (InfoOf(written).traits & kSpecial);
 }
 
+// The start tags before which a browser re-makes the formatting elements
+// that a block closed: inline ones, and some special ones.
+bool ReconstructsFormatting(uint32_t name, uint32_t traits) {
+  if (traits & kSpecial)
+    return IsAnyOf(name, {kApplet, kMarquee, kObject, kArea, kBr, kEmbed, kImg, kKeygen, kWbr, kInput,
+                          kSelect, kButton});
+  return !IsAnyOf(name, {kRb, kRtc, kRp, kRt});
+}
+
 bool IsHiddenInput(const Tag& tag) {
   return std::any_of(tag.attributes.begin(), tag.attributes.end(), [](const Attribute& attribute) {
     return attribute.name == L"type" && Lower(attribute.value) == L"hidden";
@@ -201,14 +211,15 @@ uint32_t Later(uint32_t a, uint32_t b) {
 // every open element, writing the elements it lets through and the text
 // that nothing around it hides. Tags the tree builder ignores are not
 // written; elements it implies (a table's body and rows) are not written
-// either, as they were not in the text. The formatting elements that a
-// browser reopens after a block closed them are not followed: an end tag
-// then finds less open than in a browser, never more.
+// either, as they were not in the text; nor are the formatting elements
+// that a browser re-makes, which change no line: they stand on the stack,
+// where they hold and end what they do in a browser.
 class CFilter {
  public:
   // Room for every element written with its end tag: memory reserved and
   // not written to costs nothing, a copy of the output would.
-  explicit CFilter(const std::wstring& html) : html_(html), tokens_(html), names_(html) {
+  explicit CFilter(const std::wstring& html)
+      : html_(html), tokens_(html), names_(html), quirks_(ReadsInQuirksMode(html)) {
     out_.reserve(2 * html.size());
   }
 
@@ -254,8 +265,21 @@ class CFilter {
       if (from == to) return;
       Pop();
     }
-    if (HasText(html_, from, to)) framesetChance_ = false;
-    if (hiding_ == 0) AppendEscaped(&out_, html_, from, to, false);
+    const bool text = HasText(html_, from, to);
+    if (text) framesetChance_ = false;
+    if (ReadsTextInBody(text)) Reconstruct();
+    if (hiding_ != 0) return;
+    // White space in a table's part shows nothing; written, it could join
+    // text that a browser puts before the table.
+    if (!text && InTableText() && TopIsTablePart()) return;
+    // White space that a browser puts before the table with the element
+    // that holds it would stay in the table, unseen, if written there: the
+    // element is not written, so a span holds it.
+    const bool unseen = !text && InTableText() && !TopIsTablePart() && !written_.empty() &&
+                        IsAnyOf(written_.back(), {kTable, kTbody, kTfoot, kThead, kTr});
+    if (unseen) out_ += L"<span>";
+    AppendEscaped(&out_, html_, from, to, false);
+    if (unseen) out_ += L"</span>";
   }
 
   void Take(const Tag& tag) {
@@ -286,6 +310,37 @@ class CFilter {
   }
 
   bool TopIs(uint32_t name) const { return !open_.Empty() && IsHtml(open_.Top(), name); }
+
+  // Whether what is read now goes to a table's part, not before the table.
+  bool TopIsTablePart() const {
+    return !open_.Empty() && open_.Top().space == Space::kHtml &&
+           IsAnyOf(open_.Top().name, {kTable, kTbody, kTfoot, kThead, kTr});
+  }
+
+  bool InTableText() const {
+    const Mode mode = CurrentMode();
+    return mode == Mode::kTable || mode == Mode::kTableBody || mode == Mode::kRow;
+  }
+
+  // Whether text here is read by the body's rules (`text`: more than white
+  // space), which re-make the formatting elements first.
+  bool ReadsTextInBody(bool text) const {
+    if (!open_.Empty() && open_.Top().space != Space::kHtml &&
+        !(open_.Top().flags & (OpenElement::kHtmlPoint | OpenElement::kMathText)))
+      return false;
+    switch (CurrentMode()) {
+      case Mode::kSelect:
+      case Mode::kSelectInTable:
+      case Mode::kColumnGroup:
+        return false;
+      case Mode::kTable:
+      case Mode::kTableBody:
+      case Mode::kRow:
+        return text || !TopIsTablePart();
+      default:
+        return true;
+    }
+  }
 
   Mode CurrentMode() const {
     const uint32_t at = open_.InnermostOf(COpenElements::kModeKind);
@@ -350,6 +405,12 @@ class CFilter {
 
   void Pop() {
     const OpenElement& element = open_.Top();
+    if ((element.flags & OpenElement::kListed) && !(element.flags & OpenElement::kTakenOut))
+      FormattingClosed(open_.Size() - 1);
+    if (element.flags & OpenElement::kBoundsList) ClearFormattingToBound();
+    // A row that was not written ended where the text shows no end: the
+    // next row of its table is written, so that it starts a row of its own.
+    if (IsHtml(element, kTr) && !(element.flags & OpenElement::kWrittenOut)) rowEndedUnwritten_ = true;
     if (element.flags & OpenElement::kWrittenOut) {
       out_ += L"</";
       out_ += NameOf(written_.back());
@@ -358,7 +419,7 @@ class CFilter {
       if (StopsListItemSearch(written_.back())) writtenStops_.pop_back();
       written_.pop_back();
     }
-    if (element.flags & OpenElement::kHides) --hiding_;
+    if ((element.flags & OpenElement::kHides) && !(element.flags & OpenElement::kTakenOut)) --hiding_;
     open_.Pop();
     if (!open_.Empty() && (open_.Top().flags & OpenElement::kTakenOut)) Pop();
   }
@@ -366,6 +427,124 @@ class CFilter {
   // Closes the element at `index` and all opened inside it.
   void PopTo(uint32_t index) {
     while (open_.Size() > index) Pop();
+  }
+
+  // Closes the element at `index` alone: what was opened inside it stays
+  // open, and it is written closed after them.
+  void TakeOut(uint32_t index) {
+    if (index + 1 == open_.Size()) {
+      Pop();
+      return;
+    }
+    if (open_.At(index).flags & OpenElement::kHides) --hiding_;
+    open_.TakeOut(index);
+  }
+
+  // Ends the formatting element at `index` as a browser does. Where blocks
+  // were opened inside it, a browser moves them out of it and re-makes the
+  // formatting inside them: the blocks stay open, and so does the
+  // formatting between them; what stands above the innermost block closes,
+  // and any other element between them leaves the stack (the filter keeps
+  // the formatting open around the blocks, which changes no line). Else it
+  // closes with all that was opened inside it.
+  void EndFormatting(uint32_t index) {
+    const uint32_t block = open_.InnermostOf(COpenElements::kSpecialKind);
+    if (block == kNone || block < index) {
+      PopTo(index);
+      return;
+    }
+    PopTo(block + 1);
+    for (uint32_t at = block - 1; at > index; --at) {
+      const OpenElement& element = open_.At(at);
+      // A drawing's or formula's own elements stay: a browser shows none
+      // of them out of their drawing.
+      if (element.space == Space::kHtml &&
+          !(element.flags & (OpenElement::kListed | OpenElement::kTakenOut)) &&
+          !open_.Is(at, COpenElements::kSpecialKind))
+        TakeOut(at);
+    }
+    TakeOut(index);
+  }
+
+  // A formatting element's end tag, or a second nobr's start, as a browser
+  // reads it: it ends the latest formatting element of its name since the
+  // last bound, if that one is open and in scope; one closed already is
+  // not re-made, and an earlier one stays open.
+  void EndFormattingElement(uint32_t name) {
+    const uint32_t entry = LatestFormatting(name);
+    if (entry == kNone) {
+      EndOther(name);
+      return;
+    }
+    const uint32_t at = formatting_[entry].index;
+    if (at != kNone && !open_.InScope(at, COpenElements::kScopeKind)) return;
+    formatting_.erase(formatting_.begin() + entry);
+    if (at != kNone) EndFormatting(at);
+  }
+
+  // An end tag with no rule of its own: it closes the innermost element of
+  // its name, unless a special element stands inside that one.
+  void EndOther(uint32_t name) {
+    const uint32_t at = open_.Innermost(name), special = open_.InnermostOf(COpenElements::kSpecialKind);
+    if (at != kNone && (special == kNone || at >= special)) Close(name);
+  }
+
+  // --- The formatting elements a browser re-makes where a block closed
+  // them, in the order they were opened, and the bounds that cells,
+  // captions, objects and templates set. A browser keeps three alike of
+  // each name; the filter keeps three of each name, alike or not, so that
+  // what each tag looks at is small.
+
+  // The latest entry of `name` since the last bound, or kNone.
+  uint32_t LatestFormatting(uint32_t name) const {
+    for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at) {
+      if (formatting_[at - 1].name == name) return static_cast<uint32_t>(at - 1);
+    }
+    return kNone;
+  }
+
+  // Lists the formatting element just opened: a fourth of its name since
+  // the last bound takes the place of the earliest.
+  void ListFormatting(uint32_t name) {
+    size_t alike = 0, earliest = 0;
+    for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at) {
+      if (formatting_[at - 1].name != name) continue;
+      ++alike;
+      earliest = at - 1;
+    }
+    if (alike >= 3) formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(earliest));
+    formatting_.push_back({name, open_.Size() - 1});
+  }
+
+  // The element at `index`, listed, is closed: its entry is the latest one
+  // still open, if it has one.
+  void FormattingClosed(uint32_t index) {
+    for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at) {
+      if (formatting_[at - 1].index == kNone) continue;
+      if (formatting_[at - 1].index == index) formatting_[at - 1].index = kNone;
+      return;
+    }
+  }
+
+  void ClearFormattingToBound() {
+    while (!formatting_.empty()) {
+      const bool bound = formatting_.back().name == kBound;
+      formatting_.pop_back();
+      if (bound) return;
+    }
+  }
+
+  // Re-makes the formatting elements closed since the last bound, as a
+  // browser does before text and most inline start tags. They are not
+  // written: they hold what a browser puts in them, and end where it ends
+  // them.
+  void Reconstruct() {
+    size_t at = formatting_.size();
+    while (at > 0 && formatting_[at - 1].name != kBound && formatting_[at - 1].index == kNone) --at;
+    for (; at < formatting_.size(); ++at) {
+      Open(Tag(), formatting_[at].name, true, OpenElement::kListed);
+      formatting_[at].index = open_.Size() - 1;
+    }
   }
 
   // Opens the HTML element of a start tag (`implied`: one that the tag
@@ -376,6 +555,11 @@ class CFilter {
     element.name = name;
     element.flags = flags;
     if (info.traits & (kDropsContent | kHidesContent)) element.flags |= OpenElement::kHides;
+    if (name == kTable || name == kTr) rowEndedUnwritten_ = false;
+    if (IsAnyOf(name, {kTd, kTh, kCaption, kApplet, kMarquee, kObject, kTemplate})) {
+      element.flags |= OpenElement::kBoundsList;
+      formatting_.push_back({kBound, kNone});
+    }
     if (!implied && hiding_ == 0 && (info.traits & kWritten)) {
       Element as = info.writtenAs;
       // A heading right inside a written one, kept there by an element that
@@ -514,6 +698,7 @@ class CFilter {
       return Step::kTaken;
     if (traits & kRawText) {
       if (traits & kClosesParagraph) CloseParagraphInButtonScope();
+      if (name == kXmp) Reconstruct();
       const size_t from = tokens_.Position(), to = tokens_.SkipRawText(tag.name);
       // A browser shows the text of these two as it stands, preformatted.
       if ((name == kXmp || name == kPlaintext) && hiding_ == 0) {
@@ -525,10 +710,12 @@ class CFilter {
     }
     if (traits & kVoid) {
       if (traits & kClosesParagraph) CloseParagraphInButtonScope();
+      if (ReconstructsFormatting(name, traits)) Reconstruct();
       WriteVoid(tag, name);
       return Step::kTaken;
     }
     if (name == kSvg || name == kMath) {
+      Reconstruct();
       if (!tag.selfClosing) {
         OpenElement root = ForeignElement(name, name == kSvg ? Space::kSvg : Space::kMath, tag);
         root.flags |= OpenElement::kHides;
@@ -563,18 +750,40 @@ class CFilter {
       if ((traits & kHeading) && !open_.Empty() && open_.Top().space == Space::kHtml &&
           (InfoOf(open_.Top().name).traits & kHeading))
         Pop();
-    } else if (name == kButton || name == kA || name == kNobr) {
+    } else if (name == kButton) {
       // A second one closes the first.
       if (InScope(name)) {
-        if (name == kButton) CloseImplied();
+        CloseImplied();
         PopTo(open_.Innermost(name));
       }
+    } else if (name == kA) {
+      // A second one ends the first, which closes even where it is out of
+      // scope.
+      const uint32_t entry = LatestFormatting(kA);
+      if (entry != kNone) {
+        const uint32_t at = formatting_[entry].index;
+        formatting_.erase(formatting_.begin() + entry);
+        if (at != kNone && open_.InScope(at, COpenElements::kScopeKind)) {
+          EndFormatting(at);
+        } else if (at != kNone) {
+          TakeOut(at);
+        }
+      }
+    } else if (name == kNobr) {
+      // A second one ends the first.
+      Reconstruct();
+      if (InScope(kNobr)) EndFormattingElement(kNobr);
+    } else if (name == kTable) {
+      // Only in quirks mode does a table stand inside a paragraph.
+      if (!quirks_) CloseParagraphInButtonScope();
     } else if (name == kOption || name == kOptgroup) {
       if (TopIs(kOption)) Pop();
     } else if (name == kRb || name == kRtc || name == kRp || name == kRt) {
       if (InScope(kRuby)) CloseImplied(name == kRp || name == kRt ? kRtc : kNone);
     }
-    Open(tag, name);
+    if (ReconstructsFormatting(name, traits)) Reconstruct();
+    Open(tag, name, false, (traits & kFormatting) ? OpenElement::kListed : 0);
+    if (traits & kFormatting) ListFormatting(name);
     return Step::kTaken;
   }
 
@@ -604,9 +813,7 @@ class CFilter {
     } else if (name == kDd || name == kDt) {
       if (InScope(name)) Close(name);
     } else if (traits & kFormatting) {
-      // One that is not in scope stays open; whatever stands above the one
-      // in scope closes with it.
-      if (InScope(name)) PopTo(open_.Innermost(name));
+      EndFormattingElement(name);
     } else if (name == kApplet || name == kMarquee || name == kObject) {
       if (InScope(name)) {
         CloseImplied();
@@ -615,10 +822,10 @@ class CFilter {
     } else if (name == kBr) {
       // Read as a line break.
       framesetChance_ = false;
+      Reconstruct();
       if (hiding_ == 0) out_ += L"<br>";
     } else {
-      const uint32_t at = open_.Innermost(name), special = open_.InnermostOf(COpenElements::kSpecialKind);
-      if (at != kNone && (special == kNone || at >= special)) Close(name);
+      EndOther(name);
     }
     return Step::kTaken;
   }
@@ -635,11 +842,7 @@ class CFilter {
     CloseImplied();
     // Taken out, the form leaves open what was opened in it; it closes when
     // they do.
-    if (formIndex_ + 1 == open_.Size()) {
-      Pop();
-    } else {
-      open_.TakeOut(formIndex_);
-    }
+    TakeOut(formIndex_);
   }
 
   // --- Tables
@@ -674,7 +877,9 @@ class CFilter {
       if (!open_.IsOpen(kTemplate) && !formPointer_) {
         formPointer_ = true;
         formIndex_ = kNone;
-        if (hiding_ == 0) out_ += L"<div></div>";
+        // A browser shows it as a block where it stands before the table,
+        // and not at all in the table's parts.
+        if (hiding_ == 0 && !TopIsTablePart()) out_ += L"<div></div>";
       }
       return Step::kTaken;
     }
@@ -684,9 +889,9 @@ class CFilter {
   Step TakeInTableBody(const Tag& tag, uint32_t name) {
     if (!tag.end && (name == kTr || name == kTd || name == kTh)) {
       CloseToContext({kTbody, kTfoot, kThead, kTemplate});
-      if (name == kTr) {
-        Open(tag, name);
-        return Step::kTaken;
+      if (name == kTr || rowEndedUnwritten_) {
+        Open(name == kTr ? tag : Tag(), kTr);
+        return name == kTr ? Step::kTaken : Step::kAgain;
       }
       OpenImplied(kTr);
       return Step::kAgain;
@@ -852,10 +1057,18 @@ class CFilter {
   // Where among them the list items are, and the other blocks at which a
   // list item's start stops looking for one to close.
   CBlockStack<uint32_t> writtenItems_, writtenStops_;
-  size_t hiding_ = 0;           // open elements that hide what they hold
-  bool framesetChance_ = true;  // nothing of the body yet
-  bool formPointer_ = false;    // a form was opened outside a template: later ones are ignored
-  uint32_t formIndex_ = kNone;  // where it is, if it is still open
+  struct Formatting {
+    uint32_t name;   // kBound for a bound
+    uint32_t index;  // where it is open; kNone once closed
+  };
+  static constexpr uint32_t kBound = kNone;
+  std::vector<Formatting> formatting_;
+  size_t hiding_ = 0;               // open elements that hide what they hold
+  bool framesetChance_ = true;      // nothing of the body yet
+  bool formPointer_ = false;        // a form was opened outside a template: later ones are ignored
+  bool rowEndedUnwritten_ = false;  // the next row is written
+  uint32_t formIndex_ = kNone;      // where it is, if it is still open
+  const bool quirks_;               // the document's mode: a table may stand in a paragraph
 };
 
 }  // namespace
