@@ -52,6 +52,9 @@ TEST(BlankText, AnHtmlInvitationShowsTextAfterBlanksReferencesAndEmptyElements) 
        L"&MediumSpace;&ThickSpace;&ZeroWidthSpace;&NegativeThinSpace;&zwnj;&zwj;&NoBreak;&shy;",
        false},
       {"Unicode spaces only", L"\u2002\u200B\u202F\u205F\u3000\uFEFF&#x2060;&#173;", false},
+      {"every space from the en quad to the hair space",
+       L"\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200A", false},
+      {"the spaces no name stands for, by number", L"&#x2000;&#x2001;&#8198;", false},
       {"blank text in empty elements", L"<div> <span>&nbsp;</span><br>\r\n<p>&#160;</p></div>", false},
       {"an image and a comment", L"<p><img src=\"https://meet.example.com/b.png\"></p><!-- Join -->", false},
   };
@@ -72,6 +75,8 @@ TEST(BlankText, APlainInvitationShowsTextAfterBlanks) {
       {"line breaks and spaces", L"\r\n \r\n\t", true},
       {"no-break and Unicode spaces", L"\u00A0\r\n\u2009\u202F\u205F\u3000", true},
       {"zero-width characters", L"\u200B\u200C\u200D\u2060\uFEFF\u00AD", true},
+      {"every space from the en quad to the hair space",
+       L"\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200A", true},
   };
   for (const auto& c : cases) EXPECT_EQ(IsBlankText(c.text), c.blank) << c.what;
 }

@@ -131,10 +131,12 @@ BENCHMARK(BM_FilterStrayEndTags)->Apply(Sizes);
 
 // The invitation filter on form lists in a table behind deep content: half
 // of the text opens spans in a cell, the other half is lists, each followed
-// by end tags of the table's parts that a list in a table answers.
+// by end tags of the table's parts that a list in a table answers. None of
+// them is open, so each asks about the whole stack, and the spans stay open
+// to the end (a table body's end would close the cell and them).
 void BM_FilterSelectsInTable(benchmark::State& state) {
   const size_t size = static_cast<size_t>(state.range(0));
-  const std::wstring list = L"<select></th></tbody></thead></tfoot></caption></select>";
+  const std::wstring list = L"<select></th></thead></tfoot></caption></select>";
   std::wstring html = L"<table><tr><td>";
   while (html.size() < size / 2) html += L"<span>";
   while (html.size() + list.size() <= size) html += list;

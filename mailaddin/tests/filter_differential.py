@@ -11,14 +11,18 @@ what shows text. The differences by design are named in BY_DESIGN, and the
 reading of the invitation that the filter must give applies exactly those.
 The differences known and not yet followed are named in KNOWN_GAPS: each is
 counted and shown made small, never failing, and only where html5lib's
-reading took that very path and reading without it gives the filter's text.
+reading took that very path, reading without it gives the filter's text,
+and the two differ in their lines alone or in text shown in excess.
 Each other difference is shrunk to a small input and reported, and the
-check fails.
+check fails. The comparison itself is tried first on filtered texts whose
+differences are known (COMPARISONS): a joined line or a split word that it
+let pass would pass in every invitation.
 
-Run by CTest with Debian's Python (/usr/bin/python3), which has html5lib.
-To look further than the suite does, run it by hand with another --seed or
-more invitations (--soup, --office); --emulator may be env(1) for a native
-build of the batch program.
+Run by CTest with Debian's Python (/usr/bin/python3), which has html5lib,
+on several fixed seeds (SEEDS), each drawing its own invitations. To look
+further than the suite does, run it by hand with other seeds (--seeds) or
+more invitations a seed (--soup, --office); a difference shown names its
+seed. --emulator may be env(1) for a native build of the batch program.
 """
 
 import argparse
@@ -58,11 +62,13 @@ BY_DESIGN = {
 # did on the invitation (Browser.formatting_remade), so that any other
 # difference in an invitation still fails.
 KNOWN_GAPS = {
-    "formatting re-made": "a formatting element's end with a block opened in it: a browser moves the block out "
+    "formatting re-made": "a formatting element's end tag with a block opened in it: a browser moves the block out "
     "and re-makes the formatting inside it, and re-makes a formatting element a block closed before what follows; "
     "the filter writes as it goes and closes the block with the formatting element; and an end tag that a browser "
     "ignores because the latest formatting element of its name was closed by another's end closes an earlier one "
-    "in the filter (the filter keeps no list of formatting elements: to follow in a later step)",
+    "in the filter (the filter keeps no list of formatting elements: to follow in a later step). Only lines may "
+    "differ there, or more text show: a word lost, joined or split, or an invitation with text refused, is a "
+    "fault; and a second link's or nobr's start tag, which ends the first alone, is not the gap",
 }
 
 HTML = "http://www.w3.org/1999/xhtml"
@@ -205,9 +211,13 @@ def _watch_formatting(parser):
     closes more than itself: elements above it, or, in the filter, another
     one of its name; or the latest formatting element of its name was
     closed by another's end while an earlier one stays open in scope (a
-    browser ignores the end tag; the filter closes the earlier one). With as_the_filter set on the tree builder, html5lib
-    reads as the filter does instead: nothing re-made, and a formatting
-    element's end closes what stands above it."""
+    browser ignores the end tag; the filter closes the earlier one). An a or
+    nobr start tag that ends an open one never takes the path: a browser
+    ends only that element, which the filter can follow, and what the
+    browser re-makes of it holds no text. With as_the_filter set on the
+    tree builder, html5lib reads as the filter does instead: nothing
+    re-made, and a formatting element's end tag closes what stands above
+    it."""
     body = type(parser.phases["inBody"])
     builder = type(parser.tree)
     if getattr(body, "_watched", False):
@@ -223,6 +233,8 @@ def _watch_formatting(parser):
 
     def watched_adoption(self, token):
         tree = self.tree
+        if tree.starting:
+            return adoption(self, token)
         if tree.as_the_filter:
             if tree.elementInScope(token["name"]):
                 while tree.openElements.pop().nameTuple != (HTML, token["name"]):
@@ -242,12 +254,25 @@ def _watch_formatting(parser):
             tree.formatting_remade = True
         return adoption(self, token)
 
+    def starting(start):
+        def run(self, token):
+            self.tree.starting = True
+            try:
+                return start(self, token)
+            finally:
+                self.tree.starting = False
+        return run
+
     builder.reconstructActiveFormattingElements = watched_reconstruct
+    builder.starting = False
     body.endTagFormatting = watched_adoption
     dispatcher = body.__dict__["endTagHandler"]
     for name, handler in list(dispatcher.items()):
         if handler is adoption:
             dict.__setitem__(dispatcher, name, watched_adoption)
+    starts = body.__dict__["startTagHandler"]
+    for name in ("a", "nobr"):
+        dict.__setitem__(starts, name, starting(starts[name]))
     body._watched = True
 
 
@@ -453,7 +478,10 @@ class Outcome:
         if shows_text != bool(self.expected):
             (differs if shows_text == bool(self.written) else self.faults).append(
                 "written although it shows no text" if shows_text else "refused as showing no text")
-        without = browser.parse(html, as_the_filter=True) if differs and remade else None
+        # The gap changes lines or shows more: a word lost, joined or split,
+        # or an invitation with text refused, is a fault on its path too.
+        in_gap = differs and all(kind in GAP_KINDS for kind in "; ".join(differs).split("; "))
+        without = browser.parse(html, as_the_filter=True) if in_gap and remade else None
         if without is not None and self.written == Reader(True).lines(without):
             self.gap = "formatting re-made"
             self.gap_difference = "; ".join(differs)
@@ -496,9 +524,22 @@ def _boundaries(lines):
     return text, words, ends
 
 
+# The kinds of difference that a known gap may make: in the lines alone, or
+# text shown in excess, every word a browser shows kept in its order.
+LINE_KINDS = ("lines run together", "lines broken where a browser has none")
+GAP_KINDS = LINE_KINDS + ("words shown in excess", "written although it shows no text")
+
+
+def _within(words, more):
+    """Whether `words` stand in `more` in their order, each whole."""
+    rest = iter(more)
+    return all(any(word == other for other in rest) for word in words)
+
+
 def _describe(expected, written):
-    """One line: what kind of difference (words lost, joined, split or
-    changed, lines run together or broken)."""
+    """One line: what kinds of difference, each once (words lost, shown in
+    excess, or changed; or, the same characters shown, lines run together or
+    broken, words joined or split within a line)."""
     text, words, lines = _boundaries(expected)
     written_text, written_words, written_lines = _boundaries(written)
     if text != written_text:
@@ -506,16 +547,18 @@ def _describe(expected, written):
         lost = [w for line in expected for w in line if w not in shown]
         if lost:
             return "words lost: " + " ".join(lost[:8])
-        return "words changed: shown in excess, cut or out of order"
+        if _within([w for line in expected for w in line], [w for line in written for w in line]):
+            return "words shown in excess"
+        return "words changed: cut or out of order"
     kinds = []
-    if words - written_words:
+    if lines - written_lines:
+        kinds.append(LINE_KINDS[0])
+    if written_lines - lines:
+        kinds.append(LINE_KINDS[1])
+    if words - lines - written_words:
         kinds.append("words joined")
-    if (lines - written_lines) & written_words:
-        kinds.append("lines run together")
-    if written_words - words:
+    if written_words - written_lines - words:
         kinds.append("words split")
-    if (written_lines - lines) & words:
-        kinds.append("lines broken where a browser has none")
     return "; ".join(kinds)
 
 
@@ -695,6 +738,7 @@ ROWS = [
     "<table><td><select></tr>Passcode 1234",
     "<math><mtext><caption>x</math>Passcode 1234",
     "<table><tr><td>Time<svg width=\"12\"><foreignObject><span>x</td><td>Passcode 1234</td></tr></table>",
+    "<table><tr><td>Time<svg width=\"12\"><foreignObject><span>x</td>Passcode 1234</tr></table>",
     "<svg><foreignObject><p>x<div>y</div></foreignObject></svg>Passcode 1234",
     "<body><frameset>Passcode 1234",
     "</br><frameset>Passcode 1234",
@@ -710,6 +754,7 @@ ROWS = [
     "<a href=\"tel:1\">Join<blockquote><a href=\"tel:2\">Dial</a></blockquote>More",
     "<a href=\"tel:1\">Join<h2><a href=\"tel:2\">Dial</a></h2>More",
     "<nobr>Join<div><nobr>+1 555 0100</nobr></div>More info",
+    "<nobr>Join meeting<blockquote><nobr>+1 555 0100</nobr></blockquote>More info",
     # The document's mode follows its DOCTYPE.
     "<!DOCTYPE html><p>Join<table>Passcode",
     "<!DOCTYPE html><p>Recording<video src=x controls><table>Passcode 1234",
@@ -756,7 +801,7 @@ GAP_PATHS = [
     ("<nobr><header></nobr>Dial</header>Host", True),
     ("<s><video><p> Room</s>", True),
     ("<div><b></div><video></b>Help", True),
-    ("<p><a href=x></p><video><a href=y>Dial", True),
+    ("<strong><nav></strong><video></nav>Help", True),
     ("<b><div><b></div>x</b><video></b>y", True),
     ("<b><div><i><b></i></b>Room</div>Pass", True),
     ("<b>Join</b><p>Passcode</p><i>x<span>y</i>z", False),
@@ -764,8 +809,64 @@ GAP_PATHS = [
     ("<p><b>x</p>y</b>z", False),
     ("<b>x<table></b>y", False),
     ("<a href=x>Join</a><a href=y>Dial</a>", False),
+    ("<p><a href=x></p><video><a href=y>Dial", False),
+    ("<a href=x>Join<div><a href=y>Dial</a></div>More", False),
+    ("<nobr>Join<h2><nobr>Dial</nobr></h2>More", False),
     ("<b>x</b></b>y", False),
 ]
+
+
+# The comparison itself, on filtered texts made to differ as a filter could:
+# the invitation, a filter's text, whether it would be written, and every
+# kind of difference the comparison must find (the known gap's name where
+# it is that gap). A difference excused here would be excused everywhere.
+J1, J2 = 'href="https://x.example/j/1"', 'href="https://x.example/j/2"'
+COMPARISONS = [
+    ("<p>Join</p><p>Passcode 1234</p>", "<p>Join</p><p>Passcode 1234</p>", True, []),
+    ("<p>Join</p><p>Passcode 1234</p>", "<p>Join Passcode 1234</p>", True, ["lines run together"]),
+    ("<p>Join</p><p>Passcode 1234</p>", "<p>JoinPasscode 1234</p>", True, ["lines run together"]),
+    ("<p>Join now</p>", "<p>Join</p><p>now</p>", True, ["lines broken where a browser has none"]),
+    ("<p>Passcode 1234</p>", "<p>Pass code 1234</p>", True, ["words split"]),
+    ("<p>Passcode 1234</p>", "<p>Pass</p>code 1234", True, ["lines broken where a browser has none"]),
+    ("<p>Join now</p>", "<p>Joinnow</p>", True, ["words joined"]),
+    ("<p>Passcode 1234</p>", "<p>Passcode</p>", True, ["words lost"]),
+    ("<p>Passcode 1234</p>", "<p>Passcode 1234 x</p>", True, ["words shown in excess"]),
+    ("<p>Join now</p>", "<p>now Join</p>", True, ["words changed"]),
+    ("Passcode 1234", "Passcode 1234", False, ["refused as showing no text"]),
+    ("<p>&nbsp;</p>", "<p>&nbsp;</p>", True, ["written although it shows no text"]),
+    ("<a %s>Join</a>" % J1, '<a href="javascript:x()">Join</a>', True, ["active content written"]),
+    # The differences by design excuse what they drop, nothing more.
+    ("<p>Join<svg><text>Logo</text></svg> now</p>", "<p>Join now</p>", True, []),
+    ("<p>Join<svg><text>Logo</text></svg> now</p>", "<p>Joinnow</p>", True, ["words joined"]),
+    ("<p>Room <select><option>A</select></p><p>booked</p>", "<p>Room </p><p>booked</p>", True, []),
+    ("<p>Room <select><option>A</select></p><p>booked</p>", "<p>Room booked</p>", True, ["lines run together"]),
+    # The known gap: its lines, as the filter reads it, and nothing else.
+    ("<strong><ul></strong>Join 1</ul> Team sync", "<strong><ul></ul></strong>Join 1 Team sync", True,
+     ["formatting re-made"]),
+    ("<b><ul></b>Join</ul>Team", "<b><ul></ul></b>JoinTeam", True, ["formatting re-made"]),
+    ("<strong><ul></strong>Join 1</ul> Team sync", "<strong><ul></ul></strong>Join 1", True, ["words lost"]),
+    ("<strong><nav></strong><video></nav>Help", "", False, ["words lost", "refused as showing no text"]),
+    ("<strong><nav></strong><video></nav>Help", "<strong><div></div></strong>Help", True, []),
+    ("<text><i><section></i><math></text>Room", "<i><div></div></i>Room", True, ["formatting re-made"]),
+    # A second link ends the first alone: not the gap.
+    ("<a %s>Join<div><a %s>Dial</a></div>More" % (J1, J2),
+     "<a %s>Join</a><div><a %s>Dial</a></div>More" % (J1, J2), True, []),
+    ("<a %s>Join<div><a %s>Dial</a></div>More" % (J1, J2),
+     "<a %s>Join<div></div></a><a %s>Dial</a>More" % (J1, J2), True, ["lines run together"]),
+]
+
+
+def check_comparisons(browser):
+    wrong = []
+    for html, filtered, shows, expected in COMPARISONS:
+        outcome = Outcome(html, filtered, shows, browser)
+        found = [kind.split(":")[0] for fault in outcome.faults for kind in fault.split("; ")]
+        found += [outcome.gap] if outcome.gap else []
+        if sorted(set(found)) != sorted(expected):
+            wrong.append("%r filtered as %r (%s) finds %s, not %s"
+                         % (html, filtered, "shown" if shows else "refused", found or "nothing",
+                            expected or "nothing"))
+    return wrong
 
 
 def check_readings(browser):
@@ -825,25 +926,35 @@ def shrink(failing, filter_, browser, rounds):
     return ["".join(s["pieces"]) for s in states]
 
 
+# Fixed, so that a failure is seen again; several, so that no one seed's
+# draw, which passed once, is all the check ever looks at.
+SEEDS = [67, 5, 13, 29, 71, 97]
+
+
 def main():
     arguments = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     arguments.add_argument("--emulator", required=True, help="runs a Windows program (cmake/wine-run.sh)")
     arguments.add_argument("--filter", required=True, help="invitation_filter_batch.exe")
-    arguments.add_argument("--seed", type=int, default=67)
-    arguments.add_argument("--soup", type=int, default=4000, help="tag-soup invitations")
-    arguments.add_argument("--office", type=int, default=800, help="office-style invitations")
+    arguments.add_argument("--seeds", type=lambda text: [int(seed) for seed in text.split(",")],
+                           default=SEEDS, help="the generator's seeds, separated by commas")
+    arguments.add_argument("--soup", type=int, default=700, help="tag-soup invitations a seed")
+    arguments.add_argument("--office", type=int, default=200, help="office-style invitations a seed")
     arguments.add_argument("--shown", type=int, default=12, help="differences shrunk and shown at most")
     options = arguments.parse_args()
 
-    print("The invitation filter against html5lib %s, seed %d; the differences by design:"
-          % (html5lib.__version__, options.seed))
+    print("The invitation filter against html5lib %s, seeds %s; the differences by design:"
+          % (html5lib.__version__, ", ".join(map(str, options.seeds))))
     for name, reason in BY_DESIGN.items():
         print("  %s: %s" % (name, reason))
     print("The differences known and not yet followed (counted, never failing):")
     for name, reason in KNOWN_GAPS.items():
         print("  %s: %s" % (name, reason))
-    generator = Generator(options.seed)
-    generated = [generator.soup() for _ in range(options.soup)] + [generator.office() for _ in range(options.office)]
+    generated, seed_of = [], [None] * len(ROWS)
+    for seed in options.seeds:
+        generator = Generator(seed)
+        generated += [generator.soup() for _ in range(options.soup)]
+        generated += [generator.office() for _ in range(options.office)]
+        seed_of += [seed] * (options.soup + options.office)
     invitations = list(ROWS) + ["".join(pieces) for pieces in generated]
     pieces = [pieces_of(html) for html in ROWS] + generated
 
@@ -851,6 +962,10 @@ def main():
     wrong = check_readings(browser)
     if wrong:
         print("FAILED: the reading of a browser is wrong:\n  " + "\n  ".join(wrong))
+        return 1
+    wrong = check_comparisons(browser)
+    if wrong:
+        print("FAILED: the comparison misses or excuses a difference:\n  " + "\n  ".join(wrong))
         return 1
     filter_ = Filter(options.emulator, options.filter)
     failing, rows_failing, by_design, unreadable, gaps, on_gap_path = [], [], {}, 0, {}, 0
@@ -905,9 +1020,12 @@ def main():
                  ", ".join("%s %d" % item for item in sorted(by_kind.items())),
                  Outcome(html, filtered, shows, browser).report()))
     if generated_failing:
-        print("%d generated invitations differ (%s); %d of them, made small:"
+        seeds = {}
+        for i, _ in generated_failing:
+            seeds[seed_of[i]] = seeds.get(seed_of[i], 0) + 1
+        print("%d generated invitations differ (%s; seed %s); %d of them, made small:"
               % (len(generated_failing), ", ".join("%s %d" % (k, len(f)) for k, f in kinds.items()),
-                 len(chosen)))
+                 ", seed ".join("%d %d" % item for item in sorted(seeds.items())), len(chosen)))
         for html, (filtered, shows) in zip(small, results[len(small_known):]):
             print(Outcome(html, filtered, shows, browser).report())
     print("%d runs of the filter" % filter_.runs)

@@ -414,6 +414,9 @@ TEST(InvitationHtml, TextAfterWhatABrowserEndsShows) {
       {"a cell's end closes a drawing",
        L"<table><tr><td>Time<svg width=\"12\"><foreignObject><span>x</td><td>Passcode 1234</td></tr></table>",
        L"<table><tr><td>Time</td><td>Passcode 1234</td></tr></table>"},
+      {"a cell's end closes a drawing with no cell after it",
+       L"<table><tr><td>Time<svg width=\"12\"><foreignObject><span>x</td>Passcode 1234</tr></table>",
+       L"<table><tr><td>Time</td>Passcode 1234</tr></table>"},
       {"blocks in a drawing's HTML",
        L"<svg><foreignObject><p>x<div>y</div></foreignObject></svg>Passcode 1234", L"Passcode 1234"},
       {"a list item closes the one before", L"<ul><li>Join<video><li>Passcode 1234</ul>",
@@ -519,15 +522,17 @@ TEST(InvitationHtml, AColumnGroupTakesItsWhiteSpace) {
 
 // Form lists in a table, each ended by the table's parts, behind deep
 // content: each end tag is answered without a walk down the open elements.
+// None of them closes the cell, so the spans stay open to the end.
 TEST(InvitationHtml, ManyListsInATableBehindDeepContent) {
   const size_t kDepth = 50000, kLists = 20000;
   std::wstring html = L"<table><tr><td>Join", expected = L"<table><tr><td>Join";
   for (size_t i = 0; i < kDepth; ++i) html += L"<span>";
-  for (size_t i = 0; i < kLists; ++i) html += L"<select></th></tbody></thead></tfoot></caption></select>";
+  for (size_t i = 0; i < kLists; ++i) html += L"<select></th></thead></tfoot></caption></select>";
   html += L"Passcode 1234";
   for (size_t i = 0; i < kDepth; ++i) expected += L"<span>";
+  expected += L"Passcode 1234";
   for (size_t i = 0; i < kDepth; ++i) expected += L"</span>";
-  expected += L"</td></tr>Passcode 1234</table>";
+  expected += L"</td></tr></table>";
   EXPECT_TRUE(Sanitize(html) == expected);
 }
 
