@@ -381,8 +381,9 @@ INSTANTIATE_TEST_SUITE_P(Table, SchedulerProxyFailureTest,
                              // The client's window refuses the request: the component shows the
                              // bridge's failure and the wait ends as cancelled.
                              Failure{"refusing", "answer 4 1\n", true, E_ABORT, 109},
-                             // No client: the component says it is not installed.
-                             Failure{"notInstalled", "", false, E_ABORT, 105}),
+                             // No client: the component says it is not installed, once, and
+                             // the commit stops before the settings window.
+                             Failure{"notInstalled", "", false, E_FAIL, 105}),
                          [](const ::testing::TestParamInfo<Failure>& info) {
                            return std::string(info.param.what);
                          });
