@@ -62,12 +62,11 @@ BY_DESIGN = {
 # did on the invitation (Browser.formatting_remade), so that any other
 # difference in an invitation still fails.
 KNOWN_GAPS = {
-    "formatting re-made": "a formatting element's end tag with a block opened in it: a browser moves the block out "
-    "and re-makes the formatting inside it, and re-makes a formatting element a block closed before what follows; "
-    "the filter writes as it goes and closes the block with the formatting element; and an end tag that a browser "
-    "ignores because the latest formatting element of its name was closed by another's end closes an earlier one "
-    "in the filter (the filter keeps no list of formatting elements: to follow in a later step). Only lines may "
-    "differ there, or more text show: a word lost, joined or split, or an invitation with text refused, is a "
+    "formatting re-made": "a formatting element's end tag with a block opened in it, or a formatting element a "
+    "block closed before what follows: a browser moves the block out and re-makes the formatting; the filter keeps "
+    "open what a browser keeps open, but writes as it goes, so it does not write the re-made formatting, and where "
+    "a browser moves a block out of an element written or dropped before, its lines may run otherwise. Only lines "
+    "may differ there, or more text show: a word lost, joined or split, or an invitation with text refused, is a "
     "fault; and a second link's or nobr's start tag, which ends the first alone, is not the gap",
 }
 
