@@ -571,6 +571,34 @@ TEST(InvitationHtml, ManyStrayEndTagsBehindManyOpenElements) {
   EXPECT_TRUE(Sanitize(html) == expected);
 }
 
+// Deep shapes whose output runs to hundreds of thousands of characters and
+// whose open elements go down and up again by thousands: nothing is lost
+// or repeated where the records and the output grow or shrink.
+TEST(InvitationHtml, DeepShapesComeOutWhole) {
+  const size_t kTimes = 3000;
+  const auto repeat = [kTimes](const std::wstring& text) {
+    std::wstring repeated;
+    for (size_t i = 0; i < kTimes; ++i) repeated += text;
+    return repeated;
+  };
+  const struct {
+    const char* name;
+    std::wstring html, expected;
+  } cases[] = {
+      {"tables nested, closed and nested again",
+       repeat(L"<table><tr><td>Cell") + repeat(L"</table>") + repeat(L"<table><tr><td>Row"),
+       repeat(L"<table><tr><td>Cell") + repeat(L"</td></tr></table>") + repeat(L"<table><tr><td>Row") +
+           repeat(L"</td></tr></table>")},
+      {"list items that each open a block", L"<ul>" + repeat(L"<li><div>Item"),
+       L"<ul>" + repeat(L"<li><div>Item</div></li>") + L"</ul>"},
+      {"bold around cells nested in cells",
+       L"<b>Bold" + repeat(L"<table><tr><td>") + L"Cell" + repeat(L"</table>") + L"</b>after",
+       L"<b>Bold" + repeat(L"<table><tr><td>") + L"Cell" + repeat(L"</td></tr></table>") + L"</b>after"},
+      {"references written longer than they stand", repeat(L"&<"), repeat(L"&amp;&lt;")},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(Sanitize(c.html) == c.expected) << c.name;
+}
+
 // Hostile nesting inside dropped elements: every end tag that finds
 // nothing of its name is known at once there too.
 TEST(InvitationHtml, ManyStrayEndTagsInsideDeepDroppedElements) {

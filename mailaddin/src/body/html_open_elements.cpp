@@ -33,7 +33,6 @@ uint8_t KindsOf(const OpenElement& element) {
                            ? element.name == kForeignObject || element.name == kDesc || element.name == kTitle
                            : (element.flags & OpenElement::kMathText) != 0 || element.name == kAnnotationXml;
     if (bound) {
-      set(K::kSpecialKind);
       set(K::kScopeKind);
       set(K::kListItemStopKind);
     }
@@ -41,8 +40,8 @@ uint8_t KindsOf(const OpenElement& element) {
   }
   const uint32_t traits = InfoOf(element.name).traits;
   if (traits & kSpecial) {
-    set(K::kSpecialKind);
-    if (element.name != kAddress && element.name != kDiv && element.name != kP) set(K::kListItemStopKind);
+    const bool block = element.name == kAddress || element.name == kDiv || element.name == kP;
+    set(block ? K::kSpecialBlockKind : K::kListItemStopKind);
   }
   if (traits & kScope) set(K::kScopeKind);
   if (traits & kListScope) set(K::kListScopeKind);
@@ -82,10 +81,10 @@ void COpenElements::Pop() {
   const Record& record = elements_.back();
   uint32_t& top = TopOf(record.element.name, record.element.space);
   if (top == index) top = record.below;
-  const uint8_t kinds = KindsOf(record.element);
-  for (uint8_t kind = 0; kind < kKinds; ++kind) {
-    if ((kinds & (1u << kind)) && !bounds_[kind].empty() && bounds_[kind].back() == index)
-      bounds_[kind].pop_back();
+  // Each stack of bounds holds the element on top if it is of that kind:
+  // every later index it held went when its element did.
+  for (CBlockStack<uint32_t>& bounds : bounds_) {
+    if (!bounds.empty() && bounds.back() == index) bounds.pop_back();
   }
   if (StartsForeignRun(index)) foreignRuns_.pop_back();
   elements_.pop_back();
@@ -105,13 +104,20 @@ uint32_t COpenElements::Innermost(uint32_t name, Space space) const {
 }
 
 uint32_t COpenElements::InnermostOf(Kind kind) const {
+  if (kind == kSpecialKind) {
+    const uint32_t stop = InnermostOf(kListItemStopKind), block = InnermostOf(kSpecialBlockKind);
+    if (stop == kNone) return block;
+    return block == kNone || stop > block ? stop : block;
+  }
   CBlockStack<uint32_t>& bounds = bounds_[kind];
   while (!bounds.empty() && TakenOut(bounds.back())) bounds.pop_back();
   return bounds.empty() ? kNone : bounds.back();
 }
 
 bool COpenElements::Is(uint32_t index, Kind kind) const {
-  return (KindsOf(At(index)) & (1u << kind)) != 0;
+  const uint8_t kinds = KindsOf(At(index));
+  if (kind == kSpecialKind) return (kinds & (1u << kListItemStopKind | 1u << kSpecialBlockKind)) != 0;
+  return (kinds & (1u << kind)) != 0;
 }
 
 bool COpenElements::InScope(uint32_t index, Kind kind) const {

@@ -35,8 +35,10 @@ struct OpenElement {
   uint8_t flags = 0;
 };
 
-// A stack in blocks of 512 entries that never move or double, kept when
-// emptied: the text may open an element every few bytes.
+// A stack in blocks of 512 entries that never move or double: the text may
+// open an element every few bytes. A block emptied is kept while the one
+// below it is in use, so that a stack that goes up and down at a block's
+// edge does not allocate each time.
 template <typename T>
 class CBlockStack {
  public:
@@ -50,7 +52,10 @@ class CBlockStack {
     if ((size_ >> kShift) == blocks_.size()) blocks_.emplace_back(new T[kMask + 1]);
     (*this)[size_++] = value;
   }
-  void pop_back() { --size_; }
+  void pop_back() {
+    --size_;
+    if ((size_ >> kShift) + 2 == blocks_.size() && (size_ & kMask) == 0) blocks_.pop_back();
+  }
 
  private:
   static constexpr size_t kShift = 9, kMask = (size_t{1} << kShift) - 1;
@@ -72,14 +77,18 @@ class COpenElements {
 
   // The elements that bound a search down the stack.
   enum Kind : uint8_t {
-    kSpecialKind,       // special: any other end tag looks no further
     kScopeKind,         // an element in scope
     kListScopeKind,     // a list item in scope (with kScopeKind)
     kButtonScopeKind,   // a paragraph in scope (with kScopeKind)
     kTableScopeKind,    // a table's part in scope
     kListItemStopKind,  // special but address, div and p: a list item's start looks no further
+    kSpecialBlockKind,  // address, div and p, the special elements a list item's start passes
     kModeKind,          // an element whose rules the tags inside follow
-    kKinds
+    kKinds,
+    // Special, list item stops and special blocks together: any other end
+    // tag looks no further. Asked, not kept: each special element is kept
+    // under one of the two.
+    kSpecialKind = kKinds
   };
 
   bool Empty() const { return elements_.empty(); }

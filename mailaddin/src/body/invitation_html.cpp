@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <deque>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -11,6 +12,7 @@
 #include "html_document_mode.h"
 #include "html_elements.h"
 #include "html_open_elements.h"
+#include "html_output.h"
 #include "html_references.h"
 #include "html_tokenizer.h"
 #include "mailaddin/body/blank_text.h"
@@ -73,17 +75,17 @@ std::wstring FilterStyle(const std::wstring& style) {
   return kept;
 }
 
-bool IsAllowedAttribute(const std::wstring& element, const std::wstring& name) {
+bool IsAllowedAttribute(Element element, const std::wstring& name) {
   if (name == L"align" || name == L"dir" || name == L"title") return true;
-  if (element == L"a") return name == L"href";
-  if (element == L"font") return name == L"color" || name == L"face" || name == L"size";
-  if (element == L"table")
+  if (element == kA) return name == L"href";
+  if (element == kFont) return name == L"color" || name == L"face" || name == L"size";
+  if (element == kTable)
     return name == L"border" || name == L"cellpadding" || name == L"cellspacing" || name == L"width" ||
            name == L"bgcolor";
-  if (element == L"td" || element == L"th")
+  if (element == kTd || element == kTh)
     return name == L"colspan" || name == L"rowspan" || name == L"width" || name == L"valign" ||
            name == L"bgcolor";
-  if (element == L"tr") return name == L"valign" || name == L"bgcolor";
+  if (element == kTr) return name == L"valign" || name == L"bgcolor";
   return false;
 }
 
@@ -91,50 +93,50 @@ bool IsAllowedAttribute(const std::wstring& element, const std::wstring& name) {
 // only where it begins a character reference. References to control
 // characters that the invitation drops (control_characters.h; line breaks
 // and tabs stay) go.
-void AppendEscaped(std::wstring* out, const std::wstring& text, size_t from, size_t to, bool inAttribute) {
+void AppendEscaped(CHtmlOutput* out, const std::wstring& text, size_t from, size_t to, bool inAttribute) {
   size_t plain = from;  // the start of the characters not yet written that stand as they are
   for (size_t i = from; i < to; ++i) {
     const wchar_t c = text[i];
     if (c != L'<' && c != L'>' && c != L'&' && c != 0 && !(c == L'"' && inAttribute)) continue;
-    out->append(text, plain, i - plain);
+    out->Append(text, plain, i - plain);
     plain = i + 1;
     if (c == L'<') {
-      *out += L"&lt;";
+      out->Append(L"&lt;");
     } else if (c == L'>') {
-      *out += L"&gt;";
+      out->Append(L"&gt;");
     } else if (c == L'"') {
-      *out += L"&quot;";
+      out->Append(L"&quot;");
     } else if (c == L'&') {
       // A reference never reaches past `to`: its name holds no '<'.
       const Reference reference = ReadReference(text, i, inAttribute);
       if (reference.length == 0) {
-        *out += L"&amp;";
+        out->Append(L"&amp;");
       } else {
-        if (!reference.dropped) *out += reference.written;
+        if (!reference.dropped) out->Append(reference.written);
         i += reference.length - 1;
         plain = i + 1;
       }
     }  // NUL: dropped
   }
-  out->append(text, plain, to - plain);
+  out->Append(text, plain, to - plain);
 }
 
-void AppendEscaped(std::wstring* out, const std::wstring& text, bool inAttribute) {
+void AppendEscaped(CHtmlOutput* out, const std::wstring& text, bool inAttribute) {
   AppendEscaped(out, text, 0, text.size(), inAttribute);
 }
 
 // Text that holds no reference: each '&' stands for itself.
-void AppendLiteral(std::wstring* out, const std::wstring& text, size_t from, size_t to) {
+void AppendLiteral(CHtmlOutput* out, const std::wstring& text, size_t from, size_t to) {
   for (size_t i = from; i < to; ++i) {
     const wchar_t c = text[i];
     if (c == L'<') {
-      *out += L"&lt;";
+      out->Append(L"&lt;");
     } else if (c == L'>') {
-      *out += L"&gt;";
+      out->Append(L"&gt;");
     } else if (c == L'&') {
-      *out += L"&amp;";
+      out->Append(L"&amp;");
     } else if (c != 0) {
-      out->push_back(c);
+      out->Append(c);
     }
   }
 }
@@ -216,14 +218,10 @@ uint32_t Later(uint32_t a, uint32_t b) {
 // where they hold and end what they do in a browser.
 class CFilter {
  public:
-  // Room for every element written with its end tag: memory reserved and
-  // not written to costs nothing, a copy of the output would.
-  explicit CFilter(const std::wstring& html)
-      : html_(html), tokens_(html), names_(html), quirks_(ReadsInQuirksMode(html)) {
-    out_.reserve(2 * html.size());
-  }
+  CFilter(const std::wstring& html, CHtmlOutput* out)
+      : html_(html), out_(*out), tokens_(html), names_(html), quirks_(ReadsInQuirksMode(html)) {}
 
-  std::wstring Run() {
+  void Run() {
     Tag tag;  // one for every tag: its name keeps its room
     while (!tokens_.AtEnd()) {
       const size_t text = tokens_.Position();
@@ -233,7 +231,6 @@ class CFilter {
       if (tokens_.Markup(&tag, !open_.Empty() && open_.Top().space != Space::kHtml)) Take(tag);
     }
     while (!open_.Empty()) Pop();
-    return std::move(out_);
   }
 
  private:
@@ -276,10 +273,10 @@ class CFilter {
     // that holds it would stay in the table, unseen, if written there: the
     // element is not written, so a span holds it.
     const bool unseen = !text && InTableText() && !TopIsTablePart() && !written_.empty() &&
-                        IsAnyOf(written_.back(), {kTable, kTbody, kTfoot, kThead, kTr});
-    if (unseen) out_ += L"<span>";
+                        IsAnyOf(written_.back().As(), {kTable, kTbody, kTfoot, kThead, kTr});
+    if (unseen) out_.Append(L"<span>");
     AppendEscaped(&out_, html_, from, to, false);
-    if (unseen) out_ += L"</span>";
+    if (unseen) out_.Append(L"</span>");
   }
 
   void Take(const Tag& tag) {
@@ -412,11 +409,9 @@ class CFilter {
     // next row of its table is written, so that it starts a row of its own.
     if (IsHtml(element, kTr) && !(element.flags & OpenElement::kWrittenOut)) rowEndedUnwritten_ = true;
     if (element.flags & OpenElement::kWrittenOut) {
-      out_ += L"</";
-      out_ += NameOf(written_.back());
-      out_ += L">";
-      if (written_.back() == kLi) writtenItems_.pop_back();
-      if (StopsListItemSearch(written_.back())) writtenStops_.pop_back();
+      out_.Append(L"</");
+      out_.Append(NameOf(written_.back().As()));
+      out_.Append(L">");
       written_.pop_back();
     }
     if ((element.flags & OpenElement::kHides) && !(element.flags & OpenElement::kTakenOut)) --hiding_;
@@ -526,11 +521,22 @@ class CFilter {
     }
   }
 
+  void AddFormattingBound() {
+    if (!formatting_.empty() && formatting_.back().name == kBound) {
+      ++formatting_.back().index;
+    } else {
+      formatting_.push_back({kBound, 1});
+    }
+  }
+
   void ClearFormattingToBound() {
     while (!formatting_.empty()) {
-      const bool bound = formatting_.back().name == kBound;
+      Formatting& back = formatting_.back();
+      if (back.name == kBound) {
+        if (--back.index == 0) formatting_.pop_back();
+        return;
+      }
       formatting_.pop_back();
-      if (bound) return;
     }
   }
 
@@ -558,24 +564,22 @@ class CFilter {
     if (name == kTable || name == kTr) rowEndedUnwritten_ = false;
     if (IsAnyOf(name, {kTd, kTh, kCaption, kApplet, kMarquee, kObject, kTemplate})) {
       element.flags |= OpenElement::kBoundsList;
-      formatting_.push_back({kBound, kNone});
+      AddFormattingBound();
     }
     if (!implied && hiding_ == 0 && (info.traits & kWritten)) {
       Element as = info.writtenAs;
       // A heading right inside a written one, kept there by an element that
       // is not written, would close it where it is read: a division keeps
       // its line.
-      if ((InfoOf(as).traits & kHeading) && !written_.empty() && (InfoOf(written_.back()).traits & kHeading))
+      if ((InfoOf(as).traits & kHeading) && !written_.empty() &&
+          (InfoOf(written_.back().As()).traits & kHeading))
         as = kDiv;
       // So would a list item inside a written one with no written block
       // that stops a list item's search between them.
-      if (as == kLi && !writtenItems_.empty() &&
-          (writtenStops_.empty() || writtenItems_.back() > writtenStops_.back()))
-        as = kDiv;
+      const bool inItem = !written_.empty() && written_.back().inItem;
+      if (as == kLi && inItem) as = kDiv;
       WriteStartTag(tag, as);
-      if (as == kLi) writtenItems_.push_back(static_cast<uint32_t>(written_.size()));
-      if (StopsListItemSearch(as)) writtenStops_.push_back(static_cast<uint32_t>(written_.size()));
-      written_.push_back(as);
+      written_.push_back({as, as == kLi || (inItem && !StopsListItemSearch(as))});
       element.flags |= OpenElement::kWrittenOut;
     }
     Push(element);
@@ -584,14 +588,14 @@ class CFilter {
   void OpenImplied(uint32_t name) { Open(Tag(), name, true); }
 
   void WriteStartTag(const Tag& tag, Element as) {
-    const std::wstring element = NameOf(as);
-    out_ += L"<" + element;
+    out_.Append(L'<');
+    out_.Append(NameOf(as));
     for (const Attribute& attribute : tag.attributes) {
       std::wstring value;
       if (attribute.name == L"style") {
         value = FilterStyle(attribute.value);
         if (value.empty()) continue;
-      } else if (!IsAllowedAttribute(element, attribute.name)) {
+      } else if (!IsAllowedAttribute(as, attribute.name)) {
         continue;
       } else if (attribute.name == L"href") {
         value = Trim(attribute.value);
@@ -602,11 +606,13 @@ class CFilter {
         value = attribute.value;
         if (!IsPlainValue(value)) continue;
       }
-      out_ += L" " + attribute.name + L"=\"";
+      out_.Append(L' ');
+      out_.Append(attribute.name);
+      out_.Append(L"=\"");
       AppendEscaped(&out_, value, true);
-      out_ += L"\"";
+      out_.Append(L"\"");
     }
-    out_ += L">";
+    out_.Append(L">");
   }
 
   // A void element: written when it is on the list and nothing hides it.
@@ -702,9 +708,9 @@ class CFilter {
       const size_t from = tokens_.Position(), to = tokens_.SkipRawText(tag.name);
       // A browser shows the text of these two as it stands, preformatted.
       if ((name == kXmp || name == kPlaintext) && hiding_ == 0) {
-        out_ += L"<pre>";
+        out_.Append(L"<pre>");
         AppendLiteral(&out_, html_, from, to);
-        out_ += L"</pre>";
+        out_.Append(L"</pre>");
       }
       return Step::kTaken;
     }
@@ -823,7 +829,7 @@ class CFilter {
       // Read as a line break.
       framesetChance_ = false;
       Reconstruct();
-      if (hiding_ == 0) out_ += L"<br>";
+      if (hiding_ == 0) out_.Append(L"<br>");
     } else {
       EndOther(name);
     }
@@ -879,7 +885,7 @@ class CFilter {
         formIndex_ = kNone;
         // A browser shows it as a block where it stands before the table,
         // and not at all in the table's parts.
-        if (hiding_ == 0 && !TopIsTablePart()) out_ += L"<div></div>";
+        if (hiding_ == 0 && !TopIsTablePart()) out_.Append(L"<div></div>");
       }
       return Step::kTaken;
     }
@@ -1049,32 +1055,42 @@ class CFilter {
   }
 
   const std::wstring& html_;
+  CHtmlOutput& out_;
   CTokenizer tokens_;
-  std::wstring out_;
   CElementNames names_;
   COpenElements open_;
-  CBlockStack<Element> written_;  // what each written open element was written as, innermost last
-  // Where among them the list items are, and the other blocks at which a
-  // list item's start stops looking for one to close.
-  CBlockStack<uint32_t> writtenItems_, writtenStops_;
+  // Each written open element, innermost last: what it was written as, and
+  // whether it stands in a written list item with no written block between
+  // them at which a list item's start stops looking for one to close.
+  struct Written {
+    Written(Element as, bool item) : element(static_cast<uint8_t>(as)), inItem(item) {}
+    Written() = default;
+    Element As() const { return static_cast<Element>(element); }
+    uint8_t element = 0;
+    bool inItem = false;
+  };
+  static_assert(kKnownElements <= UINT8_MAX, "a written element's name fits in a byte");
+  CBlockStack<Written> written_;
   struct Formatting {
     uint32_t name;   // kBound for a bound
-    uint32_t index;  // where it is open; kNone once closed
+    uint32_t index;  // where it is open; kNone once closed; for a bound, how many bounds stand here
   };
   static constexpr uint32_t kBound = kNone;
-  std::vector<Formatting> formatting_;
-  size_t hiding_ = 0;               // open elements that hide what they hold
-  bool framesetChance_ = true;      // nothing of the body yet
-  bool formPointer_ = false;        // a form was opened outside a template: later ones are ignored
-  bool rowEndedUnwritten_ = false;  // the next row is written
-  uint32_t formIndex_ = kNone;      // where it is, if it is still open
-  const bool quirks_;               // the document's mode: a table may stand in a paragraph
+  std::deque<Formatting> formatting_;  // a bound for every cell: never copied as it grows
+  size_t hiding_ = 0;                  // open elements that hide what they hold
+  bool framesetChance_ = true;         // nothing of the body yet
+  bool formPointer_ = false;           // a form was opened outside a template: later ones are ignored
+  bool rowEndedUnwritten_ = false;     // the next row is written
+  uint32_t formIndex_ = kNone;         // where it is, if it is still open
+  const bool quirks_;                  // the document's mode: a table may stand in a paragraph
 };
 
 }  // namespace
 
 std::wstring Sanitize(const std::wstring& html) {
-  return CFilter(html).Run();
+  CHtmlOutput out;
+  CFilter(html, &out).Run();  // its records of open elements go before the output is joined
+  return out.Join();
 }
 
 bool ShowsText(const std::wstring& filtered) {
