@@ -1,14 +1,14 @@
 #include "html_elements.h"
 
+#include <array>
 #include <initializer_list>
-#include <unordered_map>
 #include <vector>
 
 namespace invitation_html {
 
 namespace {
 
-const wchar_t* const kNames[] = {
+constexpr std::wstring_view kNames[] = {
 #define INVITATION_HTML_ELEMENT_NAME(id, name) L"" name,
     INVITATION_HTML_ELEMENTS(INVITATION_HTML_ELEMENT_NAME)
 #undef INVITATION_HTML_ELEMENT_NAME
@@ -94,7 +94,7 @@ const ElementInfo& InfoOf(uint32_t element) {
   return element < kKnownElements ? kInfos[element] : kUnknown;
 }
 
-const wchar_t* NameOf(Element element) {
+std::wstring_view NameOf(Element element) {
   return kNames[element];
 }
 
@@ -119,6 +119,28 @@ size_t HashOf(const std::wstring& text, size_t at, size_t length) {
 // neighbourhood differ there, and are told apart without a look at the text.
 uint8_t CheckOf(size_t hash) {
   return static_cast<uint8_t>(hash >> 24);
+}
+
+// The id of a known name (in lower case) with that hash, or
+// kKnownElements: a table of 1 + the id, 0 for none, kept less than a
+// quarter full.
+uint32_t KnownIdOf(const std::wstring& name, size_t hash) {
+  constexpr size_t kSlots = 512, kMask = kSlots - 1;
+  static_assert(4 * kKnownElements < kSlots, "room for every known name");
+  static const std::array<uint8_t, kSlots> kSlotIds = [] {
+    std::array<uint8_t, kSlots> slots{};
+    for (uint32_t id = 0; id < kKnownElements; ++id) {
+      const std::wstring known(kNames[id]);
+      size_t at = HashOf(known, 0, known.size()) & kMask;
+      while (slots[at] != 0) at = (at + 1) & kMask;
+      slots[at] = static_cast<uint8_t>(id + 1);
+    }
+    return slots;
+  }();
+  for (size_t at = hash & kMask; kSlotIds[at] != 0; at = (at + 1) & kMask) {
+    if (kNames[kSlotIds[at] - 1] == name) return kSlotIds[at] - 1u;
+  }
+  return kKnownElements;
 }
 
 }  // namespace
@@ -147,15 +169,11 @@ void CElementNames::Grow() {
 }
 
 uint32_t CElementNames::IdOf(const std::wstring& name, size_t at) {
-  static const std::unordered_map<std::wstring, uint32_t> kKnown = [] {
-    std::unordered_map<std::wstring, uint32_t> known;
-    for (uint32_t i = 0; i < kKnownElements; ++i) known.emplace(kNames[i], i);
-    return known;
-  }();
-  const auto found = kKnown.find(name);
-  if (found != kKnown.end()) return found->second;
+  const size_t hash = HashOf(name, 0, name.size());
+  const uint32_t known = KnownIdOf(name, hash);
+  if (known != kKnownElements) return known;
   if (4 * (others_.size() + 1) > 3 * slots_.size()) Grow();
-  const size_t hash = HashOf(name, 0, name.size()), mask = slots_.size() - 1;
+  const size_t mask = slots_.size() - 1;
   const uint8_t check = CheckOf(hash);
   size_t slot = hash & mask;
   for (; slots_[slot] != 0; slot = (slot + 1) & mask) {

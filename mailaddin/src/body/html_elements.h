@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace invitation_html {
@@ -85,7 +86,7 @@ struct ElementInfo {
 };
 
 const ElementInfo& InfoOf(uint32_t element);
-const wchar_t* NameOf(Element element);
+std::wstring_view NameOf(Element element);
 
 // The ids of one text's element names: the known ones first, then the
 // others in the order they come. A text may hold hundreds of thousands of

@@ -59,15 +59,24 @@ uint32_t& COpenElements::TopOf(uint32_t name, Space space) {
   return innermost_[slot];
 }
 
+OpenElement COpenElements::At(uint32_t index) const {
+  const uint32_t nameAndSpace = elements_[index].nameAndSpace;
+  OpenElement element;
+  element.name = nameAndSpace & ((1u << kSpaceShift) - 1);
+  element.space = static_cast<Space>(nameAndSpace >> kSpaceShift);
+  element.flags = flags_[index];
+  return element;
+}
+
 bool COpenElements::StartsForeignRun(uint32_t index) const {
-  return elements_[index].element.space != Space::kHtml &&
-         (index == 0 || elements_[index - 1].element.space == Space::kHtml);
+  return At(index).space != Space::kHtml && (index == 0 || At(index - 1).space == Space::kHtml);
 }
 
 void COpenElements::Push(const OpenElement& element) {
   const uint32_t index = Size();
   uint32_t& top = TopOf(element.name, element.space);
-  elements_.push_back({element, top});
+  elements_.push_back({element.name | static_cast<uint32_t>(element.space) << kSpaceShift, top});
+  flags_.push_back(element.flags);
   top = index;
   const uint8_t kinds = KindsOf(element);
   for (uint8_t kind = 0; kind < kKinds; ++kind) {
@@ -78,9 +87,9 @@ void COpenElements::Push(const OpenElement& element) {
 
 void COpenElements::Pop() {
   const uint32_t index = Size() - 1;
-  const Record& record = elements_.back();
-  uint32_t& top = TopOf(record.element.name, record.element.space);
-  if (top == index) top = record.below;
+  const OpenElement element = Top();
+  uint32_t& top = TopOf(element.name, element.space);
+  if (top == index) top = elements_.back().below;
   // Each stack of bounds holds the element on top if it is of that kind:
   // every later index it held went when its element did.
   for (CBlockStack<uint32_t>& bounds : bounds_) {
@@ -88,6 +97,7 @@ void COpenElements::Pop() {
   }
   if (StartsForeignRun(index)) foreignRuns_.pop_back();
   elements_.pop_back();
+  flags_.pop_back();
 }
 
 uint32_t COpenElements::InnermostHtml() const {

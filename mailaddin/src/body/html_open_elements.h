@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "block_stack.h"
 #include "html_elements.h"
 #include "html_tokenizer.h"
 
@@ -33,34 +34,6 @@ struct OpenElement {
   uint32_t name = 0;
   Space space = Space::kHtml;
   uint8_t flags = 0;
-};
-
-// A stack in blocks of 512 entries that never move or double: the text may
-// open an element every few bytes. A block emptied is kept while the one
-// below it is in use, so that a stack that goes up and down at a block's
-// edge does not allocate each time.
-template <typename T>
-class CBlockStack {
- public:
-  bool empty() const { return size_ == 0; }
-  size_t size() const { return size_; }
-  T& operator[](size_t index) { return blocks_[index >> kShift][index & kMask]; }
-  const T& operator[](size_t index) const { return blocks_[index >> kShift][index & kMask]; }
-  T& back() { return (*this)[size_ - 1]; }
-  const T& back() const { return (*this)[size_ - 1]; }
-  void push_back(const T& value) {
-    if ((size_ >> kShift) == blocks_.size()) blocks_.emplace_back(new T[kMask + 1]);
-    (*this)[size_++] = value;
-  }
-  void pop_back() {
-    --size_;
-    if ((size_ >> kShift) + 2 == blocks_.size() && (size_ & kMask) == 0) blocks_.pop_back();
-  }
-
- private:
-  static constexpr size_t kShift = 9, kMask = (size_t{1} << kShift) - 1;
-  std::vector<std::unique_ptr<T[]>> blocks_;
-  size_t size_ = 0;
 };
 
 // An element of a drawing's or formula's own language, with what its name
@@ -93,13 +66,13 @@ class COpenElements {
 
   bool Empty() const { return elements_.empty(); }
   uint32_t Size() const { return static_cast<uint32_t>(elements_.size()); }
-  const OpenElement& Top() const { return elements_.back().element; }
-  const OpenElement& At(uint32_t index) const { return elements_[index].element; }
+  OpenElement Top() const { return At(Size() - 1); }
+  OpenElement At(uint32_t index) const;
 
   void Push(const OpenElement& element);
   void Pop();
   // Marks the element at `index` taken out: no question finds it any more.
-  void TakeOut(uint32_t index) { elements_[index].element.flags |= OpenElement::kTakenOut; }
+  void TakeOut(uint32_t index) { flags_[index] |= OpenElement::kTakenOut; }
 
   // The innermost element named `name` in `space`, or of `kind`; kNone
   // when there is none.
@@ -114,20 +87,24 @@ class COpenElements {
   bool Is(uint32_t index, Kind kind) const;
 
  private:
+  // An element's name and space in one word (a text whose indexes fit in
+  // 32 bits holds fewer names than 30 bits count), and the next element of
+  // the same name and space below it; its flags are kept apart, where they
+  // cost a byte.
   struct Record {
-    OpenElement element;
-    uint32_t below;  // the next element of the same name and space below it
+    uint32_t nameAndSpace;
+    uint32_t below;
   };
+  static constexpr unsigned kSpaceShift = 30;
   uint32_t& TopOf(uint32_t name, Space space);
   // Whether the element at `index`, of a drawing or formula, stands right
   // above an HTML element or at the bottom.
   bool StartsForeignRun(uint32_t index) const;
 
-  bool TakenOut(uint32_t index) const {
-    return (elements_[index].element.flags & OpenElement::kTakenOut) != 0;
-  }
+  bool TakenOut(uint32_t index) const { return (flags_[index] & OpenElement::kTakenOut) != 0; }
 
   CBlockStack<Record> elements_;
+  CBlockStack<uint8_t> flags_;
   // By name and space, the innermost of each; and of each kind. An element
   // taken out leaves them when a question meets it.
   mutable std::deque<uint32_t> innermost_;  // grows a name at a time: never moved

@@ -4,6 +4,20 @@
 
 namespace invitation_html {
 
+namespace {
+
+// A written element at which a list item's start tag stops looking for a
+// list item to close.
+bool StopsListItemSearch(Element written) {
+  return written != kLi && written != kDiv && written != kP && (InfoOf(written).traits & kSpecial);
+}
+
+void AppendEndTag(std::wstring* text, Element element) {
+  text->append(L"</").append(NameOf(element)).append(L">");
+}
+
+}  // namespace
+
 void CHtmlOutput::AppendAcross(const wchar_t* text, size_t length) {
   while (length > 0) {
     const size_t used = size_ % kBlock;
@@ -16,15 +30,30 @@ void CHtmlOutput::AppendAcross(const wchar_t* text, size_t length) {
   }
 }
 
+void CHtmlOutput::Opened(Element element) {
+  const bool inListItem = element == kLi || (InListItem() && !StopsListItemSearch(element));
+  open_.push_back({static_cast<uint8_t>(element), inListItem});
+}
+
+void CHtmlOutput::CloseInnermost() {
+  Append(L"</");
+  Append(NameOf(Innermost()));
+  Append(L'>');
+  open_.pop_back();
+}
+
 std::wstring CHtmlOutput::Join() {
+  size_t size = size_;
+  for (size_t i = 0; i < open_.size(); ++i) size += NameOf(open_[i].Is()).size() + 3;
   std::wstring joined;
-  joined.reserve(size_);
+  joined.reserve(size);
   for (size_t block = 0; block < blocks_.size(); ++block) {
     joined.append(blocks_[block].get(), std::min(kBlock, size_ - block * kBlock));
     blocks_[block].reset();
   }
   blocks_.clear();
   size_ = 0;
+  for (; AnyOpen(); open_.pop_back()) AppendEndTag(&joined, Innermost());
   return joined;
 }
 

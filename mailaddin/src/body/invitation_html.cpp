@@ -179,12 +179,6 @@ bool BreaksOutOfForeignContent(const Tag& tag, uint32_t name) {
   });
 }
 
-// A written element at which a list item's start tag, read again, stops
-// looking for a list item to close.
-bool StopsListItemSearch(Element written) {
-  return written != kLi && written != kDiv && written != kP && (InfoOf(written).traits & kSpecial);
-}
-
 // The start tags before which a browser re-makes the formatting elements
 // that a block closed: inline ones, and some special ones.
 bool ReconstructsFormatting(uint32_t name, uint32_t traits) {
@@ -221,6 +215,8 @@ class CFilter {
   CFilter(const std::wstring& html, CHtmlOutput* out)
       : html_(html), out_(*out), tokens_(html), names_(html), quirks_(ReadsInQuirksMode(html)) {}
 
+  // Reads the whole text. What is still open at its end ends with it: the
+  // output owes the end tags of those it wrote.
   void Run() {
     Tag tag;  // one for every tag: its name keeps its room
     while (!tokens_.AtEnd()) {
@@ -230,7 +226,6 @@ class CFilter {
       if (tokens_.AtEnd()) break;
       if (tokens_.Markup(&tag, !open_.Empty() && open_.Top().space != Space::kHtml)) Take(tag);
     }
-    while (!open_.Empty()) Pop();
   }
 
  private:
@@ -272,8 +267,8 @@ class CFilter {
     // White space that a browser puts before the table with the element
     // that holds it would stay in the table, unseen, if written there: the
     // element is not written, so a span holds it.
-    const bool unseen = !text && InTableText() && !TopIsTablePart() && !written_.empty() &&
-                        IsAnyOf(written_.back().As(), {kTable, kTbody, kTfoot, kThead, kTr});
+    const bool unseen = !text && InTableText() && !TopIsTablePart() && out_.AnyOpen() &&
+                        IsAnyOf(out_.Innermost(), {kTable, kTbody, kTfoot, kThead, kTr});
     if (unseen) out_.Append(L"<span>");
     AppendEscaped(&out_, html_, from, to, false);
     if (unseen) out_.Append(L"</span>");
@@ -408,12 +403,7 @@ class CFilter {
     // A row that was not written ended where the text shows no end: the
     // next row of its table is written, so that it starts a row of its own.
     if (IsHtml(element, kTr) && !(element.flags & OpenElement::kWrittenOut)) rowEndedUnwritten_ = true;
-    if (element.flags & OpenElement::kWrittenOut) {
-      out_.Append(L"</");
-      out_.Append(NameOf(written_.back().As()));
-      out_.Append(L">");
-      written_.pop_back();
-    }
+    if (element.flags & OpenElement::kWrittenOut) out_.CloseInnermost();
     if ((element.flags & OpenElement::kHides) && !(element.flags & OpenElement::kTakenOut)) --hiding_;
     open_.Pop();
     if (!open_.Empty() && (open_.Top().flags & OpenElement::kTakenOut)) Pop();
@@ -571,15 +561,13 @@ class CFilter {
       // A heading right inside a written one, kept there by an element that
       // is not written, would close it where it is read: a division keeps
       // its line.
-      if ((InfoOf(as).traits & kHeading) && !written_.empty() &&
-          (InfoOf(written_.back().As()).traits & kHeading))
+      if ((InfoOf(as).traits & kHeading) && out_.AnyOpen() && (InfoOf(out_.Innermost()).traits & kHeading))
         as = kDiv;
       // So would a list item inside a written one with no written block
       // that stops a list item's search between them.
-      const bool inItem = !written_.empty() && written_.back().inItem;
-      if (as == kLi && inItem) as = kDiv;
+      if (as == kLi && out_.InListItem()) as = kDiv;
       WriteStartTag(tag, as);
-      written_.push_back({as, as == kLi || (inItem && !StopsListItemSearch(as))});
+      out_.Opened(as);
       element.flags |= OpenElement::kWrittenOut;
     }
     Push(element);
@@ -1059,18 +1047,6 @@ class CFilter {
   CTokenizer tokens_;
   CElementNames names_;
   COpenElements open_;
-  // Each written open element, innermost last: what it was written as, and
-  // whether it stands in a written list item with no written block between
-  // them at which a list item's start stops looking for one to close.
-  struct Written {
-    Written(Element as, bool item) : element(static_cast<uint8_t>(as)), inItem(item) {}
-    Written() = default;
-    Element As() const { return static_cast<Element>(element); }
-    uint8_t element = 0;
-    bool inItem = false;
-  };
-  static_assert(kKnownElements <= UINT8_MAX, "a written element's name fits in a byte");
-  CBlockStack<Written> written_;
   struct Formatting {
     uint32_t name;   // kBound for a bound
     uint32_t index;  // where it is open; kNone once closed; for a bound, how many bounds stand here
