@@ -11,7 +11,6 @@
 #include "bridge/client_text.h"
 #include "host_flow_fixture.h"
 #include "mailaddin/state/global_info.h"
-#include "meeting.pb.h"
 #include "test_support/files.h"
 #include "winhelpers/json_text.h"
 #include "winhelpers/registry.h"
@@ -148,20 +147,10 @@ TEST_F(HostFlowTest, TheInvitationGoesIntoAWordOrAPlainTextBody) {
   }
 }
 
-// Meeting 900111 whose invitation is `text` and, as HTML, `html`.
+// Meeting 900111 at 10:00 whose invitation is `text` and, as HTML, `html`.
 std::string RecordWithInvitation(const std::string& text, const std::string& html) {
-  com::quorvex::webapp::proto::MeetingProto meeting;
-  meeting.set_host_id("host@example.com");
-  meeting.set_subject("Plan");
-  meeting.set_start_time(host_flow::MeetingStartTime("2026-12-14 10:00"));
-  meeting.set_duration(30);
-  meeting.set_meeting_key(900111);
-  meeting.set_join_url(kJoinUrl);
-  meeting.set_invitation_email(text);
-  meeting.set_text_79(html);
-  std::string bytes;
-  meeting.SerializeToString(&bytes);
-  return client_replies::Base64(bytes);
+  return client_replies::MeetingRecordWithHtml(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan",
+                                               text, html);
 }
 
 // Meeting 900111 whose invitation, as text and as HTML, carries a bell, an

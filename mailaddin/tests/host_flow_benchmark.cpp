@@ -16,8 +16,10 @@
 // - a large invitation: the click on Add (the host's own time of the
 //   add-in's onAction: the settings window, both requests, the meeting's
 //   record and its invitation written into the Word body) with an
-//   invitation of plain text and one link of 1 KB and of 1 MB (goal: 1 MB
-//   within 1 s).
+//   invitation of plain text and one link of 1 KB and of 1 MB, and with an
+//   HTML invitation as an office program writes one of 16 KB to 1 MB, which
+//   goes through the invitation filter and the document's InsertFile (goal:
+//   1 MB within 1 s).
 //
 // The add-in is the one of bin/host_addin, with the component built to
 // accept the unsigned stand-in meeting client.
@@ -230,15 +232,12 @@ std::string LargeInvitation(std::size_t bytes) {
   return text;
 }
 
-void BM_AddWithLargeInvitation(benchmark::State& state) {
+// The Add of a new appointment with `replies` from the meeting client, its
+// click timed; skipped unless the item's body afterwards holds `written`.
+void TimeTheAdd(benchmark::State& state, const std::string& replies, const std::string& written) {
   host_test::TempDir dir;
   const std::wstring clientDir = dir.path() + L"\\client";
   if (!InstallClient(clientDir, state)) return;
-  const std::string invitation = LargeInvitation(static_cast<std::size_t>(state.range(0)));
-  const std::string lastLine = invitation.substr(invitation.rfind("Agenda item"), 20);
-  const std::string replies =
-      "reply 4:1 1 text 900111;\n" + client_replies::MeetingTextReply(client_replies::MeetingRecord(
-                                         1797242400, 30, "Plan", client_replies::kJoinUrl, invitation));
   std::vector<double> clickMs;
   for (auto _ : state) {
     host_test::TempDir logDir;
@@ -254,7 +253,7 @@ void BM_AddWithLargeInvitation(benchmark::State& state) {
     const Json::Value* item = host_flow::Item(run.dump, 1);
     const Json::Value& clicks = run.dump["timings"]["clicks"];
     if (run.exitCode != 0 || clicks.size() != 1 || item == nullptr ||
-        (*item)["body"].asString().find(lastLine) == std::string::npos) {
+        (*item)["body"].asString().find(written) == std::string::npos) {
       state.SkipWithError("the invitation did not reach the body");
       break;
     }
@@ -263,8 +262,97 @@ void BM_AddWithLargeInvitation(benchmark::State& state) {
   bridge_test::RemoveClientRegistration();
   state.counters["click_ms"] = Mean(clickMs);
 }
+
+void BM_AddWithLargeInvitation(benchmark::State& state) {
+  const std::string invitation = LargeInvitation(static_cast<std::size_t>(state.range(0)));
+  TimeTheAdd(
+      state,
+      "reply 4:1 1 text 900111;\n" + client_replies::MeetingTextReply(client_replies::MeetingRecord(
+                                         1797242400, 30, "Plan", client_replies::kJoinUrl, invitation)),
+      invitation.substr(invitation.rfind("Agenda item"), 20));
+}
 BENCHMARK(BM_AddWithLargeInvitation)
     ->Arg(1 << 10)
+    ->Arg(1 << 18)
+    ->Arg(1 << 20)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The agenda's line `n` of an HTML invitation, as an office program writes
+// a paragraph: a class, a span of inline styles, no-break spaces, a link, a
+// line break and the program's empty mark.
+std::string HtmlAgendaLine(int n) {
+  const std::string number = std::to_string(n);
+  return "<p class=MsoNormal style='margin-left:18.0pt'><span style='font-size:10.5pt;font-family:"
+         "sans-serif;color:#252424'>Agenda item " +
+         number + ":&nbsp;the figures of the quarter,&nbsp;<a href=\"https://intranet.example.com/q/" +
+         number +
+         "\"><span style='color:#0563C1'>who does what next</span></a>.<br>\r\nNotes by the team.<o:p></o:p>"
+         "</span></p>\r\n";
+}
+
+// An HTML invitation as a meeting service writes one for an office
+// program: a head with its meta and style, the join link, a table of
+// dial-in numbers, then as many agenda lines as `bytes` leaves room for, and
+// the end of the document.
+std::string LargeHtmlInvitation(std::size_t bytes) {
+  std::string html =
+      "<html>\r\n<head>\r\n"
+      "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
+      "<meta name=\"Generator\" content=\"meeting service\">\r\n"
+      "<style><!--\r\np.MsoNormal, li.MsoNormal, div.MsoNormal\r\n\t{margin:0cm;\r\n\tfont-size:11.0pt;\r\n"
+      "\tfont-family:sans-serif;}\r\na:link, span.MsoHyperlink\r\n\t{color:#0563C1;\r\n"
+      "\ttext-decoration:underline;}\r\ntable.MsoTableGrid\r\n\t{border:solid windowtext 1.0pt;}\r\n"
+      "--></style>\r\n</head>\r\n<body lang=EN-US link=\"#0563C1\" vlink=\"#954F72\">\r\n"
+      "<div class=WordSection1>\r\n"
+      "<p class=MsoNormal><span style='font-size:13.5pt;color:#1F3864'>Join the online meeting</span>"
+      "<o:p></o:p></p>\r\n"
+      "<p class=MsoNormal><a href=\"" +
+      std::string(client_replies::kJoinUrl) + "\"><span style='color:#0563C1'>" + client_replies::kJoinUrl +
+      "</span></a><br>\r\nMeeting number:&nbsp;900&nbsp;111<br>\r\nPasscode:&nbsp;4711<o:p></o:p></p>\r\n"
+      "<p class=MsoNormal>&nbsp;<o:p></o:p></p>\r\n"
+      "<table class=MsoTableGrid border=0 cellspacing=0 cellpadding=0 style='border-collapse:collapse'>\r\n"
+      "<tr><td width=180 valign=top style='padding:0cm 5.4pt 0cm 5.4pt'><p class=MsoNormal><b>Join by "
+      "phone</b></p></td>\r\n<td width=240 valign=top style='padding:0cm 5.4pt 0cm 5.4pt'><p "
+      "class=MsoNormal><a "
+      "href=\"tel:+15550100,,900111#\">+1&nbsp;555&nbsp;0100</a>&nbsp;(toll)</p></td></tr>\r\n"
+      "<tr><td width=180 valign=top style='padding:0cm 5.4pt 0cm 5.4pt'><p class=MsoNormal><b>Help</b></p>"
+      "</td>\r\n<td width=240 valign=top style='padding:0cm 5.4pt 0cm 5.4pt'><p class=MsoNormal><a "
+      "href=\"mailto:help@example.com\">help@example.com</a></p></td></tr>\r\n</table>\r\n"
+      "<p class=MsoNormal>&nbsp;<o:p></o:p></p>\r\n"
+      "<p class=MsoNormal><b><span style='font-size:12.0pt'>Agenda</span></b><o:p></o:p></p>\r\n";
+  const std::string end = "</div>\r\n</body>\r\n</html>\r\n";
+  for (int n = 1;; ++n) {
+    const std::string line = HtmlAgendaLine(n);
+    if (n > 1 && html.size() + line.size() + end.size() > bytes) break;
+    html += line;
+  }
+  return html + end;
+}
+
+// The Add with an invitation that the client sends as HTML of the given
+// size, besides its usual text: in the Word body the add-in writes the HTML,
+// through the invitation filter and a temporary file that the document
+// inserts. The body must show the last agenda line as the filter writes it
+// (its attributes in double quotes, its references and tags kept), which
+// neither the text nor the unfiltered HTML holds. (The text stays short:
+// under Wine the client's reply of about 2 MB failed as a window message
+// and never reached the host, and a 1 MB text beside 1 MB of HTML is 2.8 MB
+// in base64.)
+void BM_AddWithLargeHtmlInvitation(benchmark::State& state) {
+  const std::string html = LargeHtmlInvitation(static_cast<std::size_t>(state.range(0)));
+  const std::size_t last = html.rfind("Agenda item ") + 12;
+  const std::string number = html.substr(last, html.find(':', last) - last);
+  TimeTheAdd(
+      state,
+      "reply 4:1 1 text 900111;\n" + client_replies::MeetingTextReply(client_replies::MeetingRecordWithHtml(
+                                         1797242400, 30, "Plan", client_replies::kInvitation, html)),
+      "\">Agenda item " + number +
+          ":&nbsp;the figures of the quarter,&nbsp;<a href=\"https://intranet.example.com/q/" + number +
+          "\">");
+}
+BENCHMARK(BM_AddWithLargeHtmlInvitation)
+    ->Arg(1 << 14)
     ->Arg(1 << 18)
     ->Arg(1 << 20)
     ->Iterations(3)

@@ -11,12 +11,9 @@
 #include <vector>
 
 #include "host_flow_fixture.h"
-#include "meeting.pb.h"
 #include "winhelpers/json_text.h"
 
 namespace {
-
-namespace proto = com::quorvex::webapp::proto;
 
 using client_replies::Base64;
 using client_replies::MeetingRecord;
@@ -39,21 +36,12 @@ std::string TruncatedRecord() {
 // Meeting 900111 whose invitation, as text and as HTML, carries script,
 // event handlers and script links.
 std::string ScriptedRecord() {
-  proto::MeetingProto meeting;
-  meeting.set_host_id("host@example.com");
-  meeting.set_subject("Plan");
-  meeting.set_start_time(host_flow::MeetingStartTime("2026-12-14 10:00"));
-  meeting.set_duration(30);
-  meeting.set_meeting_key(900111);
-  meeting.set_join_url(client_replies::kJoinUrl);
-  meeting.set_invitation_email("Join the meeting: Meeting number: 900 111");
-  meeting.set_text_79(
+  return client_replies::MeetingRecordWithHtml(
+      host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan",
+      "Join the meeting: Meeting number: 900 111",
       "<p>Join the meeting</p><script>alert(1)</script><img src=x onerror=alert(2)>"
       "<a href=\"javascript:alert(3)\">Meeting number: 900 111</a>"
       "<iframe src=\"https://evil.example.com/\"></iframe><p onclick=\"alert(4)\">end</p>");
-  std::string bytes;
-  meeting.SerializeToString(&bytes);
-  return Base64(bytes);
 }
 
 struct Reply {

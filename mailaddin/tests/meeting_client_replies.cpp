@@ -21,9 +21,11 @@ std::string ProfileReply(bool basicUser) {
   return "reply 6 6 text {\"proto\":\"" + Base64(bytes) + "\"}\n";
 }
 
-std::string MeetingRecord(long long startTime, int duration, const std::string& subject,
-                          const std::string& joinUrl, const std::string& invitation, std::int64_t meetingKey,
-                          const std::string& password) {
+namespace {
+
+proto::MeetingProto Meeting(long long startTime, int duration, const std::string& subject,
+                            const std::string& joinUrl, const std::string& invitation,
+                            std::int64_t meetingKey, const std::string& password) {
   proto::MeetingProto meeting;
   meeting.set_host_id("host@example.com");
   meeting.set_subject(subject);
@@ -33,9 +35,28 @@ std::string MeetingRecord(long long startTime, int duration, const std::string& 
   meeting.set_join_url(joinUrl);
   meeting.set_invitation_email(invitation);
   if (!password.empty()) meeting.set_meeting_password(password);
+  return meeting;
+}
+
+std::string Serialized(const proto::MeetingProto& meeting) {
   std::string bytes;
   meeting.SerializeToString(&bytes);
   return Base64(bytes);
+}
+
+}  // namespace
+
+std::string MeetingRecord(long long startTime, int duration, const std::string& subject,
+                          const std::string& joinUrl, const std::string& invitation, std::int64_t meetingKey,
+                          const std::string& password) {
+  return Serialized(Meeting(startTime, duration, subject, joinUrl, invitation, meetingKey, password));
+}
+
+std::string MeetingRecordWithHtml(long long startTime, int duration, const std::string& subject,
+                                  const std::string& invitation, const std::string& html) {
+  proto::MeetingProto meeting = Meeting(startTime, duration, subject, kJoinUrl, invitation, 900111, "");
+  meeting.set_text_79(html);
+  return Serialized(meeting);
 }
 
 std::string MeetingTextReply(const std::string& record, int nth) {

@@ -29,6 +29,12 @@ std::string MeetingRecord(long long startTime, int duration, const std::string& 
                           const std::string& joinUrl = kJoinUrl, const std::string& invitation = kInvitation,
                           std::int64_t meetingKey = 900111, const std::string& password = std::string());
 
+// The record of meeting 900111 as MeetingRecord writes it, with its
+// invitation also as HTML (field 79), as the client sends the one that the
+// meeting service wrote: the add-in writes that one into a Word body.
+std::string MeetingRecordWithHtml(long long startTime, int duration, const std::string& subject,
+                                  const std::string& invitation, const std::string& html);
+
 // Replies of the meeting client to the meeting-text request (and the fetch
 // of a known meeting, request code 4 too) with `record` in field 14: to the
 // `nth` such request only (from 1), or with 0 to every one that no numbered
