@@ -1052,7 +1052,7 @@ class CFilter {
     uint32_t index;  // where it is open; kNone once closed; for a bound, how many bounds stand here
   };
   static constexpr uint32_t kBound = kNone;
-  std::deque<Formatting> formatting_;  // a bound for every cell: never copied as it grows
+  std::deque<Formatting> formatting_;  // long where cells holding formatting nest
   size_t hiding_ = 0;                  // open elements that hide what they hold
   bool framesetChance_ = true;         // nothing of the body yet
   bool formPointer_ = false;           // a form was opened outside a template: later ones are ignored
