@@ -516,6 +516,7 @@ TEST(InvitationHtml, AColumnGroupTakesItsWhiteSpace) {
        L"<table><tr><td>Join</td></tr></table>"},
       {"the group's own end tag", L"<table><colgroup> </colgroup> <tr><td>Join</td></tr></table>",
        L"<table><tr><td>Join</td></tr></table>"},
+      {"after a stray document start tag", L"Room<table/><col><html> Meeting", L"Room<table>Meeting</table>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
 }

@@ -980,6 +980,9 @@ class CFilter {
   Step TakeInColumnGroup(const Tag& tag, uint32_t name) {
     if (name == kCol || name == kTemplate)
       return tag.end && name == kCol ? Step::kTaken : TakeInBody(tag, name);
+    // A stray document start tag leaves the group open to take the white
+    // space that follows.
+    if (name == kHtml && !tag.end) return TakeInBody(tag, name);
     if (!TopIs(kColgroup)) return Step::kTaken;
     Pop();
     return tag.end && name == kColgroup ? Step::kTaken : Step::kAgain;
