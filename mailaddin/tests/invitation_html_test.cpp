@@ -431,14 +431,14 @@ TEST(InvitationHtml, TextAfterWhatABrowserEndsShows) {
       // moves the block out, which stays open, and the medium ends.
       {"a medium left open in a block", L"<strong><nav></strong><video></nav>Help",
        L"<strong><div></div></strong>Help"},
-      {"a medium between", L"<b><video><div></b>Help", L"<b>Help</b>"},
+      {"a medium between", L"<b><video><div></b>Help", L"<b><div>Help</div></b>"},
       {"a medium in the block kept by a second end", L"<b><div><video></b></b>Help",
        L"<b><div>Help</div></b>"},
       // A formatting element a block closed is re-made before what follows,
       // and a medium opened in it ends where a browser ends the re-made one.
       {"a link re-made around a medium",
        L"<p><a href=\"tel:1\">Team</p><video><p><a href=\"tel:2\">Help</a></p>",
-       L"<p><a href=\"tel:1\">Team</a></p><a href=\"tel:2\">Help</a>"},
+       L"<p><a href=\"tel:1\">Team</a></p><p><a href=\"tel:2\">Help</a></p>"},
       // An end tag whose latest element a block closed is ignored: the
       // earlier one stays open, and ends at the next.
       {"an end tag a browser ignores", L"<b>1<div><b>2</div></b><video></b>Help",
@@ -449,6 +449,38 @@ TEST(InvitationHtml, TextAfterWhatABrowserEndsShows) {
        L"Sync55952<table><span>\n</span><tfoot>Sync55956</tfoot></table>"},
       {"white space in a table's part shows nowhere", L"Sync<table>\n<tfoot>Room",
        L"Sync<table><tfoot>Room</tfoot></table>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+// A block opened right in a medium, inside formatting: where the
+// formatting ends (its end tag, a second link) a browser moves the block out
+// of the medium with all it holds, and shows it; where the block or the
+// medium ends first, none of it shows.
+TEST(InvitationHtml, ABlockInAMediumShowsWhereABrowserMovesItOut) {
+  const struct {
+    const char* name;
+    std::wstring html;
+    std::wstring expected;
+  } cases[] = {
+      {"the formatting's end tag", L"<tt><audio><dl>Passcode 1234</tt>", L"<div>Passcode 1234</div>"},
+      {"a second link",
+       L"<a href=\"https://meet.example.com/j/1\"><video><dl><dt>Passcode 1234<a href=\"tel:1\">Dial</a>",
+       L"<a href=\"https://meet.example.com/j/1\"><div><div>Passcode 1234<a "
+       L"href=\"tel:1\">Dial</a></div></div></a>"},
+      {"a link re-made after its paragraph",
+       L"<p><a href=\"tel:1\"></p><video><dl><dt>Room <a href=\"tel:2\">Team</a>",
+       L"<p><a href=\"tel:1\"></a></p><div><div>Room <a href=\"tel:2\">Team</a></div></div>"},
+      {"a button", L"<i><video/><button>Passcode 1234</i>", L"<i>Passcode 1234</i>"},
+      {"a medium in the block stays hidden", L"<b><video><div>Join<audio><p>Hidden</p></audio></b>After",
+       L"<b><div>JoinAfter</div></b>"},
+      {"the block ends in the medium", L"<b><video>Fallback<div>Inside</div>After</video></b>Out",
+       L"<b></b>Out"},
+      {"the block and the medium end first", L"<b><video><div>Inside</div></video>Shown</b>",
+       L"<b>Shown</b>"},
+      {"the medium's end tag, which the block ignores", L"<b><video><div>Inside</video>Shown</b>",
+       L"<b><div>InsideShown</div></b>"},
+      {"no formatting around the medium", L"<video><div>Inside</div></video>Out", L"Out"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
 }

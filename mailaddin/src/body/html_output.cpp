@@ -42,6 +42,19 @@ void CHtmlOutput::CloseInnermost() {
   open_.pop_back();
 }
 
+void CHtmlOutput::Take(CHtmlOutput* aside) {
+  for (size_t block = 0; block < aside->blocks_.size(); ++block)
+    Append(aside->blocks_[block].get(), std::min(kBlock, aside->size_ - block * kBlock));
+  for (size_t i = 0; i < aside->open_.size(); ++i) open_.push_back(aside->open_[i]);
+  aside->Clear();
+}
+
+void CHtmlOutput::Clear() {
+  if (blocks_.size() > 1) blocks_.resize(1);
+  size_ = 0;
+  while (!open_.empty()) open_.pop_back();
+}
+
 std::wstring CHtmlOutput::Join() {
   size_t size = size_;
   for (size_t i = 0; i < open_.size(); ++i) size += NameOf(open_[i].Is()).size() + 3;

@@ -21,6 +21,11 @@ namespace invitation_html {
 
 class CHtmlOutput {
  public:
+  CHtmlOutput() = default;
+  // Output written aside, to be taken into `outer` where its elements stand
+  // inside those open there.
+  explicit CHtmlOutput(const CHtmlOutput* outer) : outer_(outer) {}
+
   void Append(const wchar_t* text, size_t length) {
     const size_t used = size_ % kBlock;
     if (used == 0 || length > kBlock - used) return AppendAcross(text, length);
@@ -35,12 +40,20 @@ class CHtmlOutput {
   void Opened(Element element);
   // Writes the end tag of the innermost element open.
   void CloseInnermost();
-  bool AnyOpen() const { return !open_.empty(); }
-  Element Innermost() const { return open_.back().Is(); }
+  bool AnyOpen() const { return !open_.empty() || (outer_ != nullptr && outer_->AnyOpen()); }
+  Element Innermost() const { return open_.empty() ? outer_->Innermost() : open_.back().Is(); }
   // Whether a list item written now would stand in one written and open,
   // with no written block between them at which a list item's start tag
   // stops looking for one to close: a reader would close the open one.
-  bool InListItem() const { return !open_.empty() && open_.back().inListItem; }
+  bool InListItem() const {
+    return open_.empty() ? outer_ != nullptr && outer_->InListItem() : open_.back().inListItem;
+  }
+
+  // Appends what `aside` wrote, its elements still open among these, and
+  // clears it.
+  void Take(CHtmlOutput* aside);
+  // Lets go of what was written and owed, keeping room for more.
+  void Clear();
 
   // The whole output, the end tags still owed last, innermost first; the
   // blocks are let go as they are copied.
@@ -62,6 +75,7 @@ class CHtmlOutput {
   std::vector<std::unique_ptr<wchar_t[]>> blocks_;
   size_t size_ = 0;  // characters written, in every block
   CBlockStack<Open> open_;
+  const CHtmlOutput* outer_ = nullptr;
 };
 
 }  // namespace invitation_html

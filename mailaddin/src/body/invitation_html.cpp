@@ -213,7 +213,7 @@ uint32_t Later(uint32_t a, uint32_t b) {
 class CFilter {
  public:
   CFilter(const std::wstring& html, CHtmlOutput* out)
-      : html_(html), out_(*out), tokens_(html), names_(html), quirks_(ReadsInQuirksMode(html)) {}
+      : html_(html), out_(*out), tokens_(html), names_(html), held_(out), quirks_(ReadsInQuirksMode(html)) {}
 
   // Reads the whole text. What is still open at its end ends with it: the
   // output owes the end tags of those it wrote.
@@ -260,18 +260,19 @@ class CFilter {
     const bool text = HasText(html_, from, to);
     if (text) framesetChance_ = false;
     if (ReadsTextInBody(text)) Reconstruct();
-    if (hiding_ != 0) return;
+    if (!Writes()) return;
     // White space in a table's part shows nothing; written, it could join
     // text that a browser puts before the table.
     if (!text && InTableText() && TopIsTablePart()) return;
     // White space that a browser puts before the table with the element
     // that holds it would stay in the table, unseen, if written there: the
     // element is not written, so a span holds it.
-    const bool unseen = !text && InTableText() && !TopIsTablePart() && out_.AnyOpen() &&
-                        IsAnyOf(out_.Innermost(), {kTable, kTbody, kTfoot, kThead, kTr});
-    if (unseen) out_.Append(L"<span>");
-    AppendEscaped(&out_, html_, from, to, false);
-    if (unseen) out_.Append(L"</span>");
+    CHtmlOutput& out = Out();
+    const bool unseen = !text && InTableText() && !TopIsTablePart() && out.AnyOpen() &&
+                        IsAnyOf(out.Innermost(), {kTable, kTbody, kTfoot, kThead, kTr});
+    if (unseen) out.Append(L"<span>");
+    AppendEscaped(&out, html_, from, to, false);
+    if (unseen) out.Append(L"</span>");
   }
 
   void Take(const Tag& tag) {
@@ -388,11 +389,43 @@ class CFilter {
     return Step::kTaken;
   }
 
+  // --- What a medium holds. A browser shows none of it, unless a block in
+  // it comes out: where a formatting element opened before the medium ends
+  // (its end tag, a second link) with the block opened in the medium, a
+  // browser moves the block out of the medium, with all it holds. So a
+  // block that opens right in a medium, with formatting open around the
+  // medium, is written aside: given to the output if the medium is taken
+  // out around it, let go if the block ends in it.
+
+  static bool IsMedium(const OpenElement& element) {
+    return element.space == Space::kHtml && (InfoOf(element.name).traits & kHidesContent);
+  }
+
+  // Where the text goes: aside while a block is held.
+  CHtmlOutput& Out() { return heldBlock_ == kNone ? out_ : held_; }
+  // Whether what is read now is written: nothing hides it, or the medium
+  // alone hides it in a block held aside.
+  bool Writes() const { return hiding_ == 0 || (heldBlock_ != kNone && hiding_ == 1); }
+
+  // Whether the block `name` opening now is held aside: a special element
+  // in a medium that alone hides it, with formatting listed and open below
+  // the medium.
+  bool StartsHeldBlock(uint32_t name) const {
+    if (heldBlock_ != kNone || hiding_ != 1 || hider_ == kNone) return false;
+    if (!(InfoOf(name).traits & kSpecial)) return false;
+    for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at) {
+      const uint32_t index = formatting_[at - 1].index;
+      if (index != kNone && index < hider_) return true;
+    }
+    return false;
+  }
+
   // --- The stack and what is written
 
   void Push(const OpenElement& element) {
     open_.Push(element);
-    if (element.flags & OpenElement::kHides) ++hiding_;
+    if (!(element.flags & OpenElement::kHides)) return;
+    if (hiding_++ == 0) hider_ = IsMedium(element) ? open_.Size() - 1 : kNone;
   }
 
   void Pop() {
@@ -403,7 +436,12 @@ class CFilter {
     // A row that was not written ended where the text shows no end: the
     // next row of its table is written, so that it starts a row of its own.
     if (IsHtml(element, kTr) && !(element.flags & OpenElement::kWrittenOut)) rowEndedUnwritten_ = true;
-    if (element.flags & OpenElement::kWrittenOut) out_.CloseInnermost();
+    if (element.flags & OpenElement::kWrittenOut) Out().CloseInnermost();
+    if (open_.Size() - 1 == heldBlock_) {
+      // The block ended in its medium: what it held stays unseen.
+      heldBlock_ = kNone;
+      held_.Clear();
+    }
     if ((element.flags & OpenElement::kHides) && !(element.flags & OpenElement::kTakenOut)) --hiding_;
     open_.Pop();
     if (!open_.Empty() && (open_.Top().flags & OpenElement::kTakenOut)) Pop();
@@ -423,6 +461,13 @@ class CFilter {
     }
     if (open_.At(index).flags & OpenElement::kHides) --hiding_;
     open_.TakeOut(index);
+    if (index != hider_) return;
+    hider_ = kNone;
+    if (heldBlock_ != kNone) {
+      // The medium's block comes out of it, with what it held so far.
+      out_.Take(&held_);
+      heldBlock_ = kNone;
+    }
   }
 
   // Ends the formatting element at `index` as a browser does. Where blocks
@@ -556,18 +601,20 @@ class CFilter {
       element.flags |= OpenElement::kBoundsList;
       AddFormattingBound();
     }
-    if (!implied && hiding_ == 0 && (info.traits & kWritten)) {
+    if (!implied && StartsHeldBlock(name)) heldBlock_ = open_.Size();
+    if (!implied && Writes() && (info.traits & kWritten)) {
+      CHtmlOutput& out = Out();
       Element as = info.writtenAs;
       // A heading right inside a written one, kept there by an element that
       // is not written, would close it where it is read: a division keeps
       // its line.
-      if ((InfoOf(as).traits & kHeading) && out_.AnyOpen() && (InfoOf(out_.Innermost()).traits & kHeading))
+      if ((InfoOf(as).traits & kHeading) && out.AnyOpen() && (InfoOf(out.Innermost()).traits & kHeading))
         as = kDiv;
       // So would a list item inside a written one with no written block
       // that stops a list item's search between them.
-      if (as == kLi && out_.InListItem()) as = kDiv;
+      if (as == kLi && out.InListItem()) as = kDiv;
       WriteStartTag(tag, as);
-      out_.Opened(as);
+      out.Opened(as);
       element.flags |= OpenElement::kWrittenOut;
     }
     Push(element);
@@ -576,8 +623,9 @@ class CFilter {
   void OpenImplied(uint32_t name) { Open(Tag(), name, true); }
 
   void WriteStartTag(const Tag& tag, Element as) {
-    out_.Append(L'<');
-    out_.Append(NameOf(as));
+    CHtmlOutput& out = Out();
+    out.Append(L'<');
+    out.Append(NameOf(as));
     for (const Attribute& attribute : tag.attributes) {
       std::wstring value;
       if (attribute.name == L"style") {
@@ -594,19 +642,19 @@ class CFilter {
         value = attribute.value;
         if (!IsPlainValue(value)) continue;
       }
-      out_.Append(L' ');
-      out_.Append(attribute.name);
-      out_.Append(L"=\"");
-      AppendEscaped(&out_, value, true);
-      out_.Append(L"\"");
+      out.Append(L' ');
+      out.Append(attribute.name);
+      out.Append(L"=\"");
+      AppendEscaped(&out, value, true);
+      out.Append(L"\"");
     }
-    out_.Append(L">");
+    out.Append(L">");
   }
 
   // A void element: written when it is on the list and nothing hides it.
   void WriteVoid(const Tag& tag, uint32_t name) {
     const ElementInfo& info = InfoOf(name);
-    if (hiding_ == 0 && (info.traits & kWritten)) WriteStartTag(tag, info.writtenAs);
+    if (Writes() && (info.traits & kWritten)) WriteStartTag(tag, info.writtenAs);
   }
 
   bool InScope(uint32_t name, COpenElements::Kind kind = COpenElements::kScopeKind) const {
@@ -695,10 +743,10 @@ class CFilter {
       if (name == kXmp) Reconstruct();
       const size_t from = tokens_.Position(), to = tokens_.SkipRawText(tag.name);
       // A browser shows the text of these two as it stands, preformatted.
-      if ((name == kXmp || name == kPlaintext) && hiding_ == 0) {
-        out_.Append(L"<pre>");
-        AppendLiteral(&out_, html_, from, to);
-        out_.Append(L"</pre>");
+      if ((name == kXmp || name == kPlaintext) && Writes()) {
+        Out().Append(L"<pre>");
+        AppendLiteral(&Out(), html_, from, to);
+        Out().Append(L"</pre>");
       }
       return Step::kTaken;
     }
@@ -817,7 +865,7 @@ class CFilter {
       // Read as a line break.
       framesetChance_ = false;
       Reconstruct();
-      if (hiding_ == 0) out_.Append(L"<br>");
+      if (Writes()) Out().Append(L"<br>");
     } else {
       EndOther(name);
     }
@@ -873,7 +921,7 @@ class CFilter {
         formIndex_ = kNone;
         // A browser shows it as a block where it stands before the table,
         // and not at all in the table's parts.
-        if (hiding_ == 0 && !TopIsTablePart()) out_.Append(L"<div></div>");
+        if (Writes() && !TopIsTablePart()) Out().Append(L"<div></div>");
       }
       return Step::kTaken;
     }
@@ -1057,6 +1105,9 @@ class CFilter {
   static constexpr uint32_t kBound = kNone;
   std::deque<Formatting> formatting_;  // long where cells holding formatting nest
   size_t hiding_ = 0;                  // open elements that hide what they hold
+  uint32_t hider_ = kNone;             // the first of them, where it is a medium
+  uint32_t heldBlock_ = kNone;         // the block held aside, if one is
+  CHtmlOutput held_;                   // what it holds
   bool framesetChance_ = true;         // nothing of the body yet
   bool formPointer_ = false;           // a form was opened outside a template: later ones are ignored
   bool rowEndedUnwritten_ = false;     // the next row is written

@@ -7,16 +7,17 @@
 // element to know where a browser ends each: an element that is not on the
 // list loses its tags (script, style, frames, drawings, forms' lists and
 // controls, templates and similar lose their content too; media show none
-// of theirs), but a block that a browser shows on lines of its own is
-// written as the block of the list that shows it so (a division, a list,
-// preformatted text), and the text of an example or of plain text is
-// written as preformatted text; an attribute that is not on the list, or
-// whose value does not pass its check, is dropped; inline styles keep only
-// plain formatting properties with values free of functions, escapes and
-// references. Character references are written out as the characters a
-// browser shows for them. No image, no external or file reference, no event
-// handler and no comment passes. The result is well-formed: every element
-// it opens it also closes. Portable: no Windows calls.
+// of theirs but a block that a browser moves out of one), but a block
+// that a browser shows on lines of its own is written as the block of the
+// list that shows it so (a division, a list, preformatted text), and the
+// text of an example or of plain text is written as preformatted text; an
+// attribute that is not on the list, or whose value does not pass its
+// check, is dropped; inline styles keep only plain formatting properties
+// with values free of functions, escapes and references. Character
+// references are written out as the characters a browser shows for them.
+// No image, no external or file reference, no event handler and no comment
+// passes. The result is well-formed: every element it opens it also
+// closes. Portable: no Windows calls.
 #pragma once
 
 #include <string>
