@@ -453,7 +453,7 @@ TEST(InvitationHtml, TextAfterWhatABrowserEndsShows) {
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
 }
 
-// A block opened right in a medium, inside formatting: where the
+// A block opened in a medium, inside formatting: where the
 // formatting ends (its end tag, a second link) a browser moves the block out
 // of the medium with all it holds, and shows it; where the block or the
 // medium ends first, none of it shows.
@@ -472,6 +472,10 @@ TEST(InvitationHtml, ABlockInAMediumShowsWhereABrowserMovesItOut) {
        L"<p><a href=\"tel:1\"></p><video><dl><dt>Room <a href=\"tel:2\">Team</a>",
        L"<p><a href=\"tel:1\"></a></p><div><div>Room <a href=\"tel:2\">Team</a></div></div>"},
       {"a button", L"<i><video/><button>Passcode 1234</i>", L"<i>Passcode 1234</i>"},
+      {"the second of two blocks", L"<b><video><div>Fallback</div><div>Passcode 1234</b>",
+       L"<b><div>Passcode 1234</div></b>"},
+      {"a block under an inline element", L"<b><video><span>Hidden<div>Passcode 1234</b>",
+       L"<b><div>Passcode 1234</div></b>"},
       {"a medium in the block stays hidden", L"<b><video><div>Join<audio><p>Hidden</p></audio></b>After",
        L"<b><div>JoinAfter</div></b>"},
       {"the block ends in the medium", L"<b><video>Fallback<div>Inside</div>After</video></b>Out",

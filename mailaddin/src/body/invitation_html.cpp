@@ -393,7 +393,7 @@ class CFilter {
   // it comes out: where a formatting element opened before the medium ends
   // (its end tag, a second link) with the block opened in the medium, a
   // browser moves the block out of the medium, with all it holds. So a
-  // block that opens right in a medium, with formatting open around the
+  // block that opens in a medium, with formatting open around the
   // medium, is written aside: given to the output if the medium is taken
   // out around it, let go if the block ends in it.
 
