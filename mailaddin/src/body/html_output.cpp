@@ -66,7 +66,7 @@ std::wstring CHtmlOutput::Join() {
   }
   blocks_.clear();
   size_ = 0;
-  for (; AnyOpen(); open_.pop_back()) AppendEndTag(&joined, Innermost());
+  for (; !open_.empty(); open_.pop_back()) AppendEndTag(&joined, open_.back().Is());
   return joined;
 }
 
