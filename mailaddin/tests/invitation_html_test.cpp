@@ -453,10 +453,10 @@ TEST(InvitationHtml, TextAfterWhatABrowserEndsShows) {
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
 }
 
-// A block opened in a medium, inside formatting: where the
-// formatting ends (its end tag, a second link) a browser moves the block out
-// of the medium with all it holds, and shows it; where the block or the
-// medium ends first, none of it shows.
+// A block opened in a medium, inside formatting: where the formatting ends
+// (its end tag, a second link) a browser moves the block out of the medium
+// with all it holds, and shows it; where the block or the medium ends
+// first, none of it shows.
 TEST(InvitationHtml, ABlockInAMediumShowsWhereABrowserMovesItOut) {
   const struct {
     const char* name;
