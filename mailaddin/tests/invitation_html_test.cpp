@@ -632,6 +632,12 @@ TEST(InvitationHtml, DeepShapesComeOutWhole) {
        L"<b>Bold" + repeat(L"<table><tr><td>") + L"Cell" + repeat(L"</table>") + L"</b>after",
        L"<b>Bold" + repeat(L"<table><tr><td>") + L"Cell" + repeat(L"</td></tr></table>") + L"</b>after"},
       {"references written longer than they stand", repeat(L"&<"), repeat(L"&amp;&lt;")},
+      // Templates bound the formatting that a tag looks back at; once they
+      // are closed, a second nobr ends the first again, and the link in it.
+      {"a second nobr after templates nested and closed",
+       L"<nobr>Join<ul>" + repeat(L"<template>") + repeat(L"</template>") +
+           L"<a href=\"tel:1\">Link<nobr>Passcode",
+       L"Join<ul><a href=\"tel:1\">Link</a>Passcode</ul>"},
   };
   for (const auto& c : cases) EXPECT_TRUE(Sanitize(c.html) == c.expected) << c.name;
 }
