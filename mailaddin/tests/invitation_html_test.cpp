@@ -2,6 +2,7 @@
 // user's document. Hostile input must come out inert.
 #include "mailaddin/body/invitation_html.h"
 
+#include <windows.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -640,6 +641,50 @@ TEST(InvitationHtml, DeepShapesComeOutWhole) {
        L"Join<ul><a href=\"tel:1\">Link</a>Passcode</ul>"},
   };
   for (const auto& c : cases) EXPECT_TRUE(Sanitize(c.html) == c.expected) << c.name;
+}
+
+// A block held aside in a medium that grows past one of the output's
+// blocks (32,768 characters) is written out whole where the medium is
+// taken out around it: every word once, in order, and nothing else.
+TEST(InvitationHtml, ALongBlockHeldInAMediumComesOutWhole) {
+  for (size_t words : {6000u, 8000u, 20000u}) {
+    std::wstring text;
+    for (size_t i = 0; i < words; ++i) text += L"word" + std::to_wstring(i % 10) + L" ";
+    EXPECT_TRUE(Sanitize(L"<b><video><div>" + text + L"</b>Passcode 1234") ==
+                L"<b><div>" + text + L"Passcode 1234</div></b>")
+        << words << " words";
+  }
+}
+
+// Spans hundreds of thousands deep between a bold element and a block in
+// it, then the bold's end: the spans are taken out of the stack one by one
+// as the block and what stands on them close. On a thread with a small
+// stack, where a step of recursion for each would overflow it.
+TEST(InvitationHtml, ElementsTakenOutDeepCloseWithoutRecursion) {
+  constexpr size_t kDepth = 200000;
+  struct Run {
+    std::wstring html, filtered;
+  } run;
+  run.html = L"<b>Bold";
+  for (size_t i = 0; i < kDepth; ++i) run.html += L"<span>";
+  run.html += L"<div>Block</b></div>After";
+  const auto filter = [](void* context) -> DWORD {
+    Run& run = *static_cast<Run*>(context);
+    run.filtered = Sanitize(run.html);
+    return 0;
+  };
+  HANDLE thread = CreateThread(nullptr, 256 * 1024, filter, &run, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeThread(thread, &code));
+  CloseHandle(thread);
+  ASSERT_EQ(code, 0u);
+  std::wstring spans;
+  for (size_t i = 0; i < kDepth; ++i) spans += L"<span>";
+  std::wstring expected = L"<b>Bold" + spans + L"<div>Block</div>";
+  for (size_t i = 0; i < kDepth; ++i) expected += L"</span>";
+  EXPECT_TRUE(run.filtered == expected + L"</b>After") << run.filtered.substr(run.filtered.size() - 80);
 }
 
 // Hostile nesting inside dropped elements: every end tag that finds

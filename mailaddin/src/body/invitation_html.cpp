@@ -259,7 +259,15 @@ class CFilter {
     }
     const bool text = HasText(html_, from, to);
     if (text) framesetChance_ = false;
-    if (ReadsTextInBody(text)) Reconstruct();
+    if (ReadsTextInBody(text)) {
+      // In the body, where nothing of the text asks what is open, the
+      // formatting is re-made when the next tag looks.
+      if (CurrentMode() == Mode::kBody && (open_.Empty() || open_.Top().space == Space::kHtml)) {
+        reconstructDue_ = closedRun_ != 0;
+      } else {
+        Reconstruct();
+      }
+    }
     if (!Writes()) return;
     // White space in a table's part shows nothing; written, it could join
     // text that a browser puts before the table.
@@ -277,8 +285,36 @@ class CFilter {
 
   void Take(const Tag& tag) {
     const uint32_t name = names_.IdOf(tag.name, tag.nameAt);
+    if (reconstructDue_) {
+      reconstructDue_ = false;
+      if (!ClosesAboveParagraphOrItem(tag, name)) Reconstruct();
+    }
     while (Dispatch(tag, name) == Step::kAgain) {
     }
+  }
+
+  // Whether the tag, in the body, first closes everything above an open
+  // paragraph, list item or block, which is what text after a block's end
+  // meets in most office invitations: the formatting that the text would
+  // have re-made would close again at once, unseen (it is not written), so
+  // it is not re-made.
+  bool ClosesAboveParagraphOrItem(const Tag& tag, uint32_t name) const {
+    if (CurrentMode() != Mode::kBody) return false;
+    const uint32_t traits = InfoOf(name).traits;
+    if (!tag.end) {
+      if (name == kLi || name == kDd || name == kDt) {
+        const uint32_t item =
+            name == kLi ? open_.Innermost(kLi) : Later(open_.Innermost(kDd), open_.Innermost(kDt));
+        const uint32_t stop = open_.InnermostOf(COpenElements::kListItemStopKind);
+        return item != kNone && (stop == kNone || item >= stop);
+      }
+      return (traits & kClosesParagraph) && name != kForm && InScope(kP, COpenElements::kButtonScopeKind);
+    }
+    if (name == kP) return InScope(kP, COpenElements::kButtonScopeKind);
+    if (name == kLi) return InScope(kLi, COpenElements::kListScopeKind);
+    if (name == kDd || name == kDt) return InScope(name);
+    if ((traits & kEndsInScope) && !(traits & kHeading)) return InScope(name);
+    return false;
   }
 
   Step Dispatch(const Tag& tag, uint32_t name) {
@@ -428,8 +464,8 @@ class CFilter {
     if (hiding_++ == 0) hider_ = IsMedium(element) ? open_.Size() - 1 : kNone;
   }
 
-  void Pop() {
-    const OpenElement& element = open_.Top();
+  void PopOne() {
+    const OpenElement element = open_.Top();
     if ((element.flags & OpenElement::kListed) && !(element.flags & OpenElement::kTakenOut))
       FormattingClosed(open_.Size() - 1);
     if (element.flags & OpenElement::kBoundsList) ClearFormattingToBound();
@@ -444,7 +480,13 @@ class CFilter {
     }
     if ((element.flags & OpenElement::kHides) && !(element.flags & OpenElement::kTakenOut)) --hiding_;
     open_.Pop();
-    if (!open_.Empty() && (open_.Top().flags & OpenElement::kTakenOut)) Pop();
+  }
+
+  // Closes the innermost element, and then those taken out that it leaves
+  // on top: hostile markup stacks them hundreds of thousands deep.
+  void Pop() {
+    PopOne();
+    while (!open_.Empty() && (open_.Top().flags & OpenElement::kTakenOut)) PopOne();
   }
 
   // Closes the element at `index` and all opened inside it.
@@ -508,7 +550,7 @@ class CFilter {
     }
     const uint32_t at = formatting_[entry].index;
     if (at != kNone && !open_.InScope(at, COpenElements::kScopeKind)) return;
-    formatting_.erase(formatting_.begin() + entry);
+    EraseFormatting(entry);
     if (at != kNone) EndFormatting(at);
   }
 
@@ -542,18 +584,38 @@ class CFilter {
       ++alike;
       earliest = at - 1;
     }
-    if (alike >= 3) formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(earliest));
+    if (alike >= 3) EraseFormatting(earliest);
     formatting_.push_back({name, open_.Size() - 1});
+    closedRun_ = 0;
+  }
+
+  void EraseFormatting(size_t entry) {
+    const size_t run = formatting_.size() - closedRun_;
+    formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(entry));
+    if (entry >= run) {
+      --closedRun_;
+    } else if (entry + 1 == run) {
+      TakeClosedIntoRun();
+    }
+  }
+
+  // Counts into the run of closed entries at the end those that now stand
+  // right before it. Each entry joins the run once before it is re-made or
+  // goes, so the closes of a long list cost its length once.
+  void TakeClosedIntoRun() {
+    for (size_t at = formatting_.size() - closedRun_;
+         at > 0 && formatting_[at - 1].name != kBound && formatting_[at - 1].index == kNone; --at)
+      ++closedRun_;
   }
 
   // The element at `index`, listed, is closed: its entry is the latest one
   // still open, if it has one.
   void FormattingClosed(uint32_t index) {
-    for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at) {
-      if (formatting_[at - 1].index == kNone) continue;
-      if (formatting_[at - 1].index == index) formatting_[at - 1].index = kNone;
-      return;
-    }
+    const size_t at = formatting_.size() - closedRun_;
+    if (at == 0 || formatting_[at - 1].name == kBound || formatting_[at - 1].index != index) return;
+    formatting_[at - 1].index = kNone;
+    ++closedRun_;
+    TakeClosedIntoRun();
   }
 
   void AddFormattingBound() {
@@ -561,14 +623,22 @@ class CFilter {
       ++formatting_.back().index;
     } else {
       formatting_.push_back({kBound, 1});
+      closedRuns_.push_back(closedRun_);
     }
+    closedRun_ = 0;
   }
 
   void ClearFormattingToBound() {
+    closedRun_ = 0;
     while (!formatting_.empty()) {
       Formatting& back = formatting_.back();
       if (back.name == kBound) {
-        if (--back.index == 0) formatting_.pop_back();
+        if (--back.index == 0) {
+          formatting_.pop_back();
+          // The entries before it were left as they were while it stood.
+          closedRun_ = closedRuns_.back();
+          closedRuns_.pop_back();
+        }
         return;
       }
       formatting_.pop_back();
@@ -580,12 +650,11 @@ class CFilter {
   // written: they hold what a browser puts in them, and end where it ends
   // them.
   void Reconstruct() {
-    size_t at = formatting_.size();
-    while (at > 0 && formatting_[at - 1].name != kBound && formatting_[at - 1].index == kNone) --at;
-    for (; at < formatting_.size(); ++at) {
+    for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at) {
       Open(Tag(), formatting_[at].name, true, OpenElement::kListed);
       formatting_[at].index = open_.Size() - 1;
     }
+    closedRun_ = 0;
   }
 
   // Opens the HTML element of a start tag (`implied`: one that the tag
@@ -804,7 +873,7 @@ class CFilter {
       const uint32_t entry = LatestFormatting(kA);
       if (entry != kNone) {
         const uint32_t at = formatting_[entry].index;
-        formatting_.erase(formatting_.begin() + entry);
+        EraseFormatting(entry);
         if (at != kNone && open_.InScope(at, COpenElements::kScopeKind)) {
           EndFormatting(at);
         } else if (at != kNone) {
@@ -1104,15 +1173,20 @@ class CFilter {
   };
   static constexpr uint32_t kBound = kNone;
   std::deque<Formatting> formatting_;  // long where cells holding formatting nest
-  size_t hiding_ = 0;                  // open elements that hide what they hold
-  uint32_t hider_ = kNone;             // the first of them, where it is a medium
-  uint32_t heldBlock_ = kNone;         // the block held aside, if one is
-  CHtmlOutput held_;                   // what it holds
-  bool framesetChance_ = true;         // nothing of the body yet
-  bool formPointer_ = false;           // a form was opened outside a template: later ones are ignored
-  bool rowEndedUnwritten_ = false;     // the next row is written
-  uint32_t formIndex_ = kNone;         // where it is, if it is still open
-  const bool quirks_;                  // the document's mode: a table may stand in a paragraph
+  // How many entries at its end, after the last bound, are closed; and for
+  // each bound, how many were before it.
+  size_t closedRun_ = 0;
+  bool reconstructDue_ = false;  // text in the body asked for it; the next tag decides
+  CBlockStack<size_t> closedRuns_;
+  size_t hiding_ = 0;               // open elements that hide what they hold
+  uint32_t hider_ = kNone;          // the first of them, where it is a medium
+  uint32_t heldBlock_ = kNone;      // the block held aside, if one is
+  CHtmlOutput held_;                // what it holds
+  bool framesetChance_ = true;      // nothing of the body yet
+  bool formPointer_ = false;        // a form was opened outside a template: later ones are ignored
+  bool rowEndedUnwritten_ = false;  // the next row is written
+  uint32_t formIndex_ = kNone;      // where it is, if it is still open
+  const bool quirks_;               // the document's mode: a table may stand in a paragraph
 };
 
 }  // namespace
