@@ -644,12 +644,14 @@ TEST(InvitationHtml, DeepShapesComeOutWhole) {
 }
 
 // A block held aside in a medium that grows past one of the output's
-// blocks (32,768 characters) is written out whole where the medium is
-// taken out around it: every word once, in order, and nothing else.
+// blocks (65,536 bytes) is written out whole where the medium is taken out
+// around it: every word once, in order, and nothing else; characters of
+// two and three bytes among them, some of them split between blocks.
 TEST(InvitationHtml, ALongBlockHeldInAMediumComesOutWhole) {
   for (size_t words : {6000u, 8000u, 20000u}) {
     std::wstring text;
-    for (size_t i = 0; i < words; ++i) text += L"word" + std::to_wstring(i % 10) + L" ";
+    for (size_t i = 0; i < words; ++i)
+      text += (i % 3 ? L"word" : L"w\u00f6rd\u20ac") + std::to_wstring(i % 10) + L" ";
     EXPECT_TRUE(Sanitize(L"<b><video><div>" + text + L"</b>Passcode 1234") ==
                 L"<b><div>" + text + L"Passcode 1234</div></b>")
         << words << " words";
