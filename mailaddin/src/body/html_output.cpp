@@ -18,6 +18,12 @@ void AppendEndTag(std::wstring* text, Element element) {
 
 }  // namespace
 
+void CHtmlOutput::NextBlock() {
+  if (bytes_ / kBlock == blocks_.size()) blocks_.emplace_back(new uint8_t[kBlock]);
+  at_ = blocks_[bytes_ / kBlock].get();
+  room_ = kBlock;
+}
+
 void CHtmlOutput::Opened(Element element) {
   const bool inListItem = element == kLi || (InListItem() && !StopsListItemSearch(element));
   open_.push_back({static_cast<uint8_t>(element), inListItem});
@@ -39,7 +45,7 @@ void CHtmlOutput::Take(CHtmlOutput* aside) {
 
 void CHtmlOutput::Clear() {
   if (blocks_.size() > 1) blocks_.resize(1);
-  bytes_ = size_ = 0;
+  bytes_ = size_ = room_ = 0;
   while (!open_.empty()) open_.pop_back();
 }
 
@@ -69,7 +75,7 @@ std::wstring CHtmlOutput::Join() {
   }
   blocks_.clear();
   joined.resize(static_cast<size_t>(to - joined.data()));
-  bytes_ = size_ = 0;
+  bytes_ = size_ = room_ = 0;
   for (; !open_.empty(); open_.pop_back()) AppendEndTag(&joined, open_.back().Is());
   return joined;
 }

@@ -11,6 +11,7 @@
 // way of writing each UTF-16 unit. Portable: no Windows calls.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -35,7 +36,19 @@ class CHtmlOutput {
     for (const wchar_t* end = text + length; text != end; ++text) {
       const unsigned c = static_cast<uint16_t>(*text);
       if (c < 0x80) {
-        Put(static_cast<uint8_t>(c));
+        // The characters below 128 that follow, as many as the block holds.
+        if (room_ == 0) NextBlock();
+        size_t run = 1;
+        const size_t most = std::min(room_, static_cast<size_t>(end - text));
+        at_[0] = static_cast<uint8_t>(c);
+        while (run < most && static_cast<uint16_t>(text[run]) < 0x80) {
+          at_[run] = static_cast<uint8_t>(text[run]);
+          ++run;
+        }
+        at_ += run;
+        room_ -= run;
+        bytes_ += run;
+        text += run - 1;
       } else if (c < 0x800) {
         Put(static_cast<uint8_t>(0xC0 | c >> 6));
         Put(static_cast<uint8_t>(0x80 | (c & 0x3F)));
@@ -84,16 +97,20 @@ class CHtmlOutput {
   static_assert(kKnownElements <= UINT8_MAX, "an element's id fits in a byte");
 
   void Put(uint8_t byte) {
-    const size_t used = bytes_ % kBlock;
-    if (used == 0 && bytes_ / kBlock == blocks_.size()) blocks_.emplace_back(new uint8_t[kBlock]);
-    blocks_[bytes_ / kBlock][used] = byte;
+    if (room_ == 0) NextBlock();
+    *at_++ = byte;
+    --room_;
     ++bytes_;
   }
+  // Moves on to the block after the full one (the first after a clear).
+  void NextBlock();
 
   // A character's bytes may run from one block into the next.
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;
-  size_t bytes_ = 0;  // bytes written, in every block
-  size_t size_ = 0;   // characters written
+  size_t bytes_ = 0;       // bytes written, in every block
+  size_t size_ = 0;        // characters written
+  uint8_t* at_ = nullptr;  // where the next byte goes
+  size_t room_ = 0;        // bytes left in its block
   CBlockStack<Open> open_;
   const CHtmlOutput* outer_ = nullptr;
 };

@@ -213,7 +213,7 @@ uint32_t Later(uint32_t a, uint32_t b) {
 class CFilter {
  public:
   CFilter(const std::wstring& html, CHtmlOutput* out)
-      : html_(html), out_(*out), tokens_(html), names_(html), held_(out), quirks_(ReadsInQuirksMode(html)) {}
+      : html_(html), out_(*out), tokens_(html), names_(html), held_(out) {}
 
   // Reads the whole text. What is still open at its end ends with it: the
   // output owes the end tags of those it wrote.
@@ -222,8 +222,10 @@ class CFilter {
     while (!tokens_.AtEnd()) {
       const size_t text = tokens_.Position();
       tokens_.SkipText();
+      if (!modeKnown_ && HasText(html_, text, tokens_.Position())) modeKnown_ = true;
       TakeText(text, tokens_.Position());
       if (tokens_.AtEnd()) break;
+      if (!modeKnown_) ReadMode(tokens_.Position());
       if (tokens_.Markup(&tag, !open_.Empty() && open_.Top().space != Space::kHtml)) Take(tag);
     }
   }
@@ -246,6 +248,19 @@ class CFilter {
   // What became of a tag: taken, or to be read anew after the elements it
   // closed.
   enum class Step { kTaken, kAgain };
+
+  // The document's mode, from the markup at `at` before any text: a DOCTYPE
+  // sets it, a tag leaves quirks mode, a comment leaves it to what follows.
+  void ReadMode(size_t at) {
+    if (StartsWithNoCase(html_, at, L"<!doctype")) {
+      quirks_ = DoctypeMakesQuirksMode(html_, at);
+      modeKnown_ = true;
+      return;
+    }
+    const wchar_t next = at + 1 < html_.size() ? html_[at + 1] : L'\0';
+    if (IsAsciiLetter(next) || (next == L'/' && at + 2 < html_.size() && IsAsciiLetter(html_[at + 2])))
+      modeKnown_ = true;
+  }
 
   // The text from `from` to `to` of the input, written from there.
   void TakeText(size_t from, size_t to) {
@@ -1186,7 +1201,10 @@ class CFilter {
   bool formPointer_ = false;        // a form was opened outside a template: later ones are ignored
   bool rowEndedUnwritten_ = false;  // the next row is written
   uint32_t formIndex_ = kNone;      // where it is, if it is still open
-  const bool quirks_;               // the document's mode: a table may stand in a paragraph
+  // The document's mode: a table may stand in a paragraph. Quirks mode
+  // unless a DOCTYPE of today comes first.
+  bool quirks_ = true;
+  bool modeKnown_ = false;
 };
 
 }  // namespace
