@@ -2,6 +2,8 @@
 // user's document. Hostile input must come out inert.
 #include "mailaddin/body/invitation_html.h"
 
+#include "../src/body/html_filter_steps.h"
+
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -687,6 +689,42 @@ TEST(InvitationHtml, ElementsTakenOutDeepCloseWithoutRecursion) {
   std::wstring expected = L"<b>Bold" + spans + L"<div>Block</div>";
   for (size_t i = 0; i < kDepth; ++i) expected += L"</span>";
   EXPECT_TRUE(run.filtered == expected + L"</b>After") << run.filtered.substr(run.filtered.size() - 80);
+}
+
+// Hostile shapes of 300,000 characters, each held linear by the filter's
+// steps (the formatting list's entries and the open elements its walks
+// look at), which no machine's load changes: a walk over the open elements
+// or over a list that grew with the text would take thousands a character.
+TEST(InvitationHtml, HostileShapesTakeStepsByTheirLength) {
+  constexpr size_t kSize = 300000;
+  const auto repeat = [](const std::wstring& piece, size_t size) {
+    std::wstring text;
+    while (text.size() + piece.size() <= size) text += piece;
+    return text;
+  };
+  std::wstring formatting = L"<p>";
+  for (int i = 0; i < 3; ++i)
+    formatting += L"<a><b><big><code><em><font><i><nobr><s><small><strike><strong><tt><u>";
+  const struct {
+    const char* name;
+    std::wstring html;
+  } cases[] = {
+      {"form lists in a table behind deep content",
+       L"<table><tr><td>" + repeat(L"<span>", kSize / 2) +
+           repeat(L"<select></th></thead></tfoot></caption></select>", kSize / 2)},
+      {"bold elements, three of them listed", repeat(L"<b>", kSize) + L"Join"},
+      {"bold elements and paragraphs", repeat(L"<b>Join", kSize / 2) + repeat(L"<p>Join", kSize / 2)},
+      {"fonts alike and paragraphs", repeat(L"<font size=2>Join<p>", kSize)},
+      {"all formatting, then paragraphs", formatting + repeat(L"<p>x", kSize)},
+      {"all formatting, then paragraphs with a span", formatting + repeat(L"<p>x<span>", kSize)},
+      {"bold, then list items", L"<b><b><b>" + repeat(L"<li>x", kSize)},
+      {"a formatting end over deep spans", L"<b>" + repeat(L"<span>", kSize) + L"<div></b></div>"},
+  };
+  for (const auto& c : cases) {
+    uint64_t steps = 0;
+    invitation_html::SanitizeCountingSteps(c.html, &steps);
+    EXPECT_LE(steps, 24 * c.html.size()) << c.name;
+  }
 }
 
 // Hostile nesting inside dropped elements: every end tag that finds

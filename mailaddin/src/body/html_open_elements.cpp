@@ -80,6 +80,7 @@ uint32_t& COpenElements::TopOf(uint32_t name, Space space) {
 }
 
 OpenElement COpenElements::At(uint32_t index) const {
+  ++steps_;
   const uint32_t nameAndSpace = elements_[index].nameAndSpace;
   OpenElement element;
   element.name = nameAndSpace & ((1u << kSpaceShift) - 1);
@@ -130,7 +131,7 @@ uint32_t COpenElements::Innermost(uint32_t name, Space space) const {
   if (slot >= knownInnermost_.size() + innermost_.size()) return kNone;
   uint32_t& top =
       slot < knownInnermost_.size() ? knownInnermost_[slot] : innermost_[slot - knownInnermost_.size()];
-  while (top != kNone && TakenOut(top)) top = elements_[top].below;
+  for (; top != kNone && TakenOut(top); ++steps_) top = elements_[top].below;
   return top;
 }
 
@@ -141,7 +142,7 @@ uint32_t COpenElements::InnermostOf(Kind kind) const {
     return block == kNone || stop > block ? stop : block;
   }
   CBlockStack<uint32_t>& bounds = bounds_[kind];
-  while (!bounds.empty() && TakenOut(bounds.back())) bounds.pop_back();
+  for (; !bounds.empty() && TakenOut(bounds.back()); ++steps_) bounds.pop_back();
   return bounds.empty() ? kNone : bounds.back();
 }
 

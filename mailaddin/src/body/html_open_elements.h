@@ -86,6 +86,9 @@ class COpenElements {
   bool IsOpen(uint32_t name) const { return Innermost(name) != kNone; }
   // Whether the element at `index` is of `kind`.
   bool Is(uint32_t index, Kind kind) const;
+  // The elements read by At() and the ones taken out that questions walked
+  // past: a walk down the stack counts each element it reads.
+  uint64_t Steps() const { return steps_; }
 
  private:
   // An element's name and space in one word (a text whose indexes fit in
@@ -119,7 +122,8 @@ class COpenElements {
   mutable std::array<uint32_t, 3 * kKnownElements> knownInnermost_ = MakeNoneArray();
   mutable std::deque<uint32_t> innermost_;  // the other names': grows a name at a time, never moved
   mutable CBlockStack<uint32_t> bounds_[kKinds];
-  std::vector<uint32_t> foreignRuns_;  // for each run of foreign elements, the HTML element below it
+  std::vector<uint32_t> foreignRuns_;
+  mutable uint64_t steps_ = 0;  // for each run of foreign elements, the HTML element below it
 };
 
 }  // namespace invitation_html

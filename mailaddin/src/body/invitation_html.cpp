@@ -11,6 +11,7 @@
 
 #include "html_document_mode.h"
 #include "html_elements.h"
+#include "html_filter_steps.h"
 #include "html_open_elements.h"
 #include "html_output.h"
 #include "html_references.h"
@@ -214,6 +215,10 @@ class CFilter {
  public:
   CFilter(const std::wstring& html, CHtmlOutput* out)
       : html_(html), out_(*out), tokens_(html), names_(html), held_(out) {}
+
+  // The entries of the formatting list and the open elements that the
+  // walks over them looked at.
+  uint64_t Steps() const { return steps_ + open_.Steps(); }
 
   // Reads the whole text. What is still open at its end ends with it: the
   // output owes the end tags of those it wrote.
@@ -464,7 +469,7 @@ class CFilter {
   bool StartsHeldBlock(uint32_t name) const {
     if (heldBlock_ != kNone || hiding_ != 1 || hider_ == kNone) return false;
     if (!(InfoOf(name).traits & kSpecial)) return false;
-    for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at) {
+    for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
       const uint32_t index = formatting_[at - 1].index;
       if (index != kNone && index < hider_) return true;
     }
@@ -541,7 +546,7 @@ class CFilter {
       return;
     }
     PopTo(block + 1);
-    for (uint32_t at = block - 1; at > index; --at) {
+    for (uint32_t at = block - 1; at > index; --at, ++steps_) {
       const OpenElement& element = open_.At(at);
       // A drawing's or formula's own elements stay: a browser shows none
       // of them out of their drawing.
@@ -584,7 +589,7 @@ class CFilter {
 
   // The latest entry of `name` since the last bound, or kNone.
   uint32_t LatestFormatting(uint32_t name) const {
-    for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at) {
+    for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
       if (formatting_[at - 1].name == name) return static_cast<uint32_t>(at - 1);
     }
     return kNone;
@@ -594,7 +599,7 @@ class CFilter {
   // the last bound takes the place of the earliest.
   void ListFormatting(uint32_t name) {
     size_t alike = 0, earliest = 0;
-    for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at) {
+    for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
       if (formatting_[at - 1].name != name) continue;
       ++alike;
       earliest = at - 1;
@@ -619,7 +624,7 @@ class CFilter {
   // goes, so the closes of a long list cost its length once.
   void TakeClosedIntoRun() {
     for (size_t at = formatting_.size() - closedRun_;
-         at > 0 && formatting_[at - 1].name != kBound && formatting_[at - 1].index == kNone; --at)
+         at > 0 && formatting_[at - 1].name != kBound && formatting_[at - 1].index == kNone; --at, ++steps_)
       ++closedRun_;
   }
 
@@ -665,7 +670,7 @@ class CFilter {
   // written: they hold what a browser puts in them, and end where it ends
   // them.
   void Reconstruct() {
-    for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at) {
+    for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at, ++steps_) {
       Open(Tag(), formatting_[at].name, true, OpenElement::kListed);
       formatting_[at].index = open_.Size() - 1;
     }
@@ -1127,7 +1132,10 @@ class CFilter {
 
   bool SelectInSelectScope() const {
     uint32_t at = open_.Size();
-    while (at > 0 && (IsHtml(open_.At(at - 1), kOption) || IsHtml(open_.At(at - 1), kOptgroup))) --at;
+    while (at > 0 && (IsHtml(open_.At(at - 1), kOption) || IsHtml(open_.At(at - 1), kOptgroup))) {
+      --at;
+      ++steps_;
+    }
     return at > 0 && IsHtml(open_.At(at - 1), kSelect);
   }
 
@@ -1191,7 +1199,9 @@ class CFilter {
   // How many entries at its end, after the last bound, are closed; and for
   // each bound, how many were before it.
   size_t closedRun_ = 0;
-  bool reconstructDue_ = false;  // text in the body asked for it; the next tag decides
+  bool reconstructDue_ = false;
+  mutable uint64_t steps_ = 0;  // entries and elements looked at by the walks above  // text in the body
+                                // asked for it; the next tag decides
   CBlockStack<size_t> closedRuns_;
   size_t hiding_ = 0;               // open elements that hide what they hold
   uint32_t hider_ = kNone;          // the first of them, where it is a medium
@@ -1210,8 +1220,17 @@ class CFilter {
 }  // namespace
 
 std::wstring Sanitize(const std::wstring& html) {
+  uint64_t steps = 0;
+  return SanitizeCountingSteps(html, &steps);
+}
+
+std::wstring SanitizeCountingSteps(const std::wstring& html, uint64_t* steps) {
   CHtmlOutput out;
-  CFilter(html, &out).Run();  // its records of open elements go before the output is joined
+  {
+    CFilter filter(html, &out);  // its records of open elements go before the output is joined
+    filter.Run();
+    *steps = filter.Steps();
+  }
   return out.Join();
 }
 
