@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "colliding_names.h"
 #include "mailaddin/body/body.h"
 #include "mailaddin/body/invitation_html.h"
 #include "mailaddin/body/plain_segment_search.h"
@@ -157,6 +158,14 @@ void BM_FilterNewNames(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterNewNames)->Apply(HostileSizes);
 
+// Names the filter does not know, each new, chosen so that a fixed hash
+// would put them all in one place of its table of names.
+void BM_FilterCollidingNames(benchmark::State& state) {
+  static const std::wstring html = colliding_names::CollidingTags(1 << 20);
+  RunFilter(state, html);
+}
+BENCHMARK(BM_FilterCollidingNames)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
 // One name the filter does not know, again and again, as office programs
 // write their empty paragraphs' marks.
 void BM_FilterRepeatedUnknownName(benchmark::State& state) {
@@ -195,6 +204,38 @@ void BM_FilterListItemsWithBlocks(benchmark::State& state) {
   RunFilter(state, L"<ul>" + Repeated(L"<li><div>", static_cast<size_t>(state.range(0)) - 4));
 }
 BENCHMARK(BM_FilterListItemsWithBlocks)->Apply(HostileSizes);
+
+// The fourteen formatting elements, three of each, in a paragraph, then
+// paragraphs of one character: a browser re-makes all 42 in each, and
+// closes them at the next paragraph.
+void BM_FilterFormattingInParagraphs(benchmark::State& state) {
+  std::wstring html = L"<p>";
+  for (int i = 0; i < 3; ++i)
+    html += L"<a><b><big><code><em><font><i><nobr><s><small><strike><strong><tt><u>";
+  RunFilter(state, html + Repeated(L"<p>x", static_cast<size_t>(state.range(0)) - html.size()));
+}
+BENCHMARK(BM_FilterFormattingInParagraphs)->Apply(HostileSizes);
+
+// Three bold elements, then list items of one character: each item closes
+// the one before and the bold elements re-made in it.
+void BM_FilterFormattingInListItems(benchmark::State& state) {
+  RunFilter(state, L"<b><b><b>" + Repeated(L"<li>x", static_cast<size_t>(state.range(0)) - 9));
+}
+BENCHMARK(BM_FilterFormattingInListItems)->Apply(HostileSizes);
+
+// A title of quotes: each is written as a reference of six characters.
+void BM_FilterQuotesInTitle(benchmark::State& state) {
+  RunFilter(state, L"<p title='" + Repeated(L"\"", static_cast<size_t>(state.range(0)) - 13) + L"'>x");
+}
+BENCHMARK(BM_FilterQuotesInTitle)->Apply(HostileSizes);
+
+// Spans deep in bold, then a block and the bold's end: the bold ends with
+// the spans between it and the block taken out of the stack.
+void BM_FilterFormattingEndOverSpans(benchmark::State& state) {
+  const std::wstring end = L"<div></b></div>";
+  RunFilter(state, L"<b>" + Repeated(L"<span>", static_cast<size_t>(state.range(0)) - 3 - end.size()) + end);
+}
+BENCHMARK(BM_FilterFormattingEndOverSpans)->Apply(HostileSizes);
 
 // The whole commit through CBody on a stand-in item, the host's own Body
 // conversions included.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../src/body/html_tokenizer.h"
+#include "colliding_names.h"
 #include "mailaddin/body/invitation_html.h"
 
 namespace {
@@ -94,6 +95,24 @@ TEST(HtmlElementNames, ManyNewNamesThroughTheFilter) {
   for (int i = 1; i <= 200000; ++i) html += L"<x" + std::to_wstring(i) + L">";
   html = L"<x0>" + html + L"bold</x0>after";
   EXPECT_TRUE(invitation_html::Sanitize(html) == expected);
+}
+
+// Names chosen so that a fixed hash puts them all in one place of the
+// table: with a key of its own the table looks at a few slots a name, so
+// the cost of a text grows with its length. Counted in the table's steps,
+// which no machine's load changes; the filter, keyed from the system's
+// random source, reads them all.
+TEST(HtmlElementNames, NamesAimedAtAFixedHashCostStepsByTheirLength) {
+  const std::wstring html = colliding_names::CollidingTags(300000);
+  CElementNames names(html, 0x0123456789abcdefull, 0xfedcba9876543210ull);
+  size_t count = 0;
+  for (size_t at = html.find(L'<'); at != std::wstring::npos; at = html.find(L'<', at + 1), ++count) {
+    const size_t end = html.find(L'>', at);
+    ASSERT_EQ(names.IdOf(html.substr(at + 1, end - at - 1), at + 1), kKnownElements + count);
+  }
+  ASSERT_GT(count, 30000u);
+  EXPECT_LE(names.Steps(), html.size()) << count << " names";
+  EXPECT_EQ(invitation_html::Sanitize(L"<b>" + html + L"bold</y>after"), L"<b>boldafter</b>");
 }
 
 }  // namespace

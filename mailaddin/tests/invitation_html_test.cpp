@@ -2,6 +2,9 @@
 // user's document. Hostile input must come out inert.
 #include "mailaddin/body/invitation_html.h"
 
+#include "../src/body/html_filter_steps.h"
+
+#include <windows.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -640,6 +643,88 @@ TEST(InvitationHtml, DeepShapesComeOutWhole) {
        L"Join<ul><a href=\"tel:1\">Link</a>Passcode</ul>"},
   };
   for (const auto& c : cases) EXPECT_TRUE(Sanitize(c.html) == c.expected) << c.name;
+}
+
+// A block held aside in a medium that grows past one of the output's
+// blocks (65,536 bytes) is written out whole where the medium is taken out
+// around it: every word once, in order, and nothing else; characters of
+// two and three bytes among them, some of them split between blocks.
+TEST(InvitationHtml, ALongBlockHeldInAMediumComesOutWhole) {
+  for (size_t words : {6000u, 8000u, 20000u}) {
+    std::wstring text;
+    for (size_t i = 0; i < words; ++i)
+      text += (i % 3 ? L"word" : L"w\u00f6rd\u20ac") + std::to_wstring(i % 10) + L" ";
+    EXPECT_TRUE(Sanitize(L"<b><video><div>" + text + L"</b>Passcode 1234") ==
+                L"<b><div>" + text + L"Passcode 1234</div></b>")
+        << words << " words";
+  }
+}
+
+// Spans hundreds of thousands deep between a bold element and a block in
+// it, then the bold's end: the spans are taken out of the stack one by one
+// as the block and what stands on them close. On a thread with a small
+// stack, where a step of recursion for each would overflow it.
+TEST(InvitationHtml, ElementsTakenOutDeepCloseWithoutRecursion) {
+  constexpr size_t kDepth = 200000;
+  struct Run {
+    std::wstring html, filtered;
+  } run;
+  run.html = L"<b>Bold";
+  for (size_t i = 0; i < kDepth; ++i) run.html += L"<span>";
+  run.html += L"<div>Block</b></div>After";
+  const auto filter = [](void* context) -> DWORD {
+    Run& run = *static_cast<Run*>(context);
+    run.filtered = Sanitize(run.html);
+    return 0;
+  };
+  HANDLE thread = CreateThread(nullptr, 256 * 1024, filter, &run, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeThread(thread, &code));
+  CloseHandle(thread);
+  ASSERT_EQ(code, 0u);
+  std::wstring spans;
+  for (size_t i = 0; i < kDepth; ++i) spans += L"<span>";
+  std::wstring expected = L"<b>Bold" + spans + L"<div>Block</div>";
+  for (size_t i = 0; i < kDepth; ++i) expected += L"</span>";
+  EXPECT_TRUE(run.filtered == expected + L"</b>After") << run.filtered.substr(run.filtered.size() - 80);
+}
+
+// Hostile shapes of 300,000 characters, each held linear by the filter's
+// steps (the formatting list's entries and the open elements its walks
+// look at), which no machine's load changes: a walk over the open elements
+// or over a list that grew with the text would take thousands a character.
+TEST(InvitationHtml, HostileShapesTakeStepsByTheirLength) {
+  constexpr size_t kSize = 300000;
+  const auto repeat = [](const std::wstring& piece, size_t size) {
+    std::wstring text;
+    while (text.size() + piece.size() <= size) text += piece;
+    return text;
+  };
+  std::wstring formatting = L"<p>";
+  for (int i = 0; i < 3; ++i)
+    formatting += L"<a><b><big><code><em><font><i><nobr><s><small><strike><strong><tt><u>";
+  const struct {
+    const char* name;
+    std::wstring html;
+  } cases[] = {
+      {"form lists in a table behind deep content",
+       L"<table><tr><td>" + repeat(L"<span>", kSize / 2) +
+           repeat(L"<select></th></thead></tfoot></caption></select>", kSize / 2)},
+      {"bold elements, three of them listed", repeat(L"<b>", kSize) + L"Join"},
+      {"bold elements and paragraphs", repeat(L"<b>Join", kSize / 2) + repeat(L"<p>Join", kSize / 2)},
+      {"fonts alike and paragraphs", repeat(L"<font size=2>Join<p>", kSize)},
+      {"all formatting, then paragraphs", formatting + repeat(L"<p>x", kSize)},
+      {"all formatting, then paragraphs with a span", formatting + repeat(L"<p>x<span>", kSize)},
+      {"bold, then list items", L"<b><b><b>" + repeat(L"<li>x", kSize)},
+      {"a formatting end over deep spans", L"<b>" + repeat(L"<span>", kSize) + L"<div></b></div>"},
+  };
+  for (const auto& c : cases) {
+    uint64_t steps = 0;
+    invitation_html::SanitizeCountingSteps(c.html, &steps);
+    EXPECT_LE(steps, 24 * c.html.size()) << c.name;
+  }
 }
 
 // Hostile nesting inside dropped elements: every end tag that finds

@@ -146,25 +146,8 @@ bool IsQuirks(const Doctype& doctype) {
 
 }  // namespace
 
-bool ReadsInQuirksMode(const std::wstring& html) {
-  CTokenizer tokens(html);
-  while (!tokens.AtEnd()) {
-    const size_t text = tokens.Position();
-    tokens.SkipText();
-    for (size_t i = text; i < tokens.Position(); ++i) {
-      if (!IsSpace(html[i])) return true;
-    }
-    if (tokens.AtEnd()) break;
-    const size_t at = tokens.Position();
-    if (StartsWithNoCase(html, at, L"<!doctype")) return IsQuirks(ReadDoctype(html, at));
-    // A tag ends the search unread; a comment is read past.
-    const wchar_t next = html[at + 1];
-    if (IsAsciiLetter(next) || (next == L'/' && at + 2 < html.size() && IsAsciiLetter(html[at + 2])))
-      return true;
-    Tag comment;
-    tokens.Markup(&comment);
-  }
-  return true;
+bool DoctypeMakesQuirksMode(const std::wstring& html, size_t at) {
+  return IsQuirks(ReadDoctype(html, at));
 }
 
 }  // namespace invitation_html

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <random>
 #include <vector>
 
 namespace invitation_html {
@@ -115,6 +116,50 @@ size_t HashOf(const std::wstring& text, size_t at, size_t length) {
   return static_cast<size_t>(hash ^ (hash >> 32));
 }
 
+uint64_t RotateLeft(uint64_t value, unsigned bits) {
+  return value << bits | value >> (64 - bits);
+}
+
+void SipRound(uint64_t (&v)[4]) {
+  v[0] += v[1];
+  v[1] = RotateLeft(v[1], 13) ^ v[0];
+  v[0] = RotateLeft(v[0], 32);
+  v[2] += v[3];
+  v[3] = RotateLeft(v[3], 16) ^ v[2];
+  v[0] += v[3];
+  v[3] = RotateLeft(v[3], 21) ^ v[0];
+  v[2] += v[1];
+  v[1] = RotateLeft(v[1], 17) ^ v[2];
+  v[2] = RotateLeft(v[2], 32);
+}
+
+// SipHash-1-3 under `key` of the name in lower case, four UTF-16 units a
+// word: without the key no one can choose names that meet in the table.
+size_t KeyedHashOf(const std::wstring& text, size_t at, size_t length, const uint64_t (&key)[2]) {
+  uint64_t v[4] = {key[0] ^ 0x736f6d6570736575ull, key[1] ^ 0x646f72616e646f6dull,
+                   key[0] ^ 0x6c7967656e657261ull, key[1] ^ 0x7465646279746573ull};
+  const auto compress = [&v](uint64_t word) {
+    v[3] ^= word;
+    SipRound(v);
+    v[0] ^= word;
+  };
+  uint64_t word = 0;
+  size_t i = 0;
+  for (; i < length; ++i) {
+    word |= static_cast<uint64_t>(static_cast<uint16_t>(LowerChar(text[at + i]))) << (16 * (i % 4));
+    if (i % 4 == 3) {
+      compress(word);
+      word = 0;
+    }
+  }
+  compress(word | static_cast<uint64_t>(length & 0xFF) << 56);
+  v[2] ^= 0xFF;
+  SipRound(v);
+  SipRound(v);
+  SipRound(v);
+  return static_cast<size_t>(v[0] ^ v[1] ^ v[2] ^ v[3]);
+}
+
 // Bits of a name's hash that a slot keeps: most names that share a slot's
 // neighbourhood differ there, and are told apart without a look at the text.
 uint8_t CheckOf(size_t hash) {
@@ -145,6 +190,14 @@ uint32_t KnownIdOf(const std::wstring& name, size_t hash) {
 
 }  // namespace
 
+CElementNames::CElementNames(const std::wstring& html) : html_(html) {
+  std::random_device random;
+  for (uint64_t& half : key_) half = static_cast<uint64_t>(random()) << 32 | random();
+}
+
+CElementNames::CElementNames(const std::wstring& html, uint64_t key0, uint64_t key1)
+    : html_(html), key_{key0, key1} {}
+
 bool CElementNames::Is(const Other& other, const std::wstring& name) const {
   if (other.length != name.size()) return false;
   for (size_t i = 0; i < name.size(); ++i) {
@@ -160,23 +213,22 @@ void CElementNames::Grow() {
   slots_.assign(size, 0);
   checks_.assign(size, 0);
   for (size_t index = 0; index < others_.size(); ++index) {
-    const size_t hash = HashOf(html_, others_[index].at, others_[index].length);
+    const size_t hash = KeyedHashOf(html_, others_[index].at, others_[index].length, key_);
     size_t at = hash & mask;
-    while (slots_[at] != 0) at = (at + 1) & mask;
+    for (++steps_; slots_[at] != 0; ++steps_) at = (at + 1) & mask;
     slots_[at] = static_cast<uint32_t>(index + 1);
     checks_[at] = CheckOf(hash);
   }
 }
 
 uint32_t CElementNames::IdOf(const std::wstring& name, size_t at) {
-  const size_t hash = HashOf(name, 0, name.size());
-  const uint32_t known = KnownIdOf(name, hash);
+  const uint32_t known = KnownIdOf(name, HashOf(name, 0, name.size()));
   if (known != kKnownElements) return known;
   if (4 * (others_.size() + 1) > 3 * slots_.size()) Grow();
-  const size_t mask = slots_.size() - 1;
+  const size_t hash = KeyedHashOf(name, 0, name.size(), key_), mask = slots_.size() - 1;
   const uint8_t check = CheckOf(hash);
   size_t slot = hash & mask;
-  for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
+  for (++steps_; slots_[slot] != 0; slot = (slot + 1) & mask, ++steps_) {
     if (checks_[slot] == check && Is(others_[slots_[slot] - 1], name))
       return kKnownElements + slots_[slot] - 1;
   }

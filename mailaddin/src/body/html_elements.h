@@ -91,16 +91,22 @@ std::wstring_view NameOf(Element element);
 // The ids of one text's element names: the known ones first, then the
 // others in the order they come. A text may hold hundreds of thousands of
 // names of its own: each is kept as where it first stands in the text, in
-// a table of ids that is probed without a copy of the name.
+// a table of ids that is probed without a copy of the name. The table's
+// hash is keyed anew for each text from the system's random source: a text
+// cannot choose names that crowd one place of it.
 class CElementNames {
  public:
   // `html` must outlive it.
-  explicit CElementNames(const std::wstring& html) : html_(html) {}
+  explicit CElementNames(const std::wstring& html);
+  // With a key of the caller's.
+  CElementNames(const std::wstring& html, uint64_t key0, uint64_t key1);
 
   // The id of `name`, in lower case, which stands at `at` of the text in
   // any letter case.
   uint32_t IdOf(const std::wstring& name, size_t at);
   uint32_t Count() const { return kKnownElements + static_cast<uint32_t>(others_.size()); }
+  // The slots of the table looked at so far, for names and as it grew.
+  uint64_t Steps() const { return steps_; }
 
  private:
   // Where a name stands in the text (a text's indexes fit in 32 bits, as
@@ -118,6 +124,8 @@ class CElementNames {
   // hash of the name in each.
   std::vector<uint32_t> slots_;
   std::vector<uint8_t> checks_;
+  uint64_t key_[2];
+  uint64_t steps_ = 0;
 };
 
 }  // namespace invitation_html

@@ -1,5 +1,7 @@
 #include "html_open_elements.h"
 
+#include <array>
+
 namespace invitation_html {
 
 OpenElement ForeignElement(uint32_t name, Space space, const Tag& tag) {
@@ -22,7 +24,7 @@ OpenElement ForeignElement(uint32_t name, Space space, const Tag& tag) {
 
 namespace {
 
-uint8_t KindsOf(const OpenElement& element) {
+uint8_t KindsOfSlowly(const OpenElement& element) {
   using K = COpenElements;
   uint8_t kinds = 0;
   const auto set = [&kinds](K::Kind kind) { kinds |= static_cast<uint8_t>(1u << kind); };
@@ -51,15 +53,34 @@ uint8_t KindsOf(const OpenElement& element) {
   return kinds;
 }
 
+// The kinds of an element, from a table for the HTML elements the filter
+// knows: it is asked at every push and pop.
+uint8_t KindsOf(const OpenElement& element) {
+  static const auto kKnownKinds = [] {
+    std::array<uint8_t, kKnownElements> kinds{};
+    for (uint32_t name = 0; name < kKnownElements; ++name) {
+      OpenElement element;
+      element.name = name;
+      kinds[name] = KindsOfSlowly(element);
+    }
+    return kinds;
+  }();
+  if (element.space == Space::kHtml) return element.name < kKnownElements ? kKnownKinds[element.name] : 0;
+  return KindsOfSlowly(element);
+}
+
 }  // namespace
 
 uint32_t& COpenElements::TopOf(uint32_t name, Space space) {
   const size_t slot = static_cast<size_t>(name) * 3 + static_cast<size_t>(space);
-  if (slot >= innermost_.size()) innermost_.resize(slot + 3, kNone);
-  return innermost_[slot];
+  if (slot < knownInnermost_.size()) return knownInnermost_[slot];
+  const size_t other = slot - knownInnermost_.size();
+  if (other >= innermost_.size()) innermost_.resize(other + 3, kNone);
+  return innermost_[other];
 }
 
 OpenElement COpenElements::At(uint32_t index) const {
+  ++steps_;
   const uint32_t nameAndSpace = elements_[index].nameAndSpace;
   OpenElement element;
   element.name = nameAndSpace & ((1u << kSpaceShift) - 1);
@@ -69,7 +90,7 @@ OpenElement COpenElements::At(uint32_t index) const {
 }
 
 bool COpenElements::StartsForeignRun(uint32_t index) const {
-  return At(index).space != Space::kHtml && (index == 0 || At(index - 1).space == Space::kHtml);
+  return SpaceAt(index) != Space::kHtml && (index == 0 || SpaceAt(index - 1) == Space::kHtml);
 }
 
 void COpenElements::Push(const OpenElement& element) {
@@ -78,9 +99,8 @@ void COpenElements::Push(const OpenElement& element) {
   elements_.push_back({element.name | static_cast<uint32_t>(element.space) << kSpaceShift, top});
   flags_.push_back(element.flags);
   top = index;
-  const uint8_t kinds = KindsOf(element);
-  for (uint8_t kind = 0; kind < kKinds; ++kind) {
-    if (kinds & (1u << kind)) bounds_[kind].push_back(index);
+  for (uint8_t kinds = KindsOf(element), kind = 0; kinds != 0; kinds >>= 1, ++kind) {
+    if (kinds & 1u) bounds_[kind].push_back(index);
   }
   if (StartsForeignRun(index)) foreignRuns_.push_back(index == 0 ? kNone : index - 1);
 }
@@ -92,8 +112,9 @@ void COpenElements::Pop() {
   if (top == index) top = elements_.back().below;
   // Each stack of bounds holds the element on top if it is of that kind:
   // every later index it held went when its element did.
-  for (CBlockStack<uint32_t>& bounds : bounds_) {
-    if (!bounds.empty() && bounds.back() == index) bounds.pop_back();
+  for (uint8_t kinds = KindsOf(element), kind = 0; kinds != 0; kinds >>= 1, ++kind) {
+    CBlockStack<uint32_t>& bounds = bounds_[kind];
+    if ((kinds & 1u) && !bounds.empty() && bounds.back() == index) bounds.pop_back();
   }
   if (StartsForeignRun(index)) foreignRuns_.pop_back();
   elements_.pop_back();
@@ -107,9 +128,10 @@ uint32_t COpenElements::InnermostHtml() const {
 
 uint32_t COpenElements::Innermost(uint32_t name, Space space) const {
   const size_t slot = static_cast<size_t>(name) * 3 + static_cast<size_t>(space);
-  if (slot >= innermost_.size()) return kNone;
-  uint32_t& top = innermost_[slot];
-  while (top != kNone && TakenOut(top)) top = elements_[top].below;
+  if (slot >= knownInnermost_.size() + innermost_.size()) return kNone;
+  uint32_t& top =
+      slot < knownInnermost_.size() ? knownInnermost_[slot] : innermost_[slot - knownInnermost_.size()];
+  for (; top != kNone && TakenOut(top); ++steps_) top = elements_[top].below;
   return top;
 }
 
@@ -120,7 +142,7 @@ uint32_t COpenElements::InnermostOf(Kind kind) const {
     return block == kNone || stop > block ? stop : block;
   }
   CBlockStack<uint32_t>& bounds = bounds_[kind];
-  while (!bounds.empty() && TakenOut(bounds.back())) bounds.pop_back();
+  for (; !bounds.empty() && TakenOut(bounds.back()); ++steps_) bounds.pop_back();
   return bounds.empty() ? kNone : bounds.back();
 }
 

@@ -4,6 +4,7 @@
 // Portable: no Windows calls.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -85,6 +86,9 @@ class COpenElements {
   bool IsOpen(uint32_t name) const { return Innermost(name) != kNone; }
   // Whether the element at `index` is of `kind`.
   bool Is(uint32_t index, Kind kind) const;
+  // The elements read by At() and the ones taken out that questions walked
+  // past: a walk down the stack counts each element it reads.
+  uint64_t Steps() const { return steps_; }
 
  private:
   // An element's name and space in one word (a text whose indexes fit in
@@ -96,20 +100,30 @@ class COpenElements {
     uint32_t below;
   };
   static constexpr unsigned kSpaceShift = 30;
+  static constexpr std::array<uint32_t, 3 * kKnownElements> MakeNoneArray() {
+    std::array<uint32_t, 3 * kKnownElements> none{};
+    for (uint32_t& slot : none) slot = kNone;
+    return none;
+  }
   uint32_t& TopOf(uint32_t name, Space space);
   // Whether the element at `index`, of a drawing or formula, stands right
   // above an HTML element or at the bottom.
   bool StartsForeignRun(uint32_t index) const;
 
   bool TakenOut(uint32_t index) const { return (flags_[index] & OpenElement::kTakenOut) != 0; }
+  Space SpaceAt(uint32_t index) const {
+    return static_cast<Space>(elements_[index].nameAndSpace >> kSpaceShift);
+  }
 
   CBlockStack<Record> elements_;
   CBlockStack<uint8_t> flags_;
   // By name and space, the innermost of each; and of each kind. An element
   // taken out leaves them when a question meets it.
-  mutable std::deque<uint32_t> innermost_;  // grows a name at a time: never moved
+  mutable std::array<uint32_t, 3 * kKnownElements> knownInnermost_ = MakeNoneArray();
+  mutable std::deque<uint32_t> innermost_;  // the other names': grows a name at a time, never moved
   mutable CBlockStack<uint32_t> bounds_[kKinds];
-  std::vector<uint32_t> foreignRuns_;  // for each run of foreign elements, the HTML element below it
+  std::vector<uint32_t> foreignRuns_;
+  mutable uint64_t steps_ = 0;  // for each run of foreign elements, the HTML element below it
 };
 
 }  // namespace invitation_html

@@ -18,16 +18,10 @@ void AppendEndTag(std::wstring* text, Element element) {
 
 }  // namespace
 
-void CHtmlOutput::AppendAcross(const wchar_t* text, size_t length) {
-  while (length > 0) {
-    const size_t used = size_ % kBlock;
-    if (used == 0 && size_ / kBlock == blocks_.size()) blocks_.emplace_back(new wchar_t[kBlock]);
-    const size_t taken = std::min(length, kBlock - used);
-    std::copy(text, text + taken, blocks_.back().get() + used);
-    text += taken;
-    length -= taken;
-    size_ += taken;
-  }
+void CHtmlOutput::NextBlock() {
+  if (bytes_ / kBlock == blocks_.size()) blocks_.emplace_back(new uint8_t[kBlock]);
+  at_ = blocks_[bytes_ / kBlock].get();
+  room_ = kBlock;
 }
 
 void CHtmlOutput::Opened(Element element) {
@@ -43,29 +37,45 @@ void CHtmlOutput::CloseInnermost() {
 }
 
 void CHtmlOutput::Take(CHtmlOutput* aside) {
-  for (size_t block = 0; block < aside->blocks_.size(); ++block)
-    Append(aside->blocks_[block].get(), std::min(kBlock, aside->size_ - block * kBlock));
+  for (size_t at = 0; at < aside->bytes_; ++at) Put(aside->blocks_[at / kBlock][at % kBlock]);
+  size_ += aside->size_;
   for (size_t i = 0; i < aside->open_.size(); ++i) open_.push_back(aside->open_[i]);
   aside->Clear();
 }
 
 void CHtmlOutput::Clear() {
   if (blocks_.size() > 1) blocks_.resize(1);
-  size_ = 0;
+  bytes_ = size_ = room_ = 0;
   while (!open_.empty()) open_.pop_back();
 }
 
 std::wstring CHtmlOutput::Join() {
   size_t size = size_;
   for (size_t i = 0; i < open_.size(); ++i) size += NameOf(open_[i].Is()).size() + 3;
-  std::wstring joined;
-  joined.reserve(size);
+  std::wstring joined(size, L'\0');
+  wchar_t* to = &joined[0];
+  unsigned c = 0;  // the character read so far, across blocks
   for (size_t block = 0; block < blocks_.size(); ++block) {
-    joined.append(blocks_[block].get(), std::min(kBlock, size_ - block * kBlock));
+    const uint8_t* from = blocks_[block].get();
+    for (const uint8_t* end = from + std::min(kBlock, bytes_ - block * kBlock); from != end; ++from) {
+      if (*from < 0x80) {
+        *to++ = static_cast<wchar_t>(*from);
+        continue;
+      }
+      c = (*from & 0xC0) == 0x80   ? c << 6 | (*from & 0x3F)
+          : (*from & 0xE0) == 0xC0 ? *from & 0x1Fu
+                                   : *from & 0x0Fu;
+      // The last byte of a character: the next one starts another.
+      const bool last = from + 1 == end
+                            ? block + 1 == blocks_.size() || (blocks_[block + 1][0] & 0xC0) != 0x80
+                            : (from[1] & 0xC0) != 0x80;
+      if (last) *to++ = static_cast<wchar_t>(c);
+    }
     blocks_[block].reset();
   }
   blocks_.clear();
-  size_ = 0;
+  joined.resize(static_cast<size_t>(to - joined.data()));
+  bytes_ = size_ = room_ = 0;
   for (; !open_.empty(); open_.pop_back()) AppendEndTag(&joined, open_.back().Is());
   return joined;
 }

@@ -4,9 +4,14 @@
 // (every element it leaves open is closed at the end), and a string that
 // outgrows its room copies itself into one twice as large, the old and the
 // new held at once: here the text is joined once, at the end, with the end
-// tags still owed written straight into it. Portable: no Windows calls.
+// tags still owed written straight into it. While the joined text is made
+// the blocks still hold all of it, so they hold it in fewer bytes: a byte
+// for each character below 128 (most of what the filter writes: its tags,
+// references and attributes), two or three for the others, in UTF-8's
+// way of writing each UTF-16 unit. Portable: no Windows calls.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -27,10 +32,32 @@ class CHtmlOutput {
   explicit CHtmlOutput(const CHtmlOutput* outer) : outer_(outer) {}
 
   void Append(const wchar_t* text, size_t length) {
-    const size_t used = size_ % kBlock;
-    if (used == 0 || length > kBlock - used) return AppendAcross(text, length);
-    std::char_traits<wchar_t>::copy(blocks_.back().get() + used, text, length);
     size_ += length;
+    for (const wchar_t* end = text + length; text != end; ++text) {
+      const unsigned c = static_cast<uint16_t>(*text);
+      if (c < 0x80) {
+        // The characters below 128 that follow, as many as the block holds.
+        if (room_ == 0) NextBlock();
+        size_t run = 1;
+        const size_t most = std::min(room_, static_cast<size_t>(end - text));
+        at_[0] = static_cast<uint8_t>(c);
+        while (run < most && static_cast<uint16_t>(text[run]) < 0x80) {
+          at_[run] = static_cast<uint8_t>(text[run]);
+          ++run;
+        }
+        at_ += run;
+        room_ -= run;
+        bytes_ += run;
+        text += run - 1;
+      } else if (c < 0x800) {
+        Put(static_cast<uint8_t>(0xC0 | c >> 6));
+        Put(static_cast<uint8_t>(0x80 | (c & 0x3F)));
+      } else {
+        Put(static_cast<uint8_t>(0xE0 | c >> 12));
+        Put(static_cast<uint8_t>(0x80 | (c >> 6 & 0x3F)));
+        Put(static_cast<uint8_t>(0x80 | (c & 0x3F)));
+      }
+    }
   }
   void Append(std::wstring_view text) { Append(text.data(), text.size()); }
   void Append(const std::wstring& text, size_t from, size_t length) { Append(text.data() + from, length); }
@@ -60,7 +87,7 @@ class CHtmlOutput {
   std::wstring Join();
 
  private:
-  static constexpr size_t kBlock = size_t{1} << 15;  // characters
+  static constexpr size_t kBlock = size_t{1} << 16;  // bytes
 
   struct Open {
     Element Is() const { return static_cast<Element>(element); }
@@ -69,11 +96,21 @@ class CHtmlOutput {
   };
   static_assert(kKnownElements <= UINT8_MAX, "an element's id fits in a byte");
 
-  // Appends where a new block is started or the text runs into one.
-  void AppendAcross(const wchar_t* text, size_t length);
+  void Put(uint8_t byte) {
+    if (room_ == 0) NextBlock();
+    *at_++ = byte;
+    --room_;
+    ++bytes_;
+  }
+  // Moves on to the block after the full one (the first after a clear).
+  void NextBlock();
 
-  std::vector<std::unique_ptr<wchar_t[]>> blocks_;
-  size_t size_ = 0;  // characters written, in every block
+  // A character's bytes may run from one block into the next.
+  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+  size_t bytes_ = 0;       // bytes written, in every block
+  size_t size_ = 0;        // characters written
+  uint8_t* at_ = nullptr;  // where the next byte goes
+  size_t room_ = 0;        // bytes left in its block
   CBlockStack<Open> open_;
   const CHtmlOutput* outer_ = nullptr;
 };

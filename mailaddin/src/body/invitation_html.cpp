@@ -11,6 +11,7 @@
 
 #include "html_document_mode.h"
 #include "html_elements.h"
+#include "html_filter_steps.h"
 #include "html_open_elements.h"
 #include "html_output.h"
 #include "html_references.h"
@@ -213,7 +214,11 @@ uint32_t Later(uint32_t a, uint32_t b) {
 class CFilter {
  public:
   CFilter(const std::wstring& html, CHtmlOutput* out)
-      : html_(html), out_(*out), tokens_(html), names_(html), held_(out), quirks_(ReadsInQuirksMode(html)) {}
+      : html_(html), out_(*out), tokens_(html), names_(html), held_(out) {}
+
+  // The entries of the formatting list and the open elements that the
+  // walks over them looked at.
+  uint64_t Steps() const { return steps_ + open_.Steps(); }
 
   // Reads the whole text. What is still open at its end ends with it: the
   // output owes the end tags of those it wrote.
@@ -222,8 +227,10 @@ class CFilter {
     while (!tokens_.AtEnd()) {
       const size_t text = tokens_.Position();
       tokens_.SkipText();
+      if (!modeKnown_ && HasText(html_, text, tokens_.Position())) modeKnown_ = true;
       TakeText(text, tokens_.Position());
       if (tokens_.AtEnd()) break;
+      if (!modeKnown_) ReadMode(tokens_.Position());
       if (tokens_.Markup(&tag, !open_.Empty() && open_.Top().space != Space::kHtml)) Take(tag);
     }
   }
@@ -247,6 +254,19 @@ class CFilter {
   // closed.
   enum class Step { kTaken, kAgain };
 
+  // The document's mode, from the markup at `at` before any text: a DOCTYPE
+  // sets it, a tag leaves quirks mode, a comment leaves it to what follows.
+  void ReadMode(size_t at) {
+    if (StartsWithNoCase(html_, at, L"<!doctype")) {
+      quirks_ = DoctypeMakesQuirksMode(html_, at);
+      modeKnown_ = true;
+      return;
+    }
+    const wchar_t next = at + 1 < html_.size() ? html_[at + 1] : L'\0';
+    if (IsAsciiLetter(next) || (next == L'/' && at + 2 < html_.size() && IsAsciiLetter(html_[at + 2])))
+      modeKnown_ = true;
+  }
+
   // The text from `from` to `to` of the input, written from there.
   void TakeText(size_t from, size_t to) {
     if (from == to) return;
@@ -259,7 +279,15 @@ class CFilter {
     }
     const bool text = HasText(html_, from, to);
     if (text) framesetChance_ = false;
-    if (ReadsTextInBody(text)) Reconstruct();
+    if (ReadsTextInBody(text)) {
+      // In the body, where nothing of the text asks what is open, the
+      // formatting is re-made when the next tag looks.
+      if (CurrentMode() == Mode::kBody && (open_.Empty() || open_.Top().space == Space::kHtml)) {
+        reconstructDue_ = closedRun_ != 0;
+      } else {
+        Reconstruct();
+      }
+    }
     if (!Writes()) return;
     // White space in a table's part shows nothing; written, it could join
     // text that a browser puts before the table.
@@ -277,8 +305,36 @@ class CFilter {
 
   void Take(const Tag& tag) {
     const uint32_t name = names_.IdOf(tag.name, tag.nameAt);
+    if (reconstructDue_) {
+      reconstructDue_ = false;
+      if (!ClosesAboveParagraphOrItem(tag, name)) Reconstruct();
+    }
     while (Dispatch(tag, name) == Step::kAgain) {
     }
+  }
+
+  // Whether the tag, in the body, first closes everything above an open
+  // paragraph, list item or block, which is what text after a block's end
+  // meets in most office invitations: the formatting that the text would
+  // have re-made would close again at once, unseen (it is not written), so
+  // it is not re-made.
+  bool ClosesAboveParagraphOrItem(const Tag& tag, uint32_t name) const {
+    if (CurrentMode() != Mode::kBody) return false;
+    const uint32_t traits = InfoOf(name).traits;
+    if (!tag.end) {
+      if (name == kLi || name == kDd || name == kDt) {
+        const uint32_t item =
+            name == kLi ? open_.Innermost(kLi) : Later(open_.Innermost(kDd), open_.Innermost(kDt));
+        const uint32_t stop = open_.InnermostOf(COpenElements::kListItemStopKind);
+        return item != kNone && (stop == kNone || item >= stop);
+      }
+      return (traits & kClosesParagraph) && name != kForm && InScope(kP, COpenElements::kButtonScopeKind);
+    }
+    if (name == kP) return InScope(kP, COpenElements::kButtonScopeKind);
+    if (name == kLi) return InScope(kLi, COpenElements::kListScopeKind);
+    if (name == kDd || name == kDt) return InScope(name);
+    if ((traits & kEndsInScope) && !(traits & kHeading)) return InScope(name);
+    return false;
   }
 
   Step Dispatch(const Tag& tag, uint32_t name) {
@@ -413,7 +469,7 @@ class CFilter {
   bool StartsHeldBlock(uint32_t name) const {
     if (heldBlock_ != kNone || hiding_ != 1 || hider_ == kNone) return false;
     if (!(InfoOf(name).traits & kSpecial)) return false;
-    for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at) {
+    for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
       const uint32_t index = formatting_[at - 1].index;
       if (index != kNone && index < hider_) return true;
     }
@@ -428,8 +484,8 @@ class CFilter {
     if (hiding_++ == 0) hider_ = IsMedium(element) ? open_.Size() - 1 : kNone;
   }
 
-  void Pop() {
-    const OpenElement& element = open_.Top();
+  void PopOne() {
+    const OpenElement element = open_.Top();
     if ((element.flags & OpenElement::kListed) && !(element.flags & OpenElement::kTakenOut))
       FormattingClosed(open_.Size() - 1);
     if (element.flags & OpenElement::kBoundsList) ClearFormattingToBound();
@@ -444,7 +500,13 @@ class CFilter {
     }
     if ((element.flags & OpenElement::kHides) && !(element.flags & OpenElement::kTakenOut)) --hiding_;
     open_.Pop();
-    if (!open_.Empty() && (open_.Top().flags & OpenElement::kTakenOut)) Pop();
+  }
+
+  // Closes the innermost element, and then those taken out that it leaves
+  // on top: hostile markup stacks them hundreds of thousands deep.
+  void Pop() {
+    PopOne();
+    while (!open_.Empty() && (open_.Top().flags & OpenElement::kTakenOut)) PopOne();
   }
 
   // Closes the element at `index` and all opened inside it.
@@ -484,7 +546,7 @@ class CFilter {
       return;
     }
     PopTo(block + 1);
-    for (uint32_t at = block - 1; at > index; --at) {
+    for (uint32_t at = block - 1; at > index; --at, ++steps_) {
       const OpenElement& element = open_.At(at);
       // A drawing's or formula's own elements stay: a browser shows none
       // of them out of their drawing.
@@ -508,7 +570,7 @@ class CFilter {
     }
     const uint32_t at = formatting_[entry].index;
     if (at != kNone && !open_.InScope(at, COpenElements::kScopeKind)) return;
-    formatting_.erase(formatting_.begin() + entry);
+    EraseFormatting(entry);
     if (at != kNone) EndFormatting(at);
   }
 
@@ -527,7 +589,7 @@ class CFilter {
 
   // The latest entry of `name` since the last bound, or kNone.
   uint32_t LatestFormatting(uint32_t name) const {
-    for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at) {
+    for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
       if (formatting_[at - 1].name == name) return static_cast<uint32_t>(at - 1);
     }
     return kNone;
@@ -537,23 +599,43 @@ class CFilter {
   // the last bound takes the place of the earliest.
   void ListFormatting(uint32_t name) {
     size_t alike = 0, earliest = 0;
-    for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at) {
+    for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
       if (formatting_[at - 1].name != name) continue;
       ++alike;
       earliest = at - 1;
     }
-    if (alike >= 3) formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(earliest));
+    if (alike >= 3) EraseFormatting(earliest);
     formatting_.push_back({name, open_.Size() - 1});
+    closedRun_ = 0;
+  }
+
+  void EraseFormatting(size_t entry) {
+    const size_t run = formatting_.size() - closedRun_;
+    formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(entry));
+    if (entry >= run) {
+      --closedRun_;
+    } else if (entry + 1 == run) {
+      TakeClosedIntoRun();
+    }
+  }
+
+  // Counts into the run of closed entries at the end those that now stand
+  // right before it. Each entry joins the run once before it is re-made or
+  // goes, so the closes of a long list cost its length once.
+  void TakeClosedIntoRun() {
+    for (size_t at = formatting_.size() - closedRun_;
+         at > 0 && formatting_[at - 1].name != kBound && formatting_[at - 1].index == kNone; --at, ++steps_)
+      ++closedRun_;
   }
 
   // The element at `index`, listed, is closed: its entry is the latest one
   // still open, if it has one.
   void FormattingClosed(uint32_t index) {
-    for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at) {
-      if (formatting_[at - 1].index == kNone) continue;
-      if (formatting_[at - 1].index == index) formatting_[at - 1].index = kNone;
-      return;
-    }
+    const size_t at = formatting_.size() - closedRun_;
+    if (at == 0 || formatting_[at - 1].name == kBound || formatting_[at - 1].index != index) return;
+    formatting_[at - 1].index = kNone;
+    ++closedRun_;
+    TakeClosedIntoRun();
   }
 
   void AddFormattingBound() {
@@ -561,14 +643,22 @@ class CFilter {
       ++formatting_.back().index;
     } else {
       formatting_.push_back({kBound, 1});
+      closedRuns_.push_back(closedRun_);
     }
+    closedRun_ = 0;
   }
 
   void ClearFormattingToBound() {
+    closedRun_ = 0;
     while (!formatting_.empty()) {
       Formatting& back = formatting_.back();
       if (back.name == kBound) {
-        if (--back.index == 0) formatting_.pop_back();
+        if (--back.index == 0) {
+          formatting_.pop_back();
+          // The entries before it were left as they were while it stood.
+          closedRun_ = closedRuns_.back();
+          closedRuns_.pop_back();
+        }
         return;
       }
       formatting_.pop_back();
@@ -580,12 +670,11 @@ class CFilter {
   // written: they hold what a browser puts in them, and end where it ends
   // them.
   void Reconstruct() {
-    size_t at = formatting_.size();
-    while (at > 0 && formatting_[at - 1].name != kBound && formatting_[at - 1].index == kNone) --at;
-    for (; at < formatting_.size(); ++at) {
+    for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at, ++steps_) {
       Open(Tag(), formatting_[at].name, true, OpenElement::kListed);
       formatting_[at].index = open_.Size() - 1;
     }
+    closedRun_ = 0;
   }
 
   // Opens the HTML element of a start tag (`implied`: one that the tag
@@ -804,7 +893,7 @@ class CFilter {
       const uint32_t entry = LatestFormatting(kA);
       if (entry != kNone) {
         const uint32_t at = formatting_[entry].index;
-        formatting_.erase(formatting_.begin() + entry);
+        EraseFormatting(entry);
         if (at != kNone && open_.InScope(at, COpenElements::kScopeKind)) {
           EndFormatting(at);
         } else if (at != kNone) {
@@ -1043,7 +1132,10 @@ class CFilter {
 
   bool SelectInSelectScope() const {
     uint32_t at = open_.Size();
-    while (at > 0 && (IsHtml(open_.At(at - 1), kOption) || IsHtml(open_.At(at - 1), kOptgroup))) --at;
+    while (at > 0 && (IsHtml(open_.At(at - 1), kOption) || IsHtml(open_.At(at - 1), kOptgroup))) {
+      --at;
+      ++steps_;
+    }
     return at > 0 && IsHtml(open_.At(at - 1), kSelect);
   }
 
@@ -1104,22 +1196,41 @@ class CFilter {
   };
   static constexpr uint32_t kBound = kNone;
   std::deque<Formatting> formatting_;  // long where cells holding formatting nest
-  size_t hiding_ = 0;                  // open elements that hide what they hold
-  uint32_t hider_ = kNone;             // the first of them, where it is a medium
-  uint32_t heldBlock_ = kNone;         // the block held aside, if one is
-  CHtmlOutput held_;                   // what it holds
-  bool framesetChance_ = true;         // nothing of the body yet
-  bool formPointer_ = false;           // a form was opened outside a template: later ones are ignored
-  bool rowEndedUnwritten_ = false;     // the next row is written
-  uint32_t formIndex_ = kNone;         // where it is, if it is still open
-  const bool quirks_;                  // the document's mode: a table may stand in a paragraph
+  // How many entries at its end, after the last bound, are closed; and for
+  // each bound, how many were before it.
+  size_t closedRun_ = 0;
+  bool reconstructDue_ = false;
+  mutable uint64_t steps_ = 0;  // entries and elements looked at by the walks above  // text in the body
+                                // asked for it; the next tag decides
+  CBlockStack<size_t> closedRuns_;
+  size_t hiding_ = 0;               // open elements that hide what they hold
+  uint32_t hider_ = kNone;          // the first of them, where it is a medium
+  uint32_t heldBlock_ = kNone;      // the block held aside, if one is
+  CHtmlOutput held_;                // what it holds
+  bool framesetChance_ = true;      // nothing of the body yet
+  bool formPointer_ = false;        // a form was opened outside a template: later ones are ignored
+  bool rowEndedUnwritten_ = false;  // the next row is written
+  uint32_t formIndex_ = kNone;      // where it is, if it is still open
+  // The document's mode: a table may stand in a paragraph. Quirks mode
+  // unless a DOCTYPE of today comes first.
+  bool quirks_ = true;
+  bool modeKnown_ = false;
 };
 
 }  // namespace
 
 std::wstring Sanitize(const std::wstring& html) {
+  uint64_t steps = 0;
+  return SanitizeCountingSteps(html, &steps);
+}
+
+std::wstring SanitizeCountingSteps(const std::wstring& html, uint64_t* steps) {
   CHtmlOutput out;
-  CFilter(html, &out).Run();  // its records of open elements go before the output is joined
+  {
+    CFilter filter(html, &out);  // its records of open elements go before the output is joined
+    filter.Run();
+    *steps = filter.Steps();
+  }
   return out.Join();
 }
 
