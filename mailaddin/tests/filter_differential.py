@@ -15,8 +15,9 @@ reading took that very path, reading without it gives the filter's text,
 and the two differ in their lines alone or in text shown in excess.
 Each other difference is shrunk to a small input and reported, and the
 check fails. The comparison itself is tried first on filtered texts whose
-differences are known (COMPARISONS): a joined line or a split word that it
-let pass would pass in every invitation.
+differences are known (COMPARISONS), and on the known gap's bounds
+(GAP_BOUNDS): a joined line or a split word that it let pass would pass in
+every invitation.
 
 Run by CTest with Debian's Python (/usr/bin/python3), which has html5lib,
 on several fixed seeds (SEEDS), each drawing its own invitations. To look
@@ -911,16 +912,54 @@ COMPARISONS = [
 ]
 
 
+# The known gap's bounds: were the reading without its path to join, split
+# or lose words, a filter's text that follows that reading is still a fault.
+# html5lib's reading without the path is stood in for by the reading of the
+# filter's text itself (WithoutPath), as a wider gap would let it pass.
+GAP_BOUNDS = [
+    ("<strong><ul></strong>Join 1</ul> Team sync", "<strong><ul></ul></strong>Join1 Team sync",
+     ["lines run together", "words joined"]),
+    ("<strong><ul></strong>Join 1</ul> Team sync", "<strong><ul></ul></strong>Jo in 1 Team sync",
+     ["lines run together", "words split"]),
+    ("<strong><ul></strong>Join 1</ul> Team sync", "<strong><ul></ul></strong>Join Team sync", ["words lost"]),
+    # Its lines alone: the gap.
+    ("<strong><ul></strong>Join 1</ul> Team sync", "<strong><ul></ul></strong>Join 1 Team sync", []),
+]
+
+
+class WithoutPath:
+    """html5lib's reading, but for the reading without the known gap's path,
+    which is the reading of `without`."""
+
+    def __init__(self, browser, without):
+        self.browser, self.without = browser, without
+        self.formatting_remade = False
+
+    def parse(self, text, as_the_filter=False):
+        document = self.browser.parse(self.without if as_the_filter else text)
+        self.formatting_remade = self.browser.formatting_remade
+        return document
+
+
+def _found(outcome):
+    found = [kind.split(":")[0] for fault in outcome.faults for kind in fault.split("; ")]
+    return found + ([outcome.gap] if outcome.gap else [])
+
+
 def check_comparisons(browser):
     wrong = []
     for html, filtered, shows, expected in COMPARISONS:
-        outcome = Outcome(html, filtered, shows, browser)
-        found = [kind.split(":")[0] for fault in outcome.faults for kind in fault.split("; ")]
-        found += [outcome.gap] if outcome.gap else []
+        found = _found(Outcome(html, filtered, shows, browser))
         if sorted(set(found)) != sorted(expected):
             wrong.append("%r filtered as %r (%s) finds %s, not %s"
                          % (html, filtered, "shown" if shows else "refused", found or "nothing",
                             expected or "nothing"))
+    for html, filtered, expected in GAP_BOUNDS:
+        found = _found(Outcome(html, filtered, True, WithoutPath(browser, filtered)))
+        expected = expected or ["formatting re-made"]
+        if sorted(set(found)) != sorted(expected):
+            wrong.append("%r filtered as %r, read so without the gap's path, finds %s, not %s"
+                         % (html, filtered, found or "nothing", expected))
     return wrong
 
 
