@@ -459,6 +459,8 @@ class CFilter {
     if (element.flags & OpenElement::kWrittenOut) Out().CloseInnermost();
     if (!held_.empty() && open_.Size() - 1 == held_.back().block) {
       // The block ended in its medium: what it held stays unseen.
+      held_.back().text->Clear();
+      spare_.push_back(std::move(held_.back().text));
       held_.pop_back();
     }
     if ((element.flags & OpenElement::kHides) && !(element.flags & OpenElement::kTakenOut)) {
@@ -495,6 +497,7 @@ class CFilter {
     // so far.
     while (!held_.empty() && held_.front().hiders == 0) {
       out_.Take(held_.front().text.get());
+      spare_.push_back(std::move(held_.front().text));
       held_.pop_front();
       if (!held_.empty()) held_.front().text->SetOuter(&out_);
     }
@@ -683,7 +686,17 @@ class CFilter {
     }
     if (!implied && StartsHeldBlock(name)) {
       CHtmlOutput* outer = held_.empty() ? &out_ : held_.back().text.get();
-      held_.push_back({open_.Size(), hiding_, std::make_unique<CHtmlOutput>(outer)});
+      std::unique_ptr<CHtmlOutput> text;
+      if (spare_.empty()) {
+        text = std::make_unique<CHtmlOutput>(outer);
+      } else {
+        // Its room stays: blocks held and let go one after another cost
+        // no allocation each.
+        text = std::move(spare_.back());
+        spare_.pop_back();
+        text->SetOuter(outer);
+      }
+      held_.push_back({open_.Size(), hiding_, std::move(text)});
     }
     if (!implied && Writes() && (info.traits & kWritten)) {
       CHtmlOutput& out = Out();
@@ -1196,15 +1209,16 @@ class CFilter {
     uint32_t index;  // where it is open; kNone once closed; for a bound, how many bounds stand here
   };
   static constexpr uint32_t kBound = kNone;
-  std::deque<Formatting> formatting_;  // long where cells holding formatting nest
-  size_t hiding_ = 0;                  // open elements that hide what they hold
-  uint32_t hider_ = kNone;             // the first of them, where it is a medium
-  size_t media_ = 0;                   // those of them that are media
-  std::deque<Held> held_;              // the blocks held aside, innermost last
-  bool framesetChance_ = true;         // nothing of the body yet
-  bool formPointer_ = false;           // a form was opened outside a template: later ones are ignored
-  bool rowEndedUnwritten_ = false;     // the next row is written
-  uint32_t formIndex_ = kNone;         // where it is, if it is still open
+  std::deque<Formatting> formatting_;                // long where cells holding formatting nest
+  size_t hiding_ = 0;                                // open elements that hide what they hold
+  uint32_t hider_ = kNone;                           // the first of them, where it is a medium
+  size_t media_ = 0;                                 // those of them that are media
+  std::deque<Held> held_;                            // the blocks held aside, innermost last
+  std::vector<std::unique_ptr<CHtmlOutput>> spare_;  // outputs of blocks let go, cleared
+  bool framesetChance_ = true;                       // nothing of the body yet
+  bool formPointer_ = false;        // a form was opened outside a template: later ones are ignored
+  bool rowEndedUnwritten_ = false;  // the next row is written
+  uint32_t formIndex_ = kNone;      // where it is, if it is still open
   // For each template open, what its first start tag made of its rules.
   enum class TemplateMode : uint8_t { kOpen, kColumns, kOther };
   std::vector<TemplateMode> templates_;
