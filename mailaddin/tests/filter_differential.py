@@ -816,6 +816,7 @@ ROWS = [
     "<b><legend>Join<button></b> Passcode",
     "<b><option>Join<i><button></b>Passcode",
     "<b><optgroup>Join<div>Room</b>Team</div>Passcode",
+    "<s type=hidden><li><optgroup> Passcode11841\n<button></s>Team11844",
     # An object closed by a table keeps its marker; a hidden input, the
     # frameset's chance; foster-parented text an adoption moves.
     "<table><b><object><table>Join<form>Here",

@@ -625,6 +625,9 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
        L"<b><div>Join<div>RoomTeam</div></div></b>Passcode"},
       {"a legend above the block stays", L"<b><div><legend><p>Join</b>Passcode",
        L"<b><div><div><p>JoinPasscode</p></div></div></b>"},
+      // The second round of the adoption moves the next block out.
+      {"a button out of a group in a list item", L"<s><li><optgroup>Passcode 1234<button></s>Team",
+       L"<s><li><div>Passcode 1234</div>Team</li></s>"},
       // An object closed by a table's end keeps its bound: the formatting
       // before it is not re-made, and a form in the next table shows nothing.
       {"an object closed by a table", L"<table><b><object><table>Join<form>Here",

@@ -538,26 +538,25 @@ class CFilter {
            !open_.Is(at, COpenElements::kSpecialKind);
   }
 
-  // A browser moves the first block above the formatting element at
-  // `index` out of the elements between them that leave the stack: where
-  // one of those was written (an option, a group or a legend, written as a
-  // division), what follows stands after it, on a line of its own. Ends the
-  // written ones there, and writes again those above them that stay open,
-  // as their names alone.
+  // A browser moves the blocks above the formatting element at `index`
+  // out of the elements between them that leave the stack, one round of
+  // its adoption for each block: where one of those was written (an
+  // option, a group or a legend, written as a division), what follows
+  // stands after it, on a line of its own. Ends the written ones there,
+  // and writes again those above them that stay open, as their names
+  // alone.
   void EndWrittenLeft(uint32_t index, uint32_t block) {
     if (!held_.empty()) return;
-    uint32_t first = kNone, furthest = index + 1;  // the outermost written one that leaves; the first block
-    for (; furthest < block && !open_.Is(furthest, COpenElements::kSpecialKind); ++furthest) {
-      if (first == kNone && (open_.At(furthest).flags & OpenElement::kWrittenOut) && LeavesStack(furthest))
-        first = furthest;
-    }
-    if (first == kNone) return;
+    uint32_t first = index + 1;  // the outermost written one that leaves
+    while (first < block && !((open_.At(first).flags & OpenElement::kWrittenOut) && LeavesStack(first)))
+      ++first;
+    if (first == block) return;
     // A block that stays open keeps what follows on its own line already;
     // written again, it would break one.
     size_t depth = 0;
     for (uint32_t at = open_.Size(); at-- > first;) {
       if (!(open_.At(at).flags & OpenElement::kWrittenOut)) continue;
-      if ((at >= furthest || !LeavesStack(at)) && (InfoOf(out_.OpenOut(depth)).traits & kSpecial)) return;
+      if (!LeavesStack(at) && (InfoOf(out_.OpenOut(depth)).traits & kSpecial)) return;
       ++depth;
     }
     std::vector<Element> reopened;  // outermost last
@@ -565,7 +564,7 @@ class CFilter {
       if (!(open_.At(at).flags & OpenElement::kWrittenOut)) continue;
       const Element element = out_.Innermost();
       out_.CloseInnermost();
-      if (at < furthest && LeavesStack(at)) {
+      if (LeavesStack(at)) {
         open_.WrittenClosed(at);
       } else {
         reopened.push_back(element);
