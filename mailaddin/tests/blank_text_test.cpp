@@ -75,6 +75,7 @@ TEST(BlankText, APlainInvitationShowsTextAfterBlanks) {
       {"line breaks and spaces", L"\r\n \r\n\t", true},
       {"no-break and Unicode spaces", L"\u00A0\r\n\u2009\u202F\u205F\u3000", true},
       {"zero-width characters", L"\u200B\u200C\u200D\u2060\uFEFF\u00AD", true},
+      {"invisible operators and the vowel separator", L"\u2061\u2062\u2063\u2064\u180E", true},
       {"every space from the en quad to the hair space",
        L"\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200A", true},
   };

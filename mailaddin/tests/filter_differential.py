@@ -15,8 +15,9 @@ reading took that very path, reading without it gives the filter's text,
 and the two differ in their lines alone or in text shown in excess.
 Each other difference is shrunk to a small input and reported, and the
 check fails. The comparison itself is tried first on filtered texts whose
-differences are known (COMPARISONS): a joined line or a split word that it
-let pass would pass in every invitation.
+differences are known (COMPARISONS), and on the known gap's bounds
+(GAP_BOUNDS): a joined line or a split word that it let pass would pass in
+every invitation.
 
 Run by CTest with Debian's Python (/usr/bin/python3), which has html5lib,
 on several fixed seeds (SEEDS), each drawing its own invitations. To look
@@ -135,11 +136,29 @@ def _patch_to_the_standard(parser):
       implies, such as the end of a paragraph before a list item, and is
       read again where the body's rules say so, as a button in a button
       (html5lib cleared the flag after the inner tag, and dropped the tag
-      to read again)."""
+      to read again);
+    - a template's first start tag but those of a document's head decides
+      the rules of its content: after a column, those of a column group,
+      which ignore every start tag but a template's, such as a script's
+      that would hide the rest of the text (html5lib has no rules of a
+      template's own);
+    - what is put before a table (foster parenting) is a child of the
+      element that holds the table like any other, and moves with the
+      others where the adoption agency moves them (html5lib's tree of
+      elements left it out of its list of children, and lost it)."""
     foreign = type(parser.phases["inForeignContent"])
     body = type(parser.phases["inBody"])
     if getattr(foreign, "_patched", False):
         return
+    element = type(parser.tree).elementClass
+
+    def insert_before(self, node, before):
+        index = list(self._element).index(before._element)
+        self._element.insert(index, node._element)
+        self._childNodes.insert(index, node)
+        node.parent = self
+
+    element.insertBefore = insert_before
     spaces = html5lib.constants.namespaces
     html5lib.html5parser.specialElements = html5lib.html5parser.specialElements | frozenset(
         [(spaces["html"], name) for name in ("dialog", "figcaption", "hgroup", "keygen", "main", "search",
@@ -196,6 +215,20 @@ def _patch_to_the_standard(parser):
         return old_body_end(self, token)
 
     foreign.processEndTag, body.processEndTag = foreign_end, body_end
+    old_body_start = body.processStartTag
+    head = ("base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style", "template", "title")
+
+    def body_start(self, token):
+        node = self.tree.openElements[-1]
+        if node.nameTuple == (HTML, "template"):
+            mode = getattr(node, "template_mode", None)
+            if mode is None and token["name"] not in head:
+                mode = node.template_mode = "columns" if token["name"] == "col" else "other"
+            if mode == "columns" and token["name"] != "template":
+                return None
+        return old_body_start(self, token)
+
+    body.processStartTag = body_start
     foreign._patched = True
 
 
@@ -769,6 +802,28 @@ ROWS = [
     # Cells a column parts, and white space around a tag dropped in a table.
     "<table><td>Join<col><td>Team",
     "Sync55952<table><text>\n<tfoot>Sync55956",
+    # Blocks a browser moves out of two media, or of a medium in a block
+    # moved out of one.
+    "<b><video><audio><button>Join</b>",
+    "<b><video><audio><div>Join</b>More",
+    "<b><video><div><video><p>Join</b>More",
+    # An attribute's name that starts with '='.
+    "<p =\">Join</p><p>Passcode 1234</p>\"",
+    "<svg o=c =/>Passcode",
+    # A template's column: its content follows a column group's rules.
+    "<template><col><script></template>Passcode 1234",
+    # A block a browser moves out of a legend, an option or a group.
+    "<b><legend>Join<button></b> Passcode",
+    "<b><option>Join<i><button></b>Passcode",
+    "<b><optgroup>Join<div>Room</b>Team</div>Passcode",
+    "<s type=hidden><li><optgroup> Passcode11841\n<button></s>Team11844",
+    # An object closed by a table keeps its marker; a hidden input, the
+    # frameset's chance; foster-parented text an adoption moves.
+    "<table><b><object><table>Join<form>Here",
+    "<input type=hidden><frameset>Help",
+    "<u><center><table><font>Link</table></u>",
+    # Invisible operators show nothing.
+    "\u2061\u2062\u2063\u2064\u180e",
 ] + ["<%s%s>Team sync</%s><%s%s>Passcode 1234</%s>" % (name, " open" if name in ("details", "dialog") else "", name,
                                                        name, " open" if name in ("details", "dialog") else "",
                                                        name)
@@ -789,6 +844,9 @@ READINGS = [
     ("<p hidden>In</p><details><summary>More</summary>Out</details>", [["More"]], [["In"], ["More"], ["Out"]]),
     ("<video>Cannot play</video><script>x()</script><noscript>On</noscript>\x01", [["\x01"]], []),
     ("<table><tr><td>Dial</td><form></form><td>+1 555</table>", [["Dial", "+1", "555"]], None),
+    ("<u><center><table><font>Link</table></u>", [["Link"]], None),
+    ("<template><col><script></template>Passcode 1234", [["Passcode", "1234"]], None),
+    ("<template><span></span><col><script></template>Passcode 1234", [], None),
 ]
 
 
@@ -855,16 +913,54 @@ COMPARISONS = [
 ]
 
 
+# The known gap's bounds: were the reading without its path to join, split
+# or lose words, a filter's text that follows that reading is still a fault.
+# html5lib's reading without the path is stood in for by the reading of the
+# filter's text itself (WithoutPath), as a wider gap would let it pass.
+GAP_BOUNDS = [
+    ("<strong><ul></strong>Join 1</ul> Team sync", "<strong><ul></ul></strong>Join1 Team sync",
+     ["lines run together", "words joined"]),
+    ("<strong><ul></strong>Join 1</ul> Team sync", "<strong><ul></ul></strong>Jo in 1 Team sync",
+     ["lines run together", "words split"]),
+    ("<strong><ul></strong>Join 1</ul> Team sync", "<strong><ul></ul></strong>Join Team sync", ["words lost"]),
+    # Its lines alone: the gap.
+    ("<strong><ul></strong>Join 1</ul> Team sync", "<strong><ul></ul></strong>Join 1 Team sync", []),
+]
+
+
+class WithoutPath:
+    """html5lib's reading, but for the reading without the known gap's path,
+    which is the reading of `without`."""
+
+    def __init__(self, browser, without):
+        self.browser, self.without = browser, without
+        self.formatting_remade = False
+
+    def parse(self, text, as_the_filter=False):
+        document = self.browser.parse(self.without if as_the_filter else text)
+        self.formatting_remade = self.browser.formatting_remade
+        return document
+
+
+def _found(outcome):
+    found = [kind.split(":")[0] for fault in outcome.faults for kind in fault.split("; ")]
+    return found + ([outcome.gap] if outcome.gap else [])
+
+
 def check_comparisons(browser):
     wrong = []
     for html, filtered, shows, expected in COMPARISONS:
-        outcome = Outcome(html, filtered, shows, browser)
-        found = [kind.split(":")[0] for fault in outcome.faults for kind in fault.split("; ")]
-        found += [outcome.gap] if outcome.gap else []
+        found = _found(Outcome(html, filtered, shows, browser))
         if sorted(set(found)) != sorted(expected):
             wrong.append("%r filtered as %r (%s) finds %s, not %s"
                          % (html, filtered, "shown" if shows else "refused", found or "nothing",
                             expected or "nothing"))
+    for html, filtered, expected in GAP_BOUNDS:
+        found = _found(Outcome(html, filtered, True, WithoutPath(browser, filtered)))
+        expected = expected or ["formatting re-made"]
+        if sorted(set(found)) != sorted(expected):
+            wrong.append("%r filtered as %r, read so without the gap's path, finds %s, not %s"
+                         % (html, filtered, found or "nothing", expected))
     return wrong
 
 

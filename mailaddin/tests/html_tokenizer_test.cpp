@@ -44,7 +44,12 @@ TEST(HtmlTokenizer, ReadsTheAttributesHtmlReads) {
       {L"<svg width=16 />", L"svg", true, {{L"width", L"16"}}},
       {L"<br/b/c=d/>", L"br", false, {{L"b", L""}, {L"c", L"d/"}}},
       {L"<br/b/c='d'/>", L"br", true, {{L"b", L""}, {L"c", L"d"}}},
-      {L"<x =y a= b=>", L"x", false, {{L"", L"y"}, {L"a", L"b="}}},
+      // An attribute's name starts with any character but a blank, '/' or
+      // '>': a '=' first is its name's, not a value's.
+      {L"<x =y a= b=>", L"x", false, {{L"=y", L""}, {L"a", L"b="}}},
+      {L"<p =\">", L"p", false, {{L"=\"", L""}}},
+      {L"<svg o=c =/>", L"svg", true, {{L"o", L"c"}, {L"=", L""}}},
+      {L"<x ==a>", L"x", false, {{L"=", L"a"}}},
       {L"<o:p lang=EN-US>", L"o:p", false, {{L"lang", L"EN-US"}}},
       {L"</td id=x>", L"td", false, {{L"id", L"x"}}},
       {L"<td>", L"td", false, {}},

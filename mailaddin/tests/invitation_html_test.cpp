@@ -488,8 +488,23 @@ TEST(InvitationHtml, ABlockInAMediumShowsWhereABrowserMovesItOut) {
       {"the medium's end tag, which the block ignores", L"<b><video><div>Inside</video>Shown</b>",
        L"<b><div>InsideShown</div></b>"},
       {"no formatting around the medium", L"<video><div>Inside</div></video>Out", L"Out"},
+      // Media nested: the formatting's end moves the block out of both, and
+      // a block in a medium in a block held comes out with it.
+      {"a button in two media", L"<b><video><audio><button>Join</b>", L"<b>Join</b>"},
+      {"a block in two media", L"<b><video><audio><div>Join</b>More", L"<b><div>JoinMore</div></b>"},
+      {"a medium in the block, and a block in it", L"<b><video><div><video><p>Join</b>More",
+       L"<b><div><p>JoinMore</p></div></b>"},
+      {"the inner medium's end, which its block ignores", L"<b><video><div>A<video><p>B</video>C</b>E",
+       L"<b><div>A<p>BCE</p></div></b>"},
+      {"the inner block ends in its medium", L"<b><video><div>A<video><p>B</p>C<section>D</b>E",
+       L"<b><div>A<div>DE</div></div></b>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+  // A block held that outgrows a block of the output comes out whole.
+  std::wstring words;
+  for (int i = 0; i < 8000; ++i) words += L"word ";
+  EXPECT_TRUE(Sanitize(L"<b><video><div>" + words + L"</b>Passcode 1234") ==
+              L"<b><div>" + words + L"Passcode 1234</div></b>");
 }
 
 // A DOCTYPE of today (no-quirks or limited-quirks mode) makes a table's
@@ -514,6 +529,9 @@ TEST(InvitationHtml, TheDocumentsModeFollowsItsDoctype) {
       {"no name", L"<!DOCTYPE>", kInside},
       {"anything after the name", L"<!DOCTYPE html x>", kInside},
       {"an old public identifier", L"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">",
+       kInside},
+      {"an old editor's, known by its date",
+       L"<!DOCTYPE HTML PUBLIC \"-//SoftQuad//DTD HoTMetaL PRO 4.0::19971010::extensions to HTML 4.0//EN\">",
        kInside},
       {"a transitional one without its system identifier",
        L"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">", kInside},
@@ -576,6 +594,60 @@ TEST(InvitationHtml, ManyListsInATableBehindDeepContent) {
   EXPECT_TRUE(Sanitize(html) == expected);
 }
 
+// Minimal shapes that a browser reads otherwise than a first reading of
+// the standard would: each comes out as a browser shows it, in its words
+// and lines.
+TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
+  const struct {
+    const char* name;
+    std::wstring html;
+    std::wstring expected;
+  } cases[] = {
+      // An attribute's name may start with '=': the quote after it is part
+      // of the name, not a value's start that runs to the last quote.
+      {"an attribute named '=\"'", L"<p =\">Join</p><p>Passcode 1234</p>\"",
+       L"<p>Join</p><p>Passcode 1234</p>\""},
+      {"an attribute named '=' before the '/'", L"<svg o=c =/>Passcode", L"Passcode"},
+      // A template whose first start tag is a column's reads the rest by a
+      // column group's rules, which ignore a script's start tag; any other
+      // first tag leaves the script's text to run to the end.
+      {"a script after a template's column", L"<template><col><script></template>Passcode 1234",
+       L"Passcode 1234"},
+      {"a style after the head's tags and a column", L"<template><meta><col><style></template>Passcode 1234",
+       L"Passcode 1234"},
+      {"a column after another first tag", L"<template><span></span><col><script></template>Passcode 1234",
+       L""},
+      // A formatting element's end moves the first block opened in it out
+      // of a legend, an option or a group, which a browser then leaves: what
+      // follows is on a line of its own.
+      {"a button moved out of a legend", L"<b><legend>Join<button></b> Passcode",
+       L"<b><div>Join</div> Passcode</b>"},
+      {"a button moved out of an option, with formatting", L"<b><option>Join<i><button></b>Passcode",
+       L"<b><div>Join<i></i></div><i>Passcode</i></b>"},
+      {"a block moved out of a group keeps its own line", L"<b><optgroup>Join<div>Room</b>Team</div>Passcode",
+       L"<b><div>Join<div>RoomTeam</div></div></b>Passcode"},
+      {"a legend above the block stays", L"<b><div><legend><p>Join</b>Passcode",
+       L"<b><div><div><p>JoinPasscode</p></div></div></b>"},
+      // The second round of the adoption moves the next block out.
+      {"a button out of a group in a list item", L"<s><li><optgroup>Passcode 1234<button></s>Team",
+       L"<s><li><div>Passcode 1234</div>Team</li></s>"},
+      // An object closed by a table's end keeps its bound: the formatting
+      // before it is not re-made, and a form in the next table shows nothing.
+      {"an object closed by a table", L"<table><b><object><table>Join<form>Here",
+       L"<table><b></b></table><table>JoinHere</table>"},
+      {"an object's end tag clears its bound", L"<b>1<object>2<p>3</b>4</object>5", L"<b>12<p>34</p>5</b>"},
+      // A hidden input leaves the frameset its chance; any other ends it.
+      {"a frameset after a hidden input", L"<input type=hidden><frameset>Help", L""},
+      {"a frameset after another input", L"<input type=text><frameset>Help", L"Help"},
+      {"the first type counts", L"<input type=text type=hidden><frameset>Help", L"Help"},
+      // Text put before a table in an element that formatting's end moves
+      // stays with it.
+      {"foster-parented text an adoption moves", L"<u><center><table><font>Link</table></u>",
+       L"<u><center><table><font>Link</font></table></center></u>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
 // What is left for the user to see once the filter has run: text, not
 // white space, tags or blank references.
 TEST(InvitationHtml, ShowsText) {
@@ -594,6 +666,10 @@ TEST(InvitationHtml, ShowsText) {
       {L"<html><head><title>Invitation</title></head><body><script>x</script></body></html>", false},
       {L"<!-- Join -->", false},
       {L"<select><option>Join</select>", false},
+      // Invisible operators and the Mongolian vowel separator show nothing.
+      {L"\u2061\u2062\u2063\u2064\u180E", false},
+      {L"&af;&ApplyFunction;&it;&InvisibleTimes;&ic;&InvisibleComma;&#x2064;&#x180E;", false},
+      {L"&af;x", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(invitation_html::ShowsText(Sanitize(c.html)), c.shows) << ::testing::PrintToString(c.html);

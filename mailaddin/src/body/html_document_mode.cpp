@@ -124,7 +124,7 @@ bool IsQuirks(const Doctype& doctype) {
                            L"-//o'reilly and associates//dtd html extended relaxed 1.0//",
                            L"-//sq//dtd html 2.0 hotmetal + extensions//",
                            L"-//softquad software//dtd hotmetal pro 6.0::19990601::extensions to html 4.0//",
-                           L"-//softquad//dtd hotmetal pro 4.0::19970714::extensions to html 4.0//",
+                           L"-//softquad//dtd hotmetal pro 4.0::19971010::extensions to html 4.0//",
                            L"-//spyglass//dtd html 2.0 extended//",
                            L"-//sun microsystems corp.//dtd hotjava html//",
                            L"-//sun microsystems corp.//dtd hotjava strict html//",

@@ -75,9 +75,10 @@ std::vector<ElementInfo> MakeInfos() {
       {kAddress, kArticle, kAside,    kBlockquote, kButton, kCenter, kDetails, kDialog,  kDir,
        kDiv,     kDl,      kFieldset, kFigcaption, kFigure, kFooter, kHeader,  kHgroup,  kListing,
        kMain,    kMenu,    kNav,      kOl,         kPre,    kSearch, kSection, kSummary, kUl});
-  add(kEndsFramesetChance, {kPre,   kListing,  kLi,  kDd,     kDt,     kButton,   kApplet, kMarquee, kObject,
-                            kTable, kArea,     kBr,  kEmbed,  kImg,    kImage,    kKeygen, kWbr,     kInput,
-                            kHr,    kTextarea, kXmp, kIframe, kSelect, kTemplate, kBody});
+  // An input ends it unless hidden: the filter asks its type.
+  add(kEndsFramesetChance, {kPre,    kListing, kLi,       kDd,  kDt,     kButton, kApplet,   kMarquee,
+                            kObject, kTable,   kArea,     kBr,  kEmbed,  kImg,    kImage,    kKeygen,
+                            kWbr,    kHr,      kTextarea, kXmp, kIframe, kSelect, kTemplate, kBody});
   add(kBreaksOutOfForeign,
       {kB,     kBig,   kBlockquote, kBody,   kBr,   kCenter, kCode,  kDd, kDiv,  kDl,   kDt,
        kEm,    kEmbed, kH1,         kH2,     kH3,   kH4,     kH5,    kH6, kHead, kHr,   kI,

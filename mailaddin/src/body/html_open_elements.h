@@ -74,6 +74,8 @@ class COpenElements {
   void Pop();
   // Marks the element at `index` taken out: no question finds it any more.
   void TakeOut(uint32_t index) { flags_[index] |= OpenElement::kTakenOut; }
+  // The element at `index` owes no end tag any more: it was written closed.
+  void WrittenClosed(uint32_t index) { flags_[index] &= static_cast<uint8_t>(~OpenElement::kWrittenOut); }
 
   // The innermost element named `name` in `space`, or of `kind`; kNone
   // when there is none.

@@ -30,6 +30,8 @@ class CHtmlOutput {
   // Output written aside, to be taken into `outer` where its elements stand
   // inside those open there.
   explicit CHtmlOutput(const CHtmlOutput* outer) : outer_(outer) {}
+  // The outer output was taken into `outer`.
+  void SetOuter(const CHtmlOutput* outer) { outer_ = outer; }
 
   void Append(const wchar_t* text, size_t length) {
     size_ += length;
@@ -69,6 +71,9 @@ class CHtmlOutput {
   void CloseInnermost();
   bool AnyOpen() const { return !open_.empty() || (outer_ != nullptr && outer_->AnyOpen()); }
   Element Innermost() const { return open_.empty() ? outer_->Innermost() : open_.back().Is(); }
+  // The element open `depth` elements out from the innermost (of this
+  // output's own).
+  Element OpenOut(size_t depth) const { return open_[open_.size() - 1 - depth].Is(); }
   // Whether a list item written now would stand in one written and open,
   // with no written block between them at which a list item's start tag
   // stops looking for one to close: a reader would close the open one.

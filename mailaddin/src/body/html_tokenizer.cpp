@@ -14,10 +14,11 @@ void LowerInPlace(std::wstring* text) {
 
 // Reads the attribute that starts at `at` (neither a blank nor '/' nor
 // '>') into `attribute`, when given: its name runs to a blank, '=', '>' or
-// '/'; its value, after '=' and blanks, is quoted or runs to a blank or '>'.
+// '/', its first character whatever it is ("<p =\">" names one '="');
+// its value, after '=' and blanks, is quoted or runs to a blank or '>'.
 // Gives where it ends; the end of the text when a quote never closes.
 size_t ReadAttribute(const std::wstring& html, size_t at, Attribute* attribute) {
-  size_t i = at;
+  size_t i = at + 1;
   while (i < html.size() && !IsSpace(html[i]) && html[i] != L'=' && html[i] != L'>' && html[i] != L'/') ++i;
   if (attribute != nullptr) {
     attribute->name.assign(html, at, i - at);

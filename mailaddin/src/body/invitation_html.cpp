@@ -5,6 +5,7 @@
 #include <deque>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -189,10 +190,12 @@ bool ReconstructsFormatting(uint32_t name, uint32_t traits) {
   return !IsAnyOf(name, {kRb, kRtc, kRp, kRt});
 }
 
+// The first of an attribute's name counts: a browser drops the others.
 bool IsHiddenInput(const Tag& tag) {
-  return std::any_of(tag.attributes.begin(), tag.attributes.end(), [](const Attribute& attribute) {
-    return attribute.name == L"type" && Lower(attribute.value) == L"hidden";
-  });
+  for (const Attribute& attribute : tag.attributes) {
+    if (attribute.name == L"type") return Lower(attribute.value) == L"hidden";
+  }
+  return false;
 }
 
 constexpr uint32_t kNone = COpenElements::kNone;
@@ -214,7 +217,7 @@ uint32_t Later(uint32_t a, uint32_t b) {
 class CFilter {
  public:
   CFilter(const std::wstring& html, CHtmlOutput* out)
-      : html_(html), out_(*out), tokens_(html), names_(html), held_(out) {}
+      : html_(html), out_(*out), tokens_(html), names_(html) {}
 
   // The entries of the formatting list and the open elements that the
   // walks over them looked at.
@@ -415,7 +418,7 @@ class CFilter {
       case kTable:
         return Mode::kTable;
       default:
-        return Mode::kTemplate;
+        return templates_.back() == TemplateMode::kColumns ? Mode::kColumnGroup : Mode::kTemplate;
     }
   }
 
@@ -457,17 +460,28 @@ class CFilter {
     return element.space == Space::kHtml && (InfoOf(element.name).traits & kHidesContent);
   }
 
+  // A medium in a held block holds blocks as the first one does: the
+  // formatting's end moves each out of the medium it stands in, at most as
+  // many as a browser's adoption of formatting goes through.
+  static constexpr size_t kHeldLevels = 8;
+  struct Held {
+    uint32_t block;                     // where it is open
+    size_t hiders;                      // the media that hide it, all below it
+    std::unique_ptr<CHtmlOutput> text;  // what it holds
+  };
+
   // Where the text goes: aside while a block is held.
-  CHtmlOutput& Out() { return heldBlock_ == kNone ? out_ : held_; }
-  // Whether what is read now is written: nothing hides it, or the medium
-  // alone hides it in a block held aside.
-  bool Writes() const { return hiding_ == 0 || (heldBlock_ != kNone && hiding_ == 1); }
+  CHtmlOutput& Out() { return held_.empty() ? out_ : *held_.back().text; }
+  // Whether what is read now is written: nothing hides it, or only the
+  // media below the innermost block held aside.
+  bool Writes() const { return hiding_ == 0 || (!held_.empty() && hiding_ == held_.back().hiders); }
 
   // Whether the block `name` opening now is held aside: a special element
-  // in a medium that alone hides it, with formatting listed and open below
-  // the medium.
+  // that only media hide, more of them than hide the innermost block held,
+  // with formatting listed and open below the first.
   bool StartsHeldBlock(uint32_t name) const {
-    if (heldBlock_ != kNone || hiding_ != 1 || hider_ == kNone) return false;
+    if (held_.size() >= kHeldLevels || hider_ == kNone || hiding_ != media_) return false;
+    if (hiding_ <= (held_.empty() ? 0 : held_.back().hiders)) return false;
     if (!(InfoOf(name).traits & kSpecial)) return false;
     for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
       const uint32_t index = formatting_[at - 1].index;
@@ -480,7 +494,9 @@ class CFilter {
 
   void Push(const OpenElement& element) {
     open_.Push(element);
+    if (IsHtml(element, kTemplate)) templates_.push_back(TemplateMode::kOpen);
     if (!(element.flags & OpenElement::kHides)) return;
+    if (IsMedium(element)) ++media_;
     if (hiding_++ == 0) hider_ = IsMedium(element) ? open_.Size() - 1 : kNone;
   }
 
@@ -488,17 +504,26 @@ class CFilter {
     const OpenElement element = open_.Top();
     if ((element.flags & OpenElement::kListed) && !(element.flags & OpenElement::kTakenOut))
       FormattingClosed(open_.Size() - 1);
-    if (element.flags & OpenElement::kBoundsList) ClearFormattingToBound();
+    // An object's bound goes at its own end tag only: closed by another
+    // tag, it keeps the formatting before it from being re-made.
+    if ((element.flags & OpenElement::kBoundsList) &&
+        !(element.space == Space::kHtml && IsAnyOf(element.name, {kApplet, kMarquee, kObject})))
+      ClearFormattingToBound();
     // A row that was not written ended where the text shows no end: the
     // next row of its table is written, so that it starts a row of its own.
     if (IsHtml(element, kTr) && !(element.flags & OpenElement::kWrittenOut)) rowEndedUnwritten_ = true;
     if (element.flags & OpenElement::kWrittenOut) Out().CloseInnermost();
-    if (open_.Size() - 1 == heldBlock_) {
+    if (!held_.empty() && open_.Size() - 1 == held_.back().block) {
       // The block ended in its medium: what it held stays unseen.
-      heldBlock_ = kNone;
-      held_.Clear();
+      held_.back().text->Clear();
+      spare_.push_back(std::move(held_.back().text));
+      held_.pop_back();
     }
-    if ((element.flags & OpenElement::kHides) && !(element.flags & OpenElement::kTakenOut)) --hiding_;
+    if ((element.flags & OpenElement::kHides) && !(element.flags & OpenElement::kTakenOut)) {
+      --hiding_;
+      if (IsMedium(element)) --media_;
+    }
+    if (IsHtml(element, kTemplate)) templates_.pop_back();
     open_.Pop();
   }
 
@@ -521,14 +546,22 @@ class CFilter {
       Pop();
       return;
     }
-    if (open_.At(index).flags & OpenElement::kHides) --hiding_;
+    const OpenElement element = open_.At(index);
     open_.TakeOut(index);
-    if (index != hider_) return;
-    hider_ = kNone;
-    if (heldBlock_ != kNone) {
-      // The medium's block comes out of it, with what it held so far.
-      out_.Take(&held_);
-      heldBlock_ = kNone;
+    if (!(element.flags & OpenElement::kHides)) return;
+    --hiding_;
+    if (IsMedium(element)) --media_;
+    for (Held& held : held_) {
+      if (index < held.block) --held.hiders;
+    }
+    if (index == hider_) hider_ = kNone;
+    // A block that no medium hides any more comes out, with what it held
+    // so far.
+    while (!held_.empty() && held_.front().hiders == 0) {
+      out_.Take(held_.front().text.get());
+      spare_.push_back(std::move(held_.front().text));
+      held_.pop_front();
+      if (!held_.empty()) held_.front().text->SetOuter(&out_);
     }
   }
 
@@ -546,6 +579,7 @@ class CFilter {
       return;
     }
     PopTo(block + 1);
+    EndWrittenLeft(index, block);
     for (uint32_t at = block - 1; at > index; --at, ++steps_) {
       const OpenElement& element = open_.At(at);
       // A drawing's or formula's own elements stay: a browser shows none
@@ -556,6 +590,54 @@ class CFilter {
         TakeOut(at);
     }
     TakeOut(index);
+  }
+
+  // Whether EndFormatting takes the element at `at` out of the stack.
+  bool LeavesStack(uint32_t at) const {
+    const OpenElement element = open_.At(at);
+    return element.space == Space::kHtml &&
+           !(element.flags & (OpenElement::kListed | OpenElement::kTakenOut)) &&
+           !open_.Is(at, COpenElements::kSpecialKind);
+  }
+
+  // A browser moves the blocks above the formatting element at `index`
+  // out of the elements between them that leave the stack, one round of
+  // its adoption for each block: where one of those was written (an
+  // option, a group or a legend, written as a division), what follows
+  // stands after it, on a line of its own. Ends the written ones there,
+  // and writes again those above them that stay open, as their names
+  // alone.
+  void EndWrittenLeft(uint32_t index, uint32_t block) {
+    if (!held_.empty()) return;
+    uint32_t first = index + 1;  // the outermost written one that leaves
+    while (first < block && !((open_.At(first).flags & OpenElement::kWrittenOut) && LeavesStack(first)))
+      ++first;
+    if (first == block) return;
+    // A block that stays open keeps what follows on its own line already;
+    // written again, it would break one.
+    size_t depth = 0;
+    for (uint32_t at = open_.Size(); at-- > first;) {
+      if (!(open_.At(at).flags & OpenElement::kWrittenOut)) continue;
+      if (!LeavesStack(at) && (InfoOf(out_.OpenOut(depth)).traits & kSpecial)) return;
+      ++depth;
+    }
+    std::vector<Element> reopened;  // outermost last
+    for (uint32_t at = open_.Size(); at-- > first;) {
+      if (!(open_.At(at).flags & OpenElement::kWrittenOut)) continue;
+      const Element element = out_.Innermost();
+      out_.CloseInnermost();
+      if (LeavesStack(at)) {
+        open_.WrittenClosed(at);
+      } else {
+        reopened.push_back(element);
+      }
+    }
+    for (auto it = reopened.rbegin(); it != reopened.rend(); ++it) {
+      out_.Append(L'<');
+      out_.Append(NameOf(*it));
+      out_.Append(L'>');
+      out_.Opened(*it);
+    }
   }
 
   // A formatting element's end tag, or a second nobr's start, as a browser
@@ -690,7 +772,20 @@ class CFilter {
       element.flags |= OpenElement::kBoundsList;
       AddFormattingBound();
     }
-    if (!implied && StartsHeldBlock(name)) heldBlock_ = open_.Size();
+    if (!implied && StartsHeldBlock(name)) {
+      CHtmlOutput* outer = held_.empty() ? &out_ : held_.back().text.get();
+      std::unique_ptr<CHtmlOutput> text;
+      if (spare_.empty()) {
+        text = std::make_unique<CHtmlOutput>(outer);
+      } else {
+        // Its room stays: blocks held and let go one after another cost
+        // no allocation each.
+        text = std::move(spare_.back());
+        spare_.pop_back();
+        text->SetOuter(outer);
+      }
+      held_.push_back({open_.Size(), hiding_, std::move(text)});
+    }
     if (!implied && Writes() && (info.traits & kWritten)) {
       CHtmlOutput& out = Out();
       Element as = info.writtenAs;
@@ -949,6 +1044,7 @@ class CFilter {
       if (InScope(name)) {
         CloseImplied();
         PopTo(open_.Innermost(name));
+        ClearFormattingToBound();
       }
     } else if (name == kBr) {
       // Read as a line break.
@@ -1176,6 +1272,15 @@ class CFilter {
   // --- A template: a table's parts open there as in a table, the rest as
   // in the body.
   Step TakeInTemplate(const Tag& tag, uint32_t name) {
+    // The first start tag but those of a document's head decides the rules
+    // of the template's content: after a column, those of a column group,
+    // which ignore every tag but a column's and a template's.
+    if (!tag.end && templates_.back() == TemplateMode::kOpen &&
+        !IsAnyOf(name,
+                 {kBase, kBasefont, kBgsound, kLink, kMeta, kNoframes, kScript, kStyle, kTemplate, kTitle})) {
+      templates_.back() = name == kCol ? TemplateMode::kColumns : TemplateMode::kOther;
+      if (name == kCol) return Step::kAgain;
+    }
     if (!tag.end && (IsTablePart(name) || name == kColgroup)) {
       if (name != kTable) {
         Open(tag, name);
@@ -1199,18 +1304,21 @@ class CFilter {
   // How many entries at its end, after the last bound, are closed; and for
   // each bound, how many were before it.
   size_t closedRun_ = 0;
-  bool reconstructDue_ = false;
-  mutable uint64_t steps_ = 0;  // entries and elements looked at by the walks above  // text in the body
-                                // asked for it; the next tag decides
   CBlockStack<size_t> closedRuns_;
-  size_t hiding_ = 0;               // open elements that hide what they hold
-  uint32_t hider_ = kNone;          // the first of them, where it is a medium
-  uint32_t heldBlock_ = kNone;      // the block held aside, if one is
-  CHtmlOutput held_;                // what it holds
-  bool framesetChance_ = true;      // nothing of the body yet
+  bool reconstructDue_ = false;                      // text in the body asked for it; the next tag decides
+  mutable uint64_t steps_ = 0;                       // entries and elements looked at by the walks above
+  size_t hiding_ = 0;                                // open elements that hide what they hold
+  uint32_t hider_ = kNone;                           // the first of them, where it is a medium
+  size_t media_ = 0;                                 // those of them that are media
+  std::deque<Held> held_;                            // the blocks held aside, innermost last
+  std::vector<std::unique_ptr<CHtmlOutput>> spare_;  // outputs of blocks let go, cleared
+  bool framesetChance_ = true;                       // nothing of the body yet
   bool formPointer_ = false;        // a form was opened outside a template: later ones are ignored
   bool rowEndedUnwritten_ = false;  // the next row is written
   uint32_t formIndex_ = kNone;      // where it is, if it is still open
+  // For each template open, what its first start tag made of its rules.
+  enum class TemplateMode : uint8_t { kOpen, kColumns, kOther };
+  std::vector<TemplateMode> templates_;
   // The document's mode: a table may stand in a paragraph. Quirks mode
   // unless a DOCTYPE of today comes first.
   bool quirks_ = true;
@@ -1264,6 +1372,12 @@ bool ShowsText(const std::wstring& filtered) {
       {L"MediumSpace", 0x205F},
       {L"ThickSpace", 0x205F},
       {L"NoBreak", 0x2060},
+      {L"ApplyFunction", 0x2061},
+      {L"af", 0x2061},
+      {L"InvisibleTimes", 0x2062},
+      {L"it", 0x2062},
+      {L"InvisibleComma", 0x2063},
+      {L"ic", 0x2063},
   };
   for (size_t i = 0; i < filtered.size(); ++i) {
     const wchar_t c = filtered[i];
