@@ -407,6 +407,81 @@ TEST(PaintManagerLayoutTest, ABoxThatShrinksOutOfViewMovesTheRowsInViewAndTheNex
   }
 }
 
+// Scrolled to the middle with the box at the top above the view: the box
+// shrinks, which moves the thumb down (the range shrinks, the position
+// stays). A press near the thumb's top where the window showed it, and a
+// drag down, drag the thumb, whether the press comes right behind the
+// change (judged against the thumb as placed before the waiting layout) or
+// once the window had its messages (at the thumb's new place): the same
+// position both ways, and never a page up.
+TEST(PaintManagerLayoutTest, AThumbPressedWhereItShowedDragsItThoughAShrinkingBoxMovedItSince) {
+  constexpr LONG kStart = 600, kDrag = 20;
+  LONG positions[2] = {-1, -1};
+  for (const bool beforePaint : {false, true}) {
+    SCOPED_TRACE(beforePaint ? "right behind the change" : "after the window had its messages");
+    CManagedWindow window;
+    ASSERT_NE(nullptr, window.CreateAt(400, 300));
+    auto* root = new CVerticalLayoutUI;
+    root->EnableScrollBar(true, false);
+    auto* box = new CGrowingControl(400, CGrowingControl::Then::kNothing);
+    box->SetFixedHeight(400, true);
+    root->Add(box);
+    for (int i = 0; i < 20; ++i) {
+      auto* row = new CControlUI;
+      row->SetFixedHeight(50, true);
+      root->Add(row);
+    }
+    ASSERT_TRUE(window.pm.AttachDialog(root));
+    Layout(window);
+    root->SetScrollPos(SIZE{0, kStart}, true);
+    PumpMessages();
+    ASSERT_EQ(root->GetScrollPos(true).cy, kStart);
+    ASSERT_LE(box->GetPos(true).bottom, 0) << "the box lies above the view";
+    RECT thumb = root->GetVerticalScrollBar()->GetThumbRect();
+
+    box->ContentChanged(100);
+    if (!beforePaint) {
+      PumpMessages();
+      ASSERT_EQ(root->GetScrollPos(true).cy, kStart);
+      const RECT moved = root->GetVerticalScrollBar()->GetThumbRect();
+      ASSERT_GT(moved.top, thumb.top + 2) << "the thumb moved down, off the press";
+      thumb = moved;
+    }
+    const LONG grabX = (thumb.left + thumb.right) / 2, grabY = thumb.top + 2;
+    ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grabX, grabY));
+    ::PostMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grabX, grabY + kDrag));
+    ::PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(grabX, grabY + kDrag));
+    PumpMessages();
+    EXPECT_EQ(root->GetScrollRange(true).cy, 100 + 20 * 50 - 300);
+    positions[beforePaint ? 1 : 0] = root->GetScrollPos(true).cy;
+    EXPECT_GT(positions[beforePaint ? 1 : 0], kStart) << "dragged down, not paged up";
+    EXPECT_EQ(box->GetPos(true).top, -positions[beforePaint ? 1 : 0]);
+  }
+  EXPECT_EQ(positions[1], positions[0]);
+}
+
+// The focus moved to a row below the first screen before the window's
+// first paint (Tabs typed ahead of it), when nothing was placed to scroll
+// to: that paint brings the row into view.
+TEST(PaintManagerLayoutTest, AControlFocusedBeforeTheFirstPaintIsInViewWhenItPaints) {
+  CManagedWindow window;
+  ASSERT_NE(nullptr, window.CreateAt(400, 300));
+  auto* root = new CVerticalLayoutUI;
+  root->EnableScrollBar(true, false);
+  std::vector<CControlUI*> rows;
+  for (int i = 0; i < 20; ++i) {
+    rows.push_back(new CControlUI);
+    rows.back()->SetFixedHeight(50, true);
+    root->Add(rows.back());
+  }
+  ASSERT_TRUE(window.pm.AttachDialog(root));
+  window.pm.SetFocus(rows[12]);
+  ASSERT_EQ(window.pm.GetFocus(), rows[12]);
+  Layout(window);
+  EXPECT_EQ(root->GetScrollPos(true).cy, 13 * 50 - 300) << "the row at the view's bottom";
+  EXPECT_EQ(rows[12]->GetPos(true).bottom, 300);
+}
+
 TEST_F(PaintManagerTest, WindowSettingsAreStoredInPixels) {
   window_.pm.SetBKAlphaValue(-5);
   EXPECT_EQ(0, window_.pm.GetBKAlphaValue());

@@ -258,10 +258,10 @@ void CScrollBarUI::ScrollPage(bool forward) {
   SetScrollPos(m_nScrollPos + (forward ? page : -page), true);
 }
 
-void CScrollBarUI::PageTowards(POINT pt) {
+void CScrollBarUI::PageTowards(POINT pt, const RECT& thumb) {
   int at = m_bHorizontal ? pt.x : pt.y;
-  int thumbStart = m_bHorizontal ? m_rcThumb.left : m_rcThumb.top;
-  int thumbEnd = m_bHorizontal ? m_rcThumb.right : m_rcThumb.bottom;
+  int thumbStart = m_bHorizontal ? thumb.left : thumb.top;
+  int thumbEnd = m_bHorizontal ? thumb.right : thumb.bottom;
   if (at < thumbStart) {
     ScrollPage(false);
   } else if (at > thumbEnd) {
@@ -307,7 +307,7 @@ void CScrollBarUI::HandleTimer() {
     POINT pt = {0, 0};
     ::GetCursorPos(&pt);
     if (m_pManager != nullptr) ::ScreenToClient(m_pManager->GetPaintWindow(), &pt);
-    PageTowards(pt);
+    PageTowards(pt, m_rcThumb);
   }
   NotifyScroll();
 }
@@ -332,26 +332,30 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_DBLCLICK: {
       if (!IsEnabled()) return;
-      // The press finds the thumb and the position as the owner's content
-      // puts them now, though the window has not painted since it changed
-      // (the drag then starts from there, not from a range that is gone).
+      // The press is judged against the parts where the window placed them
+      // for the user to see. Content changed since (hosts taken out above
+      // the view) moves the thumb only in the layout still waiting, which
+      // must not move it from under the pointer.
+      const RECT button1 = m_rcButton1, button2 = m_rcButton2, thumb = m_rcThumb;
+      // The action then finds the position as the owner's content puts it
+      // now (a drag starts from there, not from a range that is gone).
       if (m_pOwner != nullptr) m_pOwner->ScrollStartPos();
       m_nLastScrollOffset = 0;
       m_nScrollRepeatDelay = 0;
       if (m_pManager != nullptr) m_pManager->SetTimer(this, kRepeatTimerId, kRepeatPeriodMs);
       const POINT pt = event.ptMouse;
-      if (::PtInRect(&m_rcButton1, pt)) {
+      if (::PtInRect(&button1, pt)) {
         m_uButton1State |= kStatePushed;
         ScrollLine(false);
-      } else if (::PtInRect(&m_rcButton2, pt)) {
+      } else if (::PtInRect(&button2, pt)) {
         m_uButton2State |= kStatePushed;
         ScrollLine(true);
-      } else if (::PtInRect(&m_rcThumb, pt)) {
+      } else if (::PtInRect(&thumb, pt)) {
         m_uThumbState |= kStateCaptured | kStatePushed;
         m_ptLastMouse = pt;
         m_nLastScrollPos = m_nScrollPos;
       } else {
-        PageTowards(pt);
+        PageTowards(pt, thumb);
       }
       Invalidate();
       NotifyScroll();

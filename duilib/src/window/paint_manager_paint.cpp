@@ -90,6 +90,10 @@ bool CPaintManagerUI::RunLayoutPass(bool layered) {
   m_bInLayoutPass = false;
   if (m_bFirstLayout) {
     m_bFirstLayout = false;
+    // Tabs typed before the first paint moved the focus while nothing was
+    // placed to scroll to it: it is brought into view before it is drawn,
+    // so that what is typed next goes where the user sees the focus.
+    if (m_pFocus != nullptr) ScrollIntoView(m_pFocus);
     SendNotify(m_pRoot, L"windowinit");
   }
   return true;

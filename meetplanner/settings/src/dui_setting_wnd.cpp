@@ -576,8 +576,18 @@ void CDuiSettingWnd::FitWindowToContent() {
     rc.top = work.top;
     rc.bottom = work.bottom;
   }
-  DuiLib::CHighDpi::SetWindowPosHdpi(window, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
-                                     SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE, this, this);
+  // Placed in pixels, inside the work area: a window that widened (the
+  // scroll bar's room, a new DPI) moves left as far as it must, and no edge
+  // rounded from logical units leaves the work area by a pixel.
+  constexpr UINT kPixels = 100;
+  const RECT screen = DuiLib::CHighDpi::GetNearScreenRectHdpi(window, true, kPixels);
+  RECT placed = DuiLib::CHighDpi::ToPixel(rc, GetScaleFactor());
+  const LONG width = std::min(placed.right - placed.left, screen.right - screen.left);
+  const LONG height = std::min(placed.bottom - placed.top, screen.bottom - screen.top);
+  placed.left = std::max(screen.left, std::min(placed.left, screen.right - width));
+  placed.top = std::max(screen.top, std::min(placed.top, screen.bottom - height));
+  DuiLib::CHighDpi::SetWindowPosHdpi(window, nullptr, placed.left, placed.top, width, height,
+                                     SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE, kPixels, this);
 }
 
 void CDuiSettingWnd::Notify(DuiLib::TNotifyUI& msg) {
@@ -590,6 +600,21 @@ void CDuiSettingWnd::Notify(DuiLib::TNotifyUI& msg) {
   }
   if (msg.sType == L"dialogidcancel") {
     OnCancel();
+    return;
+  }
+  // The rows take other pixels at a new DPI and the work area other
+  // logical units: the window keeps its logical width and is fitted to its
+  // rows again (the options scroll if need be), so that Continue and Cancel
+  // stay inside it, whether the system resized it or not.
+  if (msg.sType == L"dpi_changing") {
+    RECT client = {};
+    if (GetClientRectHdpi(GetHWND(), &client)) clientWidthBeforeDpi_ = client.right - client.left;
+    return;
+  }
+  if (msg.sType == L"dpi_changed") {
+    SetDpiAndScaleFactor(manager_);
+    if (clientWidthBeforeDpi_ > 0) SetClientWidth(clientWidthBeforeDpi_);
+    FitWindowToContent();
     return;
   }
   if (AnswerAccNameQuery(msg)) return;

@@ -504,8 +504,9 @@ std::string OptionRowsOutOfPlace(CDuiSettingWnd& window) {
   return faults;
 }
 
-// An ordinary account with `count` tracking fields under the hosts' box.
-std::unique_ptr<CGlobalInfo> SignInWithTrackingFields(int count) {
+// An ordinary account with `count` tracking fields under the hosts' box;
+// `required` ones show without More.
+std::unique_ptr<CGlobalInfo> SignInWithTrackingFields(int count, bool required = false) {
   proto::UserProfile profile;
   profile.set_host_id("me@x.com");
   profile.set_basic_user(0);
@@ -513,6 +514,7 @@ std::unique_ptr<CGlobalInfo> SignInWithTrackingFields(int count) {
     proto::TrackingField* field = profile.add_tracking_fields();
     field->set_id(std::to_string(i));
     field->set_trackingfield("Field " + std::to_string(i));
+    field->set_required(required);
   }
   Json::Value reply(Json::objectValue);
   reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
@@ -954,6 +956,260 @@ TEST_F(SettingWndAlternateHostsTest, KeysTypedAheadOfThePaintReachTheControlTheT
     EXPECT_EQ(fieldText, L"x");
     EXPECT_EQ(pictureSaved, c.picture != nullptr);
   }
+}
+
+// Keys posted to a window as it is shown: posted messages are taken before
+// the window's WM_PAINT, so they come ahead of its first paint. Tells
+// whether they really did (a marker posted behind them is taken before any
+// WM_PAINT of the window).
+class AheadOfTheFirstPaint {
+ public:
+  using Keys = void (*)(HWND window);
+  AheadOfTheFirstPaint(CDuiSettingWnd& window, Keys keys) {
+    Current() = this;
+    window_ = &window;
+    keys_ = keys;
+    shown_ =
+        ::SetWindowsHookExW(WH_CALLWNDPROC, &AheadOfTheFirstPaint::Shown, nullptr, ::GetCurrentThreadId());
+    taken_ =
+        ::SetWindowsHookExW(WH_GETMESSAGE, &AheadOfTheFirstPaint::Taken, nullptr, ::GetCurrentThreadId());
+  }
+  ~AheadOfTheFirstPaint() {
+    ::UnhookWindowsHookEx(shown_);
+    ::UnhookWindowsHookEx(taken_);
+    Current() = nullptr;
+  }
+  AheadOfTheFirstPaint(const AheadOfTheFirstPaint&) = delete;
+  AheadOfTheFirstPaint& operator=(const AheadOfTheFirstPaint&) = delete;
+
+  bool posted() const { return posted_; }
+  // The keys were all taken and the window had not painted yet.
+  bool ahead() const { return markerTaken_ && !paintedBefore_; }
+
+ private:
+  static constexpr WPARAM kMarker = 0x7A11;
+  static AheadOfTheFirstPaint*& Current() {
+    static AheadOfTheFirstPaint* current = nullptr;
+    return current;
+  }
+  static LRESULT CALLBACK Shown(int code, WPARAM wParam, LPARAM lParam) {
+    AheadOfTheFirstPaint* self = Current();
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && self != nullptr && !self->posted_ && call->message == WM_SHOWWINDOW &&
+        call->wParam != 0 && call->hwnd == self->window_->GetHWND()) {
+      self->posted_ = true;
+      self->keys_(call->hwnd);
+      ::PostMessageW(call->hwnd, WM_NULL, kMarker, 0);
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static LRESULT CALLBACK Taken(int code, WPARAM wParam, LPARAM lParam) {
+    AheadOfTheFirstPaint* self = Current();
+    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && wParam == PM_REMOVE && self != nullptr && self->posted_ &&
+        msg->hwnd == self->window_->GetHWND()) {
+      if (msg->message == WM_PAINT && !self->markerTaken_) self->paintedBefore_ = true;
+      if (msg->message == WM_NULL && msg->wParam == kMarker) self->markerTaken_ = true;
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  CDuiSettingWnd* window_ = nullptr;
+  Keys keys_ = nullptr;
+  HHOOK shown_ = nullptr;
+  HHOOK taken_ = nullptr;
+  bool posted_ = false, markerTaken_ = false, paintedBefore_ = false;
+};
+
+// The tracking field whose edit has the focus, -1 for none.
+int FocusedField(CDuiSettingWnd& window) {
+  DuiLib::CControlUI* focus = window.GetPaintManager()->GetFocus();
+  const std::vector<TrackingFieldRow*> rows = window.TrackingRows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (focus != nullptr && focus == rows[i]->GetCombo()->GetEdit()) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Forty required fields make the options taller than the work area. Tabs
+// and a letter typed before the window's first paint move the focus down
+// to a field the first screen does not show: the window paints with that
+// field in view and the letter in it, and a letter typed after the paint
+// joins it there, the same field, text and place as when the keys come
+// once the window showed.
+TEST_F(SettingWndAlternateHostsTest, TabsTypedBeforeTheFirstPaintLeaveTheFocusInViewWhenItPaints) {
+  info_ = SignInWithTrackingFields(40, true);
+  constexpr int kTabs = 16;
+  const auto typeAhead = [](HWND window) {
+    for (int i = 0; i < kTabs; ++i) PostKey(window, VK_TAB);
+    PostText(window, L"x");
+  };
+  struct Outcome {
+    int field = -2;
+    LONG pos = -1;
+    bool inView = false, pictureSaved = false;
+    std::wstring text = L"<not run>", textAfter = L"<not run>";
+    std::string focus;
+  };
+  Outcome outcomes[2];  // the keys once the window showed, then ahead of its first paint
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "ahead of the first paint" : "once the window showed");
+    Outcome& out = outcomes[ahead ? 1 : 0];
+    CDuiSettingWnd window(L"[]", L"");
+    AheadOfTheFirstPaint before(
+        window, ahead ? +typeAhead : +[](HWND) {});
+    std::vector<Script::Step> steps;
+    if (!ahead) steps.push_back([&](CDuiSettingWnd& w) { typeAhead(w.GetHWND()); });
+    steps.push_back([&](CDuiSettingWnd& w) {
+      out.field = FocusedField(w);
+      out.pos = OptionPanel(w)->GetScrollPos(true).cy;
+      DuiLib::CControlUI* focus = w.GetPaintManager()->GetFocus();
+      if (focus != nullptr) {
+        out.focus = Where(w, focus);
+        out.inView = InView(w, focus);
+        out.text = focus->GetText().GetData();
+      }
+      if (ahead) {
+        ::RedrawWindow(w.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        out.pictureSaved = test_support::SaveWindowPicture(w.GetHWND(), "meetplanner_pictures",
+                                                           "tabs_typed_ahead_first_paint.png");
+      }
+      PostText(w.GetHWND(), L"y");
+    });
+    steps.push_back([&](CDuiSettingWnd& w) {
+      const int field = FocusedField(w);
+      out.textAfter = field >= 0 ? w.TrackingRows()[field]->GetCombo()->GetEdit()->GetText().GetData() : L"";
+      Press(w, L"btn_cancel");
+    });
+    Script script(window, steps);
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    ASSERT_EQ(script.done(), steps.size());
+    if (ahead) {
+      ASSERT_TRUE(before.posted());
+      ASSERT_TRUE(before.ahead()) << "the window painted before the keys were taken";
+    }
+
+    EXPECT_GT(out.field, 0) << "the Tabs reach the fields: " << out.focus;
+    EXPECT_GT(out.pos, 0) << "the field lies below the first screen";
+    EXPECT_TRUE(out.inView) << out.focus;
+    EXPECT_EQ(out.text, L"x");
+    EXPECT_EQ(out.textAfter, L"xy");
+    EXPECT_EQ(out.pictureSaved, ahead);
+  }
+  EXPECT_EQ(outcomes[1].field, outcomes[0].field);
+  EXPECT_EQ(outcomes[1].focus, outcomes[0].focus);
+}
+
+// Many tracking fields and the options scrolled to their middle, the hosts'
+// box above the view with the focus in its edit. Backspace takes every
+// host out, which moves the thumb down (the range shrinks, the position
+// stays); then the thumb is pressed near its top where the window showed
+// it and dragged down. It drags, whether the press comes right behind the
+// keys, at the place the user saw, or once the window showed the keys'
+// effect, at the thumb's new place: the options move down by as much, and
+// never page up.
+TEST_F(SettingWndAlternateHostsTest, AThumbPressedWhereItShowedDragsItAfterHostsAboveWentOut) {
+  info_ = SignInWithTrackingFields(40);
+  constexpr int kHosts = 30;
+  const auto range = [](CDuiSettingWnd& w) { return OptionPanel(w)->GetScrollRange(true).cy; };
+  const auto pos = [](CDuiSettingWnd& w) { return OptionPanel(w)->GetScrollPos(true).cy; };
+  // Pressed two pixels below the thumb's top and dragged down by a sixth
+  // of the view.
+  const auto dragThumb = [](CDuiSettingWnd& w, const RECT& thumb) {
+    const LONG by = (OptionView(w).bottom - OptionView(w).top) / 6;
+    const POINT grab = {(thumb.left + thumb.right) / 2, thumb.top + 2};
+    ::PostMessageW(w.GetHWND(), WM_MOUSEMOVE, 0, PointParam(grab));
+    ::PostMessageW(w.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, PointParam(grab));
+    ::PostMessageW(w.GetHWND(), WM_MOUSEMOVE, MK_LBUTTON, PointParam({grab.x, grab.y + by}));
+    ::PostMessageW(w.GetHWND(), WM_LBUTTONUP, 0, PointParam({grab.x, grab.y + by}));
+  };
+  struct Outcome {
+    LONG before = -1, range = -1, pos = -1;
+    std::size_t hostsLeft = kHosts;
+    std::string places = "<not run>";
+    bool middle = false, boxAbove = false, thumbMoved = false, editFocused = false, pictureSaved = false;
+  };
+  Outcome outcomes[2];  // the press once the window showed the keys' effect, then right behind them
+  for (const bool behindKeys : {false, true}) {
+    SCOPED_TRACE(behindKeys ? "right behind the keys" : "after a paint");
+    Outcome& out = outcomes[behindKeys ? 1 : 0];
+    CDuiSettingWnd window(L"[]", L"");
+    window.SetData(StoredHosts(kHosts).c_str());
+    LONG notch = -1;
+    RECT thumbBefore = {};
+    std::vector<Script::Step> steps = {
+        [](CDuiSettingWnd& w) {
+          Press(w, L"btn_more");
+          PostWheel(w, 1);
+        },
+        [&](CDuiSettingWnd& w) {
+          notch = pos(w);
+          ASSERT_GT(notch, 0);
+          const LONG below =
+              w.GetAlternateHostBox()->GetRichEdit()->GetPos(true).bottom - OptionView(w).bottom;
+          if (below > 0) PostWheel(w, below / notch + 1);
+        },
+        [&](CDuiSettingWnd& w) {
+          ASSERT_TRUE(InView(w, w.GetAlternateHostBox()->GetRichEdit()));
+          PostClick(w.GetHWND(), w.GetAlternateHostBox()->GetRichEdit());
+        },
+        [&](CDuiSettingWnd& w) {
+          ASSERT_TRUE(EditFocused(w));
+          // Down to the middle of the range, past the box.
+          const LONG boxBelowTop = w.GetAlternateHostBox()->GetPos(true).bottom - OptionView(w).top;
+          const LONG target = std::max(pos(w) + boxBelowTop, range(w) / 2);
+          PostWheel(w, (target - pos(w)) / notch + 1);
+        },
+        [&](CDuiSettingWnd& w) {
+          ASSERT_TRUE(EditFocused(w));
+          out.before = pos(w);
+          out.middle = out.before > 0 && out.before < range(w) - notch;
+          out.boxAbove = w.GetAlternateHostBox()->GetPos(true).bottom <= OptionView(w).top;
+          // Read before the keys: the thumb where the window shows it.
+          thumbBefore = OptionPanel(w)->GetVerticalScrollBar()->GetThumbRect();
+          for (int i = 0; i < kHosts; ++i) PostKey(w.GetHWND(), VK_BACK);
+          if (behindKeys) dragThumb(w, thumbBefore);
+        },
+    };
+    if (!behindKeys) {
+      steps.push_back([&](CDuiSettingWnd& w) {
+        const RECT thumb = OptionPanel(w)->GetVerticalScrollBar()->GetThumbRect();
+        out.thumbMoved = thumb.top > thumbBefore.top + 2;
+        dragThumb(w, thumb);
+      });
+    }
+    steps.push_back([&](CDuiSettingWnd& w) {
+      out.hostsLeft = Keys(w).size();
+      out.range = range(w);
+      out.pos = pos(w);
+      out.places = OptionRowsOutOfPlace(w);
+      out.editFocused = EditFocused(w);
+      if (behindKeys) {
+        ::RedrawWindow(w.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        out.pictureSaved = test_support::SaveWindowPicture(w.GetHWND(), "meetplanner_pictures",
+                                                           "alternate_hosts_removed_thumb_top.png");
+      }
+      Press(w, L"btn_cancel");
+    });
+    Script script(window, steps);
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    ASSERT_EQ(script.done(), steps.size());
+
+    EXPECT_TRUE(out.middle) << out.before;
+    EXPECT_TRUE(out.boxAbove);
+    if (!behindKeys) {
+      EXPECT_TRUE(out.thumbMoved) << "the shrunken range moves the thumb down, off the press";
+    }
+    EXPECT_EQ(out.hostsLeft, 0u);
+    EXPECT_EQ(out.places, "");
+    EXPECT_GT(out.pos, out.before) << "the thumb was dragged down, not paged up";
+    EXPECT_LT(out.pos, out.range);
+    EXPECT_TRUE(out.editFocused);
+    EXPECT_EQ(out.pictureSaved, behindKeys);
+  }
+  // Right behind the keys, the same as once they showed.
+  EXPECT_EQ(outcomes[1].range, outcomes[0].range);
+  EXPECT_EQ(outcomes[1].pos, outcomes[0].pos);
 }
 
 }  // namespace

@@ -196,15 +196,14 @@ Step CloseBox() {
 // A picture of the window as the toolkit renders it, saved as PNG into
 // meetplanner_pictures/ for people; `size` gets its size in pixels and
 // `pixels` its colours (0xRRGGBB).
-// The window's layout at 96 DPI is drawn at `percent` of its size.
-Step Picture(std::string name, SIZE* size, std::vector<std::uint32_t>* pixels, int percent = 100) {
-  return [name, size, pixels, percent](CDuiSettingWnd& window) {
+// The window is fitted to its rows at each DPI: its client area is drawn
+// as it is.
+Step Picture(std::string name, SIZE* size, std::vector<std::uint32_t>* pixels) {
+  return [name, size, pixels](CDuiSettingWnd& window) {
     DuiLib::CPaintManagerUI* manager = window.GetPaintManager();
     RECT rc = {};
     ::GetClientRect(window.GetHWND(), &rc);
     if (manager == nullptr || manager->GetRoot() == nullptr || rc.right <= 0 || rc.bottom <= 0) return false;
-    rc.right = ::MulDiv(rc.right, percent, 100);
-    rc.bottom = ::MulDiv(rc.bottom, percent, 100);
     manager->GetRoot()->SetPos(rc, true);
     HBITMAP bitmap = DuiLib::CRenderEngine::GenerateBitmap(manager, manager->GetRoot(), rc);
     DIBSECTION section = {};
@@ -546,9 +545,9 @@ TEST_F(SettingsWindowTest, PicturesAt96And144DpiAndInHighContrast) {
   std::vector<std::uint32_t> pixels96, pixels144, pixelsContrast;
   {
     CDuiSettingWnd window(L"[]", L"");
-    WindowDriver driver(
-        window, {Picture("settings_window_96dpi.png", &size96, &pixels96), DpiChange(144),
-                 Picture("settings_window_144dpi.png", &size144, &pixels144, 150), Press(L"btn_cancel")});
+    WindowDriver driver(window,
+                        {Picture("settings_window_96dpi.png", &size96, &pixels96), DpiChange(144),
+                         Picture("settings_window_144dpi.png", &size144, &pixels144), Press(L"btn_cancel")});
     EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
   }
   const auto previous = DuiLib::CHighContrast::SetModeQuery(&HighContrastOn);
@@ -563,12 +562,102 @@ TEST_F(SettingsWindowTest, PicturesAt96And144DpiAndInHighContrast) {
   DuiLib::CHighContrast::Instance()->ResetHighContrastMode();
 
   ASSERT_GT(size96.cx, 0);
-  // At 144 DPI the window is half as large again.
+  // At 144 DPI the window is half as large again. Its frame is budgeted
+  // at the new DPI's metrics; on a monitor the system still draws at 96
+  // DPI the frame is thinner and the client area taller by the difference.
   EXPECT_NEAR(size144.cx, size96.cx * 3 / 2, 3);
-  EXPECT_NEAR(size144.cy, size96.cy * 3 / 2, 3);
+  EXPECT_GE(size144.cy, size96.cy * 3 / 2 - 1);
+  EXPECT_LE(size144.cy, size96.cy * 3 / 2 + 16);
   // High contrast draws with the system's colours, not the layout's.
   ASSERT_EQ(sizeContrast.cx, size96.cx);
   EXPECT_NE(pixelsContrast, pixels96);
+}
+
+// Where the window and its buttons lie, in pixels.
+struct Placement {
+  RECT window = {}, client = {}, work = {}, continueButton = {}, cancel = {};
+  bool scrolls = false;
+};
+Step Measure(Placement* placed) {
+  return [placed](CDuiSettingWnd& window) {
+    DuiLib::CControlUI* ok = Find(window, L"btn_continue");
+    DuiLib::CControlUI* cancel = Find(window, L"btn_cancel");
+    if (ok == nullptr || cancel == nullptr) return false;
+    ::GetWindowRect(window.GetHWND(), &placed->window);
+    ::GetClientRect(window.GetHWND(), &placed->client);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    ::GetMonitorInfoW(::MonitorFromWindow(window.GetHWND(), MONITOR_DEFAULTTONEAREST), &monitor);
+    placed->work = monitor.rcWork;
+    placed->continueButton = ok->GetPos(true);
+    placed->cancel = cancel->GetPos(true);
+    auto* options =
+        static_cast<DuiLib::CContainerUI*>(Find(window, L"rootOptionPanel")->GetInterface(L"Container"));
+    placed->scrolls = options != nullptr && options->GetVerticalScrollBar() != nullptr &&
+                      options->GetVerticalScrollBar()->IsVisible();
+    return true;
+  };
+}
+bool Inside(const RECT& inner, const RECT& outer) {
+  RECT both = {};
+  return ::IntersectRect(&both, &inner, &outer) && ::EqualRect(&both, &inner);
+}
+std::string Text(const RECT& rc) {
+  return std::to_string(rc.left) + "," + std::to_string(rc.top) + ".." + std::to_string(rc.right) + "," +
+         std::to_string(rc.bottom);
+}
+
+// With More open the monitor's DPI goes from 96 to 144: the window is
+// fitted to its rows again within the work area (the options scroll where
+// they do not fit), so Continue and Cancel stay inside it, at the new size,
+// and a click on Cancel where the window shows it closes the window.
+TEST_F(SettingsWindowTest, AfterAChangeTo144DpiWithMoreOpenTheWindowFitsItsRowsInTheWorkArea) {
+  SignIn();
+  CDuiSettingWnd window(L"[]", L"");
+  Placement at96, at144;
+  bool pictureSaved = false, clicked = false;
+  WindowDriver driver(
+      window,
+      {Press(L"btn_more"), Measure(&at96), DpiChange(144), Measure(&at144), [&](CDuiSettingWnd& shown) {
+         pictureSaved = test_support::SaveWindowPicture(shown.GetHWND(), "meetplanner_pictures",
+                                                        "settings_window_more_144dpi.png");
+         // The click lands where the window shows Cancel.
+         const RECT cancel = Find(shown, L"btn_cancel")->GetPos(true);
+         const POINT at = {(cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2};
+         RECT client = {};
+         ::GetClientRect(shown.GetHWND(), &client);
+         if (::PtInRect(&client, at)) {
+           clicked = true;
+           const LPARAM where = MAKELPARAM(at.x, at.y);
+           ::PostMessageW(shown.GetHWND(), WM_MOUSEMOVE, 0, where);
+           ::PostMessageW(shown.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, where);
+           ::PostMessageW(shown.GetHWND(), WM_LBUTTONUP, 0, where);
+         } else {
+           ::PostMessageW(shown.GetHWND(), WM_KEYDOWN, VK_ESCAPE, 1);
+         }
+         return true;
+       }});
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_TRUE(clicked) << "Cancel lies outside the window";
+  EXPECT_TRUE(pictureSaved);
+  for (const Placement* placed : {&at96, &at144}) {
+    SCOPED_TRACE(placed == &at96 ? "96 DPI" : "144 DPI");
+    EXPECT_TRUE(Inside(placed->window, placed->work))
+        << Text(placed->window) << " in the work area " << Text(placed->work);
+    EXPECT_TRUE(Inside(placed->continueButton, placed->client))
+        << "Continue " << Text(placed->continueButton) << " in " << Text(placed->client);
+    EXPECT_TRUE(Inside(placed->cancel, placed->client))
+        << "Cancel " << Text(placed->cancel) << " in " << Text(placed->client);
+  }
+  // The buttons are half as large again, the window as high as its rows or
+  // the work area.
+  EXPECT_NEAR(at144.cancel.bottom - at144.cancel.top, (at96.cancel.bottom - at96.cancel.top) * 3 / 2, 1);
+  EXPECT_NEAR(at144.cancel.right - at144.cancel.left, (at96.cancel.right - at96.cancel.left) * 3 / 2, 1);
+  if (at144.scrolls) {
+    EXPECT_EQ(at144.window.bottom - at144.window.top, at144.work.bottom - at144.work.top);
+  } else {
+    EXPECT_NEAR(at144.client.bottom, at96.client.bottom * 3 / 2, 2);
+  }
 }
 
 // The ink the pictures are judged by: a colour channel's distance from white.
@@ -636,30 +725,30 @@ TEST_F(SettingsWindowTest, PicturesOfTheRegionAndTrackingRowsShowTheirBoxesLists
     };
     std::vector<Step> steps;
     if (mode.dpi != 0) steps.push_back(DpiChange(mode.dpi));
-    steps.insert(steps.end(),
-                 {Press(L"btn_more"), SpaceOn(L"chk_additional_dc_regions"),
-                  [&](CDuiSettingWnd& shown) {
-                    DuiLib::CControlUI* first = column(shown, 0);
-                    if (first == nullptr || !first->IsVisible()) return false;
-                    first->Activate();
-                    // The regions at the top of the scrolled options.
-                    DuiLib::CContainerUI* panel = options(shown);
-                    const LONG offset =
-                        Find(shown, L"panel_data_center_region")->GetPos(true).top - panel->GetPos(true).top;
-                    panel->SetScrollPos(SIZE{0, panel->GetScrollPos(true).cy + offset}, true);
-                    return true;
-                  },
-                  Picture(mode.picture, &size, &pixels, mode.dpi != 0 ? ::MulDiv(100, mode.dpi, 96) : 100),
-                  [&](CDuiSettingWnd& shown) {
-                    places.ticked = column(shown, 0)->GetPos(true);
-                    places.unticked = column(shown, 1)->GetPos(true);
-                    places.list = shown.TrackingRows().at(0)->GetCombo()->GetPos(true);
-                    DuiLib::CScrollBarUI* bar = options(shown)->GetVerticalScrollBar();
-                    scrolls = bar != nullptr && bar->IsVisible();
-                    if (scrolls) places.thumb = bar->GetThumbRect();
-                    return true;
-                  },
-                  Press(L"btn_cancel")});
+    steps.insert(steps.end(), {Press(L"btn_more"), SpaceOn(L"chk_additional_dc_regions"),
+                               [&](CDuiSettingWnd& shown) {
+                                 DuiLib::CControlUI* first = column(shown, 0);
+                                 if (first == nullptr || !first->IsVisible()) return false;
+                                 first->Activate();
+                                 // The regions at the top of the scrolled options.
+                                 DuiLib::CContainerUI* panel = options(shown);
+                                 const LONG offset =
+                                     Find(shown, L"panel_data_center_region")->GetPos(true).top -
+                                     panel->GetPos(true).top;
+                                 panel->SetScrollPos(SIZE{0, panel->GetScrollPos(true).cy + offset}, true);
+                                 return true;
+                               },
+                               Picture(mode.picture, &size, &pixels),
+                               [&](CDuiSettingWnd& shown) {
+                                 places.ticked = column(shown, 0)->GetPos(true);
+                                 places.unticked = column(shown, 1)->GetPos(true);
+                                 places.list = shown.TrackingRows().at(0)->GetCombo()->GetPos(true);
+                                 DuiLib::CScrollBarUI* bar = options(shown)->GetVerticalScrollBar();
+                                 scrolls = bar != nullptr && bar->IsVisible();
+                                 if (scrolls) places.thumb = bar->GetThumbRect();
+                                 return true;
+                               },
+                               Press(L"btn_cancel")});
     {
       WindowDriver driver(window, steps);
       EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);

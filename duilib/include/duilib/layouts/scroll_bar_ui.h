@@ -131,8 +131,9 @@ class CScrollBarUI : public CControlUI {
   bool UsesHighContrastColors();
   void ScrollLine(bool forward);
   void ScrollPage(bool forward);
-  // Pages towards `pt` when it lies before the thumb's start or after its end.
-  void PageTowards(POINT pt);
+  // Pages towards `pt` when it lies before the start or after the end of
+  // `thumb`.
+  void PageTowards(POINT pt, const RECT& thumb);
   void NotifyScroll();
   void HandleTimer();
   // Sets the position the thumb was dragged to (start plus the offset).
