@@ -94,6 +94,9 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   std::size_t LateCreates() const { return late_.size(); }
   // Create answers whose meeting's record is awaited before they are handed on.
   std::size_t CreateAnswersToPair() const { return answers_.size(); }
+  // Creates sent whose answer has not come (the ledger of meetings the
+  // client may still make).
+  std::size_t CreatesOwed() const { return owed_.size(); }
   bool TimerRunning() const { return timerRunning_; }
 
   // The bridge calls of the four channels, and which client process a
@@ -106,6 +109,8 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
     int (*unregisterMsgWindow)();
     ClientProcessKey (*clientProcess)() = nullptr;
     bool (*clientProcessEnded)(const ClientProcessKey& process) = nullptr;
+    // The time in the units of a process's start time (ClientProcessKey).
+    unsigned long long (*processClock)() = nullptr;
   };
   static BridgeCalls SetBridgeCalls(const BridgeCalls& calls);
 
@@ -118,11 +123,14 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // queued any more.
   void EndLateCreates();
   bool HasRequestOf(const IKivoServiceCallback* callback) const;
-  // The request of `callback` that went out and awaits its answer; null
-  // when none does.
-  const PendingRequest* SentRequestOf(const IKivoServiceCallback* callback) const;
+  // The request of `callback` not answered yet (to send, or sent); null
+  // when none is.
+  const PendingRequest* AwaitedRequestOf(const IKivoServiceCallback* callback) const;
+  // The request of `callback` in any state; null when none is queued.
+  const PendingRequest* AnyRequestOf(const IKivoServiceCallback* callback) const;
   // The sent requests whose client process is not known yet (they started
-  // the client) belong to `client`, the first one found or answering.
+  // the client) belong to `client`, the first one found or answering,
+  // unless a later send started it.
   void BindUnknownClients(const ClientProcessKey& client);
   // The creates that may own a create's answer from `from`: sent by
   // `latestSent`, awaiting it, asked of that process; in the order sent.
@@ -134,15 +142,43 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // Hands on, in the order they came, the held answers whose record came.
   void PairCreateAnswers();
   // The create among `candidates` that owns an answer: the one the
-  // meeting's `record` fits (empty: nothing tells); else, for an answer that
-  // `namesMeeting`, the first the user still waits for; else the first sent.
-  // Null when there is none.
+  // meeting's `record` fits best (empty: nothing tells); else the first the
+  // user still waits for; else the first sent. Null when there is none.
+  // `told` (may be null): the record fits it better than every other.
   PendingRequest* CreateOwning(const std::vector<PendingRequest*>& candidates, const std::wstring& record,
-                               bool namesMeeting) const;
+                               bool namesMeeting, bool* told) const;
+  // Hands `reply` to `owner` (null: none took it) and settles its owed create.
+  void HandOn(PendingRequest* owner, const std::wstring& reply, const std::wstring& key,
+              const ClientProcessKey& from, std::uint64_t latestSent, bool mayBeAnothers);
 
   std::vector<std::unique_ptr<PendingRequest>> queue_;
   std::vector<std::unique_ptr<CLateCreate>> late_;
   std::vector<std::unique_ptr<CCreateAnswer>> answers_;  // oldest first
-  std::uint64_t sent_ = 0;                               // requests sent so far
+  // A create that went out and whose answer has not come, whoever waits for
+  // it now: the client owes one answer for each.
+  struct OwedCreate {
+    std::uint64_t serial;
+    ClientProcessKey client;
+    bool clientLost;
+    ULONGLONG sentAt;
+    bool told;  // the user was told that it may still be made
+  };
+  std::vector<OwedCreate> owed_;
+  // The owed creates that an answer from `from` may settle.
+  std::vector<OwedCreate*> OwedBy(const ClientProcessKey& from, std::uint64_t latestSent);
+  // An answer from `from` came, taken by the create of `serial` (0: none):
+  // one owed create is settled. A meeting `key` that no create took is
+  // deleted when it was owed to a create whose user was not told of it.
+  void SettleOwed(const ClientProcessKey& from, std::uint64_t latestSent, std::uint64_t serial,
+                  const std::wstring& key);
+  void PruneOwed();
+  std::uint64_t sent_ = 0;  // requests sent so far
+  // The sends that found no client before they went out (each may have
+  // started one), while a request sent without a client is not bound.
+  struct UnfoundSend {
+    std::uint64_t serial;
+    unsigned long long stamp;  // processClock() before the send
+  };
+  std::vector<UnfoundSend> unfoundSends_;
   bool timerRunning_ = false;
 };

@@ -52,4 +52,10 @@ struct PendingRequest {
   // Its place in the order in which requests went out (0: not sent yet):
   // an answer can be owed only by a request sent before it came.
   std::uint64_t serial = 0;
+  // It started the client, and another send started one again before its
+  // client was found: no process is known to owe its answer.
+  bool clientLost = false;
+  // A create's answer that may be another request's (more than one create
+  // was owed one when it came): told to the requester before the answer.
+  bool mayBeAnothers = false;
 };
