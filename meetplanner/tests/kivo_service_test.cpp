@@ -130,12 +130,14 @@ TEST_F(PumpTest, EachChannelUsesItsBridgeCallAndAwaitsItsReplyType) {
     Tick();
     ASSERT_EQ(g_calls.size(), 1u);
     EXPECT_EQ(g_calls[0].channel, c.call);
+    // A meeting's answer names the meeting asked about.
+    const std::wstring answer = c.channel == kChannelSchedule ? L"K1;answer" : L"answer";
     service_.IPCActionReceived(c.replyType + 100, L"other kind");
-    service_.IPCActionReceived(c.replyType, L"answer");
+    service_.IPCActionReceived(c.replyType, answer.c_str());
     Tick();
     ASSERT_EQ(requester.feedback.size(), 1u);
     EXPECT_EQ(requester.feedback[0].type, c.replyType);
-    EXPECT_EQ(requester.feedback[0].text, L"answer");
+    EXPECT_EQ(requester.feedback[0].text, answer);
     service_.RemoveRequest(&requester);
   }
 }

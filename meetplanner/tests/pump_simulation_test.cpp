@@ -46,6 +46,7 @@
 #include "meetplanner/state/global_info.h"
 #include "record_text.h"
 #include "winhelpers/json_text.h"
+#include "wlog/wlog.h"
 
 namespace {
 
@@ -128,8 +129,12 @@ class Simulation {
   }
   void Message(const std::wstring& text) {
     messages_.push_back(text);
-    if (inTick_) Fail("a message was shown inside the pump's tick");
-    Log("told: " + std::to_string(TextId(text)));
+    const UINT id = TextId(text);
+    // What the pump tells of its own is shown once its tick returned; a
+    // request's own error shows over its wait.
+    if (inTick_ && id != 0 && id != planner_string::kDetailsMissing)
+      Fail("the pump told something inside its tick");
+    Log("told: " + std::to_string(id));
   }
 
  private:
@@ -197,12 +202,17 @@ class Simulation {
     Log("FAIL: " + why);
   }
   static UINT TextId(const std::wstring& text) {
-    for (UINT id : {planner_string::kLateMeetingKept, planner_string::kLateMeetingDeleted,
-                    planner_string::kLateMeetingNotDeleted, planner_string::kLateMeetingUnknown,
-                    planner_string::kLateMeetingClientEnded, planner_string::kDetailsMissing}) {
-      if (LoadPlannerString(id) == text) return id;
-    }
-    return 0;
+    static const std::map<std::wstring, UINT> kTexts = [] {
+      std::map<std::wstring, UINT> texts;
+      for (UINT id : {planner_string::kLateMeetingKept, planner_string::kLateMeetingDeleted,
+                      planner_string::kLateMeetingNotDeleted, planner_string::kLateMeetingUnknown,
+                      planner_string::kLateMeetingClientEnded, planner_string::kDetailsMissing}) {
+        texts[LoadPlannerString(id)] = id;
+      }
+      return texts;
+    }();
+    const auto found = kTexts.find(text);
+    return found != kTexts.end() ? found->second : 0;
   }
 
   // One step of the world while a wait runs (or between the users'
@@ -211,6 +221,8 @@ class Simulation {
   // nested in it.
   ULONGLONG Step(int depth);
   void TickPump() {
+    // Its timer fires only while it runs.
+    if (!pump_->TimerRunning()) return;
     BOOL handled = FALSE;
     inTick_ = true;
     pump_->OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
@@ -220,6 +232,12 @@ class Simulation {
   void Idle(ULONGLONG ms) {
     const ULONGLONG until = g_now + ms;
     while (g_now < until) {
+      // Nothing queued, nothing owed to the user, nothing on its way: the
+      // time passes at once.
+      if (!pump_->TimerRunning() && replies_.empty() && (wellBehaved_ || Pick(2) == 0)) {
+        g_now = until;
+        break;
+      }
       Step(0);
       TickPump();
     }
@@ -249,8 +267,8 @@ class Simulation {
   std::map<std::wstring, Meeting> meetings_;
   long long nextKey_ = 900100;
   std::vector<Reply> replies_;
-  int createsNeverMade_ = 0;      // taken by the client, never made
-  int deleteRepliesLost_ = 0;     // deleted, but the answer never came
+  int createsNeverMade_ = 0;   // taken by the client, never made
+  int deleteRepliesLost_ = 0;  // deleted, but the answer never came
   int deletedByRequest_ = 0;
   bool titlesItself_ = false;
 };
@@ -260,8 +278,8 @@ std::wstring AppointmentJson(const Values& v) {
          winhelpers::WideFromUtf8(v.subject) + L"\"}";
 }
 std::wstring SettingsJson(const Values& v) {
-  return L"{\"meetingPassword\":\"" + winhelpers::WideFromUtf8(v.passcode) +
-         L"\",\"enableWaitingRoom\":" + (v.waitingRoom ? L"true" : L"false") + L"}";
+  return L"{\"meetingPassword\":\"" + winhelpers::WideFromUtf8(v.passcode) + L"\",\"enableWaitingRoom\":" +
+         (v.waitingRoom ? L"true" : L"false") + L"}";
 }
 
 bool ParseRequest(const std::wstring& text, Json::Value* request) {
@@ -327,7 +345,8 @@ int Simulation::Schedule(const std::wstring& text) {
     found_ = wellBehaved_ || Pick(3) != 0;
     foundAt = g_now + Range(0, 30000);
     hung_ = false;
-    Log("client process " + std::to_string(process_.processId) + " started" + (found_ ? "" : ", found later"));
+    Log("client process " + std::to_string(process_.processId) + " started" +
+        (found_ ? "" : ", found later"));
   }
   if (hung_) {
     Log("send to a hung client aborted");
@@ -400,7 +419,8 @@ int Simulation::Schedule(const std::wstring& text) {
 
 void Simulation::Deliver() {
   // In the order due; a reply of a process that ended never comes.
-  std::stable_sort(replies_.begin(), replies_.end(), [](const Reply& a, const Reply& b) { return a.due < b.due; });
+  std::stable_sort(replies_.begin(), replies_.end(),
+                   [](const Reply& a, const Reply& b) { return a.due < b.due; });
   while (!replies_.empty() && replies_.front().due <= g_now) {
     const Reply reply = replies_.front();
     replies_.erase(replies_.begin());
@@ -479,7 +499,8 @@ void Simulation::Save(Appointment& appointment, int depth) {
   appointment.everSaved = true;
   Wait<CTickCommitMeet> commit(*this, depth);
   commit.SetLateOwner(&appointment);
-  commit.SetMeetInfo(appointment.meeting, AppointmentJson(appointment.ask), SettingsJson(appointment.ask), L"en");
+  commit.SetMeetInfo(appointment.meeting, AppointmentJson(appointment.ask), SettingsJson(appointment.ask),
+                     L"en");
   appointment.busy = true;
   const INT_PTR result = commit.Action(nullptr);
   appointment.busy = false;
@@ -490,6 +511,9 @@ void Simulation::Save(Appointment& appointment, int depth) {
     return;
   }
   Log("  ends with " + std::to_string(result) + " key " + winhelpers::ToUtf8(commit.GetMeetingKey()));
+  // An update the user stopped waiting for may have reached the client:
+  // what the meeting holds is not known, and the next save updates it.
+  if (result == IDCANCEL && !appointment.meeting.empty()) appointment.sent = Values{};
   if (result != CTickDlg::kDone) return;
   const std::wstring key = commit.GetMeetingKey();
   if (!appointment.meeting.empty() && key != appointment.meeting) Fail("an update answered with another key");
@@ -572,9 +596,13 @@ bool Simulation::Run(std::string* why) {
       continue;
     }
     const Values& made = meeting->second.values;
-    Values asked = a->closed && a->hasText ? a->sent : a->ask;
+    Values asked = a->ask;
     if (titlesItself_) asked.subject = made.subject;  // its own title, whatever it is asked
-    if (!(a->closed && !a->hasText) && made != asked) {
+    // A closed one whose details are missing, or whose last update went
+    // unanswered, is updated by its next save: only one that holds what it
+    // believes it holds is checked.
+    const bool believed = a->hasText && a->sent == a->ask;
+    if ((!a->closed || believed) && made != asked) {
       Fail("appointment " + std::to_string(a->id) + " holds " + Describe(made) + " where its user asked " +
            Describe(a->ask));
     }
@@ -621,13 +649,18 @@ void SimMessage(HWND, const std::wstring& text, const std::wstring&) {
 
 unsigned EnvNumber(const char* name, unsigned fallback) {
   const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? static_cast<unsigned>(std::strtoul(value, nullptr, 10)) : fallback;
+  return value != nullptr && *value != '\0' ? static_cast<unsigned>(std::strtoul(value, nullptr, 10))
+                                            : fallback;
 }
 
 TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
   const unsigned first = EnvNumber("PUMP_SIMULATION_FIRST", 1);
   const unsigned count = EnvNumber("PUMP_SIMULATION_SEEDS", 2000);
   const CGlobalInfo global;
+  // The log is the simulation's trace; the product's lines would only slow
+  // thousands of schedules down.
+  const int level = CONSOLELog::MaxLevel();
+  CONSOLELog::MaxLevel() = -1;
   std::vector<unsigned> failed;
   for (unsigned seed = first; seed < first + count; ++seed) {
     Simulation sim(seed);
@@ -636,6 +669,7 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
     failed.push_back(seed);
     if (failed.size() <= 3) ADD_FAILURE() << "seed " << seed << ": " << why << "\n" << sim.Trace();
   }
+  CONSOLELog::MaxLevel() = level;
   std::ostringstream seeds;
   for (const unsigned seed : failed) seeds << seed << ' ';
   EXPECT_TRUE(failed.empty()) << failed.size() << " of " << count << " seeds from " << first

@@ -82,8 +82,15 @@ int ScriptedSchedule(const wchar_t* text) {
       return 0;
     }
   }
+  // "{key}" in a scripted reply stands for the meeting the request names.
+  const std::size_t keyStart = request.find(L';') + 1;
+  const std::wstring key = request.substr(keyStart, request.find(L';', keyStart) - keyStart);
   for (const ScriptedReply& reply : g_script) {
-    if (reply.code == text[0]) CKivoService::Get()->IPCActionReceived(reply.kind, reply.text.c_str());
+    if (reply.code != text[0]) continue;
+    std::wstring answer = reply.text;
+    const std::size_t at = answer.find(L"{key}");
+    if (at != std::wstring::npos) answer.replace(at, 5, key);
+    CKivoService::Get()->IPCActionReceived(reply.kind, answer.c_str());
   }
   return g_bridgeResult;
 }
@@ -841,7 +848,7 @@ class PairingTest : public LateCreateTest {
   INT_PTR AddAndWait(const Ask& ask, Appointment& appointment, const std::vector<std::wstring>& creates) {
     g_script.clear();
     for (const std::wstring& answer : creates) g_script.push_back({L'1', 1, answer});
-    g_script.push_back({L'3', 3, L"deleted;"});
+    g_script.push_back({L'3', 3, L"{key};"});
     appointment.busy = true;
     Waited<CTickCommitMeet> commit;
     commit.SetLateOwner(&appointment);
@@ -1340,7 +1347,7 @@ TEST_F(PairingTest, AMeetingTheRetryKeepsCarriesEveryValueItAsked) {
       commit.SetMeetInfo(L"", AppointmentJson(c.first), settings, L"en");
       ASSERT_EQ(commit.Action(nullptr), IDCANCEL);
     }
-    g_script = {{L'1', 1, L"900111;"}, {L'1', 1, L"900222;"}, {L'2', 2, L"900111;"}, {L'3', 3, L"deleted;"}};
+    g_script = {{L'1', 1, L"900111;"}, {L'1', 1, L"900222;"}, {L'2', 2, L"900111;"}, {L'3', 3, L"{key};"}};
     appointment.busy = true;
     Waited<CTickCommitMeet> again;
     again.SetLateOwner(&appointment);

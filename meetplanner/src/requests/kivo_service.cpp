@@ -57,12 +57,24 @@ bool AskedOf(const PendingRequest& request, const ClientProcessKey& from) {
   return !from.known() || !request.client.known() || request.client == from;
 }
 
-// Field 1 of a request: the meeting a text, update or delete request names.
-std::wstring KeyOfRequest(const std::wstring& text) {
-  const std::size_t first = text.find(L';');
-  if (first == std::wstring::npos) return std::wstring();
-  const std::size_t second = text.find(L';', first + 1);
-  return text.substr(first + 1, second == std::wstring::npos ? std::wstring::npos : second - first - 1);
+// The meeting a request of `replyType` names: field 1 of a text or delete
+// request, the "meetingKey" of an update's JSON; empty for the others.
+std::wstring MeetingOfRequest(int replyType, const std::wstring& text) {
+  if (replyType == 3 || replyType == 4) {
+    const std::size_t first = text.find(L';');
+    if (first == std::wstring::npos) return std::wstring();
+    const std::size_t second = text.find(L';', first + 1);
+    return text.substr(first + 1, second == std::wstring::npos ? std::wstring::npos : second - first - 1);
+  }
+  if (replyType == 2) {
+    static const std::wstring kMember = L"\"meetingKey\":\"";
+    const std::size_t at = text.find(kMember);
+    if (at == std::wstring::npos) return std::wstring();
+    const std::size_t start = at + kMember.size();
+    const std::size_t end = text.find(L'"', start);
+    return end == std::wstring::npos ? std::wstring() : text.substr(start, end - start);
+  }
+  return std::wstring();
 }
 
 // An owed create is forgotten this long after it went out: by then its
@@ -142,6 +154,7 @@ void CKivoService::SendRequest(int channel, const std::wstring& text, IKivoServi
   request->channel = channel;
   request->replyType = AwaitedReplyType(channel, text);
   request->requestText = text;
+  request->meeting = MeetingOfRequest(request->replyType, text);
   request->callback = callback;
   request->replySink = this;
   request->state = kStateToSend;
@@ -150,6 +163,16 @@ void CKivoService::SendRequest(int channel, const std::wstring& text, IKivoServi
 
 void CKivoService::RemoveRequest(IKivoServiceCallback* callback) {
   CAutoFunTrace trace(L"CKivoService::RemoveRequest");
+  // The client answers a meeting's requests in order: the answer of one
+  // that went out and is let go unanswered is still to come, and is not
+  // the next request's of that meeting.
+  for (const std::unique_ptr<PendingRequest>& request : queue_) {
+    if (request && request->callback == callback && request->state == kStateSent && request->serial != 0 &&
+        !request->meeting.empty()) {
+      unanswered_.push_back(
+          {request->replyType, request->meeting, request->client, request->serial, PumpNow()});
+    }
+  }
   queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
                               [&](const std::unique_ptr<PendingRequest>& request) {
                                 return request && request->callback == callback;
@@ -257,6 +280,13 @@ void CKivoService::SettleOwed(const ClientProcessKey& from, std::uint64_t latest
 
 void CKivoService::PruneOwed() {
   const ULONGLONG now = PumpNow();
+  unanswered_.erase(
+      std::remove_if(unanswered_.begin(), unanswered_.end(),
+                     [&](const LetGo& letGo) {
+                       return now - letGo.at >= kAnswerWaitMs ||
+                              (letGo.client.known() && g_bridge.clientProcessEnded(letGo.client));
+                     }),
+      unanswered_.end());
   owed_.erase(std::remove_if(owed_.begin(), owed_.end(),
                              [&](const OwedCreate& c) {
                                return c.clientLost || now - c.sentAt >= kOwedForMs ||
@@ -340,7 +370,9 @@ PendingRequest* CKivoService::CreateOwning(const std::vector<PendingRequest*>& c
       best = score;
     }
   }
-  if (told != nullptr) *told = fits != nullptr && !tie;
+  // One candidate alone: the others the answer may be of are gone, and
+  // the record is not compared with them.
+  if (told != nullptr) *told = fits != nullptr && !tie && candidates.size() > 1;
   if (fits != nullptr) return fits;
   // Nothing tells. A meeting, or a refusal (no one signed in, no right to
   // schedule), goes to the first create the user still waits for: a
@@ -378,6 +410,8 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
             << L"]; it waits for its record or its turn";
     answers_.push_back(std::make_unique<CCreateAnswer>(reply, key, from, sent_));
     answers_.back()->mayBeAnothers = mayBeAnothers;
+    for (const PendingRequest* create : candidates)
+      answers_.back()->candidates.emplace_back(create->serial, create->requestText);
     if (!key.empty())
       SendRequest(kChannelSchedule, answers_.back()->RecordRequestText(), answers_.back().get());
     return;
@@ -407,6 +441,15 @@ void CKivoService::PairCreateAnswers() {
       WLOG(2) << L"create answer: meeting " << answer.Key() << L" goes to "
               << (owner->late ? L"a create whose wait ended" : L"a create awaited")
               << (told ? L", as its record tells" : L"");
+    }
+    // Weighed against every create that might own it when it came, also
+    // those that took another answer since.
+    if (owner != nullptr && !told) {
+      const int score = RecordMatch(answer.Record(), owner->requestText);
+      told = score >= 0 && answer.candidates.size() > 1;
+      for (const auto& [serial, text] : answer.candidates) {
+        if (serial != owner->serial && RecordMatch(answer.Record(), text) >= score) told = false;
+      }
     }
     HandOn(owner, answer.Reply(), answer.Key(), answer.From(), answer.LatestSent(),
            answer.mayBeAnothers && !told);
@@ -540,17 +583,43 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
     TakeCreateAnswer(std::wstring(reply), key, from);
     return;
   }
-  // A meeting's text names its meeting: it goes to the requests of that
-  // meeting, so that a text lost, late or refused moves no other one. A
-  // reply that names no meeting asked for (an error) goes, as any other
-  // kind, to the first request that still awaits an answer of the kind;
-  // only when none does, to one answered already (its answer is replaced).
-  const std::wstring named = kind == 4 ? KeyOfReply(reply.data()) : std::wstring();
+  // An update's, a delete's and a text's answer names its meeting: it goes
+  // to the requests of that meeting, so that an answer lost, late or
+  // refused moves no other one, and a late answer for a request gone is
+  // nobody's. An answer that names no meeting (an error), and a text of a
+  // meeting no request names, go as any other kind to the first request
+  // that still awaits an answer of the kind; only when none does, to one
+  // answered already (its answer is replaced).
+  std::wstring named;
+  if (kind == 2 || kind == 3 || kind == 4) {
+    named = KeyOfReply(reply.data());
+    if (named == L"0" || !IsWellFormedMeetingKey(named)) named.clear();
+  }
+  // An answer about a meeting is owed only by a request that went out.
   const auto takes = [&](const PendingRequest* request, bool unanswered, bool byKey) {
     return request != nullptr && request->replyType == kind && AskedOf(*request, from) &&
            (!unanswered || request->state == kStateToSend || request->state == kStateSent) &&
-           (!byKey || KeyOfRequest(request->requestText) == named);
+           (!byKey || (request->meeting == named && request->serial != 0));
   };
+  // The answer of a request let go unanswered, sent before any awaiting
+  // one of that meeting, is that request's: nobody's now.
+  if (!named.empty()) {
+    std::uint64_t oldestAwaiting = sent_ + 1;
+    for (const std::unique_ptr<PendingRequest>& request : queue_) {
+      if (request && request->replyType == kind && request->meeting == named && request->serial != 0 &&
+          request->state == kStateSent && request->serial < oldestAwaiting)
+        oldestAwaiting = request->serial;
+    }
+    const auto gone = std::find_if(unanswered_.begin(), unanswered_.end(), [&](const LetGo& letGo) {
+      return letGo.kind == kind && letGo.meeting == named && letGo.serial < oldestAwaiting &&
+             (!from.known() || !letGo.client.known() || letGo.client == from);
+    });
+    if (gone != unanswered_.end()) {
+      WLOG(2) << L"reply of kind " << kind << L" for a request let go: dropped";
+      unanswered_.erase(gone);
+      return;
+    }
+  }
   const PendingRequest* taker = nullptr;
   bool byKey = false;
   if (!named.empty()) {
@@ -559,8 +628,9 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
     }
     byKey = taker != nullptr;
   }
+  const bool anyTaker = named.empty() || kind == 4;
   for (const bool unanswered : {true, false}) {
-    if (taker != nullptr) break;
+    if (taker != nullptr || !anyTaker) break;
     for (const std::unique_ptr<PendingRequest>& request : queue_) {
       if (takes(request.get(), unanswered, false) && taker == nullptr) taker = request.get();
     }

@@ -125,6 +125,12 @@ void CTickCommitMeet::KivoFeedback(int type, const wchar_t* text) {
   }
   if (type == 4) {
     answerDeadline_ = 0;
+    // Refused: the meeting is there without its details.
+    if (ReplyResultField(reply) == L"0") {
+      WLOG(0) << L"commit: the meeting's text was refused";
+      EndWait(IDCANCEL);
+      return;
+    }
     meetingTextReply_ = std::move(reply);
     EndWait(kDone);
     return;

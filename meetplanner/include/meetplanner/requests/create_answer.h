@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bridge/awaited_replies.h"
 #include "meetplanner/requests/kivo_service_callback.h"
@@ -49,6 +51,9 @@ class CCreateAnswer : public IKivoServiceCallback {
   // More than one create was owed an answer when it came: whichever takes
   // it may hold another request's meeting.
   bool mayBeAnothers = false;
+  // The creates that might own it when it came, by their place in the
+  // order sent and their request: the record is weighed against them all.
+  std::vector<std::pair<std::uint64_t, std::wstring>> candidates;
 
  private:
   std::wstring reply_;

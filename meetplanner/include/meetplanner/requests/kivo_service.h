@@ -164,6 +164,16 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
     bool told;  // the user was told that it may still be made
   };
   std::vector<OwedCreate> owed_;
+  // A request of a meeting that went out and was let go before its answer
+  // came (for kAnswerWaitMs): that answer is nobody's.
+  struct LetGo {
+    int kind;
+    std::wstring meeting;
+    ClientProcessKey client;
+    std::uint64_t serial;
+    ULONGLONG at;
+  };
+  std::vector<LetGo> unanswered_;
   // The owed creates that an answer from `from` may settle.
   std::vector<OwedCreate*> OwedBy(const ClientProcessKey& from, std::uint64_t latestSent);
   // An answer from `from` came, taken by the create of `serial` (0: none):

@@ -39,6 +39,8 @@ struct PendingRequest {
   int channel = 0;
   int replyType = 0;
   std::wstring requestText;
+  // The meeting it names (an update, a delete, a text request); empty: none.
+  std::wstring meeting;
   IKivoServiceCallback* callback = nullptr;        // not owned, never null
   IKivoOutlookPluginIPCSink* replySink = nullptr;  // the pump's reply entry
   int state = kStateToSend;
