@@ -259,8 +259,13 @@ std::vector<CKivoService::OwedCreate*> CKivoService::OwedBy(const ClientProcessK
 }
 
 void CKivoService::SettleOwed(const ClientProcessKey& from, std::uint64_t latestSent, std::uint64_t serial,
-                              const std::wstring& key) {
+                              const std::wstring& key, bool doubtful) {
   std::vector<OwedCreate*> owed = OwedBy(from, latestSent);
+  // Which create's answer this was is not known: the answers still owed
+  // to the others may be of any of them.
+  if (doubtful) {
+    for (OwedCreate* other : owed) other->doubt = true;
+  }
   auto settled =
       std::find_if(owed.begin(), owed.end(), [&](const OwedCreate* c) { return c->serial == serial; });
   if (settled == owed.end()) settled = owed.begin();  // the oldest owed one
@@ -388,7 +393,7 @@ PendingRequest* CKivoService::CreateOwning(const std::vector<PendingRequest*>& c
 
 void CKivoService::HandOn(PendingRequest* owner, const std::wstring& reply, const std::wstring& key,
                           const ClientProcessKey& from, std::uint64_t latestSent, bool mayBeAnothers) {
-  SettleOwed(from, latestSent, owner != nullptr ? owner->serial : 0, key);
+  SettleOwed(from, latestSent, owner != nullptr ? owner->serial : 0, key, mayBeAnothers);
   if (owner == nullptr) {
     WLOG(owner == nullptr && !key.empty() ? 0 : 2)
         << L"reply of kind " << kReplyCreated << L" [" << key << L"]: no create awaits it";
@@ -402,7 +407,9 @@ void CKivoService::HandOn(PendingRequest* owner, const std::wstring& reply, cons
 void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstring& key,
                                     const ClientProcessKey& from) {
   const std::vector<PendingRequest*> candidates = CreatesAwaiting(from, sent_);
-  const bool mayBeAnothers = OwedBy(from, sent_).size() > 1;
+  const std::vector<OwedCreate*> owed = OwedBy(from, sent_);
+  const bool mayBeAnothers =
+      owed.size() > 1 || std::any_of(owed.begin(), owed.end(), [](const OwedCreate* c) { return c->doubt; });
   // Answers held before this one are handed on first: the client answers
   // in order, and what they take is no longer this one's to take.
   if (!answers_.empty() || (!key.empty() && candidates.size() > 1)) {
@@ -524,7 +531,7 @@ void CKivoService::SendStep(PendingRequest& request) {
   if (!before.known()) unfoundSends_.push_back({request.serial, g_bridge.processClock()});
   // Owed from the send on: the client may answer inside it.
   const bool create = request.replyType == kReplyCreated;
-  if (create) owed_.push_back({request.serial, request.client, false, PumpNow(), false});
+  if (create) owed_.push_back({request.serial, request.client, false, PumpNow(), false, false});
   const int result = CallBridge(request);
   BindUnknownClients(g_bridge.clientProcess());
   // Not taken in time, the request is still in the client's queue: a

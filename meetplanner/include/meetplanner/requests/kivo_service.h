@@ -161,7 +161,8 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
     ClientProcessKey client;
     bool clientLost;
     ULONGLONG sentAt;
-    bool told;  // the user was told that it may still be made
+    bool told;   // the user was told that it may still be made
+    bool doubt;  // an answer before was handed on not knowing whose it was
   };
   std::vector<OwedCreate> owed_;
   // A request of a meeting that went out and was let go before its answer
@@ -179,8 +180,9 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // An answer from `from` came, taken by the create of `serial` (0: none):
   // one owed create is settled. A meeting `key` that no create took is
   // deleted when it was owed to a create whose user was not told of it.
+  // `doubtful`: whose answer it was is not known.
   void SettleOwed(const ClientProcessKey& from, std::uint64_t latestSent, std::uint64_t serial,
-                  const std::wstring& key);
+                  const std::wstring& key, bool doubtful);
   void PruneOwed();
   std::uint64_t sent_ = 0;  // requests sent so far
   // The sends that found no client before they went out (each may have
