@@ -12,21 +12,26 @@
 // Replies are matched by type and by the client process that sent them: a
 // request that went to another process (one that ended; a client started
 // again owes nothing of it) takes none. A request that started the client
-// through its link belongs to the first client process that answers or is
-// found after it went out. The first queued request awaiting the type takes
-// the reply, and later ones of that type take it too when their request
-// text is equal. A reply that nobody takes is dropped.
+// through its link belongs to the client process found next, unless that
+// process started after a later send that found no client either. An
+// update's, a delete's and a text's answer goes to the requests of the
+// meeting it names that went out; the answer of such a request let go
+// unanswered is nobody's. Other replies go to the first queued request
+// awaiting the type, and later ones of that type take it too when their
+// request text is equal. A reply that nobody takes is dropped.
 //
 // A create's answer makes one meeting and goes to one create, decided in
 // one place (PairCreateAnswers): the client's answers name no request, and
-// it may answer creates out of order. When only one create that was sent
-// before the answer came can own it, that one takes it. When more than one
-// can (the user's retry beside the create it replaced, or another
-// appointment's create), the meeting's record is fetched first and the
-// answer goes to the create whose request the record fits (start, duration,
-// topic, passcode; of equal ones, the one the user still waits for). Where
-// nothing tells, a meeting goes to the first create the user still waits
-// for, a failure to the create sent first (the client answers in order).
+// it may answer creates out of order. The pump keeps a ledger of the
+// creates owed an answer. When more than one create that was sent before
+// the answer came can own it, the meeting's record is fetched first and the
+// answer goes to the create whose request the record fits best; where
+// nothing tells, to the first create the user still waits for (a refusal
+// too). When the record could not tell, or more than one create was owed,
+// the create that takes it is told (KivoAnswerMayBeAnothers) and updates
+// the meeting to its own request. A meeting that no create takes, owed to a
+// create whose user was not told of it, is deleted. A record is awaited for
+// kAnswerWaitMs (pump_clock.h) at most.
 //
 // A create whose requester stopped waiting before the client answered stays
 // queued for a CLateCreate (late_create.h) for a bounded time, or until the
