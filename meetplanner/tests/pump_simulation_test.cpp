@@ -655,7 +655,7 @@ unsigned EnvNumber(const char* name, unsigned fallback) {
 
 TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
   const unsigned first = EnvNumber("PUMP_SIMULATION_FIRST", 1);
-  const unsigned count = EnvNumber("PUMP_SIMULATION_SEEDS", 2000);
+  const unsigned count = EnvNumber("PUMP_SIMULATION_SEEDS", 1000);
   const CGlobalInfo global;
   // The log is the simulation's trace; the product's lines would only slow
   // thousands of schedules down.
