@@ -455,7 +455,10 @@ void CKivoService::PairCreateAnswers() {
       const int score = RecordMatch(answer.Record(), owner->requestText);
       told = score >= 0 && answer.candidates.size() > 1;
       for (const auto& [serial, text] : answer.candidates) {
-        if (serial != owner->serial && RecordMatch(answer.Record(), text) >= score) told = false;
+        // A create that asked the same made the same meeting.
+        if (serial != owner->serial && text != owner->requestText &&
+            RecordMatch(answer.Record(), text) >= score)
+          told = false;
       }
     }
     HandOn(owner, answer.Reply(), answer.Key(), answer.From(), answer.LatestSent(),
@@ -592,11 +595,11 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
   }
   // An update's, a delete's and a text's answer names its meeting: it goes
   // to the requests of that meeting, so that an answer lost, late or
-  // refused moves no other one, and a late answer for a request gone is
-  // nobody's. An answer that names no meeting (an error), and a text of a
-  // meeting no request names, go as any other kind to the first request
-  // that still awaits an answer of the kind; only when none does, to one
-  // answered already (its answer is replaced).
+  // refused moves no other one, and a late answer for a request let go is
+  // nobody's. An answer that names no meeting (an error), or one that no
+  // request names, goes as any other kind to the first request that still
+  // awaits an answer of the kind; only when none does, to one answered
+  // already (its answer is replaced).
   std::wstring named;
   if (kind == 2 || kind == 3 || kind == 4) {
     named = KeyOfReply(reply.data());
@@ -635,9 +638,10 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
     }
     byKey = taker != nullptr;
   }
-  const bool anyTaker = named.empty() || kind == 4;
+  // An answer naming a meeting that no request that went out names goes
+  // as any other (a late one of a request let go was dropped above).
   for (const bool unanswered : {true, false}) {
-    if (taker != nullptr || !anyTaker) break;
+    if (taker != nullptr) break;
     for (const std::unique_ptr<PendingRequest>& request : queue_) {
       if (takes(request.get(), unanswered, false) && taker == nullptr) taker = request.get();
     }
