@@ -542,6 +542,36 @@ TEST_F(CommitFlowTest, AMeetingMadeAfterTheUserStoppedWaitingIsKeptThroughTheSin
   scheduler_->UnAdvise();
 }
 
+// The user stops waiting for an update, which the client may still carry
+// out: what the meeting holds is not known, so the next save updates it
+// even when the item is as it was before that update.
+TEST_F(CommitFlowTest, ASaveAfterAnUpdateLeftUnansweredUpdatesTheMeetingAgain) {
+  const std::wstring released = dir_.path() + L"\\update-answer";
+  StartWith(std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
+            kRecord + "\nhold 4:2 " + winhelpers::ToUtf8(released.c_str()) + "\nreply 4:2 2 text K42;\n");
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+  ASSERT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
+  ASSERT_EQ(ScheduleTexts().size(), 2u);
+
+  std::string longer = kAppointment;
+  longer.replace(longer.find("\"30\""), 4, "\"45\"");
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(longer.c_str())));
+  EXPECT_EQ(CommitAndStopWaiting(scheduler_.Get(), [this] { return ScheduleTexts().size() == 3; }), E_ABORT);
+  test_support::WriteBytes(released, "");
+
+  // Back as it was committed: the meeting may hold 45 minutes now.
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+  EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
+  const std::vector<std::string> texts = ScheduleTexts();
+  ASSERT_GE(texts.size(), 4u);
+  EXPECT_EQ(texts[3].substr(0, 14), "2;;;;;;;;;;;;;");
+  Json::Value request;
+  ASSERT_TRUE(winhelpers::ParseJson(texts[3].substr(14), &request)) << texts[3];
+  EXPECT_EQ(request["meetingKey"].asString(), "K42");
+  EXPECT_EQ(request["apptInfo"]["duration"].asString(), "30");
+  EXPECT_TRUE(messages().empty());
+}
+
 // The same without a sink to keep it: the meeting is deleted and the user
 // told; the scheduler stays without a meeting.
 TEST_F(CommitFlowTest, AMeetingMadeAfterTheUserStoppedWaitingThatNoOneKeepsIsDeleted) {

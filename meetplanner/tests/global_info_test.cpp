@@ -395,6 +395,29 @@ TEST_F(GlobalInfoTest, AStoredFileThatWasNotReadIsSetAsideBeforeANewOneIsWritten
   }
 }
 
+// Every name a copy may be set aside under is taken: the stored file cannot
+// be set aside, so it is left as it was and the write reports failure.
+TEST_F(GlobalInfoTest, AStoredFileThatCannotBeSetAsideIsLeftAndTheWriteFails) {
+  std::vector<std::wstring> taken = {L"userSetting.refused.json"};
+  for (int n = 2; n <= 100; ++n) taken.push_back(L"userSetting.refused-" + std::to_wstring(n) + L".json");
+  for (const std::wstring& leaf : taken) WriteBytes(leaf.c_str(), "earlier");
+  const std::string stored = "{\"pac\":\"x\",}\n";
+  WriteBytes(L"userSetting.json", stored);
+  {
+    meetplanner_test::LogCapture log;
+    CGlobalInfo info;
+    info.ReadUserSettingFile();
+    ASSERT_TRUE(info.SetProfileText(ProfileText("b@x.com")));
+    EXPECT_FALSE(info.WriteUserSettingFile());
+    EXPECT_TRUE(log.Contains(L"aside: 100 copies are there already"));
+  }
+  EXPECT_EQ(ReadBytes(L"userSetting.json"), stored);
+  for (const std::wstring& leaf : taken) {
+    EXPECT_EQ(ReadBytes(leaf.c_str()), "earlier");
+    ::DeleteFileW(PathOf(leaf.c_str()).c_str());
+  }
+}
+
 // A copy set aside earlier is never overwritten: the next one takes the
 // next free name.
 TEST_F(GlobalInfoTest, AnEarlierCopySetAsideIsKept) {

@@ -130,12 +130,14 @@ TEST_F(PumpTest, EachChannelUsesItsBridgeCallAndAwaitsItsReplyType) {
     Tick();
     ASSERT_EQ(g_calls.size(), 1u);
     EXPECT_EQ(g_calls[0].channel, c.call);
+    // A meeting's answer names the meeting asked about.
+    const std::wstring answer = c.channel == kChannelSchedule ? L"K1;answer" : L"answer";
     service_.IPCActionReceived(c.replyType + 100, L"other kind");
-    service_.IPCActionReceived(c.replyType, L"answer");
+    service_.IPCActionReceived(c.replyType, answer.c_str());
     Tick();
     ASSERT_EQ(requester.feedback.size(), 1u);
     EXPECT_EQ(requester.feedback[0].type, c.replyType);
-    EXPECT_EQ(requester.feedback[0].text, L"answer");
+    EXPECT_EQ(requester.feedback[0].text, answer);
     service_.RemoveRequest(&requester);
   }
 }
@@ -226,6 +228,73 @@ TEST_F(PumpTest, ARequestNotTakenInTimeIsAwaitedOnTheMeetingChannelOnly) {
   Tick();
   ASSERT_EQ(meeting.feedback.size(), 1u);
   EXPECT_EQ(meeting.feedback[0].text, L"K7;");
+}
+
+// A meeting's text names its meeting: it reaches the requests of that
+// meeting, whatever the order the client answers in; a text lost, or an
+// error that names no meeting, moves no other one.
+TEST_F(PumpTest, AMeetingsTextGoesToTheRequestsOfTheMeetingItNames) {
+  const struct {
+    const char* what;
+    std::vector<std::wstring> replies;  // in the order they come
+    std::wstring a;                     // what A's requests get (empty: nothing)
+    std::wstring b;
+  } cases[] = {
+      {"inOrder", {L"KA;a", L"KB;b"}, L"KA;a", L"KB;b"},
+      {"outOfOrder", {L"KB;b", L"KA;a"}, L"KA;a", L"KB;b"},
+      {"aLost", {L"KB;b"}, L"", L"KB;b"},
+      {"errorThenB", {L"0;Error 5003", L"KB;b"}, L"0;Error 5003", L"KB;b"},
+      {"bThenError", {L"KB;b", L"0;Error 5003"}, L"0;Error 5003", L"KB;b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recorder a, aAgain, b;
+    service_.SendRequest(kChannelSchedule, L"4;KA;msOutlook;0;en", &a);
+    service_.SendRequest(kChannelSchedule, L"4;KB;msOutlook;0;en", &b);
+    service_.SendRequest(kChannelSchedule, L"4;KA;msOutlook;0;", &aAgain);  // the pump's own, no language
+    Tick();
+    for (const std::wstring& reply : c.replies) service_.IPCActionReceived(4, reply.c_str());
+    Tick();
+    const auto got = [](const Recorder& r) {
+      return r.feedback.empty() ? std::wstring() : r.feedback[0].text;
+    };
+    EXPECT_EQ(got(a), c.a);
+    EXPECT_EQ(got(b), c.b);
+    // The pump's fetch of the same meeting takes its text too, not an error
+    // that names none.
+    EXPECT_EQ(got(aAgain), c.a.rfind(L"KA;", 0) == 0 ? c.a : std::wstring());
+    service_.RemoveRequest(&a);
+    service_.RemoveRequest(&aAgain);
+    service_.RemoveRequest(&b);
+  }
+}
+
+// Whatever the bridge answers a send other than "done" or "not taken in
+// time" (a send aborted to a hung window, a code added later), the request
+// did not reach the client: it fails at once and owes no answer.
+TEST_F(PumpTest, ASendTheClientDidNotTakeIsNeverAwaited) {
+  for (const int code : {2, 5, 9, 12, 999}) {
+    SCOPED_TRACE(code);
+    g_result = code;
+    Recorder create;
+    service_.SendRequest(kChannelSchedule, L"1;;;;;;;;;;;;;{}", &create);
+    Tick();
+    EXPECT_EQ(service_.CreatesOwed(), 0u);
+    Tick();
+    ASSERT_EQ(create.feedback.size(), 1u);
+    EXPECT_EQ(create.feedback[0].type, kFeedbackSendFailed);
+    // An answer that comes anyway is nobody's.
+    service_.IPCActionReceived(1, L"K9;");
+    Tick();
+    EXPECT_EQ(create.feedback.size(), 1u);
+    service_.RemoveRequest(&create);
+  }
+  g_result = client_protocol::kBridgeNotAcceptedInTime;
+  Recorder taken;
+  service_.SendRequest(kChannelSchedule, L"1;;;;;;;;;;;;;{}", &taken);
+  Tick();
+  EXPECT_EQ(service_.CreatesOwed(), 1u);
+  service_.RemoveRequest(&taken);
 }
 
 TEST_F(PumpTest, AReplyThatArrivesInsideTheSendIsKeptAndDelivered) {

@@ -212,6 +212,9 @@ TEST_F(ProfileTest, AFailedSendEndsTheWaitWithTheReasonAndIsNoSuccess) {
   ASSERT_EQ(g_messages.size(), 1u);
   EXPECT_EQ(g_messages[0], LoadPlannerString(planner_string::kExecutableMissing));
   EXPECT_TRUE(global_.GetProfileText().IsEmpty());
+  // Said once: the commit stops here instead of going on to the settings
+  // window and the same reason again.
+  EXPECT_TRUE(fetch.ProfileRequestUnsent());
 }
 
 TEST_F(ProfileTest, AClientThatNeverAnswersLeavesTheUsersCancel) {

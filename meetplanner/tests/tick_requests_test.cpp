@@ -14,6 +14,7 @@
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/late_create.h"
 #include "meetplanner/requests/planner_strings.h"
+#include "meetplanner/requests/pump_clock.h"
 #include "meetplanner/requests/tick_commit_meet.h"
 #include "meetplanner/requests/tick_delete_meet.h"
 #include "meetplanner/requests/tick_get_meeting.h"
@@ -42,6 +43,15 @@ bool g_shownInTick = false;
 // processes that ended.
 ClientProcessKey g_client;
 std::vector<unsigned long> g_endedClients;
+// A client process that the next send starts (through the client's link):
+// found from inside that send on.
+ClientProcessKey g_clientStartedBySend;
+// The time that process start times are read in; a process started by a
+// send starts after the send began.
+unsigned long long g_processTime = 10;
+unsigned long long ProcessTime() {
+  return g_processTime;
+}
 
 ClientProcessKey CurrentClient() {
   return g_client;
@@ -56,6 +66,10 @@ std::map<std::wstring, std::wstring> g_records;
 
 int ScriptedSchedule(const wchar_t* text) {
   g_sent.push_back(text);
+  if (g_clientStartedBySend.known()) {
+    g_client = g_clientStartedBySend;
+    g_clientStartedBySend = ClientProcessKey{};
+  }
   // A request the client did not take in time, it handles later: here at once.
   if (g_bridgeResult != 0 && g_bridgeResult != client_protocol::kBridgeNotAcceptedInTime)
     return g_bridgeResult;
@@ -68,8 +82,15 @@ int ScriptedSchedule(const wchar_t* text) {
       return 0;
     }
   }
+  // "{key}" in a scripted reply stands for the meeting the request names.
+  const std::size_t keyStart = request.find(L';') + 1;
+  const std::wstring key = request.substr(keyStart, request.find(L';', keyStart) - keyStart);
   for (const ScriptedReply& reply : g_script) {
-    if (reply.code == text[0]) CKivoService::Get()->IPCActionReceived(reply.kind, reply.text.c_str());
+    if (reply.code != text[0]) continue;
+    std::wstring answer = reply.text;
+    const std::size_t at = answer.find(L"{key}");
+    if (at != std::wstring::npos) answer.replace(at, 5, key);
+    CKivoService::Get()->IPCActionReceived(reply.kind, answer.c_str());
   }
   return g_bridgeResult;
 }
@@ -92,6 +113,7 @@ class RequestTest : public ::testing::Test {
     g_shownInTick = false;
     g_bridgeResult = 0;
     g_client = ClientProcessKey{};
+    g_clientStartedBySend = ClientProcessKey{};
     g_endedClients.clear();
     previousBridge_ = CKivoService::SetBridgeCalls(
         {&ScriptedSchedule, nullptr, nullptr, nullptr, &CurrentClient, &ClientEnded});
@@ -198,9 +220,13 @@ TEST_F(RequestTest, AClientThatNeverAnswersLeavesTheCancelAndNothingQueued) {
   EXPECT_EQ(commit.Action(nullptr), IDCANCEL);
   EXPECT_EQ(g_sent.size(), 1u);
   EXPECT_EQ(service_.QueueLength(), 0u);
-  // A late answer finds nobody waiting.
+  // A late answer finds nobody waiting: the meeting it made is deleted,
+  // not left at the client unknown.
   service_.IPCActionReceived(1, L"K42;");
-  EXPECT_EQ(service_.QueueLength(), 0u);
+  ASSERT_EQ(service_.QueueLength(), 1u);
+  BOOL handled = FALSE;
+  service_.OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
+  EXPECT_EQ(g_sent.back().substr(0, 5), L"3;K42");
 }
 
 TEST_F(RequestTest, DeleteRepliesEndTheWaitAsTheyShould) {
@@ -588,12 +614,17 @@ TEST_F(LateCreateTest, ALateCreateTakesOnlyAnAnswerOfItsOwn) {
     CreateAndStopWaiting(&owner);
     for (const std::wstring& answer : c.answers) g_script.push_back({L'1', 1, answer});
     g_script.push_back({L'4', 4, kRecordReply});
+    // Nothing tells whose the retry's meeting is: it is updated to the
+    // retry's request before its text is read.
+    g_script.push_back({L'2', 2, c.retryKey + L";"});
     Waited<CTickCommitMeet> again;
     again.SetLateOwner(c.sameAppointment ? &owner : &other);
     again.SetMeetInfo(L"", L"{}", L"{}", L"en");
     ASSERT_EQ(again.RequestText(), requestText_);
     EXPECT_EQ(again.Action(nullptr), c.retryResult);
     EXPECT_EQ(again.GetMeetingKey(), c.retryKey);
+    ASSERT_FALSE(g_sent.empty());
+    EXPECT_EQ(g_sent.back().substr(0, 2), L"4;") << "the text is read last";
     Tick(3);
     EXPECT_EQ(owner.offered, c.offered);
     EXPECT_TRUE(other.offered.empty());
@@ -817,7 +848,7 @@ class PairingTest : public LateCreateTest {
   INT_PTR AddAndWait(const Ask& ask, Appointment& appointment, const std::vector<std::wstring>& creates) {
     g_script.clear();
     for (const std::wstring& answer : creates) g_script.push_back({L'1', 1, answer});
-    g_script.push_back({L'3', 3, L"deleted;"});
+    g_script.push_back({L'3', 3, L"{key};"});
     appointment.busy = true;
     Waited<CTickCommitMeet> commit;
     commit.SetLateOwner(&appointment);
@@ -1021,6 +1052,365 @@ TEST_F(PairingTest, ACreateTheClientTookAfterTheSendsTimeLimitIsAwaited) {
     EXPECT_EQ(g_messages,
               answeredInTheWait ? std::vector<std::wstring>{} : Texts({planner_string::kLateMeetingKept}));
     Finish({&appointment});
+  }
+}
+
+// The settled late create: its last answer was handed on (the meeting kept,
+// or deleted), and the pump lets it go two ticks later. The pump ending, or
+// its limit passing, inside those ticks tells nothing more.
+TEST_F(LateCreateTest, ASettledLateCreateTellsNothingMoreAtThePumpsEndOrAtItsLimit) {
+  const FakeClock clock;
+  const struct {
+    const char* what;
+    bool keeps;
+    UINT told;
+  } outcomes[] = {{"kept", true, planner_string::kLateMeetingKept},
+                  {"deleted", false, planner_string::kLateMeetingDeleted}};
+  for (const auto& o : outcomes) {
+    for (const int ticksAfter : {0, 1}) {
+      for (const bool pumpEnds : {true, false}) {
+        SCOPED_TRACE(std::string(o.what) + " ticks after " + std::to_string(ticksAfter) +
+                     (pumpEnds ? " pump ends" : " limit passes"));
+        g_sent.clear();
+        g_messages.clear();
+        g_script = {{L'3', 3, L"K42;"}};
+        auto pump = std::make_unique<CKivoService>();
+        CKivoService::SetInstance(pump.get());
+        const auto tick = [&] {
+          BOOL handled = FALSE;
+          g_inTick = true;
+          pump->OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
+          g_inTick = false;
+          ShowQueuedPlannerMessages();
+        };
+        Owner owner;
+        owner.keeps = o.keeps;
+        CreateAndStopWaiting(&owner);
+        pump->IPCActionReceived(1, L"K42;");
+        for (int i = 0; i < 5 && g_messages.empty(); ++i) tick();
+        ASSERT_EQ(g_messages, std::vector<std::wstring>{LoadPlannerString(o.told)});
+        for (int i = 0; i < ticksAfter; ++i) tick();
+        ASSERT_EQ(pump->LateCreates(), 1u) << "let go before the ticks this row is about";
+        if (pumpEnds) {
+          pump.reset();
+        } else {
+          g_now += kLateCreateWaitMs;
+          tick();
+          tick();
+        }
+        ShowQueuedPlannerMessages();
+        EXPECT_EQ(g_messages, std::vector<std::wstring>{LoadPlannerString(o.told)});
+        pump.reset();
+        CKivoService::SetInstance(&service_);
+      }
+    }
+  }
+}
+
+// The user waits and never stops waiting: the wait stands in for the
+// dialog's loop with the clock moving a tick's time at each tick, and ends
+// only when the request ends it. `ticks` is how long it ran.
+template <typename Request>
+class Patient : public Request {
+ public:
+  INT_PTR ShowModal(HWND) override {
+    const ULONGLONG start = g_now;
+    for (int i = 0; i < 1000000 && !ended_; ++i) {
+      g_now += CKivoService::kTickMs;
+      BOOL handled = FALSE;
+      g_inTick = true;
+      CKivoService::Get()->OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
+      g_inTick = false;
+      ShowQueuedPlannerMessages();
+      if (!ended_) this->OnTick();
+    }
+    waited = g_now - start;
+    this->LetGoOfRequests(*CKivoService::Get());
+    return ended_ ? result_ : -1;
+  }
+  void EndWait(INT_PTR result) override {
+    if (ended_) return;
+    ended_ = true;
+    result_ = result;
+  }
+  ULONGLONG waited = 0;
+
+ private:
+  bool ended_ = false;
+  INT_PTR result_ = 0;
+};
+
+// A meeting that no create awaits any more, owed to a create whose user was
+// not told of it, is deleted; a create sent after an answer came does not
+// take it.
+TEST_F(PairingTest, AMeetingNoCreateAwaitsIsDeletedAndACreateSentAfterItDoesNotTakeIt) {
+  const FakeClock clock;
+  g_script = {{L'3', 3, L"K1;"}};
+  Waited<CTickCommitMeet> early;  // nobody would keep a meeting for it
+  early.SetMeetInfo(L"", L"{}", L"{}", L"en");
+  ASSERT_EQ(early.Action(nullptr), IDCANCEL);
+  EXPECT_EQ(service_.CreatesOwed(), 1u);
+  auto later = std::make_unique<Waited<CTickCommitMeet>>();
+  later->SetMeetInfo(L"", L"{\"x\":1}", L"{}", L"en");
+  service_.SendRequest(kChannelSchedule, later->RequestText(), later.get());
+  service_.IPCActionReceived(1, L"K1;");  // before the later create went out
+  Tick(4);
+  service_.RemoveRequest(later.get());
+  EXPECT_EQ(Deleted(), std::vector<std::wstring>{L"K1"});
+  EXPECT_EQ(g_messages, std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingDeleted)});
+  // The later one's, whose requester is gone too: deleted as well.
+  service_.IPCActionReceived(1, L"K2;");
+  Tick(4);
+  EXPECT_EQ(Deleted(), (std::vector<std::wstring>{L"K1", L"K2"}));
+  g_now += 3 * kLateCreateWaitMs;
+  Settle();
+}
+
+// A meeting made late while the user's retry is in its call is held and
+// offered again; with nothing queued, the pump still ticks for it.
+TEST_F(LateCreateTest, AHeldMeetingIsOfferedAgainWithNothingQueued) {
+  const FakeClock clock;
+  struct Busy : ILateMeetingOwner {
+    LateMeetingAnswer KeepLateMeeting(const std::wstring& key) override {
+      offered.push_back(key);
+      return busy ? LateMeetingAnswer::kAskLater : LateMeetingAnswer::kKept;
+    }
+    bool busy = true;
+    std::vector<std::wstring> offered;
+  } owner;
+  CreateAndStopWaiting(&owner);
+  service_.IPCActionReceived(1, L"K42;");
+  Tick(4);
+  EXPECT_EQ(service_.QueueLength(), 0u);
+  EXPECT_EQ(service_.LateCreates(), 1u);
+  EXPECT_TRUE(service_.TimerRunning());
+  EXPECT_TRUE(g_messages.empty());
+  owner.busy = false;
+  Tick();
+  EXPECT_EQ(g_messages, std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingKept)});
+  EXPECT_EQ(owner.offered.back(), L"K42");
+  Settle();
+}
+
+std::vector<std::wstring> SentStartingWith(const std::wstring& head) {
+  std::vector<std::wstring> sent;
+  for (const std::wstring& text : g_sent) {
+    if (text.rfind(head, 0) == 0) sent.push_back(text);
+  }
+  return sent;
+}
+
+// A refusal names no meeting: it goes to the create the user waits for (the
+// retry), who is told; the create whose wait ended waits on, and a meeting
+// it brings later is kept by its appointment (and updated at its save).
+TEST_F(PairingTest, ARefusalReachesTheCreateTheUserWaitsFor) {
+  const Ask first{kTen, "Plan", ""};
+  const Ask retry{kEleven, "Plan", ""};
+  const struct {
+    std::wstring refusal;
+    UINT text;
+  } refusals[] = {{L"0;Error 3003", planner_string::kNoPermission},
+                  {L"0;Error 5003", planner_string::kSignInFirst}};
+  const FakeClock clock;
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(winhelpers::ToUtf8(r.refusal));
+    Reset();
+    g_records = {{L"900111", RecordOf(first, 900111)}};
+    Appointment appointment;
+    StopWaitingFor(first, &appointment);
+    g_script = {{L'1', 1, r.refusal}};
+    appointment.busy = true;
+    Waited<CTickCommitMeet> again;
+    again.SetLateOwner(&appointment);
+    again.SetMeetInfo(L"", AppointmentJson(retry), SettingsJson(retry), L"en");
+    EXPECT_EQ(again.Action(nullptr), CTickDlg::kNoAnswer);
+    appointment.busy = false;
+    std::wstring record, error;
+    EXPECT_TRUE(again.GetCommitResult(record, error));
+    EXPECT_EQ(error, LoadPlannerString(r.text));
+    EXPECT_EQ(service_.LateCreates(), 1u);
+    // The first meeting comes later: its appointment keeps it.
+    service_.IPCActionReceived(1, L"900111;");
+    Tick(4);
+    EXPECT_EQ(appointment.meeting, L"900111");
+    EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingKept}));
+    EXPECT_TRUE(Deleted().empty());
+    Finish({&appointment});
+  }
+}
+
+// A's create started the client through its link, and no client came of
+// it; B's send starts a client: what that client makes or refuses is B's.
+// A's create is owed by no process, and the user is told it may have been
+// made.
+TEST_F(PairingTest, ACreateThatStartedTheClientTakesNothingOfAClientAnotherSendStarted) {
+  const Ask a{kTen, "Budget", ""};
+  const Ask b{kEleven, "Review", ""};
+  const FakeClock clock;
+  CKivoService::SetBridgeCalls(
+      {&ScriptedSchedule, nullptr, nullptr, nullptr, &CurrentClient, &ClientEnded, &ProcessTime});
+  for (const bool bWaits : {true, false}) {
+    SCOPED_TRACE(bWaits ? "B waits" : "B stopped waiting too");
+    Reset();
+    g_records = {{L"900222", RecordOf(b, 900222)}};
+    Appointment appointmentA, appointmentB;
+    StopWaitingFor(a, &appointmentA);  // no client is found
+    g_clientStartedBySend = {200, g_processTime + 5};
+    if (bWaits) {
+      EXPECT_EQ(AddAndWait(b, appointmentB, {L"900222;"}), CTickDlg::kDone);
+    } else {
+      StopWaitingFor(b, &appointmentB);
+      service_.IPCActionReceived(1, L"900222;");
+    }
+    Tick(6);
+    EXPECT_EQ(appointmentB.meeting, L"900222");
+    EXPECT_TRUE(appointmentA.offered.empty());
+    EXPECT_TRUE(Deleted().empty());
+    std::vector<UINT> told = {planner_string::kLateMeetingClientEnded};
+    if (!bWaits) told.push_back(planner_string::kLateMeetingKept);
+    std::vector<std::wstring> messages = g_messages;
+    std::sort(messages.begin(), messages.end());
+    std::vector<std::wstring> expected = Texts(told);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(messages, expected);
+    Finish({&appointmentA, &appointmentB});
+  }
+}
+
+// A's create ended unanswered (its limit passed, the user told); B's create
+// then gets a meeting that may be A's: B brings it to what B asked (an
+// update with B's values) before its text is read. The meeting the client
+// then makes for B is the one the user was told of.
+TEST_F(PairingTest, AMeetingThatMayBeAnothersIsBroughtToWhatTheRequestAsked) {
+  const Ask a{kTen, "Budget", ""};
+  const Ask b{kEleven, "Review", "Plan2026"};
+  const FakeClock clock;
+  Reset();
+  g_records = {{L"900111", RecordOf(a, 900111)}, {L"900222", RecordOf(b, 900222)}};
+  Appointment appointmentA, appointmentB;
+  StopWaitingFor(a, &appointmentA);
+  service_.ForgetLateOwner(&appointmentA);
+  g_now += kLateCreateWaitMs;
+  Tick(2);
+  ASSERT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
+  g_script.clear();
+  g_script = {{L'1', 1, L"900111;"}, {L'2', 2, L"900111;"}};
+  appointmentB.busy = true;
+  Waited<CTickCommitMeet> commit;
+  commit.SetLateOwner(&appointmentB);
+  commit.SetMeetInfo(L"", AppointmentJson(b), SettingsJson(b), L"en");
+  EXPECT_EQ(commit.Action(nullptr), CTickDlg::kDone);
+  appointmentB.busy = false;
+  EXPECT_EQ(commit.GetMeetingKey(), L"900111");
+  const std::vector<std::wstring> updates = SentStartingWith(L"2;");
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_NE(updates[0].find(L"\"meetingKey\":\"900111\""), std::wstring::npos);
+  EXPECT_NE(updates[0].find(std::to_wstring(kEleven)), std::wstring::npos);
+  EXPECT_NE(updates[0].find(L"Plan2026"), std::wstring::npos);
+  // The text is read after the update.
+  EXPECT_EQ(g_sent.back().substr(0, 9), L"4;900111;");
+  service_.IPCActionReceived(1, L"900222;");
+  Tick(4);
+  EXPECT_TRUE(Deleted().empty());
+  EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
+  Finish({&appointmentA, &appointmentB});
+}
+
+// The client titles a meeting itself or rounds its time, and the retry
+// changes only an option: which create takes which meeting no longer
+// matters, as the retry's is brought to what the user asked last.
+TEST_F(PairingTest, AMeetingTheRetryKeepsCarriesEveryValueItAsked) {
+  const FakeClock clock;
+  const struct {
+    const char* what;
+    Ask first, retry;
+    const char* firstOptions;  // the settings' options besides the passcode
+    const char* retryOptions;
+    const char* madeTopic;  // what the client titles the meetings
+  } cases[] = {
+      {"optionOnly", {kTen, "Plan", ""}, {kTen, "Plan", ""}, "", ",\"enableWaitingRoom\":true", nullptr},
+      {"clientTitles", {kTen, "Plan", ""}, {kEleven, "Plan", ""}, "", "", "Plan - online meeting"},
+      {"topicOnly", {kTen, "Plan", ""}, {kTen, "Sync", ""}, "", "", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    Ask madeFirst = c.first, madeRetry = c.retry;
+    if (c.madeTopic != nullptr) madeFirst.subject = madeRetry.subject = c.madeTopic;
+    g_records = {{L"900111", RecordOf(madeFirst, 900111)}, {L"900222", RecordOf(madeRetry, 900222)}};
+    Appointment appointment;
+    {
+      Waited<CTickCommitMeet> commit;
+      commit.SetLateOwner(&appointment);
+      const std::wstring settings =
+          L"{\"meetingPassword\":\"\"" + winhelpers::WideFromUtf8(c.firstOptions) + L"}";
+      commit.SetMeetInfo(L"", AppointmentJson(c.first), settings, L"en");
+      ASSERT_EQ(commit.Action(nullptr), IDCANCEL);
+    }
+    g_script = {{L'1', 1, L"900111;"}, {L'1', 1, L"900222;"}, {L'2', 2, L"900111;"}, {L'3', 3, L"{key};"}};
+    appointment.busy = true;
+    Waited<CTickCommitMeet> again;
+    again.SetLateOwner(&appointment);
+    const std::wstring settings =
+        L"{\"meetingPassword\":\"\"" + winhelpers::WideFromUtf8(c.retryOptions) + L"}";
+    again.SetMeetInfo(L"", AppointmentJson(c.retry), settings, L"en");
+    EXPECT_EQ(again.Action(nullptr), CTickDlg::kDone);
+    appointment.busy = false;
+    appointment.meeting = again.GetMeetingKey();
+    Tick(6);
+    // The meeting kept: made from the retry's request, or updated to it.
+    const std::wstring kept = appointment.meeting;
+    ASSERT_FALSE(kept.empty());
+    bool updatedToRetry = false;
+    for (const std::wstring& update : SentStartingWith(L"2;")) {
+      updatedToRetry |=
+          update.find(L"\"meetingKey\":\"" + kept + L"\"") != std::wstring::npos &&
+          update.find(winhelpers::WideFromUtf8(c.retry.subject)) != std::wstring::npos &&
+          update.find(std::to_wstring(c.retry.start)) != std::wstring::npos &&
+          update.find(winhelpers::WideFromUtf8(c.retryOptions).substr(*c.retryOptions != '\0' ? 1 : 0)) !=
+              std::wstring::npos;
+    }
+    EXPECT_TRUE(updatedToRetry || (kept == L"900222" && SentStartingWith(L"2;").empty()));
+    // The other one is deleted, and told once.
+    EXPECT_EQ(Deleted(), std::vector<std::wstring>{kept == L"900111" ? L"900222" : L"900111"});
+    EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingDeleted}));
+    Finish({&appointment});
+  }
+}
+
+// Every answer the pump or a request awaits ends within its limit: a
+// contested answer's record that never comes (the client ended, or it was
+// too big to arrive), and a made meeting's text. The user who never stops
+// waiting is told the truth: the details did not come.
+TEST_F(PairingTest, AnAnswerThatNeverComesHoldsNothingLongerThanItsLimit) {
+  const Ask a{kTen, "Budget", ""};
+  const Ask b{kEleven, "Review", ""};
+  const FakeClock clock;
+  for (const bool processKnown : {true, false}) {
+    // Not known: the client ended before its process was found.
+    SCOPED_TRACE(processKnown ? "the record never comes" : "the client's process is not known");
+    Reset();
+    if (processKnown) g_client = {100, 1};
+    Appointment appointmentA, appointmentB;
+    StopWaitingFor(a, &appointmentA);
+    g_script = {{L'1', 1, L"900111;"}, {L'1', 1, L"900222;"}};  // no text comes, ever
+    appointmentB.busy = true;
+    Patient<CTickCommitMeet> commit;
+    commit.SetLateOwner(&appointmentB);
+    commit.SetMeetInfo(L"", AppointmentJson(b), SettingsJson(b), L"en");
+    EXPECT_EQ(commit.Action(nullptr), IDCANCEL);
+    appointmentB.busy = false;
+    EXPECT_LE(commit.waited, 3 * kAnswerWaitMs);
+    EXPECT_TRUE(commit.MeetingMadeWithoutText());
+    appointmentB.meeting = commit.GetMeetingKey();
+    Tick(6);
+    EXPECT_EQ(service_.CreateAnswersToPair(), 0u);
+    // Each appointment holds one meeting; neither is deleted.
+    EXPECT_FALSE(appointmentA.meeting.empty());
+    EXPECT_FALSE(appointmentB.meeting.empty());
+    EXPECT_NE(appointmentA.meeting, appointmentB.meeting);
+    EXPECT_TRUE(Deleted().empty());
+    Finish({&appointmentA, &appointmentB});
   }
 }
 

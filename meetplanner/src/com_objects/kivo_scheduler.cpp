@@ -312,7 +312,9 @@ bool CKivoScheduler::AnythingChanged() {
 
 HRESULT CKivoScheduler::CommitKivoMeeting(HWND parent) {
   CAutoFunTrace trace(L"CKivoScheduler::CommitKivoMeeting");
-  if (!meetingKey_.empty() && !AnythingChanged()) return S_OK;
+  // A meeting held without its details (made late, or its text never
+  // came) may hold anything: the save brings it to what the item asks.
+  if (!meetingKey_.empty() && !base64Meeting_.empty() && !AnythingChanged()) return S_OK;
   if (settingsJson_.empty() && !GetSetting(parent, meetingKey_)) return E_FAIL;
 
   CTickCommitMeet request;
@@ -332,7 +334,16 @@ HRESULT CKivoScheduler::CommitKivoMeeting(HWND parent) {
     actionError_ = LoadPlannerString(planner_string::kDetailsMissing);
     return E_FAIL;
   }
-  if (result == IDCANCEL) return E_ABORT;
+  if (result == IDCANCEL) {
+    // An update the user stopped waiting for may still reach the client:
+    // the meeting no longer holds what was committed before, and the next
+    // save updates it even when the item is as it was.
+    if (!meetingKey_.empty()) {
+      committedAppointmentJson_.clear();
+      committedSettingsJson_.clear();
+    }
+    return E_ABORT;
+  }
 
   std::wstring errorText;
   if (result == CTickDlg::kDone) {

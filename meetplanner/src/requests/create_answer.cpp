@@ -8,6 +8,7 @@
 #include "meetplanner/records/user_config.h"
 #include "meetplanner/requests/client_word.h"
 #include "meetplanner/requests/pending_request.h"
+#include "meetplanner/requests/pump_clock.h"
 #include "meetplanner/requests/reply_fields.h"
 #include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
@@ -33,29 +34,29 @@ bool ParseCreate(const std::wstring& requestText, Json::Value* request) {
 
 }  // namespace
 
-bool RecordFitsCreate(const std::wstring& record, const std::wstring& requestText) {
-  if (record.empty()) return false;
+int RecordMatch(const std::wstring& record, const std::wstring& requestText) {
+  if (record.empty()) return -1;
   const CUserConfig noConfig;
   CMeetingInfo meeting(noConfig);
-  if (!meeting.ParseFromBase64(record.c_str()) || meeting.meetingNumber.IsEmpty()) return false;
+  if (!meeting.ParseFromBase64(record.c_str()) || meeting.meetingNumber.IsEmpty()) return -1;
   Json::Value request;
-  if (!ParseCreate(requestText, &request)) return false;
+  if (!ParseCreate(requestText, &request)) return -1;
   const Json::Value& appointment = JsonMember(request, "apptInfo");
   const com::quorvex::webapp::proto::MeetingProto& made = meeting.meeting;
 
+  // The client may title a meeting itself or round its time: each value
+  // that agrees counts, none is demanded. The passcode the client keeps as
+  // asked, so it weighs most; no passcode asked for is one too.
+  int score = 0;
   const std::string start = NumberText(JsonMember(appointment, "startTime"));
-  if (made.has_start_time() && !start.empty() && start != std::to_string(made.start_time())) return false;
+  if (made.has_start_time() && start == std::to_string(made.start_time())) score += 2;
   const std::string duration = NumberText(JsonMember(appointment, "duration"));
-  if (made.has_duration() && !duration.empty() && duration != std::to_string(made.duration())) return false;
+  if (made.has_duration() && duration == std::to_string(made.duration())) score += 1;
   const Json::Value& subject = JsonMember(appointment, "subject");
-  if (!made.subject().empty() && subject.isString() && !subject.asString().empty() &&
-      subject.asString() != made.subject()) {
-    return false;
-  }
-  // No passcode asked for is one too: a meeting with one was asked by
-  // another request.
+  if (subject.isString() && subject.asString() == made.subject()) score += 1;
   const Json::Value& passcode = JsonMember(JsonMember(request, "setting"), "meetingPassword");
-  return (passcode.isString() ? passcode.asString() : std::string()) == made.meeting_password();
+  if ((passcode.isString() ? passcode.asString() : std::string()) == made.meeting_password()) score += 3;
+  return score;
 }
 
 CCreateAnswer::CCreateAnswer(std::wstring reply, std::wstring key, ClientProcessKey from,
@@ -64,6 +65,7 @@ CCreateAnswer::CCreateAnswer(std::wstring reply, std::wstring key, ClientProcess
       key_(std::move(key)),
       from_(from),
       latestSent_(latestSent),
+      deadline_(PumpNow() + kAnswerWaitMs),
       answered_(key_.empty()) {}
 
 std::wstring CCreateAnswer::RecordRequestText() const {
@@ -76,5 +78,14 @@ void CCreateAnswer::KivoFeedback(int type, const wchar_t* text) {
     WLOG(1) << L"create answer: the record of meeting " << key_ << L" could not be had";
     return;
   }
+  // Only the record of the meeting named tells anything of it.
+  if (ReplyField(text, 0) != key_) {
+    WLOG(1) << L"create answer: a text of another meeting came for meeting " << key_;
+    return;
+  }
   record_ = ReplyField(text, kMeetingRecordField);
+}
+
+bool CCreateAnswer::TimedOut() const {
+  return !answered_ && PumpNow() >= deadline_;
 }

@@ -5,36 +5,26 @@
 #include "meetplanner/requests/client_offers.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/meeting_key.h"
+#include "meetplanner/requests/pending_request.h"
 #include "meetplanner/requests/planner_strings.h"
+#include "meetplanner/requests/pump_clock.h"
 #include "meetplanner/requests/reply_fields.h"
 #include "meetplanner/requests/tick_delete_meet.h"
 #include "wlog/wlog.h"
 
-namespace {
-
-ULONGLONG SystemClock() {
-  return ::GetTickCount64();
-}
-
-LateCreateClock g_clock = &SystemClock;
-
-}  // namespace
-
 LateCreateClock SetLateCreateClock(LateCreateClock clock) {
-  const LateCreateClock previous = g_clock;
-  g_clock = clock != nullptr ? clock : &SystemClock;
-  return previous;
+  return SetPumpClock(clock);
 }
 
 CLateCreate::CLateCreate(ILateMeetingOwner* owner, HWND window)
-    : owner_(owner), window_(window), deadline_(g_clock() + kLateCreateWaitMs) {}
+    : owner_(owner), window_(window), deadline_(PumpNow() + kLateCreateWaitMs) {}
 
 void CLateCreate::ForgetOwner(const ILateMeetingOwner* owner) {
   if (owner_ == owner) owner_ = nullptr;
 }
 
 bool CLateCreate::Expired() const {
-  return g_clock() >= deadline_;
+  return PumpNow() >= deadline_;
 }
 
 UINT CLateCreate::UnansweredText(bool clientEnded) const {
@@ -42,6 +32,28 @@ UINT CLateCreate::UnansweredText(bool clientEnded) const {
   // made as far as anyone knows.
   if (deleting_ || HoldsMeeting()) return planner_string::kLateMeetingNotDeleted;
   return clientEnded ? planner_string::kLateMeetingClientEnded : planner_string::kLateMeetingUnknown;
+}
+
+UINT CLateCreate::TextAtPumpEnd(int state, int type, const std::wstring& reply) const {
+  if (HoldsMeeting()) return planner_string::kLateMeetingNotDeleted;
+  // Not answered yet: it may still be made, or be there.
+  if (state == kStateToSend || state == kStateSent) return UnansweredText(false);
+  if (state != kStateReplied) return 0;  // handed on already: settled
+  // Answered, not handed on: what the answer says, as it would have told.
+  if (deleting_) {
+    return CTickDeleteMeet::IsDeletedReply(type, reply) ? planner_string::kLateMeetingDeleted
+                                                        : planner_string::kLateMeetingNotDeleted;
+  }
+  if (type != kReplyCreated) return 0;
+  const std::wstring key = ReplyResultField(reply);
+  if (key.empty() || key == L"0" || !IsWellFormedMeetingKey(key)) return 0;
+  // Made, and nobody deletes it now.
+  return planner_string::kLateMeetingNotDeleted;
+}
+
+void CLateCreate::DeleteUnowned(const std::wstring& key) {
+  WLOG(0) << L"a meeting that no create awaits any more was made: " << key;
+  DeleteMeeting(key);
 }
 
 void CLateCreate::GiveUp(bool clientEnded) {
@@ -99,7 +111,7 @@ void CLateCreate::DeleteMeeting(const std::wstring& key) {
     return;
   }
   deleting_ = true;
-  deadline_ = g_clock() + kLateCreateWaitMs;
+  deadline_ = PumpNow() + kLateCreateWaitMs;
   const bool clientWord = (ClientCapabilities() & client_offer::kDeleteWithClientWord) != 0;
   service->SendRequest(kChannelSchedule, CTickDeleteMeet::DeleteRequestText(key, clientWord), this);
 }

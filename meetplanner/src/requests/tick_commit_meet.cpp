@@ -8,6 +8,7 @@
 #include "meetplanner/requests/late_create.h"
 #include "meetplanner/requests/meeting_key.h"
 #include "meetplanner/requests/planner_strings.h"
+#include "meetplanner/requests/pump_clock.h"
 #include "meetplanner/requests/reply_fields.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/windows/acc_notify.h"
@@ -16,6 +17,8 @@
 void CTickCommitMeet::SetMeetInfo(const std::wstring& meetingKey, const std::wstring& apptJson,
                                   const std::wstring& settingsJson, const std::wstring& invitationLanguage) {
   invitationLanguage_ = invitationLanguage;
+  apptJson_ = apptJson;
+  settingsJson_ = settingsJson;
   requestText_ =
       CJsonTranslator::TranslateToRequest(meetingKey.c_str(), apptJson.c_str(), settingsJson.c_str()).c_str();
 }
@@ -35,9 +38,50 @@ void CTickCommitMeet::LetGoOfRequests(CKivoService& service) {
   CTickDlg::LetGoOfRequests(service);
 }
 
+void CTickCommitMeet::KivoAnswerMayBeAnothers() {
+  mayBeAnothers_ = true;
+}
+
+void CTickCommitMeet::OnTick() {
+  // The meeting is made: its update or text not coming in time ends the
+  // wait as one whose details are missing (the next save adds them).
+  if (answerDeadline_ != 0 && PumpNow() >= answerDeadline_) {
+    WLOG(0) << L"commit: the meeting's " << (updating_ ? L"update" : L"text") << L" did not come in time";
+    answerDeadline_ = 0;
+    EndWait(IDCANCEL);
+  }
+}
+
+void CTickCommitMeet::FetchText(const std::wstring& key) {
+  // The key was checked; the language goes in by the same rule.
+  std::wstring language = invitationLanguage_;
+  if (!IsWellFormedRequestValue(language)) {
+    WLOG(0) << L"commit: an invitation language of unexpected form was left out; size " << language.size();
+    language.clear();
+  }
+  answerDeadline_ = PumpNow() + kAnswerWaitMs;
+  if (CKivoService* service = CKivoService::Get()) {
+    service->SendRequest(kChannelSchedule, L"4;" + key + L";" + ClientWord() + L";0;" + language, this);
+  }
+}
+
 void CTickCommitMeet::KivoFeedback(int type, const wchar_t* text) {
   lastFeedbackType_ = type;
   std::wstring reply = text;
+  if (updating_ && type != kFeedbackSendFailed) {
+    updating_ = false;
+    // Refused or unanswered: the meeting is kept as one whose details are
+    // missing, and the next save brings it to what the user asked.
+    const std::wstring key = ReplyResultField(reply);
+    if (type != 2 || key != GetMeetingKey()) {
+      WLOG(0) << L"commit: the meeting made could not be brought to what was asked";
+      answerDeadline_ = 0;
+      EndWait(IDCANCEL);
+      return;
+    }
+    FetchText(key);
+    return;
+  }
   if (type == kFeedbackSendFailed) {
     // After the meeting was made the caller tells the user that its text is
     // missing; the bridge's code would be a second message.
@@ -64,18 +108,29 @@ void CTickCommitMeet::KivoFeedback(int type, const wchar_t* text) {
         LoadPlannerString(type == 1 ? planner_string::kMeetingCreated : planner_string::kMeetingUpdated);
     WLOG(2) << L"announce: " << announced;
     CPluginAccNotifyCenter::Instance().Announce(announced.c_str());
-    // The key was checked above; the language goes in by the same rule.
-    std::wstring language = invitationLanguage_;
-    if (!IsWellFormedRequestValue(language)) {
-      WLOG(0) << L"commit: an invitation language of unexpected form was left out; size " << language.size();
-      language.clear();
+    if (type == 1 && mayBeAnothers_) {
+      // The meeting may have been made from another request (the user's
+      // earlier one, another appointment's): it is brought to what this
+      // one asks before its text, and so its invitation, is read.
+      WLOG(1) << L"commit: meeting " << key << L" may be another request's; it is updated";
+      updating_ = true;
+      answerDeadline_ = PumpNow() + kAnswerWaitMs;
+      const std::wstring update =
+          CJsonTranslator::TranslateToRequest(key.c_str(), apptJson_.c_str(), settingsJson_.c_str()).c_str();
+      if (CKivoService* service = CKivoService::Get()) service->SendRequest(kChannelSchedule, update, this);
+      return;
     }
-    if (CKivoService* service = CKivoService::Get()) {
-      service->SendRequest(kChannelSchedule, L"4;" + key + L";" + ClientWord() + L";0;" + language, this);
-    }
+    FetchText(key);
     return;
   }
   if (type == 4) {
+    answerDeadline_ = 0;
+    // Refused: the meeting is there without its details.
+    if (ReplyResultField(reply) == L"0") {
+      WLOG(0) << L"commit: the meeting's text was refused";
+      EndWait(IDCANCEL);
+      return;
+    }
     meetingTextReply_ = std::move(reply);
     EndWait(kDone);
     return;

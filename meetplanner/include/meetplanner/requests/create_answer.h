@@ -6,17 +6,22 @@
 // create asked for that meeting (its start, duration, topic and passcode).
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bridge/awaited_replies.h"
 #include "meetplanner/requests/kivo_service_callback.h"
 
-// True when `record` (a base64 meeting record; empty: none) could be read
-// and the meeting in it is what the create `requestText` asked for: its
-// start, duration, topic and passcode agree with the request wherever both
-// give them.
-bool RecordFitsCreate(const std::wstring& record, const std::wstring& requestText);
+// How well the meeting in `record` (a base64 meeting record; empty: none)
+// fits what the create `requestText` asked for: -1 when either cannot be
+// read, else a score of the values that agree (passcode, start, duration,
+// topic); higher fits better. No value is demanded: the client may alter
+// some, and the meeting kept is brought to what was asked anyway.
+int RecordMatch(const std::wstring& record, const std::wstring& requestText);
 
 // One create's answer that more than one create may own, held by the pump
 // while the meeting's record is fetched (its requester: the record's text
@@ -31,8 +36,11 @@ class CCreateAnswer : public IKivoServiceCallback {
 
   // The record's text request: no invitation language, it is not written.
   std::wstring RecordRequestText() const;
-  // The record came, or will not (a failed send, an error): nothing tells.
+  // The record came, or will not (a failed send, an error, the text of
+  // another meeting): nothing tells.
   void KivoFeedback(int type, const wchar_t* text) override;
+  // Its record did not come within kAnswerWaitMs of the answer.
+  bool TimedOut() const;
 
   bool Answered() const { return answered_; }
   const std::wstring& Record() const { return record_; }
@@ -40,12 +48,19 @@ class CCreateAnswer : public IKivoServiceCallback {
   const std::wstring& Key() const { return key_; }
   const ClientProcessKey& From() const { return from_; }
   std::uint64_t LatestSent() const { return latestSent_; }
+  // More than one create was owed an answer when it came: whichever takes
+  // it may hold another request's meeting.
+  bool mayBeAnothers = false;
+  // The creates that might own it when it came, by their place in the
+  // order sent and their request: the record is weighed against them all.
+  std::vector<std::pair<std::uint64_t, std::wstring>> candidates;
 
  private:
   std::wstring reply_;
   std::wstring key_;
   ClientProcessKey from_;
   std::uint64_t latestSent_;
+  ULONGLONG deadline_;
   bool answered_;
   std::wstring record_;
 };

@@ -12,21 +12,26 @@
 // Replies are matched by type and by the client process that sent them: a
 // request that went to another process (one that ended; a client started
 // again owes nothing of it) takes none. A request that started the client
-// through its link belongs to the first client process that answers or is
-// found after it went out. The first queued request awaiting the type takes
-// the reply, and later ones of that type take it too when their request
-// text is equal. A reply that nobody takes is dropped.
+// through its link belongs to the client process found next, unless that
+// process started after a later send that found no client either. An
+// update's, a delete's and a text's answer goes to the requests of the
+// meeting it names that went out; the answer of such a request let go
+// unanswered is nobody's. Other replies go to the first queued request
+// awaiting the type, and later ones of that type take it too when their
+// request text is equal. A reply that nobody takes is dropped.
 //
 // A create's answer makes one meeting and goes to one create, decided in
 // one place (PairCreateAnswers): the client's answers name no request, and
-// it may answer creates out of order. When only one create that was sent
-// before the answer came can own it, that one takes it. When more than one
-// can (the user's retry beside the create it replaced, or another
-// appointment's create), the meeting's record is fetched first and the
-// answer goes to the create whose request the record fits (start, duration,
-// topic, passcode; of equal ones, the one the user still waits for). Where
-// nothing tells, a meeting goes to the first create the user still waits
-// for, a failure to the create sent first (the client answers in order).
+// it may answer creates out of order. The pump keeps a ledger of the
+// creates owed an answer. When more than one create that was sent before
+// the answer came can own it, the meeting's record is fetched first and the
+// answer goes to the create whose request the record fits best; where
+// nothing tells, to the first create the user still waits for (a refusal
+// too). When the record could not tell, or more than one create was owed,
+// the create that takes it is told (KivoAnswerMayBeAnothers) and updates
+// the meeting to its own request. A meeting that no create takes, owed to a
+// create whose user was not told of it, is deleted. A record is awaited for
+// kAnswerWaitMs (pump_clock.h) at most.
 //
 // A create whose requester stopped waiting before the client answered stays
 // queued for a CLateCreate (late_create.h) for a bounded time, or until the
@@ -94,6 +99,9 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   std::size_t LateCreates() const { return late_.size(); }
   // Create answers whose meeting's record is awaited before they are handed on.
   std::size_t CreateAnswersToPair() const { return answers_.size(); }
+  // Creates sent whose answer has not come (the ledger of meetings the
+  // client may still make).
+  std::size_t CreatesOwed() const { return owed_.size(); }
   bool TimerRunning() const { return timerRunning_; }
 
   // The bridge calls of the four channels, and which client process a
@@ -106,6 +114,8 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
     int (*unregisterMsgWindow)();
     ClientProcessKey (*clientProcess)() = nullptr;
     bool (*clientProcessEnded)(const ClientProcessKey& process) = nullptr;
+    // The time in the units of a process's start time (ClientProcessKey).
+    unsigned long long (*processClock)() = nullptr;
   };
   static BridgeCalls SetBridgeCalls(const BridgeCalls& calls);
 
@@ -118,11 +128,14 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // queued any more.
   void EndLateCreates();
   bool HasRequestOf(const IKivoServiceCallback* callback) const;
-  // The request of `callback` that went out and awaits its answer; null
-  // when none does.
-  const PendingRequest* SentRequestOf(const IKivoServiceCallback* callback) const;
+  // The request of `callback` not answered yet (to send, or sent); null
+  // when none is.
+  const PendingRequest* AwaitedRequestOf(const IKivoServiceCallback* callback) const;
+  // The request of `callback` in any state; null when none is queued.
+  const PendingRequest* AnyRequestOf(const IKivoServiceCallback* callback) const;
   // The sent requests whose client process is not known yet (they started
-  // the client) belong to `client`, the first one found or answering.
+  // the client) belong to `client`, the first one found or answering,
+  // unless a later send started it.
   void BindUnknownClients(const ClientProcessKey& client);
   // The creates that may own a create's answer from `from`: sent by
   // `latestSent`, awaiting it, asked of that process; in the order sent.
@@ -134,15 +147,55 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // Hands on, in the order they came, the held answers whose record came.
   void PairCreateAnswers();
   // The create among `candidates` that owns an answer: the one the
-  // meeting's `record` fits (empty: nothing tells); else, for an answer that
-  // `namesMeeting`, the first the user still waits for; else the first sent.
-  // Null when there is none.
+  // meeting's `record` fits best (empty: nothing tells); else the first the
+  // user still waits for; else the first sent. Null when there is none.
+  // `told` (may be null): the record fits it better than every other.
   PendingRequest* CreateOwning(const std::vector<PendingRequest*>& candidates, const std::wstring& record,
-                               bool namesMeeting) const;
+                               bool namesMeeting, bool* told) const;
+  // Hands `reply` to `owner` (null: none took it) and settles its owed create.
+  void HandOn(PendingRequest* owner, const std::wstring& reply, const std::wstring& key,
+              const ClientProcessKey& from, std::uint64_t latestSent, bool mayBeAnothers);
 
   std::vector<std::unique_ptr<PendingRequest>> queue_;
   std::vector<std::unique_ptr<CLateCreate>> late_;
   std::vector<std::unique_ptr<CCreateAnswer>> answers_;  // oldest first
-  std::uint64_t sent_ = 0;                               // requests sent so far
+  // A create that went out and whose answer has not come, whoever waits for
+  // it now: the client owes one answer for each.
+  struct OwedCreate {
+    std::uint64_t serial;
+    ClientProcessKey client;
+    bool clientLost;
+    ULONGLONG sentAt;
+    bool told;   // the user was told that it may still be made
+    bool doubt;  // an answer before was handed on not knowing whose it was
+  };
+  std::vector<OwedCreate> owed_;
+  // A request of a meeting that went out and was let go before its answer
+  // came (for kAnswerWaitMs): that answer is nobody's.
+  struct LetGo {
+    int kind;
+    std::wstring meeting;
+    ClientProcessKey client;
+    std::uint64_t serial;
+    ULONGLONG at;
+  };
+  std::vector<LetGo> unanswered_;
+  // The owed creates that an answer from `from` may settle.
+  std::vector<OwedCreate*> OwedBy(const ClientProcessKey& from, std::uint64_t latestSent);
+  // An answer from `from` came, taken by the create of `serial` (0: none):
+  // one owed create is settled. A meeting `key` that no create took is
+  // deleted when it was owed to a create whose user was not told of it.
+  // `doubtful`: whose answer it was is not known.
+  void SettleOwed(const ClientProcessKey& from, std::uint64_t latestSent, std::uint64_t serial,
+                  const std::wstring& key, bool doubtful);
+  void PruneOwed();
+  std::uint64_t sent_ = 0;  // requests sent so far
+  // The sends that found no client before they went out (each may have
+  // started one), while a request sent without a client is not bound.
+  struct UnfoundSend {
+    std::uint64_t serial;
+    unsigned long long stamp;  // processClock() before the send
+  };
+  std::vector<UnfoundSend> unfoundSends_;
   bool timerRunning_ = false;
 };

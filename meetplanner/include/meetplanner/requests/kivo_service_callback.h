@@ -10,6 +10,10 @@ class IKivoServiceCallback {
   // sent (then `text` is the bridge's result code in decimal). `text` is
   // never null and may be empty.
   virtual void KivoFeedback(int type, const wchar_t* text) = 0;
+  // Called just before the feedback of a create's answer that more than
+  // one create awaited: the meeting may have been made from another
+  // request. A requester that keeps it brings it to what it asked.
+  virtual void KivoAnswerMayBeAnothers() {}
 
  protected:
   ~IKivoServiceCallback() = default;

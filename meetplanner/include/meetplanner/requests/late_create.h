@@ -34,8 +34,8 @@
 // and then the answer of the delete that follows.
 constexpr ULONGLONG kLateCreateWaitMs = 5 * 60 * 1000;
 
-// The clock of that bound, in milliseconds; a seam for tests (null
-// restores GetTickCount64). Returns the previous one.
+// The clock of that bound: the pump's (pump_clock.h). Returns the previous
+// one.
 using LateCreateClock = ULONGLONG (*)();
 LateCreateClock SetLateCreateClock(LateCreateClock clock);
 
@@ -72,9 +72,16 @@ class CLateCreate : public IKivoServiceCallback {
   // awaits will not be heard: because the client process that was asked
   // ended (`clientEnded`), or the wait or the pump ended.
   UINT UnansweredText(bool clientEnded) const;
+  // What to tell when the pump ends with its request in `state` (its reply
+  // of `type`, `reply`, when answered; kStateFinished: none left): 0 when it
+  // is settled (answered and handed on) and nothing is owed the user.
+  UINT TextAtPumpEnd(int state, int type, const std::wstring& reply) const;
   // Stops awaiting it (the pump drops what is queued) and tells the user,
   // once the pump's tick has returned.
   void GiveUp(bool clientEnded);
+  // Deletes meeting `key`, which the client made for a create that nobody
+  // awaits any more (made with no owner), and tells the user how it went.
+  void DeleteUnowned(const std::wstring& key);
   // A meeting made that the owner asked to be offered again.
   bool HoldsMeeting() const { return !held_.empty(); }
   // Offers it again (the pump, at each tick while it is held).

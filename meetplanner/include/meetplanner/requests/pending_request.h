@@ -39,6 +39,8 @@ struct PendingRequest {
   int channel = 0;
   int replyType = 0;
   std::wstring requestText;
+  // The meeting it names (an update, a delete, a text request); empty: none.
+  std::wstring meeting;
   IKivoServiceCallback* callback = nullptr;        // not owned, never null
   IKivoOutlookPluginIPCSink* replySink = nullptr;  // the pump's reply entry
   int state = kStateToSend;
@@ -52,4 +54,10 @@ struct PendingRequest {
   // Its place in the order in which requests went out (0: not sent yet):
   // an answer can be owed only by a request sent before it came.
   std::uint64_t serial = 0;
+  // It started the client, and another send started one again before its
+  // client was found: no process is known to owe its answer.
+  bool clientLost = false;
+  // A create's answer that may be another request's (more than one create
+  // was owed one when it came): told to the requester before the answer.
+  bool mayBeAnothers = false;
 };

@@ -1,6 +1,9 @@
 // CTickCommitMeet: creates or updates the online meeting of an appointment
 // (request 1 or 2 with the request text of CJsonTranslator), then fetches
-// the new meeting's text (request 4) for its base64 record.
+// the new meeting's text (request 4) for its base64 record. A meeting that
+// may have been made from another request is updated to this one's first.
+// Once the meeting is made, its update and its text are awaited for
+// kAnswerWaitMs each; then the wait ends with the details missing.
 #pragma once
 
 #include <string>
@@ -18,6 +21,8 @@ class CTickCommitMeet : public CTickDlg {
 
   INT_PTR Action(HWND parent) override;
   void KivoFeedback(int type, const wchar_t* text) override;
+  void KivoAnswerMayBeAnothers() override;
+  void OnTick() override;
 
   // False, changing nothing, without a commit reply. Else the base64 record
   // of the meeting-text reply (when there is one) and, for a refused
@@ -45,7 +50,18 @@ class CTickCommitMeet : public CTickDlg {
   void LetGoOfRequests(CKivoService& service) override;
 
  private:
+  // Asks for the text of meeting `key`, awaited for a bounded time.
+  void FetchText(const std::wstring& key);
+
   std::wstring requestText_;
+  std::wstring apptJson_;
+  std::wstring settingsJson_;
+  // The create's answer may be another request's meeting: it is updated
+  // to this request before its text is fetched.
+  bool mayBeAnothers_ = false;
+  bool updating_ = false;
+  // When the update's answer or the text is no longer awaited (0: none is).
+  ULONGLONG answerDeadline_ = 0;
   std::wstring commitReply_;
   std::wstring meetingTextReply_;
   std::wstring invitationLanguage_;
