@@ -154,11 +154,30 @@ int SendCopyData(int kind, const void* data, DWORD size) {
 
 bool SendToClient(HWND client, const COPYDATASTRUCT& copy, LRESULT* answer, bool* stillQueued) {
   DWORD_PTR result = 0;
+  const ULONGLONG started = ::GetTickCount64();
   if (!::SendMessageTimeoutW(client, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy),
                              SMTO_NORMAL | SMTO_ABORTIFHUNG, kClientSendTimeoutMs, &result)) {
-    WLOG(0) << L"Send message to Kivo client timed out or the client hangs. lastErrorCode="
-            << ::GetLastError();
-    if (stillQueued != nullptr) *stillQueued = ::IsWindow(client) != FALSE;
+    const DWORD error = ::GetLastError();
+    const ULONGLONG took = ::GetTickCount64() - started;
+    // A failed send leaves the message with the client only when it waited
+    // out the time limit: the message went into the client's queue, or its
+    // window procedure holds it. A send to a window that counts as hung is
+    // refused before anything is queued and returns at once, as does one
+    // whose window went away; both systems give the same error (a time-out)
+    // for all of them, so the time taken tells them apart. Whether the window
+    // counts as hung cannot be asked instead: it changes between that
+    // question and the send. The slack covers the tick's coarseness; a
+    // refusal takes far less.
+    const bool waitedOut = took + kSendTimeSlackMs >= kClientSendTimeoutMs;
+    const bool queued = waitedOut && ::IsWindow(client) != FALSE;
+    if (queued) {
+      WLOG(0) << L"Send message to Kivo client timed out; the request stays in its queue. lastErrorCode="
+              << error;
+    } else {
+      WLOG(0) << L"Send message to Kivo client refused after " << took
+              << L" ms: the client hangs or its window is gone; nothing was queued. lastErrorCode=" << error;
+    }
+    if (stillQueued != nullptr) *stillQueued = queued;
     return false;
   }
   *answer = static_cast<LRESULT>(result);
