@@ -348,9 +348,6 @@ bool IsInstalledClientWindow(HWND window, ClientProcessKey* client) {
   DWORD processId = 0;
   if (window == nullptr || ::GetWindowThreadProcessId(window, &processId) == 0 || processId == 0)
     return false;
-  // A client that ended takes nothing any more, and a process that ended
-  // cannot be judged (its image is gone): not remembered either way.
-  if (IsWindowOfEndedProcess(window)) return false;
   platform::UniqueKernelHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
   if (!process) return false;
   const ULONGLONG startTime = StartTimeOf(process.get());
@@ -368,16 +365,6 @@ bool HasClientProcessEnded(const ClientProcessKey& client) {
   // Gone, or its id now names a process started later.
   if (!process || StartTimeOf(process.get()) != client.startTime) return true;
   return ::WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT;
-}
-
-bool IsWindowOfEndedProcess(HWND window) {
-  DWORD processId = 0;
-  if (::GetWindowThreadProcessId(window, &processId) == 0 || processId == 0) return true;
-  platform::UniqueKernelHandle process(
-      ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-  // A process that may not be opened runs all the same (another user's).
-  if (!process) return ::GetLastError() == ERROR_INVALID_PARAMETER;
-  return ::WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
 }
 
 void ForgetClientIdentities() {

@@ -37,17 +37,6 @@ void CopyFolder(const std::string& folder, char* buffer) {
   buffer[length] = '\0';
 }
 
-// Whether a window of the client's class is up that a running process owns.
-// Called when none of them is the installed client's; the window of a client
-// that just ended (it goes a moment after its process) is none of them.
-bool OtherClientClassWindowUp() {
-  HWND window = nullptr;
-  while ((window = ::FindWindowExW(nullptr, window, cp::kHostWindowClass, nullptr)) != nullptr) {
-    if (!IsWindowOfEndedProcess(window)) return true;
-  }
-  return false;
-}
-
 // Whether `folder` itself holds the client's marker files.
 bool HoldsClient(const char* folder, const CKivoProductPathHelper& helper) {
   ProductList products;
@@ -156,7 +145,8 @@ bool CPluginImpHelper::HasKivoBinary() {
   // run (killed, or ended) is installed. While a window of the client's
   // class that failed the checks is up, that folder stands for nothing.
   char location[kInstallPathCapacity] = {};
-  if (!OtherClientClassWindowUp() && ReadInstallLocation(location) && HoldsClient(location, PathHelper())) {
+  if (::FindWindowExW(nullptr, nullptr, cp::kHostWindowClass, nullptr) == nullptr &&
+      ReadInstallLocation(location) && HoldsClient(location, PathHelper())) {
     return true;
   }
   ProductList products;

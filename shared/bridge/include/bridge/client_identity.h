@@ -33,11 +33,6 @@ bool IsInstalledClientWindow(HWND window, ClientProcessKey* process = nullptr);
 // process by now).
 bool HasClientProcessEnded(const ClientProcessKey& process);
 
-// True when the process that owns `window` has ended, or the window is gone:
-// a process's windows go a moment after it ended, and what is left of them
-// is neither the client nor anyone else.
-bool IsWindowOfEndedProcess(HWND window);
-
 // Forgets every remembered verdict (the executable check was replaced).
 void ForgetClientIdentities();
 
