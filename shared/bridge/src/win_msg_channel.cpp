@@ -161,13 +161,14 @@ bool SendToClient(HWND client, const COPYDATASTRUCT& copy, LRESULT* answer, bool
     const ULONGLONG took = ::GetTickCount64() - started;
     // A failed send leaves the message with the client only when it waited
     // out the time limit: the message went into the client's queue, or its
-    // window procedure holds it. A send to a window that counts as hung is
-    // refused before anything is queued and returns at once, as does one
-    // whose window went away; both systems give the same error (a time-out)
-    // for all of them, so the time taken tells them apart. Whether the window
-    // counts as hung cannot be asked instead: it changes between that
-    // question and the send. The slack covers the tick's coarseness; a
-    // refusal takes far less.
+    // window procedure holds it. A send to a window that counts as hung (its
+    // thread asked for no message for 5 s) is refused before anything is
+    // queued and returns at once, as does one whose client died meanwhile.
+    // The error does not tell them apart (a time-out for both a refusal and
+    // a send waited out, under Wine as on Windows), so the time taken does.
+    // Whether the window counts as hung cannot be asked instead: that
+    // changes between the question and the send. The slack covers the
+    // tick's coarseness; a refusal takes milliseconds.
     const bool waitedOut = took + kSendTimeSlackMs >= kClientSendTimeoutMs;
     const bool queued = waitedOut && ::IsWindow(client) != FALSE;
     if (queued) {

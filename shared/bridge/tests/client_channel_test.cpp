@@ -271,11 +271,10 @@ TEST_F(ChannelTest, ARequestRefusedBecauseTheClientHangsIsAFailureAndNeverReache
   EXPECT_EQ(sink_.replies[0].kind, 1);
 }
 
-// The client dies inside a request's send. Right after, while what is left
-// of its window goes, the client still counts as installed (its uninstall
+// The client dies inside a request's send: a failure (nothing will answer
+// it). Right after, the client still counts as installed (its uninstall
 // entry names its folder), also for a module that never judged that process
-// before (the add-in's bridge is a copy of its own), and the next request
-// starts it again.
+// before (the add-in's bridge is a copy of its own).
 TEST_F(ChannelTest, AClientThatDiedInASendIsStillInstalledAndStartedAgain) {
   for (const bool judgedBefore : {true, false, true, false}) {
     SCOPED_TRACE(judgedBefore ? "judged before" : "judged afresh");
