@@ -765,13 +765,16 @@ TEST_P(RetryOrderInHostTest, TheItemKeepsTheMeetingOfWhatTheUserAskedLast) {
           "click kopAppt_Add\ndump " + File("added.json") + "\n" +
           (told.empty() ? std::string() : "wait-for 30000 Dialog " + told + "\n") + "save\n",
       File(order.releaseAfter), [&] {
-        // Both creates reached the client before any answer goes out.
-        test_support::WaitUntil(
+        // Both creates reached the client before any answer goes out: else
+        // the row would try another order than the one it names. Waited for
+        // as long as the host may run.
+        EXPECT_TRUE(test_support::WaitUntil(
             [&] {
               const std::vector<std::string> codes = RequestCodes(ScheduleTexts());
               return std::count(codes.begin(), codes.end(), "1") >= 2;
             },
-            30000);
+            host_test::HostOptions().timeoutMs))
+            << "the retry's create never reached the client";
         if (!order.cancelRetry) return;
         const HWND wait =
             test_support::WindowOfProgram(std::wstring(program.begin(), program.end()).c_str(), L"#32770");
