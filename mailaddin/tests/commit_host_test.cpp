@@ -765,13 +765,16 @@ TEST_P(RetryOrderInHostTest, TheItemKeepsTheMeetingOfWhatTheUserAskedLast) {
           "click kopAppt_Add\ndump " + File("added.json") + "\n" +
           (told.empty() ? std::string() : "wait-for 30000 Dialog " + told + "\n") + "save\n",
       File(order.releaseAfter), [&] {
-        // Both creates reached the client before any answer goes out.
-        test_support::WaitUntil(
+        // Both creates reached the client before any answer goes out: else
+        // the row would try another order than the one it names. Waited for
+        // as long as the host may run.
+        EXPECT_TRUE(test_support::WaitUntil(
             [&] {
               const std::vector<std::string> codes = RequestCodes(ScheduleTexts());
               return std::count(codes.begin(), codes.end(), "1") >= 2;
             },
-            30000);
+            host_test::HostOptions().timeoutMs))
+            << "the retry's create never reached the client";
         if (!order.cancelRetry) return;
         const HWND wait =
             test_support::WindowOfProgram(std::wstring(program.begin(), program.end()).c_str(), L"#32770");
@@ -1095,15 +1098,17 @@ struct Gone {
   std::vector<std::string> urlCodes;       // what the client started again took from its URL
   std::vector<std::string> scheduleCodes;  // and through its window afterwards
   std::vector<UINT> messages;
-  int saves;  // of the item, with the saves before this session
+  int saves;                     // of the item, with the saves before this session
+  bool killedInTheSend = false;  // ended from outside once it hangs in a request
 };
 
 class GoneClientInHostTest : public HostFlowTest, public ::testing::WithParamInterface<Gone> {};
 
 // The client is installed but no longer runs: killed before the host
-// started, or dead in the middle of an Add. The save of the item's meeting
-// starts it again through its URL and updates that meeting; the user is
-// never told that the meeting app is not installed.
+// started, or dead in the middle of an Add (it ended itself inside the
+// request's send, or hung in it and was killed there). The save of the
+// item's meeting starts it again through its URL and updates that meeting;
+// the user is never told that the meeting app is not installed.
 TEST_P(GoneClientInHostTest, TheSaveStartsItAgainAndUpdatesTheMeeting) {
   const Gone& g = GetParam();
   test_support::WriteBytes(ClientFolder() + L"\\standin_scenario.txt",
@@ -1111,7 +1116,21 @@ TEST_P(GoneClientInHostTest, TheSaveStartsItAgainAndUpdatesTheMeeting) {
                                client_replies::ProfileReply() + MeetingClient());
   StartClient(g.clientScenario);
   if (g.clientScenario.empty()) client_.Terminate();
-  const host_test::HostRun run = RunHost(g.script);
+  host_test::HostRun run;
+  std::atomic<bool> hostEnded{false};
+  std::thread host([&] {
+    run = RunHost(g.script);
+    hostEnded = true;
+  });
+  bool killed = false;
+  while (g.killedInTheSend && !killed && !hostEnded) {
+    if (test_support::WaitUntil([&] { return client_.WaitForLine("hanging", 0); }, 1000)) {
+      client_.Terminate();
+      killed = true;
+    }
+  }
+  host.join();
+  ASSERT_EQ(killed, g.killedInTheSend) << "the client never hung in the request";
   ASSERT_TRUE(client_.Adopt(ClientFolder() + L"\\standin_requests.log")) << "the client was started again";
   ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
 
@@ -1142,7 +1161,15 @@ INSTANTIATE_TEST_SUITE_P(
              {"2"},
              {"4"},
              {kMeetingTextMissing},
-             1}),
+             1},
+        Gone{"killedInTheMeetingsTextsSend",
+             "hang 4:4\n" + MeetingClient(),
+             std::string(kNewAppointment) + "click kopAppt_Add\nsave\n",
+             {"2"},
+             {"4"},
+             {kMeetingTextMissing},
+             1,
+             true}),
     [](const ::testing::TestParamInfo<Gone>& info) { return std::string(info.param.what); });
 
 // The client made the meeting and died when asked for its text; the user

@@ -54,10 +54,17 @@ void HostFlowTest::TearDown() {
   addin_.reset();
 }
 
+// The stand-in leaves after 30 s without a request; a host that starts
+// slowly (a fresh prefix, a loaded machine: its startup may take minutes)
+// would then meet no client, and the one its request starts through the URL
+// has none of the test's answers. The fixture ends the client itself.
+constexpr char kClientStaysUp[] = "idle-exit 600000\n";
+
 void HostFlowTest::StartClient(const std::string& scenario, bool basicUser) {
   client_.Stop();
   ASSERT_TRUE(client_.Start(clientDir_ + L"\\parlantenmeeting.exe", dir_.path(),
-                            client_replies::ProfileReply(basicUser) + scenario, kHostProgram));
+                            kClientStaysUp + client_replies::ProfileReply(basicUser) + scenario,
+                            kHostProgram));
 }
 
 bool HostFlowTest::StartAnotherClient(bridge_test::StandIn& client, const std::wstring& workDir,

@@ -154,11 +154,31 @@ int SendCopyData(int kind, const void* data, DWORD size) {
 
 bool SendToClient(HWND client, const COPYDATASTRUCT& copy, LRESULT* answer, bool* stillQueued) {
   DWORD_PTR result = 0;
+  const ULONGLONG started = ::GetTickCount64();
   if (!::SendMessageTimeoutW(client, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy),
                              SMTO_NORMAL | SMTO_ABORTIFHUNG, kClientSendTimeoutMs, &result)) {
-    WLOG(0) << L"Send message to Kivo client timed out or the client hangs. lastErrorCode="
-            << ::GetLastError();
-    if (stillQueued != nullptr) *stillQueued = ::IsWindow(client) != FALSE;
+    const DWORD error = ::GetLastError();
+    const ULONGLONG took = ::GetTickCount64() - started;
+    // A failed send leaves the message with the client only when it waited
+    // out the time limit: the message went into the client's queue, or its
+    // window procedure holds it. A send to a window that counts as hung (its
+    // thread asked for no message for 5 s) is refused before anything is
+    // queued and returns at once, as does one whose client died meanwhile.
+    // The error does not tell them apart (a time-out for both a refusal and
+    // a send waited out, under Wine as on Windows), so the time taken does.
+    // Whether the window counts as hung cannot be asked instead: that
+    // changes between the question and the send. The slack covers the
+    // tick's coarseness; a refusal takes milliseconds.
+    const bool waitedOut = took + kSendTimeSlackMs >= kClientSendTimeoutMs;
+    const bool queued = waitedOut && ::IsWindow(client) != FALSE;
+    if (queued) {
+      WLOG(0) << L"Send message to Kivo client timed out; the request stays in its queue. lastErrorCode="
+              << error;
+    } else {
+      WLOG(0) << L"Send message to Kivo client refused after " << took
+              << L" ms: the client hangs or its window is gone; nothing was queued. lastErrorCode=" << error;
+    }
+    if (stillQueued != nullptr) *stillQueued = queued;
     return false;
   }
   *answer = static_cast<LRESULT>(result);

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "bridge/client_identity.h"
 #include "bridge/client_protocol.h"
 #include "bridge/client_requests.h"
 #include "bridge/product_path_helper.h"
@@ -16,6 +17,7 @@ namespace {
 
 using namespace bridge_test;
 using ::testing::ElementsAre;
+namespace cp = client_protocol;
 
 constexpr char kLineHead[] =
     "Parlanten Meeting --cid= --conf.no= --kc= --pwd= --pk= --tk= --browser= --sid= --stype= --token= --uid= "
@@ -228,11 +230,93 @@ TEST_F(ChannelTest, MalformedRepliesAreLoggedAndReachTheSinkAsTheProtocolSays) {
   EXPECT_TRUE(log.Contains(L"reply of unknown kind -3 delivered as kind 0"));
 }
 
+// A client busy past the send's time limit took the request: 8, and its
+// answer, sent once it is free, is still taken.
+TEST_F(ChannelTest, ARequestTheSlowClientTookIsReportedAsQueuedAndItsAnswerStillCounts) {
+  StartStandIn("hang 4:1 7000\nreply 4:1 1 text K7;\n");
+  LogCapture log;
+  EXPECT_EQ(RequestSchedule(L"1;;"), cp::kBridgeNotAcceptedInTime);
+  EXPECT_TRUE(log.Contains(L"the request stays in its queue"));
+  ASSERT_TRUE(PumpUntil([&] { return !sink_.replies.empty(); }, 15000)) << "the answer never came";
+  EXPECT_EQ(sink_.replies[0].kind, 1);
+  EXPECT_EQ(sink_.replies[0].text.value_or(L"<null>"), L"K7;");
+}
+
+// A client that has not asked for messages for some seconds counts as hung:
+// the system refuses a send to it at once and nothing reaches the client,
+// however long it stays alive. That is a failure, never 8, and no answer is
+// awaited for it.
+TEST_F(ChannelTest, ARequestRefusedBecauseTheClientHangsIsAFailureAndNeverReachesIt) {
+  StartStandIn("clock\nhang 4:1 12000\nreply 4:1 1 text K1;\nreply 4:2 2 text K1;\n");
+  EXPECT_EQ(RequestSchedule(L"1;;"), cp::kBridgeNotAcceptedInTime);  // taken, then it hung
+  ASSERT_TRUE(test_support::WaitUntil([&] { return ::IsHungAppWindow(standIn_.window()) != FALSE; }, 5000))
+      << "the client does not count as hung";
+  LogCapture log;
+  const ULONGLONG before = ::GetTickCount64();
+  EXPECT_EQ(RequestSchedule(L"2;K1"), cp::kBridgeOtherFailure);
+  EXPECT_LT(::GetTickCount64() - before, kClientSendTimeoutMs - kSendTimeSlackMs)
+      << "the send was waited out";
+  EXPECT_TRUE(log.Contains(L"the client hangs or its window is gone; nothing was queued"));
+
+  // Once free, the client handles what its queue holds before a later
+  // request: the refused one is not among it.
+  ASSERT_TRUE(standIn_.WaitForLine("answered at=", 20000)) << "the client never came back";
+  ASSERT_EQ(RequestSchedule(L"3;K1"), cp::kBridgeDone);
+  std::vector<std::string> codes;
+  for (const LoggedRequest& request : Requests()) codes.push_back(RequestText(request).substr(0, 2));
+  EXPECT_EQ(codes, (std::vector<std::string>{"1;", "3;"}));
+  // Only the create's answer is awaited; the refused update's is not.
+  ASSERT_TRUE(WaitForReplies(1));
+  EXPECT_EQ(sink_.replies.size(), 1u);
+  EXPECT_EQ(sink_.replies[0].kind, 1);
+}
+
+// The client dies inside a request's send: a failure (nothing will answer
+// it). Right after, the client still counts as installed (its uninstall
+// entry names its folder), also for a module that never judged that process
+// before (the add-in's bridge is a copy of its own).
+TEST_F(ChannelTest, AClientThatDiedInASendIsStillInstalledAndStartedAgain) {
+  for (const bool judgedBefore : {true, false, true, false}) {
+    SCOPED_TRACE(judgedBefore ? "judged before" : "judged afresh");
+    StartStandIn("die 4:4\n");
+    EXPECT_EQ(RequestSchedule(L"4;K1"), cp::kBridgeOtherFailure);
+    if (!judgedBefore) ForgetClientIdentities();
+    int state = 0;
+    EXPECT_EQ(IsClientInstalled(&state), cp::kBridgeDone);
+    std::uint32_t mask = 0;
+    EXPECT_EQ(GetClientCapabilities(&mask), cp::kBridgeDone);
+    ASSERT_TRUE(standIn_.WaitForLine("dying", 0));
+  }
+}
+
 TEST_F(ChannelTest, RepliesThatNameNoSenderAreTakenWhileTheClientRuns) {
   StartStandIn("sender none\nreply 4 1 text A;\n");
   ASSERT_EQ(RequestSchedule(L"1;;"), 0);
   ASSERT_TRUE(WaitForReplies(1));
   EXPECT_EQ(*sink_.replies[0].text, L"A;");
+}
+
+// Wine carries a WM_COPYDATA between processes up to 2,082,812 bytes of
+// payload; a larger one fails in the sender's SendMessage at once (error
+// 1400) and nothing reaches the reply window: its answer simply does not
+// come, and nothing here can tell. The channel goes on: once the request
+// stopped waiting for it, the next answer of its kind is the next request's.
+TEST_F(ChannelTest, AReplyLargerThanWineCarriesNeverArrivesAndTheNextOneIsTaken) {
+  StartStandIn("reply 4:5@1 5 big 2000000\nreply 4:5@2 5 big 2100000\nreply 4:5@3 5 text after;\n");
+  ASSERT_EQ(RequestSchedule(L"5;"), 0);
+  ASSERT_TRUE(WaitForReplies(1));
+  EXPECT_EQ(sink_.replies[0].text.value_or(L"").size(), 2000000u);
+
+  ASSERT_EQ(RequestSchedule(L"5;"), 0);
+  ASSERT_TRUE(PumpUntil([&] { return standIn_.WaitForLine("reply kind=5 bytes=2100001", 0); }, 10000));
+  EXPECT_TRUE(standIn_.WaitForLine("reply kind=5 bytes=2100001 failed", 0));
+  EXPECT_FALSE(PumpUntil([&] { return sink_.replies.size() > 1; }, 500));
+  CancelExpectedReply(5);  // the requester's time limit
+
+  ASSERT_EQ(RequestSchedule(L"5;"), 0);
+  ASSERT_TRUE(WaitForReplies(2));
+  EXPECT_EQ(sink_.replies.size(), 2u);
+  EXPECT_EQ(sink_.replies[1].text.value_or(L"<null>"), L"after;");
 }
 
 LRESULT SendReplyAsThisProcess(WPARAM sender, const char* text) {

@@ -306,7 +306,11 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return 0;
     case WM_TIMER:
       // Held replies keep the client running until they are released.
-      if (wParam == kIdleTimer && g_held.empty()) ::DestroyWindow(window);
+      if (wParam == kIdleTimer && g_held.empty()) {
+        // Logged: a test that finds the client gone can tell that it left.
+        LogLine("idle exit");
+        ::DestroyWindow(window);
+      }
       if (wParam == kHeldRepliesTimer) ReleaseHeldReplies();
       if (wParam == kDelayedRepliesTimer) {
         ::KillTimer(window, kDelayedRepliesTimer);

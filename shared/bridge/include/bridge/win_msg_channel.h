@@ -86,11 +86,19 @@ int SendCopyData(int kind, const void* data, DWORD size);
 // does not pump messages at all fails the send at once.
 constexpr UINT kClientSendTimeoutMs = 5000;
 
+// A failed send that returned this much before its time limit was not waited
+// out (see SendToClient).
+constexpr UINT kSendTimeSlackMs = 500;
+
 // Sends `copy` to `client` with the time limit. False (logged) when the
 // send timed out or the client hangs; else the window procedure's answer.
-// `stillQueued` (when given) tells, after a failed send, whether the
-// client's window is still there: the message then stays in its queue, and
-// the client may still handle it once it is free.
+// `stillQueued` (when given) tells, after a failed send, whether the client
+// took the message: the send waited out its time limit and the client's
+// window is still there, so the message stays in its queue (or in its
+// window procedure) and the client may still handle it once it is free.
+// False for a send that the system refused at once because the client's
+// window counts as hung (it has not asked for messages for some seconds):
+// nothing was queued, and nothing of it will ever reach the client.
 bool SendToClient(HWND client, const COPYDATASTRUCT& copy, LRESULT* answer, bool* stillQueued = nullptr);
 
 // One more reply of `kind` (as the sink sees it) is awaited from the client:

@@ -68,8 +68,10 @@ enum BridgeResult : int {
   kBridgeSignatureFailed = 7,
   // The client did not take a request that awaits an answer within the
   // send's time limit: it is still in the client's queue, and the answer is
-  // still awaited.
+  // still awaited. Only a send that reached the client's queue gives 8.
   kBridgeNotAcceptedInTime = 8,
+  // Anything else, among it a send refused because the client hangs or its
+  // window went away: nothing reached the client, no answer will come.
   kBridgeOtherFailure = 999,
 };
 
