@@ -354,7 +354,7 @@ std::vector<PendingRequest*> CKivoService::CreatesAwaiting(const ClientProcessKe
 }
 
 PendingRequest* CKivoService::CreateOwning(const std::vector<PendingRequest*>& candidates,
-                                           const std::wstring& record, bool namesMeeting, bool* told) const {
+                                           const std::wstring& record, bool* told) const {
   // The create whose request the record fits best; of equal ones, the one
   // the user waits for: a create whose wait ended may still get the other
   // answer. The record tells only when one fits better than all others;
@@ -384,7 +384,6 @@ PendingRequest* CKivoService::CreateOwning(const std::vector<PendingRequest*>& c
   // refusal is told to the one waiting, and a meeting is kept without its
   // text and brought to what the user asked. A create whose wait ended
   // goes on waiting for its own.
-  (void)namesMeeting;
   for (PendingRequest* create : candidates) {
     if (!create->late) return create;
   }
@@ -395,8 +394,8 @@ void CKivoService::HandOn(PendingRequest* owner, const std::wstring& reply, cons
                           const ClientProcessKey& from, std::uint64_t latestSent, bool mayBeAnothers) {
   SettleOwed(from, latestSent, owner != nullptr ? owner->serial : 0, key, mayBeAnothers);
   if (owner == nullptr) {
-    WLOG(owner == nullptr && !key.empty() ? 0 : 2)
-        << L"reply of kind " << kReplyCreated << L" [" << key << L"]: no create awaits it";
+    WLOG(key.empty() ? 2 : 0) << L"reply of kind " << kReplyCreated << L" [" << key
+                              << L"]: no create awaits it";
     return;
   }
   owner->replyText = reply;
@@ -423,8 +422,7 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
       SendRequest(kChannelSchedule, answers_.back()->RecordRequestText(), answers_.back().get());
     return;
   }
-  HandOn(CreateOwning(candidates, std::wstring(), !key.empty(), nullptr), reply, key, from, sent_,
-         mayBeAnothers);
+  HandOn(CreateOwning(candidates, std::wstring(), nullptr), reply, key, from, sent_, mayBeAnothers);
 }
 
 void CKivoService::PairCreateAnswers() {
@@ -442,8 +440,8 @@ void CKivoService::PairCreateAnswers() {
   while (!answers_.empty() && answers_.front()->Answered()) {
     const CCreateAnswer& answer = *answers_.front();
     bool told = false;
-    PendingRequest* owner = CreateOwning(CreatesAwaiting(answer.From(), answer.LatestSent()), answer.Record(),
-                                         !answer.Key().empty(), &told);
+    PendingRequest* owner =
+        CreateOwning(CreatesAwaiting(answer.From(), answer.LatestSent()), answer.Record(), &told);
     if (owner != nullptr) {
       WLOG(2) << L"create answer: meeting " << answer.Key() << L" goes to "
               << (owner->late ? L"a create whose wait ended" : L"a create awaited")

@@ -151,7 +151,7 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // user still waits for; else the first sent. Null when there is none.
   // `told` (may be null): the record fits it better than every other.
   PendingRequest* CreateOwning(const std::vector<PendingRequest*>& candidates, const std::wstring& record,
-                               bool namesMeeting, bool* told) const;
+                               bool* told) const;
   // Hands `reply` to `owner` (null: none took it) and settles its owed create.
   void HandOn(PendingRequest* owner, const std::wstring& reply, const std::wstring& key,
               const ClientProcessKey& from, std::uint64_t latestSent, bool mayBeAnothers);
