@@ -361,6 +361,30 @@ TEST(DeleteRequestText, TheClientWordGoesOnlyToAClientThatTakesIt) {
   EXPECT_EQ(CTickDeleteMeet::DeleteRequestText(L"K42", false), L"3;K42");
 }
 
+// The client was quit and is started again by the next request: that
+// request is the new process's to answer, also for every request after it.
+TEST_F(RequestTest, ARequestThatFindsANewClientProcessTakesItsAnswer) {
+  for (const bool startedBySend : {true, false}) {
+    SCOPED_TRACE(startedBySend ? "started by the send" : "started before it");
+    g_sent.clear();
+    g_client = {100, 1};  // the process found last
+    g_endedClients = {100};
+    if (startedBySend) {
+      g_clientStartedBySend = {200, 2};
+    } else {
+      g_client = {200, 2};
+    }
+    g_script = {{L'4', 4, L"K42;a;b;c;d;e;f;g;h;i;j;k;l;m;QUJD"}};
+    for (int fetch = 0; fetch < 2; ++fetch) {
+      Waited<CTickGetMeeting> get;
+      get.SetMeetingKey(L"K42");
+      EXPECT_EQ(get.Action(nullptr), 6) << "fetch " << fetch;
+      EXPECT_EQ(get.GetPBMeetingInfo(), L"QUJD") << "fetch " << fetch;
+    }
+    EXPECT_EQ(g_sent.size(), 2u);
+  }
+}
+
 TEST_F(RequestTest, GetMeetingGivesTheRecordOrShowsTheError) {
   const struct {
     std::wstring reply;

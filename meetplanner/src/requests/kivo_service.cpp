@@ -524,11 +524,13 @@ void CKivoService::SendStep(PendingRequest& request) {
   // The client may answer inside the send: the reply then already moved
   // the request to 4, and it stays there.
   request.state = kStateSent;
-  request.serial = ++sent_;
   // A request that started the client belongs to the client found next,
-  // unless another send that found no client came first.
+  // unless another send that found no client came first. This one belongs
+  // to the client its own send finds, which may be a new process: it is
+  // bound after the send, not to the one found before.
   const ClientProcessKey before = g_bridge.clientProcess();
   BindUnknownClients(before);
+  request.serial = ++sent_;
   if (!before.known()) unfoundSends_.push_back({request.serial, g_bridge.processClock()});
   // Owed from the send on: the client may answer inside it.
   const bool create = request.replyType == kReplyCreated;
