@@ -560,7 +560,7 @@ TEST_F(TrustTest, AHungClientFailsTheSendInsteadOfHangingTheCaller) {
   // Still in the client's queue: its answer stays awaited (8), where a
   // request that awaits none failed (999).
   EXPECT_EQ(RequestSchedule(L"1;;"), 8);
-  EXPECT_TRUE(log.Contains(L"Send message to Kivo client timed out or the client hangs"));
+  EXPECT_TRUE(log.Contains(L"Send message to Kivo client timed out; the request stays in its queue"));
   EXPECT_EQ(NotifyClient(L"still there?"), 999);
   EXPECT_EQ(RegisterMsgWindow(), 999);
   EXPECT_EQ(StartInstantMeeting(4), 999);
