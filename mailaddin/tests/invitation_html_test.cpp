@@ -357,7 +357,7 @@ TEST(InvitationHtml, BlocksKeepTheirLines) {
       {"... words kept whole", L"<nobr>Join<div><nobr>+1 555 0100</nobr></div>More",
        L"Join<div>+1 555 0100</div>More"},
       {"a link with no block inside closes whole", L"<a href=\"tel:1\">Join<b><a href=\"tel:2\">Dial</a>More",
-       L"<a href=\"tel:1\">Join<b></b></a><a href=\"tel:2\">Dial</a>More"},
+       L"<a href=\"tel:1\">Join<b></b></a><b><a href=\"tel:2\">Dial</a>More</b>"},
       {"a link whose block was closed",
        L"<a href=\"tel:1\">Join<div>Room</div><a href=\"tel:2\">Dial</a>More",
        L"<a href=\"tel:1\">Join<div>Room</div></a><a href=\"tel:2\">Dial</a>More"},
@@ -454,6 +454,60 @@ TEST(InvitationHtml, TextAfterWhatABrowserEndsShows) {
        L"Sync<table><tfoot>Room</tfoot></table>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+// Formatting a browser re-makes right before a link, where a paragraph's
+// end or the link's own start closed it: written again from its start tag,
+// with its attributes filtered as there. Only formatting that was written
+// is written again.
+TEST(InvitationHtml, FormattingReMadeAroundALinkIsWritten) {
+  const struct {
+    const char* name;
+    std::wstring html;
+    std::wstring expected;
+  } cases[] = {
+      // The text before the second link re-makes the first, unwritten; the
+      // second link ends it with the formatting opened in it, which a
+      // browser re-makes around the second: the number shows red and bold.
+      {"a link left open at a paragraph's end",
+       L"<p><a href=\"https://meet.example.com/j/1\">Join</p><p>Dial in: <font color=\"red\"><b>"
+       L"<a href=\"tel:+15550100\">+1 555 0100</a></b></font></p>",
+       L"<p><a href=\"https://meet.example.com/j/1\">Join</a></p><p>Dial in: <font "
+       L"color=\"red\"><b></b></font>"
+       L"<font color=\"red\"><b><a href=\"tel:+15550100\">+1 555 0100</a></b></font></p>"},
+      {"bold a paragraph's end closed", L"<p><b>Join</p><p><a href=\"tel:1\">Link</a>",
+       L"<p><b>Join</b></p><p><b><a href=\"tel:1\">Link</a></b></p>"},
+      {"attributes filtered again",
+       L"<p><font color=red onclick=x style=\"color:blue;behavior:url(x)\">Join</p><a href=tel:1>Link",
+       L"<p><font color=\"red\" style=\"color:blue;\">Join</font></p>"
+       L"<font color=\"red\" style=\"color:blue;\"><a href=\"tel:1\">Link</a></font>"},
+      {"formatting hidden in a medium is not written", L"<p><video><b>Join</p></video><a href=tel:1>Link</a>",
+       L"<p></p><a href=\"tel:1\">Link</a>"},
+      {"a cell's bound keeps what is before it", L"<table><td><b>x</td><td><a href=tel:1>y</table>",
+       L"<table><td><b>x</b></td><td><a href=\"tel:1\">y</a></td></table>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+// Start tags of formatting read again before every link stay within what
+// was read: long written start tags, then a link in each of many
+// paragraphs, would otherwise be read again and written at every link.
+TEST(InvitationHtml, FormattingReMadeAroundLinksStaysWithinTheText) {
+  std::wstring formatting;
+  const std::wstring title = L" title=\"" + std::wstring(200, L'x') + L"\"";
+  for (const wchar_t* name : {L"b", L"i", L"u", L"s", L"em", L"strong", L"font"}) {
+    for (int i = 0; i < 3; ++i) formatting += std::wstring(L"<") + name + title + L">";
+  }
+  std::wstring html = L"<p>" + formatting + L"Join";
+  while (html.size() < 100000) html += L"<p><a href=tel:1>1";
+  uint64_t steps = 0;
+  const std::wstring filtered = invitation_html::SanitizeCountingSteps(html, &steps);
+  EXPECT_LE(steps, 24 * html.size());
+  // The paragraphs and links as they are written, and at most once more
+  // each character read, with its references.
+  EXPECT_LE(filtered.size(), 8 * html.size());
+  // The first link is formatted as a browser shows it.
+  EXPECT_NE(filtered.find(L"<p>" + formatting + L"<a href=\"tel:1\">1"), std::wstring::npos);
 }
 
 // A block opened in a medium, inside formatting: where the formatting ends
