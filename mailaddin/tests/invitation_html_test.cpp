@@ -483,6 +483,15 @@ TEST(InvitationHtml, FormattingReMadeAroundALinkIsWritten) {
        L"<font color=\"red\" style=\"color:blue;\"><a href=\"tel:1\">Link</a></font>"},
       {"formatting hidden in a medium is not written", L"<p><video><b>Join</p></video><a href=tel:1>Link</a>",
        L"<p></p><a href=\"tel:1\">Link</a>"},
+      // A browser keeps three alike of a name to re-make: alike by their
+      // attributes, whether written or not.
+      {"four alike", L"<p><b><b><b><b>Join</p><a href=tel:1>Link",
+       L"<p><b><b><b><b>Join</b></b></b></b></p><b><b><b><a href=\"tel:1\">Link</a></b></b></b>"},
+      {"three alike and another", L"<p><b id=1><b><b><b>Join</p><a href=tel:1>Link",
+       L"<p><b><b><b><b>Join</b></b></b></b></p><b><b><b><b><a href=\"tel:1\">Link</a></b></b></b></b>"},
+      {"alike in any order",
+       L"<p><b id=1 lang=en><b lang=en id=1><b id=1 lang=en><b lang=en id=1>Join</p><a>x",
+       L"<p><b><b><b><b>Join</b></b></b></b></p><b><b><b><a>x</a></b></b></b>"},
       {"a cell's bound keeps what is before it", L"<table><td><b>x</td><td><a href=tel:1>y</table>",
        L"<table><td><b>x</b></td><td><a href=\"tel:1\">y</a></td></table>"},
   };
@@ -521,6 +530,13 @@ TEST(InvitationHtml, ABlockInAMediumShowsWhereABrowserMovesItOut) {
     std::wstring expected;
   } cases[] = {
       {"the formatting's end tag", L"<tt><audio><dl>Passcode 1234</tt>", L"<div>Passcode 1234</div>"},
+      // Four fonts, none alike: a browser keeps all four to re-make, the
+      // first of them the one that moves the block out.
+      {"four fonts around a medium's block",
+       L"<font face=Arial><video src=x controls><div><font size=2><font color=red><font face=Calibri>Join"
+       L"</font></font></font></font>Passcode 1234",
+       L"<font face=\"Arial\"><div><font size=\"2\"><font color=\"red\"><font face=\"Calibri\">Join</font>"
+       L"</font></font>Passcode 1234</div></font>"},
       {"a second link",
        L"<a href=\"https://meet.example.com/j/1\"><video><dl><dt>Passcode 1234<a href=\"tel:1\">Dial</a>",
        L"<a href=\"https://meet.example.com/j/1\"><div><div>Passcode 1234<a "
@@ -835,6 +851,13 @@ TEST(InvitationHtml, HostileShapesTakeStepsByTheirLength) {
   std::wstring formatting = L"<p>";
   for (int i = 0; i < 3; ++i)
     formatting += L"<a><b><big><code><em><font><i><nobr><s><small><strike><strong><tt><u>";
+  // Each of a name unlike the others: a browser would keep all of them.
+  std::wstring unlike = L"<p>";
+  for (int i = 0; i < 1000; ++i) {
+    for (const wchar_t* name : {L"a", L"b", L"big", L"code", L"em", L"font", L"i", L"nobr", L"s", L"small",
+                                L"strike", L"strong", L"tt", L"u"})
+      unlike += std::wstring(L"<") + name + L" id=" + std::to_wstring(i) + L">";
+  }
   const struct {
     const char* name;
     std::wstring html;
@@ -849,6 +872,8 @@ TEST(InvitationHtml, HostileShapesTakeStepsByTheirLength) {
       {"all formatting, then paragraphs with a span", formatting + repeat(L"<p>x<span>", kSize)},
       {"bold, then list items", L"<b><b><b>" + repeat(L"<li>x", kSize)},
       {"a formatting end over deep spans", L"<b>" + repeat(L"<span>", kSize) + L"<div></b></div>"},
+      {"formatting none alike, then paragraphs with a span", unlike + repeat(L"<p>x<span>", kSize)},
+      {"formatting none alike, then list items", unlike + repeat(L"<li>x", kSize)},
   };
   for (const auto& c : cases) {
     uint64_t steps = 0;

@@ -666,8 +666,25 @@ class CFilter {
   // --- The formatting elements a browser re-makes where a block closed
   // them, in the order they were opened, and the bounds that cells,
   // captions, objects and templates set. A browser keeps three alike of
-  // each name; the filter keeps three of each name, alike or not, so that
-  // what each tag looks at is small.
+  // each name (the same attributes); the filter does too, and keeps at
+  // most kMostOfAName of a name, alike or not, so that what each tag looks
+  // at is small.
+  static constexpr size_t kMostOfAName = 6;
+
+  // The attributes of a start tag as one number, the same for the same
+  // attributes in any order: two elements alike have the same.
+  static uint32_t AttributesHash(const Tag& tag) {
+    uint32_t sum = 0;
+    for (const Attribute& attribute : tag.attributes) {
+      uint32_t hash = 2166136261u;
+      const auto add = [&hash](wchar_t c) { hash = (hash ^ static_cast<uint32_t>(c)) * 16777619u; };
+      for (wchar_t c : attribute.name) add(c);
+      add(L'=');
+      for (wchar_t c : attribute.value) add(c);
+      sum += hash;
+    }
+    return sum;
+  }
 
   // The latest entry of `name` since the last bound, or kNone.
   uint32_t LatestFormatting(uint32_t name) const {
@@ -680,14 +697,22 @@ class CFilter {
   // Lists the formatting element just opened by `tag`: a fourth of its
   // name since the last bound takes the place of the earliest.
   void ListFormatting(const Tag& tag, uint32_t name) {
-    size_t alike = 0, earliest = 0;
+    const uint32_t attributes = AttributesHash(tag);
+    size_t alike = 0, earliestAlike = 0, named = 0, earliest = 0;
     for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
       if (formatting_[at - 1].name != name) continue;
-      ++alike;
+      ++named;
       earliest = at - 1;
+      if (formatting_[at - 1].attributes != attributes) continue;
+      ++alike;
+      earliestAlike = at - 1;
     }
-    if (alike >= 3) EraseFormatting(earliest);
-    Formatting entry{open_.Size() - 1, 0, name, 0};
+    if (alike >= 3) {
+      EraseFormatting(earliestAlike);
+    } else if (named >= kMostOfAName) {
+      EraseFormatting(earliest);
+    }
+    Formatting entry{open_.Size() - 1, 0, name, 0, attributes};
     const size_t end = tokens_.Position();
     if ((open_.Top().flags & OpenElement::kWrittenOut) && tag.nameAt > 0 && end <= UINT32_MAX &&
         end - (tag.nameAt - 1) <= kLongestTag) {
@@ -731,7 +756,7 @@ class CFilter {
     if (!formatting_.empty() && formatting_.back().name == kBound) {
       ++formatting_.back().index;
     } else {
-      formatting_.push_back({1, 0, kBound, 0});
+      formatting_.push_back({1, 0, kBound, 0, 0});
       closedRuns_.push_back(closedRun_);
     }
     closedRun_ = 0;
@@ -1325,6 +1350,7 @@ class CFilter {
     uint32_t tagAt;           // where its start tag starts
     uint32_t name : 8;        // kBound for a bound
     uint32_t tagLength : 24;  // 0 where it was not written, or its tag is too long to hold here
+    uint32_t attributes;      // AttributesHash of its start tag
   };
   static_assert(kKnownElements < 0xFF, "a formatting element's name fits an entry");
   static constexpr uint32_t kBound = 0xFF;
