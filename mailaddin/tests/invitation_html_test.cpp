@@ -322,6 +322,11 @@ TEST(InvitationHtml, BlocksKeepTheirLines) {
       {"a line break's end tag", L"Meeting ID</br>123", L"Meeting ID<br>123"},
       {"a heading inside a heading that is kept open", L"<h2><button><h2>Join</h2>Meeting</h2>Passcode",
        L"<h2><div>Join</div>Meeting</h2>Passcode"},
+      // Bold a paragraph's end closed is re-made before the inner heading,
+      // which a browser keeps inside the outer one at its own size: the
+      // bold written keeps it there.
+      {"a heading inside a heading in re-made formatting", L"<p><b>x</p><h4>Room<h2>Join</h2>",
+       L"<p><b>x</b></p><h4>Room<b><h2>Join</h2></b></h4>"},
       {"a form's end leaves open what it holds", L"<form><footer></form>Join\n</footer>Passcode",
        L"<div><div>Join\n</div></div>Passcode"},
       {"a form's end, then the end of what it held", L"<form><div></form><video></div>Passcode",

@@ -310,10 +310,21 @@ class CFilter {
     const uint32_t name = names_.IdOf(tag.name, tag.nameAt);
     if (reconstructDue_) {
       reconstructDue_ = false;
-      if (!ClosesAboveParagraphOrItem(tag, name)) Reconstruct();
+      if (!ClosesAboveParagraphOrItem(tag, name)) Reconstruct(HeadingInWrittenHeading(tag, name));
     }
     while (Dispatch(tag, name) == Step::kAgain) {
     }
+  }
+
+  // Whether the tag is a heading's start that would be written inside a
+  // written heading: a browser keeps it there, inside the formatting it
+  // re-makes first, and that formatting written keeps it there when the
+  // output is read.
+  bool HeadingInWrittenHeading(const Tag& tag, uint32_t name) {
+    if (tag.end || !(InfoOf(name).traits & kHeading) || CurrentMode() != Mode::kBody || !Writes())
+      return false;
+    CHtmlOutput& out = Out();
+    return out.AnyOpen() && (InfoOf(out.Innermost()).traits & kHeading);
   }
 
   // Whether the tag, in the body, first closes everything above an open
@@ -783,9 +794,10 @@ class CFilter {
   // browser does before text and most inline start tags. They are not
   // written: they hold what a browser puts in them, and end where it ends
   // them. Before a link (`aroundLink`), which a paragraph's end or an
-  // earlier link left them to wrap, those that were written are written
-  // again from their start tags, as long as what is read again stays
-  // within what was read: a link's formatting is often all it has.
+  // earlier link left them to wrap, and before a heading in a heading,
+  // those that were written are written again from their start tags, as
+  // long as what is read again stays within what was read: a link's
+  // formatting is often all it has.
   void Reconstruct(bool aroundLink = false) {
     for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at, ++steps_) {
       const Formatting entry = formatting_[at];
