@@ -216,6 +216,33 @@ void BM_FilterFormattingInParagraphs(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterFormattingInParagraphs)->Apply(HostileSizes);
 
+// The fourteen formatting elements, many of each and none alike, in a
+// paragraph, then paragraphs of a character and a span: each span re-makes
+// as many of a name as the filter keeps.
+void BM_FilterUnlikeFormattingInParagraphs(benchmark::State& state) {
+  std::wstring html = L"<p>";
+  for (int i = 0; i < 100; ++i) {
+    for (const wchar_t* name : {L"a", L"b", L"big", L"code", L"em", L"font", L"i", L"nobr", L"s", L"small",
+                                L"strike", L"strong", L"tt", L"u"})
+      html += std::wstring(L"<") + name + L" id=" + std::to_wstring(i) + L">";
+  }
+  RunFilter(state, html + Repeated(L"<p>x<span>", static_cast<size_t>(state.range(0)) - html.size()));
+}
+BENCHMARK(BM_FilterUnlikeFormattingInParagraphs)->Apply(HostileSizes);
+
+// Formatting written with long titles, then a link in each of many
+// paragraphs: before each link the formatting is re-made, and written again
+// only as far as what was read allows.
+void BM_FilterFormattingAroundLinks(benchmark::State& state) {
+  const std::wstring title = L" title=\"" + std::wstring(200, L'x') + L"\"";
+  std::wstring html = L"<p>";
+  for (const wchar_t* name : {L"b", L"i", L"u", L"s", L"em", L"strong", L"font"}) {
+    for (int i = 0; i < 3; ++i) html += std::wstring(L"<") + name + title + L">";
+  }
+  RunFilter(state, html + Repeated(L"<p><a href=tel:1>1", static_cast<size_t>(state.range(0)) - html.size()));
+}
+BENCHMARK(BM_FilterFormattingAroundLinks)->Apply(HostileSizes);
+
 // Three bold elements, then list items of one character: each item closes
 // the one before and the bold elements re-made in it.
 void BM_FilterFormattingInListItems(benchmark::State& state) {

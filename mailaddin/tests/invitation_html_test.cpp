@@ -322,6 +322,11 @@ TEST(InvitationHtml, BlocksKeepTheirLines) {
       {"a line break's end tag", L"Meeting ID</br>123", L"Meeting ID<br>123"},
       {"a heading inside a heading that is kept open", L"<h2><button><h2>Join</h2>Meeting</h2>Passcode",
        L"<h2><div>Join</div>Meeting</h2>Passcode"},
+      // Bold a paragraph's end closed is re-made before the inner heading,
+      // which a browser keeps inside the outer one at its own size: the
+      // bold written keeps it there.
+      {"a heading inside a heading in re-made formatting", L"<p><b>x</p><h4>Room<h2>Join</h2>",
+       L"<p><b>x</b></p><h4>Room<b><h2>Join</h2></b></h4>"},
       {"a form's end leaves open what it holds", L"<form><footer></form>Join\n</footer>Passcode",
        L"<div><div>Join\n</div></div>Passcode"},
       {"a form's end, then the end of what it held", L"<form><div></form><video></div>Passcode",
@@ -357,7 +362,7 @@ TEST(InvitationHtml, BlocksKeepTheirLines) {
       {"... words kept whole", L"<nobr>Join<div><nobr>+1 555 0100</nobr></div>More",
        L"Join<div>+1 555 0100</div>More"},
       {"a link with no block inside closes whole", L"<a href=\"tel:1\">Join<b><a href=\"tel:2\">Dial</a>More",
-       L"<a href=\"tel:1\">Join<b></b></a><a href=\"tel:2\">Dial</a>More"},
+       L"<a href=\"tel:1\">Join<b></b></a><b><a href=\"tel:2\">Dial</a>More</b>"},
       {"a link whose block was closed",
        L"<a href=\"tel:1\">Join<div>Room</div><a href=\"tel:2\">Dial</a>More",
        L"<a href=\"tel:1\">Join<div>Room</div></a><a href=\"tel:2\">Dial</a>More"},
@@ -456,6 +461,69 @@ TEST(InvitationHtml, TextAfterWhatABrowserEndsShows) {
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
 }
 
+// Formatting a browser re-makes right before a link, where a paragraph's
+// end or the link's own start closed it: written again from its start tag,
+// with its attributes filtered as there. Only formatting that was written
+// is written again.
+TEST(InvitationHtml, FormattingReMadeAroundALinkIsWritten) {
+  const struct {
+    const char* name;
+    std::wstring html;
+    std::wstring expected;
+  } cases[] = {
+      // The text before the second link re-makes the first, unwritten; the
+      // second link ends it with the formatting opened in it, which a
+      // browser re-makes around the second: the number shows red and bold.
+      {"a link left open at a paragraph's end",
+       L"<p><a href=\"https://meet.example.com/j/1\">Join</p><p>Dial in: <font color=\"red\"><b>"
+       L"<a href=\"tel:+15550100\">+1 555 0100</a></b></font></p>",
+       L"<p><a href=\"https://meet.example.com/j/1\">Join</a></p><p>Dial in: <font "
+       L"color=\"red\"><b></b></font>"
+       L"<font color=\"red\"><b><a href=\"tel:+15550100\">+1 555 0100</a></b></font></p>"},
+      {"bold a paragraph's end closed", L"<p><b>Join</p><p><a href=\"tel:1\">Link</a>",
+       L"<p><b>Join</b></p><p><b><a href=\"tel:1\">Link</a></b></p>"},
+      {"attributes filtered again",
+       L"<p><font color=red onclick=x style=\"color:blue;behavior:url(x)\">Join</p><a href=tel:1>Link",
+       L"<p><font color=\"red\" style=\"color:blue;\">Join</font></p>"
+       L"<font color=\"red\" style=\"color:blue;\"><a href=\"tel:1\">Link</a></font>"},
+      {"formatting hidden in a medium is not written", L"<p><video><b>Join</p></video><a href=tel:1>Link</a>",
+       L"<p></p><a href=\"tel:1\">Link</a>"},
+      // A browser keeps three alike of a name to re-make: alike by their
+      // attributes, whether written or not.
+      {"four alike", L"<p><b><b><b><b>Join</p><a href=tel:1>Link",
+       L"<p><b><b><b><b>Join</b></b></b></b></p><b><b><b><a href=\"tel:1\">Link</a></b></b></b>"},
+      {"three alike and another", L"<p><b id=1><b><b><b>Join</p><a href=tel:1>Link",
+       L"<p><b><b><b><b>Join</b></b></b></b></p><b><b><b><b><a href=\"tel:1\">Link</a></b></b></b></b>"},
+      {"alike in any order",
+       L"<p><b id=1 lang=en><b lang=en id=1><b id=1 lang=en><b lang=en id=1>Join</p><a>x",
+       L"<p><b><b><b><b>Join</b></b></b></b></p><b><b><b><a>x</a></b></b></b>"},
+      {"a cell's bound keeps what is before it", L"<table><td><b>x</td><td><a href=tel:1>y</table>",
+       L"<table><td><b>x</b></td><td><a href=\"tel:1\">y</a></td></table>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+// Start tags of formatting read again before every link stay within what
+// was read: long written start tags, then a link in each of many
+// paragraphs, would otherwise be read again and written at every link.
+TEST(InvitationHtml, FormattingReMadeAroundLinksStaysWithinTheText) {
+  std::wstring formatting;
+  const std::wstring title = L" title=\"" + std::wstring(200, L'x') + L"\"";
+  for (const wchar_t* name : {L"b", L"i", L"u", L"s", L"em", L"strong", L"font"}) {
+    for (int i = 0; i < 3; ++i) formatting += std::wstring(L"<") + name + title + L">";
+  }
+  std::wstring html = L"<p>" + formatting + L"Join";
+  while (html.size() < 100000) html += L"<p><a href=tel:1>1";
+  uint64_t steps = 0;
+  const std::wstring filtered = invitation_html::SanitizeCountingSteps(html, &steps);
+  EXPECT_LE(steps, 24 * html.size());
+  // The paragraphs and links as they are written, and at most once more
+  // each character read, with its references.
+  EXPECT_LE(filtered.size(), 8 * html.size());
+  // The first link is formatted as a browser shows it.
+  EXPECT_NE(filtered.find(L"<p>" + formatting + L"<a href=\"tel:1\">1"), std::wstring::npos);
+}
+
 // A block opened in a medium, inside formatting: where the formatting ends
 // (its end tag, a second link) a browser moves the block out of the medium
 // with all it holds, and shows it; where the block or the medium ends
@@ -467,6 +535,13 @@ TEST(InvitationHtml, ABlockInAMediumShowsWhereABrowserMovesItOut) {
     std::wstring expected;
   } cases[] = {
       {"the formatting's end tag", L"<tt><audio><dl>Passcode 1234</tt>", L"<div>Passcode 1234</div>"},
+      // Four fonts, none alike: a browser keeps all four to re-make, the
+      // first of them the one that moves the block out.
+      {"four fonts around a medium's block",
+       L"<font face=Arial><video src=x controls><div><font size=2><font color=red><font face=Calibri>Join"
+       L"</font></font></font></font>Passcode 1234",
+       L"<font face=\"Arial\"><div><font size=\"2\"><font color=\"red\"><font face=\"Calibri\">Join</font>"
+       L"</font></font>Passcode 1234</div></font>"},
       {"a second link",
        L"<a href=\"https://meet.example.com/j/1\"><video><dl><dt>Passcode 1234<a href=\"tel:1\">Dial</a>",
        L"<a href=\"https://meet.example.com/j/1\"><div><div>Passcode 1234<a "
@@ -781,6 +856,13 @@ TEST(InvitationHtml, HostileShapesTakeStepsByTheirLength) {
   std::wstring formatting = L"<p>";
   for (int i = 0; i < 3; ++i)
     formatting += L"<a><b><big><code><em><font><i><nobr><s><small><strike><strong><tt><u>";
+  // Each of a name unlike the others: a browser would keep all of them.
+  std::wstring unlike = L"<p>";
+  for (int i = 0; i < 1000; ++i) {
+    for (const wchar_t* name : {L"a", L"b", L"big", L"code", L"em", L"font", L"i", L"nobr", L"s", L"small",
+                                L"strike", L"strong", L"tt", L"u"})
+      unlike += std::wstring(L"<") + name + L" id=" + std::to_wstring(i) + L">";
+  }
   const struct {
     const char* name;
     std::wstring html;
@@ -795,6 +877,8 @@ TEST(InvitationHtml, HostileShapesTakeStepsByTheirLength) {
       {"all formatting, then paragraphs with a span", formatting + repeat(L"<p>x<span>", kSize)},
       {"bold, then list items", L"<b><b><b>" + repeat(L"<li>x", kSize)},
       {"a formatting end over deep spans", L"<b>" + repeat(L"<span>", kSize) + L"<div></b></div>"},
+      {"formatting none alike, then paragraphs with a span", unlike + repeat(L"<p>x<span>", kSize)},
+      {"formatting none alike, then list items", unlike + repeat(L"<li>x", kSize)},
   };
   for (const auto& c : cases) {
     uint64_t steps = 0;

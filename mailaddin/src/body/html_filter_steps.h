@@ -8,7 +8,8 @@
 namespace invitation_html {
 
 // Sanitize, and in `steps` how many entries of the formatting list and
-// open elements its walks looked at, which no machine's load changes.
+// open elements its walks looked at, and how many characters of start tags
+// it read again, which no machine's load changes.
 std::wstring SanitizeCountingSteps(const std::wstring& html, uint64_t* steps);
 
 }  // namespace invitation_html

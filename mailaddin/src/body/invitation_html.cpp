@@ -220,8 +220,8 @@ class CFilter {
       : html_(html), out_(*out), tokens_(html), names_(html) {}
 
   // The entries of the formatting list and the open elements that the
-  // walks over them looked at.
-  uint64_t Steps() const { return steps_ + open_.Steps(); }
+  // walks over them looked at, and the characters of start tags read again.
+  uint64_t Steps() const { return steps_ + open_.Steps() + reread_; }
 
   // Reads the whole text. What is still open at its end ends with it: the
   // output owes the end tags of those it wrote.
@@ -310,10 +310,21 @@ class CFilter {
     const uint32_t name = names_.IdOf(tag.name, tag.nameAt);
     if (reconstructDue_) {
       reconstructDue_ = false;
-      if (!ClosesAboveParagraphOrItem(tag, name)) Reconstruct();
+      if (!ClosesAboveParagraphOrItem(tag, name)) Reconstruct(HeadingInWrittenHeading(tag, name));
     }
     while (Dispatch(tag, name) == Step::kAgain) {
     }
+  }
+
+  // Whether the tag is a heading's start that would be written inside a
+  // written heading: a browser keeps it there, inside the formatting it
+  // re-makes first, and that formatting written keeps it there when the
+  // output is read.
+  bool HeadingInWrittenHeading(const Tag& tag, uint32_t name) {
+    if (tag.end || !(InfoOf(name).traits & kHeading) || CurrentMode() != Mode::kBody || !Writes())
+      return false;
+    CHtmlOutput& out = Out();
+    return out.AnyOpen() && (InfoOf(out.Innermost()).traits & kHeading);
   }
 
   // Whether the tag, in the body, first closes everything above an open
@@ -666,8 +677,25 @@ class CFilter {
   // --- The formatting elements a browser re-makes where a block closed
   // them, in the order they were opened, and the bounds that cells,
   // captions, objects and templates set. A browser keeps three alike of
-  // each name; the filter keeps three of each name, alike or not, so that
-  // what each tag looks at is small.
+  // each name (the same attributes); the filter does too, and keeps at
+  // most kMostOfAName of a name, alike or not, so that what each tag looks
+  // at is small.
+  static constexpr size_t kMostOfAName = 6;
+
+  // The attributes of a start tag as one number, the same for the same
+  // attributes in any order: two elements alike have the same.
+  static uint32_t AttributesHash(const Tag& tag) {
+    uint32_t sum = 0;
+    for (const Attribute& attribute : tag.attributes) {
+      uint32_t hash = 2166136261u;
+      const auto add = [&hash](wchar_t c) { hash = (hash ^ static_cast<uint32_t>(c)) * 16777619u; };
+      for (wchar_t c : attribute.name) add(c);
+      add(L'=');
+      for (wchar_t c : attribute.value) add(c);
+      sum += hash;
+    }
+    return sum;
+  }
 
   // The latest entry of `name` since the last bound, or kNone.
   uint32_t LatestFormatting(uint32_t name) const {
@@ -677,17 +705,32 @@ class CFilter {
     return kNone;
   }
 
-  // Lists the formatting element just opened: a fourth of its name since
-  // the last bound takes the place of the earliest.
-  void ListFormatting(uint32_t name) {
-    size_t alike = 0, earliest = 0;
+  // Lists the formatting element just opened by `tag`: a fourth of its
+  // name since the last bound takes the place of the earliest.
+  void ListFormatting(const Tag& tag, uint32_t name) {
+    const uint32_t attributes = AttributesHash(tag);
+    size_t alike = 0, earliestAlike = 0, named = 0, earliest = 0;
     for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
       if (formatting_[at - 1].name != name) continue;
-      ++alike;
+      ++named;
       earliest = at - 1;
+      if (formatting_[at - 1].attributes != attributes) continue;
+      ++alike;
+      earliestAlike = at - 1;
     }
-    if (alike >= 3) EraseFormatting(earliest);
-    formatting_.push_back({name, open_.Size() - 1});
+    if (alike >= 3) {
+      EraseFormatting(earliestAlike);
+    } else if (named >= kMostOfAName) {
+      EraseFormatting(earliest);
+    }
+    Formatting entry{open_.Size() - 1, 0, name, 0, attributes};
+    const size_t end = tokens_.Position();
+    if ((open_.Top().flags & OpenElement::kWrittenOut) && tag.nameAt > 0 && end <= UINT32_MAX &&
+        end - (tag.nameAt - 1) <= kLongestTag) {
+      entry.tagAt = static_cast<uint32_t>(tag.nameAt - 1);
+      entry.tagLength = static_cast<uint32_t>(end - entry.tagAt);
+    }
+    formatting_.push_back(entry);
     closedRun_ = 0;
   }
 
@@ -724,7 +767,7 @@ class CFilter {
     if (!formatting_.empty() && formatting_.back().name == kBound) {
       ++formatting_.back().index;
     } else {
-      formatting_.push_back({kBound, 1});
+      formatting_.push_back({1, 0, kBound, 0, 0});
       closedRuns_.push_back(closedRun_);
     }
     closedRun_ = 0;
@@ -750,10 +793,26 @@ class CFilter {
   // Re-makes the formatting elements closed since the last bound, as a
   // browser does before text and most inline start tags. They are not
   // written: they hold what a browser puts in them, and end where it ends
-  // them.
-  void Reconstruct() {
+  // them. Before a link (`aroundLink`), which a paragraph's end or an
+  // earlier link left them to wrap, and before a heading in a heading,
+  // those that were written are written again from their start tags, as
+  // long as what is read again stays within what was read: a link's
+  // formatting is often all it has.
+  void Reconstruct(bool aroundLink = false) {
     for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at, ++steps_) {
-      Open(Tag(), formatting_[at].name, true, OpenElement::kListed);
+      const Formatting entry = formatting_[at];
+      if (aroundLink && entry.tagLength != 0 && Writes() && reread_ + entry.tagLength <= tokens_.Position()) {
+        reread_ += entry.tagLength;
+        CTokenizer tokens(html_);
+        tokens.Rewind(entry.tagAt);
+        Tag tag;
+        if (tokens.Markup(&tag)) {
+          Open(tag, entry.name, false, OpenElement::kListed);
+          formatting_[at].index = open_.Size() - 1;
+          continue;
+        }
+      }
+      Open(Tag(), entry.name, true, OpenElement::kListed);
       formatting_[at].index = open_.Size() - 1;
     }
     closedRun_ = 0;
@@ -1007,9 +1066,9 @@ class CFilter {
     } else if (name == kRb || name == kRtc || name == kRp || name == kRt) {
       if (InScope(kRuby)) CloseImplied(name == kRp || name == kRt ? kRtc : kNone);
     }
-    if (ReconstructsFormatting(name, traits)) Reconstruct();
+    if (ReconstructsFormatting(name, traits)) Reconstruct(name == kA);
     Open(tag, name, false, (traits & kFormatting) ? OpenElement::kListed : 0);
-    if (traits & kFormatting) ListFormatting(name);
+    if (traits & kFormatting) ListFormatting(tag, name);
     return Step::kTaken;
   }
 
@@ -1295,17 +1354,26 @@ class CFilter {
   CTokenizer tokens_;
   CElementNames names_;
   COpenElements open_;
+  // An entry of the formatting list: where its start tag stands in the
+  // text, to be read again where a browser re-makes it around a link (an
+  // entry is one of many where cells nest: it holds no tag of its own).
   struct Formatting {
-    uint32_t name;   // kBound for a bound
-    uint32_t index;  // where it is open; kNone once closed; for a bound, how many bounds stand here
+    uint32_t index;           // where it is open; kNone once closed; for a bound, how many bounds stand here
+    uint32_t tagAt;           // where its start tag starts
+    uint32_t name : 8;        // kBound for a bound
+    uint32_t tagLength : 24;  // 0 where it was not written, or its tag is too long to hold here
+    uint32_t attributes;      // AttributesHash of its start tag
   };
-  static constexpr uint32_t kBound = kNone;
+  static_assert(kKnownElements < 0xFF, "a formatting element's name fits an entry");
+  static constexpr uint32_t kBound = 0xFF;
+  static constexpr size_t kLongestTag = (size_t{1} << 24) - 1;
   std::deque<Formatting> formatting_;  // long where cells holding formatting nest
   // How many entries at its end, after the last bound, are closed; and for
   // each bound, how many were before it.
   size_t closedRun_ = 0;
   CBlockStack<size_t> closedRuns_;
   bool reconstructDue_ = false;                      // text in the body asked for it; the next tag decides
+  size_t reread_ = 0;                                // characters of start tags read again to re-make them
   mutable uint64_t steps_ = 0;                       // entries and elements looked at by the walks above
   size_t hiding_ = 0;                                // open elements that hide what they hold
   uint32_t hider_ = kNone;                           // the first of them, where it is a medium
