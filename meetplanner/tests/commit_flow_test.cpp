@@ -6,8 +6,10 @@
 #include <windows.h>
 #include <wrl/client.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -595,6 +597,121 @@ TEST_F(CommitFlowTest, AMeetingMadeAfterTheUserStoppedWaitingThatNoOneKeepsIsDel
   EXPECT_EQ(std::wstring(key != nullptr ? key : L""), L"");
   ::SysFreeString(key);
 }
+
+// A record of meeting `number` titled `subject`, as the client sends it.
+std::string RecordOf(std::int64_t number, const char* subject) {
+  proto::MeetingProto meeting;
+  meeting.set_meeting_key(number);
+  meeting.set_subject(subject);
+  return winhelpers::ToUtf8(meetplanner_test::Base64Of(meeting).c_str());
+}
+
+// Runs `g_duringWait` on each tick of a thread timer: from inside a call's
+// wait, as the user's time passes.
+std::function<void()> g_duringWait;
+
+VOID CALLBACK RunDuringWait(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_duringWait) g_duringWait();
+}
+
+// The user stops waiting for a create, changes the title and saves again.
+// The first create's meeting comes while the retry is still waited for: it
+// is held until that call ends and offered then, deleted when the retry
+// made a meeting of its own, kept when the retry was refused. Decided
+// during the call, the scheduler would take it and then drop it for the
+// retry's meeting, or it would be deleted though the retry makes none.
+struct RetryCase {
+  const char* name;
+  std::string retryAnswer;  // the client's answer to the second create
+  HRESULT retried;
+  std::wstring key;  // the scheduler's meeting afterwards
+  std::vector<std::pair<int, std::wstring>> told;
+  UINT message;
+  bool lateDeleted;
+};
+
+void PrintTo(const RetryCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LateMeetingDuringRetryTest : public CommitFlowTest, public ::testing::WithParamInterface<RetryCase> {};
+
+TEST_P(LateMeetingDuringRetryTest, IsOfferedOnceTheRetryEnds) {
+  const RetryCase& c = GetParam();
+  const std::wstring first = dir_.path() + L"\\first-answer";
+  const std::wstring retry = dir_.path() + L"\\retry-answer";
+  StartWith("hold 4:1@1 " + winhelpers::ToUtf8(first.c_str()) + "\nreply 4:1@1 1 text K42;\n" +
+            "reply 4:4:K42 4 text K42;a;b;c;d;e;f;g;h;i;j;k;l;m;" + RecordOf(900, "Plan") + "\nhold 4:1@2 " +
+            winhelpers::ToUtf8(retry.c_str()) + "\n" + c.retryAnswer + "\nreply 4:3 3 text K42;\n");
+  ComPtr<platform::ComObject<KeepingSink>> sink;
+  ASSERT_HRESULT_SUCCEEDED(platform::ComObject<KeepingSink>::CreateObject(sink.GetAddressOf()));
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->Advise(static_cast<IKivoSchedulerSink*>(sink.Get())));
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+  EXPECT_EQ(CommitAndStopWaiting(scheduler_.Get(), [this] { return ScheduleTexts().size() == 1; }), E_ABORT);
+
+  // Retitled, so that the first meeting's record tells it is the first
+  // create's.
+  std::string retitled = kAppointment;
+  retitled.replace(retitled.find("\"Plan\""), 6, "\"Plan B\"");
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(retitled.c_str())));
+  // Once the retry's create went out, the first answer comes; once it was
+  // handed on (its record came and was paired), the retry's answer.
+  int stage = 0;
+  bool offeredDuringTheCall = false;
+  g_duringWait = [&] {
+    CKivoService* pump = CKivoService::Get();
+    if (stage == 0 && ScheduleTexts().size() == 2) {
+      test_support::WriteBytes(first, "");
+      stage = 1;
+    } else if (stage == 1 && ScheduleTexts().size() >= 3 && pump->CreateAnswersToPair() == 0) {
+      offeredDuringTheCall = !sink->told.empty();
+      test_support::WriteBytes(retry, "");
+      stage = 2;
+    }
+  };
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &RunDuringWait);
+  EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), c.retried);
+  ::KillTimer(nullptr, timer);
+  g_duringWait = nullptr;
+  EXPECT_EQ(stage, 2);
+  EXPECT_FALSE(offeredDuringTheCall);
+
+  ASSERT_TRUE(test_support::PumpUntil(
+      [] { return CKivoService::Get()->LateCreates() == 0 && CKivoService::Get()->QueueLength() == 0; },
+      30000));
+  EXPECT_TRUE(test_support::PumpUntil([] { return !messages().empty(); }));
+  EXPECT_EQ(messages(), std::vector<std::wstring>{LoadPlannerString(c.message)});
+  EXPECT_EQ(sink->told, c.told);
+  BSTR key = nullptr;
+  ASSERT_EQ(scheduler_->GetMeetingKey(&key), S_OK);
+  EXPECT_EQ(std::wstring(key != nullptr ? key : L""), c.key);
+  ::SysFreeString(key);
+  const std::vector<std::string> texts = ScheduleTexts();
+  const bool deleted = std::any_of(texts.begin(), texts.end(),
+                                   [](const std::string& text) { return text.substr(0, 5) == "3;K42"; });
+  EXPECT_EQ(deleted, c.lateDeleted);
+  scheduler_->UnAdvise();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommitFlow, LateMeetingDuringRetryTest,
+    ::testing::Values(
+        RetryCase{"MadeItsOwn",
+                  "reply 4:1@2 1 text K43;\nreply 4:4:K43 4 text K43;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
+                      RecordOf(901, "Plan B"),
+                  S_OK,
+                  L"K43",
+                  {},
+                  planner_string::kLateMeetingDeleted,
+                  true},
+        RetryCase{"Refused",
+                  "reply 4:1@2 1 text 0;Error 3068",
+                  E_FAIL,
+                  L"K42",
+                  {{MEETING_MADE_LATE, L"K42"}},
+                  planner_string::kLateMeetingKept,
+                  false}),
+    [](const ::testing::TestParamInfo<RetryCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CommitFlowTest, ACancelledDeleteKeepsTheMeetingSoThatItCanBeDeletedLater) {
   StartWith("");  // the delete request is never answered
