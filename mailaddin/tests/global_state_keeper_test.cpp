@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
+#include <utility>
 
 #include "application.h"
 #include "host.h"
@@ -174,5 +177,82 @@ TEST_F(KeeperTest, TheHostsShutDownLetsTheStateGoAndAStartUpBringsItBack) {
   EXPECT_TRUE(keeper_.IsHeld());
   EXPECT_TRUE(StateHeld());
 }
+
+// Runs `g_whileLettingGo` once, from inside the state's let-go: the
+// component's end destroys its windows, as a message it shows would run
+// the host's windows meanwhile.
+std::function<void()> g_whileLettingGo;
+
+LRESULT CALLBACK OnWindowCall(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && call->message == WM_DESTROY && g_whileLettingGo) {
+    const std::function<void()> action = std::move(g_whileLettingGo);
+    g_whileLettingGo = nullptr;
+    action();
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The last inspector closes, and while its Close lets the state go another
+// opens (and closes again, in the second row). The closed inspector's
+// watch, whose Close runs all along, is not freed under it (it would be
+// by a prune of the closed watches then); the window opened meanwhile
+// holds the state anew, and its close lets it go.
+struct MeanwhileCase {
+  const char* what;
+  const char* meanwhile;  // the host's steps while the last close lets the state go
+  bool held;
+  size_t open;
+};
+
+void PrintTo(const MeanwhileCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class WhileLettingGoTest : public KeeperTest, public ::testing::WithParamInterface<MeanwhileCase> {};
+
+TEST_P(WhileLettingGoTest, AWindowOpenedMeanwhileHoldsTheStateAnew) {
+  const MeanwhileCase& c = GetParam();
+  StartOn(kHeldWithoutWindows);
+  RunOn(host_, "open new\n");
+  // The references others hold on the closing inspector: its watch's
+  // among them, which go only with the watch.
+  IDispatch* const closing = host_.InspectorOf(1)->AsDispatch();
+  const auto references = [closing] {
+    closing->AddRef();
+    return closing->Release();
+  };
+  bool ranWhileLettingGo = false;
+  ULONG before = 0;
+  ULONG after = 0;
+  g_whileLettingGo = [&] {
+    ranWhileLettingGo = !keeper_.IsHeld();
+    before = references();
+    RunOn(host_, c.meanwhile);
+    after = references();
+  };
+  const HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, &OnWindowCall, nullptr, ::GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  RunOn(host_, "close\n");
+  ::UnhookWindowsHookEx(hook);
+  g_whileLettingGo = nullptr;
+  EXPECT_TRUE(ranWhileLettingGo);
+  // Its watch, whose Close is still running, was not forgotten under it.
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(keeper_.IsHeld(), c.held);
+  EXPECT_EQ(StateHeld(), c.held);
+  EXPECT_EQ(keeper_.OpenInspectors(), c.open);
+  if (!c.held) return;
+  RunOn(host_, "close\n");
+  EXPECT_FALSE(keeper_.IsHeld());
+  EXPECT_FALSE(StateHeld());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WhileLettingGoTest,
+                         ::testing::Values(MeanwhileCase{"opens", "open new\n", true, 1u},
+                                           MeanwhileCase{"opensAndCloses", "open new\nclose\n", false, 0u}),
+                         [](const ::testing::TestParamInfo<MeanwhileCase>& info) {
+                           return std::string(info.param.what);
+                         });
 
 }  // namespace
