@@ -26,6 +26,7 @@
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/late_create.h"
 #include "meetplanner/requests/planner_strings.h"
+#include "meetplanner/requests/pump_clock.h"
 #include "meetplanner/state/product_file.h"
 #include "platform/com_object.h"
 #include "record_text.h"
@@ -83,9 +84,9 @@ class CommitFlowTest : public bridge_test::InstalledClientTest {
   static void EndWhatTheTestLeft() {
     CKivoService* pump = CKivoService::Get();
     if (pump == nullptr) return;
-    const LateCreateClock previous = SetLateCreateClock(&PastEveryBound);
+    const PumpClock previous = SetPumpClock(&PastEveryBound);
     test_support::PumpUntil([pump] { return pump->LateCreates() == 0 && pump->QueueLength() == 0; });
-    SetLateCreateClock(previous);
+    SetPumpClock(previous);
     ShowQueuedPlannerMessages();
   }
   static ULONGLONG PastEveryBound() { return ~0ull / 2; }

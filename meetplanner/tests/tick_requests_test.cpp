@@ -444,13 +444,13 @@ ULONGLONG FakeNow() {
 // The late creates' clock, from 0 and moved by the test, while one lives.
 class FakeClock {
  public:
-  FakeClock() : previous_(SetLateCreateClock(&FakeNow)) { g_now = 0; }
-  ~FakeClock() { SetLateCreateClock(previous_); }
+  FakeClock() : previous_(SetPumpClock(&FakeNow)) { g_now = 0; }
+  ~FakeClock() { SetPumpClock(previous_); }
   FakeClock(const FakeClock&) = delete;
   FakeClock& operator=(const FakeClock&) = delete;
 
  private:
-  LateCreateClock previous_;
+  PumpClock previous_;
 };
 
 class LateCreateTest : public RequestTest {

@@ -12,10 +12,6 @@
 #include "meetplanner/requests/tick_delete_meet.h"
 #include "wlog/wlog.h"
 
-LateCreateClock SetLateCreateClock(LateCreateClock clock) {
-  return SetPumpClock(clock);
-}
-
 CLateCreate::CLateCreate(ILateMeetingOwner* owner, HWND window)
     : owner_(owner), window_(window), deadline_(PumpNow() + kLateCreateWaitMs) {}
 

@@ -34,10 +34,7 @@
 // and then the answer of the delete that follows.
 constexpr ULONGLONG kLateCreateWaitMs = 5 * 60 * 1000;
 
-// The clock of that bound: the pump's (pump_clock.h). Returns the previous
-// one.
-using LateCreateClock = ULONGLONG (*)();
-LateCreateClock SetLateCreateClock(LateCreateClock clock);
+// Read from the pump's clock (pump_clock.h).
 
 // What the owner does with a meeting made late.
 enum class LateMeetingAnswer {
