@@ -716,6 +716,27 @@ class ShiftKey {
   HWND window_ = nullptr;
 };
 
+// More opened, the options wheeled down to the host box's edit and a click
+// into it; `notch` gets the height of one wheel notch on the way.
+std::vector<Script::Step> ClickIntoTheHostBox(LONG* notch) {
+  return {
+      [](CDuiSettingWnd& w) {
+        Press(w, L"btn_more");
+        PostWheel(w, 1);
+      },
+      [notch](CDuiSettingWnd& w) {
+        *notch = OptionPanel(w)->GetScrollPos(true).cy;
+        ASSERT_GT(*notch, 0);
+        const LONG below = w.GetAlternateHostBox()->GetRichEdit()->GetPos(true).bottom - OptionView(w).bottom;
+        if (below > 0) PostWheel(w, below / *notch + 1);
+      },
+      [](CDuiSettingWnd& w) {
+        ASSERT_TRUE(InView(w, w.GetAlternateHostBox()->GetRichEdit()));
+        PostClick(w.GetHWND(), w.GetAlternateHostBox()->GetRichEdit());
+      },
+  };
+}
+
 // Many tracking fields below the hosts: scrolled to the end, the box lies
 // out of view above, the focus in its edit. Backspace takes hosts out
 // there; then the wheel turns one notch up, the scroll bar's thumb is
@@ -791,40 +812,26 @@ TEST_F(SettingWndAlternateHostsTest, HostsTakenOutWhileScrolledAwayLeaveTheRowsW
             break;
         }
       };
-      std::vector<Script::Step> steps = {
-          [](CDuiSettingWnd& w) {
-            Press(w, L"btn_more");
-            PostWheel(w, 1);
-          },
-          [&](CDuiSettingWnd& w) {
-            notch = pos(w);
-            ASSERT_GT(notch, 0);
-            // Down to the box's edit, below the first hosts, and a click in it.
-            const LONG below =
-                w.GetAlternateHostBox()->GetRichEdit()->GetPos(true).bottom - OptionView(w).bottom;
-            if (below > 0) PostWheel(w, below / notch + 1);
-          },
-          [&](CDuiSettingWnd& w) {
-            ASSERT_TRUE(InView(w, w.GetAlternateHostBox()->GetRichEdit()));
-            PostClick(w.GetHWND(), w.GetAlternateHostBox()->GetRichEdit());
-          },
-          [&](CDuiSettingWnd& w) {
-            ASSERT_TRUE(EditFocused(w));
-            PostWheel(w, range(w) / notch + 5);
-          },
-          [&](CDuiSettingWnd& w) {
-            rangeWithHosts = range(w);
-            endWithHosts = pos(w) == rangeWithHosts && InView(w, lastField(w));
-            boxAbove = w.GetAlternateHostBox()->GetPos(true).bottom <= OptionView(w).top;
-            ASSERT_TRUE(EditFocused(w));
-            // Read before the keys: the thumb where the window shows it.
-            const RECT thumb = OptionPanel(w)->GetVerticalScrollBar()->GetThumbRect();
-            removed = c.removed == kLastLine ? HostsOnTheLastLine(w) : c.removed;
-            ASSERT_GT(removed, 0);
-            for (int i = 0; i < removed; ++i) PostKey(w.GetHWND(), VK_BACK);
-            if (behindKeys) then(w, thumb);
-          },
-      };
+      std::vector<Script::Step> steps = ClickIntoTheHostBox(&notch);
+      steps.insert(steps.end(),
+                   {
+                       [&](CDuiSettingWnd& w) {
+                         ASSERT_TRUE(EditFocused(w));
+                         PostWheel(w, range(w) / notch + 5);
+                       },
+                       [&](CDuiSettingWnd& w) {
+                         rangeWithHosts = range(w);
+                         endWithHosts = pos(w) == rangeWithHosts && InView(w, lastField(w));
+                         boxAbove = w.GetAlternateHostBox()->GetPos(true).bottom <= OptionView(w).top;
+                         ASSERT_TRUE(EditFocused(w));
+                         // Read before the keys: the thumb where the window shows it.
+                         const RECT thumb = OptionPanel(w)->GetVerticalScrollBar()->GetThumbRect();
+                         removed = c.removed == kLastLine ? HostsOnTheLastLine(w) : c.removed;
+                         ASSERT_GT(removed, 0);
+                         for (int i = 0; i < removed; ++i) PostKey(w.GetHWND(), VK_BACK);
+                         if (behindKeys) then(w, thumb);
+                       },
+                   });
       if (!behindKeys) {
         steps.push_back([&](CDuiSettingWnd& w) {
           rangeAfter = range(w);
@@ -1137,40 +1144,28 @@ TEST_F(SettingWndAlternateHostsTest, AThumbPressedWhereItShowedDragsItAfterHosts
     window.SetData(StoredHosts(kHosts).c_str());
     LONG notch = -1;
     RECT thumbBefore = {};
-    std::vector<Script::Step> steps = {
-        [](CDuiSettingWnd& w) {
-          Press(w, L"btn_more");
-          PostWheel(w, 1);
-        },
-        [&](CDuiSettingWnd& w) {
-          notch = pos(w);
-          ASSERT_GT(notch, 0);
-          const LONG below =
-              w.GetAlternateHostBox()->GetRichEdit()->GetPos(true).bottom - OptionView(w).bottom;
-          if (below > 0) PostWheel(w, below / notch + 1);
-        },
-        [&](CDuiSettingWnd& w) {
-          ASSERT_TRUE(InView(w, w.GetAlternateHostBox()->GetRichEdit()));
-          PostClick(w.GetHWND(), w.GetAlternateHostBox()->GetRichEdit());
-        },
-        [&](CDuiSettingWnd& w) {
-          ASSERT_TRUE(EditFocused(w));
-          // Down to the middle of the range, past the box.
-          const LONG boxBelowTop = w.GetAlternateHostBox()->GetPos(true).bottom - OptionView(w).top;
-          const LONG target = std::max(pos(w) + boxBelowTop, range(w) / 2);
-          PostWheel(w, (target - pos(w)) / notch + 1);
-        },
-        [&](CDuiSettingWnd& w) {
-          ASSERT_TRUE(EditFocused(w));
-          out.before = pos(w);
-          out.middle = out.before > 0 && out.before < range(w) - notch;
-          out.boxAbove = w.GetAlternateHostBox()->GetPos(true).bottom <= OptionView(w).top;
-          // Read before the keys: the thumb where the window shows it.
-          thumbBefore = OptionPanel(w)->GetVerticalScrollBar()->GetThumbRect();
-          for (int i = 0; i < kHosts; ++i) PostKey(w.GetHWND(), VK_BACK);
-          if (behindKeys) dragThumb(w, thumbBefore);
-        },
-    };
+    std::vector<Script::Step> steps = ClickIntoTheHostBox(&notch);
+    steps.insert(steps.end(), {
+                                  [&](CDuiSettingWnd& w) {
+                                    ASSERT_TRUE(EditFocused(w));
+                                    // Down to the middle of the range, past the box.
+                                    const LONG boxBelowTop =
+                                        w.GetAlternateHostBox()->GetPos(true).bottom - OptionView(w).top;
+                                    const LONG target = std::max(pos(w) + boxBelowTop, range(w) / 2);
+                                    PostWheel(w, (target - pos(w)) / notch + 1);
+                                  },
+                                  [&](CDuiSettingWnd& w) {
+                                    ASSERT_TRUE(EditFocused(w));
+                                    out.before = pos(w);
+                                    out.middle = out.before > 0 && out.before < range(w) - notch;
+                                    out.boxAbove =
+                                        w.GetAlternateHostBox()->GetPos(true).bottom <= OptionView(w).top;
+                                    // Read before the keys: the thumb where the window shows it.
+                                    thumbBefore = OptionPanel(w)->GetVerticalScrollBar()->GetThumbRect();
+                                    for (int i = 0; i < kHosts; ++i) PostKey(w.GetHWND(), VK_BACK);
+                                    if (behindKeys) dragThumb(w, thumbBefore);
+                                  },
+                              });
     if (!behindKeys) {
       steps.push_back([&](CDuiSettingWnd& w) {
         const RECT thumb = OptionPanel(w)->GetVerticalScrollBar()->GetThumbRect();
