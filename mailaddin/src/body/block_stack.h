@@ -22,18 +22,33 @@ class CBlockStack {
   T& back() { return (*this)[size_ - 1]; }
   const T& back() const { return (*this)[size_ - 1]; }
   void push_back(const T& value) {
-    if ((size_ >> kShift) == blocks_.size()) blocks_.emplace_back(new T[kMask + 1]);
+    if (size_ == room_) Grow();
     (*this)[size_++] = value;
+  }
+  // Takes out the entry at `index`, moving the ones above it down: for
+  // entries near the top.
+  void erase(size_t index) {
+    for (; index + 1 < size_; ++index) (*this)[index] = (*this)[index + 1];
+    pop_back();
   }
   void pop_back() {
     --size_;
-    if ((size_ >> kShift) + 2 == blocks_.size() && (size_ & kMask) == 0) blocks_.pop_back();
+    if ((size_ & kMask) == 0 && (size_ >> kShift) + 2 == blocks_.size()) {
+      blocks_.pop_back();
+      room_ -= kMask + 1;
+    }
   }
 
  private:
   static constexpr size_t kShift = 9, kMask = (size_t{1} << kShift) - 1;
+  void Grow() {
+    blocks_.emplace_back(new T[kMask + 1]);
+    room_ += kMask + 1;
+  }
+
   std::vector<std::unique_ptr<T[]>> blocks_;
   size_t size_ = 0;
+  size_t room_ = 0;  // entries the blocks hold: a push looks at no other
 };
 
 }  // namespace invitation_html

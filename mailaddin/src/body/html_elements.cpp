@@ -15,8 +15,8 @@ constexpr std::wstring_view kNames[] = {
 #undef INVITATION_HTML_ELEMENT_NAME
 };
 
-std::vector<ElementInfo> MakeInfos() {
-  std::vector<ElementInfo> infos(kKnownElements);
+constexpr std::array<ElementInfo, kKnownElements + 1> MakeInfos() {
+  std::array<ElementInfo, kKnownElements + 1> infos{};
   const auto add = [&infos](uint32_t trait, std::initializer_list<Element> elements) {
     for (Element element : elements) infos[element].traits |= trait;
   };
@@ -85,16 +85,15 @@ std::vector<ElementInfo> MakeInfos() {
        kImg,   kLi,    kListing,    kMenu,   kMeta, kNobr,   kOl,    kP,  kPre,  kRuby, kS,
        kSmall, kSpan,  kStrong,     kStrike, kSub,  kSup,    kTable, kTt, kU,    kUl,   kVar});
   add(kSetsMode, {kCaption, kColgroup, kSelect, kTable, kTbody, kTd, kTemplate, kTfoot, kTh, kThead, kTr});
+  add(kBoundsFormatting, {kTd, kTh, kCaption, kApplet, kMarquee, kObject, kTemplate});
   return infos;
 }
 
 }  // namespace
 
-const ElementInfo& InfoOf(uint32_t element) {
-  static const std::vector<ElementInfo> kInfos = MakeInfos();
-  static const ElementInfo kUnknown;
-  return element < kKnownElements ? kInfos[element] : kUnknown;
-}
+// Built by the compiler: the table is there before any other constant
+// asks it, and a lookup is an index.
+constexpr std::array<ElementInfo, kKnownElements + 1> kElementInfos = MakeInfos();
 
 std::wstring_view NameOf(Element element) {
   return kNames[element];

@@ -4,6 +4,7 @@
 // text. Portable: no Windows calls.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -78,6 +79,9 @@ enum Trait : uint32_t {
   kEndsFramesetChance = 1u << 16,
   kBreaksOutOfForeign = 1u << 17,  // its start tag ends a drawing or formula
   kSetsMode = 1u << 18,            // the tree builder reads tags inside it by its own rules
+  // The formatting a browser re-makes stops here: it re-makes none opened
+  // outside inside it (a cell, a caption, an object, a template).
+  kBoundsFormatting = 1u << 19,
 };
 
 struct ElementInfo {
@@ -85,7 +89,12 @@ struct ElementInfo {
   Element writtenAs = kKnownElements;  // with kWritten: the element written for it
 };
 
-const ElementInfo& InfoOf(uint32_t element);
+// Every known element's, and last an unknown one's (none of the traits).
+extern const std::array<ElementInfo, kKnownElements + 1> kElementInfos;
+
+inline const ElementInfo& InfoOf(uint32_t element) {
+  return kElementInfos[element < kKnownElements ? element : kKnownElements];
+}
 std::wstring_view NameOf(Element element);
 
 // The ids of one text's element names: the known ones first, then the

@@ -53,27 +53,26 @@ uint8_t KindsOfSlowly(const OpenElement& element) {
   return kinds;
 }
 
-// The kinds of an element, from a table for the HTML elements the filter
-// knows: it is asked at every push and pop.
+// The kinds of the HTML elements the filter knows, from a table: they are
+// asked at every push.
+const std::array<uint8_t, kKnownElements> kKnownKinds = [] {
+  std::array<uint8_t, kKnownElements> kinds{};
+  for (uint32_t name = 0; name < kKnownElements; ++name) {
+    OpenElement element;
+    element.name = name;
+    kinds[name] = KindsOfSlowly(element);
+  }
+  return kinds;
+}();
+
 uint8_t KindsOf(const OpenElement& element) {
-  static const auto kKnownKinds = [] {
-    std::array<uint8_t, kKnownElements> kinds{};
-    for (uint32_t name = 0; name < kKnownElements; ++name) {
-      OpenElement element;
-      element.name = name;
-      kinds[name] = KindsOfSlowly(element);
-    }
-    return kinds;
-  }();
   if (element.space == Space::kHtml) return element.name < kKnownElements ? kKnownKinds[element.name] : 0;
   return KindsOfSlowly(element);
 }
 
 }  // namespace
 
-uint32_t& COpenElements::TopOf(uint32_t name, Space space) {
-  const size_t slot = static_cast<size_t>(name) * 3 + static_cast<size_t>(space);
-  if (slot < knownInnermost_.size()) return knownInnermost_[slot];
+uint32_t& COpenElements::OtherTopOf(size_t slot) {
   const size_t other = slot - knownInnermost_.size();
   if (other >= innermost_.size()) innermost_.resize(other + 3, kNone);
   return innermost_[other];
@@ -85,40 +84,37 @@ OpenElement COpenElements::At(uint32_t index) const {
   OpenElement element;
   element.name = nameAndSpace & ((1u << kSpaceShift) - 1);
   element.space = static_cast<Space>(nameAndSpace >> kSpaceShift);
-  element.flags = flags_[index];
+  element.flags = marks_[index].flags;
   return element;
-}
-
-bool COpenElements::StartsForeignRun(uint32_t index) const {
-  return SpaceAt(index) != Space::kHtml && (index == 0 || SpaceAt(index - 1) == Space::kHtml);
 }
 
 void COpenElements::Push(const OpenElement& element) {
   const uint32_t index = Size();
   uint32_t& top = TopOf(element.name, element.space);
   elements_.push_back({element.name | static_cast<uint32_t>(element.space) << kSpaceShift, top});
-  flags_.push_back(element.flags);
+  const uint8_t kinds = KindsOf(element);
+  marks_.push_back({element.flags, kinds});
   top = index;
-  for (uint8_t kinds = KindsOf(element), kind = 0; kinds != 0; kinds >>= 1, ++kind) {
-    if (kinds & 1u) bounds_[kind].push_back(index);
+  for (uint8_t rest = kinds, kind = 0; rest != 0; rest >>= 1, ++kind) {
+    if (rest & 1u) bounds_[kind].push_back(index);
   }
   if (StartsForeignRun(index)) foreignRuns_.push_back(index == 0 ? kNone : index - 1);
 }
 
 void COpenElements::Pop() {
   const uint32_t index = Size() - 1;
-  const OpenElement element = Top();
-  uint32_t& top = TopOf(element.name, element.space);
-  if (top == index) top = elements_.back().below;
+  const Record& record = elements_.back();
+  uint32_t& top = TopOf(record.nameAndSpace & ((1u << kSpaceShift) - 1), SpaceAt(index));
+  if (top == index) top = record.below;
   // Each stack of bounds holds the element on top if it is of that kind:
   // every later index it held went when its element did.
-  for (uint8_t kinds = KindsOf(element), kind = 0; kinds != 0; kinds >>= 1, ++kind) {
+  for (uint8_t kinds = marks_.back().kinds, kind = 0; kinds != 0; kinds >>= 1, ++kind) {
     CBlockStack<uint32_t>& bounds = bounds_[kind];
     if ((kinds & 1u) && !bounds.empty() && bounds.back() == index) bounds.pop_back();
   }
   if (StartsForeignRun(index)) foreignRuns_.pop_back();
   elements_.pop_back();
-  flags_.pop_back();
+  marks_.pop_back();
 }
 
 uint32_t COpenElements::InnermostHtml() const {
@@ -147,7 +143,8 @@ uint32_t COpenElements::InnermostOf(Kind kind) const {
 }
 
 bool COpenElements::Is(uint32_t index, Kind kind) const {
-  const uint8_t kinds = KindsOf(At(index));
+  ++steps_;
+  const uint8_t kinds = marks_[index].kinds;
   if (kind == kSpecialKind) return (kinds & (1u << kListItemStopKind | 1u << kSpecialBlockKind)) != 0;
   return (kinds & (1u << kind)) != 0;
 }

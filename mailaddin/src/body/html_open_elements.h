@@ -73,9 +73,11 @@ class COpenElements {
   void Push(const OpenElement& element);
   void Pop();
   // Marks the element at `index` taken out: no question finds it any more.
-  void TakeOut(uint32_t index) { flags_[index] |= OpenElement::kTakenOut; }
+  void TakeOut(uint32_t index) { marks_[index].flags |= OpenElement::kTakenOut; }
   // The element at `index` owes no end tag any more: it was written closed.
-  void WrittenClosed(uint32_t index) { flags_[index] &= static_cast<uint8_t>(~OpenElement::kWrittenOut); }
+  void WrittenClosed(uint32_t index) {
+    marks_[index].flags &= static_cast<uint8_t>(~OpenElement::kWrittenOut);
+  }
 
   // The innermost element named `name` in `space`, or of `kind`; kNone
   // when there is none.
@@ -95,11 +97,15 @@ class COpenElements {
  private:
   // An element's name and space in one word (a text whose indexes fit in
   // 32 bits holds fewer names than 30 bits count), and the next element of
-  // the same name and space below it; its flags are kept apart, where they
-  // cost a byte.
+  // the same name and space below it; its flags and kinds are kept apart,
+  // where they cost a byte each.
   struct Record {
     uint32_t nameAndSpace;
     uint32_t below;
+  };
+  struct Marks {
+    uint8_t flags;
+    uint8_t kinds;  // a bit for each Kind it is of
   };
   static constexpr unsigned kSpaceShift = 30;
   static constexpr std::array<uint32_t, 3 * kKnownElements> MakeNoneArray() {
@@ -107,18 +113,24 @@ class COpenElements {
     for (uint32_t& slot : none) slot = kNone;
     return none;
   }
-  uint32_t& TopOf(uint32_t name, Space space);
+  uint32_t& TopOf(uint32_t name, Space space) {
+    const size_t slot = static_cast<size_t>(name) * 3 + static_cast<size_t>(space);
+    return slot < knownInnermost_.size() ? knownInnermost_[slot] : OtherTopOf(slot);
+  }
+  uint32_t& OtherTopOf(size_t slot);
   // Whether the element at `index`, of a drawing or formula, stands right
   // above an HTML element or at the bottom.
-  bool StartsForeignRun(uint32_t index) const;
+  bool StartsForeignRun(uint32_t index) const {
+    return SpaceAt(index) != Space::kHtml && (index == 0 || SpaceAt(index - 1) == Space::kHtml);
+  }
 
-  bool TakenOut(uint32_t index) const { return (flags_[index] & OpenElement::kTakenOut) != 0; }
+  bool TakenOut(uint32_t index) const { return (marks_[index].flags & OpenElement::kTakenOut) != 0; }
   Space SpaceAt(uint32_t index) const {
     return static_cast<Space>(elements_[index].nameAndSpace >> kSpaceShift);
   }
 
   CBlockStack<Record> elements_;
-  CBlockStack<uint8_t> flags_;
+  CBlockStack<Marks> marks_;
   // By name and space, the innermost of each; and of each kind. An element
   // taken out leaves them when a question meets it.
   mutable std::array<uint32_t, 3 * kKnownElements> knownInnermost_ = MakeNoneArray();

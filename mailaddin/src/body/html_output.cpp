@@ -1,6 +1,7 @@
 #include "html_output.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace invitation_html {
 
@@ -52,29 +53,38 @@ void CHtmlOutput::Clear() {
 std::wstring CHtmlOutput::Join() {
   size_t size = size_;
   for (size_t i = 0; i < open_.size(); ++i) size += NameOf(open_[i].Is()).size() + 3;
-  std::wstring joined(size, L'\0');
-  wchar_t* to = &joined[0];
+  // Filled a piece at a time from a small buffer: a string made at its
+  // full size first would be written twice, once with nothing.
+  std::wstring joined;
+  joined.reserve(size);
+  wchar_t piece[4096];
+  size_t inPiece = 0;
   unsigned c = 0;  // the character read so far, across blocks
   for (size_t block = 0; block < blocks_.size(); ++block) {
     const uint8_t* from = blocks_[block].get();
     for (const uint8_t* end = from + std::min(kBlock, bytes_ - block * kBlock); from != end; ++from) {
       if (*from < 0x80) {
-        *to++ = static_cast<wchar_t>(*from);
-        continue;
+        c = *from;
+      } else {
+        c = (*from & 0xC0) == 0x80   ? c << 6 | (*from & 0x3F)
+            : (*from & 0xE0) == 0xC0 ? *from & 0x1Fu
+                                     : *from & 0x0Fu;
+        // The last byte of a character: the next one starts another.
+        const bool last = from + 1 == end
+                              ? block + 1 == blocks_.size() || (blocks_[block + 1][0] & 0xC0) != 0x80
+                              : (from[1] & 0xC0) != 0x80;
+        if (!last) continue;
       }
-      c = (*from & 0xC0) == 0x80   ? c << 6 | (*from & 0x3F)
-          : (*from & 0xE0) == 0xC0 ? *from & 0x1Fu
-                                   : *from & 0x0Fu;
-      // The last byte of a character: the next one starts another.
-      const bool last = from + 1 == end
-                            ? block + 1 == blocks_.size() || (blocks_[block + 1][0] & 0xC0) != 0x80
-                            : (from[1] & 0xC0) != 0x80;
-      if (last) *to++ = static_cast<wchar_t>(c);
+      piece[inPiece++] = static_cast<wchar_t>(c);
+      if (inPiece == std::size(piece)) {
+        joined.append(piece, inPiece);
+        inPiece = 0;
+      }
     }
     blocks_[block].reset();
   }
+  joined.append(piece, inPiece);
   blocks_.clear();
-  joined.resize(static_cast<size_t>(to - joined.data()));
   bytes_ = size_ = room_ = 0;
   for (; !open_.empty(); open_.pop_back()) AppendEndTag(&joined, open_.back().Is());
   return joined;

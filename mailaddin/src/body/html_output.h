@@ -62,6 +62,11 @@ class CHtmlOutput {
     }
   }
   void Append(std::wstring_view text) { Append(text.data(), text.size()); }
+  // A literal, its length known where it is written.
+  template <size_t N>
+  void Append(const wchar_t (&text)[N]) {
+    Append(text, N - 1);
+  }
   void Append(const std::wstring& text, size_t from, size_t length) { Append(text.data() + from, length); }
   void Append(wchar_t c) { Append(&c, 1); }
 

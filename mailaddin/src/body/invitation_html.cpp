@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "block_stack.h"
 #include "html_document_mode.h"
 #include "html_elements.h"
 #include "html_filter_steps.h"
@@ -163,13 +164,19 @@ bool IsWebScheme(const std::wstring& url) {
 
 namespace {
 
+// The tag of an element a browser implies: no attributes.
+const Tag kNoTag;
+
 bool IsTablePart(uint32_t name) {
   return name == kCaption || name == kTable || name == kTbody || name == kTfoot || name == kThead ||
          name == kTr || name == kTd || name == kTh;
 }
 
 bool IsAnyOf(uint32_t name, std::initializer_list<Element> elements) {
-  return std::find(elements.begin(), elements.end(), name) != elements.end();
+  for (const Element element : elements) {
+    if (element == name) return true;
+  }
+  return false;
 }
 
 // The start tags that end a drawing or formula, as in a browser.
@@ -736,7 +743,7 @@ class CFilter {
 
   void EraseFormatting(size_t entry) {
     const size_t run = formatting_.size() - closedRun_;
-    formatting_.erase(formatting_.begin() + static_cast<std::ptrdiff_t>(entry));
+    formatting_.erase(entry);
     if (entry >= run) {
       --closedRun_;
     } else if (entry + 1 == run) {
@@ -812,7 +819,7 @@ class CFilter {
           continue;
         }
       }
-      Open(Tag(), entry.name, true, OpenElement::kListed);
+      Open(kNoTag, entry.name, true, OpenElement::kListed);
       formatting_[at].index = open_.Size() - 1;
     }
     closedRun_ = 0;
@@ -827,7 +834,7 @@ class CFilter {
     element.flags = flags;
     if (info.traits & (kDropsContent | kHidesContent)) element.flags |= OpenElement::kHides;
     if (name == kTable || name == kTr) rowEndedUnwritten_ = false;
-    if (IsAnyOf(name, {kTd, kTh, kCaption, kApplet, kMarquee, kObject, kTemplate})) {
+    if (info.traits & kBoundsFormatting) {
       element.flags |= OpenElement::kBoundsList;
       AddFormattingBound();
     }
@@ -863,32 +870,32 @@ class CFilter {
     Push(element);
   }
 
-  void OpenImplied(uint32_t name) { Open(Tag(), name, true); }
+  void OpenImplied(uint32_t name) { Open(kNoTag, name, true); }
 
   void WriteStartTag(const Tag& tag, Element as) {
     CHtmlOutput& out = Out();
     out.Append(L'<');
     out.Append(NameOf(as));
     for (const Attribute& attribute : tag.attributes) {
-      std::wstring value;
+      std::wstring kept;  // the value as the check left it, where it changed it
+      const std::wstring* value = &attribute.value;
       if (attribute.name == L"style") {
-        value = FilterStyle(attribute.value);
-        if (value.empty()) continue;
+        kept = FilterStyle(attribute.value);
+        if (kept.empty()) continue;
+        value = &kept;
       } else if (!IsAllowedAttribute(as, attribute.name)) {
         continue;
       } else if (attribute.name == L"href") {
-        value = Trim(attribute.value);
-        if (!IsAllowedLink(value)) continue;
-      } else if (attribute.name == L"title") {
-        value = attribute.value;
-      } else {
-        value = attribute.value;
-        if (!IsPlainValue(value)) continue;
+        kept = Trim(attribute.value);
+        if (!IsAllowedLink(kept)) continue;
+        value = &kept;
+      } else if (attribute.name != L"title" && !IsPlainValue(attribute.value)) {
+        continue;
       }
       out.Append(L' ');
       out.Append(attribute.name);
       out.Append(L"=\"");
-      AppendEscaped(&out, value, true);
+      AppendEscaped(&out, *value, true);
       out.Append(L"\"");
     }
     out.Append(L">");
@@ -1091,7 +1098,7 @@ class CFilter {
       EndForm();
     } else if (name == kP) {
       // A paragraph's end without its start is an empty paragraph.
-      if (!InScope(kP, COpenElements::kButtonScopeKind)) Open(Tag(), kP);
+      if (!InScope(kP, COpenElements::kButtonScopeKind)) Open(kNoTag, kP);
       Close(kP);
     } else if (name == kLi) {
       if (InScope(kLi, COpenElements::kListScopeKind)) Close(kLi);
@@ -1176,7 +1183,7 @@ class CFilter {
     if (!tag.end && (name == kTr || name == kTd || name == kTh)) {
       CloseToContext({kTbody, kTfoot, kThead, kTemplate});
       if (name == kTr || rowEndedUnwritten_) {
-        Open(name == kTr ? tag : Tag(), kTr);
+        Open(name == kTr ? tag : kNoTag, kTr);
         return name == kTr ? Step::kTaken : Step::kAgain;
       }
       OpenImplied(kTr);
@@ -1367,7 +1374,7 @@ class CFilter {
   static_assert(kKnownElements < 0xFF, "a formatting element's name fits an entry");
   static constexpr uint32_t kBound = 0xFF;
   static constexpr size_t kLongestTag = (size_t{1} << 24) - 1;
-  std::deque<Formatting> formatting_;  // long where cells holding formatting nest
+  CBlockStack<Formatting> formatting_;  // long where cells holding formatting nest
   // How many entries at its end, after the last bound, are closed; and for
   // each bound, how many were before it.
   size_t closedRun_ = 0;
