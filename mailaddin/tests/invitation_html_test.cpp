@@ -503,6 +503,27 @@ TEST(InvitationHtml, FormattingReMadeAroundALinkIsWritten) {
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
 }
 
+// More formatting than the filter keeps to re-make (a browser keeps all
+// that are not alike; the filter at most 24): the latest, innermost ones
+// are re-made around a link, the colour of the number among them.
+TEST(InvitationHtml, OfMoreFormattingThanItKeepsTheInnermostIsReMadeAroundALink) {
+  std::wstring opened, written, closed;
+  int id = 0;
+  for (const wchar_t* name : {L"b", L"i", L"u", L"s"}) {
+    for (int i = 0; i < 6; ++i) {
+      opened += std::wstring(L"<") + name + L" id=" + std::to_wstring(++id) + L">";
+      written += std::wstring(L"<") + name + L">";
+      closed = std::wstring(L"</") + name + L">" + closed;
+    }
+  }
+  const std::wstring html = L"<p>" + opened + L"<font color=red>Dial</p><a href=tel:1>+1 555 0100</a>";
+  // The first bold element is left: the 24 after it are re-made.
+  const std::wstring remade = written.substr(3) + L"<font color=\"red\">";
+  EXPECT_EQ(Sanitize(html), L"<p>" + written + L"<font color=\"red\">Dial</font>" + closed + L"</p>" +
+                                remade + L"<a href=\"tel:1\">+1 555 0100</a></font>" +
+                                closed.substr(0, closed.size() - 4));
+}
+
 // Start tags of formatting read again before every link stay within what
 // was read: long written start tags, then a link in each of many
 // paragraphs, would otherwise be read again and written at every link.

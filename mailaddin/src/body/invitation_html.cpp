@@ -685,9 +685,12 @@ class CFilter {
   // them, in the order they were opened, and the bounds that cells,
   // captions, objects and templates set. A browser keeps three alike of
   // each name (the same attributes); the filter does too, and keeps at
-  // most kMostOfAName of a name, alike or not, so that what each tag looks
-  // at is small.
+  // most kMostOfAName of a name, alike or not, and kMostListed in all since
+  // the last bound, the latest, so that what each tag looks at is small
+  // and a block's end re-makes few: every re-made element is opened and
+  // closed again at the next block.
   static constexpr size_t kMostOfAName = 6;
+  static constexpr size_t kMostListed = 24;
 
   // The attributes of a start tag as one number, the same for the same
   // attributes in any order: two elements alike have the same.
@@ -716,8 +719,9 @@ class CFilter {
   // name since the last bound takes the place of the earliest.
   void ListFormatting(const Tag& tag, uint32_t name) {
     const uint32_t attributes = AttributesHash(tag);
-    size_t alike = 0, earliestAlike = 0, named = 0, earliest = 0;
+    size_t alike = 0, earliestAlike = 0, named = 0, earliest = 0, listed = 0;
     for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
+      ++listed;
       if (formatting_[at - 1].name != name) continue;
       ++named;
       earliest = at - 1;
@@ -729,6 +733,8 @@ class CFilter {
       EraseFormatting(earliestAlike);
     } else if (named >= kMostOfAName) {
       EraseFormatting(earliest);
+    } else if (listed >= kMostListed) {
+      EraseFormatting(formatting_.size() - listed);
     }
     Formatting entry{open_.Size() - 1, 0, name, 0, attributes};
     const size_t end = tokens_.Position();
