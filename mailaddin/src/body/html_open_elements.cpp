@@ -98,13 +98,15 @@ void COpenElements::Push(const OpenElement& element) {
   for (uint8_t rest = kinds, kind = 0; rest != 0; rest >>= 1, ++kind) {
     if (rest & 1u) bounds_[kind].push_back(index);
   }
-  if (StartsForeignRun(index)) foreignRuns_.push_back(index == 0 ? kNone : index - 1);
+  if (element.space != Space::kHtml && StartsForeignRun(index))
+    foreignRuns_.push_back(index == 0 ? kNone : index - 1);
 }
 
 void COpenElements::Pop() {
   const uint32_t index = Size() - 1;
   const Record& record = elements_.back();
-  uint32_t& top = TopOf(record.nameAndSpace & ((1u << kSpaceShift) - 1), SpaceAt(index));
+  const Space space = static_cast<Space>(record.nameAndSpace >> kSpaceShift);
+  uint32_t& top = TopOf(record.nameAndSpace & ((1u << kSpaceShift) - 1), space);
   if (top == index) top = record.below;
   // Each stack of bounds holds the element on top if it is of that kind:
   // every later index it held went when its element did.
@@ -112,7 +114,7 @@ void COpenElements::Pop() {
     CBlockStack<uint32_t>& bounds = bounds_[kind];
     if ((kinds & 1u) && !bounds.empty() && bounds.back() == index) bounds.pop_back();
   }
-  if (StartsForeignRun(index)) foreignRuns_.pop_back();
+  if (space != Space::kHtml && StartsForeignRun(index)) foreignRuns_.pop_back();
   elements_.pop_back();
   marks_.pop_back();
 }

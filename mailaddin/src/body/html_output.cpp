@@ -25,6 +25,34 @@ void CHtmlOutput::NextBlock() {
   room_ = kBlock;
 }
 
+void CHtmlOutput::AppendEncoded(const wchar_t* text, size_t length) {
+  for (const wchar_t* end = text + length; text != end; ++text) {
+    const unsigned c = static_cast<uint16_t>(*text);
+    if (c < 0x80) {
+      // The characters below 128 that follow, as many as the block holds.
+      if (room_ == 0) NextBlock();
+      size_t run = 1;
+      const size_t most = std::min(room_, static_cast<size_t>(end - text));
+      at_[0] = static_cast<uint8_t>(c);
+      while (run < most && static_cast<uint16_t>(text[run]) < 0x80) {
+        at_[run] = static_cast<uint8_t>(text[run]);
+        ++run;
+      }
+      at_ += run;
+      room_ -= run;
+      bytes_ += run;
+      text += run - 1;
+    } else if (c < 0x800) {
+      Put(static_cast<uint8_t>(0xC0 | c >> 6));
+      Put(static_cast<uint8_t>(0x80 | (c & 0x3F)));
+    } else {
+      Put(static_cast<uint8_t>(0xE0 | c >> 12));
+      Put(static_cast<uint8_t>(0x80 | (c >> 6 & 0x3F)));
+      Put(static_cast<uint8_t>(0x80 | (c & 0x3F)));
+    }
+  }
+}
+
 void CHtmlOutput::Opened(Element element) {
   const bool inListItem = element == kLi || (InListItem() && !StopsListItemSearch(element));
   open_.push_back({static_cast<uint8_t>(element), inListItem});

@@ -35,31 +35,22 @@ class CHtmlOutput {
 
   void Append(const wchar_t* text, size_t length) {
     size_ += length;
-    for (const wchar_t* end = text + length; text != end; ++text) {
-      const unsigned c = static_cast<uint16_t>(*text);
-      if (c < 0x80) {
-        // The characters below 128 that follow, as many as the block holds.
-        if (room_ == 0) NextBlock();
-        size_t run = 1;
-        const size_t most = std::min(room_, static_cast<size_t>(end - text));
-        at_[0] = static_cast<uint8_t>(c);
-        while (run < most && static_cast<uint16_t>(text[run]) < 0x80) {
-          at_[run] = static_cast<uint8_t>(text[run]);
-          ++run;
-        }
-        at_ += run;
-        room_ -= run;
-        bytes_ += run;
-        text += run - 1;
-      } else if (c < 0x800) {
-        Put(static_cast<uint8_t>(0xC0 | c >> 6));
-        Put(static_cast<uint8_t>(0x80 | (c & 0x3F)));
-      } else {
-        Put(static_cast<uint8_t>(0xE0 | c >> 12));
-        Put(static_cast<uint8_t>(0x80 | (c >> 6 & 0x3F)));
-        Put(static_cast<uint8_t>(0x80 | (c & 0x3F)));
+    // Most of what is written is below 128 and fits the block: a byte each,
+    // with no other question.
+    if (length <= room_) {
+      size_t ascii = 0;
+      while (ascii < length && static_cast<uint16_t>(text[ascii]) < 0x80) {
+        at_[ascii] = static_cast<uint8_t>(text[ascii]);
+        ++ascii;
       }
+      at_ += ascii;
+      room_ -= ascii;
+      bytes_ += ascii;
+      if (ascii == length) return;
+      text += ascii;
+      length -= ascii;
     }
+    AppendEncoded(text, length);
   }
   void Append(std::wstring_view text) { Append(text.data(), text.size()); }
   // A literal, its length known where it is written.
@@ -114,6 +105,9 @@ class CHtmlOutput {
   }
   // Moves on to the block after the full one (the first after a clear).
   void NextBlock();
+  // Writes `text`, counted already, across blocks and in as many bytes as
+  // each character takes.
+  void AppendEncoded(const wchar_t* text, size_t length);
 
   // A character's bytes may run from one block into the next.
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;

@@ -825,7 +825,12 @@ class CFilter {
           continue;
         }
       }
-      Open(kNoTag, entry.name, true, OpenElement::kListed);
+      // Not written: pushed as it stands, since a formatting element hides
+      // nothing, bounds nothing and holds no block aside.
+      OpenElement element;
+      element.name = entry.name;
+      element.flags = OpenElement::kListed;
+      open_.Push(element);
       formatting_[at].index = open_.Size() - 1;
     }
     closedRun_ = 0;
