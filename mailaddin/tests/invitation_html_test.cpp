@@ -727,6 +727,41 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
       // The second round of the adoption moves the next block out.
       {"a button out of a group in a list item", L"<s><li><optgroup>Passcode 1234<button></s>Team",
        L"<s><li><div>Passcode 1234</div>Team</li></s>"},
+      // What stays open above the element left is written again from its
+      // start tag, filtered as it was: the rest of a link is still a link.
+      {"a link moved out of a legend",
+       L"<b><legend><a href=\"https://meet.example.com/j/1\">Join<button></b>Now",
+       L"<b><div><a href=\"https://meet.example.com/j/1\">Join</a></div>"
+       L"<a href=\"https://meet.example.com/j/1\">Now</a></b>"},
+      {"a link in a legend in a font",
+       L"<font color=red><legend><a href=\"tel:+15550100\">Dial<button></font>1234",
+       L"<font color=\"red\"><div><a href=\"tel:+15550100\">Dial</a></div>"
+       L"<a href=\"tel:+15550100\">1234</a></font>"},
+      {"a font moved out of an option",
+       L"<b><option>Join<font color=\"red\" face=\"Arial\"><button></b>Passcode",
+       L"<b><div>Join<font color=\"red\" face=\"Arial\"></font></div>"
+       L"<font color=\"red\" face=\"Arial\">Passcode</font></b>"},
+      {"formatting moved out of a group in a list item",
+       L"<s><li><optgroup><i title=Host><font color=red>Passcode 1234<button></s>Team",
+       L"<s><li><div><i title=\"Host\"><font color=\"red\">Passcode 1234</font></i></div>"
+       L"<i title=\"Host\"><font color=\"red\">Team</font></i></li></s>"},
+      {"formatting out of two legends",
+       L"<u><legend><font color=red><legend><i title=t>Join<button><button></u>Now",
+       L"<u><div><font color=\"red\"><div><i title=\"t\">Join</i></div></font></div>"
+       L"<font color=\"red\"><i title=\"t\">Now</i></font></u>"},
+      {"what was dropped stays dropped",
+       L"<b><legend><a href=\"javascript:x()\" onclick=x "
+       L"style=\"color:red;background:url(x)\">Join<button></b>Now",
+       L"<b><div><a style=\"color:red;\">Join</a></div><a style=\"color:red;\">Now</a></b>"},
+      // Read again before the link, the font's long tag leaves too little
+      // of what was read to be read once more: its name alone.
+      {"a tag past what may be read again",
+       L"<i><legend><p><font color=red title=" + std::wstring(80, L'x') +
+           L"></p><a href=\"https://meet.example.com/j/1\">Join<button></i>Now",
+       L"<i><div><p><font color=\"red\" title=\"" + std::wstring(80, L'x') +
+           L"\"></font></p><font color=\"red\" title=\"" + std::wstring(80, L'x') +
+           L"\"><a href=\"https://meet.example.com/j/1\">Join</a></font></div>"
+           L"<font><a href=\"https://meet.example.com/j/1\">Now</a></font></i>"},
       // An object closed by a table's end keeps its bound: the formatting
       // before it is not re-made, and a form in the next table shows nothing.
       {"an object closed by a table", L"<table><b><object><table>Join<form>Here",
@@ -884,6 +919,20 @@ TEST(InvitationHtml, HostileShapesTakeStepsByTheirLength) {
                                 L"strike", L"strong", L"tt", L"u"})
       unlike += std::wstring(L"<") + name + L" id=" + std::to_wstring(i) + L">";
   }
+  // A legend in each of as many formatting elements as are listed (no
+  // link or nobr: a second one would end the first), then a link with a
+  // long title: each end moves the button out of a legend, and the link is
+  // written again after it.
+  std::wstring legends, ends;
+  for (int i = 0; i < 6; ++i) {
+    for (const wchar_t* name :
+         {L"b", L"big", L"code", L"em", L"font", L"i", L"s", L"small", L"strike", L"strong", L"tt", L"u"}) {
+      legends += std::wstring(L"<") + name + L" id=" + std::to_wstring(i) + L"><legend>";
+      ends = std::wstring(L"</") + name + L">" + ends;
+    }
+  }
+  const std::wstring link = L"<a href=\"https://meet.example.com/j/1\" title=\"" +
+                            std::wstring(kSize - legends.size() - ends.size(), L'x') + L"\">Join<button>";
   const struct {
     const char* name;
     std::wstring html;
@@ -900,6 +949,7 @@ TEST(InvitationHtml, HostileShapesTakeStepsByTheirLength) {
       {"a formatting end over deep spans", L"<b>" + repeat(L"<span>", kSize) + L"<div></b></div>"},
       {"formatting none alike, then paragraphs with a span", unlike + repeat(L"<p>x<span>", kSize)},
       {"formatting none alike, then list items", unlike + repeat(L"<li>x", kSize)},
+      {"a long link moved out of legends", legends + link + ends},
   };
   for (const auto& c : cases) {
     uint64_t steps = 0;

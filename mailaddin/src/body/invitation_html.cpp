@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -623,8 +624,9 @@ class CFilter {
   // its adoption for each block: where one of those was written (an
   // option, a group or a legend, written as a division), what follows
   // stands after it, on a line of its own. Ends the written ones there,
-  // and writes again those above them that stay open, as their names
-  // alone.
+  // and writes again those above them that stay open: from their start
+  // tags where those can be read again (the rest of a link is still a
+  // link), else as their names alone.
   void EndWrittenLeft(uint32_t index, uint32_t block) {
     if (!held_.empty()) return;
     uint32_t first = index + 1;  // the outermost written one that leaves
@@ -639,22 +641,43 @@ class CFilter {
       if (!LeavesStack(at) && (InfoOf(out_.OpenOut(depth)).traits & kSpecial)) return;
       ++depth;
     }
-    std::vector<Element> reopened;  // outermost last
+    // The entries since the last bound of those that may stay open, the
+    // innermost first: few, as the list keeps few of a name.
+    std::vector<std::pair<uint32_t, size_t>> listed;  // where open, the entry
+    for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
+      const uint32_t open = formatting_[at - 1].index;
+      if (open != kNone && open > first && open < open_.Size()) listed.emplace_back(open, at - 1);
+    }
+    std::sort(listed.begin(), listed.end(), std::greater<>());
+    struct Reopened {
+      Element element;
+      size_t entry;  // its entry in the list, or kNone
+    };
+    std::vector<Reopened> reopened;  // outermost last
+    size_t next = 0;                 // the first of `listed` not above `at`
     for (uint32_t at = open_.Size(); at-- > first;) {
       if (!(open_.At(at).flags & OpenElement::kWrittenOut)) continue;
       const Element element = out_.Innermost();
       out_.CloseInnermost();
       if (LeavesStack(at)) {
         open_.WrittenClosed(at);
-      } else {
-        reopened.push_back(element);
+        continue;
       }
+      while (next < listed.size() && listed[next].first > at) ++next;
+      const bool hasEntry = next < listed.size() && listed[next].first == at &&
+                            formatting_[listed[next].second].name == open_.At(at).name;
+      reopened.push_back({element, hasEntry ? listed[next].second : size_t{kNone}});
     }
     for (auto it = reopened.rbegin(); it != reopened.rend(); ++it) {
-      out_.Append(L'<');
-      out_.Append(NameOf(*it));
-      out_.Append(L'>');
-      out_.Opened(*it);
+      Tag tag;
+      if (it->entry != kNone && RereadTag(it->entry, &tag)) {
+        WriteStartTag(tag, it->element);
+      } else {
+        out_.Append(L'<');
+        out_.Append(NameOf(it->element));
+        out_.Append(L'>');
+      }
+      out_.Opened(it->element);
     }
   }
 
@@ -814,16 +837,11 @@ class CFilter {
   void Reconstruct(bool aroundLink = false) {
     for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at, ++steps_) {
       const Formatting entry = formatting_[at];
-      if (aroundLink && entry.tagLength != 0 && Writes() && reread_ + entry.tagLength <= tokens_.Position()) {
-        reread_ += entry.tagLength;
-        CTokenizer tokens(html_);
-        tokens.Rewind(entry.tagAt);
-        Tag tag;
-        if (tokens.Markup(&tag)) {
-          Open(tag, entry.name, false, OpenElement::kListed);
-          formatting_[at].index = open_.Size() - 1;
-          continue;
-        }
+      Tag tag;
+      if (aroundLink && Writes() && RereadTag(at, &tag)) {
+        Open(tag, entry.name, false, OpenElement::kListed);
+        formatting_[at].index = open_.Size() - 1;
+        continue;
       }
       // Not written: pushed as it stands, since a formatting element hides
       // nothing, bounds nothing and holds no block aside.
@@ -834,6 +852,18 @@ class CFilter {
       formatting_[at].index = open_.Size() - 1;
     }
     closedRun_ = 0;
+  }
+
+  // Reads again the start tag of the entry `at`, if it was written, as
+  // long as the characters read again stay within those read: a text that
+  // makes the filter write one tag many times pays for each time.
+  bool RereadTag(size_t at, Tag* tag) {
+    const Formatting& entry = formatting_[at];
+    if (entry.tagLength == 0 || reread_ + entry.tagLength > tokens_.Position()) return false;
+    reread_ += entry.tagLength;
+    CTokenizer tokens(html_);
+    tokens.Rewind(entry.tagAt);
+    return tokens.Markup(tag);
   }
 
   // Opens the HTML element of a start tag (`implied`: one that the tag
@@ -1373,7 +1403,7 @@ class CFilter {
   CElementNames names_;
   COpenElements open_;
   // An entry of the formatting list: where its start tag stands in the
-  // text, to be read again where a browser re-makes it around a link (an
+  // text, to be read again where the filter writes it again (an
   // entry is one of many where cells nest: it holds no tag of its own).
   struct Formatting {
     uint32_t index;           // where it is open; kNone once closed; for a bound, how many bounds stand here
