@@ -837,11 +837,13 @@ class CFilter {
   void Reconstruct(bool aroundLink = false) {
     for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at, ++steps_) {
       const Formatting entry = formatting_[at];
-      Tag tag;
-      if (aroundLink && Writes() && RereadTag(at, &tag)) {
-        Open(tag, entry.name, false, OpenElement::kListed);
-        formatting_[at].index = open_.Size() - 1;
-        continue;
+      if (aroundLink && Writes()) {
+        Tag tag;
+        if (RereadTag(at, &tag)) {
+          Open(tag, entry.name, false, OpenElement::kListed);
+          formatting_[at].index = open_.Size() - 1;
+          continue;
+        }
       }
       // Not written: pushed as it stands, since a formatting element hides
       // nothing, bounds nothing and holds no block aside.
