@@ -80,20 +80,21 @@ uint32_t& COpenElements::OtherTopOf(size_t slot) {
 
 OpenElement COpenElements::At(uint32_t index) const {
   ++steps_;
-  const uint32_t nameAndSpace = elements_[index].nameAndSpace;
+  const Record& record = elements_[index];
+  const uint32_t nameAndSpace = record.nameAndSpace;
   OpenElement element;
   element.name = nameAndSpace & ((1u << kSpaceShift) - 1);
   element.space = static_cast<Space>(nameAndSpace >> kSpaceShift);
-  element.flags = marks_[index].flags;
+  element.flags = record.flags;
   return element;
 }
 
 void COpenElements::Push(const OpenElement& element) {
   const uint32_t index = Size();
   uint32_t& top = TopOf(element.name, element.space);
-  elements_.push_back({element.name | static_cast<uint32_t>(element.space) << kSpaceShift, top});
   const uint8_t kinds = KindsOf(element);
-  marks_.push_back({element.flags, kinds});
+  elements_.push_back(
+      {element.name | static_cast<uint32_t>(element.space) << kSpaceShift, top, element.flags, kinds});
   top = index;
   for (uint8_t rest = kinds, kind = 0; rest != 0; rest >>= 1, ++kind) {
     if (rest & 1u) bounds_[kind].push_back(index);
@@ -110,13 +111,12 @@ void COpenElements::Pop() {
   if (top == index) top = record.below;
   // Each stack of bounds holds the element on top if it is of that kind:
   // every later index it held went when its element did.
-  for (uint8_t kinds = marks_.back().kinds, kind = 0; kinds != 0; kinds >>= 1, ++kind) {
+  for (uint8_t kinds = record.kinds, kind = 0; kinds != 0; kinds >>= 1, ++kind) {
     CBlockStack<uint32_t>& bounds = bounds_[kind];
     if ((kinds & 1u) && !bounds.empty() && bounds.back() == index) bounds.pop_back();
   }
   if (space != Space::kHtml && StartsForeignRun(index)) foreignRuns_.pop_back();
   elements_.pop_back();
-  marks_.pop_back();
 }
 
 uint32_t COpenElements::InnermostHtml() const {
@@ -146,7 +146,7 @@ uint32_t COpenElements::InnermostOf(Kind kind) const {
 
 bool COpenElements::Is(uint32_t index, Kind kind) const {
   ++steps_;
-  const uint8_t kinds = marks_[index].kinds;
+  const uint8_t kinds = elements_[index].kinds;
   if (kind == kSpecialKind) return (kinds & (1u << kListItemStopKind | 1u << kSpecialBlockKind)) != 0;
   return (kinds & (1u << kind)) != 0;
 }

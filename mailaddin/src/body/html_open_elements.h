@@ -73,10 +73,10 @@ class COpenElements {
   void Push(const OpenElement& element);
   void Pop();
   // Marks the element at `index` taken out: no question finds it any more.
-  void TakeOut(uint32_t index) { marks_[index].flags |= OpenElement::kTakenOut; }
+  void TakeOut(uint32_t index) { elements_[index].flags |= OpenElement::kTakenOut; }
   // The element at `index` owes no end tag any more: it was written closed.
   void WrittenClosed(uint32_t index) {
-    marks_[index].flags &= static_cast<uint8_t>(~OpenElement::kWrittenOut);
+    elements_[index].flags &= static_cast<uint8_t>(~OpenElement::kWrittenOut);
   }
 
   // The innermost element named `name` in `space`, or of `kind`; kNone
@@ -96,17 +96,18 @@ class COpenElements {
 
  private:
   // An element's name and space in one word (a text whose indexes fit in
-  // 32 bits holds fewer names than 30 bits count), and the next element of
-  // the same name and space below it; its flags and kinds are kept apart,
-  // where they cost a byte each.
+  // 32 bits holds fewer names than 30 bits count), the next element of the
+  // same name and space below it, and its flags and kinds (a bit for each
+  // Kind it is of): ten bytes, packed, since hostile markup stacks millions.
+#pragma pack(push, 1)
   struct Record {
     uint32_t nameAndSpace;
     uint32_t below;
-  };
-  struct Marks {
     uint8_t flags;
-    uint8_t kinds;  // a bit for each Kind it is of
+    uint8_t kinds;
   };
+#pragma pack(pop)
+  static_assert(sizeof(Record) == 10, "an open element takes ten bytes");
   static constexpr unsigned kSpaceShift = 30;
   static constexpr std::array<uint32_t, 3 * kKnownElements> MakeNoneArray() {
     std::array<uint32_t, 3 * kKnownElements> none{};
@@ -124,13 +125,14 @@ class COpenElements {
     return SpaceAt(index) != Space::kHtml && (index == 0 || SpaceAt(index - 1) == Space::kHtml);
   }
 
-  bool TakenOut(uint32_t index) const { return (marks_[index].flags & OpenElement::kTakenOut) != 0; }
+  bool TakenOut(uint32_t index) const {
+    return (elements_[index].flags & OpenElement::kTakenOut) != 0;
+  }
   Space SpaceAt(uint32_t index) const {
     return static_cast<Space>(elements_[index].nameAndSpace >> kSpaceShift);
   }
 
   CBlockStack<Record> elements_;
-  CBlockStack<Marks> marks_;
   // By name and space, the innermost of each; and of each kind. An element
   // taken out leaves them when a question meets it.
   mutable std::array<uint32_t, 3 * kKnownElements> knownInnermost_ = MakeNoneArray();
