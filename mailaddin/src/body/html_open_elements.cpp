@@ -78,17 +78,6 @@ uint32_t& COpenElements::OtherTopOf(size_t slot) {
   return innermost_[other];
 }
 
-OpenElement COpenElements::At(uint32_t index) const {
-  ++steps_;
-  const Record& record = elements_[index];
-  const uint32_t nameAndSpace = record.nameAndSpace;
-  OpenElement element;
-  element.name = nameAndSpace & ((1u << kSpaceShift) - 1);
-  element.space = static_cast<Space>(nameAndSpace >> kSpaceShift);
-  element.flags = record.flags;
-  return element;
-}
-
 void COpenElements::Push(const OpenElement& element) {
   const uint32_t index = Size();
   uint32_t& top = TopOf(element.name, element.space);
@@ -101,22 +90,6 @@ void COpenElements::Push(const OpenElement& element) {
   }
   if (element.space != Space::kHtml && StartsForeignRun(index))
     foreignRuns_.push_back(index == 0 ? kNone : index - 1);
-}
-
-void COpenElements::Pop() {
-  const uint32_t index = Size() - 1;
-  const Record& record = elements_.back();
-  const Space space = static_cast<Space>(record.nameAndSpace >> kSpaceShift);
-  uint32_t& top = TopOf(record.nameAndSpace & ((1u << kSpaceShift) - 1), space);
-  if (top == index) top = record.below;
-  // Each stack of bounds holds the element on top if it is of that kind:
-  // every later index it held went when its element did.
-  for (uint8_t kinds = record.kinds, kind = 0; kinds != 0; kinds >>= 1, ++kind) {
-    CBlockStack<uint32_t>& bounds = bounds_[kind];
-    if ((kinds & 1u) && !bounds.empty() && bounds.back() == index) bounds.pop_back();
-  }
-  if (space != Space::kHtml && StartsForeignRun(index)) foreignRuns_.pop_back();
-  elements_.pop_back();
 }
 
 uint32_t COpenElements::InnermostHtml() const {

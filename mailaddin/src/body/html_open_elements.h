@@ -68,10 +68,32 @@ class COpenElements {
   bool Empty() const { return elements_.empty(); }
   uint32_t Size() const { return static_cast<uint32_t>(elements_.size()); }
   OpenElement Top() const { return At(Size() - 1); }
-  OpenElement At(uint32_t index) const;
+  OpenElement At(uint32_t index) const {
+    ++steps_;
+    const Record& record = elements_[index];
+    OpenElement element;
+    element.name = record.nameAndSpace & ((1u << kSpaceShift) - 1);
+    element.space = static_cast<Space>(record.nameAndSpace >> kSpaceShift);
+    element.flags = record.flags;
+    return element;
+  }
 
   void Push(const OpenElement& element);
-  void Pop();
+  void Pop() {
+    const uint32_t index = Size() - 1;
+    const Record& record = elements_.back();
+    const Space space = static_cast<Space>(record.nameAndSpace >> kSpaceShift);
+    uint32_t& top = TopOf(record.nameAndSpace & ((1u << kSpaceShift) - 1), space);
+    if (top == index) top = record.below;
+    // Each stack of bounds holds the element on top if it is of that kind:
+    // every later index it held went when its element did.
+    for (uint8_t kinds = record.kinds, kind = 0; kinds != 0; kinds >>= 1, ++kind) {
+      CBlockStack<uint32_t>& bounds = bounds_[kind];
+      if ((kinds & 1u) && !bounds.empty() && bounds.back() == index) bounds.pop_back();
+    }
+    if (space != Space::kHtml && StartsForeignRun(index)) foreignRuns_.pop_back();
+    elements_.pop_back();
+  }
   // Marks the element at `index` taken out: no question finds it any more.
   void TakeOut(uint32_t index) { elements_[index].flags |= OpenElement::kTakenOut; }
   // The element at `index` owes no end tag any more: it was written closed.
