@@ -1280,53 +1280,74 @@ std::vector<std::wstring> CrowdedTexts(CDuiSettingWnd& window) {
 // At 96, 120 and 144 DPI, in each language the window has texts for, every
 // text of the main page and of the advanced options shows whole within its
 // row: the monitor's DPI changes under the shown window, as when a user at
-// 125 or 150 % moves it there, and the options are opened then.
+// 125 or 150 % moves it there, and the options are opened then. Once with
+// every option an account can have, once with a plain account's (its
+// join-before-host box has no time list beside it and its longer text).
 TEST_F(SettingsWindowTest, EachTextFitsItsControlAndRowAt96To144DpiInEachLanguage) {
-  SignInWithEveryOption(&info_);
   const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
-  for (const UINT dpi : {96u, 120u, 144u}) {
-    for (const UiLanguage& c : kResourceLanguages) {
-      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(dpi) + " DPI");
-      g_uiLanguage = c.language;
-      CDuiSettingWnd window(L"[]", L"");
-      std::vector<std::wstring> main, more;
-      UINT mainDpi = 0, moreDpi = 0;
-      SIZE size = {};
-      std::vector<std::uint32_t> pixels;
-      auto look = [](std::vector<std::wstring>* seen, UINT* at) {
-        return [seen, at](CDuiSettingWnd& shown) {
-          *at = shown.GetPaintManager()->GetDpi();
-          for (const std::vector<std::wstring>& found : {CutTexts(shown), CrowdedTexts(shown)})
-            seen->insert(seen->end(), found.begin(), found.end());
-          return true;
-        };
-      };
-      const std::string picture =
-          std::string("settings_window_") + c.name + "_" + std::to_string(dpi) + "dpi";
-      std::vector<Step> steps;
-      if (dpi != 96) steps.push_back(DpiChange(dpi));
-      steps.push_back(look(&main, &mainDpi));
-      if (dpi == 144) steps.push_back(Picture(picture + ".png", &size, &pixels));
-      // A public event shows its link beside the check box.
-      steps.insert(steps.end(), {Press(L"btn_more"), SpaceOn(L"chk_publicEvent"), look(&more, &moreDpi)});
-      if (dpi == 144) {
-        // The advanced options at the top of the scrolled options.
-        steps.push_back([](CDuiSettingWnd& shown) {
-          auto* panel =
-              static_cast<DuiLib::CContainerUI*>(Find(shown, L"rootOptionPanel")->GetInterface(L"Container"));
-          const LONG offset = Find(shown, L"group_meetingOption")->GetPos(true).top - panel->GetPos(true).top;
-          panel->SetScrollPos(SIZE{0, panel->GetScrollPos(true).cy + offset}, true);
-          return true;
-        });
-        steps.push_back(Picture(picture + "_more.png", &size, &pixels));
+  for (const bool everyOption : {true, false}) {
+    if (everyOption) {
+      SignInWithEveryOption(&info_);
+    } else {
+      SignIn();
+      g_capabilities = 0;
+    }
+    for (const UINT dpi : {96u, 120u, 144u}) {
+      for (const UiLanguage& c : kResourceLanguages) {
+        SCOPED_TRACE(std::string(everyOption ? "every option, " : "a plain account, ") + c.name + " at " +
+                     std::to_string(dpi) + " DPI");
+        g_uiLanguage = c.language;
+        // The DPI changes before the options open, or while they are open.
+        for (const bool moreFirst : {false, true}) {
+          SCOPED_TRACE(moreFirst ? "options opened first" : "DPI changed first");
+          CDuiSettingWnd window(L"[]", L"");
+          std::vector<std::wstring> main, more;
+          UINT mainDpi = 0, moreDpi = 0;
+          SIZE size = {};
+          std::vector<std::uint32_t> pixels;
+          auto look = [](std::vector<std::wstring>* seen, UINT* at) {
+            return [seen, at](CDuiSettingWnd& shown) {
+              *at = shown.GetPaintManager()->GetDpi();
+              for (const std::vector<std::wstring>& found : {CutTexts(shown), CrowdedTexts(shown)})
+                seen->insert(seen->end(), found.begin(), found.end());
+              return true;
+            };
+          };
+          const std::string picture =
+              std::string("settings_window_") + c.name + "_" + std::to_string(dpi) + "dpi";
+          const bool pictured = everyOption && dpi == 144 && !moreFirst;
+          std::vector<Step> steps;
+          if (!moreFirst) {
+            if (dpi != 96) steps.push_back(DpiChange(dpi));
+            steps.push_back(look(&main, &mainDpi));
+            if (pictured) steps.push_back(Picture(picture + ".png", &size, &pixels));
+          }
+          steps.push_back(Press(L"btn_more"));
+          // A public event shows its link beside the check box.
+          if (everyOption) steps.push_back(SpaceOn(L"chk_publicEvent"));
+          if (moreFirst && dpi != 96) steps.push_back(DpiChange(dpi));
+          steps.push_back(look(&more, &moreDpi));
+          if (pictured) {
+            // The advanced options at the top of the scrolled options.
+            steps.push_back([](CDuiSettingWnd& shown) {
+              auto* panel = static_cast<DuiLib::CContainerUI*>(
+                  Find(shown, L"rootOptionPanel")->GetInterface(L"Container"));
+              const LONG offset =
+                  Find(shown, L"group_meetingOption")->GetPos(true).top - panel->GetPos(true).top;
+              panel->SetScrollPos(SIZE{0, panel->GetScrollPos(true).cy + offset}, true);
+              return true;
+            });
+            steps.push_back(Picture(picture + "_more.png", &size, &pixels));
+          }
+          steps.push_back(Press(L"btn_cancel"));
+          WindowDriver driver(window, steps);
+          EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+          EXPECT_EQ(mainDpi, moreFirst ? 0 : dpi);
+          EXPECT_EQ(moreDpi, dpi);
+          for (const std::wstring& text : main) ADD_FAILURE() << "main page: " << ToUtf8(text.c_str());
+          for (const std::wstring& text : more) ADD_FAILURE() << "advanced options: " << ToUtf8(text.c_str());
+        }
       }
-      steps.push_back(Press(L"btn_cancel"));
-      WindowDriver driver(window, steps);
-      EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
-      EXPECT_EQ(mainDpi, dpi);
-      EXPECT_EQ(moreDpi, dpi);
-      for (const std::wstring& text : main) ADD_FAILURE() << "main page: " << ToUtf8(text.c_str());
-      for (const std::wstring& text : more) ADD_FAILURE() << "advanced options: " << ToUtf8(text.c_str());
     }
   }
   winhelpers::SetUiLanguageSource(previousLanguage);
