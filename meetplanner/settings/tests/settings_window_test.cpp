@@ -1280,27 +1280,40 @@ std::vector<std::wstring> CrowdedTexts(CDuiSettingWnd& window) {
 // At 96, 120 and 144 DPI, in each language the window has texts for, every
 // text of the main page and of the advanced options shows whole within its
 // row: the monitor's DPI changes under the shown window, as when a user at
-// 125 or 150 % moves it there, and the options are opened then. Once with
-// every option an account can have, once with a plain account's (its
-// join-before-host box has no time list beside it and its longer text).
+// 125 or 150 % moves it there, before the options are opened or while they
+// are open. The accounts: one with every option it can have, a plain one
+// (its join-before-host box has no time list beside it and a longer text),
+// and one with third-party audio (four audio choices in two columns).
 TEST_F(SettingsWindowTest, EachTextFitsItsControlAndRowAt96To144DpiInEachLanguage) {
+  enum Account { kEveryOption, kPlain, kThirdPartyAudio };
   const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
-  for (const bool everyOption : {true, false}) {
-    if (everyOption) {
+  for (const Account account : {kEveryOption, kPlain, kThirdPartyAudio}) {
+    const char* const accountName = account == kEveryOption ? "every option"
+                                    : account == kPlain     ? "a plain account"
+                                                            : "third-party audio";
+    if (account == kEveryOption) {
       SignInWithEveryOption(&info_);
-    } else {
+    } else if (account == kPlain) {
       SignIn();
       g_capabilities = 0;
+    } else {
+      proto::UserProfile profile;
+      profile.set_host_id("me@x.com");
+      profile.set_basic_user(0);
+      profile.set_user_option(1LL << 25);  // audio of another provider
+      profile.set_num_30(0);
+      info_ = settings_test::SignedIn("{}", profile);
+      g_capabilities = 0;
     }
+    const bool everyOption = account == kEveryOption;
     for (const UINT dpi : {96u, 120u, 144u}) {
       for (const UiLanguage& c : kResourceLanguages) {
-        SCOPED_TRACE(std::string(everyOption ? "every option, " : "a plain account, ") + c.name + " at " +
-                     std::to_string(dpi) + " DPI");
+        SCOPED_TRACE(std::string(accountName) + ", " + c.name + " at " + std::to_string(dpi) + " DPI");
         g_uiLanguage = c.language;
-        // The DPI changes before the options open, or while they are open.
         for (const bool moreFirst : {false, true}) {
           SCOPED_TRACE(moreFirst ? "options opened first" : "DPI changed first");
           CDuiSettingWnd window(L"[]", L"");
+          if (account == kThirdPartyAudio) window.SetData(L"{\"audioOption\":3}");
           std::vector<std::wstring> main, more;
           UINT mainDpi = 0, moreDpi = 0;
           SIZE size = {};
@@ -1327,6 +1340,11 @@ TEST_F(SettingsWindowTest, EachTextFitsItsControlAndRowAt96To144DpiInEachLanguag
           if (everyOption) steps.push_back(SpaceOn(L"chk_publicEvent"));
           if (moreFirst && dpi != 96) steps.push_back(DpiChange(dpi));
           steps.push_back(look(&more, &moreDpi));
+          bool tiles = false;
+          steps.push_back([&tiles](CDuiSettingWnd& shown) {
+            tiles = Find(shown, L"audioLayout")->IsVisible();
+            return true;
+          });
           if (pictured) {
             // The advanced options at the top of the scrolled options.
             steps.push_back([](CDuiSettingWnd& shown) {
@@ -1344,6 +1362,7 @@ TEST_F(SettingsWindowTest, EachTextFitsItsControlAndRowAt96To144DpiInEachLanguag
           EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
           EXPECT_EQ(mainDpi, moreFirst ? 0 : dpi);
           EXPECT_EQ(moreDpi, dpi);
+          EXPECT_EQ(tiles, account == kThirdPartyAudio);
           for (const std::wstring& text : main) ADD_FAILURE() << "main page: " << ToUtf8(text.c_str());
           for (const std::wstring& text : more) ADD_FAILURE() << "advanced options: " << ToUtf8(text.c_str());
         }
