@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/controls/button_ui.h"
@@ -18,6 +19,7 @@
 #include "duilib/controls/text_ui.h"
 #include "duilib/core/high_dpi.h"
 #include "duilib/drawing/high_contrast.h"
+#include "duilib/drawing/render_engine.h"
 #include "duilib/layouts/container_ui.h"
 #include "duilib/layouts/scroll_bar_ui.h"
 #include "duilib/window/paint_manager_ui.h"
@@ -128,6 +130,67 @@ int RowsHeight(DuiLib::CContainerUI* panel, int first) {
     height += padding.top + child->GetFixedHeight() + padding.bottom;
   }
   return height;
+}
+
+// Measures every text that sizes its control to it again in the fonts of
+// the window's current DPI. The toolkit scales such a control by the DPI's
+// ratio alone unless the control names a font of its own; the window's
+// default font is not as wide again at 144 DPI as at 96 (13 points become
+// 20 pixels, not 19.5), so a scaled width cuts the text's end.
+void MeasureAutoWidthsAgain(DuiLib::CControlUI* root) {
+  std::vector<DuiLib::CControlUI*> pending = {root};
+  while (!pending.empty()) {
+    DuiLib::CControlUI* control = pending.back();
+    pending.pop_back();
+    if (control == nullptr) continue;
+    if (auto* box = static_cast<DuiLib::IContainerUI*>(control->GetInterface(L"IContainer"))) {
+      for (int i = 0; i < box->GetCount(); ++i) pending.push_back(box->GetItemAt(i));
+    }
+    auto* label = static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label"));
+    if (label != nullptr && label->GetAutoWidth()) label->ApplyAutoWidth();
+  }
+}
+
+// The width in pixels, its padding included, that `control` needs to show
+// its single-line texts whole: a text in a control without a fixed width
+// needs its own width, a row the sum of its controls' widths, a column the
+// widest of its rows. Controls of a fixed width and texts that wrap need
+// no more than they have.
+int NeededWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager) {
+  if (control == nullptr || !control->IsVisible() || control->IsFloat()) return 0;
+  int width = 0;
+  const std::wstring kind = control->GetClass();
+  if (kind == L"VerticalLayoutUI" || kind == L"HorizontalLayoutUI" || kind == L"GroupBoxUI") {
+    auto* box = static_cast<DuiLib::CContainerUI*>(control->GetInterface(L"Container"));
+    const bool row = kind == L"HorizontalLayoutUI";
+    int shown = 0;
+    for (int i = 0; box != nullptr && i < box->GetCount(); ++i) {
+      DuiLib::CControlUI* child = box->GetItemAt(i);
+      if (child == nullptr || !child->IsVisible() || child->IsFloat()) continue;
+      const int need = NeededWidth(child, manager);
+      width = row ? width + need : std::max(width, need);
+      ++shown;
+    }
+    if (box != nullptr) {
+      if (row && shown > 1) width += (shown - 1) * box->GetChildPadding(true);
+      const RECT inset = box->GetInset(true);
+      width += inset.left + inset.right;
+    }
+  } else if (auto* label = static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label"))) {
+    const bool wraps = (label->GetTextStyle() & DT_WORDBREAK) != 0;
+    if (control->GetFixedWidth(true) == 0 && !label->IsShowHtml() && !wraps &&
+        !control->GetText().IsEmpty()) {
+      const RECT room = {0, 0, 99999, 9999};
+      const SIZE text = DuiLib::CRenderEngine::NewGetTextSize(
+          manager->GetPaintDC(), manager, control->GetText().GetData(), label->GetAutoWidthFont(), 0,
+          DT_SINGLELINE, room, true, manager);
+      const RECT padding = label->GetTextPadding(true);
+      width = padding.left + text.cx + padding.right;
+    }
+  }
+  width = std::max({width, control->GetFixedWidth(true), control->GetMinWidth(true)});
+  const RECT padding = control->GetPadding(true);
+  return padding.left + width + padding.right;
 }
 
 }  // namespace
@@ -541,6 +604,18 @@ void CDuiSettingWnd::FitWindowToContent() {
   RECT rc = {};
   DuiLib::CHighDpi::GetWindowRectHdpi(window, &rc, this);
   const RECT work = DuiLib::CHighDpi::GetNearScreenRectHdpi(window, true, GetScaleFactor());
+  // A text wider than its row allows widens the window by as much: a font
+  // is not as wide again at 144 DPI as at 96, so a row that just fits at 96
+  // DPI would cut its last text there.
+  RECT client = {};
+  if (controls_.rootPanel != nullptr && manager_ != nullptr && ::GetClientRect(window, &client)) {
+    const int scale = static_cast<int>(GetScaleFactor());
+    const int added = DuiLib::CHighDpi::ToPixel(scrollWidthAdded_ + textWidthAdded_, GetScaleFactor());
+    const int missing = NeededWidth(controls_.rootPanel, manager_) - (client.right - added);
+    const int textWidth = missing > 0 ? (missing * 100 + scale - 1) / scale : 0;
+    rc.right += textWidth - textWidthAdded_;
+    textWidthAdded_ = textWidth;
+  }
   if (content > 0) {
     RECT needed = {0, 0, 0, content};
     const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
@@ -613,6 +688,7 @@ void CDuiSettingWnd::Notify(DuiLib::TNotifyUI& msg) {
   }
   if (msg.sType == L"dpi_changed") {
     SetDpiAndScaleFactor(manager_);
+    MeasureAutoWidthsAgain(manager_ != nullptr ? manager_->GetRoot() : nullptr);
     if (clientWidthBeforeDpi_ > 0) SetClientWidth(clientWidthBeforeDpi_);
     FitWindowToContent();
     return;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cwctype>
@@ -1166,13 +1167,15 @@ std::vector<std::wstring> CutTexts(CDuiSettingWnd& window) {
         DuiLib::CRenderEngine::NewGetTextSize(manager->GetPaintDC(), manager, text.c_str(), font, 0,
                                               wraps ? DT_WORDBREAK : DT_SINGLELINE, bounds, true, manager);
     if (need.cx > width || need.cy > height)
-      cut.push_back(control->GetName().GetData() + std::wstring(L": ") + text);
+      cut.push_back(control->GetName().GetData() + std::wstring(L": ") + text + L" (needs " +
+                    std::to_wstring(need.cx) + L"x" + std::to_wstring(need.cy) + L", has " +
+                    std::to_wstring(width) + L"x" + std::to_wstring(height) + L")");
   }
   return cut;
 }
 
-TEST_F(SettingsWindowTest, PicturesOfTheAdvancedOptionsInEachLanguageWithNoTextCut) {
-  // Every option the account and the client can offer.
+// Every option the account and the client can offer.
+void SignInWithEveryOption(std::unique_ptr<CGlobalInfo>* info) {
   Json::Value reply(Json::objectValue);
   reply["roomMeetingId"] = 1234567890;
   reply["userOption3"] = 268435456;  // only signed-in users, by default
@@ -1189,11 +1192,15 @@ TEST_F(SettingsWindowTest, PicturesOfTheAdvancedOptionsInEachLanguageWithNoTextC
   for (const char* region : {"US:us1", "EU:eu-central", "AU:au-east", "IN:in-west", "LA:sa-east"})
     profile.add_dc_regions(region);
   reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
-  info_ = std::make_unique<CGlobalInfo>();
-  info_->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
+  *info = std::make_unique<CGlobalInfo>();
+  (*info)->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
   g_capabilities = kCapAutoRecording | kCapMuteOnEntry | kCapAlternateHosts | kCapPublicEvent |
                    kCapAudioWatermark | kCapInviteLanguage | kCapWaitingRoom | kCapJbhTime | kCapMeetingAuth |
                    kCapRegionCustomization;
+}
+
+TEST_F(SettingsWindowTest, PicturesOfTheAdvancedOptionsInEachLanguageWithNoTextCut) {
+  SignInWithEveryOption(&info_);
   const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
   for (const UiLanguage& c : kResourceLanguages) {
     SCOPED_TRACE(c.name);
@@ -1218,6 +1225,149 @@ TEST_F(SettingsWindowTest, PicturesOfTheAdvancedOptionsInEachLanguageWithNoTextC
     EXPECT_GT(size.cx, 0);
     EXPECT_TRUE(linkShown);
     for (const std::wstring& text : cut) ADD_FAILURE() << "cut: " << ToUtf8(text.c_str());
+  }
+  winhelpers::SetUiLanguageSource(previousLanguage);
+}
+
+// The visible controls with a text that leave the room their row has (the
+// part of every box round them that the options' scroll bar leaves free)
+// or that meet a visible neighbour's rectangle: there the text is drawn over
+// by the neighbour or clipped however wide its own control is.
+std::vector<std::wstring> CrowdedTexts(CDuiSettingWnd& window) {
+  struct Pending {
+    DuiLib::CControlUI* control;
+    LONG left, right;  // the room that the boxes round it leave
+  };
+  std::vector<std::wstring> crowded;
+  RECT client = {};
+  ::GetClientRect(window.GetHWND(), &client);
+  std::vector<Pending> pending = {{window.GetPaintManager()->GetRoot(), client.left, client.right}};
+  while (!pending.empty()) {
+    const Pending at = pending.back();
+    pending.pop_back();
+    auto* box = static_cast<DuiLib::CContainerUI*>(at.control->GetInterface(L"Container"));
+    if (box == nullptr) continue;
+    const RECT pos = box->GetPos(true);
+    LONG left = std::max(at.left, pos.left), right = std::min(at.right, pos.right);
+    DuiLib::CScrollBarUI* bar = box->GetVerticalScrollBar();
+    if (bar != nullptr && bar->IsVisible()) right = std::min(right, bar->GetPos(true).left);
+    std::vector<DuiLib::CControlUI*> shown;
+    for (int i = 0; i < box->GetCount(); ++i) {
+      DuiLib::CControlUI* child = box->GetItemAt(i);
+      const RECT rc = child != nullptr ? child->GetPos(true) : RECT{};
+      if (child == nullptr || !child->IsVisible() || child->IsFloat() || ::IsRectEmpty(&rc)) continue;
+      shown.push_back(child);
+      pending.push_back({child, left, right});
+    }
+    for (DuiLib::CControlUI* child : shown) {
+      if (child->GetInterface(L"Label") == nullptr || child->GetText().IsEmpty()) continue;
+      const RECT rc = child->GetPos(true);
+      const std::wstring name = child->GetName().GetData() + std::wstring(L" ") + FromUtf8(Text(rc)).c_str();
+      if (rc.left < left || rc.right > right)
+        crowded.push_back(name + L" leaves " + std::to_wstring(left) + L".." + std::to_wstring(right));
+      for (DuiLib::CControlUI* other : shown) {
+        RECT both = {};
+        const RECT theirs = other->GetPos(true);
+        if (other != child && ::IntersectRect(&both, &rc, &theirs))
+          crowded.push_back(name + L" meets " + other->GetName().GetData() + L" " +
+                            FromUtf8(Text(theirs)).c_str());
+      }
+    }
+  }
+  return crowded;
+}
+
+// At 96, 120 and 144 DPI, in each language the window has texts for, every
+// text of the main page and of the advanced options shows whole within its
+// row: the monitor's DPI changes under the shown window, as when a user at
+// 125 or 150 % moves it there, before the options are opened or while they
+// are open. The accounts: one with every option it can have, a plain one
+// (its join-before-host box has no time list beside it and a longer text),
+// and one with third-party audio (four audio choices in two columns).
+TEST_F(SettingsWindowTest, EachTextFitsItsControlAndRowAt96To144DpiInEachLanguage) {
+  enum Account { kEveryOption, kPlain, kThirdPartyAudio };
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  for (const Account account : {kEveryOption, kPlain, kThirdPartyAudio}) {
+    const char* const accountName = account == kEveryOption ? "every option"
+                                    : account == kPlain     ? "a plain account"
+                                                            : "third-party audio";
+    if (account == kEveryOption) {
+      SignInWithEveryOption(&info_);
+    } else if (account == kPlain) {
+      SignIn();
+      g_capabilities = 0;
+    } else {
+      proto::UserProfile profile;
+      profile.set_host_id("me@x.com");
+      profile.set_basic_user(0);
+      profile.set_user_option(1LL << 25);  // audio of another provider
+      profile.set_num_30(0);
+      info_ = settings_test::SignedIn("{}", profile);
+      g_capabilities = 0;
+    }
+    const bool everyOption = account == kEveryOption;
+    for (const UINT dpi : {96u, 120u, 144u}) {
+      for (const UiLanguage& c : kResourceLanguages) {
+        SCOPED_TRACE(std::string(accountName) + ", " + c.name + " at " + std::to_string(dpi) + " DPI");
+        g_uiLanguage = c.language;
+        for (const bool moreFirst : {false, true}) {
+          SCOPED_TRACE(moreFirst ? "options opened first" : "DPI changed first");
+          CDuiSettingWnd window(L"[]", L"");
+          if (account == kThirdPartyAudio) window.SetData(L"{\"audioOption\":3}");
+          std::vector<std::wstring> main, more;
+          UINT mainDpi = 0, moreDpi = 0;
+          SIZE size = {};
+          std::vector<std::uint32_t> pixels;
+          auto look = [](std::vector<std::wstring>* seen, UINT* at) {
+            return [seen, at](CDuiSettingWnd& shown) {
+              *at = shown.GetPaintManager()->GetDpi();
+              for (const std::vector<std::wstring>& found : {CutTexts(shown), CrowdedTexts(shown)})
+                seen->insert(seen->end(), found.begin(), found.end());
+              return true;
+            };
+          };
+          const std::string picture =
+              std::string("settings_window_") + c.name + "_" + std::to_string(dpi) + "dpi";
+          const bool pictured = everyOption && dpi == 144 && !moreFirst;
+          std::vector<Step> steps;
+          if (!moreFirst) {
+            if (dpi != 96) steps.push_back(DpiChange(dpi));
+            steps.push_back(look(&main, &mainDpi));
+            if (pictured) steps.push_back(Picture(picture + ".png", &size, &pixels));
+          }
+          steps.push_back(Press(L"btn_more"));
+          // A public event shows its link beside the check box.
+          if (everyOption) steps.push_back(SpaceOn(L"chk_publicEvent"));
+          if (moreFirst && dpi != 96) steps.push_back(DpiChange(dpi));
+          steps.push_back(look(&more, &moreDpi));
+          bool tiles = false;
+          steps.push_back([&tiles](CDuiSettingWnd& shown) {
+            tiles = Find(shown, L"audioLayout")->IsVisible();
+            return true;
+          });
+          if (pictured) {
+            // The advanced options at the top of the scrolled options.
+            steps.push_back([](CDuiSettingWnd& shown) {
+              auto* panel = static_cast<DuiLib::CContainerUI*>(
+                  Find(shown, L"rootOptionPanel")->GetInterface(L"Container"));
+              const LONG offset =
+                  Find(shown, L"group_meetingOption")->GetPos(true).top - panel->GetPos(true).top;
+              panel->SetScrollPos(SIZE{0, panel->GetScrollPos(true).cy + offset}, true);
+              return true;
+            });
+            steps.push_back(Picture(picture + "_more.png", &size, &pixels));
+          }
+          steps.push_back(Press(L"btn_cancel"));
+          WindowDriver driver(window, steps);
+          EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+          EXPECT_EQ(mainDpi, moreFirst ? 0 : dpi);
+          EXPECT_EQ(moreDpi, dpi);
+          EXPECT_EQ(tiles, account == kThirdPartyAudio);
+          for (const std::wstring& text : main) ADD_FAILURE() << "main page: " << ToUtf8(text.c_str());
+          for (const std::wstring& text : more) ADD_FAILURE() << "advanced options: " << ToUtf8(text.c_str());
+        }
+      }
+    }
   }
   winhelpers::SetUiLanguageSource(previousLanguage);
 }

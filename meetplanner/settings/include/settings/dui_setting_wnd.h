@@ -506,6 +506,7 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   bool moreOptionsExpanded_ = false;  // every window opens collapsed
   bool shown_ = false;                // ShowModal was called
   int scrollWidthAdded_ = 0;          // logical width added for the options' scroll bar
+  int textWidthAdded_ = 0;            // logical width added for texts wider than their rows
   int clientWidthBeforeDpi_ = 0;      // logical client width when the DPI began to change
   bool convertingAlternateHosts_ = false;
   // The handlers of the options of setting_wnd_auth.cpp and
