@@ -738,8 +738,9 @@ class CFilter {
     return kNone;
   }
 
-  // Lists the formatting element just opened by `tag`: a fourth of its
-  // name since the last bound takes the place of the earliest.
+  // Lists the formatting element just opened by `tag`: a fourth alike, or
+  // one of a name or of all past the most kept since the last bound, takes
+  // the place of the earliest.
   void ListFormatting(const Tag& tag, uint32_t name) {
     const uint32_t attributes = AttributesHash(tag);
     size_t alike = 0, earliestAlike = 0, named = 0, earliest = 0, listed = 0;
