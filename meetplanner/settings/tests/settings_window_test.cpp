@@ -1063,6 +1063,17 @@ TEST_F(SettingsWindowTest, ScreenReadersHearTheResourceModulesNamesInPlaceOfMark
   EXPECT_TRUE(StartsWith(hostsEdit, hostsTitle + L" ")) << ToUtf8(hostsEdit.c_str());
 }
 
+// An account whose audio comes from another provider: four audio choices
+// in two columns, and a box for the provider's text.
+std::unique_ptr<CGlobalInfo> SignedInWithThirdPartyAudio() {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_basic_user(0);
+  profile.set_user_option(1LL << 25);  // audio of another provider
+  profile.set_num_30(0);
+  return settings_test::SignedIn("{}", profile);
+}
+
 // A screen reader walking the whole window of an account with third-party
 // audio meets no element without a name: the list of its four audio
 // choices and the box for the provider's text, still empty, are read with
@@ -1070,12 +1081,7 @@ TEST_F(SettingsWindowTest, ScreenReadersHearTheResourceModulesNamesInPlaceOfMark
 // through unsaid, so they need none.
 TEST_F(SettingsWindowTest, EveryElementAScreenReaderMeetsHasAName) {
   DuiLib::EnableAccSupport(1);
-  proto::UserProfile profile;
-  profile.set_host_id("me@x.com");
-  profile.set_basic_user(0);
-  profile.set_user_option(1LL << 25);  // audio of another provider
-  profile.set_num_30(0);
-  info_ = settings_test::SignedIn("{}", profile);
+  info_ = SignedInWithThirdPartyAudio();
   CDuiSettingWnd window(L"[]", L"");
   window.SetData(L"{\"audioOption\":3}");
   std::vector<test_support::AccElement> elements;
@@ -1297,12 +1303,7 @@ TEST_F(SettingsWindowTest, EachTextFitsItsControlAndRowAt96To144DpiInEachLanguag
       SignIn();
       g_capabilities = 0;
     } else {
-      proto::UserProfile profile;
-      profile.set_host_id("me@x.com");
-      profile.set_basic_user(0);
-      profile.set_user_option(1LL << 25);  // audio of another provider
-      profile.set_num_30(0);
-      info_ = settings_test::SignedIn("{}", profile);
+      info_ = SignedInWithThirdPartyAudio();
       g_capabilities = 0;
     }
     const bool everyOption = account == kEveryOption;
