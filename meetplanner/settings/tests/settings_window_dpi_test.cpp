@@ -1,0 +1,120 @@
+// The settings window at other DPIs: the monitor's DPI changes under the
+// shown window, as when a user at 125 or 150 % moves it there.
+#include <gtest/gtest.h>
+
+#include "settings_window_driver.h"
+
+namespace {
+
+using namespace settings_window_test;
+namespace proto = com::quorvex::webapp::proto;
+using winhelpers::FromUtf8;
+using winhelpers::ToUtf8;
+
+// At 96, 120 and 144 DPI, in each language the window has texts for, every
+// text of the main page and of the advanced options shows whole within its
+// row: the monitor's DPI changes under the shown window, as when a user at
+// 125 or 150 % moves it there, before the options are opened or while they
+// are open. The accounts: one with every option it can have, a plain one
+// (its join-before-host box has no time list beside it and a longer text),
+// and one with third-party audio (four audio choices in two columns). One
+// case for each account and DPI, so that the cases share out among test
+// runs.
+enum Account { kEveryOption, kPlain, kThirdPartyAudio };
+struct AccountAtDpi {
+  Account account;
+  UINT dpi;
+};
+std::string CaseName(const ::testing::TestParamInfo<AccountAtDpi>& info) {
+  const char* const account = info.param.account == kEveryOption ? "EveryOption"
+                              : info.param.account == kPlain      ? "PlainAccount"
+                                                                  : "ThirdPartyAudio";
+  return std::string(account) + "At" + std::to_string(info.param.dpi) + "Dpi";
+}
+
+class EachTextFitsTest : public SettingsWindowTest, public ::testing::WithParamInterface<AccountAtDpi> {};
+
+TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
+  const Account account = GetParam().account;
+  const UINT dpi = GetParam().dpi;
+  if (account == kEveryOption) {
+    SignInWithEveryOption(&info_);
+  } else if (account == kPlain) {
+    SignIn();
+    g_capabilities = 0;
+  } else {
+    info_ = SignedInWithThirdPartyAudio();
+    g_capabilities = 0;
+  }
+  const bool everyOption = account == kEveryOption;
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  for (const UiLanguage& c : kResourceLanguages) {
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(dpi) + " DPI");
+    g_uiLanguage = c.language;
+    for (const bool moreFirst : {false, true}) {
+      SCOPED_TRACE(moreFirst ? "options opened first" : "DPI changed first");
+      CDuiSettingWnd window(L"[]", L"");
+      if (account == kThirdPartyAudio) window.SetData(L"{\"audioOption\":3}");
+      std::vector<std::wstring> main, more;
+      UINT mainDpi = 0, moreDpi = 0;
+      SIZE size = {};
+      std::vector<std::uint32_t> pixels;
+      auto look = [](std::vector<std::wstring>* seen, UINT* at) {
+        return [seen, at](CDuiSettingWnd& shown) {
+          *at = shown.GetPaintManager()->GetDpi();
+          for (const std::vector<std::wstring>& found : {CutTexts(shown), CrowdedTexts(shown)})
+            seen->insert(seen->end(), found.begin(), found.end());
+          return true;
+        };
+      };
+      const std::string picture = std::string("settings_window_") + c.name + "_" + std::to_string(dpi) + "dpi";
+      const bool pictured = everyOption && dpi == 144 && !moreFirst;
+      std::vector<Step> steps;
+      if (!moreFirst) {
+        if (dpi != 96) steps.push_back(DpiChange(dpi));
+        steps.push_back(look(&main, &mainDpi));
+        if (pictured) steps.push_back(Picture(picture + ".png", &size, &pixels));
+      }
+      steps.push_back(Press(L"btn_more"));
+      // A public event shows its link beside the check box.
+      if (everyOption) steps.push_back(SpaceOn(L"chk_publicEvent"));
+      if (moreFirst && dpi != 96) steps.push_back(DpiChange(dpi));
+      steps.push_back(look(&more, &moreDpi));
+      bool tiles = false;
+      steps.push_back([&tiles](CDuiSettingWnd& shown) {
+        tiles = Find(shown, L"audioLayout")->IsVisible();
+        return true;
+      });
+      if (pictured) {
+        // The advanced options at the top of the scrolled options.
+        steps.push_back([](CDuiSettingWnd& shown) {
+          auto* panel =
+              static_cast<DuiLib::CContainerUI*>(Find(shown, L"rootOptionPanel")->GetInterface(L"Container"));
+          const LONG offset = Find(shown, L"group_meetingOption")->GetPos(true).top - panel->GetPos(true).top;
+          panel->SetScrollPos(SIZE{0, panel->GetScrollPos(true).cy + offset}, true);
+          return true;
+        });
+        steps.push_back(Picture(picture + "_more.png", &size, &pixels));
+      }
+      steps.push_back(Press(L"btn_cancel"));
+      WindowDriver driver(window, steps);
+      EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+      EXPECT_EQ(mainDpi, moreFirst ? 0 : dpi);
+      EXPECT_EQ(moreDpi, dpi);
+      EXPECT_EQ(tiles, account == kThirdPartyAudio);
+      for (const std::wstring& text : main) ADD_FAILURE() << "main page: " << ToUtf8(text.c_str());
+      for (const std::wstring& text : more) ADD_FAILURE() << "advanced options: " << ToUtf8(text.c_str());
+    }
+  }
+  winhelpers::SetUiLanguageSource(previousLanguage);
+}
+
+INSTANTIATE_TEST_SUITE_P(AccountsAndDpis, EachTextFitsTest,
+                         ::testing::Values(AccountAtDpi{kEveryOption, 96}, AccountAtDpi{kEveryOption, 120},
+                                           AccountAtDpi{kEveryOption, 144}, AccountAtDpi{kPlain, 96},
+                                           AccountAtDpi{kPlain, 120}, AccountAtDpi{kPlain, 144},
+                                           AccountAtDpi{kThirdPartyAudio, 96}, AccountAtDpi{kThirdPartyAudio, 120},
+                                           AccountAtDpi{kThirdPartyAudio, 144}),
+                         CaseName);
+
+}  // namespace
