@@ -287,6 +287,7 @@ void CDuiSettingWnd::OnCreate() {
   manager_->AttachDialog(root);
   manager_->AddNotifier(this);
   ApplyUIFontFace(manager_);
+  askedClientWidth_ = LayoutClientWidth();
 
   BindControls();
   ApplyCreationTexts();
@@ -426,18 +427,15 @@ void CDuiSettingWnd::AdjustLayoutForLanguage() {
   }
 }
 
-void CDuiSettingWnd::SetClientWidth(int width) {
+int CDuiSettingWnd::LayoutClientWidth() {
   HWND window = GetHWND();
-  if (window == nullptr) return;
-  RECT rc = {};
-  DuiLib::CHighDpi::GetWindowRectHdpi(window, &rc, this);
-  RECT needed = {0, 0, width, 1};
+  const SIZE size = manager_ != nullptr ? manager_->GetInitSize() : SIZE{0, 0};
+  if (window == nullptr || size.cx <= 0) return 0;
+  RECT frame = {0, 0, 0, 0};
   const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
   const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE));
-  DuiLib::CHighDpi::AdjustWindowRectExHdpi(&needed, style, FALSE, exStyle, this);
-  DuiLib::CHighDpi::SetWindowPosHdpi(window, nullptr, rc.left, rc.top, needed.right - needed.left,
-                                     rc.bottom - rc.top, SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE,
-                                     this, this);
+  DuiLib::CHighDpi::AdjustWindowRectExHdpi(&frame, style, FALSE, exStyle, this);
+  return DuiLib::CHighDpi::ToLogic(static_cast<int>(size.cx), GetScaleFactor()) - (frame.right - frame.left);
 }
 
 void CDuiSettingWnd::SetWindowIcons() {
@@ -604,39 +602,37 @@ void CDuiSettingWnd::FitWindowToContent() {
   RECT rc = {};
   DuiLib::CHighDpi::GetWindowRectHdpi(window, &rc, this);
   const RECT work = DuiLib::CHighDpi::GetNearScreenRectHdpi(window, true, GetScaleFactor());
-  // A text wider than its row allows widens the window by as much: a font
-  // is not as wide again at 144 DPI as at 96, so a row that just fits at 96
-  // DPI would cut its last text there.
-  RECT client = {};
-  if (controls_.rootPanel != nullptr && manager_ != nullptr && ::GetClientRect(window, &client)) {
+  RECT frame = {0, 0, 0, 0};
+  const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
+  const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE));
+  const BOOL menu = (style & WS_CHILD) == 0 && ::GetMenu(window) != nullptr;
+  DuiLib::CHighDpi::AdjustWindowRectExHdpi(&frame, style, menu, exStyle, this);
+  // The width asked for: the layout's (or the language's), widened by as
+  // much as a text needs beyond its row (a font is not as wide again at
+  // 144 DPI as at 96, so a row that just fits at 96 DPI would cut its last
+  // text there) and by the options' scroll bar while it shows. The screen
+  // may give the window less; what it got is never asked for again.
+  int clientWidth = askedClientWidth_;
+  if (controls_.rootPanel != nullptr && manager_ != nullptr && clientWidth > 0) {
     const int scale = static_cast<int>(GetScaleFactor());
-    const int added = DuiLib::CHighDpi::ToPixel(scrollWidthAdded_ + textWidthAdded_, GetScaleFactor());
-    const int missing = NeededWidth(controls_.rootPanel, manager_) - (client.right - added);
-    const int textWidth = missing > 0 ? (missing * 100 + scale - 1) / scale : 0;
-    rc.right += textWidth - textWidthAdded_;
-    textWidthAdded_ = textWidth;
+    const int missing = NeededWidth(controls_.rootPanel, manager_) -
+                        DuiLib::CHighDpi::ToPixel(askedClientWidth_, GetScaleFactor());
+    if (missing > 0) clientWidth += (missing * 100 + scale - 1) / scale;
   }
   if (content > 0) {
-    RECT needed = {0, 0, 0, content};
-    const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
-    const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE));
-    const BOOL menu = (style & WS_CHILD) == 0 && ::GetMenu(window) != nullptr;
-    DuiLib::CHighDpi::AdjustWindowRectExHdpi(&needed, style, menu, exStyle, this);
-    const int height = needed.bottom - needed.top;
+    const int height = content + (frame.bottom - frame.top);
     const int excess = height - (work.bottom - work.top);
     // Options taller than the work area scroll inside the window, so that
     // the buttons under them stay in view.
-    int scrollWidth = 0;
     if (controls_.rootOptionPanel != nullptr) {
       controls_.rootOptionPanel->EnableScrollBar(excess > 0, false);
       if (excess > 0) controls_.rootOptionPanel->SetFixedHeight(std::max(options - excess, 0));
       DuiLib::CScrollBarUI* bar = controls_.rootOptionPanel->GetVerticalScrollBar();
-      if (excess > 0 && bar != nullptr) scrollWidth = bar->GetFixedWidth();
+      // The scroll bar takes its room from the options beside it: the
+      // window widens by as much while it shows, so that no option's text
+      // is cut.
+      if (excess > 0 && bar != nullptr) clientWidth += bar->GetFixedWidth();
     }
-    // The scroll bar takes its room from the options beside it: the window
-    // widens by as much while it shows, so that no option's text is cut.
-    rc.right += scrollWidth - scrollWidthAdded_;
-    scrollWidthAdded_ = scrollWidth;
     if (excess > 0) {
       if (controls_.rootPanel != nullptr) controls_.rootPanel->SetFixedHeight(content - excess);
       rc.top = work.top;
@@ -651,6 +647,7 @@ void CDuiSettingWnd::FitWindowToContent() {
     rc.top = work.top;
     rc.bottom = work.bottom;
   }
+  if (clientWidth > 0) rc.right = rc.left + clientWidth + (frame.right - frame.left);
   // Placed in pixels, inside the work area: a window that widened (the
   // scroll bar's room, a new DPI) moves left as far as it must, and no edge
   // rounded from logical units leaves the work area by a pixel.
@@ -678,18 +675,13 @@ void CDuiSettingWnd::Notify(DuiLib::TNotifyUI& msg) {
     return;
   }
   // The rows take other pixels at a new DPI and the work area other
-  // logical units: the window keeps its logical width and is fitted to its
-  // rows again (the options scroll if need be), so that Continue and Cancel
-  // stay inside it, whether the system resized it or not.
-  if (msg.sType == L"dpi_changing") {
-    RECT client = {};
-    if (GetClientRectHdpi(GetHWND(), &client)) clientWidthBeforeDpi_ = client.right - client.left;
-    return;
-  }
+  // logical units: the window asks for its logical width again (not the
+  // width a smaller screen left it) and is fitted to its rows again (the
+  // options scroll if need be), so that Continue and Cancel stay inside it,
+  // whether the system resized it or not.
   if (msg.sType == L"dpi_changed") {
     SetDpiAndScaleFactor(manager_);
     MeasureAutoWidthsAgain(manager_ != nullptr ? manager_->GetRoot() : nullptr);
-    if (clientWidthBeforeDpi_ > 0) SetClientWidth(clientWidthBeforeDpi_);
     FitWindowToContent();
     return;
   }

@@ -11,6 +11,38 @@ namespace proto = com::quorvex::webapp::proto;
 using winhelpers::FromUtf8;
 using winhelpers::ToUtf8;
 
+// The Spanish window, 590 logical units wide, is wider than the 1,024-pixel
+// screen at 192 DPI: the screen gives it what it has. Back at 96 DPI the
+// window asks for its own width again, not for what the screen left it.
+TEST_F(SettingsWindowTest, BackAtItsDpiTheWindowHasTheWidthItHadThereWhateverTheScreenGaveItMeanwhile) {
+  SignIn();
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  g_uiLanguage = MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN);
+  CDuiSettingWnd window(L"[]", L"");
+  LONG before = 0, squeezed = 0, after = 0, screen = 0;
+  std::vector<std::wstring> cut;
+  WindowDriver driver(window, {MeasureWidth(&before), DpiChange(192), MeasureWidth(&squeezed), DpiChange(96),
+                               MeasureWidth(&after),
+                               [&](CDuiSettingWnd& shown) {
+                                 MONITORINFO monitor = {};
+                                 monitor.cbSize = sizeof(monitor);
+                                 ::GetMonitorInfoW(::MonitorFromWindow(shown.GetHWND(), MONITOR_DEFAULTTONEAREST),
+                                                   &monitor);
+                                 screen = monitor.rcWork.right - monitor.rcWork.left;
+                                 cut = CutTexts(shown);
+                                 return true;
+                               },
+                               Press(L"btn_cancel")});
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  winhelpers::SetUiLanguageSource(previousLanguage);
+  ASSERT_GT(before, 0);
+  // The case holds only where the screen squeezed the window at 192 DPI.
+  ASSERT_GT(before * 2, screen);
+  EXPECT_EQ(squeezed, screen);
+  EXPECT_EQ(after, before);
+  for (const std::wstring& text : cut) ADD_FAILURE() << "cut: " << ToUtf8(text.c_str());
+}
+
 // At 96, 120 and 144 DPI, in each language the window has texts for, every
 // text of the main page and of the advanced options shows whole within its
 // row: the monitor's DPI changes under the shown window, as when a user at

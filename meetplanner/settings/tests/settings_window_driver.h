@@ -335,6 +335,16 @@ inline Step Measure(Placement* placed) {
     return true;
   };
 }
+// The width of the shown window in pixels.
+inline Step MeasureWidth(LONG* width) {
+  return [width](CDuiSettingWnd& window) {
+    RECT rc = {};
+    ::GetWindowRect(window.GetHWND(), &rc);
+    *width = rc.right - rc.left;
+    return true;
+  };
+}
+
 inline bool Inside(const RECT& inner, const RECT& outer) {
   RECT both = {};
   return ::IntersectRect(&both, &inner, &outer) && ::EqualRect(&both, &inner);

@@ -117,6 +117,51 @@ TEST_F(SettingsWindowTest, UnderEachUiLanguageTheWindowHasItsWidthAndThatLanguag
   winhelpers::SetUiLanguageSource(previousLanguage);
 }
 
+// A tracking field whose name is longer than the screen is wide: with More
+// open the window takes the whole screen; collapsed again, and as it
+// opens, it has the width of its layout, not less, and shows its texts
+// whole.
+TEST_F(SettingsWindowTest, AWindowTheScreenSqueezedHasItsOwnWidthOnceItsLongTextIsHidden) {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_basic_user(0);
+  proto::TrackingField* field = profile.add_tracking_fields();
+  field->set_id("1");
+  std::string name;
+  while (name.size() < 300) name += "Cost centre of the department ";
+  field->set_trackingfield(name.substr(0, 300));
+  field->set_required(false);
+  info_ = settings_test::SignedIn("{}", profile);
+  CDuiSettingWnd window(L"[]", L"");
+  LONG opened = 0, wide = 0, collapsed = 0;
+  RECT work = {};
+  std::vector<std::wstring> cutOpened, cutCollapsed;
+  auto look = [](std::vector<std::wstring>* cut) {
+    return [cut](CDuiSettingWnd& shown) {
+      *cut = CutTexts(shown);
+      return true;
+    };
+  };
+  WindowDriver driver(
+      window, {MeasureWidth(&opened), look(&cutOpened), Press(L"btn_more"), MeasureWidth(&wide),
+               Press(L"btn_less"), MeasureWidth(&collapsed), look(&cutCollapsed),
+               [&](CDuiSettingWnd& shown) {
+                 MONITORINFO monitor = {};
+                 monitor.cbSize = sizeof(monitor);
+                 ::GetMonitorInfoW(::MonitorFromWindow(shown.GetHWND(), MONITOR_DEFAULTTONEAREST), &monitor);
+                 work = monitor.rcWork;
+                 return true;
+               },
+               Press(L"btn_cancel")});
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_EQ(wide, work.right - work.left);
+  EXPECT_EQ(opened, 520);
+  EXPECT_EQ(collapsed, 520);
+  for (const std::wstring& text : cutOpened) ADD_FAILURE() << "cut as it opened: " << ToUtf8(text.c_str());
+  for (const std::wstring& text : cutCollapsed)
+    ADD_FAILURE() << "cut once collapsed: " << ToUtf8(text.c_str());
+}
+
 TEST_F(SettingsWindowTest, ContinueReadsTheChoicesBackAndOnlyContinueDoes) {
   SignIn();
   struct Case {
