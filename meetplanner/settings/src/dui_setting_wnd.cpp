@@ -155,8 +155,10 @@ void MeasureAutoWidthsAgain(DuiLib::CControlUI* root) {
 // its single-line texts whole: a text in a control without a fixed width
 // needs its own width, a row the sum of its controls' widths, a column the
 // widest of its rows. Controls of a fixed width and texts that wrap need
-// no more than they have.
-int NeededWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager) {
+// no more than they have, except in a row (`inRow`), which gives a control
+// the width it estimates for itself: a marked-up text (a link) its text's,
+// whatever its fixed width.
+int NeededWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager, bool inRow = false) {
   if (control == nullptr || !control->IsVisible() || control->IsFloat()) return 0;
   int width = 0;
   const std::wstring kind = control->GetClass();
@@ -167,7 +169,7 @@ int NeededWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager) {
     for (int i = 0; box != nullptr && i < box->GetCount(); ++i) {
       DuiLib::CControlUI* child = box->GetItemAt(i);
       if (child == nullptr || !child->IsVisible() || child->IsFloat()) continue;
-      const int need = NeededWidth(child, manager);
+      const int need = NeededWidth(child, manager, row);
       width = row ? width + need : std::max(width, need);
       ++shown;
     }
@@ -176,9 +178,14 @@ int NeededWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager) {
       const RECT inset = box->GetInset(true);
       width += inset.left + inset.right;
     }
-  } else if (auto* label = static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label"))) {
-    const bool wraps = (label->GetTextStyle() & DT_WORDBREAK) != 0;
-    if (control->GetFixedWidth(true) == 0 && !label->IsShowHtml() && !wraps &&
+    width = std::max({width, control->GetFixedWidth(true), control->GetMinWidth(true)});
+  } else if (const int estimated = inRow ? control->EstimateSize(SIZE{99999, 9999}, true).cx : 0;
+             estimated > 0) {
+    width = std::max(estimated, control->GetMinWidth(true));
+  } else {
+    auto* label = static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label"));
+    const bool wraps = label != nullptr && (label->GetTextStyle() & DT_WORDBREAK) != 0;
+    if (label != nullptr && control->GetFixedWidth(true) == 0 && !label->IsShowHtml() && !wraps &&
         !control->GetText().IsEmpty()) {
       const RECT room = {0, 0, 99999, 9999};
       const SIZE text = DuiLib::CRenderEngine::NewGetTextSize(
@@ -187,8 +194,8 @@ int NeededWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager) {
       const RECT padding = label->GetTextPadding(true);
       width = padding.left + text.cx + padding.right;
     }
+    width = std::max({width, control->GetFixedWidth(true), control->GetMinWidth(true)});
   }
-  width = std::max({width, control->GetFixedWidth(true), control->GetMinWidth(true)});
   const RECT padding = control->GetPadding(true);
   return padding.left + width + padding.right;
 }

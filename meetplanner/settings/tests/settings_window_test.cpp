@@ -162,6 +162,43 @@ TEST_F(SettingsWindowTest, AWindowTheScreenSqueezedHasItsOwnWidthOnceItsLongText
     ADD_FAILURE() << "cut once collapsed: " << ToUtf8(text.c_str());
 }
 
+// The dial-in countries' summary of the two longest names beside its
+// "Select countries" link, at 96 DPI in each language: the window widens
+// for the summary by as much as its row needs, the link counted, so that
+// neither is cut or overlapped.
+TEST_F(SettingsWindowTest, TheDialInCountriesSummaryShowsWholeBesideItsLinkInEachLanguage) {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_basic_user(0);
+  info_ = settings_test::SignedIn(
+      R"({"supportFeatureOptions":1,"availableDialinCountry":{"hash":"h1","includedTollfree":false,)"
+      R"("selectedCountries":["VC","CD"],"allCountries":["VC","CD","IT"],)"
+      R"("enableIncludeTollFree":true}})",
+      profile);
+  g_capabilities = kCapDialinCountry;
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  for (const UiLanguage& c : kResourceLanguages) {
+    SCOPED_TRACE(c.name);
+    g_uiLanguage = c.language;
+    CDuiSettingWnd window(L"[]", L"");
+    bool shown = false;
+    std::vector<std::wstring> cut;
+    WindowDriver driver(window,
+                        {[&](CDuiSettingWnd& seen) {
+                           shown = Find(seen, L"country_digest")->IsVisible() &&
+                                   !Find(seen, L"country_digest")->GetText().IsEmpty();
+                           for (const std::vector<std::wstring>& found : {CutTexts(seen), CrowdedTexts(seen)})
+                             cut.insert(cut.end(), found.begin(), found.end());
+                           return true;
+                         },
+                         Press(L"btn_cancel")});
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    EXPECT_TRUE(shown);
+    for (const std::wstring& text : cut) ADD_FAILURE() << ToUtf8(text.c_str());
+  }
+  winhelpers::SetUiLanguageSource(previousLanguage);
+}
+
 TEST_F(SettingsWindowTest, ContinueReadsTheChoicesBackAndOnlyContinueDoes) {
   SignIn();
   struct Case {
