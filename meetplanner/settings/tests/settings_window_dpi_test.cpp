@@ -43,6 +43,77 @@ TEST_F(SettingsWindowTest, BackAtItsDpiTheWindowHasTheWidthItHadThereWhateverThe
   for (const std::wstring& text : cut) ADD_FAILURE() << "cut: " << ToUtf8(text.c_str());
 }
 
+// Where the alternate hosts' box and its edit lie, and how high the edit's
+// prompt needs to be, in pixels.
+struct HostBoxSeen {
+  RECT panel = {}, box = {}, edit = {};
+  int promptHeight = 0;
+  std::wstring prompt;
+};
+Step LookAtHostBox(HostBoxSeen* seen) {
+  return [seen](CDuiSettingWnd& window) {
+    CBuddySelectBoxUI* box = window.GetAlternateHostBox();
+    if (box == nullptr || !box->IsVisible() || box->GetRichEdit() == nullptr) return false;
+    DuiLib::CPaintManagerUI* manager = window.GetPaintManager();
+    // Laid out as the next paint shows it.
+    manager->RunPendingLayout();
+    DuiLib::CRichEditUI* edit = box->GetRichEdit();
+    seen->panel = Find(window, L"panel_alternatehost")->GetPos(true);
+    seen->box = box->GetPos(true);
+    const RECT inset = edit->GetInset(true);
+    seen->edit = edit->GetPos(true);
+    seen->edit.top += inset.top;
+    seen->edit.bottom -= inset.bottom;
+    seen->prompt = box->GetPromptText().c_str();
+    const RECT room = {0, 0, 9999, 9999};
+    seen->promptHeight = DuiLib::CRenderEngine::NewGetTextSize(manager->GetPaintDC(), manager,
+                                                               seen->prompt.c_str(), edit->GetFont(), 0,
+                                                               DT_SINGLELINE, room, true, manager)
+                             .cy;
+    return true;
+  };
+}
+
+// At 144 and 192 DPI the alternate hosts' box grows with the window: as
+// high again as at 96 DPI by the DPI's ratio, inside its row, its prompt
+// whole inside it.
+TEST_F(SettingsWindowTest, TheAlternateHostsBoxAndItsPromptGrowWithTheDpi) {
+  SignIn();
+  g_capabilities = kCapAlternateHosts;
+  HostBoxSeen at96;
+  {
+    CDuiSettingWnd window(L"[]", L"");
+    WindowDriver driver(window, {Press(L"btn_more"), LookAtHostBox(&at96), Press(L"btn_cancel")});
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  }
+  ASSERT_FALSE(at96.prompt.empty());
+  for (const UINT dpi : {144u, 192u}) {
+    SCOPED_TRACE(std::to_string(dpi) + " DPI");
+    CDuiSettingWnd window(L"[]", L"");
+    HostBoxSeen seen;
+    SIZE size = {};
+    std::vector<std::uint32_t> pixels;
+    WindowDriver driver(window,
+                        {DpiChange(dpi), Press(L"btn_more"), LookAtHostBox(&seen),
+                         [](CDuiSettingWnd& shown) {
+                           // The box at the top of the options, for the picture.
+                           auto* options = static_cast<DuiLib::CContainerUI*>(
+                               Find(shown, L"rootOptionPanel")->GetInterface(L"Container"));
+                           options->ScrollIntoView(shown.GetAlternateHostBox());
+                           return true;
+                         },
+                         Picture("settings_window_alternate_hosts_" + std::to_string(dpi) + "dpi.png", &size,
+                                 &pixels),
+                         Press(L"btn_cancel")});
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    const int height96 = at96.box.bottom - at96.box.top;
+    EXPECT_NEAR(seen.box.bottom - seen.box.top, ::MulDiv(height96, static_cast<int>(dpi), 96), 1);
+    EXPECT_TRUE(Inside(seen.box, seen.panel)) << Text(seen.box) << " in " << Text(seen.panel);
+    EXPECT_TRUE(Inside(seen.edit, seen.box)) << Text(seen.edit) << " in " << Text(seen.box);
+    EXPECT_GE(seen.edit.bottom - seen.edit.top, seen.promptHeight) << "the prompt is cut";
+  }
+}
+
 // At 96, 120 and 144 DPI, in each language the window has texts for, every
 // text of the main page and of the advanced options shows whole within its
 // row: the monitor's DPI changes under the shown window, as when a user at
