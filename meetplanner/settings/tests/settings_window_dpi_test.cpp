@@ -114,6 +114,66 @@ TEST_F(SettingsWindowTest, TheAlternateHostsBoxAndItsPromptGrowWithTheDpi) {
   }
 }
 
+// The user has clicked into the alternate hosts' box near the end of the
+// options and types there when the monitor's DPI goes to 192: the options
+// now scroll, and the box with its caret is scrolled into their view, not
+// left under the buttons.
+TEST_F(SettingsWindowTest, AfterADpiChangeTheFocusedBoxAndItsCaretStayInView) {
+  SignIn();
+  g_capabilities = kCapAlternateHosts;
+  CDuiSettingWnd window(L"[]", L"");
+  bool clicked = false, focused = false, scrolls = false;
+  RECT view = {}, edit = {}, buttons = {};
+  POINT caret = {-1, -1};
+  WindowDriver driver(
+      window,
+      {Press(L"btn_more"),
+       [&](CDuiSettingWnd& shown) {
+         // A click into the box where the window shows it.
+         const RECT box = shown.GetAlternateHostBox()->GetPos(true);
+         RECT client = {};
+         ::GetClientRect(shown.GetHWND(), &client);
+         const POINT at = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+         if (!::PtInRect(&client, at)) return true;
+         clicked = true;
+         ::SetForegroundWindow(shown.GetHWND());
+         const LPARAM where = MAKELPARAM(at.x, at.y);
+         ::PostMessageW(shown.GetHWND(), WM_MOUSEMOVE, 0, where);
+         ::PostMessageW(shown.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, where);
+         ::PostMessageW(shown.GetHWND(), WM_LBUTTONUP, 0, where);
+         return true;
+       },
+       [](CDuiSettingWnd& shown) {
+         ::PostMessageW(shown.GetHWND(), WM_CHAR, L'a', 1);
+         return true;
+       },
+       DpiChange(192),
+       [&](CDuiSettingWnd& shown) {
+         DuiLib::CPaintManagerUI* manager = shown.GetPaintManager();
+         DuiLib::CRichEditUI* hosts = shown.GetAlternateHostBox()->GetRichEdit();
+         focused = manager->GetFocus() == hosts;
+         auto* options =
+             static_cast<DuiLib::CContainerUI*>(Find(shown, L"rootOptionPanel")->GetInterface(L"Container"));
+         DuiLib::CScrollBarUI* bar = options->GetVerticalScrollBar();
+         scrolls = bar != nullptr && bar->IsVisible();
+         view = options->GetPos(true);
+         if (scrolls) view.right = bar->GetPos(true).left;
+         edit = hosts->GetPos(true);
+         buttons = Find(shown, L"btn_cancel")->GetParent()->GetPos(true);
+         ::GetCaretPos(&caret);
+         return true;
+       },
+       Press(L"btn_cancel")});
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  ASSERT_TRUE(clicked) << "the box lay outside the window at 96 DPI";
+  ASSERT_TRUE(focused);
+  ASSERT_TRUE(scrolls) << "the options fit at 192 DPI: the case does not arise";
+  EXPECT_TRUE(Inside(edit, view)) << "the box " << Text(edit) << " in the options' view " << Text(view);
+  EXPECT_TRUE(::PtInRect(&edit, caret)) << "the caret at " << caret.x << "," << caret.y << " outside "
+                                        << Text(edit);
+  EXPECT_FALSE(::PtInRect(&buttons, caret)) << "the caret is drawn on the buttons' row";
+}
+
 // At 96, 120 and 144 DPI, in each language the window has texts for, every
 // text of the main page and of the advanced options shows whole within its
 // row: the monitor's DPI changes under the shown window, as when a user at
