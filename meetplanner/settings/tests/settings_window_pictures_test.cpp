@@ -13,7 +13,7 @@ namespace proto = com::quorvex::webapp::proto;
 using winhelpers::FromUtf8;
 using winhelpers::ToUtf8;
 
-TEST_F(SettingsWindowTest, PicturesAt96And144DpiAndInHighContrast) {
+TEST_F(SettingsWindowTest, PicturesAt96144And192DpiAndInHighContrast) {
   SignIn();
   SIZE size96 = {}, size144 = {}, sizeContrast = {};
   std::vector<std::uint32_t> pixels96, pixels144, pixelsContrast;
@@ -22,6 +22,25 @@ TEST_F(SettingsWindowTest, PicturesAt96And144DpiAndInHighContrast) {
     WindowDriver driver(window,
                         {Picture("settings_window_96dpi.png", &size96, &pixels96), DpiChange(144),
                          Picture("settings_window_144dpi.png", &size144, &pixels144), Press(L"btn_cancel")});
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  }
+  // At 192 DPI the window's 520 logical units take more than the 1,024
+  // pixels of the tests' screen: it has the screen's width.
+  SIZE size192 = {};
+  std::vector<std::uint32_t> pixels192;
+  LONG screen = 0;
+  {
+    CDuiSettingWnd window(L"[]", L"");
+    WindowDriver driver(window, {DpiChange(192), Picture("settings_window_192dpi.png", &size192, &pixels192),
+                                 [&screen](CDuiSettingWnd& shown) {
+                                   MONITORINFO monitor = {};
+                                   monitor.cbSize = sizeof(monitor);
+                                   ::GetMonitorInfoW(::MonitorFromWindow(shown.GetHWND(), MONITOR_DEFAULTTONEAREST),
+                                                     &monitor);
+                                   screen = monitor.rcWork.right - monitor.rcWork.left;
+                                   return true;
+                                 },
+                                 Press(L"btn_cancel")});
     EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
   }
   const auto previous = DuiLib::CHighContrast::SetModeQuery(&HighContrastOn);
@@ -42,6 +61,9 @@ TEST_F(SettingsWindowTest, PicturesAt96And144DpiAndInHighContrast) {
   EXPECT_NEAR(size144.cx, size96.cx * 3 / 2, 3);
   EXPECT_GE(size144.cy, size96.cy * 3 / 2 - 1);
   EXPECT_LE(size144.cy, size96.cy * 3 / 2 + 16);
+  RECT frame = {0, 0, 0, 0};
+  ::AdjustWindowRectEx(&frame, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_WINDOWEDGE);
+  EXPECT_NEAR(size192.cx, std::min<LONG>(size96.cx * 2, screen - (frame.right - frame.left)), 4);
   // High contrast draws with the system's colours, not the layout's.
   ASSERT_EQ(sizeContrast.cx, size96.cx);
   EXPECT_NE(pixelsContrast, pixels96);
