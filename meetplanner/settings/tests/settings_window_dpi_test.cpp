@@ -21,18 +21,18 @@ TEST_F(SettingsWindowTest, BackAtItsDpiTheWindowHasTheWidthItHadThereWhateverThe
   CDuiSettingWnd window(L"[]", L"");
   LONG before = 0, squeezed = 0, after = 0, screen = 0;
   std::vector<std::wstring> cut;
-  WindowDriver driver(window, {MeasureWidth(&before), DpiChange(192), MeasureWidth(&squeezed), DpiChange(96),
-                               MeasureWidth(&after),
-                               [&](CDuiSettingWnd& shown) {
-                                 MONITORINFO monitor = {};
-                                 monitor.cbSize = sizeof(monitor);
-                                 ::GetMonitorInfoW(::MonitorFromWindow(shown.GetHWND(), MONITOR_DEFAULTTONEAREST),
-                                                   &monitor);
-                                 screen = monitor.rcWork.right - monitor.rcWork.left;
-                                 cut = CutTexts(shown);
-                                 return true;
-                               },
-                               Press(L"btn_cancel")});
+  WindowDriver driver(
+      window,
+      {MeasureWidth(&before), DpiChange(192), MeasureWidth(&squeezed), DpiChange(96), MeasureWidth(&after),
+       [&](CDuiSettingWnd& shown) {
+         MONITORINFO monitor = {};
+         monitor.cbSize = sizeof(monitor);
+         ::GetMonitorInfoW(::MonitorFromWindow(shown.GetHWND(), MONITOR_DEFAULTTONEAREST), &monitor);
+         screen = monitor.rcWork.right - monitor.rcWork.left;
+         cut = CutTexts(shown);
+         return true;
+       },
+       Press(L"btn_cancel")});
   EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
   winhelpers::SetUiLanguageSource(previousLanguage);
   ASSERT_GT(before, 0);
@@ -66,10 +66,10 @@ Step LookAtHostBox(HostBoxSeen* seen) {
     seen->edit.bottom -= inset.bottom;
     seen->prompt = box->GetPromptText().c_str();
     const RECT room = {0, 0, 9999, 9999};
-    seen->promptHeight = DuiLib::CRenderEngine::NewGetTextSize(manager->GetPaintDC(), manager,
-                                                               seen->prompt.c_str(), edit->GetFont(), 0,
-                                                               DT_SINGLELINE, room, true, manager)
-                             .cy;
+    seen->promptHeight =
+        DuiLib::CRenderEngine::NewGetTextSize(manager->GetPaintDC(), manager, seen->prompt.c_str(),
+                                              edit->GetFont(), 0, DT_SINGLELINE, room, true, manager)
+            .cy;
     return true;
   };
 }
@@ -93,18 +93,17 @@ TEST_F(SettingsWindowTest, TheAlternateHostsBoxAndItsPromptGrowWithTheDpi) {
     HostBoxSeen seen;
     SIZE size = {};
     std::vector<std::uint32_t> pixels;
-    WindowDriver driver(window,
-                        {DpiChange(dpi), Press(L"btn_more"), LookAtHostBox(&seen),
-                         [](CDuiSettingWnd& shown) {
-                           // The box at the top of the options, for the picture.
-                           auto* options = static_cast<DuiLib::CContainerUI*>(
-                               Find(shown, L"rootOptionPanel")->GetInterface(L"Container"));
-                           options->ScrollIntoView(shown.GetAlternateHostBox());
-                           return true;
-                         },
-                         Picture("settings_window_alternate_hosts_" + std::to_string(dpi) + "dpi.png", &size,
-                                 &pixels),
-                         Press(L"btn_cancel")});
+    WindowDriver driver(window, {DpiChange(dpi), Press(L"btn_more"), LookAtHostBox(&seen),
+                                 [](CDuiSettingWnd& shown) {
+                                   // The box at the top of the options, for the picture.
+                                   auto* options = static_cast<DuiLib::CContainerUI*>(
+                                       Find(shown, L"rootOptionPanel")->GetInterface(L"Container"));
+                                   options->ScrollIntoView(shown.GetAlternateHostBox());
+                                   return true;
+                                 },
+                                 Picture("settings_window_alternate_hosts_" + std::to_string(dpi) + "dpi.png",
+                                         &size, &pixels),
+                                 Press(L"btn_cancel")});
     EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
     const int height96 = at96.box.bottom - at96.box.top;
     EXPECT_NEAR(seen.box.bottom - seen.box.top, ::MulDiv(height96, static_cast<int>(dpi), 96), 1);
@@ -125,52 +124,50 @@ TEST_F(SettingsWindowTest, AfterADpiChangeTheFocusedBoxAndItsCaretStayInView) {
   bool clicked = false, focused = false, scrolls = false;
   RECT view = {}, edit = {}, buttons = {};
   POINT caret = {-1, -1};
-  WindowDriver driver(
-      window,
-      {Press(L"btn_more"),
-       [&](CDuiSettingWnd& shown) {
-         // A click into the box where the window shows it.
-         const RECT box = shown.GetAlternateHostBox()->GetPos(true);
-         RECT client = {};
-         ::GetClientRect(shown.GetHWND(), &client);
-         const POINT at = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
-         if (!::PtInRect(&client, at)) return true;
-         clicked = true;
-         ::SetForegroundWindow(shown.GetHWND());
-         const LPARAM where = MAKELPARAM(at.x, at.y);
-         ::PostMessageW(shown.GetHWND(), WM_MOUSEMOVE, 0, where);
-         ::PostMessageW(shown.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, where);
-         ::PostMessageW(shown.GetHWND(), WM_LBUTTONUP, 0, where);
-         return true;
-       },
-       [](CDuiSettingWnd& shown) {
-         ::PostMessageW(shown.GetHWND(), WM_CHAR, L'a', 1);
-         return true;
-       },
-       DpiChange(192),
-       [&](CDuiSettingWnd& shown) {
-         DuiLib::CPaintManagerUI* manager = shown.GetPaintManager();
-         DuiLib::CRichEditUI* hosts = shown.GetAlternateHostBox()->GetRichEdit();
-         focused = manager->GetFocus() == hosts;
-         auto* options =
-             static_cast<DuiLib::CContainerUI*>(Find(shown, L"rootOptionPanel")->GetInterface(L"Container"));
-         DuiLib::CScrollBarUI* bar = options->GetVerticalScrollBar();
-         scrolls = bar != nullptr && bar->IsVisible();
-         view = options->GetPos(true);
-         if (scrolls) view.right = bar->GetPos(true).left;
-         edit = hosts->GetPos(true);
-         buttons = Find(shown, L"btn_cancel")->GetParent()->GetPos(true);
-         ::GetCaretPos(&caret);
-         return true;
-       },
-       Press(L"btn_cancel")});
+  WindowDriver driver(window, {Press(L"btn_more"),
+                               [&](CDuiSettingWnd& shown) {
+                                 // A click into the box where the window shows it.
+                                 const RECT box = shown.GetAlternateHostBox()->GetPos(true);
+                                 RECT client = {};
+                                 ::GetClientRect(shown.GetHWND(), &client);
+                                 const POINT at = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+                                 if (!::PtInRect(&client, at)) return true;
+                                 clicked = true;
+                                 ::SetForegroundWindow(shown.GetHWND());
+                                 const LPARAM where = MAKELPARAM(at.x, at.y);
+                                 ::PostMessageW(shown.GetHWND(), WM_MOUSEMOVE, 0, where);
+                                 ::PostMessageW(shown.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, where);
+                                 ::PostMessageW(shown.GetHWND(), WM_LBUTTONUP, 0, where);
+                                 return true;
+                               },
+                               [](CDuiSettingWnd& shown) {
+                                 ::PostMessageW(shown.GetHWND(), WM_CHAR, L'a', 1);
+                                 return true;
+                               },
+                               DpiChange(192),
+                               [&](CDuiSettingWnd& shown) {
+                                 DuiLib::CPaintManagerUI* manager = shown.GetPaintManager();
+                                 DuiLib::CRichEditUI* hosts = shown.GetAlternateHostBox()->GetRichEdit();
+                                 focused = manager->GetFocus() == hosts;
+                                 auto* options = static_cast<DuiLib::CContainerUI*>(
+                                     Find(shown, L"rootOptionPanel")->GetInterface(L"Container"));
+                                 DuiLib::CScrollBarUI* bar = options->GetVerticalScrollBar();
+                                 scrolls = bar != nullptr && bar->IsVisible();
+                                 view = options->GetPos(true);
+                                 if (scrolls) view.right = bar->GetPos(true).left;
+                                 edit = hosts->GetPos(true);
+                                 buttons = Find(shown, L"btn_cancel")->GetParent()->GetPos(true);
+                                 ::GetCaretPos(&caret);
+                                 return true;
+                               },
+                               Press(L"btn_cancel")});
   EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
   ASSERT_TRUE(clicked) << "the box lay outside the window at 96 DPI";
   ASSERT_TRUE(focused);
   ASSERT_TRUE(scrolls) << "the options fit at 192 DPI: the case does not arise";
   EXPECT_TRUE(Inside(edit, view)) << "the box " << Text(edit) << " in the options' view " << Text(view);
-  EXPECT_TRUE(::PtInRect(&edit, caret)) << "the caret at " << caret.x << "," << caret.y << " outside "
-                                        << Text(edit);
+  EXPECT_TRUE(::PtInRect(&edit, caret))
+      << "the caret at " << caret.x << "," << caret.y << " outside " << Text(edit);
   EXPECT_FALSE(::PtInRect(&buttons, caret)) << "the caret is drawn on the buttons' row";
 }
 
@@ -190,8 +187,8 @@ struct AccountAtDpi {
 };
 std::string CaseName(const ::testing::TestParamInfo<AccountAtDpi>& info) {
   const char* const account = info.param.account == kEveryOption ? "EveryOption"
-                              : info.param.account == kPlain      ? "PlainAccount"
-                                                                  : "ThirdPartyAudio";
+                              : info.param.account == kPlain     ? "PlainAccount"
+                                                                 : "ThirdPartyAudio";
   return std::string(account) + "At" + std::to_string(info.param.dpi) + "Dpi";
 }
 
@@ -230,7 +227,8 @@ TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
           return true;
         };
       };
-      const std::string picture = std::string("settings_window_") + c.name + "_" + std::to_string(dpi) + "dpi";
+      const std::string picture =
+          std::string("settings_window_") + c.name + "_" + std::to_string(dpi) + "dpi";
       const bool pictured = everyOption && dpi == 144 && !moreFirst;
       std::vector<Step> steps;
       if (!moreFirst) {
@@ -276,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(AccountsAndDpis, EachTextFitsTest,
                          ::testing::Values(AccountAtDpi{kEveryOption, 96}, AccountAtDpi{kEveryOption, 120},
                                            AccountAtDpi{kEveryOption, 144}, AccountAtDpi{kPlain, 96},
                                            AccountAtDpi{kPlain, 120}, AccountAtDpi{kPlain, 144},
-                                           AccountAtDpi{kThirdPartyAudio, 96}, AccountAtDpi{kThirdPartyAudio, 120},
+                                           AccountAtDpi{kThirdPartyAudio, 96},
+                                           AccountAtDpi{kThirdPartyAudio, 120},
                                            AccountAtDpi{kThirdPartyAudio, 144}),
                          CaseName);
 

@@ -247,8 +247,6 @@ inline bool HighContrastOn() {
   return true;
 }
 
-
-
 class SettingsWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -357,7 +355,8 @@ inline std::string Text(const RECT& rc) {
 // The process-wide state of an account whose profile carries these
 // option words and lock word, with the configuration `config` beside it.
 inline std::unique_ptr<CGlobalInfo> LockedAccount(std::int64_t lockWord, std::int64_t userOption,
-                                           std::int64_t userOption3, const char* config, bool paid = true) {
+                                                  std::int64_t userOption3, const char* config,
+                                                  bool paid = true) {
   Json::Value reply;
   EXPECT_TRUE(winhelpers::ParseJson(config, &reply)) << config;
   proto::UserProfile profile;

@@ -35,8 +35,9 @@ TEST_F(SettingsWindowTest, PicturesAt96144And192DpiAndInHighContrast) {
                                  [&screen](CDuiSettingWnd& shown) {
                                    MONITORINFO monitor = {};
                                    monitor.cbSize = sizeof(monitor);
-                                   ::GetMonitorInfoW(::MonitorFromWindow(shown.GetHWND(), MONITOR_DEFAULTTONEAREST),
-                                                     &monitor);
+                                   ::GetMonitorInfoW(
+                                       ::MonitorFromWindow(shown.GetHWND(), MONITOR_DEFAULTTONEAREST),
+                                       &monitor);
                                    screen = monitor.rcWork.right - monitor.rcWork.left;
                                    return true;
                                  },
@@ -68,7 +69,6 @@ TEST_F(SettingsWindowTest, PicturesAt96144And192DpiAndInHighContrast) {
   ASSERT_EQ(sizeContrast.cx, size96.cx);
   EXPECT_NE(pixelsContrast, pixels96);
 }
-
 
 // With More open the monitor's DPI goes from 96 to 144: the window is
 // fitted to its rows again within the work area (the options scroll where
