@@ -21,18 +21,15 @@ TEST_F(SettingsWindowTest, BackAtItsDpiTheWindowHasTheWidthItHadThereWhateverThe
   CDuiSettingWnd window(L"[]", L"");
   LONG before = 0, squeezed = 0, after = 0, screen = 0;
   std::vector<std::wstring> cut;
-  WindowDriver driver(
-      window,
-      {MeasureWidth(&before), DpiChange(192), MeasureWidth(&squeezed), DpiChange(96), MeasureWidth(&after),
-       [&](CDuiSettingWnd& shown) {
-         MONITORINFO monitor = {};
-         monitor.cbSize = sizeof(monitor);
-         ::GetMonitorInfoW(::MonitorFromWindow(shown.GetHWND(), MONITOR_DEFAULTTONEAREST), &monitor);
-         screen = monitor.rcWork.right - monitor.rcWork.left;
-         cut = CutTexts(shown);
-         return true;
-       },
-       Press(L"btn_cancel")});
+  WindowDriver driver(window, {MeasureWidth(&before), DpiChange(192), MeasureWidth(&squeezed), DpiChange(96),
+                               MeasureWidth(&after),
+                               [&](CDuiSettingWnd& shown) {
+                                 const RECT work = WorkArea(shown.GetHWND());
+                                 screen = work.right - work.left;
+                                 cut = CutTexts(shown);
+                                 return true;
+                               },
+                               Press(L"btn_cancel")});
   EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
   winhelpers::SetUiLanguageSource(previousLanguage);
   ASSERT_GT(before, 0);

@@ -76,6 +76,14 @@ struct Seen {
   bool insideWorkArea = false;
 };
 
+// The work area of the monitor that shows `window`, in pixels.
+inline RECT WorkArea(HWND window) {
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof(monitor);
+  ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+  return monitor.rcWork;
+}
+
 class WindowDriver {
  public:
   WindowDriver(CDuiSettingWnd& window, std::vector<Step> steps) : window_(window), steps_(std::move(steps)) {
@@ -115,11 +123,9 @@ class WindowDriver {
       driver->seen_.style = ::GetWindowLongW(window, GWL_STYLE);
       RECT rc = {};
       ::GetWindowRect(window, &rc);
-      MONITORINFO monitor = {};
-      monitor.cbSize = sizeof(monitor);
-      ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+      const RECT work = WorkArea(window);
       RECT inside = {};
-      ::IntersectRect(&inside, &rc, &monitor.rcWork);
+      ::IntersectRect(&inside, &rc, &work);
       driver->seen_.insideWorkArea = ::EqualRect(&inside, &rc) != FALSE;
     }
     // A step that waits in a loop of its own gets no tick from there.
@@ -320,10 +326,7 @@ inline Step Measure(Placement* placed) {
     if (ok == nullptr || cancel == nullptr) return false;
     ::GetWindowRect(window.GetHWND(), &placed->window);
     ::GetClientRect(window.GetHWND(), &placed->client);
-    MONITORINFO monitor = {};
-    monitor.cbSize = sizeof(monitor);
-    ::GetMonitorInfoW(::MonitorFromWindow(window.GetHWND(), MONITOR_DEFAULTTONEAREST), &monitor);
-    placed->work = monitor.rcWork;
+    placed->work = WorkArea(window.GetHWND());
     placed->continueButton = ok->GetPos(true);
     placed->cancel = cancel->GetPos(true);
     auto* options =

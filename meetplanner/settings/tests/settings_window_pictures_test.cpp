@@ -33,12 +33,8 @@ TEST_F(SettingsWindowTest, PicturesAt96144And192DpiAndInHighContrast) {
     CDuiSettingWnd window(L"[]", L"");
     WindowDriver driver(window, {DpiChange(192), Picture("settings_window_192dpi.png", &size192, &pixels192),
                                  [&screen](CDuiSettingWnd& shown) {
-                                   MONITORINFO monitor = {};
-                                   monitor.cbSize = sizeof(monitor);
-                                   ::GetMonitorInfoW(
-                                       ::MonitorFromWindow(shown.GetHWND(), MONITOR_DEFAULTTONEAREST),
-                                       &monitor);
-                                   screen = monitor.rcWork.right - monitor.rcWork.left;
+                                   const RECT work = WorkArea(shown.GetHWND());
+                                   screen = work.right - work.left;
                                    return true;
                                  },
                                  Press(L"btn_cancel")});

@@ -142,17 +142,14 @@ TEST_F(SettingsWindowTest, AWindowTheScreenSqueezedHasItsOwnWidthOnceItsLongText
       return true;
     };
   };
-  WindowDriver driver(
-      window, {MeasureWidth(&opened), look(&cutOpened), Press(L"btn_more"), MeasureWidth(&wide),
-               Press(L"btn_less"), MeasureWidth(&collapsed), look(&cutCollapsed),
-               [&](CDuiSettingWnd& shown) {
-                 MONITORINFO monitor = {};
-                 monitor.cbSize = sizeof(monitor);
-                 ::GetMonitorInfoW(::MonitorFromWindow(shown.GetHWND(), MONITOR_DEFAULTTONEAREST), &monitor);
-                 work = monitor.rcWork;
-                 return true;
-               },
-               Press(L"btn_cancel")});
+  WindowDriver driver(window,
+                      {MeasureWidth(&opened), look(&cutOpened), Press(L"btn_more"), MeasureWidth(&wide),
+                       Press(L"btn_less"), MeasureWidth(&collapsed), look(&cutCollapsed),
+                       [&](CDuiSettingWnd& shown) {
+                         work = WorkArea(shown.GetHWND());
+                         return true;
+                       },
+                       Press(L"btn_cancel")});
   EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
   EXPECT_EQ(wide, work.right - work.left);
   EXPECT_EQ(opened, 520);
