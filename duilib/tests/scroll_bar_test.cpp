@@ -276,6 +276,36 @@ TEST_F(OwnedBarTest, HoldingAnArrowKeepsScrollingTheContainer) {
   EXPECT_TRUE(log_.Of(L"scroll").empty());
 }
 
+// A wheel notch and a press on the track just below the thumb come before
+// the window paints again (input is handled first): the press is aimed at
+// the thumb the user saw, and pages, though the notch has meanwhile moved
+// the thumb under the pointer.
+TEST_F(OwnedBarTest, APressOnTheTrackRightAfterTheThumbMovedPagesFromTheThumbAsDrawn) {
+  const RECT seen = bar_->GetThumbRect();
+  const POINT at = {192, seen.bottom + 3};
+  HWND window = window_.GetHWND();
+  POINT screen = at;
+  ::ClientToScreen(window, &screen);
+  const LPARAM wheelAt = MAKELPARAM(screen.x, screen.y);
+  // Where one notch takes the thumb, drawn: under the pointer.
+  window_.Wheel(at, false);
+  const int notch = list_->GetScrollPos(true).cy;
+  const RECT moved = bar_->GetThumbRect();
+  ASSERT_GT(notch, 0);
+  ASSERT_TRUE(::PtInRect(&moved, at)) << moved.top << ".." << moved.bottom << " misses " << at.y;
+  window_.Wheel(at, true);
+  ASSERT_EQ(list_->GetScrollPos(true).cy, 0);
+  const RECT back = bar_->GetThumbRect();
+  ASSERT_TRUE(::EqualRect(&back, &seen));
+
+  ::PostMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), wheelAt);
+  ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  ::PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  window_.Pump();
+  EXPECT_EQ(list_->GetScrollPos(true).cy, notch + 200);  // the notch, then a page
+  EXPECT_EQ(bar_->GetThumbState() & (kPushed | kCaptured), 0u);
+}
+
 // Values and attributes ----------------------------------------------------------
 
 TEST(ScrollBarValuesTest, RangeAndPositionStayInBounds) {

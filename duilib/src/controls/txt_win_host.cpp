@@ -548,6 +548,15 @@ void CTxtWinHost::SetClientRect(const RECT& rc) {
   m_rcClient = rc;
   m_extent = extent;
   NotifyBits(TXTBIT_CLIENTRECTCHANGE, TXTBIT_CLIENTRECTCHANGE);
+  // The caret is the window's, placed where the text services last put it:
+  // a focused edit that moved (scrolled into view, laid out at a new DPI)
+  // has them place it again, at the insertion point it keeps. A selection
+  // shows no caret and is left as it is.
+  if (!m_owner->IsFocused()) return;
+  CHARRANGE range = {0, 0};
+  m_owner->TxSendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range), nullptr);
+  if (range.cpMin == range.cpMax)
+    m_owner->TxSendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range), nullptr);
 }
 
 void CTxtWinHost::SetExtent(const SIZEL& extent) {

@@ -141,6 +141,7 @@ void CScrollBarUI::SetVisible(bool visible) {
   if (m_bVisible == visible) return;
   m_bVisible = visible;
   m_bFocused = false;
+  m_bPartsShown = false;
 }
 
 void CScrollBarUI::SetEnabled(bool enable) {
@@ -228,6 +229,8 @@ void CScrollBarUI::ReLayout(UINT oldDpi, UINT newDpi) {
   m_rcButton1 = CHighDpi::ConvertPixel(m_rcButton1, oldDpi, newDpi);
   m_rcButton2 = CHighDpi::ConvertPixel(m_rcButton2, oldDpi, newDpi);
   m_rcThumb = CHighDpi::ConvertPixel(m_rcThumb, oldDpi, newDpi);
+  // Drawn at the old DPI: the next paint shows the parts anew.
+  m_bPartsShown = false;
   CControlUI::ReLayout(oldDpi, newDpi);
 }
 
@@ -332,11 +335,13 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_DBLCLICK: {
       if (!IsEnabled()) return;
-      // The press is judged against the parts where the window placed them
-      // for the user to see. Content changed since (hosts taken out above
-      // the view) moves the thumb only in the layout still waiting, which
-      // must not move it from under the pointer.
-      const RECT button1 = m_rcButton1, button2 = m_rcButton2, thumb = m_rcThumb;
+      // The press is judged against the parts where the window last drew
+      // them for the user to see. A move not painted yet (a wheel notch or
+      // a key handled just before the press, content changed since whose
+      // layout still waits) must not put the thumb under the pointer.
+      const RECT button1 = m_bPartsShown ? m_rcButton1Shown : m_rcButton1;
+      const RECT button2 = m_bPartsShown ? m_rcButton2Shown : m_rcButton2;
+      const RECT thumb = m_bPartsShown ? m_rcThumbShown : m_rcThumb;
       // The action then finds the position as the owner's content puts it
       // now (a drag starts from there, not from a range that is gone).
       if (m_pOwner != nullptr) m_pOwner->ScrollStartPos();
@@ -538,12 +543,19 @@ void CScrollBarUI::PaintPartFrame(HDC hDC, const RECT& part) {
 
 void CScrollBarUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   if (!::IntersectRect(&m_rcPaint, &rcPaint, &m_rcItem)) return;
-  if (!IsNeed() || !IsShow()) return;
+  if (!IsNeed() || !IsShow()) {
+    m_bPartsShown = false;
+    return;
+  }
   PaintBk(hDC);
   PaintButton1(hDC);
   PaintButton2(hDC);
   PaintThumb(hDC);
   PaintRail(hDC);
+  m_bPartsShown = true;
+  m_rcButton1Shown = m_rcButton1;
+  m_rcButton2Shown = m_rcButton2;
+  m_rcThumbShown = m_rcThumb;
 }
 
 void CScrollBarUI::PaintBk(HDC hDC) {

@@ -29,6 +29,14 @@ void CPaintManagerUI::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
   ReLayout(oldDpi, newDpi);
   AdjustWindowPosWhenDpiChanged(oldDpi, newDpi, reinterpret_cast<const RECT*>(lParam));
   SendDpiNotify(L"dpi_changed", oldDpi, newDpi);
+  KeepFocusInView();
+}
+
+// Rows of another size, in a window the notification's handlers may have
+// resized: the focused control is scrolled back into view, so that what is
+// typed next (and the caret) is where the user sees it.
+void CPaintManagerUI::KeepFocusInView() {
+  if (m_pFocus != nullptr && m_pRoot != nullptr) ScrollIntoView(m_pFocus);
 }
 
 void CPaintManagerUI::OnParentDpiChanged(WPARAM, LPARAM lParam) {
@@ -54,6 +62,7 @@ void CPaintManagerUI::OnParentDpiChanged(UINT dpi) {
   ::SetWindowPos(m_hWndPaint, nullptr, moved.left, moved.top, moved.right - moved.left,
                  moved.bottom - moved.top, SWP_NOZORDER | SWP_NOACTIVATE);
   SendDpiNotify(L"dpi_changed", oldDpi, dpi);
+  KeepFocusInView();
 }
 
 void CPaintManagerUI::ReLayout(UINT oldDpi, UINT newDpi) {

@@ -111,6 +111,15 @@ void CBuddySelectBoxUI::SetElementTextPadding(RECT padding) {
   elementTextPadding_ = DuiLib::CHighDpi::ToPixel(padding, GetScaleFactor());
 }
 
+// The elements' sizes are kept in pixels: a new DPI converts them with the
+// box's own, so that the box and its elements grow together.
+void CBuddySelectBoxUI::ReLayoutSelf(UINT oldDpi, UINT newDpi) {
+  CContainerUI::ReLayoutSelf(oldDpi, newDpi);
+  elementHeight_ = DuiLib::CHighDpi::ConvertPixel(elementHeight_, oldDpi, newDpi);
+  elementPadding_ = DuiLib::CHighDpi::ConvertPixel(elementPadding_, oldDpi, newDpi);
+  elementTextPadding_ = DuiLib::CHighDpi::ConvertPixel(elementTextPadding_, oldDpi, newDpi);
+}
+
 void CBuddySelectBoxUI::DoInit() {
   if (initialised_ || edit_ == nullptr) return;
   initialised_ = true;

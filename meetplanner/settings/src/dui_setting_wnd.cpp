@@ -155,8 +155,10 @@ void MeasureAutoWidthsAgain(DuiLib::CControlUI* root) {
 // its single-line texts whole: a text in a control without a fixed width
 // needs its own width, a row the sum of its controls' widths, a column the
 // widest of its rows. Controls of a fixed width and texts that wrap need
-// no more than they have.
-int NeededWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager) {
+// no more than they have, except in a row (`inRow`), which gives a control
+// the width it estimates for itself: a marked-up text (a link) its text's,
+// whatever its fixed width.
+int NeededWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager, bool inRow = false) {
   if (control == nullptr || !control->IsVisible() || control->IsFloat()) return 0;
   int width = 0;
   const std::wstring kind = control->GetClass();
@@ -167,7 +169,7 @@ int NeededWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager) {
     for (int i = 0; box != nullptr && i < box->GetCount(); ++i) {
       DuiLib::CControlUI* child = box->GetItemAt(i);
       if (child == nullptr || !child->IsVisible() || child->IsFloat()) continue;
-      const int need = NeededWidth(child, manager);
+      const int need = NeededWidth(child, manager, row);
       width = row ? width + need : std::max(width, need);
       ++shown;
     }
@@ -176,9 +178,14 @@ int NeededWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager) {
       const RECT inset = box->GetInset(true);
       width += inset.left + inset.right;
     }
-  } else if (auto* label = static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label"))) {
-    const bool wraps = (label->GetTextStyle() & DT_WORDBREAK) != 0;
-    if (control->GetFixedWidth(true) == 0 && !label->IsShowHtml() && !wraps &&
+    width = std::max({width, control->GetFixedWidth(true), control->GetMinWidth(true)});
+  } else if (const int estimated = inRow ? control->EstimateSize(SIZE{99999, 9999}, true).cx : 0;
+             estimated > 0) {
+    width = std::max(estimated, control->GetMinWidth(true));
+  } else {
+    auto* label = static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label"));
+    const bool wraps = label != nullptr && (label->GetTextStyle() & DT_WORDBREAK) != 0;
+    if (label != nullptr && control->GetFixedWidth(true) == 0 && !label->IsShowHtml() && !wraps &&
         !control->GetText().IsEmpty()) {
       const RECT room = {0, 0, 99999, 9999};
       const SIZE text = DuiLib::CRenderEngine::NewGetTextSize(
@@ -187,8 +194,8 @@ int NeededWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager) {
       const RECT padding = label->GetTextPadding(true);
       width = padding.left + text.cx + padding.right;
     }
+    width = std::max({width, control->GetFixedWidth(true), control->GetMinWidth(true)});
   }
-  width = std::max({width, control->GetFixedWidth(true), control->GetMinWidth(true)});
   const RECT padding = control->GetPadding(true);
   return padding.left + width + padding.right;
 }
@@ -287,6 +294,7 @@ void CDuiSettingWnd::OnCreate() {
   manager_->AttachDialog(root);
   manager_->AddNotifier(this);
   ApplyUIFontFace(manager_);
+  askedClientWidth_ = LayoutClientWidth();
 
   BindControls();
   ApplyCreationTexts();
@@ -426,18 +434,15 @@ void CDuiSettingWnd::AdjustLayoutForLanguage() {
   }
 }
 
-void CDuiSettingWnd::SetClientWidth(int width) {
+int CDuiSettingWnd::LayoutClientWidth() {
   HWND window = GetHWND();
-  if (window == nullptr) return;
-  RECT rc = {};
-  DuiLib::CHighDpi::GetWindowRectHdpi(window, &rc, this);
-  RECT needed = {0, 0, width, 1};
+  const SIZE size = manager_ != nullptr ? manager_->GetInitSize() : SIZE{0, 0};
+  if (window == nullptr || size.cx <= 0) return 0;
+  RECT frame = {0, 0, 0, 0};
   const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
   const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE));
-  DuiLib::CHighDpi::AdjustWindowRectExHdpi(&needed, style, FALSE, exStyle, this);
-  DuiLib::CHighDpi::SetWindowPosHdpi(window, nullptr, rc.left, rc.top, needed.right - needed.left,
-                                     rc.bottom - rc.top, SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE,
-                                     this, this);
+  DuiLib::CHighDpi::AdjustWindowRectExHdpi(&frame, style, FALSE, exStyle, this);
+  return DuiLib::CHighDpi::ToLogic(static_cast<int>(size.cx), GetScaleFactor()) - (frame.right - frame.left);
 }
 
 void CDuiSettingWnd::SetWindowIcons() {
@@ -604,39 +609,37 @@ void CDuiSettingWnd::FitWindowToContent() {
   RECT rc = {};
   DuiLib::CHighDpi::GetWindowRectHdpi(window, &rc, this);
   const RECT work = DuiLib::CHighDpi::GetNearScreenRectHdpi(window, true, GetScaleFactor());
-  // A text wider than its row allows widens the window by as much: a font
-  // is not as wide again at 144 DPI as at 96, so a row that just fits at 96
-  // DPI would cut its last text there.
-  RECT client = {};
-  if (controls_.rootPanel != nullptr && manager_ != nullptr && ::GetClientRect(window, &client)) {
+  RECT frame = {0, 0, 0, 0};
+  const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
+  const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE));
+  const BOOL menu = (style & WS_CHILD) == 0 && ::GetMenu(window) != nullptr;
+  DuiLib::CHighDpi::AdjustWindowRectExHdpi(&frame, style, menu, exStyle, this);
+  // The width asked for: the layout's (or the language's), widened by as
+  // much as a text needs beyond its row (a font is not as wide again at
+  // 144 DPI as at 96, so a row that just fits at 96 DPI would cut its last
+  // text there) and by the options' scroll bar while it shows. The screen
+  // may give the window less; what it got is never asked for again.
+  int clientWidth = askedClientWidth_;
+  if (controls_.rootPanel != nullptr && manager_ != nullptr && clientWidth > 0) {
     const int scale = static_cast<int>(GetScaleFactor());
-    const int added = DuiLib::CHighDpi::ToPixel(scrollWidthAdded_ + textWidthAdded_, GetScaleFactor());
-    const int missing = NeededWidth(controls_.rootPanel, manager_) - (client.right - added);
-    const int textWidth = missing > 0 ? (missing * 100 + scale - 1) / scale : 0;
-    rc.right += textWidth - textWidthAdded_;
-    textWidthAdded_ = textWidth;
+    const int missing = NeededWidth(controls_.rootPanel, manager_) -
+                        DuiLib::CHighDpi::ToPixel(askedClientWidth_, GetScaleFactor());
+    if (missing > 0) clientWidth += (missing * 100 + scale - 1) / scale;
   }
   if (content > 0) {
-    RECT needed = {0, 0, 0, content};
-    const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
-    const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE));
-    const BOOL menu = (style & WS_CHILD) == 0 && ::GetMenu(window) != nullptr;
-    DuiLib::CHighDpi::AdjustWindowRectExHdpi(&needed, style, menu, exStyle, this);
-    const int height = needed.bottom - needed.top;
+    const int height = content + (frame.bottom - frame.top);
     const int excess = height - (work.bottom - work.top);
     // Options taller than the work area scroll inside the window, so that
     // the buttons under them stay in view.
-    int scrollWidth = 0;
     if (controls_.rootOptionPanel != nullptr) {
       controls_.rootOptionPanel->EnableScrollBar(excess > 0, false);
       if (excess > 0) controls_.rootOptionPanel->SetFixedHeight(std::max(options - excess, 0));
       DuiLib::CScrollBarUI* bar = controls_.rootOptionPanel->GetVerticalScrollBar();
-      if (excess > 0 && bar != nullptr) scrollWidth = bar->GetFixedWidth();
+      // The scroll bar takes its room from the options beside it: the
+      // window widens by as much while it shows, so that no option's text
+      // is cut.
+      if (excess > 0 && bar != nullptr) clientWidth += bar->GetFixedWidth();
     }
-    // The scroll bar takes its room from the options beside it: the window
-    // widens by as much while it shows, so that no option's text is cut.
-    rc.right += scrollWidth - scrollWidthAdded_;
-    scrollWidthAdded_ = scrollWidth;
     if (excess > 0) {
       if (controls_.rootPanel != nullptr) controls_.rootPanel->SetFixedHeight(content - excess);
       rc.top = work.top;
@@ -651,6 +654,7 @@ void CDuiSettingWnd::FitWindowToContent() {
     rc.top = work.top;
     rc.bottom = work.bottom;
   }
+  if (clientWidth > 0) rc.right = rc.left + clientWidth + (frame.right - frame.left);
   // Placed in pixels, inside the work area: a window that widened (the
   // scroll bar's room, a new DPI) moves left as far as it must, and no edge
   // rounded from logical units leaves the work area by a pixel.
@@ -678,18 +682,13 @@ void CDuiSettingWnd::Notify(DuiLib::TNotifyUI& msg) {
     return;
   }
   // The rows take other pixels at a new DPI and the work area other
-  // logical units: the window keeps its logical width and is fitted to its
-  // rows again (the options scroll if need be), so that Continue and Cancel
-  // stay inside it, whether the system resized it or not.
-  if (msg.sType == L"dpi_changing") {
-    RECT client = {};
-    if (GetClientRectHdpi(GetHWND(), &client)) clientWidthBeforeDpi_ = client.right - client.left;
-    return;
-  }
+  // logical units: the window asks for its logical width again (not the
+  // width a smaller screen left it) and is fitted to its rows again (the
+  // options scroll if need be), so that Continue and Cancel stay inside it,
+  // whether the system resized it or not.
   if (msg.sType == L"dpi_changed") {
     SetDpiAndScaleFactor(manager_);
     MeasureAutoWidthsAgain(manager_ != nullptr ? manager_->GetRoot() : nullptr);
-    if (clientWidthBeforeDpi_ > 0) SetClientWidth(clientWidthBeforeDpi_);
     FitWindowToContent();
     return;
   }

@@ -159,6 +159,13 @@ class CScrollBarUI : public CControlUI {
   CDuiString m_sButton2Images[4];
   RECT m_rcThumb = {0, 0, 0, 0};
   UINT m_uThumbState = 0;
+  // The parts where the last paint drew them: what the user aims a press
+  // at. Input is handled before the paint that follows a move, so the parts
+  // may already lie elsewhere.
+  bool m_bPartsShown = false;
+  RECT m_rcButton1Shown = {0, 0, 0, 0};
+  RECT m_rcButton2Shown = {0, 0, 0, 0};
+  RECT m_rcThumbShown = {0, 0, 0, 0};
   CDuiString m_sThumbImages[4];
   CDuiString m_sRailImages[4];
   CDuiString m_sImageModify;

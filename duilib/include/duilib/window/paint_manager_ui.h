@@ -375,6 +375,8 @@ class CPaintManagerUI : public CScalable, public IHtmlTextHost {
   // Has every scrolling container around the focused `control` bring it
   // into view: the user sees where the keys go.
   void ScrollIntoView(CControlUI* control);
+  // The same for the focused control after a DPI change.
+  void KeepFocusInView();
   void AdjustWindowPosWhenDpiChanged(UINT oldDpi, UINT newDpi, const RECT* suggested);
   void SendDpiNotify(LPCWSTR type, UINT oldDpi, UINT newDpi);
   UINT ResolveScale(UINT scaleFactor);  // -1: the manager's own

@@ -67,6 +67,7 @@ class CBuddySelectBoxUI : public DuiLib::CContainerUI, public DuiLib::IMessageFi
   void DoEvent(DuiLib::TEventUI& event) override;
   void SetAttribute(LPCWSTR name, LPCWSTR value) override;
   SIZE EstimateSize(SIZE available, bool pixels = false) override;
+  void ReLayoutSelf(UINT oldDpi, UINT newDpi) override;
 
   bool Add(DuiLib::CControlUI* control) override;
   bool AddAt(DuiLib::CControlUI* control, int index) override;

@@ -428,8 +428,11 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   // The texts and first visibility that the window sets at its creation.
   void ApplyCreationTexts();
   void AdjustLayoutForLanguage();
-  // Keeps the window's place and height (logical units).
-  void SetClientWidth(int width);
+  // The client width the window asks for from now on (logical units);
+  // FitWindowToContent gives it to the window.
+  void SetClientWidth(int width) { askedClientWidth_ = width; }
+  // The client width of the layout's window size (logical units).
+  int LayoutClientWidth();
   void SetJbhListWidth(int width);
   // Sums the visible rows of the option panels and fits the window's height
   // to them inside the work area.
@@ -505,9 +508,7 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
 
   bool moreOptionsExpanded_ = false;  // every window opens collapsed
   bool shown_ = false;                // ShowModal was called
-  int scrollWidthAdded_ = 0;          // logical width added for the options' scroll bar
-  int textWidthAdded_ = 0;            // logical width added for texts wider than their rows
-  int clientWidthBeforeDpi_ = 0;      // logical client width when the DPI began to change
+  int askedClientWidth_ = 0;          // logical; 0 keeps the window's own width
   bool convertingAlternateHosts_ = false;
   // The handlers of the options of setting_wnd_auth.cpp and
   // setting_wnd_record.cpp; true when `msg` was one of theirs.

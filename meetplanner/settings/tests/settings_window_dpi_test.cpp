@@ -1,0 +1,279 @@
+// The settings window at other DPIs: the monitor's DPI changes under the
+// shown window, as when a user at 125 or 150 % moves it there.
+#include <gtest/gtest.h>
+
+#include "settings_window_driver.h"
+
+namespace {
+
+using namespace settings_window_test;
+namespace proto = com::quorvex::webapp::proto;
+using winhelpers::FromUtf8;
+using winhelpers::ToUtf8;
+
+// The Spanish window, 590 logical units wide, is wider than the 1,024-pixel
+// screen at 192 DPI: the screen gives it what it has. Back at 96 DPI the
+// window asks for its own width again, not for what the screen left it.
+TEST_F(SettingsWindowTest, BackAtItsDpiTheWindowHasTheWidthItHadThereWhateverTheScreenGaveItMeanwhile) {
+  SignIn();
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  g_uiLanguage = MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN);
+  CDuiSettingWnd window(L"[]", L"");
+  LONG before = 0, squeezed = 0, after = 0, screen = 0;
+  std::vector<std::wstring> cut;
+  WindowDriver driver(window, {MeasureWidth(&before), DpiChange(192), MeasureWidth(&squeezed), DpiChange(96),
+                               MeasureWidth(&after),
+                               [&](CDuiSettingWnd& shown) {
+                                 const RECT work = WorkArea(shown.GetHWND());
+                                 screen = work.right - work.left;
+                                 cut = CutTexts(shown);
+                                 return true;
+                               },
+                               Press(L"btn_cancel")});
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  winhelpers::SetUiLanguageSource(previousLanguage);
+  ASSERT_GT(before, 0);
+  // The case holds only where the screen squeezed the window at 192 DPI.
+  ASSERT_GT(before * 2, screen);
+  EXPECT_EQ(squeezed, screen);
+  EXPECT_EQ(after, before);
+  for (const std::wstring& text : cut) ADD_FAILURE() << "cut: " << ToUtf8(text.c_str());
+}
+
+// Where the alternate hosts' box and its edit lie, and how high the edit's
+// prompt needs to be, in pixels.
+struct HostBoxSeen {
+  RECT panel = {}, box = {}, edit = {};
+  int promptHeight = 0;
+  std::wstring prompt;
+};
+Step LookAtHostBox(HostBoxSeen* seen) {
+  return [seen](CDuiSettingWnd& window) {
+    CBuddySelectBoxUI* box = window.GetAlternateHostBox();
+    if (box == nullptr || !box->IsVisible() || box->GetRichEdit() == nullptr) return false;
+    DuiLib::CPaintManagerUI* manager = window.GetPaintManager();
+    // Laid out as the next paint shows it.
+    manager->RunPendingLayout();
+    DuiLib::CRichEditUI* edit = box->GetRichEdit();
+    seen->panel = Find(window, L"panel_alternatehost")->GetPos(true);
+    seen->box = box->GetPos(true);
+    const RECT inset = edit->GetInset(true);
+    seen->edit = edit->GetPos(true);
+    seen->edit.top += inset.top;
+    seen->edit.bottom -= inset.bottom;
+    seen->prompt = box->GetPromptText().c_str();
+    const RECT room = {0, 0, 9999, 9999};
+    seen->promptHeight =
+        DuiLib::CRenderEngine::NewGetTextSize(manager->GetPaintDC(), manager, seen->prompt.c_str(),
+                                              edit->GetFont(), 0, DT_SINGLELINE, room, true, manager)
+            .cy;
+    return true;
+  };
+}
+
+// At 144 and 192 DPI the alternate hosts' box grows with the window: as
+// high again as at 96 DPI by the DPI's ratio, inside its row, its prompt
+// whole inside it.
+TEST_F(SettingsWindowTest, TheAlternateHostsBoxAndItsPromptGrowWithTheDpi) {
+  SignIn();
+  g_capabilities = kCapAlternateHosts;
+  HostBoxSeen at96;
+  {
+    CDuiSettingWnd window(L"[]", L"");
+    WindowDriver driver(window, {Press(L"btn_more"), LookAtHostBox(&at96), Press(L"btn_cancel")});
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  }
+  ASSERT_FALSE(at96.prompt.empty());
+  for (const UINT dpi : {144u, 192u}) {
+    SCOPED_TRACE(std::to_string(dpi) + " DPI");
+    CDuiSettingWnd window(L"[]", L"");
+    HostBoxSeen seen;
+    SIZE size = {};
+    std::vector<std::uint32_t> pixels;
+    WindowDriver driver(window, {DpiChange(dpi), Press(L"btn_more"), LookAtHostBox(&seen),
+                                 [](CDuiSettingWnd& shown) {
+                                   // The box at the top of the options, for the picture.
+                                   auto* options = static_cast<DuiLib::CContainerUI*>(
+                                       Find(shown, L"rootOptionPanel")->GetInterface(L"Container"));
+                                   options->ScrollIntoView(shown.GetAlternateHostBox());
+                                   return true;
+                                 },
+                                 Picture("settings_window_alternate_hosts_" + std::to_string(dpi) + "dpi.png",
+                                         &size, &pixels),
+                                 Press(L"btn_cancel")});
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    const int height96 = at96.box.bottom - at96.box.top;
+    EXPECT_NEAR(seen.box.bottom - seen.box.top, ::MulDiv(height96, static_cast<int>(dpi), 96), 1);
+    EXPECT_TRUE(Inside(seen.box, seen.panel)) << Text(seen.box) << " in " << Text(seen.panel);
+    EXPECT_TRUE(Inside(seen.edit, seen.box)) << Text(seen.edit) << " in " << Text(seen.box);
+    EXPECT_GE(seen.edit.bottom - seen.edit.top, seen.promptHeight) << "the prompt is cut";
+  }
+}
+
+// The user has clicked into the alternate hosts' box near the end of the
+// options and types there when the monitor's DPI goes to 192: the options
+// now scroll, and the box with its caret is scrolled into their view, not
+// left under the buttons.
+TEST_F(SettingsWindowTest, AfterADpiChangeTheFocusedBoxAndItsCaretStayInView) {
+  SignIn();
+  g_capabilities = kCapAlternateHosts;
+  CDuiSettingWnd window(L"[]", L"");
+  bool clicked = false, focused = false, scrolls = false;
+  RECT view = {}, edit = {}, buttons = {};
+  POINT caret = {-1, -1};
+  WindowDriver driver(window, {Press(L"btn_more"),
+                               [&](CDuiSettingWnd& shown) {
+                                 // A click into the box where the window shows it.
+                                 const RECT box = shown.GetAlternateHostBox()->GetPos(true);
+                                 RECT client = {};
+                                 ::GetClientRect(shown.GetHWND(), &client);
+                                 const POINT at = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+                                 if (!::PtInRect(&client, at)) return true;
+                                 clicked = true;
+                                 ::SetForegroundWindow(shown.GetHWND());
+                                 const LPARAM where = MAKELPARAM(at.x, at.y);
+                                 ::PostMessageW(shown.GetHWND(), WM_MOUSEMOVE, 0, where);
+                                 ::PostMessageW(shown.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, where);
+                                 ::PostMessageW(shown.GetHWND(), WM_LBUTTONUP, 0, where);
+                                 return true;
+                               },
+                               [](CDuiSettingWnd& shown) {
+                                 ::PostMessageW(shown.GetHWND(), WM_CHAR, L'a', 1);
+                                 return true;
+                               },
+                               DpiChange(192),
+                               [&](CDuiSettingWnd& shown) {
+                                 DuiLib::CPaintManagerUI* manager = shown.GetPaintManager();
+                                 DuiLib::CRichEditUI* hosts = shown.GetAlternateHostBox()->GetRichEdit();
+                                 focused = manager->GetFocus() == hosts;
+                                 auto* options = static_cast<DuiLib::CContainerUI*>(
+                                     Find(shown, L"rootOptionPanel")->GetInterface(L"Container"));
+                                 DuiLib::CScrollBarUI* bar = options->GetVerticalScrollBar();
+                                 scrolls = bar != nullptr && bar->IsVisible();
+                                 view = options->GetPos(true);
+                                 if (scrolls) view.right = bar->GetPos(true).left;
+                                 edit = hosts->GetPos(true);
+                                 buttons = Find(shown, L"btn_cancel")->GetParent()->GetPos(true);
+                                 ::GetCaretPos(&caret);
+                                 return true;
+                               },
+                               Press(L"btn_cancel")});
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  ASSERT_TRUE(clicked) << "the box lay outside the window at 96 DPI";
+  ASSERT_TRUE(focused);
+  ASSERT_TRUE(scrolls) << "the options fit at 192 DPI: the case does not arise";
+  EXPECT_TRUE(Inside(edit, view)) << "the box " << Text(edit) << " in the options' view " << Text(view);
+  EXPECT_TRUE(::PtInRect(&edit, caret))
+      << "the caret at " << caret.x << "," << caret.y << " outside " << Text(edit);
+  EXPECT_FALSE(::PtInRect(&buttons, caret)) << "the caret is drawn on the buttons' row";
+}
+
+// At 96, 120 and 144 DPI, in each language the window has texts for, every
+// text of the main page and of the advanced options shows whole within its
+// row: the monitor's DPI changes under the shown window, as when a user at
+// 125 or 150 % moves it there, before the options are opened or while they
+// are open. The accounts: one with every option it can have, a plain one
+// (its join-before-host box has no time list beside it and a longer text),
+// and one with third-party audio (four audio choices in two columns). One
+// case for each account and DPI, so that the cases share out among test
+// runs.
+enum Account { kEveryOption, kPlain, kThirdPartyAudio };
+struct AccountAtDpi {
+  Account account;
+  UINT dpi;
+};
+std::string CaseName(const ::testing::TestParamInfo<AccountAtDpi>& info) {
+  const char* const account = info.param.account == kEveryOption ? "EveryOption"
+                              : info.param.account == kPlain     ? "PlainAccount"
+                                                                 : "ThirdPartyAudio";
+  return std::string(account) + "At" + std::to_string(info.param.dpi) + "Dpi";
+}
+
+class EachTextFitsTest : public SettingsWindowTest, public ::testing::WithParamInterface<AccountAtDpi> {};
+
+TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
+  const Account account = GetParam().account;
+  const UINT dpi = GetParam().dpi;
+  if (account == kEveryOption) {
+    SignInWithEveryOption(&info_);
+  } else if (account == kPlain) {
+    SignIn();
+    g_capabilities = 0;
+  } else {
+    info_ = SignedInWithThirdPartyAudio();
+    g_capabilities = 0;
+  }
+  const bool everyOption = account == kEveryOption;
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  for (const UiLanguage& c : kResourceLanguages) {
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(dpi) + " DPI");
+    g_uiLanguage = c.language;
+    for (const bool moreFirst : {false, true}) {
+      SCOPED_TRACE(moreFirst ? "options opened first" : "DPI changed first");
+      CDuiSettingWnd window(L"[]", L"");
+      if (account == kThirdPartyAudio) window.SetData(L"{\"audioOption\":3}");
+      std::vector<std::wstring> main, more;
+      UINT mainDpi = 0, moreDpi = 0;
+      SIZE size = {};
+      std::vector<std::uint32_t> pixels;
+      auto look = [](std::vector<std::wstring>* seen, UINT* at) {
+        return [seen, at](CDuiSettingWnd& shown) {
+          *at = shown.GetPaintManager()->GetDpi();
+          for (const std::vector<std::wstring>& found : {CutTexts(shown), CrowdedTexts(shown)})
+            seen->insert(seen->end(), found.begin(), found.end());
+          return true;
+        };
+      };
+      const std::string picture =
+          std::string("settings_window_") + c.name + "_" + std::to_string(dpi) + "dpi";
+      const bool pictured = everyOption && dpi == 144 && !moreFirst;
+      std::vector<Step> steps;
+      if (!moreFirst) {
+        if (dpi != 96) steps.push_back(DpiChange(dpi));
+        steps.push_back(look(&main, &mainDpi));
+        if (pictured) steps.push_back(Picture(picture + ".png", &size, &pixels));
+      }
+      steps.push_back(Press(L"btn_more"));
+      // A public event shows its link beside the check box.
+      if (everyOption) steps.push_back(SpaceOn(L"chk_publicEvent"));
+      if (moreFirst && dpi != 96) steps.push_back(DpiChange(dpi));
+      steps.push_back(look(&more, &moreDpi));
+      bool tiles = false;
+      steps.push_back([&tiles](CDuiSettingWnd& shown) {
+        tiles = Find(shown, L"audioLayout")->IsVisible();
+        return true;
+      });
+      if (pictured) {
+        // The advanced options at the top of the scrolled options.
+        steps.push_back([](CDuiSettingWnd& shown) {
+          auto* panel =
+              static_cast<DuiLib::CContainerUI*>(Find(shown, L"rootOptionPanel")->GetInterface(L"Container"));
+          const LONG offset = Find(shown, L"group_meetingOption")->GetPos(true).top - panel->GetPos(true).top;
+          panel->SetScrollPos(SIZE{0, panel->GetScrollPos(true).cy + offset}, true);
+          return true;
+        });
+        steps.push_back(Picture(picture + "_more.png", &size, &pixels));
+      }
+      steps.push_back(Press(L"btn_cancel"));
+      WindowDriver driver(window, steps);
+      EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+      EXPECT_EQ(mainDpi, moreFirst ? 0 : dpi);
+      EXPECT_EQ(moreDpi, dpi);
+      EXPECT_EQ(tiles, account == kThirdPartyAudio);
+      for (const std::wstring& text : main) ADD_FAILURE() << "main page: " << ToUtf8(text.c_str());
+      for (const std::wstring& text : more) ADD_FAILURE() << "advanced options: " << ToUtf8(text.c_str());
+    }
+  }
+  winhelpers::SetUiLanguageSource(previousLanguage);
+}
+
+INSTANTIATE_TEST_SUITE_P(AccountsAndDpis, EachTextFitsTest,
+                         ::testing::Values(AccountAtDpi{kEveryOption, 96}, AccountAtDpi{kEveryOption, 120},
+                                           AccountAtDpi{kEveryOption, 144}, AccountAtDpi{kPlain, 96},
+                                           AccountAtDpi{kPlain, 120}, AccountAtDpi{kPlain, 144},
+                                           AccountAtDpi{kThirdPartyAudio, 96},
+                                           AccountAtDpi{kThirdPartyAudio, 120},
+                                           AccountAtDpi{kThirdPartyAudio, 144}),
+                         CaseName);
+
+}  // namespace

@@ -1,0 +1,548 @@
+// Test helper of the settings window's tests: the window shown for real and
+// driven as its user meets it. From inside its modal loop, a thread timer of
+// the test activates the window's controls (as a click or Space does) or
+// posts keys to it, one action per tick, and records what the window showed;
+// the accounts the tests sign in, and the checks that find a text cut or
+// crowded by its neighbours.
+#pragma once
+
+#include "settings/dui_setting_wnd.h"
+
+#include <windows.h>
+#include <oleacc.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cwctype>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "alert_recorder.h"
+#include "control_acc.h"
+#include "duilib/accessibility/acc_proxy_object.h"
+#include "duilib/accessibility/acc_support.h"
+#include "duilib/controls/combo_ui.h"
+#include "duilib/controls/control_ui.h"
+#include "duilib/controls/edit_ui.h"
+#include "duilib/controls/label_ui.h"
+#include "duilib/controls/option_ui.h"
+#include "duilib/drawing/high_contrast.h"
+#include "duilib/drawing/render_engine.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/layouts/scroll_bar_ui.h"
+#include "duilib/window/paint_manager_ui.h"
+#include "meetplanner/requests/planner_strings.h"
+#include "meetplanner/state/global_info.h"
+#include "meetplanner/state/settings_registry.h"
+#include "meetplanner/windows/acc_notify.h"
+#include "record_text.h"
+#include "settings/buddy_select_box.h"
+#include "settings/setting_gates.h"
+#include "settings/setting_wnd_strings.h"
+#include "settings/tracking_field_row.h"
+#include "settings_window_script.h"
+#include "test_support/acc_elements.h"
+#include "test_support/window_picture.h"
+#include "winhelpers/json_text.h"
+#include "winhelpers/registry.h"
+#include "winhelpers/resource_loader.h"
+#include "wlog/wlog.h"
+
+namespace settings_window_test {
+
+namespace proto = com::quorvex::webapp::proto;
+using winhelpers::FromUtf8;
+using winhelpers::ToUtf8;
+
+inline std::uint32_t g_capabilities = 0;
+inline std::uint32_t TestCapabilities() {
+  return g_capabilities;
+}
+
+// One step of the user's; false while the window is not ready for it.
+using Step = std::function<bool(CDuiSettingWnd& window)>;
+
+// What the window showed when the driver first met it.
+struct Seen {
+  std::wstring windowClass;
+  std::wstring title;
+  LONG style = 0;
+  bool insideWorkArea = false;
+};
+
+// The work area of the monitor that shows `window`, in pixels.
+inline RECT WorkArea(HWND window) {
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof(monitor);
+  ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+  return monitor.rcWork;
+}
+
+class WindowDriver {
+ public:
+  WindowDriver(CDuiSettingWnd& window, std::vector<Step> steps) : window_(window), steps_(std::move(steps)) {
+    Current() = this;
+    // The shortest period: a tick comes only once no other message waits,
+    // so each step still finds the window idle.
+    timer_ = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &WindowDriver::Tick);
+  }
+  ~WindowDriver() {
+    ::KillTimer(nullptr, timer_);
+    Current() = nullptr;
+  }
+  WindowDriver(const WindowDriver&) = delete;
+  WindowDriver& operator=(const WindowDriver&) = delete;
+
+  const Seen& seen() const { return seen_; }
+  bool met() const { return met_; }
+
+ private:
+  static WindowDriver*& Current() {
+    static WindowDriver* driver = nullptr;
+    return driver;
+  }
+
+  static VOID CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    WindowDriver* driver = Current();
+    if (driver == nullptr) return;
+    HWND window = driver->window_.GetHWND();
+    if (window == nullptr || !::IsWindowVisible(window)) return;
+    if (!driver->met_) {
+      driver->met_ = true;
+      wchar_t text[256] = {};
+      ::GetClassNameW(window, text, 256);
+      driver->seen_.windowClass = text;
+      ::GetWindowTextW(window, text, 256);
+      driver->seen_.title = text;
+      driver->seen_.style = ::GetWindowLongW(window, GWL_STYLE);
+      RECT rc = {};
+      ::GetWindowRect(window, &rc);
+      const RECT work = WorkArea(window);
+      RECT inside = {};
+      ::IntersectRect(&inside, &rc, &work);
+      driver->seen_.insideWorkArea = ::EqualRect(&inside, &rc) != FALSE;
+    }
+    // A step that waits in a loop of its own gets no tick from there.
+    if (driver->running_) return;
+    driver->running_ = true;
+    if (driver->next_ < driver->steps_.size() && driver->steps_[driver->next_](driver->window_))
+      ++driver->next_;
+    driver->running_ = false;
+  }
+
+  CDuiSettingWnd& window_;
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  UINT_PTR timer_ = 0;
+  bool met_ = false;
+  bool running_ = false;
+  Seen seen_;
+};
+
+inline DuiLib::CControlUI* Find(CDuiSettingWnd& window, const wchar_t* name) {
+  DuiLib::CPaintManagerUI* manager = window.GetPaintManager();
+  return manager != nullptr ? manager->FindControl(name) : nullptr;
+}
+
+// Activates the named control as a click or Space does.
+inline Step Press(const wchar_t* name) {
+  return [name](CDuiSettingWnd& window) {
+    DuiLib::CControlUI* control = Find(window, name);
+    if (control == nullptr || !control->IsVisible()) return false;
+    control->Activate();
+    return true;
+  };
+}
+
+inline Step Key(WPARAM key) {
+  return [key](CDuiSettingWnd& window) {
+    ::PostMessageW(window.GetHWND(), WM_KEYDOWN, key, 1);
+    ::PostMessageW(window.GetHWND(), WM_KEYUP, key, 0xC0000001);
+    return true;
+  };
+}
+
+// The named control takes the keyboard's focus and gets Space, as a user
+// who tabbed to it presses it.
+inline Step SpaceOn(const wchar_t* name) {
+  return [name](CDuiSettingWnd& window) {
+    DuiLib::CControlUI* control = Find(window, name);
+    if (control == nullptr || !control->IsVisible()) return false;
+    window.GetPaintManager()->SetFocus(control);
+    ::PostMessageW(window.GetHWND(), WM_KEYDOWN, VK_SPACE, 1);
+    ::PostMessageW(window.GetHWND(), WM_KEYUP, VK_SPACE, 0xC0000001);
+    return true;
+  };
+}
+
+// The named control's default action, as a screen reader's user gives it.
+inline Step AccAction(const wchar_t* name) {
+  return [name](CDuiSettingWnd& window) {
+    DuiLib::CControlUI* control = Find(window, name);
+    if (control == nullptr || !control->IsVisible()) return false;
+    DuiLib::CAccProxyObject* proxy = control->GetAccProxyObject();
+    EXPECT_NE(proxy, nullptr) << ToUtf8(name);
+    if (proxy == nullptr) return true;
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    proxy->accDoDefaultAction(self);
+    return true;
+  };
+}
+
+inline Step CloseBox() {
+  return [](CDuiSettingWnd& window) {
+    ::PostMessageW(window.GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    return true;
+  };
+}
+
+// A picture of the window as the toolkit renders it, saved as PNG into
+// meetplanner_pictures/ for people; `size` gets its size in pixels and
+// `pixels` its colours (0xRRGGBB).
+// The window is fitted to its rows at each DPI: its client area is drawn
+// as it is.
+inline Step Picture(std::string name, SIZE* size, std::vector<std::uint32_t>* pixels) {
+  return [name, size, pixels](CDuiSettingWnd& window) {
+    DuiLib::CPaintManagerUI* manager = window.GetPaintManager();
+    RECT rc = {};
+    ::GetClientRect(window.GetHWND(), &rc);
+    if (manager == nullptr || manager->GetRoot() == nullptr || rc.right <= 0 || rc.bottom <= 0) return false;
+    manager->GetRoot()->SetPos(rc, true);
+    HBITMAP bitmap = DuiLib::CRenderEngine::GenerateBitmap(manager, manager->GetRoot(), rc);
+    DIBSECTION section = {};
+    ::GetObjectW(bitmap, sizeof(section), &section);
+    ::GdiFlush();
+    const auto* bits = static_cast<const std::uint32_t*>(section.dsBm.bmBits);
+    const int width = rc.right, height = rc.bottom;
+    pixels->assign(static_cast<std::size_t>(width) * height, 0);
+    for (int row = 0; row < height && bits != nullptr; ++row) {
+      for (int column = 0; column < width; ++column) {
+        (*pixels)[static_cast<std::size_t>(row) * width + column] =
+            bits[static_cast<std::size_t>(height - 1 - row) * width + column] & 0xFFFFFF;
+      }
+    }
+    ::DeleteObject(bitmap);
+    *size = SIZE{width, height};
+    EXPECT_TRUE(test_support::SavePixelsPicture(pixels->data(), width, height, "meetplanner_pictures", name));
+    return true;
+  };
+}
+
+// The monitor's DPI changes to `dpi` under the window, as when it is moved
+// to another monitor.
+inline Step DpiChange(UINT dpi) {
+  return [dpi](CDuiSettingWnd& window) {
+    RECT rc = {};
+    ::GetWindowRect(window.GetHWND(), &rc);
+    rc.right = rc.left + ::MulDiv(rc.right - rc.left, static_cast<int>(dpi), 96);
+    rc.bottom = rc.top + ::MulDiv(rc.bottom - rc.top, static_cast<int>(dpi), 96);
+    ::SendMessageW(window.GetHWND(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&rc));
+    return true;
+  };
+}
+
+inline bool HighContrastOn() {
+  return true;
+}
+
+class SettingsWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
+    previous_ = CDuiSettingWnd::SetCapabilitySource(&TestCapabilities);
+    g_capabilities = 0;
+    Clean();
+  }
+  void TearDown() override {
+    info_.reset();
+    Clean();
+    CDuiSettingWnd::SetCapabilitySource(previous_);
+    ::CoUninitialize();
+  }
+  static void Clean() {
+    for (const wchar_t* name :
+         {L"showSetting", L"usePMI", L"putInvitationAtTheTop", L"warning_151", L"warning_280"})
+      DeleteRegValue(HKEY_CURRENT_USER, kOutlookPluginKey, name);
+  }
+  // The process-wide state after a profile reply of a paid account.
+  void SignIn(std::int64_t userOption3 = 0, const char* publicEventList = nullptr) {
+    Json::Value reply(Json::objectValue);
+    if (publicEventList != nullptr) reply["publiceventlisturl"] = publicEventList;
+    proto::UserProfile profile;
+    profile.set_host_id("me@x.com");
+    profile.set_basic_user(0);
+    profile.set_user_option3(userOption3);
+    reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+    info_ = std::make_unique<CGlobalInfo>();
+    info_->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
+  }
+  static Json::Value Data(CDuiSettingWnd& window) {
+    Brm::CStringT<wchar_t> text;
+    window.GetData(text);
+    Json::Value value;
+    EXPECT_TRUE(winhelpers::ParseJson(ToUtf8(text.c_str()), &value));
+    return value;
+  }
+
+  CDuiSettingWnd::CapabilitySource previous_ = nullptr;
+  std::unique_ptr<CGlobalInfo> info_;
+};
+
+inline LANGID g_uiLanguage = 0;
+inline LANGID TestUiLanguage() {
+  return g_uiLanguage;
+}
+
+// The languages koprc has texts for.
+struct UiLanguage {
+  const char* name;
+  LANGID language;
+};
+inline const UiLanguage kResourceLanguages[] = {
+    {"en", MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)},
+    {"fr", MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH)},
+    {"de", MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN)},
+    {"es", MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN)},
+    {"zh-TW", 0x0404},  // Chinese (Taiwan)
+};
+
+// Where the window and its buttons lie, in pixels.
+struct Placement {
+  RECT window = {}, client = {}, work = {}, continueButton = {}, cancel = {};
+  bool scrolls = false;
+};
+inline Step Measure(Placement* placed) {
+  return [placed](CDuiSettingWnd& window) {
+    DuiLib::CControlUI* ok = Find(window, L"btn_continue");
+    DuiLib::CControlUI* cancel = Find(window, L"btn_cancel");
+    if (ok == nullptr || cancel == nullptr) return false;
+    ::GetWindowRect(window.GetHWND(), &placed->window);
+    ::GetClientRect(window.GetHWND(), &placed->client);
+    placed->work = WorkArea(window.GetHWND());
+    placed->continueButton = ok->GetPos(true);
+    placed->cancel = cancel->GetPos(true);
+    auto* options =
+        static_cast<DuiLib::CContainerUI*>(Find(window, L"rootOptionPanel")->GetInterface(L"Container"));
+    placed->scrolls = options != nullptr && options->GetVerticalScrollBar() != nullptr &&
+                      options->GetVerticalScrollBar()->IsVisible();
+    return true;
+  };
+}
+// The width of the shown window in pixels.
+inline Step MeasureWidth(LONG* width) {
+  return [width](CDuiSettingWnd& window) {
+    RECT rc = {};
+    ::GetWindowRect(window.GetHWND(), &rc);
+    *width = rc.right - rc.left;
+    return true;
+  };
+}
+
+inline bool Inside(const RECT& inner, const RECT& outer) {
+  RECT both = {};
+  return ::IntersectRect(&both, &inner, &outer) && ::EqualRect(&both, &inner);
+}
+inline std::string Text(const RECT& rc) {
+  return std::to_string(rc.left) + "," + std::to_string(rc.top) + ".." + std::to_string(rc.right) + "," +
+         std::to_string(rc.bottom);
+}
+
+// The process-wide state of an account whose profile carries these
+// option words and lock word, with the configuration `config` beside it.
+inline std::unique_ptr<CGlobalInfo> LockedAccount(std::int64_t lockWord, std::int64_t userOption,
+                                                  std::int64_t userOption3, const char* config,
+                                                  bool paid = true) {
+  Json::Value reply;
+  EXPECT_TRUE(winhelpers::ParseJson(config, &reply)) << config;
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_basic_user(paid ? 0 : 1);
+  profile.set_user_option(userOption);
+  profile.set_user_option3(userOption3);
+  profile.set_lock_option(lockWord);
+  profile.set_num_11(1);  // the account may restrict who joins
+  reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+  auto info = std::make_unique<CGlobalInfo>();
+  info->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
+  return info;
+}
+
+// One signed-in-users option, on by default: the watermark box shows.
+inline constexpr char kSignedInConfig[] =
+    "{\"userOption3\":268435456,\"meetingAuths\":[{\"authId\":\"any\",\"authName\":\"Anyone signed in\","
+    "\"authType\":0,\"defaultAuth\":true}]}";
+
+// What a screen reader hears of the control: unavailable or not.
+inline bool AccUnavailable(DuiLib::CControlUI* control) {
+  const LONG state = AccState(control);
+  return state != -1 && (state & STATE_SYSTEM_UNAVAILABLE) != 0;
+}
+
+inline bool StartsWith(const std::wstring& text, const std::wstring& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+inline bool EndsWith(const std::wstring& text, const std::wstring& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// An account whose audio comes from another provider: four audio choices
+// in two columns, and a box for the provider's text.
+inline std::unique_ptr<CGlobalInfo> SignedInWithThirdPartyAudio() {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_basic_user(0);
+  profile.set_user_option(1LL << 25);  // audio of another provider
+  profile.set_num_30(0);
+  return settings_test::SignedIn("{}", profile);
+}
+
+// What a text with inline markup shows: its characters without the tags
+// (the window's texts use no escaped brackets). `font` gets the index of
+// the first numbered font tag, the font the texts here are drawn in.
+inline std::wstring PlainTextOfMarkup(const std::wstring& markup, int* font) {
+  std::wstring plain;
+  for (std::size_t i = 0; i < markup.size(); ++i) {
+    if (markup[i] != L'{' && markup[i] != L'<') {
+      plain += markup[i];
+      continue;
+    }
+    const std::size_t end = markup.find_first_of(L"}>", i);
+    if (end == std::wstring::npos) break;
+    const std::size_t value = markup.find_first_not_of(L' ', i + 2);
+    if (markup[i + 1] == L'f' && value < end && iswdigit(markup[value]) && *font < 0)
+      *font = std::stoi(markup.substr(value, end - value));
+    i = end;
+  }
+  return plain;
+}
+
+// The visible labels, check boxes, options, buttons and texts of the window
+// whose text needs more room than the control gives it: wider than a single
+// line allows, or taller than a word-wrapped one is. A text with inline
+// markup is measured by the characters it shows, in the font its markup
+// names.
+inline std::vector<std::wstring> CutTexts(CDuiSettingWnd& window) {
+  DuiLib::CPaintManagerUI* manager = window.GetPaintManager();
+  std::vector<std::wstring> cut;
+  std::vector<DuiLib::CControlUI*> pending = {manager->GetRoot()};
+  while (!pending.empty()) {
+    DuiLib::CControlUI* control = pending.back();
+    pending.pop_back();
+    if (control == nullptr || !control->IsVisible()) continue;
+    if (auto* box = static_cast<DuiLib::IContainerUI*>(control->GetInterface(L"IContainer"))) {
+      for (int i = 0; i < box->GetCount(); ++i) pending.push_back(box->GetItemAt(i));
+    }
+    auto* label = static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label"));
+    if (label == nullptr) continue;
+    int font = -1;
+    const std::wstring text = label->IsShowHtml() ? PlainTextOfMarkup(control->GetText().GetData(), &font)
+                                                  : std::wstring(control->GetText().GetData());
+    if (text.empty()) continue;
+    if (font < 0) font = label->GetFont();
+    const RECT pos = control->GetPos(true);
+    const RECT padding = label->GetTextPadding(true);
+    const int width = (pos.right - pos.left) - padding.left - padding.right;
+    const int height = (pos.bottom - pos.top) - padding.top - padding.bottom;
+    if (width <= 0 || height <= 0) {
+      cut.push_back(control->GetName().GetData() + std::wstring(L" (no room): ") + text);
+      continue;
+    }
+    // The markup's layout centres (or bottom-aligns) one line's height: such
+    // a marked-up text shows its first line only.
+    const UINT style = label->GetTextStyle();
+    const bool wraps =
+        (style & DT_WORDBREAK) != 0 && !(label->IsShowHtml() && (style & (DT_VCENTER | DT_BOTTOM)) != 0);
+    const RECT bounds = {0, 0, wraps ? width : 9999, 9999};
+    const SIZE need =
+        DuiLib::CRenderEngine::NewGetTextSize(manager->GetPaintDC(), manager, text.c_str(), font, 0,
+                                              wraps ? DT_WORDBREAK : DT_SINGLELINE, bounds, true, manager);
+    if (need.cx > width || need.cy > height)
+      cut.push_back(control->GetName().GetData() + std::wstring(L": ") + text + L" (needs " +
+                    std::to_wstring(need.cx) + L"x" + std::to_wstring(need.cy) + L", has " +
+                    std::to_wstring(width) + L"x" + std::to_wstring(height) + L")");
+  }
+  return cut;
+}
+
+// Every option the account and the client can offer.
+inline void SignInWithEveryOption(std::unique_ptr<CGlobalInfo>* info) {
+  Json::Value reply(Json::objectValue);
+  reply["roomMeetingId"] = 1234567890;
+  reply["userOption3"] = 268435456;  // only signed-in users, by default
+  reply["meetingAuths"][0]["authId"] = "any";
+  reply["meetingAuths"][0]["authName"] = "Anyone signed in";
+  reply["meetingAuths"][0]["authType"] = 0;
+  reply["meetingAuths"][0]["defaultAuth"] = true;
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_basic_user(0);
+  profile.set_num_11(1);
+  profile.set_user_option((1LL << 5) | (1LL << 28));
+  profile.set_user_option3((1LL << 3) | (1LL << 7) | (1LL << 27) | (1LL << 37));
+  for (const char* region : {"US:us1", "EU:eu-central", "AU:au-east", "IN:in-west", "LA:sa-east"})
+    profile.add_dc_regions(region);
+  reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
+  *info = std::make_unique<CGlobalInfo>();
+  (*info)->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
+  g_capabilities = kCapAutoRecording | kCapMuteOnEntry | kCapAlternateHosts | kCapPublicEvent |
+                   kCapAudioWatermark | kCapInviteLanguage | kCapWaitingRoom | kCapJbhTime | kCapMeetingAuth |
+                   kCapRegionCustomization;
+}
+
+// The visible controls with a text that leave the room their row has (the
+// part of every box round them that the options' scroll bar leaves free)
+// or that meet a visible neighbour's rectangle: there the text is drawn over
+// by the neighbour or clipped however wide its own control is.
+inline std::vector<std::wstring> CrowdedTexts(CDuiSettingWnd& window) {
+  struct Pending {
+    DuiLib::CControlUI* control;
+    LONG left, right;  // the room that the boxes round it leave
+  };
+  std::vector<std::wstring> crowded;
+  RECT client = {};
+  ::GetClientRect(window.GetHWND(), &client);
+  std::vector<Pending> pending = {{window.GetPaintManager()->GetRoot(), client.left, client.right}};
+  while (!pending.empty()) {
+    const Pending at = pending.back();
+    pending.pop_back();
+    auto* box = static_cast<DuiLib::CContainerUI*>(at.control->GetInterface(L"Container"));
+    if (box == nullptr) continue;
+    const RECT pos = box->GetPos(true);
+    LONG left = std::max(at.left, pos.left), right = std::min(at.right, pos.right);
+    DuiLib::CScrollBarUI* bar = box->GetVerticalScrollBar();
+    if (bar != nullptr && bar->IsVisible()) right = std::min(right, bar->GetPos(true).left);
+    std::vector<DuiLib::CControlUI*> shown;
+    for (int i = 0; i < box->GetCount(); ++i) {
+      DuiLib::CControlUI* child = box->GetItemAt(i);
+      const RECT rc = child != nullptr ? child->GetPos(true) : RECT{};
+      if (child == nullptr || !child->IsVisible() || child->IsFloat() || ::IsRectEmpty(&rc)) continue;
+      shown.push_back(child);
+      pending.push_back({child, left, right});
+    }
+    for (DuiLib::CControlUI* child : shown) {
+      if (child->GetInterface(L"Label") == nullptr || child->GetText().IsEmpty()) continue;
+      const RECT rc = child->GetPos(true);
+      const std::wstring name = child->GetName().GetData() + std::wstring(L" ") + FromUtf8(Text(rc)).c_str();
+      if (rc.left < left || rc.right > right)
+        crowded.push_back(name + L" leaves " + std::to_wstring(left) + L".." + std::to_wstring(right));
+      for (DuiLib::CControlUI* other : shown) {
+        RECT both = {};
+        const RECT theirs = other->GetPos(true);
+        if (other != child && ::IntersectRect(&both, &rc, &theirs))
+          crowded.push_back(name + L" meets " + other->GetName().GetData() + L" " +
+                            FromUtf8(Text(theirs)).c_str());
+      }
+    }
+  }
+  return crowded;
+}
+
+}  // namespace settings_window_test
