@@ -15,13 +15,14 @@ using E = RowEvent;
 using M = RowMessage;
 
 const char* Name(S s) {
-  static const char* const kNames[] = {"awaited",  "late",            "unowned",      "deleting", "unheard",
-                                       "answered", "answeredMeeting", "answeredLate", "done"};
+  static const char* const kNames[] = {"awaited",         "late",         "unowned",
+                                       "deleting",        "unheard",      "answered",
+                                       "answeredMeeting", "answeredLate", "done"};
   return kNames[static_cast<int>(s)];
 }
 const char* Name(E e) {
-  static const char* const kNames[] = {"answer",      "meetingMade", "letGo",     "letGoLate",
-                                       "deadline",    "clientEnded", "delivered", "pumpEnds"};
+  static const char* const kNames[] = {"answer",   "meetingMade", "letGo",     "letGoLate",
+                                       "deadline", "clientEnded", "delivered", "pumpEnds"};
   return kNames[static_cast<int>(e)];
 }
 

@@ -38,14 +38,14 @@ enum class RowState {
 constexpr int kRowStates = 9;
 
 enum class RowEvent {
-  kAnswer,         // an answer that made no meeting (any kind but a create's meeting)
-  kMeetingMade,    // a create's answer naming the meeting it made
-  kLetGo,          // the requester stopped waiting
-  kLetGoLate,      // a create's requester stopped waiting; its late owner takes over
-  kDeadline,       // the row's deadline passed
-  kClientEnded,    // the process that owes the answer ended, or no process is known to
-  kDelivered,      // the waiter heard the answer
-  kPumpEnds,       // the pump ends (the mail client's last window closed)
+  kAnswer,       // an answer that made no meeting (any kind but a create's meeting)
+  kMeetingMade,  // a create's answer naming the meeting it made
+  kLetGo,        // the requester stopped waiting
+  kLetGoLate,    // a create's requester stopped waiting; its late owner takes over
+  kDeadline,     // the row's deadline passed
+  kClientEnded,  // the process that owes the answer ended, or no process is known to
+  kDelivered,    // the waiter heard the answer
+  kPumpEnds,     // the pump ends (the mail client's last window closed)
 };
 constexpr int kRowEvents = 8;
 
@@ -79,8 +79,8 @@ struct OwedRow {
   // found yet. `clientLost`: no process is known to owe it.
   ClientProcessKey client;
   bool clientLost = false;
-  unsigned long long sentAt = 0;    // pump clock
-  unsigned long long deadline = 0;  // pump clock; 0: none
+  unsigned long long sentAt = 0;           // pump clock
+  unsigned long long deadline = 0;         // pump clock; 0: none
   IKivoServiceCallback* waiter = nullptr;  // not owned; null: nobody
   RowState state = RowState::kAwaited;
   // A create's answer handed on while more than one create was owed one:
