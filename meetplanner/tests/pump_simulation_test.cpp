@@ -283,6 +283,10 @@ class Simulation {
   int deleteRepliesLost_ = 0;  // deleted, but the answer never came
   int deletedByRequest_ = 0;
   bool titlesItself_ = false;
+  // The client rounds a start down to its two-hour block (11:00 to 10:00):
+  // a record then fits another request's start.
+  bool roundsStart_ = false;
+  long long Made(long long start) const { return roundsStart_ ? start - (start - kTen) % 7200 : start; }
   bool hostEndedEarly_ = false;
 };
 
@@ -388,6 +392,7 @@ int Simulation::Schedule(const std::wstring& text) {
     ParseRequest(text, &request);
     Values v = AskedIn(request);
     if (titlesItself_) v.subject += " - online meeting";
+    v.start = Made(v.start);
     const std::wstring key = std::to_wstring(nextKey_++);
     meetings_[key].values = v;
     Log("client makes " + winhelpers::ToUtf8(key) + " " + Describe(v));
@@ -404,6 +409,8 @@ int Simulation::Schedule(const std::wstring& text) {
       Answer(2, L"0;Error 3003", key);
     } else {
       meeting->second.values = AskedIn(request);
+      meeting->second.values.start = Made(meeting->second.values.start);
+      if (titlesItself_) meeting->second.values.subject += " - online meeting";
       Log("client updates " + winhelpers::ToUtf8(key) + " " + Describe(meeting->second.values));
       Answer(2, key + L";", key);
     }
@@ -558,6 +565,7 @@ bool Simulation::Run(std::string* why) {
     pump_ = std::make_unique<CKivoService>();
     CKivoService::SetInstance(pump_.get());
     titlesItself_ = Pick(4) == 0;
+    roundsStart_ = Pick(3) == 0;
     const unsigned count = 1 + Pick(3);
     for (unsigned i = 0; i < count; ++i) {
       auto appointment = std::make_unique<Appointment>();
@@ -630,6 +638,7 @@ bool Simulation::Run(std::string* why) {
     const Values& made = meeting->second.values;
     Values asked = a->ask;
     if (titlesItself_) asked.subject = made.subject;  // its own title, whatever it is asked
+    asked.start = Made(asked.start);
     // A closed one whose details are missing, or whose last update went
     // unanswered, is updated by its next save: only one that holds what it
     // believes it holds is checked.
