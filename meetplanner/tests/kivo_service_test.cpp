@@ -500,7 +500,7 @@ TEST_F(LedgerTest, AnAnswerGoesOnlyToARequestOfItsMeetingThatWentOut) {
 
 // Every wait ends: when its answer did not come within its request's limit
 // (a minute for a meeting's update, delete or text), or when the client
-// process that took it ended; a create waits for its user or its process.
+// process that took it ended.
 // A request let go stays owed (its answer is consumed) until its own limit,
 // and then the bridge lets no answer of it in.
 TEST_F(LedgerTest, EveryWaitEndsAtItsLimitOrWithTheClientProcessThatOwesIt) {
@@ -508,11 +508,11 @@ TEST_F(LedgerTest, EveryWaitEndsAtItsLimitOrWithTheClientProcessThatOwesIt) {
     const char* what;
     int channel;
     std::wstring text;
-    ULONGLONG limit;  // 0: none
+    ULONGLONG limit;
   } cases[] = {
       {"update", kChannelSchedule, UpdateOf(L"K1"), 60000},      {"delete", kChannelSchedule, L"3;K1", 60000},
       {"text", kChannelSchedule, L"4;K1;msOutlook;0;en", 60000}, {"profile", kChannelProfile, L"6;;", 300000},
-      {"create", kChannelSchedule, L"1;;;;;;;;;;;;;{}", 0},
+      {"create", kChannelSchedule, L"1;;;;;;;;;;;;;{}", 300000},
   };
   for (const auto& c : cases) {
     for (const bool processEnds : {false, true}) {
@@ -537,12 +537,6 @@ TEST_F(LedgerTest, EveryWaitEndsAtItsLimitOrWithTheClientProcessThatOwesIt) {
         EXPECT_EQ(pump.QueueLength(), 0u);
         tick();
         EXPECT_FALSE(pump.TimerRunning());
-      } else if (c.limit == 0) {
-        g_now += 3600000;
-        tick();
-        tick();
-        EXPECT_TRUE(waiting.feedback.empty());
-        pump.RemoveRequest(&waiting);
       } else {
         g_now += c.limit - 1;
         tick();
@@ -554,7 +548,9 @@ TEST_F(LedgerTest, EveryWaitEndsAtItsLimitOrWithTheClientProcessThatOwesIt) {
         ASSERT_EQ(waiting.feedback.size(), 1u);
         EXPECT_EQ(waiting.feedback[0].type, kFeedbackSendFailed);
         EXPECT_EQ(waiting.feedback[0].text, std::to_wstring(kCodeNoAnswerInTime));
-        // Still owed, and consumed when it comes, until its own limit.
+        // Its requester lets go; the answer is still owed, and consumed when
+        // it comes, until the row's own limit.
+        pump.RemoveRequest(&waiting);
         EXPECT_TRUE(g_withdrawn.empty());
         g_now += 300000;
         tick();

@@ -15,9 +15,9 @@ using E = RowEvent;
 using M = RowMessage;
 
 const char* Name(S s) {
-  static const char* const kNames[] = {"awaited",         "late",         "unowned",
-                                       "deleting",        "unheard",      "answered",
-                                       "answeredMeeting", "answeredLate", "done"};
+  static const char* const kNames[] = {"awaited",      "pastLimit", "late",     "unowned",
+                                       "deleting",     "unheard",   "answered", "answeredMeeting",
+                                       "answeredLate", "done"};
   return kNames[static_cast<int>(s)];
 }
 const char* Name(E e) {
@@ -36,16 +36,27 @@ struct Cell {
 // Every cell, read as what the user meets.
 const Cell kCells[] = {
     // The requester waits: it hears the answer; its wait ends with a message
-    // when no answer came in time or the process that owed it ended; once it
-    // let go the answer is still owed (consumed, or a meeting taken late).
+    // when no answer came in time (it lets go next) or the process that owed
+    // it ended; once it let go the answer is still owed (consumed, or a
+    // meeting taken late).
     {S::kAwaited, E::kAnswer, S::kAnswered, M::kDeliver},
     {S::kAwaited, E::kMeetingMade, S::kAnsweredMeeting, M::kDeliver},
     {S::kAwaited, E::kLetGo, S::kUnowned, M::kNone},
     {S::kAwaited, E::kLetGoLate, S::kLate, M::kNone},
-    {S::kAwaited, E::kDeadline, S::kUnowned, M::kNoAnswer},
+    {S::kAwaited, E::kDeadline, S::kPastLimit, M::kNoAnswer},
     {S::kAwaited, E::kClientEnded, S::kDone, M::kClientGone},
     {S::kAwaited, E::kDelivered, S::kAwaited, M::kNone},
     {S::kAwaited, E::kPumpEnds, S::kDone, M::kNone},
+    // Told that no answer came: an answer before the requester lets go is
+    // kept for whoever takes the row then.
+    {S::kPastLimit, E::kAnswer, S::kAnswered, M::kNone},
+    {S::kPastLimit, E::kMeetingMade, S::kAnsweredMeeting, M::kNone},
+    {S::kPastLimit, E::kLetGo, S::kUnowned, M::kNone},
+    {S::kPastLimit, E::kLetGoLate, S::kLate, M::kNone},
+    {S::kPastLimit, E::kDeadline, S::kPastLimit, M::kNone},
+    {S::kPastLimit, E::kClientEnded, S::kDone, M::kNone},
+    {S::kPastLimit, E::kDelivered, S::kPastLimit, M::kNone},
+    {S::kPastLimit, E::kPumpEnds, S::kDone, M::kNone},
     // A create the user stopped waiting for: its meeting goes to the late
     // owner; an answer that can no longer be heard is told once, and past
     // its time the client may still make the meeting.
@@ -140,10 +151,11 @@ bool TellsTheUser(M m) {
 }
 
 // Every run of up to six events from a request that went out (the user
-// waits, or a late meeting's delete): its waiter hears at most one ending,
-// the user reads at most one text of it, and the pump's end, the process's
-// end or the row's deadline, each followed by the delivery of what is in
-// hand, ends every row.
+// waits, or a late meeting's delete): each waiter hears at most one ending,
+// the user reads at most one text of it, and every row ends: at the pump's
+// end; when its process ended and what is in hand was heard; or when its
+// limit passed, what is in hand was heard, the requester let go (as every
+// requester does once its wait ended) and the limit passed again.
 TEST(PumpLedgerTable, NoRunTellsTwiceAndEveryRowEnds) {
   std::vector<E> run;
   const auto walk = [&](auto&& self, S state, int waitEnds, int told) -> void {
@@ -152,21 +164,21 @@ TEST(PumpLedgerTable, NoRunTellsTwiceAndEveryRowEnds) {
       for (const E e : run) text += std::string(Name(e)) + " ";
       return text;
     };
-    for (const E end : {E::kPumpEnds, E::kClientEnded, E::kDeadline}) {
-      S s = NextRowStep(state, end).next;
-      for (int i = 0; i < 3 && s != S::kDone; ++i) {
-        s = NextRowStep(s, i == 0 ? E::kDelivered : end).next;
-      }
-      if (end == E::kPumpEnds) {
-        EXPECT_EQ(NextRowStep(state, end).next, S::kDone) << trace() << "then the pump ends";
-      }
-      EXPECT_EQ(s, S::kDone) << trace() << "then " << Name(end);
+    const std::vector<std::vector<E>> ends = {{E::kPumpEnds},
+                                              {E::kClientEnded, E::kDelivered},
+                                              {E::kDeadline, E::kDelivered, E::kLetGo, E::kDeadline}};
+    for (const std::vector<E>& end : ends) {
+      S s = state;
+      for (const E e : end) s = NextRowStep(s, e).next;
+      EXPECT_EQ(s, S::kDone) << trace() << "then " << Name(end.front());
     }
     if (run.size() == 6) return;
     for (int e = 0; e < kRowEvents; ++e) {
       const RowStep step = NextRowStep(state, static_cast<E>(e));
       run.push_back(static_cast<E>(e));
-      const int ends = waitEnds + (EndsAWait(step.message) ? 1 : 0);
+      // A late owner that takes the row over waits on its own.
+      const int ends =
+          (e == static_cast<int>(E::kLetGoLate) ? 0 : waitEnds) + (EndsAWait(step.message) ? 1 : 0);
       const int texts = told + (TellsTheUser(step.message) ? 1 : 0);
       EXPECT_LE(ends, 1) << trace();
       EXPECT_LE(texts, 1) << trace();

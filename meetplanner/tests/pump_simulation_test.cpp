@@ -611,6 +611,10 @@ bool Simulation::Run(std::string* why) {
       Idle(2 * kLateCreateWaitMs + 3 * kAnswerWaitMs);
     }
     Log(hostEndedEarly_ ? "the host ends early" : "the host ends");
+    // A delete whose answer is still on its way is not heard.
+    for (const Reply& reply : replies_) {
+      if (reply.kind == 3 && reply.process == process_.processId) ++deleteRepliesLost_;
+    }
     CKivoService::SetInstance(nullptr);
     pump_.reset();
     ShowQueuedPlannerMessages();

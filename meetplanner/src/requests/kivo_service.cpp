@@ -71,13 +71,12 @@ std::wstring MeetingOfRequest(int replyType, const std::wstring& text) {
   return std::wstring();
 }
 
-// How long the answer of a request is awaited from its send (0: as long as
-// its user waits, or its client process runs): a meeting's update, delete
-// or text a minute (the meeting app answers those at once); a profile
-// request as long as a late create (the app may ask for a sign-in first); a
-// create as long as the user waits for it (so may the app).
+// How long the answer of a request is awaited from its send: a meeting's
+// update, delete or text a minute (the meeting app answers those at once);
+// a create or a profile request as long as a late create (the app may ask
+// the user to sign in first, or the process the send started may never be
+// found).
 ULONGLONG AnswerLimit(int kind) {
-  if (kind == kReplyCreated) return 0;
   if (kind == 2 || kind == 3 || kind == 4) return kAnswerWaitMs;
   return kLateCreateWaitMs;
 }
@@ -263,8 +262,8 @@ void CKivoService::SendStep(PendingRequest& request) {
     opened.state = RowState::kDeleting;
     opened.deadline = opened.sentAt + kLateCreateWaitMs;
   } else {
-    const ULONGLONG limit = IsCreateAnswer(request.callback) ? kAnswerWaitMs : AnswerLimit(opened.kind);
-    opened.deadline = limit != 0 ? opened.sentAt + limit : 0;
+    opened.deadline =
+        opened.sentAt + (IsCreateAnswer(request.callback) ? kAnswerWaitMs : AnswerLimit(opened.kind));
   }
   // Owed from the send on: the client may answer inside it.
   const std::uint64_t serial =

@@ -35,7 +35,9 @@ UINT ToldText(RowMessage message) {
 void CKivoService::AwaitLateCreate(IKivoServiceCallback* requester, std::unique_ptr<CLateCreate> late) {
   for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
     if (row->waiter != requester || row->kind != kReplyCreated) continue;
-    if (row->state != RowState::kAwaited && row->state != RowState::kAnsweredMeeting) continue;
+    if (row->state != RowState::kAwaited && row->state != RowState::kPastLimit &&
+        row->state != RowState::kAnsweredMeeting)
+      continue;
     WLOG(2) << L"a create's answer is awaited after its wait ended";
     // Its feedback, when the answer is in hand, goes to the late create.
     for (const std::unique_ptr<PendingRequest>& request : queue_) {

@@ -13,16 +13,26 @@ using M = RowMessage;
 // kClientEnded, kDelivered, kPumpEnds.
 constexpr RowStep kTable[kRowStates][kRowEvents] = {
     // kAwaited: the answer goes to the requester. Once its wait ends (it let
-    // go, or the deadline passed) the answer is still owed: it is consumed
-    // when it comes, and a meeting it made is deleted or taken late. With the
-    // pump gone the wait ends by itself.
+    // go) the answer is still owed: it is consumed when it comes, and a
+    // meeting it made is deleted or taken late. Past its limit the requester
+    // is told and lets go next. With the pump gone the wait ends by itself.
     {{S::kAnswered, M::kDeliver},
      {S::kAnsweredMeeting, M::kDeliver},
      {S::kUnowned, M::kNone},
      {S::kLate, M::kNone},
-     {S::kUnowned, M::kNoAnswer},
+     {S::kPastLimit, M::kNoAnswer},
      {S::kDone, M::kClientGone},
      {S::kAwaited, M::kNone},
+     {S::kDone, M::kNone}},
+    // kPastLimit: the requester's wait ended; an answer before it lets go is
+    // kept for whoever takes the row then (a late owner, or nobody).
+    {{S::kAnswered, M::kNone},
+     {S::kAnsweredMeeting, M::kNone},
+     {S::kUnowned, M::kNone},
+     {S::kLate, M::kNone},
+     {S::kPastLimit, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kPastLimit, M::kNone},
      {S::kDone, M::kNone}},
     // kLate: a meeting made goes to the late owner; an answer that made none
     // ends it with nothing to tell. An answer that can no longer be heard is

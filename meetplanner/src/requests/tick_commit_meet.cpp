@@ -72,12 +72,16 @@ void CTickCommitMeet::KivoFeedback(int type, const wchar_t* text) {
   if (type == kFeedbackSendFailed) {
     // After the meeting was made the caller tells the user that its text is
     // missing; the bridge's code would be a second message. A create whose
-    // client process ended before it answered may have made the meeting.
+    // client process ended before it answered may have made the meeting; one
+    // not answered in time is awaited further as when the user stops
+    // waiting, and what becomes of it is told then.
     const int code = static_cast<int>(std::wcstol(reply.c_str(), nullptr, 10));
     const bool createUnanswered =
         commitReply_.empty() && AwaitedReplyType(kChannelSchedule, requestText_) == kReplyCreated;
     if (createUnanswered && code == kCodeClientEnded) {
       ShowPlannerMessage(parent_, LoadPlannerString(planner_string::kCreateClientEnded));
+    } else if (createUnanswered && code == kCodeNoAnswerInTime) {
+      WLOG(1) << L"commit: the create was not answered in time; its answer is awaited further";
     } else if (!MeetingMadeWithoutText()) {
       CKivoService::PopupError(code);
     }

@@ -26,6 +26,7 @@ class IKivoServiceCallback;
 
 enum class RowState {
   kAwaited,          // its requester waits for the answer
+  kPastLimit,        // its requester was told no answer came in time, and lets go next
   kLate,             // a create whose user stopped waiting; its late owner takes the meeting
   kUnowned,          // nobody waits: the answer is consumed, a meeting it made deleted
   kDeleting,         // the delete of a meeting made late: how it ends is told
@@ -35,7 +36,7 @@ enum class RowState {
   kAnsweredLate,     // a meeting made late, offered to its owner at the next tick
   kDone,             // nothing more is owed or told
 };
-constexpr int kRowStates = 9;
+constexpr int kRowStates = 10;
 
 enum class RowEvent {
   kAnswer,       // an answer that made no meeting (any kind but a create's meeting)
@@ -90,7 +91,7 @@ struct OwedRow {
   bool Open() const { return state != RowState::kDone; }
   // Still owed an answer by the client.
   bool Owed() const {
-    return state == RowState::kAwaited || state == RowState::kLate || state == RowState::kUnowned ||
-           state == RowState::kDeleting || state == RowState::kUnheard;
+    return state == RowState::kAwaited || state == RowState::kPastLimit || state == RowState::kLate ||
+           state == RowState::kUnowned || state == RowState::kDeleting || state == RowState::kUnheard;
   }
 };
