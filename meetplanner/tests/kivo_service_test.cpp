@@ -487,6 +487,26 @@ TEST_F(LedgerTest, AnAnswerGoesOnlyToARequestOfItsMeetingThatWentOut) {
     service_.RemoveRequest(&waiting);
   }
   {
+    SCOPED_TRACE("a delete's refusal naming no meeting, two meetings' deletes owed");
+    Recorder first, second;
+    service_.SendRequest(kChannelSchedule, L"3;KE", &first);
+    service_.SendRequest(kChannelSchedule, L"3;KF", &second);
+    Tick();
+    service_.IPCActionReceived(3, L"0;Error 3002");
+    Tick();
+    EXPECT_TRUE(first.feedback.empty());
+    EXPECT_TRUE(second.feedback.empty());
+    service_.IPCActionReceived(3, L"KE;");
+    Tick();
+    ASSERT_EQ(first.feedback.size(), 1u);
+    EXPECT_EQ(first.feedback[0].text, L"KE;");
+    // Only one meeting's delete is owed now: the refusal is its.
+    service_.IPCActionReceived(3, L"0;Error 3002");
+    Tick();
+    ASSERT_EQ(second.feedback.size(), 1u);
+    EXPECT_EQ(second.feedback[0].text, L"0;Error 3002");
+  }
+  {
     SCOPED_TRACE("a delete answered with another meeting's key");
     Recorder deleting;
     service_.SendRequest(kChannelSchedule, L"3;KD", &deleting);

@@ -16,6 +16,14 @@ std::vector<OwedRow*> RowsTakingAnswer(const PumpLedger::Rows& rows, int kind, c
     return takers;
   }
   if (candidates.empty()) return takers;
+  // A delete's answer that names no meeting ("gone", "refused") is taken
+  // only where no other meeting's delete is owed: read for another meeting
+  // it would tell a delete that did not happen.
+  if (kind == 3) {
+    for (const OwedRow* row : candidates) {
+      if (row->meeting != candidates.front()->meeting) return takers;
+    }
+  }
   const std::wstring& asked = candidates.front()->requestText;
   for (OwedRow* row : candidates) {
     if (row->requestText == asked) takers.push_back(row);
