@@ -8,7 +8,9 @@
 
 #include "bridge/client_protocol.h"
 #include "meetplanner/requests/kivo_service.h"
+#include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/requests/pump_clock.h"
+#include "meetplanner/state/global_info.h"
 #include "test_support/log_capture.h"
 
 namespace {
@@ -583,6 +585,32 @@ TEST_F(LedgerTest, EveryWaitEndsAtItsLimitOrWithTheClientProcessThatOwesIt) {
       CKivoService::SetInstance(&service_);
     }
   }
+}
+
+std::vector<std::wstring> g_told;
+void KeepTold(HWND, const std::wstring& text, const std::wstring&) {
+  g_told.push_back(text);
+}
+
+// The client process ends while the user waits for a create, and the user
+// stops waiting before the wait heard it: the meeting may have been made,
+// and that is told all the same, once.
+TEST_F(LedgerTest, ACreateWhoseClientEndedIsToldAlsoWhenItsWaitEndedFirst) {
+  const CGlobalInfo global;  // the texts' resource module
+  const PlannerMessageBoxFn previous = SetPlannerMessageBox(&KeepTold);
+  g_told.clear();
+  Recorder waiting;
+  service_.SendRequest(kChannelSchedule, L"1;;;;;;;;;;;;;{}", &waiting);
+  Tick();
+  g_processEnded = true;
+  Tick();  // the end is seen; its feedback is heard at the next tick
+  service_.RemoveRequest(&waiting);
+  Tick();
+  ShowQueuedPlannerMessages();
+  EXPECT_TRUE(waiting.feedback.empty());
+  EXPECT_EQ(g_told, std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingClientEnded)});
+  EXPECT_FALSE(g_told.empty() || g_told[0].empty()) << "string missing from the resource module";
+  SetPlannerMessageBox(previous);
 }
 
 }  // namespace

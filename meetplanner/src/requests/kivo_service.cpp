@@ -177,6 +177,16 @@ void CKivoService::RemoveRequest(IKivoServiceCallback* callback) {
   for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
     if (row->Open() && row->waiter == callback) Move(*row, RowEvent::kLetGo);
   }
+  // A create whose client process ended, let go before its requester heard
+  // so: the meeting may have been made, and the user stopped waiting for it.
+  for (const std::unique_ptr<PendingRequest>& request : queue_) {
+    if (request && request->callback == callback && request->state == kStateReplied &&
+        request->replyType == kFeedbackSendFailed &&
+        request->replyText == std::to_wstring(kCodeClientEnded) && request->serial != 0 &&
+        AwaitedReplyType(request->channel, request->requestText) == kReplyCreated) {
+      ShowPlannerMessageLater(nullptr, LoadPlannerString(planner_string::kLateMeetingClientEnded));
+    }
+  }
   queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
                               [&](const std::unique_ptr<PendingRequest>& request) {
                                 return request && request->callback == callback;
