@@ -11,17 +11,19 @@
 // sent is answered with feedback 753 and the bridge's code; a wait whose
 // row's limit passed, or whose client process ended, with 753 and
 // kCodeNoAnswerInTime or kCodeClientEnded. The timer runs while anything is
-// queued or owed.
+// queued or waited for; rows nobody waits for end at the next tick or answer
+// after their limit.
 //
 // A create's answer makes one meeting and goes to one create row, decided
 // in one place (PairCreateAnswers): the client's answers name no request,
 // and it may answer creates out of order. When more than one create that
 // was sent before the answer came can own it, the meeting's record is
 // fetched first (a row the pump itself waits for) and the answer goes to
-// the create whose request the record fits best; where nothing tells, to
-// the first create the user still waits for (a refusal too), else to the
-// first sent. When the record could not tell, or more than one create was
-// owed, the create that takes it is told (KivoAnswerMayBeAnothers) and
+// the create whose request the record fits best (create_pairing.cpp);
+// where nothing tells, to the first create the user still waits for (a
+// refusal too), else to the first sent. Unless the record fits that create
+// best and agrees with it in every value it carries, the create that takes
+// it, when more than one was owed, is told (KivoAnswerMayBeAnothers) and
 // updates the meeting to its own request. A row nobody waits for consumes
 // the answer, and a meeting it made is deleted.
 //
