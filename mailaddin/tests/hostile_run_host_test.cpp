@@ -154,7 +154,7 @@ TEST_F(HostFlowTest, AHostileRunLeavesNothingUnsafeInTheItemAndLosesNothingTheUs
   }
 
   StartClient(std::string("reply 4:1 1 text ") + kKeyPastTheLimit + ";\n" +
-              MeetingTextReply(HostileRecord()));
+              client_replies::MeetingTextReplyFor(kKeyPastTheLimit, HostileRecord()));
   // The user's appointment has no subject: the meeting's is written into it.
   const host_test::HostRun run = RunHost(
       "start\nopen new\nset Location Building 5\nset-escaped Body Agenda: budget\\r\\nBring the Q3 figures\n"

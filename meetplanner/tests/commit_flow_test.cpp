@@ -156,7 +156,7 @@ const char kAppointment[] =
     "\"invitees\":[{\"email\":\"ann@example.com\",\"displayName\":\"Ann\"}]}";
 
 TEST_F(CommitFlowTest, ANewMeetingIsCreatedAndFetchedAndAChangedOneUpdated) {
-  StartWith(std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
+  StartWith(std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text K42;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
             kRecord + "\nreply 4:2 2 text K42;\n");
   ASSERT_HRESULT_SUCCEEDED(scheduler_->SetInvitationLanguage(_bstr("en")));
   ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
@@ -226,7 +226,7 @@ int ClientChecks::capabilities = 0;
 // One commit checks the client once, asks its profile once, then creates
 // the meeting and fetches its text; the next commit checks it afresh.
 TEST_F(CommitFlowTest, ACommitChecksTheClientOnceAndAsksForTheProfileOnce) {
-  StartWith(std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
+  StartWith(std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text K42;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
             kRecord + "\nreply 4:2 2 text K42;\n");
   ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
   const ClientChecks checks;
@@ -282,7 +282,7 @@ void CommitFlowTest::ExpectLanguageSent(const std::string& code) const {
 }
 
 TEST_F(CommitFlowTest, WithoutALanguageFromTheAddInTheInvitationIsInTheUsersLanguage) {
-  StartWith(std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
+  StartWith(std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text K42;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
             kRecord + "\n");
   const struct {
     LANGID ui;
@@ -306,7 +306,7 @@ TEST_F(CommitFlowTest, WithoutALanguageFromTheAddInTheInvitationIsInTheUsersLang
 }
 
 TEST_F(CommitFlowTest, OnlyALanguageOfTheWindowsListGoesIntoTheRequests) {
-  StartWith(std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
+  StartWith(std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text K42;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
             kRecord + "\n");
   // A text that is no language of the list gives way to the user's UI
   // language (German): a ';' never adds fields to the request.
@@ -415,7 +415,7 @@ TEST_F(CommitFlowTest, ACommitStartsWithoutTheTextOfAnEarlierOne) {
 // password can have: a commit without the window sends nothing and says why,
 // instead of creating the meeting with no password.
 TEST_F(CommitFlowTest, APasswordNoOneCanMakeStopsTheCommitWithItsMessage) {
-  StartWith(std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
+  StartWith(std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text K42;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
                 kRecord + "\n",
             true, "{\"userOption3\":65536,\"passwordMinLength\":300}");
   ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
@@ -430,7 +430,7 @@ TEST_F(CommitFlowTest, APasswordNoOneCanMakeStopsTheCommitWithItsMessage) {
 }
 
 TEST_F(CommitFlowTest, AKeyOfUnexpectedFormFromTheClientIsNeitherAskedAboutNorKept) {
-  StartWith(std::string("reply 4:1 1 text K4/2\"x;\n") + "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
+  StartWith(std::string("reply 4:1 1 text K4/2\"x;\n") + "reply 4:4 4 text K42;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
             kRecord + "\n");
   ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
   EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), E_FAIL);
@@ -513,7 +513,7 @@ TEST_F(CommitFlowTest, AMeetingMadeAfterTheUserStoppedWaitingIsKeptThroughTheSin
   const std::wstring released = dir_.path() + L"\\create-answer";
   StartWith("hold 4:1 " + winhelpers::ToUtf8(released.c_str()) +
             "\nreply 4:1 1 text K42;\nreply 4:2 2 text K42;\n" +
-            "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" + kRecord + "\n");
+            "reply 4:4 4 text K42;a;b;c;d;e;f;g;h;i;j;k;l;m;" + kRecord + "\n");
   ComPtr<platform::ComObject<KeepingSink>> sink;
   ASSERT_HRESULT_SUCCEEDED(platform::ComObject<KeepingSink>::CreateObject(sink.GetAddressOf()));
   ASSERT_HRESULT_SUCCEEDED(scheduler_->Advise(static_cast<IKivoSchedulerSink*>(sink.Get())));
@@ -550,7 +550,7 @@ TEST_F(CommitFlowTest, AMeetingMadeAfterTheUserStoppedWaitingIsKeptThroughTheSin
 // even when the item is as it was before that update.
 TEST_F(CommitFlowTest, ASaveAfterAnUpdateLeftUnansweredUpdatesTheMeetingAgain) {
   const std::wstring released = dir_.path() + L"\\update-answer";
-  StartWith(std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
+  StartWith(std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text K42;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
             kRecord + "\nhold 4:2 " + winhelpers::ToUtf8(released.c_str()) + "\nreply 4:2 2 text K42;\n");
   ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
   ASSERT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
@@ -842,7 +842,7 @@ TEST_F(CommitFlowTest, ChosenAlternateHostsGoWithTheRequestAndAreRememberedAfter
   } const cases[] = {
       {"refused", "reply 4:1 1 text 0;Error 3068\n", E_FAIL, false},
       {"succeeded",
-       std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" + kRecord +
+       std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text K42;a;b;c;d;e;f;g;h;i;j;k;l;m;" + kRecord +
            "\n",
        S_OK, true},
   };

@@ -8,6 +8,9 @@
 
 #include "bridge/client_protocol.h"
 #include "meetplanner/requests/kivo_service.h"
+#include "meetplanner/requests/planner_strings.h"
+#include "meetplanner/requests/pump_clock.h"
+#include "meetplanner/state/global_info.h"
 #include "test_support/log_capture.h"
 
 namespace {
@@ -43,6 +46,24 @@ int FakeRegister() {
 int FakeUnregister() {
   g_calls.push_back({"unregister", L""});
   return Answer();
+}
+
+// The client process and the pump's clock, where a test moves them.
+ClientProcessKey g_process = {40, 1000};
+bool g_processEnded = false;
+ULONGLONG g_now = 1000000;
+std::vector<int> g_withdrawn;
+ClientProcessKey Process() {
+  return g_process;
+}
+bool Ended(const ClientProcessKey& process) {
+  return g_processEnded && process == ClientProcessKey{40, 1000};
+}
+ULONGLONG Now() {
+  return g_now;
+}
+void Withdraw(int kind, const ClientProcessKey&) {
+  g_withdrawn.push_back(kind);
 }
 
 struct Feedback {
@@ -163,20 +184,27 @@ TEST_F(PumpTest, ARepliesGoesToTheFirstAwaitingRequestAndToLaterOnesOnlyWithAnEq
   EXPECT_EQ(first.feedback.size(), 1u);
 }
 
-TEST_F(PumpTest, AReplyThatNoRequestAwaitsIsDroppedAndAReplyBeforeTheSendIsStillDelivered) {
+// A request takes an answer only once it went out: one that comes before
+// its send is nobody's, and the request is sent all the same.
+TEST_F(PumpTest, AReplyThatNoRequestAwaitsIsDroppedAndAReplyBeforeTheSendIsNobodys) {
   Recorder requester;
   service_.IPCActionReceived(6, L"nobody asked");
   EXPECT_EQ(service_.QueueLength(), 0u);
 
   service_.SendRequest(kChannelProfile, L"6;;", &requester);
-  service_.IPCActionReceived(6, L"early");  // still in state 2
+  service_.IPCActionReceived(6, L"early");  // still to be sent
   Tick();
-  EXPECT_TRUE(g_calls.empty());  // taken before its send: never sent
+  ASSERT_EQ(g_calls.size(), 1u);
+  EXPECT_TRUE(requester.feedback.empty());
+  service_.IPCActionReceived(6, L"answer");
+  Tick();
   ASSERT_EQ(requester.feedback.size(), 1u);
-  EXPECT_EQ(requester.feedback[0].text, L"early");
+  EXPECT_EQ(requester.feedback[0].text, L"answer");
 }
 
-TEST_F(PumpTest, ASecondReplyBeforeDeliveryReplacesTheFirstAndOneAfterDeliveryIsDeliveredAgain) {
+// One answer for each request that went out (the bridge lets in no more):
+// a second one, before or after the first was delivered, is nobody's.
+TEST_F(PumpTest, ARequestTakesOneAnswerAndASecondIsNobodys) {
   Recorder requester;
   service_.SendRequest(kChannelProfile, L"6;;", &requester);
   Tick();
@@ -185,9 +213,8 @@ TEST_F(PumpTest, ASecondReplyBeforeDeliveryReplacesTheFirstAndOneAfterDeliveryIs
   Tick();
   service_.IPCActionReceived(6, L"three");
   Tick();
-  ASSERT_EQ(requester.feedback.size(), 2u);
-  EXPECT_EQ(requester.feedback[0].text, L"two");
-  EXPECT_EQ(requester.feedback[1].text, L"three");
+  ASSERT_EQ(requester.feedback.size(), 1u);
+  EXPECT_EQ(requester.feedback[0].text, L"one");
 }
 
 TEST_F(PumpTest, ABridgeFailureBecomesFeedback753WithTheCodeOnTheNextTickAndIsNotSentAgain) {
@@ -248,13 +275,19 @@ TEST_F(PumpTest, AMeetingsTextGoesToTheRequestsOfTheMeetingItNames) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // Each on a pump of its own: what the client still owes of one case is
+    // not the next one's.
+    CKivoService pump;
+    CKivoService::SetInstance(&pump);
+    BOOL handled = FALSE;
+    const auto tick = [&] { pump.OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled); };
     Recorder a, aAgain, b;
-    service_.SendRequest(kChannelSchedule, L"4;KA;msOutlook;0;en", &a);
-    service_.SendRequest(kChannelSchedule, L"4;KB;msOutlook;0;en", &b);
-    service_.SendRequest(kChannelSchedule, L"4;KA;msOutlook;0;", &aAgain);  // the pump's own, no language
-    Tick();
-    for (const std::wstring& reply : c.replies) service_.IPCActionReceived(4, reply.c_str());
-    Tick();
+    pump.SendRequest(kChannelSchedule, L"4;KA;msOutlook;0;en", &a);
+    pump.SendRequest(kChannelSchedule, L"4;KB;msOutlook;0;en", &b);
+    pump.SendRequest(kChannelSchedule, L"4;KA;msOutlook;0;", &aAgain);  // the pump's own, no language
+    tick();
+    for (const std::wstring& reply : c.replies) pump.IPCActionReceived(4, reply.c_str());
+    tick();
     const auto got = [](const Recorder& r) {
       return r.feedback.empty() ? std::wstring() : r.feedback[0].text;
     };
@@ -263,9 +296,10 @@ TEST_F(PumpTest, AMeetingsTextGoesToTheRequestsOfTheMeetingItNames) {
     // The pump's fetch of the same meeting takes its text too, not an error
     // that names none.
     EXPECT_EQ(got(aAgain), c.a.rfind(L"KA;", 0) == 0 ? c.a : std::wstring());
-    service_.RemoveRequest(&a);
-    service_.RemoveRequest(&aAgain);
-    service_.RemoveRequest(&b);
+    pump.RemoveRequest(&a);
+    pump.RemoveRequest(&aAgain);
+    pump.RemoveRequest(&b);
+    CKivoService::SetInstance(&service_);
   }
 }
 
@@ -373,6 +407,210 @@ TEST_F(PumpTest, TheLogShowsKindLengthAndMeetingKeyButNeverTheReplyItself) {
     keyLogged |= line.find(L"Plugin<==Kivo [1] key [K42] size 18") != std::wstring::npos;
   }
   EXPECT_TRUE(keyLogged);
+}
+
+std::wstring UpdateOf(const std::wstring& key) {
+  return L"2;;;;;;;;;;;;;{\"meetingKey\":\"" + key + L"\"}";
+}
+
+// The pump against a client process that can end, on a clock a test moves.
+class LedgerTest : public PumpTest {
+ protected:
+  void SetUp() override {
+    PumpTest::SetUp();
+    g_process = {40, 1000};
+    g_processEnded = false;
+    g_withdrawn.clear();
+    CKivoService::SetBridgeCalls(
+        {&FakeSchedule, &FakeProfile, &FakeRegister, &FakeUnregister, &Process, &Ended, nullptr, &Withdraw});
+    previousClock_ = SetPumpClock(&Now);
+  }
+  void TearDown() override {
+    SetPumpClock(previousClock_);
+    PumpTest::TearDown();
+  }
+  PumpClock previousClock_ = nullptr;
+};
+
+// An answer goes only to a request that went out and names the meeting the
+// answer names: never to another meeting's, also after the request it
+// answers was let go long ago, nor to one not sent yet; a text request let
+// go whose answer was lost holds back none of its meeting's next texts.
+TEST_F(LedgerTest, AnAnswerGoesOnlyToARequestOfItsMeetingThatWentOut) {
+  {
+    SCOPED_TRACE("an update's answer a minute after it was let go");
+    Recorder a, b;
+    service_.SendRequest(kChannelSchedule, UpdateOf(L"KA"), &a);
+    Tick();
+    service_.RemoveRequest(&a);
+    g_now += 61000;
+    service_.SendRequest(kChannelSchedule, UpdateOf(L"KB"), &b);
+    Tick();
+    service_.IPCActionReceived(2, L"KA;");
+    Tick();
+    Tick();
+    EXPECT_TRUE(b.feedback.empty());
+    service_.IPCActionReceived(2, L"KB;");
+    Tick();
+    ASSERT_EQ(b.feedback.size(), 1u);
+    EXPECT_EQ(b.feedback[0].text, L"KB;");
+    service_.RemoveRequest(&b);
+  }
+  {
+    SCOPED_TRACE("a text let go whose answer never came");
+    Recorder first, again;
+    service_.SendRequest(kChannelSchedule, L"4;KT;msOutlook;0;en", &first);
+    Tick();
+    service_.RemoveRequest(&first);
+    service_.SendRequest(kChannelSchedule, L"4;KT;msOutlook;0;en", &again);
+    Tick();
+    service_.IPCActionReceived(4, L"KT;text");
+    Tick();
+    ASSERT_EQ(again.feedback.size(), 1u);
+    EXPECT_EQ(again.feedback[0].text, L"KT;text");
+    EXPECT_TRUE(first.feedback.empty());
+    service_.RemoveRequest(&again);
+  }
+  {
+    SCOPED_TRACE("a request not sent yet");
+    Recorder waiting;
+    service_.SendRequest(kChannelSchedule, L"4;KN;msOutlook;0;en", &waiting);
+    service_.IPCActionReceived(4, L"KN;early");
+    service_.IPCActionReceived(4, L"0;Error 5003");
+    Tick();
+    Tick();
+    EXPECT_TRUE(waiting.feedback.empty());
+    ASSERT_FALSE(g_calls.empty());
+    EXPECT_EQ(g_calls.back().text, L"4;KN;msOutlook;0;en");  // still sent
+    service_.IPCActionReceived(4, L"KN;text");
+    Tick();
+    ASSERT_EQ(waiting.feedback.size(), 1u);
+    EXPECT_EQ(waiting.feedback[0].text, L"KN;text");
+    service_.RemoveRequest(&waiting);
+  }
+  {
+    SCOPED_TRACE("a delete's refusal naming no meeting, two meetings' deletes owed");
+    Recorder first, second;
+    service_.SendRequest(kChannelSchedule, L"3;KE", &first);
+    service_.SendRequest(kChannelSchedule, L"3;KF", &second);
+    Tick();
+    service_.IPCActionReceived(3, L"0;Error 3002");
+    Tick();
+    EXPECT_TRUE(first.feedback.empty());
+    EXPECT_TRUE(second.feedback.empty());
+    service_.IPCActionReceived(3, L"KE;");
+    Tick();
+    ASSERT_EQ(first.feedback.size(), 1u);
+    EXPECT_EQ(first.feedback[0].text, L"KE;");
+    // Only one meeting's delete is owed now: the refusal is its.
+    service_.IPCActionReceived(3, L"0;Error 3002");
+    Tick();
+    ASSERT_EQ(second.feedback.size(), 1u);
+    EXPECT_EQ(second.feedback[0].text, L"0;Error 3002");
+  }
+  {
+    SCOPED_TRACE("a delete answered with another meeting's key");
+    Recorder deleting;
+    service_.SendRequest(kChannelSchedule, L"3;KD", &deleting);
+    Tick();
+    service_.IPCActionReceived(3, L"KOTHER;");
+    Tick();
+    EXPECT_TRUE(deleting.feedback.empty());
+    service_.RemoveRequest(&deleting);
+  }
+}
+
+// Every wait ends: when its answer did not come within its request's limit
+// (a minute for a meeting's update, delete or text), or when the client
+// process that took it ended.
+// A request let go stays owed (its answer is consumed) until its own limit,
+// and then the bridge lets no answer of it in.
+TEST_F(LedgerTest, EveryWaitEndsAtItsLimitOrWithTheClientProcessThatOwesIt) {
+  const struct {
+    const char* what;
+    int channel;
+    std::wstring text;
+    ULONGLONG limit;
+  } cases[] = {
+      {"update", kChannelSchedule, UpdateOf(L"K1"), 60000},      {"delete", kChannelSchedule, L"3;K1", 60000},
+      {"text", kChannelSchedule, L"4;K1;msOutlook;0;en", 60000}, {"profile", kChannelProfile, L"6;;", 300000},
+      {"create", kChannelSchedule, L"1;;;;;;;;;;;;;{}", 300000},
+  };
+  for (const auto& c : cases) {
+    for (const bool processEnds : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (processEnds ? ", the process ends" : ", the limit passes"));
+      CKivoService pump;
+      CKivoService::SetInstance(&pump);
+      g_processEnded = false;
+      Recorder waiting;
+      pump.SendRequest(c.channel, c.text, &waiting);
+      BOOL handled = FALSE;
+      const auto tick = [&] { pump.OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled); };
+      tick();
+      if (processEnds) {
+        g_now += 1000;
+        g_processEnded = true;
+        tick();
+        tick();
+        ASSERT_EQ(waiting.feedback.size(), 1u);
+        EXPECT_EQ(waiting.feedback[0].type, kFeedbackSendFailed);
+        EXPECT_EQ(waiting.feedback[0].text, std::to_wstring(kCodeClientEnded));
+        tick();
+        EXPECT_EQ(pump.QueueLength(), 0u);
+        tick();
+        EXPECT_FALSE(pump.TimerRunning());
+      } else {
+        g_now += c.limit - 1;
+        tick();
+        tick();
+        EXPECT_TRUE(waiting.feedback.empty());
+        g_now += 1;
+        tick();
+        tick();
+        ASSERT_EQ(waiting.feedback.size(), 1u);
+        EXPECT_EQ(waiting.feedback[0].type, kFeedbackSendFailed);
+        EXPECT_EQ(waiting.feedback[0].text, std::to_wstring(kCodeNoAnswerInTime));
+        // Its requester lets go; the answer is still owed, and consumed when
+        // it comes, until the row's own limit.
+        pump.RemoveRequest(&waiting);
+        EXPECT_TRUE(g_withdrawn.empty());
+        g_now += 300000;
+        tick();
+        ASSERT_EQ(g_withdrawn.size(), 1u);
+        EXPECT_EQ(g_withdrawn[0], AwaitedReplyType(c.channel, c.text));
+        g_withdrawn.clear();
+        tick();
+        EXPECT_FALSE(pump.TimerRunning());
+      }
+      CKivoService::SetInstance(&service_);
+    }
+  }
+}
+
+std::vector<std::wstring> g_told;
+void KeepTold(HWND, const std::wstring& text, const std::wstring&) {
+  g_told.push_back(text);
+}
+
+// The client process ends while the user waits for a create, and the user
+// stops waiting before the wait heard it: the meeting may have been made,
+// and that is told all the same, once.
+TEST_F(LedgerTest, ACreateWhoseClientEndedIsToldAlsoWhenItsWaitEndedFirst) {
+  const CGlobalInfo global;  // the texts' resource module
+  const PlannerMessageBoxFn previous = SetPlannerMessageBox(&KeepTold);
+  g_told.clear();
+  Recorder waiting;
+  service_.SendRequest(kChannelSchedule, L"1;;;;;;;;;;;;;{}", &waiting);
+  Tick();
+  g_processEnded = true;
+  Tick();  // the end is seen; its feedback is heard at the next tick
+  service_.RemoveRequest(&waiting);
+  Tick();
+  ShowQueuedPlannerMessages();
+  EXPECT_TRUE(waiting.feedback.empty());
+  EXPECT_EQ(g_told, std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingClientEnded)});
+  EXPECT_FALSE(g_told.empty() || g_told[0].empty()) << "string missing from the resource module";
+  SetPlannerMessageBox(previous);
 }
 
 }  // namespace

@@ -1,20 +1,25 @@
 // The request pump, the meeting requests and the late creates against a
 // scripted meeting client, over thousands of seeded schedules. The client
-// answers creates, updates, deletes and text requests in the send, later or
-// never, in any order, with errors and refusals; its window hangs, its
-// process ends and a new one starts (found at once or only later). The
-// users add meetings to up to three appointments, change them, stop
-// waiting, save another appointment while one waits, close appointments,
-// and the host ends. Time is the pump's clock, moved by the schedule.
+// answers as reply_routing.h states it does: each request once, in the
+// send or later, one meeting's requests in order and the rest in any order,
+// with errors and refusals; an answer is lost only with the process that
+// owed it or, a meeting's text, when it is too large for the bridge. Its
+// window hangs (a send then fails with 999), its process ends and a new one
+// starts (found at once or only later). The users add meetings to up to
+// three appointments, change them, stop waiting or never do, save another
+// appointment while one waits (often, so that creates meet), close
+// appointments, and the host ends, at the end or at any moment between the
+// users' actions. Time is the pump's clock, moved by the schedule.
 //
 // After each schedule (the client well-behaved for a last save of every
 // open appointment, the limits passed, the host ended):
-//   - no meeting is held by two appointments;
+//   - no meeting is held by two appointments, and the text an appointment
+//     holds is its own meeting's;
 //   - every meeting the client made and did not delete is held by an
 //     appointment, or a message asked the user to delete one;
 //   - every appointment holds a meeting with what its user asked last (or,
 //     closed, one whose details are to be added by its next save, or what
-//     it last sent);
+//     it last sent); not checked when the host ended before the users did;
 //   - every wait whose meeting was made ended by itself within its limits,
 //     and no wait outlived the user's Cancel;
 //   - nothing false is told: no message asks the user to delete more
@@ -37,6 +42,8 @@
 #include <json/value.h>
 
 #include "bridge/client_protocol.h"
+#include "meetplanner/records/meeting_info.h"
+#include "meetplanner/records/user_config.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/late_create.h"
 #include "meetplanner/requests/planner_strings.h"
@@ -132,7 +139,8 @@ class Simulation {
     const UINT id = TextId(text);
     // What the pump tells of its own is shown once its tick returned; a
     // request's own error shows over its wait.
-    if (inTick_ && id != 0 && id != planner_string::kDetailsMissing)
+    if (inTick_ && id != 0 && id != planner_string::kDetailsMissing &&
+        id != planner_string::kCreateClientEnded)
       Fail("the pump told something inside its tick");
     Log("told: " + std::to_string(id));
   }
@@ -146,7 +154,9 @@ class Simulation {
     Wait(Simulation& sim, int depth) : sim_(sim), depth_(depth) {}
     INT_PTR ShowModal(HWND) override {
       const ULONGLONG start = g_now;
-      const ULONGLONG patience = sim_.Pick(4) == 0 ? 0 : sim_.Range(0, 200000);
+      // Some users never press Cancel: the wait ends by itself.
+      const unsigned kind = sim_.Pick(5);
+      const ULONGLONG patience = kind == 0 ? 0 : kind == 1 ? ~0ULL : sim_.Range(0, 200000);
       ULONGLONG answeredAt = 0;
       ULONGLONG nested = 0;
       for (int step = 0; step < 200000 && !ended_; ++step) {
@@ -192,6 +202,7 @@ class Simulation {
     unsigned long process;
     int kind;
     std::wstring text;
+    std::wstring meeting;  // the meeting whose request it answers; empty: a create's
   };
 
   unsigned Pick(unsigned n) { return static_cast<unsigned>(rng_() % n); }
@@ -206,7 +217,8 @@ class Simulation {
       std::map<std::wstring, UINT> texts;
       for (UINT id : {planner_string::kLateMeetingKept, planner_string::kLateMeetingDeleted,
                       planner_string::kLateMeetingNotDeleted, planner_string::kLateMeetingUnknown,
-                      planner_string::kLateMeetingClientEnded, planner_string::kDetailsMissing}) {
+                      planner_string::kLateMeetingClientEnded, planner_string::kDetailsMissing,
+                      planner_string::kCreateClientEnded}) {
         texts[LoadPlannerString(id)] = id;
       }
       return texts;
@@ -245,7 +257,7 @@ class Simulation {
   void Save(Appointment& appointment, int depth);
   void Deliver();
   void EndProcess();
-  void Answer(int kind, const std::wstring& text);
+  void Answer(int kind, const std::wstring& text, const std::wstring& meeting);
   void Change(Appointment& appointment);
   std::wstring Record(const std::wstring& key) const;
 
@@ -271,6 +283,11 @@ class Simulation {
   int deleteRepliesLost_ = 0;  // deleted, but the answer never came
   int deletedByRequest_ = 0;
   bool titlesItself_ = false;
+  // The client rounds a start down to its two-hour block (11:00 to 10:00):
+  // a record then fits another request's start.
+  bool roundsStart_ = false;
+  long long Made(long long start) const { return roundsStart_ ? start - (start - kTen) % 7200 : start; }
+  bool hostEndedEarly_ = false;
 };
 
 std::wstring AppointmentJson(const Values& v) {
@@ -320,20 +337,28 @@ std::wstring Simulation::Record(const std::wstring& key) const {
   return key + L";a;b;c;d;e;f;g;h;i;j;k;l;m;" + meetplanner_test::Base64Of(meeting).c_str();
 }
 
-void Simulation::Answer(int kind, const std::wstring& text) {
-  // In the send, later, or never (lost, or too big to arrive).
+void Simulation::Answer(int kind, const std::wstring& text, const std::wstring& meeting) {
+  // In the send or later; a meeting's text may be too large to arrive.
+  // One meeting's answers come in the order its requests came.
   const unsigned how = wellBehaved_ ? 0 : Pick(10);
-  if (how <= 2) {
+  const auto earlier = std::find_if(replies_.begin(), replies_.end(), [&](const Reply& reply) {
+    return !meeting.empty() && reply.meeting == meeting && reply.process == process_.processId;
+  });
+  if (how <= 2 && earlier == replies_.end()) {
     Log("client answers " + std::to_string(kind) + " in the send: " + winhelpers::ToUtf8(text.substr(0, 12)));
     pump_->IPCActionReceived(kind, text.c_str());
     return;
   }
-  if (how == 9) {
-    Log("client's answer " + std::to_string(kind) + " is lost");
-    if (kind == 3) ++deleteRepliesLost_;
+  if (how == 9 && kind == 4) {
+    Log("client's answer " + std::to_string(kind) + " is too large to arrive");
     return;
   }
-  replies_.push_back({g_now + Range(0, how <= 6 ? 5000 : 120000), process_.processId, kind, text});
+  ULONGLONG due = how <= 2 ? g_now : g_now + Range(0, how <= 6 ? 5000 : 120000);
+  for (const Reply& reply : replies_) {
+    if (!meeting.empty() && reply.meeting == meeting && reply.process == process_.processId)
+      due = std::max(due, reply.due);
+  }
+  replies_.push_back({due, process_.processId, kind, text, meeting});
 }
 
 int Simulation::Schedule(const std::wstring& text) {
@@ -350,20 +375,16 @@ int Simulation::Schedule(const std::wstring& text) {
   }
   if (hung_) {
     Log("send to a hung client aborted");
-    return client_protocol::kBridgeNoClientWindow;
+    return client_protocol::kBridgeOtherFailure;
   }
   const int result = !wellBehaved_ && Pick(12) == 0 ? client_protocol::kBridgeNotAcceptedInTime : 0;
   const wchar_t code = text[0];
   Log("client takes " + winhelpers::ToUtf8(text.substr(0, 10)));
   if (code == L'1') {
     const unsigned what = wellBehaved_ ? 0 : Pick(12);
-    if (what == 0 && !wellBehaved_ && Pick(2) == 0) {
-      ++createsNeverMade_;  // ignored
-      Log("client never makes it");
-      return result;
-    }
+    if (what == 0 && !wellBehaved_ && Pick(2) == 0) Log("client takes its time");
     if (what == 1) {
-      Answer(1, Pick(2) == 0 ? L"0;Error 3003" : L"0;Error 5003");
+      Answer(1, Pick(2) == 0 ? L"0;Error 3003" : L"0;Error 5003", std::wstring());
       ++createsNeverMade_;
       return result;
     }
@@ -371,10 +392,11 @@ int Simulation::Schedule(const std::wstring& text) {
     ParseRequest(text, &request);
     Values v = AskedIn(request);
     if (titlesItself_) v.subject += " - online meeting";
+    v.start = Made(v.start);
     const std::wstring key = std::to_wstring(nextKey_++);
     meetings_[key].values = v;
     Log("client makes " + winhelpers::ToUtf8(key) + " " + Describe(v));
-    Answer(1, key + L";");
+    Answer(1, key + L";", std::wstring());
   } else if (code == L'2') {
     Json::Value request;
     ParseRequest(text, &request);
@@ -382,36 +404,38 @@ int Simulation::Schedule(const std::wstring& text) {
     const std::wstring key = named.isString() ? winhelpers::WideFromUtf8(named.asString()) : std::wstring();
     const auto meeting = meetings_.find(key);
     if (meeting == meetings_.end() || meeting->second.deleted) {
-      Answer(2, L"0;Error 3001");
+      Answer(2, L"0;Error 3001", key);
     } else if (!wellBehaved_ && Pick(12) == 0) {
-      Answer(2, L"0;Error 3003");
+      Answer(2, L"0;Error 3003", key);
     } else {
       meeting->second.values = AskedIn(request);
+      meeting->second.values.start = Made(meeting->second.values.start);
+      if (titlesItself_) meeting->second.values.subject += " - online meeting";
       Log("client updates " + winhelpers::ToUtf8(key) + " " + Describe(meeting->second.values));
-      Answer(2, key + L";");
+      Answer(2, key + L";", key);
     }
   } else if (code == L'3') {
     const std::wstring key = KeyField(text);
     const auto meeting = meetings_.find(key);
     if (meeting == meetings_.end() || meeting->second.deleted) {
-      Answer(3, L"0;Error 3001");
+      Answer(3, L"0;Error 3001", key);
     } else if (!wellBehaved_ && Pick(10) == 0) {
-      Answer(3, L"0;Error 3002");
+      Answer(3, L"0;Error 3002", key);
     } else {
       meeting->second.deleted = true;
       ++deletedByRequest_;
       Log("client deletes " + winhelpers::ToUtf8(key));
-      Answer(3, key + L";");
+      Answer(3, key + L";", key);
     }
   } else if (code == L'4') {
     const std::wstring key = KeyField(text);
     const auto meeting = meetings_.find(key);
     if (meeting == meetings_.end() || meeting->second.deleted) {
-      Answer(4, L"0;Error 3001");
+      Answer(4, L"0;Error 3001", key);
     } else if (!wellBehaved_ && Pick(12) == 0) {
-      Answer(4, L"0;Error 5003");
+      Answer(4, L"0;Error 5003", key);
     } else {
-      Answer(4, Record(key));
+      Answer(4, Record(key), key);
     }
   }
   return result;
@@ -473,7 +497,7 @@ ULONGLONG Simulation::Step(int depth) {
   } else if (event == 1) {
     hung_ = !hung_;
     Log(hung_ ? "client window hangs" : "client window answers again");
-  } else if (event <= 4 && depth < 2) {
+  } else if (event <= 12 && depth < 2) {
     // Another appointment is saved while this wait runs.
     std::vector<Appointment*> idle;
     for (const auto& a : appointments_) {
@@ -516,6 +540,13 @@ void Simulation::Save(Appointment& appointment, int depth) {
   if (result == IDCANCEL && !appointment.meeting.empty()) appointment.sent = Values{};
   if (result != CTickDlg::kDone) return;
   const std::wstring key = commit.GetMeetingKey();
+  // The text it keeps is its own meeting's.
+  const CUserConfig noConfig;
+  CMeetingInfo text(noConfig);
+  if (!text.ParseFromBase64(commit.GetMeetingPBString().c_str()) ||
+      std::to_wstring(text.meeting.meeting_key()) != key)
+    Fail("appointment " + std::to_string(appointment.id) + " holds the text of another meeting than " +
+         winhelpers::ToUtf8(key));
   if (!appointment.meeting.empty() && key != appointment.meeting) Fail("an update answered with another key");
   appointment.meeting = key;
   appointment.hasText = true;
@@ -534,6 +565,7 @@ bool Simulation::Run(std::string* why) {
     pump_ = std::make_unique<CKivoService>();
     CKivoService::SetInstance(pump_.get());
     titlesItself_ = Pick(4) == 0;
+    roundsStart_ = Pick(3) == 0;
     const unsigned count = 1 + Pick(3);
     for (unsigned i = 0; i < count; ++i) {
       auto appointment = std::make_unique<Appointment>();
@@ -542,9 +574,14 @@ bool Simulation::Run(std::string* why) {
                           Pick(3) == 0 ? "Pass2026" : "", Pick(3) == 0};
       appointments_.push_back(std::move(appointment));
     }
-    // The users' actions.
+    // The users' actions; the host may end between any two of them.
     const unsigned actions = 3 + Pick(6);
+    const unsigned hostEndsAt = Pick(4) == 0 ? Pick(actions) : actions;
     for (unsigned i = 0; i < actions && failure_.empty(); ++i) {
+      if (i == hostEndsAt) {
+        hostEndedEarly_ = true;
+        break;
+      }
       Appointment& appointment = *appointments_[Pick(count)];
       const unsigned action = Pick(10);
       if (action < 6 && !appointment.closed) {
@@ -563,15 +600,21 @@ bool Simulation::Run(std::string* why) {
     }
     // The client behaves; each open appointment saves once more, the limits
     // pass, the host ends.
-    wellBehaved_ = true;
-    hung_ = false;
-    Log("the client behaves from now on");
-    Idle(130000);
-    for (const auto& appointment : appointments_) {
-      if (!appointment->closed && appointment->everSaved) Save(*appointment, 0);
+    if (!hostEndedEarly_) {
+      wellBehaved_ = true;
+      hung_ = false;
+      Log("the client behaves from now on");
+      Idle(130000);
+      for (const auto& appointment : appointments_) {
+        if (!appointment->closed && appointment->everSaved) Save(*appointment, 0);
+      }
+      Idle(2 * kLateCreateWaitMs + 3 * kAnswerWaitMs);
     }
-    Idle(2 * kLateCreateWaitMs + 3 * kAnswerWaitMs);
-    Log("the host ends");
+    Log(hostEndedEarly_ ? "the host ends early" : "the host ends");
+    // A delete whose answer is still on its way is not heard.
+    for (const Reply& reply : replies_) {
+      if (reply.kind == 3 && reply.process == process_.processId) ++deleteRepliesLost_;
+    }
     CKivoService::SetInstance(nullptr);
     pump_.reset();
     ShowQueuedPlannerMessages();
@@ -586,7 +629,8 @@ bool Simulation::Run(std::string* why) {
   std::set<std::wstring> held;
   for (const auto& a : appointments_) {
     if (a->meeting.empty()) {
-      if (!a->closed && a->everSaved) Fail("appointment " + std::to_string(a->id) + " holds no meeting");
+      if (!a->closed && a->everSaved && !hostEndedEarly_)
+        Fail("appointment " + std::to_string(a->id) + " holds no meeting");
       continue;
     }
     if (!held.insert(a->meeting).second) Fail("a meeting is held by two appointments");
@@ -598,11 +642,12 @@ bool Simulation::Run(std::string* why) {
     const Values& made = meeting->second.values;
     Values asked = a->ask;
     if (titlesItself_) asked.subject = made.subject;  // its own title, whatever it is asked
+    asked.start = Made(asked.start);
     // A closed one whose details are missing, or whose last update went
     // unanswered, is updated by its next save: only one that holds what it
     // believes it holds is checked.
     const bool believed = a->hasText && a->sent == a->ask;
-    if ((!a->closed || believed) && made != asked) {
+    if ((!a->closed || believed) && made != asked && (!hostEndedEarly_ || believed)) {
       Fail("appointment " + std::to_string(a->id) + " holds " + Describe(made) + " where its user asked " +
            Describe(a->ask));
     }
@@ -616,7 +661,7 @@ bool Simulation::Run(std::string* why) {
   for (const std::wstring& text : messages_) {
     const UINT id = TextId(text);
     if (id == planner_string::kLateMeetingNotDeleted || id == planner_string::kLateMeetingUnknown ||
-        id == planner_string::kLateMeetingClientEnded) {
+        id == planner_string::kLateMeetingClientEnded || id == planner_string::kCreateClientEnded) {
       ++toDelete;
     }
     if (id == planner_string::kLateMeetingDeleted) ++deleted;
@@ -674,6 +719,19 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
   for (const unsigned seed : failed) seeds << seed << ' ';
   EXPECT_TRUE(failed.empty()) << failed.size() << " of " << count << " seeds from " << first
                               << " failed: " << seeds.str();
+}
+
+// The schedules in which faults of the pump were found, kept as rows.
+TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
+  const CGlobalInfo global;
+  const int level = CONSOLELog::MaxLevel();
+  CONSOLELog::MaxLevel() = -1;
+  for (const unsigned seed : {15031u, 23510u, 27138u, 32643u, 39202u, 100315u, 16599u, 27904u, 39077u}) {
+    Simulation sim(seed);
+    std::string why;
+    EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();
+  }
+  CONSOLELog::MaxLevel() = level;
 }
 
 }  // namespace

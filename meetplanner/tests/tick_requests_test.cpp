@@ -63,8 +63,16 @@ bool ClientEnded(const ClientProcessKey& client) {
 // The meeting records the client holds, by key: its answer to the text
 // request of such a meeting.
 std::map<std::wstring, std::wstring> g_records;
+// Called with each schedule request once the client took it (null: none).
+void (*g_afterSend)(const std::wstring& text) = nullptr;
 
 int ScriptedSchedule(const wchar_t* text) {
+  struct AfterSend {
+    std::wstring text;
+    ~AfterSend() {
+      if (g_afterSend != nullptr) g_afterSend(text);
+    }
+  } afterSend{text};
   g_sent.push_back(text);
   if (g_clientStartedBySend.known()) {
     g_client = g_clientStartedBySend;
@@ -82,9 +90,14 @@ int ScriptedSchedule(const wchar_t* text) {
       return 0;
     }
   }
-  // "{key}" in a scripted reply stands for the meeting the request names.
+  // "{key}" in a scripted reply stands for the meeting the request names
+  // (an update names it in its JSON).
   const std::size_t keyStart = request.find(L';') + 1;
-  const std::wstring key = request.substr(keyStart, request.find(L';', keyStart) - keyStart);
+  std::wstring key = request.substr(keyStart, request.find(L';', keyStart) - keyStart);
+  if (const std::size_t named = request.find(L"\"meetingKey\":\""); named != std::wstring::npos) {
+    const std::size_t start = named + 14;
+    key = request.substr(start, request.find(L'"', start) - start);
+  }
   for (const ScriptedReply& reply : g_script) {
     if (reply.code != text[0]) continue;
     std::wstring answer = reply.text;
@@ -115,6 +128,7 @@ class RequestTest : public ::testing::Test {
     g_client = ClientProcessKey{};
     g_clientStartedBySend = ClientProcessKey{};
     g_endedClients.clear();
+    g_afterSend = nullptr;
     previousBridge_ = CKivoService::SetBridgeCalls(
         {&ScriptedSchedule, nullptr, nullptr, nullptr, &CurrentClient, &ClientEnded});
     previousBox_ = SetPlannerMessageBox(&KeepMessage);
@@ -141,7 +155,9 @@ class RequestTest : public ::testing::Test {
   CGlobalInfo::ClientInstalledProbe previousProbe_ = nullptr;
 };
 
-const std::wstring kRecordReply = L"900;a;b;c;d;e;f;g;h;i;j;k;l;m;QUJD";
+// A meeting's text names the meeting asked about ("{key}", as the scripted
+// client fills it in).
+const std::wstring kRecordReply = L"{key};a;b;c;d;e;f;g;h;i;j;k;l;m;QUJD";
 
 TEST_F(RequestTest, ACommitCreatesTheMeetingThenFetchesItsText) {
   g_script = {{L'1', 1, L" K 42 ;"}, {L'4', 4, kRecordReply}};
@@ -160,7 +176,7 @@ TEST_F(RequestTest, ACommitCreatesTheMeetingThenFetchesItsText) {
 }
 
 TEST_F(RequestTest, ACommitOfAKeyIsAnUpdate) {
-  g_script = {{L'2', 2, L"K42"}, {L'4', 4, L"900;a;b;c;d;e;f;g;h;i;j;k;l;m"}};
+  g_script = {{L'2', 2, L"K42"}, {L'4', 4, L"{key};a;b;c;d;e;f;g;h;i;j;k;l;m"}};
   Waited<CTickCommitMeet> commit;
   commit.SetMeetInfo(L"K42", L"{}", L"{}", L"de");
   EXPECT_EQ(commit.Action(nullptr), 6);
@@ -393,10 +409,10 @@ TEST_F(RequestTest, GetMeetingGivesTheRecordOrShowsTheError) {
     std::wstring message;  // "#id" for a resource string
   } cases[] = {
       {kRecordReply, 6, L"QUJD", L""},
-      {L"900;a;b;c;d;e;f;g;h;i;j;k;l;m", 6, L"", L""},  // a reply, no record
+      {L"{key};a;b;c;d;e;f;g;h;i;j;k;l;m", 6, L"", L""},  // a reply, no record
       {kRecordReply + L";", 6, L"QUJD", L""},
       {kRecordReply + L";later;fields", 6, L"QUJD", L""},
-      {L"900;a;b;c;d;e;f;g;h;i;j;k;l;m;;QUJD", 6, L"", L""},  // an empty record field
+      {L"{key};a;b;c;d;e;f;g;h;i;j;k;l;m;;QUJD", 6, L"", L""},  // an empty record field
       {L"", 7, L"", L""},
       {L"0;Error 3001", IDCANCEL, L"", L"#110"},
       {L"0;ERROR 5003", IDCANCEL, L"", L"#119"},
@@ -718,6 +734,11 @@ TEST_F(LateCreateTest, APumpThatEndsWhileAnAnswerIsAwaitedTellsTheUser) {
       {"create awaited", true, false, {planner_string::kLateMeetingUnknown}},
       {"delete awaited", false, true, {planner_string::kLateMeetingNotDeleted}},
       {"both", true, true, {planner_string::kLateMeetingNotDeleted, planner_string::kLateMeetingUnknown}},
+      // One text for each meeting that may be left.
+      {"two creates awaited",
+       true,
+       false,
+       {planner_string::kLateMeetingUnknown, planner_string::kLateMeetingUnknown}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -738,7 +759,10 @@ TEST_F(LateCreateTest, APumpThatEndsWhileAnAnswerIsAwaitedTellsTheUser) {
       ShowQueuedPlannerMessages();
       g_messages.clear();
     }
-    if (c.createAwaited) CreateAndStopWaiting(&refusing);
+    // One create for each text that it may still make a meeting.
+    for (const UINT id : c.told) {
+      if (c.createAwaited && id == planner_string::kLateMeetingUnknown) CreateAndStopWaiting(&refusing);
+    }
     pump.reset();
     EXPECT_EQ(CKivoService::Get(), nullptr);
     std::vector<std::wstring> told;
@@ -808,6 +832,94 @@ TEST_F(LateCreateTest, ACreatesAnswerAndThenItsDeletesAreAwaitedForABoundedTimeE
   Tick();
   EXPECT_EQ(g_messages, std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingNotDeleted)});
   Settle();
+}
+
+// Once a request went out its wait ends by itself when the client process
+// that took it ends, or when its answer did not come within its limit: a
+// commit whose meeting is made keeps the meeting without its details (its
+// caller says so), any other wait tells why it ended.
+TEST_F(LateCreateTest, AWaitEndsWithTheClientProcessThatOwesItOrAtItsLimit) {
+  const FakeClock clock;
+  enum Request { kAdd, kUpdate, kDelete, kRead, kAddUnanswered };
+  const struct {
+    const char* what;
+    Request request;
+    bool processEnds;  // else the time passes
+    INT_PTR result;
+    UINT message;  // 0: none
+  } cases[] = {
+      {"add, its text; the process ends", kAdd, true, IDCANCEL, 0},
+      // The client may have made the meeting before it ended.
+      {"add; the process ends", kAddUnanswered, true, IDCANCEL, planner_string::kCreateClientEnded},
+      {"add, its text; the limit passes", kAdd, false, IDCANCEL, 0},
+      {"update; the process ends", kUpdate, true, IDCANCEL, planner_string::kClientNotRunning},
+      {"update; the limit passes", kUpdate, false, IDCANCEL, planner_string::kNoAnswerInTime},
+      {"delete; the process ends", kDelete, true, IDCANCEL, planner_string::kClientNotRunning},
+      {"delete; the limit passes", kDelete, false, IDCANCEL, planner_string::kNoAnswerInTime},
+      {"read; the process ends", kRead, true, IDCANCEL, planner_string::kClientNotRunning},
+      {"read; the limit passes", kRead, false, IDCANCEL, planner_string::kNoAnswerInTime},
+  };
+  static bool processEnds = false;
+  static bool endsOnCreate = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_messages.clear();
+    g_endedClients.clear();
+    g_client = {300, 3};
+    g_script.clear();  // the rest is never answered
+    if (c.request != kAddUnanswered) g_script.push_back({L'1', 1, L"K42;"});
+    processEnds = c.processEnds;
+    endsOnCreate = c.request == kAddUnanswered;
+    // Once the request this case waits for went out, the client ends or
+    // the time passes.
+    g_afterSend = [](const std::wstring& text) {
+      if (text[0] == L'1' && !endsOnCreate) return;
+      if (processEnds) {
+        g_endedClients = {300};
+      } else {
+        g_now += 5 * 60 * 1000;
+      }
+    };
+    INT_PTR result = 0;
+    if (c.request != kDelete && c.request != kRead) {
+      Waited<CTickCommitMeet> commit;
+      commit.SetMeetInfo(c.request == kUpdate ? L"K42" : L"", L"{}", L"{}", L"en");
+      result = commit.Action(nullptr);
+      EXPECT_EQ(commit.MeetingMadeWithoutText(), c.request == kAdd);
+    } else if (c.request == kDelete) {
+      Waited<CTickDeleteMeet> deleting;
+      deleting.SetMeetingKey(L"K42");
+      result = deleting.Action(nullptr);
+    } else {
+      Waited<CTickGetMeeting> read;
+      read.SetMeetingKey(L"K42");
+      result = read.Action(nullptr);
+    }
+    g_afterSend = nullptr;
+    EXPECT_EQ(result, c.result);
+    const std::vector<std::wstring> told = c.message != 0
+                                               ? std::vector<std::wstring>{LoadPlannerString(c.message)}
+                                               : std::vector<std::wstring>{};
+    EXPECT_EQ(g_messages, told);
+    if (c.message != 0) {
+      EXPECT_FALSE(told[0].empty()) << "string missing from the resource module";
+    }
+    g_now += 10 * 60 * 1000;
+    Settle();
+  }
+}
+
+// A text that names no meeting of the commit's (a key of another form) is
+// not its meeting's: the meeting is kept without its details.
+TEST_F(RequestTest, ACommitTakesOnlyTheTextOfItsOwnMeeting) {
+  g_script = {{L'1', 1, L"K42;"}, {L'4', 4, L"K 4.2;a;b;c;d;e;f;g;h;i;j;k;l;m;QUJD"}};
+  Waited<CTickCommitMeet> commit;
+  commit.SetMeetInfo(L"", L"{}", L"{}", L"en");
+  EXPECT_EQ(commit.Action(nullptr), IDCANCEL);
+  EXPECT_TRUE(commit.MeetingMadeWithoutText());
+  std::wstring base64, error;
+  EXPECT_TRUE(commit.GetCommitResult(base64, error));
+  EXPECT_EQ(base64, L"");
 }
 
 // What an appointment asks of a create: its start (seconds since 1970),
@@ -1371,7 +1483,7 @@ TEST_F(PairingTest, AMeetingTheRetryKeepsCarriesEveryValueItAsked) {
       commit.SetMeetInfo(L"", AppointmentJson(c.first), settings, L"en");
       ASSERT_EQ(commit.Action(nullptr), IDCANCEL);
     }
-    g_script = {{L'1', 1, L"900111;"}, {L'1', 1, L"900222;"}, {L'2', 2, L"900111;"}, {L'3', 3, L"{key};"}};
+    g_script = {{L'1', 1, L"900111;"}, {L'1', 1, L"900222;"}, {L'2', 2, L"{key};"}, {L'3', 3, L"{key};"}};
     appointment.busy = true;
     Waited<CTickCommitMeet> again;
     again.SetLateOwner(&appointment);
@@ -1400,6 +1512,43 @@ TEST_F(PairingTest, AMeetingTheRetryKeepsCarriesEveryValueItAsked) {
     EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingDeleted}));
     Finish({&appointment});
   }
+}
+
+// The client rounds A's start onto B's: the record of the meeting made for
+// A fits B's request best, but not in every value. It tells nothing then:
+// B, taking it, brings it to its own request by an update, and never keeps
+// A's "Plan" meeting as it was made while its own is deleted.
+TEST_F(PairingTest, ARecordThatFitsAnotherRequestOnlyBestIsNotBelieved) {
+  const Ask a{kTen, "Plan", ""};
+  const Ask b{kEleven, "Review", ""};
+  const Ask madeForA{kEleven, "Plan", ""};  // rounded onto B's start
+  const FakeClock clock;
+  Reset();
+  g_records = {{L"900111", RecordOf(madeForA, 900111)}, {L"900222", RecordOf(b, 900222)}};
+  Appointment appointmentA, appointmentB;
+  StopWaitingFor(a, &appointmentA);
+  appointmentA.closed = true;
+  // A's meeting comes first, B's after it, while B waits.
+  g_script = {{L'1', 1, L"900111;"}, {L'1', 1, L"900222;"}, {L'2', 2, L"{key};"}, {L'3', 3, L"{key};"}};
+  appointmentB.busy = true;
+  Waited<CTickCommitMeet> commit;
+  commit.SetLateOwner(&appointmentB);
+  commit.SetMeetInfo(L"", AppointmentJson(b), SettingsJson(b), L"en");
+  EXPECT_EQ(commit.Action(nullptr), CTickDlg::kDone);
+  appointmentB.busy = false;
+  appointmentB.meeting = commit.GetMeetingKey();
+  Tick(6);
+  ASSERT_FALSE(appointmentB.meeting.empty());
+  // B's meeting holds what B asked: made from it as asked, or updated to it.
+  bool updatedToB = false;
+  for (const std::wstring& update : SentStartingWith(L"2;")) {
+    updatedToB |= update.find(L"\"meetingKey\":\"" + appointmentB.meeting + L"\"") != std::wstring::npos &&
+                  update.find(L"Review") != std::wstring::npos &&
+                  update.find(std::to_wstring(kEleven)) != std::wstring::npos;
+  }
+  EXPECT_TRUE(updatedToB || (appointmentB.meeting == L"900222" && SentStartingWith(L"2;").empty()))
+      << "B keeps meeting " << winhelpers::ToUtf8(appointmentB.meeting) << " as the client made it";
+  Finish({&appointmentA, &appointmentB});
 }
 
 // Every answer the pump or a request awaits ends within its limit: a

@@ -42,7 +42,7 @@ std::string PmiReply() {
   meeting.set_meeting_key(1234567890);
   meeting.set_meeting_password("pmi-42");
   meeting.set_num_29(std::int64_t(1) << 27);
-  return "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
+  return "reply 4:4 4 text 1234567890;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
          winhelpers::ToUtf8(meetplanner_test::Base64Of(meeting).c_str()) + "\n";
 }
 

@@ -866,7 +866,11 @@ class PmiFetchTest : public bridge_test::InstalledClientTest {
 };
 
 std::string PmiReply() {
-  return "reply 4:4 4 text 900;a;b;c;d;e;f;g;h;i;j;k;l;m;" + PmiMeetingRecord() + "\n";
+  return "reply 4:4 4 text 1234567890;a;b;c;d;e;f;g;h;i;j;k;l;m;" + PmiMeetingRecord() + "\n";
+}
+// The text of the personal meeting `pmi` of another host: it names that meeting.
+std::string PmiReplyOf(const std::string& pmi) {
+  return "reply 4:4:" + pmi + " 4 text " + pmi + ";a;b;c;d;e;f;g;h;i;j;k;l;m;" + PmiMeetingRecord() + "\n";
 }
 
 TEST_F(PmiFetchTest, ChoosingThePersonalMeetingIdShowsItsSettingsFromTheClient) {
@@ -996,7 +1000,7 @@ TEST_F(PmiFetchTest, CancellingTheWaitLeavesTheWindowAsItWas) {
 
 TEST_F(PmiFetchTest, ChangingTheScheduleForHostLoadsThatHostsPersonalMeetingAndTheRequestNamesTheHost) {
   g_capabilities = 0x40000;  // per-host settings
-  Start(PmiReply(),
+  Start(PmiReply() + PmiReplyOf("5550001111"),
         "[{\"hostId\":\"b1\",\"email\":\"boss@x.com\",\"displayName\":\"Boss\",\"pmi\":\"5550001111\"}]");
   info_->ResetScheduleForList();
   ASSERT_TRUE(info_->GetScheduleForList()->SetScheduleForCountries(

@@ -8,7 +8,6 @@
 #include "meetplanner/records/user_config.h"
 #include "meetplanner/requests/client_word.h"
 #include "meetplanner/requests/pending_request.h"
-#include "meetplanner/requests/pump_clock.h"
 #include "meetplanner/requests/reply_fields.h"
 #include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
@@ -34,7 +33,8 @@ bool ParseCreate(const std::wstring& requestText, Json::Value* request) {
 
 }  // namespace
 
-int RecordMatch(const std::wstring& record, const std::wstring& requestText) {
+int RecordMatch(const std::wstring& record, const std::wstring& requestText, bool* agreesInAll) {
+  if (agreesInAll != nullptr) *agreesInAll = false;
   if (record.empty()) return -1;
   const CUserConfig noConfig;
   CMeetingInfo meeting(noConfig);
@@ -49,13 +49,22 @@ int RecordMatch(const std::wstring& record, const std::wstring& requestText) {
   // asked, so it weighs most; no passcode asked for is one too.
   int score = 0;
   const std::string start = NumberText(JsonMember(appointment, "startTime"));
-  if (made.has_start_time() && start == std::to_string(made.start_time())) score += 2;
+  const bool sameStart = made.has_start_time() && start == std::to_string(made.start_time());
+  if (sameStart) score += 2;
   const std::string duration = NumberText(JsonMember(appointment, "duration"));
-  if (made.has_duration() && duration == std::to_string(made.duration())) score += 1;
+  const bool sameDuration = made.has_duration() && duration == std::to_string(made.duration());
+  if (sameDuration) score += 1;
   const Json::Value& subject = JsonMember(appointment, "subject");
-  if (subject.isString() && subject.asString() == made.subject()) score += 1;
+  const bool sameSubject = subject.isString() && subject.asString() == made.subject();
+  if (sameSubject) score += 1;
   const Json::Value& passcode = JsonMember(JsonMember(request, "setting"), "meetingPassword");
-  if ((passcode.isString() ? passcode.asString() : std::string()) == made.meeting_password()) score += 3;
+  const bool samePasscode =
+      (passcode.isString() ? passcode.asString() : std::string()) == made.meeting_password();
+  if (samePasscode) score += 3;
+  if (agreesInAll != nullptr) {
+    *agreesInAll = (!made.has_start_time() || sameStart) && (!made.has_duration() || sameDuration) &&
+                   (!made.has_subject() || sameSubject) && (!made.has_meeting_password() || samePasscode);
+  }
   return score;
 }
 
@@ -65,7 +74,6 @@ CCreateAnswer::CCreateAnswer(std::wstring reply, std::wstring key, ClientProcess
       key_(std::move(key)),
       from_(from),
       latestSent_(latestSent),
-      deadline_(PumpNow() + kAnswerWaitMs),
       answered_(key_.empty()) {}
 
 std::wstring CCreateAnswer::RecordRequestText() const {
@@ -84,8 +92,4 @@ void CCreateAnswer::KivoFeedback(int type, const wchar_t* text) {
     return;
   }
   record_ = ReplyField(text, kMeetingRecordField);
-}
-
-bool CCreateAnswer::TimedOut() const {
-  return !answered_ && PumpNow() >= deadline_;
 }

@@ -7,44 +7,14 @@
 #include "meetplanner/requests/meeting_key.h"
 #include "meetplanner/requests/pending_request.h"
 #include "meetplanner/requests/planner_strings.h"
-#include "meetplanner/requests/pump_clock.h"
 #include "meetplanner/requests/reply_fields.h"
 #include "meetplanner/requests/tick_delete_meet.h"
 #include "wlog/wlog.h"
 
-CLateCreate::CLateCreate(ILateMeetingOwner* owner, HWND window)
-    : owner_(owner), window_(window), deadline_(PumpNow() + kLateCreateWaitMs) {}
+CLateCreate::CLateCreate(ILateMeetingOwner* owner, HWND window) : owner_(owner), window_(window) {}
 
 void CLateCreate::ForgetOwner(const ILateMeetingOwner* owner) {
   if (owner_ == owner) owner_ = nullptr;
-}
-
-bool CLateCreate::Expired() const {
-  return PumpNow() >= deadline_;
-}
-
-UINT CLateCreate::UnansweredText(bool clientEnded) const {
-  // A delete unanswered, or none sent for a meeting held, leaves the meeting
-  // made as far as anyone knows.
-  if (deleting_ || HoldsMeeting()) return planner_string::kLateMeetingNotDeleted;
-  return clientEnded ? planner_string::kLateMeetingClientEnded : planner_string::kLateMeetingUnknown;
-}
-
-UINT CLateCreate::TextAtPumpEnd(int state, int type, const std::wstring& reply) const {
-  if (HoldsMeeting()) return planner_string::kLateMeetingNotDeleted;
-  // Not answered yet: it may still be made, or be there.
-  if (state == kStateToSend || state == kStateSent) return UnansweredText(false);
-  if (state != kStateReplied) return 0;  // handed on already: settled
-  // Answered, not handed on: what the answer says, as it would have told.
-  if (deleting_) {
-    return CTickDeleteMeet::IsDeletedReply(type, reply) ? planner_string::kLateMeetingDeleted
-                                                        : planner_string::kLateMeetingNotDeleted;
-  }
-  if (type != kReplyCreated) return 0;
-  const std::wstring key = ReplyResultField(reply);
-  if (key.empty() || key == L"0" || !IsWellFormedMeetingKey(key)) return 0;
-  // Made, and nobody deletes it now.
-  return planner_string::kLateMeetingNotDeleted;
 }
 
 void CLateCreate::DeleteUnowned(const std::wstring& key) {
@@ -52,16 +22,9 @@ void CLateCreate::DeleteUnowned(const std::wstring& key) {
   DeleteMeeting(key);
 }
 
-void CLateCreate::GiveUp(bool clientEnded) {
-  WLOG(0) << L"late create: "
-          << (clientEnded ? L"the client process asked ended before it answered" : L"no answer in time")
-          << (deleting_ ? L" to the delete" : L"");
-  ShowPlannerMessageLater(nullptr, LoadPlannerString(UnansweredText(clientEnded)));
-}
-
 void CLateCreate::KivoFeedback(int type, const wchar_t* text) {
   const std::wstring reply = text;
-  if (deleting_) {
+  if (type != kReplyCreated) {
     const bool deleted = CTickDeleteMeet::IsDeletedReply(type, reply);
     WLOG(deleted ? 2 : 0) << L"late create: the meeting " << (deleted ? L"was" : L"could not be")
                           << L" deleted";
@@ -69,7 +32,6 @@ void CLateCreate::KivoFeedback(int type, const wchar_t* text) {
                                                                : planner_string::kLateMeetingNotDeleted));
     return;
   }
-  if (type != kReplyCreated) return;
   std::wstring key = ReplyResultField(reply);
   if (key == L"0") key.clear();
   if (key.empty() || !IsWellFormedMeetingKey(key)) {
@@ -80,7 +42,6 @@ void CLateCreate::KivoFeedback(int type, const wchar_t* text) {
   held_ = key;
   Offer();
 }
-
 void CLateCreate::OfferAgain() {
   if (HoldsMeeting()) Offer();
 }
@@ -106,8 +67,6 @@ void CLateCreate::DeleteMeeting(const std::wstring& key) {
     ShowPlannerMessageLater(nullptr, LoadPlannerString(planner_string::kLateMeetingNotDeleted));
     return;
   }
-  deleting_ = true;
-  deadline_ = PumpNow() + kLateCreateWaitMs;
   const bool clientWord = (ClientCapabilities() & client_offer::kDeleteWithClientWord) != 0;
   service->SendRequest(kChannelSchedule, CTickDeleteMeet::DeleteRequestText(key, clientWord), this);
 }

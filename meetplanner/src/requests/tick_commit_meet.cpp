@@ -8,7 +8,6 @@
 #include "meetplanner/requests/late_create.h"
 #include "meetplanner/requests/meeting_key.h"
 #include "meetplanner/requests/planner_strings.h"
-#include "meetplanner/requests/pump_clock.h"
 #include "meetplanner/requests/reply_fields.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/windows/acc_notify.h"
@@ -42,16 +41,6 @@ void CTickCommitMeet::KivoAnswerMayBeAnothers() {
   mayBeAnothers_ = true;
 }
 
-void CTickCommitMeet::OnTick() {
-  // The meeting is made: its update or text not coming in time ends the
-  // wait as one whose details are missing (the next save adds them).
-  if (answerDeadline_ != 0 && PumpNow() >= answerDeadline_) {
-    WLOG(0) << L"commit: the meeting's " << (updating_ ? L"update" : L"text") << L" did not come in time";
-    answerDeadline_ = 0;
-    EndWait(IDCANCEL);
-  }
-}
-
 void CTickCommitMeet::FetchText(const std::wstring& key) {
   // The key was checked; the language goes in by the same rule.
   std::wstring language = invitationLanguage_;
@@ -59,7 +48,6 @@ void CTickCommitMeet::FetchText(const std::wstring& key) {
     WLOG(0) << L"commit: an invitation language of unexpected form was left out; size " << language.size();
     language.clear();
   }
-  answerDeadline_ = PumpNow() + kAnswerWaitMs;
   if (CKivoService* service = CKivoService::Get()) {
     service->SendRequest(kChannelSchedule, L"4;" + key + L";" + ClientWord() + L";0;" + language, this);
   }
@@ -75,7 +63,6 @@ void CTickCommitMeet::KivoFeedback(int type, const wchar_t* text) {
     const std::wstring key = ReplyResultField(reply);
     if (type != 2 || key != GetMeetingKey()) {
       WLOG(0) << L"commit: the meeting made could not be brought to what was asked";
-      answerDeadline_ = 0;
       EndWait(IDCANCEL);
       return;
     }
@@ -84,9 +71,20 @@ void CTickCommitMeet::KivoFeedback(int type, const wchar_t* text) {
   }
   if (type == kFeedbackSendFailed) {
     // After the meeting was made the caller tells the user that its text is
-    // missing; the bridge's code would be a second message.
-    if (!MeetingMadeWithoutText())
-      CKivoService::PopupError(static_cast<int>(std::wcstol(reply.c_str(), nullptr, 10)));
+    // missing; the bridge's code would be a second message. A create whose
+    // client process ended before it answered may have made the meeting; one
+    // not answered in time is awaited further as when the user stops
+    // waiting, and what becomes of it is told then.
+    const int code = static_cast<int>(std::wcstol(reply.c_str(), nullptr, 10));
+    const bool createUnanswered =
+        commitReply_.empty() && AwaitedReplyType(kChannelSchedule, requestText_) == kReplyCreated;
+    if (createUnanswered && code == kCodeClientEnded) {
+      ShowPlannerMessage(parent_, LoadPlannerString(planner_string::kCreateClientEnded));
+    } else if (createUnanswered && code == kCodeNoAnswerInTime) {
+      WLOG(1) << L"commit: the create was not answered in time; its answer is awaited further";
+    } else if (!MeetingMadeWithoutText()) {
+      CKivoService::PopupError(code);
+    }
     EndWait(IDCANCEL);
     return;
   }
@@ -114,7 +112,6 @@ void CTickCommitMeet::KivoFeedback(int type, const wchar_t* text) {
       // one asks before its text, and so its invitation, is read.
       WLOG(1) << L"commit: meeting " << key << L" may be another request's; it is updated";
       updating_ = true;
-      answerDeadline_ = PumpNow() + kAnswerWaitMs;
       const std::wstring update =
           CJsonTranslator::TranslateToRequest(key.c_str(), apptJson_.c_str(), settingsJson_.c_str()).c_str();
       if (CKivoService* service = CKivoService::Get()) service->SendRequest(kChannelSchedule, update, this);
@@ -124,9 +121,9 @@ void CTickCommitMeet::KivoFeedback(int type, const wchar_t* text) {
     return;
   }
   if (type == 4) {
-    answerDeadline_ = 0;
-    // Refused: the meeting is there without its details.
-    if (ReplyResultField(reply) == L"0") {
+    // Refused, or the text of another meeting: the meeting is there without
+    // its details.
+    if (ReplyResultField(reply) != GetMeetingKey()) {
       WLOG(0) << L"commit: the meeting's text was refused";
       EndWait(IDCANCEL);
       return;

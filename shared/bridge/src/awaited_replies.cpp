@@ -19,6 +19,13 @@ void AwaitedReplies::Cancel(int kind) {
   if (found != entries_.rend()) entries_.erase(std::next(found).base());
 }
 
+void AwaitedReplies::Withdraw(int kind, const ClientProcessKey& client) {
+  const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+    return entry.kind == kind && (entry.client == client || !entry.client.known());
+  });
+  if (found != entries_.end()) entries_.erase(found);
+}
+
 void AwaitedReplies::Bind(const ClientProcessKey& client) {
   if (!client.known()) return;
   for (Entry& entry : entries_) {

@@ -216,6 +216,10 @@ void CancelExpectedReply(int kind) {
   g_awaited.Cancel(kind);
 }
 
+void WithdrawExpectedReply(int kind, const ClientProcessKey& client) {
+  g_awaited.Withdraw(kind, client);
+}
+
 ClientProcessKey CurrentClientProcess() {
   return g_lastClientFound;
 }

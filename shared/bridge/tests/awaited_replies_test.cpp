@@ -29,6 +29,19 @@ TEST(AwaitedRepliesTest, AnUndeliveredRequestWithdrawsItsEntry) {
   EXPECT_FALSE(awaited.Take(6, kClient));
 }
 
+TEST(AwaitedRepliesTest, AWithdrawnEntryLetsNoLateAnswerInAndLeavesTheOthers) {
+  const ClientProcessKey other = {41, 1000};
+  AwaitedReplies awaited;
+  awaited.Expect(2, kClient);
+  awaited.Expect(2, other);
+  awaited.Expect(4, kNotKnown);
+  awaited.Withdraw(2, kClient);
+  awaited.Withdraw(4, kClient);  // one that started the client awaits it too
+  EXPECT_FALSE(awaited.Take(2, kClient));
+  EXPECT_FALSE(awaited.Take(4, kClient));
+  EXPECT_TRUE(awaited.Take(2, other));
+}
+
 TEST(AwaitedRepliesTest, AClientThatNeverAnswersCannotGrowTheList) {
   AwaitedReplies awaited;
   awaited.Expect(2, kClient);

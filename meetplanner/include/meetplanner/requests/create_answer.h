@@ -21,7 +21,10 @@
 // read, else a score of the values that agree (passcode, start, duration,
 // topic); higher fits better. No value is demanded: the client may alter
 // some, and the meeting kept is brought to what was asked anyway.
-int RecordMatch(const std::wstring& record, const std::wstring& requestText);
+// `agreesInAll` (may be null): every value the record carries is the
+// request's; only such a record tells that the meeting is that request's as
+// asked.
+int RecordMatch(const std::wstring& record, const std::wstring& requestText, bool* agreesInAll = nullptr);
 
 // One create's answer that more than one create may own, held by the pump
 // while the meeting's record is fetched (its requester: the record's text
@@ -37,10 +40,8 @@ class CCreateAnswer : public IKivoServiceCallback {
   // The record's text request: no invitation language, it is not written.
   std::wstring RecordRequestText() const;
   // The record came, or will not (a failed send, an error, the text of
-  // another meeting): nothing tells.
+  // another meeting, no answer within its row's limit): nothing tells.
   void KivoFeedback(int type, const wchar_t* text) override;
-  // Its record did not come within kAnswerWaitMs of the answer.
-  bool TimedOut() const;
 
   bool Answered() const { return answered_; }
   const std::wstring& Record() const { return record_; }
@@ -60,7 +61,6 @@ class CCreateAnswer : public IKivoServiceCallback {
   std::wstring key_;
   ClientProcessKey from_;
   std::uint64_t latestSent_;
-  ULONGLONG deadline_;
   bool answered_;
   std::wstring record_;
 };

@@ -16,11 +16,9 @@
 // meeting changes nothing.
 //
 // The pump owns each one (CKivoService::AwaitLateCreate) until nothing of
-// it is queued any more, its time ran out or the client process it awaits
-// ended. An answer that can no longer come is told: the client may still
-// make the meeting (or made it before it ended), to be deleted there; a
-// meeting made whose delete went unanswered may still be there. The same
-// when the pump ends first (the last window of the mail client closed).
+// it is owed or queued any more and it holds no meeting. What is told when
+// an answer can no longer come (its time ran out, the client process ended,
+// the pump ended) is the message of its ledger row's move (owed_row.h).
 // User-interface thread only.
 #pragma once
 
@@ -60,22 +58,10 @@ class CLateCreate : public IKivoServiceCallback {
   // while it is there.
   CLateCreate(ILateMeetingOwner* owner, HWND window);
 
+  // The create's answer (type 1), or its delete's.
   void KivoFeedback(int type, const wchar_t* text) override;
   // `owner` is gone: a meeting made from now on is deleted.
   void ForgetOwner(const ILateMeetingOwner* owner);
-  // The answer it awaits did not come in time.
-  bool Expired() const;
-  // The text (a planner string id) that tells the user that the answer it
-  // awaits will not be heard: because the client process that was asked
-  // ended (`clientEnded`), or the wait or the pump ended.
-  UINT UnansweredText(bool clientEnded) const;
-  // What to tell when the pump ends with its request in `state` (its reply
-  // of `type`, `reply`, when answered; kStateFinished: none left): 0 when it
-  // is settled (answered and handed on) and nothing is owed the user.
-  UINT TextAtPumpEnd(int state, int type, const std::wstring& reply) const;
-  // Stops awaiting it (the pump drops what is queued) and tells the user,
-  // once the pump's tick has returned.
-  void GiveUp(bool clientEnded);
   // Deletes meeting `key`, which the client made for a create that nobody
   // awaits any more (made with no owner), and tells the user how it went.
   void DeleteUnowned(const std::wstring& key);
@@ -91,7 +77,5 @@ class CLateCreate : public IKivoServiceCallback {
 
   ILateMeetingOwner* owner_;
   HWND window_;
-  ULONGLONG deadline_;
-  bool deleting_ = false;
   std::wstring held_;  // the meeting made, while it waits for the owner
 };

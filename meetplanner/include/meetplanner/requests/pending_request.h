@@ -1,11 +1,9 @@
-// PendingRequest: one request queued on the pump, from SendRequest until
-// its feedback was given (or its requester removed it).
+// PendingRequest: one entry of the pump's queue: a request from SendRequest
+// until it goes out, or the feedback of one until it was given.
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-#include "bridge/awaited_replies.h"
 
 class IKivoServiceCallback;
 class IKivoOutlookPluginIPCSink;
@@ -25,16 +23,25 @@ constexpr int kReplyCreated = 1;
 
 enum PendingState : int {
   kStateToSend = 2,
-  kStateSent = 3,
+  kStateSent = 3,  // only a request of an unknown channel: never answered
   kStateReplied = 4,
   kStateFinished = 5,
 };
+
+// The bridge code given with feedback 753 to a request whose answer did not
+// come within its row's limit; a process that ended gives code 3 (the
+// client is not running).
+constexpr int kCodeNoAnswerInTime = 778;
+constexpr int kCodeClientEnded = 3;
 
 // The reply type a request of `channel` awaits: channel 0 its text's first
 // ';'-separated field read as a decimal number (0 when it has none), 1 6,
 // 2 9, 3 11; -1 (awaits nothing) for an unknown channel.
 int AwaitedReplyType(int channel, const std::wstring& text);
 
+// A request not sent yet, or the feedback of one to deliver. What went out
+// and is owed is a row of the ledger (owed_row.h) until its answer is
+// handed on.
 struct PendingRequest {
   int channel = 0;
   int replyType = 0;
@@ -45,18 +52,12 @@ struct PendingRequest {
   IKivoOutlookPluginIPCSink* replySink = nullptr;  // the pump's reply entry
   int state = kStateToSend;
   std::wstring replyText;
-  // A create still awaited after its requester stopped waiting (its
-  // callback is then a CLateCreate): it takes only a reply of its own.
-  bool late = false;
-  // The client process it went to; not known before it went out, or when
-  // it started the client.
-  ClientProcessKey client;
-  // Its place in the order in which requests went out (0: not sent yet):
-  // an answer can be owed only by a request sent before it came.
+  // The ledger row whose answer this feedback hands on (0: none, a failed
+  // send).
   std::uint64_t serial = 0;
-  // It started the client, and another send started one again before its
-  // client was found: no process is known to owe its answer.
-  bool clientLost = false;
+  // Not delivered before this tick of the pump: an answer is heard on the
+  // tick after it came.
+  std::uint64_t deliverAt = 0;
   // A create's answer that may be another request's (more than one create
   // was owed one when it came): told to the requester before the answer.
   bool mayBeAnothers = false;

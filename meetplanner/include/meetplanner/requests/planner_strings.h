@@ -40,6 +40,8 @@ constexpr UINT kPasswordUnmet = 341;      // no password can meet the account's 
 constexpr UINT kDetailsMissing = 342;     // a meeting made whose text the client never sent
 constexpr UINT kDeleteFailed = 346;       // a refused delete without a text of its own
 constexpr UINT kAnswerUnreadable = 347;   // an answer of the client that could not be read
+constexpr UINT kNoAnswerInTime = 355;     // a wait whose answer did not come within its limit
+constexpr UINT kCreateClientEnded = 356;  // the client ended before it answered the create waited for
 
 // A new meeting that the client made after the user stopped waiting for it:
 // kept by its appointment; taken by none (none open, or the one open

@@ -2,8 +2,9 @@
 // (request 1 or 2 with the request text of CJsonTranslator), then fetches
 // the new meeting's text (request 4) for its base64 record. A meeting that
 // may have been made from another request is updated to this one's first.
-// Once the meeting is made, its update and its text are awaited for
-// kAnswerWaitMs each; then the wait ends with the details missing.
+// Once the meeting is made, its update and its text are awaited within
+// their ledger rows' limits (kAnswerWaitMs each); then the wait ends with the
+// details missing.
 #pragma once
 
 #include <string>
@@ -22,7 +23,6 @@ class CTickCommitMeet : public CTickDlg {
   INT_PTR Action(HWND parent) override;
   void KivoFeedback(int type, const wchar_t* text) override;
   void KivoAnswerMayBeAnothers() override;
-  void OnTick() override;
 
   // False, changing nothing, without a commit reply. Else the base64 record
   // of the meeting-text reply (when there is one) and, for a refused
@@ -50,7 +50,7 @@ class CTickCommitMeet : public CTickDlg {
   void LetGoOfRequests(CKivoService& service) override;
 
  private:
-  // Asks for the text of meeting `key`, awaited for a bounded time.
+  // Asks for the text of meeting `key`.
   void FetchText(const std::wstring& key);
 
   std::wstring requestText_;
@@ -60,8 +60,6 @@ class CTickCommitMeet : public CTickDlg {
   // to this request before its text is fetched.
   bool mayBeAnothers_ = false;
   bool updating_ = false;
-  // When the update's answer or the text is no longer awaited (0: none is).
-  ULONGLONG answerDeadline_ = 0;
   std::wstring commitReply_;
   std::wstring meetingTextReply_;
   std::wstring invitationLanguage_;

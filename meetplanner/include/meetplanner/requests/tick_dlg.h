@@ -8,9 +8,10 @@
 //   6 the awaited answer arrived, 7 finished without it (no meeting, or an
 //   error text to show), 2 (IDCANCEL) cancelled by the user or an error was
 //   already shown.
-// The user can always end the wait (Esc, the close box, the Cancel button):
-// there is no time-out, and a client that never answers never keeps the
-// user waiting against their will. Without the pump (its owner, the
+// The user can always end the wait (Esc, the close box, the Cancel button),
+// and the pump ends it when the answer did not come within its ledger row's
+// limit or the client process that took the request ended (feedback 753
+// with kCodeNoAnswerInTime or kCodeClientEnded, pending_request.h). Without the pump (its owner, the
 // user-profile object, is gone) no answer can come at all: the wait then
 // ends by itself at its next tick, told to the request as a request that
 // could not be sent (feedback 753, bridge code 777), and with IDCANCEL. The

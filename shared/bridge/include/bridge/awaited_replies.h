@@ -38,6 +38,10 @@ class AwaitedReplies {
   void Expect(int kind, const ClientProcessKey& client);
   // Withdraws one entry of `kind` (its request was never delivered).
   void Cancel(int kind);
+  // Withdraws the oldest entry of `kind` awaited from `client` (or from the
+  // client found next, when it is not known): its receiver no longer takes
+  // that answer.
+  void Withdraw(int kind, const ClientProcessKey& client);
   // The entries that await the client found next await `client`.
   void Bind(const ClientProcessKey& client);
   // Drops the entries of every process for which `ended` holds.

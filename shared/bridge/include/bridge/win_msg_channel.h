@@ -111,6 +111,9 @@ bool SendToClient(HWND client, const COPYDATASTRUCT& copy, LRESULT* answer, bool
 // every awaited reply: they belong to the receiver that asked.
 void ExpectReply(int kind);
 void CancelExpectedReply(int kind);
+// The receiver no longer takes the answer of a request of `kind` that went
+// to `client` (it stopped waiting for it): one such entry is withdrawn.
+void WithdrawExpectedReply(int kind, const ClientProcessKey& client);
 
 // The client process that the last lookup found (not known when it found
 // none): right after a request went out, the process it went to; while the

@@ -1,0 +1,97 @@
+// OwedRow: one row of the pump's ledger of what the meeting client owes this
+// process, one row for each request that went out and whose answer has not
+// been handed on. The row knows the meeting its request names, the client
+// process that took it, when it went out, until when its answer is awaited
+// and who waits for it; its state moves only by NextRowStep (the table in
+// row_transitions.cpp), and what the user is told comes from those moves.
+//
+// Who waits:
+//   - the request's own requester (the user's wait, or the pump's fetch of a
+//     made meeting's record): it hears the answer, or that none came;
+//   - a late owner: a create whose user stopped waiting; the meeting it
+//     makes goes to the appointment that asked (late_create.h);
+//   - nobody: the answer is consumed when it comes, and a meeting it made
+//     is deleted; or, for a create given up whose user was told that the
+//     client may still make the meeting (kUnheard), left to the user. While
+//     such a create is owed, another create's answer may be its meeting.
+// Nothing here needs windows.h beyond its basic types.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "bridge/awaited_replies.h"
+
+class IKivoServiceCallback;
+
+enum class RowState {
+  kAwaited,          // its requester waits for the answer
+  kPastLimit,        // its requester was told no answer came in time, and lets go next
+  kLate,             // a create whose user stopped waiting; its late owner takes the meeting
+  kUnowned,          // nobody waits: the answer is consumed, a meeting it made deleted
+  kDeleting,         // the delete of a meeting made late: how it ends is told
+  kUnheard,          // a create given up, the user told: its answer may still come
+  kAnswered,         // an answer that made no meeting is taken; its waiter hears it next tick
+  kAnsweredMeeting,  // a create's meeting is taken; its requester hears it next tick
+  kAnsweredLate,     // a meeting made late, offered to its owner at the next tick
+  kDone,             // nothing more is owed or told
+};
+constexpr int kRowStates = 10;
+
+enum class RowEvent {
+  kAnswer,       // an answer that made no meeting (any kind but a create's meeting)
+  kMeetingMade,  // a create's answer naming the meeting it made
+  kLetGo,        // the requester stopped waiting
+  kLetGoLate,    // a create's requester stopped waiting; its late owner takes over
+  kDeadline,     // the row's deadline passed
+  kClientEnded,  // the process that owes the answer ended, or no process is known to
+  kDelivered,    // the waiter heard the answer
+  kPumpEnds,     // the pump ends (the mail client's last window closed)
+};
+constexpr int kRowEvents = 8;
+
+// What a move does besides changing the state: at most one of these.
+enum class RowMessage {
+  kNone,
+  kDeliver,          // the waiter hears the answer at the next tick
+  kNoAnswer,         // the waiter's wait ends: no answer came in time
+  kClientGone,       // the waiter's wait ends: the process that owed it ended
+  kDeleteMade,       // the meeting its answer made is deleted (nobody takes it)
+  kMayStillBeMade,   // told: the client may still make the meeting; delete it if so
+  kMayHaveBeenMade,  // told: the client ended; it may have made the meeting
+  kNotDeleted,       // told: a meeting made late stays at the client; delete it there
+};
+
+struct RowStep {
+  RowState next;
+  RowMessage message;
+};
+
+// The one transition function of a row.
+RowStep NextRowStep(RowState state, RowEvent event);
+
+struct OwedRow {
+  std::uint64_t serial = 0;  // its place in the order requests went out (from 1)
+  int channel = 0;
+  int kind = 0;  // the reply kind it awaits
+  std::wstring requestText;
+  std::wstring meeting;  // the meeting it names (update, delete, text); empty: none
+  // The process that took it; not known while the client it started was not
+  // found yet. `clientLost`: no process is known to owe it.
+  ClientProcessKey client;
+  bool clientLost = false;
+  unsigned long long sentAt = 0;           // pump clock
+  unsigned long long deadline = 0;         // pump clock; 0: none
+  IKivoServiceCallback* waiter = nullptr;  // not owned; null: nobody
+  RowState state = RowState::kAwaited;
+  // A create's answer handed on while more than one create was owed one:
+  // whichever took it may hold another request's meeting.
+  bool doubt = false;
+
+  bool Open() const { return state != RowState::kDone; }
+  // Still owed an answer by the client.
+  bool Owed() const {
+    return state == RowState::kAwaited || state == RowState::kPastLimit || state == RowState::kLate ||
+           state == RowState::kUnowned || state == RowState::kDeleting || state == RowState::kUnheard;
+  }
+};

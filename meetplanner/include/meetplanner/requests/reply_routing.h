@@ -1,0 +1,31 @@
+// Which rows of the pump's ledger take an answer of the meeting client.
+//
+// How the client answers, which every rule here and the pump's simulation
+// rest on: it answers each request once, unless the process that took it
+// ended or the answer is too large for the bridge (only a meeting's text
+// can be); it answers the requests of one meeting in the order they went
+// out; answers of different meetings, and the answers to creates (which name
+// no request), come in any order.
+//
+// So an answer that names a meeting goes only to the rows of that meeting:
+// an update's or a delete's to the oldest (in order), a text to all of them
+// (each is that meeting's text; one lost as too large then holds none of
+// the next back). An answer that names none (an error, a key of another
+// form) goes to the oldest row of its kind, and to the rows that asked the
+// same: a refused update or text read for another meeting only makes its
+// taker ask again. A delete's such answer is taken only while the deletes
+// owed are all of one meeting: read for another, it would tell a delete
+// that did not happen; left alone, the deletes end at their limit, told. Only rows that went out and are
+// still owed take an answer, and only from the process they went to; a row nobody waits for takes its answer
+// too, and consumes it. Creates' answers are paired by the pump itself
+// (kivo_service.h).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "meetplanner/requests/pump_ledger.h"
+
+// `key`: the well-formed meeting key the answer names; empty when none.
+std::vector<OwedRow*> RowsTakingAnswer(const PumpLedger::Rows& rows, int kind, const std::wstring& key,
+                                       const ClientProcessKey& from);

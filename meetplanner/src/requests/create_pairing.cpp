@@ -1,0 +1,143 @@
+// Whose a create's answer is: the client's answers to creates name no
+// request, and may come in any order (kivo_service.h).
+#include <algorithm>
+#include <string>
+
+#include "meetplanner/requests/kivo_service.h"
+#include "wlog/wlog.h"
+
+std::vector<OwedRow*> CKivoService::CreatesAwaiting(const ClientProcessKey& from,
+                                                    std::uint64_t latestSent) const {
+  std::vector<OwedRow*> creates;  // the ledger is in the order sent
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->kind == kReplyCreated && row->Owed() && row->state != RowState::kUnheard &&
+        row->serial <= latestSent && AskedOf(*row, from))
+      creates.push_back(row.get());
+  }
+  return creates;
+}
+
+OwedRow* CKivoService::CreateOwning(const std::vector<OwedRow*>& candidates, const std::wstring& record,
+                                    bool* told) const {
+  // The create whose request the record fits best; of equal ones, the one
+  // the user waits for: a create whose wait ended may still get the other
+  // answer. The record tells only when one fits better than all others;
+  // else whichever takes it brings it to what it asked.
+  const auto waited = [](const OwedRow* row) { return row->state == RowState::kAwaited; };
+  OwedRow* fits = nullptr;
+  int best = -1;
+  bool tie = false;
+  for (OwedRow* create : candidates) {
+    const int score = RecordMatch(record, create->requestText);
+    if (score < 0) continue;
+    if (fits == nullptr || score > best) {
+      tie = false;
+    } else if (score == best) {
+      tie = true;
+    }
+    if (fits == nullptr || score > best || (score == best && !waited(fits) && waited(create))) {
+      fits = create;
+      best = score;
+    }
+  }
+  // One candidate alone: the others the answer may be of are gone, and
+  // the record is not compared with them. A record that fits best but
+  // differs from the request in a value may be another's meeting that the
+  // client altered: it tells nothing, and the taker updates it.
+  bool agrees = false;
+  if (fits != nullptr) RecordMatch(record, fits->requestText, &agrees);
+  if (told != nullptr) *told = fits != nullptr && !tie && candidates.size() > 1 && agrees;
+  if (fits != nullptr) return fits;
+  // Nothing tells. A meeting, or a refusal (no one signed in, no right to
+  // schedule), goes to the first create the user still waits for: a
+  // refusal is told to the one waiting, and a meeting is kept without its
+  // text and brought to what the user asked. A create whose wait ended
+  // goes on waiting for its own.
+  for (OwedRow* create : candidates) {
+    if (waited(create)) return create;
+  }
+  return candidates.empty() ? nullptr : candidates.front();
+}
+
+void CKivoService::HandOn(OwedRow* owner, const std::wstring& reply, const std::wstring& key,
+                          const ClientProcessKey& from, std::uint64_t latestSent, bool doubtful) {
+  // Which create's answer this was is not known: the answers still owed
+  // to the others may be of any of them.
+  if (doubtful) {
+    for (OwedRow* other : CreatesAwaiting(from, latestSent)) {
+      if (other != owner) other->doubt = true;
+    }
+  }
+  if (owner == nullptr) {
+    // The answer of a create given up, whose user was told.
+    for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+      if (row->kind == kReplyCreated && row->state == RowState::kUnheard && row->serial <= latestSent &&
+          AskedOf(*row, from)) {
+        Move(*row, key.empty() ? RowEvent::kAnswer : RowEvent::kMeetingMade, reply);
+        return;
+      }
+    }
+    WLOG(key.empty() ? 2 : 0) << L"reply of kind " << kReplyCreated << L" [" << key
+                              << L"]: no create awaits it";
+    return;
+  }
+  Move(*owner, key.empty() ? RowEvent::kAnswer : RowEvent::kMeetingMade, reply, doubtful);
+}
+
+void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstring& key,
+                                    const ClientProcessKey& from) {
+  const std::uint64_t sent = ledger_.LastSerial();
+  const std::vector<OwedRow*> candidates = CreatesAwaiting(from, sent);
+  // A create given up may still be answered: this may be its meeting.
+  const bool unheard = std::any_of(ledger_.rows().begin(), ledger_.rows().end(), [&](const auto& row) {
+    return row->kind == kReplyCreated && row->state == RowState::kUnheard && AskedOf(*row, from);
+  });
+  const bool mayBeAnothers =
+      candidates.size() > 1 || unheard ||
+      std::any_of(candidates.begin(), candidates.end(), [](const OwedRow* row) { return row->doubt; });
+  // Answers held before this one are handed on first: the client answers
+  // in order, and what they take is no longer this one's to take.
+  if (!answers_.empty() || (!key.empty() && candidates.size() > 1)) {
+    WLOG(2) << L"create answer: " << candidates.size() << L" creates may own meeting [" << key
+            << L"]; it waits for its record or its turn";
+    answers_.push_back(std::make_unique<CCreateAnswer>(reply, key, from, sent));
+    answers_.back()->mayBeAnothers = mayBeAnothers;
+    for (const OwedRow* create : candidates)
+      answers_.back()->candidates.emplace_back(create->serial, create->requestText);
+    if (!key.empty())
+      SendRequest(kChannelSchedule, answers_.back()->RecordRequestText(), answers_.back().get());
+    return;
+  }
+  HandOn(CreateOwning(candidates, std::wstring(), nullptr), reply, key, from, sent, mayBeAnothers);
+}
+
+void CKivoService::PairCreateAnswers() {
+  while (!answers_.empty() && answers_.front()->Answered()) {
+    const CCreateAnswer& answer = *answers_.front();
+    bool told = false;
+    OwedRow* owner =
+        CreateOwning(CreatesAwaiting(answer.From(), answer.LatestSent()), answer.Record(), &told);
+    if (owner != nullptr) {
+      WLOG(2) << L"create answer: meeting " << answer.Key() << L" goes to "
+              << (owner->state == RowState::kAwaited ? L"a create awaited" : L"a create whose wait ended")
+              << (told ? L", as its record tells" : L"");
+    }
+    // Weighed against every create that might own it when it came, also
+    // those that took another answer since.
+    if (owner != nullptr && !told) {
+      bool agrees = false;
+      const int score = RecordMatch(answer.Record(), owner->requestText, &agrees);
+      told = agrees && answer.candidates.size() > 1;
+      for (const auto& [serial, text] : answer.candidates) {
+        // A create that asked the same made the same meeting.
+        if (serial != owner->serial && text != owner->requestText &&
+            RecordMatch(answer.Record(), text) >= score)
+          told = false;
+      }
+    }
+    HandOn(owner, answer.Reply(), answer.Key(), answer.From(), answer.LatestSent(),
+           answer.mayBeAnothers && !told);
+    RemoveRequest(answers_.front().get());
+    answers_.erase(answers_.begin());
+  }
+}

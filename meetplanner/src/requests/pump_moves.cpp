@@ -1,0 +1,217 @@
+// The pump's side of its ledger: how a row moves and what each move does,
+// the rows' limits and client processes, the late creates.
+#include <algorithm>
+#include <string>
+
+#include "meetplanner/requests/kivo_service.h"
+#include "meetplanner/requests/meeting_key.h"
+#include "meetplanner/requests/planner_strings.h"
+#include "meetplanner/requests/pump_clock.h"
+#include "meetplanner/requests/reply_fields.h"
+#include "wlog/wlog.h"
+
+namespace {
+
+// A create given up is owed this long from its send: by then a client that
+// answers at all has answered it.
+constexpr ULONGLONG kUnheardForMs = 2 * kLateCreateWaitMs + kAnswerWaitMs;
+
+// The text told for a row's message; 0 when it tells nothing.
+UINT ToldText(RowMessage message) {
+  switch (message) {
+    case RowMessage::kMayStillBeMade:
+      return planner_string::kLateMeetingUnknown;
+    case RowMessage::kMayHaveBeenMade:
+      return planner_string::kLateMeetingClientEnded;
+    case RowMessage::kNotDeleted:
+      return planner_string::kLateMeetingNotDeleted;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void CKivoService::AwaitLateCreate(IKivoServiceCallback* requester, std::unique_ptr<CLateCreate> late) {
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->waiter != requester || row->kind != kReplyCreated) continue;
+    if (row->state != RowState::kAwaited && row->state != RowState::kPastLimit &&
+        row->state != RowState::kAnsweredMeeting)
+      continue;
+    WLOG(2) << L"a create's answer is awaited after its wait ended";
+    // Its feedback, when the answer is in hand, goes to the late create.
+    for (const std::unique_ptr<PendingRequest>& request : queue_) {
+      if (request && request->serial == row->serial) request->callback = late.get();
+    }
+    row->waiter = late.get();
+    Move(*row, RowEvent::kLetGoLate);
+    late_.push_back(std::move(late));
+    return;
+  }
+}
+
+void CKivoService::ForgetLateOwner(const ILateMeetingOwner* owner) {
+  for (const std::unique_ptr<CLateCreate>& late : late_) late->ForgetOwner(owner);
+}
+
+void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer, bool mayBeAnothers) {
+  const RowState before = row.state;
+  const RowStep step = NextRowStep(before, event);
+  row.state = step.next;
+  switch (step.message) {
+    case RowMessage::kNone:
+      break;
+    case RowMessage::kDeliver:
+      QueueFeedback(row, row.kind, answer, mayBeAnothers);
+      break;
+    case RowMessage::kNoAnswer:
+      WLOG(0) << L"reply of kind " << row.kind << L" did not come in time";
+      QueueFeedback(row, kFeedbackSendFailed, std::to_wstring(kCodeNoAnswerInTime), false);
+      break;
+    case RowMessage::kClientGone:
+      WLOG(0) << L"the client process asked ended before it answered a request of kind " << row.kind;
+      QueueFeedback(row, kFeedbackSendFailed, std::to_wstring(kCodeClientEnded), false);
+      break;
+    case RowMessage::kDeleteMade: {
+      // Let go of with the answer in hand: the answer is its feedback's.
+      std::wstring made = answer;
+      for (const std::unique_ptr<PendingRequest>& request : queue_) {
+        if (made.empty() && request && request->serial == row.serial) made = request->replyText;
+      }
+      DeleteUnowned(ReplyResultField(made), row.client);
+      break;
+    }
+    case RowMessage::kMayStillBeMade:
+    case RowMessage::kMayHaveBeenMade:
+    case RowMessage::kNotDeleted:
+      WLOG(0) << L"late create: an answer of the client will not be heard";
+      ShowPlannerMessageLater(nullptr, LoadPlannerString(ToldText(step.message)));
+      break;
+  }
+  const ULONGLONG now = PumpNow();
+  if (step.next == RowState::kUnheard && before != RowState::kUnheard) {
+    // Answered after that, it is one create fewer whose answer another's may be.
+    row.waiter = nullptr;
+    row.deadline = row.sentAt + kUnheardForMs;
+  } else if (step.next == RowState::kUnowned && before != RowState::kUnowned) {
+    // Nobody waits: its answer is still consumed for a while.
+    row.waiter = nullptr;
+    row.deadline = now + kLateCreateWaitMs;
+  } else if (step.next == RowState::kLate && before != RowState::kLate) {
+    row.deadline = now + kLateCreateWaitMs;
+  }
+  // The bridge lets in no answer of a row that ended without one.
+  const bool wasOwed = before == RowState::kLate || before == RowState::kUnowned ||
+                       before == RowState::kDeleting || before == RowState::kUnheard;
+  if (event == RowEvent::kDeadline && wasOwed && !row.Open()) Bridge().withdrawReply(row.kind, row.client);
+}
+
+void CKivoService::QueueFeedback(const OwedRow& row, int type, const std::wstring& text, bool mayBeAnothers) {
+  if (row.waiter == nullptr) return;
+  // An earlier answer of this row not delivered yet is replaced.
+  for (const std::unique_ptr<PendingRequest>& request : queue_) {
+    if (request && request->serial == row.serial && request->state == kStateReplied) {
+      request->replyType = type;
+      request->replyText = text;
+      return;
+    }
+  }
+  auto feedback = std::make_unique<PendingRequest>();
+  feedback->channel = row.channel;
+  feedback->replyType = type;
+  feedback->requestText = row.requestText;
+  feedback->meeting = row.meeting;
+  feedback->callback = row.waiter;
+  feedback->replySink = this;
+  feedback->state = kStateReplied;
+  feedback->replyText = text;
+  feedback->serial = row.serial;
+  feedback->deliverAt = ticks_ + 1;
+  feedback->mayBeAnothers = mayBeAnothers;
+  queue_.push_back(std::move(feedback));
+}
+
+void CKivoService::DeleteUnowned(const std::wstring& key, const ClientProcessKey& from) {
+  // None may stay at the client unknown; a process that ended deletes nothing.
+  if (key.empty() || key == L"0" || !IsWellFormedMeetingKey(key)) return;
+  if (from.known() && Bridge().clientProcessEnded(from)) return;
+  late_.push_back(std::make_unique<CLateCreate>(nullptr, nullptr));
+  late_.back()->DeleteUnowned(key);
+}
+
+void CKivoService::EndRows() {
+  const ULONGLONG now = PumpNow();
+  // By index: a move may queue a request (a delete), never a row.
+  const PumpLedger::Rows& rows = ledger_.rows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    OwedRow& row = *rows[i];
+    if (!row.Owed()) continue;
+    // A client started again owes nothing of what its predecessor was asked.
+    if (row.clientLost || (row.client.known() && Bridge().clientProcessEnded(row.client))) {
+      Move(row, RowEvent::kClientEnded);
+    } else if (row.deadline != 0 && now >= row.deadline) {
+      Move(row, RowEvent::kDeadline);
+    }
+  }
+}
+
+void CKivoService::EndLateCreates() {
+  // By index: what an offer shows runs a message loop.
+  for (std::size_t i = 0; i < late_.size(); ++i) {
+    if (late_[i]->HoldsMeeting()) late_[i]->OfferAgain();
+  }
+  late_.erase(std::remove_if(late_.begin(), late_.end(),
+                             [&](const std::unique_ptr<CLateCreate>& late) {
+                               return !Waits(late.get()) && !late->HoldsMeeting();
+                             }),
+              late_.end());
+}
+
+bool CKivoService::Waits(const IKivoServiceCallback* callback) const {
+  for (const std::unique_ptr<PendingRequest>& request : queue_) {
+    if (request && request->callback == callback) return true;
+  }
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->Open() && row->waiter == callback) return true;
+  }
+  return false;
+}
+
+bool CKivoService::IsLateCreate(const IKivoServiceCallback* callback) const {
+  return std::any_of(late_.begin(), late_.end(),
+                     [&](const std::unique_ptr<CLateCreate>& late) { return late.get() == callback; });
+}
+
+bool CKivoService::IsCreateAnswer(const IKivoServiceCallback* callback) const {
+  return std::any_of(answers_.begin(), answers_.end(),
+                     [&](const std::unique_ptr<CCreateAnswer>& answer) { return answer.get() == callback; });
+}
+
+std::vector<UINT> CKivoService::TextsAtPumpEnd() {
+  // One text for each meeting that may be left. A meeting made whose
+  // answer waits for its record stays at the client: it settles one of the
+  // creates it may be of. A meeting made late that its owner was still to
+  // be offered stays too.
+  std::vector<UINT> told;
+  for (const std::unique_ptr<CCreateAnswer>& answer : answers_) {
+    if (answer->Key().empty()) continue;
+    // Its creates told of already (their process ended) tell it.
+    for (const auto& [serial, text] : answer->candidates) {
+      OwedRow* row = ledger_.Find(serial);
+      if (row != nullptr && row->Owed()) {
+        row->state = RowState::kDone;
+        told.push_back(planner_string::kLateMeetingNotDeleted);
+        break;
+      }
+    }
+  }
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    const RowStep step = NextRowStep(row->state, RowEvent::kPumpEnds);
+    row->state = step.next;
+    if (const UINT text = ToldText(step.message)) told.push_back(text);
+  }
+  for (const std::unique_ptr<CLateCreate>& late : late_) {
+    if (late->HoldsMeeting()) told.push_back(planner_string::kLateMeetingNotDeleted);
+  }
+  return told;
+}

@@ -1,0 +1,32 @@
+#include "meetplanner/requests/reply_routing.h"
+
+std::vector<OwedRow*> RowsTakingAnswer(const PumpLedger::Rows& rows, int kind, const std::wstring& key,
+                                       const ClientProcessKey& from) {
+  std::vector<OwedRow*> candidates;  // in the order sent
+  for (const std::unique_ptr<OwedRow>& row : rows) {
+    if (row->Owed() && row->kind == kind && AskedOf(*row, from)) candidates.push_back(row.get());
+  }
+  std::vector<OwedRow*> takers;
+  if (!key.empty()) {
+    for (OwedRow* row : candidates) {
+      if (row->meeting != key) continue;
+      takers.push_back(row);
+      if (kind != 4) break;
+    }
+    return takers;
+  }
+  if (candidates.empty()) return takers;
+  // A delete's answer that names no meeting ("gone", "refused") is taken
+  // only where no other meeting's delete is owed: read for another meeting
+  // it would tell a delete that did not happen.
+  if (kind == 3) {
+    for (const OwedRow* row : candidates) {
+      if (row->meeting != candidates.front()->meeting) return takers;
+    }
+  }
+  const std::wstring& asked = candidates.front()->requestText;
+  for (OwedRow* row : candidates) {
+    if (row->requestText == asked) takers.push_back(row);
+  }
+  return takers;
+}

@@ -1,0 +1,126 @@
+// The moves of a ledger row (owed_row.h): one cell for each state and event,
+// naming the next state and at most one message. A message is given only by
+// a move out of a state in which something is owed the user, so none is
+// given twice and none after another about the same request.
+#include "meetplanner/requests/owed_row.h"
+
+namespace {
+
+using S = RowState;
+using M = RowMessage;
+
+// Columns: kAnswer, kMeetingMade, kLetGo, kLetGoLate, kDeadline,
+// kClientEnded, kDelivered, kPumpEnds.
+constexpr RowStep kTable[kRowStates][kRowEvents] = {
+    // kAwaited: the answer goes to the requester. Once its wait ends (it let
+    // go) the answer is still owed: it is consumed when it comes, and a
+    // meeting it made is deleted or taken late. Past its limit the requester
+    // is told and lets go next. With the pump gone the wait ends by itself.
+    {{S::kAnswered, M::kDeliver},
+     {S::kAnsweredMeeting, M::kDeliver},
+     {S::kUnowned, M::kNone},
+     {S::kLate, M::kNone},
+     {S::kPastLimit, M::kNoAnswer},
+     {S::kDone, M::kClientGone},
+     {S::kAwaited, M::kNone},
+     {S::kDone, M::kNone}},
+    // kPastLimit: the requester's wait ended; an answer before it lets go is
+    // kept for whoever takes the row then (a late owner, or nobody).
+    {{S::kAnswered, M::kNone},
+     {S::kAnsweredMeeting, M::kNone},
+     {S::kUnowned, M::kNone},
+     {S::kLate, M::kNone},
+     {S::kPastLimit, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kPastLimit, M::kNone},
+     {S::kDone, M::kNone}},
+    // kLate: a meeting made goes to the late owner; an answer that made none
+    // ends it with nothing to tell. An answer that can no longer be heard is
+    // told once; past its time the client may still make the meeting.
+    {{S::kDone, M::kNone},
+     {S::kAnsweredLate, M::kDeliver},
+     {S::kLate, M::kNone},
+     {S::kLate, M::kNone},
+     {S::kUnheard, M::kMayStillBeMade},
+     {S::kDone, M::kMayHaveBeenMade},
+     {S::kLate, M::kNone},
+     {S::kDone, M::kMayStillBeMade}},
+    // kUnowned: nobody waits; the answer is consumed, a meeting made deleted.
+    {{S::kDone, M::kNone},
+     {S::kDone, M::kDeleteMade},
+     {S::kUnowned, M::kNone},
+     {S::kUnowned, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kUnowned, M::kNone},
+     {S::kDone, M::kNone}},
+    // kDeleting: the answer tells whether the meeting made late was deleted;
+    // without it, the meeting may still be there.
+    {{S::kAnswered, M::kDeliver},
+     {S::kAnswered, M::kDeliver},
+     {S::kDeleting, M::kNone},
+     {S::kDeleting, M::kNone},
+     {S::kDone, M::kNotDeleted},
+     {S::kDone, M::kNotDeleted},
+     {S::kDeleting, M::kNone},
+     {S::kDone, M::kNotDeleted}},
+    // kUnheard: the user was told to delete a meeting the client may still
+    // make; its answer, should it come, is consumed with nothing more told.
+    {{S::kDone, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kUnheard, M::kNone},
+     {S::kUnheard, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kUnheard, M::kNone},
+     {S::kDone, M::kNone}},
+    // kAnswered: the answer is in hand; a requester that let go before it
+    // heard it hears nothing.
+    {{S::kAnswered, M::kNone},
+     {S::kAnswered, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kAnswered, M::kNone},
+     {S::kAnswered, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kDone, M::kNone}},
+    // kAnsweredMeeting: the meeting is in hand; a requester that let go
+    // before it heard of it leaves it to its late owner, or to nobody (it is
+    // deleted).
+    {{S::kAnsweredMeeting, M::kNone},
+     {S::kAnsweredMeeting, M::kNone},
+     {S::kDone, M::kDeleteMade},
+     {S::kAnsweredLate, M::kNone},
+     {S::kAnsweredMeeting, M::kNone},
+     {S::kAnsweredMeeting, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kDone, M::kNone}},
+    // kAnsweredLate: a meeting made late, offered at the next tick; the pump
+    // ending first leaves it at the client.
+    {{S::kAnsweredLate, M::kNone},
+     {S::kAnsweredLate, M::kNone},
+     {S::kAnsweredLate, M::kNone},
+     {S::kAnsweredLate, M::kNone},
+     {S::kAnsweredLate, M::kNone},
+     {S::kAnsweredLate, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kDone, M::kNotDeleted}},
+    // kDone: nothing moves it.
+    {{S::kDone, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kDone, M::kNone}},
+};
+
+}  // namespace
+
+RowStep NextRowStep(RowState state, RowEvent event) {
+  const int s = static_cast<int>(state);
+  const int e = static_cast<int>(event);
+  if (s < 0 || s >= kRowStates || e < 0 || e >= kRowEvents) return {S::kDone, M::kNone};
+  return kTable[s][e];
+}

@@ -1,0 +1,193 @@
+// The moves of a ledger row: every cell of the table as the pump's promises
+// read it, and what must hold along any run of events (each wait ends with
+// one message, nothing is told twice, every row ends).
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "meetplanner/requests/owed_row.h"
+
+namespace {
+
+using S = RowState;
+using E = RowEvent;
+using M = RowMessage;
+
+const char* Name(S s) {
+  static const char* const kNames[] = {"awaited",      "pastLimit", "late",     "unowned",
+                                       "deleting",     "unheard",   "answered", "answeredMeeting",
+                                       "answeredLate", "done"};
+  return kNames[static_cast<int>(s)];
+}
+const char* Name(E e) {
+  static const char* const kNames[] = {"answer",   "meetingMade", "letGo",     "letGoLate",
+                                       "deadline", "clientEnded", "delivered", "pumpEnds"};
+  return kNames[static_cast<int>(e)];
+}
+
+struct Cell {
+  S state;
+  E event;
+  S next;
+  M message;
+};
+
+// Every cell, read as what the user meets.
+const Cell kCells[] = {
+    // The requester waits: it hears the answer; its wait ends with a message
+    // when no answer came in time (it lets go next) or the process that owed
+    // it ended; once it let go the answer is still owed (consumed, or a
+    // meeting taken late).
+    {S::kAwaited, E::kAnswer, S::kAnswered, M::kDeliver},
+    {S::kAwaited, E::kMeetingMade, S::kAnsweredMeeting, M::kDeliver},
+    {S::kAwaited, E::kLetGo, S::kUnowned, M::kNone},
+    {S::kAwaited, E::kLetGoLate, S::kLate, M::kNone},
+    {S::kAwaited, E::kDeadline, S::kPastLimit, M::kNoAnswer},
+    {S::kAwaited, E::kClientEnded, S::kDone, M::kClientGone},
+    {S::kAwaited, E::kDelivered, S::kAwaited, M::kNone},
+    {S::kAwaited, E::kPumpEnds, S::kDone, M::kNone},
+    // Told that no answer came: an answer before the requester lets go is
+    // kept for whoever takes the row then.
+    {S::kPastLimit, E::kAnswer, S::kAnswered, M::kNone},
+    {S::kPastLimit, E::kMeetingMade, S::kAnsweredMeeting, M::kNone},
+    {S::kPastLimit, E::kLetGo, S::kUnowned, M::kNone},
+    {S::kPastLimit, E::kLetGoLate, S::kLate, M::kNone},
+    {S::kPastLimit, E::kDeadline, S::kPastLimit, M::kNone},
+    {S::kPastLimit, E::kClientEnded, S::kDone, M::kNone},
+    {S::kPastLimit, E::kDelivered, S::kPastLimit, M::kNone},
+    {S::kPastLimit, E::kPumpEnds, S::kDone, M::kNone},
+    // A create the user stopped waiting for: its meeting goes to the late
+    // owner; an answer that can no longer be heard is told once, and past
+    // its time the client may still make the meeting.
+    {S::kLate, E::kAnswer, S::kDone, M::kNone},
+    {S::kLate, E::kMeetingMade, S::kAnsweredLate, M::kDeliver},
+    {S::kLate, E::kLetGo, S::kLate, M::kNone},
+    {S::kLate, E::kLetGoLate, S::kLate, M::kNone},
+    {S::kLate, E::kDeadline, S::kUnheard, M::kMayStillBeMade},
+    {S::kLate, E::kClientEnded, S::kDone, M::kMayHaveBeenMade},
+    {S::kLate, E::kDelivered, S::kLate, M::kNone},
+    {S::kLate, E::kPumpEnds, S::kDone, M::kMayStillBeMade},
+    // Nobody waits: the answer is consumed, a meeting it made deleted.
+    {S::kUnowned, E::kAnswer, S::kDone, M::kNone},
+    {S::kUnowned, E::kMeetingMade, S::kDone, M::kDeleteMade},
+    {S::kUnowned, E::kLetGo, S::kUnowned, M::kNone},
+    {S::kUnowned, E::kLetGoLate, S::kUnowned, M::kNone},
+    {S::kUnowned, E::kDeadline, S::kDone, M::kNone},
+    {S::kUnowned, E::kClientEnded, S::kDone, M::kNone},
+    {S::kUnowned, E::kDelivered, S::kUnowned, M::kNone},
+    {S::kUnowned, E::kPumpEnds, S::kDone, M::kNone},
+    // The delete of a meeting made late: its answer tells; none leaves the
+    // meeting at the client, told once.
+    {S::kDeleting, E::kAnswer, S::kAnswered, M::kDeliver},
+    {S::kDeleting, E::kMeetingMade, S::kAnswered, M::kDeliver},
+    {S::kDeleting, E::kLetGo, S::kDeleting, M::kNone},
+    {S::kDeleting, E::kLetGoLate, S::kDeleting, M::kNone},
+    {S::kDeleting, E::kDeadline, S::kDone, M::kNotDeleted},
+    {S::kDeleting, E::kClientEnded, S::kDone, M::kNotDeleted},
+    {S::kDeleting, E::kDelivered, S::kDeleting, M::kNone},
+    {S::kDeleting, E::kPumpEnds, S::kDone, M::kNotDeleted},
+    // A create given up, its user told: its answer is consumed, nothing more
+    // told.
+    {S::kUnheard, E::kAnswer, S::kDone, M::kNone},
+    {S::kUnheard, E::kMeetingMade, S::kDone, M::kNone},
+    {S::kUnheard, E::kLetGo, S::kUnheard, M::kNone},
+    {S::kUnheard, E::kLetGoLate, S::kUnheard, M::kNone},
+    {S::kUnheard, E::kDeadline, S::kDone, M::kNone},
+    {S::kUnheard, E::kClientEnded, S::kDone, M::kNone},
+    {S::kUnheard, E::kDelivered, S::kUnheard, M::kNone},
+    {S::kUnheard, E::kPumpEnds, S::kDone, M::kNone},
+    // An answer in hand: heard at the next tick, or by nobody.
+    {S::kAnswered, E::kAnswer, S::kAnswered, M::kNone},
+    {S::kAnswered, E::kMeetingMade, S::kAnswered, M::kNone},
+    {S::kAnswered, E::kLetGo, S::kDone, M::kNone},
+    {S::kAnswered, E::kLetGoLate, S::kDone, M::kNone},
+    {S::kAnswered, E::kDeadline, S::kAnswered, M::kNone},
+    {S::kAnswered, E::kClientEnded, S::kAnswered, M::kNone},
+    {S::kAnswered, E::kDelivered, S::kDone, M::kNone},
+    {S::kAnswered, E::kPumpEnds, S::kDone, M::kNone},
+    // A meeting in hand: its requester letting go first leaves it to the
+    // late owner, or it is deleted.
+    {S::kAnsweredMeeting, E::kAnswer, S::kAnsweredMeeting, M::kNone},
+    {S::kAnsweredMeeting, E::kMeetingMade, S::kAnsweredMeeting, M::kNone},
+    {S::kAnsweredMeeting, E::kLetGo, S::kDone, M::kDeleteMade},
+    {S::kAnsweredMeeting, E::kLetGoLate, S::kAnsweredLate, M::kNone},
+    {S::kAnsweredMeeting, E::kDeadline, S::kAnsweredMeeting, M::kNone},
+    {S::kAnsweredMeeting, E::kClientEnded, S::kAnsweredMeeting, M::kNone},
+    {S::kAnsweredMeeting, E::kDelivered, S::kDone, M::kNone},
+    {S::kAnsweredMeeting, E::kPumpEnds, S::kDone, M::kNone},
+    // A meeting made late, offered at the next tick; the pump ending first
+    // leaves it at the client, told.
+    {S::kAnsweredLate, E::kAnswer, S::kAnsweredLate, M::kNone},
+    {S::kAnsweredLate, E::kMeetingMade, S::kAnsweredLate, M::kNone},
+    {S::kAnsweredLate, E::kLetGo, S::kAnsweredLate, M::kNone},
+    {S::kAnsweredLate, E::kLetGoLate, S::kAnsweredLate, M::kNone},
+    {S::kAnsweredLate, E::kDeadline, S::kAnsweredLate, M::kNone},
+    {S::kAnsweredLate, E::kClientEnded, S::kAnsweredLate, M::kNone},
+    {S::kAnsweredLate, E::kDelivered, S::kDone, M::kNone},
+    {S::kAnsweredLate, E::kPumpEnds, S::kDone, M::kNotDeleted},
+};
+
+TEST(PumpLedgerTable, EveryCellNamesItsNextStateAndItsMessage) {
+  ASSERT_EQ(std::size(kCells), static_cast<std::size_t>((kRowStates - 1) * kRowEvents));
+  for (const Cell& c : kCells) {
+    SCOPED_TRACE(std::string(Name(c.state)) + " x " + Name(c.event));
+    const RowStep step = NextRowStep(c.state, c.event);
+    EXPECT_EQ(step.next, c.next) << Name(step.next);
+    EXPECT_EQ(step.message, c.message);
+  }
+  for (int e = 0; e < kRowEvents; ++e) {
+    const RowStep step = NextRowStep(S::kDone, static_cast<E>(e));
+    EXPECT_EQ(step.next, S::kDone) << Name(static_cast<E>(e));
+    EXPECT_EQ(step.message, M::kNone) << Name(static_cast<E>(e));
+  }
+}
+
+bool EndsAWait(M m) {
+  return m == M::kDeliver || m == M::kNoAnswer || m == M::kClientGone;
+}
+bool TellsTheUser(M m) {
+  return m == M::kMayStillBeMade || m == M::kMayHaveBeenMade || m == M::kNotDeleted || m == M::kDeleteMade;
+}
+
+// Every run of up to six events from a request that went out (the user
+// waits, or a late meeting's delete): each waiter hears at most one ending,
+// the user reads at most one text of it, and every row ends: at the pump's
+// end; when its process ended and what is in hand was heard; or when its
+// limit passed, what is in hand was heard, the requester let go (as every
+// requester does once its wait ended) and the limit passed again.
+TEST(PumpLedgerTable, NoRunTellsTwiceAndEveryRowEnds) {
+  std::vector<E> run;
+  const auto walk = [&](auto&& self, S state, int waitEnds, int told) -> void {
+    const auto trace = [&] {
+      std::string text;
+      for (const E e : run) text += std::string(Name(e)) + " ";
+      return text;
+    };
+    const std::vector<std::vector<E>> ends = {{E::kPumpEnds},
+                                              {E::kClientEnded, E::kDelivered},
+                                              {E::kDeadline, E::kDelivered, E::kLetGo, E::kDeadline}};
+    for (const std::vector<E>& end : ends) {
+      S s = state;
+      for (const E e : end) s = NextRowStep(s, e).next;
+      EXPECT_EQ(s, S::kDone) << trace() << "then " << Name(end.front());
+    }
+    if (run.size() == 6) return;
+    for (int e = 0; e < kRowEvents; ++e) {
+      const RowStep step = NextRowStep(state, static_cast<E>(e));
+      run.push_back(static_cast<E>(e));
+      // A late owner that takes the row over waits on its own.
+      const int ends =
+          (e == static_cast<int>(E::kLetGoLate) ? 0 : waitEnds) + (EndsAWait(step.message) ? 1 : 0);
+      const int texts = told + (TellsTheUser(step.message) ? 1 : 0);
+      EXPECT_LE(ends, 1) << trace();
+      EXPECT_LE(texts, 1) << trace();
+      if (ends <= 1 && texts <= 1) self(self, step.next, ends, texts);
+      run.pop_back();
+    }
+  };
+  walk(walk, S::kAwaited, 0, 0);
+  walk(walk, S::kDeleting, 0, 0);
+}
+
+}  // namespace
