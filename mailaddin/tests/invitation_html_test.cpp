@@ -3,6 +3,7 @@
 #include "mailaddin/body/invitation_html.h"
 
 #include "../src/body/html_filter_steps.h"
+#include "formatting_in_legends.h"
 
 #include <windows.h>
 #include <gtest/gtest.h>
@@ -497,6 +498,16 @@ TEST(InvitationHtml, FormattingReMadeAroundALinkIsWritten) {
       {"alike in any order",
        L"<p><b id=1 lang=en><b lang=en id=1><b id=1 lang=en><b lang=en id=1>Join</p><a>x",
        L"<p><b><b><b><b>Join</b></b></b></b></p><b><b><b><a>x</a></b></b></b>"},
+      // Alike by the attributes themselves: a colour and a face whose
+      // attributes sum to the same 32-bit hash are not alike, so three
+      // faces do not push the colour out.
+      {"a colour and faces that hash alike",
+       L"<p><font color=#085f9b><font face=Face293758><font face=Face293758><font face=Face293758>Dial</p>"
+       L"<a href=tel:1>+1 555 0100</a>",
+       L"<p><font color=\"#085f9b\"><font face=\"Face293758\"><font face=\"Face293758\"><font "
+       L"face=\"Face293758\">Dial</font></font></font></font></p><font color=\"#085f9b\"><font "
+       L"face=\"Face293758\"><font face=\"Face293758\"><font face=\"Face293758\"><a href=\"tel:1\">+1 555 "
+       L"0100</a></font></font></font></font>"},
       {"a cell's bound keeps what is before it", L"<table><td><b>x</td><td><a href=tel:1>y</table>",
        L"<table><td><b>x</b></td><td><a href=\"tel:1\">y</a></td></table>"},
   };
@@ -584,6 +595,27 @@ TEST(InvitationHtml, ABlockInAMediumShowsWhereABrowserMovesItOut) {
       {"the medium's end tag, which the block ignores", L"<b><video><div>Inside</video>Shown</b>",
        L"<b><div>InsideShown</div></b>"},
       {"no formatting around the medium", L"<video><div>Inside</div></video>Out", L"Out"},
+      // The second block is written aside where the first was: it owes
+      // only its own end tags.
+      {"two blocks held one after the other", L"<b><video><div>One</b><i><audio><p>Two</i>Three",
+       L"<b><div>One<i><p>TwoThree</p></i></div></b>"},
+      // More formatting in the block than the filter keeps to re-make: it
+      // lets go of some, but never of the element whose end moves the
+      // block out, whose words would go with it.
+      {"more formatting in the block than is kept",
+       L"<b><video><div><i><i><i><u><u><u><em><em><em><s><s><s><small><small><small><big><big><big><tt><tt>"
+       L"<tt><code><code><code>Join</b>Passcode 1234",
+       L"<b><div><i><i><i><u><u><u><em><em><em><s><s><s><small><small><small><big><big><big><code><code><"
+       L"code>"
+       L"Join</code></code></code></big></big></big></small></small></small></s></s></s></em></em></em></u>"
+       L"</u></u></i></i></i>Passcode 1234</div></b>"},
+      {"seven fonts around a medium's block",
+       L"<font face=Arial><video><div><font size=1><font size=2><font size=3><font color=red><font "
+       L"color=blue>"
+       L"<font face=Calibri>Join</font></font></font></font></font></font></font>Passcode 1234",
+       L"<font face=\"Arial\"><div><font size=\"1\"><font size=\"2\"><font size=\"3\"><font color=\"red\">"
+       L"<font color=\"blue\"><font face=\"Calibri\">Join</font></font></font></font></font></font>"
+       L"Passcode 1234</div></font>"},
       // Media nested: the formatting's end moves the block out of both, and
       // a block in a medium in a block held comes out with it.
       {"a button in two media", L"<b><video><audio><button>Join</b>", L"<b>Join</b>"},
@@ -867,6 +899,19 @@ TEST(InvitationHtml, ALongBlockHeldInAMediumComesOutWhole) {
   }
 }
 
+// A character of two or three bytes that the output's blocks (65,536
+// bytes) split after its first or second byte comes out whole, and so do
+// the characters around it.
+TEST(InvitationHtml, ACharacterSplitBetweenOutputBlocksComesOutWhole) {
+  for (const wchar_t* character : {L"\u00f6", L"\u20ac"}) {
+    for (size_t before : {65534u, 65535u}) {
+      const std::wstring text = std::wstring(before, L'a') + character + L"\u00e9b";
+      EXPECT_TRUE(Sanitize(text) == text)
+          << before << " characters before U+" << std::hex << static_cast<unsigned>(character[0]);
+    }
+  }
+}
+
 // Spans hundreds of thousands deep between a bold element and a block in
 // it, then the bold's end: the spans are taken out of the stack one by one
 // as the block and what stands on them close. On a thread with a small
@@ -950,11 +995,20 @@ TEST(InvitationHtml, HostileShapesTakeStepsByTheirLength) {
       {"formatting none alike, then paragraphs with a span", unlike + repeat(L"<p>x<span>", kSize)},
       {"formatting none alike, then list items", unlike + repeat(L"<li>x", kSize)},
       {"a long link moved out of legends", legends + link + ends},
+      {"bold elements moved out of legends", formatting_in_legends::Text(kSize)},
+      {"bold elements moved out of spans",
+       L"<b><span><i><span><u><span>" + repeat(L"<b>", kSize) + L"<button></u></i></b>"},
+      {"bold elements moved out of options",
+       L"<i><option><u><option>" + repeat(L"<b>", kSize) + L"<button></u></i>"},
   };
   for (const auto& c : cases) {
     uint64_t steps = 0;
-    invitation_html::SanitizeCountingSteps(c.html, &steps);
+    const std::wstring filtered = invitation_html::SanitizeCountingSteps(c.html, &steps);
     EXPECT_LE(steps, 24 * c.html.size()) << c.name;
+    // The output grows with the text by a few characters a character at
+    // most (references are written longer than they stand, and every
+    // element left open is closed), never by what each end writes again.
+    EXPECT_LE(filtered.size(), 4 * c.html.size()) << c.name;
   }
 }
 

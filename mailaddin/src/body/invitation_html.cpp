@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -543,6 +544,7 @@ class CFilter {
       if (IsMedium(element)) --media_;
     }
     if (IsHtml(element, kTemplate)) templates_.pop_back();
+    if (!runBottoms_.empty()) RunTopPopped(open_.Size() - 1);
     open_.Pop();
   }
 
@@ -599,6 +601,7 @@ class CFilter {
     }
     PopTo(block + 1);
     EndWrittenLeft(index, block);
+    uint32_t runTop = kNone;  // the top of the run of dead elements the walk is in
     for (uint32_t at = block - 1; at > index; --at, ++steps_) {
       const OpenElement& element = open_.At(at);
       // A drawing's or formula's own elements stay: a browser shows none
@@ -607,8 +610,63 @@ class CFilter {
           !(element.flags & (OpenElement::kListed | OpenElement::kTakenOut)) &&
           !open_.Is(at, COpenElements::kSpecialKind))
         TakeOut(at);
+      if (!Dead(at)) {
+        if (runTop != kNone) AddRun(at + 1, runTop);
+        runTop = kNone;
+        continue;
+      }
+      if (runTop == kNone) runTop = at;
+      at = RunBottom(at);
     }
+    if (runTop != kNone) AddRun(index + 1, runTop);
     TakeOut(index);
+  }
+
+  // --- Runs of elements taken out of the stack that owe no end tag: they
+  // stay on it until what was opened above them closes, and a formatting
+  // element's end walks over what stands above it. Each run is known by
+  // its ends, so that the ends of many formatting elements below one long
+  // run pass it at once each.
+
+  bool Dead(uint32_t at) const {
+    const uint8_t flags = open_.At(at).flags;
+    return (flags & OpenElement::kTakenOut) && !(flags & OpenElement::kWrittenOut);
+  }
+  // The bottom of the run whose top is `at`, or `at`.
+  uint32_t RunBottom(uint32_t at) const {
+    const auto run = runBottoms_.find(at);
+    return run == runBottoms_.end() ? at : run->second;
+  }
+  // The top of the run whose bottom is `at`, or `at`.
+  uint32_t RunTop(uint32_t at) const {
+    const auto run = runTops_.find(at);
+    return run == runTops_.end() ? at : run->second;
+  }
+  // One run for each top and each bottom: a longer one found over shorter
+  // ones takes their places.
+  void AddRun(uint32_t bottom, uint32_t top) {
+    if (top <= bottom) return;
+    const auto byTop = runBottoms_.find(top);
+    if (byTop != runBottoms_.end()) {
+      runTops_.erase(byTop->second);
+      runBottoms_.erase(byTop);
+    }
+    const auto byBottom = runTops_.find(bottom);
+    if (byBottom != runTops_.end()) {
+      runBottoms_.erase(byBottom->second);
+      runTops_.erase(byBottom);
+    }
+    runBottoms_[top] = bottom;
+    runTops_[bottom] = top;
+  }
+  // The element at `at` leaves the stack: a run it topped is one shorter.
+  void RunTopPopped(uint32_t at) {
+    const auto run = runBottoms_.find(at);
+    if (run == runBottoms_.end()) return;
+    const uint32_t bottom = run->second;
+    runBottoms_.erase(run);
+    runTops_.erase(bottom);
+    AddRun(bottom, at - 1);
   }
 
   // Whether EndFormatting takes the element at `at` out of the stack.
@@ -631,12 +689,12 @@ class CFilter {
     if (!held_.empty()) return;
     uint32_t first = index + 1;  // the outermost written one that leaves
     while (first < block && !((open_.At(first).flags & OpenElement::kWrittenOut) && LeavesStack(first)))
-      ++first;
-    if (first == block) return;
+      first = RunTop(first) + 1;
+    if (first >= block) return;
     // A block that stays open keeps what follows on its own line already;
     // written again, it would break one.
     size_t depth = 0;
-    for (uint32_t at = open_.Size(); at-- > first;) {
+    for (uint32_t at = open_.Size(); at-- > first; at = RunBottom(at)) {
       if (!(open_.At(at).flags & OpenElement::kWrittenOut)) continue;
       if (!LeavesStack(at) && (InfoOf(out_.OpenOut(depth)).traits & kSpecial)) return;
       ++depth;
@@ -655,7 +713,7 @@ class CFilter {
     };
     std::vector<Reopened> reopened;  // outermost last
     size_t next = 0;                 // the first of `listed` not above `at`
-    for (uint32_t at = open_.Size(); at-- > first;) {
+    for (uint32_t at = open_.Size(); at-- > first; at = RunBottom(at)) {
       if (!(open_.At(at).flags & OpenElement::kWrittenOut)) continue;
       const Element element = out_.Innermost();
       out_.CloseInnermost();
@@ -716,7 +774,8 @@ class CFilter {
   static constexpr size_t kMostListed = 24;
 
   // The attributes of a start tag as one number, the same for the same
-  // attributes in any order: two elements alike have the same.
+  // attributes in any order: two elements alike have the same, and most
+  // that are not have not, so that few are compared in full.
   static uint32_t AttributesHash(const Tag& tag) {
     uint32_t sum = 0;
     for (const Attribute& attribute : tag.attributes) {
@@ -730,6 +789,47 @@ class CFilter {
     return sum;
   }
 
+  // Start tags with more attributes than this are alike to none: a text
+  // that gives many has each compared with few.
+  static constexpr size_t kMostCompared = 16;
+
+  // Whether the start tag `tag` (`bare`: with no attributes) has the
+  // attributes of the entry `at`'s, which is read again from the text
+  // (the first of a name counts).
+  bool SameAttributes(const Tag& tag, bool bare, size_t at) {
+    const Formatting& entry = formatting_[at];
+    if (bare || entry.bare) return bare && entry.bare;
+    if (entry.tagLength == 0) return false;
+    steps_ += entry.tagLength;
+    CTokenizer tokens(html_);
+    tokens.Rewind(entry.tagAt);
+    Tag listed;
+    if (!tokens.Markup(&listed)) return false;
+    size_t count = 0;
+    for (const Attribute& attribute : tag.attributes) {
+      if (++count > kMostCompared) return false;
+      bool same = false;
+      for (const Attribute& other : listed.attributes) {
+        if (other.name != attribute.name) continue;
+        same = other.value == attribute.value;
+        break;
+      }
+      if (!same) return false;
+    }
+    size_t listedCount = 0;
+    for (auto it = listed.attributes.begin(); it != listed.attributes.end(); ++it) {
+      if (++listedCount > count) return false;
+    }
+    return listedCount == count;
+  }
+
+  // Whether the entry `at` is of an element open below a block held aside
+  // in a medium: the element's end is what moves the block out.
+  bool HoldsBlockOut(size_t at) const {
+    const uint32_t index = formatting_[at].index;
+    return index != kNone && !held_.empty() && index < held_.front().block;
+  }
+
   // The latest entry of `name` since the last bound, or kNone.
   uint32_t LatestFormatting(uint32_t name) const {
     for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
@@ -740,38 +840,53 @@ class CFilter {
 
   // Lists the formatting element just opened by `tag`: a fourth alike, or
   // one of a name or of all past the most kept since the last bound, takes
-  // the place of the earliest.
+  // the place of the earliest. The filter's own bounds never take an entry
+  // whose element's end would move a block out of a medium (that would
+  // lose the block's words): the next one goes, or, where every one is
+  // such, the new element is not listed, and only its formatting is lost.
   void ListFormatting(const Tag& tag, uint32_t name) {
     const uint32_t attributes = AttributesHash(tag);
-    size_t alike = 0, earliestAlike = 0, named = 0, earliest = 0, listed = 0;
+    const bool bare = tag.attributes.begin() == tag.attributes.end();
+    size_t alike = 0, earliestAlike = 0, named = 0, listed = 0;
+    size_t earliest = kNoEntry, earliestOfAll = kNoEntry;  // of those the bounds may take
     for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
       ++listed;
+      const bool kept = HoldsBlockOut(at - 1);
+      if (!kept) earliestOfAll = at - 1;
       if (formatting_[at - 1].name != name) continue;
       ++named;
-      earliest = at - 1;
-      if (formatting_[at - 1].attributes != attributes) continue;
+      if (!kept) earliest = at - 1;
+      if (formatting_[at - 1].attributes != attributes || alike >= 3 || !SameAttributes(tag, bare, at - 1))
+        continue;
       ++alike;
       earliestAlike = at - 1;
     }
-    if (alike >= 3) {
-      EraseFormatting(earliestAlike);
-    } else if (named >= kMostOfAName) {
-      EraseFormatting(earliest);
-    } else if (listed >= kMostListed) {
-      EraseFormatting(formatting_.size() - listed);
+    const size_t erased = alike >= 3              ? earliestAlike
+                          : named >= kMostOfAName ? earliest
+                          : listed >= kMostListed ? earliestOfAll
+                                                  : formatting_.size();  // none: there is room
+    if (erased == kNoEntry) {
+      open_.Unlisted(open_.Size() - 1);
+      return;
     }
-    Formatting entry{open_.Size() - 1, 0, name, 0, attributes};
+    if (erased < formatting_.size()) EraseFormatting(erased);
+    Formatting entry{open_.Size() - 1, 0, name, 0, 0, bare, attributes};
     const size_t end = tokens_.Position();
-    if ((open_.Top().flags & OpenElement::kWrittenOut) && tag.nameAt > 0 && end <= UINT32_MAX &&
-        end - (tag.nameAt - 1) <= kLongestTag) {
+    if (tag.nameAt > 0 && end <= UINT32_MAX && end - (tag.nameAt - 1) <= kLongestTag) {
       entry.tagAt = static_cast<uint32_t>(tag.nameAt - 1);
       entry.tagLength = static_cast<uint32_t>(end - entry.tagAt);
+      entry.written = (open_.Top().flags & OpenElement::kWrittenOut) != 0;
     }
     formatting_.push_back(entry);
     closedRun_ = 0;
   }
 
+  // Takes the entry out of the list; its element, if open, is no longer
+  // re-made, and a block's end takes it out of the stack as a browser
+  // takes out what its list does not hold.
   void EraseFormatting(size_t entry) {
+    const uint32_t open = formatting_[entry].index;
+    if (open != kNone && open < open_.Size()) open_.Unlisted(open);
     const size_t run = formatting_.size() - closedRun_;
     formatting_.erase(entry);
     if (entry >= run) {
@@ -804,7 +919,7 @@ class CFilter {
     if (!formatting_.empty() && formatting_.back().name == kBound) {
       ++formatting_.back().index;
     } else {
-      formatting_.push_back({1, 0, kBound, 0, 0});
+      formatting_.push_back({1, 0, kBound, 0, 0, 0, 0});
       closedRuns_.push_back(closedRun_);
     }
     closedRun_ = 0;
@@ -862,7 +977,7 @@ class CFilter {
   // makes the filter write one tag many times pays for each time.
   bool RereadTag(size_t at, Tag* tag) {
     const Formatting& entry = formatting_[at];
-    if (entry.tagLength == 0 || reread_ + entry.tagLength > tokens_.Position()) return false;
+    if (!entry.written || reread_ + entry.tagLength > tokens_.Position()) return false;
     reread_ += entry.tagLength;
     CTokenizer tokens(html_);
     tokens.Rewind(entry.tagAt);
@@ -1412,17 +1527,23 @@ class CFilter {
     uint32_t index;           // where it is open; kNone once closed; for a bound, how many bounds stand here
     uint32_t tagAt;           // where its start tag starts
     uint32_t name : 8;        // kBound for a bound
-    uint32_t tagLength : 24;  // 0 where it was not written, or its tag is too long to hold here
+    uint32_t tagLength : 22;  // 0 where its tag is too long to hold here
+    uint32_t written : 1;     // its start tag was written
+    uint32_t bare : 1;        // its start tag has no attributes
     uint32_t attributes;      // AttributesHash of its start tag
   };
   static_assert(kKnownElements < 0xFF, "a formatting element's name fits an entry");
   static constexpr uint32_t kBound = 0xFF;
-  static constexpr size_t kLongestTag = (size_t{1} << 24) - 1;
+  static constexpr size_t kLongestTag = (size_t{1} << 22) - 1;
+  static constexpr size_t kNoEntry = SIZE_MAX;
   CBlockStack<Formatting> formatting_;  // long where cells holding formatting nest
   // How many entries at its end, after the last bound, are closed; and for
   // each bound, how many were before it.
   size_t closedRun_ = 0;
   CBlockStack<size_t> closedRuns_;
+  // The runs of dead elements on the stack: by their tops, their bottoms,
+  // and the other way.
+  std::unordered_map<uint32_t, uint32_t> runBottoms_, runTops_;
   bool reconstructDue_ = false;                      // text in the body asked for it; the next tag decides
   size_t reread_ = 0;                                // characters of start tags read again to re-make them
   mutable uint64_t steps_ = 0;                       // entries and elements looked at by the walks above
