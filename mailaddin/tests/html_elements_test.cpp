@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "../src/body/html_tokenizer.h"
 #include "colliding_names.h"
@@ -113,6 +114,27 @@ TEST(HtmlElementNames, NamesAimedAtAFixedHashCostStepsByTheirLength) {
   ASSERT_GT(count, 30000u);
   EXPECT_LE(names.Steps(), html.size()) << count << " names";
   EXPECT_EQ(invitation_html::Sanitize(L"<b>" + html + L"bold</y>after"), L"<b>boldafter</b>");
+}
+
+// Each table is keyed anew from the system's random source: two tables
+// over the same names place them otherwise, so a text cannot aim its names
+// at a key it knows (a fixed one, or none). The steps after each name are
+// the same all along only where the keys are.
+TEST(HtmlElementNames, EachTableIsKeyedAnew) {
+  std::wstring html;
+  std::vector<size_t> at;
+  for (int i = 0; i < 20000; ++i) {
+    at.push_back(html.size() + 1);
+    html += L"<x" + std::to_wstring(i) + L">";
+  }
+  CElementNames first(html), second(html);
+  bool placedOtherwise = false;
+  for (size_t i = 0; i < at.size(); ++i) {
+    const std::wstring name = L"x" + std::to_wstring(i);
+    ASSERT_EQ(first.IdOf(name, at[i]), second.IdOf(name, at[i]));
+    placedOtherwise = placedOtherwise || first.Steps() != second.Steps();
+  }
+  EXPECT_TRUE(placedOtherwise);
 }
 
 }  // namespace
