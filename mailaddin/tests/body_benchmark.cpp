@@ -260,6 +260,16 @@ void BM_FilterQuotesInTitle(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterQuotesInTitle)->Apply(HostileSizes);
 
+// The same title on a bold element that a paragraph's end leaves to be
+// re-made around a link: written again only within what was read, so
+// once here.
+void BM_FilterQuotesInTitleAroundALink(benchmark::State& state) {
+  const std::wstring end = L"'>Join</p><a href=tel:1>1</a>";
+  RunFilter(state,
+            L"<p><b title='" + Repeated(L"\"", static_cast<size_t>(state.range(0)) - 13 - end.size()) + end);
+}
+BENCHMARK(BM_FilterQuotesInTitleAroundALink)->Apply(HostileSizes);
+
 // Spans deep in bold, then a block and the bold's end: the bold ends with
 // the spans between it and the block taken out of the stack.
 void BM_FilterFormattingEndOverSpans(benchmark::State& state) {

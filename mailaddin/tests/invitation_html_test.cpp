@@ -554,6 +554,14 @@ TEST(InvitationHtml, FormattingReMadeAroundLinksStaysWithinTheText) {
   EXPECT_LE(filtered.size(), 8 * html.size());
   // The first link is formatted as a browser shows it.
   EXPECT_NE(filtered.find(L"<p>" + formatting + L"<a href=\"tel:1\">1"), std::wstring::npos);
+  // A start tag written longer than it stands (each quote of its title is
+  // "&quot;") is written again only within what was read: here not at all,
+  // and the link loses its bold alone.
+  const std::wstring quotes =
+      L"<p><b title='" + std::wstring(100000, L'"') + L"'>Join</p><a href=tel:1>1</a>";
+  const std::wstring once = invitation_html::Sanitize(quotes);
+  EXPECT_LE(once.size(), 7 * quotes.size());
+  EXPECT_EQ(once.substr(once.size() - 33), L"Join</b></p><a href=\"tel:1\">1</a>");
 }
 
 // A block opened in a medium, inside formatting: where the formatting ends

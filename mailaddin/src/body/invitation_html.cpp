@@ -870,12 +870,14 @@ class CFilter {
       return;
     }
     if (erased < formatting_.size()) EraseFormatting(erased);
-    Formatting entry{open_.Size() - 1, 0, name, 0, 0, bare, attributes};
+    Formatting entry{open_.Size() - 1, 0, name, 0, 0, bare, attributes, 0};
     const size_t end = tokens_.Position();
     if (tag.nameAt > 0 && end <= UINT32_MAX && end - (tag.nameAt - 1) <= kLongestTag) {
       entry.tagAt = static_cast<uint32_t>(tag.nameAt - 1);
       entry.tagLength = static_cast<uint32_t>(end - entry.tagAt);
       entry.written = (open_.Top().flags & OpenElement::kWrittenOut) != 0;
+      if (entry.written)
+        entry.writtenLength = static_cast<uint32_t>(std::min<size_t>(lastStartTagLength_, UINT32_MAX));
     }
     formatting_.push_back(entry);
     closedRun_ = 0;
@@ -919,7 +921,7 @@ class CFilter {
     if (!formatting_.empty() && formatting_.back().name == kBound) {
       ++formatting_.back().index;
     } else {
-      formatting_.push_back({1, 0, kBound, 0, 0, 0, 0});
+      formatting_.push_back({1, 0, kBound, 0, 0, 0, 0, 0});
       closedRuns_.push_back(closedRun_);
     }
     closedRun_ = 0;
@@ -973,12 +975,15 @@ class CFilter {
   }
 
   // Reads again the start tag of the entry `at`, if it was written, as
-  // long as the characters read again stay within those read: a text that
-  // makes the filter write one tag many times pays for each time.
+  // long as the characters read again, or written again where more, stay
+  // within those read: a text that makes the filter write one tag many
+  // times pays for each time, and one written longer than it stands (a
+  // title of quotes) for its length written.
   bool RereadTag(size_t at, Tag* tag) {
     const Formatting& entry = formatting_[at];
-    if (!entry.written || reread_ + entry.tagLength > tokens_.Position()) return false;
-    reread_ += entry.tagLength;
+    const size_t cost = std::max<size_t>(entry.tagLength, entry.writtenLength);
+    if (!entry.written || reread_ + cost > tokens_.Position()) return false;
+    reread_ += cost;
     CTokenizer tokens(html_);
     tokens.Rewind(entry.tagAt);
     return tokens.Markup(tag);
@@ -1022,7 +1027,9 @@ class CFilter {
       // So would a list item inside a written one with no written block
       // that stops a list item's search between them.
       if (as == kLi && out.InListItem()) as = kDiv;
+      const size_t before = out.Size();
       WriteStartTag(tag, as);
+      lastStartTagLength_ = out.Size() - before;
       out.Opened(as);
       element.flags |= OpenElement::kWrittenOut;
     }
@@ -1531,6 +1538,7 @@ class CFilter {
     uint32_t written : 1;     // its start tag was written
     uint32_t bare : 1;        // its start tag has no attributes
     uint32_t attributes;      // AttributesHash of its start tag
+    uint32_t writtenLength;   // the characters its start tag took written
   };
   static_assert(kKnownElements < 0xFF, "a formatting element's name fits an entry");
   static constexpr uint32_t kBound = 0xFF;
@@ -1545,6 +1553,7 @@ class CFilter {
   // and the other way.
   std::unordered_map<uint32_t, uint32_t> runBottoms_, runTops_;
   bool reconstructDue_ = false;                      // text in the body asked for it; the next tag decides
+  size_t lastStartTagLength_ = 0;                    // the characters the last start tag written took
   size_t reread_ = 0;                                // characters of start tags read again to re-make them
   mutable uint64_t steps_ = 0;                       // entries and elements looked at by the walks above
   size_t hiding_ = 0;                                // open elements that hide what they hold
