@@ -761,7 +761,22 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
       {"a button moved out of an option, with formatting", L"<b><option>Join<i><button></b>Passcode",
        L"<b><div>Join<i></i></div><i>Passcode</i></b>"},
       {"a block moved out of a group keeps its own line", L"<b><optgroup>Join<div>Room</b>Team</div>Passcode",
-       L"<b><div>Join<div>RoomTeam</div></div></b>Passcode"},
+       L"<b><div>Join</div><div>RoomTeam</div></b>Passcode"},
+      // What a block opened there holds before the formatting's end moves
+      // with it: it is written after the option, group or legend, where a
+      // browser shows it, on its line or on a line of its own.
+      {"a button's text moved out of a legend by a second link",
+       L"<a href=\"https://meet.example.com/j/1\"><legend><button>Join <a href=\"tel:+15550100\">Dial</a>",
+       L"<a href=\"https://meet.example.com/j/1\"><div></div>Join <a href=\"tel:+15550100\">Dial</a></a>"},
+      {"a button's text moved out of a group by a second nobr", L"<nobr><optgroup><button>Join<nobr>Dial",
+       L"<div></div>JoinDial"},
+      {"a heading moved out of a legend, a button out of a group in it",
+       L"<a><legend><h2><optgroup>Room<button><a> Sync",
+       L"<a><div></div><h2><div>Room</div><a> Sync</a></h2></a>"},
+      {"a button's text moved out of an option", L"<b><option>w2<button> after2</b>",
+       L"<b><div>w2</div> after2</b>"},
+      {"a block that ends where it was opened stays there", L"<b><legend>Join<button>x</button>y</b>z",
+       L"<b><div>Joinxy</div></b>z"},
       {"a legend above the block stays", L"<b><div><legend><p>Join</b>Passcode",
        L"<b><div><div><p>JoinPasscode</p></div></div></b>"},
       // The second round of the adoption moves the next block out.

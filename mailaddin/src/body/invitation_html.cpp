@@ -245,6 +245,8 @@ class CFilter {
       if (!modeKnown_) ReadMode(tokens_.Position());
       if (tokens_.Markup(&tag, !open_.Empty() && open_.Top().space != Space::kHtml)) Take(tag);
     }
+    // A block held in place still open at the end shows where it stands.
+    if (!held_.empty() && held_.front().inPlace) out_.Take(held_.front().text.get());
   }
 
  private:
@@ -488,6 +490,11 @@ class CFilter {
     uint32_t block;                     // where it is open
     size_t hiders;                      // the media that hide it, all below it
     std::unique_ptr<CHtmlOutput> text;  // what it holds
+    // Held in a written option, group or legend rather than a medium: it
+    // shows where it ends, or after the element it was opened in where
+    // the formatting below that ends first.
+    bool inPlace = false;
+    uint32_t leaving = kNone;  // that element
   };
 
   // Where the text goes: aside while a block is held.
@@ -500,6 +507,7 @@ class CFilter {
   // that only media hide, more of them than hide the innermost block held,
   // with formatting listed and open below the first.
   bool StartsHeldBlock(uint32_t name) const {
+    if (!held_.empty() && held_.front().inPlace) return false;
     if (held_.size() >= kHeldLevels || hider_ == kNone || hiding_ != media_) return false;
     if (hiding_ <= (held_.empty() ? 0 : held_.back().hiders)) return false;
     if (!(InfoOf(name).traits & kSpecial)) return false;
@@ -508,6 +516,25 @@ class CFilter {
       if (index != kNone && index < hider_) return true;
     }
     return false;
+  }
+
+  // Where the block `name` opening now is held in place: the written
+  // option, group or legend it opens in, with formatting open and listed
+  // below that and above the innermost block, whose end would move the
+  // block out of it (a browser moves what the block holds by then with
+  // it); else kNone. Only where nothing else is held or hidden.
+  uint32_t HeldInPlaceIn(uint32_t name) const {
+    if (!held_.empty() || hiding_ != 0 || !(InfoOf(name).traits & kSpecial)) return kNone;
+    const uint32_t leaving =
+        Later(Later(open_.Innermost(kLegend), open_.Innermost(kOption)), open_.Innermost(kOptgroup));
+    if (leaving == kNone || !(open_.At(leaving).flags & OpenElement::kWrittenOut)) return kNone;
+    const uint32_t block = open_.InnermostOf(COpenElements::kSpecialKind);
+    if (block != kNone && block > leaving) return kNone;
+    for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
+      const uint32_t index = formatting_[at - 1].index;
+      if (index != kNone && index < leaving && (block == kNone || index > block)) return leaving;
+    }
+    return kNone;
   }
 
   // --- The stack and what is written
@@ -534,7 +561,9 @@ class CFilter {
     if (IsHtml(element, kTr) && !(element.flags & OpenElement::kWrittenOut)) rowEndedUnwritten_ = true;
     if (element.flags & OpenElement::kWrittenOut) Out().CloseInnermost();
     if (!held_.empty() && open_.Size() - 1 == held_.back().block) {
-      // The block ended in its medium: what it held stays unseen.
+      // The block ended in its medium: what it held stays unseen. Held in
+      // place, it shows there.
+      if (held_.back().inPlace) out_.Take(held_.back().text.get());
       held_.back().text->Clear();
       spare_.push_back(std::move(held_.back().text));
       held_.pop_back();
@@ -578,7 +607,7 @@ class CFilter {
     if (index == hider_) hider_ = kNone;
     // A block that no medium hides any more comes out, with what it held
     // so far.
-    while (!held_.empty() && held_.front().hiders == 0) {
+    while (!held_.empty() && held_.front().hiders == 0 && !held_.front().inPlace) {
       out_.Take(held_.front().text.get());
       spare_.push_back(std::move(held_.front().text));
       held_.pop_front();
@@ -686,17 +715,46 @@ class CFilter {
   // tags where those can be read again (the rest of a link is still a
   // link), else as their names alone.
   void EndWrittenLeft(uint32_t index, uint32_t block) {
-    if (!held_.empty()) return;
-    uint32_t first = index + 1;  // the outermost written one that leaves
+    if (!held_.empty() && !held_.front().inPlace) return;
+    const uint32_t first = FirstWrittenLeaving(index + 1, block);
+    if (held_.empty() || index >= held_.front().block) {
+      // Nothing held, or all of it in the block held: its own output.
+      if (first < block) CloseWrittenLeft(first, open_.Size());
+      return;
+    }
+    if (index >= held_.front().leaving) return;  // the block held stays in what it was opened in
+    // The block held moves out of what it was opened in: those end first,
+    // then what it holds follows, and the next round moves the next block
+    // out of what leaves inside it.
+    std::unique_ptr<CHtmlOutput> text = std::move(held_.front().text);
+    const uint32_t heldBlock = held_.front().block;
+    held_.pop_front();
+    if (first < heldBlock) CloseWrittenLeft(first, heldBlock);
+    out_.Take(text.get());
+    spare_.push_back(std::move(text));
+    const uint32_t next = FirstWrittenLeaving(heldBlock + 1, block);
+    if (next < block) CloseWrittenLeft(next, open_.Size());
+  }
+
+  // The outermost written element from `from` up to `block` that leaves
+  // the stack; `block` where there is none.
+  uint32_t FirstWrittenLeaving(uint32_t from, uint32_t block) const {
+    uint32_t first = from;
     while (first < block && !((open_.At(first).flags & OpenElement::kWrittenOut) && LeavesStack(first)))
       first = RunTop(first) + 1;
-    if (first >= block) return;
+    return first < block ? first : block;
+  }
+
+  // Ends the written elements from `first` up to `top`, the first of them
+  // leaving, and writes again those that stay open.
+  void CloseWrittenLeft(uint32_t first, uint32_t top) {
+    CHtmlOutput& out = Out();
     // A block that stays open keeps what follows on its own line already;
     // written again, it would break one.
     size_t depth = 0;
-    for (uint32_t at = open_.Size(); at-- > first; at = RunBottom(at)) {
+    for (uint32_t at = top; at-- > first; at = RunBottom(at)) {
       if (!(open_.At(at).flags & OpenElement::kWrittenOut)) continue;
-      if (!LeavesStack(at) && (InfoOf(out_.OpenOut(depth)).traits & kSpecial)) return;
+      if (!LeavesStack(at) && (InfoOf(out.OpenOut(depth)).traits & kSpecial)) return;
       ++depth;
     }
     // The entries since the last bound of those that may stay open, the
@@ -704,7 +762,7 @@ class CFilter {
     std::vector<std::pair<uint32_t, size_t>> listed;  // where open, the entry
     for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
       const uint32_t open = formatting_[at - 1].index;
-      if (open != kNone && open > first && open < open_.Size()) listed.emplace_back(open, at - 1);
+      if (open != kNone && open > first && open < top) listed.emplace_back(open, at - 1);
     }
     std::sort(listed.begin(), listed.end(), std::greater<>());
     struct Reopened {
@@ -713,10 +771,10 @@ class CFilter {
     };
     std::vector<Reopened> reopened;  // outermost last
     size_t next = 0;                 // the first of `listed` not above `at`
-    for (uint32_t at = open_.Size(); at-- > first; at = RunBottom(at)) {
+    for (uint32_t at = top; at-- > first; at = RunBottom(at)) {
       if (!(open_.At(at).flags & OpenElement::kWrittenOut)) continue;
-      const Element element = out_.Innermost();
-      out_.CloseInnermost();
+      const Element element = out.Innermost();
+      out.CloseInnermost();
       if (LeavesStack(at)) {
         open_.WrittenClosed(at);
         continue;
@@ -731,11 +789,11 @@ class CFilter {
       if (it->entry != kNone && RereadTag(it->entry, &tag)) {
         WriteStartTag(tag, it->element);
       } else {
-        out_.Append(L'<');
-        out_.Append(NameOf(it->element));
-        out_.Append(L'>');
+        out.Append(L'<');
+        out.Append(NameOf(it->element));
+        out.Append(L'>');
       }
-      out_.Opened(it->element);
+      out.Opened(it->element);
     }
   }
 
@@ -1002,7 +1060,8 @@ class CFilter {
       element.flags |= OpenElement::kBoundsList;
       AddFormattingBound();
     }
-    if (!implied && StartsHeldBlock(name)) {
+    const uint32_t leaving = implied ? kNone : HeldInPlaceIn(name);
+    if (leaving != kNone || (!implied && StartsHeldBlock(name))) {
       CHtmlOutput* outer = held_.empty() ? &out_ : held_.back().text.get();
       std::unique_ptr<CHtmlOutput> text;
       if (spare_.empty()) {
@@ -1014,7 +1073,7 @@ class CFilter {
         spare_.pop_back();
         text->SetOuter(outer);
       }
-      held_.push_back({open_.Size(), hiding_, std::move(text)});
+      held_.push_back({open_.Size(), hiding_, std::move(text), leaving != kNone, leaving});
     }
     if (!implied && Writes() && (info.traits & kWritten)) {
       CHtmlOutput& out = Out();
