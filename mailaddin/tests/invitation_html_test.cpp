@@ -757,7 +757,11 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
       // of a legend, an option or a group, which a browser then leaves: what
       // follows is on a line of its own.
       {"a button moved out of a legend", L"<b><legend>Join<button></b> Passcode",
-       L"<b><div>Join</div> Passcode</b>"},
+       L"<b><div>Join</div></b> Passcode"},
+      // The formatting ends there too, with what the block held by then
+      // in it: what follows is not in it.
+      {"a link's end after a legend", L"<a href=\"https://x.example/j/1\"><legend>Join<button></a> Passcode",
+       L"<a href=\"https://x.example/j/1\"><div>Join</div></a> Passcode"},
       {"a button moved out of an option, with formatting", L"<b><option>Join<i><button></b>Passcode",
        L"<b><div>Join<i></i></div><i>Passcode</i></b>"},
       {"a block moved out of a group keeps its own line", L"<b><optgroup>Join<div>Room</b>Team</div>Passcode",
@@ -767,7 +771,7 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
       // browser shows it, on its line or on a line of its own.
       {"a button's text moved out of a legend by a second link",
        L"<a href=\"https://meet.example.com/j/1\"><legend><button>Join <a href=\"tel:+15550100\">Dial</a>",
-       L"<a href=\"https://meet.example.com/j/1\"><div></div>Join <a href=\"tel:+15550100\">Dial</a></a>"},
+       L"<a href=\"https://meet.example.com/j/1\"><div></div>Join </a><a href=\"tel:+15550100\">Dial</a>"},
       {"a button's text moved out of a group by a second nobr", L"<nobr><optgroup><button>Join<nobr>Dial",
        L"<div></div>JoinDial"},
       {"a heading moved out of a legend, a button out of a group in it",

@@ -729,32 +729,48 @@ class CFilter {
     std::unique_ptr<CHtmlOutput> text = std::move(held_.front().text);
     const uint32_t heldBlock = held_.front().block;
     held_.pop_front();
-    if (first < heldBlock) CloseWrittenLeft(first, heldBlock);
+    bool writtenBefore = false;
+    FirstWrittenLeaving(index + 1, block, &writtenBefore);
+    // Where nothing written stands between the formatting element and
+    // what ended, nor stays open in what the block holds, the formatting
+    // ends after that, as in a browser (which re-makes it around what the
+    // block holds and closes it): what follows is not in it.
+    const bool ends = first < heldBlock && CloseWrittenLeft(first, heldBlock) == 0 && !writtenBefore &&
+                      (open_.At(index).flags & OpenElement::kWrittenOut) && !text->OwnOpen();
     out_.Take(text.get());
+    if (ends) {
+      out_.CloseInnermost();
+      open_.WrittenClosed(index);
+    }
     spare_.push_back(std::move(text));
     const uint32_t next = FirstWrittenLeaving(heldBlock + 1, block);
     if (next < block) CloseWrittenLeft(next, open_.Size());
   }
 
   // The outermost written element from `from` up to `block` that leaves
-  // the stack; `block` where there is none.
-  uint32_t FirstWrittenLeaving(uint32_t from, uint32_t block) const {
+  // the stack; `block` where there is none. `writtenBefore`: whether a
+  // written one that stays stands before it.
+  uint32_t FirstWrittenLeaving(uint32_t from, uint32_t block, bool* writtenBefore = nullptr) const {
     uint32_t first = from;
-    while (first < block && !((open_.At(first).flags & OpenElement::kWrittenOut) && LeavesStack(first)))
-      first = RunTop(first) + 1;
+    for (; first < block; first = RunTop(first) + 1) {
+      if (!(open_.At(first).flags & OpenElement::kWrittenOut)) continue;
+      if (LeavesStack(first)) break;
+      if (writtenBefore != nullptr) *writtenBefore = true;
+    }
     return first < block ? first : block;
   }
 
   // Ends the written elements from `first` up to `top`, the first of them
-  // leaving, and writes again those that stay open.
-  void CloseWrittenLeft(uint32_t first, uint32_t top) {
+  // leaving, and writes again those that stay open; how many, or
+  // kNoEntry where none ends.
+  size_t CloseWrittenLeft(uint32_t first, uint32_t top) {
     CHtmlOutput& out = Out();
     // A block that stays open keeps what follows on its own line already;
     // written again, it would break one.
     size_t depth = 0;
     for (uint32_t at = top; at-- > first; at = RunBottom(at)) {
       if (!(open_.At(at).flags & OpenElement::kWrittenOut)) continue;
-      if (!LeavesStack(at) && (InfoOf(out.OpenOut(depth)).traits & kSpecial)) return;
+      if (!LeavesStack(at) && (InfoOf(out.OpenOut(depth)).traits & kSpecial)) return kNoEntry;
       ++depth;
     }
     // The entries since the last bound of those that may stay open, the
@@ -795,6 +811,7 @@ class CFilter {
       }
       out.Opened(it->element);
     }
+    return reopened.size();
   }
 
   // A formatting element's end tag, or a second nobr's start, as a browser
