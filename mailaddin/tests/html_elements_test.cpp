@@ -70,29 +70,30 @@ TEST(HtmlElementNames, EachNameItsIdInTheOrderTheyCome) {
 }
 
 // An end tag closes the element of its own name only, in any letter case:
-// "after" shows after the bold text only where the end tag's name is the
-// unknown element's.
+// "after" shows after the bold text, in bold a browser re-makes, only
+// where the end tag's name is the unknown element's.
 TEST(HtmlElementNames, AnEndTagFindsItsOwnUnknownName) {
   const struct {
     const wchar_t* html;
     const wchar_t* filtered;
   } cases[] = {
-      {L"<x1><b>bold</x1>after", L"<b>bold</b>after"},
-      {L"<X1><b>bold</x1>after", L"<b>bold</b>after"},
+      {L"<x1><b>bold</x1>after", L"<b>bold</b><b>after</b>"},
+      {L"<X1><b>bold</x1>after", L"<b>bold</b><b>after</b>"},
       {L"<x1><b>bold</x2>after", L"<b>boldafter</b>"},
       {L"<x1><b>bold</x10>after", L"<b>boldafter</b>"},
       {L"<x10><b>bold</x1>after", L"<b>boldafter</b>"},
-      {L"<VeryLongUnknownName><b>bold</verylongunknownname>after", L"<b>bold</b>after"},
+      {L"<VeryLongUnknownName><b>bold</verylongunknownname>after", L"<b>bold</b><b>after</b>"},
       {L"<VeryLongUnknownName><b>bold</verylongunknownnamf>after", L"<b>boldafter</b>"},
-      {L"<o:p><b>bold</O:P>after", L"<b>bold</b>after"},
+      {L"<o:p><b>bold</O:P>after", L"<b>bold</b><b>after</b>"},
   };
   for (const auto& c : cases) EXPECT_EQ(invitation_html::Sanitize(c.html), c.filtered) << c.html;
 }
 
 // Hundreds of thousands of names, each new, then an end tag of the first
-// of them: it closes them all and the bold text they hold.
+// of them: it closes them all and the bold text they hold (a browser
+// re-makes the bold for what follows).
 TEST(HtmlElementNames, ManyNewNamesThroughTheFilter) {
-  std::wstring html = L"<b>", expected = L"<b>bold</b>after";
+  std::wstring html = L"<b>", expected = L"<b>bold</b><b>after</b>";
   for (int i = 1; i <= 200000; ++i) html += L"<x" + std::to_wstring(i) + L">";
   html = L"<x0>" + html + L"bold</x0>after";
   EXPECT_TRUE(invitation_html::Sanitize(html) == expected);

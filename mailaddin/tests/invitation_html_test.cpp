@@ -78,7 +78,7 @@ TEST(InvitationHtml, HostileMarkupComesOutInert) {
       {"tag left open at the end", L"<p>open <b>bold", L"<p>open <b>bold</b></p>"},
       {"tag cut off at the end", L"ok<a href=\"https://x", L"ok"},
       {"end tag without its start", L"x</b>y", L"xy"},
-      {"crossed tags", L"<b><i>x</b>y</i>", L"<b><i>x</i></b>y"},
+      {"crossed tags", L"<b><i>x</b>y</i>", L"<b><i>x</i></b><i>y</i>"},
       {"svg with script", L"<svg><script>1</script><a href=\"javascript:x\">s</a></svg>t", L"t"},
       {"NUL inside text", std::wstring(L"a\0b", 3), L"ab"},
       // A control character written as a reference is the character: a
@@ -327,7 +327,7 @@ TEST(InvitationHtml, BlocksKeepTheirLines) {
       // which a browser keeps inside the outer one at its own size: the
       // bold written keeps it there.
       {"a heading inside a heading in re-made formatting", L"<p><b>x</p><h4>Room<h2>Join</h2>",
-       L"<p><b>x</b></p><h4>Room<b><h2>Join</h2></b></h4>"},
+       L"<p><b>x</b></p><h4><b>Room<h2>Join</h2></b></h4>"},
       {"a form's end leaves open what it holds", L"<form><footer></form>Join\n</footer>Passcode",
        L"<div><div>Join\n</div></div>Passcode"},
       {"a form's end, then the end of what it held", L"<form><div></form><video></div>Passcode",
@@ -346,7 +346,7 @@ TEST(InvitationHtml, BlocksKeepTheirLines) {
       // Formatting a block closed is re-made in the form, and holds it open
       // past its end.
       {"a form's end with formatting re-made in it", L"<p><s><form> Sync</form>Passcode",
-       L"<p><s></s></p><div> SyncPasscode</div>"},
+       L"<p><s></s></p><div><s> SyncPasscode</s></div>"},
       // A second link ends the first, and only the first: the block opened
       // inside it keeps its lines.
       {"a link left open, then a block, then a link",
@@ -447,7 +447,7 @@ TEST(InvitationHtml, TextAfterWhatABrowserEndsShows) {
       // and a medium opened in it ends where a browser ends the re-made one.
       {"a link re-made around a medium",
        L"<p><a href=\"tel:1\">Team</p><video><p><a href=\"tel:2\">Help</a></p>",
-       L"<p><a href=\"tel:1\">Team</a></p><p><a href=\"tel:2\">Help</a></p>"},
+       L"<p><a href=\"tel:1\">Team</a></p><a href=\"tel:1\"><p><a href=\"tel:2\">Help</a></p></a>"},
       // An end tag whose latest element a block closed is ignored: the
       // earlier one stays open, and ends at the next.
       {"an end tag a browser ignores", L"<b>1<div><b>2</div></b><video></b>Help",
@@ -472,15 +472,16 @@ TEST(InvitationHtml, FormattingReMadeAroundALinkIsWritten) {
     std::wstring html;
     std::wstring expected;
   } cases[] = {
-      // The text before the second link re-makes the first, unwritten; the
+      // The text before the second link re-makes the first, written; the
       // second link ends it with the formatting opened in it, which a
       // browser re-makes around the second: the number shows red and bold.
       {"a link left open at a paragraph's end",
        L"<p><a href=\"https://meet.example.com/j/1\">Join</p><p>Dial in: <font color=\"red\"><b>"
        L"<a href=\"tel:+15550100\">+1 555 0100</a></b></font></p>",
-       L"<p><a href=\"https://meet.example.com/j/1\">Join</a></p><p>Dial in: <font "
-       L"color=\"red\"><b></b></font>"
-       L"<font color=\"red\"><b><a href=\"tel:+15550100\">+1 555 0100</a></b></font></p>"},
+       L"<p><a href=\"https://meet.example.com/j/1\">Join</a></p><p><a "
+       L"href=\"https://meet.example.com/j/1\">Dial "
+       L"in: <font color=\"red\"><b></b></font></a><font color=\"red\"><b><a href=\"tel:+15550100\">+1 555 "
+       L"0100</a></b></font></p>"},
       {"bold a paragraph's end closed", L"<p><b>Join</p><p><a href=\"tel:1\">Link</a>",
        L"<p><b>Join</b></p><p><b><a href=\"tel:1\">Link</a></b></p>"},
       {"attributes filtered again",
@@ -508,6 +509,18 @@ TEST(InvitationHtml, FormattingReMadeAroundALinkIsWritten) {
        L"face=\"Face293758\">Dial</font></font></font></font></p><font color=\"#085f9b\"><font "
        L"face=\"Face293758\"><font face=\"Face293758\"><font face=\"Face293758\"><a href=\"tel:1\">+1 555 "
        L"0100</a></font></font></font></font>"},
+      // Re-made before text, an inline element or a line break too: each
+      // word has the formatting a browser gives it.
+      {"text after a paragraph's end, and the link in it",
+       L"<p><b>Dial in:</p>Call <a href=\"tel:+15550100\">+1 555 0100</a>",
+       L"<p><b>Dial in:</b></p><b>Call <a href=\"tel:+15550100\">+1 555 0100</a></b>"},
+      {"an office paragraph's formatting around the next one's span",
+       L"<p class=MsoNormal><font face=\"Calibri\"><b><i>Details</p><p class=MsoNormal><span "
+       L"style=\"font-size:11pt\"><a href=\"tel:+15550100\">+1 555 0100</a></span></p>",
+       L"<p><font face=\"Calibri\"><b><i>Details</i></b></font></p><p><font face=\"Calibri\"><b><i><span "
+       L"style=\"font-size:11pt;\"><a href=\"tel:+15550100\">+1 555 0100</a></span></i></b></font></p>"},
+      {"a line break and the text after it", L"<p><i>Room</p><br>Team 1",
+       L"<p><i>Room</i></p><i><br>Team 1</i>"},
       {"a cell's bound keeps what is before it", L"<table><td><b>x</td><td><a href=tel:1>y</table>",
        L"<table><td><b>x</b></td><td><a href=\"tel:1\">y</a></td></table>"},
   };
@@ -588,7 +601,8 @@ TEST(InvitationHtml, ABlockInAMediumShowsWhereABrowserMovesItOut) {
        L"href=\"tel:1\">Dial</a></div></div></a>"},
       {"a link re-made after its paragraph",
        L"<p><a href=\"tel:1\"></p><video><dl><dt>Room <a href=\"tel:2\">Team</a>",
-       L"<p><a href=\"tel:1\"></a></p><div><div>Room <a href=\"tel:2\">Team</a></div></div>"},
+       L"<p><a href=\"tel:1\"></a></p><a href=\"tel:1\"><div><div>Room <a "
+       L"href=\"tel:2\">Team</a></div></div></a>"},
       {"a button", L"<i><video/><button>Passcode 1234</i>", L"<i>Passcode 1234</i>"},
       {"the second of two blocks", L"<b><video><div>Fallback</div><div>Passcode 1234</b>",
        L"<b><div>Passcode 1234</div></b>"},
@@ -616,7 +630,11 @@ TEST(InvitationHtml, ABlockInAMediumShowsWhereABrowserMovesItOut) {
        L"<b><div><i><i><i><u><u><u><em><em><em><s><s><s><small><small><small><big><big><big><code><code><"
        L"code>"
        L"Join</code></code></code></big></big></big></small></small></small></s></s></s></em></em></em></u>"
-       L"</u></u></i></i></i>Passcode 1234</div></b>"},
+       L"</u></u></i></i></"
+       L"i><i><i><u><u><u><em><em><em><s><s><s><small><small><small><big><big><big><code><code>"
+       L"<code>Passcode "
+       L"1234</code></code></code></big></big></big></small></small></small></s></s></s></em></em>"
+       L"</em></u></u></u></i></i></div></b>"},
       {"seven fonts around a medium's block",
        L"<font face=Arial><video><div><font size=1><font size=2><font size=3><font color=red><font "
        L"color=blue>"
@@ -906,7 +924,7 @@ TEST(InvitationHtml, DeepShapesComeOutWhole) {
       {"a second nobr after templates nested and closed",
        L"<nobr>Join<ul>" + repeat(L"<template>") + repeat(L"</template>") +
            L"<a href=\"tel:1\">Link<nobr>Passcode",
-       L"Join<ul><a href=\"tel:1\">Link</a>Passcode</ul>"},
+       L"Join<ul><a href=\"tel:1\">Link</a><a href=\"tel:1\">Passcode</a></ul>"},
   };
   for (const auto& c : cases) EXPECT_TRUE(Sanitize(c.html) == c.expected) << c.name;
 }
@@ -1033,9 +1051,10 @@ TEST(InvitationHtml, HostileShapesTakeStepsByTheirLength) {
     const std::wstring filtered = invitation_html::SanitizeCountingSteps(c.html, &steps);
     EXPECT_LE(steps, 24 * c.html.size()) << c.name;
     // The output grows with the text by a few characters a character at
-    // most (references are written longer than they stand, and every
-    // element left open is closed), never by what each end writes again.
-    EXPECT_LE(filtered.size(), 4 * c.html.size()) << c.name;
+    // most (every element left open is closed, and formatting re-made is
+    // written again within what was read), never by what each end writes
+    // again.
+    EXPECT_LE(filtered.size(), 5 * c.html.size()) << c.name;
   }
 }
 

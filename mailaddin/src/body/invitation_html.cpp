@@ -294,10 +294,16 @@ class CFilter {
     const bool text = HasText(html_, from, to);
     if (text) framesetChance_ = false;
     if (ReadsTextInBody(text)) {
-      // In the body, where nothing of the text asks what is open, the
-      // formatting is re-made when the next tag looks.
+      // In the body the formatting is re-made and written before text, as
+      // a browser re-makes it, while what is written again stays within
+      // what was read; past that, or before white space, it is re-made
+      // when the next tag looks, unwritten.
       if (CurrentMode() == Mode::kBody && (open_.Empty() || open_.Top().space == Space::kHtml)) {
-        reconstructDue_ = closedRun_ != 0;
+        if (text && CanWriteReMade()) {
+          Reconstruct(true);
+        } else {
+          reconstructDue_ = closedRun_ != 0;
+        }
       } else {
         Reconstruct();
       }
@@ -321,7 +327,9 @@ class CFilter {
     const uint32_t name = names_.IdOf(tag.name, tag.nameAt);
     if (reconstructDue_) {
       reconstructDue_ = false;
-      if (!ClosesAboveParagraphOrItem(tag, name)) Reconstruct(HeadingInWrittenHeading(tag, name));
+      if (!ClosesAboveParagraphOrItem(tag, name))
+        Reconstruct(HeadingInWrittenHeading(tag, name) ||
+                    (!tag.end && ReconstructsFormatting(name, InfoOf(name).traits)));
     }
     while (Dispatch(tag, name) == Step::kAgain) {
     }
@@ -1019,18 +1027,32 @@ class CFilter {
     }
   }
 
+  // Whether the formatting elements to re-make would all be written
+  // again within what was read: where they would not, text re-makes them
+  // when the next tag looks, unwritten, and a tag that closes them at once
+  // spares the work (formatting left open before many short paragraphs).
+  bool CanWriteReMade() const {
+    if (closedRun_ == 0 || !Writes()) return false;
+    size_t cost = reread_;
+    for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at, ++steps_) {
+      const Formatting& entry = formatting_[at];
+      if (entry.written) cost += std::max<size_t>(entry.tagLength, entry.writtenLength);
+      if (cost > tokens_.Position()) return false;
+    }
+    return true;
+  }
+
   // Re-makes the formatting elements closed since the last bound, as a
-  // browser does before text and most inline start tags. They are not
-  // written: they hold what a browser puts in them, and end where it ends
-  // them. Before a link (`aroundLink`), which a paragraph's end or an
-  // earlier link left them to wrap, and before a heading in a heading,
-  // those that were written are written again from their start tags, as
-  // long as what is read again stays within what was read: a link's
-  // formatting is often all it has.
-  void Reconstruct(bool aroundLink = false) {
+  // browser does before text and most inline start tags. With `write`
+  // (before text, a written inline element, a line break), those that
+  // were written are written again from their start tags, as long as what
+  // is read again stays within what was read; the others, and all where
+  // nothing would show in them, are not written: they hold what a browser
+  // puts in them, and end where it ends them.
+  void Reconstruct(bool write = false) {
     for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at, ++steps_) {
       const Formatting entry = formatting_[at];
-      if (aroundLink && Writes()) {
+      if (write && Writes()) {
         Tag tag;
         if (RereadTag(at, &tag)) {
           Open(tag, entry.name, false, OpenElement::kListed);
@@ -1244,7 +1266,7 @@ class CFilter {
     }
     if (traits & kVoid) {
       if (traits & kClosesParagraph) CloseParagraphInButtonScope();
-      if (ReconstructsFormatting(name, traits)) Reconstruct();
+      if (ReconstructsFormatting(name, traits)) Reconstruct((traits & kWritten) != 0);
       WriteVoid(tag, name);
       return Step::kTaken;
     }
@@ -1305,7 +1327,7 @@ class CFilter {
       }
     } else if (name == kNobr) {
       // A second one ends the first.
-      Reconstruct();
+      Reconstruct(true);
       if (InScope(kNobr)) EndFormattingElement(kNobr);
     } else if (name == kTable) {
       // Only in quirks mode does a table stand inside a paragraph.
@@ -1315,7 +1337,7 @@ class CFilter {
     } else if (name == kRb || name == kRtc || name == kRp || name == kRt) {
       if (InScope(kRuby)) CloseImplied(name == kRp || name == kRt ? kRtc : kNone);
     }
-    if (ReconstructsFormatting(name, traits)) Reconstruct(name == kA);
+    if (ReconstructsFormatting(name, traits)) Reconstruct(true);
     Open(tag, name, false, (traits & kFormatting) ? OpenElement::kListed : 0);
     if (traits & kFormatting) ListFormatting(tag, name);
     return Step::kTaken;
@@ -1357,7 +1379,7 @@ class CFilter {
     } else if (name == kBr) {
       // Read as a line break.
       framesetChance_ = false;
-      Reconstruct();
+      Reconstruct(true);
       if (Writes()) Out().Append(L"<br>");
     } else {
       EndOther(name);
