@@ -1337,7 +1337,8 @@ class CFilter {
     } else if (name == kRb || name == kRtc || name == kRp || name == kRt) {
       if (InScope(kRuby)) CloseImplied(name == kRp || name == kRt ? kRtc : kNone);
     }
-    if (ReconstructsFormatting(name, traits)) Reconstruct(true);
+    // Written where something of what the tag opens may show.
+    if (ReconstructsFormatting(name, traits)) Reconstruct(!(traits & (kHidesContent | kDropsContent)));
     Open(tag, name, false, (traits & kFormatting) ? OpenElement::kListed : 0);
     if (traits & kFormatting) ListFormatting(tag, name);
     return Step::kTaken;
