@@ -1031,16 +1031,26 @@ class CFilter {
   // again within what was read: where they would not, text re-makes them
   // when the next tag looks, unwritten, and a tag that closes them at once
   // spares the work (formatting left open before many short paragraphs).
+  // What they would cost is kept while the list and what was read again
+  // stay as they are: paragraph after paragraph closes the same ones.
   bool CanWriteReMade() const {
     if (closedRun_ == 0 || !Writes()) return false;
-    size_t cost = reread_;
-    for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at, ++steps_) {
-      const Formatting& entry = formatting_[at];
-      if (entry.written) cost += std::max<size_t>(entry.tagLength, entry.writtenLength);
-      if (cost > tokens_.Position()) return false;
+    if (costOf_.size != formatting_.size() || costOf_.closed != closedRun_ || costOf_.reread != reread_) {
+      costOf_ = {formatting_.size(), closedRun_, reread_, reread_};
+      for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at, ++steps_) {
+        const Formatting& entry = formatting_[at];
+        if (entry.written) costOf_.readTo += std::max<size_t>(entry.tagLength, entry.writtenLength);
+      }
     }
-    return true;
+    return costOf_.readTo <= tokens_.Position();
   }
+  // The list's length, its closed entries and the characters read again
+  // when the cost of writing those again was taken, and the characters
+  // that must have been read for it.
+  struct ReMadeCost {
+    size_t size, closed, reread, readTo;
+  };
+  mutable ReMadeCost costOf_ = {0, 0, 0, 0};
 
   // Re-makes the formatting elements closed since the last bound, as a
   // browser does before text and most inline start tags. With `write`
@@ -1050,12 +1060,12 @@ class CFilter {
   // nothing would show in them, are not written: they hold what a browser
   // puts in them, and end where it ends them.
   void Reconstruct(bool write = false) {
+    Tag reread;  // one for every tag read again: its name keeps its room
     for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at, ++steps_) {
       const Formatting entry = formatting_[at];
       if (write && Writes()) {
-        Tag tag;
-        if (RereadTag(at, &tag)) {
-          Open(tag, entry.name, false, OpenElement::kListed);
+        if (RereadTag(at, &reread)) {
+          Open(reread, entry.name, false, OpenElement::kListed);
           formatting_[at].index = open_.Size() - 1;
           continue;
         }
