@@ -65,9 +65,10 @@ BY_DESIGN = {
 KNOWN_GAPS = {
     "formatting re-made": "a formatting element's end tag with a block opened in it, or a formatting element a "
     "block closed before what follows: a browser moves the block out and re-makes the formatting; the filter keeps "
-    "open what a browser keeps open, but writes as it goes, so it writes the re-made formatting only right before "
-    "a link, a heading in a heading, and after an option, a group or a legend a block is moved out of; where "
-    "a browser moves a block out of an element written or dropped before, its lines may run otherwise. Only lines "
+    "open what a browser keeps open, but writes as it goes, so it writes the re-made formatting where a browser "
+    "re-makes it only within what it read, and holds aside only a block opened in a medium or in a written option, "
+    "group or legend; where a browser moves a block out of an element written or dropped before otherwise, its "
+    "lines may run otherwise. Only lines "
     "may differ there, or more text show: a word lost, joined or split, or an invitation with text refused, is a "
     "fault; and a second link's or nobr's start tag, which ends the first alone, is not the gap",
 }
