@@ -796,6 +796,9 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
        L"<a><div></div><h2><div>Room</div><a> Sync</a></h2></a>"},
       {"a button's text moved out of an option", L"<b><option>w2<button> after2</b>",
        L"<b><div>w2</div> after2</b>"},
+      // A block in a medium inside the block held comes out into it.
+      {"a medium's block in a button held in a group", L"<b><optgroup><button><i><video><li>Join</i> Team",
+       L"<b><div><i><li>Join Team</li></i></div></b>"},
       {"a block that ends where it was opened stays there", L"<b><legend>Join<button>x</button>y</b>z",
        L"<b><div>Joinxy</div></b>z"},
       {"a legend above the block stays", L"<b><div><legend><p>Join</b>Passcode",

@@ -515,7 +515,6 @@ class CFilter {
   // that only media hide, more of them than hide the innermost block held,
   // with formatting listed and open below the first.
   bool StartsHeldBlock(uint32_t name) const {
-    if (!held_.empty() && held_.front().inPlace) return false;
     if (held_.size() >= kHeldLevels || hider_ == kNone || hiding_ != media_) return false;
     if (hiding_ <= (held_.empty() ? 0 : held_.back().hiders)) return false;
     if (!(InfoOf(name).traits & kSpecial)) return false;
@@ -610,16 +609,18 @@ class CFilter {
     --hiding_;
     if (IsMedium(element)) --media_;
     for (Held& held : held_) {
-      if (index < held.block) --held.hiders;
+      if (index < held.block && !held.inPlace) --held.hiders;
     }
     if (index == hider_) hider_ = kNone;
     // A block that no medium hides any more comes out, with what it held
-    // so far.
-    while (!held_.empty() && held_.front().hiders == 0 && !held_.front().inPlace) {
-      out_.Take(held_.front().text.get());
-      spare_.push_back(std::move(held_.front().text));
-      held_.pop_front();
-      if (!held_.empty()) held_.front().text->SetOuter(&out_);
+    // so far, into what holds it: the output, or a block held in place.
+    const size_t first = !held_.empty() && held_.front().inPlace ? 1 : 0;
+    while (held_.size() > first && held_[first].hiders == 0) {
+      CHtmlOutput& outer = first == 0 ? out_ : *held_.front().text;
+      outer.Take(held_[first].text.get());
+      spare_.push_back(std::move(held_[first].text));
+      held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(first));
+      if (held_.size() > first) held_[first].text->SetOuter(&outer);
     }
   }
 
@@ -723,7 +724,8 @@ class CFilter {
   // tags where those can be read again (the rest of a link is still a
   // link), else as their names alone.
   void EndWrittenLeft(uint32_t index, uint32_t block) {
-    if (!held_.empty() && !held_.front().inPlace) return;
+    // Blocks held in media: they come out where their media are taken out.
+    if (!held_.empty() && (!held_.front().inPlace || held_.size() > 1)) return;
     const uint32_t first = FirstWrittenLeaving(index + 1, block);
     if (held_.empty() || index >= held_.front().block) {
       // Nothing held, or all of it in the block held: its own output.
