@@ -9,6 +9,7 @@
 #include <string>
 
 #include "colliding_names.h"
+#include "formatting_in_legends.h"
 #include "mailaddin/body/body.h"
 #include "mailaddin/body/invitation_html.h"
 #include "mailaddin/body/plain_segment_search.h"
@@ -100,8 +101,11 @@ void RunFilter(benchmark::State& state, const std::wstring& html) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(html.size()));
   const size_t before = g_heapBytes;
   g_heapPeak = before;
-  benchmark::DoNotOptimize(invitation_html::Sanitize(html).data());
+  const std::wstring filtered = invitation_html::Sanitize(html);
   state.counters["peak_heap_mb"] = static_cast<double>(g_heapPeak - before) / (1 << 20);
+  // What is handed on, as the add-in holds it: a text's output must stay a
+  // small multiple of the text whatever its shape.
+  state.counters["output_mb"] = static_cast<double>(filtered.size() * sizeof(wchar_t)) / (1 << 20);
 }
 
 // `piece` again and again, to `size` characters at most.
@@ -256,6 +260,16 @@ void BM_FilterQuotesInTitle(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterQuotesInTitle)->Apply(HostileSizes);
 
+// The same title on a bold element that a paragraph's end leaves to be
+// re-made around a link: written again only within what was read, so
+// once here.
+void BM_FilterQuotesInTitleAroundALink(benchmark::State& state) {
+  const std::wstring end = L"'>Join</p><a href=tel:1>1</a>";
+  RunFilter(state,
+            L"<p><b title='" + Repeated(L"\"", static_cast<size_t>(state.range(0)) - 13 - end.size()) + end);
+}
+BENCHMARK(BM_FilterQuotesInTitleAroundALink)->Apply(HostileSizes);
+
 // Spans deep in bold, then a block and the bold's end: the bold ends with
 // the spans between it and the block taken out of the stack.
 void BM_FilterFormattingEndOverSpans(benchmark::State& state) {
@@ -263,6 +277,13 @@ void BM_FilterFormattingEndOverSpans(benchmark::State& state) {
   RunFilter(state, L"<b>" + Repeated(L"<span>", static_cast<size_t>(state.range(0)) - 3 - end.size()) + end);
 }
 BENCHMARK(BM_FilterFormattingEndOverSpans)->Apply(HostileSizes);
+
+// The shape of formatting_in_legends.h: each formatting end moves a
+// button out of a legend over the bold elements.
+void BM_FilterFormattingMovedOutOfLegends(benchmark::State& state) {
+  RunFilter(state, formatting_in_legends::Text(static_cast<size_t>(state.range(0))));
+}
+BENCHMARK(BM_FilterFormattingMovedOutOfLegends)->Apply(HostileSizes);
 
 // The whole commit through CBody on a stand-in item, the host's own Body
 // conversions included.

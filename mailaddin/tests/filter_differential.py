@@ -65,9 +65,10 @@ BY_DESIGN = {
 KNOWN_GAPS = {
     "formatting re-made": "a formatting element's end tag with a block opened in it, or a formatting element a "
     "block closed before what follows: a browser moves the block out and re-makes the formatting; the filter keeps "
-    "open what a browser keeps open, but writes as it goes, so it writes the re-made formatting only right before "
-    "a link, a heading in a heading, and after an option, a group or a legend a block is moved out of; where "
-    "a browser moves a block out of an element written or dropped before, its lines may run otherwise. Only lines "
+    "open what a browser keeps open, but writes as it goes, so it writes the re-made formatting where a browser "
+    "re-makes it only within what it read, and holds aside only a block opened in a medium or in a written option, "
+    "group or legend; where a browser moves a block out of an element written or dropped before otherwise, its "
+    "lines may run otherwise. Only lines "
     "may differ there, or more text show: a word lost, joined or split, or an invitation with text refused, is a "
     "fault; and a second link's or nobr's start tag, which ends the first alone, is not the gap",
 }
@@ -146,7 +147,12 @@ def _patch_to_the_standard(parser):
     - what is put before a table (foster parenting) is a child of the
       element that holds the table like any other, and moves with the
       others where the adoption agency moves them (html5lib's tree of
-      elements left it out of its list of children, and lost it)."""
+      elements left it out of its list of children, and lost it);
+    - the adoption agency's inner loop walks down to the formatting
+      element, taking out of the stack every element between that the
+      list does not hold, and out of the list those past the third
+      (html5lib stops after three, and leaves the rest open: with four
+      elements or more between, later text went before the block)."""
     foreign = type(parser.phases["inForeignContent"])
     body = type(parser.phases["inBody"])
     if getattr(foreign, "_patched", False):
@@ -230,7 +236,41 @@ def _patch_to_the_standard(parser):
         return old_body_start(self, token)
 
     body.processStartTag = body_start
+    _adopt_to_the_standard(body)
     foreign._patched = True
+
+
+def _adopt_to_the_standard(body):
+    """html5lib's adoption agency with the standard's inner loop."""
+    import inspect
+    import textwrap
+    source = textwrap.dedent(inspect.getsource(body.endTagFormatting))
+    loop = source[source.index("while innerLoopCounter < 3:"):source.index("# Step 9.7")]
+    standard = """while True:
+    innerLoopCounter += 1
+    index -= 1
+    node = self.tree.openElements[index]
+    if node == formattingElement:
+        break
+    if innerLoopCounter > 3 and node in self.tree.activeFormattingElements:
+        if self.tree.activeFormattingElements.index(node) < bookmark:
+            bookmark -= 1
+        self.tree.activeFormattingElements.remove(node)
+    if node not in self.tree.activeFormattingElements:
+        self.tree.openElements.remove(node)
+        continue
+"""
+    at = loop.index("innerLoopCounter += 1")
+    pad = loop[loop.rfind("\n", 0, at) + 1:at]
+    standard = standard.replace("\n    ", "\n" + pad).rstrip() + "\n" + pad
+    namespace = {}
+    exec(source.replace(loop, standard), vars(html5lib.html5parser), namespace)
+    old = body.endTagFormatting
+    body.endTagFormatting = namespace["endTagFormatting"]
+    dispatcher = body.__dict__["endTagHandler"]
+    for name, handler in list(dispatcher.items()):
+        if handler is old:
+            dict.__setitem__(dispatcher, name, body.endTagFormatting)
 
 
 def _watch_formatting(parser):
@@ -818,6 +858,14 @@ ROWS = [
     "<b><option>Join<i><button></b>Passcode",
     "<b><optgroup>Join<div>Room</b>Team</div>Passcode",
     "<s type=hidden><li><optgroup> Passcode11841\n<button></s>Team11844",
+    # ... with what the block holds by then.
+    '<a href="https://meet.example.com/j/1"><legend><button>Join <a href="tel:+15550100">Dial</a>',
+    "<nobr><optgroup><button>Join<nobr>Dial",
+    "<a><legend><h2><optgroup>Room<button><a> Sync",
+    "<b><option>w2<button> after2</b>",
+    # More formatting than the filter keeps to re-make around a medium's block.
+    "<b><video><div>" + "".join("<%s>" % n * 3 for n in ("i", "u", "em", "s", "small", "big", "tt", "code"))
+    + "Join</b>Passcode 1234",
     # An object closed by a table keeps its marker; a hidden input, the
     # frameset's chance; foster-parented text an adoption moves.
     "<table><b><object><table>Join<form>Here",
@@ -848,6 +896,8 @@ READINGS = [
     ("<u><center><table><font>Link</table></u>", [["Link"]], None),
     ("<template><col><script></template>Passcode 1234", [["Passcode", "1234"]], None),
     ("<template><span></span><col><script></template>Passcode 1234", [], None),
+    # Four elements between a formatting element and its block: all leave.
+    ("<b><span><span><span><span><button>X</b></button>Sync", [["XSync"]], None),
 ]
 
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "../src/body/html_tokenizer.h"
 #include "colliding_names.h"
@@ -69,29 +70,30 @@ TEST(HtmlElementNames, EachNameItsIdInTheOrderTheyCome) {
 }
 
 // An end tag closes the element of its own name only, in any letter case:
-// "after" shows after the bold text only where the end tag's name is the
-// unknown element's.
+// "after" shows after the bold text, in bold a browser re-makes, only
+// where the end tag's name is the unknown element's.
 TEST(HtmlElementNames, AnEndTagFindsItsOwnUnknownName) {
   const struct {
     const wchar_t* html;
     const wchar_t* filtered;
   } cases[] = {
-      {L"<x1><b>bold</x1>after", L"<b>bold</b>after"},
-      {L"<X1><b>bold</x1>after", L"<b>bold</b>after"},
+      {L"<x1><b>bold</x1>after", L"<b>bold</b><b>after</b>"},
+      {L"<X1><b>bold</x1>after", L"<b>bold</b><b>after</b>"},
       {L"<x1><b>bold</x2>after", L"<b>boldafter</b>"},
       {L"<x1><b>bold</x10>after", L"<b>boldafter</b>"},
       {L"<x10><b>bold</x1>after", L"<b>boldafter</b>"},
-      {L"<VeryLongUnknownName><b>bold</verylongunknownname>after", L"<b>bold</b>after"},
+      {L"<VeryLongUnknownName><b>bold</verylongunknownname>after", L"<b>bold</b><b>after</b>"},
       {L"<VeryLongUnknownName><b>bold</verylongunknownnamf>after", L"<b>boldafter</b>"},
-      {L"<o:p><b>bold</O:P>after", L"<b>bold</b>after"},
+      {L"<o:p><b>bold</O:P>after", L"<b>bold</b><b>after</b>"},
   };
   for (const auto& c : cases) EXPECT_EQ(invitation_html::Sanitize(c.html), c.filtered) << c.html;
 }
 
 // Hundreds of thousands of names, each new, then an end tag of the first
-// of them: it closes them all and the bold text they hold.
+// of them: it closes them all and the bold text they hold (a browser
+// re-makes the bold for what follows).
 TEST(HtmlElementNames, ManyNewNamesThroughTheFilter) {
-  std::wstring html = L"<b>", expected = L"<b>bold</b>after";
+  std::wstring html = L"<b>", expected = L"<b>bold</b><b>after</b>";
   for (int i = 1; i <= 200000; ++i) html += L"<x" + std::to_wstring(i) + L">";
   html = L"<x0>" + html + L"bold</x0>after";
   EXPECT_TRUE(invitation_html::Sanitize(html) == expected);
@@ -113,6 +115,27 @@ TEST(HtmlElementNames, NamesAimedAtAFixedHashCostStepsByTheirLength) {
   ASSERT_GT(count, 30000u);
   EXPECT_LE(names.Steps(), html.size()) << count << " names";
   EXPECT_EQ(invitation_html::Sanitize(L"<b>" + html + L"bold</y>after"), L"<b>boldafter</b>");
+}
+
+// Each table is keyed anew from the system's random source: two tables
+// over the same names place them otherwise, so a text cannot aim its names
+// at a key it knows (a fixed one, or none). The steps after each name are
+// the same all along only where the keys are.
+TEST(HtmlElementNames, EachTableIsKeyedAnew) {
+  std::wstring html;
+  std::vector<size_t> at;
+  for (int i = 0; i < 20000; ++i) {
+    at.push_back(html.size() + 1);
+    html += L"<x" + std::to_wstring(i) + L">";
+  }
+  CElementNames first(html), second(html);
+  bool placedOtherwise = false;
+  for (size_t i = 0; i < at.size(); ++i) {
+    const std::wstring name = L"x" + std::to_wstring(i);
+    ASSERT_EQ(first.IdOf(name, at[i]), second.IdOf(name, at[i]));
+    placedOtherwise = placedOtherwise || first.Steps() != second.Steps();
+  }
+  EXPECT_TRUE(placedOtherwise);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "mailaddin/body/invitation_html.h"
 
 #include "../src/body/html_filter_steps.h"
+#include "formatting_in_legends.h"
 
 #include <windows.h>
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST(InvitationHtml, HostileMarkupComesOutInert) {
       {"tag left open at the end", L"<p>open <b>bold", L"<p>open <b>bold</b></p>"},
       {"tag cut off at the end", L"ok<a href=\"https://x", L"ok"},
       {"end tag without its start", L"x</b>y", L"xy"},
-      {"crossed tags", L"<b><i>x</b>y</i>", L"<b><i>x</i></b>y"},
+      {"crossed tags", L"<b><i>x</b>y</i>", L"<b><i>x</i></b><i>y</i>"},
       {"svg with script", L"<svg><script>1</script><a href=\"javascript:x\">s</a></svg>t", L"t"},
       {"NUL inside text", std::wstring(L"a\0b", 3), L"ab"},
       // A control character written as a reference is the character: a
@@ -326,7 +327,7 @@ TEST(InvitationHtml, BlocksKeepTheirLines) {
       // which a browser keeps inside the outer one at its own size: the
       // bold written keeps it there.
       {"a heading inside a heading in re-made formatting", L"<p><b>x</p><h4>Room<h2>Join</h2>",
-       L"<p><b>x</b></p><h4>Room<b><h2>Join</h2></b></h4>"},
+       L"<p><b>x</b></p><h4><b>Room<h2>Join</h2></b></h4>"},
       {"a form's end leaves open what it holds", L"<form><footer></form>Join\n</footer>Passcode",
        L"<div><div>Join\n</div></div>Passcode"},
       {"a form's end, then the end of what it held", L"<form><div></form><video></div>Passcode",
@@ -345,7 +346,7 @@ TEST(InvitationHtml, BlocksKeepTheirLines) {
       // Formatting a block closed is re-made in the form, and holds it open
       // past its end.
       {"a form's end with formatting re-made in it", L"<p><s><form> Sync</form>Passcode",
-       L"<p><s></s></p><div> SyncPasscode</div>"},
+       L"<p><s></s></p><div><s> SyncPasscode</s></div>"},
       // A second link ends the first, and only the first: the block opened
       // inside it keeps its lines.
       {"a link left open, then a block, then a link",
@@ -471,15 +472,16 @@ TEST(InvitationHtml, FormattingReMadeAroundALinkIsWritten) {
     std::wstring html;
     std::wstring expected;
   } cases[] = {
-      // The text before the second link re-makes the first, unwritten; the
+      // The text before the second link re-makes the first, written; the
       // second link ends it with the formatting opened in it, which a
       // browser re-makes around the second: the number shows red and bold.
       {"a link left open at a paragraph's end",
        L"<p><a href=\"https://meet.example.com/j/1\">Join</p><p>Dial in: <font color=\"red\"><b>"
        L"<a href=\"tel:+15550100\">+1 555 0100</a></b></font></p>",
-       L"<p><a href=\"https://meet.example.com/j/1\">Join</a></p><p>Dial in: <font "
-       L"color=\"red\"><b></b></font>"
-       L"<font color=\"red\"><b><a href=\"tel:+15550100\">+1 555 0100</a></b></font></p>"},
+       L"<p><a href=\"https://meet.example.com/j/1\">Join</a></p><p><a "
+       L"href=\"https://meet.example.com/j/1\">Dial "
+       L"in: <font color=\"red\"><b></b></font></a><font color=\"red\"><b><a href=\"tel:+15550100\">+1 555 "
+       L"0100</a></b></font></p>"},
       {"bold a paragraph's end closed", L"<p><b>Join</p><p><a href=\"tel:1\">Link</a>",
        L"<p><b>Join</b></p><p><b><a href=\"tel:1\">Link</a></b></p>"},
       {"attributes filtered again",
@@ -497,6 +499,28 @@ TEST(InvitationHtml, FormattingReMadeAroundALinkIsWritten) {
       {"alike in any order",
        L"<p><b id=1 lang=en><b lang=en id=1><b id=1 lang=en><b lang=en id=1>Join</p><a>x",
        L"<p><b><b><b><b>Join</b></b></b></b></p><b><b><b><a>x</a></b></b></b>"},
+      // Alike by the attributes themselves: a colour and a face whose
+      // attributes sum to the same 32-bit hash are not alike, so three
+      // faces do not push the colour out.
+      {"a colour and faces that hash alike",
+       L"<p><font color=#085f9b><font face=Face293758><font face=Face293758><font face=Face293758>Dial</p>"
+       L"<a href=tel:1>+1 555 0100</a>",
+       L"<p><font color=\"#085f9b\"><font face=\"Face293758\"><font face=\"Face293758\"><font "
+       L"face=\"Face293758\">Dial</font></font></font></font></p><font color=\"#085f9b\"><font "
+       L"face=\"Face293758\"><font face=\"Face293758\"><font face=\"Face293758\"><a href=\"tel:1\">+1 555 "
+       L"0100</a></font></font></font></font>"},
+      // Re-made before text, an inline element or a line break too: each
+      // word has the formatting a browser gives it.
+      {"text after a paragraph's end, and the link in it",
+       L"<p><b>Dial in:</p>Call <a href=\"tel:+15550100\">+1 555 0100</a>",
+       L"<p><b>Dial in:</b></p><b>Call <a href=\"tel:+15550100\">+1 555 0100</a></b>"},
+      {"an office paragraph's formatting around the next one's span",
+       L"<p class=MsoNormal><font face=\"Calibri\"><b><i>Details</p><p class=MsoNormal><span "
+       L"style=\"font-size:11pt\"><a href=\"tel:+15550100\">+1 555 0100</a></span></p>",
+       L"<p><font face=\"Calibri\"><b><i>Details</i></b></font></p><p><font face=\"Calibri\"><b><i><span "
+       L"style=\"font-size:11pt;\"><a href=\"tel:+15550100\">+1 555 0100</a></span></i></b></font></p>"},
+      {"a line break and the text after it", L"<p><i>Room</p><br>Team 1",
+       L"<p><i>Room</i></p><i><br>Team 1</i>"},
       {"a cell's bound keeps what is before it", L"<table><td><b>x</td><td><a href=tel:1>y</table>",
        L"<table><td><b>x</b></td><td><a href=\"tel:1\">y</a></td></table>"},
   };
@@ -543,6 +567,14 @@ TEST(InvitationHtml, FormattingReMadeAroundLinksStaysWithinTheText) {
   EXPECT_LE(filtered.size(), 8 * html.size());
   // The first link is formatted as a browser shows it.
   EXPECT_NE(filtered.find(L"<p>" + formatting + L"<a href=\"tel:1\">1"), std::wstring::npos);
+  // A start tag written longer than it stands (each quote of its title is
+  // "&quot;") is written again only within what was read: here not at all,
+  // and the link loses its bold alone.
+  const std::wstring quotes =
+      L"<p><b title='" + std::wstring(100000, L'"') + L"'>Join</p><a href=tel:1>1</a>";
+  const std::wstring once = invitation_html::Sanitize(quotes);
+  EXPECT_LE(once.size(), 7 * quotes.size());
+  EXPECT_EQ(once.substr(once.size() - 33), L"Join</b></p><a href=\"tel:1\">1</a>");
 }
 
 // A block opened in a medium, inside formatting: where the formatting ends
@@ -584,6 +616,31 @@ TEST(InvitationHtml, ABlockInAMediumShowsWhereABrowserMovesItOut) {
       {"the medium's end tag, which the block ignores", L"<b><video><div>Inside</video>Shown</b>",
        L"<b><div>InsideShown</div></b>"},
       {"no formatting around the medium", L"<video><div>Inside</div></video>Out", L"Out"},
+      // The second block is written aside where the first was: it owes
+      // only its own end tags.
+      {"two blocks held one after the other", L"<b><video><div>One</b><i><audio><p>Two</i>Three",
+       L"<b><div>One<i><p>TwoThree</p></i></div></b>"},
+      // More formatting in the block than the filter keeps to re-make: it
+      // lets go of some, but never of the element whose end moves the
+      // block out, whose words would go with it.
+      {"more formatting in the block than is kept",
+       L"<b><video><div><i><i><i><u><u><u><em><em><em><s><s><s><small><small><small><big><big><big><tt><tt>"
+       L"<tt><code><code><code>Join</b>Passcode 1234",
+       L"<b><div><i><i><i><u><u><u><em><em><em><s><s><s><small><small><small><big><big><big><code><code><"
+       L"code>"
+       L"Join</code></code></code></big></big></big></small></small></small></s></s></s></em></em></em></u>"
+       L"</u></u></i></i></"
+       L"i><i><i><u><u><u><em><em><em><s><s><s><small><small><small><big><big><big><code><code>"
+       L"<code>Passcode "
+       L"1234</code></code></code></big></big></big></small></small></small></s></s></s></em></em>"
+       L"</em></u></u></u></i></i></div></b>"},
+      {"seven fonts around a medium's block",
+       L"<font face=Arial><video><div><font size=1><font size=2><font size=3><font color=red><font "
+       L"color=blue>"
+       L"<font face=Calibri>Join</font></font></font></font></font></font></font>Passcode 1234",
+       L"<font face=\"Arial\"><div><font size=\"1\"><font size=\"2\"><font size=\"3\"><font color=\"red\">"
+       L"<font color=\"blue\"><font face=\"Calibri\">Join</font></font></font></font></font></font>"
+       L"Passcode 1234</div></font>"},
       // Media nested: the formatting's end moves the block out of both, and
       // a block in a medium in a block held comes out with it.
       {"a button in two media", L"<b><video><audio><button>Join</b>", L"<b>Join</b>"},
@@ -717,11 +774,33 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
       // of a legend, an option or a group, which a browser then leaves: what
       // follows is on a line of its own.
       {"a button moved out of a legend", L"<b><legend>Join<button></b> Passcode",
-       L"<b><div>Join</div> Passcode</b>"},
+       L"<b><div>Join</div></b> Passcode"},
+      // The formatting ends there too, with what the block held by then
+      // in it: what follows is not in it.
+      {"a link's end after a legend", L"<a href=\"https://x.example/j/1\"><legend>Join<button></a> Passcode",
+       L"<a href=\"https://x.example/j/1\"><div>Join</div></a> Passcode"},
       {"a button moved out of an option, with formatting", L"<b><option>Join<i><button></b>Passcode",
        L"<b><div>Join<i></i></div><i>Passcode</i></b>"},
       {"a block moved out of a group keeps its own line", L"<b><optgroup>Join<div>Room</b>Team</div>Passcode",
-       L"<b><div>Join<div>RoomTeam</div></div></b>Passcode"},
+       L"<b><div>Join</div><div>RoomTeam</div></b>Passcode"},
+      // What a block opened there holds before the formatting's end moves
+      // with it: it is written after the option, group or legend, where a
+      // browser shows it, on its line or on a line of its own.
+      {"a button's text moved out of a legend by a second link",
+       L"<a href=\"https://meet.example.com/j/1\"><legend><button>Join <a href=\"tel:+15550100\">Dial</a>",
+       L"<a href=\"https://meet.example.com/j/1\"><div></div>Join </a><a href=\"tel:+15550100\">Dial</a>"},
+      {"a button's text moved out of a group by a second nobr", L"<nobr><optgroup><button>Join<nobr>Dial",
+       L"<div></div>JoinDial"},
+      {"a heading moved out of a legend, a button out of a group in it",
+       L"<a><legend><h2><optgroup>Room<button><a> Sync",
+       L"<a><div></div><h2><div>Room</div><a> Sync</a></h2></a>"},
+      {"a button's text moved out of an option", L"<b><option>w2<button> after2</b>",
+       L"<b><div>w2</div> after2</b>"},
+      // A block in a medium inside the block held comes out into it.
+      {"a medium's block in a button held in a group", L"<b><optgroup><button><i><video><li>Join</i> Team",
+       L"<b><div><i><li>Join Team</li></i></div></b>"},
+      {"a block that ends where it was opened stays there", L"<b><legend>Join<button>x</button>y</b>z",
+       L"<b><div>Joinxy</div></b>z"},
       {"a legend above the block stays", L"<b><div><legend><p>Join</b>Passcode",
        L"<b><div><div><p>JoinPasscode</p></div></div></b>"},
       // The second round of the adoption moves the next block out.
@@ -847,7 +926,7 @@ TEST(InvitationHtml, DeepShapesComeOutWhole) {
       {"a second nobr after templates nested and closed",
        L"<nobr>Join<ul>" + repeat(L"<template>") + repeat(L"</template>") +
            L"<a href=\"tel:1\">Link<nobr>Passcode",
-       L"Join<ul><a href=\"tel:1\">Link</a>Passcode</ul>"},
+       L"Join<ul><a href=\"tel:1\">Link</a><a href=\"tel:1\">Passcode</a></ul>"},
   };
   for (const auto& c : cases) EXPECT_TRUE(Sanitize(c.html) == c.expected) << c.name;
 }
@@ -864,6 +943,19 @@ TEST(InvitationHtml, ALongBlockHeldInAMediumComesOutWhole) {
     EXPECT_TRUE(Sanitize(L"<b><video><div>" + text + L"</b>Passcode 1234") ==
                 L"<b><div>" + text + L"Passcode 1234</div></b>")
         << words << " words";
+  }
+}
+
+// A character of two or three bytes that the output's blocks (65,536
+// bytes) split after its first or second byte comes out whole, and so do
+// the characters around it.
+TEST(InvitationHtml, ACharacterSplitBetweenOutputBlocksComesOutWhole) {
+  for (const wchar_t* character : {L"\u00f6", L"\u20ac"}) {
+    for (size_t before : {65534u, 65535u}) {
+      const std::wstring text = std::wstring(before, L'a') + character + L"\u00e9b";
+      EXPECT_TRUE(Sanitize(text) == text)
+          << before << " characters before U+" << std::hex << static_cast<unsigned>(character[0]);
+    }
   }
 }
 
@@ -950,11 +1042,21 @@ TEST(InvitationHtml, HostileShapesTakeStepsByTheirLength) {
       {"formatting none alike, then paragraphs with a span", unlike + repeat(L"<p>x<span>", kSize)},
       {"formatting none alike, then list items", unlike + repeat(L"<li>x", kSize)},
       {"a long link moved out of legends", legends + link + ends},
+      {"bold elements moved out of legends", formatting_in_legends::Text(kSize)},
+      {"bold elements moved out of spans",
+       L"<b><span><i><span><u><span>" + repeat(L"<b>", kSize) + L"<button></u></i></b>"},
+      {"bold elements moved out of options",
+       L"<i><option><u><option>" + repeat(L"<b>", kSize) + L"<button></u></i>"},
   };
   for (const auto& c : cases) {
     uint64_t steps = 0;
-    invitation_html::SanitizeCountingSteps(c.html, &steps);
+    const std::wstring filtered = invitation_html::SanitizeCountingSteps(c.html, &steps);
     EXPECT_LE(steps, 24 * c.html.size()) << c.name;
+    // The output grows with the text by a few characters a character at
+    // most (every element left open is closed, and formatting re-made is
+    // written again within what was read), never by what each end writes
+    // again.
+    EXPECT_LE(filtered.size(), 5 * c.html.size()) << c.name;
   }
 }
 

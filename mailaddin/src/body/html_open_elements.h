@@ -96,6 +96,9 @@ class COpenElements {
   }
   // Marks the element at `index` taken out: no question finds it any more.
   void TakeOut(uint32_t index) { elements_[index].flags |= OpenElement::kTakenOut; }
+  // The element at `index` is no longer on the formatting list: a block's
+  // end treats it as any other inline element.
+  void Unlisted(uint32_t index) { elements_[index].flags &= static_cast<uint8_t>(~OpenElement::kListed); }
   // The element at `index` owes no end tag any more: it was written closed.
   void WrittenClosed(uint32_t index) {
     elements_[index].flags &= static_cast<uint8_t>(~OpenElement::kWrittenOut);

@@ -65,6 +65,10 @@ class CHtmlOutput {
   void Opened(Element element);
   // Writes the end tag of the innermost element open.
   void CloseInnermost();
+  // The characters written so far, in this output alone.
+  size_t Size() const { return size_; }
+  // Whether elements of this output's own are open.
+  bool OwnOpen() const { return !open_.empty(); }
   bool AnyOpen() const { return !open_.empty() || (outer_ != nullptr && outer_->AnyOpen()); }
   Element Innermost() const { return open_.empty() ? outer_->Innermost() : open_.back().Is(); }
   // The element open `depth` elements out from the innermost (of this

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -244,6 +245,8 @@ class CFilter {
       if (!modeKnown_) ReadMode(tokens_.Position());
       if (tokens_.Markup(&tag, !open_.Empty() && open_.Top().space != Space::kHtml)) Take(tag);
     }
+    // A block held in place still open at the end shows where it stands.
+    if (!held_.empty() && held_.front().inPlace) out_.Take(held_.front().text.get());
   }
 
  private:
@@ -291,10 +294,16 @@ class CFilter {
     const bool text = HasText(html_, from, to);
     if (text) framesetChance_ = false;
     if (ReadsTextInBody(text)) {
-      // In the body, where nothing of the text asks what is open, the
-      // formatting is re-made when the next tag looks.
+      // In the body the formatting is re-made and written before text, as
+      // a browser re-makes it, while what is written again stays within
+      // what was read; past that, or before white space, it is re-made
+      // when the next tag looks, unwritten.
       if (CurrentMode() == Mode::kBody && (open_.Empty() || open_.Top().space == Space::kHtml)) {
-        reconstructDue_ = closedRun_ != 0;
+        if (text && CanWriteReMade()) {
+          Reconstruct(true);
+        } else {
+          reconstructDue_ = closedRun_ != 0;
+        }
       } else {
         Reconstruct();
       }
@@ -318,7 +327,9 @@ class CFilter {
     const uint32_t name = names_.IdOf(tag.name, tag.nameAt);
     if (reconstructDue_) {
       reconstructDue_ = false;
-      if (!ClosesAboveParagraphOrItem(tag, name)) Reconstruct(HeadingInWrittenHeading(tag, name));
+      if (!ClosesAboveParagraphOrItem(tag, name))
+        Reconstruct(HeadingInWrittenHeading(tag, name) ||
+                    (!tag.end && ReconstructsFormatting(name, InfoOf(name).traits)));
     }
     while (Dispatch(tag, name) == Step::kAgain) {
     }
@@ -487,6 +498,11 @@ class CFilter {
     uint32_t block;                     // where it is open
     size_t hiders;                      // the media that hide it, all below it
     std::unique_ptr<CHtmlOutput> text;  // what it holds
+    // Held in a written option, group or legend rather than a medium: it
+    // shows where it ends, or after the element it was opened in where
+    // the formatting below that ends first.
+    bool inPlace = false;
+    uint32_t leaving = kNone;  // that element
   };
 
   // Where the text goes: aside while a block is held.
@@ -507,6 +523,25 @@ class CFilter {
       if (index != kNone && index < hider_) return true;
     }
     return false;
+  }
+
+  // Where the block `name` opening now is held in place: the written
+  // option, group or legend it opens in, with formatting open and listed
+  // below that and above the innermost block, whose end would move the
+  // block out of it (a browser moves what the block holds by then with
+  // it); else kNone. Only where nothing else is held or hidden.
+  uint32_t HeldInPlaceIn(uint32_t name) const {
+    if (!held_.empty() || hiding_ != 0 || !(InfoOf(name).traits & kSpecial)) return kNone;
+    const uint32_t leaving =
+        Later(Later(open_.Innermost(kLegend), open_.Innermost(kOption)), open_.Innermost(kOptgroup));
+    if (leaving == kNone || !(open_.At(leaving).flags & OpenElement::kWrittenOut)) return kNone;
+    const uint32_t block = open_.InnermostOf(COpenElements::kSpecialKind);
+    if (block != kNone && block > leaving) return kNone;
+    for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
+      const uint32_t index = formatting_[at - 1].index;
+      if (index != kNone && index < leaving && (block == kNone || index > block)) return leaving;
+    }
+    return kNone;
   }
 
   // --- The stack and what is written
@@ -533,7 +568,9 @@ class CFilter {
     if (IsHtml(element, kTr) && !(element.flags & OpenElement::kWrittenOut)) rowEndedUnwritten_ = true;
     if (element.flags & OpenElement::kWrittenOut) Out().CloseInnermost();
     if (!held_.empty() && open_.Size() - 1 == held_.back().block) {
-      // The block ended in its medium: what it held stays unseen.
+      // The block ended in its medium: what it held stays unseen. Held in
+      // place, it shows there.
+      if (held_.back().inPlace) out_.Take(held_.back().text.get());
       held_.back().text->Clear();
       spare_.push_back(std::move(held_.back().text));
       held_.pop_back();
@@ -543,6 +580,7 @@ class CFilter {
       if (IsMedium(element)) --media_;
     }
     if (IsHtml(element, kTemplate)) templates_.pop_back();
+    if (!runBottoms_.empty()) RunTopPopped(open_.Size() - 1);
     open_.Pop();
   }
 
@@ -571,16 +609,18 @@ class CFilter {
     --hiding_;
     if (IsMedium(element)) --media_;
     for (Held& held : held_) {
-      if (index < held.block) --held.hiders;
+      if (index < held.block && !held.inPlace) --held.hiders;
     }
     if (index == hider_) hider_ = kNone;
     // A block that no medium hides any more comes out, with what it held
-    // so far.
-    while (!held_.empty() && held_.front().hiders == 0) {
-      out_.Take(held_.front().text.get());
-      spare_.push_back(std::move(held_.front().text));
-      held_.pop_front();
-      if (!held_.empty()) held_.front().text->SetOuter(&out_);
+    // so far, into what holds it: the output, or a block held in place.
+    const size_t first = !held_.empty() && held_.front().inPlace ? 1 : 0;
+    while (held_.size() > first && held_[first].hiders == 0) {
+      CHtmlOutput& outer = first == 0 ? out_ : *held_.front().text;
+      outer.Take(held_[first].text.get());
+      spare_.push_back(std::move(held_[first].text));
+      held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(first));
+      if (held_.size() > first) held_[first].text->SetOuter(&outer);
     }
   }
 
@@ -599,6 +639,7 @@ class CFilter {
     }
     PopTo(block + 1);
     EndWrittenLeft(index, block);
+    uint32_t runTop = kNone;  // the top of the run of dead elements the walk is in
     for (uint32_t at = block - 1; at > index; --at, ++steps_) {
       const OpenElement& element = open_.At(at);
       // A drawing's or formula's own elements stay: a browser shows none
@@ -607,8 +648,63 @@ class CFilter {
           !(element.flags & (OpenElement::kListed | OpenElement::kTakenOut)) &&
           !open_.Is(at, COpenElements::kSpecialKind))
         TakeOut(at);
+      if (!Dead(at)) {
+        if (runTop != kNone) AddRun(at + 1, runTop);
+        runTop = kNone;
+        continue;
+      }
+      if (runTop == kNone) runTop = at;
+      at = RunBottom(at);
     }
+    if (runTop != kNone) AddRun(index + 1, runTop);
     TakeOut(index);
+  }
+
+  // --- Runs of elements taken out of the stack that owe no end tag: they
+  // stay on it until what was opened above them closes, and a formatting
+  // element's end walks over what stands above it. Each run is known by
+  // its ends, so that the ends of many formatting elements below one long
+  // run pass it at once each.
+
+  bool Dead(uint32_t at) const {
+    const uint8_t flags = open_.At(at).flags;
+    return (flags & OpenElement::kTakenOut) && !(flags & OpenElement::kWrittenOut);
+  }
+  // The bottom of the run whose top is `at`, or `at`.
+  uint32_t RunBottom(uint32_t at) const {
+    const auto run = runBottoms_.find(at);
+    return run == runBottoms_.end() ? at : run->second;
+  }
+  // The top of the run whose bottom is `at`, or `at`.
+  uint32_t RunTop(uint32_t at) const {
+    const auto run = runTops_.find(at);
+    return run == runTops_.end() ? at : run->second;
+  }
+  // One run for each top and each bottom: a longer one found over shorter
+  // ones takes their places.
+  void AddRun(uint32_t bottom, uint32_t top) {
+    if (top <= bottom) return;
+    const auto byTop = runBottoms_.find(top);
+    if (byTop != runBottoms_.end()) {
+      runTops_.erase(byTop->second);
+      runBottoms_.erase(byTop);
+    }
+    const auto byBottom = runTops_.find(bottom);
+    if (byBottom != runTops_.end()) {
+      runBottoms_.erase(byBottom->second);
+      runTops_.erase(byBottom);
+    }
+    runBottoms_[top] = bottom;
+    runTops_[bottom] = top;
+  }
+  // The element at `at` leaves the stack: a run it topped is one shorter.
+  void RunTopPopped(uint32_t at) {
+    const auto run = runBottoms_.find(at);
+    if (run == runBottoms_.end()) return;
+    const uint32_t bottom = run->second;
+    runBottoms_.erase(run);
+    runTops_.erase(bottom);
+    AddRun(bottom, at - 1);
   }
 
   // Whether EndFormatting takes the element at `at` out of the stack.
@@ -628,17 +724,63 @@ class CFilter {
   // tags where those can be read again (the rest of a link is still a
   // link), else as their names alone.
   void EndWrittenLeft(uint32_t index, uint32_t block) {
-    if (!held_.empty()) return;
-    uint32_t first = index + 1;  // the outermost written one that leaves
-    while (first < block && !((open_.At(first).flags & OpenElement::kWrittenOut) && LeavesStack(first)))
-      ++first;
-    if (first == block) return;
+    // Blocks held in media: they come out where their media are taken out.
+    if (!held_.empty() && (!held_.front().inPlace || held_.size() > 1)) return;
+    const uint32_t first = FirstWrittenLeaving(index + 1, block);
+    if (held_.empty() || index >= held_.front().block) {
+      // Nothing held, or all of it in the block held: its own output.
+      if (first < block) CloseWrittenLeft(first, open_.Size());
+      return;
+    }
+    if (index >= held_.front().leaving) return;  // the block held stays in what it was opened in
+    // The block held moves out of what it was opened in: those end first,
+    // then what it holds follows, and the next round moves the next block
+    // out of what leaves inside it.
+    std::unique_ptr<CHtmlOutput> text = std::move(held_.front().text);
+    const uint32_t heldBlock = held_.front().block;
+    held_.pop_front();
+    bool writtenBefore = false;
+    FirstWrittenLeaving(index + 1, block, &writtenBefore);
+    // Where nothing written stands between the formatting element and
+    // what ended, nor stays open in what the block holds, the formatting
+    // ends after that, as in a browser (which re-makes it around what the
+    // block holds and closes it): what follows is not in it.
+    const bool ends = first < heldBlock && CloseWrittenLeft(first, heldBlock) == 0 && !writtenBefore &&
+                      (open_.At(index).flags & OpenElement::kWrittenOut) && !text->OwnOpen();
+    out_.Take(text.get());
+    if (ends) {
+      out_.CloseInnermost();
+      open_.WrittenClosed(index);
+    }
+    spare_.push_back(std::move(text));
+    const uint32_t next = FirstWrittenLeaving(heldBlock + 1, block);
+    if (next < block) CloseWrittenLeft(next, open_.Size());
+  }
+
+  // The outermost written element from `from` up to `block` that leaves
+  // the stack; `block` where there is none. `writtenBefore`: whether a
+  // written one that stays stands before it.
+  uint32_t FirstWrittenLeaving(uint32_t from, uint32_t block, bool* writtenBefore = nullptr) const {
+    uint32_t first = from;
+    for (; first < block; first = RunTop(first) + 1) {
+      if (!(open_.At(first).flags & OpenElement::kWrittenOut)) continue;
+      if (LeavesStack(first)) break;
+      if (writtenBefore != nullptr) *writtenBefore = true;
+    }
+    return first < block ? first : block;
+  }
+
+  // Ends the written elements from `first` up to `top`, the first of them
+  // leaving, and writes again those that stay open; how many, or
+  // kNoEntry where none ends.
+  size_t CloseWrittenLeft(uint32_t first, uint32_t top) {
+    CHtmlOutput& out = Out();
     // A block that stays open keeps what follows on its own line already;
     // written again, it would break one.
     size_t depth = 0;
-    for (uint32_t at = open_.Size(); at-- > first;) {
+    for (uint32_t at = top; at-- > first; at = RunBottom(at)) {
       if (!(open_.At(at).flags & OpenElement::kWrittenOut)) continue;
-      if (!LeavesStack(at) && (InfoOf(out_.OpenOut(depth)).traits & kSpecial)) return;
+      if (!LeavesStack(at) && (InfoOf(out.OpenOut(depth)).traits & kSpecial)) return kNoEntry;
       ++depth;
     }
     // The entries since the last bound of those that may stay open, the
@@ -646,7 +788,7 @@ class CFilter {
     std::vector<std::pair<uint32_t, size_t>> listed;  // where open, the entry
     for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
       const uint32_t open = formatting_[at - 1].index;
-      if (open != kNone && open > first && open < open_.Size()) listed.emplace_back(open, at - 1);
+      if (open != kNone && open > first && open < top) listed.emplace_back(open, at - 1);
     }
     std::sort(listed.begin(), listed.end(), std::greater<>());
     struct Reopened {
@@ -655,10 +797,10 @@ class CFilter {
     };
     std::vector<Reopened> reopened;  // outermost last
     size_t next = 0;                 // the first of `listed` not above `at`
-    for (uint32_t at = open_.Size(); at-- > first;) {
+    for (uint32_t at = top; at-- > first; at = RunBottom(at)) {
       if (!(open_.At(at).flags & OpenElement::kWrittenOut)) continue;
-      const Element element = out_.Innermost();
-      out_.CloseInnermost();
+      const Element element = out.Innermost();
+      out.CloseInnermost();
       if (LeavesStack(at)) {
         open_.WrittenClosed(at);
         continue;
@@ -673,12 +815,13 @@ class CFilter {
       if (it->entry != kNone && RereadTag(it->entry, &tag)) {
         WriteStartTag(tag, it->element);
       } else {
-        out_.Append(L'<');
-        out_.Append(NameOf(it->element));
-        out_.Append(L'>');
+        out.Append(L'<');
+        out.Append(NameOf(it->element));
+        out.Append(L'>');
       }
-      out_.Opened(it->element);
+      out.Opened(it->element);
     }
+    return reopened.size();
   }
 
   // A formatting element's end tag, or a second nobr's start, as a browser
@@ -716,7 +859,8 @@ class CFilter {
   static constexpr size_t kMostListed = 24;
 
   // The attributes of a start tag as one number, the same for the same
-  // attributes in any order: two elements alike have the same.
+  // attributes in any order: two elements alike have the same, and most
+  // that are not have not, so that few are compared in full.
   static uint32_t AttributesHash(const Tag& tag) {
     uint32_t sum = 0;
     for (const Attribute& attribute : tag.attributes) {
@@ -730,6 +874,47 @@ class CFilter {
     return sum;
   }
 
+  // Start tags with more attributes than this are alike to none: a text
+  // that gives many has each compared with few.
+  static constexpr size_t kMostCompared = 16;
+
+  // Whether the start tag `tag` (`bare`: with no attributes) has the
+  // attributes of the entry `at`'s, which is read again from the text
+  // (the first of a name counts).
+  bool SameAttributes(const Tag& tag, bool bare, size_t at) {
+    const Formatting& entry = formatting_[at];
+    if (bare || entry.bare) return bare && entry.bare;
+    if (entry.tagLength == 0) return false;
+    steps_ += entry.tagLength;
+    CTokenizer tokens(html_);
+    tokens.Rewind(entry.tagAt);
+    Tag listed;
+    if (!tokens.Markup(&listed)) return false;
+    size_t count = 0;
+    for (const Attribute& attribute : tag.attributes) {
+      if (++count > kMostCompared) return false;
+      bool same = false;
+      for (const Attribute& other : listed.attributes) {
+        if (other.name != attribute.name) continue;
+        same = other.value == attribute.value;
+        break;
+      }
+      if (!same) return false;
+    }
+    size_t listedCount = 0;
+    for (auto it = listed.attributes.begin(); it != listed.attributes.end(); ++it) {
+      if (++listedCount > count) return false;
+    }
+    return listedCount == count;
+  }
+
+  // Whether the entry `at` is of an element open below a block held aside
+  // in a medium: the element's end is what moves the block out.
+  bool HoldsBlockOut(size_t at) const {
+    const uint32_t index = formatting_[at].index;
+    return index != kNone && !held_.empty() && index < held_.front().block;
+  }
+
   // The latest entry of `name` since the last bound, or kNone.
   uint32_t LatestFormatting(uint32_t name) const {
     for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
@@ -740,38 +925,55 @@ class CFilter {
 
   // Lists the formatting element just opened by `tag`: a fourth alike, or
   // one of a name or of all past the most kept since the last bound, takes
-  // the place of the earliest.
+  // the place of the earliest. The filter's own bounds never take an entry
+  // whose element's end would move a block out of a medium (that would
+  // lose the block's words): the next one goes, or, where every one is
+  // such, the new element is not listed, and only its formatting is lost.
   void ListFormatting(const Tag& tag, uint32_t name) {
     const uint32_t attributes = AttributesHash(tag);
-    size_t alike = 0, earliestAlike = 0, named = 0, earliest = 0, listed = 0;
+    const bool bare = tag.attributes.begin() == tag.attributes.end();
+    size_t alike = 0, earliestAlike = 0, named = 0, listed = 0;
+    size_t earliest = kNoEntry, earliestOfAll = kNoEntry;  // of those the bounds may take
     for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
       ++listed;
+      const bool kept = HoldsBlockOut(at - 1);
+      if (!kept) earliestOfAll = at - 1;
       if (formatting_[at - 1].name != name) continue;
       ++named;
-      earliest = at - 1;
-      if (formatting_[at - 1].attributes != attributes) continue;
+      if (!kept) earliest = at - 1;
+      if (formatting_[at - 1].attributes != attributes || alike >= 3 || !SameAttributes(tag, bare, at - 1))
+        continue;
       ++alike;
       earliestAlike = at - 1;
     }
-    if (alike >= 3) {
-      EraseFormatting(earliestAlike);
-    } else if (named >= kMostOfAName) {
-      EraseFormatting(earliest);
-    } else if (listed >= kMostListed) {
-      EraseFormatting(formatting_.size() - listed);
+    const size_t erased = alike >= 3              ? earliestAlike
+                          : named >= kMostOfAName ? earliest
+                          : listed >= kMostListed ? earliestOfAll
+                                                  : formatting_.size();  // none: there is room
+    if (erased == kNoEntry) {
+      open_.Unlisted(open_.Size() - 1);
+      return;
     }
-    Formatting entry{open_.Size() - 1, 0, name, 0, attributes};
+    if (erased < formatting_.size()) EraseFormatting(erased);
+    Formatting entry{open_.Size() - 1, 0, name, 0, 0, bare, attributes, 0};
     const size_t end = tokens_.Position();
-    if ((open_.Top().flags & OpenElement::kWrittenOut) && tag.nameAt > 0 && end <= UINT32_MAX &&
-        end - (tag.nameAt - 1) <= kLongestTag) {
+    if (tag.nameAt > 0 && end <= UINT32_MAX && end - (tag.nameAt - 1) <= kLongestTag) {
       entry.tagAt = static_cast<uint32_t>(tag.nameAt - 1);
       entry.tagLength = static_cast<uint32_t>(end - entry.tagAt);
+      entry.written = (open_.Top().flags & OpenElement::kWrittenOut) != 0;
+      if (entry.written)
+        entry.writtenLength = static_cast<uint32_t>(std::min<size_t>(lastStartTagLength_, UINT32_MAX));
     }
     formatting_.push_back(entry);
     closedRun_ = 0;
   }
 
+  // Takes the entry out of the list; its element, if open, is no longer
+  // re-made, and a block's end takes it out of the stack as a browser
+  // takes out what its list does not hold.
   void EraseFormatting(size_t entry) {
+    const uint32_t open = formatting_[entry].index;
+    if (open != kNone && open < open_.Size()) open_.Unlisted(open);
     const size_t run = formatting_.size() - closedRun_;
     formatting_.erase(entry);
     if (entry >= run) {
@@ -804,7 +1006,7 @@ class CFilter {
     if (!formatting_.empty() && formatting_.back().name == kBound) {
       ++formatting_.back().index;
     } else {
-      formatting_.push_back({1, 0, kBound, 0, 0});
+      formatting_.push_back({1, 0, kBound, 0, 0, 0, 0, 0});
       closedRuns_.push_back(closedRun_);
     }
     closedRun_ = 0;
@@ -827,21 +1029,45 @@ class CFilter {
     }
   }
 
+  // Whether the formatting elements to re-make would all be written
+  // again within what was read: where they would not, text re-makes them
+  // when the next tag looks, unwritten, and a tag that closes them at once
+  // spares the work (formatting left open before many short paragraphs).
+  // What they would cost is kept while the list and what was read again
+  // stay as they are: paragraph after paragraph closes the same ones.
+  bool CanWriteReMade() const {
+    if (closedRun_ == 0 || !Writes()) return false;
+    if (costOf_.size != formatting_.size() || costOf_.closed != closedRun_ || costOf_.reread != reread_) {
+      costOf_ = {formatting_.size(), closedRun_, reread_, reread_};
+      for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at, ++steps_) {
+        const Formatting& entry = formatting_[at];
+        if (entry.written) costOf_.readTo += std::max<size_t>(entry.tagLength, entry.writtenLength);
+      }
+    }
+    return costOf_.readTo <= tokens_.Position();
+  }
+  // The list's length, its closed entries and the characters read again
+  // when the cost of writing those again was taken, and the characters
+  // that must have been read for it.
+  struct ReMadeCost {
+    size_t size, closed, reread, readTo;
+  };
+  mutable ReMadeCost costOf_ = {0, 0, 0, 0};
+
   // Re-makes the formatting elements closed since the last bound, as a
-  // browser does before text and most inline start tags. They are not
-  // written: they hold what a browser puts in them, and end where it ends
-  // them. Before a link (`aroundLink`), which a paragraph's end or an
-  // earlier link left them to wrap, and before a heading in a heading,
-  // those that were written are written again from their start tags, as
-  // long as what is read again stays within what was read: a link's
-  // formatting is often all it has.
-  void Reconstruct(bool aroundLink = false) {
+  // browser does before text and most inline start tags. With `write`
+  // (before text, a written inline element, a line break), those that
+  // were written are written again from their start tags, as long as what
+  // is read again stays within what was read; the others, and all where
+  // nothing would show in them, are not written: they hold what a browser
+  // puts in them, and end where it ends them.
+  void Reconstruct(bool write = false) {
+    Tag reread;  // one for every tag read again: its name keeps its room
     for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at, ++steps_) {
       const Formatting entry = formatting_[at];
-      if (aroundLink && Writes()) {
-        Tag tag;
-        if (RereadTag(at, &tag)) {
-          Open(tag, entry.name, false, OpenElement::kListed);
+      if (write && Writes()) {
+        if (RereadTag(at, &reread)) {
+          Open(reread, entry.name, false, OpenElement::kListed);
           formatting_[at].index = open_.Size() - 1;
           continue;
         }
@@ -858,12 +1084,15 @@ class CFilter {
   }
 
   // Reads again the start tag of the entry `at`, if it was written, as
-  // long as the characters read again stay within those read: a text that
-  // makes the filter write one tag many times pays for each time.
+  // long as the characters read again, or written again where more, stay
+  // within those read: a text that makes the filter write one tag many
+  // times pays for each time, and one written longer than it stands (a
+  // title of quotes) for its length written.
   bool RereadTag(size_t at, Tag* tag) {
     const Formatting& entry = formatting_[at];
-    if (entry.tagLength == 0 || reread_ + entry.tagLength > tokens_.Position()) return false;
-    reread_ += entry.tagLength;
+    const size_t cost = std::max<size_t>(entry.tagLength, entry.writtenLength);
+    if (!entry.written || reread_ + cost > tokens_.Position()) return false;
+    reread_ += cost;
     CTokenizer tokens(html_);
     tokens.Rewind(entry.tagAt);
     return tokens.Markup(tag);
@@ -882,7 +1111,8 @@ class CFilter {
       element.flags |= OpenElement::kBoundsList;
       AddFormattingBound();
     }
-    if (!implied && StartsHeldBlock(name)) {
+    const uint32_t leaving = implied ? kNone : HeldInPlaceIn(name);
+    if (leaving != kNone || (!implied && StartsHeldBlock(name))) {
       CHtmlOutput* outer = held_.empty() ? &out_ : held_.back().text.get();
       std::unique_ptr<CHtmlOutput> text;
       if (spare_.empty()) {
@@ -894,7 +1124,7 @@ class CFilter {
         spare_.pop_back();
         text->SetOuter(outer);
       }
-      held_.push_back({open_.Size(), hiding_, std::move(text)});
+      held_.push_back({open_.Size(), hiding_, std::move(text), leaving != kNone, leaving});
     }
     if (!implied && Writes() && (info.traits & kWritten)) {
       CHtmlOutput& out = Out();
@@ -907,7 +1137,9 @@ class CFilter {
       // So would a list item inside a written one with no written block
       // that stops a list item's search between them.
       if (as == kLi && out.InListItem()) as = kDiv;
+      const size_t before = out.Size();
       WriteStartTag(tag, as);
+      lastStartTagLength_ = out.Size() - before;
       out.Opened(as);
       element.flags |= OpenElement::kWrittenOut;
     }
@@ -1046,7 +1278,7 @@ class CFilter {
     }
     if (traits & kVoid) {
       if (traits & kClosesParagraph) CloseParagraphInButtonScope();
-      if (ReconstructsFormatting(name, traits)) Reconstruct();
+      if (ReconstructsFormatting(name, traits)) Reconstruct((traits & kWritten) != 0);
       WriteVoid(tag, name);
       return Step::kTaken;
     }
@@ -1107,7 +1339,7 @@ class CFilter {
       }
     } else if (name == kNobr) {
       // A second one ends the first.
-      Reconstruct();
+      Reconstruct(true);
       if (InScope(kNobr)) EndFormattingElement(kNobr);
     } else if (name == kTable) {
       // Only in quirks mode does a table stand inside a paragraph.
@@ -1117,7 +1349,8 @@ class CFilter {
     } else if (name == kRb || name == kRtc || name == kRp || name == kRt) {
       if (InScope(kRuby)) CloseImplied(name == kRp || name == kRt ? kRtc : kNone);
     }
-    if (ReconstructsFormatting(name, traits)) Reconstruct(name == kA);
+    // Written where something of what the tag opens may show.
+    if (ReconstructsFormatting(name, traits)) Reconstruct(!(traits & (kHidesContent | kDropsContent)));
     Open(tag, name, false, (traits & kFormatting) ? OpenElement::kListed : 0);
     if (traits & kFormatting) ListFormatting(tag, name);
     return Step::kTaken;
@@ -1159,7 +1392,7 @@ class CFilter {
     } else if (name == kBr) {
       // Read as a line break.
       framesetChance_ = false;
-      Reconstruct();
+      Reconstruct(true);
       if (Writes()) Out().Append(L"<br>");
     } else {
       EndOther(name);
@@ -1412,18 +1645,26 @@ class CFilter {
     uint32_t index;           // where it is open; kNone once closed; for a bound, how many bounds stand here
     uint32_t tagAt;           // where its start tag starts
     uint32_t name : 8;        // kBound for a bound
-    uint32_t tagLength : 24;  // 0 where it was not written, or its tag is too long to hold here
+    uint32_t tagLength : 22;  // 0 where its tag is too long to hold here
+    uint32_t written : 1;     // its start tag was written
+    uint32_t bare : 1;        // its start tag has no attributes
     uint32_t attributes;      // AttributesHash of its start tag
+    uint32_t writtenLength;   // the characters its start tag took written
   };
   static_assert(kKnownElements < 0xFF, "a formatting element's name fits an entry");
   static constexpr uint32_t kBound = 0xFF;
-  static constexpr size_t kLongestTag = (size_t{1} << 24) - 1;
+  static constexpr size_t kLongestTag = (size_t{1} << 22) - 1;
+  static constexpr size_t kNoEntry = SIZE_MAX;
   CBlockStack<Formatting> formatting_;  // long where cells holding formatting nest
   // How many entries at its end, after the last bound, are closed; and for
   // each bound, how many were before it.
   size_t closedRun_ = 0;
   CBlockStack<size_t> closedRuns_;
+  // The runs of dead elements on the stack: by their tops, their bottoms,
+  // and the other way.
+  std::unordered_map<uint32_t, uint32_t> runBottoms_, runTops_;
   bool reconstructDue_ = false;                      // text in the body asked for it; the next tag decides
+  size_t lastStartTagLength_ = 0;                    // the characters the last start tag written took
   size_t reread_ = 0;                                // characters of start tags read again to re-make them
   mutable uint64_t steps_ = 0;                       // entries and elements looked at by the walks above
   size_t hiding_ = 0;                                // open elements that hide what they hold
