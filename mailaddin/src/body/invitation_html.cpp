@@ -1710,18 +1710,18 @@ class CFilter {
   // The runs of dead elements on the stack: by their tops, their bottoms,
   // and the other way.
   std::unordered_map<uint32_t, uint32_t> runBottoms_, runTops_;
-  bool reconstructDue_ = false;                      // text in the body asked for it; the next tag decides
-  size_t lastStartTagLength_ = 0;                    // the characters the last start tag written took
-  size_t reread_ = 0;                                // characters of start tags read again to re-make them
-  mutable uint64_t steps_ = 0;                       // entries and elements looked at by the walks above
+  bool reconstructDue_ = false;                        // text in the body asked for it; the next tag decides
+  size_t lastStartTagLength_ = 0;                      // the characters the last start tag written took
+  size_t reread_ = 0;                                  // characters of start tags read again to re-make them
+  mutable uint64_t steps_ = 0;                         // entries and elements looked at by the walks above
   std::unordered_map<uint32_t, std::wstring> remade_;  // by where they stand: start tags as written again
-  std::wstring remadeLong_;                           // the last long one
-  size_t hiding_ = 0;                                // open elements that hide what they hold
-  uint32_t hider_ = kNone;                           // the first of them, where it is a medium
-  size_t media_ = 0;                                 // those of them that are media
-  std::deque<Held> held_;                            // the blocks held aside, innermost last
-  std::vector<std::unique_ptr<CHtmlOutput>> spare_;  // outputs of blocks let go, cleared
-  bool framesetChance_ = true;                       // nothing of the body yet
+  std::wstring remadeLong_;                            // the last long one
+  size_t hiding_ = 0;                                  // open elements that hide what they hold
+  uint32_t hider_ = kNone;                             // the first of them, where it is a medium
+  size_t media_ = 0;                                   // those of them that are media
+  std::deque<Held> held_;                              // the blocks held aside, innermost last
+  std::vector<std::unique_ptr<CHtmlOutput>> spare_;    // outputs of blocks let go, cleared
+  bool framesetChance_ = true;                         // nothing of the body yet
   bool formPointer_ = false;        // a form was opened outside a template: later ones are ignored
   bool rowEndedUnwritten_ = false;  // the next row is written
   uint32_t formIndex_ = kNone;      // where it is, if it is still open
