@@ -1083,21 +1083,18 @@ class CFilter {
     const bool writes = write && Writes();
     const size_t read = tokens_.Position();
     for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at, ++steps_) {
-      const Formatting entry = formatting_[at];
+      Formatting& entry = formatting_[at];  // its block never moves
       if (writes && entry.written && reread_ + entry.RereadCost() <= read) {
         if (const std::wstring* written = RereadTag(at, &reread)) {
           Open(reread, entry.name, false, OpenElement::kListed, written);
-          formatting_[at].index = open_.Size() - 1;
+          entry.index = open_.Size() - 1;
           continue;
         }
       }
       // Not written: pushed as it stands, since a formatting element hides
       // nothing, bounds nothing and holds no block aside.
-      OpenElement element;
-      element.name = entry.name;
-      element.flags = OpenElement::kListed;
-      open_.Push(element);
-      formatting_[at].index = open_.Size() - 1;
+      open_.PushFormatting(entry.name, OpenElement::kListed);
+      entry.index = open_.Size() - 1;
     }
     closedRun_ = 0;
   }
