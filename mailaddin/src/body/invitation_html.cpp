@@ -338,12 +338,31 @@ class CFilter {
     const uint32_t name = names_.IdOf(tag.name, tag.nameAt);
     if (reconstructDue_) {
       reconstructDue_ = false;
-      if (!ClosesAboveParagraphOrItem(tag, name))
+      if (ClosesAboveParagraphOrItem(tag, name)) {
+      } else if (OpensBlockFirst(tag, name)) {
+        // The block opens first and what it holds re-makes the formatting
+        // inside it, written before its text; a browser has the block inside
+        // the formatting, which changes no line and no word's formatting.
+        reconstructDue_ = true;
+      } else {
         Reconstruct(HeadingInWrittenHeading(tag, name) ||
                     (!tag.end && ReconstructsFormatting(name, InfoOf(name).traits)));
+      }
     }
     while (Dispatch(tag, name) == Step::kAgain) {
     }
+  }
+
+  // Whether the tag is the start of a block of the body that nothing
+  // hides and that no table's rules place, before which re-made formatting
+  // can wait for what the block holds.
+  // A paragraph's end with none open opens an empty one; the body ignores
+  // a table's parts.
+  bool OpensBlockFirst(const Tag& tag, uint32_t name) {
+    if (name == kTable || hiding_ != 0 || CurrentMode() != Mode::kBody) return false;
+    if (tag.end) return name == kP && !InScope(kP, COpenElements::kButtonScopeKind);
+    if (IsAnyOf(name, {kCaption, kCol, kColgroup, kTbody, kTd, kTfoot, kTh, kThead, kTr})) return true;
+    return (InfoOf(name).traits & kClosesParagraph) && !HeadingInWrittenHeading(tag, name);
   }
 
   // Whether the tag is a heading's start that would be written inside a
@@ -1099,6 +1118,19 @@ class CFilter {
     closedRun_ = 0;
   }
 
+  // Before an element that holds nothing: written, the formatting is
+  // re-made and written before it; not written (an image, a drawing of no
+  // content), nothing of the formatting shows there, so it is re-made where
+  // the next text or tag asks, which writes it before text: a browser
+  // re-makes it here and the text after the element stands in it.
+  void ReconstructAtVoid(bool written) {
+    if (written) {
+      Reconstruct(true);
+    } else if (closedRun_ != 0) {
+      reconstructDue_ = true;
+    }
+  }
+
   // Reads again the start tag of the entry `at`, if it was written, as
   // long as the characters read again, or written again where more, stay
   // within those read: a text that makes the filter write one tag many
@@ -1318,12 +1350,18 @@ class CFilter {
     }
     if (traits & kVoid) {
       if (traits & kClosesParagraph) CloseParagraphInButtonScope();
-      if (ReconstructsFormatting(name, traits)) Reconstruct((traits & kWritten) != 0);
+      if (ReconstructsFormatting(name, traits)) ReconstructAtVoid((traits & kWritten) != 0);
       WriteVoid(tag, name);
       return Step::kTaken;
     }
     if (name == kSvg || name == kMath) {
-      Reconstruct();
+      // Nothing of a drawing shows, but what follows its end stands in the
+      // formatting re-made here.
+      if (tag.selfClosing) {
+        ReconstructAtVoid(false);
+      } else {
+        Reconstruct(true);
+      }
       if (!tag.selfClosing) {
         OpenElement root = ForeignElement(name, name == kSvg ? Space::kSvg : Space::kMath, tag);
         root.flags |= OpenElement::kHides;
@@ -1707,7 +1745,7 @@ class CFilter {
   // The runs of dead elements on the stack: by their tops, their bottoms,
   // and the other way.
   std::unordered_map<uint32_t, uint32_t> runBottoms_, runTops_;
-  bool reconstructDue_ = false;                        // text in the body asked for it; the next tag decides
+  bool reconstructDue_ = false;  // text in the body or an element holding nothing asked; the next tag decides
   size_t lastStartTagLength_ = 0;                      // the characters the last start tag written took
   size_t reread_ = 0;                                  // characters of start tags read again to re-make them
   mutable uint64_t steps_ = 0;                         // entries and elements looked at by the walks above
