@@ -531,6 +531,8 @@ TEST(InvitationHtml, FormattingReMadeAroundALinkIsWritten) {
       {"a paragraph's end with none open, or a cell's start tag in the body",
        L"<p><b>Dial</p><img></p>Room<p><u>Join</p><img><td>Team",
        L"<p><b>Dial</b></p><p></p><b>Room<p><u>Join</u></p><u>Team</u></b>"},
+      {"an end tag of nothing open", L"<p><a href=tel:1>Dial</p><img src=x></o:p>Sync",
+       L"<p><a href=\"tel:1\">Dial</a></p><a href=\"tel:1\">Sync</a>"},
       {"a cell's bound keeps what is before it", L"<table><td><b>x</td><td><a href=tel:1>y</table>",
        L"<table><td><b>x</b></td><td><a href=\"tel:1\">y</a></td></table>"},
   };

@@ -357,10 +357,14 @@ class CFilter {
   // hides and that no table's rules place, before which re-made formatting
   // can wait for what the block holds.
   // A paragraph's end with none open opens an empty one; the body ignores
-  // a table's parts.
+  // a table's parts and the end tags of what is not open.
   bool OpensBlockFirst(const Tag& tag, uint32_t name) {
     if (name == kTable || hiding_ != 0 || CurrentMode() != Mode::kBody) return false;
-    if (tag.end) return name == kP && !InScope(kP, COpenElements::kButtonScopeKind);
+    // An end tag of nothing open (an office program's "</o:p>") changes
+    // nothing.
+    if (tag.end)
+      return name == kP ? !InScope(kP, COpenElements::kButtonScopeKind)
+                        : name != kBr && !(InfoOf(name).traits & kFormatting) && !open_.IsOpen(name);
     if (IsAnyOf(name, {kCaption, kCol, kColgroup, kTbody, kTd, kTfoot, kTh, kThead, kTr})) return true;
     return (InfoOf(name).traits & kClosesParagraph) && !HeadingInWrittenHeading(tag, name);
   }
