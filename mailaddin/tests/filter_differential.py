@@ -106,6 +106,7 @@ WRITTEN_ATTRIBUTES = {
     "width", "bgcolor", "colspan", "rowspan", "valign",
 }
 LINK = re.compile(r"(?i)(https?://|mailto:|tel:)[^\x00-\x20\x7f]*\Z")
+PLAIN_VALUE = re.compile(r"[A-Za-z0-9 #%.,\-_]{0,100}\Z")
 
 
 def is_control(c):
@@ -394,6 +395,8 @@ class Reader:
 
     def lines(self, document):
         self.out = [[]]
+        # Each character shown but blanks, with its formatting (FORMATTING).
+        self.formatted, self.formatting = [], NO_FORMATTING
         self._element(document, False)
         lines = []
         for fragments in self.out:
@@ -415,6 +418,7 @@ class Reader:
         if self.by_design and any(is_control(c) for c in text):
             self.used.add("control characters")
             text = "".join(c for c in text if not is_control(c))
+        self.formatted += [(c, self.formatting) for c in text if not c.isspace()]
         if not pre:
             self.out[-1].append(text)
             return
@@ -485,7 +489,10 @@ class Reader:
         block = name in BLOCKS
         if block:
             self._break()
+        outer = self.formatting
+        self.formatting = formatting_in(element, name, outer)
         self._children(element, pre or name in PREFORMATTED)
+        self.formatting = outer
         if name in CELLS:
             self.out[-1].append("\t")
         if block:
@@ -503,6 +510,35 @@ class Reader:
             elif isinstance(child.tag, str):
                 self._foreign(child, *_split(child.tag), pre)
             self._text(child.tail, pre)
+
+
+# A character's formatting as the elements the filter writes give it:
+# bold, italic, underline, struck, a font's face, size and colour, a link.
+FORMATTING = ("bold", "italic", "underline", "strike", "face", "size", "colour", "link")
+NO_FORMATTING = (False, False, False, False, None, None, None, None)
+_TURNS_ON = {"b": 0, "strong": 0, "i": 1, "em": 1, "u": 2, "s": 3, "strike": 3}
+_FONT = {"face": 4, "size": 5, "color": 6}
+
+
+def formatting_in(element, name, outer):
+    """The formatting of what the HTML element `name` holds, inside `outer`."""
+    if name in _TURNS_ON:
+        return outer[:_TURNS_ON[name]] + (True,) + outer[_TURNS_ON[name] + 1:]
+    if name == "font" or (name == "a" and element.get("href") is not None):
+        inner = list(outer)
+        for attribute, at in (_FONT.items() if name == "font" else [("href", 7)]):
+            value = element.get(attribute)
+            # The values the filter keeps (by design: a link of its schemes,
+            # a font's plain value); a browser's others count as none.
+            if value is not None and attribute == "href":
+                value = value.strip(" \t\n\f\r")
+                value = value if LINK.match(value) and len(value) <= 2048 else None
+            elif value is not None and not PLAIN_VALUE.match(value):
+                value = None
+            if value is not None:
+                inner[at] = value
+        return tuple(inner)
+    return outer
 
 
 def active_content(document):
@@ -540,7 +576,8 @@ class Outcome:
         self.expected = expected.lines(document)
         if self.expected != self.browser:
             self.by_design = expected.used
-        self.written = Reader(False).lines(filtered_document)
+        written = Reader(False)
+        self.written = written.lines(filtered_document)
         # Only the text and what follows from it can be the known gap: a
         # filter's flag at odds with its own output, or active content, is
         # a fault whatever the reading did. And the text must be exactly
@@ -548,6 +585,8 @@ class Outcome:
         differs = []
         if self.written != self.expected:
             differs.append(_describe(self.expected, self.written))
+        else:
+            differs += _formatting_differs(expected.formatted, written.formatted)
         if shows_text != bool(self.expected):
             (differs if shows_text == bool(self.written) else self.faults).append(
                 "written although it shows no text" if shows_text else "refused as showing no text")
@@ -555,7 +594,12 @@ class Outcome:
         # or an invitation with text refused, is a fault on its path too.
         in_gap = differs and all(kind in GAP_KINDS for kind in "; ".join(differs).split("; "))
         without = browser.parse(html, as_the_filter=True) if in_gap and remade else None
-        if without is not None and self.written == Reader(True).lines(without):
+        # On that path the filter keeps a formatting element open over the
+        # block a browser moves out of it: what the block holds after the
+        # element's end may be formatted in excess, never less.
+        excess = differs and all(kind_of(kind) == "formatting differs" for kind in differs) and remade and \
+            not _formatting_differs(expected.formatted, written.formatted, in_excess=True)
+        if excess or (without is not None and self.written == Reader(True).lines(without)):
             self.gap = "formatting re-made"
             self.gap_difference = "; ".join(differs)
         else:
@@ -581,6 +625,19 @@ class Outcome:
     def kinds(self):
         """The kinds of difference, the known gap's name for its own."""
         return list(map(kind_of, self.faults)) + ([self.gap] if self.gap else [])
+
+
+def _formatting_differs(expected, written, in_excess=False):
+    """Where the same characters show, the first one formatted otherwise, as
+    a difference; none where all are formatted alike (in_excess: or where
+    each keeps what a browser gives it, with more)."""
+    for at, ((c, want), (_, got)) in enumerate(zip(expected, written)):
+        if want != got and not (in_excess and all(not w or w == g for w, g in zip(want, got))):
+            word = "".join(c for c, _ in expected[max(0, at - 4):at + 4])
+            which = [FORMATTING[i] for i in range(len(FORMATTING)) if want[i] != got[i]]
+            shown = ", ".join("%s %r" % (FORMATTING[i], want[i]) for i in range(len(want)) if want[i])
+            return ["formatting differs: %s at %r (a browser: %s)" % (" and ".join(which), word, shown or "none")]
+    return []
 
 
 def _boundaries(lines):
@@ -942,7 +999,16 @@ COMPARISONS = [
     ("<p>Join now</p>", "<p>now Join</p>", True, ["words changed"]),
     ("Passcode 1234", "Passcode 1234", False, ["refused as showing no text"]),
     ("<p>&nbsp;</p>", "<p>&nbsp;</p>", True, ["written although it shows no text"]),
-    ("<a %s>Join</a>" % J1, '<a href="javascript:x()">Join</a>', True, ["active content written"]),
+    ("<a %s>Join</a>" % J1, '<a %s onclick="x()">Join</a>' % J1, True, ["active content written"]),
+    # Each word's formatting, where the same words show.
+    ("<b>Join</b> now", "Join now", True, ["formatting differs"]),
+    ("<p><b>Dial in:</p>Call <a %s>1234</a>" % J1, "<p><b>Dial in:</b></p><b>Call <a %s>1234</a></b>" % J1,
+     True, []),
+    ("<p><b>Dial in:</p>Call <a %s>1234</a>" % J1, "<p><b>Dial in:</b></p>Call <a %s>1234</a>" % J1, True,
+     ["formatting differs"]),
+    ('<font color="red" face="Arial">Join</font>', '<font face="Arial">Join</font>', True, ["formatting differs"]),
+    ("<a %s>Join</a> now" % J1, "<a %s>Join now</a>" % J1, True, ["formatting differs"]),
+    ('<a href="javascript:x()">Join</a>', "<a>Join</a>", True, []),
     # The differences by design excuse what they drop, nothing more.
     ("<p>Join<svg><text>Logo</text></svg> now</p>", "<p>Join now</p>", True, []),
     ("<p>Join<svg><text>Logo</text></svg> now</p>", "<p>Joinnow</p>", True, ["words joined"]),
@@ -1115,19 +1181,27 @@ def main():
         return 1
     filter_ = Filter(options.emulator, options.filter)
     failing, rows_failing, by_design, unreadable, gaps, on_gap_path = [], [], {}, 0, {}, 0
+    formatted_otherwise = []
     for index, (html, (filtered, shows)) in enumerate(zip(invitations, filter_.run(invitations))):
         outcome = Outcome(html, filtered, shows, browser)
         unreadable += outcome.unreadable
         for name in outcome.by_design:
             by_design[name] = by_design.get(name, 0) + 1
         on_gap_path += outcome.remade
-        if outcome.gap and index < len(ROWS):
+        if outcome.gap and index < len(ROWS) and kind_of(outcome.gap_difference) != "formatting differs":
             # A written case reads as a browser reads it: no known gap
-            # excuses it.
+            # excuses it, but in the formatting a block moved out of it
+            # leaves to what follows (the filter's limit).
             outcome.faults.append("%s: %s" % (outcome.gap, outcome.gap_difference))
         elif outcome.gap:
             gaps.setdefault(outcome.gap, []).append((index, kind_of(outcome.gap_difference)))
-        if outcome.faults:
+        if outcome.faults and index >= len(ROWS) and all(
+                kind_of(fault) == "formatting differs" for fault in outcome.faults):
+            # Not yet failing: formatting re-made where the filter does not
+            # follow a browser yet (text a table moves before it, formatting
+            # opened in a medium, raw text) is counted and shown.
+            formatted_otherwise.append(outcome)
+        elif outcome.faults:
             failing.append((index, kind_of(outcome.faults[0])))
             if index < len(ROWS):
                 rows_failing.append(outcome)
@@ -1174,6 +1248,9 @@ def main():
                  ", seed ".join("%d %d" % item for item in sorted(seeds.items())), len(chosen)))
         for html, (filtered, shows) in zip(small, results[len(small_known):]):
             print(Outcome(html, filtered, shows, browser).report())
+    if formatted_otherwise:
+        print("%d generated invitations show the same words with a word formatted otherwise (counted, not yet "
+              "failing); the first:\n%s" % (len(formatted_otherwise), formatted_otherwise[0].report()))
     print("%d runs of the filter" % filter_.runs)
     if failing:
         print("FAILED: %d of %d invitations read otherwise than in a browser" % (len(failing), len(invitations)))

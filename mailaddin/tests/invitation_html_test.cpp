@@ -521,6 +521,18 @@ TEST(InvitationHtml, FormattingReMadeAroundALinkIsWritten) {
        L"style=\"font-size:11pt;\"><a href=\"tel:+15550100\">+1 555 0100</a></span></i></b></font></p>"},
       {"a line break and the text after it", L"<p><i>Room</p><br>Team 1",
        L"<p><i>Room</i></p><i><br>Team 1</i>"},
+      // Re-made before an element that holds nothing, or a block, the
+      // formatting waits for the text after it, where it is written.
+      {"an image not written, then text", L"<p><b>Dial</p><img src=x>Room", L"<p><b>Dial</b></p><b>Room</b>"},
+      {"a drawing, then a span", L"<p><a href=tel:1>Dial</p><svg width=16 height=16/><span>Room</span>",
+       L"<p><a href=\"tel:1\">Dial</a></p><a href=\"tel:1\"><span>Room</span></a>"},
+      {"white space, then a block", L"<p><i>Room</p> <div>Team</div>Sync",
+       L"<p><i>Room</i></p> <div><i>Team</i></div><i>Sync</i>"},
+      {"a paragraph's end with none open, or a cell's start tag in the body",
+       L"<p><b>Dial</p><img></p>Room<p><u>Join</p><img><td>Team",
+       L"<p><b>Dial</b></p><p></p><b>Room<p><u>Join</u></p><u>Team</u></b>"},
+      {"an end tag of nothing open", L"<p><a href=tel:1>Dial</p><img src=x></o:p>Sync",
+       L"<p><a href=\"tel:1\">Dial</a></p><a href=\"tel:1\">Sync</a>"},
       {"a cell's bound keeps what is before it", L"<table><td><b>x</td><td><a href=tel:1>y</table>",
        L"<table><td><b>x</b></td><td><a href=\"tel:1\">y</a></td></table>"},
   };

@@ -79,6 +79,14 @@ class COpenElements {
   }
 
   void Push(const OpenElement& element);
+  // Pushes a formatting element of HTML, which bounds no search: the
+  // filter re-makes them by the thousand.
+  void PushFormatting(uint32_t name, uint8_t flags) {
+    const uint32_t index = Size();
+    uint32_t& top = knownInnermost_[static_cast<size_t>(name) * 3];
+    elements_.push_back({name, top, flags, 0});
+    top = index;
+  }
   void Pop() {
     const uint32_t index = Size() - 1;
     const Record& record = elements_.back();

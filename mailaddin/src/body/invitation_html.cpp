@@ -94,11 +94,21 @@ bool IsAllowedAttribute(Element element, const std::wstring& name) {
   return false;
 }
 
+// A string written as the output is: a start tag made once to be written
+// again many times.
+struct CTextSink {
+  void Append(std::wstring_view part) { text.append(part); }
+  void Append(const std::wstring& part, size_t from, size_t length) { text.append(part, from, length); }
+  void Append(wchar_t c) { text.push_back(c); }
+  std::wstring text;
+};
+
 // Escapes what would end an attribute value or start markup; an '&' stays
 // only where it begins a character reference. References to control
 // characters that the invitation drops (control_characters.h; line breaks
 // and tabs stay) go.
-void AppendEscaped(CHtmlOutput* out, const std::wstring& text, size_t from, size_t to, bool inAttribute) {
+template <class Output>
+void AppendEscaped(Output* out, const std::wstring& text, size_t from, size_t to, bool inAttribute) {
   size_t plain = from;  // the start of the characters not yet written that stand as they are
   for (size_t i = from; i < to; ++i) {
     const wchar_t c = text[i];
@@ -126,7 +136,8 @@ void AppendEscaped(CHtmlOutput* out, const std::wstring& text, size_t from, size
   out->Append(text, plain, to - plain);
 }
 
-void AppendEscaped(CHtmlOutput* out, const std::wstring& text, bool inAttribute) {
+template <class Output>
+void AppendEscaped(Output* out, const std::wstring& text, bool inAttribute) {
   AppendEscaped(out, text, 0, text.size(), inAttribute);
 }
 
@@ -327,12 +338,35 @@ class CFilter {
     const uint32_t name = names_.IdOf(tag.name, tag.nameAt);
     if (reconstructDue_) {
       reconstructDue_ = false;
-      if (!ClosesAboveParagraphOrItem(tag, name))
+      if (ClosesAboveParagraphOrItem(tag, name)) {
+      } else if (OpensBlockFirst(tag, name)) {
+        // The block opens first and what it holds re-makes the formatting
+        // inside it, written before its text; a browser has the block inside
+        // the formatting, which changes no line and no word's formatting.
+        reconstructDue_ = true;
+      } else {
         Reconstruct(HeadingInWrittenHeading(tag, name) ||
                     (!tag.end && ReconstructsFormatting(name, InfoOf(name).traits)));
+      }
     }
     while (Dispatch(tag, name) == Step::kAgain) {
     }
+  }
+
+  // Whether the tag is the start of a block of the body that nothing
+  // hides and that no table's rules place, before which re-made formatting
+  // can wait for what the block holds.
+  // A paragraph's end with none open opens an empty one; the body ignores
+  // a table's parts and the end tags of what is not open.
+  bool OpensBlockFirst(const Tag& tag, uint32_t name) {
+    if (name == kTable || hiding_ != 0 || CurrentMode() != Mode::kBody) return false;
+    // An end tag of nothing open (an office program's "</o:p>") changes
+    // nothing.
+    if (tag.end)
+      return name == kP ? !InScope(kP, COpenElements::kButtonScopeKind)
+                        : name != kBr && !(InfoOf(name).traits & kFormatting) && !open_.IsOpen(name);
+    if (IsAnyOf(name, {kCaption, kCol, kColgroup, kTbody, kTd, kTfoot, kTh, kThead, kTr})) return true;
+    return (InfoOf(name).traits & kClosesParagraph) && !HeadingInWrittenHeading(tag, name);
   }
 
   // Whether the tag is a heading's start that would be written inside a
@@ -965,6 +999,7 @@ class CFilter {
         entry.writtenLength = static_cast<uint32_t>(std::min<size_t>(lastStartTagLength_, UINT32_MAX));
     }
     formatting_.push_back(entry);
+    ++listChanges_;
     closedRun_ = 0;
   }
 
@@ -976,6 +1011,7 @@ class CFilter {
     if (open != kNone && open < open_.Size()) open_.Unlisted(open);
     const size_t run = formatting_.size() - closedRun_;
     formatting_.erase(entry);
+    ++listChanges_;
     if (entry >= run) {
       --closedRun_;
     } else if (entry + 1 == run) {
@@ -1007,6 +1043,7 @@ class CFilter {
       ++formatting_.back().index;
     } else {
       formatting_.push_back({1, 0, kBound, 0, 0, 0, 0, 0});
+      ++listChanges_;
       closedRuns_.push_back(closedRun_);
     }
     closedRun_ = 0;
@@ -1019,6 +1056,7 @@ class CFilter {
       if (back.name == kBound) {
         if (--back.index == 0) {
           formatting_.pop_back();
+          ++listChanges_;
           // The entries before it were left as they were while it stood.
           closedRun_ = closedRuns_.back();
           closedRuns_.pop_back();
@@ -1026,6 +1064,7 @@ class CFilter {
         return;
       }
       formatting_.pop_back();
+      ++listChanges_;
     }
   }
 
@@ -1033,26 +1072,26 @@ class CFilter {
   // again within what was read: where they would not, text re-makes them
   // when the next tag looks, unwritten, and a tag that closes them at once
   // spares the work (formatting left open before many short paragraphs).
-  // What they would cost is kept while the list and what was read again
-  // stay as they are: paragraph after paragraph closes the same ones.
+  // What they would cost is kept while the list stays as it is:
+  // paragraph after paragraph closes the same ones.
   bool CanWriteReMade() const {
     if (closedRun_ == 0 || !Writes()) return false;
-    if (costOf_.size != formatting_.size() || costOf_.closed != closedRun_ || costOf_.reread != reread_) {
-      costOf_ = {formatting_.size(), closedRun_, reread_, reread_};
+    if (costOf_.changes != listChanges_ || costOf_.closed != closedRun_) {
+      costOf_ = {listChanges_, closedRun_, 0};
       for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at, ++steps_) {
         const Formatting& entry = formatting_[at];
-        if (entry.written) costOf_.readTo += std::max<size_t>(entry.tagLength, entry.writtenLength);
+        if (entry.written) costOf_.cost += entry.RereadCost();
       }
     }
-    return costOf_.readTo <= tokens_.Position();
+    return reread_ + costOf_.cost <= tokens_.Position();
   }
-  // The list's length, its closed entries and the characters read again
-  // when the cost of writing those again was taken, and the characters
-  // that must have been read for it.
+  // The list's changes and its closed entries when the cost of writing
+  // those again was taken, and that cost.
   struct ReMadeCost {
-    size_t size, closed, reread, readTo;
+    uint64_t changes;
+    size_t closed, cost;
   };
-  mutable ReMadeCost costOf_ = {0, 0, 0, 0};
+  mutable ReMadeCost costOf_ = {0, 0, 0};
 
   // Re-makes the formatting elements closed since the last bound, as a
   // browser does before text and most inline start tags. With `write`
@@ -1063,44 +1102,74 @@ class CFilter {
   // puts in them, and end where it ends them.
   void Reconstruct(bool write = false) {
     Tag reread;  // one for every tag read again: its name keeps its room
+    // A formatting element opened hides nothing and holds no block aside.
+    const bool writes = write && Writes();
+    const size_t read = tokens_.Position();
     for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at, ++steps_) {
-      const Formatting entry = formatting_[at];
-      if (write && Writes()) {
-        if (RereadTag(at, &reread)) {
-          Open(reread, entry.name, false, OpenElement::kListed);
-          formatting_[at].index = open_.Size() - 1;
+      Formatting& entry = formatting_[at];  // its block never moves
+      if (writes && entry.written && reread_ + entry.RereadCost() <= read) {
+        if (const std::wstring* written = RereadTag(at, &reread)) {
+          Open(reread, entry.name, false, OpenElement::kListed, written);
+          entry.index = open_.Size() - 1;
           continue;
         }
       }
       // Not written: pushed as it stands, since a formatting element hides
       // nothing, bounds nothing and holds no block aside.
-      OpenElement element;
-      element.name = entry.name;
-      element.flags = OpenElement::kListed;
-      open_.Push(element);
-      formatting_[at].index = open_.Size() - 1;
+      open_.PushFormatting(entry.name, OpenElement::kListed);
+      entry.index = open_.Size() - 1;
     }
     closedRun_ = 0;
+  }
+
+  // Before an element that holds nothing: written, the formatting is
+  // re-made and written before it; not written (an image, a drawing of no
+  // content), nothing of the formatting shows there, so it is re-made where
+  // the next text or tag asks, which writes it before text: a browser
+  // re-makes it here and the text after the element stands in it.
+  void ReconstructAtVoid(bool written) {
+    if (written) {
+      Reconstruct(true);
+    } else if (closedRun_ != 0) {
+      reconstructDue_ = true;
+    }
   }
 
   // Reads again the start tag of the entry `at`, if it was written, as
   // long as the characters read again, or written again where more, stay
   // within those read: a text that makes the filter write one tag many
   // times pays for each time, and one written longer than it stands (a
-  // title of quotes) for its length written.
-  bool RereadTag(size_t at, Tag* tag) {
+  // title of quotes) for its length written. Gives the tag as it is
+  // written, made once for the tags that paragraph after paragraph re-makes;
+  // null where it is not written again.
+  const std::wstring* RereadTag(size_t at, Tag* tag) {
     const Formatting& entry = formatting_[at];
-    const size_t cost = std::max<size_t>(entry.tagLength, entry.writtenLength);
-    if (!entry.written || reread_ + cost > tokens_.Position()) return false;
+    const size_t cost = entry.RereadCost();
+    if (!entry.written || reread_ + cost > tokens_.Position()) return nullptr;
     reread_ += cost;
+    const auto made = remade_.find(entry.tagAt);
+    if (made != remade_.end()) return &made->second;
     CTokenizer tokens(html_);
     tokens.Rewind(entry.tagAt);
-    return tokens.Markup(tag);
+    if (!tokens.Markup(tag)) return nullptr;
+    CTextSink written;
+    WriteStartTag(&written, *tag, InfoOf(entry.name).writtenAs);
+    // A few short tags are kept: the list holds at most 24 entries since
+    // the last cell, and a long tag costs its reading again anyway.
+    if (remade_.size() >= kRemadeKept) remade_.clear();
+    if (written.text.size() > kRemadeLongest) {
+      remadeLong_ = std::move(written.text);
+      return &remadeLong_;
+    }
+    return &(remade_[entry.tagAt] = std::move(written.text));
   }
+  static constexpr size_t kRemadeKept = 64, kRemadeLongest = 256;
 
   // Opens the HTML element of a start tag (`implied`: one that the tag
   // implies, not written).
-  void Open(const Tag& tag, uint32_t name, bool implied = false, uint8_t flags = 0) {
+  // `written`: the start tag as written, where it was made before.
+  void Open(const Tag& tag, uint32_t name, bool implied = false, uint8_t flags = 0,
+            const std::wstring* written = nullptr) {
     const ElementInfo& info = InfoOf(name);
     OpenElement element;
     element.name = name;
@@ -1138,7 +1207,11 @@ class CFilter {
       // that stops a list item's search between them.
       if (as == kLi && out.InListItem()) as = kDiv;
       const size_t before = out.Size();
-      WriteStartTag(tag, as);
+      if (written != nullptr) {
+        out.Append(*written);
+      } else {
+        WriteStartTag(tag, as);
+      }
       lastStartTagLength_ = out.Size() - before;
       out.Opened(as);
       element.flags |= OpenElement::kWrittenOut;
@@ -1148,8 +1221,11 @@ class CFilter {
 
   void OpenImplied(uint32_t name) { Open(kNoTag, name, true); }
 
-  void WriteStartTag(const Tag& tag, Element as) {
-    CHtmlOutput& out = Out();
+  void WriteStartTag(const Tag& tag, Element as) { WriteStartTag(&Out(), tag, as); }
+
+  template <class Output>
+  static void WriteStartTag(Output* to, const Tag& tag, Element as) {
+    Output& out = *to;
     out.Append(L'<');
     out.Append(NameOf(as));
     for (const Attribute& attribute : tag.attributes) {
@@ -1278,12 +1354,18 @@ class CFilter {
     }
     if (traits & kVoid) {
       if (traits & kClosesParagraph) CloseParagraphInButtonScope();
-      if (ReconstructsFormatting(name, traits)) Reconstruct((traits & kWritten) != 0);
+      if (ReconstructsFormatting(name, traits)) ReconstructAtVoid((traits & kWritten) != 0);
       WriteVoid(tag, name);
       return Step::kTaken;
     }
     if (name == kSvg || name == kMath) {
-      Reconstruct();
+      // Nothing of a drawing shows, but what follows its end stands in the
+      // formatting re-made here.
+      if (tag.selfClosing) {
+        ReconstructAtVoid(false);
+      } else {
+        Reconstruct(true);
+      }
       if (!tag.selfClosing) {
         OpenElement root = ForeignElement(name, name == kSvg ? Space::kSvg : Space::kMath, tag);
         root.flags |= OpenElement::kHides;
@@ -1650,12 +1732,16 @@ class CFilter {
     uint32_t bare : 1;        // its start tag has no attributes
     uint32_t attributes;      // AttributesHash of its start tag
     uint32_t writtenLength;   // the characters its start tag took written
+    // What writing it again costs of what was read: the longer of it as
+    // read and as written.
+    size_t RereadCost() const { return std::max<size_t>(tagLength, writtenLength); }
   };
   static_assert(kKnownElements < 0xFF, "a formatting element's name fits an entry");
   static constexpr uint32_t kBound = 0xFF;
   static constexpr size_t kLongestTag = (size_t{1} << 22) - 1;
   static constexpr size_t kNoEntry = SIZE_MAX;
   CBlockStack<Formatting> formatting_;  // long where cells holding formatting nest
+  uint64_t listChanges_ = 1;            // entries added or taken out, and one: no cost taken yet
   // How many entries at its end, after the last bound, are closed; and for
   // each bound, how many were before it.
   size_t closedRun_ = 0;
@@ -1663,16 +1749,18 @@ class CFilter {
   // The runs of dead elements on the stack: by their tops, their bottoms,
   // and the other way.
   std::unordered_map<uint32_t, uint32_t> runBottoms_, runTops_;
-  bool reconstructDue_ = false;                      // text in the body asked for it; the next tag decides
-  size_t lastStartTagLength_ = 0;                    // the characters the last start tag written took
-  size_t reread_ = 0;                                // characters of start tags read again to re-make them
-  mutable uint64_t steps_ = 0;                       // entries and elements looked at by the walks above
-  size_t hiding_ = 0;                                // open elements that hide what they hold
-  uint32_t hider_ = kNone;                           // the first of them, where it is a medium
-  size_t media_ = 0;                                 // those of them that are media
-  std::deque<Held> held_;                            // the blocks held aside, innermost last
-  std::vector<std::unique_ptr<CHtmlOutput>> spare_;  // outputs of blocks let go, cleared
-  bool framesetChance_ = true;                       // nothing of the body yet
+  bool reconstructDue_ = false;  // text in the body or an element holding nothing asked; the next tag decides
+  size_t lastStartTagLength_ = 0;                      // the characters the last start tag written took
+  size_t reread_ = 0;                                  // characters of start tags read again to re-make them
+  mutable uint64_t steps_ = 0;                         // entries and elements looked at by the walks above
+  std::unordered_map<uint32_t, std::wstring> remade_;  // by where they stand: start tags as written again
+  std::wstring remadeLong_;                            // the last long one
+  size_t hiding_ = 0;                                  // open elements that hide what they hold
+  uint32_t hider_ = kNone;                             // the first of them, where it is a medium
+  size_t media_ = 0;                                   // those of them that are media
+  std::deque<Held> held_;                              // the blocks held aside, innermost last
+  std::vector<std::unique_ptr<CHtmlOutput>> spare_;    // outputs of blocks let go, cleared
+  bool framesetChance_ = true;                         // nothing of the body yet
   bool formPointer_ = false;        // a form was opened outside a template: later ones are ignored
   bool rowEndedUnwritten_ = false;  // the next row is written
   uint32_t formIndex_ = kNone;      // where it is, if it is still open
