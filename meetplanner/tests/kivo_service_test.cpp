@@ -509,6 +509,29 @@ TEST_F(LedgerTest, AnAnswerGoesOnlyToARequestOfItsMeetingThatWentOut) {
     EXPECT_EQ(second.feedback[0].text, L"0;Error 3002");
   }
   {
+    // The user saved the same values twice and let both go, then saved
+    // others: the client refuses the first, updates by the second, and
+    // refuses the third. The third's waiter hears its own refusal.
+    SCOPED_TRACE("an update's refusal naming no meeting, an update that asked the same owed");
+    Recorder first, same, other;
+    service_.SendRequest(kChannelSchedule, UpdateOf(L"KU"), &first);
+    service_.SendRequest(kChannelSchedule, UpdateOf(L"KU"), &same);
+    Tick();
+    service_.RemoveRequest(&first);
+    service_.RemoveRequest(&same);
+    service_.SendRequest(kChannelSchedule, L"2;;;;;;;;;;;;;{\"meetingKey\":\"KU\",\"apptInfo\":{}}", &other);
+    Tick();
+    service_.IPCActionReceived(2, L"0;Error 3003");
+    service_.IPCActionReceived(2, L"KU;");
+    Tick();
+    EXPECT_TRUE(other.feedback.empty());
+    service_.IPCActionReceived(2, L"0;Error 3003");
+    Tick();
+    ASSERT_EQ(other.feedback.size(), 1u);
+    EXPECT_EQ(other.feedback[0].text, L"0;Error 3003");
+    service_.RemoveRequest(&other);
+  }
+  {
     SCOPED_TRACE("a delete answered with another meeting's key");
     Recorder deleting;
     service_.SendRequest(kChannelSchedule, L"3;KD", &deleting);

@@ -24,9 +24,13 @@ std::vector<OwedRow*> RowsTakingAnswer(const PumpLedger::Rows& rows, int kind, c
       if (row->meeting != candidates.front()->meeting) return takers;
     }
   }
+  // An update's refusal is that update's alone: one that asked the same is
+  // still owed its own answer, which would otherwise go to the next update
+  // of its meeting, one that asked other values.
   const std::wstring& asked = candidates.front()->requestText;
   for (OwedRow* row : candidates) {
     if (row->requestText == asked) takers.push_back(row);
+    if (kind == 2) break;
   }
   return takers;
 }
