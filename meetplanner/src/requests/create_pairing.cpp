@@ -101,12 +101,17 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
 void CKivoService::PairCreateAnswers() {
   while (!answers_.empty() && answers_.front()->Answered()) {
     const CCreateAnswer& answer = *answers_.front();
-    OwedRow* owner = CreateOwning(CreatesAwaiting(answer.From(), answer.LatestSent()), answer.Record());
+    const std::vector<OwedRow*> creates = CreatesAwaiting(answer.From(), answer.LatestSent());
+    OwedRow* owner = CreateOwning(creates, answer.Record());
     // Weighed against every create that might own it when it came, also
     // those that took another answer since, and those given up: with one
-    // alone, the others it may be of are not known.
+    // alone, the others it may be of are not known; nor are they when a
+    // create owed took an answer that may have been another's (a refusal
+    // that names no request): that one's meeting may be this.
+    const bool doubted =
+        std::any_of(creates.begin(), creates.end(), [](const OwedRow* row) { return row->doubt; });
     bool told = false;
-    if (owner != nullptr && answer.candidates.size() > 1) {
+    if (owner != nullptr && answer.candidates.size() > 1 && !doubted) {
       std::vector<std::wstring> others;
       for (const auto& [serial, text] : answer.candidates) others.push_back(text);
       for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {

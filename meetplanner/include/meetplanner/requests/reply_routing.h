@@ -14,11 +14,14 @@
 // form) goes to the oldest row of its kind, and, but for an update, to the
 // rows that asked the same: a text or profile read twice is read alike. An
 // update's refusal is its own: one that asked the same values is still owed
-// its answer, which the next update of its meeting would take in its stead. A delete's such answer is taken
-// only while the deletes owed are all of one meeting: read for another, it would tell a delete that did not
-// happen; left alone, the deletes end at their limit, told. Only rows that went out and are still owed take
-// an answer, and only from the process they went to; a row nobody waits for takes its answer too, and
-// consumes it. Creates' answers are paired by the pump itself (kivo_service.h).
+// its answer, which the next update of its meeting would take in its stead.
+// An update's or a delete's such answer is taken only while those owed are
+// all of one meeting: read for another, it would tell a delete that did not
+// happen, or let that meeting's next answer reach a later update; left
+// alone, they end at their limit, told. Only rows that went out and are
+// still owed take an answer, and only from the process they went to; a row
+// nobody waits for takes its answer too, and consumes it. Creates' answers
+// are paired by the pump itself (kivo_service.h).
 #pragma once
 
 #include <string>
