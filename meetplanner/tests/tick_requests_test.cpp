@@ -1244,6 +1244,44 @@ TEST_F(LateCreateTest, ASettledLateCreateTellsNothingMoreAtThePumpsEndOrAtItsLim
   }
 }
 
+// The owner refuses a late meeting and the client refuses its delete: the
+// user is told once that it stays at the client, also when the pump ends
+// with the refusal come but not yet heard.
+TEST_F(LateCreateTest, ALateMeetingsRefusedDeleteIsToldOnceAlsoWhenThePumpEndsBeforeItIsHeard) {
+  const FakeClock clock;
+  for (const int ticksAfter : {0, 1, 3}) {
+    SCOPED_TRACE("ticks after the refusal came: " + std::to_string(ticksAfter));
+    g_sent.clear();
+    g_messages.clear();
+    g_script = {{L'3', 3, L"0;Error 3002"}};
+    auto pump = std::make_unique<CKivoService>();
+    CKivoService::SetInstance(pump.get());
+    const auto tick = [&] {
+      BOOL handled = FALSE;
+      g_inTick = true;
+      pump->OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
+      g_inTick = false;
+      ShowQueuedPlannerMessages();
+    };
+    Owner owner;
+    owner.keeps = false;
+    CreateAndStopWaiting(&owner);
+    pump->IPCActionReceived(1, L"K42;");
+    const auto deleteSent = [] {
+      return std::any_of(g_sent.begin(), g_sent.end(),
+                         [](const std::wstring& sent) { return sent.rfind(L"3;K42", 0) == 0; });
+    };
+    for (int i = 0; i < 5 && !deleteSent(); ++i) tick();
+    ASSERT_TRUE(deleteSent());
+    for (int i = 0; i < ticksAfter; ++i) tick();
+    pump.reset();
+    ShowQueuedPlannerMessages();
+    EXPECT_EQ(g_messages,
+              std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingNotDeleted)});
+    CKivoService::SetInstance(&service_);
+  }
+}
+
 // The user waits and never stops waiting: the wait stands in for the
 // dialog's loop with the clock moving a tick's time at each tick, and ends
 // only when the request ends it. `ticks` is how long it ran.
