@@ -1587,13 +1587,15 @@ TEST_F(PairingTest, ARecordThatFitsAnotherRequestOnlyBestIsNotBelieved) {
     appointmentB.meeting = commit.GetMeetingKey();
     Tick(6);
     ASSERT_FALSE(appointmentB.meeting.empty());
-    // B's meeting holds what B asked: made from it as asked, or updated to it.
+    // B's meeting holds what B asked: made from it as asked, or updated to
+    // it in every value, its duration too.
     const std::wstring subject = winhelpers::WideFromUtf8(c.b.subject);
     bool updatedToB = false;
     for (const std::wstring& update : SentStartingWith(L"2;")) {
       updatedToB |= update.find(L"\"meetingKey\":\"" + appointmentB.meeting + L"\"") != std::wstring::npos &&
                     update.find(subject) != std::wstring::npos &&
-                    update.find(std::to_wstring(c.b.start)) != std::wstring::npos;
+                    update.find(std::to_wstring(c.b.start)) != std::wstring::npos &&
+                    update.find(L"\"duration\":\"30\"") != std::wstring::npos;
     }
     EXPECT_TRUE(updatedToB || (appointmentB.meeting == L"900222" && SentStartingWith(L"2;").empty()))
         << "B keeps meeting " << winhelpers::ToUtf8(appointmentB.meeting) << " as the client made it";
