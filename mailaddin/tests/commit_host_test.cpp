@@ -758,7 +758,8 @@ TEST_P(RetryOrderInHostTest, TheItemKeepsTheMeetingOfWhatTheUserAskedLast) {
       change.passcode);
   StartClient(answers + client_replies::MeetingTextReplyFor("900111", first) +
               client_replies::MeetingTextReplyFor("900222", second) +
-              "reply 4:2 2 text 900111;\nreply 4:3:900111 3 text 900111;\nreply 4:3:900222 3 text 900222;\n");
+              "reply 4:2 2 text 900111;\nreply 4:2:900222 2 text 900222;\nreply 4:3:900111 3 text 900111;\n"
+              "reply 4:3:900222 3 text 900222;\n");
   const std::string program = host_flow::kHostProgram;
   const HostFlowTest::LateAnswerRun late = RunHostAnsweringLate(
       std::string(kNewAppointment) + "click kopAppt_Add\ndump " + File("stopped.json") + "\n" + steps +
@@ -862,7 +863,8 @@ TEST_P(AnotherAppointmentInHostTest, EachAppointmentGetsTheMeetingMadeForIt) {
       host_flow::MeetingStartTime("2026-12-14 11:00"), 30, "Review", "https://meet.example.com/j/900222",
       "Join the meeting:\r\nhttps://meet.example.com/j/900222\r\nMeeting number: 900 222\r\n", 900222);
   StartClient("hold 4:1@1 " + File("create-answer-released") +
-              "\nreply 4:1@1 1 text 900111;\nreply 4:1@2 1 text 900222;\nreply 4:3:900111 3 text 900111;\n" +
+              "\nreply 4:1@1 1 text 900111;\nreply 4:1@2 1 text 900222;\nreply 4:3:900111 3 text 900111;\n"
+              "reply 4:2:900222 2 text 900222;\n" +
               client_replies::MeetingTextReplyFor("900111", forA) +
               client_replies::MeetingTextReplyFor("900222", forB));
   const HostFlowTest::LateAnswerRun late = RunHostAnsweringLate(

@@ -488,25 +488,53 @@ TEST_F(LedgerTest, AnAnswerGoesOnlyToARequestOfItsMeetingThatWentOut) {
     EXPECT_EQ(waiting.feedback[0].text, L"KN;text");
     service_.RemoveRequest(&waiting);
   }
-  {
-    SCOPED_TRACE("a delete's refusal naming no meeting, two meetings' deletes owed");
+  for (const bool updates : {false, true}) {
+    // Two meetings' requests owed; the client answers them in any order.
+    SCOPED_TRACE(updates ? "an update's refusal naming no meeting, two meetings' updates owed"
+                         : "a delete's refusal naming no meeting, two meetings' deletes owed");
+    const int kind = updates ? 2 : 3;
+    const std::wstring refusal = updates ? L"0;Error 3003" : L"0;Error 3002";
     Recorder first, second;
-    service_.SendRequest(kChannelSchedule, L"3;KE", &first);
-    service_.SendRequest(kChannelSchedule, L"3;KF", &second);
+    service_.SendRequest(kChannelSchedule, updates ? UpdateOf(L"KE") : L"3;KE", &first);
+    service_.SendRequest(kChannelSchedule, updates ? UpdateOf(L"KF") : L"3;KF", &second);
     Tick();
-    service_.IPCActionReceived(3, L"0;Error 3002");
+    service_.IPCActionReceived(kind, refusal.c_str());
     Tick();
     EXPECT_TRUE(first.feedback.empty());
     EXPECT_TRUE(second.feedback.empty());
-    service_.IPCActionReceived(3, L"KE;");
+    service_.IPCActionReceived(kind, L"KE;");
     Tick();
     ASSERT_EQ(first.feedback.size(), 1u);
     EXPECT_EQ(first.feedback[0].text, L"KE;");
-    // Only one meeting's delete is owed now: the refusal is its.
-    service_.IPCActionReceived(3, L"0;Error 3002");
+    // Only one meeting's is owed now: the refusal is its.
+    service_.IPCActionReceived(kind, refusal.c_str());
     Tick();
     ASSERT_EQ(second.feedback.size(), 1u);
-    EXPECT_EQ(second.feedback[0].text, L"0;Error 3002");
+    EXPECT_EQ(second.feedback[0].text, refusal);
+    Tick();
+  }
+  {
+    // The user saved the same values twice and let both go, then saved
+    // others: the client refuses the first, updates by the second, and
+    // refuses the third. The third's waiter hears its own refusal.
+    SCOPED_TRACE("an update's refusal naming no meeting, an update that asked the same owed");
+    Recorder first, same, other;
+    service_.SendRequest(kChannelSchedule, UpdateOf(L"KU"), &first);
+    service_.SendRequest(kChannelSchedule, UpdateOf(L"KU"), &same);
+    Tick();
+    service_.RemoveRequest(&first);
+    service_.RemoveRequest(&same);
+    service_.SendRequest(kChannelSchedule, L"2;;;;;;;;;;;;;{\"meetingKey\":\"KU\",\"apptInfo\":{}}", &other);
+    Tick();
+    service_.IPCActionReceived(2, L"0;Error 3003");
+    service_.IPCActionReceived(2, L"KU;");
+    Tick();
+    EXPECT_TRUE(other.feedback.empty());
+    service_.IPCActionReceived(2, L"0;Error 3003");
+    Tick();
+    ASSERT_EQ(other.feedback.size(), 1u);
+    EXPECT_EQ(other.feedback[0].text, L"0;Error 3003");
+    service_.RemoveRequest(&other);
   }
   {
     SCOPED_TRACE("a delete answered with another meeting's key");

@@ -726,7 +726,16 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   const CGlobalInfo global;
   const int level = CONSOLELog::MaxLevel();
   CONSOLELog::MaxLevel() = -1;
-  for (const unsigned seed : {15031u, 23510u, 27138u, 32643u, 39202u, 100315u, 16599u, 27904u, 39077u}) {
+  // Then: a record equal to one request in every value it carries, of a
+  // meeting made from another's request with its start rounded (5634 ...);
+  // an update's refusal taken also by the update that asked the same (40409);
+  // a meeting believed from its record while a create owed had taken a
+  // refusal that may have been another's (7137 ...); an update's refusal
+  // taken by another meeting's update (42831).
+  for (const unsigned seed : {15031u, 23510u, 27138u, 32643u, 39202u, 100315u, 16599u, 27904u, 39077u, 5634u,
+                              15225u, 20330u, 22577u, 28262u, 29805u, 35154u,  38625u, 41714u, 43367u, 43454u,
+                              58331u, 61301u, 66744u, 69781u, 76574u, 80584u,  83082u, 84511u, 84950u, 95706u,
+                              95805u, 40409u, 7137u,  18100u, 22559u, 24897u,  26450u, 36631u, 42831u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();

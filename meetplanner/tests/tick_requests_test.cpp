@@ -979,11 +979,12 @@ class PairingTest : public LateCreateTest {
     ASSERT_EQ(commit.Action(nullptr), IDCANCEL);
   }
   // The user adds the meeting as `ask` says for `appointment` and waits;
-  // the client answers `creates` inside the send. The appointment holds
-  // the meeting its commit brought.
+  // the client answers `creates` inside the send, and an update of the
+  // meeting it names. The appointment holds the meeting its commit brought.
   INT_PTR AddAndWait(const Ask& ask, Appointment& appointment, const std::vector<std::wstring>& creates) {
     g_script.clear();
     for (const std::wstring& answer : creates) g_script.push_back({L'1', 1, answer});
+    g_script.push_back({L'2', 2, L"{key};"});
     g_script.push_back({L'3', 3, L"{key};"});
     appointment.busy = true;
     Waited<CTickCommitMeet> commit;
@@ -1240,6 +1241,44 @@ TEST_F(LateCreateTest, ASettledLateCreateTellsNothingMoreAtThePumpsEndOrAtItsLim
         CKivoService::SetInstance(&service_);
       }
     }
+  }
+}
+
+// The owner refuses a late meeting and the client refuses its delete: the
+// user is told once that it stays at the client, also when the pump ends
+// with the refusal come but not yet heard.
+TEST_F(LateCreateTest, ALateMeetingsRefusedDeleteIsToldOnceAlsoWhenThePumpEndsBeforeItIsHeard) {
+  const FakeClock clock;
+  for (const int ticksAfter : {0, 1, 3}) {
+    SCOPED_TRACE("ticks after the refusal came: " + std::to_string(ticksAfter));
+    g_sent.clear();
+    g_messages.clear();
+    g_script = {{L'3', 3, L"0;Error 3002"}};
+    auto pump = std::make_unique<CKivoService>();
+    CKivoService::SetInstance(pump.get());
+    const auto tick = [&] {
+      BOOL handled = FALSE;
+      g_inTick = true;
+      pump->OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
+      g_inTick = false;
+      ShowQueuedPlannerMessages();
+    };
+    Owner owner;
+    owner.keeps = false;
+    CreateAndStopWaiting(&owner);
+    pump->IPCActionReceived(1, L"K42;");
+    const auto deleteSent = [] {
+      return std::any_of(g_sent.begin(), g_sent.end(),
+                         [](const std::wstring& sent) { return sent.rfind(L"3;K42", 0) == 0; });
+    };
+    for (int i = 0; i < 5 && !deleteSent(); ++i) tick();
+    ASSERT_TRUE(deleteSent());
+    for (int i = 0; i < ticksAfter; ++i) tick();
+    pump.reset();
+    ShowQueuedPlannerMessages();
+    EXPECT_EQ(g_messages,
+              std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingNotDeleted)});
+    CKivoService::SetInstance(&service_);
   }
 }
 
@@ -1515,40 +1554,53 @@ TEST_F(PairingTest, AMeetingTheRetryKeepsCarriesEveryValueItAsked) {
 }
 
 // The client rounds A's start onto B's: the record of the meeting made for
-// A fits B's request best, but not in every value. It tells nothing then:
-// B, taking it, brings it to its own request by an update, and never keeps
-// A's "Plan" meeting as it was made while its own is deleted.
+// A fits B's request best, but not in every value; or it equals B's in every
+// value it carries, as the record of B's own meeting does, while A's request
+// differed (in its start here; in an option the record does not carry, a
+// waiting room, alike). It tells nothing then: B, taking either, brings it
+// to its own request by an update, and never keeps A's meeting as it was
+// made while its own is deleted.
 TEST_F(PairingTest, ARecordThatFitsAnotherRequestOnlyBestIsNotBelieved) {
-  const Ask a{kTen, "Plan", ""};
-  const Ask b{kEleven, "Review", ""};
-  const Ask madeForA{kEleven, "Plan", ""};  // rounded onto B's start
+  const struct {
+    const char* what;
+    Ask a, b, madeForA;
+  } cases[] = {
+      {"fits best", {kTen, "Plan", ""}, {kEleven, "Review", ""}, {kEleven, "Plan", ""}},
+      {"equals in every value", {kEleven, "Review", ""}, {kTen, "Review", ""}, {kTen, "Review", ""}},
+  };
   const FakeClock clock;
-  Reset();
-  g_records = {{L"900111", RecordOf(madeForA, 900111)}, {L"900222", RecordOf(b, 900222)}};
-  Appointment appointmentA, appointmentB;
-  StopWaitingFor(a, &appointmentA);
-  appointmentA.closed = true;
-  // A's meeting comes first, B's after it, while B waits.
-  g_script = {{L'1', 1, L"900111;"}, {L'1', 1, L"900222;"}, {L'2', 2, L"{key};"}, {L'3', 3, L"{key};"}};
-  appointmentB.busy = true;
-  Waited<CTickCommitMeet> commit;
-  commit.SetLateOwner(&appointmentB);
-  commit.SetMeetInfo(L"", AppointmentJson(b), SettingsJson(b), L"en");
-  EXPECT_EQ(commit.Action(nullptr), CTickDlg::kDone);
-  appointmentB.busy = false;
-  appointmentB.meeting = commit.GetMeetingKey();
-  Tick(6);
-  ASSERT_FALSE(appointmentB.meeting.empty());
-  // B's meeting holds what B asked: made from it as asked, or updated to it.
-  bool updatedToB = false;
-  for (const std::wstring& update : SentStartingWith(L"2;")) {
-    updatedToB |= update.find(L"\"meetingKey\":\"" + appointmentB.meeting + L"\"") != std::wstring::npos &&
-                  update.find(L"Review") != std::wstring::npos &&
-                  update.find(std::to_wstring(kEleven)) != std::wstring::npos;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    g_records = {{L"900111", RecordOf(c.madeForA, 900111)}, {L"900222", RecordOf(c.b, 900222)}};
+    Appointment appointmentA, appointmentB;
+    StopWaitingFor(c.a, &appointmentA);
+    appointmentA.closed = true;
+    // A's meeting comes first, B's after it, while B waits.
+    g_script = {{L'1', 1, L"900111;"}, {L'1', 1, L"900222;"}, {L'2', 2, L"{key};"}, {L'3', 3, L"{key};"}};
+    appointmentB.busy = true;
+    Waited<CTickCommitMeet> commit;
+    commit.SetLateOwner(&appointmentB);
+    commit.SetMeetInfo(L"", AppointmentJson(c.b), SettingsJson(c.b), L"en");
+    EXPECT_EQ(commit.Action(nullptr), CTickDlg::kDone);
+    appointmentB.busy = false;
+    appointmentB.meeting = commit.GetMeetingKey();
+    Tick(6);
+    ASSERT_FALSE(appointmentB.meeting.empty());
+    // B's meeting holds what B asked: made from it as asked, or updated to
+    // it in every value, its duration too.
+    const std::wstring subject = winhelpers::WideFromUtf8(c.b.subject);
+    bool updatedToB = false;
+    for (const std::wstring& update : SentStartingWith(L"2;")) {
+      updatedToB |= update.find(L"\"meetingKey\":\"" + appointmentB.meeting + L"\"") != std::wstring::npos &&
+                    update.find(subject) != std::wstring::npos &&
+                    update.find(std::to_wstring(c.b.start)) != std::wstring::npos &&
+                    update.find(L"\"duration\":\"30\"") != std::wstring::npos;
+    }
+    EXPECT_TRUE(updatedToB || (appointmentB.meeting == L"900222" && SentStartingWith(L"2;").empty()))
+        << "B keeps meeting " << winhelpers::ToUtf8(appointmentB.meeting) << " as the client made it";
+    Finish({&appointmentA, &appointmentB});
   }
-  EXPECT_TRUE(updatedToB || (appointmentB.meeting == L"900222" && SentStartingWith(L"2;").empty()))
-      << "B keeps meeting " << winhelpers::ToUtf8(appointmentB.meeting) << " as the client made it";
-  Finish({&appointmentA, &appointmentB});
 }
 
 // Every answer the pump or a request awaits ends within its limit: a

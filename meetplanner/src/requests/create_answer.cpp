@@ -33,14 +33,22 @@ bool ParseCreate(const std::wstring& requestText, Json::Value* request) {
 
 }  // namespace
 
-int RecordMatch(const std::wstring& record, const std::wstring& requestText, bool* agreesInAll) {
-  if (agreesInAll != nullptr) *agreesInAll = false;
-  if (record.empty()) return -1;
+namespace {
+
+struct RecordFit {
+  int score = -1;             // -1: the record or the request cannot be read
+  bool agreesInAll = false;   // every value the record carries is the request's
+  bool samePasscode = false;  // the one value the client never alters
+};
+
+RecordFit FitOf(const std::wstring& record, const std::wstring& requestText) {
+  RecordFit fit;
+  if (record.empty()) return fit;
   const CUserConfig noConfig;
   CMeetingInfo meeting(noConfig);
-  if (!meeting.ParseFromBase64(record.c_str()) || meeting.meetingNumber.IsEmpty()) return -1;
+  if (!meeting.ParseFromBase64(record.c_str()) || meeting.meetingNumber.IsEmpty()) return fit;
   Json::Value request;
-  if (!ParseCreate(requestText, &request)) return -1;
+  if (!ParseCreate(requestText, &request)) return fit;
   const Json::Value& appointment = JsonMember(request, "apptInfo");
   const com::quorvex::webapp::proto::MeetingProto& made = meeting.meeting;
 
@@ -58,14 +66,32 @@ int RecordMatch(const std::wstring& record, const std::wstring& requestText, boo
   const bool sameSubject = subject.isString() && subject.asString() == made.subject();
   if (sameSubject) score += 1;
   const Json::Value& passcode = JsonMember(JsonMember(request, "setting"), "meetingPassword");
-  const bool samePasscode =
-      (passcode.isString() ? passcode.asString() : std::string()) == made.meeting_password();
-  if (samePasscode) score += 3;
-  if (agreesInAll != nullptr) {
-    *agreesInAll = (!made.has_start_time() || sameStart) && (!made.has_duration() || sameDuration) &&
-                   (!made.has_subject() || sameSubject) && (!made.has_meeting_password() || samePasscode);
+  fit.samePasscode = (passcode.isString() ? passcode.asString() : std::string()) == made.meeting_password();
+  if (fit.samePasscode) score += 3;
+  fit.agreesInAll = (!made.has_start_time() || sameStart) && (!made.has_duration() || sameDuration) &&
+                    (!made.has_subject() || sameSubject) &&
+                    (!made.has_meeting_password() || fit.samePasscode);
+  fit.score = score;
+  return fit;
+}
+
+}  // namespace
+
+int RecordMatch(const std::wstring& record, const std::wstring& requestText, bool* agreesInAll) {
+  const RecordFit fit = FitOf(record, requestText);
+  if (agreesInAll != nullptr) *agreesInAll = fit.agreesInAll;
+  return fit.score;
+}
+
+bool RecordTells(const std::wstring& record, const std::wstring& ownerText,
+                 const std::vector<std::wstring>& others) {
+  if (!FitOf(record, ownerText).agreesInAll) return false;
+  for (const std::wstring& other : others) {
+    // A create that asked the same made the same meeting; one that asked
+    // otherwise with the record's passcode may have been made into it.
+    if (other != ownerText && FitOf(record, other).samePasscode) return false;
   }
-  return score;
+  return true;
 }
 
 CCreateAnswer::CCreateAnswer(std::wstring reply, std::wstring key, ClientProcessKey from,

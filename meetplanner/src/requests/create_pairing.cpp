@@ -17,36 +17,23 @@ std::vector<OwedRow*> CKivoService::CreatesAwaiting(const ClientProcessKey& from
   return creates;
 }
 
-OwedRow* CKivoService::CreateOwning(const std::vector<OwedRow*>& candidates, const std::wstring& record,
-                                    bool* told) const {
+OwedRow* CKivoService::CreateOwning(const std::vector<OwedRow*>& candidates,
+                                    const std::wstring& record) const {
   // The create whose request the record fits best; of equal ones, the one
   // the user waits for: a create whose wait ended may still get the other
-  // answer. The record tells only when one fits better than all others;
-  // else whichever takes it brings it to what it asked.
+  // answer. Whether the taker must still bring the meeting to what it
+  // asked is RecordTells'.
   const auto waited = [](const OwedRow* row) { return row->state == RowState::kAwaited; };
   OwedRow* fits = nullptr;
   int best = -1;
-  bool tie = false;
   for (OwedRow* create : candidates) {
     const int score = RecordMatch(record, create->requestText);
     if (score < 0) continue;
-    if (fits == nullptr || score > best) {
-      tie = false;
-    } else if (score == best) {
-      tie = true;
-    }
     if (fits == nullptr || score > best || (score == best && !waited(fits) && waited(create))) {
       fits = create;
       best = score;
     }
   }
-  // One candidate alone: the others the answer may be of are gone, and
-  // the record is not compared with them. A record that fits best but
-  // differs from the request in a value may be another's meeting that the
-  // client altered: it tells nothing, and the taker updates it.
-  bool agrees = false;
-  if (fits != nullptr) RecordMatch(record, fits->requestText, &agrees);
-  if (told != nullptr) *told = fits != nullptr && !tie && candidates.size() > 1 && agrees;
   if (fits != nullptr) return fits;
   // Nothing tells. A meeting, or a refusal (no one signed in, no right to
   // schedule), goes to the first create the user still waits for: a
@@ -108,32 +95,35 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
       SendRequest(kChannelSchedule, answers_.back()->RecordRequestText(), answers_.back().get());
     return;
   }
-  HandOn(CreateOwning(candidates, std::wstring(), nullptr), reply, key, from, sent, mayBeAnothers);
+  HandOn(CreateOwning(candidates, std::wstring()), reply, key, from, sent, mayBeAnothers);
 }
 
 void CKivoService::PairCreateAnswers() {
   while (!answers_.empty() && answers_.front()->Answered()) {
     const CCreateAnswer& answer = *answers_.front();
+    const std::vector<OwedRow*> creates = CreatesAwaiting(answer.From(), answer.LatestSent());
+    OwedRow* owner = CreateOwning(creates, answer.Record());
+    // Weighed against every create that might own it when it came, also
+    // those that took another answer since, and those given up: with one
+    // alone, the others it may be of are not known; nor are they when a
+    // create owed took an answer that may have been another's (a refusal
+    // that names no request): that one's meeting may be this.
+    const bool doubted =
+        std::any_of(creates.begin(), creates.end(), [](const OwedRow* row) { return row->doubt; });
     bool told = false;
-    OwedRow* owner =
-        CreateOwning(CreatesAwaiting(answer.From(), answer.LatestSent()), answer.Record(), &told);
+    if (owner != nullptr && answer.candidates.size() > 1 && !doubted) {
+      std::vector<std::wstring> others;
+      for (const auto& [serial, text] : answer.candidates) others.push_back(text);
+      for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+        if (row->kind == kReplyCreated && row->state == RowState::kUnheard && AskedOf(*row, answer.From()))
+          others.push_back(row->requestText);
+      }
+      told = RecordTells(answer.Record(), owner->requestText, others);
+    }
     if (owner != nullptr) {
       WLOG(2) << L"create answer: meeting " << answer.Key() << L" goes to "
               << (owner->state == RowState::kAwaited ? L"a create awaited" : L"a create whose wait ended")
               << (told ? L", as its record tells" : L"");
-    }
-    // Weighed against every create that might own it when it came, also
-    // those that took another answer since.
-    if (owner != nullptr && !told) {
-      bool agrees = false;
-      const int score = RecordMatch(answer.Record(), owner->requestText, &agrees);
-      told = agrees && answer.candidates.size() > 1;
-      for (const auto& [serial, text] : answer.candidates) {
-        // A create that asked the same made the same meeting.
-        if (serial != owner->serial && text != owner->requestText &&
-            RecordMatch(answer.Record(), text) >= score)
-          told = false;
-      }
     }
     HandOn(owner, answer.Reply(), answer.Key(), answer.From(), answer.LatestSent(),
            answer.mayBeAnothers && !told);

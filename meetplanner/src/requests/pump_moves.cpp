@@ -8,6 +8,7 @@
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/requests/pump_clock.h"
 #include "meetplanner/requests/reply_fields.h"
+#include "meetplanner/requests/tick_delete_meet.h"
 #include "wlog/wlog.h"
 
 namespace {
@@ -204,6 +205,14 @@ std::vector<UINT> CKivoService::TextsAtPumpEnd() {
         break;
       }
     }
+  }
+  // A late meeting's delete answered but not yet heard: a refusal leaves
+  // the meeting at the client, and nothing else will say so.
+  for (const std::unique_ptr<PendingRequest>& request : queue_) {
+    if (request && request->state == kStateReplied && request->replyType != kReplyCreated &&
+        IsLateCreate(request->callback) &&
+        !CTickDeleteMeet::IsDeletedReply(request->replyType, request->replyText))
+      told.push_back(planner_string::kLateMeetingNotDeleted);
   }
   for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
     const RowStep step = NextRowStep(row->state, RowEvent::kPumpEnds);

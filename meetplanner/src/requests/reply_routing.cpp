@@ -16,17 +16,23 @@ std::vector<OwedRow*> RowsTakingAnswer(const PumpLedger::Rows& rows, int kind, c
     return takers;
   }
   if (candidates.empty()) return takers;
-  // A delete's answer that names no meeting ("gone", "refused") is taken
-  // only where no other meeting's delete is owed: read for another meeting
-  // it would tell a delete that did not happen.
-  if (kind == 3) {
+  // An update's or a delete's answer that names no meeting (a refusal,
+  // "gone") is taken only where no other meeting's is owed: the client
+  // answers different meetings in any order, and read for another meeting
+  // it would tell a delete that did not happen, or let that meeting's next
+  // answer reach a later update that asked other values.
+  if (kind == 2 || kind == 3) {
     for (const OwedRow* row : candidates) {
       if (row->meeting != candidates.front()->meeting) return takers;
     }
   }
+  // An update's refusal is that update's alone: one that asked the same is
+  // still owed its own answer, which would otherwise go to the next update
+  // of its meeting, one that asked other values.
   const std::wstring& asked = candidates.front()->requestText;
   for (OwedRow* row : candidates) {
     if (row->requestText == asked) takers.push_back(row);
+    if (kind == 2) break;
   }
   return takers;
 }

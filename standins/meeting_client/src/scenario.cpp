@@ -189,14 +189,19 @@ int RequestKindForUrlAction(const std::string& action) {
 namespace {
 
 // The rule keys of a request, the most particular first: by its first two
-// fields ("4:4:900111", the text of that meeting), by its code ("4:4"), by
-// its kind ("4").
+// fields ("4:4:900111", the text of that meeting; an update names its
+// meeting in its JSON: "4:2:900111"), by its code ("4:4"), by its kind ("4").
 std::vector<std::string> RuleKeys(int kind, const std::string& requestText) {
   const std::size_t first = requestText.find(';');
   const std::string code = requestText.substr(0, first);
   std::vector<std::string> keys;
   if (!code.empty() && first != std::string::npos) {
-    const std::string second = requestText.substr(first + 1, requestText.find(';', first + 1) - first - 1);
+    std::string second = requestText.substr(first + 1, requestText.find(';', first + 1) - first - 1);
+    constexpr char kNamed[] = "\"meetingKey\":\"";
+    if (const std::size_t named = requestText.find(kNamed); second.empty() && named != std::string::npos) {
+      const std::size_t start = named + sizeof(kNamed) - 1;
+      second = requestText.substr(start, requestText.find('"', start) - start);
+    }
     if (!second.empty()) keys.push_back(std::to_string(kind) + ":" + code + ":" + second);
   }
   if (!code.empty()) keys.push_back(std::to_string(kind) + ":" + code);

@@ -126,7 +126,8 @@ TEST(ScenarioTest, RulesMayNameAMeetingOrTheNthRequestToHoldOrHangAt) {
   std::vector<std::string> errors;
   const Scenario s = ParseScenario(
       "reply 4:4:900222 4 text second meeting\nreply 4:4 4 text any meeting\nhold 4:1@1 first-released\n"
-      "hold 4:1 all-released\nhang 4:1@2 7000\nhang 6\n",
+      "hold 4:1 all-released\nhang 4:1@2 7000\nhang 6\nreply 4:2:900222 2 text 900222;\nreply 4:2 2 text "
+      "900111;\n",
       &errors);
   EXPECT_TRUE(errors.empty()) << errors.front();
   RequestCounts counts;
@@ -136,9 +137,14 @@ TEST(ScenarioTest, RulesMayNameAMeetingOrTheNthRequestToHoldOrHangAt) {
     const char* hold;   // the file that releases it
     unsigned hangMs;
   } sequence[] = {
-      {"1;;x", nullptr, "first-released", 0},       {"1;;y", nullptr, "all-released", 7000},
-      {"1;;z", nullptr, "all-released", 0},         {"4;900222;msOutlook", "second meeting", "", 0},
+      {"1;;x", nullptr, "first-released", 0},
+      {"1;;y", nullptr, "all-released", 7000},
+      {"1;;z", nullptr, "all-released", 0},
+      {"4;900222;msOutlook", "second meeting", "", 0},
       {"4;900111;msOutlook", "any meeting", "", 0},
+      // An update names its meeting in its JSON.
+      {"2;;;;;;;;;;;;;{\"meetingKey\":\"900222\",\"apptInfo\":{}}", "900222;", "", 0},
+      {"2;;;;;;;;;;;;;{\"meetingKey\":\"900111\"}", "900111;", "", 0},
   };
   for (const auto& step : sequence) {
     SCOPED_TRACE(step.text);

@@ -26,6 +26,16 @@
 // asked.
 int RecordMatch(const std::wstring& record, const std::wstring& requestText, bool* agreesInAll = nullptr);
 
+// Whether `record` tells that its meeting is the one `ownerText` asked for,
+// as asked, so that no update need bring it there: it agrees with that
+// request in every value it carries, and no other create of `others` that
+// asked otherwise could have been made into it. The client may round a
+// start or title a meeting itself, so two requests differing only in such
+// values or in values the record does not carry (a waiting room) make
+// records that cannot be told apart; it keeps the passcode as asked.
+bool RecordTells(const std::wstring& record, const std::wstring& ownerText,
+                 const std::vector<std::wstring>& others);
+
 // One create's answer that more than one create may own, held by the pump
 // while the meeting's record is fetched (its requester: the record's text
 // request goes out with this as callback).

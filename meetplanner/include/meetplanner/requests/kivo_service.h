@@ -155,9 +155,7 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // The create among `candidates` that owns an answer: the one the
   // meeting's `record` fits best (empty: nothing tells); else the first the
   // user still waits for; else the first sent. Null when there is none.
-  // `told` (may be null): the record fits it better than every other.
-  OwedRow* CreateOwning(const std::vector<OwedRow*>& candidates, const std::wstring& record,
-                        bool* told) const;
+  OwedRow* CreateOwning(const std::vector<OwedRow*>& candidates, const std::wstring& record) const;
   // Hands `reply` to `owner` (null: none took it). `doubtful`: whose answer
   // it was is not known; the other creates owed from `from` may get it.
   void HandOn(OwedRow* owner, const std::wstring& reply, const std::wstring& key,

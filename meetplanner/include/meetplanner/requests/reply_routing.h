@@ -11,14 +11,17 @@
 // an update's or a delete's to the oldest (in order), a text to all of them
 // (each is that meeting's text; one lost as too large then holds none of
 // the next back). An answer that names none (an error, a key of another
-// form) goes to the oldest row of its kind, and to the rows that asked the
-// same: a refused update or text read for another meeting only makes its
-// taker ask again. A delete's such answer is taken only while the deletes
-// owed are all of one meeting: read for another, it would tell a delete
-// that did not happen; left alone, the deletes end at their limit, told. Only rows that went out and are
-// still owed take an answer, and only from the process they went to; a row nobody waits for takes its answer
-// too, and consumes it. Creates' answers are paired by the pump itself
-// (kivo_service.h).
+// form) goes to the oldest row of its kind, and, but for an update, to the
+// rows that asked the same: a text or profile read twice is read alike. An
+// update's refusal is its own: one that asked the same values is still owed
+// its answer, which the next update of its meeting would take in its stead.
+// An update's or a delete's such answer is taken only while those owed are
+// all of one meeting: read for another, it would tell a delete that did not
+// happen, or let that meeting's next answer reach a later update; left
+// alone, they end at their limit, told. Only rows that went out and are
+// still owed take an answer, and only from the process they went to; a row
+// nobody waits for takes its answer too, and consumes it. Creates' answers
+// are paired by the pump itself (kivo_service.h).
 #pragma once
 
 #include <string>
