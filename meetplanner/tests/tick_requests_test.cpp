@@ -116,6 +116,16 @@ bool Installed() {
   return true;
 }
 
+// One tick of `pump` as the thread's message loop runs it: what the tick
+// queued to be told is shown once it has returned.
+void TickAsTheLoopDoes(CKivoService& pump) {
+  BOOL handled = FALSE;
+  g_inTick = true;
+  pump.OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
+  g_inTick = false;
+  ShowQueuedPlannerMessages();
+}
+
 class RequestTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -483,16 +493,8 @@ class LateCreateTest : public RequestTest {
     EXPECT_FALSE(g_shownInTick) << "a message was shown inside the pump's tick";
     RequestTest::TearDown();
   }
-  // Each tick as the thread's message loop runs it: what it queued to be
-  // told is shown once it has returned.
   void Tick(int times = 1) {
-    for (int i = 0; i < times; ++i) {
-      BOOL handled = FALSE;
-      g_inTick = true;
-      service_.OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
-      g_inTick = false;
-      ShowQueuedPlannerMessages();
-    }
+    for (int i = 0; i < times; ++i) TickAsTheLoopDoes(service_);
   }
   // Ticks until nothing of the late creates is left (at most a few ticks).
   void Settle() {
@@ -1213,13 +1215,7 @@ TEST_F(LateCreateTest, ASettledLateCreateTellsNothingMoreAtThePumpsEndOrAtItsLim
         g_script = {{L'3', 3, L"K42;"}};
         auto pump = std::make_unique<CKivoService>();
         CKivoService::SetInstance(pump.get());
-        const auto tick = [&] {
-          BOOL handled = FALSE;
-          g_inTick = true;
-          pump->OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
-          g_inTick = false;
-          ShowQueuedPlannerMessages();
-        };
+        const auto tick = [&] { TickAsTheLoopDoes(*pump); };
         Owner owner;
         owner.keeps = o.keeps;
         CreateAndStopWaiting(&owner);
@@ -1256,13 +1252,7 @@ TEST_F(LateCreateTest, ALateMeetingsRefusedDeleteIsToldOnceAlsoWhenThePumpEndsBe
     g_script = {{L'3', 3, L"0;Error 3002"}};
     auto pump = std::make_unique<CKivoService>();
     CKivoService::SetInstance(pump.get());
-    const auto tick = [&] {
-      BOOL handled = FALSE;
-      g_inTick = true;
-      pump->OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
-      g_inTick = false;
-      ShowQueuedPlannerMessages();
-    };
+    const auto tick = [&] { TickAsTheLoopDoes(*pump); };
     Owner owner;
     owner.keeps = false;
     CreateAndStopWaiting(&owner);
@@ -1292,11 +1282,7 @@ class Patient : public Request {
     const ULONGLONG start = g_now;
     for (int i = 0; i < 1000000 && !ended_; ++i) {
       g_now += CKivoService::kTickMs;
-      BOOL handled = FALSE;
-      g_inTick = true;
-      CKivoService::Get()->OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
-      g_inTick = false;
-      ShowQueuedPlannerMessages();
+      TickAsTheLoopDoes(*CKivoService::Get());
       if (!ended_) this->OnTick();
     }
     waited = g_now - start;
