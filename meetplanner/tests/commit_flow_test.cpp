@@ -575,6 +575,42 @@ TEST_F(CommitFlowTest, ASaveAfterAnUpdateLeftUnansweredUpdatesTheMeetingAgain) {
   EXPECT_TRUE(messages().empty());
 }
 
+// An update whose meeting text the client refused leaves the meeting held
+// without its details: a save back to the values committed before still
+// updates it (it holds 45 minutes) and reads its text.
+TEST_F(CommitFlowTest, ASaveBackToTheCommittedValuesUpdatesAMeetingHeldWithoutItsDetails) {
+  const std::string text = std::string("K42;a;b;c;d;e;f;g;h;i;j;k;l;m;") + kRecord;
+  StartWith("reply 4:1 1 text K42;\nreply 4:4@1 4 text " + text + "\nreply 4:4@2 4 text 0;Error 5003\n" +
+            "reply 4:4@3 4 text " + text + "\nreply 4:2 2 text K42;\n");
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+  ASSERT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
+
+  std::string longer = kAppointment;
+  longer.replace(longer.find("\"30\""), 4, "\"45\"");
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(longer.c_str())));
+  EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), E_FAIL);
+  BSTR error = nullptr;
+  ASSERT_EQ(scheduler_->GetActionError(&error), S_OK);
+  EXPECT_EQ(std::wstring(error != nullptr ? error : L""), LoadPlannerString(planner_string::kDetailsMissing));
+  ::SysFreeString(error);
+  ASSERT_EQ(ScheduleTexts().size(), 4u);
+
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+  EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
+  const std::vector<std::string> texts = ScheduleTexts();
+  ASSERT_EQ(texts.size(), 6u);
+  EXPECT_EQ(texts[4].substr(0, 14), "2;;;;;;;;;;;;;");
+  Json::Value request;
+  ASSERT_TRUE(winhelpers::ParseJson(texts[4].substr(14), &request)) << texts[4];
+  EXPECT_EQ(request["meetingKey"].asString(), "K42");
+  EXPECT_EQ(request["apptInfo"]["duration"].asString(), "30");
+  EXPECT_EQ(texts[5], "4;K42;msOutlook;0;en");
+  BSTR record = nullptr;
+  ASSERT_EQ(scheduler_->GetMeetingInfo(0, &record), S_OK);
+  EXPECT_EQ(std::wstring(record), winhelpers::FromUtf8(kRecord).c_str());
+  ::SysFreeString(record);
+}
+
 // The same without a sink to keep it: the meeting is deleted and the user
 // told; the scheduler stays without a meeting.
 TEST_F(CommitFlowTest, AMeetingMadeAfterTheUserStoppedWaitingThatNoOneKeepsIsDeleted) {

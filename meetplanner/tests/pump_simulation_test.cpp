@@ -82,11 +82,15 @@ ULONGLONG Now() {
   return g_now;
 }
 // Process start times: a counter, so that a process a send starts starts
-// after the send began.
+// after the send began. Each schedule counts from 0 again.
 unsigned long long g_stamp = 0;
 unsigned long long Stamp() {
   return ++g_stamp;
 }
+// The bridge's answers are the schedule's own: a withdrawn expectation
+// touches no bridge of the test process, whose state would outlive the
+// schedule.
+void Withdrawn(int, const ClientProcessKey&) {}
 
 class Simulation;
 Simulation* g_sim = nullptr;
@@ -556,9 +560,10 @@ void Simulation::Save(Appointment& appointment, int depth) {
 bool Simulation::Run(std::string* why) {
   g_sim = this;
   g_now = 1000000;
+  g_stamp = 0;
   const PumpClock previousClock = SetPumpClock(&Now);
-  const CKivoService::BridgeCalls previousBridge =
-      CKivoService::SetBridgeCalls({&SimSchedule, nullptr, nullptr, nullptr, &SimClient, &SimEnded, &Stamp});
+  const CKivoService::BridgeCalls previousBridge = CKivoService::SetBridgeCalls(
+      {&SimSchedule, nullptr, nullptr, nullptr, &SimClient, &SimEnded, &Stamp, &Withdrawn});
   const PlannerMessageBoxFn previousBox = SetPlannerMessageBox(&SimMessage);
   const CGlobalInfo::ClientInstalledProbe previousProbe = CGlobalInfo::SetClientInstalledProbe(&Installed);
   {
@@ -731,15 +736,26 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // an update's refusal taken also by the update that asked the same (40409);
   // a meeting believed from its record while a create owed had taken a
   // refusal that may have been another's (7137 ...); an update's refusal
-  // taken by another meeting's update (42831).
-  for (const unsigned seed : {15031u, 23510u, 27138u, 32643u, 39202u, 100315u, 16599u, 27904u, 39077u, 5634u,
-                              15225u, 20330u, 22577u, 28262u, 29805u, 35154u,  38625u, 41714u, 43367u, 43454u,
-                              58331u, 61301u, 66744u, 69781u, 76574u, 80584u,  83082u, 84511u, 84950u, 95706u,
-                              95805u, 40409u, 7137u,  18100u, 22559u, 24897u,  26450u, 36631u, 42831u}) {
+  // taken by another meeting's update (42831); a late meeting's delete
+  // refused, its answer not yet heard when the host ends (60418 ...).
+  const std::vector<unsigned> seeds = {
+      15031u, 23510u, 27138u, 32643u, 39202u, 100315u, 16599u, 27904u, 39077u, 5634u,  15225u,
+      20330u, 22577u, 28262u, 29805u, 35154u, 38625u,  41714u, 43367u, 43454u, 58331u, 61301u,
+      66744u, 69781u, 76574u, 80584u, 83082u, 84511u,  84950u, 95706u, 95805u, 40409u, 7137u,
+      18100u, 22559u, 24897u, 26450u, 36631u, 42831u,  60418u, 82255u, 84906u, 95916u};
+  std::string firstTrace;
+  for (const unsigned seed : seeds) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();
+    if (firstTrace.empty()) firstTrace = sim.Trace();
   }
+  // A schedule is its seed's alone: run again after all the others, the
+  // first is what it was (a seed that fails alone fails here too).
+  Simulation again(seeds.front());
+  std::string why;
+  again.Run(&why);
+  EXPECT_EQ(again.Trace(), firstTrace);
   CONSOLELog::MaxLevel() = level;
 }
 

@@ -456,9 +456,11 @@ class Owner : public ILateMeetingOwner {
  public:
   LateMeetingAnswer KeepLateMeeting(const std::wstring& key) override {
     offered.push_back(key);
+    if (asksLater) return LateMeetingAnswer::kAskLater;
     return keeps ? LateMeetingAnswer::kKept : LateMeetingAnswer::kRefused;
   }
   bool keeps = true;
+  bool asksLater = false;  // busy with a save of its own
   std::vector<std::wstring> offered;
 };
 
@@ -913,15 +915,20 @@ TEST_F(LateCreateTest, AWaitEndsWithTheClientProcessThatOwesItOrAtItsLimit) {
 
 // A text that names no meeting of the commit's (a key of another form) is
 // not its meeting's: the meeting is kept without its details.
+// Another meeting's text, or the client's refusal to send one, is not the
+// meeting's details: the meeting stays one whose details are missing.
 TEST_F(RequestTest, ACommitTakesOnlyTheTextOfItsOwnMeeting) {
-  g_script = {{L'1', 1, L"K42;"}, {L'4', 4, L"K 4.2;a;b;c;d;e;f;g;h;i;j;k;l;m;QUJD"}};
-  Waited<CTickCommitMeet> commit;
-  commit.SetMeetInfo(L"", L"{}", L"{}", L"en");
-  EXPECT_EQ(commit.Action(nullptr), IDCANCEL);
-  EXPECT_TRUE(commit.MeetingMadeWithoutText());
-  std::wstring base64, error;
-  EXPECT_TRUE(commit.GetCommitResult(base64, error));
-  EXPECT_EQ(base64, L"");
+  for (const wchar_t* text : {L"K 4.2;a;b;c;d;e;f;g;h;i;j;k;l;m;QUJD", L"0;Error 5003"}) {
+    SCOPED_TRACE(winhelpers::ToUtf8(text));
+    g_script = {{L'1', 1, L"K42;"}, {L'4', 4, text}};
+    Waited<CTickCommitMeet> commit;
+    commit.SetMeetInfo(L"", L"{}", L"{}", L"en");
+    EXPECT_EQ(commit.Action(nullptr), IDCANCEL);
+    EXPECT_TRUE(commit.MeetingMadeWithoutText());
+    std::wstring base64, error;
+    EXPECT_TRUE(commit.GetCommitResult(base64, error));
+    EXPECT_EQ(base64, L"");
+  }
 }
 
 // What an appointment asks of a create: its start (seconds since 1970),
@@ -1264,6 +1271,31 @@ TEST_F(LateCreateTest, ALateMeetingsRefusedDeleteIsToldOnceAlsoWhenThePumpEndsBe
     for (int i = 0; i < 5 && !deleteSent(); ++i) tick();
     ASSERT_TRUE(deleteSent());
     for (int i = 0; i < ticksAfter; ++i) tick();
+    pump.reset();
+    ShowQueuedPlannerMessages();
+    EXPECT_EQ(g_messages,
+              std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingNotDeleted)});
+    CKivoService::SetInstance(&service_);
+  }
+}
+
+// A late meeting made but not yet handed to its owner (its answer not yet
+// heard, or its owner busy) stays at the client when the pump ends: the
+// user is told once.
+TEST_F(LateCreateTest, AnAnsweredLateMeetingNotYetHandedOnIsToldAtThePumpsEnd) {
+  const FakeClock clock;
+  for (const int ticksAfter : {0, 1, 3}) {
+    SCOPED_TRACE("ticks after the answer came: " + std::to_string(ticksAfter));
+    g_sent.clear();
+    g_messages.clear();
+    auto pump = std::make_unique<CKivoService>();
+    CKivoService::SetInstance(pump.get());
+    Owner owner;
+    owner.asksLater = true;
+    CreateAndStopWaiting(&owner);
+    pump->IPCActionReceived(1, L"K42;");
+    for (int i = 0; i < ticksAfter; ++i) TickAsTheLoopDoes(*pump);
+    EXPECT_EQ(g_messages, std::vector<std::wstring>{});
     pump.reset();
     ShowQueuedPlannerMessages();
     EXPECT_EQ(g_messages,
