@@ -618,8 +618,9 @@ TEST_F(LedgerTest, EveryWaitEndsAtItsLimitOrWithTheClientProcessThatOwesIt) {
 // A create's answer that two creates may own is held while its meeting's
 // record is fetched, and goes on to the create the user waits for however
 // that fetch ends: the record came (one that tells nothing here), its limit
-// passed, the client process it went to ended, or it could not be sent.
-// Nothing stays held, and nothing of it keeps the pump's timer running.
+// passed (the record is still owed a while), the client process it went to
+// ended, or it could not be sent. Nothing stays held, and nothing of it
+// keeps the pump's timer running.
 TEST_F(LedgerTest, AHeldCreateAnswerGoesOnHoweverItsRecordsFetchEnds) {
   enum class End { kRecordCame, kLimitPassed, kProcessEnded, kSendFailed };
   const struct {
@@ -670,6 +671,14 @@ TEST_F(LedgerTest, AHeldCreateAnswerGoesOnHoweverItsRecordsFetchEnds) {
     EXPECT_EQ(first.feedback[0].type, 1);
     EXPECT_EQ(first.feedback[0].text, L"900111;");
     EXPECT_TRUE(retry.feedback.empty());
+    if (c.end == End::kLimitPassed) {
+      // A record that comes late is still consumed, until the row's own
+      // limit; then the bridge lets none in.
+      g_withdrawn.clear();
+      g_now += kLateCreateWaitMs;
+      tick();
+      EXPECT_EQ(g_withdrawn, std::vector<int>{4});
+    }
     pump.RemoveRequest(&first);
     pump.RemoveRequest(&retry);
     tick();
