@@ -6,8 +6,7 @@
 // row_transitions.cpp), and what the user is told comes from those moves.
 //
 // Who waits:
-//   - the request's own requester (the user's wait, or the pump's fetch of a
-//     made meeting's record): it hears the answer, or that none came;
+//   - the request's own requester: it hears the answer, or that none came;
 //   - a late owner: a create whose user stopped waiting; the meeting it
 //     makes goes to the appointment that asked (late_create.h);
 //   - nobody: the answer is consumed when it comes, and a meeting it made
@@ -16,8 +15,9 @@
 //     such a create is owed, another create's answer may be its meeting;
 //   - the pump itself: a create's answer that more than one create may own
 //     is held by a row (held_create_answer.h), the row of the request that
-//     fetches its meeting's record once that went out; the answer goes on
-//     when the record came, or will not (the row's limit passed, its
+//     fetches its meeting's record once that went out (before, and for an
+//     answer that names no meeting, a row of no request); the answer goes
+//     on when the record came, or will not (the row's limit passed, its
 //     process ended).
 // Nothing here needs windows.h beyond its basic types.
 #pragma once
