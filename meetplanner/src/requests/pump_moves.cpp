@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "meetplanner/requests/create_answer.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/meeting_key.h"
 #include "meetplanner/requests/planner_strings.h"
@@ -63,7 +64,11 @@ void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer
     case RowMessage::kNone:
       break;
     case RowMessage::kDeliver:
-      QueueFeedback(row, row.kind, answer, mayBeAnothers);
+      if (row.held) {
+        row.held->record = RecordOfMeeting(answer, row.held->key);
+      } else {
+        QueueFeedback(row, row.kind, answer, mayBeAnothers);
+      }
       break;
     case RowMessage::kNoAnswer:
       WLOG(0) << L"reply of kind " << row.kind << L" did not come in time";
@@ -183,21 +188,16 @@ bool CKivoService::IsLateCreate(const IKivoServiceCallback* callback) const {
                      [&](const std::unique_ptr<CLateCreate>& late) { return late.get() == callback; });
 }
 
-bool CKivoService::IsCreateAnswer(const IKivoServiceCallback* callback) const {
-  return std::any_of(answers_.begin(), answers_.end(),
-                     [&](const std::unique_ptr<CCreateAnswer>& answer) { return answer.get() == callback; });
-}
-
 std::vector<UINT> CKivoService::TextsAtPumpEnd() {
   // One text for each meeting that may be left. A meeting made whose
   // answer waits for its record stays at the client: it settles one of the
   // creates it may be of. A meeting made late that its owner was still to
   // be offered stays too.
   std::vector<UINT> told;
-  for (const std::unique_ptr<CCreateAnswer>& answer : answers_) {
-    if (answer->Key().empty()) continue;
+  for (const OwedRow* holder : HeldAnswers()) {
+    if (holder->held->key.empty()) continue;
     // Its creates told of already (their process ended) tell it.
-    for (const auto& [serial, text] : answer->candidates) {
+    for (const auto& [serial, text] : holder->held->candidates) {
       OwedRow* row = ledger_.Find(serial);
       if (row != nullptr && row->Owed()) {
         row->state = RowState::kDone;
