@@ -484,6 +484,10 @@ TEST(InvitationHtml, FormattingReMadeAroundALinkIsWritten) {
        L"0100</a></b></font></p>"},
       {"bold a paragraph's end closed", L"<p><b>Join</p><p><a href=\"tel:1\">Link</a>",
        L"<p><b>Join</b></p><p><b><a href=\"tel:1\">Link</a></b></p>"},
+      // The first of an attribute's name counts: the link a browser drops
+      // is not replaced by the second.
+      {"a link's first href", L"<p><a href=\"javascript:x()\" href=\"tel:1\">Dial</p><a>Room</a>",
+       L"<p><a>Dial</a></p><a>Room</a>"},
       {"attributes filtered again",
        L"<p><font color=red onclick=x style=\"color:blue;behavior:url(x)\">Join</p><a href=tel:1>Link",
        L"<p><font color=\"red\" style=\"color:blue;\">Join</font></p>"

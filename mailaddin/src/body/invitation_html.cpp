@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -92,6 +93,18 @@ bool IsAllowedAttribute(Element element, const std::wstring& name) {
            name == L"bgcolor";
   if (element == kTr) return name == L"valign" || name == L"bgcolor";
   return false;
+}
+
+// The names of the attributes that may be kept, each a number below 32.
+uint32_t KeptName(const std::wstring& name) {
+  static const wchar_t* const kNames[] = {
+      L"style",  L"align",       L"dir",         L"title", L"href",    L"color",   L"face",    L"size",
+      L"border", L"cellpadding", L"cellspacing", L"width", L"bgcolor", L"colspan", L"rowspan", L"valign"};
+  static_assert(std::size(kNames) < 32, "a kept name is a bit");
+  for (uint32_t i = 0; i < std::size(kNames); ++i) {
+    if (name == kNames[i]) return i;
+  }
+  return std::size(kNames);
 }
 
 // A string written as the output is: a start tag made once to be written
@@ -1228,7 +1241,15 @@ class CFilter {
     Output& out = *to;
     out.Append(L'<');
     out.Append(NameOf(as));
+    // The first of a name counts, as in a browser: a link's second href
+    // would be followed where the first is dropped.
+    uint32_t named = 0;  // the kept names met, by KeptName
     for (const Attribute& attribute : tag.attributes) {
+      const uint32_t bit = attribute.name == L"style" || IsAllowedAttribute(as, attribute.name)
+                               ? uint32_t{1} << KeptName(attribute.name)
+                               : 0;
+      if (bit == 0 || (named & bit) != 0) continue;
+      named |= bit;
       std::wstring kept;  // the value as the check left it, where it changed it
       const std::wstring* value = &attribute.value;
       if (attribute.name == L"style") {
