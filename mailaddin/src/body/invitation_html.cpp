@@ -116,6 +116,14 @@ struct CTextSink {
   std::wstring text;
 };
 
+// The length of what would be written, with nothing kept.
+struct CLengthSink {
+  void Append(std::wstring_view part) { length += part.size(); }
+  void Append(const std::wstring&, size_t, size_t count) { length += count; }
+  void Append(wchar_t) { ++length; }
+  size_t length = 0;
+};
+
 // Escapes what would end an attribute value or start markup; an '&' stays
 // only where it begins a character reference. References to control
 // characters that the invitation drops (control_characters.h; line breaks
@@ -317,17 +325,17 @@ class CFilter {
     }
     const bool text = HasText(html_, from, to);
     if (text) framesetChance_ = false;
+    AskOwedReconstruct();
     if (ReadsTextInBody(text)) {
-      // In the body the formatting is re-made and written before text, as
-      // a browser re-makes it, while what is written again stays within
-      // what was read; past that, or before white space, it is re-made
-      // when the next tag looks, unwritten.
-      if (CurrentMode() == Mode::kBody && (open_.Empty() || open_.Top().space == Space::kHtml)) {
-        if (text && CanWriteReMade()) {
-          Reconstruct(true);
-        } else {
-          reconstructDue_ = closedRun_ != 0;
-        }
+      // The formatting is re-made and written before text, as a browser
+      // re-makes it (in a cell, and before a table where a table moves the
+      // text, too), while what is written again stays within what was
+      // read. Past that, or before white space, it is re-made unwritten: in
+      // the body when the next tag looks.
+      if (text && CanWriteReMade()) {
+        Reconstruct(true);
+      } else if (CurrentMode() == Mode::kBody && (open_.Empty() || open_.Top().space == Space::kHtml)) {
+        AskReconstruct();
       } else {
         Reconstruct();
       }
@@ -349,17 +357,25 @@ class CFilter {
 
   void Take(const Tag& tag) {
     const uint32_t name = names_.IdOf(tag.name, tag.nameAt);
+    AskOwedReconstruct();
     if (reconstructDue_) {
       reconstructDue_ = false;
-      if (ClosesAboveParagraphOrItem(tag, name)) {
+      const uint32_t closed = ClosedParagraphOrItem(tag, name);
+      if (closed != kNone) {
+        // Asked outside what closes, where a browser re-made it, it stays
+        // re-made after that: the next text or tag asks again.
+        reconstructDue_ = closed >= dueAt_;
       } else if (OpensBlockFirst(tag, name)) {
         // The block opens first and what it holds re-makes the formatting
         // inside it, written before its text; a browser has the block inside
-        // the formatting, which changes no line and no word's formatting.
+        // the formatting, which changes no line and no word's formatting,
+        // and still open after the block: owed there.
         reconstructDue_ = true;
+        owedAt_ = dueAt_;
       } else {
-        Reconstruct(HeadingInWrittenHeading(tag, name) ||
-                    (!tag.end && ReconstructsFormatting(name, InfoOf(name).traits)));
+        // A browser re-made it where it was asked: a start tag that does
+        // not re-make it (a table, a list item) stands in it all the same.
+        Reconstruct(HeadingInWrittenHeading(tag, name) || !tag.end);
       }
     }
     while (Dispatch(tag, name) == Step::kAgain) {
@@ -393,28 +409,34 @@ class CFilter {
     return out.AnyOpen() && (InfoOf(out.Innermost()).traits & kHeading);
   }
 
-  // Whether the tag, in the body, first closes everything above an open
-  // paragraph, list item or block, which is what text after a block's end
-  // meets in most office invitations: the formatting that the text would
-  // have re-made would close again at once, unseen (it is not written), so
-  // it is not re-made.
-  bool ClosesAboveParagraphOrItem(const Tag& tag, uint32_t name) const {
-    if (CurrentMode() != Mode::kBody) return false;
+  // Where the paragraph, list item or block stands that the tag, in the
+  // body, first closes with everything above it (kNone where it closes
+  // none), which is what text after a block's end meets in most office
+  // invitations: the formatting that the text would have re-made inside it
+  // would close again at once, unseen (it is not written), so it is not
+  // re-made there.
+  uint32_t ClosedParagraphOrItem(const Tag& tag, uint32_t name) const {
+    if (CurrentMode() != Mode::kBody) return kNone;
     const uint32_t traits = InfoOf(name).traits;
+    const auto inScope = [this](uint32_t at, COpenElements::Kind kind) {
+      return open_.InScope(at, kind) ? at : kNone;
+    };
     if (!tag.end) {
       if (name == kLi || name == kDd || name == kDt) {
         const uint32_t item =
             name == kLi ? open_.Innermost(kLi) : Later(open_.Innermost(kDd), open_.Innermost(kDt));
         const uint32_t stop = open_.InnermostOf(COpenElements::kListItemStopKind);
-        return item != kNone && (stop == kNone || item >= stop);
+        return item != kNone && (stop == kNone || item >= stop) ? item : kNone;
       }
-      return (traits & kClosesParagraph) && name != kForm && InScope(kP, COpenElements::kButtonScopeKind);
+      return (traits & kClosesParagraph) && name != kForm
+                 ? inScope(open_.Innermost(kP), COpenElements::kButtonScopeKind)
+                 : kNone;
     }
-    if (name == kP) return InScope(kP, COpenElements::kButtonScopeKind);
-    if (name == kLi) return InScope(kLi, COpenElements::kListScopeKind);
-    if (name == kDd || name == kDt) return InScope(name);
-    if ((traits & kEndsInScope) && !(traits & kHeading)) return InScope(name);
-    return false;
+    if (name == kP) return inScope(open_.Innermost(kP), COpenElements::kButtonScopeKind);
+    if (name == kLi) return inScope(open_.Innermost(kLi), COpenElements::kListScopeKind);
+    if (name == kDd || name == kDt || ((traits & kEndsInScope) && !(traits & kHeading)))
+      return inScope(open_.Innermost(name), COpenElements::kScopeKind);
+    return kNone;
   }
 
   Step Dispatch(const Tag& tag, uint32_t name) {
@@ -664,10 +686,31 @@ class CFilter {
     const size_t first = !held_.empty() && held_.front().inPlace ? 1 : 0;
     while (held_.size() > first && held_[first].hiders == 0) {
       CHtmlOutput& outer = first == 0 ? out_ : *held_.front().text;
+      WriteHiddenFormatting(index, held_[first].block, &outer);
       outer.Take(held_[first].text.get());
       spare_.push_back(std::move(held_[first].text));
       held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(first));
       if (held_.size() > first) held_[first].text->SetOuter(&outer);
+    }
+  }
+
+  // Writes the formatting listed and open between `from` and `to`, which a
+  // medium hid: a browser moves the block at `to` out with that formatting
+  // re-made around it. The list holds few entries since the last bound.
+  void WriteHiddenFormatting(uint32_t from, uint32_t to, CHtmlOutput* out) {
+    size_t at = formatting_.size();
+    while (at > 0 && formatting_[at - 1].name != kBound) --at, ++steps_;
+    Tag reread;
+    for (; at < formatting_.size(); ++at, ++steps_) {
+      const uint32_t index = formatting_[at].index;
+      if (index == kNone || index <= from || index >= to) continue;
+      const OpenElement element = open_.At(index);
+      if (element.flags & (OpenElement::kWrittenOut | OpenElement::kTakenOut)) continue;
+      const std::wstring* written = RereadTag(at, &reread);
+      if (written == nullptr) continue;
+      out->Append(*written);
+      out->Opened(InfoOf(formatting_[at].name).writtenAs);
+      open_.WrittenOpen(index);
     }
   }
 
@@ -1008,8 +1051,16 @@ class CFilter {
       entry.tagAt = static_cast<uint32_t>(tag.nameAt - 1);
       entry.tagLength = static_cast<uint32_t>(end - entry.tagAt);
       entry.written = (open_.Top().flags & OpenElement::kWrittenOut) != 0;
-      if (entry.written)
+      if (entry.written) {
         entry.writtenLength = static_cast<uint32_t>(std::min<size_t>(lastStartTagLength_, UINT32_MAX));
+      } else if (!Writes() && (InfoOf(name).traits & kWritten)) {
+        // Hidden here (in a medium), it is written where a browser re-makes
+        // it after the medium's end: what it costs written is taken now.
+        CLengthSink written;
+        WriteStartTag(&written, tag, InfoOf(name).writtenAs);
+        entry.written = true;
+        entry.writtenLength = static_cast<uint32_t>(std::min<size_t>(written.length, UINT32_MAX));
+      }
     }
     formatting_.push_back(entry);
     ++listChanges_;
@@ -1117,6 +1168,8 @@ class CFilter {
     Tag reread;  // one for every tag read again: its name keeps its room
     // A formatting element opened hides nothing and holds no block aside.
     const bool writes = write && Writes();
+    // Re-made where a browser re-made it: nothing is owed any more.
+    if (closedRun_ != 0 && open_.Size() <= owedAt_) owedAt_ = kNone;
     const size_t read = tokens_.Position();
     for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at, ++steps_) {
       Formatting& entry = formatting_[at];  // its block never moves
@@ -1144,8 +1197,27 @@ class CFilter {
     if (written) {
       Reconstruct(true);
     } else if (closedRun_ != 0) {
-      reconstructDue_ = true;
+      AskReconstruct();
     }
+  }
+
+  // Where the formatting a browser re-made before a block was re-made
+  // inside the block instead, it is asked again where that block closed.
+  void AskOwedReconstruct() {
+    if (owedAt_ == kNone) return;
+    if (open_.Size() < owedAt_) {
+      owedAt_ = kNone;  // a browser's closed too
+    } else if (open_.Size() == owedAt_ && closedRun_ != 0 && !reconstructDue_) {
+      reconstructDue_ = true;
+      dueAt_ = owedAt_;
+    }
+  }
+
+  // The formatting closed is to be re-made where the next tag says, or
+  // nothing is. Where it was first asked stays while it waits.
+  void AskReconstruct() {
+    if (closedRun_ != 0 && !reconstructDue_) dueAt_ = open_.Size();
+    reconstructDue_ = closedRun_ != 0;
   }
 
   // Reads again the start tag of the entry `at`, if it was written, as
@@ -1363,11 +1435,21 @@ class CFilter {
       return Step::kTaken;
     if (traits & kRawText) {
       if (traits & kClosesParagraph) CloseParagraphInButtonScope();
-      if (name == kXmp) Reconstruct();
+      // Written, as what it holds shows in the formatting re-made.
+      if (name == kXmp) Reconstruct(true);
       const size_t from = tokens_.Position(), to = tokens_.SkipRawText(tag.name);
       // A browser shows the text of these two as it stands, preformatted.
       if ((name == kXmp || name == kPlaintext) && Writes()) {
         Out().Append(L"<pre>");
+        if (name == kPlaintext && from < to) {
+          // Its text runs to the end of the input, and a browser re-makes
+          // the formatting inside it, before the text: what is opened there
+          // ends with the output.
+          Out().Opened(kPre);
+          Reconstruct(true);
+          AppendLiteral(&Out(), html_, from, to);
+          return Step::kTaken;
+        }
         AppendLiteral(&Out(), html_, from, to);
         Out().Append(L"</pre>");
       }
@@ -1452,8 +1534,9 @@ class CFilter {
     } else if (name == kRb || name == kRtc || name == kRp || name == kRt) {
       if (InScope(kRuby)) CloseImplied(name == kRp || name == kRt ? kRtc : kNone);
     }
-    // Written where something of what the tag opens may show.
-    if (ReconstructsFormatting(name, traits)) Reconstruct(!(traits & (kHidesContent | kDropsContent)));
+    // Written, also where nothing of what the tag opens shows (a medium, a
+    // form's list): what follows its end stands in the formatting re-made.
+    if (ReconstructsFormatting(name, traits)) Reconstruct(true);
     Open(tag, name, false, (traits & kFormatting) ? OpenElement::kListed : 0);
     if (traits & kFormatting) ListFormatting(tag, name);
     return Step::kTaken;
@@ -1771,6 +1854,8 @@ class CFilter {
   // and the other way.
   std::unordered_map<uint32_t, uint32_t> runBottoms_, runTops_;
   bool reconstructDue_ = false;  // text in the body or an element holding nothing asked; the next tag decides
+  uint32_t dueAt_ = 0;           // the stack's size where that was first asked
+  uint32_t owedAt_ = kNone;      // where it was asked before a block, in which it was re-made
   size_t lastStartTagLength_ = 0;                      // the characters the last start tag written took
   size_t reread_ = 0;                                  // characters of start tags read again to re-make them
   mutable uint64_t steps_ = 0;                         // entries and elements looked at by the walks above
