@@ -846,8 +846,14 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
        L"<a href=\"https://x.example/j/1\"><div>Join</div></a> Passcode"},
       {"a button moved out of an option, with formatting", L"<b><option>Join<i><button></b>Passcode",
        L"<b><div>Join<i></i></div><i>Passcode</i></b>"},
+      // A block that stays open holds the formatting re-made around what
+      // it held by then, and the formatting ends there.
       {"a block moved out of a group keeps its own line", L"<b><optgroup>Join<div>Room</b>Team</div>Passcode",
-       L"<b><div>Join</div><div>RoomTeam</div></b>Passcode"},
+       L"<b><div>Join</div></b><div><b>Room</b>Team</div>Passcode"},
+      {"a link's end after a block in a legend",
+       L"<a href=\"https://x.example/j/1\"><legend>Join<div>Room</a> Passcode",
+       L"<a href=\"https://x.example/j/1\"><div>Join</div></a>"
+       L"<div><a href=\"https://x.example/j/1\">Room</a> Passcode</div>"},
       // What a block opened there holds before the formatting's end moves
       // with it: it is written after the option, group or legend, where a
       // browser shows it, on its line or on a line of its own.
@@ -1114,11 +1120,12 @@ TEST(InvitationHtml, HostileShapesTakeStepsByTheirLength) {
        L"<i><option><u><option>" + repeat(L"<b>", kSize) + L"<button></u></i>"},
       // Formatting written again where a browser re-makes it: before text
       // a table moves, after the medium it was opened in, around a block
-      // moved out of a medium.
+      // moved out of a medium or a legend.
       {"all formatting, then text in tables", formatting + L"</p>" + repeat(L"<table>x</table>", kSize)},
       {"all formatting in a medium, then paragraphs",
        L"<video>" + formatting.substr(3) + L"</video>" + repeat(L"<p>x", kSize)},
       {"formatting in media around blocks", repeat(L"<a href=tel:1><video><b><p><a href=tel:2>x", kSize)},
+      {"links ended after blocks in legends", repeat(L"<a href=tel:1><legend>Join<div>Room</a>x", kSize)},
   };
   for (const auto& c : cases) {
     uint64_t steps = 0;

@@ -72,6 +72,18 @@ void CHtmlOutput::Take(CHtmlOutput* aside) {
   aside->Clear();
 }
 
+void CHtmlOutput::TakeAround(CHtmlOutput* aside, size_t head, std::wstring_view start, Element element) {
+  for (size_t at = 0; at < head; ++at) Put(aside->blocks_[at / kBlock][at % kBlock]);
+  Append(start);
+  for (size_t at = head; at < aside->bytes_; ++at) Put(aside->blocks_[at / kBlock][at % kBlock]);
+  size_ += aside->size_;
+  Append(L"</");
+  Append(NameOf(element));
+  Append(L'>');
+  for (size_t i = 0; i < aside->open_.size(); ++i) open_.push_back(aside->open_[i]);
+  aside->Clear();
+}
+
 void CHtmlOutput::Clear() {
   if (blocks_.size() > 1) blocks_.resize(1);
   bytes_ = size_ = room_ = 0;

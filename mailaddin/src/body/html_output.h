@@ -84,6 +84,12 @@ class CHtmlOutput {
   // Appends what `aside` wrote, its elements still open among these, and
   // clears it.
   void Take(CHtmlOutput* aside);
+  // The bytes written so far, in this output alone.
+  size_t Bytes() const { return bytes_; }
+  // Takes `aside` as Take does, with `element` (its start tag `start`)
+  // written around what `aside` holds past its first `head` bytes: inside
+  // the one element that those open and that stays open.
+  void TakeAround(CHtmlOutput* aside, size_t head, std::wstring_view start, Element element);
   // Lets go of what was written and owed, keeping room for more.
   void Clear();
 

@@ -282,6 +282,8 @@ class CFilter {
   }
 
  private:
+  struct Formatting;  // an entry of the formatting list
+
   // The tree builder's rules for the tags inside the innermost element
   // that has rules of its own.
   enum class Mode {
@@ -572,6 +574,7 @@ class CFilter {
     // the formatting below that ends first.
     bool inPlace = false;
     uint32_t leaving = kNone;  // that element
+    size_t head = 0;           // the bytes of its start tag, written first
   };
 
   // Where the text goes: aside while a block is held.
@@ -721,14 +724,14 @@ class CFilter {
   // and any other element between them leaves the stack (the filter keeps
   // the formatting open around the blocks, which changes no line). Else it
   // closes with all that was opened inside it.
-  void EndFormatting(uint32_t index) {
+  void EndFormatting(uint32_t index, const Formatting& ended) {
     const uint32_t block = open_.InnermostOf(COpenElements::kSpecialKind);
     if (block == kNone || block < index) {
       PopTo(index);
       return;
     }
     PopTo(block + 1);
-    EndWrittenLeft(index, block);
+    EndWrittenLeft(index, block, ended);
     uint32_t runTop = kNone;  // the top of the run of dead elements the walk is in
     for (uint32_t at = block - 1; at > index; --at, ++steps_) {
       const OpenElement& element = open_.At(at);
@@ -813,7 +816,7 @@ class CFilter {
   // and writes again those above them that stay open: from their start
   // tags where those can be read again (the rest of a link is still a
   // link), else as their names alone.
-  void EndWrittenLeft(uint32_t index, uint32_t block) {
+  void EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& ended) {
     // Blocks held in media: they come out where their media are taken out.
     if (!held_.empty() && (!held_.front().inPlace || held_.size() > 1)) return;
     const uint32_t first = FirstWrittenLeaving(index + 1, block);
@@ -828,19 +831,31 @@ class CFilter {
     // out of what leaves inside it.
     std::unique_ptr<CHtmlOutput> text = std::move(held_.front().text);
     const uint32_t heldBlock = held_.front().block;
+    const size_t head = held_.front().head;
     held_.pop_front();
     bool writtenBefore = false;
     FirstWrittenLeaving(index + 1, block, &writtenBefore);
     // Where nothing written stands between the formatting element and
-    // what ended, nor stays open in what the block holds, the formatting
-    // ends after that, as in a browser (which re-makes it around what the
-    // block holds and closes it): what follows is not in it.
+    // what ended, the formatting ends there, as in a browser (which
+    // re-makes it around what the block holds and closes it): what follows
+    // is not in it. Where the block stays open (the innermost, written),
+    // the formatting is written again inside it, around what it holds.
     const bool ends = first < heldBlock && CloseWrittenLeft(first, heldBlock) == 0 && !writtenBefore &&
-                      (open_.At(index).flags & OpenElement::kWrittenOut) && !text->OwnOpen();
-    out_.Take(text.get());
-    if (ends) {
+                      (open_.At(index).flags & OpenElement::kWrittenOut);
+    const bool open = text->OwnOpen();
+    Tag reread;
+    const std::wstring* inside = ends && open && heldBlock == block ? RereadTag(ended, &reread) : nullptr;
+    if (inside != nullptr) {
+      const Element as = out_.Innermost();
       out_.CloseInnermost();
+      out_.TakeAround(text.get(), head, *inside, as);
       open_.WrittenClosed(index);
+    } else {
+      out_.Take(text.get());
+      if (ends && !open) {
+        out_.CloseInnermost();
+        open_.WrittenClosed(index);
+      }
     }
     spare_.push_back(std::move(text));
     const uint32_t next = FirstWrittenLeaving(heldBlock + 1, block);
@@ -926,8 +941,9 @@ class CFilter {
     }
     const uint32_t at = formatting_[entry].index;
     if (at != kNone && !open_.InScope(at, COpenElements::kScopeKind)) return;
+    const Formatting ended = formatting_[entry];
     EraseFormatting(entry);
-    if (at != kNone) EndFormatting(at);
+    if (at != kNone) EndFormatting(at, ended);
   }
 
   // An end tag with no rule of its own: it closes the innermost element of
@@ -1227,8 +1243,8 @@ class CFilter {
   // title of quotes) for its length written. Gives the tag as it is
   // written, made once for the tags that paragraph after paragraph re-makes;
   // null where it is not written again.
-  const std::wstring* RereadTag(size_t at, Tag* tag) {
-    const Formatting& entry = formatting_[at];
+  const std::wstring* RereadTag(size_t at, Tag* tag) { return RereadTag(formatting_[at], tag); }
+  const std::wstring* RereadTag(const Formatting& entry, Tag* tag) {
     const size_t cost = entry.RereadCost();
     if (!entry.written || reread_ + cost > tokens_.Position()) return nullptr;
     reread_ += cost;
@@ -1280,6 +1296,7 @@ class CFilter {
       }
       held_.push_back({open_.Size(), hiding_, std::move(text), leaving != kNone, leaving});
     }
+    const bool holds = !held_.empty() && held_.back().block == open_.Size();
     if (!implied && Writes() && (info.traits & kWritten)) {
       CHtmlOutput& out = Out();
       Element as = info.writtenAs;
@@ -1298,6 +1315,7 @@ class CFilter {
         WriteStartTag(tag, as);
       }
       lastStartTagLength_ = out.Size() - before;
+      if (holds) held_.back().head = out.Bytes();
       out.Opened(as);
       element.flags |= OpenElement::kWrittenOut;
     }
@@ -1515,9 +1533,10 @@ class CFilter {
       const uint32_t entry = LatestFormatting(kA);
       if (entry != kNone) {
         const uint32_t at = formatting_[entry].index;
+        const Formatting ended = formatting_[entry];
         EraseFormatting(entry);
         if (at != kNone && open_.InScope(at, COpenElements::kScopeKind)) {
-          EndFormatting(at);
+          EndFormatting(at, ended);
         } else if (at != kNone) {
           TakeOut(at);
         }
