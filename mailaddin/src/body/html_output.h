@@ -113,6 +113,11 @@ class CHtmlOutput {
     --room_;
     ++bytes_;
   }
+  // Copies the bytes `aside` wrote from `from` to `to`.
+  void PutBytes(const CHtmlOutput& aside, size_t from, size_t to);
+  // Counts what `aside` wrote, which was copied, takes its open elements
+  // and clears it.
+  void FinishTake(CHtmlOutput* aside);
   // Moves on to the block after the full one (the first after a clear).
   void NextBlock();
   // Writes `text`, counted already, across blocks and in as many bytes as
