@@ -679,7 +679,11 @@ TEST_P(LateMeetingDuringRetryTest, IsOfferedOnceTheRetryEnds) {
   const std::wstring retry = dir_.path() + L"\\retry-answer";
   StartWith("hold 4:1@1 " + winhelpers::ToUtf8(first.c_str()) + "\nreply 4:1@1 1 text K42;\n" +
             "reply 4:4:K42 4 text K42;a;b;c;d;e;f;g;h;i;j;k;l;m;" + RecordOf(900, "Plan") + "\nhold 4:1@2 " +
-            winhelpers::ToUtf8(retry.c_str()) + "\n" + c.retryAnswer + "\nreply 4:3 3 text K42;\n");
+            winhelpers::ToUtf8(retry.c_str()) + "\n" + c.retryAnswer +
+            // Where neither create asked for a passcode, K43 may be the
+            // first's (the client may title a meeting itself): the retry
+            // updates it before it reads its text.
+            "\nreply 4:2:K43 2 text K43;\nreply 4:3 3 text K42;\n");
   ComPtr<platform::ComObject<KeepingSink>> sink;
   ASSERT_HRESULT_SUCCEEDED(platform::ComObject<KeepingSink>::CreateObject(sink.GetAddressOf()));
   ASSERT_HRESULT_SUCCEEDED(scheduler_->Advise(static_cast<IKivoSchedulerSink*>(sink.Get())));
