@@ -125,7 +125,7 @@ const Cell kCells[] = {
     {S::kAnsweredLate, E::kDeadline, S::kAnsweredLate, M::kNone},
     {S::kAnsweredLate, E::kClientEnded, S::kAnsweredLate, M::kNone},
     {S::kAnsweredLate, E::kDelivered, S::kDone, M::kNone},
-    {S::kAnsweredLate, E::kPumpEnds, S::kDone, M::kNotDeleted},
+    {S::kAnsweredLate, E::kPumpEnds, S::kDone, M::kNotHandedOn},
 };
 
 TEST(PumpLedgerTable, EveryCellNamesItsNextStateAndItsMessage) {
@@ -147,7 +147,8 @@ bool EndsAWait(M m) {
   return m == M::kDeliver || m == M::kNoAnswer || m == M::kClientGone;
 }
 bool TellsTheUser(M m) {
-  return m == M::kMayStillBeMade || m == M::kMayHaveBeenMade || m == M::kNotDeleted || m == M::kDeleteMade;
+  return m == M::kMayStillBeMade || m == M::kMayHaveBeenMade || m == M::kNotDeleted || m == M::kNotHandedOn ||
+         m == M::kDeleteMade;
 }
 
 // Every run of up to six events from a request that went out (the user
