@@ -126,7 +126,7 @@ const Cell kCells[] = {
     {S::kAnsweredLate, E::kDeadline, S::kAnsweredLate, M::kNone},
     {S::kAnsweredLate, E::kClientEnded, S::kAnsweredLate, M::kNone},
     {S::kAnsweredLate, E::kDelivered, S::kDone, M::kNone},
-    {S::kAnsweredLate, E::kPumpEnds, S::kDone, M::kNotDeleted},
+    {S::kAnsweredLate, E::kPumpEnds, S::kDone, M::kNotHandedOn},
     // A create's answer held for its meeting's record, whose request has
     // not gone out: nothing is owed, nothing moves it but the pump's end.
     {S::kRecordToFetch, E::kAnswer, S::kRecordToFetch, M::kNone},
@@ -188,7 +188,8 @@ bool EndsAWait(M m) {
   return m == M::kDeliver || m == M::kNoAnswer || m == M::kClientGone;
 }
 bool TellsTheUser(M m) {
-  return m == M::kMayStillBeMade || m == M::kMayHaveBeenMade || m == M::kNotDeleted || m == M::kDeleteMade;
+  return m == M::kMayStillBeMade || m == M::kMayHaveBeenMade || m == M::kNotDeleted || m == M::kNotHandedOn ||
+         m == M::kDeleteMade;
 }
 
 // Every run of up to six events from a request that went out (the user

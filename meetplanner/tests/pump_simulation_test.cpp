@@ -220,9 +220,9 @@ class Simulation {
     static const std::map<std::wstring, UINT> kTexts = [] {
       std::map<std::wstring, UINT> texts;
       for (UINT id : {planner_string::kLateMeetingKept, planner_string::kLateMeetingDeleted,
-                      planner_string::kLateMeetingNotDeleted, planner_string::kLateMeetingUnknown,
-                      planner_string::kLateMeetingClientEnded, planner_string::kDetailsMissing,
-                      planner_string::kCreateClientEnded}) {
+                      planner_string::kLateMeetingNotDeleted, planner_string::kLateMeetingNotHandedOn,
+                      planner_string::kLateMeetingUnknown, planner_string::kLateMeetingClientEnded,
+                      planner_string::kDetailsMissing, planner_string::kCreateClientEnded}) {
         texts[LoadPlannerString(id)] = id;
       }
       return texts;
@@ -665,8 +665,9 @@ bool Simulation::Run(std::string* why) {
   int deleted = 0;
   for (const std::wstring& text : messages_) {
     const UINT id = TextId(text);
-    if (id == planner_string::kLateMeetingNotDeleted || id == planner_string::kLateMeetingUnknown ||
-        id == planner_string::kLateMeetingClientEnded || id == planner_string::kCreateClientEnded) {
+    if (id == planner_string::kLateMeetingNotDeleted || id == planner_string::kLateMeetingNotHandedOn ||
+        id == planner_string::kLateMeetingUnknown || id == planner_string::kLateMeetingClientEnded ||
+        id == planner_string::kCreateClientEnded) {
       ++toDelete;
     }
     if (id == planner_string::kLateMeetingDeleted) ++deleted;

@@ -27,6 +27,8 @@ UINT ToldText(RowMessage message) {
       return planner_string::kLateMeetingClientEnded;
     case RowMessage::kNotDeleted:
       return planner_string::kLateMeetingNotDeleted;
+    case RowMessage::kNotHandedOn:
+      return planner_string::kLateMeetingNotHandedOn;
     default:
       return 0;
   }
@@ -90,6 +92,7 @@ void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer
     case RowMessage::kMayStillBeMade:
     case RowMessage::kMayHaveBeenMade:
     case RowMessage::kNotDeleted:
+    case RowMessage::kNotHandedOn:
       WLOG(0) << L"late create: an answer of the client will not be heard";
       ShowPlannerMessageLater(nullptr, LoadPlannerString(ToldText(step.message)));
       break;
@@ -219,8 +222,9 @@ std::vector<UINT> CKivoService::TextsAtPumpEnd() {
     row->state = step.next;
     if (const UINT text = ToldText(step.message)) told.push_back(text);
   }
+  // Held while its owner was busy: no appointment refused it.
   for (const std::unique_ptr<CLateCreate>& late : late_) {
-    if (late->HoldsMeeting()) told.push_back(planner_string::kLateMeetingNotDeleted);
+    if (late->HoldsMeeting()) told.push_back(planner_string::kLateMeetingNotHandedOn);
   }
   return told;
 }

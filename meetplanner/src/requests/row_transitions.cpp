@@ -96,7 +96,7 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kDone, M::kNone},
      {S::kDone, M::kNone}},
     // kAnsweredLate: a meeting made late, offered at the next tick; the pump
-    // ending first leaves it at the client.
+    // ending first leaves it at the client, its appointment never asked.
     {{S::kAnsweredLate, M::kNone},
      {S::kAnsweredLate, M::kNone},
      {S::kAnsweredLate, M::kNone},
@@ -104,7 +104,7 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kAnsweredLate, M::kNone},
      {S::kAnsweredLate, M::kNone},
      {S::kDone, M::kNone},
-     {S::kDone, M::kNotDeleted}},
+     {S::kDone, M::kNotHandedOn}},
     // kRecordToFetch: the request of the record a held create answer waits
     // for has not gone out: nothing is owed yet.
     {{S::kRecordToFetch, M::kNone},

@@ -71,6 +71,7 @@ enum class RowMessage {
   kMayStillBeMade,   // told: the client may still make the meeting; delete it if so
   kMayHaveBeenMade,  // told: the client ended; it may have made the meeting
   kNotDeleted,       // told: a meeting made late stays at the client; delete it there
+  kNotHandedOn,      // told: a meeting made late never reached its appointment; delete it there
 };
 
 struct RowStep {
