@@ -131,10 +131,7 @@ TEST_F(SettingsWindowTest, AfterADpiChangeTheFocusedBoxAndItsCaretStayInView) {
                                  if (!::PtInRect(&client, at)) return true;
                                  clicked = true;
                                  ::SetForegroundWindow(shown.GetHWND());
-                                 const LPARAM where = MAKELPARAM(at.x, at.y);
-                                 ::PostMessageW(shown.GetHWND(), WM_MOUSEMOVE, 0, where);
-                                 ::PostMessageW(shown.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, where);
-                                 ::PostMessageW(shown.GetHWND(), WM_LBUTTONUP, 0, where);
+                                 settings_test::PostClickAt(shown.GetHWND(), at);
                                  return true;
                                },
                                [](CDuiSettingWnd& shown) {

@@ -87,10 +87,7 @@ TEST_F(SettingsWindowTest, AfterAChangeTo144DpiWithMoreOpenTheWindowFitsItsRowsI
          ::GetClientRect(shown.GetHWND(), &client);
          if (::PtInRect(&client, at)) {
            clicked = true;
-           const LPARAM where = MAKELPARAM(at.x, at.y);
-           ::PostMessageW(shown.GetHWND(), WM_MOUSEMOVE, 0, where);
-           ::PostMessageW(shown.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, where);
-           ::PostMessageW(shown.GetHWND(), WM_LBUTTONUP, 0, where);
+           settings_test::PostClickAt(shown.GetHWND(), at);
          } else {
            ::PostMessageW(shown.GetHWND(), WM_KEYDOWN, VK_ESCAPE, 1);
          }
