@@ -53,7 +53,6 @@ int NeededWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager, b
   return padding.left + width + padding.right;
 }
 
-
 int SidesBetween(DuiLib::CControlUI* outer, DuiLib::CControlUI* inner) {
   if (outer == nullptr || inner == nullptr || inner == outer) return -1;
   int sides = 0;
