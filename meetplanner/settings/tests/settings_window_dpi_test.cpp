@@ -131,10 +131,7 @@ TEST_F(SettingsWindowTest, AfterADpiChangeTheFocusedBoxAndItsCaretStayInView) {
                                  if (!::PtInRect(&client, at)) return true;
                                  clicked = true;
                                  ::SetForegroundWindow(shown.GetHWND());
-                                 const LPARAM where = MAKELPARAM(at.x, at.y);
-                                 ::PostMessageW(shown.GetHWND(), WM_MOUSEMOVE, 0, where);
-                                 ::PostMessageW(shown.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, where);
-                                 ::PostMessageW(shown.GetHWND(), WM_LBUTTONUP, 0, where);
+                                 settings_test::PostClickAt(shown.GetHWND(), at);
                                  return true;
                                },
                                [](CDuiSettingWnd& shown) {
@@ -166,6 +163,87 @@ TEST_F(SettingsWindowTest, AfterADpiChangeTheFocusedBoxAndItsCaretStayInView) {
   EXPECT_TRUE(::PtInRect(&edit, caret))
       << "the caret at " << caret.x << "," << caret.y << " outside " << Text(edit);
   EXPECT_FALSE(::PtInRect(&buttons, caret)) << "the caret is drawn on the buttons' row";
+}
+
+// What the audio choices showed.
+struct AudioChoicesSeen {
+  std::vector<std::wstring> cut;  // the choices cut or crowded
+  int visible = 0;
+};
+constexpr const wchar_t* kAudioChoices[] = {L"radiobtn_audio_telephony", L"radiotsp_audio_telephony",
+                                            L"radiobtn_audio_voip", L"radiobtn_audio_both",
+                                            L"radiobtn_audio_3rd"};
+
+// At 192 DPI the window's 520 logical units are wider than the tests'
+// 1,024-pixel screen, which gives it what it has, and the options scroll:
+// the audio choices take the columns that room leaves them, each text whole
+// in its control and inside its row, and a click on each where the window
+// shows it chooses it. Three choices (a plain account) and four (audio of
+// another provider), in each language the window has texts for.
+TEST_F(SettingsWindowTest, SqueezedAt192DpiEachAudioChoiceShowsWholeAndTakesItsClick) {
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  for (const bool thirdParty : {false, true}) {
+    if (thirdParty) {
+      info_ = SignedInWithThirdPartyAudio();
+    } else {
+      SignIn();
+    }
+    for (const UiLanguage& language : kResourceLanguages) {
+      SCOPED_TRACE(std::string(language.name) + (thirdParty ? ", third-party audio" : ", plain account"));
+      g_uiLanguage = language.language;
+      CDuiSettingWnd window(L"[]", L"");
+      if (thirdParty) window.SetData(L"{\"audioOption\":3}");
+      AudioChoicesSeen seen;
+      LONG width = 0, screen = 0;
+      std::vector<std::string> unclicked;
+      std::vector<Step> steps = {
+          DpiChange(192), [&](CDuiSettingWnd& shown) {
+            RECT rc = {};
+            ::GetWindowRect(shown.GetHWND(), &rc);
+            width = rc.right - rc.left;
+            const RECT work = WorkArea(shown.GetHWND());
+            screen = work.right - work.left;
+            for (const std::vector<std::wstring>& found : {CutTexts(shown), CrowdedTexts(shown)}) {
+              for (const std::wstring& text : found) {
+                for (const wchar_t* name : kAudioChoices) {
+                  if (StartsWith(text, name)) seen.cut.push_back(text);
+                }
+              }
+            }
+            return true;
+          }};
+      for (const wchar_t* name : kAudioChoices) {
+        // Scrolled into the options' view, then clicked where it shows.
+        steps.push_back([&seen, name](CDuiSettingWnd& shown) {
+          DuiLib::CControlUI* choice = Find(shown, name);
+          if (choice == nullptr || !choice->IsVisible()) return true;
+          ++seen.visible;
+          auto* options =
+              static_cast<DuiLib::CContainerUI*>(Find(shown, L"rootOptionPanel")->GetInterface(L"Container"));
+          options->ScrollIntoView(choice);
+          shown.GetPaintManager()->RunPendingLayout();
+          ::SetForegroundWindow(shown.GetHWND());
+          settings_test::PostClick(shown.GetHWND(), choice);
+          return true;
+        });
+        steps.push_back([&unclicked, name](CDuiSettingWnd& shown) {
+          DuiLib::CControlUI* choice = Find(shown, name);
+          if (choice != nullptr && choice->IsVisible() && !settings_test::Checked(shown, name))
+            unclicked.push_back(ToUtf8(name));
+          return true;
+        });
+      }
+      steps.push_back(Press(L"btn_cancel"));
+      WindowDriver driver(window, steps);
+      EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+      // The case holds only where the screen squeezed the window.
+      EXPECT_EQ(width, screen);
+      EXPECT_EQ(seen.visible, thirdParty ? 4 : 3);
+      for (const std::wstring& text : seen.cut) ADD_FAILURE() << "cut: " << ToUtf8(text.c_str());
+      for (const std::string& name : unclicked) ADD_FAILURE() << name << " not chosen by its click";
+    }
+  }
+  winhelpers::SetUiLanguageSource(previousLanguage);
 }
 
 // At 96, 120 and 144 DPI, in each language the window has texts for, every
