@@ -536,6 +536,9 @@ void CDuiSettingWnd::BindControls() {
   Bind(m, L"btn_continue", L"Button", c.btn_continue, ids::kContinue);
   Bind(m, L"btn_cancel", L"Button", c.btn_cancel, ids::kCancel);
   BindCheckBox(m, L"chk_saveandnotshowagain", c.chk_saveandnotshowagain, ids::kSaveAndNotShowAgain);
+  Bind(m, L"panel_bottom_row", L"Container", c.panel_bottom_row);
+  if (c.chk_saveandnotshowagain != nullptr) saveBoxHeight_ = c.chk_saveandnotshowagain->GetFixedHeight();
+  if (c.panel_bottom_row != nullptr) bottomRowHeight_ = c.panel_bottom_row->GetFixedHeight();
   // Data-centre regions.
   Bind(m, L"panel_data_center_region", L"Container", c.panel_data_center_region);
   BindCheckBox(m, L"chk_additional_dc_regions", c.chk_additional_dc_regions, ids::kAdditionalRegions);
@@ -562,6 +565,9 @@ void CDuiSettingWnd::FitWindowToContent() {
   // text there) and by the options' scroll bar while it shows. The screen
   // may give the window less; what it got is never asked for again.
   int clientWidth = askedClientWidth_;
+  // The check box of the bottom row asks for its text on one line, whatever
+  // a narrower screen made of it before.
+  FitBottomRow(0);
   if (controls_.rootPanel != nullptr && manager_ != nullptr && clientWidth > 0) {
     const int scale = static_cast<int>(GetScaleFactor());
     // The audio choices ask for the arrangement their count gives them,
@@ -595,6 +601,7 @@ void CDuiSettingWnd::FitWindowToContent() {
       controls_.rootPanel->SetFixedHeight(content);
     }
   };
+  if (clientWidth > 0) FitBottomRow(givenClient(clientWidth));
   sumHeights();
   // The audio choices take the room the given width leaves them; where
   // that makes the options scroll, the room the scroll bar leaves. The

@@ -2,6 +2,8 @@
 // shown window, as when a user at 125 or 150 % moves it there.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "settings_window_driver.h"
 
 namespace {
@@ -244,6 +246,109 @@ TEST_F(SettingsWindowTest, SqueezedAt192DpiEachAudioChoiceShowsWholeAndTakesItsC
     }
   }
   winhelpers::SetUiLanguageSource(previousLanguage);
+}
+
+// At 192 DPI the tests' 1,024-pixel screen gives the window less than its
+// 520 logical units; at 240 DPI less again, so that the check box's French
+// text takes more lines than the check box is high. In each language the
+// window has texts for, the bottom row's check box, Cancel and Continue
+// each show their text whole, lie inside the window and apart, and the
+// check box still takes a click where the window shows it and Space.
+TEST_F(SettingsWindowTest, SqueezedAt192And240DpiTheBottomRowShowsWholeAndItsCheckBoxTakesClickAndSpace) {
+  SignIn();
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  constexpr const wchar_t* kRow[] = {L"chk_saveandnotshowagain", L"btn_cancel", L"btn_continue"};
+  constexpr const wchar_t* kBox = L"chk_saveandnotshowagain";
+  for (const UINT dpi : {192u, 240u}) {
+    for (const UiLanguage& language : kResourceLanguages) {
+      SCOPED_TRACE(std::string(language.name) + " at " + std::to_string(dpi) + " DPI");
+      g_uiLanguage = language.language;
+      CDuiSettingWnd window(L"[]", L"");
+      std::vector<std::string> faults;
+      LONG width = 0, screen = 0;
+      bool before = false, afterClick = false, afterSpace = false;
+      SIZE size = {};
+      std::vector<std::uint32_t> pixels;
+      WindowDriver driver(
+          window,
+          {DpiChange(dpi),
+           Picture("settings_window_bottom_row_" + std::string(language.name) + "_" + std::to_string(dpi) +
+                       "dpi.png",
+                   &size, &pixels),
+           [&](CDuiSettingWnd& shown) {
+             RECT rc = {}, client = {};
+             ::GetWindowRect(shown.GetHWND(), &rc);
+             ::GetClientRect(shown.GetHWND(), &client);
+             width = rc.right - rc.left;
+             const RECT work = WorkArea(shown.GetHWND());
+             screen = work.right - work.left;
+             for (const std::vector<std::wstring>& found : {CutTexts(shown), CrowdedTexts(shown)}) {
+               for (const std::wstring& text : found) {
+                 for (const wchar_t* name : kRow) {
+                   if (StartsWith(text, name)) faults.push_back(ToUtf8(text.c_str()));
+                 }
+               }
+             }
+             RECT pos[std::size(kRow)] = {};
+             for (std::size_t i = 0; i < std::size(kRow); ++i) {
+               DuiLib::CControlUI* control = Find(shown, kRow[i]);
+               if (control != nullptr && control->IsVisible()) pos[i] = control->GetPos(true);
+               if (::IsRectEmpty(&pos[i]) || !Inside(pos[i], client))
+                 faults.push_back(ToUtf8(kRow[i]) + " " + Text(pos[i]) + " not inside " + Text(client));
+               for (std::size_t j = 0; j < i; ++j) {
+                 RECT both = {};
+                 if (::IntersectRect(&both, &pos[i], &pos[j]))
+                   faults.push_back(ToUtf8(kRow[i]) + " " + Text(pos[i]) + " meets " + ToUtf8(kRow[j]));
+               }
+             }
+             before = settings_test::Checked(shown, kBox);
+             ::SetForegroundWindow(shown.GetHWND());
+             settings_test::PostClick(shown.GetHWND(), Find(shown, kBox));
+             return true;
+           },
+           [&](CDuiSettingWnd& shown) {
+             afterClick = settings_test::Checked(shown, kBox);
+             return true;
+           },
+           SpaceOn(kBox),
+           [&](CDuiSettingWnd& shown) {
+             afterSpace = settings_test::Checked(shown, kBox);
+             return true;
+           },
+           Press(L"btn_cancel")});
+      EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+      // The case holds only where the screen squeezed the window.
+      EXPECT_EQ(width, screen);
+      EXPECT_GT(size.cx, 0);
+      for (const std::string& fault : faults) ADD_FAILURE() << fault;
+      EXPECT_NE(afterClick, before) << "the click left the check box as it was";
+      EXPECT_EQ(afterSpace, before) << "Space left the check box as the click made it";
+    }
+  }
+  winhelpers::SetUiLanguageSource(previousLanguage);
+}
+
+// Back at 96 DPI after 240, where its French text took three lines, the
+// bottom row is as it was before: the check box's text on one line, the row
+// and the window as high as they were, drawn alike.
+TEST_F(SettingsWindowTest, BackAt96DpiTheBottomRowIsAsBeforeTheScreenSqueezedIt) {
+  SignIn();
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  g_uiLanguage = MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH);
+  CDuiSettingWnd window(L"[]", L"");
+  SIZE before = {}, squeezed = {}, after = {};
+  std::vector<std::uint32_t> pixelsBefore, pixelsSqueezed, pixelsAfter;
+  WindowDriver driver(
+      window, {Picture("settings_window_fr_96dpi_before.png", &before, &pixelsBefore), DpiChange(240),
+               Picture("settings_window_fr_240dpi.png", &squeezed, &pixelsSqueezed), DpiChange(96),
+               Picture("settings_window_fr_96dpi_after.png", &after, &pixelsAfter), Press(L"btn_cancel")});
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  winhelpers::SetUiLanguageSource(previousLanguage);
+  ASSERT_GT(before.cx, 0);
+  ASSERT_GT(squeezed.cx, 0);
+  EXPECT_EQ(after.cx, before.cx);
+  EXPECT_EQ(after.cy, before.cy);
+  EXPECT_TRUE(pixelsAfter == pixelsBefore) << "the window is drawn otherwise than before";
 }
 
 // At 96, 120 and 144 DPI, in each language the window has texts for, every

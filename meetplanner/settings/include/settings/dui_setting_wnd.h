@@ -184,6 +184,7 @@ struct SettingsControls {
   DuiLib::CButtonUI* btn_continue = nullptr;
   DuiLib::CButtonUI* btn_cancel = nullptr;
   DuiLib::CCheckBoxUI* chk_saveandnotshowagain = nullptr;
+  DuiLib::CContainerUI* panel_bottom_row = nullptr;  // that check box, Cancel and Continue
   // Data-centre regions.
   DuiLib::CContainerUI* panel_data_center_region = nullptr;
   DuiLib::CCheckBoxUI* chk_additional_dc_regions = nullptr;
@@ -476,6 +477,11 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   int AudioGroupHeightFor(int columns);
   // Arranges the choices in `columns`; true when that changed anything.
   bool SetAudioColumns(int columns);
+  // The bottom row (setting_wnd_bottom_row.cpp): the save-and-don't-show-
+  // again check box's text on one line where a client area `clientWidth`
+  // pixels wide leaves it room beside the buttons, else wrapped, the check
+  // box and the row as high as its lines need; 0 puts it on one line.
+  void FitBottomRow(int clientWidth);
 
   // The handlers of the user's changes other than Continue and Cancel
   // (setting_wnd_actions.cpp); true when `msg` was one of theirs.
@@ -526,6 +532,10 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   bool moreOptionsExpanded_ = false;  // every window opens collapsed
   bool shown_ = false;                // ShowModal was called
   int askedClientWidth_ = 0;          // logical; 0 keeps the window's own width
+  // The layout's heights of the save-and-don't-show-again check box and of
+  // its row (logical), taken back where its text fits on one line.
+  int saveBoxHeight_ = 0;
+  int bottomRowHeight_ = 0;
   bool convertingAlternateHosts_ = false;
   // The handlers of the options of setting_wnd_auth.cpp and
   // setting_wnd_record.cpp; true when `msg` was one of theirs.
