@@ -367,6 +367,17 @@ TEST(InvitationHtml, BlocksKeepTheirLines) {
       {"a link whose block was closed",
        L"<a href=\"tel:1\">Join<div>Room</div><a href=\"tel:2\">Dial</a>More",
        L"<a href=\"tel:1\">Join<div>Room</div></a><a href=\"tel:2\">Dial</a>More"},
+      // A table keeps the first out of the second's reach: a browser drops it
+      // from the open elements, and what follows the table stands where it
+      // stood; inside the link where an element not written holds that
+      // place, so the link is written again there.
+      {"a link around an office paragraph's table, then a link",
+       L"<a href=\"tel:1\"><o:p><table><a href=\"tel:2\">Dial</a></table>Room</o:p> More",
+       L"<a href=\"tel:1\"><table><a href=\"tel:2\">Dial</a></table><a href=\"tel:1\">Room</a> More"},
+      {"... and a second table", L"<a href=\"tel:1\"><o:p><table><a href=\"tel:2\"></a><table>Room",
+       L"<a href=\"tel:1\"><table><a href=\"tel:2\"></a></table><a href=\"tel:1\"><table>Room</table></a>"},
+      {"... with nothing between", L"<a href=\"tel:1\"><table><a href=\"tel:2\">Dial</a></table>Room",
+       L"<a href=\"tel:1\"><table><a href=\"tel:2\">Dial</a></table></a>Room"},
       // So does a formatting element's end: its text runs on in the block.
       {"a formatting end inside a block", L"<b><p>Join</b> meeting</p>Passcode",
        L"<b><p>Join meeting</p></b>Passcode"},
@@ -1126,6 +1137,10 @@ TEST(InvitationHtml, HostileShapesTakeStepsByTheirLength) {
        L"<video>" + formatting.substr(3) + L"</video>" + repeat(L"<p>x", kSize)},
       {"formatting in media around blocks", repeat(L"<a href=tel:1><video><b><p><a href=tel:2>x", kSize)},
       {"links ended after blocks in legends", repeat(L"<a href=tel:1><legend>Join<div>Room</a>x", kSize)},
+      {"links written again after tables in office paragraphs",
+       repeat(L"<a href=tel:1><o:p><table><a href=tel:2></a><table>x", kSize)},
+      {"... with long links",
+       repeat(L"<a href=\"tel:" + std::wstring(200, L'1') + L"\"><o:p><table><a></a><table>x", kSize)},
   };
   for (const auto& c : cases) {
     uint64_t steps = 0;
