@@ -926,6 +926,9 @@ ROWS = [
     "<a><legend><h2><optgroup>Room<button><a> Sync",
     "<b><option>w2<button> after2</b>",
     '<a href="https://x.example/j/1"><legend>Join<div>Room</a> Passcode',
+    '<a href="https://x.example/j/1"><legend>Join<div><p>Room</a> Passcode',
+    '<a href="https://x.example/j/1"><legend>Join<button><div></a> Passcode',
+    '<a href="https://x.example/j/1"><legend>Join<div><span><i><ul><li>Room</a> Passcode',
     # More formatting than the filter keeps to re-make around a medium's block.
     "<b><video><div>" + "".join("<%s>" % n * 3 for n in ("i", "u", "em", "s", "small", "big", "tt", "code"))
     + "Join</b>Passcode 1234",

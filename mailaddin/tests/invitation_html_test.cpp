@@ -865,6 +865,16 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
        L"<a href=\"https://x.example/j/1\"><legend>Join<div>Room</a> Passcode",
        L"<a href=\"https://x.example/j/1\"><div>Join</div></a>"
        L"<div><a href=\"https://x.example/j/1\">Room</a> Passcode</div>"},
+      // So do blocks opened inside that one, each in its round, and a block
+      // opened in a button.
+      {"a link's end after blocks in a legend",
+       L"<a href=\"https://x.example/j/1\"><legend>Join<div>X<p>Room</a> Passcode",
+       L"<a href=\"https://x.example/j/1\"><div>Join</div></a>"
+       L"<div><a href=\"https://x.example/j/1\">X<p>Room</a> Passcode</p></div>"},
+      {"a link's end after a block in a button in a legend",
+       L"<a href=\"https://x.example/j/1\"><legend>Join<button><div></a> Passcode",
+       L"<a href=\"https://x.example/j/1\"><div>Join</div></a><a href=\"https://x.example/j/1\"><div></a> "
+       L"Passcode</div>"},
       // What a block opened there holds before the formatting's end moves
       // with it: it is written after the option, group or legend, where a
       // browser shows it, on its line or on a line of its own.
@@ -875,7 +885,7 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
        L"<div></div>JoinDial"},
       {"a heading moved out of a legend, a button out of a group in it",
        L"<a><legend><h2><optgroup>Room<button><a> Sync",
-       L"<a><div></div><h2><div>Room</div><a> Sync</a></h2></a>"},
+       L"<a><div></div></a><h2><a><div>Room</a></div><a> Sync</a></h2>"},
       {"a button's text moved out of an option", L"<b><option>w2<button> after2</b>",
        L"<b><div>w2</div> after2</b>"},
       // A block in a medium inside the block held comes out into it.
@@ -1137,6 +1147,8 @@ TEST(InvitationHtml, HostileShapesTakeStepsByTheirLength) {
        L"<video>" + formatting.substr(3) + L"</video>" + repeat(L"<p>x", kSize)},
       {"formatting in media around blocks", repeat(L"<a href=tel:1><video><b><p><a href=tel:2>x", kSize)},
       {"links ended after blocks in legends", repeat(L"<a href=tel:1><legend>Join<div>Room</a>x", kSize)},
+      {"links ended after nested blocks in legends",
+       repeat(L"<a href=tel:1><legend>Join<div><p><button><div>Room</a>x", kSize)},
       {"links written again after tables in office paragraphs",
        repeat(L"<a href=tel:1><o:p><table><a href=tel:2></a><table>x", kSize)},
       {"... with long links",

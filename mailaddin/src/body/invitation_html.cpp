@@ -872,13 +872,15 @@ class CFilter {
     // Where nothing written stands between the formatting element and
     // what ended, the formatting ends there, as in a browser (which
     // re-makes it around what the block holds and closes it): what follows
-    // is not in it. Where the block stays open (the innermost, written),
-    // the formatting is written again inside it, around what it holds.
+    // is not in it. Where the block stays open, or elements written inside
+    // it do, the formatting is written again inside it, around what it
+    // holds, and ended there: a reader moves the blocks opened inside it
+    // out of it as a browser does, one round each.
     const bool ends = first < heldBlock && CloseWrittenLeft(first, heldBlock) == 0 && !writtenBefore &&
                       (open_.At(index).flags & OpenElement::kWrittenOut);
     const bool open = text->OwnOpen();
     Tag reread;
-    const std::wstring* inside = ends && open && heldBlock == block ? RereadTag(ended, &reread) : nullptr;
+    const std::wstring* inside = ends && open ? RereadTag(ended, &reread) : nullptr;
     if (inside != nullptr) {
       const Element as = out_.Innermost();
       out_.CloseInnermost();
