@@ -886,6 +886,10 @@ ROWS = [
     "<a href=\"tel:1\">Join<h2><a href=\"tel:2\">Dial</a></h2>More",
     "<nobr>Join<div><nobr>+1 555 0100</nobr></div>More info",
     "<nobr>Join meeting<blockquote><nobr>+1 555 0100</nobr></blockquote>More info",
+    # ... out of scope behind a table: what follows the table stays in the
+    # first where an element not written holds its place.
+    '<a href="https://x.example/j/1"><o:p><table><a href="tel:+15550100">Dial</a></table>Room</o:p> More',
+    '<a href="https://x.example/j/1"><o:p><table><a href="tel:+15550100"></a><table>Room',
     # The document's mode follows its DOCTYPE.
     "<!DOCTYPE html><p>Join<table>Passcode",
     "<!DOCTYPE html><p>Recording<video src=x controls><table>Passcode 1234",
@@ -922,6 +926,9 @@ ROWS = [
     "<a><legend><h2><optgroup>Room<button><a> Sync",
     "<b><option>w2<button> after2</b>",
     '<a href="https://x.example/j/1"><legend>Join<div>Room</a> Passcode',
+    '<a href="https://x.example/j/1"><legend>Join<div><p>Room</a> Passcode',
+    '<a href="https://x.example/j/1"><legend>Join<button><div></a> Passcode',
+    '<a href="https://x.example/j/1"><legend>Join<div><span><i><ul><li>Room</a> Passcode',
     # More formatting than the filter keeps to re-make around a medium's block.
     "<b><video><div>" + "".join("<%s>" % n * 3 for n in ("i", "u", "em", "s", "small", "big", "tt", "code"))
     + "Join</b>Passcode 1234",

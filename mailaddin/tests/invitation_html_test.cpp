@@ -367,6 +367,17 @@ TEST(InvitationHtml, BlocksKeepTheirLines) {
       {"a link whose block was closed",
        L"<a href=\"tel:1\">Join<div>Room</div><a href=\"tel:2\">Dial</a>More",
        L"<a href=\"tel:1\">Join<div>Room</div></a><a href=\"tel:2\">Dial</a>More"},
+      // A table keeps the first out of the second's reach: a browser drops it
+      // from the open elements, and what follows the table stands where it
+      // stood; inside the link where an element not written holds that
+      // place, so the link is written again there.
+      {"a link around an office paragraph's table, then a link",
+       L"<a href=\"tel:1\"><o:p><table><a href=\"tel:2\">Dial</a></table>Room</o:p> More",
+       L"<a href=\"tel:1\"><table><a href=\"tel:2\">Dial</a></table><a href=\"tel:1\">Room</a> More"},
+      {"... and a second table", L"<a href=\"tel:1\"><o:p><table><a href=\"tel:2\"></a><table>Room",
+       L"<a href=\"tel:1\"><table><a href=\"tel:2\"></a></table><a href=\"tel:1\"><table>Room</table></a>"},
+      {"... with nothing between", L"<a href=\"tel:1\"><table><a href=\"tel:2\">Dial</a></table>Room",
+       L"<a href=\"tel:1\"><table><a href=\"tel:2\">Dial</a></table></a>Room"},
       // So does a formatting element's end: its text runs on in the block.
       {"a formatting end inside a block", L"<b><p>Join</b> meeting</p>Passcode",
        L"<b><p>Join meeting</p></b>Passcode"},
@@ -854,6 +865,16 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
        L"<a href=\"https://x.example/j/1\"><legend>Join<div>Room</a> Passcode",
        L"<a href=\"https://x.example/j/1\"><div>Join</div></a>"
        L"<div><a href=\"https://x.example/j/1\">Room</a> Passcode</div>"},
+      // So do blocks opened inside that one, each in its round, and a block
+      // opened in a button.
+      {"a link's end after blocks in a legend",
+       L"<a href=\"https://x.example/j/1\"><legend>Join<div>X<p>Room</a> Passcode",
+       L"<a href=\"https://x.example/j/1\"><div>Join</div></a>"
+       L"<div><a href=\"https://x.example/j/1\">X<p>Room</a> Passcode</p></div>"},
+      {"a link's end after a block in a button in a legend",
+       L"<a href=\"https://x.example/j/1\"><legend>Join<button><div></a> Passcode",
+       L"<a href=\"https://x.example/j/1\"><div>Join</div></a><a href=\"https://x.example/j/1\"><div></a> "
+       L"Passcode</div>"},
       // What a block opened there holds before the formatting's end moves
       // with it: it is written after the option, group or legend, where a
       // browser shows it, on its line or on a line of its own.
@@ -864,7 +885,7 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
        L"<div></div>JoinDial"},
       {"a heading moved out of a legend, a button out of a group in it",
        L"<a><legend><h2><optgroup>Room<button><a> Sync",
-       L"<a><div></div><h2><div>Room</div><a> Sync</a></h2></a>"},
+       L"<a><div></div></a><h2><a><div>Room</a></div><a> Sync</a></h2>"},
       {"a button's text moved out of an option", L"<b><option>w2<button> after2</b>",
        L"<b><div>w2</div> after2</b>"},
       // A block in a medium inside the block held comes out into it.
@@ -1126,6 +1147,12 @@ TEST(InvitationHtml, HostileShapesTakeStepsByTheirLength) {
        L"<video>" + formatting.substr(3) + L"</video>" + repeat(L"<p>x", kSize)},
       {"formatting in media around blocks", repeat(L"<a href=tel:1><video><b><p><a href=tel:2>x", kSize)},
       {"links ended after blocks in legends", repeat(L"<a href=tel:1><legend>Join<div>Room</a>x", kSize)},
+      {"links ended after nested blocks in legends",
+       repeat(L"<a href=tel:1><legend>Join<div><p><button><div>Room</a>x", kSize)},
+      {"links written again after tables in office paragraphs",
+       repeat(L"<a href=tel:1><o:p><table><a href=tel:2></a><table>x", kSize)},
+      {"... with long links",
+       repeat(L"<a href=\"tel:" + std::wstring(200, L'1') + L"\"><o:p><table><a></a><table>x", kSize)},
   };
   for (const auto& c : cases) {
     uint64_t steps = 0;

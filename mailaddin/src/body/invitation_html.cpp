@@ -639,6 +639,7 @@ class CFilter {
     // next row of its table is written, so that it starts a row of its own.
     if (IsHtml(element, kTr) && !(element.flags & OpenElement::kWrittenOut)) rowEndedUnwritten_ = true;
     if (element.flags & OpenElement::kWrittenOut) Out().CloseInnermost();
+    if (!relinks_.empty() && relinks_.back().above >= open_.Size() - 1) WriteLinkAgain(element);
     if (!held_.empty() && open_.Size() - 1 == held_.back().block) {
       // The block ended in its medium: what it held stays unseen. Held in
       // place, it shows there.
@@ -654,6 +655,39 @@ class CFilter {
     if (IsHtml(element, kTemplate)) templates_.pop_back();
     if (!runBottoms_.empty()) RunTopPopped(open_.Size() - 1);
     open_.Pop();
+  }
+
+  // A link that a second one takes out of the stack out of scope (a table
+  // stands inside it) is dropped at the second one's start by a reader of
+  // the output too, and what follows the written elements above it then
+  // stands where the link stood. Where an element that is not written (an
+  // office program's <o:p>) stays open between, a browser keeps what
+  // follows inside it, in the link: the link is written again there.
+  void OweLinkAgain(uint32_t at, const Formatting& link) {
+    if (!held_.empty() || !Writes() || !(open_.At(at).flags & OpenElement::kWrittenOut)) return;
+    bool holds = false;  // an element not written stays open between
+    uint32_t above = at + 1;
+    for (; above < open_.Size(); ++above, ++steps_) {
+      if (Dead(above)) {
+        above = RunTop(above);
+        continue;
+      }
+      if (open_.At(above).flags & OpenElement::kWrittenOut) break;
+      holds = holds || !(open_.At(above).flags & OpenElement::kTakenOut);
+    }
+    if (holds && above < open_.Size()) relinks_.push_back({above, link});
+  }
+  // The element just closed was at the stack's top: where it was the one
+  // above a link owed again, the link is written there, if its start tag
+  // can be read again within what was read.
+  void WriteLinkAgain(const OpenElement& closed) {
+    const Relink relink = relinks_.back();
+    relinks_.pop_back();
+    if (relink.above != open_.Size() - 1 || !(closed.flags & OpenElement::kWrittenOut) || !held_.empty() ||
+        !Writes() || !out_.AnyOpen() || out_.Innermost() != kA)
+      return;
+    Tag tag;
+    if (const std::wstring* written = RereadTag(relink.link, &tag)) out_.Append(*written);
   }
 
   // Closes the innermost element, and then those taken out that it leaves
@@ -838,13 +872,15 @@ class CFilter {
     // Where nothing written stands between the formatting element and
     // what ended, the formatting ends there, as in a browser (which
     // re-makes it around what the block holds and closes it): what follows
-    // is not in it. Where the block stays open (the innermost, written),
-    // the formatting is written again inside it, around what it holds.
+    // is not in it. Where the block stays open, or elements written inside
+    // it do, the formatting is written again inside it, around what it
+    // holds, and ended there: a reader moves the blocks opened inside it
+    // out of it as a browser does, one round each.
     const bool ends = first < heldBlock && CloseWrittenLeft(first, heldBlock) == 0 && !writtenBefore &&
                       (open_.At(index).flags & OpenElement::kWrittenOut);
     const bool open = text->OwnOpen();
     Tag reread;
-    const std::wstring* inside = ends && open && heldBlock == block ? RereadTag(ended, &reread) : nullptr;
+    const std::wstring* inside = ends && open ? RereadTag(ended, &reread) : nullptr;
     if (inside != nullptr) {
       const Element as = out_.Innermost();
       out_.CloseInnermost();
@@ -1538,6 +1574,7 @@ class CFilter {
         if (at != kNone && open_.InScope(at, COpenElements::kScopeKind)) {
           EndFormatting(at, ended);
         } else if (at != kNone) {
+          OweLinkAgain(at, ended);
           TakeOut(at);
         }
       }
@@ -1896,6 +1933,11 @@ class CFilter {
   // unless a DOCTYPE of today comes first.
   bool quirks_ = true;
   bool modeKnown_ = false;
+  struct Relink {
+    uint32_t above;   // the written element above the link whose end writes it again
+    Formatting link;  // the link's entry
+  };
+  std::vector<Relink> relinks_;  // links owed again, the innermost last
 };
 
 }  // namespace
