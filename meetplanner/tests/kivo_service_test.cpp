@@ -164,9 +164,10 @@ TEST_F(PumpTest, EachChannelUsesItsBridgeCallAndAwaitsItsReplyType) {
 }
 
 TEST_F(PumpTest, ARepliesGoesToTheFirstAwaitingRequestAndToLaterOnesOnlyWithAnEqualText) {
+  // One meeting's texts: an answer naming none is read for the oldest.
   Recorder first, second, same;
   service_.SendRequest(kChannelSchedule, L"4;A;msOutlook;0", &first);
-  service_.SendRequest(kChannelSchedule, L"4;B;msOutlook;0", &second);
+  service_.SendRequest(kChannelSchedule, L"4;A;msOutlook;0;en", &second);
   service_.SendRequest(kChannelSchedule, L"4;A;msOutlook;0", &same);
   Tick();
   service_.IPCActionReceived(4, L"A's meeting");
@@ -272,6 +273,8 @@ TEST_F(PumpTest, AMeetingsTextGoesToTheRequestsOfTheMeetingItNames) {
       {"aLost", {L"KB;b"}, L"", L"KB;b"},
       {"errorThenB", {L"0;Error 5003", L"KB;b"}, L"0;Error 5003", L"KB;b"},
       {"bThenError", {L"KB;b", L"0;Error 5003"}, L"0;Error 5003", L"KB;b"},
+      // Nothing tells whose: it may be B's.
+      {"errorAlone", {L"0;Error 5003"}, L"", L""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -545,6 +548,65 @@ TEST_F(LedgerTest, AnAnswerGoesOnlyToARequestOfItsMeetingThatWentOut) {
     Tick();
     EXPECT_TRUE(deleting.feedback.empty());
     service_.RemoveRequest(&deleting);
+  }
+}
+
+// An answer naming no meeting, come while requests of its kind for two
+// meetings were owed, is held: once the other took an answer naming its
+// meeting it is the last one's (the client answers each request once), and
+// as many alike as the requests it may be of are one each. When a meeting
+// with two requests owed takes an answer (it may answer its second), or
+// answers differ, nothing tells whose they were and they reach nobody.
+TEST_F(LedgerTest, AnAnswerNamingNoMeetingReachesARequestOnlyOnceTheOthersTellItIsItsOwn) {
+  const struct {
+    const char* what;
+    int kind;
+    std::vector<std::wstring> meetings;  // one request of each, sent in this order
+    std::vector<std::wstring> replies;   // in the order they come
+    std::vector<std::wstring> heard;     // by each request's requester; empty: nothing
+  } cases[] = {
+      {"deleteTheOtherTookItsOwn", 3, {L"KE", L"KF"}, {L"0;Error 3002", L"KE;"}, {L"KE;", L"0;Error 3002"}},
+      {"textTheOtherTookItsOwn", 4, {L"KE", L"KF"}, {L"0;Error 5003", L"KF;t"}, {L"0;Error 5003", L"KF;t"}},
+      {"updatesRefusedAlike",
+       2,
+       {L"KE", L"KF"},
+       {L"0;Error 3003", L"0;Error 3003"},
+       {L"0;Error 3003", L"0;Error 3003"}},
+      {"updatesRefusedOtherwise", 2, {L"KE", L"KF"}, {L"0;Error 3001", L"0;Error 3003"}, {L"", L""}},
+      {"aMeetingWithTwoOwed", 3, {L"KE", L"KE", L"KF"}, {L"0;Error 3002", L"KE;"}, {L"KE;", L"", L""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each on a pump of its own: what the client still owes of one case is
+    // not the next one's.
+    CKivoService pump;
+    CKivoService::SetInstance(&pump);
+    BOOL handled = FALSE;
+    const auto tick = [&] { pump.OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled); };
+    std::vector<Recorder> requesters(c.meetings.size());
+    for (std::size_t i = 0; i < c.meetings.size(); ++i) {
+      const std::wstring& key = c.meetings[i];
+      const std::wstring text = c.kind == 2   ? UpdateOf(key)
+                                : c.kind == 3 ? L"3;" + key
+                                              : L"4;" + key + L";msOutlook;0;en";
+      pump.SendRequest(kChannelSchedule, text, &requesters[i]);
+    }
+    tick();
+    for (const std::wstring& reply : c.replies) pump.IPCActionReceived(c.kind, reply.c_str());
+    tick();
+    tick();
+    for (std::size_t i = 0; i < requesters.size(); ++i) {
+      const std::vector<Feedback>& got = requesters[i].feedback;
+      if (c.heard[i].empty()) {
+        EXPECT_TRUE(got.empty()) << i;
+      } else {
+        ASSERT_EQ(got.size(), 1u) << i;
+        EXPECT_EQ(got[0].type, c.kind);
+        EXPECT_EQ(got[0].text, c.heard[i]);
+      }
+      pump.RemoveRequest(&requesters[i]);
+    }
+    CKivoService::SetInstance(&service_);
   }
 }
 
