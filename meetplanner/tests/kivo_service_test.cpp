@@ -553,10 +553,11 @@ TEST_F(LedgerTest, AnAnswerGoesOnlyToARequestOfItsMeetingThatWentOut) {
 
 // An answer naming no meeting, come while requests of its kind for two
 // meetings were owed, is held: once the other took an answer naming its
-// meeting it is the last one's (the client answers each request once), and
-// as many alike as the requests it may be of are one each. When a meeting
-// with two requests owed takes an answer (it may answer its second), or
-// answers differ, nothing tells whose they were and they reach nobody.
+// meeting it is the last one's (the client answers each request once, one
+// meeting's in order), and as many alike as the requests it may be of are
+// one each. When a meeting with two requests owed takes an answer (it may
+// answer its second), or answers differ, nothing tells whose they were and
+// they reach nobody.
 TEST_F(LedgerTest, AnAnswerNamingNoMeetingReachesARequestOnlyOnceTheOthersTellItIsItsOwn) {
   const struct {
     const char* what;
@@ -574,6 +575,13 @@ TEST_F(LedgerTest, AnAnswerNamingNoMeetingReachesARequestOnlyOnceTheOthersTellIt
        {L"0;Error 3003", L"0;Error 3003"}},
       {"updatesRefusedOtherwise", 2, {L"KE", L"KF"}, {L"0;Error 3001", L"0;Error 3003"}, {L"", L""}},
       {"aMeetingWithTwoOwed", 3, {L"KE", L"KE", L"KF"}, {L"0;Error 3002", L"KE;"}, {L"KE;", L"", L""}},
+      // The first held is the first KF's: the second, were it KF's, is the
+      // second KF's.
+      {"theNextOfAMeetingTakesTheNext",
+       3,
+       {L"KE", L"KF", L"KF"},
+       {L"0;Error 3002", L"0;Error 3001", L"KE;"},
+       {L"KE;", L"0;Error 3002", L"0;Error 3001"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -334,6 +334,7 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
   if (takers.empty()) {
     UnplacedAnswer held;
     held.text = std::wstring(reply);
+    held.latestSent = ledger_.LastSerial();
     if (key.empty() && HoldUnplaced(ledger_.rows(), kind, from, &held)) {
       WLOG(2) << L"reply of kind " << kind << L" naming no meeting held: " << held.rows.size()
               << L" meetings' requests may own it";
@@ -348,14 +349,18 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
   if (key.empty()) return;
   // Those rows owed none of the answers held: one may now be known as
   // another's. In the order they came, each owner taking it in turn.
+  std::vector<OwedRow*> placed;
   for (std::size_t i = 0; i < unplaced_.size();) {
     bool dropped = false;
-    OwedRow* owner = PlaceAnswer(ledger_, unplaced_[i], takers, &dropped);
+    OwedRow* owner = PlaceAnswer(ledger_, unplaced_[i], takers, placed, &dropped);
     if (owner == nullptr && !dropped) {
       ++i;
       continue;
     }
-    if (owner != nullptr) Move(*owner, RowEvent::kAnswer, unplaced_[i].text);
+    if (owner != nullptr) {
+      Move(*owner, RowEvent::kAnswer, unplaced_[i].text);
+      placed.push_back(owner);
+    }
     unplaced_.erase(unplaced_.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }

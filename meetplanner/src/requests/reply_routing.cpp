@@ -60,18 +60,40 @@ bool HoldUnplaced(const PumpLedger::Rows& rows, int kind, const ClientProcessKey
 }
 
 OwedRow* PlaceAnswer(const PumpLedger& ledger, UnplacedAnswer& answer, const std::vector<OwedRow*>& took,
-                     bool* dropped) {
+                     const std::vector<OwedRow*>& answeredBefore, bool* dropped) {
   *dropped = false;
   const auto among = [](const std::vector<std::uint64_t>& serials, std::uint64_t serial) {
     return std::find(serials.begin(), serials.end(), serial) != serials.end();
   };
+  const auto drop = [](std::vector<std::uint64_t>& serials, std::uint64_t serial) {
+    serials.erase(std::remove(serials.begin(), serials.end(), serial), serials.end());
+  };
+  // A row answered before this came: were this its meeting's, it would be
+  // the meeting's next row owed then.
+  for (const OwedRow* row : answeredBefore) {
+    if (row->kind != answer.kind || !among(answer.rows, row->serial)) continue;
+    std::vector<std::uint64_t> next;
+    for (const std::unique_ptr<OwedRow>& other : ledger.rows()) {
+      if (other->Owed() && other->kind == row->kind && other->meeting == row->meeting &&
+          other->serial > row->serial && other->serial <= answer.latestSent)
+        next.push_back(other->serial);
+    }
+    std::replace(answer.rows.begin(), answer.rows.end(), row->serial, next.empty() ? 0 : next.front());
+    drop(answer.rows, 0);
+    drop(answer.shared, row->serial);
+    if (next.size() > 1) answer.shared.push_back(next.front());
+  }
   for (const OwedRow* row : took) {
     if (row->kind != answer.kind || !among(answer.rows, row->serial)) continue;
-    if (among(answer.shared, row->serial)) {
+    // Another of its meeting owed (sent since) may be what that answer was.
+    const bool another = std::any_of(ledger.rows().begin(), ledger.rows().end(), [&](const auto& other) {
+      return other->Owed() && other->kind == row->kind && other->meeting == row->meeting;
+    });
+    if (among(answer.shared, row->serial) || another) {
       *dropped = true;
       return nullptr;
     }
-    answer.rows.erase(std::remove(answer.rows.begin(), answer.rows.end(), row->serial), answer.rows.end());
+    drop(answer.rows, row->serial);
   }
   for (const std::uint64_t serial : answer.rows) {
     const OwedRow* row = ledger.Find(serial);

@@ -39,13 +39,17 @@ std::vector<OwedRow*> RowsTakingAnswer(const PumpLedger::Rows& rows, int kind, c
 // request of one of those meetings. The client answers each request once,
 // so once the others took an answer naming their meeting, it is the last
 // one's; once one ends without an answer (its limit, its process), or one
-// of a meeting with more requests owed takes an answer (that may have been
-// its next request's), nothing tells whose it was, and it is dropped.
+// of a meeting with more requests owed (then or since) takes an answer
+// (that may have been its next request's), nothing tells whose it was, and
+// it is dropped. One
+// answered by an answer that came before it was its meeting's last chance
+// or hands that on to the meeting's next request owed when it came.
 struct UnplacedAnswer {
   int kind = 0;
   std::wstring text;
   std::vector<std::uint64_t> rows;    // the oldest owed row of each meeting
   std::vector<std::uint64_t> shared;  // those of them whose meeting had more rows owed
+  std::uint64_t latestSent = 0;       // the last row that had gone out when it came
 };
 
 // The answer naming no meeting that no row took, held while it may be
@@ -54,8 +58,9 @@ struct UnplacedAnswer {
 bool HoldUnplaced(const PumpLedger::Rows& rows, int kind, const ClientProcessKey& from,
                   UnplacedAnswer* answer);
 
-// `took`: the rows that just took an answer naming their meeting. The row
-// `answer` is then known to be of, or null; `dropped`: nothing can tell any
-// more.
+// `took`: the rows that just took an answer naming their meeting;
+// `answeredBefore`: rows that took answers that came before `answer`. The
+// row `answer` is then known to be of, or null; `dropped`: nothing can tell
+// any more.
 OwedRow* PlaceAnswer(const PumpLedger& ledger, UnplacedAnswer& answer, const std::vector<OwedRow*>& took,
-                     bool* dropped);
+                     const std::vector<OwedRow*>& answeredBefore, bool* dropped);
