@@ -185,8 +185,11 @@ class Simulation {
   // Whether the schedule drew a create that took a meeting made for
   // another request, the user's deletes, the scheduler's text reads.
   bool TookAnothers() const { return tookAnothers_; }
-  bool Removes() const { return removes_; }
-  bool Reads() const { return reads_; }
+  bool Removes() const { return removed_; }
+  bool Reads() const { return read_; }
+  // ... while another request waited.
+  bool RemovesInWaits() const { return removedInWait_; }
+  bool ReadsInWaits() const { return readInWait_; }
   void Message(const std::wstring& text) {
     const UINT id = TextId(text);
     told_.push_back({id, ++order_});
@@ -274,7 +277,13 @@ class Simulation {
     ULONGLONG limitAt = 0;  // its wait's limit
     std::wstring answer;
     bool answered = false;
-    int takenAt = 0;     // order_
+    int takenAt = 0;  // order_
+    ULONGLONG takenTime = 0;
+    // Its answer may be read by the pump for another request: it named no
+    // meeting while another meeting's request of its kind was owed, or an
+    // earlier request of its meeting was so, and that one's row lasts (each
+    // next answer of the meeting may then be read for the one before).
+    bool unsure = false;
     int answeredAt = 0;  // order_
     int subject = -1;    // a create's: what it made (subjects_)
   };
@@ -293,6 +302,7 @@ class Simulation {
   // A wait of the users or the scheduler, while and after it runs.
   struct WaitRecord {
     bool running = true;
+    ULONGLONG endedAt = 0;
     std::vector<std::pair<int, std::wstring>> heard;         // kind, answer
     std::vector<std::pair<int, std::wstring>> owedRefusals;  // refusals that came for it and must reach it
   };
@@ -379,11 +389,14 @@ class Simulation {
   void Hand(const Reply& reply);
   void EndProcess();
   void Answer(std::size_t sent, const std::wstring& text);
-  // An answer to `sent` that names no meeting may be read for another
-  // request of its kind: one for another meeting owed by its process while
-  // it was, or an earlier one of its meeting still owed (whose answer, a
-  // text too large, may never come).
+  // A refusal of `sent` may be read by the pump for another request: `sent`
+  // is unsure, or an earlier request of its meeting is still owed (its
+  // answer, a text too large, may never come).
   bool OtherOwed(std::size_t sent) const;
+  // A request of `sent`'s kind for another meeting was owed while it was.
+  bool AnotherMeetingsOwed(std::size_t sent) const;
+  // An earlier request of `sent`'s meeting is unsure, and its row lasts.
+  bool EarlierUnsure(std::size_t sent) const;
   // The invariants of the texts told about made meetings.
   void CheckTold(const std::set<std::wstring>& held);
   void Change(Appointment& appointment);
@@ -396,6 +409,10 @@ class Simulation {
   bool schedulersOwn_;
   bool contest_ = false;  // creates meet more often
   bool tookAnothers_ = false;
+  bool removed_ = false;
+  bool read_ = false;
+  bool removedInWait_ = false;
+  bool readInWait_ = false;
   std::string trace_;
   std::string failure_;
   bool inTick_ = false;
@@ -485,7 +502,7 @@ void Simulation::Answer(std::size_t sent, const std::wstring& text) {
     return !meeting.empty() && reply.meeting == meeting && reply.process == process_.processId;
   });
   // Creates meet: answered later, out of order.
-  const bool held = contest_ && kind == 1 && !wellBehaved_ && ExtraPick(2) == 0;
+  const bool held = contest_ && kind == 1 && !wellBehaved_;
   if (how <= 2 && earlier == replies_.end() && !held) {
     Log("client answers " + std::to_string(kind) + " in the send: " + winhelpers::ToUtf8(text.substr(0, 12)));
     Hand({g_now, process_.processId, kind, text, meeting, sent});
@@ -534,6 +551,7 @@ int Simulation::Schedule(const std::wstring& text) {
   taken.process = process_.processId;
   taken.limitAt = g_now + (code == L'1' ? kLateCreateWaitMs : kAnswerWaitMs);
   taken.takenAt = ++order_;
+  taken.takenTime = g_now;
   sent_.push_back(taken);
   if (code == L'1') {
     sent_[sent].subject = static_cast<int>(subjects_.size());
@@ -632,6 +650,7 @@ void Simulation::Hand(const Reply& reply) {
   }
   // A refusal for a wait that still runs, within its limit, that no other
   // meeting's request could have been refused with, is that wait's to hear.
+  if (sent.kind != 1) sent.unsure = (refusal && AnotherMeetingsOwed(reply.sent)) || EarlierUnsure(reply.sent);
   if (refusal && sent.asker != 0 && sent.kind != 1) {
     WaitRecord& wait = waits_[sent.asker];
     if (wait.running && g_now < sent.limitAt && !OtherOwed(reply.sent))
@@ -640,13 +659,39 @@ void Simulation::Hand(const Reply& reply) {
   pump_->IPCActionReceived(reply.kind, reply.text.c_str());
 }
 
+bool Simulation::AnotherMeetingsOwed(std::size_t index) const {
+  const Sent& sent = sent_[index];
+  return std::any_of(sent_.begin(), sent_.end(), [&](const Sent& other) {
+    return other.kind == sent.kind && other.process == sent.process && other.meeting != sent.meeting &&
+           (!other.answered || other.answeredAt > sent.takenAt);
+  });
+}
+
+bool Simulation::EarlierUnsure(std::size_t index) const {
+  const Sent& sent = sent_[index];
+  for (std::size_t i = 0; i < index; ++i) {
+    const Sent& other = sent_[i];
+    if (!other.unsure || other.kind != sent.kind || other.process != sent.process ||
+        other.meeting != sent.meeting)
+      continue;
+    // A row lasts while its wait runs, and as long as a late create once it
+    // is let go (the pump's own rows as long as a late create from the send).
+    const auto wait = waits_.find(other.asker);
+    const bool running = wait != waits_.end() && wait->second.running;
+    const ULONGLONG letGo = wait != waits_.end() ? wait->second.endedAt : other.takenTime;
+    if (running || g_now < letGo + kLateCreateWaitMs + 20000) return true;
+  }
+  return false;
+}
+
 bool Simulation::OtherOwed(std::size_t index) const {
   const Sent& sent = sent_[index];
-  for (std::size_t i = 0; i < sent_.size(); ++i) {
+  if (sent.unsure) return true;
+  for (std::size_t i = 0; i < index; ++i) {
     const Sent& other = sent_[i];
-    if (i == index || other.kind != sent.kind || other.process != sent.process) continue;
-    const bool owedWhileItWas = !other.answered || other.answeredAt > sent.takenAt;
-    if ((other.meeting != sent.meeting && owedWhileItWas) || (i < index && !other.answered)) return true;
+    if (other.kind == sent.kind && other.process == sent.process && other.meeting == sent.meeting &&
+        !other.answered)
+      return true;
   }
   return false;
 }
@@ -678,6 +723,7 @@ void Simulation::Heard(int id, int type, const wchar_t* text) {
 void Simulation::WaitEnded(int id, bool cancelled) {
   WaitRecord& wait = waits_[id];
   wait.running = false;
+  wait.endedAt = g_now;
   if (cancelled) return;
   for (const auto& [kind, refusal] : wait.owedRefusals) {
     // One that heard an answer of that kind instead (its meeting's text,
@@ -762,12 +808,13 @@ ULONGLONG Simulation::Step(int depth) {
 
 bool Simulation::SchedulersOwn(int depth, unsigned oneIn) {
   if ((!removes_ && !reads_) || ExtraPick(oneIn) != 0) return false;
-  Appointment& appointment = *appointments_[ExtraPick(static_cast<unsigned>(appointments_.size()))];
-  const bool itsOwn = !appointment.busy && !appointment.closed && !appointment.meeting.empty();
-  if (removes_ && itsOwn && (!reads_ || ExtraPick(2) == 0)) {
-    Remove(appointment, depth);
+  // An appointment; its meeting if it is open and holds one.
+  Appointment* appointment = appointments_[ExtraPick(static_cast<unsigned>(appointments_.size()))].get();
+  if (appointment->busy || appointment->closed || appointment->meeting.empty()) appointment = nullptr;
+  if (removes_ && appointment != nullptr && (!reads_ || ExtraPick(2) == 0)) {
+    Remove(*appointment, depth);
   } else if (reads_) {
-    Read(itsOwn && ExtraPick(3) != 0 ? &appointment : nullptr, depth);
+    Read(ExtraPick(3) != 0 ? appointment : nullptr, depth);
   } else {
     return false;
   }
@@ -777,6 +824,8 @@ bool Simulation::SchedulersOwn(int depth, unsigned oneIn) {
 void Simulation::Remove(Appointment& appointment, int depth) {
   Log("appointment " + std::to_string(appointment.id) + " removes its meeting " +
       winhelpers::ToUtf8(appointment.meeting));
+  removed_ = true;
+  removedInWait_ |= depth > 0;
   Wait<CTickDeleteMeet> remove(*this, depth);
   remove.SetMeetingKey(appointment.meeting);
   appointment.busy = true;
@@ -798,6 +847,8 @@ void Simulation::Remove(Appointment& appointment, int depth) {
 void Simulation::Read(Appointment* appointment, int depth) {
   const std::wstring key = appointment != nullptr ? appointment->meeting : kRoomMeeting;
   Log("the scheduler reads the text of " + winhelpers::ToUtf8(key));
+  read_ = true;
+  readInWait_ |= depth > 0;
   Wait<CTickGetMeeting> read(*this, depth);
   read.SetMeetingKey(key);
   if (appointment != nullptr) appointment->busy = true;
@@ -872,7 +923,7 @@ bool Simulation::Run(std::string* why) {
     roundsStart_ = Pick(3) == 0;
     removes_ = schedulersOwn_ && ExtraPick(2) == 0;
     reads_ = schedulersOwn_ && ExtraPick(2) == 0;
-    contest_ = schedulersOwn_ && ExtraPick(5) < 2;
+    contest_ = schedulersOwn_ && ExtraPick(5) < 3;
     meetings_[kRoomMeeting].values = {kTen, "Room", "", false};
     meetings_[kRoomMeeting].room = true;
     const unsigned count = 1 + Pick(3);
@@ -883,9 +934,14 @@ bool Simulation::Run(std::string* why) {
                           Pick(3) == 0 ? "Pass2026" : "", Pick(3) == 0};
       appointments_.push_back(std::move(appointment));
     }
-    // Creates that meet ask alike (but for a waiting room, which no record
-    // carries): whose meeting is whose, no record tells.
+    // Creates that meet: three appointments (those the users' actions do not
+    // pick are saved while others wait) that ask alike (but for a waiting
+    // room, which no record carries): whose meeting is whose, no record tells.
     if (contest_) {
+      while (appointments_.size() < 3) {
+        appointments_.push_back(std::make_unique<Appointment>());
+        appointments_.back()->id = static_cast<int>(appointments_.size() - 1);
+      }
       for (const auto& appointment : appointments_) {
         appointment->ask = appointments_.front()->ask;
         appointment->ask.waitingRoom = ExtraPick(2) == 0;
@@ -1097,6 +1153,8 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
   unsigned tookAnothers = 0;
   unsigned removes = 0;
   unsigned reads = 0;
+  unsigned removesInWaits = 0;
+  unsigned readsInWaits = 0;
   for (unsigned seed = first; seed < first + count; ++seed) {
     Simulation sim(seed);
     std::string why;
@@ -1104,6 +1162,8 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
     tookAnothers += sim.TookAnothers() ? 1 : 0;
     removes += sim.Removes() ? 1 : 0;
     reads += sim.Reads() ? 1 : 0;
+    removesInWaits += sim.RemovesInWaits() ? 1 : 0;
+    readsInWaits += sim.ReadsInWaits() ? 1 : 0;
     if (kept) continue;
     failed.push_back(seed);
     if (failed.size() <= 3) ADD_FAILURE() << "seed " << seed << ": " << why << "\n" << sim.Trace();
@@ -1114,9 +1174,9 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
   EXPECT_TRUE(failed.empty()) << failed.size() << " of " << count << " seeds from " << first
                               << " failed: " << seeds.str();
   std::printf(
-      "%u of %u seeds: a create took a meeting made for another request in %u, users removed meetings "
-      "in %u, the scheduler read texts in %u\n",
-      count, count, tookAnothers, removes, reads);
+      "%u seeds: a create took a meeting made for another request in %u; users removed meetings in %u "
+      "(%u while another request waited); the scheduler read texts in %u (%u)\n",
+      count, tookAnothers, removes, removesInWaits, reads, readsInWaits);
 }
 
 // The schedules in which faults of the pump were found, kept as rows: those
@@ -1137,10 +1197,12 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
       20330u, 22577u, 28262u, 29805u, 35154u, 38625u,  41714u, 43367u, 43454u, 58331u, 61301u,
       66744u, 69781u, 76574u, 80584u, 83082u, 84511u,  84950u, 95706u, 95805u, 40409u, 7137u,
       18100u, 22559u, 24897u, 26450u, 36631u, 42831u,  60418u, 82255u, 84906u, 95916u};
-  // With them: a text's refusal read for another meeting's text (51); a
+  // With them: a text's refusal read for another meeting's text (36); a
   // refusal held while another meeting's request was owed, that one then
-  // answered by name (79, 1241), or both refused alike (512).
-  const std::vector<unsigned> since = {51u, 79u, 1241u, 512u};
+  // answered by name (1241), and one held after it, of the meeting whose
+  // first request it took (228); a refusal held, and the request it may be
+  // of answered by name while another of its meeting went out since (1519).
+  const std::vector<unsigned> since = {36u, 1241u, 228u, 1519u};
   std::vector<std::string> firstTraces;
   for (const bool schedulersOwn : {false, true}) {
     for (const unsigned seed : schedulersOwn ? since : before) {
