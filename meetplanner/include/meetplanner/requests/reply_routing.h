@@ -15,11 +15,12 @@
 // rows that asked the same: a text or profile read twice is read alike. An
 // update's refusal is its own: one that asked the same values is still owed
 // its answer, which the next update of its meeting would take in its stead.
-// Such an answer is taken only while those owed are all of one meeting:
-// read for another, it would tell a delete that did not happen, refuse a
-// text that still comes, or let that meeting's next answer reach a later
-// update; left alone, they end at their limit, told. Only rows that went out and are
-// still owed take an answer, and only from the process they went to; a row
+// Such an answer is taken only while those owed are all of one meeting
+// (or once the others tell it is not theirs, below): read for another, it
+// would tell a delete that did not happen, refuse a text that still comes,
+// or let that meeting's next answer reach a later update; left alone, they
+// end at their limit, told. Only rows that went out and are still owed
+// take an answer, and only from the process they went to; a row
 // nobody waits for takes its answer too, and consumes it. Creates' answers
 // are paired by the pump itself (kivo_service.h).
 #pragma once
@@ -41,9 +42,8 @@ std::vector<OwedRow*> RowsTakingAnswer(const PumpLedger::Rows& rows, int kind, c
 // one's; once one ends without an answer (its limit, its process), or one
 // of a meeting with more requests owed (then or since) takes an answer
 // (that may have been its next request's), nothing tells whose it was, and
-// it is dropped. One
-// answered by an answer that came before it was its meeting's last chance
-// or hands that on to the meeting's next request owed when it came.
+// it is dropped. Where an answer that came before it was placed on a row,
+// that meeting's next row owed when it came stands in that row's place.
 struct UnplacedAnswer {
   int kind = 0;
   std::wstring text;
