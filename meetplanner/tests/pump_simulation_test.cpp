@@ -923,7 +923,7 @@ bool Simulation::Run(std::string* why) {
     roundsStart_ = Pick(3) == 0;
     removes_ = schedulersOwn_ && ExtraPick(2) == 0;
     reads_ = schedulersOwn_ && ExtraPick(2) == 0;
-    contest_ = schedulersOwn_ && ExtraPick(5) < 3;
+    contest_ = schedulersOwn_ && ExtraPick(5) < 4;
     meetings_[kRoomMeeting].values = {kTen, "Room", "", false};
     meetings_[kRoomMeeting].room = true;
     const unsigned count = 1 + Pick(3);
@@ -1199,10 +1199,10 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
       18100u, 22559u, 24897u, 26450u, 36631u, 42831u,  60418u, 82255u, 84906u, 95916u};
   // With them: a text's refusal read for another meeting's text (36); a
   // refusal held while another meeting's request was owed, that one then
-  // answered by name (1241), and one held after it, of the meeting whose
-  // first request it took (228); a refusal held, and the request it may be
-  // of answered by name while another of its meeting went out since (1519).
-  const std::vector<unsigned> since = {36u, 1241u, 228u, 1519u};
+  // answered by name, and one held after it, of the meeting whose first
+  // request it took (228); a refusal held, and the request it may be of
+  // answered by name while another of its meeting went out since (1519).
+  const std::vector<unsigned> since = {36u, 228u, 1519u};
   std::vector<std::string> firstTraces;
   for (const bool schedulersOwn : {false, true}) {
     for (const unsigned seed : schedulersOwn ? since : before) {
