@@ -13,7 +13,10 @@
 // scheduler sends of its own: a user removes an appointment's meeting (and
 // removes it again until it is gone), and the scheduler reads a meeting's
 // text (an appointment's, or the account's room meeting that no create
-// made), between the users' actions or while another request waits. Those
+// made), between the users' actions or while another request waits; and in
+// most seeds creates meet more (three appointments asking alike, creates
+// answered later, others added while one waits), so that a create takes a
+// meeting made for another request in about a quarter of the seeds. Those
 // are drawn from a stream of their own: a seed without them runs the
 // schedule it ran before they were added. Time is the pump's clock, moved
 // by the schedule.
@@ -32,13 +35,15 @@
 //     not be deleted" only of one the pump heard of, not held and not heard
 //     deleted; "may still schedule" or "may have scheduled" only of a create
 //     whose answer the pump had not heard, whose meeting may be left, or
-//     that was refused (a refusal names no create);
-//     "kept" once for each meeting an appointment kept late;
+//     that was refused (a refusal names no create); "kept" once for each
+//     meeting an appointment kept late;
 //   - a wait hears only answers to its own requests (or to one that asked
 //     the same, or the text of the meeting it reads), and a refusal that
 //     came for a wait still running, within its limit, reaches it, unless a
 //     request of its kind for another meeting was owed while its own was
-//     (a refusal names no meeting);
+//     (a refusal names no meeting), or an earlier one of its meeting was so
+//     and its row lasts (the pump may read each next answer of the meeting
+//     for the one before);
 //   - every wait whose meeting was made ended by itself within its limits,
 //     and no wait outlived the user's Cancel;
 //   - nothing is shown inside the pump's tick.
