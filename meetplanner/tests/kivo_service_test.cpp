@@ -258,6 +258,22 @@ TEST_F(PumpTest, ARequestNotTakenInTimeIsAwaitedOnTheMeetingChannelOnly) {
   EXPECT_EQ(meeting.feedback[0].text, L"K7;");
 }
 
+// A pump of its own for one case of a table, the process's pump while it
+// lives: what the client still owes of one case is not the next one's.
+class OwnPump {
+ public:
+  explicit OwnPump(CKivoService* restore) : restore_(restore) { CKivoService::SetInstance(&pump); }
+  ~OwnPump() { CKivoService::SetInstance(restore_); }
+  void Tick() {
+    BOOL handled = FALSE;
+    pump.OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
+  }
+  CKivoService pump;
+
+ private:
+  CKivoService* restore_;
+};
+
 // A meeting's text names its meeting: it reaches the requests of that
 // meeting, whatever the order the client answers in; a text lost, or an
 // error that names no meeting, moves no other one.
@@ -278,12 +294,9 @@ TEST_F(PumpTest, AMeetingsTextGoesToTheRequestsOfTheMeetingItNames) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    // Each on a pump of its own: what the client still owes of one case is
-    // not the next one's.
-    CKivoService pump;
-    CKivoService::SetInstance(&pump);
-    BOOL handled = FALSE;
-    const auto tick = [&] { pump.OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled); };
+    OwnPump own(&service_);
+    CKivoService& pump = own.pump;
+    const auto tick = [&] { own.Tick(); };
     Recorder a, aAgain, b;
     pump.SendRequest(kChannelSchedule, L"4;KA;msOutlook;0;en", &a);
     pump.SendRequest(kChannelSchedule, L"4;KB;msOutlook;0;en", &b);
@@ -302,7 +315,6 @@ TEST_F(PumpTest, AMeetingsTextGoesToTheRequestsOfTheMeetingItNames) {
     pump.RemoveRequest(&a);
     pump.RemoveRequest(&aAgain);
     pump.RemoveRequest(&b);
-    CKivoService::SetInstance(&service_);
   }
 }
 
@@ -585,12 +597,9 @@ TEST_F(LedgerTest, AnAnswerNamingNoMeetingReachesARequestOnlyOnceTheOthersTellIt
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    // Each on a pump of its own: what the client still owes of one case is
-    // not the next one's.
-    CKivoService pump;
-    CKivoService::SetInstance(&pump);
-    BOOL handled = FALSE;
-    const auto tick = [&] { pump.OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled); };
+    OwnPump own(&service_);
+    CKivoService& pump = own.pump;
+    const auto tick = [&] { own.Tick(); };
     std::vector<Recorder> requesters(c.meetings.size());
     for (std::size_t i = 0; i < c.meetings.size(); ++i) {
       const std::wstring& key = c.meetings[i];
@@ -614,7 +623,6 @@ TEST_F(LedgerTest, AnAnswerNamingNoMeetingReachesARequestOnlyOnceTheOthersTellIt
       }
       pump.RemoveRequest(&requesters[i]);
     }
-    CKivoService::SetInstance(&service_);
   }
 }
 
