@@ -709,6 +709,42 @@ std::vector<std::string> DeletedMeetings(const std::vector<std::string>& texts) 
   return keys;
 }
 
+// The client does not answer the create; the user presses Cancel, adds the
+// meeting again (the client answers that create) and removes it with the
+// ribbon's Cancel. The first create's meeting, made only then, is no longer
+// the item's: it is deleted and the user told once, and the item stays
+// without a meeting, also through its save.
+TEST_F(HostFlowTest, AMeetingMadeLateAfterTheUserRemovedTheItemsMeetingIsDeleted) {
+  const std::string told = host_flow::ProductString(kLateMeetingDeleted);
+  const std::string second = client_replies::MeetingRecord(
+      host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan", "https://meet.example.com/j/900222",
+      "Join the meeting:\r\nhttps://meet.example.com/j/900222\r\nMeeting number: 900 222\r\n", 900222);
+  StartClient("hold 4:1@1 " + File("create-answer-released") +
+              "\nreply 4:1@1 1 text 900111;\nreply 4:1@2 1 text 900222;\nreply 4:3:900111 3 text 900111;\n"
+              "reply 4:3:900222 3 text 900222;\n" +
+              client_replies::MeetingTextReplyFor("900222", second));
+  const HostFlowTest::LateAnswerRun late = RunHostAnsweringLate(
+      std::string(kNewAppointment) + "click kopAppt_Add\nclick kopAppt_Add\nclick kopAppt_Cancel\ndump " +
+          File("removed.json") + "\nwait-for 30000 Dialog " + told + "\nsave\n",
+      File("removed.json"));
+  ASSERT_TRUE(late.cancelled) << "no wait dialog with Cancel in the host";
+  ASSERT_TRUE(late.answered) << "the host never got past the removal";
+  ASSERT_EQ(late.run.exitCode, 0) << late.run.dump["errors"].toStyledString();
+
+  const std::vector<std::string> texts = ScheduleTexts();
+  EXPECT_EQ(DeletedMeetings(texts), (std::vector<std::string>{"900222", "900111"}))
+      << ::testing::PrintToString(texts);
+  // Nothing updated at the save: the item holds no meeting.
+  EXPECT_EQ(RequestCodes(texts), (std::vector<std::string>{"1", "1", "4", "4", "3", "3"}));
+  EXPECT_EQ(ConfirmedMessages(late.run.dump), std::vector<std::string>{told})
+      << late.run.dump["dialogs"].toStyledString();
+  EXPECT_EQ(MeetingButtons(ReadDumpFile(File("removed.json"))), (std::vector<bool>{true, false, false}));
+  const Json::Value* item = host_flow::Item(late.run.dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "");
+  EXPECT_EQ((*item)["body"].asString().find("900 111"), std::string::npos) << (*item)["body"].asString();
+}
+
 // How the user changes the appointment before adding the meeting again:
 // the script's lines before the second click, and what the client makes of
 // the second request.

@@ -5,9 +5,10 @@ Generates invitations with a fixed seed (tag soup and office-style
 invitations with end tags left out), runs them through the filter in one
 Wine run of invitation_filter_batch, and reads both the invitation and the
 filter's result as a browser reads them (html5lib, Debian's python3-html5lib):
-the text a browser shows, in its lines. The filter must keep every word a
-browser shows, in the lines it shows them, write nothing active, and write
-what shows text. The differences by design are named in BY_DESIGN, and the
+the text a browser shows, in its lines, and each character's formatting.
+The filter must keep every word a browser shows, in the lines it shows
+them, formatted as it shows them, write nothing active, and write what
+shows text. The differences by design are named in BY_DESIGN, and the
 reading of the invitation that the filter must give applies exactly those.
 The differences known and not yet followed are named in KNOWN_GAPS: each is
 counted and shown made small, never failing, and only where html5lib's
@@ -920,6 +921,7 @@ ROWS = [
     "<nobr><optgroup><button>Join<nobr>Dial",
     "<a><legend><h2><optgroup>Room<button><a> Sync",
     "<b><option>w2<button> after2</b>",
+    '<a href="https://x.example/j/1"><legend>Join<div>Room</a> Passcode',
     # More formatting than the filter keeps to re-make around a medium's block.
     "<b><video><div>" + "".join("<%s>" % n * 3 for n in ("i", "u", "em", "s", "small", "big", "tt", "code"))
     + "Join</b>Passcode 1234",
@@ -928,6 +930,23 @@ ROWS = [
     "<table><b><object><table>Join<form>Here",
     "<input type=hidden><frameset>Help",
     "<u><center><table><font>Link</table></u>",
+    # Formatting re-made where a browser re-makes it: text a table moves
+    # before it, a cell's text, what follows a medium, raw text, a table or
+    # list item after an image.
+    "<p><b>Dial</p><table>Room</table>",
+    "<table><td><p><b>Dial</p>Room</table>",
+    "<audio><b></audio>Passcode",
+    '<a href="https://x.example/j/1"><video><b><p><a href="tel:1">Room',
+    '<p><a href="tel:1"></p><video><dl><dt>Room <a href="tel:2">Team</a>',
+    "<p><u>Dial</p><video></video>Team",
+    "<p><b>Dial</p><xmp>Room</xmp>Sync",
+    "<p><u>Dial</p><plaintext>Room",
+    "<p><b>Dial</p><img src=x><table>Room",
+    "<p><i>Dial</p><img src=x><li>Room",
+    "<p><b></p><img src=x><p></p><table><td>Room",
+    "<p><b>Dial</p><img src=x><div><p>Room</p><table>Team</table></div>",
+    "<p><b>Dial</p><img src=x><p><span>Room</span></p><table>Team",
+    '<a href="javascript:x()" href="tel:1">Dial</a>',
     # Invisible operators show nothing.
     "\u2061\u2062\u2063\u2064\u180e",
 ] + ["<%s%s>Team sync</%s><%s%s>Passcode 1234</%s>" % (name, " open" if name in ("details", "dialog") else "", name,
@@ -1181,7 +1200,6 @@ def main():
         return 1
     filter_ = Filter(options.emulator, options.filter)
     failing, rows_failing, by_design, unreadable, gaps, on_gap_path = [], [], {}, 0, {}, 0
-    formatted_otherwise = []
     for index, (html, (filtered, shows)) in enumerate(zip(invitations, filter_.run(invitations))):
         outcome = Outcome(html, filtered, shows, browser)
         unreadable += outcome.unreadable
@@ -1195,13 +1213,7 @@ def main():
             outcome.faults.append("%s: %s" % (outcome.gap, outcome.gap_difference))
         elif outcome.gap:
             gaps.setdefault(outcome.gap, []).append((index, kind_of(outcome.gap_difference)))
-        if outcome.faults and index >= len(ROWS) and all(
-                kind_of(fault) == "formatting differs" for fault in outcome.faults):
-            # Not yet failing: formatting re-made where the filter does not
-            # follow a browser yet (text a table moves before it, formatting
-            # opened in a medium, raw text) is counted and shown.
-            formatted_otherwise.append(outcome)
-        elif outcome.faults:
+        if outcome.faults:
             failing.append((index, kind_of(outcome.faults[0])))
             if index < len(ROWS):
                 rows_failing.append(outcome)
@@ -1248,9 +1260,6 @@ def main():
                  ", seed ".join("%d %d" % item for item in sorted(seeds.items())), len(chosen)))
         for html, (filtered, shows) in zip(small, results[len(small_known):]):
             print(Outcome(html, filtered, shows, browser).report())
-    if formatted_otherwise:
-        print("%d generated invitations show the same words with a word formatted otherwise (counted, not yet "
-              "failing); the first:\n%s" % (len(formatted_otherwise), formatted_otherwise[0].report()))
     print("%d runs of the filter" % filter_.runs)
     if failing:
         print("FAILED: %d of %d invitations read otherwise than in a browser" % (len(failing), len(invitations)))

@@ -444,10 +444,12 @@ TEST(InvitationHtml, TextAfterWhatABrowserEndsShows) {
       {"a medium in the block kept by a second end", L"<b><div><video></b></b>Help",
        L"<b><div>Help</div></b>"},
       // A formatting element a block closed is re-made before what follows,
-      // and a medium opened in it ends where a browser ends the re-made one.
+      // written before a medium too, and a medium opened in it ends where a
+      // browser ends the re-made one: the second link ends it, as it does in
+      // a browser reading what is written.
       {"a link re-made around a medium",
        L"<p><a href=\"tel:1\">Team</p><video><p><a href=\"tel:2\">Help</a></p>",
-       L"<p><a href=\"tel:1\">Team</a></p><p><a href=\"tel:2\">Help</a></p>"},
+       L"<p><a href=\"tel:1\">Team</a></p><a href=\"tel:1\"><p><a href=\"tel:2\">Help</a></p></a>"},
       // An end tag whose latest element a block closed is ignored: the
       // earlier one stays open, and ends at the next.
       {"an end tag a browser ignores", L"<b>1<div><b>2</div></b><video></b>Help",
@@ -484,12 +486,18 @@ TEST(InvitationHtml, FormattingReMadeAroundALinkIsWritten) {
        L"0100</a></b></font></p>"},
       {"bold a paragraph's end closed", L"<p><b>Join</p><p><a href=\"tel:1\">Link</a>",
        L"<p><b>Join</b></p><p><b><a href=\"tel:1\">Link</a></b></p>"},
+      // The first of an attribute's name counts: the link a browser drops
+      // is not replaced by the second.
+      {"a link's first href", L"<p><a href=\"javascript:x()\" href=\"tel:1\">Dial</p><a>Room</a>",
+       L"<p><a>Dial</a></p><a>Room</a>"},
       {"attributes filtered again",
        L"<p><font color=red onclick=x style=\"color:blue;behavior:url(x)\">Join</p><a href=tel:1>Link",
        L"<p><font color=\"red\" style=\"color:blue;\">Join</font></p>"
        L"<font color=\"red\" style=\"color:blue;\"><a href=\"tel:1\">Link</a></font>"},
-      {"formatting hidden in a medium is not written", L"<p><video><b>Join</p></video><a href=tel:1>Link</a>",
-       L"<p></p><a href=\"tel:1\">Link</a>"},
+      // Opened in a medium it shows nothing there, but a browser re-makes it
+      // after the medium's end.
+      {"formatting opened in a medium", L"<p><video><b>Join</p></video><a href=tel:1>Link</a>",
+       L"<p></p><b><a href=\"tel:1\">Link</a></b>"},
       // A browser keeps three alike of a name to re-make: alike by their
       // attributes, whether written or not.
       {"four alike", L"<p><b><b><b><b>Join</p><a href=tel:1>Link",
@@ -535,6 +543,43 @@ TEST(InvitationHtml, FormattingReMadeAroundALinkIsWritten) {
        L"<p><a href=\"tel:1\">Dial</a></p><a href=\"tel:1\">Sync</a>"},
       {"a cell's bound keeps what is before it", L"<table><td><b>x</td><td><a href=tel:1>y</table>",
        L"<table><td><b>x</b></td><td><a href=\"tel:1\">y</a></td></table>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+// Where else a browser re-makes formatting: text a table moves before
+// itself, a cell's text, what follows a medium (the formatting opened in it
+// or before it), raw text shown as it stands, a table or list item after
+// an image. Each word has the formatting a browser gives it.
+TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
+  const struct {
+    const char* name;
+    std::wstring html;
+    std::wstring expected;
+  } cases[] = {
+      {"text a table moves before it", L"<p><b>Dial</p><table>Room</table>",
+       L"<p><b>Dial</b></p><table><b>Room</b></table>"},
+      {"text in a cell", L"<table><td><p><b>Dial</p>Room</table>",
+       L"<table><td><p><b>Dial</b></p><b>Room</b></td></table>"},
+      {"formatting opened in a medium", L"<audio><b></audio>Passcode", L"<b>Passcode</b>"},
+      {"formatting re-made before a medium", L"<p><u>Dial</p><video></video>Team",
+       L"<p><u>Dial</u></p><u>Team</u>"},
+      {"text shown as it stands, and after it", L"<p><b>Dial</p><xmp>Room</xmp>Sync",
+       L"<p><b>Dial</b></p><b><pre>Room</pre>Sync</b>"},
+      {"text shown as it stands to the end", L"<p><u>Dial</p><plaintext>Room",
+       L"<p><u>Dial</u></p><pre><u>Room</u></pre>"},
+      {"an image, then a table", L"<p><b>Dial</p><img src=x><table>Room",
+       L"<p><b>Dial</b></p><b><table>Room</table></b>"},
+      {"an image, then a list item", L"<p><i>Dial</p><img src=x><li>Room",
+       L"<p><i>Dial</i></p><i><li>Room</li></i>"},
+      // Re-made by a browser before the paragraph, where the filter re-made
+      // it inside: it is re-made again after the paragraph's end.
+      {"an image, a paragraph in a block, then a table",
+       L"<p><b>Dial</p><img src=x><div><p>Room</p><table>Team</table></div>",
+       L"<p><b>Dial</b></p><div><p><b>Room</b></p><b><table>Team</table></b></div>"},
+      {"an image, a paragraph with a span, then a table",
+       L"<p><b>Dial</p><img src=x><p><span>Room</span></p><table>Team",
+       L"<p><b>Dial</b></p><p><b><span>Room</span></b></p><b><table>Team</table></b>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
 }
@@ -611,10 +656,18 @@ TEST(InvitationHtml, ABlockInAMediumShowsWhereABrowserMovesItOut) {
        L"<a href=\"https://meet.example.com/j/1\"><video><dl><dt>Passcode 1234<a href=\"tel:1\">Dial</a>",
        L"<a href=\"https://meet.example.com/j/1\"><div><div>Passcode 1234<a "
        L"href=\"tel:1\">Dial</a></div></div></a>"},
+      // Re-made before the medium, the link holds the block a browser moves
+      // out, and what it holds until the second link.
       {"a link re-made after its paragraph",
        L"<p><a href=\"tel:1\"></p><video><dl><dt>Room <a href=\"tel:2\">Team</a>",
-       L"<p><a href=\"tel:1\"></a></p><div><div>Room <a href=\"tel:2\">Team</a></div></div>"},
+       L"<p><a href=\"tel:1\"></a></p><a href=\"tel:1\"><div><div>Room <a "
+       L"href=\"tel:2\">Team</a></div></div></a>"},
       {"a button", L"<i><video/><button>Passcode 1234</i>", L"<i>Passcode 1234</i>"},
+      // Formatting opened in the medium, below the block, moves out with
+      // it: a browser re-makes it around the block.
+      {"formatting in the medium around the block",
+       L"<a href=\"https://meet.example.com/j/1\"><video><b><p><a href=\"tel:1\">Room",
+       L"<a href=\"https://meet.example.com/j/1\"><b><p><a href=\"tel:1\">Room</a></p></b></a>"},
       {"the second of two blocks", L"<b><video><div>Fallback</div><div>Passcode 1234</b>",
        L"<b><div>Passcode 1234</div></b>"},
       {"a block under an inline element", L"<b><video><span>Hidden<div>Passcode 1234</b>",
@@ -793,8 +846,14 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
        L"<a href=\"https://x.example/j/1\"><div>Join</div></a> Passcode"},
       {"a button moved out of an option, with formatting", L"<b><option>Join<i><button></b>Passcode",
        L"<b><div>Join<i></i></div><i>Passcode</i></b>"},
+      // A block that stays open holds the formatting re-made around what
+      // it held by then, and the formatting ends there.
       {"a block moved out of a group keeps its own line", L"<b><optgroup>Join<div>Room</b>Team</div>Passcode",
-       L"<b><div>Join</div><div>RoomTeam</div></b>Passcode"},
+       L"<b><div>Join</div></b><div><b>Room</b>Team</div>Passcode"},
+      {"a link's end after a block in a legend",
+       L"<a href=\"https://x.example/j/1\"><legend>Join<div>Room</a> Passcode",
+       L"<a href=\"https://x.example/j/1\"><div>Join</div></a>"
+       L"<div><a href=\"https://x.example/j/1\">Room</a> Passcode</div>"},
       // What a block opened there holds before the formatting's end moves
       // with it: it is written after the option, group or legend, where a
       // browser shows it, on its line or on a line of its own.
@@ -1059,6 +1118,14 @@ TEST(InvitationHtml, HostileShapesTakeStepsByTheirLength) {
        L"<b><span><i><span><u><span>" + repeat(L"<b>", kSize) + L"<button></u></i></b>"},
       {"bold elements moved out of options",
        L"<i><option><u><option>" + repeat(L"<b>", kSize) + L"<button></u></i>"},
+      // Formatting written again where a browser re-makes it: before text
+      // a table moves, after the medium it was opened in, around a block
+      // moved out of a medium or a legend.
+      {"all formatting, then text in tables", formatting + L"</p>" + repeat(L"<table>x</table>", kSize)},
+      {"all formatting in a medium, then paragraphs",
+       L"<video>" + formatting.substr(3) + L"</video>" + repeat(L"<p>x", kSize)},
+      {"formatting in media around blocks", repeat(L"<a href=tel:1><video><b><p><a href=tel:2>x", kSize)},
+      {"links ended after blocks in legends", repeat(L"<a href=tel:1><legend>Join<div>Room</a>x", kSize)},
   };
   for (const auto& c : cases) {
     uint64_t steps = 0;

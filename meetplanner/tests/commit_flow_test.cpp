@@ -679,7 +679,11 @@ TEST_P(LateMeetingDuringRetryTest, IsOfferedOnceTheRetryEnds) {
   const std::wstring retry = dir_.path() + L"\\retry-answer";
   StartWith("hold 4:1@1 " + winhelpers::ToUtf8(first.c_str()) + "\nreply 4:1@1 1 text K42;\n" +
             "reply 4:4:K42 4 text K42;a;b;c;d;e;f;g;h;i;j;k;l;m;" + RecordOf(900, "Plan") + "\nhold 4:1@2 " +
-            winhelpers::ToUtf8(retry.c_str()) + "\n" + c.retryAnswer + "\nreply 4:3 3 text K42;\n");
+            winhelpers::ToUtf8(retry.c_str()) + "\n" + c.retryAnswer +
+            // Where neither create asked for a passcode, K43 may be the
+            // first's (the client may title a meeting itself): the retry
+            // updates it before it reads its text.
+            "\nreply 4:2:K43 2 text K43;\nreply 4:3 3 text K42;\n");
   ComPtr<platform::ComObject<KeepingSink>> sink;
   ASSERT_HRESULT_SUCCEEDED(platform::ComObject<KeepingSink>::CreateObject(sink.GetAddressOf()));
   ASSERT_HRESULT_SUCCEEDED(scheduler_->Advise(static_cast<IKivoSchedulerSink*>(sink.Get())));
@@ -749,6 +753,96 @@ INSTANTIATE_TEST_SUITE_P(
                   planner_string::kLateMeetingKept,
                   false}),
     [](const ::testing::TestParamInfo<RetryCase>& info) { return std::string(info.param.name); });
+
+// The user stops waiting for a create, adds the meeting again (the retry
+// makes K43) and removes it from the appointment; then the client makes the
+// first create's meeting. That meeting is not the appointment's any more:
+// it is deleted and the user told once, and the appointment stays without
+// one (kept, it would come back at the next save). An Add after the removal
+// asks for a meeting again: the meeting its own create makes late is kept.
+struct RemovalCase {
+  const char* name;
+  bool addedAgain;    // the user adds the meeting once more and stops waiting
+  std::wstring made;  // the meeting made late
+  std::vector<std::pair<int, std::wstring>> told;
+  UINT message;
+  std::wstring key;  // the scheduler's meeting afterwards
+};
+
+void PrintTo(const RemovalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LateMeetingAfterRemovalTest : public CommitFlowTest, public ::testing::WithParamInterface<RemovalCase> {
+ protected:
+  std::size_t CreatesSent() const {
+    const std::vector<std::string> texts = ScheduleTexts();
+    return static_cast<std::size_t>(std::count_if(
+        texts.begin(), texts.end(), [](const std::string& text) { return text.rfind("1;", 0) == 0; }));
+  }
+  // The appointment retitled `subject`: each create's record tells whose it is.
+  static std::string Titled(const char* subject) {
+    std::string text = kAppointment;
+    text.replace(text.find("\"Plan\""), 6, std::string("\"") + subject + "\"");
+    return text;
+  }
+};
+
+TEST_P(LateMeetingAfterRemovalTest, IsKeptOnlyWhenAskedForAfterTheRemoval) {
+  const RemovalCase& c = GetParam();
+  const std::wstring first = dir_.path() + L"\\first-answer";
+  const std::wstring third = dir_.path() + L"\\third-answer";
+  const auto text = [](const char* key, std::int64_t number, const char* subject) {
+    return std::string("reply 4:4:") + key + " 4 text " + key + ";a;b;c;d;e;f;g;h;i;j;k;l;m;" +
+           RecordOf(number, subject) + "\n";
+  };
+  StartWith("hold 4:1@1 " + winhelpers::ToUtf8(first.c_str()) + "\nreply 4:1@1 1 text K42;\n" +
+            "reply 4:1@2 1 text K43;\nhold 4:1@3 " + winhelpers::ToUtf8(third.c_str()) +
+            "\nreply 4:1@3 1 text K44;\nreply 4:2 2 text K43;\n" + text("K42", 900, "Plan") +
+            text("K43", 901, "Plan B") + text("K44", 902, "Plan C") +
+            "reply 4:3:K42 3 text K42;\nreply 4:3:K43 3 text K43;\nreply 4:3:K44 3 text K44;\n");
+  ComPtr<platform::ComObject<KeepingSink>> sink;
+  ASSERT_HRESULT_SUCCEEDED(platform::ComObject<KeepingSink>::CreateObject(sink.GetAddressOf()));
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->Advise(static_cast<IKivoSchedulerSink*>(sink.Get())));
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+  EXPECT_EQ(CommitAndStopWaiting(scheduler_.Get(), [this] { return CreatesSent() == 1; }), E_ABORT);
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(Titled("Plan B").c_str())));
+  ASSERT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
+  // The user removes the meeting from the appointment.
+  ASSERT_EQ(scheduler_->Delete(0), S_OK);
+  if (c.addedAgain) {
+    ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(Titled("Plan C").c_str())));
+    EXPECT_EQ(CommitAndStopWaiting(scheduler_.Get(), [this] { return CreatesSent() == 3; }), E_ABORT);
+  }
+  ASSERT_TRUE(sink->told.empty());
+
+  test_support::WriteBytes(c.addedAgain ? third : first, "");
+  ASSERT_TRUE(test_support::PumpUntil([&] { return !messages().empty(); }, 30000));
+  EXPECT_EQ(messages().front(), LoadPlannerString(c.message));
+  EXPECT_EQ(sink->told, c.told);
+  BSTR key = nullptr;
+  ASSERT_EQ(scheduler_->GetMeetingKey(&key), S_OK);
+  EXPECT_EQ(std::wstring(key != nullptr ? key : L""), c.key);
+  ::SysFreeString(key);
+  const std::vector<std::string> texts = ScheduleTexts();
+  const std::string deleteOfMade = "3;" + winhelpers::ToUtf8(c.made.c_str());
+  const bool deleted = std::any_of(texts.begin(), texts.end(), [&](const std::string& sent) {
+    return sent.compare(0, deleteOfMade.size(), deleteOfMade) == 0;
+  });
+  EXPECT_EQ(deleted, c.key.empty()) << ::testing::PrintToString(texts);
+  scheduler_->UnAdvise();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommitFlow, LateMeetingAfterRemovalTest,
+    ::testing::Values(RemovalCase{"Removed", false, L"K42", {}, planner_string::kLateMeetingDeleted, L""},
+                      RemovalCase{"RemovedThenAddedAgain",
+                                  true,
+                                  L"K44",
+                                  {{MEETING_MADE_LATE, L"K44"}},
+                                  planner_string::kLateMeetingKept,
+                                  L"K44"}),
+    [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CommitFlowTest, ACancelledDeleteKeepsTheMeetingSoThatItCanBeDeletedLater) {
   StartWith("");  // the delete request is never answered

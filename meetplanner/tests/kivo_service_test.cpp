@@ -693,6 +693,79 @@ TEST_F(LedgerTest, EveryWaitEndsAtItsLimitOrWithTheClientProcessThatOwesIt) {
   }
 }
 
+// A create's answer that two creates may own is held while its meeting's
+// record is fetched, and goes on to the create the user waits for however
+// that fetch ends: the record came (one that tells nothing here), its limit
+// passed (the record is still owed a while), the client process it went to
+// ended, or it could not be sent. Nothing stays held, and nothing of it
+// keeps the pump's timer running.
+TEST_F(LedgerTest, AHeldCreateAnswerGoesOnHoweverItsRecordsFetchEnds) {
+  enum class End { kRecordCame, kLimitPassed, kProcessEnded, kSendFailed };
+  const struct {
+    const char* what;
+    End end;
+  } cases[] = {{"the record came", End::kRecordCame},
+               {"the limit passed", End::kLimitPassed},
+               {"the process ended", End::kProcessEnded},
+               {"the send failed", End::kSendFailed}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CKivoService pump;
+    CKivoService::SetInstance(&pump);
+    BOOL handled = FALSE;
+    const auto tick = [&] { pump.OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled); };
+    g_processEnded = false;
+    g_result = 0;
+    // The creates go to a client process that lives on; the record's
+    // request to the one started after it, which may end.
+    g_process = {41, 2000};
+    Recorder first, retry;
+    pump.SendRequest(kChannelSchedule, L"1;;;;;;;;;;;;;{\"n\":1}", &first);
+    pump.SendRequest(kChannelSchedule, L"1;;;;;;;;;;;;;{\"n\":2}", &retry);
+    tick();
+    pump.IPCActionReceived(1, L"900111;");
+    g_process = {40, 1000};
+    if (c.end == End::kSendFailed) g_result = 2;
+    tick();
+    ASSERT_EQ(g_calls.back().text.rfind(L"4;900111;", 0), 0u);
+    EXPECT_EQ(pump.CreateAnswersToPair(), 1u);
+    switch (c.end) {
+      case End::kRecordCame:
+        pump.IPCActionReceived(4, L"900111;a;b;c;d;e;f;g;h;i;j;k;l;m;QUJD");
+        break;
+      case End::kLimitPassed:
+        g_now += 60000;
+        break;
+      case End::kProcessEnded:
+        g_processEnded = true;
+        break;
+      case End::kSendFailed:
+        break;
+    }
+    EXPECT_TRUE(first.feedback.empty());
+    for (int i = 0; i < 4; ++i) tick();
+    EXPECT_EQ(pump.CreateAnswersToPair(), 0u);
+    ASSERT_EQ(first.feedback.size(), 1u);
+    EXPECT_EQ(first.feedback[0].type, 1);
+    EXPECT_EQ(first.feedback[0].text, L"900111;");
+    EXPECT_TRUE(retry.feedback.empty());
+    if (c.end == End::kLimitPassed) {
+      // A record that comes late is still consumed, until the row's own
+      // limit; then the bridge lets none in.
+      g_withdrawn.clear();
+      g_now += kLateCreateWaitMs;
+      tick();
+      EXPECT_EQ(g_withdrawn, std::vector<int>{4});
+    }
+    pump.RemoveRequest(&first);
+    pump.RemoveRequest(&retry);
+    tick();
+    tick();
+    EXPECT_FALSE(pump.TimerRunning());
+    CKivoService::SetInstance(&service_);
+  }
+}
+
 std::vector<std::wstring> g_told;
 void KeepTold(HWND, const std::wstring& text, const std::wstring&) {
   g_told.push_back(text);

@@ -15,9 +15,10 @@ using E = RowEvent;
 using M = RowMessage;
 
 const char* Name(S s) {
-  static const char* const kNames[] = {"awaited",      "pastLimit", "late",     "unowned",
-                                       "deleting",     "unheard",   "answered", "answeredMeeting",
-                                       "answeredLate", "done"};
+  static const char* const kNames[] = {"awaited",      "pastLimit",     "late",          "unowned",
+                                       "deleting",     "unheard",       "answered",      "answeredMeeting",
+                                       "answeredLate", "recordToFetch", "recordAwaited", "recordOverdue",
+                                       "heldForTurn",  "done"};
   return kNames[static_cast<int>(s)];
 }
 const char* Name(E e) {
@@ -125,7 +126,47 @@ const Cell kCells[] = {
     {S::kAnsweredLate, E::kDeadline, S::kAnsweredLate, M::kNone},
     {S::kAnsweredLate, E::kClientEnded, S::kAnsweredLate, M::kNone},
     {S::kAnsweredLate, E::kDelivered, S::kDone, M::kNone},
-    {S::kAnsweredLate, E::kPumpEnds, S::kDone, M::kNotDeleted},
+    {S::kAnsweredLate, E::kPumpEnds, S::kDone, M::kNotHandedOn},
+    // A create's answer held for its meeting's record, whose request has
+    // not gone out: nothing is owed, nothing moves it but the pump's end.
+    {S::kRecordToFetch, E::kAnswer, S::kRecordToFetch, M::kNone},
+    {S::kRecordToFetch, E::kMeetingMade, S::kRecordToFetch, M::kNone},
+    {S::kRecordToFetch, E::kLetGo, S::kRecordToFetch, M::kNone},
+    {S::kRecordToFetch, E::kLetGoLate, S::kRecordToFetch, M::kNone},
+    {S::kRecordToFetch, E::kDeadline, S::kRecordToFetch, M::kNone},
+    {S::kRecordToFetch, E::kClientEnded, S::kRecordToFetch, M::kNone},
+    {S::kRecordToFetch, E::kDelivered, S::kRecordToFetch, M::kNone},
+    {S::kRecordToFetch, E::kPumpEnds, S::kDone, M::kNone},
+    // Its record awaited: the pump takes it as it comes; past the limit or
+    // with the process gone the answer goes on without it. Nobody lets go
+    // of the pump's wait, and the answer is not handed on before.
+    {S::kRecordAwaited, E::kAnswer, S::kHeldForTurn, M::kDeliver},
+    {S::kRecordAwaited, E::kMeetingMade, S::kHeldForTurn, M::kDeliver},
+    {S::kRecordAwaited, E::kLetGo, S::kRecordAwaited, M::kNone},
+    {S::kRecordAwaited, E::kLetGoLate, S::kRecordAwaited, M::kNone},
+    {S::kRecordAwaited, E::kDeadline, S::kRecordOverdue, M::kNoAnswer},
+    {S::kRecordAwaited, E::kClientEnded, S::kHeldForTurn, M::kClientGone},
+    {S::kRecordAwaited, E::kDelivered, S::kRecordAwaited, M::kNone},
+    {S::kRecordAwaited, E::kPumpEnds, S::kDone, M::kNone},
+    // Its record late: a record that comes is consumed, before the answer
+    // went on or after (nobody waits for it then).
+    {S::kRecordOverdue, E::kAnswer, S::kHeldForTurn, M::kNone},
+    {S::kRecordOverdue, E::kMeetingMade, S::kHeldForTurn, M::kNone},
+    {S::kRecordOverdue, E::kLetGo, S::kRecordOverdue, M::kNone},
+    {S::kRecordOverdue, E::kLetGoLate, S::kRecordOverdue, M::kNone},
+    {S::kRecordOverdue, E::kDeadline, S::kRecordOverdue, M::kNone},
+    {S::kRecordOverdue, E::kClientEnded, S::kHeldForTurn, M::kNone},
+    {S::kRecordOverdue, E::kDelivered, S::kUnowned, M::kNone},
+    {S::kRecordOverdue, E::kPumpEnds, S::kDone, M::kNone},
+    // Its record in hand, or none coming: it ends when it is handed on.
+    {S::kHeldForTurn, E::kAnswer, S::kHeldForTurn, M::kNone},
+    {S::kHeldForTurn, E::kMeetingMade, S::kHeldForTurn, M::kNone},
+    {S::kHeldForTurn, E::kLetGo, S::kHeldForTurn, M::kNone},
+    {S::kHeldForTurn, E::kLetGoLate, S::kHeldForTurn, M::kNone},
+    {S::kHeldForTurn, E::kDeadline, S::kHeldForTurn, M::kNone},
+    {S::kHeldForTurn, E::kClientEnded, S::kHeldForTurn, M::kNone},
+    {S::kHeldForTurn, E::kDelivered, S::kDone, M::kNone},
+    {S::kHeldForTurn, E::kPumpEnds, S::kDone, M::kNone},
 };
 
 TEST(PumpLedgerTable, EveryCellNamesItsNextStateAndItsMessage) {
@@ -147,11 +188,14 @@ bool EndsAWait(M m) {
   return m == M::kDeliver || m == M::kNoAnswer || m == M::kClientGone;
 }
 bool TellsTheUser(M m) {
-  return m == M::kMayStillBeMade || m == M::kMayHaveBeenMade || m == M::kNotDeleted || m == M::kDeleteMade;
+  return m == M::kMayStillBeMade || m == M::kMayHaveBeenMade || m == M::kNotDeleted || m == M::kNotHandedOn ||
+         m == M::kDeleteMade;
 }
 
 // Every run of up to six events from a request that went out (the user
-// waits, or a late meeting's delete): each waiter hears at most one ending,
+// waits, a late meeting's delete, or the record a held create answer waits
+// for) or from a held answer that waits only for its turn: each waiter
+// hears at most one ending,
 // the user reads at most one text of it, and every row ends: at the pump's
 // end; when its process ended and what is in hand was heard; or when its
 // limit passed, what is in hand was heard, the requester let go (as every
@@ -188,6 +232,8 @@ TEST(PumpLedgerTable, NoRunTellsTwiceAndEveryRowEnds) {
   };
   walk(walk, S::kAwaited, 0, 0);
   walk(walk, S::kDeleting, 0, 0);
+  walk(walk, S::kRecordAwaited, 0, 0);
+  walk(walk, S::kHeldForTurn, 0, 0);
 }
 
 }  // namespace

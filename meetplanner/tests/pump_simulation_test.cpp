@@ -342,9 +342,9 @@ class Simulation {
     static const std::map<std::wstring, UINT> kTexts = [] {
       std::map<std::wstring, UINT> texts;
       for (UINT id : {planner_string::kLateMeetingKept, planner_string::kLateMeetingDeleted,
-                      planner_string::kLateMeetingNotDeleted, planner_string::kLateMeetingUnknown,
-                      planner_string::kLateMeetingClientEnded, planner_string::kDetailsMissing,
-                      planner_string::kCreateClientEnded}) {
+                      planner_string::kLateMeetingNotDeleted, planner_string::kLateMeetingNotHandedOn,
+                      planner_string::kLateMeetingUnknown, planner_string::kLateMeetingClientEnded,
+                      planner_string::kDetailsMissing, planner_string::kCreateClientEnded}) {
         texts[LoadPlannerString(id)] = id;
       }
       return texts;
@@ -1081,7 +1081,8 @@ void Simulation::CheckTold(const std::set<std::wstring>& held) {
   std::vector<int> toldAt;
   for (const Told& told : told_) {
     const bool deleted = told.id == planner_string::kLateMeetingDeleted;
-    const bool notDeleted = told.id == planner_string::kLateMeetingNotDeleted;
+    const bool notDeleted = told.id == planner_string::kLateMeetingNotDeleted ||
+                            told.id == planner_string::kLateMeetingNotHandedOn;
     const bool mayBe = told.id == planner_string::kLateMeetingUnknown ||
                        told.id == planner_string::kLateMeetingClientEnded ||
                        told.id == planner_string::kCreateClientEnded;

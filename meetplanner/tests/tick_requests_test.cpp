@@ -1281,7 +1281,7 @@ TEST_F(LateCreateTest, ALateMeetingsRefusedDeleteIsToldOnceAlsoWhenThePumpEndsBe
 
 // A late meeting made but not yet handed to its owner (its answer not yet
 // heard, or its owner busy) stays at the client when the pump ends: the
-// user is told once.
+// user is told once, and not that no appointment could take it.
 TEST_F(LateCreateTest, AnAnsweredLateMeetingNotYetHandedOnIsToldAtThePumpsEnd) {
   const FakeClock clock;
   for (const int ticksAfter : {0, 1, 3}) {
@@ -1299,7 +1299,7 @@ TEST_F(LateCreateTest, AnAnsweredLateMeetingNotYetHandedOnIsToldAtThePumpsEnd) {
     pump.reset();
     ShowQueuedPlannerMessages();
     EXPECT_EQ(g_messages,
-              std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingNotDeleted)});
+              std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingNotHandedOn)});
     CKivoService::SetInstance(&service_);
   }
 }

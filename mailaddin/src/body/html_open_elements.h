@@ -107,6 +107,8 @@ class COpenElements {
   // The element at `index` is no longer on the formatting list: a block's
   // end treats it as any other inline element.
   void Unlisted(uint32_t index) { elements_[index].flags &= static_cast<uint8_t>(~OpenElement::kListed); }
+  // The element at `index` was written where it stands: its end tag is owed.
+  void WrittenOpen(uint32_t index) { elements_[index].flags |= OpenElement::kWrittenOut; }
   // The element at `index` owes no end tag any more: it was written closed.
   void WrittenClosed(uint32_t index) {
     elements_[index].flags &= static_cast<uint8_t>(~OpenElement::kWrittenOut);

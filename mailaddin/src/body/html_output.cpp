@@ -66,7 +66,25 @@ void CHtmlOutput::CloseInnermost() {
 }
 
 void CHtmlOutput::Take(CHtmlOutput* aside) {
-  for (size_t at = 0; at < aside->bytes_; ++at) Put(aside->blocks_[at / kBlock][at % kBlock]);
+  PutBytes(*aside, 0, aside->bytes_);
+  FinishTake(aside);
+}
+
+void CHtmlOutput::TakeAround(CHtmlOutput* aside, size_t head, std::wstring_view start, Element element) {
+  PutBytes(*aside, 0, head);
+  Append(start);
+  PutBytes(*aside, head, aside->bytes_);
+  Append(L"</");
+  Append(NameOf(element));
+  Append(L'>');
+  FinishTake(aside);
+}
+
+void CHtmlOutput::PutBytes(const CHtmlOutput& aside, size_t from, size_t to) {
+  for (size_t at = from; at < to; ++at) Put(aside.blocks_[at / kBlock][at % kBlock]);
+}
+
+void CHtmlOutput::FinishTake(CHtmlOutput* aside) {
   size_ += aside->size_;
   for (size_t i = 0; i < aside->open_.size(); ++i) open_.push_back(aside->open_[i]);
   aside->Clear();

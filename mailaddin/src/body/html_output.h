@@ -84,6 +84,12 @@ class CHtmlOutput {
   // Appends what `aside` wrote, its elements still open among these, and
   // clears it.
   void Take(CHtmlOutput* aside);
+  // The bytes written so far, in this output alone.
+  size_t Bytes() const { return bytes_; }
+  // Takes `aside` as Take does, with `element` (its start tag `start`)
+  // written around what `aside` holds past its first `head` bytes: inside
+  // the one element that those open and that stays open.
+  void TakeAround(CHtmlOutput* aside, size_t head, std::wstring_view start, Element element);
   // Lets go of what was written and owed, keeping room for more.
   void Clear();
 
@@ -107,6 +113,11 @@ class CHtmlOutput {
     --room_;
     ++bytes_;
   }
+  // Copies the bytes `aside` wrote from `from` to `to`.
+  void PutBytes(const CHtmlOutput& aside, size_t from, size_t to);
+  // Counts what `aside` wrote, which was copied, takes its open elements
+  // and clears it.
+  void FinishTake(CHtmlOutput* aside);
   // Moves on to the block after the full one (the first after a clear).
   void NextBlock();
   // Writes `text`, counted already, across blocks and in as many bytes as

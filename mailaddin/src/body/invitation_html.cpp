@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -94,6 +95,18 @@ bool IsAllowedAttribute(Element element, const std::wstring& name) {
   return false;
 }
 
+// The names of the attributes that may be kept, each a number below 32.
+uint32_t KeptName(const std::wstring& name) {
+  static const wchar_t* const kNames[] = {
+      L"style",  L"align",       L"dir",         L"title", L"href",    L"color",   L"face",    L"size",
+      L"border", L"cellpadding", L"cellspacing", L"width", L"bgcolor", L"colspan", L"rowspan", L"valign"};
+  static_assert(std::size(kNames) < 32, "a kept name is a bit");
+  for (uint32_t i = 0; i < std::size(kNames); ++i) {
+    if (name == kNames[i]) return i;
+  }
+  return std::size(kNames);
+}
+
 // A string written as the output is: a start tag made once to be written
 // again many times.
 struct CTextSink {
@@ -101,6 +114,14 @@ struct CTextSink {
   void Append(const std::wstring& part, size_t from, size_t length) { text.append(part, from, length); }
   void Append(wchar_t c) { text.push_back(c); }
   std::wstring text;
+};
+
+// The length of what would be written, with nothing kept.
+struct CLengthSink {
+  void Append(std::wstring_view part) { length += part.size(); }
+  void Append(const std::wstring&, size_t, size_t count) { length += count; }
+  void Append(wchar_t) { ++length; }
+  size_t length = 0;
 };
 
 // Escapes what would end an attribute value or start markup; an '&' stays
@@ -261,6 +282,8 @@ class CFilter {
   }
 
  private:
+  struct Formatting;  // an entry of the formatting list
+
   // The tree builder's rules for the tags inside the innermost element
   // that has rules of its own.
   enum class Mode {
@@ -304,17 +327,17 @@ class CFilter {
     }
     const bool text = HasText(html_, from, to);
     if (text) framesetChance_ = false;
+    AskOwedReconstruct();
     if (ReadsTextInBody(text)) {
-      // In the body the formatting is re-made and written before text, as
-      // a browser re-makes it, while what is written again stays within
-      // what was read; past that, or before white space, it is re-made
-      // when the next tag looks, unwritten.
-      if (CurrentMode() == Mode::kBody && (open_.Empty() || open_.Top().space == Space::kHtml)) {
-        if (text && CanWriteReMade()) {
-          Reconstruct(true);
-        } else {
-          reconstructDue_ = closedRun_ != 0;
-        }
+      // The formatting is re-made and written before text, as a browser
+      // re-makes it (in a cell, and before a table where a table moves the
+      // text, too), while what is written again stays within what was
+      // read. Past that, or before white space, it is re-made unwritten: in
+      // the body when the next tag looks.
+      if (text && CanWriteReMade()) {
+        Reconstruct(true);
+      } else if (CurrentMode() == Mode::kBody && (open_.Empty() || open_.Top().space == Space::kHtml)) {
+        AskReconstruct();
       } else {
         Reconstruct();
       }
@@ -336,17 +359,25 @@ class CFilter {
 
   void Take(const Tag& tag) {
     const uint32_t name = names_.IdOf(tag.name, tag.nameAt);
+    AskOwedReconstruct();
     if (reconstructDue_) {
       reconstructDue_ = false;
-      if (ClosesAboveParagraphOrItem(tag, name)) {
+      const uint32_t closed = ClosedParagraphOrItem(tag, name);
+      if (closed != kNone) {
+        // Asked outside what closes, where a browser re-made it, it stays
+        // re-made after that: the next text or tag asks again.
+        reconstructDue_ = closed >= dueAt_;
       } else if (OpensBlockFirst(tag, name)) {
         // The block opens first and what it holds re-makes the formatting
         // inside it, written before its text; a browser has the block inside
-        // the formatting, which changes no line and no word's formatting.
+        // the formatting, which changes no line and no word's formatting,
+        // and still open after the block: owed there.
         reconstructDue_ = true;
+        owedAt_ = dueAt_;
       } else {
-        Reconstruct(HeadingInWrittenHeading(tag, name) ||
-                    (!tag.end && ReconstructsFormatting(name, InfoOf(name).traits)));
+        // A browser re-made it where it was asked: a start tag that does
+        // not re-make it (a table, a list item) stands in it all the same.
+        Reconstruct(HeadingInWrittenHeading(tag, name) || !tag.end);
       }
     }
     while (Dispatch(tag, name) == Step::kAgain) {
@@ -380,28 +411,34 @@ class CFilter {
     return out.AnyOpen() && (InfoOf(out.Innermost()).traits & kHeading);
   }
 
-  // Whether the tag, in the body, first closes everything above an open
-  // paragraph, list item or block, which is what text after a block's end
-  // meets in most office invitations: the formatting that the text would
-  // have re-made would close again at once, unseen (it is not written), so
-  // it is not re-made.
-  bool ClosesAboveParagraphOrItem(const Tag& tag, uint32_t name) const {
-    if (CurrentMode() != Mode::kBody) return false;
+  // Where the paragraph, list item or block stands that the tag, in the
+  // body, first closes with everything above it (kNone where it closes
+  // none), which is what text after a block's end meets in most office
+  // invitations: the formatting that the text would have re-made inside it
+  // would close again at once, unseen (it is not written), so it is not
+  // re-made there.
+  uint32_t ClosedParagraphOrItem(const Tag& tag, uint32_t name) const {
+    if (CurrentMode() != Mode::kBody) return kNone;
     const uint32_t traits = InfoOf(name).traits;
+    const auto inScope = [this](uint32_t at, COpenElements::Kind kind) {
+      return open_.InScope(at, kind) ? at : kNone;
+    };
     if (!tag.end) {
       if (name == kLi || name == kDd || name == kDt) {
         const uint32_t item =
             name == kLi ? open_.Innermost(kLi) : Later(open_.Innermost(kDd), open_.Innermost(kDt));
         const uint32_t stop = open_.InnermostOf(COpenElements::kListItemStopKind);
-        return item != kNone && (stop == kNone || item >= stop);
+        return item != kNone && (stop == kNone || item >= stop) ? item : kNone;
       }
-      return (traits & kClosesParagraph) && name != kForm && InScope(kP, COpenElements::kButtonScopeKind);
+      return (traits & kClosesParagraph) && name != kForm
+                 ? inScope(open_.Innermost(kP), COpenElements::kButtonScopeKind)
+                 : kNone;
     }
-    if (name == kP) return InScope(kP, COpenElements::kButtonScopeKind);
-    if (name == kLi) return InScope(kLi, COpenElements::kListScopeKind);
-    if (name == kDd || name == kDt) return InScope(name);
-    if ((traits & kEndsInScope) && !(traits & kHeading)) return InScope(name);
-    return false;
+    if (name == kP) return inScope(open_.Innermost(kP), COpenElements::kButtonScopeKind);
+    if (name == kLi) return inScope(open_.Innermost(kLi), COpenElements::kListScopeKind);
+    if (name == kDd || name == kDt || ((traits & kEndsInScope) && !(traits & kHeading)))
+      return inScope(open_.Innermost(name), COpenElements::kScopeKind);
+    return kNone;
   }
 
   Step Dispatch(const Tag& tag, uint32_t name) {
@@ -537,6 +574,7 @@ class CFilter {
     // the formatting below that ends first.
     bool inPlace = false;
     uint32_t leaving = kNone;  // that element
+    size_t head = 0;           // the bytes of its start tag, written first
   };
 
   // Where the text goes: aside while a block is held.
@@ -651,10 +689,31 @@ class CFilter {
     const size_t first = !held_.empty() && held_.front().inPlace ? 1 : 0;
     while (held_.size() > first && held_[first].hiders == 0) {
       CHtmlOutput& outer = first == 0 ? out_ : *held_.front().text;
+      WriteHiddenFormatting(index, held_[first].block, &outer);
       outer.Take(held_[first].text.get());
       spare_.push_back(std::move(held_[first].text));
       held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(first));
       if (held_.size() > first) held_[first].text->SetOuter(&outer);
+    }
+  }
+
+  // Writes the formatting listed and open between `from` and `to`, which a
+  // medium hid: a browser moves the block at `to` out with that formatting
+  // re-made around it. The list holds few entries since the last bound.
+  void WriteHiddenFormatting(uint32_t from, uint32_t to, CHtmlOutput* out) {
+    size_t at = formatting_.size();
+    while (at > 0 && formatting_[at - 1].name != kBound) --at, ++steps_;
+    Tag reread;
+    for (; at < formatting_.size(); ++at, ++steps_) {
+      const uint32_t index = formatting_[at].index;
+      if (index == kNone || index <= from || index >= to) continue;
+      const OpenElement element = open_.At(index);
+      if (element.flags & (OpenElement::kWrittenOut | OpenElement::kTakenOut)) continue;
+      const std::wstring* written = RereadTag(at, &reread);
+      if (written == nullptr) continue;
+      out->Append(*written);
+      out->Opened(InfoOf(formatting_[at].name).writtenAs);
+      open_.WrittenOpen(index);
     }
   }
 
@@ -665,14 +724,14 @@ class CFilter {
   // and any other element between them leaves the stack (the filter keeps
   // the formatting open around the blocks, which changes no line). Else it
   // closes with all that was opened inside it.
-  void EndFormatting(uint32_t index) {
+  void EndFormatting(uint32_t index, const Formatting& ended) {
     const uint32_t block = open_.InnermostOf(COpenElements::kSpecialKind);
     if (block == kNone || block < index) {
       PopTo(index);
       return;
     }
     PopTo(block + 1);
-    EndWrittenLeft(index, block);
+    EndWrittenLeft(index, block, ended);
     uint32_t runTop = kNone;  // the top of the run of dead elements the walk is in
     for (uint32_t at = block - 1; at > index; --at, ++steps_) {
       const OpenElement& element = open_.At(at);
@@ -757,7 +816,7 @@ class CFilter {
   // and writes again those above them that stay open: from their start
   // tags where those can be read again (the rest of a link is still a
   // link), else as their names alone.
-  void EndWrittenLeft(uint32_t index, uint32_t block) {
+  void EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& ended) {
     // Blocks held in media: they come out where their media are taken out.
     if (!held_.empty() && (!held_.front().inPlace || held_.size() > 1)) return;
     const uint32_t first = FirstWrittenLeaving(index + 1, block);
@@ -772,19 +831,31 @@ class CFilter {
     // out of what leaves inside it.
     std::unique_ptr<CHtmlOutput> text = std::move(held_.front().text);
     const uint32_t heldBlock = held_.front().block;
+    const size_t head = held_.front().head;
     held_.pop_front();
     bool writtenBefore = false;
     FirstWrittenLeaving(index + 1, block, &writtenBefore);
     // Where nothing written stands between the formatting element and
-    // what ended, nor stays open in what the block holds, the formatting
-    // ends after that, as in a browser (which re-makes it around what the
-    // block holds and closes it): what follows is not in it.
+    // what ended, the formatting ends there, as in a browser (which
+    // re-makes it around what the block holds and closes it): what follows
+    // is not in it. Where the block stays open (the innermost, written),
+    // the formatting is written again inside it, around what it holds.
     const bool ends = first < heldBlock && CloseWrittenLeft(first, heldBlock) == 0 && !writtenBefore &&
-                      (open_.At(index).flags & OpenElement::kWrittenOut) && !text->OwnOpen();
-    out_.Take(text.get());
-    if (ends) {
+                      (open_.At(index).flags & OpenElement::kWrittenOut);
+    const bool open = text->OwnOpen();
+    Tag reread;
+    const std::wstring* inside = ends && open && heldBlock == block ? RereadTag(ended, &reread) : nullptr;
+    if (inside != nullptr) {
+      const Element as = out_.Innermost();
       out_.CloseInnermost();
+      out_.TakeAround(text.get(), head, *inside, as);
       open_.WrittenClosed(index);
+    } else {
+      out_.Take(text.get());
+      if (ends && !open) {
+        out_.CloseInnermost();
+        open_.WrittenClosed(index);
+      }
     }
     spare_.push_back(std::move(text));
     const uint32_t next = FirstWrittenLeaving(heldBlock + 1, block);
@@ -870,8 +941,9 @@ class CFilter {
     }
     const uint32_t at = formatting_[entry].index;
     if (at != kNone && !open_.InScope(at, COpenElements::kScopeKind)) return;
+    const Formatting ended = formatting_[entry];
     EraseFormatting(entry);
-    if (at != kNone) EndFormatting(at);
+    if (at != kNone) EndFormatting(at, ended);
   }
 
   // An end tag with no rule of its own: it closes the innermost element of
@@ -995,8 +1067,16 @@ class CFilter {
       entry.tagAt = static_cast<uint32_t>(tag.nameAt - 1);
       entry.tagLength = static_cast<uint32_t>(end - entry.tagAt);
       entry.written = (open_.Top().flags & OpenElement::kWrittenOut) != 0;
-      if (entry.written)
+      if (entry.written) {
         entry.writtenLength = static_cast<uint32_t>(std::min<size_t>(lastStartTagLength_, UINT32_MAX));
+      } else if (!Writes() && (InfoOf(name).traits & kWritten)) {
+        // Hidden here (in a medium), it is written where a browser re-makes
+        // it after the medium's end: what it costs written is taken now.
+        CLengthSink written;
+        WriteStartTag(&written, tag, InfoOf(name).writtenAs);
+        entry.written = true;
+        entry.writtenLength = static_cast<uint32_t>(std::min<size_t>(written.length, UINT32_MAX));
+      }
     }
     formatting_.push_back(entry);
     ++listChanges_;
@@ -1104,6 +1184,8 @@ class CFilter {
     Tag reread;  // one for every tag read again: its name keeps its room
     // A formatting element opened hides nothing and holds no block aside.
     const bool writes = write && Writes();
+    // Re-made where a browser re-made it: nothing is owed any more.
+    if (closedRun_ != 0 && open_.Size() <= owedAt_) owedAt_ = kNone;
     const size_t read = tokens_.Position();
     for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at, ++steps_) {
       Formatting& entry = formatting_[at];  // its block never moves
@@ -1131,8 +1213,27 @@ class CFilter {
     if (written) {
       Reconstruct(true);
     } else if (closedRun_ != 0) {
-      reconstructDue_ = true;
+      AskReconstruct();
     }
+  }
+
+  // Where the formatting a browser re-made before a block was re-made
+  // inside the block instead, it is asked again where that block closed.
+  void AskOwedReconstruct() {
+    if (owedAt_ == kNone) return;
+    if (open_.Size() < owedAt_) {
+      owedAt_ = kNone;  // a browser's closed too
+    } else if (open_.Size() == owedAt_ && closedRun_ != 0 && !reconstructDue_) {
+      reconstructDue_ = true;
+      dueAt_ = owedAt_;
+    }
+  }
+
+  // The formatting closed is to be re-made where the next tag says, or
+  // nothing is. Where it was first asked stays while it waits.
+  void AskReconstruct() {
+    if (closedRun_ != 0 && !reconstructDue_) dueAt_ = open_.Size();
+    reconstructDue_ = closedRun_ != 0;
   }
 
   // Reads again the start tag of the entry `at`, if it was written, as
@@ -1142,8 +1243,8 @@ class CFilter {
   // title of quotes) for its length written. Gives the tag as it is
   // written, made once for the tags that paragraph after paragraph re-makes;
   // null where it is not written again.
-  const std::wstring* RereadTag(size_t at, Tag* tag) {
-    const Formatting& entry = formatting_[at];
+  const std::wstring* RereadTag(size_t at, Tag* tag) { return RereadTag(formatting_[at], tag); }
+  const std::wstring* RereadTag(const Formatting& entry, Tag* tag) {
     const size_t cost = entry.RereadCost();
     if (!entry.written || reread_ + cost > tokens_.Position()) return nullptr;
     reread_ += cost;
@@ -1195,6 +1296,7 @@ class CFilter {
       }
       held_.push_back({open_.Size(), hiding_, std::move(text), leaving != kNone, leaving});
     }
+    const bool holds = !held_.empty() && held_.back().block == open_.Size();
     if (!implied && Writes() && (info.traits & kWritten)) {
       CHtmlOutput& out = Out();
       Element as = info.writtenAs;
@@ -1213,6 +1315,7 @@ class CFilter {
         WriteStartTag(tag, as);
       }
       lastStartTagLength_ = out.Size() - before;
+      if (holds) held_.back().head = out.Bytes();
       out.Opened(as);
       element.flags |= OpenElement::kWrittenOut;
     }
@@ -1228,7 +1331,15 @@ class CFilter {
     Output& out = *to;
     out.Append(L'<');
     out.Append(NameOf(as));
+    // The first of a name counts, as in a browser: a link's second href
+    // would be followed where the first is dropped.
+    uint32_t named = 0;  // the kept names met, by KeptName
     for (const Attribute& attribute : tag.attributes) {
+      const uint32_t bit = attribute.name == L"style" || IsAllowedAttribute(as, attribute.name)
+                               ? uint32_t{1} << KeptName(attribute.name)
+                               : 0;
+      if (bit == 0 || (named & bit) != 0) continue;
+      named |= bit;
       std::wstring kept;  // the value as the check left it, where it changed it
       const std::wstring* value = &attribute.value;
       if (attribute.name == L"style") {
@@ -1342,11 +1453,21 @@ class CFilter {
       return Step::kTaken;
     if (traits & kRawText) {
       if (traits & kClosesParagraph) CloseParagraphInButtonScope();
-      if (name == kXmp) Reconstruct();
+      // Written, as what it holds shows in the formatting re-made.
+      if (name == kXmp) Reconstruct(true);
       const size_t from = tokens_.Position(), to = tokens_.SkipRawText(tag.name);
       // A browser shows the text of these two as it stands, preformatted.
       if ((name == kXmp || name == kPlaintext) && Writes()) {
         Out().Append(L"<pre>");
+        if (name == kPlaintext && from < to) {
+          // Its text runs to the end of the input, and a browser re-makes
+          // the formatting inside it, before the text: what is opened there
+          // ends with the output.
+          Out().Opened(kPre);
+          Reconstruct(true);
+          AppendLiteral(&Out(), html_, from, to);
+          return Step::kTaken;
+        }
         AppendLiteral(&Out(), html_, from, to);
         Out().Append(L"</pre>");
       }
@@ -1412,9 +1533,10 @@ class CFilter {
       const uint32_t entry = LatestFormatting(kA);
       if (entry != kNone) {
         const uint32_t at = formatting_[entry].index;
+        const Formatting ended = formatting_[entry];
         EraseFormatting(entry);
         if (at != kNone && open_.InScope(at, COpenElements::kScopeKind)) {
-          EndFormatting(at);
+          EndFormatting(at, ended);
         } else if (at != kNone) {
           TakeOut(at);
         }
@@ -1431,8 +1553,9 @@ class CFilter {
     } else if (name == kRb || name == kRtc || name == kRp || name == kRt) {
       if (InScope(kRuby)) CloseImplied(name == kRp || name == kRt ? kRtc : kNone);
     }
-    // Written where something of what the tag opens may show.
-    if (ReconstructsFormatting(name, traits)) Reconstruct(!(traits & (kHidesContent | kDropsContent)));
+    // Written, also where nothing of what the tag opens shows (a medium, a
+    // form's list): what follows its end stands in the formatting re-made.
+    if (ReconstructsFormatting(name, traits)) Reconstruct(true);
     Open(tag, name, false, (traits & kFormatting) ? OpenElement::kListed : 0);
     if (traits & kFormatting) ListFormatting(tag, name);
     return Step::kTaken;
@@ -1750,6 +1873,8 @@ class CFilter {
   // and the other way.
   std::unordered_map<uint32_t, uint32_t> runBottoms_, runTops_;
   bool reconstructDue_ = false;  // text in the body or an element holding nothing asked; the next tag decides
+  uint32_t dueAt_ = 0;           // the stack's size where that was first asked
+  uint32_t owedAt_ = kNone;      // where it was asked before a block, in which it was re-made
   size_t lastStartTagLength_ = 0;                      // the characters the last start tag written took
   size_t reread_ = 0;                                  // characters of start tags read again to re-make them
   mutable uint64_t steps_ = 0;                         // entries and elements looked at by the walks above

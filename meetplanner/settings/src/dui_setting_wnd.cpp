@@ -31,6 +31,7 @@
 #include "meetplanner/windows/acc_notify.h"
 #include "meetplanner/windows/markup_link.h"
 #include "meetplanner/windows/window_base.h"
+#include "needed_width.h"
 #include "settings/buddy_select_box.h"
 #include "settings/buddy_select_handler.h"
 #include "settings/setting_gates.h"
@@ -149,55 +150,6 @@ void MeasureAutoWidthsAgain(DuiLib::CControlUI* root) {
     auto* label = static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label"));
     if (label != nullptr && label->GetAutoWidth()) label->ApplyAutoWidth();
   }
-}
-
-// The width in pixels, its padding included, that `control` needs to show
-// its single-line texts whole: a text in a control without a fixed width
-// needs its own width, a row the sum of its controls' widths, a column the
-// widest of its rows. Controls of a fixed width and texts that wrap need
-// no more than they have, except in a row (`inRow`), which gives a control
-// the width it estimates for itself: a marked-up text (a link) its text's,
-// whatever its fixed width.
-int NeededWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager, bool inRow = false) {
-  if (control == nullptr || !control->IsVisible() || control->IsFloat()) return 0;
-  int width = 0;
-  const std::wstring kind = control->GetClass();
-  if (kind == L"VerticalLayoutUI" || kind == L"HorizontalLayoutUI" || kind == L"GroupBoxUI") {
-    auto* box = static_cast<DuiLib::CContainerUI*>(control->GetInterface(L"Container"));
-    const bool row = kind == L"HorizontalLayoutUI";
-    int shown = 0;
-    for (int i = 0; box != nullptr && i < box->GetCount(); ++i) {
-      DuiLib::CControlUI* child = box->GetItemAt(i);
-      if (child == nullptr || !child->IsVisible() || child->IsFloat()) continue;
-      const int need = NeededWidth(child, manager, row);
-      width = row ? width + need : std::max(width, need);
-      ++shown;
-    }
-    if (box != nullptr) {
-      if (row && shown > 1) width += (shown - 1) * box->GetChildPadding(true);
-      const RECT inset = box->GetInset(true);
-      width += inset.left + inset.right;
-    }
-    width = std::max({width, control->GetFixedWidth(true), control->GetMinWidth(true)});
-  } else if (const int estimated = inRow ? control->EstimateSize(SIZE{99999, 9999}, true).cx : 0;
-             estimated > 0) {
-    width = std::max(estimated, control->GetMinWidth(true));
-  } else {
-    auto* label = static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label"));
-    const bool wraps = label != nullptr && (label->GetTextStyle() & DT_WORDBREAK) != 0;
-    if (label != nullptr && control->GetFixedWidth(true) == 0 && !label->IsShowHtml() && !wraps &&
-        !control->GetText().IsEmpty()) {
-      const RECT room = {0, 0, 99999, 9999};
-      const SIZE text = DuiLib::CRenderEngine::NewGetTextSize(
-          manager->GetPaintDC(), manager, control->GetText().GetData(), label->GetAutoWidthFont(), 0,
-          DT_SINGLELINE, room, true, manager);
-      const RECT padding = label->GetTextPadding(true);
-      width = padding.left + text.cx + padding.right;
-    }
-    width = std::max({width, control->GetFixedWidth(true), control->GetMinWidth(true)});
-  }
-  const RECT padding = control->GetPadding(true);
-  return padding.left + width + padding.right;
 }
 
 }  // namespace
@@ -584,6 +536,9 @@ void CDuiSettingWnd::BindControls() {
   Bind(m, L"btn_continue", L"Button", c.btn_continue, ids::kContinue);
   Bind(m, L"btn_cancel", L"Button", c.btn_cancel, ids::kCancel);
   BindCheckBox(m, L"chk_saveandnotshowagain", c.chk_saveandnotshowagain, ids::kSaveAndNotShowAgain);
+  Bind(m, L"panel_bottom_row", L"Container", c.panel_bottom_row);
+  if (c.chk_saveandnotshowagain != nullptr) saveBoxHeight_ = c.chk_saveandnotshowagain->GetFixedHeight();
+  if (c.panel_bottom_row != nullptr) bottomRowHeight_ = c.panel_bottom_row->GetFixedHeight();
   // Data-centre regions.
   Bind(m, L"panel_data_center_region", L"Container", c.panel_data_center_region);
   BindCheckBox(m, L"chk_additional_dc_regions", c.chk_additional_dc_regions, ids::kAdditionalRegions);
@@ -596,16 +551,6 @@ void CDuiSettingWnd::BindControls() {
 void CDuiSettingWnd::FitWindowToContent() {
   HWND window = GetHWND();
   if (window == nullptr) return;
-  const int options = RowsHeight(controls_.rootOptionPanel, 0);
-  if (controls_.rootOptionPanel != nullptr) controls_.rootOptionPanel->SetFixedHeight(options);
-  int content = 0;
-  if (controls_.rootPanel != nullptr) {
-    // The first row of the root panel is the option panel just summed.
-    content = RowsHeight(controls_.rootPanel, 1);
-    if (controls_.rootPanel->GetCount() > 0) content += options;
-    controls_.rootPanel->SetFixedHeight(content);
-  }
-
   RECT rc = {};
   DuiLib::CHighDpi::GetWindowRectHdpi(window, &rc, this);
   const RECT work = DuiLib::CHighDpi::GetNearScreenRectHdpi(window, true, GetScaleFactor());
@@ -620,11 +565,60 @@ void CDuiSettingWnd::FitWindowToContent() {
   // text there) and by the options' scroll bar while it shows. The screen
   // may give the window less; what it got is never asked for again.
   int clientWidth = askedClientWidth_;
+  // The check box of the bottom row asks for its text on one line, whatever
+  // a narrower screen made of it before.
+  FitBottomRow(0);
   if (controls_.rootPanel != nullptr && manager_ != nullptr && clientWidth > 0) {
     const int scale = static_cast<int>(GetScaleFactor());
-    const int missing = NeededWidth(controls_.rootPanel, manager_) -
-                        DuiLib::CHighDpi::ToPixel(askedClientWidth_, GetScaleFactor());
+    // The audio choices ask for the arrangement their count gives them,
+    // whatever a narrower screen made of it before.
+    const int need = std::max(NeededWidth(controls_.rootPanel, manager_), AudioChoicesNeededWidth());
+    const int missing = need - DuiLib::CHighDpi::ToPixel(askedClientWidth_, GetScaleFactor());
     if (missing > 0) clientWidth += (missing * 100 + scale - 1) / scale;
+  }
+  // The client width in pixels that the screen gives a window asking for
+  // `asked` logical units, with the frame the window has now.
+  constexpr UINT kPixels = 100;
+  const RECT screen = DuiLib::CHighDpi::GetNearScreenRectHdpi(window, true, kPixels);
+  RECT outer = {}, client = {};
+  ::GetWindowRect(window, &outer);
+  ::GetClientRect(window, &client);
+  const LONG framePixels = (outer.right - outer.left) - (client.right - client.left);
+  const auto givenClient = [&](int asked) {
+    const RECT wanted = {rc.left, 0, rc.left + asked + (frame.right - frame.left), 0};
+    const RECT pixels = DuiLib::CHighDpi::ToPixel(wanted, GetScaleFactor());
+    return static_cast<int>(std::min(pixels.right - pixels.left, screen.right - screen.left) - framePixels);
+  };
+  int options = 0, content = 0;
+  const auto sumHeights = [&] {
+    options = RowsHeight(controls_.rootOptionPanel, 0);
+    if (controls_.rootOptionPanel != nullptr) controls_.rootOptionPanel->SetFixedHeight(options);
+    content = 0;
+    if (controls_.rootPanel != nullptr) {
+      // The first row of the root panel is the option panel just summed.
+      content = RowsHeight(controls_.rootPanel, 1);
+      if (controls_.rootPanel->GetCount() > 0) content += options;
+      controls_.rootPanel->SetFixedHeight(content);
+    }
+  };
+  if (clientWidth > 0) FitBottomRow(givenClient(clientWidth));
+  sumHeights();
+  // The audio choices take the room the given width leaves them; where
+  // that makes the options scroll, the room the scroll bar leaves. The
+  // arrangement is chosen before it is applied, so that the choices (and
+  // the one among them that has the focus) move only when it changes.
+  DuiLib::CContainerUI* group = controls_.group_audioOption;
+  if (clientWidth > 0 && group != nullptr && group->IsVisible()) {
+    int columns = AudioColumnsFor(givenClient(clientWidth), 0);
+    const int taller = AudioGroupHeightFor(columns) - group->GetFixedHeight();
+    if (controls_.rootOptionPanel != nullptr &&
+        content + taller + (frame.bottom - frame.top) > work.bottom - work.top) {
+      controls_.rootOptionPanel->EnableScrollBar(true, false);
+      if (DuiLib::CScrollBarUI* bar = controls_.rootOptionPanel->GetVerticalScrollBar()) {
+        columns = AudioColumnsFor(givenClient(clientWidth + bar->GetFixedWidth()), bar->GetFixedWidth(true));
+      }
+    }
+    if (SetAudioColumns(columns)) sumHeights();
   }
   if (content > 0) {
     const int height = content + (frame.bottom - frame.top);
@@ -658,8 +652,6 @@ void CDuiSettingWnd::FitWindowToContent() {
   // Placed in pixels, inside the work area: a window that widened (the
   // scroll bar's room, a new DPI) moves left as far as it must, and no edge
   // rounded from logical units leaves the work area by a pixel.
-  constexpr UINT kPixels = 100;
-  const RECT screen = DuiLib::CHighDpi::GetNearScreenRectHdpi(window, true, kPixels);
   RECT placed = DuiLib::CHighDpi::ToPixel(rc, GetScaleFactor());
   const LONG width = std::min(placed.right - placed.left, screen.right - screen.left);
   const LONG height = std::min(placed.bottom - placed.top, screen.bottom - screen.top);

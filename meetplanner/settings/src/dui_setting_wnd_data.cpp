@@ -21,6 +21,7 @@
 #include "meetplanner/state/settings_utils.h"
 #include "settings/auth_record_texts.h"
 #include "settings/dui_setting_wnd.h"
+#include "settings/more_options.h"
 #include "settings/setting_wnd_strings.h"
 #include "wlog/wlog.h"
 
@@ -39,34 +40,12 @@ bool IsTspHybridAudio() {
   return global != nullptr && global->GetUserConfig().IsTspSupportHybridAudio();
 }
 
-bool IsShown(DuiLib::CControlUI* control) {
-  return control != nullptr && control->IsVisible();
-}
-
 bool IsSelected(const DuiLib::COptionUI* option) {
   return option != nullptr && option->IsSelected();
 }
 
 void Select(DuiLib::COptionUI* option, bool selected) {
   if (option != nullptr) option->Selected(selected);
-}
-
-// Moves `control` from wherever it sits in `from` (searched from the last
-// child) into `to` at `index`; the control survives the move. False when it
-// was not in `from`.
-bool MoveControl(DuiLib::CControlUI* control, DuiLib::CContainerUI* from, DuiLib::CContainerUI* to,
-                 int index) {
-  if (control == nullptr || from == nullptr || to == nullptr) return false;
-  for (int i = from->GetCount() - 1; i >= 0; --i) {
-    if (from->GetItemAt(i) != control) continue;
-    const bool autoDestroy = from->IsAutoDestroy();
-    from->SetAutoDestroy(false);
-    from->Remove(control);
-    from->SetAutoDestroy(autoDestroy);
-    to->AddAt(control, index);
-    return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -142,40 +121,10 @@ void CDuiSettingWnd::UpdateDataToUI() {
   // 7.
   SetVisible(c.edit_3rdPartyAudio, p.thirdPartyAudioAllowed && s.m_nAudioOption == 3);
 
-  // 8. Fewer than four choices sit in one row, four or more in two columns.
-  visibleAudioChoices_ = 0;
-  for (DuiLib::CControlUI* choice : {static_cast<DuiLib::CControlUI*>(c.radiobtn_audio_telephony),
-                                     static_cast<DuiLib::CControlUI*>(c.radiotsp_audio_telephony),
-                                     static_cast<DuiLib::CControlUI*>(c.radiobtn_audio_3rd),
-                                     static_cast<DuiLib::CControlUI*>(c.radiobtn_audio_both),
-                                     static_cast<DuiLib::CControlUI*>(c.radiobtn_audio_voip)}) {
-    if (IsShown(choice)) ++visibleAudioChoices_;
-  }
-  if (visibleAudioChoices_ < 4) {
-    SetVisible(c.audioSimpleLayout, true);
-    const bool both = MoveControl(c.radiobtn_audio_both, c.audioLayout, c.audioSimpleLayout, 0);
-    const bool voip = MoveControl(c.radiobtn_audio_voip, c.audioLayout, c.audioSimpleLayout, 0);
-    const bool tspPhone = MoveControl(c.radiotsp_audio_telephony, c.audioLayout, c.audioSimpleLayout, 0);
-    const bool phone = MoveControl(c.radiobtn_audio_telephony, c.audioLayout, c.audioSimpleLayout, 0);
-    // The third-party choice goes along, so that an account that offers it
-    // without "both" still sees it in the one row.
-    const bool third = MoveControl(c.radiobtn_audio_3rd, c.audioLayout, c.audioSimpleLayout, 4);
-    if (both || voip || tspPhone || phone || third) {
-      for (DuiLib::COptionUI* choice : {c.radiobtn_audio_telephony, c.radiotsp_audio_telephony,
-                                        c.radiobtn_audio_voip, c.radiobtn_audio_both, c.radiobtn_audio_3rd}) {
-        if (choice != nullptr) choice->SetAutoWidth(true);
-      }
-    }
-    SetVisible(c.audioLayout, false);
-  } else {
-    SetVisible(c.audioLayout, true);
-    MoveControl(c.radiobtn_audio_3rd, c.audioSimpleLayout, c.audioLayout, 0);
-    MoveControl(c.radiobtn_audio_both, c.audioSimpleLayout, c.audioLayout, 0);
-    MoveControl(c.radiobtn_audio_voip, c.audioSimpleLayout, c.audioLayout, 0);
-    MoveControl(c.radiotsp_audio_telephony, c.audioSimpleLayout, c.audioLayout, 0);
-    MoveControl(c.radiobtn_audio_telephony, c.audioSimpleLayout, c.audioLayout, 0);
-    SetVisible(c.audioSimpleLayout, IsTspListShown());
-  }
+  // 8. Fewer than four choices sit in one row, four or more in two columns
+  // (the window's width may change that when it is fitted).
+  audioColumns_ = UsesAudioTiles(CountVisibleAudioChoices()) ? 2 : 0;
+  PlaceAudioChoices();
 
   // 9. Password.
   Select(c.chk_password, s.chk_password);

@@ -52,12 +52,26 @@ bool UsesAudioTiles(std::uint64_t visibleChoices) {
   return visibleChoices > 3;
 }
 
-int AudioGroupHeight(std::uint64_t visibleChoices, bool thirdPartyTextVisible, bool countrySelectorVisible,
-                     bool providerComboVisible) {
+int AudioChoiceColumns(const AudioChoiceWidths& widths, int room) {
+  if (!UsesAudioTiles(widths.visible) && widths.row <= room) return 0;
+  const int cells = room - widths.tileSides;
+  return widths.widest <= cells / 2 ? 2 : 1;
+}
+
+int AudioTileRows(std::uint64_t visibleChoices, int columns) {
+  if (columns <= 0) return 0;
+  // Four or more choices in two columns: the tile is two rows high.
+  if (columns == 2 && UsesAudioTiles(visibleChoices)) return 2;
+  return static_cast<int>((visibleChoices + columns - 1) / columns);
+}
+
+int AudioGroupHeight(std::uint64_t visibleChoices, int columns, bool thirdPartyTextVisible,
+                     bool countrySelectorVisible, bool providerComboVisible) {
   int h = 41;
   if (thirdPartyTextVisible) h += 90;
   if (countrySelectorVisible) h += 30;
-  if (UsesAudioTiles(visibleChoices)) h += 30;
+  const int rows = AudioTileRows(visibleChoices, columns);
+  if (rows > 1) h += 30 * (rows - 1);
   if (providerComboVisible) h += 30;
   return h;
 }

@@ -12,7 +12,6 @@
 #include "duilib/controls/text_ui.h"
 #include "duilib/drawing/render_engine.h"
 #include "duilib/layouts/container_ui.h"
-#include "duilib/layouts/tile_layout_ui.h"
 #include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/state/settings_utils.h"
@@ -199,39 +198,6 @@ void CDuiSettingWnd::RelayoutMeetingOptions() {
   }
   rows.trackingHeight = RelayoutTrackingRows();
   c.group_meetingOption->SetFixedHeight(MeetingOptionGroupHeight(rows));
-}
-
-void CDuiSettingWnd::RelayoutAudioOptions() {
-  SettingsControls& c = controls_;
-  if (c.group_audioOption == nullptr || c.audioLayout == nullptr) return;
-  DuiLib::CControlUI* const choices[] = {c.radiobtn_audio_telephony, c.radiotsp_audio_telephony,
-                                         c.radiobtn_audio_3rd, c.radiobtn_audio_both, c.radiobtn_audio_voip};
-  std::uint64_t visible = 0;
-  for (DuiLib::CControlUI* choice : choices) visible += Shown(choice) ? 1 : 0;
-  if (UsesAudioTiles(visible)) {
-    if (auto* tiles = static_cast<DuiLib::CTileLayoutUI*>(c.audioLayout->GetInterface(L"TileLayout"))) {
-      tiles->SetItemSize(SIZE{0, 0});
-      tiles->SetColumns(2);
-    }
-    DuiLib::CControlUI* const widths[] = {c.radiobtn_audio_voip, c.radiobtn_audio_both, c.radiobtn_audio_3rd,
-                                          c.radiobtn_audio_telephony};
-    for (DuiLib::CControlUI* choice : widths) {
-      if (choice != nullptr) choice->SetFixedWidth(0);
-    }
-    c.audioLayout->SetFixedHeight(60);
-  }
-  DuiLib::CControlUI* tsp = Find(manager_, L"combo_tsp");
-  if (Shown(tsp)) {
-    auto* list = static_cast<DuiLib::IContainerUI*>(tsp->GetInterface(L"IContainer"));
-    DuiLib::CControlUI* first = list != nullptr ? list->GetItemAt(0) : nullptr;
-    if (first != nullptr) {
-      const int width = first->EstimateSize(SIZE{1000, 100}).cx + 30;
-      tsp->SetFixedWidth(width);
-      if (DuiLib::CControlUI* second = list->GetItemAt(1)) second->SetFixedWidth(width);
-    }
-  }
-  c.group_audioOption->SetFixedHeight(
-      AudioGroupHeight(visible, Shown(c.edit_3rdPartyAudio), Shown(c.panel_country_selector), Shown(tsp)));
 }
 
 void CDuiSettingWnd::ApplyOptionLayout() {

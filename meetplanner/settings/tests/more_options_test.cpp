@@ -140,7 +140,38 @@ TEST(MoreOptions, AudioGroupTakesTwoColumnsFromFourChoices) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(UsesAudioTiles(c.choices), c.tiles) << c.choices;
-    EXPECT_EQ(AudioGroupHeight(c.choices, c.third, c.country, c.combo), c.height) << c.choices;
+    EXPECT_EQ(AudioGroupHeight(c.choices, c.tiles ? 2 : 0, c.third, c.country, c.combo), c.height)
+        << c.choices;
+  }
+}
+
+// Where the group is too narrow for the choices' usual arrangement, they
+// take the columns their widest text leaves room for, and the group grows
+// by a row of 30 for each row of the tile past the first.
+TEST(MoreOptions, AudioChoicesTakeTheColumnsTheirRoomAllows) {
+  struct Case {
+    const char* what;
+    AudioChoiceWidths widths;
+    int room;
+    int columns;
+    int height;  // of the group, with nothing else in it
+  } const cases[] = {
+      {"three in a row that fits", {3, 900, 410, 0}, 900, 0, 41},
+      {"three in a row one pixel too wide", {3, 901, 410, 0}, 900, 2, 71},
+      {"three, the widest just half the room", {3, 950, 450, 0}, 900, 2, 71},
+      {"three, the widest a pixel over half", {3, 950, 451, 0}, 900, 1, 101},
+      {"the tile's own sides count", {3, 950, 449, 4}, 900, 1, 101},
+      {"four in two columns that fit", {4, 1400, 450, 0}, 900, 2, 71},
+      {"four, even where one row would fit", {4, 800, 200, 0}, 900, 2, 71},
+      {"four in one column", {4, 1400, 451, 0}, 900, 1, 131},
+      {"one that fits no room at all", {1, 300, 300, 0}, 200, 1, 41},
+      {"none", {0, 0, 0, 0}, 900, 0, 41},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int columns = AudioChoiceColumns(c.widths, c.room);
+    EXPECT_EQ(columns, c.columns);
+    EXPECT_EQ(AudioGroupHeight(c.widths.visible, columns, false, false, false), c.height);
   }
 }
 

@@ -280,10 +280,8 @@ TEST_F(PmiTrackingWindowTest, FiveHundredTrackingRowsScrollAndContinueStaysWithi
             RECT rc = {}, client = {};
             ::GetWindowRect(hwnd, &rc);
             ::GetClientRect(hwnd, &client);
-            MONITORINFO monitor = {};
-            monitor.cbSize = sizeof(monitor);
-            ::GetMonitorInfoW(::MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
-            inside = rc.top >= monitor.rcWork.top && rc.bottom <= monitor.rcWork.bottom;
+            const RECT work = settings_test::WorkArea(hwnd);
+            inside = rc.top >= work.top && rc.bottom <= work.bottom;
             const RECT button = Find(w, L"btn_continue")->GetPos(true);
             buttonShown = button.top >= 0 && button.bottom <= client.bottom && button.bottom > button.top;
             auto* panel =
@@ -306,11 +304,7 @@ TEST_F(PmiTrackingWindowTest, FiveHundredTrackingRowsScrollAndContinueStaysWithi
                     std::to_string(last.bottom) + " in " + std::to_string(area.top) + "," +
                     std::to_string(area.bottom);
             // The mouse on Continue.
-            const RECT button = Find(w, L"btn_continue")->GetPos(true);
-            const LPARAM at = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
-            ::PostMessageW(w.GetHWND(), WM_MOUSEMOVE, 0, at);
-            ::PostMessageW(w.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-            ::PostMessageW(w.GetHWND(), WM_LBUTTONUP, 0, at);
+            settings_test::PostClick(w.GetHWND(), Find(w, L"btn_continue"));
           },
       });
   EXPECT_EQ(window.ShowModal(nullptr), kSettingContinue);
@@ -427,10 +421,7 @@ TEST_F(PmiTrackingWindowTest, ManyTrackingRowsScrollTheFocusIntoViewForTabShiftT
     ASSERT_NE(cut, nullptr);
     w.GetPaintManager()->SetFocus(nullptr);
     const RECT rc = cut->GetPos(true);
-    const LPARAM at = MAKELPARAM(rc.left + 20, (rc.top + area.bottom) / 2);
-    ::PostMessageW(w.GetHWND(), WM_MOUSEMOVE, 0, at);
-    ::PostMessageW(w.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::PostMessageW(w.GetHWND(), WM_LBUTTONUP, 0, at);
+    settings_test::PostClickAt(w.GetHWND(), POINT{rc.left + 20, (rc.top + area.bottom) / 2});
   });
   steps.push_back([&](CDuiSettingWnd& w) {
     DuiLib::CControlUI* focus = w.GetPaintManager()->GetFocus();

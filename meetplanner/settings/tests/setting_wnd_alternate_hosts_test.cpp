@@ -45,6 +45,8 @@ namespace {
 
 namespace proto = com::quorvex::webapp::proto;
 using settings_test::Find;
+using settings_test::PostClick;
+using settings_test::PostKey;
 using settings_test::Press;
 using settings_test::Script;
 using settings_test::Shown;
@@ -65,20 +67,8 @@ LPARAM PointParam(POINT pt) {
   return MAKELPARAM(pt.x, pt.y);
 }
 
-void PostClick(HWND window, DuiLib::CControlUI* control) {
-  const RECT rc = control->GetPos(true);
-  const POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-  ::PostMessageW(window, WM_MOUSEMOVE, 0, PointParam(pt));
-  ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(pt));
-  ::PostMessageW(window, WM_LBUTTONUP, 0, PointParam(pt));
-}
 void PostText(HWND window, const std::wstring& text) {
   for (wchar_t ch : text) ::PostMessageW(window, WM_CHAR, ch, 1);
-}
-void PostKey(HWND window, UINT key) {
-  const LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16 | 1;
-  ::PostMessageW(window, WM_KEYDOWN, key, scan);
-  ::PostMessageW(window, WM_KEYUP, key, scan | 0xC0000000);
 }
 
 // The hosts the box shows on its last line: taking them out takes a line

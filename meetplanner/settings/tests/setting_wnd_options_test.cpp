@@ -46,11 +46,9 @@ using namespace settings_test;
 void ExpectInsideWorkArea(CDuiSettingWnd& window, const char* when) {
   RECT rc = {};
   ::GetWindowRect(window.GetHWND(), &rc);
-  MONITORINFO info = {};
-  info.cbSize = sizeof(info);
-  ::GetMonitorInfoW(::MonitorFromWindow(window.GetHWND(), MONITOR_DEFAULTTONEAREST), &info);
-  EXPECT_GE(rc.top, info.rcWork.top) << when;
-  EXPECT_LE(rc.bottom, info.rcWork.bottom) << when;
+  const RECT work = WorkArea(window.GetHWND());
+  EXPECT_GE(rc.top, work.top) << when;
+  EXPECT_LE(rc.bottom, work.bottom) << when;
   EXPECT_GT(rc.bottom - rc.top, 0) << when;
 }
 

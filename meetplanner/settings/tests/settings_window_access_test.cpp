@@ -72,7 +72,7 @@ TEST_F(SettingsWindowTest, ALockedSettingsControlIsDisabledAndTheProfilesValueIs
       EXPECT_FALSE(enabled);
       EXPECT_TRUE(unavailable);
       if (c.key != nullptr) {
-        EXPECT_EQ(winhelpers::WriteCompactJson(Data(window)[c.key]), std::string(c.kept) + "\n");
+        EXPECT_EQ(winhelpers::WriteCompactJson(SettingsOf(window)[c.key]), std::string(c.kept) + "\n");
       }
     }
   }
@@ -301,7 +301,7 @@ TEST_F(SettingsWindowTest, TheJoinBeforeHostBoxIsReadWithTheTimeTheKeyboardChose
   const std::wstring minutes = L" " + LoadPlannerString(setting_wnd_string::kJbhMinutes) + L" " + beforeStart;
   EXPECT_TRUE(EndsWith(before, L"5" + minutes)) << ToUtf8(before.c_str());
   EXPECT_TRUE(EndsWith(after, L"10" + minutes)) << ToUtf8(after.c_str());
-  EXPECT_EQ(Data(window)["jbhPriorTime"].asInt(), 10);
+  EXPECT_EQ(SettingsOf(window)["jbhPriorTime"].asInt(), 10);
 }
 
 }  // namespace

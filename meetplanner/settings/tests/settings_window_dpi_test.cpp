@@ -2,6 +2,8 @@
 // shown window, as when a user at 125 or 150 % moves it there.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "settings_window_driver.h"
 
 namespace {
@@ -131,10 +133,7 @@ TEST_F(SettingsWindowTest, AfterADpiChangeTheFocusedBoxAndItsCaretStayInView) {
                                  if (!::PtInRect(&client, at)) return true;
                                  clicked = true;
                                  ::SetForegroundWindow(shown.GetHWND());
-                                 const LPARAM where = MAKELPARAM(at.x, at.y);
-                                 ::PostMessageW(shown.GetHWND(), WM_MOUSEMOVE, 0, where);
-                                 ::PostMessageW(shown.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, where);
-                                 ::PostMessageW(shown.GetHWND(), WM_LBUTTONUP, 0, where);
+                                 settings_test::PostClickAt(shown.GetHWND(), at);
                                  return true;
                                },
                                [](CDuiSettingWnd& shown) {
@@ -166,6 +165,190 @@ TEST_F(SettingsWindowTest, AfterADpiChangeTheFocusedBoxAndItsCaretStayInView) {
   EXPECT_TRUE(::PtInRect(&edit, caret))
       << "the caret at " << caret.x << "," << caret.y << " outside " << Text(edit);
   EXPECT_FALSE(::PtInRect(&buttons, caret)) << "the caret is drawn on the buttons' row";
+}
+
+// What the audio choices showed.
+struct AudioChoicesSeen {
+  std::vector<std::wstring> cut;  // the choices cut or crowded
+  int visible = 0;
+};
+constexpr const wchar_t* kAudioChoices[] = {L"radiobtn_audio_telephony", L"radiotsp_audio_telephony",
+                                            L"radiobtn_audio_voip", L"radiobtn_audio_both",
+                                            L"radiobtn_audio_3rd"};
+
+// At 192 DPI the window's 520 logical units are wider than the tests'
+// 1,024-pixel screen, which gives it what it has, and the options scroll:
+// the audio choices take the columns that room leaves them, each text whole
+// in its control and inside its row, and a click on each where the window
+// shows it chooses it. Three choices (a plain account) and four (audio of
+// another provider), in each language the window has texts for.
+TEST_F(SettingsWindowTest, SqueezedAt192DpiEachAudioChoiceShowsWholeAndTakesItsClick) {
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  for (const bool thirdParty : {false, true}) {
+    if (thirdParty) {
+      info_ = SignedInWithThirdPartyAudio();
+    } else {
+      SignIn();
+    }
+    for (const UiLanguage& language : kResourceLanguages) {
+      SCOPED_TRACE(std::string(language.name) + (thirdParty ? ", third-party audio" : ", plain account"));
+      g_uiLanguage = language.language;
+      CDuiSettingWnd window(L"[]", L"");
+      if (thirdParty) window.SetData(L"{\"audioOption\":3}");
+      AudioChoicesSeen seen;
+      LONG width = 0, screen = 0;
+      std::vector<std::string> unclicked;
+      std::vector<Step> steps = {
+          DpiChange(192), [&](CDuiSettingWnd& shown) {
+            RECT rc = {};
+            ::GetWindowRect(shown.GetHWND(), &rc);
+            width = rc.right - rc.left;
+            const RECT work = WorkArea(shown.GetHWND());
+            screen = work.right - work.left;
+            for (const std::vector<std::wstring>& found : {CutTexts(shown), CrowdedTexts(shown)}) {
+              for (const std::wstring& text : found) {
+                for (const wchar_t* name : kAudioChoices) {
+                  if (StartsWith(text, name)) seen.cut.push_back(text);
+                }
+              }
+            }
+            return true;
+          }};
+      for (const wchar_t* name : kAudioChoices) {
+        // Scrolled into the options' view, then clicked where it shows.
+        steps.push_back([&seen, name](CDuiSettingWnd& shown) {
+          DuiLib::CControlUI* choice = Find(shown, name);
+          if (choice == nullptr || !choice->IsVisible()) return true;
+          ++seen.visible;
+          auto* options =
+              static_cast<DuiLib::CContainerUI*>(Find(shown, L"rootOptionPanel")->GetInterface(L"Container"));
+          options->ScrollIntoView(choice);
+          shown.GetPaintManager()->RunPendingLayout();
+          ::SetForegroundWindow(shown.GetHWND());
+          settings_test::PostClick(shown.GetHWND(), choice);
+          return true;
+        });
+        steps.push_back([&unclicked, name](CDuiSettingWnd& shown) {
+          DuiLib::CControlUI* choice = Find(shown, name);
+          if (choice != nullptr && choice->IsVisible() && !settings_test::Checked(shown, name))
+            unclicked.push_back(ToUtf8(name));
+          return true;
+        });
+      }
+      steps.push_back(Press(L"btn_cancel"));
+      WindowDriver driver(window, steps);
+      EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+      // The case holds only where the screen squeezed the window.
+      EXPECT_EQ(width, screen);
+      EXPECT_EQ(seen.visible, thirdParty ? 4 : 3);
+      for (const std::wstring& text : seen.cut) ADD_FAILURE() << "cut: " << ToUtf8(text.c_str());
+      for (const std::string& name : unclicked) ADD_FAILURE() << name << " not chosen by its click";
+    }
+  }
+  winhelpers::SetUiLanguageSource(previousLanguage);
+}
+
+// At 192 DPI the tests' 1,024-pixel screen gives the window less than its
+// 520 logical units; at 240 DPI less again, so that the check box's French
+// text takes more lines than the check box is high. In each language the
+// window has texts for, the bottom row's check box, Cancel and Continue
+// each show their text whole, lie inside the window and apart, and the
+// check box still takes a click where the window shows it and Space.
+TEST_F(SettingsWindowTest, SqueezedAt192And240DpiTheBottomRowShowsWholeAndItsCheckBoxTakesClickAndSpace) {
+  SignIn();
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  constexpr const wchar_t* kRow[] = {L"chk_saveandnotshowagain", L"btn_cancel", L"btn_continue"};
+  constexpr const wchar_t* kBox = L"chk_saveandnotshowagain";
+  for (const UINT dpi : {192u, 240u}) {
+    for (const UiLanguage& language : kResourceLanguages) {
+      SCOPED_TRACE(std::string(language.name) + " at " + std::to_string(dpi) + " DPI");
+      g_uiLanguage = language.language;
+      CDuiSettingWnd window(L"[]", L"");
+      std::vector<std::string> faults;
+      LONG width = 0, screen = 0;
+      bool before = false, afterClick = false, afterSpace = false;
+      SIZE size = {};
+      std::vector<std::uint32_t> pixels;
+      WindowDriver driver(
+          window,
+          {DpiChange(dpi),
+           Picture("settings_window_bottom_row_" + std::string(language.name) + "_" + std::to_string(dpi) +
+                       "dpi.png",
+                   &size, &pixels),
+           [&](CDuiSettingWnd& shown) {
+             RECT rc = {}, client = {};
+             ::GetWindowRect(shown.GetHWND(), &rc);
+             ::GetClientRect(shown.GetHWND(), &client);
+             width = rc.right - rc.left;
+             const RECT work = WorkArea(shown.GetHWND());
+             screen = work.right - work.left;
+             for (const std::vector<std::wstring>& found : {CutTexts(shown), CrowdedTexts(shown)}) {
+               for (const std::wstring& text : found) {
+                 for (const wchar_t* name : kRow) {
+                   if (StartsWith(text, name)) faults.push_back(ToUtf8(text.c_str()));
+                 }
+               }
+             }
+             RECT pos[std::size(kRow)] = {};
+             for (std::size_t i = 0; i < std::size(kRow); ++i) {
+               DuiLib::CControlUI* control = Find(shown, kRow[i]);
+               if (control != nullptr && control->IsVisible()) pos[i] = control->GetPos(true);
+               if (::IsRectEmpty(&pos[i]) || !Inside(pos[i], client))
+                 faults.push_back(ToUtf8(kRow[i]) + " " + Text(pos[i]) + " not inside " + Text(client));
+               for (std::size_t j = 0; j < i; ++j) {
+                 RECT both = {};
+                 if (::IntersectRect(&both, &pos[i], &pos[j]))
+                   faults.push_back(ToUtf8(kRow[i]) + " " + Text(pos[i]) + " meets " + ToUtf8(kRow[j]));
+               }
+             }
+             before = settings_test::Checked(shown, kBox);
+             ::SetForegroundWindow(shown.GetHWND());
+             settings_test::PostClick(shown.GetHWND(), Find(shown, kBox));
+             return true;
+           },
+           [&](CDuiSettingWnd& shown) {
+             afterClick = settings_test::Checked(shown, kBox);
+             return true;
+           },
+           SpaceOn(kBox),
+           [&](CDuiSettingWnd& shown) {
+             afterSpace = settings_test::Checked(shown, kBox);
+             return true;
+           },
+           Press(L"btn_cancel")});
+      EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+      // The case holds only where the screen squeezed the window.
+      EXPECT_EQ(width, screen);
+      EXPECT_GT(size.cx, 0);
+      for (const std::string& fault : faults) ADD_FAILURE() << fault;
+      EXPECT_NE(afterClick, before) << "the click left the check box as it was";
+      EXPECT_EQ(afterSpace, before) << "Space left the check box as the click made it";
+    }
+  }
+  winhelpers::SetUiLanguageSource(previousLanguage);
+}
+
+// Back at 96 DPI after 240, where its French text took three lines, the
+// bottom row is as it was before: the check box's text on one line, the row
+// and the window as high as they were, drawn alike.
+TEST_F(SettingsWindowTest, BackAt96DpiTheBottomRowIsAsBeforeTheScreenSqueezedIt) {
+  SignIn();
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  g_uiLanguage = MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH);
+  CDuiSettingWnd window(L"[]", L"");
+  SIZE before = {}, squeezed = {}, after = {};
+  std::vector<std::uint32_t> pixelsBefore, pixelsSqueezed, pixelsAfter;
+  WindowDriver driver(
+      window, {Picture("settings_window_fr_96dpi_before.png", &before, &pixelsBefore), DpiChange(240),
+               Picture("settings_window_fr_240dpi.png", &squeezed, &pixelsSqueezed), DpiChange(96),
+               Picture("settings_window_fr_96dpi_after.png", &after, &pixelsAfter), Press(L"btn_cancel")});
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  winhelpers::SetUiLanguageSource(previousLanguage);
+  ASSERT_GT(before.cx, 0);
+  ASSERT_GT(squeezed.cx, 0);
+  EXPECT_EQ(after.cx, before.cx);
+  EXPECT_EQ(after.cy, before.cy);
+  EXPECT_TRUE(pixelsAfter == pixelsBefore) << "the window is drawn otherwise than before";
 }
 
 // At 96, 120 and 144 DPI, in each language the window has texts for, every

@@ -1,9 +1,8 @@
-// Test helper of the settings window's tests: the window shown for real and
-// driven as its user meets it. From inside its modal loop, a thread timer of
-// the test activates the window's controls (as a click or Space does) or
-// posts keys to it, one action per tick, and records what the window showed;
-// the accounts the tests sign in, and the checks that find a text cut or
-// crowded by its neighbours.
+// Test helper of the settings window's tests, on the driver of
+// settings_window_script.h: the steps that drive the shown window as its
+// user meets it (a press as a click or Space gives it, keys, a screen
+// reader's action, a DPI change, a picture), the accounts the tests sign
+// in, and the checks that find a text cut or crowded by its neighbours.
 #pragma once
 
 #include "settings/dui_setting_wnd.h"
@@ -60,110 +59,28 @@ namespace proto = com::quorvex::webapp::proto;
 using winhelpers::FromUtf8;
 using winhelpers::ToUtf8;
 
-inline std::uint32_t g_capabilities = 0;
-inline std::uint32_t TestCapabilities() {
-  return g_capabilities;
-}
+using settings_test::Find;
+using settings_test::g_capabilities;
+using settings_test::Seen;
+using settings_test::SettingsOf;
+using settings_test::TestCapabilities;
+using settings_test::WindowDriver;
+using settings_test::WorkArea;
+using Step = WindowDriver::Step;
 
-// One step of the user's; false while the window is not ready for it.
-using Step = std::function<bool(CDuiSettingWnd& window)>;
-
-// What the window showed when the driver first met it.
-struct Seen {
-  std::wstring windowClass;
-  std::wstring title;
-  LONG style = 0;
-  bool insideWorkArea = false;
-};
-
-// The work area of the monitor that shows `window`, in pixels.
-inline RECT WorkArea(HWND window) {
-  MONITORINFO monitor = {};
-  monitor.cbSize = sizeof(monitor);
-  ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
-  return monitor.rcWork;
-}
-
-class WindowDriver {
- public:
-  WindowDriver(CDuiSettingWnd& window, std::vector<Step> steps) : window_(window), steps_(std::move(steps)) {
-    Current() = this;
-    // The shortest period: a tick comes only once no other message waits,
-    // so each step still finds the window idle.
-    timer_ = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &WindowDriver::Tick);
-  }
-  ~WindowDriver() {
-    ::KillTimer(nullptr, timer_);
-    Current() = nullptr;
-  }
-  WindowDriver(const WindowDriver&) = delete;
-  WindowDriver& operator=(const WindowDriver&) = delete;
-
-  const Seen& seen() const { return seen_; }
-  bool met() const { return met_; }
-
- private:
-  static WindowDriver*& Current() {
-    static WindowDriver* driver = nullptr;
-    return driver;
-  }
-
-  static VOID CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-    WindowDriver* driver = Current();
-    if (driver == nullptr) return;
-    HWND window = driver->window_.GetHWND();
-    if (window == nullptr || !::IsWindowVisible(window)) return;
-    if (!driver->met_) {
-      driver->met_ = true;
-      wchar_t text[256] = {};
-      ::GetClassNameW(window, text, 256);
-      driver->seen_.windowClass = text;
-      ::GetWindowTextW(window, text, 256);
-      driver->seen_.title = text;
-      driver->seen_.style = ::GetWindowLongW(window, GWL_STYLE);
-      RECT rc = {};
-      ::GetWindowRect(window, &rc);
-      const RECT work = WorkArea(window);
-      RECT inside = {};
-      ::IntersectRect(&inside, &rc, &work);
-      driver->seen_.insideWorkArea = ::EqualRect(&inside, &rc) != FALSE;
-    }
-    // A step that waits in a loop of its own gets no tick from there.
-    if (driver->running_) return;
-    driver->running_ = true;
-    if (driver->next_ < driver->steps_.size() && driver->steps_[driver->next_](driver->window_))
-      ++driver->next_;
-    driver->running_ = false;
-  }
-
-  CDuiSettingWnd& window_;
-  std::vector<Step> steps_;
-  std::size_t next_ = 0;
-  UINT_PTR timer_ = 0;
-  bool met_ = false;
-  bool running_ = false;
-  Seen seen_;
-};
-
-inline DuiLib::CControlUI* Find(CDuiSettingWnd& window, const wchar_t* name) {
-  DuiLib::CPaintManagerUI* manager = window.GetPaintManager();
-  return manager != nullptr ? manager->FindControl(name) : nullptr;
-}
-
-// Activates the named control as a click or Space does.
+// Activates the named control as a click or Space does, once it shows; a
+// disabled control takes the press as it takes a user's click: not at all.
 inline Step Press(const wchar_t* name) {
   return [name](CDuiSettingWnd& window) {
-    DuiLib::CControlUI* control = Find(window, name);
-    if (control == nullptr || !control->IsVisible()) return false;
-    control->Activate();
+    if (!settings_test::Shown(window, name)) return false;
+    settings_test::Activate(window, name);
     return true;
   };
 }
 
 inline Step Key(WPARAM key) {
   return [key](CDuiSettingWnd& window) {
-    ::PostMessageW(window.GetHWND(), WM_KEYDOWN, key, 1);
-    ::PostMessageW(window.GetHWND(), WM_KEYUP, key, 0xC0000001);
+    settings_test::PostKey(window.GetHWND(), static_cast<UINT>(key));
     return true;
   };
 }
@@ -175,8 +92,7 @@ inline Step SpaceOn(const wchar_t* name) {
     DuiLib::CControlUI* control = Find(window, name);
     if (control == nullptr || !control->IsVisible()) return false;
     window.GetPaintManager()->SetFocus(control);
-    ::PostMessageW(window.GetHWND(), WM_KEYDOWN, VK_SPACE, 1);
-    ::PostMessageW(window.GetHWND(), WM_KEYUP, VK_SPACE, 0xC0000001);
+    settings_test::PostKey(window.GetHWND(), VK_SPACE);
     return true;
   };
 }
@@ -253,18 +169,20 @@ inline bool HighContrastOn() {
   return true;
 }
 
-class SettingsWindowTest : public ::testing::Test {
+// The capability mask's seam of SettingWindowTest, with COM for the
+// screen readers' interfaces and none of the add-in's registry switches
+// left from another test.
+class SettingsWindowTest : public settings_test::SettingWindowTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
-    previous_ = CDuiSettingWnd::SetCapabilitySource(&TestCapabilities);
-    g_capabilities = 0;
+    settings_test::SettingWindowTest::SetUp();
     Clean();
   }
   void TearDown() override {
     info_.reset();
     Clean();
-    CDuiSettingWnd::SetCapabilitySource(previous_);
+    settings_test::SettingWindowTest::TearDown();
     ::CoUninitialize();
   }
   static void Clean() {
@@ -274,26 +192,14 @@ class SettingsWindowTest : public ::testing::Test {
   }
   // The process-wide state after a profile reply of a paid account.
   void SignIn(std::int64_t userOption3 = 0, const char* publicEventList = nullptr) {
-    Json::Value reply(Json::objectValue);
-    if (publicEventList != nullptr) reply["publiceventlisturl"] = publicEventList;
+    Json::Value config(Json::objectValue);
+    if (publicEventList != nullptr) config["publiceventlisturl"] = publicEventList;
     proto::UserProfile profile;
     profile.set_host_id("me@x.com");
     profile.set_basic_user(0);
     profile.set_user_option3(userOption3);
-    reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
-    info_ = std::make_unique<CGlobalInfo>();
-    info_->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
+    info_ = settings_test::SignedIn(winhelpers::WriteCompactJson(config).c_str(), profile);
   }
-  static Json::Value Data(CDuiSettingWnd& window) {
-    Brm::CStringT<wchar_t> text;
-    window.GetData(text);
-    Json::Value value;
-    EXPECT_TRUE(winhelpers::ParseJson(ToUtf8(text.c_str()), &value));
-    return value;
-  }
-
-  CDuiSettingWnd::CapabilitySource previous_ = nullptr;
-  std::unique_ptr<CGlobalInfo> info_;
 };
 
 inline LANGID g_uiLanguage = 0;
@@ -360,8 +266,6 @@ inline std::string Text(const RECT& rc) {
 inline std::unique_ptr<CGlobalInfo> LockedAccount(std::int64_t lockWord, std::int64_t userOption,
                                                   std::int64_t userOption3, const char* config,
                                                   bool paid = true) {
-  Json::Value reply;
-  EXPECT_TRUE(winhelpers::ParseJson(config, &reply)) << config;
   proto::UserProfile profile;
   profile.set_host_id("me@x.com");
   profile.set_basic_user(paid ? 0 : 1);
@@ -369,10 +273,7 @@ inline std::unique_ptr<CGlobalInfo> LockedAccount(std::int64_t lockWord, std::in
   profile.set_user_option3(userOption3);
   profile.set_lock_option(lockWord);
   profile.set_num_11(1);  // the account may restrict who joins
-  reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
-  auto info = std::make_unique<CGlobalInfo>();
-  info->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
-  return info;
+  return settings_test::SignedIn(config, profile);
 }
 
 // One signed-in-users option, on by default: the watermark box shows.
@@ -474,13 +375,13 @@ inline std::vector<std::wstring> CutTexts(CDuiSettingWnd& window) {
 
 // Every option the account and the client can offer.
 inline void SignInWithEveryOption(std::unique_ptr<CGlobalInfo>* info) {
-  Json::Value reply(Json::objectValue);
-  reply["roomMeetingId"] = 1234567890;
-  reply["userOption3"] = 268435456;  // only signed-in users, by default
-  reply["meetingAuths"][0]["authId"] = "any";
-  reply["meetingAuths"][0]["authName"] = "Anyone signed in";
-  reply["meetingAuths"][0]["authType"] = 0;
-  reply["meetingAuths"][0]["defaultAuth"] = true;
+  Json::Value config(Json::objectValue);
+  config["roomMeetingId"] = 1234567890;
+  config["userOption3"] = 268435456;  // only signed-in users, by default
+  config["meetingAuths"][0]["authId"] = "any";
+  config["meetingAuths"][0]["authName"] = "Anyone signed in";
+  config["meetingAuths"][0]["authType"] = 0;
+  config["meetingAuths"][0]["defaultAuth"] = true;
   proto::UserProfile profile;
   profile.set_host_id("me@x.com");
   profile.set_basic_user(0);
@@ -489,9 +390,7 @@ inline void SignInWithEveryOption(std::unique_ptr<CGlobalInfo>* info) {
   profile.set_user_option3((1LL << 3) | (1LL << 7) | (1LL << 27) | (1LL << 37));
   for (const char* region : {"US:us1", "EU:eu-central", "AU:au-east", "IN:in-west", "LA:sa-east"})
     profile.add_dc_regions(region);
-  reply["proto"] = ToUtf8(meetplanner_test::Base64Of(profile).c_str());
-  *info = std::make_unique<CGlobalInfo>();
-  (*info)->SetProfileText(FromUtf8(winhelpers::WriteCompactJson(reply)));
+  *info = settings_test::SignedIn(winhelpers::WriteCompactJson(config).c_str(), profile);
   g_capabilities = kCapAutoRecording | kCapMuteOnEntry | kCapAlternateHosts | kCapPublicEvent |
                    kCapAudioWatermark | kCapInviteLanguage | kCapWaitingRoom | kCapJbhTime | kCapMeetingAuth |
                    kCapRegionCustomization;

@@ -25,13 +25,21 @@ TEST_F(SettingsWindowTest, PicturesAt96144And192DpiAndInHighContrast) {
     EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
   }
   // At 192 DPI the window's 520 logical units take more than the 1,024
-  // pixels of the tests' screen: it has the screen's width.
+  // pixels of the tests' screen: it has the screen's width. The options
+  // scroll; the picture shows them scrolled to the audio choices.
   SIZE size192 = {};
   std::vector<std::uint32_t> pixels192;
   LONG screen = 0;
   {
     CDuiSettingWnd window(L"[]", L"");
-    WindowDriver driver(window, {DpiChange(192), Picture("settings_window_192dpi.png", &size192, &pixels192),
+    WindowDriver driver(window, {DpiChange(192),
+                                 [](CDuiSettingWnd& shown) {
+                                   auto* options = static_cast<DuiLib::CContainerUI*>(
+                                       Find(shown, L"rootOptionPanel")->GetInterface(L"Container"));
+                                   options->ScrollIntoView(Find(shown, L"group_audioOption"));
+                                   return true;
+                                 },
+                                 Picture("settings_window_192dpi.png", &size192, &pixels192),
                                  [&screen](CDuiSettingWnd& shown) {
                                    const RECT work = WorkArea(shown.GetHWND());
                                    screen = work.right - work.left;
@@ -87,10 +95,7 @@ TEST_F(SettingsWindowTest, AfterAChangeTo144DpiWithMoreOpenTheWindowFitsItsRowsI
          ::GetClientRect(shown.GetHWND(), &client);
          if (::PtInRect(&client, at)) {
            clicked = true;
-           const LPARAM where = MAKELPARAM(at.x, at.y);
-           ::PostMessageW(shown.GetHWND(), WM_MOUSEMOVE, 0, where);
-           ::PostMessageW(shown.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, where);
-           ::PostMessageW(shown.GetHWND(), WM_LBUTTONUP, 0, where);
+           settings_test::PostClickAt(shown.GetHWND(), at);
          } else {
            ::PostMessageW(shown.GetHWND(), WM_KEYDOWN, VK_ESCAPE, 1);
          }

@@ -1,9 +1,12 @@
-// Test helper: drives a shown settings window from inside its modal loop.
-// A thread timer of the test runs one step per tick once the window shows;
-// the last step must close the window (a script that ran out closes it
-// after a while, so that a failing step ends the test instead of hanging
-// it). A step that opens a nested loop (the wait dialog) holds the script
-// until it returns.
+// Test helper: drives a shown settings window from inside its modal loop,
+// as its user meets it. A thread timer of the test runs one step per tick
+// once the window shows; a step may wait (answer false) until the window is
+// ready for it. The last step should close the window (a driver whose steps
+// ran out closes it after a while, so that a failing step ends the test
+// instead of hanging it). A step that opens a nested loop (the wait
+// dialog) holds the driver until it returns. Also: the mouse's and the
+// keyboard's input, typing and pasting, the accounts the tests sign in and
+// the capability mask the window sees.
 #pragma once
 
 #include <windows.h>
@@ -36,40 +39,81 @@ inline std::uint32_t TestCapabilities() {
   return g_capabilities;
 }
 
-class Script {
+// The work area of the monitor that shows `window`, in pixels.
+inline RECT WorkArea(HWND window) {
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof(monitor);
+  ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+  return monitor.rcWork;
+}
+
+// What the window showed when the driver first met it.
+struct Seen {
+  std::wstring windowClass;
+  std::wstring title;
+  LONG style = 0;
+  bool insideWorkArea = false;
+};
+
+class WindowDriver {
  public:
-  using Step = std::function<void(CDuiSettingWnd&)>;
-  Script(CDuiSettingWnd& window, std::vector<Step> steps) : window_(window), steps_(std::move(steps)) {
+  // One step of the user's; false while the window is not ready for it.
+  using Step = std::function<bool(CDuiSettingWnd& window)>;
+  WindowDriver(CDuiSettingWnd& window, std::vector<Step> steps) : window_(window), steps_(std::move(steps)) {
     Current() = this;
     // The shortest period: a tick comes only once no other message waits,
     // so each step still finds the window idle.
-    timer_ = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &Script::Tick);
+    timer_ = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &WindowDriver::Tick);
   }
-  ~Script() {
+  ~WindowDriver() {
     ::KillTimer(nullptr, timer_);
     Current() = nullptr;
   }
-  Script(const Script&) = delete;
-  Script& operator=(const Script&) = delete;
+  WindowDriver(const WindowDriver&) = delete;
+  WindowDriver& operator=(const WindowDriver&) = delete;
+
+  // The steps done.
   size_t done() const { return next_; }
+  const Seen& seen() const { return seen_; }
+  bool met() const { return met_; }
 
  private:
-  static Script*& Current() {
-    static Script* script = nullptr;
-    return script;
+  static WindowDriver*& Current() {
+    static WindowDriver* driver = nullptr;
+    return driver;
   }
+
   static VOID CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-    Script* script = Current();
-    if (script == nullptr || script->running_) return;
-    HWND window = script->window_.GetHWND();
+    WindowDriver* driver = Current();
+    if (driver == nullptr) return;
+    HWND window = driver->window_.GetHWND();
     if (window == nullptr || !::IsWindowVisible(window)) return;
-    if (script->next_ >= script->steps_.size()) {
-      if (++script->idleTicks_ == 20) ::PostMessageW(window, WM_CLOSE, 0, 0);
+    if (!driver->met_) driver->Meet(window);
+    // A step that waits in a loop of its own gets no tick from there.
+    if (driver->running_) return;
+    if (driver->next_ >= driver->steps_.size()) {
+      if (++driver->idleTicks_ == 20) ::PostMessageW(window, WM_CLOSE, 0, 0);
       return;
     }
-    script->running_ = true;
-    script->steps_[script->next_++](script->window_);
-    script->running_ = false;
+    driver->running_ = true;
+    if (driver->steps_[driver->next_](driver->window_)) ++driver->next_;
+    driver->running_ = false;
+  }
+
+  void Meet(HWND window) {
+    met_ = true;
+    wchar_t text[256] = {};
+    ::GetClassNameW(window, text, 256);
+    seen_.windowClass = text;
+    ::GetWindowTextW(window, text, 256);
+    seen_.title = text;
+    seen_.style = ::GetWindowLongW(window, GWL_STYLE);
+    RECT rc = {};
+    ::GetWindowRect(window, &rc);
+    const RECT work = WorkArea(window);
+    RECT inside = {};
+    ::IntersectRect(&inside, &rc, &work);
+    seen_.insideWorkArea = ::EqualRect(&inside, &rc) != FALSE;
   }
 
   CDuiSettingWnd& window_;
@@ -78,6 +122,27 @@ class Script {
   bool running_ = false;
   int idleTicks_ = 0;
   UINT_PTR timer_ = 0;
+  bool met_ = false;
+  Seen seen_;
+};
+
+// A driver whose steps are always ready: each runs at its own tick.
+class Script : public WindowDriver {
+ public:
+  using Step = std::function<void(CDuiSettingWnd&)>;
+  Script(CDuiSettingWnd& window, std::vector<Step> steps) : WindowDriver(window, Ready(std::move(steps))) {}
+
+ private:
+  static std::vector<WindowDriver::Step> Ready(std::vector<Step> steps) {
+    std::vector<WindowDriver::Step> ready;
+    for (Step& step : steps) {
+      ready.push_back([step = std::move(step)](CDuiSettingWnd& window) {
+        step(window);
+        return true;
+      });
+    }
+    return ready;
+  }
 };
 
 inline DuiLib::CControlUI* Find(CDuiSettingWnd& window, const wchar_t* name) {
@@ -89,13 +154,39 @@ inline bool Shown(CDuiSettingWnd& window, const wchar_t* name) {
   return control != nullptr && control->IsVisible();
 }
 
+// Activates the named control as a click or Space does; false when it took
+// no press (missing, hidden or disabled).
+inline bool Activate(CDuiSettingWnd& window, const wchar_t* name) {
+  DuiLib::CControlUI* control = Find(window, name);
+  return control != nullptr && control->Activate();
+}
+
 // Activates the named control as a click or Space does. A hidden or
 // disabled control takes no press: the step fails there, not a later one
 // that finds the window as the press would not have left it.
 inline void Press(CDuiSettingWnd& window, const wchar_t* name) {
-  DuiLib::CControlUI* control = Find(window, name);
-  ASSERT_NE(control, nullptr) << winhelpers::ToUtf8(name);
-  EXPECT_TRUE(control->Activate()) << winhelpers::ToUtf8(name) << " is hidden or disabled";
+  ASSERT_NE(Find(window, name), nullptr) << winhelpers::ToUtf8(name);
+  EXPECT_TRUE(Activate(window, name)) << winhelpers::ToUtf8(name) << " is hidden or disabled";
+}
+
+// A click of the left button at `at` in the window's client area, as the
+// mouse gives it: moved there, pressed and released.
+inline void PostClickAt(HWND window, POINT at) {
+  const LPARAM where = MAKELPARAM(at.x, at.y);
+  ::PostMessageW(window, WM_MOUSEMOVE, 0, where);
+  ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
+  ::PostMessageW(window, WM_LBUTTONUP, 0, where);
+}
+// A click at the middle of `control` where the window shows it.
+inline void PostClick(HWND window, DuiLib::CControlUI* control) {
+  const RECT rc = control->GetPos(true);
+  PostClickAt(window, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+}
+// A key pressed and released, as the keyboard gives it.
+inline void PostKey(HWND window, UINT key) {
+  const LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16 | 1;
+  ::PostMessageW(window, WM_KEYDOWN, key, scan);
+  ::PostMessageW(window, WM_KEYUP, key, scan | 0xC0000000);
 }
 
 inline bool Checked(CDuiSettingWnd& window, const wchar_t* name) {

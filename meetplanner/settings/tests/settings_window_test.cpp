@@ -236,7 +236,7 @@ TEST_F(SettingsWindowTest, ContinueReadsTheChoicesBackAndOnlyContinueDoes) {
     window.SetData(L"{\"enableHostVideo\":false,\"enableParticipantsVideo\":false,\"customKey\":[1,2]}");
     WindowDriver driver(window, c.steps);
     EXPECT_EQ(window.ShowModal(nullptr), c.answer) << c.name;
-    const Json::Value data = Data(window);
+    const Json::Value data = SettingsOf(window);
     EXPECT_EQ(data["enableHostVideo"].asBool(), c.hostVideo) << c.name;
     EXPECT_EQ(data["enableParticipantsVideo"].asBool(), c.participantsVideo) << c.name;
     // A key the window does not know passes through whatever the answer.
@@ -267,7 +267,8 @@ TEST_F(SettingsWindowTest, TheJoinBeforeHostTimeGoesThroughItsList) {
                                           : L"{\"duration\":\"30\"}");
     WindowDriver driver(window, {Press(L"btn_continue")});
     ASSERT_EQ(window.ShowModal(nullptr), kSettingContinue);
-    EXPECT_EQ(Data(window)["jbhPriorTime"].asInt(), c.sent) << c.given << (c.recurring ? " recurring" : "");
+    EXPECT_EQ(SettingsOf(window)["jbhPriorTime"].asInt(), c.sent)
+        << c.given << (c.recurring ? " recurring" : "");
   }
 }
 

@@ -178,6 +178,12 @@ LateMeetingAnswer CKivoScheduler::KeepLateMeeting(const std::wstring& key) {
   // A call runs: the user's retry may bring a meeting of its own.
   if (busy_) return LateMeetingAnswer::kAskLater;
   if (!meetingKey_.empty() || !sink_) return LateMeetingAnswer::kRefused;
+  // The user took the meeting off since: kept, it would come back at the
+  // next save.
+  if (meetingRemoved_) {
+    WLOG(1) << L"a meeting made late is not kept: the user removed the appointment's meeting since";
+    return LateMeetingAnswer::kRefused;
+  }
   // Kept as a meeting made without its text: the sink reads the key, and
   // the next commit updates this meeting.
   meetingKey_ = key;
@@ -317,6 +323,8 @@ HRESULT CKivoScheduler::CommitKivoMeeting(HWND parent) {
   if (!meetingKey_.empty() && !base64Meeting_.empty() && !AnythingChanged()) return S_OK;
   if (settingsJson_.empty() && !GetSetting(parent, meetingKey_)) return E_FAIL;
 
+  // A new meeting is asked for again: one made late is wanted once more.
+  if (meetingKey_.empty()) meetingRemoved_ = false;
   CTickCommitMeet request;
   request.SetLateOwner(this);
   request.SetMeetInfo(meetingKey_, appointmentJson_, settingsJson_, invitationLanguage_);
@@ -386,6 +394,7 @@ bool CKivoScheduler::DeleteScheduledMeeting(HWND parent) {
   }
   if (result != CTickDlg::kDone) return false;  // cancelled or failed: the meeting still exists
   meetingKey_.clear();
+  meetingRemoved_ = true;
   base64Meeting_.clear();
   settingsJson_.clear();
   if ((ClientCapabilities() & client_offer::kWarnAfterDelete) != 0) WarningAsNeeded(kDeletedWarning);

@@ -2,12 +2,9 @@
 
 #include <json/value.h>
 
-#include <utility>
-
 #include "meetplanner/records/meeting_info.h"
 #include "meetplanner/records/user_config.h"
 #include "meetplanner/requests/client_word.h"
-#include "meetplanner/requests/pending_request.h"
 #include "meetplanner/requests/reply_fields.h"
 #include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
@@ -94,28 +91,14 @@ bool RecordTells(const std::wstring& record, const std::wstring& ownerText,
   return true;
 }
 
-CCreateAnswer::CCreateAnswer(std::wstring reply, std::wstring key, ClientProcessKey from,
-                             std::uint64_t latestSent)
-    : reply_(std::move(reply)),
-      key_(std::move(key)),
-      from_(from),
-      latestSent_(latestSent),
-      answered_(key_.empty()) {}
-
-std::wstring CCreateAnswer::RecordRequestText() const {
-  return L"4;" + key_ + L";" + ClientWord() + L";0;";
+std::wstring RecordRequestText(const std::wstring& key) {
+  return L"4;" + key + L";" + ClientWord() + L";0;";
 }
 
-void CCreateAnswer::KivoFeedback(int type, const wchar_t* text) {
-  answered_ = true;
-  if (type != 4) {
-    WLOG(1) << L"create answer: the record of meeting " << key_ << L" could not be had";
-    return;
+std::wstring RecordOfMeeting(const std::wstring& text, const std::wstring& key) {
+  if (ReplyField(text, 0) != key) {
+    WLOG(1) << L"create answer: a text of another meeting came for meeting " << key;
+    return std::wstring();
   }
-  // Only the record of the meeting named tells anything of it.
-  if (ReplyField(text, 0) != key_) {
-    WLOG(1) << L"create answer: a text of another meeting came for meeting " << key_;
-    return;
-  }
-  record_ = ReplyField(text, kMeetingRecordField);
+  return ReplyField(text, kMeetingRecordField);
 }

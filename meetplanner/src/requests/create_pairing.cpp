@@ -2,7 +2,9 @@
 // request, and may come in any order (kivo_service.h).
 #include <algorithm>
 #include <string>
+#include <utility>
 
+#include "meetplanner/requests/create_answer.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "wlog/wlog.h"
 
@@ -71,6 +73,16 @@ void CKivoService::HandOn(OwedRow* owner, const std::wstring& reply, const std::
   Move(*owner, key.empty() ? RowEvent::kAnswer : RowEvent::kMeetingMade, reply, doubtful);
 }
 
+std::vector<OwedRow*> CKivoService::HeldAnswers() const {
+  std::vector<OwedRow*> held;
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->Open() && row->held) held.push_back(row.get());
+  }
+  std::sort(held.begin(), held.end(),
+            [](const OwedRow* a, const OwedRow* b) { return a->held->order < b->held->order; });
+  return held;
+}
+
 void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstring& key,
                                     const ClientProcessKey& from) {
   const std::uint64_t sent = ledger_.LastSerial();
@@ -84,50 +96,68 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
       std::any_of(candidates.begin(), candidates.end(), [](const OwedRow* row) { return row->doubt; });
   // Answers held before this one are handed on first: the client answers
   // in order, and what they take is no longer this one's to take.
-  if (!answers_.empty() || (!key.empty() && candidates.size() > 1)) {
+  if (!HeldAnswers().empty() || (!key.empty() && candidates.size() > 1)) {
     WLOG(2) << L"create answer: " << candidates.size() << L" creates may own meeting [" << key
             << L"]; it waits for its record or its turn";
-    answers_.push_back(std::make_unique<CCreateAnswer>(reply, key, from, sent));
-    answers_.back()->mayBeAnothers = mayBeAnothers;
+    OwedRow holder;
+    HeldCreateAnswer& answer = holder.held.emplace();
+    answer.reply = reply;
+    answer.key = key;
+    answer.from = from;
+    answer.latestSent = sent;
+    answer.mayBeAnothers = mayBeAnothers;
     for (const OwedRow* create : candidates)
-      answers_.back()->candidates.emplace_back(create->serial, create->requestText);
-    if (!key.empty())
-      SendRequest(kChannelSchedule, answers_.back()->RecordRequestText(), answers_.back().get());
+      answer.candidates.emplace_back(create->serial, create->requestText);
+    // Naming no meeting, it has no record to wait for, only its turn. Else
+    // the row holds it until the record's request goes out, whose row then
+    // holds it (SendStep).
+    holder.state = key.empty() ? RowState::kHeldForTurn : RowState::kRecordToFetch;
+    if (!key.empty()) {
+      holder.channel = kChannelSchedule;
+      holder.requestText = RecordRequestText(key);
+      holder.kind = AwaitedReplyType(holder.channel, holder.requestText);
+      holder.meeting = key;
+    }
+    OwedRow& row = ledger_.Open(std::move(holder), false, 0);
+    row.held->order = row.serial;
+    if (!key.empty()) QueueRequest(row.channel, row.requestText, nullptr, row.serial);
     return;
   }
   HandOn(CreateOwning(candidates, std::wstring()), reply, key, from, sent, mayBeAnothers);
 }
 
 void CKivoService::PairCreateAnswers() {
-  while (!answers_.empty() && answers_.front()->Answered()) {
-    const CCreateAnswer& answer = *answers_.front();
-    const std::vector<OwedRow*> creates = CreatesAwaiting(answer.From(), answer.LatestSent());
-    OwedRow* owner = CreateOwning(creates, answer.Record());
+  for (OwedRow* row : HeldAnswers()) {
+    // One whose record is still to come holds back those that came after it.
+    if (row->state != RowState::kHeldForTurn && row->state != RowState::kRecordOverdue) return;
+    const HeldCreateAnswer answer = std::move(*row->held);
+    row->held.reset();
+    const std::vector<OwedRow*> creates = CreatesAwaiting(answer.from, answer.latestSent);
+    OwedRow* owner = CreateOwning(creates, answer.record);
     // Weighed against every create that might own it when it came, also
     // those that took another answer since, and those given up: with one
     // alone, the others it may be of are not known; nor are they when a
     // create owed took an answer that may have been another's (a refusal
     // that names no request): that one's meeting may be this.
     const bool doubted =
-        std::any_of(creates.begin(), creates.end(), [](const OwedRow* row) { return row->doubt; });
+        std::any_of(creates.begin(), creates.end(), [](const OwedRow* create) { return create->doubt; });
     bool told = false;
     if (owner != nullptr && answer.candidates.size() > 1 && !doubted) {
       std::vector<std::wstring> others;
       for (const auto& [serial, text] : answer.candidates) others.push_back(text);
-      for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
-        if (row->kind == kReplyCreated && row->state == RowState::kUnheard && AskedOf(*row, answer.From()))
-          others.push_back(row->requestText);
+      for (const std::unique_ptr<OwedRow>& other : ledger_.rows()) {
+        if (other->kind == kReplyCreated && other->state == RowState::kUnheard &&
+            AskedOf(*other, answer.from))
+          others.push_back(other->requestText);
       }
-      told = RecordTells(answer.Record(), owner->requestText, others);
+      told = RecordTells(answer.record, owner->requestText, others);
     }
     if (owner != nullptr) {
-      WLOG(2) << L"create answer: meeting " << answer.Key() << L" goes to "
+      WLOG(2) << L"create answer: meeting " << answer.key << L" goes to "
               << (owner->state == RowState::kAwaited ? L"a create awaited" : L"a create whose wait ended")
               << (told ? L", as its record tells" : L"");
     }
-    HandOn(owner, answer.Reply(), answer.Key(), answer.From(), answer.LatestSent(),
-           answer.mayBeAnothers && !told);
-    RemoveRequest(answers_.front().get());
-    answers_.erase(answers_.begin());
+    HandOn(owner, answer.reply, answer.key, answer.from, answer.latestSent, answer.mayBeAnothers && !told);
+    Move(*row, RowEvent::kDelivered);
   }
 }

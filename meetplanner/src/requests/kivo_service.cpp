@@ -140,7 +140,7 @@ CKivoService::BridgeCalls CKivoService::SetBridgeCalls(const BridgeCalls& calls)
 std::size_t CKivoService::QueueLength() const {
   std::size_t length = queue_.size();
   for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
-    if (row->Open() && row->state != RowState::kUnowned && row->waiter != nullptr) ++length;
+    if (row->Open() && row->state != RowState::kUnowned && (row->waiter != nullptr || row->held)) ++length;
   }
   return length;
 }
@@ -156,6 +156,11 @@ std::size_t CKivoService::CreatesOwed() const {
 void CKivoService::SendRequest(int channel, const std::wstring& text, IKivoServiceCallback* callback) {
   CAutoFunTrace trace(L"CKivoService::SendRequest");
   if (callback == nullptr) return;
+  QueueRequest(channel, text, callback, 0);
+}
+
+void CKivoService::QueueRequest(int channel, const std::wstring& text, IKivoServiceCallback* callback,
+                                std::uint64_t heldRow) {
   if (!timerRunning_) {
     SetTimer(kTimerId, kTickMs);
     timerRunning_ = true;
@@ -168,6 +173,7 @@ void CKivoService::SendRequest(int channel, const std::wstring& text, IKivoServi
   request->callback = callback;
   request->replySink = this;
   request->state = kStateToSend;
+  request->serial = heldRow;
   queue_.push_back(std::move(request));
 }
 
@@ -206,7 +212,7 @@ void CKivoService::Tick() {
   EndLateCreates();
   PairCreateAnswers();
   ledger_.DropEnded();
-  if (queue_.empty() && late_.empty() && answers_.empty() && !ledger_.AnyWaited()) {
+  if (queue_.empty() && late_.empty() && !ledger_.AnyWaited()) {
     KillTimer(kTimerId);
     timerRunning_ = false;
     return;
@@ -272,8 +278,15 @@ void CKivoService::SendStep(PendingRequest& request) {
     opened.state = RowState::kDeleting;
     opened.deadline = opened.sentAt + kLateCreateWaitMs;
   } else {
-    opened.deadline =
-        opened.sentAt + (IsCreateAnswer(request.callback) ? kAnswerWaitMs : AnswerLimit(opened.kind));
+    opened.deadline = opened.sentAt + AnswerLimit(opened.kind);
+  }
+  // The record a held create answer waits for: the row of its request
+  // holds the answer from now on.
+  if (OwedRow* holder = ledger_.Find(request.serial)) {
+    opened.held = std::move(holder->held);
+    holder->held.reset();
+    holder->state = RowState::kDone;
+    opened.state = RowState::kRecordAwaited;
   }
   // Owed from the send on: the client may answer inside it.
   const std::uint64_t serial =
@@ -292,13 +305,18 @@ void CKivoService::SendStep(PendingRequest& request) {
   }
   // Not sent: the client owes nothing of it, and an answer taken inside the
   // send is nobody's.
-  if (OwedRow* row = ledger_.Find(serial)) row->state = RowState::kDone;
+  // A held answer goes on without its record.
+  if (OwedRow* row = ledger_.Find(serial)) row->state = row->held ? RowState::kHeldForTurn : RowState::kDone;
   for (std::unique_ptr<PendingRequest>& r : queue_) {
     if (r && r.get() != &request && r->serial == serial) r.reset();  // in a walk: emptied, not erased
   }
   // Reported like a reply (logged), but taken by the failing request only.
   const std::wstring code = std::to_wstring(notTakenInTime ? cp::kBridgeOtherFailure : result);
   WLOG(0) << L"Plugin<==Kivo [" << kFeedbackSendFailed << L"] send failed with " << code;
+  if (request.callback == nullptr) {
+    request.state = kStateFinished;
+    return;
+  }
   request.replyText = code;
   request.replyType = kFeedbackSendFailed;
   request.state = kStateReplied;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "meetplanner/requests/create_answer.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/meeting_key.h"
 #include "meetplanner/requests/planner_strings.h"
@@ -26,6 +27,8 @@ UINT ToldText(RowMessage message) {
       return planner_string::kLateMeetingClientEnded;
     case RowMessage::kNotDeleted:
       return planner_string::kLateMeetingNotDeleted;
+    case RowMessage::kNotHandedOn:
+      return planner_string::kLateMeetingNotHandedOn;
     default:
       return 0;
   }
@@ -63,7 +66,11 @@ void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer
     case RowMessage::kNone:
       break;
     case RowMessage::kDeliver:
-      QueueFeedback(row, row.kind, answer, mayBeAnothers);
+      if (row.held) {
+        row.held->record = RecordOfMeeting(answer, row.held->key);
+      } else {
+        QueueFeedback(row, row.kind, answer, mayBeAnothers);
+      }
       break;
     case RowMessage::kNoAnswer:
       WLOG(0) << L"reply of kind " << row.kind << L" did not come in time";
@@ -85,6 +92,7 @@ void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer
     case RowMessage::kMayStillBeMade:
     case RowMessage::kMayHaveBeenMade:
     case RowMessage::kNotDeleted:
+    case RowMessage::kNotHandedOn:
       WLOG(0) << L"late create: an answer of the client will not be heard";
       ShowPlannerMessageLater(nullptr, LoadPlannerString(ToldText(step.message)));
       break;
@@ -183,21 +191,16 @@ bool CKivoService::IsLateCreate(const IKivoServiceCallback* callback) const {
                      [&](const std::unique_ptr<CLateCreate>& late) { return late.get() == callback; });
 }
 
-bool CKivoService::IsCreateAnswer(const IKivoServiceCallback* callback) const {
-  return std::any_of(answers_.begin(), answers_.end(),
-                     [&](const std::unique_ptr<CCreateAnswer>& answer) { return answer.get() == callback; });
-}
-
 std::vector<UINT> CKivoService::TextsAtPumpEnd() {
   // One text for each meeting that may be left. A meeting made whose
   // answer waits for its record stays at the client: it settles one of the
   // creates it may be of. A meeting made late that its owner was still to
   // be offered stays too.
   std::vector<UINT> told;
-  for (const std::unique_ptr<CCreateAnswer>& answer : answers_) {
-    if (answer->Key().empty()) continue;
+  for (const OwedRow* holder : HeldAnswers()) {
+    if (holder->held->key.empty()) continue;
     // Its creates told of already (their process ended) tell it.
-    for (const auto& [serial, text] : answer->candidates) {
+    for (const auto& [serial, text] : holder->held->candidates) {
       OwedRow* row = ledger_.Find(serial);
       if (row != nullptr && row->Owed()) {
         row->state = RowState::kDone;
@@ -219,8 +222,9 @@ std::vector<UINT> CKivoService::TextsAtPumpEnd() {
     row->state = step.next;
     if (const UINT text = ToldText(step.message)) told.push_back(text);
   }
+  // Held while its owner was busy: no appointment refused it.
   for (const std::unique_ptr<CLateCreate>& late : late_) {
-    if (late->HoldsMeeting()) told.push_back(planner_string::kLateMeetingNotDeleted);
+    if (late->HoldsMeeting()) told.push_back(planner_string::kLateMeetingNotHandedOn);
   }
   return told;
 }

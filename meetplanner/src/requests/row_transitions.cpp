@@ -96,7 +96,7 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kDone, M::kNone},
      {S::kDone, M::kNone}},
     // kAnsweredLate: a meeting made late, offered at the next tick; the pump
-    // ending first leaves it at the client.
+    // ending first leaves it at the client, its appointment never asked.
     {{S::kAnsweredLate, M::kNone},
      {S::kAnsweredLate, M::kNone},
      {S::kAnsweredLate, M::kNone},
@@ -104,7 +104,49 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kAnsweredLate, M::kNone},
      {S::kAnsweredLate, M::kNone},
      {S::kDone, M::kNone},
-     {S::kDone, M::kNotDeleted}},
+     {S::kDone, M::kNotHandedOn}},
+    // kRecordToFetch: the request of the record a held create answer waits
+    // for has not gone out: nothing is owed yet.
+    {{S::kRecordToFetch, M::kNone},
+     {S::kRecordToFetch, M::kNone},
+     {S::kRecordToFetch, M::kNone},
+     {S::kRecordToFetch, M::kNone},
+     {S::kRecordToFetch, M::kNone},
+     {S::kRecordToFetch, M::kNone},
+     {S::kRecordToFetch, M::kNone},
+     {S::kDone, M::kNone}},
+    // kRecordAwaited: the pump waits for the record; it takes it as it
+    // comes. Past the limit, or with the process gone, the answer goes on
+    // without it. Nobody else lets go of this wait.
+    {{S::kHeldForTurn, M::kDeliver},
+     {S::kHeldForTurn, M::kDeliver},
+     {S::kRecordAwaited, M::kNone},
+     {S::kRecordAwaited, M::kNone},
+     {S::kRecordOverdue, M::kNoAnswer},
+     {S::kHeldForTurn, M::kClientGone},
+     {S::kRecordAwaited, M::kNone},
+     {S::kDone, M::kNone}},
+    // kRecordOverdue: the answer goes on without its record, which is still
+    // owed: a record that comes is consumed, also for a while once the
+    // answer went on (nobody waits then).
+    {{S::kHeldForTurn, M::kNone},
+     {S::kHeldForTurn, M::kNone},
+     {S::kRecordOverdue, M::kNone},
+     {S::kRecordOverdue, M::kNone},
+     {S::kRecordOverdue, M::kNone},
+     {S::kHeldForTurn, M::kNone},
+     {S::kUnowned, M::kNone},
+     {S::kDone, M::kNone}},
+    // kHeldForTurn: nothing is owed; the answer waits for those that came
+    // before it, and ends when it is handed on.
+    {{S::kHeldForTurn, M::kNone},
+     {S::kHeldForTurn, M::kNone},
+     {S::kHeldForTurn, M::kNone},
+     {S::kHeldForTurn, M::kNone},
+     {S::kHeldForTurn, M::kNone},
+     {S::kHeldForTurn, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kDone, M::kNone}},
     // kDone: nothing moves it.
     {{S::kDone, M::kNone},
      {S::kDone, M::kNone},

@@ -15,6 +15,9 @@
 // sink (the add-in's proxy, which knows whether its item is still open)
 // takes it too (Notify MEETING_MADE_LATE with the key); the next commit
 // updates it. During one of the add-in's calls it is offered again after.
+// Once the user removed the appointment's meeting, a meeting of a create
+// sent before that removal is refused (and so deleted): only a later Add
+// asks for a meeting again.
 #pragma once
 
 #include <windows.h>
@@ -81,4 +84,6 @@ class CKivoScheduler : public platform::ComObjectRoot, public IKivoScheduler, pu
   std::wstring errorLinkText_;
   std::wstring errorContactText_;
   bool busy_ = false;  // one of the add-in's calls runs (they run modal loops)
+  // The user removed the appointment's meeting after its last create went out.
+  bool meetingRemoved_ = false;
 };

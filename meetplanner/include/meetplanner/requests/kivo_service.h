@@ -48,7 +48,6 @@
 
 #include "bridge/my_timer.h"
 #include "bridge/win_msg_channel.h"
-#include "meetplanner/requests/create_answer.h"
 #include "meetplanner/requests/kivo_service_callback.h"
 #include "meetplanner/requests/late_create.h"
 #include "meetplanner/requests/pending_request.h"
@@ -96,8 +95,9 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // waits for.
   std::size_t QueueLength() const;
   std::size_t LateCreates() const { return late_.size(); }
-  // Create answers whose meeting's record is awaited before they are handed on.
-  std::size_t CreateAnswersToPair() const { return answers_.size(); }
+  // Create answers held for their meeting's record, or their turn, before
+  // they are handed on.
+  std::size_t CreateAnswersToPair() const { return HeldAnswers().size(); }
   // Creates sent whose answer has not come (the meetings the client may
   // still make), whoever waits for them now.
   std::size_t CreatesOwed() const;
@@ -128,6 +128,10 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // What the open rows, the answers waiting for their record and the
   // meetings held owe the user when the pump ends: one text for each.
   std::vector<UINT> TextsAtPumpEnd();
+  // Queues `text` for `callback` (null: the pump's own request, the record
+  // of the answer that its row `heldRow` holds).
+  void QueueRequest(int channel, const std::wstring& text, IKivoServiceCallback* callback,
+                    std::uint64_t heldRow);
   void SendStep(PendingRequest& request);
   int CallBridge(const PendingRequest& request);
   void Tick();
@@ -143,15 +147,17 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   void EndLateCreates();
   bool Waits(const IKivoServiceCallback* callback) const;
   bool IsLateCreate(const IKivoServiceCallback* callback) const;
-  bool IsCreateAnswer(const IKivoServiceCallback* callback) const;
   // The create rows that may own a create's answer from `from`: sent by
   // `latestSent`, still owed, asked of that process; in the order sent.
   std::vector<OwedRow*> CreatesAwaiting(const ClientProcessKey& from, std::uint64_t latestSent) const;
   // A create's answer `reply` from `from`, naming meeting `key` (empty:
   // none, or one of another form): handed to the create that owns it, or
-  // held while its record is fetched.
+  // held by a row while its record is fetched.
   void TakeCreateAnswer(const std::wstring& reply, const std::wstring& key, const ClientProcessKey& from);
-  // Hands on, in the order they came, the held answers whose record came.
+  // The rows that hold a create's answer, in the order the answers came.
+  std::vector<OwedRow*> HeldAnswers() const;
+  // Hands on, in the order they came, the held answers whose record came
+  // or will not.
   void PairCreateAnswers();
   // The create among `candidates` that owns an answer: the one the
   // meeting's `record` fits best (empty: nothing tells); else the first the
@@ -169,8 +175,7 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   std::vector<std::unique_ptr<PendingRequest>> queue_;
   PumpLedger ledger_;
   std::vector<std::unique_ptr<CLateCreate>> late_;
-  std::vector<std::unique_ptr<CCreateAnswer>> answers_;  // oldest first
-  std::vector<UnplacedAnswer> unplaced_;                 // oldest first
+  std::vector<UnplacedAnswer> unplaced_;  // oldest first
   std::uint64_t ticks_ = 0;
   bool timerRunning_ = false;
 };

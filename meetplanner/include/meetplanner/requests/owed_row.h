@@ -6,21 +6,28 @@
 // row_transitions.cpp), and what the user is told comes from those moves.
 //
 // Who waits:
-//   - the request's own requester (the user's wait, or the pump's fetch of a
-//     made meeting's record): it hears the answer, or that none came;
+//   - the request's own requester: it hears the answer, or that none came;
 //   - a late owner: a create whose user stopped waiting; the meeting it
 //     makes goes to the appointment that asked (late_create.h);
 //   - nobody: the answer is consumed when it comes, and a meeting it made
 //     is deleted; or, for a create given up whose user was told that the
 //     client may still make the meeting (kUnheard), left to the user. While
-//     such a create is owed, another create's answer may be its meeting.
+//     such a create is owed, another create's answer may be its meeting;
+//   - the pump itself: a create's answer that more than one create may own
+//     is held by a row (held_create_answer.h), the row of the request that
+//     fetches its meeting's record once that went out (before, and for an
+//     answer that names no meeting, a row of no request); the answer goes
+//     on when the record came, or will not (the row's limit passed, its
+//     process ended).
 // Nothing here needs windows.h beyond its basic types.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "bridge/awaited_replies.h"
+#include "meetplanner/requests/held_create_answer.h"
 
 class IKivoServiceCallback;
 
@@ -34,9 +41,13 @@ enum class RowState {
   kAnswered,         // an answer that made no meeting is taken; its waiter hears it next tick
   kAnsweredMeeting,  // a create's meeting is taken; its requester hears it next tick
   kAnsweredLate,     // a meeting made late, offered to its owner at the next tick
+  kRecordToFetch,    // a held create answer whose record's request has not gone out yet
+  kRecordAwaited,    // a held create answer whose record is awaited
+  kRecordOverdue,    // its record came not in time: the answer goes on; the record is still owed
+  kHeldForTurn,      // a held create answer, its record in hand or not coming: handed on in its turn
   kDone,             // nothing more is owed or told
 };
-constexpr int kRowStates = 10;
+constexpr int kRowStates = 14;
 
 enum class RowEvent {
   kAnswer,       // an answer that made no meeting (any kind but a create's meeting)
@@ -45,7 +56,7 @@ enum class RowEvent {
   kLetGoLate,    // a create's requester stopped waiting; its late owner takes over
   kDeadline,     // the row's deadline passed
   kClientEnded,  // the process that owes the answer ended, or no process is known to
-  kDelivered,    // the waiter heard the answer
+  kDelivered,    // the waiter heard the answer; a held create answer was handed on
   kPumpEnds,     // the pump ends (the mail client's last window closed)
 };
 constexpr int kRowEvents = 8;
@@ -53,13 +64,14 @@ constexpr int kRowEvents = 8;
 // What a move does besides changing the state: at most one of these.
 enum class RowMessage {
   kNone,
-  kDeliver,          // the waiter hears the answer at the next tick
+  kDeliver,          // the waiter hears the answer at the next tick (a held create answer: it is its record)
   kNoAnswer,         // the waiter's wait ends: no answer came in time
   kClientGone,       // the waiter's wait ends: the process that owed it ended
   kDeleteMade,       // the meeting its answer made is deleted (nobody takes it)
   kMayStillBeMade,   // told: the client may still make the meeting; delete it if so
   kMayHaveBeenMade,  // told: the client ended; it may have made the meeting
   kNotDeleted,       // told: a meeting made late stays at the client; delete it there
+  kNotHandedOn,      // told: a meeting made late never reached its appointment; delete it there
 };
 
 struct RowStep {
@@ -87,11 +99,14 @@ struct OwedRow {
   // A create's answer handed on while more than one create was owed one:
   // whichever took it may hold another request's meeting.
   bool doubt = false;
+  // The create's answer this row holds for the pump; none for other rows.
+  std::optional<HeldCreateAnswer> held;
 
   bool Open() const { return state != RowState::kDone; }
   // Still owed an answer by the client.
   bool Owed() const {
     return state == RowState::kAwaited || state == RowState::kPastLimit || state == RowState::kLate ||
-           state == RowState::kUnowned || state == RowState::kDeleting || state == RowState::kUnheard;
+           state == RowState::kUnowned || state == RowState::kDeleting || state == RowState::kUnheard ||
+           state == RowState::kRecordAwaited || state == RowState::kRecordOverdue;
   }
 };

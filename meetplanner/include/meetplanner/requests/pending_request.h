@@ -48,12 +48,15 @@ struct PendingRequest {
   std::wstring requestText;
   // The meeting it names (an update, a delete, a text request); empty: none.
   std::wstring meeting;
-  IKivoServiceCallback* callback = nullptr;        // not owned, never null
+  // Not owned; null only for the pump's own request of the record that a
+  // held create answer waits for.
+  IKivoServiceCallback* callback = nullptr;
   IKivoOutlookPluginIPCSink* replySink = nullptr;  // the pump's reply entry
   int state = kStateToSend;
   std::wstring replyText;
   // The ledger row whose answer this feedback hands on (0: none, a failed
-  // send).
+  // send); of a request to send, the row holding the create answer whose
+  // record it asks for (0: none).
   std::uint64_t serial = 0;
   // Not delivered before this tick of the pump: an answer is heard on the
   // tick after it came.

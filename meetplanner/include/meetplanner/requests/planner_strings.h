@@ -47,12 +47,14 @@ constexpr UINT kCreateClientEnded = 356;  // the client ended before it answered
 // kept by its appointment; taken by none (none open, or the one open
 // holding a meeting once its call ended) and deleted; or not even deleted. And no answer to
 // be heard while the client may still make one (the time ran out, the pump
-// is gone), or after the client process asked ended.
+// is gone), or after the client process asked ended. Or the pump ended
+// before its appointment could be offered it, or while that was busy.
 constexpr UINT kLateMeetingKept = 350;
 constexpr UINT kLateMeetingDeleted = 351;
 constexpr UINT kLateMeetingNotDeleted = 352;
 constexpr UINT kLateMeetingUnknown = 353;
 constexpr UINT kLateMeetingClientEnded = 354;
+constexpr UINT kLateMeetingNotHandedOn = 357;
 }  // namespace planner_string
 
 // The string `id` from the resource module of the global state; empty

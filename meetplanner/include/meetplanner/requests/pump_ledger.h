@@ -22,7 +22,8 @@ class PumpLedger {
  public:
   using Rows = std::vector<std::unique_ptr<OwedRow>>;
 
-  // The row of a request going out now, its serial the next in order.
+  // The row of a request going out now, its serial the next in order; or
+  // of a create's answer the pump holds before any request of it went out.
   // `foundNone`: the send's lookup found no client; `stamp` is the process
   // clock before the send (a process started after it may be the one the
   // send started).

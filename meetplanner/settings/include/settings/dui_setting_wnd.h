@@ -184,6 +184,7 @@ struct SettingsControls {
   DuiLib::CButtonUI* btn_continue = nullptr;
   DuiLib::CButtonUI* btn_cancel = nullptr;
   DuiLib::CCheckBoxUI* chk_saveandnotshowagain = nullptr;
+  DuiLib::CContainerUI* panel_bottom_row = nullptr;  // that check box, Cancel and Continue
   // Data-centre regions.
   DuiLib::CContainerUI* panel_data_center_region = nullptr;
   DuiLib::CCheckBoxUI* chk_additional_dc_regions = nullptr;
@@ -281,6 +282,8 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void SetMoreOptionsExpanded(bool expanded);
   bool IsMoreOptionsExpanded() const { return moreOptionsExpanded_; }
   void RelayoutMeetingOptions();
+  // The audio choices: their arrangement and their group's height
+  // (setting_wnd_audio.cpp).
   void RelayoutAudioOptions();
   // A visible word-wrapped label, and its parent, take the height its text
   // needs across "rootPanel", within the label's minimum and maximum.
@@ -459,6 +462,26 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   bool IsSecondTspAccountChosen() const;
   void ShowTspList(bool show);
   bool IsTspListShown() const;
+  // The audio choices shown.
+  std::uint64_t CountVisibleAudioChoices() const;
+  // Puts the choices into one row or into their tile, as `audioColumns_` says.
+  void PlaceAudioChoices();
+  // The width in pixels that the choices need in the arrangement their
+  // count gives them, with what the boxes round them take; 0 without them.
+  int AudioChoicesNeededWidth();
+  // The arrangement that fits the choices into a window whose client area
+  // is `clientWidth` pixels wide, less `barWidth` for the options' scroll
+  // bar; the present one where that cannot be told.
+  int AudioColumnsFor(int clientWidth, int barWidth);
+  // The audio group's height with the choices in `columns`.
+  int AudioGroupHeightFor(int columns);
+  // Arranges the choices in `columns`; true when that changed anything.
+  bool SetAudioColumns(int columns);
+  // The bottom row (setting_wnd_bottom_row.cpp): the save-and-don't-show-
+  // again check box's text on one line where a client area `clientWidth`
+  // pixels wide leaves it room beside the buttons, else wrapped, the check
+  // box and the row as high as its lines need; 0 puts it on one line.
+  void FitBottomRow(int clientWidth);
 
   // The handlers of the user's changes other than Continue and Cancel
   // (setting_wnd_actions.cpp); true when `msg` was one of theirs.
@@ -509,6 +532,10 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   bool moreOptionsExpanded_ = false;  // every window opens collapsed
   bool shown_ = false;                // ShowModal was called
   int askedClientWidth_ = 0;          // logical; 0 keeps the window's own width
+  // The layout's heights of the save-and-don't-show-again check box and of
+  // its row (logical), taken back where its text fits on one line.
+  int saveBoxHeight_ = 0;
+  int bottomRowHeight_ = 0;
   bool convertingAlternateHosts_ = false;
   // The handlers of the options of setting_wnd_auth.cpp and
   // setting_wnd_record.cpp; true when `msg` was one of theirs.
@@ -538,8 +565,9 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   // The layout's captions of the two meeting-ID choices.
   std::wstring personalMeetingIdCaption_;
   std::wstring newMeetingIdCaption_;
-  // The audio choices shown, counted at each UpdateDataToUI.
-  std::int64_t visibleAudioChoices_ = 0;
+  // The audio choices' arrangement: 0 for one row, else the columns of
+  // their tile (setting_wnd_audio.cpp).
+  int audioColumns_ = 0;
 
   // Owned row objects; their controls belong to the tree.
   std::vector<TrackingFieldRow*> trackingRows_;

@@ -81,5 +81,22 @@ int MeetingOptionGroupHeight(const MeetingOptionRows& rows);
 
 // Audio: two columns of 60 once four or more choices show.
 bool UsesAudioTiles(std::uint64_t visibleChoices);
-int AudioGroupHeight(std::uint64_t visibleChoices, bool thirdPartyTextVisible, bool countrySelectorVisible,
-                     bool providerComboVisible);
+
+// What the audio choices need across, in pixels, and what their tile's
+// own insets and paddings take.
+struct AudioChoiceWidths {
+  std::uint64_t visible = 0;  // the choices shown
+  int row = 0;                // all of them in one row, with the row's other controls
+  int widest = 0;             // the widest one alone
+  int tileSides = 0;
+};
+// How the audio choices are laid out in `room` pixels: 0 for one row, else
+// the columns of their tile. Fewer than four choices sit in one row and four
+// or more in two columns while that arrangement fits; where it does not,
+// as many columns as the widest choice leaves room for (two at most, one at
+// least), so that each choice's text stays whole wherever it can.
+int AudioChoiceColumns(const AudioChoiceWidths& widths, int room);
+// The rows of the choices' tile in `columns` (0: none, the one row).
+int AudioTileRows(std::uint64_t visibleChoices, int columns);
+int AudioGroupHeight(std::uint64_t visibleChoices, int columns, bool thirdPartyTextVisible,
+                     bool countrySelectorVisible, bool providerComboVisible);

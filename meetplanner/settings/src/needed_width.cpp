@@ -1,0 +1,69 @@
+#include "needed_width.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "duilib/controls/control_ui.h"
+#include "duilib/controls/label_ui.h"
+#include "duilib/drawing/render_engine.h"
+#include "duilib/layouts/container_ui.h"
+#include "duilib/window/paint_manager_ui.h"
+
+int NeededWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager, bool inRow) {
+  if (control == nullptr || !control->IsVisible() || control->IsFloat()) return 0;
+  int width = 0;
+  const std::wstring kind = control->GetClass();
+  if (kind == L"VerticalLayoutUI" || kind == L"HorizontalLayoutUI" || kind == L"GroupBoxUI") {
+    auto* box = static_cast<DuiLib::CContainerUI*>(control->GetInterface(L"Container"));
+    const bool row = kind == L"HorizontalLayoutUI";
+    int shown = 0;
+    for (int i = 0; box != nullptr && i < box->GetCount(); ++i) {
+      DuiLib::CControlUI* child = box->GetItemAt(i);
+      if (child == nullptr || !child->IsVisible() || child->IsFloat()) continue;
+      const int need = NeededWidth(child, manager, row);
+      width = row ? width + need : std::max(width, need);
+      ++shown;
+    }
+    if (box != nullptr) {
+      if (row && shown > 1) width += (shown - 1) * box->GetChildPadding(true);
+      const RECT inset = box->GetInset(true);
+      width += inset.left + inset.right;
+    }
+    width = std::max({width, control->GetFixedWidth(true), control->GetMinWidth(true)});
+  } else if (const int estimated = inRow ? control->EstimateSize(SIZE{99999, 9999}, true).cx : 0;
+             estimated > 0) {
+    width = std::max(estimated, control->GetMinWidth(true));
+  } else {
+    auto* label = static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label"));
+    const bool wraps = label != nullptr && (label->GetTextStyle() & DT_WORDBREAK) != 0;
+    if (label != nullptr && control->GetFixedWidth(true) == 0 && !label->IsShowHtml() && !wraps &&
+        !control->GetText().IsEmpty()) {
+      const RECT room = {0, 0, 99999, 9999};
+      const SIZE text = DuiLib::CRenderEngine::NewGetTextSize(
+          manager->GetPaintDC(), manager, control->GetText().GetData(), label->GetAutoWidthFont(), 0,
+          DT_SINGLELINE, room, true, manager);
+      const RECT padding = label->GetTextPadding(true);
+      width = padding.left + text.cx + padding.right;
+    }
+    width = std::max({width, control->GetFixedWidth(true), control->GetMinWidth(true)});
+  }
+  const RECT padding = control->GetPadding(true);
+  return padding.left + width + padding.right;
+}
+
+int SidesBetween(DuiLib::CControlUI* outer, DuiLib::CControlUI* inner) {
+  if (outer == nullptr || inner == nullptr || inner == outer) return -1;
+  int sides = 0;
+  for (DuiLib::CControlUI* box = inner->GetParent(); box != nullptr; box = box->GetParent()) {
+    if (auto* container = static_cast<DuiLib::CContainerUI*>(box->GetInterface(L"Container"))) {
+      const RECT inset = container->GetInset(true);
+      sides += inset.left + inset.right;
+    }
+    if (box == outer) return sides;
+    const RECT padding = box->GetPadding(true);
+    sides += padding.left + padding.right;
+  }
+  return -1;
+}

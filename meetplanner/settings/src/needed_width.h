@@ -1,0 +1,24 @@
+// The widths, in pixels, that the settings window's rows need to show their
+// texts whole, and what the boxes round a control take of a width.
+#pragma once
+
+namespace DuiLib {
+class CControlUI;
+class CPaintManagerUI;
+}  // namespace DuiLib
+
+// The width in pixels, its padding included, that `control` needs to show
+// its single-line texts whole: a text in a control without a fixed width
+// needs its own width, a row the sum of its controls' widths, a column the
+// widest of its rows. Controls of a fixed width and texts that wrap need
+// no more than they have, except in a row (`inRow`), which gives a control
+// the width it estimates for itself: a marked-up text (a link) its text's,
+// whatever its fixed width.
+int NeededWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager, bool inRow = false);
+
+// The pixels that `outer` and the controls between it and `inner` take
+// across: their left and right insets, and the left and right paddings of
+// each control below `outer` down to `inner`'s parent. What `outer` is given,
+// less this, is what `inner`'s parent lays its children out in. -1 when
+// `inner` is not inside `outer`.
+int SidesBetween(DuiLib::CControlUI* outer, DuiLib::CControlUI* inner);
