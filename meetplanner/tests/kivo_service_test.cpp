@@ -164,9 +164,10 @@ TEST_F(PumpTest, EachChannelUsesItsBridgeCallAndAwaitsItsReplyType) {
 }
 
 TEST_F(PumpTest, ARepliesGoesToTheFirstAwaitingRequestAndToLaterOnesOnlyWithAnEqualText) {
+  // One meeting's texts: an answer naming none is read for the oldest.
   Recorder first, second, same;
   service_.SendRequest(kChannelSchedule, L"4;A;msOutlook;0", &first);
-  service_.SendRequest(kChannelSchedule, L"4;B;msOutlook;0", &second);
+  service_.SendRequest(kChannelSchedule, L"4;A;msOutlook;0;en", &second);
   service_.SendRequest(kChannelSchedule, L"4;A;msOutlook;0", &same);
   Tick();
   service_.IPCActionReceived(4, L"A's meeting");
@@ -257,6 +258,22 @@ TEST_F(PumpTest, ARequestNotTakenInTimeIsAwaitedOnTheMeetingChannelOnly) {
   EXPECT_EQ(meeting.feedback[0].text, L"K7;");
 }
 
+// A pump of its own for one case of a table, the process's pump while it
+// lives: what the client still owes of one case is not the next one's.
+class OwnPump {
+ public:
+  explicit OwnPump(CKivoService* restore) : restore_(restore) { CKivoService::SetInstance(&pump); }
+  ~OwnPump() { CKivoService::SetInstance(restore_); }
+  void Tick() {
+    BOOL handled = FALSE;
+    pump.OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
+  }
+  CKivoService pump;
+
+ private:
+  CKivoService* restore_;
+};
+
 // A meeting's text names its meeting: it reaches the requests of that
 // meeting, whatever the order the client answers in; a text lost, or an
 // error that names no meeting, moves no other one.
@@ -272,15 +289,14 @@ TEST_F(PumpTest, AMeetingsTextGoesToTheRequestsOfTheMeetingItNames) {
       {"aLost", {L"KB;b"}, L"", L"KB;b"},
       {"errorThenB", {L"0;Error 5003", L"KB;b"}, L"0;Error 5003", L"KB;b"},
       {"bThenError", {L"KB;b", L"0;Error 5003"}, L"0;Error 5003", L"KB;b"},
+      // Nothing tells whose: it may be B's.
+      {"errorAlone", {L"0;Error 5003"}, L"", L""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    // Each on a pump of its own: what the client still owes of one case is
-    // not the next one's.
-    CKivoService pump;
-    CKivoService::SetInstance(&pump);
-    BOOL handled = FALSE;
-    const auto tick = [&] { pump.OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled); };
+    OwnPump own(&service_);
+    CKivoService& pump = own.pump;
+    const auto tick = [&] { own.Tick(); };
     Recorder a, aAgain, b;
     pump.SendRequest(kChannelSchedule, L"4;KA;msOutlook;0;en", &a);
     pump.SendRequest(kChannelSchedule, L"4;KB;msOutlook;0;en", &b);
@@ -299,7 +315,6 @@ TEST_F(PumpTest, AMeetingsTextGoesToTheRequestsOfTheMeetingItNames) {
     pump.RemoveRequest(&a);
     pump.RemoveRequest(&aAgain);
     pump.RemoveRequest(&b);
-    CKivoService::SetInstance(&service_);
   }
 }
 
@@ -545,6 +560,69 @@ TEST_F(LedgerTest, AnAnswerGoesOnlyToARequestOfItsMeetingThatWentOut) {
     Tick();
     EXPECT_TRUE(deleting.feedback.empty());
     service_.RemoveRequest(&deleting);
+  }
+}
+
+// An answer naming no meeting, come while requests of its kind for two
+// meetings were owed, is held: once the other took an answer naming its
+// meeting it is the last one's (the client answers each request once, one
+// meeting's in order), and as many alike as the requests it may be of are
+// one each. When a meeting with two requests owed takes an answer (it may
+// answer its second), or answers differ, nothing tells whose they were and
+// they reach nobody.
+TEST_F(LedgerTest, AnAnswerNamingNoMeetingReachesARequestOnlyOnceTheOthersTellItIsItsOwn) {
+  const struct {
+    const char* what;
+    int kind;
+    std::vector<std::wstring> meetings;  // one request of each, sent in this order
+    std::vector<std::wstring> replies;   // in the order they come
+    std::vector<std::wstring> heard;     // by each request's requester; empty: nothing
+  } cases[] = {
+      {"deleteTheOtherTookItsOwn", 3, {L"KE", L"KF"}, {L"0;Error 3002", L"KE;"}, {L"KE;", L"0;Error 3002"}},
+      {"textTheOtherTookItsOwn", 4, {L"KE", L"KF"}, {L"0;Error 5003", L"KF;t"}, {L"0;Error 5003", L"KF;t"}},
+      {"updatesRefusedAlike",
+       2,
+       {L"KE", L"KF"},
+       {L"0;Error 3003", L"0;Error 3003"},
+       {L"0;Error 3003", L"0;Error 3003"}},
+      {"updatesRefusedOtherwise", 2, {L"KE", L"KF"}, {L"0;Error 3001", L"0;Error 3003"}, {L"", L""}},
+      {"aMeetingWithTwoOwed", 3, {L"KE", L"KE", L"KF"}, {L"0;Error 3002", L"KE;"}, {L"KE;", L"", L""}},
+      // The first held is the first KF's: the second, were it KF's, is the
+      // second KF's.
+      {"theNextOfAMeetingTakesTheNext",
+       3,
+       {L"KE", L"KF", L"KF"},
+       {L"0;Error 3002", L"0;Error 3001", L"KE;"},
+       {L"KE;", L"0;Error 3002", L"0;Error 3001"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OwnPump own(&service_);
+    CKivoService& pump = own.pump;
+    const auto tick = [&] { own.Tick(); };
+    std::vector<Recorder> requesters(c.meetings.size());
+    for (std::size_t i = 0; i < c.meetings.size(); ++i) {
+      const std::wstring& key = c.meetings[i];
+      const std::wstring text = c.kind == 2   ? UpdateOf(key)
+                                : c.kind == 3 ? L"3;" + key
+                                              : L"4;" + key + L";msOutlook;0;en";
+      pump.SendRequest(kChannelSchedule, text, &requesters[i]);
+    }
+    tick();
+    for (const std::wstring& reply : c.replies) pump.IPCActionReceived(c.kind, reply.c_str());
+    tick();
+    tick();
+    for (std::size_t i = 0; i < requesters.size(); ++i) {
+      const std::vector<Feedback>& got = requesters[i].feedback;
+      if (c.heard[i].empty()) {
+        EXPECT_TRUE(got.empty()) << i;
+      } else {
+        ASSERT_EQ(got.size(), 1u) << i;
+        EXPECT_EQ(got[0].type, c.kind);
+        EXPECT_EQ(got[0].text, c.heard[i]);
+      }
+      pump.RemoveRequest(&requesters[i]);
+    }
   }
 }
 

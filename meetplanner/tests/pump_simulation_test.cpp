@@ -9,27 +9,51 @@
 // three appointments, change them, stop waiting or never do, save another
 // appointment while one waits (often, so that creates meet), close
 // appointments, and the host ends, at the end or at any moment between the
-// users' actions. Time is the pump's clock, moved by the schedule.
+// users' actions. In a share of the seeds the client is also sent what the
+// scheduler sends of its own: a user removes an appointment's meeting (and
+// removes it again until it is gone), and the scheduler reads a meeting's
+// text (an appointment's, or the account's room meeting that no create
+// made), between the users' actions or while another request waits; and in
+// most seeds creates meet more (three appointments asking alike, creates
+// answered later, others added while one waits), so that a create takes a
+// meeting made for another request in about a quarter of the seeds. Those
+// are drawn from a stream of their own: a seed without them runs the
+// schedule it ran before they were added. Time is the pump's clock, moved
+// by the schedule.
 //
 // After each schedule (the client well-behaved for a last save of every
-// open appointment, the limits passed, the host ended):
-//   - no meeting is held by two appointments, and the text an appointment
-//     holds is its own meeting's;
-//   - every meeting the client made and did not delete is held by an
-//     appointment, or a message asked the user to delete one;
-//   - every appointment holds a meeting with what its user asked last (or,
-//     closed, one whose details are to be added by its next save, or what
-//     it last sent); not checked when the host ended before the users did;
+// open appointment, the limits passed, the host ended), meeting by meeting:
+//   - each meeting the client made for a create ends held by exactly one
+//     appointment, with what its user asked last (or, closed, one whose
+//     details are to be added by its next save, or what it last sent; not
+//     checked when the host ended before the users did) and that meeting's
+//     own text; or deleted; or left at the client with a text that asks the
+//     user to delete it;
+//   - each text about a made meeting is about one meeting (or one create
+//     whose answer may not have been heard), and none is about one meeting
+//     twice: "deleted" only of one whose delete the pump heard done; "could
+//     not be deleted" only of one the pump heard of, not held and not heard
+//     deleted; "may still schedule" or "may have scheduled" only of a create
+//     whose answer the pump had not heard, whose meeting may be left, or
+//     that was refused (a refusal names no create); "kept" once for each
+//     meeting an appointment kept late;
+//   - a wait hears only answers to its own requests (or to one that asked
+//     the same, or the text of the meeting it reads), and a refusal that
+//     came for a wait still running, within its limit, reaches it, unless a
+//     request of its kind for another meeting was owed while its own was
+//     (a refusal names no meeting), or an earlier one of its meeting was so
+//     and its row lasts (the pump may read each next answer of the meeting
+//     for the one before);
 //   - every wait whose meeting was made ended by itself within its limits,
 //     and no wait outlived the user's Cancel;
-//   - nothing false is told: no message asks the user to delete more
-//     meetings than may be left, none says more were deleted than were;
 //   - nothing is shown inside the pump's tick.
 //
 // PUMP_SIMULATION_SEEDS=<count> and PUMP_SIMULATION_FIRST=<seed> run other
 // seeds than the suite's; a failing seed is printed with its trace.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -50,6 +74,8 @@
 #include "meetplanner/requests/pump_clock.h"
 #include "meetplanner/requests/reply_fields.h"
 #include "meetplanner/requests/tick_commit_meet.h"
+#include "meetplanner/requests/tick_delete_meet.h"
+#include "meetplanner/requests/tick_get_meeting.h"
 #include "meetplanner/state/global_info.h"
 #include "record_text.h"
 #include "winhelpers/json_text.h"
@@ -76,6 +102,8 @@ std::string Describe(const Values& v) {
 }
 
 constexpr long long kTen = 1797242400;
+// The account's room meeting: the client holds it, no create made it.
+const wchar_t kRoomMeeting[] = L"900000";
 
 ULONGLONG g_now = 0;
 ULONGLONG Now() {
@@ -109,9 +137,11 @@ bool Installed() {
 struct Appointment : ILateMeetingOwner {
   LateMeetingAnswer KeepLateMeeting(const std::wstring& key) override {
     if (busy) return LateMeetingAnswer::kAskLater;
-    if (!meeting.empty() || closed) return LateMeetingAnswer::kRefused;
+    // Its user removed its meeting: a meeting made late is not what it asks.
+    if (!meeting.empty() || closed || removed) return LateMeetingAnswer::kRefused;
     meeting = key;
     hasText = false;
+    ++keptLate;
     return LateMeetingAnswer::kKept;
   }
   int id = 0;
@@ -123,11 +153,30 @@ struct Appointment : ILateMeetingOwner {
   bool released = false;
   std::wstring meeting;
   bool hasText = false;
+  // Its user removed its meeting and did not save since.
+  bool removed = false;
+  // Its user asked to remove its meeting, and it is not known to be gone:
+  // removed again before anything else.
+  bool removing = false;
+  int keptLate = 0;
 };
+
+// A request whose user may stop waiting only while no meeting is made: a
+// commit. A delete or a read may be cancelled at any moment.
+bool MeetingMade(const CTickCommitMeet& commit) {
+  return !commit.GetMeetingKey().empty();
+}
+bool MeetingMade(const CTickDlg&) {
+  return false;
+}
 
 class Simulation {
  public:
-  explicit Simulation(unsigned seed) : rng_(seed) {}
+  // `schedulersOwn`: what the scheduler sends of its own, and creates that
+  // meet more often, are drawn; without, a seed runs the schedule it ran
+  // before they were added.
+  explicit Simulation(unsigned seed, bool schedulersOwn = true)
+      : rng_(seed), extra_(seed ^ 0x5eed5eedu), schedulersOwn_(schedulersOwn) {}
 
   // The whole schedule; false with `why` when an invariant broke.
   bool Run(std::string* why);
@@ -138,9 +187,17 @@ class Simulation {
   bool Ended(const ClientProcessKey& process) const {
     return std::find(ended_.begin(), ended_.end(), process.processId) != ended_.end();
   }
+  // Whether the schedule drew a create that took a meeting made for
+  // another request, the user's deletes, the scheduler's text reads.
+  bool TookAnothers() const { return tookAnothers_; }
+  bool Removes() const { return removed_; }
+  bool Reads() const { return read_; }
+  // ... while another request waited.
+  bool RemovesInWaits() const { return removedInWait_; }
+  bool ReadsInWaits() const { return readInWait_; }
   void Message(const std::wstring& text) {
-    messages_.push_back(text);
     const UINT id = TextId(text);
+    told_.push_back({id, ++order_});
     // What the pump tells of its own is shown once its tick returned; a
     // request's own error shows over its wait.
     if (inTick_ && id != 0 && id != planner_string::kDetailsMissing &&
@@ -151,11 +208,18 @@ class Simulation {
 
  private:
   // A wait as the dialog's loop runs it: the pump ticks, the client and the
-  // users act; the user cancels only while no meeting is made.
+  // users act; the user cancels a commit only while no meeting is made.
   template <typename Request>
   class Wait : public Request {
    public:
-    Wait(Simulation& sim, int depth) : sim_(sim), depth_(depth) {}
+    Wait(Simulation& sim, int depth)
+        : sim_(sim), depth_(depth), id_(sim.OpenWait(static_cast<IKivoServiceCallback*>(this))) {}
+    ~Wait() override { sim_.CloseWait(static_cast<IKivoServiceCallback*>(this)); }
+    int Id() const { return id_; }
+    void KivoFeedback(int type, const wchar_t* text) override {
+      sim_.Heard(id_, type, text);
+      Request::KivoFeedback(type, text);
+    }
     INT_PTR ShowModal(HWND) override {
       const ULONGLONG start = g_now;
       // Some users never press Cancel: the wait ends by itself.
@@ -169,10 +233,11 @@ class Simulation {
         sim_.TickPump();
         if (ended_) break;
         this->OnTick();
-        if (answeredAt == 0 && !this->GetMeetingKey().empty()) answeredAt = g_now;
+        if (answeredAt == 0 && MeetingMade(*this)) answeredAt = g_now;
         if (!ended_ && answeredAt == 0 && g_now - start >= patience) {
           sim_.Log("user stops waiting");
           EndWait(IDCANCEL);
+          cancelled_ = true;
         }
       }
       if (!ended_) sim_.Fail("a wait never ended");
@@ -180,6 +245,7 @@ class Simulation {
       if (answeredAt != 0 && g_now - answeredAt > 2 * kAnswerWaitMs + 2 * 20000 + 1000 + nested)
         sim_.Fail("a made meeting's wait outlived its limits");
       this->LetGoOfRequests(*CKivoService::Get());
+      sim_.WaitEnded(id_, cancelled_);
       return result_;
     }
     void EndWait(INT_PTR result) override {
@@ -191,7 +257,9 @@ class Simulation {
    private:
     Simulation& sim_;
     int depth_;
+    int id_;
     bool ended_ = false;
+    bool cancelled_ = false;
     INT_PTR result_ = IDCANCEL;
   };
 
@@ -199,6 +267,49 @@ class Simulation {
   struct Meeting {
     Values values;
     bool deleted = false;
+    bool deletedByUser = false;  // by a user's remove
+    bool room = false;           // no create made it
+    int maker = 0;               // the wait whose create made it
+  };
+  // A request the client took: who sent it, what it answered and whether
+  // the answer reached the pump.
+  struct Sent {
+    int asker = 0;  // the wait that sent it; 0: the pump's own (a late meeting's delete, a record fetch)
+    int kind = 0;
+    std::wstring text;
+    std::wstring meeting;  // the meeting it names; empty: a create
+    unsigned long process = 0;
+    ULONGLONG limitAt = 0;  // its wait's limit
+    std::wstring answer;
+    bool answered = false;
+    int takenAt = 0;  // order_
+    ULONGLONG takenTime = 0;
+    // Its answer may be read by the pump for another request: it named no
+    // meeting while another meeting's request of its kind was owed, or an
+    // earlier request of its meeting was so, and that one's row lasts (each
+    // next answer of the meeting may then be read for the one before).
+    bool unsure = false;
+    int answeredAt = 0;  // order_
+    int subject = -1;    // a create's: what it made (subjects_)
+  };
+  // What one create the client took made (a meeting, or nothing: refused),
+  // and when (order_) the pump heard its answer and a delete of its own of
+  // that meeting done; 0: never.
+  struct Subject {
+    std::wstring meeting;
+    int answerHeardAt = 0;
+    int deleteHeardAt = 0;
+  };
+  struct Told {
+    UINT id;
+    int at;  // order_
+  };
+  // A wait of the users or the scheduler, while and after it runs.
+  struct WaitRecord {
+    bool running = true;
+    ULONGLONG endedAt = 0;
+    std::vector<std::pair<int, std::wstring>> heard;         // kind, answer
+    std::vector<std::pair<int, std::wstring>> owedRefusals;  // refusals that came for it and must reach it
   };
   // A reply the client will send, from its process, when the time comes.
   struct Reply {
@@ -207,9 +318,20 @@ class Simulation {
     int kind;
     std::wstring text;
     std::wstring meeting;  // the meeting whose request it answers; empty: a create's
+    std::size_t sent;      // in sent_
   };
 
+  int OpenWait(const IKivoServiceCallback* wait) {
+    askers_[wait] = ++waitCount_;
+    waits_[waitCount_] = WaitRecord{};
+    return waitCount_;
+  }
+  void CloseWait(const IKivoServiceCallback* wait) { askers_.erase(wait); }
+  void Heard(int id, int type, const wchar_t* text);
+  void WaitEnded(int id, bool cancelled);
+
   unsigned Pick(unsigned n) { return static_cast<unsigned>(rng_() % n); }
+  unsigned ExtraPick(unsigned n) { return static_cast<unsigned>(extra_() % n); }
   ULONGLONG Range(ULONGLONG low, ULONGLONG high) { return low + rng_() % (high - low + 1); }
   void Log(const std::string& line) { trace_ += "[" + std::to_string(g_now) + "] " + line + "\n"; }
   void Fail(const std::string& why) {
@@ -259,20 +381,56 @@ class Simulation {
     }
   }
   void Save(Appointment& appointment, int depth);
+  // The user removes the appointment's meeting.
+  void Remove(Appointment& appointment, int depth);
+  // The scheduler reads the text of the appointment's meeting (null: of
+  // the room meeting).
+  void Read(Appointment* appointment, int depth);
+  // What the scheduler sends of its own, at times: true when it sent
+  // something.
+  bool SchedulersOwn(int depth, unsigned oneIn);
   void Deliver();
+  // The reply reaches the pump.
+  void Hand(const Reply& reply);
   void EndProcess();
-  void Answer(int kind, const std::wstring& text, const std::wstring& meeting);
+  void Answer(std::size_t sent, const std::wstring& text);
+  // A refusal of `sent` may be read by the pump for another request: `sent`
+  // is unsure, or an earlier request of its meeting is still owed (its
+  // answer, a text too large, may never come).
+  bool OtherOwed(std::size_t sent) const;
+  // A request of `sent`'s kind for another meeting was owed while it was.
+  bool AnotherMeetingsOwed(std::size_t sent) const;
+  // An earlier request of `sent`'s meeting is unsure, and its row lasts.
+  bool EarlierUnsure(std::size_t sent) const;
+  // The invariants of the texts told about made meetings.
+  void CheckTold(const std::set<std::wstring>& held);
   void Change(Appointment& appointment);
   std::wstring Record(const std::wstring& key) const;
 
   std::mt19937 rng_;
+  std::mt19937 extra_;  // the draws of what the scheduler sends of its own
+  bool removes_ = false;
+  bool reads_ = false;
+  bool schedulersOwn_;
+  bool contest_ = false;  // creates meet more often
+  bool tookAnothers_ = false;
+  bool removed_ = false;
+  bool read_ = false;
+  bool removedInWait_ = false;
+  bool readInWait_ = false;
   std::string trace_;
   std::string failure_;
   bool inTick_ = false;
   bool wellBehaved_ = false;
   std::unique_ptr<CKivoService> pump_;
   std::vector<std::unique_ptr<Appointment>> appointments_;
-  std::vector<std::wstring> messages_;
+  std::vector<Told> told_;
+  int order_ = 0;  // counts the replies handed to the pump and the texts told
+  std::map<const IKivoServiceCallback*, int> askers_;
+  std::map<int, WaitRecord> waits_;
+  int waitCount_ = 0;
+  std::vector<Sent> sent_;
+  std::vector<Subject> subjects_;
   // The client.
   ClientProcessKey process_;  // the running process (processId 0: none)
   bool found_ = false;        // the bridge finds it
@@ -283,9 +441,6 @@ class Simulation {
   std::map<std::wstring, Meeting> meetings_;
   long long nextKey_ = 900100;
   std::vector<Reply> replies_;
-  int createsNeverMade_ = 0;   // taken by the client, never made
-  int deleteRepliesLost_ = 0;  // deleted, but the answer never came
-  int deletedByRequest_ = 0;
   bool titlesItself_ = false;
   // The client rounds a start down to its two-hour block (11:00 to 10:00):
   // a record then fits another request's start.
@@ -341,16 +496,21 @@ std::wstring Simulation::Record(const std::wstring& key) const {
   return key + L";a;b;c;d;e;f;g;h;i;j;k;l;m;" + meetplanner_test::Base64Of(meeting).c_str();
 }
 
-void Simulation::Answer(int kind, const std::wstring& text, const std::wstring& meeting) {
+void Simulation::Answer(std::size_t sent, const std::wstring& text) {
+  sent_[sent].answer = text;
+  const int kind = sent_[sent].kind;
+  const std::wstring meeting = sent_[sent].meeting;
   // In the send or later; a meeting's text may be too large to arrive.
   // One meeting's answers come in the order its requests came.
   const unsigned how = wellBehaved_ ? 0 : Pick(10);
   const auto earlier = std::find_if(replies_.begin(), replies_.end(), [&](const Reply& reply) {
     return !meeting.empty() && reply.meeting == meeting && reply.process == process_.processId;
   });
-  if (how <= 2 && earlier == replies_.end()) {
+  // Creates meet: answered later, out of order.
+  const bool held = contest_ && kind == 1 && !wellBehaved_;
+  if (how <= 2 && earlier == replies_.end() && !held) {
     Log("client answers " + std::to_string(kind) + " in the send: " + winhelpers::ToUtf8(text.substr(0, 12)));
-    pump_->IPCActionReceived(kind, text.c_str());
+    Hand({g_now, process_.processId, kind, text, meeting, sent});
     return;
   }
   if (how == 9 && kind == 4) {
@@ -358,11 +518,12 @@ void Simulation::Answer(int kind, const std::wstring& text, const std::wstring& 
     return;
   }
   ULONGLONG due = how <= 2 ? g_now : g_now + Range(0, how <= 6 ? 5000 : 120000);
+  if (held) due = std::max(due, g_now + ExtraPick(40000));
   for (const Reply& reply : replies_) {
     if (!meeting.empty() && reply.meeting == meeting && reply.process == process_.processId)
       due = std::max(due, reply.due);
   }
-  replies_.push_back({due, process_.processId, kind, text, meeting});
+  replies_.push_back({due, process_.processId, kind, text, meeting, sent});
 }
 
 int Simulation::Schedule(const std::wstring& text) {
@@ -384,12 +545,26 @@ int Simulation::Schedule(const std::wstring& text) {
   const int result = !wellBehaved_ && Pick(12) == 0 ? client_protocol::kBridgeNotAcceptedInTime : 0;
   const wchar_t code = text[0];
   Log("client takes " + winhelpers::ToUtf8(text.substr(0, 10)));
+  // Who sent it: the waiter of the row the pump opened for this send.
+  const PumpLedger::Rows& rows = pump_->Ledger().rows();
+  const auto asker = rows.empty() ? askers_.end() : askers_.find(rows.back()->waiter);
+  const std::size_t sent = sent_.size();
+  Sent taken;
+  taken.asker = asker != askers_.end() ? asker->second : 0;
+  taken.kind = code - L'0';
+  taken.text = text;
+  taken.process = process_.processId;
+  taken.limitAt = g_now + (code == L'1' ? kLateCreateWaitMs : kAnswerWaitMs);
+  taken.takenAt = ++order_;
+  taken.takenTime = g_now;
+  sent_.push_back(taken);
   if (code == L'1') {
+    sent_[sent].subject = static_cast<int>(subjects_.size());
+    subjects_.emplace_back();
     const unsigned what = wellBehaved_ ? 0 : Pick(12);
     if (what == 0 && !wellBehaved_ && Pick(2) == 0) Log("client takes its time");
     if (what == 1) {
-      Answer(1, Pick(2) == 0 ? L"0;Error 3003" : L"0;Error 5003", std::wstring());
-      ++createsNeverMade_;
+      Answer(sent, Pick(2) == 0 ? L"0;Error 3003" : L"0;Error 5003");
       return result;
     }
     Json::Value request;
@@ -399,47 +574,52 @@ int Simulation::Schedule(const std::wstring& text) {
     v.start = Made(v.start);
     const std::wstring key = std::to_wstring(nextKey_++);
     meetings_[key].values = v;
+    meetings_[key].maker = sent_[sent].asker;
+    subjects_.back().meeting = key;
     Log("client makes " + winhelpers::ToUtf8(key) + " " + Describe(v));
-    Answer(1, key + L";", std::wstring());
+    Answer(sent, key + L";");
   } else if (code == L'2') {
     Json::Value request;
     ParseRequest(text, &request);
     const Json::Value& named = JsonMember(request, "meetingKey");
     const std::wstring key = named.isString() ? winhelpers::WideFromUtf8(named.asString()) : std::wstring();
+    sent_[sent].meeting = key;
     const auto meeting = meetings_.find(key);
     if (meeting == meetings_.end() || meeting->second.deleted) {
-      Answer(2, L"0;Error 3001", key);
+      Answer(sent, L"0;Error 3001");
     } else if (!wellBehaved_ && Pick(12) == 0) {
-      Answer(2, L"0;Error 3003", key);
+      Answer(sent, L"0;Error 3003");
     } else {
       meeting->second.values = AskedIn(request);
       meeting->second.values.start = Made(meeting->second.values.start);
       if (titlesItself_) meeting->second.values.subject += " - online meeting";
       Log("client updates " + winhelpers::ToUtf8(key) + " " + Describe(meeting->second.values));
-      Answer(2, key + L";", key);
+      Answer(sent, key + L";");
     }
   } else if (code == L'3') {
     const std::wstring key = KeyField(text);
+    sent_[sent].meeting = key;
     const auto meeting = meetings_.find(key);
     if (meeting == meetings_.end() || meeting->second.deleted) {
-      Answer(3, L"0;Error 3001", key);
+      Answer(sent, L"0;Error 3001");
     } else if (!wellBehaved_ && Pick(10) == 0) {
-      Answer(3, L"0;Error 3002", key);
+      Answer(sent, L"0;Error 3002");
     } else {
       meeting->second.deleted = true;
-      ++deletedByRequest_;
+      meeting->second.deletedByUser = sent_[sent].asker != 0;
       Log("client deletes " + winhelpers::ToUtf8(key));
-      Answer(3, key + L";", key);
+      Answer(sent, key + L";");
     }
   } else if (code == L'4') {
     const std::wstring key = KeyField(text);
+    sent_[sent].meeting = key;
     const auto meeting = meetings_.find(key);
     if (meeting == meetings_.end() || meeting->second.deleted) {
-      Answer(4, L"0;Error 3001", key);
+      Answer(sent, L"0;Error 3001");
     } else if (!wellBehaved_ && Pick(12) == 0) {
-      Answer(4, L"0;Error 5003", key);
+      Answer(sent, L"0;Error 5003");
     } else {
-      Answer(4, Record(key), key);
+      Answer(sent, Record(key));
     }
   }
   return result;
@@ -457,7 +637,106 @@ void Simulation::Deliver() {
       found_ = true;  // it answers: the bridge sees its window
     }
     Log("client answers " + std::to_string(reply.kind) + ": " + winhelpers::ToUtf8(reply.text.substr(0, 12)));
-    pump_->IPCActionReceived(reply.kind, reply.text.c_str());
+    Hand(reply);
+  }
+}
+
+void Simulation::Hand(const Reply& reply) {
+  Sent& sent = sent_[reply.sent];
+  sent.answered = true;
+  sent.answeredAt = ++order_;
+  if (sent.subject >= 0) subjects_[sent.subject].answerHeardAt = order_;
+  const bool refusal = reply.text.rfind(L"0;", 0) == 0;
+  // The pump heard that a meeting it deleted of its own is gone.
+  if (sent.kind == 3 && sent.asker == 0 && (!refusal || reply.text == L"0;Error 3001")) {
+    for (Subject& subject : subjects_) {
+      if (subject.meeting == sent.meeting && subject.deleteHeardAt == 0) subject.deleteHeardAt = order_;
+    }
+  }
+  // A refusal for a wait that still runs, within its limit, that no other
+  // meeting's request could have been refused with, is that wait's to hear.
+  if (sent.kind != 1) sent.unsure = (refusal && AnotherMeetingsOwed(reply.sent)) || EarlierUnsure(reply.sent);
+  if (refusal && sent.asker != 0 && sent.kind != 1) {
+    WaitRecord& wait = waits_[sent.asker];
+    if (wait.running && g_now < sent.limitAt && !OtherOwed(reply.sent))
+      wait.owedRefusals.emplace_back(reply.kind, reply.text);
+  }
+  pump_->IPCActionReceived(reply.kind, reply.text.c_str());
+}
+
+bool Simulation::AnotherMeetingsOwed(std::size_t index) const {
+  const Sent& sent = sent_[index];
+  return std::any_of(sent_.begin(), sent_.end(), [&](const Sent& other) {
+    return other.kind == sent.kind && other.process == sent.process && other.meeting != sent.meeting &&
+           (!other.answered || other.answeredAt > sent.takenAt);
+  });
+}
+
+bool Simulation::EarlierUnsure(std::size_t index) const {
+  const Sent& sent = sent_[index];
+  for (std::size_t i = 0; i < index; ++i) {
+    const Sent& other = sent_[i];
+    if (!other.unsure || other.kind != sent.kind || other.process != sent.process ||
+        other.meeting != sent.meeting)
+      continue;
+    // A row lasts while its wait runs, and as long as a late create once it
+    // is let go (the pump's own rows as long as a late create from the send).
+    const auto wait = waits_.find(other.asker);
+    const bool running = wait != waits_.end() && wait->second.running;
+    const ULONGLONG letGo = wait != waits_.end() ? wait->second.endedAt : other.takenTime;
+    if (running || g_now < letGo + kLateCreateWaitMs + 20000) return true;
+  }
+  return false;
+}
+
+bool Simulation::OtherOwed(std::size_t index) const {
+  const Sent& sent = sent_[index];
+  if (sent.unsure) return true;
+  for (std::size_t i = 0; i < index; ++i) {
+    const Sent& other = sent_[i];
+    if (other.kind == sent.kind && other.process == sent.process && other.meeting == sent.meeting &&
+        !other.answered)
+      return true;
+  }
+  return false;
+}
+
+void Simulation::Heard(int id, int type, const wchar_t* text) {
+  const std::wstring answer = text;
+  waits_[id].heard.emplace_back(type, answer);
+  // A create's answer is the pump's to pair (the record and the update
+  // that follows tell); 753 is the pump's own.
+  if (type < 2 || type > 4) return;
+  const std::wstring key = answer.substr(0, answer.find(L';'));
+  const auto own = [&](const Sent& sent) { return sent.asker == id && sent.kind == type; };
+  const bool heardOwn = std::any_of(sent_.begin(), sent_.end(), [&](const Sent& sent) {
+    if (!sent.answered || sent.kind != type || sent.answer != answer) return false;
+    // A meeting's text is the text of each read of that meeting; another
+    // answer is its request's, or one that asked the same.
+    if (type == 4 && key != L"0") {
+      return std::any_of(sent_.begin(), sent_.end(),
+                         [&](const Sent& mine) { return own(mine) && mine.meeting == key; });
+    }
+    return sent.asker == id || std::any_of(sent_.begin(), sent_.end(), [&](const Sent& mine) {
+             return own(mine) && mine.text == sent.text;
+           });
+  });
+  if (!heardOwn)
+    Fail("a wait heard the answer of another request: " + winhelpers::ToUtf8(answer.substr(0, 16)));
+}
+
+void Simulation::WaitEnded(int id, bool cancelled) {
+  WaitRecord& wait = waits_[id];
+  wait.running = false;
+  wait.endedAt = g_now;
+  if (cancelled) return;
+  for (const auto& [kind, refusal] : wait.owedRefusals) {
+    // One that heard an answer of that kind instead (its meeting's text,
+    // which each read of that meeting takes) heard what it waited for.
+    const bool heard = std::any_of(wait.heard.begin(), wait.heard.end(), [&](const auto& answer) {
+      return answer.first == kind && (answer.second == refusal || answer.second.rfind(L"0;", 0) != 0);
+    });
+    if (!heard) Fail("a refusal did not reach the user who waits: " + winhelpers::ToUtf8(refusal));
   }
 }
 
@@ -465,9 +744,6 @@ void Simulation::EndProcess() {
   if (!process_.known()) return;
   Log("client process " + std::to_string(process_.processId) + " ends");
   ended_.push_back(process_.processId);
-  for (const Reply& reply : replies_) {
-    if (reply.process == process_.processId && reply.kind == 3) ++deleteRepliesLost_;
-  }
   process_ = ClientProcessKey{};
   found_ = false;
 }
@@ -505,7 +781,7 @@ ULONGLONG Simulation::Step(int depth) {
     // Another appointment is saved while this wait runs.
     std::vector<Appointment*> idle;
     for (const auto& a : appointments_) {
-      if (!a->busy && !a->closed) idle.push_back(a.get());
+      if (!a->busy && !a->closed && !a->removing) idle.push_back(a.get());
     }
     if (!idle.empty()) {
       Appointment& other = *idle[Pick(static_cast<unsigned>(idle.size()))];
@@ -515,7 +791,81 @@ ULONGLONG Simulation::Step(int depth) {
       return g_now - start;
     }
   }
+  // Creates meet: an appointment without a meeting is added while this wait runs.
+  if (contest_ && depth < 2 && ExtraPick(8) == 0) {
+    std::vector<Appointment*> adding;
+    for (const auto& a : appointments_) {
+      if (!a->busy && !a->closed && !a->removing && a->meeting.empty()) adding.push_back(a.get());
+    }
+    if (!adding.empty()) {
+      const ULONGLONG start = g_now;
+      Save(*adding[ExtraPick(static_cast<unsigned>(adding.size()))], depth);
+      return g_now - start;
+    }
+  }
+  // The scheduler's own requests while this wait runs.
+  if (depth < 2) {
+    const ULONGLONG start = g_now;
+    if (SchedulersOwn(depth, 40)) return g_now - start;
+  }
   return 0;
+}
+
+bool Simulation::SchedulersOwn(int depth, unsigned oneIn) {
+  if ((!removes_ && !reads_) || ExtraPick(oneIn) != 0) return false;
+  // An appointment; its meeting if it is open and holds one.
+  Appointment* appointment = appointments_[ExtraPick(static_cast<unsigned>(appointments_.size()))].get();
+  if (appointment->busy || appointment->closed || appointment->meeting.empty()) appointment = nullptr;
+  if (removes_ && appointment != nullptr && (!reads_ || ExtraPick(2) == 0)) {
+    Remove(*appointment, depth);
+  } else if (reads_) {
+    Read(ExtraPick(3) != 0 ? appointment : nullptr, depth);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void Simulation::Remove(Appointment& appointment, int depth) {
+  Log("appointment " + std::to_string(appointment.id) + " removes its meeting " +
+      winhelpers::ToUtf8(appointment.meeting));
+  removed_ = true;
+  removedInWait_ |= depth > 0;
+  Wait<CTickDeleteMeet> remove(*this, depth);
+  remove.SetMeetingKey(appointment.meeting);
+  appointment.busy = true;
+  const INT_PTR result = remove.Action(nullptr);
+  appointment.busy = false;
+  Log("  ends with " + std::to_string(result));
+  if (result != CTickDlg::kDone) {
+    // Refused, unanswered or cancelled: the meeting may be there still.
+    appointment.removing = true;
+    return;
+  }
+  appointment.meeting.clear();
+  appointment.hasText = false;
+  appointment.sent = Values{};
+  appointment.removing = false;
+  appointment.removed = true;
+}
+
+void Simulation::Read(Appointment* appointment, int depth) {
+  const std::wstring key = appointment != nullptr ? appointment->meeting : kRoomMeeting;
+  Log("the scheduler reads the text of " + winhelpers::ToUtf8(key));
+  read_ = true;
+  readInWait_ |= depth > 0;
+  Wait<CTickGetMeeting> read(*this, depth);
+  read.SetMeetingKey(key);
+  if (appointment != nullptr) appointment->busy = true;
+  const INT_PTR result = read.Action(nullptr);
+  if (appointment != nullptr) appointment->busy = false;
+  Log("  ends with " + std::to_string(result));
+  if (result != CTickDlg::kDone) return;
+  const CUserConfig noConfig;
+  CMeetingInfo text(noConfig);
+  if (!text.ParseFromBase64(read.GetPBMeetingInfo().c_str()) ||
+      std::to_wstring(text.meeting.meeting_key()) != key)
+    Fail("the scheduler read the text of another meeting than " + winhelpers::ToUtf8(key));
 }
 
 void Simulation::Save(Appointment& appointment, int depth) {
@@ -525,6 +875,8 @@ void Simulation::Save(Appointment& appointment, int depth) {
   Log("appointment " + std::to_string(appointment.id) + " saves " + Describe(appointment.ask) +
       (appointment.meeting.empty() ? " (add)" : " (update " + winhelpers::ToUtf8(appointment.meeting) + ")"));
   appointment.everSaved = true;
+  appointment.removed = false;
+  const bool adding = appointment.meeting.empty();
   Wait<CTickCommitMeet> commit(*this, depth);
   commit.SetLateOwner(&appointment);
   commit.SetMeetInfo(appointment.meeting, AppointmentJson(appointment.ask), SettingsJson(appointment.ask),
@@ -532,6 +884,9 @@ void Simulation::Save(Appointment& appointment, int depth) {
   appointment.busy = true;
   const INT_PTR result = commit.Action(nullptr);
   appointment.busy = false;
+  // A create that took a meeting made for another request.
+  const auto made = meetings_.find(commit.GetMeetingKey());
+  if (adding && made != meetings_.end() && made->second.maker != commit.Id()) tookAnothers_ = true;
   if (commit.MeetingMadeWithoutText()) {
     appointment.meeting = commit.GetMeetingKey();
     appointment.hasText = false;
@@ -571,6 +926,11 @@ bool Simulation::Run(std::string* why) {
     CKivoService::SetInstance(pump_.get());
     titlesItself_ = Pick(4) == 0;
     roundsStart_ = Pick(3) == 0;
+    removes_ = schedulersOwn_ && ExtraPick(2) == 0;
+    reads_ = schedulersOwn_ && ExtraPick(2) == 0;
+    contest_ = schedulersOwn_ && ExtraPick(5) < 4;
+    meetings_[kRoomMeeting].values = {kTen, "Room", "", false};
+    meetings_[kRoomMeeting].room = true;
     const unsigned count = 1 + Pick(3);
     for (unsigned i = 0; i < count; ++i) {
       auto appointment = std::make_unique<Appointment>();
@@ -578,6 +938,19 @@ bool Simulation::Run(std::string* why) {
       appointment->ask = {kTen + 3600 * static_cast<long long>(Pick(2)), Pick(2) == 0 ? "Plan" : "Sync",
                           Pick(3) == 0 ? "Pass2026" : "", Pick(3) == 0};
       appointments_.push_back(std::move(appointment));
+    }
+    // Creates that meet: three appointments (those the users' actions do not
+    // pick are saved while others wait) that ask alike (but for a waiting
+    // room, which no record carries): whose meeting is whose, no record tells.
+    if (contest_) {
+      while (appointments_.size() < 3) {
+        appointments_.push_back(std::make_unique<Appointment>());
+        appointments_.back()->id = static_cast<int>(appointments_.size() - 1);
+      }
+      for (const auto& appointment : appointments_) {
+        appointment->ask = appointments_.front()->ask;
+        appointment->ask.waitingRoom = ExtraPick(2) == 0;
+      }
     }
     // The users' actions; the host may end between any two of them.
     const unsigned actions = 3 + Pick(6);
@@ -587,9 +960,12 @@ bool Simulation::Run(std::string* why) {
         hostEndedEarly_ = true;
         break;
       }
+      SchedulersOwn(0, 3);
       Appointment& appointment = *appointments_[Pick(count)];
       const unsigned action = Pick(10);
-      if (action < 6 && !appointment.closed) {
+      if (action < 6 && appointment.removing) {
+        Remove(appointment, 0);
+      } else if (action < 6 && !appointment.closed) {
         if (Pick(3) == 0) Change(appointment);
         Save(appointment, 0);
       } else if (action == 6 && !appointment.closed) {
@@ -611,15 +987,15 @@ bool Simulation::Run(std::string* why) {
       Log("the client behaves from now on");
       Idle(130000);
       for (const auto& appointment : appointments_) {
-        if (!appointment->closed && appointment->everSaved) Save(*appointment, 0);
+        // A user that stops waiting removes again.
+        for (int again = 0; again < 10 && appointment->removing && !appointment->closed; ++again)
+          Remove(*appointment, 0);
+        if (!appointment->closed && appointment->everSaved && !appointment->removed && !appointment->removing)
+          Save(*appointment, 0);
       }
       Idle(2 * kLateCreateWaitMs + 3 * kAnswerWaitMs);
     }
     Log(hostEndedEarly_ ? "the host ends early" : "the host ends");
-    // A delete whose answer is still on its way is not heard.
-    for (const Reply& reply : replies_) {
-      if (reply.kind == 3 && reply.process == process_.processId) ++deleteRepliesLost_;
-    }
     CKivoService::SetInstance(nullptr);
     pump_.reset();
     ShowQueuedPlannerMessages();
@@ -632,9 +1008,17 @@ bool Simulation::Run(std::string* why) {
 
   // The invariants.
   std::set<std::wstring> held;
+  int keptLate = 0;
   for (const auto& a : appointments_) {
+    keptLate += a->keptLate;
+    // One whose user asked to remove its meeting holds it for nobody.
+    if (a->removing) {
+      if (!a->meeting.empty() && !held.insert(a->meeting).second)
+        Fail("a meeting is held by two appointments");
+      continue;
+    }
     if (a->meeting.empty()) {
-      if (!a->closed && a->everSaved && !hostEndedEarly_)
+      if (!a->closed && a->everSaved && !a->removed && !hostEndedEarly_)
         Fail("appointment " + std::to_string(a->id) + " holds no meeting");
       continue;
     }
@@ -657,32 +1041,91 @@ bool Simulation::Run(std::string* why) {
            Describe(a->ask));
     }
   }
-  int left = 0;
-  for (const auto& [key, meeting] : meetings_) {
-    if (!meeting.deleted && held.count(key) == 0) ++left;
+  CheckTold(held);
+  const auto keptTexts = std::count_if(
+      told_.begin(), told_.end(), [](const Told& t) { return t.id == planner_string::kLateMeetingKept; });
+  if (keptTexts != keptLate) {
+    Fail(std::to_string(keptLate) + " meetings kept late, told " + std::to_string(keptTexts) + " times");
   }
-  int toDelete = 0;
-  int deleted = 0;
-  for (const std::wstring& text : messages_) {
-    const UINT id = TextId(text);
-    if (id == planner_string::kLateMeetingNotDeleted || id == planner_string::kLateMeetingNotHandedOn ||
-        id == planner_string::kLateMeetingUnknown || id == planner_string::kLateMeetingClientEnded ||
-        id == planner_string::kCreateClientEnded) {
-      ++toDelete;
-    }
-    if (id == planner_string::kLateMeetingDeleted) ++deleted;
-  }
-  if (left > toDelete) {
-    Fail(std::to_string(left) + " meetings left at the client, the user asked to delete " +
-         std::to_string(toDelete));
-  }
-  if (toDelete > left + createsNeverMade_ + deleteRepliesLost_) {
-    Fail("the user was asked to delete " + std::to_string(toDelete) + " meetings; at most " +
-         std::to_string(left + createsNeverMade_ + deleteRepliesLost_) + " may be left");
-  }
-  if (deleted > deletedByRequest_) Fail("more meetings told deleted than were");
   *why = failure_;
   return failure_.empty();
+}
+
+// The largest matching of the left vertices to right ones along `edges`
+// (edges[left] lists right vertices), by augmenting paths.
+std::size_t MaxMatching(const std::vector<std::vector<int>>& edges, std::size_t right) {
+  std::vector<int> matchOf(right, -1);
+  std::size_t size = 0;
+  for (std::size_t left = 0; left < edges.size(); ++left) {
+    std::vector<bool> seen(right, false);
+    const std::function<bool(std::size_t)> augment = [&](std::size_t from) {
+      for (const int to : edges[from]) {
+        if (seen[to]) continue;
+        seen[to] = true;
+        if (matchOf[to] < 0 || augment(static_cast<std::size_t>(matchOf[to]))) {
+          matchOf[to] = static_cast<int>(from);
+          return true;
+        }
+      }
+      return false;
+    };
+    if (augment(left)) ++size;
+  }
+  return size;
+}
+
+void Simulation::CheckTold(const std::set<std::wstring>& held) {
+  // Which made meetings (or creates never answered) each text can be about.
+  // A text about two of them, or two about one, cannot be matched.
+  std::vector<std::vector<int>> about;
+  std::vector<int> toldAt;
+  for (const Told& told : told_) {
+    const bool deleted = told.id == planner_string::kLateMeetingDeleted;
+    const bool notDeleted = told.id == planner_string::kLateMeetingNotDeleted ||
+                            told.id == planner_string::kLateMeetingNotHandedOn;
+    const bool mayBe = told.id == planner_string::kLateMeetingUnknown ||
+                       told.id == planner_string::kLateMeetingClientEnded ||
+                       told.id == planner_string::kCreateClientEnded;
+    if (!deleted && !notDeleted && !mayBe) continue;
+    std::vector<int> subjects;
+    for (std::size_t i = 0; i < subjects_.size(); ++i) {
+      const Subject& subject = subjects_[i];
+      const bool made = !subject.meeting.empty();
+      // A meeting an appointment holds, or its user removed, is no text's.
+      if (made && (held.count(subject.meeting) != 0 || meetings_.at(subject.meeting).deletedByUser)) continue;
+      const bool heard = subject.answerHeardAt != 0 && subject.answerHeardAt < told.at;
+      const bool heardDeleted = subject.deleteHeardAt != 0 && subject.deleteHeardAt < told.at;
+      // A create's refusal names no create: held while creates meet, it may
+      // be read for either, and one told "may still" may be the refused one.
+      if ((deleted && heardDeleted) || (notDeleted && made && heard && !heardDeleted) ||
+          (mayBe && (!heard || !made || !heardDeleted)))
+        subjects.push_back(static_cast<int>(i));
+    }
+    about.push_back(subjects);
+    toldAt.push_back(told.at);
+  }
+  if (MaxMatching(about, subjects_.size()) < about.size()) {
+    std::string texts;
+    for (std::size_t i = 0; i < about.size(); ++i) texts += std::to_string(toldAt[i]) + " ";
+    Fail("a text about a made meeting is about none, or two are about one (texts at " + texts + ")");
+  }
+  // Each meeting left at the client, nobody's, is told of.
+  std::vector<std::vector<int>> left;
+  std::string leftKeys;
+  for (std::size_t i = 0; i < subjects_.size(); ++i) {
+    const Subject& subject = subjects_[i];
+    if (subject.meeting.empty() || meetings_.at(subject.meeting).deleted || held.count(subject.meeting) != 0)
+      continue;
+    std::vector<int> texts;
+    for (std::size_t t = 0; t < about.size(); ++t) {
+      if (std::find(about[t].begin(), about[t].end(), static_cast<int>(i)) != about[t].end())
+        texts.push_back(static_cast<int>(t));
+    }
+    left.push_back(texts);
+    leftKeys += winhelpers::ToUtf8(subject.meeting) + " ";
+  }
+  if (MaxMatching(left, about.size()) < left.size())
+    Fail("a meeting left at the client is not told of (left: " + leftKeys + ")");
 }
 
 int SimSchedule(const wchar_t* text) {
@@ -713,10 +1156,21 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
   const int level = CONSOLELog::MaxLevel();
   CONSOLELog::MaxLevel() = -1;
   std::vector<unsigned> failed;
+  unsigned tookAnothers = 0;
+  unsigned removes = 0;
+  unsigned reads = 0;
+  unsigned removesInWaits = 0;
+  unsigned readsInWaits = 0;
   for (unsigned seed = first; seed < first + count; ++seed) {
     Simulation sim(seed);
     std::string why;
-    if (sim.Run(&why)) continue;
+    const bool kept = sim.Run(&why);
+    tookAnothers += sim.TookAnothers() ? 1 : 0;
+    removes += sim.Removes() ? 1 : 0;
+    reads += sim.Reads() ? 1 : 0;
+    removesInWaits += sim.RemovesInWaits() ? 1 : 0;
+    readsInWaits += sim.ReadsInWaits() ? 1 : 0;
+    if (kept) continue;
     failed.push_back(seed);
     if (failed.size() <= 3) ADD_FAILURE() << "seed " << seed << ": " << why << "\n" << sim.Trace();
   }
@@ -725,9 +1179,14 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
   for (const unsigned seed : failed) seeds << seed << ' ';
   EXPECT_TRUE(failed.empty()) << failed.size() << " of " << count << " seeds from " << first
                               << " failed: " << seeds.str();
+  std::printf(
+      "%u seeds: a create took a meeting made for another request in %u; users removed meetings in %u "
+      "(%u while another request waited); the scheduler read texts in %u (%u)\n",
+      count, tookAnothers, removes, removesInWaits, reads, readsInWaits);
 }
 
-// The schedules in which faults of the pump were found, kept as rows.
+// The schedules in which faults of the pump were found, kept as rows: those
+// found before the scheduler's own requests were drawn run as they ran then.
 TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   const CGlobalInfo global;
   const int level = CONSOLELog::MaxLevel();
@@ -739,24 +1198,35 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // refusal that may have been another's (7137 ...); an update's refusal
   // taken by another meeting's update (42831); a late meeting's delete
   // refused, its answer not yet heard when the host ends (60418 ...).
-  const std::vector<unsigned> seeds = {
+  const std::vector<unsigned> before = {
       15031u, 23510u, 27138u, 32643u, 39202u, 100315u, 16599u, 27904u, 39077u, 5634u,  15225u,
       20330u, 22577u, 28262u, 29805u, 35154u, 38625u,  41714u, 43367u, 43454u, 58331u, 61301u,
       66744u, 69781u, 76574u, 80584u, 83082u, 84511u,  84950u, 95706u, 95805u, 40409u, 7137u,
       18100u, 22559u, 24897u, 26450u, 36631u, 42831u,  60418u, 82255u, 84906u, 95916u};
-  std::string firstTrace;
-  for (const unsigned seed : seeds) {
-    Simulation sim(seed);
-    std::string why;
-    EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();
-    if (firstTrace.empty()) firstTrace = sim.Trace();
+  // With them: a text's refusal read for another meeting's text (36); a
+  // refusal held while another meeting's request was owed, that one then
+  // answered by name, and one held after it, of the meeting whose first
+  // request it took (228); a refusal held, and the request it may be of
+  // answered by name while another of its meeting went out since (1519).
+  const std::vector<unsigned> since = {36u, 228u, 1519u};
+  std::vector<std::string> firstTraces;
+  for (const bool schedulersOwn : {false, true}) {
+    for (const unsigned seed : schedulersOwn ? since : before) {
+      Simulation sim(seed, schedulersOwn);
+      std::string why;
+      EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();
+      if (firstTraces.size() < (schedulersOwn ? 2u : 1u)) firstTraces.push_back(sim.Trace());
+    }
   }
   // A schedule is its seed's alone: run again after all the others, the
-  // first is what it was (a seed that fails alone fails here too).
-  Simulation again(seeds.front());
-  std::string why;
-  again.Run(&why);
-  EXPECT_EQ(again.Trace(), firstTrace);
+  // first of each list is what it was (a seed that fails alone fails here
+  // too).
+  for (const bool schedulersOwn : {false, true}) {
+    Simulation again(schedulersOwn ? since.front() : before.front(), schedulersOwn);
+    std::string why;
+    again.Run(&why);
+    EXPECT_EQ(again.Trace(), firstTraces[schedulersOwn ? 1 : 0]);
+  }
   CONSOLELog::MaxLevel() = level;
 }
 

@@ -350,10 +350,54 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
   }
   const std::vector<OwedRow*> takers = RowsTakingAnswer(ledger_.rows(), kind, key, from);
   if (takers.empty()) {
+    UnplacedAnswer held;
+    held.text = std::wstring(reply);
+    held.latestSent = ledger_.LastSerial();
+    if (key.empty() && HoldUnplaced(ledger_.rows(), kind, from, &held)) {
+      WLOG(2) << L"reply of kind " << kind << L" naming no meeting held: " << held.rows.size()
+              << L" meetings' requests may own it";
+      unplaced_.push_back(std::move(held));
+      PlaceAlike(unplaced_.back());
+      return;
+    }
     WLOG(2) << L"reply of kind " << kind << L" dropped: no request that went out awaits it";
     return;
   }
   for (OwedRow* row : takers) Move(*row, RowEvent::kAnswer, std::wstring(reply));
+  if (key.empty()) return;
+  // Those rows owed none of the answers held: one may now be known as
+  // another's. In the order they came, each owner taking it in turn.
+  std::vector<OwedRow*> placed;
+  for (std::size_t i = 0; i < unplaced_.size();) {
+    bool dropped = false;
+    OwedRow* owner = PlaceAnswer(ledger_, unplaced_[i], takers, placed, &dropped);
+    if (owner == nullptr && !dropped) {
+      ++i;
+      continue;
+    }
+    if (owner != nullptr) {
+      Move(*owner, RowEvent::kAnswer, unplaced_[i].text);
+      placed.push_back(owner);
+    }
+    unplaced_.erase(unplaced_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+void CKivoService::PlaceAlike(const UnplacedAnswer& last) {
+  // As many answers alike held as rows they may be of: each row took one,
+  // and whichever it took reads the same.
+  const UnplacedAnswer placed = last;
+  if (!placed.shared.empty()) return;  // a meeting with more rows may have taken more of them
+  const auto alike = [&](const UnplacedAnswer& held) {
+    return held.kind == placed.kind && held.text == placed.text && held.rows == placed.rows;
+  };
+  if (static_cast<std::size_t>(std::count_if(unplaced_.begin(), unplaced_.end(), alike)) !=
+      placed.rows.size())
+    return;
+  unplaced_.erase(std::remove_if(unplaced_.begin(), unplaced_.end(), alike), unplaced_.end());
+  for (const std::uint64_t serial : placed.rows) {
+    if (OwedRow* row = ledger_.Find(serial)) Move(*row, RowEvent::kAnswer, placed.text);
+  }
 }
 
 int CKivoService::CallBridge(const PendingRequest& request) {

@@ -52,6 +52,7 @@
 #include "meetplanner/requests/late_create.h"
 #include "meetplanner/requests/pending_request.h"
 #include "meetplanner/requests/pump_ledger.h"
+#include "meetplanner/requests/reply_routing.h"
 
 class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPCSink {
  public:
@@ -167,10 +168,14 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   void HandOn(OwedRow* owner, const std::wstring& reply, const std::wstring& key,
               const ClientProcessKey& from, std::uint64_t latestSent, bool doubtful);
   void DeleteUnowned(const std::wstring& key, const ClientProcessKey& from);
+  // The answers held alike with `last` (unplaced_), when there are as many
+  // as the rows they may be of, each to one of them.
+  void PlaceAlike(const UnplacedAnswer& last);
 
   std::vector<std::unique_ptr<PendingRequest>> queue_;
   PumpLedger ledger_;
   std::vector<std::unique_ptr<CLateCreate>> late_;
+  std::vector<UnplacedAnswer> unplaced_;  // oldest first
   std::uint64_t ticks_ = 0;
   bool timerRunning_ = false;
 };
