@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "duilib/accessibility/acc_proxy_object.h"
@@ -537,8 +538,25 @@ void CDuiSettingWnd::BindControls() {
   Bind(m, L"btn_cancel", L"Button", c.btn_cancel, ids::kCancel);
   BindCheckBox(m, L"chk_saveandnotshowagain", c.chk_saveandnotshowagain, ids::kSaveAndNotShowAgain);
   Bind(m, L"panel_bottom_row", L"Container", c.panel_bottom_row);
-  if (c.chk_saveandnotshowagain != nullptr) saveBoxHeight_ = c.chk_saveandnotshowagain->GetFixedHeight();
-  if (c.panel_bottom_row != nullptr) bottomRowHeight_ = c.panel_bottom_row->GetFixedHeight();
+  // The check boxes whose text in some language needs more than the row
+  // that a 1,024-pixel screen leaves it at 192 DPI.
+  wrappingBoxes_.clear();
+  const std::pair<DuiLib::CCheckBoxUI*, DuiLib::CContainerUI*> wrapping[] = {
+      {c.chk_joinbeforehost, c.panel_jbh},
+      {c.chk_signedinuser, nullptr},
+      {c.chk_audiowatermark, nullptr},
+      {c.chk_saveandnotshowagain, c.panel_bottom_row},
+  };
+  for (const auto& [box, row] : wrapping) {
+    if (box == nullptr) continue;
+    WrappingCheckBox w;
+    w.box = box;
+    w.row = row;
+    w.boxHeight = box->GetFixedHeight();
+    w.rowHeight = row != nullptr ? row->GetFixedHeight() : 0;
+    w.autoWidth = box->GetAutoWidth();
+    wrappingBoxes_.push_back(w);
+  }
   // Data-centre regions.
   Bind(m, L"panel_data_center_region", L"Container", c.panel_data_center_region);
   BindCheckBox(m, L"chk_additional_dc_regions", c.chk_additional_dc_regions, ids::kAdditionalRegions);
@@ -565,9 +583,9 @@ void CDuiSettingWnd::FitWindowToContent() {
   // text there) and by the options' scroll bar while it shows. The screen
   // may give the window less; what it got is never asked for again.
   int clientWidth = askedClientWidth_;
-  // The check box of the bottom row asks for its text on one line, whatever
-  // a narrower screen made of it before.
-  FitBottomRow(0);
+  // The check boxes that wrap ask for their text on one line, whatever a
+  // narrower screen made of them before.
+  FitWrappingCheckBoxes(0, 0);
   if (controls_.rootPanel != nullptr && manager_ != nullptr && clientWidth > 0) {
     const int scale = static_cast<int>(GetScaleFactor());
     // The audio choices ask for the arrangement their count gives them,
@@ -601,7 +619,7 @@ void CDuiSettingWnd::FitWindowToContent() {
       controls_.rootPanel->SetFixedHeight(content);
     }
   };
-  if (clientWidth > 0) FitBottomRow(givenClient(clientWidth));
+  if (clientWidth > 0) FitWrappingCheckBoxes(givenClient(clientWidth), 0);
   sumHeights();
   // The audio choices take the room the given width leaves them; where
   // that makes the options scroll, the room the scroll bar leaves. The
@@ -619,6 +637,16 @@ void CDuiSettingWnd::FitWindowToContent() {
       }
     }
     if (SetAudioColumns(columns)) sumHeights();
+  }
+  // Where the options scroll, the window widens by their scroll bar, which
+  // takes its room from the check boxes beside it.
+  if (clientWidth > 0 && controls_.rootOptionPanel != nullptr &&
+      content + (frame.bottom - frame.top) > work.bottom - work.top) {
+    controls_.rootOptionPanel->EnableScrollBar(true, false);
+    if (DuiLib::CScrollBarUI* bar = controls_.rootOptionPanel->GetVerticalScrollBar()) {
+      FitWrappingCheckBoxes(givenClient(clientWidth + bar->GetFixedWidth()), bar->GetFixedWidth(true));
+      sumHeights();
+    }
   }
   if (content > 0) {
     const int height = content + (frame.bottom - frame.top);

@@ -197,7 +197,8 @@ void CDuiSettingWnd::RelayoutMeetingOptions() {
     rows.alternateHostBoxHeight = box;
   }
   rows.trackingHeight = RelayoutTrackingRows();
-  c.group_meetingOption->SetFixedHeight(MeetingOptionGroupHeight(rows));
+  meetingOptionGroupHeight_ = MeetingOptionGroupHeight(rows);
+  ApplyMeetingOptionGroupHeight();
 }
 
 void CDuiSettingWnd::ApplyOptionLayout() {

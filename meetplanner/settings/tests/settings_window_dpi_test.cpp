@@ -328,35 +328,78 @@ TEST_F(SettingsWindowTest, SqueezedAt192And240DpiTheBottomRowShowsWholeAndItsChe
   winhelpers::SetUiLanguageSource(previousLanguage);
 }
 
-// Back at 96 DPI after 240, where its French text took three lines, the
-// bottom row is as it was before: the check box's text on one line, the row
-// and the window as high as they were, drawn alike.
-TEST_F(SettingsWindowTest, BackAt96DpiTheBottomRowIsAsBeforeTheScreenSqueezedIt) {
-  SignIn();
+// Back at 96 DPI after 240, the French window is as it was before: each
+// check box's text on one line, the rows, the options' group and the window
+// as high as they were, drawn alike. At 240 DPI the bottom row's check box
+// took three lines, and with the advanced options open their check boxes
+// wrapped too, their rows and the options' group growing as they did.
+TEST_F(SettingsWindowTest, BackAt96DpiTheWrappedCheckBoxesAreAsBeforeTheScreenSqueezedThem) {
   const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
   g_uiLanguage = MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH);
-  CDuiSettingWnd window(L"[]", L"");
-  SIZE before = {}, squeezed = {}, after = {};
-  std::vector<std::uint32_t> pixelsBefore, pixelsSqueezed, pixelsAfter;
-  WindowDriver driver(
-      window, {Picture("settings_window_fr_96dpi_before.png", &before, &pixelsBefore), DpiChange(240),
-               Picture("settings_window_fr_240dpi.png", &squeezed, &pixelsSqueezed), DpiChange(96),
-               Picture("settings_window_fr_96dpi_after.png", &after, &pixelsAfter), Press(L"btn_cancel")});
-  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  for (const bool everyOptionOpen : {false, true}) {
+    SCOPED_TRACE(everyOptionOpen ? "every option, More open" : "More closed");
+    if (everyOptionOpen) {
+      SignInWithEveryOption(&info_);
+    } else {
+      SignIn();
+    }
+    CDuiSettingWnd window(L"[]", L"");
+    SIZE before = {}, squeezed = {}, after = {};
+    std::vector<std::uint32_t> pixelsBefore, pixelsSqueezed, pixelsAfter;
+    const std::string name = std::string("settings_window_fr") + (everyOptionOpen ? "_more" : "");
+    // The options scrolled to their top: the DPI change keeps the focused
+    // check box in view, wherever that leaves the options.
+    const Step top = [](CDuiSettingWnd& shown) {
+      auto* options =
+          static_cast<DuiLib::CContainerUI*>(Find(shown, L"rootOptionPanel")->GetInterface(L"Container"));
+      options->SetScrollPos(SIZE{0, 0}, true);
+      return true;
+    };
+    std::vector<Step> steps;
+    if (everyOptionOpen) steps.push_back(Press(L"btn_more"));
+    // Squeezed, the options' group grows with the rows its check boxes
+    // wrapped: none of its rows is pushed out of it.
+    std::vector<std::string> outside;
+    const Step rowsInGroup = [&outside](CDuiSettingWnd& shown) {
+      auto* group =
+          static_cast<DuiLib::CContainerUI*>(Find(shown, L"group_meetingOption")->GetInterface(L"Container"));
+      auto* column = static_cast<DuiLib::CContainerUI*>(group->GetItemAt(0)->GetInterface(L"Container"));
+      shown.GetPaintManager()->RunPendingLayout();
+      const RECT room = column->GetPos(true);
+      for (int i = 0; i < column->GetCount(); ++i) {
+        DuiLib::CControlUI* row = column->GetItemAt(i);
+        const RECT pos = row->GetPos(true);
+        if (row->IsVisible() && !::IsRectEmpty(&pos) && !Inside(pos, room))
+          outside.push_back(ToUtf8(row->GetName().GetData()) + " " + Text(pos) + " outside " + Text(room));
+      }
+      return true;
+    };
+    for (Step step : {top, Picture(name + "_96dpi_before.png", &before, &pixelsBefore), DpiChange(240),
+                      Picture(name + "_240dpi.png", &squeezed, &pixelsSqueezed), rowsInGroup, DpiChange(96),
+                      top, Picture(name + "_96dpi_after.png", &after, &pixelsAfter), Press(L"btn_cancel")})
+      steps.push_back(step);
+    WindowDriver driver(window, steps);
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    ASSERT_GT(before.cx, 0);
+    ASSERT_GT(squeezed.cx, 0);
+    EXPECT_EQ(after.cx, before.cx);
+    EXPECT_EQ(after.cy, before.cy);
+    EXPECT_TRUE(pixelsAfter == pixelsBefore) << "the window is drawn otherwise than before";
+    for (const std::string& row : outside) ADD_FAILURE() << row;
+  }
   winhelpers::SetUiLanguageSource(previousLanguage);
-  ASSERT_GT(before.cx, 0);
-  ASSERT_GT(squeezed.cx, 0);
-  EXPECT_EQ(after.cx, before.cx);
-  EXPECT_EQ(after.cy, before.cy);
-  EXPECT_TRUE(pixelsAfter == pixelsBefore) << "the window is drawn otherwise than before";
 }
 
-// At 96, 120 and 144 DPI, in each language the window has texts for, every
-// text of the main page and of the advanced options shows whole within its
-// row: the monitor's DPI changes under the shown window, as when a user at
-// 125 or 150 % moves it there, before the options are opened or while they
-// are open. The accounts: one with every option it can have, a plain one
-// (its join-before-host box has no time list beside it and a longer text),
+// At 96, 120, 144 and 192 DPI, in each language the window has texts for,
+// every text of the main page and of the advanced options shows whole
+// within its row: the monitor's DPI changes under the shown window, as when
+// a user at 125, 150 or 200 % moves it there, before the options are opened
+// or while they are open. At 192 DPI the tests' 1,024-pixel screen gives
+// the window less than its logical width: the audio choices take the
+// columns that width leaves them, and a check box whose text does not fit
+// its row on one line wraps it. The accounts: one with every option it can
+// have, a plain one (its join-before-host box has no time list beside it
+// and a longer text),
 // and one with third-party audio (four audio choices in two columns). One
 // case for each account and DPI, so that the cases share out among test
 // runs.
@@ -409,7 +452,7 @@ TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
       };
       const std::string picture =
           std::string("settings_window_") + c.name + "_" + std::to_string(dpi) + "dpi";
-      const bool pictured = everyOption && dpi == 144 && !moreFirst;
+      const bool pictured = everyOption && (dpi == 144 || dpi == 192) && !moreFirst;
       std::vector<Step> steps;
       if (!moreFirst) {
         if (dpi != 96) steps.push_back(DpiChange(dpi));
@@ -422,8 +465,10 @@ TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
       if (moreFirst && dpi != 96) steps.push_back(DpiChange(dpi));
       steps.push_back(look(&more, &moreDpi));
       bool tiles = false;
-      steps.push_back([&tiles](CDuiSettingWnd& shown) {
+      int audioChoices = 0;
+      steps.push_back([&tiles, &audioChoices](CDuiSettingWnd& shown) {
         tiles = Find(shown, L"audioLayout")->IsVisible();
+        for (const wchar_t* name : kAudioChoices) audioChoices += settings_test::Shown(shown, name) ? 1 : 0;
         return true;
       });
       if (pictured) {
@@ -442,7 +487,13 @@ TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
       EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
       EXPECT_EQ(mainDpi, moreFirst ? 0 : dpi);
       EXPECT_EQ(moreDpi, dpi);
-      EXPECT_EQ(tiles, account == kThirdPartyAudio);
+      // At 192 DPI the width the screen leaves picks the audio choices'
+      // arrangement; whichever it is, the checks above hold each choice's
+      // text whole.
+      if (dpi < 192) {
+        EXPECT_EQ(tiles, account == kThirdPartyAudio);
+      }
+      EXPECT_EQ(audioChoices, account == kThirdPartyAudio ? 4 : 3);
       for (const std::wstring& text : main) ADD_FAILURE() << "main page: " << ToUtf8(text.c_str());
       for (const std::wstring& text : more) ADD_FAILURE() << "advanced options: " << ToUtf8(text.c_str());
     }
@@ -452,11 +503,13 @@ TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(AccountsAndDpis, EachTextFitsTest,
                          ::testing::Values(AccountAtDpi{kEveryOption, 96}, AccountAtDpi{kEveryOption, 120},
-                                           AccountAtDpi{kEveryOption, 144}, AccountAtDpi{kPlain, 96},
-                                           AccountAtDpi{kPlain, 120}, AccountAtDpi{kPlain, 144},
+                                           AccountAtDpi{kEveryOption, 144}, AccountAtDpi{kEveryOption, 192},
+                                           AccountAtDpi{kPlain, 96}, AccountAtDpi{kPlain, 120},
+                                           AccountAtDpi{kPlain, 144}, AccountAtDpi{kPlain, 192},
                                            AccountAtDpi{kThirdPartyAudio, 96},
                                            AccountAtDpi{kThirdPartyAudio, 120},
-                                           AccountAtDpi{kThirdPartyAudio, 144}),
+                                           AccountAtDpi{kThirdPartyAudio, 144},
+                                           AccountAtDpi{kThirdPartyAudio, 192}),
                          CaseName);
 
 }  // namespace

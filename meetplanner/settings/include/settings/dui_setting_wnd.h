@@ -477,11 +477,18 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   int AudioGroupHeightFor(int columns);
   // Arranges the choices in `columns`; true when that changed anything.
   bool SetAudioColumns(int columns);
-  // The bottom row (setting_wnd_bottom_row.cpp): the save-and-don't-show-
-  // again check box's text on one line where a client area `clientWidth`
-  // pixels wide leaves it room beside the buttons, else wrapped, the check
-  // box and the row as high as its lines need; 0 puts it on one line.
-  void FitBottomRow(int clientWidth);
+  // The check boxes whose text wraps where their row leaves it too little
+  // width (setting_wnd_wrapping.cpp). In a client area `clientWidth` pixels
+  // wide (less `barWidth` for those among the options, beside their scroll
+  // bar) each keeps its text on one line where its row leaves room for it,
+  // else wraps it, the check box and its row as high as its lines need;
+  // 0 puts each on one line, at the layout's sizes.
+  void FitWrappingCheckBoxes(int clientWidth, int barWidth);
+  // The pixels that the wrapped check boxes inside `panel` add to its rows.
+  int WrappedHeight(DuiLib::CControlUI* panel);
+  // The meeting options' group as high as its rows at one line each, with
+  // what its wrapped check boxes add.
+  void ApplyMeetingOptionGroupHeight();
 
   // The handlers of the user's changes other than Continue and Cancel
   // (setting_wnd_actions.cpp); true when `msg` was one of theirs.
@@ -532,10 +539,18 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   bool moreOptionsExpanded_ = false;  // every window opens collapsed
   bool shown_ = false;                // ShowModal was called
   int askedClientWidth_ = 0;          // logical; 0 keeps the window's own width
-  // The layout's heights of the save-and-don't-show-again check box and of
-  // its row (logical), taken back where its text fits on one line.
-  int saveBoxHeight_ = 0;
-  int bottomRowHeight_ = 0;
+  // A check box that wraps its text, with the layout's sizes (logical) that
+  // it and its row take back where the text fits on one line.
+  struct WrappingCheckBox {
+    DuiLib::CCheckBoxUI* box = nullptr;
+    DuiLib::CContainerUI* row = nullptr;  // null where the check box is a row of its own
+    int boxHeight = 0;
+    int rowHeight = 0;
+    bool autoWidth = false;  // its width is its text's on one line
+  };
+  std::vector<WrappingCheckBox> wrappingBoxes_;
+  // The meeting options' group's height (logical) with each row on one line.
+  int meetingOptionGroupHeight_ = 0;
   bool convertingAlternateHosts_ = false;
   // The handlers of the options of setting_wnd_auth.cpp and
   // setting_wnd_record.cpp; true when `msg` was one of theirs.
