@@ -626,6 +626,38 @@ TEST_F(LedgerTest, AnAnswerNamingNoMeetingReachesARequestOnlyOnceTheOthersTellIt
   }
 }
 
+// A meeting's text reaches every read of that meeting, but is the oldest
+// one's: each other read still owes its own. Here the first read of KA
+// (let go) was refused while KB's read was owed, so the refusal was held;
+// the second read of KA went out after, and its own text came. The refusal
+// was the first read's, or the second's with the text the first's: it is
+// nobody's, and never KB's.
+TEST_F(LedgerTest, AReadThatHeardItsMeetingsTextWithAnEarlierReadStillOwesItsOwn) {
+  Recorder first, other, second;
+  service_.SendRequest(kChannelSchedule, L"4;KA;msOutlook;0;en", &first);
+  Tick();
+  service_.RemoveRequest(&first);
+  service_.SendRequest(kChannelSchedule, L"4;KB;msOutlook;0;en", &other);
+  Tick();
+  service_.IPCActionReceived(4, L"0;Error 5003");
+  Tick();
+  service_.SendRequest(kChannelSchedule, L"4;KA;msOutlook;0;en", &second);
+  Tick();
+  service_.IPCActionReceived(4, L"KA;t");
+  Tick();
+  Tick();
+  EXPECT_TRUE(other.feedback.empty());
+  service_.IPCActionReceived(4, L"KB;b");
+  Tick();
+  ASSERT_EQ(other.feedback.size(), 1u);
+  EXPECT_EQ(other.feedback[0].text, L"KB;b");
+  ASSERT_EQ(second.feedback.size(), 1u);
+  EXPECT_EQ(second.feedback[0].text, L"KA;t");
+  EXPECT_TRUE(first.feedback.empty());
+  service_.RemoveRequest(&other);
+  service_.RemoveRequest(&second);
+}
+
 // Every wait ends: when its answer did not come within its request's limit
 // (a minute for a meeting's update, delete or text), or when the client
 // process that took it ended.

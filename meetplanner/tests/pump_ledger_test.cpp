@@ -15,15 +15,15 @@ using E = RowEvent;
 using M = RowMessage;
 
 const char* Name(S s) {
-  static const char* const kNames[] = {"awaited",      "pastLimit",     "late",          "unowned",
-                                       "deleting",     "unheard",       "answered",      "answeredMeeting",
-                                       "answeredLate", "recordToFetch", "recordAwaited", "recordOverdue",
-                                       "heldForTurn",  "done"};
+  static const char* const kNames[] = {"awaited",         "pastLimit",    "late",          "unowned",
+                                       "deleting",        "unheard",      "answered",      "answeredOwed",
+                                       "answeredMeeting", "answeredLate", "recordToFetch", "recordAwaited",
+                                       "recordOverdue",   "heldForTurn",  "done"};
   return kNames[static_cast<int>(s)];
 }
 const char* Name(E e) {
-  static const char* const kNames[] = {"answer",   "meetingMade", "letGo",     "letGoLate",
-                                       "deadline", "clientEnded", "delivered", "pumpEnds"};
+  static const char* const kNames[] = {"answer",      "meetingMade", "letGo",    "letGoLate",  "deadline",
+                                       "clientEnded", "delivered",   "pumpEnds", "answerAlike"};
   return kNames[static_cast<int>(e)];
 }
 
@@ -48,6 +48,7 @@ const Cell kCells[] = {
     {S::kAwaited, E::kClientEnded, S::kDone, M::kClientGone},
     {S::kAwaited, E::kDelivered, S::kAwaited, M::kNone},
     {S::kAwaited, E::kPumpEnds, S::kDone, M::kNone},
+    {S::kAwaited, E::kAnswerAlike, S::kAnsweredOwed, M::kDeliver},
     // Told that no answer came: an answer before the requester lets go is
     // kept for whoever takes the row then.
     {S::kPastLimit, E::kAnswer, S::kAnswered, M::kNone},
@@ -58,6 +59,7 @@ const Cell kCells[] = {
     {S::kPastLimit, E::kClientEnded, S::kDone, M::kNone},
     {S::kPastLimit, E::kDelivered, S::kPastLimit, M::kNone},
     {S::kPastLimit, E::kPumpEnds, S::kDone, M::kNone},
+    {S::kPastLimit, E::kAnswerAlike, S::kPastLimit, M::kNone},
     // A create the user stopped waiting for: its meeting goes to the late
     // owner; an answer that can no longer be heard is told once, and past
     // its time the client may still make the meeting.
@@ -69,6 +71,7 @@ const Cell kCells[] = {
     {S::kLate, E::kClientEnded, S::kDone, M::kMayHaveBeenMade},
     {S::kLate, E::kDelivered, S::kLate, M::kNone},
     {S::kLate, E::kPumpEnds, S::kDone, M::kMayStillBeMade},
+    {S::kLate, E::kAnswerAlike, S::kLate, M::kNone},
     // Nobody waits: the answer is consumed, a meeting it made deleted.
     {S::kUnowned, E::kAnswer, S::kDone, M::kNone},
     {S::kUnowned, E::kMeetingMade, S::kDone, M::kDeleteMade},
@@ -78,6 +81,7 @@ const Cell kCells[] = {
     {S::kUnowned, E::kClientEnded, S::kDone, M::kNone},
     {S::kUnowned, E::kDelivered, S::kUnowned, M::kNone},
     {S::kUnowned, E::kPumpEnds, S::kDone, M::kNone},
+    {S::kUnowned, E::kAnswerAlike, S::kUnowned, M::kNone},
     // The delete of a meeting made late: its answer tells; none leaves the
     // meeting at the client, told once.
     {S::kDeleting, E::kAnswer, S::kAnswered, M::kDeliver},
@@ -88,6 +92,7 @@ const Cell kCells[] = {
     {S::kDeleting, E::kClientEnded, S::kDone, M::kNotDeleted},
     {S::kDeleting, E::kDelivered, S::kDeleting, M::kNone},
     {S::kDeleting, E::kPumpEnds, S::kDone, M::kNotDeleted},
+    {S::kDeleting, E::kAnswerAlike, S::kAnsweredOwed, M::kDeliver},
     // A create given up, its user told: its answer is consumed, nothing more
     // told.
     {S::kUnheard, E::kAnswer, S::kDone, M::kNone},
@@ -98,6 +103,7 @@ const Cell kCells[] = {
     {S::kUnheard, E::kClientEnded, S::kDone, M::kNone},
     {S::kUnheard, E::kDelivered, S::kUnheard, M::kNone},
     {S::kUnheard, E::kPumpEnds, S::kDone, M::kNone},
+    {S::kUnheard, E::kAnswerAlike, S::kUnheard, M::kNone},
     // An answer in hand: heard at the next tick, or by nobody.
     {S::kAnswered, E::kAnswer, S::kAnswered, M::kNone},
     {S::kAnswered, E::kMeetingMade, S::kAnswered, M::kNone},
@@ -107,6 +113,18 @@ const Cell kCells[] = {
     {S::kAnswered, E::kClientEnded, S::kAnswered, M::kNone},
     {S::kAnswered, E::kDelivered, S::kDone, M::kNone},
     {S::kAnswered, E::kPumpEnds, S::kDone, M::kNone},
+    {S::kAnswered, E::kAnswerAlike, S::kAnswered, M::kNone},
+    // Another request's answer read alike, heard at the next tick: its own
+    // is still owed, consumed when it comes, also once heard or let go.
+    {S::kAnsweredOwed, E::kAnswer, S::kAnswered, M::kNone},
+    {S::kAnsweredOwed, E::kMeetingMade, S::kAnswered, M::kNone},
+    {S::kAnsweredOwed, E::kLetGo, S::kUnowned, M::kNone},
+    {S::kAnsweredOwed, E::kLetGoLate, S::kUnowned, M::kNone},
+    {S::kAnsweredOwed, E::kDeadline, S::kAnsweredOwed, M::kNone},
+    {S::kAnsweredOwed, E::kClientEnded, S::kAnswered, M::kNone},
+    {S::kAnsweredOwed, E::kDelivered, S::kUnowned, M::kNone},
+    {S::kAnsweredOwed, E::kPumpEnds, S::kDone, M::kNone},
+    {S::kAnsweredOwed, E::kAnswerAlike, S::kAnsweredOwed, M::kNone},
     // A meeting in hand: its requester letting go first leaves it to the
     // late owner, or it is deleted.
     {S::kAnsweredMeeting, E::kAnswer, S::kAnsweredMeeting, M::kNone},
@@ -117,6 +135,7 @@ const Cell kCells[] = {
     {S::kAnsweredMeeting, E::kClientEnded, S::kAnsweredMeeting, M::kNone},
     {S::kAnsweredMeeting, E::kDelivered, S::kDone, M::kNone},
     {S::kAnsweredMeeting, E::kPumpEnds, S::kDone, M::kNone},
+    {S::kAnsweredMeeting, E::kAnswerAlike, S::kAnsweredMeeting, M::kNone},
     // A meeting made late, offered at the next tick; the pump ending first
     // leaves it at the client, told.
     {S::kAnsweredLate, E::kAnswer, S::kAnsweredLate, M::kNone},
@@ -127,6 +146,7 @@ const Cell kCells[] = {
     {S::kAnsweredLate, E::kClientEnded, S::kAnsweredLate, M::kNone},
     {S::kAnsweredLate, E::kDelivered, S::kDone, M::kNone},
     {S::kAnsweredLate, E::kPumpEnds, S::kDone, M::kNotHandedOn},
+    {S::kAnsweredLate, E::kAnswerAlike, S::kAnsweredLate, M::kNone},
     // A create's answer held for its meeting's record, whose request has
     // not gone out: nothing is owed, nothing moves it but the pump's end.
     {S::kRecordToFetch, E::kAnswer, S::kRecordToFetch, M::kNone},
@@ -137,6 +157,7 @@ const Cell kCells[] = {
     {S::kRecordToFetch, E::kClientEnded, S::kRecordToFetch, M::kNone},
     {S::kRecordToFetch, E::kDelivered, S::kRecordToFetch, M::kNone},
     {S::kRecordToFetch, E::kPumpEnds, S::kDone, M::kNone},
+    {S::kRecordToFetch, E::kAnswerAlike, S::kRecordToFetch, M::kNone},
     // Its record awaited: the pump takes it as it comes; past the limit or
     // with the process gone the answer goes on without it. Nobody lets go
     // of the pump's wait, and the answer is not handed on before.
@@ -148,6 +169,7 @@ const Cell kCells[] = {
     {S::kRecordAwaited, E::kClientEnded, S::kHeldForTurn, M::kClientGone},
     {S::kRecordAwaited, E::kDelivered, S::kRecordAwaited, M::kNone},
     {S::kRecordAwaited, E::kPumpEnds, S::kDone, M::kNone},
+    {S::kRecordAwaited, E::kAnswerAlike, S::kRecordAwaited, M::kNone},
     // Its record late: a record that comes is consumed, before the answer
     // went on or after (nobody waits for it then).
     {S::kRecordOverdue, E::kAnswer, S::kHeldForTurn, M::kNone},
@@ -158,6 +180,7 @@ const Cell kCells[] = {
     {S::kRecordOverdue, E::kClientEnded, S::kHeldForTurn, M::kNone},
     {S::kRecordOverdue, E::kDelivered, S::kUnowned, M::kNone},
     {S::kRecordOverdue, E::kPumpEnds, S::kDone, M::kNone},
+    {S::kRecordOverdue, E::kAnswerAlike, S::kRecordOverdue, M::kNone},
     // Its record in hand, or none coming: it ends when it is handed on.
     {S::kHeldForTurn, E::kAnswer, S::kHeldForTurn, M::kNone},
     {S::kHeldForTurn, E::kMeetingMade, S::kHeldForTurn, M::kNone},
@@ -167,6 +190,7 @@ const Cell kCells[] = {
     {S::kHeldForTurn, E::kClientEnded, S::kHeldForTurn, M::kNone},
     {S::kHeldForTurn, E::kDelivered, S::kDone, M::kNone},
     {S::kHeldForTurn, E::kPumpEnds, S::kDone, M::kNone},
+    {S::kHeldForTurn, E::kAnswerAlike, S::kHeldForTurn, M::kNone},
 };
 
 TEST(PumpLedgerTable, EveryCellNamesItsNextStateAndItsMessage) {

@@ -1207,8 +1207,10 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // refusal held while another meeting's request was owed, that one then
   // answered by name, and one held after it, of the meeting whose first
   // request it took (228); a refusal held, and the request it may be of
-  // answered by name while another of its meeting went out since (1519).
-  const std::vector<unsigned> since = {36u, 228u, 1519u};
+  // answered by name while another of its meeting went out since (1519); a
+  // text's refusal held while another meeting's read was owed, the next read
+  // of its meeting then sent and answered with the meeting's text (14241).
+  const std::vector<unsigned> since = {36u, 228u, 1519u, 14241u};
   std::vector<std::string> firstTraces;
   for (const bool schedulersOwn : {false, true}) {
     for (const unsigned seed : schedulersOwn ? since : before) {

@@ -363,7 +363,12 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
     WLOG(2) << L"reply of kind " << kind << L" dropped: no request that went out awaits it";
     return;
   }
-  for (OwedRow* row : takers) Move(*row, RowEvent::kAnswer, std::wstring(reply));
+  // A meeting's text is the oldest read's: the others read it alike and
+  // still owe their own (the client answers each request once).
+  for (OwedRow* row : takers) {
+    const bool alike = row != takers.front() && !key.empty();
+    Move(*row, alike ? RowEvent::kAnswerAlike : RowEvent::kAnswer, std::wstring(reply));
+  }
   if (key.empty()) return;
   // Those rows owed none of the answers held: one may now be known as
   // another's. In the order they came, each owner taking it in turn.

@@ -10,7 +10,7 @@ using S = RowState;
 using M = RowMessage;
 
 // Columns: kAnswer, kMeetingMade, kLetGo, kLetGoLate, kDeadline,
-// kClientEnded, kDelivered, kPumpEnds.
+// kClientEnded, kDelivered, kPumpEnds, kAnswerAlike.
 constexpr RowStep kTable[kRowStates][kRowEvents] = {
     // kAwaited: the answer goes to the requester. Once its wait ends (it let
     // go) the answer is still owed: it is consumed when it comes, and a
@@ -23,7 +23,8 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kPastLimit, M::kNoAnswer},
      {S::kDone, M::kClientGone},
      {S::kAwaited, M::kNone},
-     {S::kDone, M::kNone}},
+     {S::kDone, M::kNone},
+     {S::kAnsweredOwed, M::kDeliver}},
     // kPastLimit: the requester's wait ended; an answer before it lets go is
     // kept for whoever takes the row then (a late owner, or nobody).
     {{S::kAnswered, M::kNone},
@@ -33,7 +34,8 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kPastLimit, M::kNone},
      {S::kDone, M::kNone},
      {S::kPastLimit, M::kNone},
-     {S::kDone, M::kNone}},
+     {S::kDone, M::kNone},
+     {S::kPastLimit, M::kNone}},
     // kLate: a meeting made goes to the late owner; an answer that made none
     // ends it with nothing to tell. An answer that can no longer be heard is
     // told once; past its time the client may still make the meeting.
@@ -44,7 +46,8 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kUnheard, M::kMayStillBeMade},
      {S::kDone, M::kMayHaveBeenMade},
      {S::kLate, M::kNone},
-     {S::kDone, M::kMayStillBeMade}},
+     {S::kDone, M::kMayStillBeMade},
+     {S::kLate, M::kNone}},
     // kUnowned: nobody waits; the answer is consumed, a meeting made deleted.
     {{S::kDone, M::kNone},
      {S::kDone, M::kDeleteMade},
@@ -53,7 +56,8 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kDone, M::kNone},
      {S::kDone, M::kNone},
      {S::kUnowned, M::kNone},
-     {S::kDone, M::kNone}},
+     {S::kDone, M::kNone},
+     {S::kUnowned, M::kNone}},
     // kDeleting: the answer tells whether the meeting made late was deleted;
     // without it, the meeting may still be there.
     {{S::kAnswered, M::kDeliver},
@@ -63,7 +67,8 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kDone, M::kNotDeleted},
      {S::kDone, M::kNotDeleted},
      {S::kDeleting, M::kNone},
-     {S::kDone, M::kNotDeleted}},
+     {S::kDone, M::kNotDeleted},
+     {S::kAnsweredOwed, M::kDeliver}},
     // kUnheard: the user was told to delete a meeting the client may still
     // make; its answer, should it come, is consumed with nothing more told.
     {{S::kDone, M::kNone},
@@ -73,7 +78,8 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kDone, M::kNone},
      {S::kDone, M::kNone},
      {S::kUnheard, M::kNone},
-     {S::kDone, M::kNone}},
+     {S::kDone, M::kNone},
+     {S::kUnheard, M::kNone}},
     // kAnswered: the answer is in hand; a requester that let go before it
     // heard it hears nothing.
     {{S::kAnswered, M::kNone},
@@ -83,7 +89,21 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kAnswered, M::kNone},
      {S::kAnswered, M::kNone},
      {S::kDone, M::kNone},
-     {S::kDone, M::kNone}},
+     {S::kDone, M::kNone},
+     {S::kAnswered, M::kNone}},
+    // kAnsweredOwed: an earlier request's answer read alike is in hand; the
+    // client still owes this request its own, which is consumed when it
+    // comes (read for a later request it would be another's). Once heard,
+    // or let go, nobody waits for that answer.
+    {{S::kAnswered, M::kNone},
+     {S::kAnswered, M::kNone},
+     {S::kUnowned, M::kNone},
+     {S::kUnowned, M::kNone},
+     {S::kAnsweredOwed, M::kNone},
+     {S::kAnswered, M::kNone},
+     {S::kUnowned, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kAnsweredOwed, M::kNone}},
     // kAnsweredMeeting: the meeting is in hand; a requester that let go
     // before it heard of it leaves it to its late owner, or to nobody (it is
     // deleted).
@@ -94,7 +114,8 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kAnsweredMeeting, M::kNone},
      {S::kAnsweredMeeting, M::kNone},
      {S::kDone, M::kNone},
-     {S::kDone, M::kNone}},
+     {S::kDone, M::kNone},
+     {S::kAnsweredMeeting, M::kNone}},
     // kAnsweredLate: a meeting made late, offered at the next tick; the pump
     // ending first leaves it at the client, its appointment never asked.
     {{S::kAnsweredLate, M::kNone},
@@ -104,7 +125,8 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kAnsweredLate, M::kNone},
      {S::kAnsweredLate, M::kNone},
      {S::kDone, M::kNone},
-     {S::kDone, M::kNotHandedOn}},
+     {S::kDone, M::kNotHandedOn},
+     {S::kAnsweredLate, M::kNone}},
     // kRecordToFetch: the request of the record a held create answer waits
     // for has not gone out: nothing is owed yet.
     {{S::kRecordToFetch, M::kNone},
@@ -114,7 +136,8 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kRecordToFetch, M::kNone},
      {S::kRecordToFetch, M::kNone},
      {S::kRecordToFetch, M::kNone},
-     {S::kDone, M::kNone}},
+     {S::kDone, M::kNone},
+     {S::kRecordToFetch, M::kNone}},
     // kRecordAwaited: the pump waits for the record; it takes it as it
     // comes. Past the limit, or with the process gone, the answer goes on
     // without it. Nobody else lets go of this wait.
@@ -125,7 +148,8 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kRecordOverdue, M::kNoAnswer},
      {S::kHeldForTurn, M::kClientGone},
      {S::kRecordAwaited, M::kNone},
-     {S::kDone, M::kNone}},
+     {S::kDone, M::kNone},
+     {S::kRecordAwaited, M::kNone}},
     // kRecordOverdue: the answer goes on without its record, which is still
     // owed: a record that comes is consumed, also for a while once the
     // answer went on (nobody waits then).
@@ -136,7 +160,8 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kRecordOverdue, M::kNone},
      {S::kHeldForTurn, M::kNone},
      {S::kUnowned, M::kNone},
-     {S::kDone, M::kNone}},
+     {S::kDone, M::kNone},
+     {S::kRecordOverdue, M::kNone}},
     // kHeldForTurn: nothing is owed; the answer waits for those that came
     // before it, and ends when it is handed on.
     {{S::kHeldForTurn, M::kNone},
@@ -146,9 +171,11 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kHeldForTurn, M::kNone},
      {S::kHeldForTurn, M::kNone},
      {S::kDone, M::kNone},
-     {S::kDone, M::kNone}},
+     {S::kDone, M::kNone},
+     {S::kHeldForTurn, M::kNone}},
     // kDone: nothing moves it.
     {{S::kDone, M::kNone},
+     {S::kDone, M::kNone},
      {S::kDone, M::kNone},
      {S::kDone, M::kNone},
      {S::kDone, M::kNone},

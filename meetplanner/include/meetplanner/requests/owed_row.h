@@ -39,6 +39,7 @@ enum class RowState {
   kDeleting,         // the delete of a meeting made late: how it ends is told
   kUnheard,          // a create given up, the user told: its answer may still come
   kAnswered,         // an answer that made no meeting is taken; its waiter hears it next tick
+  kAnsweredOwed,     // an earlier request's answer read alike is taken; its own is still owed
   kAnsweredMeeting,  // a create's meeting is taken; its requester hears it next tick
   kAnsweredLate,     // a meeting made late, offered to its owner at the next tick
   kRecordToFetch,    // a held create answer whose record's request has not gone out yet
@@ -47,7 +48,7 @@ enum class RowState {
   kHeldForTurn,      // a held create answer, its record in hand or not coming: handed on in its turn
   kDone,             // nothing more is owed or told
 };
-constexpr int kRowStates = 14;
+constexpr int kRowStates = 15;
 
 enum class RowEvent {
   kAnswer,       // an answer that made no meeting (any kind but a create's meeting)
@@ -58,8 +59,9 @@ enum class RowEvent {
   kClientEnded,  // the process that owes the answer ended, or no process is known to
   kDelivered,    // the waiter heard the answer; a held create answer was handed on
   kPumpEnds,     // the pump ends (the mail client's last window closed)
+  kAnswerAlike,  // the answer of an earlier request of its meeting that asked the same
 };
-constexpr int kRowEvents = 8;
+constexpr int kRowEvents = 9;
 
 // What a move does besides changing the state: at most one of these.
 enum class RowMessage {
@@ -107,6 +109,7 @@ struct OwedRow {
   bool Owed() const {
     return state == RowState::kAwaited || state == RowState::kPastLimit || state == RowState::kLate ||
            state == RowState::kUnowned || state == RowState::kDeleting || state == RowState::kUnheard ||
-           state == RowState::kRecordAwaited || state == RowState::kRecordOverdue;
+           state == RowState::kAnsweredOwed || state == RowState::kRecordAwaited ||
+           state == RowState::kRecordOverdue;
   }
 };

@@ -12,7 +12,9 @@
 // (each is that meeting's text; one lost as too large then holds none of
 // the next back). An answer that names none (an error, a key of another
 // form) goes to the oldest row of its kind, and, but for an update, to the
-// rows that asked the same: a text or profile read twice is read alike. An
+// rows that asked the same: a text or profile read twice is read alike.
+// A meeting's text is the oldest read's: the other reads still owe their
+// own, and consume it when it comes (RowEvent::kAnswerAlike). An
 // update's refusal is its own: one that asked the same values is still owed
 // its answer, which the next update of its meeting would take in its stead.
 // Such an answer is taken only while those owed are all of one meeting
