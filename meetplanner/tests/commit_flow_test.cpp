@@ -56,6 +56,15 @@ std::string ProfileJson(bool paid = false, const char* config = "{}") {
   return winhelpers::WriteCompactJson(json);
 }
 
+// The JSON an update request carries after its kind and empty fields;
+// null, with a failure, where the text is no such request.
+Json::Value UpdateRequest(const std::string& text) {
+  Json::Value request;
+  EXPECT_EQ(text.substr(0, 14), "2;;;;;;;;;;;;;");
+  EXPECT_TRUE(text.size() > 14 && winhelpers::ParseJson(text.substr(14), &request)) << text;
+  return request;
+}
+
 class CommitFlowTest : public bridge_test::InstalledClientTest {
  protected:
   void SetUp() override {
@@ -195,8 +204,7 @@ TEST_F(CommitFlowTest, ANewMeetingIsCreatedAndFetchedAndAChangedOneUpdated) {
   EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
   texts = ScheduleTexts();
   ASSERT_EQ(texts.size(), 4u);
-  EXPECT_EQ(texts[2].substr(0, 14), "2;;;;;;;;;;;;;");
-  ASSERT_TRUE(winhelpers::ParseJson(texts[2].substr(14), &request));
+  request = UpdateRequest(texts[2]);
   EXPECT_EQ(request["meetingKey"].asString(), "K42");
   EXPECT_EQ(request["apptInfo"]["duration"].asString(), "45");
   EXPECT_EQ(texts[3], "4;K42;msOutlook;0;en");
@@ -535,9 +543,7 @@ TEST_F(CommitFlowTest, AMeetingMadeAfterTheUserStoppedWaitingIsKeptThroughTheSin
   EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
   const std::vector<std::string> texts = ScheduleTexts();
   ASSERT_EQ(texts.size(), 3u);
-  EXPECT_EQ(texts[1].substr(0, 14), "2;;;;;;;;;;;;;");
-  Json::Value request;
-  ASSERT_TRUE(winhelpers::ParseJson(texts[1].substr(14), &request)) << texts[1];
+  const Json::Value request = UpdateRequest(texts[1]);
   EXPECT_EQ(request["meetingKey"].asString(), "K42");
   EXPECT_EQ(texts[2].substr(0, 6), "4;K42;");
   EXPECT_TRUE(test_support::PumpUntil(
@@ -567,9 +573,7 @@ TEST_F(CommitFlowTest, ASaveAfterAnUpdateLeftUnansweredUpdatesTheMeetingAgain) {
   EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
   const std::vector<std::string> texts = ScheduleTexts();
   ASSERT_GE(texts.size(), 4u);
-  EXPECT_EQ(texts[3].substr(0, 14), "2;;;;;;;;;;;;;");
-  Json::Value request;
-  ASSERT_TRUE(winhelpers::ParseJson(texts[3].substr(14), &request)) << texts[3];
+  const Json::Value request = UpdateRequest(texts[3]);
   EXPECT_EQ(request["meetingKey"].asString(), "K42");
   EXPECT_EQ(request["apptInfo"]["duration"].asString(), "30");
   EXPECT_TRUE(messages().empty());
@@ -599,9 +603,7 @@ TEST_F(CommitFlowTest, ASaveBackToTheCommittedValuesUpdatesAMeetingHeldWithoutIt
   EXPECT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
   const std::vector<std::string> texts = ScheduleTexts();
   ASSERT_EQ(texts.size(), 6u);
-  EXPECT_EQ(texts[4].substr(0, 14), "2;;;;;;;;;;;;;");
-  Json::Value request;
-  ASSERT_TRUE(winhelpers::ParseJson(texts[4].substr(14), &request)) << texts[4];
+  const Json::Value request = UpdateRequest(texts[4]);
   EXPECT_EQ(request["meetingKey"].asString(), "K42");
   EXPECT_EQ(request["apptInfo"]["duration"].asString(), "30");
   EXPECT_EQ(texts[5], "4;K42;msOutlook;0;en");
