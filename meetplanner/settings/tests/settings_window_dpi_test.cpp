@@ -390,19 +390,19 @@ TEST_F(SettingsWindowTest, BackAt96DpiTheWrappedCheckBoxesAreAsBeforeTheScreenSq
   winhelpers::SetUiLanguageSource(previousLanguage);
 }
 
-// At 96, 120, 144 and 192 DPI, in each language the window has texts for,
-// every text of the main page and of the advanced options shows whole
+// At 96, 120, 144, 192 and 240 DPI, in each language the window has texts
+// for, every text of the main page and of the advanced options shows whole
 // within its row: the monitor's DPI changes under the shown window, as when
-// a user at 125, 150 or 200 % moves it there, before the options are opened
-// or while they are open. At 192 DPI the tests' 1,024-pixel screen gives
-// the window less than its logical width: the audio choices take the
-// columns that width leaves them, and a check box whose text does not fit
-// its row on one line wraps it. The accounts: one with every option it can
-// have, a plain one (its join-before-host box has no time list beside it
-// and a longer text),
-// and one with third-party audio (four audio choices in two columns). One
-// case for each account and DPI, so that the cases share out among test
-// runs.
+// a user at 125, 150, 200 or 250 % moves it there, before the options are
+// opened or while they are open. At 192 and 240 DPI the tests' 1,024-pixel
+// screen gives the window less than its logical width: the audio choices
+// take the columns that width leaves them, the video rows' columns narrow,
+// and a check box whose text does not fit its row on one line wraps it (the
+// public event's beside the link that checking it shows). The accounts: one
+// with every option it can have, a plain one (its join-before-host box has
+// no time list beside it and a longer text), and one with third-party audio
+// (four audio choices in two columns). One case for each account and DPI,
+// so that the cases share out among test runs.
 enum Account { kEveryOption, kPlain, kThirdPartyAudio };
 struct AccountAtDpi {
   Account account;
@@ -452,7 +452,7 @@ TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
       };
       const std::string picture =
           std::string("settings_window_") + c.name + "_" + std::to_string(dpi) + "dpi";
-      const bool pictured = everyOption && (dpi == 144 || dpi == 192) && !moreFirst;
+      const bool pictured = everyOption && dpi >= 144 && !moreFirst;
       std::vector<Step> steps;
       if (!moreFirst) {
         if (dpi != 96) steps.push_back(DpiChange(dpi));
@@ -487,9 +487,9 @@ TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
       EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
       EXPECT_EQ(mainDpi, moreFirst ? 0 : dpi);
       EXPECT_EQ(moreDpi, dpi);
-      // At 192 DPI the width the screen leaves picks the audio choices'
-      // arrangement; whichever it is, the checks above hold each choice's
-      // text whole.
+      // At 192 and 240 DPI the width the screen leaves picks the audio
+      // choices' arrangement; whichever it is, the checks above hold each
+      // choice's text whole.
       if (dpi < 192) {
         EXPECT_EQ(tiles, account == kThirdPartyAudio);
       }
@@ -501,15 +501,15 @@ TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
   winhelpers::SetUiLanguageSource(previousLanguage);
 }
 
-INSTANTIATE_TEST_SUITE_P(AccountsAndDpis, EachTextFitsTest,
-                         ::testing::Values(AccountAtDpi{kEveryOption, 96}, AccountAtDpi{kEveryOption, 120},
-                                           AccountAtDpi{kEveryOption, 144}, AccountAtDpi{kEveryOption, 192},
-                                           AccountAtDpi{kPlain, 96}, AccountAtDpi{kPlain, 120},
-                                           AccountAtDpi{kPlain, 144}, AccountAtDpi{kPlain, 192},
-                                           AccountAtDpi{kThirdPartyAudio, 96},
-                                           AccountAtDpi{kThirdPartyAudio, 120},
-                                           AccountAtDpi{kThirdPartyAudio, 144},
-                                           AccountAtDpi{kThirdPartyAudio, 192}),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    AccountsAndDpis, EachTextFitsTest,
+    ::testing::Values(AccountAtDpi{kEveryOption, 96}, AccountAtDpi{kEveryOption, 120},
+                      AccountAtDpi{kEveryOption, 144}, AccountAtDpi{kEveryOption, 192},
+                      AccountAtDpi{kEveryOption, 240}, AccountAtDpi{kPlain, 96}, AccountAtDpi{kPlain, 120},
+                      AccountAtDpi{kPlain, 144}, AccountAtDpi{kPlain, 192}, AccountAtDpi{kPlain, 240},
+                      AccountAtDpi{kThirdPartyAudio, 96}, AccountAtDpi{kThirdPartyAudio, 120},
+                      AccountAtDpi{kThirdPartyAudio, 144}, AccountAtDpi{kThirdPartyAudio, 192},
+                      AccountAtDpi{kThirdPartyAudio, 240}),
+    CaseName);
 
 }  // namespace
