@@ -31,7 +31,9 @@ void CDuiSettingWnd::FitVideoColumns(int clientWidth, int barWidth) {
   int narrowed[kColumns] = {};
   const int sides = SidesBetween(c.rootPanel, rows[0][0]);
   if (manager_ != nullptr && clientWidth > 0 && sides >= 0) {
-    auto* row = static_cast<DuiLib::CContainerUI*>(rows[0][0]->GetParent()->GetInterface(L"Container"));
+    DuiLib::CControlUI* parent = rows[0][0]->GetParent();
+    auto* row =
+        parent != nullptr ? static_cast<DuiLib::CContainerUI*>(parent->GetInterface(L"Container")) : nullptr;
     int lacking = sides + barWidth - clientWidth;
     if (row != nullptr) lacking += (kColumns - 1) * row->GetChildPadding(true);
     int widths[kColumns] = {};

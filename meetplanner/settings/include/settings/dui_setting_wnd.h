@@ -481,8 +481,8 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   // width (setting_wnd_wrapping.cpp). In a client area `clientWidth` pixels
   // wide (less `barWidth` for those among the options, beside their scroll
   // bar) each keeps its text on one line where its row leaves room for it,
-  // else wraps it, the check box and its row as high as its lines need;
-  // 0 puts each on one line, at the layout's sizes.
+  // else wraps it, the check box and its row grown by its lines after the
+  // first; 0 puts each on one line, at the layout's sizes.
   void FitWrappingCheckBoxes(int clientWidth, int barWidth);
   // The video rows' label and choices, which stand in columns
   // (setting_wnd_video_columns.cpp): in a client area `clientWidth` pixels
