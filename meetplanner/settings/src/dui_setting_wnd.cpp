@@ -476,6 +476,11 @@ void CDuiSettingWnd::BindControls() {
   Bind(m, L"lb_videooptionattendeetitle", L"Label", c.lb_videooptionattendeetitle, ids::kAttendeeVideo);
   Bind(m, L"radiobtn_attendeevideoon", L"Option", c.radiobtn_attendeevideoon, ids::kVideoOn);
   Bind(m, L"radiobtn_attendeevideooff", L"Option", c.radiobtn_attendeevideooff, ids::kVideoOff);
+  // Both rows' columns are alike in the layout.
+  DuiLib::CControlUI* const videoColumns[] = {c.lb_videooptionhosttitle, c.radiobtn_hostvideoon,
+                                              c.radiobtn_hostvideooff};
+  for (int i = 0; i < 3; ++i)
+    videoColumnWidths_[i] = videoColumns[i] != nullptr ? videoColumns[i]->GetFixedWidth() : 0;
   // Audio.
   Bind(m, L"group_audioOption", L"GroupBox", c.group_audioOption, ids::kAudioGroup);
   Bind(m, L"radiobtn_audio_telephony", L"Option", c.radiobtn_audio_telephony, ids::kAudioTelephony);
@@ -539,9 +544,10 @@ void CDuiSettingWnd::BindControls() {
   BindCheckBox(m, L"chk_saveandnotshowagain", c.chk_saveandnotshowagain, ids::kSaveAndNotShowAgain);
   Bind(m, L"panel_bottom_row", L"Container", c.panel_bottom_row);
   // The check boxes whose text in some language needs more than the row
-  // that a 1,024-pixel screen leaves it at 192 DPI.
+  // that a 1,024-pixel screen leaves it at 192 or 240 DPI.
   wrappingBoxes_.clear();
   const std::pair<DuiLib::CCheckBoxUI*, DuiLib::CContainerUI*> wrapping[] = {
+      {c.chk_publicEvent, c.publcEventLayout},
       {c.chk_joinbeforehost, c.panel_jbh},
       {c.chk_signedinuser, nullptr},
       {c.chk_audiowatermark, nullptr},
@@ -583,9 +589,16 @@ void CDuiSettingWnd::FitWindowToContent() {
   // text there) and by the options' scroll bar while it shows. The screen
   // may give the window less; what it got is never asked for again.
   int clientWidth = askedClientWidth_;
-  // The check boxes that wrap ask for their text on one line, whatever a
-  // narrower screen made of them before.
-  FitWrappingCheckBoxes(0, 0);
+  // The rows that a narrower screen squeezes (the video rows' columns, the
+  // check boxes that wrap) in a client area `width` pixels wide, less
+  // `bar` beside the options' scroll bar.
+  const auto fitRows = [this](int width, int bar) {
+    FitVideoColumns(width, bar);
+    FitWrappingCheckBoxes(width, bar);
+  };
+  // They ask for the layout's widths and each text on one line, whatever
+  // a narrower screen made of them before.
+  fitRows(0, 0);
   if (controls_.rootPanel != nullptr && manager_ != nullptr && clientWidth > 0) {
     const int scale = static_cast<int>(GetScaleFactor());
     // The audio choices ask for the arrangement their count gives them,
@@ -619,7 +632,7 @@ void CDuiSettingWnd::FitWindowToContent() {
       controls_.rootPanel->SetFixedHeight(content);
     }
   };
-  if (clientWidth > 0) FitWrappingCheckBoxes(givenClient(clientWidth), 0);
+  if (clientWidth > 0) fitRows(givenClient(clientWidth), 0);
   sumHeights();
   // The audio choices take the room the given width leaves them; where
   // that makes the options scroll, the room the scroll bar leaves. The
@@ -639,12 +652,12 @@ void CDuiSettingWnd::FitWindowToContent() {
     if (SetAudioColumns(columns)) sumHeights();
   }
   // Where the options scroll, the window widens by their scroll bar, which
-  // takes its room from the check boxes beside it.
+  // takes its room from the rows beside it.
   if (clientWidth > 0 && controls_.rootOptionPanel != nullptr &&
       content + (frame.bottom - frame.top) > work.bottom - work.top) {
     controls_.rootOptionPanel->EnableScrollBar(true, false);
     if (DuiLib::CScrollBarUI* bar = controls_.rootOptionPanel->GetVerticalScrollBar()) {
-      FitWrappingCheckBoxes(givenClient(clientWidth + bar->GetFixedWidth()), bar->GetFixedWidth(true));
+      fitRows(givenClient(clientWidth + bar->GetFixedWidth()), bar->GetFixedWidth(true));
       sumHeights();
     }
   }

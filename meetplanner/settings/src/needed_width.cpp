@@ -38,19 +38,23 @@ int NeededWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager, b
   } else {
     auto* label = static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label"));
     const bool wraps = label != nullptr && (label->GetTextStyle() & DT_WORDBREAK) != 0;
-    if (label != nullptr && control->GetFixedWidth(true) == 0 && !label->IsShowHtml() && !wraps &&
-        !control->GetText().IsEmpty()) {
-      const RECT room = {0, 0, 99999, 9999};
-      const SIZE text = DuiLib::CRenderEngine::NewGetTextSize(
-          manager->GetPaintDC(), manager, control->GetText().GetData(), label->GetAutoWidthFont(), 0,
-          DT_SINGLELINE, room, true, manager);
-      const RECT padding = label->GetTextPadding(true);
-      width = padding.left + text.cx + padding.right;
-    }
+    if (control->GetFixedWidth(true) == 0 && !wraps) width = TextWidth(control, manager);
     width = std::max({width, control->GetFixedWidth(true), control->GetMinWidth(true)});
   }
   const RECT padding = control->GetPadding(true);
   return padding.left + width + padding.right;
+}
+
+int TextWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager) {
+  auto* label =
+      control != nullptr ? static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label")) : nullptr;
+  if (label == nullptr || label->IsShowHtml() || control->GetText().IsEmpty()) return 0;
+  const RECT room = {0, 0, 99999, 9999};
+  const SIZE text =
+      DuiLib::CRenderEngine::NewGetTextSize(manager->GetPaintDC(), manager, control->GetText().GetData(),
+                                            label->GetAutoWidthFont(), 0, DT_SINGLELINE, room, true, manager);
+  const RECT padding = label->GetTextPadding(true);
+  return padding.left + text.cx + padding.right;
 }
 
 int SidesBetween(DuiLib::CControlUI* outer, DuiLib::CControlUI* inner) {

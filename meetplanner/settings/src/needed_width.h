@@ -16,6 +16,11 @@ class CPaintManagerUI;
 // whatever its fixed width.
 int NeededWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager, bool inRow = false);
 
+// The width in pixels that a label's (a check box's, a choice's) text
+// needs on one line, its text padding included, whatever width the control
+// has; 0 for a control that is no label, shows markup or has no text.
+int TextWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager);
+
 // The pixels that `outer` and the controls between it and `inner` take
 // across: their left and right insets, and the left and right paddings of
 // each control below `outer` down to `inner`'s parent. What `outer` is given,

@@ -128,6 +128,8 @@ void CDuiSettingWnd::ReadAutoRecording() {
 
 void CDuiSettingWnd::OnPublicEventChanged() {
   Show(controls_.txt_publicEvent, IsSelected(controls_.chk_publicEvent));
+  // The link takes its room from the check box beside it, which may wrap.
+  FitWindowToContent();
 }
 
 void CDuiSettingWnd::OnPublicEventLink() {

@@ -3,8 +3,8 @@
 // leaves a long text less room than one line needs, in its row beside the
 // row's other controls or as a row of its own among the options. The text
 // then wraps, and the check box and its row grow by the lines it needs
-// beyond their own height; the meeting options' group grows by as much as
-// its rows.
+// beyond its first; the meeting options' group grows by as much as its
+// rows.
 #include <windows.h>
 
 #include <algorithm>
@@ -66,12 +66,11 @@ void CDuiSettingWnd::FitWrappingCheckBoxes(int clientWidth, int barWidth) {
     const int textRoom = room - textPadding.left - textPadding.right;
     const UINT style = box->GetTextStyle();
     const RECT unbounded = {0, 0, 99999, 9999};
-    const int oneLine =
+    const SIZE oneLine =
         DuiLib::CRenderEngine::NewGetTextSize(manager_->GetPaintDC(), manager_, box->GetText().GetData(),
-                                              box->GetFont(), 0, DT_SINGLELINE, unbounded, true, manager_)
-            .cx;
+                                              box->GetFont(), 0, DT_SINGLELINE, unbounded, true, manager_);
     // Without any room, lines would not show the text either.
-    if (textRoom <= 0 || oneLine <= textRoom) {
+    if (textRoom <= 0 || oneLine.cx <= textRoom) {
       if ((style & DT_WORDBREAK) != 0) box->SetTextStyle((style & ~DT_WORDBREAK) | DT_SINGLELINE);
       if (w.autoWidth && !box->GetAutoWidth()) box->SetAutoWidth(true);
       box->SetFixedHeight(w.boxHeight);
@@ -92,8 +91,10 @@ void CDuiSettingWnd::FitWrappingCheckBoxes(int clientWidth, int barWidth) {
         DuiLib::CRenderEngine::NewGetTextSize(manager_->GetPaintDC(), manager_, box->GetText().GetData(),
                                               box->GetFont(), 0, DT_WORDBREAK, bounds, true, manager_)
             .cy;
+    // The box grows by the lines after the first, so that the first stays
+    // where one line is drawn: beside the tick, which keeps its place.
     const int own = DuiLib::CHighDpi::ToPixel(w.boxHeight, GetScaleFactor());
-    const int height = std::max<int>(own, textPadding.top + lines + textPadding.bottom);
+    const int height = own + std::max<int>(lines - oneLine.cy, 0);
     box->SetFixedHeight(height, true);
     if (w.row != nullptr)
       w.row->SetFixedHeight(DuiLib::CHighDpi::ToPixel(w.rowHeight, GetScaleFactor()) + height - own, true);

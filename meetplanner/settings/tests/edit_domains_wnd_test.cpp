@@ -22,6 +22,7 @@
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/windows/acc_notify.h"
+#include "settings_window_script.h"
 #include "test_support/window_picture.h"
 
 namespace {
@@ -107,8 +108,7 @@ class EditDomainsWndTest : public ::testing::Test {
     ASSERT_NE(edit, nullptr);
     edit->SetFocus();
     edit->SetSelAll();
-    ::SendMessageW(editor_->GetHWND(), WM_KEYDOWN, VK_BACK, 1);
-    ::SendMessageW(editor_->GetHWND(), WM_KEYUP, VK_BACK, 0xC0000001);
+    settings_test::SendKey(editor_->GetHWND(), VK_BACK);
     for (wchar_t ch : text) ::SendMessageW(editor_->GetHWND(), WM_CHAR, ch, 1);
     Settle();
   }
@@ -231,11 +231,11 @@ TEST_F(EditDomainsWndTest, SaveWaitsForTextAndEscapeClosesOnlyAShownEditor) {
   test_support::SaveWindowPicture(editor.GetHWND(), "meetplanner_settings_pictures", "domain_editor.png");
 
   ::ShowWindow(editor.GetHWND(), SW_HIDE);
-  ::SendMessageW(editor.GetHWND(), WM_KEYDOWN, VK_ESCAPE, 1);
+  settings_test::SendKey(editor.GetHWND(), VK_ESCAPE);
   Settle();
   EXPECT_TRUE(::IsWindow(editor.GetHWND())) << "a hidden editor ignores Escape";
   ::ShowWindow(editor.GetHWND(), SW_SHOW);
-  ::PostMessageW(editor.GetHWND(), WM_KEYDOWN, VK_ESCAPE, 1);
+  settings_test::PostKey(editor.GetHWND(), VK_ESCAPE);
   ASSERT_TRUE(Closed());
   EXPECT_TRUE(sink_.saved.empty());
 

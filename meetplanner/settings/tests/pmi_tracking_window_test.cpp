@@ -376,10 +376,7 @@ TEST_F(PmiTrackingWindowTest, ManyTrackingRowsScrollTheFocusIntoViewForTabShiftT
     keys[VK_SHIFT] = down ? 0x80 : 0;
     ::SetKeyboardState(keys);
   };
-  const auto tab = [](CDuiSettingWnd& w) {
-    ::PostMessageW(w.GetHWND(), WM_KEYDOWN, VK_TAB, 1);
-    ::PostMessageW(w.GetHWND(), WM_KEYUP, VK_TAB, 0xC0000001);
-  };
+  const auto tab = [](CDuiSettingWnd& w) { settings_test::PostKey(w.GetHWND(), VK_TAB); };
 
   std::vector<Script::Step> steps = {
       [](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
@@ -500,7 +497,7 @@ TEST_F(PmiTrackingWindowTest, OnThePersonalMeetingIdTheFirstChangeShowsTheRemind
                               // The keyboard user follows the link: focus and Enter.
                               ::UpdateWindow(w.GetHWND());
                               w.GetPaintManager()->SetFocus(w.PMIChangeReminder()->GetLabel());
-                              ::SendMessageW(w.GetHWND(), WM_KEYDOWN, VK_RETURN, 1);
+                              settings_test::SendKey(w.GetHWND(), VK_RETURN);
                               afterLink = LookAtBar(w);
                             },
                             [&](CDuiSettingWnd& w) {
@@ -940,8 +937,8 @@ TEST_F(PmiFetchTest, TheRemindersLinkLoadsThePersonalMeetingsSettingsAgain) {
                               ::UpdateWindow(w.GetHWND());
                               if (w.PMIChangeReminder() == nullptr) return;
                               w.GetPaintManager()->SetFocus(w.PMIChangeReminder()->GetLabel());
-                              ::SendMessageW(w.GetHWND(), WM_KEYDOWN, VK_RETURN,
-                                             1);  // the wait dialog runs inside
+                              // The wait dialog runs inside.
+                              settings_test::SendKey(w.GetHWND(), VK_RETURN);
                               barAfterLink = w.PMIChangeReminder() != nullptr;
                               hostVideoAfterLink = Checked(w, L"radiobtn_hostvideoon");
                             },

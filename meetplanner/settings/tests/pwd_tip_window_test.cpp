@@ -281,7 +281,7 @@ TEST_F(PwdTipWindowTest, TheTipFollowsTypingAndEndingTheEditShowsTheError) {
 
                     heardBefore = recorder.Heard(0).size();
                     // Tab leaves the edit.
-                    ::PostMessageW(native, WM_KEYDOWN, VK_TAB, 1);
+                    settings_test::PostKey(native, VK_TAB);
                   },
                   [&](CDuiSettingWnd& w) {
                     EXPECT_FALSE(TipShown(w));
@@ -422,14 +422,14 @@ TEST_F(PwdTipWindowTest, ThePasscodeBoxShowsItsBlueBorderWhileFocused) {
                               ASSERT_TRUE(edit->IsVisible());
                               EXPECT_EQ(edges(w), grey);
                               w.GetPaintManager()->SetFocus(Find(w, L"chk_password"));
-                              ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+                              settings_test::PostKey(::GetFocus(), VK_TAB);
                             },
                             [&](CDuiSettingWnd& w) {
                               ASSERT_EQ(w.GetPaintManager()->GetFocus(), edit);
                               EXPECT_TRUE(edit->IsFocused());
                               EXPECT_NE(AccState(edit) & STATE_SYSTEM_FOCUSED, 0);
                               EXPECT_EQ(edges(w), blue);
-                              ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+                              settings_test::PostKey(::GetFocus(), VK_TAB);
                             },
                             [&](CDuiSettingWnd& w) {
                               EXPECT_NE(w.GetPaintManager()->GetFocus(), edit);

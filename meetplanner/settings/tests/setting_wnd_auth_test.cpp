@@ -66,8 +66,8 @@ void ChooseBelow(CDuiSettingWnd& window, const wchar_t* name, int steps) {
   ASSERT_NE(combo, nullptr);
   ASSERT_TRUE(combo->IsVisible());
   combo->SetFocus();
-  for (int i = 0; i < steps; ++i) ::PostMessageW(window.GetHWND(), WM_KEYDOWN, VK_DOWN, 1);
-  ::PostMessageW(window.GetHWND(), WM_KEYDOWN, VK_RETURN, 1);
+  for (int i = 0; i < steps; ++i) settings_test::PostKey(window.GetHWND(), VK_DOWN);
+  settings_test::PostKey(window.GetHWND(), VK_RETURN);
   combo->Activate();
 }
 
@@ -326,9 +326,9 @@ TEST_F(SettingWndAuthTest, AMeetingsWithdrawnOptionIsListedLastAndReportedWhenRe
                               EXPECT_FALSE(w.IsLoadedAuthOptionReplaced());
                               // Up twice: the first option.
                               Find(w, L"combo_authlist")->SetFocus();
-                              ::PostMessageW(w.GetHWND(), WM_KEYDOWN, VK_UP, 1);
-                              ::PostMessageW(w.GetHWND(), WM_KEYDOWN, VK_UP, 1);
-                              ::PostMessageW(w.GetHWND(), WM_KEYDOWN, VK_RETURN, 1);
+                              settings_test::PostKey(w.GetHWND(), VK_UP);
+                              settings_test::PostKey(w.GetHWND(), VK_UP);
+                              settings_test::PostKey(w.GetHWND(), VK_RETURN);
                               Find(w, L"combo_authlist")->Activate();
                             },
                             [&](CDuiSettingWnd& w) {
@@ -796,7 +796,7 @@ TEST_F(SettingWndAuthTest, ContinueWaitsWhileTheCountryPickerIsOpen) {
                             },
                             [&](CDuiSettingWnd& w) {
                               openAfterContinue = ::IsWindowVisible(w.GetHWND()) != FALSE;
-                              ::PostMessageW(w.GetHWND(), WM_KEYDOWN, VK_RETURN, 1);
+                              settings_test::PostKey(w.GetHWND(), VK_RETURN);
                             },
                             [&](CDuiSettingWnd& w) {
                               openAfterEnter = ::IsWindowVisible(w.GetHWND()) != FALSE;

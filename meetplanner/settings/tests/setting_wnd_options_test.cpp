@@ -350,8 +350,7 @@ TEST_F(SettingWndOptionsTest, TheThirdPartyAudioTypedIsSentWhetherOrNotTheAudioT
                                 // Select all and erase: Continue waits for a text.
                                 w.GetPaintManager()->SetFocus(box);
                                 test_support::SendCtrlKey(w.GetHWND(), 'A');
-                                ::SendMessageW(w.GetHWND(), WM_KEYDOWN, VK_DELETE, 1);
-                                ::SendMessageW(w.GetHWND(), WM_KEYUP, VK_DELETE, 0xC0000001);
+                                settings_test::SendKey(w.GetHWND(), VK_DELETE);
                                 heldWhenBlank = !Find(w, L"btn_continue")->IsEnabled();
                                 TypeInto(w, box, L"New bridge");
                                 Press(w, L"btn_continue");
@@ -403,8 +402,7 @@ TEST_F(SettingWndOptionsTest, EveryTabStopShowsFocusHasANameAndSaysItTakesTheFoc
         }
         stops.push_back({focus, AccName(focus), AccState(focus)});
       }
-      ::PostMessageW(w.GetHWND(), WM_KEYDOWN, VK_TAB, 1);
-      ::PostMessageW(w.GetHWND(), WM_KEYUP, VK_TAB, 0xC0000001);
+      settings_test::PostKey(w.GetHWND(), VK_TAB);
     });
   }
   steps.push_back([](CDuiSettingWnd& w) { Press(w, L"btn_cancel"); });

@@ -2,7 +2,10 @@
 // shown window, as when a user at 125 or 150 % moves it there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <iterator>
+#include <map>
 
 #include "settings_window_driver.h"
 
@@ -390,19 +393,110 @@ TEST_F(SettingsWindowTest, BackAt96DpiTheWrappedCheckBoxesAreAsBeforeTheScreenSq
   winhelpers::SetUiLanguageSource(previousLanguage);
 }
 
-// At 96, 120, 144 and 192 DPI, in each language the window has texts for,
-// every text of the main page and of the advanced options shows whole
+// Where a check box's tick and its text begin to show, in pixels down
+// from the box's top: the first row of the picture where the tick's column
+// (left of the text) or the text differs from the box's background.
+struct InkTops {
+  int tick = -1, text = -1;
+  int height = 0;  // the box's
+};
+Step LookAtInkTops(const wchar_t* name, InkTops* seen, const std::string& picture) {
+  return [name, seen, picture](CDuiSettingWnd& window) {
+    DuiLib::CControlUI* box = Find(window, name);
+    if (box == nullptr || !box->IsVisible()) return false;
+    DuiLib::CControlUI* panel = Find(window, L"rootOptionPanel");
+    for (DuiLib::CControlUI* outer = box->GetParent(); outer != nullptr; outer = outer->GetParent()) {
+      if (outer == panel)
+        static_cast<DuiLib::CContainerUI*>(panel->GetInterface(L"Container"))->ScrollIntoView(box);
+    }
+    window.GetPaintManager()->RunPendingLayout();
+    SIZE size = {};
+    std::vector<std::uint32_t> pixels;
+    Picture(picture, &size, &pixels)(window);
+    const RECT rc = box->GetPos(true);
+    const int textLeft =
+        rc.left + static_cast<DuiLib::CLabelUI*>(box->GetInterface(L"Label"))->GetTextPadding(true).left;
+    if (rc.left < 0 || rc.top < 0 || rc.right > size.cx || rc.bottom > size.cy) return true;
+    const auto at = [&](LONG x, LONG y) { return pixels[static_cast<std::size_t>(y) * size.cx + x]; };
+    std::map<std::uint32_t, int> counts;
+    for (LONG y = rc.top; y < rc.bottom; ++y) {
+      for (LONG x = rc.left; x < rc.right; ++x) ++counts[at(x, y)];
+    }
+    const std::uint32_t background =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+          return a.second < b.second;
+        })->first;
+    const auto ink = [background](std::uint32_t colour) {
+      int difference = 0;
+      for (int shift : {0, 8, 16})
+        difference += std::abs(static_cast<int>((colour >> shift) & 0xFF) -
+                               static_cast<int>((background >> shift) & 0xFF));
+      return difference > 150;
+    };
+    seen->height = rc.bottom - rc.top;
+    for (LONG y = rc.top; y < rc.bottom; ++y) {
+      for (LONG x = rc.left; x < rc.right; ++x) {
+        int& top = x < textLeft ? seen->tick : seen->text;
+        if (top < 0 && ink(at(x, y))) top = y - rc.top;
+      }
+    }
+    return true;
+  };
+}
+
+// At 240 DPI the French texts of the options' long check boxes and of the
+// bottom row's wrap. The tick of each stands beside its first line, as a
+// one-line check box's stands beside its line: the text begins as far
+// below the tick's top as there, not half a line higher.
+TEST_F(SettingsWindowTest, AWrappedCheckBoxsTickStandsBesideItsFirstLine) {
+  SignInWithEveryOption(&info_);
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  g_uiLanguage = MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH);
+  constexpr const wchar_t* kOneLine = L"chk_waitingroom";
+  constexpr const wchar_t* kWrapping[] = {L"chk_publicEvent", L"chk_joinbeforehost", L"chk_signedinuser",
+                                          L"chk_audiowatermark", L"chk_saveandnotshowagain"};
+  CDuiSettingWnd window(L"[]", L"");
+  InkTops oneLine;
+  InkTops wrapped[std::size(kWrapping)];
+  std::vector<Step> steps = {Press(L"btn_more"), SpaceOn(L"chk_publicEvent"), DpiChange(240),
+                             LookAtInkTops(kOneLine, &oneLine, "settings_window_fr_240dpi_one_line.png")};
+  for (std::size_t i = 0; i < std::size(kWrapping); ++i) {
+    steps.push_back(LookAtInkTops(kWrapping[i], &wrapped[i],
+                                  "settings_window_fr_240dpi_wrapped_" + ToUtf8(kWrapping[i]) + ".png"));
+  }
+  steps.push_back(Press(L"btn_cancel"));
+  WindowDriver driver(window, steps);
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  winhelpers::SetUiLanguageSource(previousLanguage);
+  ASSERT_GE(oneLine.tick, 0);
+  ASSERT_GE(oneLine.text, 0);
+  const int below = oneLine.text - oneLine.tick;
+  // Capitals and tall letters begin a few pixels apart.
+  const int tolerance = oneLine.height / 12;
+  for (std::size_t i = 0; i < std::size(kWrapping); ++i) {
+    SCOPED_TRACE(ToUtf8(kWrapping[i]));
+    // The case holds only where the text wrapped.
+    ASSERT_GT(wrapped[i].height, oneLine.height);
+    ASSERT_GE(wrapped[i].tick, 0);
+    ASSERT_GE(wrapped[i].text, 0);
+    EXPECT_NEAR(wrapped[i].text - wrapped[i].tick, below, tolerance)
+        << "the text begins " << wrapped[i].text << " px down the box, its tick " << wrapped[i].tick;
+  }
+}
+
+// At 96, 120, 144, 192 and 240 DPI, in each language the window has texts
+// for, every text of the main page and of the advanced options shows whole
 // within its row: the monitor's DPI changes under the shown window, as when
-// a user at 125, 150 or 200 % moves it there, before the options are opened
-// or while they are open. At 192 DPI the tests' 1,024-pixel screen gives
-// the window less than its logical width: the audio choices take the
-// columns that width leaves them, and a check box whose text does not fit
-// its row on one line wraps it. The accounts: one with every option it can
-// have, a plain one (its join-before-host box has no time list beside it
-// and a longer text),
-// and one with third-party audio (four audio choices in two columns). One
-// case for each account and DPI, so that the cases share out among test
-// runs.
+// a user at 125, 150, 200 or 250 % moves it there, before the options are
+// opened or while they are open. At 192 and 240 DPI the tests' 1,024-pixel
+// screen gives the window less than its logical width: the audio choices
+// take the columns that width leaves them, the video rows' columns narrow,
+// and a check box whose text does not fit its row on one line wraps it (the
+// public event's beside the link that checking it shows). The accounts: one
+// with every option it can have, a plain one (its join-before-host box has
+// no time list beside it and a longer text), and one with third-party audio
+// (four audio choices in two columns). One case for each account and DPI,
+// so that the cases share out among test runs.
 enum Account { kEveryOption, kPlain, kThirdPartyAudio };
 struct AccountAtDpi {
   Account account;
@@ -452,7 +546,7 @@ TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
       };
       const std::string picture =
           std::string("settings_window_") + c.name + "_" + std::to_string(dpi) + "dpi";
-      const bool pictured = everyOption && (dpi == 144 || dpi == 192) && !moreFirst;
+      const bool pictured = everyOption && dpi >= 144 && !moreFirst;
       std::vector<Step> steps;
       if (!moreFirst) {
         if (dpi != 96) steps.push_back(DpiChange(dpi));
@@ -487,9 +581,9 @@ TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
       EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
       EXPECT_EQ(mainDpi, moreFirst ? 0 : dpi);
       EXPECT_EQ(moreDpi, dpi);
-      // At 192 DPI the width the screen leaves picks the audio choices'
-      // arrangement; whichever it is, the checks above hold each choice's
-      // text whole.
+      // At 192 and 240 DPI the width the screen leaves picks the audio
+      // choices' arrangement; whichever it is, the checks above hold each
+      // choice's text whole.
       if (dpi < 192) {
         EXPECT_EQ(tiles, account == kThirdPartyAudio);
       }
@@ -501,15 +595,15 @@ TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
   winhelpers::SetUiLanguageSource(previousLanguage);
 }
 
-INSTANTIATE_TEST_SUITE_P(AccountsAndDpis, EachTextFitsTest,
-                         ::testing::Values(AccountAtDpi{kEveryOption, 96}, AccountAtDpi{kEveryOption, 120},
-                                           AccountAtDpi{kEveryOption, 144}, AccountAtDpi{kEveryOption, 192},
-                                           AccountAtDpi{kPlain, 96}, AccountAtDpi{kPlain, 120},
-                                           AccountAtDpi{kPlain, 144}, AccountAtDpi{kPlain, 192},
-                                           AccountAtDpi{kThirdPartyAudio, 96},
-                                           AccountAtDpi{kThirdPartyAudio, 120},
-                                           AccountAtDpi{kThirdPartyAudio, 144},
-                                           AccountAtDpi{kThirdPartyAudio, 192}),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    AccountsAndDpis, EachTextFitsTest,
+    ::testing::Values(AccountAtDpi{kEveryOption, 96}, AccountAtDpi{kEveryOption, 120},
+                      AccountAtDpi{kEveryOption, 144}, AccountAtDpi{kEveryOption, 192},
+                      AccountAtDpi{kEveryOption, 240}, AccountAtDpi{kPlain, 96}, AccountAtDpi{kPlain, 120},
+                      AccountAtDpi{kPlain, 144}, AccountAtDpi{kPlain, 192}, AccountAtDpi{kPlain, 240},
+                      AccountAtDpi{kThirdPartyAudio, 96}, AccountAtDpi{kThirdPartyAudio, 120},
+                      AccountAtDpi{kThirdPartyAudio, 144}, AccountAtDpi{kThirdPartyAudio, 192},
+                      AccountAtDpi{kThirdPartyAudio, 240}),
+    CaseName);
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(SettingsWindowTest, AfterAChangeTo144DpiWithMoreOpenTheWindowFitsItsRowsI
            clicked = true;
            settings_test::PostClickAt(shown.GetHWND(), at);
          } else {
-           ::PostMessageW(shown.GetHWND(), WM_KEYDOWN, VK_ESCAPE, 1);
+           settings_test::PostKey(shown.GetHWND(), VK_ESCAPE);
          }
          return true;
        }});

@@ -182,11 +182,26 @@ inline void PostClick(HWND window, DuiLib::CControlUI* control) {
   const RECT rc = control->GetPos(true);
   PostClickAt(window, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
 }
-// A key pressed and released, as the keyboard gives it.
-inline void PostKey(HWND window, UINT key) {
+// A key pressed and released, as the keyboard gives it: its key-down and
+// its key-up, with its scan code. Posted, `window` takes both from its
+// queue (or a loop it runs meanwhile, such as a drop-down's, does); sent,
+// it has handled both when the call returns, whatever loop the press ran.
+inline void PressKey(HWND window, UINT key, bool sent) {
   const LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16 | 1;
-  ::PostMessageW(window, WM_KEYDOWN, key, scan);
-  ::PostMessageW(window, WM_KEYUP, key, scan | 0xC0000000);
+  const LPARAM released = scan | 0xC0000000;
+  if (sent) {
+    ::SendMessageW(window, WM_KEYDOWN, key, scan);
+    ::SendMessageW(window, WM_KEYUP, key, released);
+  } else {
+    ::PostMessageW(window, WM_KEYDOWN, key, scan);
+    ::PostMessageW(window, WM_KEYUP, key, released);
+  }
+}
+inline void PostKey(HWND window, UINT key) {
+  PressKey(window, key, false);
+}
+inline void SendKey(HWND window, UINT key) {
+  PressKey(window, key, true);
 }
 
 inline bool Checked(CDuiSettingWnd& window, const wchar_t* name) {

@@ -481,9 +481,15 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   // width (setting_wnd_wrapping.cpp). In a client area `clientWidth` pixels
   // wide (less `barWidth` for those among the options, beside their scroll
   // bar) each keeps its text on one line where its row leaves room for it,
-  // else wraps it, the check box and its row as high as its lines need;
-  // 0 puts each on one line, at the layout's sizes.
+  // else wraps it, the check box and its row grown by its lines after the
+  // first; 0 puts each on one line, at the layout's sizes.
   void FitWrappingCheckBoxes(int clientWidth, int barWidth);
+  // The video rows' label and choices, which stand in columns
+  // (setting_wnd_video_columns.cpp): in a client area `clientWidth` pixels
+  // wide (less `barWidth` for the options' scroll bar) at the layout's
+  // widths where those fit, else narrowed by what the row lacks, each
+  // column no narrower than its widest text; 0 gives the layout's widths.
+  void FitVideoColumns(int clientWidth, int barWidth);
   // The pixels that the wrapped check boxes inside `panel` add to its rows.
   int WrappedHeight(DuiLib::CControlUI* panel);
   // The meeting options' group as high as its rows at one line each, with
@@ -549,6 +555,8 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
     bool autoWidth = false;  // its width is its text's on one line
   };
   std::vector<WrappingCheckBox> wrappingBoxes_;
+  // The widths (logical) of the video rows' columns in the layout.
+  int videoColumnWidths_[3] = {};
   // The meeting options' group's height (logical) with each row on one line.
   int meetingOptionGroupHeight_ = 0;
   bool convertingAlternateHosts_ = false;
