@@ -591,6 +591,17 @@ TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
       {"an image, a paragraph with a span, then a table",
        L"<p><b>Dial</p><img src=x><p><span>Room</span></p><table>Team",
        L"<p><b>Dial</b></p><p><b><span>Room</span></b></p><b><table>Team</table></b>"},
+      // Only what was owed there: a link that a second one ended in the
+      // paragraph is owed no more, and formatting closed in the paragraph
+      // was not re-made before it; a table's cell takes none of them.
+      {"an image, a paragraph whose link a second one ends, then a table",
+       L"<p><a href=tel:1>Dial</p><img src=x><p><a href=tel:2>Room</p><table><td>Team</table>",
+       L"<p><a href=\"tel:1\">Dial</a></p><p><a href=\"tel:1\"></a><a "
+       L"href=\"tel:2\">Room</a></p><table><td>Team</td>"
+       L"</table>"},
+      {"an image, a paragraph with formatting of its own, then a table",
+       L"<p><b>Dial</p><img src=x><p><i>Room</p><table><td>Team</table>Sync",
+       L"<p><b>Dial</b></p><p><b><i>Room</i></b></p><b><table><td>Team</td></table><i>Sync</i></b>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
 }

@@ -373,11 +373,11 @@ class CFilter {
         // the formatting, which changes no line and no word's formatting,
         // and still open after the block: owed there.
         reconstructDue_ = true;
-        owedAt_ = dueAt_;
+        Owe();
       } else {
         // A browser re-made it where it was asked: a start tag that does
         // not re-make it (a table, a list item) stands in it all the same.
-        Reconstruct(HeadingInWrittenHeading(tag, name) || !tag.end);
+        Reconstruct(HeadingInWrittenHeading(tag, name) || !tag.end, dueTo_);
       }
     }
     while (Dispatch(tag, name) == Step::kAgain) {
@@ -1127,6 +1127,7 @@ class CFilter {
     if (open != kNone && open < open_.Size()) open_.Unlisted(open);
     const size_t run = formatting_.size() - closedRun_;
     formatting_.erase(entry);
+    EntryLeft(entry);
     ++listChanges_;
     if (entry >= run) {
       --closedRun_;
@@ -1172,6 +1173,7 @@ class CFilter {
       if (back.name == kBound) {
         if (--back.index == 0) {
           formatting_.pop_back();
+          EntryLeft(formatting_.size());
           ++listChanges_;
           // The entries before it were left as they were while it stood.
           closedRun_ = closedRuns_.back();
@@ -1180,6 +1182,7 @@ class CFilter {
         return;
       }
       formatting_.pop_back();
+      EntryLeft(formatting_.size());
       ++listChanges_;
     }
   }
@@ -1210,20 +1213,22 @@ class CFilter {
   mutable ReMadeCost costOf_ = {0, 0, 0};
 
   // Re-makes the formatting elements closed since the last bound, as a
-  // browser does before text and most inline start tags. With `write`
-  // (before text, a written inline element, a line break), those that
-  // were written are written again from their start tags, as long as what
-  // is read again stays within what was read; the others, and all where
-  // nothing would show in them, are not written: they hold what a browser
-  // puts in them, and end where it ends them.
-  void Reconstruct(bool write = false) {
+  // browser does before text and most inline start tags; those before the
+  // entry `to` alone where a browser re-made only those (the ones owed
+  // where a block closed). With `write` (before text, a written inline
+  // element, a line break), those that were written are written again
+  // from their start tags, as long as what is read again stays within what
+  // was read; the others, and all where nothing would show in them, are
+  // not written: they hold what a browser puts in them, and end where it
+  // ends them.
+  void Reconstruct(bool write = false, size_t to = kNoEntry) {
     Tag reread;  // one for every tag read again: its name keeps its room
     // A formatting element opened hides nothing and holds no block aside.
     const bool writes = write && Writes();
+    const size_t read = tokens_.Position(), end = std::min(to, formatting_.size());
     // Re-made where a browser re-made it: nothing is owed any more.
-    if (closedRun_ != 0 && open_.Size() <= owedAt_) owedAt_ = kNone;
-    const size_t read = tokens_.Position();
-    for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at, ++steps_) {
+    if (formatting_.size() - closedRun_ < end && open_.Size() <= owedAt_) owedAt_ = kNone;
+    for (size_t at = formatting_.size() - closedRun_; at < end; ++at, ++steps_) {
       Formatting& entry = formatting_[at];  // its block never moves
       if (writes && entry.written && reread_ + entry.RereadCost() <= read) {
         if (const std::wstring* written = RereadTag(at, &reread)) {
@@ -1237,7 +1242,7 @@ class CFilter {
       open_.PushFormatting(entry.name, OpenElement::kListed);
       entry.index = open_.Size() - 1;
     }
-    closedRun_ = 0;
+    closedRun_ = std::min(closedRun_, formatting_.size() - end);
   }
 
   // Before an element that holds nothing: written, the formatting is
@@ -1253,23 +1258,48 @@ class CFilter {
     }
   }
 
+  // The formatting asked for before a block that opens first is owed
+  // where that block closes: the entries closed then that the ask reached.
+  // A browser re-made those before the block; what closes inside the block
+  // later it re-makes only where the body asks again.
+  void Owe() {
+    owedAt_ = dueAt_;
+    owedFrom_ = formatting_.size() - closedRun_;
+    owedTo_ = std::min(dueTo_, formatting_.size());
+    if (owedFrom_ >= owedTo_) owedAt_ = kNone;
+  }
+
   // Where the formatting a browser re-made before a block was re-made
-  // inside the block instead, it is asked again where that block closed.
+  // inside the block instead, it is asked again where that block closed:
+  // the entries owed that are still listed, and no other.
   void AskOwedReconstruct() {
     if (owedAt_ == kNone) return;
     if (open_.Size() < owedAt_) {
       owedAt_ = kNone;  // a browser's closed too
-    } else if (open_.Size() == owedAt_ && closedRun_ != 0 && !reconstructDue_) {
+    } else if (open_.Size() == owedAt_ && owedTo_ > formatting_.size() - closedRun_ && !reconstructDue_) {
       reconstructDue_ = true;
       dueAt_ = owedAt_;
+      dueTo_ = owedTo_;
     }
   }
 
   // The formatting closed is to be re-made where the next tag says, or
-  // nothing is. Where it was first asked stays while it waits.
+  // nothing is. Where it was first asked stays while it waits; what it
+  // reaches is all that is closed, as text re-makes all.
   void AskReconstruct() {
     if (closedRun_ != 0 && !reconstructDue_) dueAt_ = open_.Size();
     reconstructDue_ = closedRun_ != 0;
+    dueTo_ = kNoEntry;
+  }
+
+  // The entry at `at` left the list: the entries owed or asked for after
+  // it move down one, and an entry owed that leaves is owed no more (a
+  // browser's adoption or bounds took the element it re-made out too).
+  void EntryLeft(size_t at) {
+    if (dueTo_ != kNoEntry && at < dueTo_) --dueTo_;
+    if (owedAt_ == kNone || at >= owedTo_) return;
+    if (at < owedFrom_) --owedFrom_;
+    if (--owedTo_ == owedFrom_) owedAt_ = kNone;
   }
 
   // Reads again the start tag of the entry `at`, if it was written, as
@@ -1911,7 +1941,9 @@ class CFilter {
   std::unordered_map<uint32_t, uint32_t> runBottoms_, runTops_;
   bool reconstructDue_ = false;  // text in the body or an element holding nothing asked; the next tag decides
   uint32_t dueAt_ = 0;           // the stack's size where that was first asked
+  size_t dueTo_ = kNoEntry;      // the entry before which that reaches: all but where owed
   uint32_t owedAt_ = kNone;      // where it was asked before a block, in which it was re-made
+  size_t owedFrom_ = 0, owedTo_ = 0;                   // the entries owed there, while owedAt_ is set
   size_t lastStartTagLength_ = 0;                      // the characters the last start tag written took
   size_t reread_ = 0;                                  // characters of start tags read again to re-make them
   mutable uint64_t steps_ = 0;                         // entries and elements looked at by the walks above
