@@ -552,6 +552,12 @@ TEST(InvitationHtml, FormattingReMadeAroundALinkIsWritten) {
        L"<p><b>Dial</b></p><p></p><b>Room<p><u>Join</u></p><u>Team</u></b>"},
       {"an end tag of nothing open", L"<p><a href=tel:1>Dial</p><img src=x></o:p>Sync",
        L"<p><a href=\"tel:1\">Dial</a></p><a href=\"tel:1\">Sync</a>"},
+      // An end tag ends what it ends of it and leaves the rest to the text
+      // after it.
+      {"an end tag that ends none of it", L"<p><b>Dial</p><img src=x></i>Room",
+       L"<p><b>Dial</b></p><b>Room</b>"},
+      {"an end tag that ends it", L"<p><b>Dial</p><img src=x></b>Room", L"<p><b>Dial</b></p>Room"},
+      {"a line break's end tag", L"<p><b>Dial</p><img src=x></br>Room", L"<p><b>Dial</b></p><b><br>Room</b>"},
       {"a cell's bound keeps what is before it", L"<table><td><b>x</td><td><a href=tel:1>y</table>",
        L"<table><td><b>x</b></td><td><a href=\"tel:1\">y</a></td></table>"},
   };

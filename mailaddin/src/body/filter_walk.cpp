@@ -119,10 +119,17 @@ void CFilter::Take(const Tag& tag) {
       // and still open after the block: owed there.
       reconstructDue_ = true;
       Owe();
+    } else if (tag.end) {
+      // A browser re-made it where it was asked, and an end tag leaves
+      // it as it is or ends it: what it ends goes from the list here too,
+      // and what it leaves open is re-made, written, where the next text
+      // or tag asks (re-made here, unwritten, the text after it would show
+      // none of it).
+      reconstructDue_ = true;
     } else {
       // A browser re-made it where it was asked: a start tag that does
       // not re-make it (a table, a list item) stands in it all the same.
-      Reconstruct(HeadingInWrittenHeading(tag, name) || !tag.end, dueTo_);
+      Reconstruct(true, dueTo_);
     }
   }
   while (Dispatch(tag, name) == Step::kAgain) {
