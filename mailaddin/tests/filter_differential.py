@@ -953,6 +953,13 @@ ROWS = [
     "<p><b></p><img src=x><p></p><table><td>Room",
     "<p><b>Dial</p><img src=x><div><p>Room</p><table>Team</table></div>",
     "<p><b>Dial</p><img src=x><p><span>Room</span></p><table>Team",
+    # ... only what was owed there (fresh seeds 47320 and 47322).
+    '<p class=MsoNormal><a href="https://x.example/j/53"></p><img src=x><p class=MsoNormal>'
+    '<a href="https://x.example/j/48"></p><table class=MsoNormalTable border=0><td>Meeting6811',
+    "<p><b>Dial</p><img src=x><p><i>Room</p><table><td>Team</table>Sync",
+    # ... and after an end tag that ends none of it (fresh seed 52726).
+    "<datalist><strong></datalist><input></b>Sync",
+    "<p><b>Dial</p><img src=x></br>Room",
     '<a href="javascript:x()" href="tel:1">Dial</a>',
     # Invisible operators show nothing.
     "\u2061\u2062\u2063\u2064\u180e",

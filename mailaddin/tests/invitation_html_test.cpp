@@ -552,6 +552,12 @@ TEST(InvitationHtml, FormattingReMadeAroundALinkIsWritten) {
        L"<p><b>Dial</b></p><p></p><b>Room<p><u>Join</u></p><u>Team</u></b>"},
       {"an end tag of nothing open", L"<p><a href=tel:1>Dial</p><img src=x></o:p>Sync",
        L"<p><a href=\"tel:1\">Dial</a></p><a href=\"tel:1\">Sync</a>"},
+      // An end tag ends what it ends of it and leaves the rest to the text
+      // after it.
+      {"an end tag that ends none of it", L"<p><b>Dial</p><img src=x></i>Room",
+       L"<p><b>Dial</b></p><b>Room</b>"},
+      {"an end tag that ends it", L"<p><b>Dial</p><img src=x></b>Room", L"<p><b>Dial</b></p>Room"},
+      {"a line break's end tag", L"<p><b>Dial</p><img src=x></br>Room", L"<p><b>Dial</b></p><b><br>Room</b>"},
       {"a cell's bound keeps what is before it", L"<table><td><b>x</td><td><a href=tel:1>y</table>",
        L"<table><td><b>x</b></td><td><a href=\"tel:1\">y</a></td></table>"},
   };
@@ -591,6 +597,17 @@ TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
       {"an image, a paragraph with a span, then a table",
        L"<p><b>Dial</p><img src=x><p><span>Room</span></p><table>Team",
        L"<p><b>Dial</b></p><p><b><span>Room</span></b></p><b><table>Team</table></b>"},
+      // Only what was owed there: a link that a second one ended in the
+      // paragraph is owed no more, and formatting closed in the paragraph
+      // was not re-made before it; a table's cell takes none of them.
+      {"an image, a paragraph whose link a second one ends, then a table",
+       L"<p><a href=tel:1>Dial</p><img src=x><p><a href=tel:2>Room</p><table><td>Team</table>",
+       L"<p><a href=\"tel:1\">Dial</a></p><p><a href=\"tel:1\"></a><a "
+       L"href=\"tel:2\">Room</a></p><table><td>Team</td>"
+       L"</table>"},
+      {"an image, a paragraph with formatting of its own, then a table",
+       L"<p><b>Dial</p><img src=x><p><i>Room</p><table><td>Team</table>Sync",
+       L"<p><b>Dial</b></p><p><b><i>Room</i></b></p><b><table><td>Team</td></table><i>Sync</i></b>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
 }

@@ -1,0 +1,229 @@
+// What a medium holds. A browser shows none of it, unless a block in
+// it comes out: where a formatting element opened before the medium ends
+// (its end tag, a second link) with the block opened in the medium, a
+// browser moves the block out of the medium, with all it holds. So a
+// block that opens in a medium, with formatting open around the
+// medium, is written aside: given to the output if the medium is taken
+// out around it, let go if the block ends in it.
+//
+// A block opened in a written option, group or legend, inside formatting,
+// is held in place: a browser moves it out of that element too.
+
+#include "invitation_filter.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace invitation_html {
+
+// Whether the block `name` opening now is held aside: a special element
+// that only media hide, more of them than hide the innermost block held,
+// with formatting listed and open below the first.
+bool CFilter::StartsHeldBlock(uint32_t name) const {
+  if (held_.size() >= kHeldLevels || hider_ == kNone || hiding_ != media_) return false;
+  if (hiding_ <= (held_.empty() ? 0 : held_.back().hiders)) return false;
+  if (!(InfoOf(name).traits & kSpecial)) return false;
+  for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
+    const uint32_t index = formatting_[at - 1].index;
+    if (index != kNone && index < hider_) return true;
+  }
+  return false;
+}
+
+// Where the block `name` opening now is held in place: the written
+// option, group or legend it opens in, with formatting open and listed
+// below that and above the innermost block, whose end would move the
+// block out of it (a browser moves what the block holds by then with
+// it); else kNone. Only where nothing else is held or hidden.
+uint32_t CFilter::HeldInPlaceIn(uint32_t name) const {
+  if (!held_.empty() || hiding_ != 0 || !(InfoOf(name).traits & kSpecial)) return kNone;
+  const uint32_t leaving =
+      Later(Later(open_.Innermost(kLegend), open_.Innermost(kOption)), open_.Innermost(kOptgroup));
+  if (leaving == kNone || !(open_.At(leaving).flags & OpenElement::kWrittenOut)) return kNone;
+  const uint32_t block = open_.InnermostOf(COpenElements::kSpecialKind);
+  if (block != kNone && block > leaving) return kNone;
+  for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
+    const uint32_t index = formatting_[at - 1].index;
+    if (index != kNone && index < leaving && (block == kNone || index > block)) return leaving;
+  }
+  return kNone;
+}
+
+// Closes the element at `index` alone: what was opened inside it stays
+// open, and it is written closed after them.
+void CFilter::TakeOut(uint32_t index) {
+  if (index + 1 == open_.Size()) {
+    Pop();
+    return;
+  }
+  const OpenElement element = open_.At(index);
+  open_.TakeOut(index);
+  if (!(element.flags & OpenElement::kHides)) return;
+  --hiding_;
+  if (IsMedium(element)) --media_;
+  for (Held& held : held_) {
+    if (index < held.block && !held.inPlace) --held.hiders;
+  }
+  if (index == hider_) hider_ = kNone;
+  // A block that no medium hides any more comes out, with what it held
+  // so far, into what holds it: the output, or a block held in place.
+  const size_t first = !held_.empty() && held_.front().inPlace ? 1 : 0;
+  while (held_.size() > first && held_[first].hiders == 0) {
+    CHtmlOutput& outer = first == 0 ? out_ : *held_.front().text;
+    WriteHiddenFormatting(index, held_[first].block, &outer);
+    outer.Take(held_[first].text.get());
+    spare_.push_back(std::move(held_[first].text));
+    held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(first));
+    if (held_.size() > first) held_[first].text->SetOuter(&outer);
+  }
+}
+
+// Writes the formatting listed and open between `from` and `to`, which a
+// medium hid: a browser moves the block at `to` out with that formatting
+// re-made around it. The list holds few entries since the last bound.
+void CFilter::WriteHiddenFormatting(uint32_t from, uint32_t to, CHtmlOutput* out) {
+  size_t at = formatting_.size();
+  while (at > 0 && formatting_[at - 1].name != kBound) --at, ++steps_;
+  Tag reread;
+  for (; at < formatting_.size(); ++at, ++steps_) {
+    const uint32_t index = formatting_[at].index;
+    if (index == kNone || index <= from || index >= to) continue;
+    const OpenElement element = open_.At(index);
+    if (element.flags & (OpenElement::kWrittenOut | OpenElement::kTakenOut)) continue;
+    const std::wstring* written = RereadTag(at, &reread);
+    if (written == nullptr) continue;
+    out->Append(*written);
+    out->Opened(InfoOf(formatting_[at].name).writtenAs);
+    open_.WrittenOpen(index);
+  }
+}
+
+// A browser moves the blocks above the formatting element at `index`
+// out of the elements between them that leave the stack, one round of
+// its adoption for each block: where one of those was written (an
+// option, a group or a legend, written as a division), what follows
+// stands after it, on a line of its own. Ends the written ones there,
+// and writes again those above them that stay open: from their start
+// tags where those can be read again (the rest of a link is still a
+// link), else as their names alone.
+void CFilter::EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& ended) {
+  // Blocks held in media: they come out where their media are taken out.
+  if (!held_.empty() && (!held_.front().inPlace || held_.size() > 1)) return;
+  const uint32_t first = FirstWrittenLeaving(index + 1, block);
+  if (held_.empty() || index >= held_.front().block) {
+    // Nothing held, or all of it in the block held: its own output.
+    if (first < block) CloseWrittenLeft(first, open_.Size());
+    return;
+  }
+  if (index >= held_.front().leaving) return;  // the block held stays in what it was opened in
+  // The block held moves out of what it was opened in: those end first,
+  // then what it holds follows, and the next round moves the next block
+  // out of what leaves inside it.
+  std::unique_ptr<CHtmlOutput> text = std::move(held_.front().text);
+  const uint32_t heldBlock = held_.front().block;
+  const size_t head = held_.front().head;
+  held_.pop_front();
+  bool writtenBefore = false;
+  FirstWrittenLeaving(index + 1, block, &writtenBefore);
+  // Where nothing written stands between the formatting element and
+  // what ended, the formatting ends there, as in a browser (which
+  // re-makes it around what the block holds and closes it): what follows
+  // is not in it. Where the block stays open, or elements written inside
+  // it do, the formatting is written again inside it, around what it
+  // holds, and ended there: a reader moves the blocks opened inside it
+  // out of it as a browser does, one round each.
+  const bool ends = first < heldBlock && CloseWrittenLeft(first, heldBlock) == 0 && !writtenBefore &&
+                    (open_.At(index).flags & OpenElement::kWrittenOut);
+  const bool open = text->OwnOpen();
+  Tag reread;
+  const std::wstring* inside = ends && open ? RereadTag(ended, &reread) : nullptr;
+  if (inside != nullptr) {
+    const Element as = out_.Innermost();
+    out_.CloseInnermost();
+    out_.TakeAround(text.get(), head, *inside, as);
+    open_.WrittenClosed(index);
+  } else {
+    out_.Take(text.get());
+    if (ends && !open) {
+      out_.CloseInnermost();
+      open_.WrittenClosed(index);
+    }
+  }
+  spare_.push_back(std::move(text));
+  const uint32_t next = FirstWrittenLeaving(heldBlock + 1, block);
+  if (next < block) CloseWrittenLeft(next, open_.Size());
+}
+
+// The outermost written element from `from` up to `block` that leaves
+// the stack; `block` where there is none. `writtenBefore`: whether a
+// written one that stays stands before it.
+uint32_t CFilter::FirstWrittenLeaving(uint32_t from, uint32_t block, bool* writtenBefore) const {
+  uint32_t first = from;
+  for (; first < block; first = RunTop(first) + 1) {
+    if (!(open_.At(first).flags & OpenElement::kWrittenOut)) continue;
+    if (LeavesStack(first)) break;
+    if (writtenBefore != nullptr) *writtenBefore = true;
+  }
+  return first < block ? first : block;
+}
+
+// Ends the written elements from `first` up to `top`, the first of them
+// leaving, and writes again those that stay open; how many, or
+// kNoEntry where none ends.
+size_t CFilter::CloseWrittenLeft(uint32_t first, uint32_t top) {
+  CHtmlOutput& out = Out();
+  // A block that stays open keeps what follows on its own line already;
+  // written again, it would break one.
+  size_t depth = 0;
+  for (uint32_t at = top; at-- > first; at = RunBottom(at)) {
+    if (!(open_.At(at).flags & OpenElement::kWrittenOut)) continue;
+    if (!LeavesStack(at) && (InfoOf(out.OpenOut(depth)).traits & kSpecial)) return kNoEntry;
+    ++depth;
+  }
+  // The entries since the last bound of those that may stay open, the
+  // innermost first: few, as the list keeps few of a name.
+  std::vector<std::pair<uint32_t, size_t>> listed;  // where open, the entry
+  for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
+    const uint32_t open = formatting_[at - 1].index;
+    if (open != kNone && open > first && open < top) listed.emplace_back(open, at - 1);
+  }
+  std::sort(listed.begin(), listed.end(), std::greater<>());
+  struct Reopened {
+    Element element;
+    size_t entry;  // its entry in the list, or kNone
+  };
+  std::vector<Reopened> reopened;  // outermost last
+  size_t next = 0;                 // the first of `listed` not above `at`
+  for (uint32_t at = top; at-- > first; at = RunBottom(at)) {
+    if (!(open_.At(at).flags & OpenElement::kWrittenOut)) continue;
+    const Element element = out.Innermost();
+    out.CloseInnermost();
+    if (LeavesStack(at)) {
+      open_.WrittenClosed(at);
+      continue;
+    }
+    while (next < listed.size() && listed[next].first > at) ++next;
+    const bool hasEntry = next < listed.size() && listed[next].first == at &&
+                          formatting_[listed[next].second].name == open_.At(at).name;
+    reopened.push_back({element, hasEntry ? listed[next].second : size_t{kNone}});
+  }
+  for (auto it = reopened.rbegin(); it != reopened.rend(); ++it) {
+    Tag tag;
+    if (it->entry != kNone && RereadTag(it->entry, &tag)) {
+      WriteStartTag(tag, it->element);
+    } else {
+      out.Append(L'<');
+      out.Append(NameOf(it->element));
+      out.Append(L'>');
+    }
+    out.Opened(it->element);
+  }
+  return reopened.size();
+}
+
+}  // namespace invitation_html
