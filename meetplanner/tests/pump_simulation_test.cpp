@@ -1209,8 +1209,14 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // request it took (228); a refusal held, and the request it may be of
   // answered by name while another of its meeting went out since (1519); a
   // text's refusal held while another meeting's read was owed, the next read
-  // of its meeting then sent and answered with the meeting's text (14241).
-  const std::vector<unsigned> since = {36u, 228u, 1519u, 14241u};
+  // of its meeting then sent and answered with the meeting's text (14241);
+  // three deletes of one meeting, a refusal read by all three (7020, 25390);
+  // a held refusal dropped when its meeting's row took an answer with the
+  // next one owed, the answers of that meeting then read one request early
+  // (11081, 33569); a refusal read alike by two deletes, the second's own
+  // then reaching another's (86753, 88524).
+  const std::vector<unsigned> since = {36u,    228u,   1519u,  14241u, 7020u,
+                                       25390u, 11081u, 33569u, 86753u, 88524u};
   std::vector<std::string> firstTraces;
   for (const bool schedulersOwn : {false, true}) {
     for (const unsigned seed : schedulersOwn ? since : before) {

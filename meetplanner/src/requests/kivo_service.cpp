@@ -350,58 +350,84 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
   }
   const std::vector<OwedRow*> takers = RowsTakingAnswer(ledger_.rows(), kind, key, from);
   if (takers.empty()) {
-    UnplacedAnswer held;
+    OwedRow holder;
+    UnplacedAnswer& held = holder.unplaced.emplace();
     held.text = std::wstring(reply);
     held.latestSent = ledger_.LastSerial();
     if (key.empty() && HoldUnplaced(ledger_.rows(), kind, from, &held)) {
       WLOG(2) << L"reply of kind " << kind << L" naming no meeting held: " << held.rows.size()
               << L" meetings' requests may own it";
-      unplaced_.push_back(std::move(held));
-      PlaceAlike(unplaced_.back());
+      holder.kind = kind;
+      holder.client = from;
+      holder.state = RowState::kUnplaced;
+      PlaceCounted(ledger_.Open(std::move(holder), false, 0));
       return;
     }
     WLOG(2) << L"reply of kind " << kind << L" dropped: no request that went out awaits it";
     return;
   }
-  // A meeting's text is the oldest read's: the others read it alike and
-  // still owe their own (the client answers each request once).
+  // Read alike, the answer is the oldest row's: the others still owe their
+  // own (the client answers each request once).
   for (OwedRow* row : takers) {
-    const bool alike = row != takers.front() && !key.empty();
-    Move(*row, alike ? RowEvent::kAnswerAlike : RowEvent::kAnswer, std::wstring(reply));
+    Move(*row, row != takers.front() ? RowEvent::kAnswerAlike : RowEvent::kAnswer, std::wstring(reply));
   }
   if (key.empty()) return;
-  // Those rows owed none of the answers held: one may now be known as
-  // another's. In the order they came, each owner taking it in turn.
+  // The row that took it as its own owed none of the answers held: one may
+  // now be known as another's. In the order they came, each owner taking
+  // it in turn.
+  const std::vector<OwedRow*> took = {takers.front()};
   std::vector<OwedRow*> placed;
-  for (std::size_t i = 0; i < unplaced_.size();) {
+  for (OwedRow* holder : Unplaced()) {
     bool dropped = false;
-    OwedRow* owner = PlaceAnswer(ledger_, unplaced_[i], takers, placed, &dropped);
-    if (owner == nullptr && !dropped) {
-      ++i;
-      continue;
-    }
+    OwedRow* owner = PlaceAnswer(ledger_, *holder->unplaced, took, std::wstring(reply), placed, &dropped);
+    if (owner == nullptr && !dropped) continue;
     if (owner != nullptr) {
-      Move(*owner, RowEvent::kAnswer, unplaced_[i].text);
+      Move(*owner, RowEvent::kAnswer, holder->unplaced->texts.front());
       placed.push_back(owner);
     }
-    unplaced_.erase(unplaced_.begin() + static_cast<std::ptrdiff_t>(i));
+    Move(*holder, RowEvent::kDelivered);
+  }
+  // A row standing in for another may make as many held as their rows.
+  for (OwedRow* holder : Unplaced()) {
+    if (holder->state == RowState::kUnplaced) PlaceCounted(*holder);
   }
 }
 
-void CKivoService::PlaceAlike(const UnplacedAnswer& last) {
-  // As many answers alike held as rows they may be of: each row took one,
-  // and whichever it took reads the same.
-  const UnplacedAnswer placed = last;
+std::vector<OwedRow*> CKivoService::Unplaced() const {
+  std::vector<OwedRow*> held;  // the ledger is in the order they came
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->state == RowState::kUnplaced) held.push_back(row.get());
+  }
+  return held;
+}
+
+void CKivoService::PlaceCounted(const OwedRow& last) {
+  // As many answers held as the rows they may be of: each row took one.
+  // Where they read alike, whichever it took is its own.
+  const UnplacedAnswer placed = *last.unplaced;
   if (!placed.shared.empty()) return;  // a meeting with more rows may have taken more of them
-  const auto alike = [&](const UnplacedAnswer& held) {
-    return held.kind == placed.kind && held.text == placed.text && held.rows == placed.rows;
+  const auto sorted = [](std::vector<std::uint64_t> rows) {
+    std::sort(rows.begin(), rows.end());
+    return rows;
   };
-  if (static_cast<std::size_t>(std::count_if(unplaced_.begin(), unplaced_.end(), alike)) !=
-      placed.rows.size())
-    return;
-  unplaced_.erase(std::remove_if(unplaced_.begin(), unplaced_.end(), alike), unplaced_.end());
+  std::vector<OwedRow*> counted;
+  bool alike = true;
+  for (OwedRow* holder : Unplaced()) {
+    if (holder->kind != last.kind || sorted(holder->unplaced->rows) != sorted(placed.rows)) continue;
+    counted.push_back(holder);
+    for (const std::wstring& text : holder->unplaced->texts) alike &= text == placed.texts.front();
+  }
+  if (counted.size() != placed.rows.size()) return;
+  for (OwedRow* holder : counted) Move(*holder, RowEvent::kDelivered);
   for (const std::uint64_t serial : placed.rows) {
-    if (OwedRow* row = ledger_.Find(serial)) Move(*row, RowEvent::kAnswer, placed.text);
+    OwedRow* row = ledger_.Find(serial);
+    if (row == nullptr) continue;
+    if (alike) {
+      Move(*row, RowEvent::kAnswer, placed.texts.front());
+    } else {
+      WLOG(1) << L"answers of kind " << last.kind << L" naming no meeting: whose each is, nothing tells";
+      Move(*row, RowEvent::kAnswerUntold);
+    }
   }
 }
 
@@ -438,6 +464,8 @@ UINT CKivoService::ErrorStringId(int code) {
       return planner_string::kUnknownFailure;
     case kCodeNoAnswerInTime:
       return planner_string::kNoAnswerInTime;
+    case kCodeAnswerUntold:
+      return planner_string::kAnswerUnreadable;
     default:
       // The client's own error codes: the texts every request shows.
       return ClientErrorStringId(code);
