@@ -289,6 +289,10 @@ class Simulation {
     // earlier request of its meeting was so, and that one's row lasts (each
     // next answer of the meeting may then be read for the one before).
     bool unsure = false;
+    // It was owed when a refusal that was unsure came: that refusal may be
+    // read as its answer, and the next answers of its meeting each for the
+    // request before.
+    bool shadowed = false;
     int answeredAt = 0;  // order_
     int subject = -1;    // a create's: what it made (subjects_)
   };
@@ -656,6 +660,13 @@ void Simulation::Hand(const Reply& reply) {
   // A refusal for a wait that still runs, within its limit, that no other
   // meeting's request could have been refused with, is that wait's to hear.
   if (sent.kind != 1) sent.unsure = (refusal && AnotherMeetingsOwed(reply.sent)) || EarlierUnsure(reply.sent);
+  if (sent.kind != 1 && refusal && sent.unsure) {
+    for (Sent& other : sent_) {
+      if (other.kind == sent.kind && other.process == sent.process && other.meeting != sent.meeting &&
+          !other.answered)
+        other.shadowed = true;
+    }
+  }
   if (refusal && sent.asker != 0 && sent.kind != 1) {
     WaitRecord& wait = waits_[sent.asker];
     if (wait.running && g_now < sent.limitAt && !OtherOwed(reply.sent))
@@ -676,7 +687,7 @@ bool Simulation::EarlierUnsure(std::size_t index) const {
   const Sent& sent = sent_[index];
   for (std::size_t i = 0; i < index; ++i) {
     const Sent& other = sent_[i];
-    if (!other.unsure || other.kind != sent.kind || other.process != sent.process ||
+    if ((!other.unsure && !other.shadowed) || other.kind != sent.kind || other.process != sent.process ||
         other.meeting != sent.meeting)
       continue;
     // A row lasts while its wait runs, and as long as a late create once it

@@ -360,7 +360,8 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
       holder.kind = kind;
       holder.client = from;
       holder.state = RowState::kUnplaced;
-      PlaceCounted(ledger_.Open(std::move(holder), false, 0));
+      ledger_.Open(std::move(holder), false, 0);
+      PlaceCounted();
       return;
     }
     WLOG(2) << L"reply of kind " << kind << L" dropped: no request that went out awaits it";
@@ -388,9 +389,7 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
     Move(*holder, RowEvent::kDelivered);
   }
   // A row standing in for another may make as many held as their rows.
-  for (OwedRow* holder : Unplaced()) {
-    if (holder->state == RowState::kUnplaced) PlaceCounted(*holder);
-  }
+  PlaceCounted();
 }
 
 std::vector<OwedRow*> CKivoService::Unplaced() const {
@@ -401,32 +400,64 @@ std::vector<OwedRow*> CKivoService::Unplaced() const {
   return held;
 }
 
-void CKivoService::PlaceCounted(const OwedRow& last) {
-  // As many answers held as the rows they may be of: each row took one.
-  // Where they read alike, whichever it took is its own.
-  const UnplacedAnswer placed = *last.unplaced;
-  if (!placed.shared.empty()) return;  // a meeting with more rows may have taken more of them
-  const auto sorted = [](std::vector<std::uint64_t> rows) {
-    std::sort(rows.begin(), rows.end());
-    return rows;
+void CKivoService::PlaceCounted() {
+  // Each answer held is the answer of one row owed of the meetings it may
+  // be of, sent before it came (or standing in since): as many held, of
+  // some meetings only, as rows owed of those meetings answer each of them.
+  // Where they read alike, whichever a row took is its own.
+  const auto meetingOf = [&](std::uint64_t serial) {
+    const OwedRow* row = ledger_.Find(serial);
+    return row != nullptr ? row->meeting : std::wstring();
   };
-  std::vector<OwedRow*> counted;
-  bool alike = true;
-  for (OwedRow* holder : Unplaced()) {
-    if (holder->kind != last.kind || sorted(holder->unplaced->rows) != sorted(placed.rows)) continue;
-    counted.push_back(holder);
-    for (const std::wstring& text : holder->unplaced->texts) alike &= text == placed.texts.front();
+  std::vector<std::vector<std::wstring>> groups;
+  std::vector<std::wstring> all;
+  for (const OwedRow* holder : Unplaced()) {
+    std::vector<std::wstring> meetings;
+    for (const std::uint64_t serial : holder->unplaced->rows) meetings.push_back(meetingOf(serial));
+    all.insert(all.end(), meetings.begin(), meetings.end());
+    groups.push_back(std::move(meetings));
   }
-  if (counted.size() != placed.rows.size()) return;
-  for (OwedRow* holder : counted) Move(*holder, RowEvent::kDelivered);
-  for (const std::uint64_t serial : placed.rows) {
-    OwedRow* row = ledger_.Find(serial);
-    if (row == nullptr) continue;
-    if (alike) {
-      Move(*row, RowEvent::kAnswer, placed.texts.front());
-    } else {
-      WLOG(1) << L"answers of kind " << last.kind << L" naming no meeting: whose each is, nothing tells";
-      Move(*row, RowEvent::kAnswerUntold);
+  groups.push_back(all);
+  for (const std::vector<std::wstring>& meetings : groups) {
+    const auto inGroup = [&](const std::wstring& meeting) {
+      return std::find(meetings.begin(), meetings.end(), meeting) != meetings.end();
+    };
+    std::vector<OwedRow*> counted;
+    std::uint64_t latest = 0;
+    for (OwedRow* holder : Unplaced()) {
+      if (holder->state != RowState::kUnplaced) continue;
+      const UnplacedAnswer& held = *holder->unplaced;
+      if (!counted.empty() &&
+          (holder->kind != counted.front()->kind || !(holder->client == counted.front()->client)))
+        continue;
+      if (!std::all_of(held.rows.begin(), held.rows.end(),
+                       [&](std::uint64_t serial) { return inGroup(meetingOf(serial)); }))
+        continue;
+      counted.push_back(holder);
+      latest = std::max(latest, held.latestSent);
+      for (const std::uint64_t serial : held.rows) latest = std::max(latest, serial);
+    }
+    if (counted.empty()) continue;
+    std::vector<OwedRow*> answered;
+    for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+      if (row->Owed() && row->kind == counted.front()->kind && inGroup(row->meeting) &&
+          row->serial <= latest && AskedOf(*row, counted.front()->client))
+        answered.push_back(row.get());
+    }
+    if (answered.size() != counted.size()) continue;
+    const std::wstring text = counted.front()->unplaced->texts.front();
+    bool alike = true;
+    for (const OwedRow* holder : counted) {
+      for (const std::wstring& each : holder->unplaced->texts) alike &= each == text;
+    }
+    for (OwedRow* holder : counted) Move(*holder, RowEvent::kDelivered);
+    for (OwedRow* row : answered) {
+      if (alike) {
+        Move(*row, RowEvent::kAnswer, text);
+      } else {
+        WLOG(1) << L"answers of kind " << row->kind << L" naming no meeting: whose each is, nothing tells";
+        Move(*row, RowEvent::kAnswerUntold);
+      }
     }
   }
 }

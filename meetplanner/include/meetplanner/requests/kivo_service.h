@@ -170,10 +170,10 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   void DeleteUnowned(const std::wstring& key, const ClientProcessKey& from);
   // The rows holding answers that name no meeting, in the order they came.
   std::vector<OwedRow*> Unplaced() const;
-  // The answers held with the same rows to be of as `last`'s, when there
-  // are as many as those rows: each row answered, with the answer where
-  // they read alike.
-  void PlaceCounted(const OwedRow& last);
+  // The answers held that may be of some meetings only, when there are as
+  // many as the rows owed of those meetings: each of those rows answered,
+  // with the answer where they read alike.
+  void PlaceCounted();
 
   std::vector<std::unique_ptr<PendingRequest>> queue_;
   PumpLedger ledger_;
