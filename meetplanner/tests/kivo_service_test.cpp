@@ -618,6 +618,13 @@ TEST_F(LedgerTest, AnAnswerNamingNoMeetingReachesARequestOnlyOnceTheOthersTellIt
        {L"KE", L"KF", L"KF"},
        {L"0;Error 3002", L"KF;", L"0;Error 3001"},
        {kUntold, L"KF;", kUntold}},
+      // Three held, of KE and KF only, and three rows owed of them: each is
+      // answered, though the first KF may have taken two of them.
+      {"asManyHeldAsTheRowsOfTheirMeetings",
+       3,
+       {L"KE", L"KF", L"KF"},
+       {L"0;Error 3002", L"0;Error 3001", L"0;Error 3001"},
+       {kUntold, kUntold, kUntold}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1225,9 +1225,11 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // a held refusal dropped when its meeting's row took an answer with the
   // next one owed, the answers of that meeting then read one request early
   // (11081, 33569); a refusal read alike by two deletes, the second's own
-  // then reaching another's (86753, 88524).
-  const std::vector<unsigned> since = {36u,    228u,   1519u,  14241u, 7020u,
-                                       25390u, 11081u, 33569u, 86753u, 88524u};
+  // then reaching another's (86753, 88524); refusals held for two meetings'
+  // deletes, as many as the rows owed of those meetings, the rows left owed
+  // and the user's next removes each heard for the one before (1717, 51658).
+  const std::vector<unsigned> since = {36u,    228u,   1519u,  14241u, 7020u, 25390u,
+                                       11081u, 33569u, 86753u, 88524u, 1717u, 51658u};
   std::vector<std::string> firstTraces;
   for (const bool schedulersOwn : {false, true}) {
     for (const unsigned seed : schedulersOwn ? since : before) {
