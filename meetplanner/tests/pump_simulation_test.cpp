@@ -41,9 +41,9 @@
 //     the same, or the text of the meeting it reads), and a refusal that
 //     came for a wait still running, within its limit, reaches it, unless a
 //     request of its kind for another meeting was owed while its own was
-//     (a refusal names no meeting), or an earlier one of its meeting was so
-//     and its row lasts (the pump may read each next answer of the meeting
-//     for the one before);
+//     (a refusal names no meeting), or an earlier one of its meeting was so,
+//     or was owed when such a refusal came, and its row lasts (the pump may
+//     read each next answer of the meeting for the one before);
 //   - every wait whose meeting was made ended by itself within its limits,
 //     and no wait outlived the user's Cancel;
 //   - nothing is shown inside the pump's tick.
