@@ -566,11 +566,12 @@ TEST_F(LedgerTest, AnAnswerGoesOnlyToARequestOfItsMeetingThatWentOut) {
 // An answer naming no meeting, come while requests of its kind for two
 // meetings were owed, is held: once the other took an answer naming its
 // meeting it is the last one's (the client answers each request once, one
-// meeting's in order), and as many alike as the requests it may be of are
-// one each. When a meeting with two requests owed takes an answer (it may
-// answer its second), or answers differ, nothing tells whose they were and
-// they reach nobody.
+// meeting's in order), and as many held as the requests they may be of are
+// one each: alike, each hears it; else each hears that its answer cannot be
+// told apart. When a meeting with two requests owed takes an answer (it
+// may answer its second), the held one may be that second's.
 TEST_F(LedgerTest, AnAnswerNamingNoMeetingReachesARequestOnlyOnceTheOthersTellItIsItsOwn) {
+  const std::wstring kUntold = std::to_wstring(kCodeAnswerUntold);
   const struct {
     const char* what;
     int kind;
@@ -585,7 +586,8 @@ TEST_F(LedgerTest, AnAnswerNamingNoMeetingReachesARequestOnlyOnceTheOthersTellIt
        {L"KE", L"KF"},
        {L"0;Error 3003", L"0;Error 3003"},
        {L"0;Error 3003", L"0;Error 3003"}},
-      {"updatesRefusedOtherwise", 2, {L"KE", L"KF"}, {L"0;Error 3001", L"0;Error 3003"}, {L"", L""}},
+      // Each update was refused, but which refusal is whose nothing tells.
+      {"updatesRefusedOtherwise", 2, {L"KE", L"KF"}, {L"0;Error 3001", L"0;Error 3003"}, {kUntold, kUntold}},
       {"aMeetingWithTwoOwed", 3, {L"KE", L"KE", L"KF"}, {L"0;Error 3002", L"KE;"}, {L"KE;", L"", L""}},
       // The first held is the first KF's: the second, were it KF's, is the
       // second KF's.
@@ -594,6 +596,35 @@ TEST_F(LedgerTest, AnAnswerNamingNoMeetingReachesARequestOnlyOnceTheOthersTellIt
        {L"KE", L"KF", L"KF"},
        {L"0;Error 3002", L"0;Error 3001", L"KE;"},
        {L"KE;", L"0;Error 3002", L"0;Error 3001"}},
+      // One meeting's deletes are answered in order, also alike ones: each
+      // hears its own, not the first's.
+      {"deletesOfOneMeeting",
+       3,
+       {L"KE", L"KE", L"KE"},
+       {L"0;Error 3002", L"KE;", L"0;Error 3001"},
+       {L"0;Error 3002", L"KE;", L"0;Error 3001"}},
+      // The first KF took the meeting's answer while one was held: it is
+      // answered either way, and the one held is KE's or the second KF's.
+      // KE answered, the second KF's is the one the first took.
+      {"theNextStandsInForOneThatTookItsMeetings",
+       3,
+       {L"KE", L"KF", L"KF"},
+       {L"0;Error 3002", L"KF;", L"KE;"},
+       {L"KE;", L"KF;", L"KF;"}},
+      // ... or a second refusal held for KE and the second KF: both are
+      // answered, and which refusal is whose nothing tells.
+      {"asManyHeldAsTheRowsTheyMayBeOf",
+       3,
+       {L"KE", L"KF", L"KF"},
+       {L"0;Error 3002", L"KF;", L"0;Error 3001"},
+       {kUntold, L"KF;", kUntold}},
+      // Three held, of KE and KF only, and three rows owed of them: each is
+      // answered, though the first KF may have taken two of them.
+      {"asManyHeldAsTheRowsOfTheirMeetings",
+       3,
+       {L"KE", L"KF", L"KF"},
+       {L"0;Error 3002", L"0;Error 3001", L"0;Error 3001"},
+       {kUntold, kUntold, kUntold}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -618,7 +649,7 @@ TEST_F(LedgerTest, AnAnswerNamingNoMeetingReachesARequestOnlyOnceTheOthersTellIt
         EXPECT_TRUE(got.empty()) << i;
       } else {
         ASSERT_EQ(got.size(), 1u) << i;
-        EXPECT_EQ(got[0].type, c.kind);
+        EXPECT_EQ(got[0].type, c.heard[i] == kUntold ? kFeedbackSendFailed : c.kind);
         EXPECT_EQ(got[0].text, c.heard[i]);
       }
       pump.RemoveRequest(&requesters[i]);
@@ -656,6 +687,35 @@ TEST_F(LedgerTest, AReadThatHeardItsMeetingsTextWithAnEarlierReadStillOwesItsOwn
   EXPECT_TRUE(first.feedback.empty());
   service_.RemoveRequest(&other);
   service_.RemoveRequest(&second);
+}
+
+// A text read twice alike hears the first read's refusal, and the second
+// read still owes its own: a later read that asked otherwise (the pump's
+// own, without a language) does not take it.
+TEST_F(LedgerTest, AReadThatHeardAnEarlierReadsRefusalStillOwesItsOwn) {
+  Recorder first, second, other;
+  service_.SendRequest(kChannelSchedule, L"4;KA;msOutlook;0;en", &first);
+  service_.SendRequest(kChannelSchedule, L"4;KA;msOutlook;0;en", &second);
+  Tick();
+  service_.IPCActionReceived(4, L"0;Error 5003");
+  Tick();
+  ASSERT_EQ(first.feedback.size(), 1u);
+  ASSERT_EQ(second.feedback.size(), 1u);
+  EXPECT_EQ(second.feedback[0].text, L"0;Error 5003");
+  service_.SendRequest(kChannelSchedule, L"4;KA;msOutlook;0;", &other);
+  Tick();
+  service_.IPCActionReceived(4, L"0;Error 3001");  // the second read's own
+  Tick();
+  Tick();
+  EXPECT_TRUE(other.feedback.empty());
+  service_.IPCActionReceived(4, L"KA;t");
+  Tick();
+  ASSERT_EQ(other.feedback.size(), 1u);
+  EXPECT_EQ(other.feedback[0].text, L"KA;t");
+  EXPECT_EQ(second.feedback.size(), 1u);
+  service_.RemoveRequest(&first);
+  service_.RemoveRequest(&second);
+  service_.RemoveRequest(&other);
 }
 
 // Every wait ends: when its answer did not come within its request's limit

@@ -41,9 +41,9 @@
 //     the same, or the text of the meeting it reads), and a refusal that
 //     came for a wait still running, within its limit, reaches it, unless a
 //     request of its kind for another meeting was owed while its own was
-//     (a refusal names no meeting), or an earlier one of its meeting was so
-//     and its row lasts (the pump may read each next answer of the meeting
-//     for the one before);
+//     (a refusal names no meeting), or an earlier one of its meeting was so,
+//     or was owed when such a refusal came, and its row lasts (the pump may
+//     read each next answer of the meeting for the one before);
 //   - every wait whose meeting was made ended by itself within its limits,
 //     and no wait outlived the user's Cancel;
 //   - nothing is shown inside the pump's tick.
@@ -289,6 +289,10 @@ class Simulation {
     // earlier request of its meeting was so, and that one's row lasts (each
     // next answer of the meeting may then be read for the one before).
     bool unsure = false;
+    // It was owed when a refusal that was unsure came: that refusal may be
+    // read as its answer, and the next answers of its meeting each for the
+    // request before.
+    bool shadowed = false;
     int answeredAt = 0;  // order_
     int subject = -1;    // a create's: what it made (subjects_)
   };
@@ -656,6 +660,13 @@ void Simulation::Hand(const Reply& reply) {
   // A refusal for a wait that still runs, within its limit, that no other
   // meeting's request could have been refused with, is that wait's to hear.
   if (sent.kind != 1) sent.unsure = (refusal && AnotherMeetingsOwed(reply.sent)) || EarlierUnsure(reply.sent);
+  if (sent.kind != 1 && refusal && sent.unsure) {
+    for (Sent& other : sent_) {
+      if (other.kind == sent.kind && other.process == sent.process && other.meeting != sent.meeting &&
+          !other.answered)
+        other.shadowed = true;
+    }
+  }
   if (refusal && sent.asker != 0 && sent.kind != 1) {
     WaitRecord& wait = waits_[sent.asker];
     if (wait.running && g_now < sent.limitAt && !OtherOwed(reply.sent))
@@ -676,7 +687,7 @@ bool Simulation::EarlierUnsure(std::size_t index) const {
   const Sent& sent = sent_[index];
   for (std::size_t i = 0; i < index; ++i) {
     const Sent& other = sent_[i];
-    if (!other.unsure || other.kind != sent.kind || other.process != sent.process ||
+    if ((!other.unsure && !other.shadowed) || other.kind != sent.kind || other.process != sent.process ||
         other.meeting != sent.meeting)
       continue;
     // A row lasts while its wait runs, and as long as a late create once it
@@ -1209,8 +1220,16 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // request it took (228); a refusal held, and the request it may be of
   // answered by name while another of its meeting went out since (1519); a
   // text's refusal held while another meeting's read was owed, the next read
-  // of its meeting then sent and answered with the meeting's text (14241).
-  const std::vector<unsigned> since = {36u, 228u, 1519u, 14241u};
+  // of its meeting then sent and answered with the meeting's text (14241);
+  // three deletes of one meeting, a refusal read by all three (7020, 25390);
+  // a held refusal dropped when its meeting's row took an answer with the
+  // next one owed, the answers of that meeting then read one request early
+  // (11081, 33569); a refusal read alike by two deletes, the second's own
+  // then reaching another's (86753, 88524); refusals held for two meetings'
+  // deletes, as many as the rows owed of those meetings, the rows left owed
+  // and the user's next removes each heard for the one before (1717, 51658).
+  const std::vector<unsigned> since = {36u,    228u,   1519u,  14241u, 7020u, 25390u,
+                                       11081u, 33569u, 86753u, 88524u, 1717u, 51658u};
   std::vector<std::string> firstTraces;
   for (const bool schedulersOwn : {false, true}) {
     for (const unsigned seed : schedulersOwn ? since : before) {

@@ -284,6 +284,33 @@ TEST_F(RequestTest, DeleteRepliesEndTheWaitAsTheyShould) {
   }
 }
 
+// Two meetings' deletes are refused otherwise, and the refusals name
+// neither meeting: each delete was answered, but which refusal is whose
+// nothing tells. Each user reads that the answer could not be read, not
+// the other's refusal.
+TEST_F(RequestTest, RefusalsThatCannotBeToldApartAreToldAsUnreadable) {
+  static CTickDeleteMeet* other = nullptr;
+  Waited<CTickDeleteMeet> second;
+  second.SetMeetingKey(L"K43");
+  other = &second;
+  g_afterSend = [](const std::wstring& text) {
+    if (text.rfind(L"3;K42", 0) == 0) {
+      CKivoService::Get()->SendRequest(kChannelSchedule, L"3;K43", other);
+      return;
+    }
+    CKivoService::Get()->IPCActionReceived(3, L"0;Error 3002");
+    CKivoService::Get()->IPCActionReceived(3, L"0;Error 3001");
+  };
+  Waited<CTickDeleteMeet> first;
+  first.SetMeetingKey(L"K42");
+  EXPECT_EQ(first.Action(nullptr), IDCANCEL);
+  g_afterSend = nullptr;
+  const std::wstring unreadable = LoadPlannerString(planner_string::kAnswerUnreadable);
+  EXPECT_FALSE(unreadable.empty());
+  EXPECT_EQ(g_messages, (std::vector<std::wstring>{unreadable, unreadable}));
+  service_.RemoveRequest(&second);
+}
+
 // The client names the same error to a create, an update and a delete: the
 // user reads the same text each time.
 TEST_F(RequestTest, EachErrorOfTheClientReadsTheSameForACreateAnUpdateAndADelete) {

@@ -350,58 +350,115 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
   }
   const std::vector<OwedRow*> takers = RowsTakingAnswer(ledger_.rows(), kind, key, from);
   if (takers.empty()) {
-    UnplacedAnswer held;
+    OwedRow holder;
+    UnplacedAnswer& held = holder.unplaced.emplace();
     held.text = std::wstring(reply);
     held.latestSent = ledger_.LastSerial();
     if (key.empty() && HoldUnplaced(ledger_.rows(), kind, from, &held)) {
       WLOG(2) << L"reply of kind " << kind << L" naming no meeting held: " << held.rows.size()
               << L" meetings' requests may own it";
-      unplaced_.push_back(std::move(held));
-      PlaceAlike(unplaced_.back());
+      holder.kind = kind;
+      holder.client = from;
+      holder.state = RowState::kUnplaced;
+      ledger_.Open(std::move(holder), false, 0);
+      PlaceCounted();
       return;
     }
     WLOG(2) << L"reply of kind " << kind << L" dropped: no request that went out awaits it";
     return;
   }
-  // A meeting's text is the oldest read's: the others read it alike and
-  // still owe their own (the client answers each request once).
+  // Read alike, the answer is the oldest row's: the others still owe their
+  // own (the client answers each request once).
   for (OwedRow* row : takers) {
-    const bool alike = row != takers.front() && !key.empty();
-    Move(*row, alike ? RowEvent::kAnswerAlike : RowEvent::kAnswer, std::wstring(reply));
+    Move(*row, row != takers.front() ? RowEvent::kAnswerAlike : RowEvent::kAnswer, std::wstring(reply));
   }
   if (key.empty()) return;
-  // Those rows owed none of the answers held: one may now be known as
-  // another's. In the order they came, each owner taking it in turn.
+  // The row that took it as its own owed none of the answers held: one may
+  // now be known as another's. In the order they came, each owner taking
+  // it in turn.
+  const std::vector<OwedRow*> took = {takers.front()};
   std::vector<OwedRow*> placed;
-  for (std::size_t i = 0; i < unplaced_.size();) {
+  for (OwedRow* holder : Unplaced()) {
     bool dropped = false;
-    OwedRow* owner = PlaceAnswer(ledger_, unplaced_[i], takers, placed, &dropped);
-    if (owner == nullptr && !dropped) {
-      ++i;
-      continue;
-    }
+    OwedRow* owner = PlaceAnswer(ledger_, *holder->unplaced, took, std::wstring(reply), placed, &dropped);
+    if (owner == nullptr && !dropped) continue;
     if (owner != nullptr) {
-      Move(*owner, RowEvent::kAnswer, unplaced_[i].text);
+      Move(*owner, RowEvent::kAnswer, holder->unplaced->texts.front());
       placed.push_back(owner);
     }
-    unplaced_.erase(unplaced_.begin() + static_cast<std::ptrdiff_t>(i));
+    Move(*holder, RowEvent::kDelivered);
   }
+  // A row standing in for another may make as many held as their rows.
+  PlaceCounted();
 }
 
-void CKivoService::PlaceAlike(const UnplacedAnswer& last) {
-  // As many answers alike held as rows they may be of: each row took one,
-  // and whichever it took reads the same.
-  const UnplacedAnswer placed = last;
-  if (!placed.shared.empty()) return;  // a meeting with more rows may have taken more of them
-  const auto alike = [&](const UnplacedAnswer& held) {
-    return held.kind == placed.kind && held.text == placed.text && held.rows == placed.rows;
+std::vector<OwedRow*> CKivoService::Unplaced() const {
+  std::vector<OwedRow*> held;  // the ledger is in the order they came
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->state == RowState::kUnplaced) held.push_back(row.get());
+  }
+  return held;
+}
+
+void CKivoService::PlaceCounted() {
+  // Each answer held is the answer of one row owed of the meetings it may
+  // be of, sent before it came (or standing in since): as many held, of
+  // some meetings only, as rows owed of those meetings answer each of them.
+  // Where they read alike, whichever a row took is its own.
+  const auto meetingOf = [&](std::uint64_t serial) {
+    const OwedRow* row = ledger_.Find(serial);
+    return row != nullptr ? row->meeting : std::wstring();
   };
-  if (static_cast<std::size_t>(std::count_if(unplaced_.begin(), unplaced_.end(), alike)) !=
-      placed.rows.size())
-    return;
-  unplaced_.erase(std::remove_if(unplaced_.begin(), unplaced_.end(), alike), unplaced_.end());
-  for (const std::uint64_t serial : placed.rows) {
-    if (OwedRow* row = ledger_.Find(serial)) Move(*row, RowEvent::kAnswer, placed.text);
+  std::vector<std::vector<std::wstring>> groups;
+  std::vector<std::wstring> all;
+  for (const OwedRow* holder : Unplaced()) {
+    std::vector<std::wstring> meetings;
+    for (const std::uint64_t serial : holder->unplaced->rows) meetings.push_back(meetingOf(serial));
+    all.insert(all.end(), meetings.begin(), meetings.end());
+    groups.push_back(std::move(meetings));
+  }
+  groups.push_back(all);
+  for (const std::vector<std::wstring>& meetings : groups) {
+    const auto inGroup = [&](const std::wstring& meeting) {
+      return std::find(meetings.begin(), meetings.end(), meeting) != meetings.end();
+    };
+    std::vector<OwedRow*> counted;
+    std::uint64_t latest = 0;
+    for (OwedRow* holder : Unplaced()) {
+      if (holder->state != RowState::kUnplaced) continue;
+      const UnplacedAnswer& held = *holder->unplaced;
+      if (!counted.empty() &&
+          (holder->kind != counted.front()->kind || !(holder->client == counted.front()->client)))
+        continue;
+      if (!std::all_of(held.rows.begin(), held.rows.end(),
+                       [&](std::uint64_t serial) { return inGroup(meetingOf(serial)); }))
+        continue;
+      counted.push_back(holder);
+      latest = std::max(latest, held.latestSent);
+      for (const std::uint64_t serial : held.rows) latest = std::max(latest, serial);
+    }
+    if (counted.empty()) continue;
+    std::vector<OwedRow*> answered;
+    for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+      if (row->Owed() && row->kind == counted.front()->kind && inGroup(row->meeting) &&
+          row->serial <= latest && AskedOf(*row, counted.front()->client))
+        answered.push_back(row.get());
+    }
+    if (answered.size() != counted.size()) continue;
+    const std::wstring text = counted.front()->unplaced->texts.front();
+    bool alike = true;
+    for (const OwedRow* holder : counted) {
+      for (const std::wstring& each : holder->unplaced->texts) alike &= each == text;
+    }
+    for (OwedRow* holder : counted) Move(*holder, RowEvent::kDelivered);
+    for (OwedRow* row : answered) {
+      if (alike) {
+        Move(*row, RowEvent::kAnswer, text);
+      } else {
+        WLOG(1) << L"answers of kind " << row->kind << L" naming no meeting: whose each is, nothing tells";
+        Move(*row, RowEvent::kAnswerUntold);
+      }
+    }
   }
 }
 
@@ -438,6 +495,8 @@ UINT CKivoService::ErrorStringId(int code) {
       return planner_string::kUnknownFailure;
     case kCodeNoAnswerInTime:
       return planner_string::kNoAnswerInTime;
+    case kCodeAnswerUntold:
+      return planner_string::kAnswerUnreadable;
     default:
       // The client's own error codes: the texts every request shows.
       return ClientErrorStringId(code);

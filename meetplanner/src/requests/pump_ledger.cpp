@@ -56,6 +56,7 @@ OwedRow* PumpLedger::Find(std::uint64_t serial) const {
 
 bool PumpLedger::AnyWaited() const {
   return std::any_of(rows_.begin(), rows_.end(), [](const std::unique_ptr<OwedRow>& row) {
-    return row->Open() && row->state != RowState::kUnowned && row->state != RowState::kUnheard;
+    return row->Open() && row->state != RowState::kUnowned && row->state != RowState::kUnheard &&
+           row->state != RowState::kUnplaced;
   });
 }

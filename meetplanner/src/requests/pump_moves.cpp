@@ -76,6 +76,9 @@ void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer
       WLOG(0) << L"reply of kind " << row.kind << L" did not come in time";
       QueueFeedback(row, kFeedbackSendFailed, std::to_wstring(kCodeNoAnswerInTime), false);
       break;
+    case RowMessage::kUntold:
+      QueueFeedback(row, kFeedbackSendFailed, std::to_wstring(kCodeAnswerUntold), false);
+      break;
     case RowMessage::kClientGone:
       WLOG(0) << L"the client process asked ended before it answered a request of kind " << row.kind;
       QueueFeedback(row, kFeedbackSendFailed, std::to_wstring(kCodeClientEnded), false);
@@ -160,6 +163,17 @@ void CKivoService::EndRows() {
       Move(row, RowEvent::kClientEnded);
     } else if (row.deadline != 0 && now >= row.deadline) {
       Move(row, RowEvent::kDeadline);
+    }
+  }
+  // An answer held for rows of which one ended unanswered: nothing tells
+  // whose it was any more.
+  for (OwedRow* holder : Unplaced()) {
+    for (const std::uint64_t serial : holder->unplaced->rows) {
+      const OwedRow* row = ledger_.Find(serial);
+      if (row == nullptr || !row->Owed()) {
+        Move(*holder, RowEvent::kDelivered);
+        break;
+      }
     }
   }
 }

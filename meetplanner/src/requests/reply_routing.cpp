@@ -28,13 +28,12 @@ std::vector<OwedRow*> RowsTakingAnswer(const PumpLedger::Rows& rows, int kind, c
       if (row->meeting != candidates.front()->meeting) return takers;
     }
   }
-  // An update's refusal is that update's alone: one that asked the same is
-  // still owed its own answer, which would otherwise go to the next update
-  // of its meeting, one that asked other values.
+  // An update's or a delete's refusal is that request's alone: one of its
+  // meeting sent later, also one that asked the same, is still owed its own.
   const std::wstring& asked = candidates.front()->requestText;
   for (OwedRow* row : candidates) {
     if (row->requestText == asked) takers.push_back(row);
-    if (kind == 2) break;
+    if (kind == 2 || kind == 3) break;
   }
   return takers;
 }
@@ -43,6 +42,7 @@ bool HoldUnplaced(const PumpLedger::Rows& rows, int kind, const ClientProcessKey
                   UnplacedAnswer* answer) {
   answer->kind = kind;
   answer->rows.clear();
+  answer->texts.clear();
   answer->shared.clear();
   std::vector<const OwedRow*> owed;  // in the order sent
   for (const std::unique_ptr<OwedRow>& row : rows) {
@@ -54,13 +54,15 @@ bool HoldUnplaced(const PumpLedger::Rows& rows, int kind, const ClientProcessKey
         owed.begin() + static_cast<std::ptrdiff_t>(i))
       continue;  // not its meeting's oldest
     answer->rows.push_back(owed[i]->serial);
+    answer->texts.push_back(answer->text);
     if (std::count_if(owed.begin(), owed.end(), sameMeeting) > 1) answer->shared.push_back(owed[i]->serial);
   }
   return answer->rows.size() > 1;
 }
 
 OwedRow* PlaceAnswer(const PumpLedger& ledger, UnplacedAnswer& answer, const std::vector<OwedRow*>& took,
-                     const std::vector<OwedRow*>& answeredBefore, bool* dropped) {
+                     const std::wstring& tookText, const std::vector<OwedRow*>& answeredBefore,
+                     bool* dropped) {
   *dropped = false;
   const auto among = [](const std::vector<std::uint64_t>& serials, std::uint64_t serial) {
     return std::find(serials.begin(), serials.end(), serial) != serials.end();
@@ -68,32 +70,61 @@ OwedRow* PlaceAnswer(const PumpLedger& ledger, UnplacedAnswer& answer, const std
   const auto drop = [](std::vector<std::uint64_t>& serials, std::uint64_t serial) {
     serials.erase(std::remove(serials.begin(), serials.end(), serial), serials.end());
   };
+  const auto at = [&](std::uint64_t serial) {
+    return static_cast<std::size_t>(std::find(answer.rows.begin(), answer.rows.end(), serial) -
+                                    answer.rows.begin());
+  };
+  const auto erase = [&](std::size_t i) {
+    answer.rows.erase(answer.rows.begin() + static_cast<std::ptrdiff_t>(i));
+    answer.texts.erase(answer.texts.begin() + static_cast<std::ptrdiff_t>(i));
+  };
+  // The rows of `row`'s meeting owed after it, sent by `latest`.
+  const auto next = [&](const OwedRow& row, std::uint64_t latest) {
+    std::vector<std::uint64_t> serials;
+    for (const std::unique_ptr<OwedRow>& other : ledger.rows()) {
+      if (other->Owed() && other->kind == row.kind && other->meeting == row.meeting &&
+          other->serial > row.serial && other->serial <= latest)
+        serials.push_back(other->serial);
+    }
+    return serials;
+  };
+  // Where `row` of the answer's rows is answered, its meeting's next row
+  // stands in its place, with `text` the answer it would then have.
+  const auto standIn = [&](std::size_t i, const OwedRow& row, const std::vector<std::uint64_t>& later,
+                           const std::wstring& text) {
+    drop(answer.shared, row.serial);
+    if (later.empty()) {
+      erase(i);
+      return;
+    }
+    answer.rows[i] = later.front();
+    answer.texts[i] = text;
+    if (later.size() > 1) answer.shared.push_back(later.front());
+  };
   // A row answered before this came: were this its meeting's, it would be
   // the meeting's next row owed then.
   for (const OwedRow* row : answeredBefore) {
-    if (row->kind != answer.kind || !among(answer.rows, row->serial)) continue;
-    std::vector<std::uint64_t> next;
-    for (const std::unique_ptr<OwedRow>& other : ledger.rows()) {
-      if (other->Owed() && other->kind == row->kind && other->meeting == row->meeting &&
-          other->serial > row->serial && other->serial <= answer.latestSent)
-        next.push_back(other->serial);
-    }
-    std::replace(answer.rows.begin(), answer.rows.end(), row->serial, next.empty() ? 0 : next.front());
-    drop(answer.rows, 0);
-    drop(answer.shared, row->serial);
-    if (next.size() > 1) answer.shared.push_back(next.front());
+    const std::size_t i = at(row->serial);
+    if (row->kind != answer.kind || i == answer.rows.size()) continue;
+    standIn(i, *row, next(*row, answer.latestSent), answer.texts[i]);
   }
   for (const OwedRow* row : took) {
-    if (row->kind != answer.kind || !among(answer.rows, row->serial)) continue;
-    // Another of its meeting owed (sent since) may be what that answer was.
-    const bool another = std::any_of(ledger.rows().begin(), ledger.rows().end(), [&](const auto& other) {
-      return other->Owed() && other->kind == row->kind && other->meeting == row->meeting;
-    });
-    if (among(answer.shared, row->serial) || another) {
-      *dropped = true;
-      return nullptr;
+    const std::size_t i = at(row->serial);
+    if (row->kind != answer.kind || i == answer.rows.size()) continue;
+    // With another of its meeting owed (then, or sent since), the answer it
+    // took may be that one's, and this one its own: the row is answered
+    // either way, and this is its meeting's next row's (the answer the row
+    // took then being the next one's) or another meeting's.
+    const std::vector<std::uint64_t> later = next(*row, ledger.LastSerial());
+    if (among(answer.shared, row->serial) || !later.empty()) {
+      if (later.empty()) {
+        *dropped = true;
+        return nullptr;
+      }
+      standIn(i, *row, later, tookText);
+      continue;
     }
-    drop(answer.rows, row->serial);
+    erase(i);
   }
   for (const std::uint64_t serial : answer.rows) {
     const OwedRow* row = ledger.Find(serial);

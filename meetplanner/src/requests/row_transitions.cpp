@@ -10,12 +10,13 @@ using S = RowState;
 using M = RowMessage;
 
 // Columns: kAnswer, kMeetingMade, kLetGo, kLetGoLate, kDeadline,
-// kClientEnded, kDelivered, kPumpEnds, kAnswerAlike.
+// kClientEnded, kDelivered, kPumpEnds, kAnswerAlike, kAnswerUntold.
 constexpr RowStep kTable[kRowStates][kRowEvents] = {
     // kAwaited: the answer goes to the requester. Once its wait ends (it let
     // go) the answer is still owed: it is consumed when it comes, and a
     // meeting it made is deleted or taken late. Past its limit the requester
     // is told and lets go next. With the pump gone the wait ends by itself.
+    // An answer that cannot be told from another's ends the wait, told so.
     {{S::kAnswered, M::kDeliver},
      {S::kAnsweredMeeting, M::kDeliver},
      {S::kUnowned, M::kNone},
@@ -24,7 +25,8 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kDone, M::kClientGone},
      {S::kAwaited, M::kNone},
      {S::kDone, M::kNone},
-     {S::kAnsweredOwed, M::kDeliver}},
+     {S::kAnsweredOwed, M::kDeliver},
+     {S::kAnswered, M::kUntold}},
     // kPastLimit: the requester's wait ended; an answer before it lets go is
     // kept for whoever takes the row then (a late owner, or nobody).
     {{S::kAnswered, M::kNone},
@@ -35,7 +37,8 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kDone, M::kNone},
      {S::kPastLimit, M::kNone},
      {S::kDone, M::kNone},
-     {S::kPastLimit, M::kNone}},
+     {S::kPastLimit, M::kNone},
+     {S::kAnswered, M::kNone}},
     // kLate: a meeting made goes to the late owner; an answer that made none
     // ends it with nothing to tell. An answer that can no longer be heard is
     // told once; past its time the client may still make the meeting.
@@ -47,7 +50,8 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kDone, M::kMayHaveBeenMade},
      {S::kLate, M::kNone},
      {S::kDone, M::kMayStillBeMade},
-     {S::kLate, M::kNone}},
+     {S::kLate, M::kNone},
+     {S::kDone, M::kNone}},
     // kUnowned: nobody waits; the answer is consumed, a meeting made deleted.
     {{S::kDone, M::kNone},
      {S::kDone, M::kDeleteMade},
@@ -57,9 +61,11 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kDone, M::kNone},
      {S::kUnowned, M::kNone},
      {S::kDone, M::kNone},
-     {S::kUnowned, M::kNone}},
+     {S::kUnowned, M::kNone},
+     {S::kDone, M::kNone}},
     // kDeleting: the answer tells whether the meeting made late was deleted;
-    // without it, the meeting may still be there.
+    // without it, or with one that cannot be told from another's, the
+    // meeting may still be there.
     {{S::kAnswered, M::kDeliver},
      {S::kAnswered, M::kDeliver},
      {S::kDeleting, M::kNone},
@@ -68,7 +74,8 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kDone, M::kNotDeleted},
      {S::kDeleting, M::kNone},
      {S::kDone, M::kNotDeleted},
-     {S::kAnsweredOwed, M::kDeliver}},
+     {S::kAnsweredOwed, M::kDeliver},
+     {S::kDone, M::kNotDeleted}},
     // kUnheard: the user was told to delete a meeting the client may still
     // make; its answer, should it come, is consumed with nothing more told.
     {{S::kDone, M::kNone},
@@ -79,7 +86,8 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kDone, M::kNone},
      {S::kUnheard, M::kNone},
      {S::kDone, M::kNone},
-     {S::kUnheard, M::kNone}},
+     {S::kUnheard, M::kNone},
+     {S::kDone, M::kNone}},
     // kAnswered: the answer is in hand; a requester that let go before it
     // heard it hears nothing.
     {{S::kAnswered, M::kNone},
@@ -90,6 +98,7 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kAnswered, M::kNone},
      {S::kDone, M::kNone},
      {S::kDone, M::kNone},
+     {S::kAnswered, M::kNone},
      {S::kAnswered, M::kNone}},
     // kAnsweredOwed: an earlier request's answer read alike is in hand; the
     // client still owes this request its own, which is consumed when it
@@ -103,7 +112,8 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kAnswered, M::kNone},
      {S::kUnowned, M::kNone},
      {S::kDone, M::kNone},
-     {S::kAnsweredOwed, M::kNone}},
+     {S::kAnsweredOwed, M::kNone},
+     {S::kAnswered, M::kNone}},
     // kAnsweredMeeting: the meeting is in hand; a requester that let go
     // before it heard of it leaves it to its late owner, or to nobody (it is
     // deleted).
@@ -115,6 +125,7 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kAnsweredMeeting, M::kNone},
      {S::kDone, M::kNone},
      {S::kDone, M::kNone},
+     {S::kAnsweredMeeting, M::kNone},
      {S::kAnsweredMeeting, M::kNone}},
     // kAnsweredLate: a meeting made late, offered at the next tick; the pump
     // ending first leaves it at the client, its appointment never asked.
@@ -126,6 +137,7 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kAnsweredLate, M::kNone},
      {S::kDone, M::kNone},
      {S::kDone, M::kNotHandedOn},
+     {S::kAnsweredLate, M::kNone},
      {S::kAnsweredLate, M::kNone}},
     // kRecordToFetch: the request of the record a held create answer waits
     // for has not gone out: nothing is owed yet.
@@ -137,6 +149,7 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kRecordToFetch, M::kNone},
      {S::kRecordToFetch, M::kNone},
      {S::kDone, M::kNone},
+     {S::kRecordToFetch, M::kNone},
      {S::kRecordToFetch, M::kNone}},
     // kRecordAwaited: the pump waits for the record; it takes it as it
     // comes. Past the limit, or with the process gone, the answer goes on
@@ -149,7 +162,8 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kHeldForTurn, M::kClientGone},
      {S::kRecordAwaited, M::kNone},
      {S::kDone, M::kNone},
-     {S::kRecordAwaited, M::kNone}},
+     {S::kRecordAwaited, M::kNone},
+     {S::kHeldForTurn, M::kNone}},
     // kRecordOverdue: the answer goes on without its record, which is still
     // owed: a record that comes is consumed, also for a while once the
     // answer went on (nobody waits then).
@@ -161,7 +175,8 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kHeldForTurn, M::kNone},
      {S::kUnowned, M::kNone},
      {S::kDone, M::kNone},
-     {S::kRecordOverdue, M::kNone}},
+     {S::kRecordOverdue, M::kNone},
+     {S::kHeldForTurn, M::kNone}},
     // kHeldForTurn: nothing is owed; the answer waits for those that came
     // before it, and ends when it is handed on.
     {{S::kHeldForTurn, M::kNone},
@@ -172,9 +187,24 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kHeldForTurn, M::kNone},
      {S::kDone, M::kNone},
      {S::kDone, M::kNone},
+     {S::kHeldForTurn, M::kNone},
      {S::kHeldForTurn, M::kNone}},
+    // kUnplaced: an answer naming no meeting held for the rows it may be
+    // of; nothing is owed of it. It ends when it is placed or dropped, or
+    // with the pump.
+    {{S::kUnplaced, M::kNone},
+     {S::kUnplaced, M::kNone},
+     {S::kUnplaced, M::kNone},
+     {S::kUnplaced, M::kNone},
+     {S::kUnplaced, M::kNone},
+     {S::kUnplaced, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kDone, M::kNone},
+     {S::kUnplaced, M::kNone},
+     {S::kUnplaced, M::kNone}},
     // kDone: nothing moves it.
     {{S::kDone, M::kNone},
+     {S::kDone, M::kNone},
      {S::kDone, M::kNone},
      {S::kDone, M::kNone},
      {S::kDone, M::kNone},

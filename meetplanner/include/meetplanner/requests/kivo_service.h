@@ -168,14 +168,16 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   void HandOn(OwedRow* owner, const std::wstring& reply, const std::wstring& key,
               const ClientProcessKey& from, std::uint64_t latestSent, bool doubtful);
   void DeleteUnowned(const std::wstring& key, const ClientProcessKey& from);
-  // The answers held alike with `last` (unplaced_), when there are as many
-  // as the rows they may be of, each to one of them.
-  void PlaceAlike(const UnplacedAnswer& last);
+  // The rows holding answers that name no meeting, in the order they came.
+  std::vector<OwedRow*> Unplaced() const;
+  // The answers held that may be of some meetings only, when there are as
+  // many as the rows owed of those meetings: each of those rows answered,
+  // with the answer where they read alike.
+  void PlaceCounted();
 
   std::vector<std::unique_ptr<PendingRequest>> queue_;
   PumpLedger ledger_;
   std::vector<std::unique_ptr<CLateCreate>> late_;
-  std::vector<UnplacedAnswer> unplaced_;  // oldest first
   std::uint64_t ticks_ = 0;
   bool timerRunning_ = false;
 };

@@ -18,7 +18,10 @@
 //     fetches its meeting's record once that went out (before, and for an
 //     answer that names no meeting, a row of no request); the answer goes
 //     on when the record came, or will not (the row's limit passed, its
-//     process ended).
+//     process ended); and an answer naming no meeting that the requests of
+//     more than one meeting may own is held by a row of no request
+//     (unplaced_answer.h) until it is placed or nothing can tell whose it
+//     was.
 // Nothing here needs windows.h beyond its basic types.
 #pragma once
 
@@ -28,6 +31,7 @@
 
 #include "bridge/awaited_replies.h"
 #include "meetplanner/requests/held_create_answer.h"
+#include "meetplanner/requests/unplaced_answer.h"
 
 class IKivoServiceCallback;
 
@@ -46,9 +50,10 @@ enum class RowState {
   kRecordAwaited,    // a held create answer whose record is awaited
   kRecordOverdue,    // its record came not in time: the answer goes on; the record is still owed
   kHeldForTurn,      // a held create answer, its record in hand or not coming: handed on in its turn
+  kUnplaced,         // an answer naming no meeting, held while the rows it may be of tell whose it is
   kDone,             // nothing more is owed or told
 };
-constexpr int kRowStates = 15;
+constexpr int kRowStates = 16;
 
 enum class RowEvent {
   kAnswer,       // an answer that made no meeting (any kind but a create's meeting)
@@ -60,8 +65,11 @@ enum class RowEvent {
   kDelivered,    // the waiter heard the answer; a held create answer was handed on
   kPumpEnds,     // the pump ends (the mail client's last window closed)
   kAnswerAlike,  // the answer of an earlier request of its meeting that asked the same
+  // Its answer came, with as many others as the rows they may be of, and
+  // differs from them: which is its own is not known.
+  kAnswerUntold,
 };
-constexpr int kRowEvents = 9;
+constexpr int kRowEvents = 10;
 
 // What a move does besides changing the state: at most one of these.
 enum class RowMessage {
@@ -74,6 +82,7 @@ enum class RowMessage {
   kMayHaveBeenMade,  // told: the client ended; it may have made the meeting
   kNotDeleted,       // told: a meeting made late stays at the client; delete it there
   kNotHandedOn,      // told: a meeting made late never reached its appointment; delete it there
+  kUntold,           // the waiter's wait ends: its answer came but cannot be told from another's
 };
 
 struct RowStep {
@@ -103,6 +112,8 @@ struct OwedRow {
   bool doubt = false;
   // The create's answer this row holds for the pump; none for other rows.
   std::optional<HeldCreateAnswer> held;
+  // The answer naming no meeting a kUnplaced row holds.
+  std::optional<UnplacedAnswer> unplaced;
 
   bool Open() const { return state != RowState::kDone; }
   // Still owed an answer by the client.

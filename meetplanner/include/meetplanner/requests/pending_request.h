@@ -33,6 +33,9 @@ enum PendingState : int {
 // client is not running).
 constexpr int kCodeNoAnswerInTime = 778;
 constexpr int kCodeClientEnded = 3;
+// ... and to one whose answer came among others' that cannot be told apart
+// (reply_routing.h).
+constexpr int kCodeAnswerUntold = 779;
 
 // The reply type a request of `channel` awaits: channel 0 its text's first
 // ';'-separated field read as a decimal number (0 when it has none), 1 6,
