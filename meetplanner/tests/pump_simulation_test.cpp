@@ -34,9 +34,9 @@
 //     twice: "deleted" only of one whose delete the pump heard done; "could
 //     not be deleted" only of one the pump heard of, not held and not heard
 //     deleted; "may still schedule" or "may have scheduled" only of a create
-//     whose answer the pump had not heard, whose meeting may be left, or
-//     that was refused (a refusal names no create); "kept" once for each
-//     meeting an appointment kept late;
+//     whose answer the pump had not heard, or whose meeting may be left (not
+//     of one whose refusal it heard); "kept" once for each meeting an
+//     appointment kept late;
 //   - a wait hears only answers to its own requests (or to one that asked
 //     the same, or the text of the meeting it reads), and a refusal that
 //     came for a wait still running, within its limit, reaches it, unless a
@@ -1095,10 +1095,8 @@ void Simulation::CheckTold(const std::set<std::wstring>& held) {
       if (made && (held.count(subject.meeting) != 0 || meetings_.at(subject.meeting).deletedByUser)) continue;
       const bool heard = subject.answerHeardAt != 0 && subject.answerHeardAt < told.at;
       const bool heardDeleted = subject.deleteHeardAt != 0 && subject.deleteHeardAt < told.at;
-      // A create's refusal names no create: held while creates meet, it may
-      // be read for either, and one told "may still" may be the refused one.
       if ((deleted && heardDeleted) || (notDeleted && made && heard && !heardDeleted) ||
-          (mayBe && (!heard || !made || !heardDeleted)))
+          (mayBe && (!heard || (made && !heardDeleted))))
         subjects.push_back(static_cast<int>(i));
     }
     about.push_back(subjects);
@@ -1209,8 +1207,10 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // request it took (228); a refusal held, and the request it may be of
   // answered by name while another of its meeting went out since (1519); a
   // text's refusal held while another meeting's read was owed, the next read
-  // of its meeting then sent and answered with the meeting's text (14241).
-  const std::vector<unsigned> since = {36u, 228u, 1519u, 14241u};
+  // of its meeting then sent and answered with the meeting's text (14241); a
+  // meeting and a create's refusal held behind its record's fetch when the
+  // host ends (11077).
+  const std::vector<unsigned> since = {36u, 228u, 1519u, 14241u, 11077u};
   std::vector<std::string> firstTraces;
   for (const bool schedulersOwn : {false, true}) {
     for (const unsigned seed : schedulersOwn ? since : before) {

@@ -167,6 +167,12 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // it was is not known; the other creates owed from `from` may get it.
   void HandOn(OwedRow* owner, const std::wstring& reply, const std::wstring& key,
               const ClientProcessKey& from, std::uint64_t latestSent, bool doubtful);
+  // The first create given up (its user was told the client may still make
+  // the meeting) that an answer from `from`, come once `latestSent` went
+  // out, may be of; null when there is none.
+  OwedRow* GivenUpCreate(const ClientProcessKey& from, std::uint64_t latestSent) const;
+  // Whether an answer held for its record or its turn may be `create`'s.
+  bool MayTakeHeldAnswer(const OwedRow& create) const;
   void DeleteUnowned(const std::wstring& key, const ClientProcessKey& from);
   // The answers held alike with `last` (unplaced_), when there are as many
   // as the rows they may be of, each to one of them.
