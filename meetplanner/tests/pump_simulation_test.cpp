@@ -66,6 +66,7 @@
 #include <json/value.h>
 
 #include "bridge/client_protocol.h"
+#include "bridge/win_msg_channel.h"
 #include "meetplanner/records/meeting_info.h"
 #include "meetplanner/records/user_config.h"
 #include "meetplanner/requests/kivo_service.h"
@@ -119,6 +120,14 @@ unsigned long long Stamp() {
 // touches no bridge of the test process, whose state would outlive the
 // schedule.
 void Withdrawn(int, const ClientProcessKey&) {}
+// The schedule hands the client's answers to the pump itself: the bridge's
+// reply channel is not opened for it.
+int NoReplyWindow(IKivoOutlookPluginIPCSink*, HMODULE) {
+  return 0;
+}
+int NoReplyWindowToClose() {
+  return 0;
+}
 
 class Simulation;
 Simulation* g_sim = nullptr;
@@ -917,8 +926,9 @@ bool Simulation::Run(std::string* why) {
   g_now = 1000000;
   g_stamp = 0;
   const PumpClock previousClock = SetPumpClock(&Now);
-  const CKivoService::BridgeCalls previousBridge = CKivoService::SetBridgeCalls(
-      {&SimSchedule, nullptr, nullptr, nullptr, &SimClient, &SimEnded, &Stamp, &Withdrawn});
+  const CKivoService::BridgeCalls previousBridge =
+      CKivoService::SetBridgeCalls({&SimSchedule, nullptr, nullptr, nullptr, &SimClient, &SimEnded, &Stamp,
+                                    &Withdrawn, &NoReplyWindow, &NoReplyWindowToClose});
   const PlannerMessageBoxFn previousBox = SetPlannerMessageBox(&SimMessage);
   const CGlobalInfo::ClientInstalledProbe previousProbe = CGlobalInfo::SetClientInstalledProbe(&Installed);
   {
@@ -1173,6 +1183,8 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
     if (failed.size() <= 3) ADD_FAILURE() << "seed " << seed << ": " << why << "\n" << sim.Trace();
   }
   CONSOLELog::MaxLevel() = level;
+  // No pump of a schedule made the bridge's reply channel (999: there is none).
+  EXPECT_EQ(UninitMsgChannel(), client_protocol::kBridgeOtherFailure);
   std::ostringstream seeds;
   for (const unsigned seed : failed) seeds << seed << ' ';
   EXPECT_TRUE(failed.empty()) << failed.size() << " of " << count << " seeds from " << first

@@ -105,8 +105,9 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   bool TimerRunning() const { return timerRunning_; }
 
   // The bridge calls of the four channels, and which client process a
-  // request went to or a reply came from, and whether it ended; a seam for
-  // tests (null members keep the bridge's). Returns the previous set.
+  // request went to or a reply came from, and whether it ended, and the
+  // reply channel a pump opens when it is made; a seam for tests (null
+  // members keep the bridge's). Returns the previous set.
   struct BridgeCalls {
     int (*requestSchedule)(const wchar_t* text);
     int (*requestProfile)(const wchar_t* text);
@@ -119,6 +120,10 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
     // The bridge no longer lets in the answer of a request of `kind` sent
     // to `client`: its row ended without it.
     void (*withdrawReply)(int kind, const ClientProcessKey& client) = nullptr;
+    // The client's answers go to `sink` from now on; a pump closes what it
+    // opened with the close of the same set.
+    int (*openReplies)(IKivoOutlookPluginIPCSink* sink, HMODULE module) = nullptr;
+    int (*closeReplies)() = nullptr;
   };
   static BridgeCalls SetBridgeCalls(const BridgeCalls& calls);
 
@@ -184,4 +189,5 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   std::vector<UnplacedAnswer> unplaced_;  // oldest first
   std::uint64_t ticks_ = 0;
   bool timerRunning_ = false;
+  int (*closeReplies_)();  // of the bridge calls that opened the reply channel
 };
