@@ -25,7 +25,10 @@
 // best and agrees with it in every value it carries, the create that takes
 // it, when more than one was owed, is told (KivoAnswerMayBeAnothers) and
 // updates the meeting to its own request. A row nobody waits for consumes
-// the answer, and a meeting it made is deleted.
+// the answer, and a meeting it made is deleted. A create whose process
+// ended while an answer of that process that may be its own is held waits
+// for that answer to be handed on: each answer that came answers one
+// create, and only the creates left are told that the process ended.
 //
 // A create whose requester stopped waiting before the client answered stays
 // owed to a CLateCreate (late_create.h) for a bounded time, or until the
