@@ -884,4 +884,107 @@ TEST_F(LedgerTest, ACreateWhoseClientEndedIsToldAlsoWhenItsWaitEndedFirst) {
   SetPlannerMessageBox(previous);
 }
 
+// The appointment of a create whose user stopped waiting: it keeps a
+// meeting made late.
+class KeepingOwner : public ILateMeetingOwner {
+ public:
+  LateMeetingAnswer KeepLateMeeting(const std::wstring& key) override {
+    offered.push_back(key);
+    return LateMeetingAnswer::kKept;
+  }
+  std::vector<std::wstring> offered;
+};
+
+// Two creates whose users stopped waiting are owed; the client answers one
+// with a meeting, held while its record is fetched, and then refuses one
+// (a refusal names no create), held behind it. When the client process or
+// the pump ends before the record came, each answer answers one create:
+// the meeting goes to one (kept, or told that it was not added in time;
+// with nobody waiting for either create, that it could not be deleted),
+// the refusal ends the other, and nobody is told that the client may still
+// make a meeting it refused. With the meeting alone held, the other create
+// may still be made.
+TEST_F(LedgerTest, AnswersHeldForARecordEachAnswerOneCreateWhenTheProcessOrThePumpEnds) {
+  const CGlobalInfo global;  // the texts' resource module
+  const PlannerMessageBoxFn previous = SetPlannerMessageBox(&KeepTold);
+  const struct {
+    const char* what;
+    bool refused;
+    bool processEnds;
+    bool lateOwners;  // else nobody waits for the creates
+    std::vector<UINT> told;
+    std::vector<std::wstring> offeredFirst;
+  } cases[] = {
+      {"meeting held, the pump ends",
+       false,
+       false,
+       true,
+       {planner_string::kLateMeetingNotHandedOn, planner_string::kLateMeetingUnknown},
+       {}},
+      {"meeting held, nobody waits, the pump ends",
+       false,
+       false,
+       false,
+       {planner_string::kLateMeetingNotDeleted},
+       {}},
+      {"meeting and refusal held, the pump ends",
+       true,
+       false,
+       true,
+       {planner_string::kLateMeetingNotHandedOn},
+       {}},
+      {"meeting and refusal held, the process ends",
+       true,
+       true,
+       true,
+       {planner_string::kLateMeetingKept},
+       {L"900111"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_told.clear();
+    g_processEnded = false;
+    auto pump = std::make_unique<CKivoService>();
+    CKivoService::SetInstance(pump.get());
+    BOOL handled = FALSE;
+    const auto tick = [&] { pump->OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled); };
+    Recorder first, second;
+    KeepingOwner firstOwner, secondOwner;
+    pump->SendRequest(kChannelSchedule, L"1;;;;;;;;;;;;;{\"n\":1}", &first);
+    pump->SendRequest(kChannelSchedule, L"1;;;;;;;;;;;;;{\"n\":2}", &second);
+    tick();
+    if (c.lateOwners) {
+      pump->AwaitLateCreate(&first, std::make_unique<CLateCreate>(&firstOwner, nullptr));
+      pump->AwaitLateCreate(&second, std::make_unique<CLateCreate>(&secondOwner, nullptr));
+    }
+    pump->RemoveRequest(&first);
+    pump->RemoveRequest(&second);
+    pump->IPCActionReceived(1, L"900111;");
+    tick();
+    ASSERT_EQ(g_calls.back().text.rfind(L"4;900111;", 0), 0u);
+    if (c.refused) pump->IPCActionReceived(1, L"0;Error 3003");
+    EXPECT_EQ(pump->CreateAnswersToPair(), c.refused ? 2u : 1u);
+    if (c.processEnds) {
+      g_now += 1000;
+      g_processEnded = true;
+      for (int i = 0; i < 4; ++i) tick();
+      EXPECT_EQ(pump->CreateAnswersToPair(), 0u);
+      EXPECT_EQ(pump->CreatesOwed(), 0u);
+    }
+    CKivoService::SetInstance(nullptr);
+    pump.reset();
+    ShowQueuedPlannerMessages();
+    std::vector<std::wstring> told;
+    for (const UINT id : c.told) {
+      told.push_back(LoadPlannerString(id));
+      EXPECT_FALSE(told.back().empty()) << "string missing from the resource module";
+    }
+    EXPECT_EQ(g_told, told);
+    EXPECT_EQ(firstOwner.offered, c.offeredFirst);
+    EXPECT_TRUE(secondOwner.offered.empty());
+    CKivoService::SetInstance(&service_);
+  }
+  SetPlannerMessageBox(previous);
+}
+
 }  // namespace

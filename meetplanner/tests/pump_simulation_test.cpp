@@ -34,9 +34,9 @@
 //     twice: "deleted" only of one whose delete the pump heard done; "could
 //     not be deleted" only of one the pump heard of, not held and not heard
 //     deleted; "may still schedule" or "may have scheduled" only of a create
-//     whose answer the pump had not heard, whose meeting may be left, or
-//     that was refused (a refusal names no create); "kept" once for each
-//     meeting an appointment kept late;
+//     whose answer the pump had not heard, or whose meeting may be left (not
+//     of one whose refusal it heard); "kept" once for each meeting an
+//     appointment kept late;
 //   - a wait hears only answers to its own requests (or to one that asked
 //     the same, or the text of the meeting it reads), and a refusal that
 //     came for a wait still running, within its limit, reaches it, unless a
@@ -66,6 +66,7 @@
 #include <json/value.h>
 
 #include "bridge/client_protocol.h"
+#include "bridge/win_msg_channel.h"
 #include "meetplanner/records/meeting_info.h"
 #include "meetplanner/records/user_config.h"
 #include "meetplanner/requests/kivo_service.h"
@@ -119,6 +120,14 @@ unsigned long long Stamp() {
 // touches no bridge of the test process, whose state would outlive the
 // schedule.
 void Withdrawn(int, const ClientProcessKey&) {}
+// The schedule hands the client's answers to the pump itself: the bridge's
+// reply channel is not opened for it.
+int NoReplyWindow(IKivoOutlookPluginIPCSink*, HMODULE) {
+  return 0;
+}
+int NoReplyWindowToClose() {
+  return 0;
+}
 
 class Simulation;
 Simulation* g_sim = nullptr;
@@ -928,8 +937,9 @@ bool Simulation::Run(std::string* why) {
   g_now = 1000000;
   g_stamp = 0;
   const PumpClock previousClock = SetPumpClock(&Now);
-  const CKivoService::BridgeCalls previousBridge = CKivoService::SetBridgeCalls(
-      {&SimSchedule, nullptr, nullptr, nullptr, &SimClient, &SimEnded, &Stamp, &Withdrawn});
+  const CKivoService::BridgeCalls previousBridge =
+      CKivoService::SetBridgeCalls({&SimSchedule, nullptr, nullptr, nullptr, &SimClient, &SimEnded, &Stamp,
+                                    &Withdrawn, &NoReplyWindow, &NoReplyWindowToClose});
   const PlannerMessageBoxFn previousBox = SetPlannerMessageBox(&SimMessage);
   const CGlobalInfo::ClientInstalledProbe previousProbe = CGlobalInfo::SetClientInstalledProbe(&Installed);
   {
@@ -1106,10 +1116,8 @@ void Simulation::CheckTold(const std::set<std::wstring>& held) {
       if (made && (held.count(subject.meeting) != 0 || meetings_.at(subject.meeting).deletedByUser)) continue;
       const bool heard = subject.answerHeardAt != 0 && subject.answerHeardAt < told.at;
       const bool heardDeleted = subject.deleteHeardAt != 0 && subject.deleteHeardAt < told.at;
-      // A create's refusal names no create: held while creates meet, it may
-      // be read for either, and one told "may still" may be the refused one.
       if ((deleted && heardDeleted) || (notDeleted && made && heard && !heardDeleted) ||
-          (mayBe && (!heard || !made || !heardDeleted)))
+          (mayBe && (!heard || (made && !heardDeleted))))
         subjects.push_back(static_cast<int>(i));
     }
     about.push_back(subjects);
@@ -1186,6 +1194,8 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
     if (failed.size() <= 3) ADD_FAILURE() << "seed " << seed << ": " << why << "\n" << sim.Trace();
   }
   CONSOLELog::MaxLevel() = level;
+  // No pump of a schedule made the bridge's reply channel (999: there is none).
+  EXPECT_EQ(UninitMsgChannel(), client_protocol::kBridgeOtherFailure);
   std::ostringstream seeds;
   for (const unsigned seed : failed) seeds << seed << ' ';
   EXPECT_TRUE(failed.empty()) << failed.size() << " of " << count << " seeds from " << first
@@ -1227,9 +1237,12 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // (11081, 33569); a refusal read alike by two deletes, the second's own
   // then reaching another's (86753, 88524); refusals held for two meetings'
   // deletes, as many as the rows owed of those meetings, the rows left owed
-  // and the user's next removes each heard for the one before (1717, 51658).
-  const std::vector<unsigned> since = {36u,    228u,   1519u,  14241u, 7020u, 25390u,
-                                       11081u, 33569u, 86753u, 88524u, 1717u, 51658u};
+  // and the user's next removes each heard for the one before (1717, 51658);
+  // a meeting and a create's refusal held behind its record's fetch when the
+  // host ends (11077); a held meeting handed to its late owner, which refuses
+  // it, the delete's refusal then held while the user removes another (1334).
+  const std::vector<unsigned> since = {36u,    228u,   1519u,  14241u, 7020u,  25390u, 11081u,
+                                       33569u, 86753u, 88524u, 1717u,  51658u, 11077u, 1334u};
   std::vector<std::string> firstTraces;
   for (const bool schedulersOwn : {false, true}) {
     for (const unsigned seed : schedulersOwn ? since : before) {

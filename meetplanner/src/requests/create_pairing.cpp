@@ -57,20 +57,32 @@ void CKivoService::HandOn(OwedRow* owner, const std::wstring& reply, const std::
       if (other != owner) other->doubt = true;
     }
   }
+  if (owner == nullptr) owner = GivenUpCreate(from, latestSent);
   if (owner == nullptr) {
-    // The answer of a create given up, whose user was told.
-    for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
-      if (row->kind == kReplyCreated && row->state == RowState::kUnheard && row->serial <= latestSent &&
-          AskedOf(*row, from)) {
-        Move(*row, key.empty() ? RowEvent::kAnswer : RowEvent::kMeetingMade, reply);
-        return;
-      }
-    }
     WLOG(key.empty() ? 2 : 0) << L"reply of kind " << kReplyCreated << L" [" << key
                               << L"]: no create awaits it";
     return;
   }
   Move(*owner, key.empty() ? RowEvent::kAnswer : RowEvent::kMeetingMade, reply, doubtful);
+}
+
+OwedRow* CKivoService::GivenUpCreate(const ClientProcessKey& from, std::uint64_t latestSent) const {
+  // The answer of a create given up, whose user was told.
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->kind == kReplyCreated && row->state == RowState::kUnheard && row->serial <= latestSent &&
+        AskedOf(*row, from))
+      return row.get();
+  }
+  return nullptr;
+}
+
+bool CKivoService::MayTakeHeldAnswer(const OwedRow& create) const {
+  for (const OwedRow* holder : HeldAnswers()) {
+    for (const auto& [serial, text] : holder->held->candidates) {
+      if (serial == create.serial) return true;
+    }
+  }
+  return false;
 }
 
 std::vector<OwedRow*> CKivoService::HeldAnswers() const {

@@ -29,7 +29,8 @@ unsigned long long SystemTimeNow() {
 
 CKivoService::BridgeCalls DefaultBridgeCalls() {
   return {&RequestSchedule,      &RequestProfile,        &RegisterMsgWindow, &UnregisterMsgWindow,
-          &CurrentClientProcess, &HasClientProcessEnded, &SystemTimeNow,     &WithdrawExpectedReply};
+          &CurrentClientProcess, &HasClientProcessEnded, &SystemTimeNow,     &WithdrawExpectedReply,
+          &InitMsgChannel,       &UninitMsgChannel};
 }
 
 CKivoService::BridgeCalls g_bridge = DefaultBridgeCalls();
@@ -83,9 +84,9 @@ ULONGLONG AnswerLimit(int kind) {
 
 }  // namespace
 
-CKivoService::CKivoService() : CMyTimer<CKivoService>(this) {
+CKivoService::CKivoService() : CMyTimer<CKivoService>(this), closeReplies_(g_bridge.closeReplies) {
   CAutoFunTrace trace(L"CKivoService::CKivoService");
-  const int result = InitMsgChannel(this, ThisModule());
+  const int result = g_bridge.openReplies(this, ThisModule());
   WLOG(2) << L"InitIPCChannel([" << std::hex << reinterpret_cast<UINT_PTR>(this) << L"],[" << ThisModule()
           << L"])";
   if (result != 0) {
@@ -95,7 +96,7 @@ CKivoService::CKivoService() : CMyTimer<CKivoService>(this) {
 
 CKivoService::~CKivoService() {
   CAutoFunTrace trace(L"CKivoService::~CKivoService");
-  UninitMsgChannel();
+  closeReplies_();
   WLOG(2) << L"TermIPCChannel";
   KillTimer(kTimerId);
   // Nobody hears the client any more: what the open rows owe the user is
@@ -134,6 +135,8 @@ CKivoService::BridgeCalls CKivoService::SetBridgeCalls(const BridgeCalls& calls)
       calls.clientProcessEnded ? calls.clientProcessEnded : fallback.clientProcessEnded;
   g_bridge.processClock = calls.processClock ? calls.processClock : fallback.processClock;
   g_bridge.withdrawReply = calls.withdrawReply ? calls.withdrawReply : fallback.withdrawReply;
+  g_bridge.openReplies = calls.openReplies ? calls.openReplies : fallback.openReplies;
+  g_bridge.closeReplies = calls.closeReplies ? calls.closeReplies : fallback.closeReplies;
   return previous;
 }
 

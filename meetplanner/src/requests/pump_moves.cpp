@@ -160,6 +160,10 @@ void CKivoService::EndRows() {
     if (!row.Owed()) continue;
     // A client started again owes nothing of what its predecessor was asked.
     if (row.clientLost || (row.client.known() && Bridge().clientProcessEnded(row.client))) {
+      // An answer it sent before it ended, held for its record or its turn,
+      // may be this create's: it is handed on first, and one of the creates
+      // it may be of is answered.
+      if (row.kind == kReplyCreated && MayTakeHeldAnswer(row)) continue;
       Move(row, RowEvent::kClientEnded);
     } else if (row.deadline != 0 && now >= row.deadline) {
       Move(row, RowEvent::kDeadline);
@@ -206,22 +210,24 @@ bool CKivoService::IsLateCreate(const IKivoServiceCallback* callback) const {
 }
 
 std::vector<UINT> CKivoService::TextsAtPumpEnd() {
-  // One text for each meeting that may be left. A meeting made whose
-  // answer waits for its record stays at the client: it settles one of the
-  // creates it may be of. A meeting made late that its owner was still to
-  // be offered stays too.
+  // One text for each meeting that may be left. An answer held for its
+  // record or its turn came: it answers the create it goes to now (its
+  // record, if it came, tells which) by that create's move, so that create
+  // tells what its answer leaves (a meeting made late not handed on, or one
+  // nobody takes that nothing deletes now), and not that the client may
+  // still make one. A meeting made late that its owner was still to be
+  // offered stays too.
   std::vector<UINT> told;
   for (const OwedRow* holder : HeldAnswers()) {
-    if (holder->held->key.empty()) continue;
-    // Its creates told of already (their process ended) tell it.
-    for (const auto& [serial, text] : holder->held->candidates) {
-      OwedRow* row = ledger_.Find(serial);
-      if (row != nullptr && row->Owed()) {
-        row->state = RowState::kDone;
-        told.push_back(planner_string::kLateMeetingNotDeleted);
-        break;
-      }
-    }
+    const HeldCreateAnswer& answer = *holder->held;
+    OwedRow* taker = CreateOwning(CreatesAwaiting(answer.from, answer.latestSent), answer.record);
+    if (taker == nullptr) taker = GivenUpCreate(answer.from, answer.latestSent);
+    if (taker == nullptr) continue;
+    const RowStep step =
+        NextRowStep(taker->state, answer.key.empty() ? RowEvent::kAnswer : RowEvent::kMeetingMade);
+    taker->state = step.next;
+    // Nobody takes the meeting, and nothing deletes it now.
+    if (step.message == RowMessage::kDeleteMade) told.push_back(planner_string::kLateMeetingNotDeleted);
   }
   // A late meeting's delete answered but not yet heard: a refusal leaves
   // the meeting at the client, and nothing else will say so.

@@ -25,7 +25,10 @@
 // best and agrees with it in every value it carries, the create that takes
 // it, when more than one was owed, is told (KivoAnswerMayBeAnothers) and
 // updates the meeting to its own request. A row nobody waits for consumes
-// the answer, and a meeting it made is deleted.
+// the answer, and a meeting it made is deleted. A create whose process
+// ended while an answer of that process that may be its own is held waits
+// for that answer to be handed on: each answer that came answers one
+// create, and only the creates left are told that the process ended.
 //
 // A create whose requester stopped waiting before the client answered stays
 // owed to a CLateCreate (late_create.h) for a bounded time, or until the
@@ -105,8 +108,9 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   bool TimerRunning() const { return timerRunning_; }
 
   // The bridge calls of the four channels, and which client process a
-  // request went to or a reply came from, and whether it ended; a seam for
-  // tests (null members keep the bridge's). Returns the previous set.
+  // request went to or a reply came from, and whether it ended, and the
+  // reply channel a pump opens when it is made; a seam for tests (null
+  // members keep the bridge's). Returns the previous set.
   struct BridgeCalls {
     int (*requestSchedule)(const wchar_t* text);
     int (*requestProfile)(const wchar_t* text);
@@ -119,6 +123,10 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
     // The bridge no longer lets in the answer of a request of `kind` sent
     // to `client`: its row ended without it.
     void (*withdrawReply)(int kind, const ClientProcessKey& client) = nullptr;
+    // The client's answers go to `sink` from now on; a pump closes what it
+    // opened with the close of the same set.
+    int (*openReplies)(IKivoOutlookPluginIPCSink* sink, HMODULE module) = nullptr;
+    int (*closeReplies)() = nullptr;
   };
   static BridgeCalls SetBridgeCalls(const BridgeCalls& calls);
 
@@ -167,6 +175,12 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // it was is not known; the other creates owed from `from` may get it.
   void HandOn(OwedRow* owner, const std::wstring& reply, const std::wstring& key,
               const ClientProcessKey& from, std::uint64_t latestSent, bool doubtful);
+  // The first create given up (its user was told the client may still make
+  // the meeting) that an answer from `from`, come once `latestSent` went
+  // out, may be of; null when there is none.
+  OwedRow* GivenUpCreate(const ClientProcessKey& from, std::uint64_t latestSent) const;
+  // Whether an answer held for its record or its turn may be `create`'s.
+  bool MayTakeHeldAnswer(const OwedRow& create) const;
   void DeleteUnowned(const std::wstring& key, const ClientProcessKey& from);
   // The rows holding answers that name no meeting, in the order they came.
   std::vector<OwedRow*> Unplaced() const;
@@ -180,4 +194,5 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   std::vector<std::unique_ptr<CLateCreate>> late_;
   std::uint64_t ticks_ = 0;
   bool timerRunning_ = false;
+  int (*closeReplies_)();  // of the bridge calls that opened the reply channel
 };
