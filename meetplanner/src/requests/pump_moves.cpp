@@ -9,6 +9,7 @@
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/requests/pump_clock.h"
 #include "meetplanner/requests/reply_fields.h"
+#include "meetplanner/requests/reply_routing.h"
 #include "meetplanner/requests/tick_delete_meet.h"
 #include "wlog/wlog.h"
 
@@ -171,7 +172,7 @@ void CKivoService::EndRows() {
   }
   // An answer held for rows of which one ended unanswered: nothing tells
   // whose it was any more.
-  for (OwedRow* holder : Unplaced()) {
+  for (OwedRow* holder : HeldUnplaced(ledger_)) {
     for (const std::uint64_t serial : holder->unplaced->rows) {
       const OwedRow* row = ledger_.Find(serial);
       if (row == nullptr || !row->Owed()) {

@@ -139,3 +139,72 @@ OwedRow* PlaceAnswer(const PumpLedger& ledger, UnplacedAnswer& answer, const std
   }
   return ledger.Find(answer.rows.front());
 }
+
+std::vector<OwedRow*> HeldUnplaced(const PumpLedger& ledger) {
+  std::vector<OwedRow*> held;  // the ledger is in the order they came
+  for (const std::unique_ptr<OwedRow>& row : ledger.rows()) {
+    if (row->state == RowState::kUnplaced) held.push_back(row.get());
+  }
+  return held;
+}
+
+void PlaceCountedAnswers(const PumpLedger& ledger, const RowMove& move) {
+  // Each answer held is the answer of one row owed of the meetings it may
+  // be of, sent before it came (or standing in since): as many held, of
+  // some meetings only, as rows owed of those meetings answer each of them.
+  // Where they read alike, whichever a row took is its own.
+  const auto meetingOf = [&](std::uint64_t serial) {
+    const OwedRow* row = ledger.Find(serial);
+    return row != nullptr ? row->meeting : std::wstring();
+  };
+  std::vector<std::vector<std::wstring>> groups;
+  std::vector<std::wstring> all;
+  for (const OwedRow* holder : HeldUnplaced(ledger)) {
+    std::vector<std::wstring> meetings;
+    for (const std::uint64_t serial : holder->unplaced->rows) meetings.push_back(meetingOf(serial));
+    all.insert(all.end(), meetings.begin(), meetings.end());
+    groups.push_back(std::move(meetings));
+  }
+  groups.push_back(all);
+  for (const std::vector<std::wstring>& meetings : groups) {
+    const auto inGroup = [&](const std::wstring& meeting) {
+      return std::find(meetings.begin(), meetings.end(), meeting) != meetings.end();
+    };
+    std::vector<OwedRow*> counted;
+    std::uint64_t latest = 0;
+    for (OwedRow* holder : HeldUnplaced(ledger)) {
+      if (holder->state != RowState::kUnplaced) continue;
+      const UnplacedAnswer& held = *holder->unplaced;
+      if (!counted.empty() &&
+          (holder->kind != counted.front()->kind || !(holder->client == counted.front()->client)))
+        continue;
+      if (!std::all_of(held.rows.begin(), held.rows.end(),
+                       [&](std::uint64_t serial) { return inGroup(meetingOf(serial)); }))
+        continue;
+      counted.push_back(holder);
+      latest = std::max(latest, held.latestSent);
+      for (const std::uint64_t serial : held.rows) latest = std::max(latest, serial);
+    }
+    if (counted.empty()) continue;
+    std::vector<OwedRow*> answered;
+    for (const std::unique_ptr<OwedRow>& row : ledger.rows()) {
+      if (row->Owed() && row->kind == counted.front()->kind && inGroup(row->meeting) &&
+          row->serial <= latest && AskedOf(*row, counted.front()->client))
+        answered.push_back(row.get());
+    }
+    if (answered.size() != counted.size()) continue;
+    const std::wstring text = counted.front()->unplaced->texts.front();
+    bool alike = true;
+    for (const OwedRow* holder : counted) {
+      for (const std::wstring& each : holder->unplaced->texts) alike &= each == text;
+    }
+    for (OwedRow* holder : counted) move(*holder, RowEvent::kDelivered, std::wstring());
+    for (OwedRow* row : answered) {
+      if (alike) {
+        move(*row, RowEvent::kAnswer, text);
+      } else {
+        move(*row, RowEvent::kAnswerUntold, std::wstring());
+      }
+    }
+  }
+}

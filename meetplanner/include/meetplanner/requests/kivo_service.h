@@ -182,11 +182,7 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // Whether an answer held for its record or its turn may be `create`'s.
   bool MayTakeHeldAnswer(const OwedRow& create) const;
   void DeleteUnowned(const std::wstring& key, const ClientProcessKey& from);
-  // The rows holding answers that name no meeting, in the order they came.
-  std::vector<OwedRow*> Unplaced() const;
-  // The answers held that may be of some meetings only, when there are as
-  // many as the rows owed of those meetings: each of those rows answered,
-  // with the answer where they read alike.
+  // PlaceCountedAnswers on the ledger, each move done.
   void PlaceCounted();
 
   std::vector<std::unique_ptr<PendingRequest>> queue_;

@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,3 +56,15 @@ bool HoldUnplaced(const PumpLedger::Rows& rows, int kind, const ClientProcessKey
 OwedRow* PlaceAnswer(const PumpLedger& ledger, UnplacedAnswer& answer, const std::vector<OwedRow*>& took,
                      const std::wstring& tookText, const std::vector<OwedRow*>& answeredBefore,
                      bool* dropped);
+
+// The rows holding answers that name no meeting, in the order they came.
+std::vector<OwedRow*> HeldUnplaced(const PumpLedger& ledger);
+
+// A move of a row by an event, with the answer it takes (may be empty).
+using RowMove = std::function<void(OwedRow& row, RowEvent event, const std::wstring& answer)>;
+
+// The answers held that may be of some meetings only, when there are as
+// many as the rows owed of those meetings: each held answer delivered, and
+// each of those rows answered, with the answer where they read alike, else
+// RowEvent::kAnswerUntold.
+void PlaceCountedAnswers(const PumpLedger& ledger, const RowMove& move);
