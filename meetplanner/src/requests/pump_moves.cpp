@@ -144,9 +144,20 @@ void CKivoService::QueueFeedback(const OwedRow& row, int type, const std::wstrin
 }
 
 void CKivoService::DeleteUnowned(const std::wstring& key, const ClientProcessKey& from) {
-  // None may stay at the client unknown; a process that ended deletes nothing.
+  // None may stay at the client unknown.
   if (key.empty() || key == L"0" || !IsWellFormedMeetingKey(key)) return;
-  if (from.known() && Bridge().clientProcessEnded(from)) return;
+  if (from.known() && Bridge().clientProcessEnded(from)) {
+    // A process that ended deletes nothing: its delete ends as the row of
+    // one owed by a process that ended, and the user is told to delete it.
+    WLOG(0) << L"a meeting that no create awaits any more was made by a client process that ended: " << key;
+    OwedRow unsent;
+    unsent.kind = 3;
+    unsent.meeting = key;
+    unsent.client = from;
+    unsent.state = RowState::kDeleting;
+    Move(unsent, RowEvent::kClientEnded);
+    return;
+  }
   late_.push_back(std::make_unique<CLateCreate>(nullptr, nullptr));
   late_.back()->DeleteUnowned(key);
 }
@@ -222,10 +233,12 @@ std::vector<UINT> CKivoService::TextsAtPumpEnd() {
     const HeldCreateAnswer& answer = *holder->held;
     OwedRow* taker = CreateOwning(CreatesAwaiting(answer.from, answer.latestSent), answer.record);
     if (taker == nullptr) taker = GivenUpCreate(answer.from, answer.latestSent);
-    if (taker == nullptr) continue;
-    const RowStep step =
-        NextRowStep(taker->state, answer.key.empty() ? RowEvent::kAnswer : RowEvent::kMeetingMade);
-    taker->state = step.next;
+    // Made for a create owed when it came, whose time ran out since, it is
+    // a meeting nobody waits for.
+    if (taker == nullptr && answer.candidates.empty()) continue;
+    const RowStep step = NextRowStep(taker != nullptr ? taker->state : RowState::kUnowned,
+                                     answer.key.empty() ? RowEvent::kAnswer : RowEvent::kMeetingMade);
+    if (taker != nullptr) taker->state = step.next;
     // Nobody takes the meeting, and nothing deletes it now.
     if (step.message == RowMessage::kDeleteMade) told.push_back(planner_string::kLateMeetingNotDeleted);
   }
