@@ -884,6 +884,38 @@ TEST_F(LedgerTest, ACreateWhoseClientEndedIsToldAlsoWhenItsWaitEndedFirst) {
   SetPlannerMessageBox(previous);
 }
 
+// The host ends while the user waits for a create: its meeting came and
+// was not heard yet, and stays at the client; or no answer came, and the
+// client may still make it. Either is told once.
+TEST_F(LedgerTest, ACreateTheUserWaitsForIsToldWhenThePumpEnds) {
+  const CGlobalInfo global;  // the texts' resource module
+  const PlannerMessageBoxFn previous = SetPlannerMessageBox(&KeepTold);
+  const struct {
+    const wchar_t* answer;  // null: none came
+    UINT told;
+  } cases[] = {{L"900111;", planner_string::kLateMeetingNotHandedOn},
+               {nullptr, planner_string::kLateMeetingUnknown}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told);
+    g_told.clear();
+    {
+      CKivoService pump;
+      CKivoService::SetInstance(&pump);
+      BOOL handled = FALSE;
+      Recorder waiting;
+      pump.SendRequest(kChannelSchedule, L"1;;;;;;;;;;;;;{}", &waiting);
+      pump.OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
+      if (c.answer != nullptr) pump.IPCActionReceived(1, c.answer);
+      CKivoService::SetInstance(nullptr);
+      EXPECT_TRUE(waiting.feedback.empty());
+    }
+    ShowQueuedPlannerMessages();
+    EXPECT_EQ(g_told, std::vector<std::wstring>{LoadPlannerString(c.told)});
+  }
+  CKivoService::SetInstance(&service_);
+  SetPlannerMessageBox(previous);
+}
+
 // The appointment of a create whose user stopped waiting: it keeps a
 // meeting made late.
 class KeepingOwner : public ILateMeetingOwner {

@@ -250,6 +250,12 @@ std::vector<UINT> CKivoService::TextsAtPumpEnd() {
         !CTickDeleteMeet::IsDeletedReply(request->replyType, request->replyText))
       told.push_back(planner_string::kLateMeetingNotDeleted);
   }
+  // The pump's end ends the user's wait for a create: from then on it is
+  // a late one, told as such (the client may still make its meeting; or
+  // made it, and nothing hands it on).
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->kind == kReplyCreated) row->state = NextRowStep(row->state, RowEvent::kLetGoLate).next;
+  }
   for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
     const RowStep step = NextRowStep(row->state, RowEvent::kPumpEnds);
     row->state = step.next;
