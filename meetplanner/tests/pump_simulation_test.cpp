@@ -813,6 +813,8 @@ void Simulation::Change(Appointment& appointment) {
 }
 
 ULONGLONG Simulation::Step(int depth) {
+  // Nothing reaches a pump that is gone.
+  if (hostEnded_) return 0;
   const unsigned jump = Pick(10);
   g_now += jump < 5 ? CKivoService::kTickMs : jump < 8 ? 1000 : 20000;
   if (process_.known() && !found_ && g_now >= foundAt) found_ = true;
@@ -1014,6 +1016,7 @@ bool Simulation::Run(std::string* why) {
         break;
       }
       SchedulersOwn(0, 3);
+      if (hostEnded_) break;
       Appointment& appointment = *appointments_[Pick(count)];
       const unsigned action = Pick(10);
       if (action < 6 && appointment.removing) {
@@ -1285,8 +1288,9 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
     }
   }
   // The host ending as a create's answer came while its user waited,
-  // others of its creates not answered (5, 25): each meeting is told.
-  for (const unsigned seed : {5u, 25u}) {
+  // others of its creates not answered (5, 25), or one's wait ended by its
+  // process's end not heard yet (16510): each meeting is told.
+  for (const unsigned seed : {5u, 25u, 16510u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();

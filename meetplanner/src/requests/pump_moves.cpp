@@ -220,6 +220,12 @@ bool CKivoService::IsLateCreate(const IKivoServiceCallback* callback) const {
                      [&](const std::unique_ptr<CLateCreate>& late) { return late.get() == callback; });
 }
 
+bool CKivoService::CreateEndedUnheard(const PendingRequest& request) {
+  return request.state == kStateReplied && request.replyType == kFeedbackSendFailed &&
+         request.replyText == std::to_wstring(kCodeClientEnded) && request.serial != 0 &&
+         AwaitedReplyType(request.channel, request.requestText) == kReplyCreated;
+}
+
 std::vector<UINT> CKivoService::TextsAtPumpEnd() {
   // One text for each meeting that may be left. An answer held for its
   // record or its turn came: it answers the create it goes to now (its
@@ -249,6 +255,11 @@ std::vector<UINT> CKivoService::TextsAtPumpEnd() {
         IsLateCreate(request->callback) &&
         !CTickDeleteMeet::IsDeletedReply(request->replyType, request->replyText))
       told.push_back(planner_string::kLateMeetingNotDeleted);
+  }
+  // Nor will its requester hear that a create's process ended: as when it
+  // lets go, the meeting may have been made.
+  for (const std::unique_ptr<PendingRequest>& request : queue_) {
+    if (request && CreateEndedUnheard(*request)) told.push_back(planner_string::kLateMeetingClientEnded);
   }
   // The pump's end ends the user's wait for a create: from then on it is
   // a late one, told as such (the client may still make its meeting; or

@@ -183,6 +183,9 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // Whether an answer held for its record or its turn may be `create`'s.
   bool MayTakeHeldAnswer(const OwedRow& create) const;
   void DeleteUnowned(const std::wstring& key, const ClientProcessKey& from);
+  // Feedback not heard yet that the client process asked to make a meeting
+  // ended before it answered.
+  static bool CreateEndedUnheard(const PendingRequest& request);
   // The rows holding answers that name no meeting, in the order they came.
   std::vector<OwedRow*> Unplaced() const;
   // The answers held that may be of some meetings only, when there are as
