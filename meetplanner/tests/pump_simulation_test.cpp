@@ -211,6 +211,7 @@ class Simulation {
   // ... while another request waited.
   bool RemovesInWaits() const { return removedInWait_; }
   bool ReadsInWaits() const { return readInWait_; }
+  bool HostEndedInWait() const { return hostEnded_; }
   void Message(const std::wstring& text) {
     const UINT id = TextId(text);
     told_.push_back({id, ++order_});
@@ -1215,6 +1216,7 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
   unsigned reads = 0;
   unsigned removesInWaits = 0;
   unsigned readsInWaits = 0;
+  unsigned hostEndedInWaits = 0;
   for (unsigned seed = first; seed < first + count; ++seed) {
     Simulation sim(seed);
     std::string why;
@@ -1224,6 +1226,7 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
     reads += sim.Reads() ? 1 : 0;
     removesInWaits += sim.RemovesInWaits() ? 1 : 0;
     readsInWaits += sim.ReadsInWaits() ? 1 : 0;
+    hostEndedInWaits += sim.HostEndedInWait() ? 1 : 0;
     if (kept) continue;
     failed.push_back(seed);
     if (failed.size() <= 3) ADD_FAILURE() << "seed " << seed << ": " << why << "\n" << sim.Trace();
@@ -1237,8 +1240,9 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
                               << " failed: " << seeds.str();
   std::printf(
       "%u seeds: a create took a meeting made for another request in %u; users removed meetings in %u "
-      "(%u while another request waited); the scheduler read texts in %u (%u)\n",
-      count, tookAnothers, removes, removesInWaits, reads, readsInWaits);
+      "(%u while another request waited); the scheduler read texts in %u (%u); the host ended while a "
+      "user waited in %u\n",
+      count, tookAnothers, removes, removesInWaits, reads, readsInWaits, hostEndedInWaits);
 }
 
 // The schedules in which faults of the pump were found, kept as rows: those
