@@ -884,6 +884,38 @@ TEST_F(LedgerTest, ACreateWhoseClientEndedIsToldAlsoWhenItsWaitEndedFirst) {
   SetPlannerMessageBox(previous);
 }
 
+// The host ends while the user waits for a create: its meeting came and
+// was not heard yet, and stays at the client; or no answer came, and the
+// client may still make it. Either is told once.
+TEST_F(LedgerTest, ACreateTheUserWaitsForIsToldWhenThePumpEnds) {
+  const CGlobalInfo global;  // the texts' resource module
+  const PlannerMessageBoxFn previous = SetPlannerMessageBox(&KeepTold);
+  const struct {
+    const wchar_t* answer;  // null: none came
+    UINT told;
+  } cases[] = {{L"900111;", planner_string::kLateMeetingNotHandedOn},
+               {nullptr, planner_string::kLateMeetingUnknown}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told);
+    g_told.clear();
+    {
+      CKivoService pump;
+      CKivoService::SetInstance(&pump);
+      BOOL handled = FALSE;
+      Recorder waiting;
+      pump.SendRequest(kChannelSchedule, L"1;;;;;;;;;;;;;{}", &waiting);
+      pump.OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
+      if (c.answer != nullptr) pump.IPCActionReceived(1, c.answer);
+      CKivoService::SetInstance(nullptr);
+      EXPECT_TRUE(waiting.feedback.empty());
+    }
+    ShowQueuedPlannerMessages();
+    EXPECT_EQ(g_told, std::vector<std::wstring>{LoadPlannerString(c.told)});
+  }
+  CKivoService::SetInstance(&service_);
+  SetPlannerMessageBox(previous);
+}
+
 // The appointment of a create whose user stopped waiting: it keeps a
 // meeting made late.
 class KeepingOwner : public ILateMeetingOwner {
@@ -903,15 +935,21 @@ class KeepingOwner : public ILateMeetingOwner {
 // with nobody waiting for either create, that it could not be deleted),
 // the refusal ends the other, and nobody is told that the client may still
 // make a meeting it refused. With the meeting alone held, the other create
-// may still be made.
+// may still be made. A meeting nobody waits for is deleted, or told to be
+// deleted where nothing can: its process ended, or the pump did; also when
+// it came just before the creates' time ran out.
 TEST_F(LedgerTest, AnswersHeldForARecordEachAnswerOneCreateWhenTheProcessOrThePumpEnds) {
   const CGlobalInfo global;  // the texts' resource module
   const PlannerMessageBoxFn previous = SetPlannerMessageBox(&KeepTold);
+  // The meeting came a second before the creates' time ran out, which
+  // passed with the record's (else before it).
+  enum Limits { kInTime, kCreatesRunOut, kBothRunOut };
   const struct {
     const char* what;
     bool refused;
     bool processEnds;
     bool lateOwners;  // else nobody waits for the creates
+    Limits limits;
     std::vector<UINT> told;
     std::vector<std::wstring> offeredFirst;
   } cases[] = {
@@ -919,26 +957,51 @@ TEST_F(LedgerTest, AnswersHeldForARecordEachAnswerOneCreateWhenTheProcessOrThePu
        false,
        false,
        true,
+       kInTime,
        {planner_string::kLateMeetingNotHandedOn, planner_string::kLateMeetingUnknown},
        {}},
       {"meeting held, nobody waits, the pump ends",
        false,
        false,
        false,
+       kInTime,
        {planner_string::kLateMeetingNotDeleted},
        {}},
       {"meeting and refusal held, the pump ends",
        true,
        false,
        true,
+       kInTime,
        {planner_string::kLateMeetingNotHandedOn},
        {}},
       {"meeting and refusal held, the process ends",
        true,
        true,
        true,
+       kInTime,
        {planner_string::kLateMeetingKept},
        {L"900111"}},
+      {"meeting held, nobody waits, the process ends",
+       false,
+       true,
+       false,
+       kInTime,
+       {planner_string::kLateMeetingNotDeleted},
+       {}},
+      {"meeting held, nobody waits, the creates' time runs out, the pump ends",
+       false,
+       false,
+       false,
+       kCreatesRunOut,
+       {planner_string::kLateMeetingNotDeleted},
+       {}},
+      {"meeting held, nobody waits, its record's time runs out after the creates'",
+       false,
+       false,
+       false,
+       kBothRunOut,
+       {planner_string::kLateMeetingNotDeleted},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -959,11 +1022,23 @@ TEST_F(LedgerTest, AnswersHeldForARecordEachAnswerOneCreateWhenTheProcessOrThePu
     }
     pump->RemoveRequest(&first);
     pump->RemoveRequest(&second);
+    if (c.limits != kInTime) g_now += kLateCreateWaitMs - 1000;
     pump->IPCActionReceived(1, L"900111;");
     tick();
     ASSERT_EQ(g_calls.back().text.rfind(L"4;900111;", 0), 0u);
     if (c.refused) pump->IPCActionReceived(1, L"0;Error 3003");
     EXPECT_EQ(pump->CreateAnswersToPair(), c.refused ? 2u : 1u);
+    if (c.limits != kInTime) {
+      g_now += c.limits == kBothRunOut ? kAnswerWaitMs : 2000;
+      tick();
+      tick();
+      EXPECT_EQ(pump->CreatesOwed(), 0u);
+      // Nobody's: deleted while its process is there (the pump ends before
+      // the delete's answer).
+      if (c.limits == kBothRunOut) {
+        EXPECT_EQ(g_calls.back().text.rfind(L"3;900111", 0), 0u);
+      }
+    }
     if (c.processEnds) {
       g_now += 1000;
       g_processEnded = true;

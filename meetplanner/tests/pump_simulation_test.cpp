@@ -9,7 +9,8 @@
 // three appointments, change them, stop waiting or never do, save another
 // appointment while one waits (often, so that creates meet), close
 // appointments, and the host ends, at the end or at any moment between the
-// users' actions. In a share of the seeds the client is also sent what the
+// users' actions, or, drawn from a stream of its own, as an answer reached
+// the pump while a user waits. In a share of the seeds the client is also sent what the
 // scheduler sends of its own: a user removes an appointment's meeting (and
 // removes it again until it is gone), and the scheduler reads a meeting's
 // text (an appointment's, or the account's room meeting that no create
@@ -184,8 +185,14 @@ class Simulation {
   // `schedulersOwn`: what the scheduler sends of its own, and creates that
   // meet more often, are drawn; without, a seed runs the schedule it ran
   // before they were added.
-  explicit Simulation(unsigned seed, bool schedulersOwn = true)
-      : rng_(seed), extra_(seed ^ 0x5eed5eedu), schedulersOwn_(schedulersOwn) {}
+  // `hostEndsInWaits`: the host may end while a user waits, drawn from a
+  // stream of its own; without, a seed runs the schedule it ran before.
+  explicit Simulation(unsigned seed, bool schedulersOwn = true, bool hostEndsInWaits = true)
+      : rng_(seed), extra_(seed ^ 0x5eed5eedu), ends_(seed ^ 0xe4d5e4d5u), schedulersOwn_(schedulersOwn) {
+    // The host ends as answers reached the pump while a user waited (the
+    // n-th time), before the pump's next tick.
+    if (hostEndsInWaits && ends_() % 3 == 0) endAtAnswer_ = 1 + ends_() % 16;
+  }
 
   // The whole schedule; false with `why` when an invariant broke.
   bool Run(std::string* why);
@@ -204,6 +211,7 @@ class Simulation {
   // ... while another request waited.
   bool RemovesInWaits() const { return removedInWait_; }
   bool ReadsInWaits() const { return readInWait_; }
+  bool HostEndedInWait() const { return hostEnded_; }
   void Message(const std::wstring& text) {
     const UINT id = TextId(text);
     told_.push_back({id, ++order_});
@@ -239,6 +247,12 @@ class Simulation {
       for (int step = 0; step < 200000 && !ended_; ++step) {
         const ULONGLONG inner = sim_.Step(depth_ + 1);
         nested += inner;
+        if (sim_.HostEnded()) {
+          // As the wait's own tick finds the pump gone.
+          this->KivoFeedback(kFeedbackSendFailed, L"777");
+          EndWait(IDCANCEL);
+          break;
+        }
         sim_.TickPump();
         if (ended_) break;
         this->OnTick();
@@ -253,8 +267,8 @@ class Simulation {
       // Each limit is read at a tick, and a step may move the clock 20 s.
       if (answeredAt != 0 && g_now - answeredAt > 2 * kAnswerWaitMs + 2 * 20000 + 1000 + nested)
         sim_.Fail("a made meeting's wait outlived its limits");
-      this->LetGoOfRequests(*CKivoService::Get());
-      sim_.WaitEnded(id_, cancelled_);
+      if (CKivoService* pump = CKivoService::Get()) this->LetGoOfRequests(*pump);
+      sim_.WaitEnded(id_, cancelled_ || sim_.HostEnded());
       return result_;
     }
     void EndWait(INT_PTR result) override {
@@ -371,9 +385,10 @@ class Simulation {
   // end, a user may save another appointment. The time spent in a wait
   // nested in it.
   ULONGLONG Step(int depth);
+  bool HostEnded() const { return hostEnded_; }
   void TickPump() {
     // Its timer fires only while it runs.
-    if (!pump_->TimerRunning()) return;
+    if (!pump_ || !pump_->TimerRunning()) return;
     BOOL handled = FALSE;
     inTick_ = true;
     pump_->OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
@@ -382,7 +397,7 @@ class Simulation {
   }
   void Idle(ULONGLONG ms) {
     const ULONGLONG until = g_now + ms;
-    while (g_now < until) {
+    while (g_now < until && pump_) {
       // Nothing queued, nothing owed to the user, nothing on its way: the
       // time passes at once.
       if (!pump_->TimerRunning() && replies_.empty() && (wellBehaved_ || Pick(2) == 0)) {
@@ -421,7 +436,11 @@ class Simulation {
   std::wstring Record(const std::wstring& key) const;
 
   std::mt19937 rng_;
-  std::mt19937 extra_;  // the draws of what the scheduler sends of its own
+  std::mt19937 extra_;        // the draws of what the scheduler sends of its own
+  std::mt19937 ends_;         // the draws of the host's end while a user waits
+  unsigned endAtAnswer_ = 0;  // 0: the host does not end while a user waits
+  unsigned answersInWaits_ = 0;
+  bool hostEnded_ = false;
   bool removes_ = false;
   bool reads_ = false;
   bool schedulersOwn_;
@@ -460,6 +479,15 @@ class Simulation {
   bool roundsStart_ = false;
   long long Made(long long start) const { return roundsStart_ ? start - (start - kTen) % 7200 : start; }
   bool hostEndedEarly_ = false;
+  // The host ends now: the pump with it.
+  void EndHost() {
+    Log("the host ends while a user waits");
+    hostEnded_ = true;
+    hostEndedEarly_ = true;
+    CKivoService::SetInstance(nullptr);
+    pump_.reset();
+    ShowQueuedPlannerMessages();
+  }
 };
 
 std::wstring AppointmentJson(const Values& v) {
@@ -786,10 +814,17 @@ void Simulation::Change(Appointment& appointment) {
 }
 
 ULONGLONG Simulation::Step(int depth) {
+  // Nothing reaches a pump that is gone.
+  if (hostEnded_) return 0;
   const unsigned jump = Pick(10);
   g_now += jump < 5 ? CKivoService::kTickMs : jump < 8 ? 1000 : 20000;
   if (process_.known() && !found_ && g_now >= foundAt) found_ = true;
+  const int heard = order_;
   Deliver();
+  if (depth > 0 && endAtAnswer_ != 0 && order_ != heard && ++answersInWaits_ == endAtAnswer_) {
+    EndHost();
+    return 0;
+  }
   if (wellBehaved_) return 0;
   const unsigned event = Pick(400);
   if (event == 0) {
@@ -976,12 +1011,13 @@ bool Simulation::Run(std::string* why) {
     // The users' actions; the host may end between any two of them.
     const unsigned actions = 3 + Pick(6);
     const unsigned hostEndsAt = Pick(4) == 0 ? Pick(actions) : actions;
-    for (unsigned i = 0; i < actions && failure_.empty(); ++i) {
+    for (unsigned i = 0; i < actions && failure_.empty() && !hostEnded_; ++i) {
       if (i == hostEndsAt) {
         hostEndedEarly_ = true;
         break;
       }
       SchedulersOwn(0, 3);
+      if (hostEnded_) break;
       Appointment& appointment = *appointments_[Pick(count)];
       const unsigned action = Pick(10);
       if (action < 6 && appointment.removing) {
@@ -1180,6 +1216,7 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
   unsigned reads = 0;
   unsigned removesInWaits = 0;
   unsigned readsInWaits = 0;
+  unsigned hostEndedInWaits = 0;
   for (unsigned seed = first; seed < first + count; ++seed) {
     Simulation sim(seed);
     std::string why;
@@ -1189,6 +1226,7 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
     reads += sim.Reads() ? 1 : 0;
     removesInWaits += sim.RemovesInWaits() ? 1 : 0;
     readsInWaits += sim.ReadsInWaits() ? 1 : 0;
+    hostEndedInWaits += sim.HostEndedInWait() ? 1 : 0;
     if (kept) continue;
     failed.push_back(seed);
     if (failed.size() <= 3) ADD_FAILURE() << "seed " << seed << ": " << why << "\n" << sim.Trace();
@@ -1202,8 +1240,9 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
                               << " failed: " << seeds.str();
   std::printf(
       "%u seeds: a create took a meeting made for another request in %u; users removed meetings in %u "
-      "(%u while another request waited); the scheduler read texts in %u (%u)\n",
-      count, tookAnothers, removes, removesInWaits, reads, readsInWaits);
+      "(%u while another request waited); the scheduler read texts in %u (%u); the host ended while a "
+      "user waited in %u\n",
+      count, tookAnothers, removes, removesInWaits, reads, readsInWaits, hostEndedInWaits);
 }
 
 // The schedules in which faults of the pump were found, kept as rows: those
@@ -1246,17 +1285,25 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   std::vector<std::string> firstTraces;
   for (const bool schedulersOwn : {false, true}) {
     for (const unsigned seed : schedulersOwn ? since : before) {
-      Simulation sim(seed, schedulersOwn);
+      Simulation sim(seed, schedulersOwn, false);
       std::string why;
       EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();
       if (firstTraces.size() < (schedulersOwn ? 2u : 1u)) firstTraces.push_back(sim.Trace());
     }
   }
+  // The host ending as a create's answer came while its user waited,
+  // others of its creates not answered (5, 25), or one's wait ended by its
+  // process's end not heard yet (16510): each meeting is told.
+  for (const unsigned seed : {5u, 25u, 16510u}) {
+    Simulation sim(seed);
+    std::string why;
+    EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();
+  }
   // A schedule is its seed's alone: run again after all the others, the
   // first of each list is what it was (a seed that fails alone fails here
   // too).
   for (const bool schedulersOwn : {false, true}) {
-    Simulation again(schedulersOwn ? since.front() : before.front(), schedulersOwn);
+    Simulation again(schedulersOwn ? since.front() : before.front(), schedulersOwn, false);
     std::string why;
     again.Run(&why);
     EXPECT_EQ(again.Trace(), firstTraces[schedulersOwn ? 1 : 0]);

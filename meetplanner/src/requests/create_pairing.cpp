@@ -48,7 +48,7 @@ OwedRow* CKivoService::CreateOwning(const std::vector<OwedRow*>& candidates,
   return candidates.empty() ? nullptr : candidates.front();
 }
 
-void CKivoService::HandOn(OwedRow* owner, const std::wstring& reply, const std::wstring& key,
+bool CKivoService::HandOn(OwedRow* owner, const std::wstring& reply, const std::wstring& key,
                           const ClientProcessKey& from, std::uint64_t latestSent, bool doubtful) {
   // Which create's answer this was is not known: the answers still owed
   // to the others may be of any of them.
@@ -61,9 +61,10 @@ void CKivoService::HandOn(OwedRow* owner, const std::wstring& reply, const std::
   if (owner == nullptr) {
     WLOG(key.empty() ? 2 : 0) << L"reply of kind " << kReplyCreated << L" [" << key
                               << L"]: no create awaits it";
-    return;
+    return false;
   }
   Move(*owner, key.empty() ? RowEvent::kAnswer : RowEvent::kMeetingMade, reply, doubtful);
+  return true;
 }
 
 OwedRow* CKivoService::GivenUpCreate(const ClientProcessKey& from, std::uint64_t latestSent) const {
@@ -169,7 +170,17 @@ void CKivoService::PairCreateAnswers() {
               << (owner->state == RowState::kAwaited ? L"a create awaited" : L"a create whose wait ended")
               << (told ? L", as its record tells" : L"");
     }
-    HandOn(owner, answer.reply, answer.key, answer.from, answer.latestSent, answer.mayBeAnothers && !told);
+    const bool taken = HandOn(owner, answer.reply, answer.key, answer.from, answer.latestSent,
+                              answer.mayBeAnothers && !told);
+    // Made for one of the creates owed when it came, whose time ran out
+    // since: it is the answer of a create nobody waits for.
+    if (!taken && !answer.candidates.empty()) {
+      OwedRow nobody;
+      nobody.kind = kReplyCreated;
+      nobody.client = answer.from;
+      nobody.state = RowState::kUnowned;
+      Move(nobody, answer.key.empty() ? RowEvent::kAnswer : RowEvent::kMeetingMade, answer.reply);
+    }
     Move(*row, RowEvent::kDelivered);
   }
 }

@@ -189,10 +189,7 @@ void CKivoService::RemoveRequest(IKivoServiceCallback* callback) {
   // A create whose client process ended, let go before its requester heard
   // so: the meeting may have been made, and the user stopped waiting for it.
   for (const std::unique_ptr<PendingRequest>& request : queue_) {
-    if (request && request->callback == callback && request->state == kStateReplied &&
-        request->replyType == kFeedbackSendFailed &&
-        request->replyText == std::to_wstring(kCodeClientEnded) && request->serial != 0 &&
-        AwaitedReplyType(request->channel, request->requestText) == kReplyCreated) {
+    if (request && request->callback == callback && CreateEndedUnheard(*request)) {
       ShowPlannerMessageLater(nullptr, LoadPlannerString(planner_string::kLateMeetingClientEnded));
     }
   }

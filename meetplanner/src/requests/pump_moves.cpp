@@ -145,9 +145,20 @@ void CKivoService::QueueFeedback(const OwedRow& row, int type, const std::wstrin
 }
 
 void CKivoService::DeleteUnowned(const std::wstring& key, const ClientProcessKey& from) {
-  // None may stay at the client unknown; a process that ended deletes nothing.
+  // None may stay at the client unknown.
   if (key.empty() || key == L"0" || !IsWellFormedMeetingKey(key)) return;
-  if (from.known() && Bridge().clientProcessEnded(from)) return;
+  if (from.known() && Bridge().clientProcessEnded(from)) {
+    // A process that ended deletes nothing: its delete ends as the row of
+    // one owed by a process that ended, and the user is told to delete it.
+    WLOG(0) << L"a meeting that no create awaits any more was made by a client process that ended: " << key;
+    OwedRow unsent;
+    unsent.kind = 3;
+    unsent.meeting = key;
+    unsent.client = from;
+    unsent.state = RowState::kDeleting;
+    Move(unsent, RowEvent::kClientEnded);
+    return;
+  }
   late_.push_back(std::make_unique<CLateCreate>(nullptr, nullptr));
   late_.back()->DeleteUnowned(key);
 }
@@ -210,6 +221,12 @@ bool CKivoService::IsLateCreate(const IKivoServiceCallback* callback) const {
                      [&](const std::unique_ptr<CLateCreate>& late) { return late.get() == callback; });
 }
 
+bool CKivoService::CreateEndedUnheard(const PendingRequest& request) {
+  return request.state == kStateReplied && request.replyType == kFeedbackSendFailed &&
+         request.replyText == std::to_wstring(kCodeClientEnded) && request.serial != 0 &&
+         AwaitedReplyType(request.channel, request.requestText) == kReplyCreated;
+}
+
 std::vector<UINT> CKivoService::TextsAtPumpEnd() {
   // One text for each meeting that may be left. An answer held for its
   // record or its turn came: it answers the create it goes to now (its
@@ -223,10 +240,12 @@ std::vector<UINT> CKivoService::TextsAtPumpEnd() {
     const HeldCreateAnswer& answer = *holder->held;
     OwedRow* taker = CreateOwning(CreatesAwaiting(answer.from, answer.latestSent), answer.record);
     if (taker == nullptr) taker = GivenUpCreate(answer.from, answer.latestSent);
-    if (taker == nullptr) continue;
-    const RowStep step =
-        NextRowStep(taker->state, answer.key.empty() ? RowEvent::kAnswer : RowEvent::kMeetingMade);
-    taker->state = step.next;
+    // Made for a create owed when it came, whose time ran out since, it is
+    // a meeting nobody waits for.
+    if (taker == nullptr && answer.candidates.empty()) continue;
+    const RowStep step = NextRowStep(taker != nullptr ? taker->state : RowState::kUnowned,
+                                     answer.key.empty() ? RowEvent::kAnswer : RowEvent::kMeetingMade);
+    if (taker != nullptr) taker->state = step.next;
     // Nobody takes the meeting, and nothing deletes it now.
     if (step.message == RowMessage::kDeleteMade) told.push_back(planner_string::kLateMeetingNotDeleted);
   }
@@ -237,6 +256,17 @@ std::vector<UINT> CKivoService::TextsAtPumpEnd() {
         IsLateCreate(request->callback) &&
         !CTickDeleteMeet::IsDeletedReply(request->replyType, request->replyText))
       told.push_back(planner_string::kLateMeetingNotDeleted);
+  }
+  // Nor will its requester hear that a create's process ended: as when it
+  // lets go, the meeting may have been made.
+  for (const std::unique_ptr<PendingRequest>& request : queue_) {
+    if (request && CreateEndedUnheard(*request)) told.push_back(planner_string::kLateMeetingClientEnded);
+  }
+  // The pump's end ends the user's wait for a create: from then on it is
+  // a late one, told as such (the client may still make its meeting; or
+  // made it, and nothing hands it on).
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->kind == kReplyCreated) row->state = NextRowStep(row->state, RowEvent::kLetGoLate).next;
   }
   for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
     const RowStep step = NextRowStep(row->state, RowEvent::kPumpEnds);

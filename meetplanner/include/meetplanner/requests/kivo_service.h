@@ -171,9 +171,10 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // meeting's `record` fits best (empty: nothing tells); else the first the
   // user still waits for; else the first sent. Null when there is none.
   OwedRow* CreateOwning(const std::vector<OwedRow*>& candidates, const std::wstring& record) const;
-  // Hands `reply` to `owner` (null: none took it). `doubtful`: whose answer
-  // it was is not known; the other creates owed from `from` may get it.
-  void HandOn(OwedRow* owner, const std::wstring& reply, const std::wstring& key,
+  // Hands `reply` to `owner` (null: none took it), or else to a create
+  // given up; false when none takes it. `doubtful`: whose answer it was is
+  // not known; the other creates owed from `from` may get it.
+  bool HandOn(OwedRow* owner, const std::wstring& reply, const std::wstring& key,
               const ClientProcessKey& from, std::uint64_t latestSent, bool doubtful);
   // The first create given up (its user was told the client may still make
   // the meeting) that an answer from `from`, come once `latestSent` went
@@ -182,6 +183,9 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // Whether an answer held for its record or its turn may be `create`'s.
   bool MayTakeHeldAnswer(const OwedRow& create) const;
   void DeleteUnowned(const std::wstring& key, const ClientProcessKey& from);
+  // Feedback not heard yet that the client process asked to make a meeting
+  // ended before it answered.
+  static bool CreateEndedUnheard(const PendingRequest& request);
   // PlaceCountedAnswers on the ledger, each move done.
   void PlaceCounted();
 
