@@ -152,7 +152,7 @@ void CKivoService::DeleteUnowned(const std::wstring& key, const ClientProcessKey
     // one owed by a process that ended, and the user is told to delete it.
     WLOG(0) << L"a meeting that no create awaits any more was made by a client process that ended: " << key;
     OwedRow unsent;
-    unsent.kind = 3;
+    unsent.kind = 3;  // a delete (request 3)
     unsent.meeting = key;
     unsent.client = from;
     unsent.state = RowState::kDeleting;
