@@ -1120,6 +1120,23 @@ ROWS = [
     "<datalist><strong></datalist><input></b>Sync",
     "<p><b>Dial</p><img src=x></br>Room",
     '<a href="javascript:x()" href="tel:1">Dial</a>',
+    # ... not before a table after the end of what re-made it.
+    '<p><a href="https://meet.example.com/j/1">Join the meeting</p><h2><img src="logo.png"> Online meeting</h2>'
+    "<table><tr><td>Dial in</td><td>+1 555 0100</td></tr></table>",
+    # ... but before a table after the end of a paragraph it was owed past.
+    '<p><a href="https://meet.example.com/j/8">Join</p><img src=x><p><span><div><table><td>Dial-in +1 555 0100'
+    "</table>",
+    # ... and around a form, which ends inside it.
+    "<p><b>Dial</p><img src=x><form>Join</form>Passcode 1234",
+    "<p><b>Dial in</p>\n<form>Join</form>Meeting ID: 900 111",
+    '<center><font face=Arial size=2 color="#404040">Agenda</center><img src="cid:logo" width=20 height=20 '
+    'alt="logo"><form action="https://x.example"><input type=hidden name=a value=1><button>Join</button></form>'
+    " Passcode end",
+    # ... after white space in a cell, and in a table.
+    "<table><td><center><b>Dial</center>\n<form>Room</form>Passcode</table>",
+    "<table><li><u>Dial<li> <font>Join</font></table>",
+    # A button moved out of a legend in a field set.
+    "<b><fieldset><legend>Join<button>Now</b> Passcode",
     # Invisible operators show nothing.
     "\u2061\u2062\u2063\u2064\u180e",
 ] + ["<%s%s>Team sync</%s><%s%s>Passcode 1234</%s>" % (name, " open" if name in ("details", "dialog") else "", name,

@@ -215,6 +215,7 @@ class CFilter {
   void ReconstructAtVoid(bool written);
   void Owe();
   void AskOwedReconstruct();
+  bool HoldsOnlyOwed(uint32_t at) const;
   void AskReconstruct();
   void EntryLeft(size_t at);
   const std::wstring* RereadTag(size_t at, Tag* tag) { return RereadTag(formatting_[at], tag); }
