@@ -1137,6 +1137,8 @@ ROWS = [
     "<table><li><u>Dial<li> <font>Join</font></table>",
     # A button moved out of a legend in a field set.
     "<b><fieldset><legend>Join<button>Now</b> Passcode",
+    # A link's address as a browser reads it: a line break.
+    '<a href="tel:+1555&#x0A;javascript:x">Dial</a>',
     # Invisible operators show nothing.
     "\u2061\u2062\u2063\u2064\u180e",
 ] + ["<%s%s>Team sync</%s><%s%s>Passcode 1234</%s>" % (name, " open" if name in ("details", "dialog") else "", name,

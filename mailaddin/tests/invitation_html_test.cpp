@@ -45,6 +45,16 @@ TEST(InvitationHtml, HostileMarkupComesOutInert) {
       {"encoded javascript link", L"<a href=\"jav&#x61;script:alert(1)\">x</a>", L"<a>x</a>"},
       {"link with a blank before the scheme", L"<a href=\" javascript:x\">x</a>", L"<a>x</a>"},
       {"link with a tab inside the scheme", L"<a href=\"java\tscript:x\">x</a>", L"<a>x</a>"},
+      // Judged as a browser reads it: a reference to a control character
+      // is that character.
+      {"link with a line break as a reference", L"<a href=\"tel:+1555&#x0A;javascript:x\">x</a>", L"<a>x</a>"},
+      {"link with a line break as a named reference", L"<a href=\"tel:+1555&NewLine;javascript:x\">x</a>",
+       L"<a>x</a>"},
+      {"link with a tab as a named reference", L"<a href=\"https://x.example/&Tab;j\">x</a>", L"<a>x</a>"},
+      {"link with a control character as a reference", L"<a href=\"https://x.example/&#1;j\">x</a>",
+       L"<a>x</a>"},
+      {"link whose scheme is written with a reference", L"<a href=\"&#x74;el:+15550100\">x</a>",
+       L"<a href=\"&#x74;el:+15550100\">x</a>"},
       {"file link", L"<a href=\"file://server/share/x.exe\">x</a>", L"<a>x</a>"},
       {"UNC link", L"<a href=\"\\\\server\\share\">x</a>", L"<a>x</a>"},
       {"relative link", L"<a href=\"x.html\">x</a>", L"<a>x</a>"},
@@ -1062,6 +1072,9 @@ TEST(InvitationHtml, ShowsText) {
       {L"\u2061\u2062\u2063\u2064\u180E", false},
       {L"&af;&ApplyFunction;&it;&InvisibleTimes;&ic;&InvisibleComma;&#x2064;&#x180E;", false},
       {L"&af;x", true},
+      {L"&Tab;&NewLine;&ZeroWidthSpace;", false},
+      // Names are read with their letter case: this one is text.
+      {L"&NBSP;", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(invitation_html::ShowsText(Sanitize(c.html)), c.shows) << ::testing::PrintToString(c.html);

@@ -175,8 +175,10 @@ void AppendStartTag(Output* to, const Tag& tag, Element as) {
     } else if (!IsAllowedAttribute(as, attribute.name)) {
       continue;
     } else if (attribute.name == L"href") {
+      // Judged as a browser reads it, its references read: a reference
+      // to a line break is a line break.
       kept = Trim(attribute.value);
-      if (!IsAllowedLink(kept)) continue;
+      if (!IsAllowedLink(ReadAttributeValue(kept))) continue;
       value = &kept;
     } else if (attribute.name != L"title" && !IsPlainValue(attribute.value)) {
       continue;
