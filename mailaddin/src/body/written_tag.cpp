@@ -178,7 +178,8 @@ void AppendStartTag(Output* to, const Tag& tag, Element as) {
       // Judged as a browser reads it, its references read: a reference
       // to a line break is a line break.
       kept = Trim(attribute.value);
-      if (!IsAllowedLink(ReadAttributeValue(kept))) continue;
+      if (kept.find(L'&') == std::wstring::npos ? !IsAllowedLink(kept) : !IsAllowedLink(ReadAttributeValue(kept)))
+        continue;
       value = &kept;
     } else if (attribute.name != L"title" && !IsPlainValue(attribute.value)) {
       continue;
