@@ -120,7 +120,8 @@ uint32_t COpenElements::InnermostOf(Kind kind) const {
 
 size_t COpenElements::CountAbove(Kind kind, uint32_t index, size_t most) const {
   if (kind == kSpecialKind)
-    return std::min(most, CountAbove(kListItemStopKind, index, most) + CountAbove(kSpecialBlockKind, index, most));
+    return std::min(most,
+                    CountAbove(kListItemStopKind, index, most) + CountAbove(kSpecialBlockKind, index, most));
   const CBlockStack<uint32_t>& bounds = bounds_[kind];
   size_t count = 0;
   for (size_t at = bounds.size(); at > 0 && bounds[at - 1] > index && count < most; --at, ++steps_) {
