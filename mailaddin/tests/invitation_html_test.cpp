@@ -47,7 +47,8 @@ TEST(InvitationHtml, HostileMarkupComesOutInert) {
       {"link with a tab inside the scheme", L"<a href=\"java\tscript:x\">x</a>", L"<a>x</a>"},
       // Judged as a browser reads it: a reference to a control character
       // is that character.
-      {"link with a line break as a reference", L"<a href=\"tel:+1555&#x0A;javascript:x\">x</a>", L"<a>x</a>"},
+      {"link with a line break as a reference", L"<a href=\"tel:+1555&#x0A;javascript:x\">x</a>",
+       L"<a>x</a>"},
       {"link with a line break as a named reference", L"<a href=\"tel:+1555&NewLine;javascript:x\">x</a>",
        L"<a>x</a>"},
       {"link with a tab as a named reference", L"<a href=\"https://x.example/&Tab;j\">x</a>", L"<a>x</a>"},
@@ -644,13 +645,15 @@ TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
       // tag writes it.
       {"white space in a cell, then a paragraph's end", L"<table><td><p><u>Dial</p>\n </p> Join</table>",
        L"<table><td><p><u>Dial</u></p>\n <p></p><u> Join</u></td></table>"},
-      {"white space in a cell, then a form", L"<table><td><center><b>Dial</center>\n<form>Room</form>Passcode</table>",
+      {"white space in a cell, then a form",
+       L"<table><td><center><b>Dial</center>\n<form>Room</form>Passcode</table>",
        L"<table><td><center><b>Dial</b></center>\n<b><div>Room</div>Passcode</b></td></table>"},
       // White space in a table re-makes none: the inline tag or text after
       // it re-makes it, written.
       {"a space in a list item in a table, then a font", L"<table><li><u>Dial<li> <font>Join</font></table>",
        L"<table><li><u>Dial</u></li><li> <u><font>Join</font></u></li></table>"},
-      {"a line break in a list in a table, then text", L"<table><ul><li><font face=Arial></li>\n</button>Meeting",
+      {"a line break in a list in a table, then text",
+       L"<table><ul><li><font face=Arial></li>\n</button>Meeting",
        L"<table><ul><li><font face=\"Arial\"></font></li>\n<font face=\"Arial\">Meeting</font></ul></table>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
@@ -687,6 +690,34 @@ TEST(InvitationHtml, AFormEndsInsideTheFormattingReMadeBeforeIt) {
        L"<p><b>Dial</b></p><div><b>Join<i>nowPasscode</i></b></div>"},
       {"a span opened in the form", L"<p><b>Dial</p><img src=x><form><span>Join</form>Passcode",
        L"<p><b>Dial</b></p><div><b><span>JoinPasscode</span></b></div>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+// Formatting re-made item after item is written as its start tag was,
+// with its attributes or without: a browser keeps three alike of a name,
+// and re-makes them with the fourth in each item.
+TEST(InvitationHtml, FormattingReMadeItemAfterItemIsWrittenAsItsStartTag) {
+  const struct {
+    const char* name;
+    std::wstring html;
+    std::wstring expected;
+  } cases[] = {
+      {"bold in definitions", L"<dd><b><dd><b><dd><b><dd><b><dd><b>x",
+       L"<div><b></b></div><div><b><b></b></b></div><div><b><b><b></b></b></b></div><div><b><b><b><b></b></b>"
+       L"</b></b></div><div><b><b><b><b>x</b></b></b></b></div>"},
+      // Each title read again costs its length: the fourth item re-makes
+      // what what was read allows.
+      {"bold with a title in definitions", L"<dd><b title=t><dd><b title=t><dd><b title=t><dd><b title=t>x",
+       L"<div><b title=\"t\"></b></div><div><b title=\"t\"><b title=\"t\"></b></b></div><div><b "
+       L"title=\"t\"><b title=\"t\"><b title=\"t\"></b></b></b></div><div><b title=\"t\"><b "
+       L"title=\"t\">x</b></b></div>"},
+      {"a colour in list items", L"<li><font color=red><li><font color=red><li><font color=red>x",
+       L"<li><font color=\"red\"></font></li><li><font color=\"red\"><font "
+       L"color=\"red\"></font></font></li><li>"
+       L"<font color=\"red\"><font color=\"red\"><font color=\"red\">x</font></font></font></li>"},
+      {"links in paragraphs", L"<p><a href=tel:1>x<p><a href=tel:2>y<p>z",
+       L"<p><a href=\"tel:1\">x</a></p><p><a href=\"tel:2\">y</a></p><p><a href=\"tel:2\">z</a></p>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
 }

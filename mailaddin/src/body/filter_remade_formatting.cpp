@@ -239,16 +239,18 @@ void CFilter::Reconstruct(bool write, size_t to) {
   if (to >= dueTo_) reconstructDue_ = false;
   for (size_t at = formatting_.size() - closedRun_; at < end; ++at, ++steps_) {
     Formatting& entry = formatting_[at];  // its block never moves
+    // Pushed as it stands, written or not, since a formatting element
+    // hides nothing, bounds nothing and holds no block aside.
+    uint8_t flags = OpenElement::kListed;
     if (writes && entry.written && reread_ + entry.RereadCost() <= read) {
       if (const std::wstring* written = RereadTag(at, &reread)) {
-        Open(reread, entry.name, false, OpenElement::kListed, written);
-        entry.index = open_.Size() - 1;
-        continue;
+        CHtmlOutput& out = Out();
+        out.Append(*written);
+        out.Opened(InfoOf(entry.name).writtenAs);
+        flags |= OpenElement::kWrittenOut;
       }
     }
-    // Not written: pushed as it stands, since a formatting element hides
-    // nothing, bounds nothing and holds no block aside.
-    open_.PushFormatting(entry.name, OpenElement::kListed);
+    open_.PushFormatting(entry.name, flags);
     entry.index = open_.Size() - 1;
   }
   closedRun_ = std::min(closedRun_, formatting_.size() - end);
@@ -329,6 +331,8 @@ const std::wstring* CFilter::RereadTag(const Formatting& entry, Tag* tag) {
   const size_t cost = entry.RereadCost();
   if (!entry.written || reread_ + cost > tokens_.Position()) return nullptr;
   reread_ += cost;
+  // With no attributes it is its name alone: nothing to read again.
+  if (entry.bare) return &BareStartTag(InfoOf(entry.name).writtenAs);
   const auto made = remade_.find(entry.tagAt);
   if (made != remade_.end()) return &made->second;
   CTokenizer tokens(html_);
