@@ -79,6 +79,31 @@ def digest(invitations):
 # words a mend makes wrong too fails the gate.
 ASPECTS = ("words", "links", "formatting", "active")
 
+# The sorting itself, on filtered texts made to differ as a filter could:
+# the invitation, a filter's text, and what must read otherwise. A sorting
+# that missed one would let every mend that breaks it pass.
+SORTED = [
+    ("<p>Join</p><p>Passcode 1234</p>", "<p>Join</p><p>Passcode 1234</p>", set()),
+    ("<p>Join now</p>", "<p>Join</p><p>now</p>", {"words"}),
+    ("<p>Join</p><p>Passcode 1234</p>", "<p>JoinPasscode 1234</p>", {"words"}),
+    ("<p>Join</p>", "", {"words", "links", "formatting"}),
+    ('<a href="tel:1">Join</a> now', "Join now", {"links"}),
+    ("Join <table><td>Dial</table>", '<a href="tel:1">Join </a><table><td>Dial</table>', {"links"}),
+    ("<b>Join</b> now", "<b>Join now</b>", {"formatting"}),
+    ('<font color="red">Join</font>', "Join", {"formatting"}),
+    ('<a href="tel:1">Join</a>', '<a href="tel:1" onclick="x()">Join</a>', {"active"}),
+]
+
+
+def check_sorting(browser):
+    wrong = []
+    for html, filtered, expected in SORTED:
+        found = check.Outcome(html, filtered, True, browser).aspects()
+        if found != expected:
+            wrong.append("%r filtered as %r reads otherwise in %s, not %s"
+                         % (html, filtered, sorted(found) or "nothing", sorted(expected) or "nothing"))
+    return wrong
+
 
 def read_record(path):
     """By kind: the corpus's digest and, by aspect, the invitations that read
@@ -146,6 +171,10 @@ def main():
 
     record = read_record(options.counts)
     browser, filter_ = check.Browser(), check.Filter(options.emulator, options.filter)
+    wrong = check_sorting(browser)
+    if wrong:
+        print("FAILED: what reads otherwise is sorted wrongly:\n  " + "\n  ".join(wrong))
+        return 1
     failed = False
     for kind in options.kinds:
         pieces, corpus_digest, by_aspect, outcomes = read_kind(kind, filter_, browser)
