@@ -1135,6 +1135,7 @@ ROWS = [
     # ... after white space in a cell, and in a table.
     "<table><td><center><b>Dial</center>\n<form>Room</form>Passcode</table>",
     "<table><li><u>Dial<li> <font>Join</font></table>",
+    '<table><td><p><u>Dial</p><p><img src="cid:photo"></p><table><td>Help</table>',
     # A button moved out of a legend in a field set.
     "<b><fieldset><legend>Join<button>Now</b> Passcode",
     # A link's address as a browser reads it: a line break.

@@ -648,6 +648,11 @@ TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
       {"white space in a cell, then a form",
        L"<table><td><center><b>Dial</center>\n<form>Room</form>Passcode</table>",
        L"<table><td><center><b>Dial</b></center>\n<b><div>Room</div>Passcode</b></td></table>"},
+      // Asked for in a paragraph in a cell, whose end closes it: the table
+      // after it is not in it.
+      {"an image in a paragraph in a cell, then a table",
+       L"<table><td><p><u>Dial</p><p><img src=x></p><table><td>Help</table>",
+       L"<table><td><p><u>Dial</u></p><p></p><table><td>Help</td></table></td></table>"},
       // White space in a table re-makes none: the inline tag or text after
       // it re-makes it, written.
       {"a space in a list item in a table, then a font", L"<table><li><u>Dial<li> <font>Join</font></table>",

@@ -171,7 +171,8 @@ bool CFilter::HeadingInWrittenHeading(const Tag& tag, uint32_t name) {
 // would close again at once, unseen (it is not written), so it is not
 // re-made there.
 uint32_t CFilter::ClosedParagraphOrItem(const Tag& tag, uint32_t name) const {
-  if (CurrentMode() != Mode::kBody) return kNone;
+  const Mode mode = CurrentMode();
+  if (mode != Mode::kBody && mode != Mode::kCell && mode != Mode::kCaption) return kNone;
   const uint32_t traits = InfoOf(name).traits;
   const auto inScope = [this](uint32_t at, COpenElements::Kind kind) {
     return open_.InScope(at, kind) ? at : kNone;
