@@ -578,7 +578,10 @@ TEST_P(UpdateWindowLookTest, TheHeadlineIsWholeAndTheCheckBoxShowsItsBox) {
     ::KillTimer(nullptr, timer);
     g_seen = nullptr;
     g_monitor = nullptr;
-    ASSERT_TRUE(seen.shown);
+    if (!seen.shown) {
+      ADD_FAILURE() << "the update window did not show";
+      continue;
+    }
     EXPECT_EQ(seen.headline, ProductString(115));
     EXPECT_LE(seen.headlineNeeds.cx, seen.headlineHas.cx) << "the headline is cut";
     EXPECT_LE(seen.headlineNeeds.cy, seen.headlineHas.cy) << "the headline is cut";
