@@ -14,6 +14,10 @@ namespace test_support {
 // where; false when it cannot be read.
 bool ReadWindowPixels(HWND window, RECT* box, std::vector<std::uint32_t>* pixels);
 
+// What the client area of `window` shows on screen, top row first, each
+// pixel 0xRRGGBB, and its size; false when it cannot be read.
+bool ReadClientPixels(HWND window, SIZE* size, std::vector<std::uint32_t>* pixels);
+
 // Saves what `window` shows on screen (its frame included) as
 // `folder`/`name` (the folder is made when missing), relative to the
 // working folder of the test run. False when the window cannot be read or
