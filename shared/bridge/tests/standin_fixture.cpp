@@ -196,7 +196,20 @@ bool StandIn::Start(const std::wstring& program, const std::wstring& workDir, co
   process_ = StartProcess(
       L"\"" + program + L"\" run \"--scenario=" + scenarioPath + L"\" \"--log=" + log_ + L"\"", &processId_);
   if (process_ == nullptr) return false;
-  return PumpUntil([&] { return (window_ = HostWindowOf(processId_)) != nullptr; }, 10000);
+  return AwaitHostWindow();
+}
+
+bool StandIn::AwaitHostWindow() {
+  // A stand-in that starts on a loaded machine takes seconds to open its
+  // window (over seven seen beside a busy build); it failed only when it
+  // ended first, or stayed without a window for a minute.
+  PumpUntil(
+      [&] {
+        window_ = HostWindowOf(processId_);
+        return window_ != nullptr || ::WaitForSingleObject(process_, 0) == WAIT_OBJECT_0;
+      },
+      60000);
+  return window_ != nullptr;
 }
 
 bool StandIn::Adopt(const std::wstring& logPath) {
@@ -218,7 +231,7 @@ bool StandIn::Adopt(const std::wstring& logPath) {
   if (!logged) return false;
   process_ = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, processId_);
   if (process_ == nullptr) return false;
-  return PumpUntil([&] { return (window_ = HostWindowOf(processId_)) != nullptr; }, 10000);
+  return AwaitHostWindow();
 }
 
 void StandIn::Terminate() {

@@ -134,6 +134,10 @@ class StandIn {
   DWORD processId() const { return processId_; }
 
  private:
+  // Pumps until the stand-in's host window exists (true), the stand-in
+  // ended, or a minute passed.
+  bool AwaitHostWindow();
+
   HANDLE process_ = nullptr;
   DWORD processId_ = 0;
   HWND window_ = nullptr;
