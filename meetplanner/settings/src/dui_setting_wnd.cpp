@@ -599,26 +599,37 @@ void CDuiSettingWnd::FitWindowToContent() {
   // They ask for the layout's widths and each text on one line, whatever
   // a narrower screen made of them before.
   fitRows(0, 0);
+  // The client width in pixels that a text needs beyond the width asked
+  // for; 0 where none does.
+  int neededPixels = 0;
   if (controls_.rootPanel != nullptr && manager_ != nullptr && clientWidth > 0) {
     const int scale = static_cast<int>(GetScaleFactor());
     // The audio choices ask for the arrangement their count gives them,
     // whatever a narrower screen made of it before.
     const int need = std::max(NeededWidth(controls_.rootPanel, manager_), AudioChoicesNeededWidth());
     const int missing = need - DuiLib::CHighDpi::ToPixel(askedClientWidth_, GetScaleFactor());
-    if (missing > 0) clientWidth += (missing * 100 + scale - 1) / scale;
+    if (missing > 0) {
+      clientWidth += (missing * 100 + scale - 1) / scale;
+      neededPixels = need;
+    }
   }
   // The client width in pixels that the screen gives a window asking for
-  // `asked` logical units, with the frame the window has now.
+  // `asked` logical units, `bar` more for the options' scroll bar, with the
+  // frame the window has now: where a text widened the window, never less
+  // than it needs, however the frame's logical units round to pixels.
   constexpr UINT kPixels = 100;
   const RECT screen = DuiLib::CHighDpi::GetNearScreenRectHdpi(window, true, kPixels);
   RECT outer = {}, client = {};
   ::GetWindowRect(window, &outer);
   ::GetClientRect(window, &client);
   const LONG framePixels = (outer.right - outer.left) - (client.right - client.left);
-  const auto givenClient = [&](int asked) {
-    const RECT wanted = {rc.left, 0, rc.left + asked + (frame.right - frame.left), 0};
+  const auto givenClient = [&](int asked, int bar) {
+    const RECT wanted = {rc.left, 0, rc.left + asked + bar + (frame.right - frame.left), 0};
     const RECT pixels = DuiLib::CHighDpi::ToPixel(wanted, GetScaleFactor());
-    return static_cast<int>(std::min(pixels.right - pixels.left, screen.right - screen.left) - framePixels);
+    LONG width = pixels.right - pixels.left - framePixels;
+    if (neededPixels > 0)
+      width = std::max<LONG>(width, neededPixels + DuiLib::CHighDpi::ToPixel(bar, GetScaleFactor()));
+    return static_cast<int>(std::min(width, screen.right - screen.left - framePixels));
   };
   int options = 0, content = 0;
   const auto sumHeights = [&] {
@@ -632,7 +643,7 @@ void CDuiSettingWnd::FitWindowToContent() {
       controls_.rootPanel->SetFixedHeight(content);
     }
   };
-  if (clientWidth > 0) fitRows(givenClient(clientWidth), 0);
+  if (clientWidth > 0) fitRows(givenClient(clientWidth, 0), 0);
   sumHeights();
   // The audio choices take the room the given width leaves them; where
   // that makes the options scroll, the room the scroll bar leaves. The
@@ -640,13 +651,13 @@ void CDuiSettingWnd::FitWindowToContent() {
   // the one among them that has the focus) move only when it changes.
   DuiLib::CContainerUI* group = controls_.group_audioOption;
   if (clientWidth > 0 && group != nullptr && group->IsVisible()) {
-    int columns = AudioColumnsFor(givenClient(clientWidth), 0);
+    int columns = AudioColumnsFor(givenClient(clientWidth, 0), 0);
     const int taller = AudioGroupHeightFor(columns) - group->GetFixedHeight();
     if (controls_.rootOptionPanel != nullptr &&
         content + taller + (frame.bottom - frame.top) > work.bottom - work.top) {
       controls_.rootOptionPanel->EnableScrollBar(true, false);
       if (DuiLib::CScrollBarUI* bar = controls_.rootOptionPanel->GetVerticalScrollBar()) {
-        columns = AudioColumnsFor(givenClient(clientWidth + bar->GetFixedWidth()), bar->GetFixedWidth(true));
+        columns = AudioColumnsFor(givenClient(clientWidth, bar->GetFixedWidth()), bar->GetFixedWidth(true));
       }
     }
     if (SetAudioColumns(columns)) sumHeights();
@@ -657,10 +668,11 @@ void CDuiSettingWnd::FitWindowToContent() {
       content + (frame.bottom - frame.top) > work.bottom - work.top) {
     controls_.rootOptionPanel->EnableScrollBar(true, false);
     if (DuiLib::CScrollBarUI* bar = controls_.rootOptionPanel->GetVerticalScrollBar()) {
-      fitRows(givenClient(clientWidth + bar->GetFixedWidth()), bar->GetFixedWidth(true));
+      fitRows(givenClient(clientWidth, bar->GetFixedWidth()), bar->GetFixedWidth(true));
       sumHeights();
     }
   }
+  int barWidth = 0;  // logical
   if (content > 0) {
     const int height = content + (frame.bottom - frame.top);
     const int excess = height - (work.bottom - work.top);
@@ -673,7 +685,7 @@ void CDuiSettingWnd::FitWindowToContent() {
       // The scroll bar takes its room from the options beside it: the
       // window widens by as much while it shows, so that no option's text
       // is cut.
-      if (excess > 0 && bar != nullptr) clientWidth += bar->GetFixedWidth();
+      if (excess > 0 && bar != nullptr) barWidth = bar->GetFixedWidth();
     }
     if (excess > 0) {
       if (controls_.rootPanel != nullptr) controls_.rootPanel->SetFixedHeight(content - excess);
@@ -689,12 +701,12 @@ void CDuiSettingWnd::FitWindowToContent() {
     rc.top = work.top;
     rc.bottom = work.bottom;
   }
-  if (clientWidth > 0) rc.right = rc.left + clientWidth + (frame.right - frame.left);
   // Placed in pixels, inside the work area: a window that widened (the
   // scroll bar's room, a new DPI) moves left as far as it must, and no edge
   // rounded from logical units leaves the work area by a pixel.
   RECT placed = DuiLib::CHighDpi::ToPixel(rc, GetScaleFactor());
-  const LONG width = std::min(placed.right - placed.left, screen.right - screen.left);
+  const LONG width = clientWidth > 0 ? givenClient(clientWidth, barWidth) + framePixels
+                                     : std::min(placed.right - placed.left, screen.right - screen.left);
   const LONG height = std::min(placed.bottom - placed.top, screen.bottom - screen.top);
   placed.left = std::max(screen.left, std::min(placed.left, screen.right - width));
   placed.top = std::max(screen.top, std::min(placed.top, screen.bottom - height));
