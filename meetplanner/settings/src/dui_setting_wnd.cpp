@@ -252,6 +252,7 @@ void CDuiSettingWnd::OnCreate() {
   BindControls();
   ApplyCreationTexts();
   AdjustLayoutForLanguage();
+  RecordWrappingTexts();
   InitInviteLanguageControls();
   InitJbhTimeControls();
   InitTspControls();
@@ -543,26 +544,6 @@ void CDuiSettingWnd::BindControls() {
   Bind(m, L"btn_cancel", L"Button", c.btn_cancel, ids::kCancel);
   BindCheckBox(m, L"chk_saveandnotshowagain", c.chk_saveandnotshowagain, ids::kSaveAndNotShowAgain);
   Bind(m, L"panel_bottom_row", L"Container", c.panel_bottom_row);
-  // The check boxes whose text in some language needs more than the row
-  // that a 1,024-pixel screen leaves it at 192 or 240 DPI.
-  wrappingBoxes_.clear();
-  const std::pair<DuiLib::CCheckBoxUI*, DuiLib::CContainerUI*> wrapping[] = {
-      {c.chk_publicEvent, c.publcEventLayout},
-      {c.chk_joinbeforehost, c.panel_jbh},
-      {c.chk_signedinuser, nullptr},
-      {c.chk_audiowatermark, nullptr},
-      {c.chk_saveandnotshowagain, c.panel_bottom_row},
-  };
-  for (const auto& [box, row] : wrapping) {
-    if (box == nullptr) continue;
-    WrappingCheckBox w;
-    w.box = box;
-    w.row = row;
-    w.boxHeight = box->GetFixedHeight();
-    w.rowHeight = row != nullptr ? row->GetFixedHeight() : 0;
-    w.autoWidth = box->GetAutoWidth();
-    wrappingBoxes_.push_back(w);
-  }
   // Data-centre regions.
   Bind(m, L"panel_data_center_region", L"Container", c.panel_data_center_region);
   BindCheckBox(m, L"chk_additional_dc_regions", c.chk_additional_dc_regions, ids::kAdditionalRegions);
@@ -594,7 +575,7 @@ void CDuiSettingWnd::FitWindowToContent() {
   // `bar` beside the options' scroll bar.
   const auto fitRows = [this](int width, int bar) {
     FitVideoColumns(width, bar);
-    FitWrappingCheckBoxes(width, bar);
+    FitWrappingTexts(width, bar);
   };
   // They ask for the layout's widths and each text on one line, whatever
   // a narrower screen made of them before.
@@ -652,7 +633,7 @@ void CDuiSettingWnd::FitWindowToContent() {
   DuiLib::CContainerUI* group = controls_.group_audioOption;
   if (clientWidth > 0 && group != nullptr && group->IsVisible()) {
     int columns = AudioColumnsFor(givenClient(clientWidth, 0), 0);
-    const int taller = AudioGroupHeightFor(columns) - group->GetFixedHeight();
+    const int taller = AudioGroupHeightFor(columns) - AudioGroupHeightFor(audioColumns_);
     if (controls_.rootOptionPanel != nullptr &&
         content + taller + (frame.bottom - frame.top) > work.bottom - work.top) {
       controls_.rootOptionPanel->EnableScrollBar(true, false);

@@ -26,6 +26,8 @@ class TrackingFieldRow {
   // The combo box's edit takes no more characters than this.
   static constexpr int kMaxValueLength = 50;
   static constexpr int kRowHeight = 48;
+  // The name's line above the value box's line of 24.
+  static constexpr int kNameHeight = 24;
 
   TrackingFieldRow() = default;
   TrackingFieldRow(const TrackingFieldRow&) = delete;
@@ -49,6 +51,7 @@ class TrackingFieldRow {
   DuiLib::CComboUI* GetCombo() const { return combo_; }
   DuiLib::CHorizontalLayoutUI* GetExtraArea() const { return extraArea_; }
   DuiLib::CVerticalLayoutUI* GetRowLayout() const { return row_; }
+  DuiLib::CLabelUI* GetNameLabel() const { return nameLabel_; }
 
   // The proposed values of a "^^^"-joined text, in order.
   static std::vector<Brm::CStringT<wchar_t>> SplitValues(const Brm::CStringT<wchar_t>& joined);
