@@ -253,6 +253,7 @@ void CDuiSettingWnd::OnCreate() {
   ApplyCreationTexts();
   AdjustLayoutForLanguage();
   RecordWrappingTexts();
+  RecordFramedControls();
   InitInviteLanguageControls();
   InitJbhTimeControls();
   InitTspControls();
@@ -575,6 +576,7 @@ void CDuiSettingWnd::FitWindowToContent() {
   // `bar` beside the options' scroll bar.
   const auto fitRows = [this](int width, int bar) {
     FitVideoColumns(width, bar);
+    FitFramedControls(width, bar);
     FitWrappingTexts(width, bar);
   };
   // They ask for the layout's widths and each text on one line, whatever

@@ -488,6 +488,13 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   // beyond the room its layout gives them); 0 puts each on one line, at the
   // layout's sizes. The boxes that sum their rows grow by as much.
   void FitWrappingTexts(int clientWidth, int barWidth);
+  // The lists and edits of a fixed width beside other controls, and each
+  // tracking row's value box (setting_wnd_framed_widths.cpp): in a client
+  // area `clientWidth` pixels wide (less `barWidth` for the options' scroll
+  // bar) each as wide as its layout says where its row leaves that, else as
+  // wide as its row leaves it, so that neither it nor what stands beside it
+  // leaves the row; 0 gives the layout's widths.
+  void FitFramedControls(int clientWidth, int barWidth);
   // The video rows' label and choices, which stand in columns
   // (setting_wnd_video_columns.cpp): in a client area `clientWidth` pixels
   // wide (less `barWidth` for the options' scroll bar) at the layout's
@@ -508,6 +515,9 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   // The layout's wrapping texts with the sizes they take back on one line;
   // after AdjustLayoutForLanguage, which sets some of those sizes.
   void RecordWrappingTexts();
+  // The layout's lists and edits of a fixed width with their widths; after
+  // AdjustLayoutForLanguage, which sets some of those widths.
+  void RecordFramedControls();
 
   // The handlers of the user's changes other than Continue and Cancel
   // (setting_wnd_actions.cpp); true when `msg` was one of theirs.
@@ -578,6 +588,16 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   template <class Look>
   void ForEachWrappingText(const Look& look) const;
   std::vector<WrappingText> wrappingTexts_;  // the layout's
+  // A list or an edit of a fixed width, with the row that holds it and the
+  // layout's width (logical).
+  struct FramedControl {
+    DuiLib::CControlUI* control = nullptr;
+    DuiLib::CContainerUI* row = nullptr;
+    int width = 0;
+  };
+  // The layout's ones and each tracking row's value box.
+  std::vector<FramedControl> FramedControls() const;
+  std::vector<FramedControl> framedControls_;
   // The meeting ID's group's height (logical) in the layout.
   int meetingIdGroupHeight_ = 0;
   // The widths (logical) of the video rows' columns in the layout.

@@ -52,6 +52,10 @@ class TrackingFieldRow {
   DuiLib::CHorizontalLayoutUI* GetExtraArea() const { return extraArea_; }
   DuiLib::CVerticalLayoutUI* GetRowLayout() const { return row_; }
   DuiLib::CLabelUI* GetNameLabel() const { return nameLabel_; }
+  // The line of the value box and, for an optional field, its hint.
+  DuiLib::CHorizontalLayoutUI* GetLine() const { return line_; }
+  // The value box's width (logical) as its attributes give it.
+  int GetComboWidth() const { return comboWidth_; }
 
   // The proposed values of a "^^^"-joined text, in order.
   static std::vector<Brm::CStringT<wchar_t>> SplitValues(const Brm::CStringT<wchar_t>& joined);
@@ -65,4 +69,5 @@ class TrackingFieldRow {
   DuiLib::CLabelUI* hintLabel_ = nullptr;
   DuiLib::CHorizontalLayoutUI* extraArea_ = nullptr;
   TrackingFieldItem item_;
+  int comboWidth_ = 0;
 };
