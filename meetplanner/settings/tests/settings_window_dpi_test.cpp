@@ -489,8 +489,8 @@ TEST_F(SettingsWindowTest, AWrappedCheckBoxsTickStandsBesideItsFirstLine) {
 // The rows that a wrapped text makes taller (the meeting ID's choices, the
 // dial-in countries' row, the duration warning, each tracking row and the
 // reminder bar's holder) that reach, or a box round which reaches, into the
-// next row or box after it, up to the options' panel: that one is drawn
-// over it.
+// next row or box after one of them, up to the options' panel: that one is
+// drawn over it.
 std::vector<std::wstring> GrownRowsUnderTheNext(CDuiSettingWnd& window) {
   std::vector<DuiLib::CControlUI*> rows;
   for (const wchar_t* name : {L"panel_meetingid", L"panel_country_selector", L"layout_durationWarning"})
@@ -501,23 +501,47 @@ std::vector<std::wstring> GrownRowsUnderTheNext(CDuiSettingWnd& window) {
   std::vector<std::wstring> under;
   for (DuiLib::CControlUI* row : rows) {
     if (row == nullptr || !row->IsVisible()) continue;
+    LONG bottom = row->GetPos(true).bottom;
     for (DuiLib::CControlUI* box = row; box != options && box->GetParent() != nullptr;
          box = box->GetParent()) {
+      bottom = std::max(bottom, box->GetPos(true).bottom);
       auto* holder = static_cast<DuiLib::CContainerUI*>(box->GetParent()->GetInterface(L"Container"));
-      DuiLib::CControlUI* next = nullptr;
       for (int i = holder != nullptr ? holder->GetItemIndex(box) + 1 : 0;
            holder != nullptr && i < holder->GetCount(); ++i) {
-        DuiLib::CControlUI* item = holder->GetItemAt(i);
-        if (item->IsVisible() && !item->IsFloat()) {
-          next = item;
-          break;
-        }
+        DuiLib::CControlUI* next = holder->GetItemAt(i);
+        if (!next->IsVisible() || next->IsFloat()) continue;
+        if (bottom > next->GetPos(true).top) under.push_back(NameAt(row) + L" under " + NameAt(next));
+        break;
       }
-      if (next != nullptr && box->GetPos(true).bottom > next->GetPos(true).top)
-        under.push_back(NameAt(box) + L" under " + NameAt(next));
     }
   }
   return under;
+}
+
+// The check boxes, choices, the dial-in countries' summary and the tracking
+// fields' names that wrap their text while the window is narrower than the
+// work area: the window widens for such a text on one line, and only a
+// screen too narrow for it makes it wrap.
+std::vector<std::wstring> WrappedWhereTheWindowCouldWiden(CDuiSettingWnd& window) {
+  RECT rc = {};
+  ::GetWindowRect(window.GetHWND(), &rc);
+  const RECT work = WorkArea(window.GetHWND());
+  std::vector<std::wstring> wrapped;
+  if (rc.right - rc.left >= work.right - work.left) return wrapped;
+  std::vector<DuiLib::CControlUI*> texts = {Find(window, L"country_digest")};
+  for (const TrackingFieldRow* row : window.TrackingRows()) texts.push_back(row->GetNameLabel());
+  ForEachInItsRoom(window,
+                   [&texts](DuiLib::CControlUI* child, LONG, LONG, const std::vector<DuiLib::CControlUI*>&) {
+                     if (child->GetInterface(L"Option") != nullptr) texts.push_back(child);
+                   });
+  for (DuiLib::CControlUI* control : texts) {
+    auto* label =
+        control != nullptr ? static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label")) : nullptr;
+    if (label != nullptr && label->IsVisible() && (label->GetTextStyle() & DT_WORDBREAK) != 0)
+      wrapped.push_back(NameAt(control) + L" wraps in a window " + std::to_wstring(rc.right - rc.left) +
+                        L" wide of " + std::to_wstring(work.right - work.left));
+  }
+  return wrapped;
 }
 
 // What the reminder bar showed: its text cut, and the bar or its holder
@@ -674,7 +698,7 @@ TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
           *at = shown.GetPaintManager()->GetDpi();
           for (const std::vector<std::wstring>& found :
                {CutTexts(shown), CrowdedTexts(shown), FramedPastTheirRows(shown),
-                GrownRowsUnderTheNext(shown)})
+                GrownRowsUnderTheNext(shown), WrappedWhereTheWindowCouldWiden(shown)})
             seen->insert(seen->end(), found.begin(), found.end());
           return true;
         };
