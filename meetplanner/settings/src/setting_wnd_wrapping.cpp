@@ -71,6 +71,7 @@ void CDuiSettingWnd::ForEachWrappingText(const Look& look) const {
     w.text = row->GetNameLabel();
     w.box = w.text;
     w.boxHeight = TrackingFieldRow::kNameHeight;
+    w.boxTakesRest = true;
     w.autoWidth = true;
     look(w);
   }
@@ -143,17 +144,18 @@ void CDuiSettingWnd::FitWrappingTexts(int clientWidth, int barWidth) {
       if ((style & DT_WORDBREAK) != 0) text->SetTextStyle((style & ~DT_WORDBREAK) | DT_SINGLELINE);
       if (w.autoWidth && !text->GetAutoWidth()) text->SetAutoWidth(true);
     }
-    // Each at its layout's height, or grown by the lines added.
-    const auto grow = [added, scale](DuiLib::CControlUI* control, int height) {
+    // Each at its layout's height (none where it takes what its row leaves
+    // it), or grown by the lines added.
+    const auto grow = [added, scale](DuiLib::CControlUI* control, int height, bool takesRest) {
       if (control == nullptr) return;
       if (added == 0) {
-        control->SetFixedHeight(height);
+        control->SetFixedHeight(takesRest ? 0 : height);
       } else {
         control->SetFixedHeight(DuiLib::CHighDpi::ToPixel(height, scale) + added, true);
       }
     };
-    grow(w.box, w.boxHeight);
-    grow(w.row, w.rowHeight);
+    grow(w.box, w.boxHeight, w.boxTakesRest);
+    grow(w.row, w.rowHeight, false);
   });
   if (grown || WrappedHeight(controls_.rootPanel) != 0) ApplyWrappedHeights();
 }
@@ -162,8 +164,9 @@ int CDuiSettingWnd::WrappedHeight(DuiLib::CControlUI* panel) {
   int added = 0;
   ForEachWrappingText([&](const WrappingText& w) {
     DuiLib::CControlUI* row = w.row != nullptr ? static_cast<DuiLib::CControlUI*>(w.row) : w.box;
+    // A box that takes what its row leaves it adds nothing.
     if (panel == nullptr || row == nullptr || !Inside(panel, row) || !row->IsVisible() ||
-        !w.text->IsVisible())
+        !w.text->IsVisible() || row->GetFixedHeight() == 0)
       return;
     const int own = w.row != nullptr ? w.rowHeight : w.boxHeight;
     added += row->GetFixedHeight(true) - DuiLib::CHighDpi::ToPixel(own, GetScaleFactor());

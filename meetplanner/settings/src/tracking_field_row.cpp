@@ -68,7 +68,6 @@ void TrackingFieldRow::Build(DuiLib::CContainerUI* container, const TrackingFiel
     nameLabel_->SetText((std::wstring(item.trackingField.c_str()) + L":").c_str());
     nameLabel_->SetAttribute(L"align", L"left,singleline");
     nameLabel_->SetAttribute(L"valign", L"center");
-    nameLabel_->SetFixedHeight(kNameHeight);
     nameLabel_->SetTextPadding(RECT{24, 0, 4, 0});
     nameLabel_->SetPadding(RECT{15, 0, 0, 0});
     nameLabel_->SetFont(1);

@@ -581,6 +581,9 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
     DuiLib::CContainerUI* row = nullptr;
     int boxHeight = 0;
     int rowHeight = 0;
+    // On one line the box has no height of its own but takes what its row
+    // leaves it (`boxHeight`), from which it grows.
+    bool boxTakesRest = false;
     bool autoWidth = false;  // its width is its text's on one line
   };
   // Calls `look` with each wrapping text: the layout's, each tracking

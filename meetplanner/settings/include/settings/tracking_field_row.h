@@ -26,7 +26,8 @@ class TrackingFieldRow {
   // The combo box's edit takes no more characters than this.
   static constexpr int kMaxValueLength = 50;
   static constexpr int kRowHeight = 48;
-  // The name's line above the value box's line of 24.
+  // What the row leaves its name, which has no height of its own, above the
+  // value box's line of 24.
   static constexpr int kNameHeight = 24;
 
   TrackingFieldRow() = default;
