@@ -635,23 +635,29 @@ struct AccountAtDpi {
   Account account;
   UINT dpi;
 };
-const char* AccountName(Account account) {
+// Each account's name in the cases' names and in the names of its pictures
+// (none for the one with every option, whose pictures came first).
+struct AccountNames {
+  const char* testCase;
+  const char* picture;
+};
+AccountNames NamesOf(Account account) {
   switch (account) {
     case kEveryOption:
-      return "EveryOption";
+      return {"EveryOption", ""};
     case kPlain:
-      return "PlainAccount";
+      return {"PlainAccount", "plain_"};
     case kThirdPartyAudio:
-      return "ThirdPartyAudio";
+      return {"ThirdPartyAudio", "third_party_audio_"};
     case kFreePlan:
-      return "FreePlan";
+      return {"FreePlan", "free_plan_"};
     case kPersonalMeetingId:
-      return "PersonalMeetingId";
+      return {"PersonalMeetingId", "personal_meeting_id_"};
   }
-  return "";
+  return {"", ""};
 }
 std::string CaseName(const ::testing::TestParamInfo<AccountAtDpi>& info) {
-  return std::string(AccountName(info.param.account)) + "At" + std::to_string(info.param.dpi) + "Dpi";
+  return std::string(NamesOf(info.param.account).testCase) + "At" + std::to_string(info.param.dpi) + "Dpi";
 }
 
 class EachTextFitsTest : public SettingsWindowTest, public ::testing::WithParamInterface<AccountAtDpi> {};
@@ -703,10 +709,8 @@ TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
           return true;
         };
       };
-      std::string picture = std::string("settings_window_") + c.name + "_" + std::to_string(dpi) + "dpi";
-      if (!everyOption)
-        picture = std::string("settings_window_") + AccountName(account) + "_" + c.name + "_" +
-                  std::to_string(dpi) + "dpi";
+      const std::string picture = std::string("settings_window_") + NamesOf(account).picture + c.name + "_" +
+                                  std::to_string(dpi) + "dpi";
       const bool pictured =
           (everyOption ? dpi >= 144 : account == kFreePlan || account == kPersonalMeetingId) && !moreFirst;
       std::vector<Step> steps;
