@@ -626,9 +626,9 @@ TEST_F(SettingsWindowTest, At240DpiTheReminderBarAndTheRowsRoundItGrowByItsThird
 // option it can have, a plain one (its join-before-host box has no time
 // list beside it and a longer text), one with third-party audio (four audio
 // choices in two columns), a free one with a meeting longer than its plan
-// allows (the duration warning), long tracking fields and dial-in countries
-// chosen, and one on its personal meeting ID with the reminder bar that a
-// change there shows. One case for each account and DPI, so that the cases
+// allows (the duration warning), long tracking fields, dial-in countries
+// chosen and a passcode asked for, and one on its personal meeting ID with
+// the reminder bar that a change there shows. One case for each account and DPI, so that the cases
 // share out among test runs.
 enum Account { kEveryOption, kPlain, kThirdPartyAudio, kFreePlan, kPersonalMeetingId };
 struct AccountAtDpi {
@@ -726,6 +726,8 @@ TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
           return true;
         });
       }
+      // A passcode asked for shows the passcode's box beside its check box.
+      if (account == kFreePlan) steps.push_back(Press(L"chk_password"));
       if (!moreFirst) {
         if (dpi != 96) steps.push_back(DpiChange(dpi));
         steps.push_back(look(&main, &mainDpi));
