@@ -491,9 +491,10 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   // The lists and edits of a fixed width beside other controls, and each
   // tracking row's value box (setting_wnd_framed_widths.cpp): in a client
   // area `clientWidth` pixels wide (less `barWidth` for the options' scroll
-  // bar) each as wide as its layout says where its row leaves that, else as
-  // wide as its row leaves it, so that neither it nor what stands beside it
-  // leaves the row; 0 gives the layout's widths.
+  // bar) each as wide as its layout says where its row leaves that; else
+  // the label beside it gives up the room beyond its text, and the box what
+  // its row still lacks, so that neither it nor what stands beside it
+  // leaves the row. 0 gives the layout's widths.
   void FitFramedControls(int clientWidth, int barWidth);
   // The video rows' label and choices, which stand in columns
   // (setting_wnd_video_columns.cpp): in a client area `clientWidth` pixels
@@ -591,12 +592,15 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   template <class Look>
   void ForEachWrappingText(const Look& look) const;
   std::vector<WrappingText> wrappingTexts_;  // the layout's
-  // A list or an edit of a fixed width, with the row that holds it and the
-  // layout's width (logical).
+  // A list or an edit of a fixed width, with the row that holds it, the
+  // label or check box of a fixed width beside it (which first gives up the
+  // room beyond its text), and the layout's widths (logical).
   struct FramedControl {
     DuiLib::CControlUI* control = nullptr;
     DuiLib::CContainerUI* row = nullptr;
     int width = 0;
+    DuiLib::CControlUI* beside = nullptr;
+    int besideWidth = 0;
   };
   // The layout's ones and each tracking row's value box.
   std::vector<FramedControl> FramedControls() const;
