@@ -544,8 +544,10 @@ std::vector<std::wstring> WrappedWhereTheWindowCouldWiden(CDuiSettingWnd& window
   return wrapped;
 }
 
-// What the reminder bar showed: its text cut, and the bar or its holder
-// reaching past the box round it.
+// What the window showed with the reminder bar: a text cut (the bar's, or
+// the empty passcode box's prompt beside the change), a list, edit or
+// button past its row, and the bar or its holder reaching past the box
+// round it.
 Step LookAtReminderBar(std::vector<std::string>* faults, int* barHeight) {
   return [faults, barHeight](CDuiSettingWnd& shown) {
     CPMIChangeReminder* bar = shown.PMIChangeReminder();
@@ -556,8 +558,8 @@ Step LookAtReminderBar(std::vector<std::string>* faults, int* barHeight) {
     static_cast<DuiLib::CContainerUI*>(Find(shown, L"rootOptionPanel")->GetInterface(L"Container"))
         ->ScrollIntoView(bar->GetHolder());
     shown.GetPaintManager()->RunPendingLayout();
-    for (const std::wstring& text : CutTexts(shown)) {
-      if (StartsWith(text, L"text_change_reminder")) faults->push_back(ToUtf8(text.c_str()));
+    for (const std::vector<std::wstring>& found : {CutTexts(shown), FramedPastTheirRows(shown)}) {
+      for (const std::wstring& text : found) faults->push_back(ToUtf8(text.c_str()));
     }
     const RECT pos = bar->GetPos(true), holder = bar->GetHolder()->GetPos(true),
                row = bar->GetHolder()->GetParent()->GetPos(true);
@@ -581,10 +583,11 @@ TEST_F(SettingsWindowTest, At240DpiTheReminderBarAndTheRowsRoundItGrowByItsThird
   const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
   const struct {
     const char* name;
+    const char* picture;
     std::vector<Step> change;
   } changes[] = {
-      {"the passcode", {Press(L"chk_password")}},
-      {"the waiting room", {Press(L"btn_more"), Press(L"chk_waitingroom")}},
+      {"the passcode", "passcode", {Press(L"chk_password")}},
+      {"the waiting room", "waiting_room", {Press(L"btn_more"), Press(L"chk_waitingroom")}},
   };
   for (const UiLanguage& language : {kResourceLanguages[1], kResourceLanguages[2]}) {
     g_uiLanguage = language.language;
@@ -601,6 +604,12 @@ TEST_F(SettingsWindowTest, At240DpiTheReminderBarAndTheRowsRoundItGrowByItsThird
         steps.insert(steps.end(), change.change.begin(), change.change.end());
         if (!dpiFirst) steps.push_back(DpiChange(240));
         steps.push_back(LookAtReminderBar(&faults, &barHeight));
+        SIZE size = {};
+        std::vector<std::uint32_t> pixels;
+        steps.push_back(Picture("settings_window_reminder_bar_" + std::string(language.name) + "_" +
+                                    std::string(dpiFirst ? "after" : "before") + "_dpi_change_" +
+                                    std::string(change.picture) + ".png",
+                                &size, &pixels));
         steps.push_back(Press(L"btn_cancel"));
         WindowDriver driver(window, steps);
         EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);

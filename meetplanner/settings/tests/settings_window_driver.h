@@ -325,11 +325,11 @@ inline std::wstring PlainTextOfMarkup(const std::wstring& markup, int* font) {
   return plain;
 }
 
-// The visible labels, check boxes, options, buttons and texts of the window
-// whose text needs more room than the control gives it: wider than a single
-// line allows, or taller than a word-wrapped one is. A text with inline
-// markup is measured by the characters it shows, in the font its markup
-// names.
+// The visible labels, check boxes, options, buttons, texts and edits (an
+// empty one's prompt) of the window whose text needs more room than the
+// control gives it: wider than a single line allows, or taller than a
+// word-wrapped one is. A text with inline markup is measured by the
+// characters it shows, in the font its markup names.
 inline std::vector<std::wstring> CutTexts(CDuiSettingWnd& window) {
   DuiLib::CPaintManagerUI* manager = window.GetPaintManager();
   std::vector<std::wstring> cut;
@@ -344,8 +344,11 @@ inline std::vector<std::wstring> CutTexts(CDuiSettingWnd& window) {
     auto* label = static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label"));
     if (label == nullptr) continue;
     int font = -1;
-    const std::wstring text = label->IsShowHtml() ? PlainTextOfMarkup(control->GetText().GetData(), &font)
-                                                  : std::wstring(control->GetText().GetData());
+    std::wstring text = label->IsShowHtml() ? PlainTextOfMarkup(control->GetText().GetData(), &font)
+                                            : std::wstring(control->GetText().GetData());
+    // An empty edit shows its prompt.
+    auto* edit = static_cast<DuiLib::CEditUI*>(control->GetInterface(L"Edit"));
+    if (text.empty() && edit != nullptr) text = edit->GetPromptText().GetData();
     if (text.empty()) continue;
     if (font < 0) font = label->GetFont();
     const RECT pos = control->GetPos(true);
