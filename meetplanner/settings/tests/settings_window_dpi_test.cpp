@@ -334,24 +334,47 @@ TEST_F(SettingsWindowTest, SqueezedAt192And240DpiTheBottomRowShowsWholeAndItsChe
 }
 
 // Back at 96 DPI after 240, the French window is as it was before: each
-// check box's text on one line, the rows, the options' group and the window
-// as high as they were, drawn alike. At 240 DPI the bottom row's check box
-// took three lines, and with the advanced options open their check boxes
-// wrapped too, their rows and the options' group growing as they did.
-TEST_F(SettingsWindowTest, BackAt96DpiTheWrappedCheckBoxesAreAsBeforeTheScreenSqueezedThem) {
+// text on one line, each list and edit at its width, the rows, the groups
+// and the window as high as they were, drawn alike. At 240 DPI the bottom
+// row's check box took three lines, and with the advanced options open their
+// check boxes wrapped too, their rows and the options' group growing as
+// they did; a free plan's duration warning, tracking names and countries'
+// summary wrapped and its lists and passcode box narrowed; on the personal
+// meeting ID its choice and the reminder bar wrapped.
+TEST_F(SettingsWindowTest, BackAt96DpiTheWrappedTextsAndNarrowedBoxesAreAsBeforeTheScreenSqueezedThem) {
   const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
   g_uiLanguage = MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH);
-  for (const bool everyOptionOpen : {false, true}) {
-    SCOPED_TRACE(everyOptionOpen ? "every option, More open" : "More closed");
-    if (everyOptionOpen) {
-      SignInWithEveryOption(&info_);
+  const struct {
+    const char* name;
+    const char* picture;
+    void (*signIn)(std::unique_ptr<CGlobalInfo>*);  // null: a plain account
+    const wchar_t* settings;                        // given to the window; null for none
+    const wchar_t* appointment;
+    const wchar_t* press;  // pressed first; null for none
+    bool more;
+  } cases[] = {
+      {"More closed", "settings_window_fr", nullptr, nullptr, nullptr, nullptr, false},
+      {"every option, More open", "settings_window_fr_more", &SignInWithEveryOption, nullptr, nullptr,
+       nullptr, true},
+      {"a free plan, More open", "settings_window_fr_free_plan_more", &SignInWithFreePlanAndFields, nullptr,
+       L"{\"duration\":\"60\"}", L"chk_password", true},
+      {"the personal meeting ID and its reminder bar, More open",
+       "settings_window_fr_personal_meeting_id_more", &SignInWithPersonalMeetingId, L"{\"usePMI\":true}",
+       nullptr, L"chk_password", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.signIn != nullptr) {
+      c.signIn(&info_);
     } else {
       SignIn();
     }
     CDuiSettingWnd window(L"[]", L"");
+    if (c.settings != nullptr) window.SetData(c.settings);
+    if (c.appointment != nullptr) window.SetAppointmentInfo(c.appointment);
     SIZE before = {}, squeezed = {}, after = {};
     std::vector<std::uint32_t> pixelsBefore, pixelsSqueezed, pixelsAfter;
-    const std::string name = std::string("settings_window_fr") + (everyOptionOpen ? "_more" : "");
+    const std::string name = c.picture;
     // The options scrolled to their top: the DPI change keeps the focused
     // check box in view, wherever that leaves the options.
     const Step top = [](CDuiSettingWnd& shown) {
@@ -361,7 +384,8 @@ TEST_F(SettingsWindowTest, BackAt96DpiTheWrappedCheckBoxesAreAsBeforeTheScreenSq
       return true;
     };
     std::vector<Step> steps;
-    if (everyOptionOpen) steps.push_back(Press(L"btn_more"));
+    if (c.press != nullptr) steps.push_back(Press(c.press));
+    if (c.more) steps.push_back(Press(L"btn_more"));
     // Squeezed, the options' group grows with the rows its check boxes
     // wrapped: none of its rows is pushed out of it.
     std::vector<std::string> outside;
