@@ -252,6 +252,8 @@ void CDuiSettingWnd::OnCreate() {
   BindControls();
   ApplyCreationTexts();
   AdjustLayoutForLanguage();
+  RecordWrappingTexts();
+  RecordFramedControls();
   InitInviteLanguageControls();
   InitJbhTimeControls();
   InitTspControls();
@@ -543,26 +545,6 @@ void CDuiSettingWnd::BindControls() {
   Bind(m, L"btn_cancel", L"Button", c.btn_cancel, ids::kCancel);
   BindCheckBox(m, L"chk_saveandnotshowagain", c.chk_saveandnotshowagain, ids::kSaveAndNotShowAgain);
   Bind(m, L"panel_bottom_row", L"Container", c.panel_bottom_row);
-  // The check boxes whose text in some language needs more than the row
-  // that a 1,024-pixel screen leaves it at 192 or 240 DPI.
-  wrappingBoxes_.clear();
-  const std::pair<DuiLib::CCheckBoxUI*, DuiLib::CContainerUI*> wrapping[] = {
-      {c.chk_publicEvent, c.publcEventLayout},
-      {c.chk_joinbeforehost, c.panel_jbh},
-      {c.chk_signedinuser, nullptr},
-      {c.chk_audiowatermark, nullptr},
-      {c.chk_saveandnotshowagain, c.panel_bottom_row},
-  };
-  for (const auto& [box, row] : wrapping) {
-    if (box == nullptr) continue;
-    WrappingCheckBox w;
-    w.box = box;
-    w.row = row;
-    w.boxHeight = box->GetFixedHeight();
-    w.rowHeight = row != nullptr ? row->GetFixedHeight() : 0;
-    w.autoWidth = box->GetAutoWidth();
-    wrappingBoxes_.push_back(w);
-  }
   // Data-centre regions.
   Bind(m, L"panel_data_center_region", L"Container", c.panel_data_center_region);
   BindCheckBox(m, L"chk_additional_dc_regions", c.chk_additional_dc_regions, ids::kAdditionalRegions);
@@ -594,31 +576,43 @@ void CDuiSettingWnd::FitWindowToContent() {
   // `bar` beside the options' scroll bar.
   const auto fitRows = [this](int width, int bar) {
     FitVideoColumns(width, bar);
-    FitWrappingCheckBoxes(width, bar);
+    FitFramedControls(width, bar);
+    FitWrappingTexts(width, bar);
   };
   // They ask for the layout's widths and each text on one line, whatever
   // a narrower screen made of them before.
   fitRows(0, 0);
+  // The client width in pixels that a text needs beyond the width asked
+  // for; 0 where none does.
+  int neededPixels = 0;
   if (controls_.rootPanel != nullptr && manager_ != nullptr && clientWidth > 0) {
     const int scale = static_cast<int>(GetScaleFactor());
     // The audio choices ask for the arrangement their count gives them,
     // whatever a narrower screen made of it before.
     const int need = std::max(NeededWidth(controls_.rootPanel, manager_), AudioChoicesNeededWidth());
     const int missing = need - DuiLib::CHighDpi::ToPixel(askedClientWidth_, GetScaleFactor());
-    if (missing > 0) clientWidth += (missing * 100 + scale - 1) / scale;
+    if (missing > 0) {
+      clientWidth += (missing * 100 + scale - 1) / scale;
+      neededPixels = need;
+    }
   }
   // The client width in pixels that the screen gives a window asking for
-  // `asked` logical units, with the frame the window has now.
+  // `asked` logical units, `bar` more for the options' scroll bar, with the
+  // frame the window has now: where a text widened the window, never less
+  // than it needs, however the frame's logical units round to pixels.
   constexpr UINT kPixels = 100;
   const RECT screen = DuiLib::CHighDpi::GetNearScreenRectHdpi(window, true, kPixels);
   RECT outer = {}, client = {};
   ::GetWindowRect(window, &outer);
   ::GetClientRect(window, &client);
   const LONG framePixels = (outer.right - outer.left) - (client.right - client.left);
-  const auto givenClient = [&](int asked) {
-    const RECT wanted = {rc.left, 0, rc.left + asked + (frame.right - frame.left), 0};
+  const auto givenClient = [&](int asked, int bar) {
+    const RECT wanted = {rc.left, 0, rc.left + asked + bar + (frame.right - frame.left), 0};
     const RECT pixels = DuiLib::CHighDpi::ToPixel(wanted, GetScaleFactor());
-    return static_cast<int>(std::min(pixels.right - pixels.left, screen.right - screen.left) - framePixels);
+    LONG width = pixels.right - pixels.left - framePixels;
+    if (neededPixels > 0)
+      width = std::max<LONG>(width, neededPixels + DuiLib::CHighDpi::ToPixel(bar, GetScaleFactor()));
+    return static_cast<int>(std::min(width, screen.right - screen.left - framePixels));
   };
   int options = 0, content = 0;
   const auto sumHeights = [&] {
@@ -632,7 +626,7 @@ void CDuiSettingWnd::FitWindowToContent() {
       controls_.rootPanel->SetFixedHeight(content);
     }
   };
-  if (clientWidth > 0) fitRows(givenClient(clientWidth), 0);
+  if (clientWidth > 0) fitRows(givenClient(clientWidth, 0), 0);
   sumHeights();
   // The audio choices take the room the given width leaves them; where
   // that makes the options scroll, the room the scroll bar leaves. The
@@ -640,13 +634,13 @@ void CDuiSettingWnd::FitWindowToContent() {
   // the one among them that has the focus) move only when it changes.
   DuiLib::CContainerUI* group = controls_.group_audioOption;
   if (clientWidth > 0 && group != nullptr && group->IsVisible()) {
-    int columns = AudioColumnsFor(givenClient(clientWidth), 0);
-    const int taller = AudioGroupHeightFor(columns) - group->GetFixedHeight();
+    int columns = AudioColumnsFor(givenClient(clientWidth, 0), 0);
+    const int taller = AudioGroupHeightFor(columns) - AudioGroupHeightFor(audioColumns_);
     if (controls_.rootOptionPanel != nullptr &&
         content + taller + (frame.bottom - frame.top) > work.bottom - work.top) {
       controls_.rootOptionPanel->EnableScrollBar(true, false);
       if (DuiLib::CScrollBarUI* bar = controls_.rootOptionPanel->GetVerticalScrollBar()) {
-        columns = AudioColumnsFor(givenClient(clientWidth + bar->GetFixedWidth()), bar->GetFixedWidth(true));
+        columns = AudioColumnsFor(givenClient(clientWidth, bar->GetFixedWidth()), bar->GetFixedWidth(true));
       }
     }
     if (SetAudioColumns(columns)) sumHeights();
@@ -657,10 +651,11 @@ void CDuiSettingWnd::FitWindowToContent() {
       content + (frame.bottom - frame.top) > work.bottom - work.top) {
     controls_.rootOptionPanel->EnableScrollBar(true, false);
     if (DuiLib::CScrollBarUI* bar = controls_.rootOptionPanel->GetVerticalScrollBar()) {
-      fitRows(givenClient(clientWidth + bar->GetFixedWidth()), bar->GetFixedWidth(true));
+      fitRows(givenClient(clientWidth, bar->GetFixedWidth()), bar->GetFixedWidth(true));
       sumHeights();
     }
   }
+  int barWidth = 0;  // logical
   if (content > 0) {
     const int height = content + (frame.bottom - frame.top);
     const int excess = height - (work.bottom - work.top);
@@ -673,7 +668,7 @@ void CDuiSettingWnd::FitWindowToContent() {
       // The scroll bar takes its room from the options beside it: the
       // window widens by as much while it shows, so that no option's text
       // is cut.
-      if (excess > 0 && bar != nullptr) clientWidth += bar->GetFixedWidth();
+      if (excess > 0 && bar != nullptr) barWidth = bar->GetFixedWidth();
     }
     if (excess > 0) {
       if (controls_.rootPanel != nullptr) controls_.rootPanel->SetFixedHeight(content - excess);
@@ -689,12 +684,12 @@ void CDuiSettingWnd::FitWindowToContent() {
     rc.top = work.top;
     rc.bottom = work.bottom;
   }
-  if (clientWidth > 0) rc.right = rc.left + clientWidth + (frame.right - frame.left);
   // Placed in pixels, inside the work area: a window that widened (the
   // scroll bar's room, a new DPI) moves left as far as it must, and no edge
   // rounded from logical units leaves the work area by a pixel.
   RECT placed = DuiLib::CHighDpi::ToPixel(rc, GetScaleFactor());
-  const LONG width = std::min(placed.right - placed.left, screen.right - screen.left);
+  const LONG width = clientWidth > 0 ? givenClient(clientWidth, barWidth) + framePixels
+                                     : std::min(placed.right - placed.left, screen.right - screen.left);
   const LONG height = std::min(placed.bottom - placed.top, screen.bottom - screen.top);
   placed.left = std::max(screen.left, std::min(placed.left, screen.right - width));
   placed.top = std::max(screen.top, std::min(placed.top, screen.bottom - height));

@@ -45,6 +45,23 @@ int NeededWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager, b
   return padding.left + width + padding.right;
 }
 
+int RoomInRow(DuiLib::CContainerUI* root, DuiLib::CContainerUI* row, DuiLib::CControlUI* control,
+              DuiLib::CPaintManagerUI* manager, int clientWidth) {
+  const int sides = SidesBetween(root, control);
+  if (sides < 0) return 0;
+  int others = 0, shown = 0;
+  const bool across = row != nullptr && row->GetInterface(L"HorizontalLayout") != nullptr;
+  for (int i = 0; across && i < row->GetCount(); ++i) {
+    DuiLib::CControlUI* child = row->GetItemAt(i);
+    if (child == nullptr || !child->IsVisible() || child->IsFloat()) continue;
+    ++shown;
+    if (child != control) others += NeededWidth(child, manager, true);
+  }
+  if (shown > 1) others += (shown - 1) * row->GetChildPadding(true);
+  const RECT padding = control->GetPadding(true);
+  return clientWidth - sides - others - padding.left - padding.right;
+}
+
 int TextWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager) {
   auto* label =
       control != nullptr ? static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label")) : nullptr;
@@ -57,17 +74,17 @@ int TextWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager) {
   return padding.left + text.cx + padding.right;
 }
 
-int SidesBetween(DuiLib::CControlUI* outer, DuiLib::CControlUI* inner) {
+int SidesBetween(DuiLib::CControlUI* outer, DuiLib::CControlUI* inner, bool down) {
   if (outer == nullptr || inner == nullptr || inner == outer) return -1;
+  const auto sum = [down](const RECT& sides) {
+    return down ? sides.top + sides.bottom : sides.left + sides.right;
+  };
   int sides = 0;
   for (DuiLib::CControlUI* box = inner->GetParent(); box != nullptr; box = box->GetParent()) {
-    if (auto* container = static_cast<DuiLib::CContainerUI*>(box->GetInterface(L"Container"))) {
-      const RECT inset = container->GetInset(true);
-      sides += inset.left + inset.right;
-    }
+    if (auto* container = static_cast<DuiLib::CContainerUI*>(box->GetInterface(L"Container")))
+      sides += sum(container->GetInset(true));
     if (box == outer) return sides;
-    const RECT padding = box->GetPadding(true);
-    sides += padding.left + padding.right;
+    sides += sum(box->GetPadding(true));
   }
   return -1;
 }

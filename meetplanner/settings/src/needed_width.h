@@ -3,6 +3,7 @@
 #pragma once
 
 namespace DuiLib {
+class CContainerUI;
 class CControlUI;
 class CPaintManagerUI;
 }  // namespace DuiLib
@@ -16,14 +17,22 @@ class CPaintManagerUI;
 // whatever its fixed width.
 int NeededWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager, bool inRow = false);
 
+// The width in pixels that `row` leaves `control` among its other shown
+// children (a horizontal row's, beside it; a vertical one's stand above and
+// below it), out of a client area `clientWidth` pixels wide, less what the
+// boxes round `control` and its own padding take; without a row, what the
+// boxes round it leave it.
+int RoomInRow(DuiLib::CContainerUI* root, DuiLib::CContainerUI* row, DuiLib::CControlUI* control,
+              DuiLib::CPaintManagerUI* manager, int clientWidth);
+
 // The width in pixels that a label's (a check box's, a choice's) text
 // needs on one line, its text padding included, whatever width the control
 // has; 0 for a control that is no label, shows markup or has no text.
 int TextWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager);
 
 // The pixels that `outer` and the controls between it and `inner` take
-// across: their left and right insets, and the left and right paddings of
-// each control below `outer` down to `inner`'s parent. What `outer` is given,
-// less this, is what `inner`'s parent lays its children out in. -1 when
-// `inner` is not inside `outer`.
-int SidesBetween(DuiLib::CControlUI* outer, DuiLib::CControlUI* inner);
+// across (or, with `down`, from top to bottom): their insets on both sides,
+// and the paddings on both sides of each control below `outer` down to
+// `inner`'s parent. What `outer` is given, less this, is what `inner`'s
+// parent lays its children out in. -1 when `inner` is not inside `outer`.
+int SidesBetween(DuiLib::CControlUI* outer, DuiLib::CControlUI* inner, bool down = false);

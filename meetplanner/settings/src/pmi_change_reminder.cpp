@@ -42,6 +42,7 @@ void CPMIChangeReminder::DoInit() {
   if (label_ != nullptr) label_->SetText(LoadPlannerString(kText).c_str());
   const WORD primary = PRIMARYLANGID(winhelpers::UiLanguage());
   if (primary == LANG_RUSSIAN || primary == LANG_JAPANESE) {
+    layoutHeight_ = kTallHeight;
     SetFixedHeight(kTallHeight);
     if (label_ != nullptr) label_->SetFixedHeight(kTallHeight);
     if (holder_ != nullptr) holder_->SetFixedHeight(kTallHeight);

@@ -124,7 +124,7 @@ void CDuiSettingWnd::RelayoutAudioOptions() {
       if (DuiLib::CControlUI* second = list->GetItemAt(1)) second->SetFixedWidth(width);
     }
   }
-  c.group_audioOption->SetFixedHeight(AudioGroupHeightFor(audioColumns_));
+  SetHeightWithWrapped(c.group_audioOption, AudioGroupHeightFor(audioColumns_));
 }
 
 namespace {

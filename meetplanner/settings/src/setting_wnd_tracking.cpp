@@ -73,12 +73,8 @@ bool CDuiSettingWnd::HandleTrackingNotify(DuiLib::TNotifyUI& msg) {
       return true;
     }
     if (msg.sType == L"textchanged" && msg.pSender == combo->GetEdit()) {
-      const bool hadBar = pmiChangeReminder_ != nullptr;
+      // The row grows by the bar (RelayoutTrackingRows).
       ShowPMIChangeReminder(row->GetExtraArea());
-      if (!hadBar && pmiChangeReminder_ != nullptr && row->GetRowLayout() != nullptr) {
-        DuiLib::CVerticalLayoutUI* layout = row->GetRowLayout();
-        layout->SetFixedHeight(layout->GetFixedHeight() + CPMIChangeReminder::kHeight);
-      }
       UpdateContinueButton();
       return true;
     }
@@ -90,14 +86,15 @@ int CDuiSettingWnd::RelayoutTrackingRows() {
   int height = 0;
   for (TrackingFieldRow* row : trackingRows_) {
     if (row->IsComboVisible()) height += TrackingFieldRow::kRowHeight;
+    // A row grows by the reminder bar in its extra area.
     DuiLib::CHorizontalLayoutUI* extra = row->GetExtraArea();
-    if (extra != nullptr && extra->IsVisible()) {
-      height += CPMIChangeReminder::kHeight;
-    } else {
-      row->SetRowHeight(TrackingFieldRow::kRowHeight);
-    }
+    const int bar = extra != nullptr && extra->IsVisible() && pmiChangeReminder_ != nullptr
+                        ? pmiChangeReminder_->GetLayoutHeight()
+                        : 0;
+    height += bar;
+    SetHeightWithWrapped(row->GetRowLayout(), TrackingFieldRow::kRowHeight + bar);
   }
-  if (controls_.panel_tracking != nullptr) controls_.panel_tracking->SetFixedHeight(height);
+  SetHeightWithWrapped(controls_.panel_tracking, height);
   return height;
 }
 

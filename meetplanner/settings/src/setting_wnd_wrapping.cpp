@@ -1,42 +1,29 @@
-// The check boxes whose text wraps: a screen narrower than the window's
-// logical width (520 units are more than a 1,024-pixel screen at 192 DPI)
-// leaves a long text less room than one line needs, in its row beside the
-// row's other controls or as a row of its own among the options. The text
-// then wraps, and the check box and its row grow by the lines it needs
-// beyond its first; the meeting options' group grows by as much as its
-// rows.
+// The texts that wrap: a screen narrower than the window's logical width
+// (520 units are more than a 1,024-pixel screen at 192 DPI) leaves a long
+// text less room than one line needs, in its row beside the row's other
+// controls or as a row of its own. The text then wraps, and what holds it
+// grows by the lines it needs beyond its first (a marked-up text, drawn
+// from the top of its box, by the lines beyond the room its box gives it);
+// the boxes that sum their rows (the option groups, the tracking rows and
+// their panel) grow by as much.
 #include <windows.h>
 
 #include <algorithm>
 
 #include "duilib/controls/group_box_ui.h"
+#include "duilib/controls/label_ui.h"
 #include "duilib/controls/option_ui.h"
+#include "duilib/controls/text_ui.h"
 #include "duilib/core/high_dpi.h"
 #include "duilib/drawing/render_engine.h"
 #include "duilib/layouts/container_ui.h"
 #include "duilib/window/paint_manager_ui.h"
 #include "needed_width.h"
 #include "settings/dui_setting_wnd.h"
+#include "settings/pmi_change_reminder.h"
+#include "settings/tracking_field_row.h"
 
 namespace {
-
-// The width in pixels that `row` leaves `control` among its other shown
-// children, out of a client area `clientWidth` pixels wide; without a row,
-// the width the boxes round `control` leave it.
-int RoomInRow(DuiLib::CContainerUI* root, DuiLib::CContainerUI* row, DuiLib::CControlUI* control,
-              DuiLib::CPaintManagerUI* manager, int clientWidth) {
-  const int sides = SidesBetween(root, control);
-  if (sides < 0) return 0;
-  int others = 0, shown = 0;
-  for (int i = 0; row != nullptr && i < row->GetCount(); ++i) {
-    DuiLib::CControlUI* child = row->GetItemAt(i);
-    if (child == nullptr || !child->IsVisible() || child->IsFloat()) continue;
-    ++shown;
-    if (child != control) others += NeededWidth(child, manager, true);
-  }
-  if (shown > 1) others += (shown - 1) * row->GetChildPadding(true);
-  return clientWidth - sides - others;
-}
 
 bool Inside(DuiLib::CControlUI* outer, DuiLib::CControlUI* inner) {
   for (DuiLib::CControlUI* box = inner; box != nullptr; box = box->GetParent()) {
@@ -47,76 +34,161 @@ bool Inside(DuiLib::CControlUI* outer, DuiLib::CControlUI* inner) {
 
 }  // namespace
 
-void CDuiSettingWnd::FitWrappingCheckBoxes(int clientWidth, int barWidth) {
+void CDuiSettingWnd::RecordWrappingTexts() {
+  const SettingsControls& c = controls_;
+  wrappingTexts_.clear();
+  const std::pair<DuiLib::CLabelUI*, DuiLib::CContainerUI*> texts[] = {
+      {c.chk_publicEvent, c.publcEventLayout},
+      {c.chk_joinbeforehost, c.panel_jbh},
+      {c.chk_signedinuser, nullptr},
+      {c.chk_audiowatermark, nullptr},
+      {c.chk_saveandnotshowagain, c.panel_bottom_row},
+      {c.personal_meetingid, c.panel_meetingid},
+      {c.country_digest, c.panel_country_selector},
+      {c.lb_needUpgrade, c.layout_durationWarning},
+  };
+  for (const auto& [text, row] : texts) {
+    if (text == nullptr) continue;
+    WrappingText w;
+    w.text = text;
+    // A text without a height of its own fills its row.
+    if (text->GetFixedHeight() != 0) w.box = text;
+    w.row = row;
+    w.boxHeight = text->GetFixedHeight();
+    w.rowHeight = row != nullptr ? row->GetFixedHeight() : 0;
+    w.autoWidth = text->GetAutoWidth();
+    wrappingTexts_.push_back(w);
+  }
+  meetingIdGroupHeight_ = c.group_meetingidOption != nullptr ? c.group_meetingidOption->GetFixedHeight() : 0;
+}
+
+template <class Look>
+void CDuiSettingWnd::ForEachWrappingText(const Look& look) const {
+  for (const WrappingText& w : wrappingTexts_) look(w);
+  for (const TrackingFieldRow* row : trackingRows_) {
+    if (row->GetNameLabel() == nullptr) continue;
+    WrappingText w;
+    w.text = row->GetNameLabel();
+    w.box = w.text;
+    w.boxHeight = TrackingFieldRow::kNameHeight;
+    w.boxTakesRest = true;
+    w.autoWidth = true;
+    look(w);
+  }
+  const CPMIChangeReminder* bar = pmiChangeReminder_;
+  DuiLib::CControlUI* label = bar != nullptr ? bar->GetLabel() : nullptr;
+  if (label != nullptr && bar->GetHolder() != nullptr) {
+    WrappingText w;
+    w.text = static_cast<DuiLib::CLabelUI*>(label->GetInterface(L"Label"));
+    w.box = pmiChangeReminder_;
+    w.row = bar->GetHolder();
+    w.boxHeight = bar->GetLayoutHeight();
+    w.rowHeight = bar->GetLayoutHeight();
+    if (w.text != nullptr) look(w);
+  }
+}
+
+void CDuiSettingWnd::FitWrappingTexts(int clientWidth, int barWidth) {
   if (manager_ == nullptr) return;
-  // The group takes its height again only where a check box in it wraps
-  // or wrapped: elsewhere it stays as the DPI change scaled it.
-  DuiLib::CControlUI* group = controls_.group_meetingOption;
-  const bool grown = WrappedHeight(group) != 0;
-  for (const WrappingCheckBox& w : wrappingBoxes_) {
-    DuiLib::CCheckBoxUI* box = w.box;
-    const RECT padding = box->GetPadding(true);
-    const RECT textPadding = box->GetTextPadding(true);
-    const bool shown = box->IsVisible() && (w.row == nullptr || w.row->IsVisible());
+  // The boxes that sum their rows take their heights again only where a
+  // text in them wraps or wrapped: elsewhere they stay as the DPI change
+  // scaled them.
+  const bool grown = WrappedHeight(controls_.rootPanel) != 0;
+  const UINT scale = GetScaleFactor();
+  ForEachWrappingText([&](const WrappingText& w) {
+    DuiLib::CLabelUI* text = w.text;
+    const bool markup = text->IsShowHtml();
+    const bool shown = text->IsVisible() && (w.box == nullptr || w.box->IsVisible()) &&
+                       (w.row == nullptr || w.row->IsVisible());
     int room = 0;
     if (clientWidth > 0 && shown) {
-      const int width = clientWidth - (Inside(controls_.rootOptionPanel, box) ? barWidth : 0);
-      room = RoomInRow(controls_.rootPanel, w.row, box, manager_, width) - padding.left - padding.right;
+      const int width = clientWidth - (Inside(controls_.rootOptionPanel, text) ? barWidth : 0);
+      room = RoomInRow(controls_.rootPanel, w.row, text, manager_, width);
     }
+    const RECT textPadding = text->GetTextPadding(true);
     const int textRoom = room - textPadding.left - textPadding.right;
-    const UINT style = box->GetTextStyle();
+    const UINT style = text->GetTextStyle();
     const RECT unbounded = {0, 0, 99999, 9999};
-    const SIZE oneLine =
-        DuiLib::CRenderEngine::NewGetTextSize(manager_->GetPaintDC(), manager_, box->GetText().GetData(),
-                                              box->GetFont(), 0, DT_SINGLELINE, unbounded, true, manager_);
-    // Without any room, lines would not show the text either.
-    if (textRoom <= 0 || oneLine.cx <= textRoom) {
-      if ((style & DT_WORDBREAK) != 0) box->SetTextStyle((style & ~DT_WORDBREAK) | DT_SINGLELINE);
-      if (w.autoWidth && !box->GetAutoWidth()) box->SetAutoWidth(true);
-      box->SetFixedHeight(w.boxHeight);
-      if (w.row != nullptr) w.row->SetFixedHeight(w.rowHeight);
-      continue;
+    // A marked-up text always wraps where its room ends; a plain one is
+    // measured on one line.
+    const SIZE oneLine = markup ? SIZE{0, 0}
+                                : DuiLib::CRenderEngine::NewGetTextSize(
+                                      manager_->GetPaintDC(), manager_, text->GetText().GetData(),
+                                      text->GetFont(), 0, DT_SINGLELINE, unbounded, true, manager_);
+    int added = 0;
+    if (textRoom > 0 && markup) {
+      const int lines = text->CalcTextSize(RECT{0, 0, textRoom, 9999}).cy;
+      const int sides = w.box == text ? 0 : SidesBetween(w.box, text, true);
+      const int given = DuiLib::CHighDpi::ToPixel(w.boxHeight, scale) - std::max(sides, 0) - textPadding.top -
+                        textPadding.bottom;
+      added = std::max(lines - given, 0);
+    } else if (textRoom > 0 && oneLine.cx > textRoom) {
+      if ((style & DT_WORDBREAK) == 0) text->SetTextStyle((style & ~DT_SINGLELINE) | DT_WORDBREAK);
+      // A text as wide as its one line takes the room its row leaves.
+      if (w.autoWidth) {
+        text->SetAutoWidth(false);
+        text->SetFixedWidth(room, true);
+      }
+      // Lines drawn one above the other are centred as one line is.
+      text->SetSmartValign(true);
+      const RECT bounds = {0, 0, textRoom, 9999};
+      const int lines =
+          DuiLib::CRenderEngine::NewGetTextSize(manager_->GetPaintDC(), manager_, text->GetText().GetData(),
+                                                text->GetFont(), 0, DT_WORDBREAK, bounds, true, manager_)
+              .cy;
+      // The first line stays where one line is drawn: beside a check box's
+      // tick, which keeps its place.
+      added = std::max<int>(lines - oneLine.cy, 0);
+    } else if (!markup) {
+      // Without any room, lines would not show the text either.
+      if ((style & DT_WORDBREAK) != 0) text->SetTextStyle((style & ~DT_WORDBREAK) | DT_SINGLELINE);
+      if (w.autoWidth && !text->GetAutoWidth()) text->SetAutoWidth(true);
     }
-    const UINT wrapped = (style & ~DT_SINGLELINE) | DT_WORDBREAK;
-    if (wrapped != style) box->SetTextStyle(wrapped);
-    // A check box as wide as its one line takes the room its row leaves.
-    if (w.autoWidth) {
-      box->SetAutoWidth(false);
-      box->SetFixedWidth(room, true);
-    }
-    // Lines drawn one above the other are centred as one line is.
-    box->SetSmartValign(true);
-    const RECT bounds = {0, 0, textRoom, 9999};
-    const int lines =
-        DuiLib::CRenderEngine::NewGetTextSize(manager_->GetPaintDC(), manager_, box->GetText().GetData(),
-                                              box->GetFont(), 0, DT_WORDBREAK, bounds, true, manager_)
-            .cy;
-    // The box grows by the lines after the first, so that the first stays
-    // where one line is drawn: beside the tick, which keeps its place.
-    const int own = DuiLib::CHighDpi::ToPixel(w.boxHeight, GetScaleFactor());
-    const int height = own + std::max<int>(lines - oneLine.cy, 0);
-    box->SetFixedHeight(height, true);
-    if (w.row != nullptr)
-      w.row->SetFixedHeight(DuiLib::CHighDpi::ToPixel(w.rowHeight, GetScaleFactor()) + height - own, true);
-  }
-  if (grown || WrappedHeight(group) != 0) ApplyMeetingOptionGroupHeight();
+    // Each at its layout's height (none where it takes what its row leaves
+    // it), or grown by the lines added.
+    const auto grow = [added, scale](DuiLib::CControlUI* control, int height, bool takesRest) {
+      if (control == nullptr) return;
+      if (added == 0) {
+        control->SetFixedHeight(takesRest ? 0 : height);
+      } else {
+        control->SetFixedHeight(DuiLib::CHighDpi::ToPixel(height, scale) + added, true);
+      }
+    };
+    grow(w.box, w.boxHeight, w.boxTakesRest);
+    grow(w.row, w.rowHeight, false);
+  });
+  if (grown || WrappedHeight(controls_.rootPanel) != 0) ApplyWrappedHeights();
 }
 
 int CDuiSettingWnd::WrappedHeight(DuiLib::CControlUI* panel) {
   int added = 0;
-  for (const WrappingCheckBox& w : wrappingBoxes_) {
+  ForEachWrappingText([&](const WrappingText& w) {
     DuiLib::CControlUI* row = w.row != nullptr ? static_cast<DuiLib::CControlUI*>(w.row) : w.box;
-    if (panel == nullptr || !Inside(panel, row) || !row->IsVisible() || !w.box->IsVisible()) continue;
+    // A box that takes what its row leaves it adds nothing.
+    if (panel == nullptr || row == nullptr || !Inside(panel, row) || !row->IsVisible() ||
+        !w.text->IsVisible() || row->GetFixedHeight() == 0)
+      return;
     const int own = w.row != nullptr ? w.rowHeight : w.boxHeight;
     added += row->GetFixedHeight(true) - DuiLib::CHighDpi::ToPixel(own, GetScaleFactor());
-  }
+  });
   return added;
 }
 
+void CDuiSettingWnd::SetHeightWithWrapped(DuiLib::CControlUI* box, int height) {
+  if (box == nullptr) return;
+  box->SetFixedHeight(height);
+  const int added = WrappedHeight(box);
+  if (added != 0) box->SetFixedHeight(box->GetFixedHeight(true) + added, true);
+}
+
 void CDuiSettingWnd::ApplyMeetingOptionGroupHeight() {
-  DuiLib::CControlUI* group = controls_.group_meetingOption;
-  if (group == nullptr) return;
-  group->SetFixedHeight(meetingOptionGroupHeight_);
-  const int added = WrappedHeight(group);
-  if (added != 0) group->SetFixedHeight(group->GetFixedHeight(true) + added, true);
+  SetHeightWithWrapped(controls_.group_meetingOption, meetingOptionGroupHeight_);
+}
+
+void CDuiSettingWnd::ApplyWrappedHeights() {
+  RelayoutTrackingRows();
+  ApplyMeetingOptionGroupHeight();
+  if (controls_.group_audioOption != nullptr)
+    SetHeightWithWrapped(controls_.group_audioOption, AudioGroupHeightFor(audioColumns_));
+  if (meetingIdGroupHeight_ > 0) SetHeightWithWrapped(controls_.group_meetingidOption, meetingIdGroupHeight_);
 }

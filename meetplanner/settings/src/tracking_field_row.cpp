@@ -81,6 +81,7 @@ void TrackingFieldRow::Build(DuiLib::CContainerUI* container, const TrackingFiel
 
   combo_ = new DuiLib::CComboUI();
   combo_->ApplyAttributeList(kComboAttributes);
+  comboWidth_ = combo_->GetFixedWidth();
   combo_->SetAttribute(L"dropbox", L"bordercolor=\"#FFF7F7FA\"");
   combo_->SetText(item.mtValue.c_str());
   line_->Add(combo_);

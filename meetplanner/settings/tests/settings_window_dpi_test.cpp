@@ -7,6 +7,8 @@
 #include <iterator>
 #include <map>
 
+#include "duilib/core/high_dpi.h"
+#include "settings/pmi_change_reminder.h"
 #include "settings_window_driver.h"
 
 namespace {
@@ -332,24 +334,47 @@ TEST_F(SettingsWindowTest, SqueezedAt192And240DpiTheBottomRowShowsWholeAndItsChe
 }
 
 // Back at 96 DPI after 240, the French window is as it was before: each
-// check box's text on one line, the rows, the options' group and the window
-// as high as they were, drawn alike. At 240 DPI the bottom row's check box
-// took three lines, and with the advanced options open their check boxes
-// wrapped too, their rows and the options' group growing as they did.
-TEST_F(SettingsWindowTest, BackAt96DpiTheWrappedCheckBoxesAreAsBeforeTheScreenSqueezedThem) {
+// text on one line, each list and edit at its width, the rows, the groups
+// and the window as high as they were, drawn alike. At 240 DPI the bottom
+// row's check box took three lines, and with the advanced options open their
+// check boxes wrapped too, their rows and the options' group growing as
+// they did; a free plan's duration warning, tracking names and countries'
+// summary wrapped and its lists and passcode box narrowed; on the personal
+// meeting ID its choice and the reminder bar wrapped.
+TEST_F(SettingsWindowTest, BackAt96DpiTheWrappedTextsAndNarrowedBoxesAreAsBeforeTheScreenSqueezedThem) {
   const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
   g_uiLanguage = MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH);
-  for (const bool everyOptionOpen : {false, true}) {
-    SCOPED_TRACE(everyOptionOpen ? "every option, More open" : "More closed");
-    if (everyOptionOpen) {
-      SignInWithEveryOption(&info_);
+  const struct {
+    const char* name;
+    const char* picture;
+    void (*signIn)(std::unique_ptr<CGlobalInfo>*);  // null: a plain account
+    const wchar_t* settings;                        // given to the window; null for none
+    const wchar_t* appointment;
+    const wchar_t* press;  // pressed first; null for none
+    bool more;
+  } cases[] = {
+      {"More closed", "settings_window_fr", nullptr, nullptr, nullptr, nullptr, false},
+      {"every option, More open", "settings_window_fr_more", &SignInWithEveryOption, nullptr, nullptr,
+       nullptr, true},
+      {"a free plan, More open", "settings_window_fr_free_plan_more", &SignInWithFreePlanAndFields, nullptr,
+       L"{\"duration\":\"60\"}", L"chk_password", true},
+      {"the personal meeting ID and its reminder bar, More open",
+       "settings_window_fr_personal_meeting_id_more", &SignInWithPersonalMeetingId, L"{\"usePMI\":true}",
+       nullptr, L"chk_password", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.signIn != nullptr) {
+      c.signIn(&info_);
     } else {
       SignIn();
     }
     CDuiSettingWnd window(L"[]", L"");
+    if (c.settings != nullptr) window.SetData(c.settings);
+    if (c.appointment != nullptr) window.SetAppointmentInfo(c.appointment);
     SIZE before = {}, squeezed = {}, after = {};
     std::vector<std::uint32_t> pixelsBefore, pixelsSqueezed, pixelsAfter;
-    const std::string name = std::string("settings_window_fr") + (everyOptionOpen ? "_more" : "");
+    const std::string name = c.picture;
     // The options scrolled to their top: the DPI change keeps the focused
     // check box in view, wherever that leaves the options.
     const Step top = [](CDuiSettingWnd& shown) {
@@ -359,7 +384,8 @@ TEST_F(SettingsWindowTest, BackAt96DpiTheWrappedCheckBoxesAreAsBeforeTheScreenSq
       return true;
     };
     std::vector<Step> steps;
-    if (everyOptionOpen) steps.push_back(Press(L"btn_more"));
+    if (c.press != nullptr) steps.push_back(Press(c.press));
+    if (c.more) steps.push_back(Press(L"btn_more"));
     // Squeezed, the options' group grows with the rows its check boxes
     // wrapped: none of its rows is pushed out of it.
     std::vector<std::string> outside;
@@ -484,29 +510,187 @@ TEST_F(SettingsWindowTest, AWrappedCheckBoxsTickStandsBesideItsFirstLine) {
   }
 }
 
+// The rows that a wrapped text makes taller (the meeting ID's choices, the
+// dial-in countries' row, the duration warning, each tracking row and the
+// reminder bar's holder) that reach, or a box round which reaches, into the
+// next row or box after one of them, up to the options' panel: that one is
+// drawn over it.
+std::vector<std::wstring> GrownRowsUnderTheNext(CDuiSettingWnd& window) {
+  std::vector<DuiLib::CControlUI*> rows;
+  for (const wchar_t* name : {L"panel_meetingid", L"panel_country_selector", L"layout_durationWarning"})
+    rows.push_back(Find(window, name));
+  for (const TrackingFieldRow* row : window.TrackingRows()) rows.push_back(row->GetRowLayout());
+  if (window.PMIChangeReminder() != nullptr) rows.push_back(window.PMIChangeReminder()->GetHolder());
+  DuiLib::CControlUI* options = Find(window, L"rootOptionPanel");
+  std::vector<std::wstring> under;
+  for (DuiLib::CControlUI* row : rows) {
+    if (row == nullptr || !row->IsVisible()) continue;
+    LONG bottom = row->GetPos(true).bottom;
+    for (DuiLib::CControlUI* box = row; box != options && box->GetParent() != nullptr;
+         box = box->GetParent()) {
+      bottom = std::max(bottom, box->GetPos(true).bottom);
+      auto* holder = static_cast<DuiLib::CContainerUI*>(box->GetParent()->GetInterface(L"Container"));
+      for (int i = holder != nullptr ? holder->GetItemIndex(box) + 1 : 0;
+           holder != nullptr && i < holder->GetCount(); ++i) {
+        DuiLib::CControlUI* next = holder->GetItemAt(i);
+        if (!next->IsVisible() || next->IsFloat()) continue;
+        if (bottom > next->GetPos(true).top) under.push_back(NameAt(row) + L" under " + NameAt(next));
+        break;
+      }
+    }
+  }
+  return under;
+}
+
+// The check boxes, choices, the dial-in countries' summary and the tracking
+// fields' names that wrap their text while the window is narrower than the
+// work area: the window widens for such a text on one line, and only a
+// screen too narrow for it makes it wrap.
+std::vector<std::wstring> WrappedWhereTheWindowCouldWiden(CDuiSettingWnd& window) {
+  RECT rc = {};
+  ::GetWindowRect(window.GetHWND(), &rc);
+  const RECT work = WorkArea(window.GetHWND());
+  std::vector<std::wstring> wrapped;
+  if (rc.right - rc.left >= work.right - work.left) return wrapped;
+  std::vector<DuiLib::CControlUI*> texts = {Find(window, L"country_digest")};
+  for (const TrackingFieldRow* row : window.TrackingRows()) texts.push_back(row->GetNameLabel());
+  ForEachInItsRoom(window,
+                   [&texts](DuiLib::CControlUI* child, LONG, LONG, const std::vector<DuiLib::CControlUI*>&) {
+                     if (child->GetInterface(L"Option") != nullptr) texts.push_back(child);
+                   });
+  for (DuiLib::CControlUI* control : texts) {
+    auto* label =
+        control != nullptr ? static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label")) : nullptr;
+    if (label != nullptr && label->IsVisible() && (label->GetTextStyle() & DT_WORDBREAK) != 0)
+      wrapped.push_back(NameAt(control) + L" wraps in a window " + std::to_wstring(rc.right - rc.left) +
+                        L" wide of " + std::to_wstring(work.right - work.left));
+  }
+  return wrapped;
+}
+
+// What the window showed with the reminder bar: a text cut (the bar's, or
+// the empty passcode box's prompt beside the change), a list, edit or
+// button past its row, and the bar or its holder reaching past the box
+// round it.
+Step LookAtReminderBar(std::vector<std::string>* faults, int* barHeight) {
+  return [faults, barHeight](CDuiSettingWnd& shown) {
+    CPMIChangeReminder* bar = shown.PMIChangeReminder();
+    if (bar == nullptr || bar->GetHolder() == nullptr) {
+      faults->push_back("no reminder bar");
+      return true;
+    }
+    static_cast<DuiLib::CContainerUI*>(Find(shown, L"rootOptionPanel")->GetInterface(L"Container"))
+        ->ScrollIntoView(bar->GetHolder());
+    shown.GetPaintManager()->RunPendingLayout();
+    for (const std::vector<std::wstring>& found : {CutTexts(shown), FramedPastTheirRows(shown)}) {
+      for (const std::wstring& text : found) faults->push_back(ToUtf8(text.c_str()));
+    }
+    const RECT pos = bar->GetPos(true), holder = bar->GetHolder()->GetPos(true),
+               row = bar->GetHolder()->GetParent()->GetPos(true);
+    if (!Inside(pos, holder))
+      faults->push_back("the bar " + Text(pos) + " outside its holder " + Text(holder));
+    if (holder.top < row.top || holder.bottom > row.bottom)
+      faults->push_back("the holder " + Text(holder) + " past the box round it " + Text(row));
+    *barHeight = pos.bottom - pos.top;
+    return true;
+  };
+}
+
+// On the personal meeting ID a change shows the reminder bar where it was
+// made: among the main page's rows (the passcode's) or among the advanced
+// options (the waiting room's; a tracking field's is the DPI table's). At
+// 240 DPI the French and German texts take a third line: the bar and the
+// rows round it grow by it, whether it showed before or after the DPI
+// changed.
+TEST_F(SettingsWindowTest, At240DpiTheReminderBarAndTheRowsRoundItGrowByItsThirdLine) {
+  SignInWithPersonalMeetingId(&info_);
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  const struct {
+    const char* name;
+    const char* picture;
+    std::vector<Step> change;
+  } changes[] = {
+      {"the passcode", "passcode", {Press(L"chk_password")}},
+      {"the waiting room", "waiting_room", {Press(L"btn_more"), Press(L"chk_waitingroom")}},
+  };
+  for (const UiLanguage& language : {kResourceLanguages[1], kResourceLanguages[2]}) {
+    g_uiLanguage = language.language;
+    for (const auto& change : changes) {
+      for (const bool dpiFirst : {false, true}) {
+        SCOPED_TRACE(std::string(language.name) + ", " + change.name +
+                     (dpiFirst ? ", the DPI changed first" : ", the bar shown first"));
+        CDuiSettingWnd window(L"[]", L"");
+        window.SetData(L"{\"usePMI\":true}");
+        std::vector<std::string> faults;
+        int barHeight = 0;
+        std::vector<Step> steps;
+        if (dpiFirst) steps.push_back(DpiChange(240));
+        steps.insert(steps.end(), change.change.begin(), change.change.end());
+        if (!dpiFirst) steps.push_back(DpiChange(240));
+        steps.push_back(LookAtReminderBar(&faults, &barHeight));
+        SIZE size = {};
+        std::vector<std::uint32_t> pixels;
+        steps.push_back(Picture("settings_window_reminder_bar_" + std::string(language.name) + "_" +
+                                    std::string(dpiFirst ? "after" : "before") + "_dpi_change_" +
+                                    std::string(change.picture) + ".png",
+                                &size, &pixels));
+        steps.push_back(Press(L"btn_cancel"));
+        WindowDriver driver(window, steps);
+        EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+        // The case holds only where the text took more than the bar's own height.
+        EXPECT_GT(barHeight, DuiLib::CHighDpi::ToPixel(CPMIChangeReminder::kHeight, 250u));
+        for (const std::string& fault : faults) ADD_FAILURE() << fault;
+      }
+    }
+  }
+  winhelpers::SetUiLanguageSource(previousLanguage);
+}
+
 // At 96, 120, 144, 192 and 240 DPI, in each language the window has texts
 // for, every text of the main page and of the advanced options shows whole
-// within its row: the monitor's DPI changes under the shown window, as when
-// a user at 125, 150, 200 or 250 % moves it there, before the options are
-// opened or while they are open. At 192 and 240 DPI the tests' 1,024-pixel
-// screen gives the window less than its logical width: the audio choices
-// take the columns that width leaves them, the video rows' columns narrow,
-// and a check box whose text does not fit its row on one line wraps it (the
-// public event's beside the link that checking it shows). The accounts: one
-// with every option it can have, a plain one (its join-before-host box has
-// no time list beside it and a longer text), and one with third-party audio
-// (four audio choices in two columns). One case for each account and DPI,
-// so that the cases share out among test runs.
-enum Account { kEveryOption, kPlain, kThirdPartyAudio };
+// within its row, and no list, edit or button reaches past its row: the
+// monitor's DPI changes under the shown window, as when a user at 125, 150,
+// 200 or 250 % moves it there, before the options are opened or while they
+// are open. At 192 and 240 DPI the tests' 1,024-pixel screen gives the
+// window less than its logical width: the audio choices take the columns
+// that width leaves them, the video rows' columns narrow, and a check box
+// whose text does not fit its row on one line wraps it (the public event's
+// beside the link that checking it shows). The accounts: one with every
+// option it can have, a plain one (its join-before-host box has no time
+// list beside it and a longer text), one with third-party audio (four audio
+// choices in two columns), a free one with a meeting longer than its plan
+// allows (the duration warning), long tracking fields, dial-in countries
+// chosen and a passcode asked for, and one on its personal meeting ID with
+// the reminder bar that a change there shows. One case for each account and DPI, so that the cases
+// share out among test runs.
+enum Account { kEveryOption, kPlain, kThirdPartyAudio, kFreePlan, kPersonalMeetingId };
 struct AccountAtDpi {
   Account account;
   UINT dpi;
 };
+// Each account's name in the cases' names and in the names of its pictures
+// (none for the one with every option, whose pictures came first).
+struct AccountNames {
+  const char* testCase;
+  const char* picture;
+};
+AccountNames NamesOf(Account account) {
+  switch (account) {
+    case kEveryOption:
+      return {"EveryOption", ""};
+    case kPlain:
+      return {"PlainAccount", "plain_"};
+    case kThirdPartyAudio:
+      return {"ThirdPartyAudio", "third_party_audio_"};
+    case kFreePlan:
+      return {"FreePlan", "free_plan_"};
+    case kPersonalMeetingId:
+      return {"PersonalMeetingId", "personal_meeting_id_"};
+  }
+  return {"", ""};
+}
 std::string CaseName(const ::testing::TestParamInfo<AccountAtDpi>& info) {
-  const char* const account = info.param.account == kEveryOption ? "EveryOption"
-                              : info.param.account == kPlain     ? "PlainAccount"
-                                                                 : "ThirdPartyAudio";
-  return std::string(account) + "At" + std::to_string(info.param.dpi) + "Dpi";
+  return std::string(NamesOf(info.param.account).testCase) + "At" + std::to_string(info.param.dpi) + "Dpi";
 }
 
 class EachTextFitsTest : public SettingsWindowTest, public ::testing::WithParamInterface<AccountAtDpi> {};
@@ -514,14 +698,24 @@ class EachTextFitsTest : public SettingsWindowTest, public ::testing::WithParamI
 TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
   const Account account = GetParam().account;
   const UINT dpi = GetParam().dpi;
-  if (account == kEveryOption) {
-    SignInWithEveryOption(&info_);
-  } else if (account == kPlain) {
-    SignIn();
-    g_capabilities = 0;
-  } else {
-    info_ = SignedInWithThirdPartyAudio();
-    g_capabilities = 0;
+  switch (account) {
+    case kEveryOption:
+      SignInWithEveryOption(&info_);
+      break;
+    case kPlain:
+      SignIn();
+      g_capabilities = 0;
+      break;
+    case kThirdPartyAudio:
+      info_ = SignedInWithThirdPartyAudio();
+      g_capabilities = 0;
+      break;
+    case kFreePlan:
+      SignInWithFreePlanAndFields(&info_);
+      break;
+    case kPersonalMeetingId:
+      SignInWithPersonalMeetingId(&info_);
+      break;
   }
   const bool everyOption = account == kEveryOption;
   const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
@@ -532,6 +726,8 @@ TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
       SCOPED_TRACE(moreFirst ? "options opened first" : "DPI changed first");
       CDuiSettingWnd window(L"[]", L"");
       if (account == kThirdPartyAudio) window.SetData(L"{\"audioOption\":3}");
+      if (account == kFreePlan) window.SetAppointmentInfo(L"{\"duration\":\"60\"}");
+      if (account == kPersonalMeetingId) window.SetData(L"{\"usePMI\":true}");
       std::vector<std::wstring> main, more;
       UINT mainDpi = 0, moreDpi = 0;
       SIZE size = {};
@@ -539,19 +735,45 @@ TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
       auto look = [](std::vector<std::wstring>* seen, UINT* at) {
         return [seen, at](CDuiSettingWnd& shown) {
           *at = shown.GetPaintManager()->GetDpi();
-          for (const std::vector<std::wstring>& found : {CutTexts(shown), CrowdedTexts(shown)})
+          for (const std::vector<std::wstring>& found :
+               {CutTexts(shown), CrowdedTexts(shown), FramedPastTheirRows(shown),
+                GrownRowsUnderTheNext(shown), WrappedWhereTheWindowCouldWiden(shown)})
             seen->insert(seen->end(), found.begin(), found.end());
           return true;
         };
       };
-      const std::string picture =
-          std::string("settings_window_") + c.name + "_" + std::to_string(dpi) + "dpi";
-      const bool pictured = everyOption && dpi >= 144 && !moreFirst;
+      const std::string picture = std::string("settings_window_") + NamesOf(account).picture + c.name + "_" +
+                                  std::to_string(dpi) + "dpi";
+      const bool pictured =
+          (everyOption ? dpi >= 144 : account == kFreePlan || account == kPersonalMeetingId) && !moreFirst;
       std::vector<Step> steps;
+      bool barShown = false;
+      if (account == kPersonalMeetingId) {
+        // A value typed into the required tracking field changes the
+        // personal meeting: the reminder bar shows in its row.
+        steps.push_back([&barShown](CDuiSettingWnd& shown) {
+          const std::vector<TrackingFieldRow*>& rows = shown.TrackingRows();
+          if (rows.empty() || rows[0]->GetCombo() == nullptr) return true;
+          settings_test::TypeInto(shown, rows[0]->GetCombo()->GetEdit(), L"a");
+          barShown = shown.PMIChangeReminder() != nullptr;
+          return true;
+        });
+      }
+      // A passcode asked for shows the passcode's box beside its check box.
+      if (account == kFreePlan) steps.push_back(Press(L"chk_password"));
       if (!moreFirst) {
         if (dpi != 96) steps.push_back(DpiChange(dpi));
         steps.push_back(look(&main, &mainDpi));
-        if (pictured) steps.push_back(Picture(picture + ".png", &size, &pixels));
+        if (pictured) {
+          // The meeting ID's choice at the top of the options, which the
+          // focus in a tracking field may have scrolled.
+          steps.push_back([](CDuiSettingWnd& shown) {
+            static_cast<DuiLib::CContainerUI*>(Find(shown, L"rootOptionPanel")->GetInterface(L"Container"))
+                ->SetScrollPos(SIZE{0, 0}, true);
+            return true;
+          });
+          steps.push_back(Picture(picture + ".png", &size, &pixels));
+        }
       }
       steps.push_back(Press(L"btn_more"));
       // A public event shows its link beside the check box.
@@ -566,11 +788,13 @@ TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
         return true;
       });
       if (pictured) {
-        // The advanced options at the top of the scrolled options.
-        steps.push_back([](CDuiSettingWnd& shown) {
+        // The advanced options (the tracking fields, for the accounts that
+        // have them) at the top of the scrolled options.
+        const wchar_t* top = everyOption ? L"group_meetingOption" : L"panel_tracking";
+        steps.push_back([top](CDuiSettingWnd& shown) {
           auto* panel =
               static_cast<DuiLib::CContainerUI*>(Find(shown, L"rootOptionPanel")->GetInterface(L"Container"));
-          const LONG offset = Find(shown, L"group_meetingOption")->GetPos(true).top - panel->GetPos(true).top;
+          const LONG offset = Find(shown, top)->GetPos(true).top - panel->GetPos(true).top;
           panel->SetScrollPos(SIZE{0, panel->GetScrollPos(true).cy + offset}, true);
           return true;
         });
@@ -581,6 +805,9 @@ TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
       EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
       EXPECT_EQ(mainDpi, moreFirst ? 0 : dpi);
       EXPECT_EQ(moreDpi, dpi);
+      if (account == kPersonalMeetingId) {
+        EXPECT_TRUE(barShown);
+      }
       // At 192 and 240 DPI the width the screen leaves picks the audio
       // choices' arrangement; whichever it is, the checks above hold each
       // choice's text whole.
@@ -595,15 +822,14 @@ TEST_P(EachTextFitsTest, ItsControlAndRowInEachLanguage) {
   winhelpers::SetUiLanguageSource(previousLanguage);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AccountsAndDpis, EachTextFitsTest,
-    ::testing::Values(AccountAtDpi{kEveryOption, 96}, AccountAtDpi{kEveryOption, 120},
-                      AccountAtDpi{kEveryOption, 144}, AccountAtDpi{kEveryOption, 192},
-                      AccountAtDpi{kEveryOption, 240}, AccountAtDpi{kPlain, 96}, AccountAtDpi{kPlain, 120},
-                      AccountAtDpi{kPlain, 144}, AccountAtDpi{kPlain, 192}, AccountAtDpi{kPlain, 240},
-                      AccountAtDpi{kThirdPartyAudio, 96}, AccountAtDpi{kThirdPartyAudio, 120},
-                      AccountAtDpi{kThirdPartyAudio, 144}, AccountAtDpi{kThirdPartyAudio, 192},
-                      AccountAtDpi{kThirdPartyAudio, 240}),
-    CaseName);
+std::vector<AccountAtDpi> AccountsAndDpis() {
+  std::vector<AccountAtDpi> cases;
+  for (const Account account : {kEveryOption, kPlain, kThirdPartyAudio, kFreePlan, kPersonalMeetingId}) {
+    for (const UINT dpi : {96u, 120u, 144u, 192u, 240u}) cases.push_back({account, dpi});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(AccountsAndDpis, EachTextFitsTest, ::testing::ValuesIn(AccountsAndDpis()), CaseName);
 
 }  // namespace

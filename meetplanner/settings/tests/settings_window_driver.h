@@ -325,11 +325,11 @@ inline std::wstring PlainTextOfMarkup(const std::wstring& markup, int* font) {
   return plain;
 }
 
-// The visible labels, check boxes, options, buttons and texts of the window
-// whose text needs more room than the control gives it: wider than a single
-// line allows, or taller than a word-wrapped one is. A text with inline
-// markup is measured by the characters it shows, in the font its markup
-// names.
+// The visible labels, check boxes, options, buttons, texts and edits (an
+// empty one's prompt) of the window whose text needs more room than the
+// control gives it: wider than a single line allows, or taller than a
+// word-wrapped one is. A text with inline markup is measured by the
+// characters it shows, in the font its markup names.
 inline std::vector<std::wstring> CutTexts(CDuiSettingWnd& window) {
   DuiLib::CPaintManagerUI* manager = window.GetPaintManager();
   std::vector<std::wstring> cut;
@@ -344,8 +344,11 @@ inline std::vector<std::wstring> CutTexts(CDuiSettingWnd& window) {
     auto* label = static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label"));
     if (label == nullptr) continue;
     int font = -1;
-    const std::wstring text = label->IsShowHtml() ? PlainTextOfMarkup(control->GetText().GetData(), &font)
-                                                  : std::wstring(control->GetText().GetData());
+    std::wstring text = label->IsShowHtml() ? PlainTextOfMarkup(control->GetText().GetData(), &font)
+                                            : std::wstring(control->GetText().GetData());
+    // An empty edit shows its prompt.
+    auto* edit = static_cast<DuiLib::CEditUI*>(control->GetInterface(L"Edit"));
+    if (text.empty() && edit != nullptr) text = edit->GetPromptText().GetData();
     if (text.empty()) continue;
     if (font < 0) font = label->GetFont();
     const RECT pos = control->GetPos(true);
@@ -396,16 +399,66 @@ inline void SignInWithEveryOption(std::unique_ptr<CGlobalInfo>* info) {
                    kCapRegionCustomization;
 }
 
-// The visible controls with a text that leave the room their row has (the
-// part of every box round them that the options' scroll bar leaves free)
-// or that meet a visible neighbour's rectangle: there the text is drawn over
-// by the neighbour or clipped however wide its own control is.
-inline std::vector<std::wstring> CrowdedTexts(CDuiSettingWnd& window) {
+// The tracking fields of the accounts below: a required one and two
+// optional ones, one of these with a 90-character name.
+inline void AddLongTrackingFields(proto::UserProfile* profile) {
+  const struct {
+    const char* id;
+    const char* name;
+    bool required;
+  } fields[] = {
+      {"7", "Cost centre of the department that pays for this meeting", true},
+      {"8", "Project", false},
+      {"9", "Name of the customer, partner or internal programme this meeting belongs to, if there is one",
+       false},
+  };
+  for (const auto& field : fields) {
+    proto::TrackingField* added = profile->add_tracking_fields();
+    added->set_id(field.id);
+    added->set_trackingfield(field.name);
+    added->set_trackingvalue("Alpha^^^Beta");
+    added->set_required(field.required);
+  }
+}
+
+// A free account, whose meetings end after 40 minutes, with the tracking
+// fields above, choosing its dial-in countries (two with long names chosen,
+// which the audio's country row names), and the options a free account can
+// have.
+inline void SignInWithFreePlanAndFields(std::unique_ptr<CGlobalInfo>* info) {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_basic_user(1);
+  profile.set_user_option3(1LL << 27);  // the time before the start that participants may join
+  AddLongTrackingFields(&profile);
+  *info = settings_test::SignedIn(
+      "{\"supportFeatureOptions\":1,\"availableDialinCountry\":{\"selectedCountries\":[\"AE\",\"GB\"]}}",
+      profile);
+  g_capabilities = kCapDialinCountry | kCapMuteOnEntry | kCapInviteLanguage | kCapWaitingRoom | kCapJbhTime;
+}
+
+// A paid account with a personal meeting ID of nine digits and the tracking
+// fields above.
+inline void SignInWithPersonalMeetingId(std::unique_ptr<CGlobalInfo>* info) {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_basic_user(0);
+  AddLongTrackingFields(&profile);
+  *info = settings_test::SignedIn("{\"roomMeetingId\":\"123456789\"}", profile);
+  g_capabilities = kCapMuteOnEntry | kCapInviteLanguage | kCapWaitingRoom;
+}
+
+// Walks the visible controls of the window that take part in its layout,
+// each with the room across that the boxes round it leave it (the part of
+// every box round it that the options' scroll bar leaves free) and the
+// visible children of its own box.
+using RoomLook = std::function<void(DuiLib::CControlUI* control, LONG left, LONG right,
+                                    const std::vector<DuiLib::CControlUI*>& siblings)>;
+inline void ForEachInItsRoom(CDuiSettingWnd& window, const RoomLook& look) {
   struct Pending {
     DuiLib::CControlUI* control;
     LONG left, right;  // the room that the boxes round it leave
   };
-  std::vector<std::wstring> crowded;
   RECT client = {};
   ::GetClientRect(window.GetHWND(), &client);
   std::vector<Pending> pending = {{window.GetPaintManager()->GetRoot(), client.left, client.right}};
@@ -426,22 +479,59 @@ inline std::vector<std::wstring> CrowdedTexts(CDuiSettingWnd& window) {
       shown.push_back(child);
       pending.push_back({child, left, right});
     }
-    for (DuiLib::CControlUI* child : shown) {
-      if (child->GetInterface(L"Label") == nullptr || child->GetText().IsEmpty()) continue;
-      const RECT rc = child->GetPos(true);
-      const std::wstring name = child->GetName().GetData() + std::wstring(L" ") + FromUtf8(Text(rc)).c_str();
-      if (rc.left < left || rc.right > right)
-        crowded.push_back(name + L" leaves " + std::to_wstring(left) + L".." + std::to_wstring(right));
-      for (DuiLib::CControlUI* other : shown) {
-        RECT both = {};
-        const RECT theirs = other->GetPos(true);
-        if (other != child && ::IntersectRect(&both, &rc, &theirs))
-          crowded.push_back(name + L" meets " + other->GetName().GetData() + L" " +
-                            FromUtf8(Text(theirs)).c_str());
-      }
-    }
+    for (DuiLib::CControlUI* child : shown) look(child, left, right, shown);
   }
+}
+
+inline std::wstring NameAt(DuiLib::CControlUI* control) {
+  const std::wstring name = control->GetName().IsEmpty() ? std::wstring(control->GetClass())
+                                                         : std::wstring(control->GetName().GetData());
+  return name + L" " + FromUtf8(Text(control->GetPos(true))).c_str();
+}
+
+// The visible controls with a text that leave the room their row has or
+// that meet a visible neighbour's rectangle: there the text is drawn over
+// by the neighbour or clipped however wide its own control is.
+inline std::vector<std::wstring> CrowdedTexts(CDuiSettingWnd& window) {
+  std::vector<std::wstring> crowded;
+  ForEachInItsRoom(window, [&crowded](DuiLib::CControlUI* child, LONG left, LONG right,
+                                      const std::vector<DuiLib::CControlUI*>& siblings) {
+    if (child->GetInterface(L"Label") == nullptr || child->GetText().IsEmpty()) return;
+    const RECT rc = child->GetPos(true);
+    const std::wstring name = NameAt(child);
+    if (rc.left < left || rc.right > right)
+      crowded.push_back(name + L" leaves " + std::to_wstring(left) + L".." + std::to_wstring(right));
+    for (DuiLib::CControlUI* other : siblings) {
+      RECT both = {};
+      const RECT theirs = other->GetPos(true);
+      if (other != child && ::IntersectRect(&both, &rc, &theirs))
+        crowded.push_back(name + L" meets " + NameAt(other));
+    }
+  });
   return crowded;
+}
+
+// The visible framed controls (lists, edits, buttons) that reach past the
+// row or box that holds them: across, past the room the boxes round them
+// leave (their border and a list's arrow are cut there, or drawn under the
+// options' scroll bar); down, past their own row.
+inline std::vector<std::wstring> FramedPastTheirRows(CDuiSettingWnd& window) {
+  std::vector<std::wstring> past;
+  ForEachInItsRoom(window, [&past](DuiLib::CControlUI* child, LONG left, LONG right,
+                                   const std::vector<DuiLib::CControlUI*>&) {
+    // A check box or a choice (a button without a frame) is no such control.
+    bool framed = false;
+    for (const wchar_t* kind : {L"Combo", L"Edit", L"RichEdit", L"List", L"Button"})
+      framed = framed || child->GetInterface(kind) != nullptr;
+    if (!framed || child->GetInterface(L"Option") != nullptr) return;
+    const RECT rc = child->GetPos(true);
+    if (rc.left < left || rc.right > right)
+      past.push_back(NameAt(child) + L" leaves " + std::to_wstring(left) + L".." + std::to_wstring(right));
+    const RECT row = child->GetParent()->GetPos(true);
+    if (rc.top < row.top || rc.bottom > row.bottom)
+      past.push_back(NameAt(child) + L" past its row " + FromUtf8(Text(row)).c_str());
+  });
+  return past;
 }
 
 }  // namespace settings_window_test

@@ -477,24 +477,48 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   int AudioGroupHeightFor(int columns);
   // Arranges the choices in `columns`; true when that changed anything.
   bool SetAudioColumns(int columns);
-  // The check boxes whose text wraps where their row leaves it too little
-  // width (setting_wnd_wrapping.cpp). In a client area `clientWidth` pixels
-  // wide (less `barWidth` for those among the options, beside their scroll
-  // bar) each keeps its text on one line where its row leaves room for it,
-  // else wraps it, the check box and its row grown by its lines after the
-  // first; 0 puts each on one line, at the layout's sizes.
-  void FitWrappingCheckBoxes(int clientWidth, int barWidth);
+  // The texts that wrap where their row leaves them too little width
+  // (setting_wnd_wrapping.cpp): the long check boxes, the personal meeting
+  // ID's choice, the dial-in countries' summary, each tracking field's name,
+  // and the marked-up texts of the duration warning and the reminder bar.
+  // In a client area `clientWidth` pixels wide (less `barWidth` for those
+  // among the options, beside their scroll bar) each keeps its text on one
+  // line where its row leaves room for it, else wraps it, what holds it
+  // grown by its lines after the first (a marked-up text's, by its lines
+  // beyond the room its layout gives them); 0 puts each on one line, at the
+  // layout's sizes. The boxes that sum their rows grow by as much.
+  void FitWrappingTexts(int clientWidth, int barWidth);
+  // The lists and edits of a fixed width beside other controls, and each
+  // tracking row's value box (setting_wnd_framed_widths.cpp): in a client
+  // area `clientWidth` pixels wide (less `barWidth` for the options' scroll
+  // bar) each as wide as its layout says where its row leaves that; else
+  // the label beside it gives up the room beyond its text, and the box what
+  // its row still lacks, so that neither it nor what stands beside it
+  // leaves the row. 0 gives the layout's widths.
+  void FitFramedControls(int clientWidth, int barWidth);
   // The video rows' label and choices, which stand in columns
   // (setting_wnd_video_columns.cpp): in a client area `clientWidth` pixels
   // wide (less `barWidth` for the options' scroll bar) at the layout's
   // widths where those fit, else narrowed by what the row lacks, each
   // column no narrower than its widest text; 0 gives the layout's widths.
   void FitVideoColumns(int clientWidth, int barWidth);
-  // The pixels that the wrapped check boxes inside `panel` add to its rows.
+  // The pixels that the wrapped texts inside `panel` add to its rows.
   int WrappedHeight(DuiLib::CControlUI* panel);
+  // `box`, which sums its rows, as high as `height` (logical) says of
+  // them, with what the texts wrapped inside it add.
+  void SetHeightWithWrapped(DuiLib::CControlUI* box, int height);
   // The meeting options' group as high as its rows at one line each, with
-  // what its wrapped check boxes add.
+  // what its wrapped texts add.
   void ApplyMeetingOptionGroupHeight();
+  // Every box that sums its rows (the option groups, the tracking rows and
+  // their panel) with what the texts wrapped inside it add.
+  void ApplyWrappedHeights();
+  // The layout's wrapping texts with the sizes they take back on one line;
+  // after AdjustLayoutForLanguage, which sets some of those sizes.
+  void RecordWrappingTexts();
+  // The layout's lists and edits of a fixed width with their widths; after
+  // AdjustLayoutForLanguage, which sets some of those widths.
+  void RecordFramedControls();
 
   // The handlers of the user's changes other than Continue and Cancel
   // (setting_wnd_actions.cpp); true when `msg` was one of theirs.
@@ -545,16 +569,44 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   bool moreOptionsExpanded_ = false;  // every window opens collapsed
   bool shown_ = false;                // ShowModal was called
   int askedClientWidth_ = 0;          // logical; 0 keeps the window's own width
-  // A check box that wraps its text, with the layout's sizes (logical) that
-  // it and its row take back where the text fits on one line.
-  struct WrappingCheckBox {
-    DuiLib::CCheckBoxUI* box = nullptr;
-    DuiLib::CContainerUI* row = nullptr;  // null where the check box is a row of its own
+  // A text that wraps, with what grows by its lines and the layout's sizes
+  // (logical) that those take back where the text fits on one line.
+  struct WrappingText {
+    DuiLib::CLabelUI* text = nullptr;
+    // The control that holds the text: the text itself, or a box round it;
+    // null where the text fills its row.
+    DuiLib::CControlUI* box = nullptr;
+    // The row that holds the box, across which the text shares the width
+    // with the row's other controls where the row is a horizontal one;
+    // null where the box is a row of its own.
+    DuiLib::CContainerUI* row = nullptr;
     int boxHeight = 0;
     int rowHeight = 0;
+    // On one line the box has no height of its own but takes what its row
+    // leaves it (`boxHeight`), from which it grows.
+    bool boxTakesRest = false;
     bool autoWidth = false;  // its width is its text's on one line
   };
-  std::vector<WrappingCheckBox> wrappingBoxes_;
+  // Calls `look` with each wrapping text: the layout's, each tracking
+  // row's name and the reminder bar's (setting_wnd_wrapping.cpp).
+  template <class Look>
+  void ForEachWrappingText(const Look& look) const;
+  std::vector<WrappingText> wrappingTexts_;  // the layout's
+  // A list or an edit of a fixed width, with the row that holds it, the
+  // label or check box of a fixed width beside it (which first gives up the
+  // room beyond its text), and the layout's widths (logical).
+  struct FramedControl {
+    DuiLib::CControlUI* control = nullptr;
+    DuiLib::CContainerUI* row = nullptr;
+    int width = 0;
+    DuiLib::CControlUI* beside = nullptr;
+    int besideWidth = 0;
+  };
+  // The layout's ones and each tracking row's value box.
+  std::vector<FramedControl> FramedControls() const;
+  std::vector<FramedControl> framedControls_;
+  // The meeting ID's group's height (logical) in the layout.
+  int meetingIdGroupHeight_ = 0;
   // The widths (logical) of the video rows' columns in the layout.
   int videoColumnWidths_[3] = {};
   // The meeting options' group's height (logical) with each row on one line.

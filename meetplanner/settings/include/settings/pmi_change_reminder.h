@@ -28,8 +28,12 @@ class CPMIChangeReminder : public DuiLib::CContainerUI {
 
   DuiLib::CContainerUI* GetHolder() const { return holder_; }
   DuiLib::CControlUI* GetLabel() const { return label_; }
+  // The bar's height (logical) in its layout, which its text's lines may
+  // exceed where the window is narrow.
+  int GetLayoutHeight() const { return layoutHeight_; }
 
  private:
   DuiLib::CContainerUI* holder_ = nullptr;
   DuiLib::CControlUI* label_ = nullptr;
+  int layoutHeight_ = kHeight;
 };

@@ -26,6 +26,9 @@ class TrackingFieldRow {
   // The combo box's edit takes no more characters than this.
   static constexpr int kMaxValueLength = 50;
   static constexpr int kRowHeight = 48;
+  // What the row leaves its name, which has no height of its own, above the
+  // value box's line of 24.
+  static constexpr int kNameHeight = 24;
 
   TrackingFieldRow() = default;
   TrackingFieldRow(const TrackingFieldRow&) = delete;
@@ -49,6 +52,11 @@ class TrackingFieldRow {
   DuiLib::CComboUI* GetCombo() const { return combo_; }
   DuiLib::CHorizontalLayoutUI* GetExtraArea() const { return extraArea_; }
   DuiLib::CVerticalLayoutUI* GetRowLayout() const { return row_; }
+  DuiLib::CLabelUI* GetNameLabel() const { return nameLabel_; }
+  // The line of the value box and, for an optional field, its hint.
+  DuiLib::CHorizontalLayoutUI* GetLine() const { return line_; }
+  // The value box's width (logical) as its attributes give it.
+  int GetComboWidth() const { return comboWidth_; }
 
   // The proposed values of a "^^^"-joined text, in order.
   static std::vector<Brm::CStringT<wchar_t>> SplitValues(const Brm::CStringT<wchar_t>& joined);
@@ -62,4 +70,5 @@ class TrackingFieldRow {
   DuiLib::CLabelUI* hintLabel_ = nullptr;
   DuiLib::CHorizontalLayoutUI* extraArea_ = nullptr;
   TrackingFieldItem item_;
+  int comboWidth_ = 0;
 };
