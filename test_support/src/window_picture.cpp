@@ -11,12 +11,11 @@
 
 namespace test_support {
 
-bool ReadWindowPixels(HWND window, RECT* box, std::vector<std::uint32_t>* pixels) {
-  if (!::GetWindowRect(window, box)) return false;
-  const int width = box->right - box->left;
-  const int height = box->bottom - box->top;
-  if (width <= 0 || height <= 0) return false;
+namespace {
 
+// `width` x `height` pixels of `source` from its top-left corner, top row
+// first.
+bool CopyPixels(HDC source, int width, int height, std::vector<std::uint32_t>* pixels) {
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = width;
@@ -25,14 +24,12 @@ bool ReadWindowPixels(HWND window, RECT* box, std::vector<std::uint32_t>* pixels
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HDC screen = ::GetWindowDC(window);
-  if (screen == nullptr) return false;
-  HDC memory = ::CreateCompatibleDC(screen);
+  HDC memory = ::CreateCompatibleDC(source);
   HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   bool copied = false;
   if (memory != nullptr && bitmap != nullptr) {
     HGDIOBJ old = ::SelectObject(memory, bitmap);
-    copied = ::BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY) != FALSE;
+    copied = ::BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY) != FALSE;
     ::GdiFlush();
     ::SelectObject(memory, old);
   }
@@ -42,7 +39,31 @@ bool ReadWindowPixels(HWND window, RECT* box, std::vector<std::uint32_t>* pixels
   }
   if (bitmap != nullptr) ::DeleteObject(bitmap);
   if (memory != nullptr) ::DeleteDC(memory);
+  return copied;
+}
+
+}  // namespace
+
+bool ReadWindowPixels(HWND window, RECT* box, std::vector<std::uint32_t>* pixels) {
+  if (!::GetWindowRect(window, box)) return false;
+  const int width = box->right - box->left;
+  const int height = box->bottom - box->top;
+  if (width <= 0 || height <= 0) return false;
+  HDC screen = ::GetWindowDC(window);
+  if (screen == nullptr) return false;
+  const bool copied = CopyPixels(screen, width, height, pixels);
   ::ReleaseDC(window, screen);
+  return copied;
+}
+
+bool ReadClientPixels(HWND window, SIZE* size, std::vector<std::uint32_t>* pixels) {
+  RECT client = {};
+  if (!::GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return false;
+  HDC screen = ::GetDC(window);
+  if (screen == nullptr) return false;
+  const bool copied = CopyPixels(screen, client.right, client.bottom, pixels);
+  ::ReleaseDC(window, screen);
+  *size = SIZE{client.right, client.bottom};
   return copied;
 }
 

@@ -13,6 +13,8 @@ namespace test_support {
 // What `window` shows on screen, its frame included, top row first, and
 // where; false when it cannot be read.
 bool ReadWindowPixels(HWND window, RECT* box, std::vector<std::uint32_t>* pixels);
+// The same of its client area; `size` gets its size.
+bool ReadClientPixels(HWND window, SIZE* size, std::vector<std::uint32_t>* pixels);
 
 // Saves what `window` shows on screen (its frame included) as
 // `folder`/`name` (the folder is made when missing), relative to the

@@ -1,0 +1,282 @@
+#include "test_support/window_gallery.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "duilib/core/system_functions.h"
+#include "duilib/window/paint_manager_ui.h"
+#include "platform/unique_handle.h"
+#include "test_support/window_checks.h"
+#include "test_support/window_picture.h"
+
+namespace test_support {
+
+namespace {
+
+GalleryWalk* g_walk = nullptr;
+
+// The DPI of the monitor under the walked window: every monitor's, as the
+// toolkit reads it while a walk lasts.
+UINT g_monitorDpi = 96;
+
+HRESULT WINAPI MonitorDpi(HMONITOR, int, UINT* dpiX, UINT* dpiY) {
+  *dpiX = *dpiY = g_monitorDpi;
+  return S_OK;
+}
+
+// The toolkit's lookups of system functions while a walk lasts: the
+// monitors' DPI from the walk, every other function the system's.
+FARPROC LookUp(const wchar_t* library, const char* function) {
+  if (_wcsicmp(library, L"Shcore.dll") == 0 && strcmp(function, "GetDpiForMonitor") == 0)
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&MonitorDpi));
+  // Loaded once each, for the rest of the process.
+  static std::map<std::wstring, platform::UniqueModule> libraries;
+  platform::UniqueModule& module = libraries[library];
+  if (!module) module.reset(::LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+  return module ? ::GetProcAddress(module.get(), function) : nullptr;
+}
+
+// A step that never gets ready gives the walk up after this many ticks.
+constexpr int kPatience = 500;
+
+bool On() {
+  return true;
+}
+bool Off() {
+  return false;
+}
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return std::string();
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
+                        nullptr);
+  return out;
+}
+
+void Add(std::vector<std::string>* faults, const char* check, const std::vector<std::wstring>& found) {
+  for (const std::wstring& fault : found) faults->push_back(std::string(check) + ": " + Utf8(fault));
+}
+
+}  // namespace
+
+const std::vector<GalleryLanguage>& GalleryLanguages() {
+  static const std::vector<GalleryLanguage> languages = {
+      {"en", MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)},
+      {"fr", MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH)},
+      {"de", MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN)},
+      {"es", MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN)},
+      {"zh-TW", 0x0404},  // Chinese (Taiwan)
+  };
+  return languages;
+}
+
+const std::vector<DpiPath>& GalleryDpiPaths() {
+  static const std::vector<DpiPath> paths = {
+      {"96dpi", {}},
+      {"120dpi", {120}},
+      {"144dpi", {144}},
+      {"192dpi", {192}},
+      {"240dpi", {240}},
+      // Each ratio of these rounds another way on the way back.
+      {"96-144-120-96dpi", {144, 120, 96}},
+      {"96-240-120-96dpi", {240, 120, 96}},
+      {"96-144-192-96dpi", {144, 192, 96}},
+  };
+  return paths;
+}
+
+ContrastMode::ContrastMode(bool on) : previous_(DuiLib::CHighContrast::SetModeQuery(on ? &On : &Off)) {
+  DuiLib::CHighContrast::Instance()->ResetHighContrastMode();
+}
+
+ContrastMode::~ContrastMode() {
+  DuiLib::CHighContrast::SetModeQuery(previous_);
+  DuiLib::CHighContrast::Instance()->ResetHighContrastMode();
+}
+
+void MoveToMonitorDpi(HWND window, UINT from, UINT to) {
+  g_monitorDpi = to;
+  RECT rc = {};
+  ::GetWindowRect(window, &rc);
+  rc.right = rc.left + ::MulDiv(rc.right - rc.left, static_cast<int>(to), static_cast<int>(from));
+  rc.bottom = rc.top + ::MulDiv(rc.bottom - rc.top, static_cast<int>(to), static_cast<int>(from));
+  ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&rc));
+}
+
+GalleryWalk::GalleryWalk(std::vector<Step> steps, std::function<void()> close)
+    : steps_(std::move(steps)), close_(std::move(close)), over_(steps_.empty()) {
+  g_walk = this;
+  g_monitorDpi = 96;
+  previousLookUp_ = DuiLib::SetSystemFunctionOverride(&LookUp);
+  // The shortest period: a tick comes only once no other message waits,
+  // so each step finds the window idle.
+  timer_ = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &GalleryWalk::Tick);
+}
+
+GalleryWalk::~GalleryWalk() {
+  ::KillTimer(nullptr, timer_);
+  DuiLib::SetSystemFunctionOverride(previousLookUp_);
+  if (g_walk == this) g_walk = nullptr;
+}
+
+VOID CALLBACK GalleryWalk::Tick(HWND, UINT, UINT_PTR, DWORD) {
+  GalleryWalk* walk = g_walk;
+  // A step that runs a loop of its own gets no tick from there.
+  if (walk == nullptr || walk->running_ || walk->over_) return;
+  walk->running_ = true;
+  if (walk->steps_[walk->next_]()) {
+    walk->tries_ = 0;
+    if (++walk->next_ == walk->steps_.size()) walk->over_ = true;
+  } else if (++walk->tries_ > kPatience) {
+    walk->GiveUp("step " + std::to_string(walk->next_ + 1) + " of " + std::to_string(walk->steps_.size()) +
+                 " never found the window ready");
+  }
+  walk->running_ = false;
+}
+
+void GalleryWalk::GiveUp(const std::string& why) {
+  failure_ = why;
+  over_ = true;
+  close_();
+}
+
+bool PumpUntil(const std::function<bool()>& over) {
+  const DWORD start = ::GetTickCount();
+  while (!over()) {
+    if (::GetTickCount() - start > 60000u) return false;
+    MSG msg;
+    if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      continue;
+    }
+    if (!DuiLib::CPaintManagerUI::TranslateMessage(&msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  }
+  return true;
+}
+
+void AppendPath(std::vector<GalleryWalk::Step>* steps, std::function<HWND()> window, const DpiPath& path,
+                std::function<int(HWND)> font, PathLook* look) {
+  const auto readFont = [window, font, look] {
+    const HWND shown = window();
+    if (shown == nullptr) return false;
+    // Laid out as the next paint shows it.
+    if (DuiLib::CPaintManagerUI* manager = ManagerOf(shown)) manager->RunPendingLayout();
+    look->fonts.push_back(font(shown));
+    return true;
+  };
+  steps->push_back(readFont);
+  UINT from = 96;
+  for (const UINT dpi : path.dpis) {
+    steps->push_back([window, from, dpi] {
+      const HWND shown = window();
+      if (shown == nullptr) return false;
+      MoveToMonitorDpi(shown, from, dpi);
+      return true;
+    });
+    steps->push_back(readFont);
+    from = dpi;
+  }
+}
+
+std::vector<std::string> CheckToolkitWindow(DuiLib::CPaintManagerUI& manager, const std::string& picture) {
+  std::vector<std::string> faults;
+  manager.RunPendingLayout();
+  Add(&faults, "cut", CutTexts(manager));
+  Add(&faults, "crowded", CrowdedTexts(manager));
+  Add(&faults, "outside", FramedControlsOutside(manager));
+  WindowPixels pixels;
+  if (!RenderWindow(manager, &pixels)) {
+    faults.push_back("picture: the window could not be rendered");
+    return faults;
+  }
+  if (!SavePixelsPicture(pixels.pixels.data(), pixels.width, pixels.height, "gallery_pictures",
+                         picture + ".png"))
+    faults.push_back("picture: " + picture + ".png could not be written");
+  Add(&faults, "undrawn", UndrawnMarks(manager, pixels));
+  return faults;
+}
+
+int ToolkitFontPixels(HWND window) {
+  DuiLib::CPaintManagerUI* manager = ManagerOf(window);
+  return manager != nullptr ? DefaultFontPixels(*manager) : 0;
+}
+
+namespace {
+
+// The straight paths' looks by their DPI; 96 is the first monitor of any.
+std::map<UINT, const PathLook*> StraightLooks(const std::map<std::string, PathLook>& looks) {
+  std::map<UINT, const PathLook*> straight;
+  for (const DpiPath& path : GalleryDpiPaths()) {
+    const auto look = looks.find(path.name);
+    if (path.dpis.size() <= 1 && look != looks.end() && look->second.fonts.size() == path.dpis.size() + 1)
+      straight[path.Last()] = &look->second;
+  }
+  return straight;
+}
+
+std::string FontText(const std::string& path, const std::string& where, int font, int wanted,
+                     const std::string& how) {
+  return path + ", " + where + ": the font is " + std::to_string(font) + " px, " + how + " " +
+         std::to_string(wanted) + " px";
+}
+
+}  // namespace
+
+std::vector<std::string> FontsUnlikeStraight(const std::map<std::string, PathLook>& looks) {
+  const std::map<UINT, const PathLook*> straight = StraightLooks(looks);
+  std::vector<std::string> unlike;
+  for (const DpiPath& path : GalleryDpiPaths()) {
+    const auto look = looks.find(path.name);
+    if (look == looks.end()) continue;
+    const std::vector<int>& fonts = look->second.fonts;
+    for (std::size_t i = 0; i < fonts.size() && i <= path.dpis.size(); ++i) {
+      const UINT dpi = i == 0 ? 96 : path.dpis[i - 1];
+      const auto wanted = straight.find(dpi);
+      if (wanted != straight.end() && fonts[i] != wanted->second->fonts.back())
+        unlike.push_back(FontText(path.name,
+                                  "monitor " + std::to_string(i + 1) + " at " + std::to_string(dpi) + " DPI",
+                                  fonts[i], wanted->second->fonts.back(), "reached straight"));
+    }
+    const auto wanted = straight.find(path.Last());
+    if (wanted != straight.end() && look->second.endFont != wanted->second->endFont)
+      unlike.push_back(FontText(path.name, "the window checked at the end", look->second.endFont,
+                                wanted->second->endFont, "reached straight"));
+  }
+  return unlike;
+}
+
+std::vector<std::string> FontsUnscaled(const std::map<std::string, PathLook>& looks) {
+  const std::map<UINT, const PathLook*> straight = StraightLooks(looks);
+  const auto at96 = straight.find(96);
+  std::vector<std::string> unscaled;
+  if (at96 == straight.end()) return unscaled;
+  for (const auto& [dpi, look] : straight) {
+    const int font = ::MulDiv(at96->second->fonts.back(), static_cast<int>(dpi), 96);
+    const int end = ::MulDiv(at96->second->endFont, static_cast<int>(dpi), 96);
+    if (std::abs(look->fonts.back() - font) > 1)
+      unscaled.push_back(FontText(std::to_string(dpi) + " DPI", "the moved window", look->fonts.back(), font,
+                                  "scaled from 96 DPI"));
+    if (std::abs(look->endFont - end) > 1)
+      unscaled.push_back(FontText(std::to_string(dpi) + " DPI", "the window checked", look->endFont, end,
+                                  "scaled from 96 DPI"));
+  }
+  return unscaled;
+}
+
+std::string PictureName(const std::vector<std::string>& parts) {
+  std::string name;
+  for (const std::string& part : parts) name += (name.empty() ? "" : "_") + part;
+  return name;
+}
+
+}  // namespace test_support
