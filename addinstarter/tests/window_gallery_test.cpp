@@ -59,7 +59,7 @@ PathLook WalkUpdateWindow(const DpiPath& path, const std::string& picture) {
     close();
     return true;
   });
-  GalleryWalk walk(steps, close);
+  GalleryWalk walk(steps, close, path.First());
   addinstarter::LauncherMain(::GetModuleHandleW(nullptr), L"/CheckForUpdate", SW_SHOWNORMAL);
   if (!walk.Done()) look.faults.push_back("walk: " + walk.Failure());
   return look;

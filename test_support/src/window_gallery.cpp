@@ -79,15 +79,16 @@ const std::vector<GalleryLanguage>& GalleryLanguages() {
 
 const std::vector<DpiPath>& GalleryDpiPaths() {
   static const std::vector<DpiPath> paths = {
-      {"96dpi", {}},
-      {"120dpi", {120}},
-      {"144dpi", {144}},
-      {"192dpi", {192}},
-      {"240dpi", {240}},
-      // Each ratio of these rounds another way on the way back.
-      {"96-144-120-96dpi", {144, 120, 96}},
-      {"96-240-120-96dpi", {240, 120, 96}},
-      {"96-144-192-96dpi", {144, 192, 96}},
+      {"96dpi", {96}},
+      {"120dpi", {96, 120}},
+      {"144dpi", {96, 144}},
+      {"192dpi", {96, 192}},
+      {"240dpi", {96, 240}},
+      // Each ratio of these rounds another way on the way back; the last
+      // two open on a monitor of more than 96 DPI.
+      {"96-144-120-96dpi", {96, 144, 120, 96}},
+      {"240-120-96dpi", {240, 120, 96}},
+      {"144-192-96dpi", {144, 192, 96}},
   };
   return paths;
 }
@@ -110,10 +111,10 @@ void MoveToMonitorDpi(HWND window, UINT from, UINT to) {
   ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&rc));
 }
 
-GalleryWalk::GalleryWalk(std::vector<Step> steps, std::function<void()> close)
+GalleryWalk::GalleryWalk(std::vector<Step> steps, std::function<void()> close, UINT firstMonitor)
     : steps_(std::move(steps)), close_(std::move(close)), over_(steps_.empty()) {
   g_walk = this;
-  g_monitorDpi = 96;
+  g_monitorDpi = firstMonitor;
   previousLookUp_ = DuiLib::SetSystemFunctionOverride(&LookUp);
   // The shortest period: a tick comes only once no other message waits,
   // so each step finds the window idle.
@@ -175,16 +176,15 @@ void AppendPath(std::vector<GalleryWalk::Step>* steps, std::function<HWND()> win
     return true;
   };
   steps->push_back(readFont);
-  UINT from = 96;
-  for (const UINT dpi : path.dpis) {
-    steps->push_back([window, from, dpi] {
+  for (std::size_t i = 1; i < path.monitors.size(); ++i) {
+    const UINT from = path.monitors[i - 1], to = path.monitors[i];
+    steps->push_back([window, from, to] {
       const HWND shown = window();
       if (shown == nullptr) return false;
-      MoveToMonitorDpi(shown, from, dpi);
+      MoveToMonitorDpi(shown, from, to);
       return true;
     });
     steps->push_back(readFont);
-    from = dpi;
   }
 }
 
@@ -213,12 +213,13 @@ int ToolkitFontPixels(HWND window) {
 
 namespace {
 
-// The straight paths' looks by their DPI; 96 is the first monitor of any.
+// The straight paths' looks by the DPI they reach.
 std::map<UINT, const PathLook*> StraightLooks(const std::map<std::string, PathLook>& looks) {
   std::map<UINT, const PathLook*> straight;
   for (const DpiPath& path : GalleryDpiPaths()) {
     const auto look = looks.find(path.name);
-    if (path.dpis.size() <= 1 && look != looks.end() && look->second.fonts.size() == path.dpis.size() + 1)
+    const bool fromFirst = path.monitors.size() == 1 || (path.monitors.size() == 2 && path.First() == 96);
+    if (fromFirst && look != looks.end() && look->second.fonts.size() == path.monitors.size())
       straight[path.Last()] = &look->second;
   }
   return straight;
@@ -239,8 +240,8 @@ std::vector<std::string> FontsUnlikeStraight(const std::map<std::string, PathLoo
     const auto look = looks.find(path.name);
     if (look == looks.end()) continue;
     const std::vector<int>& fonts = look->second.fonts;
-    for (std::size_t i = 0; i < fonts.size() && i <= path.dpis.size(); ++i) {
-      const UINT dpi = i == 0 ? 96 : path.dpis[i - 1];
+    for (std::size_t i = 0; i < fonts.size() && i < path.monitors.size(); ++i) {
+      const UINT dpi = path.monitors[i];
       const auto wanted = straight.find(dpi);
       if (wanted != straight.end() && fonts[i] != wanted->second->fonts.back())
         unlike.push_back(FontText(path.name,

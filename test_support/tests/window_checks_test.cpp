@@ -243,7 +243,7 @@ TEST(WindowGalleryTest, FontsAreHeldAgainstTheirDpiReachedStraightAndScaledFrom9
            {"192dpi", {13, 26}},
            {"240dpi", {13, 33}},
            {"96-144-120-96dpi", {13, 20, 17, 14}},
-           {"96-240-120-96dpi", {13, 33, 16, 13}},
+           {"240-120-96dpi", {33, 16, 13}},
        }) {
     looks[name] = PathLook{fonts, fonts.back(), {}};
   }
@@ -268,14 +268,15 @@ TEST(WindowGalleryTest, AWalkRunsItsStepsInTurnAndGivesUpOnOneNeverReady) {
   {
     test_support::GalleryWalk walk(
         {[&] { return ran.push_back(1), true; }, [&] { return ran.push_back(2), true; }},
-        [] { ADD_FAILURE() << "closed"; });
+        [] { ADD_FAILURE() << "closed"; }, 96);
     EXPECT_TRUE(test_support::PumpUntil([&] { return walk.Over(); }));
     EXPECT_TRUE(walk.Done());
     EXPECT_TRUE(walk.Failure().empty());
   }
   EXPECT_EQ(ran, (std::vector<int>{1, 2}));
   bool closed = false;
-  test_support::GalleryWalk stuck({[] { return true; }, [] { return false; }}, [&] { closed = true; });
+  test_support::GalleryWalk stuck(
+      {[] { return true; }, [] { return false; }}, [&] { closed = true; }, 96);
   EXPECT_TRUE(test_support::PumpUntil([&] { return stuck.Over(); }));
   EXPECT_FALSE(stuck.Done());
   EXPECT_TRUE(closed);

@@ -326,10 +326,13 @@ PathLook WalkSettings(const Shown& shown, const DpiPath& path, const std::string
       ADD_FAILURE() << "not a window of the settings window";
   }
   steps.push_back(PressIn(window, L"btn_cancel"));
-  GalleryWalk walk(steps, [&window] {
-    CloseThreadWindows();
-    if (window.GetHWND() != nullptr) ::PostMessageW(window.GetHWND(), WM_CLOSE, 0, 0);
-  });
+  GalleryWalk walk(
+      steps,
+      [&window] {
+        CloseThreadWindows();
+        if (window.GetHWND() != nullptr) ::PostMessageW(window.GetHWND(), WM_CLOSE, 0, 0);
+      },
+      path.First());
   window.ShowModal(nullptr);
   if (!walk.Done()) look.faults.push_back("walk: " + walk.Failure());
   return look;
@@ -349,7 +352,7 @@ PathLook WalkWarning(const Shown& shown, const DpiPath& path, const std::string&
     ::PostMessageW(shownWarning(), WM_SYSCOMMAND, SC_CLOSE, 0);
     return true;
   });
-  GalleryWalk walk(steps, CloseThreadWindows);
+  GalleryWalk walk(steps, CloseThreadWindows, path.First());
   warning.ShowModal();
   if (!walk.Done()) look.faults.push_back("walk: " + walk.Failure());
   return look;
@@ -408,9 +411,12 @@ PathLook WalkWaitDialog(const DpiPath& path, const std::string& picture) {
     ::PostMessageW(dialog(), WM_COMMAND, IDCANCEL, 0);
     return true;
   });
-  GalleryWalk walk(steps, [dialog] {
-    if (HWND shown = dialog()) ::PostMessageW(shown, WM_COMMAND, IDCANCEL, 0);
-  });
+  GalleryWalk walk(
+      steps,
+      [dialog] {
+        if (HWND shown = dialog()) ::PostMessageW(shown, WM_COMMAND, IDCANCEL, 0);
+      },
+      path.First());
   // The dialog ends its wait at once without a pump to wait on.
   CKivoService pump;
   CKivoService::SetInstance(&pump);

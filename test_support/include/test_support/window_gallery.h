@@ -36,13 +36,16 @@ inline void PrintTo(const GalleryLanguage& language, std::ostream* out) {
   *out << language.name;
 }
 
-// The monitors a window is moved onto in turn, starting on one of 96 DPI.
+// The monitors a window meets in turn: the one it opens on, then those it
+// is moved onto.
 struct DpiPath {
-  std::string name;        // "96", "144", "96-144-120-96"
-  std::vector<UINT> dpis;  // the DPIs after the first monitor's 96
-  UINT Last() const { return dpis.empty() ? 96 : dpis.back(); }
+  std::string name;            // "96dpi", "144dpi", "240-120-96dpi"
+  std::vector<UINT> monitors;  // their DPIs
+  UINT First() const { return monitors.front(); }
+  UINT Last() const { return monitors.back(); }
 };
-// 96, 120, 144, 192 and 240 reached straight, then the chains.
+// 96, 120, 144, 192 and 240 reached straight (opened on a monitor of 96
+// DPI and moved once), then chains of monitors.
 const std::vector<DpiPath>& GalleryDpiPaths();
 
 // The system's high-contrast mode as the toolkit reads it, on or off for
@@ -67,15 +70,16 @@ void MoveToMonitorDpi(HWND window, UINT from, UINT to);
 // One walk of a window: one step per tick of a thread timer, from inside
 // whatever loop runs then (a modal window's, a message loop's, a pump of the
 // test's). While it lasts, the toolkit's look-up of the monitors' DPI
-// answers the DPI of the monitor the window was last moved onto, 96 at
-// first (the system's other functions are the system's). A step answers false while the window is not ready
+// answers the DPI of the monitor the window was last moved onto, or opened
+// on (the system's other functions are the system's). A step answers false while the window is not ready
 // for it and is asked again at the next tick. The last step should close the window; a step that is never
 // ready (five hundred ticks) gives the walk up with `close`, which closes whatever window the walk left open,
 // so that a failing walk never hangs its test.
 class GalleryWalk {
  public:
   using Step = std::function<bool()>;
-  GalleryWalk(std::vector<Step> steps, std::function<void()> close);
+  // The window opens on a monitor of `firstMonitor` DPI.
+  GalleryWalk(std::vector<Step> steps, std::function<void()> close, UINT firstMonitor);
   ~GalleryWalk();
   GalleryWalk(const GalleryWalk&) = delete;
   GalleryWalk& operator=(const GalleryWalk&) = delete;
@@ -107,7 +111,7 @@ class GalleryWalk {
 bool PumpUntil(const std::function<bool()>& over);
 
 // What one walk along a path saw: the moved window's default font (in
-// pixels) on each monitor, the first one's included; the default font of
+// pixels) on each monitor of the path; the default font of
 // the window checked at the end (the moved one, or a window it opened
 // there); the faults the checks found.
 struct PathLook {
@@ -116,8 +120,9 @@ struct PathLook {
   std::vector<std::string> faults;
 };
 
-// The steps that move the window `window()` along `path` (one monitor a
-// tick, laid out before its font is read by `font`), appended to `steps`.
+// The steps that move the window `window()`, opened on the path's first
+// monitor, along the others (one monitor a tick, laid out before its font
+// is read by `font`), appended to `steps`.
 void AppendPath(std::vector<GalleryWalk::Step>* steps, std::function<HWND()> window, const DpiPath& path,
                 std::function<int(HWND)> font, PathLook* look);
 
