@@ -118,12 +118,14 @@ void CSchedulerPwdTip::InitRuleViews() {
 
   // Every rule text counts, shown or not, so the tip keeps its width; the
   // title, above the marks, is as wide as the tip (in French it is the
-  // widest line).
+  // widest line). Measured in the fonts of the tip's DPI and kept logical,
+  // rounded up so that the text still fits once scaled back.
   const auto width = [&m](DuiLib::CLabelUI* text) {
-    return static_cast<int>(
+    const SIZE size =
         DuiLib::CRenderEngine::NewGetTextSize(m.GetPaintDC(), &m, text->GetText().GetData(), text->GetFont(),
-                                              0, text->GetTextStyle(), RECT{0, 0, 9999, 9999}, true, nullptr)
-            .cx);
+                                              0, text->GetTextStyle(), RECT{0, 0, 9999, 9999}, true, nullptr);
+    const int scale = static_cast<int>(m.GetScaleFactor());
+    return (static_cast<int>(size.cx) * 100 + scale - 1) / scale;
   };
   int widest = kMinTextWidth;
   for (DuiLib::CLabelUI* text : texts_) {
