@@ -119,8 +119,9 @@ std::unique_ptr<CGlobalInfo> SignedInFor(State state, std::uint32_t* capabilitie
         bool required;
       } const fields[] = {
           {"1", "Cost centre", "Apollo;Gemini;Mercury", true},
-          {"2", "Department of the organising team for quarterly planning and budget reviews (optional)", "",
-           false},
+          // 90 characters.
+          {"2", "Project code of the organising department for the quarterly planning and budget review day",
+           "", false},
       };
       for (const Field& field : fields) {
         proto::TrackingField* added = profile.add_tracking_fields();
