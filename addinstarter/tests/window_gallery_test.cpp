@@ -16,8 +16,6 @@
 #include <tuple>
 
 #include "addinstarter/launcher.h"
-#include "duilib/window/paint_manager_ui.h"
-#include "test_support/window_checks.h"
 #include "test_support/window_gallery.h"
 #include "waiting_update.h"
 #include "winhelpers/resource_loader.h"
@@ -43,14 +41,7 @@ PathLook WalkUpdateWindow(const DpiPath& path, const std::string& picture) {
   PathLook look;
   std::vector<GalleryWalk::Step> steps;
   test_support::AppendPath(&steps, &UpdateWindow, path, &test_support::ToolkitFontPixels, &look);
-  steps.push_back([&look, picture] {
-    DuiLib::CPaintManagerUI* manager = test_support::ManagerOf(UpdateWindow());
-    if (manager == nullptr) return false;
-    look.endFont = test_support::DefaultFontPixels(*manager);
-    const std::vector<std::string> faults = test_support::CheckToolkitWindow(*manager, picture);
-    look.faults.insert(look.faults.end(), faults.begin(), faults.end());
-    return true;
-  });
+  steps.push_back(test_support::CheckStep(&UpdateWindow, picture, &look));
   // The close box: the command ends without writing the user's choice.
   const auto close = [] {
     if (HWND window = UpdateWindow()) ::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);

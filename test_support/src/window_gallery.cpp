@@ -206,6 +206,18 @@ std::vector<std::string> CheckToolkitWindow(DuiLib::CPaintManagerUI& manager, co
   return faults;
 }
 
+GalleryWalk::Step CheckStep(std::function<HWND()> window, const std::string& picture, PathLook* look) {
+  return [window, picture, look] {
+    const HWND shown = window();
+    DuiLib::CPaintManagerUI* manager = shown != nullptr ? ManagerOf(shown) : nullptr;
+    if (manager == nullptr) return false;
+    look->endFont = DefaultFontPixels(*manager);
+    const std::vector<std::string> faults = CheckToolkitWindow(*manager, picture);
+    look->faults.insert(look->faults.end(), faults.begin(), faults.end());
+    return true;
+  };
+}
+
 int ToolkitFontPixels(HWND window) {
   DuiLib::CPaintManagerUI* manager = ManagerOf(window);
   return manager != nullptr ? DefaultFontPixels(*manager) : 0;

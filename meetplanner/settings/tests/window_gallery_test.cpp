@@ -213,19 +213,6 @@ void CloseThreadWindows() {
   }
 }
 
-// The checks over the toolkit window, its picture named `picture`.
-GalleryWalk::Step CheckToolkit(std::function<HWND()> window, const std::string& picture, PathLook* look) {
-  return [window, picture, look] {
-    const HWND shown = window();
-    DuiLib::CPaintManagerUI* manager = shown != nullptr ? test_support::ManagerOf(shown) : nullptr;
-    if (manager == nullptr) return false;
-    look->endFont = test_support::DefaultFontPixels(*manager);
-    const std::vector<std::string> faults = test_support::CheckToolkitWindow(*manager, picture);
-    look->faults.insert(look->faults.end(), faults.begin(), faults.end());
-    return true;
-  };
-}
-
 // Presses the named control of the settings window once it shows.
 GalleryWalk::Step PressIn(CDuiSettingWnd& window, const wchar_t* name) {
   return [&window, name] {
@@ -278,7 +265,7 @@ PathLook WalkSettings(const Shown& shown, const DpiPath& path, const std::string
   switch (shown.window) {
     case Window::kSettings:
       test_support::AppendPath(&steps, settings, path, &test_support::ToolkitFontPixels, &look);
-      steps.push_back(CheckToolkit(settings, picture, &look));
+      steps.push_back(test_support::CheckStep(settings, picture, &look));
       break;
     case Window::kPasscodeTip: {
       test_support::AppendPath(&steps, settings, path, &test_support::ToolkitFontPixels, &look);
@@ -288,7 +275,8 @@ PathLook WalkSettings(const Shown& shown, const DpiPath& path, const std::string
         settings_test::ClearAndType(native, L"ab1");
         return true;
       });
-      steps.push_back(CheckToolkit([] { return ThreadWindow(L"MeetPlannerPwdTipClass"); }, picture, &look));
+      steps.push_back(
+          test_support::CheckStep([] { return ThreadWindow(L"MeetPlannerPwdTipClass"); }, picture, &look));
       break;
     }
     case Window::kHostResults: {
@@ -300,7 +288,8 @@ PathLook WalkSettings(const Shown& shown, const DpiPath& path, const std::string
         for (wchar_t ch : std::wstring(L"an")) ::PostMessageW(window.GetHWND(), WM_CHAR, ch, 1);
         return true;
       });
-      steps.push_back(CheckToolkit([] { return ThreadWindow(L"KPSearchResultsClass"); }, picture, &look));
+      steps.push_back(
+          test_support::CheckStep([] { return ThreadWindow(L"KPSearchResultsClass"); }, picture, &look));
       break;
     }
     case Window::kDomainEditor:
@@ -316,7 +305,7 @@ PathLook WalkSettings(const Shown& shown, const DpiPath& path, const std::string
       });
       const auto opened = [windowClass] { return ThreadWindow(windowClass); };
       test_support::AppendPath(&steps, opened, path, &test_support::ToolkitFontPixels, &look);
-      steps.push_back(CheckToolkit(opened, picture, &look));
+      steps.push_back(test_support::CheckStep(opened, picture, &look));
       steps.push_back([opened] {
         ::SendMessageW(opened(), WM_CLOSE, 0, 0);
         return true;
@@ -348,7 +337,7 @@ PathLook WalkWarning(const Shown& shown, const DpiPath& path, const std::string&
   const auto shownWarning = [] { return ThreadWindow(L"DuiWarningWithNotShowAgain"); };
   std::vector<GalleryWalk::Step> steps;
   test_support::AppendPath(&steps, shownWarning, path, &test_support::ToolkitFontPixels, &look);
-  steps.push_back(CheckToolkit(shownWarning, picture, &look));
+  steps.push_back(test_support::CheckStep(shownWarning, picture, &look));
   steps.push_back([shownWarning] {
     ::PostMessageW(shownWarning(), WM_SYSCOMMAND, SC_CLOSE, 0);
     return true;

@@ -131,6 +131,10 @@ void AppendPath(std::vector<GalleryWalk::Step>* steps, std::function<HWND()> win
 // its check.
 std::vector<std::string> CheckToolkitWindow(DuiLib::CPaintManagerUI& manager, const std::string& picture);
 
+// The step that runs those checks over the toolkit window `window()` once
+// it shows, into `look` (its faults, and its default font as the end's).
+GalleryWalk::Step CheckStep(std::function<HWND()> window, const std::string& picture, PathLook* look);
+
 // The default font of a toolkit window; 0 for another window.
 int ToolkitFontPixels(HWND window);
 
