@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -26,6 +27,9 @@
 #include "meetplanner/windows/warning_dialog.h"
 #include "platform/modal_dialog.h"
 #include "settings_window_driver.h"
+#include "test_support/files.h"
+#include "test_support/process.h"
+#include "test_support/system_dpi.h"
 #include "test_support/window_checks.h"
 #include "test_support/window_gallery.h"
 #include "test_support/window_picture.h"
@@ -380,40 +384,117 @@ std::vector<std::string> WaitDialogFaults(HWND dialog, const std::string& pictur
   return faults;
 }
 
-PathLook WalkWaitDialog(const DpiPath& path, const std::string& picture) {
-  PathLook look;
-  const auto dialog = [] { return ThreadWindow(L"#32770"); };
-  const auto statusFont = [](HWND shown) {
-    return test_support::NativeFontPixels(::GetDlgItem(shown, kStatusLine));
-  };
-  std::vector<GalleryWalk::Step> steps;
-  test_support::AppendPath(&steps, dialog, path, statusFont, &look);
-  steps.push_back([&] {
-    const HWND shown = dialog();
-    if (shown == nullptr) return false;
-    ::RedrawWindow(shown, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    look.endFont = statusFont(shown);
-    const std::vector<std::string> faults = WaitDialogFaults(shown, picture);
-    look.faults.insert(look.faults.end(), faults.begin(), faults.end());
-    return true;
-  });
-  steps.push_back([dialog] {
-    ::PostMessageW(dialog(), WM_COMMAND, IDCANCEL, 0);
-    return true;
-  });
-  GalleryWalk walk(
-      steps,
-      [dialog] {
-        if (HWND shown = dialog()) ::PostMessageW(shown, WM_COMMAND, IDCANCEL, 0);
-      },
-      path.First());
-  // The dialog ends its wait at once without a pump to wait on.
+// The wait dialog's DPI, language and picture for the process that shows it.
+constexpr wchar_t kWaitDpi[] = L"GALLERY_WAIT_DIALOG_DPI";
+constexpr wchar_t kWaitLanguage[] = L"GALLERY_WAIT_DIALOG_LANGUAGE";
+constexpr wchar_t kWaitPicture[] = L"GALLERY_WAIT_DIALOG_PICTURE";
+
+std::wstring Variable(const wchar_t* name) {
+  wchar_t value[256] = {};
+  const DWORD length = ::GetEnvironmentVariableW(name, value, 256);
+  return length > 0 && length < 256 ? value : L"";
+}
+
+// The font of the status line in the wait dialog's process, by its picture.
+std::wstring FontFile(const std::string& picture) {
+  return std::wstring(L"gallery_pictures\\") + FromUtf8(picture).c_str() + L".font";
+}
+
+// The wait dialog is a dialog of the system's controls in a system-aware
+// host: it takes the system's DPI, which Wine reads when a process starts,
+// not the monitor's, and the system stretches it on another monitor. Each
+// DPI reached straight is shown in a process of its own (this program
+// again, running WaitDialogGallery.DISABLED_InThisProcess, whose failures
+// it prints); chains of monitors do not apply.
+std::map<std::string, PathLook> WalkWaitDialogAtEachSystemDpi(const GalleryLanguage& language) {
+  wchar_t self[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  // The child runs its one case whatever share of the cases this run has.
+  std::map<std::wstring, std::wstring> saved;
+  for (const wchar_t* name : {L"GTEST_TOTAL_SHARDS", L"GTEST_SHARD_INDEX", L"GTEST_FILTER"}) {
+    saved[name] = Variable(name);
+    ::SetEnvironmentVariableW(name, nullptr);
+  }
+  std::map<std::string, PathLook> looks;
+  int at96 = 0;
+  for (const DpiPath& path : test_support::GalleryDpiPaths()) {
+    if (path.First() != 96 || path.monitors.size() > 2) continue;
+    const std::string picture =
+        test_support::PictureName({"wait_dialog", language.name, path.name, "normal"});
+    test_support::SystemDpi system(path.Last());
+    ::SetEnvironmentVariableW(kWaitDpi, std::to_wstring(path.Last()).c_str());
+    ::SetEnvironmentVariableW(kWaitLanguage, std::to_wstring(language.language).c_str());
+    ::SetEnvironmentVariableW(kWaitPicture, FromUtf8(picture).c_str());
+    const DWORD result =
+        test_support::RunProgram(std::wstring(L"\"") + self +
+                                 L"\" --gtest_also_run_disabled_tests"
+                                 L" --gtest_filter=WaitDialogGallery.DISABLED_InThisProcess");
+    PathLook look;
+    if (result != 0)
+      look.faults.push_back("the dialog's process ended with " + std::to_string(result) +
+                            ": its failures are printed above");
+    look.endFont = std::atoi(test_support::ReadBytes(FontFile(picture)).c_str());
+    if (path.Last() == 96) at96 = look.endFont;
+    look.fonts =
+        path.monitors.size() == 1 ? std::vector<int>{look.endFont} : std::vector<int>{at96, look.endFont};
+    looks[path.name] = look;
+  }
+  for (const wchar_t* name : {kWaitDpi, kWaitLanguage, kWaitPicture})
+    ::SetEnvironmentVariableW(name, nullptr);
+  for (const auto& [name, value] : saved)
+    ::SetEnvironmentVariableW(name.c_str(), value.empty() ? nullptr : value.c_str());
+  return looks;
+}
+
+// Run by WalkWaitDialogAtEachSystemDpi: the wait dialog shown at the
+// system's DPI of this process, as a system-aware host shows it; its
+// status line's font written for the parent.
+TEST(WaitDialogGallery, DISABLED_InThisProcess) {
+  const UINT dpi = static_cast<UINT>(_wtoi(Variable(kWaitDpi).c_str()));
+  ASSERT_NE(dpi, 0u) << "run by the gallery's wait dialog rows";
+  g_uiLanguage = static_cast<LANGID>(_wtoi(Variable(kWaitLanguage).c_str()));
+  const std::string picture = ToUtf8(Variable(kWaitPicture).c_str());
+  ::SetProcessDPIAware();
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  CGlobalInfo global;  // the component's resource module
+  platform::SetResourceInstance(global.GetResourceModule());
+  // A request waits on a pump; without one its wait ends at once.
   CKivoService pump;
   CKivoService::SetInstance(&pump);
-  Waiting().Action(nullptr);
+  const auto dialog = [] { return ThreadWindow(L"#32770"); };
+  std::vector<std::string> faults;
+  UINT shownDpi = 0;
+  const std::vector<GalleryWalk::Step> steps = {
+      [&] {
+        const HWND shown = dialog();
+        if (shown == nullptr) return false;
+        ::RedrawWindow(shown, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        shownDpi = ::GetDpiForWindow(shown);
+        faults = WaitDialogFaults(shown, picture);
+        test_support::WriteBytes(
+            FontFile(picture),
+            std::to_string(test_support::NativeFontPixels(::GetDlgItem(shown, kStatusLine))));
+        return true;
+      },
+      [dialog] {
+        ::PostMessageW(dialog(), WM_COMMAND, IDCANCEL, 0);
+        return true;
+      }};
+  {
+    GalleryWalk walk(
+        steps,
+        [dialog] {
+          if (HWND shown = dialog()) ::PostMessageW(shown, WM_COMMAND, IDCANCEL, 0);
+        },
+        dpi);
+    Waiting().Action(nullptr);
+    EXPECT_TRUE(walk.Done()) << walk.Failure();
+  }
+  EXPECT_EQ(shownDpi, dpi) << "the system's DPI did not take";
+  for (const std::string& fault : faults) ADD_FAILURE() << picture << ": " << fault;
   CKivoService::SetInstance(nullptr);
-  if (!walk.Done()) look.faults.push_back("walk: " + walk.Failure());
-  return look;
+  platform::SetResourceInstance(nullptr);
+  winhelpers::SetUiLanguageSource(previousLanguage);
 }
 
 using GalleryCase = std::tuple<Shown, GalleryLanguage, bool>;
@@ -453,13 +534,22 @@ TEST_P(WindowGalleryTest, IsWholeOnEveryPathOfMonitors) {
   DuiLib::CPaintManagerUI::SetResourceDll(info_->GetResourceModule());
   test_support::ContrastMode mode(contrast);
   std::map<std::string, PathLook> looks;
+  if (shown.window == Window::kWaitDialog) {
+    if (contrast)
+      GTEST_SKIP()
+          << "the wait dialog draws in the system's colours, which the tests cannot switch to high contrast";
+    looks = WalkWaitDialogAtEachSystemDpi(language);
+    for (const auto& [path, look] : looks) {
+      for (const std::string& fault : look.faults) ADD_FAILURE() << path << ": " << fault;
+    }
+  }
   for (const DpiPath& path : test_support::GalleryDpiPaths()) {
+    if (shown.window == Window::kWaitDialog) break;
     SCOPED_TRACE(path.name);
     const std::string picture = test_support::PictureName(
         {shown.name, language.name, path.name, contrast ? "high_contrast" : "normal"});
-    PathLook look = shown.window == Window::kWarning      ? WalkWarning(shown, path, picture)
-                    : shown.window == Window::kWaitDialog ? WalkWaitDialog(path, picture)
-                                                          : WalkSettings(shown, path, picture);
+    PathLook look = shown.window == Window::kWarning ? WalkWarning(shown, path, picture)
+                                                     : WalkSettings(shown, path, picture);
     for (const std::string& fault : look.faults) ADD_FAILURE() << picture << ": " << fault;
     looks[path.name] = look;
   }
