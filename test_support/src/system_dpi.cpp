@@ -10,8 +10,8 @@ constexpr wchar_t kLogPixels[] = L"LogPixels";
 }  // namespace
 
 SystemDpi::SystemDpi(DWORD dpi) {
-  if (::RegCreateKeyExW(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr) !=
-      ERROR_SUCCESS) {
+  if (::RegCreateKeyExW(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
+                        nullptr) != ERROR_SUCCESS) {
     key_ = nullptr;
     return;
   }

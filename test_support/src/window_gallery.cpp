@@ -148,23 +148,6 @@ void GalleryWalk::GiveUp(const std::string& why) {
   close_();
 }
 
-bool PumpUntil(const std::function<bool()>& over) {
-  const DWORD start = ::GetTickCount();
-  while (!over()) {
-    if (::GetTickCount() - start > 60000u) return false;
-    MSG msg;
-    if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-      continue;
-    }
-    if (!DuiLib::CPaintManagerUI::TranslateMessage(&msg)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-  }
-  return true;
-}
-
 void AppendPath(std::vector<GalleryWalk::Step>* steps, std::function<HWND()> window, const DpiPath& path,
                 std::function<int(HWND)> font, PathLook* look) {
   const auto readFont = [window, font, look] {

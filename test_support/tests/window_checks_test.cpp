@@ -19,6 +19,7 @@
 #include "duilib/markup/dialog_builder.h"
 #include "duilib/window/paint_manager_ui.h"
 #include "duilib/window/window_wnd.h"
+#include "test_support/wait.h"
 #include "test_support/window_gallery.h"
 #include "test_support/window_picture.h"
 
@@ -277,7 +278,7 @@ TEST(WindowGalleryTest, AWalkRunsItsStepsInTurnAndGivesUpOnOneNeverReady) {
   bool closed = false;
   test_support::GalleryWalk stuck(
       {[] { return true; }, [] { return false; }}, [&] { closed = true; }, 96);
-  EXPECT_TRUE(test_support::PumpUntil([&] { return stuck.Over(); }));
+  EXPECT_TRUE(test_support::PumpUntil([&] { return stuck.Over(); }, 60000));
   EXPECT_FALSE(stuck.Done());
   EXPECT_TRUE(closed);
   EXPECT_EQ(stuck.Failure(), "step 2 of 2 never found the window ready");

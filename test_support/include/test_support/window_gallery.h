@@ -106,10 +106,6 @@ class GalleryWalk {
   DuiLib::SystemFunctionOverride previousLookUp_ = nullptr;
 };
 
-// Runs this thread's messages (the toolkit's pre-translation first, as its
-// loops do) until `over` holds; false when a minute passed first.
-bool PumpUntil(const std::function<bool()>& over);
-
 // What one walk along a path saw: the moved window's default font (in
 // pixels) on each monitor of the path; the default font of
 // the window checked at the end (the moved one, or a window it opened
