@@ -254,6 +254,35 @@ void AppendStateSteps(State state, CDuiSettingWnd& window, std::vector<GalleryWa
   }
 }
 
+// The part of the settings window that shows the state, scrolled to the top
+// of the options' view for the checks and the picture; null for the top.
+const wchar_t* PartShowing(State state) {
+  switch (state) {
+    case State::kTrackingFields:
+      return L"panel_tracking";
+    case State::kSignInDomains:
+      return L"panel_domain_editor";
+    case State::kCountries:
+      return L"panel_country_selector";
+    case State::kEveryOption:
+      return L"group_meetingOption";
+    default:
+      return nullptr;
+  }
+}
+GalleryWalk::Step ScrollTo(CDuiSettingWnd& window, const wchar_t* name) {
+  return [&window, name] {
+    DuiLib::CControlUI* part = Find(window, name);
+    DuiLib::CControlUI* options = Find(window, L"rootOptionPanel");
+    if (part == nullptr || options == nullptr) return false;
+    auto* panel = static_cast<DuiLib::CContainerUI*>(options->GetInterface(L"Container"));
+    window.GetPaintManager()->RunPendingLayout();
+    const LONG offset = part->GetPos(true).top - panel->GetPos(true).top;
+    panel->SetScrollPos(SIZE{0, panel->GetScrollPos(true).cy + offset}, true);
+    return true;
+  };
+}
+
 // One walk of a window the settings window shows or opens.
 PathLook WalkSettings(const Shown& shown, const DpiPath& path, const std::string& picture) {
   CDuiSettingWnd window(L"[]", L"");
@@ -269,6 +298,7 @@ PathLook WalkSettings(const Shown& shown, const DpiPath& path, const std::string
   switch (shown.window) {
     case Window::kSettings:
       test_support::AppendPath(&steps, settings, path, &test_support::ToolkitFontPixels, &look);
+      if (const wchar_t* part = PartShowing(shown.state)) steps.push_back(ScrollTo(window, part));
       steps.push_back(test_support::CheckStep(settings, picture, &look));
       break;
     case Window::kPasscodeTip: {
