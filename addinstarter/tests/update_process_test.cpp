@@ -8,14 +8,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "addinstarter/launcher.h"
+#include "addinstarter/update_confirm.h"
+#include "duilib/controls/label_ui.h"
+#include "duilib/controls/option_ui.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/render_engine.h"
 #include "launcher_fixture.h"
 #include "platform/unique_handle.h"
 #include "test_support/files.h"
+#include "test_support/monitor_dpi.h"
 #include "test_support/process.h"
+#include "test_support/toolkit_picture.h"
 #include "test_support/wait.h"
+#include "test_support/window_picture.h"
+#include "winhelpers/resource_loader.h"
 
 namespace launcher_test {
 namespace {
@@ -457,6 +468,136 @@ TEST_F(UpdateTest, TheLyncPluginsWindowHasItsOwnCaption) {
   Click(window, CancelButton());
   EXPECT_EQ(process.Wait(), 2u);
 }
+
+// What the update window shows at one DPI in one language: whether its
+// headline is whole and its controls inside the window, and whether the
+// check box draws a box that shows its state.
+struct UpdateWindowSeen {
+  bool shown = false;
+  std::wstring headline;
+  SIZE headlineNeeds = {}, headlineHas = {};
+  std::vector<std::wstring> outside;  // controls not wholly in the client area
+  int boxInk = 0;                     // pixels of the box where the check box draws it
+  bool boxShowsState = false;         // checked and unchecked look different there
+};
+
+// Looks at the window once it has painted, moved to a monitor of the DPI
+// asked first, then closes it.
+UpdateWindowSeen* g_seen = nullptr;
+test_support::MonitorDpi* g_monitor = nullptr;
+UINT g_seenDpi = 96;
+std::string g_pictureName;
+
+void LookAtUpdateWindow(HWND window) {
+  auto* confirm = dynamic_cast<addinstarter::CDuiUpdateConfirm*>(DuiLib::CWindowWnd::FromHandle(window));
+  if (confirm == nullptr) return;
+  DuiLib::CPaintManagerUI& manager = confirm->GetPaintManager();
+  ::UpdateWindow(window);  // the first paint lays the controls out
+  g_monitor->MoveTo(window, g_seenDpi);
+  ::UpdateWindow(window);
+  RECT client = {};
+  ::GetClientRect(window, &client);
+  UpdateWindowSeen& seen = *g_seen;
+  seen.shown = true;
+  for (const wchar_t* name :
+       {L"lb_newVersionFound", L"lb_versionInfo", L"chk_notshowagain", L"btn_ok", L"btn_cancel"}) {
+    DuiLib::CControlUI* control = manager.FindControl(name);
+    RECT pos = control != nullptr ? control->GetPos(true) : RECT{};
+    RECT both = {};
+    if (control == nullptr || !::IntersectRect(&both, &pos, &client) || !::EqualRect(&both, &pos))
+      seen.outside.push_back(name);
+  }
+  auto* headline = static_cast<DuiLib::CLabelUI*>(manager.FindControl(L"lb_newVersionFound"));
+  auto* box = static_cast<DuiLib::CCheckBoxUI*>(manager.FindControl(L"chk_notshowagain"));
+  if (headline == nullptr || box == nullptr) return;
+  const RECT line = headline->GetPos(true);
+  seen.headline = headline->GetText().GetData();
+  seen.headlineHas = SIZE{line.right - line.left, line.bottom - line.top};
+  // Its whole text: wrapped at its width where it wraps, on one line where
+  // it does not.
+  const bool wraps = (headline->GetTextStyle() & DT_WORDBREAK) != 0;
+  const RECT bounds = {0, 0, wraps ? line.right - line.left : 9999, 9999};
+  seen.headlineNeeds = DuiLib::CRenderEngine::NewGetTextSize(
+      manager.GetPaintDC(), &manager, seen.headline.c_str(), headline->GetFont(), 0,
+      wraps ? DT_WORDBREAK : DT_SINGLELINE, bounds, true, &manager);
+  // The box is drawn 16 logical units square at the check box's left.
+  const RECT placed = box->GetPos(true);
+  const int side = DuiLib::CHighDpi::ToPixel(16, box);
+  const RECT square = {placed.left, placed.top, placed.left + side, placed.bottom};
+  SIZE size = {};
+  std::vector<std::uint32_t> first, second;
+  if (!test_support::RenderClientPixels(manager, &size, &first)) return;
+  box->SetCheck(!box->GetCheck());
+  test_support::RenderClientPixels(manager, &size, &second);
+  box->SetCheck(!box->GetCheck());
+  for (int y = square.top; y < square.bottom; ++y) {
+    for (int x = square.left; x < square.right; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y) * size.cx + x;
+      seen.boxInk += first[at] != 0xFFFFFF ? 1 : 0;
+      seen.boxShowsState = seen.boxShowsState || first[at] != second[at];
+    }
+  }
+  test_support::SavePixelsPicture(first.data(), size.cx, size.cy, "addinstarter_pictures", g_pictureName);
+}
+
+bool g_looked = false;
+void CALLBACK WatchForUpdateWindow(HWND, UINT, UINT_PTR, DWORD) {
+  const HWND window = ::FindWindowW(kWindowClass, nullptr);
+  if (g_looked || window == nullptr || ::GetWindowThreadProcessId(window, nullptr) != ::GetCurrentThreadId())
+    return;
+  g_looked = true;
+  LookAtUpdateWindow(window);
+  ::PostMessageW(window, WM_CLOSE, 0, 0);
+}
+
+LANGID g_language = 0;
+LANGID TestLanguage() {
+  return g_language;
+}
+
+// The window as the launcher shows it in this process, at each DPI (moved
+// there from a monitor of 96 DPI) and in each interface language.
+class UpdateWindowLookTest : public UpdateTest, public ::testing::WithParamInterface<LANGID> {};
+
+TEST_P(UpdateWindowLookTest, TheHeadlineIsWholeAndTheCheckBoxShowsItsBox) {
+  Offer("5.5.0");
+  SeamsHere seams(folder_);
+  g_language = GetParam();
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestLanguage);
+  for (const UINT dpi : {96u, 120u, 144u, 192u, 240u}) {
+    SCOPED_TRACE(std::to_string(dpi) + " DPI");
+    test_support::MonitorDpi monitor(96);
+    UpdateWindowSeen seen;
+    g_seen = &seen;
+    g_monitor = &monitor;
+    g_seenDpi = dpi;
+    g_looked = false;
+    g_pictureName = "update_window_" + std::to_string(GetParam()) + "_" + std::to_string(dpi) + "dpi.png";
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, &WatchForUpdateWindow);
+    EXPECT_EQ(addinstarter::LauncherMain(::GetModuleHandleW(nullptr), L"/CheckForUpdate", SW_SHOWNORMAL), 0);
+    ::KillTimer(nullptr, timer);
+    g_seen = nullptr;
+    g_monitor = nullptr;
+    if (!seen.shown) {
+      ADD_FAILURE() << "the update window did not show";
+      continue;
+    }
+    EXPECT_EQ(seen.headline, ProductString(115));
+    EXPECT_LE(seen.headlineNeeds.cx, seen.headlineHas.cx) << "the headline is cut";
+    EXPECT_LE(seen.headlineNeeds.cy, seen.headlineHas.cy) << "the headline is cut";
+    for (const std::wstring& name : seen.outside) ADD_FAILURE() << "outside the window: " << name.c_str();
+    EXPECT_GT(seen.boxInk, 0) << "the check box has no box";
+    EXPECT_TRUE(seen.boxShowsState) << "the check box's box does not show its state";
+  }
+  winhelpers::SetUiLanguageSource(previousLanguage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, UpdateWindowLookTest,
+                         ::testing::Values(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                                           MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH),
+                                           MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN),
+                                           MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN),
+                                           MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_TRADITIONAL)));
 
 // Run once per interface language (the launcher inherits this program's).
 TEST_F(UpdateTest, OnAFrenchOrSpanishInterfaceTheWindowIsWider) {

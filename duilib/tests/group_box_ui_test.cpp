@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
+#include "bars_test_support.h"
 #include "duilib/controls/group_box_ui.h"
 #include "duilib/controls/icon_ui.h"
+#include "duilib/drawing/high_contrast.h"
 #include "duilib/layouts/vertical_layout_ui.h"
 #include "shown_window_support.h"
 
 namespace DuiLib {
 namespace {
 
+using barstest::HighContrastOn;
 using shown::Picture;
 using shown::ShownWindow;
 
@@ -71,6 +75,35 @@ TEST(GroupBoxUITest, TheCaptionCutsTheFrameOnly) {
   Box empty(L"", false);
   Picture frame(empty.window, empty.root, 340, 120);
   EXPECT_EQ(frame.At(left - 2, band), kFrame);
+}
+
+// High contrast leaves the frame image out; the caption is text and stays,
+// in the high-contrast text colour, where it stands in the plain look.
+TEST(GroupBoxUITest, UnderHighContrastTheCaptionIsDrawnInTheTextColour) {
+  const auto ink = [](const Picture& picture, const RECT& band, uint32_t color) {
+    int count = 0;
+    for (int y = band.top; y < band.bottom; ++y) {
+      for (int x = band.left; x < band.right; ++x) count += picture.At(x, y) == color ? 1 : 0;
+    }
+    return count;
+  };
+  for (const bool highContrast : {false, true}) {
+    SCOPED_TRACE(highContrast ? "high contrast" : "plain");
+    std::unique_ptr<HighContrastOn> on(highContrast ? new HighContrastOn() : nullptr);
+    Box box(L"Audio", false);
+    box.box->SetTextColor(0xFF000000 | kChild);
+    const RECT rc = box.box->GetPos(true);
+    const SIZE text = CRenderEngine::GetTextSize(box.window.manager.GetPaintDC(), &box.window.manager,
+                                                 L"Audio", -1, 0, true, box.box);
+    const int left = rc.left + (rc.right - rc.left - text.cx) / 2;
+    const RECT caption = {left, rc.top, left + text.cx, rc.top + text.cy};
+    const RECT below = {rc.left + 2, rc.top + text.cy + 4, rc.right - 2, rc.bottom - 2};
+    Picture picture(box.window, box.root, 340, 120);
+    const uint32_t color = highContrast ? HighContrastGetColor(kHCCText) & 0xFFFFFF : kChild;
+    EXPECT_GT(ink(picture, caption, color), 10) << "the caption is not drawn";
+    // The frame shows in the plain look only.
+    EXPECT_EQ(ink(picture, below, kFrame) > 0, !highContrast);
+  }
 }
 
 TEST(IconUITest, NaturalSizeFollowsTheDpi) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,84 @@ TEST_F(HtmlTextTest, AWrappedLinkGivesTwoRectanglesWithOneTarget) {
   EXPECT_EQ(links[1].right, 7 * kCharWidth);
   EXPECT_GT(links[1].top, links[0].top);
   EXPECT_EQ(links[0].bottom, links[1].top);
+}
+
+// The lines a marked-up text is drawn in, as an enhanced metafile records
+// the drawing: each line's runs and blanks left to right, trailing blanks
+// dropped.
+int CALLBACK CollectText(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM lines) {
+  if (record->iType != EMR_EXTTEXTOUTW) return 1;
+  const auto* text = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+  const auto* chars =
+      reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(record) + text->emrtext.offString);
+  auto& byLine = *reinterpret_cast<std::map<LONG, std::map<LONG, std::wstring>>*>(lines);
+  byLine[text->emrtext.ptlReference.y][text->emrtext.ptlReference.x] =
+      std::wstring(chars, text->emrtext.nChars);
+  return 1;
+}
+
+std::vector<std::wstring> DrawnLines(IHtmlTextHost* host, HDC reference, LPCWSTR text, int width) {
+  HDC recorder = ::CreateEnhMetaFileW(reference, nullptr, nullptr, nullptr);
+  RECT rc = {0, 0, width, 400};
+  int none = 0;
+  CRenderEngine::DrawHtmlText(recorder, host, rc, text, 0xFF000000, nullptr, nullptr, none, DT_WORDBREAK,
+                              nullptr, false);
+  HENHMETAFILE recorded = ::CloseEnhMetaFile(recorder);
+  std::map<LONG, std::map<LONG, std::wstring>> byLine;
+  ::EnumEnhMetaFile(nullptr, recorded, CollectText, &byLine, nullptr);
+  ::DeleteEnhMetaFile(recorded);
+  std::vector<std::wstring> lines;
+  for (const auto& line : byLine) {
+    std::wstring joined;
+    for (const auto& run : line.second) joined += run.second;
+    lines.push_back(joined.substr(0, joined.find_last_not_of(L' ') + 1));
+  }
+  return lines;
+}
+
+// A line breaks after a blank or a hyphen, or before or after a CJK
+// character, never inside a word or a number of any alphabet, nor before
+// closing punctuation; a word with no place to break goes whole to the next
+// line, and only a word wider than a line is cut.
+TEST_F(HtmlTextTest, LinesBreakOnlyWhereTheLanguageAllows) {
+  struct Case {
+    LPCWSTR text;
+    int chars;  // of kCharWidth pixels per line
+    std::vector<std::wstring> lines;
+  } cases[] = {
+      {L"Meetings end after 40 minutes.", 20, {L"Meetings end after", L"40 minutes."}},
+      {L"Les r\u00E9unions gratuites", 9, {L"Les", L"r\u00E9unions", L"gratuites"}},
+      {L"Sie enden nach 40 Minuten. Upgrade durchf\u00FChren",
+       16,
+       {L"Sie enden nach", L"40 Minuten.", L"Upgrade", L"durchf\u00FChren"}},
+      {L"a well-known host", 9, {L"a well-", L"known", L"host"}},
+      {L"costs -40 here", 8, {L"costs", L"-40 here"}},
+      {L"\u6703\u8B70\u5C07\u572840\u5206\u9418\u5F8C\u7D50\u675F\u3002",
+       5,
+       {L"\u6703\u8B70\u5C07\u5728", L"40\u5206\u9418\u5F8C", L"\u7D50\u675F\u3002"}},
+      {L"\u6703\u8B70\u7D50\u675F\u3002", 4, {L"\u6703\u8B70\u7D50", L"\u675F\u3002"}},
+      {L"Meetings end. <a http://u/>Upgrade your plan</a>", 20, {L"Meetings end.", L"Upgrade your plan"}},
+      {L"<r>apr\u00E8s 40 minutes</r>", 7, {L"apr\u00E8s", L"40", L"minutes"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DrawnLines(&host_, canvas_.dc(), c.text, c.chars * kCharWidth), c.lines) << c.text;
+  }
+}
+
+// A link whose first word goes on to the next line takes its rectangle
+// there alone: no empty one where it opened.
+TEST_F(HtmlTextTest, ALinkWhoseFirstWordMovesOnHasNoRectangleBehind) {
+  RECT links[4] = {};
+  CDuiString targets[4];
+  int count = 4;
+  RECT rc = {0, 0, 20 * kCharWidth, 100};
+  CRenderEngine::DrawHtmlText(canvas_.dc(), &host_, rc, L"Meetings end. <a http://u/>Upgrade your plan</a>",
+                              0xFF000000, links, targets, count, DT_WORDBREAK, nullptr, false);
+  ASSERT_EQ(count, 1);
+  EXPECT_STREQ(targets[0], L"http://u/");
+  EXPECT_EQ(links[0].left, 0);
+  EXPECT_EQ(links[0].right, 17 * kCharWidth);
+  EXPECT_GT(links[0].top, 0);
 }
 
 TEST_F(HtmlTextTest, XSkipsPixelsAndYSetsLogicalLineHeights) {

@@ -6,15 +6,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "duilib/core/high_dpi.h"
 #include "duilib/core/system_functions.h"
+#include "duilib/drawing/global_font.h"
 #include "duilib/drawing/global_image.h"
 #include "duilib/layouts/scroll_bar_ui.h"
 #include "duilib/layouts/vertical_layout_ui.h"
+#include "duilib/markup/dialog_builder.h"
 #include "duilib/window/notify_pump.h"
 #include "fake_system_functions.h"
 #include "paint_test_support.h"
@@ -653,6 +657,66 @@ TEST_F(PaintDpiTest, ChildWindowsHearOfTheNewDpi) {
   EXPECT_EQ(1, childNotes.Count(L"parent_dpi_changing"));
   EXPECT_EQ(1, childNotes.Count(L"parent_dpi_changed"));
   child.pm.RemoveNotifier(&childNotes);
+}
+
+// What a window's default font is at its DPI: its size, its LOGFONT height
+// and the height GDI gives it.
+struct DefaultFont {
+  int size = 0, logHeight = 0, cellHeight = 0;
+  bool operator==(const DefaultFont& other) const {
+    return size == other.size && logHeight == other.logHeight && cellHeight == other.cellHeight;
+  }
+};
+std::ostream& operator<<(std::ostream& out, const DefaultFont& font) {
+  return out << font.size << " px (LOGFONT " << font.logHeight << ", cell " << font.cellHeight << ")";
+}
+DefaultFont DefaultFontOf(CPaintManagerUI& pm) {
+  CGlobalFont* font = pm.GetDefaultFontInfo();
+  LOGFONTW log = {};
+  ::GetObjectW(font->GetHFont(), sizeof(log), &log);
+  return DefaultFont{font->GetFontSize(), log.lfHeight, font->GetTextMetric().tmHeight};
+}
+
+// The ratios of these DPIs are not exact: a font converted from the size
+// the previous DPI rounded to drifts (13 px at 96, 20 at 144, 17 at 120,
+// 14 back at 96). After every step the window's default font, its layout's
+// or the stock one, is the font that DPI gives a window made there.
+TEST_F(PaintDpiTest, AfterAChainOfDpisTheDefaultFontIsTheOneEachDpiGivesStraight) {
+  const auto open = [](CManagedWindow& window, UINT dpi, bool layoutFont) {
+    ASSERT_NE(nullptr, window.CreateAt(400, 300));
+    window.pm.SetDpi(dpi);
+    window.pm.SetScaleFactor(CHighDpi::CalculateScaleFactor(dpi));
+    window.pm.InitDefaultFont();
+    CDialogBuilder builder;
+    CControlUI* root =
+        builder.Create(STRINGorID(layoutFont ? L"<Window><Font name=\"Tahoma\" size=\"13\" default=\"true\"/>"
+                                               L"<Control/></Window>"
+                                             : L"<Window><Control/></Window>"),
+                       nullptr, nullptr, &window.pm);
+    ASSERT_TRUE(window.pm.AttachDialog(root));
+  };
+  const std::vector<UINT> chains[] = {{96, 144, 120, 96}, {240, 120, 96}, {144, 192, 96}};
+  for (const bool layoutFont : {true, false}) {
+    for (const std::vector<UINT>& chain : chains) {
+      std::string path = layoutFont ? "layout font" : "stock font";
+      g_monitorDpi = chain[0];
+      CManagedWindow moved;
+      open(moved, chain[0], layoutFont);
+      for (size_t i = 1; i < chain.size(); ++i) {
+        path += " " + std::to_string(chain[i - 1]) + "->" + std::to_string(chain[i]);
+        RECT suggested = {};
+        ::GetWindowRect(moved, &suggested);
+        suggested = CHighDpi::ConvertPixel(suggested, chain[i - 1], chain[i]);
+        g_monitorDpi = chain[i];
+        ::SendMessageW(moved, WM_DPICHANGED, MAKEWPARAM(chain[i], chain[i]),
+                       reinterpret_cast<LPARAM>(&suggested));
+        ASSERT_EQ(chain[i], moved.pm.GetDpi()) << path;
+        CManagedWindow straight;
+        open(straight, chain[i], layoutFont);
+        EXPECT_EQ(DefaultFontOf(moved.pm), DefaultFontOf(straight.pm)) << path;
+      }
+    }
+  }
 }
 
 TEST_F(PaintManagerTest, HighContrastChangesAnswerTheSystemMessageOfThisWindowsVersion) {

@@ -12,7 +12,7 @@ class FakeTextHost : public ITextDrawHost {
   // The default font is made at the host's scale, as a window's manager
   // makes it.
   explicit FakeTextHost(UINT scaleFactor = 100) : scaleFactor_(scaleFactor) {
-    fonts.InitDefaultFont(CHighDpi::ToPixel(-12, scaleFactor), L"Tahoma");
+    fonts.InitDefaultFont(-12, L"Tahoma", scaleFactor);
   }
   TImageInfo* GetImageEx(LPCWSTR name, LPCWSTR type, DWORD mask) override {
     return images.GetImageEx(name, type, mask);

@@ -247,6 +247,14 @@ void BM_FilterFormattingAroundLinks(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterFormattingAroundLinks)->Apply(HostileSizes);
 
+// Definitions that each open a bold element, none closed: each closes the
+// one before and the bold elements in it, and re-makes the three alike
+// that a browser keeps, written, before the fourth.
+void BM_FilterFormattingInDefinitions(benchmark::State& state) {
+  RunFilter(state, Repeated(L"<dd><b>", static_cast<size_t>(state.range(0))));
+}
+BENCHMARK(BM_FilterFormattingInDefinitions)->Apply(HostileSizes);
+
 // Three bold elements, then list items of one character: each item closes
 // the one before and the bold elements re-made in it.
 void BM_FilterFormattingInListItems(benchmark::State& state) {

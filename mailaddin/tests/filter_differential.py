@@ -154,7 +154,9 @@ def _patch_to_the_standard(parser):
       element, taking out of the stack every element between that the
       list does not hold, and out of the list those past the third
       (html5lib stops after three, and leaves the rest open: with four
-      elements or more between, later text went before the block)."""
+      elements or more between, later text went before the block);
+    - white space in a cell or a caption is read by the body's rules, which
+      re-make the formatting before it (html5lib inserts it alone)."""
     foreign = type(parser.phases["inForeignContent"])
     body = type(parser.phases["inBody"])
     if getattr(foreign, "_patched", False):
@@ -238,6 +240,12 @@ def _patch_to_the_standard(parser):
         return old_body_start(self, token)
 
     body.processStartTag = body_start
+
+    def space_in_body(self, token):
+        return self.parser.phases["inBody"].processSpaceCharacters(token)
+
+    for phase in ("inCell", "inCaption"):
+        type(parser.phases[phase]).processSpaceCharacters = space_in_body
     _adopt_to_the_standard(body)
     foreign._patched = True
 
@@ -579,6 +587,7 @@ class Outcome:
             self.by_design = expected.used
         written = Reader(False)
         self.written = written.lines(filtered_document)
+        self.expected_formatted, self.written_formatted = expected.formatted, written.formatted
         # Only the text and what follows from it can be the known gap: a
         # filter's flag at odds with its own output, or active content, is
         # a fault whatever the reading did. And the text must be exactly
@@ -622,6 +631,27 @@ class Outcome:
         if self.faults:
             out.append("  fault:    %s" % "; ".join(self.faults))
         return "\n".join(out)
+
+    def aspects(self):
+        """What of the invitation reads otherwise: its words (in their lines,
+        and whether it is written), its links, the rest of its formatting,
+        active content. Links and formatting are compared where the same
+        characters show; where they do not, both differ."""
+        if self.unreadable:
+            return set()
+        found = set()
+        if self.written != self.expected or self.shows_text != bool(self.expected):
+            found.add("words")
+        if any(fault.startswith("active content") for fault in self.faults):
+            found.add("active")
+        if [c for c, _ in self.expected_formatted] != [c for c, _ in self.written_formatted]:
+            return found | {"links", "formatting"}
+        for (_, want), (_, got) in zip(self.expected_formatted, self.written_formatted):
+            if want[-1] != got[-1]:
+                found.add("links")
+            if want[:-1] != got[:-1]:
+                found.add("formatting")
+        return found
 
     def kinds(self):
         """The kinds of difference, the known gap's name for its own."""
@@ -844,6 +874,135 @@ class Generator:
         pieces += [drop("</div>"), drop("</body>"), drop("</html>")]
         return [p for p in pieces if p]
 
+    def link(self):
+        r = self.random
+        return r.choice(['<a href="https://meet.example.com/j/%d">' % r.randint(1, 99),
+                         '<a href="tel:+1555%04d">' % r.randint(0, 9999), '<a href="mailto:help@example.com">'])
+
+    def builder(self):
+        """An e-mail builder's invitation: a layout table of sections (a
+        logo, headings with an icon before their text, paragraphs of
+        formatting and links, a join button and the dial-in numbers as
+        tables, a list, a reply form), pretty-printed, some end tags and
+        the text after a section left loose."""
+        r = self.random
+        drop = lambda text: "" if r.random() < 0.25 else text
+        inline = lambda: r.choice(["<strong>", "<b>", "<em>", "<u>", '<font face=Arial size=2 color="#404040">',
+                                   "<span style='color:#333333'>", self.link()])
+        end = lambda tag: "</%s>" % re.match(r"<(\w+)", tag).group(1)
+
+        def paragraph(opening):
+            pieces = [opening]
+            for _ in range(r.randint(1, 3)):
+                tag = inline()
+                pieces += [tag, self.word(), drop(end(tag))]
+                if r.random() < 0.4:
+                    pieces.append(self.word())
+            return pieces + [drop("</%s>" % re.match(r"<(\w+)", opening).group(1))]
+
+        def numbers():
+            pieces = ["<table border=0 cellpadding=2>"]
+            for _ in range(r.randint(1, 3)):
+                pieces += ["<tr>", "<td>", self.word(), drop("</td>"), "<td>", '<a href="tel:+15550100">',
+                           "+1 555 0100", drop("</a>"), drop("</td>"), drop("</tr>")]
+            return pieces + [drop("</table>")]
+
+        def section():
+            shape = r.random()
+            if shape < 0.12:
+                return ['<img src="https://x.example/logo.png" width=120 alt="logo">']
+            if shape < 0.27:
+                # A heading, with an icon before its text, and the numbers
+                # it names right after it.
+                heading = "h%d" % r.randint(1, 3)
+                icon = ['<img src="cid:icon" width=20 height=20 alt="">', " "] if r.random() < 0.6 else []
+                return (["<%s style='font-family:Arial'>" % heading] + icon + [self.word(), drop("</%s>" % heading)]
+                        + (numbers() if r.random() < 0.5 else []))
+            if shape < 0.5:
+                return paragraph(r.choice(["<p>", "<p style='margin:0 0 12px'>", "<div>", "<center>"]))
+            if shape < 0.58:
+                return ["<table role=presentation cellpadding=0 cellspacing=0>", "<tr>", '<td bgcolor="#0b5cff">',
+                        self.link(), "Join", drop("</a>"), drop("</td>"), drop("</tr>"), drop("</table>")]
+            if shape < 0.7:
+                return numbers()
+            if shape < 0.78:
+                pieces = ["<ul>"]
+                for _ in range(r.randint(1, 3)):
+                    tag = inline()
+                    pieces += ["<li>", tag, self.word(), drop(end(tag)), drop("</li>")]
+                return pieces + [drop("</ul>")]
+            if shape < 0.86:
+                # A reply form, and often a line of text right after it.
+                return ['<form action="https://x.example/rsvp">', "<input type=hidden name=m value=1>",
+                        "<button>", self.word(), "</button>", drop("</form>")] + \
+                    ([" or reply by mail", self.word()] if r.random() < 0.5 else [])
+            if shape < 0.93:
+                return ["<p>", '<img src="cid:photo" width=40 alt="">', drop("</p>")]
+            return [r.choice(["<hr>", "<br>", '<img src="spacer.gif" height=10>', "<div>&nbsp;</div>"])]
+
+        pieces = []
+        if r.random() < 0.2:
+            pieces.append("<!DOCTYPE html>")
+        if r.random() < 0.6:
+            pieces += ["<html>", "<head>", "<meta charset=utf-8>", "<title>Invitation</title>",
+                       "<style>td{font-family:Arial}</style>", drop("</head>"), "<body style='margin:0'>"]
+        layout = r.random() < 0.6
+        between = r.choice(["\n", "\n  ", ""])  # pretty-printed or not
+        if layout:
+            pieces += ["<table width=100% cellpadding=0 cellspacing=0 border=0>", "<tr>", "<td align=center>"]
+        for _ in range(r.randint(3, 9)):
+            if layout and r.random() < 0.3:
+                pieces += [drop("</td>"), drop("</tr>"), "<tr>", "<td>"]
+            pieces += section()
+            if r.random() < 0.15:
+                pieces.append(self.word())  # text left after the section
+            pieces.append(between)
+        if layout:
+            pieces += [drop("</td>"), drop("</tr>"), drop("</table>")]
+        pieces += [drop("</body>"), drop("</html>")]
+        return [p for p in pieces if p]
+
+    def word_like(self):
+        """A word processor's invitation as a careless converter writes it:
+        MsoNormal paragraphs, tables and list paragraphs whose formatting
+        (bold, italic, underline, fonts of their own face and size, links)
+        is left open until 25 to 60 formatting elements are open."""
+        r = self.random
+        most = r.randint(25, 60)
+        opened = 0
+        formatting = lambda: r.choice(["<b>", "<i>", "<u>", "<strong>", "<em>", "<s>", self.link(),
+                                       "<font face=\"%s\" size=%d>" % (r.choice(["Calibri", "Arial", "Segoe UI"]),
+                                                                       r.randint(1, 5)),
+                                       "<font color=\"#%06x\">" % r.randint(0, 0xFFFFFF)])
+        pieces = ["<html xmlns:o=\"urn:schemas-microsoft-com:office:office\">", "<head>",
+                  "<style><!-- p.MsoNormal {margin:0cm;} --></style>", "</head>", "<body lang=EN-US>",
+                  "<div class=WordSection1>"]
+        for _ in range(r.randint(6, 14)):
+            shape = r.random()
+            block = "p"
+            if shape < 0.65:
+                block = r.choice(["p", "p", "h2"])
+                pieces.append("<h2>" if block == "h2" else r.choice(["<p class=MsoNormal>", "<p class=MsoListParagraph>"]))
+            elif shape < 0.85:
+                pieces += ["<table class=MsoNormalTable border=0>", "<tr>", "<td>", "<p class=MsoNormal>"]
+            else:
+                pieces += ["<p class=MsoNormal>", "<span style='font-size:11.0pt'>"]
+            for _ in range(r.randint(1, 4)):
+                tag = formatting()
+                pieces += [tag, self.word()]
+                # Left open until enough are, then closed as often as not.
+                if opened >= most or r.random() < 0.25:
+                    pieces.append("</%s>" % re.match(r"<(\w+)", tag).group(1))
+                else:
+                    opened += 1
+            pieces += ["<o:p></o:p>", "</%s>" % block]
+            if 0.65 <= shape < 0.85:
+                pieces += ["</td>", "<td>", self.word(), "</td>", "</tr>", "</table>"]
+            if r.random() < 0.2:
+                pieces.append(r.choice(["<img src=x>", "<br>", "\n", "<p class=MsoNormal>&nbsp;<o:p></o:p></p>"]))
+        pieces += ["</div>", "</body>", "</html>"]
+        return pieces
+
 
 # Written cases: those that were once wrong, each of which must read as a
 # browser reads it, and one of each difference by design.
@@ -961,6 +1120,26 @@ ROWS = [
     "<datalist><strong></datalist><input></b>Sync",
     "<p><b>Dial</p><img src=x></br>Room",
     '<a href="javascript:x()" href="tel:1">Dial</a>',
+    # ... not before a table after the end of what re-made it.
+    '<p><a href="https://meet.example.com/j/1">Join the meeting</p><h2><img src="logo.png"> Online meeting</h2>'
+    "<table><tr><td>Dial in</td><td>+1 555 0100</td></tr></table>",
+    # ... but before a table after the end of a paragraph it was owed past.
+    '<p><a href="https://meet.example.com/j/8">Join</p><img src=x><p><span><div><table><td>Dial-in +1 555 0100'
+    "</table>",
+    # ... and around a form, which ends inside it.
+    "<p><b>Dial</p><img src=x><form>Join</form>Passcode 1234",
+    "<p><b>Dial in</p>\n<form>Join</form>Meeting ID: 900 111",
+    '<center><font face=Arial size=2 color="#404040">Agenda</center><img src="cid:logo" width=20 height=20 '
+    'alt="logo"><form action="https://x.example"><input type=hidden name=a value=1><button>Join</button></form>'
+    " Passcode end",
+    # ... after white space in a cell, and in a table.
+    "<table><td><center><b>Dial</center>\n<form>Room</form>Passcode</table>",
+    "<table><li><u>Dial<li> <font>Join</font></table>",
+    '<table><td><p><u>Dial</p><p><img src="cid:photo"></p><table><td>Help</table>',
+    # A button moved out of a legend in a field set.
+    "<b><fieldset><legend>Join<button>Now</b> Passcode",
+    # A link's address as a browser reads it: a line break.
+    '<a href="tel:+1555&#x0A;javascript:x">Dial</a>',
     # Invisible operators show nothing.
     "\u2061\u2062\u2063\u2064\u180e",
 ] + ["<%s%s>Team sync</%s><%s%s>Passcode 1234</%s>" % (name, " open" if name in ("details", "dialog") else "", name,
@@ -986,6 +1165,8 @@ READINGS = [
     ("<u><center><table><font>Link</table></u>", [["Link"]], None),
     ("<template><col><script></template>Passcode 1234", [["Passcode", "1234"]], None),
     ("<template><span></span><col><script></template>Passcode 1234", [], None),
+    # White space in a cell re-makes the formatting outside the form after it.
+    ("<table><td><center><b></center>\n<form>Room</form>Help</table>", [["Room"], ["Help"]], None),
     # Four elements between a formatting element and its block: all leave.
     ("<b><span><span><span><span><button>X</b></button>Sync", [["XSync"]], None),
 ]
@@ -1184,6 +1365,8 @@ def main():
                            default=SEEDS, help="the generator's seeds, separated by commas")
     arguments.add_argument("--soup", type=int, default=700, help="tag-soup invitations a seed")
     arguments.add_argument("--office", type=int, default=200, help="office-style invitations a seed")
+    arguments.add_argument("--builder", type=int, default=0, help="e-mail builder invitations a seed")
+    arguments.add_argument("--word", type=int, default=0, help="word processor invitations a seed")
     arguments.add_argument("--shown", type=int, default=12, help="differences shrunk and shown at most")
     options = arguments.parse_args()
 
@@ -1199,7 +1382,9 @@ def main():
         generator = Generator(seed)
         generated += [generator.soup() for _ in range(options.soup)]
         generated += [generator.office() for _ in range(options.office)]
-        seed_of += [seed] * (options.soup + options.office)
+        generated += [generator.builder() for _ in range(options.builder)]
+        generated += [generator.word_like() for _ in range(options.word)]
+        seed_of += [seed] * (options.soup + options.office + options.builder + options.word)
     invitations = list(ROWS) + ["".join(pieces) for pieces in generated]
     pieces = [pieces_of(html) for html in ROWS] + generated
 

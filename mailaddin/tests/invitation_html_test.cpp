@@ -45,6 +45,17 @@ TEST(InvitationHtml, HostileMarkupComesOutInert) {
       {"encoded javascript link", L"<a href=\"jav&#x61;script:alert(1)\">x</a>", L"<a>x</a>"},
       {"link with a blank before the scheme", L"<a href=\" javascript:x\">x</a>", L"<a>x</a>"},
       {"link with a tab inside the scheme", L"<a href=\"java\tscript:x\">x</a>", L"<a>x</a>"},
+      // Judged as a browser reads it: a reference to a control character
+      // is that character.
+      {"link with a line break as a reference", L"<a href=\"tel:+1555&#x0A;javascript:x\">x</a>",
+       L"<a>x</a>"},
+      {"link with a line break as a named reference", L"<a href=\"tel:+1555&NewLine;javascript:x\">x</a>",
+       L"<a>x</a>"},
+      {"link with a tab as a named reference", L"<a href=\"https://x.example/&Tab;j\">x</a>", L"<a>x</a>"},
+      {"link with a control character as a reference", L"<a href=\"https://x.example/&#1;j\">x</a>",
+       L"<a>x</a>"},
+      {"link whose scheme is written with a reference", L"<a href=\"&#x74;el:+15550100\">x</a>",
+       L"<a href=\"&#x74;el:+15550100\">x</a>"},
       {"file link", L"<a href=\"file://server/share/x.exe\">x</a>", L"<a>x</a>"},
       {"UNC link", L"<a href=\"\\\\server\\share\">x</a>", L"<a>x</a>"},
       {"relative link", L"<a href=\"x.html\">x</a>", L"<a>x</a>"},
@@ -608,6 +619,110 @@ TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
       {"an image, a paragraph with formatting of its own, then a table",
        L"<p><b>Dial</p><img src=x><p><i>Room</p><table><td>Team</table>Sync",
        L"<p><b>Dial</b></p><p><b><i>Room</i></b></p><b><table><td>Team</td></table><i>Sync</i></b>"},
+      // Asked for by an image and re-made by the text after it, in a
+      // heading whose end closes it: a table after the heading is not in it.
+      {"an image in a heading, whose end closes the link, then a table",
+       L"<p><a href=\"https://meet.example.com/j/1\">Join the meeting</p><h2><img src=\"logo.png\"> Online "
+       L"meeting</h2><table><tr><td>Dial in</td><td>+1 555 0100</td></tr></table>",
+       L"<p><a href=\"https://meet.example.com/j/1\">Join the meeting</a></p><h2><a "
+       L"href=\"https://meet.example.com/j/1\"> Online meeting</a></h2><table><tr><td>Dial in</td><td>+1 555 "
+       L"0100</td></tr></table>"},
+      {"an image in a heading, whose end closes the bold, then a table",
+       L"<p><b>Join</p><h2><img src=x> Online</h2><table><td>Dial in</table>",
+       L"<p><b>Join</b></p><h2><b> Online</b></h2><table><td>Dial in</td></table>"},
+      // Owed past the paragraph it was re-made in: a browser re-made it
+      // before that paragraph, and what follows it stands in it too.
+      {"an image, a paragraph a block closes, then a table",
+       L"<p><a href=\"https://meet.example.com/j/8\">Join</p><img src=x><p><span><div><table><td>Dial-in +1 "
+       L"555 0100</table>",
+       L"<p><a href=\"https://meet.example.com/j/8\">Join</a></p><p><a "
+       L"href=\"https://meet.example.com/j/8\"><span></span></a></p><div><a "
+       L"href=\"https://meet.example.com/j/8\"><table><td>Dial-in +1 555 0100</td></table></a></div>"},
+      {"an image, a heading holding a paragraph, then a table",
+       L"<p><b>Dial</p><img src=x><h2><p><o:p></o:p></p><table><td>Join</table>",
+       L"<p><b>Dial</b></p><h2><p><b></b></p><b><table><td>Join</td></table></b></h2>"},
+      // White space in a cell re-makes it as in the body: the next text or
+      // tag writes it.
+      {"white space in a cell, then a paragraph's end", L"<table><td><p><u>Dial</p>\n </p> Join</table>",
+       L"<table><td><p><u>Dial</u></p>\n <p></p><u> Join</u></td></table>"},
+      {"white space in a cell, then a form",
+       L"<table><td><center><b>Dial</center>\n<form>Room</form>Passcode</table>",
+       L"<table><td><center><b>Dial</b></center>\n<b><div>Room</div>Passcode</b></td></table>"},
+      // Asked for in a paragraph in a cell, whose end closes it: the table
+      // after it is not in it.
+      {"an image in a paragraph in a cell, then a table",
+       L"<table><td><p><u>Dial</p><p><img src=x></p><table><td>Help</table>",
+       L"<table><td><p><u>Dial</u></p><p></p><table><td>Help</td></table></td></table>"},
+      // White space in a table re-makes none: the inline tag or text after
+      // it re-makes it, written.
+      {"a space in a list item in a table, then a font", L"<table><li><u>Dial<li> <font>Join</font></table>",
+       L"<table><li><u>Dial</u></li><li> <u><font>Join</font></u></li></table>"},
+      {"a line break in a list in a table, then text",
+       L"<table><ul><li><font face=Arial></li>\n</button>Meeting",
+       L"<table><ul><li><font face=\"Arial\"></font></li>\n<font face=\"Arial\">Meeting</font></ul></table>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+// A form's end closes it, and leaves open what was opened in it, unless
+// that is the formatting a browser re-made before the form (an element
+// holding nothing or white space asked for it): what follows the form
+// stands after it, on a line of its own, in that formatting.
+TEST(InvitationHtml, AFormEndsInsideTheFormattingReMadeBeforeIt) {
+  const struct {
+    const char* name;
+    std::wstring html;
+    std::wstring expected;
+  } cases[] = {
+      {"after an image", L"<p><b>Dial</p><img src=x><form>Join</form>Passcode 1234",
+       L"<p><b>Dial</b></p><div><b>Join</b></div><b>Passcode 1234</b>"},
+      {"after a line break in the text", L"<p><b>Dial in</p>\n<form>Join</form>Meeting ID: 900 111",
+       L"<p><b>Dial in</b></p>\n<div><b>Join</b></div><b>Meeting ID: 900 111</b>"},
+      {"after a control", L"<datalist><strong></datalist><input><form>Join</form>Passcode",
+       L"<strong></strong><div><strong>Join</strong></div><strong>Passcode</strong>"},
+      {"an office program's reply form",
+       L"<center><font face=Arial size=2 color=\"#404040\">Agenda</center><img src=\"cid:logo\" width=20 "
+       L"height=20 alt=\"logo\"><form action=\"https://x.example\"><input type=hidden name=a value=1>"
+       L"<button>Join</button></form> Passcode end",
+       L"<center><font face=\"Arial\" size=\"2\" color=\"#404040\">Agenda</font></center><div><font "
+       L"face=\"Arial\" size=\"2\" color=\"#404040\">Join</font></div><font face=\"Arial\" size=\"2\" "
+       L"color=\"#404040\"> Passcode end</font>"},
+      {"in a block that a browser re-made it before",
+       L"<p><b>Dial</p><img src=x><div><form>Join</form>Passcode</div>",
+       L"<p><b>Dial</b></p><div><div><b>Join</b></div><b>Passcode</b></div>"},
+      // What was opened in the form stays open after it, in a browser too.
+      {"formatting opened in the form", L"<p><b>Dial</p><img src=x><form>Join<i>now</form>Passcode",
+       L"<p><b>Dial</b></p><div><b>Join<i>nowPasscode</i></b></div>"},
+      {"a span opened in the form", L"<p><b>Dial</p><img src=x><form><span>Join</form>Passcode",
+       L"<p><b>Dial</b></p><div><b><span>JoinPasscode</span></b></div>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+// Formatting re-made item after item is written as its start tag was,
+// with its attributes or without: a browser keeps three alike of a name,
+// and re-makes them with the fourth in each item.
+TEST(InvitationHtml, FormattingReMadeItemAfterItemIsWrittenAsItsStartTag) {
+  const struct {
+    const char* name;
+    std::wstring html;
+    std::wstring expected;
+  } cases[] = {
+      {"bold in definitions", L"<dd><b><dd><b><dd><b><dd><b><dd><b>x",
+       L"<div><b></b></div><div><b><b></b></b></div><div><b><b><b></b></b></b></div><div><b><b><b><b></b></b>"
+       L"</b></b></div><div><b><b><b><b>x</b></b></b></b></div>"},
+      // Each title read again costs its length: the fourth item re-makes
+      // what what was read allows.
+      {"bold with a title in definitions", L"<dd><b title=t><dd><b title=t><dd><b title=t><dd><b title=t>x",
+       L"<div><b title=\"t\"></b></div><div><b title=\"t\"><b title=\"t\"></b></b></div><div><b "
+       L"title=\"t\"><b title=\"t\"><b title=\"t\"></b></b></b></div><div><b title=\"t\"><b "
+       L"title=\"t\">x</b></b></div>"},
+      {"a colour in list items", L"<li><font color=red><li><font color=red><li><font color=red>x",
+       L"<li><font color=\"red\"></font></li><li><font color=\"red\"><font "
+       L"color=\"red\"></font></font></li><li>"
+       L"<font color=\"red\"><font color=\"red\"><font color=\"red\">x</font></font></font></li>"},
+      {"links in paragraphs", L"<p><a href=tel:1>x<p><a href=tel:2>y<p>z",
+       L"<p><a href=\"tel:1\">x</a></p><p><a href=\"tel:2\">y</a></p><p><a href=\"tel:2\">z</a></p>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
 }
@@ -910,8 +1025,12 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
        L"<b><div><i><li>Join Team</li></i></div></b>"},
       {"a block that ends where it was opened stays there", L"<b><legend>Join<button>x</button>y</b>z",
        L"<b><div>Joinxy</div></b>z"},
-      {"a legend above the block stays", L"<b><div><legend><p>Join</b>Passcode",
-       L"<b><div><div><p>JoinPasscode</p></div></div></b>"},
+      // Blocks between the formatting and the legend: the adoption's first
+      // rounds move those, the next the block out of the legend.
+      {"a block out of a legend in a block", L"<b><div><legend><p>Join</b>Passcode",
+       L"<b><div><div></div><p>JoinPasscode</p></div></b>"},
+      {"a button out of a legend in a field set", L"<b><fieldset><legend>Join<button>Now</b> Passcode",
+       L"<b><div><div>Join</div>Now Passcode</div></b>"},
       // The second round of the adoption moves the next block out.
       {"a button out of a group in a list item", L"<s><li><optgroup>Passcode 1234<button></s>Team",
        L"<s><li><div>Passcode 1234</div>Team</li></s>"},
@@ -989,6 +1108,9 @@ TEST(InvitationHtml, ShowsText) {
       {L"\u2061\u2062\u2063\u2064\u180E", false},
       {L"&af;&ApplyFunction;&it;&InvisibleTimes;&ic;&InvisibleComma;&#x2064;&#x180E;", false},
       {L"&af;x", true},
+      {L"&Tab;&NewLine;&ZeroWidthSpace;", false},
+      // Names are read with their letter case: this one is text.
+      {L"&NBSP;", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(invitation_html::ShowsText(Sanitize(c.html)), c.shows) << ::testing::PrintToString(c.html);

@@ -13,9 +13,10 @@ namespace test_support {
 
 namespace {
 
-// `width` x `height` pixels of `source` from its top-left corner, top row
-// first.
-bool CopyPixels(HDC source, int width, int height, std::vector<std::uint32_t>* pixels) {
+// `width` x `height` pixels of `dc` (a window's or its client area's),
+// top row first; the DC is released to `window`.
+bool ReadPixels(HWND window, HDC dc, int width, int height, std::vector<std::uint32_t>* pixels) {
+  if (dc == nullptr) return false;
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = width;
@@ -24,12 +25,12 @@ bool CopyPixels(HDC source, int width, int height, std::vector<std::uint32_t>* p
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HDC memory = ::CreateCompatibleDC(source);
+  HDC memory = ::CreateCompatibleDC(dc);
   HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   bool copied = false;
   if (memory != nullptr && bitmap != nullptr) {
     HGDIOBJ old = ::SelectObject(memory, bitmap);
-    copied = ::BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY) != FALSE;
+    copied = ::BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY) != FALSE;
     ::GdiFlush();
     ::SelectObject(memory, old);
   }
@@ -39,6 +40,7 @@ bool CopyPixels(HDC source, int width, int height, std::vector<std::uint32_t>* p
   }
   if (bitmap != nullptr) ::DeleteObject(bitmap);
   if (memory != nullptr) ::DeleteDC(memory);
+  ::ReleaseDC(window, dc);
   return copied;
 }
 
@@ -49,22 +51,16 @@ bool ReadWindowPixels(HWND window, RECT* box, std::vector<std::uint32_t>* pixels
   const int width = box->right - box->left;
   const int height = box->bottom - box->top;
   if (width <= 0 || height <= 0) return false;
-  HDC screen = ::GetWindowDC(window);
-  if (screen == nullptr) return false;
-  const bool copied = CopyPixels(screen, width, height, pixels);
-  ::ReleaseDC(window, screen);
-  return copied;
+  return ReadPixels(window, ::GetWindowDC(window), width, height, pixels);
 }
 
 bool ReadClientPixels(HWND window, SIZE* size, std::vector<std::uint32_t>* pixels) {
   RECT client = {};
   if (!::GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return false;
-  HDC screen = ::GetDC(window);
-  if (screen == nullptr) return false;
-  const bool copied = CopyPixels(screen, client.right, client.bottom, pixels);
-  ::ReleaseDC(window, screen);
+  if (!ReadPixels(window, ::GetDC(window), client.right, client.bottom, pixels)) return false;
+  for (std::uint32_t& pixel : *pixels) pixel &= 0xFFFFFF;
   *size = SIZE{client.right, client.bottom};
-  return copied;
+  return true;
 }
 
 bool SaveWindowPicture(HWND window, const std::string& folder, const std::string& name) {

@@ -31,6 +31,8 @@ class CDuiUpdateConfirm : public DuiLib::CWindowWnd, public DuiLib::INotifyUI {
 
   // Creates, centres and shows the window, owned by the active window.
   void ShowUpdateWindow();
+  // What the window shows is laid out and drawn by it.
+  DuiLib::CPaintManagerUI& GetPaintManager() { return m_pm; }
 
   void Notify(DuiLib::TNotifyUI& msg) override;
   void OnUpdate();

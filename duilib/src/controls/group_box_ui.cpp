@@ -6,6 +6,7 @@
 #include "duilib/accessibility/acc_group_proxies.h"
 #include "duilib/core/high_dpi.h"
 #include "duilib/core/value_parsers.h"
+#include "duilib/drawing/high_contrast.h"
 #include "duilib/drawing/render_engine.h"
 #include "duilib/drawing/res_manager.h"
 #include "duilib/window/paint_manager_ui.h"
@@ -57,16 +58,25 @@ RECT CGroupBoxUI::GetTextPadding(bool pixels) {
   return ToLogical(m_rcTextPadding, pixels);
 }
 
-void CGroupBoxUI::PaintText(HDC) {}
+RECT CGroupBoxUI::CaptionArea() const {
+  return RECT{m_rcItem.left + m_rcTextPadding.left, m_rcItem.top + m_rcTextPadding.top,
+              m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
+}
+
+// The caption is text, not part of the frame: it is drawn also where high
+// contrast leaves the background image out, in the text colour it asks for.
+void CGroupBoxUI::PaintText(HDC hDC) {
+  if (m_sText.IsEmpty() || m_pManager == nullptr) return;
+  RECT caption = CaptionArea();
+  const DWORD color = HighContrastIsUsing() ? HighContrastGetColor(kHCCText) : m_dwTextColor;
+  CRenderEngine::DrawTextW(hDC, m_pManager, caption, m_sText.GetData(), color, m_iFont,
+                           m_uTextStyle | DT_SINGLELINE, true, false, this);
+}
 
 void CGroupBoxUI::PaintBkImage(HDC hDC) {
-  const RECT area = {m_rcItem.left + m_rcTextPadding.left, m_rcItem.top + m_rcTextPadding.top,
-                     m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
   int saved = 0;
   if (!m_sText.IsEmpty() && m_pManager != nullptr) {
-    RECT caption = area;
-    CRenderEngine::DrawTextW(hDC, m_pManager, caption, m_sText.GetData(), m_dwTextColor, m_iFont,
-                             m_uTextStyle | DT_SINGLELINE, true, false, this);
+    const RECT area = CaptionArea();
     const SIZE size =
         CRenderEngine::GetTextSize(hDC, m_pManager, m_sText.GetData(), m_iFont, m_uTextStyle, true, this);
     int left = area.left;
@@ -77,7 +87,7 @@ void CGroupBoxUI::PaintBkImage(HDC hDC) {
     }
     const int top = (m_uTextStyle & DT_BOTTOM) != 0 ? area.bottom - size.cy : area.top;
     // Only the frame leaves the caption out: the clip is restored before
-    // the border and the children paint.
+    // the caption, the border and the children paint.
     saved = ::SaveDC(hDC);
     ::ExcludeClipRect(hDC, left - kCaptionGap, top, left + size.cx + kCaptionGap, top + size.cy);
   }

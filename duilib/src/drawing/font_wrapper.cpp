@@ -145,21 +145,12 @@ HFONT CFontWrapper::GetDefaultFont() {
   return font != nullptr ? font->GetHFont() : nullptr;
 }
 
-void CFontWrapper::InitDefaultFont(int height, LPCWSTR face) {
-  LOGFONTW font = {};
-  ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
-  font.lfCharSet = DEFAULT_CHARSET;
-  font.lfHeight = height;
-  if (face != nullptr && *face != L'\0') wcsncpy_s(font.lfFaceName, face, _TRUNCATE);
-  HFONT handle = ::CreateFontIndirectW(&font);
-  if (handle == nullptr) return;
-  m_DefaultFont.SetHFont(handle);
-  m_DefaultFont.SetFontName(font.lfFaceName);
-  m_DefaultFont.SetFontSize(height);
-  m_DefaultFont.SetBold(font.lfWeight >= FW_BOLD);
-  m_DefaultFont.SetUnderline(font.lfUnderline == TRUE);
-  m_DefaultFont.SetItalic(font.lfItalic == TRUE);
-  m_DefaultFont.InitTextMetric();
+void CFontWrapper::InitDefaultFont(int height, LPCWSTR face, UINT scaleFactor) {
+  LOGFONTW stock = {};
+  ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(stock), &stock);
+  const CDuiString name = face != nullptr && *face != L'\0' ? face : stock.lfFaceName;
+  SetDefaultFont(name, -height, stock.lfWeight >= FW_BOLD, stock.lfUnderline == TRUE, stock.lfItalic == TRUE,
+                 scaleFactor);
 }
 
 void CFontWrapper::RebuildDefaultFont(LPCWSTR face, int size, bool bold, bool underline, bool italic) {
@@ -174,14 +165,16 @@ void CFontWrapper::RebuildDefaultFont(LPCWSTR face, int size, bool bold, bool un
   m_DefaultFont.InitTextMetric();
 }
 
-void CFontWrapper::SetDefaultFont(LPCWSTR face, int size, bool bold, bool underline, bool italic) {
-  RebuildDefaultFont(face, ClampSize(size), bold, underline, italic);
+void CFontWrapper::SetDefaultFont(LPCWSTR face, int size, bool bold, bool underline, bool italic,
+                                  UINT scaleFactor) {
+  m_iDefaultLayoutSize = size;
+  RebuildDefaultFont(face, ClampSize(CHighDpi::ToPixel(size, scaleFactor)), bold, underline, italic);
 }
 
-void CFontWrapper::ConvertFonts(UINT from, UINT to) {
-  if (from == to) return;
+void CFontWrapper::ConvertFonts(UINT fromDpi, UINT toDpi) {
+  if (fromDpi == toDpi) return;
   const CDuiString face = m_DefaultFont.GetFontName();
-  const int size = ClampSize(CHighDpi::ConvertPixel(m_DefaultFont.GetFontSize(), from, to));
+  const int size = ClampSize(CHighDpi::ToPixel(m_iDefaultLayoutSize, CHighDpi::CalculateScaleFactor(toDpi)));
   RebuildDefaultFont(face, size, m_DefaultFont.IsBold(), m_DefaultFont.IsUnderline(),
                      m_DefaultFont.IsItalic());
 }

@@ -30,8 +30,34 @@ bool IsClose(wchar_t ch) {
 bool IsTagLetter(wchar_t ch) {
   return ch >= L'a' && ch <= L'z';
 }
-bool IsAsciiLetter(wchar_t ch) {
-  return (ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z');
+// Ideographs, kana, hangul and the full-width forms: a line may break
+// between them as between words.
+bool IsCjk(wchar_t ch) {
+  return (ch >= 0x2E80 && ch <= 0x9FFF) || (ch >= 0xAC00 && ch <= 0xD7AF) || (ch >= 0xF900 && ch <= 0xFAFF) ||
+         (ch >= 0xFF00 && ch <= 0xFFEF);
+}
+
+// Closing punctuation stays with what it closes, opening punctuation with
+// what it opens, in any script.
+bool NeverStartsALine(wchar_t ch) {
+  return ch != L'\0' && wcschr(
+                            L".,;:!?)]}%\u3001\u3002\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F\uFF01\uFF09\u300D\u300F"
+                            L"\u3011\u3009\u300B\u3015\uFF3D\uFF5D\u30FC\u2026\u30FB",
+                            ch) != nullptr;
+}
+bool NeverEndsALine(wchar_t ch) {
+  return ch != L'\0' && wcschr(L"([{\uFF08\u300C\u300E\u3010\u3008\u300A\u3014\uFF3B\uFF5B", ch) != nullptr;
+}
+
+// Whether a line may break between two characters of a run (blanks are in
+// runs in raw text): at a blank, after a hyphen (not one that signs a
+// number), and before or after a CJK character; never inside a word or a
+// number of any alphabet.
+bool MayBreakBetween(wchar_t before, wchar_t after) {
+  if (NeverStartsALine(after) || NeverEndsALine(before)) return false;
+  if (before == L' ' || before == L'\t' || after == L' ' || after == L'\t') return true;
+  if (before == L'-') return !iswdigit(after);
+  return IsCjk(before) || IsCjk(after);
 }
 
 // "<{>" and "<}>" stand for braces, "{<}" and "{>}" for angle brackets.
@@ -203,13 +229,16 @@ void HtmlTextLayout::EndLine() {
   // A line feed belongs to the line it ends: it is consumed when that line
   // is done, never before its drawing pass.
   if (*p_ == L'\n' && Measuring() == !draw_) ++p_;
+  // A link that opened where its first word went on to the next line has
+  // nothing on this one: it takes no rectangle here.
+  const bool linkOnLine = inLink_ && linkIndex_ < capacity_ && linkStart_.x < (std::min)(pt_.x, rc_.right);
   if (draw_ && lineDraw_) {
-    if (inLink_ && linkIndex_ < capacity_) ++linkIndex_;  // the link goes on
+    if (linkOnLine) ++linkIndex_;  // the link goes on
     lineLinkIndex_ = linkIndex_;
     lineInLink_ = inLink_;
   }
   if (Measuring()) {
-    if (inLink_ && linkIndex_ < capacity_) {
+    if (linkOnLine) {
       links_[linkIndex_] = RECT{linkStart_.x, linkStart_.y, (std::min)(pt_.x, rc_.right), pt_.y + cyLine_};
       if (linkIndex_ + 1 < capacity_) linkTexts_[linkIndex_ + 1] = linkTexts_[linkIndex_];
       ++linkIndex_;
@@ -593,6 +622,12 @@ void HtmlTextLayout::TextRun() {
         chars = goodChars;
         length = goodLength;
         steps.resize(static_cast<size_t>(chars));
+      } else if ((style_ & DT_WORDBREAK) && !(style_ & DT_SINGLELINE) && pt_.x != rc_.left) {
+        // A word without a place to break goes whole to the next line;
+        // only a word wider than a whole line is cut.
+        chars = 0;
+        length = 0;
+        steps.clear();
       }
       if ((style_ & DT_END_ELLIPSIS) && chars > 0) {
         const int cut = chars > 1 ? 2 : 1;
@@ -607,7 +642,7 @@ void HtmlTextLayout::TextRun() {
       cxMax_ = (std::max)(cxMax_, rc_.right);
       break;
     }
-    if (!IsAsciiLetter(*q)) {
+    if (MayBreakBetween(*q, *next)) {
       goodChars = chars;
       goodLength = length;
     }

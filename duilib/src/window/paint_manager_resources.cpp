@@ -255,13 +255,13 @@ int CPaintManagerUI::GetDefaultFontHeight() {
 
 void CPaintManagerUI::SetDefaultFont(LPCWSTR face, int size, bool bold, bool underline, bool italic,
                                      bool pixels) {
-  m_FontWrapper.SetDefaultFont(face, pixels ? size : CHighDpi::ToPixel(size, m_nScaleFactor), bold, underline,
-                               italic);
+  m_FontWrapper.SetDefaultFont(face, pixels ? CHighDpi::ToLogic(size, m_nScaleFactor) : size, bold, underline,
+                               italic, m_nScaleFactor);
 }
 
 void CPaintManagerUI::InitDefaultFont() {
-  m_FontWrapper.InitDefaultFont(CHighDpi::ToPixel(-12, m_nScaleFactor),
-                                m_pStrDefaultFontName.IsEmpty() ? nullptr : m_pStrDefaultFontName.GetData());
+  m_FontWrapper.InitDefaultFont(
+      -12, m_pStrDefaultFontName.IsEmpty() ? nullptr : m_pStrDefaultFontName.GetData(), m_nScaleFactor);
 }
 
 void CPaintManagerUI::ReplaceFontFamily(LPCWSTR oldFace, LPCWSTR newFace) {

@@ -272,6 +272,12 @@ LRESULT CWindowWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CWindowWnd::OnFinalMessage(HWND) {}
 
+CWindowWnd* CWindowWnd::FromHandle(HWND hwnd) {
+  if (hwnd == nullptr) return nullptr;
+  if (auto* self = static_cast<CWindowWnd*>(::GetPropW(hwnd, kWndProp))) return self;
+  return static_cast<CWindowWnd*>(::GetPropW(hwnd, kControlProp));
+}
+
 LRESULT CALLBACK CWindowWnd::__WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   CWindowWnd* self = nullptr;
   if (message == WM_NCCREATE) {

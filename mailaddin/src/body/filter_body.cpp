@@ -209,6 +209,14 @@ void CFilter::EndForm() {
   formPointer_ = false;
   if (!pointed || !open_.InScope(formIndex_, COpenElements::kScopeKind)) return;
   CloseImplied();
+  // What it holds open is only the formatting re-made in it that a
+  // browser re-made before it: a browser's form ends inside that
+  // formatting, so what follows stands after the form, where the
+  // formatting is owed.
+  if (HoldsOnlyOwed(formIndex_)) {
+    PopTo(formIndex_);
+    return;
+  }
   // Taken out, the form leaves open what was opened in it; it closes when
   // they do.
   TakeOut(formIndex_);

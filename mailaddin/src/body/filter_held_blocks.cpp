@@ -37,9 +37,11 @@ bool CFilter::StartsHeldBlock(uint32_t name) const {
 
 // Where the block `name` opening now is held in place: the written
 // option, group or legend it opens in, with formatting open and listed
-// below that and above the innermost block, whose end would move the
-// block out of it (a browser moves what the block holds by then with
-// it); else kNone. Only where nothing else is held or hidden.
+// below that, whose end would move the block out of it (a browser moves
+// what the block holds by then with it): above the innermost block, or
+// below blocks that its adoption's rounds move out of it first, fewer
+// than it goes through; else kNone. Only where nothing else is held or
+// hidden.
 uint32_t CFilter::HeldInPlaceIn(uint32_t name) const {
   if (!held_.empty() || hiding_ != 0 || !(InfoOf(name).traits & kSpecial)) return kNone;
   const uint32_t leaving =
@@ -49,7 +51,10 @@ uint32_t CFilter::HeldInPlaceIn(uint32_t name) const {
   if (block != kNone && block > leaving) return kNone;
   for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
     const uint32_t index = formatting_[at - 1].index;
-    if (index != kNone && index < leaving && (block == kNone || index > block)) return leaving;
+    if (index != kNone && index < leaving &&
+        (block == kNone || index > block ||
+         open_.CountAbove(COpenElements::kSpecialKind, index, kHeldLevels) < kHeldLevels))
+      return leaving;
   }
   return kNone;
 }

@@ -232,20 +232,25 @@ void CFilter::Reconstruct(bool write, size_t to) {
   // A formatting element opened hides nothing and holds no block aside.
   const bool writes = write && Writes();
   const size_t read = tokens_.Position(), end = std::min(to, formatting_.size());
-  // Re-made where a browser re-made it: nothing is owed any more.
+  // Re-made where a browser re-made it: nothing is owed any more, and
+  // what was asked is done (an end tag after it may close it again: the
+  // next tag is not to re-make it).
   if (formatting_.size() - closedRun_ < end && open_.Size() <= owedAt_) owedAt_ = kNone;
+  if (to >= dueTo_) reconstructDue_ = false;
   for (size_t at = formatting_.size() - closedRun_; at < end; ++at, ++steps_) {
     Formatting& entry = formatting_[at];  // its block never moves
+    // Pushed as it stands, written or not, since a formatting element
+    // hides nothing, bounds nothing and holds no block aside.
+    uint8_t flags = OpenElement::kListed;
     if (writes && entry.written && reread_ + entry.RereadCost() <= read) {
       if (const std::wstring* written = RereadTag(at, &reread)) {
-        Open(reread, entry.name, false, OpenElement::kListed, written);
-        entry.index = open_.Size() - 1;
-        continue;
+        CHtmlOutput& out = Out();
+        out.Append(*written);
+        out.Opened(InfoOf(entry.name).writtenAs);
+        flags |= OpenElement::kWrittenOut;
       }
     }
-    // Not written: pushed as it stands, since a formatting element hides
-    // nothing, bounds nothing and holds no block aside.
-    open_.PushFormatting(entry.name, OpenElement::kListed);
+    open_.PushFormatting(entry.name, flags);
     entry.index = open_.Size() - 1;
   }
   closedRun_ = std::min(closedRun_, formatting_.size() - end);
@@ -265,8 +270,9 @@ void CFilter::ReconstructAtVoid(bool written) {
 }
 
 // The formatting asked for before a block that opens first is owed
-// where that block closes: the entries closed then that the ask reached.
-// A browser re-made those before the block; what closes inside the block
+// from that block's level on: the entries closed then that the ask
+// reached. A browser re-made those before the block, and holds the block
+// and all after it in them until they end; what closes inside the block
 // later it re-makes only where the body asks again.
 void CFilter::Owe() {
   owedAt_ = dueAt_;
@@ -276,17 +282,30 @@ void CFilter::Owe() {
 }
 
 // Where the formatting a browser re-made before a block was re-made
-// inside the block instead, it is asked again where that block closed:
-// the entries owed that are still listed, and no other.
+// inside the block instead, it is asked again wherever what it was
+// re-made in closed, in that block or after it: the entries owed that
+// are still listed, and no other.
 void CFilter::AskOwedReconstruct() {
   if (owedAt_ == kNone) return;
   if (open_.Size() < owedAt_) {
     owedAt_ = kNone;  // a browser's closed too
-  } else if (open_.Size() == owedAt_ && owedTo_ > formatting_.size() - closedRun_ && !reconstructDue_) {
+  } else if (owedTo_ > formatting_.size() - closedRun_ && !reconstructDue_) {
     reconstructDue_ = true;
     dueAt_ = owedAt_;
     dueTo_ = owedTo_;
   }
+}
+
+// Whether the elements open above the block at `at`, some, are all
+// formatting owed there, re-made inside it in place of before it.
+bool CFilter::HoldsOnlyOwed(uint32_t at) const {
+  if (owedAt_ == kNone || owedAt_ > at) return false;
+  size_t remade = 0;
+  for (size_t entry = owedFrom_; entry < owedTo_; ++entry, ++steps_) {
+    const uint32_t index = formatting_[entry].index;
+    if (index != kNone && index > at) ++remade;
+  }
+  return remade != 0 && open_.Size() - at - 1 == remade;
 }
 
 // The formatting closed is to be re-made where the next tag says, or
@@ -312,6 +331,8 @@ const std::wstring* CFilter::RereadTag(const Formatting& entry, Tag* tag) {
   const size_t cost = entry.RereadCost();
   if (!entry.written || reread_ + cost > tokens_.Position()) return nullptr;
   reread_ += cost;
+  // With no attributes it is its name alone: nothing to read again.
+  if (entry.bare) return &BareStartTag(InfoOf(entry.name).writtenAs);
   const auto made = remade_.find(entry.tagAt);
   if (made != remade_.end()) return &made->second;
   CTokenizer tokens(html_);

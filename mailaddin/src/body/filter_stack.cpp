@@ -100,8 +100,7 @@ void CFilter::PopTo(uint32_t index) {
 
 // Opens the HTML element of a start tag (`implied`: one that the tag
 // implies, not written).
-// `written`: the start tag as written, where it was made before.
-void CFilter::Open(const Tag& tag, uint32_t name, bool implied, uint8_t flags, const std::wstring* written) {
+void CFilter::Open(const Tag& tag, uint32_t name, bool implied, uint8_t flags) {
   const ElementInfo& info = InfoOf(name);
   OpenElement element;
   element.name = name;
@@ -140,11 +139,7 @@ void CFilter::Open(const Tag& tag, uint32_t name, bool implied, uint8_t flags, c
     // that stops a list item's search between them.
     if (as == kLi && out.InListItem()) as = kDiv;
     const size_t before = out.Size();
-    if (written != nullptr) {
-      out.Append(*written);
-    } else {
-      WriteStartTag(tag, as);
-    }
+    WriteStartTag(tag, as);
     lastStartTagLength_ = out.Size() - before;
     if (holds) held_.back().head = out.Bytes();
     out.Opened(as);

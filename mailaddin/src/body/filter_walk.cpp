@@ -78,10 +78,12 @@ void CFilter::TakeText(size_t from, size_t to) {
     // re-makes it (in a cell, and before a table where a table moves the
     // text, too), while what is written again stays within what was
     // read. Past that, or before white space, it is re-made unwritten: in
-    // the body when the next tag looks.
+    // the body, a cell or a caption when the next tag looks.
+    const Mode mode = CurrentMode();
     if (text && CanWriteReMade()) {
       Reconstruct(true);
-    } else if (CurrentMode() == Mode::kBody && (open_.Empty() || open_.Top().space == Space::kHtml)) {
+    } else if ((mode == Mode::kBody || mode == Mode::kCell || mode == Mode::kCaption) &&
+               (open_.Empty() || open_.Top().space == Space::kHtml)) {
       AskReconstruct();
     } else {
       Reconstruct();
@@ -169,7 +171,8 @@ bool CFilter::HeadingInWrittenHeading(const Tag& tag, uint32_t name) {
 // would close again at once, unseen (it is not written), so it is not
 // re-made there.
 uint32_t CFilter::ClosedParagraphOrItem(const Tag& tag, uint32_t name) const {
-  if (CurrentMode() != Mode::kBody) return kNone;
+  const Mode mode = CurrentMode();
+  if (mode != Mode::kBody && mode != Mode::kCell && mode != Mode::kCaption) return kNone;
   const uint32_t traits = InfoOf(name).traits;
   const auto inScope = [this](uint32_t at, COpenElements::Kind kind) {
     return open_.InScope(at, kind) ? at : kNone;
@@ -221,7 +224,10 @@ bool CFilter::InTableText() const {
 }
 
 // Whether text here is read by the body's rules (`text`: more than white
-// space), which re-make the formatting elements first.
+// space), which re-make the formatting elements first. White space in a
+// table's rules re-makes none: read as the table's text, or by the body's
+// rules where an element put before the table is open, it shows nothing,
+// and the next text or inline tag re-makes the formatting, written.
 bool CFilter::ReadsTextInBody(bool text) const {
   if (!open_.Empty() && open_.Top().space != Space::kHtml &&
       !(open_.Top().flags & (OpenElement::kHtmlPoint | OpenElement::kMathText)))
@@ -234,7 +240,7 @@ bool CFilter::ReadsTextInBody(bool text) const {
     case Mode::kTable:
     case Mode::kTableBody:
     case Mode::kRow:
-      return text || !TopIsTablePart();
+      return text;
     default:
       return true;
   }

@@ -1,5 +1,6 @@
 #include "html_open_elements.h"
 
+#include <algorithm>
 #include <array>
 
 namespace invitation_html {
@@ -115,6 +116,18 @@ uint32_t COpenElements::InnermostOf(Kind kind) const {
   CBlockStack<uint32_t>& bounds = bounds_[kind];
   for (; !bounds.empty() && TakenOut(bounds.back()); ++steps_) bounds.pop_back();
   return bounds.empty() ? kNone : bounds.back();
+}
+
+size_t COpenElements::CountAbove(Kind kind, uint32_t index, size_t most) const {
+  if (kind == kSpecialKind)
+    return std::min(most,
+                    CountAbove(kListItemStopKind, index, most) + CountAbove(kSpecialBlockKind, index, most));
+  const CBlockStack<uint32_t>& bounds = bounds_[kind];
+  size_t count = 0;
+  for (size_t at = bounds.size(); at > 0 && bounds[at - 1] > index && count < most; --at, ++steps_) {
+    if (!TakenOut(bounds[at - 1])) ++count;
+  }
+  return count;
 }
 
 bool COpenElements::Is(uint32_t index, Kind kind) const {

@@ -118,6 +118,8 @@ class COpenElements {
   // when there is none.
   uint32_t Innermost(uint32_t name, Space space = Space::kHtml) const;
   uint32_t InnermostOf(Kind kind) const;
+  // How many elements of `kind` stand above `index`, counted up to `most`.
+  size_t CountAbove(Kind kind, uint32_t index, size_t most) const;
   uint32_t InnermostHtml() const;
   // Whether `index` (kNone for none) stands above the nearest bound of
   // `kind` (and of kScopeKind for the list and button scopes).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <map>
 
 #include "legacy_reference_names.h"
 #include "mailaddin/body/control_characters.h"
@@ -71,6 +72,7 @@ Reference NumericReference(const std::wstring& text, size_t at) {
   const bool closed = i < text.size() && text[i] == L';';
   reference.length = i + (closed ? 1 : 0) - at;
   const unsigned long shown = BrowserCharacter(code);
+  reference.character = static_cast<char32_t>(shown);
   if (shown != code) {
     reference.written = HexReference(shown);
     return reference;
@@ -79,6 +81,46 @@ Reference NumericReference(const std::wstring& text, size_t at) {
   reference.dropped = code <= 0xFFFF && code != L'\t' && code != L'\r' && code != L'\n' &&
                       mailaddin::IsControlCharacter(static_cast<wchar_t>(code));
   return reference;
+}
+
+// The named references that stand for blanks only, by their names (HTML's
+// names are case-sensitive: "&NBSP;" is text); 0 for any other name.
+char32_t BlankNamed(const std::wstring& name) {
+  static const std::map<std::wstring, char32_t> kBlankNames = {
+      {L"Tab", 0x09},
+      {L"NewLine", 0x0A},
+      {L"nbsp", 0xA0},
+      {L"NonBreakingSpace", 0xA0},
+      {L"shy", 0xAD},
+      {L"ensp", 0x2002},
+      {L"emsp", 0x2003},
+      {L"emsp13", 0x2004},
+      {L"emsp14", 0x2005},
+      {L"numsp", 0x2007},
+      {L"puncsp", 0x2008},
+      {L"thinsp", 0x2009},
+      {L"ThinSpace", 0x2009},
+      {L"hairsp", 0x200A},
+      {L"VeryThinSpace", 0x200A},
+      {L"ZeroWidthSpace", 0x200B},
+      {L"NegativeVeryThinSpace", 0x200B},
+      {L"NegativeThinSpace", 0x200B},
+      {L"NegativeMediumSpace", 0x200B},
+      {L"NegativeThickSpace", 0x200B},
+      {L"zwnj", 0x200C},
+      {L"zwj", 0x200D},
+      {L"MediumSpace", 0x205F},
+      {L"ThickSpace", 0x205F},
+      {L"NoBreak", 0x2060},
+      {L"ApplyFunction", 0x2061},
+      {L"af", 0x2061},
+      {L"InvisibleTimes", 0x2062},
+      {L"it", 0x2062},
+      {L"InvisibleComma", 0x2063},
+      {L"ic", 0x2063},
+  };
+  const auto blank = kBlankNames.find(name);
+  return blank == kBlankNames.end() ? 0 : blank->second;
 }
 
 }  // namespace
@@ -98,6 +140,7 @@ Reference ReadReference(const std::wstring& text, size_t at, bool inAttribute) {
       if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
     }
     reference.dropped = name == L"lrm" || name == L"rlm";
+    reference.character = BlankNamed(text.substr(nameStart, i - nameStart));
     return reference;
   }
   size_t nameLength = 0;
@@ -108,7 +151,29 @@ Reference ReadReference(const std::wstring& text, size_t at, bool inAttribute) {
     return reference;
   reference.length = after - at;
   reference.written = L"&#" + std::to_wstring(character) + L";";
+  reference.character = character;
   return reference;
+}
+
+std::wstring ReadAttributeValue(const std::wstring& value) {
+  std::wstring read;
+  read.reserve(value.size());
+  for (size_t i = 0; i < value.size(); ++i) {
+    const Reference reference = value[i] == L'&' ? ReadReference(value, i, true) : Reference{};
+    if (reference.length == 0 || reference.character == 0) {
+      read.push_back(value[i]);
+      continue;
+    }
+    const char32_t c = reference.character;
+    if (c > 0xFFFF && sizeof(wchar_t) == 2) {
+      read.push_back(static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10)));
+      read.push_back(static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      read.push_back(static_cast<wchar_t>(c));
+    }
+    i += reference.length - 1;
+  }
+  return read;
 }
 
 }  // namespace invitation_html

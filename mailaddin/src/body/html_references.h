@@ -12,6 +12,11 @@ struct Reference {
   size_t length = 0;  // of the text it takes; 0: no reference here, the '&' is text
   std::wstring written;
   bool dropped = false;  // a control character the invitation drops
+  // The character a browser reads it as, where the filter knows it: every
+  // numeric one, every name read without its ';', and the names of blanks;
+  // 0 for any other name, which HTML reads as a character that is neither
+  // a blank nor a control, or as text.
+  char32_t character = 0;
 };
 
 // The reference at `at` ('&'). Numeric ones take every digit, with or
@@ -20,5 +25,10 @@ struct Reference {
 // with the rest as text; inside an attribute value such a name followed by
 // '=', a letter or a digit is text, as in a link's "?a=1&para=2".
 Reference ReadReference(const std::wstring& text, size_t at, bool inAttribute);
+
+// An attribute's value as a browser reads it: each reference whose
+// character the filter knows (Reference::character) as that character,
+// any other as it stands.
+std::wstring ReadAttributeValue(const std::wstring& value);
 
 }  // namespace invitation_html

@@ -145,8 +145,7 @@ class CFilter {
   void WriteLinkAgain(const OpenElement& closed);
   void Pop();
   void PopTo(uint32_t index);
-  void Open(const Tag& tag, uint32_t name, bool implied = false, uint8_t flags = 0,
-            const std::wstring* written = nullptr);
+  void Open(const Tag& tag, uint32_t name, bool implied = false, uint8_t flags = 0);
   void OpenImplied(uint32_t name) { Open(kNoTag, name, true); }
   void WriteStartTag(const Tag& tag, Element as) { AppendStartTag(&Out(), tag, as); }
   void WriteVoid(const Tag& tag, uint32_t name);
@@ -215,6 +214,7 @@ class CFilter {
   void ReconstructAtVoid(bool written);
   void Owe();
   void AskOwedReconstruct();
+  bool HoldsOnlyOwed(uint32_t at) const;
   void AskReconstruct();
   void EntryLeft(size_t at);
   const std::wstring* RereadTag(size_t at, Tag* tag) { return RereadTag(formatting_[at], tag); }

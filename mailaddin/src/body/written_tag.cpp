@@ -1,6 +1,7 @@
 #include "written_tag.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <set>
@@ -175,8 +176,12 @@ void AppendStartTag(Output* to, const Tag& tag, Element as) {
     } else if (!IsAllowedAttribute(as, attribute.name)) {
       continue;
     } else if (attribute.name == L"href") {
+      // Judged as a browser reads it, its references read: a reference
+      // to a line break is a line break.
       kept = Trim(attribute.value);
-      if (!IsAllowedLink(kept)) continue;
+      if (kept.find(L'&') == std::wstring::npos ? !IsAllowedLink(kept)
+                                                : !IsAllowedLink(ReadAttributeValue(kept)))
+        continue;
       value = &kept;
     } else if (attribute.name != L"title" && !IsPlainValue(attribute.value)) {
       continue;
@@ -188,6 +193,20 @@ void AppendStartTag(Output* to, const Tag& tag, Element as) {
     out.Append(L"\"");
   }
   out.Append(L">");
+}
+
+const std::wstring& BareStartTag(Element as) {
+  static const std::array<std::wstring, kKnownElements> kTags = [] {
+    std::array<std::wstring, kKnownElements> tags;
+    const Tag bare;
+    for (size_t element = 0; element < tags.size(); ++element) {
+      CTextSink written;
+      AppendStartTag(&written, bare, static_cast<Element>(element));
+      tags[element] = std::move(written.text);
+    }
+    return tags;
+  }();
+  return kTags[as];
 }
 
 template void AppendStartTag(CHtmlOutput*, const Tag&, Element);

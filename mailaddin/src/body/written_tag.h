@@ -40,6 +40,9 @@ struct CLengthSink {
 template <class Output>
 void AppendStartTag(Output* out, const Tag& tag, Element as);
 
+// The start tag of `as` with no attributes, as written: made once.
+const std::wstring& BareStartTag(Element as);
+
 // Writes the characters of `text` from `from` to `to`, escaped (in an
 // attribute's value, its quote too). For CHtmlOutput, CTextSink and
 // CLengthSink.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,9 +21,11 @@
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/windows/shadow_frame.h"
 #include "picker_host.h"
+#include "scroll_bar_look.h"
 #include "settings/buddy_select_box.h"
 #include "settings/buddy_select_handler.h"
 #include "settings/search_results_wnd.h"
+#include "test_support/toolkit_picture.h"
 #include "winhelpers/json_text.h"
 
 namespace {
@@ -165,6 +168,20 @@ TEST_F(BuddySelectTest, ThePopupNeverTakesTheFocusAndFollowsTheKeys) {
   EXPECT_EQ(placed.bottom - placed.top, 2 * 36);
   host_->Key(VK_ESCAPE);
   EXPECT_FALSE(handler_->IsResultsVisible());
+}
+
+// More people found than the popup shows rows for: its list scrolls with
+// the layout's scroll bar.
+TEST_F(BuddySelectTest, MoreResultsThanRowsScrollWithTheLayoutsScrollBar) {
+  Open(kPeople, 2);
+  host_->Type(L"a");  // ann, carl and dora in two rows
+  ASSERT_NE(Popup(), nullptr);
+  ASSERT_TRUE(::IsWindowVisible(Popup()->GetHWND()));
+  SIZE size = {};
+  std::vector<std::uint32_t> pixels;
+  ASSERT_TRUE(test_support::RenderClientPixels(*Popup()->GetPaintManager(), &size, &pixels));
+  for (const std::string& fault : settings_test::ScrollBarFaults(*Popup()->GetResultsList(), pixels, size.cx))
+    ADD_FAILURE() << "the results' scroll bar: " << fault;
 }
 
 TEST_F(BuddySelectTest, ClickingARowChoosesThatPersonAndLeavesTheCaretInTheEdit) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,12 +19,17 @@
 #include "duilib/accessibility/acc_support.h"
 #include "duilib/controls/label_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
+#include "duilib/layouts/scroll_bar_ui.h"
 #include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/windows/acc_notify.h"
+#include "scroll_bar_look.h"
 #include "settings_window_script.h"
+#include "test_support/monitor_dpi.h"
+#include "test_support/toolkit_picture.h"
 #include "test_support/window_picture.h"
+#include "winhelpers/resource_loader.h"
 
 namespace {
 
@@ -250,6 +256,61 @@ TEST_F(EditDomainsWndTest, SaveWaitsForTextAndEscapeClosesOnlyAShownEditor) {
   Press(L"button_cancel");
   ASSERT_TRUE(Closed());
   EXPECT_TRUE(sink_.saved.empty());
+}
+
+LANGID g_language = 0;
+LANGID TestLanguage() {
+  return g_language;
+}
+
+// The editor in each language at each DPI (moved there from a monitor of
+// 96 DPI), with forty domains: its explanation shows whole above the edit,
+// and the list scrolls with the layout's scroll bar.
+TEST_F(EditDomainsWndTest, TheExplanationIsWholeAndTheListScrollsInEveryLanguageAndDpi) {
+  std::wstring forty;
+  for (int i = 0; i < 40; ++i)
+    forty += (i > 0 ? L"," : L"") + std::wstring(L"site") + std::to_wstring(i) + L".example.com";
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestLanguage);
+  for (const LANGID language :
+       {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH),
+        MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN),
+        MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_TRADITIONAL)}) {
+    for (const UINT dpi : {96u, 120u, 144u, 192u, 240u}) {
+      SCOPED_TRACE("language " + std::to_string(language) + " at " + std::to_string(dpi) + " DPI");
+      g_language = language;
+      test_support::MonitorDpi monitor(96);
+      CEditDomainsWnd& editor = Open(forty);
+      monitor.MoveTo(editor.GetHWND(), dpi);
+      Settle();
+      auto* explanation = static_cast<DuiLib::CLabelUI*>(Find(L"label_sign_in"));
+      ASSERT_NE(explanation, nullptr);
+      EXPECT_EQ(TextOf(L"label_sign_in"), LoadPlannerString(251));
+      const RECT room = explanation->GetPos(true);
+      const SIZE needs = explanation->CalcTextSize(RECT{0, 0, room.right - room.left, 9999});
+      EXPECT_LE(needs.cy, room.bottom - room.top) << "the explanation is cut";
+      RECT client = {};
+      ::GetClientRect(editor.GetHWND(), &client);
+      const RECT list = editor.GetEdit()->GetPos(true);
+      EXPECT_GE(list.top, room.bottom) << "the list covers the explanation";
+      EXPECT_LE(list.bottom, client.bottom);
+      SIZE size = {};
+      std::vector<std::uint32_t> pixels;
+      ASSERT_TRUE(test_support::RenderClientPixels(*editor.GetPaintManager(), &size, &pixels));
+      // The list's text keeps its size when the DPI changes (the rich
+      // edit's runs are not scaled): at 96 DPI forty domains need the
+      // scroll bar, elsewhere the bar is looked at where it shows.
+      DuiLib::CScrollBarUI* bar = editor.GetEdit()->GetVerticalScrollBar();
+      if (dpi == 96 || (bar != nullptr && bar->IsVisible())) {
+        for (const std::string& fault : settings_test::ScrollBarFaults(*editor.GetEdit(), pixels, size.cx))
+          ADD_FAILURE() << "the list's scroll bar: " << fault;
+      }
+      test_support::SavePixelsPicture(
+          pixels.data(), size.cx, size.cy, "meetplanner_settings_pictures",
+          "domain_editor_" + std::to_string(language) + "_" + std::to_string(dpi) + "dpi.png");
+      editor_.reset();
+    }
+  }
+  winhelpers::SetUiLanguageSource(previousLanguage);
 }
 
 TEST_F(EditDomainsWndTest, LockedDomainsCanOnlyBeRead) {

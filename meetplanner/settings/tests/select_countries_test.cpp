@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cwctype>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/windows/acc_notify.h"
+#include "scroll_bar_look.h"
 #include "settings/country_names.h"
 #include "test_support/window_picture.h"
 #include "winhelpers/resource_loader.h"
@@ -400,6 +402,23 @@ TEST_F(SelectCountriesTest, UpAndDownWrapOverTheShownRowsAndSpaceWithoutARowIsTy
   Key(VK_DOWN, 2);
   EXPECT_EQ(current(), shown[2]);
   EXPECT_TRUE(AccState(Row(List()->GetCurSel())) & STATE_SYSTEM_SELECTED);
+}
+
+// The countries, and the chosen ones when more are chosen than their box
+// shows, scroll with the layout's scroll bar.
+TEST_F(SelectCountriesTest, BothListsScrollWithTheLayoutsScrollBar) {
+  Open(Info({L"DE", L"FR", L"IT", L"ES", L"AT", L"CH", L"BE", L"NL"}));
+  ::UpdateWindow(Window());
+  Pump();
+  SIZE size = {};
+  std::vector<std::uint32_t> pixels;
+  ASSERT_TRUE(test_support::ReadClientPixels(Window(), &size, &pixels));
+  for (const wchar_t* name : {L"list_countries", L"txt_selected"}) {
+    auto* box = static_cast<DuiLib::CContainerUI*>(Find(name)->GetInterface(L"Container"));
+    ASSERT_NE(box, nullptr) << name;
+    for (const std::string& fault : settings_test::ScrollBarFaults(*box, pixels, size.cx))
+      ADD_FAILURE() << testing::PrintToString(std::wstring(name)) << ": " << fault;
+  }
 }
 
 TEST_F(SelectCountriesTest, ClosingWithoutDoneDropsTheChangesAndReopeningStartsAfresh) {

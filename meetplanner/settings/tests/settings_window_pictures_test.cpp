@@ -50,10 +50,19 @@ TEST_F(SettingsWindowTest, PicturesAt96144And192DpiAndInHighContrast) {
   }
   const auto previous = DuiLib::CHighContrast::SetModeQuery(&HighContrastOn);
   DuiLib::CHighContrast::Instance()->ResetHighContrastMode();
+  const std::uint32_t contrastText = DuiLib::HighContrastGetColor(DuiLib::kHCCText) & 0xFFFFFF;
+  std::vector<std::pair<std::wstring, RECT>> headings;
   {
     CDuiSettingWnd window(L"[]", L"");
-    WindowDriver driver(window, {Picture("settings_window_high_contrast.png", &sizeContrast, &pixelsContrast),
-                                 Press(L"btn_cancel")});
+    WindowDriver driver(
+        window, {Picture("settings_window_high_contrast.png", &sizeContrast, &pixelsContrast),
+                 [&headings](CDuiSettingWnd& shown) {
+                   for (const wchar_t* name : {L"group_meetingidOption", L"group_meetingPasswordOption",
+                                               L"group_videoOption", L"group_audioOption"})
+                     headings.emplace_back(name, Find(shown, name)->GetPos(true));
+                   return true;
+                 },
+                 Press(L"btn_cancel")});
     EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
   }
   DuiLib::CHighContrast::SetModeQuery(previous);
@@ -69,9 +78,19 @@ TEST_F(SettingsWindowTest, PicturesAt96144And192DpiAndInHighContrast) {
   RECT frame = {0, 0, 0, 0};
   ::AdjustWindowRectEx(&frame, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_WINDOWEDGE);
   EXPECT_NEAR(size192.cx, std::min<LONG>(size96.cx * 2, screen - (frame.right - frame.left)), 4);
-  // High contrast draws with the system's colours, not the layout's.
+  // High contrast draws with the system's colours, not the layout's, and
+  // every section's heading ("Meeting ID", "Security", "Video", "Audio")
+  // stands above its options in the text colour.
   ASSERT_EQ(sizeContrast.cx, size96.cx);
   EXPECT_NE(pixelsContrast, pixels96);
+  for (const auto& heading : headings) {
+    int ink = 0;
+    for (int y = heading.second.top; y < heading.second.top + 12; ++y) {
+      for (int x = heading.second.left; x < heading.second.left + 40; ++x)
+        ink += pixelsContrast[static_cast<std::size_t>(y) * sizeContrast.cx + x] == contrastText ? 1 : 0;
+    }
+    EXPECT_GT(ink, 0) << "no heading drawn: " << ToUtf8(heading.first.c_str());
+  }
 }
 
 // With More open the monitor's DPI goes from 96 to 144: the window is

@@ -1,5 +1,9 @@
 #include "meetplanner/requests/tick_dlg.h"
 
+#include <algorithm>
+#include <initializer_list>
+
+#include "duilib/core/system_functions.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/planner_strings.h"
 #include "wlog/wlog.h"
@@ -9,21 +13,121 @@ namespace {
 constexpr int kStatusText = 1001;
 constexpr int kPicture = 1002;
 constexpr int kDetailText = 1003;
-constexpr POINT kPicturePosition = {130, 45};
+// Pixels at 96 DPI, scaled to the dialog's DPI as its template is.
 constexpr int kBottomBand = 36;
+constexpr int kStatusHeight = -15;
+constexpr int kDetailHeight = -12;
 // The bridge's code for an internal failure: what a request without a pump
 // tells the user.
 constexpr wchar_t kNoPumpCode[] = L"777";
 
+// The DPI the dialog's template was laid out at: the monitor's for a
+// per-monitor aware host, the system's for one that is system aware, 96 for
+// one the system stretches.
+UINT DpiOf(HWND dialog) {
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  const auto getDpi = DuiLib::CSystemLibrary(L"user32.dll").Get<GetDpiForWindowFn>("GetDpiForWindow");
+  if (getDpi != nullptr) {
+    if (const UINT dpi = getDpi(dialog)) return dpi;
+  }
+  const platform::WindowDC dc(dialog);
+  const int dpi = dc.get() != nullptr ? ::GetDeviceCaps(dc.get(), LOGPIXELSY) : 0;
+  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+int Scaled(int pixels, UINT dpi) {
+  return ::MulDiv(pixels, static_cast<int>(dpi), 96);
+}
+
+RECT WorkAreaOf(HWND window) {
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof(monitor);
+  ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+  return monitor.rcWork;
+}
+
+// A child's rectangle in the dialog's client pixels.
+RECT PlaceOf(HWND dialog, HWND child) {
+  RECT rc = {};
+  ::GetWindowRect(child, &rc);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rc), 2);
+  return rc;
+}
+
+// A template wider than its monitor's work area (a high DPI on a small
+// screen) is narrowed to it: Cancel keeps its distance from the right edge
+// and the two lines, whose texts are shorter than the template's room, give
+// up the width.
+void FitToWorkArea(HWND dialog, std::initializer_list<int> lines) {
+  RECT box = {};
+  ::GetWindowRect(dialog, &box);
+  const RECT work = WorkAreaOf(dialog);
+  const int excess = (box.right - box.left) - (work.right - work.left);
+  if (excess <= 0) return;
+  ::SetWindowPos(dialog, nullptr, 0, 0, box.right - box.left - excess, box.bottom - box.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (HWND cancel = ::GetDlgItem(dialog, IDCANCEL)) {
+    const RECT rc = PlaceOf(dialog, cancel);
+    ::SetWindowPos(cancel, nullptr, rc.left - excess, rc.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  for (const int id : lines) {
+    HWND line = ::GetDlgItem(dialog, id);
+    if (line == nullptr) continue;
+    const RECT rc = PlaceOf(dialog, line);
+    ::SetWindowPos(line, nullptr, 0, 0, rc.right - rc.left - excess, rc.bottom - rc.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+// A line whose text needs more room than its control has (it wraps, in a
+// narrowed dialog or in a long translation) grows by what it needs; what
+// lies below it moves down, and the dialog grows, by as much.
+void GrowToText(HWND dialog, int id) {
+  HWND line = ::GetDlgItem(dialog, id);
+  if (line == nullptr) return;
+  const RECT rc = PlaceOf(dialog, line);
+  wchar_t text[512] = {};
+  ::GetWindowTextW(line, text, 512);
+  RECT need = {0, 0, rc.right - rc.left, 0};
+  {
+    const platform::WindowDC dc(line);
+    if (!dc) return;
+    const HGDIOBJ old =
+        ::SelectObject(dc.get(), reinterpret_cast<HFONT>(::SendMessageW(line, WM_GETFONT, 0, 0)));
+    ::DrawTextW(dc.get(), text, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_LEFT);
+    ::SelectObject(dc.get(), old);
+  }
+  const int grow = need.bottom - (rc.bottom - rc.top);
+  if (grow <= 0) return;
+  for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr;
+       child = ::GetWindow(child, GW_HWNDNEXT)) {
+    const RECT at = PlaceOf(dialog, child);
+    if (child != line && at.top >= rc.bottom)
+      ::SetWindowPos(child, nullptr, at.left, at.top + grow, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  ::SetWindowPos(line, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top + grow,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT box = {};
+  ::GetWindowRect(dialog, &box);
+  ::SetWindowPos(dialog, nullptr, 0, 0, box.right - box.left, box.bottom - box.top + grow,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Centred over the parent (over the work area without one), and inside the
+// work area of its monitor.
 void CenterOver(HWND dialog, HWND parent) {
   RECT box = {};
   RECT over = {};
   ::GetWindowRect(dialog, &box);
-  if (parent == nullptr || !::GetWindowRect(parent, &over)) {
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &over, 0);
-  }
-  const int x = over.left + ((over.right - over.left) - (box.right - box.left)) / 2;
-  const int y = over.top + ((over.bottom - over.top) - (box.bottom - box.top)) / 2;
+  const RECT work = WorkAreaOf(dialog);
+  if (parent == nullptr || !::GetWindowRect(parent, &over)) over = work;
+  const int width = box.right - box.left, height = box.bottom - box.top;
+  int x = over.left + ((over.right - over.left) - width) / 2;
+  int y = over.top + ((over.bottom - over.top) - height) / 2;
+  x = (std::max)(static_cast<int>(work.left), (std::min)(x, static_cast<int>(work.right) - width));
+  y = (std::max)(static_cast<int>(work.top), (std::min)(y, static_cast<int>(work.bottom) - height));
   ::SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -68,13 +172,19 @@ void CTickDlg::SetLine(int controlId, UINT stringId, int height, int weight, pla
 
 LRESULT CTickDlg::OnInitDialog(UINT, WPARAM, LPARAM, bool&) {
   ::SetWindowTextW(Handle(), LoadPlannerString(planner_string::kCaption).c_str());
-  SetLine(kStatusText, planner_string::kWaitStatus, -15, FW_NORMAL, statusFont_);
-  SetLine(kDetailText, planner_string::kWaitDetail, -12, FW_BOLD, detailFont_);
+  dpi_ = DpiOf(Handle());
+  SetLine(kStatusText, planner_string::kWaitStatus, Scaled(kStatusHeight, dpi_), FW_NORMAL, statusFont_);
+  SetLine(kDetailText, planner_string::kWaitDetail, Scaled(kDetailHeight, dpi_), FW_BOLD, detailFont_);
   const std::wstring cancel = LoadPlannerString(planner_string::kCancelButton);
   if (!cancel.empty()) ::SetDlgItemTextW(Handle(), IDCANCEL, cancel.c_str());
-  if (::GetDlgItem(Handle(), kPicture) != nullptr) {
+  FitToWorkArea(Handle(), {kStatusText, kDetailText});
+  GrowToText(Handle(), kStatusText);
+  GrowToText(Handle(), kDetailText);
+  if (HWND placeholder = ::GetDlgItem(Handle(), kPicture)) {
+    // Where the template keeps the picture's place, at its DPI and font.
+    const RECT place = PlaceOf(Handle(), placeholder);
     waiting_.reset(new ImageEx(L"KPIMGRES", L"WAITING2.GIF"));
-    waiting_->StartAnimation(Handle(), kPicturePosition);
+    waiting_->StartAnimation(Handle(), POINT{place.left, place.top});
   }
   CenterOver(Handle(), ::GetParent(Handle()));
   ::SetTimer(Handle(), kTickTimerId, 10, nullptr);
@@ -89,8 +199,9 @@ LRESULT CTickDlg::OnPaint(UINT, WPARAM, LPARAM, bool&) {
   platform::UniqueBrush white(::CreateSolidBrush(RGB(255, 255, 255)));
   platform::UniqueBrush band(::CreateSolidBrush(RGB(242, 242, 242)));
   ::FillRect(dc, &client, white.get());
+  const int bandHeight = Scaled(kBottomBand, dpi_);
   RECT bottom = client;
-  bottom.top = client.bottom > kBottomBand ? client.bottom - kBottomBand : client.top;
+  bottom.top = client.bottom > bandHeight ? client.bottom - bandHeight : client.top;
   ::FillRect(dc, &bottom, band.get());
   if (waiting_) waiting_->PaintFrame(dc);
   ::EndPaint(Handle(), &paint);

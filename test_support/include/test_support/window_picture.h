@@ -16,6 +16,10 @@ bool ReadWindowPixels(HWND window, RECT* box, std::vector<std::uint32_t>* pixels
 // The same of its client area; `size` gets its size.
 bool ReadClientPixels(HWND window, SIZE* size, std::vector<std::uint32_t>* pixels);
 
+// What the client area of `window` shows on screen, top row first, each
+// pixel 0xRRGGBB, and its size; false when it cannot be read.
+bool ReadClientPixels(HWND window, SIZE* size, std::vector<std::uint32_t>* pixels);
+
 // Saves what `window` shows on screen (its frame included) as
 // `folder`/`name` (the folder is made when missing), relative to the
 // working folder of the test run. False when the window cannot be read or

@@ -1,7 +1,8 @@
 // CGroupBoxUI: a container whose background image is a frame and whose text
 // is a caption drawn over the frame's top (or bottom) edge, the frame left
 // out behind the caption. Only the frame leaves the caption free: the box's
-// border and children paint there as anywhere else.
+// border and children paint there as anywhere else. The caption shows in
+// high contrast too, where the frame does not.
 #pragma once
 
 #include "duilib/layouts/container_ui.h"
@@ -31,6 +32,9 @@ class CGroupBoxUI : public CContainerUI {
   RECT GetTextPadding(bool pixels = false);
 
  protected:
+  // The control's rectangle less the text padding.
+  RECT CaptionArea() const;
+
   int m_iFont = -1;
   UINT m_uTextStyle = 0;
   DWORD m_dwTextColor = 0;

@@ -30,10 +30,18 @@ class CFontWrapper {
   CGlobalFont* GetFontInfo(HFONT font);
   CGlobalFont* GetDefaultFontInfo();
   HFONT GetDefaultFont();
-  // `face` null or empty: the stock GUI font's face.
-  void InitDefaultFont(int height, LPCWSTR face = nullptr);
-  void SetDefaultFont(LPCWSTR face, int size, bool bold, bool underline, bool italic);
-  void ConvertFonts(UINT from, UINT to);
+  // The default font: `size` is its character height in layout (96-DPI)
+  // units, made at `scaleFactor` and kept to 1,024 pixels; its LOGFONT height
+  // is the negated pixel size.
+  void SetDefaultFont(LPCWSTR face, int size, bool bold, bool underline, bool italic, UINT scaleFactor = 100);
+  // The stock GUI font as the default font: `height` is a LOGFONT height in
+  // layout units (negative: the character height); `face` null or empty: the
+  // stock font's face.
+  void InitDefaultFont(int height, LPCWSTR face = nullptr, UINT scaleFactor = 100);
+  // Makes the default font again for `toDpi` from its layout size, never
+  // from the pixels it had at `fromDpi`: after any chain of DPIs it is the
+  // font that the last DPI gives straight.
+  void ConvertFonts(UINT fromDpi, UINT toDpi);
   void ReplaceFontFamily(LPCWSTR from, LPCWSTR to);
   // The table that answers what this one cannot (the parent window's).
   void SetParentManager(CFontWrapper* parent) { m_pParent = parent; }
@@ -60,6 +68,7 @@ class CFontWrapper {
 
   CFontWrapper* m_pParent = nullptr;  // not owned
   CGlobalFont m_DefaultFont;
+  int m_iDefaultLayoutSize = 0;         // the default font's size in layout units
   std::vector<ScaleMap*> m_localFonts;  // the maps are owned, the fonts not
   std::set<CGlobalFont*> m_referenced;
 };

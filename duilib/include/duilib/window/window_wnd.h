@@ -32,6 +32,9 @@ class CWindowWnd : public CWindowScalable, public CHighDpiWnd {
 
   HWND GetHWND() const { return m_hWnd; }
   operator HWND() const { return m_hWnd; }
+  // The object bound to `hwnd`, or null for a window of no object of this
+  // toolkit.
+  static CWindowWnd* FromHandle(HWND hwnd);
 
   bool RegisterWindowClass();
   bool RegisterSuperclass();

@@ -21,8 +21,12 @@
 //
 // The template is dialog 107 of the resource module (platform's resource
 // instance): 1001 the status line, 1003 the second line, IDCANCEL, and 1002,
-// which asks for the animated picture "WAITING2.GIF" at (130, 45). The
-// picture's thread is stopped while the window still exists.
+// the hidden place of the animated picture "WAITING2.GIF" (its top left is
+// (130, 45) at 96 DPI). The picture's thread is stopped while the window
+// still exists. The pixel sizes the dialog sets itself (the lines' fonts,
+// the grey band behind Cancel) are those of 96 DPI, scaled to the DPI the
+// template was laid out at; a template wider than its monitor's work area
+// is narrowed to it, and the dialog is kept inside that work area.
 #pragma once
 
 #include <windows.h>
@@ -73,6 +77,7 @@ class CTickDlg : public platform::ModalDialog<CTickDlg>, public IKivoServiceCall
 
   void SetLine(int controlId, UINT stringId, int height, int weight, platform::UniqueFont& font);
 
+  UINT dpi_ = 96;  // the template's, read when the dialog opens
   platform::UniqueFont statusFont_;
   platform::UniqueFont detailFont_;
   platform::UniqueBrush white_;
