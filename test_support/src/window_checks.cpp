@@ -16,6 +16,7 @@
 #include "duilib/layouts/container_ui.h"
 #include "duilib/layouts/scroll_bar_ui.h"
 #include "duilib/window/paint_manager_ui.h"
+#include "test_support/toolkit_picture.h"
 #include "test_support/window_picture.h"
 
 namespace test_support {
@@ -271,28 +272,11 @@ std::vector<std::wstring> FramedControlsOutside(DuiLib::CPaintManagerUI& manager
 }
 
 bool RenderWindow(DuiLib::CPaintManagerUI& manager, WindowPixels* picture) {
-  RECT rc = {};
-  ::GetClientRect(manager.GetPaintWindow(), &rc);
-  if (manager.GetRoot() == nullptr || rc.right <= 0 || rc.bottom <= 0) return false;
-  manager.GetRoot()->SetPos(rc, true);
-  HBITMAP bitmap = DuiLib::CRenderEngine::GenerateBitmap(&manager, manager.GetRoot(), rc);
-  if (bitmap == nullptr) return false;
-  DIBSECTION section = {};
-  ::GetObjectW(bitmap, sizeof(section), &section);
-  ::GdiFlush();
-  const auto* bits = static_cast<const std::uint32_t*>(section.dsBm.bmBits);
-  picture->width = rc.right;
-  picture->height = rc.bottom;
-  picture->pixels.assign(static_cast<std::size_t>(rc.right) * rc.bottom, 0);
-  // The bitmap's rows run bottom up.
-  for (int row = 0; row < rc.bottom && bits != nullptr; ++row) {
-    for (int column = 0; column < rc.right; ++column) {
-      picture->pixels[static_cast<std::size_t>(row) * rc.right + column] =
-          bits[static_cast<std::size_t>(rc.bottom - 1 - row) * rc.right + column] & 0xFFFFFF;
-    }
-  }
-  ::DeleteObject(bitmap);
-  return bits != nullptr;
+  SIZE size = {};
+  if (!RenderClientPixels(manager, &size, &picture->pixels)) return false;
+  picture->width = size.cx;
+  picture->height = size.cy;
+  return true;
 }
 
 std::vector<std::wstring> UndrawnMarks(DuiLib::CPaintManagerUI& manager, const WindowPixels& picture) {
@@ -398,7 +382,6 @@ bool ReadClientPixels(HWND window, WindowPixels* picture) {
   if (!ReadClientPixels(window, &size, &picture->pixels)) return false;
   picture->width = size.cx;
   picture->height = size.cy;
-  for (std::uint32_t& pixel : picture->pixels) pixel &= 0xFFFFFF;
   return true;
 }
 

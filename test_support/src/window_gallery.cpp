@@ -1,15 +1,11 @@
 #include "test_support/window_gallery.h"
 
 #include <cstdlib>
-#include <cstring>
-#include <cwchar>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "duilib/core/system_functions.h"
 #include "duilib/window/paint_manager_ui.h"
-#include "platform/unique_handle.h"
 #include "test_support/window_checks.h"
 #include "test_support/window_picture.h"
 
@@ -18,27 +14,6 @@ namespace test_support {
 namespace {
 
 GalleryWalk* g_walk = nullptr;
-
-// The DPI of the monitor under the walked window: every monitor's, as the
-// toolkit reads it while a walk lasts.
-UINT g_monitorDpi = 96;
-
-HRESULT WINAPI MonitorDpi(HMONITOR, int, UINT* dpiX, UINT* dpiY) {
-  *dpiX = *dpiY = g_monitorDpi;
-  return S_OK;
-}
-
-// The toolkit's lookups of system functions while a walk lasts: the
-// monitors' DPI from the walk, every other function the system's.
-FARPROC LookUp(const wchar_t* library, const char* function) {
-  if (_wcsicmp(library, L"Shcore.dll") == 0 && strcmp(function, "GetDpiForMonitor") == 0)
-    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&MonitorDpi));
-  // Loaded once each, for the rest of the process.
-  static std::map<std::wstring, platform::UniqueModule> libraries;
-  platform::UniqueModule& module = libraries[library];
-  if (!module) module.reset(::LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
-  return module ? ::GetProcAddress(module.get(), function) : nullptr;
-}
 
 // A step that never gets ready gives the walk up after this many ticks.
 constexpr int kPatience = 500;
@@ -102,20 +77,13 @@ ContrastMode::~ContrastMode() {
   DuiLib::CHighContrast::Instance()->ResetHighContrastMode();
 }
 
-void MoveToMonitorDpi(HWND window, UINT from, UINT to) {
-  g_monitorDpi = to;
-  RECT rc = {};
-  ::GetWindowRect(window, &rc);
-  rc.right = rc.left + ::MulDiv(rc.right - rc.left, static_cast<int>(to), static_cast<int>(from));
-  rc.bottom = rc.top + ::MulDiv(rc.bottom - rc.top, static_cast<int>(to), static_cast<int>(from));
-  ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&rc));
+void MoveToMonitorDpi(HWND window, UINT dpi) {
+  if (g_walk != nullptr) g_walk->monitor_.MoveTo(window, dpi);
 }
 
 GalleryWalk::GalleryWalk(std::vector<Step> steps, std::function<void()> close, UINT firstMonitor)
-    : steps_(std::move(steps)), close_(std::move(close)), over_(steps_.empty()) {
+    : steps_(std::move(steps)), close_(std::move(close)), over_(steps_.empty()), monitor_(firstMonitor) {
   g_walk = this;
-  g_monitorDpi = firstMonitor;
-  previousLookUp_ = DuiLib::SetSystemFunctionOverride(&LookUp);
   // The shortest period: a tick comes only once no other message waits,
   // so each step finds the window idle.
   timer_ = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &GalleryWalk::Tick);
@@ -123,7 +91,6 @@ GalleryWalk::GalleryWalk(std::vector<Step> steps, std::function<void()> close, U
 
 GalleryWalk::~GalleryWalk() {
   ::KillTimer(nullptr, timer_);
-  DuiLib::SetSystemFunctionOverride(previousLookUp_);
   if (g_walk == this) g_walk = nullptr;
 }
 
@@ -160,11 +127,11 @@ void AppendPath(std::vector<GalleryWalk::Step>* steps, std::function<HWND()> win
   };
   steps->push_back(readFont);
   for (std::size_t i = 1; i < path.monitors.size(); ++i) {
-    const UINT from = path.monitors[i - 1], to = path.monitors[i];
-    steps->push_back([window, from, to] {
+    const UINT to = path.monitors[i];
+    steps->push_back([window, to] {
       const HWND shown = window();
       if (shown == nullptr) return false;
-      MoveToMonitorDpi(shown, from, to);
+      MoveToMonitorDpi(shown, to);
       return true;
     });
     steps->push_back(readFont);

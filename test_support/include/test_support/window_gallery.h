@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "duilib/core/system_functions.h"
 #include "duilib/drawing/high_contrast.h"
+#include "test_support/monitor_dpi.h"
 
 namespace DuiLib {
 class CPaintManagerUI;
@@ -61,20 +61,18 @@ class ContrastMode {
   DuiLib::CHighContrast::ModeQuery previous_;
 };
 
-// The monitor under `window` changes from `from` to `to` DPI, as when the
-// user moves it onto another monitor: while a walk lasts the toolkit reads
-// the monitor's DPI as `to` from now on, and the window gets WM_DPICHANGED
-// with its rectangle scaled by their ratio round its top-left corner.
-void MoveToMonitorDpi(HWND window, UINT from, UINT to);
+// The monitor under `window` becomes one of `dpi`, as when the user moves
+// the window onto another monitor (test_support/monitor_dpi.h): while a
+// walk lasts the toolkit reads the monitors' DPI as the walk's monitor.
+void MoveToMonitorDpi(HWND window, UINT dpi);
 
 // One walk of a window: one step per tick of a thread timer, from inside
 // whatever loop runs then (a modal window's, a message loop's, a pump of the
-// test's). While it lasts, the toolkit's look-up of the monitors' DPI
-// answers the DPI of the monitor the window was last moved onto, or opened
-// on (the system's other functions are the system's). A step answers false while the window is not ready
-// for it and is asked again at the next tick. The last step should close the window; a step that is never
-// ready (five hundred ticks) gives the walk up with `close`, which closes whatever window the walk left open,
-// so that a failing walk never hangs its test.
+// test's). While it lasts, every monitor is the walk's to the toolkit: of
+// the DPI the window opened on, then of the one it was last moved onto. A step answers false while the window
+// is not ready for it and is asked again at the next tick. The last step should close the window; a step that
+// is never ready (five hundred ticks) gives the walk up with `close`, which closes whatever window the walk
+// left open, so that a failing walk never hangs its test.
 class GalleryWalk {
  public:
   using Step = std::function<bool()>;
@@ -103,7 +101,8 @@ class GalleryWalk {
   bool over_;
   std::string failure_;
   UINT_PTR timer_ = 0;
-  DuiLib::SystemFunctionOverride previousLookUp_ = nullptr;
+  MonitorDpi monitor_;
+  friend void MoveToMonitorDpi(HWND window, UINT dpi);
 };
 
 // What one walk along a path saw: the moved window's default font (in
