@@ -304,6 +304,19 @@ std::vector<std::wstring> UndrawnMarks(DuiLib::CPaintManagerUI& manager, const W
                           Where(heading));
       continue;
     }
+    if (control->GetInterface(L"RichEdit") != nullptr) {
+      // What was typed or set (the prompt shows only in an empty one), in
+      // the part its own scroll bar leaves.
+      const std::wstring text = control->GetText().GetData();
+      if (Blank(text)) continue;
+      auto* edit = AsContainer(control);
+      RECT area = Deflated(rc, edit->GetInset(true));
+      DuiLib::CScrollBarUI* bar = edit->GetVerticalScrollBar();
+      if (bar != nullptr && bar->IsVisible()) area.right = std::min(area.right, bar->GetPos(true).left);
+      if (!Inked(picture, area, background))
+        undrawn.push_back(NameOf(control) + L" " + Where(rc) + L": its text \"" + text + L"\" is not drawn");
+      continue;
+    }
     auto* label = static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label"));
     if (label == nullptr) continue;
     const RECT padding = label->GetTextPadding(true);

@@ -66,7 +66,8 @@ bool RenderWindow(DuiLib::CPaintManagerUI& manager, WindowPixels* picture);
 // What the picture shows of the window's marks and texts, for the controls
 // wholly in view: a check box or choice with no box beside its text (no
 // room left of the text, or nothing drawn there), a group box whose heading
-// is not drawn, a text of which nothing is drawn.
+// is not drawn, a text (a label's, or what a rich edit holds) of which
+// nothing is drawn.
 std::vector<std::wstring> UndrawnMarks(DuiLib::CPaintManagerUI& manager, const WindowPixels& picture);
 
 // The height in pixels of the window's default font as it stands.
