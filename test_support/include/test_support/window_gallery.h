@@ -67,12 +67,14 @@ class ContrastMode {
 void MoveToMonitorDpi(HWND window, UINT dpi);
 
 // One walk of a window: one step per tick of a thread timer, from inside
-// whatever loop runs then (a modal window's, a message loop's, a pump of the
-// test's). While it lasts, every monitor is the walk's to the toolkit: of
-// the DPI the window opened on, then of the one it was last moved onto. A step answers false while the window
-// is not ready for it and is asked again at the next tick. The last step should close the window; a step that
-// is never ready (five hundred ticks) gives the walk up with `close`, which closes whatever window the walk
-// left open, so that a failing walk never hangs its test.
+// whatever loop runs then (a modal window's, a message loop's, a pump of
+// the test's). While it lasts, every monitor is the walk's to the toolkit:
+// of the DPI the window opened on, then of the one it was last moved onto.
+// A step answers false while the window is not ready for it and is asked
+// again at the next tick. The last step should close the window; a step
+// that is never ready (five hundred ticks) gives the walk up with `close`,
+// which closes whatever window the walk left open, so that a failing walk
+// never hangs its test.
 class GalleryWalk {
  public:
   using Step = std::function<bool()>;
@@ -106,9 +108,9 @@ class GalleryWalk {
 };
 
 // What one walk along a path saw: the moved window's default font (in
-// pixels) on each monitor of the path; the default font of
-// the window checked at the end (the moved one, or a window it opened
-// there); the faults the checks found.
+// pixels) on each monitor of the path; the default font of the window
+// checked at the end (the moved one, or a window it opened there); the
+// faults the checks found.
 struct PathLook {
   std::vector<int> fonts;
   int endFont = 0;
