@@ -19,13 +19,13 @@
 #include "meetplanner/state/global_info.h"
 #include "platform/modal_dialog.h"
 #include "test_support/process.h"
+#include "test_support/system_dpi.h"
 #include "test_support/window_picture.h"
 #include "winhelpers/resource_loader.h"
 
 namespace {
 
 constexpr wchar_t kDpiVariable[] = L"WAIT_DIALOG_TEST_DPI";
-constexpr wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kBand = 0xF2F2F2;
 
@@ -102,35 +102,6 @@ LANGID TestLanguage() {
   return g_language;
 }
 
-// The system's DPI for the processes started while it lives; the user's
-// setting is put back after.
-class SystemDpi {
- public:
-  explicit SystemDpi(DWORD dpi) {
-    ::RegCreateKeyExW(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
-    DWORD size = sizeof(previous_);
-    had_ = ::RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&previous_),
-                              &size) == ERROR_SUCCESS;
-    ::RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof(dpi));
-  }
-  ~SystemDpi() {
-    if (had_) {
-      ::RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&previous_),
-                       sizeof(previous_));
-    } else {
-      ::RegDeleteValueW(key_, L"LogPixels");
-    }
-    ::RegCloseKey(key_);
-  }
-  SystemDpi(const SystemDpi&) = delete;
-  SystemDpi& operator=(const SystemDpi&) = delete;
-
- private:
-  HKEY key_ = nullptr;
-  DWORD previous_ = 0;
-  bool had_ = false;
-};
-
 // Each DPI in a process of its own (the case below); their failures are
 // printed by them.
 TEST(WaitDialogAtDpi, GrowsWithTheScreenAsItsTemplateDoes) {
@@ -138,7 +109,7 @@ TEST(WaitDialogAtDpi, GrowsWithTheScreenAsItsTemplateDoes) {
   ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
   for (const DWORD dpi : {96u, 192u, 240u}) {
     SCOPED_TRACE(std::to_string(dpi) + " DPI");
-    SystemDpi system(dpi);
+    test_support::SystemDpi system(dpi);
     ::SetEnvironmentVariableW(kDpiVariable, std::to_wstring(dpi).c_str());
     const DWORD result =
         test_support::RunProgram(std::wstring(L"\"") + self +

@@ -47,6 +47,7 @@
 #include "settings/tracking_field_row.h"
 #include "settings_window_script.h"
 #include "test_support/acc_elements.h"
+#include "test_support/window_checks.h"
 #include "test_support/window_picture.h"
 #include "winhelpers/json_text.h"
 #include "winhelpers/registry.h"
@@ -127,27 +128,14 @@ inline Step CloseBox() {
 // as it is.
 inline Step Picture(std::string name, SIZE* size, std::vector<std::uint32_t>* pixels) {
   return [name, size, pixels](CDuiSettingWnd& window) {
-    DuiLib::CPaintManagerUI* manager = window.GetPaintManager();
-    RECT rc = {};
-    ::GetClientRect(window.GetHWND(), &rc);
-    if (manager == nullptr || manager->GetRoot() == nullptr || rc.right <= 0 || rc.bottom <= 0) return false;
-    manager->GetRoot()->SetPos(rc, true);
-    HBITMAP bitmap = DuiLib::CRenderEngine::GenerateBitmap(manager, manager->GetRoot(), rc);
-    DIBSECTION section = {};
-    ::GetObjectW(bitmap, sizeof(section), &section);
-    ::GdiFlush();
-    const auto* bits = static_cast<const std::uint32_t*>(section.dsBm.bmBits);
-    const int width = rc.right, height = rc.bottom;
-    pixels->assign(static_cast<std::size_t>(width) * height, 0);
-    for (int row = 0; row < height && bits != nullptr; ++row) {
-      for (int column = 0; column < width; ++column) {
-        (*pixels)[static_cast<std::size_t>(row) * width + column] =
-            bits[static_cast<std::size_t>(height - 1 - row) * width + column] & 0xFFFFFF;
-      }
-    }
-    ::DeleteObject(bitmap);
-    *size = SIZE{width, height};
-    EXPECT_TRUE(test_support::SavePixelsPicture(pixels->data(), width, height, "meetplanner_pictures", name));
+    test_support::WindowPixels picture;
+    if (window.GetPaintManager() == nullptr ||
+        !test_support::RenderWindow(*window.GetPaintManager(), &picture))
+      return false;
+    *pixels = std::move(picture.pixels);
+    *size = SIZE{picture.width, picture.height};
+    EXPECT_TRUE(
+        test_support::SavePixelsPicture(pixels->data(), size->cx, size->cy, "meetplanner_pictures", name));
     return true;
   };
 }
@@ -305,75 +293,10 @@ inline std::unique_ptr<CGlobalInfo> SignedInWithThirdPartyAudio() {
   return settings_test::SignedIn("{}", profile);
 }
 
-// What a text with inline markup shows: its characters without the tags
-// (the window's texts use no escaped brackets). `font` gets the index of
-// the first numbered font tag, the font the texts here are drawn in.
-inline std::wstring PlainTextOfMarkup(const std::wstring& markup, int* font) {
-  std::wstring plain;
-  for (std::size_t i = 0; i < markup.size(); ++i) {
-    if (markup[i] != L'{' && markup[i] != L'<') {
-      plain += markup[i];
-      continue;
-    }
-    const std::size_t end = markup.find_first_of(L"}>", i);
-    if (end == std::wstring::npos) break;
-    const std::size_t value = markup.find_first_not_of(L' ', i + 2);
-    if (markup[i + 1] == L'f' && value < end && iswdigit(markup[value]) && *font < 0)
-      *font = std::stoi(markup.substr(value, end - value));
-    i = end;
-  }
-  return plain;
-}
-
-// The visible labels, check boxes, options, buttons, texts and edits (an
-// empty one's prompt) of the window whose text needs more room than the
-// control gives it: wider than a single line allows, or taller than a
-// word-wrapped one is. A text with inline markup is measured by the
-// characters it shows, in the font its markup names.
+// The shown window's labels, check boxes, options, buttons and texts whose
+// text needs more room than the control gives it (test_support's check).
 inline std::vector<std::wstring> CutTexts(CDuiSettingWnd& window) {
-  DuiLib::CPaintManagerUI* manager = window.GetPaintManager();
-  std::vector<std::wstring> cut;
-  std::vector<DuiLib::CControlUI*> pending = {manager->GetRoot()};
-  while (!pending.empty()) {
-    DuiLib::CControlUI* control = pending.back();
-    pending.pop_back();
-    if (control == nullptr || !control->IsVisible()) continue;
-    if (auto* box = static_cast<DuiLib::IContainerUI*>(control->GetInterface(L"IContainer"))) {
-      for (int i = 0; i < box->GetCount(); ++i) pending.push_back(box->GetItemAt(i));
-    }
-    auto* label = static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label"));
-    if (label == nullptr) continue;
-    int font = -1;
-    std::wstring text = label->IsShowHtml() ? PlainTextOfMarkup(control->GetText().GetData(), &font)
-                                            : std::wstring(control->GetText().GetData());
-    // An empty edit shows its prompt.
-    auto* edit = static_cast<DuiLib::CEditUI*>(control->GetInterface(L"Edit"));
-    if (text.empty() && edit != nullptr) text = edit->GetPromptText().GetData();
-    if (text.empty()) continue;
-    if (font < 0) font = label->GetFont();
-    const RECT pos = control->GetPos(true);
-    const RECT padding = label->GetTextPadding(true);
-    const int width = (pos.right - pos.left) - padding.left - padding.right;
-    const int height = (pos.bottom - pos.top) - padding.top - padding.bottom;
-    if (width <= 0 || height <= 0) {
-      cut.push_back(control->GetName().GetData() + std::wstring(L" (no room): ") + text);
-      continue;
-    }
-    // The markup's layout centres (or bottom-aligns) one line's height: such
-    // a marked-up text shows its first line only.
-    const UINT style = label->GetTextStyle();
-    const bool wraps =
-        (style & DT_WORDBREAK) != 0 && !(label->IsShowHtml() && (style & (DT_VCENTER | DT_BOTTOM)) != 0);
-    const RECT bounds = {0, 0, wraps ? width : 9999, 9999};
-    const SIZE need =
-        DuiLib::CRenderEngine::NewGetTextSize(manager->GetPaintDC(), manager, text.c_str(), font, 0,
-                                              wraps ? DT_WORDBREAK : DT_SINGLELINE, bounds, true, manager);
-    if (need.cx > width || need.cy > height)
-      cut.push_back(control->GetName().GetData() + std::wstring(L": ") + text + L" (needs " +
-                    std::to_wstring(need.cx) + L"x" + std::to_wstring(need.cy) + L", has " +
-                    std::to_wstring(width) + L"x" + std::to_wstring(height) + L")");
-  }
-  return cut;
+  return test_support::CutTexts(*window.GetPaintManager());
 }
 
 // Every option the account and the client can offer.
@@ -489,49 +412,16 @@ inline std::wstring NameAt(DuiLib::CControlUI* control) {
   return name + L" " + FromUtf8(Text(control->GetPos(true))).c_str();
 }
 
-// The visible controls with a text that leave the room their row has or
-// that meet a visible neighbour's rectangle: there the text is drawn over
-// by the neighbour or clipped however wide its own control is.
+// The shown window's texts that leave the room their row has or meet a
+// visible neighbour (test_support's check).
 inline std::vector<std::wstring> CrowdedTexts(CDuiSettingWnd& window) {
-  std::vector<std::wstring> crowded;
-  ForEachInItsRoom(window, [&crowded](DuiLib::CControlUI* child, LONG left, LONG right,
-                                      const std::vector<DuiLib::CControlUI*>& siblings) {
-    if (child->GetInterface(L"Label") == nullptr || child->GetText().IsEmpty()) return;
-    const RECT rc = child->GetPos(true);
-    const std::wstring name = NameAt(child);
-    if (rc.left < left || rc.right > right)
-      crowded.push_back(name + L" leaves " + std::to_wstring(left) + L".." + std::to_wstring(right));
-    for (DuiLib::CControlUI* other : siblings) {
-      RECT both = {};
-      const RECT theirs = other->GetPos(true);
-      if (other != child && ::IntersectRect(&both, &rc, &theirs))
-        crowded.push_back(name + L" meets " + NameAt(other));
-    }
-  });
-  return crowded;
+  return test_support::CrowdedTexts(*window.GetPaintManager());
 }
 
 // The visible framed controls (lists, edits, buttons) that reach past the
-// row or box that holds them: across, past the room the boxes round them
-// leave (their border and a list's arrow are cut there, or drawn under the
-// options' scroll bar); down, past their own row.
+// row or box that holds them (test_support's check).
 inline std::vector<std::wstring> FramedPastTheirRows(CDuiSettingWnd& window) {
-  std::vector<std::wstring> past;
-  ForEachInItsRoom(window, [&past](DuiLib::CControlUI* child, LONG left, LONG right,
-                                   const std::vector<DuiLib::CControlUI*>&) {
-    // A check box or a choice (a button without a frame) is no such control.
-    bool framed = false;
-    for (const wchar_t* kind : {L"Combo", L"Edit", L"RichEdit", L"List", L"Button"})
-      framed = framed || child->GetInterface(kind) != nullptr;
-    if (!framed || child->GetInterface(L"Option") != nullptr) return;
-    const RECT rc = child->GetPos(true);
-    if (rc.left < left || rc.right > right)
-      past.push_back(NameAt(child) + L" leaves " + std::to_wstring(left) + L".." + std::to_wstring(right));
-    const RECT row = child->GetParent()->GetPos(true);
-    if (rc.top < row.top || rc.bottom > row.bottom)
-      past.push_back(NameAt(child) + L" past its row " + FromUtf8(Text(row)).c_str());
-  });
-  return past;
+  return test_support::FramedControlsOutside(*window.GetPaintManager());
 }
 
 }  // namespace settings_window_test

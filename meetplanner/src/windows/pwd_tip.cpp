@@ -91,8 +91,8 @@ void CSchedulerPwdTip::OnInitContent() {
 void CSchedulerPwdTip::InitRuleViews() {
   if (paintManager_ == nullptr) return;
   DuiLib::CPaintManagerUI& m = *paintManager_;
-  if (DuiLib::CControlUI* title = m.FindControl(L"lb_title"))
-    title->SetText(LoadPlannerString(kTitle).c_str());
+  DuiLib::CControlUI* title = m.FindControl(L"lb_title");
+  if (title != nullptr) title->SetText(LoadPlannerString(kTitle).c_str());
   for (int row = 0; row < kRuleRows; ++row) {
     panels_[row] = m.FindControl(kPanels[row]);
     metMarks_[row] = m.FindControl(RowName(row, L"_icon_right").c_str());
@@ -116,16 +116,25 @@ void CSchedulerPwdTip::InitRuleViews() {
   accessiblePrefix_ += LoadPlannerString(kRulesPrefix).c_str();
   contentHeight_ = kTitleHeight + kRuleHeight * shown;
 
-  // Every rule text counts, shown or not, so the tip keeps its width.
-  int widest = kMinTextWidth;
-  for (DuiLib::CLabelUI* text : texts_) {
-    if (text == nullptr) continue;
+  // Every rule text counts, shown or not, so the tip keeps its width; the
+  // title, above the marks, is as wide as the tip (in French it is the
+  // widest line). Measured in the fonts of the tip's DPI and kept logical,
+  // rounded up so that the text still fits once scaled back.
+  const auto width = [&m](DuiLib::CLabelUI* text) {
     const SIZE size =
         DuiLib::CRenderEngine::NewGetTextSize(m.GetPaintDC(), &m, text->GetText().GetData(), text->GetFont(),
                                               0, text->GetTextStyle(), RECT{0, 0, 9999, 9999}, true, nullptr);
-    widest = std::max(widest, static_cast<int>(size.cx));
+    const int scale = static_cast<int>(m.GetScaleFactor());
+    return (static_cast<int>(size.cx) * 100 + scale - 1) / scale;
+  };
+  int widest = kMinTextWidth;
+  for (DuiLib::CLabelUI* text : texts_) {
+    if (text != nullptr) widest = std::max(widest, width(text));
   }
   contentWidth_ = kMarkWidth + widest;
+  if (auto* label =
+          title != nullptr ? static_cast<DuiLib::CLabelUI*>(title->GetInterface(L"Label")) : nullptr)
+    contentWidth_ = std::max(contentWidth_, width(label));
 }
 
 SIZE CSchedulerPwdTip::GetContentSize() {

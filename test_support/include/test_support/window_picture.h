@@ -13,7 +13,6 @@ namespace test_support {
 // What `window` shows on screen, its frame included, top row first, and
 // where; false when it cannot be read.
 bool ReadWindowPixels(HWND window, RECT* box, std::vector<std::uint32_t>* pixels);
-
 // What the client area of `window` shows on screen, top row first, each
 // pixel 0xRRGGBB, and its size; false when it cannot be read.
 bool ReadClientPixels(HWND window, SIZE* size, std::vector<std::uint32_t>* pixels);

@@ -1,0 +1,596 @@
+// The gallery of the scheduling component's windows: the settings window in
+// each state an account brings it into, each window it opens (the passcode
+// tip, the sign-in domain editor, the country picker, the alternate hosts'
+// results), the warnings and the wait dialog, in each interface language,
+// moved along each path of monitor DPIs (test_support/window_gallery.h),
+// with high contrast on and off. Each case is one window in one state, one
+// language and one contrast mode walked along every path, each walk in a
+// window of its own: the texts whole and uncrowded, the framed controls in
+// their rows, every box and heading drawn, the default font on each monitor
+// as on a monitor of that DPI reached straight. A picture of every walk is
+// written into gallery_pictures/.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "meetplanner/requests/kivo_service.h"
+#include "meetplanner/requests/tick_dlg.h"
+#include "meetplanner/windows/warning_dialog.h"
+#include "platform/modal_dialog.h"
+#include "settings_window_driver.h"
+#include "test_support/files.h"
+#include "test_support/process.h"
+#include "test_support/system_dpi.h"
+#include "test_support/window_checks.h"
+#include "test_support/window_gallery.h"
+#include "test_support/window_picture.h"
+
+namespace {
+
+using namespace settings_window_test;
+using test_support::DpiPath;
+using test_support::GalleryLanguage;
+using test_support::GalleryWalk;
+using test_support::PathLook;
+
+// The windows, each in the states an account brings it into.
+enum class Window {
+  kSettings,
+  kPasscodeTip,
+  kDomainEditor,
+  kCountryPicker,
+  kHostResults,
+  kWarning,
+  kWaitDialog
+};
+enum class State {
+  kFreePlanLongMeeting,  // a free account, a meeting of an hour
+  kTrackingFields,       // a required field and an optional one with a long name
+  kPersonalMeetingId,    // the meeting on the personal ID, a change that brings its reminder
+  kSignInDomains,        // joining limited to forty sign-in domains
+  kCountries,            // dial-in countries chosen
+  kPasscodeRule,         // the account's rules for the passcode
+  kEveryOption,          // every option the account and the client offer, opened
+  kAlternateHosts,       // people to choose alternate hosts from
+  kMeetingDeleted,       // the notice of a meeting deleted with its appointment
+  kInvitationEdited,     // the notice of an invitation edited by hand
+  kWaiting,              // a request waits for the meeting client
+};
+struct Shown {
+  Window window;
+  State state;
+  const char* name;
+};
+const Shown kShown[] = {
+    {Window::kSettings, State::kFreePlanLongMeeting, "settings_free_plan_long_meeting"},
+    {Window::kSettings, State::kTrackingFields, "settings_tracking_fields"},
+    {Window::kSettings, State::kPersonalMeetingId, "settings_personal_meeting_id"},
+    {Window::kSettings, State::kSignInDomains, "settings_sign_in_domains"},
+    {Window::kSettings, State::kCountries, "settings_countries"},
+    {Window::kSettings, State::kPasscodeRule, "settings_passcode_rule"},
+    {Window::kSettings, State::kEveryOption, "settings_every_option"},
+    {Window::kPasscodeTip, State::kPasscodeRule, "passcode_tip"},
+    {Window::kDomainEditor, State::kSignInDomains, "domain_editor"},
+    {Window::kCountryPicker, State::kCountries, "country_picker"},
+    {Window::kHostResults, State::kAlternateHosts, "alternate_hosts_results"},
+    {Window::kWarning, State::kFreePlanLongMeeting, "duration_warning"},
+    {Window::kWarning, State::kMeetingDeleted, "deleted_notice"},
+    {Window::kWarning, State::kInvitationEdited, "edited_notice"},
+    {Window::kWaitDialog, State::kWaiting, "wait_dialog"},
+};
+
+// GoogleTest names a case's parameters by these.
+void PrintTo(const Shown& shown, std::ostream* out) {
+  *out << shown.name;
+}
+
+constexpr wchar_t kInvitees[] =
+    L"[{\"email\":\"ann@x.com\",\"displayName\":\"Ann Lee\"},{\"email\":\"andy@x.com\",\"displayName\":"
+    L"\"Andy Moss\"},{\"email\":\"anna.maria.gonzalez@example.com\",\"displayName\":\"Anna Maria "
+    L"Gonzalez\"}]";
+
+std::string Domains(int count) {
+  std::string list;
+  for (int i = 1; i <= count; ++i)
+    list += (i > 1 ? "," : "") + std::string("division") + std::to_string(i) + ".example.com";
+  return list;
+}
+
+// The account of the state, signed in, with the capabilities its windows need.
+std::unique_ptr<CGlobalInfo> SignedInFor(State state, std::uint32_t* capabilities) {
+  proto::UserProfile profile;
+  profile.set_host_id("me@x.com");
+  profile.set_basic_user(0);
+  profile.set_num_11(1);  // the account may restrict who joins
+  Json::Value config(Json::objectValue);
+  *capabilities = 0;
+  switch (state) {
+    case State::kFreePlanLongMeeting:
+      profile.set_basic_user(1);
+      break;
+    case State::kTrackingFields: {
+      struct Field {
+        const char *id, *name, *values;
+        bool required;
+      } const fields[] = {
+          {"1", "Cost centre", "Apollo;Gemini;Mercury", true},
+          // 90 characters.
+          {"2", "Project code of the organising department for the quarterly planning and budget review day",
+           "", false},
+      };
+      for (const Field& field : fields) {
+        proto::TrackingField* added = profile.add_tracking_fields();
+        added->set_id(field.id);
+        added->set_trackingfield(field.name);
+        added->set_trackingvalue(field.values);
+        added->set_required(field.required);
+      }
+      break;
+    }
+    case State::kPersonalMeetingId:
+      config["roomMeetingId"] = "1234567890";
+      break;
+    case State::kSignInDomains:
+      config["userOption3"] = 268435456;  // only signed-in users, by default
+      config["meetingAuths"][0]["authId"] = "any";
+      config["meetingAuths"][0]["authName"] = "Anyone signed in";
+      config["meetingAuths"][0]["authType"] = 0;
+      config["meetingAuths"][0]["defaultAuth"] = false;
+      config["meetingAuths"][1]["authId"] = "dom";
+      config["meetingAuths"][1]["authName"] = "Company domains";
+      config["meetingAuths"][1]["authType"] = 1;
+      config["meetingAuths"][1]["authDomain"] = Domains(40);
+      config["meetingAuths"][1]["defaultAuth"] = true;
+      *capabilities = kCapMeetingAuth;
+      break;
+    case State::kCountries: {
+      config["roomMeetingId"] = "1234567890";
+      config["supportFeatureOptions"] = 1;
+      Json::Value& countries = config["availableDialinCountry"];
+      countries["hash"] = "h1";
+      countries["includedTollfree"] = false;
+      countries["enableIncludeTollFree"] = true;
+      for (const char* code : {"DE", "FR", "IT", "ES", "GB", "NL", "BE", "CH", "AT", "SE", "NO", "DK", "FI",
+                               "PL", "PT", "IE", "US", "CA", "BR", "MX", "JP", "TW", "AU", "NZ", "IN"})
+        countries["allCountries"].append(code);
+      for (const char* code : {"DE", "FR", "IT", "ES", "GB", "NL", "CH", "US", "TW"})
+        countries["selectedCountries"].append(code);
+      *capabilities = kCapDialinCountry;
+      break;
+    }
+    case State::kPasscodeRule:
+      config["passwordRulesOption"] = 26;  // a letter, a digit and a special character
+      config["passwordMinLength"] = 8;
+      break;
+    case State::kEveryOption: {
+      std::unique_ptr<CGlobalInfo> info;
+      SignInWithEveryOption(&info);
+      *capabilities = g_capabilities;
+      return info;
+    }
+    case State::kAlternateHosts:
+      *capabilities = kCapAlternateHosts;
+      break;
+    case State::kMeetingDeleted:
+    case State::kInvitationEdited:
+    case State::kWaiting:
+      break;
+  }
+  return settings_test::SignedIn(winhelpers::WriteCompactJson(config).c_str(), profile);
+}
+
+// The visible window of that class on this thread, else null.
+HWND ThreadWindow(const wchar_t* windowClass) {
+  struct Search {
+    const wchar_t* windowClass;
+    HWND found;
+  } search = {windowClass, nullptr};
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND window, LPARAM data) {
+        auto* s = reinterpret_cast<Search*>(data);
+        wchar_t name[64] = {};
+        ::GetClassNameW(window, name, 64);
+        if (wcscmp(name, s->windowClass) != 0 || !::IsWindowVisible(window)) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Closes every visible window of the thread, the last made first.
+void CloseThreadWindows() {
+  for (const wchar_t* windowClass :
+       {L"KPSearchResultsClass", L"MeetPlannerPwdTipClass", L"ScheduleCEditDomains",
+        L"CSelectCountriesForTelephony", L"DuiWarningWithNotShowAgain"}) {
+    if (HWND window = ThreadWindow(windowClass)) ::PostMessageW(window, WM_CLOSE, 0, 0);
+  }
+}
+
+// Presses the named control of the settings window once it shows.
+GalleryWalk::Step PressIn(CDuiSettingWnd& window, const wchar_t* name) {
+  return [&window, name] {
+    if (!settings_test::Shown(window, name)) return false;
+    settings_test::Activate(window, name);
+    return true;
+  };
+}
+
+// The settings window's own steps that bring the state's look about.
+void AppendStateSteps(State state, CDuiSettingWnd& window, std::vector<GalleryWalk::Step>* steps) {
+  switch (state) {
+    case State::kTrackingFields:
+    case State::kSignInDomains:
+    case State::kAlternateHosts:
+      steps->push_back(PressIn(window, L"btn_more"));
+      break;
+    case State::kEveryOption:
+      steps->push_back(PressIn(window, L"btn_more"));
+      // A public event shows its link beside the check box.
+      steps->push_back(PressIn(window, L"chk_publicEvent"));
+      break;
+    case State::kPersonalMeetingId:
+    case State::kPasscodeRule:
+      // A passcode asked for: on the personal ID the change shows its reminder.
+      steps->push_back([&window] {
+        if (!settings_test::Shown(window, L"chk_password")) return false;
+        if (!settings_test::Checked(window, L"chk_password"))
+          settings_test::Activate(window, L"chk_password");
+        return true;
+      });
+      break;
+    default:
+      break;
+  }
+}
+
+// The part of the settings window that shows the state, scrolled to the top
+// of the options' view for the checks and the picture; null for the top.
+const wchar_t* PartShowing(State state) {
+  switch (state) {
+    case State::kTrackingFields:
+      return L"panel_tracking";
+    case State::kSignInDomains:
+      return L"panel_domain_editor";
+    case State::kCountries:
+      return L"panel_country_selector";
+    case State::kEveryOption:
+      return L"group_meetingOption";
+    default:
+      return nullptr;
+  }
+}
+GalleryWalk::Step ScrollTo(CDuiSettingWnd& window, const wchar_t* name) {
+  return [&window, name] {
+    DuiLib::CControlUI* part = Find(window, name);
+    DuiLib::CControlUI* options = Find(window, L"rootOptionPanel");
+    if (part == nullptr || options == nullptr) return false;
+    auto* panel = static_cast<DuiLib::CContainerUI*>(options->GetInterface(L"Container"));
+    window.GetPaintManager()->RunPendingLayout();
+    const LONG offset = part->GetPos(true).top - panel->GetPos(true).top;
+    panel->SetScrollPos(SIZE{0, panel->GetScrollPos(true).cy + offset}, true);
+    return true;
+  };
+}
+
+// One walk of a window the settings window shows or opens.
+PathLook WalkSettings(const Shown& shown, const DpiPath& path, const std::string& picture) {
+  CDuiSettingWnd window(L"[]", L"");
+  if (shown.state == State::kFreePlanLongMeeting) window.SetAppointmentInfo(L"{\"duration\":\"60\"}");
+  if (shown.state == State::kPersonalMeetingId) window.SetData(L"{\"usePMI\":true}");
+  if (shown.state == State::kAlternateHosts) window.SetInvitees(kInvitees);
+  PathLook look;
+  const auto settings = [&window]() -> HWND {
+    return window.GetHWND() != nullptr && ::IsWindowVisible(window.GetHWND()) ? window.GetHWND() : nullptr;
+  };
+  std::vector<GalleryWalk::Step> steps;
+  AppendStateSteps(shown.state, window, &steps);
+  switch (shown.window) {
+    case Window::kSettings:
+      test_support::AppendPath(&steps, settings, path, &test_support::ToolkitFontPixels, &look);
+      if (const wchar_t* part = PartShowing(shown.state)) steps.push_back(ScrollTo(window, part));
+      steps.push_back(test_support::CheckStep(settings, picture, &look));
+      break;
+    case Window::kPasscodeTip: {
+      test_support::AppendPath(&steps, settings, path, &test_support::ToolkitFontPixels, &look);
+      steps.push_back([&window] {
+        const HWND native = settings_test::FocusPassword(window);
+        if (native == nullptr) return false;
+        settings_test::ClearAndType(native, L"ab1");
+        return true;
+      });
+      steps.push_back(
+          test_support::CheckStep([] { return ThreadWindow(L"MeetPlannerPwdTipClass"); }, picture, &look));
+      break;
+    }
+    case Window::kHostResults: {
+      test_support::AppendPath(&steps, settings, path, &test_support::ToolkitFontPixels, &look);
+      steps.push_back([&window] {
+        CBuddySelectBoxUI* box = window.GetAlternateHostBox();
+        if (box == nullptr || !box->IsVisible() || box->GetRichEdit() == nullptr) return false;
+        window.GetPaintManager()->SetFocus(box->GetRichEdit());
+        for (wchar_t ch : std::wstring(L"an")) ::PostMessageW(window.GetHWND(), WM_CHAR, ch, 1);
+        return true;
+      });
+      steps.push_back(
+          test_support::CheckStep([] { return ThreadWindow(L"KPSearchResultsClass"); }, picture, &look));
+      break;
+    }
+    case Window::kDomainEditor:
+    case Window::kCountryPicker: {
+      const bool editor = shown.window == Window::kDomainEditor;
+      const wchar_t* link = editor ? L"link_domain_edit" : L"link_country_select";
+      const wchar_t* windowClass = editor ? L"ScheduleCEditDomains" : L"CSelectCountriesForTelephony";
+      // Opened by its link as the user's click opens it.
+      steps.push_back([&window, link] {
+        if (!settings_test::Shown(window, link)) return false;
+        window.GetPaintManager()->SendNotify(Find(window, link), L"link");
+        return true;
+      });
+      const auto opened = [windowClass] { return ThreadWindow(windowClass); };
+      test_support::AppendPath(&steps, opened, path, &test_support::ToolkitFontPixels, &look);
+      steps.push_back(test_support::CheckStep(opened, picture, &look));
+      steps.push_back([opened] {
+        ::SendMessageW(opened(), WM_CLOSE, 0, 0);
+        return true;
+      });
+      break;
+    }
+    default:
+      ADD_FAILURE() << "not a window of the settings window";
+  }
+  steps.push_back(PressIn(window, L"btn_cancel"));
+  GalleryWalk walk(
+      steps,
+      [&window] {
+        CloseThreadWindows();
+        if (window.GetHWND() != nullptr) ::PostMessageW(window.GetHWND(), WM_CLOSE, 0, 0);
+      },
+      path.First());
+  window.ShowModal(nullptr);
+  if (!walk.Done()) look.faults.push_back("walk: " + walk.Failure());
+  return look;
+}
+
+PathLook WalkWarning(const Shown& shown, const DpiPath& path, const std::string& picture) {
+  const int id = shown.state == State::kFreePlanLongMeeting ? kDurationWarningId
+                 : shown.state == State::kMeetingDeleted    ? kDeletedWarningId
+                                                            : kInvitationEditedWarningId;
+  CDuiWarningWithNotShowAgain warning(id);
+  PathLook look;
+  const auto shownWarning = [] { return ThreadWindow(L"DuiWarningWithNotShowAgain"); };
+  std::vector<GalleryWalk::Step> steps;
+  test_support::AppendPath(&steps, shownWarning, path, &test_support::ToolkitFontPixels, &look);
+  steps.push_back(test_support::CheckStep(shownWarning, picture, &look));
+  steps.push_back([shownWarning] {
+    ::PostMessageW(shownWarning(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    return true;
+  });
+  GalleryWalk walk(steps, CloseThreadWindows, path.First());
+  warning.ShowModal();
+  if (!walk.Done()) look.faults.push_back("walk: " + walk.Failure());
+  return look;
+}
+
+// The wait dialog of a request that waits until the user cancels it.
+class Waiting : public CTickDlg {
+ public:
+  INT_PTR Action(HWND parent) override { return ShowModal(parent); }
+  void KivoFeedback(int, const wchar_t*) override {}
+};
+
+constexpr int kStatusLine = 1001;
+constexpr COLORREF kBandColour = 0xF2F2F2;
+
+// The wait dialog as its user sees it: its texts whole in their controls,
+// Cancel inside the grey band along its bottom; its picture saved.
+std::vector<std::string> WaitDialogFaults(HWND dialog, const std::string& picture) {
+  std::vector<std::string> faults;
+  for (const std::wstring& fault : test_support::NativeDialogFaults(dialog))
+    faults.push_back("cut: " + ToUtf8(fault.c_str()));
+  test_support::WindowPixels pixels;
+  if (!test_support::ReadClientPixels(dialog, &pixels)) return {"picture: the dialog could not be read"};
+  test_support::SavePixelsPicture(pixels.pixels.data(), pixels.width, pixels.height, "gallery_pictures",
+                                  picture + ".png");
+  // The band: the grey rows up from the bottom at the dialog's left edge.
+  LONG band = pixels.height;
+  while (band > 0 && pixels.At(0, band - 1) == kBandColour) --band;
+  RECT cancel = {};
+  ::GetWindowRect(::GetDlgItem(dialog, IDCANCEL), &cancel);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&cancel), 2);
+  if (cancel.top < band)
+    faults.push_back("outside: Cancel " + Text(cancel) + " reaches above the band's top at " +
+                     std::to_string(band));
+  return faults;
+}
+
+// The wait dialog's DPI, language and picture for the process that shows it.
+constexpr wchar_t kWaitDpi[] = L"GALLERY_WAIT_DIALOG_DPI";
+constexpr wchar_t kWaitLanguage[] = L"GALLERY_WAIT_DIALOG_LANGUAGE";
+constexpr wchar_t kWaitPicture[] = L"GALLERY_WAIT_DIALOG_PICTURE";
+
+std::wstring Variable(const wchar_t* name) {
+  wchar_t value[256] = {};
+  const DWORD length = ::GetEnvironmentVariableW(name, value, 256);
+  return length > 0 && length < 256 ? value : L"";
+}
+
+// The font of the status line in the wait dialog's process, by its picture.
+std::wstring FontFile(const std::string& picture) {
+  return std::wstring(L"gallery_pictures\\") + FromUtf8(picture).c_str() + L".font";
+}
+
+// The wait dialog is a dialog of the system's controls in a system-aware
+// host: it takes the system's DPI, which Wine reads when a process starts,
+// not the monitor's, and the system stretches it on another monitor. Each
+// DPI reached straight is shown in a process of its own (this program
+// again, running WaitDialogGallery.DISABLED_InThisProcess, whose failures
+// it prints); chains of monitors do not apply.
+std::map<std::string, PathLook> WalkWaitDialogAtEachSystemDpi(const GalleryLanguage& language) {
+  wchar_t self[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  // The child runs its one case whatever share of the cases this run has.
+  std::map<std::wstring, std::wstring> saved;
+  for (const wchar_t* name : {L"GTEST_TOTAL_SHARDS", L"GTEST_SHARD_INDEX", L"GTEST_FILTER"}) {
+    saved[name] = Variable(name);
+    ::SetEnvironmentVariableW(name, nullptr);
+  }
+  std::map<std::string, PathLook> looks;
+  int at96 = 0;
+  for (const DpiPath& path : test_support::GalleryDpiPaths()) {
+    if (path.First() != 96 || path.monitors.size() > 2) continue;
+    const std::string picture =
+        test_support::PictureName({"wait_dialog", language.name, path.name, "normal"});
+    test_support::SystemDpi system(path.Last());
+    ::SetEnvironmentVariableW(kWaitDpi, std::to_wstring(path.Last()).c_str());
+    ::SetEnvironmentVariableW(kWaitLanguage, std::to_wstring(language.language).c_str());
+    ::SetEnvironmentVariableW(kWaitPicture, FromUtf8(picture).c_str());
+    const DWORD result =
+        test_support::RunProgram(std::wstring(L"\"") + self +
+                                 L"\" --gtest_also_run_disabled_tests"
+                                 L" --gtest_filter=WaitDialogGallery.DISABLED_InThisProcess");
+    PathLook look;
+    if (result != 0)
+      look.faults.push_back("the dialog's process ended with " + std::to_string(result) +
+                            ": its failures are printed above");
+    look.endFont = std::atoi(test_support::ReadBytes(FontFile(picture)).c_str());
+    if (path.Last() == 96) at96 = look.endFont;
+    look.fonts =
+        path.monitors.size() == 1 ? std::vector<int>{look.endFont} : std::vector<int>{at96, look.endFont};
+    looks[path.name] = look;
+  }
+  for (const wchar_t* name : {kWaitDpi, kWaitLanguage, kWaitPicture})
+    ::SetEnvironmentVariableW(name, nullptr);
+  for (const auto& [name, value] : saved)
+    ::SetEnvironmentVariableW(name.c_str(), value.empty() ? nullptr : value.c_str());
+  return looks;
+}
+
+// Run by WalkWaitDialogAtEachSystemDpi: the wait dialog shown at the
+// system's DPI of this process, as a system-aware host shows it; its
+// status line's font written for the parent.
+TEST(WaitDialogGallery, DISABLED_InThisProcess) {
+  const UINT dpi = static_cast<UINT>(_wtoi(Variable(kWaitDpi).c_str()));
+  ASSERT_NE(dpi, 0u) << "run by the gallery's wait dialog rows";
+  g_uiLanguage = static_cast<LANGID>(_wtoi(Variable(kWaitLanguage).c_str()));
+  const std::string picture = ToUtf8(Variable(kWaitPicture).c_str());
+  ::SetProcessDPIAware();
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  CGlobalInfo global;  // the component's resource module
+  platform::SetResourceInstance(global.GetResourceModule());
+  // A request waits on a pump; without one its wait ends at once.
+  CKivoService pump;
+  CKivoService::SetInstance(&pump);
+  const auto dialog = [] { return ThreadWindow(L"#32770"); };
+  std::vector<std::string> faults;
+  UINT shownDpi = 0;
+  const std::vector<GalleryWalk::Step> steps = {
+      [&] {
+        const HWND shown = dialog();
+        if (shown == nullptr) return false;
+        ::RedrawWindow(shown, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        shownDpi = ::GetDpiForWindow(shown);
+        faults = WaitDialogFaults(shown, picture);
+        test_support::WriteBytes(
+            FontFile(picture),
+            std::to_string(test_support::NativeFontPixels(::GetDlgItem(shown, kStatusLine))));
+        return true;
+      },
+      [dialog] {
+        ::PostMessageW(dialog(), WM_COMMAND, IDCANCEL, 0);
+        return true;
+      }};
+  {
+    GalleryWalk walk(
+        steps,
+        [dialog] {
+          if (HWND shown = dialog()) ::PostMessageW(shown, WM_COMMAND, IDCANCEL, 0);
+        },
+        dpi);
+    Waiting().Action(nullptr);
+    EXPECT_TRUE(walk.Done()) << walk.Failure();
+  }
+  EXPECT_EQ(shownDpi, dpi) << "the system's DPI did not take";
+  for (const std::string& fault : faults) ADD_FAILURE() << picture << ": " << fault;
+  CKivoService::SetInstance(nullptr);
+  platform::SetResourceInstance(nullptr);
+  winhelpers::SetUiLanguageSource(previousLanguage);
+}
+
+using GalleryCase = std::tuple<Shown, GalleryLanguage, bool>;
+
+std::string CaseName(const ::testing::TestParamInfo<GalleryCase>& info) {
+  std::string name = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name +
+                     (std::get<2>(info.param) ? "_HighContrast" : "_Normal");
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+class WindowGalleryTest : public SettingsWindowTest, public ::testing::WithParamInterface<GalleryCase> {
+ protected:
+  void SetUp() override {
+    SettingsWindowTest::SetUp();
+    previousLanguage_ = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  }
+  void TearDown() override {
+    platform::SetResourceInstance(nullptr);
+    winhelpers::SetUiLanguageSource(previousLanguage_);
+    SettingsWindowTest::TearDown();
+  }
+  winhelpers::UiLanguageSource previousLanguage_ = nullptr;
+};
+
+TEST_P(WindowGalleryTest, IsWholeOnEveryPathOfMonitors) {
+  const Shown& shown = std::get<0>(GetParam());
+  const GalleryLanguage& language = std::get<1>(GetParam());
+  const bool contrast = std::get<2>(GetParam());
+  g_uiLanguage = language.language;
+  std::uint32_t capabilities = 0;
+  info_ = SignedInFor(shown.state, &capabilities);
+  g_capabilities = capabilities;
+  // The wait dialog's template and the windows' pictures are the resource
+  // module's, as the component's objects set them.
+  platform::SetResourceInstance(info_->GetResourceModule());
+  DuiLib::CPaintManagerUI::SetResourceDll(info_->GetResourceModule());
+  test_support::ContrastMode mode(contrast);
+  std::map<std::string, PathLook> looks;
+  if (shown.window == Window::kWaitDialog) {
+    if (contrast)
+      GTEST_SKIP()
+          << "the wait dialog draws in the system's colours, which the tests cannot switch to high contrast";
+    looks = WalkWaitDialogAtEachSystemDpi(language);
+    for (const auto& [path, look] : looks) {
+      for (const std::string& fault : look.faults) ADD_FAILURE() << path << ": " << fault;
+    }
+  }
+  for (const DpiPath& path : test_support::GalleryDpiPaths()) {
+    if (shown.window == Window::kWaitDialog) break;
+    SCOPED_TRACE(path.name);
+    const std::string picture = test_support::PictureName(
+        {shown.name, language.name, path.name, contrast ? "high_contrast" : "normal"});
+    PathLook look = shown.window == Window::kWarning ? WalkWarning(shown, path, picture)
+                                                     : WalkSettings(shown, path, picture);
+    for (const std::string& fault : look.faults) ADD_FAILURE() << picture << ": " << fault;
+    looks[path.name] = look;
+  }
+  for (const std::string& unlike : test_support::FontsUnlikeStraight(looks)) ADD_FAILURE() << unlike;
+  for (const std::string& unscaled : test_support::FontsUnscaled(looks)) ADD_FAILURE() << unscaled;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gallery, WindowGalleryTest,
+                         ::testing::Combine(::testing::ValuesIn(kShown),
+                                            ::testing::ValuesIn(test_support::GalleryLanguages()),
+                                            ::testing::Bool()),
+                         CaseName);
+
+}  // namespace
