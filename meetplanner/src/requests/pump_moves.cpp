@@ -19,6 +19,15 @@ namespace {
 // answers at all has answered it.
 constexpr ULONGLONG kUnheardForMs = 2 * kLateCreateWaitMs + kAnswerWaitMs;
 
+// Until when a row that nobody waits for stays: a meeting's update or delete
+// until its own limit (no answer of it comes after), its text that long
+// more; a create's answer (or a profile's) is consumed a while longer, as
+// a late create's is.
+ULONGLONG UnownedUntil(const OwedRow& row, ULONGLONG now) {
+  if (row.meeting.empty()) return now + kLateCreateWaitMs;
+  return row.kind == kReplyMeetingText ? row.limit + kTextNotCarriedMs : row.limit;
+}
+
 // The text told for a row's message; 0 when it tells nothing.
 UINT ToldText(RowMessage message) {
   switch (message) {
@@ -109,7 +118,7 @@ void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer
   } else if (step.next == RowState::kUnowned && before != RowState::kUnowned) {
     // Nobody waits: its answer is still consumed for a while.
     row.waiter = nullptr;
-    row.deadline = now + kLateCreateWaitMs;
+    row.deadline = UnownedUntil(row, now);
   } else if (step.next == RowState::kLate && before != RowState::kLate) {
     row.deadline = now + kLateCreateWaitMs;
   }
@@ -186,7 +195,7 @@ void CKivoService::EndRows() {
   for (OwedRow* holder : HeldUnplaced(ledger_)) {
     for (const std::uint64_t serial : holder->unplaced->rows) {
       const OwedRow* row = ledger_.Find(serial);
-      if (row == nullptr || !row->Owed()) {
+      if (row == nullptr || !row->Awaited(now)) {
         Move(*holder, RowEvent::kDelivered);
         break;
       }
