@@ -53,9 +53,12 @@ void CKivoService::AwaitLateCreate(IKivoServiceCallback* requester, std::unique_
         row->state != RowState::kAnsweredMeeting)
       continue;
     WLOG(2) << L"a create's answer is awaited after its wait ended";
-    // Its feedback, when the answer is in hand, goes to the late create.
+    // Its feedback, when the answer is in hand, goes to the late create;
+    // that its wait ended without one is its requester's alone, and leaves
+    // with it.
     for (const std::unique_ptr<PendingRequest>& request : queue_) {
-      if (request && request->serial == row->serial) request->callback = late.get();
+      if (request && request->serial == row->serial && request->replyType == kReplyCreated)
+        request->callback = late.get();
     }
     row->waiter = late.get();
     Move(*row, RowEvent::kLetGoLate);
@@ -135,6 +138,7 @@ void CKivoService::QueueFeedback(const OwedRow& row, int type, const std::wstrin
     if (request && request->serial == row.serial && request->state == kStateReplied) {
       request->replyType = type;
       request->replyText = text;
+      request->mayBeAnothers = mayBeAnothers;
       return;
     }
   }
@@ -187,6 +191,10 @@ void CKivoService::EndRows() {
       if (row.kind == kReplyCreated && MayTakeHeldAnswer(row)) continue;
       Move(row, RowEvent::kClientEnded);
     } else if (row.deadline != 0 && now >= row.deadline) {
+      // So too for a create given up, whose user was told (nobody waits):
+      // and while a create sent after it is owed, whose answer, another's
+      // taken instead, may be the one it stands for.
+      if (row.state == RowState::kUnheard && (MayTakeHeldAnswer(row) || LaterCreateOwed(row))) continue;
       Move(row, RowEvent::kDeadline);
     }
   }

@@ -198,6 +198,9 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   OwedRow* GivenUpCreate(const ClientProcessKey& from, std::uint64_t latestSent) const;
   // Whether an answer held for its record or its turn may be `create`'s.
   bool MayTakeHeldAnswer(const OwedRow& create) const;
+  // Whether a create sent after `create` to its process is still owed (not
+  // given up): the answer it stands for may yet come.
+  bool LaterCreateOwed(const OwedRow& create) const;
   void DeleteUnowned(const std::wstring& key, const ClientProcessKey& from);
   // Feedback not heard yet that the client process asked to make a meeting
   // ended before it answered.
