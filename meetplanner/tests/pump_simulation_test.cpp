@@ -1482,8 +1482,14 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // With the client's losses and creates answered around their limits: a
   // create given up (its user told that it may still be made) ended, at its
   // time or with its process, while an answer that may be its own waited
-  // for its record, and that meeting was told of twice (1491, 6031, 14909).
-  for (const unsigned seed : {1491u, 6031u, 14909u}) {
+  // for its record, and that meeting was told of twice (1491, 6031, 14909);
+  // a create's wait told that its answer did not come in time, not done
+  // with yet (under another appointment's wait), heard the meeting that
+  // came then, and nobody kept it (2966); a create's process ended then,
+  // and nothing was told (2348); a meeting that may be another's, come
+  // before its wait heard that the limit passed, was kept without being
+  // brought to what its user asked (1239).
+  for (const unsigned seed : {1491u, 6031u, 14909u, 2966u, 2348u, 1239u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();
