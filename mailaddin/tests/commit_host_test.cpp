@@ -1324,3 +1324,108 @@ TEST_F(StoppedClientInHostTest, AMeetingKeptWithoutItsTextIsWrittenWhenTheItemIs
 }
 
 }  // namespace
+
+namespace {
+
+// The host's request pump runs on a clock twenty times faster than the
+// system's (the component's test build reads the factor as it loads): a
+// minute's limit passes in three seconds.
+class FastPumpInHostTest : public HostFlowTest {
+ protected:
+  void SetUp() override {
+    HostFlowTest::SetUp();
+    ::SetEnvironmentVariableW(L"PLANNER_TEST_PUMP_CLOCK_FACTOR", L"20");
+  }
+  void TearDown() override {
+    ::SetEnvironmentVariableW(L"PLANNER_TEST_PUMP_CLOCK_FACTOR", nullptr);
+    HostFlowTest::TearDown();
+  }
+};
+
+constexpr UINT kNoAnswerInTime = 355;
+
+// An appointment saved with meeting 900111 before this session, opened.
+const char kSavedMeetingItem[] =
+    "appointment Plan\nstored mapi_pmMeetingKey 900111\nstored mapi_pmInfo {\"meetingDuration\":\"30\"}\n"
+    "start\nopen 1\nset Location Building 5\nset Body Agenda: budget\n";
+
+// The client never answers the first save's update of the item's meeting
+// (the answer is lost) and answers the later ones at once. That save waits
+// its limit and is told that the meeting app did not answer in time; each
+// save after it hears its own answer and writes the meeting.
+TEST_F(FastPumpInHostTest, AnUpdateTheClientNeverAnswersCostsOnlyItsOwnSave) {
+  StartClient("hold 4:2@1 " + File("never") + "\n" + MeetingClient());
+  const host_test::HostRun run =
+      RunHost(std::string(kSavedMeetingItem) +
+              "set Start 2026-12-14 11:00\nsave\nset Start 2026-12-14 12:00\nsave\n"
+              "set Start 2026-12-14 13:00\nsave\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+  EXPECT_EQ(ConfirmedMessages(run.dump), std::vector<std::string>{host_flow::ProductString(kNoAnswerInTime)})
+      << run.dump["dialogs"].toStyledString();
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"4", "2", "2", "4", "2", "4"}));
+  ExpectTheMeetingWritten(run.dump, 3);
+}
+
+// The client dies when asked for the new meeting's text; the save that
+// follows starts a client through its link, which never answers and is
+// closed before its window was ever looked for again; the user starts the
+// client again and saves again. The first save waits its limit and is told
+// that the meeting app did not answer in time (the item is saved all the
+// same: its meeting's details were missing); the second hears its own
+// answer from the client the user started (the first save's request, which
+// that one was never sent, takes nothing of it) and writes the meeting.
+TEST_F(FastPumpInHostTest, ASaveAfterAClientStartedThroughItsLinkNeverAnsweredHearsItsOwnAnswer) {
+  const std::string answering = client_replies::ProfileReply() + MeetingClient();
+  test_support::WriteBytes(
+      ClientFolder() + L"\\standin_scenario.txt",
+      std::string("reply-to ") + host_flow::kHostProgram + "\nhold 4:2 " + File("never") + "\n" + answering);
+  StartClient("die 4:4\n" + MeetingClient());
+  host_test::HostRun run;
+  std::atomic<bool> hostEnded{false};
+  std::thread host([&] {
+    run = RunHost(std::string(kNewAppointment) + "click kopAppt_Add\nset Start 2026-12-14 11:00\nsave\n" +
+                  "wait 6000\nset Start 2026-12-14 12:00\nsave\n");
+    hostEnded = true;
+  });
+  bridge_test::StandIn launched, again;
+  const bool adopted = launched.Adopt(ClientFolder() + L"\\standin_requests.log");
+  launched.Terminate();
+  const bool restarted = adopted && StartAnotherClient(again, dir_.path() + L"\\again", answering);
+  host.join();
+  ASSERT_TRUE(adopted) << "the save did not start the client through its link";
+  ASSERT_TRUE(restarted);
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+  EXPECT_EQ(ConfirmedMessages(run.dump),
+            (std::vector<std::string>{host_flow::ProductString(kMeetingTextMissing),
+                                      host_flow::ProductString(kNoAnswerInTime)}))
+      << run.dump["dialogs"].toStyledString();
+  EXPECT_EQ(RequestCodes(ScheduleTextsOf(again)), (std::vector<std::string>{"2", "4"}));
+  // The first save went on too: the item held a meeting without its details.
+  ExpectTheMeetingWritten(run.dump, 2);
+  again.Stop();
+}
+
+// The meeting's text is too large for the bridge (over about 2 MB under
+// Wine): the client's send of it fails, and it never arrives. The Add is
+// told, once the text's limit passed, that the details are missing; the
+// saves after it update the meeting and are told so at once, without
+// asking for the text again; the host goes on with its windows.
+TEST_F(FastPumpInHostTest, AMeetingsTextTooLargeForTheBridgeIsNotAskedForAtEverySave) {
+  StartClient("reply 4:1 1 text 900111;\nreply 4:2 2 text 900111;\nreply 4:4 4 big 2100000\n");
+  const host_test::HostRun run =
+      RunHost(std::string(kNewAppointment) +
+              "click kopAppt_Add\nset Start 2026-12-14 11:00\nsave\nset Start 2026-12-14 12:00\nsave\n"
+              "set Start 2026-12-14 13:00\nsave\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+  const std::string missing = host_flow::ProductString(kMeetingTextMissing);
+  EXPECT_EQ(ConfirmedMessages(run.dump), std::vector<std::string>(4, missing))
+      << run.dump["dialogs"].toStyledString();
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "2", "2"}));
+  const Json::Value* item = host_flow::Item(run.dump, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
+  EXPECT_EQ((*item)["body"].asString(), "Agenda: budget");
+  EXPECT_EQ((*item)["saves"].asInt(), 3);
+}
+
+}  // namespace

@@ -7,8 +7,11 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <vector>
 
+#include "bridge/client_protocol.h"
 #include "bridge/client_text.h"
+#include "platform/unique_handle.h"
 #include "state_dump.h"
 #include "test_support/files.h"
 #include "test_support/module_text.h"
@@ -23,6 +26,32 @@ namespace {
 
 constexpr wchar_t kAddinModule[] = L"host_addin\\ParlantenMeetingOutlookPlugin.dll";
 constexpr wchar_t kClientVersion[] = L"4.6.20350.0";
+
+// Ends every client that runs a program from `folder` (the test's own
+// installs): one the host started through the client's link runs on after
+// the host, and the next test of the process would meet it.
+void EndClientsFrom(const std::wstring& folder) {
+  std::vector<DWORD> processes;
+  HWND window = nullptr;
+  while ((window = ::FindWindowExW(nullptr, window, client_protocol::kHostWindowClass, nullptr)) != nullptr) {
+    DWORD id = 0;
+    ::GetWindowThreadProcessId(window, &id);
+    if (id != 0) processes.push_back(id);
+  }
+  for (const DWORD id : processes) {
+    platform::UniqueKernelHandle process(
+        ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+    if (!process) continue;
+    wchar_t image[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (!::QueryFullProcessImageNameW(process.get(), 0, image, &size) || size < folder.size()) continue;
+    if (::CompareStringOrdinal(image, static_cast<int>(folder.size()), folder.c_str(),
+                               static_cast<int>(folder.size()), TRUE) != CSTR_EQUAL)
+      continue;
+    ::TerminateProcess(process.get(), 1);
+    ::WaitForSingleObject(process.get(), 5000);
+  }
+}
 
 }  // namespace
 
@@ -50,6 +79,7 @@ void HostFlowTest::SetUp() {
 
 void HostFlowTest::TearDown() {
   client_.Stop();
+  EndClientsFrom(dir_.path());
   bridge_test::RemoveClientRegistration();
   addin_.reset();
 }

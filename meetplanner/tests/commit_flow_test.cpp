@@ -853,11 +853,14 @@ TEST_F(CommitFlowTest, ACancelledDeleteKeepsTheMeetingSoThatItCanBeDeletedLater)
   UINT_PTR timer = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &PressCancel);
   EXPECT_EQ(scheduler_->Delete(0), E_FAIL);
   ::KillTimer(nullptr, timer);
-  // Still attached to the meeting: the next delete asks the client again.
+  // Still attached to the meeting: the next delete asks the client again,
+  // once the first one's limit passed (its answer is then taken as lost).
+  const PumpClock previous = SetPumpClock([]() -> ULONGLONG { return ::GetTickCount64() + kAnswerWaitMs; });
   g_waitingForCreate = [this] { return ScheduleTexts().size() == 2; };
   timer = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &PressCancel);
   EXPECT_EQ(scheduler_->Delete(0), E_FAIL);
   ::KillTimer(nullptr, timer);
+  SetPumpClock(previous);
   g_waitingForCreate = nullptr;
   const std::vector<std::string> texts = ScheduleTexts();
   ASSERT_EQ(texts.size(), 2u);

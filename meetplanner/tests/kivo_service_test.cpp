@@ -164,24 +164,25 @@ TEST_F(PumpTest, EachChannelUsesItsBridgeCallAndAwaitsItsReplyType) {
 }
 
 TEST_F(PumpTest, ARepliesGoesToTheFirstAwaitingRequestAndToLaterOnesOnlyWithAnEqualText) {
-  // One meeting's texts: an answer naming none is read for the oldest.
+  // Profile requests name no meeting: an answer is read for the oldest, and
+  // for those that asked the same.
   Recorder first, second, same;
-  service_.SendRequest(kChannelSchedule, L"4;A;msOutlook;0", &first);
-  service_.SendRequest(kChannelSchedule, L"4;A;msOutlook;0;en", &second);
-  service_.SendRequest(kChannelSchedule, L"4;A;msOutlook;0", &same);
+  service_.SendRequest(kChannelProfile, L"6;a", &first);
+  service_.SendRequest(kChannelProfile, L"6;b", &second);
+  service_.SendRequest(kChannelProfile, L"6;a", &same);
   Tick();
-  service_.IPCActionReceived(4, L"A's meeting");
+  service_.IPCActionReceived(6, L"A's profile");
   Tick();
   ASSERT_EQ(first.feedback.size(), 1u);
   ASSERT_EQ(same.feedback.size(), 1u);
-  EXPECT_EQ(same.feedback[0].text, L"A's meeting");
+  EXPECT_EQ(same.feedback[0].text, L"A's profile");
   EXPECT_TRUE(second.feedback.empty());
 
   Tick();  // the delivered ones leave the queue
-  service_.IPCActionReceived(4, L"B's meeting");
+  service_.IPCActionReceived(6, L"B's profile");
   Tick();
   ASSERT_EQ(second.feedback.size(), 1u);
-  EXPECT_EQ(second.feedback[0].text, L"B's meeting");
+  EXPECT_EQ(second.feedback[0].text, L"B's profile");
   EXPECT_EQ(first.feedback.size(), 1u);
 }
 
@@ -274,9 +275,11 @@ class OwnPump {
   CKivoService* restore_;
 };
 
-// A meeting's text names its meeting: it reaches the requests of that
-// meeting, whatever the order the client answers in; a text lost, or an
-// error that names no meeting, moves no other one.
+// A meeting's text names its meeting: it reaches the read of that meeting,
+// whatever the order the client answers in; a text lost, or an error that
+// names no meeting, moves no other one. A second read of a meeting (the
+// pump's own, without a language) goes out once the first ended, and hears
+// its own text.
 TEST_F(PumpTest, AMeetingsTextGoesToTheRequestsOfTheMeetingItNames) {
   const struct {
     const char* what;
@@ -302,6 +305,7 @@ TEST_F(PumpTest, AMeetingsTextGoesToTheRequestsOfTheMeetingItNames) {
     pump.SendRequest(kChannelSchedule, L"4;KB;msOutlook;0;en", &b);
     pump.SendRequest(kChannelSchedule, L"4;KA;msOutlook;0;", &aAgain);  // the pump's own, no language
     tick();
+    ASSERT_EQ(g_calls.size(), 2u);
     for (const std::wstring& reply : c.replies) pump.IPCActionReceived(4, reply.c_str());
     tick();
     const auto got = [](const Recorder& r) {
@@ -309,9 +313,15 @@ TEST_F(PumpTest, AMeetingsTextGoesToTheRequestsOfTheMeetingItNames) {
     };
     EXPECT_EQ(got(a), c.a);
     EXPECT_EQ(got(b), c.b);
-    // The pump's fetch of the same meeting takes its text too, not an error
-    // that names none.
-    EXPECT_EQ(got(aAgain), c.a.rfind(L"KA;", 0) == 0 ? c.a : std::wstring());
+    EXPECT_TRUE(aAgain.feedback.empty());
+    if (!c.a.empty()) {
+      ASSERT_EQ(g_calls.size(), 3u);
+      EXPECT_EQ(g_calls.back().text, L"4;KA;msOutlook;0;");
+      pump.IPCActionReceived(4, L"KA;again");
+      tick();
+      EXPECT_EQ(got(aAgain), L"KA;again");
+    }
+    g_calls.clear();
     pump.RemoveRequest(&a);
     pump.RemoveRequest(&aAgain);
     pump.RemoveRequest(&b);
@@ -450,7 +460,7 @@ class LedgerTest : public PumpTest {
 // An answer goes only to a request that went out and names the meeting the
 // answer names: never to another meeting's, also after the request it
 // answers was let go long ago, nor to one not sent yet; a text request let
-// go whose answer was lost holds back none of its meeting's next texts.
+// go takes its own answer, and its meeting's next read goes out after it.
 TEST_F(LedgerTest, AnAnswerGoesOnlyToARequestOfItsMeetingThatWentOut) {
   {
     SCOPED_TRACE("an update's answer a minute after it was let go");
@@ -472,13 +482,18 @@ TEST_F(LedgerTest, AnAnswerGoesOnlyToARequestOfItsMeetingThatWentOut) {
     service_.RemoveRequest(&b);
   }
   {
-    SCOPED_TRACE("a text let go whose answer never came");
+    SCOPED_TRACE("a text let go, its meeting read again");
     Recorder first, again;
     service_.SendRequest(kChannelSchedule, L"4;KT;msOutlook;0;en", &first);
     Tick();
     service_.RemoveRequest(&first);
     service_.SendRequest(kChannelSchedule, L"4;KT;msOutlook;0;en", &again);
     Tick();
+    EXPECT_EQ(g_calls.back().text, L"4;KT;msOutlook;0;en");
+    const std::size_t sent = g_calls.size();
+    service_.IPCActionReceived(4, L"KT;first's");
+    Tick();
+    ASSERT_EQ(g_calls.size(), sent + 1);
     service_.IPCActionReceived(4, L"KT;text");
     Tick();
     ASSERT_EQ(again.feedback.size(), 1u);
@@ -529,26 +544,25 @@ TEST_F(LedgerTest, AnAnswerGoesOnlyToARequestOfItsMeetingThatWentOut) {
     Tick();
   }
   {
-    // The user saved the same values twice and let both go, then saved
-    // others: the client refuses the first, updates by the second, and
-    // refuses the third. The third's waiter hears its own refusal.
-    SCOPED_TRACE("an update's refusal naming no meeting, an update that asked the same owed");
-    Recorder first, same, other;
+    // The user saved and let the update go, then saved others: the client
+    // refuses the first; the second, sent after, is updated by. Each
+    // answer is its own request's.
+    SCOPED_TRACE("an update's refusal naming no meeting, the meeting's next update waiting");
+    Recorder first, other;
     service_.SendRequest(kChannelSchedule, UpdateOf(L"KU"), &first);
-    service_.SendRequest(kChannelSchedule, UpdateOf(L"KU"), &same);
     Tick();
     service_.RemoveRequest(&first);
-    service_.RemoveRequest(&same);
     service_.SendRequest(kChannelSchedule, L"2;;;;;;;;;;;;;{\"meetingKey\":\"KU\",\"apptInfo\":{}}", &other);
     Tick();
+    EXPECT_EQ(g_calls.back().text, UpdateOf(L"KU"));
     service_.IPCActionReceived(2, L"0;Error 3003");
-    service_.IPCActionReceived(2, L"KU;");
     Tick();
     EXPECT_TRUE(other.feedback.empty());
-    service_.IPCActionReceived(2, L"0;Error 3003");
+    EXPECT_NE(g_calls.back().text, UpdateOf(L"KU"));
+    service_.IPCActionReceived(2, L"KU;");
     Tick();
     ASSERT_EQ(other.feedback.size(), 1u);
-    EXPECT_EQ(other.feedback[0].text, L"0;Error 3003");
+    EXPECT_EQ(other.feedback[0].text, L"KU;");
     service_.RemoveRequest(&other);
   }
   {
@@ -564,19 +578,19 @@ TEST_F(LedgerTest, AnAnswerGoesOnlyToARequestOfItsMeetingThatWentOut) {
 }
 
 // An answer naming no meeting, come while requests of its kind for two
-// meetings were owed, is held: once the other took an answer naming its
-// meeting it is the last one's (the client answers each request once, one
-// meeting's in order), and as many held as the requests they may be of are
-// one each: alike, each hears it; else each hears that its answer cannot be
-// told apart. When a meeting with two requests owed takes an answer (it
-// may answer its second), the held one may be that second's.
+// meetings were awaited, is held: once the other took an answer naming its
+// meeting it is the last one's (the client answers each request once), and
+// as many held as the requests they may be of are one each: alike, each
+// hears it; else each hears that its answer cannot be told apart. One
+// meeting's next request of the kind goes out once the one before was
+// answered, and hears its own answer.
 TEST_F(LedgerTest, AnAnswerNamingNoMeetingReachesARequestOnlyOnceTheOthersTellItIsItsOwn) {
   const std::wstring kUntold = std::to_wstring(kCodeAnswerUntold);
   const struct {
     const char* what;
     int kind;
-    std::vector<std::wstring> meetings;  // one request of each, sent in this order
-    std::vector<std::wstring> replies;   // in the order they come
+    std::vector<std::wstring> meetings;  // one request of each, queued in this order
+    std::vector<std::wstring> replies;   // in the order they come, a tick after each
     std::vector<std::wstring> heard;     // by each request's requester; empty: nothing
   } cases[] = {
       {"deleteTheOtherTookItsOwn", 3, {L"KE", L"KF"}, {L"0;Error 3002", L"KE;"}, {L"KE;", L"0;Error 3002"}},
@@ -588,43 +602,32 @@ TEST_F(LedgerTest, AnAnswerNamingNoMeetingReachesARequestOnlyOnceTheOthersTellIt
        {L"0;Error 3003", L"0;Error 3003"}},
       // Each update was refused, but which refusal is whose nothing tells.
       {"updatesRefusedOtherwise", 2, {L"KE", L"KF"}, {L"0;Error 3001", L"0;Error 3003"}, {kUntold, kUntold}},
-      {"aMeetingWithTwoOwed", 3, {L"KE", L"KE", L"KF"}, {L"0;Error 3002", L"KE;"}, {L"KE;", L"", L""}},
-      // The first held is the first KF's: the second, were it KF's, is the
-      // second KF's.
-      {"theNextOfAMeetingTakesTheNext",
+      // The second KE waits for the first: the refusal is KF's.
+      {"aMeetingWithTwoQueued",
        3,
-       {L"KE", L"KF", L"KF"},
-       {L"0;Error 3002", L"0;Error 3001", L"KE;"},
-       {L"KE;", L"0;Error 3002", L"0;Error 3001"}},
-      // One meeting's deletes are answered in order, also alike ones: each
-      // hears its own, not the first's.
+       {L"KE", L"KE", L"KF"},
+       {L"0;Error 3002", L"KE;"},
+       {L"KE;", L"", L"0;Error 3002"}},
+      // One meeting's deletes go out one after another, also alike ones:
+      // each hears its own.
       {"deletesOfOneMeeting",
        3,
        {L"KE", L"KE", L"KE"},
        {L"0;Error 3002", L"KE;", L"0;Error 3001"},
        {L"0;Error 3002", L"KE;", L"0;Error 3001"}},
-      // The first KF took the meeting's answer while one was held: it is
-      // answered either way, and the one held is KE's or the second KF's.
-      // KE answered, the second KF's is the one the first took.
-      {"theNextStandsInForOneThatTookItsMeetings",
-       3,
-       {L"KE", L"KF", L"KF"},
-       {L"0;Error 3002", L"KF;", L"KE;"},
-       {L"KE;", L"KF;", L"KF;"}},
-      // ... or a second refusal held for KE and the second KF: both are
-      // answered, and which refusal is whose nothing tells.
-      {"asManyHeldAsTheRowsTheyMayBeOf",
+      {"theNextOfAMeetingGoesOutOnceTheFirstTookItsOwn",
        3,
        {L"KE", L"KF", L"KF"},
        {L"0;Error 3002", L"KF;", L"0;Error 3001"},
-       {kUntold, L"KF;", kUntold}},
-      // Three held, of KE and KF only, and three rows owed of them: each is
-      // answered, though the first KF may have taken two of them.
+       {L"0;Error 3002", L"KF;", L"0;Error 3001"}},
+      // Two held, of KE and the first KF, the rows awaited of them: each is
+      // answered, and which refusal is whose nothing tells; the second KF
+      // then goes out.
       {"asManyHeldAsTheRowsOfTheirMeetings",
        3,
        {L"KE", L"KF", L"KF"},
        {L"0;Error 3002", L"0;Error 3001", L"0;Error 3001"},
-       {kUntold, kUntold, kUntold}},
+       {kUntold, kUntold, L"0;Error 3001"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -640,8 +643,10 @@ TEST_F(LedgerTest, AnAnswerNamingNoMeetingReachesARequestOnlyOnceTheOthersTellIt
       pump.SendRequest(kChannelSchedule, text, &requesters[i]);
     }
     tick();
-    for (const std::wstring& reply : c.replies) pump.IPCActionReceived(c.kind, reply.c_str());
-    tick();
+    for (const std::wstring& reply : c.replies) {
+      pump.IPCActionReceived(c.kind, reply.c_str());
+      tick();
+    }
     tick();
     for (std::size_t i = 0; i < requesters.size(); ++i) {
       const std::vector<Feedback>& got = requesters[i].feedback;
@@ -657,13 +662,12 @@ TEST_F(LedgerTest, AnAnswerNamingNoMeetingReachesARequestOnlyOnceTheOthersTellIt
   }
 }
 
-// A meeting's text reaches every read of that meeting, but is the oldest
-// one's: each other read still owes its own. Here the first read of KA
-// (let go) was refused while KB's read was owed, so the refusal was held;
-// the second read of KA went out after, and its own text came. The refusal
-// was the first read's, or the second's with the text the first's: it is
-// nobody's, and never KB's.
-TEST_F(LedgerTest, AReadThatHeardItsMeetingsTextWithAnEarlierReadStillOwesItsOwn) {
+// A meeting's reads go out one after another, each hearing its own text.
+// Here the first read of KA (let go) was refused while KB's read was owed,
+// so the refusal was held; the second read of KA waited for the first,
+// whose text came: the refusal is KB's. The second read then goes out and
+// hears its own text.
+TEST_F(LedgerTest, AMeetingsSecondReadGoesOutOnceTheFirstTookItsTextAndHearsItsOwn) {
   Recorder first, other, second;
   service_.SendRequest(kChannelSchedule, L"4;KA;msOutlook;0;en", &first);
   Tick();
@@ -672,50 +676,182 @@ TEST_F(LedgerTest, AReadThatHeardItsMeetingsTextWithAnEarlierReadStillOwesItsOwn
   Tick();
   service_.IPCActionReceived(4, L"0;Error 5003");
   Tick();
-  service_.SendRequest(kChannelSchedule, L"4;KA;msOutlook;0;en", &second);
+  service_.SendRequest(kChannelSchedule, L"4;KA;msOutlook;0;", &second);
   Tick();
+  EXPECT_EQ(g_calls.back().text, L"4;KB;msOutlook;0;en");
   service_.IPCActionReceived(4, L"KA;t");
   Tick();
-  Tick();
-  EXPECT_TRUE(other.feedback.empty());
-  service_.IPCActionReceived(4, L"KB;b");
-  Tick();
   ASSERT_EQ(other.feedback.size(), 1u);
-  EXPECT_EQ(other.feedback[0].text, L"KB;b");
+  EXPECT_EQ(other.feedback[0].text, L"0;Error 5003");
+  EXPECT_EQ(g_calls.back().text, L"4;KA;msOutlook;0;");
+  EXPECT_TRUE(second.feedback.empty());
+  service_.IPCActionReceived(4, L"KA;second's");
+  Tick();
   ASSERT_EQ(second.feedback.size(), 1u);
-  EXPECT_EQ(second.feedback[0].text, L"KA;t");
+  EXPECT_EQ(second.feedback[0].text, L"KA;second's");
   EXPECT_TRUE(first.feedback.empty());
   service_.RemoveRequest(&other);
   service_.RemoveRequest(&second);
 }
 
-// A text read twice alike hears the first read's refusal, and the second
-// read still owes its own: a later read that asked otherwise (the pump's
-// own, without a language) does not take it.
-TEST_F(LedgerTest, AReadThatHeardAnEarlierReadsRefusalStillOwesItsOwn) {
-  Recorder first, second, other;
-  service_.SendRequest(kChannelSchedule, L"4;KA;msOutlook;0;en", &first);
-  service_.SendRequest(kChannelSchedule, L"4;KA;msOutlook;0;en", &second);
+// One request of a meeting and kind is awaited at a time. An answer the
+// client never gives costs the request it belonged to its own wait: the
+// next of its meeting and kind, queued meanwhile, goes out once that one
+// ended (answered, its limit passed, its process ended) and hears its own
+// answer at the tick after it came. A meeting's text that did not come
+// within its limit is not asked for again a while: the next read is
+// answered at once.
+TEST_F(LedgerTest, AMeetingsNextRequestOfAKindGoesOutOnceTheOneBeforeEndedAndHearsItsOwnAnswer) {
+  enum class End { kAnswered, kLimit, kProcessEnded };
+  const struct {
+    const char* what;
+    int kind;
+    std::wstring first;
+    std::wstring next;
+    std::wstring answer;  // the client's answer naming the meeting
+  } kinds[] = {
+      {"update", 2, UpdateOf(L"KM"), L"2;;;;;;;;;;;;;{\"meetingKey\":\"KM\",\"x\":1}", L"KM;"},
+      {"delete", 3, L"3;KM", L"3;KM;msOutlook", L"KM;"},
+      {"text", 4, L"4;KM;msOutlook;0;en", L"4;KM;msOutlook;0;", L"KM;text"},
+  };
+  for (const auto& k : kinds) {
+    for (const End end : {End::kAnswered, End::kLimit, End::kProcessEnded}) {
+      SCOPED_TRACE(std::string(k.what) + (end == End::kAnswered ? ": the first answered"
+                                          : end == End::kLimit  ? ": the first's limit passed"
+                                                                : ": the first's process ended"));
+      g_process = {40, 1000};
+      g_processEnded = false;
+      g_calls.clear();
+      OwnPump own(&service_);
+      CKivoService& pump = own.pump;
+      Recorder first, next;
+      pump.SendRequest(kChannelSchedule, k.first, &first);
+      own.Tick();
+      const ULONGLONG sentAt = g_now;
+      g_now += 20000;
+      pump.SendRequest(kChannelSchedule, k.next, &next);
+      own.Tick();
+      ASSERT_EQ(g_calls.size(), 1u) << "the next went out while the first was awaited";
+      if (end == End::kAnswered) {
+        pump.IPCActionReceived(k.kind, k.answer.c_str());
+      } else if (end == End::kLimit) {
+        g_now = sentAt + kAnswerWaitMs - 1;
+        own.Tick();
+        EXPECT_EQ(g_calls.size(), 1u);
+        g_now += 1;
+      } else {
+        g_processEnded = true;
+        g_process = {41, 2000};
+      }
+      own.Tick();
+      own.Tick();
+      ASSERT_EQ(first.feedback.size(), 1u);
+      pump.RemoveRequest(&first);
+      if (end == End::kLimit && k.kind == kReplyMeetingText) {
+        // Not asked for again: answered at once.
+        EXPECT_EQ(g_calls.size(), 1u);
+        ASSERT_EQ(next.feedback.size(), 1u);
+        EXPECT_EQ(next.feedback[0].type, kFeedbackSendFailed);
+        EXPECT_EQ(next.feedback[0].text, std::to_wstring(kCodeNoAnswerInTime));
+        // Asked again once that while passed.
+        g_now = sentAt + kAnswerWaitMs + kTextNotCarriedMs;
+        Recorder later;
+        pump.SendRequest(kChannelSchedule, k.next, &later);
+        own.Tick();
+        ASSERT_EQ(g_calls.size(), 2u);
+        pump.IPCActionReceived(k.kind, k.answer.c_str());
+        own.Tick();
+        ASSERT_EQ(later.feedback.size(), 1u);
+        EXPECT_EQ(later.feedback[0].text, k.answer);
+        pump.RemoveRequest(&later);
+        continue;
+      }
+      ASSERT_EQ(g_calls.size(), 2u);
+      EXPECT_EQ(g_calls.back().text, k.next);
+      EXPECT_TRUE(next.feedback.empty());
+      pump.IPCActionReceived(k.kind, k.answer.c_str());
+      own.Tick();
+      ASSERT_EQ(next.feedback.size(), 1u);
+      EXPECT_EQ(next.feedback[0].type, k.kind);
+      EXPECT_EQ(next.feedback[0].text, k.answer);
+      pump.RemoveRequest(&next);
+    }
+  }
+}
+
+// A's first save was let go and the client refused it, naming no meeting,
+// while B's let-go save was awaited too: whose refusal it is, only B's
+// answer can tell. A's second save waits for A's first, no longer than its
+// limit, and then hears its own answer at once, whatever B's answer is,
+// and when it never comes.
+TEST_F(LedgerTest, ASaveHearsItsOwnAnswerWhateverAnotherAppointmentsAnswerIs) {
+  const struct {
+    const char* what;
+    const wchar_t* bAnswer;  // null: never
+  } cases[] = {{"B's answer names B", L"KB;"},
+               {"B refused alike", L"0;Error 3003"},
+               {"B refused otherwise", L"0;Error 3001"},
+               {"B never answers", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_calls.clear();
+    OwnPump own(&service_);
+    CKivoService& pump = own.pump;
+    Recorder aFirst, b, aSecond;
+    pump.SendRequest(kChannelSchedule, UpdateOf(L"KA"), &aFirst);
+    pump.SendRequest(kChannelSchedule, UpdateOf(L"KB"), &b);
+    own.Tick();
+    const ULONGLONG sentAt = g_now;
+    pump.RemoveRequest(&aFirst);
+    pump.RemoveRequest(&b);
+    pump.IPCActionReceived(2, L"0;Error 3003");
+    own.Tick();
+    pump.SendRequest(kChannelSchedule, L"2;;;;;;;;;;;;;{\"meetingKey\":\"KA\",\"n\":2}", &aSecond);
+    own.Tick();
+    EXPECT_EQ(g_calls.size(), 2u);
+    g_now += 20000;
+    if (c.bAnswer != nullptr) {
+      pump.IPCActionReceived(2, c.bAnswer);
+    } else {
+      g_now = sentAt + kAnswerWaitMs;
+    }
+    own.Tick();
+    ASSERT_EQ(g_calls.size(), 3u) << "A's second save never went out";
+    pump.IPCActionReceived(2, L"KA;");
+    own.Tick();
+    ASSERT_EQ(aSecond.feedback.size(), 1u);
+    EXPECT_EQ(aSecond.feedback[0].type, 2);
+    EXPECT_EQ(aSecond.feedback[0].text, L"KA;");
+    pump.RemoveRequest(&aSecond);
+  }
+}
+
+// The client answers a meeting's updates out of order: the first's answer
+// (a success) after the second's (a refusal). The second went out only once
+// the first's limit passed, its answer taken as lost: the second's waiter
+// hears its own refusal, and the first's answer, late, reaches nobody.
+TEST_F(LedgerTest, AMeetingsAnswersInAnyOrderReachTheirOwnRequests) {
+  Recorder first, second;
+  service_.SendRequest(kChannelSchedule, UpdateOf(L"KM"), &first);
   Tick();
-  service_.IPCActionReceived(4, L"0;Error 5003");
+  const ULONGLONG sentAt = g_now;
+  service_.SendRequest(kChannelSchedule, L"2;;;;;;;;;;;;;{\"meetingKey\":\"KM\",\"n\":2}", &second);
   Tick();
-  ASSERT_EQ(first.feedback.size(), 1u);
-  ASSERT_EQ(second.feedback.size(), 1u);
-  EXPECT_EQ(second.feedback[0].text, L"0;Error 5003");
-  service_.SendRequest(kChannelSchedule, L"4;KA;msOutlook;0;", &other);
-  Tick();
-  service_.IPCActionReceived(4, L"0;Error 3001");  // the second read's own
+  EXPECT_EQ(g_calls.size(), 1u);
+  g_now = sentAt + kAnswerWaitMs;
   Tick();
   Tick();
-  EXPECT_TRUE(other.feedback.empty());
-  service_.IPCActionReceived(4, L"KA;t");
-  Tick();
-  ASSERT_EQ(other.feedback.size(), 1u);
-  EXPECT_EQ(other.feedback[0].text, L"KA;t");
-  EXPECT_EQ(second.feedback.size(), 1u);
   service_.RemoveRequest(&first);
+  ASSERT_EQ(g_calls.size(), 2u);
+  service_.IPCActionReceived(2, L"0;Error 3003");
+  service_.IPCActionReceived(2, L"KM;");
+  Tick();
+  Tick();
+  ASSERT_EQ(second.feedback.size(), 1u);
+  EXPECT_EQ(second.feedback[0].text, L"0;Error 3003");
+  ASSERT_EQ(first.feedback.size(), 1u);
+  EXPECT_EQ(first.feedback[0].text, std::to_wstring(kCodeNoAnswerInTime));
   service_.RemoveRequest(&second);
-  service_.RemoveRequest(&other);
 }
 
 // Every wait ends: when its answer did not come within its request's limit

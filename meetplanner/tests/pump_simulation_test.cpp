@@ -1,24 +1,29 @@
 // The request pump, the meeting requests and the late creates against a
 // scripted meeting client, over thousands of seeded schedules. The client
 // answers as reply_routing.h states it does: each request once, in the
-// send or later, one meeting's requests in order and the rest in any order,
-// with errors and refusals; an answer is lost only with the process that
-// owed it or, a meeting's text, when it is too large for the bridge. Its
+// send or later, one meeting's requests in order (at times in any order)
+// and the rest in any order, with errors and refusals; a meeting's update,
+// delete or text within its limit or never: an answer that would come
+// later is lost, as is every answer of a process that ended, a meeting's
+// text too large for the bridge (some meetings' always are), and, in a
+// share of the seeds, an answer of a living process now and then. Its
 // window hangs (a send then fails with 999), its process ends and a new one
 // starts (found at once or only later). The users add meetings to up to
-// three appointments, change them, stop waiting or never do, save another
-// appointment while one waits (often, so that creates meet), close
-// appointments, and the host ends, at the end or at any moment between the
-// users' actions, or, drawn from a stream of its own, as an answer reached
-// the pump while a user waits. In a share of the seeds the client is also sent what the
+// three appointments, change them, stop waiting or never do (some right as
+// a create's limit passes, or a little after), save another appointment
+// while one waits (often, so that creates meet), close appointments, and
+// the host ends, at the end or at any moment between the users' actions,
+// or, drawn from a stream of its own, as an answer reached the pump while
+// a user waits. In a share of the seeds the client is also sent what the
 // scheduler sends of its own: a user removes an appointment's meeting (and
 // removes it again until it is gone), and the scheduler reads a meeting's
 // text (an appointment's, or the account's room meeting that no create
 // made), between the users' actions or while another request waits; and in
 // most seeds creates meet more (three appointments asking alike, creates
 // answered later, others added while one waits), so that a create takes a
-// meeting made for another request in about a quarter of the seeds. Those
-// are drawn from a stream of their own: a seed without them runs the
+// meeting made for another request in about a quarter of the seeds. Those,
+// and the client's losses and disorder and the cancels at a create's limit,
+// are drawn from streams of their own: a seed without them runs the
 // schedule it ran before they were added. Time is the pump's clock, moved
 // by the schedule.
 //
@@ -39,14 +44,20 @@
 //     of one whose refusal it heard); "kept" once for each meeting an
 //     appointment kept late;
 //   - a wait hears only answers to its own requests (or to one that asked
-//     the same, or the text of the meeting it reads), and a refusal that
-//     came for a wait still running, within its limit, reaches it, unless a
-//     request of its kind for another meeting was owed while its own was
-//     (a refusal names no meeting), or an earlier one of its meeting was so,
-//     or was owed when such a refusal came, and its row lasts (the pump may
-//     read each next answer of the meeting for the one before);
-//   - every wait whose meeting was made ended by itself within its limits,
-//     and no wait outlived the user's Cancel;
+//     the same: a meeting's text tells what its read asked); once the
+//     client answered a request of a wait that still runs, the wait hears
+//     that answer at the tick after it came, unless it is a refusal naming
+//     no meeting while another meeting's request of its kind was awaited;
+//     and such a refusal that came for a wait still running, within its
+//     limit, reaches it before the wait ends;
+//   - a meeting's text too large for the bridge is not asked for again
+//     while the pump knows that the last one never came;
+//   - a meeting made late goes to no create whose user stopped waiting
+//     while a create the user waits for fits it as well (where the client
+//     makes meetings as asked, one that asked the same);
+//   - every wait whose meeting was made ended by itself within its limits
+//     (its requests each waiting behind its meeting's others no longer than
+//     their limits), and no wait outlived the user's Cancel;
 //   - nothing is shown inside the pump's tick.
 //
 // PUMP_SIMULATION_SEEDS=<count> and PUMP_SIMULATION_FIRST=<seed> run other
@@ -142,10 +153,14 @@ bool Installed() {
   return true;
 }
 
+void SimOfferedLate(const std::wstring& key);
+
 // The scheduler of one appointment, as far as the pump sees it: the
 // meeting it holds, whether it has the meeting's details, what it last sent.
+
 struct Appointment : ILateMeetingOwner {
   LateMeetingAnswer KeepLateMeeting(const std::wstring& key) override {
+    SimOfferedLate(key);
     if (busy) return LateMeetingAnswer::kAskLater;
     // Its user removed its meeting: a meeting made late is not what it asks.
     if (!meeting.empty() || closed || removed) return LateMeetingAnswer::kRefused;
@@ -187,11 +202,25 @@ class Simulation {
   // before they were added.
   // `hostEndsInWaits`: the host may end while a user waits, drawn from a
   // stream of its own; without, a seed runs the schedule it ran before.
-  explicit Simulation(unsigned seed, bool schedulersOwn = true, bool hostEndsInWaits = true)
-      : rng_(seed), extra_(seed ^ 0x5eed5eedu), ends_(seed ^ 0xe4d5e4d5u), schedulersOwn_(schedulersOwn) {
+  // `losesAnswers`: the client's losses and disorder, and the users who
+  // cancel at a create's limit, are drawn, from a stream of their own;
+  // without, a seed runs the schedule it ran before they were added.
+  explicit Simulation(unsigned seed, bool schedulersOwn = true, bool hostEndsInWaits = true,
+                      bool losesAnswers = true)
+      : rng_(seed),
+        extra_(seed ^ 0x5eed5eedu),
+        ends_(seed ^ 0xe4d5e4d5u),
+        lose_(seed ^ 0x10571057u),
+        schedulersOwn_(schedulersOwn) {
     // The host ends as answers reached the pump while a user waited (the
     // n-th time), before the pump's next tick.
     if (hostEndsInWaits && ends_() % 3 == 0) endAtAnswer_ = 1 + ends_() % 16;
+    if (losesAnswers) {
+      loses_ = lose_() % 3 == 0;
+      outOfOrder_ = lose_() % 3 == 0;
+      tooLarge_ = lose_() % 4 == 0;
+      cancelsAtLimits_ = lose_() % 3 == 0;
+    }
   }
 
   // The whole schedule; false with `why` when an invariant broke.
@@ -212,6 +241,19 @@ class Simulation {
   bool RemovesInWaits() const { return removedInWait_; }
   bool ReadsInWaits() const { return readInWait_; }
   bool HostEndedInWait() const { return hostEnded_; }
+  // Whether the client lost an answer of a living process, answered one
+  // meeting's requests out of order, or held a meeting's text too large for
+  // the bridge, and whether a user cancelled at or after a create's limit.
+  bool LostAnswers() const { return lost_; }
+  bool AnsweredOutOfOrder() const { return disordered_; }
+  bool TextsTooLarge() const { return textTooLarge_; }
+  bool CancelledAtLimits() const { return cancelledAtLimit_; }
+  // A meeting made late is offered to an appointment whose user stopped
+  // waiting for its create: where the client makes meetings as asked, no
+  // create whose user still waits, sent before the meeting's answer came,
+  // asked what the meeting's own create asked (in every value a record
+  // carries): such a tie goes to the one waited for.
+  void OfferedLate(const std::wstring& key);
   void Message(const std::wstring& text) {
     const UINT id = TextId(text);
     told_.push_back({id, ++order_});
@@ -241,7 +283,13 @@ class Simulation {
       const ULONGLONG start = g_now;
       // Some users never press Cancel: the wait ends by itself.
       const unsigned kind = sim_.Pick(5);
-      const ULONGLONG patience = kind == 0 ? 0 : kind == 1 ? ~0ULL : sim_.Range(0, 200000);
+      ULONGLONG patience = kind == 0 ? 0 : kind == 1 ? ~0ULL : sim_.Range(0, 200000);
+      // Others cancel at a create's limit, once the pump found it passed
+      // (before or as the wait hears it), or a little after.
+      const unsigned atLimit = sim_.cancelsAtLimits_ ? sim_.LosePick(4) : 3;
+      if (atLimit <= 1) patience = ~0ULL;
+      const ULONGLONG afterLimit = atLimit == 1 ? sim_.LoseRange(1, 30000) : 0;
+      ULONGLONG limitPassedAt = 0;
       ULONGLONG answeredAt = 0;
       ULONGLONG nested = 0;
       for (int step = 0; step < 200000 && !ended_; ++step) {
@@ -257,15 +305,23 @@ class Simulation {
         if (ended_) break;
         this->OnTick();
         if (answeredAt == 0 && MeetingMade(*this)) answeredAt = g_now;
-        if (!ended_ && answeredAt == 0 && g_now - start >= patience) {
-          sim_.Log("user stops waiting");
+        if (atLimit <= 1 && limitPassedAt == 0 &&
+            sim_.CreatePastLimit(static_cast<IKivoServiceCallback*>(this)))
+          limitPassedAt = g_now;
+        const bool cancelsNow =
+            g_now - start >= patience || (limitPassedAt != 0 && g_now - limitPassedAt >= afterLimit);
+        if (!ended_ && answeredAt == 0 && cancelsNow) {
+          sim_.Log(limitPassedAt != 0 ? "user stops waiting at the create's limit" : "user stops waiting");
+          if (limitPassedAt != 0) sim_.cancelledAtLimit_ = true;
           EndWait(IDCANCEL);
           cancelled_ = true;
         }
       }
       if (!ended_) sim_.Fail("a wait never ended");
-      // Each limit is read at a tick, and a step may move the clock 20 s.
-      if (answeredAt != 0 && g_now - answeredAt > 2 * kAnswerWaitMs + 2 * 20000 + 1000 + nested)
+      // Each limit is read at a tick, and a step may move the clock 20 s;
+      // the update and the text each may wait behind a request of their
+      // meeting, itself behind another, no longer than their limits.
+      if (answeredAt != 0 && g_now - answeredAt > 6 * kAnswerWaitMs + 6 * 20000 + 1000 + nested)
         sim_.Fail("a made meeting's wait outlived its limits");
       if (CKivoService* pump = CKivoService::Get()) this->LetGoOfRequests(*pump);
       sim_.WaitEnded(id_, cancelled_ || sim_.HostEnded());
@@ -292,6 +348,7 @@ class Simulation {
     bool deleted = false;
     bool deletedByUser = false;  // by a user's remove
     bool room = false;           // no create made it
+    bool tooLarge = false;       // its text is too large for the bridge: it never arrives
     int maker = 0;               // the wait whose create made it
   };
   // A request the client took: who sent it, what it answered and whether
@@ -308,14 +365,8 @@ class Simulation {
     int takenAt = 0;  // order_
     ULONGLONG takenTime = 0;
     // Its answer may be read by the pump for another request: it named no
-    // meeting while another meeting's request of its kind was owed, or an
-    // earlier request of its meeting was so, and that one's row lasts (each
-    // next answer of the meeting may then be read for the one before).
+    // meeting while another meeting's request of its kind was awaited.
     bool unsure = false;
-    // It was owed when a refusal that was unsure came: that refusal may be
-    // read as its answer, and the next answers of its meeting each for the
-    // request before.
-    bool shadowed = false;
     int answeredAt = 0;  // order_
     int subject = -1;    // a create's: what it made (subjects_)
   };
@@ -358,6 +409,15 @@ class Simulation {
   void WaitEnded(int id, bool cancelled);
 
   unsigned Pick(unsigned n) { return static_cast<unsigned>(rng_() % n); }
+  unsigned LosePick(unsigned n) { return static_cast<unsigned>(lose_() % n); }
+  ULONGLONG LoseRange(ULONGLONG low, ULONGLONG high) { return low + lose_() % (high - low + 1); }
+  // Whether the pump found the limit of `wait`'s create passed.
+  bool CreatePastLimit(const IKivoServiceCallback* wait) const {
+    if (!pump_) return false;
+    return std::any_of(pump_->Ledger().rows().begin(), pump_->Ledger().rows().end(), [&](const auto& row) {
+      return row->waiter == wait && row->kind == kReplyCreated && row->state == RowState::kPastLimit;
+    });
+  }
   unsigned ExtraPick(unsigned n) { return static_cast<unsigned>(extra_() % n); }
   ULONGLONG Range(ULONGLONG low, ULONGLONG high) { return low + rng_() % (high - low + 1); }
   void Log(const std::string& line) { trace_ += "[" + std::to_string(g_now) + "] " + line + "\n"; }
@@ -393,7 +453,27 @@ class Simulation {
     inTick_ = true;
     pump_->OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
     inTick_ = false;
+    ++pumpTicks_;
+    lastTickAt_ = g_now;
+    CheckHeard();
     ShowQueuedPlannerMessages();
+  }
+  // Each wait that still runs heard, at the tick after it came, an answer
+  // of its own that the pump could tell was its own.
+  void CheckHeard() {
+    for (auto it = expected_.begin(); it != expected_.end();) {
+      if (it->atTick > pumpTicks_) {
+        ++it;
+        continue;
+      }
+      const WaitRecord& wait = waits_[it->wait];
+      const auto heard = std::find(wait.heard.begin() + static_cast<std::ptrdiff_t>(it->heardBefore),
+                                   wait.heard.end(), std::make_pair(it->kind, it->text));
+      if (wait.running && heard == wait.heard.end())
+        Fail("a wait did not hear its own answer at the tick after it came: " +
+             winhelpers::ToUtf8(it->text.substr(0, 16)));
+      it = expected_.erase(it);
+    }
   }
   void Idle(ULONGLONG ms) {
     const ULONGLONG until = g_now + ms;
@@ -423,21 +503,43 @@ class Simulation {
   void EndProcess();
   void Answer(std::size_t sent, const std::wstring& text);
   // A refusal of `sent` may be read by the pump for another request: `sent`
-  // is unsure, or an earlier request of its meeting is still owed (its
-  // answer, a text too large, may never come).
+  // is unsure, or an earlier request of its meeting and kind is still
+  // awaited (the pump sends one at a time: it never is).
   bool OtherOwed(std::size_t sent) const;
-  // A request of `sent`'s kind for another meeting was owed while it was.
+  // A request of `sent`'s kind for another meeting was awaited while it was
+  // (one answered with a refusal that could not be placed may be awaited
+  // until its limit).
   bool AnotherMeetingsOwed(std::size_t sent) const;
-  // An earlier request of `sent`'s meeting is unsure, and its row lasts.
-  bool EarlierUnsure(std::size_t sent) const;
   // The invariants of the texts told about made meetings.
   void CheckTold(const std::set<std::wstring>& held);
   void Change(Appointment& appointment);
-  std::wstring Record(const std::wstring& key) const;
+  // The text of meeting `key` as an answer to `request`.
+  std::wstring Record(const std::wstring& key, const std::wstring& request) const;
 
   std::mt19937 rng_;
-  std::mt19937 extra_;        // the draws of what the scheduler sends of its own
-  std::mt19937 ends_;         // the draws of the host's end while a user waits
+  std::mt19937 extra_;       // the draws of what the scheduler sends of its own
+  std::mt19937 ends_;        // the draws of the host's end while a user waits
+  std::mt19937 lose_;        // the draws of the client's losses and disorder, and of cancels at limits
+  bool loses_ = false;       // the client loses answers of living processes
+  bool outOfOrder_ = false;  // at times it answers one meeting's requests out of order
+  bool tooLarge_ = false;    // some meetings' texts are too large for the bridge
+  bool cancelsAtLimits_ = false;
+  bool lost_ = false;
+  bool disordered_ = false;
+  bool textTooLarge_ = false;
+  bool cancelledAtLimit_ = false;
+  // Answers a wait must hear at a tick of the pump: its own, come from the
+  // client (pumpTicks_ counts the ticks).
+  struct Expected {
+    int wait;
+    int kind;
+    std::wstring text;
+    std::size_t heardBefore;  // what the wait had heard when it came
+    unsigned long long atTick;
+  };
+  std::vector<Expected> expected_;
+  unsigned long long pumpTicks_ = 0;
+  ULONGLONG lastTickAt_ = 0;
   unsigned endAtAnswer_ = 0;  // 0: the host does not end while a user waits
   unsigned answersInWaits_ = 0;
   bool hostEnded_ = false;
@@ -520,13 +622,43 @@ Values AskedIn(const Json::Value& request) {
   return v;
 }
 
+void Simulation::OfferedLate(const std::wstring& key) {
+  const auto subject = std::find_if(subjects_.begin(), subjects_.end(),
+                                    [&](const Subject& each) { return each.meeting == key; });
+  const auto maker = std::find_if(sent_.begin(), sent_.end(), [&](const Sent& each) {
+    return each.subject == static_cast<int>(subject - subjects_.begin());
+  });
+  // Only where the client makes a meeting as asked: a create that asked the
+  // same then fits its record as well as any can.
+  if (subject == subjects_.end() || maker == sent_.end() || titlesItself_ || roundsStart_) return;
+  Json::Value made;
+  ParseRequest(maker->text, &made);
+  const Values asked = AskedIn(made);
+  for (const Sent& create : sent_) {
+    if (create.kind != 1 || create.asker == 0 || create.process != maker->process ||
+        create.takenAt >= subject->answerHeardAt || g_now >= create.limitAt)
+      continue;
+    const WaitRecord& wait = waits_[create.asker];
+    const bool heard = std::any_of(wait.heard.begin(), wait.heard.end(), [](const auto& answer) {
+      return answer.first == 1 || answer.first == kFeedbackSendFailed;
+    });
+    Json::Value request;
+    ParseRequest(create.text, &request);
+    const Values waited = AskedIn(request);
+    if (wait.running && !heard && waited.start == asked.start && waited.subject == asked.subject &&
+        waited.passcode == asked.passcode)
+      Fail("meeting " + winhelpers::ToUtf8(key) +
+           " went late while a create a user waits for fits it as well");
+  }
+}
+
 std::wstring KeyField(const std::wstring& text) {
   const std::size_t first = text.find(L';');
   const std::size_t second = text.find(L';', first + 1);
   return text.substr(first + 1, second == std::wstring::npos ? std::wstring::npos : second - first - 1);
 }
 
-std::wstring Simulation::Record(const std::wstring& key) const {
+std::wstring Simulation::Record(const std::wstring& key, const std::wstring& request) const {
   const Values& v = meetings_.at(key).values;
   com::quorvex::webapp::proto::MeetingProto meeting;
   meeting.set_start_time(v.start);
@@ -534,22 +666,41 @@ std::wstring Simulation::Record(const std::wstring& key) const {
   meeting.set_subject(v.subject);
   if (!v.passcode.empty()) meeting.set_meeting_password(v.passcode);
   meeting.set_meeting_key(std::stoll(key));
-  return key + L";a;b;c;d;e;f;g;h;i;j;k;l;m;" + meetplanner_test::Base64Of(meeting).c_str();
+  // Field 1 tells what the request asked besides the meeting (the
+  // invitation's language): a text read for another request shows.
+  std::wstring asked = request.substr(std::min(request.size(), request.find(L';', 2) + 1));
+  std::replace(asked.begin(), asked.end(), L';', L',');
+  return key + L";" + asked + L";b;c;d;e;f;g;h;i;j;k;l;m;" + meetplanner_test::Base64Of(meeting).c_str();
 }
 
 void Simulation::Answer(std::size_t sent, const std::wstring& text) {
   sent_[sent].answer = text;
   const int kind = sent_[sent].kind;
   const std::wstring meeting = sent_[sent].meeting;
+  // A living client loses an answer now and then; a meeting's text too
+  // large for the bridge never arrives.
+  if (kind != 1 && loses_ && !wellBehaved_ && LosePick(6) == 0) {
+    Log("client loses its answer " + std::to_string(kind));
+    lost_ = true;
+    return;
+  }
   // In the send or later; a meeting's text may be too large to arrive.
-  // One meeting's answers come in the order its requests came.
+  // One meeting's answers come in the order its requests came, but at
+  // times in any order.
   const unsigned how = wellBehaved_ ? 0 : Pick(10);
+  const bool anyOrder = outOfOrder_ && !wellBehaved_ && LosePick(2) == 0;
   const auto earlier = std::find_if(replies_.begin(), replies_.end(), [&](const Reply& reply) {
-    return !meeting.empty() && reply.meeting == meeting && reply.process == process_.processId;
+    return !anyOrder && !meeting.empty() && reply.meeting == meeting && reply.process == process_.processId;
   });
+  if (anyOrder && !meeting.empty() && std::any_of(replies_.begin(), replies_.end(), [&](const Reply& reply) {
+        return reply.meeting == meeting;
+      }))
+    disordered_ = true;
   // Creates meet: answered later, out of order.
   const bool held = contest_ && kind == 1 && !wellBehaved_;
-  if (how <= 2 && earlier == replies_.end() && !held) {
+  // A create answered around its limit, as its user may stop waiting.
+  const bool aroundLimit = kind == 1 && cancelsAtLimits_ && !wellBehaved_ && LosePick(3) == 0;
+  if (how <= 2 && earlier == replies_.end() && !held && !aroundLimit) {
     Log("client answers " + std::to_string(kind) + " in the send: " + winhelpers::ToUtf8(text.substr(0, 12)));
     Hand({g_now, process_.processId, kind, text, meeting, sent});
     return;
@@ -560,8 +711,9 @@ void Simulation::Answer(std::size_t sent, const std::wstring& text) {
   }
   ULONGLONG due = how <= 2 ? g_now : g_now + Range(0, how <= 6 ? 5000 : 120000);
   if (held) due = std::max(due, g_now + ExtraPick(40000));
+  if (aroundLimit) due = g_now + kLateCreateWaitMs - 30000 + LoseRange(0, 90000);
   for (const Reply& reply : replies_) {
-    if (!meeting.empty() && reply.meeting == meeting && reply.process == process_.processId)
+    if (!anyOrder && !meeting.empty() && reply.meeting == meeting && reply.process == process_.processId)
       due = std::max(due, reply.due);
   }
   replies_.push_back({due, process_.processId, kind, text, meeting, sent});
@@ -595,7 +747,10 @@ int Simulation::Schedule(const std::wstring& text) {
   taken.kind = code - L'0';
   taken.text = text;
   taken.process = process_.processId;
-  taken.limitAt = g_now + (code == L'1' ? kLateCreateWaitMs : kAnswerWaitMs);
+  // A create is awaited five minutes, and so is the pump's own delete of a
+  // meeting made late.
+  taken.limitAt =
+      g_now + (code == L'1' || (code == L'3' && taken.asker == 0) ? kLateCreateWaitMs : kAnswerWaitMs);
   taken.takenAt = ++order_;
   taken.takenTime = g_now;
   sent_.push_back(taken);
@@ -616,6 +771,8 @@ int Simulation::Schedule(const std::wstring& text) {
     const std::wstring key = std::to_wstring(nextKey_++);
     meetings_[key].values = v;
     meetings_[key].maker = sent_[sent].asker;
+    meetings_[key].tooLarge = tooLarge_ && LosePick(3) == 0;
+    textTooLarge_ |= meetings_[key].tooLarge;
     subjects_.back().meeting = key;
     Log("client makes " + winhelpers::ToUtf8(key) + " " + Describe(v));
     Answer(sent, key + L";");
@@ -659,8 +816,18 @@ int Simulation::Schedule(const std::wstring& text) {
       Answer(sent, L"0;Error 3001");
     } else if (!wellBehaved_ && Pick(12) == 0) {
       Answer(sent, L"0;Error 5003");
+    } else if (meeting->second.tooLarge) {
+      // Asked for again while the pump still knows that the last one never
+      // came, it waits in vain.
+      for (const Sent& read : sent_) {
+        if (&read != &sent_[sent] && read.kind == 4 && read.meeting == key && !read.answered &&
+            read.process == process_.processId && g_now < read.limitAt + kTextNotCarriedMs)
+          Fail("a text too large for the bridge was asked for again: " + winhelpers::ToUtf8(key));
+      }
+      sent_[sent].answer = Record(key, text);
+      Log("client's text of " + winhelpers::ToUtf8(key) + " is too large for the bridge");
     } else {
-      Answer(sent, Record(key));
+      Answer(sent, Record(key, text));
     }
   }
   return result;
@@ -674,9 +841,23 @@ void Simulation::Deliver() {
     const Reply reply = replies_.front();
     replies_.erase(replies_.begin());
     if (reply.process != process_.processId) continue;
+    // Past its limit, the answer of a meeting's request is one the client
+    // lost: the pump awaits it no longer.
+    if (!reply.meeting.empty() && g_now >= sent_[reply.sent].limitAt) {
+      Log("client's answer " + std::to_string(reply.kind) + " would come past its limit: lost");
+      continue;
+    }
     if (!found_) {
       found_ = true;  // it answers: the bridge sees its window
     }
+    // The pump's timer runs every 10 ms: a create's limit that passed since
+    // its last tick (the clock moved by a step) is met before an answer
+    // that came after it.
+    if (reply.kind == 1 && pump_ && pump_->TimerRunning() &&
+        std::any_of(pump_->Ledger().rows().begin(), pump_->Ledger().rows().end(), [&](const auto& row) {
+          return row->kind == 1 && row->deadline > lastTickAt_ && row->deadline <= g_now;
+        }))
+      TickPump();
     Log("client answers " + std::to_string(reply.kind) + ": " + winhelpers::ToUtf8(reply.text.substr(0, 12)));
     Hand(reply);
   }
@@ -695,19 +876,17 @@ void Simulation::Hand(const Reply& reply) {
     }
   }
   // A refusal for a wait that still runs, within its limit, that no other
-  // meeting's request could have been refused with, is that wait's to hear.
-  if (sent.kind != 1) sent.unsure = (refusal && AnotherMeetingsOwed(reply.sent)) || EarlierUnsure(reply.sent);
-  if (sent.kind != 1 && refusal && sent.unsure) {
-    for (Sent& other : sent_) {
-      if (other.kind == sent.kind && other.process == sent.process && other.meeting != sent.meeting &&
-          !other.answered)
-        other.shadowed = true;
-    }
-  }
-  if (refusal && sent.asker != 0 && sent.kind != 1) {
+  // meeting's request could have been refused with, is that wait's to hear;
+  // and any other answer of its own to a wait that still runs is heard at
+  // the tick after it came.
+  if (sent.kind != 1) sent.unsure = refusal && AnotherMeetingsOwed(reply.sent);
+  if (sent.asker != 0 && sent.kind != 1) {
     WaitRecord& wait = waits_[sent.asker];
-    if (wait.running && g_now < sent.limitAt && !OtherOwed(reply.sent))
+    if (refusal && wait.running && g_now < sent.limitAt && !OtherOwed(reply.sent))
       wait.owedRefusals.emplace_back(reply.kind, reply.text);
+    if (wait.running && !sent.unsure)
+      expected_.push_back(
+          {sent.asker, reply.kind, reply.text, wait.heard.size(), pumpTicks_ + (inTick_ ? 2 : 1)});
   }
   pump_->IPCActionReceived(reply.kind, reply.text.c_str());
 }
@@ -716,25 +895,8 @@ bool Simulation::AnotherMeetingsOwed(std::size_t index) const {
   const Sent& sent = sent_[index];
   return std::any_of(sent_.begin(), sent_.end(), [&](const Sent& other) {
     return other.kind == sent.kind && other.process == sent.process && other.meeting != sent.meeting &&
-           (!other.answered || other.answeredAt > sent.takenAt);
+           (((!other.answered || other.unsure) && g_now < other.limitAt) || other.answeredAt > sent.takenAt);
   });
-}
-
-bool Simulation::EarlierUnsure(std::size_t index) const {
-  const Sent& sent = sent_[index];
-  for (std::size_t i = 0; i < index; ++i) {
-    const Sent& other = sent_[i];
-    if ((!other.unsure && !other.shadowed) || other.kind != sent.kind || other.process != sent.process ||
-        other.meeting != sent.meeting)
-      continue;
-    // A row lasts while its wait runs, and as long as a late create once it
-    // is let go (the pump's own rows as long as a late create from the send).
-    const auto wait = waits_.find(other.asker);
-    const bool running = wait != waits_.end() && wait->second.running;
-    const ULONGLONG letGo = wait != waits_.end() ? wait->second.endedAt : other.takenTime;
-    if (running || g_now < letGo + kLateCreateWaitMs + 20000) return true;
-  }
-  return false;
 }
 
 bool Simulation::OtherOwed(std::size_t index) const {
@@ -743,7 +905,7 @@ bool Simulation::OtherOwed(std::size_t index) const {
   for (std::size_t i = 0; i < index; ++i) {
     const Sent& other = sent_[i];
     if (other.kind == sent.kind && other.process == sent.process && other.meeting == sent.meeting &&
-        !other.answered)
+        !other.answered && g_now < other.limitAt)
       return true;
   }
   return false;
@@ -755,16 +917,11 @@ void Simulation::Heard(int id, int type, const wchar_t* text) {
   // A create's answer is the pump's to pair (the record and the update
   // that follows tell); 753 is the pump's own.
   if (type < 2 || type > 4) return;
-  const std::wstring key = answer.substr(0, answer.find(L';'));
   const auto own = [&](const Sent& sent) { return sent.asker == id && sent.kind == type; };
+  // An answer is its request's, or one that asked the same (a meeting's
+  // text tells what its read asked).
   const bool heardOwn = std::any_of(sent_.begin(), sent_.end(), [&](const Sent& sent) {
     if (!sent.answered || sent.kind != type || sent.answer != answer) return false;
-    // A meeting's text is the text of each read of that meeting; another
-    // answer is its request's, or one that asked the same.
-    if (type == 4 && key != L"0") {
-      return std::any_of(sent_.begin(), sent_.end(),
-                         [&](const Sent& mine) { return own(mine) && mine.meeting == key; });
-    }
     return sent.asker == id || std::any_of(sent_.begin(), sent_.end(), [&](const Sent& mine) {
              return own(mine) && mine.text == sent.text;
            });
@@ -1192,6 +1349,9 @@ ClientProcessKey SimClient() {
 bool SimEnded(const ClientProcessKey& process) {
   return g_sim->Ended(process);
 }
+void SimOfferedLate(const std::wstring& key) {
+  if (g_sim != nullptr) g_sim->OfferedLate(key);
+}
 void SimMessage(HWND, const std::wstring& text, const std::wstring&) {
   if (g_sim != nullptr) g_sim->Message(text);
 }
@@ -1217,6 +1377,10 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
   unsigned removesInWaits = 0;
   unsigned readsInWaits = 0;
   unsigned hostEndedInWaits = 0;
+  unsigned lost = 0;
+  unsigned disordered = 0;
+  unsigned tooLarge = 0;
+  unsigned cancelledAtLimits = 0;
   for (unsigned seed = first; seed < first + count; ++seed) {
     Simulation sim(seed);
     std::string why;
@@ -1227,6 +1391,10 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
     removesInWaits += sim.RemovesInWaits() ? 1 : 0;
     readsInWaits += sim.ReadsInWaits() ? 1 : 0;
     hostEndedInWaits += sim.HostEndedInWait() ? 1 : 0;
+    lost += sim.LostAnswers() ? 1 : 0;
+    disordered += sim.AnsweredOutOfOrder() ? 1 : 0;
+    tooLarge += sim.TextsTooLarge() ? 1 : 0;
+    cancelledAtLimits += sim.CancelledAtLimits() ? 1 : 0;
     if (kept) continue;
     failed.push_back(seed);
     if (failed.size() <= 3) ADD_FAILURE() << "seed " << seed << ": " << why << "\n" << sim.Trace();
@@ -1241,12 +1409,16 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
   std::printf(
       "%u seeds: a create took a meeting made for another request in %u; users removed meetings in %u "
       "(%u while another request waited); the scheduler read texts in %u (%u); the host ended while a "
-      "user waited in %u\n",
-      count, tookAnothers, removes, removesInWaits, reads, readsInWaits, hostEndedInWaits);
+      "user waited in %u; the client lost answers of a living process in %u, answered one meeting's requests "
+      "out of order in %u, held texts too large for the bridge in %u; users cancelled at a create's limit in "
+      "%u\n",
+      count, tookAnothers, removes, removesInWaits, reads, readsInWaits, hostEndedInWaits, lost, disordered,
+      tooLarge, cancelledAtLimits);
 }
 
-// The schedules in which faults of the pump were found, kept as rows: those
-// found before the scheduler's own requests were drawn run as they ran then.
+// The schedules in which faults of the pump were found, kept as rows: each
+// runs as it ran then, without what was drawn since (the scheduler's own
+// requests, the host's end in a wait, the client's losses).
 TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   const CGlobalInfo global;
   const int level = CONSOLELog::MaxLevel();
@@ -1285,7 +1457,7 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   std::vector<std::string> firstTraces;
   for (const bool schedulersOwn : {false, true}) {
     for (const unsigned seed : schedulersOwn ? since : before) {
-      Simulation sim(seed, schedulersOwn, false);
+      Simulation sim(seed, schedulersOwn, false, false);
       std::string why;
       EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();
       if (firstTraces.size() < (schedulersOwn ? 2u : 1u)) firstTraces.push_back(sim.Trace());
@@ -1295,6 +1467,29 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // others of its creates not answered (5, 25), or one's wait ended by its
   // process's end not heard yet (16510): each meeting is told.
   for (const unsigned seed : {5u, 25u, 16510u}) {
+    Simulation sim(seed, true, true, false);
+    std::string why;
+    EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();
+  }
+  // A meeting's text lost as too large, the ledger then owing one read of
+  // that meeting too many, and the commit's read's refusal reaching a later
+  // read (2035121, 2318357).
+  for (const unsigned seed : {2035121u, 2318357u}) {
+    Simulation sim(seed, true, true, false);
+    std::string why;
+    EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();
+  }
+  // With the client's losses and creates answered around their limits: a
+  // create given up (its user told that it may still be made) ended, at its
+  // time or with its process, while an answer that may be its own waited
+  // for its record, and that meeting was told of twice (1491, 6031, 14909);
+  // a create's wait told that its answer did not come in time, not done
+  // with yet (under another appointment's wait), heard the meeting that
+  // came then, and nobody kept it (2966); a create's process ended then,
+  // and nothing was told (2348); a meeting that may be another's, come
+  // before its wait heard that the limit passed, was kept without being
+  // brought to what its user asked (1239).
+  for (const unsigned seed : {1491u, 6031u, 14909u, 2966u, 2348u, 1239u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();
@@ -1303,7 +1498,7 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // first of each list is what it was (a seed that fails alone fails here
   // too).
   for (const bool schedulersOwn : {false, true}) {
-    Simulation again(schedulersOwn ? since.front() : before.front(), schedulersOwn, false);
+    Simulation again(schedulersOwn ? since.front() : before.front(), schedulersOwn, false, false);
     std::string why;
     again.Run(&why);
     EXPECT_EQ(again.Trace(), firstTraces[schedulersOwn ? 1 : 0]);

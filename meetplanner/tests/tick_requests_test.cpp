@@ -3,6 +3,7 @@
 // of a create's answer that comes after the user stopped waiting. The wait
 // dialog's loop is stood in for by ticking the pump and the request.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -1331,9 +1332,10 @@ TEST_F(LateCreateTest, AnAnsweredLateMeetingNotYetHandedOnIsToldAtThePumpsEnd) {
   }
 }
 
-// The user waits and never stops waiting: the wait stands in for the
-// dialog's loop with the clock moving a tick's time at each tick, and ends
-// only when the request ends it. `ticks` is how long it ran.
+// The user waits until the request ends the wait, or stops waiting once
+// `stopsWaiting` holds after a tick: the wait stands in for the dialog's
+// loop with the clock moving a tick's time at each tick. `waited` is how
+// long it ran.
 template <typename Request>
 class Patient : public Request {
  public:
@@ -1343,6 +1345,7 @@ class Patient : public Request {
       g_now += CKivoService::kTickMs;
       TickAsTheLoopDoes(*CKivoService::Get());
       if (!ended_) this->OnTick();
+      if (!ended_ && stopsWaiting && stopsWaiting(g_now - start)) EndWait(IDCANCEL);
     }
     waited = g_now - start;
     this->LetGoOfRequests(*CKivoService::Get());
@@ -1354,6 +1357,7 @@ class Patient : public Request {
     result_ = result;
   }
   ULONGLONG waited = 0;
+  std::function<bool(ULONGLONG waited)> stopsWaiting;
 
  private:
   bool ended_ = false;
@@ -1682,6 +1686,83 @@ TEST_F(PairingTest, AnAnswerThatNeverComesHoldsNothingLongerThanItsLimit) {
     EXPECT_TRUE(Deleted().empty());
     Finish({&appointmentA, &appointmentB});
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The create of `wait` whose limit the pump found passed, its wait not told
+// yet.
+bool PastItsLimit(const CKivoService& pump, const IKivoServiceCallback* wait) {
+  for (const std::unique_ptr<OwedRow>& row : pump.Ledger().rows()) {
+    if (row->waiter == wait && row->kind == kReplyCreated && row->state == RowState::kPastLimit) return true;
+  }
+  return false;
+}
+
+// The user waits for a create until its five minutes passed; or stops
+// waiting right as they pass, before the wait heard that no answer came in
+// time; or after four minutes, and signs in to the client. The create is
+// awaited five minutes more from the wait's end, and the meeting the client
+// makes two minutes after it is kept by its appointment, told once; nothing
+// is told of the delete of a meeting never made.
+TEST_F(LateCreateTest, AMeetingMadeAfterTheWaitForItsCreateEndedIsKeptByItsAppointment) {
+  const struct {
+    const char* what;
+    std::function<bool(ULONGLONG waited, const IKivoServiceCallback* wait)> stops;
+  } cases[] = {
+      {"the user waits until its limit", nullptr},
+      {"the user stops waiting as its limit passes",
+       [](ULONGLONG, const IKivoServiceCallback* wait) { return PastItsLimit(*CKivoService::Get(), wait); }},
+      {"the user stops waiting after four minutes",
+       [](ULONGLONG waited, const IKivoServiceCallback*) { return waited >= 4 * 60 * 1000; }},
+  };
+  const FakeClock clock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_messages.clear();
+    Owner owner;
+    Patient<CTickCommitMeet> commit;
+    commit.SetLateOwner(&owner);
+    commit.SetMeetInfo(L"", L"{}", L"{}", L"en");
+    if (c.stops) {
+      commit.stopsWaiting = [&](ULONGLONG waited) { return c.stops(waited, &commit); };
+    }
+    EXPECT_EQ(commit.Action(nullptr), IDCANCEL);
+    EXPECT_EQ(service_.LateCreates(), 1u);
+    const ULONGLONG ended = g_now;
+    while (g_now < ended + 2 * 60 * 1000) {
+      g_now += 1000;
+      Tick();
+    }
+    service_.IPCActionReceived(1, L"K42;");
+    Tick(2);
+    EXPECT_EQ(owner.offered, std::vector<std::wstring>{L"K42"});
+    EXPECT_EQ(g_messages, std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingKept)});
+    Settle();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Two creates that asked alike: the client's meeting fits both as well. It
+// goes to the create the user waits for; the create whose wait ended waits
+// on for its own.
+TEST_F(PairingTest, AMeetingThatFitsTwoCreatesAlikeGoesToTheOneTheUserWaitsFor) {
+  const Ask ask{kTen, "Plan", ""};
+  const FakeClock clock;
+  Reset();
+  g_records = {{L"900111", RecordOf(ask, 900111)}};
+  Appointment late, waiting;
+  StopWaitingFor(ask, &late);
+  EXPECT_EQ(AddAndWait(ask, waiting, {L"900111;"}), CTickDlg::kDone);
+  EXPECT_EQ(waiting.meeting, L"900111");
+  EXPECT_TRUE(late.offered.empty());
+  EXPECT_TRUE(Deleted().empty());
+  Finish({&late, &waiting});
 }
 
 }  // namespace

@@ -82,8 +82,20 @@ bool CKivoService::MayTakeHeldAnswer(const OwedRow& create) const {
     for (const auto& [serial, text] : holder->held->candidates) {
       if (serial == create.serial) return true;
     }
+    // A create given up takes an answer no create owed takes (HandOn).
+    const HeldCreateAnswer& answer = *holder->held;
+    if (create.state == RowState::kUnheard && create.serial <= answer.latestSent &&
+        AskedOf(create, answer.from))
+      return true;
   }
   return false;
+}
+
+bool CKivoService::LaterCreateOwed(const OwedRow& create) const {
+  return std::any_of(ledger_.rows().begin(), ledger_.rows().end(), [&](const std::unique_ptr<OwedRow>& row) {
+    return row->kind == kReplyCreated && row->serial > create.serial && row->Owed() &&
+           row->state != RowState::kUnheard && AskedOf(*row, create.client);
+  });
 }
 
 std::vector<OwedRow*> CKivoService::HeldAnswers() const {

@@ -224,8 +224,9 @@ void CKivoService::Tick() {
     if (request == nullptr) continue;
     switch (request->state) {
       case kStateToSend:
+        // Gone out, what is owed for it is its row now; waiting behind
+        // another of its meeting, it stays queued.
         SendStep(*request);
-        // Gone out: what is owed for it is its row now.
         if (request->state == kStateSent && request->replyType >= 0) queue_[i].reset();
         break;
       case kStateReplied: {
@@ -250,7 +251,34 @@ void CKivoService::Tick() {
   queue_.erase(std::remove(queue_.begin(), queue_.end(), nullptr), queue_.end());
 }
 
+CKivoService::SendTurn CKivoService::TurnOf(const PendingRequest& request) const {
+  if (request.meeting.empty()) return SendTurn::kNow;
+  // One request of a meeting and kind is awaited at a time: an answer that
+  // names the meeting is then that request's, whatever order the client
+  // answers in. The next waits for it no longer than its limit; past that
+  // its answer is taken as lost.
+  const ULONGLONG now = PumpNow();
+  bool lost = false;
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->kind != request.replyType || row->meeting != request.meeting || !row->Owed()) continue;
+    if (row->Awaited(now)) return SendTurn::kBehind;
+    lost |= row->client.known();
+  }
+  // A meeting's text that a living client did not send (the bridge cannot
+  // carry one of over about 2 MB) would not come again: while the row of the
+  // one lost lasts, the next is answered at once.
+  return lost && request.replyType == kReplyMeetingText ? SendTurn::kNotCarried : SendTurn::kNow;
+}
+
 void CKivoService::SendStep(PendingRequest& request) {
+  // A request that started the client belongs to the client found next,
+  // unless another send that found no client came first. This one belongs
+  // to the client its own send finds, which may be a new process: it is
+  // bound after the send, not to the one found before.
+  const ClientProcessKey before = g_bridge.clientProcess();
+  ledger_.Bind(before);
+  const SendTurn turn = TurnOf(request);
+  if (turn == SendTurn::kBehind) return;
   if (request.channel == kChannelSchedule) {
     WLOG(2) << L"Plugin==>Kivo [" << request.requestText.substr(0, 1) << L"]";
   } else {
@@ -261,12 +289,14 @@ void CKivoService::SendStep(PendingRequest& request) {
     WLOG(0) << L"Unknown request type " << request.channel;
     return;  // never answered; its requester removes it
   }
-  // A request that started the client belongs to the client found next,
-  // unless another send that found no client came first. This one belongs
-  // to the client its own send finds, which may be a new process: it is
-  // bound after the send, not to the one found before.
-  const ClientProcessKey before = g_bridge.clientProcess();
-  ledger_.Bind(before);
+  if (turn == SendTurn::kNotCarried) {
+    WLOG(1) << L"the text of meeting " << request.meeting
+            << L" is not asked for again: the last one never came";
+    // A held answer goes on without its record.
+    if (OwedRow* holder = ledger_.Find(request.serial)) holder->state = RowState::kHeldForTurn;
+    Unsent(request, kCodeNoAnswerInTime);
+    return;
+  }
   OwedRow opened;
   opened.channel = request.channel;
   opened.kind = request.replyType;
@@ -280,6 +310,7 @@ void CKivoService::SendStep(PendingRequest& request) {
   } else {
     opened.deadline = opened.sentAt + AnswerLimit(opened.kind);
   }
+  opened.limit = opened.deadline;
   // The record a held create answer waits for: the row of its request
   // holds the answer from now on.
   if (OwedRow* holder = ledger_.Find(request.serial)) {
@@ -310,14 +341,17 @@ void CKivoService::SendStep(PendingRequest& request) {
   for (std::unique_ptr<PendingRequest>& r : queue_) {
     if (r && r.get() != &request && r->serial == serial) r.reset();  // in a walk: emptied, not erased
   }
-  // Reported like a reply (logged), but taken by the failing request only.
-  const std::wstring code = std::to_wstring(notTakenInTime ? cp::kBridgeOtherFailure : result);
+  Unsent(request, notTakenInTime ? cp::kBridgeOtherFailure : result);
+}
+
+void CKivoService::Unsent(PendingRequest& request, int code) {
+  // Reported like a reply (logged), but taken by the request only.
   WLOG(0) << L"Plugin<==Kivo [" << kFeedbackSendFailed << L"] send failed with " << code;
   if (request.callback == nullptr) {
     request.state = kStateFinished;
     return;
   }
-  request.replyText = code;
+  request.replyText = std::to_wstring(code);
   request.replyType = kFeedbackSendFailed;
   request.state = kStateReplied;
   request.deliverAt = ticks_ + 1;
@@ -376,19 +410,18 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
   // The row that took it as its own owed none of the answers held: one may
   // now be known as another's. In the order they came, each owner taking
   // it in turn.
-  const std::vector<OwedRow*> took = {takers.front()};
-  std::vector<OwedRow*> placed;
+  std::vector<OwedRow*> answered = {takers.front()};
   for (OwedRow* holder : HeldUnplaced(ledger_)) {
     bool dropped = false;
-    OwedRow* owner = PlaceAnswer(ledger_, *holder->unplaced, took, std::wstring(reply), placed, &dropped);
+    OwedRow* owner = PlaceAnswer(ledger_, *holder->unplaced, answered, &dropped);
     if (owner == nullptr && !dropped) continue;
     if (owner != nullptr) {
-      Move(*owner, RowEvent::kAnswer, holder->unplaced->texts.front());
-      placed.push_back(owner);
+      Move(*owner, RowEvent::kAnswer, holder->unplaced->text);
+      answered.push_back(owner);
     }
     Move(*holder, RowEvent::kDelivered);
   }
-  // A row standing in for another may make as many held as their rows.
+  // Those left may now be as many as the rows they may be of.
   PlaceCounted();
 }
 

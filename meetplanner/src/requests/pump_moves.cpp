@@ -19,6 +19,15 @@ namespace {
 // answers at all has answered it.
 constexpr ULONGLONG kUnheardForMs = 2 * kLateCreateWaitMs + kAnswerWaitMs;
 
+// Until when a row that nobody waits for stays: a meeting's update or delete
+// until its own limit (no answer of it comes after), its text that long
+// more; a create's answer (or a profile's) is consumed a while longer, as
+// a late create's is.
+ULONGLONG UnownedUntil(const OwedRow& row, ULONGLONG now) {
+  if (row.meeting.empty()) return now + kLateCreateWaitMs;
+  return row.kind == kReplyMeetingText ? row.limit + kTextNotCarriedMs : row.limit;
+}
+
 // The text told for a row's message; 0 when it tells nothing.
 UINT ToldText(RowMessage message) {
   switch (message) {
@@ -44,9 +53,12 @@ void CKivoService::AwaitLateCreate(IKivoServiceCallback* requester, std::unique_
         row->state != RowState::kAnsweredMeeting)
       continue;
     WLOG(2) << L"a create's answer is awaited after its wait ended";
-    // Its feedback, when the answer is in hand, goes to the late create.
+    // Its feedback, when the answer is in hand, goes to the late create;
+    // that its wait ended without one is its requester's alone, and leaves
+    // with it.
     for (const std::unique_ptr<PendingRequest>& request : queue_) {
-      if (request && request->serial == row->serial) request->callback = late.get();
+      if (request && request->serial == row->serial && request->replyType == kReplyCreated)
+        request->callback = late.get();
     }
     row->waiter = late.get();
     Move(*row, RowEvent::kLetGoLate);
@@ -109,7 +121,7 @@ void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer
   } else if (step.next == RowState::kUnowned && before != RowState::kUnowned) {
     // Nobody waits: its answer is still consumed for a while.
     row.waiter = nullptr;
-    row.deadline = now + kLateCreateWaitMs;
+    row.deadline = UnownedUntil(row, now);
   } else if (step.next == RowState::kLate && before != RowState::kLate) {
     row.deadline = now + kLateCreateWaitMs;
   }
@@ -126,6 +138,7 @@ void CKivoService::QueueFeedback(const OwedRow& row, int type, const std::wstrin
     if (request && request->serial == row.serial && request->state == kStateReplied) {
       request->replyType = type;
       request->replyText = text;
+      request->mayBeAnothers = mayBeAnothers;
       return;
     }
   }
@@ -178,6 +191,10 @@ void CKivoService::EndRows() {
       if (row.kind == kReplyCreated && MayTakeHeldAnswer(row)) continue;
       Move(row, RowEvent::kClientEnded);
     } else if (row.deadline != 0 && now >= row.deadline) {
+      // So too for a create given up, whose user was told (nobody waits):
+      // and while a create sent after it is owed, whose answer, another's
+      // taken instead, may be the one it stands for.
+      if (row.state == RowState::kUnheard && (MayTakeHeldAnswer(row) || LaterCreateOwed(row))) continue;
       Move(row, RowEvent::kDeadline);
     }
   }
@@ -186,7 +203,7 @@ void CKivoService::EndRows() {
   for (OwedRow* holder : HeldUnplaced(ledger_)) {
     for (const std::uint64_t serial : holder->unplaced->rows) {
       const OwedRow* row = ledger_.Find(serial);
-      if (row == nullptr || !row->Owed()) {
+      if (row == nullptr || !row->Awaited(now)) {
         Move(*holder, RowEvent::kDelivered);
         break;
       }

@@ -2,18 +2,22 @@
 
 #include <algorithm>
 
+#include "meetplanner/requests/pump_clock.h"
+
 std::vector<OwedRow*> RowsTakingAnswer(const PumpLedger::Rows& rows, int kind, const std::wstring& key,
                                        const ClientProcessKey& from) {
+  const ULONGLONG now = PumpNow();
   std::vector<OwedRow*> candidates;  // in the order sent
   for (const std::unique_ptr<OwedRow>& row : rows) {
-    if (row->Owed() && row->kind == kind && AskedOf(*row, from)) candidates.push_back(row.get());
+    if (row->Awaited(now) && row->kind == kind && AskedOf(*row, from)) candidates.push_back(row.get());
   }
   std::vector<OwedRow*> takers;
   if (!key.empty()) {
+    // One request of a meeting and kind is awaited at a time.
     for (OwedRow* row : candidates) {
       if (row->meeting != key) continue;
       takers.push_back(row);
-      if (kind != 4) break;
+      break;
     }
     return takers;
   }
@@ -42,93 +46,28 @@ bool HoldUnplaced(const PumpLedger::Rows& rows, int kind, const ClientProcessKey
                   UnplacedAnswer* answer) {
   answer->kind = kind;
   answer->rows.clear();
-  answer->texts.clear();
-  answer->shared.clear();
-  std::vector<const OwedRow*> owed;  // in the order sent
+  const ULONGLONG now = PumpNow();
+  // One row of a meeting and kind is awaited at a time: each is another
+  // meeting's.
   for (const std::unique_ptr<OwedRow>& row : rows) {
-    if (row->Owed() && row->kind == kind && AskedOf(*row, from)) owed.push_back(row.get());
-  }
-  for (std::size_t i = 0; i < owed.size(); ++i) {
-    const auto sameMeeting = [&](const OwedRow* other) { return other->meeting == owed[i]->meeting; };
-    if (std::find_if(owed.begin(), owed.begin() + static_cast<std::ptrdiff_t>(i), sameMeeting) !=
-        owed.begin() + static_cast<std::ptrdiff_t>(i))
-      continue;  // not its meeting's oldest
-    answer->rows.push_back(owed[i]->serial);
-    answer->texts.push_back(answer->text);
-    if (std::count_if(owed.begin(), owed.end(), sameMeeting) > 1) answer->shared.push_back(owed[i]->serial);
+    if (row->Awaited(now) && row->kind == kind && AskedOf(*row, from)) answer->rows.push_back(row->serial);
   }
   return answer->rows.size() > 1;
 }
 
-OwedRow* PlaceAnswer(const PumpLedger& ledger, UnplacedAnswer& answer, const std::vector<OwedRow*>& took,
-                     const std::wstring& tookText, const std::vector<OwedRow*>& answeredBefore,
+OwedRow* PlaceAnswer(const PumpLedger& ledger, UnplacedAnswer& answer, const std::vector<OwedRow*>& answered,
                      bool* dropped) {
   *dropped = false;
-  const auto among = [](const std::vector<std::uint64_t>& serials, std::uint64_t serial) {
-    return std::find(serials.begin(), serials.end(), serial) != serials.end();
-  };
-  const auto drop = [](std::vector<std::uint64_t>& serials, std::uint64_t serial) {
-    serials.erase(std::remove(serials.begin(), serials.end(), serial), serials.end());
-  };
-  const auto at = [&](std::uint64_t serial) {
-    return static_cast<std::size_t>(std::find(answer.rows.begin(), answer.rows.end(), serial) -
-                                    answer.rows.begin());
-  };
-  const auto erase = [&](std::size_t i) {
-    answer.rows.erase(answer.rows.begin() + static_cast<std::ptrdiff_t>(i));
-    answer.texts.erase(answer.texts.begin() + static_cast<std::ptrdiff_t>(i));
-  };
-  // The rows of `row`'s meeting owed after it, sent by `latest`.
-  const auto next = [&](const OwedRow& row, std::uint64_t latest) {
-    std::vector<std::uint64_t> serials;
-    for (const std::unique_ptr<OwedRow>& other : ledger.rows()) {
-      if (other->Owed() && other->kind == row.kind && other->meeting == row.meeting &&
-          other->serial > row.serial && other->serial <= latest)
-        serials.push_back(other->serial);
-    }
-    return serials;
-  };
-  // Where `row` of the answer's rows is answered, its meeting's next row
-  // stands in its place, with `text` the answer it would then have.
-  const auto standIn = [&](std::size_t i, const OwedRow& row, const std::vector<std::uint64_t>& later,
-                           const std::wstring& text) {
-    drop(answer.shared, row.serial);
-    if (later.empty()) {
-      erase(i);
-      return;
-    }
-    answer.rows[i] = later.front();
-    answer.texts[i] = text;
-    if (later.size() > 1) answer.shared.push_back(later.front());
-  };
-  // A row answered before this came: were this its meeting's, it would be
-  // the meeting's next row owed then.
-  for (const OwedRow* row : answeredBefore) {
-    const std::size_t i = at(row->serial);
-    if (row->kind != answer.kind || i == answer.rows.size()) continue;
-    standIn(i, *row, next(*row, answer.latestSent), answer.texts[i]);
+  // The client answers each request once: a row that took another answer
+  // is not this one's.
+  for (const OwedRow* row : answered) {
+    if (row->kind != answer.kind) continue;
+    answer.rows.erase(std::remove(answer.rows.begin(), answer.rows.end(), row->serial), answer.rows.end());
   }
-  for (const OwedRow* row : took) {
-    const std::size_t i = at(row->serial);
-    if (row->kind != answer.kind || i == answer.rows.size()) continue;
-    // With another of its meeting owed (then, or sent since), the answer it
-    // took may be that one's, and this one its own: the row is answered
-    // either way, and this is its meeting's next row's (the answer the row
-    // took then being the next one's) or another meeting's.
-    const std::vector<std::uint64_t> later = next(*row, ledger.LastSerial());
-    if (among(answer.shared, row->serial) || !later.empty()) {
-      if (later.empty()) {
-        *dropped = true;
-        return nullptr;
-      }
-      standIn(i, *row, later, tookText);
-      continue;
-    }
-    erase(i);
-  }
+  const ULONGLONG now = PumpNow();
   for (const std::uint64_t serial : answer.rows) {
     const OwedRow* row = ledger.Find(serial);
-    if (row == nullptr || !row->Owed()) {
+    if (row == nullptr || !row->Awaited(now)) {
       *dropped = true;
       return nullptr;
     }
@@ -149,10 +88,11 @@ std::vector<OwedRow*> HeldUnplaced(const PumpLedger& ledger) {
 }
 
 void PlaceCountedAnswers(const PumpLedger& ledger, const RowMove& move) {
-  // Each answer held is the answer of one row owed of the meetings it may
-  // be of, sent before it came (or standing in since): as many held, of
-  // some meetings only, as rows owed of those meetings answer each of them.
+  // Each answer held is the answer of one row awaited of the meetings it
+  // may be of, sent before it came: as many held, of some meetings only, as
+  // rows awaited of those meetings answer each of them.
   // Where they read alike, whichever a row took is its own.
+  const ULONGLONG now = PumpNow();
   const auto meetingOf = [&](std::uint64_t serial) {
     const OwedRow* row = ledger.Find(serial);
     return row != nullptr ? row->meeting : std::wstring();
@@ -188,16 +128,14 @@ void PlaceCountedAnswers(const PumpLedger& ledger, const RowMove& move) {
     if (counted.empty()) continue;
     std::vector<OwedRow*> answered;
     for (const std::unique_ptr<OwedRow>& row : ledger.rows()) {
-      if (row->Owed() && row->kind == counted.front()->kind && inGroup(row->meeting) &&
+      if (row->Awaited(now) && row->kind == counted.front()->kind && inGroup(row->meeting) &&
           row->serial <= latest && AskedOf(*row, counted.front()->client))
         answered.push_back(row.get());
     }
     if (answered.size() != counted.size()) continue;
-    const std::wstring text = counted.front()->unplaced->texts.front();
+    const std::wstring text = counted.front()->unplaced->text;
     bool alike = true;
-    for (const OwedRow* holder : counted) {
-      for (const std::wstring& each : holder->unplaced->texts) alike &= each == text;
-    }
+    for (const OwedRow* holder : counted) alike &= holder->unplaced->text == text;
     for (OwedRow* holder : counted) move(*holder, RowEvent::kDelivered, std::wstring());
     for (OwedRow* row : answered) {
       if (alike) {

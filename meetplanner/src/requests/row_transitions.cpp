@@ -27,14 +27,17 @@ constexpr RowStep kTable[kRowStates][kRowEvents] = {
      {S::kDone, M::kNone},
      {S::kAnsweredOwed, M::kDeliver},
      {S::kAnswered, M::kUntold}},
-    // kPastLimit: the requester's wait ended; an answer before it lets go is
-    // kept for whoever takes the row then (a late owner, or nobody).
-    {{S::kAnswered, M::kNone},
-     {S::kAnsweredMeeting, M::kNone},
+    // kPastLimit: the requester's wait ended, told at the next tick, and it
+    // lets go once told. A create's answer before that is told instead (a
+    // request's other than a create's is not taken past its limit), and
+    // kept for whoever takes the row then (a late owner, or nobody); the
+    // end of its process is met by whoever takes the row.
+    {{S::kAnswered, M::kDeliver},
+     {S::kAnsweredMeeting, M::kDeliver},
      {S::kUnowned, M::kNone},
      {S::kLate, M::kNone},
      {S::kPastLimit, M::kNone},
-     {S::kDone, M::kNone},
+     {S::kPastLimit, M::kNone},
      {S::kPastLimit, M::kNone},
      {S::kDone, M::kNone},
      {S::kPastLimit, M::kNone},

@@ -82,6 +82,11 @@ void CTickCommitMeet::KivoFeedback(int type, const wchar_t* text) {
       ShowPlannerMessage(parent_, LoadPlannerString(planner_string::kCreateClientEnded));
     } else if (createUnanswered && code == kCodeNoAnswerInTime) {
       WLOG(1) << L"commit: the create was not answered in time; its answer is awaited further";
+      // From now on, as when the user stops waiting: an answer that comes
+      // before this wait is done with is the late create's, not this one's.
+      CKivoService* service = CKivoService::Get();
+      if (lateOwner_ != nullptr && service != nullptr)
+        service->AwaitLateCreate(this, std::make_unique<CLateCreate>(lateOwner_, parent_));
     } else if (!MeetingMadeWithoutText()) {
       CKivoService::PopupError(code);
     }

@@ -14,6 +14,13 @@
 // queued or waited for; rows nobody waits for end at the next tick or answer
 // after their limit.
 //
+// One request of a meeting and kind (update, delete, text) is awaited at a
+// time: the next stays queued until that one's answer came or its limit
+// passed (its answer is then taken as lost), so that an answer naming the
+// meeting is always its own request's. A meeting's text that did not come
+// is not asked for again while the row of the one lost lasts: the next read
+// is answered at once, as one not answered in time.
+//
 // A create's answer makes one meeting and goes to one create row, decided
 // in one place (PairCreateAnswers): the client's answers name no request,
 // and it may answer creates out of order. When more than one create that
@@ -140,7 +147,16 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // of the answer that its row `heldRow` holds).
   void QueueRequest(int channel, const std::wstring& text, IKivoServiceCallback* callback,
                     std::uint64_t heldRow);
+  // Whether `request` goes out now (see TurnOf).
+  enum class SendTurn {
+    kNow,
+    kBehind,      // a request of its meeting and kind is awaited: it goes out once that one ended
+    kNotCarried,  // its meeting's last text did not come: it is not asked for again yet
+  };
+  SendTurn TurnOf(const PendingRequest& request) const;
   void SendStep(PendingRequest& request);
+  // `request` did not go out: its requester hears 753 with `code` next tick.
+  void Unsent(PendingRequest& request, int code);
   int CallBridge(const PendingRequest& request);
   void Tick();
   // Moves `row` by `event` and does what the move's message says.
@@ -182,6 +198,9 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   OwedRow* GivenUpCreate(const ClientProcessKey& from, std::uint64_t latestSent) const;
   // Whether an answer held for its record or its turn may be `create`'s.
   bool MayTakeHeldAnswer(const OwedRow& create) const;
+  // Whether a create sent after `create` to its process is still owed (not
+  // given up): the answer it stands for may yet come.
+  bool LaterCreateOwed(const OwedRow& create) const;
   void DeleteUnowned(const std::wstring& key, const ClientProcessKey& from);
   // Feedback not heard yet that the client process asked to make a meeting
   // ended before it answered.

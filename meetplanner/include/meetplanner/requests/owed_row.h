@@ -103,8 +103,13 @@ struct OwedRow {
   // found yet. `clientLost`: no process is known to owe it.
   ClientProcessKey client;
   bool clientLost = false;
-  unsigned long long sentAt = 0;           // pump clock
-  unsigned long long deadline = 0;         // pump clock; 0: none
+  unsigned long long sentAt = 0;  // pump clock
+  // Until when its answer is awaited as its own (pump clock): a minute from
+  // the send for a meeting's update, delete or text, five for the rest. A
+  // request's answer later than that is one the client lost; only a
+  // create's is still taken (by its late owner, or to delete its meeting).
+  unsigned long long limit = 0;
+  unsigned long long deadline = 0;         // when the row ends, pump clock; 0: none
   IKivoServiceCallback* waiter = nullptr;  // not owned; null: nobody
   RowState state = RowState::kAwaited;
   // A create's answer handed on while more than one create was owed one:
@@ -123,4 +128,6 @@ struct OwedRow {
            state == RowState::kAnsweredOwed || state == RowState::kRecordAwaited ||
            state == RowState::kRecordOverdue;
   }
+  // Owed, and its answer still awaited at `now`.
+  bool Awaited(unsigned long long now) const { return Owed() && now < limit; }
 };

@@ -20,6 +20,8 @@ enum KivoChannel : int {
 constexpr int kFeedbackSendFailed = 753;
 // The reply type of a create (request code 1): the new meeting's key.
 constexpr int kReplyCreated = 1;
+// The reply type of a meeting's text (request code 4).
+constexpr int kReplyMeetingText = 4;
 
 enum PendingState : int {
   kStateToSend = 2,

@@ -1,23 +1,23 @@
 // Which rows of the pump's ledger take an answer of the meeting client.
 //
 // How the client answers, which every rule here and the pump's simulation
-// rest on: it answers each request once, unless the process that took it
-// ended or the answer is too large for the bridge (only a meeting's text
-// can be); it answers the requests of one meeting in the order they went
-// out; answers of different meetings, and the answers to creates (which name
-// no request), come in any order.
+// rest on: it answers each request at most once, and a request that names a
+// meeting (an update, a delete, a text) within the request's limit or never
+// (the process that took it ended, the text is too large for the bridge, or
+// the answer is lost); answers of different meetings, and of one meeting's
+// requests of different kinds, come in any order; the answers to creates
+// (which name no request) come in any order, also after their limit.
 //
-// So an answer that names a meeting goes only to the rows of that meeting:
-// an update's or a delete's to the oldest (in order), a text to all of them
-// (each is that meeting's text; one lost as too large then holds none of
-// the next back). An answer that names none (an error, a key of another
-// form) goes to the oldest row of its kind. An update's or a delete's is
-// that request's alone: the next of its meeting, also one that asked the
-// same, is owed its own answer, and read one request early it would tell
-// a delete or an update that did not happen. A text or profile read twice
-// is read alike by the reads that asked the same (the oldest one's may be
-// lost as too large). Each answer the oldest read's, the other reads still
-// owe their own, and consume it when it comes (RowEvent::kAnswerAlike).
+// The pump sends one request of a meeting and kind at a time (the next once
+// it is answered or its limit passed: TurnOf in kivo_service.cpp), so an
+// answer that names a meeting goes to the one row of that meeting and kind
+// awaited; a row past its limit takes nothing (its answer was lost), and
+// holds back no request of its meeting (but a text's answers the next read
+// at once while it lasts: kivo_service.h). An answer that names none (an
+// error, a key of another form) goes to the oldest row of its kind. A
+// profile read twice is read alike by the reads that asked the same; each
+// other read still owes its own, and consumes it when it comes
+// (RowEvent::kAnswerAlike).
 // An answer naming none is taken only while those owed are all of one
 // meeting (or once the others tell it is not theirs, unplaced_answer.h):
 // read for another, it would tell a delete that did not happen, refuse a
@@ -26,9 +26,9 @@
 // one each: each of those requests is answered, and its waiter hears the
 // answer where they read alike, else that its answer cannot be told from
 // the others' (RowEvent::kAnswerUntold). Only rows that went out and are
-// still owed take an answer, and only from the process they went to; a row
-// nobody waits for takes its answer too, and consumes it. Creates' answers
-// are paired by the pump itself (kivo_service.h).
+// still awaited take an answer, and only from the process they went to; a
+// row nobody waits for takes its answer too, and consumes it. Creates'
+// answers are paired by the pump itself (kivo_service.h).
 #pragma once
 
 #include <cstdint>
@@ -44,17 +44,15 @@ std::vector<OwedRow*> RowsTakingAnswer(const PumpLedger::Rows& rows, int kind, c
                                        const ClientProcessKey& from);
 
 // The answer naming no meeting that no row took, held while it may be
-// placed (more than one meeting's rows of `kind` owed from `from`); false
-// when it cannot be.
+// placed (more than one meeting's rows of `kind` awaited from `from`);
+// false when it cannot be.
 bool HoldUnplaced(const PumpLedger::Rows& rows, int kind, const ClientProcessKey& from,
                   UnplacedAnswer* answer);
 
-// `took`: the rows that just took `tookText`, an answer naming their
-// meeting; `answeredBefore`: rows that took answers that came before
-// `answer`. The row `answer` is then known to be of (its answer
-// answer.texts.front()), or null; `dropped`: nothing can tell any more.
-OwedRow* PlaceAnswer(const PumpLedger& ledger, UnplacedAnswer& answer, const std::vector<OwedRow*>& took,
-                     const std::wstring& tookText, const std::vector<OwedRow*>& answeredBefore,
+// `answered`: rows that took answers since `answer` was held (an answer
+// naming their meeting, or a held one placed before it). The row `answer`
+// is then known to be of, or null; `dropped`: nothing can tell any more.
+OwedRow* PlaceAnswer(const PumpLedger& ledger, UnplacedAnswer& answer, const std::vector<OwedRow*>& answered,
                      bool* dropped);
 
 // The rows holding answers that name no meeting, in the order they came.
