@@ -1488,8 +1488,11 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // came then, and nobody kept it (2966); a create's process ended then,
   // and nothing was told (2348); a meeting that may be another's, come
   // before its wait heard that the limit passed, was kept without being
-  // brought to what its user asked (1239).
-  for (const unsigned seed : {1491u, 6031u, 14909u, 2966u, 2348u, 1239u}) {
+  // brought to what its user asked (1239); a late create's five minutes
+  // passed while an answer that may be its own, come in time, waited for
+  // its record, and it was told that the client may still make its meeting
+  // although every create was answered (3003598, 3015057).
+  for (const unsigned seed : {1491u, 6031u, 14909u, 2966u, 2348u, 1239u, 3003598u, 3015057u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();

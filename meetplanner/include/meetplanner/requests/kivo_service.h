@@ -39,7 +39,9 @@
 //
 // A create whose requester stopped waiting before the client answered stays
 // owed to a CLateCreate (late_create.h) for a bounded time, or until the
-// process it went to ends: the client may still make the meeting. What the
+// process it went to ends: the client may still make the meeting. An
+// answer that came within that time and may be its own, held for its
+// record or its turn, is waited for past it. What the
 // user is told then, and at the pump's end, is the message of the row's move
 // into done.
 //
