@@ -30,8 +30,9 @@
 // After each schedule (the client well-behaved for a last save of every
 // open appointment, the limits passed, the host ended), meeting by meeting:
 //   - each meeting the client made for a create ends held by exactly one
-//     appointment, with what its user asked last (or, closed, one whose
-//     details are to be added by its next save, or what it last sent; not
+//     appointment, with what its user asked last (or, closed or having kept
+//     it late since its last save, one whose details are to be added by its
+//     next save, or what it last sent; not
 //     checked when the host ended before the users did) and that meeting's
 //     own text; or deleted; or left at the client with a text that asks the
 //     user to delete it;
@@ -166,6 +167,7 @@ struct Appointment : ILateMeetingOwner {
     if (!meeting.empty() || closed || removed) return LateMeetingAnswer::kRefused;
     meeting = key;
     hasText = false;
+    keptSinceSave = true;
     ++keptLate;
     return LateMeetingAnswer::kKept;
   }
@@ -184,6 +186,9 @@ struct Appointment : ILateMeetingOwner {
   // removed again before anything else.
   bool removing = false;
   int keptLate = 0;
+  // It kept a meeting made late and did not save since: which request made
+  // it no record may tell (the waiting room), and its next save updates it.
+  bool keptSinceSave = false;
 };
 
 // A request whose user may stop waiting only while no meeting is made: a
@@ -1088,6 +1093,7 @@ void Simulation::Save(Appointment& appointment, int depth) {
       (appointment.meeting.empty() ? " (add)" : " (update " + winhelpers::ToUtf8(appointment.meeting) + ")"));
   appointment.everSaved = true;
   appointment.removed = false;
+  appointment.keptSinceSave = false;
   const bool adding = appointment.meeting.empty();
   Wait<CTickCommitMeet> commit(*this, depth);
   commit.SetLateOwner(&appointment);
@@ -1247,10 +1253,12 @@ bool Simulation::Run(std::string* why) {
     if (titlesItself_) asked.subject = made.subject;  // its own title, whatever it is asked
     asked.start = Made(asked.start);
     // A closed one whose details are missing, or whose last update went
-    // unanswered, is updated by its next save: only one that holds what it
+    // unanswered, is updated by its next save, and so is an open one that
+    // kept a meeting made late since its last: only one that holds what it
     // believes it holds is checked.
     const bool believed = a->hasText && a->sent == a->ask;
-    if ((!a->closed || believed) && made != asked && (!hostEndedEarly_ || believed)) {
+    const bool nextSaveUpdates = a->closed || a->keptSinceSave;
+    if ((!nextSaveUpdates || believed) && made != asked && (!hostEndedEarly_ || believed)) {
       Fail("appointment " + std::to_string(a->id) + " holds " + Describe(made) + " where its user asked " +
            Describe(a->ask));
     }
@@ -1491,8 +1499,12 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // brought to what its user asked (1239); a late create's five minutes
   // passed while an answer that may be its own, come in time, waited for
   // its record, and it was told that the client may still make its meeting
-  // although every create was answered (3003598, 3015057).
-  for (const unsigned seed : {1491u, 6031u, 14909u, 2966u, 2348u, 1239u, 3003598u, 3015057u}) {
+  // although every create was answered (3003598, 3015057); an open
+  // appointment that kept a meeting made late after its last save, made
+  // from another request that asked the same in every value a record
+  // carries (3026735, 3030622, 3053765, 3071176, 3076849, 3095835).
+  for (const unsigned seed : {1491u, 6031u, 14909u, 2966u, 2348u, 1239u, 3003598u, 3015057u, 3026735u,
+                              3030622u, 3053765u, 3071176u, 3076849u, 3095835u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();
