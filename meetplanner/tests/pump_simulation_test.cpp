@@ -1502,9 +1502,12 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // although every create was answered (3003598, 3015057); an open
   // appointment that kept a meeting made late after its last save, made
   // from another request that asked the same in every value a record
-  // carries (3026735, 3030622, 3053765, 3071176, 3076849, 3095835).
+  // carries (3026735, 3030622, 3053765, 3071176, 3076849, 3095835); a
+  // meeting's record taken as telling its owner while a create given up
+  // stood for an answer that another create, which took a meeting that may
+  // have been its, still owed (3028910).
   for (const unsigned seed : {1491u, 6031u, 14909u, 2966u, 2348u, 1239u, 3003598u, 3015057u, 3026735u,
-                              3030622u, 3053765u, 3071176u, 3076849u, 3095835u}) {
+                              3030622u, 3053765u, 3071176u, 3076849u, 3095835u, 3028910u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();
