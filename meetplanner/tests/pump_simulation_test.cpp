@@ -1505,9 +1505,14 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // carries (3026735, 3030622, 3053765, 3071176, 3076849, 3095835); a
   // meeting's record taken as telling its owner while a create given up
   // stood for an answer that another create, which took a meeting that may
-  // have been its, still owed (3028910).
-  for (const unsigned seed : {1491u, 6031u, 14909u, 2966u, 2348u, 1239u, 3003598u, 3015057u, 3026735u,
-                              3030622u, 3053765u, 3071176u, 3076849u, 3095835u, 3028910u}) {
+  // have been its, still owed (3028910); a late create whose time passed
+  // while an answer that may have been its own was held met its time only
+  // as the next answer came, once that one went to another, and was told
+  // that the client may still make its meeting with its own answer in hand
+  // (3029956, 3032956, 3072006).
+  for (const unsigned seed :
+       {1491u, 6031u, 14909u, 2966u, 2348u, 1239u, 3003598u, 3015057u, 3026735u, 3030622u, 3053765u, 3071176u,
+        3076849u, 3095835u, 3028910u, 3029956u, 3032956u, 3072006u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();

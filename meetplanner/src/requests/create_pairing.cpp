@@ -151,10 +151,12 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
   HandOn(CreateOwning(candidates, std::wstring()), reply, key, from, sent, mayBeAnothers);
 }
 
-void CKivoService::PairCreateAnswers() {
+bool CKivoService::PairCreateAnswers() {
+  bool handed = false;
   for (OwedRow* row : HeldAnswers()) {
     // One whose record is still to come holds back those that came after it.
-    if (row->state != RowState::kHeldForTurn && row->state != RowState::kRecordOverdue) return;
+    if (row->state != RowState::kHeldForTurn && row->state != RowState::kRecordOverdue) return handed;
+    handed = true;
     const HeldCreateAnswer answer = std::move(*row->held);
     row->held.reset();
     const std::vector<OwedRow*> creates = CreatesAwaiting(answer.from, answer.latestSent);
@@ -198,4 +200,5 @@ void CKivoService::PairCreateAnswers() {
     }
     Move(*row, RowEvent::kDelivered);
   }
+  return handed;
 }

@@ -183,8 +183,8 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // The rows that hold a create's answer, in the order the answers came.
   std::vector<OwedRow*> HeldAnswers() const;
   // Hands on, in the order they came, the held answers whose record came
-  // or will not.
-  void PairCreateAnswers();
+  // or will not; whether it handed any on.
+  bool PairCreateAnswers();
   // The create among `candidates` that owns an answer: the one the
   // meeting's `record` fits best (empty: nothing tells); else the first the
   // user still waits for; else the first sent. Null when there is none.
