@@ -856,9 +856,9 @@ void Simulation::Deliver() {
       found_ = true;  // it answers: the bridge sees its window
     }
     // The pump's timer runs every 10 ms: a create's limit that passed since
-    // its last tick (the clock moved by a step) is met before an answer
-    // that came after it.
-    if (reply.kind == 1 && pump_ && pump_->TimerRunning() &&
+    // its last tick (the clock moved by a step) is met, and what it tells
+    // shown, before an answer that came after it, of any kind.
+    if (pump_ && pump_->TimerRunning() &&
         std::any_of(pump_->Ledger().rows().begin(), pump_->Ledger().rows().end(), [&](const auto& row) {
           return row->kind == 1 && row->deadline > lastTickAt_ && row->deadline <= g_now;
         }))
@@ -1509,10 +1509,12 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // while an answer that may have been its own was held met its time only
   // as the next answer came, once that one went to another, and was told
   // that the client may still make its meeting with its own answer in hand
-  // (3029956, 3032956, 3072006).
+  // (3029956, 3032956, 3072006); a late create's time met by an update's
+  // answer long after it passed (the clock moved by a step), what it told
+  // shown only after the create's own answer that came next (3051495).
   for (const unsigned seed :
        {1491u, 6031u, 14909u, 2966u, 2348u, 1239u, 3003598u, 3015057u, 3026735u, 3030622u, 3053765u, 3071176u,
-        3076849u, 3095835u, 3028910u, 3029956u, 3032956u, 3072006u}) {
+        3076849u, 3095835u, 3028910u, 3029956u, 3032956u, 3072006u, 3051495u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();
