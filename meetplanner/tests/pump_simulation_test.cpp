@@ -62,7 +62,11 @@
 //   - nothing is shown inside the pump's tick.
 //
 // PUMP_SIMULATION_SEEDS=<count> and PUMP_SIMULATION_FIRST=<seed> run other
-// seeds than the suite's; a failing seed is printed with its trace.
+// seeds than the suite's; a failing seed is printed with its trace. A long
+// run by hand takes a Wine prefix of its own (WINE_RUN_PREFIX, made by
+// scripts/wineprefix.sh): a CTest run in the same build folder remakes the
+// shared prefix and ends its server, which ends this program with exit
+// code 0 in the middle of its test.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
