@@ -1073,7 +1073,10 @@ class KeepingOwner : public ILateMeetingOwner {
 // make a meeting it refused. With the meeting alone held, the other create
 // may still be made. A meeting nobody waits for is deleted, or told to be
 // deleted where nothing can: its process ended, or the pump did; also when
-// it came just before the creates' time ran out.
+// it came just before the creates' time ran out. Late creates whose time
+// runs out while answers that came in time wait for the record wait for
+// them: each answers one, and none is told that the client may still make
+// its meeting.
 TEST_F(LedgerTest, AnswersHeldForARecordEachAnswerOneCreateWhenTheProcessOrThePumpEnds) {
   const CGlobalInfo global;  // the texts' resource module
   const PlannerMessageBoxFn previous = SetPlannerMessageBox(&KeepTold);
@@ -1138,6 +1141,13 @@ TEST_F(LedgerTest, AnswersHeldForARecordEachAnswerOneCreateWhenTheProcessOrThePu
        kBothRunOut,
        {planner_string::kLateMeetingNotDeleted},
        {}},
+      {"meeting and refusal held, the late creates' time runs out before the record's",
+       true,
+       false,
+       true,
+       kBothRunOut,
+       {planner_string::kLateMeetingKept},
+       {L"900111"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1171,7 +1181,7 @@ TEST_F(LedgerTest, AnswersHeldForARecordEachAnswerOneCreateWhenTheProcessOrThePu
       EXPECT_EQ(pump->CreatesOwed(), 0u);
       // Nobody's: deleted while its process is there (the pump ends before
       // the delete's answer).
-      if (c.limits == kBothRunOut) {
+      if (c.limits == kBothRunOut && !c.lateOwners) {
         EXPECT_EQ(g_calls.back().text.rfind(L"3;900111", 0), 0u);
       }
     }

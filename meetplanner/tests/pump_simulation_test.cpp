@@ -30,8 +30,9 @@
 // After each schedule (the client well-behaved for a last save of every
 // open appointment, the limits passed, the host ended), meeting by meeting:
 //   - each meeting the client made for a create ends held by exactly one
-//     appointment, with what its user asked last (or, closed, one whose
-//     details are to be added by its next save, or what it last sent; not
+//     appointment, with what its user asked last (or, closed or having kept
+//     it late since its last save, one whose details are to be added by its
+//     next save, or what it last sent; not
 //     checked when the host ended before the users did) and that meeting's
 //     own text; or deleted; or left at the client with a text that asks the
 //     user to delete it;
@@ -61,7 +62,11 @@
 //   - nothing is shown inside the pump's tick.
 //
 // PUMP_SIMULATION_SEEDS=<count> and PUMP_SIMULATION_FIRST=<seed> run other
-// seeds than the suite's; a failing seed is printed with its trace.
+// seeds than the suite's; a failing seed is printed with its trace. A long
+// run by hand takes a Wine prefix of its own (WINE_RUN_PREFIX, made by
+// scripts/wineprefix.sh): a CTest run in the same build folder remakes the
+// shared prefix and ends its server, which ends this program with exit
+// code 0 in the middle of its test.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -166,6 +171,7 @@ struct Appointment : ILateMeetingOwner {
     if (!meeting.empty() || closed || removed) return LateMeetingAnswer::kRefused;
     meeting = key;
     hasText = false;
+    keptSinceSave = true;
     ++keptLate;
     return LateMeetingAnswer::kKept;
   }
@@ -184,6 +190,9 @@ struct Appointment : ILateMeetingOwner {
   // removed again before anything else.
   bool removing = false;
   int keptLate = 0;
+  // It kept a meeting made late and did not save since: which request made
+  // it no record may tell (the waiting room), and its next save updates it.
+  bool keptSinceSave = false;
 };
 
 // A request whose user may stop waiting only while no meeting is made: a
@@ -851,9 +860,9 @@ void Simulation::Deliver() {
       found_ = true;  // it answers: the bridge sees its window
     }
     // The pump's timer runs every 10 ms: a create's limit that passed since
-    // its last tick (the clock moved by a step) is met before an answer
-    // that came after it.
-    if (reply.kind == 1 && pump_ && pump_->TimerRunning() &&
+    // its last tick (the clock moved by a step) is met, and what it tells
+    // shown, before an answer that came after it, of any kind.
+    if (pump_ && pump_->TimerRunning() &&
         std::any_of(pump_->Ledger().rows().begin(), pump_->Ledger().rows().end(), [&](const auto& row) {
           return row->kind == 1 && row->deadline > lastTickAt_ && row->deadline <= g_now;
         }))
@@ -1088,6 +1097,7 @@ void Simulation::Save(Appointment& appointment, int depth) {
       (appointment.meeting.empty() ? " (add)" : " (update " + winhelpers::ToUtf8(appointment.meeting) + ")"));
   appointment.everSaved = true;
   appointment.removed = false;
+  appointment.keptSinceSave = false;
   const bool adding = appointment.meeting.empty();
   Wait<CTickCommitMeet> commit(*this, depth);
   commit.SetLateOwner(&appointment);
@@ -1247,10 +1257,12 @@ bool Simulation::Run(std::string* why) {
     if (titlesItself_) asked.subject = made.subject;  // its own title, whatever it is asked
     asked.start = Made(asked.start);
     // A closed one whose details are missing, or whose last update went
-    // unanswered, is updated by its next save: only one that holds what it
+    // unanswered, is updated by its next save, and so is an open one that
+    // kept a meeting made late since its last: only one that holds what it
     // believes it holds is checked.
     const bool believed = a->hasText && a->sent == a->ask;
-    if ((!a->closed || believed) && made != asked && (!hostEndedEarly_ || believed)) {
+    const bool nextSaveUpdates = a->closed || a->keptSinceSave;
+    if ((!nextSaveUpdates || believed) && made != asked && (!hostEndedEarly_ || believed)) {
       Fail("appointment " + std::to_string(a->id) + " holds " + Describe(made) + " where its user asked " +
            Describe(a->ask));
     }
@@ -1488,8 +1500,25 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // came then, and nobody kept it (2966); a create's process ended then,
   // and nothing was told (2348); a meeting that may be another's, come
   // before its wait heard that the limit passed, was kept without being
-  // brought to what its user asked (1239).
-  for (const unsigned seed : {1491u, 6031u, 14909u, 2966u, 2348u, 1239u}) {
+  // brought to what its user asked (1239); a late create's five minutes
+  // passed while an answer that may be its own, come in time, waited for
+  // its record, and it was told that the client may still make its meeting
+  // although every create was answered (3003598, 3015057); an open
+  // appointment that kept a meeting made late after its last save, made
+  // from another request that asked the same in every value a record
+  // carries (3026735, 3030622, 3053765, 3071176, 3076849, 3095835); a
+  // meeting's record taken as telling its owner while a create given up
+  // stood for an answer that another create, which took a meeting that may
+  // have been its, still owed (3028910); a late create whose time passed
+  // while an answer that may have been its own was held met its time only
+  // as the next answer came, once that one went to another, and was told
+  // that the client may still make its meeting with its own answer in hand
+  // (3029956, 3032956, 3072006); a late create's time met by an update's
+  // answer long after it passed (the clock moved by a step), what it told
+  // shown only after the create's own answer that came next (3051495).
+  for (const unsigned seed :
+       {1491u, 6031u, 14909u, 2966u, 2348u, 1239u, 3003598u, 3015057u, 3026735u, 3030622u, 3053765u, 3071176u,
+        3076849u, 3095835u, 3028910u, 3029956u, 3032956u, 3072006u, 3051495u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();

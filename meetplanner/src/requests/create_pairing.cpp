@@ -151,10 +151,12 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
   HandOn(CreateOwning(candidates, std::wstring()), reply, key, from, sent, mayBeAnothers);
 }
 
-void CKivoService::PairCreateAnswers() {
+bool CKivoService::PairCreateAnswers() {
+  bool handed = false;
   for (OwedRow* row : HeldAnswers()) {
     // One whose record is still to come holds back those that came after it.
-    if (row->state != RowState::kHeldForTurn && row->state != RowState::kRecordOverdue) return;
+    if (row->state != RowState::kHeldForTurn && row->state != RowState::kRecordOverdue) return handed;
+    handed = true;
     const HeldCreateAnswer answer = std::move(*row->held);
     row->held.reset();
     const std::vector<OwedRow*> creates = CreatesAwaiting(answer.from, answer.latestSent);
@@ -162,19 +164,22 @@ void CKivoService::PairCreateAnswers() {
     // Weighed against every create that might own it when it came, also
     // those that took another answer since, and those given up: with one
     // alone, the others it may be of are not known; nor are they when a
-    // create owed took an answer that may have been another's (a refusal
-    // that names no request): that one's meeting may be this.
-    const bool doubted =
-        std::any_of(creates.begin(), creates.end(), [](const OwedRow* create) { return create->doubt; });
+    // create owed, or given up, is one whose answer another took that may
+    // have been its own (doubt): the answer it stands for may have been
+    // made from another's request.
+    std::vector<const OwedRow*> givenUp;
+    for (const std::unique_ptr<OwedRow>& other : ledger_.rows()) {
+      if (other->kind == kReplyCreated && other->state == RowState::kUnheard && AskedOf(*other, answer.from))
+        givenUp.push_back(other.get());
+    }
+    const auto doubt = [](const OwedRow* create) { return create->doubt; };
+    const bool doubted = std::any_of(creates.begin(), creates.end(), doubt) ||
+                         std::any_of(givenUp.begin(), givenUp.end(), doubt);
     bool told = false;
     if (owner != nullptr && answer.candidates.size() > 1 && !doubted) {
       std::vector<std::wstring> others;
       for (const auto& [serial, text] : answer.candidates) others.push_back(text);
-      for (const std::unique_ptr<OwedRow>& other : ledger_.rows()) {
-        if (other->kind == kReplyCreated && other->state == RowState::kUnheard &&
-            AskedOf(*other, answer.from))
-          others.push_back(other->requestText);
-      }
+      for (const OwedRow* other : givenUp) others.push_back(other->requestText);
       told = RecordTells(answer.record, owner->requestText, others);
     }
     if (owner != nullptr) {
@@ -195,4 +200,5 @@ void CKivoService::PairCreateAnswers() {
     }
     Move(*row, RowEvent::kDelivered);
   }
+  return handed;
 }

@@ -210,7 +210,9 @@ void CKivoService::Tick() {
   ++ticks_;
   EndRows();
   EndLateCreates();
-  PairCreateAnswers();
+  // A create whose time passed while an answer that may be its own was held
+  // meets it once the answers went on, before another answer comes.
+  if (PairCreateAnswers()) EndRows();
   ledger_.DropEnded();
   if (queue_.empty() && late_.empty() && !ledger_.AnyWaited()) {
     KillTimer(kTimerId);

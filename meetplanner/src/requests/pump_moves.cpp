@@ -191,10 +191,14 @@ void CKivoService::EndRows() {
       if (row.kind == kReplyCreated && MayTakeHeldAnswer(row)) continue;
       Move(row, RowEvent::kClientEnded);
     } else if (row.deadline != 0 && now >= row.deadline) {
-      // So too for a create given up, whose user was told (nobody waits):
-      // and while a create sent after it is owed, whose answer, another's
-      // taken instead, may be the one it stands for.
-      if (row.state == RowState::kUnheard && (MayTakeHeldAnswer(row) || LaterCreateOwed(row))) continue;
+      // So too for a late create, or one given up whose user was told
+      // (nobody waits): its answer may have come in time and wait for its
+      // record or its turn. A create given up also waits while a create sent
+      // after it is owed, whose answer, another's taken instead, may be the
+      // one it stands for.
+      if ((row.state == RowState::kLate || row.state == RowState::kUnheard) && MayTakeHeldAnswer(row))
+        continue;
+      if (row.state == RowState::kUnheard && LaterCreateOwed(row)) continue;
       Move(row, RowEvent::kDeadline);
     }
   }

@@ -39,7 +39,9 @@
 //
 // A create whose requester stopped waiting before the client answered stays
 // owed to a CLateCreate (late_create.h) for a bounded time, or until the
-// process it went to ends: the client may still make the meeting. What the
+// process it went to ends: the client may still make the meeting. An
+// answer that came within that time and may be its own, held for its
+// record or its turn, is waited for past it. What the
 // user is told then, and at the pump's end, is the message of the row's move
 // into done.
 //
@@ -181,8 +183,8 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // The rows that hold a create's answer, in the order the answers came.
   std::vector<OwedRow*> HeldAnswers() const;
   // Hands on, in the order they came, the held answers whose record came
-  // or will not.
-  void PairCreateAnswers();
+  // or will not; whether it handed any on.
+  bool PairCreateAnswers();
   // The create among `candidates` that owns an answer: the one the
   // meeting's `record` fits best (empty: nothing tells); else the first the
   // user still waits for; else the first sent. Null when there is none.
