@@ -324,6 +324,52 @@ TEST_F(RichEditTest, TwoHundredLinesShowTheToolkitBarAndTheWheelScrolls) {
   EXPECT_LT(bar->GetScrollPos(true), afterDown);
 }
 
+TEST_F(RichEditTest, TextThatOutgrowsItsBoxIsDrawnInItScrolledToItsEnd) {
+  // Seven lines in a box of four: the caret ends at the last line, which
+  // shows at the box's bottom, and the toolkit's bar says where the text is.
+  const struct {
+    const char* when;
+    bool roomless;       // the box not laid out yet, as a window sets its texts first
+    bool measuredFirst;  // a layout asked for the text's natural size
+  } cases[] = {
+      {"set before the box had room", true, false},
+      {"set after the first layout, before any drawing", false, false},
+      {"set after its natural size was measured", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    RichEditWindow w(
+        L"multiline=\"true\" readonly=\"true\" vscrollbar=\"true\" autovscroll=\"true\" "
+        L"inset=\"6,4,6,4\" textcolor=\"#FFFF0000\"",
+        kWidth, 64);
+    if (c.roomless) w.edit->SetPos(RECT{0, 0, 0, 0}, true);
+    if (c.measuredFirst) w.edit->GetFitContentSize(kWidth, true);
+    w.edit->SetText(L"Germany\r\nFrance\r\nItaly\r\nSpain\r\nUnited Kingdom\r\nNetherlands\r\nTaiwan");
+    w.Layout();
+    const RECT box = w.edit->GetPos(true);
+    CScrollBarUI* bar = w.edit->GetVerticalScrollBar();
+    ASSERT_TRUE(bar->IsVisible());
+    POINT scrolled = {};
+    w.edit->TxSendMessage(EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled), nullptr);
+    EXPECT_EQ(scrolled.y, bar->GetScrollPos(true));
+    EXPECT_EQ(bar->GetScrollPos(true), bar->GetScrollRange(true));
+    const POINT last = w.edit->PosFromChar(static_cast<UINT>(w.edit->LineIndex(w.edit->GetLineCount() - 1)));
+    EXPECT_GE(last.y, box.top);
+    EXPECT_LT(last.y, box.bottom);
+    HBITMAP atEnd = w.Picture();
+    const int drawnAtEnd = CountColour(atEnd, box, 0xFF0000);
+    ::DeleteObject(atEnd);
+
+    w.edit->HomeUp();
+    HBITMAP atTop = w.Picture();
+    const int drawnAtTop = CountColour(atTop, box, 0xFF0000);
+    ::DeleteObject(atTop);
+    EXPECT_EQ(bar->GetScrollPos(true), 0);
+    // As many lines show at either end: as much ink, give or take the words.
+    EXPECT_GT(drawnAtEnd, drawnAtTop / 2);
+  }
+}
+
 TEST_F(RichEditTest, MagnificationIsBoundedAndCanBeSwitchedOff) {
   RichEditWindow w(L"");
   EXPECT_FALSE(w.edit->SetKivo(65, 1));

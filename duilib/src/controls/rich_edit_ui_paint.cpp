@@ -32,14 +32,7 @@ bool Contains(LPCWSTR value, LPCWSTR word) {
 }  // namespace
 
 LONG CRichEditUI::NaturalHeight(int width) {
-  ITextServices* services = GetTextServices();
-  if (services == nullptr || m_pManager == nullptr) return 0;
-  SIZEL extent = {-1, -1};
-  LONG w = width;
-  LONG h = 0;
-  services->TxGetNaturalSize(DVASPECT_CONTENT, m_pManager->GetPaintDC(), nullptr, nullptr, TXTNS_FITTOCONTENT,
-                             &extent, &w, &h);
-  return h;
+  return m_pTwh != nullptr ? m_pTwh->NaturalSize(width).cy : 0;
 }
 
 void CRichEditUI::SetPos(RECT rc, bool pixels) {
@@ -297,15 +290,10 @@ void CRichEditUI::ReLayoutSelf(UINT oldDpi, UINT newDpi) {
 SIZE CRichEditUI::GetFitContentSize(int width, bool pixels) {
   SIZE size = {m_rcItem.right - m_rcItem.left - m_rcInset.left - m_rcInset.right,
                m_rcItem.bottom - m_rcItem.top - m_rcInset.top - m_rcInset.bottom};
-  ITextServices* services = GetTextServices();
-  if (services == nullptr || m_pManager == nullptr) return size;
-  SIZEL extent = {-1, -1};
-  LONG w = ToPixels(width, pixels);
-  LONG h = 0;
-  services->TxGetNaturalSize(DVASPECT_CONTENT, m_pManager->GetPaintDC(), nullptr, nullptr, TXTNS_FITTOCONTENT,
-                             &extent, &w, &h);
-  size.cx = ToLogical(static_cast<int>(w), pixels);
-  size.cy = ToLogical(static_cast<int>(h), pixels);
+  if (GetTextServices() == nullptr || m_pManager == nullptr) return size;
+  const SIZE natural = m_pTwh->NaturalSize(ToPixels(width, pixels));
+  size.cx = ToLogical(static_cast<int>(natural.cx), pixels);
+  size.cy = ToLogical(static_cast<int>(natural.cy), pixels);
   return size;
 }
 
