@@ -370,6 +370,28 @@ TEST_F(RichEditTest, TextThatOutgrowsItsBoxIsDrawnInItScrolledToItsEnd) {
   }
 }
 
+TEST_F(RichEditTest, ItsTextTakesTheFontOfEachDpiItIsMovedTo) {
+  // Two lines, measured as the layouts measure them: at each DPI of a walk
+  // their height is that at 96 DPI scaled, give or take a pixel a line for
+  // the font's rounding, and back at 96 DPI it is what it was.
+  RichEditWindow w(L"multiline=\"true\"", kWidth * 3, kHeight * 3);
+  w.edit->SetText(L"division1.example.com\r\ndivision2.example.com");
+  auto linesHeight = [&] {
+    w.Layout();
+    return static_cast<int>(w.edit->GetFitContentSize(kWidth * 3, true).cy);
+  };
+  const int at96 = linesHeight();
+  UINT from = 96;
+  for (UINT dpi : {240u, 120u, 144u, 192u, 96u}) {
+    SCOPED_TRACE(dpi);
+    w.window.manager.SetScaleFactor(dpi * 100 / 96);
+    w.window.manager.ReLayout(from, dpi);
+    from = dpi;
+    EXPECT_NEAR(linesHeight(), ::MulDiv(at96, static_cast<int>(dpi), 96), 2);
+  }
+  EXPECT_EQ(linesHeight(), at96);
+}
+
 TEST_F(RichEditTest, MagnificationIsBoundedAndCanBeSwitchedOff) {
   RichEditWindow w(L"");
   EXPECT_FALSE(w.edit->SetKivo(65, 1));

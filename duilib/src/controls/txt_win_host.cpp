@@ -499,6 +499,12 @@ void CTxtWinHost::SetFont(HFONT font) {
   ZeroMemory(m_charFormat.szFaceName, sizeof(m_charFormat.szFaceName));
   wcsncpy(m_charFormat.szFaceName, lf.lfFaceName, LF_FACESIZE - 1);
   NotifyBits(TXTBIT_CHARFORMATCHANGE, TXTBIT_CHARFORMATCHANGE);
+  // Wine's text services read the host's format only when they are made:
+  // a font of another DPI would stay at the first one's size. They are
+  // given it as their default format too (all of a plain text's format).
+  if (m_services != nullptr)
+    m_services->TxSendMessage(EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&m_charFormat),
+                              nullptr);
 }
 
 void CTxtWinHost::SetColor(DWORD argb) {
