@@ -392,6 +392,39 @@ TEST_F(RichEditTest, ItsTextTakesTheFontOfEachDpiItIsMovedTo) {
   EXPECT_EQ(linesHeight(), at96);
 }
 
+TEST_F(RichEditTest, TheLineAtTheTopStaysThereAtEachDpi) {
+  // Twelve lines in a box of about four, scrolled to the sixth: a DPI
+  // change scales the lines and the box alike, and the sixth line stays
+  // at the top, not cut by a scroll position kept in pixels.
+  RichEditWindow w(L"multiline=\"true\" vscrollbar=\"true\" autovscroll=\"true\"", kWidth, 64);
+  std::wstring text;
+  for (int i = 0; i < 12; ++i) text += L"Country " + std::to_wstring(i) + L"\r\n";
+  w.edit->SetText(text.c_str());
+  w.Layout();
+  w.edit->HomeUp();
+  for (int i = 0; i < 5; ++i) w.edit->LineDown();
+  auto firstLine = [&] {
+    LRESULT line = 0;
+    w.edit->TxSendMessage(EM_GETFIRSTVISIBLELINE, 0, 0, &line);
+    return static_cast<int>(line);
+  };
+  const int top = firstLine();
+  ASSERT_GT(top, 0);
+  UINT from = 96;
+  for (UINT dpi : {240u, 120u, 144u, 192u, 96u}) {
+    SCOPED_TRACE(dpi);
+    w.window.manager.SetScaleFactor(dpi * 100 / 96);
+    w.window.manager.ReLayout(from, dpi);
+    from = dpi;
+    w.width = ::MulDiv(kWidth, static_cast<int>(dpi), 96);
+    w.height = ::MulDiv(64, static_cast<int>(dpi), 96);
+    w.Layout();
+    EXPECT_EQ(firstLine(), top);
+    const LONG textTop = w.edit->GetPos(true).top + w.edit->GetInset(true).top;
+    EXPECT_EQ(w.edit->PosFromChar(static_cast<UINT>(w.edit->LineIndex(top))).y, textTop);
+  }
+}
+
 TEST_F(RichEditTest, MagnificationIsBoundedAndCanBeSwitchedOff) {
   RichEditWindow w(L"");
   EXPECT_FALSE(w.edit->SetKivo(65, 1));

@@ -277,14 +277,22 @@ void CRichEditUI::EndRight() {
 
 // DPI and content size ------------------------------------------------------------------
 
-void CRichEditUI::ReLayout(UINT oldDpi, UINT newDpi) {
-  CContainerUI::ReLayout(oldDpi, newDpi);
-  ApplyFontToHost();
-}
-
 void CRichEditUI::ReLayoutSelf(UINT oldDpi, UINT newDpi) {
+  // The line at the view's top stays there: the scroll position is in
+  // pixels, which the new DPI's box and font would leave inside another
+  // line, or past the end of smaller lines.
+  LRESULT top = 0;
+  TxSendMessage(EM_GETFIRSTVISIBLELINE, 0, 0, &top);
   CContainerUI::ReLayoutSelf(oldDpi, newDpi);
-  if (m_pManager != nullptr) ApplyFontToHost();
+  if (m_pManager == nullptr) return;
+  if (!::IsRectEmpty(&m_rcItem)) SetPos(m_rcItem, true);
+  ApplyFontToHost();
+  if (top <= 0 || m_pTwh == nullptr) return;
+  POINT scroll = {};
+  TxSendMessage(EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll), nullptr);
+  scroll.y +=
+      PosFromChar(static_cast<UINT>(LineIndex(static_cast<int>(top)))).y - m_pTwh->GetClientRect().top;
+  TxSendMessage(EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll), nullptr);
 }
 
 SIZE CRichEditUI::GetFitContentSize(int width, bool pixels) {
