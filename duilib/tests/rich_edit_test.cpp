@@ -62,6 +62,16 @@ class RichEditWindow {
   ~RichEditWindow() { window.manager.RemoveNotifier(&log); }
 
   void Layout() { window.manager.GetRoot()->SetPos(RECT{0, 0, width, height}, true); }
+  // As a move to a monitor of `to` DPI does it: the sizes and fonts
+  // converted, the window as large in logical units, laid out again.
+  void MoveTo(UINT to) {
+    window.manager.SetScaleFactor(to * 100 / 96);
+    window.manager.ReLayout(dpi, to);
+    width = ::MulDiv(width, static_cast<int>(to), static_cast<int>(dpi));
+    height = ::MulDiv(height, static_cast<int>(to), static_cast<int>(dpi));
+    dpi = to;
+    Layout();
+  }
   void Type(const std::wstring& text) {
     for (wchar_t ch : text) window.SendMessageW(WM_CHAR, ch, 1);
   }
@@ -76,6 +86,7 @@ class RichEditWindow {
   ManagedWindow window;
   int width;
   int height;
+  UINT dpi = 96;
   CRichEditUI* edit = nullptr;
   NotifyLog log;
 };
@@ -376,17 +387,11 @@ TEST_F(RichEditTest, ItsTextTakesTheFontOfEachDpiItIsMovedTo) {
   // the font's rounding, and back at 96 DPI it is what it was.
   RichEditWindow w(L"multiline=\"true\"", kWidth * 3, kHeight * 3);
   w.edit->SetText(L"division1.example.com\r\ndivision2.example.com");
-  auto linesHeight = [&] {
-    w.Layout();
-    return static_cast<int>(w.edit->GetFitContentSize(kWidth * 3, true).cy);
-  };
+  auto linesHeight = [&] { return static_cast<int>(w.edit->GetFitContentSize(kWidth * 3, true).cy); };
   const int at96 = linesHeight();
-  UINT from = 96;
   for (UINT dpi : {240u, 120u, 144u, 192u, 96u}) {
     SCOPED_TRACE(dpi);
-    w.window.manager.SetScaleFactor(dpi * 100 / 96);
-    w.window.manager.ReLayout(from, dpi);
-    from = dpi;
+    w.MoveTo(dpi);
     EXPECT_NEAR(linesHeight(), ::MulDiv(at96, static_cast<int>(dpi), 96), 2);
   }
   EXPECT_EQ(linesHeight(), at96);
@@ -410,15 +415,9 @@ TEST_F(RichEditTest, TheLineAtTheTopStaysThereAtEachDpi) {
   };
   const int top = firstLine();
   ASSERT_GT(top, 0);
-  UINT from = 96;
   for (UINT dpi : {240u, 120u, 144u, 192u, 96u}) {
     SCOPED_TRACE(dpi);
-    w.window.manager.SetScaleFactor(dpi * 100 / 96);
-    w.window.manager.ReLayout(from, dpi);
-    from = dpi;
-    w.width = ::MulDiv(kWidth, static_cast<int>(dpi), 96);
-    w.height = ::MulDiv(64, static_cast<int>(dpi), 96);
-    w.Layout();
+    w.MoveTo(dpi);
     EXPECT_EQ(firstLine(), top);
     const LONG textTop = w.edit->GetPos(true).top + w.edit->GetInset(true).top;
     EXPECT_EQ(w.edit->PosFromChar(static_cast<UINT>(w.edit->LineIndex(top))).y, textTop);
