@@ -119,12 +119,12 @@ void CDuiSettingWnd::UpdateDomainDigest(const std::wstring& domains) {
 void CDuiSettingWnd::FitDomainDigest(int clientWidth, int barWidth) {
   SettingsControls& c = controls_;
   const MeetingAuthItem* selected = GetSelectedAuthItem();
-  if (c.domain_digest == nullptr || selected == nullptr || manager_ == nullptr) return;
+  if (c.domain_digest == nullptr || c.panel_domain_editor == nullptr || selected == nullptr ||
+      manager_ == nullptr || !c.domain_digest->IsVisible() || !c.panel_domain_editor->IsVisible())
+    return;
   // Each fit starts from the whole digest, the one a wider window shows.
   UpdateDomainDigest(selected->authDomain.c_str());
-  if (clientWidth <= 0 || !c.domain_digest->IsVisible() || c.panel_domain_editor == nullptr ||
-      !c.panel_domain_editor->IsVisible())
-    return;
+  if (clientWidth <= 0) return;
   const int room =
       RoomInRow(c.rootPanel, c.panel_domain_editor, c.domain_digest, manager_, clientWidth - barWidth);
   const std::wstring digest = c.domain_digest->GetText().GetData();
