@@ -62,6 +62,16 @@ class RichEditWindow {
   ~RichEditWindow() { window.manager.RemoveNotifier(&log); }
 
   void Layout() { window.manager.GetRoot()->SetPos(RECT{0, 0, width, height}, true); }
+  // As a move to a monitor of `to` DPI does it: the sizes and fonts
+  // converted, the window as large in logical units, laid out again.
+  void MoveTo(UINT to) {
+    window.manager.SetScaleFactor(to * 100 / 96);
+    window.manager.ReLayout(dpi, to);
+    width = ::MulDiv(width, static_cast<int>(to), static_cast<int>(dpi));
+    height = ::MulDiv(height, static_cast<int>(to), static_cast<int>(dpi));
+    dpi = to;
+    Layout();
+  }
   void Type(const std::wstring& text) {
     for (wchar_t ch : text) window.SendMessageW(WM_CHAR, ch, 1);
   }
@@ -76,6 +86,7 @@ class RichEditWindow {
   ManagedWindow window;
   int width;
   int height;
+  UINT dpi = 96;
   CRichEditUI* edit = nullptr;
   NotifyLog log;
 };
@@ -322,6 +333,95 @@ TEST_F(RichEditTest, TwoHundredLinesShowTheToolkitBarAndTheWheelScrolls) {
   EXPECT_GT(afterDown, 0);
   w.window.SendMessageW(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(50, 50));
   EXPECT_LT(bar->GetScrollPos(true), afterDown);
+}
+
+TEST_F(RichEditTest, TextThatOutgrowsItsBoxIsDrawnInItScrolledToItsEnd) {
+  // Seven lines in a box of four: the caret ends at the last line, which
+  // shows at the box's bottom, and the toolkit's bar says where the text is.
+  const struct {
+    const char* when;
+    bool roomless;       // the box not laid out yet, as a window sets its texts first
+    bool measuredFirst;  // a layout asked for the text's natural size
+  } cases[] = {
+      {"set before the box had room", true, false},
+      {"set after the first layout, before any drawing", false, false},
+      {"set after its natural size was measured", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    RichEditWindow w(
+        L"multiline=\"true\" readonly=\"true\" vscrollbar=\"true\" autovscroll=\"true\" "
+        L"inset=\"6,4,6,4\" textcolor=\"#FFFF0000\"",
+        kWidth, 64);
+    if (c.roomless) w.edit->SetPos(RECT{0, 0, 0, 0}, true);
+    if (c.measuredFirst) w.edit->GetFitContentSize(kWidth, true);
+    w.edit->SetText(L"Germany\r\nFrance\r\nItaly\r\nSpain\r\nUnited Kingdom\r\nNetherlands\r\nTaiwan");
+    w.Layout();
+    const RECT box = w.edit->GetPos(true);
+    CScrollBarUI* bar = w.edit->GetVerticalScrollBar();
+    ASSERT_TRUE(bar->IsVisible());
+    POINT scrolled = {};
+    w.edit->TxSendMessage(EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled), nullptr);
+    EXPECT_EQ(scrolled.y, bar->GetScrollPos(true));
+    EXPECT_EQ(bar->GetScrollPos(true), bar->GetScrollRange(true));
+    const POINT last = w.edit->PosFromChar(static_cast<UINT>(w.edit->LineIndex(w.edit->GetLineCount() - 1)));
+    EXPECT_GE(last.y, box.top);
+    EXPECT_LT(last.y, box.bottom);
+    HBITMAP atEnd = w.Picture();
+    const int drawnAtEnd = CountColour(atEnd, box, 0xFF0000);
+    ::DeleteObject(atEnd);
+
+    w.edit->HomeUp();
+    HBITMAP atTop = w.Picture();
+    const int drawnAtTop = CountColour(atTop, box, 0xFF0000);
+    ::DeleteObject(atTop);
+    EXPECT_EQ(bar->GetScrollPos(true), 0);
+    // As many lines show at either end: as much ink, give or take the words.
+    EXPECT_GT(drawnAtEnd, drawnAtTop / 2);
+  }
+}
+
+TEST_F(RichEditTest, ItsTextTakesTheFontOfEachDpiItIsMovedTo) {
+  // Two lines, measured as the layouts measure them: at each DPI of a walk
+  // their height is that at 96 DPI scaled, give or take a pixel a line for
+  // the font's rounding, and back at 96 DPI it is what it was.
+  RichEditWindow w(L"multiline=\"true\"", kWidth * 3, kHeight * 3);
+  w.edit->SetText(L"division1.example.com\r\ndivision2.example.com");
+  auto linesHeight = [&] { return static_cast<int>(w.edit->GetFitContentSize(kWidth * 3, true).cy); };
+  const int at96 = linesHeight();
+  for (UINT dpi : {240u, 120u, 144u, 192u, 96u}) {
+    SCOPED_TRACE(dpi);
+    w.MoveTo(dpi);
+    EXPECT_NEAR(linesHeight(), ::MulDiv(at96, static_cast<int>(dpi), 96), 2);
+  }
+  EXPECT_EQ(linesHeight(), at96);
+}
+
+TEST_F(RichEditTest, TheLineAtTheTopStaysThereAtEachDpi) {
+  // Twelve lines in a box of about four, scrolled to the sixth: a DPI
+  // change scales the lines and the box alike, and the sixth line stays
+  // at the top, not cut by a scroll position kept in pixels.
+  RichEditWindow w(L"multiline=\"true\" vscrollbar=\"true\" autovscroll=\"true\"", kWidth, 64);
+  std::wstring text;
+  for (int i = 0; i < 12; ++i) text += L"Country " + std::to_wstring(i) + L"\r\n";
+  w.edit->SetText(text.c_str());
+  w.Layout();
+  w.edit->HomeUp();
+  for (int i = 0; i < 5; ++i) w.edit->LineDown();
+  auto firstLine = [&] {
+    LRESULT line = 0;
+    w.edit->TxSendMessage(EM_GETFIRSTVISIBLELINE, 0, 0, &line);
+    return static_cast<int>(line);
+  };
+  const int top = firstLine();
+  ASSERT_GT(top, 0);
+  for (UINT dpi : {240u, 120u, 144u, 192u, 96u}) {
+    SCOPED_TRACE(dpi);
+    w.MoveTo(dpi);
+    EXPECT_EQ(firstLine(), top);
+    const LONG textTop = w.edit->GetPos(true).top + w.edit->GetInset(true).top;
+    EXPECT_EQ(w.edit->PosFromChar(static_cast<UINT>(w.edit->LineIndex(top))).y, textTop);
+  }
 }
 
 TEST_F(RichEditTest, MagnificationIsBoundedAndCanBeSwitchedOff) {

@@ -32,14 +32,7 @@ bool Contains(LPCWSTR value, LPCWSTR word) {
 }  // namespace
 
 LONG CRichEditUI::NaturalHeight(int width) {
-  ITextServices* services = GetTextServices();
-  if (services == nullptr || m_pManager == nullptr) return 0;
-  SIZEL extent = {-1, -1};
-  LONG w = width;
-  LONG h = 0;
-  services->TxGetNaturalSize(DVASPECT_CONTENT, m_pManager->GetPaintDC(), nullptr, nullptr, TXTNS_FITTOCONTENT,
-                             &extent, &w, &h);
-  return h;
+  return m_pTwh != nullptr ? m_pTwh->NaturalSize(width).cy : 0;
 }
 
 void CRichEditUI::SetPos(RECT rc, bool pixels) {
@@ -284,28 +277,31 @@ void CRichEditUI::EndRight() {
 
 // DPI and content size ------------------------------------------------------------------
 
-void CRichEditUI::ReLayout(UINT oldDpi, UINT newDpi) {
-  CContainerUI::ReLayout(oldDpi, newDpi);
-  ApplyFontToHost();
-}
-
 void CRichEditUI::ReLayoutSelf(UINT oldDpi, UINT newDpi) {
+  // The line at the view's top stays there: the scroll position is in
+  // pixels, which the new DPI's box and font would leave inside another
+  // line, or past the end of smaller lines.
+  LRESULT top = 0;
+  TxSendMessage(EM_GETFIRSTVISIBLELINE, 0, 0, &top);
   CContainerUI::ReLayoutSelf(oldDpi, newDpi);
-  if (m_pManager != nullptr) ApplyFontToHost();
+  if (m_pManager == nullptr) return;
+  if (!::IsRectEmpty(&m_rcItem)) SetPos(m_rcItem, true);
+  ApplyFontToHost();
+  if (top <= 0 || m_pTwh == nullptr) return;
+  POINT scroll = {};
+  TxSendMessage(EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll), nullptr);
+  scroll.y +=
+      PosFromChar(static_cast<UINT>(LineIndex(static_cast<int>(top)))).y - m_pTwh->GetClientRect().top;
+  TxSendMessage(EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll), nullptr);
 }
 
 SIZE CRichEditUI::GetFitContentSize(int width, bool pixels) {
   SIZE size = {m_rcItem.right - m_rcItem.left - m_rcInset.left - m_rcInset.right,
                m_rcItem.bottom - m_rcItem.top - m_rcInset.top - m_rcInset.bottom};
-  ITextServices* services = GetTextServices();
-  if (services == nullptr || m_pManager == nullptr) return size;
-  SIZEL extent = {-1, -1};
-  LONG w = ToPixels(width, pixels);
-  LONG h = 0;
-  services->TxGetNaturalSize(DVASPECT_CONTENT, m_pManager->GetPaintDC(), nullptr, nullptr, TXTNS_FITTOCONTENT,
-                             &extent, &w, &h);
-  size.cx = ToLogical(static_cast<int>(w), pixels);
-  size.cy = ToLogical(static_cast<int>(h), pixels);
+  if (GetTextServices() == nullptr || m_pManager == nullptr) return size;
+  const SIZE natural = m_pTwh->NaturalSize(ToPixels(width, pixels));
+  size.cx = ToLogical(static_cast<int>(natural.cx), pixels);
+  size.cy = ToLogical(static_cast<int>(natural.cy), pixels);
   return size;
 }
 

@@ -2,6 +2,7 @@
 // callbacks and the host properties the control sets.
 #include "txt_win_host.h"
 
+#include <climits>
 #include <cwchar>
 
 #include "duilib/accessibility/acc_support.h"
@@ -498,6 +499,12 @@ void CTxtWinHost::SetFont(HFONT font) {
   ZeroMemory(m_charFormat.szFaceName, sizeof(m_charFormat.szFaceName));
   wcsncpy(m_charFormat.szFaceName, lf.lfFaceName, LF_FACESIZE - 1);
   NotifyBits(TXTBIT_CHARFORMATCHANGE, TXTBIT_CHARFORMATCHANGE);
+  // Wine's text services read the host's format only when they are made:
+  // a font of another DPI would stay at the first one's size. They are
+  // given it as their default format too (all of a plain text's format).
+  if (m_services != nullptr)
+    m_services->TxSendMessage(EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&m_charFormat),
+                              nullptr);
 }
 
 void CTxtWinHost::SetColor(DWORD argb) {
@@ -548,6 +555,7 @@ void CTxtWinHost::SetClientRect(const RECT& rc) {
   m_rcClient = rc;
   m_extent = extent;
   NotifyBits(TXTBIT_CLIENTRECTCHANGE, TXTBIT_CLIENTRECTCHANGE);
+  KeepScrollInText();
   // The caret is the window's, placed where the text services last put it:
   // a focused edit that moved (scrolled into view, laid out at a new DPI)
   // has them place it again, at the insertion point it keeps. A selection
@@ -557,6 +565,36 @@ void CTxtWinHost::SetClientRect(const RECT& rc) {
   m_owner->TxSendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range), nullptr);
   if (range.cpMin == range.cpMax)
     m_owner->TxSendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range), nullptr);
+}
+
+SIZE CTxtWinHost::NaturalSize(LONG width) {
+  if (m_services == nullptr || !HasManager()) return SIZE{0, 0};
+  SIZEL extent = {-1, -1};
+  LONG height = 0;
+  m_services->TxGetNaturalSize(DVASPECT_CONTENT, m_owner->GetManager()->GetPaintDC(), nullptr, nullptr,
+                               TXTNS_FITTOCONTENT, &extent, &width, &height);
+  // Wine's text services keep the measured rectangle, of no height, as
+  // their view until the next draw: text set or a caret moved meanwhile
+  // would scroll as if no line fitted, past the text's end. They are
+  // given back the client rectangle at once.
+  NotifyBits(TXTBIT_CLIENTRECTCHANGE, TXTBIT_CLIENTRECTCHANGE);
+  return SIZE{width, height};
+}
+
+void CTxtWinHost::KeepScrollInText() {
+  // Wine's text services keep their scroll position when the view grows,
+  // also past the text's end: text set before the first layout scrolls
+  // to its last line as if no line fitted, and the box would stay blank.
+  // They stop at the end themselves when asked to go beyond it, so the
+  // end is asked for and the old position kept where it lies before it.
+  if (m_services == nullptr) return;
+  POINT old = {};
+  m_services->TxSendMessage(EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&old), nullptr);
+  if (old.y <= 0) return;
+  POINT end = {old.x, LONG_MAX};
+  m_services->TxSendMessage(EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&end), nullptr);
+  m_services->TxSendMessage(EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&end), nullptr);
+  if (end.y > old.y) m_services->TxSendMessage(EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&old), nullptr);
 }
 
 void CTxtWinHost::SetExtent(const SIZEL& extent) {

@@ -108,6 +108,9 @@ class CTxtWinHost : public ITextHost {
   ITextServices* GetTextServices() const { return m_services; }
   RECT GetClientRect() const { return m_rcClient; }
   void SetClientRect(const RECT& rc);
+  // The size in pixels the text takes when wrapped at `width` pixels
+  // ({0, 0} without text services); the view is left as it was.
+  SIZE NaturalSize(LONG width);
   bool IsCaptured() const { return (m_flags & kCaptured) != 0; }
   bool IsTimerSet() const { return (m_flags & kTimer) != 0; }
   bool IsWordWrap() const { return (m_flags & kWordWrap) != 0; }
@@ -164,6 +167,7 @@ class CTxtWinHost : public ITextHost {
   void BuildDefaultParaFormat();
   void NotifyBits(DWORD bit, DWORD value);
   void SetFlag(DWORD flag, bool on) { m_flags = on ? (m_flags | flag) : (m_flags & ~flag); }
+  void KeepScrollInText();
   int LogPixelsY() const;
   int LogPixelsX() const;
 

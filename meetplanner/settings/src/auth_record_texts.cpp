@@ -49,6 +49,16 @@ DomainDigestTexts MakeDomainDigest(const std::wstring& domains, bool locked, con
   return texts;
 }
 
+std::wstring DigestFitting(const std::wstring& digest, const std::function<bool(const std::wstring&)>& fits) {
+  if (digest.empty() || fits(digest)) return digest;
+  const std::wstring kMore = L"...";
+  std::size_t length = digest.size();
+  if (length > kMore.size() && digest.compare(length - kMore.size(), kMore.size(), kMore) == 0)
+    length -= kMore.size();
+  while (length > 1 && !fits(digest.substr(0, length) + kMore)) --length;
+  return digest.substr(0, length) + kMore;
+}
+
 std::wstring SignedInUsersWithOption(const std::wstring& text, const std::wstring& name,
                                      std::wstring* tooltip) {
   if (name.size() <= kOptionNameLength) return text + L": " + name;

@@ -578,6 +578,7 @@ void CDuiSettingWnd::FitWindowToContent() {
     FitVideoColumns(width, bar);
     FitFramedControls(width, bar);
     FitWrappingTexts(width, bar);
+    FitDomainDigest(width, bar);
   };
   // They ask for the layout's widths and each text on one line, whatever
   // a narrower screen made of them before.

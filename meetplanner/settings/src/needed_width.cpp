@@ -63,15 +63,19 @@ int RoomInRow(DuiLib::CContainerUI* root, DuiLib::CContainerUI* row, DuiLib::CCo
 }
 
 int TextWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager) {
+  return control != nullptr ? TextWidth(control, manager, control->GetText().GetData()) : 0;
+}
+
+int TextWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager, const std::wstring& text) {
   auto* label =
       control != nullptr ? static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label")) : nullptr;
-  if (label == nullptr || label->IsShowHtml() || control->GetText().IsEmpty()) return 0;
+  if (label == nullptr || label->IsShowHtml() || text.empty()) return 0;
   const RECT room = {0, 0, 99999, 9999};
-  const SIZE text =
-      DuiLib::CRenderEngine::NewGetTextSize(manager->GetPaintDC(), manager, control->GetText().GetData(),
+  const SIZE size =
+      DuiLib::CRenderEngine::NewGetTextSize(manager->GetPaintDC(), manager, text.c_str(),
                                             label->GetAutoWidthFont(), 0, DT_SINGLELINE, room, true, manager);
   const RECT padding = label->GetTextPadding(true);
-  return padding.left + text.cx + padding.right;
+  return padding.left + size.cx + padding.right;
 }
 
 int SidesBetween(DuiLib::CControlUI* outer, DuiLib::CControlUI* inner, bool down) {

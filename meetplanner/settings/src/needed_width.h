@@ -2,6 +2,8 @@
 // texts whole, and what the boxes round a control take of a width.
 #pragma once
 
+#include <string>
+
 namespace DuiLib {
 class CContainerUI;
 class CControlUI;
@@ -29,6 +31,8 @@ int RoomInRow(DuiLib::CContainerUI* root, DuiLib::CContainerUI* row, DuiLib::CCo
 // needs on one line, its text padding included, whatever width the control
 // has; 0 for a control that is no label, shows markup or has no text.
 int TextWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager);
+// The same for `text` in place of the control's own.
+int TextWidth(DuiLib::CControlUI* control, DuiLib::CPaintManagerUI* manager, const std::wstring& text);
 
 // The pixels that `outer` and the controls between it and `inner` take
 // across (or, with `down`, from top to bottom): their insets on both sides,

@@ -15,6 +15,7 @@
 #include "duilib/controls/text_ui.h"
 #include "duilib/layouts/container_ui.h"
 #include "meetplanner/requests/planner_strings.h"
+#include "needed_width.h"
 #include "settings/auth_record_texts.h"
 #include "settings/dui_setting_wnd.h"
 #include "settings/setting_wnd_auth_strings.h"
@@ -113,6 +114,23 @@ void CDuiSettingWnd::UpdateDomainDigest(const std::wstring& domains) {
     if (DuiLib::CAccProxyObject* proxy = c.link_domain_edit->GetAccProxyObject())
       proxy->SetPrefixName(c.domain_digest->GetText().GetData());
   }
+}
+
+void CDuiSettingWnd::FitDomainDigest(int clientWidth, int barWidth) {
+  SettingsControls& c = controls_;
+  const MeetingAuthItem* selected = GetSelectedAuthItem();
+  if (c.domain_digest == nullptr || c.panel_domain_editor == nullptr || selected == nullptr ||
+      manager_ == nullptr || !c.domain_digest->IsVisible() || !c.panel_domain_editor->IsVisible())
+    return;
+  // Each fit starts from the whole digest, the one a wider window shows.
+  UpdateDomainDigest(selected->authDomain.c_str());
+  if (clientWidth <= 0) return;
+  const int room =
+      RoomInRow(c.rootPanel, c.panel_domain_editor, c.domain_digest, manager_, clientWidth - barWidth);
+  const std::wstring digest = c.domain_digest->GetText().GetData();
+  const std::wstring shown = DigestFitting(
+      digest, [&](const std::wstring& text) { return TextWidth(c.domain_digest, manager_, text) <= room; });
+  if (shown != digest) c.domain_digest->SetText(shown.c_str());
 }
 
 void CDuiSettingWnd::UpdateAuthDomainControls() {
@@ -274,4 +292,6 @@ void CDuiSettingWnd::OnDomainsEditDone(const std::wstring& domains) {
     ShowPMIChangeReminder(controls_.panel_signedinuser_reminder);
   selected->authDomain = domains.c_str();
   if (controls_.domain_digest != nullptr) UpdateDomainDigest(domains);
+  // The new digest, fitted to its row.
+  FitWindowToContent();
 }

@@ -118,6 +118,28 @@ TEST(DomainDigest, ShortListsShowWholeLongOnesCutWithTheirCount) {
   }
 }
 
+TEST(DomainDigest, ARowTooNarrowShortensItBeforeItsDotsToWhatFits) {
+  // A row that holds `room` characters.
+  struct Case {
+    const char* what;
+    std::wstring digest;
+    std::size_t room;
+    std::wstring shown;
+  } const cases[] = {
+      {"fits whole", L"a.com,b.com", 11, L"a.com,b.com"},
+      {"a short list", L"a.com,b.com", 9, L"a.com,..."},
+      {"a list cut already", L"a.com,b.com,c.com...", 12, L"a.com,b.c..."},
+      {"a cut list that fits", L"a.com,b.com,c.com...", 20, L"a.com,b.com,c.com..."},
+      {"no room at all", L"a.com,b.com", 0, L"a..."},
+      {"nothing to show", L"", 0, L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DigestFitting(c.digest, [&](const std::wstring& text) { return text.size() <= c.room; }),
+              c.shown);
+  }
+}
+
 TEST(DomainDigest, TheOnlyOptionsNameFollowsTheBoxCutAtFortyCharacters) {
   const std::wstring forty(40, L'n');
   std::wstring tooltip = L"before";

@@ -237,7 +237,6 @@ class CRichEditUI : public CContainerUI, public IMessageFilterUI, public CHighCo
   bool TextIsAccValue() override { return true; }
   CAccProxyObject* GetAccProxyObject() override;
   void NotifyGotAccFocus() override;
-  void ReLayout(UINT oldDpi, UINT newDpi) override;
   void ReLayoutSelf(UINT oldDpi, UINT newDpi) override;
   void OnSysColorChanged() override;
   int GetFloatingLabelPadding() override { return GetInset(true).left; }

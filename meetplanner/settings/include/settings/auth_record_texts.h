@@ -3,6 +3,7 @@
 // test without a window.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct DomainDigestTexts {
 };
 DomainDigestTexts MakeDomainDigest(const std::wstring& domains, bool locked, const std::wstring& editShort,
                                    const std::wstring& editLong, const std::wstring& viewLong);
+
+// A digest as it `fits` its row: whole where it fits, else its longest
+// start, before any "..." it ends in, that fits with "..." (the first
+// character and "..." where none does).
+std::wstring DigestFitting(const std::wstring& digest, const std::function<bool(const std::wstring&)>& fits);
 
 // The signed-in-users box with the account's only option: `text` ": " and
 // the name; a name of more than 40 characters is cut to its first 40 and

@@ -372,6 +372,10 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void ClearAuthList();
   void FillAuthList();
   void UpdateDomainDigest(const std::wstring& domains);
+  // In a client area `clientWidth` pixels wide (less `barWidth` beside the
+  // options' scroll bar) the digest is shortened to what its row leaves
+  // it; 0 shows it whole.
+  void FitDomainDigest(int clientWidth, int barWidth);
   void UpdateAuthDomainControls();
   // The meeting was loaded with an option the account no longer offers,
   // and another option is selected.
