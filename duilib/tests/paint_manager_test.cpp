@@ -719,6 +719,66 @@ TEST_F(PaintDpiTest, AfterAChainOfDpisTheDefaultFontIsTheOneEachDpiGivesStraight
   }
 }
 
+// As the product's windows run: each window and its manager carry their own
+// DPI.
+HRESULT WINAPI FakePerMonitorAwareness(HANDLE, int* value) {
+  *value = 2;  // PROCESS_PER_MONITOR_DPI_AWARE
+  return S_OK;
+}
+
+class PerMonitorDpiTest : public PaintDpiTest {
+ protected:
+  void SetUp() override {
+    fakes_.Add(L"Shcore.dll", "GetProcessDpiAwareness", &FakePerMonitorAwareness);
+    PaintDpiTest::SetUp();
+  }
+};
+
+// A window made with the default DPI takes its monitor's, one made at a
+// scale (its DPI parent's) that scale's: the manager bound to it is at that
+// DPI from the start, so its font and what it builds are that DPI's, not
+// 96 DPI's. A manager of a window of no toolkit object keeps its own.
+TEST_F(PerMonitorDpiTest, AManagerTakesTheDpiItsWindowWasMadeAt) {
+  const struct {
+    const char* what;
+    UINT monitor;
+    UINT scale;
+    UINT dpi;
+  } cases[] = {
+      {"made on a 240-DPI monitor", 240, 0xFFFFFFFF, 240},
+      {"made on a 144-DPI monitor", 144, 0xFFFFFFFF, 144},
+      {"made at 150 % on a 96-DPI monitor", 96, 150, 144},
+      {"made on a 96-DPI monitor", 96, 0xFFFFFFFF, 96},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_monitorDpi = c.monitor;
+    CManagedWindow made;
+    ASSERT_NE(nullptr,
+              made.Create(nullptr, L"made", WS_POPUP, 0, 0, 0, 400, 300, nullptr, c.scale, nullptr, false));
+    EXPECT_EQ(c.dpi, made.pm.GetDpi());
+    EXPECT_EQ(CHighDpi::CalculateScaleFactor(c.dpi), made.pm.GetScaleFactor());
+    CPaintManagerUI straight;
+    straight.SetDpiAndScaleFactorByDpi(c.dpi);
+    straight.InitDefaultFont();
+    EXPECT_EQ(DefaultFontOf(straight), DefaultFontOf(made.pm));
+    CDialogBuilder builder;
+    ASSERT_TRUE(made.pm.AttachDialog(builder.Create(
+        STRINGorID(L"<Window size=\"400,300\"><Control/></Window>"), nullptr, nullptr, &made.pm)));
+    EXPECT_EQ(CHighDpi::ConvertPixel(400, 96, c.dpi), made.pm.GetInitSize().cx);
+  }
+  g_monitorDpi = 240;
+  HWND plain =
+      ::CreateWindowExW(0, L"STATIC", L"plain", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, plain);
+  {
+    CPaintManagerUI unbound;
+    unbound.Init(plain);
+    EXPECT_EQ(CHighDpi::GetInitalDpi(), unbound.GetDpi());
+  }
+  ::DestroyWindow(plain);
+}
+
 TEST_F(PaintManagerTest, HighContrastChangesAnswerTheSystemMessageOfThisWindowsVersion) {
   const bool windows10 = IsWindows10OrGreater();
   ::SendMessageW(window_, WM_THEMECHANGED, 0, 0);
