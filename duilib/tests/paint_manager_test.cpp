@@ -779,6 +779,45 @@ TEST_F(PerMonitorDpiTest, AManagerTakesTheDpiItsWindowWasMadeAt) {
   ::DestroyWindow(plain);
 }
 
+// A window's caption need not scale with its DPI (it keeps the system's
+// size in the first per-monitor mode, and here): along a chain of monitors
+// the client, where the content lies, keeps its logical size, so that
+// nothing at its bottom is cut after a move to a monitor of less DPI.
+TEST_F(PerMonitorDpiTest, AFramedWindowKeepsItsClientsLogicalSizeAlongAChainOfDpis) {
+  const std::vector<UINT> chains[] = {{240, 120, 96}, {144, 192, 96}, {96, 240}};
+  for (const std::vector<UINT>& chain : chains) {
+    std::string path;
+    g_monitorDpi = chain[0];
+    CManagedWindow framed;
+    ASSERT_NE(nullptr, framed.Create(nullptr, L"framed", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 200,
+                                     120, nullptr, 0xFFFFFFFF, nullptr, false));
+    const auto client = [&framed] {
+      RECT rc = {};
+      ::GetClientRect(framed, &rc);
+      return SIZE{rc.right, rc.bottom};
+    };
+    // A client of 200 x 120 logical units: the frame comes round it.
+    RECT window = {};
+    ::GetWindowRect(framed, &window);
+    const SIZE frame = {window.right - window.left - client().cx, window.bottom - window.top - client().cy};
+    ::SetWindowPos(framed, nullptr, 0, 0, CHighDpi::ConvertPixel(200, 96, chain[0]) + frame.cx,
+                   CHighDpi::ConvertPixel(120, 96, chain[0]) + frame.cy, SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_EQ(CHighDpi::ConvertPixel(120, 96, chain[0]), client().cy);
+    for (size_t i = 1; i < chain.size(); ++i) {
+      path += " " + std::to_string(chain[i - 1]) + "->" + std::to_string(chain[i]);
+      RECT suggested = {};
+      ::GetWindowRect(framed, &suggested);
+      suggested = CHighDpi::ConvertPixel(suggested, chain[i - 1], chain[i]);
+      g_monitorDpi = chain[i];
+      ::SendMessageW(framed, WM_DPICHANGED, MAKEWPARAM(chain[i], chain[i]),
+                     reinterpret_cast<LPARAM>(&suggested));
+      EXPECT_EQ(CHighDpi::ConvertPixel(200, 96, chain[i]), client().cx) << path;
+      EXPECT_EQ(CHighDpi::ConvertPixel(120, 96, chain[i]), client().cy) << path;
+      EXPECT_TRUE(framed.pm.GetRepositionFlag()) << path;
+    }
+  }
+}
+
 TEST_F(PaintManagerTest, HighContrastChangesAnswerTheSystemMessageOfThisWindowsVersion) {
   const bool windows10 = IsWindows10OrGreater();
   ::SendMessageW(window_, WM_THEMECHANGED, 0, 0);
