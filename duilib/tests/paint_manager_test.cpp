@@ -730,6 +730,9 @@ class PerMonitorDpiTest : public PaintDpiTest {
  protected:
   void SetUp() override {
     fakes_.Add(L"Shcore.dll", "GetProcessDpiAwareness", &FakePerMonitorAwareness);
+    // The system's frames of each DPI.
+    fakes_.Add(L"user32.dll", "AdjustWindowRectExForDpi",
+               ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi"));
     PaintDpiTest::SetUp();
   }
 };
@@ -777,6 +780,28 @@ TEST_F(PerMonitorDpiTest, AManagerTakesTheDpiItsWindowWasMadeAt) {
     EXPECT_EQ(CHighDpi::GetInitalDpi(), unbound.GetDpi());
   }
   ::DestroyWindow(plain);
+}
+
+// Asked for a client size, a framed window made on a monitor of any DPI
+// gets that client: its frame is the one it has, not one computed for its
+// DPI.
+TEST_F(PerMonitorDpiTest, ResizeClientGivesTheClientAskedForAtEveryDpi) {
+  for (const UINT dpi : {96u, 144u, 240u}) {
+    SCOPED_TRACE(dpi);
+    g_monitorDpi = dpi;
+    CManagedWindow framed;
+    ASSERT_NE(nullptr, framed.Create(nullptr, L"framed", WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_WINDOWEDGE,
+                                     0, 0, 100, 100, nullptr, 0xFFFFFFFF, nullptr, false));
+    framed.ResizeClient(CHighDpi::ConvertPixel(300, 96, dpi), CHighDpi::ConvertPixel(200, 96, dpi));
+    RECT client = {};
+    ::GetClientRect(framed, &client);
+    EXPECT_EQ(CHighDpi::ConvertPixel(300, 96, dpi), client.right);
+    EXPECT_EQ(CHighDpi::ConvertPixel(200, 96, dpi), client.bottom);
+    framed.ResizeClient(-1, CHighDpi::ConvertPixel(150, 96, dpi));
+    ::GetClientRect(framed, &client);
+    EXPECT_EQ(CHighDpi::ConvertPixel(300, 96, dpi), client.right);
+    EXPECT_EQ(CHighDpi::ConvertPixel(150, 96, dpi), client.bottom);
+  }
 }
 
 // A window's caption need not scale with its DPI (it keeps the system's
