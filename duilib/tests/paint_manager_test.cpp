@@ -659,6 +659,16 @@ TEST_F(PaintDpiTest, ChildWindowsHearOfTheNewDpi) {
   child.pm.RemoveNotifier(&childNotes);
 }
 
+// The window moves to a monitor of `to` DPI: WM_DPICHANGED with the
+// rectangle the system suggests, its own scaled from `from`.
+void MoveToMonitor(HWND window, UINT from, UINT to) {
+  RECT suggested = {};
+  ::GetWindowRect(window, &suggested);
+  suggested = CHighDpi::ConvertPixel(suggested, from, to);
+  g_monitorDpi = to;
+  ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+}
+
 // What a window's default font is at its DPI: its size, its LOGFONT height
 // and the height GDI gives it.
 struct DefaultFont {
@@ -704,12 +714,7 @@ TEST_F(PaintDpiTest, AfterAChainOfDpisTheDefaultFontIsTheOneEachDpiGivesStraight
       open(moved, chain[0], layoutFont);
       for (size_t i = 1; i < chain.size(); ++i) {
         path += " " + std::to_string(chain[i - 1]) + "->" + std::to_string(chain[i]);
-        RECT suggested = {};
-        ::GetWindowRect(moved, &suggested);
-        suggested = CHighDpi::ConvertPixel(suggested, chain[i - 1], chain[i]);
-        g_monitorDpi = chain[i];
-        ::SendMessageW(moved, WM_DPICHANGED, MAKEWPARAM(chain[i], chain[i]),
-                       reinterpret_cast<LPARAM>(&suggested));
+        MoveToMonitor(moved, chain[i - 1], chain[i]);
         ASSERT_EQ(chain[i], moved.pm.GetDpi()) << path;
         CManagedWindow straight;
         open(straight, chain[i], layoutFont);
@@ -830,12 +835,7 @@ TEST_F(PerMonitorDpiTest, AFramedWindowKeepsItsClientsLogicalSizeAlongAChainOfDp
     ASSERT_EQ(CHighDpi::ConvertPixel(120, 96, chain[0]), client().cy);
     for (size_t i = 1; i < chain.size(); ++i) {
       path += " " + std::to_string(chain[i - 1]) + "->" + std::to_string(chain[i]);
-      RECT suggested = {};
-      ::GetWindowRect(framed, &suggested);
-      suggested = CHighDpi::ConvertPixel(suggested, chain[i - 1], chain[i]);
-      g_monitorDpi = chain[i];
-      ::SendMessageW(framed, WM_DPICHANGED, MAKEWPARAM(chain[i], chain[i]),
-                     reinterpret_cast<LPARAM>(&suggested));
+      MoveToMonitor(framed, chain[i - 1], chain[i]);
       EXPECT_EQ(CHighDpi::ConvertPixel(200, 96, chain[i]), client().cx) << path;
       EXPECT_EQ(CHighDpi::ConvertPixel(120, 96, chain[i]), client().cy) << path;
       EXPECT_TRUE(framed.pm.GetRepositionFlag()) << path;
