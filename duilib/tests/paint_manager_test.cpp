@@ -659,6 +659,16 @@ TEST_F(PaintDpiTest, ChildWindowsHearOfTheNewDpi) {
   child.pm.RemoveNotifier(&childNotes);
 }
 
+// The window moves to a monitor of `to` DPI: WM_DPICHANGED with the
+// rectangle the system suggests, its own scaled from `from`.
+void MoveToMonitor(HWND window, UINT from, UINT to) {
+  RECT suggested = {};
+  ::GetWindowRect(window, &suggested);
+  suggested = CHighDpi::ConvertPixel(suggested, from, to);
+  g_monitorDpi = to;
+  ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+}
+
 // What a window's default font is at its DPI: its size, its LOGFONT height
 // and the height GDI gives it.
 struct DefaultFont {
@@ -704,17 +714,131 @@ TEST_F(PaintDpiTest, AfterAChainOfDpisTheDefaultFontIsTheOneEachDpiGivesStraight
       open(moved, chain[0], layoutFont);
       for (size_t i = 1; i < chain.size(); ++i) {
         path += " " + std::to_string(chain[i - 1]) + "->" + std::to_string(chain[i]);
-        RECT suggested = {};
-        ::GetWindowRect(moved, &suggested);
-        suggested = CHighDpi::ConvertPixel(suggested, chain[i - 1], chain[i]);
-        g_monitorDpi = chain[i];
-        ::SendMessageW(moved, WM_DPICHANGED, MAKEWPARAM(chain[i], chain[i]),
-                       reinterpret_cast<LPARAM>(&suggested));
+        MoveToMonitor(moved, chain[i - 1], chain[i]);
         ASSERT_EQ(chain[i], moved.pm.GetDpi()) << path;
         CManagedWindow straight;
         open(straight, chain[i], layoutFont);
         EXPECT_EQ(DefaultFontOf(moved.pm), DefaultFontOf(straight.pm)) << path;
       }
+    }
+  }
+}
+
+// As the product's windows run: each window and its manager carry their own
+// DPI.
+HRESULT WINAPI FakePerMonitorAwareness(HANDLE, int* value) {
+  *value = 2;  // PROCESS_PER_MONITOR_DPI_AWARE
+  return S_OK;
+}
+
+class PerMonitorDpiTest : public PaintDpiTest {
+ protected:
+  void SetUp() override {
+    fakes_.Add(L"Shcore.dll", "GetProcessDpiAwareness", &FakePerMonitorAwareness);
+    // The system's frames of each DPI.
+    fakes_.Add(L"user32.dll", "AdjustWindowRectExForDpi",
+               ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi"));
+    PaintDpiTest::SetUp();
+  }
+};
+
+// A window made with the default DPI takes its monitor's, one made at a
+// scale (its DPI parent's) that scale's: the manager bound to it is at that
+// DPI from the start, so its font and what it builds are that DPI's, not
+// 96 DPI's. A manager of a window of no toolkit object keeps its own.
+TEST_F(PerMonitorDpiTest, AManagerTakesTheDpiItsWindowWasMadeAt) {
+  const struct {
+    const char* what;
+    UINT monitor;
+    UINT scale;
+    UINT dpi;
+  } cases[] = {
+      {"made on a 240-DPI monitor", 240, 0xFFFFFFFF, 240},
+      {"made on a 144-DPI monitor", 144, 0xFFFFFFFF, 144},
+      {"made at 150 % on a 96-DPI monitor", 96, 150, 144},
+      {"made on a 96-DPI monitor", 96, 0xFFFFFFFF, 96},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_monitorDpi = c.monitor;
+    CManagedWindow made;
+    ASSERT_NE(nullptr,
+              made.Create(nullptr, L"made", WS_POPUP, 0, 0, 0, 400, 300, nullptr, c.scale, nullptr, false));
+    EXPECT_EQ(c.dpi, made.pm.GetDpi());
+    EXPECT_EQ(CHighDpi::CalculateScaleFactor(c.dpi), made.pm.GetScaleFactor());
+    CPaintManagerUI straight;
+    straight.SetDpiAndScaleFactorByDpi(c.dpi);
+    straight.InitDefaultFont();
+    EXPECT_EQ(DefaultFontOf(straight), DefaultFontOf(made.pm));
+    CDialogBuilder builder;
+    ASSERT_TRUE(made.pm.AttachDialog(builder.Create(
+        STRINGorID(L"<Window size=\"400,300\"><Control/></Window>"), nullptr, nullptr, &made.pm)));
+    EXPECT_EQ(CHighDpi::ConvertPixel(400, 96, c.dpi), made.pm.GetInitSize().cx);
+  }
+  g_monitorDpi = 240;
+  HWND plain =
+      ::CreateWindowExW(0, L"STATIC", L"plain", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, plain);
+  {
+    CPaintManagerUI unbound;
+    unbound.Init(plain);
+    EXPECT_EQ(CHighDpi::GetInitalDpi(), unbound.GetDpi());
+  }
+  ::DestroyWindow(plain);
+}
+
+// Asked for a client size, a framed window made on a monitor of any DPI
+// gets that client: its frame is the one it has, not one computed for its
+// DPI.
+TEST_F(PerMonitorDpiTest, ResizeClientGivesTheClientAskedForAtEveryDpi) {
+  for (const UINT dpi : {96u, 144u, 240u}) {
+    SCOPED_TRACE(dpi);
+    g_monitorDpi = dpi;
+    CManagedWindow framed;
+    ASSERT_NE(nullptr, framed.Create(nullptr, L"framed", WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_WINDOWEDGE,
+                                     0, 0, 100, 100, nullptr, 0xFFFFFFFF, nullptr, false));
+    framed.ResizeClient(CHighDpi::ConvertPixel(300, 96, dpi), CHighDpi::ConvertPixel(200, 96, dpi));
+    RECT client = {};
+    ::GetClientRect(framed, &client);
+    EXPECT_EQ(CHighDpi::ConvertPixel(300, 96, dpi), client.right);
+    EXPECT_EQ(CHighDpi::ConvertPixel(200, 96, dpi), client.bottom);
+    framed.ResizeClient(-1, CHighDpi::ConvertPixel(150, 96, dpi));
+    ::GetClientRect(framed, &client);
+    EXPECT_EQ(CHighDpi::ConvertPixel(300, 96, dpi), client.right);
+    EXPECT_EQ(CHighDpi::ConvertPixel(150, 96, dpi), client.bottom);
+  }
+}
+
+// A window's caption need not scale with its DPI (it keeps the system's
+// size in the first per-monitor mode, and here): along a chain of monitors
+// the client, where the content lies, keeps its logical size, so that
+// nothing at its bottom is cut after a move to a monitor of less DPI.
+TEST_F(PerMonitorDpiTest, AFramedWindowKeepsItsClientsLogicalSizeAlongAChainOfDpis) {
+  const std::vector<UINT> chains[] = {{240, 120, 96}, {144, 192, 96}, {96, 240}};
+  for (const std::vector<UINT>& chain : chains) {
+    std::string path;
+    g_monitorDpi = chain[0];
+    CManagedWindow framed;
+    ASSERT_NE(nullptr, framed.Create(nullptr, L"framed", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 200,
+                                     120, nullptr, 0xFFFFFFFF, nullptr, false));
+    const auto client = [&framed] {
+      RECT rc = {};
+      ::GetClientRect(framed, &rc);
+      return SIZE{rc.right, rc.bottom};
+    };
+    // A client of 200 x 120 logical units: the frame comes round it.
+    RECT window = {};
+    ::GetWindowRect(framed, &window);
+    const SIZE frame = {window.right - window.left - client().cx, window.bottom - window.top - client().cy};
+    ::SetWindowPos(framed, nullptr, 0, 0, CHighDpi::ConvertPixel(200, 96, chain[0]) + frame.cx,
+                   CHighDpi::ConvertPixel(120, 96, chain[0]) + frame.cy, SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_EQ(CHighDpi::ConvertPixel(120, 96, chain[0]), client().cy);
+    for (size_t i = 1; i < chain.size(); ++i) {
+      path += " " + std::to_string(chain[i - 1]) + "->" + std::to_string(chain[i]);
+      MoveToMonitor(framed, chain[i - 1], chain[i]);
+      EXPECT_EQ(CHighDpi::ConvertPixel(200, 96, chain[i]), client().cx) << path;
+      EXPECT_EQ(CHighDpi::ConvertPixel(120, 96, chain[i]), client().cy) << path;
+      EXPECT_TRUE(framed.pm.GetRepositionFlag()) << path;
     }
   }
 }

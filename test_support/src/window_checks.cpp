@@ -40,8 +40,9 @@ DuiLib::CContainerUI* AsContainer(CControlUI* control) {
 }
 
 // The room a box leaves its children: its rectangle inside the room it has
-// itself, less its scroll bars; a way it scrolls holds no bound, since its
-// content lies beyond its view that way.
+// itself, less its inset and its scroll bars (a floating child has the
+// whole rectangle), as the box clips them; a way it scrolls holds no
+// bound, since its content lies beyond its view that way.
 struct Room {
   LONG left = LONG_MIN, top = LONG_MIN, right = LONG_MAX, bottom = LONG_MAX;
   bool Holds(const RECT& rc) const {
@@ -54,8 +55,12 @@ struct Room {
     return end(left) + L"," + end(top) + L".." + end(right) + L"," + end(bottom);
   }
 };
-Room ChildRoom(DuiLib::CContainerUI* box, const Room& room) {
-  const RECT pos = box->GetPos(true);
+Room ChildRoom(DuiLib::CContainerUI* box, const Room& room, bool floating = false) {
+  RECT pos = box->GetPos(true);
+  if (!floating) {
+    const RECT inset = box->GetInset(true);
+    pos = {pos.left + inset.left, pos.top + inset.top, pos.right - inset.right, pos.bottom - inset.bottom};
+  }
   Room inner = {std::max(room.left, pos.left), std::max(room.top, pos.top), std::min(room.right, pos.right),
                 std::min(room.bottom, pos.bottom)};
   if (DuiLib::CScrollBarUI* bar = box->GetVerticalScrollBar()) {
@@ -90,7 +95,11 @@ std::vector<Placed> VisibleControls(DuiLib::CPaintManagerUI& manager) {
     DuiLib::CContainerUI* box = AsContainer(at.control);
     if (box == nullptr) continue;
     const Room inner = ChildRoom(box, at.room);
-    for (int i = box->GetCount() - 1; i >= 0; --i) pending.push_back({box->GetItemAt(i), inner});
+    const Room whole = ChildRoom(box, at.room, true);
+    for (int i = box->GetCount() - 1; i >= 0; --i) {
+      CControlUI* child = box->GetItemAt(i);
+      pending.push_back({child, child != nullptr && child->IsFloat() ? whole : inner});
+    }
   }
   return shown;
 }

@@ -130,6 +130,12 @@ TEST(WindowChecksTest, EachCheckNamesItsFaultAndPassesTheSoundTwin) {
        L"<Button name=\"x\" height=\"24\" width=\"400\" text=\"b\"/></VerticalLayout>",
        L"<VerticalLayout height=\"60\" vscrollbar=\"true\"><Control height=\"100\"/>"
        L"<Button name=\"x\" height=\"24\" width=\"120\" text=\"b\"/></VerticalLayout>"},
+      // A box draws its children inside its inset: below it a button is cut.
+      {"a button in its box's inset", &test_support::FramedControlsOutside,
+       L"<VerticalLayout height=\"60\" inset=\"0,0,0,20\"><Control height=\"30\"/>"
+       L"<Button name=\"x\" height=\"24\" text=\"b\"/></VerticalLayout>",
+       L"<VerticalLayout height=\"80\" inset=\"0,0,0,20\"><Control height=\"30\"/>"
+       L"<Button name=\"x\" height=\"24\" text=\"b\"/></VerticalLayout>"},
       {"a check box without its box", &Undrawn,
        L"<CheckBox name=\"x\" height=\"20\" width=\"200\" textpadding=\"22,0,0,0\" text=\"Box\"/>",
        (L"<CheckBox name=\"x\" height=\"20\" width=\"200\" align=\"left\" textpadding=\"22,0,0,0\" "

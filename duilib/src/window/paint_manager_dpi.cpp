@@ -9,6 +9,15 @@
 #include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
+namespace {
+
+SIZE ClientSize(HWND hwnd) {
+  RECT client = {};
+  ::GetClientRect(hwnd, &client);
+  return {client.right - client.left, client.bottom - client.top};
+}
+
+}  // namespace
 
 void CPaintManagerUI::SendDpiNotify(LPCWSTR type, UINT oldDpi, UINT newDpi) {
   SendNotify(nullptr, type, MAKEWPARAM(oldDpi, newDpi));
@@ -92,6 +101,7 @@ void CPaintManagerUI::AdjustWindowPosWhenDpiChanged(UINT oldDpi, UINT newDpi, co
   if (::IsZoomed(m_hWndPaint) || suggested == nullptr) return;
   RECT window = {};
   ::GetWindowRect(m_hWndPaint, &window);
+  const SIZE client = ClientSize(m_hWndPaint);
   const int width = CHighDpi::ConvertPixel(window.right - window.left, oldDpi, newDpi);
   const int height = CHighDpi::ConvertPixel(window.bottom - window.top, oldDpi, newDpi);
   RECT target = *suggested;
@@ -109,6 +119,18 @@ void CPaintManagerUI::AdjustWindowPosWhenDpiChanged(UINT oldDpi, UINT newDpi, co
   m_bRepositionFlag = false;
   ::SetWindowPos(m_hWndPaint, nullptr, target.left, target.top, target.right - target.left,
                  target.bottom - target.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The frame need not scale as the window did (a window of the first
+  // per-monitor mode keeps the system's frame): the client, where the
+  // content lies, keeps its logical size, the window its centre.
+  const SIZE wanted = CHighDpi::ConvertPixel(client, oldDpi, newDpi);
+  const SIZE now = ClientSize(m_hWndPaint);
+  const int dx = wanted.cx - now.cx;
+  const int dy = wanted.cy - now.cy;
+  if (dx != 0 || dy != 0) {
+    ::SetWindowPos(m_hWndPaint, nullptr, target.left - dx / 2, target.top - dy / 2,
+                   target.right - target.left + dx, target.bottom - target.top + dy,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   m_bRepositionFlag = true;
 }
 

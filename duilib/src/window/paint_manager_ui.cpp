@@ -79,6 +79,13 @@ void CPaintManagerUI::Init(HWND hwnd) {
   } else {
     m_aPreMessages.Add(this);
   }
+  // A toolkit window was made at the DPI of its monitor (or of its DPI
+  // parent): what the manager holds and builds from here is at that DPI.
+  if (CWindowWnd* window = CWindowWnd::FromHandle(hwnd)) {
+    const UINT oldDpi = m_nDpi;
+    SetDpiAndScaleFactor(window);
+    ReLayout(oldDpi, m_nDpi);
+  }
 }
 
 bool CPaintManagerUI::AttachDialog(CControlUI* root) {

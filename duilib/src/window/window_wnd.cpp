@@ -244,16 +244,14 @@ LRESULT CWindowWnd::PostMessageW(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CWindowWnd::ResizeClient(int cx, int cy) {
-  RECT rc = {};
-  if (!::GetClientRect(m_hWnd, &rc)) return;
-  if (cx != -1) rc.right = cx;
-  if (cy != -1) rc.bottom = cy;
-  const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_STYLE));
-  const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE));
-  const BOOL menu = (style & WS_CHILD) == 0 && ::GetMenu(m_hWnd) != nullptr;
-  if (!CHighDpi::AdjustWindowRectExHdpi(&rc, style, menu, exStyle, static_cast<IScalable*>(this))) return;
-  ::SetWindowPos(m_hWnd, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
-                 SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  RECT client = {};
+  RECT window = {};
+  if (!::GetClientRect(m_hWnd, &client) || !::GetWindowRect(m_hWnd, &window)) return;
+  // The frame the window has, not one computed for its DPI: in the first
+  // per-monitor mode the frame keeps the system's size at every DPI.
+  const int width = (cx != -1 ? cx : client.right) + (window.right - window.left) - client.right;
+  const int height = (cy != -1 ? cy : client.bottom) + (window.bottom - window.top) - client.bottom;
+  ::SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
 void CWindowWnd::DisableDpiAware() {

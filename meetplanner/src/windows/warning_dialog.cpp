@@ -97,8 +97,6 @@ LRESULT CDuiWarningWithNotShowAgain::HandleMessage(UINT message, WPARAM wParam, 
 void CDuiWarningWithNotShowAgain::BuildContent() {
   manager_ = std::make_unique<DuiLib::CPaintManagerUI>();
   manager_->Init(GetHWND());
-  // Laid out at the DPI of the monitor the window was made on.
-  manager_->SetDpiAndScaleFactorByDpi(GetDpi());
   DuiLib::CControlUI* root = nullptr;
   if (CGlobalInfo* global = CGlobalInfo::Get()) {
     const Brm::CStringT<wchar_t> layout = global->LoadTextResource(kLayout, "XML");

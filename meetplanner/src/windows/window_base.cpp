@@ -62,9 +62,6 @@ DuiLib::CPaintManagerUI* CKUIWindowBaseImpl::CreatePaintManager() {
   paintManager_.reset();
   paintManager_ = std::make_unique<DuiLib::CPaintManagerUI>();
   paintManager_->Init(GetHWND());
-  // The window was made at the DPI of its monitor (or of the window that
-  // asked for it): its content is laid out there, not at 96 DPI.
-  paintManager_->SetDpiAndScaleFactorByDpi(GetDpi());
   return paintManager_.get();
 }
 

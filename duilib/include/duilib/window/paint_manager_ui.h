@@ -98,7 +98,8 @@ class CPaintManagerUI : public CScalable, public IHtmlTextHost {
   void SetScaleFactor(UINT scaleFactor) override { m_nScaleFactor = scaleFactor; }
   void SetDpi(UINT dpi) override { m_nDpi = dpi; }
 
-  // Binding and the control tree.
+  // Binding and the control tree. Bound to a toolkit window, the manager
+  // takes that window's DPI and scale factor.
   void Init(HWND hwnd);
   bool AttachDialog(CControlUI* root);
   bool InitControls(CControlUI* control, CControlUI* parent = nullptr, bool init = true);
