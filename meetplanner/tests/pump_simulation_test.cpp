@@ -1515,10 +1515,14 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // that the client may still make its meeting with its own answer in hand
   // (3029956, 3032956, 3072006); a late create's time met by an update's
   // answer long after it passed (the clock moved by a step), what it told
-  // shown only after the create's own answer that came next (3051495).
+  // shown only after the create's own answer that came next (3051495); an
+  // answer held for its record while the process that took its creates was
+  // not found yet, a later send's client leaving those creates owed by no
+  // process, went to none of them: its meeting deleted, and both creates
+  // told that the client may have made theirs (3035131).
   for (const unsigned seed :
-       {1491u, 6031u, 14909u, 2966u, 2348u, 1239u, 3003598u, 3015057u, 3026735u, 3030622u, 3053765u, 3071176u,
-        3076849u, 3095835u, 3028910u, 3029956u, 3032956u, 3072006u, 3051495u}) {
+       {1491u,    6031u,    14909u,   2966u,    2348u,    1239u,    3003598u, 3015057u, 3026735u, 3030622u,
+        3053765u, 3071176u, 3076849u, 3095835u, 3028910u, 3029956u, 3032956u, 3072006u, 3051495u, 3035131u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();

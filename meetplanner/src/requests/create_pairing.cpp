@@ -19,6 +19,23 @@ std::vector<OwedRow*> CKivoService::CreatesAwaiting(const ClientProcessKey& from
   return creates;
 }
 
+std::vector<OwedRow*> CKivoService::CreatesOwing(const HeldCreateAnswer& answer) const {
+  // A create it might be of when it came stays one after a later send
+  // started a client that left it owed by no process found: the answer
+  // came from the process it went to.
+  const auto wasCandidate = [&](const OwedRow& row) {
+    return std::any_of(answer.candidates.begin(), answer.candidates.end(),
+                       [&](const auto& candidate) { return candidate.first == row.serial; });
+  };
+  std::vector<OwedRow*> creates;
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->kind == kReplyCreated && row->Owed() && row->state != RowState::kUnheard &&
+        row->serial <= answer.latestSent && (AskedOf(*row, answer.from) || wasCandidate(*row)))
+      creates.push_back(row.get());
+  }
+  return creates;
+}
+
 OwedRow* CKivoService::CreateOwning(const std::vector<OwedRow*>& candidates,
                                     const std::wstring& record) const {
   // The create whose request the record fits best; of equal ones, the one
@@ -159,7 +176,7 @@ bool CKivoService::PairCreateAnswers() {
     handed = true;
     const HeldCreateAnswer answer = std::move(*row->held);
     row->held.reset();
-    const std::vector<OwedRow*> creates = CreatesAwaiting(answer.from, answer.latestSent);
+    const std::vector<OwedRow*> creates = CreatesOwing(answer);
     OwedRow* owner = CreateOwning(creates, answer.record);
     // Weighed against every create that might own it when it came, also
     // those that took another answer since, and those given up: with one

@@ -176,6 +176,9 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // The create rows that may own a create's answer from `from`: sent by
   // `latestSent`, still owed, asked of that process; in the order sent.
   std::vector<OwedRow*> CreatesAwaiting(const ClientProcessKey& from, std::uint64_t latestSent) const;
+  // The create rows that may own a held `answer`: those awaiting it, and
+  // those it might have been of when it came that are still owed.
+  std::vector<OwedRow*> CreatesOwing(const HeldCreateAnswer& answer) const;
   // A create's answer `reply` from `from`, naming meeting `key` (empty:
   // none, or one of another form): handed to the create that owns it, or
   // held by a row while its record is fetched.
