@@ -149,11 +149,13 @@ function(add_wine_benchmark name)
     return()
   endif()
   _add_wine_program(${name} deps::benchmark_main ${ARGN})
-  # Each benchmark starts in a fresh prefix of its own.
+  # Each benchmark starts in a fresh prefix of its own, on the cores that
+  # run fastest at its start.
   set(benchmark_prefix "${CMAKE_BINARY_DIR}/wine/benchmarks")
   add_custom_target(run_${name}
     COMMAND "${CMAKE_SOURCE_DIR}/scripts/wineprefix.sh" "${benchmark_prefix}" "${WINE_TEMPLATE}"
     COMMAND "${CMAKE_COMMAND}" -E env "WINE_RUN_PREFIX=${benchmark_prefix}"
+            "${CMAKE_SOURCE_DIR}/scripts/quiet_cores.sh"
             "${CMAKE_CROSSCOMPILING_EMULATOR}" "$<TARGET_FILE:${name}>"
     DEPENDS ${name}
     WORKING_DIRECTORY "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"

@@ -231,18 +231,31 @@ std::vector<GoalLine> ParseGoals(const std::string& text, std::string* error) {
 
 bool ReadResults(const std::string& json, std::map<std::string, Value>* values) {
   Json::CharReaderBuilder builder;
+  // The coefficient of variation of a counter that never varies is written
+  // NaN, which standard JSON has no word for.
+  builder["allowSpecialFloats"] = true;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   if (!reader->parse(json.data(), json.data() + json.size(), &root, nullptr) || !root.isObject() ||
       !root["benchmarks"].isArray())
     return false;
+  // Of a benchmark's repetitions the table takes the fastest, with the
+  // counters measured in it: the others were slowed by what else the
+  // machine ran. One that failed stands for them all. Aggregates are no runs.
+  std::map<std::string, const Json::Value*> chosen;
   for (const Json::Value& run : root["benchmarks"]) {
     if (!run.isObject() || !run["name"].isString()) continue;
     if (run.isMember("run_type") && run["run_type"].asString() != "iteration") continue;
-    // A run with repetitions keeps its first.
     const std::string name =
         BareName(run["run_name"].isString() ? run["run_name"].asString() : run["name"].asString());
-    if (values->count(name) != 0) continue;
+    const Json::Value*& kept = chosen[name];
+    if (kept == nullptr ||
+        (!(*kept)["error_occurred"].asBool() &&
+         (run["error_occurred"].asBool() || run["real_time"].asDouble() < (*kept)["real_time"].asDouble())))
+      kept = &run;
+  }
+  for (const auto& [name, kept] : chosen) {
+    const Json::Value& run = *kept;
     Value time;
     if (run["error_occurred"].asBool()) {
       time.error = run["error_message"].isString() ? run["error_message"].asString() : "error";

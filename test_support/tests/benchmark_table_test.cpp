@@ -163,4 +163,34 @@ TEST(BenchmarkTableTest, EachFigureStandsBesideItsTwinWithRatioGoalAndVerdict) {
   EXPECT_FALSE(ReadResults("not json", &values));
 }
 
+// Repetitions run interleaved with the program's other benchmarks, as the
+// report runs them: each row stands by its fastest repetition, whole. Their
+// aggregates may hold a NaN.
+TEST(BenchmarkTableTest, RepeatedRunsStandByTheirFastestAndAFailedOneByItsError) {
+  const char kRepeated[] = R"({"benchmarks": [
+    {"name": "BM_Filter", "run_name": "BM_Filter", "run_type": "iteration", "repetitions": 3,
+     "repetition_index": 0, "real_time": 131, "time_unit": "ms", "peak_heap_mb": 12.5},
+    {"name": "BM_Flaky", "run_name": "BM_Flaky", "run_type": "iteration", "repetitions": 3,
+     "repetition_index": 0, "real_time": 5, "time_unit": "ms"},
+    {"name": "BM_Filter", "run_name": "BM_Filter", "run_type": "iteration", "repetitions": 3,
+     "repetition_index": 1, "real_time": 78.5, "time_unit": "ms", "peak_heap_mb": 12.7},
+    {"name": "BM_Flaky", "run_name": "BM_Flaky", "run_type": "iteration", "repetitions": 3,
+     "repetition_index": 1, "real_time": 0, "time_unit": "ms", "error_occurred": true,
+     "error_message": "not found"},
+    {"name": "BM_Filter", "run_name": "BM_Filter", "run_type": "iteration", "repetitions": 3,
+     "repetition_index": 2, "real_time": 96, "time_unit": "ms", "peak_heap_mb": 12.6},
+    {"name": "BM_Flaky", "run_name": "BM_Flaky", "run_type": "iteration", "repetitions": 3,
+     "repetition_index": 2, "real_time": 4, "time_unit": "ms"},
+    {"name": "BM_Filter_cv", "run_name": "BM_Filter", "run_type": "aggregate", "repetitions": 3,
+     "aggregate_name": "cv", "real_time": 0.2, "time_unit": "ms", "peak_heap_mb": NaN}
+  ]})";
+  std::map<std::string, Value> values;
+  ASSERT_TRUE(ReadResults(kRepeated, &values));
+  ASSERT_EQ(values.count("BM_Filter"), 1u);
+  EXPECT_DOUBLE_EQ(values["BM_Filter"].amount, 78.5);
+  EXPECT_DOUBLE_EQ(values["BM_Filter:peak_heap_mb"].amount, 12.7);  // of the same repetition
+  EXPECT_EQ(values["BM_Flaky"].error, "not found");
+  EXPECT_EQ(values.count("BM_Filter_cv"), 0u);
+}
+
 }  // namespace
