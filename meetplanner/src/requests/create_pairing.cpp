@@ -6,6 +6,7 @@
 
 #include "meetplanner/requests/create_answer.h"
 #include "meetplanner/requests/kivo_service.h"
+#include "meetplanner/requests/reply_fields.h"
 #include "wlog/wlog.h"
 
 std::vector<OwedRow*> CKivoService::CreatesAwaiting(const ClientProcessKey& from,
@@ -81,6 +82,37 @@ bool CKivoService::HandOn(OwedRow* owner, const std::wstring& reply, const std::
     return false;
   }
   Move(*owner, key.empty() ? RowEvent::kAnswer : RowEvent::kMeetingMade, reply, doubtful);
+  return true;
+}
+
+bool CKivoService::HandOnRefused(CLateCreate* refusing, const std::wstring& reply) {
+  OwedRow* taker = nullptr;
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->kind == kReplyCreated && row->state == RowState::kAwaited && row->doubt) {
+      taker = row.get();
+      break;
+    }
+  }
+  if (taker == nullptr) return false;
+  WLOG(1) << L"create answer: meeting " << ReplyResultField(reply)
+          << L", refused by a late owner, goes to a create awaited";
+  // The answer the taker was owed may still come, its own or the one the
+  // refused meeting stood in for: its row goes on owing it, in its place in
+  // the order sent, to the refusing late create as a create whose user
+  // stopped waiting; the meeting goes to the taker's requester by a row of
+  // its own.
+  OwedRow handed;
+  handed.channel = taker->channel;
+  handed.kind = taker->kind;
+  handed.requestText = taker->requestText;
+  handed.client = taker->client;
+  handed.sentAt = taker->sentAt;
+  handed.limit = taker->limit;
+  handed.waiter = taker->waiter;
+  OwedRow& delivery = ledger_.Open(std::move(handed), false, 0);
+  taker->waiter = refusing;
+  Move(*taker, RowEvent::kLetGoLate);
+  Move(delivery, RowEvent::kMeetingMade, reply, true);
   return true;
 }
 

@@ -7,7 +7,9 @@
 //     that appointment as one made without its text (the next save writes
 //     it);
 //   - any other meeting made is deleted at once, so that none is left on
-//     the service that no item knows;
+//     the service that no item knows; but one that may have been made from
+//     another request (more than one create was owed) goes first to a
+//     create still owed whose user waits, if one may be its owner;
 //   - while the owner is in one of its calls (the user's retry waits), the
 //     meeting is held and offered again once the call ended: kept when the
 //     retry brought none, else deleted;
@@ -60,6 +62,8 @@ class CLateCreate : public IKivoServiceCallback {
 
   // The create's answer (type 1), or its delete's.
   void KivoFeedback(int type, const wchar_t* text) override;
+  // The meeting of the answer that follows may be another request's.
+  void KivoAnswerMayBeAnothers() override { mayBeAnothers_ = true; }
   // `owner` is gone: a meeting made from now on is deleted.
   void ForgetOwner(const ILateMeetingOwner* owner);
   // Deletes meeting `key`, which the client made for a create that nobody
@@ -77,5 +81,6 @@ class CLateCreate : public IKivoServiceCallback {
 
   ILateMeetingOwner* owner_;
   HWND window_;
-  std::wstring held_;  // the meeting made, while it waits for the owner
+  std::wstring held_;  // the answer that made the meeting, while it waits for the owner
+  bool mayBeAnothers_ = false;
 };
