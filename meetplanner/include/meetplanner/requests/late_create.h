@@ -29,10 +29,16 @@
 #include <string>
 
 #include "meetplanner/requests/kivo_service_callback.h"
+#include "meetplanner/requests/pump_clock.h"
 
 // How long the answer of a create is still awaited after its wait ended,
 // and then the answer of the delete that follows.
 constexpr ULONGLONG kLateCreateWaitMs = 5 * 60 * 1000;
+
+// A create given up (its user told that the client may still make the
+// meeting) is owed this long from its send: by then a client that answers
+// at all has answered it.
+constexpr ULONGLONG kUnheardForMs = 2 * kLateCreateWaitMs + kAnswerWaitMs;
 
 // Read from the pump's clock (pump_clock.h).
 
