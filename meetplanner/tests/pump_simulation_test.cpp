@@ -1530,11 +1530,13 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // (3052248); a create given up, told that the client may still make its
   // meeting, ended once the creates sent after it were answered, one with
   // the answer it may have stood for: the answer that then came was deleted
-  // as nobody's, one meeting told twice (3037701).
+  // as nobody's, one meeting told twice (3037701); a meeting so refused went
+  // on only to a create whose user waited, not to another appointment's
+  // late create whose meeting it was (3123645).
   for (const unsigned seed :
-       {1491u,    6031u,    14909u,   2966u,    2348u,    1239u,    3003598u, 3015057u,
-        3026735u, 3030622u, 3053765u, 3071176u, 3076849u, 3095835u, 3028910u, 3029956u,
-        3032956u, 3072006u, 3051495u, 3035131u, 3056730u, 3089902u, 3052248u, 3037701u}) {
+       {1491u,    6031u,    14909u,   2966u,    2348u,    1239u,    3003598u, 3015057u, 3026735u,
+        3030622u, 3053765u, 3071176u, 3076849u, 3095835u, 3028910u, 3029956u, 3032956u, 3072006u,
+        3051495u, 3035131u, 3056730u, 3089902u, 3052248u, 3037701u, 3123645u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();

@@ -95,21 +95,23 @@ bool CKivoService::HandOn(OwedRow* owner, const std::wstring& reply, const std::
 }
 
 bool CKivoService::HandOnRefused(CLateCreate* refusing, const std::wstring& reply) {
-  OwedRow* taker = nullptr;
+  // The creates whose own answer another may have taken (doubt), the user
+  // waiting for them or a late owner, but the refusing one.
+  std::vector<OwedRow*> owing;
   for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
-    if (row->kind == kReplyCreated && row->state == RowState::kAwaited && row->doubt) {
-      taker = row.get();
-      break;
-    }
+    if (row->kind == kReplyCreated && row->doubt && row->waiter != refusing &&
+        (row->state == RowState::kAwaited || row->state == RowState::kLate))
+      owing.push_back(row.get());
   }
+  OwedRow* taker = CreateOwning(owing, std::wstring());
   if (taker == nullptr) return false;
-  WLOG(1) << L"create answer: meeting " << ReplyResultField(reply)
-          << L", refused by a late owner, goes to a create awaited";
+  WLOG(1) << L"create answer: meeting " << ReplyResultField(reply) << L", refused by a late owner, goes to "
+          << (taker->state == RowState::kAwaited ? L"a create awaited" : L"a create whose wait ended");
   // The answer the taker was owed may still come, its own or the one the
   // refused meeting stood in for: its row goes on owing it, in its place in
   // the order sent, to the refusing late create as a create whose user
-  // stopped waiting; the meeting goes to the taker's requester by a row of
-  // its own.
+  // stopped waiting; the meeting goes to the taker's requester, or its late
+  // owner, by a row of its own.
   OwedRow handed;
   handed.channel = taker->channel;
   handed.kind = taker->kind;
@@ -118,6 +120,7 @@ bool CKivoService::HandOnRefused(CLateCreate* refusing, const std::wstring& repl
   handed.sentAt = taker->sentAt;
   handed.limit = taker->limit;
   handed.waiter = taker->waiter;
+  handed.state = taker->state;
   OwedRow& delivery = ledger_.Open(std::move(handed), false, 0);
   taker->waiter = refusing;
   Move(*taker, RowEvent::kLetGoLate);
