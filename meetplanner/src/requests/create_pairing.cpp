@@ -81,13 +81,17 @@ bool CKivoService::HandOn(OwedRow* owner, const std::wstring& reply, const std::
                               << L"]: no create awaits it";
     return false;
   }
-  // A create given up may stand for the answer the owner took in its
-  // place: the owner's own, which may come as long after the owner's send.
+  // A create still owed, or given up, whose answer the owner may have taken
+  // stands for the owner's own from now on, which may come as long after
+  // the owner's send.
   if (doubtful) {
     for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
-      if (row.get() != owner && row->kind == kReplyCreated && row->state == RowState::kUnheard &&
-          row->serial <= latestSent && AskedOf(*row, from))
-        row->deadline = std::max(row->deadline, owner->sentAt + kUnheardForMs);
+      if (row.get() == owner || row->kind != kReplyCreated || !row->Owed() || row->serial > latestSent ||
+          !AskedOf(*row, from))
+        continue;
+      row->sentAt = std::max(row->sentAt, owner->sentAt);
+      if (row->state == RowState::kUnheard)
+        row->deadline = std::max(row->deadline, row->sentAt + kUnheardForMs);
     }
   }
   Move(*owner, key.empty() ? RowEvent::kAnswer : RowEvent::kMeetingMade, reply, doubtful);
