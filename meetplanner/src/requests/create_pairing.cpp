@@ -121,8 +121,6 @@ bool CKivoService::HandOnRefused(CLateCreate* refusing, const std::wstring& repl
   handed.kind = taker->kind;
   handed.requestText = taker->requestText;
   handed.client = taker->client;
-  handed.sentAt = taker->sentAt;
-  handed.limit = taker->limit;
   handed.waiter = taker->waiter;
   handed.state = taker->state;
   OwedRow& delivery = ledger_.Open(std::move(handed), false, 0);

@@ -8,8 +8,9 @@
 //     it);
 //   - any other meeting made is deleted at once, so that none is left on
 //     the service that no item knows; but one that may have been made from
-//     another request (more than one create was owed) goes first to a
-//     create still owed whose user waits, if one may be its owner;
+//     another request (more than one create was owed) goes first to
+//     another create still owed that may be its owner (the pump's
+//     HandOnRefused);
 //   - while the owner is in one of its calls (the user's retry waits), the
 //     meeting is held and offered again once the call ended: kept when the
 //     retry brought none, else deleted;
