@@ -2,6 +2,7 @@
 // tick, which queued request takes a reply, failures as feedback 753, the
 // timer's life and what the log may show of a reply.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,14 +26,19 @@ int g_result = 0;
 // answers before its window procedure returns.
 int g_replyInsideKind = 0;
 std::wstring g_replyInsideText;
+// The client process the next send starts through its link, found at once
+// (none: the send starts nothing).
+ClientProcessKey g_startedBySend;
 
 int Answer() {
   if (g_replyInsideKind != 0)
     CKivoService::Get()->IPCActionReceived(g_replyInsideKind, g_replyInsideText.c_str());
   return g_result;
 }
+ClientProcessKey g_process = {40, 1000};
 int FakeSchedule(const wchar_t* text) {
   g_calls.push_back({"schedule", text});
+  if (g_startedBySend.known()) g_process = std::exchange(g_startedBySend, ClientProcessKey{});
   return Answer();
 }
 int FakeProfile(const wchar_t* text) {
@@ -49,7 +55,6 @@ int FakeUnregister() {
 }
 
 // The client process and the pump's clock, where a test moves them.
-ClientProcessKey g_process = {40, 1000};
 bool g_processEnded = false;
 ULONGLONG g_now = 1000000;
 std::vector<int> g_withdrawn;
@@ -87,6 +92,7 @@ class PumpTest : public ::testing::Test {
     g_calls.clear();
     g_result = 0;
     g_replyInsideKind = 0;
+    g_startedBySend = {};
     previous_ = CKivoService::SetBridgeCalls({&FakeSchedule, &FakeProfile, &FakeRegister, &FakeUnregister});
     CKivoService::SetInstance(&service_);
   }
@@ -1205,6 +1211,48 @@ TEST_F(LedgerTest, AnswersHeldForARecordEachAnswerOneCreateWhenTheProcessOrThePu
     EXPECT_TRUE(secondOwner.offered.empty());
     CKivoService::SetInstance(&service_);
   }
+  SetPlannerMessageBox(previous);
+}
+
+// Two late creates went out while no client was found; the client answers
+// one with a meeting, held while its record is fetched, and the record's
+// send, finding no client either, starts a new one: neither create is owed
+// by a process found any more. When the pump ends before the record came,
+// the meeting still answers one of the creates it came for: told once that
+// it did not reach its appointment, and the other create once that the
+// client may still make its meeting.
+TEST_F(LedgerTest, AnAnswerHeldAtThePumpsEndGoesToACreateALaterSendLeftOwedByNoProcess) {
+  const CGlobalInfo global;  // the texts' resource module
+  const PlannerMessageBoxFn previous = SetPlannerMessageBox(&KeepTold);
+  g_told.clear();
+  g_process = {};
+  {
+    CKivoService pump;
+    CKivoService::SetInstance(&pump);
+    BOOL handled = FALSE;
+    const auto tick = [&] { pump.OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled); };
+    Recorder first, second;
+    KeepingOwner firstOwner, secondOwner;
+    pump.SendRequest(kChannelSchedule, L"1;;;;;;;;;;;;;{\"n\":1}", &first);
+    pump.SendRequest(kChannelSchedule, L"1;;;;;;;;;;;;;{\"n\":2}", &second);
+    tick();
+    pump.AwaitLateCreate(&first, std::make_unique<CLateCreate>(&firstOwner, nullptr));
+    pump.AwaitLateCreate(&second, std::make_unique<CLateCreate>(&secondOwner, nullptr));
+    pump.RemoveRequest(&first);
+    pump.RemoveRequest(&second);
+    pump.IPCActionReceived(1, L"900111;");
+    g_startedBySend = {41, ~0ULL};
+    tick();
+    ASSERT_EQ(g_calls.back().text.rfind(L"4;900111;", 0), 0u);
+    ASSERT_EQ(g_process.processId, 41u);
+    EXPECT_EQ(pump.CreateAnswersToPair(), 1u);
+    EXPECT_EQ(pump.CreatesOwed(), 2u);
+    CKivoService::SetInstance(nullptr);
+  }
+  ShowQueuedPlannerMessages();
+  EXPECT_EQ(g_told, (std::vector<std::wstring>{LoadPlannerString(planner_string::kLateMeetingNotHandedOn),
+                                               LoadPlannerString(planner_string::kLateMeetingUnknown)}));
+  CKivoService::SetInstance(&service_);
   SetPlannerMessageBox(previous);
 }
 

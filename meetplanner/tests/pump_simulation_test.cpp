@@ -1519,10 +1519,28 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // answer held for its record while the process that took its creates was
   // not found yet, a later send's client leaving those creates owed by no
   // process, went to none of them: its meeting deleted, and both creates
-  // told that the client may have made theirs (3035131).
+  // told that the client may have made theirs (3035131); a meeting made for
+  // one appointment (its start rounded) went to another's late create whose
+  // own answer another create had taken, its appointment holding a meeting
+  // already: the meeting was deleted, and the appointment it was made for,
+  // still waiting, was left without one (3056730); once such a meeting went
+  // on to the create whose user waits, that create's own answer, still owed,
+  // was told of by nobody when it could no longer come (3089902), or, come
+  // before and held for its record, went to nobody and was told twice
+  // (3052248); a create given up, told that the client may still make its
+  // meeting, ended once the creates sent after it were answered, one with
+  // the answer it may have stood for: the answer that then came was deleted
+  // as nobody's, one meeting told twice (3037701); a meeting so refused went
+  // on only to a create whose user waited, not to another appointment's
+  // late create whose meeting it was (3123645); a create whose answer
+  // another took in doubt while its user had stopped waiting was given up
+  // by its own send's time, not its stand-in's, and the meeting it stood
+  // for, come later, was taken as a create's own and not brought to what
+  // that one asked (3143908).
   for (const unsigned seed :
-       {1491u,    6031u,    14909u,   2966u,    2348u,    1239u,    3003598u, 3015057u, 3026735u, 3030622u,
-        3053765u, 3071176u, 3076849u, 3095835u, 3028910u, 3029956u, 3032956u, 3072006u, 3051495u, 3035131u}) {
+       {1491u,    6031u,    14909u,   2966u,    2348u,    1239u,    3003598u, 3015057u, 3026735u,
+        3030622u, 3053765u, 3071176u, 3076849u, 3095835u, 3028910u, 3029956u, 3032956u, 3072006u,
+        3051495u, 3035131u, 3056730u, 3089902u, 3052248u, 3037701u, 3123645u, 3143908u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();

@@ -1652,6 +1652,59 @@ TEST_F(PairingTest, ARecordThatFitsAnotherRequestOnlyBestIsNotBelieved) {
   }
 }
 
+// The client rounds B's start onto A's: the meeting made for B fits best
+// the create of A, whose user stopped waiting and whose appointment holds a
+// meeting already. Refused there, it goes on to B: brought to B's request
+// while B's user waits, kept by B's appointment when B's user stopped
+// waiting too. A's create awaits again what B's was owed: a meeting made for
+// A later is deleted, and when none comes, the user is told once that the
+// client may still make it.
+TEST_F(PairingTest, AMeetingRefusedByTheLateCreateThatTookItGoesOnToAnotherCreateOwed) {
+  const Ask a{kTen, "Plan", ""};
+  const Ask b{kEleven, "Plan", ""};
+  const struct {
+    const char* what;
+    bool bWaits;
+    const wchar_t* madeForA;  // null: never answered
+    std::vector<std::wstring> deleted;
+    std::vector<UINT> told;
+  } cases[] = {
+      {"A's meeting is made later", true, L"900222;", {L"900222"}, {planner_string::kLateMeetingDeleted}},
+      {"A's create is never answered", true, nullptr, {}, {planner_string::kLateMeetingUnknown}},
+      {"B's user stopped waiting too",
+       false,
+       nullptr,
+       {},
+       {planner_string::kLateMeetingKept, planner_string::kLateMeetingUnknown}},
+  };
+  const FakeClock clock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    g_records = {{L"900111", RecordOf({kTen, "Plan", ""}, 900111)}, {L"900222", RecordOf(a, 900222)}};
+    Appointment appointmentA, appointmentB;
+    appointmentA.meeting = L"900000";
+    StopWaitingFor(a, &appointmentA);
+    if (c.bWaits) {
+      EXPECT_EQ(AddAndWait(b, appointmentB, {L"900111;"}), CTickDlg::kDone);
+      const std::vector<std::wstring> updates = SentStartingWith(L"2;");
+      ASSERT_EQ(updates.size(), 1u);
+      EXPECT_NE(updates[0].find(L"\"meetingKey\":\"900111\""), std::wstring::npos);
+      EXPECT_NE(updates[0].find(std::to_wstring(kEleven)), std::wstring::npos);
+    } else {
+      StopWaitingFor(b, &appointmentB);
+      service_.IPCActionReceived(1, L"900111;");
+      Tick(4);
+    }
+    EXPECT_EQ(appointmentA.offered, std::vector<std::wstring>{L"900111"});
+    EXPECT_EQ(appointmentB.meeting, L"900111");
+    if (c.madeForA != nullptr) service_.IPCActionReceived(1, c.madeForA);
+    Finish({&appointmentA, &appointmentB});
+    EXPECT_EQ(Deleted(), c.deleted);
+    EXPECT_EQ(g_messages, Texts(c.told));
+  }
+}
+
 // Every answer the pump or a request awaits ends within its limit: a
 // contested answer's record that never comes (the client ended, or it was
 // too big to arrive), and a made meeting's text. The user who never stops

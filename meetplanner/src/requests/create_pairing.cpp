@@ -6,6 +6,7 @@
 
 #include "meetplanner/requests/create_answer.h"
 #include "meetplanner/requests/kivo_service.h"
+#include "meetplanner/requests/reply_fields.h"
 #include "wlog/wlog.h"
 
 std::vector<OwedRow*> CKivoService::CreatesAwaiting(const ClientProcessKey& from,
@@ -80,7 +81,52 @@ bool CKivoService::HandOn(OwedRow* owner, const std::wstring& reply, const std::
                               << L"]: no create awaits it";
     return false;
   }
+  // A create still owed, or given up, whose answer the owner may have taken
+  // stands for the owner's own from now on, which may come as long after
+  // the owner's send.
+  if (doubtful) {
+    for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+      if (row.get() == owner || row->kind != kReplyCreated || !row->Owed() || row->serial > latestSent ||
+          !AskedOf(*row, from))
+        continue;
+      row->sentAt = std::max(row->sentAt, owner->sentAt);
+      if (row->state == RowState::kUnheard)
+        row->deadline = std::max(row->deadline, row->sentAt + kUnheardForMs);
+    }
+  }
   Move(*owner, key.empty() ? RowEvent::kAnswer : RowEvent::kMeetingMade, reply, doubtful);
+  return true;
+}
+
+bool CKivoService::HandOnRefused(CLateCreate* refusing, const std::wstring& reply) {
+  // The creates whose own answer another may have taken (doubt), the user
+  // waiting for them or a late owner, but the refusing one.
+  std::vector<OwedRow*> owing;
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->kind == kReplyCreated && row->doubt && row->waiter != refusing &&
+        (row->state == RowState::kAwaited || row->state == RowState::kLate))
+      owing.push_back(row.get());
+  }
+  OwedRow* taker = CreateOwning(owing, std::wstring());
+  if (taker == nullptr) return false;
+  WLOG(1) << L"create answer: meeting " << ReplyResultField(reply) << L", refused by a late owner, goes to "
+          << (taker->state == RowState::kAwaited ? L"a create awaited" : L"a create whose wait ended");
+  // The answer the taker was owed may still come, its own or the one the
+  // refused meeting stood in for: its row goes on owing it, in its place in
+  // the order sent, to the refusing late create as a create whose user
+  // stopped waiting; the meeting goes to the taker's requester, or its late
+  // owner, by a row of its own.
+  OwedRow handed;
+  handed.channel = taker->channel;
+  handed.kind = taker->kind;
+  handed.requestText = taker->requestText;
+  handed.client = taker->client;
+  handed.waiter = taker->waiter;
+  handed.state = taker->state;
+  OwedRow& delivery = ledger_.Open(std::move(handed), false, 0);
+  taker->waiter = refusing;
+  Move(*taker, RowEvent::kLetGoLate);
+  Move(delivery, RowEvent::kMeetingMade, reply, true);
   return true;
 }
 

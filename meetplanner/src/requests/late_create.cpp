@@ -39,7 +39,7 @@ void CLateCreate::KivoFeedback(int type, const wchar_t* text) {
     return;
   }
   WLOG(0) << L"late create: meeting " << key << L" made after its wait ended";
-  held_ = key;
+  held_ = reply;
   Offer();
 }
 void CLateCreate::OfferAgain() {
@@ -49,15 +49,20 @@ void CLateCreate::OfferAgain() {
 void CLateCreate::Offer() {
   // Whether its appointment is still open, the owner knows: the window the
   // wait was shown over may have been another.
+  const std::wstring key = ReplyResultField(held_);
   const LateMeetingAnswer answer =
-      owner_ != nullptr ? owner_->KeepLateMeeting(held_) : LateMeetingAnswer::kRefused;
+      owner_ != nullptr ? owner_->KeepLateMeeting(key) : LateMeetingAnswer::kRefused;
   if (answer == LateMeetingAnswer::kAskLater) return;
-  const std::wstring key = std::move(held_);
+  const std::wstring reply = std::move(held_);
   held_.clear();
+  const bool mayBeAnothers = std::exchange(mayBeAnothers_, false);
   if (answer == LateMeetingAnswer::kKept) {
     ShowPlannerMessageLater(window_, LoadPlannerString(planner_string::kLateMeetingKept));
     return;
   }
+  // Taken in place of another create's answer, it may be that create's.
+  CKivoService* service = CKivoService::Get();
+  if (mayBeAnothers && service != nullptr && service->HandOnRefused(this, reply)) return;
   DeleteMeeting(key);
 }
 

@@ -15,10 +15,6 @@
 
 namespace {
 
-// A create given up is owed this long from its send: by then a client that
-// answers at all has answered it.
-constexpr ULONGLONG kUnheardForMs = 2 * kLateCreateWaitMs + kAnswerWaitMs;
-
 // Until when a row that nobody waits for stays: a meeting's update or delete
 // until its own limit (no answer of it comes after), its text that long
 // more; a create's answer (or a profile's) is consumed a while longer, as

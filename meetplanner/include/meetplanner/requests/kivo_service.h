@@ -41,7 +41,10 @@
 // owed to a CLateCreate (late_create.h) for a bounded time, or until the
 // process it went to ends: the client may still make the meeting. An
 // answer that came within that time and may be its own, held for its
-// record or its turn, is waited for past it. What the
+// record or its turn, is waited for past it. A meeting its owner refuses,
+// taken where more than one create was owed, goes on to a create still owed
+// whose own answer another may have taken, and the late create awaits what
+// that one was owed. What the
 // user is told then, and at the pump's end, is the message of the row's move
 // into done.
 //
@@ -93,6 +96,13 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   void AwaitLateCreate(IKivoServiceCallback* requester, std::unique_ptr<CLateCreate> late);
   // No late create offers its meeting to `owner` any more.
   void ForgetLateOwner(const ILateMeetingOwner* owner);
+  // The owner of `refusing` refused the meeting of `reply`, a create's
+  // answer that more than one create was owed: a create still owed whose
+  // own answer another may have taken takes it (one the user waits for
+  // first, else another late create's), and `refusing` awaits the answer
+  // that create was owed. False when there is none (`refusing` deletes the
+  // meeting).
+  bool HandOnRefused(CLateCreate* refusing, const std::wstring& reply);
 
   void IPCActionReceived(int kind, const wchar_t* text) override;
   LRESULT OnTimer(UINT msg, WPARAM id, LPARAM lParam, BOOL& handled) override;

@@ -7,7 +7,10 @@
 //     that appointment as one made without its text (the next save writes
 //     it);
 //   - any other meeting made is deleted at once, so that none is left on
-//     the service that no item knows;
+//     the service that no item knows; but one that may have been made from
+//     another request (more than one create was owed) goes first to
+//     another create still owed that may be its owner (the pump's
+//     HandOnRefused);
 //   - while the owner is in one of its calls (the user's retry waits), the
 //     meeting is held and offered again once the call ended: kept when the
 //     retry brought none, else deleted;
@@ -27,10 +30,16 @@
 #include <string>
 
 #include "meetplanner/requests/kivo_service_callback.h"
+#include "meetplanner/requests/pump_clock.h"
 
 // How long the answer of a create is still awaited after its wait ended,
 // and then the answer of the delete that follows.
 constexpr ULONGLONG kLateCreateWaitMs = 5 * 60 * 1000;
+
+// A create given up (its user told that the client may still make the
+// meeting) is owed this long from its send: by then a client that answers
+// at all has answered it.
+constexpr ULONGLONG kUnheardForMs = 2 * kLateCreateWaitMs + kAnswerWaitMs;
 
 // Read from the pump's clock (pump_clock.h).
 
@@ -60,6 +69,8 @@ class CLateCreate : public IKivoServiceCallback {
 
   // The create's answer (type 1), or its delete's.
   void KivoFeedback(int type, const wchar_t* text) override;
+  // The meeting of the answer that follows may be another request's.
+  void KivoAnswerMayBeAnothers() override { mayBeAnothers_ = true; }
   // `owner` is gone: a meeting made from now on is deleted.
   void ForgetOwner(const ILateMeetingOwner* owner);
   // Deletes meeting `key`, which the client made for a create that nobody
@@ -77,5 +88,6 @@ class CLateCreate : public IKivoServiceCallback {
 
   ILateMeetingOwner* owner_;
   HWND window_;
-  std::wstring held_;  // the meeting made, while it waits for the owner
+  std::wstring held_;  // the answer that made the meeting, while it waits for the owner
+  bool mayBeAnothers_ = false;
 };

@@ -103,7 +103,10 @@ struct OwedRow {
   // found yet. `clientLost`: no process is known to owe it.
   ClientProcessKey client;
   bool clientLost = false;
-  unsigned long long sentAt = 0;  // pump clock
+  // When the request whose answer it awaits went out (pump clock): its own;
+  // for a create whose answer another took in doubt, the latest such
+  // taker's, whose own answer it stands for since.
+  unsigned long long sentAt = 0;
   // Until when its answer is awaited as its own (pump clock): a minute from
   // the send for a meeting's update, delete or text, five for the rest. A
   // request's answer later than that is one the client lost; only a
