@@ -9,7 +9,7 @@
 # are the quiet ones.
 #
 # With no command, prints them as a list for taskset, then the loop's time
-# on the fastest and on the slowest core in milliseconds ("1-3,6 81 140"),
+# on the fastest and on the slowest core in milliseconds ("1,2,3,6 81 140"),
 # or nothing where the cores cannot be chosen (one core, or a sandbox that
 # forbids choosing them). With a command, runs it (and all it starts) on the
 # quiet cores, or as it is where they cannot be chosen.
