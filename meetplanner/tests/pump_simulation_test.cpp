@@ -1536,11 +1536,14 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // another took in doubt while its user had stopped waiting was given up
   // by its own send's time, not its stand-in's, and the meeting it stood
   // for, come later, was taken as a create's own and not brought to what
-  // that one asked (3143908).
+  // that one asked (3143908); of two late creates that asked the same, the
+  // one whose appointment held a meeting already took the other's meeting
+  // as surely its own, refused and deleted it, and the other's appointment
+  // was left without one (3404628).
   for (const unsigned seed :
        {1491u,    6031u,    14909u,   2966u,    2348u,    1239u,    3003598u, 3015057u, 3026735u,
         3030622u, 3053765u, 3071176u, 3076849u, 3095835u, 3028910u, 3029956u, 3032956u, 3072006u,
-        3051495u, 3035131u, 3056730u, 3089902u, 3052248u, 3037701u, 3123645u, 3143908u}) {
+        3051495u, 3035131u, 3056730u, 3089902u, 3052248u, 3037701u, 3123645u, 3143908u, 3404628u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();

@@ -250,8 +250,15 @@ bool CKivoService::PairCreateAnswers() {
               << (owner->state == RowState::kAwaited ? L"a create awaited" : L"a create whose wait ended")
               << (told ? L", as its record tells" : L"");
     }
+    // Where another create still owed asked what the owner asked, the record
+    // cannot tell whose the meeting is: told so, an owner whose user stopped
+    // waiting hands it on if its appointment refuses it.
+    const bool askedAlike = owner != nullptr && owner->state != RowState::kAwaited &&
+                            std::any_of(creates.begin(), creates.end(), [&](const OwedRow* other) {
+                              return other != owner && other->requestText == owner->requestText;
+                            });
     const bool taken = HandOn(owner, answer.reply, answer.key, answer.from, answer.latestSent,
-                              answer.mayBeAnothers && !told);
+                              answer.mayBeAnothers && (!told || askedAlike));
     // Made for one of the creates owed when it came, whose time ran out
     // since: it is the answer of a create nobody waits for.
     if (!taken && !answer.candidates.empty()) {
