@@ -318,6 +318,15 @@ TEST_P(KeyboardWalkTest, TheCountriesAreOneNamedStopWithTheArrowsInside) {
   steps.push_back(KeyTo(&CountryPicker, VK_DOWN));
   steps.push_back(KeyTo(&CountryPicker, VK_DOWN));
   steps.push_back(LookAt(&CountryPicker, &inList));
+  // As the user sees the list with the focus and its current row.
+  steps.push_back([language = std::string(GetParam().name)] {
+    const HWND picker = CountryPicker();
+    if (DuiLib::CPaintManagerUI* manager = test_support::ManagerOf(picker)) manager->RunPendingLayout();
+    ::RedrawWindow(picker, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    test_support::SaveWindowPicture(picker, "keyboard_walk_pictures",
+                                    "country_picker_list_focused_" + language + ".png");
+    return true;
+  });
   steps.push_back(KeyTo(&CountryPicker, VK_SPACE));
   steps.push_back([&] {
     afterSpace = ChosenCountries();
