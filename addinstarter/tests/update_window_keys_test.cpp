@@ -73,6 +73,9 @@ int RunWalk(UINT dpi, std::vector<GalleryWalk::Step> keys, std::string* failure)
   test_support::PathLook look;
   test_support::AppendPath(&steps, &UpdateWindow, Straight(dpi), &test_support::ToolkitFontPixels, &look);
   steps.insert(steps.end(), keys.begin(), keys.end());
+  // The keys' answer ends the command before another tick; a window still
+  // open after them is given up (and closed) at the walk's patience.
+  steps.push_back([] { return UpdateWindow() == nullptr; });
   const auto close = [] {
     if (HWND box = MessageBoxShown()) ::PostMessageW(box, WM_COMMAND, IDOK, 0);
     if (HWND window = UpdateWindow()) ::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
