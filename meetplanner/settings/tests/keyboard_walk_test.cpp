@@ -445,10 +445,12 @@ TEST_P(KeyboardWalkTest, TheSettingsWindowIsWalkedRoundWithThePasscodeBreakingIt
   test_support::AppendKeyWalk(
       &steps, [&window] { return window.GetHWND(); }, &walk, 120);
   steps.push_back(KeyTo([&window] { return window.GetHWND(); }, VK_ESCAPE));
+  // Escape ends the loop before another tick; a window left open is given up.
+  steps.push_back([&window] { return !::IsWindowVisible(window.GetHWND()); });
   GalleryWalk driver(
       steps, [&window] { ::PostMessageW(window.GetHWND(), WM_CLOSE, 0, 0); }, 96);
   EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
-  EXPECT_TRUE(driver.Done()) << driver.Failure();
+  EXPECT_EQ(driver.Failure(), "");
   EXPECT_FALSE(error.empty());
   for (const std::string& fault : test_support::KeyWalkFaults(walk)) ADD_FAILURE() << fault;
   EXPECT_GT(walk.forward.size(), 5u);
@@ -472,6 +474,7 @@ TEST_P(KeyboardWalkTest, TheWarningsOpenOnOkAndAreWalkedRound) {
     std::vector<GalleryWalk::Step> steps;
     test_support::AppendKeyWalk(&steps, shown, &walk);
     steps.push_back(KeyTo(shown, VK_ESCAPE));
+    steps.push_back([shown] { return shown() == nullptr; });
     GalleryWalk driver(
         steps,
         [shown] {
@@ -479,7 +482,7 @@ TEST_P(KeyboardWalkTest, TheWarningsOpenOnOkAndAreWalkedRound) {
         },
         96);
     const UINT answer = warning.ShowModal();
-    EXPECT_TRUE(driver.Done()) << driver.Failure();
+    EXPECT_EQ(driver.Failure(), "");
     EXPECT_NE(answer, kWarningOk) << "Escape never confirms";
     for (const std::string& fault : test_support::KeyWalkFaults(walk)) ADD_FAILURE() << fault;
     EXPECT_EQ(walk.first.name, "btn_ok");
