@@ -456,6 +456,30 @@ TEST_P(KeyboardWalkTest, TheSettingsWindowIsWalkedRoundWithThePasscodeBreakingIt
   EXPECT_GT(walk.forward.size(), 5u);
 }
 
+// Every option the account and the client offer, opened: the window is
+// walked round its options, each stop named and scrolled into view.
+TEST_P(KeyboardWalkTest, TheSettingsWindowWithEveryOptionOpenIsWalkedRound) {
+  SignInWithEveryOption(&info_);
+  DuiLib::CPaintManagerUI::SetResourceDll(info_->GetResourceModule());
+  CDuiSettingWnd window(L"[]", L"");
+  KeyWalk walk;
+  const auto shown = [&window] { return window.GetHWND(); };
+  std::vector<GalleryWalk::Step> steps = {[&window] {
+    if (!settings_test::Shown(window, L"btn_more")) return false;
+    settings_test::Activate(window, L"btn_more");
+    return true;
+  }};
+  test_support::AppendKeyWalk(&steps, shown, &walk, 150);
+  steps.push_back(KeyTo(shown, VK_ESCAPE));
+  steps.push_back([&window] { return !::IsWindowVisible(window.GetHWND()); });
+  GalleryWalk driver(
+      steps, [&window] { ::PostMessageW(window.GetHWND(), WM_CLOSE, 0, 0); }, 96);
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_EQ(driver.Failure(), "");
+  for (const std::string& fault : test_support::KeyWalkFaults(walk)) ADD_FAILURE() << fault;
+  EXPECT_GT(walk.forward.size(), 20u) << Names(walk.forward);
+}
+
 // The warnings open on OK, named; Tab goes round; Escape is Back where
 // Back shows, else the close box.
 struct WarningCase {
