@@ -6,6 +6,7 @@
 #include "addinstarter/launcher_args.h"
 #include "addinstarter/program_start.h"
 #include "addinstarter/sip_link.h"
+#include "duilib/window/paint_manager_ui.h"
 #include "platform/unique_handle.h"
 #include "winhelpers/debug_output.h"
 #include "winhelpers/resource_loader.h"
@@ -67,6 +68,8 @@ void ShowLauncherBox(UINT textId, UINT captionId) {
 int RunMessageLoop() {
   MSG message = {};
   while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+    // The toolkit's windows take Tab, Enter and Escape before translation.
+    if (DuiLib::CPaintManagerUI::TranslateMessage(&message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }

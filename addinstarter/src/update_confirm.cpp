@@ -128,9 +128,23 @@ void CDuiUpdateConfirm::BuildContent() {
     const std::unique_ptr<CCheckVersion> checker = CheckerFor(m_nProductKind);
     if (checker) m_pVersionInfo->SetText(checker->GetNewVersion().c_str());
   }
+  // Install is the default button: it has the focus when the window opens,
+  // so that a screen reader names it rather than the unnamed root.
+  if (m_pBtnOk != nullptr && m_pBtnOk->IsVisible()) m_pBtnOk->SetFocus();
 }
 
 void CDuiUpdateConfirm::Notify(DuiLib::TNotifyUI& msg) {
+  // Enter and Escape as in a Windows dialog: a focused button (or the box)
+  // takes Enter itself; elsewhere Enter presses Install, the default.
+  // Escape is Not now.
+  if (msg.sType == L"dialogidok") {
+    if (m_pBtnOk != nullptr && m_pBtnOk->IsVisible() && m_pBtnOk->IsEnabled()) m_pBtnOk->Activate();
+    return;
+  }
+  if (msg.sType == L"dialogidcancel") {
+    OnCancel();
+    return;
+  }
   if (msg.sType != L"click" || msg.pSender == nullptr) return;
   if (msg.pSender == m_pBtnCancel) {
     OnCancel();

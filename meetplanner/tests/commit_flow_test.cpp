@@ -613,6 +613,70 @@ TEST_F(CommitFlowTest, ASaveBackToTheCommittedValuesUpdatesAMeetingHeldWithoutIt
   ::SysFreeString(record);
 }
 
+// The user stops waiting by keyboard: the key goes where the keyboard sends
+// it, to the control of the wait dialog that has the focus, through the
+// dialog's own loop, once the request `sent` says went out.
+struct StopKey {
+  const char* what;
+  UINT key;
+};
+void PrintTo(const StopKey& key, std::ostream* out) {
+  *out << key.what;
+}
+std::function<bool()> g_requestSent;
+UINT g_stopKey = 0;
+
+VOID CALLBACK PressStopKey(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (!g_requestSent || !g_requestSent()) return;
+  HWND dialog = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), &FindDialog, reinterpret_cast<LPARAM>(&dialog));
+  if (dialog == nullptr || !::IsWindowVisible(dialog)) return;
+  ::KillTimer(nullptr, timer);
+  HWND target = ::GetFocus();
+  if (target == nullptr || !::IsChild(dialog, target)) target = dialog;
+  const LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyW(g_stopKey, MAPVK_VK_TO_VSC)) << 16 | 1;
+  ::PostMessageW(target, WM_KEYDOWN, g_stopKey, scan);
+  ::PostMessageW(target, WM_KEYUP, g_stopKey, scan | 0xC0000000);
+}
+
+class WaitDialogKeyTest : public CommitFlowTest, public ::testing::WithParamInterface<StopKey> {};
+
+// Cancel is the wait dialog's only button and so its default: Enter
+// presses it as Escape and Space on it do, and the save is cancelled
+// quietly, never told as one that could not be saved.
+TEST_P(WaitDialogKeyTest, AKeyThatStopsTheWaitCancelsTheSaveQuietly) {
+  const std::wstring released = dir_.path() + L"\\update-answer";
+  StartWith(std::string("reply 4:1 1 text K42;\n") + "reply 4:4 4 text K42;a;b;c;d;e;f;g;h;i;j;k;l;m;" +
+            kRecord + "\nhold 4:2 " + winhelpers::ToUtf8(released.c_str()) + "\nreply 4:2 2 text K42;\n");
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(kAppointment)));
+  ASSERT_EQ(scheduler_->Commit(0, NOT_SHOW_SETTING), S_OK);
+  std::string longer = kAppointment;
+  longer.replace(longer.find("\"30\""), 4, "\"45\"");
+  ASSERT_HRESULT_SUCCEEDED(scheduler_->SetMeetingInfo(nullptr, _bstr(longer.c_str())));
+
+  g_requestSent = [this] { return ScheduleTexts().size() == 3; };
+  g_stopKey = GetParam().key;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &PressStopKey);
+  const HRESULT hr = scheduler_->Commit(0, NOT_SHOW_SETTING);
+  ::KillTimer(nullptr, timer);
+  g_requestSent = nullptr;
+  test_support::WriteBytes(released, "");
+
+  EXPECT_EQ(hr, E_ABORT);
+  BSTR error = nullptr;
+  ASSERT_EQ(scheduler_->GetActionError(&error), S_OK);
+  EXPECT_EQ(std::wstring(error != nullptr ? error : L""), L"");
+  ::SysFreeString(error);
+  EXPECT_TRUE(messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WaitDialogKeyTest,
+                         ::testing::Values(StopKey{"Enter", VK_RETURN}, StopKey{"Escape", VK_ESCAPE},
+                                           StopKey{"Space", VK_SPACE}),
+                         [](const ::testing::TestParamInfo<StopKey>& info) {
+                           return std::string(info.param.what);
+                         });
+
 // The same without a sink to keep it: the meeting is deleted and the user
 // told; the scheduler stays without a meeting.
 TEST_F(CommitFlowTest, AMeetingMadeAfterTheUserStoppedWaitingThatNoOneKeepsIsDeleted) {

@@ -104,6 +104,13 @@ void CEditDomainsWnd::OnInitWindow() {
   ApplyDomainLock();
   ShowDomainList();
   SetEditorIcons();
+  // As in any dialog, the keyboard starts in the first field, which a
+  // screen reader names; with the list locked, on Close.
+  if (edit_ != nullptr && edit_->IsEnabled()) {
+    edit_->SetFocus();
+  } else if (cancel_ != nullptr) {
+    cancel_->SetFocus();
+  }
 }
 
 void CEditDomainsWnd::InitControls() {

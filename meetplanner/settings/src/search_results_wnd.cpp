@@ -2,13 +2,17 @@
 
 #include <windows.h>
 
+#include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/core/high_dpi.h"
 #include "duilib/markup/dialog_builder.h"
 #include "duilib/window/paint_manager_ui.h"
+#include "meetplanner/requests/planner_strings.h"
 
 namespace {
 
 constexpr UINT kRowLayout = 502;
+// "Alternative hosts": the people the alternate hosts' picker offers.
+constexpr UINT kResultsName = 229;
 
 DuiLib::CContainerUI* Body(DuiLib::CListUI* list) {
   return list != nullptr ? list->GetList() : nullptr;
@@ -199,6 +203,11 @@ void CSearchResultsWnd::OnLayoutBuilt() {
   DuiLib::CControlUI* list =
       manager != nullptr ? manager->FindControl(L"list_searched_public_groups") : nullptr;
   list_ = list != nullptr ? static_cast<DuiLib::CListUI*>(list->GetInterface(L"List")) : nullptr;
+  // A screen reader names the list by what it offers.
+  if (list_ != nullptr) {
+    if (DuiLib::CAccProxyObject* proxy = list_->GetAccProxyObject())
+      proxy->SetDisplayName(LoadPlannerString(kResultsName).c_str());
+  }
 }
 
 LRESULT CSearchResultsWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

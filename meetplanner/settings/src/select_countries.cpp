@@ -156,6 +156,9 @@ void CSelectCountries::OnLayoutBuilt() {
   tollFree_ = AsCheckBox(m.FindControl(L"chk_toll_free"));
   if (tollFree_ != nullptr) tollFree_->SetText(LoadPlannerString(kTollFree).c_str());
   list_ = Find<DuiLib::CListUI>(m, L"list_countries", L"List");
+  if (list_ != nullptr) {
+    if (DuiLib::CAccProxyObject* proxy = list_->GetAccProxyObject()) proxy->SetDisplayName(title.c_str());
+  }
   selector_ = Find<DuiLib::CContainerUI>(m, L"panel_selector", L"Container");
 }
 
@@ -345,6 +348,8 @@ LRESULT CSelectCountries::MessageHandler(UINT message, WPARAM wParam, LPARAM, bo
     row->NotifyAccStatusChange();
   } else if (wParam == VK_UP || wParam == VK_DOWN) {
     MoveCurrentRow(wParam == VK_UP ? -1 : 1);
+    // The list with the focus would move its row a second time.
+    handled = focus != nullptr && focus == list_;
   }
   return 0;
 }

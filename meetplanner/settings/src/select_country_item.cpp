@@ -49,6 +49,9 @@ void CSelectCountryItem::DoInit() {
   if (checkBox_ == nullptr) return;
   checkBox_->SetCheckWithoutNotify(initialCheck_);
   checkBox_->SetText(name_.c_str());
+  // The list is the one Tab stop of the countries: its rows are reached by
+  // the arrows and checked by Space, never each by its own Tab.
+  checkBox_->SetKeyboardEnabled(false);
   checkBox_->OnNotify += DuiLib::MakeDelegate(this, &CSelectCountryItem::OnCheckBoxNotify);
   textColor_ = checkBox_->GetTextColor();
 }

@@ -1,0 +1,525 @@
+// The scheduling component's windows by keyboard and screen reader, in the
+// states the gallery opens them in (window_gallery_test.cpp) and in their
+// error states, in each interface language: where the focus is as a window
+// opens, Tab and Shift+Tab round every stop (each named, with a role a
+// screen reader can tell, in view; test_support/keyboard_walk.h), and what
+// the window answers to Escape and Enter. The keys are posted to the
+// windows and taken by the loop that shows them, through the toolkit's
+// pre-translation, as a user's keys are.
+#include <windows.h>
+#include <oleacc.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "duilib/controls/list_ui.h"
+#include "duilib/controls/rich_edit_ui.h"
+#include "meetplanner/windows/warning_dialog.h"
+#include "settings_window_driver.h"
+#include "test_support/keyboard_walk.h"
+#include "test_support/window_checks.h"
+#include "test_support/window_gallery.h"
+
+namespace {
+
+using namespace settings_window_test;
+using test_support::FocusStop;
+using test_support::GalleryLanguage;
+using test_support::GalleryWalk;
+using test_support::KeyWalk;
+
+// The visible window of that class on this thread, else null.
+HWND ThreadWindow(const wchar_t* windowClass) {
+  struct Search {
+    const wchar_t* windowClass;
+    HWND found;
+  } search = {windowClass, nullptr};
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND window, LPARAM data) {
+        auto* s = reinterpret_cast<Search*>(data);
+        wchar_t name[64] = {};
+        ::GetClassNameW(window, name, 64);
+        if (wcscmp(name, s->windowClass) != 0 || !::IsWindowVisible(window)) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND DomainEditor() {
+  return ThreadWindow(L"ScheduleCEditDomains");
+}
+HWND CountryPicker() {
+  return ThreadWindow(L"CSelectCountriesForTelephony");
+}
+
+DuiLib::CControlUI* FindIn(HWND window, const wchar_t* name) {
+  DuiLib::CPaintManagerUI* manager = window != nullptr ? test_support::ManagerOf(window) : nullptr;
+  return manager != nullptr ? manager->FindControl(name) : nullptr;
+}
+
+std::string Utf8(const std::wstring& text) {
+  return ToUtf8(text.c_str());
+}
+std::string Text(UINT id) {
+  return Utf8(LoadPlannerString(id));
+}
+
+std::string Names(const std::vector<FocusStop>& stops) {
+  std::string names;
+  for (const FocusStop& stop : stops) names += (names.empty() ? "" : " ") + stop.name;
+  return names;
+}
+
+GalleryWalk::Step KeyTo(std::function<HWND()> window, UINT key, bool shift = false) {
+  return [window, key, shift] {
+    const HWND shown = window();
+    if (shown == nullptr) return false;
+    test_support::PostKeyPress(shown, key, shift);
+    return true;
+  };
+}
+
+// Where the focus of `window()` is now, into `stop`.
+GalleryWalk::Step LookAt(std::function<HWND()> window, FocusStop* stop) {
+  return [window, stop] {
+    const HWND shown = window();
+    DuiLib::CPaintManagerUI* manager = shown != nullptr ? test_support::ManagerOf(shown) : nullptr;
+    if (manager == nullptr) return false;
+    manager->RunPendingLayout();
+    *stop = FocusStop();
+    test_support::ReadFocus(*manager, stop);
+    return true;
+  };
+}
+
+// Tab until the named control has the focus (at most 20 presses).
+GalleryWalk::Step TabTo(std::function<HWND()> window, const wchar_t* name) {
+  auto presses = std::make_shared<int>(0);
+  return [window, name, presses] {
+    const HWND shown = window();
+    DuiLib::CPaintManagerUI* manager = shown != nullptr ? test_support::ManagerOf(shown) : nullptr;
+    if (manager == nullptr) return false;
+    DuiLib::CControlUI* focus = manager->GetFocus();
+    if (focus != nullptr && focus->GetName() == name) return true;
+    if (++*presses > 20) {
+      ADD_FAILURE() << "Tab never reaches " << Utf8(name);
+      return true;
+    }
+    test_support::PostKeyPress(shown, VK_TAB);
+    return false;
+  };
+}
+
+GalleryWalk::Step Gone(std::function<HWND()> window) {
+  return [window] { return window() == nullptr; };
+}
+
+// The settings window's link that opens the window, pressed as a click.
+GalleryWalk::Step OpenBy(CDuiSettingWnd& window, const wchar_t* link) {
+  return [&window, link] {
+    if (!settings_test::Shown(window, link)) return false;
+    window.GetPaintManager()->SendNotify(Find(window, link), L"link");
+    return true;
+  };
+}
+
+class KeyboardWalkTest : public SettingsWindowTest, public ::testing::WithParamInterface<GalleryLanguage> {
+ protected:
+  void SetUp() override {
+    SettingsWindowTest::SetUp();
+    previousLanguage_ = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+    g_uiLanguage = GetParam().language;
+  }
+  void TearDown() override {
+    winhelpers::SetUiLanguageSource(previousLanguage_);
+    SettingsWindowTest::TearDown();
+  }
+  // Signs in with the account configuration `config` and `capabilities`.
+  void SignInWith(const Json::Value& config, std::uint32_t capabilities) {
+    proto::UserProfile profile;
+    profile.set_host_id("me@x.com");
+    profile.set_basic_user(0);
+    profile.set_num_11(1);  // the account may restrict who joins
+    info_ = settings_test::SignedIn(winhelpers::WriteCompactJson(config).c_str(), profile);
+    g_capabilities = capabilities;
+    DuiLib::CPaintManagerUI::SetResourceDll(info_->GetResourceModule());
+  }
+  // The settings window shown, `steps` run in its loop, then Cancel; the
+  // window's answer.
+  UINT Run(CDuiSettingWnd& window, std::vector<GalleryWalk::Step> steps) {
+    steps.push_back([&window] {
+      if (!settings_test::Shown(window, L"btn_cancel")) return false;
+      settings_test::Activate(window, L"btn_cancel");
+      return true;
+    });
+    GalleryWalk walk(
+        steps,
+        [&window] {
+          for (HWND open : {DomainEditor(), CountryPicker()})
+            if (open != nullptr) ::PostMessageW(open, WM_CLOSE, 0, 0);
+          if (window.GetHWND() != nullptr) ::PostMessageW(window.GetHWND(), WM_CLOSE, 0, 0);
+        },
+        96);
+    const UINT answer = window.ShowModal(nullptr);
+    EXPECT_TRUE(walk.Done()) << walk.Failure();
+    return answer;
+  }
+  winhelpers::UiLanguageSource previousLanguage_ = nullptr;
+};
+
+Json::Value DomainAccount() {
+  Json::Value config(Json::objectValue);
+  config["userOption3"] = 268435456;  // only signed-in users, by default
+  config["meetingAuths"][0]["authId"] = "dom";
+  config["meetingAuths"][0]["authName"] = "Company domains";
+  config["meetingAuths"][0]["authType"] = 1;
+  config["meetingAuths"][0]["authDomain"] = "example.com,example.org";
+  config["meetingAuths"][0]["defaultAuth"] = true;
+  return config;
+}
+
+// The sign-in domain editor opens on its list, named by its explanation;
+// Tab and Shift+Tab go round its list, Cancel and Save, also after a save
+// that failed; Escape closes it.
+TEST_P(KeyboardWalkTest, TheDomainEditorOpensOnItsListAndIsWalkedRoundAlsoAfterAFailedSave) {
+  SignInWith(DomainAccount(), kCapMeetingAuth);
+  CDuiSettingWnd window(L"[]", L"");
+  KeyWalk opened, failed;
+  std::wstring error;
+  std::vector<GalleryWalk::Step> steps;
+  steps.push_back([&window] {
+    if (!settings_test::Shown(window, L"btn_more")) return false;
+    settings_test::Activate(window, L"btn_more");
+    return true;
+  });
+  steps.push_back(OpenBy(window, L"link_domain_edit"));
+  test_support::AppendKeyWalk(&steps, &DomainEditor, &opened);
+  // A bad entry, saved by Enter on Save.
+  steps.push_back([] {
+    auto* edit = static_cast<DuiLib::CRichEditUI*>(FindIn(DomainEditor(), L"edit_domain_list"));
+    if (edit == nullptr) return false;
+    edit->SetText(L"example.com, not a domain");
+    return true;
+  });
+  steps.push_back(TabTo(&DomainEditor, L"button_save"));
+  steps.push_back(KeyTo(&DomainEditor, VK_RETURN));
+  steps.push_back([&error] {
+    DuiLib::CControlUI* label = FindIn(DomainEditor(), L"label_domain_error_info");
+    if (label == nullptr || label->GetText().IsEmpty()) return false;
+    error = label->GetText().GetData();
+    return true;
+  });
+  test_support::AppendKeyWalk(&steps, &DomainEditor, &failed);
+  steps.push_back(KeyTo(&DomainEditor, VK_ESCAPE));
+  steps.push_back(Gone(&DomainEditor));
+  EXPECT_EQ(Run(window, steps), kSettingCancelled);
+
+  for (const std::string& fault : test_support::KeyWalkFaults(opened)) ADD_FAILURE() << "opened: " << fault;
+  for (const std::string& fault : test_support::KeyWalkFaults(failed)) ADD_FAILURE() << "failed: " << fault;
+  EXPECT_EQ(opened.first.name, "edit_domain_list");
+  EXPECT_EQ(opened.first.role, ROLE_SYSTEM_TEXT);
+  EXPECT_NE(opened.first.accName.find(Text(251)), std::string::npos) << opened.first.accName;
+  EXPECT_EQ(Names(opened.forward), "button_cancel button_save edit_domain_list");
+  EXPECT_EQ(Utf8(error), Text(254)) << "Enter on Save saved";
+  EXPECT_EQ(Names(failed.forward), "edit_domain_list button_cancel button_save");
+}
+
+// Enter on Save hands a good list back and closes the editor; Escape
+// closes it and hands nothing back.
+TEST_P(KeyboardWalkTest, TheDomainEditorSavesByEnterOnSaveAndEscapeKeepsTheList) {
+  SignInWith(DomainAccount(), kCapMeetingAuth);
+  CDuiSettingWnd window(L"[]", L"");
+  std::wstring afterEscape, afterSave;
+  const auto digest = [&window] {
+    DuiLib::CControlUI* control = Find(window, L"domain_digest");
+    return control != nullptr ? std::wstring(control->GetText().GetData()) : std::wstring(L"<none>");
+  };
+  const auto typeList = [](const wchar_t* list) -> GalleryWalk::Step {
+    return [list] {
+      auto* edit = static_cast<DuiLib::CRichEditUI*>(FindIn(DomainEditor(), L"edit_domain_list"));
+      if (edit == nullptr) return false;
+      edit->SetText(list);
+      return true;
+    };
+  };
+  std::vector<GalleryWalk::Step> steps;
+  steps.push_back([&window] {
+    if (!settings_test::Shown(window, L"btn_more")) return false;
+    settings_test::Activate(window, L"btn_more");
+    return true;
+  });
+  steps.push_back(OpenBy(window, L"link_domain_edit"));
+  steps.push_back(typeList(L"escaped.example"));
+  steps.push_back(KeyTo(&DomainEditor, VK_ESCAPE));
+  steps.push_back(Gone(&DomainEditor));
+  steps.push_back([&] {
+    afterEscape = digest();
+    return true;
+  });
+  steps.push_back(OpenBy(window, L"link_domain_edit"));
+  steps.push_back(typeList(L"saved.example"));
+  steps.push_back(TabTo(&DomainEditor, L"button_save"));
+  steps.push_back(KeyTo(&DomainEditor, VK_RETURN));
+  steps.push_back(Gone(&DomainEditor));
+  steps.push_back([&] {
+    afterSave = digest();
+    return true;
+  });
+  EXPECT_EQ(Run(window, steps), kSettingCancelled);
+  EXPECT_EQ(afterEscape.find(L"escaped.example"), std::wstring::npos) << Utf8(afterEscape);
+  EXPECT_NE(afterSave.find(L"saved.example"), std::wstring::npos) << Utf8(afterSave);
+}
+
+Json::Value CountryAccount() {
+  Json::Value config(Json::objectValue);
+  config["roomMeetingId"] = "1234567890";
+  config["supportFeatureOptions"] = 1;
+  Json::Value& countries = config["availableDialinCountry"];
+  countries["hash"] = "h1";
+  countries["includedTollfree"] = false;
+  countries["enableIncludeTollFree"] = true;
+  for (const char* code : {"DE", "FR", "IT", "ES", "GB", "NL", "BE", "CH", "AT", "SE", "NO", "DK", "FI",
+                           "PL", "PT", "IE", "US", "CA", "BR", "MX", "JP", "TW", "AU", "NZ", "IN"})
+    countries["allCountries"].append(code);
+  for (const char* code : {"DE", "FR"}) countries["selectedCountries"].append(code);
+  return config;
+}
+
+std::wstring ChosenCountries() {
+  DuiLib::CControlUI* chosen = FindIn(CountryPicker(), L"txt_selected");
+  return chosen != nullptr ? std::wstring(chosen->GetText().GetData()) : std::wstring();
+}
+
+// The country picker: the countries are one Tab stop, a list named by what
+// it lists, with the arrows inside it; Space there checks the current row;
+// Escape drops the change, Enter on Done hands it back.
+TEST_P(KeyboardWalkTest, TheCountriesAreOneNamedStopWithTheArrowsInside) {
+  SignInWith(CountryAccount(), kCapDialinCountry);
+  CDuiSettingWnd window(L"[]", L"");
+  KeyWalk walk;
+  FocusStop inList;
+  std::wstring before, afterSpace;
+  bool closedByEscape = false;
+  std::vector<GalleryWalk::Step> steps = {OpenBy(window, L"link_country_select")};
+  test_support::AppendKeyWalk(&steps, &CountryPicker, &walk);
+  steps.push_back([&] {
+    before = ChosenCountries();
+    return !before.empty();
+  });
+  steps.push_back(TabTo(&CountryPicker, L"list_countries"));
+  // Down twice from no row: the second country, checked by Space.
+  steps.push_back(KeyTo(&CountryPicker, VK_DOWN));
+  steps.push_back(KeyTo(&CountryPicker, VK_DOWN));
+  steps.push_back(LookAt(&CountryPicker, &inList));
+  // As the user sees the list with the focus and its current row.
+  steps.push_back([language = std::string(GetParam().name)] {
+    const HWND picker = CountryPicker();
+    if (DuiLib::CPaintManagerUI* manager = test_support::ManagerOf(picker)) manager->RunPendingLayout();
+    ::RedrawWindow(picker, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    test_support::SaveWindowPicture(picker, "keyboard_walk_pictures",
+                                    "country_picker_list_focused_" + language + ".png");
+    return true;
+  });
+  steps.push_back(KeyTo(&CountryPicker, VK_SPACE));
+  steps.push_back([&] {
+    afterSpace = ChosenCountries();
+    return true;
+  });
+  steps.push_back(KeyTo(&CountryPicker, VK_ESCAPE));
+  steps.push_back([&] {
+    closedByEscape = CountryPicker() == nullptr;
+    return closedByEscape;
+  });
+  EXPECT_EQ(Run(window, steps), kSettingCancelled);
+
+  for (const std::string& fault : test_support::KeyWalkFaults(walk)) ADD_FAILURE() << fault;
+  EXPECT_EQ(walk.first.name, "edit_search");
+  EXPECT_EQ(Names(walk.forward), "list_countries txt_selected chk_toll_free btn_done edit_search");
+  const auto list = std::find_if(walk.forward.begin(), walk.forward.end(),
+                                 [](const FocusStop& stop) { return stop.name == "list_countries"; });
+  ASSERT_NE(list, walk.forward.end());
+  EXPECT_EQ(list->accName, Text(142));
+  EXPECT_EQ(list->role, ROLE_SYSTEM_LIST);
+  EXPECT_EQ(inList.name, "list_countries") << "the arrows stay inside the list";
+  // The second country in the language's order, checked or cleared.
+  EXPECT_NE(afterSpace, before) << "Space on the current country";
+  EXPECT_TRUE(closedByEscape);
+}
+
+TEST_P(KeyboardWalkTest, EnterOnDoneHandsTheCountriesBack) {
+  SignInWith(CountryAccount(), kCapDialinCountry);
+  CDuiSettingWnd window(L"[]", L"");
+  std::vector<GalleryWalk::Step> steps = {
+      OpenBy(window, L"link_country_select"), TabTo(&CountryPicker, L"list_countries"),
+      KeyTo(&CountryPicker, VK_DOWN),         KeyTo(&CountryPicker, VK_DOWN),
+      KeyTo(&CountryPicker, VK_SPACE),        TabTo(&CountryPicker, L"btn_done"),
+      KeyTo(&CountryPicker, VK_RETURN),       Gone(&CountryPicker)};
+  EXPECT_EQ(Run(window, steps), kSettingCancelled);
+  // The settings window holds the change (its answer is the settings JSON
+  // it would send): the second country in the language's order checked,
+  // or cleared where it was one of the two.
+  const Json::Value sent = SettingsOf(window);
+  const Json::ArrayIndex chosen = sent["availableDialinCountry"]["selectedCountries"].size();
+  EXPECT_TRUE(chosen == 1u || chosen == 3u) << winhelpers::WriteCompactJson(sent);
+}
+
+// The alternate hosts' results: a list named by what it offers.
+TEST_P(KeyboardWalkTest, TheHostsResultsListIsNamed) {
+  SignInWith(Json::Value(Json::objectValue), kCapAlternateHosts);
+  CDuiSettingWnd window(L"[]", L"");
+  window.SetInvitees(
+      L"[{\"email\":\"ann@x.com\",\"displayName\":\"Ann Lee\"},{\"email\":\"andy@x.com\",\"displayName\":"
+      L"\"Andy Moss\"}]");
+  std::string name;
+  LONG role = 0;
+  std::vector<GalleryWalk::Step> steps = {
+      [&window] {
+        if (!settings_test::Shown(window, L"btn_more")) return false;
+        settings_test::Activate(window, L"btn_more");
+        return true;
+      },
+      [&window] {
+        CBuddySelectBoxUI* box = window.GetAlternateHostBox();
+        if (box == nullptr || !box->IsVisible() || box->GetRichEdit() == nullptr) return false;
+        window.GetPaintManager()->SetFocus(box->GetRichEdit());
+        for (wchar_t ch : std::wstring(L"an")) ::PostMessageW(window.GetHWND(), WM_CHAR, ch, 1);
+        return true;
+      },
+      [&] {
+        DuiLib::CControlUI* list =
+            FindIn(ThreadWindow(L"KPSearchResultsClass"), L"list_searched_public_groups");
+        if (list == nullptr) return false;
+        name = AccName(list) == L"<no object>" ? "" : Utf8(AccName(list));
+        VARIANT self = test_support::AccSelf();
+        VARIANT value;
+        ::VariantInit(&value);
+        if (list->GetAccProxyObject() != nullptr &&
+            list->GetAccProxyObject()->get_accRole(self, &value) == S_OK)
+          role = value.lVal;
+        return true;
+      },
+  };
+  Run(window, steps);
+  EXPECT_EQ(name, Text(229));
+  EXPECT_EQ(role, ROLE_SYSTEM_LIST);
+}
+
+// The passcode breaking the account's rules: its error shown, the window
+// is still walked round, each stop named and in view; Escape cancels.
+TEST_P(KeyboardWalkTest, TheSettingsWindowIsWalkedRoundWithThePasscodeBreakingItsRules) {
+  Json::Value config(Json::objectValue);
+  config["passwordRulesOption"] = 26;  // a letter, a digit and a special character
+  config["passwordMinLength"] = 8;
+  SignInWith(config, 0);
+  CDuiSettingWnd window(L"[]", L"");
+  KeyWalk walk;
+  std::wstring error;
+  std::vector<GalleryWalk::Step> steps = {
+      [&window] {
+        if (!settings_test::Shown(window, L"chk_password")) return false;
+        if (!settings_test::Checked(window, L"chk_password"))
+          settings_test::Activate(window, L"chk_password");
+        return true;
+      },
+      [&window] {
+        const HWND native = settings_test::FocusPassword(window);
+        if (native == nullptr) return false;
+        settings_test::ClearAndType(native, L"ab");
+        return true;
+      },
+      KeyTo([&window] { return window.GetHWND(); }, VK_TAB),
+      [&] {
+        DuiLib::CControlUI* label = Find(window, L"lb_pwderr_info");
+        if (label == nullptr || !label->IsVisible()) return false;
+        error = label->GetText().GetData();
+        return true;
+      },
+  };
+  test_support::AppendKeyWalk(
+      &steps, [&window] { return window.GetHWND(); }, &walk, 120);
+  steps.push_back(KeyTo([&window] { return window.GetHWND(); }, VK_ESCAPE));
+  // Escape ends the loop before another tick; a window left open is given up.
+  steps.push_back([&window] { return !::IsWindowVisible(window.GetHWND()); });
+  GalleryWalk driver(
+      steps, [&window] { ::PostMessageW(window.GetHWND(), WM_CLOSE, 0, 0); }, 96);
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_EQ(driver.Failure(), "");
+  EXPECT_FALSE(error.empty());
+  for (const std::string& fault : test_support::KeyWalkFaults(walk)) ADD_FAILURE() << fault;
+  EXPECT_GT(walk.forward.size(), 5u);
+}
+
+// Every option the account and the client offer, opened: the window is
+// walked round its options, each stop named and scrolled into view.
+TEST_P(KeyboardWalkTest, TheSettingsWindowWithEveryOptionOpenIsWalkedRound) {
+  SignInWithEveryOption(&info_);
+  DuiLib::CPaintManagerUI::SetResourceDll(info_->GetResourceModule());
+  CDuiSettingWnd window(L"[]", L"");
+  KeyWalk walk;
+  const auto shown = [&window] { return window.GetHWND(); };
+  std::vector<GalleryWalk::Step> steps = {[&window] {
+    if (!settings_test::Shown(window, L"btn_more")) return false;
+    settings_test::Activate(window, L"btn_more");
+    return true;
+  }};
+  test_support::AppendKeyWalk(&steps, shown, &walk, 150);
+  steps.push_back(KeyTo(shown, VK_ESCAPE));
+  steps.push_back([&window] { return !::IsWindowVisible(window.GetHWND()); });
+  GalleryWalk driver(
+      steps, [&window] { ::PostMessageW(window.GetHWND(), WM_CLOSE, 0, 0); }, 96);
+  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+  EXPECT_EQ(driver.Failure(), "");
+  for (const std::string& fault : test_support::KeyWalkFaults(walk)) ADD_FAILURE() << fault;
+  EXPECT_GT(walk.forward.size(), 20u) << Names(walk.forward);
+}
+
+// The warnings open on OK, named; Tab goes round; Escape is Back where
+// Back shows, else the close box.
+struct WarningCase {
+  int id;
+  const char* name;
+};
+TEST_P(KeyboardWalkTest, TheWarningsOpenOnOkAndAreWalkedRound) {
+  SignInWith(Json::Value(Json::objectValue), 0);
+  for (const WarningCase& warningCase :
+       {WarningCase{kDurationWarningId, "duration"}, WarningCase{kDeletedWarningId, "deleted"},
+        WarningCase{kInvitationEditedWarningId, "edited"}}) {
+    SCOPED_TRACE(warningCase.name);
+    CDuiWarningWithNotShowAgain warning(warningCase.id);
+    const auto shown = [] { return ThreadWindow(L"DuiWarningWithNotShowAgain"); };
+    KeyWalk walk;
+    std::vector<GalleryWalk::Step> steps;
+    test_support::AppendKeyWalk(&steps, shown, &walk);
+    steps.push_back(KeyTo(shown, VK_ESCAPE));
+    steps.push_back([shown] { return shown() == nullptr; });
+    GalleryWalk driver(
+        steps,
+        [shown] {
+          if (HWND open = shown()) ::PostMessageW(open, WM_SYSCOMMAND, SC_CLOSE, 0);
+        },
+        96);
+    const UINT answer = warning.ShowModal();
+    EXPECT_EQ(driver.Failure(), "");
+    EXPECT_NE(answer, kWarningOk) << "Escape never confirms";
+    for (const std::string& fault : test_support::KeyWalkFaults(walk)) ADD_FAILURE() << fault;
+    EXPECT_EQ(walk.first.name, "btn_ok");
+  }
+}
+
+std::string LanguageName(const ::testing::TestParamInfo<GalleryLanguage>& info) {
+  std::string name = info.param.name;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, KeyboardWalkTest, ::testing::ValuesIn(test_support::GalleryLanguages()),
+                         LanguageName);
+
+}  // namespace

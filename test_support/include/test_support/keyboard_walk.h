@@ -1,0 +1,64 @@
+// The keyboard walk of a shown toolkit window, as its user who cannot use a
+// mouse meets it: where the focus is when the window opens, Tab and
+// Shift+Tab through every stop, and what a screen reader reads of each stop
+// through the accessibility object the toolkit gives it (its name, its
+// role) and whether the stop is in view. The keys are posted to the window
+// as the keyboard gives them, so they take the path a user's keys take: the
+// loop that runs, the toolkit's pre-translation, the window.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "test_support/window_gallery.h"
+
+namespace DuiLib {
+class CPaintManagerUI;
+}  // namespace DuiLib
+
+namespace test_support {
+
+struct FocusStop {
+  const void* control = nullptr;  // which control, to tell stops apart
+  std::string name;               // the control's name in its layout (UTF-8)
+  std::string accName;            // what a screen reader reads (UTF-8)
+  LONG role = 0;                  // ROLE_SYSTEM_*
+  bool inView = false;            // inside the window and every box round it
+};
+bool operator==(const FocusStop& a, const FocusStop& b);
+
+// The stop that has the focus of `manager`'s window; false when no control
+// has it.
+bool ReadFocus(DuiLib::CPaintManagerUI& manager, FocusStop* stop);
+
+// One line for a stop: "name 'accessible name' role".
+std::string Describe(const FocusStop& stop);
+
+// A key pressed and released, with Shift held or not, posted to `window`.
+void PostKeyPress(HWND window, UINT key, bool shift = false);
+
+struct KeyWalk {
+  bool opened = false;              // the first focus was read
+  FocusStop first;                  // where the focus is as the window opens
+  std::vector<FocusStop> forward;   // each Tab's stop, until it comes round
+  std::vector<FocusStop> backward;  // each Shift+Tab's stop, likewise
+  bool forwardRound = false;        // Tab came back to the first stop
+  bool backwardRound = false;
+};
+
+// The steps of a walk of the toolkit window `window()`, appended to
+// `steps`: the first focus, then Tab until the focus is back on it (at
+// most `limit` presses), then Shift+Tab the same way.
+void AppendKeyWalk(std::vector<GalleryWalk::Step>* steps, std::function<HWND()> window, KeyWalk* walk,
+                   int limit = 60);
+
+// The walk's faults, a line each: the first focus on no control or on one
+// without a name; a stop without a name, with the role of a bare pane or
+// window, or out of view; Tab or Shift+Tab never coming round; Shift+Tab
+// not going back the way Tab came.
+std::vector<std::string> KeyWalkFaults(const KeyWalk& walk);
+
+}  // namespace test_support
