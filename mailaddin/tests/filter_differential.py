@@ -106,7 +106,10 @@ WRITTEN_ATTRIBUTES = {
     "style", "align", "dir", "title", "href", "color", "face", "size", "border", "cellpadding", "cellspacing",
     "width", "bgcolor", "colspan", "rowspan", "valign",
 }
-LINK = re.compile(r"(?i)(https?://|mailto:|tel:)[^\x00-\x20\x7f]*\Z")
+# A link's address holds no blank, control or invisible character
+# (blank_text.h, control_characters.h), however written.
+LINK = re.compile("(?i)(https?://|mailto:|tel:)[^\x00-\x20\x7f-\xa0\xad\u061c\u180e\u2000-\u200f"
+                  "\u2028\u2029\u202f\u205f-\u2064\u3000\ufeff]*\\Z")
 PLAIN_VALUE = re.compile(r"[A-Za-z0-9 #%.,\-_]{0,100}\Z")
 
 
