@@ -635,6 +635,27 @@ TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
       {"an image in a heading, whose end closes the bold, then a table",
        L"<p><b>Join</p><h2><img src=x> Online</h2><table><td>Dial in</table>",
        L"<p><b>Join</b></p><h2><b> Online</b></h2><table><td>Dial in</td></table>"},
+      // A heading holding only a logo, white space or a control: what a
+      // browser re-made in it closes with it, and the table after it stands
+      // in none of it (the text after the table does).
+      {"a heading holding only an image, then a table, in the link",
+       L"<p><a href=\"https://meet.example.com/j/1\">Join</p><h2><img src=\"logo.png\"></h2><table><tr><td>Dial "
+       L"in</td><td>+1 555 0100</td></tr></table>",
+       L"<p><a href=\"https://meet.example.com/j/1\">Join</a></p><h2></h2><table><tr><td>Dial in</td><td>+1 555 "
+       L"0100</td></tr></table>"},
+      {"a heading holding only an image, then a table, in bold",
+       L"<p><b>Join</p><h2><img src=x></h2><table><td>Dial in</table>Passcode",
+       L"<p><b>Join</b></p><h2></h2><table><td>Dial in</td></table><b>Passcode</b>"},
+      {"a heading holding only white space", L"<p><b>Join</p><h2> </h2><table><td>Dial in</table>",
+       L"<p><b>Join</b></p><h2> </h2><table><td>Dial in</td></table>"},
+      {"a heading holding only an input", L"<p><b>Join</p><h2><input></h2><table><td>Dial in</table>",
+       L"<p><b>Join</b></p><h2></h2><table><td>Dial in</td></table>"},
+      {"a heading closed by another heading's end tag", L"<p><b>Join</p><h2><img src=x></h4><table><td>Dial "
+       L"in</table>",
+       L"<p><b>Join</b></p><h2></h2><table><td>Dial in</td></table>"},
+      {"a heading holding only an image in a layout table's cell",
+       L"<table><tr><td><p><b>Join</p><h2><img src=x></h2><table><td>Dial in</table></table>",
+       L"<table><tr><td><p><b>Join</b></p><h2></h2><table><td>Dial in</td></table></td></tr></table>"},
       // Owed past the paragraph it was re-made in: a browser re-made it
       // before that paragraph, and what follows it stands in it too.
       {"an image, a paragraph a block closes, then a table",
@@ -695,6 +716,26 @@ TEST(InvitationHtml, AFormEndsInsideTheFormattingReMadeBeforeIt) {
       {"in a block that a browser re-made it before",
        L"<p><b>Dial</p><img src=x><div><form>Join</form>Passcode</div>",
        L"<p><b>Dial</b></p><div><div><b>Join</b></div><b>Passcode</b></div>"},
+      // A paragraph (and a button) in the form: a browser's form end
+      // implies the paragraph's and ends the form inside the formatting.
+      {"a paragraph in the form, after a line break in the text",
+       L"<p><b>Dial in</p>\n<form><p>Join</form>Passcode 1234",
+       L"<p><b>Dial in</b></p>\n<div><p><b>Join</b></p></div><b>Passcode 1234</b>"},
+      {"an invitation's join form, a button in its paragraph",
+       L"<p><font face=\"Segoe UI\" color=\"#252424\">Weekly sync</p>\n<form "
+       L"action=\"https://meet.example.com/j/1\"><p><button>Join meeting</button></form>Meeting ID: 900 111",
+       L"<p><font face=\"Segoe UI\" color=\"#252424\">Weekly sync</font></p>\n<div><p><font face=\"Segoe UI\" "
+       L"color=\"#252424\">Join meeting</font></p></div><font face=\"Segoe UI\" color=\"#252424\">Meeting ID: 900 "
+       L"111</font>"},
+      {"a paragraph in the form, after a logo", L"<p><b>Dial</p><img src=\"logo.png\"><form><p>Join</form>Passcode",
+       L"<p><b>Dial</b></p><div><p><b>Join</b></p></div><b>Passcode</b>"},
+      // Where the form holds a division, a browser's form end implies the
+      // paragraph's, leaves the division open and the text in it.
+      {"a paragraph in a division in the form", L"<p><b>Dial</p>\n<form><div><p>Join</form>Passcode",
+       L"<p><b>Dial</b></p>\n<div><div><p><b>Join</b></p><b>Passcode</b></div></div>"},
+      {"a paragraph holding a span in the form stays open after it",
+       L"<p><b>Dial</p><img src=x><form><p><span>Join</form>Passcode",
+       L"<p><b>Dial</b></p><div><p><b><span>JoinPasscode</span></b></p></div>"},
       // What was opened in the form stays open after it, in a browser too.
       {"formatting opened in the form", L"<p><b>Dial</p><img src=x><form>Join<i>now</form>Passcode",
        L"<p><b>Dial</b></p><div><b>Join<i>nowPasscode</i></b></div>"},
