@@ -1449,6 +1449,8 @@ def main():
     arguments.add_argument("--office", type=int, default=200, help="office-style invitations a seed")
     arguments.add_argument("--builder", type=int, default=0, help="e-mail builder invitations a seed")
     arguments.add_argument("--word", type=int, default=0, help="word processor invitations a seed")
+    arguments.add_argument("--shapes", type=int, default=0,
+                           help="invitations of the parts round a join link (the gate's shapes kind) a seed")
     arguments.add_argument("--shown", type=int, default=12, help="differences shrunk and shown at most")
     options = arguments.parse_args()
 
@@ -1466,7 +1468,8 @@ def main():
         generated += [generator.office() for _ in range(options.office)]
         generated += [generator.builder() for _ in range(options.builder)]
         generated += [generator.word_like() for _ in range(options.word)]
-        seed_of += [seed] * (options.soup + options.office + options.builder + options.word)
+        generated += [generator.invitation() for _ in range(options.shapes)]
+        seed_of += [seed] * (options.soup + options.office + options.builder + options.word + options.shapes)
     invitations = list(ROWS) + ["".join(pieces) for pieces in generated]
     pieces = [pieces_of(html) for html in ROWS] + generated
 
