@@ -671,6 +671,9 @@ TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
       // tag writes it.
       {"white space in a cell, then a paragraph's end", L"<table><td><p><u>Dial</p>\n </p> Join</table>",
        L"<table><td><p><u>Dial</u></p>\n <p></p><u> Join</u></td></table>"},
+      {"white space in a table's caption, then a paragraph's end",
+       L"<table><caption><p><u>Dial</p>\n </p> Join</caption></table>",
+       L"<table><caption><p><u>Dial</u></p>\n <p></p><u> Join</u></caption></table>"},
       {"white space in a cell, then a form",
        L"<table><td><center><b>Dial</center>\n<form>Room</form>Passcode</table>",
        L"<table><td><center><b>Dial</b></center>\n<b><div>Room</div>Passcode</b></td></table>"},
