@@ -149,6 +149,28 @@ void BM_FilterSelectsInTable(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterSelectsInTable)->Apply(Sizes);
 
+// A link whose address is the whole text: a plain one, and one of
+// references, each read as a character, whose length is judged before all
+// of it is read.
+void BM_FilterLongAddress(benchmark::State& state) {
+  const size_t size = static_cast<size_t>(state.range(0));
+  RunFilter(state, L"<a href=\"https://x.example/" + Repeated(L"a", size) + L"\">Join</a>");
+}
+BENCHMARK(BM_FilterLongAddress)->Apply(HostileSizes);
+void BM_FilterLongAddressOfReferences(benchmark::State& state) {
+  const size_t size = static_cast<size_t>(state.range(0));
+  RunFilter(state, L"<a href=\"https://x.example/" + Repeated(L"&nbsp;&amp;&#97;", size) + L"\">Join</a>");
+}
+BENCHMARK(BM_FilterLongAddressOfReferences)->Apply(HostileSizes);
+
+// Text of named references, each looked up among the names of blanks: an
+// invitation written with a reference for every space and sign.
+void BM_FilterNamedReferences(benchmark::State& state) {
+  RunFilter(state, Repeated(L"Join&nbsp;the&ThinSpace;meeting&hellip; &copy;&amp;&ZeroWidthSpace; ",
+                            static_cast<size_t>(state.range(0))));
+}
+BENCHMARK(BM_FilterNamedReferences)->Apply(HostileSizes);
+
 // Elements of names the filter does not know, each a new one: "<x0><x1>...".
 void BM_FilterNewNames(benchmark::State& state) {
   const size_t size = static_cast<size_t>(state.range(0));

@@ -106,7 +106,10 @@ WRITTEN_ATTRIBUTES = {
     "style", "align", "dir", "title", "href", "color", "face", "size", "border", "cellpadding", "cellspacing",
     "width", "bgcolor", "colspan", "rowspan", "valign",
 }
-LINK = re.compile(r"(?i)(https?://|mailto:|tel:)[^\x00-\x20\x7f]*\Z")
+# A link's address holds no blank, control or invisible character
+# (blank_text.h, control_characters.h), however written.
+LINK = re.compile("(?i)(https?://|mailto:|tel:)[^\x00-\x20\x7f-\xa0\xad\u061c\u180e\u2000-\u200f"
+                  "\u2028\u2029\u202f\u205f-\u2064\u3000\ufeff]*\\Z")
 PLAIN_VALUE = re.compile(r"[A-Za-z0-9 #%.,\-_]{0,100}\Z")
 
 
@@ -962,6 +965,85 @@ class Generator:
         pieces += [drop("</body>"), drop("</html>")]
         return [p for p in pieces if p]
 
+    def invitation(self):
+        """An invitation as the meeting clients and office tools write the
+        parts round the join link: a join form of a paragraph and a button,
+        a heading holding only a logo (or white space, or an input), a
+        fieldset's legend and a list's options, an address written with
+        references, centre and font as office tools write them; each end
+        tag may be left out, in a layout table's cell or in the body."""
+        r = self.random
+        drop = lambda text: "" if r.random() < 0.35 else text
+        fonts = ['<font face="Segoe UI" color="#252424">', "<font face=Arial>", '<font size=2 color="#404040">']
+        inline = lambda: r.choice(["<b>", "<strong>", "<u>", "<i>", self.link(), r.choice(fonts)])
+        end = lambda tag: "</%s>" % re.match(r"<(\w+)", tag).group(1)
+        blanks = ["&nbsp;", "&#160;", "&#x2009;", "&thinsp;", "&ZeroWidthSpace;", "&#8203;", "&NoBreak;", "&#12288;",
+                  "\u00a0", "\u200b"]
+        # Some addresses pasted with a blank, most written with a sign.
+        between = lambda: r.choice(blanks) if r.random() < 0.15 else r.choice(["&amp;", "&#35;", "-", ""])
+
+        def address():
+            number = "+1555%s%04d" % (between(), r.randint(0, 9999))
+            return r.choice(['<a href="tel:%s">' % number, '<a href="https://meet.example.com/j/1%s2">'
+                             % between(), '<a href="https://meet.example.com/j/1?pwd=a&amp;b=%d">'
+                             % r.randint(1, 9)])
+
+        def opened():
+            tag = inline()
+            return [tag, self.word(), drop(end(tag))] if r.random() < 0.5 else [tag, self.word()]
+
+        def numbers():
+            return (["<table>", "<tr>", "<td>", self.word(), drop("</td>"), "<td>", address(), "+1 555 0100",
+                     drop("</a>"), drop("</td>"), drop("</tr>"), drop("</table>")])
+
+        def part():
+            shape = r.random()
+            if shape < 0.2:
+                # The join form: a paragraph and a button, the text after it
+                # often right behind its end tag.
+                return ([r.choice(['<form action="https://meet.example.com/j/1">', "<form>"])] +
+                        r.choice([["<p>"], ["<p>", "<button>"], ["<div>", "<p>"], ["<button>"], ["<p>", "<br>"]]) +
+                        [self.word(), drop("</button>"), drop("</p>"), "</form>", self.word()])
+            if shape < 0.35:
+                heading = "h%d" % r.randint(1, 4)
+                inside = r.choice(['<img src="logo.png">', '<img src="banner.png" width=600 alt="">', " ",
+                                   "<input type=hidden>", '<img src="logo.png"> '])
+                # A logo's heading, often right before the dial-in numbers.
+                return (["<%s>" % heading, inside, r.choice(["</%s>" % heading, "</h%d>" % r.randint(1, 6), ""])] +
+                        (numbers() if r.random() < 0.5 else []))
+            if shape < 0.45:
+                return (["<fieldset>", "<legend>"] + opened() + [r.choice(["<button>", "<div>", "<li>", "<p>"]),
+                                                                   self.word(), drop("</legend>"),
+                                                                   drop("</fieldset>")])
+            if shape < 0.52:
+                return ([r.choice(["<option>", "<optgroup>", "<div><option>"])] + opened() +
+                        [r.choice(["<button>", "<div>", "<option>"]), self.word()])
+            if shape < 0.7:
+                return ["<p>"] + opened() + opened() + [drop("</p>")]
+            if shape < 0.8:
+                return ["<center>", r.choice(fonts), self.word(), drop("</font>"), drop("</center>")]
+            if shape < 0.9:
+                return ["<p>", address(), self.word(), drop("</a>"), drop("</p>")]
+            return numbers()
+
+        pieces = []
+        if r.random() < 0.3:
+            pieces += ["<html>", "<body>"]
+        layout = r.random() < 0.4
+        if layout:
+            pieces += ["<table width=100%>", "<tr>", "<td>"]
+        if r.random() < 0.5:
+            pieces.append(r.choice(fonts))
+        for _ in range(r.randint(2, 7)):
+            if r.random() < 0.3:
+                pieces += opened()
+            pieces += part()
+            pieces.append(r.choice(["", "\n", "\n", "<br>", "<img src=x>", "<div><br></div>"]))
+        if layout:
+            pieces += [drop("</td>"), drop("</tr>"), drop("</table>")]
+        pieces.append(self.word())
+        return [p for p in pieces if p]
+
     def word_like(self):
         """A word processor's invitation as a careless converter writes it:
         MsoNormal paragraphs, tables and list paragraphs whose formatting
@@ -1367,6 +1449,8 @@ def main():
     arguments.add_argument("--office", type=int, default=200, help="office-style invitations a seed")
     arguments.add_argument("--builder", type=int, default=0, help="e-mail builder invitations a seed")
     arguments.add_argument("--word", type=int, default=0, help="word processor invitations a seed")
+    arguments.add_argument("--shapes", type=int, default=0,
+                           help="invitations of the parts round a join link (the gate's shapes kind) a seed")
     arguments.add_argument("--shown", type=int, default=12, help="differences shrunk and shown at most")
     options = arguments.parse_args()
 
@@ -1384,7 +1468,8 @@ def main():
         generated += [generator.office() for _ in range(options.office)]
         generated += [generator.builder() for _ in range(options.builder)]
         generated += [generator.word_like() for _ in range(options.word)]
-        seed_of += [seed] * (options.soup + options.office + options.builder + options.word)
+        generated += [generator.invitation() for _ in range(options.shapes)]
+        seed_of += [seed] * (options.soup + options.office + options.builder + options.word + options.shapes)
     invitations = list(ROWS) + ["".join(pieces) for pieces in generated]
     pieces = [pieces_of(html) for html in ROWS] + generated
 

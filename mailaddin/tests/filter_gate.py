@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The invitation filter's regression gate.
 
-A fixed corpus of invitations of four kinds (office-style ones, an e-mail
+A fixed corpus of invitations of five kinds (office-style ones, an e-mail
 builder's, a word processor's with 25 to 60 formatting elements left open,
+the parts round a join link as meeting clients and office tools write them,
 and the written ones: the check's cases and realistic invitations) goes
 through the filter, and each is read as the check reads it
 (filter_differential.py: html5lib's words, lines, links and each word's
@@ -57,6 +58,7 @@ KINDS = {
     "office": (60101, 2500, lambda generator: generator.office()),
     "builder": (60102, 1500, lambda generator: generator.builder()),
     "word": (60103, 250, lambda generator: generator.word_like()),
+    "shapes": (60104, 2000, lambda generator: generator.invitation()),
     "written": None,
 }
 

@@ -8,6 +8,11 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cwchar>
+#include <string>
+#include <vector>
+
 namespace {
 
 using invitation_html::Sanitize;
@@ -630,6 +635,27 @@ TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
       {"an image in a heading, whose end closes the bold, then a table",
        L"<p><b>Join</p><h2><img src=x> Online</h2><table><td>Dial in</table>",
        L"<p><b>Join</b></p><h2><b> Online</b></h2><table><td>Dial in</td></table>"},
+      // A heading holding only a logo, white space or a control: what a
+      // browser re-made in it closes with it, and the table after it stands
+      // in none of it (the text after the table does).
+      {"a heading holding only an image, then a table, in the link",
+       L"<p><a href=\"https://meet.example.com/j/1\">Join</p><h2><img src=\"logo.png\"></h2><table><tr><td>Dial "
+       L"in</td><td>+1 555 0100</td></tr></table>",
+       L"<p><a href=\"https://meet.example.com/j/1\">Join</a></p><h2></h2><table><tr><td>Dial in</td><td>+1 555 "
+       L"0100</td></tr></table>"},
+      {"a heading holding only an image, then a table, in bold",
+       L"<p><b>Join</p><h2><img src=x></h2><table><td>Dial in</table>Passcode",
+       L"<p><b>Join</b></p><h2></h2><table><td>Dial in</td></table><b>Passcode</b>"},
+      {"a heading holding only white space", L"<p><b>Join</p><h2> </h2><table><td>Dial in</table>",
+       L"<p><b>Join</b></p><h2> </h2><table><td>Dial in</td></table>"},
+      {"a heading holding only an input", L"<p><b>Join</p><h2><input></h2><table><td>Dial in</table>",
+       L"<p><b>Join</b></p><h2></h2><table><td>Dial in</td></table>"},
+      {"a heading closed by another heading's end tag", L"<p><b>Join</p><h2><img src=x></h4><table><td>Dial "
+       L"in</table>",
+       L"<p><b>Join</b></p><h2></h2><table><td>Dial in</td></table>"},
+      {"a heading holding only an image in a layout table's cell",
+       L"<table><tr><td><p><b>Join</p><h2><img src=x></h2><table><td>Dial in</table></table>",
+       L"<table><tr><td><p><b>Join</b></p><h2></h2><table><td>Dial in</td></table></td></tr></table>"},
       // Owed past the paragraph it was re-made in: a browser re-made it
       // before that paragraph, and what follows it stands in it too.
       {"an image, a paragraph a block closes, then a table",
@@ -645,6 +671,9 @@ TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
       // tag writes it.
       {"white space in a cell, then a paragraph's end", L"<table><td><p><u>Dial</p>\n </p> Join</table>",
        L"<table><td><p><u>Dial</u></p>\n <p></p><u> Join</u></td></table>"},
+      {"white space in a table's caption, then a paragraph's end",
+       L"<table><caption><p><u>Dial</p>\n </p> Join</caption></table>",
+       L"<table><caption><p><u>Dial</u></p>\n <p></p><u> Join</u></caption></table>"},
       {"white space in a cell, then a form",
        L"<table><td><center><b>Dial</center>\n<form>Room</form>Passcode</table>",
        L"<table><td><center><b>Dial</b></center>\n<b><div>Room</div>Passcode</b></td></table>"},
@@ -690,6 +719,26 @@ TEST(InvitationHtml, AFormEndsInsideTheFormattingReMadeBeforeIt) {
       {"in a block that a browser re-made it before",
        L"<p><b>Dial</p><img src=x><div><form>Join</form>Passcode</div>",
        L"<p><b>Dial</b></p><div><div><b>Join</b></div><b>Passcode</b></div>"},
+      // A paragraph (and a button) in the form: a browser's form end
+      // implies the paragraph's and ends the form inside the formatting.
+      {"a paragraph in the form, after a line break in the text",
+       L"<p><b>Dial in</p>\n<form><p>Join</form>Passcode 1234",
+       L"<p><b>Dial in</b></p>\n<div><p><b>Join</b></p></div><b>Passcode 1234</b>"},
+      {"an invitation's join form, a button in its paragraph",
+       L"<p><font face=\"Segoe UI\" color=\"#252424\">Weekly sync</p>\n<form "
+       L"action=\"https://meet.example.com/j/1\"><p><button>Join meeting</button></form>Meeting ID: 900 111",
+       L"<p><font face=\"Segoe UI\" color=\"#252424\">Weekly sync</font></p>\n<div><p><font face=\"Segoe UI\" "
+       L"color=\"#252424\">Join meeting</font></p></div><font face=\"Segoe UI\" color=\"#252424\">Meeting ID: 900 "
+       L"111</font>"},
+      {"a paragraph in the form, after a logo", L"<p><b>Dial</p><img src=\"logo.png\"><form><p>Join</form>Passcode",
+       L"<p><b>Dial</b></p><div><p><b>Join</b></p></div><b>Passcode</b>"},
+      // Where the form holds a division, a browser's form end implies the
+      // paragraph's, leaves the division open and the text in it.
+      {"a paragraph in a division in the form", L"<p><b>Dial</p>\n<form><div><p>Join</form>Passcode",
+       L"<p><b>Dial</b></p>\n<div><div><p><b>Join</b></p><b>Passcode</b></div></div>"},
+      {"a paragraph holding a span in the form stays open after it",
+       L"<p><b>Dial</p><img src=x><form><p><span>Join</form>Passcode",
+       L"<p><b>Dial</b></p><div><p><b><span>JoinPasscode</span></b></p></div>"},
       // What was opened in the form stays open after it, in a browser too.
       {"formatting opened in the form", L"<p><b>Dial</p><img src=x><form>Join<i>now</form>Passcode",
        L"<p><b>Dial</b></p><div><b>Join<i>nowPasscode</i></b></div>"},
@@ -1329,12 +1378,105 @@ TEST(InvitationHtml, ManyStrayEndTagsInsideDeepDroppedElements) {
   for (const auto& c : cases) EXPECT_TRUE(Sanitize(c.html) == L"Join") << c.name;
 }
 
+// No address keeps a blank or an invisible character, however written: a
+// dial-in link with a no-break space may not dial. The link is refused and
+// its words kept.
+TEST(InvitationHtml, AnAddressWithABlankOrAnInvisibleCharacterIsRefusedItsWordsKept) {
+  const char32_t invisible[] = {0xA0,   0xAD,   0x061C, 0x180E, 0x2000, 0x2002, 0x2007, 0x2009, 0x200A, 0x200B,
+                                0x200C, 0x200D, 0x200E, 0x200F, 0x2028, 0x2029, 0x202F, 0x205F, 0x2060, 0x2061,
+                                0x2062, 0x2063, 0x2064, 0x3000, 0xFEFF};
+  const wchar_t* const names[] = {L"nbsp",          L"NonBreakingSpace",      L"shy",
+                                  L"ensp",          L"emsp",                  L"emsp13",
+                                  L"emsp14",        L"numsp",                 L"puncsp",
+                                  L"thinsp",        L"ThinSpace",             L"hairsp",
+                                  L"VeryThinSpace", L"ZeroWidthSpace",        L"NegativeVeryThinSpace",
+                                  L"NegativeThinSpace", L"NegativeMediumSpace", L"NegativeThickSpace",
+                                  L"zwnj",          L"zwj",                   L"lrm",
+                                  L"rlm",           L"MediumSpace",           L"ThickSpace",
+                                  L"NoBreak",       L"ApplyFunction",         L"af",
+                                  L"InvisibleTimes", L"it",                   L"InvisibleComma",
+                                  L"ic"};
+  std::vector<std::wstring> written;
+  for (const char32_t c : invisible) {
+    wchar_t text[32];
+    written.push_back(std::wstring(1, static_cast<wchar_t>(c)));
+    swprintf(text, 32, L"&#%u;", static_cast<unsigned>(c));
+    written.push_back(text);
+    swprintf(text, 32, L"&#x%X", static_cast<unsigned>(c));  // without its ';'
+    written.push_back(text);
+    swprintf(text, 32, L"&#X%08x;", static_cast<unsigned>(c));
+    written.push_back(text);
+  }
+  for (const wchar_t* name : names) written.push_back(L"&" + std::wstring(name) + L";");
+  written.push_back(L"&nbsp");  // a legacy name, read without its ';'
+  written.push_back(L"&shy");
+  for (const std::wstring& blank : written) {
+    // Before a sign: a legacy name before a letter or digit is text in an
+    // address.
+    for (const std::wstring& address : {L"tel:+1555" + blank + L"-0100", L"https://meet.example.com/j/1" + blank,
+                                        L"mailto:help@example.com" + blank + L"?subject=Join"}) {
+      EXPECT_EQ(Sanitize(L"<a href=\"" + address + L"\">Dial +1 555 0100</a>"), L"<a>Dial +1 555 0100</a>")
+          << "address " << address;
+    }
+  }
+  // Ordinary addresses with references stay links.
+  const std::wstring kept[] = {L"https://meet.example.com/j/1?pwd=a&amp;b=1", L"tel:+15550100,,123&#35;",
+                               L"https://x.example/&copy;&eacute;", L"mailto:help&#64;example.com"};
+  for (const std::wstring& address : kept) {
+    EXPECT_NE(Sanitize(L"<a href=\"" + address + L"\">Join</a>"), L"<a>Join</a>") << "address " << address;
+  }
+}
+
+// An address is judged by its length before more of it than that length
+// is read: one of millions of references costs what one without them does.
+TEST(InvitationHtml, ALongAddressOfReferencesIsRefusedByItsLength) {
+  std::wstring references;
+  for (int i = 0; i < 200000; ++i) references += L"&amp;";
+  const std::wstring html = L"<a href=\"https://x.example/" + references + L"\">Join</a>";
+  uint64_t steps = 0;
+  EXPECT_EQ(invitation_html::SanitizeCountingSteps(html, &steps), L"<a>Join</a>");
+  // Within the longest address, references read alike stay a link.
+  std::wstring within;
+  for (size_t i = 0; i < invitation_html::kLongestLink - 20; ++i) within += L"&#97;";
+  EXPECT_NE(Sanitize(L"<a href=\"https://x.example/" + within + L"\">Join</a>"), L"<a>Join</a>");
+  EXPECT_EQ(Sanitize(L"<a href=\"https://x.example/" + within + L"&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;"
+                     L"&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;\">Join</a>"),
+            L"<a>Join</a>");
+}
+
+// Each named reference reads as the character its name gives, in the
+// names' letter case only; the direction marks go in any case.
+TEST(InvitationHtml, NamedReferencesOfBlanksReadByTheirExactNames) {
+  const struct {
+    std::wstring html;
+    bool showsText;
+    std::wstring filtered;
+  } cases[] = {
+      {L"&nbsp;&ZeroWidthSpace;&NoBreak;&ic;&Tab;", false, L"&nbsp;&ZeroWidthSpace;&NoBreak;&ic;&Tab;"},
+      {L"&NBSP;", true, L"&NBSP;"},
+      {L"&zerowidthspace;", true, L"&zerowidthspace;"},
+      {L"&ZeroWidthSpac;", true, L"&ZeroWidthSpac;"},
+      {L"&ZeroWidthSpaces;", true, L"&ZeroWidthSpaces;"},
+      {L"&emsp1;", true, L"&emsp1;"},
+      {L"&a;&i;", true, L"&a;&i;"},
+      {L"a&lrm;&RLM;&Lrm;b", true, L"ab"},
+      {L"&lrmx;", true, L"&lrmx;"},
+  };
+  for (const auto& c : cases) {
+    const std::wstring filtered = Sanitize(c.html);
+    EXPECT_EQ(filtered, c.filtered) << c.html;
+    EXPECT_EQ(invitation_html::ShowsText(filtered), c.showsText) << c.html;
+  }
+}
+
 TEST(InvitationHtml, AllowedLinks) {
   EXPECT_TRUE(invitation_html::IsAllowedLink(L"https://meet.example.com/j/1"));
   EXPECT_TRUE(invitation_html::IsAllowedLink(L"HTTP://meet.example.com"));
   EXPECT_TRUE(invitation_html::IsAllowedLink(L"mailto:a@example.com"));
   EXPECT_TRUE(invitation_html::IsAllowedLink(L"tel:+15550100,,123#"));
   EXPECT_FALSE(invitation_html::IsAllowedLink(L"https://meet.example.com/a b"));
+  EXPECT_FALSE(invitation_html::IsAllowedLink(L"tel:+1555\x00A0" L"0100"));
+  EXPECT_FALSE(invitation_html::IsAllowedLink(L"https://meet.example.com/\x200B"));
   EXPECT_FALSE(invitation_html::IsAllowedLink(L"ftp://x"));
   EXPECT_FALSE(invitation_html::IsAllowedLink(L"vbscript:x"));
   EXPECT_FALSE(invitation_html::IsAllowedLink(L""));

@@ -162,10 +162,7 @@ CFilter::Step CFilter::EndInBody(uint32_t name) {
   } else if (name == kBody || name == kHtml) {
     // Nothing after the body's end leaves it.
   } else if (traits & (kEndsInScope | kHeading)) {
-    const uint32_t at = traits & kHeading ? Later(Later(Later(open_.Innermost(kH1), open_.Innermost(kH2)),
-                                                        Later(open_.Innermost(kH3), open_.Innermost(kH4))),
-                                                  Later(open_.Innermost(kH5), open_.Innermost(kH6)))
-                                          : open_.Innermost(name);
+    const uint32_t at = traits & kHeading ? InnermostHeading() : open_.Innermost(name);
     if (open_.InScope(at, COpenElements::kScopeKind)) {
       CloseImplied();
       PopTo(at);
@@ -199,6 +196,13 @@ CFilter::Step CFilter::EndInBody(uint32_t name) {
   return Step::kTaken;
 }
 
+// Any heading's end tag ends the innermost heading.
+uint32_t CFilter::InnermostHeading() const {
+  return Later(Later(Later(open_.Innermost(kH1), open_.Innermost(kH2)),
+                     Later(open_.Innermost(kH3), open_.Innermost(kH4))),
+               Later(open_.Innermost(kH5), open_.Innermost(kH6)));
+}
+
 void CFilter::EndForm() {
   if (open_.IsOpen(kTemplate)) {
     if (InScope(kForm)) Close(kForm);
@@ -209,14 +213,29 @@ void CFilter::EndForm() {
   formPointer_ = false;
   if (!pointed || !open_.InScope(formIndex_, COpenElements::kScopeKind)) return;
   CloseImplied();
-  // What it holds open is only the formatting re-made in it that a
-  // browser re-made before it: a browser's form ends inside that
-  // formatting, so what follows stands after the form, where the
-  // formatting is owed.
-  if (HoldsOnlyOwed(formIndex_)) {
+  // Formatting re-made in the form that a browser re-made before it stands
+  // below the form in a browser: above it there, the elements whose end a
+  // browser's form end implies (a paragraph) are on top, and close. What
+  // follows stands after them, where the formatting is owed.
+  const bool owing = owedAt_ != kNone && owedAt_ <= formIndex_;
+  uint32_t from = open_.Size();
+  bool owed = false, implied = false;
+  for (; from > formIndex_ + 1; --from, ++steps_) {
+    const OpenElement element = open_.At(from - 1);
+    if (owing && OwedAt(from - 1)) {
+      owed = true;
+    } else if (element.space == Space::kHtml && (InfoOf(element.name).traits & kImpliedEnd)) {
+      implied = true;
+    } else {
+      break;
+    }
+  }
+  // Holding only those, the form ends inside the formatting.
+  if (owed && from == formIndex_ + 1) {
     PopTo(formIndex_);
     return;
   }
+  if (owed && implied) PopTo(from);
   // Taken out, the form leaves open what was opened in it; it closes when
   // they do.
   TakeOut(formIndex_);

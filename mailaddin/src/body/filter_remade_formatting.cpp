@@ -296,16 +296,14 @@ void CFilter::AskOwedReconstruct() {
   }
 }
 
-// Whether the elements open above the block at `at`, some, are all
-// formatting owed there, re-made inside it in place of before it.
-bool CFilter::HoldsOnlyOwed(uint32_t at) const {
-  if (owedAt_ == kNone || owedAt_ > at) return false;
-  size_t remade = 0;
+// Whether the element at `index` is formatting owed where a block opened,
+// re-made inside it in place of before it.
+bool CFilter::OwedAt(uint32_t index) const {
+  if (owedAt_ == kNone || index < owedAt_) return false;
   for (size_t entry = owedFrom_; entry < owedTo_; ++entry, ++steps_) {
-    const uint32_t index = formatting_[entry].index;
-    if (index != kNone && index > at) ++remade;
+    if (formatting_[entry].index == index) return true;
   }
-  return remade != 0 && open_.Size() - at - 1 == remade;
+  return false;
 }
 
 // The formatting closed is to be re-made where the next tag says, or

@@ -192,6 +192,9 @@ uint32_t CFilter::ClosedParagraphOrItem(const Tag& tag, uint32_t name) const {
   if (name == kLi) return inScope(open_.Innermost(kLi), COpenElements::kListScopeKind);
   if (name == kDd || name == kDt || ((traits & kEndsInScope) && !(traits & kHeading)))
     return inScope(open_.Innermost(name), COpenElements::kScopeKind);
+  // A heading holding only an image or white space: what a browser
+  // re-made in it closes with it.
+  if (traits & kHeading) return inScope(InnermostHeading(), COpenElements::kScopeKind);
   return kNone;
 }
 

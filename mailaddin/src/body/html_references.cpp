@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <map>
 
 #include "legacy_reference_names.h"
 #include "mailaddin/body/control_characters.h"
@@ -83,10 +82,16 @@ Reference NumericReference(const std::wstring& text, size_t at) {
   return reference;
 }
 
-// The named references that stand for blanks only, by their names (HTML's
-// names are case-sensitive: "&NBSP;" is text); 0 for any other name.
-char32_t BlankNamed(const std::wstring& name) {
-  static const std::map<std::wstring, char32_t> kBlankNames = {
+// The named references that stand for blanks, and the two direction marks,
+// by their names (HTML's names are case-sensitive: "&NBSP;" is text); 0 for
+// any other name. Looked up in place, with nothing made: a text of
+// references asks for each.
+char32_t InvisibleNamed(const wchar_t* name, size_t length) {
+  struct Named {
+    const wchar_t* name;
+    char32_t character;
+  };
+  static constexpr Named kNames[] = {
       {L"Tab", 0x09},
       {L"NewLine", 0x0A},
       {L"nbsp", 0xA0},
@@ -109,6 +114,8 @@ char32_t BlankNamed(const std::wstring& name) {
       {L"NegativeThickSpace", 0x200B},
       {L"zwnj", 0x200C},
       {L"zwj", 0x200D},
+      {L"lrm", 0x200E},
+      {L"rlm", 0x200F},
       {L"MediumSpace", 0x205F},
       {L"ThickSpace", 0x205F},
       {L"NoBreak", 0x2060},
@@ -119,8 +126,19 @@ char32_t BlankNamed(const std::wstring& name) {
       {L"InvisibleComma", 0x2063},
       {L"ic", 0x2063},
   };
-  const auto blank = kBlankNames.find(name);
-  return blank == kBlankNames.end() ? 0 : blank->second;
+  for (const Named& named : kNames) {
+    if (named.name[0] == name[0] && std::wcslen(named.name) == length &&
+        std::wmemcmp(named.name, name, length) == 0)
+      return named.character;
+  }
+  return 0;
+}
+
+// The direction marks, which the invitation drops, in any letter case.
+bool IsDirectionMark(const wchar_t* name, size_t length) {
+  if (length != 3 || (name[2] | 0x20) != L'm') return false;
+  const wchar_t first = name[0] | 0x20, second = name[1] | 0x20;
+  return (first == L'l' && second == L'r') || (first == L'r' && second == L'l');
 }
 
 }  // namespace
@@ -135,12 +153,8 @@ Reference ReadReference(const std::wstring& text, size_t at, bool inAttribute) {
   if (i < text.size() && text[i] == L';') {
     reference.length = i + 1 - at;
     reference.written = text.substr(at, reference.length);
-    std::wstring name = text.substr(nameStart, i - nameStart);
-    for (wchar_t& c : name) {
-      if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    }
-    reference.dropped = name == L"lrm" || name == L"rlm";
-    reference.character = BlankNamed(text.substr(nameStart, i - nameStart));
+    reference.dropped = IsDirectionMark(&text[nameStart], i - nameStart);
+    reference.character = InvisibleNamed(&text[nameStart], i - nameStart);
     return reference;
   }
   size_t nameLength = 0;
@@ -155,10 +169,10 @@ Reference ReadReference(const std::wstring& text, size_t at, bool inAttribute) {
   return reference;
 }
 
-std::wstring ReadAttributeValue(const std::wstring& value) {
+std::wstring ReadAttributeValue(const std::wstring& value, size_t longest) {
   std::wstring read;
-  read.reserve(value.size());
-  for (size_t i = 0; i < value.size(); ++i) {
+  read.reserve(std::min(value.size(), longest + 1));
+  for (size_t i = 0; i < value.size() && read.size() <= longest; ++i) {
     const Reference reference = value[i] == L'&' ? ReadReference(value, i, true) : Reference{};
     if (reference.length == 0 || reference.character == 0) {
       read.push_back(value[i]);

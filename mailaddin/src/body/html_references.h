@@ -13,9 +13,9 @@ struct Reference {
   std::wstring written;
   bool dropped = false;  // a control character the invitation drops
   // The character a browser reads it as, where the filter knows it: every
-  // numeric one, every name read without its ';', and the names of blanks;
-  // 0 for any other name, which HTML reads as a character that is neither
-  // a blank nor a control, or as text.
+  // numeric one, every name read without its ';', the names of blanks and
+  // of the direction marks; 0 for any other name, which HTML reads as a
+  // character that is neither a blank nor a control, or as text.
   char32_t character = 0;
 };
 
@@ -28,7 +28,8 @@ Reference ReadReference(const std::wstring& text, size_t at, bool inAttribute);
 
 // An attribute's value as a browser reads it: each reference whose
 // character the filter knows (Reference::character) as that character,
-// any other as it stands.
-std::wstring ReadAttributeValue(const std::wstring& value);
+// any other as it stands. Read no further than `longest` characters and
+// one: a value longer than that is judged by its length alone.
+std::wstring ReadAttributeValue(const std::wstring& value, size_t longest);
 
 }  // namespace invitation_html

@@ -214,7 +214,7 @@ class CFilter {
   void ReconstructAtVoid(bool written);
   void Owe();
   void AskOwedReconstruct();
-  bool HoldsOnlyOwed(uint32_t at) const;
+  bool OwedAt(uint32_t index) const;
   void AskReconstruct();
   void EntryLeft(size_t at);
   const std::wstring* RereadTag(size_t at, Tag* tag) { return RereadTag(formatting_[at], tag); }
@@ -224,6 +224,7 @@ class CFilter {
   Step TakeInBody(const Tag& tag, uint32_t name);
   Step StartInBody(const Tag& tag, uint32_t name);
   Step EndInBody(uint32_t name);
+  uint32_t InnermostHeading() const;
   void EndForm();
 
   // --- Tables (filter_tables.cpp)

@@ -7,13 +7,16 @@
 #include "html_references.h"
 #include "invitation_filter.h"
 #include "mailaddin/body/blank_text.h"
+#include "mailaddin/body/control_characters.h"
 
 namespace invitation_html {
 
 bool IsAllowedLink(const std::wstring& url) {
-  if (url.empty() || url.size() > 2048) return false;
+  if (url.empty() || url.size() > kLongestLink) return false;
+  // A blank or an invisible character would make another address than the
+  // one shown (a dial-in number that does not dial).
   for (wchar_t c : url) {
-    if (c <= L' ' || c == 0x7F) return false;
+    if (c <= L' ' || mailaddin::IsControlCharacter(c) || mailaddin::IsBlankCharacter(c)) return false;
   }
   return IsWebScheme(url) || StartsWithNoCase(url, 0, L"mailto:") || StartsWithNoCase(url, 0, L"tel:");
 }

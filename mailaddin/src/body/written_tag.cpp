@@ -177,10 +177,11 @@ void AppendStartTag(Output* to, const Tag& tag, Element as) {
       continue;
     } else if (attribute.name == L"href") {
       // Judged as a browser reads it, its references read: a reference
-      // to a line break is a line break.
+      // to a line break is a line break, one to a no-break space a blank.
+      // A long one is read no further than its length decides.
       kept = Trim(attribute.value);
       if (kept.find(L'&') == std::wstring::npos ? !IsAllowedLink(kept)
-                                                : !IsAllowedLink(ReadAttributeValue(kept)))
+                                                : !IsAllowedLink(ReadAttributeValue(kept, kLongestLink)))
         continue;
       value = &kept;
     } else if (attribute.name != L"title" && !IsPlainValue(attribute.value)) {

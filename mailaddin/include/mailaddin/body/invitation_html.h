@@ -20,6 +20,7 @@
 // closes. Portable: no Windows calls.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace invitation_html {
@@ -33,7 +34,9 @@ std::wstring Sanitize(const std::wstring& html);
 bool ShowsText(const std::wstring& filtered);
 
 // Whether `url` is a link an invitation may carry: http, https, mailto or
-// tel, with no control character or blank anywhere.
+// tel, at most kLongestLink characters, with no control character, blank
+// or invisible character anywhere (blank_text.h, control_characters.h).
+constexpr size_t kLongestLink = 2048;
 bool IsAllowedLink(const std::wstring& url);
 
 // Whether `url` starts with http:// or https://, in any letter case.
