@@ -56,7 +56,7 @@ PathLook WalkUpdateWindow(const DpiPath& path, const std::string& picture) {
   return look;
 }
 
-using GalleryCase = std::tuple<GalleryLanguage, bool>;
+using GalleryCase = std::tuple<GalleryLanguage, test_support::GalleryContrast>;
 
 class UpdateWindowGalleryTest : public ::testing::TestWithParam<GalleryCase> {
  protected:
@@ -67,7 +67,7 @@ class UpdateWindowGalleryTest : public ::testing::TestWithParam<GalleryCase> {
 
 TEST_P(UpdateWindowGalleryTest, IsWholeOnEveryPathOfMonitors) {
   const GalleryLanguage& language = std::get<0>(GetParam());
-  const bool contrast = std::get<1>(GetParam());
+  const test_support::GalleryContrast& contrast = std::get<1>(GetParam());
   g_language = language.language;
   launcher_test::WaitingUpdate update;
   ASSERT_TRUE(update.ready());
@@ -75,8 +75,8 @@ TEST_P(UpdateWindowGalleryTest, IsWholeOnEveryPathOfMonitors) {
   std::map<std::string, PathLook> looks;
   for (const DpiPath& path : test_support::GalleryDpiPaths()) {
     SCOPED_TRACE(path.name);
-    const std::string picture = test_support::PictureName(
-        {"update_window", language.name, path.name, contrast ? "high_contrast" : "normal"});
+    const std::string picture =
+        test_support::PictureName({"update_window", language.name, path.name, contrast.name});
     PathLook look = WalkUpdateWindow(path, picture);
     for (const std::string& fault : look.faults) ADD_FAILURE() << picture << ": " << fault;
     looks[path.name] = look;
@@ -86,15 +86,14 @@ TEST_P(UpdateWindowGalleryTest, IsWholeOnEveryPathOfMonitors) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<GalleryCase>& info) {
-  std::string name =
-      std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_HighContrast" : "_Normal");
+  std::string name = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
   std::replace(name.begin(), name.end(), '-', '_');
   return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Gallery, UpdateWindowGalleryTest,
                          ::testing::Combine(::testing::ValuesIn(test_support::GalleryLanguages()),
-                                            ::testing::Bool()),
+                                            ::testing::ValuesIn(test_support::GalleryContrasts())),
                          CaseName);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cwctype>
 #include <map>
@@ -11,6 +12,9 @@
 #include "duilib/controls/control_ui.h"
 #include "duilib/controls/group_box_ui.h"
 #include "duilib/controls/label_ui.h"
+#include "duilib/controls/rich_edit_ui.h"
+#include "duilib/controls/text_ui.h"
+#include "duilib/core/high_dpi.h"
 #include "duilib/drawing/global_font.h"
 #include "duilib/drawing/render_engine.h"
 #include "duilib/layouts/container_ui.h"
@@ -280,6 +284,21 @@ std::vector<std::wstring> FramedControlsOutside(DuiLib::CPaintManagerUI& manager
   return outside;
 }
 
+std::vector<std::wstring> OutsideWorkArea(HWND window) {
+  if ((::GetWindowLongW(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) return {};
+  RECT rc = {};
+  ::GetWindowRect(window, &rc);
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof(monitor);
+  ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& work = monitor.rcWork;
+  if (rc.left >= work.left && rc.top >= work.top && rc.right <= work.right && rc.bottom <= work.bottom)
+    return {};
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  return {std::wstring(name) + L" " + Where(rc) + L" leaves the work area " + Where(work)};
+}
+
 bool RenderWindow(DuiLib::CPaintManagerUI& manager, WindowPixels* picture) {
   SIZE size = {};
   if (!RenderClientPixels(manager, &size, &picture->pixels)) return false;
@@ -348,6 +367,127 @@ std::vector<std::wstring> UndrawnMarks(DuiLib::CPaintManagerUI& manager, const W
       undrawn.push_back(NameOf(control) + L" " + Where(rc) + L": its text \"" + text + L"\" is not drawn");
   }
   return undrawn;
+}
+
+std::vector<std::wstring> BoxesAgainstText(DuiLib::CPaintManagerUI& manager, const WindowPixels& picture) {
+  std::vector<std::wstring> crowded;
+  const int least = DuiLib::CHighDpi::ToPixel(4, &manager);
+  for (const Placed& at : VisibleControls(manager)) {
+    CControlUI* control = at.control;
+    auto* option = static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label"));
+    if (option == nullptr || control->GetInterface(L"Option") == nullptr ||
+        Blank(control->GetText().GetData()) || !InView(at, picture))
+      continue;
+    const RECT rc = control->GetPos(true);
+    const LONG textLeft = rc.left + option->GetTextPadding(true).left;
+    const std::uint32_t background = Background(picture, rc);
+    // The box stands at the middle of the control's height: the middle half
+    // holds it and not a focus frame round the control.
+    const LONG quarter = (rc.bottom - rc.top) / 4;
+    LONG boxRight = LONG_MIN;
+    for (LONG y = rc.top + quarter; y < rc.bottom - quarter; ++y) {
+      for (LONG x = rc.left + 2; x < textLeft && x < picture.width; ++x) {
+        if (Difference(picture.At(x, y), background) > 90) boxRight = std::max(boxRight, x + 1);
+      }
+    }
+    if (boxRight != LONG_MIN && textLeft - boxRight < least)
+      crowded.push_back(NameOf(control) + L" " + Where(rc) + L": its box ends at " +
+                        std::to_wstring(boxRight) + L", " + std::to_wstring(textLeft - boxRight) +
+                        L" px from its text (at least " + std::to_wstring(least) + L")");
+  }
+  return crowded;
+}
+
+double ContrastRatio(std::uint32_t a, std::uint32_t b) {
+  const auto luminance = [](std::uint32_t colour) {
+    double sum = 0;
+    for (const auto& [shift, weight] : {std::pair{16, 0.2126}, std::pair{8, 0.7152}, std::pair{0, 0.0722}}) {
+      const double channel = ((colour >> shift) & 0xFF) / 255.0;
+      sum += weight * (channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+namespace {
+
+// The ratio of the ink most unlike the most common colour of `area`: 1
+// where nothing is drawn there.
+struct Ink {
+  std::uint32_t background = 0;
+  std::uint32_t colour = 0;
+  double ratio = 1;
+};
+Ink InkIn(const WindowPixels& picture, RECT area, const RECT& backgroundArea) {
+  Ink ink;
+  ink.background = Background(picture, backgroundArea);
+  ink.colour = ink.background;
+  area.left = std::max(area.left, 0L);
+  area.top = std::max(area.top, 0L);
+  area.right = std::min(area.right, static_cast<LONG>(picture.width));
+  area.bottom = std::min(area.bottom, static_cast<LONG>(picture.height));
+  for (LONG y = area.top; y < area.bottom; ++y) {
+    for (LONG x = area.left; x < area.right; ++x) {
+      const double ratio = ContrastRatio(picture.At(x, y), ink.background);
+      if (ratio > ink.ratio) ink = {ink.background, picture.At(x, y), ratio};
+    }
+  }
+  return ink;
+}
+
+std::wstring Hex(std::uint32_t colour) {
+  wchar_t text[8] = {};
+  swprintf(text, 8, L"#%06X", colour & 0xFFFFFF);
+  return text;
+}
+
+constexpr double kLeastContrast = 4.5;
+
+}  // namespace
+
+std::vector<std::wstring> FaintTexts(DuiLib::CPaintManagerUI& manager, const WindowPixels& picture) {
+  std::vector<std::wstring> faint;
+  const auto judge = [&](CControlUI* control, const std::wstring& what, const RECT& area,
+                         const RECT& around) {
+    if (::IsRectEmpty(&area)) return;
+    const Ink ink = InkIn(picture, area, around);
+    if (ink.ratio >= kLeastContrast) return;
+    wchar_t ratio[16] = {};
+    swprintf(ratio, 16, L"%.2f", ink.ratio);
+    faint.push_back(NameOf(control) + L" " + Where(area) + L": " + what + L" in " + Hex(ink.colour) +
+                    L" on " + Hex(ink.background) + L" reads " + ratio + L":1");
+  };
+  for (const Placed& at : VisibleControls(manager)) {
+    CControlUI* control = at.control;
+    if (!InView(at, picture) || !control->IsEnabled()) continue;
+    const RECT rc = control->GetPos(true);
+    if (auto* edit = static_cast<DuiLib::CRichEditUI*>(control->GetInterface(L"RichEdit"))) {
+      // An empty edit shows its prompt, inside its inset (its frame is not text).
+      const std::wstring prompt = edit->GetPromptText().GetData();
+      if (!control->GetText().IsEmpty() || Blank(prompt)) continue;
+      const RECT area = Deflated(rc, edit->GetInset(true));
+      judge(control, L"the prompt \"" + prompt + L"\"", area, area);
+      continue;
+    }
+    auto* label = static_cast<DuiLib::CLabelUI*>(control->GetInterface(L"Label"));
+    if (label == nullptr || control->GetInterface(L"GroupBox") != nullptr) continue;
+    int font = -1;
+    const std::wstring text = ShownText(label, &font);
+    if (Blank(text)) continue;
+    RECT area = Deflated(rc, label->GetTextPadding(true));
+    ::IntersectRect(&area, &area, &rc);
+    judge(control, L"\"" + text + L"\"", area, area);
+    if (auto* running = static_cast<DuiLib::CTextUI*>(control->GetInterface(L"Text"))) {
+      for (int i = 0; i < running->GetLinkItemCount(); ++i) {
+        RECT link = running->GetLinkRect(i);
+        ::IntersectRect(&link, &link, &area);
+        judge(control, L"link " + std::to_wstring(i + 1), link, area);
+      }
+    }
+  }
+  return faint;
 }
 
 int DefaultFontPixels(DuiLib::CPaintManagerUI& manager) {

@@ -68,11 +68,51 @@ const std::vector<DpiPath>& GalleryDpiPaths() {
   return paths;
 }
 
-ContrastMode::ContrastMode(bool on) : previous_(DuiLib::CHighContrast::SetModeQuery(on ? &On : &Off)) {
+const std::vector<GalleryContrast>& GalleryContrasts() {
+  // The colours of Windows' own themes (not Wine's default palette, whose
+  // link colour is a light grey).
+  static const std::vector<GalleryContrast> contrasts = {
+      {"normal", false, {}},
+      {"high_contrast_black",
+       true,
+       {{COLOR_WINDOW, RGB(0, 0, 0)},
+        {COLOR_WINDOWTEXT, RGB(255, 255, 255)},
+        {COLOR_BTNFACE, RGB(0, 0, 0)},
+        {COLOR_BTNTEXT, RGB(255, 255, 255)},
+        {COLOR_GRAYTEXT, RGB(63, 242, 63)},
+        {COLOR_HIGHLIGHT, RGB(26, 235, 255)},
+        {COLOR_HIGHLIGHTTEXT, RGB(0, 0, 0)},
+        {COLOR_HOTLIGHT, RGB(255, 255, 0)},
+        {COLOR_WINDOWFRAME, RGB(255, 255, 255)}}},
+      {"high_contrast_white",
+       true,
+       {{COLOR_WINDOW, RGB(255, 255, 255)},
+        {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
+        {COLOR_BTNFACE, RGB(255, 255, 255)},
+        {COLOR_BTNTEXT, RGB(0, 0, 0)},
+        {COLOR_GRAYTEXT, RGB(96, 0, 0)},
+        {COLOR_HIGHLIGHT, RGB(55, 0, 110)},
+        {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)},
+        {COLOR_HOTLIGHT, RGB(0, 0, 159)},
+        {COLOR_WINDOWFRAME, RGB(0, 0, 0)}}},
+  };
+  return contrasts;
+}
+
+ContrastMode::ContrastMode(const GalleryContrast& contrast)
+    : previous_(DuiLib::CHighContrast::SetModeQuery(contrast.high ? &On : &Off)) {
+  std::vector<COLORREF> colours;
+  for (const auto& [index, colour] : contrast.colours) {
+    changed_.push_back(index);
+    saved_.push_back(::GetSysColor(index));
+    colours.push_back(colour);
+  }
+  if (!changed_.empty()) ::SetSysColors(static_cast<int>(changed_.size()), changed_.data(), colours.data());
   DuiLib::CHighContrast::Instance()->ResetHighContrastMode();
 }
 
 ContrastMode::~ContrastMode() {
+  if (!changed_.empty()) ::SetSysColors(static_cast<int>(changed_.size()), changed_.data(), saved_.data());
   DuiLib::CHighContrast::SetModeQuery(previous_);
   DuiLib::CHighContrast::Instance()->ResetHighContrastMode();
 }
@@ -153,6 +193,8 @@ std::vector<std::string> CheckToolkitWindow(DuiLib::CPaintManagerUI& manager, co
                          picture + ".png"))
     faults.push_back("picture: " + picture + ".png could not be written");
   Add(&faults, "undrawn", UndrawnMarks(manager, pixels));
+  Add(&faults, "box", BoxesAgainstText(manager, pixels));
+  Add(&faults, "faint", FaintTexts(manager, pixels));
   return faults;
 }
 
@@ -162,7 +204,8 @@ GalleryWalk::Step CheckStep(std::function<HWND()> window, const std::string& pic
     DuiLib::CPaintManagerUI* manager = shown != nullptr ? ManagerOf(shown) : nullptr;
     if (manager == nullptr) return false;
     look->endFont = DefaultFontPixels(*manager);
-    const std::vector<std::string> faults = CheckToolkitWindow(*manager, picture);
+    std::vector<std::string> faults = CheckToolkitWindow(*manager, picture);
+    Add(&faults, "off screen", OutsideWorkArea(shown));
     look->faults.insert(look->faults.end(), faults.begin(), faults.end());
     return true;
   };

@@ -19,6 +19,10 @@
 namespace DuiLib {
 namespace {
 
+// Logical units between a high-contrast check box's or choice's box and its
+// text, as the normal look's pictures leave.
+constexpr int kHCBoxGap = 6;
+
 Gdiplus::Color Opaque(DWORD argb) {
   return Gdiplus::Color(0xFF000000 | argb);
 }
@@ -275,7 +279,9 @@ void COptionUI::PaintStatusForeImage(HDC hDC) {
 RECT COptionUI::GetHCCustomDrawFlag() {
   const int height = m_rcItem.bottom - m_rcItem.top;
   RECT area = {m_rcItem.left, m_rcItem.top, m_rcItem.left + height, m_rcItem.bottom};
-  int padding = m_rcTextPadding.left - 4;
+  // The box keeps the room from the text that the normal look's box keeps
+  // (the padding is in pixels; the box's bounds are logical units).
+  int padding = CHighDpi::ToLogic(static_cast<int>(m_rcTextPadding.left), this) - kHCBoxGap;
   if (padding < 12) padding = 12;
   if (padding > 20) padding = 20;
   const int radius = CHighDpi::ToPixel(padding / 2, this);

@@ -100,7 +100,10 @@ void CTxtWinHost::BuildDefaultCharFormat() {
   if (font == nullptr) font = manager->GetDefaultFont();
   LOGFONTW lf = {};
   if (font == nullptr || ::GetObjectW(font, sizeof(lf), &lf) == 0) return;
-  DWORD color = m_owner->GetTextColor();
+  // The colour the edit shows now (high contrast's text colour where it is
+  // on): a later change of the default colour does not reach text already
+  // set on every rich edit.
+  DWORD color = m_owner->GetCurrentTextColor(false);
   m_charFormat.crTextColor = ArgbToColorRef(color);
   m_charFormat.yHeight = lf.lfHeight * -1440 / LogPixelsY();
   m_charFormat.yOffset = 0;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr DWORD kResultsStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 constexpr DWORD kResultsExStyle = WS_EX_NOACTIVATE | WS_EX_WINDOWEDGE;
-constexpr int kGapBelowBox = 2;  // logical units
+constexpr int kGapFromBox = 2;  // logical units between the box and its results
 
 std::wstring Lower(const wchar_t* text) {
   std::wstring lower(text != nullptr ? text : L"");
@@ -95,9 +95,10 @@ void CBuddySelectHandler::ShowResults() {
   DuiLib::CPaintManagerUI* manager = box_->GetManager();
   if (manager == nullptr) return;
   HWND paintWindow = manager->GetPaintWindow();
-  const RECT box = box_->GetPos(false);
-  POINT anchor = {box.left, box.bottom + kGapBelowBox};
-  DuiLib::CHighDpi::ClientToScreenHdpi(paintWindow, &anchor, manager);
+  RECT box = box_->GetPos(false);
+  POINT corner = {box.left, box.top};
+  DuiLib::CHighDpi::ClientToScreenHdpi(paintWindow, &corner, manager);
+  ::OffsetRect(&box, corner.x - box.left, corner.y - box.top);
 
   if (resultsWnd_ != nullptr && !::IsWindow(resultsWnd_->GetHWND())) DestroyResults();
   if (resultsWnd_ == nullptr) {
@@ -112,7 +113,7 @@ void CBuddySelectHandler::ShowResults() {
   resultsWnd_->SetOwnerControl(box_);
   resultsWnd_->SetResults(shown, true);
   resultsWnd_->SetMaxVisibleRows(maxResultRows_);
-  resultsWnd_->ShowAt(anchor, box.right - box.left);
+  resultsWnd_->ShowAlong(box, kGapFromBox);
 }
 
 void CBuddySelectHandler::HideResults() {

@@ -2,8 +2,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/core/high_dpi.h"
+#include "duilib/layouts/scroll_bar_ui.h"
 #include "duilib/markup/dialog_builder.h"
 #include "duilib/window/paint_manager_ui.h"
 #include "meetplanner/requests/planner_strings.h"
@@ -50,6 +53,20 @@ void CSearchedItem::RefreshLabel() {
     nameLabel_->SetText(text.c_str());
     nameLabel_->SetTextColor(kTextColor);
   }
+}
+
+void CSearchedItem::FitHeightTo(int textWidth) {
+  int height = kRowHeight;
+  auto* panel = itemPanel_ != nullptr
+                    ? static_cast<DuiLib::CContainerUI*>(itemPanel_->GetInterface(L"Container"))
+                    : nullptr;
+  if (nameLabel_ != nullptr && m_pManager != nullptr && panel != nullptr) {
+    const RECT inset = panel->GetInset(false);
+    const int width = DuiLib::CHighDpi::ToPixel(textWidth - inset.left - inset.right, this);
+    const SIZE text = nameLabel_->CalcTextSize(RECT{0, 0, std::max(width, 1), 9999});
+    height = std::max(height, DuiLib::CHighDpi::ToLogic(static_cast<int>(text.cy), this) + 2 * kRowSpace + 1);
+  }
+  SetFixedHeight(height, false);
 }
 
 void CSearchedItem::RefreshBackground() {
@@ -152,25 +169,52 @@ int CSearchResultsWnd::ContentHeight() const {
   if (list_ == nullptr) return 0;
   int visible = 0;
   int height = 0;
-  for (int i = 0; i < list_->GetCount(); ++i) {
+  for (int i = 0; i < list_->GetCount() && (maxVisibleRows_ <= 0 || visible < maxVisibleRows_); ++i) {
     DuiLib::CControlUI* row = list_->GetItemAt(i);
     if (!row->IsVisible()) continue;
     ++visible;
     height += row->GetFixedHeight(false);
   }
-  if (visible == 0) return 0;
-  if (visible < maxVisibleRows_) return height;
-  return list_->GetItemAt(0)->GetFixedHeight(false) * maxVisibleRows_;
+  return height;
 }
 
-void CSearchResultsWnd::ShowAt(POINT anchor, int width) {
+void CSearchResultsWnd::ShowAlong(const RECT& box, int gap) {
   HWND window = GetHWND();
-  if (!::IsWindow(window)) return;
-  width_ = width - 2 * kShadowMargin;
-  RECT rc = {0, 0, width_, ContentHeight()};
-  ::OffsetRect(&rc, anchor.x + kShadowMargin, anchor.y + kShadowMargin);
-  DuiLib::CHighDpi::SetWindowPosHdpi(window, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
-                                     SWP_NOOWNERZORDER | SWP_NOACTIVATE | SWP_NOZORDER, this, this);
+  if (!::IsWindow(window) || list_ == nullptr) return;
+  width_ = (box.right - box.left) - 2 * kShadowMargin;
+  // Rows measured beside the scroll bar, should it show: without it they
+  // are as tall or taller than their text.
+  DuiLib::CScrollBarUI* bar = list_->GetVerticalScrollBar();
+  const int textWidth = width_ - (bar != nullptr ? bar->GetFixedWidth(false) : 0);
+  for (int i = 0; i < list_->GetCount(); ++i) {
+    auto* row = static_cast<CSearchedItem*>(list_->GetItemAt(i));
+    if (row->IsVisible()) row->FitHeightTo(textWidth);
+  }
+
+  // In pixels against the work area, the shadow kept on it as well.
+  DuiLib::IScalable* scale = this;
+  const RECT anchor = DuiLib::CHighDpi::ToPixel(box, scale);
+  const int shadow = DuiLib::CHighDpi::ToPixel(static_cast<int>(kShadowMargin), scale);
+  const int space = DuiLib::CHighDpi::ToPixel(gap, scale);
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof(monitor);
+  ::GetMonitorInfoW(::MonitorFromRect(&anchor, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT work = {monitor.rcWork.left + shadow, monitor.rcWork.top + shadow, monitor.rcWork.right - shadow,
+                     monitor.rcWork.bottom - shadow};
+  const int width =
+      std::min(DuiLib::CHighDpi::ToPixel(width_, scale), static_cast<int>(work.right - work.left));
+  int height = DuiLib::CHighDpi::ToPixel(ContentHeight(), scale);
+  const int belowTop = anchor.bottom + space + shadow;
+  const int aboveBottom = anchor.top - space - shadow;
+  const int roomBelow = work.bottom - belowTop;
+  const int roomAbove = aboveBottom - work.top;
+  const bool below = height <= roomBelow || (height > roomAbove && roomBelow >= roomAbove);
+  height = std::min(height, std::max(below ? roomBelow : roomAbove, 0));
+  const int top = below ? belowTop : aboveBottom - height;
+  const int left = std::max(static_cast<int>(work.left), std::min(static_cast<int>(anchor.left) + shadow,
+                                                                  static_cast<int>(work.right) - width));
+  DuiLib::CHighDpi::SetWindowPosHdpi(window, nullptr, left, top, width, height,
+                                     SWP_NOOWNERZORDER | SWP_NOACTIVATE | SWP_NOZORDER, 100u, this);
   ::ShowWindow(window, SW_SHOWNOACTIVATE);
 }
 

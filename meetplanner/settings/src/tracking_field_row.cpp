@@ -110,7 +110,7 @@ void TrackingFieldRow::Build(DuiLib::CContainerUI* container, const TrackingFiel
     hintLabel_ = new DuiLib::CLabelUI();
     line_->Add(hintLabel_);
     hintLabel_->SetText(LoadPlannerString(kOptionalHint).c_str());
-    hintLabel_->SetTextColor(0xFF9B9B9B);
+    hintLabel_->SetTextColor(0xFF6E6E6E);  // 5.1:1 on white
     hintLabel_->SetAttribute(L"align", L"left,singleline");
     hintLabel_->SetAttribute(L"valign", L"center");
     hintLabel_->SetPadding(RECT{8, 0, 0, 0});

@@ -59,6 +59,8 @@ enum class State {
   kSignInDomains,        // joining limited to forty sign-in domains
   kCountries,            // dial-in countries chosen
   kPasscodeRule,         // the account's rules for the passcode
+  kPasscodeBroken,       // a passcode typed against those rules, the focus gone on
+  kDomainsRefused,       // the domain editor saved with an entry that is no domain
   kEveryOption,          // every option the account and the client offer, opened
   kAlternateHosts,       // people to choose alternate hosts from
   kMeetingDeleted,       // the notice of a meeting deleted with its appointment
@@ -77,9 +79,11 @@ const Shown kShown[] = {
     {Window::kSettings, State::kSignInDomains, "settings_sign_in_domains"},
     {Window::kSettings, State::kCountries, "settings_countries"},
     {Window::kSettings, State::kPasscodeRule, "settings_passcode_rule"},
+    {Window::kSettings, State::kPasscodeBroken, "settings_passcode_broken"},
     {Window::kSettings, State::kEveryOption, "settings_every_option"},
     {Window::kPasscodeTip, State::kPasscodeRule, "passcode_tip"},
     {Window::kDomainEditor, State::kSignInDomains, "domain_editor"},
+    {Window::kDomainEditor, State::kDomainsRefused, "domain_editor_refused"},
     {Window::kCountryPicker, State::kCountries, "country_picker"},
     {Window::kHostResults, State::kAlternateHosts, "alternate_hosts_results"},
     {Window::kWarning, State::kFreePlanLongMeeting, "duration_warning"},
@@ -93,10 +97,13 @@ void PrintTo(const Shown& shown, std::ostream* out) {
   *out << shown.name;
 }
 
+// The last one's name and address need three lines in the results.
 constexpr wchar_t kInvitees[] =
     L"[{\"email\":\"ann@x.com\",\"displayName\":\"Ann Lee\"},{\"email\":\"andy@x.com\",\"displayName\":"
     L"\"Andy Moss\"},{\"email\":\"anna.maria.gonzalez@example.com\",\"displayName\":\"Anna Maria "
-    L"Gonzalez\"}]";
+    L"Gonzalez\"},{\"email\":\"anabel.santos-villanueva@headquarters.example.com\",\"displayName\":"
+    L"\"Anabel Fernanda Maria de los Angeles Santos Villanueva-Ortega, Head of Regional Planning and "
+    L"Budget Review\"}]";
 
 std::string Domains(int count) {
   std::string list;
@@ -140,6 +147,7 @@ std::unique_ptr<CGlobalInfo> SignedInFor(State state, std::uint32_t* capabilitie
       config["roomMeetingId"] = "1234567890";
       break;
     case State::kSignInDomains:
+    case State::kDomainsRefused:
       config["userOption3"] = 268435456;  // only signed-in users, by default
       config["meetingAuths"][0]["authId"] = "any";
       config["meetingAuths"][0]["authName"] = "Anyone signed in";
@@ -168,6 +176,7 @@ std::unique_ptr<CGlobalInfo> SignedInFor(State state, std::uint32_t* capabilitie
       break;
     }
     case State::kPasscodeRule:
+    case State::kPasscodeBroken:
       config["passwordRulesOption"] = 26;  // a letter, a digit and a special character
       config["passwordMinLength"] = 8;
       break;
@@ -231,6 +240,7 @@ void AppendStateSteps(State state, CDuiSettingWnd& window, std::vector<GalleryWa
   switch (state) {
     case State::kTrackingFields:
     case State::kSignInDomains:
+    case State::kDomainsRefused:
     case State::kAlternateHosts:
       steps->push_back(PressIn(window, L"btn_more"));
       break;
@@ -241,6 +251,7 @@ void AppendStateSteps(State state, CDuiSettingWnd& window, std::vector<GalleryWa
       break;
     case State::kPersonalMeetingId:
     case State::kPasscodeRule:
+    case State::kPasscodeBroken:
       // A passcode asked for: on the personal ID the change shows its reminder.
       steps->push_back([&window] {
         if (!settings_test::Shown(window, L"chk_password")) return false;
@@ -251,6 +262,17 @@ void AppendStateSteps(State state, CDuiSettingWnd& window, std::vector<GalleryWa
       break;
     default:
       break;
+  }
+  if (state == State::kPasscodeBroken) {
+    // Typed against the rules, then Tab leaves the edit: the error shows.
+    steps->push_back([&window] {
+      const HWND native = settings_test::FocusPassword(window);
+      if (native == nullptr) return false;
+      settings_test::ClearAndType(native, L"ab1");
+      settings_test::PostKey(native, VK_TAB);
+      return true;
+    });
+    steps->push_back([&window] { return settings_test::Shown(window, L"lb_pwderr_info"); });
   }
 }
 
@@ -279,6 +301,23 @@ GalleryWalk::Step ScrollTo(CDuiSettingWnd& window, const wchar_t* name) {
     window.GetPaintManager()->RunPendingLayout();
     const LONG offset = part->GetPos(true).top - panel->GetPos(true).top;
     panel->SetScrollPos(SIZE{0, panel->GetScrollPos(true).cy + offset}, true);
+    return true;
+  };
+}
+
+// The domain editor's list with one entry that is no domain, saved: the
+// editor keeps the list and shows its error line.
+GalleryWalk::Step SaveRefusedDomains(std::function<HWND()> editor) {
+  return [editor] {
+    const HWND shown = editor();
+    DuiLib::CPaintManagerUI* manager = shown != nullptr ? test_support::ManagerOf(shown) : nullptr;
+    DuiLib::CControlUI* list = manager != nullptr ? manager->FindControl(L"edit_domain_list") : nullptr;
+    DuiLib::CControlUI* save = manager != nullptr ? manager->FindControl(L"button_save") : nullptr;
+    if (list == nullptr || save == nullptr) return false;
+    list->SetText((std::wstring(FromUtf8(Domains(3)).c_str()) + L",not a domain").c_str());
+    manager->SendNotify(save, L"click");
+    DuiLib::CControlUI* error = manager->FindControl(L"label_domain_error_info");
+    if (error == nullptr || error->GetText().IsEmpty()) ADD_FAILURE() << "the editor took a bad list";
     return true;
   };
 }
@@ -338,6 +377,7 @@ PathLook WalkSettings(const Shown& shown, const DpiPath& path, const std::string
         return true;
       });
       const auto opened = [windowClass] { return ThreadWindow(windowClass); };
+      if (shown.state == State::kDomainsRefused) steps.push_back(SaveRefusedDomains(opened));
       test_support::AppendPath(&steps, opened, path, &test_support::ToolkitFontPixels, &look);
       steps.push_back(test_support::CheckStep(opened, picture, &look));
       steps.push_back([opened] {
@@ -527,11 +567,11 @@ TEST(WaitDialogGallery, DISABLED_InThisProcess) {
   winhelpers::SetUiLanguageSource(previousLanguage);
 }
 
-using GalleryCase = std::tuple<Shown, GalleryLanguage, bool>;
+using GalleryCase = std::tuple<Shown, GalleryLanguage, test_support::GalleryContrast>;
 
 std::string CaseName(const ::testing::TestParamInfo<GalleryCase>& info) {
-  std::string name = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name +
-                     (std::get<2>(info.param) ? "_HighContrast" : "_Normal");
+  std::string name = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name + "_" +
+                     std::get<2>(info.param).name;
   std::replace(name.begin(), name.end(), '-', '_');
   return name;
 }
@@ -553,7 +593,7 @@ class WindowGalleryTest : public SettingsWindowTest, public ::testing::WithParam
 TEST_P(WindowGalleryTest, IsWholeOnEveryPathOfMonitors) {
   const Shown& shown = std::get<0>(GetParam());
   const GalleryLanguage& language = std::get<1>(GetParam());
-  const bool contrast = std::get<2>(GetParam());
+  const test_support::GalleryContrast& contrast = std::get<2>(GetParam());
   g_uiLanguage = language.language;
   std::uint32_t capabilities = 0;
   info_ = SignedInFor(shown.state, &capabilities);
@@ -565,7 +605,7 @@ TEST_P(WindowGalleryTest, IsWholeOnEveryPathOfMonitors) {
   test_support::ContrastMode mode(contrast);
   std::map<std::string, PathLook> looks;
   if (shown.window == Window::kWaitDialog) {
-    if (contrast)
+    if (contrast.high)
       GTEST_SKIP()
           << "the wait dialog draws in the system's colours, which the tests cannot switch to high contrast";
     looks = WalkWaitDialogAtEachSystemDpi(language);
@@ -576,8 +616,8 @@ TEST_P(WindowGalleryTest, IsWholeOnEveryPathOfMonitors) {
   for (const DpiPath& path : test_support::GalleryDpiPaths()) {
     if (shown.window == Window::kWaitDialog) break;
     SCOPED_TRACE(path.name);
-    const std::string picture = test_support::PictureName(
-        {shown.name, language.name, path.name, contrast ? "high_contrast" : "normal"});
+    const std::string picture =
+        test_support::PictureName({shown.name, language.name, path.name, contrast.name});
     PathLook look = shown.window == Window::kWarning ? WalkWarning(shown, path, picture)
                                                      : WalkSettings(shown, path, picture);
     for (const std::string& fault : look.faults) ADD_FAILURE() << picture << ": " << fault;
@@ -590,7 +630,7 @@ TEST_P(WindowGalleryTest, IsWholeOnEveryPathOfMonitors) {
 INSTANTIATE_TEST_SUITE_P(Gallery, WindowGalleryTest,
                          ::testing::Combine(::testing::ValuesIn(kShown),
                                             ::testing::ValuesIn(test_support::GalleryLanguages()),
-                                            ::testing::Bool()),
+                                            ::testing::ValuesIn(test_support::GalleryContrasts())),
                          CaseName);
 
 }  // namespace

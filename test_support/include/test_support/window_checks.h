@@ -51,6 +51,12 @@ std::vector<std::wstring> CrowdedTexts(DuiLib::CPaintManagerUI& manager);
 // that way is where the scroll bar reaches it, not outside.
 std::vector<std::wstring> FramedControlsOutside(DuiLib::CPaintManagerUI& manager);
 
+// A pop-up's rectangle where it leaves the work area of the monitor it is
+// nearest (hanging past the screen's edge or under the task bar): one line
+// naming both rectangles, empty when it lies inside. A window with a
+// caption is the user's to move and is not judged.
+std::vector<std::wstring> OutsideWorkArea(HWND window);
+
 // The client area of a toolkit window as its toolkit renders it, top row
 // first, each pixel 0xRRGGBB.
 struct WindowPixels {
@@ -69,6 +75,23 @@ bool RenderWindow(DuiLib::CPaintManagerUI& manager, WindowPixels* picture);
 // is not drawn, a text (a label's, or what a rich edit holds) of which
 // nothing is drawn.
 std::vector<std::wstring> UndrawnMarks(DuiLib::CPaintManagerUI& manager, const WindowPixels& picture);
+
+// What the picture shows of the check boxes and choices wholly in view:
+// each whose drawn box comes within 4 logical units of its text (a box
+// drawn larger than the room left of the text leaves it).
+std::vector<std::wstring> BoxesAgainstText(DuiLib::CPaintManagerUI& manager, const WindowPixels& picture);
+
+// The contrast ratio of two colours (0xRRGGBB), from 1 to 21, by their
+// relative luminance.
+double ContrastRatio(std::uint32_t a, std::uint32_t b);
+
+// What the picture shows of the texts that carry meaning, for the enabled
+// controls wholly in view (a label's, a button's or choice's text beside
+// its box, each link of a running text, the prompt of an empty edit): each
+// whose ink reads under 4.5:1 against the colour it stands on. The ink is
+// the pixel of the text's room that stands out most from the room's most
+// common colour, as the core of a glyph's stroke does.
+std::vector<std::wstring> FaintTexts(DuiLib::CPaintManagerUI& manager, const WindowPixels& picture);
 
 // The height in pixels of the window's default font as it stands.
 int DefaultFontPixels(DuiLib::CPaintManagerUI& manager);

@@ -14,6 +14,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "duilib/drawing/high_contrast.h"
@@ -48,17 +49,33 @@ struct DpiPath {
 // DPI and moved once), then chains of monitors.
 const std::vector<DpiPath>& GalleryDpiPaths();
 
-// The system's high-contrast mode as the toolkit reads it, on or off for
-// the object's life (the system's own answer and palette come back after).
+// The contrast a window is shown in: the normal colours, or Windows' High
+// Contrast Black or High Contrast White theme.
+struct GalleryContrast {
+  const char* name;  // "normal", "high_contrast_black", "high_contrast_white"
+  bool high;
+  // The system colours the theme sets, by COLOR_ index (none for normal).
+  std::vector<std::pair<int, COLORREF>> colours;
+};
+const std::vector<GalleryContrast>& GalleryContrasts();
+inline void PrintTo(const GalleryContrast& contrast, std::ostream* out) {
+  *out << contrast.name;
+}
+
+// The system's high-contrast mode as the toolkit reads it, and the system
+// colours, as the contrast sets them for the object's life (the system's
+// own answer and colours come back after).
 class ContrastMode {
  public:
-  explicit ContrastMode(bool on);
+  explicit ContrastMode(const GalleryContrast& contrast);
   ~ContrastMode();
   ContrastMode(const ContrastMode&) = delete;
   ContrastMode& operator=(const ContrastMode&) = delete;
 
  private:
   DuiLib::CHighContrast::ModeQuery previous_;
+  std::vector<int> changed_;
+  std::vector<COLORREF> saved_;
 };
 
 // The monitor under `window` becomes one of `dpi`, as when the user moves
@@ -129,7 +146,8 @@ void AppendPath(std::vector<GalleryWalk::Step>* steps, std::function<HWND()> win
 std::vector<std::string> CheckToolkitWindow(DuiLib::CPaintManagerUI& manager, const std::string& picture);
 
 // The step that runs those checks over the toolkit window `window()` once
-// it shows, into `look` (its faults, and its default font as the end's).
+// it shows, and whether it lies inside its monitor's work area, into
+// `look` (its faults, and its default font as the end's).
 GalleryWalk::Step CheckStep(std::function<HWND()> window, const std::string& picture, PathLook* look);
 
 // The default font of a toolkit window; 0 for another window.

@@ -32,6 +32,9 @@ class CTextUI : public CLabelUI {
   // next paint. Null outside 0 .. GetLinkItemCount() - 1.
   CDuiString* GetLinkContent(int index);
   int GetLinkItemCount() const { return m_nLinks; }
+  // The rectangle (pixels) link `index` was drawn in at the last paint;
+  // empty outside 0 .. GetLinkItemCount() - 1.
+  RECT GetLinkRect(int index) const { return index >= 0 && index < m_nLinks ? m_rcLinks[index] : RECT{}; }
   void SetEstimateSizeFlag(bool byFixedSize) { m_bEstimateByFixedSize = byFixedSize; }
   // Opens link `index` through the toolkit's link opener; false when there
   // is no such link or the opener refuses it.

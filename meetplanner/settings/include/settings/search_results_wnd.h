@@ -43,7 +43,8 @@ class ISearchedItemSink {
 
 class CSearchedItem : public DuiLib::CListContainerElementUI {
  public:
-  static constexpr int kRowHeight = 36;            // logical units
+  static constexpr int kRowHeight = 36;            // logical units, the least a row takes
+  static constexpr int kRowSpace = 4;              // logical units above and below a text of lines
   static constexpr DWORD kTextColor = 0xFF666666;  // the row text
   static constexpr DWORD kSelectedColor = 0xFFD5EDFF;
 
@@ -57,6 +58,10 @@ class CSearchedItem : public DuiLib::CListContainerElementUI {
   // The name, then the address in angle brackets when it differs.
   void RefreshLabel();
   void RefreshBackground();
+  // The row as tall as its text needs at `textWidth` (logical units, the
+  // room beside the row's inset): a long name and address wrap onto
+  // further lines, never under the next row.
+  void FitHeightTo(int textWidth);
 
   void DoInit() override;
   void DoEvent(DuiLib::TEventUI& event) override;
@@ -87,12 +92,17 @@ class CSearchResultsWnd : public CKUIWindowBaseImpl, public ISearchedItemSink, p
   // the first selectable row, or the first at or after the current one.
   void SetResults(const std::vector<Brm::CStringT<wchar_t>>& emails, bool selectFirst);
   void SetMaxVisibleRows(int rows) { maxVisibleRows_ = rows; }
-  // Places the popup under `anchor` (screen, logical units) at `width`
-  // (logical), its shadow included, and shows it without activating it.
-  void ShowAt(POINT anchor, int width);
+  // Places the popup, as wide as `box` (the picker on the screen, logical
+  // units) with its shadow, `gap` (logical) below it where its rows fit
+  // inside the work area of the box's monitor, else above it where they
+  // fit there, else on the side with more room, as tall as that room (its
+  // rows scroll); shifted sideways into the work area. Shown without
+  // activating it.
+  void ShowAlong(const RECT& box, int gap);
   // Up and Down move the selection (wrapping), Enter chooses the row.
   void OnNavigationKey(UINT key);
-  // Logical units: the visible rows, up to the row limit.
+  // Logical units: the visible rows, up to the row limit, at the heights
+  // the last placing gave them.
   int ContentHeight() const;
   DuiLib::CListUI* GetResultsList() const { return list_; }
 
