@@ -139,7 +139,7 @@ bool OpenFallback(LogFileState& state, bool empty, const char* reason, DWORD err
   return true;
 }
 
-bool OpenLogFile(LogFileState& state, bool emptyFallback) {
+bool OpenFileOrFallback(LogFileState& state, bool emptyFallback) {
   if (state.handle) return true;
   if (!state.hasPath) {
     state.path = DefaultLogPath();
@@ -221,7 +221,7 @@ std::wstring FallbackLogPath() {
 }
 
 bool OpenLogFile(LogFileState& state) {
-  return OpenLogFile(state, false);
+  return OpenFileOrFallback(state, false);
 }
 
 void WriteLogLine(LogFileState& state, const std::string& line) {
@@ -255,7 +255,7 @@ void SetLogFilePath(LogFileState& state, const wchar_t* path, bool deleteOld) {
 bool ReopenLogFile(LogFileState& state, const std::wstring& path, bool deleteOld) {
   state.handle.reset();
   SetLogFilePath(state, path.c_str(), deleteOld);
-  return OpenLogFile(state, deleteOld) && state.handle;
+  return OpenFileOrFallback(state, deleteOld) && state.handle;
 }
 
 void RotateForLine(LogFileState& state, size_t length) {
