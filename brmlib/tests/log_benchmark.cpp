@@ -25,7 +25,7 @@ std::wstring Folder() {
   return folder;
 }
 
-void InitLog(const std::wstring& name, int maxSize) {
+void InitLog(const std::wstring& folder, const std::wstring& name, int maxSize) {
   static bool lockChosen = false;
   if (!lockChosen) {
     lockChosen = true;
@@ -34,15 +34,29 @@ void InitLog(const std::wstring& name, int maxSize) {
     logging::BaseInitLoggingImpl_built_with_NDEBUG((Folder() + L"\\first.log").c_str(), 1, 1, 0, 0);
 #endif
   }
-  logging::BaseInitLoggingImpl_built_with_NDEBUG(Folder().c_str(), name.c_str(), 4, maxSize, 1, 0, 0);
+  logging::BaseInitLoggingImpl_built_with_NDEBUG(folder.c_str(), name.c_str(), 4, maxSize, 1, 0, 0);
 }
 
 void BM_ProcessLog(benchmark::State& state) {
-  InitLog(state.range(0) ? L"rotating" : L"single", state.range(0) ? kRotateAt : 0x7FFFFFFF);
+  InitLog(Folder(), state.range(0) ? L"rotating" : L"single", state.range(0) ? kRotateAt : 0x7FFFFFFF);
   for (auto _ : state) logging::LogMessage("benchmark.cc", 42).stream() << kText;
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ProcessLog)->ArgName("rotating")->Arg(1)->Arg(0);
+
+// The rotating log whose numbered files cannot be opened (folders stand at
+// their names): its lines go to the fallback file, which rotates at the same
+// size.
+void BM_ProcessLogInFallback(benchmark::State& state) {
+  const std::wstring folder = Folder() + L"\\planted";
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  for (int index = 0; index < 4; ++index)
+    ::CreateDirectoryW((folder + L"\\fallback_" + std::to_wstring(index) + L".log").c_str(), nullptr);
+  InitLog(folder, L"fallback", kRotateAt);
+  for (auto _ : state) logging::LogMessage("benchmark.cc", 42).stream() << kText;
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ProcessLogInFallback);
 
 // The twin: a line of the same length, the same lock kind, a seek and one
 // write per line, and no rotation.

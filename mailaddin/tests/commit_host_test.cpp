@@ -1013,14 +1013,35 @@ INSTANTIATE_TEST_SUITE_P(Table, UnreadableRecordThenSaveInHostTest,
 
 namespace {
 
-// The client installed where the component looks for it but not running:
-// the click on Add starts it through its URL, and the started client makes
-// the meeting. The component's test build takes its install places from
-// PLANNER_TEST_INSTALL_ROOT, which the host inherits from this process.
-class StoppedClientInHostTest : public HostFlowTest {
+// A client installed but not running, for the rows below: the click on Add
+// starts it through its URL from the folder where it is installed, and the
+// started client makes the meeting.
+class AddStartsTheClientTest : public HostFlowTest {
+ protected:
+  void ExpectAddStartsTheClientFrom(const std::wstring& dir) {
+    test_support::WriteBytes(dir + L"\\standin_scenario.txt",
+                             std::string("reply-to ") + host_flow::kHostProgram + "\n" +
+                                 client_replies::ProfileReply() + MeetingClient());
+    const host_test::HostRun run = RunHost(std::string(kNewAppointment) + "click kopAppt_Add\nsave\n");
+    ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+    EXPECT_TRUE(ConfirmedMessages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
+
+    ASSERT_TRUE(client_.Adopt(dir + L"\\standin_requests.log")) << "the client was started";
+    EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4"}));
+    const Json::Value* item = host_flow::Item(run.dump, 1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
+    EXPECT_EQ((*item)["location"].asString(), std::string("Building 5; ") + kJoinUrl);
+  }
+};
+
+// The client installed where the component looks for it. The component's
+// test build takes its install places from PLANNER_TEST_INSTALL_ROOT, which
+// the host inherits from this process.
+class StoppedClientInHostTest : public AddStartsTheClientTest {
  protected:
   void SetUp() override {
-    HostFlowTest::SetUp();
+    AddStartsTheClientTest::SetUp();
     UninstallClient();
     root_ = dir_.path() + L"\\places";
     clientDir_ = root_ + L"\\k1\\Parlanten Meeting\\bin";
@@ -1031,27 +1052,43 @@ class StoppedClientInHostTest : public HostFlowTest {
   }
   void TearDown() override {
     ::SetEnvironmentVariableW(L"PLANNER_TEST_INSTALL_ROOT", nullptr);
-    HostFlowTest::TearDown();
+    AddStartsTheClientTest::TearDown();
   }
 
   std::wstring root_, clientDir_;
 };
 
 TEST_F(StoppedClientInHostTest, AddStartsTheClientThroughItsUrlAndMakesTheMeeting) {
-  test_support::WriteBytes(clientDir_ + L"\\standin_scenario.txt",
-                           std::string("reply-to ") + host_flow::kHostProgram + "\n" +
-                               client_replies::ProfileReply() + MeetingClient());
-  const host_test::HostRun run = RunHost(std::string(kNewAppointment) + "click kopAppt_Add\nsave\n");
-  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
-
-  ASSERT_TRUE(client_.Adopt(clientDir_ + L"\\standin_requests.log")) << "the client was started";
-  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4"}));
-  const Json::Value* item = host_flow::Item(run.dump, 1);
-  ASSERT_NE(item, nullptr);
-  EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
-  EXPECT_EQ((*item)["location"].asString(), std::string("Building 5; ") + kJoinUrl);
-  EXPECT_TRUE(ConfirmedMessages(run.dump).empty()) << run.dump["dialogs"].toStyledString();
+  ExpectAddStartsTheClientFrom(clientDir_);
 }
+
+// The client installed for the machine by an administrator, into a folder
+// of their own choosing that only the machine's uninstall entry names (in
+// either registry view); the component looks in no install places.
+class MachineInstalledClientInHostTest : public AddStartsTheClientTest,
+                                         public ::testing::WithParamInterface<meeting_client::InstallScope> {
+ protected:
+  void SetUp() override {
+    AddStartsTheClientTest::SetUp();
+    UninstallClient();
+    machineDir_ = dir_.path() + L"\\Meetings";
+    ASSERT_EQ(bridge_test::InstallStandInHere(machineDir_, L"4.6.20350.0", GetParam()), 0);
+  }
+
+  std::wstring machineDir_;
+};
+
+TEST_P(MachineInstalledClientInHostTest, AddStartsTheClientFromTheFolderItsEntryNames) {
+  ExpectAddStartsTheClientFrom(machineDir_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, MachineInstalledClientInHostTest,
+                         ::testing::Values(meeting_client::InstallScope::kMachine64,
+                                           meeting_client::InstallScope::kMachine32),
+                         [](const ::testing::TestParamInfo<meeting_client::InstallScope>& info) {
+                           return std::string(
+                               info.param == meeting_client::InstallScope::kMachine64 ? "view64" : "view32");
+                         });
 
 // The codes of the requests a client took from the URL it was started with
 // (its "started url=" lines), in order.

@@ -1,15 +1,18 @@
 #include "log_file.h"
 
 #include <atomic>
+#include <sstream>
 #include <utility>
 #include <vector>
 
 #include <brm/files/file_name.h>
 #include <brm/files/fs.h>
+#include <brm/text/a2b.h>
 #include <brm/text/cstring.h>
 #include <brm/text/string_number.h>
 
 #include "contained_path.h"
+#include "log_line.h"
 #include "log_lock.h"
 
 namespace logging {
@@ -81,6 +84,90 @@ int64_t CurrentSize(const LogFileState& state) {
   return state.hasPath ? SizeOfFile(state.path) : 0;
 }
 
+// Cuts the file at `path` to `size` bytes.
+void CutFile(const std::wstring& path, int64_t size) {
+  const platform::UniqueKernelHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE,
+                                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return;
+  LARGE_INTEGER position = {};
+  position.QuadPart = size;
+  if (::SetFilePointerEx(file.get(), position, nullptr, FILE_BEGIN)) ::SetEndOfFile(file.get());
+}
+
+std::string Utf8(const std::wstring& text) {
+  return Brm::A2BT<65001, wchar_t, char>(text.c_str()).c_str();
+}
+
+std::wstring OpenPath(const LogFileState& state) {
+  return state.inFallback ? FallbackLogPath() : state.path;
+}
+
+enum class Written { kWhole, kNoRoom, kFailed };
+
+// One write of the whole line. The part of it that a full volume let
+// through (the system may report that as success) is taken back, so that no
+// line is ever left cut.
+Written WriteWhole(LogFileState& state, const std::string& line) {
+  DWORD written = 0;
+  const BOOL done =
+      ::WriteFile(state.handle.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  if (done && written == line.size()) return Written::kWhole;
+  const DWORD error = done ? ERROR_DISK_FULL : ::GetLastError();
+  LARGE_INTEGER size = {};
+  if (written > 0 && ::GetFileSizeEx(state.handle.get(), &size) && size.QuadPart >= written)
+    CutFile(OpenPath(state), size.QuadPart - written);
+  return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? Written::kNoRoom : Written::kFailed;
+}
+
+// Opens the fallback in place of the file at the state's path, which could
+// not be used for `reason`, and says so at the top of what follows there.
+// With `empty` the fallback starts empty: the log moved on, and the bound it
+// was given holds in the fallback too.
+bool OpenFallback(LogFileState& state, bool empty, const char* reason, DWORD error) {
+  const std::wstring fallback = FallbackLogPath();
+  if (fallback.empty()) return false;
+  if (empty && !::DeleteFileW(fallback.c_str())) CutFile(fallback, 0);
+  platform::UniqueKernelHandle file = OpenForAppending(fallback);
+  if (!file) return false;
+  state.handle = std::move(file);
+  state.inFallback = true;
+  std::ostringstream note;
+  note << "The log file " << Utf8(state.path) << " " << reason << " (error " << error << "); its lines go to "
+       << Utf8(fallback) << " instead";
+  WriteWhole(state, MakeLogLine(LOG_WARNING, __FILE__, __LINE__, note.str()));
+  return true;
+}
+
+bool OpenFileOrFallback(LogFileState& state, bool emptyFallback) {
+  if (state.handle) return true;
+  if (!state.hasPath) {
+    state.path = DefaultLogPath();
+    state.hasPath = true;
+  }
+  if (state.destination != 1 && state.destination != 3) return true;
+  platform::UniqueKernelHandle file = OpenForAppending(state.path);
+  const DWORD error = ::GetLastError();
+  if (!file) return OpenFallback(state, emptyFallback, "cannot be opened", error);
+  state.handle = std::move(file);
+  state.inFallback = false;
+  return true;
+}
+
+// Moves to the next numbered file, emptied: the oldest of the cycle. False
+// when it is a link (the log stays where it is) or nothing could be opened.
+bool MoveOn(LogFileState& state) {
+  LogRotation& rotation = state.rotation;
+  LogRotation next = rotation;
+  next.index = (rotation.index + 1) % rotation.count;
+  std::wstring path;
+  if (!next.MakeFileName(path) || !IsPlainFileOf(rotation.folder, path)) return false;
+  rotation.index = next.index;
+  if (!ReopenLogFile(state, path, true)) return false;
+  rotation.StoreFileId();
+  return true;
+}
+
 }  // namespace
 
 DebugOutputFunction SetDebugOutputForTesting(DebugOutputFunction output) {
@@ -134,28 +221,21 @@ std::wstring FallbackLogPath() {
 }
 
 bool OpenLogFile(LogFileState& state) {
-  if (state.handle) return true;
-  if (!state.hasPath) {
-    state.path = DefaultLogPath();
-    state.hasPath = true;
-  }
-  if (state.destination != 1 && state.destination != 3) return true;
-  platform::UniqueKernelHandle file = OpenForAppending(state.path);
-  if (!file) {
-    const std::wstring fallback = FallbackLogPath();
-    if (!fallback.empty()) file = OpenForAppending(fallback);
-  }
-  if (!file) return false;
-  state.handle = std::move(file);
-  return true;
+  return OpenFileOrFallback(state, false);
 }
 
-unsigned int AppendToLogFile(LogFileState& state, const std::string& line) {
-  if (!state.handle) return 0;
-  DWORD written = 0;
-  if (!::WriteFile(state.handle.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr))
-    written = 0;
-  return written;
+void WriteLogLine(LogFileState& state, const std::string& line) {
+  RotateForLine(state, line.size());
+  if (!OpenLogFile(state) || !state.handle) return;
+  if (WriteWhole(state, line) != Written::kNoRoom || state.inFallback) return;
+  // No room on the volume: the oldest file's room is freed once for this
+  // line, and failing that the fallback takes it.
+  if (state.rotation.rotating() && MoveOn(state) && state.handle &&
+      (WriteWhole(state, line) != Written::kNoRoom || state.inFallback)) {
+    return;
+  }
+  state.handle.reset();
+  if (OpenFallback(state, false, "has no room for a line", ERROR_DISK_FULL)) WriteWhole(state, line);
 }
 
 void SetLogFilePath(LogFileState& state, const wchar_t* path, bool deleteOld) {
@@ -169,18 +249,13 @@ void SetLogFilePath(LogFileState& state, const wchar_t* path, bool deleteOld) {
   // Kept open by another process of the family: empty it instead, so that
   // the log that moves here does not append to a full file.
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
-  const platform::UniqueKernelHandle file(::CreateFileW(state.path.c_str(), GENERIC_WRITE,
-                                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return;
-  ::SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN);
-  ::SetEndOfFile(file.get());
+  CutFile(state.path, 0);
 }
 
 bool ReopenLogFile(LogFileState& state, const std::wstring& path, bool deleteOld) {
   state.handle.reset();
   SetLogFilePath(state, path.c_str(), deleteOld);
-  return OpenLogFile(state) && state.handle;
+  return OpenFileOrFallback(state, deleteOld) && state.handle;
 }
 
 void RotateForLine(LogFileState& state, size_t length) {
@@ -199,14 +274,7 @@ void RotateForLine(LogFileState& state, size_t length) {
     if (!ReopenLogFile(state, path, false)) return;
     if (CurrentSize(state) + need <= rotation.maxSize) return;
   }
-  LogRotation next = rotation;
-  next.index = (rotation.index + 1) % rotation.count;
-  // A file that is a link is neither emptied nor written: the log stays in
-  // its current file.
-  if (!next.MakeFileName(path) || !IsPlainFileOf(rotation.folder, path)) return;
-  rotation.index = next.index;
-  if (!ReopenLogFile(state, path, true)) return;
-  rotation.StoreFileId();
+  MoveOn(state);
 }
 
 void LogRotation::Configure(const wchar_t* folderText, const wchar_t* nameText, int countValue,

@@ -50,6 +50,8 @@ struct LogFileState {
   std::wstring path;
   LogRotation rotation;
   platform::UniqueKernelHandle handle;
+  // The handle is the fallback file's, not the one at `path`.
+  bool inFallback = false;
   LogEncryptPolicy encrypt = 0;
   LogFileSuffixPolicy suffix = 0;
 };
@@ -66,24 +68,35 @@ void UnlockLogFile();
 // cannot be had.
 std::wstring ProgramFolder();
 std::wstring DefaultLogPath();
-// The file that takes the lines when the chosen one cannot be opened: debug.log
-// in the user's temporary folder.
+// The file that takes the lines when the chosen one cannot be opened or has
+// no room for them: debug.log in the user's temporary folder. A rotating log
+// keeps its bound there: the fallback is emptied whenever the log moves on
+// and lands in it again.
 std::wstring FallbackLogPath();
 
+// Opens the file, or the fallback (where a note says why); true when a file
+// is open or none is asked for.
 bool OpenLogFile(LogFileState& state);
-// Writes the line at the end of the file (opened for appending only, so
-// that it lands whole after the lines of other writers); the bytes written.
-unsigned int AppendToLogFile(LogFileState& state, const std::string& line);
 // Sets the path; with deleteOld the file is deleted, or emptied when another
 // process keeps it open (so that it cannot grow past its maximum).
 void SetLogFilePath(LogFileState& state, const wchar_t* path, bool deleteOld);
-// Closes the open file and opens `path` (deleted first with deleteOld).
+// Closes the open file and opens `path` (deleted first with deleteOld, and
+// the fallback emptied if the log lands there).
 bool ReopenLogFile(LogFileState& state, const std::wstring& path, bool deleteOld);
-// Under the lock, before a line of `length` bytes: moves to the next file
-// when the line would take the current one past its maximum. The size is the
-// file's own, so lines of other processes count; a move another process made
-// already is followed instead of repeated. A next file that is a link (or
-// lies in a folder that is one) is left alone and the log stays where it is.
+// Under the caller's lock: moves on when the line would take the current
+// file past its maximum (RotateForLine), opens the file and writes the line
+// at its end (opened for appending only, so that it lands whole after the
+// lines of other writers). A line is written whole or not at all: what a
+// full volume cut off is taken back. A line for which the volume has no room
+// moves the log on once, to its oldest file, whose room that frees; when it
+// still finds none, it goes to the fallback, which the log leaves again at
+// its next move.
+void WriteLogLine(LogFileState& state, const std::string& line);
+// Before a line of `length` bytes: moves to the next file when the line would
+// take the current one past its maximum. The size is the file's own, so
+// lines of other processes count; a move another process made already is
+// followed instead of repeated. A next file that is a link (or lies in a
+// folder that is one) is left alone and the log stays where it is.
 void RotateForLine(LogFileState& state, size_t length);
 
 // The debugger output seam (OutputDebugStringA unless a test set another).

@@ -116,8 +116,7 @@ void CLogGroup::PrintCachedLogs(std::vector<std::string>& cache) {
 void CLogGroup::PrintLogImpl(const std::string& line) {
   if (!fileState_ || fileState_->destination == 0 || fileState_->destination == 2) return;
   fileLock_->Lock();
-  logging::RotateForLine(*fileState_, line.size());
-  if (logging::OpenLogFile(*fileState_)) logging::AppendToLogFile(*fileState_, line);
+  logging::WriteLogLine(*fileState_, line);
   fileLock_->Unlock();
 }
 

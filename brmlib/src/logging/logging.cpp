@@ -12,6 +12,7 @@
 #include <platform/unique_handle.h>
 
 #include "log_file.h"
+#include "log_line.h"
 
 namespace logging {
 
@@ -272,23 +273,34 @@ LogMessage::LogMessage(const char* file, int line, LogSeverity severity, const C
   stream_ << "Check failed: " << (result.str_ ? *result.str_ : std::string());
 }
 
-void LogMessage::Init(const char* file, int line) {
-  stream_ << '[';
-  if (g_logProcessId) stream_ << ::GetCurrentProcessId() << ':';
-  if (g_logThreadId) stream_ << ::GetCurrentThreadId() << ':';
+void WriteLinePrefix(std::ostream& out, LogSeverity severity, const char* file, int line) {
+  out << '[';
+  if (g_logProcessId) out << ::GetCurrentProcessId() << ':';
+  if (g_logThreadId) out << ::GetCurrentThreadId() << ':';
   if (g_logTimestamp) {
     Brm::Time::Exploded now = {};
     Brm::Time::NowFromSystemTime().Explode(true, &now);
-    stream_ << std::setfill('0') << std::setw(2) << now.month << '-' << std::setw(2) << now.day_of_month
-            << '/' << std::setw(2) << now.hour << ':' << std::setw(2) << now.minute << ':' << std::setw(2)
-            << now.second << '.' << std::setw(3) << now.millisecond << ':';
+    out << std::setfill('0') << std::setw(2) << now.month << '-' << std::setw(2) << now.day_of_month << '/'
+        << std::setw(2) << now.hour << ':' << std::setw(2) << now.minute << ':' << std::setw(2) << now.second
+        << '.' << std::setw(3) << now.millisecond << ':';
   }
-  if (g_logTickCount) stream_ << static_cast<unsigned long>(::GetTickCount()) << ':';
-  if (severity_ >= 0 && severity_ <= LOG_FATAL)
-    stream_ << kSeverityNames[severity_];
+  if (g_logTickCount) out << static_cast<unsigned long>(::GetTickCount()) << ':';
+  if (severity >= 0 && severity <= LOG_FATAL)
+    out << kSeverityNames[severity];
   else
-    stream_ << "VERBOSE" << -severity_;
-  stream_ << ':' << BaseName(file) << '(' << line << ")] ";
+    out << "VERBOSE" << -severity;
+  out << ':' << BaseName(file) << '(' << line << ")] ";
+}
+
+std::string MakeLogLine(LogSeverity severity, const char* file, int line, const std::string& text) {
+  std::ostringstream out;
+  WriteLinePrefix(out, severity, file, line);
+  out << text << '\n';
+  return out.str();
+}
+
+void LogMessage::Init(const char* file, int line) {
+  WriteLinePrefix(stream_, severity_, file, line);
   messageStart_ = static_cast<size_t>(stream_.tellp());
 }
 
@@ -312,8 +324,7 @@ LogMessage::~LogMessage() {
   SetUpLogLock(0, nullptr);
   if (destination == 1 || destination == 3) {
     LockLogFile();
-    RotateForLine(state, line.size());
-    if (OpenLogFile(state)) AppendToLogFile(state, line);
+    WriteLogLine(state, line);
     UnlockLogFile();
   }
 

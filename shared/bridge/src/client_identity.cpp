@@ -7,6 +7,7 @@
 #include "bridge/client_protocol.h"
 #include "bridge/client_requests.h"
 #include "bridge/client_text.h"
+#include "bridge/install_folders.h"
 #include "bridge/plugin_imp_helper.h"
 #include "bridge/product_path_helper.h"
 #include "platform/unique_handle.h"
@@ -286,18 +287,12 @@ bool RunsCheckedFile(DWORD processId, ULONGLONG startTime, HANDLE checked) {
   return false;
 }
 
-// The folders where the client is installed: the folders that the uninstall
-// entries name (the user's, and the machine-wide one, which only an
-// administrator writes) when they hold the marker files, then every folder
-// the scan accepts.
+// The folders where the client is installed, as the install detection
+// finds them.
 std::vector<std::wstring> InstallFolders() {
   CKivoProductPathHelper helper;
   ProductList products;
-  char location[1024] = {};
-  if (ReadInstallLocation(location)) CheckProductFolder(location, "", helper, &products);
-  for (const std::string& machineLocation : ReadMachineInstallLocations())
-    CheckProductFolder(machineLocation.c_str(), "", helper, &products);
-  CheckKivoProductInfo(helper, &products);
+  FindClientInstallFolders(helper, &products);
   std::vector<std::wstring> folders;
   for (const ProductRecord& product : products) folders.push_back(AnsiToWide(product.path));
   return folders;

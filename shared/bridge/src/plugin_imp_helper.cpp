@@ -10,6 +10,7 @@
 #include "bridge/client_requests.h"
 #include "bridge/client_text.h"
 #include "bridge/code_signature.h"
+#include "bridge/install_folders.h"
 #include "bridge/signer_name.h"
 #include "bridge/win_msg_channel.h"
 #include "platform/unique_handle.h"
@@ -140,16 +141,15 @@ int CPluginImpHelper::SendCommandLine() {
 
 bool CPluginImpHelper::HasKivoBinary() {
   if (FindClientWindow() != nullptr) return true;
-  // The folder the uninstall entry names is where a start through the URL
+  // The folders the uninstall entries name are where a start through the URL
   // looks first (GetInstallPath): a client installed there that does not
   // run (killed, or ended) is installed. While a window of the client's
-  // class that failed the checks is up, that folder stands for nothing.
-  char location[kInstallPathCapacity] = {};
-  if (::FindWindowExW(nullptr, nullptr, cp::kHostWindowClass, nullptr) == nullptr &&
-      ReadInstallLocation(location) && HoldsClient(location, PathHelper())) {
-    return true;
-  }
+  // class that failed the checks is up, they stand for nothing.
   ProductList products;
+  if (::FindWindowExW(nullptr, nullptr, cp::kHostWindowClass, nullptr) == nullptr) {
+    AddUninstallEntryFolders(PathHelper(), &products);
+    if (!products.empty()) return true;
+  }
   if (CheckKivoProductInfo(PathHelper(), &products) == 0) {
     WLOG(2) << L"CPluginImpHelper::HasKivoBinary CheckKivoProductInfo failed.";
   }
@@ -179,11 +179,13 @@ bool CPluginImpHelper::GetInstallPath(char* buffer) {
       }
     }
   }
-  if (ReadInstallLocation(buffer) && accepted(buffer)) {
+  ProductList products;
+  AddUninstallEntryFolders(helper, &products);
+  if (!products.empty()) {
+    CopyFolder(products.front().path, buffer);
     report();
     return true;
   }
-  ProductList products;
   if (CheckKivoProductInfo(helper, &products) == 0) {
     WLOG(2) << L"CPluginImpHelper::GetInstallPath CheckKivoProductInfo failed";
   }

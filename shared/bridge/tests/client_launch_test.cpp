@@ -109,6 +109,48 @@ TEST_F(LaunchTest, WithoutAClientWindowTheInstalledClientIsStartedByUrlAndGetsTh
   EXPECT_EQ(*sink_.replies[0].text, L"URLKEY;");
 }
 
+// An administrator's install into a folder of their own choosing, named only
+// by the machine's uninstall entry (in either registry view), the client not
+// running: it is installed, found there and started for the request, and
+// the client started from there is the client. Not once the folder lacks a
+// marker file.
+TEST_F(LaunchTest, AClientThatOnlyTheMachinesEntryNamesIsFoundAndStarted) {
+  using meeting_client::InstallScope;
+  const struct {
+    const char* name;
+    InstallScope scope;
+  } cases[] = {{"64-bit view", InstallScope::kMachine64}, {"32-bit view", InstallScope::kMachine32}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveClientRegistration();
+    TempFolder machine;
+    const std::wstring dir = machine.path() + L"\\Meetings";
+    ASSERT_EQ(InstallStandInHere(dir, L"4.6.20350.0", c.scope), 0);
+    WriteBytes(dir + L"\\standin_scenario.txt",
+               ReplyingToThisProcess("reply 4 1 text MACHINE;\nidle-exit 20000\n"));
+    CPluginImpHelper::SetExecutableVerifier(&AcceptingVerifier);
+    sink_.replies.clear();
+
+    int state = -1;
+    EXPECT_EQ(IsClientInstalled(&state), 0);
+    EXPECT_EQ(state, 2);
+    std::string folder;
+    EXPECT_EQ(GetClientInstallPath(&folder), 0);
+    EXPECT_EQ(folder, machine.narrow() + "\\Meetings");
+    ASSERT_EQ(RequestSchedule(L"1;;"), 0);
+    EXPECT_EQ(g_verifier.path, dir + L"\\parlantenmeeting.exe");
+    ASSERT_TRUE(standIn_.Adopt(dir + L"\\standin_requests.log"));
+    ASSERT_TRUE(PumpUntil([&] { return !sink_.replies.empty(); }));
+    EXPECT_EQ(sink_.replies[0].text.value_or(L"<null>"), L"MACHINE;");
+    EXPECT_EQ(FindClientWindow(), standIn_.window());
+    standIn_.Stop();
+
+    ::DeleteFileW((dir + L"\\kChatApp.dll").c_str());
+    EXPECT_EQ(IsClientInstalled(&state), 2);
+    EXPECT_EQ(RequestSchedule(L"1;;"), 2);
+  }
+}
+
 TEST_F(LaunchTest, AJoinUrlListsItsParametersInTheOrderTheyWereSet) {
   const std::wstring dir = InstallInScannedPlace("idle-exit 20000\n");
   CPluginImpHelper::SetExecutableVerifier(&AcceptingVerifier);

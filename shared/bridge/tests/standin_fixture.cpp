@@ -27,8 +27,7 @@ const std::wstring kSchemeKey = L"Software\\Classes\\parlantenmeeting";
 }  // namespace
 
 void RemoveClientRegistration() {
-  ::RegDeleteTreeW(HKEY_CURRENT_USER, kUninstallEntry.c_str());
-  ::RegDeleteTreeW(HKEY_CURRENT_USER, kSchemeKey.c_str());
+  meeting_client::Uninstall();
 }
 
 namespace {
@@ -154,10 +153,11 @@ int UninstallStandIn() {
   return RunAndWait(L"\"" + StandInProgram() + L"\" uninstall");
 }
 
-int InstallStandInHere(const std::wstring& dir, const std::wstring& version) {
+int InstallStandInHere(const std::wstring& dir, const std::wstring& version,
+                       meeting_client::InstallScope scope) {
   std::string error;
-  const int result =
-      meeting_client::Install(StandInProgram(), dir, version, version == L"none" ? L"" : version, &error);
+  const int result = meeting_client::Install(StandInProgram(), dir, version,
+                                             version == L"none" ? L"" : version, &error, scope);
   if (result != 0) ADD_FAILURE() << "the stand-in's install: " << error;
   return result;
 }

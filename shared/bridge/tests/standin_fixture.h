@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/win_msg_channel.h"
+#include "meeting_client/install.h"
 #include "test_support/files.h"
 #include "test_support/log_capture.h"
 #include "test_support/temp_folder.h"
@@ -33,8 +34,10 @@ using test_support::ReadBytes;
 using test_support::TempFolder;
 using test_support::WriteBytes;
 
-std::wstring StandInProgram();    // the stand-in built beside the tests
-void RemoveClientRegistration();  // the stand-in's uninstall entry and URL scheme
+std::wstring StandInProgram();  // the stand-in built beside the tests
+// The stand-in's uninstall entries and URL schemes, the user's and the
+// machine's.
+void RemoveClientRegistration();
 
 // `scenario` with its replies going to this process's reply window only:
 // other test programs of the session have reply windows of their own.
@@ -47,7 +50,8 @@ int InstallStandIn(const std::wstring& dir, const std::wstring& version);
 int UninstallStandIn();
 // Installs the stand-in as its install command does, in this process: a
 // program start under Wine costs more than the install. 0 when installed.
-int InstallStandInHere(const std::wstring& dir, const std::wstring& version);
+int InstallStandInHere(const std::wstring& dir, const std::wstring& version,
+                       meeting_client::InstallScope scope = meeting_client::InstallScope::kUser);
 
 // The executable check of a running client or a program to start that
 // accepts every file (the stand-in is not signed) and counts its calls.

@@ -19,10 +19,28 @@ bool SetString(HKEY key, const wchar_t* name, const std::wstring& value) {
                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
-bool WriteKey(const std::wstring& path, const wchar_t* name, const std::wstring& value) {
+// The hive and registry view of an install's keys.
+struct Hive {
+  HKEY root;
+  REGSAM view;
+};
+
+Hive HiveOf(InstallScope scope) {
+  switch (scope) {
+    case InstallScope::kMachine64:
+      return {HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY};
+    case InstallScope::kMachine32:
+      return {HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY};
+    case InstallScope::kUser:
+      break;
+  }
+  return {HKEY_CURRENT_USER, 0};
+}
+
+bool WriteKey(Hive hive, const std::wstring& path, const wchar_t* name, const std::wstring& value) {
   HKEY key = nullptr;
-  if (::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS) {
+  if (::RegCreateKeyExW(hive.root, path.c_str(), 0, nullptr, 0, KEY_WRITE | hive.view, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
     return false;
   }
   const bool ok = SetString(key, name, value);
@@ -48,7 +66,7 @@ bool CreateEmptyFile(const std::wstring& path) {
 }  // namespace
 
 int Install(const std::wstring& program, const std::wstring& dir, std::wstring version,
-            const std::wstring& displayVersion, std::string* error) {
+            const std::wstring& displayVersion, std::string* error, InstallScope scope) {
   ::CreateDirectoryW(dir.c_str(), nullptr);
 
   const std::wstring exe = dir + L"\\" + Wide(cp::kClientExecutable);
@@ -74,18 +92,33 @@ int Install(const std::wstring& program, const std::wstring& dir, std::wstring v
   }
 
   const std::wstring scheme = SchemeKey();
-  bool ok = WriteKey(UninstallEntryKey(), L"InstallLocation", dir) &&
-            WriteKey(UninstallEntryKey(), L"DisplayName", L"Parlanten Meeting");
-  if (!displayVersion.empty()) ok = ok && WriteKey(UninstallEntryKey(), L"DisplayVersion", displayVersion);
-  ok = ok && WriteKey(scheme, L"", L"URL:Parlanten Meeting") && WriteKey(scheme, L"URL Protocol", L"") &&
-       WriteKey(scheme + L"\\shell\\open\\command", L"", L"\"" + exe + L"\" --url=\"%1\"");
+  const Hive hive = HiveOf(scope);
+  bool ok = WriteKey(hive, UninstallEntryKey(), L"InstallLocation", dir) &&
+            WriteKey(hive, UninstallEntryKey(), L"DisplayName", L"Parlanten Meeting");
+  if (!displayVersion.empty())
+    ok = ok && WriteKey(hive, UninstallEntryKey(), L"DisplayVersion", displayVersion);
+  ok = ok && WriteKey(hive, scheme, L"", L"URL:Parlanten Meeting") &&
+       WriteKey(hive, scheme, L"URL Protocol", L"") &&
+       WriteKey(hive, scheme + L"\\shell\\open\\command", L"", L"\"" + exe + L"\" --url=\"%1\"");
   if (!ok) *error = "cannot write the uninstall entry or the URL scheme";
   return ok ? 0 : 1;
 }
 
 void Uninstall() {
-  ::RegDeleteTreeW(HKEY_CURRENT_USER, UninstallEntryKey().c_str());
-  ::RegDeleteTreeW(HKEY_CURRENT_USER, SchemeKey().c_str());
+  for (const InstallScope scope : {InstallScope::kUser, InstallScope::kMachine64, InstallScope::kMachine32}) {
+    const Hive hive = HiveOf(scope);
+    for (const std::wstring& path : {UninstallEntryKey(), SchemeKey()}) {
+      HKEY key = nullptr;
+      if (::RegOpenKeyExW(hive.root, path.c_str(), 0,
+                          DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | KEY_SET_VALUE | hive.view,
+                          &key) != ERROR_SUCCESS) {
+        continue;
+      }
+      ::RegDeleteTreeW(key, nullptr);
+      ::RegCloseKey(key);
+      ::RegDeleteKeyExW(hive.root, path.c_str(), hive.view, 0);
+    }
+  }
 }
 
 }  // namespace meeting_client

@@ -2,12 +2,14 @@
 // that the bridge talks to. Used by tests and the demo; never shipped.
 //
 //   parlantenmeeting.exe install --dir=<folder> [--version=<a.b.c.d>|none] [--display-version=<text>]
+//                                [--machine=64|32]
 //       Installs itself as the client is installed: its program file and the
 //       folder's marker modules (the video module with a version resource of
 //       the given product version), the uninstall entry with InstallLocation
-//       and DisplayVersion, and the URL-scheme handler, all for this user.
+//       and DisplayVersion, and the URL-scheme handler, all for this user, or
+//       with --machine for the machine, in that registry view.
 //   parlantenmeeting.exe uninstall
-//       Removes the uninstall entry and the URL-scheme handler.
+//       Removes the uninstall entries and the URL-scheme handlers.
 //   parlantenmeeting.exe [run] [--scenario=<file>] [--log=<file>]
 //   parlantenmeeting.exe <anything> --url=<parlantenmeeting://win.launch?...>
 //       Opens the host window and answers requests as the scenario says,
@@ -125,8 +127,16 @@ int Install(int argc, wchar_t** argv) {
   const std::wstring version = Option(argc, argv, L"version", L"4.6.20350.0");
   const std::wstring displayVersion =
       Option(argc, argv, L"display-version", version == L"none" ? L"" : version);
+  const std::wstring machine = Option(argc, argv, L"machine", L"");
+  if (!machine.empty() && machine != L"64" && machine != L"32") {
+    std::fprintf(stderr, "--machine is 64 or 32\n");
+    return 2;
+  }
+  const meeting_client::InstallScope scope = machine.empty()    ? meeting_client::InstallScope::kUser
+                                             : machine == L"64" ? meeting_client::InstallScope::kMachine64
+                                                                : meeting_client::InstallScope::kMachine32;
   std::string error;
-  const int result = meeting_client::Install(OwnPath(), dir, version, displayVersion, &error);
+  const int result = meeting_client::Install(OwnPath(), dir, version, displayVersion, &error, scope);
   if (result != 0 && !error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
   return result;
 }

@@ -64,6 +64,6 @@ bool ReadInstallLocation(char* buffer);
 // The machine-wide uninstall entry's InstallLocation in each registry view
 // where it is a text (the 64-bit view, then the 32-bit one, where a 32-bit
 // client on 64-bit Windows is registered), each at most 1023 characters.
-// Only an administrator writes these entries; install detection itself does
-// not read them (only the check of a running client does, client_identity.h).
+// Only an administrator writes these entries (install_folders.h reads both
+// kinds).
 std::vector<std::string> ReadMachineInstallLocations();

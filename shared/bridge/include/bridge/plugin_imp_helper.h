@@ -53,13 +53,15 @@ class CPluginImpHelper {
   // did not take it in time (it may still handle it), else 999.
   int SendCommandLine();
 
-  // Whether the client is installed: its host window exists, the uninstall
-  // entry's folder holds it, or the folder scan finds an installation.
+  // Whether the client is installed: its host window exists, a folder that
+  // an uninstall entry (the user's or the machine's) names holds it, or the
+  // folder scan finds an installation (install_folders.h).
   bool HasKivoBinary();
 
   // The client's install folder into `buffer` (1024 bytes): the running
-  // client's folder, the uninstall entry's InstallLocation, or the scan's
-  // first find; the first two only when the folder holds the marker files.
+  // client's folder, an uninstall entry's InstallLocation (the user's, then
+  // the machine's), or the scan's first find; the first two only when the
+  // folder holds the marker files.
   bool GetInstallPath(char* buffer);
 
   // Folder of the program that owns `window`; empty when it cannot be had.
