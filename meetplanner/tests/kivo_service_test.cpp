@@ -849,6 +849,24 @@ TEST_F(LedgerTest, ATextReadLetGoDoesNotHoldBackTheMeetingsNextRead) {
     pump.RemoveRequest(&next);
     g_now += kAnswerWaitMs + kTextNotCarriedMs;
   }
+  {
+    // A refusal naming no meeting stays the read let go's: the next read
+    // hears the text that came after it.
+    SCOPED_TRACE("the first refused, the next's text after it");
+    OwnPump own(&service_);
+    Recorder first, next;
+    own.pump.SendRequest(kChannelSchedule, kRead, &first);
+    own.Tick();
+    own.pump.RemoveRequest(&first);
+    own.pump.SendRequest(kChannelSchedule, kRead, &next);
+    own.Tick();
+    own.pump.IPCActionReceived(4, L"0;Error 5003");
+    own.pump.IPCActionReceived(4, L"KL;text");
+    own.Tick();
+    ASSERT_EQ(next.feedback.size(), 1u);
+    EXPECT_EQ(next.feedback[0].text, L"KL;text");
+    own.pump.RemoveRequest(&next);
+  }
 }
 
 // One request of a meeting is awaited at a time for each kind only: a
