@@ -1563,12 +1563,15 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // user let go of took the meeting's text, taken as telling that an answer
   // naming no meeting, held for that read and another meeting's, was the
   // other's: a refusal told to the wrong wait (6002483); a read alike whose
-  // wait heard the earlier read's text before its own came (6033138).
+  // wait heard the earlier read's text before its own came (6033138); a
+  // read alike's own text taken as the let-go read's, whose own never came,
+  // leaving the read alike owing an answer that took the next read's
+  // refusal (1542, 6061852).
   for (const unsigned seed :
        {1491u,    6031u,    14909u,   2966u,    2348u,    1239u,    3003598u, 3015057u, 3026735u,
         3030622u, 3053765u, 3071176u, 3076849u, 3095835u, 3028910u, 3029956u, 3032956u, 3072006u,
         3051495u, 3035131u, 3056730u, 3089902u, 3052248u, 3037701u, 3123645u, 3143908u, 3404628u,
-        6002483u, 6033138u}) {
+        6002483u, 6033138u, 1542u,    6061852u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();

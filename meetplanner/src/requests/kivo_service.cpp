@@ -417,10 +417,13 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
     WLOG(2) << L"reply of kind " << kind << L" dropped: no request that went out awaits it";
     return;
   }
-  // Read alike, the answer is the oldest row's: the others still owe their
-  // own (the client answers each request once).
+  // Read alike, the answer is taken as one row's own, the others still owing
+  // theirs (the client answers each request once): a profile's as the
+  // oldest's; a meeting's text as the newest's, so that the read let go,
+  // whose own may be lost, owes no answer past its own limit.
+  OwedRow* const own = kind == kReplyMeetingText ? takers.back() : takers.front();
   for (OwedRow* row : takers) {
-    Move(*row, row != takers.front() ? RowEvent::kAnswerAlike : RowEvent::kAnswer, std::wstring(reply));
+    Move(*row, row != own ? RowEvent::kAnswerAlike : RowEvent::kAnswer, std::wstring(reply));
   }
   // Read alike, it is the own answer of one of those rows, which is not
   // known: it tells nothing of the answers held.
