@@ -1442,6 +1442,39 @@ TEST_F(FastPumpInHostTest, ASaveAfterAClientStartedThroughItsLinkNeverAnsweredHe
   again.Stop();
 }
 
+// The client never sends the new meeting's text (an ordinary one), and the
+// user stops waiting for it. That costs only the Add's own wait: the save
+// that follows asks for the text at once (no minute behind the lost one),
+// hears it and writes the meeting; the user is told once, at the Add.
+TEST_F(FastPumpInHostTest, AMeetingsTextTheUserStoppedWaitingForIsAskedForAtTheNextSave) {
+  StartClient("hold 4:4@1 " + File("never") + "\n" + MeetingClient());
+  host_test::HostRun run;
+  std::atomic<bool> hostEnded{false};
+  std::thread host([&] {
+    run = RunHost(std::string(kNewAppointment) + "click kopAppt_Add\nset Start 2026-12-14 11:00\nsave\n");
+    hostEnded = true;
+  });
+  bool asked = false;
+  while (!asked && !hostEnded) {
+    asked = test_support::WaitUntil([&] { return RequestCodes(ScheduleTexts()).size() >= 2; }, 1000);
+  }
+  const std::string program = host_flow::kHostProgram;
+  const HWND wait =
+      asked ? test_support::WindowOfProgram(std::wstring(program.begin(), program.end()).c_str(), L"#32770")
+            : nullptr;
+  const HWND cancel = wait != nullptr ? ::GetDlgItem(wait, IDCANCEL) : nullptr;
+  if (cancel != nullptr) ::PostMessageW(cancel, BM_CLICK, 0, 0);
+  host.join();
+  ASSERT_TRUE(asked) << "the meeting's text was never asked for";
+  ASSERT_NE(cancel, nullptr) << "no wait dialog with Cancel in the host";
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+  EXPECT_EQ(ConfirmedMessages(run.dump),
+            std::vector<std::string>{host_flow::ProductString(kMeetingTextMissing)})
+      << run.dump["dialogs"].toStyledString();
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4"}));
+  ExpectTheMeetingWritten(run.dump);
+}
+
 // The meeting's text is too large for the bridge (over about 2 MB under
 // Wine): the client's send of it fails, and it never arrives. The Add is
 // told, once the text's limit passed, that the details are missing; the

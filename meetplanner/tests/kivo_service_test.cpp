@@ -36,9 +36,16 @@ int Answer() {
   return g_result;
 }
 ClientProcessKey g_process = {40, 1000};
+// The client process ends inside the next send, having taken the request.
+bool g_endsInSend = false;
+bool g_processEnded = false;
 int FakeSchedule(const wchar_t* text) {
   g_calls.push_back({"schedule", text});
   if (g_startedBySend.known()) g_process = std::exchange(g_startedBySend, ClientProcessKey{});
+  if (std::exchange(g_endsInSend, false)) {
+    g_processEnded = true;
+    g_process = {};
+  }
   return Answer();
 }
 int FakeProfile(const wchar_t* text) {
@@ -55,7 +62,6 @@ int FakeUnregister() {
 }
 
 // The client process and the pump's clock, where a test moves them.
-bool g_processEnded = false;
 ULONGLONG g_now = 1000000;
 std::vector<int> g_withdrawn;
 ClientProcessKey Process() {
@@ -488,22 +494,22 @@ TEST_F(LedgerTest, AnAnswerGoesOnlyToARequestOfItsMeetingThatWentOut) {
     service_.RemoveRequest(&b);
   }
   {
-    SCOPED_TRACE("a text let go, its meeting read again");
+    SCOPED_TRACE("a text let go, its meeting read again as it asked");
     Recorder first, again;
     service_.SendRequest(kChannelSchedule, L"4;KT;msOutlook;0;en", &first);
     Tick();
     service_.RemoveRequest(&first);
+    const std::size_t sent = g_calls.size();
     service_.SendRequest(kChannelSchedule, L"4;KT;msOutlook;0;en", &again);
     Tick();
-    EXPECT_EQ(g_calls.back().text, L"4;KT;msOutlook;0;en");
-    const std::size_t sent = g_calls.size();
+    ASSERT_EQ(g_calls.size(), sent + 1);  // read alike: out at once
     service_.IPCActionReceived(4, L"KT;first's");
     Tick();
-    ASSERT_EQ(g_calls.size(), sent + 1);
-    service_.IPCActionReceived(4, L"KT;text");
-    Tick();
     ASSERT_EQ(again.feedback.size(), 1u);
-    EXPECT_EQ(again.feedback[0].text, L"KT;text");
+    EXPECT_EQ(again.feedback[0].text, L"KT;first's");
+    service_.IPCActionReceived(4, L"KT;text");  // its own, consumed
+    Tick();
+    EXPECT_EQ(again.feedback.size(), 1u);
     EXPECT_TRUE(first.feedback.empty());
     service_.RemoveRequest(&again);
   }
@@ -783,6 +789,181 @@ TEST_F(LedgerTest, AMeetingsNextRequestOfAKindGoesOutOnceTheOneBeforeEndedAndHea
       pump.RemoveRequest(&next);
     }
   }
+}
+
+// A text read its user let go of (the user pressed Cancel; the client never
+// sends that text) costs only its own wait: the next read of the meeting
+// that asks the same goes out at once and hears the first text of the
+// meeting that comes, also one the client sends for the read let go; one
+// that asks otherwise goes out once the first's limit passed, and is then
+// asked. Only a text awaited its whole limit holds the next read back
+// (AMeetingsNextRequestOfAKindGoesOutOnceTheOneBeforeEndedAndHearsItsOwnAnswer).
+TEST_F(LedgerTest, ATextReadLetGoDoesNotHoldBackTheMeetingsNextRead) {
+  const std::wstring kRead = L"4;KL;msOutlook;0;en";
+  const struct {
+    const char* what;
+    std::wstring next;
+    ULONGLONG nextAfterMs;  // from the first read's send
+    bool firstAnswers;      // the client sends the first read's text after all
+    std::size_t outAtOnce;  // requests gone out at the next read's tick
+  } cases[] = {
+      {"asked alike before the first's limit", kRead, 5000, false, 2},
+      {"asked alike, the first's text comes", kRead, 5000, true, 2},
+      {"asked alike after the first's limit", kRead, kAnswerWaitMs + 1000, false, 2},
+      {"asked otherwise after the first's limit", L"4;KL;msOutlook;0;", kAnswerWaitMs + 1000, false, 2},
+      {"asked otherwise before the first's limit", L"4;KL;msOutlook;0;", 5000, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_calls.clear();
+    OwnPump own(&service_);
+    CKivoService& pump = own.pump;
+    Recorder first, next;
+    pump.SendRequest(kChannelSchedule, kRead, &first);
+    own.Tick();
+    const ULONGLONG sentAt = g_now;
+    g_now += 3000;
+    pump.RemoveRequest(&first);
+    g_now = sentAt + c.nextAfterMs;
+    pump.SendRequest(kChannelSchedule, c.next, &next);
+    own.Tick();
+    EXPECT_EQ(g_calls.size(), c.outAtOnce);
+    if (g_calls.size() == 1) {
+      g_now = sentAt + kAnswerWaitMs;
+      own.Tick();
+      EXPECT_EQ(g_calls.size(), 2u) << "the next read never went out";
+    }
+    ASSERT_EQ(g_calls.size(), 2u);
+    EXPECT_EQ(g_calls.back().text, c.next);
+    EXPECT_TRUE(next.feedback.empty()) << "answered without asking";
+    pump.IPCActionReceived(4, c.firstAnswers ? L"KL;first's" : L"KL;text");
+    own.Tick();
+    ASSERT_EQ(next.feedback.size(), 1u);
+    EXPECT_EQ(next.feedback[0].type, kReplyMeetingText);
+    EXPECT_EQ(next.feedback[0].text, c.firstAnswers ? L"KL;first's" : L"KL;text");
+    // The other answer owed, should it come, is consumed.
+    pump.IPCActionReceived(4, L"KL;later");
+    own.Tick();
+    EXPECT_EQ(next.feedback.size(), 1u);
+    EXPECT_TRUE(first.feedback.empty());
+    pump.RemoveRequest(&next);
+    g_now += kAnswerWaitMs + kTextNotCarriedMs;
+  }
+  {
+    // A refusal naming no meeting stays the read let go's: the next read
+    // hears the text that came after it.
+    SCOPED_TRACE("the first refused, the next's text after it");
+    OwnPump own(&service_);
+    Recorder first, next;
+    own.pump.SendRequest(kChannelSchedule, kRead, &first);
+    own.Tick();
+    own.pump.RemoveRequest(&first);
+    own.pump.SendRequest(kChannelSchedule, kRead, &next);
+    own.Tick();
+    own.pump.IPCActionReceived(4, L"0;Error 5003");
+    own.pump.IPCActionReceived(4, L"KL;text");
+    own.Tick();
+    ASSERT_EQ(next.feedback.size(), 1u);
+    EXPECT_EQ(next.feedback[0].text, L"KL;text");
+    own.pump.RemoveRequest(&next);
+  }
+}
+
+// One request of a meeting is awaited at a time for each kind only: a
+// save's update goes out at once beside its meeting's text read that the
+// client never answers, and hears its own answer; so does a delete.
+TEST_F(LedgerTest, AMeetingsRequestOfAnotherKindIsNotHeldBackByAnUnansweredOne) {
+  for (const std::wstring& next : {UpdateOf(L"KK"), std::wstring(L"3;KK")}) {
+    SCOPED_TRACE(next.substr(0, 4));
+    g_calls.clear();
+    OwnPump own(&service_);
+    Recorder read, save;
+    own.pump.SendRequest(kChannelSchedule, L"4;KK;msOutlook;0;en", &read);
+    own.Tick();
+    g_now += 2000;
+    own.pump.SendRequest(kChannelSchedule, next, &save);
+    own.Tick();
+    ASSERT_EQ(g_calls.size(), 2u) << "held back behind the text read";
+    own.pump.IPCActionReceived(next[0] - L'0', L"KK;");
+    own.Tick();
+    ASSERT_EQ(save.feedback.size(), 1u);
+    EXPECT_EQ(save.feedback[0].text, L"KK;");
+    EXPECT_TRUE(read.feedback.empty());
+    own.pump.RemoveRequest(&read);
+    own.pump.RemoveRequest(&save);
+  }
+}
+
+// A read sent to a client its send started, not found by its limit: the
+// pump does not know that a client did not send the text, so the next read
+// (the client still starting) is asked, not answered at once.
+TEST_F(LedgerTest, AReadRetriedAfterAClientNeverFoundIsAsked) {
+  g_process = {};
+  Recorder first, again;
+  service_.SendRequest(kChannelSchedule, L"4;KN;msOutlook;0;en", &first);
+  Tick();
+  g_now += kAnswerWaitMs;
+  Tick();
+  Tick();
+  ASSERT_EQ(first.feedback.size(), 1u);
+  EXPECT_EQ(first.feedback[0].text, std::to_wstring(kCodeNoAnswerInTime));
+  service_.RemoveRequest(&first);
+  service_.SendRequest(kChannelSchedule, L"4;KN;msOutlook;0;en", &again);
+  Tick();
+  ASSERT_EQ(g_calls.size(), 2u) << "answered without asking";
+  EXPECT_TRUE(again.feedback.empty());
+  service_.IPCActionReceived(4, L"KN;text");
+  Tick();
+  ASSERT_EQ(again.feedback.size(), 1u);
+  EXPECT_EQ(again.feedback[0].text, L"KN;text");
+  service_.RemoveRequest(&again);
+}
+
+// The client ends inside the send of a meeting's text read, and the user
+// starts it again. The read's wait ends with the process that took it, not
+// at its limit, and the client started again owes nothing of it: the
+// meeting's next read, asking otherwise, goes out at once and hears that
+// client's answer.
+TEST_F(LedgerTest, ARequestWhoseClientEndedInItsSendIsOwedByNoOtherProcess) {
+  Recorder read, again;
+  g_endsInSend = true;
+  service_.SendRequest(kChannelSchedule, L"4;KD;msOutlook;0;en", &read);
+  Tick();
+  g_now += 1000;
+  Tick();
+  Tick();
+  ASSERT_EQ(read.feedback.size(), 1u) << "the wait outlived the process that owed its answer";
+  EXPECT_EQ(read.feedback[0].type, kFeedbackSendFailed);
+  EXPECT_EQ(read.feedback[0].text, std::to_wstring(kCodeClientEnded));
+  service_.RemoveRequest(&read);
+  g_process = {41, 2000};
+  service_.SendRequest(kChannelSchedule, L"4;KD;msOutlook;0;", &again);
+  Tick();
+  ASSERT_EQ(g_calls.size(), 2u) << "held back behind a read no living process owes";
+  service_.IPCActionReceived(4, L"KD;text");
+  Tick();
+  ASSERT_EQ(again.feedback.size(), 1u);
+  EXPECT_EQ(again.feedback[0].text, L"KD;text");
+  service_.RemoveRequest(&again);
+}
+
+// A create's refusal that comes as its limit passed, before its requester
+// heard that no answer came in time, is what the requester hears: the
+// client answered.
+TEST_F(LedgerTest, ACreatesRefusalComingAsItsLimitPassedIsTold) {
+  Recorder create;
+  service_.SendRequest(kChannelSchedule, L"1;;;;;;;;;;;;;{}", &create);
+  Tick();
+  g_now += kLateCreateWaitMs;
+  Tick();  // the limit passed: told at the next tick
+  service_.IPCActionReceived(1, L"0;Error 3003");
+  Tick();
+  ASSERT_EQ(create.feedback.size(), 1u);
+  EXPECT_EQ(create.feedback[0].type, kReplyCreated);
+  EXPECT_EQ(create.feedback[0].text, L"0;Error 3003");
+  Tick();
+  EXPECT_EQ(create.feedback.size(), 1u);
+  service_.RemoveRequest(&create);
 }
 
 // A's first save was let go and the client refused it, naming no meeting,

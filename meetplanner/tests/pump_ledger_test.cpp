@@ -91,6 +91,59 @@ TEST(PumpLedgerTable, NoCellTellsNothingWhereAUserWaits) {
   }
 }
 
+// What each move tells, by who waits for the row and what happened: where
+// the requester waits, the ending it hears is the event's own (its answer,
+// that none came in time, that the process ended, that its answer cannot be
+// told from another's); a late meeting's delete tells whether the meeting
+// is gone; a late owner hears its meeting, or the user reads why it may
+// still come; where nobody waits no wait is told anything, and a meeting
+// made that nobody takes is deleted; and a row whose answer is still owed
+// stays owed when its waiter lets go, so that its answer, come late, is
+// consumed and not read as another request's.
+TEST(PumpLedgerTable, EachMoveTellsWhatHappenedToWhoeverWaits) {
+  const auto isAnswer = [](E e) { return e == E::kAnswer || e == E::kMeetingMade || e == E::kAnswerAlike; };
+  for (const E e : AllEvents()) {
+    SCOPED_TRACE(Name(e));
+    const M awaited = isAnswer(e)               ? M::kDeliver
+                      : e == E::kDeadline       ? M::kNoAnswer
+                      : e == E::kClientEnded    ? M::kClientGone
+                      : e == E::kAnswerUntold   ? M::kUntold
+                                                : M::kNone;
+    EXPECT_EQ(NextRowStep(S::kAwaited, e).message, awaited) << "awaited";
+    const M deleting = isAnswer(e) ? M::kDeliver
+                       : e == E::kDeadline || e == E::kClientEnded || e == E::kPumpEnds || e == E::kAnswerUntold
+                           ? M::kNotDeleted
+                           : M::kNone;
+    EXPECT_EQ(NextRowStep(S::kDeleting, e).message, deleting) << "deleting";
+    const M late = e == E::kMeetingMade                          ? M::kDeliver
+                   : e == E::kDeadline || e == E::kPumpEnds      ? M::kMayStillBeMade
+                   : e == E::kClientEnded                        ? M::kMayHaveBeenMade
+                                                                 : M::kNone;
+    EXPECT_EQ(NextRowStep(S::kLate, e).message, late) << "late";
+    for (const S nobody : {S::kUnowned, S::kUnheard, S::kAnswered, S::kAnsweredOwed, S::kHeldForTurn,
+                           S::kUnplaced, S::kRecordToFetch, S::kDone}) {
+      const RowStep step = NextRowStep(nobody, e);
+      EXPECT_FALSE(EndsAWait(step.message)) << Name(nobody);
+      // Nobody takes it and nobody was told of it: deleted.
+      if (nobody == S::kUnowned && e == E::kMeetingMade) {
+        EXPECT_EQ(step.message, M::kDeleteMade);
+      }
+    }
+  }
+  // A meeting in hand whose requester lets go before hearing of it, with no
+  // late owner, is deleted.
+  EXPECT_EQ(NextRowStep(S::kAnsweredMeeting, E::kLetGo).message, M::kDeleteMade);
+  for (const S s : AllStates()) {
+    OwedRow row;
+    row.state = s;
+    if (!row.Owed()) continue;
+    for (const E e : {E::kLetGo, E::kLetGoLate}) {
+      row.state = NextRowStep(s, e).next;
+      EXPECT_TRUE(row.Owed()) << Name(s) << " x " << Name(e) << " -> " << Name(row.state);
+    }
+  }
+}
+
 // What one run of events has told so far.
 struct Told {
   bool waits = true;         // the requester (or a late meeting's deleter) still waits

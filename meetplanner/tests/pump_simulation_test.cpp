@@ -48,11 +48,14 @@
 //     the same: a meeting's text tells what its read asked); once the
 //     client answered a request of a wait that still runs, the wait hears
 //     that answer at the tick after it came, unless it is a refusal naming
-//     no meeting while another meeting's request of its kind was awaited;
+//     no meeting while another meeting's request of its kind was awaited
+//     (a read sent while an earlier one that asked the same was owed hears
+//     an answer of its kind then, and its refusal may be the earlier's);
 //     and such a refusal that came for a wait still running, within its
 //     limit, reaches it before the wait ends;
 //   - a meeting's text too large for the bridge is not asked for again
-//     while the pump knows that the last one never came;
+//     while the pump knows that the last one, awaited to its limit, never
+//     came;
 //   - a meeting made late goes to no create whose user stopped waiting
 //     while a create the user waits for fits it as well (where the client
 //     makes meetings as asked, one that asked the same);
@@ -378,6 +381,9 @@ class Simulation {
     bool unsure = false;
     int answeredAt = 0;  // order_
     int subject = -1;    // a create's: what it made (subjects_)
+    // A read sent while an earlier one of its meeting that asked the same
+    // was owed: the first text of the meeting that comes answers both.
+    bool alike = false;
   };
   // What one create the client took made (a meeting, or nothing: refused),
   // and when (order_) the pump heard its answer and a delete of its own of
@@ -476,8 +482,11 @@ class Simulation {
         continue;
       }
       const WaitRecord& wait = waits_[it->wait];
-      const auto heard = std::find(wait.heard.begin() + static_cast<std::ptrdiff_t>(it->heardBefore),
-                                   wait.heard.end(), std::make_pair(it->kind, it->text));
+      // A read alike may have heard the earlier read's answer before its own came.
+      const auto from = wait.heard.begin() + (it->anyOfKind ? 0 : static_cast<std::ptrdiff_t>(it->heardBefore));
+      const auto heard = std::find_if(from, wait.heard.end(), [&](const auto& answer) {
+        return answer.first == it->kind && (it->anyOfKind || answer.second == it->text);
+      });
       if (wait.running && heard == wait.heard.end())
         Fail("a wait did not hear its own answer at the tick after it came: " +
              winhelpers::ToUtf8(it->text.substr(0, 16)));
@@ -545,6 +554,7 @@ class Simulation {
     std::wstring text;
     std::size_t heardBefore;  // what the wait had heard when it came
     unsigned long long atTick;
+    bool anyOfKind;  // a read alike: any answer of its kind it heard will do
   };
   std::vector<Expected> expected_;
   unsigned long long pumpTicks_ = 0;
@@ -820,6 +830,11 @@ int Simulation::Schedule(const std::wstring& text) {
   } else if (code == L'4') {
     const std::wstring key = KeyField(text);
     sent_[sent].meeting = key;
+    for (std::size_t i = 0; i < sent; ++i) {
+      const Sent& read = sent_[i];
+      sent_[sent].alike |= read.kind == 4 && read.meeting == key && read.text == text && !read.answered &&
+                           read.process == process_.processId && g_now < read.limitAt;
+    }
     const auto meeting = meetings_.find(key);
     if (meeting == meetings_.end() || meeting->second.deleted) {
       Answer(sent, L"0;Error 3001");
@@ -827,10 +842,13 @@ int Simulation::Schedule(const std::wstring& text) {
       Answer(sent, L"0;Error 5003");
     } else if (meeting->second.tooLarge) {
       // Asked for again while the pump still knows that the last one never
-      // came, it waits in vain.
+      // came (it was awaited to its limit), it waits in vain.
       for (const Sent& read : sent_) {
+        const auto wait = waits_.find(read.asker);
+        const bool awaitedToItsLimit =
+            read.asker == 0 || wait == waits_.end() || wait->second.running || wait->second.endedAt >= read.limitAt;
         if (&read != &sent_[sent] && read.kind == 4 && read.meeting == key && !read.answered &&
-            read.process == process_.processId && g_now < read.limitAt + kTextNotCarriedMs)
+            read.process == process_.processId && awaitedToItsLimit && g_now < read.limitAt + kTextNotCarriedMs)
           Fail("a text too large for the bridge was asked for again: " + winhelpers::ToUtf8(key));
       }
       sent_[sent].answer = Record(key, text);
@@ -888,14 +906,16 @@ void Simulation::Hand(const Reply& reply) {
   // meeting's request could have been refused with, is that wait's to hear;
   // and any other answer of its own to a wait that still runs is heard at
   // the tick after it came.
-  if (sent.kind != 1) sent.unsure = refusal && AnotherMeetingsOwed(reply.sent);
+  // A refusal that a read alike may have taken for the earlier one is
+  // unsure too.
+  if (sent.kind != 1) sent.unsure = refusal && (AnotherMeetingsOwed(reply.sent) || (sent.alike && OtherOwed(reply.sent)));
   if (sent.asker != 0 && sent.kind != 1) {
     WaitRecord& wait = waits_[sent.asker];
     if (refusal && wait.running && g_now < sent.limitAt && !OtherOwed(reply.sent))
       wait.owedRefusals.emplace_back(reply.kind, reply.text);
     if (wait.running && !sent.unsure)
       expected_.push_back(
-          {sent.asker, reply.kind, reply.text, wait.heard.size(), pumpTicks_ + (inTick_ ? 2 : 1)});
+          {sent.asker, reply.kind, reply.text, wait.heard.size(), pumpTicks_ + (inTick_ ? 2 : 1), sent.alike});
   }
   pump_->IPCActionReceived(reply.kind, reply.text.c_str());
 }
@@ -1539,11 +1559,19 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // that one asked (3143908); of two late creates that asked the same, the
   // one whose appointment held a meeting already took the other's meeting
   // as surely its own, refused and deleted it, and the other's appointment
-  // was left without one (3404628).
+  // was left without one (3404628); a text read alike with the one its
+  // user let go of took the meeting's text, taken as telling that an answer
+  // naming no meeting, held for that read and another meeting's, was the
+  // other's: a refusal told to the wrong wait (6002483); a read alike whose
+  // wait heard the earlier read's text before its own came (6033138); a
+  // read alike's own text taken as the let-go read's, whose own never came,
+  // leaving the read alike owing an answer that took the next read's
+  // refusal (1542, 6061852).
   for (const unsigned seed :
        {1491u,    6031u,    14909u,   2966u,    2348u,    1239u,    3003598u, 3015057u, 3026735u,
         3030622u, 3053765u, 3071176u, 3076849u, 3095835u, 3028910u, 3029956u, 3032956u, 3072006u,
-        3051495u, 3035131u, 3056730u, 3089902u, 3052248u, 3037701u, 3123645u, 3143908u, 3404628u}) {
+        3051495u, 3035131u, 3056730u, 3089902u, 3052248u, 3037701u, 3123645u, 3143908u, 3404628u,
+        6002483u, 6033138u, 1542u,    6061852u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();

@@ -259,17 +259,25 @@ CKivoService::SendTurn CKivoService::TurnOf(const PendingRequest& request) const
   // names the meeting is then that request's, whatever order the client
   // answers in. The next waits for it no longer than its limit; past that
   // its answer is taken as lost.
+  // A text read nobody waits for any more is read alike with the next that
+  // asks the same: that one goes out at once, and the first text naming
+  // the meeting answers both.
   const ULONGLONG now = PumpNow();
+  const bool text = request.replyType == kReplyMeetingText;
   bool lost = false;
   for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
     if (row->kind != request.replyType || row->meeting != request.meeting || !row->Owed()) continue;
-    if (row->Awaited(now)) return SendTurn::kBehind;
-    lost |= row->client.known();
+    if (row->Awaited(now)) {
+      if (text && row->waiter == nullptr && row->requestText == request.requestText) continue;
+      return SendTurn::kBehind;
+    }
+    lost |= row->client.known() && row->AwaitedToItsLimit();
   }
-  // A meeting's text that a living client did not send (the bridge cannot
-  // carry one of over about 2 MB) would not come again: while the row of the
-  // one lost lasts, the next is answered at once.
-  return lost && request.replyType == kReplyMeetingText ? SendTurn::kNotCarried : SendTurn::kNow;
+  // A meeting's text that a living client did not send while it was awaited
+  // its whole limit (the bridge cannot carry one of over about 2 MB) would
+  // not come again: while the row of the one lost lasts, the next is
+  // answered at once. One let go before its limit costs nothing more.
+  return lost && text ? SendTurn::kNotCarried : SendTurn::kNow;
 }
 
 void CKivoService::SendStep(PendingRequest& request) {
@@ -325,7 +333,13 @@ void CKivoService::SendStep(PendingRequest& request) {
   const std::uint64_t serial =
       ledger_.Open(std::move(opened), !before.known(), g_bridge.processClock()).serial;
   const int result = CallBridge(request);
-  ledger_.Bind(g_bridge.clientProcess());
+  const ClientProcessKey after = g_bridge.clientProcess();
+  ledger_.Bind(after);
+  // The client found before the send took it and is gone after it: it ended
+  // in the send, owing the answer; a client started later owes none of it.
+  if (OwedRow* row = ledger_.Find(serial); row != nullptr && before.known() && !after.known() &&
+                                           !row->client.known() && !row->clientLost)
+    row->client = before;
   // Not taken in time, the request is still in the client's queue: a
   // meeting request is awaited as one sent (a create may still be made).
   namespace cp = client_protocol;
@@ -403,12 +417,17 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
     WLOG(2) << L"reply of kind " << kind << L" dropped: no request that went out awaits it";
     return;
   }
-  // Read alike, the answer is the oldest row's: the others still owe their
-  // own (the client answers each request once).
+  // Read alike, the answer is taken as one row's own, the others still owing
+  // theirs (the client answers each request once): a profile's as the
+  // oldest's; a meeting's text as the newest's, so that the read let go,
+  // whose own may be lost, owes no answer past its own limit.
+  OwedRow* const own = kind == kReplyMeetingText ? takers.back() : takers.front();
   for (OwedRow* row : takers) {
-    Move(*row, row != takers.front() ? RowEvent::kAnswerAlike : RowEvent::kAnswer, std::wstring(reply));
+    Move(*row, row != own ? RowEvent::kAnswerAlike : RowEvent::kAnswer, std::wstring(reply));
   }
-  if (key.empty()) return;
+  // Read alike, it is the own answer of one of those rows, which is not
+  // known: it tells nothing of the answers held.
+  if (key.empty() || takers.size() > 1) return;
   // The row that took it as its own owed none of the answers held: one may
   // now be known as another's. In the order they came, each owner taking
   // it in turn.

@@ -16,12 +16,14 @@
 namespace {
 
 // Until when a row that nobody waits for stays: a meeting's update or delete
-// until its own limit (no answer of it comes after), its text that long
-// more; a create's answer (or a profile's) is consumed a while longer, as
-// a late create's is.
-ULONGLONG UnownedUntil(const OwedRow& row, ULONGLONG now) {
+// until its own limit (no answer of it comes after), its text awaited to its
+// limit that long more (the next read is not asked while it stays); a
+// create's answer (or a profile's) is consumed a while longer, as a late
+// create's is.
+ULONGLONG UnownedUntil(const OwedRow& row, RowState before, ULONGLONG now) {
   if (row.meeting.empty()) return now + kLateCreateWaitMs;
-  return row.kind == kReplyMeetingText ? row.limit + kTextNotCarriedMs : row.limit;
+  const bool awaitedToItsLimit = before == RowState::kPastLimit || before == RowState::kRecordOverdue;
+  return row.kind == kReplyMeetingText && awaitedToItsLimit ? row.limit + kTextNotCarriedMs : row.limit;
 }
 
 // The text told for a row's message; 0 when it tells nothing.
@@ -117,7 +119,7 @@ void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer
   } else if (step.next == RowState::kUnowned && before != RowState::kUnowned) {
     // Nobody waits: its answer is still consumed for a while.
     row.waiter = nullptr;
-    row.deadline = UnownedUntil(row, now);
+    row.deadline = UnownedUntil(row, before, now);
   } else if (step.next == RowState::kLate && before != RowState::kLate) {
     row.deadline = now + kLateCreateWaitMs;
   }

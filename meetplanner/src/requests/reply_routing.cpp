@@ -13,11 +13,13 @@ std::vector<OwedRow*> RowsTakingAnswer(const PumpLedger::Rows& rows, int kind, c
   }
   std::vector<OwedRow*> takers;
   if (!key.empty()) {
-    // One request of a meeting and kind is awaited at a time.
+    // One request of a meeting and kind is awaited at a time; a text read
+    // nobody waited for any more is read alike with the next that asked
+    // the same.
     for (OwedRow* row : candidates) {
       if (row->meeting != key) continue;
+      if (!takers.empty() && (kind != 4 || row->requestText != takers.front()->requestText)) continue;
       takers.push_back(row);
-      break;
     }
     return takers;
   }
@@ -32,12 +34,13 @@ std::vector<OwedRow*> RowsTakingAnswer(const PumpLedger::Rows& rows, int kind, c
       if (row->meeting != candidates.front()->meeting) return takers;
     }
   }
-  // An update's or a delete's refusal is that request's alone: one of its
-  // meeting sent later, also one that asked the same, is still owed its own.
+  // An update's, a delete's or a text's refusal is that request's alone: one
+  // of its meeting sent later, also one that asked the same, is still owed
+  // its own.
   const std::wstring& asked = candidates.front()->requestText;
   for (OwedRow* row : candidates) {
     if (row->requestText == asked) takers.push_back(row);
-    if (kind == 2 || kind == 3) break;
+    if (kind == 2 || kind == 3 || kind == 4) break;
   }
   return takers;
 }
