@@ -639,9 +639,11 @@ TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
       // browser re-made in it closes with it, and the table after it stands
       // in none of it (the text after the table does).
       {"a heading holding only an image, then a table, in the link",
-       L"<p><a href=\"https://meet.example.com/j/1\">Join</p><h2><img src=\"logo.png\"></h2><table><tr><td>Dial "
+       L"<p><a href=\"https://meet.example.com/j/1\">Join</p><h2><img "
+       L"src=\"logo.png\"></h2><table><tr><td>Dial "
        L"in</td><td>+1 555 0100</td></tr></table>",
-       L"<p><a href=\"https://meet.example.com/j/1\">Join</a></p><h2></h2><table><tr><td>Dial in</td><td>+1 555 "
+       L"<p><a href=\"https://meet.example.com/j/1\">Join</a></p><h2></h2><table><tr><td>Dial in</td><td>+1 "
+       L"555 "
        L"0100</td></tr></table>"},
       {"a heading holding only an image, then a table, in bold",
        L"<p><b>Join</p><h2><img src=x></h2><table><td>Dial in</table>Passcode",
@@ -650,7 +652,8 @@ TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
        L"<p><b>Join</b></p><h2> </h2><table><td>Dial in</td></table>"},
       {"a heading holding only an input", L"<p><b>Join</p><h2><input></h2><table><td>Dial in</table>",
        L"<p><b>Join</b></p><h2></h2><table><td>Dial in</td></table>"},
-      {"a heading closed by another heading's end tag", L"<p><b>Join</p><h2><img src=x></h4><table><td>Dial "
+      {"a heading closed by another heading's end tag",
+       L"<p><b>Join</p><h2><img src=x></h4><table><td>Dial "
        L"in</table>",
        L"<p><b>Join</b></p><h2></h2><table><td>Dial in</td></table>"},
       {"a heading holding only an image in a layout table's cell",
@@ -727,10 +730,13 @@ TEST(InvitationHtml, AFormEndsInsideTheFormattingReMadeBeforeIt) {
       {"an invitation's join form, a button in its paragraph",
        L"<p><font face=\"Segoe UI\" color=\"#252424\">Weekly sync</p>\n<form "
        L"action=\"https://meet.example.com/j/1\"><p><button>Join meeting</button></form>Meeting ID: 900 111",
-       L"<p><font face=\"Segoe UI\" color=\"#252424\">Weekly sync</font></p>\n<div><p><font face=\"Segoe UI\" "
-       L"color=\"#252424\">Join meeting</font></p></div><font face=\"Segoe UI\" color=\"#252424\">Meeting ID: 900 "
+       L"<p><font face=\"Segoe UI\" color=\"#252424\">Weekly sync</font></p>\n<div><p><font face=\"Segoe "
+       L"UI\" "
+       L"color=\"#252424\">Join meeting</font></p></div><font face=\"Segoe UI\" color=\"#252424\">Meeting "
+       L"ID: 900 "
        L"111</font>"},
-      {"a paragraph in the form, after a logo", L"<p><b>Dial</p><img src=\"logo.png\"><form><p>Join</form>Passcode",
+      {"a paragraph in the form, after a logo",
+       L"<p><b>Dial</p><img src=\"logo.png\"><form><p>Join</form>Passcode",
        L"<p><b>Dial</b></p><div><p><b>Join</b></p></div><b>Passcode</b>"},
       // Where the form holds a division, a browser's form end implies the
       // paragraph's, leaves the division open and the text in it.
@@ -1382,19 +1388,39 @@ TEST(InvitationHtml, ManyStrayEndTagsInsideDeepDroppedElements) {
 // dial-in link with a no-break space may not dial. The link is refused and
 // its words kept.
 TEST(InvitationHtml, AnAddressWithABlankOrAnInvisibleCharacterIsRefusedItsWordsKept) {
-  const char32_t invisible[] = {0xA0,   0xAD,   0x061C, 0x180E, 0x2000, 0x2002, 0x2007, 0x2009, 0x200A, 0x200B,
-                                0x200C, 0x200D, 0x200E, 0x200F, 0x2028, 0x2029, 0x202F, 0x205F, 0x2060, 0x2061,
-                                0x2062, 0x2063, 0x2064, 0x3000, 0xFEFF};
-  const wchar_t* const names[] = {L"nbsp",          L"NonBreakingSpace",      L"shy",
-                                  L"ensp",          L"emsp",                  L"emsp13",
-                                  L"emsp14",        L"numsp",                 L"puncsp",
-                                  L"thinsp",        L"ThinSpace",             L"hairsp",
-                                  L"VeryThinSpace", L"ZeroWidthSpace",        L"NegativeVeryThinSpace",
-                                  L"NegativeThinSpace", L"NegativeMediumSpace", L"NegativeThickSpace",
-                                  L"zwnj",          L"zwj",                   L"lrm",
-                                  L"rlm",           L"MediumSpace",           L"ThickSpace",
-                                  L"NoBreak",       L"ApplyFunction",         L"af",
-                                  L"InvisibleTimes", L"it",                   L"InvisibleComma",
+  const char32_t invisible[] = {0xA0,   0xAD,   0x061C, 0x180E, 0x2000, 0x2002, 0x2007, 0x2009, 0x200A,
+                                0x200B, 0x200C, 0x200D, 0x200E, 0x200F, 0x2028, 0x2029, 0x202F, 0x205F,
+                                0x2060, 0x2061, 0x2062, 0x2063, 0x2064, 0x3000, 0xFEFF};
+  const wchar_t* const names[] = {L"nbsp",
+                                  L"NonBreakingSpace",
+                                  L"shy",
+                                  L"ensp",
+                                  L"emsp",
+                                  L"emsp13",
+                                  L"emsp14",
+                                  L"numsp",
+                                  L"puncsp",
+                                  L"thinsp",
+                                  L"ThinSpace",
+                                  L"hairsp",
+                                  L"VeryThinSpace",
+                                  L"ZeroWidthSpace",
+                                  L"NegativeVeryThinSpace",
+                                  L"NegativeThinSpace",
+                                  L"NegativeMediumSpace",
+                                  L"NegativeThickSpace",
+                                  L"zwnj",
+                                  L"zwj",
+                                  L"lrm",
+                                  L"rlm",
+                                  L"MediumSpace",
+                                  L"ThickSpace",
+                                  L"NoBreak",
+                                  L"ApplyFunction",
+                                  L"af",
+                                  L"InvisibleTimes",
+                                  L"it",
+                                  L"InvisibleComma",
                                   L"ic"};
   std::vector<std::wstring> written;
   for (const char32_t c : invisible) {
@@ -1413,8 +1439,9 @@ TEST(InvitationHtml, AnAddressWithABlankOrAnInvisibleCharacterIsRefusedItsWordsK
   for (const std::wstring& blank : written) {
     // Before a sign: a legacy name before a letter or digit is text in an
     // address.
-    for (const std::wstring& address : {L"tel:+1555" + blank + L"-0100", L"https://meet.example.com/j/1" + blank,
-                                        L"mailto:help@example.com" + blank + L"?subject=Join"}) {
+    for (const std::wstring& address :
+         {L"tel:+1555" + blank + L"-0100", L"https://meet.example.com/j/1" + blank,
+          L"mailto:help@example.com" + blank + L"?subject=Join"}) {
       EXPECT_EQ(Sanitize(L"<a href=\"" + address + L"\">Dial +1 555 0100</a>"), L"<a>Dial +1 555 0100</a>")
           << "address " << address;
     }
@@ -1439,9 +1466,11 @@ TEST(InvitationHtml, ALongAddressOfReferencesIsRefusedByItsLength) {
   std::wstring within;
   for (size_t i = 0; i < invitation_html::kLongestLink - 20; ++i) within += L"&#97;";
   EXPECT_NE(Sanitize(L"<a href=\"https://x.example/" + within + L"\">Join</a>"), L"<a>Join</a>");
-  EXPECT_EQ(Sanitize(L"<a href=\"https://x.example/" + within + L"&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;"
-                     L"&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;\">Join</a>"),
-            L"<a>Join</a>");
+  EXPECT_EQ(
+      Sanitize(L"<a href=\"https://x.example/" + within +
+               L"&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;"
+               L"&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;&#97;\">Join</a>"),
+      L"<a>Join</a>");
 }
 
 // Each named reference reads as the character its name gives, in the
@@ -1475,7 +1504,9 @@ TEST(InvitationHtml, AllowedLinks) {
   EXPECT_TRUE(invitation_html::IsAllowedLink(L"mailto:a@example.com"));
   EXPECT_TRUE(invitation_html::IsAllowedLink(L"tel:+15550100,,123#"));
   EXPECT_FALSE(invitation_html::IsAllowedLink(L"https://meet.example.com/a b"));
-  EXPECT_FALSE(invitation_html::IsAllowedLink(L"tel:+1555\x00A0" L"0100"));
+  EXPECT_FALSE(
+      invitation_html::IsAllowedLink(L"tel:+1555\x00A0"
+                                     L"0100"));
   EXPECT_FALSE(invitation_html::IsAllowedLink(L"https://meet.example.com/\x200B"));
   EXPECT_FALSE(invitation_html::IsAllowedLink(L"ftp://x"));
   EXPECT_FALSE(invitation_html::IsAllowedLink(L"vbscript:x"));

@@ -104,21 +104,22 @@ TEST(PumpLedgerTable, EachMoveTellsWhatHappenedToWhoeverWaits) {
   const auto isAnswer = [](E e) { return e == E::kAnswer || e == E::kMeetingMade || e == E::kAnswerAlike; };
   for (const E e : AllEvents()) {
     SCOPED_TRACE(Name(e));
-    const M awaited = isAnswer(e)               ? M::kDeliver
-                      : e == E::kDeadline       ? M::kNoAnswer
-                      : e == E::kClientEnded    ? M::kClientGone
-                      : e == E::kAnswerUntold   ? M::kUntold
-                                                : M::kNone;
+    const M awaited = isAnswer(e)             ? M::kDeliver
+                      : e == E::kDeadline     ? M::kNoAnswer
+                      : e == E::kClientEnded  ? M::kClientGone
+                      : e == E::kAnswerUntold ? M::kUntold
+                                              : M::kNone;
     EXPECT_EQ(NextRowStep(S::kAwaited, e).message, awaited) << "awaited";
-    const M deleting = isAnswer(e) ? M::kDeliver
-                       : e == E::kDeadline || e == E::kClientEnded || e == E::kPumpEnds || e == E::kAnswerUntold
-                           ? M::kNotDeleted
-                           : M::kNone;
+    const M deleting =
+        isAnswer(e) ? M::kDeliver
+        : e == E::kDeadline || e == E::kClientEnded || e == E::kPumpEnds || e == E::kAnswerUntold
+            ? M::kNotDeleted
+            : M::kNone;
     EXPECT_EQ(NextRowStep(S::kDeleting, e).message, deleting) << "deleting";
-    const M late = e == E::kMeetingMade                          ? M::kDeliver
-                   : e == E::kDeadline || e == E::kPumpEnds      ? M::kMayStillBeMade
-                   : e == E::kClientEnded                        ? M::kMayHaveBeenMade
-                                                                 : M::kNone;
+    const M late = e == E::kMeetingMade                     ? M::kDeliver
+                   : e == E::kDeadline || e == E::kPumpEnds ? M::kMayStillBeMade
+                   : e == E::kClientEnded                   ? M::kMayHaveBeenMade
+                                                            : M::kNone;
     EXPECT_EQ(NextRowStep(S::kLate, e).message, late) << "late";
     for (const S nobody : {S::kUnowned, S::kUnheard, S::kAnswered, S::kAnsweredOwed, S::kHeldForTurn,
                            S::kUnplaced, S::kRecordToFetch, S::kDone}) {

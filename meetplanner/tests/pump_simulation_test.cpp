@@ -483,7 +483,8 @@ class Simulation {
       }
       const WaitRecord& wait = waits_[it->wait];
       // A read alike may have heard the earlier read's answer before its own came.
-      const auto from = wait.heard.begin() + (it->anyOfKind ? 0 : static_cast<std::ptrdiff_t>(it->heardBefore));
+      const auto from =
+          wait.heard.begin() + (it->anyOfKind ? 0 : static_cast<std::ptrdiff_t>(it->heardBefore));
       const auto heard = std::find_if(from, wait.heard.end(), [&](const auto& answer) {
         return answer.first == it->kind && (it->anyOfKind || answer.second == it->text);
       });
@@ -845,10 +846,11 @@ int Simulation::Schedule(const std::wstring& text) {
       // came (it was awaited to its limit), it waits in vain.
       for (const Sent& read : sent_) {
         const auto wait = waits_.find(read.asker);
-        const bool awaitedToItsLimit =
-            read.asker == 0 || wait == waits_.end() || wait->second.running || wait->second.endedAt >= read.limitAt;
+        const bool awaitedToItsLimit = read.asker == 0 || wait == waits_.end() || wait->second.running ||
+                                       wait->second.endedAt >= read.limitAt;
         if (&read != &sent_[sent] && read.kind == 4 && read.meeting == key && !read.answered &&
-            read.process == process_.processId && awaitedToItsLimit && g_now < read.limitAt + kTextNotCarriedMs)
+            read.process == process_.processId && awaitedToItsLimit &&
+            g_now < read.limitAt + kTextNotCarriedMs)
           Fail("a text too large for the bridge was asked for again: " + winhelpers::ToUtf8(key));
       }
       sent_[sent].answer = Record(key, text);
@@ -908,14 +910,15 @@ void Simulation::Hand(const Reply& reply) {
   // the tick after it came.
   // A refusal that a read alike may have taken for the earlier one is
   // unsure too.
-  if (sent.kind != 1) sent.unsure = refusal && (AnotherMeetingsOwed(reply.sent) || (sent.alike && OtherOwed(reply.sent)));
+  if (sent.kind != 1)
+    sent.unsure = refusal && (AnotherMeetingsOwed(reply.sent) || (sent.alike && OtherOwed(reply.sent)));
   if (sent.asker != 0 && sent.kind != 1) {
     WaitRecord& wait = waits_[sent.asker];
     if (refusal && wait.running && g_now < sent.limitAt && !OtherOwed(reply.sent))
       wait.owedRefusals.emplace_back(reply.kind, reply.text);
     if (wait.running && !sent.unsure)
-      expected_.push_back(
-          {sent.asker, reply.kind, reply.text, wait.heard.size(), pumpTicks_ + (inTick_ ? 2 : 1), sent.alike});
+      expected_.push_back({sent.asker, reply.kind, reply.text, wait.heard.size(),
+                           pumpTicks_ + (inTick_ ? 2 : 1), sent.alike});
   }
   pump_->IPCActionReceived(reply.kind, reply.text.c_str());
 }
@@ -1567,11 +1570,10 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // read alike's own text taken as the let-go read's, whose own never came,
   // leaving the read alike owing an answer that took the next read's
   // refusal (1542, 6061852).
-  for (const unsigned seed :
-       {1491u,    6031u,    14909u,   2966u,    2348u,    1239u,    3003598u, 3015057u, 3026735u,
-        3030622u, 3053765u, 3071176u, 3076849u, 3095835u, 3028910u, 3029956u, 3032956u, 3072006u,
-        3051495u, 3035131u, 3056730u, 3089902u, 3052248u, 3037701u, 3123645u, 3143908u, 3404628u,
-        6002483u, 6033138u, 1542u,    6061852u}) {
+  for (const unsigned seed : {1491u,    6031u,    14909u,   2966u,    2348u,    1239u,    3003598u, 3015057u,
+                              3026735u, 3030622u, 3053765u, 3071176u, 3076849u, 3095835u, 3028910u, 3029956u,
+                              3032956u, 3072006u, 3051495u, 3035131u, 3056730u, 3089902u, 3052248u, 3037701u,
+                              3123645u, 3143908u, 3404628u, 6002483u, 6033138u, 1542u,    6061852u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();

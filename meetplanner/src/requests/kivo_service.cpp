@@ -337,8 +337,8 @@ void CKivoService::SendStep(PendingRequest& request) {
   ledger_.Bind(after);
   // The client found before the send took it and is gone after it: it ended
   // in the send, owing the answer; a client started later owes none of it.
-  if (OwedRow* row = ledger_.Find(serial); row != nullptr && before.known() && !after.known() &&
-                                           !row->client.known() && !row->clientLost)
+  if (OwedRow* row = ledger_.Find(serial);
+      row != nullptr && before.known() && !after.known() && !row->client.known() && !row->clientLost)
     row->client = before;
   // Not taken in time, the request is still in the client's queue: a
   // meeting request is awaited as one sent (a create may still be made).
