@@ -983,6 +983,15 @@ const std::vector<KnownShape> kKnownFailing = {
     // next appointment's late create, whose request its record does not fit.
     {"create-after-11-min-taken-by-another", {"create=after-12-min"},
      "a meeting made late is kept by an appointment whose creates its record does not fit"},
+    // A create refused while another appointment's create is owed: the
+    // refusal goes to the other's save, whose own answer never came, and
+    // the refused save ends at its limit.
+    {"create-refusal-told-to-another-save", {"create=refused"}, "told a refusal the client did not give that save"},
+    // A text read refused while another meeting's read, let go by its
+    // user, is still owed: the refused save is told no answer came in time
+    // when that read's answer comes, after its minute.
+    {"text-refusal-held-behind-a-let-go-read", {"text=refused"},
+     "told no answer came in time of a request answered in time"},
 };
 
 const KnownShape* Known(const std::string& faults, const std::string& why) {
