@@ -213,8 +213,8 @@ Values AskedIn(const std::wstring& text) {
   Values v;
   Json::Value request;
   const std::size_t brace = text.find(L'{');
-  if (brace == std::wstring::npos || !winhelpers::ParseJson(std::wstring_view(text).substr(brace), &request) ||
-      !request.isObject())
+  if (brace == std::wstring::npos ||
+      !winhelpers::ParseJson(std::wstring_view(text).substr(brace), &request) || !request.isObject())
     return v;
   const Json::Value& appt = JsonMember(request, "apptInfo");
   const Json::Value& start = JsonMember(appt, "startTime");
@@ -263,16 +263,16 @@ UINT TextId(const std::wstring& text) {
 // What becomes of a request the client takes.
 enum Outcome : unsigned {
   kInTheSend,
-  kLittleLate,     // 5 s later
-  kAfterMinute,    // 70 s later: past an update's or a text's limit, within a create's
+  kLittleLate,   // 5 s later
+  kAfterMinute,  // 70 s later: past an update's or a text's limit, within a create's
   kNever,
-  kRefused,        // in the send
-  kProcessEnds,    // the process ends 2 s later without answering; the next send starts one
-  kRestarts,       // the process ends 2 s later and a new one starts at once
-  kAfterFiveMins,  // a create's answer 12 minutes later
+  kRefused,          // in the send
+  kProcessEnds,      // the process ends 2 s later without answering; the next send starts one
+  kRestarts,         // the process ends 2 s later and a new one starts at once
+  kAfterTwelveMins,  // a create's answer 12 minutes later: past the eleven it is owed
   kOutcomes,
 };
-const char* const kOutcomeNames[] = {"in-send", "late",          "after-minute", "never",
+const char* const kOutcomeNames[] = {"in-send", "late",         "after-minute", "never",
                                      "refused", "process-ends", "restarts",     "after-12-min"};
 const char* const kKindNames[] = {"", "create", "update", "delete", "text"};
 // What the user of a wait does: waits; presses Cancel after 2 s, or after
@@ -510,14 +510,17 @@ INT_PTR Schedule::Wait::ShowModal(HWND) {
       if (!a->busy && !a->closed) others.push_back(a.get());
     }
   }
-  const unsigned patience = schedule_.Choose(3 + static_cast<unsigned>(others.size()), "wait", kPatienceNames);
+  const unsigned patience =
+      schedule_.Choose(3 + static_cast<unsigned>(others.size()), "wait", kPatienceNames);
   const ULONGLONG cancelAt = patience == 1 ? 2000 : patience == 2 ? 65000 : ~0ULL;
   Appointment* nested = patience >= 3 ? others[patience - 3] : nullptr;
   const ULONGLONG nestedAt = 1000;
   // Its request is queued: the pump's timer sends it at its next ticks.
   schedule_.busyTicks_ = 5;
   for (int step = 0; step < 100000 && !ended_; ++step) {
-    const ULONGLONG next = nested != nullptr ? start + nestedAt : cancelAt != ~0ULL ? start + cancelAt : ~0ULL;
+    const ULONGLONG next = nested != nullptr   ? start + nestedAt
+                           : cancelAt != ~0ULL ? start + cancelAt
+                                               : ~0ULL;
     schedule_.Advance(schedule_.NextStep(std::max(next, g_now + CKivoService::kTickMs)));
     if (nested != nullptr && g_now - start >= nestedAt) {
       Appointment* other = nested;
@@ -543,7 +546,8 @@ INT_PTR Schedule::Wait::ShowModal(HWND) {
       const bool heard = std::any_of(wait.heard.begin(), wait.heard.end(), [&](const auto& answer) {
         return answer.first == kind && answer.second == refusal;
       });
-      if (!heard) schedule_.Fail("a refusal did not reach the user who waits: " + winhelpers::ToUtf8(refusal));
+      if (!heard)
+        schedule_.Fail("a refusal did not reach the user who waits: " + winhelpers::ToUtf8(refusal));
     }
   }
   return result_;
@@ -643,7 +647,8 @@ int Schedule::Take(const std::wstring& text) {
   // The pump's own requests (a late meeting's delete, a record) are
   // answered in the send: the users' requests carry the schedule's faults.
   const unsigned outcome =
-      taken.wait == 0 ? kInTheSend : Choose(kind == 1 ? kOutcomes : kOutcomes - 1, kKindNames[kind], kOutcomeNames);
+      taken.wait == 0 ? kInTheSend
+                      : Choose(kind == 1 ? kOutcomes : kOutcomes - 1, kKindNames[kind], kOutcomeNames);
   if (outcome != kInTheSend) Log(std::string("  outcome: ") + kOutcomeNames[outcome]);
   std::wstring answer;
   if (outcome == kRefused) {
@@ -683,7 +688,7 @@ int Schedule::Take(const std::wstring& text) {
     case kAfterMinute:
       replies_.push_back({g_now + 70000, process_.processId, index});
       break;
-    case kAfterFiveMins:
+    case kAfterTwelveMins:
       replies_.push_back({g_now + 12 * 60000, process_.processId, index});
       break;
     case kProcessEnds:
@@ -711,7 +716,8 @@ std::wstring Schedule::Record(const std::wstring& key, const std::wstring& reque
 }
 
 void Schedule::Deliver() {
-  std::stable_sort(replies_.begin(), replies_.end(), [](const Reply& a, const Reply& b) { return a.due < b.due; });
+  std::stable_sort(replies_.begin(), replies_.end(),
+                   [](const Reply& a, const Reply& b) { return a.due < b.due; });
   while (!replies_.empty() && replies_.front().due <= g_now) {
     const Reply reply = replies_.front();
     replies_.erase(replies_.begin());
@@ -744,9 +750,11 @@ void Schedule::Hand(std::size_t index) {
     // A create's answer is the pump's to pair while another create is
     // owed, and so is a refusal naming no meeting while another meeting's
     // request of its kind is.
-    const bool sure = g_now < sent.takenAt + sent.limit && !((sent.kind == 1 || refusal) && AnotherOwed(index));
+    const bool sure =
+        g_now < sent.takenAt + sent.limit && !((sent.kind == 1 || refusal) && AnotherOwed(index));
     if (wait.running && sure) {
-      expected_.push_back({sent.wait, sent.kind, sent.answer, wait.heard.size(), pumpTicks_ + (inTick_ ? 2 : 1)});
+      expected_.push_back(
+          {sent.wait, sent.kind, sent.answer, wait.heard.size(), pumpTicks_ + (inTick_ ? 2 : 1)});
       if (refusal) wait.owedRefusals.emplace_back(sent.kind, sent.answer);
     }
   }
@@ -785,7 +793,8 @@ void Schedule::Save(Appointment& appointment, int depth) {
   if (adding) appointment.creates.push_back(appointment.ask);
   Wait commit(*this, depth);
   commit.SetLateOwner(&appointment);
-  commit.SetMeetInfo(appointment.meeting, AppointmentJson(appointment.ask), SettingsJson(appointment.ask), L"en");
+  commit.SetMeetInfo(appointment.meeting, AppointmentJson(appointment.ask), SettingsJson(appointment.ask),
+                     L"en");
   appointment.busy = true;
   const INT_PTR result = commit.Action(nullptr);
   appointment.busy = false;
@@ -817,10 +826,11 @@ void Schedule::CheckSaveEnd(const Appointment& appointment, Wait& commit, INT_PT
     // Told "the meeting app did not send its details": an update or a text
     // of its went out and was not answered with what it asked.
     const bool unanswered = std::any_of(own.begin(), own.end(), [&](const Sent* sent) {
-      return (sent->kind == 2 || sent->kind == 4) &&
-             (!sent->answered || sent->answer.rfind(L"0;", 0) == 0 || sent->answeredAt >= sent->takenAt + sent->limit);
+      return (sent->kind == 2 || sent->kind == 4) && (!sent->answered || sent->answer.rfind(L"0;", 0) == 0 ||
+                                                      sent->answeredAt >= sent->takenAt + sent->limit);
     });
-    if (!unanswered) Fail("told the meeting's details did not come, of no request that went unanswered: " + who);
+    if (!unanswered)
+      Fail("told the meeting's details did not come, of no request that went unanswered: " + who);
     return;
   }
   std::wstring record;
@@ -845,7 +855,8 @@ void Schedule::CheckEnd() {
   std::set<std::wstring> held;
   for (const auto& a : appointments_) {
     if (a->meeting.empty()) {
-      if (!a->closed && a->everSaved) Fail("an open appointment that saved holds no meeting: " + std::to_string(a->id));
+      if (!a->closed && a->everSaved)
+        Fail("an open appointment that saved holds no meeting: " + std::to_string(a->id));
       continue;
     }
     if (!held.insert(a->meeting).second) Fail("a meeting is held by two appointments");
@@ -862,9 +873,9 @@ void Schedule::CheckEnd() {
     leftKeys += winhelpers::ToUtf8(key) + " ";
   }
   const auto told = std::count_if(told_.begin(), told_.end(), [](const Told& t) {
-    return t.id == planner_string::kLateMeetingNotDeleted || t.id == planner_string::kLateMeetingNotHandedOn ||
-           t.id == planner_string::kLateMeetingUnknown || t.id == planner_string::kLateMeetingClientEnded ||
-           t.id == planner_string::kCreateClientEnded;
+    return t.id == planner_string::kLateMeetingNotDeleted ||
+           t.id == planner_string::kLateMeetingNotHandedOn || t.id == planner_string::kLateMeetingUnknown ||
+           t.id == planner_string::kLateMeetingClientEnded || t.id == planner_string::kCreateClientEnded;
   });
   if (static_cast<std::size_t>(told) < left) Fail("a meeting left at the client is not told of: " + leftKeys);
 }
@@ -910,8 +921,8 @@ bool Schedule::Run(std::string* why) {
   g_stamp = 0;
   const PumpClock previousClock = SetPumpClock(&Now);
   const CKivoService::BridgeCalls previousBridge =
-      CKivoService::SetBridgeCalls({&TakeRequest, nullptr, nullptr, nullptr, &CurrentClient, &ProcessEnded, &Stamp,
-                                    &Withdrawn, &NoReplyWindow, &NoReplyWindowToClose});
+      CKivoService::SetBridgeCalls({&TakeRequest, nullptr, nullptr, nullptr, &CurrentClient, &ProcessEnded,
+                                    &Stamp, &Withdrawn, &NoReplyWindow, &NoReplyWindowToClose});
   const PlannerMessageBoxFn previousBox = SetPlannerMessageBox(&MessageShown);
   const CGlobalInfo::ClientInstalledProbe previousProbe = CGlobalInfo::SetClientInstalledProbe(&Installed);
   pump_ = std::make_unique<CKivoService>();
@@ -919,7 +930,8 @@ bool Schedule::Run(std::string* why) {
   // The first two ask alike but for the waiting room, which no record
   // carries: whose meeting is whose, no record tells. The third asks
   // otherwise.
-  const Values asks[] = {{kTen, "Plan", "", false}, {kTen, "Plan", "", true}, {kTen + 3600, "Review", "", false}};
+  const Values asks[] = {
+      {kTen, "Plan", "", false}, {kTen, "Plan", "", true}, {kTen + 3600, "Review", "", false}};
   for (unsigned i = 0; i < appointmentCount_; ++i) {
     appointments_.push_back(std::make_unique<Appointment>());
     appointments_.back()->id = static_cast<int>(i);
@@ -962,7 +974,8 @@ bool Schedule::Run(std::string* why) {
 
 unsigned EnvNumber(const char* name, unsigned fallback) {
   const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? static_cast<unsigned>(std::strtoul(value, nullptr, 10)) : fallback;
+  return value != nullptr && *value != '\0' ? static_cast<unsigned>(std::strtoul(value, nullptr, 10))
+                                            : fallback;
 }
 
 // Shapes the product is known to fail: a schedule that holds every fault
@@ -981,16 +994,20 @@ const std::vector<KnownShape> kKnownFailing = {
     {"text-never-next-read-unsent", {"text=never"}, "told the meeting's details did not come"},
     // A create answered after its eleven minutes: its meeting goes to the
     // next appointment's late create, whose request its record does not fit.
-    {"create-after-11-min-taken-by-another", {"create=after-12-min"},
+    {"create-after-11-min-taken-by-another",
+     {"create=after-12-min"},
      "a meeting made late is kept by an appointment whose creates its record does not fit"},
     // A create refused while another appointment's create is owed: the
     // refusal goes to the other's save, whose own answer never came, and
     // the refused save ends at its limit.
-    {"create-refusal-told-to-another-save", {"create=refused"}, "told a refusal the client did not give that save"},
+    {"create-refusal-told-to-another-save",
+     {"create=refused"},
+     "told a refusal the client did not give that save"},
     // A text read refused while another meeting's read, let go by its
     // user, is still owed: the refused save is told no answer came in time
     // when that read's answer comes, after its minute.
-    {"text-refusal-held-behind-a-let-go-read", {"text=refused"},
+    {"text-refusal-held-behind-a-let-go-read",
+     {"text=refused"},
      "told no answer came in time of a request answered in time"},
 };
 
@@ -1026,7 +1043,7 @@ void WalkEverySchedule(const Bound& bound) {
   unsigned long long walked = 0;
   unsigned long long redundant = 0;
   std::map<std::string, unsigned long long> skipped;  // by the known shape's name
-  std::map<std::string, std::string> failed;         // the first schedule of each failure
+  std::map<std::string, std::string> failed;          // the first schedule of each failure
   do {
     ++walked;
     Schedule schedule(choices, bound.appointments, bound.actions);
@@ -1048,15 +1065,19 @@ void WalkEverySchedule(const Bound& bound) {
     if (failed.count(failure) != 0) continue;
     failed[failure] = choices.Sequence();
     if (failed.size() <= 3)
-      ADD_FAILURE() << "schedule " << choices.Sequence() << " (" << shape << "): " << why << "\n" << schedule.Trace();
+      ADD_FAILURE() << "schedule " << choices.Sequence() << " (" << shape << "): " << why << "\n"
+                    << schedule.Trace();
   } while (!only && choices.Advance());
   CONSOLELog::MaxLevel() = level;
-  for (const auto& [failure, schedule] : failed) std::printf("failed %s: %s\n", schedule.c_str(), failure.c_str());
-  for (const auto& [name, count] : skipped) std::printf("known failing, skipped: %s (%llu)\n", name.c_str(), count);
+  for (const auto& [failure, schedule] : failed)
+    std::printf("failed %s: %s\n", schedule.c_str(), failure.c_str());
+  for (const auto& [name, count] : skipped)
+    std::printf("known failing, skipped: %s (%llu)\n", name.c_str(), count);
   EXPECT_TRUE(failed.empty()) << failed.size() << " failures";
-  std::printf("bound: %u appointments, %u actions, %u faults: %llu schedules walked (%llu ended early as "
-              "another's)\n",
-              bound.appointments, bound.actions, bound.faults, walked - redundant, redundant);
+  std::printf(
+      "bound: %u appointments, %u actions, %u faults: %llu schedules walked (%llu ended early as "
+      "another's)\n",
+      bound.appointments, bound.actions, bound.faults, walked - redundant, redundant);
 }
 
 // The suite's bounds, each a test case of its own (run side by side as
@@ -1064,7 +1085,8 @@ void WalkEverySchedule(const Bound& bound) {
 class PumpEnumeration : public testing::TestWithParam<Bound> {};
 
 TEST_P(PumpEnumeration, EverySmallScheduleKeepsTheInvariants) {
-  if (std::getenv("PUMP_ENUMERATION_ACTIONS") != nullptr) GTEST_SKIP() << "the bound set by hand runs instead";
+  if (std::getenv("PUMP_ENUMERATION_ACTIONS") != nullptr)
+    GTEST_SKIP() << "the bound set by hand runs instead";
   WalkEverySchedule(GetParam());
 }
 

@@ -66,7 +66,8 @@ TEST(PumpLedgerMessages, EachMessageTellsWhatItsEventWas) {
   for (const S s : AllStates()) {
     for (const E e : AllEvents()) {
       const RowStep step = NextRowStep(s, e);
-      EXPECT_TRUE(MessageFitsEvent(step.message, e)) << Cell(s, e) << " tells " << static_cast<int>(step.message);
+      EXPECT_TRUE(MessageFitsEvent(step.message, e))
+          << Cell(s, e) << " tells " << static_cast<int>(step.message);
     }
   }
 }
@@ -98,11 +99,11 @@ TEST(PumpLedgerMessages, NoMessageWhereNoneIsDue) {
 // a late owner takes is not.
 TEST(PumpLedgerMessages, AMeetingNobodyTakesIsDeleted) {
   struct Run {
-    bool waits = true;        // the requester still waits
-    bool lateOwner = false;   // a late owner took over
-    bool meetingHeld = false; // a meeting in hand, not heard yet
-    bool pending = false;     // an ending for the requester, not heard yet
-    bool heard = false;       // the requester heard its ending: it lets go next
+    bool waits = true;         // the requester still waits
+    bool lateOwner = false;    // a late owner took over
+    bool meetingHeld = false;  // a meeting in hand, not heard yet
+    bool pending = false;      // an ending for the requester, not heard yet
+    bool heard = false;        // the requester heard its ending: it lets go next
     std::string trace;
   };
   const auto walk = [&](auto&& self, S state, const Run& run, int depth) -> void {
@@ -111,7 +112,8 @@ TEST(PumpLedgerMessages, AMeetingNobodyTakesIsDeleted) {
       const bool letsGo = e == E::kLetGo || e == E::kLetGoLate;
       if (letsGo && !run.waits) continue;
       if (run.heard && run.waits && !letsGo) continue;
-      if (e == E::kLetGoLate && state != S::kAwaited && state != S::kPastLimit && state != S::kAnsweredMeeting)
+      if (e == E::kLetGoLate && state != S::kAwaited && state != S::kPastLimit &&
+          state != S::kAnsweredMeeting)
         continue;
       if (e == E::kPumpEnds) continue;  // what the pump's end leaves is told by the ending pump
       const RowStep step = NextRowStep(state, e);
@@ -125,7 +127,8 @@ TEST(PumpLedgerMessages, AMeetingNobodyTakesIsDeleted) {
         EXPECT_EQ(step.message, M::kDeleteMade) << "from awaited: " << next.trace;
       }
       if (step.message == M::kDeleteMade) {
-        EXPECT_TRUE(nobody || e == E::kLetGo) << "a meeting someone takes is deleted; from awaited: " << next.trace;
+        EXPECT_TRUE(nobody || e == E::kLetGo)
+            << "a meeting someone takes is deleted; from awaited: " << next.trace;
       }
       if (letsGo) {
         next.waits = false;
