@@ -16,8 +16,9 @@
 // early: a shorter one walks the same.
 //
 // Invariants, from the users' side:
-//   - a wait hears only answers to its own requests, and hears its own
-//     answer at the pump's tick after it came (but a refusal naming no
+//   - a save's update goes out at once unless an update of its meeting is
+//     awaited; a wait hears only answers to its own requests, and hears its
+//     own answer at the pump's tick after it came (but a refusal naming no
 //     meeting while another meeting's request of its kind is owed, and a
 //     create's answer while another create is owed: those the pump pairs);
 //   - "no answer in time" is told only of a request whose answer did not
@@ -309,6 +310,9 @@ class Schedule {
     ~Wait() override { schedule_.askers_.erase(this); }
     int Id() const { return id_; }
     bool Cancelled() const { return cancelled_; }
+    // An update of this meeting: it goes out at once, unless an update of
+    // that meeting is still awaited.
+    void Updates(const std::wstring& meeting) { updates_ = meeting; }
     void KivoFeedback(int type, const wchar_t* text) override {
       schedule_.Heard(id_, type, text);
       const int outer = schedule_.feeding_;
@@ -327,10 +331,13 @@ class Schedule {
     Schedule& schedule_;
     int depth_;
     int id_;
+    std::wstring updates_;
     bool ended_ = false;
     bool cancelled_ = false;
     INT_PTR result_ = IDCANCEL;
   };
+  // Whether an update of `meeting` is awaited (its turn blocks the next).
+  bool UpdateAwaited(const std::wstring& meeting) const;
 
   struct Meeting {
     Values made;    // as its create asked
@@ -531,6 +538,14 @@ INT_PTR Schedule::Wait::ShowModal(HWND) {
     schedule_.TickPump();
     if (ended_) break;
     OnTick();
+    if (!updates_.empty() && g_now - start >= 1000) {
+      const bool sent = std::any_of(schedule_.sent_.begin(), schedule_.sent_.end(),
+                                    [&](const Sent& each) { return each.wait == id_; });
+      if (!sent && !schedule_.UpdateAwaited(updates_))
+        schedule_.Fail("a save's update waited behind a request of another kind or meeting: wait " +
+                       std::to_string(id_));
+      updates_.clear();
+    }
     if (!ended_ && g_now - start >= cancelAt) {
       schedule_.Log("user stops waiting");
       EndWait(IDCANCEL);
@@ -551,6 +566,13 @@ INT_PTR Schedule::Wait::ShowModal(HWND) {
     }
   }
   return result_;
+}
+
+bool Schedule::UpdateAwaited(const std::wstring& meeting) const {
+  // 2: an update's answer.
+  return std::any_of(pump_->Ledger().rows().begin(), pump_->Ledger().rows().end(), [&](const auto& row) {
+    return row->kind == 2 && row->meeting == meeting && row->Awaited(g_now);
+  });
 }
 
 ULONGLONG Schedule::NextStep(ULONGLONG until) {
@@ -792,6 +814,7 @@ void Schedule::Save(Appointment& appointment, int depth) {
   appointment.everSaved = true;
   if (adding) appointment.creates.push_back(appointment.ask);
   Wait commit(*this, depth);
+  if (!adding) commit.Updates(appointment.meeting);
   commit.SetLateOwner(&appointment);
   commit.SetMeetInfo(appointment.meeting, AppointmentJson(appointment.ask), SettingsJson(appointment.ask),
                      L"en");
