@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "meetplanner/requests/owed_row.h"
+#include "row_table_cells.h"
 
 namespace {
 
@@ -19,17 +20,6 @@ using M = RowMessage;
 
 std::string Cell(S s, E e) {
   return "state " + std::to_string(static_cast<int>(s)) + " x event " + std::to_string(static_cast<int>(e));
-}
-
-std::vector<S> AllStates() {
-  std::vector<S> states;
-  for (int s = 0; s < kRowStates; ++s) states.push_back(static_cast<S>(s));
-  return states;
-}
-std::vector<E> AllEvents() {
-  std::vector<E> events;
-  for (int e = 0; e < kRowEvents; ++e) events.push_back(static_cast<E>(e));
-  return events;
 }
 
 bool IsAnAnswer(E e) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "meetplanner/requests/owed_row.h"
+#include "row_table_cells.h"
 
 namespace {
 
@@ -46,17 +47,6 @@ bool LetsGo(E e) {
 // nothing is left to tell.
 bool MadeNothing(E e) {
   return e == E::kAnswer || e == E::kAnswerUntold;
-}
-
-std::vector<S> AllStates() {
-  std::vector<S> states;
-  for (int s = 0; s < kRowStates; ++s) states.push_back(static_cast<S>(s));
-  return states;
-}
-std::vector<E> AllEvents() {
-  std::vector<E> events;
-  for (int e = 0; e < kRowEvents; ++e) events.push_back(static_cast<E>(e));
-  return events;
 }
 
 TEST(PumpLedgerTable, DoneIsTheEndAndNothingMovesItOrTellsFromIt) {
