@@ -53,22 +53,31 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <json/value.h>
 
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/late_create.h"
 #include "meetplanner/requests/pending_request.h"
 #include "meetplanner/requests/planner_strings.h"
-#include "meetplanner/requests/pump_clock.h"
 #include "meetplanner/requests/tick_commit_meet.h"
 #include "meetplanner/state/global_info.h"
-#include "record_text.h"
+#include "pump_model.h"
 #include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
 namespace {
 
-using winhelpers::JsonMember;
+using pump_model::AppointmentJson;
+using pump_model::AskedIn;
+using pump_model::EnvNumber;
+using pump_model::g_now;
+using pump_model::KeyField;
+using pump_model::kTen;
+using pump_model::NamedKey;
+using pump_model::RecordAnswer;
+using pump_model::ScheduleSeams;
+using pump_model::SettingsJson;
+using pump_model::Stamp;
+using pump_model::Values;
 
 // The choices of one schedule, replayed from the walk's current sequence
 // and extended with the first choice where the sequence ends. A fault is a
@@ -146,43 +155,6 @@ class Choices {
   unsigned faults_ = 0;
 };
 
-// What a user asks of a meeting, and what the client holds of one.
-struct Values {
-  long long start = 0;
-  std::string subject;
-  std::string passcode;
-  bool waitingRoom = false;
-  bool operator==(const Values& o) const {
-    return start == o.start && subject == o.subject && passcode == o.passcode && waitingRoom == o.waitingRoom;
-  }
-  bool operator!=(const Values& o) const { return !(*this == o); }
-  // What the meeting's record carries (no waiting room).
-  bool RecordFits(const Values& o) const {
-    return start == o.start && subject == o.subject && passcode == o.passcode;
-  }
-};
-
-constexpr long long kTen = 1797242400;
-
-ULONGLONG g_now = 0;
-ULONGLONG Now() {
-  return g_now;
-}
-unsigned long long g_stamp = 0;
-unsigned long long Stamp() {
-  return ++g_stamp;
-}
-void Withdrawn(int, const ClientProcessKey&) {}
-int NoReplyWindow(IKivoOutlookPluginIPCSink*, HMODULE) {
-  return 0;
-}
-int NoReplyWindowToClose() {
-  return 0;
-}
-bool Installed() {
-  return true;
-}
-
 class Schedule;
 Schedule* g_schedule = nullptr;
 
@@ -200,50 +172,6 @@ struct Appointment : ILateMeetingOwner {
   // What its creates asked: a meeting made late fits one of them.
   std::vector<Values> creates;
 };
-
-std::wstring AppointmentJson(const Values& v) {
-  return L"{\"duration\":\"30\",\"startTime\":\"" + std::to_wstring(v.start) + L"\",\"subject\":\"" +
-         winhelpers::WideFromUtf8(v.subject) + L"\"}";
-}
-std::wstring SettingsJson(const Values& v) {
-  return L"{\"meetingPassword\":\"" + winhelpers::WideFromUtf8(v.passcode) + L"\",\"enableWaitingRoom\":" +
-         (v.waitingRoom ? L"true" : L"false") + L"}";
-}
-
-Values AskedIn(const std::wstring& text) {
-  Values v;
-  Json::Value request;
-  const std::size_t brace = text.find(L'{');
-  if (brace == std::wstring::npos ||
-      !winhelpers::ParseJson(std::wstring_view(text).substr(brace), &request) || !request.isObject())
-    return v;
-  const Json::Value& appt = JsonMember(request, "apptInfo");
-  const Json::Value& start = JsonMember(appt, "startTime");
-  if (start.isString()) v.start = std::atoll(start.asString().c_str());
-  const Json::Value& subject = JsonMember(appt, "subject");
-  if (subject.isString()) v.subject = subject.asString();
-  const Json::Value& setting = JsonMember(request, "setting");
-  const Json::Value& passcode = JsonMember(setting, "meetingPassword");
-  if (passcode.isString()) v.passcode = passcode.asString();
-  const Json::Value& room = JsonMember(setting, "enableWaitingRoom");
-  v.waitingRoom = room.isBool() && room.asBool();
-  return v;
-}
-
-std::wstring NamedKey(const std::wstring& text) {
-  Json::Value request;
-  const std::size_t brace = text.find(L'{');
-  if (brace == std::wstring::npos || !winhelpers::ParseJson(std::wstring_view(text).substr(brace), &request))
-    return std::wstring();
-  const Json::Value& named = JsonMember(request, "meetingKey");
-  return named.isString() ? winhelpers::WideFromUtf8(named.asString()) : std::wstring();
-}
-
-std::wstring KeyField(const std::wstring& text) {
-  const std::size_t first = text.find(L';');
-  const std::size_t second = text.find(L';', first + 1);
-  return text.substr(first + 1, second == std::wstring::npos ? std::wstring::npos : second - first - 1);
-}
 
 UINT TextId(const std::wstring& text) {
   static const std::map<std::wstring, UINT> kTexts = [] {
@@ -725,16 +653,7 @@ int Schedule::Take(const std::wstring& text) {
 }
 
 std::wstring Schedule::Record(const std::wstring& key, const std::wstring& request) const {
-  const Values& v = meetings_.at(key).values;
-  com::quorvex::webapp::proto::MeetingProto meeting;
-  meeting.set_start_time(v.start);
-  meeting.set_duration(30);
-  meeting.set_subject(v.subject);
-  if (!v.passcode.empty()) meeting.set_meeting_password(v.passcode);
-  meeting.set_meeting_key(std::stoll(key));
-  std::wstring asked = request.substr(std::min(request.size(), request.find(L';', 2) + 1));
-  std::replace(asked.begin(), asked.end(), L';', L',');
-  return key + L";" + asked + L";b;c;d;e;f;g;h;i;j;k;l;m;" + meetplanner_test::Base64Of(meeting).c_str();
+  return RecordAnswer(key, meetings_.at(key).values, request);
 }
 
 void Schedule::Deliver() {
@@ -940,14 +859,7 @@ bool Schedule::Act(unsigned action) {
 
 bool Schedule::Run(std::string* why) {
   g_schedule = this;
-  g_now = 1000000;
-  g_stamp = 0;
-  const PumpClock previousClock = SetPumpClock(&Now);
-  const CKivoService::BridgeCalls previousBridge =
-      CKivoService::SetBridgeCalls({&TakeRequest, nullptr, nullptr, nullptr, &CurrentClient, &ProcessEnded,
-                                    &Stamp, &Withdrawn, &NoReplyWindow, &NoReplyWindowToClose});
-  const PlannerMessageBoxFn previousBox = SetPlannerMessageBox(&MessageShown);
-  const CGlobalInfo::ClientInstalledProbe previousProbe = CGlobalInfo::SetClientInstalledProbe(&Installed);
+  auto seams = std::make_unique<ScheduleSeams>(&TakeRequest, &CurrentClient, &ProcessEnded, &MessageShown);
   pump_ = std::make_unique<CKivoService>();
   CKivoService::SetInstance(pump_.get());
   // The first two ask alike but for the waiting room, which no record
@@ -985,25 +897,13 @@ bool Schedule::Run(std::string* why) {
   CKivoService::SetInstance(nullptr);
   pump_.reset();
   ShowQueuedPlannerMessages();
-  CKivoService::SetBridgeCalls(previousBridge);
-  SetPlannerMessageBox(previousBox);
-  CGlobalInfo::SetClientInstalledProbe(previousProbe);
-  SetPumpClock(previousClock);
+  seams.reset();
   g_schedule = nullptr;
   if (failure_.empty() && !redundant_) CheckEnd();
   *why = failure_;
   return failure_.empty();
 }
 
-unsigned EnvNumber(const char* name, unsigned fallback) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? static_cast<unsigned>(std::strtoul(value, nullptr, 10))
-                                            : fallback;
-}
-
-// Shapes the product is known to fail: a schedule that holds every fault
-// named and breaks the invariant named is skipped (and counted). Each goes
-// once the pump is mended.
 struct KnownShape {
   const char* name;
   std::vector<std::string> faults;  // as Choices::Faults names them

@@ -98,56 +98,29 @@
 #include "meetplanner/requests/tick_delete_meet.h"
 #include "meetplanner/requests/tick_get_meeting.h"
 #include "meetplanner/state/global_info.h"
-#include "record_text.h"
+#include "pump_model.h"
 #include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
 namespace {
 
-using winhelpers::JsonMember;
+using pump_model::AppointmentJson;
+using pump_model::AskedIn;
+using pump_model::Describe;
+using pump_model::EnvNumber;
+using pump_model::g_now;
+using pump_model::KeyField;
+using pump_model::kTen;
+using pump_model::NamedKey;
+using pump_model::ParseRequest;
+using pump_model::RecordAnswer;
+using pump_model::ScheduleSeams;
+using pump_model::SettingsJson;
+using pump_model::Stamp;
+using pump_model::Values;
 
-// What a user asks of a meeting, and what the client holds of one.
-struct Values {
-  long long start = 0;
-  std::string subject;
-  std::string passcode;
-  bool waitingRoom = false;
-  bool operator==(const Values& o) const {
-    return start == o.start && subject == o.subject && passcode == o.passcode && waitingRoom == o.waitingRoom;
-  }
-  bool operator!=(const Values& o) const { return !(*this == o); }
-};
-
-std::string Describe(const Values& v) {
-  return std::to_string(v.start) + "/" + v.subject + "/" + v.passcode + (v.waitingRoom ? "/wr" : "");
-}
-
-constexpr long long kTen = 1797242400;
 // The account's room meeting: the client holds it, no create made it.
 const wchar_t kRoomMeeting[] = L"900000";
-
-ULONGLONG g_now = 0;
-ULONGLONG Now() {
-  return g_now;
-}
-// Process start times: a counter, so that a process a send starts starts
-// after the send began. Each schedule counts from 0 again.
-unsigned long long g_stamp = 0;
-unsigned long long Stamp() {
-  return ++g_stamp;
-}
-// The bridge's answers are the schedule's own: a withdrawn expectation
-// touches no bridge of the test process, whose state would outlive the
-// schedule.
-void Withdrawn(int, const ClientProcessKey&) {}
-// The schedule hands the client's answers to the pump itself: the bridge's
-// reply channel is not opened for it.
-int NoReplyWindow(IKivoOutlookPluginIPCSink*, HMODULE) {
-  return 0;
-}
-int NoReplyWindowToClose() {
-  return 0;
-}
 
 class Simulation;
 Simulation* g_sim = nullptr;
@@ -156,10 +129,6 @@ int SimSchedule(const wchar_t* text);
 ClientProcessKey SimClient();
 bool SimEnded(const ClientProcessKey& process);
 void SimMessage(HWND, const std::wstring& text, const std::wstring&);
-
-bool Installed() {
-  return true;
-}
 
 void SimOfferedLate(const std::wstring& key);
 
@@ -612,36 +581,6 @@ class Simulation {
   }
 };
 
-std::wstring AppointmentJson(const Values& v) {
-  return L"{\"duration\":\"30\",\"startTime\":\"" + std::to_wstring(v.start) + L"\",\"subject\":\"" +
-         winhelpers::WideFromUtf8(v.subject) + L"\"}";
-}
-std::wstring SettingsJson(const Values& v) {
-  return L"{\"meetingPassword\":\"" + winhelpers::WideFromUtf8(v.passcode) + L"\",\"enableWaitingRoom\":" +
-         (v.waitingRoom ? L"true" : L"false") + L"}";
-}
-
-bool ParseRequest(const std::wstring& text, Json::Value* request) {
-  const std::size_t brace = text.find(L'{');
-  return brace != std::wstring::npos &&
-         winhelpers::ParseJson(std::wstring_view(text).substr(brace), request) && request->isObject();
-}
-
-Values AskedIn(const Json::Value& request) {
-  Values v;
-  const Json::Value& appt = JsonMember(request, "apptInfo");
-  const Json::Value& start = JsonMember(appt, "startTime");
-  if (start.isString()) v.start = std::atoll(start.asString().c_str());
-  const Json::Value& subject = JsonMember(appt, "subject");
-  if (subject.isString()) v.subject = subject.asString();
-  const Json::Value& setting = JsonMember(request, "setting");
-  const Json::Value& passcode = JsonMember(setting, "meetingPassword");
-  if (passcode.isString()) v.passcode = passcode.asString();
-  const Json::Value& room = JsonMember(setting, "enableWaitingRoom");
-  v.waitingRoom = room.isBool() && room.asBool();
-  return v;
-}
-
 void Simulation::OfferedLate(const std::wstring& key) {
   const auto subject = std::find_if(subjects_.begin(), subjects_.end(),
                                     [&](const Subject& each) { return each.meeting == key; });
@@ -665,32 +604,14 @@ void Simulation::OfferedLate(const std::wstring& key) {
     Json::Value request;
     ParseRequest(create.text, &request);
     const Values waited = AskedIn(request);
-    if (wait.running && !heard && waited.start == asked.start && waited.subject == asked.subject &&
-        waited.passcode == asked.passcode)
+    if (wait.running && !heard && waited.RecordFits(asked))
       Fail("meeting " + winhelpers::ToUtf8(key) +
            " went late while a create a user waits for fits it as well");
   }
 }
 
-std::wstring KeyField(const std::wstring& text) {
-  const std::size_t first = text.find(L';');
-  const std::size_t second = text.find(L';', first + 1);
-  return text.substr(first + 1, second == std::wstring::npos ? std::wstring::npos : second - first - 1);
-}
-
 std::wstring Simulation::Record(const std::wstring& key, const std::wstring& request) const {
-  const Values& v = meetings_.at(key).values;
-  com::quorvex::webapp::proto::MeetingProto meeting;
-  meeting.set_start_time(v.start);
-  meeting.set_duration(30);
-  meeting.set_subject(v.subject);
-  if (!v.passcode.empty()) meeting.set_meeting_password(v.passcode);
-  meeting.set_meeting_key(std::stoll(key));
-  // Field 1 tells what the request asked besides the meeting (the
-  // invitation's language): a text read for another request shows.
-  std::wstring asked = request.substr(std::min(request.size(), request.find(L';', 2) + 1));
-  std::replace(asked.begin(), asked.end(), L';', L',');
-  return key + L";" + asked + L";b;c;d;e;f;g;h;i;j;k;l;m;" + meetplanner_test::Base64Of(meeting).c_str();
+  return RecordAnswer(key, meetings_.at(key).values, request);
 }
 
 void Simulation::Answer(std::size_t sent, const std::wstring& text) {
@@ -799,8 +720,7 @@ int Simulation::Schedule(const std::wstring& text) {
   } else if (code == L'2') {
     Json::Value request;
     ParseRequest(text, &request);
-    const Json::Value& named = JsonMember(request, "meetingKey");
-    const std::wstring key = named.isString() ? winhelpers::WideFromUtf8(named.asString()) : std::wstring();
+    const std::wstring key = NamedKey(text);
     sent_[sent].meeting = key;
     const auto meeting = meetings_.find(key);
     if (meeting == meetings_.end() || meeting->second.deleted) {
@@ -1159,15 +1079,8 @@ void Simulation::Save(Appointment& appointment, int depth) {
 
 bool Simulation::Run(std::string* why) {
   g_sim = this;
-  g_now = 1000000;
-  g_stamp = 0;
-  const PumpClock previousClock = SetPumpClock(&Now);
-  const CKivoService::BridgeCalls previousBridge =
-      CKivoService::SetBridgeCalls({&SimSchedule, nullptr, nullptr, nullptr, &SimClient, &SimEnded, &Stamp,
-                                    &Withdrawn, &NoReplyWindow, &NoReplyWindowToClose});
-  const PlannerMessageBoxFn previousBox = SetPlannerMessageBox(&SimMessage);
-  const CGlobalInfo::ClientInstalledProbe previousProbe = CGlobalInfo::SetClientInstalledProbe(&Installed);
   {
+    const ScheduleSeams seams(&SimSchedule, &SimClient, &SimEnded, &SimMessage);
     pump_ = std::make_unique<CKivoService>();
     CKivoService::SetInstance(pump_.get());
     titlesItself_ = Pick(4) == 0;
@@ -1247,10 +1160,6 @@ bool Simulation::Run(std::string* why) {
     pump_.reset();
     ShowQueuedPlannerMessages();
   }
-  CKivoService::SetBridgeCalls(previousBridge);
-  SetPlannerMessageBox(previousBox);
-  CGlobalInfo::SetClientInstalledProbe(previousProbe);
-  SetPumpClock(previousClock);
   g_sim = nullptr;
 
   // The invariants.
@@ -1389,12 +1298,6 @@ void SimOfferedLate(const std::wstring& key) {
 }
 void SimMessage(HWND, const std::wstring& text, const std::wstring&) {
   if (g_sim != nullptr) g_sim->Message(text);
-}
-
-unsigned EnvNumber(const char* name, unsigned fallback) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? static_cast<unsigned>(std::strtoul(value, nullptr, 10))
-                                            : fallback;
 }
 
 TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
