@@ -114,8 +114,8 @@ unsigned EnvNumber(const char* name, unsigned fallback) {
 ScheduleSeams::ScheduleSeams(int (*take)(const wchar_t* text), ClientProcessKey (*client)(),
                              bool (*ended)(const ClientProcessKey& process), PlannerMessageBoxFn messageBox)
     : clock_(SetPumpClock(&Now)),
-      bridge_(CKivoService::SetBridgeCalls({take, nullptr, nullptr, nullptr, client, ended, &Stamp, &Withdrawn,
-                                            &NoReplyWindow, &NoReplyWindowToClose})),
+      bridge_(CKivoService::SetBridgeCalls({take, nullptr, nullptr, nullptr, client, ended, &Stamp,
+                                            &Withdrawn, &NoReplyWindow, &NoReplyWindowToClose})),
       messageBox_(SetPlannerMessageBox(messageBox)),
       installed_(CGlobalInfo::SetClientInstalledProbe(&Installed)) {
   g_now = 1000000;
