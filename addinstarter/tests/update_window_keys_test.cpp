@@ -16,6 +16,7 @@
 
 #include "addinstarter/launcher.h"
 #include "test_support/keyboard_walk.h"
+#include "test_support/thread_window.h"
 #include "test_support/window_checks.h"
 #include "test_support/window_gallery.h"
 #include "waiting_update.h"
@@ -43,18 +44,8 @@ HWND UpdateWindow() {
 }
 
 // The message box over the window, when one shows.
-HWND g_box = nullptr;
-BOOL CALLBACK FindBox(HWND window, LPARAM) {
-  wchar_t name[16] = {};
-  ::GetClassNameW(window, name, 16);
-  if (std::wstring(name) != L"#32770" || !::IsWindowVisible(window)) return TRUE;
-  g_box = window;
-  return FALSE;
-}
 HWND MessageBoxShown() {
-  g_box = nullptr;
-  ::EnumThreadWindows(::GetCurrentThreadId(), &FindBox, 0);
-  return g_box;
+  return test_support::ThreadWindow(L"#32770");
 }
 
 const DpiPath& Straight(UINT dpi) {

@@ -21,6 +21,7 @@
 #include "meetplanner/windows/warning_dialog.h"
 #include "settings_window_driver.h"
 #include "test_support/keyboard_walk.h"
+#include "test_support/thread_window.h"
 #include "test_support/window_checks.h"
 #include "test_support/window_gallery.h"
 
@@ -31,26 +32,7 @@ using test_support::FocusStop;
 using test_support::GalleryLanguage;
 using test_support::GalleryWalk;
 using test_support::KeyWalk;
-
-// The visible window of that class on this thread, else null.
-HWND ThreadWindow(const wchar_t* windowClass) {
-  struct Search {
-    const wchar_t* windowClass;
-    HWND found;
-  } search = {windowClass, nullptr};
-  ::EnumThreadWindows(
-      ::GetCurrentThreadId(),
-      [](HWND window, LPARAM data) {
-        auto* s = reinterpret_cast<Search*>(data);
-        wchar_t name[64] = {};
-        ::GetClassNameW(window, name, 64);
-        if (wcscmp(name, s->windowClass) != 0 || !::IsWindowVisible(window)) return TRUE;
-        s->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
+using test_support::ThreadWindow;
 
 HWND DomainEditor() {
   return ThreadWindow(L"ScheduleCEditDomains");

@@ -36,6 +36,7 @@
 #include "settings/tracking_field_row.h"
 #include "settings_window_script.h"
 #include "standin_fixture.h"
+#include "test_support/thread_window.h"
 #include "test_support/window_picture.h"
 #include "winhelpers/json_text.h"
 #include "winhelpers/registry.h"
@@ -792,17 +793,7 @@ std::function<bool()> g_requestOut;
 
 VOID CALLBACK CancelTheWait(HWND, UINT, UINT_PTR timer, DWORD) {
   if (!g_requestOut || !g_requestOut()) return;
-  HWND dialog = nullptr;
-  ::EnumThreadWindows(
-      ::GetCurrentThreadId(),
-      [](HWND window, LPARAM found) -> BOOL {
-        wchar_t name[16] = {};
-        ::GetClassNameW(window, name, 16);
-        if (std::wstring(name) != L"#32770" || !::IsWindowVisible(window)) return TRUE;
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&dialog));
+  const HWND dialog = test_support::ThreadWindow(L"#32770");
   if (dialog == nullptr) return;
   ::KillTimer(nullptr, timer);
   ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);

@@ -32,6 +32,7 @@
 #include "record_text.h"
 #include "settings/setting_gates.h"
 #include "settings_window_script.h"
+#include "test_support/thread_window.h"
 #include "test_support/window_picture.h"
 #include "winhelpers/json_text.h"
 
@@ -423,15 +424,6 @@ TEST_F(SettingWndOptionsTest, EveryTabStopShowsFocusHasANameAndSaysItTakesTheFoc
   EXPECT_TRUE(trackingStop) << "the tracking row is reached and named by its field";
 }
 
-HWND g_dropDown = nullptr;
-BOOL CALLBACK FindDropDown(HWND window, LPARAM) {
-  wchar_t name[64] = {};
-  ::GetClassNameW(window, name, 64);
-  if (std::wstring(name) != L"kivo_dui_combobox_droplist" || !::IsWindowVisible(window)) return TRUE;
-  g_dropDown = window;
-  return FALSE;
-}
-
 HWND g_settingsWindow = nullptr;
 bool g_dropDownPictured = false;
 RECT g_dropDownRect = {};
@@ -439,13 +431,12 @@ RECT g_dropDownRect = {};
 // open, then the list closed.
 VOID CALLBACK PictureOpenList(HWND, UINT, UINT_PTR timer, DWORD) {
   ::KillTimer(nullptr, timer);
-  g_dropDown = nullptr;
-  ::EnumThreadWindows(::GetCurrentThreadId(), &FindDropDown, 0);
-  if (g_dropDown == nullptr) return;
-  ::GetWindowRect(g_dropDown, &g_dropDownRect);
+  const HWND dropDown = test_support::ThreadWindow(L"kivo_dui_combobox_droplist");
+  if (dropDown == nullptr) return;
+  ::GetWindowRect(dropDown, &g_dropDownRect);
   g_dropDownPictured = test_support::SaveWindowsPicture(
-      {g_settingsWindow, g_dropDown}, "meetplanner_settings_pictures", "settings_window_list_open.png");
-  ::PostMessageW(g_dropDown, WM_CANCELMODE, 0, 0);
+      {g_settingsWindow, dropDown}, "meetplanner_settings_pictures", "settings_window_list_open.png");
+  ::PostMessageW(dropDown, WM_CANCELMODE, 0, 0);
 }
 
 TEST_F(SettingWndOptionsTest, TheInvitationLanguageListOpensOverTheWindow) {

@@ -30,6 +30,7 @@
 #include "test_support/files.h"
 #include "test_support/process.h"
 #include "test_support/system_dpi.h"
+#include "test_support/thread_window.h"
 #include "test_support/window_checks.h"
 #include "test_support/window_gallery.h"
 #include "test_support/window_picture.h"
@@ -41,6 +42,7 @@ using test_support::DpiPath;
 using test_support::GalleryLanguage;
 using test_support::GalleryWalk;
 using test_support::PathLook;
+using test_support::ThreadWindow;
 
 // The windows, each in the states an account brings it into.
 enum class Window {
@@ -195,26 +197,6 @@ std::unique_ptr<CGlobalInfo> SignedInFor(State state, std::uint32_t* capabilitie
       break;
   }
   return settings_test::SignedIn(winhelpers::WriteCompactJson(config).c_str(), profile);
-}
-
-// The visible window of that class on this thread, else null.
-HWND ThreadWindow(const wchar_t* windowClass) {
-  struct Search {
-    const wchar_t* windowClass;
-    HWND found;
-  } search = {windowClass, nullptr};
-  ::EnumThreadWindows(
-      ::GetCurrentThreadId(),
-      [](HWND window, LPARAM data) {
-        auto* s = reinterpret_cast<Search*>(data);
-        wchar_t name[64] = {};
-        ::GetClassNameW(window, name, 64);
-        if (wcscmp(name, s->windowClass) != 0 || !::IsWindowVisible(window)) return TRUE;
-        s->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
 }
 
 // Closes every visible window of the thread, the last made first.
