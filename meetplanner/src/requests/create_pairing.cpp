@@ -90,6 +90,8 @@ bool CKivoService::HandOn(OwedRow* owner, const std::wstring& reply, const std::
           !AskedOf(*row, from))
         continue;
       row->sentAt = std::max(row->sentAt, owner->sentAt);
+      row->standsFor.push_back(owner->requestText);
+      row->standsFor.insert(row->standsFor.end(), owner->standsFor.begin(), owner->standsFor.end());
       if (row->state == RowState::kUnheard)
         row->deadline = std::max(row->deadline, row->sentAt + kUnheardForMs);
     }
@@ -243,6 +245,10 @@ bool CKivoService::PairCreateAnswers() {
       std::vector<std::wstring> others;
       for (const auto& [serial, text] : answer.candidates) others.push_back(text);
       for (const OwedRow* other : givenUp) others.push_back(other->requestText);
+      // A create standing for another's answer may be owed a meeting made
+      // from that one's request.
+      for (const OwedRow* other : creates) others.insert(others.end(), other->standsFor.begin(), other->standsFor.end());
+      for (const OwedRow* other : givenUp) others.insert(others.end(), other->standsFor.begin(), other->standsFor.end());
       told = RecordTells(answer.record, owner->requestText, others);
     }
     if (owner != nullptr) {
