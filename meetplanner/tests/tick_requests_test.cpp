@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/client_protocol.h"
+#include "meetplanner/requests/create_answer.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/late_create.h"
 #include "meetplanner/requests/planner_strings.h"
@@ -987,6 +988,61 @@ std::wstring RecordOf(const Ask& ask, long long key) {
   return meetplanner_test::Base64Of(meeting).c_str();
 }
 
+// Whether a record tells its request, or may have been made from it: the
+// client keeps the passcode, the duration and the waiting room as asked and
+// may round a start or title a meeting itself; the waiting room counts only
+// where the record carries the options' word.
+TEST(RecordFit, ARecordFitsARequestOnlyInWhatTheClientKeepsAsAsked) {
+  const auto request = [](const Ask& ask, bool waitingRoom) {
+    return L"1;;;;{\"apptInfo\":" + AppointmentJson(ask) + L",\"setting\":{\"meetingPassword\":\"" +
+           winhelpers::WideFromUtf8(ask.passcode) + L"\",\"enableWaitingRoom\":" +
+           (waitingRoom ? L"true" : L"false") + L"}}";
+  };
+  const auto record = [](const Ask& made, int room) {  // room: -1 not carried, 0 off, 1 on
+    com::quorvex::webapp::proto::MeetingProto meeting;
+    meeting.set_start_time(made.start);
+    meeting.set_duration(30);
+    meeting.set_subject(made.subject);
+    if (*made.passcode != '\0') meeting.set_meeting_password(made.passcode);
+    if (room >= 0) meeting.set_num_78(room == 1 ? 1ULL << 34 : 1ULL << 5);
+    meeting.set_meeting_key(900111);
+    return std::wstring(meetplanner_test::Base64Of(meeting).c_str());
+  };
+  const Ask plan{kTen, "Plan", "Pass2026"};
+  const struct {
+    const char* what;
+    Ask made;
+    int room;
+    Ask asked;
+    bool askedRoom, tells, mayBeOf;
+  } cases[] = {
+      {"as asked", plan, -1, plan, false, true, true},
+      {"no waiting room carried", plan, -1, plan, true, true, true},
+      {"the waiting room as asked", plan, 1, plan, true, true, true},
+      {"made without the waiting room asked", plan, 0, plan, true, false, false},
+      {"made with a waiting room not asked", plan, 1, plan, false, false, false},
+      {"start rounded", plan, -1, {kEleven, "Plan", "Pass2026"}, false, false, true},
+      {"titled and rounded",
+       {kTen, "Plan - online meeting", "Pass2026"},
+       -1,
+       {kEleven, "Plan", "Pass2026"},
+       false,
+       false,
+       true},
+      {"another topic and start", plan, -1, {kEleven, "Review", "Pass2026"}, false, false, false},
+      {"another passcode", plan, -1, {kTen, "Plan", "Other1"}, false, false, false},
+      {"no passcode asked", plan, -1, {kTen, "Plan", ""}, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::wstring made = record(c.made, c.room);
+    const std::wstring asked = request(c.asked, c.askedRoom);
+    EXPECT_EQ(RecordTells(made, asked, {}), c.tells);
+    EXPECT_EQ(RecordMayBeOf(made, asked), c.mayBeOf);
+    EXPECT_FALSE(RecordMayBeOf(std::wstring(), asked));
+  }
+}
+
 // The scheduler of one appointment as a meeting made late finds it: busy
 // while one of its calls runs (the user's retry), holding the meeting its
 // commit brought, or closed.
@@ -1702,6 +1758,41 @@ TEST_F(PairingTest, AMeetingRefusedByTheLateCreateThatTookItGoesOnToAnotherCreat
     Finish({&appointmentA, &appointmentB});
     EXPECT_EQ(Deleted(), c.deleted);
     EXPECT_EQ(g_messages, Texts(c.told));
+  }
+}
+
+// A's Add was let go and A closed; B is added and let go too. A's meeting
+// comes first, fits A's request best and goes to A's late create, whose
+// closed appointment refuses it. Made from A's values where B asked another
+// topic and start, or another passcode, it is no meeting the client made
+// for B: it is deleted, and B keeps its own meeting when that comes.
+TEST_F(PairingTest, AMeetingRefusedByTheLateCreateThatTookItGoesOnOnlyToACreateItsRecordFits) {
+  const Ask a{kTen, "Plan", ""};
+  const struct {
+    const char* what;
+    Ask b;
+  } cases[] = {
+      {"B asked another topic and start", {kEleven, "Review", ""}},
+      {"B asked another passcode", {kTen, "Plan", "Pass2026"}},
+  };
+  const FakeClock clock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    g_records = {{L"900111", RecordOf(a, 900111)}, {L"900222", RecordOf(c.b, 900222)}};
+    Appointment appointmentA, appointmentB;
+    StopWaitingFor(a, &appointmentA);
+    appointmentA.closed = true;
+    StopWaitingFor(c.b, &appointmentB);
+    service_.IPCActionReceived(1, L"900111;");
+    Tick(4);
+    EXPECT_EQ(appointmentA.offered, std::vector<std::wstring>{L"900111"});
+    service_.IPCActionReceived(1, L"900222;");
+    Tick(4);
+    EXPECT_EQ(appointmentB.offered, std::vector<std::wstring>{L"900222"});
+    EXPECT_EQ(appointmentB.meeting, L"900222");
+    Finish({&appointmentA, &appointmentB});
+    EXPECT_EQ(Deleted(), std::vector<std::wstring>{L"900111"});
   }
 }
 

@@ -101,15 +101,22 @@ bool CKivoService::HandOn(OwedRow* owner, const std::wstring& reply, const std::
 }
 
 bool CKivoService::HandOnRefused(CLateCreate* refusing, const std::wstring& reply) {
+  const auto inDoubt = recordsInDoubt_.find(ReplyResultField(reply));
+  if (inDoubt == recordsInDoubt_.end()) return false;
+  const std::wstring record = inDoubt->second;
+  recordsInDoubt_.erase(inDoubt);
   // The creates whose own answer another may have taken (doubt), the user
-  // waiting for them or a late owner, but the refusing one.
+  // waiting for them or a late owner, but the refusing one; of them, those
+  // the client may have made the meeting for: a meeting made from another
+  // appointment's request is no answer of theirs.
   std::vector<OwedRow*> owing;
   for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
     if (row->kind == kReplyCreated && row->doubt && row->waiter != refusing &&
-        (row->state == RowState::kAwaited || row->state == RowState::kLate))
+        (row->state == RowState::kAwaited || row->state == RowState::kLate) &&
+        RecordMayBeOf(record, row->requestText))
       owing.push_back(row.get());
   }
-  OwedRow* taker = CreateOwning(owing, std::wstring());
+  OwedRow* taker = CreateOwning(owing, record);
   if (taker == nullptr) return false;
   WLOG(1) << L"create answer: meeting " << ReplyResultField(reply) << L", refused by a late owner, goes to "
           << (taker->state == RowState::kAwaited ? L"a create awaited" : L"a create whose wait ended");
@@ -247,8 +254,10 @@ bool CKivoService::PairCreateAnswers() {
       for (const OwedRow* other : givenUp) others.push_back(other->requestText);
       // A create standing for another's answer may be owed a meeting made
       // from that one's request.
-      for (const OwedRow* other : creates) others.insert(others.end(), other->standsFor.begin(), other->standsFor.end());
-      for (const OwedRow* other : givenUp) others.insert(others.end(), other->standsFor.begin(), other->standsFor.end());
+      for (const OwedRow* other : creates)
+        others.insert(others.end(), other->standsFor.begin(), other->standsFor.end());
+      for (const OwedRow* other : givenUp)
+        others.insert(others.end(), other->standsFor.begin(), other->standsFor.end());
       told = RecordTells(answer.record, owner->requestText, others);
     }
     if (owner != nullptr) {
@@ -263,8 +272,9 @@ bool CKivoService::PairCreateAnswers() {
                             std::any_of(creates.begin(), creates.end(), [&](const OwedRow* other) {
                               return other != owner && other->requestText == owner->requestText;
                             });
-    const bool taken = HandOn(owner, answer.reply, answer.key, answer.from, answer.latestSent,
-                              answer.mayBeAnothers && (!told || askedAlike));
+    const bool doubtful = answer.mayBeAnothers && (!told || askedAlike);
+    const bool taken = HandOn(owner, answer.reply, answer.key, answer.from, answer.latestSent, doubtful);
+    if (taken && doubtful && !answer.key.empty()) recordsInDoubt_[answer.key] = answer.record;
     // Made for one of the creates owed when it came, whose time ran out
     // since: it is the answer of a create nobody waits for.
     if (!taken && !answer.candidates.empty()) {

@@ -223,6 +223,8 @@ void CKivoService::EndLateCreates() {
                                return !Waits(late.get()) && !late->HoldsMeeting();
                              }),
               late_.end());
+  // No late create is left to refuse a meeting.
+  if (late_.empty()) recordsInDoubt_.clear();
 }
 
 bool CKivoService::Waits(const IKivoServiceCallback* callback) const {

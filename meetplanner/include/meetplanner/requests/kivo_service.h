@@ -59,6 +59,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,10 +101,10 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   void ForgetLateOwner(const ILateMeetingOwner* owner);
   // The owner of `refusing` refused the meeting of `reply`, a create's
   // answer that more than one create was owed: a create still owed whose
-  // own answer another may have taken takes it (one the user waits for
-  // first, else another late create's), and `refusing` awaits the answer
-  // that create was owed. False when there is none (`refusing` deletes the
-  // meeting).
+  // own answer another may have taken, and whose request the meeting's
+  // record fits, takes it (one the user waits for first, else another late
+  // create's), and `refusing` awaits the answer that create was owed. False
+  // when there is none (`refusing` deletes the meeting).
   bool HandOnRefused(CLateCreate* refusing, const std::wstring& reply);
 
   void IPCActionReceived(int kind, const wchar_t* text) override;
@@ -228,6 +229,10 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   std::vector<std::unique_ptr<PendingRequest>> queue_;
   PumpLedger ledger_;
   std::vector<std::unique_ptr<CLateCreate>> late_;
+  // The records of meetings handed on where more than one create was owed,
+  // by meeting key, while a late create may still refuse one: it goes on
+  // only to a create whose request its record fits (HandOnRefused).
+  std::map<std::wstring, std::wstring> recordsInDoubt_;
   std::uint64_t ticks_ = 0;
   bool timerRunning_ = false;
   int (*closeReplies_)();  // of the bridge calls that opened the reply channel
