@@ -1557,43 +1557,70 @@ TEST_F(PairingTest, ACreateThatStartedTheClientTakesNothingOfAClientAnotherSendS
   }
 }
 
-// A's create ended unanswered (its limit passed, the user told); B's create
-// then gets a meeting that may be A's: B brings it to what B asked (an
-// update with B's values) before its text is read. The meeting the client
-// then makes for B is the one the user was told of.
+// A's create ended unanswered (its limit passed, the user told); then B's
+// create is answered with a meeting and, in the same send, with B's own. A
+// meeting that fits A's request better than B's is A's: B does not take it,
+// and keeps its own as the client made it. Where it fits both alike, its
+// start rounded, the record cannot tell: B takes the first and brings it to
+// what B asked (an update with B's values) before its text is read; the
+// other is the meeting the user was told of. Made as B asked, and A asked
+// the same, it needs no update. Once A's time ran out too (however late
+// its meeting comes), a meeting that fits A better is nobody's: deleted.
 TEST_F(PairingTest, AMeetingThatMayBeAnothersIsBroughtToWhatTheRequestAsked) {
-  const Ask a{kTen, "Budget", ""};
   const Ask b{kEleven, "Review", "Plan2026"};
+  const Ask budget{kTen, "Budget", ""};
+  const struct {
+    const char* what;
+    Ask a, madeFirst;
+    bool aEnded;
+    const wchar_t* keptByB;
+    bool updated;
+  } cases[] = {
+      {"A asked otherwise", budget, budget, false, L"900222", false},
+      {"fits both alike",
+       {kTen, "Review", "Plan2026"},
+       {kTen + 1800, "Review", "Plan2026"},
+       false,
+       L"900111",
+       true},
+      {"A asked what B asked", b, b, false, L"900111", false},
+      {"A's time ran out", budget, budget, true, L"900222", false},
+  };
   const FakeClock clock;
-  Reset();
-  g_records = {{L"900111", RecordOf(a, 900111)}, {L"900222", RecordOf(b, 900222)}};
-  Appointment appointmentA, appointmentB;
-  StopWaitingFor(a, &appointmentA);
-  service_.ForgetLateOwner(&appointmentA);
-  g_now += kLateCreateWaitMs;
-  Tick(2);
-  ASSERT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
-  g_script.clear();
-  g_script = {{L'1', 1, L"900111;"}, {L'2', 2, L"900111;"}};
-  appointmentB.busy = true;
-  Waited<CTickCommitMeet> commit;
-  commit.SetLateOwner(&appointmentB);
-  commit.SetMeetInfo(L"", AppointmentJson(b), SettingsJson(b), L"en");
-  EXPECT_EQ(commit.Action(nullptr), CTickDlg::kDone);
-  appointmentB.busy = false;
-  EXPECT_EQ(commit.GetMeetingKey(), L"900111");
-  const std::vector<std::wstring> updates = SentStartingWith(L"2;");
-  ASSERT_EQ(updates.size(), 1u);
-  EXPECT_NE(updates[0].find(L"\"meetingKey\":\"900111\""), std::wstring::npos);
-  EXPECT_NE(updates[0].find(std::to_wstring(kEleven)), std::wstring::npos);
-  EXPECT_NE(updates[0].find(L"Plan2026"), std::wstring::npos);
-  // The text is read after the update.
-  EXPECT_EQ(g_sent.back().substr(0, 9), L"4;900111;");
-  service_.IPCActionReceived(1, L"900222;");
-  Tick(4);
-  EXPECT_TRUE(Deleted().empty());
-  EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
-  Finish({&appointmentA, &appointmentB});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    g_records = {{L"900111", RecordOf(c.madeFirst, 900111)}, {L"900222", RecordOf(b, 900222)}};
+    Appointment appointmentA, appointmentB;
+    StopWaitingFor(c.a, &appointmentA);
+    service_.ForgetLateOwner(&appointmentA);
+    g_now += c.aEnded ? kUnheardForMs : kLateCreateWaitMs;
+    Tick(2);
+    ASSERT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
+    g_script = {{L'1', 1, L"900111;"}, {L'1', 1, L"900222;"}, {L'2', 2, L"{key};"}, {L'3', 3, L"{key};"}};
+    appointmentB.busy = true;
+    Waited<CTickCommitMeet> commit;
+    commit.SetLateOwner(&appointmentB);
+    commit.SetMeetInfo(L"", AppointmentJson(b), SettingsJson(b), L"en");
+    EXPECT_EQ(commit.Action(nullptr), CTickDlg::kDone);
+    appointmentB.busy = false;
+    EXPECT_EQ(commit.GetMeetingKey(), c.keptByB);
+    const std::vector<std::wstring> updates = SentStartingWith(L"2;");
+    EXPECT_EQ(updates.size(), c.updated ? 1u : 0u);
+    if (c.updated && updates.size() == 1) {
+      EXPECT_NE(updates[0].find(L"\"meetingKey\":\"900111\""), std::wstring::npos);
+      EXPECT_NE(updates[0].find(std::to_wstring(kEleven)), std::wstring::npos);
+      EXPECT_NE(updates[0].find(L"Plan2026"), std::wstring::npos);
+    }
+    // The text is read last, after the update.
+    EXPECT_EQ(g_sent.back().substr(0, 9), L"4;" + std::wstring(c.keptByB) + L";");
+    Tick(4);
+    EXPECT_EQ(Deleted(), c.aEnded ? std::vector<std::wstring>{L"900111"} : std::vector<std::wstring>{});
+    EXPECT_EQ(g_messages,
+              c.aEnded ? Texts({planner_string::kLateMeetingUnknown, planner_string::kLateMeetingDeleted})
+                       : Texts({planner_string::kLateMeetingUnknown}));
+    Finish({&appointmentA, &appointmentB});
+  }
 }
 
 // The client titles a meeting itself or rounds its time, and the retry
