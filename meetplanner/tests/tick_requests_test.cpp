@@ -1788,6 +1788,28 @@ TEST_F(PairingTest, AMeetingRefusedByTheLateCreateThatTookItGoesOnToAnotherCreat
   }
 }
 
+// Two appointments asked alike and both users stopped waiting; A's holds a
+// meeting already. The one meeting made fits both alike and goes to A's
+// late create first: refused there, it goes on to B, whose appointment
+// keeps it, and is not deleted while B's create could still own it.
+TEST_F(PairingTest, AMeetingTwoLateCreatesAskedAlikeGoesOnToTheOtherWhenTheFirstRefusesIt) {
+  const Ask ask{kTen, "Plan", ""};
+  const FakeClock clock;
+  Reset();
+  g_records = {{L"900111", RecordOf(ask, 900111)}};
+  g_script = {{L'3', 3, L"{key};"}};
+  Appointment appointmentA, appointmentB;
+  appointmentA.meeting = L"900000";
+  StopWaitingFor(ask, &appointmentA);
+  StopWaitingFor(ask, &appointmentB);
+  service_.IPCActionReceived(1, L"900111;");
+  Tick(6);
+  EXPECT_EQ(appointmentA.offered, std::vector<std::wstring>{L"900111"});
+  EXPECT_EQ(appointmentB.meeting, L"900111");
+  EXPECT_TRUE(Deleted().empty());
+  Finish({&appointmentA, &appointmentB});
+}
+
 // A's Add was let go and A closed; B is added and let go too. A's meeting
 // comes first, fits A's request best and goes to A's late create, whose
 // closed appointment refuses it. Made from A's values where B asked another
