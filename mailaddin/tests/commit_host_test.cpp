@@ -883,6 +883,31 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).what) + "_" + std::get<1>(info.param).what;
     });
 
+// Appointment A's meeting (10:00, "Plan", 900111) and B's (11:00, "Review",
+// 900222) as the client holds them.
+std::string RecordOfA() {
+  return client_replies::MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan", kJoinUrl,
+                                       client_replies::kInvitation, 900111);
+}
+std::string RecordOfB() {
+  return client_replies::MeetingRecord(
+      host_flow::MeetingStartTime("2026-12-14 11:00"), 30, "Review", "https://meet.example.com/j/900222",
+      "Join the meeting:\r\nhttps://meet.example.com/j/900222\r\nMeeting number: 900 222\r\n", 900222);
+}
+
+// Expects appointment B of `dump` to hold its own meeting, 900222, and its
+// invitation.
+void ExpectBHoldsItsOwnMeeting(const Json::Value& dump) {
+  const Json::Value* b = nullptr;
+  for (const Json::Value& item : dump["items"]) {
+    if (item["subject"].asString() == "Review") b = &item;
+  }
+  ASSERT_NE(b, nullptr) << dump["items"].toStyledString();
+  EXPECT_EQ(NamedValue(*b, "pmMeetingKey"), "900222");
+  EXPECT_NE((*b)["body"].asString().find("Meeting number: 900 222"), std::string::npos)
+      << (*b)["body"].asString();
+}
+
 class AnotherAppointmentInHostTest : public HostFlowTest, public ::testing::WithParamInterface<bool> {};
 
 // Appointment A (10:00, "Plan") is added and the user stops waiting (and
@@ -892,12 +917,8 @@ class AnotherAppointmentInHostTest : public HostFlowTest, public ::testing::With
 TEST_P(AnotherAppointmentInHostTest, EachAppointmentGetsTheMeetingMadeForIt) {
   const bool aClosed = GetParam();
   const std::string told = host_flow::ProductString(aClosed ? kLateMeetingDeleted : kLateMeetingKept);
-  const std::string forA =
-      client_replies::MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan", kJoinUrl,
-                                    client_replies::kInvitation, 900111);
-  const std::string forB = client_replies::MeetingRecord(
-      host_flow::MeetingStartTime("2026-12-14 11:00"), 30, "Review", "https://meet.example.com/j/900222",
-      "Join the meeting:\r\nhttps://meet.example.com/j/900222\r\nMeeting number: 900 222\r\n", 900222);
+  const std::string forA = RecordOfA();
+  const std::string forB = RecordOfB();
   StartClient("hold 4:1@1 " + File("create-answer-released") +
               "\nreply 4:1@1 1 text 900111;\nreply 4:1@2 1 text 900222;\nreply 4:3:900111 3 text 900111;\n"
               "reply 4:2:900222 2 text 900222;\n" +
@@ -919,14 +940,7 @@ TEST_P(AnotherAppointmentInHostTest, EachAppointmentGetsTheMeetingMadeForIt) {
       << ::testing::PrintToString(texts);
   EXPECT_EQ(ConfirmedMessages(late.run.dump), std::vector<std::string>{told})
       << late.run.dump["dialogs"].toStyledString();
-  const Json::Value* b = nullptr;
-  for (const Json::Value& item : late.run.dump["items"]) {
-    if (item["subject"].asString() == "Review") b = &item;
-  }
-  ASSERT_NE(b, nullptr) << late.run.dump["items"].toStyledString();
-  EXPECT_EQ(NamedValue(*b, "pmMeetingKey"), "900222");
-  EXPECT_NE((*b)["body"].asString().find("Meeting number: 900 222"), std::string::npos)
-      << (*b)["body"].asString();
+  ExpectBHoldsItsOwnMeeting(late.run.dump);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AnotherAppointmentInHostTest, ::testing::Values(false, true),
@@ -942,12 +956,8 @@ INSTANTIATE_TEST_SUITE_P(Table, AnotherAppointmentInHostTest, ::testing::Values(
 // comes, is B's.
 TEST_F(HostFlowTest, AClosedItemsLateMeetingGoesToNoItemWhoseRequestItsRecordDoesNotFit) {
   const std::string told = host_flow::ProductString(kLateMeetingDeleted);
-  const std::string forA =
-      client_replies::MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan", kJoinUrl,
-                                    client_replies::kInvitation, 900111);
-  const std::string forB = client_replies::MeetingRecord(
-      host_flow::MeetingStartTime("2026-12-14 11:00"), 30, "Review", "https://meet.example.com/j/900222",
-      "Join the meeting:\r\nhttps://meet.example.com/j/900222\r\nMeeting number: 900 222\r\n", 900222);
+  const std::string forA = RecordOfA();
+  const std::string forB = RecordOfB();
   StartClient("hold 4:1@1 " + File("a-released") + "\nhold 4:1@2 " + File("create-answer-released") +
               "\nreply 4:1@1 1 text 900111;\nreply 4:1@2 1 text 900222;\nreply 4:3:900111 3 text 900111;\n"
               "reply 4:2:900111 2 text 900111;\nreply 4:2:900222 2 text 900222;\n" +
@@ -985,14 +995,7 @@ TEST_F(HostFlowTest, AClosedItemsLateMeetingGoesToNoItemWhoseRequestItsRecordDoe
     EXPECT_EQ(text.find("900111\""), std::string::npos) << "an update of A's meeting: " << text;
   EXPECT_EQ(ConfirmedMessages(late.run.dump), std::vector<std::string>{told})
       << late.run.dump["dialogs"].toStyledString();
-  const Json::Value* b = nullptr;
-  for (const Json::Value& item : late.run.dump["items"]) {
-    if (item["subject"].asString() == "Review") b = &item;
-  }
-  ASSERT_NE(b, nullptr) << late.run.dump["items"].toStyledString();
-  EXPECT_EQ(NamedValue(*b, "pmMeetingKey"), "900222");
-  EXPECT_NE((*b)["body"].asString().find("Meeting number: 900 222"), std::string::npos)
-      << (*b)["body"].asString();
+  ExpectBHoldsItsOwnMeeting(late.run.dump);
 }
 
 // The client is busy with the create past the send's time limit, then takes

@@ -1597,14 +1597,8 @@ TEST_F(PairingTest, AMeetingThatMayBeAnothersIsBroughtToWhatTheRequestAsked) {
     g_now += c.aEnded ? kUnheardForMs : kLateCreateWaitMs;
     Tick(2);
     ASSERT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
-    g_script = {{L'1', 1, L"900111;"}, {L'1', 1, L"900222;"}, {L'2', 2, L"{key};"}, {L'3', 3, L"{key};"}};
-    appointmentB.busy = true;
-    Waited<CTickCommitMeet> commit;
-    commit.SetLateOwner(&appointmentB);
-    commit.SetMeetInfo(L"", AppointmentJson(b), SettingsJson(b), L"en");
-    EXPECT_EQ(commit.Action(nullptr), CTickDlg::kDone);
-    appointmentB.busy = false;
-    EXPECT_EQ(commit.GetMeetingKey(), c.keptByB);
+    EXPECT_EQ(AddAndWait(b, appointmentB, {L"900111;", L"900222;"}), CTickDlg::kDone);
+    EXPECT_EQ(appointmentB.meeting, c.keptByB);
     const std::vector<std::wstring> updates = SentStartingWith(L"2;");
     EXPECT_EQ(updates.size(), c.updated ? 1u : 0u);
     if (c.updated && updates.size() == 1) {
