@@ -883,6 +883,31 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).what) + "_" + std::get<1>(info.param).what;
     });
 
+// Appointment A's meeting (10:00, "Plan", 900111) and B's (11:00, "Review",
+// 900222) as the client holds them.
+std::string RecordOfA() {
+  return client_replies::MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan", kJoinUrl,
+                                       client_replies::kInvitation, 900111);
+}
+std::string RecordOfB() {
+  return client_replies::MeetingRecord(
+      host_flow::MeetingStartTime("2026-12-14 11:00"), 30, "Review", "https://meet.example.com/j/900222",
+      "Join the meeting:\r\nhttps://meet.example.com/j/900222\r\nMeeting number: 900 222\r\n", 900222);
+}
+
+// Expects appointment B of `dump` to hold its own meeting, 900222, and its
+// invitation.
+void ExpectBHoldsItsOwnMeeting(const Json::Value& dump) {
+  const Json::Value* b = nullptr;
+  for (const Json::Value& item : dump["items"]) {
+    if (item["subject"].asString() == "Review") b = &item;
+  }
+  ASSERT_NE(b, nullptr) << dump["items"].toStyledString();
+  EXPECT_EQ(NamedValue(*b, "pmMeetingKey"), "900222");
+  EXPECT_NE((*b)["body"].asString().find("Meeting number: 900 222"), std::string::npos)
+      << (*b)["body"].asString();
+}
+
 class AnotherAppointmentInHostTest : public HostFlowTest, public ::testing::WithParamInterface<bool> {};
 
 // Appointment A (10:00, "Plan") is added and the user stops waiting (and
@@ -892,12 +917,8 @@ class AnotherAppointmentInHostTest : public HostFlowTest, public ::testing::With
 TEST_P(AnotherAppointmentInHostTest, EachAppointmentGetsTheMeetingMadeForIt) {
   const bool aClosed = GetParam();
   const std::string told = host_flow::ProductString(aClosed ? kLateMeetingDeleted : kLateMeetingKept);
-  const std::string forA =
-      client_replies::MeetingRecord(host_flow::MeetingStartTime("2026-12-14 10:00"), 30, "Plan", kJoinUrl,
-                                    client_replies::kInvitation, 900111);
-  const std::string forB = client_replies::MeetingRecord(
-      host_flow::MeetingStartTime("2026-12-14 11:00"), 30, "Review", "https://meet.example.com/j/900222",
-      "Join the meeting:\r\nhttps://meet.example.com/j/900222\r\nMeeting number: 900 222\r\n", 900222);
+  const std::string forA = RecordOfA();
+  const std::string forB = RecordOfB();
   StartClient("hold 4:1@1 " + File("create-answer-released") +
               "\nreply 4:1@1 1 text 900111;\nreply 4:1@2 1 text 900222;\nreply 4:3:900111 3 text 900111;\n"
               "reply 4:2:900222 2 text 900222;\n" +
@@ -919,20 +940,63 @@ TEST_P(AnotherAppointmentInHostTest, EachAppointmentGetsTheMeetingMadeForIt) {
       << ::testing::PrintToString(texts);
   EXPECT_EQ(ConfirmedMessages(late.run.dump), std::vector<std::string>{told})
       << late.run.dump["dialogs"].toStyledString();
-  const Json::Value* b = nullptr;
-  for (const Json::Value& item : late.run.dump["items"]) {
-    if (item["subject"].asString() == "Review") b = &item;
-  }
-  ASSERT_NE(b, nullptr) << late.run.dump["items"].toStyledString();
-  EXPECT_EQ(NamedValue(*b, "pmMeetingKey"), "900222");
-  EXPECT_NE((*b)["body"].asString().find("Meeting number: 900 222"), std::string::npos)
-      << (*b)["body"].asString();
+  ExpectBHoldsItsOwnMeeting(late.run.dump);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AnotherAppointmentInHostTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "aClosed" : "aOpen");
                          });
+
+// Appointment A (10:00, "Plan") is added, the user stops waiting and
+// closes it; appointment B (11:00, "Review") is added and its user waits.
+// A's meeting comes first, while B's create is owed: A's closed item
+// refuses it, and made from A's values it is no meeting of B's: it is
+// deleted, never rewritten to B's values, and B's own meeting, when it
+// comes, is B's.
+TEST_F(HostFlowTest, AClosedItemsLateMeetingGoesToNoItemWhoseRequestItsRecordDoesNotFit) {
+  const std::string told = host_flow::ProductString(kLateMeetingDeleted);
+  const std::string forA = RecordOfA();
+  const std::string forB = RecordOfB();
+  StartClient("hold 4:1@1 " + File("a-released") + "\nhold 4:1@2 " + File("create-answer-released") +
+              "\nreply 4:1@1 1 text 900111;\nreply 4:1@2 1 text 900222;\nreply 4:3:900111 3 text 900111;\n"
+              "reply 4:2:900111 2 text 900111;\nreply 4:2:900222 2 text 900222;\n" +
+              client_replies::MeetingTextReplyFor("900111", forA) +
+              client_replies::MeetingTextReplyFor("900222", forB));
+  const auto creates = [&] {
+    const std::vector<std::string> codes = RequestCodes(ScheduleTexts());
+    return std::count(codes.begin(), codes.end(), "1");
+  };
+  // Once B's create is owed, A's meeting comes; B's own once A's went where
+  // it goes (deleted, or updated as B's), or it was given long enough.
+  const auto aFirst = [&] {
+    test_support::WaitUntil([&] { return creates() == 2; }, 60000);
+    host_test::WriteTextFile(File("a-released"), "");
+    test_support::WaitUntil(
+        [&] {
+          const std::vector<std::string> codes = RequestCodes(ScheduleTexts());
+          return std::find(codes.begin(), codes.end(), "3") != codes.end() ||
+                 std::find(codes.begin(), codes.end(), "2") != codes.end();
+        },
+        30000);
+  };
+  const HostFlowTest::LateAnswerRun late = RunHostAnsweringLate(
+      std::string(kNewAppointment) + "click kopAppt_Add\nclose\ndump " + File("stopped.json") +
+          "\nopen new\nset Subject Review\nset Start 2026-12-14 11:00\nclick kopAppt_Add\ndump " +
+          File("added.json") + "\nwait-for 30000 Dialog " + told + "\nsave\n",
+      File("stopped.json"), aFirst);
+  ASSERT_TRUE(late.cancelled) << "no wait dialog with Cancel in the host";
+  ASSERT_TRUE(late.answered) << "A was never closed";
+  ASSERT_EQ(late.run.exitCode, 0) << late.run.dump["errors"].toStyledString();
+
+  const std::vector<std::string> texts = ScheduleTexts();
+  EXPECT_EQ(DeletedMeetings(texts), std::vector<std::string>{"900111"}) << ::testing::PrintToString(texts);
+  for (const std::string& text : texts)
+    EXPECT_EQ(text.find("900111\""), std::string::npos) << "an update of A's meeting: " << text;
+  EXPECT_EQ(ConfirmedMessages(late.run.dump), std::vector<std::string>{told})
+      << late.run.dump["dialogs"].toStyledString();
+  ExpectBHoldsItsOwnMeeting(late.run.dump);
+}
 
 // The client is busy with the create past the send's time limit, then takes
 // it and makes the meeting: the create was sent, and its answer awaited as

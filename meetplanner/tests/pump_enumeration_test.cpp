@@ -915,11 +915,6 @@ const std::vector<KnownShape> kKnownFailing = {
     // details did not come, of a read it never sent.
     {"text-lost-next-read-unsent", {"text=after-minute"}, "told the meeting's details did not come"},
     {"text-never-next-read-unsent", {"text=never"}, "told the meeting's details did not come"},
-    // A create answered after its eleven minutes: its meeting goes to the
-    // next appointment's late create, whose request its record does not fit.
-    {"create-after-11-min-taken-by-another",
-     {"create=after-12-min"},
-     "a meeting made late is kept by an appointment whose creates its record does not fit"},
     // A create refused while another appointment's create is owed: the
     // refusal goes to the other's save, whose own answer never came, and
     // the refused save ends at its limit.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/client_protocol.h"
+#include "meetplanner/requests/create_answer.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/late_create.h"
 #include "meetplanner/requests/planner_strings.h"
@@ -987,6 +988,61 @@ std::wstring RecordOf(const Ask& ask, long long key) {
   return meetplanner_test::Base64Of(meeting).c_str();
 }
 
+// Whether a record tells its request, or may have been made from it: the
+// client keeps the passcode, the duration and the waiting room as asked and
+// may round a start or title a meeting itself; the waiting room counts only
+// where the record carries the options' word.
+TEST(RecordFit, ARecordFitsARequestOnlyInWhatTheClientKeepsAsAsked) {
+  const auto request = [](const Ask& ask, bool waitingRoom) {
+    return L"1;;;;{\"apptInfo\":" + AppointmentJson(ask) + L",\"setting\":{\"meetingPassword\":\"" +
+           winhelpers::WideFromUtf8(ask.passcode) + L"\",\"enableWaitingRoom\":" +
+           (waitingRoom ? L"true" : L"false") + L"}}";
+  };
+  const auto record = [](const Ask& made, int room) {  // room: -1 not carried, 0 off, 1 on
+    com::quorvex::webapp::proto::MeetingProto meeting;
+    meeting.set_start_time(made.start);
+    meeting.set_duration(30);
+    meeting.set_subject(made.subject);
+    if (*made.passcode != '\0') meeting.set_meeting_password(made.passcode);
+    if (room >= 0) meeting.set_num_78(room == 1 ? 1ULL << 34 : 1ULL << 5);
+    meeting.set_meeting_key(900111);
+    return std::wstring(meetplanner_test::Base64Of(meeting).c_str());
+  };
+  const Ask plan{kTen, "Plan", "Pass2026"};
+  const struct {
+    const char* what;
+    Ask made;
+    int room;
+    Ask asked;
+    bool askedRoom, tells, mayBeOf;
+  } cases[] = {
+      {"as asked", plan, -1, plan, false, true, true},
+      {"no waiting room carried", plan, -1, plan, true, true, true},
+      {"the waiting room as asked", plan, 1, plan, true, true, true},
+      {"made without the waiting room asked", plan, 0, plan, true, false, false},
+      {"made with a waiting room not asked", plan, 1, plan, false, false, false},
+      {"start rounded", plan, -1, {kEleven, "Plan", "Pass2026"}, false, false, true},
+      {"titled and rounded",
+       {kTen, "Plan - online meeting", "Pass2026"},
+       -1,
+       {kEleven, "Plan", "Pass2026"},
+       false,
+       false,
+       true},
+      {"another topic and start", plan, -1, {kEleven, "Review", "Pass2026"}, false, false, false},
+      {"another passcode", plan, -1, {kTen, "Plan", "Other1"}, false, false, false},
+      {"no passcode asked", plan, -1, {kTen, "Plan", ""}, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::wstring made = record(c.made, c.room);
+    const std::wstring asked = request(c.asked, c.askedRoom);
+    EXPECT_EQ(RecordTells(made, asked, {}), c.tells);
+    EXPECT_EQ(RecordMayBeOf(made, asked), c.mayBeOf);
+    EXPECT_FALSE(RecordMayBeOf(std::wstring(), asked));
+  }
+}
+
 // The scheduler of one appointment as a meeting made late finds it: busy
 // while one of its calls runs (the user's retry), holding the meeting its
 // commit brought, or closed.
@@ -1501,43 +1557,64 @@ TEST_F(PairingTest, ACreateThatStartedTheClientTakesNothingOfAClientAnotherSendS
   }
 }
 
-// A's create ended unanswered (its limit passed, the user told); B's create
-// then gets a meeting that may be A's: B brings it to what B asked (an
-// update with B's values) before its text is read. The meeting the client
-// then makes for B is the one the user was told of.
+// A's create ended unanswered (its limit passed, the user told); then B's
+// create is answered with a meeting and, in the same send, with B's own. A
+// meeting that fits A's request better than B's is A's: B does not take it,
+// and keeps its own as the client made it. Where it fits both alike, its
+// start rounded, the record cannot tell: B takes the first and brings it to
+// what B asked (an update with B's values) before its text is read; the
+// other is the meeting the user was told of. Made as B asked, and A asked
+// the same, it needs no update. Once A's time ran out too (however late
+// its meeting comes), a meeting that fits A better is nobody's: deleted.
 TEST_F(PairingTest, AMeetingThatMayBeAnothersIsBroughtToWhatTheRequestAsked) {
-  const Ask a{kTen, "Budget", ""};
   const Ask b{kEleven, "Review", "Plan2026"};
+  const Ask budget{kTen, "Budget", ""};
+  const struct {
+    const char* what;
+    Ask a, madeFirst;
+    bool aEnded;
+    const wchar_t* keptByB;
+    bool updated;
+  } cases[] = {
+      {"A asked otherwise", budget, budget, false, L"900222", false},
+      {"fits both alike",
+       {kTen, "Review", "Plan2026"},
+       {kTen + 1800, "Review", "Plan2026"},
+       false,
+       L"900111",
+       true},
+      {"A asked what B asked", b, b, false, L"900111", false},
+      {"A's time ran out", budget, budget, true, L"900222", false},
+  };
   const FakeClock clock;
-  Reset();
-  g_records = {{L"900111", RecordOf(a, 900111)}, {L"900222", RecordOf(b, 900222)}};
-  Appointment appointmentA, appointmentB;
-  StopWaitingFor(a, &appointmentA);
-  service_.ForgetLateOwner(&appointmentA);
-  g_now += kLateCreateWaitMs;
-  Tick(2);
-  ASSERT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
-  g_script.clear();
-  g_script = {{L'1', 1, L"900111;"}, {L'2', 2, L"900111;"}};
-  appointmentB.busy = true;
-  Waited<CTickCommitMeet> commit;
-  commit.SetLateOwner(&appointmentB);
-  commit.SetMeetInfo(L"", AppointmentJson(b), SettingsJson(b), L"en");
-  EXPECT_EQ(commit.Action(nullptr), CTickDlg::kDone);
-  appointmentB.busy = false;
-  EXPECT_EQ(commit.GetMeetingKey(), L"900111");
-  const std::vector<std::wstring> updates = SentStartingWith(L"2;");
-  ASSERT_EQ(updates.size(), 1u);
-  EXPECT_NE(updates[0].find(L"\"meetingKey\":\"900111\""), std::wstring::npos);
-  EXPECT_NE(updates[0].find(std::to_wstring(kEleven)), std::wstring::npos);
-  EXPECT_NE(updates[0].find(L"Plan2026"), std::wstring::npos);
-  // The text is read after the update.
-  EXPECT_EQ(g_sent.back().substr(0, 9), L"4;900111;");
-  service_.IPCActionReceived(1, L"900222;");
-  Tick(4);
-  EXPECT_TRUE(Deleted().empty());
-  EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
-  Finish({&appointmentA, &appointmentB});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    g_records = {{L"900111", RecordOf(c.madeFirst, 900111)}, {L"900222", RecordOf(b, 900222)}};
+    Appointment appointmentA, appointmentB;
+    StopWaitingFor(c.a, &appointmentA);
+    service_.ForgetLateOwner(&appointmentA);
+    g_now += c.aEnded ? kUnheardForMs : kLateCreateWaitMs;
+    Tick(2);
+    ASSERT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
+    EXPECT_EQ(AddAndWait(b, appointmentB, {L"900111;", L"900222;"}), CTickDlg::kDone);
+    EXPECT_EQ(appointmentB.meeting, c.keptByB);
+    const std::vector<std::wstring> updates = SentStartingWith(L"2;");
+    EXPECT_EQ(updates.size(), c.updated ? 1u : 0u);
+    if (c.updated && updates.size() == 1) {
+      EXPECT_NE(updates[0].find(L"\"meetingKey\":\"900111\""), std::wstring::npos);
+      EXPECT_NE(updates[0].find(std::to_wstring(kEleven)), std::wstring::npos);
+      EXPECT_NE(updates[0].find(L"Plan2026"), std::wstring::npos);
+    }
+    // The text is read last, after the update.
+    EXPECT_EQ(g_sent.back().substr(0, 9), L"4;" + std::wstring(c.keptByB) + L";");
+    Tick(4);
+    EXPECT_EQ(Deleted(), c.aEnded ? std::vector<std::wstring>{L"900111"} : std::vector<std::wstring>{});
+    EXPECT_EQ(g_messages,
+              c.aEnded ? Texts({planner_string::kLateMeetingUnknown, planner_string::kLateMeetingDeleted})
+                       : Texts({planner_string::kLateMeetingUnknown}));
+    Finish({&appointmentA, &appointmentB});
+  }
 }
 
 // The client titles a meeting itself or rounds its time, and the retry
@@ -1702,6 +1779,63 @@ TEST_F(PairingTest, AMeetingRefusedByTheLateCreateThatTookItGoesOnToAnotherCreat
     Finish({&appointmentA, &appointmentB});
     EXPECT_EQ(Deleted(), c.deleted);
     EXPECT_EQ(g_messages, Texts(c.told));
+  }
+}
+
+// Two appointments asked alike and both users stopped waiting; A's holds a
+// meeting already. The one meeting made fits both alike and goes to A's
+// late create first: refused there, it goes on to B, whose appointment
+// keeps it, and is not deleted while B's create could still own it.
+TEST_F(PairingTest, AMeetingTwoLateCreatesAskedAlikeGoesOnToTheOtherWhenTheFirstRefusesIt) {
+  const Ask ask{kTen, "Plan", ""};
+  const FakeClock clock;
+  Reset();
+  g_records = {{L"900111", RecordOf(ask, 900111)}};
+  g_script = {{L'3', 3, L"{key};"}};
+  Appointment appointmentA, appointmentB;
+  appointmentA.meeting = L"900000";
+  StopWaitingFor(ask, &appointmentA);
+  StopWaitingFor(ask, &appointmentB);
+  service_.IPCActionReceived(1, L"900111;");
+  Tick(6);
+  EXPECT_EQ(appointmentA.offered, std::vector<std::wstring>{L"900111"});
+  EXPECT_EQ(appointmentB.meeting, L"900111");
+  EXPECT_TRUE(Deleted().empty());
+  Finish({&appointmentA, &appointmentB});
+}
+
+// A's Add was let go and A closed; B is added and let go too. A's meeting
+// comes first, fits A's request best and goes to A's late create, whose
+// closed appointment refuses it. Made from A's values where B asked another
+// topic and start, or another passcode, it is no meeting the client made
+// for B: it is deleted, and B keeps its own meeting when that comes.
+TEST_F(PairingTest, AMeetingRefusedByTheLateCreateThatTookItGoesOnOnlyToACreateItsRecordFits) {
+  const Ask a{kTen, "Plan", ""};
+  const struct {
+    const char* what;
+    Ask b;
+  } cases[] = {
+      {"B asked another topic and start", {kEleven, "Review", ""}},
+      {"B asked another passcode", {kTen, "Plan", "Pass2026"}},
+  };
+  const FakeClock clock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    g_records = {{L"900111", RecordOf(a, 900111)}, {L"900222", RecordOf(c.b, 900222)}};
+    Appointment appointmentA, appointmentB;
+    StopWaitingFor(a, &appointmentA);
+    appointmentA.closed = true;
+    StopWaitingFor(c.b, &appointmentB);
+    service_.IPCActionReceived(1, L"900111;");
+    Tick(4);
+    EXPECT_EQ(appointmentA.offered, std::vector<std::wstring>{L"900111"});
+    service_.IPCActionReceived(1, L"900222;");
+    Tick(4);
+    EXPECT_EQ(appointmentB.offered, std::vector<std::wstring>{L"900222"});
+    EXPECT_EQ(appointmentB.meeting, L"900222");
+    Finish({&appointmentA, &appointmentB});
+    EXPECT_EQ(Deleted(), std::vector<std::wstring>{L"900111"});
   }
 }
 

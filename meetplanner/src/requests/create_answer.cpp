@@ -3,6 +3,7 @@
 #include <json/value.h>
 
 #include "meetplanner/records/meeting_info.h"
+#include "meetplanner/records/option_word.h"
 #include "meetplanner/records/user_config.h"
 #include "meetplanner/requests/client_word.h"
 #include "meetplanner/requests/reply_fields.h"
@@ -36,6 +37,10 @@ struct RecordFit {
   int score = -1;             // -1: the record or the request cannot be read
   bool agreesInAll = false;   // every value the record carries is the request's
   bool samePasscode = false;  // the one value the client never alters
+  // The client may have made it from the request: what it keeps as asked
+  // agrees, and of the start and the topic, which it may round or title
+  // itself, one at least.
+  bool mayBeMadeFrom = false;
 };
 
 RecordFit FitOf(const std::wstring& record, const std::wstring& requestText) {
@@ -65,9 +70,19 @@ RecordFit FitOf(const std::wstring& record, const std::wstring& requestText) {
   const Json::Value& passcode = JsonMember(JsonMember(request, "setting"), "meetingPassword");
   fit.samePasscode = (passcode.isString() ? passcode.asString() : std::string()) == made.meeting_password();
   if (fit.samePasscode) score += 3;
+  // The waiting room, where the record carries the options' word (bit 34,
+  // as the meeting's settings read it).
+  const Json::Value& room = JsonMember(JsonMember(request, "setting"), "enableWaitingRoom");
+  const bool sameRoom =
+      !made.has_num_78() || meetplanner::IsBitSet(made.num_78(), 34) == (room.isBool() && room.asBool());
+  if (made.has_num_78() && sameRoom) score += 1;
   fit.agreesInAll = (!made.has_start_time() || sameStart) && (!made.has_duration() || sameDuration) &&
                     (!made.has_subject() || sameSubject) &&
-                    (!made.has_meeting_password() || fit.samePasscode);
+                    (!made.has_meeting_password() || fit.samePasscode) && sameRoom;
+  const std::string asked = subject.isString() ? subject.asString() : std::string();
+  const bool titled = !asked.empty() && made.subject().rfind(asked, 0) == 0;
+  fit.mayBeMadeFrom = fit.samePasscode && sameRoom && (!made.has_duration() || sameDuration) &&
+                      (sameStart || sameSubject || titled);
   fit.score = score;
   return fit;
 }
@@ -78,6 +93,10 @@ int RecordMatch(const std::wstring& record, const std::wstring& requestText, boo
   const RecordFit fit = FitOf(record, requestText);
   if (agreesInAll != nullptr) *agreesInAll = fit.agreesInAll;
   return fit.score;
+}
+
+bool RecordMayBeOf(const std::wstring& record, const std::wstring& requestText) {
+  return FitOf(record, requestText).mayBeMadeFrom;
 }
 
 bool RecordTells(const std::wstring& record, const std::wstring& ownerText,

@@ -90,6 +90,8 @@ bool CKivoService::HandOn(OwedRow* owner, const std::wstring& reply, const std::
           !AskedOf(*row, from))
         continue;
       row->sentAt = std::max(row->sentAt, owner->sentAt);
+      row->standsFor.push_back(owner->requestText);
+      row->standsFor.insert(row->standsFor.end(), owner->standsFor.begin(), owner->standsFor.end());
       if (row->state == RowState::kUnheard)
         row->deadline = std::max(row->deadline, row->sentAt + kUnheardForMs);
     }
@@ -99,15 +101,22 @@ bool CKivoService::HandOn(OwedRow* owner, const std::wstring& reply, const std::
 }
 
 bool CKivoService::HandOnRefused(CLateCreate* refusing, const std::wstring& reply) {
+  const auto inDoubt = recordsInDoubt_.find(ReplyResultField(reply));
+  if (inDoubt == recordsInDoubt_.end()) return false;
+  const std::wstring record = inDoubt->second;
+  recordsInDoubt_.erase(inDoubt);
   // The creates whose own answer another may have taken (doubt), the user
-  // waiting for them or a late owner, but the refusing one.
+  // waiting for them or a late owner, but the refusing one; of them, those
+  // the client may have made the meeting for: a meeting made from another
+  // appointment's request is no answer of theirs.
   std::vector<OwedRow*> owing;
   for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
     if (row->kind == kReplyCreated && row->doubt && row->waiter != refusing &&
-        (row->state == RowState::kAwaited || row->state == RowState::kLate))
+        (row->state == RowState::kAwaited || row->state == RowState::kLate) &&
+        RecordMayBeOf(record, row->requestText))
       owing.push_back(row.get());
   }
-  OwedRow* taker = CreateOwning(owing, std::wstring());
+  OwedRow* taker = CreateOwning(owing, record);
   if (taker == nullptr) return false;
   WLOG(1) << L"create answer: meeting " << ReplyResultField(reply) << L", refused by a late owner, goes to "
           << (taker->state == RowState::kAwaited ? L"a create awaited" : L"a create whose wait ended");
@@ -171,20 +180,36 @@ std::vector<OwedRow*> CKivoService::HeldAnswers() const {
   return held;
 }
 
+bool CKivoService::AnsweredBy(const EndedCreate& create, const ClientProcessKey& from) {
+  // As a row's (AskedOf): a process not known yet may be the one asked.
+  return !from.known() || !create.client.known() || create.client == from;
+}
+
+std::vector<std::wstring> CKivoService::EndedCreatesOf(const ClientProcessKey& from) const {
+  std::vector<std::wstring> asked;
+  for (const EndedCreate& create : endedCreates_) {
+    if (AnsweredBy(create, from)) asked.push_back(create.requestText);
+  }
+  return asked;
+}
+
 void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstring& key,
                                     const ClientProcessKey& from) {
   const std::uint64_t sent = ledger_.LastSerial();
   const std::vector<OwedRow*> candidates = CreatesAwaiting(from, sent);
-  // A create given up may still be answered: this may be its meeting.
+  // A create given up may still be answered, also one whose time ran out:
+  // this may be its meeting.
   const bool unheard = std::any_of(ledger_.rows().begin(), ledger_.rows().end(), [&](const auto& row) {
     return row->kind == kReplyCreated && row->state == RowState::kUnheard && AskedOf(*row, from);
   });
+  const bool older = unheard || !EndedCreatesOf(from).empty();
   const bool mayBeAnothers =
-      candidates.size() > 1 || unheard ||
+      candidates.size() > 1 || older ||
       std::any_of(candidates.begin(), candidates.end(), [](const OwedRow* row) { return row->doubt; });
   // Answers held before this one are handed on first: the client answers
-  // in order, and what they take is no longer this one's to take.
-  if (!HeldAnswers().empty() || (!key.empty() && candidates.size() > 1)) {
+  // in order, and what they take is no longer this one's to take. A meeting
+  // that an older create may own waits for its record too.
+  if (!HeldAnswers().empty() || (!key.empty() && (candidates.size() > 1 || (older && !candidates.empty())))) {
     WLOG(2) << L"create answer: " << candidates.size() << L" creates may own meeting [" << key
             << L"]; it waits for its record or its turn";
     OwedRow holder;
@@ -211,7 +236,13 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
     if (!key.empty()) QueueRequest(row.channel, row.requestText, nullptr, row.serial);
     return;
   }
-  HandOn(CreateOwning(candidates, std::wstring()), reply, key, from, sent, mayBeAnothers);
+  if (!HandOn(CreateOwning(candidates, std::wstring()), reply, key, from, sent, mayBeAnothers)) {
+    // No create is owed: it is the answer of one whose time ran out, the
+    // first, as the client answers in order; that one owes nothing more.
+    const auto ended = std::find_if(endedCreates_.begin(), endedCreates_.end(),
+                                    [&](const EndedCreate& create) { return AnsweredBy(create, from); });
+    if (ended != endedCreates_.end()) endedCreates_.erase(ended);
+  }
 }
 
 bool CKivoService::PairCreateAnswers() {
@@ -235,14 +266,48 @@ bool CKivoService::PairCreateAnswers() {
       if (other->kind == kReplyCreated && other->state == RowState::kUnheard && AskedOf(*other, answer.from))
         givenUp.push_back(other.get());
     }
+    // Given up, or its time run out, a create may still have been answered
+    // with this meeting: where the record fits one of those better than the
+    // owner, or fits the owner not at all, it is the older one's, which
+    // takes it (given up) or nobody.
+    bool oldersByRecord = false;
+    if (owner != nullptr && !answer.record.empty()) {
+      const int fit = RecordMatch(answer.record, owner->requestText);
+      const bool mayBeOwners = RecordMayBeOf(answer.record, owner->requestText);
+      const auto olderFits = [&](const std::wstring& asked) {
+        return RecordMatch(answer.record, asked) > fit ||
+               (!mayBeOwners && RecordMayBeOf(answer.record, asked));
+      };
+      const bool givenUpFits = std::any_of(givenUp.begin(), givenUp.end(), [&](const OwedRow* other) {
+        return olderFits(other->requestText);
+      });
+      const auto ended =
+          std::find_if(endedCreates_.begin(), endedCreates_.end(), [&](const EndedCreate& create) {
+            return AnsweredBy(create, answer.from) && olderFits(create.requestText);
+          });
+      if (givenUpFits || ended != endedCreates_.end()) {
+        WLOG(1) << L"create answer: meeting " << answer.key << L" is an older create's";
+        owner = nullptr;
+        oldersByRecord = true;
+        // Answered now, it stands for no other answer.
+        if (!givenUpFits) endedCreates_.erase(ended);
+      }
+    }
     const auto doubt = [](const OwedRow* create) { return create->doubt; };
     const bool doubted = std::any_of(creates.begin(), creates.end(), doubt) ||
                          std::any_of(givenUp.begin(), givenUp.end(), doubt);
     bool told = false;
-    if (owner != nullptr && answer.candidates.size() > 1 && !doubted) {
+    if (owner != nullptr && answer.mayBeAnothers && !doubted) {
       std::vector<std::wstring> others;
       for (const auto& [serial, text] : answer.candidates) others.push_back(text);
       for (const OwedRow* other : givenUp) others.push_back(other->requestText);
+      for (const std::wstring& asked : EndedCreatesOf(answer.from)) others.push_back(asked);
+      // A create standing for another's answer may be owed a meeting made
+      // from that one's request.
+      for (const OwedRow* other : creates)
+        others.insert(others.end(), other->standsFor.begin(), other->standsFor.end());
+      for (const OwedRow* other : givenUp)
+        others.insert(others.end(), other->standsFor.begin(), other->standsFor.end());
       told = RecordTells(answer.record, owner->requestText, others);
     }
     if (owner != nullptr) {
@@ -257,8 +322,10 @@ bool CKivoService::PairCreateAnswers() {
                             std::any_of(creates.begin(), creates.end(), [&](const OwedRow* other) {
                               return other != owner && other->requestText == owner->requestText;
                             });
-    const bool taken = HandOn(owner, answer.reply, answer.key, answer.from, answer.latestSent,
-                              answer.mayBeAnothers && (!told || askedAlike));
+    // Told by its record as an older create's, it takes no other's answer.
+    const bool doubtful = answer.mayBeAnothers && (!told || askedAlike) && !oldersByRecord;
+    const bool taken = HandOn(owner, answer.reply, answer.key, answer.from, answer.latestSent, doubtful);
+    if (taken && doubtful && !answer.key.empty()) recordsInDoubt_[answer.key] = answer.record;
     // Made for one of the creates owed when it came, whose time ran out
     // since: it is the answer of a create nobody waits for.
     if (!taken && !answer.candidates.empty()) {

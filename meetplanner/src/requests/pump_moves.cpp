@@ -126,7 +126,11 @@ void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer
   // The bridge lets in no answer of a row that ended without one.
   const bool wasOwed = before == RowState::kLate || before == RowState::kUnowned ||
                        before == RowState::kDeleting || before == RowState::kUnheard;
-  if (event == RowEvent::kDeadline && wasOwed && !row.Open()) Bridge().withdrawReply(row.kind, row.client);
+  if (event == RowEvent::kDeadline && wasOwed && !row.Open()) {
+    Bridge().withdrawReply(row.kind, row.client);
+    // Its meeting may still be made and come with another create's answer.
+    if (row.kind == kReplyCreated && !row.clientLost) endedCreates_.push_back({row.client, row.requestText});
+  }
 }
 
 void CKivoService::QueueFeedback(const OwedRow& row, int type, const std::wstring& text, bool mayBeAnothers) {
@@ -176,6 +180,13 @@ void CKivoService::DeleteUnowned(const std::wstring& key, const ClientProcessKey
 
 void CKivoService::EndRows() {
   const ULONGLONG now = PumpNow();
+  // A process that ended answers none of its creates any more.
+  endedCreates_.erase(std::remove_if(endedCreates_.begin(), endedCreates_.end(),
+                                     [](const EndedCreate& create) {
+                                       return create.client.known() &&
+                                              Bridge().clientProcessEnded(create.client);
+                                     }),
+                      endedCreates_.end());
   // By index: a move may queue a request (a delete), never a row.
   const PumpLedger::Rows& rows = ledger_.rows();
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -223,6 +234,8 @@ void CKivoService::EndLateCreates() {
                                return !Waits(late.get()) && !late->HoldsMeeting();
                              }),
               late_.end());
+  // No late create is left to refuse a meeting.
+  if (late_.empty()) recordsInDoubt_.clear();
 }
 
 bool CKivoService::Waits(const IKivoServiceCallback* callback) const {

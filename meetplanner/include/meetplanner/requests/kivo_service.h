@@ -26,8 +26,9 @@
 // A create's answer makes one meeting and goes to one create row, decided
 // in one place (PairCreateAnswers): the client's answers name no request,
 // and it may answer creates out of order. When more than one create that
-// was sent before the answer came can own it, the meeting's record is
-// fetched first (a row the pump itself waits for) and the answer goes to
+// was sent before the answer came can own it (a create of that process
+// given up counts, however long ago its time ran out), the meeting's record
+// is fetched first (a row the pump itself waits for) and the answer goes to
 // the create whose request the record fits best (create_pairing.cpp);
 // where nothing tells, to the first create the user still waits for (a
 // refusal too), else to the first sent. Unless the record fits that create
@@ -59,6 +60,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,10 +102,10 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   void ForgetLateOwner(const ILateMeetingOwner* owner);
   // The owner of `refusing` refused the meeting of `reply`, a create's
   // answer that more than one create was owed: a create still owed whose
-  // own answer another may have taken takes it (one the user waits for
-  // first, else another late create's), and `refusing` awaits the answer
-  // that create was owed. False when there is none (`refusing` deletes the
-  // meeting).
+  // own answer another may have taken, and whose request the meeting's
+  // record fits, takes it (one the user waits for first, else another late
+  // create's), and `refusing` awaits the answer that create was owed. False
+  // when there is none (`refusing` deletes the meeting).
   bool HandOnRefused(CLateCreate* refusing, const std::wstring& reply);
 
   void IPCActionReceived(int kind, const wchar_t* text) override;
@@ -152,6 +154,11 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   static BridgeCalls SetBridgeCalls(const BridgeCalls& calls);
 
  private:
+  // A create whose time ran out with its answer not come.
+  struct EndedCreate {
+    ClientProcessKey client;
+    std::wstring requestText;
+  };
   // The bridge calls in use (SetBridgeCalls).
   static const BridgeCalls& Bridge();
   // What the open rows, the answers waiting for their record and the
@@ -213,6 +220,11 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // the meeting) that an answer from `from`, come once `latestSent` went
   // out, may be of; null when there is none.
   OwedRow* GivenUpCreate(const ClientProcessKey& from, std::uint64_t latestSent) const;
+  // The requests of the creates that an answer from `from` may be of
+  // although none of them is owed any more (endedCreates_).
+  std::vector<std::wstring> EndedCreatesOf(const ClientProcessKey& from) const;
+  // Whether an answer from `from` may be `create`'s.
+  static bool AnsweredBy(const EndedCreate& create, const ClientProcessKey& from);
   // Whether an answer held for its record or its turn may be `create`'s.
   bool MayTakeHeldAnswer(const OwedRow& create) const;
   // Whether a create sent after `create` to its process is still owed (not
@@ -228,6 +240,15 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   std::vector<std::unique_ptr<PendingRequest>> queue_;
   PumpLedger ledger_;
   std::vector<std::unique_ptr<CLateCreate>> late_;
+  // The records of meetings handed on where more than one create was owed,
+  // by meeting key, while a late create may still refuse one: it goes on
+  // only to a create whose request its record fits (HandOnRefused).
+  std::map<std::wstring, std::wstring> recordsInDoubt_;
+  // The creates given up whose time ran out with no answer, while their
+  // process lives: an answer that comes from it may still be one of theirs,
+  // however late, and goes to another create only where its record fits that
+  // one's request no worse.
+  std::vector<EndedCreate> endedCreates_;
   std::uint64_t ticks_ = 0;
   bool timerRunning_ = false;
   int (*closeReplies_)();  // of the bridge calls that opened the reply channel

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bridge/awaited_replies.h"
 #include "meetplanner/requests/held_create_answer.h"
@@ -118,6 +119,9 @@ struct OwedRow {
   // A create's answer handed on while more than one create was owed one:
   // whichever took it may hold another request's meeting.
   bool doubt = false;
+  // The requests of the creates whose own answer this one may stand for
+  // since (doubt): a meeting's record is weighed against them too.
+  std::vector<std::wstring> standsFor;
   // The create's answer this row holds for the pump; none for other rows.
   std::optional<HeldCreateAnswer> held;
   // The answer naming no meeting a kUnplaced row holds.
