@@ -1475,12 +1475,29 @@ TEST_F(FastPumpInHostTest, AMeetingsTextTheUserStoppedWaitingForIsAskedForAtTheN
   ExpectTheMeetingWritten(run.dump);
 }
 
+// The client never sends the new meeting's text (an ordinary one), and the
+// user waits for it its whole limit. That costs only the Add's own wait,
+// which is told that the details are missing: the save that follows asks
+// for the text again, hears it and writes the meeting.
+TEST_F(FastPumpInHostTest, AMeetingsTextTheClientNeverSentIsAskedForAtTheNextSave) {
+  StartClient("hold 4:4@1 " + File("never") + "\n" + MeetingClient());
+  const host_test::HostRun run =
+      RunHost(std::string(kNewAppointment) + "click kopAppt_Add\nset Start 2026-12-14 11:00\nsave\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+  EXPECT_EQ(ConfirmedMessages(run.dump),
+            std::vector<std::string>{host_flow::ProductString(kMeetingTextMissing)})
+      << run.dump["dialogs"].toStyledString();
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4"}));
+  ExpectTheMeetingWritten(run.dump);
+}
+
 // The meeting's text is too large for the bridge (over about 2 MB under
-// Wine): the client's send of it fails, and it never arrives. The Add is
-// told, once the text's limit passed, that the details are missing; the
-// saves after it update the meeting and are told so at once, without
-// asking for the text again; the host goes on with its windows.
-TEST_F(FastPumpInHostTest, AMeetingsTextTooLargeForTheBridgeIsNotAskedForAtEverySave) {
+// Wine): the client's send of it fails, and nothing of it reaches the
+// reply window, as nothing does of a text the client did not send. Each
+// read that needs it asks again, and each is told, once its limit passed,
+// that the details are missing; the host goes on with its windows and
+// keeps the item's meeting.
+TEST_F(FastPumpInHostTest, AMeetingsTextTooLargeForTheBridgeCostsEachReadOnlyItsOwnWait) {
   StartClient("reply 4:1 1 text 900111;\nreply 4:2 2 text 900111;\nreply 4:4 4 big 2100000\n");
   const host_test::HostRun run =
       RunHost(std::string(kNewAppointment) +
@@ -1490,12 +1507,26 @@ TEST_F(FastPumpInHostTest, AMeetingsTextTooLargeForTheBridgeIsNotAskedForAtEvery
   const std::string missing = host_flow::ProductString(kMeetingTextMissing);
   EXPECT_EQ(ConfirmedMessages(run.dump), std::vector<std::string>(4, missing))
       << run.dump["dialogs"].toStyledString();
-  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "2", "2"}));
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4", "2", "4", "2", "4"}));
   const Json::Value* item = host_flow::Item(run.dump, 1);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
   EXPECT_EQ((*item)["body"].asString(), "Agenda: budget");
   EXPECT_EQ((*item)["saves"].asInt(), 3);
+}
+
+// A text too large for the bridge at the Add that is small afterwards: the
+// next save asks for it, hears it and writes the meeting.
+TEST_F(FastPumpInHostTest, AMeetingsTextTooLargeAtTheAddIsAskedForAtTheNextSave) {
+  StartClient("reply 4:4@1 4 big 2100000\n" + MeetingClient());
+  const host_test::HostRun run =
+      RunHost(std::string(kNewAppointment) + "click kopAppt_Add\nset Start 2026-12-14 11:00\nsave\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+  EXPECT_EQ(ConfirmedMessages(run.dump),
+            std::vector<std::string>{host_flow::ProductString(kMeetingTextMissing)})
+      << run.dump["dialogs"].toStyledString();
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4"}));
+  ExpectTheMeetingWritten(run.dump);
 }
 
 }  // namespace

@@ -710,9 +710,9 @@ TEST_F(LedgerTest, AMeetingsSecondReadGoesOutOnceTheFirstTookItsTextAndHearsItsO
 // client never gives costs the request it belonged to its own wait: the
 // next of its meeting and kind, queued meanwhile, goes out once that one
 // ended (answered, its limit passed, its process ended) and hears its own
-// answer at the tick after it came. A meeting's text that did not come
-// within its limit is not asked for again a while: the next read is
-// answered at once.
+// answer at the tick after it came. A meeting's text is no exception: one
+// not come within its limit is asked for again (the bridge cannot tell a
+// text too large for it from one the client did not send).
 TEST_F(LedgerTest, AMeetingsNextRequestOfAKindGoesOutOnceTheOneBeforeEndedAndHearsItsOwnAnswer) {
   enum class End { kAnswered, kLimit, kProcessEnded };
   const struct {
@@ -759,25 +759,6 @@ TEST_F(LedgerTest, AMeetingsNextRequestOfAKindGoesOutOnceTheOneBeforeEndedAndHea
       own.Tick();
       ASSERT_EQ(first.feedback.size(), 1u);
       pump.RemoveRequest(&first);
-      if (end == End::kLimit && k.kind == kReplyMeetingText) {
-        // Not asked for again: answered at once.
-        EXPECT_EQ(g_calls.size(), 1u);
-        ASSERT_EQ(next.feedback.size(), 1u);
-        EXPECT_EQ(next.feedback[0].type, kFeedbackSendFailed);
-        EXPECT_EQ(next.feedback[0].text, std::to_wstring(kCodeNoAnswerInTime));
-        // Asked again once that while passed.
-        g_now = sentAt + kAnswerWaitMs + kTextNotCarriedMs;
-        Recorder later;
-        pump.SendRequest(kChannelSchedule, k.next, &later);
-        own.Tick();
-        ASSERT_EQ(g_calls.size(), 2u);
-        pump.IPCActionReceived(k.kind, k.answer.c_str());
-        own.Tick();
-        ASSERT_EQ(later.feedback.size(), 1u);
-        EXPECT_EQ(later.feedback[0].text, k.answer);
-        pump.RemoveRequest(&later);
-        continue;
-      }
       ASSERT_EQ(g_calls.size(), 2u);
       EXPECT_EQ(g_calls.back().text, k.next);
       EXPECT_TRUE(next.feedback.empty());
@@ -796,8 +777,7 @@ TEST_F(LedgerTest, AMeetingsNextRequestOfAKindGoesOutOnceTheOneBeforeEndedAndHea
 // that asks the same goes out at once and hears the first text of the
 // meeting that comes, also one the client sends for the read let go; one
 // that asks otherwise goes out once the first's limit passed, and is then
-// asked. Only a text awaited its whole limit holds the next read back
-// (AMeetingsNextRequestOfAKindGoesOutOnceTheOneBeforeEndedAndHearsItsOwnAnswer).
+// asked.
 TEST_F(LedgerTest, ATextReadLetGoDoesNotHoldBackTheMeetingsNextRead) {
   const std::wstring kRead = L"4;KL;msOutlook;0;en";
   const struct {
@@ -847,7 +827,7 @@ TEST_F(LedgerTest, ATextReadLetGoDoesNotHoldBackTheMeetingsNextRead) {
     EXPECT_EQ(next.feedback.size(), 1u);
     EXPECT_TRUE(first.feedback.empty());
     pump.RemoveRequest(&next);
-    g_now += kAnswerWaitMs + kTextNotCarriedMs;
+    g_now += 2 * kAnswerWaitMs;
   }
   {
     // A refusal naming no meeting stays the read let go's: the next read
@@ -1158,18 +1138,16 @@ TEST_F(LedgerTest, AHeldCreateAnswerGoesOnHoweverItsRecordsFetchEnds) {
         break;
     }
     EXPECT_TRUE(first.feedback.empty());
+    g_withdrawn.clear();
     for (int i = 0; i < 4; ++i) tick();
     EXPECT_EQ(pump.CreateAnswersToPair(), 0u);
     ASSERT_EQ(first.feedback.size(), 1u);
     EXPECT_EQ(first.feedback[0].type, 1);
     EXPECT_EQ(first.feedback[0].text, L"900111;");
     EXPECT_TRUE(retry.feedback.empty());
+    // A record not come within its limit is lost, as any text is: its row
+    // ends there, and the bridge lets none in.
     if (c.end == End::kLimitPassed) {
-      // A record that comes late is still consumed, until the row's own
-      // limit; then the bridge lets none in.
-      g_withdrawn.clear();
-      g_now += kLateCreateWaitMs;
-      tick();
       EXPECT_EQ(g_withdrawn, std::vector<int>{4});
     }
     pump.RemoveRequest(&first);

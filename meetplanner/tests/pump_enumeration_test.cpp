@@ -1010,11 +1010,6 @@ struct KnownShape {
   const char* broken;               // the invariant's failure begins so
 };
 const std::vector<KnownShape> kKnownFailing = {
-    // A meeting's text read not answered (or answered after its minute)
-    // keeps the next save from asking for it: that save is told the
-    // details did not come, of a read it never sent.
-    {"text-lost-next-read-unsent", {"text=after-minute"}, "told the meeting's details did not come"},
-    {"text-never-next-read-unsent", {"text=never"}, "told the meeting's details did not come"},
     // A create answered after its eleven minutes: its meeting goes to the
     // next appointment's late create, whose request its record does not fit.
     {"create-after-11-min-taken-by-another",

@@ -15,15 +15,11 @@
 
 namespace {
 
-// Until when a row that nobody waits for stays: a meeting's update or delete
-// until its own limit (no answer of it comes after), its text awaited to its
-// limit that long more (the next read is not asked while it stays); a
-// create's answer (or a profile's) is consumed a while longer, as a late
-// create's is.
-ULONGLONG UnownedUntil(const OwedRow& row, RowState before, ULONGLONG now) {
-  if (row.meeting.empty()) return now + kLateCreateWaitMs;
-  const bool awaitedToItsLimit = before == RowState::kPastLimit || before == RowState::kRecordOverdue;
-  return row.kind == kReplyMeetingText && awaitedToItsLimit ? row.limit + kTextNotCarriedMs : row.limit;
+// Until when a row that nobody waits for stays: a meeting's update, delete
+// or text until its own limit (no answer of it comes after); a create's
+// answer (or a profile's) is consumed a while longer, as a late create's is.
+ULONGLONG UnownedUntil(const OwedRow& row, ULONGLONG now) {
+  return row.meeting.empty() ? now + kLateCreateWaitMs : row.limit;
 }
 
 // The text told for a row's message; 0 when it tells nothing.
@@ -119,7 +115,7 @@ void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer
   } else if (step.next == RowState::kUnowned && before != RowState::kUnowned) {
     // Nobody waits: its answer is still consumed for a while.
     row.waiter = nullptr;
-    row.deadline = UnownedUntil(row, before, now);
+    row.deadline = UnownedUntil(row, now);
   } else if (step.next == RowState::kLate && before != RowState::kLate) {
     row.deadline = now + kLateCreateWaitMs;
   }

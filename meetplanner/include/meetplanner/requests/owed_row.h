@@ -133,12 +133,4 @@ struct OwedRow {
   }
   // Owed, and its answer still awaited at `now`.
   bool Awaited(unsigned long long now) const { return Owed() && now < limit; }
-  // Past its limit: its answer was awaited all that time and did not come.
-  // A row let go before its limit, or answered alike, ends at its limit and
-  // is never read so; one awaited to its end stays a while (a meeting's
-  // text: the bridge may not carry it).
-  bool AwaitedToItsLimit() const {
-    return state == RowState::kPastLimit || state == RowState::kRecordOverdue ||
-           (state == RowState::kUnowned && deadline > limit);
-  }
 };
