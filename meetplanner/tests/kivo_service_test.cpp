@@ -674,6 +674,75 @@ TEST_F(LedgerTest, AnAnswerNamingNoMeetingReachesARequestOnlyOnceTheOthersTellIt
   }
 }
 
+// An answer naming no meeting, come while two meetings' requests of its
+// kind were awaited, that nothing places (the other request ended at its
+// limit without an answer of its own): it may be either's. A request still
+// awaited hears its own answer should it come; else, at its limit, that an
+// answer that may be its own came and nothing tells whose, not that none
+// came. So too the other, if its user still waits at its limit.
+TEST_F(LedgerTest, AnAnswerNamingNoMeetingThatNothingPlacesIsToldAsSuch) {
+  const std::wstring kUntold = std::to_wstring(kCodeAnswerUntold);
+  const struct {
+    int kind;
+    std::wstring refusal;
+  } kinds[] = {{2, L"0;Error 3003"}, {3, L"0;Error 3002"}, {4, L"0;Error 5003"}};
+  const struct {
+    const char* what;
+    bool firstLetGo;
+    bool secondAnswers;  // after the first's limit, within its own
+    const wchar_t* firstHears;
+    const wchar_t* secondHears;
+  } cases[] = {
+      {"the first let go, the second never answered", true, false, L"", kUntold.c_str()},
+      {"both waited, neither answered", false, false, kUntold.c_str(), kUntold.c_str()},
+      {"the first let go, the second's own answer came late", true, true, L"", L"KF;own"},
+  };
+  for (const auto& k : kinds) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", kind " + std::to_string(k.kind));
+      OwnPump own(&service_);
+      CKivoService& pump = own.pump;
+      const auto request = [&](const std::wstring& key) {
+        return k.kind == 2 ? UpdateOf(key) : k.kind == 3 ? L"3;" + key : L"4;" + key + L";msOutlook;0;en";
+      };
+      Recorder first, second;
+      pump.SendRequest(kChannelSchedule, request(L"KE"), &first);
+      own.Tick();
+      const ULONGLONG firstSent = g_now;
+      g_now += 2000;
+      pump.SendRequest(kChannelSchedule, request(L"KF"), &second);
+      own.Tick();
+      g_now += 1000;
+      pump.IPCActionReceived(k.kind, k.refusal.c_str());
+      own.Tick();
+      if (c.firstLetGo) pump.RemoveRequest(&first);
+      own.Tick();
+      EXPECT_TRUE(first.feedback.empty());
+      EXPECT_TRUE(second.feedback.empty()) << "the refusal may be the first's";
+      g_now = firstSent + kAnswerWaitMs;
+      own.Tick();
+      own.Tick();
+      if (c.secondAnswers) {
+        pump.IPCActionReceived(k.kind, L"KF;own");
+        own.Tick();
+        own.Tick();
+      }
+      g_now = firstSent + 2000 + kAnswerWaitMs;
+      own.Tick();
+      own.Tick();
+      const auto heard = [&](const Recorder& r) {
+        return r.feedback.empty() ? std::wstring() : r.feedback.back().text;
+      };
+      EXPECT_EQ(heard(first), c.firstHears);
+      EXPECT_LE(first.feedback.size(), 1u);
+      EXPECT_EQ(heard(second), c.secondHears);
+      EXPECT_EQ(second.feedback.size(), 1u);
+      pump.RemoveRequest(&first);
+      pump.RemoveRequest(&second);
+    }
+  }
+}
+
 // A meeting's reads go out one after another, each hearing its own text.
 // Here the first read of KA (let go) was refused while KB's read was owed,
 // so the refusal was held; the second read of KA waited for the first,

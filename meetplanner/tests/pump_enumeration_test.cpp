@@ -1021,12 +1021,6 @@ const std::vector<KnownShape> kKnownFailing = {
     {"create-refusal-told-to-another-save",
      {"create=refused"},
      "told a refusal the client did not give that save"},
-    // A text read refused while another meeting's read, let go by its
-    // user, is still owed: the refused save is told no answer came in time
-    // when that read's answer comes, after its minute.
-    {"text-refusal-held-behind-a-let-go-read",
-     {"text=refused"},
-     "told no answer came in time of a request answered in time"},
 };
 
 const KnownShape* Known(const std::string& faults, const std::string& why) {

@@ -178,6 +178,8 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   void QueueFeedback(const OwedRow& row, int type, const std::wstring& text, bool mayBeAnothers);
   // The rows whose process ended or whose limit passed, moved.
   void EndRows();
+  // Whether an answer naming no meeting held for its place may be `row`'s.
+  bool MayHoldItsAnswer(const OwedRow& row) const;
   // Offers held late meetings again and lets go of the late creates of
   // which nothing is owed or held any more.
   void EndLateCreates();
