@@ -898,23 +898,32 @@ TEST_F(LedgerTest, ATextReadLetGoDoesNotHoldBackTheMeetingsNextRead) {
     pump.RemoveRequest(&next);
     g_now += 2 * kAnswerWaitMs;
   }
-  {
-    // A refusal naming no meeting stays the read let go's: the next read
-    // hears the text that came after it.
-    SCOPED_TRACE("the first refused, the next's text after it");
+  // A refusal naming no meeting stays the read let go's: the next read
+  // hears the text that comes after it; none coming, it is told at its
+  // limit that an answer that may be its own came, not that none came.
+  for (const bool textComes : {true, false}) {
+    SCOPED_TRACE(textComes ? "the first refused, the next's text after it" : "the first refused, no text");
     OwnPump own(&service_);
     Recorder first, next;
     own.pump.SendRequest(kChannelSchedule, kRead, &first);
     own.Tick();
+    const ULONGLONG sentAt = g_now;
     own.pump.RemoveRequest(&first);
     own.pump.SendRequest(kChannelSchedule, kRead, &next);
     own.Tick();
     own.pump.IPCActionReceived(4, L"0;Error 5003");
-    own.pump.IPCActionReceived(4, L"KL;text");
+    if (textComes) own.pump.IPCActionReceived(4, L"KL;text");
     own.Tick();
+    if (!textComes) {
+      EXPECT_TRUE(next.feedback.empty());
+      g_now = sentAt + kAnswerWaitMs;
+      own.Tick();
+      own.Tick();
+    }
     ASSERT_EQ(next.feedback.size(), 1u);
-    EXPECT_EQ(next.feedback[0].text, L"KL;text");
+    EXPECT_EQ(next.feedback[0].text, textComes ? L"KL;text" : std::to_wstring(kCodeAnswerUntold));
     own.pump.RemoveRequest(&next);
+    g_now += 2 * kAnswerWaitMs;
   }
 }
 

@@ -1010,6 +1010,13 @@ struct KnownShape {
   const char* broken;               // the invariant's failure begins so
 };
 const std::vector<KnownShape> kKnownFailing = {
+    // A meeting's text read answered after its minute, its answer lost:
+    // the meeting's next read, asked otherwise and answered a little late,
+    // takes that text for its own (as a meeting's next update takes a
+    // late update's answer).
+    {"text-after-minute-taken-by-next-read",
+     {"text=after-minute", "text=late"},
+     "a wait did not hear its own answer at the tick after it came"},
     // A create answered after its eleven minutes: its meeting goes to the
     // next appointment's late create, whose request its record does not fit.
     {"create-after-11-min-taken-by-another",

@@ -412,6 +412,17 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
   for (OwedRow* row : takers) {
     Move(*row, row != own ? RowEvent::kAnswerAlike : RowEvent::kAnswer, std::wstring(reply));
   }
+  // A refusal naming no meeting goes to the oldest of a meeting's reads
+  // alike (the one let go); it may be a later one's, which hears its own
+  // answer should it come, else that one that may be its own came.
+  if (key.empty()) {
+    const ULONGLONG now = PumpNow();
+    for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+      if (row->kind == kind && row->meeting == own->meeting && !own->meeting.empty() && row.get() != own &&
+          row->Awaited(now) && AskedOf(*row, from))
+        row->unplacedInDoubt = true;
+    }
+  }
   // Read alike, it is the own answer of one of those rows, which is not
   // known: it tells nothing of the answers held.
   if (key.empty() || takers.size() > 1) return;

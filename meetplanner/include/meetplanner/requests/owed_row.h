@@ -118,9 +118,10 @@ struct OwedRow {
   // A create's answer handed on while more than one create was owed one:
   // whichever took it may hold another request's meeting.
   bool doubt = false;
-  // An answer naming no meeting that may have been its own came, and was
-  // let go once nothing could tell whose it was: past its limit its waiter
-  // is told so, not that no answer came.
+  // An answer naming no meeting that may have been its own came, and went
+  // to a read alike sent before it, or was let go once nothing could tell
+  // whose it was: past its limit its waiter is told so, not that no answer
+  // came.
   bool unplacedInDoubt = false;
   // The create's answer this row holds for the pump; none for other rows.
   std::optional<HeldCreateAnswer> held;
