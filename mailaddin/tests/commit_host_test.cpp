@@ -1475,12 +1475,23 @@ TEST_F(FastPumpInHostTest, AMeetingsTextTheUserStoppedWaitingForIsAskedForAtTheN
   ExpectTheMeetingWritten(run.dump);
 }
 
-// The client never sends the new meeting's text (an ordinary one), and the
-// user waits for it its whole limit. That costs only the Add's own wait,
-// which is told that the details are missing: the save that follows asks
-// for the text again, hears it and writes the meeting.
-TEST_F(FastPumpInHostTest, AMeetingsTextTheClientNeverSentIsAskedForAtTheNextSave) {
-  StartClient("hold 4:4@1 " + File("never") + "\n" + MeetingClient());
+// How the new meeting's text is lost at the Add: the client never sends it
+// (an ordinary one; the user waits its whole limit), or it is too large for
+// the bridge then and small afterwards.
+struct LostText {
+  const char* what;
+  bool tooLarge;
+};
+
+class LostTextInHostTest : public FastPumpInHostTest, public ::testing::WithParamInterface<LostText> {};
+
+// That costs only the Add's own wait, which is told that the details are
+// missing: the save that follows asks for the text again, hears it and
+// writes the meeting.
+TEST_P(LostTextInHostTest, TheNextSaveAsksForItAndWritesTheMeeting) {
+  const std::string lost =
+      GetParam().tooLarge ? "reply 4:4@1 4 big 2100000\n" : "hold 4:4@1 " + File("never") + "\n";
+  StartClient(lost + MeetingClient());
   const host_test::HostRun run =
       RunHost(std::string(kNewAppointment) + "click kopAppt_Add\nset Start 2026-12-14 11:00\nsave\n");
   ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
@@ -1490,6 +1501,12 @@ TEST_F(FastPumpInHostTest, AMeetingsTextTheClientNeverSentIsAskedForAtTheNextSav
   EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4"}));
   ExpectTheMeetingWritten(run.dump);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, LostTextInHostTest,
+                         ::testing::Values(LostText{"neverSent", false}, LostText{"tooLargeAtTheAdd", true}),
+                         [](const ::testing::TestParamInfo<LostText>& info) {
+                           return std::string(info.param.what);
+                         });
 
 // The client is ended while the new meeting's text is awaited, and the user
 // starts it again. The process that owed the text ended: the Add hears it
@@ -1558,20 +1575,6 @@ TEST_F(FastPumpInHostTest, AMeetingsTextTooLargeForTheBridgeCostsEachReadOnlyIts
   EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");
   EXPECT_EQ((*item)["body"].asString(), "Agenda: budget");
   EXPECT_EQ((*item)["saves"].asInt(), 3);
-}
-
-// A text too large for the bridge at the Add that is small afterwards: the
-// next save asks for it, hears it and writes the meeting.
-TEST_F(FastPumpInHostTest, AMeetingsTextTooLargeAtTheAddIsAskedForAtTheNextSave) {
-  StartClient("reply 4:4@1 4 big 2100000\n" + MeetingClient());
-  const host_test::HostRun run =
-      RunHost(std::string(kNewAppointment) + "click kopAppt_Add\nset Start 2026-12-14 11:00\nsave\n");
-  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
-  EXPECT_EQ(ConfirmedMessages(run.dump),
-            std::vector<std::string>{host_flow::ProductString(kMeetingTextMissing)})
-      << run.dump["dialogs"].toStyledString();
-  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4"}));
-  ExpectTheMeetingWritten(run.dump);
 }
 
 }  // namespace
