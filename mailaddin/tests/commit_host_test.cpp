@@ -1539,12 +1539,91 @@ TEST_F(FastPumpInHostTest, AMeetingsTextTheUserStoppedWaitingForIsAskedForAtTheN
   ExpectTheMeetingWritten(run.dump);
 }
 
+// How the new meeting's text is lost at the Add: the client never sends it
+// (an ordinary one; the user waits its whole limit), or it is too large for
+// the bridge then and small afterwards.
+struct LostText {
+  const char* what;
+  bool tooLarge;
+};
+
+class LostTextInHostTest : public FastPumpInHostTest, public ::testing::WithParamInterface<LostText> {};
+
+// That costs only the Add's own wait, which is told that the details are
+// missing: the save that follows asks for the text again, hears it and
+// writes the meeting.
+TEST_P(LostTextInHostTest, TheNextSaveAsksForItAndWritesTheMeeting) {
+  const std::string lost =
+      GetParam().tooLarge ? "reply 4:4@1 4 big 2100000\n" : "hold 4:4@1 " + File("never") + "\n";
+  StartClient(lost + MeetingClient());
+  const host_test::HostRun run =
+      RunHost(std::string(kNewAppointment) + "click kopAppt_Add\nset Start 2026-12-14 11:00\nsave\n");
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+  EXPECT_EQ(ConfirmedMessages(run.dump),
+            std::vector<std::string>{host_flow::ProductString(kMeetingTextMissing)})
+      << run.dump["dialogs"].toStyledString();
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4"}));
+  ExpectTheMeetingWritten(run.dump);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LostTextInHostTest,
+                         ::testing::Values(LostText{"neverSent", false}, LostText{"tooLargeAtTheAdd", true}),
+                         [](const ::testing::TestParamInfo<LostText>& info) {
+                           return std::string(info.param.what);
+                         });
+
+// The client is ended while the new meeting's text is awaited, and the user
+// starts it again. The process that owed the text ended: the Add hears it
+// at once and is told that the details did not come. The save that
+// follows, and the Add of another appointment, go to the client started
+// again, which answers each request at once: both meetings are written,
+// and nothing more is told (a wait run to its limit would tell that no
+// answer came).
+TEST_F(HostFlowTest, ASaveAfterTheClientEndedOnATextReadAndWasStartedAgainHearsItsAnswers) {
+  StartClient("hold 4:4@1 " + File("never") + "\n" + MeetingClient());
+  bridge_test::StandIn again;
+  bool restarted = false;
+  host_test::HostRun run;
+  std::atomic<bool> hostEnded{false};
+  std::thread host([&] {
+    run = RunHost(std::string(kNewAppointment) +
+                  "click kopAppt_Add\nset Start 2026-12-14 11:00\nsave\nclose\n"
+                  "open new\nset Subject Review\nclick kopAppt_Add\nsave\n");
+    hostEnded = true;
+  });
+  bool asked = false;
+  while (!asked && !hostEnded) {
+    asked = test_support::WaitUntil([&] { return RequestCodes(ScheduleTexts()).size() >= 2; }, 1000);
+  }
+  if (asked) {
+    // Up before the first one goes, so that the save finds it.
+    restarted = StartAnotherClient(again, dir_.path() + L"\\again", MeetingClient());
+    client_.Terminate();
+  }
+  host.join();
+  ASSERT_TRUE(asked) << "the meeting's text was never asked for";
+  ASSERT_TRUE(restarted) << "the client was not started again";
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+  EXPECT_EQ(ConfirmedMessages(run.dump),
+            std::vector<std::string>{host_flow::ProductString(kMeetingTextMissing)})
+      << run.dump["dialogs"].toStyledString();
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4"}));
+  EXPECT_EQ(RequestCodes(ScheduleTextsOf(again)), (std::vector<std::string>{"2", "4", "1", "4"}));
+  ExpectTheMeetingWritten(run.dump);
+  const Json::Value* added = host_flow::Item(run.dump, 2);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(NamedValue(*added, "pmMeetingKey"), "900111");
+  EXPECT_NE((*added)["location"].asString().find(kJoinUrl), std::string::npos);
+  again.Stop();
+}
+
 // The meeting's text is too large for the bridge (over about 2 MB under
-// Wine): the client's send of it fails, and it never arrives. The Add is
-// told, once the text's limit passed, that the details are missing; the
-// saves after it update the meeting and are told so at once, without
-// asking for the text again; the host goes on with its windows.
-TEST_F(FastPumpInHostTest, AMeetingsTextTooLargeForTheBridgeIsNotAskedForAtEverySave) {
+// Wine): the client's send of it fails, and nothing of it reaches the
+// reply window, as nothing does of a text the client did not send. Each
+// read that needs it asks again, and each is told, once its limit passed,
+// that the details are missing; the host goes on with its windows and
+// keeps the item's meeting.
+TEST_F(FastPumpInHostTest, AMeetingsTextTooLargeForTheBridgeCostsEachReadOnlyItsOwnWait) {
   StartClient("reply 4:1 1 text 900111;\nreply 4:2 2 text 900111;\nreply 4:4 4 big 2100000\n");
   const host_test::HostRun run =
       RunHost(std::string(kNewAppointment) +
@@ -1554,7 +1633,7 @@ TEST_F(FastPumpInHostTest, AMeetingsTextTooLargeForTheBridgeIsNotAskedForAtEvery
   const std::string missing = host_flow::ProductString(kMeetingTextMissing);
   EXPECT_EQ(ConfirmedMessages(run.dump), std::vector<std::string>(4, missing))
       << run.dump["dialogs"].toStyledString();
-  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "2", "2"}));
+  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4", "2", "4", "2", "4"}));
   const Json::Value* item = host_flow::Item(run.dump, 1);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");

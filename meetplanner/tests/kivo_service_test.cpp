@@ -674,6 +674,75 @@ TEST_F(LedgerTest, AnAnswerNamingNoMeetingReachesARequestOnlyOnceTheOthersTellIt
   }
 }
 
+// An answer naming no meeting, come while two meetings' requests of its
+// kind were awaited, that nothing places (the other request ended at its
+// limit without an answer of its own): it may be either's. A request still
+// awaited hears its own answer should it come; else, at its limit, that an
+// answer that may be its own came and nothing tells whose, not that none
+// came. So too the other, if its user still waits at its limit.
+TEST_F(LedgerTest, AnAnswerNamingNoMeetingThatNothingPlacesIsToldAsSuch) {
+  const std::wstring kUntold = std::to_wstring(kCodeAnswerUntold);
+  const struct {
+    int kind;
+    std::wstring refusal;
+  } kinds[] = {{2, L"0;Error 3003"}, {3, L"0;Error 3002"}, {4, L"0;Error 5003"}};
+  const struct {
+    const char* what;
+    bool firstLetGo;
+    bool secondAnswers;  // after the first's limit, within its own
+    const wchar_t* firstHears;
+    const wchar_t* secondHears;
+  } cases[] = {
+      {"the first let go, the second never answered", true, false, L"", kUntold.c_str()},
+      {"both waited, neither answered", false, false, kUntold.c_str(), kUntold.c_str()},
+      {"the first let go, the second's own answer came late", true, true, L"", L"KF;own"},
+  };
+  for (const auto& k : kinds) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", kind " + std::to_string(k.kind));
+      OwnPump own(&service_);
+      CKivoService& pump = own.pump;
+      const auto request = [&](const std::wstring& key) {
+        return k.kind == 2 ? UpdateOf(key) : k.kind == 3 ? L"3;" + key : L"4;" + key + L";msOutlook;0;en";
+      };
+      Recorder first, second;
+      pump.SendRequest(kChannelSchedule, request(L"KE"), &first);
+      own.Tick();
+      const ULONGLONG firstSent = g_now;
+      g_now += 2000;
+      pump.SendRequest(kChannelSchedule, request(L"KF"), &second);
+      own.Tick();
+      g_now += 1000;
+      pump.IPCActionReceived(k.kind, k.refusal.c_str());
+      own.Tick();
+      if (c.firstLetGo) pump.RemoveRequest(&first);
+      own.Tick();
+      EXPECT_TRUE(first.feedback.empty());
+      EXPECT_TRUE(second.feedback.empty()) << "the refusal may be the first's";
+      g_now = firstSent + kAnswerWaitMs;
+      own.Tick();
+      own.Tick();
+      if (c.secondAnswers) {
+        pump.IPCActionReceived(k.kind, L"KF;own");
+        own.Tick();
+        own.Tick();
+      }
+      g_now = firstSent + 2000 + kAnswerWaitMs;
+      own.Tick();
+      own.Tick();
+      const auto heard = [&](const Recorder& r) {
+        return r.feedback.empty() ? std::wstring() : r.feedback.back().text;
+      };
+      EXPECT_EQ(heard(first), c.firstHears);
+      EXPECT_LE(first.feedback.size(), 1u);
+      EXPECT_EQ(heard(second), c.secondHears);
+      EXPECT_EQ(second.feedback.size(), 1u);
+      pump.RemoveRequest(&first);
+      pump.RemoveRequest(&second);
+    }
+  }
+}
+
 // A meeting's reads go out one after another, each hearing its own text.
 // Here the first read of KA (let go) was refused while KB's read was owed,
 // so the refusal was held; the second read of KA waited for the first,
@@ -710,9 +779,9 @@ TEST_F(LedgerTest, AMeetingsSecondReadGoesOutOnceTheFirstTookItsTextAndHearsItsO
 // client never gives costs the request it belonged to its own wait: the
 // next of its meeting and kind, queued meanwhile, goes out once that one
 // ended (answered, its limit passed, its process ended) and hears its own
-// answer at the tick after it came. A meeting's text that did not come
-// within its limit is not asked for again a while: the next read is
-// answered at once.
+// answer at the tick after it came. A meeting's text is no exception: one
+// not come within its limit is asked for again (the bridge cannot tell a
+// text too large for it from one the client did not send).
 TEST_F(LedgerTest, AMeetingsNextRequestOfAKindGoesOutOnceTheOneBeforeEndedAndHearsItsOwnAnswer) {
   enum class End { kAnswered, kLimit, kProcessEnded };
   const struct {
@@ -759,25 +828,6 @@ TEST_F(LedgerTest, AMeetingsNextRequestOfAKindGoesOutOnceTheOneBeforeEndedAndHea
       own.Tick();
       ASSERT_EQ(first.feedback.size(), 1u);
       pump.RemoveRequest(&first);
-      if (end == End::kLimit && k.kind == kReplyMeetingText) {
-        // Not asked for again: answered at once.
-        EXPECT_EQ(g_calls.size(), 1u);
-        ASSERT_EQ(next.feedback.size(), 1u);
-        EXPECT_EQ(next.feedback[0].type, kFeedbackSendFailed);
-        EXPECT_EQ(next.feedback[0].text, std::to_wstring(kCodeNoAnswerInTime));
-        // Asked again once that while passed.
-        g_now = sentAt + kAnswerWaitMs + kTextNotCarriedMs;
-        Recorder later;
-        pump.SendRequest(kChannelSchedule, k.next, &later);
-        own.Tick();
-        ASSERT_EQ(g_calls.size(), 2u);
-        pump.IPCActionReceived(k.kind, k.answer.c_str());
-        own.Tick();
-        ASSERT_EQ(later.feedback.size(), 1u);
-        EXPECT_EQ(later.feedback[0].text, k.answer);
-        pump.RemoveRequest(&later);
-        continue;
-      }
       ASSERT_EQ(g_calls.size(), 2u);
       EXPECT_EQ(g_calls.back().text, k.next);
       EXPECT_TRUE(next.feedback.empty());
@@ -796,8 +846,7 @@ TEST_F(LedgerTest, AMeetingsNextRequestOfAKindGoesOutOnceTheOneBeforeEndedAndHea
 // that asks the same goes out at once and hears the first text of the
 // meeting that comes, also one the client sends for the read let go; one
 // that asks otherwise goes out once the first's limit passed, and is then
-// asked. Only a text awaited its whole limit holds the next read back
-// (AMeetingsNextRequestOfAKindGoesOutOnceTheOneBeforeEndedAndHearsItsOwnAnswer).
+// asked.
 TEST_F(LedgerTest, ATextReadLetGoDoesNotHoldBackTheMeetingsNextRead) {
   const std::wstring kRead = L"4;KL;msOutlook;0;en";
   const struct {
@@ -847,25 +896,34 @@ TEST_F(LedgerTest, ATextReadLetGoDoesNotHoldBackTheMeetingsNextRead) {
     EXPECT_EQ(next.feedback.size(), 1u);
     EXPECT_TRUE(first.feedback.empty());
     pump.RemoveRequest(&next);
-    g_now += kAnswerWaitMs + kTextNotCarriedMs;
+    g_now += 2 * kAnswerWaitMs;
   }
-  {
-    // A refusal naming no meeting stays the read let go's: the next read
-    // hears the text that came after it.
-    SCOPED_TRACE("the first refused, the next's text after it");
+  // A refusal naming no meeting stays the read let go's: the next read
+  // hears the text that comes after it; none coming, it is told at its
+  // limit that an answer that may be its own came, not that none came.
+  for (const bool textComes : {true, false}) {
+    SCOPED_TRACE(textComes ? "the first refused, the next's text after it" : "the first refused, no text");
     OwnPump own(&service_);
     Recorder first, next;
     own.pump.SendRequest(kChannelSchedule, kRead, &first);
     own.Tick();
+    const ULONGLONG sentAt = g_now;
     own.pump.RemoveRequest(&first);
     own.pump.SendRequest(kChannelSchedule, kRead, &next);
     own.Tick();
     own.pump.IPCActionReceived(4, L"0;Error 5003");
-    own.pump.IPCActionReceived(4, L"KL;text");
+    if (textComes) own.pump.IPCActionReceived(4, L"KL;text");
     own.Tick();
+    if (!textComes) {
+      EXPECT_TRUE(next.feedback.empty());
+      g_now = sentAt + kAnswerWaitMs;
+      own.Tick();
+      own.Tick();
+    }
     ASSERT_EQ(next.feedback.size(), 1u);
-    EXPECT_EQ(next.feedback[0].text, L"KL;text");
+    EXPECT_EQ(next.feedback[0].text, textComes ? L"KL;text" : std::to_wstring(kCodeAnswerUntold));
     own.pump.RemoveRequest(&next);
+    g_now += 2 * kAnswerWaitMs;
   }
 }
 
@@ -1158,18 +1216,16 @@ TEST_F(LedgerTest, AHeldCreateAnswerGoesOnHoweverItsRecordsFetchEnds) {
         break;
     }
     EXPECT_TRUE(first.feedback.empty());
+    g_withdrawn.clear();
     for (int i = 0; i < 4; ++i) tick();
     EXPECT_EQ(pump.CreateAnswersToPair(), 0u);
     ASSERT_EQ(first.feedback.size(), 1u);
     EXPECT_EQ(first.feedback[0].type, 1);
     EXPECT_EQ(first.feedback[0].text, L"900111;");
     EXPECT_TRUE(retry.feedback.empty());
+    // A record not come within its limit is lost, as any text is: its row
+    // ends there, and the bridge lets none in.
     if (c.end == End::kLimitPassed) {
-      // A record that comes late is still consumed, until the row's own
-      // limit; then the bridge lets none in.
-      g_withdrawn.clear();
-      g_now += kLateCreateWaitMs;
-      tick();
       EXPECT_EQ(g_withdrawn, std::vector<int>{4});
     }
     pump.RemoveRequest(&first);

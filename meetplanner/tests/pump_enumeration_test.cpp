@@ -910,23 +910,19 @@ struct KnownShape {
   const char* broken;               // the invariant's failure begins so
 };
 const std::vector<KnownShape> kKnownFailing = {
-    // A meeting's text read not answered (or answered after its minute)
-    // keeps the next save from asking for it: that save is told the
-    // details did not come, of a read it never sent.
-    {"text-lost-next-read-unsent", {"text=after-minute"}, "told the meeting's details did not come"},
-    {"text-never-next-read-unsent", {"text=never"}, "told the meeting's details did not come"},
+    // A meeting's text read answered after its minute, its answer lost:
+    // the meeting's next read, asked otherwise and answered a little late,
+    // takes that text for its own (as a meeting's next update takes a
+    // late update's answer).
+    {"text-after-minute-taken-by-next-read",
+     {"text=after-minute", "text=late"},
+     "a wait did not hear its own answer at the tick after it came"},
     // A create refused while another appointment's create is owed: the
     // refusal goes to the other's save, whose own answer never came, and
     // the refused save ends at its limit.
     {"create-refusal-told-to-another-save",
      {"create=refused"},
      "told a refusal the client did not give that save"},
-    // A text read refused while another meeting's read, let go by its
-    // user, is still owed: the refused save is told no answer came in time
-    // when that read's answer comes, after its minute.
-    {"text-refusal-held-behind-a-let-go-read",
-     {"text=refused"},
-     "told no answer came in time of a request answered in time"},
 };
 
 const KnownShape* Known(const std::string& faults, const std::string& why) {

@@ -148,6 +148,7 @@ struct Told {
   int texts = 0;  // texts the user read
   bool pumpEnded = false;
   bool madeNothing = false;  // the last move was an answer that made no meeting
+  bool owes = true;          // the client still owes the request's own answer
 };
 
 // Every run of up to seven events from a request that went out (the user
@@ -161,7 +162,11 @@ struct Told {
 // later one), the user reads at most one text; and once the row is done,
 // a requester that never let go, its dialog still running, heard exactly
 // one ending (the pump's end aside: its dialog tells that), and a late
-// meeting's delete told exactly once how it ended. Every row ends: at the
+// meeting's delete told exactly once how it ended. A request's row whose
+// own answer came, whose requester let go (a late meeting's delete is not
+// let go of) and has nothing left to hear, ends by that move: staying, it would consume another request's
+// answer (the limit and the process's end come again at every tick, and
+// the runs below end by them). Every row ends: at the
 // pump's end; when its process ended, what is in hand was heard and the
 // requester let go; or when its limit passed, what is in hand was heard,
 // the requester let go and the limit passed again.
@@ -192,6 +197,7 @@ TEST(PumpLedgerTable, AlongEveryRunEachWaitEndsWithExactlyOneMessageAndEveryRowE
       const RowStep step = NextRowStep(state, e);
       Told next = told;
       next.madeNothing = MadeNothing(e);
+      if (e == E::kAnswer || e == E::kMeetingMade || e == E::kAnswerUntold) next.owes = false;
       next.pumpEnded |= e == E::kPumpEnds;
       if (LetsGo(e)) {
         next.waits = false;
@@ -239,6 +245,10 @@ TEST(PumpLedgerTable, AlongEveryRunEachWaitEndsWithExactlyOneMessageAndEveryRowE
       }
       if (ends && next.lateOwner && !next.madeNothing) {
         EXPECT_EQ(next.lateHeard + next.texts, 1);
+      }
+      if (start == S::kAwaited && state != S::kDone && !next.waits && !next.lateOwner && !next.owes &&
+          next.pending == M::kNone && !next.latePending) {
+        EXPECT_EQ(step.next, S::kDone) << "stays " << Name(step.next);
       }
       // Nothing moves a row that is done.
       if (step.next != S::kDone && next.endings <= 1 && next.lateEndings <= 1 && next.texts <= 1)

@@ -53,9 +53,6 @@
 //     an answer of its kind then, and its refusal may be the earlier's);
 //     and such a refusal that came for a wait still running, within its
 //     limit, reaches it before the wait ends;
-//   - a meeting's text too large for the bridge is not asked for again
-//     while the pump knows that the last one, awaited to its limit, never
-//     came;
 //   - a meeting made late goes to no create whose user stopped waiting
 //     while a create the user waits for fits it as well (where the client
 //     makes meetings as asked, one that asked the same);
@@ -762,17 +759,6 @@ int Simulation::Schedule(const std::wstring& text) {
     } else if (!wellBehaved_ && Pick(12) == 0) {
       Answer(sent, L"0;Error 5003");
     } else if (meeting->second.tooLarge) {
-      // Asked for again while the pump still knows that the last one never
-      // came (it was awaited to its limit), it waits in vain.
-      for (const Sent& read : sent_) {
-        const auto wait = waits_.find(read.asker);
-        const bool awaitedToItsLimit = read.asker == 0 || wait == waits_.end() || wait->second.running ||
-                                       wait->second.endedAt >= read.limitAt;
-        if (&read != &sent_[sent] && read.kind == 4 && read.meeting == key && !read.answered &&
-            read.process == process_.processId && awaitedToItsLimit &&
-            g_now < read.limitAt + kTextNotCarriedMs)
-          Fail("a text too large for the bridge was asked for again: " + winhelpers::ToUtf8(key));
-      }
       sent_[sent].answer = Record(key, text);
       Log("client's text of " + winhelpers::ToUtf8(key) + " is too large for the bridge");
     } else {

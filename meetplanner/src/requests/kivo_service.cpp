@@ -261,23 +261,18 @@ CKivoService::SendTurn CKivoService::TurnOf(const PendingRequest& request) const
   // its answer is taken as lost.
   // A text read nobody waits for any more is read alike with the next that
   // asks the same: that one goes out at once, and the first text naming
-  // the meeting answers both.
+  // the meeting answers both. A text not come within its limit is lost as
+  // an update is, whatever kept it (the client did not send it, or the
+  // bridge could not carry it: nothing reaches the reply window then): the
+  // next read asks again.
   const ULONGLONG now = PumpNow();
   const bool text = request.replyType == kReplyMeetingText;
-  bool lost = false;
   for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
-    if (row->kind != request.replyType || row->meeting != request.meeting || !row->Owed()) continue;
-    if (row->Awaited(now)) {
-      if (text && row->waiter == nullptr && row->requestText == request.requestText) continue;
-      return SendTurn::kBehind;
-    }
-    lost |= row->client.known() && row->AwaitedToItsLimit();
+    if (row->kind != request.replyType || row->meeting != request.meeting || !row->Awaited(now)) continue;
+    if (text && row->waiter == nullptr && row->requestText == request.requestText) continue;
+    return SendTurn::kBehind;
   }
-  // A meeting's text that a living client did not send while it was awaited
-  // its whole limit (the bridge cannot carry one of over about 2 MB) would
-  // not come again: while the row of the one lost lasts, the next is
-  // answered at once. One let go before its limit costs nothing more.
-  return lost && text ? SendTurn::kNotCarried : SendTurn::kNow;
+  return SendTurn::kNow;
 }
 
 void CKivoService::SendStep(PendingRequest& request) {
@@ -298,14 +293,6 @@ void CKivoService::SendStep(PendingRequest& request) {
   if (request.replyType < 0) {
     WLOG(0) << L"Unknown request type " << request.channel;
     return;  // never answered; its requester removes it
-  }
-  if (turn == SendTurn::kNotCarried) {
-    WLOG(1) << L"the text of meeting " << request.meeting
-            << L" is not asked for again: the last one never came";
-    // A held answer goes on without its record.
-    if (OwedRow* holder = ledger_.Find(request.serial)) holder->state = RowState::kHeldForTurn;
-    Unsent(request, kCodeNoAnswerInTime);
-    return;
   }
   OwedRow opened;
   opened.channel = request.channel;
@@ -424,6 +411,17 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
   OwedRow* const own = kind == kReplyMeetingText ? takers.back() : takers.front();
   for (OwedRow* row : takers) {
     Move(*row, row != own ? RowEvent::kAnswerAlike : RowEvent::kAnswer, std::wstring(reply));
+  }
+  // A refusal naming no meeting goes to the oldest of a meeting's reads
+  // alike (the one let go); it may be a later one's, which hears its own
+  // answer should it come, else that one that may be its own came.
+  if (key.empty()) {
+    const ULONGLONG now = PumpNow();
+    for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+      if (row->kind == kind && row->meeting == own->meeting && !own->meeting.empty() && row.get() != own &&
+          row->Awaited(now) && AskedOf(*row, from))
+        row->unplacedInDoubt = true;
+    }
   }
   // Read alike, it is the own answer of one of those rows, which is not
   // known: it tells nothing of the answers held.

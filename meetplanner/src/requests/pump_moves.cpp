@@ -15,15 +15,11 @@
 
 namespace {
 
-// Until when a row that nobody waits for stays: a meeting's update or delete
-// until its own limit (no answer of it comes after), its text awaited to its
-// limit that long more (the next read is not asked while it stays); a
-// create's answer (or a profile's) is consumed a while longer, as a late
-// create's is.
-ULONGLONG UnownedUntil(const OwedRow& row, RowState before, ULONGLONG now) {
-  if (row.meeting.empty()) return now + kLateCreateWaitMs;
-  const bool awaitedToItsLimit = before == RowState::kPastLimit || before == RowState::kRecordOverdue;
-  return row.kind == kReplyMeetingText && awaitedToItsLimit ? row.limit + kTextNotCarriedMs : row.limit;
+// Until when a row that nobody waits for stays: a meeting's update, delete
+// or text until its own limit (no answer of it comes after); a create's
+// answer (or a profile's) is consumed a while longer, as a late create's is.
+ULONGLONG UnownedUntil(const OwedRow& row, ULONGLONG now) {
+  return row.meeting.empty() ? now + kLateCreateWaitMs : row.limit;
 }
 
 // The text told for a row's message; 0 when it tells nothing.
@@ -119,7 +115,7 @@ void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer
   } else if (step.next == RowState::kUnowned && before != RowState::kUnowned) {
     // Nobody waits: its answer is still consumed for a while.
     row.waiter = nullptr;
-    row.deadline = UnownedUntil(row, before, now);
+    row.deadline = UnownedUntil(row, now);
   } else if (step.next == RowState::kLate && before != RowState::kLate) {
     row.deadline = now + kLateCreateWaitMs;
   }
@@ -208,20 +204,35 @@ void CKivoService::EndRows() {
       if ((row.state == RowState::kLate || row.state == RowState::kUnheard) && MayTakeHeldAnswer(row))
         continue;
       if (row.state == RowState::kUnheard && LaterCreateOwed(row)) continue;
-      Move(row, RowEvent::kDeadline);
+      // An answer naming no meeting that may be its own came in time: its
+      // waiter hears that whose it was nothing tells, not that none came.
+      const bool inDoubt = row.state == RowState::kAwaited && (row.unplacedInDoubt || MayHoldItsAnswer(row));
+      Move(row, inDoubt ? RowEvent::kAnswerUntold : RowEvent::kDeadline);
     }
   }
   // An answer held for rows of which one ended unanswered: nothing tells
-  // whose it was any more.
+  // whose it was any more. The rows still awaited hear their own answers
+  // should they come; otherwise that one that may have been theirs came.
   for (OwedRow* holder : HeldUnplaced(ledger_)) {
-    for (const std::uint64_t serial : holder->unplaced->rows) {
+    const std::vector<std::uint64_t>& mayBeOf = holder->unplaced->rows;
+    const bool undecidable = std::any_of(mayBeOf.begin(), mayBeOf.end(), [&](std::uint64_t serial) {
       const OwedRow* row = ledger_.Find(serial);
-      if (row == nullptr || !row->Awaited(now)) {
-        Move(*holder, RowEvent::kDelivered);
-        break;
-      }
+      return row == nullptr || !row->Awaited(now);
+    });
+    if (!undecidable) continue;
+    for (const std::uint64_t serial : mayBeOf) {
+      if (OwedRow* row = ledger_.Find(serial); row != nullptr && row->Awaited(now)) row->unplacedInDoubt = true;
     }
+    Move(*holder, RowEvent::kDelivered);
   }
+}
+
+bool CKivoService::MayHoldItsAnswer(const OwedRow& row) const {
+  const std::vector<OwedRow*> held = HeldUnplaced(ledger_);
+  return std::any_of(held.begin(), held.end(), [&](const OwedRow* holder) {
+    const std::vector<std::uint64_t>& mayBeOf = holder->unplaced->rows;
+    return std::find(mayBeOf.begin(), mayBeOf.end(), row.serial) != mayBeOf.end();
+  });
 }
 
 void CKivoService::EndLateCreates() {

@@ -17,11 +17,10 @@
 // One request of a meeting and kind (update, delete, text) is awaited at a
 // time: the next stays queued until that one's answer came or its limit
 // passed (its answer is then taken as lost), so that an answer naming the
-// meeting is always its own request's. A meeting's text awaited its whole
-// limit from a living client and not come is not asked for again while the
-// row of the one lost lasts: the next read is answered at once, as one not
-// answered in time. A text read let go before its limit holds back no read
-// that asks the same: the first text of the meeting answers both.
+// meeting is always its own request's. A text, like an update, not come
+// within its limit is lost: the next read asks again. A text read let go
+// before its limit holds back no read that asks the same: the first text of
+// the meeting answers both.
 //
 // A create's answer makes one meeting and goes to one create row, decided
 // in one place (PairCreateAnswers): the client's answers name no request,
@@ -171,8 +170,7 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // Whether `request` goes out now (see TurnOf).
   enum class SendTurn {
     kNow,
-    kBehind,      // a request of its meeting and kind is awaited: it goes out once that one ended
-    kNotCarried,  // its meeting's last text, awaited to its limit, did not come: not asked again yet
+    kBehind,  // a request of its meeting and kind is awaited: it goes out once that one ended
   };
   SendTurn TurnOf(const PendingRequest& request) const;
   void SendStep(PendingRequest& request);
@@ -187,6 +185,8 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   void QueueFeedback(const OwedRow& row, int type, const std::wstring& text, bool mayBeAnothers);
   // The rows whose process ended or whose limit passed, moved.
   void EndRows();
+  // Whether an answer naming no meeting held for its place may be `row`'s.
+  bool MayHoldItsAnswer(const OwedRow& row) const;
   // Offers held late meetings again and lets go of the late creates of
   // which nothing is owed or held any more.
   void EndLateCreates();

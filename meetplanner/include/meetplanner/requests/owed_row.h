@@ -122,6 +122,11 @@ struct OwedRow {
   // The requests of the creates whose own answer this one may stand for
   // since (doubt): a meeting's record is weighed against them too.
   std::vector<std::wstring> standsFor;
+  // An answer naming no meeting that may have been its own came, and went
+  // to a read alike sent before it, or was let go once nothing could tell
+  // whose it was: past its limit its waiter is told so, not that no answer
+  // came.
+  bool unplacedInDoubt = false;
   // The create's answer this row holds for the pump; none for other rows.
   std::optional<HeldCreateAnswer> held;
   // The answer naming no meeting a kUnplaced row holds.
@@ -137,12 +142,4 @@ struct OwedRow {
   }
   // Owed, and its answer still awaited at `now`.
   bool Awaited(unsigned long long now) const { return Owed() && now < limit; }
-  // Past its limit: its answer was awaited all that time and did not come.
-  // A row let go before its limit, or answered alike, ends at its limit and
-  // is never read so; one awaited to its end stays a while (a meeting's
-  // text: the bridge may not carry it).
-  bool AwaitedToItsLimit() const {
-    return state == RowState::kPastLimit || state == RowState::kRecordOverdue ||
-           (state == RowState::kUnowned && deadline > limit);
-  }
 };

@@ -10,10 +10,6 @@
 // without it.
 constexpr ULONGLONG kAnswerWaitMs = 60 * 1000;
 
-// A meeting's text that did not come within its limit is not asked for
-// again this long after it: the bridge could not carry it.
-constexpr ULONGLONG kTextNotCarriedMs = 5 * 60 * 1000;
-
 using PumpClock = ULONGLONG (*)();
 PumpClock SetPumpClock(PumpClock clock);
 ULONGLONG PumpNow();

@@ -7,7 +7,8 @@
 // awaited at a time). The client answers each request once, so once the
 // others took answers, it is the last one's. Once one of them ends without
 // an answer (its limit, its process), nothing tells whose it was, and it is
-// dropped.
+// dropped: a row it may be of that its own answer does not reach is told
+// so at its limit (RowEvent::kAnswerUntold), not that no answer came.
 #pragma once
 
 #include <cstdint>
