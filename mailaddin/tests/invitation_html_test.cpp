@@ -1072,9 +1072,32 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
        L"<div></div>JoinDial"},
       {"a heading moved out of a legend, a button out of a group in it",
        L"<a><legend><h2><optgroup>Room<button><a> Sync",
-       L"<a><div></div></a><h2><a><div>Room</a></div><a> Sync</a></h2>"},
+       L"<a><div></div></a><h2><a><div>Room</div></a><a> Sync</a></h2>"},
       {"a button's text moved out of an option", L"<b><option>w2<button> after2</b>",
        L"<b><div>w2</div> after2</b>"},
+      // A block opened in an option, group or legend inside a block held
+      // in another: the adoption's next round moves it out of its own, and
+      // what it holds stands after that one, on the line of the block
+      // around it.
+      {"a button out of an option in a block held in an option",
+       L"<a><div><option><div><option><button>w<a>e",
+       L"<a><div><div></div><div><div></div>w<a>e</a></div></div></a>"},
+      {"a join button out of an option in a block held in an option",
+       L"<a href=\"https://meet.example.com/j/1\"><div><option><div><option><button>Join<a "
+       L"href=\"tel:+15550100\">Dial</a>",
+       L"<a href=\"https://meet.example.com/j/1\"><div><div></div><div><div></div>Join<a "
+       L"href=\"tel:+15550100\">Dial</a></div></div></a>"},
+      {"a button out of a group in a list item held in a legend",
+       L"<font><fieldset><legend><li><u><optgroup>w<button>w</u>",
+       L"<font><div><div><li><u><div>w</div>w</u></li></div></div></font>"},
+      {"a join button out of a group in a list item held in a legend",
+       L"<font face=Arial><fieldset><legend><li><u><optgroup>Weekly sync<button>Join meeting</u> Passcode "
+       L"1234",
+       L"<font face=\"Arial\"><div><div><li><u><div>Weekly sync</div>Join meeting</u> Passcode "
+       L"1234</li></div></div></font>"},
+      {"a button out of an option in a block held in a legend",
+       L"<b><legend><div><option><button>Join</b>Now",
+       L"<b><div></div></b><div><b><div></div>Join</b>Now</div>"},
       // A block in a medium inside the block held comes out into it.
       {"a medium's block in a button held in a group", L"<b><optgroup><button><i><video><li>Join</i> Team",
        L"<b><div><i><li>Join Team</li></i></div></b>"},
@@ -1343,6 +1366,10 @@ TEST(InvitationHtml, HostileShapesTakeStepsByTheirLength) {
       {"links ended after blocks in legends", repeat(L"<a href=tel:1><legend>Join<div>Room</a>x", kSize)},
       {"links ended after nested blocks in legends",
        repeat(L"<a href=tel:1><legend>Join<div><p><button><div>Room</a>x", kSize)},
+      {"links ended after buttons held in blocks held in options",
+       repeat(L"<a href=tel:1><div><option><div><option><button>Join<a href=tel:2>x", kSize)},
+      {"a bold element's end after blocks held in blocks held in legends",
+       L"<b>" + repeat(L"<legend><div>Join", kSize) + L"</b>x"},
       {"links written again after tables in office paragraphs",
        repeat(L"<a href=tel:1><o:p><table><a href=tel:2></a><table>x", kSize)},
       {"... with long links",

@@ -7,7 +7,8 @@
 // out around it, let go if the block ends in it.
 //
 // A block opened in a written option, group or legend, inside formatting,
-// is held in place: a browser moves it out of that element too.
+// is held in place: a browser moves it out of that element too, and a
+// block opened in another such element inside it, in the next round.
 
 #include "invitation_filter.h"
 
@@ -40,10 +41,13 @@ bool CFilter::StartsHeldBlock(uint32_t name) const {
 // below that, whose end would move the block out of it (a browser moves
 // what the block holds by then with it): above the innermost block, or
 // below blocks that its adoption's rounds move out of it first, fewer
-// than it goes through; else kNone. Only where nothing else is held or
-// hidden.
+// than it goes through; else kNone. Only where nothing is hidden, and
+// inside no block held but in place: one held in a block held moves out
+// in its own round.
 uint32_t CFilter::HeldInPlaceIn(uint32_t name) const {
-  if (!held_.empty() || hiding_ != 0 || !(InfoOf(name).traits & kSpecial)) return kNone;
+  if (hiding_ != 0 || !(InfoOf(name).traits & kSpecial) || held_.size() >= kHeldLevels ||
+      (!held_.empty() && !held_.back().inPlace))
+    return kNone;
   const uint32_t leaving =
       Later(Later(open_.Innermost(kLegend), open_.Innermost(kOption)), open_.Innermost(kOptgroup));
   if (leaving == kNone || !(open_.At(leaving).flags & OpenElement::kWrittenOut)) return kNone;
@@ -77,9 +81,10 @@ void CFilter::TakeOut(uint32_t index) {
   if (index == hider_) hider_ = kNone;
   // A block that no medium hides any more comes out, with what it held
   // so far, into what holds it: the output, or a block held in place.
-  const size_t first = !held_.empty() && held_.front().inPlace ? 1 : 0;
+  size_t first = 0;
+  while (first < held_.size() && held_[first].inPlace) ++first;
   while (held_.size() > first && held_[first].hiders == 0) {
-    CHtmlOutput& outer = first == 0 ? out_ : *held_.front().text;
+    CHtmlOutput& outer = first == 0 ? out_ : *held_[first - 1].text;
     WriteHiddenFormatting(index, held_[first].block, &outer);
     outer.Take(held_[first].text.get());
     spare_.push_back(std::move(held_[first].text));
@@ -118,21 +123,38 @@ void CFilter::WriteHiddenFormatting(uint32_t from, uint32_t to, CHtmlOutput* out
 // link), else as their names alone.
 void CFilter::EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& ended) {
   // Blocks held in media: they come out where their media are taken out.
-  if (!held_.empty() && (!held_.front().inPlace || held_.size() > 1)) return;
+  if (std::any_of(held_.begin(), held_.end(), [](const Held& held) { return !held.inPlace; })) return;
+  // The blocks held that the formatting element stands inside stay held.
+  size_t outermost = 0;
+  while (outermost < held_.size() && index >= held_[outermost].block) ++outermost;
   const uint32_t first = FirstWrittenLeaving(index + 1, block);
-  if (held_.empty() || index >= held_.front().block) {
+  if (outermost == held_.size()) {
     // Nothing held, or all of it in the block held: its own output.
-    if (first < block) CloseWrittenLeft(first, open_.Size());
+    if (first < block) CloseWrittenLeft(first, open_.Size(), Out());
     return;
   }
-  if (index >= held_.front().leaving) return;  // the block held stays in what it was opened in
-  // The block held moves out of what it was opened in: those end first,
+  // The block held stays in what it was opened in.
+  if (index >= held_[outermost].leaving) return;
+  CHtmlOutput& outer = outermost == 0 ? out_ : *held_[outermost - 1].text;
+  // Each block held inside that one moves out of what it was opened in,
+  // in its round: those end in the block around it, then what it holds
+  // follows there, the innermost first.
+  const uint32_t lastBlock = held_.back().block;
+  while (held_.size() > outermost + 1) {
+    Held& around = held_[held_.size() - 2];
+    const uint32_t leaving = FirstWrittenLeaving(around.block + 1, held_.back().block);
+    if (leaving < held_.back().block) CloseWrittenLeft(leaving, held_.back().block, *around.text);
+    around.text->Take(held_.back().text.get());
+    spare_.push_back(std::move(held_.back().text));
+    held_.pop_back();
+  }
+  // The outermost moves out of what it was opened in: those end first,
   // then what it holds follows, and the next round moves the next block
   // out of what leaves inside it.
-  std::unique_ptr<CHtmlOutput> text = std::move(held_.front().text);
-  const uint32_t heldBlock = held_.front().block;
-  const size_t head = held_.front().head;
-  held_.pop_front();
+  std::unique_ptr<CHtmlOutput> text = std::move(held_.back().text);
+  const uint32_t heldBlock = held_.back().block;
+  const size_t head = held_.back().head;
+  held_.pop_back();
   bool writtenBefore = false;
   FirstWrittenLeaving(index + 1, block, &writtenBefore);
   // Where nothing written stands between the formatting element and
@@ -142,26 +164,26 @@ void CFilter::EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& e
   // it do, the formatting is written again inside it, around what it
   // holds, and ended there: a reader moves the blocks opened inside it
   // out of it as a browser does, one round each.
-  const bool ends = first < heldBlock && CloseWrittenLeft(first, heldBlock) == 0 && !writtenBefore &&
+  const bool ends = first < heldBlock && CloseWrittenLeft(first, heldBlock, outer) == 0 && !writtenBefore &&
                     (open_.At(index).flags & OpenElement::kWrittenOut);
   const bool open = text->OwnOpen();
   Tag reread;
   const std::wstring* inside = ends && open ? RereadTag(ended, &reread) : nullptr;
   if (inside != nullptr) {
-    const Element as = out_.Innermost();
-    out_.CloseInnermost();
-    out_.TakeAround(text.get(), head, *inside, as);
+    const Element as = outer.Innermost();
+    outer.CloseInnermost();
+    outer.TakeAround(text.get(), head, *inside, as);
     open_.WrittenClosed(index);
   } else {
-    out_.Take(text.get());
+    outer.Take(text.get());
     if (ends && !open) {
-      out_.CloseInnermost();
+      outer.CloseInnermost();
       open_.WrittenClosed(index);
     }
   }
   spare_.push_back(std::move(text));
-  const uint32_t next = FirstWrittenLeaving(heldBlock + 1, block);
-  if (next < block) CloseWrittenLeft(next, open_.Size());
+  const uint32_t next = FirstWrittenLeaving(lastBlock + 1, block);
+  if (next < block) CloseWrittenLeft(next, open_.Size(), outer);
 }
 
 // The outermost written element from `from` up to `block` that leaves
@@ -178,10 +200,9 @@ uint32_t CFilter::FirstWrittenLeaving(uint32_t from, uint32_t block, bool* writt
 }
 
 // Ends the written elements from `first` up to `top`, the first of them
-// leaving, and writes again those that stay open; how many, or
-// kNoEntry where none ends.
-size_t CFilter::CloseWrittenLeft(uint32_t first, uint32_t top) {
-  CHtmlOutput& out = Out();
+// leaving, and writes again those that stay open, in `out`, where they
+// stand; how many, or kNoEntry where none ends.
+size_t CFilter::CloseWrittenLeft(uint32_t first, uint32_t top, CHtmlOutput& out) {
   // A block that stays open keeps what follows on its own line already;
   // written again, it would break one.
   size_t depth = 0;
@@ -220,7 +241,7 @@ size_t CFilter::CloseWrittenLeft(uint32_t first, uint32_t top) {
   for (auto it = reopened.rbegin(); it != reopened.rend(); ++it) {
     Tag tag;
     if (it->entry != kNone && RereadTag(it->entry, &tag)) {
-      WriteStartTag(tag, it->element);
+      AppendStartTag(&out, tag, it->element);
     } else {
       out.Append(L'<');
       out.Append(NameOf(it->element));

@@ -43,8 +43,10 @@ void CFilter::Run() {
     if (!modeKnown_) ReadMode(tokens_.Position());
     if (tokens_.Markup(&tag, !open_.Empty() && open_.Top().space != Space::kHtml)) Take(tag);
   }
-  // A block held in place still open at the end shows where it stands.
-  if (!held_.empty() && held_.front().inPlace) out_.Take(held_.front().text.get());
+  // A block held in place still open at the end shows where it stands,
+  // in the one held around it; one held in a medium stays unseen.
+  while (!held_.empty() && !held_.back().inPlace) held_.pop_back();
+  for (; !held_.empty(); held_.pop_back()) AroundHeld().Take(held_.back().text.get());
 }
 
 // The document's mode, from the markup at `at` before any text: a DOCTYPE

@@ -166,13 +166,16 @@ class CFilter {
   // Whether what is read now is written: nothing hides it, or only the
   // media below the innermost block held aside.
   bool Writes() const { return hiding_ == 0 || (!held_.empty() && hiding_ == held_.back().hiders); }
+  // Where the innermost block held shows when it comes out: in the
+  // block held around it, or the output.
+  CHtmlOutput& AroundHeld() { return held_.size() > 1 ? *held_[held_.size() - 2].text : out_; }
   bool StartsHeldBlock(uint32_t name) const;
   uint32_t HeldInPlaceIn(uint32_t name) const;
   void TakeOut(uint32_t index);
   void WriteHiddenFormatting(uint32_t from, uint32_t to, CHtmlOutput* out);
   void EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& ended);
   uint32_t FirstWrittenLeaving(uint32_t from, uint32_t block, bool* writtenBefore = nullptr) const;
-  size_t CloseWrittenLeft(uint32_t first, uint32_t top);
+  size_t CloseWrittenLeft(uint32_t first, uint32_t top, CHtmlOutput& out);
 
   // --- A formatting element's end, and the runs of elements it takes out
   // (filter_formatting_end.cpp)
