@@ -670,6 +670,24 @@ TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
       {"an image, a heading holding a paragraph, then a table",
        L"<p><b>Dial</p><img src=x><h2><p><o:p></o:p></p><table><td>Join</table>",
        L"<p><b>Dial</b></p><h2><p><b></b></p><b><table><td>Join</td></table></b></h2>"},
+      // A short invitation re-makes its font or link at each of its first
+      // blocks, before its text has paid for reading the tag again: the
+      // words after them keep it all the same.
+      {"a link left open before a division holding a line break",
+       L"<p><a href=\"https://meet.example.com/j/1\"><div><br></div>Join",
+       L"<p><a href=\"https://meet.example.com/j/1\"></a></p><div><a "
+       L"href=\"https://meet.example.com/j/1\"><br></a></div><a "
+       L"href=\"https://meet.example.com/j/1\">Join</a>"},
+      {"a link left open before a paragraph",
+       L"<p><a href=\"https://meet.example.com/j/1\"><p>Link\n</p>Sync",
+       L"<p><a href=\"https://meet.example.com/j/1\"></a></p><p><a "
+       L"href=\"https://meet.example.com/j/1\">Link\n</a></p><a "
+       L"href=\"https://meet.example.com/j/1\">Sync</a>"},
+      {"a font re-made before a paragraph and a form",
+       L"<font face=Arial><div><font face=\"Segoe UI\" color=\"#252424\"></div><input><p>J<form><br></form>P",
+       L"<font face=\"Arial\"><div><font face=\"Segoe UI\" color=\"#252424\"></font></div><p><font "
+       L"face=\"Segoe UI\" color=\"#252424\">J</font></p><div><font face=\"Segoe UI\" "
+       L"color=\"#252424\"><br></font></div><font face=\"Segoe UI\" color=\"#252424\">P</font></font>"},
       // White space in a cell re-makes it as in the body: the next text or
       // tag writes it.
       {"white space in a cell, then a paragraph's end", L"<table><td><p><u>Dial</p>\n </p> Join</table>",
@@ -758,6 +776,8 @@ TEST(InvitationHtml, AFormEndsInsideTheFormattingReMadeBeforeIt) {
 // with its attributes or without: a browser keeps three alike of a name,
 // and re-makes them with the fourth in each item.
 TEST(InvitationHtml, FormattingReMadeItemAfterItemIsWrittenAsItsStartTag) {
+  const std::wstring title = std::wstring(5000, L't');
+  const std::wstring bold = L"<b title=" + title + L">", written = L"<b title=\"" + title + L"\">";
   const struct {
     const char* name;
     std::wstring html;
@@ -766,12 +786,16 @@ TEST(InvitationHtml, FormattingReMadeItemAfterItemIsWrittenAsItsStartTag) {
       {"bold in definitions", L"<dd><b><dd><b><dd><b><dd><b><dd><b>x",
        L"<div><b></b></div><div><b><b></b></b></div><div><b><b><b></b></b></b></div><div><b><b><b><b></b></b>"
        L"</b></b></div><div><b><b><b><b>x</b></b></b></b></div>"},
-      // Each title read again costs its length: the fourth item re-makes
-      // what what was read allows.
       {"bold with a title in definitions", L"<dd><b title=t><dd><b title=t><dd><b title=t><dd><b title=t>x",
        L"<div><b title=\"t\"></b></div><div><b title=\"t\"><b title=\"t\"></b></b></div><div><b "
        L"title=\"t\"><b title=\"t\"><b title=\"t\"></b></b></b></div><div><b title=\"t\"><b "
-       L"title=\"t\">x</b></b></div>"},
+       L"title=\"t\"><b title=\"t\"><b title=\"t\">x</b></b></b></b></div>"},
+      // Each title read again costs its length: past what was read and the
+      // allowance of a short text, the fourth item re-makes what that allows.
+      {"bold with a long title in definitions",
+       L"<dd>" + bold + L"<dd>" + bold + L"<dd>" + bold + L"<dd>" + bold + L"x",
+       L"<div>" + written + L"</b></div><div>" + written + written + L"</b></b></div><div>" + written +
+           written + written + L"</b></b></b></div><div>" + written + written + L"x</b></b></div>"},
       {"a colour in list items", L"<li><font color=red><li><font color=red><li><font color=red>x",
        L"<li><font color=\"red\"></font></li><li><font color=\"red\"><font "
        L"color=\"red\"></font></font></li><li>"

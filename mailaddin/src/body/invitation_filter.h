@@ -202,6 +202,11 @@ class CFilter {
   // Start tags as written again, kept for the tags that paragraph after
   // paragraph re-makes: a few, and short ones.
   static constexpr size_t kRemadeKept = 64, kRemadeLongest = 256;
+  // What is read again to write re-made formatting stays within what was
+  // read, and this much more: a short invitation re-makes a font or a link
+  // at each of its first blocks, before its text has paid for them.
+  static constexpr size_t kRereadAllowance = 4096;
+  bool MayReread(size_t cost) const { return reread_ + cost <= tokens_.Position() + kRereadAllowance; }
   static uint32_t AttributesHash(const Tag& tag);
   bool SameAttributes(const Tag& tag, bool bare, size_t at);
   bool HoldsBlockOut(size_t at) const;
