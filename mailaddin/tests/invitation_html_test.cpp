@@ -603,8 +603,20 @@ TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
        L"<p><u>Dial</u></p><pre><u>Room</u></pre>"},
       {"an image, then a table", L"<p><b>Dial</p><img src=x><table>Room",
        L"<p><b>Dial</b></p><b><table>Room</table></b>"},
+      // A list item opens first, as a block does: the formatting's end
+      // after it closes what it holds, and not the item.
       {"an image, then a list item", L"<p><i>Dial</p><img src=x><li>Room",
-       L"<p><i>Dial</i></p><i><li>Room</li></i>"},
+       L"<p><i>Dial</i></p><li><i>Room</i></li>"},
+      {"an image, then a list item the bold ends in", L"<p><b>Join</p><img src=x><li>Dial</b> Passcode",
+       L"<p><b>Join</b></p><li><b>Dial</b> Passcode</li>"},
+      {"a definition after a font's end moved a block, then the bold's end",
+       L"<p><font><b></p><img src=x><div><br></font><dt></b>P",
+       L"<p><font><b></b></font></p><div><font><b><br></b></font><div>P</div></div>"},
+      // Asked for in a paragraph that a list item's start closes: the table
+      // after it is not in it.
+      {"an image in a paragraph a definition closes, then a table",
+       L"<p><b>Join<p><img src=x><dt><table><td>Dial</table>Passcode",
+       L"<p><b>Join</b></p><p></p><div><table><td>Dial</td></table><b>Passcode</b></div>"},
       // Re-made by a browser before the paragraph, where the filter re-made
       // it inside: it is re-made again after the paragraph's end.
       {"an image, a paragraph in a block, then a table",
