@@ -1134,6 +1134,21 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
       {"a button out of an option in a block held in a legend",
        L"<b><legend><div><option><button>Join</b>Now",
        L"<b><div></div></b><div><b><div></div>Join</b>Now</div>"},
+      // The block held stays in the legend, the second link's start
+      // inside that too; the button held in it moves out of its option.
+      {"a button out of an option in a block that stays in a legend",
+       L"<font face=Arial><legend><a href=\"https://meet.example.com/j/42\"><div><option> Sync <button><a "
+       L"href=\"https://meet.example.com/j/10\">Room",
+       L"<font face=\"Arial\"><div><a href=\"https://meet.example.com/j/42\"><div><div> Sync </div><a "
+       L"href=\"https://meet.example.com/j/10\">Room</a></div></a></div></font>"},
+      // A link a second one ended stays open around the heading held in a
+      // legend: written again only as its name, it would lose its address,
+      // so the heading comes out where it stands.
+      {"a heading held in a legend held in one, its link ended by another",
+       L"<b><legend><li><u><legend><a href=\"tel:+15550100\"><h3>Dial in<a "
+       L"href=\"tel:+15550199\"></u>Passcode",
+       L"<b><div><li><u><div><a href=\"tel:+15550100\"><h3>Dial in<a href=\"tel:+15550199\"></a><a "
+       L"href=\"tel:+15550199\">Passcode</a></h3></a></div></u></li></div></b>"},
       // A block in a medium inside the block held comes out into it.
       {"a medium's block in a button held in a group", L"<b><optgroup><button><i><video><li>Join</i> Team",
        L"<b><div><i><li>Join Team</li></i></div></b>"},

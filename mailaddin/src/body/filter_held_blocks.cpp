@@ -130,24 +130,35 @@ void CFilter::EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& e
   const uint32_t first = FirstWrittenLeaving(index + 1, block);
   if (outermost == held_.size()) {
     // Nothing held, or all of it in the block held: its own output.
-    if (first < block) CloseWrittenLeft(first, open_.Size(), Out());
+    if (first < block) CloseWrittenLeft(first, open_.Size(), Out(), held_.size() > 1);
     return;
   }
-  // The block held stays in what it was opened in.
-  if (index >= held_[outermost].leaving) return;
-  CHtmlOutput& outer = outermost == 0 ? out_ : *held_[outermost - 1].text;
-  // Each block held inside that one moves out of what it was opened in,
-  // in its round: those end in the block around it, then what it holds
-  // follows there, the innermost first.
+  // Each block held inside the outermost moves out of what it was opened
+  // in, in its round: those end in the block around it, then what it
+  // holds follows there, the innermost first.
   const uint32_t lastBlock = held_.back().block;
+  // Where blocks were held in one held, what comes out comes out only
+  // whole: what stays open around it is written again from its start
+  // tags or not at all.
+  const bool whole = outermost > 0 || held_.size() > outermost + 1;
   while (held_.size() > outermost + 1) {
     Held& around = held_[held_.size() - 2];
     const uint32_t leaving = FirstWrittenLeaving(around.block + 1, held_.back().block);
-    if (leaving < held_.back().block) CloseWrittenLeft(leaving, held_.back().block, *around.text);
+    if (leaving < held_.back().block) CloseWrittenLeft(leaving, held_.back().block, *around.text, whole);
     around.text->Take(held_.back().text.get());
     spare_.push_back(std::move(held_.back().text));
     held_.pop_back();
   }
+  if (index >= held_.back().leaving) {
+    // The outermost stays in what it was opened in, the formatting
+    // element inside that too: what the blocks held in it moved out of
+    // stands in it.
+    if (lastBlock == held_.back().block) return;
+    const uint32_t next = FirstWrittenLeaving(lastBlock + 1, block);
+    if (next < block) CloseWrittenLeft(next, open_.Size(), *held_.back().text, whole);
+    return;
+  }
+  CHtmlOutput& outer = outermost == 0 ? out_ : *held_[outermost - 1].text;
   // The outermost moves out of what it was opened in: those end first,
   // then what it holds follows, and the next round moves the next block
   // out of what leaves inside it.
@@ -164,8 +175,8 @@ void CFilter::EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& e
   // it do, the formatting is written again inside it, around what it
   // holds, and ended there: a reader moves the blocks opened inside it
   // out of it as a browser does, one round each.
-  const bool ends = first < heldBlock && CloseWrittenLeft(first, heldBlock, outer) == 0 && !writtenBefore &&
-                    (open_.At(index).flags & OpenElement::kWrittenOut);
+  const bool ends = first < heldBlock && CloseWrittenLeft(first, heldBlock, outer, whole) == 0 &&
+                    !writtenBefore && (open_.At(index).flags & OpenElement::kWrittenOut);
   const bool open = text->OwnOpen();
   Tag reread;
   const std::wstring* inside = ends && open ? RereadTag(ended, &reread) : nullptr;
@@ -183,7 +194,7 @@ void CFilter::EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& e
   }
   spare_.push_back(std::move(text));
   const uint32_t next = FirstWrittenLeaving(lastBlock + 1, block);
-  if (next < block) CloseWrittenLeft(next, open_.Size(), outer);
+  if (next < block) CloseWrittenLeft(next, open_.Size(), outer, whole);
 }
 
 // The outermost written element from `from` up to `block` that leaves
@@ -202,15 +213,7 @@ uint32_t CFilter::FirstWrittenLeaving(uint32_t from, uint32_t block, bool* writt
 // Ends the written elements from `first` up to `top`, the first of them
 // leaving, and writes again those that stay open, in `out`, where they
 // stand; how many, or kNoEntry where none ends.
-size_t CFilter::CloseWrittenLeft(uint32_t first, uint32_t top, CHtmlOutput& out) {
-  // A block that stays open keeps what follows on its own line already;
-  // written again, it would break one.
-  size_t depth = 0;
-  for (uint32_t at = top; at-- > first; at = RunBottom(at)) {
-    if (!(open_.At(at).flags & OpenElement::kWrittenOut)) continue;
-    if (!LeavesStack(at) && (InfoOf(out.OpenOut(depth)).traits & kSpecial)) return kNoEntry;
-    ++depth;
-  }
+size_t CFilter::CloseWrittenLeft(uint32_t first, uint32_t top, CHtmlOutput& out, bool whole) {
   // The entries since the last bound of those that may stay open, the
   // innermost first: few, as the list keeps few of a name.
   std::vector<std::pair<uint32_t, size_t>> listed;  // where open, the entry
@@ -219,6 +222,22 @@ size_t CFilter::CloseWrittenLeft(uint32_t first, uint32_t top, CHtmlOutput& out)
     if (open != kNone && open > first && open < top) listed.emplace_back(open, at - 1);
   }
   std::sort(listed.begin(), listed.end(), std::greater<>());
+  // A block that stays open keeps what follows on its own line already;
+  // written again, it would break one. With `whole`, so does an element
+  // that stays and could be written again only as its name (a link the
+  // next one ended would lose its address).
+  size_t depth = 0;
+  for (uint32_t at = top; at-- > first; at = RunBottom(at)) {
+    if (!(open_.At(at).flags & OpenElement::kWrittenOut)) continue;
+    if (!LeavesStack(at)) {
+      if (InfoOf(out.OpenOut(depth)).traits & kSpecial) return kNoEntry;
+      if (whole && std::none_of(listed.begin(), listed.end(), [&](const std::pair<uint32_t, size_t>& entry) {
+            return entry.first == at && formatting_[entry.second].name == open_.At(at).name;
+          }))
+        return kNoEntry;
+    }
+    ++depth;
+  }
   struct Reopened {
     Element element;
     size_t entry;  // its entry in the list, or kNone

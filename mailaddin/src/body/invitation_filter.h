@@ -175,7 +175,7 @@ class CFilter {
   void WriteHiddenFormatting(uint32_t from, uint32_t to, CHtmlOutput* out);
   void EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& ended);
   uint32_t FirstWrittenLeaving(uint32_t from, uint32_t block, bool* writtenBefore = nullptr) const;
-  size_t CloseWrittenLeft(uint32_t first, uint32_t top, CHtmlOutput& out);
+  size_t CloseWrittenLeft(uint32_t first, uint32_t top, CHtmlOutput& out, bool whole = false);
 
   // --- A formatting element's end, and the runs of elements it takes out
   // (filter_formatting_end.cpp)
