@@ -129,7 +129,8 @@ void CFilter::EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& e
   while (outermost < held_.size() && index >= held_[outermost].block) ++outermost;
   const uint32_t first = FirstWrittenLeaving(index + 1, block);
   if (outermost == held_.size()) {
-    // Nothing held, or all of it in the block held: its own output.
+    // Nothing held, or all of it in the block held: its own output (only
+    // whole where blocks are held in one held, as below).
     if (first < block) CloseWrittenLeft(first, open_.Size(), Out(), held_.size() > 1);
     return;
   }
