@@ -203,8 +203,8 @@ void CFilter::ClearFormattingToBound() {
 // Whether the formatting elements to re-make would all be written
 // again within what was read and the allowance: where they would not,
 // text re-makes them when the next tag looks, unwritten, and a tag that
-// closes them at once
-// spares the work (formatting left open before many short paragraphs).
+// closes them at once spares the work (formatting left open before many
+// short paragraphs).
 // What they would cost is kept while the list stays as it is:
 // paragraph after paragraph closes the same ones.
 bool CFilter::CanWriteReMade() const {
