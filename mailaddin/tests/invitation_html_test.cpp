@@ -1149,6 +1149,19 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
        L"href=\"tel:+15550199\"></u>Passcode",
        L"<b><div><li><u><div><a href=\"tel:+15550100\"><h3>Dial in<a href=\"tel:+15550199\"></a><a "
        L"href=\"tel:+15550199\">Passcode</a></h3></a></div></u></li></div></b>"},
+      // A link or font ended with a heading opened in it stays open
+      // around the heading; where the legend it stands in ends first, it
+      // is written again after the legend as it was written before.
+      {"a link ended by another around a heading, after its legend",
+       L"<b><fieldset><li><u><legend><a href=\"https://meet.example.com/j/1\">Join<h3>Dial in<a "
+       L"href=\"tel:+15550100\">+1 555 0100</u>",
+       L"<b><div><li><u><div><a href=\"https://meet.example.com/j/1\">Join</a></div><a "
+       L"href=\"https://meet.example.com/j/1\"><h3>Dial in<a href=\"tel:+15550100\">+1 555 "
+       L"0100</a></h3></a></u></li></div></b>"},
+      {"a font ended around a heading, after its legend",
+       L"<b><fieldset><li><u><legend><font face=Arial>Join<h3>Dial in</font></u>",
+       L"<b><div><li><u><div><font face=\"Arial\">Join</font></div><font face=\"Arial\"><h3>Dial "
+       L"in</h3></font></u></li></div></b>"},
       // A block in a medium inside the block held comes out into it.
       {"a medium's block in a button held in a group", L"<b><optgroup><button><i><video><li>Join</i> Team",
        L"<b><div><i><li>Join Team</li></i></div></b>"},

@@ -93,6 +93,20 @@ void CFilter::TakeOut(uint32_t index) {
   }
 }
 
+// The formatting element at `index`, ended, is taken out but stays in
+// the text around what was opened inside it: where what it stands in
+// ends first, it is written again as a browser re-makes it, from its
+// start tag (a link keeps its address, a font its face).
+void CFilter::KeepTakenOutTag(uint32_t index, const Formatting& ended) {
+  if (index < open_.Size() && (open_.At(index).flags & OpenElement::kWrittenOut)) takenOut_[index] = ended;
+}
+
+// The entry of the formatting element taken out at `index`, or null.
+const CFilter::Formatting* CFilter::TakenOutEntry(uint32_t index) const {
+  const auto kept = takenOut_.find(index);
+  return kept == takenOut_.end() || kept->second.name != open_.At(index).name ? nullptr : &kept->second;
+}
+
 // Writes the formatting listed and open between `from` and `to`, which a
 // medium hid: a browser moves the block at `to` out with that formatting
 // re-made around it. The list holds few entries since the last bound.
@@ -120,7 +134,7 @@ void CFilter::WriteHiddenFormatting(uint32_t from, uint32_t to, CHtmlOutput* out
 // stands after it, on a line of its own. Ends the written ones there,
 // and writes again those above them that stay open: from their start
 // tags where those can be read again (the rest of a link is still a
-// link), else as their names alone.
+// link, a font keeps its face), else as their names alone.
 void CFilter::EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& ended) {
   // Blocks held in media: they come out where their media are taken out.
   if (std::any_of(held_.begin(), held_.end(), [](const Held& held) { return !held.inPlace; })) return;
@@ -241,7 +255,7 @@ size_t CFilter::CloseWrittenLeft(uint32_t first, uint32_t top, CHtmlOutput& out,
   }
   struct Reopened {
     Element element;
-    size_t entry;  // its entry in the list, or kNone
+    const Formatting* entry;  // its entry, or null
   };
   std::vector<Reopened> reopened;  // outermost last
   size_t next = 0;                 // the first of `listed` not above `at`
@@ -256,11 +270,11 @@ size_t CFilter::CloseWrittenLeft(uint32_t first, uint32_t top, CHtmlOutput& out,
     while (next < listed.size() && listed[next].first > at) ++next;
     const bool hasEntry = next < listed.size() && listed[next].first == at &&
                           formatting_[listed[next].second].name == open_.At(at).name;
-    reopened.push_back({element, hasEntry ? listed[next].second : size_t{kNone}});
+    reopened.push_back({element, hasEntry ? &formatting_[listed[next].second] : TakenOutEntry(at)});
   }
   for (auto it = reopened.rbegin(); it != reopened.rend(); ++it) {
     Tag tag;
-    if (it->entry != kNone && RereadTag(it->entry, &tag)) {
+    if (it->entry != nullptr && RereadTag(*it->entry, &tag)) {
       AppendStartTag(&out, tag, it->element);
     } else {
       out.Append(L'<');

@@ -49,6 +49,7 @@ void CFilter::PopOne() {
   }
   if (IsHtml(element, kTemplate)) templates_.pop_back();
   if (!runBottoms_.empty()) RunTopPopped(open_.Size() - 1);
+  if (!takenOut_.empty()) takenOut_.erase(open_.Size() - 1);
   open_.Pop();
 }
 

@@ -172,6 +172,8 @@ class CFilter {
   bool StartsHeldBlock(uint32_t name) const;
   uint32_t HeldInPlaceIn(uint32_t name) const;
   void TakeOut(uint32_t index);
+  void KeepTakenOutTag(uint32_t index, const Formatting& ended);
+  const Formatting* TakenOutEntry(uint32_t index) const;
   void WriteHiddenFormatting(uint32_t from, uint32_t to, CHtmlOutput* out);
   void EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& ended);
   uint32_t FirstWrittenLeaving(uint32_t from, uint32_t block, bool* writtenBefore = nullptr) const;
@@ -300,6 +302,9 @@ class CFilter {
     Formatting link;  // the link's entry
   };
   std::vector<Relink> relinks_;  // links owed again, the innermost last
+  // By where they stand: the entries of written formatting elements taken
+  // out of the list and the stack but kept for what was opened inside them.
+  std::unordered_map<uint32_t, Formatting> takenOut_;
 };
 
 }  // namespace invitation_html
