@@ -1224,6 +1224,12 @@ ROWS = [
     '<a href="tel:+1555&#x0A;javascript:x">Dial</a>',
     # Invisible operators show nothing.
     "\u2061\u2062\u2063\u2064\u180e",
+    # A link ended by another, and a font ended, around a heading that the
+    # end of what holds their legend moves out: written again after it
+    # with their address and face.
+    '<b><fieldset><li><u><legend><a href="https://meet.example.com/j/1">Join<h3>Dial in'
+    '<a href="tel:+15550100">+1 555 0100</u>',
+    "<b><fieldset><li><u><legend><font face=Arial>Join<h3>Dial in</font></u>",
 ] + ["<%s%s>Team sync</%s><%s%s>Passcode 1234</%s>" % (name, " open" if name in ("details", "dialog") else "", name,
                                                        name, " open" if name in ("details", "dialog") else "",
                                                        name)

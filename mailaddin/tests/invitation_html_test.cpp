@@ -603,8 +603,20 @@ TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
        L"<p><u>Dial</u></p><pre><u>Room</u></pre>"},
       {"an image, then a table", L"<p><b>Dial</p><img src=x><table>Room",
        L"<p><b>Dial</b></p><b><table>Room</table></b>"},
+      // A list item opens first, as a block does: the formatting's end
+      // after it closes what it holds, and not the item.
       {"an image, then a list item", L"<p><i>Dial</p><img src=x><li>Room",
-       L"<p><i>Dial</i></p><i><li>Room</li></i>"},
+       L"<p><i>Dial</i></p><li><i>Room</i></li>"},
+      {"an image, then a list item the bold ends in", L"<p><b>Join</p><img src=x><li>Dial</b> Passcode",
+       L"<p><b>Join</b></p><li><b>Dial</b> Passcode</li>"},
+      {"a definition after a font's end moved a block, then the bold's end",
+       L"<p><font><b></p><img src=x><div><br></font><dt></b>P",
+       L"<p><font><b></b></font></p><div><font><b><br></b></font><div>P</div></div>"},
+      // Asked for in a paragraph that a list item's start closes: the table
+      // after it is not in it.
+      {"an image in a paragraph a definition closes, then a table",
+       L"<p><b>Join<p><img src=x><dt><table><td>Dial</table>Passcode",
+       L"<p><b>Join</b></p><p></p><div><table><td>Dial</td></table><b>Passcode</b></div>"},
       // Re-made by a browser before the paragraph, where the filter re-made
       // it inside: it is re-made again after the paragraph's end.
       {"an image, a paragraph in a block, then a table",
@@ -670,6 +682,24 @@ TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
       {"an image, a heading holding a paragraph, then a table",
        L"<p><b>Dial</p><img src=x><h2><p><o:p></o:p></p><table><td>Join</table>",
        L"<p><b>Dial</b></p><h2><p><b></b></p><b><table><td>Join</td></table></b></h2>"},
+      // A short invitation re-makes its font or link at each of its first
+      // blocks, before its text has paid for reading the tag again: the
+      // words after them keep it all the same.
+      {"a link left open before a division holding a line break",
+       L"<p><a href=\"https://meet.example.com/j/1\"><div><br></div>Join",
+       L"<p><a href=\"https://meet.example.com/j/1\"></a></p><div><a "
+       L"href=\"https://meet.example.com/j/1\"><br></a></div><a "
+       L"href=\"https://meet.example.com/j/1\">Join</a>"},
+      {"a link left open before a paragraph",
+       L"<p><a href=\"https://meet.example.com/j/1\"><p>Link\n</p>Sync",
+       L"<p><a href=\"https://meet.example.com/j/1\"></a></p><p><a "
+       L"href=\"https://meet.example.com/j/1\">Link\n</a></p><a "
+       L"href=\"https://meet.example.com/j/1\">Sync</a>"},
+      {"a font re-made before a paragraph and a form",
+       L"<font face=Arial><div><font face=\"Segoe UI\" color=\"#252424\"></div><input><p>J<form><br></form>P",
+       L"<font face=\"Arial\"><div><font face=\"Segoe UI\" color=\"#252424\"></font></div><p><font "
+       L"face=\"Segoe UI\" color=\"#252424\">J</font></p><div><font face=\"Segoe UI\" "
+       L"color=\"#252424\"><br></font></div><font face=\"Segoe UI\" color=\"#252424\">P</font></font>"},
       // White space in a cell re-makes it as in the body: the next text or
       // tag writes it.
       {"white space in a cell, then a paragraph's end", L"<table><td><p><u>Dial</p>\n </p> Join</table>",
@@ -758,6 +788,8 @@ TEST(InvitationHtml, AFormEndsInsideTheFormattingReMadeBeforeIt) {
 // with its attributes or without: a browser keeps three alike of a name,
 // and re-makes them with the fourth in each item.
 TEST(InvitationHtml, FormattingReMadeItemAfterItemIsWrittenAsItsStartTag) {
+  const std::wstring title = std::wstring(5000, L't');
+  const std::wstring bold = L"<b title=" + title + L">", written = L"<b title=\"" + title + L"\">";
   const struct {
     const char* name;
     std::wstring html;
@@ -766,12 +798,16 @@ TEST(InvitationHtml, FormattingReMadeItemAfterItemIsWrittenAsItsStartTag) {
       {"bold in definitions", L"<dd><b><dd><b><dd><b><dd><b><dd><b>x",
        L"<div><b></b></div><div><b><b></b></b></div><div><b><b><b></b></b></b></div><div><b><b><b><b></b></b>"
        L"</b></b></div><div><b><b><b><b>x</b></b></b></b></div>"},
-      // Each title read again costs its length: the fourth item re-makes
-      // what what was read allows.
       {"bold with a title in definitions", L"<dd><b title=t><dd><b title=t><dd><b title=t><dd><b title=t>x",
        L"<div><b title=\"t\"></b></div><div><b title=\"t\"><b title=\"t\"></b></b></div><div><b "
        L"title=\"t\"><b title=\"t\"><b title=\"t\"></b></b></b></div><div><b title=\"t\"><b "
-       L"title=\"t\">x</b></b></div>"},
+       L"title=\"t\"><b title=\"t\"><b title=\"t\">x</b></b></b></b></div>"},
+      // Each title read again costs its length: past what was read and the
+      // allowance of a short text, the fourth item re-makes what that allows.
+      {"bold with a long title in definitions",
+       L"<dd>" + bold + L"<dd>" + bold + L"<dd>" + bold + L"<dd>" + bold + L"x",
+       L"<div>" + written + L"</b></div><div>" + written + written + L"</b></b></div><div>" + written +
+           written + written + L"</b></b></b></div><div>" + written + written + L"x</b></b></div>"},
       {"a colour in list items", L"<li><font color=red><li><font color=red><li><font color=red>x",
        L"<li><font color=\"red\"></font></li><li><font color=\"red\"><font "
        L"color=\"red\"></font></font></li><li>"
@@ -1072,9 +1108,60 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
        L"<div></div>JoinDial"},
       {"a heading moved out of a legend, a button out of a group in it",
        L"<a><legend><h2><optgroup>Room<button><a> Sync",
-       L"<a><div></div></a><h2><a><div>Room</a></div><a> Sync</a></h2>"},
+       L"<a><div></div></a><h2><a><div>Room</div></a><a> Sync</a></h2>"},
       {"a button's text moved out of an option", L"<b><option>w2<button> after2</b>",
        L"<b><div>w2</div> after2</b>"},
+      // A block opened in an option, group or legend inside a block held
+      // in another: the adoption's next round moves it out of its own, and
+      // what it holds stands after that one, on the line of the block
+      // around it.
+      {"a button out of an option in a block held in an option",
+       L"<a><div><option><div><option><button>w<a>e",
+       L"<a><div><div></div><div><div></div>w<a>e</a></div></div></a>"},
+      {"a join button out of an option in a block held in an option",
+       L"<a href=\"https://meet.example.com/j/1\"><div><option><div><option><button>Join<a "
+       L"href=\"tel:+15550100\">Dial</a>",
+       L"<a href=\"https://meet.example.com/j/1\"><div><div></div><div><div></div>Join<a "
+       L"href=\"tel:+15550100\">Dial</a></div></div></a>"},
+      {"a button out of a group in a list item held in a legend",
+       L"<font><fieldset><legend><li><u><optgroup>w<button>w</u>",
+       L"<font><div><div><li><u><div>w</div>w</u></li></div></div></font>"},
+      {"a join button out of a group in a list item held in a legend",
+       L"<font face=Arial><fieldset><legend><li><u><optgroup>Weekly sync<button>Join meeting</u> Passcode "
+       L"1234",
+       L"<font face=\"Arial\"><div><div><li><u><div>Weekly sync</div>Join meeting</u> Passcode "
+       L"1234</li></div></div></font>"},
+      {"a button out of an option in a block held in a legend",
+       L"<b><legend><div><option><button>Join</b>Now",
+       L"<b><div></div></b><div><b><div></div>Join</b>Now</div>"},
+      // The block held stays in the legend, the second link's start
+      // inside that too; the button held in it moves out of its option.
+      {"a button out of an option in a block that stays in a legend",
+       L"<font face=Arial><legend><a href=\"https://meet.example.com/j/42\"><div><option> Sync <button><a "
+       L"href=\"https://meet.example.com/j/10\">Room",
+       L"<font face=\"Arial\"><div><a href=\"https://meet.example.com/j/42\"><div><div> Sync </div><a "
+       L"href=\"https://meet.example.com/j/10\">Room</a></div></a></div></font>"},
+      // A link a second one ended stays open around the heading held in a
+      // legend: written again only as its name, it would lose its address,
+      // so the heading comes out where it stands.
+      {"a heading held in a legend held in one, its link ended by another",
+       L"<b><legend><li><u><legend><a href=\"tel:+15550100\"><h3>Dial in<a "
+       L"href=\"tel:+15550199\"></u>Passcode",
+       L"<b><div><li><u><div><a href=\"tel:+15550100\"><h3>Dial in<a href=\"tel:+15550199\"></a><a "
+       L"href=\"tel:+15550199\">Passcode</a></h3></a></div></u></li></div></b>"},
+      // A link or font ended with a heading opened in it stays open
+      // around the heading; where the legend it stands in ends first, it
+      // is written again after the legend as it was written before.
+      {"a link ended by another around a heading, after its legend",
+       L"<b><fieldset><li><u><legend><a href=\"https://meet.example.com/j/1\">Join<h3>Dial in<a "
+       L"href=\"tel:+15550100\">+1 555 0100</u>",
+       L"<b><div><li><u><div><a href=\"https://meet.example.com/j/1\">Join</a></div><a "
+       L"href=\"https://meet.example.com/j/1\"><h3>Dial in<a href=\"tel:+15550100\">+1 555 "
+       L"0100</a></h3></a></u></li></div></b>"},
+      {"a font ended around a heading, after its legend",
+       L"<b><fieldset><li><u><legend><font face=Arial>Join<h3>Dial in</font></u>",
+       L"<b><div><li><u><div><font face=\"Arial\">Join</font></div><font face=\"Arial\"><h3>Dial "
+       L"in</h3></font></u></li></div></b>"},
       // A block in a medium inside the block held comes out into it.
       {"a medium's block in a button held in a group", L"<b><optgroup><button><i><video><li>Join</i> Team",
        L"<b><div><i><li>Join Team</li></i></div></b>"},
@@ -1343,6 +1430,10 @@ TEST(InvitationHtml, HostileShapesTakeStepsByTheirLength) {
       {"links ended after blocks in legends", repeat(L"<a href=tel:1><legend>Join<div>Room</a>x", kSize)},
       {"links ended after nested blocks in legends",
        repeat(L"<a href=tel:1><legend>Join<div><p><button><div>Room</a>x", kSize)},
+      {"links ended after buttons held in blocks held in options",
+       repeat(L"<a href=tel:1><div><option><div><option><button>Join<a href=tel:2>x", kSize)},
+      {"a bold element's end after blocks held in blocks held in legends",
+       L"<b>" + repeat(L"<legend><div>Join", kSize) + L"</b>x"},
       {"links written again after tables in office paragraphs",
        repeat(L"<a href=tel:1><o:p><table><a href=tel:2></a><table>x", kSize)},
       {"... with long links",

@@ -133,6 +133,7 @@ CFilter::Step CFilter::StartInBody(const Tag& tag, uint32_t name) {
       } else if (at != kNone) {
         OweLinkAgain(at, ended);
         TakeOut(at);
+        KeepTakenOutTag(at, ended);
       }
     }
   } else if (name == kNobr) {

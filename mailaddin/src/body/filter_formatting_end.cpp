@@ -40,6 +40,7 @@ void CFilter::EndFormatting(uint32_t index, const Formatting& ended) {
   }
   if (runTop != kNone) AddRun(index + 1, runTop);
   TakeOut(index);
+  KeepTakenOutTag(index, ended);
 }
 
 // --- Runs of elements taken out of the stack that owe no end tag: they

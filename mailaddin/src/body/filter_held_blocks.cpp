@@ -7,7 +7,8 @@
 // out around it, let go if the block ends in it.
 //
 // A block opened in a written option, group or legend, inside formatting,
-// is held in place: a browser moves it out of that element too.
+// is held in place: a browser moves it out of that element too, and a
+// block opened in another such element inside it, in the next round.
 
 #include "invitation_filter.h"
 
@@ -40,10 +41,13 @@ bool CFilter::StartsHeldBlock(uint32_t name) const {
 // below that, whose end would move the block out of it (a browser moves
 // what the block holds by then with it): above the innermost block, or
 // below blocks that its adoption's rounds move out of it first, fewer
-// than it goes through; else kNone. Only where nothing else is held or
-// hidden.
+// than it goes through; else kNone. Only where nothing is hidden, and
+// inside no block held but in place: one held in a block held moves out
+// in its own round.
 uint32_t CFilter::HeldInPlaceIn(uint32_t name) const {
-  if (!held_.empty() || hiding_ != 0 || !(InfoOf(name).traits & kSpecial)) return kNone;
+  if (hiding_ != 0 || !(InfoOf(name).traits & kSpecial) || held_.size() >= kHeldLevels ||
+      (!held_.empty() && !held_.back().inPlace))
+    return kNone;
   const uint32_t leaving =
       Later(Later(open_.Innermost(kLegend), open_.Innermost(kOption)), open_.Innermost(kOptgroup));
   if (leaving == kNone || !(open_.At(leaving).flags & OpenElement::kWrittenOut)) return kNone;
@@ -77,15 +81,30 @@ void CFilter::TakeOut(uint32_t index) {
   if (index == hider_) hider_ = kNone;
   // A block that no medium hides any more comes out, with what it held
   // so far, into what holds it: the output, or a block held in place.
-  const size_t first = !held_.empty() && held_.front().inPlace ? 1 : 0;
+  size_t first = 0;
+  while (first < held_.size() && held_[first].inPlace) ++first;
   while (held_.size() > first && held_[first].hiders == 0) {
-    CHtmlOutput& outer = first == 0 ? out_ : *held_.front().text;
+    CHtmlOutput& outer = first == 0 ? out_ : *held_[first - 1].text;
     WriteHiddenFormatting(index, held_[first].block, &outer);
     outer.Take(held_[first].text.get());
     spare_.push_back(std::move(held_[first].text));
     held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(first));
     if (held_.size() > first) held_[first].text->SetOuter(&outer);
   }
+}
+
+// The formatting element at `index`, ended, is taken out but stays in
+// the text around what was opened inside it: where what it stands in
+// ends first, it is written again as a browser re-makes it, from its
+// start tag (a link keeps its address, a font its face).
+void CFilter::KeepTakenOutTag(uint32_t index, const Formatting& ended) {
+  if (index < open_.Size() && (open_.At(index).flags & OpenElement::kWrittenOut)) takenOut_[index] = ended;
+}
+
+// The entry of the formatting element taken out at `index`, or null.
+const CFilter::Formatting* CFilter::TakenOutEntry(uint32_t index) const {
+  const auto kept = takenOut_.find(index);
+  return kept == takenOut_.end() || kept->second.name != open_.At(index).name ? nullptr : &kept->second;
 }
 
 // Writes the formatting listed and open between `from` and `to`, which a
@@ -115,24 +134,53 @@ void CFilter::WriteHiddenFormatting(uint32_t from, uint32_t to, CHtmlOutput* out
 // stands after it, on a line of its own. Ends the written ones there,
 // and writes again those above them that stay open: from their start
 // tags where those can be read again (the rest of a link is still a
-// link), else as their names alone.
+// link, a font keeps its face), else as their names alone.
 void CFilter::EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& ended) {
   // Blocks held in media: they come out where their media are taken out.
-  if (!held_.empty() && (!held_.front().inPlace || held_.size() > 1)) return;
+  if (std::any_of(held_.begin(), held_.end(), [](const Held& held) { return !held.inPlace; })) return;
+  // The blocks held that the formatting element stands inside stay held.
+  size_t outermost = 0;
+  while (outermost < held_.size() && index >= held_[outermost].block) ++outermost;
   const uint32_t first = FirstWrittenLeaving(index + 1, block);
-  if (held_.empty() || index >= held_.front().block) {
-    // Nothing held, or all of it in the block held: its own output.
-    if (first < block) CloseWrittenLeft(first, open_.Size());
+  if (outermost == held_.size()) {
+    // Nothing held, or all of it in the block held: its own output (only
+    // whole where blocks are held in one held, as below).
+    if (first < block) CloseWrittenLeft(first, open_.Size(), Out(), held_.size() > 1);
     return;
   }
-  if (index >= held_.front().leaving) return;  // the block held stays in what it was opened in
-  // The block held moves out of what it was opened in: those end first,
+  // Each block held inside the outermost moves out of what it was opened
+  // in, in its round: those end in the block around it, then what it
+  // holds follows there, the innermost first.
+  const uint32_t lastBlock = held_.back().block;
+  // Where blocks were held in one held, what comes out comes out only
+  // whole: what stays open around it is written again from its start
+  // tags or not at all.
+  const bool whole = outermost > 0 || held_.size() > outermost + 1;
+  while (held_.size() > outermost + 1) {
+    Held& around = held_[held_.size() - 2];
+    const uint32_t leaving = FirstWrittenLeaving(around.block + 1, held_.back().block);
+    if (leaving < held_.back().block) CloseWrittenLeft(leaving, held_.back().block, *around.text, whole);
+    around.text->Take(held_.back().text.get());
+    spare_.push_back(std::move(held_.back().text));
+    held_.pop_back();
+  }
+  if (index >= held_.back().leaving) {
+    // The outermost stays in what it was opened in, the formatting
+    // element inside that too: what the blocks held in it moved out of
+    // stands in it.
+    if (lastBlock == held_.back().block) return;
+    const uint32_t next = FirstWrittenLeaving(lastBlock + 1, block);
+    if (next < block) CloseWrittenLeft(next, open_.Size(), *held_.back().text, whole);
+    return;
+  }
+  CHtmlOutput& outer = outermost == 0 ? out_ : *held_[outermost - 1].text;
+  // The outermost moves out of what it was opened in: those end first,
   // then what it holds follows, and the next round moves the next block
   // out of what leaves inside it.
-  std::unique_ptr<CHtmlOutput> text = std::move(held_.front().text);
-  const uint32_t heldBlock = held_.front().block;
-  const size_t head = held_.front().head;
-  held_.pop_front();
+  std::unique_ptr<CHtmlOutput> text = std::move(held_.back().text);
+  const uint32_t heldBlock = held_.back().block;
+  const size_t head = held_.back().head;
+  held_.pop_back();
   bool writtenBefore = false;
   FirstWrittenLeaving(index + 1, block, &writtenBefore);
   // Where nothing written stands between the formatting element and
@@ -142,26 +190,26 @@ void CFilter::EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& e
   // it do, the formatting is written again inside it, around what it
   // holds, and ended there: a reader moves the blocks opened inside it
   // out of it as a browser does, one round each.
-  const bool ends = first < heldBlock && CloseWrittenLeft(first, heldBlock) == 0 && !writtenBefore &&
-                    (open_.At(index).flags & OpenElement::kWrittenOut);
+  const bool ends = first < heldBlock && CloseWrittenLeft(first, heldBlock, outer, whole) == 0 &&
+                    !writtenBefore && (open_.At(index).flags & OpenElement::kWrittenOut);
   const bool open = text->OwnOpen();
   Tag reread;
   const std::wstring* inside = ends && open ? RereadTag(ended, &reread) : nullptr;
   if (inside != nullptr) {
-    const Element as = out_.Innermost();
-    out_.CloseInnermost();
-    out_.TakeAround(text.get(), head, *inside, as);
+    const Element as = outer.Innermost();
+    outer.CloseInnermost();
+    outer.TakeAround(text.get(), head, *inside, as);
     open_.WrittenClosed(index);
   } else {
-    out_.Take(text.get());
+    outer.Take(text.get());
     if (ends && !open) {
-      out_.CloseInnermost();
+      outer.CloseInnermost();
       open_.WrittenClosed(index);
     }
   }
   spare_.push_back(std::move(text));
-  const uint32_t next = FirstWrittenLeaving(heldBlock + 1, block);
-  if (next < block) CloseWrittenLeft(next, open_.Size());
+  const uint32_t next = FirstWrittenLeaving(lastBlock + 1, block);
+  if (next < block) CloseWrittenLeft(next, open_.Size(), outer, whole);
 }
 
 // The outermost written element from `from` up to `block` that leaves
@@ -178,18 +226,9 @@ uint32_t CFilter::FirstWrittenLeaving(uint32_t from, uint32_t block, bool* writt
 }
 
 // Ends the written elements from `first` up to `top`, the first of them
-// leaving, and writes again those that stay open; how many, or
-// kNoEntry where none ends.
-size_t CFilter::CloseWrittenLeft(uint32_t first, uint32_t top) {
-  CHtmlOutput& out = Out();
-  // A block that stays open keeps what follows on its own line already;
-  // written again, it would break one.
-  size_t depth = 0;
-  for (uint32_t at = top; at-- > first; at = RunBottom(at)) {
-    if (!(open_.At(at).flags & OpenElement::kWrittenOut)) continue;
-    if (!LeavesStack(at) && (InfoOf(out.OpenOut(depth)).traits & kSpecial)) return kNoEntry;
-    ++depth;
-  }
+// leaving, and writes again those that stay open, in `out`, where they
+// stand; how many, or kNoEntry where none ends.
+size_t CFilter::CloseWrittenLeft(uint32_t first, uint32_t top, CHtmlOutput& out, bool whole) {
   // The entries since the last bound of those that may stay open, the
   // innermost first: few, as the list keeps few of a name.
   std::vector<std::pair<uint32_t, size_t>> listed;  // where open, the entry
@@ -198,9 +237,25 @@ size_t CFilter::CloseWrittenLeft(uint32_t first, uint32_t top) {
     if (open != kNone && open > first && open < top) listed.emplace_back(open, at - 1);
   }
   std::sort(listed.begin(), listed.end(), std::greater<>());
+  // A block that stays open keeps what follows on its own line already;
+  // written again, it would break one. With `whole`, so does an element
+  // that stays and could be written again only as its name (a link the
+  // next one ended would lose its address).
+  size_t depth = 0;
+  for (uint32_t at = top; at-- > first; at = RunBottom(at)) {
+    if (!(open_.At(at).flags & OpenElement::kWrittenOut)) continue;
+    if (!LeavesStack(at)) {
+      if (InfoOf(out.OpenOut(depth)).traits & kSpecial) return kNoEntry;
+      if (whole && std::none_of(listed.begin(), listed.end(), [&](const std::pair<uint32_t, size_t>& entry) {
+            return entry.first == at && formatting_[entry.second].name == open_.At(at).name;
+          }))
+        return kNoEntry;
+    }
+    ++depth;
+  }
   struct Reopened {
     Element element;
-    size_t entry;  // its entry in the list, or kNone
+    const Formatting* entry;  // its entry, or null
   };
   std::vector<Reopened> reopened;  // outermost last
   size_t next = 0;                 // the first of `listed` not above `at`
@@ -215,12 +270,12 @@ size_t CFilter::CloseWrittenLeft(uint32_t first, uint32_t top) {
     while (next < listed.size() && listed[next].first > at) ++next;
     const bool hasEntry = next < listed.size() && listed[next].first == at &&
                           formatting_[listed[next].second].name == open_.At(at).name;
-    reopened.push_back({element, hasEntry ? listed[next].second : size_t{kNone}});
+    reopened.push_back({element, hasEntry ? &formatting_[listed[next].second] : TakenOutEntry(at)});
   }
   for (auto it = reopened.rbegin(); it != reopened.rend(); ++it) {
     Tag tag;
-    if (it->entry != kNone && RereadTag(it->entry, &tag)) {
-      WriteStartTag(tag, it->element);
+    if (it->entry != nullptr && RereadTag(*it->entry, &tag)) {
+      AppendStartTag(&out, tag, it->element);
     } else {
       out.Append(L'<');
       out.Append(NameOf(it->element));

@@ -201,9 +201,10 @@ void CFilter::ClearFormattingToBound() {
 }
 
 // Whether the formatting elements to re-make would all be written
-// again within what was read: where they would not, text re-makes them
-// when the next tag looks, unwritten, and a tag that closes them at once
-// spares the work (formatting left open before many short paragraphs).
+// again within what was read and the allowance: where they would not,
+// text re-makes them when the next tag looks, unwritten, and a tag that
+// closes them at once spares the work (formatting left open before many
+// short paragraphs).
 // What they would cost is kept while the list stays as it is:
 // paragraph after paragraph closes the same ones.
 bool CFilter::CanWriteReMade() const {
@@ -215,7 +216,7 @@ bool CFilter::CanWriteReMade() const {
       if (entry.written) costOf_.cost += entry.RereadCost();
     }
   }
-  return reread_ + costOf_.cost <= tokens_.Position();
+  return MayReread(costOf_.cost);
 }
 
 // Re-makes the formatting elements closed since the last bound, as a
@@ -231,7 +232,7 @@ void CFilter::Reconstruct(bool write, size_t to) {
   Tag reread;  // one for every tag read again: its name keeps its room
   // A formatting element opened hides nothing and holds no block aside.
   const bool writes = write && Writes();
-  const size_t read = tokens_.Position(), end = std::min(to, formatting_.size());
+  const size_t end = std::min(to, formatting_.size());
   // Re-made where a browser re-made it: nothing is owed any more, and
   // what was asked is done (an end tag after it may close it again: the
   // next tag is not to re-make it).
@@ -242,7 +243,7 @@ void CFilter::Reconstruct(bool write, size_t to) {
     // Pushed as it stands, written or not, since a formatting element
     // hides nothing, bounds nothing and holds no block aside.
     uint8_t flags = OpenElement::kListed;
-    if (writes && entry.written && reread_ + entry.RereadCost() <= read) {
+    if (writes && entry.written && MayReread(entry.RereadCost())) {
       if (const std::wstring* written = RereadTag(at, &reread)) {
         CHtmlOutput& out = Out();
         out.Append(*written);
@@ -327,7 +328,7 @@ void CFilter::EntryLeft(size_t at) {
 
 const std::wstring* CFilter::RereadTag(const Formatting& entry, Tag* tag) {
   const size_t cost = entry.RereadCost();
-  if (!entry.written || reread_ + cost > tokens_.Position()) return nullptr;
+  if (!entry.written || !MayReread(cost)) return nullptr;
   reread_ += cost;
   // With no attributes it is its name alone: nothing to read again.
   if (entry.bare) return &BareStartTag(InfoOf(entry.name).writtenAs);

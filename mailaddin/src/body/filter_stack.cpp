@@ -38,7 +38,7 @@ void CFilter::PopOne() {
   if (!held_.empty() && open_.Size() - 1 == held_.back().block) {
     // The block ended in its medium: what it held stays unseen. Held in
     // place, it shows there.
-    if (held_.back().inPlace) out_.Take(held_.back().text.get());
+    if (held_.back().inPlace) AroundHeld().Take(held_.back().text.get());
     held_.back().text->Clear();
     spare_.push_back(std::move(held_.back().text));
     held_.pop_back();
@@ -49,6 +49,7 @@ void CFilter::PopOne() {
   }
   if (IsHtml(element, kTemplate)) templates_.pop_back();
   if (!runBottoms_.empty()) RunTopPopped(open_.Size() - 1);
+  if (!takenOut_.empty()) takenOut_.erase(open_.Size() - 1);
   open_.Pop();
 }
 

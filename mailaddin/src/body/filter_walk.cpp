@@ -43,8 +43,10 @@ void CFilter::Run() {
     if (!modeKnown_) ReadMode(tokens_.Position());
     if (tokens_.Markup(&tag, !open_.Empty() && open_.Top().space != Space::kHtml)) Take(tag);
   }
-  // A block held in place still open at the end shows where it stands.
-  if (!held_.empty() && held_.front().inPlace) out_.Take(held_.front().text.get());
+  // A block held in place still open at the end shows where it stands,
+  // in the one held around it; one held in a medium stays unseen.
+  while (!held_.empty() && !held_.back().inPlace) held_.pop_back();
+  for (; !held_.empty(); held_.pop_back()) AroundHeld().Take(held_.back().text.get());
 }
 
 // The document's mode, from the markup at `at` before any text: a DOCTYPE
@@ -130,7 +132,7 @@ void CFilter::Take(const Tag& tag) {
       reconstructDue_ = true;
     } else {
       // A browser re-made it where it was asked: a start tag that does
-      // not re-make it (a table, a list item) stands in it all the same.
+      // not re-make it (a table) stands in it all the same.
       Reconstruct(true, dueTo_);
     }
   }
@@ -150,7 +152,8 @@ bool CFilter::OpensBlockFirst(const Tag& tag, uint32_t name) {
   if (tag.end)
     return name == kP ? !InScope(kP, COpenElements::kButtonScopeKind)
                       : name != kBr && !(InfoOf(name).traits & kFormatting) && !open_.IsOpen(name);
-  if (IsAnyOf(name, {kCaption, kCol, kColgroup, kTbody, kTd, kTfoot, kTh, kThead, kTr})) return true;
+  if (IsAnyOf(name, {kCaption, kCol, kColgroup, kTbody, kTd, kTfoot, kTh, kThead, kTr, kLi, kDd, kDt}))
+    return true;
   return (InfoOf(name).traits & kClosesParagraph) && !HeadingInWrittenHeading(tag, name);
 }
 
@@ -178,15 +181,16 @@ uint32_t CFilter::ClosedParagraphOrItem(const Tag& tag, uint32_t name) const {
     return open_.InScope(at, kind) ? at : kNone;
   };
   if (!tag.end) {
+    const uint32_t paragraph = inScope(open_.Innermost(kP), COpenElements::kButtonScopeKind);
     if (name == kLi || name == kDd || name == kDt) {
+      // The list item of its kind, then the paragraph: the outer of them.
       const uint32_t item =
           name == kLi ? open_.Innermost(kLi) : Later(open_.Innermost(kDd), open_.Innermost(kDt));
       const uint32_t stop = open_.InnermostOf(COpenElements::kListItemStopKind);
-      return item != kNone && (stop == kNone || item >= stop) ? item : kNone;
+      if (item == kNone || (stop != kNone && item < stop)) return paragraph;
+      return paragraph != kNone && paragraph < item ? paragraph : item;
     }
-    return (traits & kClosesParagraph) && name != kForm
-               ? inScope(open_.Innermost(kP), COpenElements::kButtonScopeKind)
-               : kNone;
+    return (traits & kClosesParagraph) && name != kForm ? paragraph : kNone;
   }
   if (name == kP) return inScope(open_.Innermost(kP), COpenElements::kButtonScopeKind);
   if (name == kLi) return inScope(open_.Innermost(kLi), COpenElements::kListScopeKind);

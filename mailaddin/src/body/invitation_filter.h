@@ -166,13 +166,18 @@ class CFilter {
   // Whether what is read now is written: nothing hides it, or only the
   // media below the innermost block held aside.
   bool Writes() const { return hiding_ == 0 || (!held_.empty() && hiding_ == held_.back().hiders); }
+  // Where the innermost block held shows when it comes out: in the
+  // block held around it, or the output.
+  CHtmlOutput& AroundHeld() { return held_.size() > 1 ? *held_[held_.size() - 2].text : out_; }
   bool StartsHeldBlock(uint32_t name) const;
   uint32_t HeldInPlaceIn(uint32_t name) const;
   void TakeOut(uint32_t index);
+  void KeepTakenOutTag(uint32_t index, const Formatting& ended);
+  const Formatting* TakenOutEntry(uint32_t index) const;
   void WriteHiddenFormatting(uint32_t from, uint32_t to, CHtmlOutput* out);
   void EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& ended);
   uint32_t FirstWrittenLeaving(uint32_t from, uint32_t block, bool* writtenBefore = nullptr) const;
-  size_t CloseWrittenLeft(uint32_t first, uint32_t top);
+  size_t CloseWrittenLeft(uint32_t first, uint32_t top, CHtmlOutput& out, bool whole = false);
 
   // --- A formatting element's end, and the runs of elements it takes out
   // (filter_formatting_end.cpp)
@@ -199,6 +204,11 @@ class CFilter {
   // Start tags as written again, kept for the tags that paragraph after
   // paragraph re-makes: a few, and short ones.
   static constexpr size_t kRemadeKept = 64, kRemadeLongest = 256;
+  // What is read again to write re-made formatting stays within what was
+  // read, and this much more: a short invitation re-makes a font or a link
+  // at each of its first blocks, before its text has paid for them.
+  static constexpr size_t kRereadAllowance = 4096;
+  bool MayReread(size_t cost) const { return reread_ + cost <= tokens_.Position() + kRereadAllowance; }
   static uint32_t AttributesHash(const Tag& tag);
   bool SameAttributes(const Tag& tag, bool bare, size_t at);
   bool HoldsBlockOut(size_t at) const;
@@ -292,6 +302,9 @@ class CFilter {
     Formatting link;  // the link's entry
   };
   std::vector<Relink> relinks_;  // links owed again, the innermost last
+  // By where they stand: the entries of written formatting elements taken
+  // out of the list and the stack but kept for what was opened inside them.
+  std::unordered_map<uint32_t, Formatting> takenOut_;
 };
 
 }  // namespace invitation_html
