@@ -50,7 +50,9 @@
 //     that answer at the tick after it came, unless it is a refusal naming
 //     no meeting while another meeting's request of its kind was awaited
 //     (a read sent while an earlier one that asked the same was owed hears
-//     an answer of its kind then, and its refusal may be the earlier's);
+//     an answer of its kind then, and its refusal may be the earlier's; so
+//     may that of a request whose meeting's earlier one, in its limit, was
+//     refused so while another meeting's was awaited, neither placed since);
 //     and such a refusal that came for a wait still running, within its
 //     limit, reaches it before the wait ends;
 //   - a meeting made late goes to no create whose user stopped waiting
@@ -345,6 +347,8 @@ class Simulation {
     // Its answer may be read by the pump for another request: it named no
     // meeting while another meeting's request of its kind was awaited.
     bool unsure = false;
+    // The other meetings' requests its unsure answer may have been of.
+    std::vector<std::size_t> rivals;
     int answeredAt = 0;  // order_
     int subject = -1;    // a create's: what it made (subjects_)
     // A read sent while an earlier one of its meeting that asked the same
@@ -495,6 +499,13 @@ class Simulation {
   // (one answered with a refusal that could not be placed may be awaited
   // until its limit).
   bool AnotherMeetingsOwed(std::size_t sent) const;
+  // An earlier request of `sent`'s meeting and kind, within its limit, was
+  // answered with a refusal that may have been another meeting's, and none
+  // of those came by name since: to the pump it may still be awaited, and
+  // take `sent`'s refusal.
+  bool EarlierMayBeOwed(std::size_t sent) const;
+  // The other meetings' requests of `sent`'s kind awaited now.
+  std::vector<std::size_t> Rivals(std::size_t sent) const;
   // The invariants of the texts told about made meetings.
   void CheckTold(const std::set<std::wstring>& held);
   void Change(Appointment& appointment);
@@ -815,9 +826,13 @@ void Simulation::Hand(const Reply& reply) {
   // and any other answer of its own to a wait that still runs is heard at
   // the tick after it came.
   // A refusal that a read alike may have taken for the earlier one is
-  // unsure too.
-  if (sent.kind != 1)
-    sent.unsure = refusal && (AnotherMeetingsOwed(reply.sent) || (sent.alike && OtherOwed(reply.sent)));
+  // unsure too, and so is one that an earlier request of its meeting, whose
+  // own refusal the pump could not place, may take.
+  if (sent.kind != 1) {
+    sent.unsure = refusal && (AnotherMeetingsOwed(reply.sent) || (sent.alike && OtherOwed(reply.sent)) ||
+                              EarlierMayBeOwed(reply.sent));
+    if (sent.unsure) sent.rivals = Rivals(reply.sent);
+  }
   if (sent.asker != 0 && sent.kind != 1) {
     WaitRecord& wait = waits_[sent.asker];
     if (refusal && wait.running && g_now < sent.limitAt && !OtherOwed(reply.sent))
@@ -835,6 +850,33 @@ bool Simulation::AnotherMeetingsOwed(std::size_t index) const {
     return other.kind == sent.kind && other.process == sent.process && other.meeting != sent.meeting &&
            (((!other.answered || other.unsure) && g_now < other.limitAt) || other.answeredAt > sent.takenAt);
   });
+}
+
+std::vector<std::size_t> Simulation::Rivals(std::size_t index) const {
+  const Sent& sent = sent_[index];
+  std::vector<std::size_t> rivals;
+  for (std::size_t i = 0; i < sent_.size(); ++i) {
+    const Sent& other = sent_[i];
+    if (other.kind == sent.kind && other.process == sent.process && other.meeting != sent.meeting &&
+        (!other.answered || other.unsure) && g_now < other.limitAt)
+      rivals.push_back(i);
+  }
+  return rivals;
+}
+
+bool Simulation::EarlierMayBeOwed(std::size_t index) const {
+  const Sent& sent = sent_[index];
+  for (std::size_t i = 0; i < index; ++i) {
+    const Sent& other = sent_[i];
+    if (other.kind != sent.kind || other.process != sent.process || other.meeting != sent.meeting ||
+        !other.unsure || g_now >= other.limitAt)
+      continue;
+    const bool placed = std::any_of(other.rivals.begin(), other.rivals.end(), [&](std::size_t rival) {
+      return sent_[rival].answered && sent_[rival].answer.rfind(L"0;", 0) != 0;
+    });
+    if (!placed) return true;
+  }
+  return false;
 }
 
 bool Simulation::OtherOwed(std::size_t index) const {
