@@ -925,6 +925,50 @@ TEST_F(LedgerTest, ATextReadLetGoDoesNotHoldBackTheMeetingsNextRead) {
     own.pump.RemoveRequest(&next);
     g_now += 2 * kAnswerWaitMs;
   }
+  // So too where the first refusal may also have been another meeting's
+  // read, which ended unanswered so that nothing placed it: the read let
+  // go may still be owed its own, and take the next read's refusal.
+  for (const bool textComes : {true, false}) {
+    SCOPED_TRACE(textComes ? "a refusal unplaced, the next's text after the second"
+                           : "a refusal unplaced, then a second, no text");
+    OwnPump own(&service_);
+    Recorder other, first, next;
+    own.pump.SendRequest(kChannelSchedule, L"4;KM;msOutlook;0;en", &other);
+    own.Tick();
+    own.pump.RemoveRequest(&other);
+    g_now += 40000;
+    own.pump.SendRequest(kChannelSchedule, kRead, &first);
+    own.Tick();
+    own.pump.RemoveRequest(&first);
+    g_now += 1000;
+    own.pump.IPCActionReceived(4, L"0;Error 5003");
+    own.Tick();
+    g_now += 21000;  // the other meeting's read ended unanswered
+    own.Tick();
+    own.Tick();
+    own.pump.SendRequest(kChannelSchedule, kRead, &next);
+    own.Tick();
+    const ULONGLONG sentAt = g_now;
+    g_now += 18000;
+    own.pump.IPCActionReceived(4, L"0;Error 5003");
+    own.Tick();
+    own.Tick();
+    EXPECT_TRUE(next.feedback.empty()) << "the refusal may be the read let go's";
+    if (textComes) {
+      g_now += 10000;
+      own.pump.IPCActionReceived(4, L"KL;text");
+    } else {
+      g_now = sentAt + kAnswerWaitMs;
+    }
+    own.Tick();
+    own.Tick();
+    ASSERT_EQ(next.feedback.size(), 1u);
+    EXPECT_EQ(next.feedback[0].text, textComes ? L"KL;text" : std::to_wstring(kCodeAnswerUntold));
+    EXPECT_TRUE(first.feedback.empty());
+    EXPECT_TRUE(other.feedback.empty());
+    own.pump.RemoveRequest(&next);
+    g_now += 2 * kAnswerWaitMs;
+  }
 }
 
 // One request of a meeting is awaited at a time for each kind only: a
