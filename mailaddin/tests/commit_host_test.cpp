@@ -1633,7 +1633,8 @@ TEST_F(FastPumpInHostTest, AMeetingsTextTooLargeForTheBridgeCostsEachReadOnlyIts
   const std::string missing = host_flow::ProductString(kMeetingTextMissing);
   EXPECT_EQ(ConfirmedMessages(run.dump), std::vector<std::string>(4, missing))
       << run.dump["dialogs"].toStyledString();
-  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4", "2", "4", "2", "4"}));
+  EXPECT_EQ(RequestCodes(ScheduleTexts()),
+            (std::vector<std::string>{"1", "4", "2", "4", "2", "4", "2", "4"}));
   const Json::Value* item = host_flow::Item(run.dump, 1);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(NamedValue(*item, "pmMeetingKey"), "900111");

@@ -221,7 +221,8 @@ void CKivoService::EndRows() {
     });
     if (!undecidable) continue;
     for (const std::uint64_t serial : mayBeOf) {
-      if (OwedRow* row = ledger_.Find(serial); row != nullptr && row->Awaited(now)) row->unplacedInDoubt = true;
+      if (OwedRow* row = ledger_.Find(serial); row != nullptr && row->Awaited(now))
+        row->unplacedInDoubt = true;
     }
     Move(*holder, RowEvent::kDelivered);
   }

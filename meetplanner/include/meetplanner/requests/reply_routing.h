@@ -13,8 +13,9 @@
 // answer that names a meeting goes to the one row of that meeting and kind
 // awaited; a row past its limit takes nothing (its answer was lost), and
 // holds back no request of its meeting. A text read nobody waits for holds
-// back no read that asks the same: the two are read alike. An answer that names none (an error, a key of another form)
-// goes to the oldest row of its kind. A profile or text read twice is read
+// back no read that asks the same: the two are read alike. An answer that
+// names none (an error, a key of another form) goes to the oldest row of
+// its kind. A profile or text read twice is read
 // alike by the reads that asked the same; each other read still owes its
 // own, and consumes it when it comes (RowEvent::kAnswerAlike).
 // An answer naming none is taken only while those owed are all of one
