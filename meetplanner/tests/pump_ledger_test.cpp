@@ -164,12 +164,12 @@ struct Told {
 // one ending (the pump's end aside: its dialog tells that), and a late
 // meeting's delete told exactly once how it ended. A request's row whose
 // own answer came, whose requester let go (a late meeting's delete is not
-// let go of) and has nothing left to hear, ends by that move: staying, it would consume another request's
-// answer (the limit and the process's end come again at every tick, and
-// the runs below end by them). Every row ends: at the
-// pump's end; when its process ended, what is in hand was heard and the
-// requester let go; or when its limit passed, what is in hand was heard,
-// the requester let go and the limit passed again.
+// let go of) and has nothing left to hear, ends by that move: staying, it
+// would consume another request's answer (the limit and the process's end
+// come again at every tick, and the runs below end by them). Every row
+// ends: at the pump's end; when its process ended, what is in hand was
+// heard and the requester let go; or when its limit passed, what is in
+// hand was heard, the requester let go and the limit passed again.
 TEST(PumpLedgerTable, AlongEveryRunEachWaitEndsWithExactlyOneMessageAndEveryRowEnds) {
   std::vector<E> run;
   const auto trace = [&] {

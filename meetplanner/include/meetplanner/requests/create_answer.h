@@ -13,10 +13,11 @@
 // How well the meeting in `record` (a base64 meeting record; empty: none)
 // fits what the create `requestText` asked for: -1 when either cannot be
 // read, else a score of the values that agree (passcode, start, duration,
-// topic, waiting room where the record carries it); higher fits better. No value is demanded: the client may
-// alter some, and the meeting kept is brought to what was asked anyway. `agreesInAll` (may be null): every
-// value the record carries is the request's; only such a record tells that the meeting is that request's as
-// asked.
+// topic, the waiting room where the record carries it); higher fits
+// better. No value is demanded: the client may alter some, and the meeting
+// kept is brought to what was asked anyway. `agreesInAll` (may be null):
+// every value the record carries is the request's; only such a record
+// tells that the meeting is that request's as asked.
 int RecordMatch(const std::wstring& record, const std::wstring& requestText, bool* agreesInAll = nullptr);
 
 // Whether the client may have made the meeting in `record` from the create
