@@ -1441,6 +1441,18 @@ class FastPumpInHostTest : public HostFlowTest {
     ::SetEnvironmentVariableW(L"PLANNER_TEST_PUMP_CLOCK_FACTOR", nullptr);
     HostFlowTest::TearDown();
   }
+
+  // Expects the Add's text, lost, to have cost only the Add's own wait, told
+  // that the details are missing, and the save after it to have asked for
+  // the text again and written the meeting.
+  void ExpectOnlyTheAddsTextLost(const host_test::HostRun& run) const {
+    ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+    EXPECT_EQ(ConfirmedMessages(run.dump),
+              std::vector<std::string>{host_flow::ProductString(kMeetingTextMissing)})
+        << run.dump["dialogs"].toStyledString();
+    EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4"}));
+    ExpectTheMeetingWritten(run.dump);
+  }
 };
 
 constexpr UINT kNoAnswerInTime = 355;
@@ -1531,12 +1543,7 @@ TEST_F(FastPumpInHostTest, AMeetingsTextTheUserStoppedWaitingForIsAskedForAtTheN
   host.join();
   ASSERT_TRUE(asked) << "the meeting's text was never asked for";
   ASSERT_NE(cancel, nullptr) << "no wait dialog with Cancel in the host";
-  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
-  EXPECT_EQ(ConfirmedMessages(run.dump),
-            std::vector<std::string>{host_flow::ProductString(kMeetingTextMissing)})
-      << run.dump["dialogs"].toStyledString();
-  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4"}));
-  ExpectTheMeetingWritten(run.dump);
+  ExpectOnlyTheAddsTextLost(run);
 }
 
 // How the new meeting's text is lost at the Add: the client never sends it
@@ -1558,12 +1565,7 @@ TEST_P(LostTextInHostTest, TheNextSaveAsksForItAndWritesTheMeeting) {
   StartClient(lost + MeetingClient());
   const host_test::HostRun run =
       RunHost(std::string(kNewAppointment) + "click kopAppt_Add\nset Start 2026-12-14 11:00\nsave\n");
-  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
-  EXPECT_EQ(ConfirmedMessages(run.dump),
-            std::vector<std::string>{host_flow::ProductString(kMeetingTextMissing)})
-      << run.dump["dialogs"].toStyledString();
-  EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4"}));
-  ExpectTheMeetingWritten(run.dump);
+  ExpectOnlyTheAddsTextLost(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LostTextInHostTest,
