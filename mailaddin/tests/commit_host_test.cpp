@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -510,6 +511,22 @@ void ExpectTheMeetingWithoutItsText(const std::string& dumpFile) {
   EXPECT_EQ(MeetingButtons(dump), (std::vector<bool>{false, true, true}));
 }
 
+// Waits until `asked()` tells that the client took the request (however
+// slowly the host starts; unless the host's run ends first), then presses
+// Cancel in the host's wait dialog (its only button, so the host leaves it
+// open). `*came` tells whether the request came; true when Cancel was
+// pressed.
+bool CancelOnceAsked(const std::function<bool()>& asked, const std::atomic<bool>& hostEnded, bool* came) {
+  while (!*came && !hostEnded) *came = test_support::WaitUntil(asked, 1000);
+  const std::string program = host_flow::kHostProgram;
+  const HWND wait =
+      *came ? test_support::WindowOfProgram(std::wstring(program.begin(), program.end()).c_str(), L"#32770")
+            : nullptr;
+  const HWND cancel = wait != nullptr ? ::GetDlgItem(wait, IDCANCEL) : nullptr;
+  if (cancel != nullptr) ::PostMessageW(cancel, BM_CLICK, 0, 0);
+  return cancel != nullptr;
+}
+
 // The client makes the meeting, but the user stops waiting for its text and
 // presses Cancel in the wait dialog. The meeting is not forgotten: the item
 // keeps its key, the user is told once, and the next save brings the meeting
@@ -525,23 +542,13 @@ TEST_F(HostFlowTest, AMeetingWhoseTextTheUserStoppedWaitingForIsKeptAndWrittenAt
         RunHost(std::string(kNewAppointment) + "click kopAppt_Add\ndump " + File("added.json") + "\nsave\n");
     hostEnded = true;
   });
-  // However slowly the host starts, the text request comes unless its run
-  // ends first.
   bool asked = false;
-  while (!asked && !hostEnded) {
-    asked = test_support::WaitUntil([&] { return RequestCodes(ScheduleTexts()).size() >= 2; }, 1000);
-  }
-  // The wait dialog (its only button is Cancel, so the host leaves it open).
-  const std::string program = host_flow::kHostProgram;
-  const HWND wait =
-      asked ? test_support::WindowOfProgram(std::wstring(program.begin(), program.end()).c_str(), L"#32770")
-            : nullptr;
-  const HWND cancel = wait != nullptr ? ::GetDlgItem(wait, IDCANCEL) : nullptr;
-  if (cancel != nullptr) ::PostMessageW(cancel, BM_CLICK, 0, 0);
+  const bool cancelled =
+      CancelOnceAsked([&] { return RequestCodes(ScheduleTexts()).size() >= 2; }, hostEnded, &asked);
   host_test::WriteTextFile(released, "");
   host.join();
   ASSERT_TRUE(asked) << "the meeting's text was never asked for";
-  ASSERT_NE(cancel, nullptr) << "no wait dialog with Cancel in the host";
+  ASSERT_TRUE(cancelled) << "no wait dialog with Cancel in the host";
   ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
 
   // One create; the save updated that meeting and had its text.
@@ -1531,18 +1538,11 @@ TEST_F(FastPumpInHostTest, AMeetingsTextTheUserStoppedWaitingForIsAskedForAtTheN
     hostEnded = true;
   });
   bool asked = false;
-  while (!asked && !hostEnded) {
-    asked = test_support::WaitUntil([&] { return RequestCodes(ScheduleTexts()).size() >= 2; }, 1000);
-  }
-  const std::string program = host_flow::kHostProgram;
-  const HWND wait =
-      asked ? test_support::WindowOfProgram(std::wstring(program.begin(), program.end()).c_str(), L"#32770")
-            : nullptr;
-  const HWND cancel = wait != nullptr ? ::GetDlgItem(wait, IDCANCEL) : nullptr;
-  if (cancel != nullptr) ::PostMessageW(cancel, BM_CLICK, 0, 0);
+  const bool cancelled =
+      CancelOnceAsked([&] { return RequestCodes(ScheduleTexts()).size() >= 2; }, hostEnded, &asked);
   host.join();
   ASSERT_TRUE(asked) << "the meeting's text was never asked for";
-  ASSERT_NE(cancel, nullptr) << "no wait dialog with Cancel in the host";
+  ASSERT_TRUE(cancelled) << "no wait dialog with Cancel in the host";
   ExpectOnlyTheAddsTextLost(run);
 }
 
