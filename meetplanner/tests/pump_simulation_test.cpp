@@ -1506,12 +1506,16 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // tells (5338907); a meeting made for a save, its text too large to
   // arrive so that no record told whose it was, handed on by a late create
   // that refused it where no record fitted, and deleted, the save's
-  // appointment left with none (5298221).
+  // appointment left with none (5298221); a create given up that stood for
+  // the answers of creates that took meetings in its place took a meeting
+  // its record fitted best, and the meeting that came next, one of those it
+  // stood for, went to the only create still owed as surely its own, kept
+  // with another appointment's waiting room and start (9024134).
   for (const unsigned seed :
        {1491u,    6031u,    14909u,   2966u,    2348u,    1239u,    3003598u, 3015057u, 3026735u,
         3030622u, 3053765u, 3071176u, 3076849u, 3095835u, 3028910u, 3029956u, 3032956u, 3072006u,
         3051495u, 3035131u, 3056730u, 3089902u, 3052248u, 3037701u, 3123645u, 3143908u, 3404628u,
-        6002483u, 6033138u, 1542u,    6061852u, 5338907u, 5298221u}) {
+        6002483u, 6033138u, 1542u,    6061852u, 5338907u, 5298221u, 9024134u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();

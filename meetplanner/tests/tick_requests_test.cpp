@@ -1839,6 +1839,55 @@ TEST_F(PairingTest, AMeetingRefusedByTheLateCreateThatTookItGoesOnOnlyToACreateI
   }
 }
 
+// B's Add is let go; C is added while B's create is still owed, and the
+// client's refusal goes to C, though it may have been B's. B's time runs
+// out (its user told the client may still make it). A is added at 11:00,
+// and the client, rounding its start, makes "Sync" at 10:00: that record
+// fits B's request better, and B's create takes it. The meeting that comes
+// next, while A waits, may be the one B's stood for (C's, "Plan" at
+// 10:00): A takes it but brings it to what A asked, and does not keep
+// another request's meeting as it was made.
+TEST_F(PairingTest, AnAppointmentKeepsWhatItAskedAfterACreateGivenUpTookTheMeetingMadeForIt) {
+  const Ask b{kTen, "Plan", ""};
+  const Ask c{kEleven, "Plan", ""};
+  const Ask a{kEleven, "Sync", ""};
+  const FakeClock clock;
+  Reset();
+  g_records = {{L"900222", RecordOf({kTen, "Sync", ""}, 900222)}, {L"900333", RecordOf(b, 900333)}};
+  Appointment appointmentA, appointmentB, appointmentC;
+  StopWaitingFor(b, &appointmentB);
+  EXPECT_NE(AddAndWait(c, appointmentC, {L"0;Error 3003"}), CTickDlg::kDone);
+  g_now += kLateCreateWaitMs;
+  Tick(2);
+  ASSERT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
+  g_script = {{L'1', 1, L"900222;"}, {L'2', 2, L"{key};"}};
+  appointmentA.busy = true;
+  Patient<CTickCommitMeet> commit;
+  commit.SetLateOwner(&appointmentA);
+  commit.SetMeetInfo(L"", AppointmentJson(a), SettingsJson(a), L"en");
+  bool came = false;
+  commit.stopsWaiting = [&](ULONGLONG waited) {
+    if (waited >= 1000 && !came) {
+      came = true;
+      service_.IPCActionReceived(1, L"900333;");
+    }
+    return false;
+  };
+  EXPECT_EQ(commit.Action(nullptr), CTickDlg::kDone);
+  appointmentA.busy = false;
+  EXPECT_EQ(commit.GetMeetingKey(), L"900333");
+  bool updatedToA = false;
+  for (const std::wstring& update : SentStartingWith(L"2;")) {
+    updatedToA |= update.find(L"\"meetingKey\":\"900333\"") != std::wstring::npos &&
+                  update.find(std::to_wstring(kEleven)) != std::wstring::npos &&
+                  update.find(L"Sync") != std::wstring::npos;
+  }
+  EXPECT_TRUE(updatedToA) << "A keeps meeting 900333 as the client made it";
+  EXPECT_TRUE(Deleted().empty());
+  EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
+  Finish({&appointmentA, &appointmentB, &appointmentC});
+}
+
 // Every answer the pump or a request awaits ends within its limit: a
 // contested answer's record that never comes (the client ended, or it was
 // too big to arrive), and a made meeting's text. The user who never stops

@@ -322,8 +322,11 @@ bool CKivoService::PairCreateAnswers() {
                             std::any_of(creates.begin(), creates.end(), [&](const OwedRow* other) {
                               return other != owner && other->requestText == owner->requestText;
                             });
-    // Told by its record as an older create's, it takes no other's answer.
-    const bool doubtful = answer.mayBeAnothers && (!told || askedAlike) && !oldersByRecord;
+    // Told by its record as an older create's, it takes no other's answer;
+    // but where a create weighed stands in doubt for another's answer, which
+    // of them is still owed one is not known: the creates still owed go on
+    // standing for the older one's.
+    const bool doubtful = answer.mayBeAnothers && (!told || askedAlike) && (!oldersByRecord || doubted);
     const bool taken = HandOn(owner, answer.reply, answer.key, answer.from, answer.latestSent, doubtful);
     if (taken && doubtful && !answer.key.empty()) recordsInDoubt_[answer.key] = answer.record;
     // Made for one of the creates owed when it came, whose time ran out
