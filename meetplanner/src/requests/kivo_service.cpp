@@ -438,13 +438,16 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
       return;
     }
     // Owed past its limit, one of another meeting may be its; which, no
-    // answer naming none tells.
+    // answer naming none tells: then it is consumed, told to nobody.
     const std::vector<OwedRow*> anyLate = LateRows(ledger_.rows(), kind, std::wstring(), from);
-    if (!anyLate.empty()) {
-      const bool oneMeeting = std::all_of(anyLate.begin(), anyLate.end(), [&](const OwedRow* row) {
-        return row->meeting == anyLate.front()->meeting;
-      });
-      TakeLateAnswer(*anyLate.front(), reply, oneMeeting);
+    const bool oneMeeting = std::all_of(anyLate.begin(), anyLate.end(), [&](const OwedRow* row) {
+      return row->meeting == anyLate.front()->meeting;
+    });
+    const auto taker = std::find_if(anyLate.begin(), anyLate.end(), [&](const OwedRow* row) {
+      return oneMeeting || row->state == RowState::kUnowned;
+    });
+    if (taker != anyLate.end()) {
+      TakeLateAnswer(**taker, reply, oneMeeting);
       return;
     }
     WLOG(2) << L"reply of kind " << kind << L" dropped: no request that went out awaits it";
