@@ -1486,6 +1486,79 @@ TEST_F(FastPumpInHostTest, AnUpdateTheClientNeverAnswersCostsOnlyItsOwnSave) {
   ExpectTheMeetingWritten(run.dump, 3);
 }
 
+constexpr UINT kAnswerUnreadable = 347;
+
+// The client answers the first save's update only after its limit (the
+// user was told that it did not answer in time), once the next save's
+// update went out. Nothing tells which save an update's answer is of (a
+// success names only the meeting, a refusal none), and the client may
+// answer both:
+//   - a late success, then the next save's refusal: the next save heard a
+//     success that may have been the first's; when the refusal comes, the
+//     user is told that the answer could not be read (the meeting may not
+//     hold the save) rather than nothing;
+//   - a late refusal: the next save is told that the answer could not be
+//     read, not that the change is not allowed.
+struct LateUpdate {
+  const char* what;
+  const char* firstReply;  // held until the next save's update went out
+  const char* nextReply;   // held until that save read the meeting's text; null: never sent
+};
+
+class LateUpdateInHostTest : public FastPumpInHostTest, public ::testing::WithParamInterface<LateUpdate> {};
+
+TEST_P(LateUpdateInHostTest, NeitherSaveIsToldTheOthersAnswer) {
+  const LateUpdate& c = GetParam();
+  const std::string first = File("first-released");
+  const std::string next = c.nextReply != nullptr ? File("next-released") : File("never");
+  StartClient("reply 4:2@1 2 text " + std::string(c.firstReply) + "\nhold 4:2@1 " + first + "\n" +
+              (c.nextReply != nullptr ? "reply 4:2@2 2 text " + std::string(c.nextReply) + "\n" : "") +
+              "hold 4:2@2 " + next + "\n" + MeetingClient());
+  const std::string unreadable = host_flow::ProductString(kAnswerUnreadable);
+  host_test::HostRun run;
+  std::atomic<bool> hostEnded{false};
+  std::thread host([&] {
+    run =
+        RunHost(std::string(kSavedMeetingItem) +
+                "set Start 2026-12-14 11:00\nsave\nset Start 2026-12-14 12:00\nsave\nwait-for 30000 Dialog " +
+                unreadable + "\n");
+    hostEnded = true;
+  });
+  // The requests after the next save's update went out.
+  const auto afterNextUpdate = [&] {
+    const std::vector<std::string> codes = RequestCodes(ScheduleTexts());
+    const auto second = std::find(std::find(codes.begin(), codes.end(), "2") + 1, codes.end(), "2");
+    return second == codes.end() ? std::vector<std::string>() : std::vector<std::string>(second, codes.end());
+  };
+  bool sent = false;
+  while (!sent && !hostEnded)
+    sent = test_support::WaitUntil([&] { return !afterNextUpdate().empty(); }, 1000);
+  host_test::WriteTextFile(first, "");
+  bool read = c.nextReply == nullptr;
+  while (!read && !hostEnded) {
+    read = test_support::WaitUntil(
+        [&] {
+          const std::vector<std::string> after = afterNextUpdate();
+          return std::find(after.begin(), after.end(), "4") != after.end();
+        },
+        1000);
+  }
+  if (c.nextReply != nullptr) host_test::WriteTextFile(next, "");
+  host.join();
+  ASSERT_TRUE(sent) << "the next save's update never went out";
+  ASSERT_TRUE(read) << "the next save did not read the meeting's text";
+  ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
+  EXPECT_EQ(ConfirmedMessages(run.dump),
+            (std::vector<std::string>{host_flow::ProductString(kNoAnswerInTime), unreadable}))
+      << run.dump["dialogs"].toStyledString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LateUpdateInHostTest,
+    ::testing::Values(LateUpdate{"lateSuccessThenTheNextRefused", "900111;", "0;Error 3003"},
+                      LateUpdate{"lateRefusal", "0;Error 3003", nullptr}),
+    [](const ::testing::TestParamInfo<LateUpdate>& info) { return std::string(info.param.what); });
+
 // The client dies when asked for the new meeting's text; the save that
 // follows starts a client through its link, which never answers and is
 // closed before its window was ever looked for again; the user starts the

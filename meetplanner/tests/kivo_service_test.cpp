@@ -92,6 +92,12 @@ class Recorder : public IKivoServiceCallback {
   std::function<void()> onFeedback;
 };
 
+// The messages shown, where a test puts KeepTold in place of the message box.
+std::vector<std::wstring> g_told;
+void KeepTold(HWND, const std::wstring& text, const std::wstring&) {
+  g_told.push_back(text);
+}
+
 class PumpTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -846,8 +852,13 @@ TEST_F(LedgerTest, AMeetingsNextRequestOfAKindGoesOutOnceTheOneBeforeEndedAndHea
 // that asks the same goes out at once and hears the first text of the
 // meeting that comes, also one the client sends for the read let go; one
 // that asks otherwise goes out once the first's limit passed, and is then
-// asked.
+// asked. The other text owed, should it come, is consumed. Where the first
+// was owed past its limit when the next went out and the two differ (the
+// meeting may have changed between the reads), which one the next heard is
+// not known, and the user is told.
 TEST_F(LedgerTest, ATextReadLetGoDoesNotHoldBackTheMeetingsNextRead) {
+  const CGlobalInfo global;  // the texts' resource module
+  const PlannerMessageBoxFn previous = SetPlannerMessageBox(&KeepTold);
   const std::wstring kRead = L"4;KL;msOutlook;0;en";
   const struct {
     const char* what;
@@ -855,16 +866,22 @@ TEST_F(LedgerTest, ATextReadLetGoDoesNotHoldBackTheMeetingsNextRead) {
     ULONGLONG nextAfterMs;  // from the first read's send
     bool firstAnswers;      // the client sends the first read's text after all
     std::size_t outAtOnce;  // requests gone out at the next read's tick
+    const wchar_t* other;   // the other text, come later
+    bool told;
   } cases[] = {
-      {"asked alike before the first's limit", kRead, 5000, false, 2},
-      {"asked alike, the first's text comes", kRead, 5000, true, 2},
-      {"asked alike after the first's limit", kRead, kAnswerWaitMs + 1000, false, 2},
-      {"asked otherwise after the first's limit", L"4;KL;msOutlook;0;", kAnswerWaitMs + 1000, false, 2},
-      {"asked otherwise before the first's limit", L"4;KL;msOutlook;0;", 5000, false, 1},
+      {"asked alike before the first's limit", kRead, 5000, false, 2, L"KL;later", false},
+      {"asked alike, the first's text comes", kRead, 5000, true, 2, L"KL;later", false},
+      {"asked alike after the first's limit", kRead, kAnswerWaitMs + 1000, false, 2, L"KL;later", true},
+      {"asked alike after the first's limit, the same text", kRead, kAnswerWaitMs + 1000, false, 2,
+       L"KL;text", false},
+      {"asked otherwise after the first's limit", L"4;KL;msOutlook;0;", kAnswerWaitMs + 1000, false, 2,
+       L"KL;later", true},
+      {"asked otherwise before the first's limit", L"4;KL;msOutlook;0;", 5000, false, 1, L"KL;later", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     g_calls.clear();
+    g_told.clear();
     OwnPump own(&service_);
     CKivoService& pump = own.pump;
     Recorder first, next;
@@ -890,14 +907,17 @@ TEST_F(LedgerTest, ATextReadLetGoDoesNotHoldBackTheMeetingsNextRead) {
     ASSERT_EQ(next.feedback.size(), 1u);
     EXPECT_EQ(next.feedback[0].type, kReplyMeetingText);
     EXPECT_EQ(next.feedback[0].text, c.firstAnswers ? L"KL;first's" : L"KL;text");
-    // The other answer owed, should it come, is consumed.
-    pump.IPCActionReceived(4, L"KL;later");
+    pump.IPCActionReceived(4, c.other);
     own.Tick();
+    ShowQueuedPlannerMessages();
     EXPECT_EQ(next.feedback.size(), 1u);
     EXPECT_TRUE(first.feedback.empty());
+    EXPECT_EQ(g_told, c.told ? std::vector<std::wstring>{LoadPlannerString(planner_string::kAnswerUnreadable)}
+                             : std::vector<std::wstring>());
     pump.RemoveRequest(&next);
     g_now += 2 * kAnswerWaitMs;
   }
+  SetPlannerMessageBox(previous);
   // A refusal naming no meeting stays the read let go's: the next read
   // hears the text that comes after it; none coming, it is told at its
   // limit that an answer that may be its own came, not that none came.
@@ -1070,9 +1090,9 @@ TEST_F(LedgerTest, ACreatesRefusalComingAsItsLimitPassedIsTold) {
 
 // A's first save was let go and the client refused it, naming no meeting,
 // while B's let-go save was awaited too: whose refusal it is, only B's
-// answer can tell. A's second save waits for A's first, no longer than its
-// limit, and then hears its own answer at once, whatever B's answer is,
-// and when it never comes.
+// answer can tell. A's second save goes out at once, A's first awaited as
+// its own no longer, and hears its own answer at the tick after it came,
+// whatever B's answer is, and when it never comes.
 TEST_F(LedgerTest, ASaveHearsItsOwnAnswerWhateverAnotherAppointmentsAnswerIs) {
   const struct {
     const char* what;
@@ -1097,7 +1117,13 @@ TEST_F(LedgerTest, ASaveHearsItsOwnAnswerWhateverAnotherAppointmentsAnswerIs) {
     own.Tick();
     pump.SendRequest(kChannelSchedule, L"2;;;;;;;;;;;;;{\"meetingKey\":\"KA\",\"n\":2}", &aSecond);
     own.Tick();
-    EXPECT_EQ(g_calls.size(), 2u);
+    ASSERT_EQ(g_calls.size(), 3u) << "A's second save waited behind A's first";
+    g_now += 1500;
+    pump.IPCActionReceived(2, L"KA;");
+    own.Tick();
+    ASSERT_EQ(aSecond.feedback.size(), 1u);
+    EXPECT_EQ(aSecond.feedback[0].type, 2);
+    EXPECT_EQ(aSecond.feedback[0].text, L"KA;");
     g_now += 20000;
     if (c.bAnswer != nullptr) {
       pump.IPCActionReceived(2, c.bAnswer);
@@ -1105,42 +1131,116 @@ TEST_F(LedgerTest, ASaveHearsItsOwnAnswerWhateverAnotherAppointmentsAnswerIs) {
       g_now = sentAt + kAnswerWaitMs;
     }
     own.Tick();
-    ASSERT_EQ(g_calls.size(), 3u) << "A's second save never went out";
-    pump.IPCActionReceived(2, L"KA;");
     own.Tick();
-    ASSERT_EQ(aSecond.feedback.size(), 1u);
-    EXPECT_EQ(aSecond.feedback[0].type, 2);
-    EXPECT_EQ(aSecond.feedback[0].text, L"KA;");
+    EXPECT_EQ(aSecond.feedback.size(), 1u);
     pump.RemoveRequest(&aSecond);
   }
 }
 
-// The client answers a meeting's updates out of order: the first's answer
-// (a success) after the second's (a refusal). The second went out only once
-// the first's limit passed, its answer taken as lost: the second's waiter
-// hears its own refusal, and the first's answer, late, reaches nobody.
-TEST_F(LedgerTest, AMeetingsAnswersInAnyOrderReachTheirOwnRequests) {
-  Recorder first, second;
-  service_.SendRequest(kChannelSchedule, UpdateOf(L"KM"), &first);
-  Tick();
-  const ULONGLONG sentAt = g_now;
-  service_.SendRequest(kChannelSchedule, L"2;;;;;;;;;;;;;{\"meetingKey\":\"KM\",\"n\":2}", &second);
-  Tick();
-  EXPECT_EQ(g_calls.size(), 1u);
-  g_now = sentAt + kAnswerWaitMs;
-  Tick();
-  Tick();
-  service_.RemoveRequest(&first);
-  ASSERT_EQ(g_calls.size(), 2u);
-  service_.IPCActionReceived(2, L"0;Error 3003");
-  service_.IPCActionReceived(2, L"KM;");
-  Tick();
-  Tick();
-  ASSERT_EQ(second.feedback.size(), 1u);
-  EXPECT_EQ(second.feedback[0].text, L"0;Error 3003");
-  ASSERT_EQ(first.feedback.size(), 1u);
-  EXPECT_EQ(first.feedback[0].text, std::to_wstring(kCodeNoAnswerInTime));
-  service_.RemoveRequest(&second);
+// A meeting's update or text read not answered within its limit: its
+// waiter hears that no answer came, lets go, and the meeting's next request
+// of the kind goes out. The client may still answer the first: its row
+// stays owed past its limit, the bridge lets its answer in (its expectation
+// is withdrawn only five minutes after the send), and the two answers are
+// not read as one request's. An answer naming the meeting goes to the next
+// request (the first's, lost, costs only the first); should the other come
+// and differ, which one the next heard is not known, and the user is told.
+// A refusal naming no meeting may be either's: the next hears that its
+// answer cannot be told apart, never a refusal that may not be its.
+TEST_F(LedgerTest, AMeetingsAnswerComeAfterItsMinuteIsNotTakenForTheNextRequests) {
+  const CGlobalInfo global;  // the texts' resource module
+  const PlannerMessageBoxFn previous = SetPlannerMessageBox(&KeepTold);
+  const std::wstring kUntold = std::to_wstring(kCodeAnswerUntold);
+  const std::wstring kUnreadable = LoadPlannerString(planner_string::kAnswerUnreadable);
+  const struct {
+    const char* what;
+    int kind;
+    std::vector<std::wstring> replies;  // after the next went out, in the order they come
+    std::wstring nextHears;
+    bool told;  // the user is told that the next may have heard the first's answer
+  } cases[] = {
+      {"update: the first's success, then the next's refusal", 2, {L"KM;", L"0;Error 3003"}, L"KM;", true},
+      {"update: the first's refusal, then the next's success", 2, {L"0;Error 3003", L"KM;"}, kUntold, false},
+      {"update: the next's success, the first's never", 2, {L"KM;"}, L"KM;", false},
+      {"update: the next's success, then the first's", 2, {L"KM;", L"KM;"}, L"KM;", false},
+      {"text: the first's, then the next's", 4, {L"KM;first's", L"KM;next's"}, L"KM;first's", true},
+      {"text: the next's, the first's never", 4, {L"KM;next's"}, L"KM;next's", false},
+      {"text: the first refused, then the next's text", 4, {L"0;Error 5003", L"KM;next's"}, kUntold, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_calls.clear();
+    g_told.clear();
+    g_withdrawn.clear();
+    OwnPump own(&service_);
+    CKivoService& pump = own.pump;
+    Recorder first, next;
+    pump.SendRequest(kChannelSchedule, c.kind == 2 ? UpdateOf(L"KM") : L"4;KM;msOutlook;0;en", &first);
+    own.Tick();
+    const ULONGLONG sentAt = g_now;
+    g_now = sentAt + kAnswerWaitMs;
+    own.Tick();
+    own.Tick();
+    ASSERT_EQ(first.feedback.size(), 1u);
+    EXPECT_EQ(first.feedback[0].text, std::to_wstring(kCodeNoAnswerInTime));
+    pump.RemoveRequest(&first);
+    g_now += 1000;
+    pump.SendRequest(kChannelSchedule,
+                     c.kind == 2 ? L"2;;;;;;;;;;;;;{\"meetingKey\":\"KM\",\"n\":2}" : L"4;KM;msOutlook;0;",
+                     &next);
+    own.Tick();
+    ASSERT_EQ(g_calls.size(), 2u);
+    EXPECT_TRUE(g_withdrawn.empty()) << "the bridge lets the first's answer in no more";
+    for (const std::wstring& reply : c.replies) {
+      g_now += 1000;
+      pump.IPCActionReceived(c.kind, reply.c_str());
+      own.Tick();
+    }
+    ShowQueuedPlannerMessages();
+    ASSERT_EQ(next.feedback.size(), 1u);
+    EXPECT_EQ(next.feedback[0].type, c.nextHears == kUntold ? kFeedbackSendFailed : c.kind);
+    EXPECT_EQ(next.feedback[0].text, c.nextHears);
+    EXPECT_EQ(g_told, c.told ? std::vector<std::wstring>{kUnreadable} : std::vector<std::wstring>());
+    pump.RemoveRequest(&next);
+    // Unanswered, the first is owed no longer five minutes from its send.
+    g_now = sentAt + kLateCreateWaitMs;
+    own.Tick();
+    EXPECT_EQ(g_withdrawn.size(), c.replies.size() < 2 ? 1u : 0u);
+    EXPECT_EQ(first.feedback.size(), 1u);
+  }
+  EXPECT_FALSE(kUnreadable.empty()) << "string missing from the resource module";
+  SetPlannerMessageBox(previous);
+}
+
+// A meeting's update whose limit passed: its waiter is told at the next
+// tick that no answer came. Its answer, come before that, is what the
+// waiter hears instead; come after, while the waiter has not let go yet, it
+// is consumed. Either way the request owes nothing more, and the meeting's
+// next update hears its own refusal.
+TEST_F(LedgerTest, AnAnswerComeAsItsLimitPassedIsTheRequestsOwn) {
+  for (const bool endHeard : {false, true}) {
+    SCOPED_TRACE(endHeard ? "after its waiter heard that none came"
+                          : "before its waiter heard that none came");
+    OwnPump own(&service_);
+    Recorder first, next;
+    own.pump.SendRequest(kChannelSchedule, UpdateOf(L"KM"), &first);
+    own.Tick();
+    g_now += kAnswerWaitMs;
+    own.Tick();  // the limit passed: told at the next tick
+    if (endHeard) own.Tick();
+    own.pump.IPCActionReceived(2, L"KM;");
+    own.Tick();
+    ASSERT_EQ(first.feedback.size(), 1u);
+    EXPECT_EQ(first.feedback[0].text, endHeard ? std::to_wstring(kCodeNoAnswerInTime) : L"KM;");
+    own.pump.RemoveRequest(&first);
+    own.pump.SendRequest(kChannelSchedule, L"2;;;;;;;;;;;;;{\"meetingKey\":\"KM\",\"n\":2}", &next);
+    own.Tick();
+    own.pump.IPCActionReceived(2, L"0;Error 3003");
+    own.Tick();
+    ASSERT_EQ(next.feedback.size(), 1u);
+    EXPECT_EQ(next.feedback[0].text, L"0;Error 3003");
+    own.pump.RemoveRequest(&next);
+  }
 }
 
 // Every wait ends: when its answer did not come within its request's limit
@@ -1267,9 +1367,13 @@ TEST_F(LedgerTest, AHeldCreateAnswerGoesOnHoweverItsRecordsFetchEnds) {
     EXPECT_EQ(first.feedback[0].type, 1);
     EXPECT_EQ(first.feedback[0].text, L"900111;");
     EXPECT_TRUE(retry.feedback.empty());
-    // A record not come within its limit is lost, as any text is: its row
-    // ends there, and the bridge lets none in.
+    // A record not come within its limit goes on without it; as any
+    // text, the client may still send it: its row stays owed, and the
+    // bridge lets it in, until five minutes from its send.
     if (c.end == End::kLimitPassed) {
+      EXPECT_TRUE(g_withdrawn.empty());
+      g_now += kLateCreateWaitMs;
+      tick();
       EXPECT_EQ(g_withdrawn, std::vector<int>{4});
     }
     pump.RemoveRequest(&first);
@@ -1279,11 +1383,6 @@ TEST_F(LedgerTest, AHeldCreateAnswerGoesOnHoweverItsRecordsFetchEnds) {
     EXPECT_FALSE(pump.TimerRunning());
     CKivoService::SetInstance(&service_);
   }
-}
-
-std::vector<std::wstring> g_told;
-void KeepTold(HWND, const std::wstring& text, const std::wstring&) {
-  g_told.push_back(text);
 }
 
 // The client process ends while the user waits for a create, and the user

@@ -20,7 +20,10 @@
 //     awaited; a wait hears only answers to its own requests, and hears its
 //     own answer at the pump's tick after it came (but a refusal naming no
 //     meeting while another meeting's request of its kind is owed, and a
-//     create's answer while another create is owed: those the pump pairs);
+//     create's answer while another create is owed: those the pump pairs;
+//     and while an earlier request of its meeting and kind is owed past its
+//     limit, whose late answer nothing tells from this one's: the wait may
+//     hear that one, and where its own, come, differs the user is told);
 //   - "no answer in time" is told only of a request whose answer did not
 //     come within its limit, "the client ended" only of one whose process
 //     ended; "the meeting app did not send its details" only to a save
@@ -180,7 +183,7 @@ UINT TextId(const std::wstring& text) {
                     planner_string::kLateMeetingNotDeleted, planner_string::kLateMeetingNotHandedOn,
                     planner_string::kLateMeetingUnknown, planner_string::kLateMeetingClientEnded,
                     planner_string::kDetailsMissing, planner_string::kCreateClientEnded,
-                    planner_string::kNoAnswerInTime}) {
+                    planner_string::kNoAnswerInTime, planner_string::kAnswerUnreadable}) {
       texts[LoadPlannerString(id)] = id;
     }
     return texts;
@@ -340,6 +343,14 @@ class Schedule {
   // Another meeting's request of `sent`'s kind is owed (a refusal naming no
   // meeting may be its), or for a create any other create.
   bool AnotherOwed(std::size_t sent) const;
+  // An earlier request of `sent`'s meeting and kind, owed past its limit
+  // when `sent` went out, whose answer may be read for `sent`'s: one that
+  // came since (an answer naming the meeting), or one still to come (a
+  // refusal naming none may be either's).
+  bool EarlierMayBeRead(std::size_t sent, bool refusal) const;
+  // The earlier request whose answer, come since `mine` went out, a wait
+  // heard for `mine`'s; npos when none.
+  std::size_t EarlierHeard(std::size_t mine, const std::wstring& answer) const;
   std::wstring Record(const std::wstring& key, const std::wstring& request) const;
   void CheckEnd();
   // The user's action `action` (Free's choice); false when it changes
@@ -367,6 +378,9 @@ class Schedule {
   int feeding_ = 0;  // the wait whose feedback runs
   std::vector<Expected> expected_;
   std::vector<Told> told_;
+  // Requests whose wait heard an earlier request's answer for theirs: the
+  // user is told where their own differs from it.
+  std::vector<std::pair<std::size_t, std::wstring>> misheard_;
   unsigned long long pumpTicks_ = 0;
   bool inTick_ = false;
   bool wellBehaved_ = false;
@@ -679,6 +693,30 @@ bool Schedule::AnotherOwed(std::size_t index) const {
   });
 }
 
+bool Schedule::EarlierMayBeRead(std::size_t index, bool refusal) const {
+  const Sent& sent = sent_[index];
+  if (sent.kind < 2 || sent.kind > 4) return false;
+  return std::any_of(
+      sent_.begin(), sent_.begin() + static_cast<std::ptrdiff_t>(index), [&](const Sent& other) {
+        if (other.kind != sent.kind || other.process != sent.process || other.meeting != sent.meeting ||
+            other.wait == 0 || other.takenAt + kLateCreateWaitMs <= sent.takenAt)
+          return false;
+        const bool since = other.answered && other.answeredAt >= sent.takenAt;
+        return since || (refusal && !other.answered);
+      });
+}
+
+std::size_t Schedule::EarlierHeard(std::size_t mine, const std::wstring& answer) const {
+  const Sent& sent = sent_[mine];
+  for (std::size_t i = 0; i < mine; ++i) {
+    const Sent& other = sent_[i];
+    if (other.kind == sent.kind && other.process == sent.process && other.meeting == sent.meeting &&
+        other.answered && other.answer == answer && other.answeredAt >= sent.takenAt)
+      return i;
+  }
+  return std::wstring::npos;
+}
+
 void Schedule::Hand(std::size_t index) {
   Sent& sent = sent_[index];
   busyTicks_ = 5;
@@ -691,8 +729,9 @@ void Schedule::Hand(std::size_t index) {
     // A create's answer is the pump's to pair while another create is
     // owed, and so is a refusal naming no meeting while another meeting's
     // request of its kind is.
-    const bool sure =
-        g_now < sent.takenAt + sent.limit && !((sent.kind == 1 || refusal) && AnotherOwed(index));
+    const bool sure = g_now < sent.takenAt + sent.limit &&
+                      !((sent.kind == 1 || refusal) && AnotherOwed(index)) &&
+                      !EarlierMayBeRead(index, refusal);
     if (wait.running && sure) {
       expected_.push_back(
           {sent.wait, sent.kind, sent.answer, wait.heard.size(), pumpTicks_ + (inTick_ ? 2 : 1)});
@@ -714,9 +753,17 @@ void Schedule::Heard(int id, int type, const wchar_t* text) {
              return mine.wait == id && mine.kind == type && (mine.text == sent.text || type == 1);
            });
   });
-  if (!own)
-    Fail("a wait heard the answer of another request: wait " + std::to_string(id) + ", " +
-         winhelpers::ToUtf8(answer.substr(0, 16)));
+  if (own) return;
+  // An earlier request's of its meeting, come late after this one went
+  // out, which no answer tells apart from this one's own.
+  for (std::size_t mine = 0; mine < sent_.size(); ++mine) {
+    if (sent_[mine].wait != id || sent_[mine].kind != type) continue;
+    if (EarlierHeard(mine, answer) == std::wstring::npos) continue;
+    misheard_.emplace_back(mine, answer);
+    return;
+  }
+  Fail("a wait heard the answer of another request: wait " + std::to_string(id) + ", " +
+       winhelpers::ToUtf8(answer.substr(0, 16)));
 }
 
 void Schedule::EndProcess() {
@@ -783,7 +830,10 @@ void Schedule::CheckSaveEnd(const Appointment& appointment, Wait& commit, INT_PT
     });
     if (!refused) Fail("told a refusal the client did not give that save: " + who);
   }
-  if (result == CTickDlg::kDone) {
+  // One that heard an earlier request's answer for its own is told (above).
+  const bool misheard = std::any_of(misheard_.begin(), misheard_.end(),
+                                    [&](const auto& heard) { return sent_[heard.first].wait == id; });
+  if (result == CTickDlg::kDone && !misheard) {
     const auto meeting = meetings_.find(commit.GetMeetingKey());
     if (meeting == meetings_.end() || meeting->second.deleted) {
       Fail("a save ends done with a meeting the client does not hold: " + who);
@@ -794,6 +844,15 @@ void Schedule::CheckSaveEnd(const Appointment& appointment, Wait& commit, INT_PT
 }
 
 void Schedule::CheckEnd() {
+  // A wait that heard an earlier request's answer for its own: where its
+  // own came and differs, the user is told.
+  const auto differing = std::count_if(misheard_.begin(), misheard_.end(), [&](const auto& heard) {
+    const Sent& mine = sent_[heard.first];
+    return mine.answered && mine.answer != heard.second;
+  });
+  const auto toldUntold = std::count_if(
+      told_.begin(), told_.end(), [](const Told& t) { return t.id == planner_string::kAnswerUnreadable; });
+  if (toldUntold < differing) Fail("a wait heard an answer that may not be its own, and nothing was told");
   std::set<std::wstring> held;
   for (const auto& a : appointments_) {
     if (a->meeting.empty()) {
@@ -910,13 +969,6 @@ struct KnownShape {
   const char* broken;               // the invariant's failure begins so
 };
 const std::vector<KnownShape> kKnownFailing = {
-    // A meeting's text read answered after its minute, its answer lost:
-    // the meeting's next read, asked otherwise and answered a little late,
-    // takes that text for its own (as a meeting's next update takes a
-    // late update's answer).
-    {"text-after-minute-taken-by-next-read",
-     {"text=after-minute", "text=late"},
-     "a wait did not hear its own answer at the tick after it came"},
     // A create refused while another appointment's create is owed: the
     // refusal goes to the other's save, whose own answer never came, and
     // the refused save ends at its limit.

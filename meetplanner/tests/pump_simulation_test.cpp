@@ -48,7 +48,10 @@
 //     the same: a meeting's text tells what its read asked); once the
 //     client answered a request of a wait that still runs, the wait hears
 //     that answer at the tick after it came, unless it is a refusal naming
-//     no meeting while another meeting's request of its kind was awaited
+//     no meeting while another meeting's request of its kind was awaited,
+//     or an earlier one of its meeting and kind was owed, also past its
+//     limit (the pump takes the client to answer it late, and reads such a
+//     refusal as either's)
 //     (a read sent while an earlier one that asked the same was owed hears
 //     an answer of its kind then, and its refusal may be the earlier's; so
 //     may that of a request whose meeting's earlier one, in its limit, was
@@ -829,8 +832,8 @@ void Simulation::Hand(const Reply& reply) {
   // unsure too, and so is one that an earlier request of its meeting, whose
   // own refusal the pump could not place, may take.
   if (sent.kind != 1) {
-    sent.unsure = refusal && (AnotherMeetingsOwed(reply.sent) || (sent.alike && OtherOwed(reply.sent)) ||
-                              EarlierMayBeOwed(reply.sent));
+    sent.unsure =
+        refusal && (AnotherMeetingsOwed(reply.sent) || OtherOwed(reply.sent) || EarlierMayBeOwed(reply.sent));
     if (sent.unsure) sent.rivals = Rivals(reply.sent);
   }
   if (sent.asker != 0 && sent.kind != 1) {
@@ -884,8 +887,12 @@ bool Simulation::OtherOwed(std::size_t index) const {
   if (sent.unsure) return true;
   for (std::size_t i = 0; i < index; ++i) {
     const Sent& other = sent_[i];
+    // Owed within its limit, or past it: the pump takes the client to
+    // answer it late too, for as long as a create's answer; and one whose
+    // answer the pump may have read as another's may be owed still.
     if (other.kind == sent.kind && other.process == sent.process && other.meeting == sent.meeting &&
-        !other.answered && g_now < other.limitAt)
+        (!other.answered || other.unsure) &&
+        (g_now < other.limitAt || g_now < other.takenTime + kLateCreateWaitMs))
       return true;
   }
   return false;

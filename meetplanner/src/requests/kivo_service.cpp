@@ -1,6 +1,7 @@
 #include "meetplanner/requests/kivo_service.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -261,15 +262,21 @@ CKivoService::SendTurn CKivoService::TurnOf(const PendingRequest& request) const
   // its answer is taken as lost.
   // A text read nobody waits for any more is read alike with the next that
   // asks the same: that one goes out at once, and the first text naming
-  // the meeting answers both. A text not come within its limit is lost as
-  // an update is, whatever kept it (the client did not send it, or the
-  // bridge could not carry it: nothing reaches the reply window then): the
-  // next read asks again.
+  // the meeting answers both. A text not come within its limit is taken
+  // as lost, as an update is, whatever kept it (the client did not send it,
+  // or the bridge could not carry it: nothing reaches the reply window
+  // then): the next read asks again.
+  // Nor does an update let go whose answer may have come already, a refusal
+  // naming no meeting held while another meeting's request may be its
+  // owner: the next save goes out at once, and the one let go is awaited
+  // as its own no longer (LetGoRowsGiveWay). Its answer, should it still
+  // come, is the late answer of a request owed past its limit.
   const ULONGLONG now = PumpNow();
   const bool text = request.replyType == kReplyMeetingText;
   for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
     if (row->kind != request.replyType || row->meeting != request.meeting || !row->Awaited(now)) continue;
     if (text && row->waiter == nullptr && row->requestText == request.requestText) continue;
+    if (row->kind == kReplyUpdated && row->state == RowState::kUnowned && MayHoldItsAnswer(*row)) continue;
     return SendTurn::kBehind;
   }
   return SendTurn::kNow;
@@ -319,6 +326,7 @@ void CKivoService::SendStep(PendingRequest& request) {
   // Owed from the send on: the client may answer inside it.
   const std::uint64_t serial =
       ledger_.Open(std::move(opened), !before.known(), g_bridge.processClock()).serial;
+  LetGoRowsGiveWay(ledger_.rows(), *ledger_.Find(serial));
   const int result = CallBridge(request);
   const ClientProcessKey after = g_bridge.clientProcess();
   ledger_.Bind(after);
@@ -386,6 +394,34 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
     return;
   }
   const std::vector<OwedRow*> takers = RowsTakingAnswer(ledger_.rows(), kind, key, from);
+  // The requests of its meeting and kind owed past their limit: the client
+  // may answer those late, and their answers read as the later ones'.
+  const std::wstring& meeting = !key.empty() ? key : !takers.empty() ? takers.front()->meeting : key;
+  const std::vector<OwedRow*> late =
+      meeting.empty() ? std::vector<OwedRow*>() : LateRows(ledger_.rows(), kind, meeting, from);
+  if (takers.empty() && !late.empty()) {
+    TakeLateAnswer(*late.front(), reply, true);
+    return;
+  }
+  if (key.empty() && !late.empty()) {
+    // A refusal naming no meeting may be the late one's: a text read alike
+    // consumes it, and the waiter hears the text should it come, else that
+    // an answer that may be its own came. Otherwise which of the two it is
+    // nothing tells, and the waiter is told so now; the other answer,
+    // should it come, is consumed.
+    OwedRow* const waiting = takers.front();
+    const auto alike = std::find_if(late.begin(), late.end(), [&](const OwedRow* row) {
+      return kind == kReplyMeetingText && row->requestText == waiting->requestText;
+    });
+    if (alike != late.end()) {
+      TakeLateAnswer(**alike, reply, true);
+      waiting->unplacedInDoubt = true;
+    } else {
+      WLOG(1) << L"reply of kind " << kind << L" naming no meeting: it may be an earlier request's, late";
+      Move(*waiting, RowEvent::kAnswerUntold);
+    }
+    return;
+  }
   if (takers.empty()) {
     OwedRow holder;
     UnplacedAnswer& held = holder.unplaced.emplace();
@@ -401,6 +437,19 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
       PlaceCounted();
       return;
     }
+    // Owed past its limit, one of another meeting may be its; which, no
+    // answer naming none tells: then it is consumed, told to nobody.
+    const std::vector<OwedRow*> anyLate = LateRows(ledger_.rows(), kind, std::wstring(), from);
+    const bool oneMeeting = std::all_of(anyLate.begin(), anyLate.end(), [&](const OwedRow* row) {
+      return row->meeting == anyLate.front()->meeting;
+    });
+    const auto taker = std::find_if(anyLate.begin(), anyLate.end(), [&](const OwedRow* row) {
+      return oneMeeting || row->state == RowState::kUnowned;
+    });
+    if (taker != anyLate.end()) {
+      TakeLateAnswer(**taker, reply, oneMeeting);
+      return;
+    }
     WLOG(2) << L"reply of kind " << kind << L" dropped: no request that went out awaits it";
     return;
   }
@@ -412,6 +461,11 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
   for (OwedRow* row : takers) {
     Move(*row, row != own ? RowEvent::kAnswerAlike : RowEvent::kAnswer, std::wstring(reply));
   }
+  // It may be an earlier request's, come late (also one that asked the
+  // same: the meeting may have changed since): that one stays owed, and its
+  // own answer, should it come and differ, tells that this one may have
+  // been its.
+  for (OwedRow* row : late) row->laterTook = std::hash<std::wstring_view>{}(reply);
   // A refusal naming no meeting goes to the oldest of a meeting's reads
   // alike (the one let go); it may be a later one's, which hears its own
   // answer should it come, else that one that may be its own came.

@@ -1,7 +1,9 @@
 // The pump's side of its ledger: how a row moves and what each move does,
 // the rows' limits and client processes, the late creates.
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "meetplanner/requests/create_answer.h"
 #include "meetplanner/requests/kivo_service.h"
@@ -15,11 +17,13 @@
 
 namespace {
 
-// Until when a row that nobody waits for stays: a meeting's update, delete
-// or text until its own limit (no answer of it comes after); a create's
-// answer (or a profile's) is consumed a while longer, as a late create's is.
+// Until when a row that nobody waits for stays: a create's answer (or a
+// profile's) is consumed a while longer, as a late create's is; a
+// meeting's update, delete or text as long from its send, since the client
+// may answer it after its limit too. Meanwhile the bridge lets its answer
+// in, and it is not read as a later request's.
 ULONGLONG UnownedUntil(const OwedRow& row, ULONGLONG now) {
-  return row.meeting.empty() ? now + kLateCreateWaitMs : row.limit;
+  return row.meeting.empty() ? now + kLateCreateWaitMs : std::max(row.limit, row.sentAt + kLateCreateWaitMs);
 }
 
 // The text told for a row's message; 0 when it tells nothing.
@@ -226,6 +230,24 @@ void CKivoService::EndRows() {
     }
     Move(*holder, RowEvent::kDelivered);
   }
+}
+
+void CKivoService::TakeLateAnswer(OwedRow& row, std::wstring_view answer, bool mayTell) {
+  const bool differs = row.laterTook && *row.laterTook != std::hash<std::wstring_view>{}(answer);
+  // Its waiter hears the answer in place of "no answer in time" not heard
+  // yet; once it heard that, the answer is consumed as its waiter lets go.
+  const bool endHeard =
+      std::none_of(queue_.begin(), queue_.end(), [&](const std::unique_ptr<PendingRequest>& r) {
+        return r && r->serial == row.serial && r->state == kStateReplied;
+      });
+  if (row.state == RowState::kPastLimit && endHeard) Move(row, RowEvent::kLetGo);
+  Move(row, RowEvent::kAnswer, std::wstring(answer));
+  if (!differs || !mayTell) return;
+  // The later request's waiter heard one of two answers that differ: its
+  // own, or this one's. What the meeting holds now may not be what it was
+  // told.
+  WLOG(0) << L"reply of kind " << row.kind << L" came late, and differs from the one a later request took";
+  ShowPlannerMessageLater(nullptr, LoadPlannerString(planner_string::kAnswerUnreadable));
 }
 
 bool CKivoService::MayHoldItsAnswer(const OwedRow& row) const {

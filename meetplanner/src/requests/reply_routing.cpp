@@ -45,6 +45,29 @@ std::vector<OwedRow*> RowsTakingAnswer(const PumpLedger::Rows& rows, int kind, c
   return takers;
 }
 
+std::vector<OwedRow*> LateRows(const PumpLedger::Rows& rows, int kind, const std::wstring& meeting,
+                               const ClientProcessKey& from) {
+  const ULONGLONG now = PumpNow();
+  std::vector<OwedRow*> late;
+  for (const std::unique_ptr<OwedRow>& row : rows) {
+    const bool owedLate = row->state == RowState::kUnowned || row->state == RowState::kPastLimit;
+    if (owedLate && !row->Awaited(now) && row->kind == kind && !row->meeting.empty() &&
+        (meeting.empty() || row->meeting == meeting) && AskedOf(*row, from))
+      late.push_back(row.get());
+  }
+  return late;
+}
+
+void LetGoRowsGiveWay(const PumpLedger::Rows& rows, const OwedRow& sent) {
+  // Text reads let go stay awaited beside the next: they are read alike.
+  if (sent.meeting.empty() || sent.kind != 2) return;
+  for (const std::unique_ptr<OwedRow>& row : rows) {
+    if (row.get() != &sent && row->state == RowState::kUnowned && row->kind == sent.kind &&
+        row->meeting == sent.meeting && row->Awaited(sent.sentAt))
+      row->limit = sent.sentAt;
+  }
+}
+
 bool HoldUnplaced(const PumpLedger::Rows& rows, int kind, const ClientProcessKey& from,
                   UnplacedAnswer* answer) {
   answer->kind = kind;

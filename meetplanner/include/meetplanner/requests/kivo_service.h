@@ -16,8 +16,12 @@
 //
 // One request of a meeting and kind (update, delete, text) is awaited at a
 // time: the next stays queued until that one's answer came or its limit
-// passed (its answer is then taken as lost), so that an answer naming the
-// meeting is always its own request's. A text, like an update, not come
+// passed, so that an answer naming the meeting is its own request's while
+// it is awaited. Past its limit the client may still answer it: its row
+// stays owed, nobody waiting, five minutes from its send, and its answer
+// is not read as a later request's where the two can be told apart, and
+// told where they cannot (reply_routing.h). An update let go whose answer
+// may have come already holds back no later one. A text, like an update, not come
 // within its limit is lost: the next read asks again. A text read let go
 // before its limit holds back no read that asks the same: the first text of
 // the meeting answers both.
@@ -62,6 +66,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bridge/my_timer.h"
@@ -185,6 +190,11 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   void QueueFeedback(const OwedRow& row, int type, const std::wstring& text, bool mayBeAnothers);
   // The rows whose process ended or whose limit passed, moved.
   void EndRows();
+  // `row`, owed past its limit, consumes `answer`. Where a later request
+  // of its meeting took one that differs, which of the two was whose is
+  // not known: the user is told, unless `mayTell` is false (the answer may
+  // be another meeting's).
+  void TakeLateAnswer(OwedRow& row, std::wstring_view answer, bool mayTell);
   // Whether an answer naming no meeting held for its place may be `row`'s.
   bool MayHoldItsAnswer(const OwedRow& row) const;
   // Offers held late meetings again and lets go of the late creates of

@@ -25,6 +25,7 @@
 // Nothing here needs windows.h beyond its basic types.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -109,9 +110,12 @@ struct OwedRow {
   // taker's, whose own answer it stands for since.
   unsigned long long sentAt = 0;
   // Until when its answer is awaited as its own (pump clock): a minute from
-  // the send for a meeting's update, delete or text, five for the rest. A
-  // request's answer later than that is one the client lost; only a
-  // create's is still taken (by its late owner, or to delete its meeting).
+  // the send for a meeting's update, delete or text, five for the rest; for
+  // one nobody waits for, until a later request of its meeting and kind
+  // went out (nothing tells their answers apart). A create's answer later
+  // than that is still taken (by its late owner, or to delete its meeting);
+  // a meeting's request's is consumed, its row owed, nobody waiting, until
+  // five minutes from its send: the client may answer it late.
   unsigned long long limit = 0;
   unsigned long long deadline = 0;         // when the row ends, pump clock; 0: none
   IKivoServiceCallback* waiter = nullptr;  // not owned; null: nobody
@@ -127,6 +131,11 @@ struct OwedRow {
   // whose it was: past its limit its waiter is told so, not that no answer
   // came.
   bool unplacedInDoubt = false;
+  // Past its limit, owed still: a later request of its meeting and kind
+  // took an answer naming the meeting, which may have been this one's.
+  // That answer's digest: this row's own, should it come and differ,
+  // tells that the later one may have heard this one's.
+  std::optional<std::size_t> laterTook;
   // The create's answer this row holds for the pump; none for other rows.
   std::optional<HeldCreateAnswer> held;
   // The answer naming no meeting a kUnplaced row holds.

@@ -20,6 +20,8 @@ enum KivoChannel : int {
 constexpr int kFeedbackSendFailed = 753;
 // The reply type of a create (request code 1): the new meeting's key.
 constexpr int kReplyCreated = 1;
+// The reply type of a meeting's update (request code 2).
+constexpr int kReplyUpdated = 2;
 // The reply type of a meeting's text (request code 4).
 constexpr int kReplyMeetingText = 4;
 

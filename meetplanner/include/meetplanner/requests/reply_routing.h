@@ -2,17 +2,23 @@
 //
 // How the client answers, which every rule here and the pump's simulation
 // rest on: it answers each request at most once, and a request that names a
-// meeting (an update, a delete, a text) within the request's limit or never
-// (the process that took it ended, the text is too large for the bridge, or
-// the answer is lost); answers of different meetings, and of one meeting's
-// requests of different kinds, come in any order; the answers to creates
-// (which name no request) come in any order, also after their limit.
+// meeting (an update, a delete, a text) mostly within the request's limit,
+// at times after it, or never (the process that took it ended, the text is
+// too large for the bridge, or the answer is lost); answers of different
+// meetings, and of one meeting's requests of different kinds, come in any
+// order; the answers to creates (which name no request) come in any order,
+// also after their limit.
 //
 // The pump sends one request of a meeting and kind at a time (the next once
 // it is answered or its limit passed: TurnOf in kivo_service.cpp), so an
 // answer that names a meeting goes to the one row of that meeting and kind
-// awaited; a row past its limit takes nothing (its answer was lost), and
-// holds back no request of its meeting. A text read nobody waits for holds
+// awaited; a row past its limit holds back no request of its meeting, and
+// stays owed a while (LateRows): its answer, come late, is consumed, not
+// read as the later request's. Where the two cannot be told apart (an
+// update's success names only its meeting, a refusal none) the later one's
+// waiter hears the first that names the meeting, and should the other
+// come and differ, the user is told; a refusal naming none is told to that
+// waiter as an answer that cannot be told apart. A text read nobody waits for holds
 // back no read that asks the same: the two are read alike. An answer that
 // names none (an error, a key of another form) goes to the oldest row of
 // its kind. A profile or text read twice is read
@@ -42,6 +48,18 @@
 // `key`: the well-formed meeting key the answer names; empty when none.
 std::vector<OwedRow*> RowsTakingAnswer(const PumpLedger::Rows& rows, int kind, const std::wstring& key,
                                        const ClientProcessKey& from);
+
+// The rows of `meeting`'s requests of `kind` asked of `from` that are
+// owed past their limit (the client may answer them late), in the order
+// sent; of every meeting's when `meeting` is empty. One whose waiter was
+// not told yet that no answer came hears the answer instead.
+std::vector<OwedRow*> LateRows(const PumpLedger::Rows& rows, int kind, const std::wstring& meeting,
+                               const ClientProcessKey& from);
+
+// `sent`, an update, went out: an update of its meeting let go before it
+// is awaited as its own no longer (the two answers read alike). It stays
+// owed past that limit, as any request not answered within its own.
+void LetGoRowsGiveWay(const PumpLedger::Rows& rows, const OwedRow& sent);
 
 // The answer naming no meeting that no row took, held while it may be
 // placed (more than one meeting's rows of `kind` awaited from `from`);
