@@ -1162,6 +1162,28 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
        L"<b><fieldset><li><u><legend><font face=Arial>Join<h3>Dial in</font></u>",
        L"<b><div><li><u><div><font face=\"Arial\">Join</font></div><font face=\"Arial\"><h3>Dial "
        L"in</h3></font></u></li></div></b>"},
+      // Written again after its option from the tag kept for it when it
+      // was re-made before the line break: with its size and colour.
+      {"a font written again after its option from the tag kept",
+       L"<a href=\"mailto:help@example.com\"><option><fieldset><font size=2 "
+       L"color=\"#404040\"></fieldset><br><p><a "
+       L"href=\"tel:+15550100\">Meeting",
+       L"<a href=\"mailto:help@example.com\"><div><div><font size=\"2\" color=\"#404040\"></font></div><font "
+       L"size=\"2\" color=\"#404040\"><br></font></div><font size=\"2\" color=\"#404040\"><p><a "
+       L"href=\"tel:+15550100\">Meeting</a></p></font></a>"},
+      // The adoption re-makes around the block only the formatting among
+      // the first three elements below it: the underline and the face
+      // further down end with the link.
+      {"underline past the adoption's reach",
+       L"<a href=\"mailto:help@example.com\"><u><optgroup><i><option><p><a href=\"tel:+15550100\">Dial in",
+       L"<a href=\"mailto:help@example.com\"><u><div><i><div></div></i></div></u><i><p><a "
+       L"href=\"tel:+15550100\">Dial in</a></p></i></a>"},
+      {"a face past the adoption's reach",
+       L"<a href=\"https://meet.example.com/j/1\"><font face=Arial><strong><option><strong><p><a "
+       L"href=\"mailto:help@example.com\">Help",
+       L"<a href=\"https://meet.example.com/j/1\"><font face=\"Arial\"><strong><div><strong></strong></div>"
+       L"</strong></font><strong><strong><p><a "
+       L"href=\"mailto:help@example.com\">Help</a></p></strong></strong></a>"},
       // A block in a medium inside the block held comes out into it.
       {"a medium's block in a button held in a group", L"<b><optgroup><button><i><video><li>Join</i> Team",
        L"<b><div><i><li>Join Team</li></i></div></b>"},
@@ -1203,14 +1225,23 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
        L"style=\"color:red;background:url(x)\">Join<button></b>Now",
        L"<b><div><a style=\"color:red;\">Join</a></div><a style=\"color:red;\">Now</a></b>"},
       // Read again before the link, the font's long tag leaves too little
-      // of what was read to be read once more: its name alone.
+      // of what was read and the allowance to be read once more: its name
+      // alone.
       {"a tag past what may be read again",
+       L"<i><legend><p><font color=red title=" + std::wstring(5000, L'x') +
+           L"></p><a href=\"https://meet.example.com/j/1\">Join<button></i>Now",
+       L"<i><div><p><font color=\"red\" title=\"" + std::wstring(5000, L'x') +
+           L"\"></font></p><font color=\"red\" title=\"" + std::wstring(5000, L'x') +
+           L"\"><a href=\"https://meet.example.com/j/1\">Join</a></font></div>"
+           L"<font><a href=\"https://meet.example.com/j/1\">Now</a></font></i>"},
+      // Within them, it is written a third time as it was written before.
+      {"a tag read again three times",
        L"<i><legend><p><font color=red title=" + std::wstring(80, L'x') +
            L"></p><a href=\"https://meet.example.com/j/1\">Join<button></i>Now",
        L"<i><div><p><font color=\"red\" title=\"" + std::wstring(80, L'x') +
            L"\"></font></p><font color=\"red\" title=\"" + std::wstring(80, L'x') +
-           L"\"><a href=\"https://meet.example.com/j/1\">Join</a></font></div>"
-           L"<font><a href=\"https://meet.example.com/j/1\">Now</a></font></i>"},
+           L"\"><a href=\"https://meet.example.com/j/1\">Join</a></font></div><font color=\"red\" title=\"" +
+           std::wstring(80, L'x') + L"\"><a href=\"https://meet.example.com/j/1\">Now</a></font></i>"},
       // An object closed by a table's end keeps its bound: the formatting
       // before it is not re-made, and a form in the next table shows nothing.
       {"an object closed by a table", L"<table><b><object><table>Join<form>Here",

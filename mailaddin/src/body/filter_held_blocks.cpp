@@ -274,8 +274,9 @@ size_t CFilter::CloseWrittenLeft(uint32_t first, uint32_t top, CHtmlOutput& out,
   }
   for (auto it = reopened.rbegin(); it != reopened.rend(); ++it) {
     Tag tag;
-    if (it->entry != nullptr && RereadTag(*it->entry, &tag)) {
-      AppendStartTag(&out, tag, it->element);
+    const std::wstring* written = it->entry != nullptr ? RereadTag(*it->entry, &tag) : nullptr;
+    if (written != nullptr) {
+      out.Append(*written);
     } else {
       out.Append(L'<');
       out.Append(NameOf(it->element));
