@@ -1184,6 +1184,23 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
        L"<a href=\"https://meet.example.com/j/1\"><font face=\"Arial\"><strong><div><strong></strong></div>"
        L"</strong></font><strong><strong><p><a "
        L"href=\"mailto:help@example.com\">Help</a></p></strong></strong></a>"},
+      // A link ended where written formatting stands between it and the
+      // option is ended in the text too, around what the block held: left
+      // open, a reader's adoption at the next link would drop the italic
+      // past its reach.
+      {"a link ended after blocks held in a button's option",
+       L"<p><a href=\"https://meet.example.com/j/1\"><i><div><option><u><button><u><option><strong><p><a "
+       L"href=\"tel:+15550100\"> Meeting",
+       L"<p><a href=\"https://meet.example.com/j/1\"><i></i></a></p><div><a "
+       L"href=\"https://meet.example.com/j/1\"><i><div><u></u></div></i></a><i><u><a "
+       L"href=\"https://meet.example.com/j/1\"><u><div><strong></strong></div><strong><p></a><a "
+       L"href=\"tel:+15550100\"> Meeting</a></p></strong></u></u></i></div>"},
+      {"a link ended after a button held in an option, its text in it",
+       L"<p><a href=\"https://meet.example.com/j/1\"><b><div><option><button>Sync<a "
+       L"href=\"tel:+15550100\">Dial",
+       L"<p><a href=\"https://meet.example.com/j/1\"><b></b></a></p><div><a "
+       L"href=\"https://meet.example.com/j/1\"><b><div></div></b></a><b><a "
+       L"href=\"https://meet.example.com/j/1\">Sync</a><a href=\"tel:+15550100\">Dial</a></b></div>"},
       // A block in a medium inside the block held comes out into it.
       {"a medium's block in a button held in a group", L"<b><optgroup><button><i><video><li>Join</i> Team",
        L"<b><div><i><li>Join Team</li></i></div></b>"},
