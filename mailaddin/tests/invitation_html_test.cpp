@@ -671,6 +671,14 @@ TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
       {"a heading holding only an image in a layout table's cell",
        L"<table><tr><td><p><b>Join</p><h2><img src=x></h2><table><td>Dial in</table></table>",
        L"<table><tr><td><p><b>Join</b></p><h2></h2><table><td>Dial in</td></table></td></tr></table>"},
+      // Owed before the centre and re-made in it, the italic is owed after
+      // the heading too; the face white space re-made in the heading
+      // closes with it, and the table is not in it.
+      {"a font re-made in a heading, then a table",
+       L"<p><i></p><img src=x><center><font face=Arial></center><h3> </h5><table><td>Passcode</table>Room",
+       L"<p><i></i></p><center><i><font face=\"Arial\"></font></i></center><h3> "
+       L"</h3><i><table><td>Passcode</td>"
+       L"</table><font face=\"Arial\">Room</font></i>"},
       // Owed past the paragraph it was re-made in: a browser re-made it
       // before that paragraph, and what follows it stands in it too.
       {"an image, a paragraph a block closes, then a table",
