@@ -11,10 +11,11 @@ namespace invitation_html {
 // Ends the formatting element at `index` as a browser does. Where blocks
 // were opened inside it, a browser moves them out of it and re-makes the
 // formatting inside them: the blocks stay open, and so does the
-// formatting between them; what stands above the innermost block closes,
-// and any other element between them leaves the stack (the filter keeps
-// the formatting open around the blocks, which changes no line). Else it
-// closes with all that was opened inside it.
+// formatting between them within its reach of each block; what stands
+// above the innermost block closes, and any other element between them
+// leaves the stack (the filter keeps the formatting open around the
+// blocks, which changes no line). Else it closes with all that was
+// opened inside it.
 void CFilter::EndFormatting(uint32_t index, const Formatting& ended) {
   const uint32_t block = open_.InnermostOf(COpenElements::kSpecialKind);
   if (block == kNone || block < index) {
