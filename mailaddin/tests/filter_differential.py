@@ -1230,6 +1230,19 @@ ROWS = [
     '<b><fieldset><li><u><legend><a href="https://meet.example.com/j/1">Join<h3>Dial in'
     '<a href="tel:+15550100">+1 555 0100</u>',
     "<b><fieldset><li><u><legend><font face=Arial>Join<h3>Dial in</font></u>",
+    # A font written again after its option from the tag kept for it.
+    '<a href="mailto:help@example.com"><option><fieldset><font size=2 color="#404040"></fieldset><br><p>'
+    '<a href="tel:+15550100">Meeting',
+    # Formatting past the adoption's reach of the block ends with the link.
+    '<a href="mailto:help@example.com"><u><optgroup><i><option><p><a href="tel:+15550100">Dial in',
+    '<a href="https://meet.example.com/j/1"><font face=Arial><strong><option><strong><p>'
+    '<a href="mailto:help@example.com">Help',
+    # A link ended after blocks held in options, written formatting between.
+    '<p><a href="https://meet.example.com/j/1"><i><div><option><u><button><u><option><strong><p>'
+    '<a href="tel:+15550100"> Meeting',
+    '<p><a href="https://meet.example.com/j/1"><b><div><option><button>Sync<a href="tel:+15550100">Dial',
+    # Formatting re-made in a heading closes with it; what was owed stays.
+    "<p><i></p><img src=x><center><font face=Arial></center><h3> </h5><table><td>Passcode</table>Room",
 ] + ["<%s%s>Team sync</%s><%s%s>Passcode 1234</%s>" % (name, " open" if name in ("details", "dialog") else "", name,
                                                        name, " open" if name in ("details", "dialog") else "",
                                                        name)

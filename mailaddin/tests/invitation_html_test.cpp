@@ -671,6 +671,14 @@ TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
       {"a heading holding only an image in a layout table's cell",
        L"<table><tr><td><p><b>Join</p><h2><img src=x></h2><table><td>Dial in</table></table>",
        L"<table><tr><td><p><b>Join</b></p><h2></h2><table><td>Dial in</td></table></td></tr></table>"},
+      // Owed before the centre and re-made in it, the italic is owed after
+      // the heading too; the face white space re-made in the heading
+      // closes with it, and the table is not in it.
+      {"a font re-made in a heading, then a table",
+       L"<p><i></p><img src=x><center><font face=Arial></center><h3> </h5><table><td>Passcode</table>Room",
+       L"<p><i></i></p><center><i><font face=\"Arial\"></font></i></center><h3> "
+       L"</h3><i><table><td>Passcode</td>"
+       L"</table><font face=\"Arial\">Room</font></i>"},
       // Owed past the paragraph it was re-made in: a browser re-made it
       // before that paragraph, and what follows it stands in it too.
       {"an image, a paragraph a block closes, then a table",
@@ -1162,6 +1170,45 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
        L"<b><fieldset><li><u><legend><font face=Arial>Join<h3>Dial in</font></u>",
        L"<b><div><li><u><div><font face=\"Arial\">Join</font></div><font face=\"Arial\"><h3>Dial "
        L"in</h3></font></u></li></div></b>"},
+      // Written again after its option from the tag kept for it when it
+      // was re-made before the line break: with its size and colour.
+      {"a font written again after its option from the tag kept",
+       L"<a href=\"mailto:help@example.com\"><option><fieldset><font size=2 "
+       L"color=\"#404040\"></fieldset><br><p><a "
+       L"href=\"tel:+15550100\">Meeting",
+       L"<a href=\"mailto:help@example.com\"><div><div><font size=\"2\" color=\"#404040\"></font></div><font "
+       L"size=\"2\" color=\"#404040\"><br></font></div><font size=\"2\" color=\"#404040\"><p><a "
+       L"href=\"tel:+15550100\">Meeting</a></p></font></a>"},
+      // The adoption re-makes around the block only the formatting among
+      // the first three elements below it: the underline and the face
+      // further down end with the link.
+      {"underline past the adoption's reach",
+       L"<a href=\"mailto:help@example.com\"><u><optgroup><i><option><p><a href=\"tel:+15550100\">Dial in",
+       L"<a href=\"mailto:help@example.com\"><u><div><i><div></div></i></div></u><i><p><a "
+       L"href=\"tel:+15550100\">Dial in</a></p></i></a>"},
+      {"a face past the adoption's reach",
+       L"<a href=\"https://meet.example.com/j/1\"><font face=Arial><strong><option><strong><p><a "
+       L"href=\"mailto:help@example.com\">Help",
+       L"<a href=\"https://meet.example.com/j/1\"><font face=\"Arial\"><strong><div><strong></strong></div>"
+       L"</strong></font><strong><strong><p><a "
+       L"href=\"mailto:help@example.com\">Help</a></p></strong></strong></a>"},
+      // A link ended where written formatting stands between it and the
+      // option is ended in the text too, around what the block held: left
+      // open, a reader's adoption at the next link would drop the italic
+      // past its reach.
+      {"a link ended after blocks held in a button's option",
+       L"<p><a href=\"https://meet.example.com/j/1\"><i><div><option><u><button><u><option><strong><p><a "
+       L"href=\"tel:+15550100\"> Meeting",
+       L"<p><a href=\"https://meet.example.com/j/1\"><i></i></a></p><div><a "
+       L"href=\"https://meet.example.com/j/1\"><i><div><u></u></div></i></a><i><u><a "
+       L"href=\"https://meet.example.com/j/1\"><u><div><strong></strong></div><strong><p></a><a "
+       L"href=\"tel:+15550100\"> Meeting</a></p></strong></u></u></i></div>"},
+      {"a link ended after a button held in an option, its text in it",
+       L"<p><a href=\"https://meet.example.com/j/1\"><b><div><option><button>Sync<a "
+       L"href=\"tel:+15550100\">Dial",
+       L"<p><a href=\"https://meet.example.com/j/1\"><b></b></a></p><div><a "
+       L"href=\"https://meet.example.com/j/1\"><b><div></div></b></a><b><a "
+       L"href=\"https://meet.example.com/j/1\">Sync</a><a href=\"tel:+15550100\">Dial</a></b></div>"},
       // A block in a medium inside the block held comes out into it.
       {"a medium's block in a button held in a group", L"<b><optgroup><button><i><video><li>Join</i> Team",
        L"<b><div><i><li>Join Team</li></i></div></b>"},
@@ -1203,14 +1250,23 @@ TEST(InvitationHtml, ShapesReadAsABrowserReadsThem) {
        L"style=\"color:red;background:url(x)\">Join<button></b>Now",
        L"<b><div><a style=\"color:red;\">Join</a></div><a style=\"color:red;\">Now</a></b>"},
       // Read again before the link, the font's long tag leaves too little
-      // of what was read to be read once more: its name alone.
+      // of what was read and the allowance to be read once more: its name
+      // alone.
       {"a tag past what may be read again",
+       L"<i><legend><p><font color=red title=" + std::wstring(5000, L'x') +
+           L"></p><a href=\"https://meet.example.com/j/1\">Join<button></i>Now",
+       L"<i><div><p><font color=\"red\" title=\"" + std::wstring(5000, L'x') +
+           L"\"></font></p><font color=\"red\" title=\"" + std::wstring(5000, L'x') +
+           L"\"><a href=\"https://meet.example.com/j/1\">Join</a></font></div>"
+           L"<font><a href=\"https://meet.example.com/j/1\">Now</a></font></i>"},
+      // Within them, it is written a third time as it was written before.
+      {"a tag read again three times",
        L"<i><legend><p><font color=red title=" + std::wstring(80, L'x') +
            L"></p><a href=\"https://meet.example.com/j/1\">Join<button></i>Now",
        L"<i><div><p><font color=\"red\" title=\"" + std::wstring(80, L'x') +
            L"\"></font></p><font color=\"red\" title=\"" + std::wstring(80, L'x') +
-           L"\"><a href=\"https://meet.example.com/j/1\">Join</a></font></div>"
-           L"<font><a href=\"https://meet.example.com/j/1\">Now</a></font></i>"},
+           L"\"><a href=\"https://meet.example.com/j/1\">Join</a></font></div><font color=\"red\" title=\"" +
+           std::wstring(80, L'x') + L"\"><a href=\"https://meet.example.com/j/1\">Now</a></font></i>"},
       // An object closed by a table's end keeps its bound: the formatting
       // before it is not re-made, and a form in the next table shows nothing.
       {"an object closed by a table", L"<table><b><object><table>Join<form>Here",

@@ -3,6 +3,7 @@
 
 #include "invitation_filter.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace invitation_html {
@@ -10,10 +11,11 @@ namespace invitation_html {
 // Ends the formatting element at `index` as a browser does. Where blocks
 // were opened inside it, a browser moves them out of it and re-makes the
 // formatting inside them: the blocks stay open, and so does the
-// formatting between them; what stands above the innermost block closes,
-// and any other element between them leaves the stack (the filter keeps
-// the formatting open around the blocks, which changes no line). Else it
-// closes with all that was opened inside it.
+// formatting between them within its reach of each block; what stands
+// above the innermost block closes, and any other element between them
+// leaves the stack (the filter keeps the formatting open around the
+// blocks, which changes no line). Else it closes with all that was
+// opened inside it.
 void CFilter::EndFormatting(uint32_t index, const Formatting& ended) {
   const uint32_t block = open_.InnermostOf(COpenElements::kSpecialKind);
   if (block == kNone || block < index) {
@@ -21,6 +23,7 @@ void CFilter::EndFormatting(uint32_t index, const Formatting& ended) {
     return;
   }
   PopTo(block + 1);
+  DropPastAdoptionReach(index, block);
   EndWrittenLeft(index, block, ended);
   uint32_t runTop = kNone;  // the top of the run of dead elements the walk is in
   for (uint32_t at = block - 1; at > index; --at, ++steps_) {
@@ -41,6 +44,44 @@ void CFilter::EndFormatting(uint32_t index, const Formatting& ended) {
   if (runTop != kNone) AddRun(index + 1, runTop);
   TakeOut(index);
   KeepTakenOutTag(index, ended);
+}
+
+// A browser's adoption walks down from each block it moves out to the
+// formatting element (or to the block below), and re-makes around the
+// block only the formatting it meets among the first kAdoptionReach
+// elements of that walk: one further down leaves the list, and the
+// stack, as any other element the walk meets does. The ones listed
+// between the element at `index` and the block at `block` that lie past
+// that reach leave the list here, before what leaves is ended.
+void CFilter::DropPastAdoptionReach(uint32_t index, uint32_t block) {
+  // The lowest of them: the list holds few since the last bound, and the
+  // walk goes no further down.
+  uint32_t lowest = block;
+  for (size_t at = formatting_.size(); at > 0 && formatting_[at - 1].name != kBound; --at, ++steps_) {
+    const uint32_t open = formatting_[at - 1].index;
+    if (open != kNone && open > index && open < lowest) lowest = open;
+  }
+  if (lowest == block) return;
+  size_t walked = 0;  // the elements the walk met below the last block
+  for (uint32_t at = block - 1; at >= lowest; --at, ++steps_) {
+    if (Dead(at)) {
+      at = RunBottom(at);
+      continue;
+    }
+    const OpenElement element = open_.At(at);
+    if (element.flags & OpenElement::kTakenOut) continue;
+    if (open_.Is(at, COpenElements::kSpecialKind)) {
+      walked = 0;
+      continue;
+    }
+    if (++walked <= kAdoptionReach || !(element.flags & OpenElement::kListed)) continue;
+    for (size_t entry = formatting_.size(); entry > 0 && formatting_[entry - 1].name != kBound;
+         --entry, ++steps_) {
+      if (formatting_[entry - 1].index != at) continue;
+      EraseFormatting(entry - 1);
+      break;
+    }
+  }
 }
 
 // --- Runs of elements taken out of the stack that owe no end tag: they

@@ -190,19 +190,29 @@ void CFilter::EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& e
   // it do, the formatting is written again inside it, around what it
   // holds, and ended there: a reader moves the blocks opened inside it
   // out of it as a browser does, one round each.
-  const bool ends = first < heldBlock && CloseWrittenLeft(first, heldBlock, outer, whole) == 0 &&
-                    !writtenBefore && (open_.At(index).flags & OpenElement::kWrittenOut);
+  // Where written elements that stay stand between, a link left open
+  // would be ended by a reader's own adoption at the next link, which
+  // re-makes only the formatting within three elements of the block (the
+  // filter writes fewer blocks than a browser had): it ends here with
+  // them, those that stay are written again after it, and it is written
+  // again around what the block holds.
+  const bool written = (open_.At(index).flags & OpenElement::kWrittenOut) != 0;
   const bool open = text->OwnOpen();
+  const bool linkEnds = writtenBefore && written && ended.name == kA && first < heldBlock && ended.written &&
+                        MayReread(ended.RereadCost()) &&
+                        CloseWrittenLeft(index, heldBlock, outer, whole) != kNoEntry;
+  const bool ends = linkEnds || (first < heldBlock && CloseWrittenLeft(first, heldBlock, outer, whole) == 0 &&
+                                 !writtenBefore && written);
   Tag reread;
-  const std::wstring* inside = ends && open ? RereadTag(ended, &reread) : nullptr;
+  const std::wstring* inside = ends && (open || linkEnds) ? RereadTag(ended, &reread) : nullptr;
   if (inside != nullptr) {
-    const Element as = outer.Innermost();
-    outer.CloseInnermost();
+    const Element as = linkEnds ? InfoOf(ended.name).writtenAs : outer.Innermost();
+    if (!linkEnds) outer.CloseInnermost();
     outer.TakeAround(text.get(), head, *inside, as);
     open_.WrittenClosed(index);
   } else {
     outer.Take(text.get());
-    if (ends && !open) {
+    if (ends && !open && !linkEnds) {
       outer.CloseInnermost();
       open_.WrittenClosed(index);
     }
@@ -274,8 +284,9 @@ size_t CFilter::CloseWrittenLeft(uint32_t first, uint32_t top, CHtmlOutput& out,
   }
   for (auto it = reopened.rbegin(); it != reopened.rend(); ++it) {
     Tag tag;
-    if (it->entry != nullptr && RereadTag(*it->entry, &tag)) {
-      AppendStartTag(&out, tag, it->element);
+    const std::wstring* written = it->entry != nullptr ? RereadTag(*it->entry, &tag) : nullptr;
+    if (written != nullptr) {
+      out.Append(*written);
     } else {
       out.Append(L'<');
       out.Append(NameOf(it->element));

@@ -114,8 +114,11 @@ void CFilter::Take(const Tag& tag) {
     const uint32_t closed = ClosedParagraphOrItem(tag, name);
     if (closed != kNone) {
       // Asked outside what closes, where a browser re-made it, it stays
-      // re-made after that: the next text or tag asks again.
+      // re-made after that: the next text or tag asks again. Only what
+      // was owed there: what was asked after the block it was owed
+      // before opened, a browser re-made inside what closes.
       reconstructDue_ = closed >= dueAt_;
+      if (reconstructDue_ && owedAt_ == dueAt_) dueTo_ = std::min(dueTo_, owedTo_);
     } else if (OpensBlockFirst(tag, name)) {
       // The block opens first and what it holds re-makes the formatting
       // inside it, written before its text; a browser has the block inside

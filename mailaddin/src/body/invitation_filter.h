@@ -182,6 +182,9 @@ class CFilter {
   // --- A formatting element's end, and the runs of elements it takes out
   // (filter_formatting_end.cpp)
   void EndFormatting(uint32_t index, const Formatting& ended);
+  // How far down from a block a browser's adoption re-makes formatting.
+  static constexpr size_t kAdoptionReach = 3;
+  void DropPastAdoptionReach(uint32_t index, uint32_t block);
   bool Dead(uint32_t at) const;
   uint32_t RunBottom(uint32_t at) const;
   uint32_t RunTop(uint32_t at) const;
