@@ -1030,6 +1030,7 @@ TEST(RecordFit, ARecordFitsARequestOnlyInWhatTheClientKeepsAsAsked) {
        false,
        true},
       {"another topic and start", plan, -1, {kEleven, "Review", "Pass2026"}, false, false, false},
+      {"the start as asked, another topic", plan, -1, {kTen, "Review", "Pass2026"}, false, false, false},
       {"another passcode", plan, -1, {kTen, "Plan", "Other1"}, false, false, false},
       {"no passcode asked", plan, -1, {kTen, "Plan", ""}, false, false, false},
   };

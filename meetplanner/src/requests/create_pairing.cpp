@@ -39,19 +39,28 @@ std::vector<OwedRow*> CKivoService::CreatesOwing(const HeldCreateAnswer& answer)
 
 OwedRow* CKivoService::CreateOwning(const std::vector<OwedRow*>& candidates,
                                     const std::wstring& record) const {
-  // The create whose request the record fits best; of equal ones, the one
-  // the user waits for: a create whose wait ended may still get the other
-  // answer. Whether the taker must still bring the meeting to what it
-  // asked is RecordTells'.
+  // The create whose request the record fits best, of those the client
+  // may have made it from if there are any (a start or topic that agrees
+  // weighs nothing against a waiting room or passcode the client keeps as
+  // asked); of equal ones, the one the user waits for: a create whose wait
+  // ended may still get the other answer. Whether the taker must still
+  // bring the meeting to what it asked is RecordTells'.
   const auto waited = [](const OwedRow* row) { return row->state == RowState::kAwaited; };
   OwedRow* fits = nullptr;
   int best = -1;
+  bool bestMadeFrom = false;
   for (OwedRow* create : candidates) {
     const int score = RecordMatch(record, create->requestText);
     if (score < 0) continue;
-    if (fits == nullptr || score > best || (score == best && !waited(fits) && waited(create))) {
+    const bool madeFrom = RecordMayBeOf(record, create->requestText);
+    const bool better =
+        fits == nullptr ||
+        (madeFrom != bestMadeFrom ? madeFrom
+                                  : score > best || (score == best && !waited(fits) && waited(create)));
+    if (better) {
       fits = create;
       best = score;
+      bestMadeFrom = madeFrom;
     }
   }
   if (fits != nullptr) return fits;
