@@ -917,12 +917,6 @@ const std::vector<KnownShape> kKnownFailing = {
     {"text-after-minute-taken-by-next-read",
      {"text=after-minute", "text=late"},
      "a wait did not hear its own answer at the tick after it came"},
-    // A create refused while another appointment's create is owed: the
-    // refusal goes to the other's save, whose own answer never came, and
-    // the refused save ends at its limit.
-    {"create-refusal-told-to-another-save",
-     {"create=refused"},
-     "told a refusal the client did not give that save"},
 };
 
 const KnownShape* Known(const std::string& faults, const std::string& why) {

@@ -1506,12 +1506,20 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // tells (5338907); a meeting made for a save, its text too large to
   // arrive so that no record told whose it was, handed on by a late create
   // that refused it where no record fitted, and deleted, the save's
-  // appointment left with none (5298221).
+  // appointment left with none (5298221); another appointment's late
+  // create's refusal, come while a user waited for a create of its own,
+  // told to that user, whose meeting then went to the late create, which
+  // kept it (5205851); refusals held for the creates they may be of when
+  // the host ended: the meetings held for their records went to those
+  // creates and the refusal to a create still owed another answer, or two
+  // refusals to one create, and the user was told that the client may
+  // still make a meeting of a create it had refused (12003778, 12007952,
+  // 12009447).
   for (const unsigned seed :
-       {1491u,    6031u,    14909u,   2966u,    2348u,    1239u,    3003598u, 3015057u, 3026735u,
-        3030622u, 3053765u, 3071176u, 3076849u, 3095835u, 3028910u, 3029956u, 3032956u, 3072006u,
-        3051495u, 3035131u, 3056730u, 3089902u, 3052248u, 3037701u, 3123645u, 3143908u, 3404628u,
-        6002483u, 6033138u, 1542u,    6061852u, 5338907u, 5298221u}) {
+       {1491u,    6031u,    14909u,   2966u,    2348u,     1239u,     3003598u, 3015057u, 3026735u, 3030622u,
+        3053765u, 3071176u, 3076849u, 3095835u, 3028910u,  3029956u,  3032956u, 3072006u, 3051495u, 3035131u,
+        3056730u, 3089902u, 3052248u, 3037701u, 3123645u,  3143908u,  3404628u, 6002483u, 6033138u, 1542u,
+        6061852u, 5338907u, 5298221u, 5205851u, 12003778u, 12007952u, 12009447u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();

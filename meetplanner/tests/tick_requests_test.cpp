@@ -1481,42 +1481,183 @@ std::vector<std::wstring> SentStartingWith(const std::wstring& head) {
   return sent;
 }
 
-// A refusal names no meeting: it goes to the create the user waits for (the
-// retry), who is told; the create whose wait ended waits on, and a meeting
-// it brings later is kept by its appointment (and updated at its save).
-TEST_F(PairingTest, ARefusalReachesTheCreateTheUserWaitsFor) {
-  const Ask first{kTen, "Plan", ""};
-  const Ask retry{kEleven, "Plan", ""};
+// A create's wait during which its user adds another appointment's meeting
+// and waits for that one too: at once, before this one's request went out,
+// or `besideAfter` ms after it went out.
+class WaitedBesideAnother : public Waited<CTickCommitMeet> {
+ public:
+  INT_PTR ShowModal(HWND parent) override {
+    if (besideAfter != 0) {
+      BOOL handled = FALSE;
+      CKivoService::Get()->OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
+      g_now += besideAfter;
+    }
+    if (beside) beside();
+    return Waited<CTickCommitMeet>::ShowModal(parent);
+  }
+  std::function<void()> beside;
+  ULONGLONG besideAfter = 0;
+};
+
+// The client refuses the create whose request asks for a meeting titled
+// "Review" (no one signed in), inside its send.
+void RefuseReview(const std::wstring& text) {
+  if (text.rfind(L"1;", 0) == 0 && text.find(L"Review") != std::wstring::npos)
+    CKivoService::Get()->IPCActionReceived(1, L"0;Error 5003");
+}
+
+// A refusal names no meeting. While another create is owed (the user's
+// own earlier one, let go; another appointment's, let go or waited for),
+// it may be that one's: each user waiting is told that the answer could
+// not be read, not the refusal, and every create stays owed. A meeting
+// that comes afterwards goes to the appointment whose request it may have
+// been made from (its topic the one asked or titled after it, the start
+// maybe rounded), and the refusal is then the other's; a second refusal
+// is the other's too. With neither, the user is told once, at the
+// creates' time or the pump's end, that the client may still make one.
+TEST_F(PairingTest, ARefusalThatMayBeAnotherCreatesIsToldAsUnreadable) {
+  const Ask plan{kTen, "Plan", ""};
+  const Ask review{kEleven, "Review", ""};
+  const UINT kUnreadable = planner_string::kAnswerUnreadable;
+  const UINT kKept = planner_string::kLateMeetingKept;
+  const UINT kMayStillBeMade = planner_string::kLateMeetingUnknown;
+  enum Then { kFirstsMeeting, kSecondsMeeting, kFirstRefusedToo, kNothing, kPumpEnds };
   const struct {
-    std::wstring refusal;
-    UINT text;
-  } refusals[] = {{L"0;Error 3003", planner_string::kNoPermission},
-                  {L"0;Error 5003", planner_string::kSignInFirst}};
+    const char* what;
+    bool sameAppointment;  // the second create is the first's retry
+    bool firstWaits;       // the second is added while the first waits
+    Ask secondMade;        // the meeting the client makes of the second's request
+    Then then;
+    std::vector<UINT> told;
+    // The second added this long after the first went out, and what then
+    // comes twice as long after it: past the first's limit, within its
+    // late create's time.
+    ULONGLONG later = 0;
+  } cases[] = {
+      {"the user's earlier create let go, its meeting comes",
+       true,
+       false,
+       review,
+       kFirstsMeeting,
+       {kUnreadable, kKept}},
+      {"another appointment's create let go, the waiting one's meeting comes",
+       false,
+       false,
+       review,
+       kSecondsMeeting,
+       {kUnreadable, kKept}},
+      {"another appointment's create let go, the waiting one's meeting comes rounded to its start",
+       false,
+       false,
+       {kTen, "Review - online meeting", ""},
+       kSecondsMeeting,
+       {kUnreadable, kKept}},
+      {"another appointment's create let go, its meeting comes",
+       false,
+       false,
+       review,
+       kFirstsMeeting,
+       {kUnreadable, kKept}},
+      {"another appointment's create waited for, its meeting comes",
+       false,
+       true,
+       review,
+       kFirstsMeeting,
+       {kUnreadable, kUnreadable, kKept}},
+      {"another appointment's create waited for, its meeting comes past its limit",
+       false,
+       true,
+       review,
+       kFirstsMeeting,
+       {kUnreadable, kUnreadable, kKept},
+       2 * 60000},
+      {"another appointment's create waited for, refused too",
+       false,
+       true,
+       review,
+       kFirstRefusedToo,
+       {kUnreadable, kUnreadable}},
+      {"another appointment's create waited for, nothing comes",
+       false,
+       true,
+       review,
+       kNothing,
+       {kUnreadable, kUnreadable, kMayStillBeMade}},
+      {"another appointment's create let go, the pump ends",
+       false,
+       false,
+       review,
+       kPumpEnds,
+       {kUnreadable, kMayStillBeMade}},
+  };
   const FakeClock clock;
-  for (const auto& r : refusals) {
-    SCOPED_TRACE(winhelpers::ToUtf8(r.refusal));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     Reset();
-    g_records = {{L"900111", RecordOf(first, 900111)}};
-    Appointment appointment;
-    StopWaitingFor(first, &appointment);
-    g_script = {{L'1', 1, r.refusal}};
-    appointment.busy = true;
-    Waited<CTickCommitMeet> again;
-    again.SetLateOwner(&appointment);
-    again.SetMeetInfo(L"", AppointmentJson(retry), SettingsJson(retry), L"en");
-    EXPECT_EQ(again.Action(nullptr), CTickDlg::kNoAnswer);
-    appointment.busy = false;
-    std::wstring record, error;
-    EXPECT_TRUE(again.GetCommitResult(record, error));
-    EXPECT_EQ(error, LoadPlannerString(r.text));
-    EXPECT_EQ(service_.LateCreates(), 1u);
-    // The first meeting comes later: its appointment keeps it.
-    service_.IPCActionReceived(1, L"900111;");
+    g_records = {{L"900111", RecordOf(plan, 900111)}, {L"900222", RecordOf(c.secondMade, 900222)}};
+    Appointment first, other;
+    Appointment& second = c.sameAppointment ? first : other;
+    g_afterSend = &RefuseReview;
+    INT_PTR secondEnds = 0;
+    const auto addSecond = [&] {
+      Waited<CTickCommitMeet> commit;
+      commit.SetLateOwner(&second);
+      commit.SetMeetInfo(L"", AppointmentJson(review), SettingsJson(review), L"en");
+      second.busy = true;
+      secondEnds = commit.Action(nullptr);
+      second.busy = false;
+    };
+    if (c.firstWaits) {
+      WaitedBesideAnother commit;
+      commit.beside = addSecond;
+      commit.besideAfter = c.later;
+      commit.SetLateOwner(&first);
+      commit.SetMeetInfo(L"", AppointmentJson(plan), SettingsJson(plan), L"en");
+      first.busy = true;
+      EXPECT_EQ(commit.Action(nullptr), IDCANCEL);
+      first.busy = false;
+    } else {
+      StopWaitingFor(plan, &first);
+      addSecond();
+    }
+    g_afterSend = nullptr;
+    EXPECT_EQ(secondEnds, IDCANCEL);
+    EXPECT_EQ(service_.CreatesOwed(), 2u);
+    if (c.then == kPumpEnds) {
+      CKivoService::SetInstance(nullptr);
+      pump_.reset();
+      ShowQueuedPlannerMessages();
+      EXPECT_EQ(g_messages, Texts(c.told));
+      break;  // the last case: the fixture's pump is gone
+    }
+    if (c.later != 0) {
+      g_now += 2 * c.later;
+      Tick(2);
+    }
+    if (c.then == kFirstsMeeting || c.then == kSecondsMeeting) {
+      const bool firsts = c.then == kFirstsMeeting;
+      service_.IPCActionReceived(1, firsts ? L"900111;" : L"900222;");
+      Tick(4);
+      EXPECT_EQ((firsts ? first : second).meeting, firsts ? L"900111" : L"900222");
+      if (!c.sameAppointment) {
+        EXPECT_TRUE((firsts ? second : first).offered.empty());
+      }
+    }
+    if (c.then == kFirstRefusedToo) {
+      service_.IPCActionReceived(1, L"0;Error 5003");
+      Tick(4);
+    }
+    // Each create answered: nothing more is owed.
+    if (c.then != kNothing) {
+      EXPECT_EQ(service_.CreatesOwed(), 0u);
+    }
+    service_.ForgetLateOwner(&first);
+    service_.ForgetLateOwner(&other);
+    g_now += 2 * kLateCreateWaitMs;
     Tick(4);
-    EXPECT_EQ(appointment.meeting, L"900111");
-    EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingKept}));
+    EXPECT_EQ(g_messages, Texts(c.told));
     EXPECT_TRUE(Deleted().empty());
-    Finish({&appointment});
+    Finish({&first, &other});
   }
 }
 
