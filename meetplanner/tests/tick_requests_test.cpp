@@ -1624,6 +1624,7 @@ TEST_F(PairingTest, ARefusalThatMayBeAnotherCreatesIsToldAsUnreadable) {
     EXPECT_EQ(secondEnds, IDCANCEL);
     EXPECT_EQ(service_.CreatesOwed(), 2u);
     if (c.then == kPumpEnds) {
+      ShowQueuedPlannerMessages();  // as the loop does after the tick that queued them
       CKivoService::SetInstance(nullptr);
       pump_.reset();
       ShowQueuedPlannerMessages();
@@ -1659,6 +1660,41 @@ TEST_F(PairingTest, ARefusalThatMayBeAnotherCreatesIsToldAsUnreadable) {
     EXPECT_TRUE(Deleted().empty());
     Finish({&first, &other});
   }
+}
+
+// The user's earlier create was let go; while the user waits for the
+// next, the client refuses one of them, and the user, told that the answer
+// could not be read, has the wait still open (another window's wait runs
+// inside it) when the meeting comes: it is the appointment's, kept, and
+// not taken by the wait that ended.
+TEST_F(PairingTest, AMeetingComingOnceTheWaitWasToldTheAnswerCouldNotBeReadIsKept) {
+  const Ask plan{kTen, "Plan", ""};
+  const Ask review{kEleven, "Review", ""};
+  const FakeClock clock;
+  Reset();
+  g_records = {{L"900111", RecordOf(plan, 900111)}};
+  Appointment early, appointment;
+  StopWaitingFor(review, &early);
+  WaitedBesideAnother commit;
+  commit.besideAfter = 1000;
+  commit.beside = [&] {
+    service_.IPCActionReceived(1, L"0;Error 5003");
+    for (int i = 0; i < 3; ++i) TickAsTheLoopDoes(service_);
+    service_.IPCActionReceived(1, L"900111;");
+    for (int i = 0; i < 4; ++i) TickAsTheLoopDoes(service_);
+  };
+  commit.SetLateOwner(&appointment);
+  commit.SetMeetInfo(L"", AppointmentJson(plan), SettingsJson(plan), L"en");
+  appointment.busy = true;
+  EXPECT_EQ(commit.Action(nullptr), IDCANCEL);
+  appointment.busy = false;
+  Tick(4);
+  EXPECT_EQ(appointment.meeting, L"900111");
+  EXPECT_TRUE(early.offered.empty());
+  EXPECT_EQ(service_.CreatesOwed(), 0u);
+  EXPECT_EQ(g_messages, Texts({planner_string::kAnswerUnreadable, planner_string::kLateMeetingKept}));
+  EXPECT_TRUE(Deleted().empty());
+  Finish({&early, &appointment});
 }
 
 // A's create started the client through its link, and no client came of
