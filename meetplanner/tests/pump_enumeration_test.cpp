@@ -968,14 +968,8 @@ struct KnownShape {
   std::vector<std::string> faults;  // as Choices::Faults names them
   const char* broken;               // the invariant's failure begins so
 };
-const std::vector<KnownShape> kKnownFailing = {
-    // A create refused while another appointment's create is owed: the
-    // refusal goes to the other's save, whose own answer never came, and
-    // the refused save ends at its limit.
-    {"create-refusal-told-to-another-save",
-     {"create=refused"},
-     "told a refusal the client did not give that save"},
-};
+// None at present: a shape found failing is named here until mended.
+const std::vector<KnownShape> kKnownFailing = {};
 
 const KnownShape* Known(const std::string& faults, const std::string& why) {
   for (const KnownShape& shape : kKnownFailing) {

@@ -38,8 +38,8 @@ bool MessageFitsEvent(M m, E e) {
     case M::kClientGone:
     case M::kMayHaveBeenMade:  // the process ended
       return e == E::kClientEnded;
-    case M::kUntold:
-      return e == E::kAnswerUntold;
+    case M::kUntold:  // an answer came that may be another's as likely
+      return e == E::kAnswerUntold || e == E::kAnswerUnplaced;
     case M::kDeleteMade:  // a meeting made, nobody to take it: made now, or its taker let go
       return e == E::kMeetingMade || e == E::kLetGo;
     case M::kMayStillBeMade:  // no answer can be heard any more

@@ -24,9 +24,9 @@ const char* Name(S s) {
   return kNames[static_cast<int>(s)];
 }
 const char* Name(E e) {
-  static const char* const kNames[] = {"answer",      "meetingMade", "letGo",     "letGoLate",
-                                       "deadline",    "clientEnded", "delivered", "pumpEnds",
-                                       "answerAlike", "answerUntold"};
+  static const char* const kNames[] = {"answer",      "meetingMade",  "letGo",         "letGoLate",
+                                       "deadline",    "clientEnded",  "delivered",     "pumpEnds",
+                                       "answerAlike", "answerUntold", "answerUnplaced"};
   return kNames[static_cast<int>(e)];
 }
 
@@ -88,17 +88,18 @@ TEST(PumpLedgerTable, NoCellTellsNothingWhereAUserWaits) {
 // is gone; a late owner hears its meeting, or the user reads why it may
 // still come; where nobody waits no wait is told anything, and a meeting
 // made that nobody takes is deleted; and a row whose answer is still owed
-// stays owed when its waiter lets go, so that its answer, come late, is
-// consumed and not read as another request's.
+// stays owed when its waiter lets go, or when an answer comes that may be
+// another create's as likely, so that its own, come late, is consumed or
+// handed on and not read as another request's.
 TEST(PumpLedgerTable, EachMoveTellsWhatHappenedToWhoeverWaits) {
   const auto isAnswer = [](E e) { return e == E::kAnswer || e == E::kMeetingMade || e == E::kAnswerAlike; };
   for (const E e : AllEvents()) {
     SCOPED_TRACE(Name(e));
-    const M awaited = isAnswer(e)             ? M::kDeliver
-                      : e == E::kDeadline     ? M::kNoAnswer
-                      : e == E::kClientEnded  ? M::kClientGone
-                      : e == E::kAnswerUntold ? M::kUntold
-                                              : M::kNone;
+    const M awaited = isAnswer(e)                                        ? M::kDeliver
+                      : e == E::kDeadline                                ? M::kNoAnswer
+                      : e == E::kClientEnded                             ? M::kClientGone
+                      : e == E::kAnswerUntold || e == E::kAnswerUnplaced ? M::kUntold
+                                                                         : M::kNone;
     EXPECT_EQ(NextRowStep(S::kAwaited, e).message, awaited) << "awaited";
     const M deleting =
         isAnswer(e) ? M::kDeliver
@@ -128,7 +129,7 @@ TEST(PumpLedgerTable, EachMoveTellsWhatHappenedToWhoeverWaits) {
     OwedRow row;
     row.state = s;
     if (!row.Owed()) continue;
-    for (const E e : {E::kLetGo, E::kLetGoLate}) {
+    for (const E e : {E::kLetGo, E::kLetGoLate, E::kAnswerUnplaced}) {
       row.state = NextRowStep(s, e).next;
       EXPECT_TRUE(row.Owed()) << Name(s) << " x " << Name(e) << " -> " << Name(row.state);
     }

@@ -1030,6 +1030,7 @@ TEST(RecordFit, ARecordFitsARequestOnlyInWhatTheClientKeepsAsAsked) {
        false,
        true},
       {"another topic and start", plan, -1, {kEleven, "Review", "Pass2026"}, false, false, false},
+      {"the start as asked, another topic", plan, -1, {kTen, "Review", "Pass2026"}, false, false, false},
       {"another passcode", plan, -1, {kTen, "Plan", "Other1"}, false, false, false},
       {"no passcode asked", plan, -1, {kTen, "Plan", ""}, false, false, false},
   };
@@ -1480,43 +1481,220 @@ std::vector<std::wstring> SentStartingWith(const std::wstring& head) {
   return sent;
 }
 
-// A refusal names no meeting: it goes to the create the user waits for (the
-// retry), who is told; the create whose wait ended waits on, and a meeting
-// it brings later is kept by its appointment (and updated at its save).
-TEST_F(PairingTest, ARefusalReachesTheCreateTheUserWaitsFor) {
-  const Ask first{kTen, "Plan", ""};
-  const Ask retry{kEleven, "Plan", ""};
-  const struct {
-    std::wstring refusal;
-    UINT text;
-  } refusals[] = {{L"0;Error 3003", planner_string::kNoPermission},
-                  {L"0;Error 5003", planner_string::kSignInFirst}};
-  const FakeClock clock;
-  for (const auto& r : refusals) {
-    SCOPED_TRACE(winhelpers::ToUtf8(r.refusal));
-    Reset();
-    g_records = {{L"900111", RecordOf(first, 900111)}};
-    Appointment appointment;
-    StopWaitingFor(first, &appointment);
-    g_script = {{L'1', 1, r.refusal}};
-    appointment.busy = true;
-    Waited<CTickCommitMeet> again;
-    again.SetLateOwner(&appointment);
-    again.SetMeetInfo(L"", AppointmentJson(retry), SettingsJson(retry), L"en");
-    EXPECT_EQ(again.Action(nullptr), CTickDlg::kNoAnswer);
-    appointment.busy = false;
-    std::wstring record, error;
-    EXPECT_TRUE(again.GetCommitResult(record, error));
-    EXPECT_EQ(error, LoadPlannerString(r.text));
-    EXPECT_EQ(service_.LateCreates(), 1u);
-    // The first meeting comes later: its appointment keeps it.
-    service_.IPCActionReceived(1, L"900111;");
-    Tick(4);
-    EXPECT_EQ(appointment.meeting, L"900111");
-    EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingKept}));
-    EXPECT_TRUE(Deleted().empty());
-    Finish({&appointment});
+// A create's wait during which its user adds another appointment's meeting
+// and waits for that one too: at once, before this one's request went out,
+// or `besideAfter` ms after it went out.
+class WaitedBesideAnother : public Waited<CTickCommitMeet> {
+ public:
+  INT_PTR ShowModal(HWND parent) override {
+    if (besideAfter != 0) {
+      BOOL handled = FALSE;
+      CKivoService::Get()->OnTimer(WM_TIMER, CKivoService::kTimerId, 0, handled);
+      g_now += besideAfter;
+    }
+    if (beside) beside();
+    return Waited<CTickCommitMeet>::ShowModal(parent);
   }
+  std::function<void()> beside;
+  ULONGLONG besideAfter = 0;
+};
+
+// The client refuses the create whose request asks for a meeting titled
+// "Review" (no one signed in), inside its send.
+void RefuseReview(const std::wstring& text) {
+  if (text.rfind(L"1;", 0) == 0 && text.find(L"Review") != std::wstring::npos)
+    CKivoService::Get()->IPCActionReceived(1, L"0;Error 5003");
+}
+
+// A refusal names no meeting. While another create is owed (the user's
+// own earlier one, let go; another appointment's, let go or waited for),
+// it may be that one's: each user waiting is told that the answer could
+// not be read, not the refusal, and every create stays owed. A meeting
+// that comes afterwards goes to the appointment whose request it may have
+// been made from (its topic the one asked or titled after it, the start
+// maybe rounded), and the refusal is then the other's; a second refusal
+// is the other's too. With neither, the user is told once, at the
+// creates' time or the pump's end, that the client may still make one.
+TEST_F(PairingTest, ARefusalThatMayBeAnotherCreatesIsToldAsUnreadable) {
+  const Ask plan{kTen, "Plan", ""};
+  const Ask review{kEleven, "Review", ""};
+  const UINT kUnreadable = planner_string::kAnswerUnreadable;
+  const UINT kKept = planner_string::kLateMeetingKept;
+  const UINT kMayStillBeMade = planner_string::kLateMeetingUnknown;
+  enum Then { kFirstsMeeting, kSecondsMeeting, kFirstRefusedToo, kNothing, kPumpEnds };
+  const struct {
+    const char* what;
+    bool sameAppointment;  // the second create is the first's retry
+    bool firstWaits;       // the second is added while the first waits
+    Ask secondMade;        // the meeting the client makes of the second's request
+    Then then;
+    std::vector<UINT> told;
+    // The second added this long after the first went out, and what then
+    // comes twice as long after it: past the first's limit, within its
+    // late create's time.
+    ULONGLONG later = 0;
+  } cases[] = {
+      {"the user's earlier create let go, its meeting comes",
+       true,
+       false,
+       review,
+       kFirstsMeeting,
+       {kUnreadable, kKept}},
+      {"another appointment's create let go, the waiting one's meeting comes",
+       false,
+       false,
+       review,
+       kSecondsMeeting,
+       {kUnreadable, kKept}},
+      {"another appointment's create let go, the waiting one's meeting comes rounded to its start",
+       false,
+       false,
+       {kTen, "Review - online meeting", ""},
+       kSecondsMeeting,
+       {kUnreadable, kKept}},
+      {"another appointment's create let go, its meeting comes",
+       false,
+       false,
+       review,
+       kFirstsMeeting,
+       {kUnreadable, kKept}},
+      {"another appointment's create waited for, its meeting comes",
+       false,
+       true,
+       review,
+       kFirstsMeeting,
+       {kUnreadable, kUnreadable, kKept}},
+      {"another appointment's create waited for, its meeting comes past its limit",
+       false,
+       true,
+       review,
+       kFirstsMeeting,
+       {kUnreadable, kUnreadable, kKept},
+       2 * 60000},
+      {"another appointment's create waited for, refused too",
+       false,
+       true,
+       review,
+       kFirstRefusedToo,
+       {kUnreadable, kUnreadable}},
+      {"another appointment's create waited for, nothing comes",
+       false,
+       true,
+       review,
+       kNothing,
+       {kUnreadable, kUnreadable, kMayStillBeMade}},
+      {"another appointment's create let go, the pump ends",
+       false,
+       false,
+       review,
+       kPumpEnds,
+       {kUnreadable, kMayStillBeMade}},
+  };
+  const FakeClock clock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    g_records = {{L"900111", RecordOf(plan, 900111)}, {L"900222", RecordOf(c.secondMade, 900222)}};
+    Appointment first, other;
+    Appointment& second = c.sameAppointment ? first : other;
+    g_afterSend = &RefuseReview;
+    INT_PTR secondEnds = 0;
+    const auto addSecond = [&] {
+      Waited<CTickCommitMeet> commit;
+      commit.SetLateOwner(&second);
+      commit.SetMeetInfo(L"", AppointmentJson(review), SettingsJson(review), L"en");
+      second.busy = true;
+      secondEnds = commit.Action(nullptr);
+      second.busy = false;
+    };
+    if (c.firstWaits) {
+      WaitedBesideAnother commit;
+      commit.beside = addSecond;
+      commit.besideAfter = c.later;
+      commit.SetLateOwner(&first);
+      commit.SetMeetInfo(L"", AppointmentJson(plan), SettingsJson(plan), L"en");
+      first.busy = true;
+      EXPECT_EQ(commit.Action(nullptr), IDCANCEL);
+      first.busy = false;
+    } else {
+      StopWaitingFor(plan, &first);
+      addSecond();
+    }
+    g_afterSend = nullptr;
+    EXPECT_EQ(secondEnds, IDCANCEL);
+    EXPECT_EQ(service_.CreatesOwed(), 2u);
+    if (c.then == kPumpEnds) {
+      ShowQueuedPlannerMessages();  // as the loop does after the tick that queued them
+      CKivoService::SetInstance(nullptr);
+      pump_.reset();
+      ShowQueuedPlannerMessages();
+      EXPECT_EQ(g_messages, Texts(c.told));
+      break;  // the last case: the fixture's pump is gone
+    }
+    if (c.later != 0) {
+      g_now += 2 * c.later;
+      Tick(2);
+    }
+    if (c.then == kFirstsMeeting || c.then == kSecondsMeeting) {
+      const bool firsts = c.then == kFirstsMeeting;
+      service_.IPCActionReceived(1, firsts ? L"900111;" : L"900222;");
+      Tick(4);
+      EXPECT_EQ((firsts ? first : second).meeting, firsts ? L"900111" : L"900222");
+      if (!c.sameAppointment) {
+        EXPECT_TRUE((firsts ? second : first).offered.empty());
+      }
+    }
+    if (c.then == kFirstRefusedToo) {
+      service_.IPCActionReceived(1, L"0;Error 5003");
+      Tick(4);
+    }
+    // Each create answered: nothing more is owed.
+    if (c.then != kNothing) {
+      EXPECT_EQ(service_.CreatesOwed(), 0u);
+    }
+    service_.ForgetLateOwner(&first);
+    service_.ForgetLateOwner(&other);
+    g_now += 2 * kLateCreateWaitMs;
+    Tick(4);
+    EXPECT_EQ(g_messages, Texts(c.told));
+    EXPECT_TRUE(Deleted().empty());
+    Finish({&first, &other});
+  }
+}
+
+// The user's earlier create was let go; while the user waits for the
+// next, the client refuses one of them, and the user, told that the answer
+// could not be read, has the wait still open (another window's wait runs
+// inside it) when the meeting comes: it is the appointment's, kept, and
+// not taken by the wait that ended.
+TEST_F(PairingTest, AMeetingComingOnceTheWaitWasToldTheAnswerCouldNotBeReadIsKept) {
+  const Ask plan{kTen, "Plan", ""};
+  const Ask review{kEleven, "Review", ""};
+  const FakeClock clock;
+  Reset();
+  g_records = {{L"900111", RecordOf(plan, 900111)}};
+  Appointment early, appointment;
+  StopWaitingFor(review, &early);
+  WaitedBesideAnother commit;
+  commit.besideAfter = 1000;
+  commit.beside = [&] {
+    service_.IPCActionReceived(1, L"0;Error 5003");
+    for (int i = 0; i < 3; ++i) TickAsTheLoopDoes(service_);
+    service_.IPCActionReceived(1, L"900111;");
+    for (int i = 0; i < 4; ++i) TickAsTheLoopDoes(service_);
+  };
+  commit.SetLateOwner(&appointment);
+  commit.SetMeetInfo(L"", AppointmentJson(plan), SettingsJson(plan), L"en");
+  appointment.busy = true;
+  EXPECT_EQ(commit.Action(nullptr), IDCANCEL);
+  appointment.busy = false;
+  Tick(4);
+  EXPECT_EQ(appointment.meeting, L"900111");
+  EXPECT_TRUE(early.offered.empty());
+  EXPECT_EQ(service_.CreatesOwed(), 0u);
+  EXPECT_EQ(g_messages, Texts({planner_string::kAnswerUnreadable, planner_string::kLateMeetingKept}));
+  EXPECT_TRUE(Deleted().empty());
+  Finish({&early, &appointment});
 }
 
 // A's create started the client through its link, and no client came of

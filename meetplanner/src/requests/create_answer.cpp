@@ -79,9 +79,11 @@ RecordFit FitOf(const std::wstring& record, const std::wstring& requestText) {
   fit.agreesInAll = (!made.has_start_time() || sameStart) && (!made.has_duration() || sameDuration) &&
                     (!made.has_subject() || sameSubject) &&
                     (!made.has_meeting_password() || fit.samePasscode) && sameRoom;
+  // It titles a meeting after the topic asked, never after another.
   const std::string asked = subject.isString() ? subject.asString() : std::string();
   const bool titled = !asked.empty() && made.subject().rfind(asked, 0) == 0;
-  fit.mayBeMadeFrom = fit.samePasscode && sameRoom && (!made.has_duration() || sameDuration) &&
+  const bool topicFits = !made.has_subject() || asked.empty() || sameSubject || titled;
+  fit.mayBeMadeFrom = fit.samePasscode && sameRoom && (!made.has_duration() || sameDuration) && topicFits &&
                       (sameStart || sameSubject || titled);
   fit.score = score;
   return fit;

@@ -39,31 +39,113 @@ std::vector<OwedRow*> CKivoService::CreatesOwing(const HeldCreateAnswer& answer)
 
 OwedRow* CKivoService::CreateOwning(const std::vector<OwedRow*>& candidates,
                                     const std::wstring& record) const {
-  // The create whose request the record fits best; of equal ones, the one
-  // the user waits for: a create whose wait ended may still get the other
-  // answer. Whether the taker must still bring the meeting to what it
-  // asked is RecordTells'.
+  // The create whose request the record fits best, of those the client
+  // may have made it from if there are any (a start or topic that agrees
+  // weighs nothing against a waiting room or passcode the client keeps as
+  // asked); of equal ones, the one the user waits for: a create whose wait
+  // ended may still get the other answer. Whether the taker must still
+  // bring the meeting to what it asked is RecordTells'.
   const auto waited = [](const OwedRow* row) { return row->state == RowState::kAwaited; };
   OwedRow* fits = nullptr;
   int best = -1;
+  bool bestMadeFrom = false;
   for (OwedRow* create : candidates) {
     const int score = RecordMatch(record, create->requestText);
     if (score < 0) continue;
-    if (fits == nullptr || score > best || (score == best && !waited(fits) && waited(create))) {
+    const bool madeFrom = RecordMayBeOf(record, create->requestText);
+    const bool better =
+        fits == nullptr ||
+        (madeFrom != bestMadeFrom ? madeFrom
+                                  : score > best || (score == best && !waited(fits) && waited(create)));
+    if (better) {
       fits = create;
       best = score;
+      bestMadeFrom = madeFrom;
     }
   }
   if (fits != nullptr) return fits;
-  // Nothing tells. A meeting, or a refusal (no one signed in, no right to
-  // schedule), goes to the first create the user still waits for: a
-  // refusal is told to the one waiting, and a meeting is kept without its
-  // text and brought to what the user asked. A create whose wait ended
-  // goes on waiting for its own.
+  // Nothing tells. A meeting goes to the first create the user still
+  // waits for: it is kept without its text and brought to what the user
+  // asked. A create whose wait ended goes on waiting for its own. (A
+  // refusal that more than one create may own is held instead while the
+  // pump runs: HoldCreateRefusal.)
   for (OwedRow* create : candidates) {
     if (waited(create)) return create;
   }
   return candidates.empty() ? nullptr : candidates.front();
+}
+
+bool CKivoService::HoldCreateRefusal(const std::wstring& reply, const ClientProcessKey& from,
+                                     std::uint64_t latestSent, const std::vector<OwedRow*>& creates) {
+  if (creates.size() < 2) return false;
+  WLOG(1) << L"create answer naming no meeting: " << creates.size() << L" creates may own it";
+  OwedRow holder;
+  UnplacedAnswer& held = holder.unplaced.emplace();
+  held.kind = kReplyCreated;
+  held.text = reply;
+  held.latestSent = latestSent;
+  for (const OwedRow* create : creates) held.rows.push_back(create->serial);
+  holder.kind = kReplyCreated;
+  holder.client = from;
+  holder.state = RowState::kUnplaced;
+  ledger_.Open(std::move(holder), false, 0);
+  for (OwedRow* create : creates) Move(*create, RowEvent::kAnswerUnplaced);
+  PlaceCountedRefusals();
+  return true;
+}
+
+void CKivoService::PlaceCreateRefusals(const OwedRow& create, RowEvent event, RowMessage message) {
+  // Each such create answered or told stands for one answer the client
+  // may still give; one that ended untold leaves nothing to count by.
+  const bool counts = event == RowEvent::kAnswer || event == RowEvent::kMeetingMade ||
+                      event == RowEvent::kAnswerUntold || message == RowMessage::kMayStillBeMade ||
+                      message == RowMessage::kMayHaveBeenMade || message == RowMessage::kClientGone;
+  for (OwedRow* holder : HeldCreateRefusals()) {
+    std::vector<std::uint64_t>& mayBeOf = holder->unplaced->rows;
+    const auto at = std::find(mayBeOf.begin(), mayBeOf.end(), create.serial);
+    if (at == mayBeOf.end()) continue;
+    mayBeOf.erase(at);
+    if (!counts || mayBeOf.empty()) Move(*holder, RowEvent::kDelivered);
+  }
+  PlaceCountedRefusals();
+}
+
+void CKivoService::PlaceCountedRefusals() {
+  // As many refusals held as the creates they may be of: each of those
+  // creates was refused. Where they read alike, each hears its own.
+  for (OwedRow* holder : HeldCreateRefusals()) {
+    if (holder->state != RowState::kUnplaced) continue;
+    const std::vector<std::uint64_t> mayBeOf = holder->unplaced->rows;
+    const auto within = [&](const OwedRow* other) {
+      return std::all_of(other->unplaced->rows.begin(), other->unplaced->rows.end(),
+                         [&](std::uint64_t serial) {
+                           return std::find(mayBeOf.begin(), mayBeOf.end(), serial) != mayBeOf.end();
+                         });
+    };
+    std::vector<OwedRow*> counted;
+    for (OwedRow* other : HeldCreateRefusals()) {
+      if (within(other)) counted.push_back(other);
+    }
+    if (counted.size() != mayBeOf.size()) continue;
+    const std::wstring text = holder->unplaced->text;
+    const bool alike = std::all_of(counted.begin(), counted.end(),
+                                   [&](const OwedRow* other) { return other->unplaced->text == text; });
+    WLOG(1) << L"create answers naming no meeting: each of " << counted.size() << L" creates was refused";
+    // They end first, so that the moves below find them gone.
+    for (OwedRow* other : counted) Move(*other, RowEvent::kDelivered);
+    for (const std::uint64_t serial : mayBeOf) {
+      if (OwedRow* create = ledger_.Find(serial); create != nullptr && create->Owed())
+        Move(*create, alike ? RowEvent::kAnswer : RowEvent::kAnswerUntold, alike ? text : std::wstring());
+    }
+  }
+}
+
+std::vector<OwedRow*> CKivoService::HeldCreateRefusals() const {
+  std::vector<OwedRow*> held;  // the ledger is in the order they came
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->state == RowState::kUnplaced && row->kind == kReplyCreated) held.push_back(row.get());
+  }
+  return held;
 }
 
 bool CKivoService::HandOn(OwedRow* owner, const std::wstring& reply, const std::wstring& key,
@@ -236,6 +318,7 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
     if (!key.empty()) QueueRequest(row.channel, row.requestText, nullptr, row.serial);
     return;
   }
+  if (key.empty() && HoldCreateRefusal(reply, from, sent, candidates)) return;
   if (!HandOn(CreateOwning(candidates, std::wstring()), reply, key, from, sent, mayBeAnothers)) {
     // No create is owed: it is the answer of one whose time ran out, the
     // first, as the client answers in order; that one owes nothing more.
@@ -254,6 +337,10 @@ bool CKivoService::PairCreateAnswers() {
     const HeldCreateAnswer answer = std::move(*row->held);
     row->held.reset();
     const std::vector<OwedRow*> creates = CreatesOwing(answer);
+    if (answer.key.empty() && HoldCreateRefusal(answer.reply, answer.from, answer.latestSent, creates)) {
+      Move(*row, RowEvent::kDelivered);
+      continue;
+    }
     OwedRow* owner = CreateOwning(creates, answer.record);
     // Weighed against every create that might own it when it came, also
     // those that took another answer since, and those given up: with one

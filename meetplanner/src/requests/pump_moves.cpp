@@ -72,6 +72,7 @@ void CKivoService::ForgetLateOwner(const ILateMeetingOwner* owner) {
 void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer, bool mayBeAnothers) {
   const RowState before = row.state;
   const RowStep step = NextRowStep(before, event);
+  const bool createOwed = row.kind == kReplyCreated && row.Owed() && before != RowState::kUnheard;
   row.state = step.next;
   switch (step.message) {
     case RowMessage::kNone:
@@ -123,6 +124,9 @@ void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer
   } else if (step.next == RowState::kLate && before != RowState::kLate) {
     row.deadline = now + kLateCreateWaitMs;
   }
+  // A refusal held for it and others may now tell whose it is.
+  if (createOwed && (!row.Owed() || row.state == RowState::kUnheard))
+    PlaceCreateRefusals(row, event, step.message);
   // The bridge lets in no answer of a row that ended without one.
   const bool wasOwed = before == RowState::kLate || before == RowState::kUnowned ||
                        before == RowState::kDeleting || before == RowState::kUnheard;
@@ -309,9 +313,14 @@ std::vector<UINT> CKivoService::TextsAtPumpEnd() {
     // Made for a create owed when it came, whose time ran out since, it is
     // a meeting nobody waits for.
     if (taker == nullptr && answer.candidates.empty()) continue;
-    const RowStep step = NextRowStep(taker != nullptr ? taker->state : RowState::kUnowned,
-                                     answer.key.empty() ? RowEvent::kAnswer : RowEvent::kMeetingMade);
-    if (taker != nullptr) taker->state = step.next;
+    const RowEvent event = answer.key.empty() ? RowEvent::kAnswer : RowEvent::kMeetingMade;
+    const RowStep step = NextRowStep(taker != nullptr ? taker->state : RowState::kUnowned, event);
+    if (taker != nullptr) {
+      const bool owed = taker->Owed() && taker->state != RowState::kUnheard;
+      taker->state = step.next;
+      // Answered, it may tell whose a refusal held for it was.
+      if (owed && !taker->Owed()) PlaceCreateRefusals(*taker, event, step.message);
+    }
     // Nobody takes the meeting, and nothing deletes it now.
     if (step.message == RowMessage::kDeleteMade) told.push_back(planner_string::kLateMeetingNotDeleted);
   }
@@ -327,6 +336,19 @@ std::vector<UINT> CKivoService::TextsAtPumpEnd() {
   // lets go, the meeting may have been made.
   for (const std::unique_ptr<PendingRequest>& request : queue_) {
     if (request && CreateEndedUnheard(*request)) told.push_back(planner_string::kLateMeetingClientEnded);
+  }
+  // A refusal held for creates still owed is one of theirs: one of them
+  // (the last sent still owed) has no meeting left to tell of.
+  for (OwedRow* holder : HeldCreateRefusals()) {
+    if (holder->state != RowState::kUnplaced) continue;
+    const std::vector<std::uint64_t> mayBeOf = holder->unplaced->rows;
+    Move(*holder, RowEvent::kDelivered);
+    for (auto serial = mayBeOf.rbegin(); serial != mayBeOf.rend(); ++serial) {
+      OwedRow* create = ledger_.Find(*serial);
+      if (create == nullptr || !create->Owed() || create->state == RowState::kUnheard) continue;
+      Move(*create, RowEvent::kAnswer, holder->unplaced->text);
+      break;
+    }
   }
   // The pump's end ends the user's wait for a create: from then on it is
   // a late one, told as such (the client may still make its meeting; or

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "meetplanner/requests/pending_request.h"
 #include "meetplanner/requests/pump_clock.h"
 
 std::vector<OwedRow*> RowsTakingAnswer(const PumpLedger::Rows& rows, int kind, const std::wstring& key,
@@ -108,7 +109,7 @@ OwedRow* PlaceAnswer(const PumpLedger& ledger, UnplacedAnswer& answer, const std
 std::vector<OwedRow*> HeldUnplaced(const PumpLedger& ledger) {
   std::vector<OwedRow*> held;  // the ledger is in the order they came
   for (const std::unique_ptr<OwedRow>& row : ledger.rows()) {
-    if (row->state == RowState::kUnplaced) held.push_back(row.get());
+    if (row->state == RowState::kUnplaced && row->kind != kReplyCreated) held.push_back(row.get());
   }
   return held;
 }

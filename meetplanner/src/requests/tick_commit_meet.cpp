@@ -73,20 +73,25 @@ void CTickCommitMeet::KivoFeedback(int type, const wchar_t* text) {
     // After the meeting was made the caller tells the user that its text is
     // missing; the bridge's code would be a second message. A create whose
     // client process ended before it answered may have made the meeting; one
-    // not answered in time is awaited further as when the user stops
-    // waiting, and what becomes of it is told then.
+    // not answered in time, or answered with what may be another create's,
+    // is awaited further as when the user stops waiting, and what becomes
+    // of it is told then.
     const int code = static_cast<int>(std::wcstol(reply.c_str(), nullptr, 10));
     const bool createUnanswered =
         commitReply_.empty() && AwaitedReplyType(kChannelSchedule, requestText_) == kReplyCreated;
     if (createUnanswered && code == kCodeClientEnded) {
       ShowPlannerMessage(parent_, LoadPlannerString(planner_string::kCreateClientEnded));
-    } else if (createUnanswered && code == kCodeNoAnswerInTime) {
-      WLOG(1) << L"commit: the create was not answered in time; its answer is awaited further";
+    } else if (createUnanswered && (code == kCodeNoAnswerInTime || code == kCodeAnswerUntold)) {
+      WLOG(1) << L"commit: the create's own answer did not come; it is awaited further";
       // From now on, as when the user stops waiting: an answer that comes
       // before this wait is done with is the late create's, not this one's.
       CKivoService* service = CKivoService::Get();
       if (lateOwner_ != nullptr && service != nullptr)
         service->AwaitLateCreate(this, std::make_unique<CLateCreate>(lateOwner_, parent_));
+      // The answer that came may be another create's as likely: told so
+      // once the pump's tick returned, as what the late create tells.
+      if (code == kCodeAnswerUntold)
+        ShowPlannerMessageLater(parent_, LoadPlannerString(CKivoService::ErrorStringId(code)));
     } else if (!MeetingMadeWithoutText()) {
       CKivoService::PopupError(code);
     }

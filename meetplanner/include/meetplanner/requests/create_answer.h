@@ -22,9 +22,10 @@ int RecordMatch(const std::wstring& record, const std::wstring& requestText, boo
 
 // Whether the client may have made the meeting in `record` from the create
 // `requestText`: the passcode, the duration and the waiting room (where the
-// record carries them) are as asked, and the start or the topic (it may
-// round the one, title the meeting itself after the other). False when
-// either cannot be read.
+// record carries them) are as asked, the topic is as asked or a title made
+// after it, and the start or the topic is as asked (it may round the one,
+// title the meeting itself after the other). False when either cannot be
+// read.
 bool RecordMayBeOf(const std::wstring& record, const std::wstring& requestText);
 
 // Whether `record` tells that its meeting is the one `ownerText` asked for,

@@ -28,7 +28,12 @@
 //
 // A create's answer makes one meeting and goes to one create row, decided
 // in one place (PairCreateAnswers): the client's answers name no request,
-// and it may answer creates out of order. When more than one create that
+// and it may answer creates out of order. A refusal (no meeting) while
+// more than one create is owed is any one's: each user waiting is told
+// that whose it was nothing tells, and every one of those creates stays
+// owed, its meeting still paired when it comes; the refusal is the last
+// one's once the others took answers or were told of theirs
+// (HoldCreateRefusal). When more than one create that
 // was sent before the answer came can own it (a create of that process
 // given up counts, however long ago its time ran out), the meeting's record
 // is fetched first (a row the pump itself waits for) and the answer goes to
@@ -226,6 +231,25 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // not known; the other creates owed from `from` may get it.
   bool HandOn(OwedRow* owner, const std::wstring& reply, const std::wstring& key,
               const ClientProcessKey& from, std::uint64_t latestSent, bool doubtful);
+  // A create's answer `reply` naming no meeting (a refusal) from `from`,
+  // come once `latestSent` went out, that more than one of `creates` may
+  // be owed: held by a row of its own until they tell whose it is, each
+  // of them whose user waits told that nothing tells yet, and all still
+  // owed. False (nothing done) with one create or none.
+  bool HoldCreateRefusal(const std::wstring& reply, const ClientProcessKey& from, std::uint64_t latestSent,
+                         const std::vector<OwedRow*>& creates);
+  // `create`, moved by `event` with `message`, owes no answer of its own
+  // any more: it took one, or its user was told the client may still make
+  // (or have made) its meeting, or it ended with nothing told. A refusal
+  // held for it and other creates is the last one's once the others took
+  // answers or were told; it is dropped when one ended untold (whose it
+  // was, nothing tells then).
+  void PlaceCreateRefusals(const OwedRow& create, RowEvent event, RowMessage message);
+  // Refusals held for as many creates as there are of them: each of those
+  // creates is answered (PlaceCountedAnswers' rule, for creates).
+  void PlaceCountedRefusals();
+  // The rows holding create refusals, in the order they came.
+  std::vector<OwedRow*> HeldCreateRefusals() const;
   // The first create given up (its user was told the client may still make
   // the meeting) that an answer from `from`, come once `latestSent` went
   // out, may be of; null when there is none.

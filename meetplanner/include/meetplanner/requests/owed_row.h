@@ -19,9 +19,9 @@
 //     answer that names no meeting, a row of no request); the answer goes
 //     on when the record came, or will not (the row's limit passed, its
 //     process ended); and an answer naming no meeting that the requests of
-//     more than one meeting may own is held by a row of no request
-//     (unplaced_answer.h) until it is placed or nothing can tell whose it
-//     was.
+//     more than one meeting, or more than one create, may own is held by a
+//     row of no request (unplaced_answer.h) until it is placed or nothing
+//     can tell whose it was.
 // Nothing here needs windows.h beyond its basic types.
 #pragma once
 
@@ -39,7 +39,7 @@ class IKivoServiceCallback;
 
 enum class RowState {
   kAwaited,          // its requester waits for the answer
-  kPastLimit,        // its requester was told no answer came in time, and lets go next
+  kPastLimit,        // its requester was told its wait ended without its answer, and lets go next
   kLate,             // a create whose user stopped waiting; its late owner takes the meeting
   kUnowned,          // nobody waits: the answer is consumed, a meeting it made deleted
   kDeleting,         // the delete of a meeting made late: how it ends is told
@@ -70,8 +70,11 @@ enum class RowEvent {
   // Its answer came, with as many others as the rows they may be of, and
   // differs from them: which is its own is not known.
   kAnswerUntold,
+  // An answer that may be its own came while other creates it may be of
+  // are owed: whose it is nothing tells yet, and its own may still come.
+  kAnswerUnplaced,
 };
-constexpr int kRowEvents = 10;
+constexpr int kRowEvents = 11;
 
 // What a move does besides changing the state: at most one of these.
 enum class RowMessage {

@@ -73,7 +73,8 @@ bool HoldUnplaced(const PumpLedger::Rows& rows, int kind, const ClientProcessKey
 OwedRow* PlaceAnswer(const PumpLedger& ledger, UnplacedAnswer& answer, const std::vector<OwedRow*>& answered,
                      bool* dropped);
 
-// The rows holding answers that name no meeting, in the order they came.
+// The rows holding answers that name no meeting, in the order they came; a
+// create's refusal is the pump's to place (kivo_service.h).
 std::vector<OwedRow*> HeldUnplaced(const PumpLedger& ledger);
 
 // A move of a row by an event, with the answer it takes (may be empty).

@@ -1,7 +1,9 @@
 // UnplacedAnswer: an answer naming no meeting that no ledger row took,
 // while requests of its kind for more than one meeting were awaited, held by
 // a row of its own (RowState::kUnplaced) while it may still be placed
-// (reply_routing.h).
+// (reply_routing.h); or a create's refusal while more than one create was
+// owed, placed once the others took answers or were told of theirs
+// (CKivoService::PlaceCreateRefusals).
 //
 // It is the answer of one of those requests (one of a meeting and kind is
 // awaited at a time). The client answers each request once, so once the
