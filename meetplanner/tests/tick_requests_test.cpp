@@ -1795,6 +1795,46 @@ TEST_F(PairingTest, AMeetingThatMayBeAnothersIsBroughtToWhatTheRequestAsked) {
   }
 }
 
+// A's Add is let go (10:00 "Sync"); B adds "Sync" at 11:00 and waits. The
+// client makes B's meeting, titles it itself and may round its start, even
+// onto A's: the record tells neither create, so B's user, who waits, keeps
+// it, brought to what B asked. A's refusal, come after, tells B nothing.
+TEST_F(PairingTest, AUserWaitingKeepsTheMeetingTheClientTitledThoughItsStartIsAnothersAdd) {
+  const Ask a{kTen, "Sync", ""};
+  const Ask b{kEleven, "Sync", ""};
+  const struct {
+    const char* what;
+    long long madeAt;
+  } cases[] = {
+      {"rounded onto A's start", kTen},
+      {"rounded onto neither", kTen + 1800},
+  };
+  const FakeClock clock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    g_records = {{L"900101", RecordOf({c.madeAt, "Sync - online meeting", ""}, 900101)}};
+    Appointment late, waiting;
+    StopWaitingFor(a, &late);
+    EXPECT_EQ(AddAndWait(b, waiting, {L"900101;"}), CTickDlg::kDone);
+    EXPECT_EQ(waiting.meeting, L"900101");
+    bool updatedToB = false;
+    for (const std::wstring& update : SentStartingWith(L"2;")) {
+      updatedToB |= update.find(L"\"meetingKey\":\"900101\"") != std::wstring::npos &&
+                    update.find(std::to_wstring(kEleven)) != std::wstring::npos;
+    }
+    EXPECT_TRUE(updatedToB) << "B keeps the meeting as the client made it";
+    const std::vector<std::wstring> told = g_messages;
+    service_.IPCActionReceived(1, L"0;Error 3003");
+    Tick(4);
+    EXPECT_TRUE(late.offered.empty());
+    EXPECT_EQ(waiting.meeting, L"900101");
+    EXPECT_EQ(g_messages, told);
+    EXPECT_TRUE(Deleted().empty());
+    Finish({&late, &waiting});
+  }
+}
+
 // The client titles a meeting itself or rounds its time, and the retry
 // changes only an option: which create takes which meeting no longer
 // matters, as the retry's is brought to what the user asked last.

@@ -43,24 +43,32 @@ OwedRow* CKivoService::CreateOwning(const std::vector<OwedRow*>& candidates,
   // may have made it from if there are any (a start or topic that agrees
   // weighs nothing against a waiting room or passcode the client keeps as
   // asked); of equal ones, the one the user waits for: a create whose wait
-  // ended may still get the other answer. Whether the taker must still
-  // bring the meeting to what it asked is RecordTells'.
+  // ended may still get the other answer. Where the record tells neither
+  // of two it may be made from (a start the client may have rounded, a
+  // title it made), the one the user waits for too. Whether the taker must
+  // still bring the meeting to what it asked is RecordTells'.
   const auto waited = [](const OwedRow* row) { return row->state == RowState::kAwaited; };
   OwedRow* fits = nullptr;
   int best = -1;
   bool bestMadeFrom = false;
+  bool bestAgrees = false;
   for (OwedRow* create : candidates) {
-    const int score = RecordMatch(record, create->requestText);
+    bool agrees = false;
+    const int score = RecordMatch(record, create->requestText, &agrees);
     if (score < 0) continue;
     const bool madeFrom = RecordMayBeOf(record, create->requestText);
-    const bool better =
-        fits == nullptr ||
-        (madeFrom != bestMadeFrom ? madeFrom
-                                  : score > best || (score == best && !waited(fits) && waited(create)));
+    bool better = fits == nullptr || (madeFrom && !bestMadeFrom);
+    if (fits != nullptr && madeFrom == bestMadeFrom) {
+      const bool untold = madeFrom && !agrees && !bestAgrees;
+      better = untold && waited(fits) != waited(create)
+                   ? waited(create)
+                   : score > best || (score == best && !waited(fits) && waited(create));
+    }
     if (better) {
       fits = create;
       best = score;
       bestMadeFrom = madeFrom;
+      bestAgrees = agrees;
     }
   }
   if (fits != nullptr) return fits;
