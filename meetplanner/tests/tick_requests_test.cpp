@@ -2058,14 +2058,13 @@ TEST_F(PairingTest, AMeetingRefusedByTheLateCreateThatTookItGoesOnOnlyToACreateI
 }
 
 // B's Add is let go; C is added while B's create is still owed, and the
-// client's refusal goes to C, though it may have been B's. B's time runs
-// out (its user told the client may still make it). A is added at 11:00,
-// and the client, rounding its start, makes "Sync" at 10:00: that record
-// fits B's request better, and B's create takes it. The meeting that comes
-// next, while A waits, may be the one B's stood for (C's, "Plan" at
-// 10:00): A takes it but brings it to what A asked, and does not keep
-// another request's meeting as it was made.
-TEST_F(PairingTest, AnAppointmentKeepsWhatItAskedAfterACreateGivenUpTookTheMeetingMadeForIt) {
+// client's refusal, which may be either's, is told to C as unreadable. B's
+// time runs out (its user told the client may still make it). A is added
+// at 11:00, and the client, rounding its start, makes "Sync" at 10:00: the
+// start is B's, but a meeting titled "Sync" was not made from B's "Plan",
+// so A keeps it. The meeting that comes next ("Plan" at 10:00, B's) is
+// left to B's user, already told.
+TEST_F(PairingTest, AnAppointmentKeepsItsMeetingThoughACreateGivenUpAskedTheStartTheClientGaveIt) {
   const Ask b{kTen, "Plan", ""};
   const Ask c{kEleven, "Plan", ""};
   const Ask a{kEleven, "Sync", ""};
@@ -2077,7 +2076,7 @@ TEST_F(PairingTest, AnAppointmentKeepsWhatItAskedAfterACreateGivenUpTookTheMeeti
   EXPECT_NE(AddAndWait(c, appointmentC, {L"0;Error 3003"}), CTickDlg::kDone);
   g_now += kLateCreateWaitMs;
   Tick(2);
-  ASSERT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
+  ASSERT_EQ(g_messages, Texts({planner_string::kAnswerUnreadable, planner_string::kLateMeetingUnknown}));
   g_script = {{L'1', 1, L"900222;"}, {L'2', 2, L"{key};"}};
   appointmentA.busy = true;
   Patient<CTickCommitMeet> commit;
@@ -2093,16 +2092,15 @@ TEST_F(PairingTest, AnAppointmentKeepsWhatItAskedAfterACreateGivenUpTookTheMeeti
   };
   EXPECT_EQ(commit.Action(nullptr), CTickDlg::kDone);
   appointmentA.busy = false;
-  EXPECT_EQ(commit.GetMeetingKey(), L"900333");
-  bool updatedToA = false;
+  EXPECT_EQ(commit.GetMeetingKey(), L"900222");
+  // Taken in doubt (B's create was owed), it is brought to what A asked;
+  // no other meeting is.
   for (const std::wstring& update : SentStartingWith(L"2;")) {
-    updatedToA |= update.find(L"\"meetingKey\":\"900333\"") != std::wstring::npos &&
-                  update.find(std::to_wstring(kEleven)) != std::wstring::npos &&
-                  update.find(L"Sync") != std::wstring::npos;
+    EXPECT_NE(update.find(L"\"meetingKey\":\"900222\""), std::wstring::npos) << update;
+    EXPECT_NE(update.find(std::to_wstring(kEleven)), std::wstring::npos) << update;
   }
-  EXPECT_TRUE(updatedToA) << "A keeps meeting 900333 as the client made it";
   EXPECT_TRUE(Deleted().empty());
-  EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
+  EXPECT_EQ(g_messages, Texts({planner_string::kAnswerUnreadable, planner_string::kLateMeetingUnknown}));
   Finish({&appointmentA, &appointmentB, &appointmentC});
 }
 

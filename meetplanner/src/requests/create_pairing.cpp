@@ -369,9 +369,11 @@ bool CKivoService::PairCreateAnswers() {
     if (owner != nullptr && !answer.record.empty()) {
       const int fit = RecordMatch(answer.record, owner->requestText);
       const bool mayBeOwners = RecordMayBeOf(answer.record, owner->requestText);
+      // Only a create the client could have made it from: a better score
+      // alone (a start that agrees) does not make it that create's.
       const auto olderFits = [&](const std::wstring& asked) {
-        return RecordMatch(answer.record, asked) > fit ||
-               (!mayBeOwners && RecordMayBeOf(answer.record, asked));
+        return RecordMayBeOf(answer.record, asked) &&
+               (RecordMatch(answer.record, asked) > fit || !mayBeOwners);
       };
       const bool givenUpFits = std::any_of(givenUp.begin(), givenUp.end(), [&](const OwedRow* other) {
         return olderFits(other->requestText);
