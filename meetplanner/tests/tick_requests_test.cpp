@@ -1835,6 +1835,44 @@ TEST_F(PairingTest, AUserWaitingKeepsTheMeetingTheClientTitledThoughItsStartIsAn
   }
 }
 
+// A (Sync, 11:00) and B (Plan, 10:00) are added while the client starts;
+// both users stop waiting and the creates' time runs out unanswered. The
+// client ends; A is added again, which starts it anew, and the new client
+// makes A's meeting at 10:00. Whether or not the first client was ever
+// found, only a create the new client took may own its meeting: A keeps
+// it, nothing is deleted.
+TEST_F(PairingTest, AnAppointmentKeepsTheMeetingOfAClientStartedAgainAfterItsCreatesEnded) {
+  const Ask a{kEleven, "Sync", ""};
+  const Ask b{kTen, "Plan", ""};
+  const FakeClock clock;
+  CKivoService::SetBridgeCalls(
+      {&ScriptedSchedule, nullptr, nullptr, nullptr, &CurrentClient, &ClientEnded, &ProcessTime});
+  for (const bool firstFound : {true, false}) {
+    SCOPED_TRACE(firstFound ? "the first client found" : "the first client never found");
+    Reset();
+    g_records = {{L"900333", RecordOf({kTen, "Sync", ""}, 900333)}};
+    if (firstFound) g_client = {100, g_processTime};
+    Appointment appointmentA, appointmentB;
+    StopWaitingFor(a, &appointmentA);
+    StopWaitingFor(b, &appointmentB);
+    service_.ForgetLateOwner(&appointmentA);
+    service_.ForgetLateOwner(&appointmentB);
+    g_now += kUnheardForMs;
+    Tick(2);
+    g_endedClients = {100};
+    g_client = ClientProcessKey{};
+    g_messages.clear();
+    g_clientStartedBySend = {101, g_processTime + 5};
+    Appointment again;
+    EXPECT_EQ(AddAndWait(a, again, {L"900333;"}), CTickDlg::kDone);
+    EXPECT_EQ(again.meeting, L"900333");
+    Tick(4);
+    EXPECT_TRUE(Deleted().empty());
+    EXPECT_TRUE(g_messages.empty());
+    Finish({&again});
+  }
+}
+
 // The client titles a meeting itself or rounds its time, and the retry
 // changes only an option: which create takes which meeting no longer
 // matters, as the retry's is brought to what the user asked last.

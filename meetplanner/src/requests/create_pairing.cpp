@@ -270,6 +270,26 @@ std::vector<OwedRow*> CKivoService::HeldAnswers() const {
   return held;
 }
 
+void CKivoService::BindClient(const ClientProcessKey& client) {
+  if (!client.known()) return;
+  // Ended before its client was found, a create went to the one found
+  // next; where a later send found none either and this one started after
+  // it, the create's own process ended unfound and nothing answers it any
+  // more. Before the rows: the ledger forgets those sends once they are
+  // bound.
+  std::vector<EndedCreate> bound;
+  for (EndedCreate& create : endedCreates_) {
+    if (create.client.known()) {
+      bound.push_back(std::move(create));
+    } else if (ledger_.SentTo(create.serial, client)) {
+      create.client = client;
+      bound.push_back(std::move(create));
+    }
+  }
+  endedCreates_ = std::move(bound);
+  ledger_.Bind(client);
+}
+
 bool CKivoService::AnsweredBy(const EndedCreate& create, const ClientProcessKey& from) {
   // As a row's (AskedOf): a process not known yet may be the one asked.
   return !from.known() || !create.client.known() || create.client == from;

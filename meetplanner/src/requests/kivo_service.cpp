@@ -288,7 +288,7 @@ void CKivoService::SendStep(PendingRequest& request) {
   // to the client its own send finds, which may be a new process: it is
   // bound after the send, not to the one found before.
   const ClientProcessKey before = g_bridge.clientProcess();
-  ledger_.Bind(before);
+  BindClient(before);
   const SendTurn turn = TurnOf(request);
   if (turn == SendTurn::kBehind) return;
   if (request.channel == kChannelSchedule) {
@@ -329,7 +329,7 @@ void CKivoService::SendStep(PendingRequest& request) {
   LetGoRowsGiveWay(ledger_.rows(), *ledger_.Find(serial));
   const int result = CallBridge(request);
   const ClientProcessKey after = g_bridge.clientProcess();
-  ledger_.Bind(after);
+  BindClient(after);
   // The client found before the send took it and is gone after it: it ended
   // in the send, owing the answer; a client started later owes none of it.
   if (OwedRow* row = ledger_.Find(serial);
@@ -378,7 +378,7 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
     WLOG(2) << L"Plugin<==Kivo [" << kind << L"] size " << reply.size();
   }
   const ClientProcessKey from = g_bridge.clientProcess();
-  ledger_.Bind(from);
+  BindClient(from);
   // A row past its limit, or of a process that ended, takes nothing.
   EndRows();
   // The meeting an answer names: field 0 when it has a key's form. Longer

@@ -17,17 +17,18 @@ OwedRow& PumpLedger::Open(OwedRow row, bool foundNone, unsigned long long stamp)
   return *rows_.back();
 }
 
+bool PumpLedger::SentTo(std::uint64_t serial, const ClientProcessKey& client) const {
+  return std::none_of(unfoundSends_.begin(), unfoundSends_.end(), [&](const UnfoundSend& send) {
+    return send.serial > serial && client.startTime >= send.stamp;
+  });
+}
+
 void PumpLedger::Bind(const ClientProcessKey& client) {
   if (!client.known()) return;
-  const auto startedLater = [&](std::uint64_t serial) {
-    return std::any_of(unfoundSends_.begin(), unfoundSends_.end(), [&](const UnfoundSend& send) {
-      return send.serial > serial && client.startTime >= send.stamp;
-    });
-  };
   bool unknownLeft = false;
   for (const std::unique_ptr<OwedRow>& row : rows_) {
     if (!row->Open() || row->client.known() || row->clientLost) continue;
-    if (startedLater(row->serial)) {
+    if (!SentTo(row->serial, client)) {
       WLOG(1) << L"a request that started the client is owed by no client process found";
       row->clientLost = true;
     } else {

@@ -133,7 +133,8 @@ void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer
   if (event == RowEvent::kDeadline && wasOwed && !row.Open()) {
     Bridge().withdrawReply(row.kind, row.client);
     // Its meeting may still be made and come with another create's answer.
-    if (row.kind == kReplyCreated && !row.clientLost) endedCreates_.push_back({row.client, row.requestText});
+    if (row.kind == kReplyCreated && !row.clientLost)
+      endedCreates_.push_back({row.client, row.requestText, row.serial});
   }
 }
 

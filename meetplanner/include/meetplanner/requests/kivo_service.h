@@ -167,6 +167,7 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   struct EndedCreate {
     ClientProcessKey client;
     std::wstring requestText;
+    std::uint64_t serial = 0;
   };
   // The bridge calls in use (SetBridgeCalls).
   static const BridgeCalls& Bridge();
@@ -257,6 +258,9 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // The requests of the creates that an answer from `from` may be of
   // although none of them is owed any more (endedCreates_).
   std::vector<std::wstring> EndedCreatesOf(const ClientProcessKey& from) const;
+  // The rows and the ended creates not bound yet belong to `client`, or
+  // to none (PumpLedger::Bind).
+  void BindClient(const ClientProcessKey& client);
   // Whether an answer from `from` may be `create`'s.
   static bool AnsweredBy(const EndedCreate& create, const ClientProcessKey& from);
   // Whether an answer held for its record or its turn may be `create`'s.

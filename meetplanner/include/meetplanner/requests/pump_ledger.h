@@ -31,6 +31,10 @@ class PumpLedger {
   // The rows not bound yet belong to `client` (a lookup found it, or it
   // answered), or to none when a later send started it.
   void Bind(const ClientProcessKey& client);
+  // Whether the request sent as `serial`, to no client found yet, went to
+  // `client`, found now with nothing bound since: not when a later send
+  // found none either and `client` started after it.
+  bool SentTo(std::uint64_t serial, const ClientProcessKey& client) const;
   void DropEnded();
 
   const Rows& rows() const { return rows_; }
