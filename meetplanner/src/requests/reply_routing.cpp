@@ -61,7 +61,7 @@ std::vector<OwedRow*> LateRows(const PumpLedger::Rows& rows, int kind, const std
 
 void LetGoRowsGiveWay(const PumpLedger::Rows& rows, const OwedRow& sent) {
   // Text reads let go stay awaited beside the next: they are read alike.
-  if (sent.meeting.empty() || sent.kind != 2) return;
+  if (sent.meeting.empty() || sent.kind != kReplyUpdated) return;
   for (const std::unique_ptr<OwedRow>& row : rows) {
     if (row.get() != &sent && row->state == RowState::kUnowned && row->kind == sent.kind &&
         row->meeting == sent.meeting && row->Awaited(sent.sentAt))
