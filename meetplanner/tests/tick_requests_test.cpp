@@ -942,6 +942,61 @@ TEST_F(LateCreateTest, AWaitEndsWithTheClientProcessThatOwesItOrAtItsLimit) {
   }
 }
 
+// A save or remove went out while no client was found; the client it
+// started was never found, and the user let go. Past its minute the user
+// asks again, no client is found again, and the client this send starts
+// refuses at once. The bridge lets an answer in only from a client it
+// finds, one started after the second send: the first request's client
+// never came, and the refusal is told as the second's own, not as an
+// answer that may be the first's, come late.
+TEST_F(LateCreateTest, ARefusalOfARequestAskedAgainIsToldThoughTheClientTheFirstStartedWasNeverFound) {
+  const FakeClock clock;
+  CKivoService::SetBridgeCalls(
+      {&ScriptedSchedule, nullptr, nullptr, nullptr, &CurrentClient, &ClientEnded, &ProcessTime});
+  const struct {
+    const char* what;
+    wchar_t code;
+    std::wstring refusal;
+    INT_PTR result;
+    UINT message;  // 0: none
+  } cases[] = {
+      {"a remove of a meeting gone", L'3', L"0;Error 3001", 6, 0},
+      {"a save not allowed", L'2', L"0;Error 3003", 7, planner_string::kNoPermission},
+  };
+  // What the user's wait ends with, and the error it gives.
+  const auto ask = [](wchar_t code) {
+    if (code == L'3') {
+      Waited<CTickDeleteMeet> deleting;
+      deleting.SetMeetingKey(L"K42");
+      const INT_PTR result = deleting.Action(nullptr);
+      return std::make_pair(result, deleting.GetErrorText());
+    }
+    Waited<CTickCommitMeet> commit;
+    commit.SetMeetInfo(L"K42", L"{}", L"{}", L"en");
+    const INT_PTR result = commit.Action(nullptr);
+    std::wstring base64, error;
+    commit.GetCommitResult(base64, error);
+    return std::make_pair(result, error);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_client = ClientProcessKey{};
+    g_script.clear();
+    EXPECT_EQ(ask(c.code).first, IDCANCEL);
+    g_now += kAnswerWaitMs + 1000;
+    Tick(2);
+    g_messages.clear();
+    g_processTime += 100;
+    g_clientStartedBySend = {102, g_processTime + 5};
+    g_script = {{c.code, c.code - L'0', c.refusal}};
+    const std::wstring error = c.message != 0 ? LoadPlannerString(c.message) : std::wstring();
+    EXPECT_EQ(ask(c.code), std::make_pair(c.result, error));
+    EXPECT_TRUE(g_messages.empty());
+    g_now += 10 * 60 * 1000;
+    Settle();
+  }
+}
+
 // A text that names no meeting of the commit's (a key of another form) is
 // not its meeting's: the meeting is kept without its details.
 // Another meeting's text, or the client's refusal to send one, is not the
