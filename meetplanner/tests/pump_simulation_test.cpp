@@ -1541,14 +1541,18 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // unfound, refused in the send by the client started next, heard as a
   // refusal that may be the first's: an answer handed on before the
   // bridge found the process that sent it, as the bridge never does
-  // (19013611, 19018386).
+  // (19013611, 19018386); a refusal held for two creates counted as the
+  // second's once the first was told its meeting may still be made, and
+  // the second's meeting, come later, kept by the first appointment's next
+  // save as its record told, with the other passcode and waiting room
+  // (19017432).
   for (const unsigned seed :
        {1491u,     6031u,     14909u,    2966u,     2348u,     1239u,     3003598u,  3015057u,
         3026735u,  3030622u,  3053765u,  3071176u,  3076849u,  3095835u,  3028910u,  3029956u,
         3032956u,  3072006u,  3051495u,  3035131u,  3056730u,  3089902u,  3052248u,  3037701u,
         3123645u,  3143908u,  3404628u,  6002483u,  6033138u,  1542u,     6061852u,  5338907u,
         5298221u,  9024134u,  5205851u,  12003778u, 12007952u, 12009447u, 12025267u, 12028824u,
-        12035352u, 12036616u, 12037661u, 10036900u, 12033620u, 19013611u, 19018386u}) {
+        12035352u, 12036616u, 12037661u, 10036900u, 12033620u, 19013611u, 19018386u, 19017432u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();

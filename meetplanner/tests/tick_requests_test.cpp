@@ -2040,6 +2040,64 @@ TEST_F(PairingTest, ARecordThatFitsAnotherRequestOnlyBestIsNotBelieved) {
   }
 }
 
+// A (Plan, 10:00) and B (Plan, 10:00, another passcode or a waiting room)
+// are added and let go; the client refuses one of them. A's late create
+// runs out first, its user told the client may still make the meeting, so
+// the refusal counts as B's; but whose it was nothing tells. A is added
+// again, and the meeting the client made from B's request comes while A's
+// user waits: A keeps it only brought to what A asked, never with B's
+// passcode or waiting room.
+TEST_F(PairingTest, AnAddAgainKeepsNoMeetingWithTheOptionsOfAnotherAppointmentsAdd) {
+  const struct {
+    const char* what;
+    Ask a, b;
+    const wchar_t* aRoom;  // what A asks of the waiting room
+  } cases[] = {
+      {"B made without A's passcode", {kTen, "Plan", "Pass2026"}, {kTen, "Plan", ""}, L"false"},
+      {"B made with a waiting room A did not ask", {kTen, "Plan", ""}, {kTen, "Plan", ""}, L"false"},
+  };
+  const auto add = [](const Ask& ask, const wchar_t* room, Appointment& appointment) {
+    appointment.busy = true;
+    Waited<CTickCommitMeet> commit;
+    commit.SetLateOwner(&appointment);
+    const std::wstring settings = L"{\"meetingPassword\":\"" + winhelpers::WideFromUtf8(ask.passcode) +
+                                  L"\",\"enableWaitingRoom\":" + room + L"}";
+    commit.SetMeetInfo(L"", AppointmentJson(ask), settings, L"en");
+    const INT_PTR result = commit.Action(nullptr);
+    appointment.busy = false;
+    if (result == CTickDlg::kDone) appointment.meeting = commit.GetMeetingKey();
+    return result;
+  };
+  const FakeClock clock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    g_records = {{L"900111", RecordOf(c.b, 900111)}};
+    Appointment appointmentA, appointmentB;
+    ASSERT_EQ(add(c.a, c.aRoom, appointmentA), IDCANCEL);
+    ASSERT_EQ(add(c.b, L"true", appointmentB), IDCANCEL);
+    service_.IPCActionReceived(1, L"0;Error 3003");
+    Tick(2);
+    g_now += kLateCreateWaitMs;
+    Tick(2);
+    ASSERT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
+    g_script = {{L'1', 1, L"900111;"}, {L'2', 2, L"{key};"}, {L'3', 3, L"{key};"}};
+    add(c.a, c.aRoom, appointmentA);
+    Tick(4);
+    if (appointmentA.meeting == L"900111") {
+      bool updatedToA = false;
+      for (const std::wstring& update : SentStartingWith(L"2;")) {
+        updatedToA |= update.find(L"\"meetingKey\":\"900111\"") != std::wstring::npos &&
+                      update.find(L"\"enableWaitingRoom\":" + std::wstring(c.aRoom)) != std::wstring::npos &&
+                      update.find(L"\"meetingPassword\":\"" + winhelpers::WideFromUtf8(c.a.passcode) +
+                                  L"\"") != std::wstring::npos;
+      }
+      EXPECT_TRUE(updatedToA) << "A keeps the meeting made from B's request as the client made it";
+    }
+    Finish({&appointmentA, &appointmentB});
+  }
+}
+
 // The client rounds B's start onto A's: the meeting made for B fits best
 // the create of A, whose user stopped waiting and whose appointment holds a
 // meeting already. Refused there, it goes on to B: brought to B's request

@@ -102,7 +102,7 @@ bool CKivoService::HoldCreateRefusal(const std::wstring& reply, const ClientProc
   return true;
 }
 
-void CKivoService::PlaceCreateRefusals(const OwedRow& create, RowEvent event, RowMessage message) {
+void CKivoService::PlaceCreateRefusals(OwedRow& create, RowEvent event, RowMessage message) {
   // Each such create answered or told stands for one answer the client
   // may still give; one that ended untold leaves nothing to count by.
   const bool counts = event == RowEvent::kAnswer || event == RowEvent::kMeetingMade ||
@@ -113,6 +113,14 @@ void CKivoService::PlaceCreateRefusals(const OwedRow& create, RowEvent event, Ro
     const auto at = std::find(mayBeOf.begin(), mayBeOf.end(), create.serial);
     if (at == mayBeOf.end()) continue;
     mayBeOf.erase(at);
+    // Told that its meeting may still be made, and still owed: the answer
+    // it stands for may be any of the others', the refusal its own.
+    if (counts && create.Owed()) {
+      for (const std::uint64_t serial : mayBeOf) {
+        if (const OwedRow* other = ledger_.Find(serial); other != nullptr)
+          create.standsFor.push_back(other->requestText);
+      }
+    }
     if (!counts || mayBeOf.empty()) Move(*holder, RowEvent::kDelivered);
   }
   PlaceCountedRefusals();

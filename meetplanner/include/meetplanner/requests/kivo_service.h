@@ -245,7 +245,7 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // held for it and other creates is the last one's once the others took
   // answers or were told; it is dropped when one ended untold (whose it
   // was, nothing tells then).
-  void PlaceCreateRefusals(const OwedRow& create, RowEvent event, RowMessage message);
+  void PlaceCreateRefusals(OwedRow& create, RowEvent event, RowMessage message);
   // Refusals held for as many creates as there are of them: each of those
   // creates is answered (PlaceCountedAnswers' rule, for creates).
   void PlaceCountedRefusals();
