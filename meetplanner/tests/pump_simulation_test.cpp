@@ -239,6 +239,7 @@ class Simulation {
   void OfferedLate(const std::wstring& key);
   void Message(const std::wstring& text) {
     const UINT id = TextId(text);
+    if (text == LoadPlannerString(planner_string::kAnswerUnreadable)) ++unreadableTold_;
     told_.push_back({id, ++order_});
     // What the pump tells of its own is shown once its tick returned; a
     // request's own error shows over its wait.
@@ -498,6 +499,11 @@ class Simulation {
   // is unsure, or an earlier request of its meeting and kind is still
   // awaited (the pump sends one at a time: it never is).
   bool OtherOwed(std::size_t sent) const;
+  // The earlier request of `mine`'s meeting and kind, owed past its limit
+  // when `mine` went out, whose answer (`answer`; empty: any), come since,
+  // the pump may read for `mine`'s: nothing tells the two apart. npos when
+  // none.
+  std::size_t EarlierHeard(std::size_t mine, const std::wstring& answer = {}) const;
   // A request of `sent`'s kind for another meeting was awaited while it was
   // (one answered with a refusal that could not be placed may be awaited
   // until its limit).
@@ -538,6 +544,10 @@ class Simulation {
     bool anyOfKind;  // a read alike: any answer of its kind it heard will do
   };
   std::vector<Expected> expected_;
+  // Requests whose wait heard an earlier request's answer for theirs: the
+  // user is told where their own differs from it.
+  std::vector<std::pair<std::size_t, std::wstring>> misheard_;
+  int unreadableTold_ = 0;
   unsigned long long pumpTicks_ = 0;
   ULONGLONG lastTickAt_ = 0;
   unsigned endAtAnswer_ = 0;  // 0: the host does not end while a user waits
@@ -841,7 +851,7 @@ void Simulation::Hand(const Reply& reply) {
     WaitRecord& wait = waits_[sent.asker];
     if (refusal && wait.running && g_now < sent.limitAt && !OtherOwed(reply.sent))
       wait.owedRefusals.emplace_back(reply.kind, reply.text);
-    if (wait.running && !sent.unsure)
+    if (wait.running && !sent.unsure && EarlierHeard(reply.sent) == std::wstring::npos)
       expected_.push_back({sent.asker, reply.kind, reply.text, wait.heard.size(),
                            pumpTicks_ + (inTick_ ? 2 : 1), sent.alike});
   }
@@ -883,6 +893,18 @@ bool Simulation::EarlierMayBeOwed(std::size_t index) const {
   return false;
 }
 
+std::size_t Simulation::EarlierHeard(std::size_t mine, const std::wstring& answer) const {
+  const Sent& sent = sent_[mine];
+  for (std::size_t i = 0; i < mine; ++i) {
+    const Sent& other = sent_[i];
+    if (other.kind == sent.kind && other.process == sent.process && other.meeting == sent.meeting &&
+        other.asker != 0 && other.takenTime + kLateCreateWaitMs > sent.takenTime && other.answered &&
+        other.answeredAt > sent.takenAt && (answer.empty() || other.answer == answer))
+      return i;
+  }
+  return std::wstring::npos;
+}
+
 bool Simulation::OtherOwed(std::size_t index) const {
   const Sent& sent = sent_[index];
   if (sent.unsure) return true;
@@ -914,8 +936,13 @@ void Simulation::Heard(int id, int type, const wchar_t* text) {
              return own(mine) && mine.text == sent.text;
            });
   });
-  if (!heardOwn)
-    Fail("a wait heard the answer of another request: " + winhelpers::ToUtf8(answer.substr(0, 16)));
+  if (heardOwn) return;
+  for (std::size_t mine = 0; mine < sent_.size(); ++mine) {
+    if (!own(sent_[mine]) || EarlierHeard(mine, answer) == std::wstring::npos) continue;
+    misheard_.emplace_back(mine, answer);
+    return;
+  }
+  Fail("a wait heard the answer of another request: " + winhelpers::ToUtf8(answer.substr(0, 16)));
 }
 
 void Simulation::WaitEnded(int id, bool cancelled) {
@@ -1236,6 +1263,14 @@ bool Simulation::Run(std::string* why) {
     }
   }
   CheckTold(held);
+  // A wait that heard an earlier request's answer for its own: where its
+  // own came and differs, the user is told.
+  const auto differing = std::count_if(misheard_.begin(), misheard_.end(), [&](const auto& heard) {
+    const Sent& mine = sent_[heard.first];
+    return mine.answered && mine.answer != heard.second;
+  });
+  if (unreadableTold_ < differing)
+    Fail("a wait heard an answer that may not be its own, and nothing was told");
   const auto keptTexts = std::count_if(
       told_.begin(), told_.end(), [](const Told& t) { return t.id == planner_string::kLateMeetingKept; });
   if (keptTexts != keptLate) {
@@ -1541,18 +1576,21 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // unfound, refused in the send by the client started next, heard as a
   // refusal that may be the first's: an answer handed on before the
   // bridge found the process that sent it, as the bridge never does
-  // (19013611, 19018386); a refusal held for two creates counted as the
-  // second's once the first was told its meeting may still be made, and
-  // the second's meeting, come later, kept by the first appointment's next
-  // save as its record told, with the other passcode and waiting room
-  // (19017432).
+  // (19013611, 19018386; a text read, 19021955); a refusal held for two
+  // creates counted as the second's once the first was told its meeting
+  // may still be made, and the second's meeting, come later, kept by the
+  // first appointment's next save as its record told, with the other
+  // passcode and waiting room (19017432); an update let go and saved
+  // again, the let-go one's late success heard by the next save for its
+  // own, as nothing tells them apart, and the next save's own success then
+  // expected at its tick though the wait had moved on (20032304).
   for (const unsigned seed :
-       {1491u,     6031u,     14909u,    2966u,     2348u,     1239u,     3003598u,  3015057u,
-        3026735u,  3030622u,  3053765u,  3071176u,  3076849u,  3095835u,  3028910u,  3029956u,
-        3032956u,  3072006u,  3051495u,  3035131u,  3056730u,  3089902u,  3052248u,  3037701u,
-        3123645u,  3143908u,  3404628u,  6002483u,  6033138u,  1542u,     6061852u,  5338907u,
-        5298221u,  9024134u,  5205851u,  12003778u, 12007952u, 12009447u, 12025267u, 12028824u,
-        12035352u, 12036616u, 12037661u, 10036900u, 12033620u, 19013611u, 19018386u, 19017432u}) {
+       {1491u,     6031u,     14909u,    2966u,     2348u,     1239u,     3003598u,  3015057u,  3026735u,
+        3030622u,  3053765u,  3071176u,  3076849u,  3095835u,  3028910u,  3029956u,  3032956u,  3072006u,
+        3051495u,  3035131u,  3056730u,  3089902u,  3052248u,  3037701u,  3123645u,  3143908u,  3404628u,
+        6002483u,  6033138u,  1542u,     6061852u,  5338907u,  5298221u,  9024134u,  5205851u,  12003778u,
+        12007952u, 12009447u, 12025267u, 12028824u, 12035352u, 12036616u, 12037661u, 10036900u, 12033620u,
+        19013611u, 19018386u, 19021955u, 19017432u, 20032304u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();
