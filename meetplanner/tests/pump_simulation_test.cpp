@@ -507,6 +507,10 @@ class Simulation {
   // of those came by name since: to the pump it may still be awaited, and
   // take `sent`'s refusal.
   bool EarlierMayBeOwed(std::size_t sent) const;
+  // An earlier request of `sent`'s meeting and kind was answered while
+  // `sent` was owed: the pump reads that answer for `sent`'s wait, which
+  // may so have heard its own answer's like before its own came.
+  bool EarlierAnsweredWhileOwed(std::size_t sent) const;
   // The other meetings' requests of `sent`'s kind awaited now.
   std::vector<std::size_t> Rivals(std::size_t sent) const;
   // The invariants of the texts told about made meetings.
@@ -840,9 +844,11 @@ void Simulation::Hand(const Reply& reply) {
     WaitRecord& wait = waits_[sent.asker];
     if (refusal && wait.running && g_now < sent.limitAt && !OtherOwed(reply.sent))
       wait.owedRefusals.emplace_back(reply.kind, reply.text);
-    if (wait.running && !sent.unsure)
-      expected_.push_back({sent.asker, reply.kind, reply.text, wait.heard.size(),
-                           pumpTicks_ + (inTick_ ? 2 : 1), sent.alike});
+    if (wait.running && !sent.unsure) {
+      const std::size_t from = EarlierAnsweredWhileOwed(reply.sent) ? 0 : wait.heard.size();
+      expected_.push_back(
+          {sent.asker, reply.kind, reply.text, from, pumpTicks_ + (inTick_ ? 2 : 1), sent.alike});
+    }
   }
   pump_->IPCActionReceived(reply.kind, reply.text.c_str());
 }
@@ -880,6 +886,15 @@ bool Simulation::EarlierMayBeOwed(std::size_t index) const {
     if (!placed) return true;
   }
   return false;
+}
+
+bool Simulation::EarlierAnsweredWhileOwed(std::size_t index) const {
+  const Sent& sent = sent_[index];
+  return std::any_of(sent_.begin(), sent_.begin() + static_cast<std::ptrdiff_t>(index),
+                     [&](const Sent& other) {
+                       return other.kind == sent.kind && other.process == sent.process &&
+                              other.meeting == sent.meeting && other.answeredAt > sent.takenAt;
+                     });
 }
 
 bool Simulation::OtherOwed(std::size_t index) const {
@@ -1535,13 +1550,20 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // and that create's own refusal then reached the save (10036900);
   // creates given up and ended before the pump found the process that took
   // them, weighed against a meeting of the process started after it: an
-  // appointment's own meeting taken as theirs and deleted (12033620).
+  // appointment's own meeting taken as theirs and deleted (12033620); an
+  // update let go, a refusal naming no meeting held for it and another
+  // appointment's update, its meeting saved again at once: that save's wait
+  // heard the let-go update's late answer, alike, before its own came; the
+  // refusal was dropped as the let-go update gave way, and the other
+  // appointment's user, its wait run inside the save's, waited its minute to
+  // hear that its answer could not be read (20015297).
   for (const unsigned seed :
-       {1491u,     6031u,     14909u,    2966u,     2348u,     1239u,     3003598u,  3015057u,  3026735u,
-        3030622u,  3053765u,  3071176u,  3076849u,  3095835u,  3028910u,  3029956u,  3032956u,  3072006u,
-        3051495u,  3035131u,  3056730u,  3089902u,  3052248u,  3037701u,  3123645u,  3143908u,  3404628u,
-        6002483u,  6033138u,  1542u,     6061852u,  5338907u,  5298221u,  9024134u,  5205851u,  12003778u,
-        12007952u, 12009447u, 12025267u, 12028824u, 12035352u, 12036616u, 12037661u, 10036900u, 12033620u}) {
+       {1491u,     6031u,     14909u,    2966u,     2348u,     1239u,     3003598u,  3015057u,
+        3026735u,  3030622u,  3053765u,  3071176u,  3076849u,  3095835u,  3028910u,  3029956u,
+        3032956u,  3072006u,  3051495u,  3035131u,  3056730u,  3089902u,  3052248u,  3037701u,
+        3123645u,  3143908u,  3404628u,  6002483u,  6033138u,  1542u,     6061852u,  5338907u,
+        5298221u,  9024134u,  5205851u,  12003778u, 12007952u, 12009447u, 12025267u, 12028824u,
+        12035352u, 12036616u, 12037661u, 10036900u, 12033620u, 20015297u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();
