@@ -1137,6 +1137,70 @@ TEST_F(LedgerTest, ASaveHearsItsOwnAnswerWhateverAnotherAppointmentsAnswerIs) {
   }
 }
 
+// B's save is refused, naming no meeting, while A's save, let go, is owed
+// too: whose the refusal is, A's answers tell. Once every save of A sent
+// before it has had an answer naming A (A's next save took the first, or
+// A's first answered past its minute), it is B's, and B hears it then, not
+// at its limit that its answer could not be read; while one of A's may
+// still have been that refusal, B hears at its limit that nothing tells.
+TEST_F(LedgerTest, ASaveRefusedBesideAnotherAppointmentsLetGoSaveIsToldOnceThatOneIsAnswered) {
+  const std::wstring kUntold = std::to_wstring(kCodeAnswerUntold);
+  const struct {
+    const char* what;
+    bool aSavesAgain;  // A's next save goes out right after the refusal
+    std::vector<std::wstring> aAnswers;
+    std::wstring bHears;
+  } cases[] = {{"A's next save and A's first answered", true, {L"KA;", L"KA;"}, L"0;Error 3003"},
+               {"one of A's two saves answered", true, {L"KA;"}, kUntold},
+               {"A's one save answered past its minute", false, {L"KA;"}, L"0;Error 3003"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_calls.clear();
+    OwnPump own(&service_);
+    CKivoService& pump = own.pump;
+    Recorder aFirst, aSecond, b;
+    pump.SendRequest(kChannelSchedule, UpdateOf(L"KA"), &aFirst);
+    own.Tick();
+    pump.RemoveRequest(&aFirst);
+    const ULONGLONG aSentAt = g_now;
+    g_now += 10000;
+    pump.SendRequest(kChannelSchedule, UpdateOf(L"KB"), &b);
+    own.Tick();
+    const ULONGLONG bSentAt = g_now;
+    g_now += 1000;
+    pump.IPCActionReceived(2, L"0;Error 3003");
+    own.Tick();
+    if (c.aSavesAgain) {
+      pump.SendRequest(kChannelSchedule, L"2;;;;;;;;;;;;;{\"meetingKey\":\"KA\",\"n\":2}", &aSecond);
+      own.Tick();
+      ASSERT_EQ(g_calls.size(), 3u) << "A's next save waited behind A's first";
+    } else {
+      g_now = aSentAt + kAnswerWaitMs;
+      own.Tick();
+    }
+    for (const std::wstring& answer : c.aAnswers) {
+      g_now += 1000;
+      pump.IPCActionReceived(2, answer.c_str());
+      own.Tick();
+    }
+    own.Tick();
+    ASSERT_LT(g_now, bSentAt + kAnswerWaitMs);
+    if (c.bHears == kUntold) {
+      EXPECT_TRUE(b.feedback.empty()) << "B told a refusal that may be A's";
+      g_now = bSentAt + kAnswerWaitMs;
+      own.Tick();
+      own.Tick();
+    }
+    EXPECT_EQ(b.feedback.size(), 1u);
+    if (!b.feedback.empty()) {
+      EXPECT_EQ(b.feedback[0].type, c.bHears == kUntold ? kFeedbackSendFailed : 2);
+      EXPECT_EQ(b.feedback[0].text, c.bHears);
+    }
+    pump.RemoveRequest(&aSecond);
+    pump.RemoveRequest(&b);
+  }
+}
+
 // A meeting's update or text read not answered within its limit: its
 // waiter hears that no answer came, lets go, and the meeting's next request
 // of the kind goes out. The client may still answer the first: its row

@@ -400,7 +400,10 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
   const std::vector<OwedRow*> late =
       meeting.empty() ? std::vector<OwedRow*>() : LateRows(ledger_.rows(), kind, meeting, from);
   if (takers.empty() && !late.empty()) {
+    // Its meeting's requests sent so far have each had an answer naming
+    // it now (whichever took which): none owes an answer held.
     TakeLateAnswer(*late.front(), reply, true);
+    PlaceHeldAnswers({late.front()});
     return;
   }
   if (key.empty() && !late.empty()) {
@@ -481,9 +484,12 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
   // known: it tells nothing of the answers held.
   if (key.empty() || takers.size() > 1) return;
   // The row that took it as its own owed none of the answers held: one may
-  // now be known as another's. In the order they came, each owner taking
-  // it in turn.
-  std::vector<OwedRow*> answered = {takers.front()};
+  // now be known as another's.
+  PlaceHeldAnswers({takers.front()});
+}
+
+void CKivoService::PlaceHeldAnswers(std::vector<OwedRow*> answered) {
+  // In the order they came, each owner taking it in turn.
   for (OwedRow* holder : HeldUnplaced(ledger_)) {
     bool dropped = false;
     OwedRow* owner = PlaceAnswer(ledger_, *holder->unplaced, answered, &dropped);

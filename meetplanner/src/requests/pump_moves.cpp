@@ -226,7 +226,7 @@ void CKivoService::EndRows() {
     const std::vector<std::uint64_t>& mayBeOf = holder->unplaced->rows;
     const bool undecidable = std::any_of(mayBeOf.begin(), mayBeOf.end(), [&](std::uint64_t serial) {
       const OwedRow* row = ledger_.Find(serial);
-      return row == nullptr || !row->Awaited(now);
+      return row == nullptr || !MayOweHeldAnswer(*row, now);
     });
     if (!undecidable) continue;
     for (const std::uint64_t serial : mayBeOf) {

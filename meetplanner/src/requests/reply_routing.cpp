@@ -69,6 +69,10 @@ void LetGoRowsGiveWay(const PumpLedger::Rows& rows, const OwedRow& sent) {
   }
 }
 
+bool MayOweHeldAnswer(const OwedRow& row, unsigned long long now) {
+  return row.Awaited(now) || row.state == RowState::kUnowned;
+}
+
 bool HoldUnplaced(const PumpLedger::Rows& rows, int kind, const ClientProcessKey& from,
                   UnplacedAnswer* answer) {
   answer->kind = kind;
@@ -94,7 +98,7 @@ OwedRow* PlaceAnswer(const PumpLedger& ledger, UnplacedAnswer& answer, const std
   const ULONGLONG now = PumpNow();
   for (const std::uint64_t serial : answer.rows) {
     const OwedRow* row = ledger.Find(serial);
-    if (row == nullptr || !row->Awaited(now)) {
+    if (row == nullptr || !MayOweHeldAnswer(*row, now)) {
       *dropped = true;
       return nullptr;
     }
@@ -153,10 +157,17 @@ void PlaceCountedAnswers(const PumpLedger& ledger, const RowMove& move) {
       for (const std::uint64_t serial : held.rows) latest = std::max(latest, serial);
     }
     if (counted.empty()) continue;
+    // A row let go counts where a held answer may still be its own.
+    const auto heldMayBeOf = [&](const OwedRow& row) {
+      return MayOweHeldAnswer(row, now) && std::any_of(counted.begin(), counted.end(), [&](const OwedRow* h) {
+               const std::vector<std::uint64_t>& rows = h->unplaced->rows;
+               return std::find(rows.begin(), rows.end(), row.serial) != rows.end();
+             });
+    };
     std::vector<OwedRow*> answered;
     for (const std::unique_ptr<OwedRow>& row : ledger.rows()) {
-      if (row->Awaited(now) && row->kind == counted.front()->kind && inGroup(row->meeting) &&
-          row->serial <= latest && AskedOf(*row, counted.front()->client))
+      if ((row->Awaited(now) || heldMayBeOf(*row)) && row->kind == counted.front()->kind &&
+          inGroup(row->meeting) && row->serial <= latest && AskedOf(*row, counted.front()->client))
         answered.push_back(row.get());
     }
     if (answered.size() != counted.size()) continue;

@@ -274,6 +274,9 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   static bool CreateEndedUnheard(const PendingRequest& request);
   // PlaceCountedAnswers on the ledger, each move done.
   void PlaceCounted();
+  // The answers held placed where `answered`, rows that took answers naming
+  // their meetings, tell whose they are; then PlaceCounted.
+  void PlaceHeldAnswers(std::vector<OwedRow*> answered);
 
   std::vector<std::unique_ptr<PendingRequest>> queue_;
   PumpLedger ledger_;

@@ -61,6 +61,11 @@ std::vector<OwedRow*> LateRows(const PumpLedger::Rows& rows, int kind, const std
 // owed past that limit, as any request not answered within its own.
 void LetGoRowsGiveWay(const PumpLedger::Rows& rows, const OwedRow& sent);
 
+// Whether a held answer may still be `row`'s: it is awaited, or let go
+// and owed past its limit (its late answer, naming its meeting, then
+// tells that the held one is another row's).
+bool MayOweHeldAnswer(const OwedRow& row, unsigned long long now);
+
 // The answer naming no meeting that no row took, held while it may be
 // placed (more than one meeting's rows of `kind` awaited from `from`);
 // false when it cannot be.
