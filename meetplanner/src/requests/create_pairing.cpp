@@ -181,18 +181,20 @@ bool CKivoService::HandOn(OwedRow* owner, const std::wstring& reply, const std::
   }
   // A create still owed, or given up, whose answer the owner may have taken
   // stands for the owner's own from now on, which may come as long after
-  // the owner's send.
-  if (doubtful) {
-    for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
-      if (row.get() == owner || row->kind != kReplyCreated || !row->Owed() || row->serial > latestSent ||
-          !AskedOf(*row, from))
-        continue;
-      row->sentAt = std::max(row->sentAt, owner->sentAt);
+  // the owner's send. So does one that asked what the owner asked, though
+  // the record tells: the meeting is the same whichever's it was, but the
+  // answer still to come may be the owner's.
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row.get() == owner || row->kind != kReplyCreated || !row->Owed() || row->serial > latestSent ||
+        !AskedOf(*row, from) || (!doubtful && row->requestText != owner->requestText))
+      continue;
+    row->sentAt = std::max(row->sentAt, owner->sentAt);
+    if (doubtful) {
       row->standsFor.push_back(owner->requestText);
       row->standsFor.insert(row->standsFor.end(), owner->standsFor.begin(), owner->standsFor.end());
-      if (row->state == RowState::kUnheard)
-        row->deadline = std::max(row->deadline, row->sentAt + kUnheardForMs);
     }
+    if (row->state == RowState::kUnheard)
+      row->deadline = std::max(row->deadline, row->sentAt + kUnheardForMs);
   }
   Move(*owner, key.empty() ? RowEvent::kAnswer : RowEvent::kMeetingMade, reply, doubtful);
   return true;
