@@ -1596,14 +1596,23 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // (20015297); a create given up, its user told that the client may
   // still make its meeting, ended before that meeting came as the answer
   // to another appointment's create: its record told it the ended one's,
-  // and it was deleted as nobody's and told of a second time (25007770).
+  // and it was deleted as nobody's and told of a second time (25007770); a
+  // meeting made in its save's send, its record too large to arrive, whose
+  // user stopped waiting while the pump asked for it: with nothing to tell,
+  // it went to another appointment's older late create, whose appointment
+  // held a meeting already and refused it, and it was deleted, the save's
+  // appointment left with none (22006604); a meeting held for its record,
+  // asked alike by a create whose user waited when it came and one whose
+  // user still waits, goes to the one still waited for (26015565,
+  // 26017866).
   for (const unsigned seed :
-       {1491u,     6031u,     14909u,    2966u,     2348u,     1239u,     3003598u,  3015057u,  3026735u,
-        3030622u,  3053765u,  3071176u,  3076849u,  3095835u,  3028910u,  3029956u,  3032956u,  3072006u,
-        3051495u,  3035131u,  3056730u,  3089902u,  3052248u,  3037701u,  3123645u,  3143908u,  3404628u,
-        6002483u,  6033138u,  1542u,     6061852u,  5338907u,  5298221u,  9024134u,  5205851u,  12003778u,
-        12007952u, 12009447u, 12025267u, 12028824u, 12035352u, 12036616u, 12037661u, 10036900u, 12033620u,
-        19013611u, 19018386u, 19021955u, 19017432u, 20032304u, 20015297u, 25007770u}) {
+       {1491u,     6031u,     14909u,    2966u,     2348u,     1239u,     3003598u,  3015057u,
+        3026735u,  3030622u,  3053765u,  3071176u,  3076849u,  3095835u,  3028910u,  3029956u,
+        3032956u,  3072006u,  3051495u,  3035131u,  3056730u,  3089902u,  3052248u,  3037701u,
+        3123645u,  3143908u,  3404628u,  6002483u,  6033138u,  1542u,     6061852u,  5338907u,
+        5298221u,  9024134u,  5205851u,  12003778u, 12007952u, 12009447u, 12025267u, 12028824u,
+        12035352u, 12036616u, 12037661u, 10036900u, 12033620u, 19013611u, 19018386u, 19021955u,
+        19017432u, 20032304u, 20015297u, 25007770u, 22006604u, 26015565u, 26017866u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();

@@ -2208,6 +2208,60 @@ TEST_F(PairingTest, AMeetingRefusedByTheLateCreateThatTookItGoesOnOnlyToACreateI
   }
 }
 
+// B's Add is let go; its appointment holds a meeting already. A is added
+// and the client makes a meeting, but its record is too large to come.
+// Nothing tells whose it is, and the meeting is not deleted while A's
+// create may own it: made in A's send, it goes to the create A's user
+// waited for then, though the user stopped waiting while the pump asked
+// for the record; made once both had stopped waiting, it goes first to
+// B's older create, and on to A's when B's appointment refuses it. A keeps
+// it (its next save brings it to what A asked), B's create takes the
+// client's refusal if it comes.
+TEST_F(PairingTest, AnAppointmentKeepsTheMeetingMadeForItWhoseRecordNeverCame) {
+  const Ask a{kTen, "Sync", ""};
+  const Ask b{kTen, "Sync", "Pass2026"};
+  const struct {
+    const char* what;
+    bool madeInTheSend;  // else once A's user stopped waiting
+    bool bRefused;       // while the record is asked
+    std::vector<std::wstring> offeredToB;
+  } cases[] = {
+      {"made in the send, B's create refused", true, true, {}},
+      {"made in the send, B's never answered", true, false, {}},
+      {"made once A's user stopped waiting", false, false, {L"900102"}},
+  };
+  const FakeClock clock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    Appointment appointmentA, appointmentB;
+    appointmentB.meeting = L"900000";
+    StopWaitingFor(b, &appointmentB);
+    if (c.madeInTheSend) {
+      g_script = {{L'1', 1, L"900102;"}};  // no record comes, ever
+      appointmentA.busy = true;
+      Patient<CTickCommitMeet> commit;
+      commit.SetLateOwner(&appointmentA);
+      commit.SetMeetInfo(L"", AppointmentJson(a), SettingsJson(a), L"en");
+      commit.stopsWaiting = [](ULONGLONG waited) { return waited >= 1000; };
+      EXPECT_EQ(commit.Action(nullptr), IDCANCEL);
+      appointmentA.busy = false;
+    } else {
+      StopWaitingFor(a, &appointmentA);
+      service_.IPCActionReceived(1, L"900102;");
+    }
+    if (c.bRefused) service_.IPCActionReceived(1, L"0;Error 5003");
+    Tick(2);
+    g_now += kAnswerWaitMs;
+    Tick(6);
+    EXPECT_EQ(appointmentA.meeting, L"900102");
+    EXPECT_EQ(appointmentB.offered, c.offeredToB);
+    EXPECT_TRUE(Deleted().empty());
+    EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingKept}));
+    Finish({&appointmentA, &appointmentB});
+  }
+}
+
 // B's Add is let go; C is added while B's create is still owed, and the
 // client's refusal, which may be either's, is told to C as unreadable. B's
 // time runs out (its user told the client may still make it). A is added

@@ -37,8 +37,8 @@ std::vector<OwedRow*> CKivoService::CreatesOwing(const HeldCreateAnswer& answer)
   return creates;
 }
 
-OwedRow* CKivoService::CreateOwning(const std::vector<OwedRow*>& candidates,
-                                    const std::wstring& record) const {
+OwedRow* CKivoService::CreateOwning(const std::vector<OwedRow*>& candidates, const std::wstring& record,
+                                    const std::vector<std::uint64_t>& waitedWhenCame) const {
   // The create whose request the record fits best, of those the client
   // may have made it from if there are any (a start or topic that agrees
   // weighs nothing against a waiting room or passcode the client keeps as
@@ -76,9 +76,15 @@ OwedRow* CKivoService::CreateOwning(const std::vector<OwedRow*>& candidates,
   // waits for: it is kept without its text and brought to what the user
   // asked. A create whose wait ended goes on waiting for its own. (A
   // refusal that more than one create may own is held instead while the
-  // pump runs: HoldCreateRefusal.)
+  // pump runs: HoldCreateRefusal.) With none, to the first whose user
+  // waited when it came: one who gave up while the pump held it for its
+  // record waited for it all the same.
   for (OwedRow* create : candidates) {
     if (waited(create)) return create;
+  }
+  for (OwedRow* create : candidates) {
+    if (std::find(waitedWhenCame.begin(), waitedWhenCame.end(), create->serial) != waitedWhenCame.end())
+      return create;
   }
   return candidates.empty() ? nullptr : candidates.front();
 }
@@ -208,12 +214,13 @@ bool CKivoService::HandOnRefused(CLateCreate* refusing, const std::wstring& repl
   // The creates whose own answer another may have taken (doubt), the user
   // waiting for them or a late owner, but the refusing one; of them, those
   // the client may have made the meeting for: a meeting made from another
-  // appointment's request is no answer of theirs.
+  // appointment's request is no answer of theirs. Without a record (it
+  // never came), nothing tells it is not theirs.
   std::vector<OwedRow*> owing;
   for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
     if (row->kind == kReplyCreated && row->doubt && row->waiter != refusing &&
         (row->state == RowState::kAwaited || row->state == RowState::kLate) &&
-        RecordMayBeOf(record, row->requestText))
+        (record.empty() || RecordMayBeOf(record, row->requestText)))
       owing.push_back(row.get());
   }
   OwedRow* taker = CreateOwning(owing, record);
@@ -339,8 +346,10 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
     answer.from = from;
     answer.latestSent = sent;
     answer.mayBeAnothers = mayBeAnothers;
-    for (const OwedRow* create : candidates)
+    for (const OwedRow* create : candidates) {
       answer.candidates.emplace_back(create->serial, create->requestText);
+      if (create->state == RowState::kAwaited) answer.waited.push_back(create->serial);
+    }
     // Naming no meeting, it has no record to wait for, only its turn. Else
     // the row holds it until the record's request goes out, whose row then
     // holds it (SendStep).
@@ -379,7 +388,7 @@ bool CKivoService::PairCreateAnswers() {
       Move(*row, RowEvent::kDelivered);
       continue;
     }
-    OwedRow* owner = CreateOwning(creates, answer.record);
+    OwedRow* owner = CreateOwning(creates, answer.record, answer.waited);
     // Weighed against every create that might own it when it came, also
     // those that took another answer since, and those given up: with one
     // alone, the others it may be of are not known; nor are they when a

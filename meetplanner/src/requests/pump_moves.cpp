@@ -309,7 +309,7 @@ std::vector<UINT> CKivoService::TextsAtPumpEnd() {
   std::vector<UINT> told;
   for (const OwedRow* holder : HeldAnswers()) {
     const HeldCreateAnswer& answer = *holder->held;
-    OwedRow* taker = CreateOwning(CreatesOwing(answer), answer.record);
+    OwedRow* taker = CreateOwning(CreatesOwing(answer), answer.record, answer.waited);
     if (taker == nullptr) taker = GivenUpCreate(answer.from, answer.latestSent);
     // Made for a create owed when it came, whose time ran out since, it is
     // a meeting nobody waits for.

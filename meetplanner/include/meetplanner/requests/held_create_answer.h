@@ -27,5 +27,8 @@ struct HeldCreateAnswer {
   // The creates that might own it when it came, by their place in the
   // order sent and their request: the record is weighed against them all.
   std::vector<std::pair<std::uint64_t, std::wstring>> candidates;
+  // Of those, the ones whose user waited when it came: a wait given up
+  // while the pump held the answer for its record still counts.
+  std::vector<std::uint64_t> waited;
   std::wstring record;  // the meeting's record once it came; empty: none
 };

@@ -225,8 +225,11 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   bool PairCreateAnswers();
   // The create among `candidates` that owns an answer: the one the
   // meeting's `record` fits best (empty: nothing tells); else the first the
-  // user still waits for; else the first sent. Null when there is none.
-  OwedRow* CreateOwning(const std::vector<OwedRow*>& candidates, const std::wstring& record) const;
+  // user still waits for; else the first the user waited for when the
+  // answer came (`waited`, by serial); else the first sent. Null when there
+  // is none.
+  OwedRow* CreateOwning(const std::vector<OwedRow*>& candidates, const std::wstring& record,
+                        const std::vector<std::uint64_t>& waited = {}) const;
   // Hands `reply` to `owner` (null: none took it), or else to a create
   // given up; false when none takes it. `doubtful`: whose answer it was is
   // not known; the other creates owed from `from` may get it.
