@@ -1310,7 +1310,11 @@ std::size_t MaxMatching(const std::vector<std::vector<int>>& edges, std::size_t 
 
 void Simulation::CheckTold(const std::set<std::wstring>& held) {
   // Which made meetings (or creates never answered) each text can be about.
-  // A text about two of them, or two about one, cannot be matched.
+  // A text about two of them, or two about one, cannot be matched; but a
+  // meeting told of as one the client may still make, or one that could
+  // not be deleted, may be told deleted once it is: the story's end. So
+  // each has a second place, for the text that it was deleted.
+  const std::size_t count = subjects_.size();
   std::vector<std::vector<int>> about;
   std::vector<int> toldAt;
   for (const Told& told : told_) {
@@ -1329,14 +1333,14 @@ void Simulation::CheckTold(const std::set<std::wstring>& held) {
       if (made && (held.count(subject.meeting) != 0 || meetings_.at(subject.meeting).deletedByUser)) continue;
       const bool heard = subject.answerHeardAt != 0 && subject.answerHeardAt < told.at;
       const bool heardDeleted = subject.deleteHeardAt != 0 && subject.deleteHeardAt < told.at;
-      if ((deleted && heardDeleted) || (notDeleted && made && heard && !heardDeleted) ||
-          (mayBe && (!heard || (made && !heardDeleted))))
+      if (deleted && heardDeleted) subjects.push_back(static_cast<int>(count + i));
+      if ((notDeleted && made && heard && !heardDeleted) || (mayBe && (!heard || (made && !heardDeleted))))
         subjects.push_back(static_cast<int>(i));
     }
     about.push_back(subjects);
     toldAt.push_back(told.at);
   }
-  if (MaxMatching(about, subjects_.size()) < about.size()) {
+  if (MaxMatching(about, 2 * count) < about.size()) {
     std::string texts;
     for (std::size_t i = 0; i < about.size(); ++i) texts += std::to_string(toldAt[i]) + " ";
     Fail("a text about a made meeting is about none, or two are about one (texts at " + texts + ")");
@@ -1350,8 +1354,10 @@ void Simulation::CheckTold(const std::set<std::wstring>& held) {
       continue;
     std::vector<int> texts;
     for (std::size_t t = 0; t < about.size(); ++t) {
-      if (std::find(about[t].begin(), about[t].end(), static_cast<int>(i)) != about[t].end())
-        texts.push_back(static_cast<int>(t));
+      const auto isAbout = [&](int place) {
+        return place == static_cast<int>(i) || place == static_cast<int>(count + i);
+      };
+      if (std::any_of(about[t].begin(), about[t].end(), isAbout)) texts.push_back(static_cast<int>(t));
     }
     left.push_back(texts);
     leftKeys += winhelpers::ToUtf8(subject.meeting) + " ";
@@ -1604,7 +1610,10 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
   // appointment left with none (22006604); a meeting held for its record,
   // asked alike by a create whose user waited when it came and one whose
   // user still waits, goes to the one still waited for (26015565,
-  // 26017866).
+  // 26017866); a meeting told of as one the client may still make, come
+  // within its create's wait but refused by its appointment, which held a
+  // meeting made since: deleted and told so, the end of the story told,
+  // not a second meeting (33012443).
   for (const unsigned seed :
        {1491u,     6031u,     14909u,    2966u,     2348u,     1239u,     3003598u,  3015057u,
         3026735u,  3030622u,  3053765u,  3071176u,  3076849u,  3095835u,  3028910u,  3029956u,
@@ -1612,7 +1621,7 @@ TEST(PumpSimulation, TheSchedulesThatFoundFaultsKeepTheInvariants) {
         3123645u,  3143908u,  3404628u,  6002483u,  6033138u,  1542u,     6061852u,  5338907u,
         5298221u,  9024134u,  5205851u,  12003778u, 12007952u, 12009447u, 12025267u, 12028824u,
         12035352u, 12036616u, 12037661u, 10036900u, 12033620u, 19013611u, 19018386u, 19021955u,
-        19017432u, 20032304u, 20015297u, 25007770u, 22006604u, 26015565u, 26017866u}) {
+        19017432u, 20032304u, 20015297u, 25007770u, 22006604u, 26015565u, 26017866u, 33012443u}) {
     Simulation sim(seed);
     std::string why;
     EXPECT_TRUE(sim.Run(&why)) << "seed " << seed << ": " << why << "\n" << sim.Trace();
