@@ -21,10 +21,10 @@
 // stays owed, nobody waiting, five minutes from its send, and its answer
 // is not read as a later request's where the two can be told apart, and
 // told where they cannot (reply_routing.h). An update let go whose answer
-// may have come already holds back no later one. A text, like an update, not come
-// within its limit is lost: the next read asks again. A text read let go
-// before its limit holds back no read that asks the same: the first text of
-// the meeting answers both.
+// may have come already holds back no later one. A text, like an update,
+// not come within its limit is lost: the next read asks again. A text read
+// let go before its limit holds back no read that asks the same: the first
+// text of the meeting answers both.
 //
 // A create's answer makes one meeting and goes to one create row, decided
 // in one place (PairCreateAnswers): the client's answers name no request,

@@ -18,10 +18,10 @@
 // update's success names only its meeting, a refusal none) the later one's
 // waiter hears the first that names the meeting, and should the other
 // come and differ, the user is told; a refusal naming none is told to that
-// waiter as an answer that cannot be told apart. A text read nobody waits for holds
-// back no read that asks the same: the two are read alike. An answer that
-// names none (an error, a key of another form) goes to the oldest row of
-// its kind. A profile or text read twice is read
+// waiter as an answer that cannot be told apart. A text read nobody waits
+// for holds back no read that asks the same: the two are read alike. An
+// answer that names none (an error, a key of another form) goes to the
+// oldest row of its kind. A profile or text read twice is read
 // alike by the reads that asked the same; each other read still owes its
 // own, and consumes it when it comes (RowEvent::kAnswerAlike).
 // An answer naming none is taken only while those owed are all of one
