@@ -15,7 +15,9 @@ build_arch() {
   cmake -S "$top" -B "$bdir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" \
     -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/mingw-$triplet.cmake" >/dev/null
-  cmake --build "$bdir" -j "$(nproc)"
+  # BUILD_JOBS caps the compilers run at once (several builds side by side
+  # on one machine would otherwise each start one per core).
+  cmake --build "$bdir" -j "${BUILD_JOBS:-$(nproc)}"
 }
 
 case ${1:-all} in
