@@ -303,6 +303,7 @@ inline std::vector<std::wstring> CutTexts(CDuiSettingWnd& window) {
 inline void SignInWithEveryOption(std::unique_ptr<CGlobalInfo>* info) {
   Json::Value config(Json::objectValue);
   config["roomMeetingId"] = 1234567890;
+  config["publiceventlisturl"] = "https://events.example.com/list";
   config["userOption3"] = 268435456;  // only signed-in users, by default
   config["meetingAuths"][0]["authId"] = "any";
   config["meetingAuths"][0]["authName"] = "Anyone signed in";
