@@ -16,14 +16,6 @@ namespace test_support {
 
 namespace {
 
-std::string Utf8(const wchar_t* text) {
-  if (text == nullptr || *text == 0) return std::string();
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
-  if (size > 1) ::WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], size, nullptr, nullptr);
-  return out;
-}
-
 std::string KeyName(UINT key) {
   return key == VK_RETURN ? "Enter" : key == VK_SPACE ? "Space" : "key " + std::to_string(key);
 }

@@ -14,14 +14,6 @@ namespace test_support {
 
 namespace {
 
-std::string Utf8(const wchar_t* text) {
-  if (text == nullptr || *text == 0) return std::string();
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
-  if (size > 1) ::WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], size, nullptr, nullptr);
-  return out;
-}
-
 bool Inside(const RECT& inner, const RECT& outer) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
          inner.bottom <= outer.bottom;
@@ -82,6 +74,14 @@ void HoldShift(bool down) {
 }
 
 }  // namespace
+
+std::string Utf8(const wchar_t* text) {
+  if (text == nullptr || *text == 0) return std::string();
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+  if (size > 1) ::WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], size, nullptr, nullptr);
+  return out;
+}
 
 bool operator==(const FocusStop& a, const FocusStop& b) {
   return a.control == b.control;

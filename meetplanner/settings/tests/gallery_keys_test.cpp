@@ -4,9 +4,10 @@
 // focus on a named Tab stop, the first in reading order (or the warnings'
 // OK, their default button); the state brought about by keys (Tab to a
 // control, Space on it); Tab and Shift+Tab round every stop in reading
-// order (test_support/keyboard_walk.h); then Enter and Space on every stop,
-// each read for what it did (test_support/key_presses.h): the window's
-// answer, what it opened, where the focus went. Enter on a link follows it
+// order (test_support/keyboard_walk.h); then (at 96 DPI, and at 240 in
+// English) Enter and Space on every stop, each read for what it did
+// (test_support/key_presses.h): the window's answer, what it opened, where
+// the focus went. Enter on a link follows it
 // as Space does, a control that hides itself hands the focus on, and
 // Enter confirms only from a stop that takes text or a choice, or the
 // default button.
@@ -23,6 +24,7 @@
 
 #include "duilib/controls/rich_edit_ui.h"
 #include "gallery_accounts.h"
+#include "keyboard_steps.h"
 #include "meetplanner/state/default_setting_file.h"
 #include "meetplanner/windows/warning_dialog.h"
 #include "settings_window_driver.h"
@@ -42,6 +44,7 @@ using test_support::KeyAnswer;
 using test_support::KeyPresses;
 using test_support::KeyWalk;
 using test_support::ThreadWindow;
+using namespace keyboard_steps;
 
 enum class Walked { kSettings, kDomainEditor, kCountryPicker, kWarning };
 struct KeysCase {
@@ -86,34 +89,6 @@ DuiLib::CPaintManagerUI* ManagerOf(HWND window) {
 DuiLib::CControlUI* FindIn(HWND window, const wchar_t* name) {
   DuiLib::CPaintManagerUI* manager = ManagerOf(window);
   return manager != nullptr ? manager->FindControl(name) : nullptr;
-}
-
-using Window = std::function<HWND()>;
-
-// Tab in `window()` until the named control has the focus.
-GalleryWalk::Step TabTo(Window window, const wchar_t* name) {
-  auto presses = std::make_shared<int>(0);
-  return [window, name, presses] {
-    DuiLib::CPaintManagerUI* manager = ManagerOf(window());
-    if (manager == nullptr) return false;
-    DuiLib::CControlUI* focus = manager->GetFocus();
-    if (focus != nullptr && focus->GetName() == name) return true;
-    if (++*presses > 40) {
-      ADD_FAILURE() << "Tab never reaches " << Utf8(name);
-      return true;
-    }
-    test_support::PostKeyPress(test_support::KeyTarget(window()), VK_TAB);
-    return false;
-  };
-}
-
-GalleryWalk::Step KeyTo(Window window, UINT key) {
-  return [window, key] {
-    const HWND shown = window();
-    if (shown == nullptr) return false;
-    test_support::PostKeyPress(test_support::KeyTarget(shown), key);
-    return true;
-  };
 }
 
 // Tab to the named control and Space on it, as a keyboard user presses it.
@@ -354,6 +329,10 @@ TEST_P(GalleryKeysTest, EveryStopAnswersEnterAndSpaceFromTheWindowAsItOpens) {
     for (const std::string& fault : test_support::ReadingOrderFaults(walk, false)) ADD_FAILURE() << fault;
   }
   if (!walk.forwardRound) return;  // no round to press keys along
+  // What a key does is the same at every DPI; where the stops lie and
+  // whether each is in view, which the walks read, is not. The keys are
+  // pressed at 96 DPI in every language, and at 240 in English.
+  if (Dpi() != 96 && std::string(std::get<1>(GetParam()).name) != "en") return;
 
   // Enter and Space on every stop of the round, a window opened again
   // where a key closed it or changed it for good.

@@ -20,6 +20,7 @@
 
 #include "duilib/controls/list_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
+#include "keyboard_steps.h"
 #include "settings_window_driver.h"
 #include "test_support/keyboard_walk.h"
 #include "test_support/thread_window.h"
@@ -34,6 +35,7 @@ using test_support::GalleryLanguage;
 using test_support::GalleryWalk;
 using test_support::KeyWalk;
 using test_support::ThreadWindow;
+using namespace keyboard_steps;
 
 HWND DomainEditor() {
   return ThreadWindow(L"ScheduleCEditDomains");
@@ -60,15 +62,6 @@ std::string Names(const std::vector<FocusStop>& stops) {
   return names;
 }
 
-GalleryWalk::Step KeyTo(std::function<HWND()> window, UINT key, bool shift = false) {
-  return [window, key, shift] {
-    const HWND shown = window();
-    if (shown == nullptr) return false;
-    test_support::PostKeyPress(shown, key, shift);
-    return true;
-  };
-}
-
 // Where the focus of `window()` is now, into `stop`.
 GalleryWalk::Step LookAt(std::function<HWND()> window, FocusStop* stop) {
   return [window, stop] {
@@ -80,28 +73,6 @@ GalleryWalk::Step LookAt(std::function<HWND()> window, FocusStop* stop) {
     test_support::ReadFocus(*manager, stop);
     return true;
   };
-}
-
-// Tab until the named control has the focus (at most 40 presses).
-GalleryWalk::Step TabTo(std::function<HWND()> window, const wchar_t* name) {
-  auto presses = std::make_shared<int>(0);
-  return [window, name, presses] {
-    const HWND shown = window();
-    DuiLib::CPaintManagerUI* manager = shown != nullptr ? test_support::ManagerOf(shown) : nullptr;
-    if (manager == nullptr) return false;
-    DuiLib::CControlUI* focus = manager->GetFocus();
-    if (focus != nullptr && focus->GetName() == name) return true;
-    if (++*presses > 40) {
-      ADD_FAILURE() << "Tab never reaches " << Utf8(name);
-      return true;
-    }
-    test_support::PostKeyPress(shown, VK_TAB);
-    return false;
-  };
-}
-
-GalleryWalk::Step Gone(std::function<HWND()> window) {
-  return [window] { return window() == nullptr; };
 }
 
 // Tab to the settings window's named control and `key` on it, as a

@@ -34,6 +34,9 @@ bool operator==(const FocusStop& a, const FocusStop& b);
 // has it.
 bool ReadFocus(DuiLib::CPaintManagerUI& manager, FocusStop* stop);
 
+// `text` in UTF-8, for the walks' lines.
+std::string Utf8(const wchar_t* text);
+
 // One line for a stop: "name 'accessible name' role".
 std::string Describe(const FocusStop& stop);
 
