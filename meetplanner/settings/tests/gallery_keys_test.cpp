@@ -33,6 +33,7 @@
 #include "test_support/thread_window.h"
 #include "test_support/window_checks.h"
 #include "test_support/window_gallery.h"
+#include "test_support/window_picture.h"
 
 namespace {
 
@@ -134,6 +135,11 @@ const KeyAnswer* AnswerOf(const std::vector<KeyAnswer>& answers, const std::stri
 }
 
 using Param = std::tuple<KeysCase, GalleryLanguage, UINT>;
+
+std::string CaseName(const ::testing::TestParamInfo<Param>& info);
+std::string NameOf(const Param& param) {
+  return CaseName(::testing::TestParamInfo<Param>(param, 0));
+}
 
 class GalleryKeysTest : public SettingsWindowTest, public ::testing::WithParamInterface<Param> {
  protected:
@@ -306,6 +312,16 @@ TEST_P(GalleryKeysTest, EveryStopAnswersEnterAndSpaceFromTheWindowAsItOpens) {
         const Window walked = OtherWindow();
         if (settingsWalked || warning) {
           test_support::AppendKeyWalk(steps, settings, &opening);
+          // Back where it opened, the focus shown: the free plan's warning.
+          if (Case().state == State::kFreePlanLongMeeting) {
+            steps->push_back([settings, name = NameOf(GetParam())] {
+              const HWND shown = settings();
+              if (shown == nullptr) return false;
+              ::RedrawWindow(shown, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+              test_support::SaveWindowPicture(shown, "keys_pictures", name + "_opened.png");
+              return true;
+            });
+          }
           const std::size_t before = steps->size();
           AppendStateKeys(settings, steps);
           stateKeys = steps->size() > before;
