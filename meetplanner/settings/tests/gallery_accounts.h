@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,22 @@ inline constexpr wchar_t kInvitees[] =
     L"Gonzalez\"},{\"email\":\"anabel.santos-villanueva@headquarters.example.com\",\"displayName\":"
     L"\"Anabel Fernanda Maria de los Angeles Santos Villanueva-Ortega, Head of Regional Planning and "
     L"Budget Review\"}]";
+
+// An account that offers 25 dial-in countries, `selected` of them chosen.
+inline Json::Value CountryAccount(std::initializer_list<const char*> selected) {
+  Json::Value config(Json::objectValue);
+  config["roomMeetingId"] = "1234567890";
+  config["supportFeatureOptions"] = 1;
+  Json::Value& countries = config["availableDialinCountry"];
+  countries["hash"] = "h1";
+  countries["includedTollfree"] = false;
+  countries["enableIncludeTollFree"] = true;
+  for (const char* code : {"DE", "FR", "IT", "ES", "GB", "NL", "BE", "CH", "AT", "SE", "NO", "DK", "FI",
+                           "PL", "PT", "IE", "US", "CA", "BR", "MX", "JP", "TW", "AU", "NZ", "IN"})
+    countries["allCountries"].append(code);
+  for (const char* code : selected) countries["selectedCountries"].append(code);
+  return config;
+}
 
 inline std::string Domains(int count) {
   std::string list;
@@ -95,21 +112,10 @@ inline std::unique_ptr<CGlobalInfo> SignedInFor(State state, std::uint32_t* capa
       config["meetingAuths"][1]["defaultAuth"] = true;
       *capabilities = kCapMeetingAuth;
       break;
-    case State::kCountries: {
-      config["roomMeetingId"] = "1234567890";
-      config["supportFeatureOptions"] = 1;
-      Json::Value& countries = config["availableDialinCountry"];
-      countries["hash"] = "h1";
-      countries["includedTollfree"] = false;
-      countries["enableIncludeTollFree"] = true;
-      for (const char* code : {"DE", "FR", "IT", "ES", "GB", "NL", "BE", "CH", "AT", "SE", "NO", "DK", "FI",
-                               "PL", "PT", "IE", "US", "CA", "BR", "MX", "JP", "TW", "AU", "NZ", "IN"})
-        countries["allCountries"].append(code);
-      for (const char* code : {"DE", "FR", "IT", "ES", "GB", "NL", "CH", "US", "TW"})
-        countries["selectedCountries"].append(code);
+    case State::kCountries:
+      config = CountryAccount({"DE", "FR", "IT", "ES", "GB", "NL", "CH", "US", "TW"});
       *capabilities = kCapDialinCountry;
       break;
-    }
     case State::kPasscodeRule:
     case State::kPasscodeBroken:
       config["passwordRulesOption"] = 26;  // a letter, a digit and a special character

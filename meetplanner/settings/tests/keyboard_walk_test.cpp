@@ -20,6 +20,7 @@
 
 #include "duilib/controls/list_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
+#include "gallery_accounts.h"
 #include "keyboard_steps.h"
 #include "settings_window_driver.h"
 #include "test_support/keyboard_walk.h"
@@ -225,21 +226,6 @@ TEST_P(KeyboardWalkTest, TheDomainEditorSavesByEnterOnSaveAndEscapeKeepsTheList)
   EXPECT_NE(afterSave.find(L"saved.example"), std::wstring::npos) << Utf8(afterSave);
 }
 
-Json::Value CountryAccount() {
-  Json::Value config(Json::objectValue);
-  config["roomMeetingId"] = "1234567890";
-  config["supportFeatureOptions"] = 1;
-  Json::Value& countries = config["availableDialinCountry"];
-  countries["hash"] = "h1";
-  countries["includedTollfree"] = false;
-  countries["enableIncludeTollFree"] = true;
-  for (const char* code : {"DE", "FR", "IT", "ES", "GB", "NL", "BE", "CH", "AT", "SE", "NO", "DK", "FI",
-                           "PL", "PT", "IE", "US", "CA", "BR", "MX", "JP", "TW", "AU", "NZ", "IN"})
-    countries["allCountries"].append(code);
-  for (const char* code : {"DE", "FR"}) countries["selectedCountries"].append(code);
-  return config;
-}
-
 std::wstring ChosenCountries() {
   DuiLib::CControlUI* chosen = FindIn(CountryPicker(), L"txt_selected");
   return chosen != nullptr ? std::wstring(chosen->GetText().GetData()) : std::wstring();
@@ -249,7 +235,7 @@ std::wstring ChosenCountries() {
 // it lists, with the arrows inside it; Space there checks the current row;
 // Escape drops the change, Enter on Done hands it back.
 TEST_P(KeyboardWalkTest, TheCountriesAreOneNamedStopWithTheArrowsInside) {
-  SignInWith(CountryAccount(), kCapDialinCountry);
+  SignInWith(CountryAccount({"DE", "FR"}), kCapDialinCountry);
   CDuiSettingWnd window(L"[]", L"");
   KeyWalk walk;
   FocusStop inList;
@@ -303,7 +289,7 @@ TEST_P(KeyboardWalkTest, TheCountriesAreOneNamedStopWithTheArrowsInside) {
 }
 
 TEST_P(KeyboardWalkTest, EnterOnDoneHandsTheCountriesBack) {
-  SignInWith(CountryAccount(), kCapDialinCountry);
+  SignInWith(CountryAccount({"DE", "FR"}), kCapDialinCountry);
   CDuiSettingWnd window(L"[]", L"");
   std::vector<GalleryWalk::Step> steps;
   AppendKeyOn(&steps, window, L"link_country_select", VK_RETURN);
