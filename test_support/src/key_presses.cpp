@@ -23,25 +23,25 @@ std::string KeyName(UINT key) {
 // How long a press waits for the windows it opened to close.
 constexpr int kCloseTicks = 60;
 
+struct OtherWindowsFound {
+  HWND walked;
+  std::vector<HWND> windows;
+};
+
+BOOL CALLBACK CollectOtherWindow(HWND window, LPARAM data) {
+  auto* found = reinterpret_cast<OtherWindowsFound*>(data);
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  if (window != found->walked && ::IsWindowVisible(window) && std::wcscmp(name, L"tooltips_class32") != 0)
+    found->windows.push_back(window);
+  return TRUE;
+}
+
 // The visible windows of this thread other than `walked`, but for the
 // tooltips a focused control may show.
 std::vector<HWND> OtherWindows(HWND walked) {
-  struct Found {
-    HWND walked;
-    std::vector<HWND> windows;
-  } found = {walked, {}};
-  ::EnumThreadWindows(
-      ::GetCurrentThreadId(),
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* found = reinterpret_cast<Found*>(data);
-        wchar_t name[64] = {};
-        ::GetClassNameW(window, name, 64);
-        if (window != found->walked && ::IsWindowVisible(window) &&
-            std::wcscmp(name, L"tooltips_class32") != 0)
-          found->windows.push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  OtherWindowsFound found = {walked, {}};
+  ::EnumThreadWindows(::GetCurrentThreadId(), CollectOtherWindow, reinterpret_cast<LPARAM>(&found));
   return found.windows;
 }
 
