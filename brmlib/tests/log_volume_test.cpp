@@ -290,6 +290,61 @@ TEST_F(FullVolumeTest, AVolumeFullBeforeTheFirstLineSendsTheLinesToTheFallbackUn
   EXPECT_TRUE(held.Has(lines - 1));
 }
 
+// A volume that stays without room for a long while: the fallback never
+// passes its bound (one file's maximum, the smallest one for a log of one
+// file), and the log tries its own files again once a bound's worth of
+// lines, not at every line. Once the volume has room again, the lines go to
+// the log's own files: the rotating log's at its next move, and the log of
+// one file's to that file.
+TEST_F(FullVolumeTest, ALogWithoutRoomKeepsItsFallbackBoundedAndComesBackOnceThereIsRoom) {
+  const struct {
+    const char* name;
+    bool rotating;
+    int64_t roomLeft;
+  } cases[] = {{"a log of one file that fills its volume", false, 128 * 1024},
+               {"a rotating log on a volume full before its first line", true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CloseLog();
+    test_support::RemoveTree(folder_);
+    ASSERT_TRUE(::CreateDirectoryW(folder_.c_str(), nullptr));
+    g_debugger.clear();
+    ASSERT_TRUE(Fill(Filler(), c.roomLeft));
+    const std::wstring family = folder_ + (c.rotating ? L"\\app" : L"\\one.log");
+    const std::vector<std::wstring> files = c.rotating ? Files(folder_) : std::vector<std::wstring>{family};
+    const std::wstring fallback = FreshFallback(family);
+    ASSERT_TRUE(c.rotating ? Init(folder_) : InitOneFile(family));
+
+    int64_t largest = 0;
+    size_t bytes = 0;
+    int number = 0;
+    for (; number < 1200; ++number) {  // about 1.2 MB without room
+      bytes += LogLines(number, number + 1);
+      largest = std::max(largest, SizeOf(fallback));
+    }
+    EXPECT_LE(largest, kMax);
+    EXPECT_LE(Moves(), bytes / (kMax / 2)) << "moves for " << bytes << " bytes";
+    Held held = Read({fallback});
+    EXPECT_TRUE(held.damaged.empty()) << held.damaged.size() << " damaged, first: " << held.damaged[0];
+    EXPECT_TRUE(held.Has(number - 1));
+    ExpectOneNoteAtTheTop(fallback, held, "has no room for a line");
+    held = Read(files);
+    EXPECT_TRUE(held.endsWithLineFeed);
+    EXPECT_TRUE(held.damaged.empty()) << held.damaged.size() << " damaged, first: " << held.damaged[0];
+
+    ASSERT_TRUE(::DeleteFileW(Filler().c_str()));
+    for (; number < 1600; ++number) {  // past the fallback's bound
+      LogLines(number, number + 1);
+      largest = std::max(largest, SizeOf(fallback));
+    }
+    EXPECT_LE(largest, kMax);
+    held = Read(files);
+    EXPECT_TRUE(held.Has(number - 1));
+    EXPECT_TRUE(held.endsWithLineFeed);
+    EXPECT_TRUE(held.damaged.empty()) << held.damaged.size() << " damaged, first: " << held.damaged[0];
+  }
+}
+
 // ---- The fallback is a file of the log's own ----------------------------
 
 // Run by the tests below as a program of its own, in the temporary folder

@@ -120,10 +120,10 @@ Written WriteWhole(LogFileState& state, const std::string& line) {
 }
 
 // Whether `length` more bytes would take the fallback past its bound: the
-// rotating log's file maximum.
+// rotating log's file maximum, the smallest one for a log of one file.
 bool FallbackFull(const LogFileState& state, size_t length) {
-  return state.rotation.rotating() &&
-         CurrentSize(state) + static_cast<int64_t>(length) > state.rotation.maxSize;
+  const int64_t bound = state.rotation.rotating() ? state.rotation.maxSize : kMinMaxSize;
+  return CurrentSize(state) + static_cast<int64_t>(length) > bound;
 }
 
 std::string Note(const LogFileState& state) {
@@ -176,6 +176,14 @@ bool OpenFileOrFallback(LogFileState& state) {
   state.Close();
   state.handle = std::move(file);
   return true;
+}
+
+// A log of one file in its fallback opens its file again once the line
+// would take the fallback past its bound: the volume may have room again, or
+// the file be there.
+void ReturnForLine(LogFileState& state, size_t length) {
+  if (state.inFallback() && !state.rotation.rotating() && FallbackFull(state, length))
+    ReopenLogFile(state, state.path, false);
 }
 
 // Moves to the next numbered file, emptied: the oldest of the cycle. False
@@ -254,6 +262,7 @@ bool OpenLogFile(LogFileState& state) {
 }
 
 void WriteLogLine(LogFileState& state, const std::string& line) {
+  ReturnForLine(state, line.size());
   RotateForLine(state, line.size());
   if (!OpenLogFile(state) || !state.handle) return;
   if (!state.inFallback()) {

@@ -106,10 +106,11 @@ bool ReopenLogFile(LogFileState& state, const std::wstring& path, bool deleteOld
 // moves the log on once, to its oldest file, whose room that frees; when it
 // still finds none, it goes to the fallback.
 //
-// The rotating log's fallback keeps its file maximum: a line that would take
-// it past that first moves the log on; when its files still will not take
-// it, the fallback is emptied, its note written again at its top, and takes
-// it.
+// The fallback keeps a bound: the rotating log's file maximum, 262144 bytes
+// for a log of one file. A line that would take it past that first sends
+// the log back to its own files (the rotating log moves on, a log of one
+// file opens its file again); when they still will not take it, the
+// fallback is emptied, its note written again at its top, and takes it.
 void WriteLogLine(LogFileState& state, const std::string& line);
 // Before a line of `length` bytes: moves to the next file when the line would
 // take the current one (or the fallback) past its maximum. The size is the

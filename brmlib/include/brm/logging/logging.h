@@ -26,9 +26,9 @@
 // or the volume has no room), the lines go to the family's fallback in the
 // user's temporary folder (GetLogFallbackPath), a file the log makes itself
 // and its processes share; whatever else stands at that name is left as it
-// is. The rotating log's fallback holds at most its file maximum, with a
-// note at its top saying why; each time it would pass that, the log moves
-// on.
+// is. The fallback holds at most the family's file maximum (262144 bytes for
+// a log of one file), with a note at its top saying why; each time it would
+// pass that, the log tries its own files again.
 #pragma once
 
 #include <brm/export.h>
