@@ -262,6 +262,12 @@ bool OpenLogFile(LogFileState& state) {
 }
 
 void WriteLogLine(LogFileState& state, const std::string& line) {
+  // In the fallback a line that fits goes there at once: the checks below
+  // would find nothing to do for it.
+  if (state.inFallback() && !FallbackFull(state, line.size())) {
+    WriteWhole(state, line);
+    return;
+  }
   ReturnForLine(state, line.size());
   RotateForLine(state, line.size());
   if (!OpenLogFile(state) || !state.handle) return;
