@@ -519,16 +519,20 @@ TEST_F(FallbackFileTest, WhatOtherProgramsLeftInTheTemporaryFolderKeepsItsBytes)
 }
 
 // Two processes of one family that land in the fallback together share one
-// file: each finds the other's there, deletes or empties nothing, and every
-// line of both is kept whole.
+// file, though each spells the temporary folder its own way: each finds the
+// other's there, deletes or empties nothing, and every line of both is kept
+// whole.
 TEST_F(FallbackFileTest, ProcessesOfOneFamilyShareOneFallback) {
-  const std::wstring temp = NewTemp(L"shared");
+  const std::wstring temp = NewTemp(L"shared by processes");
+  wchar_t shortTemp[MAX_PATH] = {};
+  ASSERT_GT(::GetShortPathNameW(temp.c_str(), shortTemp, MAX_PATH), 0u);
+  ASSERT_NE(temp, shortTemp);
   const char go[] = "BrmLogFallbackGo";
   HANDLE event = ::CreateEventA(nullptr, TRUE, FALSE, go);
   ASSERT_NE(event, nullptr);
   const int lines = 100;  // together below the bound
   HANDLE first = Start(temp, "first", lines, go);
-  HANDLE second = Start(temp, "second", lines, go);
+  HANDLE second = Start(shortTemp, "second", lines, go);
   ::SetEvent(event);
   EXPECT_EQ(log_children::Finish(first), 0u);
   EXPECT_EQ(log_children::Finish(second), 0u);

@@ -19,6 +19,7 @@ namespace logging {
 namespace {
 
 const char kNoteStart[] = "] The log file ";
+const char kNoteGoesTo[] = "; its lines go to ";
 const char kNoteEnd[] = " instead";
 // A note names two paths; one this long is none of ours.
 const DWORD kLongestNote = 0x10000;
@@ -40,8 +41,9 @@ bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Whether the file's first line is a note of the log naming `path`.
-bool StartsWithNote(HANDLE file, const std::wstring& path) {
+// Whether the file's first line is a note of the log naming a fallback
+// called `name` (its folder may be spelled in other ways).
+bool StartsWithNote(HANDLE file, const std::wstring& name) {
   std::string head(kLongestNote, '\0');
   OVERLAPPED start = {};
   DWORD read = 0;
@@ -51,7 +53,7 @@ bool StartsWithNote(HANDLE file, const std::wstring& path) {
   if (end == std::string::npos) return false;
   const std::string line = head.substr(0, end);
   return line[0] == '[' && line.find(kNoteStart) != std::string::npos &&
-         EndsWith(line, "; its lines go to " + Utf8(path) + kNoteEnd);
+         line.find(kNoteGoesTo) != std::string::npos && EndsWith(line, "\\" + Utf8(name) + kNoteEnd);
 }
 
 // Whether the file that opening `path` gave is the log's own fallback: a
@@ -68,7 +70,7 @@ bool IsOwnFallback(HANDLE file, const std::wstring& path) {
   const std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
   if (folder.empty() || _wcsicmp(Brm::detail::FinalPath(file).c_str(), (folder + L"\\" + name).c_str()) != 0)
     return false;
-  return (information.nFileSizeHigh == 0 && information.nFileSizeLow == 0) || StartsWithNote(file, path);
+  return (information.nFileSizeHigh == 0 && information.nFileSizeLow == 0) || StartsWithNote(file, name);
 }
 
 }  // namespace
@@ -98,7 +100,7 @@ platform::UniqueKernelHandle OpenFallbackFile(const std::wstring& path) {
 std::string FallbackNote(const std::wstring& logPath, const char* reason, DWORD error,
                          const std::wstring& fallbackPath) {
   std::ostringstream note;
-  note << "The log file " << Utf8(logPath) << " " << reason << " (error " << error << "); its lines go to "
+  note << "The log file " << Utf8(logPath) << " " << reason << " (error " << error << ")" << kNoteGoesTo
        << Utf8(fallbackPath) << kNoteEnd;
   return MakeLogLine(LOG_WARNING, __FILE__, __LINE__, note.str());
 }
