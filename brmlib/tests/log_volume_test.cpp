@@ -87,7 +87,7 @@ Held Read(const std::vector<std::wstring>& files) {
     if (!bytes.empty() && bytes.back() != '\n') held.endsWithLineFeed = false;
     std::istringstream in(bytes);
     for (std::string line; std::getline(in, line);) {
-      if (line.rfind("[WARNING:log_fallback.cpp(", 0) == 0) {
+      if (line.rfind("[WARNING:", 0) == 0 && line.find("] The log file ") != std::string::npos) {
         held.notes.push_back(line);
         continue;
       }
@@ -198,7 +198,7 @@ TEST_F(LogVolumeTest, NumberedFilesThatCannotBeOpenedKeepTheBoundInTheFallback) 
     const Held held = Read({fallback});
     EXPECT_TRUE(held.damaged.empty()) << held.damaged.size() << " damaged, first: " << held.damaged[0];
     EXPECT_TRUE(held.Has(lines - 1));
-    ExpectOneNoteAtTheTop(fallback, held, "cannot be opened");
+    ASSERT_NO_FATAL_FAILURE(ExpectOneNoteAtTheTop(fallback, held, "cannot be opened"));
     EXPECT_NE(held.notes[0].find("app_"), std::string::npos) << held.notes[0];
     for (const std::wstring& file : Files(c.folder)) EXPECT_EQ(test_support::ReadBytes(file), "");
   }
@@ -499,8 +499,9 @@ TEST_F(FallbackFileTest, WhatOtherProgramsLeftInTheTemporaryFolderKeepsItsBytes)
     ASSERT_EQ(log_children::Finish(Start(c.temp, "child", lines)), 0u);
     for (const auto& file : c.kept) {
       const std::string bytes = test_support::ReadBytes(file.first);
-      EXPECT_EQ(bytes, file.second) << std::string(file.first.begin(), file.first.end()) << " holds "
-                                    << bytes.size() << " bytes";
+      // Not EXPECT_EQ: a file the log filled would be printed whole.
+      EXPECT_TRUE(bytes == file.second) << std::string(file.first.begin(), file.first.end()) << " holds "
+                                        << bytes.size() << " bytes, beginning " << bytes.substr(0, 160);
     }
     if (!c.neverMade.empty()) {
       EXPECT_FALSE(test_support::Exists(c.neverMade));
