@@ -7,10 +7,6 @@
 namespace Brm {
 namespace detail {
 
-namespace {
-
-// The resolved path of an open file or folder, without the "\\?\" prefix;
-// empty when it cannot be had.
 std::wstring FinalPath(HANDLE handle) {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
@@ -27,6 +23,8 @@ std::wstring FinalPath(HANDLE handle) {
   if (path.compare(0, 4, L"\\\\?\\") == 0) return path.substr(4);
   return path;
 }
+
+namespace {
 
 // `follow` false: a path that is itself a link resolves to the link.
 std::wstring Resolved(const std::wstring& path, bool follow) {

@@ -19,6 +19,10 @@ bool IsLink(DWORD attributes);
 // An empty root is refused: it would mean the current drive's root.
 std::wstring ResolvedRoot(const std::wstring& root);
 
+// The resolved path of an open file or folder, without the "\\?\" prefix;
+// empty when it cannot be had.
+std::wstring FinalPath(HANDLE handle);
+
 // The resolved path of a file or folder, links followed, without a final
 // separator; empty when it cannot be opened.
 std::wstring ResolvedPath(const std::wstring& folder);

@@ -1,18 +1,16 @@
 #include "log_file.h"
 
 #include <atomic>
-#include <sstream>
 #include <utility>
 #include <vector>
 
 #include <brm/files/file_name.h>
 #include <brm/files/fs.h>
-#include <brm/text/a2b.h>
 #include <brm/text/cstring.h>
 #include <brm/text/string_number.h>
 
 #include "contained_path.h"
-#include "log_line.h"
+#include "log_fallback.h"
 #include "log_lock.h"
 
 namespace logging {
@@ -84,30 +82,27 @@ int64_t CurrentSize(const LogFileState& state) {
   return state.hasPath ? SizeOfFile(state.path) : 0;
 }
 
+// Cuts the open file to `size` bytes.
+void Cut(HANDLE file, int64_t size) {
+  LARGE_INTEGER position = {};
+  position.QuadPart = size;
+  if (::SetFilePointerEx(file, position, nullptr, FILE_BEGIN)) ::SetEndOfFile(file);
+}
+
 // Cuts the file at `path` to `size` bytes.
 void CutFile(const std::wstring& path, int64_t size) {
   const platform::UniqueKernelHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE,
                                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return;
-  LARGE_INTEGER position = {};
-  position.QuadPart = size;
-  if (::SetFilePointerEx(file.get(), position, nullptr, FILE_BEGIN)) ::SetEndOfFile(file.get());
-}
-
-std::string Utf8(const std::wstring& text) {
-  return Brm::A2BT<65001, wchar_t, char>(text.c_str()).c_str();
-}
-
-std::wstring OpenPath(const LogFileState& state) {
-  return state.inFallback ? FallbackLogPath() : state.path;
+  if (file) Cut(file.get(), size);
 }
 
 enum class Written { kWhole, kNoRoom, kFailed };
 
 // One write of the whole line. The part of it that a full volume let
 // through (the system may report that as success) is taken back, so that no
-// line is ever left cut.
+// line is ever left cut: in the fallback through the handle it was made or
+// checked with, never by its name.
 Written WriteWhole(LogFileState& state, const std::string& line) {
   DWORD written = 0;
   const BOOL done =
@@ -115,31 +110,60 @@ Written WriteWhole(LogFileState& state, const std::string& line) {
   if (done && written == line.size()) return Written::kWhole;
   const DWORD error = done ? ERROR_DISK_FULL : ::GetLastError();
   LARGE_INTEGER size = {};
-  if (written > 0 && ::GetFileSizeEx(state.handle.get(), &size) && size.QuadPart >= written)
-    CutFile(OpenPath(state), size.QuadPart - written);
+  if (written > 0 && ::GetFileSizeEx(state.handle.get(), &size) && size.QuadPart >= written) {
+    if (state.inFallback())
+      Cut(state.fallback.file.get(), size.QuadPart - written);
+    else
+      CutFile(state.path, size.QuadPart - written);
+  }
   return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? Written::kNoRoom : Written::kFailed;
 }
 
-// Opens the fallback in place of the file at the state's path, which could
-// not be used for `reason`, and says so at the top of what follows there.
-// With `empty` the fallback starts empty: the log moved on, and the bound it
-// was given holds in the fallback too.
-bool OpenFallback(LogFileState& state, bool empty, const char* reason, DWORD error) {
-  const std::wstring fallback = FallbackLogPath();
-  if (fallback.empty()) return false;
-  if (empty && !::DeleteFileW(fallback.c_str())) CutFile(fallback, 0);
-  platform::UniqueKernelHandle file = OpenForAppending(fallback);
+// Whether `length` more bytes would take the fallback past its bound: the
+// rotating log's file maximum, the smallest one for a log of one file.
+bool FallbackFull(const LogFileState& state, size_t length) {
+  const int64_t bound = state.rotation.rotating() ? state.rotation.maxSize : kMinMaxSize;
+  return CurrentSize(state) + static_cast<int64_t>(length) > bound;
+}
+
+std::string Note(const LogFileState& state) {
+  return FallbackNote(state.path, state.fallback.reason, state.fallback.error, state.fallback.path);
+}
+
+// Sends the lines to the family's fallback in place of the file at the
+// state's path, which could not be used for `reason`, and says so there.
+bool OpenFallback(LogFileState& state, const char* reason, DWORD error) {
+  LogFallback& fallback = state.fallback;
+  if (fallback.path.empty())
+    fallback.path = FallbackPathOf(state.family.empty() ? DefaultLogPath() : state.family);
+  platform::UniqueKernelHandle file = OpenFallbackFile(fallback.path);
   if (!file) return false;
-  state.handle = std::move(file);
-  state.inFallback = true;
-  std::ostringstream note;
-  note << "The log file " << Utf8(state.path) << " " << reason << " (error " << error << "); its lines go to "
-       << Utf8(fallback) << " instead";
-  WriteWhole(state, MakeLogLine(LOG_WARNING, __FILE__, __LINE__, note.str()));
+  // Lines are appended, like those of the log's own files.
+  platform::UniqueKernelHandle appending(::ReOpenFile(file.get(),
+                                                      FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                                      FILE_SHARE_READ | FILE_SHARE_WRITE, 0));
+  if (!appending) return false;
+  state.handle = std::move(appending);
+  fallback.file = std::move(file);
+  fallback.reason = reason;
+  fallback.error = error;
+  const std::string note = Note(state);
+  if (FallbackFull(state, note.size())) Cut(fallback.file.get(), 0);
+  WriteWhole(state, note);
   return true;
 }
 
-bool OpenFileOrFallback(LogFileState& state, bool emptyFallback) {
+// A line that would take the fallback past its bound finds it emptied
+// first, with its note at its top again.
+void WriteToFallback(LogFileState& state, const std::string& line) {
+  if (FallbackFull(state, line.size())) {
+    Cut(state.fallback.file.get(), 0);
+    WriteWhole(state, Note(state));
+  }
+  WriteWhole(state, line);
+}
+
+bool OpenFileOrFallback(LogFileState& state) {
   if (state.handle) return true;
   if (!state.hasPath) {
     state.path = DefaultLogPath();
@@ -148,10 +172,18 @@ bool OpenFileOrFallback(LogFileState& state, bool emptyFallback) {
   if (state.destination != 1 && state.destination != 3) return true;
   platform::UniqueKernelHandle file = OpenForAppending(state.path);
   const DWORD error = ::GetLastError();
-  if (!file) return OpenFallback(state, emptyFallback, "cannot be opened", error);
+  if (!file) return OpenFallback(state, "cannot be opened", error);
+  state.Close();
   state.handle = std::move(file);
-  state.inFallback = false;
   return true;
+}
+
+// A log of one file in its fallback opens its file again once the line
+// would take the fallback past its bound: the volume may have room again, or
+// the file be there.
+void ReturnForLine(LogFileState& state, size_t length) {
+  if (state.inFallback() && !state.rotation.rotating() && FallbackFull(state, length))
+    ReopenLogFile(state, state.path, false);
 }
 
 // Moves to the next numbered file, emptied: the oldest of the cycle. False
@@ -214,28 +246,44 @@ std::wstring DefaultLogPath() {
   return ProgramFolder() + L"debug.log";
 }
 
-std::wstring FallbackLogPath() {
-  const wchar_t* temp = brm_fs_tmppath();
-  if (!temp || !temp[0]) return std::wstring();
-  return std::wstring(temp) + L"debug.log";
+void LogFileState::Close() {
+  handle.reset();
+  fallback.file.reset();
+}
+
+void LogFileState::SetFamily(const std::wstring& name) {
+  if (name == family) return;
+  family = name;
+  fallback.path.clear();
 }
 
 bool OpenLogFile(LogFileState& state) {
-  return OpenFileOrFallback(state, false);
+  return OpenFileOrFallback(state);
 }
 
 void WriteLogLine(LogFileState& state, const std::string& line) {
-  RotateForLine(state, line.size());
-  if (!OpenLogFile(state) || !state.handle) return;
-  if (WriteWhole(state, line) != Written::kNoRoom || state.inFallback) return;
-  // No room on the volume: the oldest file's room is freed once for this
-  // line, and failing that the fallback takes it.
-  if (state.rotation.rotating() && MoveOn(state) && state.handle &&
-      (WriteWhole(state, line) != Written::kNoRoom || state.inFallback)) {
+  // In the fallback a line that fits goes there at once: the checks below
+  // would find nothing to do for it.
+  if (state.inFallback() && !FallbackFull(state, line.size())) {
+    WriteWhole(state, line);
     return;
   }
-  state.handle.reset();
-  if (OpenFallback(state, false, "has no room for a line", ERROR_DISK_FULL)) WriteWhole(state, line);
+  ReturnForLine(state, line.size());
+  RotateForLine(state, line.size());
+  if (!OpenLogFile(state) || !state.handle) return;
+  if (!state.inFallback()) {
+    if (WriteWhole(state, line) != Written::kNoRoom) return;
+    // No room on the volume: the oldest file's room is freed once for this
+    // line, and failing that the fallback takes it.
+    if (state.rotation.rotating() && MoveOn(state) && state.handle && !state.inFallback() &&
+        WriteWhole(state, line) != Written::kNoRoom)
+      return;
+    if (!state.inFallback()) {
+      state.Close();
+      if (!OpenFallback(state, "has no room for a line", ERROR_DISK_FULL)) return;
+    }
+  }
+  WriteToFallback(state, line);
 }
 
 void SetLogFilePath(LogFileState& state, const wchar_t* path, bool deleteOld) {
@@ -253,9 +301,9 @@ void SetLogFilePath(LogFileState& state, const wchar_t* path, bool deleteOld) {
 }
 
 bool ReopenLogFile(LogFileState& state, const std::wstring& path, bool deleteOld) {
-  state.handle.reset();
+  state.Close();
   SetLogFilePath(state, path.c_str(), deleteOld);
-  return OpenFileOrFallback(state, deleteOld) && state.handle;
+  return OpenFileOrFallback(state) && state.handle;
 }
 
 void RotateForLine(LogFileState& state, size_t length) {

@@ -44,16 +44,38 @@ struct LogRotation {
   std::wstring IndexFilePath() const;
 };
 
+// Where a log's lines go while its own file will not take them (see
+// log_fallback.h).
+struct LogFallback {
+  // Named after the family when first needed.
+  std::wstring path;
+  // Open while the lines go there: the handle the file was made or checked
+  // with, through which it is cut and emptied.
+  platform::UniqueKernelHandle file;
+  // Why, as the note at its top says.
+  const char* reason = "";
+  DWORD error = 0;
+};
+
 struct LogFileState {
   LoggingDestination destination = 0;
   bool hasPath = false;
   std::wstring path;
+  // The family whose lock the file is written under; it names the
+  // fallback. Empty for the default log file's.
+  std::wstring family;
   LogRotation rotation;
+  // Opened for appending: the file at `path`, or the fallback.
   platform::UniqueKernelHandle handle;
-  // The handle is the fallback file's, not the one at `path`.
-  bool inFallback = false;
+  LogFallback fallback;
   LogEncryptPolicy encrypt = 0;
   LogFileSuffixPolicy suffix = 0;
+
+  bool inFallback() const { return static_cast<bool>(fallback.file); }
+  // Closes the open file, the log's own or the fallback.
+  void Close();
+  // A family other than the one it had starts with its own fallback.
+  void SetFamily(const std::wstring& name);
 };
 
 // The lock of the process log (a FamilyLock). The first set-up fixes the
@@ -68,20 +90,13 @@ void UnlockLogFile();
 // cannot be had.
 std::wstring ProgramFolder();
 std::wstring DefaultLogPath();
-// The file that takes the lines when the chosen one cannot be opened or has
-// no room for them: debug.log in the user's temporary folder. A rotating log
-// keeps its bound there: the fallback is emptied whenever the log moves on
-// and lands in it again.
-std::wstring FallbackLogPath();
-
-// Opens the file, or the fallback (where a note says why); true when a file
-// is open or none is asked for.
+// Opens the file, or the family's fallback when it cannot be opened (where
+// a note says why); true when a file is open or none is asked for.
 bool OpenLogFile(LogFileState& state);
 // Sets the path; with deleteOld the file is deleted, or emptied when another
 // process keeps it open (so that it cannot grow past its maximum).
 void SetLogFilePath(LogFileState& state, const wchar_t* path, bool deleteOld);
-// Closes the open file and opens `path` (deleted first with deleteOld, and
-// the fallback emptied if the log lands there).
+// Closes the open file and opens `path` (deleted first with deleteOld).
 bool ReopenLogFile(LogFileState& state, const std::wstring& path, bool deleteOld);
 // Under the caller's lock: moves on when the line would take the current
 // file past its maximum (RotateForLine), opens the file and writes the line
@@ -89,14 +104,19 @@ bool ReopenLogFile(LogFileState& state, const std::wstring& path, bool deleteOld
 // lines of other writers). A line is written whole or not at all: what a
 // full volume cut off is taken back. A line for which the volume has no room
 // moves the log on once, to its oldest file, whose room that frees; when it
-// still finds none, it goes to the fallback, which the log leaves again at
-// its next move.
+// still finds none, it goes to the fallback.
+//
+// The fallback keeps a bound: the rotating log's file maximum, 262144 bytes
+// for a log of one file. A line that would take it past that first sends
+// the log back to its own files (the rotating log moves on, a log of one
+// file opens its file again); when they still will not take it, the
+// fallback is emptied, its note written again at its top, and takes it.
 void WriteLogLine(LogFileState& state, const std::string& line);
 // Before a line of `length` bytes: moves to the next file when the line would
-// take the current one past its maximum. The size is the file's own, so
-// lines of other processes count; a move another process made already is
-// followed instead of repeated. A next file that is a link (or lies in a
-// folder that is one) is left alone and the log stays where it is.
+// take the current one (or the fallback) past its maximum. The size is the
+// file's own, so lines of other processes count; a move another process made
+// already is followed instead of repeated. A next file that is a link (or
+// lies in a folder that is one) is left alone and the log stays where it is.
 void RotateForLine(LogFileState& state, size_t length);
 
 // The debugger output seam (OutputDebugStringA unless a test set another).

@@ -49,6 +49,7 @@ void CLogGroup::InitLogProps(const wchar_t* name, int count, int maxSize, loggin
   fileState_->suffix = 0;
   if (!name) {
     fileLock_->SetFamily(true, logging::DefaultLogPath());
+    fileState_->SetFamily(logging::DefaultLogPath());
     InitLogFile(logging::DefaultLogPath().c_str(), 1, 1, 1, encrypt);
     return;
   }
@@ -58,6 +59,7 @@ void CLogGroup::InitLogProps(const wchar_t* name, int count, int maxSize, loggin
   // is held while the file is chosen, so that groups starting together agree.
   const std::wstring family = std::wstring(folder.c_str(), folder.GetLength()) + L"\\" + name;
   fileLock_->SetFamily(true, family);
+  fileState_->SetFamily(family);
   fileLock_->Lock();
   std::wstring path;
   bool movedOn = false;
@@ -72,7 +74,7 @@ bool CLogGroup::InitLogFile(const wchar_t* path, logging::LoggingDestination des
                             logging::LogEncryptPolicy encrypt) {
   if (!fileState_) return false;
   fileState_->encrypt = encrypt;
-  fileState_->handle.reset();
+  fileState_->Close();
   fileState_->destination = destination;
   if (destination == 0 || destination == 2) return true;
   logging::SetLogFilePath(*fileState_, path, deletion == 0);

@@ -67,8 +67,12 @@ LockWaitFunction SetLogLockWaitForTesting(LockWaitFunction wait) {
   return g_lockWait.exchange(wait);
 }
 
+std::wstring FamilyKey(const std::wstring& family) {
+  return Lowered(ResolvedFamily(family));
+}
+
 std::wstring GetLogLockName(const wchar_t* family) {
-  const std::wstring key = Lowered(ResolvedFamily(family ? family : L""));
+  const std::wstring key = FamilyKey(family ? family : L"");
   const Brm::CStringT<wchar_t> digest = Brm::KMMD5Hex(Brm::CStringT<wchar_t>(key.c_str()));
   // Local: no other session can take or hold it.
   return L"Local\\BrmLog." + std::wstring(Brm::GetUserSID().c_str()) + L"." + digest.c_str();

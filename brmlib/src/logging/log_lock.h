@@ -12,6 +12,11 @@
 
 namespace logging {
 
+// The text that every spelling of one family (a path, or a folder and a
+// name joined by a backslash) gives: its folder resolved, lower case,
+// forward slashes.
+std::wstring FamilyKey(const std::wstring& family);
+
 // A critical section for the threads of this process and, when shared, a
 // named mutex for the other processes of the same user and session that log
 // to the family. A thread waits for the mutex before it enters the critical

@@ -118,7 +118,8 @@ bool InitToFile(const wchar_t* path, const wchar_t* family, LoggingDestination d
   state.encrypt = encrypt;
   SetUpLogLock(locking, family);
   LockLogFile();
-  state.handle.reset();
+  state.Close();
+  state.SetFamily(family ? family : L"");
   state.destination = destination;
   bool result = true;
   if (destination == 1 || destination == 3) {

@@ -21,6 +21,14 @@
 // same and counted (GetLogLockFailures); after a long wait, lines only try
 // the lock for a while, so a holder that never lets go costs one bounded
 // wait, not one per line.
+//
+// Where a family's own files will not take its lines (they cannot be opened,
+// or the volume has no room), the lines go to the family's fallback in the
+// user's temporary folder (GetLogFallbackPath), a file the log makes itself
+// and its processes share; whatever else stands at that name is left as it
+// is. The fallback holds at most the family's file maximum (262144 bytes for
+// a log of one file), with a note at its top saying why; each time it would
+// pass that, the log tries its own files again.
 #pragma once
 
 #include <brm/export.h>
@@ -88,6 +96,11 @@ BRM_API long GetLogLockFailures();
 // and name joined by a backslash); for tools and tests that must meet the
 // same lock.
 BRM_API std::wstring GetLogLockName(const wchar_t* family);
+// The file that takes a family's lines where its own files will not: a file
+// of the log's own in the user's temporary folder, named after the user and
+// the family (however its folder is spelled); for tools and tests that read
+// it.
+BRM_API std::wstring GetLogFallbackPath(const wchar_t* family);
 // The wait for the cross-process lock (WaitForSingleObject unless a test set
 // another); it answers as WaitForSingleObject does. The setter takes the new
 // function (null restores the system's own) and returns the one it replaced.
