@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/client_requests.h"
+#include "bridge/client_text.h"
 #include "bridge/plugin_imp_helper.h"
 #include "bridge/product_path_helper.h"
 #include "bridge/win_msg_channel.h"
@@ -109,23 +110,67 @@ TEST_F(LaunchTest, WithoutAClientWindowTheInstalledClientIsStartedByUrlAndGetsTh
   EXPECT_EQ(*sink_.replies[0].text, L"URLKEY;");
 }
 
+// A folder of this test's own under the program files, where an
+// administrator's install goes; removed with everything in it.
+class ProgramFilesFolder {
+ public:
+  ProgramFilesFolder() {
+    wchar_t base[MAX_PATH] = {};
+    ::ExpandEnvironmentStringsW(L"%ProgramFiles%", base, MAX_PATH);
+    leaf_ =
+        L"\\Parlanten Test " + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++serial_);
+    path_ = base + leaf_;
+    ::CreateDirectoryW(path_.c_str(), nullptr);
+  }
+  ~ProgramFilesFolder() { test_support::RemoveTree(path_); }
+  ProgramFilesFolder(const ProgramFilesFolder&) = delete;
+  ProgramFilesFolder& operator=(const ProgramFilesFolder&) = delete;
+
+  const std::wstring& path() const { return path_; }
+  // The path as an expandable string would write it.
+  std::wstring Unexpanded() const { return L"%ProgramFiles%" + leaf_; }
+
+ private:
+  static inline int serial_ = 0;
+  std::wstring leaf_;
+  std::wstring path_;
+};
+
 // An administrator's install into a folder of their own choosing, named only
-// by the machine's uninstall entry (in either registry view), the client not
-// running: it is installed, found there and started for the request, and
-// the client started from there is the client. Not once the folder lacks a
-// marker file.
+// by the machine's uninstall entry (in either registry view) in each form an
+// installer writes it (as it is, in quotes, with a blank after it, as an
+// expandable string), the client not running: it is installed, found there
+// and started for the request, and the client started from there is the
+// client. Not once the folder lacks a marker file.
 TEST_F(LaunchTest, AClientThatOnlyTheMachinesEntryNamesIsFoundAndStarted) {
   using meeting_client::InstallScope;
   const struct {
     const char* name;
     InstallScope scope;
-  } cases[] = {{"64-bit view", InstallScope::kMachine64}, {"32-bit view", InstallScope::kMachine32}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+    REGSAM view;
+  } views[] = {{"64-bit view", InstallScope::kMachine64, KEY_WOW64_64KEY},
+               {"32-bit view", InstallScope::kMachine32, KEY_WOW64_32KEY}};
+  const struct {
+    const char* name;
+    const wchar_t* before;
+    bool expandable;  // %ProgramFiles% as a REG_EXPAND_SZ
+    const wchar_t* after;
+  } forms[] = {
+      {"as it is", L"", false, L""},
+      {"in quotes", L"\"", false, L"\""},
+      {"with a blank after it", L"", false, L" "},
+      {"as an expandable string", L"", true, L""},
+      {"expandable, in quotes, a blank after it", L"\"", true, L"\" "},
+  };
+  const auto check = [&](const auto& v, const auto& form) {
     RemoveClientRegistration();
-    TempFolder machine;
+    ProgramFilesFolder machine;
     const std::wstring dir = machine.path() + L"\\Meetings";
-    ASSERT_EQ(InstallStandInHere(dir, L"4.6.20350.0", c.scope), 0);
+    ASSERT_EQ(InstallStandInHere(dir, L"4.6.20350.0", v.scope), 0);
+    const std::wstring written =
+        form.before + (form.expandable ? machine.Unexpanded() + L"\\Meetings" : dir) + form.after;
+    ASSERT_TRUE(SetInstallLocationValue(HKEY_LOCAL_MACHINE, v.view, form.expandable ? REG_EXPAND_SZ : REG_SZ,
+                                        written));
     WriteBytes(dir + L"\\standin_scenario.txt",
                ReplyingToThisProcess("reply 4 1 text MACHINE;\nidle-exit 20000\n"));
     CPluginImpHelper::SetExecutableVerifier(&AcceptingVerifier);
@@ -136,7 +181,7 @@ TEST_F(LaunchTest, AClientThatOnlyTheMachinesEntryNamesIsFoundAndStarted) {
     EXPECT_EQ(state, 2);
     std::string folder;
     EXPECT_EQ(GetClientInstallPath(&folder), 0);
-    EXPECT_EQ(folder, machine.narrow() + "\\Meetings");
+    EXPECT_EQ(AnsiToWide(folder.c_str()), dir);
     ASSERT_EQ(RequestSchedule(L"1;;"), 0);
     EXPECT_EQ(g_verifier.path, dir + L"\\parlantenmeeting.exe");
     ASSERT_TRUE(standIn_.Adopt(dir + L"\\standin_requests.log"));
@@ -148,6 +193,13 @@ TEST_F(LaunchTest, AClientThatOnlyTheMachinesEntryNamesIsFoundAndStarted) {
     ::DeleteFileW((dir + L"\\kChatApp.dll").c_str());
     EXPECT_EQ(IsClientInstalled(&state), 2);
     EXPECT_EQ(RequestSchedule(L"1;;"), 2);
+  };
+  for (const auto& v : views) {
+    for (const auto& form : forms) {
+      SCOPED_TRACE(std::string(v.name) + ", " + form.name);
+      check(v, form);
+      standIn_.Stop();
+    }
   }
 }
 
