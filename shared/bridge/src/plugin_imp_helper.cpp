@@ -38,12 +38,6 @@ void CopyFolder(const std::string& folder, char* buffer) {
   buffer[length] = '\0';
 }
 
-// Whether `folder` itself holds the client's marker files.
-bool HoldsClient(const char* folder, const CKivoProductPathHelper& helper) {
-  ProductList products;
-  return CheckProductFolder(folder, "", helper, &products) == 1 && !products.empty();
-}
-
 }  // namespace
 
 bool VerifyClientExecutableSignature(const wchar_t* path, HANDLE lockedFile) {
@@ -160,40 +154,37 @@ bool CPluginImpHelper::HasKivoBinary() {
   return true;
 }
 
-bool CPluginImpHelper::GetInstallPath(char* buffer) {
-  if (buffer == nullptr) return false;
+void CPluginImpHelper::FindInstallFolders(ProductList* folders, bool* named) {
   CKivoProductPathHelper& helper = PathHelper();
-  const auto accepted = [&](const char* folder) { return HoldsClient(folder, helper); };
-  const auto report = [&] {
-    DebugOut("[CPluginImpHelper::GetInstallPath] Get Install Path:");
-    DebugOut(buffer);
-  };
-
   if (const HWND client = FindClientWindow(); client != nullptr) {
     const Brm::CStringT<wchar_t> folder = GetKivoPathByWindow(client);
     if (!folder.IsEmpty()) {
+      char buffer[kInstallPathCapacity] = {};
       CopyFolder(WideToAnsi(folder.c_str()), buffer);
-      if (accepted(buffer)) {
-        report();
-        return true;
-      }
+      CheckProductFolder(buffer, "", helper, folders);
     }
   }
-  ProductList products;
-  AddUninstallEntryFolders(helper, &products);
-  if (!products.empty()) {
-    CopyFolder(products.front().path, buffer);
-    report();
-    return true;
-  }
-  if (CheckKivoProductInfo(helper, &products) == 0) {
+  AddUninstallEntryFolders(helper, folders);
+  *named = !folders->empty();
+  if (CheckKivoProductInfo(helper, folders) == 0) {
     WLOG(2) << L"CPluginImpHelper::GetInstallPath CheckKivoProductInfo failed";
   }
-  if (products.empty()) {
+  if (folders->empty()) {
     WLOG(0) << L"CPluginImpHelper::GetInstallPath can not find kivo client";
-    return false;
   }
-  CopyFolder(products.front().path, buffer);
+}
+
+bool CPluginImpHelper::GetInstallPath(char* buffer) {
+  if (buffer == nullptr) return false;
+  ProductList folders;
+  bool named = false;
+  FindInstallFolders(&folders, &named);
+  if (folders.empty()) return false;
+  CopyFolder(folders.front().path, buffer);
+  if (named) {
+    DebugOut("[CPluginImpHelper::GetInstallPath] Get Install Path:");
+    DebugOut(buffer);
+  }
   return true;
 }
 
@@ -277,19 +268,46 @@ int CPluginImpHelper::LaunchPTApp() {
     DebugOut("[CPluginImpHelper::LaunchPTApp] Error, a parameter name cannot stand in the launch URL");
     return kLaunchFailed;
   }
-  char folder[kInstallPathCapacity] = {};
-  if (!GetInstallPath(folder)) {
+  ProductList folders;
+  bool named = false;
+  FindInstallFolders(&folders, &named);
+  if (folders.empty()) {
     DebugOut("[CPluginImpHelper::LaunchPTApp] Error, failed to get install paht");
     return kLaunchFailed;
   }
-  const std::string program = std::string(folder) + "\\" + cp::kClientExecutable;
+  const bool withUrl = !params_.empty();
+  action_ = cp::kActionNone;
+
+  // Each install folder in the order of precedence until one's client
+  // starts: a folder whose program fails the checks (a left-over copy, or
+  // any program put there) is passed over, not a reason to leave the rest
+  // untried. When none starts, the first folder's refusal is the answer.
+  int first = kLaunchStarted;
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    const std::string folder = folders[i].path;
+    bool tried = false;
+    for (std::size_t j = 0; j < i; ++j) tried = tried || ::_stricmp(folders[j].path, folder.c_str()) == 0;
+    if (tried) continue;
+    const int result = LaunchFrom(folder, withUrl ? url : std::string(), withUrl ? shownUrl : std::string());
+    if (result == kLaunchStarted) return result;
+    WLOG(1) << L"The client in " << AnsiToWide(folder.c_str()) << L" was passed over: "
+            << (result == kLaunchNotFound    ? L"its program is missing"
+                : result == kLaunchUntrusted ? L"its program failed the checks"
+                                             : L"its program could not be started");
+    if (first == kLaunchStarted) first = result;
+  }
+  return first;
+}
+
+int CPluginImpHelper::LaunchFrom(const std::string& folder, const std::string& url,
+                                 const std::string& shownUrl) {
+  const std::string program = folder + "\\" + cp::kClientExecutable;
   std::string arguments = program;
   std::string shownArguments = program;
-  if (!params_.empty()) {
+  if (!url.empty()) {
     arguments += cp::kUrlArgument + url;
     shownArguments += cp::kUrlArgument + shownUrl;
   }
-  action_ = cp::kActionNone;
 
   // Secrets (passwords, tokens, the request text) never reach the debugger
   // output: the URL shown there has them masked.

@@ -1,13 +1,18 @@
 // Requests when the client does not run: the URL-scheme start of an
-// installed client (after its executable passed the check), and the codes
-// that come back when the client is absent.
+// installed client from the first of its install folders whose executable
+// passes the check; and the codes that come back when the client is absent.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
+#include "bridge/client_protocol.h"
 #include "bridge/client_requests.h"
 #include "bridge/client_text.h"
 #include "bridge/plugin_imp_helper.h"
 #include "bridge/product_path_helper.h"
 #include "bridge/win_msg_channel.h"
+#include "platform/unique_handle.h"
 #include "standin_fixture.h"
 #include "winhelpers/debug_output.h"
 
@@ -48,6 +53,10 @@ bool AcceptingVerifier(const wchar_t* path, HANDLE lockedFile) {
   return lockedFile != nullptr && lockedFile != INVALID_HANDLE_VALUE;
 }
 
+// The identities of the programs the test's check takes for genuine: the
+// check passes a file by what it is, not by where it lies.
+std::vector<BY_HANDLE_FILE_INFORMATION> g_genuine;
+
 class LaunchTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -61,6 +70,7 @@ class LaunchTest : public ::testing::Test {
     standIn_.Stop();
     SetChannelSink(nullptr);
     CPluginImpHelper::SetExecutableVerifier(nullptr);
+    g_genuine.clear();
     SetProductBaseFolderSource(nullptr);
     RemoveClientRegistration();
   }
@@ -200,6 +210,126 @@ TEST_F(LaunchTest, AClientThatOnlyTheMachinesEntryNamesIsFoundAndStarted) {
       check(v, form);
       standIn_.Stop();
     }
+  }
+}
+
+BY_HANDLE_FILE_INFORMATION IdentityOf(const std::wstring& path) {
+  BY_HANDLE_FILE_INFORMATION info = {};
+  const platform::UniqueKernelHandle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                                        nullptr));
+  if (file) ::GetFileInformationByHandle(file.get(), &info);
+  return info;
+}
+
+bool GenuineOnlyVerifier(const wchar_t* path, HANDLE lockedFile) {
+  ++g_verifier.calls;
+  g_verifier.path = path;
+  BY_HANDLE_FILE_INFORMATION checked = {};
+  if (!::GetFileInformationByHandle(lockedFile, &checked)) return false;
+  for (const BY_HANDLE_FILE_INFORMATION& genuine : g_genuine) {
+    if (checked.dwVolumeSerialNumber == genuine.dwVolumeSerialNumber &&
+        checked.nFileIndexHigh == genuine.nFileIndexHigh && checked.nFileIndexLow == genuine.nFileIndexLow) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether a stand-in started from `dir` (it logs its start beside itself).
+bool StartedFrom(const std::wstring& dir) {
+  return test_support::Exists(dir + L"\\standin_requests.log");
+}
+
+// Ends, when it goes, every stand-in that logged its start in one of the
+// folders: no program a case started outlives the case.
+class StartedInFolders {
+ public:
+  explicit StartedInFolders(std::vector<std::wstring> dirs) : dirs_(std::move(dirs)) {}
+  ~StartedInFolders() {
+    for (const std::wstring& dir : dirs_) {
+      StandIn started;
+      if (StartedFrom(dir)) started.Adopt(dir + L"\\standin_requests.log");
+    }
+  }
+  StartedInFolders(const StartedInFolders&) = delete;
+  StartedInFolders& operator=(const StartedInFolders&) = delete;
+
+ private:
+  std::vector<std::wstring> dirs_;
+};
+
+bool AnyHostWindowShows() {
+  return PumpUntil(
+      [] { return ::FindWindowExW(nullptr, nullptr, client_protocol::kHostWindowClass, nullptr) != nullptr; },
+      1000);
+}
+
+// The user's uninstall entry and the machine's both name a folder with the
+// client's marker files; the check passes only the genuine program. Each
+// folder is tried in turn, the user's first: one that fails the checks (a
+// left-over copy of the user's, or any program put there) is passed over
+// and logged, and where none passes the answer says why the user's failed.
+TEST_F(LaunchTest, AFolderThatFailsTheChecksIsPassedOverForTheNext) {
+  using meeting_client::InstallScope;
+  enum Started { kNone, kUsers, kMachines };
+  const struct {
+    const char* name;
+    bool userGenuine;
+    bool machineGenuine;
+    bool userHeld;  // its program open without sharing elsewhere
+    int result;
+    Started started;
+  } cases[] = {
+      {"a copy of the user's that fails, the machine's genuine", false, true, false, 0, kMachines},
+      {"both genuine: the user's first", true, true, false, 0, kUsers},
+      {"neither genuine: the signature check", false, false, false, 7, kNone},
+      {"the user's cannot be opened, the machine's fails", false, false, true, 999, kNone},
+  };
+  const auto check = [&](const auto& c) {
+    RemoveClientRegistration();
+    TempFolder user;
+    TempFolder machine;
+    const std::wstring userDir = user.path() + L"\\client";
+    const std::wstring machineDir = machine.path() + L"\\client";
+    const StartedInFolders started({userDir, machineDir});
+    ASSERT_EQ(InstallStandInHere(machineDir, L"4.6.20350.0", InstallScope::kMachine64), 0);
+    ASSERT_EQ(InstallStandInHere(userDir, L"4.6.20350.0", InstallScope::kUser), 0);
+    for (const std::wstring& dir : {userDir, machineDir}) {
+      WriteBytes(dir + L"\\standin_scenario.txt",
+                 ReplyingToThisProcess("reply 4 1 text STARTED;\nidle-exit 20000\n"));
+    }
+    g_genuine.clear();
+    if (c.userGenuine) g_genuine.push_back(IdentityOf(userDir + L"\\parlantenmeeting.exe"));
+    if (c.machineGenuine) g_genuine.push_back(IdentityOf(machineDir + L"\\parlantenmeeting.exe"));
+    CPluginImpHelper::SetExecutableVerifier(&GenuineOnlyVerifier);
+    platform::UniqueKernelHandle held;
+    if (c.userHeld) {
+      held.reset(::CreateFileW((userDir + L"\\parlantenmeeting.exe").c_str(), GENERIC_READ, 0, nullptr,
+                               OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(held);
+    }
+    sink_.replies.clear();
+
+    LogCapture log;
+    EXPECT_EQ(RequestSchedule(L"1;;"), c.result);
+    held.reset();
+    if (c.started == kNone) {
+      EXPECT_FALSE(AnyHostWindowShows());
+    } else {
+      ASSERT_TRUE(standIn_.Adopt((c.started == kUsers ? userDir : machineDir) + L"\\standin_requests.log"));
+      ASSERT_TRUE(PumpUntil([&] { return !sink_.replies.empty(); }));
+      EXPECT_EQ(sink_.replies[0].text.value_or(L"<null>"), L"STARTED;");
+      EXPECT_EQ(FindClientWindow(), standIn_.window());
+      standIn_.Stop();
+    }
+    EXPECT_EQ(StartedFrom(userDir), c.started == kUsers);
+    EXPECT_EQ(StartedFrom(machineDir), c.started == kMachines);
+    EXPECT_EQ(log.Contains(L"The client in " + userDir + L" was passed over"), c.started != kUsers);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    check(c);
   }
 }
 
