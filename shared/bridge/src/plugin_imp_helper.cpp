@@ -1,10 +1,9 @@
 #include "bridge/plugin_imp_helper.h"
 
-#include <shellapi.h>
-
 #include <cstdio>
 #include <cstring>
 
+#include "bridge/checked_start.h"
 #include "bridge/client_identity.h"
 #include "bridge/client_protocol.h"
 #include "bridge/client_requests.h"
@@ -311,13 +310,13 @@ int CPluginImpHelper::LaunchFrom(const std::string& folder, const std::string& u
 
   // Secrets (passwords, tokens, the request text) never reach the debugger
   // output: the URL shown there has them masked.
-  DebugOut("[CPluginImpHelper::LaunchPTApp] To call API ShellExecuteA, program:");
+  DebugOut("[CPluginImpHelper::LaunchPTApp] To call API CreateProcessW, program:");
   DebugOut(program);
   DebugOut("cmd line:");
   DebugOut(shownArguments);
 
   // The executable stays open without write or delete sharing from its check
-  // until it has been started, so the checked file is the file that runs.
+  // until it has been started, and what starts is compared with it.
   const std::wstring wideProgram = AnsiToWide(program.c_str());
   platform::UniqueKernelHandle lock(::CreateFileW(wideProgram.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -335,18 +334,27 @@ int CPluginImpHelper::LaunchFrom(const std::string& folder, const std::string& u
     return kLaunchUntrusted;
   }
 
-  const auto shellResult = reinterpret_cast<INT_PTR>(
-      ::ShellExecuteA(nullptr, nullptr, program.c_str(), arguments.c_str(), nullptr, SW_SHOWNORMAL));
-  if (shellResult > 32) {
-    DebugOut("[CPluginImpHelper::LaunchPTApp] success to lauch app");
-    return kLaunchStarted;
-  }
-  if (shellResult == SE_ERR_FNF || shellResult == SE_ERR_PNF) {
-    DebugOut("[CPluginImpHelper::LaunchPTApp] failed, may-be caused you uninstalled the product.");
-    return kLaunchNotFound;
+  // Started from its path, which may lead elsewhere by now: the process
+  // runs only when it is the checked file (checked_start.h).
+  DWORD error = 0;
+  const std::wstring commandLine = L"\"" + wideProgram + L"\" " + AnsiToWide(arguments.c_str());
+  switch (StartCheckedProgram(wideProgram, lock.get(), commandLine, SW_SHOWNORMAL, &error)) {
+    case CheckedStartResult::kStarted:
+      DebugOut("[CPluginImpHelper::LaunchPTApp] success to lauch app");
+      return kLaunchStarted;
+    case CheckedStartResult::kNotFound:
+      DebugOut("[CPluginImpHelper::LaunchPTApp] failed, may-be caused you uninstalled the product.");
+      return kLaunchNotFound;
+    case CheckedStartResult::kNotTheChecked:
+      DebugOut(
+          "[CPluginImpHelper::LaunchPTApp] the path led to another program than the one checked; not "
+          "started");
+      return kLaunchUntrusted;
+    case CheckedStartResult::kFailed:
+      break;
   }
   char text[256];
-  FormatText256(text, "[CPluginImpHelper::LaunchPTApp] failed to lauch app, error: %lu", ::GetLastError());
+  FormatText256(text, "[CPluginImpHelper::LaunchPTApp] failed to lauch app, error: %lu", error);
   DebugOut(text);
   return kLaunchFailed;
 }

@@ -77,6 +77,15 @@ std::wstring CurrentImageName(HANDLE process) {
   return MappedFileName(process, image.transferAddress);
 }
 
+std::wstring StartImageName(HANDLE process) {
+  std::wstring path(32768, L'\0');
+  DWORD size = static_cast<DWORD>(path.size());
+  if (!::QueryFullProcessImageNameW(process, 0, path.data(), &size) || size == 0) return {};
+  path.resize(size);
+  if (path.rfind(L"\\\\", 0) == 0) return L"\\??\\UNC\\" + path.substr(2);
+  return L"\\??\\" + path;
+}
+
 bool CanNameImageOf(HANDLE process) {
   BOOL ownWow64 = FALSE;
   BOOL otherWow64 = FALSE;

@@ -1,8 +1,11 @@
 // Requests when the client does not run: the URL-scheme start of an
 // installed client from the first of its install folders whose executable
-// passes the check; and the codes that come back when the client is absent.
+// passes the check, run only when it is the checked file; and the codes
+// that come back when the client is absent.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -56,6 +59,9 @@ bool AcceptingVerifier(const wchar_t* path, HANDLE lockedFile) {
 // The identities of the programs the test's check takes for genuine: the
 // check passes a file by what it is, not by where it lies.
 std::vector<BY_HANDLE_FILE_INFORMATION> g_genuine;
+// Run once by the check, after it passed a file: the moment between the
+// check and the start.
+std::function<void()> g_afterCheck;
 
 class LaunchTest : public ::testing::Test {
  protected:
@@ -71,6 +77,7 @@ class LaunchTest : public ::testing::Test {
     SetChannelSink(nullptr);
     CPluginImpHelper::SetExecutableVerifier(nullptr);
     g_genuine.clear();
+    g_afterCheck = nullptr;
     SetProductBaseFolderSource(nullptr);
     RemoveClientRegistration();
   }
@@ -230,6 +237,7 @@ bool GenuineOnlyVerifier(const wchar_t* path, HANDLE lockedFile) {
   for (const BY_HANDLE_FILE_INFORMATION& genuine : g_genuine) {
     if (checked.dwVolumeSerialNumber == genuine.dwVolumeSerialNumber &&
         checked.nFileIndexHigh == genuine.nFileIndexHigh && checked.nFileIndexLow == genuine.nFileIndexLow) {
+      if (g_afterCheck) std::exchange(g_afterCheck, nullptr)();
       return true;
     }
   }
@@ -326,6 +334,144 @@ TEST_F(LaunchTest, AFolderThatFailsTheChecksIsPassedOverForTheNext) {
     EXPECT_EQ(StartedFrom(userDir), c.started == kUsers);
     EXPECT_EQ(StartedFrom(machineDir), c.started == kMachines);
     EXPECT_EQ(log.Contains(L"The client in " + userDir + L" was passed over"), c.started != kUsers);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    check(c);
+  }
+}
+
+// A folder link (a Unix symbolic link, which Wine shows as a reparse point,
+// as Windows shows a junction), made, pointed elsewhere and removed with
+// the system's own tools: Wine 8 makes none through the Windows calls, and
+// its rename of a link moves the folder it leads to.
+class FolderLink {
+ public:
+  explicit FolderLink(const std::wstring& link) : link_(link) {}
+  ~FolderLink() {
+    Run(L"rm -f " + Quoted(UnixName(link_)));
+    test_support::WaitUntil([&] { return !test_support::Exists(link_); }, 10000);
+  }
+  FolderLink(const FolderLink&) = delete;
+  FolderLink& operator=(const FolderLink&) = delete;
+
+  // Makes the link, or points it elsewhere, at `target`; true once the link
+  // leads there.
+  bool PointTo(const std::wstring& target) {
+    Run(L"ln -sfn " + Quoted(UnixName(target)) + L" " + Quoted(UnixName(link_)));
+    const BY_HANDLE_FILE_INFORMATION wanted = IdentityOf(target);
+    return test_support::WaitUntil(
+        [&] {
+          const BY_HANDLE_FILE_INFORMATION now = IdentityOf(link_);
+          return now.nFileIndexLow == wanted.nFileIndexLow && now.nFileIndexHigh == wanted.nFileIndexHigh &&
+                 now.dwVolumeSerialNumber == wanted.dwVolumeSerialNumber;
+        },
+        10000);
+  }
+
+ private:
+  static std::wstring UnixName(const std::wstring& path) {
+    using UnixFileName = char*(CDECL*)(const wchar_t*);
+    const auto unixName = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* name = unixName != nullptr ? unixName(path.c_str()) : nullptr;
+    if (name == nullptr) return {};
+    const std::wstring wide = AnsiToWide(name);
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return wide;
+  }
+  static std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
+  // A Unix program runs from Wine, but its end cannot be waited for: the
+  // callers wait for what it does.
+  static void Run(const std::wstring& command) {
+    std::wstring line = L"Z:\\bin\\" + command;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION created = {};
+    if (::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                         &created)) {
+      ::CloseHandle(created.hThread);
+      ::CloseHandle(created.hProcess);
+    }
+  }
+
+  std::wstring link_;
+};
+
+// Between the check of the user's client and its start, the check's seam
+// changes where the path leads: the client's folder renamed and another
+// program's put in its place, or a folder link on the path pointed at
+// another program's folder. The program found there never runs, and the
+// request text (passcode included) reaches no other program: nothing
+// starts (the check's refusal, 7), or, with the machine's genuine client
+// beside it, that client does.
+TEST_F(LaunchTest, APathChangedAfterItsCheckStartsNoOtherProgram) {
+  using meeting_client::InstallScope;
+  const struct {
+    const char* name;
+    bool throughLink;
+    bool machineClient;
+    int result;
+  } cases[] = {
+      {"its folder renamed, another put in its place", false, false, 7},
+      {"a folder link on its path pointed elsewhere", true, false, 7},
+      {"its folder renamed, the machine's client beside it", false, true, 0},
+  };
+  const auto check = [&](const auto& c) {
+    RemoveClientRegistration();
+    TempFolder root;
+    const std::wstring genuineDir = root.path() + L"\\client";
+    const std::wstring otherDir = root.path() + L"\\other";
+    const std::wstring movedDir = root.path() + L"\\client-checked";
+    const std::wstring machineDir = root.path() + L"\\machine";
+    const std::wstring linkDir = root.path() + L"\\link";
+    const StartedInFolders started({genuineDir, otherDir, movedDir, machineDir});
+    // The other program: a copy that logs its start and any request, as
+    // the genuine one does.
+    ASSERT_EQ(InstallStandInHere(otherDir, L"4.6.20350.0"), 0);
+    if (c.machineClient) {
+      ASSERT_EQ(InstallStandInHere(machineDir, L"4.6.20350.0", InstallScope::kMachine64), 0);
+    }
+    ASSERT_EQ(InstallStandInHere(genuineDir, L"4.6.20350.0"), 0);
+    for (const std::wstring& dir : {genuineDir, otherDir, machineDir}) {
+      WriteBytes(dir + L"\\standin_scenario.txt",
+                 ReplyingToThisProcess("reply 4 1 text STARTED;\nidle-exit 20000\n"));
+    }
+    std::optional<FolderLink> link;
+    if (c.throughLink) {
+      ASSERT_TRUE(link.emplace(linkDir).PointTo(genuineDir));
+      ASSERT_TRUE(SetInstallLocationValue(HKEY_CURRENT_USER, 0, REG_SZ, linkDir));
+    }
+    g_genuine = {IdentityOf(genuineDir + L"\\parlantenmeeting.exe")};
+    if (c.machineClient) g_genuine.push_back(IdentityOf(machineDir + L"\\parlantenmeeting.exe"));
+    g_afterCheck = [&] {
+      if (c.throughLink) {
+        EXPECT_TRUE(link->PointTo(otherDir));
+      } else {
+        // Wine renames a folder that holds an open file.
+        EXPECT_TRUE(::MoveFileW(genuineDir.c_str(), movedDir.c_str()));
+        EXPECT_TRUE(::MoveFileW(otherDir.c_str(), genuineDir.c_str()));
+      }
+    };
+    CPluginImpHelper::SetExecutableVerifier(&GenuineOnlyVerifier);
+    sink_.replies.clear();
+
+    EXPECT_EQ(RequestSchedule(L"1;PASSCODE-123;"), c.result);
+    EXPECT_FALSE(std::exchange(g_afterCheck, nullptr));  // the path did change
+    if (c.machineClient) {
+      ASSERT_TRUE(standIn_.Adopt(machineDir + L"\\standin_requests.log"));
+      EXPECT_TRUE(standIn_.WaitForLine(
+          "started url=parlantenmeeting://win.launch?action=schedule&uname=1%3bPASSCODE-123%3b&"));
+      ASSERT_TRUE(PumpUntil([&] { return !sink_.replies.empty(); }));
+      EXPECT_EQ(FindClientWindow(), standIn_.window());
+      standIn_.Stop();
+    } else {
+      EXPECT_FALSE(AnyHostWindowShows());
+    }
+    // Where the other program lies now, and where the checked one does.
+    for (const std::wstring& dir : {genuineDir, otherDir, movedDir}) {
+      EXPECT_FALSE(StartedFrom(dir)) << ReadBytes(dir + L"\\standin_requests.log");
+    }
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

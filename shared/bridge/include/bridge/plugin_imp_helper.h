@@ -71,8 +71,9 @@ class CPluginImpHelper {
 
   // Starts the client's executable with the launch URL of the current list
   // from the first of its install folders, in the order of precedence, where
-  // it passes the verifier. A folder that fails is passed over (logged);
-  // when none starts, the result is the first folder's.
+  // it passes the verifier and the started process runs the checked file
+  // (checked_start.h). A folder that fails is passed over (logged); when
+  // none starts, the result is the first folder's.
   int LaunchPTApp();
 
   // Seam: the check of the client executable, before it is started and

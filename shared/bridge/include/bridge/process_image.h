@@ -23,14 +23,19 @@ std::wstring MappedFileName(HANDLE process, void* address);
 // opened by. `process` needs query and memory-read rights.
 std::wstring CurrentImageName(HANDLE process);
 
+// The name `process` was started from, in the same form ("\??\C:\..."), or
+// empty: what a process that cannot name another's image (below) has.
+std::wstring StartImageName(HANDLE process);
+
 // A 32-bit process cannot address a 64-bit one's memory, so it cannot name
 // that process's program image (CurrentImageName).
 bool CanNameImageOf(HANDLE process);
 
 // True when `process` runs the file open as `file` as its program. The
-// image is named by `nameOf` (such as CurrentImageName; `*imageName` stays
-// empty when it cannot be named), opened without delete sharing so that
-// the name keeps naming it, compared by identity, and named once more: an
-// image renamed away in between no longer goes by the name that was opened.
+// image is named by `nameOf` (CurrentImageName or StartImageName;
+// `*imageName` stays empty when it cannot be named), opened without delete
+// sharing so that the name keeps naming it, compared by identity, and named
+// once more: an image renamed away in between no longer goes by the name
+// that was opened.
 using ImageNamer = std::wstring (*)(HANDLE process);
 bool RunsFileAsImage(HANDLE process, HANDLE file, ImageNamer nameOf, std::wstring* imageName);
