@@ -285,14 +285,19 @@ TEST_F(LaunchTest, AFolderThatFailsTheChecksIsPassedOverForTheNext) {
     const char* name;
     bool userGenuine;
     bool machineGenuine;
-    bool userHeld;  // its program open without sharing elsewhere
+    bool userHeld;              // its program open without sharing elsewhere
+    InstallScope machineScope;  // the registry view of the machine's entry
     int result;
     Started started;
   } cases[] = {
-      {"a copy of the user's that fails, the machine's genuine", false, true, false, 0, kMachines},
-      {"both genuine: the user's first", true, true, false, 0, kUsers},
-      {"neither genuine: the signature check", false, false, false, 7, kNone},
-      {"the user's cannot be opened, the machine's fails", false, false, true, 999, kNone},
+      {"a copy of the user's that fails, the machine's genuine (64-bit view)", false, true, false,
+       InstallScope::kMachine64, 0, kMachines},
+      {"a copy of the user's that fails, the machine's genuine (32-bit view)", false, true, false,
+       InstallScope::kMachine32, 0, kMachines},
+      {"both genuine: the user's first", true, true, false, InstallScope::kMachine64, 0, kUsers},
+      {"neither genuine: the signature check", false, false, false, InstallScope::kMachine32, 7, kNone},
+      {"the user's cannot be opened, the machine's fails", false, false, true, InstallScope::kMachine64, 999,
+       kNone},
   };
   const auto check = [&](const auto& c) {
     RemoveClientRegistration();
@@ -301,7 +306,7 @@ TEST_F(LaunchTest, AFolderThatFailsTheChecksIsPassedOverForTheNext) {
     const std::wstring userDir = user.path() + L"\\client";
     const std::wstring machineDir = machine.path() + L"\\client";
     const StartedInFolders started({userDir, machineDir});
-    ASSERT_EQ(InstallStandInHere(machineDir, L"4.6.20350.0", InstallScope::kMachine64), 0);
+    ASSERT_EQ(InstallStandInHere(machineDir, L"4.6.20350.0", c.machineScope), 0);
     ASSERT_EQ(InstallStandInHere(userDir, L"4.6.20350.0", InstallScope::kUser), 0);
     for (const std::wstring& dir : {userDir, machineDir}) {
       WriteBytes(dir + L"\\standin_scenario.txt",
@@ -398,24 +403,47 @@ class FolderLink {
   std::wstring link_;
 };
 
-// Between the check of the user's client and its start, the check's seam
-// changes where the path leads: the client's folder renamed and another
-// program's put in its place, or a folder link on the path pointed at
-// another program's folder. The program found there never runs, and the
+// Where an install of `scope` keeps its uninstall entry.
+std::pair<HKEY, REGSAM> EntryHiveOf(meeting_client::InstallScope scope) {
+  switch (scope) {
+    case meeting_client::InstallScope::kMachine64:
+      return {HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY};
+    case meeting_client::InstallScope::kMachine32:
+      return {HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY};
+    case meeting_client::InstallScope::kUser:
+      break;
+  }
+  return {HKEY_CURRENT_USER, 0};
+}
+
+// Between the check of the client and its start, the check's seam changes
+// where the path leads: the client's folder renamed and another program's
+// put in its place, or a folder link on the path pointed at another
+// program's folder. The user's entry or the machine's (in either registry
+// view; an administrator may have installed into a folder the user can
+// write) names the path. The program found there never runs, and the
 // request text (passcode included) reaches no other program: nothing
 // starts (the check's refusal, 7), or, with the machine's genuine client
-// beside it, that client does.
+// beside the user's, that client does.
 TEST_F(LaunchTest, APathChangedAfterItsCheckStartsNoOtherProgram) {
   using meeting_client::InstallScope;
   const struct {
     const char* name;
     bool throughLink;
-    bool machineClient;
+    InstallScope checkedScope;                // the entry that names the path
+    std::optional<InstallScope> besideScope;  // a machine's genuine client
     int result;
   } cases[] = {
-      {"its folder renamed, another put in its place", false, false, 7},
-      {"a folder link on its path pointed elsewhere", true, false, 7},
-      {"its folder renamed, the machine's client beside it", false, true, 0},
+      {"its folder renamed, another put in its place", false, InstallScope::kUser, std::nullopt, 7},
+      {"a folder link on its path pointed elsewhere", true, InstallScope::kUser, std::nullopt, 7},
+      {"the machine's entry (64-bit view), its folder renamed", false, InstallScope::kMachine64, std::nullopt,
+       7},
+      {"the machine's entry (32-bit view), a folder link on it pointed elsewhere", true,
+       InstallScope::kMachine32, std::nullopt, 7},
+      {"its folder renamed, the machine's client (64-bit view) beside it", false, InstallScope::kUser,
+       InstallScope::kMachine64, 0},
+      {"a folder link pointed elsewhere, the machine's client (32-bit view) beside it", true,
+       InstallScope::kUser, InstallScope::kMachine32, 0},
   };
   const auto check = [&](const auto& c) {
     RemoveClientRegistration();
@@ -428,11 +456,13 @@ TEST_F(LaunchTest, APathChangedAfterItsCheckStartsNoOtherProgram) {
     const StartedInFolders started({genuineDir, otherDir, movedDir, machineDir});
     // The other program: a copy that logs its start and any request, as
     // the genuine one does.
+    // No entry names it.
     ASSERT_EQ(InstallStandInHere(otherDir, L"4.6.20350.0"), 0);
-    if (c.machineClient) {
-      ASSERT_EQ(InstallStandInHere(machineDir, L"4.6.20350.0", InstallScope::kMachine64), 0);
+    RemoveClientRegistration();
+    if (c.besideScope) {
+      ASSERT_EQ(InstallStandInHere(machineDir, L"4.6.20350.0", *c.besideScope), 0);
     }
-    ASSERT_EQ(InstallStandInHere(genuineDir, L"4.6.20350.0"), 0);
+    ASSERT_EQ(InstallStandInHere(genuineDir, L"4.6.20350.0", c.checkedScope), 0);
     for (const std::wstring& dir : {genuineDir, otherDir, machineDir}) {
       WriteBytes(dir + L"\\standin_scenario.txt",
                  ReplyingToThisProcess("reply 4 1 text STARTED;\nidle-exit 20000\n"));
@@ -440,10 +470,11 @@ TEST_F(LaunchTest, APathChangedAfterItsCheckStartsNoOtherProgram) {
     std::optional<FolderLink> link;
     if (c.throughLink) {
       ASSERT_TRUE(link.emplace(linkDir).PointTo(genuineDir));
-      ASSERT_TRUE(SetInstallLocationValue(HKEY_CURRENT_USER, 0, REG_SZ, linkDir));
+      const auto [hive, view] = EntryHiveOf(c.checkedScope);
+      ASSERT_TRUE(SetInstallLocationValue(hive, view, REG_SZ, linkDir));
     }
     g_genuine = {IdentityOf(genuineDir + L"\\parlantenmeeting.exe")};
-    if (c.machineClient) g_genuine.push_back(IdentityOf(machineDir + L"\\parlantenmeeting.exe"));
+    if (c.besideScope) g_genuine.push_back(IdentityOf(machineDir + L"\\parlantenmeeting.exe"));
     g_afterCheck = [&] {
       if (c.throughLink) {
         EXPECT_TRUE(link->PointTo(otherDir));
@@ -458,7 +489,7 @@ TEST_F(LaunchTest, APathChangedAfterItsCheckStartsNoOtherProgram) {
 
     EXPECT_EQ(RequestSchedule(L"1;PASSCODE-123;"), c.result);
     EXPECT_FALSE(std::exchange(g_afterCheck, nullptr));  // the path did change
-    if (c.machineClient) {
+    if (c.besideScope) {
       ASSERT_TRUE(standIn_.Adopt(machineDir + L"\\standin_requests.log"));
       EXPECT_TRUE(standIn_.WaitForLine(
           "started url=parlantenmeeting://win.launch?action=schedule&uname=1%3bPASSCODE-123%3b&"));
