@@ -9,6 +9,7 @@
 #include "bridge/client_text.h"
 #include "bridge/install_folders.h"
 #include "bridge/plugin_imp_helper.h"
+#include "bridge/process_image.h"
 #include "bridge/product_path_helper.h"
 #include "platform/unique_handle.h"
 #include "wlog/wlog.h"
@@ -58,76 +59,6 @@ bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& first, const BY_HANDLE_FILE_
 bool SameFolder(const std::wstring& a, const std::wstring& b) {
   BY_HANDLE_FILE_INFORMATION first = {}, second = {};
   return FileIdentity(a, &first) && FileIdentity(b, &second) && SameIdentity(first, second);
-}
-
-bool SameFile(HANDLE a, HANDLE b) {
-  BY_HANDLE_FILE_INFORMATION first = {}, second = {};
-  return ::GetFileInformationByHandle(a, &first) && ::GetFileInformationByHandle(b, &second) &&
-         SameIdentity(first, second);
-}
-
-// What NtQueryInformationProcess gives for ProcessImageInformation
-// (SECTION_IMAGE_INFORMATION): the system's own record of a process's
-// program image, untouched by what the process writes into its memory.
-struct SectionImageInformation {
-  void* transferAddress;  // the entry point, inside the program's image
-  ULONG zeroBits;
-  SIZE_T maximumStackSize;
-  SIZE_T committedStackSize;
-  ULONG subSystemType;
-  ULONG subSystemVersion;
-  ULONG operatingSystemVersion;
-  USHORT imageCharacteristics;
-  USHORT dllCharacteristics;
-  USHORT machine;
-  BOOLEAN imageContainsCode;
-  UCHAR imageFlags;
-  ULONG loaderFlags;
-  ULONG imageFileSize;
-  ULONG checkSum;
-};
-constexpr ULONG kProcessImageInformation = 37;
-
-using QueryProcessFn = LONG(WINAPI*)(HANDLE, ULONG, void*, ULONG, ULONG*);
-using MappedFileNameFn = DWORD(WINAPI*)(HANDLE, void*, wchar_t*, DWORD);
-
-template <typename Function>
-Function SystemFunction(const wchar_t* moduleName, const char* name) {
-  HMODULE module = ::GetModuleHandleW(moduleName);
-  if (module == nullptr) module = ::LoadLibraryW(moduleName);
-  return module == nullptr
-             ? nullptr
-             : reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
-}
-
-// The system's name ("\Device\..." or "\??\...") of the file that
-// `process` maps at `address`, or empty.
-std::wstring MappedFileName(HANDLE process, void* address) {
-  static const auto mappedName = [] {
-    const auto function = SystemFunction<MappedFileNameFn>(L"kernel32.dll", "K32GetMappedFileNameW");
-    return function != nullptr ? function
-                               : SystemFunction<MappedFileNameFn>(L"psapi.dll", "GetMappedFileNameW");
-  }();
-  if (mappedName == nullptr) return {};
-  std::wstring name(32768, L'\0');
-  const DWORD length = mappedName(process, address, name.data(), static_cast<DWORD>(name.size()));
-  if (length == 0 || length >= name.size()) return {};
-  name.resize(length);
-  return name;
-}
-
-// The name under which the file that `process` runs as its program is found
-// now, or empty: the name of the mapped file, which Windows gives as the
-// file's current name, so that a program renamed since it started is found
-// under its new one (Wine does not; MeasureMappedNamesFollowRenames).
-std::wstring CurrentImageName(HANDLE process) {
-  static const auto query = SystemFunction<QueryProcessFn>(L"ntdll.dll", "NtQueryInformationProcess");
-  SectionImageInformation image = {};
-  if (query == nullptr || query(process, kProcessImageInformation, &image, sizeof image, nullptr) != 0 ||
-      image.transferAddress == nullptr) {
-    return {};
-  }
-  return MappedFileName(process, image.transferAddress);
 }
 
 bool EndsWithName(const std::wstring& path, const std::wstring& name) {
@@ -206,22 +137,6 @@ bool MappedNamesFollowRenamesHere() {
 
 MappedNameCheck g_mappedNamesFollowRenames = &MappedNamesFollowRenamesHere;
 
-// A name that CreateFileW opens, for a system name of a file.
-std::wstring OpenableName(const std::wstring& systemName) {
-  if (systemName.rfind(L"\\??\\", 0) == 0) return L"\\\\?\\" + systemName.substr(4);
-  return L"\\\\?\\GLOBALROOT" + systemName;
-}
-
-// A 32-bit process cannot address a 64-bit one's memory, so it cannot name
-// that process's program image.
-bool CanNameImageOf(HANDLE process) {
-  BOOL ownWow64 = FALSE;
-  BOOL otherWow64 = FALSE;
-  if (!::IsWow64Process(::GetCurrentProcess(), &ownWow64) || !::IsWow64Process(process, &otherWow64))
-    return false;
-  return !ownWow64 || otherWow64;
-}
-
 // True when the file's change time is not past `startTime`. Renaming a file
 // or putting another in its place moves it, and so does a change of the
 // file's attributes or access rules alone.
@@ -263,23 +178,17 @@ bool RunsCheckedFile(DWORD processId, ULONGLONG startTime, HANDLE checked) {
     WLOG(0) << L"The file at the program path of process " << processId << L" changed after it started";
     return false;
   }
-  const std::wstring imageName = CurrentImageName(process.get());
-  if (imageName.empty()) {
-    WLOG(0) << L"The program image of process " << processId << L" cannot be named. lastErrorCode="
-            << ::GetLastError();
+  std::wstring imageName;
+  if (!RunsFileAsImage(process.get(), checked, &CurrentImageName, &imageName)) {
+    if (imageName.empty()) {
+      WLOG(0) << L"The program image of process " << processId << L" cannot be named. lastErrorCode="
+              << ::GetLastError();
+    } else {
+      WLOG(0) << L"Process " << processId << L" runs another program than the file at its program path: "
+              << imageName;
+    }
     return false;
   }
-  // Held without delete sharing, so that the name keeps naming this file
-  // while the process's image is named once more below.
-  platform::UniqueKernelHandle image(::CreateFileW(OpenableName(imageName).c_str(), GENERIC_READ,
-                                                   FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-  if (!image || !SameFile(image.get(), checked)) {
-    WLOG(0) << L"Process " << processId << L" runs another program than the file at its program path: "
-            << imageName;
-    return false;
-  }
-  // A program renamed away between the two looks no longer goes by the name.
-  if (CurrentImageName(process.get()) != imageName) return false;
   if (UnchangedSince(checked, startTime) || NamesFollowRenamesOnVolumeOf(checked)) return true;
   WLOG(0) << L"The file at the program path of process " << processId
           << L" changed after it started, and on its volume the names of a running program are not known "

@@ -9,6 +9,7 @@
 #include "bridge/client_text.h"
 #include "bridge/plugin_imp_helper.h"
 #include "bridge/win_msg_channel.h"
+#include "brm/text/cstring.h"
 #include "platform/unique_handle.h"
 #include "wlog/wlog.h"
 
@@ -254,9 +255,9 @@ namespace {
 
 // Reads a string value (REG_SZ or REG_EXPAND_SZ) of the uninstall entry of
 // at most `capacity` - 1 bytes, as narrow text; `view` may name a registry
-// view of the machine-wide hive.
+// view of the machine-wide hive. `expandable` tells a REG_EXPAND_SZ.
 bool ReadStringValue(HKEY root, const wchar_t* valueName, char* buffer, DWORD capacity, bool* subKeyMissing,
-                     REGSAM view = 0) {
+                     REGSAM view = 0, bool* expandable = nullptr) {
   const std::wstring path = std::wstring(cp::kUninstallKey) + L"\\" + cp::kUninstallSubKey;
   platform::UniqueRegKey key;
   const LSTATUS opened = ::RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | view, key.put());
@@ -281,6 +282,41 @@ bool ReadStringValue(HKEY root, const wchar_t* valueName, char* buffer, DWORD ca
     buffer[0] = '\0';  // a value of another type is no text at all
     return false;
   }
+  if (expandable != nullptr) *expandable = type == REG_EXPAND_SZ;
+  return true;
+}
+
+// The folder an InstallLocation names, read as Windows reads such a value:
+// installers write it in quotes, with a blank after it, or as an expandable
+// string (REG_EXPAND_SZ, %ProgramFiles%\..., expanded with this process's
+// environment; a REG_SZ never is). Blanks around the text and a pair of
+// quotes around the whole are dropped. False, with an empty buffer, when no
+// folder is left or it does not fit the 1024 bytes of `buffer`.
+bool ReadInstallLocationFrom(HKEY root, REGSAM view, char* buffer) {
+  constexpr DWORD kCapacity = 1024;
+  bool expandable = false;
+  if (!ReadStringValue(root, L"InstallLocation", buffer, kCapacity, nullptr, view, &expandable)) return false;
+  char expanded[kCapacity] = {};
+  if (expandable) {
+    const DWORD length = ::ExpandEnvironmentStringsA(buffer, expanded, kCapacity);
+    if (length == 0 || length > kCapacity) {
+      buffer[0] = '\0';
+      return false;
+    }
+  }
+  constexpr char kBlanks[] = " \t";
+  Brm::CStringT<char> folder(expandable ? expanded : buffer);
+  folder.Trim(kBlanks);
+  const std::size_t length = folder.GetLength();
+  if (length >= 2 && *folder.c_str() == '"' && *folder.c_str(length - 1) == '"') {
+    folder = folder.Mid(1, length - 2);
+    folder.Trim(kBlanks);
+  }
+  if (folder.IsEmpty() || folder.GetLength() >= kCapacity) {
+    buffer[0] = '\0';
+    return false;
+  }
+  std::memcpy(buffer, folder.c_str(), folder.GetLength() + 1);
   return true;
 }
 
@@ -288,15 +324,14 @@ bool ReadStringValue(HKEY root, const wchar_t* valueName, char* buffer, DWORD ca
 
 bool ReadInstallLocation(char* buffer) {
   if (buffer == nullptr) return false;
-  return ReadStringValue(HKEY_CURRENT_USER, L"InstallLocation", buffer, 1024, nullptr);
+  return ReadInstallLocationFrom(HKEY_CURRENT_USER, 0, buffer);
 }
 
 std::vector<std::string> ReadMachineInstallLocations() {
   std::vector<std::string> locations;
   for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
     char buffer[1024] = {};
-    if (ReadStringValue(HKEY_LOCAL_MACHINE, L"InstallLocation", buffer, sizeof buffer, nullptr, view))
-      locations.push_back(buffer);
+    if (ReadInstallLocationFrom(HKEY_LOCAL_MACHINE, view, buffer)) locations.push_back(buffer);
   }
   return locations;
 }

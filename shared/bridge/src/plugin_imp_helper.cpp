@@ -1,10 +1,9 @@
 #include "bridge/plugin_imp_helper.h"
 
-#include <shellapi.h>
-
 #include <cstdio>
 #include <cstring>
 
+#include "bridge/checked_start.h"
 #include "bridge/client_identity.h"
 #include "bridge/client_protocol.h"
 #include "bridge/client_requests.h"
@@ -36,12 +35,6 @@ void CopyFolder(const std::string& folder, char* buffer) {
       folder.size() < kInstallPathCapacity - 1 ? folder.size() : kInstallPathCapacity - 1;
   std::memcpy(buffer, folder.data(), length);
   buffer[length] = '\0';
-}
-
-// Whether `folder` itself holds the client's marker files.
-bool HoldsClient(const char* folder, const CKivoProductPathHelper& helper) {
-  ProductList products;
-  return CheckProductFolder(folder, "", helper, &products) == 1 && !products.empty();
 }
 
 }  // namespace
@@ -160,40 +153,37 @@ bool CPluginImpHelper::HasKivoBinary() {
   return true;
 }
 
-bool CPluginImpHelper::GetInstallPath(char* buffer) {
-  if (buffer == nullptr) return false;
+void CPluginImpHelper::FindInstallFolders(ProductList* folders, bool* named) {
   CKivoProductPathHelper& helper = PathHelper();
-  const auto accepted = [&](const char* folder) { return HoldsClient(folder, helper); };
-  const auto report = [&] {
-    DebugOut("[CPluginImpHelper::GetInstallPath] Get Install Path:");
-    DebugOut(buffer);
-  };
-
   if (const HWND client = FindClientWindow(); client != nullptr) {
     const Brm::CStringT<wchar_t> folder = GetKivoPathByWindow(client);
     if (!folder.IsEmpty()) {
+      char buffer[kInstallPathCapacity] = {};
       CopyFolder(WideToAnsi(folder.c_str()), buffer);
-      if (accepted(buffer)) {
-        report();
-        return true;
-      }
+      CheckProductFolder(buffer, "", helper, folders);
     }
   }
-  ProductList products;
-  AddUninstallEntryFolders(helper, &products);
-  if (!products.empty()) {
-    CopyFolder(products.front().path, buffer);
-    report();
-    return true;
-  }
-  if (CheckKivoProductInfo(helper, &products) == 0) {
+  AddUninstallEntryFolders(helper, folders);
+  *named = !folders->empty();
+  if (CheckKivoProductInfo(helper, folders) == 0) {
     WLOG(2) << L"CPluginImpHelper::GetInstallPath CheckKivoProductInfo failed";
   }
-  if (products.empty()) {
+  if (folders->empty()) {
     WLOG(0) << L"CPluginImpHelper::GetInstallPath can not find kivo client";
-    return false;
   }
-  CopyFolder(products.front().path, buffer);
+}
+
+bool CPluginImpHelper::GetInstallPath(char* buffer) {
+  if (buffer == nullptr) return false;
+  ProductList folders;
+  bool named = false;
+  FindInstallFolders(&folders, &named);
+  if (folders.empty()) return false;
+  CopyFolder(folders.front().path, buffer);
+  if (named) {
+    DebugOut("[CPluginImpHelper::GetInstallPath] Get Install Path:");
+    DebugOut(buffer);
+  }
   return true;
 }
 
@@ -277,29 +267,56 @@ int CPluginImpHelper::LaunchPTApp() {
     DebugOut("[CPluginImpHelper::LaunchPTApp] Error, a parameter name cannot stand in the launch URL");
     return kLaunchFailed;
   }
-  char folder[kInstallPathCapacity] = {};
-  if (!GetInstallPath(folder)) {
+  ProductList folders;
+  bool named = false;
+  FindInstallFolders(&folders, &named);
+  if (folders.empty()) {
     DebugOut("[CPluginImpHelper::LaunchPTApp] Error, failed to get install paht");
     return kLaunchFailed;
   }
-  const std::string program = std::string(folder) + "\\" + cp::kClientExecutable;
+  const bool withUrl = !params_.empty();
+  action_ = cp::kActionNone;
+
+  // Each install folder in the order of precedence until one's client
+  // starts: a folder whose program fails the checks (a left-over copy, or
+  // any program put there) is passed over, not a reason to leave the rest
+  // untried. When none starts, the first folder's refusal is the answer.
+  int first = kLaunchStarted;
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    const std::string folder = folders[i].path;
+    bool tried = false;
+    for (std::size_t j = 0; j < i; ++j) tried = tried || ::_stricmp(folders[j].path, folder.c_str()) == 0;
+    if (tried) continue;
+    const int result = LaunchFrom(folder, withUrl ? url : std::string(), withUrl ? shownUrl : std::string());
+    if (result == kLaunchStarted) return result;
+    WLOG(1) << L"The client in " << AnsiToWide(folder.c_str()) << L" was passed over: "
+            << (result == kLaunchNotFound    ? L"its program is missing"
+                : result == kLaunchUntrusted ? L"its program failed the checks"
+                                             : L"its program could not be started");
+    if (first == kLaunchStarted) first = result;
+  }
+  return first;
+}
+
+int CPluginImpHelper::LaunchFrom(const std::string& folder, const std::string& url,
+                                 const std::string& shownUrl) {
+  const std::string program = folder + "\\" + cp::kClientExecutable;
   std::string arguments = program;
   std::string shownArguments = program;
-  if (!params_.empty()) {
+  if (!url.empty()) {
     arguments += cp::kUrlArgument + url;
     shownArguments += cp::kUrlArgument + shownUrl;
   }
-  action_ = cp::kActionNone;
 
   // Secrets (passwords, tokens, the request text) never reach the debugger
   // output: the URL shown there has them masked.
-  DebugOut("[CPluginImpHelper::LaunchPTApp] To call API ShellExecuteA, program:");
+  DebugOut("[CPluginImpHelper::LaunchPTApp] To call API CreateProcessW, program:");
   DebugOut(program);
   DebugOut("cmd line:");
   DebugOut(shownArguments);
 
   // The executable stays open without write or delete sharing from its check
-  // until it has been started, so the checked file is the file that runs.
+  // until it has been started, and what starts is compared with it.
   const std::wstring wideProgram = AnsiToWide(program.c_str());
   platform::UniqueKernelHandle lock(::CreateFileW(wideProgram.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -317,18 +334,27 @@ int CPluginImpHelper::LaunchPTApp() {
     return kLaunchUntrusted;
   }
 
-  const auto shellResult = reinterpret_cast<INT_PTR>(
-      ::ShellExecuteA(nullptr, nullptr, program.c_str(), arguments.c_str(), nullptr, SW_SHOWNORMAL));
-  if (shellResult > 32) {
-    DebugOut("[CPluginImpHelper::LaunchPTApp] success to lauch app");
-    return kLaunchStarted;
-  }
-  if (shellResult == SE_ERR_FNF || shellResult == SE_ERR_PNF) {
-    DebugOut("[CPluginImpHelper::LaunchPTApp] failed, may-be caused you uninstalled the product.");
-    return kLaunchNotFound;
+  // Started from its path, which may lead elsewhere by now: the process
+  // runs only when it is the checked file (checked_start.h).
+  DWORD error = 0;
+  const std::wstring commandLine = L"\"" + wideProgram + L"\" " + AnsiToWide(arguments.c_str());
+  switch (StartCheckedProgram(wideProgram, lock.get(), commandLine, SW_SHOWNORMAL, &error)) {
+    case CheckedStartResult::kStarted:
+      DebugOut("[CPluginImpHelper::LaunchPTApp] success to lauch app");
+      return kLaunchStarted;
+    case CheckedStartResult::kNotFound:
+      DebugOut("[CPluginImpHelper::LaunchPTApp] failed, may-be caused you uninstalled the product.");
+      return kLaunchNotFound;
+    case CheckedStartResult::kNotTheChecked:
+      DebugOut(
+          "[CPluginImpHelper::LaunchPTApp] the path led to another program than the one checked; not "
+          "started");
+      return kLaunchUntrusted;
+    case CheckedStartResult::kFailed:
+      break;
   }
   char text[256];
-  FormatText256(text, "[CPluginImpHelper::LaunchPTApp] failed to lauch app, error: %lu", ::GetLastError());
+  FormatText256(text, "[CPluginImpHelper::LaunchPTApp] failed to lauch app, error: %lu", error);
   DebugOut(text);
   return kLaunchFailed;
 }

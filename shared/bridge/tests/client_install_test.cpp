@@ -57,14 +57,8 @@ class InstallTest : public ::testing::Test {
   }
 
   static void SetInstallLocation(const std::string& folder) {
-    HKEY key = nullptr;
-    const std::wstring path = std::wstring(cp::kUninstallKey) + L"\\" + cp::kUninstallSubKey;
-    ASSERT_EQ(
-        ::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-        ERROR_SUCCESS);
-    ::RegSetValueExA(key, "InstallLocation", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                     static_cast<DWORD>(folder.size() + 1));
-    ::RegCloseKey(key);
+    ASSERT_TRUE(
+        SetInstallLocationValue(HKEY_CURRENT_USER, 0, REG_SZ, std::wstring(folder.begin(), folder.end())));
   }
 
   TempFolder root_;
@@ -144,6 +138,41 @@ TEST_F(InstallTest, TheUninstallEntryComesBeforeTheScanWhenItsFolderHoldsTheMark
   ::DeleteFileA((registered + "\\kChatApp.dll").c_str());
   ASSERT_TRUE(CPluginImpHelper::Instance().GetInstallPath(buffer));
   EXPECT_EQ(std::string(buffer), scanned);  // the entry no longer leads to a client
+}
+
+// Installers write the folder in quotes, with a blank after it, or as an
+// expandable string: each is read as Windows reads such a value.
+TEST_F(InstallTest, TheUninstallEntrysFolderIsReadAsWindowsReadsIt) {
+  ASSERT_TRUE(::SetEnvironmentVariableW(L"PM_INSTALL_ROOT", L"C:\\Program Files\\Parlanten"));
+  ASSERT_TRUE(::SetEnvironmentVariableW(L"PM_LONG_ROOT", std::wstring(1100, L'x').c_str()));
+  const struct {
+    DWORD type;
+    const wchar_t* stored;
+    const char* folder;  // null: no folder
+  } cases[] = {
+      {REG_SZ, L"C:\\Program Files\\Parlanten\\bin", "C:\\Program Files\\Parlanten\\bin"},
+      {REG_SZ, L"\"C:\\Program Files\\Parlanten\\bin\"", "C:\\Program Files\\Parlanten\\bin"},
+      {REG_SZ, L"C:\\Program Files\\Parlanten\\bin ", "C:\\Program Files\\Parlanten\\bin"},
+      {REG_SZ, L"C:\\Program Files\\Parlanten\\bin\\\t ", "C:\\Program Files\\Parlanten\\bin\\"},
+      {REG_SZ, L" \"C:\\Program Files\\Parlanten\\bin\" ", "C:\\Program Files\\Parlanten\\bin"},
+      {REG_EXPAND_SZ, L"%PM_INSTALL_ROOT%\\bin", "C:\\Program Files\\Parlanten\\bin"},
+      {REG_EXPAND_SZ, L"\"%PM_INSTALL_ROOT%\\bin\" ", "C:\\Program Files\\Parlanten\\bin"},
+      {REG_SZ, L"%PM_INSTALL_ROOT%\\bin", "%PM_INSTALL_ROOT%\\bin"},  // only an expandable string expands
+      {REG_SZ, L"\"C:\\Program Files\\Parlanten", "\"C:\\Program Files\\Parlanten"},  // no pair of quotes
+      {REG_SZ, L"\"\"", nullptr},
+      {REG_SZ, L"  ", nullptr},
+      {REG_EXPAND_SZ, L"%PM_LONG_ROOT%\\bin", nullptr},  // longer than a folder may be
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.type == REG_EXPAND_SZ ? "REG_EXPAND_SZ " : "REG_SZ ") +
+                 ::testing::PrintToString(std::wstring(c.stored)));
+    ASSERT_TRUE(SetInstallLocationValue(HKEY_CURRENT_USER, 0, c.type, c.stored));
+    char location[1024] = {};
+    EXPECT_EQ(ReadInstallLocation(location), c.folder != nullptr);
+    EXPECT_EQ(std::string(location), c.folder != nullptr ? c.folder : "");
+  }
+  ::SetEnvironmentVariableW(L"PM_INSTALL_ROOT", nullptr);
+  ::SetEnvironmentVariableW(L"PM_LONG_ROOT", nullptr);
 }
 
 // A client installed where only the uninstall entry says, not running:

@@ -9,6 +9,7 @@
 #include "bridge/product_path_helper.h"
 #include "meeting_client/install.h"
 #include "meeting_client/request_log.h"
+#include "platform/unique_handle.h"
 #include "test_support/process.h"
 
 namespace bridge_test {
@@ -74,6 +75,17 @@ HWND ReplyWindowOf(DWORD processId) {
 }
 
 }  // namespace
+
+bool SetInstallLocationValue(HKEY root, REGSAM view, DWORD type, const std::wstring& location) {
+  platform::UniqueRegKey key;
+  if (::RegCreateKeyExW(root, kUninstallEntry.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr,
+                        key.put(), nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  return ::RegSetValueExW(key.get(), L"InstallLocation", 0, type,
+                          reinterpret_cast<const BYTE*>(location.c_str()),
+                          static_cast<DWORD>((location.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
 
 bool AcceptAnyExecutable(const wchar_t*, HANDLE) {
   ++ExecutableChecks();

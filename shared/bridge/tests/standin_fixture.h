@@ -53,6 +53,11 @@ int UninstallStandIn();
 int InstallStandInHere(const std::wstring& dir, const std::wstring& version,
                        meeting_client::InstallScope scope = meeting_client::InstallScope::kUser);
 
+// Writes the InstallLocation of the uninstall entry under `root` (the
+// user's or the machine's, in registry view `view`) as `type` (REG_SZ or
+// REG_EXPAND_SZ) with the text `location`; the entry is made when missing.
+bool SetInstallLocationValue(HKEY root, REGSAM view, DWORD type, const std::wstring& location);
+
 // The executable check of a running client or a program to start that
 // accepts every file (the stand-in is not signed) and counts its calls.
 bool AcceptAnyExecutable(const wchar_t* path, HANDLE lockedFile);

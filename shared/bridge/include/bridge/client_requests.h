@@ -59,11 +59,15 @@ int GetClientInstallPath(std::string* folder);
 int GetInstalledClientGrade(int* grade);
 
 // The uninstall entry's InstallLocation (HKEY_CURRENT_USER only), at most
-// 1023 characters.
+// 1023 characters, into `buffer` (1024 bytes). Read as Windows reads such a
+// value: an expandable string (REG_EXPAND_SZ) expanded, then the blanks
+// around it and a pair of quotes around the whole dropped, so that the
+// forms installers write name their folder.
 bool ReadInstallLocation(char* buffer);
 // The machine-wide uninstall entry's InstallLocation in each registry view
 // where it is a text (the 64-bit view, then the 32-bit one, where a 32-bit
-// client on 64-bit Windows is registered), each at most 1023 characters.
+// client on 64-bit Windows is registered), each at most 1023 characters and
+// read as ReadInstallLocation reads it.
 // Only an administrator writes these entries (install_folders.h reads both
 // kinds).
 std::vector<std::string> ReadMachineInstallLocations();

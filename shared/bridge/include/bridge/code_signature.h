@@ -4,9 +4,11 @@
 //
 // The file is opened once, without write or delete sharing, and verified
 // through that handle. `VerifyFileSignerLocked` hands the handle to the
-// caller, who keeps it open until the program has been started, so that the
-// file that was checked is the file that runs: it cannot be rewritten,
-// replaced or renamed in between.
+// caller, who keeps it open until the program has been started: the file
+// cannot be rewritten, replaced or renamed in between. Its path can still
+// lead elsewhere by then (a folder on it renamed or pointed elsewhere), so
+// a start that must run the checked file compares the two
+// (checked_start.h).
 //
 // Status values: a Win32 error (87 for a null path, the error of a failed
 // open), or the HRESULT of WinVerifyTrust (0 when the signature is trusted,

@@ -58,10 +58,8 @@ class CPluginImpHelper {
   // folder scan finds an installation (install_folders.h).
   bool HasKivoBinary();
 
-  // The client's install folder into `buffer` (1024 bytes): the running
-  // client's folder, an uninstall entry's InstallLocation (the user's, then
-  // the machine's), or the scan's first find; the first two only when the
-  // folder holds the marker files.
+  // The client's install folder into `buffer` (1024 bytes): the first of
+  // its install folders in the order of precedence (FindInstallFolders).
   bool GetInstallPath(char* buffer);
 
   // Folder of the program that owns `window`; empty when it cannot be had.
@@ -71,8 +69,11 @@ class CPluginImpHelper {
   // cannot be read.
   void GetFileVersion(const char* file, ClientVersion* version);
 
-  // Starts the client's executable from its install folder with the launch
-  // URL of the current list, after the executable passed the verifier.
+  // Starts the client's executable with the launch URL of the current list
+  // from the first of its install folders, in the order of precedence, where
+  // it passes the verifier and the started process runs the checked file
+  // (checked_start.h). A folder that fails is passed over (logged); when
+  // none starts, the result is the first folder's.
   int LaunchPTApp();
 
   // Seam: the check of the client executable, before it is started and
@@ -86,6 +87,13 @@ class CPluginImpHelper {
   CPluginImpHelper();
   ~CPluginImpHelper();
   CKivoProductPathHelper& PathHelper();
+  // The folders that hold the client's marker files, in the order of
+  // precedence: the running client's folder, the uninstall entries' (the
+  // user's, then the machine's), then the scan's finds. `named` tells
+  // whether the first came from the running client or an entry.
+  void FindInstallFolders(ProductList* folders, bool* named);
+  // One start of the client from `folder`; an empty `url` starts it bare.
+  int LaunchFrom(const std::string& folder, const std::string& url, const std::string& shownUrl);
   void ReleaseScratchFile();
 
   // A fresh empty temporary file, made at construction; the file and its
