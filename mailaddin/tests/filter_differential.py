@@ -106,10 +106,16 @@ WRITTEN_ATTRIBUTES = {
     "style", "align", "dir", "title", "href", "color", "face", "size", "border", "cellpadding", "cellspacing",
     "width", "bgcolor", "colspan", "rowspan", "valign",
 }
-# A link's address holds no blank, control or invisible character
-# (blank_text.h, control_characters.h), however written.
-LINK = re.compile("(?i)(https?://|mailto:|tel:)[^\x00-\x20\x7f-\xa0\xad\u061c\u180e\u2000-\u200f"
-                  "\u2028\u2029\u202f\u205f-\u2064\u3000\ufeff]*\\Z")
+# A link's address holds no control character (control_characters.h) and no
+# character Unicode marks as white space or ignorable by default (the table
+# invisible_characters.cpp is made from), however written.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "body"))
+import make_invisible_characters  # noqa: E402
+
+LINK = re.compile("(?i)(https?://|mailto:|tel:)[^\x00-\x20\x7f-\x9f%s]*\\Z" % "".join(
+    "%s-%s" % (re.escape(chr(first)), re.escape(chr(last)))
+    for first, last in make_invisible_characters.ranges(make_invisible_characters.code_points(
+        make_invisible_characters.DATA)[0])))
 PLAIN_VALUE = re.compile(r"[A-Za-z0-9 #%.,\-_]{0,100}\Z")
 
 
