@@ -23,8 +23,8 @@ constexpr char32_t kLastCodePoint = 0x10FFFF;
 // "0009..000D    ; White_Space # ...". Empty where the file is missing.
 std::vector<bool> WithProperty(const std::wstring& name, const std::string& property) {
   std::vector<bool> with;
-  std::istringstream file(
-      test_support::ReadBytes(test_support::ProgramFolder() + L"\\" + UNICODE_DATA_FROM_PROGRAMS + L"\\" + name));
+  std::istringstream file(test_support::ReadBytes(test_support::ProgramFolder() + L"\\" +
+                                                  UNICODE_DATA_FROM_PROGRAMS + L"\\" + name));
   if (file.str().empty()) return with;
   with.assign(kLastCodePoint + 1, false);
   const std::regex line("^([0-9A-F]{4,6})(?:\\.\\.([0-9A-F]{4,6}))?\\s*;\\s*(\\w+)");
@@ -42,7 +42,8 @@ std::vector<bool> WithProperty(const std::wstring& name, const std::string& prop
 const std::vector<bool>& Invisible() {
   static const std::vector<bool> invisible = [] {
     std::vector<bool> both = WithProperty(L"PropList.txt", "White_Space");
-    const std::vector<bool> ignorable = WithProperty(L"DerivedCoreProperties.txt", "Default_Ignorable_Code_Point");
+    const std::vector<bool> ignorable =
+        WithProperty(L"DerivedCoreProperties.txt", "Default_Ignorable_Code_Point");
     if (both.empty() || ignorable.empty()) return std::vector<bool>();
     for (char32_t c = 0; c <= kLastCodePoint; ++c) both[c] = both[c] || ignorable[c];
     return both;
@@ -57,7 +58,8 @@ bool IsSurrogate(char32_t c) {
 // `c` as UTF-16, as the add-in's texts hold it.
 std::wstring Utf16(char32_t c) {
   if (c < 0x10000) return std::wstring(1, static_cast<wchar_t>(c));
-  return {static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10)), static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
+  return {static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10)),
+          static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
 }
 
 std::wstring Hex(char32_t c) {
@@ -74,7 +76,8 @@ TEST(InvisibleCharacters, AreUnicodesWhiteSpaceAndDefaultIgnorableCodePoints) {
     listed += invisible[c];
     if (invitation_html::IsWhiteSpaceOrIgnorable(c) == invisible[c]) continue;
     // The first few are enough to see which range went wrong.
-    if (++differ <= 8) ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << " listed " << invisible[c];
+    if (++differ <= 8)
+      ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << " listed " << invisible[c];
   }
   EXPECT_EQ(differ, 0u);
   // The hangul fillers, the ogham space mark, the variation selectors and
@@ -96,7 +99,8 @@ TEST(InvisibleCharacters, AnAddressHoldingOneIsRefusedWhereverItStands) {
     if (invitation_html::IsAllowedLink(L"tel:+1555" + Utf16(c) + L"0100") == allowed &&
         invitation_html::IsAllowedLink(L"https://meet.example.com/j/1" + Utf16(c)) == allowed)
       continue;
-    if (++differ <= 8) ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << " allowed " << allowed;
+    if (++differ <= 8)
+      ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << " allowed " << allowed;
   }
   EXPECT_EQ(differ, 0u);
   // Through the filter: each of them, and every 251st other code point,
@@ -107,7 +111,8 @@ TEST(InvisibleCharacters, AnAddressHoldingOneIsRefusedWhereverItStands) {
     const bool control = c < 0x10000 && mailaddin::IsControlCharacter(static_cast<wchar_t>(c));
     if (IsSurrogate(c) || control || c == L'"' || c == L'&' || (!invisible[c] && c % 251 != 0)) continue;
     for (const std::wstring& written : {Utf16(c), L"&#x" + Hex(c) + L";"}) {
-      const std::wstring filtered = invitation_html::Sanitize(L"<a href=\"tel:+1555" + written + L"0100\">Dial</a>");
+      const std::wstring filtered =
+          invitation_html::Sanitize(L"<a href=\"tel:+1555" + written + L"0100\">Dial</a>");
       EXPECT_EQ(filtered == L"<a>Dial</a>", invisible[c]) << "U+" << std::hex << static_cast<unsigned>(c);
     }
   }

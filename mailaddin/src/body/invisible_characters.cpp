@@ -13,7 +13,8 @@ struct Range {
   char32_t first, last;
 };
 
-// White_Space or Default_Ignorable_Code_Point, sorted.
+// White_Space or Default_Ignorable_Code_Point, sorted; a range a line.
+// clang-format off
 constexpr Range kInvisible[] = {
     {0x0009, 0x000D},
     {0x0020, 0x0020},
@@ -39,6 +40,7 @@ constexpr Range kInvisible[] = {
     {0x1D173, 0x1D17A},
     {0xE0000, 0xE0FFF},
 };
+// clang-format on
 
 }  // namespace
 

@@ -70,10 +70,12 @@ struct Range {
   char32_t first, last;
 };
 
-// White_Space or Default_Ignorable_Code_Point, sorted.
+// White_Space or Default_Ignorable_Code_Point, sorted; a range a line.
+// clang-format off
 constexpr Range kInvisible[] = {
 %s
 };
+// clang-format on
 
 }  // namespace
 
