@@ -23,8 +23,9 @@ packages=(
   clang-format-14
   # msitools' builder of the demo's update package
   wixl
-  # the standards parser the invitation filter is checked against
-  python3-html5lib
+  # the standards parser the invitation filter is checked against, and the
+  # Unicode data its table of invisible characters is made from and held to
+  python3-html5lib unicode-data
 )
 
 missing=()

@@ -106,10 +106,16 @@ WRITTEN_ATTRIBUTES = {
     "style", "align", "dir", "title", "href", "color", "face", "size", "border", "cellpadding", "cellspacing",
     "width", "bgcolor", "colspan", "rowspan", "valign",
 }
-# A link's address holds no blank, control or invisible character
-# (blank_text.h, control_characters.h), however written.
-LINK = re.compile("(?i)(https?://|mailto:|tel:)[^\x00-\x20\x7f-\xa0\xad\u061c\u180e\u2000-\u200f"
-                  "\u2028\u2029\u202f\u205f-\u2064\u3000\ufeff]*\\Z")
+# A link's address holds no control character (control_characters.h) and no
+# character Unicode marks as white space or ignorable by default (the table
+# invisible_characters.cpp is made from), however written.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "body"))
+import make_invisible_characters  # noqa: E402
+
+LINK = re.compile("(?i)(https?://|mailto:|tel:)[^\x00-\x20\x7f-\x9f%s]*\\Z" % "".join(
+    "%s-%s" % (re.escape(chr(first)), re.escape(chr(last)))
+    for first, last in make_invisible_characters.ranges(make_invisible_characters.code_points(
+        make_invisible_characters.DATA)[0])))
 PLAIN_VALUE = re.compile(r"[A-Za-z0-9 #%.,\-_]{0,100}\Z")
 
 
@@ -1194,7 +1200,7 @@ ROWS = [
     "<p><b></p><img src=x><p></p><table><td>Room",
     "<p><b>Dial</p><img src=x><div><p>Room</p><table>Team</table></div>",
     "<p><b>Dial</p><img src=x><p><span>Room</span></p><table>Team",
-    # ... only what was owed there (fresh seeds 47320 and 47322).
+    # ... only what was re-made before the block (fresh seeds 47320 and 47322).
     '<p class=MsoNormal><a href="https://x.example/j/53"></p><img src=x><p class=MsoNormal>'
     '<a href="https://x.example/j/48"></p><table class=MsoNormalTable border=0><td>Meeting6811',
     "<p><b>Dial</p><img src=x><p><i>Room</p><table><td>Team</table>Sync",
@@ -1205,7 +1211,7 @@ ROWS = [
     # ... not before a table after the end of what re-made it.
     '<p><a href="https://meet.example.com/j/1">Join the meeting</p><h2><img src="logo.png"> Online meeting</h2>'
     "<table><tr><td>Dial in</td><td>+1 555 0100</td></tr></table>",
-    # ... but before a table after the end of a paragraph it was owed past.
+    # ... but before a table after the end of a paragraph it was re-made before.
     '<p><a href="https://meet.example.com/j/8">Join</p><img src=x><p><span><div><table><td>Dial-in +1 555 0100'
     "</table>",
     # ... and around a form, which ends inside it.
@@ -1222,6 +1228,10 @@ ROWS = [
     "<b><fieldset><legend>Join<button>Now</b> Passcode",
     # A link's address as a browser reads it: a line break.
     '<a href="tel:+1555&#x0A;javascript:x">Dial</a>',
+    # ... and no character Unicode marks as white space or ignorable by
+    # default: a filler, a space mark, a variation selector, a tag character.
+    '<a href="tel:+1555\u31640100">Dial</a> <a href="https://x.example/j/1&#x1680;">Join</a>',
+    '<a href="tel:+1555&#xFE0F;0100">Dial</a> <a href="tel:+1555&#xE0041;0100">Dial</a>',
     # Invisible operators show nothing.
     "\u2061\u2062\u2063\u2064\u180e",
     # A link ended by another, and a font ended, around a heading that the
@@ -1241,8 +1251,37 @@ ROWS = [
     '<p><a href="https://meet.example.com/j/1"><i><div><option><u><button><u><option><strong><p>'
     '<a href="tel:+15550100"> Meeting',
     '<p><a href="https://meet.example.com/j/1"><b><div><option><button>Sync<a href="tel:+15550100">Dial',
-    # Formatting re-made in a heading closes with it; what was owed stays.
+    # Formatting re-made in a heading closes with it; what was re-made before it stays.
     "<p><i></p><img src=x><center><font face=Arial></center><h3> </h5><table><td>Passcode</table>Room",
+    # Formatting re-made at white space between two blocks, where a browser
+    # re-makes it: the block after it stands inside it, and so does what
+    # follows a form's end.
+    '<form action="https://x.example/rsvp"><li><u>Accept</li>\n<li>Decline</form>Reply by mail',
+    "<form><p><b>Join the meeting</p>\n<p><button>Join</button></form>Meeting ID: 900 111",
+    '<!DOCTYPE html><div><em>Weekly sync</div>\n<p><table role=presentation><td bgcolor="#0b5cff">Join</table>',
+    # ... ended inside the block: a browser ends a copy of it there.
+    "<p><b>Dial</p>\n<div>Join</b> more</div>After",
+    "<p><b>Dial</p>\n<div>Join<div>Room</b> more</div>After",
+    '<p><a href="tel:1">Dial</p>\n<p>Join</a> more</p>After',
+    "<p><font face=Arial>Dial</p>\n<h2>Join</font> more</h2>After",
+    # A field set stays open around its legend's button, and what stands
+    # below it with it.
+    '<a href="https://x.example/j/1"><b><i><u><s><fieldset><legend>Host<button><a href="tel:+15550100">Dial</a>',
+    '<a href="https://x.example/j/1"><font face=Arial><b><i><u><p><fieldset><legend>Host<button>'
+    '<a href="tel:+15550100">Dial</a> more',
+    # A button, not written, holds no formatting that ends inside it.
+    "<s><strong><a><font><em><button></s>P<a>",
+    '<dt><a href="https://x.example/j/1"><dd><i><dt><button></a>P',
+    # A font written again after a block that held nothing yet, by its name.
+    "<font><option><font face=Arial><button></font>J</font>",
+] + ["<form><%s><%s>Accept</%s>%s<%s>Passcode</form> or reply by mail" % (block, formatting, block, space, block)
+     for block in ("li", "p", "dd", "dt")
+     for formatting in ("u", "b", "i", "s", "em", "strong", "font face=Arial", 'a href="tel:1"')
+     for space in (" ", "\n", "\t", "\r\n", " \n ")] + [
+    "<form><p><b>Join the meeting</p>%s<%s><button>Join</button></form>Meeting ID: 900 111" % (space, block)
+    for block in ("li", "p", "dd", "dt") for space in (" ", "\n")] + [
+    "<!DOCTYPE html><%s><em>Weekly sync</%s>%s<p><table><td>Join</table>" % (block, block, space)
+    for block in ("li", "p", "div", "dd", "dt", "h2", "blockquote", "center", "address") for space in (" ", "\n")
 ] + ["<%s%s>Team sync</%s><%s%s>Passcode 1234</%s>" % (name, " open" if name in ("details", "dialog") else "", name,
                                                        name, " open" if name in ("details", "dialog") else "",
                                                        name)

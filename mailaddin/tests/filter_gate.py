@@ -4,7 +4,8 @@
 A fixed corpus of invitations of five kinds (office-style ones, an e-mail
 builder's, a word processor's with 25 to 60 formatting elements left open,
 the parts round a join link as meeting clients and office tools write them,
-and the written ones: the check's cases and realistic invitations) goes
+and the written ones: the check's cases and realistic invitations), and the
+generated ones again at other seeds (builder2, word2, shapes2), goes
 through the filter, and each is read as the check reads it
 (filter_differential.py: html5lib's words, lines, links and each word's
 formatting, with the differences by design applied). The invitations read
@@ -59,6 +60,10 @@ KINDS = {
     "builder": (60102, 1500, lambda generator: generator.builder()),
     "word": (60103, 250, lambda generator: generator.word_like()),
     "shapes": (60104, 2000, lambda generator: generator.invitation()),
+    # Three kinds again at other seeds, where invitations once read wrong.
+    "builder2": (105002, 3000, lambda generator: generator.builder()),
+    "word2": (105401, 120, lambda generator: generator.word_like()),
+    "shapes2": (105102, 4000, lambda generator: generator.invitation()),
     "written": None,
 }
 

@@ -562,7 +562,7 @@ TEST(InvitationHtml, FormattingReMadeAroundALinkIsWritten) {
       {"a drawing, then a span", L"<p><a href=tel:1>Dial</p><svg width=16 height=16/><span>Room</span>",
        L"<p><a href=\"tel:1\">Dial</a></p><a href=\"tel:1\"><span>Room</span></a>"},
       {"white space, then a block", L"<p><i>Room</p> <div>Team</div>Sync",
-       L"<p><i>Room</i></p> <div><i>Team</i></div><i>Sync</i>"},
+       L"<p><i>Room</i></p> <i><div>Team</div>Sync</i>"},
       {"a paragraph's end with none open, or a cell's start tag in the body",
        L"<p><b>Dial</p><img></p>Room<p><u>Join</p><img><td>Team",
        L"<p><b>Dial</b></p><p></p><b>Room<p><u>Join</u></p><u>Team</u></b>"},
@@ -603,15 +603,17 @@ TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
        L"<p><u>Dial</u></p><pre><u>Room</u></pre>"},
       {"an image, then a table", L"<p><b>Dial</p><img src=x><table>Room",
        L"<p><b>Dial</b></p><b><table>Room</table></b>"},
-      // A list item opens first, as a block does: the formatting's end
-      // after it closes what it holds, and not the item.
+      // Re-made before a list item, as before a block: the item stands in
+      // it, and the formatting's end inside the item ends a copy of it
+      // there, as a browser's does, and not the item.
       {"an image, then a list item", L"<p><i>Dial</p><img src=x><li>Room",
-       L"<p><i>Dial</i></p><li><i>Room</i></li>"},
+       L"<p><i>Dial</i></p><i><li>Room</li></i>"},
       {"an image, then a list item the bold ends in", L"<p><b>Join</p><img src=x><li>Dial</b> Passcode",
-       L"<p><b>Join</b></p><li><b>Dial</b> Passcode</li>"},
+       L"<p><b>Join</b></p><b></b><li><b>Dial</b> Passcode</li>"},
       {"a definition after a font's end moved a block, then the bold's end",
        L"<p><font><b></p><img src=x><div><br></font><dt></b>P",
-       L"<p><font><b></b></font></p><div><font><b><br></b></font><div>P</div></div>"},
+       L"<p><font><b></b></font></p><font><b></b></font><b></b><div><b><font><br></font></b><div><b></b>P</"
+       L"div></div>"},
       // Asked for in a paragraph that a list item's start closes: the table
       // after it is not in it.
       {"an image in a paragraph a definition closes, then a table",
@@ -621,21 +623,20 @@ TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
       // it inside: it is re-made again after the paragraph's end.
       {"an image, a paragraph in a block, then a table",
        L"<p><b>Dial</p><img src=x><div><p>Room</p><table>Team</table></div>",
-       L"<p><b>Dial</b></p><div><p><b>Room</b></p><b><table>Team</table></b></div>"},
+       L"<p><b>Dial</b></p><b><div><p>Room</p><table>Team</table></div></b>"},
       {"an image, a paragraph with a span, then a table",
        L"<p><b>Dial</p><img src=x><p><span>Room</span></p><table>Team",
-       L"<p><b>Dial</b></p><p><b><span>Room</span></b></p><b><table>Team</table></b>"},
-      // Only what was owed there: a link that a second one ended in the
-      // paragraph is owed no more, and formatting closed in the paragraph
-      // was not re-made before it; a table's cell takes none of them.
+       L"<p><b>Dial</b></p><b><p><span>Room</span></p><table>Team</table></b>"},
+      // Only what was re-made before the paragraph: a link that a second
+      // one ended in the paragraph ends there, and formatting closed in the
+      // paragraph was not re-made before it; a table's cell takes none.
       {"an image, a paragraph whose link a second one ends, then a table",
        L"<p><a href=tel:1>Dial</p><img src=x><p><a href=tel:2>Room</p><table><td>Team</table>",
-       L"<p><a href=\"tel:1\">Dial</a></p><p><a href=\"tel:1\"></a><a "
-       L"href=\"tel:2\">Room</a></p><table><td>Team</td>"
-       L"</table>"},
+       L"<p><a href=\"tel:1\">Dial</a></p><a href=\"tel:1\"></a><p><a href=\"tel:1\"></a><a "
+       L"href=\"tel:2\">Room</a></p><table><td>Team</td></table>"},
       {"an image, a paragraph with formatting of its own, then a table",
        L"<p><b>Dial</p><img src=x><p><i>Room</p><table><td>Team</table>Sync",
-       L"<p><b>Dial</b></p><p><b><i>Room</i></b></p><b><table><td>Team</td></table><i>Sync</i></b>"},
+       L"<p><b>Dial</b></p><b><p><i>Room</i></p><table><td>Team</td></table><i>Sync</i></b>"},
       // Asked for by an image and re-made by the text after it, in a
       // heading whose end closes it: a table after the heading is not in it.
       {"an image in a heading, whose end closes the link, then a table",
@@ -671,25 +672,24 @@ TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
       {"a heading holding only an image in a layout table's cell",
        L"<table><tr><td><p><b>Join</p><h2><img src=x></h2><table><td>Dial in</table></table>",
        L"<table><tr><td><p><b>Join</b></p><h2></h2><table><td>Dial in</td></table></td></tr></table>"},
-      // Owed before the centre and re-made in it, the italic is owed after
-      // the heading too; the face white space re-made in the heading
-      // closes with it, and the table is not in it.
+      // Re-made before the centre, the italic holds the heading and the
+      // table too; the face white space re-made in the heading closes with
+      // it, and the table is not in it.
       {"a font re-made in a heading, then a table",
        L"<p><i></p><img src=x><center><font face=Arial></center><h3> </h5><table><td>Passcode</table>Room",
-       L"<p><i></i></p><center><i><font face=\"Arial\"></font></i></center><h3> "
-       L"</h3><i><table><td>Passcode</td>"
-       L"</table><font face=\"Arial\">Room</font></i>"},
-      // Owed past the paragraph it was re-made in: a browser re-made it
-      // before that paragraph, and what follows it stands in it too.
+       L"<p><i></i></p><i><center><font face=\"Arial\"></font></center><h3> "
+       L"</h3><table><td>Passcode</td></table><font face=\"Arial\">Room</font></i>"},
+      // Re-made before the paragraph, as a browser re-made it: what
+      // follows the paragraph stands in it too.
       {"an image, a paragraph a block closes, then a table",
        L"<p><a href=\"https://meet.example.com/j/8\">Join</p><img src=x><p><span><div><table><td>Dial-in +1 "
        L"555 0100</table>",
-       L"<p><a href=\"https://meet.example.com/j/8\">Join</a></p><p><a "
-       L"href=\"https://meet.example.com/j/8\"><span></span></a></p><div><a "
-       L"href=\"https://meet.example.com/j/8\"><table><td>Dial-in +1 555 0100</td></table></a></div>"},
+       L"<p><a href=\"https://meet.example.com/j/8\">Join</a></p><a "
+       L"href=\"https://meet.example.com/j/8\"><p><span></span></p><div><table><td>Dial-in +1 555 "
+       L"0100</td></table></div></a>"},
       {"an image, a heading holding a paragraph, then a table",
        L"<p><b>Dial</p><img src=x><h2><p><o:p></o:p></p><table><td>Join</table>",
-       L"<p><b>Dial</b></p><h2><p><b></b></p><b><table><td>Join</td></table></b></h2>"},
+       L"<p><b>Dial</b></p><b><h2><p></p><table><td>Join</td></table></h2></b>"},
       // A short invitation re-makes its font or link at each of its first
       // blocks, before its text has paid for reading the tag again: the
       // words after them keep it all the same.
@@ -705,9 +705,8 @@ TEST(InvitationHtml, FormattingReMadeWhereABrowserReMakesIt) {
        L"href=\"https://meet.example.com/j/1\">Sync</a>"},
       {"a font re-made before a paragraph and a form",
        L"<font face=Arial><div><font face=\"Segoe UI\" color=\"#252424\"></div><input><p>J<form><br></form>P",
-       L"<font face=\"Arial\"><div><font face=\"Segoe UI\" color=\"#252424\"></font></div><p><font "
-       L"face=\"Segoe UI\" color=\"#252424\">J</font></p><div><font face=\"Segoe UI\" "
-       L"color=\"#252424\"><br></font></div><font face=\"Segoe UI\" color=\"#252424\">P</font></font>"},
+       L"<font face=\"Arial\"><div><font face=\"Segoe UI\" color=\"#252424\"></font></div><font face=\"Segoe "
+       L"UI\" color=\"#252424\"><p>J</p><div><br></div>P</font></font>"},
       // White space in a cell re-makes it as in the body: the next text or
       // tag writes it.
       {"white space in a cell, then a paragraph's end", L"<table><td><p><u>Dial</p>\n </p> Join</table>",
@@ -745,49 +744,94 @@ TEST(InvitationHtml, AFormEndsInsideTheFormattingReMadeBeforeIt) {
     std::wstring expected;
   } cases[] = {
       {"after an image", L"<p><b>Dial</p><img src=x><form>Join</form>Passcode 1234",
-       L"<p><b>Dial</b></p><div><b>Join</b></div><b>Passcode 1234</b>"},
+       L"<p><b>Dial</b></p><b><div>Join</div>Passcode 1234</b>"},
       {"after a line break in the text", L"<p><b>Dial in</p>\n<form>Join</form>Meeting ID: 900 111",
-       L"<p><b>Dial in</b></p>\n<div><b>Join</b></div><b>Meeting ID: 900 111</b>"},
+       L"<p><b>Dial in</b></p>\n<b><div>Join</div>Meeting ID: 900 111</b>"},
       {"after a control", L"<datalist><strong></datalist><input><form>Join</form>Passcode",
-       L"<strong></strong><div><strong>Join</strong></div><strong>Passcode</strong>"},
+       L"<strong></strong><strong><div>Join</div>Passcode</strong>"},
       {"an office program's reply form",
        L"<center><font face=Arial size=2 color=\"#404040\">Agenda</center><img src=\"cid:logo\" width=20 "
        L"height=20 alt=\"logo\"><form action=\"https://x.example\"><input type=hidden name=a value=1>"
        L"<button>Join</button></form> Passcode end",
-       L"<center><font face=\"Arial\" size=\"2\" color=\"#404040\">Agenda</font></center><div><font "
-       L"face=\"Arial\" size=\"2\" color=\"#404040\">Join</font></div><font face=\"Arial\" size=\"2\" "
-       L"color=\"#404040\"> Passcode end</font>"},
+       L"<center><font face=\"Arial\" size=\"2\" color=\"#404040\">Agenda</font></center><font "
+       L"face=\"Arial\" size=\"2\" color=\"#404040\"><div>Join</div> Passcode end</font>"},
       {"in a block that a browser re-made it before",
        L"<p><b>Dial</p><img src=x><div><form>Join</form>Passcode</div>",
-       L"<p><b>Dial</b></p><div><div><b>Join</b></div><b>Passcode</b></div>"},
+       L"<p><b>Dial</b></p><b><div><div>Join</div>Passcode</div></b>"},
       // A paragraph (and a button) in the form: a browser's form end
       // implies the paragraph's and ends the form inside the formatting.
       {"a paragraph in the form, after a line break in the text",
        L"<p><b>Dial in</p>\n<form><p>Join</form>Passcode 1234",
-       L"<p><b>Dial in</b></p>\n<div><p><b>Join</b></p></div><b>Passcode 1234</b>"},
+       L"<p><b>Dial in</b></p>\n<b><div><p>Join</p></div>Passcode 1234</b>"},
       {"an invitation's join form, a button in its paragraph",
        L"<p><font face=\"Segoe UI\" color=\"#252424\">Weekly sync</p>\n<form "
        L"action=\"https://meet.example.com/j/1\"><p><button>Join meeting</button></form>Meeting ID: 900 111",
-       L"<p><font face=\"Segoe UI\" color=\"#252424\">Weekly sync</font></p>\n<div><p><font face=\"Segoe "
-       L"UI\" "
-       L"color=\"#252424\">Join meeting</font></p></div><font face=\"Segoe UI\" color=\"#252424\">Meeting "
-       L"ID: 900 "
-       L"111</font>"},
+       L"<p><font face=\"Segoe UI\" color=\"#252424\">Weekly sync</font></p>\n<font face=\"Segoe UI\" "
+       L"color=\"#252424\"><div><p>Join meeting</p></div>Meeting ID: 900 111</font>"},
       {"a paragraph in the form, after a logo",
        L"<p><b>Dial</p><img src=\"logo.png\"><form><p>Join</form>Passcode",
-       L"<p><b>Dial</b></p><div><p><b>Join</b></p></div><b>Passcode</b>"},
+       L"<p><b>Dial</b></p><b><div><p>Join</p></div>Passcode</b>"},
       // Where the form holds a division, a browser's form end implies the
       // paragraph's, leaves the division open and the text in it.
       {"a paragraph in a division in the form", L"<p><b>Dial</p>\n<form><div><p>Join</form>Passcode",
-       L"<p><b>Dial</b></p>\n<div><div><p><b>Join</b></p><b>Passcode</b></div></div>"},
+       L"<p><b>Dial</b></p>\n<b><div><div><p>Join</p>Passcode</div></div></b>"},
       {"a paragraph holding a span in the form stays open after it",
        L"<p><b>Dial</p><img src=x><form><p><span>Join</form>Passcode",
-       L"<p><b>Dial</b></p><div><p><b><span>JoinPasscode</span></b></p></div>"},
+       L"<p><b>Dial</b></p><b><div><p><span>JoinPasscode</span></p></div></b>"},
       // What was opened in the form stays open after it, in a browser too.
       {"formatting opened in the form", L"<p><b>Dial</p><img src=x><form>Join<i>now</form>Passcode",
-       L"<p><b>Dial</b></p><div><b>Join<i>nowPasscode</i></b></div>"},
+       L"<p><b>Dial</b></p><b><div>Join<i>nowPasscode</i></div></b>"},
       {"a span opened in the form", L"<p><b>Dial</p><img src=x><form><span>Join</form>Passcode",
-       L"<p><b>Dial</b></p><div><b><span>JoinPasscode</span></b></div>"},
+       L"<p><b>Dial</b></p><b><div><span>JoinPasscode</span></div></b>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
+}
+
+// White space between two blocks re-makes the formatting closed, as text
+// does, and the block after it stands inside that formatting, as in a
+// browser: what follows the block's end (a form's, a list item's) stays in
+// it, on a line of its own, and where it ends inside the block a copy of it
+// ends there.
+TEST(InvitationHtml, FormattingReMadeAtWhiteSpaceHoldsTheNextBlock) {
+  const struct {
+    const char* name;
+    std::wstring html;
+    std::wstring expected;
+  } cases[] = {
+      {"a form's list items", L"<form><li><u></li> <li>Passcode</form> or reply by mail",
+       L"<div><li><u></u></li> <u><li>Passcode</li> or reply by mail</u></div>"},
+      {"a reply form's list items after a line break",
+       L"<form action=\"https://x.example/rsvp\"><li><u>Accept</li>\n<li>Decline</form>Reply by mail",
+       L"<div><li><u>Accept</u></li>\n<u><li>Decline</li>Reply by mail</u></div>"},
+      {"a button in a form's paragraph",
+       L"<form><p><b>Join the meeting</p>\n<p><button>Join</button></form>Meeting ID: 900 111",
+       L"<div><p><b>Join the meeting</b></p>\n<b><p>Join</p>Meeting ID: 900 111</b></div>"},
+      {"an e-mail's button table in a paragraph",
+       L"<!DOCTYPE html><div><em>Weekly sync</div>\n<p><table role=presentation><td "
+       L"bgcolor=\"#0b5cff\">Join</table>",
+       L"<div><em>Weekly sync</em></div>\n<em><p></p><table><td bgcolor=\"#0b5cff\">Join</td></table></em>"},
+      {"ended inside the block", L"<p><b>Dial</p>\n<div>Join</b> more</div>After",
+       L"<p><b>Dial</b></p>\n<b></b><div><b>Join</b> more</div>After"},
+      // A field set stays open around its legend's button: the link the
+      // second one ends leaves it, and the button's text follows the
+      // legend's on a line of its own.
+      {"a legend's button under a link and formatting",
+       L"<a href=\"https://x.example/j/1\"><b><i><u><s><fieldset><legend>Host<button><a "
+       L"href=\"tel:+15550100\">Dial</a>",
+       L"<a href=\"https://x.example/j/1\"><b><i><u><s><div><div>Host</div><a href=\"tel:+15550100\">Dial</a>"
+       L"</div></s></u></i></b></a>"},
+      // A button is not written: formatting that ends inside it ends there.
+      {"a strike ended in a button", L"<s><strong><a><font><em><button></s>P<a>",
+       L"<s><strong><a><font><em></em></font></a></strong></s><a><font><em>P</em></font></a><font><em><a></a>"
+       L"</em></font>"},
+      {"a link ended in a button in a definition",
+       L"<dt><a href=\"https://x.example/j/1\"><dd><i><dt><button></a>P",
+       L"<div><a href=\"https://x.example/j/1\"></a></div><div><a href=\"https://x.example/j/1\"><i></i></a>"
+       L"</div><div><a href=\"https://x.example/j/1\"><i></i></a><i>P</i></div>"},
+      // A font ended where the block held for it holds nothing yet is
+      // written again by its name: its face stays inside the block.
+      {"a font's face ended in an option's button", L"<font><option><font face=Arial><button></font>J</font>",
+       L"<font><div><font face=\"Arial\"></font></div><font>J</font></font>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Sanitize(c.html), c.expected) << c.name;
 }

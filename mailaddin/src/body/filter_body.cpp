@@ -214,29 +214,6 @@ void CFilter::EndForm() {
   formPointer_ = false;
   if (!pointed || !open_.InScope(formIndex_, COpenElements::kScopeKind)) return;
   CloseImplied();
-  // Formatting re-made in the form that a browser re-made before it stands
-  // below the form in a browser: above it there, the elements whose end a
-  // browser's form end implies (a paragraph) are on top, and close. What
-  // follows stands after them, where the formatting is owed.
-  const bool owing = owedAt_ != kNone && owedAt_ <= formIndex_;
-  uint32_t from = open_.Size();
-  bool owed = false, implied = false;
-  for (; from > formIndex_ + 1; --from, ++steps_) {
-    const OpenElement element = open_.At(from - 1);
-    if (owing && OwedAt(from - 1)) {
-      owed = true;
-    } else if (element.space == Space::kHtml && (InfoOf(element.name).traits & kImpliedEnd)) {
-      implied = true;
-    } else {
-      break;
-    }
-  }
-  // Holding only those, the form ends inside the formatting.
-  if (owed && from == formIndex_ + 1) {
-    PopTo(formIndex_);
-    return;
-  }
-  if (owed && implied) PopTo(from);
   // Taken out, the form leaves open what was opened in it; it closes when
   // they do.
   TakeOut(formIndex_);

@@ -63,6 +63,32 @@ uint32_t CFilter::HeldInPlaceIn(uint32_t name) const {
   return kNone;
 }
 
+// Whether the block `name` opening now is held for the formatting
+// re-made right below it, written before it where a browser re-makes
+// it; or opened inside a block held so. Where that formatting ends
+// inside them, a browser ends a copy of it inside each
+// (EndInsideRemadeBlocks). Not a table's part: nothing is written
+// inside a table but inside its cells.
+bool CFilter::HeldForRemade(uint32_t name) const {
+  const uint32_t traits = InfoOf(name).traits;
+  if (hiding_ != 0 || held_.size() >= kHeldLevels || !(traits & kSpecial) || !(traits & kWritten) ||
+      IsAnyOf(name, {kCaption, kTable, kTbody, kTd, kTfoot, kTh, kThead, kTr}))
+    return false;
+  if (open_.Size() == remadeBelow_) return held_.empty() || held_.back().inPlace;
+  return !held_.empty() && held_.back().remade;
+}
+
+// An output for text written aside inside `outer`: one let go before,
+// whose room stays (blocks held and let go one after another cost no
+// allocation each), or a new one.
+std::unique_ptr<CHtmlOutput> CFilter::SpareOutput(const CHtmlOutput* outer) {
+  if (spare_.empty()) return std::make_unique<CHtmlOutput>(outer);
+  std::unique_ptr<CHtmlOutput> text = std::move(spare_.back());
+  spare_.pop_back();
+  text->SetOuter(outer);
+  return text;
+}
+
 // Closes the element at `index` alone: what was opened inside it stays
 // open, and it is written closed after them.
 void CFilter::TakeOut(uint32_t index) {
@@ -96,9 +122,14 @@ void CFilter::TakeOut(uint32_t index) {
 // The formatting element at `index`, ended, is taken out but stays in
 // the text around what was opened inside it: where what it stands in
 // ends first, it is written again as a browser re-makes it, from its
-// start tag (a link keeps its address, a font its face).
+// start tag (a link keeps its address, a font its face). Not where the
+// block held above it holds nothing yet: a browser's copy of it in that
+// block holds nothing, and what the block holds later stands outside it,
+// so it is written again by its name alone.
 void CFilter::KeepTakenOutTag(uint32_t index, const Formatting& ended) {
-  if (index < open_.Size() && (open_.At(index).flags & OpenElement::kWrittenOut)) takenOut_[index] = ended;
+  if (index >= open_.Size() || !(open_.At(index).flags & OpenElement::kWrittenOut)) return;
+  if (!held_.empty() && held_.back().block > index && held_.back().text->Bytes() <= held_.back().head) return;
+  takenOut_[index] = ended;
 }
 
 // The entry of the formatting element taken out at `index`, or null.
@@ -141,11 +172,23 @@ void CFilter::EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& e
   // The blocks held that the formatting element stands inside stay held.
   size_t outermost = 0;
   while (outermost < held_.size() && index >= held_[outermost].block) ++outermost;
+  if (outermost < held_.size() &&
+      std::all_of(held_.begin() + static_cast<std::ptrdiff_t>(outermost), held_.end(),
+                  [](const Held& held) { return held.remade; }) &&
+      EndInsideRemadeBlocks(index, ended, outermost))
+    return;
   const uint32_t first = FirstWrittenLeaving(index + 1, block);
   if (outermost == held_.size()) {
     // Nothing held, or all of it in the block held: its own output (only
-    // whole where blocks are held in one held, as below).
-    if (first < block) CloseWrittenLeft(first, open_.Size(), Out(), held_.size() > 1);
+    // whole where blocks are held in one held, as below). Where no block
+    // written stays above it (a button is not written), the element ends
+    // there itself, as in a browser: what the blocks hold from here on
+    // stands outside it.
+    const bool whole = held_.size() > 1;
+    if ((open_.At(index).flags & OpenElement::kWrittenOut) &&
+        CloseWrittenLeft(index, open_.Size(), Out(), whole) != kNoEntry)
+      return;
+    if (first < block) CloseWrittenLeft(first, open_.Size(), Out(), whole);
     return;
   }
   // Each block held inside the outermost moves out of what it was opened
@@ -182,7 +225,18 @@ void CFilter::EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& e
   const size_t head = held_.back().head;
   held_.pop_back();
   bool writtenBefore = false;
-  FirstWrittenLeaving(index + 1, block, &writtenBefore);
+  uint32_t leaving = FirstWrittenLeaving(index + 1, block, &writtenBefore);
+  // A written block that stays between them (the field set around a
+  // legend) keeps open all that stands below it, what leaves among that
+  // too: what leaves above it ends.
+  for (uint32_t at = heldBlock; at-- > index + 1; at = RunBottom(at), ++steps_) {
+    if ((open_.At(at).flags & OpenElement::kWrittenOut) && !LeavesStack(at) &&
+        open_.Is(at, COpenElements::kSpecialKind)) {
+      leaving = FirstWrittenLeaving(at + 1, block);
+      writtenBefore = true;
+      break;
+    }
+  }
   // Where nothing written stands between the formatting element and
   // what ended, the formatting ends there, as in a browser (which
   // re-makes it around what the block holds and closes it): what follows
@@ -198,11 +252,12 @@ void CFilter::EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& e
   // again around what the block holds.
   const bool written = (open_.At(index).flags & OpenElement::kWrittenOut) != 0;
   const bool open = text->OwnOpen();
-  const bool linkEnds = writtenBefore && written && ended.name == kA && first < heldBlock && ended.written &&
-                        MayReread(ended.RereadCost()) &&
+  const bool linkEnds = writtenBefore && written && ended.name == kA && leaving < heldBlock &&
+                        ended.written && MayReread(ended.RereadCost()) &&
                         CloseWrittenLeft(index, heldBlock, outer, whole) != kNoEntry;
-  const bool ends = linkEnds || (first < heldBlock && CloseWrittenLeft(first, heldBlock, outer, whole) == 0 &&
-                                 !writtenBefore && written);
+  const bool ends =
+      linkEnds || (leaving < heldBlock && CloseWrittenLeft(leaving, heldBlock, outer, whole) == 0 &&
+                   !writtenBefore && written);
   Tag reread;
   const std::wstring* inside = ends && (open || linkEnds) ? RereadTag(ended, &reread) : nullptr;
   if (inside != nullptr) {
@@ -220,6 +275,41 @@ void CFilter::EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& e
   spare_.push_back(std::move(text));
   const uint32_t next = FirstWrittenLeaving(lastBlock + 1, block);
   if (next < block) CloseWrittenLeft(next, open_.Size(), outer, whole);
+}
+
+// A browser moves each block held from `outermost` on (those opened
+// right above formatting re-made for them, and in them) out of the
+// formatting element at `index`, ending a copy of it inside each around
+// what the block holds so far: the element ends here, what stays open
+// between it and the blocks is written again, and each block's text
+// holds the element around what it holds, ended there. The blocks stay
+// held: more formatting re-made before them may end inside them. What is
+// copied again stays within what was read; past that, or where a block
+// holds an element of its own still open, nothing is done here.
+bool CFilter::EndInsideRemadeBlocks(uint32_t index, const Formatting& ended, size_t outermost) {
+  if (!(open_.At(index).flags & OpenElement::kWrittenOut) || !ended.written) return false;
+  size_t copied = 0;
+  for (size_t at = outermost; at < held_.size(); ++at) {
+    if (held_[at].text->OwnOpenCount() != 1) return false;
+    copied += held_[at].text->Size() + ended.RereadCost();
+  }
+  CHtmlOutput& outer = outermost == 0 ? out_ : *held_[outermost - 1].text;
+  if (!MayReread(copied) || CloseWrittenLeft(index, held_[outermost].block, outer, false) == kNoEntry)
+    return false;
+  const Element as = InfoOf(ended.name).writtenAs;
+  Tag reread;
+  for (size_t at = outermost; at < held_.size(); ++at) {
+    Held& held = held_[at];
+    std::unique_ptr<CHtmlOutput> copy = SpareOutput(at == 0 ? &out_ : held_[at - 1].text.get());
+    reread_ += held.text->Size();
+    const std::wstring* start = RereadTag(ended, &reread);
+    copy->TakeAround(held.text.get(), held.head, start != nullptr ? *start : BareStartTag(as), as);
+    spare_.push_back(std::move(held.text));
+    held.text = std::move(copy);
+    if (at + 1 < held_.size()) held_[at + 1].text->SetOuter(held.text.get());
+  }
+  open_.WrittenClosed(index);
+  return true;
 }
 
 // The outermost written element from `from` up to `block` that leaves

@@ -67,7 +67,11 @@ bool CFilter::SameAttributes(const Tag& tag, bool bare, size_t at) {
 // in a medium: the element's end is what moves the block out.
 bool CFilter::HoldsBlockOut(size_t at) const {
   const uint32_t index = formatting_[at].index;
-  return index != kNone && !held_.empty() && index < held_.front().block;
+  if (index == kNone) return false;
+  for (const Held& held : held_) {
+    if (!held.remade) return index < held.block;
+  }
+  return false;
 }
 
 // The latest entry of `name` since the last bound, or kNone.
@@ -140,7 +144,6 @@ void CFilter::EraseFormatting(size_t entry) {
   if (open != kNone && open < open_.Size()) open_.Unlisted(open);
   const size_t run = formatting_.size() - closedRun_;
   formatting_.erase(entry);
-  EntryLeft(entry);
   ++listChanges_;
   if (entry >= run) {
     --closedRun_;
@@ -186,7 +189,6 @@ void CFilter::ClearFormattingToBound() {
     if (back.name == kBound) {
       if (--back.index == 0) {
         formatting_.pop_back();
-        EntryLeft(formatting_.size());
         ++listChanges_;
         // The entries before it were left as they were while it stood.
         closedRun_ = closedRuns_.back();
@@ -195,7 +197,6 @@ void CFilter::ClearFormattingToBound() {
       return;
     }
     formatting_.pop_back();
-    EntryLeft(formatting_.size());
     ++listChanges_;
   }
 }
@@ -220,25 +221,20 @@ bool CFilter::CanWriteReMade() const {
 }
 
 // Re-makes the formatting elements closed since the last bound, as a
-// browser does before text and most inline start tags; those before the
-// entry `to` alone where a browser re-made only those (the ones owed
-// where a block closed). With `write` (before text, a written inline
-// element, a line break), those that were written are written again
-// from their start tags, as long as what is read again stays within what
-// was read; the others, and all where nothing would show in them, are
-// not written: they hold what a browser puts in them, and end where it
-// ends them.
-void CFilter::Reconstruct(bool write, size_t to) {
+// browser does before text and most inline start tags. With `write`
+// (before text, a written inline element, a line break, a block after
+// white space), those that were written are written again from their
+// start tags, as long as what is read again stays within what was read;
+// the others, and all where nothing would show in them, are not written:
+// they hold what a browser puts in them, and end where it ends them.
+void CFilter::Reconstruct(bool write) {
   Tag reread;  // one for every tag read again: its name keeps its room
   // A formatting element opened hides nothing and holds no block aside.
   const bool writes = write && Writes();
-  const size_t end = std::min(to, formatting_.size());
-  // Re-made where a browser re-made it: nothing is owed any more, and
-  // what was asked is done (an end tag after it may close it again: the
+  // What was asked is done (an end tag after it may close it again: the
   // next tag is not to re-make it).
-  if (formatting_.size() - closedRun_ < end && open_.Size() <= owedAt_) owedAt_ = kNone;
-  if (to >= dueTo_) reconstructDue_ = false;
-  for (size_t at = formatting_.size() - closedRun_; at < end; ++at, ++steps_) {
+  reconstructDue_ = false;
+  for (size_t at = formatting_.size() - closedRun_; at < formatting_.size(); ++at, ++steps_) {
     Formatting& entry = formatting_[at];  // its block never moves
     // Pushed as it stands, written or not, since a formatting element
     // hides nothing, bounds nothing and holds no block aside.
@@ -254,7 +250,7 @@ void CFilter::Reconstruct(bool write, size_t to) {
     open_.PushFormatting(entry.name, flags);
     entry.index = open_.Size() - 1;
   }
-  closedRun_ = std::min(closedRun_, formatting_.size() - end);
+  closedRun_ = 0;
 }
 
 // Before an element that holds nothing: written, the formatting is
@@ -270,60 +266,12 @@ void CFilter::ReconstructAtVoid(bool written) {
   }
 }
 
-// The formatting asked for before a block that opens first is owed
-// from that block's level on: the entries closed then that the ask
-// reached. A browser re-made those before the block, and holds the block
-// and all after it in them until they end; what closes inside the block
-// later it re-makes only where the body asks again.
-void CFilter::Owe() {
-  owedAt_ = dueAt_;
-  owedFrom_ = formatting_.size() - closedRun_;
-  owedTo_ = std::min(dueTo_, formatting_.size());
-  if (owedFrom_ >= owedTo_) owedAt_ = kNone;
-}
-
-// Where the formatting a browser re-made before a block was re-made
-// inside the block instead, it is asked again wherever what it was
-// re-made in closed, in that block or after it: the entries owed that
-// are still listed, and no other.
-void CFilter::AskOwedReconstruct() {
-  if (owedAt_ == kNone) return;
-  if (open_.Size() < owedAt_) {
-    owedAt_ = kNone;  // a browser's closed too
-  } else if (owedTo_ > formatting_.size() - closedRun_ && !reconstructDue_) {
-    reconstructDue_ = true;
-    dueAt_ = owedAt_;
-    dueTo_ = owedTo_;
-  }
-}
-
-// Whether the element at `index` is formatting owed where a block opened,
-// re-made inside it in place of before it.
-bool CFilter::OwedAt(uint32_t index) const {
-  if (owedAt_ == kNone || index < owedAt_) return false;
-  for (size_t entry = owedFrom_; entry < owedTo_; ++entry, ++steps_) {
-    if (formatting_[entry].index == index) return true;
-  }
-  return false;
-}
-
 // The formatting closed is to be re-made where the next tag says, or
 // nothing is. Where it was first asked stays while it waits; what it
 // reaches is all that is closed, as text re-makes all.
 void CFilter::AskReconstruct() {
   if (closedRun_ != 0 && !reconstructDue_) dueAt_ = open_.Size();
   reconstructDue_ = closedRun_ != 0;
-  dueTo_ = kNoEntry;
-}
-
-// The entry at `at` left the list: the entries owed or asked for after
-// it move down one, and an entry owed that leaves is owed no more (a
-// browser's adoption or bounds took the element it re-made out too).
-void CFilter::EntryLeft(size_t at) {
-  if (dueTo_ != kNoEntry && at < dueTo_) --dueTo_;
-  if (owedAt_ == kNone || at >= owedTo_) return;
-  if (at < owedFrom_) --owedFrom_;
-  if (--owedTo_ == owedFrom_) owedAt_ = kNone;
 }
 
 const std::wstring* CFilter::RereadTag(const Formatting& entry, Tag* tag) {

@@ -113,19 +113,10 @@ void CFilter::Open(const Tag& tag, uint32_t name, bool implied, uint8_t flags) {
     AddFormattingBound();
   }
   const uint32_t leaving = implied ? kNone : HeldInPlaceIn(name);
-  if (leaving != kNone || (!implied && StartsHeldBlock(name))) {
-    CHtmlOutput* outer = held_.empty() ? &out_ : held_.back().text.get();
-    std::unique_ptr<CHtmlOutput> text;
-    if (spare_.empty()) {
-      text = std::make_unique<CHtmlOutput>(outer);
-    } else {
-      // Its room stays: blocks held and let go one after another cost
-      // no allocation each.
-      text = std::move(spare_.back());
-      spare_.pop_back();
-      text->SetOuter(outer);
-    }
-    held_.push_back({open_.Size(), hiding_, std::move(text), leaving != kNone, leaving});
+  const bool remade = !implied && leaving == kNone && HeldForRemade(name);
+  if (leaving != kNone || remade || (!implied && StartsHeldBlock(name))) {
+    std::unique_ptr<CHtmlOutput> text = SpareOutput(held_.empty() ? &out_ : held_.back().text.get());
+    held_.push_back({open_.Size(), hiding_, std::move(text), leaving != kNone || remade, leaving, 0, remade});
   }
   const bool holds = !held_.empty() && held_.back().block == open_.Size();
   if (!implied && Writes() && (info.traits & kWritten)) {

@@ -74,13 +74,13 @@ void CFilter::TakeText(size_t from, size_t to) {
   }
   const bool text = HasText(html_, from, to);
   if (text) framesetChance_ = false;
-  AskOwedReconstruct();
   if (ReadsTextInBody(text)) {
     // The formatting is re-made and written before text, as a browser
     // re-makes it (in a cell, and before a table where a table moves the
     // text, too), while what is written again stays within what was
-    // read. Past that, or before white space, it is re-made unwritten: in
-    // the body, a cell or a caption when the next tag looks.
+    // read. Before white space (a browser re-makes it there too), or past
+    // that, it is re-made where the next tag says: in the body, a cell or
+    // a caption.
     const Mode mode = CurrentMode();
     if (text && CanWriteReMade()) {
       Reconstruct(true);
@@ -108,24 +108,13 @@ void CFilter::TakeText(size_t from, size_t to) {
 
 void CFilter::Take(const Tag& tag) {
   const uint32_t name = names_.IdOf(tag.name, tag.nameAt);
-  AskOwedReconstruct();
   if (reconstructDue_) {
     reconstructDue_ = false;
     const uint32_t closed = ClosedParagraphOrItem(tag, name);
     if (closed != kNone) {
       // Asked outside what closes, where a browser re-made it, it stays
-      // re-made after that: the next text or tag asks again. Only what
-      // was owed there: what was asked after the block it was owed
-      // before opened, a browser re-made inside what closes.
+      // re-made after that: the next text or tag asks again.
       reconstructDue_ = closed >= dueAt_;
-      if (reconstructDue_ && owedAt_ == dueAt_) dueTo_ = std::min(dueTo_, owedTo_);
-    } else if (OpensBlockFirst(tag, name)) {
-      // The block opens first and what it holds re-makes the formatting
-      // inside it, written before its text; a browser has the block inside
-      // the formatting, which changes no line and no word's formatting,
-      // and still open after the block: owed there.
-      reconstructDue_ = true;
-      Owe();
     } else if (tag.end) {
       // A browser re-made it where it was asked, and an end tag leaves
       // it as it is or ends it: what it ends goes from the list here too,
@@ -135,39 +124,18 @@ void CFilter::Take(const Tag& tag) {
       reconstructDue_ = true;
     } else {
       // A browser re-made it where it was asked: a start tag that does
-      // not re-make it (a table) stands in it all the same.
-      Reconstruct(true, dueTo_);
+      // not re-make it (a block, a table) stands in it all the same, and
+      // so does all that block holds and all after it until the
+      // formatting ends (a form's end, a list item's, a table's start
+      // in a paragraph of today's documents leave it open).
+      const size_t written = Out().Size();
+      Reconstruct(true);
+      if (Out().Size() != written) remadeBelow_ = open_.Size();
     }
   }
   while (Dispatch(tag, name) == Step::kAgain) {
   }
-}
-
-// Whether the tag is the start of a block of the body that nothing
-// hides and that no table's rules place, before which re-made formatting
-// can wait for what the block holds.
-// A paragraph's end with none open opens an empty one; the body ignores
-// a table's parts and the end tags of what is not open.
-bool CFilter::OpensBlockFirst(const Tag& tag, uint32_t name) {
-  if (name == kTable || hiding_ != 0 || CurrentMode() != Mode::kBody) return false;
-  // An end tag of nothing open (an office program's "</o:p>") changes
-  // nothing.
-  if (tag.end)
-    return name == kP ? !InScope(kP, COpenElements::kButtonScopeKind)
-                      : name != kBr && !(InfoOf(name).traits & kFormatting) && !open_.IsOpen(name);
-  if (IsAnyOf(name, {kCaption, kCol, kColgroup, kTbody, kTd, kTfoot, kTh, kThead, kTr, kLi, kDd, kDt}))
-    return true;
-  return (InfoOf(name).traits & kClosesParagraph) && !HeadingInWrittenHeading(tag, name);
-}
-
-// Whether the tag is a heading's start that would be written inside a
-// written heading: a browser keeps it there, inside the formatting it
-// re-makes first, and that formatting written keeps it there when the
-// output is read.
-bool CFilter::HeadingInWrittenHeading(const Tag& tag, uint32_t name) {
-  if (tag.end || !(InfoOf(name).traits & kHeading) || CurrentMode() != Mode::kBody || !Writes()) return false;
-  CHtmlOutput& out = Out();
-  return out.AnyOpen() && (InfoOf(out.Innermost()).traits & kHeading);
+  remadeBelow_ = kNone;
 }
 
 // Where the paragraph, list item or block stands that the tag, in the

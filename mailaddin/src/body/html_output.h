@@ -69,6 +69,7 @@ class CHtmlOutput {
   size_t Size() const { return size_; }
   // Whether elements of this output's own are open.
   bool OwnOpen() const { return !open_.empty(); }
+  size_t OwnOpenCount() const { return open_.size(); }
   bool AnyOpen() const { return !open_.empty() || (outer_ != nullptr && outer_->AnyOpen()); }
   Element Innermost() const { return open_.empty() ? outer_->Innermost() : open_.back().Is(); }
   // The element open `depth` elements out from the innermost (of this

@@ -112,6 +112,9 @@ class CFilter {
     bool inPlace = false;
     uint32_t leaving = kNone;  // that element
     size_t head = 0;           // the bytes of its start tag, written first
+    // Held in place where formatting was re-made right before it: where
+    // that ends inside it, it is written inside the block.
+    bool remade = false;
   };
   // A medium in a held block holds blocks as the first one does: the
   // formatting's end moves each out of the medium it stands in, at most as
@@ -122,8 +125,6 @@ class CFilter {
   void ReadMode(size_t at);
   void TakeText(size_t from, size_t to);
   void Take(const Tag& tag);
-  bool OpensBlockFirst(const Tag& tag, uint32_t name);
-  bool HeadingInWrittenHeading(const Tag& tag, uint32_t name);
   uint32_t ClosedParagraphOrItem(const Tag& tag, uint32_t name) const;
   Step Dispatch(const Tag& tag, uint32_t name);
   bool ReadsAsHtml(const Tag& tag, uint32_t name) const;
@@ -171,11 +172,14 @@ class CFilter {
   CHtmlOutput& AroundHeld() { return held_.size() > 1 ? *held_[held_.size() - 2].text : out_; }
   bool StartsHeldBlock(uint32_t name) const;
   uint32_t HeldInPlaceIn(uint32_t name) const;
+  bool HeldForRemade(uint32_t name) const;
+  std::unique_ptr<CHtmlOutput> SpareOutput(const CHtmlOutput* outer);
   void TakeOut(uint32_t index);
   void KeepTakenOutTag(uint32_t index, const Formatting& ended);
   const Formatting* TakenOutEntry(uint32_t index) const;
   void WriteHiddenFormatting(uint32_t from, uint32_t to, CHtmlOutput* out);
   void EndWrittenLeft(uint32_t index, uint32_t block, const Formatting& ended);
+  bool EndInsideRemadeBlocks(uint32_t index, const Formatting& ended, size_t outermost);
   uint32_t FirstWrittenLeaving(uint32_t from, uint32_t block, bool* writtenBefore = nullptr) const;
   size_t CloseWrittenLeft(uint32_t first, uint32_t top, CHtmlOutput& out, bool whole = false);
 
@@ -223,13 +227,9 @@ class CFilter {
   void AddFormattingBound();
   void ClearFormattingToBound();
   bool CanWriteReMade() const;
-  void Reconstruct(bool write = false, size_t to = kNoEntry);
+  void Reconstruct(bool write = false);
   void ReconstructAtVoid(bool written);
-  void Owe();
-  void AskOwedReconstruct();
-  bool OwedAt(uint32_t index) const;
   void AskReconstruct();
-  void EntryLeft(size_t at);
   const std::wstring* RereadTag(size_t at, Tag* tag) { return RereadTag(formatting_[at], tag); }
   const std::wstring* RereadTag(const Formatting& entry, Tag* tag);
 
@@ -276,12 +276,10 @@ class CFilter {
   std::unordered_map<uint32_t, uint32_t> runBottoms_, runTops_;
   bool reconstructDue_ = false;  // text in the body or an element holding nothing asked; the next tag decides
   uint32_t dueAt_ = 0;           // the stack's size where that was first asked
-  size_t dueTo_ = kNoEntry;      // the entry before which that reaches: all but where owed
-  uint32_t owedAt_ = kNone;      // where it was asked before a block, in which it was re-made
-  size_t owedFrom_ = 0, owedTo_ = 0;                   // the entries owed there, while owedAt_ is set
-  size_t lastStartTagLength_ = 0;                      // the characters the last start tag written took
-  size_t reread_ = 0;                                  // characters of start tags read again to re-make them
-  mutable uint64_t steps_ = 0;                         // entries and elements looked at by the walks above
+  uint32_t remadeBelow_ = kNone;   // where a block opened now stands right above formatting re-made for it
+  size_t lastStartTagLength_ = 0;  // the characters the last start tag written took
+  size_t reread_ = 0;              // characters of start tags read again to re-make them
+  mutable uint64_t steps_ = 0;     // entries and elements looked at by the walks above
   std::unordered_map<uint32_t, std::wstring> remade_;  // by where they stand: start tags as written again
   std::wstring remadeLong_;                            // the last long one
   size_t hiding_ = 0;                                  // open elements that hide what they hold

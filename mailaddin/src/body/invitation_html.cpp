@@ -5,6 +5,7 @@
 
 #include "html_filter_steps.h"
 #include "html_references.h"
+#include "invisible_characters.h"
 #include "invitation_filter.h"
 #include "mailaddin/body/blank_text.h"
 #include "mailaddin/body/control_characters.h"
@@ -14,9 +15,15 @@ namespace invitation_html {
 bool IsAllowedLink(const std::wstring& url) {
   if (url.empty() || url.size() > kLongestLink) return false;
   // A blank or an invisible character would make another address than the
-  // one shown (a dial-in number that does not dial).
-  for (wchar_t c : url) {
-    if (c <= L' ' || mailaddin::IsControlCharacter(c) || mailaddin::IsBlankCharacter(c)) return false;
+  // one shown (a dial-in number that does not dial). One beyond the first
+  // plane comes as a pair of surrogates.
+  for (size_t i = 0; i < url.size(); ++i) {
+    const wchar_t c = url[i];
+    if (c <= L' ' || mailaddin::IsControlCharacter(c)) return false;
+    char32_t point = static_cast<char32_t>(c);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < url.size() && url[i + 1] >= 0xDC00 && url[i + 1] <= 0xDFFF)
+      point = 0x10000 + ((point - 0xD800) << 10) + (url[++i] - 0xDC00);
+    if (IsWhiteSpaceOrIgnorable(point)) return false;
   }
   return IsWebScheme(url) || StartsWithNoCase(url, 0, L"mailto:") || StartsWithNoCase(url, 0, L"tel:");
 }

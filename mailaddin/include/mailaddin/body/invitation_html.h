@@ -34,8 +34,10 @@ std::wstring Sanitize(const std::wstring& html);
 bool ShowsText(const std::wstring& filtered);
 
 // Whether `url` is a link an invitation may carry: http, https, mailto or
-// tel, at most kLongestLink characters, with no control character, blank
-// or invisible character anywhere (blank_text.h, control_characters.h).
+// tel, at most kLongestLink characters, with no control character
+// (control_characters.h) and no character that Unicode marks as white
+// space or as ignorable by default (src/body/invisible_characters.h)
+// anywhere, however written.
 constexpr size_t kLongestLink = 2048;
 bool IsAllowedLink(const std::wstring& url);
 
