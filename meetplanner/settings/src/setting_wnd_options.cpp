@@ -121,6 +121,7 @@ void CDuiSettingWnd::SetMoreOptionsExpanded(bool expanded) {
     Show(c.panel_alternatehost, v.alternateHosts);
     Show(c.lb_alternatehost, v.alternateHosts);
     Show(c.selectedbox_alternatehost, v.alternateHosts);
+    Show(c.lb_alternatehost_error, v.alternateHosts && alternateHostRefused_);
   }
   ShowTrackingRowsForMore(v.optionalTrackingRows);
   Show(c.btn_less, v.lessButton);
@@ -195,6 +196,9 @@ void CDuiSettingWnd::RelayoutMeetingOptions() {
     if (c.panel_alternatehost != nullptr) c.panel_alternatehost->SetFixedHeight(box + 22);
     rows.alternateHostVisible = Shown(c.panel_alternatehost);
     rows.alternateHostBoxHeight = box;
+    // At one line: the lines it wraps onto add to the group as wrapped texts do.
+    if (Shown(c.lb_alternatehost_error))
+      rows.alternateHostErrorHeight = LayoutHeightOf(c.lb_alternatehost_error);
   }
   rows.trackingHeight = RelayoutTrackingRows();
   meetingOptionGroupHeight_ = MeetingOptionGroupHeight(rows);

@@ -58,19 +58,20 @@ enum class Window {
   kWaitDialog
 };
 enum class State {
-  kFreePlanLongMeeting,  // a free account, a meeting of an hour
-  kTrackingFields,       // a required field and an optional one with a long name
-  kPersonalMeetingId,    // the meeting on the personal ID, a change that brings its reminder
-  kSignInDomains,        // joining limited to forty sign-in domains
-  kCountries,            // dial-in countries chosen
-  kPasscodeRule,         // the account's rules for the passcode
-  kPasscodeBroken,       // a passcode typed against those rules, the focus gone on
-  kDomainsRefused,       // the domain editor saved with an entry that is no domain
-  kEveryOption,          // every option the account and the client offer, opened
-  kAlternateHosts,       // people to choose alternate hosts from
-  kMeetingDeleted,       // the notice of a meeting deleted with its appointment
-  kInvitationEdited,     // the notice of an invitation edited by hand
-  kWaiting,              // a request waits for the meeting client
+  kFreePlanLongMeeting,   // a free account, a meeting of an hour
+  kTrackingFields,        // a required field and an optional one with a long name
+  kPersonalMeetingId,     // the meeting on the personal ID, a change that brings its reminder
+  kSignInDomains,         // joining limited to forty sign-in domains
+  kCountries,             // dial-in countries chosen
+  kPasscodeRule,          // the account's rules for the passcode
+  kPasscodeBroken,        // a passcode typed against those rules, the focus gone on
+  kDomainsRefused,        // the domain editor saved with an entry that is no domain
+  kEveryOption,           // every option the account and the client offer, opened
+  kAlternateHosts,        // people to choose alternate hosts from
+  kAlternateHostRefused,  // a name that matches nobody left in their box by Tab
+  kMeetingDeleted,        // the notice of a meeting deleted with its appointment
+  kInvitationEdited,      // the notice of an invitation edited by hand
+  kWaiting,               // a request waits for the meeting client
 };
 struct Shown {
   Window window;
@@ -86,6 +87,7 @@ const Shown kShown[] = {
     {Window::kSettings, State::kPasscodeRule, "settings_passcode_rule"},
     {Window::kSettings, State::kPasscodeBroken, "settings_passcode_broken"},
     {Window::kSettings, State::kEveryOption, "settings_every_option"},
+    {Window::kSettings, State::kAlternateHostRefused, "settings_alternate_host_refused"},
     {Window::kPasscodeTip, State::kPasscodeRule, "passcode_tip"},
     {Window::kDomainEditor, State::kSignInDomains, "domain_editor"},
     {Window::kDomainEditor, State::kDomainsRefused, "domain_editor_refused"},
@@ -192,6 +194,7 @@ std::unique_ptr<CGlobalInfo> SignedInFor(State state, std::uint32_t* capabilitie
       return info;
     }
     case State::kAlternateHosts:
+    case State::kAlternateHostRefused:
       *capabilities = kCapAlternateHosts;
       break;
     case State::kMeetingDeleted:
@@ -227,6 +230,7 @@ void AppendStateSteps(State state, CDuiSettingWnd& window, std::vector<GalleryWa
     case State::kSignInDomains:
     case State::kDomainsRefused:
     case State::kAlternateHosts:
+    case State::kAlternateHostRefused:
       steps->push_back(PressIn(window, L"btn_more"));
       break;
     case State::kEveryOption:
@@ -259,6 +263,18 @@ void AppendStateSteps(State state, CDuiSettingWnd& window, std::vector<GalleryWa
     });
     steps->push_back([&window] { return settings_test::Shown(window, L"lb_pwderr_info"); });
   }
+  if (state == State::kAlternateHostRefused) {
+    // A name that matches nobody, then Tab leaves the box: the line says why.
+    steps->push_back([&window] {
+      CBuddySelectBoxUI* box = window.GetAlternateHostBox();
+      if (box == nullptr || !box->IsVisible() || box->GetRichEdit() == nullptr) return false;
+      window.GetPaintManager()->SetFocus(box->GetRichEdit());
+      for (wchar_t ch : std::wstring(L"zzzq")) ::PostMessageW(window.GetHWND(), WM_CHAR, ch, 1);
+      settings_test::PostKey(window.GetHWND(), VK_TAB);
+      return true;
+    });
+    steps->push_back([&window] { return settings_test::Shown(window, L"lb_alternatehost_error"); });
+  }
 }
 
 // The part of the settings window that shows the state, scrolled to the top
@@ -273,6 +289,8 @@ const wchar_t* PartShowing(State state) {
       return L"panel_country_selector";
     case State::kEveryOption:
       return L"group_meetingOption";
+    case State::kAlternateHostRefused:
+      return L"panel_alternatehost";
     default:
       return nullptr;
   }
