@@ -80,6 +80,82 @@ TEST(TextUITest, EnterSendsEveryLinkAClickSendsOne) {
   EXPECT_TRUE(log.Of(L"link").empty());
 }
 
+// Enter on a focused text with links is the text's own, as Space is: it
+// follows the links and does not confirm the window. Where there is no
+// link to follow (none, the text disabled, or its keyboard off), Enter
+// confirms the window, and Space does nothing.
+TEST(TextUITest, EnterOnFocusedLinksFollowsThemInsteadOfConfirmingTheWindow) {
+  struct Case {
+    const char* what;
+    const wchar_t* text;
+    bool enabled;
+    bool keyboard;
+    std::size_t links;  // "link" notifications of Enter, and of Space
+    int confirmed;      // "dialogidok" notifications of Enter
+  } const cases[] = {
+      {"links", kTwoLinks, true, true, 2, 0},
+      {"no link", L"plain {b}text{/b} only", true, true, 0, 1},
+      {"disabled", kTwoLinks, false, true, 0, 1},
+      {"keyboard off", kTwoLinks, true, false, 0, 1},
+  };
+  struct Confirms : INotifyUI {
+    void Notify(TNotifyUI& msg) override { count += msg.sType == L"dialogidok" ? 1 : 0; }
+    int count = 0;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TwoLinks ui(c.text);
+    NotifyLog log(ui.window.manager);
+    Confirms confirms;
+    ui.window.manager.AddNotifier(&confirms);
+    ui.window.manager.SetFocus(ui.probe);
+    ui.probe->SetEnabled(c.enabled);
+    ui.probe->SetKeyboardEnabled(c.keyboard);
+    ui.window.Press(VK_RETURN);
+    EXPECT_EQ(log.Of(L"link").size(), c.links);
+    EXPECT_EQ(confirms.count, c.confirmed);
+    log.entries.clear();
+    ui.window.Press(VK_SPACE);
+    EXPECT_EQ(log.Of(L"link").size(), c.links);
+    EXPECT_EQ(confirms.count, c.confirmed);
+    ui.window.manager.RemoveNotifier(&confirms);
+  }
+}
+
+// The links are laid out with the text: a text the window has not drawn
+// (here below what it shows) is a Tab stop all the same, and Enter follows
+// its links.
+TEST(TextUITest, AnUndrawnTextIsATabStopAndTheKeysFollowItsLinks) {
+  auto* above = new CControlUI();
+  above->SetFixedHeight(300);
+  TwoLinks ui(kTwoLinks, above);
+  ASSERT_GE(ui.probe->GetPos(true).top, 120) << "the text should lie below the window";
+  EXPECT_EQ(ui.probe->GetLinkItemCount(), 2);
+  EXPECT_NE(ui.probe->GetControlFlags() & UIFLAG_TABSTOP, 0u);
+  NotifyLog log(ui.window.manager);
+  ui.window.manager.SetFocus(ui.probe);
+  ui.window.Press(VK_RETURN);
+  EXPECT_EQ(log.Of(L"link"), (std::vector<std::wstring>{L"link:txt:0", L"link:txt:1"}));
+}
+
+// A link that wraps is drawn in pieces, one a line, each clickable; the
+// keyboard follows it once (a page opened twice is two browser tabs).
+TEST(TextUITest, TheKeyboardFollowsAWrappedLinkOnce) {
+  TwoLinks ui(
+      L"Meetings of your free plan end after forty minutes. {a https://a.example/upgrade}Upgrade your plan "
+      L"for longer meetings and more participants{/a}, or {a https://b.example/}ask{/a}.");
+  ASSERT_GE(ui.probe->GetLinkItemCount(), 3) << "the first link should wrap";
+  NotifyLog log(ui.window.manager);
+  ui.window.manager.SetFocus(ui.probe);
+  const int last = ui.probe->GetLinkItemCount() - 1;
+  for (WPARAM key : {VK_RETURN, VK_SPACE}) {
+    log.entries.clear();
+    ui.window.Press(key);
+    EXPECT_EQ(log.Of(L"link"),
+              (std::vector<std::wstring>{L"link:txt:0", L"link:txt:" + std::to_wstring(last)}));
+  }
+}
+
 TEST(TextUITest, WithoutLinksNoTabStopAndNoHandCursor) {
   TwoLinks ui(L"plain {b}text{/b} only");
   EXPECT_EQ(ui.probe->GetLinkItemCount(), 0);

@@ -2,6 +2,9 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "duilib/accessibility/acc_proxy_object.h"
 #include "duilib/controls/control_ui.h"
 #include "duilib/window/paint_manager_ui.h"
@@ -10,14 +13,6 @@
 namespace test_support {
 
 namespace {
-
-std::string Utf8(const wchar_t* text) {
-  if (text == nullptr || *text == 0) return std::string();
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
-  if (size > 1) ::WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], size, nullptr, nullptr);
-  return out;
-}
 
 bool Inside(const RECT& inner, const RECT& outer) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
@@ -48,6 +43,28 @@ bool BareRole(LONG role) {
   return role == 0 || role == ROLE_SYSTEM_PANE || role == ROLE_SYSTEM_CLIENT || role == ROLE_SYSTEM_WINDOW;
 }
 
+// Whether `later` comes after `earlier` in reading order. The two are
+// compared where they part: the children of their nearest common box that
+// hold them lie in one frame, however that box is scrolled. Along a line
+// (their heights overlap) left to right, else top to bottom.
+bool ReadsAfter(DuiLib::CControlUI* earlier, DuiLib::CControlUI* later) {
+  std::vector<DuiLib::CControlUI*> up;
+  for (DuiLib::CControlUI* at = earlier; at != nullptr; at = at->GetParent()) up.push_back(at);
+  DuiLib::CControlUI* a = earlier;
+  DuiLib::CControlUI* b = later;
+  for (DuiLib::CControlUI* at = later; at != nullptr; b = at, at = at->GetParent()) {
+    const auto common = std::find(up.begin(), up.end(), at);
+    if (common == up.end()) continue;
+    if (common == up.begin() || at == later) return at == earlier;  // one holds the other
+    a = *(common - 1);
+    break;
+  }
+  const RECT ra = a->GetPos(true);
+  const RECT rb = b->GetPos(true);
+  if (ra.top < rb.bottom && rb.top < ra.bottom) return rb.left >= ra.left;
+  return rb.top >= ra.bottom;
+}
+
 void HoldShift(bool down) {
   BYTE keys[256] = {};
   ::GetKeyboardState(keys);
@@ -57,6 +74,14 @@ void HoldShift(bool down) {
 }
 
 }  // namespace
+
+std::string Utf8(const wchar_t* text) {
+  if (text == nullptr || *text == 0) return std::string();
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+  if (size > 1) ::WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], size, nullptr, nullptr);
+  return out;
+}
 
 bool operator==(const FocusStop& a, const FocusStop& b) {
   return a.control == b.control;
@@ -110,35 +135,79 @@ void AppendKeyWalk(std::vector<GalleryWalk::Step>* steps, std::function<HWND()> 
     walk->opened = ReadFocus(*pm, &walk->first);
     return true;
   });
-  // Each step reads where the last key took the focus and presses the next,
-  // until the focus is back where it started; then the steps left pass.
+  // A step a direction: at each tick it reads where the last key took the
+  // focus and presses the next, until the focus is back where it started
+  // (or `limit` presses).
   for (const bool shift : {false, true}) {
     std::vector<FocusStop>* stops = shift ? &walk->backward : &walk->forward;
     bool* round = shift ? &walk->backwardRound : &walk->forwardRound;
-    for (int i = 0; i <= limit; ++i) {
-      steps->push_back([manager, window, walk, stops, round, shift, i] {
-        if (*round || !walk->opened) return true;
-        DuiLib::CPaintManagerUI* pm = manager();
-        if (pm == nullptr) return false;
-        if (i > 0) {
-          pm->RunPendingLayout();
-          FocusStop stop;
-          if (ReadFocus(*pm, &stop)) stops->push_back(stop);
-          if (stop == walk->first) {
-            *round = true;
-            HoldShift(false);
-            return true;
-          }
+    auto presses = std::make_shared<int>(0);
+    steps->push_back([manager, window, walk, stops, round, shift, limit, presses] {
+      if (*round || !walk->opened) return true;
+      DuiLib::CPaintManagerUI* pm = manager();
+      if (pm == nullptr) return false;
+      if (*presses > 0) {
+        pm->RunPendingLayout();
+        FocusStop stop;
+        if (ReadFocus(*pm, &stop)) stops->push_back(stop);
+        if (stop == walk->first) {
+          *round = true;
+          HoldShift(false);
+          return true;
         }
-        PostKeyPress(window(), VK_TAB, shift);
-        return true;
-      });
-    }
+      }
+      if (++*presses > limit + 1) return true;
+      PostKeyPress(window(), VK_TAB, shift);
+      return false;
+    });
   }
-  steps->push_back([] {
+  steps->push_back([manager, walk] {
     HoldShift(false);
+    DuiLib::CPaintManagerUI* pm = manager();
+    if (pm == nullptr || !walk->forwardRound || walk->forward.empty()) return true;
+    pm->RunPendingLayout();
+    // One round: the first stop, then each Tab's until the last before it.
+    std::vector<const void*> round = {walk->first.control};
+    for (std::size_t i = 0; i + 1 < walk->forward.size(); ++i) round.push_back(walk->forward[i].control);
+    walk->readsOn.clear();
+    for (std::size_t i = 0; i < round.size(); ++i) {
+      auto* from = static_cast<DuiLib::CControlUI*>(const_cast<void*>(round[i]));
+      auto* to = static_cast<DuiLib::CControlUI*>(const_cast<void*>(round[(i + 1) % round.size()]));
+      walk->readsOn.push_back(ReadsAfter(from, to));
+    }
     return true;
   });
+}
+
+std::vector<std::string> ReadingOrderFaults(const KeyWalk& walk, bool opened,
+                                            const std::string& defaultStop) {
+  std::vector<std::string> faults;
+  if (!walk.forwardRound || walk.readsOn.size() < 2) return faults;  // KeyWalkFaults tells
+  std::vector<FocusStop> round = {walk.first};
+  round.insert(round.end(), walk.forward.begin(), walk.forward.end() - 1);
+  const std::size_t n = round.size();
+  std::vector<std::size_t> upward;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!walk.readsOn[i]) upward.push_back(i);
+  }
+  if (upward.size() != 1) {
+    std::string steps;
+    for (std::size_t i : upward) steps += "; " + Describe(round[i]) + " to " + Describe(round[(i + 1) % n]);
+    faults.push_back("Tab goes back up " + std::to_string(upward.size()) + " times a round" + steps);
+    return faults;
+  }
+  // Once a round: from the last stop to the first, or, where the window
+  // opens on its default button at the bottom, from it to the top.
+  const bool onDefault = !defaultStop.empty() && walk.first.name == defaultStop;
+  if (opened && upward.front() != (onDefault ? 0 : n - 1))
+    faults.push_back("the window opens on " + Describe(walk.first) + ", not on its first stop " +
+                     Describe(round[(upward.front() + 1) % n]));
+  return faults;
+}
+
+HWND KeyTarget(HWND window) {
+  const HWND focus = ::GetFocus();
+  return focus != nullptr && (focus == window || ::IsChild(window, focus)) ? focus : window;
 }
 
 std::vector<std::string> KeyWalkFaults(const KeyWalk& walk) {

@@ -46,6 +46,38 @@ bool CTextUI::OpenLink(int index) {
   return OpenWebLink(url.GetData());
 }
 
+void CTextUI::SetPos(RECT rc, bool pixels) {
+  CLabelUI::SetPos(rc, pixels);
+  MeasureLinks();
+}
+
+void CTextUI::MeasureLinks() {
+  // Laid out with the text, not only when drawn: a text the window has not
+  // drawn yet (below what a scrolled box shows) is a Tab stop all the same,
+  // and its keys follow its links.
+  if (!m_bShowHtml || m_pManager == nullptr) return;
+  if (m_sText.IsEmpty()) {
+    m_nLinks = 0;
+    return;
+  }
+  RECT rc = GetTextRect();
+  int links = kMaxLinks;
+  CRenderEngine::DrawHtmlText(m_pManager->GetPaintDC(), m_pManager, rc, m_sText.GetData(), 0, m_rcLinks,
+                              m_sLinks, links, m_uTextStyle | DT_CALCRECT, this);
+  m_nLinks = links;
+}
+
+bool CTextUI::TakesLinkKey(WPARAM key) const {
+  return IsEnabled() && IsKeyboardEnabled() && m_nLinks > 0 && (key == VK_SPACE || key == VK_RETURN);
+}
+
+bool CTextUI::IsMsgFocusControlWant(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Enter follows the focused link, as Space does, instead of confirming
+  // the window: a screen reader calls the control a link.
+  if ((message == WM_KEYDOWN || message == WM_KEYUP) && TakesLinkKey(wParam)) return true;
+  return CLabelUI::IsMsgFocusControlWant(message, wParam, lParam);
+}
+
 int CTextUI::LinkAt(POINT pt) const {
   for (int i = 0; i < m_nLinks; ++i) {
     if (::PtInRect(&m_rcLinks[i], pt)) return i;
@@ -63,11 +95,14 @@ void CTextUI::DoEvent(TEventUI& event) {
       }
       break;
     case UIEVENT_KEYDOWN:
-      if (IsKeyboardEnabled() && (event.chKey == VK_SPACE || event.chKey == VK_RETURN) && m_nLinks > 0) {
+      if (TakesLinkKey(event.chKey)) {
         // A handler may free this control; then the remaining links are
         // not announced.
         CControlAliveGuard alive(this);
         for (int i = 0; alive.IsAlive() && i < m_nLinks && m_pManager != nullptr; ++i) {
+          // A link drawn over several lines is one link: its pieces follow
+          // each other with one target, and it is followed once.
+          if (i > 0 && m_sLinks[i] == m_sLinks[i - 1].GetData()) continue;
           m_pManager->SendNotify(this, L"link", i, 0);
         }
         return;

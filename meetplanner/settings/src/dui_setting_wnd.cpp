@@ -275,7 +275,7 @@ void CDuiSettingWnd::OnCreate() {
   InitAccessibleNames();
   AttachPasswordTip();
   FitWindowToContent();
-  if (controls_.group_meetingidOption != nullptr) controls_.group_meetingidOption->SetFocus();
+  FocusOpeningStop();
 }
 
 void CDuiSettingWnd::ApplyCreationTexts() {

@@ -134,6 +134,8 @@ void CDuiSettingWnd::SetMoreOptionsExpanded(bool expanded) {
   }
   if (expanded) {
     if (Shown(c.chk_waitingroom)) c.chk_waitingroom->SetFocus();
+    // More hid itself: Less takes its place.
+    HandFocusOn({c.btn_less});
   } else if (c.btn_more != nullptr) {
     c.btn_more->SetFocus();
   }

@@ -328,6 +328,7 @@ void CDuiSettingWnd::ShowPMIChangeReminder(DuiLib::CContainerUI* panel) {
 }
 
 void CDuiSettingWnd::RemovePMIChangeReminder() {
+  reminderFor_ = nullptr;
   if (pmiChangeReminder_ != nullptr) {
     if (DuiLib::CContainerUI* panel = pmiChangeReminder_->GetHolder()) {
       panel->SetVisible(false);
@@ -339,7 +340,11 @@ void CDuiSettingWnd::RemovePMIChangeReminder() {
 }
 
 void CDuiSettingWnd::OnPMIChangeReminderLink() {
+  DuiLib::CControlUI* changed = reminderFor_;
   OnMeetingIdOptionChanged();
+  // The link went with its bar: the focus goes back to the option whose
+  // change it took back.
+  HandFocusOn({changed, controls_.new_meetingid});
 }
 
 void CDuiSettingWnd::ShowReminderForChange(DuiLib::TNotifyUI& msg) {
@@ -382,7 +387,10 @@ void CDuiSettingWnd::ShowReminderForChange(DuiLib::TNotifyUI& msg) {
   } else if (msg.sType == L"click" && sender != nullptr && sender == c.selectedbox_alternatehost) {
     panel = c.panel_alternatehost_reminder;
   }
-  if (panel != nullptr) ShowPMIChangeReminder(panel);
+  if (panel == nullptr) return;
+  const bool first = pmiChangeReminder_ == nullptr;
+  ShowPMIChangeReminder(panel);
+  if (first && pmiChangeReminder_ != nullptr) reminderFor_ = sender;
 }
 
 // ---------------------------------------------------------------------------
@@ -477,6 +485,8 @@ void CDuiSettingWnd::OnCloseDisablePMIWarning() {
   if (controls_.panel_disablepmi_warning != nullptr) controls_.panel_disablepmi_warning->SetVisible(false);
   WriteRegDword(HKEY_CURRENT_USER, kOutlookPluginKey, L"warning_280", 1);
   FitWindowToContent();
+  // Its close box went with it: the meeting-ID choice above takes the focus.
+  HandFocusOn({controls_.new_meetingid});
 }
 
 // ---------------------------------------------------------------------------
@@ -506,6 +516,9 @@ void CDuiSettingWnd::OnRestoreProfileDefaults() {
     FitWindowToContent();
   }
   SelectInvitationLanguage(InvitationLanguageFor(winhelpers::UiLanguage()));
+  // The button hides once nothing differs: the meeting-ID choice below it
+  // takes the focus.
+  HandFocusOn({controls_.new_meetingid});
 }
 
 // ---------------------------------------------------------------------------

@@ -1,11 +1,13 @@
-// The scheduling component's windows by keyboard and screen reader, in the
-// states the gallery opens them in (window_gallery_test.cpp) and in their
-// error states, in each interface language: where the focus is as a window
-// opens, Tab and Shift+Tab round every stop (each named, with a role a
-// screen reader can tell, in view; test_support/keyboard_walk.h), and what
-// the window answers to Escape and Enter. The keys are posted to the
-// windows and taken by the loop that shows them, through the toolkit's
-// pre-translation, as a user's keys are.
+// The windows the settings window opens, by keyboard and screen reader, in
+// each interface language: opened by Enter on their links, where the focus
+// is as they open, Tab and Shift+Tab round every stop (each named, with a
+// role a screen reader can tell, in view; test_support/keyboard_walk.h), the
+// country picker's list one stop with the arrows inside, the alternate
+// hosts' results a named list, and what the windows answer to Escape and
+// Enter. The keys are posted to the windows and taken by the loop that
+// shows them, through the toolkit's pre-translation, as a user's keys are.
+// Every window in every state of the gallery, by every key on every stop:
+// gallery_keys_test.cpp.
 #include <windows.h>
 #include <oleacc.h>
 
@@ -18,7 +20,8 @@
 
 #include "duilib/controls/list_ui.h"
 #include "duilib/controls/rich_edit_ui.h"
-#include "meetplanner/windows/warning_dialog.h"
+#include "gallery_accounts.h"
+#include "keyboard_steps.h"
 #include "settings_window_driver.h"
 #include "test_support/keyboard_walk.h"
 #include "test_support/thread_window.h"
@@ -33,6 +36,7 @@ using test_support::GalleryLanguage;
 using test_support::GalleryWalk;
 using test_support::KeyWalk;
 using test_support::ThreadWindow;
+using namespace keyboard_steps;
 
 HWND DomainEditor() {
   return ThreadWindow(L"ScheduleCEditDomains");
@@ -59,15 +63,6 @@ std::string Names(const std::vector<FocusStop>& stops) {
   return names;
 }
 
-GalleryWalk::Step KeyTo(std::function<HWND()> window, UINT key, bool shift = false) {
-  return [window, key, shift] {
-    const HWND shown = window();
-    if (shown == nullptr) return false;
-    test_support::PostKeyPress(shown, key, shift);
-    return true;
-  };
-}
-
 // Where the focus of `window()` is now, into `stop`.
 GalleryWalk::Step LookAt(std::function<HWND()> window, FocusStop* stop) {
   return [window, stop] {
@@ -81,35 +76,15 @@ GalleryWalk::Step LookAt(std::function<HWND()> window, FocusStop* stop) {
   };
 }
 
-// Tab until the named control has the focus (at most 20 presses).
-GalleryWalk::Step TabTo(std::function<HWND()> window, const wchar_t* name) {
-  auto presses = std::make_shared<int>(0);
-  return [window, name, presses] {
-    const HWND shown = window();
-    DuiLib::CPaintManagerUI* manager = shown != nullptr ? test_support::ManagerOf(shown) : nullptr;
-    if (manager == nullptr) return false;
-    DuiLib::CControlUI* focus = manager->GetFocus();
-    if (focus != nullptr && focus->GetName() == name) return true;
-    if (++*presses > 20) {
-      ADD_FAILURE() << "Tab never reaches " << Utf8(name);
-      return true;
-    }
-    test_support::PostKeyPress(shown, VK_TAB);
-    return false;
+// Tab to the settings window's named control and `key` on it, as a
+// keyboard user opens what it opens.
+void AppendKeyOn(std::vector<GalleryWalk::Step>* steps, CDuiSettingWnd& window, const wchar_t* name,
+                 UINT key) {
+  const auto shown = [&window]() -> HWND {
+    return window.GetHWND() != nullptr && ::IsWindowVisible(window.GetHWND()) ? window.GetHWND() : nullptr;
   };
-}
-
-GalleryWalk::Step Gone(std::function<HWND()> window) {
-  return [window] { return window() == nullptr; };
-}
-
-// The settings window's link that opens the window, pressed as a click.
-GalleryWalk::Step OpenBy(CDuiSettingWnd& window, const wchar_t* link) {
-  return [&window, link] {
-    if (!settings_test::Shown(window, link)) return false;
-    window.GetPaintManager()->SendNotify(Find(window, link), L"link");
-    return true;
-  };
+  steps->push_back(TabTo(shown, name));
+  steps->push_back(KeyTo(shown, key));
 }
 
 class KeyboardWalkTest : public SettingsWindowTest, public ::testing::WithParamInterface<GalleryLanguage> {
@@ -176,12 +151,8 @@ TEST_P(KeyboardWalkTest, TheDomainEditorOpensOnItsListAndIsWalkedRoundAlsoAfterA
   KeyWalk opened, failed;
   std::wstring error;
   std::vector<GalleryWalk::Step> steps;
-  steps.push_back([&window] {
-    if (!settings_test::Shown(window, L"btn_more")) return false;
-    settings_test::Activate(window, L"btn_more");
-    return true;
-  });
-  steps.push_back(OpenBy(window, L"link_domain_edit"));
+  AppendKeyOn(&steps, window, L"btn_more", VK_SPACE);
+  AppendKeyOn(&steps, window, L"link_domain_edit", VK_RETURN);
   test_support::AppendKeyWalk(&steps, &DomainEditor, &opened);
   // A bad entry, saved by Enter on Save.
   steps.push_back([] {
@@ -232,12 +203,8 @@ TEST_P(KeyboardWalkTest, TheDomainEditorSavesByEnterOnSaveAndEscapeKeepsTheList)
     };
   };
   std::vector<GalleryWalk::Step> steps;
-  steps.push_back([&window] {
-    if (!settings_test::Shown(window, L"btn_more")) return false;
-    settings_test::Activate(window, L"btn_more");
-    return true;
-  });
-  steps.push_back(OpenBy(window, L"link_domain_edit"));
+  AppendKeyOn(&steps, window, L"btn_more", VK_SPACE);
+  AppendKeyOn(&steps, window, L"link_domain_edit", VK_RETURN);
   steps.push_back(typeList(L"escaped.example"));
   steps.push_back(KeyTo(&DomainEditor, VK_ESCAPE));
   steps.push_back(Gone(&DomainEditor));
@@ -245,7 +212,7 @@ TEST_P(KeyboardWalkTest, TheDomainEditorSavesByEnterOnSaveAndEscapeKeepsTheList)
     afterEscape = digest();
     return true;
   });
-  steps.push_back(OpenBy(window, L"link_domain_edit"));
+  AppendKeyOn(&steps, window, L"link_domain_edit", VK_RETURN);
   steps.push_back(typeList(L"saved.example"));
   steps.push_back(TabTo(&DomainEditor, L"button_save"));
   steps.push_back(KeyTo(&DomainEditor, VK_RETURN));
@@ -259,21 +226,6 @@ TEST_P(KeyboardWalkTest, TheDomainEditorSavesByEnterOnSaveAndEscapeKeepsTheList)
   EXPECT_NE(afterSave.find(L"saved.example"), std::wstring::npos) << Utf8(afterSave);
 }
 
-Json::Value CountryAccount() {
-  Json::Value config(Json::objectValue);
-  config["roomMeetingId"] = "1234567890";
-  config["supportFeatureOptions"] = 1;
-  Json::Value& countries = config["availableDialinCountry"];
-  countries["hash"] = "h1";
-  countries["includedTollfree"] = false;
-  countries["enableIncludeTollFree"] = true;
-  for (const char* code : {"DE", "FR", "IT", "ES", "GB", "NL", "BE", "CH", "AT", "SE", "NO", "DK", "FI",
-                           "PL", "PT", "IE", "US", "CA", "BR", "MX", "JP", "TW", "AU", "NZ", "IN"})
-    countries["allCountries"].append(code);
-  for (const char* code : {"DE", "FR"}) countries["selectedCountries"].append(code);
-  return config;
-}
-
 std::wstring ChosenCountries() {
   DuiLib::CControlUI* chosen = FindIn(CountryPicker(), L"txt_selected");
   return chosen != nullptr ? std::wstring(chosen->GetText().GetData()) : std::wstring();
@@ -283,13 +235,14 @@ std::wstring ChosenCountries() {
 // it lists, with the arrows inside it; Space there checks the current row;
 // Escape drops the change, Enter on Done hands it back.
 TEST_P(KeyboardWalkTest, TheCountriesAreOneNamedStopWithTheArrowsInside) {
-  SignInWith(CountryAccount(), kCapDialinCountry);
+  SignInWith(CountryAccount({"DE", "FR"}), kCapDialinCountry);
   CDuiSettingWnd window(L"[]", L"");
   KeyWalk walk;
   FocusStop inList;
   std::wstring before, afterSpace;
   bool closedByEscape = false;
-  std::vector<GalleryWalk::Step> steps = {OpenBy(window, L"link_country_select")};
+  std::vector<GalleryWalk::Step> steps;
+  AppendKeyOn(&steps, window, L"link_country_select", VK_RETURN);
   test_support::AppendKeyWalk(&steps, &CountryPicker, &walk);
   steps.push_back([&] {
     before = ChosenCountries();
@@ -336,13 +289,15 @@ TEST_P(KeyboardWalkTest, TheCountriesAreOneNamedStopWithTheArrowsInside) {
 }
 
 TEST_P(KeyboardWalkTest, EnterOnDoneHandsTheCountriesBack) {
-  SignInWith(CountryAccount(), kCapDialinCountry);
+  SignInWith(CountryAccount({"DE", "FR"}), kCapDialinCountry);
   CDuiSettingWnd window(L"[]", L"");
-  std::vector<GalleryWalk::Step> steps = {
-      OpenBy(window, L"link_country_select"), TabTo(&CountryPicker, L"list_countries"),
-      KeyTo(&CountryPicker, VK_DOWN),         KeyTo(&CountryPicker, VK_DOWN),
-      KeyTo(&CountryPicker, VK_SPACE),        TabTo(&CountryPicker, L"btn_done"),
-      KeyTo(&CountryPicker, VK_RETURN),       Gone(&CountryPicker)};
+  std::vector<GalleryWalk::Step> steps;
+  AppendKeyOn(&steps, window, L"link_country_select", VK_RETURN);
+  for (GalleryWalk::Step step :
+       {TabTo(&CountryPicker, L"list_countries"), KeyTo(&CountryPicker, VK_DOWN),
+        KeyTo(&CountryPicker, VK_DOWN), KeyTo(&CountryPicker, VK_SPACE), TabTo(&CountryPicker, L"btn_done"),
+        KeyTo(&CountryPicker, VK_RETURN), Gone(&CountryPicker)})
+    steps.push_back(step);
   EXPECT_EQ(Run(window, steps), kSettingCancelled);
   // The settings window holds the change (its answer is the settings JSON
   // it would send): the second country in the language's order checked,
@@ -361,138 +316,34 @@ TEST_P(KeyboardWalkTest, TheHostsResultsListIsNamed) {
       L"\"Andy Moss\"}]");
   std::string name;
   LONG role = 0;
-  std::vector<GalleryWalk::Step> steps = {
-      [&window] {
-        if (!settings_test::Shown(window, L"btn_more")) return false;
-        settings_test::Activate(window, L"btn_more");
-        return true;
-      },
-      [&window] {
-        CBuddySelectBoxUI* box = window.GetAlternateHostBox();
-        if (box == nullptr || !box->IsVisible() || box->GetRichEdit() == nullptr) return false;
-        window.GetPaintManager()->SetFocus(box->GetRichEdit());
-        for (wchar_t ch : std::wstring(L"an")) ::PostMessageW(window.GetHWND(), WM_CHAR, ch, 1);
-        return true;
-      },
-      [&] {
-        DuiLib::CControlUI* list =
-            FindIn(ThreadWindow(L"KPSearchResultsClass"), L"list_searched_public_groups");
-        if (list == nullptr) return false;
-        name = AccName(list) == L"<no object>" ? "" : Utf8(AccName(list));
-        VARIANT self = test_support::AccSelf();
-        VARIANT value;
-        ::VariantInit(&value);
-        if (list->GetAccProxyObject() != nullptr &&
-            list->GetAccProxyObject()->get_accRole(self, &value) == S_OK)
-          role = value.lVal;
-        return true;
-      },
-  };
+  std::vector<GalleryWalk::Step> steps;
+  AppendKeyOn(&steps, window, L"btn_more", VK_SPACE);
+  for (GalleryWalk::Step step : std::vector<GalleryWalk::Step>{
+           [&window] {
+             CBuddySelectBoxUI* box = window.GetAlternateHostBox();
+             if (box == nullptr || !box->IsVisible() || box->GetRichEdit() == nullptr) return false;
+             window.GetPaintManager()->SetFocus(box->GetRichEdit());
+             for (wchar_t ch : std::wstring(L"an")) ::PostMessageW(window.GetHWND(), WM_CHAR, ch, 1);
+             return true;
+           },
+           [&] {
+             DuiLib::CControlUI* list =
+                 FindIn(ThreadWindow(L"KPSearchResultsClass"), L"list_searched_public_groups");
+             if (list == nullptr) return false;
+             name = AccName(list) == L"<no object>" ? "" : Utf8(AccName(list));
+             VARIANT self = test_support::AccSelf();
+             VARIANT value;
+             ::VariantInit(&value);
+             if (list->GetAccProxyObject() != nullptr &&
+                 list->GetAccProxyObject()->get_accRole(self, &value) == S_OK)
+               role = value.lVal;
+             return true;
+           },
+       })
+    steps.push_back(step);
   Run(window, steps);
   EXPECT_EQ(name, Text(229));
   EXPECT_EQ(role, ROLE_SYSTEM_LIST);
-}
-
-// The passcode breaking the account's rules: its error shown, the window
-// is still walked round, each stop named and in view; Escape cancels.
-TEST_P(KeyboardWalkTest, TheSettingsWindowIsWalkedRoundWithThePasscodeBreakingItsRules) {
-  Json::Value config(Json::objectValue);
-  config["passwordRulesOption"] = 26;  // a letter, a digit and a special character
-  config["passwordMinLength"] = 8;
-  SignInWith(config, 0);
-  CDuiSettingWnd window(L"[]", L"");
-  KeyWalk walk;
-  std::wstring error;
-  std::vector<GalleryWalk::Step> steps = {
-      [&window] {
-        if (!settings_test::Shown(window, L"chk_password")) return false;
-        if (!settings_test::Checked(window, L"chk_password"))
-          settings_test::Activate(window, L"chk_password");
-        return true;
-      },
-      [&window] {
-        const HWND native = settings_test::FocusPassword(window);
-        if (native == nullptr) return false;
-        settings_test::ClearAndType(native, L"ab");
-        return true;
-      },
-      KeyTo([&window] { return window.GetHWND(); }, VK_TAB),
-      [&] {
-        DuiLib::CControlUI* label = Find(window, L"lb_pwderr_info");
-        if (label == nullptr || !label->IsVisible()) return false;
-        error = label->GetText().GetData();
-        return true;
-      },
-  };
-  test_support::AppendKeyWalk(
-      &steps, [&window] { return window.GetHWND(); }, &walk, 120);
-  steps.push_back(KeyTo([&window] { return window.GetHWND(); }, VK_ESCAPE));
-  // Escape ends the loop before another tick; a window left open is given up.
-  steps.push_back([&window] { return !::IsWindowVisible(window.GetHWND()); });
-  GalleryWalk driver(
-      steps, [&window] { ::PostMessageW(window.GetHWND(), WM_CLOSE, 0, 0); }, 96);
-  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
-  EXPECT_EQ(driver.Failure(), "");
-  EXPECT_FALSE(error.empty());
-  for (const std::string& fault : test_support::KeyWalkFaults(walk)) ADD_FAILURE() << fault;
-  EXPECT_GT(walk.forward.size(), 5u);
-}
-
-// Every option the account and the client offer, opened: the window is
-// walked round its options, each stop named and scrolled into view.
-TEST_P(KeyboardWalkTest, TheSettingsWindowWithEveryOptionOpenIsWalkedRound) {
-  SignInWithEveryOption(&info_);
-  DuiLib::CPaintManagerUI::SetResourceDll(info_->GetResourceModule());
-  CDuiSettingWnd window(L"[]", L"");
-  KeyWalk walk;
-  const auto shown = [&window] { return window.GetHWND(); };
-  std::vector<GalleryWalk::Step> steps = {[&window] {
-    if (!settings_test::Shown(window, L"btn_more")) return false;
-    settings_test::Activate(window, L"btn_more");
-    return true;
-  }};
-  test_support::AppendKeyWalk(&steps, shown, &walk, 150);
-  steps.push_back(KeyTo(shown, VK_ESCAPE));
-  steps.push_back([&window] { return !::IsWindowVisible(window.GetHWND()); });
-  GalleryWalk driver(
-      steps, [&window] { ::PostMessageW(window.GetHWND(), WM_CLOSE, 0, 0); }, 96);
-  EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
-  EXPECT_EQ(driver.Failure(), "");
-  for (const std::string& fault : test_support::KeyWalkFaults(walk)) ADD_FAILURE() << fault;
-  EXPECT_GT(walk.forward.size(), 20u) << Names(walk.forward);
-}
-
-// The warnings open on OK, named; Tab goes round; Escape is Back where
-// Back shows, else the close box.
-struct WarningCase {
-  int id;
-  const char* name;
-};
-TEST_P(KeyboardWalkTest, TheWarningsOpenOnOkAndAreWalkedRound) {
-  SignInWith(Json::Value(Json::objectValue), 0);
-  for (const WarningCase& warningCase :
-       {WarningCase{kDurationWarningId, "duration"}, WarningCase{kDeletedWarningId, "deleted"},
-        WarningCase{kInvitationEditedWarningId, "edited"}}) {
-    SCOPED_TRACE(warningCase.name);
-    CDuiWarningWithNotShowAgain warning(warningCase.id);
-    const auto shown = [] { return ThreadWindow(L"DuiWarningWithNotShowAgain"); };
-    KeyWalk walk;
-    std::vector<GalleryWalk::Step> steps;
-    test_support::AppendKeyWalk(&steps, shown, &walk);
-    steps.push_back(KeyTo(shown, VK_ESCAPE));
-    steps.push_back([shown] { return shown() == nullptr; });
-    GalleryWalk driver(
-        steps,
-        [shown] {
-          if (HWND open = shown()) ::PostMessageW(open, WM_SYSCOMMAND, SC_CLOSE, 0);
-        },
-        96);
-    const UINT answer = warning.ShowModal();
-    EXPECT_EQ(driver.Failure(), "");
-    EXPECT_NE(answer, kWarningOk) << "Escape never confirms";
-    for (const std::string& fault : test_support::KeyWalkFaults(walk)) ADD_FAILURE() << fault;
-    EXPECT_EQ(walk.first.name, "btn_ok");
-  }
 }
 
 std::string LanguageName(const ::testing::TestParamInfo<GalleryLanguage>& info) {

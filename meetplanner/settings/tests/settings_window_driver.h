@@ -86,16 +86,19 @@ inline Step Key(WPARAM key) {
   };
 }
 
-// The named control takes the keyboard's focus and gets Space, as a user
+// The named control takes the keyboard's focus and gets `key`, as a user
 // who tabbed to it presses it.
-inline Step SpaceOn(const wchar_t* name) {
-  return [name](CDuiSettingWnd& window) {
+inline Step KeyOn(const wchar_t* name, UINT key) {
+  return [name, key](CDuiSettingWnd& window) {
     DuiLib::CControlUI* control = Find(window, name);
     if (control == nullptr || !control->IsVisible()) return false;
     window.GetPaintManager()->SetFocus(control);
-    settings_test::PostKey(window.GetHWND(), VK_SPACE);
+    settings_test::PostKey(window.GetHWND(), key);
     return true;
   };
+}
+inline Step SpaceOn(const wchar_t* name) {
+  return KeyOn(name, VK_SPACE);
 }
 
 // The named control's default action, as a screen reader's user gives it.
@@ -303,6 +306,7 @@ inline std::vector<std::wstring> CutTexts(CDuiSettingWnd& window) {
 inline void SignInWithEveryOption(std::unique_ptr<CGlobalInfo>* info) {
   Json::Value config(Json::objectValue);
   config["roomMeetingId"] = 1234567890;
+  config["publiceventlisturl"] = "https://events.example.com/list";
   config["userOption3"] = 268435456;  // only signed-in users, by default
   config["meetingAuths"][0]["authId"] = "any";
   config["meetingAuths"][0]["authName"] = "Anyone signed in";

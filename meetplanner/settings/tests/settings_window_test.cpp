@@ -210,8 +210,10 @@ TEST_F(SettingsWindowTest, ContinueReadsTheChoicesBackAndOnlyContinueDoes) {
        kSettingContinue,
        true,
        true},
-      {"host video on, then Enter",
-       {Press(L"radiobtn_hostvideoon"), Key(VK_RETURN)},
+      // The window opens on a choice, which takes Enter as Space: Enter
+      // confirms from Continue, the default.
+      {"host video on, then Enter on Continue",
+       {Press(L"radiobtn_hostvideoon"), KeyOn(L"btn_continue", VK_RETURN)},
        kSettingContinue,
        true,
        false},

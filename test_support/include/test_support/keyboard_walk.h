@@ -34,6 +34,9 @@ bool operator==(const FocusStop& a, const FocusStop& b);
 // has it.
 bool ReadFocus(DuiLib::CPaintManagerUI& manager, FocusStop* stop);
 
+// `text` in UTF-8, for the walks' lines.
+std::string Utf8(const wchar_t* text);
+
 // One line for a stop: "name 'accessible name' role".
 std::string Describe(const FocusStop& stop);
 
@@ -47,6 +50,12 @@ struct KeyWalk {
   std::vector<FocusStop> backward;  // each Shift+Tab's stop, likewise
   bool forwardRound = false;        // Tab came back to the first stop
   bool backwardRound = false;
+  // Along one round of Tab from the first stop, each stop against the one
+  // Tab takes it to (the last against the first): whether that one comes
+  // after it in reading order, from top to bottom and along a line from
+  // left to right. Read at the end of the walk, when every stop lies where
+  // the window shows it.
+  std::vector<bool> readsOn;
 };
 
 // The steps of a walk of the toolkit window `window()`, appended to
@@ -54,6 +63,18 @@ struct KeyWalk {
 // most `limit` presses), then Shift+Tab the same way.
 void AppendKeyWalk(std::vector<GalleryWalk::Step>* steps, std::function<HWND()> window, KeyWalk* walk,
                    int limit = 60);
+
+// The walk's stops out of reading order, a line each: Tab does not follow
+// the stops' places (it goes back up more than once a round); for a walk
+// from the window as it `opened`, the window opens on another stop than
+// its first in that order or `defaultStop` (the name of a default button
+// at the bottom that a window may open on).
+std::vector<std::string> ReadingOrderFaults(const KeyWalk& walk, bool opened,
+                                            const std::string& defaultStop = "");
+
+// Where a key for `window` goes: the window of the thread's keyboard focus
+// when it lies inside `window` (a native edit), else `window` itself.
+HWND KeyTarget(HWND window);
 
 // The walk's faults, a line each: the first focus on no control or on one
 // without a name; a stop without a name, with the role of a bare pane or

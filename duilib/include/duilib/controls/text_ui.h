@@ -1,7 +1,9 @@
 // CTextUI: a label for running text. It wraps by default and, while it shows
-// inline markup, keeps the rectangles and targets of the links drawn at the
-// last paint (at most kMaxLinks), lets the user click them or activate them
-// all with Space or Enter, and sends "link" with the link's index.
+// inline markup, keeps the rectangles and targets of its links where it was
+// last laid out or drawn (at most kMaxLinks), lets the user click them or activate them
+// all with Space or Enter, and sends "link" with the link's index (a link
+// drawn over several lines once, by its first piece). Enter on a focused
+// text with links is its own: it does not confirm the window.
 //
 // A window that opens a link passes it to OpenLink, which goes through the
 // toolkit's link opener (http and https only).
@@ -21,6 +23,8 @@ class CTextUI : public CLabelUI {
   LPCWSTR GetClass() const override;
   LPVOID GetInterface(LPCWSTR name) override;
   UINT GetControlFlags() const override;
+  void SetPos(RECT rc, bool pixels = false) override;
+  bool IsMsgFocusControlWant(UINT message, WPARAM wParam, LPARAM lParam) override;
   void DoEvent(TEventUI& event) override;
   void SetAttribute(LPCWSTR name, LPCWSTR value) override;
   SIZE EstimateSize(SIZE szAvailable, bool pixels = false) override;
@@ -28,11 +32,11 @@ class CTextUI : public CLabelUI {
   void PaintBorder(HDC hDC) override;
   CAccProxyObject* GetAccProxyObject() override;
 
-  // The target of link `index` as drawn at the last paint; valid until the
-  // next paint. Null outside 0 .. GetLinkItemCount() - 1.
+  // The target of link `index` as laid out or drawn last; valid until the
+  // next layout or paint. Null outside 0 .. GetLinkItemCount() - 1.
   CDuiString* GetLinkContent(int index);
   int GetLinkItemCount() const { return m_nLinks; }
-  // The rectangle (pixels) link `index` was drawn in at the last paint;
+  // The rectangle (pixels) link `index` was laid out or drawn in last;
   // empty outside 0 .. GetLinkItemCount() - 1.
   RECT GetLinkRect(int index) const { return index >= 0 && index < m_nLinks ? m_rcLinks[index] : RECT{}; }
   void SetEstimateSizeFlag(bool byFixedSize) { m_bEstimateByFixedSize = byFixedSize; }
@@ -43,6 +47,11 @@ class CTextUI : public CLabelUI {
  protected:
   // The index of the link whose rectangle holds `pt`, else -1.
   int LinkAt(POINT pt) const;
+  // The links' rectangles and targets where the text lies now.
+  void MeasureLinks();
+  // Space and Enter follow the links while the control has some and takes
+  // the keyboard.
+  bool TakesLinkKey(WPARAM key) const;
 
   int m_nLinks = 0;
   RECT m_rcLinks[kMaxLinks] = {};

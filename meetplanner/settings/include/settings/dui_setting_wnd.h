@@ -19,6 +19,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -277,6 +278,13 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   // null restores it. Returns the previous source.
   using CapabilitySource = std::uint32_t (*)();
   static CapabilitySource SetCapabilitySource(CapabilitySource source);
+
+  // The keyboard's focus (setting_wnd_focus.cpp): the window opens on its
+  // first Tab stop; a control that hid itself, or was taken away, with the
+  // focus hands it to the first of `next` that can take it (an option by
+  // its group's selected one). Nothing while a control has the focus.
+  void FocusOpeningStop();
+  void HandFocusOn(std::initializer_list<DuiLib::CControlUI*> next);
 
   // More and Less, and the heights of the option groups that follow from
   // what shows (setting_wnd_options.cpp). Each refits the window.
@@ -673,6 +681,9 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   DuiLib::CControlUI* trackingSpacer_ = nullptr;
   // The tree owns the bar once it is in its holder.
   CPMIChangeReminder* pmiChangeReminder_ = nullptr;
+  // The option whose change the bar reminds of (a control of the layout,
+  // which lives as long as the window): its undo hands it the focus.
+  DuiLib::CControlUI* reminderFor_ = nullptr;
   // "warning_280" was set when the window was built.
   bool pmiWarningSilenced_ = false;
   Brm::CStringT<wchar_t> appliedScheduleForEmail_;
