@@ -42,8 +42,8 @@ std::uint32_t Rgb(COLORREF colour) {
 // What one stage shows.
 struct Look {
   std::uint32_t ground = 0;
-  std::uint32_t lineGround = 0;  // the status line's most common colour
-  double lineInk = 0;            // its ink against that, as a ratio
+  std::uint32_t lineGround = 0;          // the status line's most common colour
+  double lineInk = 0;                    // its ink against that, as a ratio
   std::map<std::uint32_t, int> picture;  // the picture's colours, by count
 };
 
@@ -80,7 +80,9 @@ class StagedWait : public CTickDlg {
     SIZE size = {};
     std::vector<std::uint32_t> pixels;
     if (!test_support::ReadClientPixels(Handle(), &size, &pixels)) return look;
-    const auto at = [&](LONG x, LONG y) { return pixels[static_cast<std::size_t>(y) * size.cx + x] & 0xFFFFFF; };
+    const auto at = [&](LONG x, LONG y) {
+      return pixels[static_cast<std::size_t>(y) * size.cx + x] & 0xFFFFFF;
+    };
     look.ground = at(1, 1);
     const RECT line = PlaceOf(kStatusLine);
     std::map<std::uint32_t, int> counts;
@@ -96,7 +98,8 @@ class StagedWait : public CTickDlg {
     }
     const RECT place = PlaceOf(kPicturePlace);
     for (LONG y = place.top; y < place.top + kPictureSize.cy && y < size.cy; ++y) {
-      for (LONG x = place.left; x < place.left + kPictureSize.cx && x < size.cx; ++x) ++look.picture[at(x, y)];
+      for (LONG x = place.left; x < place.left + kPictureSize.cx && x < size.cx; ++x)
+        ++look.picture[at(x, y)];
     }
     return look;
   }
