@@ -34,8 +34,12 @@ bool Shown(DuiLib::CControlUI* control) {
   return control != nullptr && control->IsVisible();
 }
 
+// What a row takes of its column (logical): its height and the padding
+// above and below it (the auth list's two and two).
 int HeightIfShown(DuiLib::CControlUI* control) {
-  return Shown(control) ? control->GetFixedHeight(false) : 0;
+  if (!Shown(control)) return 0;
+  const RECT padding = control->GetPadding();
+  return control->GetFixedHeight(false) + padding.top + padding.bottom;
 }
 
 Brm::CStringT<wchar_t> PlannerString(unsigned id) {
