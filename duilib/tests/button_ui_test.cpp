@@ -3,10 +3,14 @@
 // state colours and images that fail to load.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "bars_test_support.h"
 #include "duilib/controls/button_ui.h"
+#include "duilib/core/high_dpi.h"
+#include "duilib/drawing/high_contrast.h"
 #include "duilib/layouts/vertical_layout_ui.h"
 #include "shown_window_support.h"
 
@@ -146,6 +150,42 @@ TEST(ButtonUITest, StateColourAttributesSkipLeadingBlanks) {
   EXPECT_EQ(button.GetHotBkColor(), 0xFF3060C0u);
   EXPECT_EQ(button.GetPushedTextColor(), 0xFFC03020u);
   EXPECT_EQ(button.GetFocusedBkColor(), 0xFF102030u);
+}
+
+// Under high contrast a frame is drawn round the button: a text aligned to
+// its left or right edge keeps a gap from it at every scale, for the focus
+// frame drawn inside it, whatever the text padding says.
+TEST(ButtonUITest, UnderHighContrastATextAlignedToAnEdgeKeepsClearOfTheFrame) {
+  barstest::HighContrastOn highContrast;
+  for (const UINT dpi : {96u, 192u}) {
+    for (const bool left : {true, false}) {
+      SCOPED_TRACE(std::to_string(dpi) + (left ? " DPI, on the left" : " DPI, on the right"));
+      ShownWindow window(400, 100, dpi);
+      auto* root = new CVerticalLayoutUI();
+      root->SetBkColor(0xFFFFFFFF);
+      auto* button = new CButtonUI();
+      button->SetText(L"Advanced options");
+      button->SetAttribute(L"align", left ? L"left" : L"right");
+      button->SetFixedHeight(30);
+      root->Add(button);
+      root->Add(new CControlUI());
+      ASSERT_TRUE(window.Attach(root));
+      const RECT rc = button->GetPos(true);
+      const int frame = CHighDpi::ToPixel(button->GetHCMBorderSize(), button);
+      const std::uint32_t back = HighContrastGetColor(kHCCButtonBack) & 0xFFFFFF;
+      shown::Picture picture(window, root, rc.right, rc.bottom);
+      // From the frame's inner edge towards the middle: the first column of ink.
+      int gap = -1;
+      for (int step = 0; gap < 0 && step < (rc.right - rc.left) / 2; ++step) {
+        const int x = left ? rc.left + frame + step : rc.right - 1 - frame - step;
+        for (int y = rc.top + frame; y < rc.bottom - frame; ++y) {
+          if (picture.At(x, y) != back) gap = step;
+        }
+      }
+      ASSERT_GE(gap, 0) << "no text drawn";
+      EXPECT_GE(gap, CHighDpi::ToPixel(2, button)) << "the text touches the frame";
+    }
+  }
 }
 
 }  // namespace

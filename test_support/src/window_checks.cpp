@@ -284,6 +284,35 @@ std::vector<std::wstring> FramedControlsOutside(DuiLib::CPaintManagerUI& manager
   return outside;
 }
 
+std::vector<std::wstring> FocusBoxCut(DuiLib::CPaintManagerUI& manager) {
+  CControlUI* focus = manager.GetFocus();
+  if (focus == nullptr || !focus->IsVisible()) return {};
+  CControlUI* framed = focus;
+  CControlUI* parent = focus->GetParent();
+  DuiLib::CContainerUI* field = parent != nullptr ? AsContainer(parent) : nullptr;
+  const bool scrolls = field != nullptr && field->GetVerticalScrollBar() != nullptr &&
+                       field->GetVerticalScrollBar()->IsVisible();
+  if (field != nullptr && !scrolls && parent->GetBorderSize(true) > 0) framed = parent;
+  const RECT box = framed->GetPos(true);
+  RECT shown = {};
+  ::GetClientRect(manager.GetPaintWindow(), &shown);
+  for (CControlUI* outer = framed->GetParent(); outer != nullptr; outer = outer->GetParent()) {
+    RECT area = outer->GetPos(true);
+    if (DuiLib::CContainerUI* container = AsContainer(outer)) {
+      area = Deflated(area, container->GetInset(true));
+      DuiLib::CScrollBarUI* bar = container->GetVerticalScrollBar();
+      if (bar != nullptr && bar->IsVisible()) area.right = std::min(area.right, bar->GetPos(true).left);
+      bar = container->GetHorizontalScrollBar();
+      if (bar != nullptr && bar->IsVisible()) area.bottom = std::min(area.bottom, bar->GetPos(true).top);
+    }
+    ::IntersectRect(&shown, &shown, &area);
+  }
+  RECT both = {};
+  if (::IntersectRect(&both, &box, &shown) && ::EqualRect(&both, &box)) return {};
+  return {NameOf(focus) + L" focused: its box " + NameOf(framed) + L" " + Where(box) + L" shows only " +
+          Where(both)};
+}
+
 std::vector<std::wstring> OutsideWorkArea(HWND window) {
   if ((::GetWindowLongW(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) return {};
   RECT rc = {};

@@ -90,6 +90,14 @@ std::wstring Joined(const std::vector<std::wstring>& faults) {
   return all;
 }
 
+// The focus given to "x", as Tab gives it (its boxes scroll it into view),
+// then the check.
+std::vector<std::wstring> FocusBoxCutOfX(DuiLib::CPaintManagerUI& manager) {
+  manager.SetFocus(manager.FindControl(L"x"));
+  manager.RunPendingLayout();
+  return test_support::FocusBoxCut(manager);
+}
+
 TEST(WindowChecksTest, EachCheckNamesItsFaultAndPassesTheSoundTwin) {
   // A check box's box: a square drawn left of its text, from the file below.
   const std::wstring box = L"window_checks_box.png";
@@ -136,6 +144,22 @@ TEST(WindowChecksTest, EachCheckNamesItsFaultAndPassesTheSoundTwin) {
        L"<Button name=\"x\" height=\"24\" text=\"b\"/></VerticalLayout>",
        L"<VerticalLayout height=\"80\" inset=\"0,0,0,20\"><Control height=\"30\"/>"
        L"<Button name=\"x\" height=\"24\" text=\"b\"/></VerticalLayout>"},
+      // A box that scrolls shows its children beside its scroll bar.
+      {"a focused edit under a scroll bar", &FocusBoxCutOfX,
+       L"<VerticalLayout height=\"60\" vscrollbar=\"true\"><Control height=\"100\"/>"
+       L"<HorizontalLayout height=\"24\"><Edit name=\"x\" "
+       L"width=\"290\"/></HorizontalLayout></VerticalLayout>",
+       L"<VerticalLayout height=\"60\" vscrollbar=\"true\"><Control height=\"100\"/>"
+       L"<HorizontalLayout height=\"24\"><Edit name=\"x\" "
+       L"width=\"200\"/></HorizontalLayout></VerticalLayout>"},
+      // Scrolled into view, a field's edit shows; the frame round it must too.
+      {"a focused field whose frame the view cuts", &FocusBoxCutOfX,
+       L"<VerticalLayout height=\"60\" vscrollbar=\"true\"><Control height=\"40\"/>"
+       L"<VerticalLayout height=\"34\" bordersize=\"1\" bordercolor=\"#FF000000\" inset=\"2,2,2,2\">"
+       L"<RichEdit name=\"x\" height=\"30\"/></VerticalLayout><Control height=\"100\"/></VerticalLayout>",
+       L"<VerticalLayout height=\"60\" vscrollbar=\"true\"><Control height=\"10\"/>"
+       L"<VerticalLayout height=\"34\" bordersize=\"1\" bordercolor=\"#FF000000\" inset=\"2,2,2,2\">"
+       L"<RichEdit name=\"x\" height=\"30\"/></VerticalLayout><Control height=\"100\"/></VerticalLayout>"},
       {"a check box without its box", &Undrawn,
        L"<CheckBox name=\"x\" height=\"20\" width=\"200\" textpadding=\"22,0,0,0\" text=\"Box\"/>",
        (L"<CheckBox name=\"x\" height=\"20\" width=\"200\" align=\"left\" textpadding=\"22,0,0,0\" "

@@ -1,6 +1,7 @@
 // CButtonUI: its text, its size and its high-contrast looks.
 #include "duilib/controls/button_ui.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "duilib/accessibility/acc_button_proxy.h"
@@ -11,6 +12,13 @@
 #include "duilib/window/paint_manager_ui.h"
 
 namespace DuiLib {
+namespace {
+
+// Logical units between a button's high-contrast frame and its text: room
+// for the focus frame, which is drawn inside it.
+constexpr int kHighContrastTextGap = 3;
+
+}  // namespace
 
 CButtonUI::CButtonUI() {
   m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
@@ -75,8 +83,19 @@ void CButtonUI::PaintStatusImage(HDC hDC) {
   PaintForeImage(hDC);
 }
 
-void CButtonUI::PaintButtonText(HDC hDC, DWORD color, int font) {
+RECT CButtonUI::ButtonTextRect() {
   RECT rc = GetTextRect();
+  if (!HighContrastIsUsing() || !IsHCMShowBorder()) return rc;
+  // A tool button's frame comes and goes with the mouse: its text keeps
+  // its place all the same.
+  const int clear = CHighDpi::ToPixel(GetHCMBorderSize() + kHighContrastTextGap, this);
+  rc.left = (std::max)(rc.left, m_rcItem.left + clear);
+  rc.right = (std::min)(rc.right, m_rcItem.right - clear);
+  return rc;
+}
+
+void CButtonUI::PaintButtonText(HDC hDC, DWORD color, int font) {
+  RECT rc = ButtonTextRect();
   if (m_bShowHtml) {
     int links = 0;
     CRenderEngine::DrawHtmlText(hDC, m_pManager, rc, m_sText.GetData(), color, nullptr, nullptr, links,

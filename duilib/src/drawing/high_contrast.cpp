@@ -50,6 +50,10 @@ CHighContrast::ModeQuery CHighContrast::SetModeQuery(ModeQuery query) {
   return previous;
 }
 
+bool CHighContrast::QueryMode() {
+  return g_modeQuery();
+}
+
 void CHighContrast::RebuildPalette() {
   m_palette.clear();
   for (int index = 0; index < static_cast<int>(sizeof(kPalette) / sizeof(kPalette[0])); ++index) {

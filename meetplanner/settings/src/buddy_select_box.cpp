@@ -498,8 +498,20 @@ bool CBuddySelectBoxUI::OnEditNotify(void* param) {
     RequestLayout();
   } else if (msg->sType == L"setfocus") {
     EnsureEditVisible();
+    ScrollFrameIntoView();
   }
   return true;
+}
+
+void CBuddySelectBoxUI::ScrollFrameIntoView() {
+  // Innermost first, as the focus's own scroll goes; the edit keeps its
+  // place in view where the box is taller than the view.
+  for (DuiLib::CControlUI* parent = GetParent(); parent != nullptr; parent = parent->GetParent()) {
+    auto* container = static_cast<DuiLib::CContainerUI*>(parent->GetInterface(L"Container"));
+    if (container == nullptr) continue;
+    container->ScrollIntoView(this);
+    if (edit_ != nullptr) container->ScrollIntoView(edit_);
+  }
 }
 
 void CBuddySelectBoxUI::DoEvent(DuiLib::TEventUI& event) {

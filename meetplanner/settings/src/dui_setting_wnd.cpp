@@ -210,11 +210,17 @@ LRESULT CDuiSettingWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
   if (message == WM_DESTROY) OnDestroy();
   // A click anywhere in the window closes the alternate hosts' results.
   if (message == WM_LBUTTONDOWN && buddySelectHandler_ != nullptr) buddySelectHandler_->HideResults();
-  LRESULT result = 0;
-  if (manager_ != nullptr && manager_->GetPaintWindow() != nullptr &&
-      manager_->MessageHandler(message, wParam, lParam, result)) {
-    return result;
+  if (message == kAlternateHostLeftMessage) {
+    OnAlternateHostLeftByClick();
+    return 0;
   }
+  LRESULT result = 0;
+  pressing_ = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_POINTERDOWN;
+  const bool handled = manager_ != nullptr && manager_->GetPaintWindow() != nullptr &&
+                       manager_->MessageHandler(message, wParam, lParam, result);
+  pressing_ = false;
+  AfterMouseMessage(message);
+  if (handled) return result;
   return CWindowWnd::HandleMessage(message, wParam, lParam);
 }
 
@@ -524,6 +530,7 @@ void CDuiSettingWnd::BindControls() {
   Bind(m, L"panel_alternatehost", L"Container", c.panel_alternatehost);
   Bind(m, L"lb_alternatehost", L"Label", c.lb_alternatehost, ids::kAlternateHostsTitle);
   c.selectedbox_alternatehost = m.FindControl(L"selectedbox_alternatehost");
+  Bind(m, L"lb_alternatehost_error", L"Label", c.lb_alternatehost_error, ids::kAlternateHostRefused);
   // The add-in's preferences.
   BindCheckBox(m, L"chk_url_in_location", c.chk_url_in_location, ids::kUrlInLocation);
   BindCheckBox(m, L"chk_invitation_top", c.chk_invitation_top, ids::kInvitationTop);

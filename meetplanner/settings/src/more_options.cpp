@@ -43,7 +43,7 @@ int MeetingOptionGroupHeight(const MeetingOptionRows& rows) {
   if (rows.authDeletedErrorHeight >= 0) h += rows.authDeletedErrorHeight + 10;
   if (rows.scheduleForVisible) h += 56;
   h += rows.regionPanelHeight;
-  if (rows.alternateHostVisible) h += rows.alternateHostBoxHeight + 32;
+  if (rows.alternateHostVisible) h += rows.alternateHostBoxHeight + 32 + rows.alternateHostErrorHeight;
   h += rows.trackingHeight;
   return h + 30;
 }

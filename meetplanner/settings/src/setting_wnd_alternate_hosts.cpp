@@ -1,7 +1,8 @@
 // The alternate hosts of the settings window: the person picker with its
 // candidates (the appointment's invitees and the hosts chosen before), the
 // typed addresses that become items, and the chosen addresses read back on
-// Continue and kept for alternateHosts.json.
+// Continue and kept for alternateHosts.json; a text left in the box that is
+// no address is refused, and the line under the box says why.
 #include <windows.h>
 
 #include <set>
@@ -16,9 +17,12 @@
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/state/global_info.h"
 #include "meetplanner/state/settings_utils.h"
+#include "meetplanner/windows/acc_notify.h"
+#include "needed_width.h"
 #include "settings/buddy_select_box.h"
 #include "settings/buddy_select_handler.h"
 #include "settings/dui_setting_wnd.h"
+#include "settings/password_checks.h"
 #include "settings/setting_wnd_strings.h"
 
 namespace {
@@ -199,6 +203,66 @@ void CDuiSettingWnd::ReadAlternateHosts() {
 void CDuiSettingWnd::OnAlternateHostTextChanged() {
   ConvertTypedAlternateHosts(false);
   UpdateContinueButton();
+  // A refusal stands while the user mends the text, and goes once it is.
+  if (alternateHostRefused_ && IsAlternateHostTextValid()) ShowAlternateHostRefusal(false);
+}
+
+bool CDuiSettingWnd::IsAlternateHostTextValid() const {
+  CBuddySelectBoxUI* box = GetAlternateHostBox();
+  if (box == nullptr || box->GetRichEdit() == nullptr || !model_.Gates().IsAlternateHostOffered())
+    return true;
+  return AreAlternateHostAddressesValid(box->GetRichEdit()->GetText().GetData());
+}
+
+void CDuiSettingWnd::OnAlternateHostEditLeft() {
+  if (pressing_) {
+    alternateHostLeftByPress_ = true;
+    return;
+  }
+  ShowAlternateHostRefusal(!IsAlternateHostTextValid());
+}
+
+void CDuiSettingWnd::AfterMouseMessage(UINT message) {
+  if ((message != WM_LBUTTONUP && message != WM_POINTERUP) || !alternateHostLeftByPress_) return;
+  alternateHostLeftByPress_ = false;
+  // Behind what the click did: a window it closes is gone by then.
+  if (::IsWindow(GetHWND())) ::PostMessageW(GetHWND(), kAlternateHostLeftMessage, 0, 0);
+}
+
+void CDuiSettingWnd::OnAlternateHostLeftByClick() {
+  CBuddySelectBoxUI* box = GetAlternateHostBox();
+  // Back in the box meanwhile: not left.
+  if (box == nullptr || manager_ == nullptr || manager_->GetFocus() == box->GetRichEdit()) return;
+  ShowAlternateHostRefusal(!IsAlternateHostTextValid());
+}
+
+void CDuiSettingWnd::ShowAlternateHostRefusal(bool refused) {
+  SettingsControls& c = controls_;
+  DuiLib::CLabelUI* line = c.lb_alternatehost_error;
+  if (line == nullptr) return;
+  if (refused != alternateHostRefused_) {
+    alternateHostRefused_ = refused;
+    line->SetVisible(refused && c.panel_alternatehost != nullptr && c.panel_alternatehost->IsVisible());
+    // Back in the box, a screen reader hears why with the box's name.
+    CBuddySelectBoxUI* box = GetAlternateHostBox();
+    if (DuiLib::CRichEditUI* edit = box != nullptr ? box->GetRichEdit() : nullptr) {
+      if (DuiLib::CAccProxyObject* proxy = edit->GetAccProxyObject()) {
+        proxy->SetSuffixName(refused ? line->GetText().GetData() : L"");
+        edit->NotifyAccNameChanged();
+      }
+    }
+    RelayoutMeetingOptions();
+    FitWindowToContent();
+    // Seen where it stands: in the options' view, the focus kept in it too.
+    if (refused && line->IsVisible() && c.rootOptionPanel != nullptr && manager_ != nullptr) {
+      c.rootOptionPanel->ScrollIntoView(line);
+      DuiLib::CControlUI* focus = manager_->GetFocus();
+      if (focus != nullptr && SidesBetween(c.rootOptionPanel, focus) >= 0)
+        c.rootOptionPanel->ScrollIntoView(focus);
+    }
+  }
+  // Heard each time the box is left refused, as the passcode's error is.
+  if (refused) CPluginAccNotifyCenter::Instance().Announce(line->GetText().GetData());
 }
 
 void CDuiSettingWnd::OnAlternateHostsChanged() {
@@ -219,6 +283,12 @@ bool CDuiSettingWnd::HandleAlternateHostNotify(DuiLib::TNotifyUI& msg) {
   if (box == nullptr) return false;
   if (msg.sType == L"textchanged" && msg.pSender == box->GetRichEdit()) {
     OnAlternateHostTextChanged();
+    return true;
+  }
+  // Left for another control; a window that only lost the keyboard to
+  // another window (wParam 1) keeps its focus in the box.
+  if (msg.sType == L"killfocus" && msg.pSender == box->GetRichEdit()) {
+    if (msg.wParam != 1) OnAlternateHostEditLeft();
     return true;
   }
   if (msg.sType == L"valuechanged" && msg.pSender == box) {

@@ -34,8 +34,12 @@ bool Shown(DuiLib::CControlUI* control) {
   return control != nullptr && control->IsVisible();
 }
 
+// What a row takes of its column (logical): its height and the padding
+// above and below it (the auth list's two and two).
 int HeightIfShown(DuiLib::CControlUI* control) {
-  return Shown(control) ? control->GetFixedHeight(false) : 0;
+  if (!Shown(control)) return 0;
+  const RECT padding = control->GetPadding();
+  return control->GetFixedHeight(false) + padding.top + padding.bottom;
 }
 
 Brm::CStringT<wchar_t> PlannerString(unsigned id) {
@@ -121,6 +125,7 @@ void CDuiSettingWnd::SetMoreOptionsExpanded(bool expanded) {
     Show(c.panel_alternatehost, v.alternateHosts);
     Show(c.lb_alternatehost, v.alternateHosts);
     Show(c.selectedbox_alternatehost, v.alternateHosts);
+    Show(c.lb_alternatehost_error, v.alternateHosts && alternateHostRefused_);
   }
   ShowTrackingRowsForMore(v.optionalTrackingRows);
   Show(c.btn_less, v.lessButton);
@@ -197,6 +202,9 @@ void CDuiSettingWnd::RelayoutMeetingOptions() {
     if (c.panel_alternatehost != nullptr) c.panel_alternatehost->SetFixedHeight(box + 22);
     rows.alternateHostVisible = Shown(c.panel_alternatehost);
     rows.alternateHostBoxHeight = box;
+    // At one line: the lines it wraps onto add to the group as wrapped texts do.
+    if (Shown(c.lb_alternatehost_error))
+      rows.alternateHostErrorHeight = LayoutHeightOf(c.lb_alternatehost_error);
   }
   rows.trackingHeight = RelayoutTrackingRows();
   meetingOptionGroupHeight_ = MeetingOptionGroupHeight(rows);

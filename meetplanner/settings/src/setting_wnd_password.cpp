@@ -105,6 +105,9 @@ void CDuiSettingWnd::OnPasswordCheckChanged() {
   }
   UpdateContinueButton();
   if (!on && c.lb_pwderr_info != nullptr) c.lb_pwderr_info->SetVisible(false);
+  // The box shown takes the width its row leaves it at the window's width
+  // (beside the options' scroll bar on a narrow screen), as at the start.
+  FitWindowToContent();
 }
 
 void CDuiSettingWnd::ApplyPmiPasswordRules() {

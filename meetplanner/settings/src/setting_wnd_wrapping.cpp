@@ -46,6 +46,7 @@ void CDuiSettingWnd::RecordWrappingTexts() {
       {c.personal_meetingid, c.panel_meetingid},
       {c.country_digest, c.panel_country_selector},
       {c.lb_needUpgrade, c.layout_durationWarning},
+      {c.lb_alternatehost_error, nullptr},
   };
   for (const auto& [text, row] : texts) {
     if (text == nullptr) continue;
@@ -172,6 +173,13 @@ int CDuiSettingWnd::WrappedHeight(DuiLib::CControlUI* panel) {
     added += row->GetFixedHeight(true) - DuiLib::CHighDpi::ToPixel(own, GetScaleFactor());
   });
   return added;
+}
+
+int CDuiSettingWnd::LayoutHeightOf(DuiLib::CControlUI* box) const {
+  for (const WrappingText& w : wrappingTexts_) {
+    if (w.box == box && box != nullptr) return w.boxHeight;
+  }
+  return box != nullptr ? box->GetFixedHeight() : 0;
 }
 
 void CDuiSettingWnd::SetHeightWithWrapped(DuiLib::CControlUI* box, int height) {

@@ -13,19 +13,20 @@
 namespace settings_window_test {
 
 enum class State {
-  kFreePlanLongMeeting,  // a free account, a meeting of an hour
-  kTrackingFields,       // a required field and an optional one with a long name
-  kPersonalMeetingId,    // the meeting on the personal ID, a change that brings its reminder
-  kSignInDomains,        // joining limited to forty sign-in domains
-  kCountries,            // dial-in countries chosen
-  kPasscodeRule,         // the account's rules for the passcode
-  kPasscodeBroken,       // a passcode typed against those rules, the focus gone on
-  kDomainsRefused,       // the domain editor saved with an entry that is no domain
-  kEveryOption,          // every option the account and the client offer, opened
-  kAlternateHosts,       // people to choose alternate hosts from
-  kMeetingDeleted,       // the notice of a meeting deleted with its appointment
-  kInvitationEdited,     // the notice of an invitation edited by hand
-  kWaiting,              // a request waits for the meeting client
+  kFreePlanLongMeeting,   // a free account, a meeting of an hour
+  kTrackingFields,        // a required field and an optional one with a long name
+  kPersonalMeetingId,     // the meeting on the personal ID, a change that brings its reminder
+  kSignInDomains,         // joining limited to forty sign-in domains
+  kCountries,             // dial-in countries chosen
+  kPasscodeRule,          // the account's rules for the passcode
+  kPasscodeBroken,        // a passcode typed against those rules, the focus gone on
+  kDomainsRefused,        // the domain editor saved with an entry that is no domain
+  kEveryOption,           // every option the account and the client offer, opened
+  kAlternateHosts,        // people to choose alternate hosts from
+  kAlternateHostRefused,  // a name that matches nobody left in their box by Tab
+  kMeetingDeleted,        // the notice of a meeting deleted with its appointment
+  kInvitationEdited,      // the notice of an invitation edited by hand
+  kWaiting,               // a request waits for the meeting client
 };
 
 // The accounts' pages, which their windows' links open.
@@ -128,6 +129,7 @@ inline std::unique_ptr<CGlobalInfo> SignedInFor(State state, std::uint32_t* capa
       return info;
     }
     case State::kAlternateHosts:
+    case State::kAlternateHostRefused:
       *capabilities = kCapAlternateHosts;
       break;
     case State::kMeetingDeleted:

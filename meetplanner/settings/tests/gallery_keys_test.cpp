@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -62,6 +63,7 @@ const KeysCase kCases[] = {
     {Walked::kSettings, State::kPasscodeRule, "settings_passcode_rule"},
     {Walked::kSettings, State::kPasscodeBroken, "settings_passcode_broken"},
     {Walked::kSettings, State::kEveryOption, "settings_every_option"},
+    {Walked::kSettings, State::kAlternateHostRefused, "settings_alternate_host_refused"},
     {Walked::kDomainEditor, State::kSignInDomains, "domain_editor"},
     {Walked::kDomainEditor, State::kDomainsRefused, "domain_editor_refused"},
     {Walked::kCountryPicker, State::kCountries, "country_picker"},
@@ -112,6 +114,27 @@ bool CheckedIn(HWND window, const wchar_t* name) {
   auto* option =
       control != nullptr ? static_cast<DuiLib::COptionUI*>(control->GetInterface(L"Option")) : nullptr;
   return option != nullptr && option->IsSelected();
+}
+
+// Tab until the edit of the alternate hosts' box has the focus (it has no
+// name of its own; the box round it has).
+GalleryWalk::Step TabToAlternateHosts(Window window) {
+  auto presses = std::make_shared<int>(0);
+  return [window, presses] {
+    const HWND shown = window();
+    DuiLib::CPaintManagerUI* manager = shown != nullptr ? test_support::ManagerOf(shown) : nullptr;
+    if (manager == nullptr) return false;
+    DuiLib::CControlUI* focus = manager->GetFocus();
+    if (focus != nullptr && focus->GetParent() != nullptr &&
+        focus->GetParent()->GetName() == L"selectedbox_alternatehost")
+      return true;
+    if (++*presses > 40) {
+      ADD_FAILURE() << "Tab never reaches the alternate hosts' box";
+      return true;
+    }
+    test_support::PostKeyPress(test_support::KeyTarget(shown), VK_TAB);
+    return false;
+  };
 }
 
 // The stops of one round of Tab, from where the walk began.
@@ -184,6 +207,19 @@ class GalleryKeysTest : public SettingsWindowTest, public ::testing::WithParamIn
       case State::kSignInDomains:
       case State::kDomainsRefused:
         AppendSpaceOn(steps, settings, L"btn_more");
+        break;
+      case State::kAlternateHostRefused:
+        // A name that matches nobody typed in the alternate hosts' box, then
+        // Tab leaves it: the line under the box says why.
+        AppendSpaceOn(steps, settings, L"btn_more");
+        steps->push_back(TabToAlternateHosts(settings));
+        steps->push_back([settings] {
+          const HWND target = test_support::KeyTarget(settings());
+          for (wchar_t ch : std::wstring(L"zzzq")) ::PostMessageW(target, WM_CHAR, ch, 1);
+          test_support::PostKeyPress(target, VK_TAB);
+          return true;
+        });
+        steps->push_back(Until([settings] { return ShownIn(settings(), L"lb_alternatehost_error"); }));
         break;
       case State::kEveryOption:
         AppendSpaceOn(steps, settings, L"btn_more");

@@ -122,6 +122,9 @@ TEST(MoreOptions, MeetingOptionGroupHeight) {
   rows.alternateHostBoxHeight = 40;
   rows.trackingHeight = 48 + 57;
   EXPECT_EQ(MeetingOptionGroupHeight(rows), 57 + 120 + 28 + 30 + 56 + 114 + 72 + 105 + 30);
+  // The line that says why a typed host was refused stands under the box.
+  rows.alternateHostErrorHeight = 20;
+  EXPECT_EQ(MeetingOptionGroupHeight(rows), 57 + 120 + 28 + 30 + 56 + 114 + 72 + 20 + 105 + 30);
   rows.alternateHostVisible = false;
   rows.authDeletedErrorHeight = -1;
   EXPECT_EQ(MeetingOptionGroupHeight(rows), 57 + 120 + 28 + 56 + 114 + 105 + 30);

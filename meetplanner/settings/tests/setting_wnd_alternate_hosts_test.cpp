@@ -4,8 +4,9 @@
 // and reach the picker through the loop's own translation. Typing opens the
 // results without activating them, Down and Enter choose a person,
 // Backspace takes one out, a typed address followed by ';' becomes a
-// person, a text that is no address holds Continue back, Continue hands
-// the chosen addresses on, and the options below a box that grows stay
+// person, a text that is no address holds Continue back (and is refused,
+// once the click that left the box is over, where it was aimed), Continue
+// hands the chosen addresses on, and the options below a box that grows stay
 // within reach of the wheel, the scroll bar and Tab, and where the scroll
 // position puts them when the box shrinks out of view. Keys, clicks and the
 // wheel that come before the window painted what the keys before them
@@ -303,6 +304,48 @@ TEST_F(SettingWndAlternateHostsTest, InviteesWithoutANameOrAnAddressAreNotOffere
               });
   EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
   EXPECT_EQ(results, (std::vector<std::wstring>{L"ann@x.com"}));
+}
+
+// A click elsewhere takes the focus from a box that holds a text that is no
+// address: the text is refused, but only once the click is over, so that
+// what the user clicked does not move from under the pointer as the line
+// that says why comes in. Cancel closes the window at the first click; a
+// click on a check box turns it, and the line shows after it.
+TEST_F(SettingWndAlternateHostsTest, AClickThatLeavesARefusedTextActsWhereItWasAimed) {
+  for (const wchar_t* target : {L"btn_cancel", L"chk_invitation_top"}) {
+    SCOPED_TRACE(ToUtf8(target));
+    const bool cancel = std::wstring(target) == L"btn_cancel";
+    CDuiSettingWnd window(L"[]", L"");
+    bool before = false, after = false, lineShown = false;
+    std::vector<Script::Step> steps = {
+        [&](CDuiSettingWnd& w) { Press(w, L"btn_more"); },
+        [&](CDuiSettingWnd& w) { PostClick(w.GetHWND(), w.GetAlternateHostBox()->GetRichEdit()); },
+        [&](CDuiSettingWnd& w) {
+          ASSERT_TRUE(EditFocused(w));
+          PostText(w.GetHWND(), L"zzzq");
+        },
+        [&](CDuiSettingWnd& w) {
+          ASSERT_FALSE(Shown(w, L"lb_alternatehost_error")) << "refused while still typed";
+          if (!cancel) before = settings_test::Checked(w, target);
+          ::SetForegroundWindow(w.GetHWND());
+          PostClick(w.GetHWND(), Find(w, target));
+        },
+    };
+    if (!cancel) {
+      steps.push_back([&](CDuiSettingWnd& w) {
+        after = settings_test::Checked(w, target);
+        lineShown = Shown(w, L"lb_alternatehost_error");
+        Press(w, L"btn_cancel");
+      });
+    }
+    Script script(window, steps);
+    // A click that missed leaves the window to the script's own close.
+    EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+    if (!cancel) {
+      EXPECT_NE(after, before) << "the click missed the check box";
+      EXPECT_TRUE(lineShown);
+    }
+  }
 }
 
 TEST_F(SettingWndAlternateHostsTest, ChangingThePersonalMeetingsHostsShowsTheChangeReminder) {

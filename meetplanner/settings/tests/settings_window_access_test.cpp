@@ -1,7 +1,8 @@
 // The settings window as keyboard and screen-reader users meet it: locked
 // options refuse both, every element is read with a name from the resource
-// module, an unmeetable password rule is said, and the join-before-host box
-// is read with the time the keyboard chose.
+// module, an unmeetable password rule is said, an alternate host that is no
+// address is refused with its reason, and the join-before-host box is read
+// with the time the keyboard chose.
 #include <gtest/gtest.h>
 
 #include "settings_window_driver.h"
@@ -302,6 +303,112 @@ TEST_F(SettingsWindowTest, TheJoinBeforeHostBoxIsReadWithTheTimeTheKeyboardChose
   EXPECT_TRUE(EndsWith(before, L"5" + minutes)) << ToUtf8(before.c_str());
   EXPECT_TRUE(EndsWith(after, L"10" + minutes)) << ToUtf8(after.c_str());
   EXPECT_EQ(SettingsOf(window)["jbhPriorTime"].asInt(), 10);
+}
+
+// A text left in the alternate hosts' box by Tab that is no address (a
+// name that matches nobody, a half address, a name of the results that was
+// not chosen) is refused with its reason on a line under the box, in each
+// language at 96 and 240 DPI: the line shows whole and uncrowded, is read
+// by its text, is heard each time the box is left so, and is read with the
+// box when the user comes back to it; Continue waits. A mended text takes
+// the line away and lets Continue go.
+TEST_F(SettingsWindowTest, AnAlternateHostThatIsNoAddressIsRefusedWithItsReasonShownAndHeard) {
+  DuiLib::EnableAccSupport(1);
+  SignIn();
+  g_capabilities = kCapAlternateHosts;
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  const wchar_t* const refusedTexts[] = {L"zzzq", L"someone@", L"an"};
+  // What the user meets once Tab left the box.
+  struct Seen {
+    bool left = false;  // the focus went on
+    bool shown = false;
+    std::wstring name;
+    LONG state = -1;
+    std::wstring boxName;
+    std::vector<std::wstring> faults;  // the line cut, crowded or out of the window
+    LONG continueState = -1;
+  };
+  // Types `text` over whatever the box holds, as a user who went back into it.
+  const auto typeInBox = [](const wchar_t* text) -> Step {
+    return [text](CDuiSettingWnd& shown) {
+      CBuddySelectBoxUI* box = shown.GetAlternateHostBox();
+      if (box == nullptr || !box->IsVisible() || box->GetRichEdit() == nullptr) return false;
+      shown.GetPaintManager()->SetFocus(box->GetRichEdit());
+      box->GetRichEdit()->SetSelAll();
+      for (const wchar_t* ch = text; *ch != L'\0'; ++ch) ::PostMessageW(shown.GetHWND(), WM_CHAR, *ch, 1);
+      return true;
+    };
+  };
+  const auto look = [](Seen* seen) -> Step {
+    return [seen](CDuiSettingWnd& shown) {
+      CBuddySelectBoxUI* box = shown.GetAlternateHostBox();
+      seen->left = shown.GetPaintManager()->GetFocus() != box->GetRichEdit();
+      DuiLib::CControlUI* line = Find(shown, L"lb_alternatehost_error");
+      seen->shown = line != nullptr && line->IsVisible();
+      seen->name = AccName(line);
+      seen->state = AccState(line);
+      seen->boxName = AccName(box->GetRichEdit());
+      shown.GetPaintManager()->RunPendingLayout();
+      for (const auto& found : {CutTexts(shown), CrowdedTexts(shown)}) {
+        for (const std::wstring& fault : found) {
+          if (StartsWith(fault, L"lb_alternatehost_error")) seen->faults.push_back(fault);
+        }
+      }
+      // In the options' view, as the user sees it.
+      const RECT view = Find(shown, L"rootOptionPanel")->GetPos(true);
+      if (seen->shown && !Inside(line->GetPos(true), view))
+        seen->faults.push_back(L"lb_alternatehost_error " +
+                               std::wstring(FromUtf8(Text(line->GetPos(true))).c_str()) +
+                               L" outside the options' view " + std::wstring(FromUtf8(Text(view)).c_str()));
+      seen->continueState = AccState(Find(shown, L"btn_continue"));
+      return true;
+    };
+  };
+  for (const UiLanguage& language : kResourceLanguages) {
+    for (const UINT dpi : {96u, 240u}) {
+      SCOPED_TRACE(std::string(language.name) + " at " + std::to_string(dpi) + " DPI");
+      g_uiLanguage = language.language;
+      const std::wstring message = LoadPlannerString(setting_wnd_string::kAlternateHostRefused);
+      ASSERT_FALSE(message.empty());
+      Seen refused[3], mended;
+      meetplanner_test::AlertRecorder recorder;
+      // The announcer, as the component's global state makes it.
+      ASSERT_EQ(CPluginAccNotifyCenter::Instance().AccInitNotification(), 1);
+      CDuiSettingWnd window(L"[]", L"");
+      window.SetInvitees(L"[{\"email\":\"ann@x.com\",\"displayName\":\"Ann Lee\"}]");
+      std::vector<Step> steps;
+      if (dpi != 96) steps.push_back(DpiChange(dpi));
+      steps.push_back(Press(L"btn_more"));
+      for (int i = 0; i < 3; ++i) {
+        steps.insert(steps.end(), {typeInBox(refusedTexts[i]), Key(VK_TAB), look(&refused[i])});
+      }
+      // An address ended by ';' becomes a person, and the box is empty.
+      steps.insert(steps.end(), {typeInBox(L"ann@x.com;"), Key(VK_TAB), look(&mended), Press(L"btn_cancel")});
+      WindowDriver driver(window, steps);
+      EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+
+      for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(ToUtf8(refusedTexts[i]));
+        const Seen& seen = refused[i];
+        EXPECT_TRUE(seen.left);
+        ASSERT_TRUE(seen.shown) << "no line says why the text was refused";
+        EXPECT_EQ(seen.name, message) << ToUtf8(seen.name.c_str());
+        EXPECT_EQ(seen.state & STATE_SYSTEM_INVISIBLE, 0);
+        EXPECT_TRUE(EndsWith(seen.boxName, message)) << ToUtf8(seen.boxName.c_str());
+        for (const std::wstring& fault : seen.faults) ADD_FAILURE() << ToUtf8(fault.c_str());
+        EXPECT_NE(seen.continueState & STATE_SYSTEM_UNAVAILABLE, 0);
+      }
+      EXPECT_TRUE(mended.left);
+      EXPECT_FALSE(mended.shown);
+      EXPECT_FALSE(EndsWith(mended.boxName, message)) << ToUtf8(mended.boxName.c_str());
+      EXPECT_EQ(mended.continueState & STATE_SYSTEM_UNAVAILABLE, 0);
+      // Heard each time the box was left with a text it refused.
+      EXPECT_EQ(recorder.Heard(3), (std::vector<std::wstring>{message, message, message}));
+      CPluginAccNotifyCenter::Instance().AccUninitNotification();
+    }
+  }
+  winhelpers::SetUiLanguageSource(previousLanguage);
+  DuiLib::EnableAccSupport(0);
 }
 
 }  // namespace

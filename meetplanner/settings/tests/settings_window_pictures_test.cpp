@@ -1,10 +1,17 @@
 // Pictures of the settings window, saved into meetplanner_pictures/ and
 // checked where it matters: at 96 and 144 DPI and in high contrast, with
 // More open at 144 DPI, the regions' and tracking rows, every option locked,
-// the advanced options in each language, and each row's texts on one line.
+// the advanced options in each language, each row's texts on one line, and
+// each focused control's focus box whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "duilib/core/high_dpi.h"
 #include "settings_window_driver.h"
+#include "test_support/keyboard_walk.h"
 
 namespace {
 
@@ -51,15 +58,21 @@ TEST_F(SettingsWindowTest, PicturesAt96144And192DpiAndInHighContrast) {
   const auto previous = DuiLib::CHighContrast::SetModeQuery(&HighContrastOn);
   DuiLib::CHighContrast::Instance()->ResetHighContrastMode();
   const std::uint32_t contrastText = DuiLib::HighContrastGetColor(DuiLib::kHCCText) & 0xFFFFFF;
+  const std::uint32_t buttonBack = DuiLib::HighContrastGetColor(DuiLib::kHCCButtonBack) & 0xFFFFFF;
   std::vector<std::pair<std::wstring, RECT>> headings;
+  RECT more = {};
+  int moreFrame = 0;
   {
     CDuiSettingWnd window(L"[]", L"");
     WindowDriver driver(
         window, {Picture("settings_window_high_contrast.png", &sizeContrast, &pixelsContrast),
-                 [&headings](CDuiSettingWnd& shown) {
+                 [&](CDuiSettingWnd& shown) {
                    for (const wchar_t* name : {L"group_meetingidOption", L"group_meetingPasswordOption",
                                                L"group_videoOption", L"group_audioOption"})
                      headings.emplace_back(name, Find(shown, name)->GetPos(true));
+                   DuiLib::CControlUI* button = Find(shown, L"btn_more");
+                   more = button->GetPos(true);
+                   moreFrame = DuiLib::CHighDpi::ToPixel(button->GetHCMBorderSize(), button);
                    return true;
                  },
                  Press(L"btn_cancel")});
@@ -91,6 +104,18 @@ TEST_F(SettingsWindowTest, PicturesAt96144And192DpiAndInHighContrast) {
     }
     EXPECT_GT(ink, 0) << "no heading drawn: " << ToUtf8(heading.first.c_str());
   }
+  // The advanced options' button has a frame round it in high contrast:
+  // its text keeps clear of the frame (the first column of ink inside the
+  // frame stands two pixels or more from it).
+  ASSERT_GT(moreFrame, 0);
+  LONG firstInk = more.right;
+  for (LONG y = more.top + moreFrame; y < more.bottom - moreFrame; ++y) {
+    for (LONG x = more.left + moreFrame; x < firstInk; ++x) {
+      if (pixelsContrast[static_cast<std::size_t>(y) * sizeContrast.cx + x] != buttonBack) firstInk = x;
+    }
+  }
+  EXPECT_LT(firstInk, more.right) << "no text in the button";
+  EXPECT_GE(firstInk - (more.left + moreFrame), 2) << "the frame touches the text";
 }
 
 // With More open the monitor's DPI goes from 96 to 144: the window is
@@ -465,6 +490,67 @@ TEST_F(SettingsWindowTest, EachTextOfARowStandsOnTheLineOfItsControlsAndAListIsA
         // Three pixels either way: letters of other heights move the ink.
         EXPECT_LE(std::abs(middle - line), 6) << ToUtf8(text) << " " << middle << " against " << line;
       }
+    }
+  }
+  winhelpers::SetUiLanguageSource(previousLanguage);
+}
+
+// Every Tab stop of the window with every option open and a passcode asked
+// for, walked by Tab in each language at 96 and 240 DPI, shows its whole
+// focus box: the options scroll each stop into view with its frame (the
+// alternate hosts' box, the last option, is the frame round the edit that
+// takes the focus), and the passcode's box, shown after the window was
+// fitted, takes the width its row leaves beside the options' scroll bar.
+// Pictures of those two, focused, are saved from the screen.
+TEST_F(SettingsWindowTest, EveryFocusedControlShowsItsWholeFocusBox) {
+  SignInWithEveryOption(&info_);
+  const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
+  for (const UiLanguage& language : kResourceLanguages) {
+    for (const UINT dpi : {96u, 240u}) {
+      SCOPED_TRACE(std::string(language.name) + " at " + std::to_string(dpi) + " DPI");
+      g_uiLanguage = language.language;
+      CDuiSettingWnd window(L"[]", L"");
+      std::vector<std::string> faults;
+      std::vector<std::wstring> stops;
+      const DuiLib::CControlUI* first = nullptr;
+      int presses = 0;
+      const std::string suffix = std::string("_") + language.name + "_" + std::to_string(dpi) + "dpi.png";
+      std::vector<Step> steps;
+      if (dpi != 96) steps.push_back(DpiChange(dpi));
+      steps.insert(steps.end(), {Press(L"btn_more"), Press(L"chk_password"), [](CDuiSettingWnd& shown) {
+                                   ::SetForegroundWindow(shown.GetHWND());
+                                   return true;
+                                 }});
+      // One stop a tick, each reached by Tab, until Tab comes back round.
+      steps.push_back([&](CDuiSettingWnd& shown) {
+        DuiLib::CPaintManagerUI* manager = shown.GetPaintManager();
+        manager->RunPendingLayout();
+        DuiLib::CControlUI* focus = presses > 0 ? manager->GetFocus() : nullptr;
+        if (focus != nullptr && presses > 1 && focus == first) return true;
+        if (focus != nullptr) {
+          if (first == nullptr) first = focus;
+          stops.push_back(focus->GetName().GetData());
+          for (const std::wstring& fault : test_support::FocusBoxCut(*manager))
+            faults.push_back(ToUtf8(fault.c_str()));
+          CBuddySelectBoxUI* box = shown.GetAlternateHostBox();
+          if (focus == Find(shown, L"edit_pwd") || (box != nullptr && focus == box->GetRichEdit())) {
+            const std::string what = focus == Find(shown, L"edit_pwd") ? "passcode" : "alternate_hosts";
+            test_support::SaveWindowPicture(shown.GetHWND(), "meetplanner_pictures",
+                                            "settings_window_focus_" + what + suffix);
+          }
+        }
+        if (++presses > 80) return true;
+        test_support::PostKeyPress(shown.GetHWND(), VK_TAB);
+        return false;
+      });
+      steps.push_back(Press(L"btn_cancel"));
+      WindowDriver driver(window, steps);
+      EXPECT_EQ(window.ShowModal(nullptr), kSettingCancelled);
+      EXPECT_LE(presses, 80) << "Tab never came back round";
+      // The walk met the two boxes.
+      EXPECT_NE(std::find(stops.begin(), stops.end(), L"edit_pwd"), stops.end());
+      EXPECT_GT(stops.size(), 20u);
+      for (const std::string& fault : faults) ADD_FAILURE() << fault;
     }
   }
   winhelpers::SetUiLanguageSource(previousLanguage);

@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -69,6 +72,7 @@ const Shown kShown[] = {
     {Window::kSettings, State::kPasscodeRule, "settings_passcode_rule"},
     {Window::kSettings, State::kPasscodeBroken, "settings_passcode_broken"},
     {Window::kSettings, State::kEveryOption, "settings_every_option"},
+    {Window::kSettings, State::kAlternateHostRefused, "settings_alternate_host_refused"},
     {Window::kPasscodeTip, State::kPasscodeRule, "passcode_tip"},
     {Window::kDomainEditor, State::kSignInDomains, "domain_editor"},
     {Window::kDomainEditor, State::kDomainsRefused, "domain_editor_refused"},
@@ -110,6 +114,7 @@ void AppendStateSteps(State state, CDuiSettingWnd& window, std::vector<GalleryWa
     case State::kSignInDomains:
     case State::kDomainsRefused:
     case State::kAlternateHosts:
+    case State::kAlternateHostRefused:
       steps->push_back(PressIn(window, L"btn_more"));
       break;
     case State::kEveryOption:
@@ -142,6 +147,18 @@ void AppendStateSteps(State state, CDuiSettingWnd& window, std::vector<GalleryWa
     });
     steps->push_back([&window] { return settings_test::Shown(window, L"lb_pwderr_info"); });
   }
+  if (state == State::kAlternateHostRefused) {
+    // A name that matches nobody, then Tab leaves the box: the line says why.
+    steps->push_back([&window] {
+      CBuddySelectBoxUI* box = window.GetAlternateHostBox();
+      if (box == nullptr || !box->IsVisible() || box->GetRichEdit() == nullptr) return false;
+      window.GetPaintManager()->SetFocus(box->GetRichEdit());
+      for (wchar_t ch : std::wstring(L"zzzq")) ::PostMessageW(window.GetHWND(), WM_CHAR, ch, 1);
+      settings_test::PostKey(window.GetHWND(), VK_TAB);
+      return true;
+    });
+    steps->push_back([&window] { return settings_test::Shown(window, L"lb_alternatehost_error"); });
+  }
 }
 
 // The part of the settings window that shows the state, scrolled to the top
@@ -156,6 +173,8 @@ const wchar_t* PartShowing(State state) {
       return L"panel_country_selector";
     case State::kEveryOption:
       return L"group_meetingOption";
+    case State::kAlternateHostRefused:
+      return L"panel_alternatehost";
     default:
       return nullptr;
   }
@@ -298,11 +317,77 @@ class Waiting : public CTickDlg {
 };
 
 constexpr int kStatusLine = 1001;
-constexpr COLORREF kBandColour = 0xF2F2F2;
+constexpr int kDetailLine = 1003;
+constexpr int kPicturePlace = 1002;
+constexpr SIZE kPictureSize = {160, 20};  // images/waiting/waiting2.gif
+constexpr std::uint32_t kGroundColour = 0xFFFFFF;
+constexpr std::uint32_t kBandColour = 0xF2F2F2;
+
+std::uint32_t SystemColour(int index) {
+  const COLORREF colour = ::GetSysColor(index);
+  return (static_cast<std::uint32_t>(GetRValue(colour)) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+}
+
+std::string Hex(std::uint32_t colour) {
+  char text[8] = {};
+  std::snprintf(text, sizeof(text), "%06X", colour & 0xFFFFFF);
+  return text;
+}
+
+RECT PlaceIn(HWND dialog, int id) {
+  RECT rc = {};
+  ::GetWindowRect(::GetDlgItem(dialog, id), &rc);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rc), 2);
+  return rc;
+}
+
+// In high contrast the dialog is in the theme's colours: its ground the
+// window colour, each line's ink at 4.5:1 or more against it, its picture
+// only of the ground, disabled text and selection colours.
+std::vector<std::string> HighContrastFaults(HWND dialog, const test_support::WindowPixels& pixels) {
+  std::vector<std::string> faults;
+  const std::uint32_t ground = SystemColour(COLOR_WINDOW);
+  if (pixels.At(1, 1) != ground)
+    faults.push_back("contrast: the dialog's ground is " + Hex(pixels.At(1, 1)) + ", not the theme's " +
+                     Hex(ground));
+  for (const int id : {kStatusLine, kDetailLine}) {
+    const RECT line = PlaceIn(dialog, id);
+    std::map<std::uint32_t, int> counts;
+    for (LONG y = std::max(line.top, 0L); y < std::min(line.bottom, static_cast<LONG>(pixels.height)); ++y) {
+      for (LONG x = std::max(line.left, 0L); x < std::min(line.right, static_cast<LONG>(pixels.width)); ++x)
+        ++counts[pixels.At(x, y)];
+    }
+    if (counts.empty()) continue;
+    const auto common = std::max_element(counts.begin(), counts.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    double ink = 1;
+    for (const auto& [colour, count] : counts)
+      ink = std::max(ink, test_support::ContrastRatio(colour, common->first));
+    if (common->first != ground)
+      faults.push_back("contrast: line " + std::to_string(id) + " stands on " + Hex(common->first) +
+                       ", not the theme's " + Hex(ground));
+    if (ink < 4.5)
+      faults.push_back("faint: line " + std::to_string(id) + " reads at " + std::to_string(ink) + ":1");
+  }
+  const RECT place = PlaceIn(dialog, kPicturePlace);
+  const std::uint32_t allowed[] = {ground, SystemColour(COLOR_GRAYTEXT), SystemColour(COLOR_HIGHLIGHT)};
+  std::map<std::uint32_t, int> foreign;
+  for (LONG y = place.top; y < place.top + kPictureSize.cy && y < pixels.height; ++y) {
+    for (LONG x = place.left; x < place.left + kPictureSize.cx && x < pixels.width; ++x) {
+      if (std::find(std::begin(allowed), std::end(allowed), pixels.At(x, y)) == std::end(allowed))
+        ++foreign[pixels.At(x, y)];
+    }
+  }
+  for (const auto& [colour, count] : foreign)
+    faults.push_back("contrast: the picture has " + std::to_string(count) + " pixels of " + Hex(colour) +
+                     ", not of the theme");
+  return faults;
+}
 
 // The wait dialog as its user sees it: its texts whole in their controls,
-// Cancel inside the grey band along its bottom; its picture saved.
-std::vector<std::string> WaitDialogFaults(HWND dialog, const std::string& picture) {
+// Cancel inside the band along its bottom; in high contrast in the theme's
+// colours; its picture saved.
+std::vector<std::string> WaitDialogFaults(HWND dialog, const std::string& picture, bool highContrast) {
   std::vector<std::string> faults;
   for (const std::wstring& fault : test_support::NativeDialogFaults(dialog))
     faults.push_back("cut: " + ToUtf8(fault.c_str()));
@@ -310,9 +395,16 @@ std::vector<std::string> WaitDialogFaults(HWND dialog, const std::string& pictur
   if (!test_support::ReadClientPixels(dialog, &pixels)) return {"picture: the dialog could not be read"};
   test_support::SavePixelsPicture(pixels.pixels.data(), pixels.width, pixels.height, "gallery_pictures",
                                   picture + ".png");
-  // The band: the grey rows up from the bottom at the dialog's left edge.
+  if (highContrast) {
+    const std::vector<std::string> found = HighContrastFaults(dialog, pixels);
+    faults.insert(faults.end(), found.begin(), found.end());
+  } else if (pixels.At(1, 1) != kGroundColour) {
+    faults.push_back("ground: " + Hex(pixels.At(1, 1)) + ", not white");
+  }
+  // The band: the rows of its colour up from the bottom at the dialog's left edge.
+  const std::uint32_t bandColour = highContrast ? SystemColour(COLOR_BTNFACE) : kBandColour;
   LONG band = pixels.height;
-  while (band > 0 && pixels.At(0, band - 1) == kBandColour) --band;
+  while (band > 0 && pixels.At(0, band - 1) == bandColour) --band;
   RECT cancel = {};
   ::GetWindowRect(::GetDlgItem(dialog, IDCANCEL), &cancel);
   ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&cancel), 2);
@@ -322,9 +414,11 @@ std::vector<std::string> WaitDialogFaults(HWND dialog, const std::string& pictur
   return faults;
 }
 
-// The wait dialog's DPI, language and picture for the process that shows it.
+// The wait dialog's DPI, language, contrast and picture for the process
+// that shows it.
 constexpr wchar_t kWaitDpi[] = L"GALLERY_WAIT_DIALOG_DPI";
 constexpr wchar_t kWaitLanguage[] = L"GALLERY_WAIT_DIALOG_LANGUAGE";
+constexpr wchar_t kWaitContrast[] = L"GALLERY_WAIT_DIALOG_CONTRAST";
 constexpr wchar_t kWaitPicture[] = L"GALLERY_WAIT_DIALOG_PICTURE";
 
 std::wstring Variable(const wchar_t* name) {
@@ -343,8 +437,9 @@ std::wstring FontFile(const std::string& picture) {
 // not the monitor's, and the system stretches it on another monitor. Each
 // DPI reached straight is shown in a process of its own (this program
 // again, running WaitDialogGallery.DISABLED_InThisProcess, whose failures
-// it prints); chains of monitors do not apply.
-std::map<std::string, PathLook> WalkWaitDialogAtEachSystemDpi(const GalleryLanguage& language) {
+// it prints), in the case's contrast; chains of monitors do not apply.
+std::map<std::string, PathLook> WalkWaitDialogAtEachSystemDpi(const GalleryLanguage& language,
+                                                              const test_support::GalleryContrast& contrast) {
   wchar_t self[MAX_PATH] = {};
   ::GetModuleFileNameW(nullptr, self, MAX_PATH);
   // The child runs its one case whatever share of the cases this run has.
@@ -358,10 +453,11 @@ std::map<std::string, PathLook> WalkWaitDialogAtEachSystemDpi(const GalleryLangu
   for (const DpiPath& path : test_support::GalleryDpiPaths()) {
     if (path.First() != 96 || path.monitors.size() > 2) continue;
     const std::string picture =
-        test_support::PictureName({"wait_dialog", language.name, path.name, "normal"});
+        test_support::PictureName({"wait_dialog", language.name, path.name, contrast.name});
     test_support::SystemDpi system(path.Last());
     ::SetEnvironmentVariableW(kWaitDpi, std::to_wstring(path.Last()).c_str());
     ::SetEnvironmentVariableW(kWaitLanguage, std::to_wstring(language.language).c_str());
+    ::SetEnvironmentVariableW(kWaitContrast, FromUtf8(contrast.name).c_str());
     ::SetEnvironmentVariableW(kWaitPicture, FromUtf8(picture).c_str());
     const DWORD result =
         test_support::RunProgram(std::wstring(L"\"") + self +
@@ -377,7 +473,7 @@ std::map<std::string, PathLook> WalkWaitDialogAtEachSystemDpi(const GalleryLangu
         path.monitors.size() == 1 ? std::vector<int>{look.endFont} : std::vector<int>{at96, look.endFont};
     looks[path.name] = look;
   }
-  for (const wchar_t* name : {kWaitDpi, kWaitLanguage, kWaitPicture})
+  for (const wchar_t* name : {kWaitDpi, kWaitLanguage, kWaitContrast, kWaitPicture})
     ::SetEnvironmentVariableW(name, nullptr);
   for (const auto& [name, value] : saved)
     ::SetEnvironmentVariableW(name.c_str(), value.empty() ? nullptr : value.c_str());
@@ -385,13 +481,20 @@ std::map<std::string, PathLook> WalkWaitDialogAtEachSystemDpi(const GalleryLangu
 }
 
 // Run by WalkWaitDialogAtEachSystemDpi: the wait dialog shown at the
-// system's DPI of this process, as a system-aware host shows it; its
-// status line's font written for the parent.
+// system's DPI of this process, as a system-aware host shows it, in the
+// contrast asked for; its status line's font written for the parent.
 TEST(WaitDialogGallery, DISABLED_InThisProcess) {
   const UINT dpi = static_cast<UINT>(_wtoi(Variable(kWaitDpi).c_str()));
   ASSERT_NE(dpi, 0u) << "run by the gallery's wait dialog rows";
   g_uiLanguage = static_cast<LANGID>(_wtoi(Variable(kWaitLanguage).c_str()));
   const std::string picture = ToUtf8(Variable(kWaitPicture).c_str());
+  const std::string contrastName = ToUtf8(Variable(kWaitContrast).c_str());
+  const test_support::GalleryContrast* contrast = nullptr;
+  for (const test_support::GalleryContrast& known : test_support::GalleryContrasts()) {
+    if (contrastName == known.name) contrast = &known;
+  }
+  ASSERT_NE(contrast, nullptr) << "no contrast named '" << contrastName << "'";
+  test_support::ContrastMode mode(*contrast);
   ::SetProcessDPIAware();
   const auto previousLanguage = winhelpers::SetUiLanguageSource(&TestUiLanguage);
   CGlobalInfo global;  // the component's resource module
@@ -408,7 +511,7 @@ TEST(WaitDialogGallery, DISABLED_InThisProcess) {
         if (shown == nullptr) return false;
         ::RedrawWindow(shown, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         shownDpi = ::GetDpiForWindow(shown);
-        faults = WaitDialogFaults(shown, picture);
+        faults = WaitDialogFaults(shown, picture, contrast->high);
         test_support::WriteBytes(
             FontFile(picture),
             std::to_string(test_support::NativeFontPixels(::GetDlgItem(shown, kStatusLine))));
@@ -473,10 +576,7 @@ TEST_P(WindowGalleryTest, IsWholeOnEveryPathOfMonitors) {
   test_support::ContrastMode mode(contrast);
   std::map<std::string, PathLook> looks;
   if (shown.window == Window::kWaitDialog) {
-    if (contrast.high)
-      GTEST_SKIP()
-          << "the wait dialog draws in the system's colours, which the tests cannot switch to high contrast";
-    looks = WalkWaitDialogAtEachSystemDpi(language);
+    looks = WalkWaitDialogAtEachSystemDpi(language, contrast);
     for (const auto& [path, look] : looks) {
       for (const std::string& fault : look.faults) ADD_FAILURE() << path << ": " << fault;
     }

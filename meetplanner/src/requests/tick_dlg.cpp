@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "duilib/core/system_functions.h"
+#include "duilib/drawing/high_contrast.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/planner_strings.h"
 #include "wlog/wlog.h"
@@ -20,6 +23,31 @@ constexpr int kDetailHeight = -12;
 // The bridge's code for an internal failure: what a request without a pump
 // tells the user.
 constexpr wchar_t kNoPumpCode[] = L"777";
+
+// The dialog's own colours: white behind the texts, a grey band behind
+// Cancel. In high contrast, as Windows sets it, the system's colours take
+// their place, and the picture's (images/waiting/make_waiting_gifs.py:
+// white ground, dim and lit dots) the theme's ground, disabled text and
+// selection colours.
+struct Look {
+  COLORREF ground;
+  COLORREF band;
+  COLORREF text;
+  bool system;  // the system's high-contrast colours
+};
+
+Look LookNow() {
+  if (DuiLib::CHighContrast::QueryMode())
+    return {::GetSysColor(COLOR_WINDOW), ::GetSysColor(COLOR_BTNFACE), ::GetSysColor(COLOR_WINDOWTEXT), true};
+  return {RGB(255, 255, 255), RGB(242, 242, 242), RGB(0, 0, 0), false};
+}
+
+std::vector<std::pair<COLORREF, COLORREF>> PictureColours(const Look& look) {
+  if (!look.system) return {};
+  return {{RGB(0xFF, 0xFF, 0xFF), look.ground},
+          {RGB(0xC8, 0xD3, 0xE6), ::GetSysColor(COLOR_GRAYTEXT)},
+          {RGB(0x2D, 0x6C, 0xDF), ::GetSysColor(COLOR_HIGHLIGHT)}};
+}
 
 // The DPI the dialog's template was laid out at: the monitor's for a
 // per-monitor aware host, the system's for one that is system aware, 96 for
@@ -138,6 +166,8 @@ platform::MessageMap<CTickDlg> CTickDlg::Messages() {
       {WM_INITDIALOG, &CTickDlg::OnInitDialog},
       {WM_PAINT, &CTickDlg::OnPaint},
       {WM_CTLCOLORSTATIC, &CTickDlg::OnCtlColorStatic},
+      {WM_SYSCOLORCHANGE, &CTickDlg::OnColoursChanged},
+      {WM_SETTINGCHANGE, &CTickDlg::OnColoursChanged},
       {WM_TIMER, &CTickDlg::OnTimer},
       {WM_COMMAND, &CTickDlg::OnCommand},
       {WM_DESTROY, &CTickDlg::OnDestroy}};
@@ -184,6 +214,7 @@ LRESULT CTickDlg::OnInitDialog(UINT, WPARAM, LPARAM, bool&) {
     // Where the template keeps the picture's place, at its DPI and font.
     const RECT place = PlaceOf(Handle(), placeholder);
     waiting_.reset(new ImageEx(L"KPIMGRES", L"WAITING2.GIF"));
+    waiting_->SetColorMap(PictureColours(LookNow()));
     waiting_->StartAnimation(Handle(), POINT{place.left, place.top});
   }
   CenterOver(Handle(), ::GetParent(Handle()));
@@ -196,9 +227,10 @@ LRESULT CTickDlg::OnPaint(UINT, WPARAM, LPARAM, bool&) {
   HDC dc = ::BeginPaint(Handle(), &paint);
   RECT client;
   ::GetClientRect(Handle(), &client);
-  platform::UniqueBrush white(::CreateSolidBrush(RGB(255, 255, 255)));
-  platform::UniqueBrush band(::CreateSolidBrush(RGB(242, 242, 242)));
-  ::FillRect(dc, &client, white.get());
+  const Look look = LookNow();
+  platform::UniqueBrush ground(::CreateSolidBrush(look.ground));
+  platform::UniqueBrush band(::CreateSolidBrush(look.band));
+  ::FillRect(dc, &client, ground.get());
   const int bandHeight = Scaled(kBottomBand, dpi_);
   RECT bottom = client;
   bottom.top = client.bottom > bandHeight ? client.bottom - bandHeight : client.top;
@@ -209,9 +241,24 @@ LRESULT CTickDlg::OnPaint(UINT, WPARAM, LPARAM, bool&) {
 }
 
 LRESULT CTickDlg::OnCtlColorStatic(UINT, WPARAM wParam, LPARAM, bool&) {
-  if (!white_) white_.reset(::CreateSolidBrush(RGB(255, 255, 255)));
-  ::SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
-  return reinterpret_cast<LRESULT>(white_.get());
+  const Look look = LookNow();
+  if (!ground_ || groundColour_ != look.ground) {
+    ground_.reset(::CreateSolidBrush(look.ground));
+    groundColour_ = look.ground;
+  }
+  const HDC dc = reinterpret_cast<HDC>(wParam);
+  ::SetTextColor(dc, look.text);
+  ::SetBkColor(dc, look.ground);
+  return reinterpret_cast<LRESULT>(ground_.get());
+}
+
+LRESULT CTickDlg::OnColoursChanged(UINT, WPARAM, LPARAM, bool& handled) {
+  // High contrast turned on or off, or its theme changed, while the dialog
+  // shows: it and its picture take the new colours at once.
+  if (waiting_) waiting_->SetColorMap(PictureColours(LookNow()));
+  ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  handled = false;
+  return 0;
 }
 
 LRESULT CTickDlg::OnTimer(UINT, WPARAM wParam, LPARAM, bool& handled) {

@@ -143,9 +143,29 @@ bool ImageEx::DrawNextFrame() {
   return ::WaitForSingleObject(exitEvent_.get(), delay) == WAIT_OBJECT_0;
 }
 
+void ImageEx::SetColorMap(const std::vector<std::pair<COLORREF, COLORREF>>& map) {
+  std::vector<Gdiplus::ColorMap> colours;
+  for (const auto& [from, to] : map) {
+    Gdiplus::ColorMap entry;
+    entry.oldColor.SetFromCOLORREF(from);
+    entry.newColor.SetFromCOLORREF(to);
+    colours.push_back(entry);
+  }
+  const std::lock_guard<std::mutex> lock(drawing_);
+  colorMap_ = std::move(colours);
+}
+
 void ImageEx::DrawFrame(HDC dc) {
   Gdiplus::Graphics graphics(dc);
-  graphics.DrawImage(this, x_, y_, static_cast<INT>(GetWidth()), static_cast<INT>(GetHeight()));
+  const INT width = static_cast<INT>(GetWidth()), height = static_cast<INT>(GetHeight());
+  if (colorMap_.empty()) {
+    graphics.DrawImage(this, x_, y_, width, height);
+    return;
+  }
+  Gdiplus::ImageAttributes attributes;
+  attributes.SetRemapTable(static_cast<UINT>(colorMap_.size()), colorMap_.data());
+  graphics.DrawImage(this, Gdiplus::Rect(x_, y_, width, height), 0, 0, width, height, Gdiplus::UnitPixel,
+                     &attributes);
 }
 
 void ImageEx::PaintFrame(HDC dc) {

@@ -51,6 +51,14 @@ std::vector<std::wstring> CrowdedTexts(DuiLib::CPaintManagerUI& manager);
 // that way is where the scroll bar reaches it, not outside.
 std::vector<std::wstring> FramedControlsOutside(DuiLib::CPaintManagerUI& manager);
 
+// The focused control's focus box where the part of the window its boxes
+// show (each box's rectangle less its inset and its scroll bar, the
+// window's client area) cuts it: one line naming both, empty when it shows
+// whole or no control has the focus. The box is the control's frame, or,
+// for a text field inside a bordered box (a picker of people with their
+// tokens), that box's frame, which is what its user sees focused.
+std::vector<std::wstring> FocusBoxCut(DuiLib::CPaintManagerUI& manager);
+
 // A pop-up's rectangle where it leaves the work area of the monitor it is
 // nearest (hanging past the screen's edge or under the task bar): one line
 // naming both rectangles, empty when it lies inside. A window with a

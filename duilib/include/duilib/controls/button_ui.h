@@ -42,6 +42,10 @@ class CButtonUI : public CButtonBaseUI<CLabelUI> {
   // A tool button's frame shows only while hot, pushed or selected.
   bool ChooseHighContrastFrame(DWORD& color) override;
   void PaintButtonText(HDC hDC, DWORD color, int font);
+  // Where the text goes: its padding's room, and under high contrast never
+  // nearer the frame drawn round the button than a gap beside it (a text
+  // aligned to the button's edge would touch it).
+  RECT ButtonTextRect();
 
   bool m_bHCMLabelStyle = false;
   bool m_bHCMHotTextHighlight = true;

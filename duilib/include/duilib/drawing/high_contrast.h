@@ -42,6 +42,9 @@ class CHighContrast {
   // (null restores the system's); returns the query replaced.
   using ModeQuery = bool (*)();
   static ModeQuery SetModeQuery(ModeQuery query);
+  // The mode as that query reads it now, for a window that draws with the
+  // system's colours itself (a dialog of the system's controls).
+  static bool QueryMode();
   // 0 when the palette has no such colour (it is empty until a reset).
   DWORD GetColor(int index) const;
 

@@ -26,7 +26,10 @@
 // still exists. The pixel sizes the dialog sets itself (the lines' fonts,
 // the grey band behind Cancel) are those of 96 DPI, scaled to the DPI the
 // template was laid out at; a template wider than its monitor's work area
-// is narrowed to it, and the dialog is kept inside that work area.
+// is narrowed to it, and the dialog is kept inside that work area. It is
+// white with a grey band behind Cancel; in high contrast (as the toolkit
+// reads it, DuiLib::CHighContrast) it and its picture take the system's
+// colours, also when the mode or theme changes while it shows.
 #pragma once
 
 #include <windows.h>
@@ -71,6 +74,7 @@ class CTickDlg : public platform::ModalDialog<CTickDlg>, public IKivoServiceCall
   LRESULT OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
   LRESULT OnPaint(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
   LRESULT OnCtlColorStatic(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+  LRESULT OnColoursChanged(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
   LRESULT OnTimer(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
   LRESULT OnCommand(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
   LRESULT OnDestroy(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
@@ -80,6 +84,7 @@ class CTickDlg : public platform::ModalDialog<CTickDlg>, public IKivoServiceCall
   UINT dpi_ = 96;  // the template's, read when the dialog opens
   platform::UniqueFont statusFont_;
   platform::UniqueFont detailFont_;
-  platform::UniqueBrush white_;
+  platform::UniqueBrush ground_;  // behind the texts, in groundColour_
+  COLORREF groundColour_ = 0;
   std::unique_ptr<ImageEx> waiting_;
 };

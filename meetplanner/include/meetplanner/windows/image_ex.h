@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/unique_handle.h"
@@ -60,6 +61,11 @@ class ImageEx : private image_ex_detail::ResourceStream, public Gdiplus::Image {
   // paint) at the animation's position; nothing when none runs. Ordered
   // with the thread's drawing, so the later one shows the current frame.
   void PaintFrame(HDC dc);
+  // The frames are drawn with each `from` colour of the picture shown as
+  // its `to` (a window in the system's high-contrast colours); an empty
+  // map draws them as they are. Ordered with the drawing, so it may change
+  // while the animation runs.
+  void SetColorMap(const std::vector<std::pair<COLORREF, COLORREF>>& map);
   bool IsAnimatedGIF() const { return frameCount_ > 1; }
   SIZE GetSize();
 
@@ -99,5 +105,6 @@ class ImageEx : private image_ex_detail::ResourceStream, public Gdiplus::Image {
   UINT framePosition_ = 0;  // the thread's own after the start
   bool loaded_ = false;
   bool paused_ = false;
-  std::vector<UINT> frameDelays_;  // hundredths of a second, as stored
+  std::vector<UINT> frameDelays_;            // hundredths of a second, as stored
+  std::vector<Gdiplus::ColorMap> colorMap_;  // under drawing_
 };

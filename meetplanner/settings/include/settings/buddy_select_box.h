@@ -105,6 +105,9 @@ class CBuddySelectBoxUI : public DuiLib::CContainerUI, public DuiLib::IMessageFi
   bool RemoveElementByKey(const Brm::CStringT<wchar_t>& key);
   void UpdateHeight();
   void EnsureEditVisible();
+  // The box is the field its user sees: where the options round it scroll,
+  // its whole frame comes into view with the edit that takes the focus.
+  void ScrollFrameIntoView();
 
  private:
   bool InsertElement(DuiLib::CControlUI* control, int index);

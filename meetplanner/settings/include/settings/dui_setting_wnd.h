@@ -165,6 +165,7 @@ struct SettingsControls {
   DuiLib::CContainerUI* panel_alternatehost = nullptr;
   DuiLib::CLabelUI* lb_alternatehost = nullptr;
   DuiLib::CControlUI* selectedbox_alternatehost = nullptr;
+  DuiLib::CLabelUI* lb_alternatehost_error = nullptr;  // why a typed text was refused
   // The add-in's preferences.
   DuiLib::CCheckBoxUI* chk_url_in_location = nullptr;
   DuiLib::CCheckBoxUI* chk_invitation_top = nullptr;
@@ -516,6 +517,10 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   void FitVideoColumns(int clientWidth, int barWidth);
   // The pixels that the wrapped texts inside `panel` add to its rows.
   int WrappedHeight(DuiLib::CControlUI* panel);
+  // The layout's height (logical) of a wrapping text that is its own box,
+  // to which its lines beyond the first add; its fixed height for another
+  // control.
+  int LayoutHeightOf(DuiLib::CControlUI* box) const;
   // `box`, which sums its rows, as high as `height` (logical) says of
   // them, with what the texts wrapped inside it add.
   void SetHeightWithWrapped(DuiLib::CControlUI* box, int height);
@@ -571,6 +576,16 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   bool HandleAlternateHostNotify(DuiLib::TNotifyUI& msg);
   void OnAlternateHostTextChanged();
   void OnAlternateHostsChanged();
+  // A text that is no address, left behind in the box (by Tab or a click
+  // elsewhere), is refused: the line under the box says why, where a
+  // screen reader hears it, until the text is mended or gone.
+  bool IsAlternateHostTextValid() const;
+  void OnAlternateHostEditLeft();
+  void ShowAlternateHostRefusal(bool refused);
+  // A press that took the focus from the box: its refusal waits until the
+  // click is over, so that what was pressed does not move from under it.
+  void AfterMouseMessage(UINT message);
+  void OnAlternateHostLeftByClick();
 
   // Reads the country names of the resource module (at construction).
   void LoadCountryNames();
@@ -624,6 +639,11 @@ class CDuiSettingWnd : public DuiLib::CWindowWnd,
   // The meeting options' group's height (logical) with each row on one line.
   int meetingOptionGroupHeight_ = 0;
   bool convertingAlternateHosts_ = false;
+  // Posted to the window once a click that left the box is over.
+  static constexpr UINT kAlternateHostLeftMessage = WM_APP + 1;
+  bool alternateHostRefused_ = false;  // lb_alternatehost_error says why
+  bool pressing_ = false;              // a mouse press is being handled
+  bool alternateHostLeftByPress_ = false;
   // The handlers of the options of setting_wnd_auth.cpp and
   // setting_wnd_record.cpp; true when `msg` was one of theirs.
   bool HandleAuthAndRecordNotify(DuiLib::TNotifyUI& msg);

@@ -74,7 +74,8 @@ struct MeetingOptionRows {
   bool scheduleForVisible = false;  // a row of 56
   int regionPanelHeight = 0;
   bool alternateHostVisible = false;
-  int alternateHostBoxHeight = 0;  // the box, plus 32 of title and space
+  int alternateHostBoxHeight = 0;    // the box, plus 32 of title and space
+  int alternateHostErrorHeight = 0;  // the line under the box; 0 when hidden
   int trackingHeight = 0;
 };
 int MeetingOptionGroupHeight(const MeetingOptionRows& rows);

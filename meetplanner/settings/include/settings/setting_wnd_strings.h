@@ -77,6 +77,8 @@ constexpr UINT kCancel = 303;
 // Where the password's error shows, when the account asks for a minimum
 // longer than any password.
 constexpr UINT kPasswordRuleUnmeetable = 340;
+// Under the alternate hosts, when a text that is no address was left there.
+constexpr UINT kAlternateHostRefused = 343;
 
 }  // namespace setting_wnd_string
 
