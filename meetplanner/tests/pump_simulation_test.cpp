@@ -349,7 +349,9 @@ class Simulation {
     int takenAt = 0;  // order_
     ULONGLONG takenTime = 0;
     // Its answer may be read by the pump for another request: it named no
-    // meeting while another meeting's request of its kind was awaited.
+    // meeting while another meeting's request of its kind was awaited; or,
+    // a text not showing its meeting's last change as asked, it may be an
+    // earlier read's (MayBeAnEarlierReadsText).
     bool unsure = false;
     // The other meetings' requests its unsure answer may have been of.
     std::vector<std::size_t> rivals;
@@ -499,6 +501,12 @@ class Simulation {
   // is unsure, or an earlier request of its meeting and kind is still
   // awaited (the pump sends one at a time: it never is).
   bool OtherOwed(std::size_t sent) const;
+  // `sent`, a meeting's text read, was taken after an update of its meeting
+  // that changed it while an earlier read of the meeting was owed (or
+  // answered with what the pump may have read as another's), and its answer
+  // does not show that update as asked (the client rounded or titled it):
+  // the pump cannot tell it from the earlier read's, which may take it.
+  bool MayBeAnEarlierReadsText(std::size_t sent) const;
   // The earlier request of `mine`'s meeting and kind, owed past its limit
   // when `mine` went out, whose answer (`answer`; empty: any), come since,
   // the pump may read for `mine`'s: nothing tells the two apart. npos when
@@ -843,8 +851,9 @@ void Simulation::Hand(const Reply& reply) {
   // unsure too, and so is one that an earlier request of its meeting, whose
   // own refusal the pump could not place, may take.
   if (sent.kind != 1) {
-    sent.unsure =
-        refusal && (AnotherMeetingsOwed(reply.sent) || OtherOwed(reply.sent) || EarlierMayBeOwed(reply.sent));
+    sent.unsure = (refusal && (AnotherMeetingsOwed(reply.sent) || OtherOwed(reply.sent) ||
+                               EarlierMayBeOwed(reply.sent))) ||
+                  MayBeAnEarlierReadsText(reply.sent);
     if (sent.unsure) sent.rivals = Rivals(reply.sent);
   }
   if (sent.asker != 0 && sent.kind != 1) {
@@ -908,6 +917,26 @@ std::size_t Simulation::EarlierHeard(std::size_t mine, const std::wstring& answe
       return i;
   }
   return std::wstring::npos;
+}
+
+bool Simulation::MayBeAnEarlierReadsText(std::size_t index) const {
+  const Sent& sent = sent_[index];
+  if (sent.kind != 4) return false;
+  for (std::size_t i = 0; i < index; ++i) {
+    const Sent& earlier = sent_[i];
+    if (earlier.kind != 4 || earlier.meeting != sent.meeting || earlier.process != sent.process ||
+        (earlier.answered && !earlier.unsure && earlier.answeredAt < sent.takenAt) ||
+        sent.takenTime >= earlier.takenTime + kLateCreateWaitMs)
+      continue;
+    for (std::size_t j = i + 1; j < index; ++j) {
+      const Sent& update = sent_[j];
+      if (update.kind != 2 || update.meeting != sent.meeting || update.answer != sent.meeting + L";")
+        continue;
+      const std::wstring asked = RecordAnswer(sent.meeting, AskedIn(update.text), update.text);
+      if (ReplyField(asked, kMeetingRecordField) != ReplyField(sent.answer, kMeetingRecordField)) return true;
+    }
+  }
+  return false;
 }
 
 bool Simulation::OtherOwed(std::size_t index) const {
@@ -1140,6 +1169,13 @@ void Simulation::Save(Appointment& appointment, int depth) {
     Fail("appointment " + std::to_string(appointment.id) + " holds the text of another meeting than " +
          winhelpers::ToUtf8(key));
   if (!appointment.meeting.empty() && key != appointment.meeting) Fail("an update answered with another key");
+  // ... and shows that meeting as it is: not as a read before the save's
+  // change found it.
+  if (const auto meeting = meetings_.find(key);
+      meeting != meetings_.end() && ReplyField(RecordAnswer(key, meeting->second.values, L"4;"),
+                                               kMeetingRecordField) != commit.GetMeetingPBString())
+    Fail("appointment " + std::to_string(appointment.id) + " keeps a text of " + winhelpers::ToUtf8(key) +
+         " as it was before");
   appointment.meeting = key;
   appointment.hasText = true;
   appointment.sent = appointment.ask;

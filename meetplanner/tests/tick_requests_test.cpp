@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "meetplanner/requests/late_create.h"
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/requests/pump_clock.h"
+#include "meetplanner/requests/reply_fields.h"
 #include "meetplanner/requests/tick_commit_meet.h"
 #include "meetplanner/requests/tick_delete_meet.h"
 #include "meetplanner/requests/tick_get_meeting.h"
@@ -1171,6 +1173,87 @@ class PairingTest : public LateCreateTest {
     Settle();
   }
 };
+
+// The user adds a meeting (10:00) and stops waiting before its text comes;
+// then moves the appointment to 11:00 and saves: the update is answered and
+// the save reads the meeting's text, while the Add's read is still owed.
+// Whichever order the two texts come in, and whether one never comes or
+// the Add's comes after its minute, the save keeps only a text of the
+// meeting as it asked it (its record at 11:00), or none: never the Add's,
+// of the meeting before the change, and nothing is told but by the caller.
+// Where the client titles the meeting itself, no text shows the save as
+// asked: once both came, which was whose nothing tells, and the save asks
+// again.
+TEST_F(RequestTest, ASaveKeepsOnlyTheTextOfTheMeetingItChanged) {
+  const Ask added{kTen, "Plan", ""};
+  const Ask moved{kEleven, "Plan", ""};
+  const std::wstring head = L"900111;a;b;c;d;e;f;g;h;i;j;k;l;m;";
+  const std::wstring before = head + RecordOf(added, 900111);
+  const std::wstring after = head + RecordOf(moved, 900111);
+  const std::wstring titledBefore = head + RecordOf({kTen, "Plan - online meeting", ""}, 900111);
+  const std::wstring titledAfter = head + RecordOf({kEleven, "Plan - online meeting", ""}, 900111);
+  const struct {
+    const char* what;
+    std::vector<std::wstring> answers;  // come once the save's read went out
+    ULONGLONG saveAfterMs;              // from the Add's read
+    std::wstring kept;                  // the save's text; empty: none, its details missing
+    int reads;                          // text requests sent
+  } cases[] = {
+      {"the Add's text first", {before, after}, 3000, after, 2},
+      {"the save's text first", {after, before}, 3000, after, 2},
+      {"the Add's text never comes", {after}, 3000, after, 2},
+      {"the save's text never comes", {before}, 3000, L"", 2},
+      {"the Add's text after its minute", {before, after}, kAnswerWaitMs + 5000, after, 2},
+      {"the Add's text after its minute, the save's first", {after, before}, kAnswerWaitMs + 5000, after, 2},
+      {"titled, the Add's text first", {titledBefore, titledAfter}, 3000, titledAfter, 3},
+      {"titled, the save's text first", {titledAfter, titledBefore}, 3000, titledAfter, 3},
+      {"titled, the Add's text never comes", {titledAfter}, 3000, L"", 2},
+  };
+  const FakeClock clock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_sent.clear();
+    g_messages.clear();
+    g_records.clear();
+    g_script = {{L'1', 1, L"900111;"}};
+    Waited<CTickCommitMeet> add;
+    add.SetMeetInfo(L"", AppointmentJson(added), SettingsJson(added), L"en");
+    EXPECT_EQ(add.Action(nullptr), IDCANCEL);
+    ASSERT_TRUE(add.MeetingMadeWithoutText());
+    g_now += c.saveAfterMs;
+    g_script = {{L'2', 2, L"{key};"}};
+    // The save's read is answered so; a read asked again, with the text
+    // the meeting holds then.
+    static const std::vector<std::wstring>* answers = nullptr;
+    static std::wstring asked;
+    answers = &c.answers;
+    asked = c.answers.back() == titledBefore ? titledAfter : c.answers.back();
+    g_afterSend = [](const std::wstring& text) {
+      if (text.rfind(L"4;", 0) != 0 || answers == nullptr) return;
+      for (const std::wstring& answer : *std::exchange(answers, nullptr))
+        CKivoService::Get()->IPCActionReceived(4, answer.c_str());
+      g_records[L"900111"] = ReplyField(asked, kMeetingRecordField);
+    };
+    Waited<CTickCommitMeet> save;
+    save.SetMeetInfo(L"900111", AppointmentJson(moved), SettingsJson(moved), L"en");
+    const INT_PTR result = save.Action(nullptr);
+    g_afterSend = nullptr;
+    std::wstring kept, error;
+    ASSERT_TRUE(save.GetCommitResult(kept, error));
+    EXPECT_EQ(kept, c.kept.empty() ? L"" : ReplyField(c.kept, kMeetingRecordField));
+    EXPECT_EQ(result, c.kept.empty() ? IDCANCEL : CTickDlg::kDone);
+    EXPECT_EQ(save.MeetingMadeWithoutText(), c.kept.empty());
+    EXPECT_EQ(std::count_if(g_sent.begin(), g_sent.end(),
+                            [](const std::wstring& sent) { return sent.rfind(L"4;", 0) == 0; }),
+              c.reads);
+    EXPECT_TRUE(g_messages.empty());
+    // Whatever is still owed ends unheard.
+    g_now += 2 * kLateCreateWaitMs;
+    for (int i = 0; i < 3; ++i) TickAsTheLoopDoes(service_);
+    EXPECT_TRUE(g_messages.empty());
+    EXPECT_EQ(service_.QueueLength(), 0u);
+  }
+}
 
 // The client is slow: the user adds the meeting (10:00, no passcode), stops
 // waiting, changes the appointment (11:00, or the passcode turned on) and

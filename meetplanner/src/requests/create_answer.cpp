@@ -112,6 +112,10 @@ bool RecordTells(const std::wstring& record, const std::wstring& ownerText,
   return true;
 }
 
+bool TextShows(const std::wstring& text, const std::wstring& requestText) {
+  return FitOf(ReplyField(text, kMeetingRecordField), requestText).agreesInAll;
+}
+
 std::wstring RecordRequestText(const std::wstring& key) {
   return L"4;" + key + L";" + ClientWord() + L";0;";
 }

@@ -112,6 +112,10 @@ void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer
       ShowPlannerMessageLater(nullptr, LoadPlannerString(ToldText(step.message)));
       break;
   }
+  // Done as it asked, an update changed its meeting.
+  const bool taken = event == RowEvent::kAnswer || event == RowEvent::kAnswerAlike;
+  if (row.kind == kReplyUpdated && taken && !row.meeting.empty() && ReplyResultField(answer) == row.meeting)
+    MeetingChanged(ledger_.rows(), row);
   const ULONGLONG now = PumpNow();
   if (step.next == RowState::kUnheard && before != RowState::kUnheard) {
     // Answered after that, it is one create fewer whose answer another's may be.
@@ -213,9 +217,11 @@ void CKivoService::EndRows() {
       if ((row.state == RowState::kLate || row.state == RowState::kUnheard) && MayTakeHeldAnswer(row))
         continue;
       if (row.state == RowState::kUnheard && LaterCreateOwed(row)) continue;
-      // An answer naming no meeting that may be its own came in time: its
-      // waiter hears that whose it was nothing tells, not that none came.
-      const bool inDoubt = row.state == RowState::kAwaited && (row.unplacedInDoubt || MayHoldItsAnswer(row));
+      // An answer naming no meeting that may be its own came in time, or a
+      // text an earlier read took that may have been its own: its waiter
+      // hears that whose it was nothing tells, not that none came.
+      const bool inDoubt = row.state == RowState::kAwaited &&
+                           (row.unplacedInDoubt || row.earlierTook || MayHoldItsAnswer(row));
       Move(row, inDoubt ? RowEvent::kAnswerUntold : RowEvent::kDeadline);
     }
   }
@@ -238,7 +244,10 @@ void CKivoService::EndRows() {
 }
 
 void CKivoService::TakeLateAnswer(OwedRow& row, std::wstring_view answer, bool mayTell) {
-  const bool differs = row.laterTook && *row.laterTook != std::hash<std::wstring_view>{}(answer);
+  // A text of the meeting before its change, which this read asked about,
+  // tells that the later read's, which differs, was not this one's.
+  const bool differs = row.laterTook && *row.laterTook != std::hash<std::wstring_view>{}(answer) &&
+                       (row.changedTo.empty() || TextShows(std::wstring(answer), row.changedTo));
   // Its waiter hears the answer in place of "no answer in time" not heard
   // yet; once it heard that, the answer is consumed as its waiter lets go.
   const bool endHeard =

@@ -59,13 +59,46 @@ std::vector<OwedRow*> LateRows(const PumpLedger::Rows& rows, int kind, const std
   return late;
 }
 
-void LetGoRowsGiveWay(const PumpLedger::Rows& rows, const OwedRow& sent) {
-  // Text reads let go stay awaited beside the next: they are read alike.
-  if (sent.meeting.empty() || sent.kind != kReplyUpdated) return;
+std::wstring MeetingAsOf(const PumpLedger::Rows& rows, const std::wstring& meeting) {
+  // The reads of it owed show the last update done, or will once taken;
+  // without one, that update's row tells.
+  std::wstring asOf;
+  if (meeting.empty()) return asOf;
   for (const std::unique_ptr<OwedRow>& row : rows) {
-    if (row.get() != &sent && row->state == RowState::kUnowned && row->kind == sent.kind &&
-        row->meeting == sent.meeting && row->Awaited(sent.sentAt))
-      row->limit = sent.sentAt;
+    if (row->meeting != meeting) continue;
+    if (row->kind == kReplyMeetingText && row->Owed())
+      return row->changedTo.empty() ? row->asOf : row->changedTo;
+    if (row->kind == kReplyUpdated && !row->asOf.empty()) asOf = row->asOf;
+  }
+  return asOf;
+}
+
+void LetGoRowsGiveWay(const PumpLedger::Rows& rows, const OwedRow& sent) {
+  if (sent.meeting.empty()) return;
+  for (const std::unique_ptr<OwedRow>& row : rows) {
+    if (row.get() == &sent || row->meeting != sent.meeting || row->kind != sent.kind || !row->Owed())
+      continue;
+    // Text reads let go stay awaited beside the next that asks the same, of
+    // the meeting as it is: they are read alike. One of the meeting before
+    // a change is told apart by what its text shows.
+    const bool givesWay = sent.kind == kReplyUpdated || !row->changedTo.empty();
+    if (givesWay && row->state == RowState::kUnowned && row->Awaited(sent.sentAt)) row->limit = sent.sentAt;
+  }
+}
+
+void MeetingChanged(const PumpLedger::Rows& rows, OwedRow& update) {
+  update.asOf = update.requestText;
+  for (const std::unique_ptr<OwedRow>& row : rows) {
+    if (row->kind != kReplyMeetingText || row->meeting != update.meeting || !row->Owed()) continue;
+    // The client takes requests in the order sent: a read sent before the
+    // update shows the meeting before it, unless it asked it so already; one
+    // sent after, as the update asked.
+    if (row->serial > update.serial) {
+      row->asOf = update.requestText;
+      row->changedTo.clear();
+    } else {
+      row->changedTo = row->asOf == update.requestText ? std::wstring() : update.requestText;
+    }
   }
 }
 

@@ -24,7 +24,12 @@
 // may have come already holds back no later one. A text, like an update,
 // not come within its limit is lost: the next read asks again. A text read
 // let go before its limit holds back no read that asks the same: the first
-// text of the meeting answers both.
+// text of the meeting answers both. But a read sent before an update the
+// client answered done shows the meeting before it: while it is owed, a
+// later read takes only a text that shows the meeting as the update asked
+// (or, once both had answers, one alike); another goes to the earlier
+// read, and two that differ make the later one ask again
+// (TakenAsEarlierText).
 //
 // A create's answer makes one meeting and goes to one create row, decided
 // in one place (PairCreateAnswers): the client's answers name no request,
@@ -201,6 +206,13 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // not known: the user is told, unless `mayTell` is false (the answer may
   // be another meeting's).
   void TakeLateAnswer(OwedRow& row, std::wstring_view answer, bool mayTell);
+  // A meeting's `text` that `takers`, reads awaited after a change of the
+  // meeting, may not take for their own: it does not show the change while
+  // an earlier read of the meeting before it is owed (among `late`), which
+  // takes it; or it differs from one such a read took, and nothing tells
+  // whose each was (the takers ask again). False when they take it.
+  bool TakenAsEarlierText(const std::vector<OwedRow*>& takers, const std::vector<OwedRow*>& late,
+                          std::wstring_view text);
   // Whether an answer naming no meeting held for its place may be `row`'s.
   bool MayHoldItsAnswer(const OwedRow& row) const;
   // Offers held late meetings again and lets go of the late creates of
