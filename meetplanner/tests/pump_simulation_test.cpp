@@ -101,6 +101,8 @@
 #include "meetplanner/requests/tick_get_meeting.h"
 #include "meetplanner/state/global_info.h"
 #include "pump_model.h"
+#include "pump_outcome.h"
+#include "test_support/files.h"
 #include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
@@ -114,6 +116,7 @@ using pump_model::g_now;
 using pump_model::KeyField;
 using pump_model::kTen;
 using pump_model::NamedKey;
+using pump_model::OutcomeLog;
 using pump_model::ParseRequest;
 using pump_model::RecordAnswer;
 using pump_model::ScheduleSeams;
@@ -167,6 +170,8 @@ struct Appointment : ILateMeetingOwner {
   // It kept a meeting made late and did not save since: which request made
   // it no record may tell (the waiting room), and its next save updates it.
   bool keptSinceSave = false;
+  // The text it last wrote (pump_outcome.h's); empty: none.
+  std::string written;
 };
 
 // A request whose user may stop waiting only while no meeting is made: a
@@ -209,6 +214,8 @@ class Simulation {
   // The whole schedule; false with `why` when an invariant broke.
   bool Run(std::string* why);
   const std::string& Trace() const { return trace_; }
+  // What it left its users (pump_outcome.h).
+  const std::string& Outcome() const { return outcomeLine_; }
 
   int Schedule(const std::wstring& text);
   ClientProcessKey Client() const { return found_ ? process_ : ClientProcessKey{}; }
@@ -231,6 +238,22 @@ class Simulation {
   bool AnsweredOutOfOrder() const { return disordered_; }
   bool TextsTooLarge() const { return textTooLarge_; }
   bool CancelledAtLimits() const { return cancelledAtLimit_; }
+  // What it drew of the above, in words.
+  std::string Drawn() const {
+    const std::pair<bool, const char*> drawn[] = {{tookAnothers_, "took-anothers"},
+                                                  {removed_, "removes"},
+                                                  {read_, "reads"},
+                                                  {hostEnded_, "host-ends-in-wait"},
+                                                  {lost_, "loses-answers"},
+                                                  {disordered_, "out-of-order"},
+                                                  {textTooLarge_, "too-large"},
+                                                  {cancelledAtLimit_, "cancels-at-limit"}};
+    std::string words;
+    for (const auto& [yes, word] : drawn) {
+      if (yes) words += std::string(words.empty() ? "" : " ") + word;
+    }
+    return words.empty() ? "plain" : words;
+  }
   // A meeting made late is offered to an appointment whose user stopped
   // waiting for its create: where the client makes meetings as asked, no
   // create whose user still waits, sent before the meeting's answer came,
@@ -241,6 +264,7 @@ class Simulation {
     const UINT id = TextId(text);
     if (text == LoadPlannerString(planner_string::kAnswerUnreadable)) ++unreadableTold_;
     told_.push_back({id, ++order_});
+    outcome_.Told(g_now, text, feeding_);
     // What the pump tells of its own is shown once its tick returned; a
     // request's own error shows over its wait.
     if (inTick_ && id != 0 && id != planner_string::kDetailsMissing &&
@@ -261,7 +285,10 @@ class Simulation {
     int Id() const { return id_; }
     void KivoFeedback(int type, const wchar_t* text) override {
       sim_.Heard(id_, type, text);
+      const int outer = sim_.feeding_;
+      sim_.feeding_ = id_;
       Request::KivoFeedback(type, text);
+      sim_.feeding_ = outer;
     }
     INT_PTR ShowModal(HWND) override {
       const ULONGLONG start = g_now;
@@ -572,6 +599,9 @@ class Simulation {
   bool readInWait_ = false;
   std::string trace_;
   std::string failure_;
+  OutcomeLog outcome_{0};
+  std::string outcomeLine_;
+  int feeding_ = 0;  // the wait whose feedback runs
   bool inTick_ = false;
   bool wellBehaved_ = false;
   std::unique_ptr<CKivoService> pump_;
@@ -1093,10 +1123,12 @@ void Simulation::Remove(Appointment& appointment, int depth) {
   removed_ = true;
   removedInWait_ |= depth > 0;
   Wait<CTickDeleteMeet> remove(*this, depth);
+  outcome_.Opened(g_now, remove.Id(), appointment.id, '-');
   remove.SetMeetingKey(appointment.meeting);
   appointment.busy = true;
   const INT_PTR result = remove.Action(nullptr);
   appointment.busy = false;
+  outcome_.Ended(g_now, remove.Id(), pump_model::EndToken(result, remove.GetErrorText(), false));
   Log("  ends with " + std::to_string(result));
   if (result != CTickDlg::kDone) {
     // Refused, unanswered or cancelled: the meeting may be there still.
@@ -1105,6 +1137,7 @@ void Simulation::Remove(Appointment& appointment, int depth) {
   }
   appointment.meeting.clear();
   appointment.hasText = false;
+  appointment.written.clear();
   appointment.sent = Values{};
   appointment.removing = false;
   appointment.removed = true;
@@ -1116,10 +1149,12 @@ void Simulation::Read(Appointment* appointment, int depth) {
   read_ = true;
   readInWait_ |= depth > 0;
   Wait<CTickGetMeeting> read(*this, depth);
+  outcome_.Opened(g_now, read.Id(), appointment != nullptr ? appointment->id : -1, 'r');
   read.SetMeetingKey(key);
   if (appointment != nullptr) appointment->busy = true;
   const INT_PTR result = read.Action(nullptr);
   if (appointment != nullptr) appointment->busy = false;
+  outcome_.Ended(g_now, read.Id(), pump_model::EndToken(result, std::wstring(), false));
   Log("  ends with " + std::to_string(result));
   if (result != CTickDlg::kDone) return;
   const CUserConfig noConfig;
@@ -1140,12 +1175,18 @@ void Simulation::Save(Appointment& appointment, int depth) {
   appointment.keptSinceSave = false;
   const bool adding = appointment.meeting.empty();
   Wait<CTickCommitMeet> commit(*this, depth);
+  outcome_.Opened(g_now, commit.Id(), appointment.id, adding ? '+' : '~');
   commit.SetLateOwner(&appointment);
   commit.SetMeetInfo(appointment.meeting, AppointmentJson(appointment.ask), SettingsJson(appointment.ask),
                      L"en");
   appointment.busy = true;
   const INT_PTR result = commit.Action(nullptr);
   appointment.busy = false;
+  std::wstring record;
+  std::wstring errorText;
+  if (result == CTickDlg::kNoAnswer) commit.GetCommitResult(record, errorText);
+  outcome_.Ended(g_now, commit.Id(),
+                 pump_model::EndToken(result, errorText, commit.MeetingMadeWithoutText()));
   // A create that took a meeting made for another request.
   const auto made = meetings_.find(commit.GetMeetingKey());
   if (adding && made != meetings_.end() && made->second.maker != commit.Id()) tookAnothers_ = true;
@@ -1178,6 +1219,7 @@ void Simulation::Save(Appointment& appointment, int depth) {
          " as it was before");
   appointment.meeting = key;
   appointment.hasText = true;
+  appointment.written = pump_model::TextOfRecord(commit.GetMeetingPBString());
   appointment.sent = appointment.ask;
 }
 
@@ -1185,6 +1227,7 @@ bool Simulation::Run(std::string* why) {
   g_sim = this;
   {
     const ScheduleSeams seams(&SimSchedule, &SimClient, &SimEnded, &SimMessage);
+    outcome_ = OutcomeLog(g_now);
     pump_ = std::make_unique<CKivoService>();
     CKivoService::SetInstance(pump_.get());
     titlesItself_ = Pick(4) == 0;
@@ -1265,6 +1308,9 @@ bool Simulation::Run(std::string* why) {
     ShowQueuedPlannerMessages();
   }
   g_sim = nullptr;
+  std::vector<OutcomeLog::Kept> kept;
+  for (const auto& a : appointments_) kept.push_back({a->closed, a->meeting, a->written});
+  outcomeLine_ = outcome_.Line(kept);
 
   // The invariants.
   std::set<std::wstring> held;
@@ -1437,10 +1483,12 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
   unsigned disordered = 0;
   unsigned tooLarge = 0;
   unsigned cancelledAtLimits = 0;
+  std::string outcomes;
   for (unsigned seed = first; seed < first + count; ++seed) {
     Simulation sim(seed);
     std::string why;
     const bool kept = sim.Run(&why);
+    outcomes += std::to_string(seed) + "\t" + sim.Drawn() + "\t" + sim.Outcome() + "\n";
     tookAnothers += sim.TookAnothers() ? 1 : 0;
     removes += sim.Removes() ? 1 : 0;
     reads += sim.Reads() ? 1 : 0;
@@ -1456,6 +1504,13 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
     if (failed.size() <= 3) ADD_FAILURE() << "seed " << seed << ": " << why << "\n" << sim.Trace();
   }
   CONSOLELog::MaxLevel() = level;
+  // What each seed left its users, for a comparison of two builds
+  // (pump_outcomes.py).
+  const std::wstring folder = test_support::ProgramFolder() + L"\\pump_outcomes";
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring path =
+      folder + L"\\simulation_" + std::to_wstring(first) + L"_" + std::to_wstring(count) + L".txt";
+  EXPECT_TRUE(test_support::WriteBytes(path, outcomes)) << winhelpers::ToUtf8(path);
   // No pump of a schedule made the bridge's reply channel (999: there is none).
   EXPECT_EQ(UninitMsgChannel(), client_protocol::kBridgeOtherFailure);
   std::ostringstream seeds;
