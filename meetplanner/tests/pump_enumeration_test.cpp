@@ -483,8 +483,12 @@ class Schedule {
   // of its record among them), owed past its limit when `sent` went out,
   // whose answer may be read for `sent`'s: one that came since (an answer
   // naming the meeting), or one still to come (a refusal naming none may
-  // be either's).
+  // be either's; so may a text that does not show its meeting as an update
+  // since that read asked it, the client having made it otherwise).
   bool EarlierMayBeRead(std::size_t sent, bool refusal) const;
+  // Whether `sent`'s answer, a meeting's text, does not show the meeting as
+  // an update taken between the earlier read `other` and it asked.
+  bool ChangeUnshown(std::size_t other, std::size_t sent) const;
   // The earlier request whose answer, come since `mine` went out, a wait
   // heard for `mine`'s; npos when none.
   std::size_t EarlierHeard(std::size_t mine, const std::wstring& answer) const;
@@ -960,8 +964,22 @@ bool Schedule::EarlierMayBeRead(std::size_t index, bool refusal) const {
                            other.meeting != sent.meeting || other.takenAt + kLateCreateWaitMs <= sent.takenAt)
                          return false;
                        const bool since = other.answered && other.answeredAt >= sent.takenAt;
-                       return since || (refusal && !other.answered);
+                       const std::size_t at = static_cast<std::size_t>(&other - sent_.data());
+                       return since || ((refusal || ChangeUnshown(at, index)) && !other.answered);
                      });
+}
+
+bool Schedule::ChangeUnshown(std::size_t other, std::size_t index) const {
+  const Sent& sent = sent_[index];
+  if (sent.kind != 4) return false;
+  for (std::size_t i = other + 1; i < index; ++i) {
+    const Sent& update = sent_[i];
+    if (update.kind != 2 || update.meeting != sent.meeting || update.answer != sent.meeting + L";") continue;
+    const std::wstring asked =
+        RecordAnswer(sent.meeting, AskedIn(update.text), update.text, client_ == kRecordsRoom);
+    if (ReplyField(asked, kMeetingRecordField) != ReplyField(sent.answer, kMeetingRecordField)) return true;
+  }
+  return false;
 }
 
 std::size_t Schedule::EarlierHeard(std::size_t mine, const std::wstring& answer) const {
@@ -1132,12 +1150,15 @@ void Schedule::CheckSaveEnd(const Appointment& appointment, Wait<CTickCommitMeet
   if (madeWithoutText) {
     // Told "the meeting app did not send its details": an update or a text
     // of its could not be sent, or went out and was not answered with what
-    // it asked.
+    // it asked (or with a text the pump could not tell from an earlier
+    // read's).
     const bool unanswered = std::any_of(own.begin(), own.end(),
                                         [&](const Sent* sent) {
+                                          const auto at = static_cast<std::size_t>(sent - sent_.data());
                                           return (sent->kind == 2 || sent->kind == 4) &&
                                                  (!sent->answered || sent->answer.rfind(L"0;", 0) == 0 ||
-                                                  sent->answeredAt >= sent->takenAt + sent->limit);
+                                                  sent->answeredAt >= sent->takenAt + sent->limit ||
+                                                  (sent->kind == 4 && EarlierMayBeRead(at, false)));
                                         }) ||
                             std::any_of(unsent_.begin(), unsent_.end(), [&](const auto& unsent) {
                               return unsent.first == id && (unsent.second == 2 || unsent.second == 4);
@@ -1322,12 +1343,6 @@ struct KnownShape {
 };
 // A shape found failing is named here until mended, by what it breaks.
 const std::vector<KnownShape> kKnownFailing = {
-    // The save's own text: the text an earlier read of the meeting asked
-    // (the Add's, let go or past its minute) comes after the save changed
-    // the meeting and its own read went out, and the save writes it.
-    {"own-text: a save writes the text read before its change",
-     {},
-     "a save writes a text read for another state of its meeting"},
     // The retry's own meeting: a create refused only as the client takes
     // the retry (its five minutes passed, its user told 353, or still
     // awaited late): the refusal goes to the retry ("sign in first"), and

@@ -97,7 +97,8 @@ std::string TextOfRecord(const std::wstring& base64Record) {
   std::string text = std::to_string(made.meeting_key()) + "@" + clock + "/" + subject;
   if (!made.meeting_password().empty()) text += "/" + made.meeting_password();
   if (made.duration() != 30) text += "/" + std::to_string(made.duration()) + "min";
-  if (made.has_num_78()) text += meetplanner::IsBitSet(static_cast<std::uint64_t>(made.num_78()), 34) ? "/wr" : "/nowr";
+  if (made.has_num_78())
+    text += meetplanner::IsBitSet(static_cast<std::uint64_t>(made.num_78()), 34) ? "/wr" : "/nowr";
   return text;
 }
 

@@ -320,7 +320,7 @@ void CKivoService::SendStep(PendingRequest& request) {
     opened.deadline = opened.sentAt + AnswerLimit(opened.kind);
   }
   opened.limit = opened.deadline;
-  if (opened.kind == kReplyMeetingText) opened.asOf = MeetingAsOf(ledger_.rows(), opened.meeting);
+  if (opened.kind == kReplyMeetingText) opened.asOf = MeetingAsOf(ledger_.rows(), opened);
   // The record a held create answer waits for: the row of its request
   // holds the answer from now on.
   if (OwedRow* holder = ledger_.Find(request.serial)) {
@@ -414,13 +414,13 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
   }
   if (key.empty() && !late.empty()) {
     // A refusal naming no meeting may be the late one's: a text read alike
-    // consumes it, and the waiter hears the text should it come, else that
-    // an answer that may be its own came. Otherwise which of the two it is
-    // nothing tells, and the waiter is told so now; the other answer,
-    // should it come, is consumed.
+    // (of the meeting as it is) consumes it, and the waiter hears the text
+    // should it come, else that an answer that may be its own came.
+    // Otherwise which of the two it is nothing tells, and the waiter is
+    // told so now; the other answer, should it come, is consumed.
     OwedRow* const waiting = takers.front();
     const auto alike = std::find_if(late.begin(), late.end(), [&](const OwedRow* row) {
-      return kind == kReplyMeetingText && row->requestText == waiting->requestText;
+      return kind == kReplyMeetingText && row->requestText == waiting->requestText && row->changedTo.empty();
     });
     if (alike != late.end()) {
       TakeLateAnswer(**alike, reply, true);

@@ -112,10 +112,12 @@ void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer
       ShowPlannerMessageLater(nullptr, LoadPlannerString(ToldText(step.message)));
       break;
   }
-  // Done as it asked, an update changed its meeting.
+  // Done as it asked, an update changed its meeting; a create's meeting is
+  // as it asked, unless it is another's (its requester then updates it).
   const bool taken = event == RowEvent::kAnswer || event == RowEvent::kAnswerAlike;
   if (row.kind == kReplyUpdated && taken && !row.meeting.empty() && ReplyResultField(answer) == row.meeting)
     MeetingChanged(ledger_.rows(), row);
+  if (row.kind == kReplyCreated && event == RowEvent::kMeetingMade) row.asOf = row.requestText;
   const ULONGLONG now = PumpNow();
   if (step.next == RowState::kUnheard && before != RowState::kUnheard) {
     // Answered after that, it is one create fewer whose answer another's may be.

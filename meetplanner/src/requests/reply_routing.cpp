@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "meetplanner/requests/create_answer.h"
 #include "meetplanner/requests/pending_request.h"
 #include "meetplanner/requests/pump_clock.h"
 
@@ -59,16 +60,19 @@ std::vector<OwedRow*> LateRows(const PumpLedger::Rows& rows, int kind, const std
   return late;
 }
 
-std::wstring MeetingAsOf(const PumpLedger::Rows& rows, const std::wstring& meeting) {
-  // The reads of it owed show the last update done, or will once taken;
-  // without one, that update's row tells.
+std::wstring MeetingAsOf(const PumpLedger::Rows& rows, const OwedRow& read) {
+  // The reads of it owed show the last change done, or will once taken;
+  // without one, the row of that change tells: an update of the meeting,
+  // or the create of the requester that reads the meeting it made.
   std::wstring asOf;
-  if (meeting.empty()) return asOf;
+  if (read.meeting.empty()) return asOf;
   for (const std::unique_ptr<OwedRow>& row : rows) {
-    if (row->meeting != meeting) continue;
-    if (row->kind == kReplyMeetingText && row->Owed())
+    const bool ofMeeting = row->meeting == read.meeting;
+    if (ofMeeting && row->kind == kReplyMeetingText && row->Owed())
       return row->changedTo.empty() ? row->asOf : row->changedTo;
-    if (row->kind == kReplyUpdated && !row->asOf.empty()) asOf = row->asOf;
+    const bool change = (ofMeeting && row->kind == kReplyUpdated) ||
+                        (row->kind == kReplyCreated && read.waiter != nullptr && row->waiter == read.waiter);
+    if (change && !row->asOf.empty()) asOf = row->asOf;
   }
   return asOf;
 }
@@ -97,7 +101,7 @@ void MeetingChanged(const PumpLedger::Rows& rows, OwedRow& update) {
       row->asOf = update.requestText;
       row->changedTo.clear();
     } else {
-      row->changedTo = row->asOf == update.requestText ? std::wstring() : update.requestText;
+      row->changedTo = AsksAlike(row->asOf, update.requestText) ? std::wstring() : update.requestText;
     }
   }
 }

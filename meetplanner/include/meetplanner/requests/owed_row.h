@@ -140,10 +140,11 @@ struct OwedRow {
   // That answer's digest: this row's own, should it come and differ,
   // tells that the later one may have heard this one's.
   std::optional<std::size_t> laterTook;
-  // A meeting's text read: the update of its meeting whose values its
-  // answer shows (the last the client answered done before it took the
-  // read, where the pump still knew it; empty: none known). An update: its
-  // own request, once the client answered it done.
+  // A meeting's text read: the change of its meeting whose values its
+  // answer shows (the last update the client answered done before it took
+  // the read, or the create that made it, where the pump still knew it;
+  // empty: none known). An update: its own request, once the client
+  // answered it done; a create, once it took a meeting.
   std::wstring asOf;
   // A meeting's text read: an update of its meeting sent after it that the
   // client answered done while it was owed (the last such), where that asked

@@ -58,10 +58,10 @@ std::vector<OwedRow*> RowsTakingAnswer(const PumpLedger::Rows& rows, int kind, c
 std::vector<OwedRow*> LateRows(const PumpLedger::Rows& rows, int kind, const std::wstring& meeting,
                                const ClientProcessKey& from);
 
-// The update of `meeting` whose values a read of it sent now shows: the
-// last the client answered done (asOf), where the pump still knows it;
-// empty when it does not.
-std::wstring MeetingAsOf(const PumpLedger::Rows& rows, const std::wstring& meeting);
+// The change of its meeting whose values `read`, a text read sent now,
+// shows: the last update the client answered done, or the create that
+// made it (asOf), where the pump still knows it; empty when it does not.
+std::wstring MeetingAsOf(const PumpLedger::Rows& rows, const OwedRow& read);
 
 // `sent` went out. An update: an update of its meeting let go before it is
 // awaited as its own no longer (the two answers read alike). A text read:
