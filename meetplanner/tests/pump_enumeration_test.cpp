@@ -532,6 +532,10 @@ class Schedule {
   int feeding_ = 0;  // the wait whose feedback runs
   std::vector<Expected> expected_;
   std::vector<Told> told_;
+  // The meetings kept late that came after their user stopped waiting (a
+  // count) and those that came inside the wait (their keys).
+  std::size_t keptAfterWait_ = 0;
+  std::string keptInWait_;
   // Requests whose wait heard an earlier request's answer for theirs: the
   // user is told where their own differs from it.
   std::vector<std::pair<std::size_t, std::wstring>> misheard_;
@@ -583,24 +587,31 @@ void Schedule::OfferedLate(const Appointment& appointment, const std::wstring& k
   if (!fits)
     Fail("a meeting made late is kept by an appointment whose creates its record does not fit: appointment " +
          std::to_string(appointment.id) + ", meeting " + winhelpers::ToUtf8(key));
-  // Its user is told that it was made after they stopped waiting: true
+  // Its user may be told that it was made after they stopped waiting
   // unless it came while they waited for the create it was made from.
   const auto made = std::find_if(sent_.begin(), sent_.end(), [&](const Sent& s) {
     return s.kind == 1 && s.meeting == key && s.answered;
   });
-  if (made == sent_.end() || made->wait == 0) return;
-  const WaitRecord& maker = waits_[made->wait];
-  if (maker.appointment == appointment.id && maker.opened <= made->answeredAt &&
-      made->answeredAt < maker.ended)
-    Fail(
-        "told a meeting came after its user stopped waiting, of one that came while they waited: "
-        "appointment " +
-        std::to_string(appointment.id) + ", meeting " + winhelpers::ToUtf8(key));
+  if (made != sent_.end() && made->wait != 0) {
+    const WaitRecord& maker = waits_[made->wait];
+    if (maker.appointment == appointment.id && maker.opened <= made->answeredAt &&
+        made->answeredAt < maker.ended) {
+      keptInWait_ += winhelpers::ToUtf8(key) + " ";
+      return;
+    }
+  }
+  ++keptAfterWait_;
 }
 
 void Schedule::Message(const std::wstring& text) {
   const UINT id = TextId(text);
   told_.push_back({id, feeding_});
+  // Each meeting kept late tells one message, after its keep.
+  if (id == planner_string::kLateMeetingKept && std::count_if(told_.begin(), told_.end(), [](const Told& t) {
+                                                  return t.id == planner_string::kLateMeetingKept;
+                                                }) > static_cast<long>(keptAfterWait_))
+    Fail("told a meeting came after its user stopped waiting, of one that came while they waited: " +
+         keptInWait_);
   outcome_.Told(g_now, text, feeding_);
   Log("told: " + TextToken(text) + (feeding_ != 0 ? " to wait " + std::to_string(feeding_) : ""));
 }
@@ -1342,26 +1353,7 @@ struct KnownShape {
   const char* broken;               // the invariant's failure begins so
 };
 // A shape found failing is named here until mended, by what it breaks.
-const std::vector<KnownShape> kKnownFailing = {
-    // The retry's own meeting: a create refused only as the client takes
-    // the retry (its five minutes passed, its user told 353, or still
-    // awaited late): the refusal goes to the retry ("sign in first"), and
-    // the meeting made from the retry's request to the create before, or
-    // to nobody, untold.
-    {"retry-meeting: the refusal of the create before is told to the retry",
-     {"create=refused-at-next"},
-     "told a refusal the client did not give that request"},
-    {"retry-meeting: another appointment's late create keeps the retry's meeting",
-     {"create=refused-at-next"},
-     "a meeting made late is kept by an appointment whose creates its record does not fit"},
-    // 350 told of a meeting made inside the wait: the meeting came in the
-    // create's send, held for its record while another create was owed,
-    // and the wait ended (its user cancelled, or was told the answer could
-    // not be read or did not come in time) before the record came.
-    {"350-wording: kept, told made after the wait, though made inside it",
-     {},
-     "told a meeting came after its user stopped waiting"},
-};
+const std::vector<KnownShape> kKnownFailing = {};
 
 const KnownShape* Known(const std::string& faults, const std::string& why) {
   for (const KnownShape& shape : kKnownFailing) {

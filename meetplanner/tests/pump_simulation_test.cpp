@@ -43,7 +43,10 @@
 //     deleted; "may still schedule" or "may have scheduled" only of a create
 //     whose answer the pump had not heard, or whose meeting may be left (not
 //     of one whose refusal it heard); "kept" once for each meeting an
-//     appointment kept late;
+//     appointment kept late that came once its user no longer waited, none
+//     for one that came while they waited for the create that made it (one
+//     that came while they waited for another save of it may be told
+//     either way: which create made it the pump may not tell);
 //   - a wait hears only answers to its own requests (or to one that asked
 //     the same: a meeting's text tells what its read asked); once the
 //     client answered a request of a wait that still runs, the wait hears
@@ -136,6 +139,7 @@ bool SimEnded(const ClientProcessKey& process);
 void SimMessage(HWND, const std::wstring& text, const std::wstring&);
 
 void SimOfferedLate(const std::wstring& key);
+int SimCameInWait(int appointment, const std::wstring& key);
 
 // The scheduler of one appointment, as far as the pump sees it: the
 // meeting it holds, whether it has the meeting's details, what it last sent.
@@ -149,7 +153,7 @@ struct Appointment : ILateMeetingOwner {
     meeting = key;
     hasText = false;
     keptSinceSave = true;
-    ++keptLate;
+    ++keptLate[SimCameInWait(id, key)];
     return LateMeetingAnswer::kKept;
   }
   int id = 0;
@@ -166,7 +170,8 @@ struct Appointment : ILateMeetingOwner {
   // Its user asked to remove its meeting, and it is not known to be gone:
   // removed again before anything else.
   bool removing = false;
-  int keptLate = 0;
+  // The meetings it kept late, by when they came (Simulation::CameInWait).
+  int keptLate[3] = {};
   // It kept a meeting made late and did not save since: which request made
   // it no record may tell (the waiting room), and its next save updates it.
   bool keptSinceSave = false;
@@ -260,6 +265,13 @@ class Simulation {
   // asked what the meeting's own create asked (in every value a record
   // carries): such a tie goes to the one waited for.
   void OfferedLate(const std::wstring& key);
+  // When meeting `key` came for appointment `appointment`: 2, while its
+  // user waited for the create that made it (the pump held the answer, or
+  // the wait ended before it was heard): not told as made after the wait;
+  // 1, while they waited for another save of it (which create made it the
+  // pump may not tell, and the meeting may be handed to that save): either;
+  // 0, once they no longer waited: made after the wait.
+  int CameInWait(int appointment, const std::wstring& key) const;
   void Message(const std::wstring& text) {
     const UINT id = TextId(text);
     if (text == LoadPlannerString(planner_string::kAnswerUnreadable)) ++unreadableTold_;
@@ -342,6 +354,7 @@ class Simulation {
       if (ended_) return;
       ended_ = true;
       result_ = result;
+      sim_.waits_[id_].over = true;
     }
 
    private:
@@ -394,6 +407,10 @@ class Simulation {
   struct Subject {
     std::wstring meeting;
     int answerHeardAt = 0;
+    // The appointment whose user waited for the create that made it when
+    // its answer came (-1: none), and those whose user waited for a save.
+    int cameInMakersWait = -1;
+    std::set<int> cameInWaitOf;
     int deleteHeardAt = 0;
   };
   struct Told {
@@ -402,7 +419,9 @@ class Simulation {
   };
   // A wait of the users or the scheduler, while and after it runs.
   struct WaitRecord {
+    int appointment = -1;  // a commit's
     bool running = true;
+    bool over = false;  // it heard its end: its loop returns once the waits inside it did
     ULONGLONG endedAt = 0;
     std::vector<std::pair<int, std::wstring>> heard;         // kind, answer
     std::vector<std::pair<int, std::wstring>> owedRefusals;  // refusals that came for it and must reach it
@@ -640,6 +659,15 @@ class Simulation {
   }
 };
 
+int Simulation::CameInWait(int appointment, const std::wstring& key) const {
+  for (const Subject& subject : subjects_) {
+    if (subject.meeting != key) continue;
+    if (subject.cameInMakersWait == appointment) return 2;
+    if (subject.cameInWaitOf.count(appointment) != 0) return 1;
+  }
+  return 0;
+}
+
 void Simulation::OfferedLate(const std::wstring& key) {
   const auto subject = std::find_if(subjects_.begin(), subjects_.end(),
                                     [&](const Subject& each) { return each.meeting == key; });
@@ -865,7 +893,21 @@ void Simulation::Hand(const Reply& reply) {
   Sent& sent = sent_[reply.sent];
   sent.answered = true;
   sent.answeredAt = ++order_;
-  if (sent.subject >= 0) subjects_[sent.subject].answerHeardAt = order_;
+  if (sent.subject >= 0) {
+    subjects_[sent.subject].answerHeardAt = order_;
+    // A wait runs until it heard its end (a nested one's loop returns
+    // later).
+    const auto waiting = [&](int asker) {
+      const auto wait = waits_.find(asker);
+      return wait != waits_.end() && wait->second.running && !wait->second.over ? wait->second.appointment
+                                                                                : -1;
+    };
+    Subject& subject = subjects_[sent.subject];
+    subject.cameInMakersWait = waiting(sent.asker);
+    for (const auto& [id, wait] : waits_) {
+      if (waiting(id) >= 0) subject.cameInWaitOf.insert(waiting(id));
+    }
+  }
   const bool refusal = reply.text.rfind(L"0;", 0) == 0;
   // The pump heard that a meeting it deleted of its own is gone.
   if (sent.kind == 3 && sent.asker == 0 && (!refusal || reply.text == L"0;Error 3001")) {
@@ -1176,6 +1218,7 @@ void Simulation::Save(Appointment& appointment, int depth) {
   const bool adding = appointment.meeting.empty();
   Wait<CTickCommitMeet> commit(*this, depth);
   outcome_.Opened(g_now, commit.Id(), appointment.id, adding ? '+' : '~');
+  waits_[commit.Id()].appointment = appointment.id;
   commit.SetLateOwner(&appointment);
   commit.SetMeetInfo(appointment.meeting, AppointmentJson(appointment.ask), SettingsJson(appointment.ask),
                      L"en");
@@ -1314,9 +1357,9 @@ bool Simulation::Run(std::string* why) {
 
   // The invariants.
   std::set<std::wstring> held;
-  int keptLate = 0;
+  int keptLate[3] = {};
   for (const auto& a : appointments_) {
-    keptLate += a->keptLate;
+    for (int when = 0; when < 3; ++when) keptLate[when] += a->keptLate[when];
     // One whose user asked to remove its meeting holds it for nobody.
     if (a->removing) {
       if (!a->meeting.empty() && !held.insert(a->meeting).second)
@@ -1360,8 +1403,10 @@ bool Simulation::Run(std::string* why) {
     Fail("a wait heard an answer that may not be its own, and nothing was told");
   const auto keptTexts = std::count_if(
       told_.begin(), told_.end(), [](const Told& t) { return t.id == planner_string::kLateMeetingKept; });
-  if (keptTexts != keptLate) {
-    Fail(std::to_string(keptLate) + " meetings kept late, told " + std::to_string(keptTexts) + " times");
+  if (keptTexts < keptLate[0] || keptTexts > keptLate[0] + keptLate[1]) {
+    Fail(std::to_string(keptLate[0]) + " meetings kept late that came after the wait (" +
+         std::to_string(keptLate[1]) + " in another create's wait, " + std::to_string(keptLate[2]) +
+         " in their own), told " + std::to_string(keptTexts) + " times");
   }
   *why = failure_;
   return failure_.empty();
@@ -1459,6 +1504,9 @@ bool SimEnded(const ClientProcessKey& process) {
 }
 void SimOfferedLate(const std::wstring& key) {
   if (g_sim != nullptr) g_sim->OfferedLate(key);
+}
+int SimCameInWait(int appointment, const std::wstring& key) {
+  return g_sim != nullptr ? g_sim->CameInWait(appointment, key) : 0;
 }
 void SimMessage(HWND, const std::wstring& text, const std::wstring&) {
   if (g_sim != nullptr) g_sim->Message(text);

@@ -1166,10 +1166,12 @@ class PairingTest : public LateCreateTest {
     g_endedClients.clear();
     g_client = ClientProcessKey{};
   }
-  // Lets the late creates' time run out and clears what that told.
+  // Lets the late creates' time run out, and the time of those given up
+  // (a refusal may be theirs while they are owed), and clears what that
+  // told.
   void Finish(std::initializer_list<Appointment*> appointments) {
     for (Appointment* appointment : appointments) service_.ForgetLateOwner(appointment);
-    g_now += 2 * kLateCreateWaitMs;
+    g_now += 2 * kUnheardForMs;
     Settle();
   }
 };
@@ -2152,9 +2154,13 @@ TEST_F(PairingTest, AnAddAgainKeepsNoMeetingWithTheOptionsOfAnotherAppointmentsA
     return result;
   };
   const FakeClock clock;
+  unsigned long process = 100;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Reset();
+    // A client process of its own, which ends with the case: nothing the
+    // case left owed reaches the next.
+    g_client = {++process, 1};
     g_records = {{L"900111", RecordOf(c.b, 900111)}};
     Appointment appointmentA, appointmentB;
     ASSERT_EQ(add(c.a, c.aRoom, appointmentA), IDCANCEL);
@@ -2178,6 +2184,8 @@ TEST_F(PairingTest, AnAddAgainKeepsNoMeetingWithTheOptionsOfAnotherAppointmentsA
       EXPECT_TRUE(updatedToA) << "A keeps the meeting made from B's request as the client made it";
     }
     Finish({&appointmentA, &appointmentB});
+    g_endedClients = {process};
+    Tick(2);
   }
 }
 
@@ -2296,10 +2304,11 @@ TEST_F(PairingTest, AMeetingRefusedByTheLateCreateThatTookItGoesOnOnlyToACreateI
 // Nothing tells whose it is, and the meeting is not deleted while A's
 // create may own it: made in A's send, it goes to the create A's user
 // waited for then, though the user stopped waiting while the pump asked
-// for the record; made once both had stopped waiting, it goes first to
-// B's older create, and on to A's when B's appointment refuses it. A keeps
-// it (its next save brings it to what A asked), B's create takes the
-// client's refusal if it comes.
+// for the record, and its user is told it was made without its details
+// (not that it came after the wait); made once both had stopped waiting,
+// it goes first to B's older create, and on to A's when B's appointment
+// refuses it. A keeps it (its next save brings it to what A asked), B's
+// create takes the client's refusal if it comes.
 TEST_F(PairingTest, AnAppointmentKeepsTheMeetingMadeForItWhoseRecordNeverCame) {
   const Ask a{kTen, "Sync", ""};
   const Ask b{kTen, "Sync", "Pass2026"};
@@ -2308,10 +2317,11 @@ TEST_F(PairingTest, AnAppointmentKeepsTheMeetingMadeForItWhoseRecordNeverCame) {
     bool madeInTheSend;  // else once A's user stopped waiting
     bool bRefused;       // while the record is asked
     std::vector<std::wstring> offeredToB;
+    UINT told;
   } cases[] = {
-      {"made in the send, B's create refused", true, true, {}},
-      {"made in the send, B's never answered", true, false, {}},
-      {"made once A's user stopped waiting", false, false, {L"900102"}},
+      {"made in the send, B's create refused", true, true, {}, planner_string::kDetailsMissing},
+      {"made in the send, B's never answered", true, false, {}, planner_string::kDetailsMissing},
+      {"made once A's user stopped waiting", false, false, {L"900102"}, planner_string::kLateMeetingKept},
   };
   const FakeClock clock;
   for (const auto& c : cases) {
@@ -2340,7 +2350,7 @@ TEST_F(PairingTest, AnAppointmentKeepsTheMeetingMadeForItWhoseRecordNeverCame) {
     EXPECT_EQ(appointmentA.meeting, L"900102");
     EXPECT_EQ(appointmentB.offered, c.offeredToB);
     EXPECT_TRUE(Deleted().empty());
-    EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingKept}));
+    EXPECT_EQ(g_messages, Texts({c.told}));
     Finish({&appointmentA, &appointmentB});
   }
 }
@@ -2535,6 +2545,113 @@ TEST_F(PairingTest, AMeetingItsUserWasToldMayStillBeMadeIsToldOfOnceThoughAnAddA
   EXPECT_TRUE(Deleted().empty());
   EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
   Finish({&appointmentA, &appointmentB, &appointmentC});
+}
+
+// The user adds (the client does not answer) and stops waiting; then, 20 s
+// later or once told after five minutes that the client may still make the
+// meeting, adds again. As it takes the retry, the client refuses the first
+// create ("sign in first"), and then makes the retry's meeting, while the
+// retry waits or after. The refusal may be either create's: the retry's
+// user is not told to sign in; the meeting made from the retry's request
+// is the appointment's, whether the two asked alike or not: the retry
+// takes it while its user waits (an answer that could not be read, not yet
+// heard, is not told then), else the appointment keeps it, and nothing is
+// left at the client untold.
+TEST_F(PairingTest, TheRetryKeepsItsMeetingThoughTheClientRefusedTheCreateBefore) {
+  const Ask first{kTen, "Plan", ""};
+  const Ask other{kEleven, "Plan", ""};
+  const UINT kUnreadable = planner_string::kAnswerUnreadable;
+  const UINT kKept = planner_string::kLateMeetingKept;
+  const UINT kMayStillBeMade = planner_string::kLateMeetingUnknown;
+  const ULONGLONG kTold = kLateCreateWaitMs + 1000;
+  const struct {
+    const char* what;
+    ULONGLONG retryAfterMs;
+    Ask retry;
+    bool madeInTheWait;
+    std::vector<UINT> told;
+  } cases[] = {
+      {"20 s later, asked alike", 20000, first, false, {kUnreadable, kKept}},
+      {"20 s later, asked otherwise", 20000, other, false, {kUnreadable, kKept}},
+      {"20 s later, asked alike, made in the wait", 20000, first, true, {}},
+      {"20 s later, asked otherwise, made in the wait", 20000, other, true, {}},
+      {"told after five minutes, asked alike", kTold, first, false, {kMayStillBeMade, kUnreadable, kKept}},
+      {"told after five minutes, asked otherwise",
+       kTold,
+       other,
+       false,
+       {kMayStillBeMade, kUnreadable, kKept}},
+      {"told after five minutes, asked alike, made in the wait", kTold, first, true, {kMayStillBeMade}},
+  };
+  const FakeClock clock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    g_records = {{L"900222", RecordOf(c.retry, 900222)}};
+    Appointment appointment;
+    StopWaitingFor(first, &appointment);
+    g_now += c.retryAfterMs;
+    Tick(2);
+    std::vector<std::wstring> answers = {L"0;Error 5003"};
+    if (c.madeInTheWait) answers.push_back(L"900222;");
+    EXPECT_EQ(AddAndWait(c.retry, appointment, answers), c.madeInTheWait ? CTickDlg::kDone : IDCANCEL);
+    if (!c.madeInTheWait) service_.IPCActionReceived(1, L"900222;");
+    Tick(6);
+    EXPECT_EQ(appointment.meeting, L"900222");
+    EXPECT_TRUE(Deleted().empty());
+    EXPECT_EQ(service_.CreatesOwed(), 0u);
+    service_.ForgetLateOwner(&appointment);
+    g_now += 3 * kLateCreateWaitMs;
+    Tick(4);
+    EXPECT_EQ(g_messages, Texts(c.told));
+    Finish({&appointment});
+  }
+}
+
+// The user's earlier Add was let go (still owed); the user adds again and
+// the client answers at once, so the pump holds the meeting and asks for
+// its record; the user stops waiting before that comes, or it never does.
+// The appointment keeps the meeting, and the user is told what happened:
+// the meeting was made, its details did not come, not that it was made
+// after the user stopped waiting. Made once the user stopped, it is told
+// so.
+TEST_F(PairingTest, AMeetingMadeWhileItsUserWaitedIsNotToldAsMadeAfter) {
+  const Ask plan{kTen, "Plan", ""};
+  const struct {
+    const char* what;
+    bool madeInTheWait;
+    bool recordComes;  // after the user stopped waiting
+    UINT told;
+  } cases[] = {
+      {"made in the wait, its record never comes", true, false, planner_string::kDetailsMissing},
+      {"made in the wait, its record comes after", true, true, planner_string::kDetailsMissing},
+      {"made after the wait", false, true, planner_string::kLateMeetingKept},
+  };
+  const FakeClock clock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    Appointment appointment;
+    StopWaitingFor(plan, &appointment);
+    g_now += 5000;
+    EXPECT_EQ(
+        AddAndWait(plan, appointment,
+                   c.madeInTheWait ? std::vector<std::wstring>{L"900222;"} : std::vector<std::wstring>{}),
+        IDCANCEL);
+    EXPECT_TRUE(appointment.meeting.empty());
+    if (!c.madeInTheWait) service_.IPCActionReceived(1, L"900222;");
+    if (c.recordComes) {
+      g_records = {{L"900222", RecordOf(plan, 900222)}};
+      service_.IPCActionReceived(4, (L"900222;a;b;c;d;e;f;g;h;i;j;k;l;m;" + RecordOf(plan, 900222)).c_str());
+      // Not held for it: it is fetched now.
+      Tick(4);
+    }
+    g_now += kAnswerWaitMs + 1000;
+    Tick(6);
+    EXPECT_EQ(appointment.meeting, L"900222");
+    EXPECT_EQ(g_messages, Texts({c.told}));
+    Finish({&appointment});
+  }
 }
 
 }  // namespace

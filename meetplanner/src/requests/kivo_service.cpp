@@ -242,6 +242,7 @@ void CKivoService::Tick() {
         const std::wstring reply = std::move(request->replyText);
         IKivoServiceCallback* const callback = request->callback;
         if (request->mayBeAnothers) callback->KivoAnswerMayBeAnothers();
+        if (request->cameInWait) callback->KivoAnswerCameInWait();
         callback->KivoFeedback(request->replyType, reply.c_str());
         break;
       }

@@ -51,12 +51,14 @@ void CKivoService::AwaitLateCreate(IKivoServiceCallback* requester, std::unique_
         row->state != RowState::kAnsweredMeeting)
       continue;
     WLOG(2) << L"a create's answer is awaited after its wait ended";
-    // Its feedback, when the answer is in hand, goes to the late create;
-    // that its wait ended without one is its requester's alone, and leaves
-    // with it.
+    // Its feedback, when the answer is in hand (it came while the user
+    // waited), goes to the late create; that its wait ended without one is
+    // its requester's alone, and leaves with it.
     for (const std::unique_ptr<PendingRequest>& request : queue_) {
-      if (request && request->serial == row->serial && request->replyType == kReplyCreated)
+      if (request && request->serial == row->serial && request->replyType == kReplyCreated) {
         request->callback = late.get();
+        request->cameInWait = true;
+      }
     }
     row->waiter = late.get();
     Move(*row, RowEvent::kLetGoLate);
@@ -72,7 +74,7 @@ void CKivoService::ForgetLateOwner(const ILateMeetingOwner* owner) {
 void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer, bool mayBeAnothers) {
   const RowState before = row.state;
   const RowStep step = NextRowStep(before, event);
-  const bool createOwed = row.kind == kReplyCreated && row.Owed() && before != RowState::kUnheard;
+  const bool createOwed = row.kind == kReplyCreated && row.Owed();
   row.state = step.next;
   switch (step.message) {
     case RowMessage::kNone:
@@ -130,8 +132,10 @@ void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer
   } else if (step.next == RowState::kLate && before != RowState::kLate) {
     row.deadline = now + kLateCreateWaitMs;
   }
-  // A refusal held for it and others may now tell whose it is.
-  if (createOwed && (!row.Owed() || row.state == RowState::kUnheard))
+  // A refusal held for it and others may now tell whose it is: it was told
+  // of, or it owes nothing any more (also one given up before the refusal
+  // came, which the refusal may be of).
+  if (createOwed && (!row.Owed() || (row.state == RowState::kUnheard && before != RowState::kUnheard)))
     PlaceCreateRefusals(row, event, step.message);
   // The bridge lets in no answer of a row that ended without one.
   const bool wasOwed = before == RowState::kLate || before == RowState::kUnowned ||
@@ -152,6 +156,7 @@ void CKivoService::QueueFeedback(const OwedRow& row, int type, const std::wstrin
       request->replyType = type;
       request->replyText = text;
       request->mayBeAnothers = mayBeAnothers;
+      request->cameInWait = false;  // of the answer replaced
       return;
     }
   }

@@ -14,6 +14,11 @@ class IKivoServiceCallback {
   // one create awaited: the meeting may have been made from another
   // request. A requester that keeps it brings it to what it asked.
   virtual void KivoAnswerMayBeAnothers() {}
+  // Called just before the feedback of a create's meeting that came while
+  // the user still waited for it, though it reaches the requester only
+  // now, after the user stopped waiting (the pump held it, or the wait
+  // ended before the answer was heard).
+  virtual void KivoAnswerCameInWait() {}
 
  protected:
   ~IKivoServiceCallback() = default;

@@ -172,4 +172,9 @@ struct OwedRow {
   }
   // Owed, and its answer still awaited at `now`.
   bool Awaited(unsigned long long now) const { return Owed() && now < limit; }
+  // Its requester still waits: for its answer, or to hear, at the next
+  // tick, that its wait ended without it.
+  bool UserWaits() const {
+    return state == RowState::kAwaited || (state == RowState::kPastLimit && waiter != nullptr);
+  }
 };
