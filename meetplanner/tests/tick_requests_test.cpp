@@ -1263,7 +1263,10 @@ TEST_F(RequestTest, ASaveKeepsOnlyTheTextOfTheMeetingItChanged) {
 // creates, the appointment keeps the meeting made from what the user asked
 // last when the client made it, the other meeting is deleted, and the user
 // is told once. When only the first is made, the appointment keeps that one
-// once the user stops waiting for the second (its next save updates it).
+// once the user stops waiting for the second (its next save updates it):
+// told it was made after the wait where its record tells it is the first's
+// (no passcode), else, as it came while the user waited for the retry it
+// may be made from (a start the client rounded), as made without details.
 TEST_F(PairingTest, TheRetryKeepsTheMeetingMadeFromItsOwnRequestInEveryOrder) {
   const Ask first{kTen, "Plan", ""};
   const Ask retries[] = {{kEleven, "Plan", ""}, {kTen, "Plan", "Plan2026"}};
@@ -1321,7 +1324,8 @@ TEST_F(PairingTest, TheRetryKeepsTheMeetingMadeFromItsOwnRequestInEveryOrder) {
       }
       EXPECT_EQ(appointment.meeting, c.kept);
       EXPECT_EQ(Deleted(), c.deleted);
-      EXPECT_EQ(g_messages, Texts(c.told));
+      const bool mayBeRetrys = c.retryResult == IDCANCEL && retry.start != kTen;
+      EXPECT_EQ(g_messages, mayBeRetrys ? Texts({planner_string::kDetailsMissing}) : Texts(c.told));
       EXPECT_EQ(service_.LateCreates(), c.stillAwaited);
       Finish({&appointment});
     }

@@ -285,7 +285,7 @@ bool CKivoService::HandOnRefused(CLateCreate* refusing, const std::wstring& repl
   handed.waiter = taker->waiter;
   handed.state = taker->state;
   OwedRow& delivery = ledger_.Open(std::move(handed), false, 0);
-  const bool cameInWait = CameInWait(*taker, waited);
+  const bool cameInWait = CameInWait(*taker, waited, record);
   taker->waiter = refusing;
   Move(*taker, RowEvent::kLetGoLate);
   Move(delivery, RowEvent::kMeetingMade, reply, true);
@@ -303,13 +303,18 @@ OwedRow* CKivoService::GivenUpCreate(const ClientProcessKey& from, std::uint64_t
   return nullptr;
 }
 
-bool CKivoService::CameInWait(const OwedRow& taker, const std::vector<std::uint64_t>& waited) const {
+bool CKivoService::CameInWait(const OwedRow& taker, const std::vector<std::uint64_t>& waited,
+                              const std::wstring& record) const {
   // Its user waits still: nothing to tell apart.
   if (taker.UserWaits()) return false;
   return std::any_of(waited.begin(), waited.end(), [&](std::uint64_t serial) {
     const OwedRow* create = ledger_.Find(serial);
-    return create == &taker || (create != nullptr && LateOwnerOf(*create) != nullptr &&
-                                LateOwnerOf(*create) == LateOwnerOf(taker));
+    if (create == &taker) return true;
+    // Another create of the same appointment the meeting may have been
+    // made from: which of the two made it, nothing tells.
+    return create != nullptr && LateOwnerOf(*create) != nullptr &&
+           LateOwnerOf(*create) == LateOwnerOf(taker) &&
+           (record.empty() || RecordMayBeOf(record, create->requestText));
   });
 }
 
@@ -321,10 +326,11 @@ void CKivoService::TellCameInWait(const OwedRow& taker) {
 }
 
 const ILateMeetingOwner* CKivoService::LateOwnerOf(const OwedRow& create) const {
-  for (const std::unique_ptr<CLateCreate>& late : late_) {
-    if (late.get() == create.waiter) return late->Owner();
-  }
-  return nullptr;
+  // Only a waiter known to be there: a requester still waiting, or a late
+  // create the pump owns.
+  if (create.waiter == nullptr || (create.state != RowState::kAwaited && !IsLateCreate(create.waiter)))
+    return nullptr;
+  return create.waiter->LateOwner();
 }
 
 bool CKivoService::MayTakeHeldAnswer(const OwedRow& create) const {
@@ -542,7 +548,7 @@ bool CKivoService::PairCreateAnswers() {
     // of them is still owed one is not known: the creates still owed go on
     // standing for the older one's.
     const bool doubtful = answer.mayBeAnothers && (!told || askedAlike) && (!oldersByRecord || doubted);
-    const bool cameInWait = owner != nullptr && CameInWait(*owner, answer.waited);
+    const bool cameInWait = owner != nullptr && CameInWait(*owner, answer.waited, answer.record);
     const bool taken = HandOn(owner, answer.reply, answer.key, answer.from, answer.latestSent, doubtful);
     if (taken && cameInWait) TellCameInWait(*owner);
     if (taken && doubtful && !answer.key.empty())

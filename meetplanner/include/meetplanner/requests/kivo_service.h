@@ -285,12 +285,15 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   static bool AnsweredBy(const EndedCreate& create, const ClientProcessKey& from);
   // Whether the answer `taker`, whose user stopped waiting, takes came
   // while its user waited: for it, or for another create of its
-  // appointment (which of the two the client made it from, nothing may
-  // tell); `waited`: the creates whose user waited then, by serial.
-  bool CameInWait(const OwedRow& taker, const std::vector<std::uint64_t>& waited) const;
+  // appointment that its `record` (empty: none came) may be of (which of
+  // the two the client made it from, nothing tells); `waited`: the creates
+  // whose user waited then, by serial.
+  bool CameInWait(const OwedRow& taker, const std::vector<std::uint64_t>& waited,
+                  const std::wstring& record) const;
   // The feedback queued for `taker` says so to its late create.
   void TellCameInWait(const OwedRow& taker);
-  // The appointment whose late create `create` is owed to; null: none.
+  // The appointment whose scheduler `create`'s waiter (its requester still
+  // waiting, or its late create) gives a meeting made late; null: none.
   const ILateMeetingOwner* LateOwnerOf(const OwedRow& create) const;
   // Whether an answer held for its record or its turn may be `create`'s.
   bool MayTakeHeldAnswer(const OwedRow& create) const;

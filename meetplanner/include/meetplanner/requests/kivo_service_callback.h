@@ -4,6 +4,8 @@
 // each of its requests or removed them with CKivoService::RemoveRequest.
 #pragma once
 
+class ILateMeetingOwner;
+
 class IKivoServiceCallback {
  public:
   // `type`: the awaited reply type, or 753 when the request could not be
@@ -19,6 +21,9 @@ class IKivoServiceCallback {
   // now, after the user stopped waiting (the pump held it, or the wait
   // ended before the answer was heard).
   virtual void KivoAnswerCameInWait() {}
+  // The appointment's scheduler a create's meeting made late goes to;
+  // null: none.
+  virtual const ILateMeetingOwner* LateOwner() const { return nullptr; }
 
  protected:
   ~IKivoServiceCallback() = default;

@@ -81,7 +81,7 @@ class CLateCreate : public IKivoServiceCallback {
   // awaits any more (made with no owner), and tells the user how it went.
   void DeleteUnowned(const std::wstring& key);
   // The appointment's scheduler it offers a meeting to; null: none.
-  const ILateMeetingOwner* Owner() const { return owner_; }
+  const ILateMeetingOwner* LateOwner() const override { return owner_; }
   // A meeting made that the owner asked to be offered again.
   bool HoldsMeeting() const { return !held_.empty(); }
   // Offers it again (the pump, at each tick while it is held).
