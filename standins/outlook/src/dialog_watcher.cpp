@@ -118,6 +118,24 @@ bool ClickElement(HWND window, const AccElement& element) {
   return true;
 }
 
+// A keyboard user answers a toolkit dialog OK from its last push button
+// (Continue, OK): the stop the window opens on may be an option, a check box
+// or a link, each of which takes Enter as its own. True once that button has
+// the focus, or where there is none to move to; otherwise one Tab on.
+bool OnOkButton(HWND window) {
+  const std::vector<AccElement> elements = AccElements(window);
+  const AccElement* last = nullptr;
+  for (const AccElement& element : elements) {
+    if (element.role == ROLE_SYSTEM_PUSHBUTTON) last = &element;
+  }
+  if (last == nullptr || (last->state & (STATE_SYSTEM_FOCUSED | STATE_SYSTEM_UNAVAILABLE)) != 0) return true;
+  PostKey(window, VK_TAB);
+  return false;
+}
+
+// Tabs that OnOkButton may take before Enter goes where the focus is.
+constexpr int kTabsToOk = 64;
+
 // Settings-window steps that wait this many looks for a field to take the
 // focus before they fail.
 constexpr int kFocusLooks = 40;
@@ -362,6 +380,10 @@ bool CDialogWatcher::StepToolkit(HWND window, ToolkitWork& work) {
     // Taken one look after the last step, whose effect is painted by then.
     work.pictured = true;
     SavePicture(window, work.record);
+    return false;
+  }
+  if (work.key == VK_RETURN && work.tabsToOk < kTabsToOk && !OnOkButton(window)) {
+    ++work.tabsToOk;
     return false;
   }
   if (work.key != 0) {

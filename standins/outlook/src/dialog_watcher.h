@@ -79,6 +79,7 @@ class CDialogWatcher {
     bool pictured = false;
     std::string answer;
     WPARAM key = 0;
+    int tabsToOk = 0;  // taken by Enter's answer to reach the OK button
   };
   // One step of the user's in a settings window; true once answered.
   bool StepToolkit(HWND window, ToolkitWork& work);
