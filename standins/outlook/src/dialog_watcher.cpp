@@ -32,7 +32,8 @@ bool IsClass(HWND window, const wchar_t* name) {
 }
 
 // The add-ins' toolkit dialogs draw their controls themselves: the user
-// answers them from the keyboard, Enter for OK and Escape for Cancel.
+// answers them from the keyboard, Enter on the last button for OK and
+// Escape for Cancel.
 constexpr const wchar_t* kToolkitDialogClass = L"DUIMainFrame";
 
 // The component's warning with its "don't show again" box.
