@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "meetplanner/requests/late_create.h"
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/requests/pump_clock.h"
+#include "meetplanner/requests/reply_fields.h"
 #include "meetplanner/requests/tick_commit_meet.h"
 #include "meetplanner/requests/tick_delete_meet.h"
 #include "meetplanner/requests/tick_get_meeting.h"
@@ -1164,13 +1166,96 @@ class PairingTest : public LateCreateTest {
     g_endedClients.clear();
     g_client = ClientProcessKey{};
   }
-  // Lets the late creates' time run out and clears what that told.
+  // Lets the late creates' time run out, and the time of those given up
+  // (a refusal may be theirs while they are owed), and clears what that
+  // told.
   void Finish(std::initializer_list<Appointment*> appointments) {
     for (Appointment* appointment : appointments) service_.ForgetLateOwner(appointment);
-    g_now += 2 * kLateCreateWaitMs;
+    g_now += 2 * kUnheardForMs;
     Settle();
   }
 };
+
+// The user adds a meeting (10:00) and stops waiting before its text comes;
+// then moves the appointment to 11:00 and saves: the update is answered and
+// the save reads the meeting's text, while the Add's read is still owed.
+// Whichever order the two texts come in, and whether one never comes or
+// the Add's comes after its minute, the save keeps only a text of the
+// meeting as it asked it (its record at 11:00), or none: never the Add's,
+// of the meeting before the change, and nothing is told but by the caller.
+// Where the client titles the meeting itself, no text shows the save as
+// asked: once both came, which was whose nothing tells, and the save asks
+// again.
+TEST_F(RequestTest, ASaveKeepsOnlyTheTextOfTheMeetingItChanged) {
+  const Ask added{kTen, "Plan", ""};
+  const Ask moved{kEleven, "Plan", ""};
+  const std::wstring head = L"900111;a;b;c;d;e;f;g;h;i;j;k;l;m;";
+  const std::wstring before = head + RecordOf(added, 900111);
+  const std::wstring after = head + RecordOf(moved, 900111);
+  const std::wstring titledBefore = head + RecordOf({kTen, "Plan - online meeting", ""}, 900111);
+  const std::wstring titledAfter = head + RecordOf({kEleven, "Plan - online meeting", ""}, 900111);
+  const struct {
+    const char* what;
+    std::vector<std::wstring> answers;  // come once the save's read went out
+    ULONGLONG saveAfterMs;              // from the Add's read
+    std::wstring kept;                  // the save's text; empty: none, its details missing
+    int reads;                          // text requests sent
+  } cases[] = {
+      {"the Add's text first", {before, after}, 3000, after, 2},
+      {"the save's text first", {after, before}, 3000, after, 2},
+      {"the Add's text never comes", {after}, 3000, after, 2},
+      {"the save's text never comes", {before}, 3000, L"", 2},
+      {"the Add's text after its minute", {before, after}, kAnswerWaitMs + 5000, after, 2},
+      {"the Add's text after its minute, the save's first", {after, before}, kAnswerWaitMs + 5000, after, 2},
+      {"titled, the Add's text first", {titledBefore, titledAfter}, 3000, titledAfter, 3},
+      {"titled, the save's text first", {titledAfter, titledBefore}, 3000, titledAfter, 3},
+      {"titled, the Add's text never comes", {titledAfter}, 3000, L"", 2},
+  };
+  const FakeClock clock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_sent.clear();
+    g_messages.clear();
+    g_records.clear();
+    g_script = {{L'1', 1, L"900111;"}};
+    Waited<CTickCommitMeet> add;
+    add.SetMeetInfo(L"", AppointmentJson(added), SettingsJson(added), L"en");
+    EXPECT_EQ(add.Action(nullptr), IDCANCEL);
+    ASSERT_TRUE(add.MeetingMadeWithoutText());
+    g_now += c.saveAfterMs;
+    g_script = {{L'2', 2, L"{key};"}};
+    // The save's read is answered so; a read asked again, with the text
+    // the meeting holds then.
+    static const std::vector<std::wstring>* answers = nullptr;
+    static std::wstring asked;
+    answers = &c.answers;
+    asked = c.answers.back() == titledBefore ? titledAfter : c.answers.back();
+    g_afterSend = [](const std::wstring& text) {
+      if (text.rfind(L"4;", 0) != 0 || answers == nullptr) return;
+      for (const std::wstring& answer : *std::exchange(answers, nullptr))
+        CKivoService::Get()->IPCActionReceived(4, answer.c_str());
+      g_records[L"900111"] = ReplyField(asked, kMeetingRecordField);
+    };
+    Waited<CTickCommitMeet> save;
+    save.SetMeetInfo(L"900111", AppointmentJson(moved), SettingsJson(moved), L"en");
+    const INT_PTR result = save.Action(nullptr);
+    g_afterSend = nullptr;
+    std::wstring kept, error;
+    ASSERT_TRUE(save.GetCommitResult(kept, error));
+    EXPECT_EQ(kept, c.kept.empty() ? L"" : ReplyField(c.kept, kMeetingRecordField));
+    EXPECT_EQ(result, c.kept.empty() ? IDCANCEL : CTickDlg::kDone);
+    EXPECT_EQ(save.MeetingMadeWithoutText(), c.kept.empty());
+    EXPECT_EQ(std::count_if(g_sent.begin(), g_sent.end(),
+                            [](const std::wstring& sent) { return sent.rfind(L"4;", 0) == 0; }),
+              c.reads);
+    EXPECT_TRUE(g_messages.empty());
+    // Whatever is still owed ends unheard.
+    g_now += 2 * kLateCreateWaitMs;
+    for (int i = 0; i < 3; ++i) TickAsTheLoopDoes(service_);
+    EXPECT_TRUE(g_messages.empty());
+    EXPECT_EQ(service_.QueueLength(), 0u);
+  }
+}
 
 // The client is slow: the user adds the meeting (10:00, no passcode), stops
 // waiting, changes the appointment (11:00, or the passcode turned on) and
@@ -1178,7 +1263,10 @@ class PairingTest : public LateCreateTest {
 // creates, the appointment keeps the meeting made from what the user asked
 // last when the client made it, the other meeting is deleted, and the user
 // is told once. When only the first is made, the appointment keeps that one
-// once the user stops waiting for the second (its next save updates it).
+// once the user stops waiting for the second (its next save updates it):
+// told it was made after the wait where its record tells it is the first's
+// (no passcode), else, as it came while the user waited for the retry it
+// may be made from (a start the client rounded), as made without details.
 TEST_F(PairingTest, TheRetryKeepsTheMeetingMadeFromItsOwnRequestInEveryOrder) {
   const Ask first{kTen, "Plan", ""};
   const Ask retries[] = {{kEleven, "Plan", ""}, {kTen, "Plan", "Plan2026"}};
@@ -1236,7 +1324,8 @@ TEST_F(PairingTest, TheRetryKeepsTheMeetingMadeFromItsOwnRequestInEveryOrder) {
       }
       EXPECT_EQ(appointment.meeting, c.kept);
       EXPECT_EQ(Deleted(), c.deleted);
-      EXPECT_EQ(g_messages, Texts(c.told));
+      const bool mayBeRetrys = c.retryResult == IDCANCEL && retry.start != kTen;
+      EXPECT_EQ(g_messages, mayBeRetrys ? Texts({planner_string::kDetailsMissing}) : Texts(c.told));
       EXPECT_EQ(service_.LateCreates(), c.stillAwaited);
       Finish({&appointment});
     }
@@ -2069,9 +2158,13 @@ TEST_F(PairingTest, AnAddAgainKeepsNoMeetingWithTheOptionsOfAnotherAppointmentsA
     return result;
   };
   const FakeClock clock;
+  unsigned long process = 100;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Reset();
+    // A client process of its own, which ends with the case: nothing the
+    // case left owed reaches the next.
+    g_client = {++process, 1};
     g_records = {{L"900111", RecordOf(c.b, 900111)}};
     Appointment appointmentA, appointmentB;
     ASSERT_EQ(add(c.a, c.aRoom, appointmentA), IDCANCEL);
@@ -2095,6 +2188,8 @@ TEST_F(PairingTest, AnAddAgainKeepsNoMeetingWithTheOptionsOfAnotherAppointmentsA
       EXPECT_TRUE(updatedToA) << "A keeps the meeting made from B's request as the client made it";
     }
     Finish({&appointmentA, &appointmentB});
+    g_endedClients = {process};
+    Tick(2);
   }
 }
 
@@ -2213,10 +2308,11 @@ TEST_F(PairingTest, AMeetingRefusedByTheLateCreateThatTookItGoesOnOnlyToACreateI
 // Nothing tells whose it is, and the meeting is not deleted while A's
 // create may own it: made in A's send, it goes to the create A's user
 // waited for then, though the user stopped waiting while the pump asked
-// for the record; made once both had stopped waiting, it goes first to
-// B's older create, and on to A's when B's appointment refuses it. A keeps
-// it (its next save brings it to what A asked), B's create takes the
-// client's refusal if it comes.
+// for the record, and its user is told it was made without its details
+// (not that it came after the wait); made once both had stopped waiting,
+// it goes first to B's older create, and on to A's when B's appointment
+// refuses it. A keeps it (its next save brings it to what A asked), B's
+// create takes the client's refusal if it comes.
 TEST_F(PairingTest, AnAppointmentKeepsTheMeetingMadeForItWhoseRecordNeverCame) {
   const Ask a{kTen, "Sync", ""};
   const Ask b{kTen, "Sync", "Pass2026"};
@@ -2225,10 +2321,11 @@ TEST_F(PairingTest, AnAppointmentKeepsTheMeetingMadeForItWhoseRecordNeverCame) {
     bool madeInTheSend;  // else once A's user stopped waiting
     bool bRefused;       // while the record is asked
     std::vector<std::wstring> offeredToB;
+    UINT told;
   } cases[] = {
-      {"made in the send, B's create refused", true, true, {}},
-      {"made in the send, B's never answered", true, false, {}},
-      {"made once A's user stopped waiting", false, false, {L"900102"}},
+      {"made in the send, B's create refused", true, true, {}, planner_string::kDetailsMissing},
+      {"made in the send, B's never answered", true, false, {}, planner_string::kDetailsMissing},
+      {"made once A's user stopped waiting", false, false, {L"900102"}, planner_string::kLateMeetingKept},
   };
   const FakeClock clock;
   for (const auto& c : cases) {
@@ -2257,7 +2354,7 @@ TEST_F(PairingTest, AnAppointmentKeepsTheMeetingMadeForItWhoseRecordNeverCame) {
     EXPECT_EQ(appointmentA.meeting, L"900102");
     EXPECT_EQ(appointmentB.offered, c.offeredToB);
     EXPECT_TRUE(Deleted().empty());
-    EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingKept}));
+    EXPECT_EQ(g_messages, Texts({c.told}));
     Finish({&appointmentA, &appointmentB});
   }
 }
@@ -2452,6 +2549,113 @@ TEST_F(PairingTest, AMeetingItsUserWasToldMayStillBeMadeIsToldOfOnceThoughAnAddA
   EXPECT_TRUE(Deleted().empty());
   EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
   Finish({&appointmentA, &appointmentB, &appointmentC});
+}
+
+// The user adds (the client does not answer) and stops waiting; then, 20 s
+// later or once told after five minutes that the client may still make the
+// meeting, adds again. As it takes the retry, the client refuses the first
+// create ("sign in first"), and then makes the retry's meeting, while the
+// retry waits or after. The refusal may be either create's: the retry's
+// user is not told to sign in; the meeting made from the retry's request
+// is the appointment's, whether the two asked alike or not: the retry
+// takes it while its user waits (an answer that could not be read, not yet
+// heard, is not told then), else the appointment keeps it, and nothing is
+// left at the client untold.
+TEST_F(PairingTest, TheRetryKeepsItsMeetingThoughTheClientRefusedTheCreateBefore) {
+  const Ask first{kTen, "Plan", ""};
+  const Ask other{kEleven, "Plan", ""};
+  const UINT kUnreadable = planner_string::kAnswerUnreadable;
+  const UINT kKept = planner_string::kLateMeetingKept;
+  const UINT kMayStillBeMade = planner_string::kLateMeetingUnknown;
+  const ULONGLONG kTold = kLateCreateWaitMs + 1000;
+  const struct {
+    const char* what;
+    ULONGLONG retryAfterMs;
+    Ask retry;
+    bool madeInTheWait;
+    std::vector<UINT> told;
+  } cases[] = {
+      {"20 s later, asked alike", 20000, first, false, {kUnreadable, kKept}},
+      {"20 s later, asked otherwise", 20000, other, false, {kUnreadable, kKept}},
+      {"20 s later, asked alike, made in the wait", 20000, first, true, {}},
+      {"20 s later, asked otherwise, made in the wait", 20000, other, true, {}},
+      {"told after five minutes, asked alike", kTold, first, false, {kMayStillBeMade, kUnreadable, kKept}},
+      {"told after five minutes, asked otherwise",
+       kTold,
+       other,
+       false,
+       {kMayStillBeMade, kUnreadable, kKept}},
+      {"told after five minutes, asked alike, made in the wait", kTold, first, true, {kMayStillBeMade}},
+  };
+  const FakeClock clock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    g_records = {{L"900222", RecordOf(c.retry, 900222)}};
+    Appointment appointment;
+    StopWaitingFor(first, &appointment);
+    g_now += c.retryAfterMs;
+    Tick(2);
+    std::vector<std::wstring> answers = {L"0;Error 5003"};
+    if (c.madeInTheWait) answers.push_back(L"900222;");
+    EXPECT_EQ(AddAndWait(c.retry, appointment, answers), c.madeInTheWait ? CTickDlg::kDone : IDCANCEL);
+    if (!c.madeInTheWait) service_.IPCActionReceived(1, L"900222;");
+    Tick(6);
+    EXPECT_EQ(appointment.meeting, L"900222");
+    EXPECT_TRUE(Deleted().empty());
+    EXPECT_EQ(service_.CreatesOwed(), 0u);
+    service_.ForgetLateOwner(&appointment);
+    g_now += 3 * kLateCreateWaitMs;
+    Tick(4);
+    EXPECT_EQ(g_messages, Texts(c.told));
+    Finish({&appointment});
+  }
+}
+
+// The user's earlier Add was let go (still owed); the user adds again and
+// the client answers at once, so the pump holds the meeting and asks for
+// its record; the user stops waiting before that comes, or it never does.
+// The appointment keeps the meeting, and the user is told what happened:
+// the meeting was made, its details did not come, not that it was made
+// after the user stopped waiting. Made once the user stopped, it is told
+// so.
+TEST_F(PairingTest, AMeetingMadeWhileItsUserWaitedIsNotToldAsMadeAfter) {
+  const Ask plan{kTen, "Plan", ""};
+  const struct {
+    const char* what;
+    bool madeInTheWait;
+    bool recordComes;  // after the user stopped waiting
+    UINT told;
+  } cases[] = {
+      {"made in the wait, its record never comes", true, false, planner_string::kDetailsMissing},
+      {"made in the wait, its record comes after", true, true, planner_string::kDetailsMissing},
+      {"made after the wait", false, true, planner_string::kLateMeetingKept},
+  };
+  const FakeClock clock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    Appointment appointment;
+    StopWaitingFor(plan, &appointment);
+    g_now += 5000;
+    EXPECT_EQ(
+        AddAndWait(plan, appointment,
+                   c.madeInTheWait ? std::vector<std::wstring>{L"900222;"} : std::vector<std::wstring>{}),
+        IDCANCEL);
+    EXPECT_TRUE(appointment.meeting.empty());
+    if (!c.madeInTheWait) service_.IPCActionReceived(1, L"900222;");
+    if (c.recordComes) {
+      g_records = {{L"900222", RecordOf(plan, 900222)}};
+      service_.IPCActionReceived(4, (L"900222;a;b;c;d;e;f;g;h;i;j;k;l;m;" + RecordOf(plan, 900222)).c_str());
+      // Not held for it: it is fetched now.
+      Tick(4);
+    }
+    g_now += kAnswerWaitMs + 1000;
+    Tick(6);
+    EXPECT_EQ(appointment.meeting, L"900222");
+    EXPECT_EQ(g_messages, Texts({c.told}));
+    Finish({&appointment});
+  }
 }
 
 }  // namespace
