@@ -1451,13 +1451,15 @@ class FastPumpInHostTest : public HostFlowTest {
 
   // Expects the Add's text, lost, to have cost only the Add's own wait, told
   // that the details are missing, and the save after it to have asked for
-  // the text again and written the meeting.
+  // the text again and written the meeting. The stand-in keeps the Add's
+  // start in the text after the save moved it: that text may be the Add's,
+  // late, so the save reads the meeting once more before it keeps it.
   void ExpectOnlyTheAddsTextLost(const host_test::HostRun& run) const {
     ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
     EXPECT_EQ(ConfirmedMessages(run.dump),
               std::vector<std::string>{host_flow::ProductString(kMeetingTextMissing)})
         << run.dump["dialogs"].toStyledString();
-    EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4"}));
+    EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4", "4"}));
     ExpectTheMeetingWritten(run.dump);
   }
 };

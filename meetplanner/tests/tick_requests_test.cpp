@@ -1176,6 +1176,38 @@ class PairingTest : public LateCreateTest {
   }
 };
 
+// The user waits until the request ends the wait, or stops waiting once
+// `stopsWaiting` holds after a tick: the wait stands in for the dialog's
+// loop with the clock moving a tick's time at each tick. `waited` is how
+// long it ran.
+template <typename Request>
+class Patient : public Request {
+ public:
+  INT_PTR ShowModal(HWND) override {
+    const ULONGLONG start = g_now;
+    for (int i = 0; i < 1000000 && !ended_; ++i) {
+      g_now += CKivoService::kTickMs;
+      TickAsTheLoopDoes(*CKivoService::Get());
+      if (!ended_) this->OnTick();
+      if (!ended_ && stopsWaiting && stopsWaiting(g_now - start)) EndWait(IDCANCEL);
+    }
+    waited = g_now - start;
+    this->LetGoOfRequests(*CKivoService::Get());
+    return ended_ ? result_ : -1;
+  }
+  void EndWait(INT_PTR result) override {
+    if (ended_) return;
+    ended_ = true;
+    result_ = result;
+  }
+  ULONGLONG waited = 0;
+  std::function<bool(ULONGLONG waited)> stopsWaiting;
+
+ private:
+  bool ended_ = false;
+  INT_PTR result_ = 0;
+};
+
 // The user adds a meeting (10:00) and stops waiting before its text comes;
 // then moves the appointment to 11:00 and saves: the update is answered and
 // the save reads the meeting's text, while the Add's read is still owed.
@@ -1185,7 +1217,10 @@ class PairingTest : public LateCreateTest {
 // of the meeting before the change, and nothing is told but by the caller.
 // Where the client titles the meeting itself, no text shows the save as
 // asked: once both came, which was whose nothing tells, and the save asks
-// again.
+// again. So too where one text came, which the Add's read took: once its
+// minute is over (its user waits) the save reads the meeting again, now that no read of it
+// before the change is owed, and keeps what the meeting holds then, though
+// the client kept the Add's start in it.
 TEST_F(RequestTest, ASaveKeepsOnlyTheTextOfTheMeetingItChanged) {
   const Ask added{kTen, "Plan", ""};
   const Ask moved{kEleven, "Plan", ""};
@@ -1197,19 +1232,35 @@ TEST_F(RequestTest, ASaveKeepsOnlyTheTextOfTheMeetingItChanged) {
   const struct {
     const char* what;
     std::vector<std::wstring> answers;  // come once the save's read went out
+    std::wstring holds;                 // what a read asked again hears
     ULONGLONG saveAfterMs;              // from the Add's read
     std::wstring kept;                  // the save's text; empty: none, its details missing
     int reads;                          // text requests sent
   } cases[] = {
-      {"the Add's text first", {before, after}, 3000, after, 2},
-      {"the save's text first", {after, before}, 3000, after, 2},
-      {"the Add's text never comes", {after}, 3000, after, 2},
-      {"the save's text never comes", {before}, 3000, L"", 2},
-      {"the Add's text after its minute", {before, after}, kAnswerWaitMs + 5000, after, 2},
-      {"the Add's text after its minute, the save's first", {after, before}, kAnswerWaitMs + 5000, after, 2},
-      {"titled, the Add's text first", {titledBefore, titledAfter}, 3000, titledAfter, 3},
-      {"titled, the save's text first", {titledAfter, titledBefore}, 3000, titledAfter, 3},
-      {"titled, the Add's text never comes", {titledAfter}, 3000, L"", 2},
+      {"the Add's text first", {before, after}, after, 3000, after, 2},
+      {"the save's text first", {after, before}, after, 3000, after, 2},
+      {"the Add's text never comes", {after}, after, 3000, after, 2},
+      {"the save's text never comes", {before}, after, 3000, after, 3},
+      {"the Add's text after its minute", {before, after}, after, kAnswerWaitMs + 5000, after, 2},
+      {"the Add's text after its minute, the save's first",
+       {after, before},
+       after,
+       kAnswerWaitMs + 5000,
+       after,
+       2},
+      {"titled, the Add's text first", {titledBefore, titledAfter}, titledAfter, 3000, titledAfter, 3},
+      {"titled, the save's text first", {titledAfter, titledBefore}, titledAfter, 3000, titledAfter, 3},
+      {"titled, the Add's text never comes", {titledAfter}, titledAfter, 3000, titledAfter, 3},
+      // The client keeps the start the Add asked in the meeting's text,
+      // and never sends the Add's: the save comes within the Add's minute,
+      // or after it.
+      {"the Add's text never comes, the client keeps its start", {before}, before, 3000, before, 3},
+      {"the Add's text never comes in its minute, the client keeps its start",
+       {before},
+       before,
+       kAnswerWaitMs + 5000,
+       before,
+       3},
   };
   const FakeClock clock;
   for (const auto& c : cases) {
@@ -1229,14 +1280,14 @@ TEST_F(RequestTest, ASaveKeepsOnlyTheTextOfTheMeetingItChanged) {
     static const std::vector<std::wstring>* answers = nullptr;
     static std::wstring asked;
     answers = &c.answers;
-    asked = c.answers.back() == titledBefore ? titledAfter : c.answers.back();
+    asked = c.holds;
     g_afterSend = [](const std::wstring& text) {
       if (text.rfind(L"4;", 0) != 0 || answers == nullptr) return;
       for (const std::wstring& answer : *std::exchange(answers, nullptr))
         CKivoService::Get()->IPCActionReceived(4, answer.c_str());
       g_records[L"900111"] = ReplyField(asked, kMeetingRecordField);
     };
-    Waited<CTickCommitMeet> save;
+    Patient<CTickCommitMeet> save;
     save.SetMeetInfo(L"900111", AppointmentJson(moved), SettingsJson(moved), L"en");
     const INT_PTR result = save.Action(nullptr);
     g_afterSend = nullptr;
@@ -1532,38 +1583,6 @@ TEST_F(LateCreateTest, AnAnsweredLateMeetingNotYetHandedOnIsToldAtThePumpsEnd) {
     CKivoService::SetInstance(&service_);
   }
 }
-
-// The user waits until the request ends the wait, or stops waiting once
-// `stopsWaiting` holds after a tick: the wait stands in for the dialog's
-// loop with the clock moving a tick's time at each tick. `waited` is how
-// long it ran.
-template <typename Request>
-class Patient : public Request {
- public:
-  INT_PTR ShowModal(HWND) override {
-    const ULONGLONG start = g_now;
-    for (int i = 0; i < 1000000 && !ended_; ++i) {
-      g_now += CKivoService::kTickMs;
-      TickAsTheLoopDoes(*CKivoService::Get());
-      if (!ended_) this->OnTick();
-      if (!ended_ && stopsWaiting && stopsWaiting(g_now - start)) EndWait(IDCANCEL);
-    }
-    waited = g_now - start;
-    this->LetGoOfRequests(*CKivoService::Get());
-    return ended_ ? result_ : -1;
-  }
-  void EndWait(INT_PTR result) override {
-    if (ended_) return;
-    ended_ = true;
-    result_ = result;
-  }
-  ULONGLONG waited = 0;
-  std::function<bool(ULONGLONG waited)> stopsWaiting;
-
- private:
-  bool ended_ = false;
-  INT_PTR result_ = 0;
-};
 
 // A meeting that no create awaits any more, owed to a create whose user was
 // not told of it, is deleted; a create sent after an answer came does not

@@ -520,11 +520,15 @@ bool CKivoService::TakenAsEarlierText(const std::vector<OwedRow*>& takers, const
   if (*own.earlierTook == digest) return false;
   WLOG(1) << L"a meeting's text and one an earlier read took differ: the read asks again";
   for (OwedRow* row : takers) {
-    if (row->waiter != nullptr) QueueRequest(row->channel, row->requestText, row->waiter, 0);
-    Move(*row, RowEvent::kLetGo);
+    AskAgain(*row);
     Move(*row, RowEvent::kAnswer, std::wstring(text));
   }
   return true;
+}
+
+void CKivoService::AskAgain(OwedRow& row) {
+  if (row.waiter != nullptr) QueueRequest(row.channel, row.requestText, row.waiter, 0);
+  Move(row, RowEvent::kLetGo);
 }
 
 void CKivoService::PlaceHeldAnswers(std::vector<OwedRow*> answered) {

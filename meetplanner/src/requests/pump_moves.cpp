@@ -224,6 +224,16 @@ void CKivoService::EndRows() {
       if ((row.state == RowState::kLate || row.state == RowState::kUnheard) && MayTakeHeldAnswer(row))
         continue;
       if (row.state == RowState::kUnheard && LaterCreateOwed(row)) continue;
+      // The one text that came went to an earlier read, of the meeting
+      // before its change, and may have been this one's (a client that
+      // keeps a value of its own). With no such read owed any more, a read
+      // sent again shows the meeting as it is.
+      if (row.state == RowState::kAwaited && row.earlierTook && row.waiter != nullptr &&
+          !row.unplacedInDoubt && !MayHoldItsAnswer(row) && !EarlierReadOwed(rows, row.meeting)) {
+        WLOG(1) << L"a meeting's text an earlier read took may have been the read's own: it asks again";
+        AskAgain(row);
+        continue;
+      }
       // An answer naming no meeting that may be its own came in time, or a
       // text an earlier read took that may have been its own: its waiter
       // hears that whose it was nothing tells, not that none came.

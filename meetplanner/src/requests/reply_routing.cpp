@@ -90,6 +90,13 @@ void LetGoRowsGiveWay(const PumpLedger::Rows& rows, const OwedRow& sent) {
   }
 }
 
+bool EarlierReadOwed(const PumpLedger::Rows& rows, const std::wstring& meeting) {
+  return std::any_of(rows.begin(), rows.end(), [&](const std::unique_ptr<OwedRow>& row) {
+    return row->kind == kReplyMeetingText && row->meeting == meeting && row->Owed() &&
+           !row->changedTo.empty();
+  });
+}
+
 void MeetingChanged(const PumpLedger::Rows& rows, OwedRow& update) {
   update.asOf = update.requestText;
   for (const std::unique_ptr<OwedRow>& row : rows) {

@@ -29,7 +29,9 @@
 // later read takes only a text that shows the meeting as the update asked
 // (or, once both had answers, one alike); another goes to the earlier
 // read, and two that differ make the later one ask again
-// (TakenAsEarlierText).
+// (TakenAsEarlierText). Where only one came, which the earlier read took,
+// the later one asks again at its limit (EndRows): with no read of the
+// meeting before the change owed, what comes shows the meeting as it is.
 //
 // A create's answer makes one meeting and goes to one create row, decided
 // in one place (PairCreateAnswers): the client's answers name no request,
@@ -214,6 +216,9 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // whose each was (the takers ask again). False when they take it.
   bool TakenAsEarlierText(const std::vector<OwedRow*>& takers, const std::vector<OwedRow*>& late,
                           std::wstring_view text);
+  // `row`'s request goes out again for its waiter, who waits for that one
+  // now; the row is let go, still owed its answer.
+  void AskAgain(OwedRow& row);
   // Whether an answer naming no meeting held for its place may be `row`'s.
   bool MayHoldItsAnswer(const OwedRow& row) const;
   // Offers held late meetings again and lets go of the late creates of

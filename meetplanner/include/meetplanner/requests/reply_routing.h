@@ -70,6 +70,10 @@ std::wstring MeetingAsOf(const PumpLedger::Rows& rows, const OwedRow& read);
 // answered within its own.
 void LetGoRowsGiveWay(const PumpLedger::Rows& rows, const OwedRow& sent);
 
+// Whether a text read of `meeting` that shows it before a change of it
+// (changedTo) is still owed.
+bool EarlierReadOwed(const PumpLedger::Rows& rows, const std::wstring& meeting);
+
 // The client answered `update` done: the meeting is as it asked. The text
 // reads of the meeting owed, sent before it, show it as it was before
 // (changedTo, unless they asked it so); those sent after, as it asked.
