@@ -820,9 +820,21 @@ TEST_P(RetryOrderInHostTest, TheItemKeepsTheMeetingOfWhatTheUserAskedLast) {
             host_test::HostOptions().timeoutMs))
             << "the retry's create never reached the client";
         if (!order.cancelRetry) return;
-        const HWND wait =
-            test_support::WindowOfProgram(std::wstring(program.begin(), program.end()).c_str(), L"#32770");
-        if (wait != nullptr) ::PostMessageW(::GetDlgItem(wait, IDCANCEL), BM_CLICK, 0, 0);
+        HWND wait = nullptr;
+        ASSERT_TRUE(test_support::WaitUntil(
+            [&] {
+              wait = test_support::WindowOfProgram(std::wstring(program.begin(), program.end()).c_str(),
+                                                   L"#32770");
+              return wait != nullptr;
+            },
+            host_test::HostOptions().timeoutMs))
+            << "no wait dialog for the retry";
+        ::PostMessageW(::GetDlgItem(wait, IDCANCEL), BM_CLICK, 0, 0);
+        // The first create's answer goes out once the user no longer waits:
+        // the row names that order, not a race with the click.
+        EXPECT_TRUE(test_support::WaitUntil([&] { return ::IsWindow(wait) == FALSE; },
+                                            host_test::HostOptions().timeoutMs))
+            << "the retry's wait never ended";
       });
   ASSERT_TRUE(late.cancelled) << "no wait dialog with Cancel in the host";
   ASSERT_TRUE(late.answered) << "the host never got past the cancelled Add";
