@@ -2520,35 +2520,50 @@ TEST_F(PairingTest, AMeetingThatFitsTwoCreatesAlikeGoesToTheOneTheUserWaitsFor) 
 }
 
 // A's Add is let go, and once its time ran out A's user is told that the
-// client may still make A's meeting. B asks what A asked and waits; the
-// client answers B's create with A's meeting, which B keeps: it is what B
-// asked. B's own, made alike, comes only when A's time from A's send is
-// up, as the answer to C's create (another topic and start): it is the
-// meeting A's user was told of, so it is told of no more and not deleted,
-// and C keeps its own.
+// client may still make A's meeting; B asks what A asked and waits, then
+// or 20 s after A's send, while A's wait goes on. The client answers B's
+// create with A's meeting, which B keeps: it is what B asked. B's own,
+// made alike, may come as long after B's send as A's would after A's: it
+// comes when A's time from A's send is up, as the answer to C's create
+// (another topic and start): it is the meeting A's user was told of, so it
+// is told of no more and not deleted, and C keeps its own.
 TEST_F(PairingTest, AMeetingItsUserWasToldMayStillBeMadeIsToldOfOnceThoughAnAddAskedAlikeTookTheFirst) {
   const Ask ab{kTen, "Plan", ""};
   const Ask c{kEleven, "Review", ""};
+  const struct {
+    const char* what;
+    ULONGLONG bAddsAfter;  // A's send
+  } cases[] = {
+      {"B adds once A's user was told", kLateCreateWaitMs},
+      {"B adds while A's wait goes on", 20000},
+  };
   const FakeClock clock;
-  Reset();
-  g_records = {
-      {L"900111", RecordOf(ab, 900111)}, {L"900222", RecordOf(ab, 900222)}, {L"900333", RecordOf(c, 900333)}};
-  Appointment appointmentA, appointmentB, appointmentC;
-  StopWaitingFor(ab, &appointmentA);
-  g_now += kLateCreateWaitMs;
-  Tick(2);
-  ASSERT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
-  EXPECT_EQ(AddAndWait(ab, appointmentB, {L"900111;"}), CTickDlg::kDone);
-  EXPECT_EQ(appointmentB.meeting, L"900111");
-  g_now += kUnheardForMs - kLateCreateWaitMs + kAnswerWaitMs;
-  Tick(2);
-  EXPECT_EQ(AddAndWait(c, appointmentC, {L"900222;", L"900333;"}), CTickDlg::kDone);
-  Tick(4);
-  EXPECT_EQ(appointmentC.meeting, L"900333");
-  EXPECT_TRUE(appointmentA.offered.empty());
-  EXPECT_TRUE(Deleted().empty());
-  EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
-  Finish({&appointmentA, &appointmentB, &appointmentC});
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.what);
+    Reset();
+    g_records = {{L"900111", RecordOf(ab, 900111)},
+                 {L"900222", RecordOf(ab, 900222)},
+                 {L"900333", RecordOf(c, 900333)}};
+    Appointment appointmentA, appointmentB, appointmentC;
+    const ULONGLONG aSent = g_now;
+    StopWaitingFor(ab, &appointmentA);
+    g_now = aSent + each.bAddsAfter;
+    Tick(2);
+    EXPECT_EQ(AddAndWait(ab, appointmentB, {L"900111;"}), CTickDlg::kDone);
+    EXPECT_EQ(appointmentB.meeting, L"900111");
+    g_now = std::max(g_now, aSent + kLateCreateWaitMs);
+    Tick(2);
+    ASSERT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
+    g_now = aSent + kUnheardForMs + 10000;
+    Tick(2);
+    EXPECT_EQ(AddAndWait(c, appointmentC, {L"900222;", L"900333;"}), CTickDlg::kDone);
+    Tick(4);
+    EXPECT_EQ(appointmentC.meeting, L"900333");
+    EXPECT_TRUE(appointmentA.offered.empty());
+    EXPECT_TRUE(Deleted().empty());
+    EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
+    Finish({&appointmentA, &appointmentB, &appointmentC});
+  }
 }
 
 // The user adds (the client does not answer) and stops waiting; then, 20 s
