@@ -2575,7 +2575,10 @@ TEST_F(PairingTest, AMeetingItsUserWasToldMayStillBeMadeIsToldOfOnceThoughAnAddA
 // is the appointment's, whether the two asked alike or not: the retry
 // takes it while its user waits (an answer that could not be read, not yet
 // heard, is not told then), else the appointment keeps it, and nothing is
-// left at the client untold.
+// left at the client untold. Where the first was let go with no appointment
+// to keep its meeting (nobody waits for it) and its time runs out before
+// the meeting comes, the refusal may have been the first's still: the
+// retry waits on for its own.
 TEST_F(PairingTest, TheRetryKeepsItsMeetingThoughTheClientRefusedTheCreateBefore) {
   const Ask first{kTen, "Plan", ""};
   const Ask other{kEleven, "Plan", ""};
@@ -2589,6 +2592,7 @@ TEST_F(PairingTest, TheRetryKeepsItsMeetingThoughTheClientRefusedTheCreateBefore
     Ask retry;
     bool madeInTheWait;
     std::vector<UINT> told;
+    bool firstOwnerless = false;  // its meeting made after its time is the retry's
   } cases[] = {
       {"20 s later, asked alike", 20000, first, false, {kUnreadable, kKept}},
       {"20 s later, asked otherwise", 20000, other, false, {kUnreadable, kKept}},
@@ -2601,6 +2605,12 @@ TEST_F(PairingTest, TheRetryKeepsItsMeetingThoughTheClientRefusedTheCreateBefore
        false,
        {kMayStillBeMade, kUnreadable, kKept}},
       {"told after five minutes, asked alike, made in the wait", kTold, first, true, {kMayStillBeMade}},
+      {"a minute later, the first owned by nobody, made once its time ran out",
+       60000,
+       other,
+       false,
+       {kUnreadable, kKept},
+       true},
   };
   const FakeClock clock;
   for (const auto& c : cases) {
@@ -2608,12 +2618,17 @@ TEST_F(PairingTest, TheRetryKeepsItsMeetingThoughTheClientRefusedTheCreateBefore
     Reset();
     g_records = {{L"900222", RecordOf(c.retry, 900222)}};
     Appointment appointment;
-    StopWaitingFor(first, &appointment);
+    const ULONGLONG firstSent = g_now;
+    StopWaitingFor(first, c.firstOwnerless ? nullptr : &appointment);
     g_now += c.retryAfterMs;
     Tick(2);
     std::vector<std::wstring> answers = {L"0;Error 5003"};
     if (c.madeInTheWait) answers.push_back(L"900222;");
     EXPECT_EQ(AddAndWait(c.retry, appointment, answers), c.madeInTheWait ? CTickDlg::kDone : IDCANCEL);
+    if (c.firstOwnerless) {
+      g_now = firstSent + kLateCreateWaitMs + 20000;
+      Tick(2);
+    }
     if (!c.madeInTheWait) service_.IPCActionReceived(1, L"900222;");
     Tick(6);
     EXPECT_EQ(appointment.meeting, L"900222");
