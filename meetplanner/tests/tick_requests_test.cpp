@@ -1939,6 +1939,53 @@ TEST_F(PairingTest, AMeetingThatMayBeAnothersIsBroughtToWhatTheRequestAsked) {
   }
 }
 
+// A's Add (its own passcode) is let go, and its user told that the client
+// may still make it. B adds with a waiting room and takes a meeting whose
+// start the client rounded: whose it is, nothing tells, so A's own answer
+// still to come may be B's meeting. C adds what B asked without the
+// waiting room; the meeting the client makes, its record not saying
+// whether it has one, may be B's as well as C's: C brings it to what it
+// asked.
+TEST_F(PairingTest, AMeetingAnAddThatTookAnothersMayStillBeIsBroughtToWhatTheNextAsked) {
+  const Ask a{kTen, "Plan", "Other1"};
+  const Ask bc{kTen, "Plan", "Pass2026"};
+  const FakeClock clock;
+  Reset();
+  g_records = {{L"900111", RecordOf({kEleven, "Plan", "Pass2026"}, 900111)},
+               {L"900222", RecordOf(bc, 900222)}};
+  Appointment appointmentA, appointmentB, appointmentC;
+  StopWaitingFor(a, &appointmentA);
+  service_.ForgetLateOwner(&appointmentA);
+  g_now += kLateCreateWaitMs;
+  Tick(2);
+  ASSERT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
+  const auto addAndWait = [&](Appointment& appointment, bool waitingRoom, const std::wstring& made) {
+    g_script = {{L'1', 1, made}, {L'2', 2, L"{key};"}};
+    Waited<CTickCommitMeet> commit;
+    commit.SetLateOwner(&appointment);
+    commit.SetMeetInfo(L"", AppointmentJson(bc),
+                       L"{\"meetingPassword\":\"Pass2026\",\"enableWaitingRoom\":" +
+                           std::wstring(waitingRoom ? L"true" : L"false") + L"}",
+                       L"en");
+    EXPECT_EQ(commit.Action(nullptr), CTickDlg::kDone);
+    appointment.meeting = commit.GetMeetingKey();
+  };
+  addAndWait(appointmentB, true, L"900111;");
+  EXPECT_EQ(appointmentB.meeting, L"900111");
+  ASSERT_EQ(SentStartingWith(L"2;").size(), 1u);
+  g_sent.clear();
+  addAndWait(appointmentC, false, L"900222;");
+  EXPECT_EQ(appointmentC.meeting, L"900222");
+  const std::vector<std::wstring> updates = SentStartingWith(L"2;");
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_NE(updates[0].find(L"\"meetingKey\":\"900222\""), std::wstring::npos);
+  EXPECT_NE(updates[0].find(L"\"enableWaitingRoom\":false"), std::wstring::npos);
+  Tick(4);
+  EXPECT_TRUE(Deleted().empty());
+  EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
+  Finish({&appointmentA, &appointmentB, &appointmentC});
+}
+
 // A's Add is let go (10:00 "Sync"); B adds "Sync" at 11:00 and waits. The
 // client makes B's meeting, titles it itself and may round its start, even
 // onto A's: the record tells neither create, so B's user, who waits, keeps
