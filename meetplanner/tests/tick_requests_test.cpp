@@ -2545,6 +2545,27 @@ TEST_F(LateCreateTest, AMeetingMadeAfterTheWaitForItsCreateEndedIsKeptByItsAppoi
   }
 }
 
+// The client's meeting comes as the user stops waiting, before the wait
+// heard it: the appointment keeps it, and the user is told that it was made
+// and its details did not come, not that it was made after the wait.
+TEST_F(LateCreateTest, AMeetingThatCameAsTheUserStoppedWaitingIsToldAsMadeInTheWait) {
+  const FakeClock clock;
+  Owner owner;
+  Patient<CTickCommitMeet> commit;
+  commit.SetLateOwner(&owner);
+  commit.SetMeetInfo(L"", L"{}", L"{}", L"en");
+  commit.stopsWaiting = [&](ULONGLONG waited) {
+    if (waited < 10000) return false;
+    service_.IPCActionReceived(1, L"K42;");
+    return true;
+  };
+  EXPECT_EQ(commit.Action(nullptr), IDCANCEL);
+  Tick(2);
+  EXPECT_EQ(owner.offered, std::vector<std::wstring>{L"K42"});
+  EXPECT_EQ(g_messages, std::vector<std::wstring>{LoadPlannerString(planner_string::kDetailsMissing)});
+  Settle();
+}
+
 }  // namespace
 
 namespace {
