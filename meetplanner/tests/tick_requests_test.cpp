@@ -2756,4 +2756,34 @@ TEST_F(PairingTest, AMeetingMadeWhileItsUserWaitedIsNotToldAsMadeAfter) {
   }
 }
 
+// The user adds and stops waiting at once, adds again as alike and waits:
+// both meetings come in that wait, neither's record with them, and the
+// user stops waiting. The first's record comes: it goes to the create
+// waited for; the second's never does, and a minute later that meeting
+// goes to the first create, after the other create's row has ended. The
+// appointment, busy meanwhile, keeps it: it came while its user waited,
+// and is told so, not as made after the wait.
+TEST_F(PairingTest, AMeetingMadeInItsAppointmentsWaitIsToldSoThoughAnotherOfItsCreatesTakesIt) {
+  const Ask plan{kTen, "Plan", ""};
+  const FakeClock clock;
+  Reset();
+  Appointment appointment;
+  StopWaitingFor(plan, &appointment);
+  g_now += 5000;
+  EXPECT_EQ(AddAndWait(plan, appointment, {L"900100;", L"900101;"}), IDCANCEL);
+  appointment.busy = true;
+  g_now += 2000;
+  g_records = {{L"900100", RecordOf(plan, 900100)}};
+  service_.IPCActionReceived(4, (L"900100;a;b;c;d;e;f;g;h;i;j;k;l;m;" + RecordOf(plan, 900100)).c_str());
+  Tick(4);
+  g_now += kAnswerWaitMs + 1000;
+  Tick(4);
+  appointment.busy = false;
+  Tick(4);
+  EXPECT_EQ(appointment.meeting, L"900101");
+  EXPECT_EQ(Deleted(), std::vector<std::wstring>{L"900100"});
+  EXPECT_EQ(g_messages, Texts({planner_string::kDetailsMissing, planner_string::kLateMeetingDeleted}));
+  Finish({&appointment});
+}
+
 }  // namespace
