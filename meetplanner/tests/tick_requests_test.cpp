@@ -2786,4 +2786,38 @@ TEST_F(PairingTest, AMeetingMadeInItsAppointmentsWaitIsToldSoThoughAnotherOfItsC
   Finish({&appointment});
 }
 
+// A user adds and stops waiting; another appointment adds a minute and a
+// half after the first was given up (353) and stops waiting too. The first
+// create's time runs out while the second's answer is still owed: the
+// answer the first stands for may yet come, so it goes on waiting for it.
+// The client then makes the first's meeting and refuses the second. The
+// next Add, once both are answered, has no older create its answer may be
+// of: it hears its meeting at once, and the pump reads no record of it.
+TEST_F(PairingTest, AnAddAfterEveryCreateBeforeItWasAnsweredHearsItsMeetingAtOnce) {
+  const Ask plan{kTen, "Plan", ""};
+  const FakeClock clock;
+  Reset();
+  Appointment first, second;
+  StopWaitingFor(plan, &first);
+  g_now += kLateCreateWaitMs + 1000;
+  Tick(2);
+  g_now += 90 * 1000;
+  StopWaitingFor(plan, &second);
+  g_now += kUnheardForMs - kLateCreateWaitMs - 90 * 1000;
+  Tick(2);
+  g_records = {{L"900100", RecordOf(plan, 900100)}, {L"900101", RecordOf(plan, 900101)}};
+  service_.IPCActionReceived(1, L"900100;");
+  service_.IPCActionReceived(1, L"0;Error 5003");
+  Tick(6);
+  g_now += kAnswerWaitMs;
+  Tick(6);
+  g_sent.clear();
+  EXPECT_EQ(AddAndWait(plan, first, {L"900101;"}), CTickDlg::kDone);
+  EXPECT_EQ(first.meeting, L"900101");
+  EXPECT_EQ(std::count_if(g_sent.begin(), g_sent.end(),
+                          [](const std::wstring& sent) { return sent.rfind(L"4;900101;", 0) == 0; }),
+            1);
+  Finish({&first, &second});
+}
+
 }  // namespace
