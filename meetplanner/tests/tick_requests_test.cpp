@@ -2646,7 +2646,8 @@ TEST_F(PairingTest, AMeetingItsUserWasToldMayStillBeMadeIsToldOfOnceThoughAnAddA
 // left at the client untold. Where the first was let go with no appointment
 // to keep its meeting (nobody waits for it) and its time runs out before
 // the meeting comes, the refusal may have been the first's still: the
-// retry waits on for its own.
+// retry waits on for its own; so too where the retry comes only once the
+// first's time ran out.
 TEST_F(PairingTest, TheRetryKeepsItsMeetingThoughTheClientRefusedTheCreateBefore) {
   const Ask first{kTen, "Plan", ""};
   const Ask other{kEleven, "Plan", ""};
@@ -2673,6 +2674,11 @@ TEST_F(PairingTest, TheRetryKeepsItsMeetingThoughTheClientRefusedTheCreateBefore
        false,
        {kMayStillBeMade, kUnreadable, kKept}},
       {"told after five minutes, asked alike, made in the wait", kTold, first, true, {kMayStillBeMade}},
+      {"once the first's time ran out, made in the wait",
+       kUnheardForMs + 1000,
+       first,
+       true,
+       {kMayStillBeMade}},
       {"a minute later, the first owned by nobody, made once its time ran out",
        60000,
        other,
