@@ -45,8 +45,10 @@
 //     of one whose refusal it heard); "kept" once for each meeting an
 //     appointment kept late that came once its user no longer waited, none
 //     for one that came while they waited for the create that made it (one
-//     that came while they waited for another save of it may be told
-//     either way: which create made it the pump may not tell);
+//     that came while they waited for another save of it, or before a save
+//     they waited for, may be told either way: which create made it the
+//     pump may not tell, and the pump may hand it to that save in its
+//     wait);
 //   - a wait hears only answers to its own requests (or to one that asked
 //     the same: a meeting's text tells what its read asked); once the
 //     client answered a request of a wait that still runs, the wait hears
@@ -420,6 +422,7 @@ class Simulation {
   // A wait of the users or the scheduler, while and after it runs.
   struct WaitRecord {
     int appointment = -1;  // a commit's
+    int openedAt = 0;      // order_ when it began
     bool running = true;
     bool over = false;  // it heard its end: its loop returns once the waits inside it did
     ULONGLONG endedAt = 0;
@@ -439,6 +442,7 @@ class Simulation {
   int OpenWait(const IKivoServiceCallback* wait) {
     askers_[wait] = ++waitCount_;
     waits_[waitCount_] = WaitRecord{};
+    waits_[waitCount_].openedAt = order_;
     return waitCount_;
   }
   void CloseWait(const IKivoServiceCallback* wait) { askers_.erase(wait); }
@@ -664,6 +668,12 @@ int Simulation::CameInWait(int appointment, const std::wstring& key) const {
     if (subject.meeting != key) continue;
     if (subject.cameInMakersWait == appointment) return 2;
     if (subject.cameInWaitOf.count(appointment) != 0) return 1;
+    // Heard before a save of it began that its user waited for.
+    if (std::any_of(waits_.begin(), waits_.end(), [&](const auto& wait) {
+          return subject.answerHeardAt != 0 && wait.second.appointment == appointment &&
+                 wait.second.openedAt >= subject.answerHeardAt;
+        }))
+      return 1;
   }
   return 0;
 }

@@ -1958,6 +1958,53 @@ TEST_F(PairingTest, AMeetingThatMayBeAnothersIsBroughtToWhatTheRequestAsked) {
   }
 }
 
+// A's Add (its own passcode) is let go, and its user told that the client
+// may still make it. B adds with a waiting room and takes a meeting whose
+// start the client rounded: whose it is, nothing tells, so A's own answer
+// still to come may be B's meeting. C adds what B asked without the
+// waiting room; the meeting the client makes, its record not saying
+// whether it has one, may be B's as well as C's: C brings it to what it
+// asked.
+TEST_F(PairingTest, AMeetingAnAddThatTookAnothersMayStillBeIsBroughtToWhatTheNextAsked) {
+  const Ask a{kTen, "Plan", "Other1"};
+  const Ask bc{kTen, "Plan", "Pass2026"};
+  const FakeClock clock;
+  Reset();
+  g_records = {{L"900111", RecordOf({kEleven, "Plan", "Pass2026"}, 900111)},
+               {L"900222", RecordOf(bc, 900222)}};
+  Appointment appointmentA, appointmentB, appointmentC;
+  StopWaitingFor(a, &appointmentA);
+  service_.ForgetLateOwner(&appointmentA);
+  g_now += kLateCreateWaitMs;
+  Tick(2);
+  ASSERT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
+  const auto addAndWait = [&](Appointment& appointment, bool waitingRoom, const std::wstring& made) {
+    g_script = {{L'1', 1, made}, {L'2', 2, L"{key};"}};
+    Waited<CTickCommitMeet> commit;
+    commit.SetLateOwner(&appointment);
+    commit.SetMeetInfo(L"", AppointmentJson(bc),
+                       L"{\"meetingPassword\":\"Pass2026\",\"enableWaitingRoom\":" +
+                           std::wstring(waitingRoom ? L"true" : L"false") + L"}",
+                       L"en");
+    EXPECT_EQ(commit.Action(nullptr), CTickDlg::kDone);
+    appointment.meeting = commit.GetMeetingKey();
+  };
+  addAndWait(appointmentB, true, L"900111;");
+  EXPECT_EQ(appointmentB.meeting, L"900111");
+  ASSERT_EQ(SentStartingWith(L"2;").size(), 1u);
+  g_sent.clear();
+  addAndWait(appointmentC, false, L"900222;");
+  EXPECT_EQ(appointmentC.meeting, L"900222");
+  const std::vector<std::wstring> updates = SentStartingWith(L"2;");
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_NE(updates[0].find(L"\"meetingKey\":\"900222\""), std::wstring::npos);
+  EXPECT_NE(updates[0].find(L"\"enableWaitingRoom\":false"), std::wstring::npos);
+  Tick(4);
+  EXPECT_TRUE(Deleted().empty());
+  EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
+  Finish({&appointmentA, &appointmentB, &appointmentC});
+}
+
 // A's Add is let go (10:00 "Sync"); B adds "Sync" at 11:00 and waits. The
 // client makes B's meeting, titles it itself and may round its start, even
 // onto A's: the record tells neither create, so B's user, who waits, keeps
@@ -2517,6 +2564,27 @@ TEST_F(LateCreateTest, AMeetingMadeAfterTheWaitForItsCreateEndedIsKeptByItsAppoi
   }
 }
 
+// The client's meeting comes as the user stops waiting, before the wait
+// heard it: the appointment keeps it, and the user is told that it was made
+// and its details did not come, not that it was made after the wait.
+TEST_F(LateCreateTest, AMeetingThatCameAsTheUserStoppedWaitingIsToldAsMadeInTheWait) {
+  const FakeClock clock;
+  Owner owner;
+  Patient<CTickCommitMeet> commit;
+  commit.SetLateOwner(&owner);
+  commit.SetMeetInfo(L"", L"{}", L"{}", L"en");
+  commit.stopsWaiting = [&](ULONGLONG waited) {
+    if (waited < 10000) return false;
+    service_.IPCActionReceived(1, L"K42;");
+    return true;
+  };
+  EXPECT_EQ(commit.Action(nullptr), IDCANCEL);
+  Tick(2);
+  EXPECT_EQ(owner.offered, std::vector<std::wstring>{L"K42"});
+  EXPECT_EQ(g_messages, std::vector<std::wstring>{LoadPlannerString(planner_string::kDetailsMissing)});
+  Settle();
+}
+
 }  // namespace
 
 namespace {
@@ -2539,35 +2607,50 @@ TEST_F(PairingTest, AMeetingThatFitsTwoCreatesAlikeGoesToTheOneTheUserWaitsFor) 
 }
 
 // A's Add is let go, and once its time ran out A's user is told that the
-// client may still make A's meeting. B asks what A asked and waits; the
-// client answers B's create with A's meeting, which B keeps: it is what B
-// asked. B's own, made alike, comes only when A's time from A's send is
-// up, as the answer to C's create (another topic and start): it is the
-// meeting A's user was told of, so it is told of no more and not deleted,
-// and C keeps its own.
+// client may still make A's meeting; B asks what A asked and waits, then
+// or 20 s after A's send, while A's wait goes on. The client answers B's
+// create with A's meeting, which B keeps: it is what B asked. B's own,
+// made alike, may come as long after B's send as A's would after A's: it
+// comes when A's time from A's send is up, as the answer to C's create
+// (another topic and start): it is the meeting A's user was told of, so it
+// is told of no more and not deleted, and C keeps its own.
 TEST_F(PairingTest, AMeetingItsUserWasToldMayStillBeMadeIsToldOfOnceThoughAnAddAskedAlikeTookTheFirst) {
   const Ask ab{kTen, "Plan", ""};
   const Ask c{kEleven, "Review", ""};
+  const struct {
+    const char* what;
+    ULONGLONG bAddsAfter;  // A's send
+  } cases[] = {
+      {"B adds once A's user was told", kLateCreateWaitMs},
+      {"B adds while A's wait goes on", 20000},
+  };
   const FakeClock clock;
-  Reset();
-  g_records = {
-      {L"900111", RecordOf(ab, 900111)}, {L"900222", RecordOf(ab, 900222)}, {L"900333", RecordOf(c, 900333)}};
-  Appointment appointmentA, appointmentB, appointmentC;
-  StopWaitingFor(ab, &appointmentA);
-  g_now += kLateCreateWaitMs;
-  Tick(2);
-  ASSERT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
-  EXPECT_EQ(AddAndWait(ab, appointmentB, {L"900111;"}), CTickDlg::kDone);
-  EXPECT_EQ(appointmentB.meeting, L"900111");
-  g_now += kUnheardForMs - kLateCreateWaitMs + kAnswerWaitMs;
-  Tick(2);
-  EXPECT_EQ(AddAndWait(c, appointmentC, {L"900222;", L"900333;"}), CTickDlg::kDone);
-  Tick(4);
-  EXPECT_EQ(appointmentC.meeting, L"900333");
-  EXPECT_TRUE(appointmentA.offered.empty());
-  EXPECT_TRUE(Deleted().empty());
-  EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
-  Finish({&appointmentA, &appointmentB, &appointmentC});
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.what);
+    Reset();
+    g_records = {{L"900111", RecordOf(ab, 900111)},
+                 {L"900222", RecordOf(ab, 900222)},
+                 {L"900333", RecordOf(c, 900333)}};
+    Appointment appointmentA, appointmentB, appointmentC;
+    const ULONGLONG aSent = g_now;
+    StopWaitingFor(ab, &appointmentA);
+    g_now = aSent + each.bAddsAfter;
+    Tick(2);
+    EXPECT_EQ(AddAndWait(ab, appointmentB, {L"900111;"}), CTickDlg::kDone);
+    EXPECT_EQ(appointmentB.meeting, L"900111");
+    g_now = std::max(g_now, aSent + kLateCreateWaitMs);
+    Tick(2);
+    ASSERT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
+    g_now = aSent + kUnheardForMs + 10000;
+    Tick(2);
+    EXPECT_EQ(AddAndWait(c, appointmentC, {L"900222;", L"900333;"}), CTickDlg::kDone);
+    Tick(4);
+    EXPECT_EQ(appointmentC.meeting, L"900333");
+    EXPECT_TRUE(appointmentA.offered.empty());
+    EXPECT_TRUE(Deleted().empty());
+    EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
+    Finish({&appointmentA, &appointmentB, &appointmentC});
+  }
 }
 
 // The user adds (the client does not answer) and stops waiting; then, 20 s
@@ -2579,7 +2662,11 @@ TEST_F(PairingTest, AMeetingItsUserWasToldMayStillBeMadeIsToldOfOnceThoughAnAddA
 // is the appointment's, whether the two asked alike or not: the retry
 // takes it while its user waits (an answer that could not be read, not yet
 // heard, is not told then), else the appointment keeps it, and nothing is
-// left at the client untold.
+// left at the client untold. Where the first was let go with no appointment
+// to keep its meeting (nobody waits for it) and its time runs out before
+// the meeting comes, the refusal may have been the first's still: the
+// retry waits on for its own; so too where the retry comes only once the
+// first's time ran out.
 TEST_F(PairingTest, TheRetryKeepsItsMeetingThoughTheClientRefusedTheCreateBefore) {
   const Ask first{kTen, "Plan", ""};
   const Ask other{kEleven, "Plan", ""};
@@ -2593,6 +2680,7 @@ TEST_F(PairingTest, TheRetryKeepsItsMeetingThoughTheClientRefusedTheCreateBefore
     Ask retry;
     bool madeInTheWait;
     std::vector<UINT> told;
+    bool firstOwnerless = false;  // its meeting made after its time is the retry's
   } cases[] = {
       {"20 s later, asked alike", 20000, first, false, {kUnreadable, kKept}},
       {"20 s later, asked otherwise", 20000, other, false, {kUnreadable, kKept}},
@@ -2605,6 +2693,17 @@ TEST_F(PairingTest, TheRetryKeepsItsMeetingThoughTheClientRefusedTheCreateBefore
        false,
        {kMayStillBeMade, kUnreadable, kKept}},
       {"told after five minutes, asked alike, made in the wait", kTold, first, true, {kMayStillBeMade}},
+      {"once the first's time ran out, made in the wait",
+       kUnheardForMs + 1000,
+       first,
+       true,
+       {kMayStillBeMade}},
+      {"a minute later, the first owned by nobody, made once its time ran out",
+       60000,
+       other,
+       false,
+       {kUnreadable, kKept},
+       true},
   };
   const FakeClock clock;
   for (const auto& c : cases) {
@@ -2612,12 +2711,17 @@ TEST_F(PairingTest, TheRetryKeepsItsMeetingThoughTheClientRefusedTheCreateBefore
     Reset();
     g_records = {{L"900222", RecordOf(c.retry, 900222)}};
     Appointment appointment;
-    StopWaitingFor(first, &appointment);
+    const ULONGLONG firstSent = g_now;
+    StopWaitingFor(first, c.firstOwnerless ? nullptr : &appointment);
     g_now += c.retryAfterMs;
     Tick(2);
     std::vector<std::wstring> answers = {L"0;Error 5003"};
     if (c.madeInTheWait) answers.push_back(L"900222;");
     EXPECT_EQ(AddAndWait(c.retry, appointment, answers), c.madeInTheWait ? CTickDlg::kDone : IDCANCEL);
+    if (c.firstOwnerless) {
+      g_now = firstSent + kLateCreateWaitMs + 20000;
+      Tick(2);
+    }
     if (!c.madeInTheWait) service_.IPCActionReceived(1, L"900222;");
     Tick(6);
     EXPECT_EQ(appointment.meeting, L"900222");
@@ -2675,6 +2779,70 @@ TEST_F(PairingTest, AMeetingMadeWhileItsUserWaitedIsNotToldAsMadeAfter) {
     EXPECT_EQ(g_messages, Texts({c.told}));
     Finish({&appointment});
   }
+}
+
+// The user adds and stops waiting at once, adds again as alike and waits:
+// both meetings come in that wait, neither's record with them, and the
+// user stops waiting. The first's record comes: it goes to the create
+// waited for; the second's never does, and a minute later that meeting
+// goes to the first create, after the other create's row has ended. The
+// appointment, busy meanwhile, keeps it: it came while its user waited,
+// and is told so, not as made after the wait.
+TEST_F(PairingTest, AMeetingMadeInItsAppointmentsWaitIsToldSoThoughAnotherOfItsCreatesTakesIt) {
+  const Ask plan{kTen, "Plan", ""};
+  const FakeClock clock;
+  Reset();
+  Appointment appointment;
+  StopWaitingFor(plan, &appointment);
+  g_now += 5000;
+  EXPECT_EQ(AddAndWait(plan, appointment, {L"900100;", L"900101;"}), IDCANCEL);
+  appointment.busy = true;
+  g_now += 2000;
+  g_records = {{L"900100", RecordOf(plan, 900100)}};
+  service_.IPCActionReceived(4, (L"900100;a;b;c;d;e;f;g;h;i;j;k;l;m;" + RecordOf(plan, 900100)).c_str());
+  Tick(4);
+  g_now += kAnswerWaitMs + 1000;
+  Tick(4);
+  appointment.busy = false;
+  Tick(4);
+  EXPECT_EQ(appointment.meeting, L"900101");
+  EXPECT_EQ(Deleted(), std::vector<std::wstring>{L"900100"});
+  EXPECT_EQ(g_messages, Texts({planner_string::kDetailsMissing, planner_string::kLateMeetingDeleted}));
+  Finish({&appointment});
+}
+
+// A user adds and stops waiting; another appointment adds a minute and a
+// half after the first was given up (353) and stops waiting too. The first
+// create's time runs out while the second's answer is still owed: the
+// answer the first stands for may yet come, so it goes on waiting for it.
+// The client then makes the first's meeting and refuses the second. The
+// next Add, once both are answered, has no older create its answer may be
+// of: it hears its meeting at once, and the pump reads no record of it.
+TEST_F(PairingTest, AnAddAfterEveryCreateBeforeItWasAnsweredHearsItsMeetingAtOnce) {
+  const Ask plan{kTen, "Plan", ""};
+  const FakeClock clock;
+  Reset();
+  Appointment first, second;
+  StopWaitingFor(plan, &first);
+  g_now += kLateCreateWaitMs + 1000;
+  Tick(2);
+  g_now += 90 * 1000;
+  StopWaitingFor(plan, &second);
+  g_now += kUnheardForMs - kLateCreateWaitMs - 90 * 1000;
+  Tick(2);
+  g_records = {{L"900100", RecordOf(plan, 900100)}, {L"900101", RecordOf(plan, 900101)}};
+  service_.IPCActionReceived(1, L"900100;");
+  service_.IPCActionReceived(1, L"0;Error 5003");
+  Tick(6);
+  g_now += kAnswerWaitMs;
+  Tick(6);
+  g_sent.clear();
+  EXPECT_EQ(AddAndWait(plan, first, {L"900101;"}), CTickDlg::kDone);
+  EXPECT_EQ(first.meeting, L"900101");
+  EXPECT_EQ(std::count_if(g_sent.begin(), g_sent.end(),
+                          [](const std::wstring& sent) { return sent.rfind(L"4;900101;", 0) == 0; }),
+            1);
+  Finish({&first, &second});
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ std::vector<OwedRow*> CKivoService::CreatesOwing(const HeldCreateAnswer& answer)
 }
 
 OwedRow* CKivoService::CreateOwning(const std::vector<OwedRow*>& candidates, const std::wstring& record,
-                                    const std::vector<std::uint64_t>& waitedWhenCame) const {
+                                    const std::vector<WaitedCreate>& waitedWhenCame) const {
   // The create whose request the record fits best, of those the client
   // may have made it from if there are any (a start or topic that agrees
   // weighs nothing against a waiting room or passcode the client keeps as
@@ -51,8 +51,10 @@ OwedRow* CKivoService::CreateOwning(const std::vector<OwedRow*>& candidates, con
   // bring the meeting to what it asked is RecordTells'.
   const auto waited = [&](const OwedRow* row) {
     if (row->UserWaits()) return 2;
-    return std::find(waitedWhenCame.begin(), waitedWhenCame.end(), row->serial) != waitedWhenCame.end() ? 1
-                                                                                                        : 0;
+    return std::any_of(waitedWhenCame.begin(), waitedWhenCame.end(),
+                       [&](const WaitedCreate& create) { return create.serial == row->serial; })
+               ? 1
+               : 0;
   };
   OwedRow* fits = nullptr;
   int best = -1;
@@ -254,7 +256,7 @@ bool CKivoService::HandOnRefused(CLateCreate* refusing, const std::wstring& repl
   const auto inDoubt = recordsInDoubt_.find(ReplyResultField(reply));
   if (inDoubt == recordsInDoubt_.end()) return false;
   const std::wstring record = inDoubt->second.record;
-  const std::vector<std::uint64_t> waited = inDoubt->second.waited;
+  const std::vector<WaitedCreate> waited = inDoubt->second.waited;
   recordsInDoubt_.erase(inDoubt);
   // The creates whose own answer another may have taken (doubt), the user
   // waiting for them or a late owner, but the refusing one; of them, those
@@ -303,18 +305,18 @@ OwedRow* CKivoService::GivenUpCreate(const ClientProcessKey& from, std::uint64_t
   return nullptr;
 }
 
-bool CKivoService::CameInWait(const OwedRow& taker, const std::vector<std::uint64_t>& waited,
+bool CKivoService::CameInWait(const OwedRow& taker, const std::vector<WaitedCreate>& waited,
                               const std::wstring& record) const {
   // Its user waits still: nothing to tell apart.
   if (taker.UserWaits()) return false;
-  return std::any_of(waited.begin(), waited.end(), [&](std::uint64_t serial) {
-    const OwedRow* create = ledger_.Find(serial);
-    if (create == &taker) return true;
+  const ILateMeetingOwner* const owner = LateOwnerOf(taker);
+  return std::any_of(waited.begin(), waited.end(), [&](const WaitedCreate& create) {
+    if (create.serial == taker.serial) return true;
     // Another create of the same appointment the meeting may have been
-    // made from: which of the two made it, nothing tells.
-    return create != nullptr && LateOwnerOf(*create) != nullptr &&
-           LateOwnerOf(*create) == LateOwnerOf(taker) &&
-           (record.empty() || RecordMayBeOf(record, create->requestText));
+    // made from, also one that took another answer since: which of the
+    // two made it, nothing tells.
+    return owner != nullptr && create.owner == owner &&
+           (record.empty() || RecordMayBeOf(record, create.request));
   });
 }
 
@@ -425,7 +427,9 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
     answer.mayBeAnothers = mayBeAnothers;
     for (const OwedRow* create : candidates) {
       answer.candidates.emplace_back(create->serial, create->requestText);
-      if (create->UserWaits()) answer.waited.push_back(create->serial);
+      if (!create->UserWaits()) continue;
+      const ILateMeetingOwner* owner = create->waiter != nullptr ? create->waiter->LateOwner() : nullptr;
+      answer.waited.push_back({create->serial, owner, create->requestText});
     }
     // Naming no meeting, it has no record to wait for, only its turn. Else
     // the row holds it until the record's request goes out, whose row then

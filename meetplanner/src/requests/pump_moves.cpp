@@ -69,6 +69,16 @@ void CKivoService::AwaitLateCreate(IKivoServiceCallback* requester, std::unique_
 
 void CKivoService::ForgetLateOwner(const ILateMeetingOwner* owner) {
   for (const std::unique_ptr<CLateCreate>& late : late_) late->ForgetOwner(owner);
+  // Another scheduler may come to the same address.
+  const auto forget = [&](std::vector<WaitedCreate>& waited) {
+    for (WaitedCreate& create : waited) {
+      if (create.owner == owner) create.owner = nullptr;
+    }
+  };
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->held) forget(row->held->waited);
+  }
+  for (auto& [key, inDoubt] : recordsInDoubt_) forget(inDoubt.waited);
 }
 
 void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer, bool mayBeAnothers) {

@@ -247,7 +247,7 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // answer came (`waited`, by serial); else the first sent. Of those it
   // fits alike, by the same order. Null when there is none.
   OwedRow* CreateOwning(const std::vector<OwedRow*>& candidates, const std::wstring& record,
-                        const std::vector<std::uint64_t>& waited = {}) const;
+                        const std::vector<WaitedCreate>& waited = {}) const;
   // Hands `reply` to `owner` (null: none took it), or else to a create
   // given up; false when none takes it. `doubtful`: whose answer it was is
   // not known; the other creates owed from `from` may get it.
@@ -292,8 +292,8 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // while its user waited: for it, or for another create of its
   // appointment that its `record` (empty: none came) may be of (which of
   // the two the client made it from, nothing tells); `waited`: the creates
-  // whose user waited then, by serial.
-  bool CameInWait(const OwedRow& taker, const std::vector<std::uint64_t>& waited,
+  // whose user waited then.
+  bool CameInWait(const OwedRow& taker, const std::vector<WaitedCreate>& waited,
                   const std::wstring& record) const;
   // The feedback queued for `taker` says so to its late create.
   void TellCameInWait(const OwedRow& taker);
@@ -324,7 +324,7 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // if it came while that one's user waited, as made in the wait.
   struct InDoubt {
     std::wstring record;
-    std::vector<std::uint64_t> waited;  // the creates whose user waited when it came
+    std::vector<WaitedCreate> waited;  // the creates whose user waited when it came
   };
   std::map<std::wstring, InDoubt> recordsInDoubt_;
   // The creates given up whose time ran out with no answer, while their
