@@ -820,9 +820,21 @@ TEST_P(RetryOrderInHostTest, TheItemKeepsTheMeetingOfWhatTheUserAskedLast) {
             host_test::HostOptions().timeoutMs))
             << "the retry's create never reached the client";
         if (!order.cancelRetry) return;
-        const HWND wait =
-            test_support::WindowOfProgram(std::wstring(program.begin(), program.end()).c_str(), L"#32770");
-        if (wait != nullptr) ::PostMessageW(::GetDlgItem(wait, IDCANCEL), BM_CLICK, 0, 0);
+        HWND wait = nullptr;
+        ASSERT_TRUE(test_support::WaitUntil(
+            [&] {
+              wait = test_support::WindowOfProgram(std::wstring(program.begin(), program.end()).c_str(),
+                                                   L"#32770");
+              return wait != nullptr;
+            },
+            host_test::HostOptions().timeoutMs))
+            << "no wait dialog for the retry";
+        ::PostMessageW(::GetDlgItem(wait, IDCANCEL), BM_CLICK, 0, 0);
+        // The first create's answer goes out once the user no longer waits:
+        // the row names that order, not a race with the click.
+        EXPECT_TRUE(test_support::WaitUntil([&] { return ::IsWindow(wait) == FALSE; },
+                                            host_test::HostOptions().timeoutMs))
+            << "the retry's wait never ended";
       });
   ASSERT_TRUE(late.cancelled) << "no wait dialog with Cancel in the host";
   ASSERT_TRUE(late.answered) << "the host never got past the cancelled Add";
@@ -1451,13 +1463,15 @@ class FastPumpInHostTest : public HostFlowTest {
 
   // Expects the Add's text, lost, to have cost only the Add's own wait, told
   // that the details are missing, and the save after it to have asked for
-  // the text again and written the meeting.
+  // the text again and written the meeting. The stand-in keeps the Add's
+  // start in the text after the save moved it: that text may be the Add's,
+  // late, so the save reads the meeting once more before it keeps it.
   void ExpectOnlyTheAddsTextLost(const host_test::HostRun& run) const {
     ASSERT_EQ(run.exitCode, 0) << run.dump["errors"].toStyledString();
     EXPECT_EQ(ConfirmedMessages(run.dump),
               std::vector<std::string>{host_flow::ProductString(kMeetingTextMissing)})
         << run.dump["dialogs"].toStyledString();
-    EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4"}));
+    EXPECT_EQ(RequestCodes(ScheduleTexts()), (std::vector<std::string>{"1", "4", "2", "4", "4"}));
     ExpectTheMeetingWritten(run.dump);
   }
 };

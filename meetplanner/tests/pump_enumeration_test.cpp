@@ -3,17 +3,26 @@
 // schedules at random, this one takes each choice from a choice sequence
 // and walks every sequence within a bound: two or three appointments (the
 // first two asking alike but for the waiting room, which no record
-// carries; the third otherwise), a few user actions (Add, save, a changed
-// time, the settings window's OK, close, open again, time passing), and
-// for each request the client takes every outcome (answered in the send, a
-// little late, after its minute, after twelve minutes, never, refused, its
-// process ended before it answered, or ended and started again at once);
-// for each wait, whether its user waits, presses Cancel early or after a
-// minute, or saves another appointment while it runs. The client makes
-// what it is asked. A fault is a choice other than the ordinary one (every
-// answer in the send, every user waiting): a bound names how many a
-// schedule holds at most. An action that changes nothing ends its schedule
-// early: a shorter one walks the same.
+// carries unless the client writes it there; the third otherwise, for an
+// hour), a few user actions (Add, save, a changed time, the settings
+// window's OK, close, open again, remove the meeting, time passing: a
+// minute, or until what is due next), and for each request the client
+// takes every outcome (answered in the send, a little late, after its
+// minute, as its limit passes, after twelve minutes, never, refused,
+// refused only as the client takes its next request, right after the
+// answer of its meeting's request before it, its process ended before it
+// answered, or ended and started again at once, a text too large for the
+// bridge, a send that fails or that the client takes only after the send's
+// five seconds), the pump's own requests (a late meeting's delete, a held
+// answer's record) too; for
+// each wait, whether its user waits, presses Cancel early or after a
+// minute, saves another appointment while it runs, or the host ends in
+// it. The client makes what it is asked, or rounds a start, titles a
+// meeting itself, or writes the waiting room into its records. A fault is
+// a choice other than the ordinary one (every answer in the send, every
+// user waiting, a client that makes what it is asked): a bound names how
+// many a schedule holds at most. An action that changes nothing ends its
+// schedule early: a shorter one walks the same.
 //
 // Invariants, from the users' side:
 //   - a save's update goes out at once unless an update of its meeting is
@@ -28,23 +37,37 @@
 //     come within its limit, "the client ended" only of one whose process
 //     ended; "the meeting app did not send its details" only to a save
 //     whose update or text went out and was not answered with what it
-//     asked; a save's refusal only to a save the client refused; and a
-//     refusal of a save's own request reaches that save;
+//     asked; a refusal only to a save or a remove the client refused; a
+//     refusal of a save's own request reaches that save; "scheduled after
+//     you stopped waiting" only of a meeting that came after its user
+//     stopped waiting for the create it was made for;
 //   - a save that ends done holds a meeting the client holds, with what
-//     that save asked; a meeting made late is kept only by an appointment
-//     one of whose creates asked what its record tells;
+//     that save asked, and writes its meeting's text as the client holds
+//     the meeting then (never one read before the save's change); a remove
+//     that ends done leaves no meeting at the client; a meeting made late is
+//     kept only by an appointment one of whose creates asked what its
+//     record tells;
 //   - at the end (the client well-behaved for a last save of each open
 //     appointment, the limits passed): every ledger row ended, no meeting is
 //     held by two appointments, each open appointment that saved holds
 //     one, and each meeting left at the client that nobody holds is told.
+// A schedule goes on after an invariant broke, so that the same schedules
+// are walked whatever the pump does.
 //
 // The suite walks three bounds, one test case each. PUMP_ENUMERATION_
 // ACTIONS, with PUMP_ENUMERATION_FAULTS and PUMP_ENUMERATION_APPOINTMENTS,
 // walks a larger one by hand; a long run takes a Wine prefix of its own
 // (WINE_RUN_PREFIX, scripts/wineprefix.sh). PUMP_ENUMERATION_ONLY=<the
 // choice sequence a failure prints> walks that schedule alone and prints
-// its trace. Shapes the product is known to fail are skipped by name
-// (kKnownFailing) and counted; PUMP_ENUMERATION_KNOWN=1 runs them too.
+// its trace and outcome. Shapes the product is known to fail are skipped
+// by name (kKnownFailing) and counted; PUMP_ENUMERATION_KNOWN=1 runs them
+// too.
+//
+// Each walk writes what every schedule left its users (pump_outcome.h), a
+// line each, into pump_outcomes/enumeration_<bound>.txt beside the test
+// programs: the suite's bounds are compared with the release before's
+// (data/pump_outcomes/, by pump_outcomes.py: the CTest entry
+// meetplanner_pump_outcomes).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -57,13 +80,18 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/client_protocol.h"
 #include "meetplanner/requests/kivo_service.h"
 #include "meetplanner/requests/late_create.h"
 #include "meetplanner/requests/pending_request.h"
 #include "meetplanner/requests/planner_strings.h"
+#include "meetplanner/requests/reply_fields.h"
 #include "meetplanner/requests/tick_commit_meet.h"
+#include "meetplanner/requests/tick_delete_meet.h"
 #include "meetplanner/state/global_info.h"
 #include "pump_model.h"
+#include "pump_outcome.h"
+#include "test_support/files.h"
 #include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
@@ -76,10 +104,13 @@ using pump_model::g_now;
 using pump_model::KeyField;
 using pump_model::kTen;
 using pump_model::NamedKey;
+using pump_model::OutcomeLog;
 using pump_model::RecordAnswer;
 using pump_model::ScheduleSeams;
 using pump_model::SettingsJson;
 using pump_model::Stamp;
+using pump_model::TextOfRecord;
+using pump_model::TextToken;
 using pump_model::Values;
 
 // The choices of one schedule, replayed from the walk's current sequence
@@ -94,7 +125,7 @@ class Choices {
   // ordinary one. Once the schedule spent its faults, only 0.
   unsigned Fault(unsigned count, const char* what, const char* const* names) {
     if (at_ == path_.size()) path_.push_back({0, faults_ < maxFaults_ ? count : 1u, what, names});
-    Point& point = path_[at_++];
+    Point& point = Replayed(count);
     point.what = what;
     point.names = names;
     if (point.chosen != 0) ++faults_;
@@ -103,8 +134,9 @@ class Choices {
   // One of `count` choices that are all ordinary.
   unsigned Free(unsigned count) {
     if (at_ == path_.size()) path_.push_back({0, count, nullptr, nullptr});
-    path_[at_].what = nullptr;
-    return path_[at_++].chosen;
+    Point& point = Replayed(count);
+    point.what = nullptr;
+    return point.chosen;
   }
   // The next sequence in depth-first order; false once all were walked.
   bool Advance() {
@@ -140,7 +172,7 @@ class Choices {
       std::size_t comma = sequence.find(',', from);
       if (comma == std::string::npos) comma = sequence.size();
       const unsigned chosen = static_cast<unsigned>(std::stoul(sequence.substr(from, comma - from)));
-      path_.push_back({chosen, chosen + 1, nullptr, nullptr});
+      path_.push_back({chosen, 0, nullptr, nullptr});
       from = comma + 1;
     }
   }
@@ -148,10 +180,24 @@ class Choices {
  private:
   struct Point {
     unsigned chosen;
-    unsigned count;
+    unsigned count;    // 0: replayed, not met yet
     const char* what;  // null: a free choice
     const char* const* names;
   };
+  // The next point; a replayed one takes the count met, and a choice
+  // beyond it (a sequence of another bound) the last.
+  Point& Replayed(unsigned count) {
+    Point& point = path_[at_++];
+    if (point.count == 0) {
+      point.count = point.chosen + 1;
+      if (point.chosen >= count) {
+        std::printf("choice %u at %zu is past the %u there are: %u taken\n", point.chosen, at_ - 1, count,
+                    count - 1);
+        point.chosen = count - 1;
+      }
+    }
+    return point;
+  }
   unsigned maxFaults_;
   std::vector<Point> path_;
   std::size_t at_ = 0;
@@ -172,6 +218,13 @@ struct Appointment : ILateMeetingOwner {
   bool closed = false;
   std::wstring meeting;
   bool hasText = false;
+  // The text it last wrote (TextOfRecord's); empty: none.
+  std::string written;
+  // Its user removed its meeting and did not add since: a meeting made
+  // late is not what it asks.
+  bool removed = false;
+  // Its user asked to remove its meeting, and it is not known to be gone.
+  bool removing = false;
   // What its creates asked: a meeting made late fits one of them.
   std::vector<Values> creates;
 };
@@ -197,26 +250,75 @@ enum Outcome : unsigned {
   kInTheSend,
   kLittleLate,   // 5 s later
   kAfterMinute,  // 70 s later: past an update's or a text's limit, within a create's
+  kAtLimit,      // as its limit passes: after the pump's tick that found it passed, before the next
   kNever,
   kRefused,          // in the send
   kProcessEnds,      // the process ends 2 s later without answering; the next send starts one
   kRestarts,         // the process ends 2 s later and a new one starts at once
   kAfterTwelveMins,  // a create's answer 12 minutes later: past the eleven it is owed
+  kSendFails,        // the client's window takes nothing (the bridge's 999)
+  kSendSlow,         // taken only after the five seconds a send waits (the bridge's 8), answered at 6 s
+  kTooLarge,         // a text too large for the bridge: neither it nor a later one of its meeting arrives
+  kRefusedAtNext,    // a create refused only as the client takes its next request, before answering that
+  kBehind,           // answered 0.5 s after the answer of its meeting's request before it (a create's: of
+                     // the create before it) that the client still owes: in order
   kOutcomes,
 };
-const char* const kOutcomeNames[] = {"in-send", "late",         "after-minute", "never",
-                                     "refused", "process-ends", "restarts",     "after-12-min"};
+const char* const kOutcomeNames[] = {
+    "in-send",  "late",         "after-minute", "at-limit",  "never",     "refused",         "process-ends",
+    "restarts", "after-12-min", "send-fails",   "send-slow", "too-large", "refused-at-next", "behind"};
 const char* const kKindNames[] = {"", "create", "update", "delete", "text"};
+// The pump's own requests: the delete of a meeting made late that nobody
+// takes, the text fetched for a held create answer's record.
+const char* const kOwnKindNames[] = {"", "", "", "pump-delete", "pump-record"};
+
+// The outcomes a request may have, by its kind, whether it is the pump's
+// own, and whether an answer of its meeting's (or a create's) is still
+// owed before it.
+struct OutcomeSet {
+  std::vector<Outcome> outcomes;
+  std::vector<const char*> names;
+};
+const OutcomeSet& OutcomesOf(int kind, bool own, bool behind) {
+  static std::map<int, OutcomeSet> sets;
+  const int key = kind * 4 + (own ? 2 : 0) + (behind ? 1 : 0);
+  auto found = sets.find(key);
+  if (found != sets.end()) return found->second;
+  OutcomeSet set;
+  set.outcomes = {kInTheSend, kLittleLate, kAfterMinute, kNever, kRefused};
+  if (!own) {
+    for (Outcome each : {kAtLimit, kProcessEnds, kRestarts, kSendFails, kSendSlow})
+      set.outcomes.push_back(each);
+    if (kind == 1) set.outcomes.push_back(kAfterTwelveMins);
+    if (kind == 1) set.outcomes.push_back(kRefusedAtNext);
+    if (kind == 4) set.outcomes.push_back(kTooLarge);
+  }
+  if (behind) set.outcomes.push_back(kBehind);
+  for (Outcome each : set.outcomes) set.names.push_back(kOutcomeNames[each]);
+  return sets.emplace(key, std::move(set)).first->second;
+}
+
 // What the user of a wait does: waits; presses Cancel after 2 s, or after
-// 65 s; saves another open appointment (the first, the second of those
-// not busy) after 1 s, and waits.
-const char* const kPatienceNames[] = {"waits", "cancels-early", "cancels-after-minute", "saves-another",
-                                      "saves-another-2"};
+// 65 s; sees the host end after 1 s; saves another open appointment (the
+// first, the second of those not busy) after 1 s, and waits.
+const char* const kPatienceNames[] = {"waits",     "cancels-early", "cancels-after-minute",
+                                      "host-ends", "saves-another", "saves-another-2"};
+enum Patience : unsigned { kWaits, kCancelsEarly, kCancelsAfterMinute, kHostEnds, kSavesAnother };
+
+// How the client makes a meeting: as asked; with its start rounded down to
+// its two-hour block (11:00 to 10:00: a record then fits another request's
+// start); titled itself after the topic asked; or as asked, with the
+// waiting room written into its records.
+const char* const kClientNames[] = {"as-asked", "rounds-start", "titles", "records-room"};
+enum ClientMode : unsigned { kAsAsked, kRoundsStart, kTitles, kRecordsRoom, kClientModes };
+
+// The actions of each appointment (Free's choice / appointments).
+enum Action : unsigned { kSave, kMove, kOptions, kCloseOrOpen, kRemove, kActionsEach };
 
 class Schedule {
  public:
   Schedule(Choices& choices, unsigned appointments, unsigned actions)
-      : choices_(choices), appointmentCount_(appointments), actions_(actions) {}
+      : choices_(choices), appointmentCount_(appointments), actions_(actions), outcome_(0) {}
 
   bool Run(std::string* why);
   // A schedule whose user did something that changed nothing (a save with
@@ -224,6 +326,8 @@ class Schedule {
   // shorter one walks, and ended there.
   bool Redundant() const { return redundant_; }
   const std::string& Trace() const { return trace_; }
+  // What it left its users (pump_outcome.h).
+  const std::string& OutcomeLine() const { return outcomeLine_; }
 
   int Take(const std::wstring& text);
   ClientProcessKey Client() const { return process_; }
@@ -234,10 +338,12 @@ class Schedule {
   void OfferedLate(const Appointment& appointment, const std::wstring& key);
 
  private:
-  // A wait as the dialog's loop runs it.
-  class Wait : public CTickCommitMeet {
+  // A wait as the dialog's loop runs it: a save's or a remove's.
+  template <typename Request>
+  class Wait : public Request {
    public:
-    Wait(Schedule& schedule, int depth) : schedule_(schedule), depth_(depth), id_(schedule.OpenWait(this)) {}
+    Wait(Schedule& schedule, int depth, const Appointment& appointment, char action)
+        : schedule_(schedule), depth_(depth), id_(schedule.OpenWait(this, appointment, action)) {}
     ~Wait() override { schedule_.askers_.erase(this); }
     int Id() const { return id_; }
     bool Cancelled() const { return cancelled_; }
@@ -248,7 +354,7 @@ class Schedule {
       schedule_.Heard(id_, type, text);
       const int outer = schedule_.feeding_;
       schedule_.feeding_ = id_;
-      CTickCommitMeet::KivoFeedback(type, text);
+      Request::KivoFeedback(type, text);
       schedule_.feeding_ = outer;
     }
     INT_PTR ShowModal(HWND) override;
@@ -256,9 +362,17 @@ class Schedule {
       if (ended_) return;
       ended_ = true;
       result_ = result;
+      schedule_.waits_[id_].ended = g_now;  // its user no longer waits
     }
 
    private:
+    // Without the pump no answer can come: the wait ends at its next tick,
+    // told that its request could not be sent.
+    void EndWithoutPump() {
+      KivoFeedback(kFeedbackSendFailed, L"777");
+      EndWait(IDCANCEL);
+    }
+
     Schedule& schedule_;
     int depth_;
     int id_;
@@ -271,9 +385,10 @@ class Schedule {
   bool UpdateAwaited(const std::wstring& meeting) const;
 
   struct Meeting {
-    Values made;    // as its create asked
+    Values made;    // as the client made it
     Values values;  // as it is now
     bool deleted = false;
+    bool tooLarge = false;  // its text is too large for the bridge: none arrives
   };
   struct Sent {
     int wait = 0;  // 0: the pump's own request
@@ -294,6 +409,9 @@ class Schedule {
   };
   struct WaitRecord {
     bool running = true;
+    int appointment = 0;
+    ULONGLONG opened = 0;
+    ULONGLONG ended = ~0ULL;
     std::vector<std::pair<int, std::wstring>> heard;
     std::vector<std::pair<int, std::wstring>> owedRefusals;
   };
@@ -309,9 +427,13 @@ class Schedule {
     int wait;
   };
 
-  int OpenWait(const IKivoServiceCallback* wait) {
+  int OpenWait(const IKivoServiceCallback* wait, const Appointment& appointment, char action) {
     askers_[wait] = ++waitCount_;
-    waits_[waitCount_] = WaitRecord{};
+    WaitRecord record;
+    record.appointment = appointment.id;
+    record.opened = g_now;
+    waits_[waitCount_] = record;
+    outcome_.Opened(g_now, waitCount_, appointment.id, action);
     return waitCount_;
   }
   void Heard(int id, int type, const wchar_t* text);
@@ -331,27 +453,53 @@ class Schedule {
   void Advance(ULONGLONG ms);
   // The next moment something is due, at most `ms` ahead.
   ULONGLONG NextStep(ULONGLONG until);
+  // When the next answer, process end or row's limit is due; 0: nothing.
+  ULONGLONG NextDue() const;
+  // When the next row's limit or deadline is due; ~0: none.
+  ULONGLONG RowDue() const;
   unsigned busyTicks_ = 0;
   void TickPump();
   void CheckHeard();
   void Idle(ULONGLONG ms);
   void Deliver();
+  // The answers the client gives as it takes its next request.
+  void DeliverAtNext();
   void Hand(std::size_t sent);
   void EndProcess();
+  // The host ends while a user waits: the pump with it.
+  void EndHost();
   void Save(Appointment& appointment, int depth);
-  void CheckSaveEnd(const Appointment& appointment, Wait& commit, INT_PTR result, bool madeWithoutText);
+  void Remove(Appointment& appointment, int depth);
+  void CheckSaveEnd(const Appointment& appointment, Wait<CTickCommitMeet>& commit, INT_PTR result,
+                    bool madeWithoutText);
+  // A refused save or remove: the client refused one of its requests.
+  void CheckRefusalTold(int wait, const std::string& who);
+  // How a wait ended, for the outcome.
+  void EndedAs(int wait, INT_PTR result, const std::wstring& errorText, bool madeWithoutText);
   // Another meeting's request of `sent`'s kind is owed (a refusal naming no
   // meeting may be its), or for a create any other create.
   bool AnotherOwed(std::size_t sent) const;
-  // An earlier request of `sent`'s meeting and kind, owed past its limit
-  // when `sent` went out, whose answer may be read for `sent`'s: one that
-  // came since (an answer naming the meeting), or one still to come (a
-  // refusal naming none may be either's).
+  // An earlier request of `sent`'s meeting and kind (the pump's own fetch
+  // of its record among them), owed past its limit when `sent` went out,
+  // whose answer may be read for `sent`'s: one that came since (an answer
+  // naming the meeting), or one still to come (a refusal naming none may
+  // be either's; so may a text that does not show its meeting as an update
+  // since that read asked it, the client having made it otherwise).
   bool EarlierMayBeRead(std::size_t sent, bool refusal) const;
+  // Whether `sent`'s answer, a meeting's text, does not show the meeting as
+  // an update taken between the earlier read `other` and it asked.
+  bool ChangeUnshown(std::size_t other, std::size_t sent) const;
   // The earlier request whose answer, come since `mine` went out, a wait
   // heard for `mine`'s; npos when none.
   std::size_t EarlierHeard(std::size_t mine, const std::wstring& answer) const;
+  // The reply the client still owes of `meeting`'s requests (a create's:
+  // of the creates) before one of `kind` it takes now; npos when none.
+  std::size_t OwedBefore(int kind, const std::wstring& meeting) const;
   std::wstring Record(const std::wstring& key, const std::wstring& request) const;
+  // The text of `key` as the client holds the meeting now (TextOfRecord's).
+  std::string TextNow(const std::wstring& key) const;
+  // What the client makes of what a request asks.
+  Values ClientMakes(Values asked) const;
   void CheckEnd();
   // The user's action `action` (Free's choice); false when it changes
   // nothing.
@@ -361,12 +509,18 @@ class Schedule {
   Choices& choices_;
   unsigned appointmentCount_;
   unsigned actions_;
+  ClientMode client_ = kAsAsked;
   std::unique_ptr<CKivoService> pump_;
+  bool hostEnded_ = false;
   std::vector<std::unique_ptr<Appointment>> appointments_;
   std::map<std::wstring, Meeting> meetings_;
   long long nextKey_ = 900100;
   std::vector<Sent> sent_;
+  // The requests whose send failed: the wait and the kind.
+  std::vector<std::pair<int, int>> unsent_;
   std::vector<Reply> replies_;
+  // Answers given as the client takes its next request (sent_'s).
+  std::vector<std::size_t> atNext_;
   ULONGLONG endProcessAt_ = 0;
   bool restartsAfterEnd_ = false;
   ClientProcessKey process_;
@@ -378,6 +532,10 @@ class Schedule {
   int feeding_ = 0;  // the wait whose feedback runs
   std::vector<Expected> expected_;
   std::vector<Told> told_;
+  // The meetings kept late that came after their user stopped waiting (a
+  // count) and those that came inside the wait (their keys).
+  std::size_t keptAfterWait_ = 0;
+  std::string keptInWait_;
   // Requests whose wait heard an earlier request's answer for theirs: the
   // user is told where their own differs from it.
   std::vector<std::pair<std::size_t, std::wstring>> misheard_;
@@ -386,6 +544,8 @@ class Schedule {
   bool wellBehaved_ = false;
   std::string trace_;
   std::string failure_;
+  OutcomeLog outcome_;
+  std::string outcomeLine_;
 };
 
 int TakeRequest(const wchar_t* text) {
@@ -403,7 +563,7 @@ void MessageShown(HWND, const std::wstring& text, const std::wstring&) {
 
 LateMeetingAnswer Appointment::KeepLateMeeting(const std::wstring& key) {
   if (busy) return LateMeetingAnswer::kAskLater;
-  if (!meeting.empty() || closed) return LateMeetingAnswer::kRefused;
+  if (!meeting.empty() || closed || removed) return LateMeetingAnswer::kRefused;
   if (g_schedule != nullptr) g_schedule->OfferedLate(*this, key);
   meeting = key;
   hasText = false;
@@ -411,20 +571,49 @@ LateMeetingAnswer Appointment::KeepLateMeeting(const std::wstring& key) {
   return LateMeetingAnswer::kKept;
 }
 
+Values Schedule::ClientMakes(Values asked) const {
+  if (client_ == kRoundsStart && asked.start > kTen) asked.start -= (asked.start - kTen) % 7200;
+  if (client_ == kTitles) asked.subject += " - online meeting";
+  return asked;
+}
+
 void Schedule::OfferedLate(const Appointment& appointment, const std::wstring& key) {
   const auto meeting = meetings_.find(key);
   if (meeting == meetings_.end()) return;
-  const bool fits = std::any_of(appointment.creates.begin(), appointment.creates.end(),
-                                [&](const Values& asked) { return meeting->second.made.RecordFits(asked); });
+  const bool fits =
+      std::any_of(appointment.creates.begin(), appointment.creates.end(), [&](const Values& asked) {
+        return meeting->second.made.RecordFits(ClientMakes(asked), client_ == kRecordsRoom);
+      });
   if (!fits)
     Fail("a meeting made late is kept by an appointment whose creates its record does not fit: appointment " +
          std::to_string(appointment.id) + ", meeting " + winhelpers::ToUtf8(key));
+  // Its user may be told that it was made after they stopped waiting
+  // unless it came while they waited for the create it was made from.
+  const auto made = std::find_if(sent_.begin(), sent_.end(), [&](const Sent& s) {
+    return s.kind == 1 && s.meeting == key && s.answered;
+  });
+  if (made != sent_.end() && made->wait != 0) {
+    const WaitRecord& maker = waits_[made->wait];
+    if (maker.appointment == appointment.id && maker.opened <= made->answeredAt &&
+        made->answeredAt < maker.ended) {
+      keptInWait_ += winhelpers::ToUtf8(key) + " ";
+      return;
+    }
+  }
+  ++keptAfterWait_;
 }
 
 void Schedule::Message(const std::wstring& text) {
   const UINT id = TextId(text);
   told_.push_back({id, feeding_});
-  Log("told: " + std::to_string(id) + (feeding_ != 0 ? " to wait " + std::to_string(feeding_) : ""));
+  // Each meeting kept late tells one message, after its keep.
+  if (id == planner_string::kLateMeetingKept && std::count_if(told_.begin(), told_.end(), [](const Told& t) {
+                                                  return t.id == planner_string::kLateMeetingKept;
+                                                }) > static_cast<long>(keptAfterWait_))
+    Fail("told a meeting came after its user stopped waiting, of one that came while they waited: " +
+         keptInWait_);
+  outcome_.Told(g_now, text, feeding_);
+  Log("told: " + TextToken(text) + (feeding_ != 0 ? " to wait " + std::to_string(feeding_) : ""));
 }
 
 void Schedule::CheckEnding(int id, int code) {
@@ -449,10 +638,11 @@ void Schedule::CheckEnding(int id, int code) {
   }
 }
 
-INT_PTR Schedule::Wait::ShowModal(HWND) {
+template <typename Request>
+INT_PTR Schedule::Wait<Request>::ShowModal(HWND) {
   const ULONGLONG start = g_now;
-  // Its user waits; presses Cancel early, or after a minute; or saves
-  // another appointment while this one waits.
+  // Its user waits; presses Cancel early, or after a minute; sees the host
+  // end; or saves another appointment while this one waits.
   std::vector<Appointment*> others;
   if (depth_ < 1) {
     for (const auto& a : schedule_.appointments_) {
@@ -460,26 +650,38 @@ INT_PTR Schedule::Wait::ShowModal(HWND) {
     }
   }
   const unsigned patience =
-      schedule_.Choose(3 + static_cast<unsigned>(others.size()), "wait", kPatienceNames);
-  const ULONGLONG cancelAt = patience == 1 ? 2000 : patience == 2 ? 65000 : ~0ULL;
-  Appointment* nested = patience >= 3 ? others[patience - 3] : nullptr;
+      schedule_.Choose(kSavesAnother + static_cast<unsigned>(others.size()), "wait", kPatienceNames);
+  const ULONGLONG cancelAt = patience == kCancelsEarly         ? 2000
+                             : patience == kCancelsAfterMinute ? 65000
+                                                               : ~0ULL;
+  Appointment* nested = patience >= kSavesAnother ? others[patience - kSavesAnother] : nullptr;
   const ULONGLONG nestedAt = 1000;
+  ULONGLONG hostEndsAt = patience == kHostEnds ? start + 1000 : ~0ULL;
   // Its request is queued: the pump's timer sends it at its next ticks.
   schedule_.busyTicks_ = 5;
   for (int step = 0; step < 100000 && !ended_; ++step) {
-    const ULONGLONG next = nested != nullptr   ? start + nestedAt
-                           : cancelAt != ~0ULL ? start + cancelAt
-                                               : ~0ULL;
+    if (schedule_.hostEnded_) {
+      EndWithoutPump();
+      break;
+    }
+    const ULONGLONG next = std::min({nested != nullptr ? start + nestedAt : ~0ULL,
+                                     cancelAt != ~0ULL ? start + cancelAt : ~0ULL, hostEndsAt});
     schedule_.Advance(schedule_.NextStep(std::max(next, g_now + CKivoService::kTickMs)));
+    if (g_now >= hostEndsAt) {
+      hostEndsAt = ~0ULL;
+      schedule_.EndHost();
+      continue;
+    }
     if (nested != nullptr && g_now - start >= nestedAt) {
       Appointment* other = nested;
       nested = nullptr;
       schedule_.Save(*other, depth_ + 1);
       schedule_.busyTicks_ = 5;
+      if (schedule_.hostEnded_) continue;
     }
     schedule_.TickPump();
     if (ended_) break;
-    OnTick();
+    this->OnTick();
     if (!updates_.empty() && g_now - start >= 1000) {
       const bool sent = std::any_of(schedule_.sent_.begin(), schedule_.sent_.end(),
                                     [&](const Sent& each) { return each.wait == id_; });
@@ -495,12 +697,12 @@ INT_PTR Schedule::Wait::ShowModal(HWND) {
     }
   }
   if (!ended_) schedule_.Fail("a wait never ended");
-  if (CKivoService* pump = CKivoService::Get()) LetGoOfRequests(*pump);
-  schedule_.waits_[id_].running = false;
-  if (!cancelled_) {
-    const WaitRecord& wait = schedule_.waits_[id_];
-    for (const auto& [kind, refusal] : wait.owedRefusals) {
-      const bool heard = std::any_of(wait.heard.begin(), wait.heard.end(), [&](const auto& answer) {
+  if (CKivoService* pump = CKivoService::Get()) this->LetGoOfRequests(*pump);
+  WaitRecord& record = schedule_.waits_[id_];
+  record.running = false;
+  if (!cancelled_ && !schedule_.hostEnded_) {
+    for (const auto& [kind, refusal] : record.owedRefusals) {
+      const bool heard = std::any_of(record.heard.begin(), record.heard.end(), [&](const auto& answer) {
         return answer.first == kind && answer.second == refusal;
       });
       if (!heard)
@@ -511,10 +713,28 @@ INT_PTR Schedule::Wait::ShowModal(HWND) {
 }
 
 bool Schedule::UpdateAwaited(const std::wstring& meeting) const {
-  // 2: an update's answer.
+  if (!pump_) return false;
   return std::any_of(pump_->Ledger().rows().begin(), pump_->Ledger().rows().end(), [&](const auto& row) {
-    return row->kind == 2 && row->meeting == meeting && row->Awaited(g_now);
+    return row->kind == kReplyUpdated && row->meeting == meeting && row->Awaited(g_now);
   });
+}
+
+ULONGLONG Schedule::RowDue() const {
+  ULONGLONG next = ~0ULL;
+  if (pump_) {
+    for (const auto& row : pump_->Ledger().rows()) {
+      if (row->limit > g_now) next = std::min<ULONGLONG>(next, row->limit);
+      if (row->deadline > g_now) next = std::min<ULONGLONG>(next, row->deadline);
+    }
+  }
+  return next;
+}
+
+ULONGLONG Schedule::NextDue() const {
+  ULONGLONG next = RowDue();
+  for (const Reply& reply : replies_) next = std::min(next, reply.due);
+  if (endProcessAt_ != 0) next = std::min(next, endProcessAt_);
+  return next == ~0ULL ? 0 : next;
 }
 
 ULONGLONG Schedule::NextStep(ULONGLONG until) {
@@ -526,14 +746,10 @@ ULONGLONG Schedule::NextStep(ULONGLONG until) {
     return CKivoService::kTickMs;
   }
   ULONGLONG next = std::min(until, g_now + 20000);
-  for (const Reply& reply : replies_) next = std::min(next, reply.due);
-  if (endProcessAt_ != 0) next = std::min(next, endProcessAt_);
-  if (pump_) {
-    for (const auto& row : pump_->Ledger().rows()) {
-      if (row->limit > g_now) next = std::min<ULONGLONG>(next, row->limit);
-      if (row->deadline > g_now) next = std::min<ULONGLONG>(next, row->deadline);
-    }
-  }
+  const ULONGLONG due = NextDue();
+  if (due != 0) next = std::min(next, due);
+  // A row's time met, the pump tells its waiter at its next ticks.
+  if (next == RowDue()) busyTicks_ = 3;
   return std::max(next, g_now + CKivoService::kTickMs) - g_now;
 }
 
@@ -589,56 +805,85 @@ void Schedule::Idle(ULONGLONG ms) {
   }
 }
 
+std::size_t Schedule::OwedBefore(int kind, const std::wstring& meeting) const {
+  std::size_t before = std::wstring::npos;
+  ULONGLONG latest = 0;
+  for (const Reply& reply : replies_) {
+    const Sent& other = sent_[reply.sent];
+    if (reply.process != process_.processId || reply.due < latest) continue;
+    const bool same = kind == 1 ? other.kind == 1 : other.kind != 1 && other.meeting == meeting;
+    if (!same) continue;
+    latest = reply.due;
+    before = reply.sent;
+  }
+  return before;
+}
+
 int Schedule::Take(const std::wstring& text) {
+  const int kind = text[0] - L'0';
+  const PumpLedger::Rows& rows = pump_->Ledger().rows();
+  const auto asker = rows.empty() ? askers_.end() : askers_.find(rows.back()->waiter);
+  const int wait = asker != askers_.end() ? asker->second : 0;
+  const std::wstring named = kind == 1 ? std::wstring() : kind == 2 ? NamedKey(text) : KeyField(text);
+  const auto meeting = meetings_.find(named);
+  const bool tooLarge = kind == 4 && meeting != meetings_.end() && meeting->second.tooLarge;
+  const std::size_t before = OwedBefore(kind, named);
+  // A meeting's text too large for the bridge never arrives; the rest as
+  // the schedule chooses.
+  Outcome outcome = kNever;
+  if (!tooLarge) {
+    const OutcomeSet& set = OutcomesOf(kind, wait == 0, before != std::wstring::npos);
+    outcome = set.outcomes[Choose(static_cast<unsigned>(set.outcomes.size()),
+                                  wait == 0 ? kOwnKindNames[kind] : kKindNames[kind], set.names.data())];
+  }
+  if (outcome == kSendFails) {
+    unsent_.emplace_back(wait, kind);
+    Log("the send of " + winhelpers::ToUtf8(text.substr(0, 12)) + " of wait " + std::to_string(wait) +
+        " fails: the client's window takes nothing");
+    return client_protocol::kBridgeOtherFailure;
+  }
   if (process_.processId == 0) {
     process_ = {nextProcess_++, Stamp()};
     Log("client process " + std::to_string(process_.processId) + " started");
   }
-  const int kind = text[0] - L'0';
-  const PumpLedger::Rows& rows = pump_->Ledger().rows();
-  const auto asker = rows.empty() ? askers_.end() : askers_.find(rows.back()->waiter);
   const std::size_t index = sent_.size();
   Sent taken;
-  taken.wait = asker != askers_.end() ? asker->second : 0;
+  taken.wait = wait;
   taken.kind = kind;
   taken.text = text;
+  taken.meeting = named;
   taken.process = process_.processId;
   taken.takenAt = g_now;
   taken.limit = kind == 1 || (kind == 3 && taken.wait == 0) ? kLateCreateWaitMs : kAnswerWaitMs;
   sent_.push_back(taken);
   busyTicks_ = 5;
   Log("client takes " + winhelpers::ToUtf8(text.substr(0, 12)) + " of wait " + std::to_string(taken.wait));
-  // The pump's own requests (a late meeting's delete, a record) are
-  // answered in the send: the users' requests carry the schedule's faults.
-  const unsigned outcome =
-      taken.wait == 0 ? kInTheSend
-                      : Choose(kind == 1 ? kOutcomes : kOutcomes - 1, kKindNames[kind], kOutcomeNames);
+  // What it was to answer as it took its next request comes first.
+  DeliverAtNext();
   if (outcome != kInTheSend) Log(std::string("  outcome: ") + kOutcomeNames[outcome]);
   std::wstring answer;
   if (outcome == kRefused) {
     answer = kind == 3 ? L"0;Error 3002" : kind == 4 ? L"0;Error 5003" : L"0;Error 3003";
+  } else if (outcome == kRefusedAtNext) {
+    answer = L"0;Error 5003";
   } else if (kind == 1) {
     const std::wstring key = std::to_wstring(nextKey_++);
-    meetings_[key].made = meetings_[key].values = AskedIn(text);
+    meetings_[key].made = meetings_[key].values = ClientMakes(AskedIn(text));
     sent_[index].meeting = key;
-    Log("client makes " + winhelpers::ToUtf8(key));
+    Log("client makes " + winhelpers::ToUtf8(key) + " " + pump_model::Describe(meetings_[key].made));
     answer = key + L";";
+  } else if (meeting == meetings_.end() || meeting->second.deleted) {
+    answer = L"0;Error 3001";
+  } else if (kind == 2) {
+    meeting->second.values = ClientMakes(AskedIn(text));
+    answer = named + L";";
+  } else if (kind == 3) {
+    meeting->second.deleted = true;
+    Log("client deletes " + winhelpers::ToUtf8(named));
+    answer = named + L";";
   } else {
-    const std::wstring key = kind == 2 ? NamedKey(text) : KeyField(text);
-    sent_[index].meeting = key;
-    const auto meeting = meetings_.find(key);
-    if (meeting == meetings_.end() || meeting->second.deleted) {
-      answer = L"0;Error 3001";
-    } else if (kind == 2) {
-      meeting->second.values = AskedIn(text);
-      answer = key + L";";
-    } else if (kind == 3) {
-      meeting->second.deleted = true;
-      Log("client deletes " + winhelpers::ToUtf8(key));
-      answer = key + L";";
-    } else {
-      answer = Record(key, text);
-    }
+    answer = Record(named, text);
+    if (outcome == kTooLarge) meeting->second.tooLarge = true;
   }
   sent_[index].answer = answer;
   switch (outcome) {
@@ -652,8 +897,23 @@ int Schedule::Take(const std::wstring& text) {
     case kAfterMinute:
       replies_.push_back({g_now + 70000, process_.processId, index});
       break;
+    case kAtLimit:
+      replies_.push_back({g_now + taken.limit + 5, process_.processId, index});
+      break;
     case kAfterTwelveMins:
       replies_.push_back({g_now + 12 * 60000, process_.processId, index});
+      break;
+    case kSendSlow:
+      replies_.push_back({g_now + 6000, process_.processId, index});
+      return client_protocol::kBridgeNotAcceptedInTime;
+    case kBehind: {
+      const auto ahead = std::find_if(replies_.begin(), replies_.end(),
+                                      [&](const Reply& reply) { return reply.sent == before; });
+      replies_.push_back({ahead->due + 500, process_.processId, index});
+      break;
+    }
+    case kRefusedAtNext:
+      atNext_.push_back(index);
       break;
     case kProcessEnds:
     case kRestarts:
@@ -663,11 +923,24 @@ int Schedule::Take(const std::wstring& text) {
     default:
       break;
   }
-  return 0;
+  return client_protocol::kBridgeDone;
+}
+
+void Schedule::DeliverAtNext() {
+  std::vector<std::size_t> due;
+  due.swap(atNext_);
+  for (const std::size_t sent : due) {
+    // A process that ended answers nothing more.
+    if (sent_[sent].process == process_.processId) Hand(sent);
+  }
 }
 
 std::wstring Schedule::Record(const std::wstring& key, const std::wstring& request) const {
-  return RecordAnswer(key, meetings_.at(key).values, request);
+  return RecordAnswer(key, meetings_.at(key).values, request, client_ == kRecordsRoom);
+}
+
+std::string Schedule::TextNow(const std::wstring& key) const {
+  return TextOfRecord(ReplyField(Record(key, L"4;" + key + L";w;0;en"), kMeetingRecordField));
 }
 
 void Schedule::Deliver() {
@@ -696,14 +969,28 @@ bool Schedule::AnotherOwed(std::size_t index) const {
 bool Schedule::EarlierMayBeRead(std::size_t index, bool refusal) const {
   const Sent& sent = sent_[index];
   if (sent.kind < 2 || sent.kind > 4) return false;
-  return std::any_of(
-      sent_.begin(), sent_.begin() + static_cast<std::ptrdiff_t>(index), [&](const Sent& other) {
-        if (other.kind != sent.kind || other.process != sent.process || other.meeting != sent.meeting ||
-            other.wait == 0 || other.takenAt + kLateCreateWaitMs <= sent.takenAt)
-          return false;
-        const bool since = other.answered && other.answeredAt >= sent.takenAt;
-        return since || (refusal && !other.answered);
-      });
+  return std::any_of(sent_.begin(), sent_.begin() + static_cast<std::ptrdiff_t>(index),
+                     [&](const Sent& other) {
+                       if (other.kind != sent.kind || other.process != sent.process ||
+                           other.meeting != sent.meeting || other.takenAt + kLateCreateWaitMs <= sent.takenAt)
+                         return false;
+                       const bool since = other.answered && other.answeredAt >= sent.takenAt;
+                       const std::size_t at = static_cast<std::size_t>(&other - sent_.data());
+                       return since || ((refusal || ChangeUnshown(at, index)) && !other.answered);
+                     });
+}
+
+bool Schedule::ChangeUnshown(std::size_t other, std::size_t index) const {
+  const Sent& sent = sent_[index];
+  if (sent.kind != 4) return false;
+  for (std::size_t i = other + 1; i < index; ++i) {
+    const Sent& update = sent_[i];
+    if (update.kind != 2 || update.meeting != sent.meeting || update.answer != sent.meeting + L";") continue;
+    const std::wstring asked =
+        RecordAnswer(sent.meeting, AskedIn(update.text), update.text, client_ == kRecordsRoom);
+    if (ReplyField(asked, kMeetingRecordField) != ReplyField(sent.answer, kMeetingRecordField)) return true;
+  }
+  return false;
 }
 
 std::size_t Schedule::EarlierHeard(std::size_t mine, const std::wstring& answer) const {
@@ -718,6 +1005,8 @@ std::size_t Schedule::EarlierHeard(std::size_t mine, const std::wstring& answer)
 }
 
 void Schedule::Hand(std::size_t index) {
+  // Nothing reaches a pump that is gone.
+  if (!pump_) return;
   Sent& sent = sent_[index];
   busyTicks_ = 5;
   sent.answered = true;
@@ -773,13 +1062,26 @@ void Schedule::EndProcess() {
   process_ = ClientProcessKey{};
 }
 
+void Schedule::EndHost() {
+  Log("the host ends while a user waits");
+  hostEnded_ = true;
+  CKivoService::SetInstance(nullptr);
+  pump_.reset();
+  ShowQueuedPlannerMessages();
+}
+
+void Schedule::EndedAs(int wait, INT_PTR result, const std::wstring& errorText, bool madeWithoutText) {
+  outcome_.Ended(g_now, wait, pump_model::EndToken(result, errorText, madeWithoutText));
+}
+
 void Schedule::Save(Appointment& appointment, int depth) {
   if (!appointment.meeting.empty() && appointment.hasText && appointment.sent == appointment.ask) return;
   const bool adding = appointment.meeting.empty();
   Log("appointment " + std::to_string(appointment.id) + (adding ? " adds" : " saves"));
   appointment.everSaved = true;
+  appointment.removed = false;
   if (adding) appointment.creates.push_back(appointment.ask);
-  Wait commit(*this, depth);
+  Wait<CTickCommitMeet> commit(*this, depth, appointment, adding ? '+' : '~');
   if (!adding) commit.Updates(appointment.meeting);
   commit.SetLateOwner(&appointment);
   commit.SetMeetInfo(appointment.meeting, AppointmentJson(appointment.ask), SettingsJson(appointment.ask),
@@ -788,9 +1090,13 @@ void Schedule::Save(Appointment& appointment, int depth) {
   const INT_PTR result = commit.Action(nullptr);
   appointment.busy = false;
   const bool madeWithoutText = commit.MeetingMadeWithoutText();
+  std::wstring record;
+  std::wstring errorText;
+  if (result == CTickDlg::kNoAnswer) commit.GetCommitResult(record, errorText);
+  EndedAs(commit.Id(), result, errorText, madeWithoutText);
   Log("  wait " + std::to_string(commit.Id()) + " ends with " + std::to_string(result) + " key " +
       winhelpers::ToUtf8(commit.GetMeetingKey()) + (madeWithoutText ? " without its details" : ""));
-  if (!commit.Cancelled()) CheckSaveEnd(appointment, commit, result, madeWithoutText);
+  if (!commit.Cancelled() && !hostEnded_) CheckSaveEnd(appointment, commit, result, madeWithoutText);
   if (madeWithoutText) {
     appointment.meeting = commit.GetMeetingKey();
     appointment.hasText = false;
@@ -800,10 +1106,51 @@ void Schedule::Save(Appointment& appointment, int depth) {
   if (result != CTickDlg::kDone) return;
   appointment.meeting = commit.GetMeetingKey();
   appointment.hasText = true;
+  appointment.written = TextOfRecord(commit.GetMeetingPBString());
   appointment.sent = appointment.ask;
+  appointment.removing = false;
 }
 
-void Schedule::CheckSaveEnd(const Appointment& appointment, Wait& commit, INT_PTR result,
+void Schedule::Remove(Appointment& appointment, int depth) {
+  Log("appointment " + std::to_string(appointment.id) + " removes its meeting " +
+      winhelpers::ToUtf8(appointment.meeting));
+  Wait<CTickDeleteMeet> remove(*this, depth, appointment, '-');
+  remove.SetMeetingKey(appointment.meeting);
+  appointment.busy = true;
+  const INT_PTR result = remove.Action(nullptr);
+  appointment.busy = false;
+  EndedAs(remove.Id(), result, remove.GetErrorText(), false);
+  Log("  wait " + std::to_string(remove.Id()) + " ends with " + std::to_string(result));
+  const std::string who =
+      "wait " + std::to_string(remove.Id()) + ", appointment " + std::to_string(appointment.id);
+  if (!remove.Cancelled() && !hostEnded_) {
+    if (result == CTickDlg::kNoAnswer && !remove.GetErrorText().empty()) CheckRefusalTold(remove.Id(), who);
+    const auto meeting = meetings_.find(appointment.meeting);
+    if (result == CTickDlg::kDone && meeting != meetings_.end() && !meeting->second.deleted)
+      Fail("a remove ends done with its meeting still at the client: " + who);
+  }
+  if (result != CTickDlg::kDone) {
+    // Refused, unanswered or cancelled: the meeting may be there still.
+    appointment.removing = true;
+    return;
+  }
+  // The invitation and the link are taken out again.
+  appointment.meeting.clear();
+  appointment.hasText = false;
+  appointment.written.clear();
+  appointment.sent = Values{};
+  appointment.removing = false;
+  appointment.removed = true;
+}
+
+void Schedule::CheckRefusalTold(int wait, const std::string& who) {
+  const bool refused = std::any_of(sent_.begin(), sent_.end(), [&](const Sent& sent) {
+    return sent.wait == wait && sent.answered && sent.answer.rfind(L"0;", 0) == 0;
+  });
+  if (!refused) Fail("told a refusal the client did not give that request: " + who);
+}
+
+void Schedule::CheckSaveEnd(const Appointment& appointment, Wait<CTickCommitMeet>& commit, INT_PTR result,
                             bool madeWithoutText) {
   const int id = commit.Id();
   const std::string who = "wait " + std::to_string(id) + ", appointment " + std::to_string(appointment.id);
@@ -813,34 +1160,46 @@ void Schedule::CheckSaveEnd(const Appointment& appointment, Wait& commit, INT_PT
   }
   if (madeWithoutText) {
     // Told "the meeting app did not send its details": an update or a text
-    // of its went out and was not answered with what it asked.
-    const bool unanswered = std::any_of(own.begin(), own.end(), [&](const Sent* sent) {
-      return (sent->kind == 2 || sent->kind == 4) && (!sent->answered || sent->answer.rfind(L"0;", 0) == 0 ||
-                                                      sent->answeredAt >= sent->takenAt + sent->limit);
-    });
+    // of its could not be sent, or went out and was not answered with what
+    // it asked (or with a text the pump could not tell from an earlier
+    // read's).
+    const bool unanswered = std::any_of(own.begin(), own.end(),
+                                        [&](const Sent* sent) {
+                                          const auto at = static_cast<std::size_t>(sent - sent_.data());
+                                          return (sent->kind == 2 || sent->kind == 4) &&
+                                                 (!sent->answered || sent->answer.rfind(L"0;", 0) == 0 ||
+                                                  sent->answeredAt >= sent->takenAt + sent->limit ||
+                                                  (sent->kind == 4 && EarlierMayBeRead(at, false)));
+                                        }) ||
+                            std::any_of(unsent_.begin(), unsent_.end(), [&](const auto& unsent) {
+                              return unsent.first == id && (unsent.second == 2 || unsent.second == 4);
+                            });
     if (!unanswered)
       Fail("told the meeting's details did not come, of no request that went unanswered: " + who);
     return;
   }
   std::wstring record;
   std::wstring errorText;
-  if (result == CTickDlg::kNoAnswer && commit.GetCommitResult(record, errorText) && !errorText.empty()) {
-    const bool refused = std::any_of(own.begin(), own.end(), [](const Sent* sent) {
-      return sent->answered && sent->answer.rfind(L"0;", 0) == 0;
-    });
-    if (!refused) Fail("told a refusal the client did not give that save: " + who);
-  }
+  if (result == CTickDlg::kNoAnswer && commit.GetCommitResult(record, errorText) && !errorText.empty())
+    CheckRefusalTold(id, who);
   // One that heard an earlier request's answer for its own is told (above).
   const bool misheard = std::any_of(misheard_.begin(), misheard_.end(),
                                     [&](const auto& heard) { return sent_[heard.first].wait == id; });
-  if (result == CTickDlg::kDone && !misheard) {
-    const auto meeting = meetings_.find(commit.GetMeetingKey());
-    if (meeting == meetings_.end() || meeting->second.deleted) {
-      Fail("a save ends done with a meeting the client does not hold: " + who);
-    } else if (meeting->second.values != appointment.ask) {
-      Fail("a save ends done with a meeting that does not hold what it asked: " + who);
-    }
+  if (result != CTickDlg::kDone) return;
+  const auto meeting = meetings_.find(commit.GetMeetingKey());
+  if (meeting == meetings_.end() || meeting->second.deleted) {
+    if (!misheard) Fail("a save ends done with a meeting the client does not hold: " + who);
+    return;
   }
+  if (!misheard && meeting->second.values != ClientMakes(appointment.ask))
+    Fail("a save ends done with a meeting that does not hold what it asked: " + who);
+  // Its text is its meeting's as the client holds it now, not one read
+  // before the save's change.
+  const std::string written = TextOfRecord(commit.GetMeetingPBString());
+  const std::string now = TextNow(meeting->first);
+  if (written != now)
+    Fail("a save writes a text read for another state of its meeting: " + who + ", wrote " + written +
+         " where the meeting is " + now);
 }
 
 void Schedule::CheckEnd() {
@@ -856,11 +1215,13 @@ void Schedule::CheckEnd() {
   std::set<std::wstring> held;
   for (const auto& a : appointments_) {
     if (a->meeting.empty()) {
-      if (!a->closed && a->everSaved)
+      if (!a->closed && a->everSaved && !a->removed && !hostEnded_)
         Fail("an open appointment that saved holds no meeting: " + std::to_string(a->id));
       continue;
     }
     if (!held.insert(a->meeting).second) Fail("a meeting is held by two appointments");
+    // One whose user asked to remove its meeting holds it for nobody.
+    if (a->removing) continue;
     const auto meeting = meetings_.find(a->meeting);
     if (meeting == meetings_.end() || meeting->second.deleted)
       Fail("an appointment holds a meeting that is gone: " + std::to_string(a->id));
@@ -882,15 +1243,26 @@ void Schedule::CheckEnd() {
 }
 
 bool Schedule::Act(unsigned action) {
-  if (action == 4 * appointmentCount_) {
-    if (!pump_->TimerRunning() && replies_.empty() && endProcessAt_ == 0) return false;
-    Log("time passes");
-    Idle(70000);
+  const unsigned each = kActionsEach * appointmentCount_;
+  if (action >= each) {
+    if (action == each) {
+      // A minute and more passes.
+      if (!pump_->TimerRunning() && replies_.empty() && endProcessAt_ == 0) return false;
+      Log("time passes");
+      Idle(70000);
+      return true;
+    }
+    // Time passes until the next answer, process end or row's limit (a
+    // late create's five minutes, say).
+    const ULONGLONG due = NextDue();
+    if (due == 0) return false;
+    Log("time passes until what is due");
+    Idle(due - g_now + 1000);
     return true;
   }
-  Appointment& a = *appointments_[action / 4];
-  const unsigned what = action % 4;
-  if (what == 3) {
+  Appointment& a = *appointments_[action / kActionsEach];
+  const unsigned what = action % kActionsEach;
+  if (what == kCloseOrOpen) {
     // Closing one that never saved, or opening again one without a
     // meeting, changes nothing the pump sees.
     if (a.closed ? a.meeting.empty() : !a.everSaved) return false;
@@ -903,12 +1275,17 @@ bool Schedule::Act(unsigned action) {
     }
     return true;
   }
+  if (what == kRemove) {
+    if (a.closed || a.meeting.empty()) return false;
+    Remove(a, 0);
+    return true;
+  }
   // A change is saved to a meeting held; an Add asks what the appointment
   // asks.
-  if (a.closed || (what != 0 && a.meeting.empty())) return false;
-  if (what == 0 && !a.meeting.empty() && a.hasText && a.sent == a.ask) return false;
-  if (what == 1) a.ask.start += 1800;
-  if (what == 2) {
+  if (a.closed || (what != kSave && a.meeting.empty())) return false;
+  if (what == kSave && !a.meeting.empty() && a.hasText && a.sent == a.ask) return false;
+  if (what == kMove) a.ask.start += 1800;
+  if (what == kOptions) {
     a.ask.passcode = a.ask.passcode.empty() ? "Pass2026" : "";
     a.ask.waitingRoom = !a.ask.waitingRoom;
   }
@@ -919,27 +1296,31 @@ bool Schedule::Act(unsigned action) {
 bool Schedule::Run(std::string* why) {
   g_schedule = this;
   auto seams = std::make_unique<ScheduleSeams>(&TakeRequest, &CurrentClient, &ProcessEnded, &MessageShown);
+  outcome_ = OutcomeLog(g_now);
   pump_ = std::make_unique<CKivoService>();
   CKivoService::SetInstance(pump_.get());
+  client_ = static_cast<ClientMode>(Choose(kClientModes, "client", kClientNames));
   // The first two ask alike but for the waiting room, which no record
-  // carries: whose meeting is whose, no record tells. The third asks
-  // otherwise.
+  // carries (unless the client writes it there): whose meeting is whose,
+  // no record tells. The third asks otherwise, for an hour.
   const Values asks[] = {
-      {kTen, "Plan", "", false}, {kTen, "Plan", "", true}, {kTen + 3600, "Review", "", false}};
+      {kTen, "Plan", "", false, 30}, {kTen, "Plan", "", true, 30}, {kTen + 3600, "Review", "", false, 60}};
   for (unsigned i = 0; i < appointmentCount_; ++i) {
     appointments_.push_back(std::make_unique<Appointment>());
     appointments_.back()->id = static_cast<int>(i);
     appointments_.back()->ask = asks[i % 3];
   }
-  for (unsigned i = 0; i < actions_ && failure_.empty() && !redundant_; ++i) {
-    redundant_ = !Act(choices_.Free(4 * appointmentCount_ + 1));
+  for (unsigned i = 0; i < actions_ && !redundant_ && !hostEnded_; ++i) {
+    redundant_ = !Act(choices_.Free(kActionsEach * appointmentCount_ + 2));
   }
-  if (failure_.empty() && !redundant_) {
+  if (!redundant_ && !hostEnded_) {
     wellBehaved_ = true;
     Log("the client behaves from now on");
     Idle(13 * 60000);
     for (const auto& a : appointments_) {
-      if (!a->closed && a->everSaved) Save(*a, 0);
+      // A user whose remove did not end done removes again.
+      for (int again = 0; again < 3 && a->removing && !a->closed; ++again) Remove(*a, 0);
+      if (!a->closed && a->everSaved && !a->removed && !a->removing) Save(*a, 0);
     }
     Idle(2 * kLateCreateWaitMs + 3 * kAnswerWaitMs);
     // Every row ended; one nobody waits for ends silently at the pump's
@@ -958,7 +1339,10 @@ bool Schedule::Run(std::string* why) {
   ShowQueuedPlannerMessages();
   seams.reset();
   g_schedule = nullptr;
-  if (failure_.empty() && !redundant_) CheckEnd();
+  if (!redundant_) CheckEnd();
+  std::vector<OutcomeLog::Kept> kept;
+  for (const auto& a : appointments_) kept.push_back({a->closed, a->meeting, a->written});
+  outcomeLine_ = outcome_.Line(kept);
   *why = failure_;
   return failure_.empty();
 }
@@ -968,7 +1352,7 @@ struct KnownShape {
   std::vector<std::string> faults;  // as Choices::Faults names them
   const char* broken;               // the invariant's failure begins so
 };
-// None at present: a shape found failing is named here until mended.
+// A shape found failing is named here until mended, by what it breaks.
 const std::vector<KnownShape> kKnownFailing = {};
 
 const KnownShape* Known(const std::string& faults, const std::string& why) {
@@ -985,7 +1369,19 @@ struct Bound {
   unsigned appointments;
   unsigned actions;
   unsigned faults;
+  // As the outcome files name it.
+  std::string Name() const {
+    return "a" + std::to_string(appointments) + "x" + std::to_string(actions) + "f" + std::to_string(faults);
+  }
 };
+
+// Writes the walk's outcomes beside the test programs.
+void WriteOutcomes(const Bound& bound, const std::string& lines) {
+  const std::wstring folder = test_support::ProgramFolder() + L"\\pump_outcomes";
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring path = folder + L"\\enumeration_" + winhelpers::WideFromUtf8(bound.Name()) + L".txt";
+  EXPECT_TRUE(test_support::WriteBytes(path, lines)) << winhelpers::ToUtf8(path);
+}
 
 // Walks every schedule within `bound` (or only PUMP_ENUMERATION_ONLY's,
 // printing its trace); fails with the first schedule of each failure.
@@ -1004,17 +1400,18 @@ void WalkEverySchedule(const Bound& bound) {
   unsigned long long redundant = 0;
   std::map<std::string, unsigned long long> skipped;  // by the known shape's name
   std::map<std::string, std::string> failed;          // the first schedule of each failure
+  std::string outcomes;
   do {
     ++walked;
     Schedule schedule(choices, bound.appointments, bound.actions);
     std::string why;
     const bool kept = schedule.Run(&why);
     redundant += schedule.Redundant() ? 1 : 0;
-    if (kept) {
-      if (only) std::printf("%s\n", schedule.Trace().c_str());
-      continue;
-    }
     const std::string shape = choices.Faults();
+    if (!schedule.Redundant())
+      outcomes += choices.Sequence() + "\t" + shape + "\t" + schedule.OutcomeLine() + "\n";
+    if (only) std::printf("%s\noutcome: %s\n", schedule.Trace().c_str(), schedule.OutcomeLine().c_str());
+    if (kept) continue;
     if (const KnownShape* known = Known(shape, why); known != nullptr && !runKnown) {
       ++skipped[known->name];
       continue;
@@ -1024,11 +1421,13 @@ void WalkEverySchedule(const Bound& bound) {
     const std::string failure = why.substr(0, why.find(':')) + " (" + shape + ")";
     if (failed.count(failure) != 0) continue;
     failed[failure] = choices.Sequence();
-    if (failed.size() <= 3)
+    if (failed.size() <= 3 && !only)
       ADD_FAILURE() << "schedule " << choices.Sequence() << " (" << shape << "): " << why << "\n"
                     << schedule.Trace();
+    if (only) ADD_FAILURE() << "schedule " << choices.Sequence() << " (" << shape << "): " << why;
   } while (!only && choices.Advance());
   CONSOLELog::MaxLevel() = level;
+  if (!only) WriteOutcomes(bound, outcomes);
   for (const auto& [failure, schedule] : failed)
     std::printf("failed %s: %s\n", schedule.c_str(), failure.c_str());
   for (const auto& [name, count] : skipped)

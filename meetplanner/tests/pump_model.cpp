@@ -1,6 +1,7 @@
 #include "pump_model.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "meeting.pb.h"
@@ -41,12 +42,13 @@ unsigned long long Stamp() {
 }
 
 std::string Describe(const Values& v) {
-  return std::to_string(v.start) + "/" + v.subject + "/" + v.passcode + (v.waitingRoom ? "/wr" : "");
+  return std::to_string(v.start) + "/" + v.subject + "/" + v.passcode + (v.waitingRoom ? "/wr" : "") +
+         (v.duration != 30 ? "/" + std::to_string(v.duration) + "min" : "");
 }
 
 std::wstring AppointmentJson(const Values& v) {
-  return L"{\"duration\":\"30\",\"startTime\":\"" + std::to_wstring(v.start) + L"\",\"subject\":\"" +
-         winhelpers::WideFromUtf8(v.subject) + L"\"}";
+  return L"{\"duration\":\"" + std::to_wstring(v.duration) + L"\",\"startTime\":\"" +
+         std::to_wstring(v.start) + L"\",\"subject\":\"" + winhelpers::WideFromUtf8(v.subject) + L"\"}";
 }
 
 std::wstring SettingsJson(const Values& v) {
@@ -67,6 +69,8 @@ Values AskedIn(const Json::Value& request) {
   if (start.isString()) v.start = std::atoll(start.asString().c_str());
   const Json::Value& subject = JsonMember(appt, "subject");
   if (subject.isString()) v.subject = subject.asString();
+  const Json::Value& duration = JsonMember(appt, "duration");
+  if (duration.isString()) v.duration = std::atoi(duration.asString().c_str());
   const Json::Value& setting = JsonMember(request, "setting");
   const Json::Value& passcode = JsonMember(setting, "meetingPassword");
   if (passcode.isString()) v.passcode = passcode.asString();
@@ -93,10 +97,13 @@ std::wstring KeyField(const std::wstring& text) {
   return text.substr(first + 1, second == std::wstring::npos ? std::wstring::npos : second - first - 1);
 }
 
-std::wstring RecordAnswer(const std::wstring& key, const Values& values, const std::wstring& request) {
+std::wstring RecordAnswer(const std::wstring& key, const Values& values, const std::wstring& request,
+                          bool roomInRecord) {
   com::quorvex::webapp::proto::MeetingProto meeting;
   meeting.set_start_time(values.start);
-  meeting.set_duration(30);
+  meeting.set_duration(values.duration);
+  // The waiting room is bit 34 of the options' word.
+  if (roomInRecord) meeting.set_num_78(values.waitingRoom ? static_cast<std::int64_t>(1) << 34 : 0);
   meeting.set_subject(values.subject);
   if (!values.passcode.empty()) meeting.set_meeting_password(values.passcode);
   meeting.set_meeting_key(std::stoll(key));

@@ -24,13 +24,17 @@ struct Values {
   std::string subject;
   std::string passcode;
   bool waitingRoom = false;
+  int duration = 30;  // minutes
   bool operator==(const Values& o) const {
-    return start == o.start && subject == o.subject && passcode == o.passcode && waitingRoom == o.waitingRoom;
+    return start == o.start && subject == o.subject && passcode == o.passcode &&
+           waitingRoom == o.waitingRoom && duration == o.duration;
   }
   bool operator!=(const Values& o) const { return !(*this == o); }
-  // What the meeting's record carries (no waiting room).
-  bool RecordFits(const Values& o) const {
-    return start == o.start && subject == o.subject && passcode == o.passcode;
+  // What the meeting's record carries (no waiting room, unless the client
+  // writes it there).
+  bool RecordFits(const Values& o, bool roomInRecord = false) const {
+    return start == o.start && subject == o.subject && passcode == o.passcode && duration == o.duration &&
+           (!roomInRecord || waitingRoom == o.waitingRoom);
   }
 };
 
@@ -54,7 +58,10 @@ std::wstring KeyField(const std::wstring& text);
 // The client's answer to a read of meeting `key`, which holds `values`:
 // its first field tells what `request` asked besides the meeting (the
 // invitation's language), so that a text read for another request shows.
-std::wstring RecordAnswer(const std::wstring& key, const Values& values, const std::wstring& request);
+// `roomInRecord`: the record carries the waiting room too (the options'
+// word), as some clients write it.
+std::wstring RecordAnswer(const std::wstring& key, const Values& values, const std::wstring& request,
+                          bool roomInRecord = false);
 
 // A whole number from the environment, for a run by hand.
 unsigned EnvNumber(const char* name, unsigned fallback);

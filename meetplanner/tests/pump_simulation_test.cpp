@@ -43,7 +43,12 @@
 //     deleted; "may still schedule" or "may have scheduled" only of a create
 //     whose answer the pump had not heard, or whose meeting may be left (not
 //     of one whose refusal it heard); "kept" once for each meeting an
-//     appointment kept late;
+//     appointment kept late that came once its user no longer waited, none
+//     for one that came while they waited for the create that made it (one
+//     that came while they waited for another save of it, or before a save
+//     they waited for, may be told either way: which create made it the
+//     pump may not tell, and the pump may hand it to that save in its
+//     wait);
 //   - a wait hears only answers to its own requests (or to one that asked
 //     the same: a meeting's text tells what its read asked); once the
 //     client answered a request of a wait that still runs, the wait hears
@@ -101,6 +106,8 @@
 #include "meetplanner/requests/tick_get_meeting.h"
 #include "meetplanner/state/global_info.h"
 #include "pump_model.h"
+#include "pump_outcome.h"
+#include "test_support/files.h"
 #include "winhelpers/json_text.h"
 #include "wlog/wlog.h"
 
@@ -114,6 +121,7 @@ using pump_model::g_now;
 using pump_model::KeyField;
 using pump_model::kTen;
 using pump_model::NamedKey;
+using pump_model::OutcomeLog;
 using pump_model::ParseRequest;
 using pump_model::RecordAnswer;
 using pump_model::ScheduleSeams;
@@ -133,6 +141,7 @@ bool SimEnded(const ClientProcessKey& process);
 void SimMessage(HWND, const std::wstring& text, const std::wstring&);
 
 void SimOfferedLate(const std::wstring& key);
+int SimCameInWait(int appointment, const std::wstring& key);
 
 // The scheduler of one appointment, as far as the pump sees it: the
 // meeting it holds, whether it has the meeting's details, what it last sent.
@@ -146,7 +155,7 @@ struct Appointment : ILateMeetingOwner {
     meeting = key;
     hasText = false;
     keptSinceSave = true;
-    ++keptLate;
+    ++keptLate[SimCameInWait(id, key)];
     return LateMeetingAnswer::kKept;
   }
   int id = 0;
@@ -163,10 +172,13 @@ struct Appointment : ILateMeetingOwner {
   // Its user asked to remove its meeting, and it is not known to be gone:
   // removed again before anything else.
   bool removing = false;
-  int keptLate = 0;
+  // The meetings it kept late, by when they came (Simulation::CameInWait).
+  int keptLate[3] = {};
   // It kept a meeting made late and did not save since: which request made
   // it no record may tell (the waiting room), and its next save updates it.
   bool keptSinceSave = false;
+  // The text it last wrote (pump_outcome.h's); empty: none.
+  std::string written;
 };
 
 // A request whose user may stop waiting only while no meeting is made: a
@@ -209,6 +221,8 @@ class Simulation {
   // The whole schedule; false with `why` when an invariant broke.
   bool Run(std::string* why);
   const std::string& Trace() const { return trace_; }
+  // What it left its users (pump_outcome.h).
+  const std::string& Outcome() const { return outcomeLine_; }
 
   int Schedule(const std::wstring& text);
   ClientProcessKey Client() const { return found_ ? process_ : ClientProcessKey{}; }
@@ -231,16 +245,40 @@ class Simulation {
   bool AnsweredOutOfOrder() const { return disordered_; }
   bool TextsTooLarge() const { return textTooLarge_; }
   bool CancelledAtLimits() const { return cancelledAtLimit_; }
+  // What it drew of the above, in words.
+  std::string Drawn() const {
+    const std::pair<bool, const char*> drawn[] = {{tookAnothers_, "took-anothers"},
+                                                  {removed_, "removes"},
+                                                  {read_, "reads"},
+                                                  {hostEnded_, "host-ends-in-wait"},
+                                                  {lost_, "loses-answers"},
+                                                  {disordered_, "out-of-order"},
+                                                  {textTooLarge_, "too-large"},
+                                                  {cancelledAtLimit_, "cancels-at-limit"}};
+    std::string words;
+    for (const auto& [yes, word] : drawn) {
+      if (yes) words += std::string(words.empty() ? "" : " ") + word;
+    }
+    return words.empty() ? "plain" : words;
+  }
   // A meeting made late is offered to an appointment whose user stopped
   // waiting for its create: where the client makes meetings as asked, no
   // create whose user still waits, sent before the meeting's answer came,
   // asked what the meeting's own create asked (in every value a record
   // carries): such a tie goes to the one waited for.
   void OfferedLate(const std::wstring& key);
+  // When meeting `key` came for appointment `appointment`: 2, while its
+  // user waited for the create that made it (the pump held the answer, or
+  // the wait ended before it was heard): not told as made after the wait;
+  // 1, while they waited for another save of it (which create made it the
+  // pump may not tell, and the meeting may be handed to that save): either;
+  // 0, once they no longer waited: made after the wait.
+  int CameInWait(int appointment, const std::wstring& key) const;
   void Message(const std::wstring& text) {
     const UINT id = TextId(text);
     if (text == LoadPlannerString(planner_string::kAnswerUnreadable)) ++unreadableTold_;
     told_.push_back({id, ++order_});
+    outcome_.Told(g_now, text, feeding_);
     // What the pump tells of its own is shown once its tick returned; a
     // request's own error shows over its wait.
     if (inTick_ && id != 0 && id != planner_string::kDetailsMissing &&
@@ -261,7 +299,10 @@ class Simulation {
     int Id() const { return id_; }
     void KivoFeedback(int type, const wchar_t* text) override {
       sim_.Heard(id_, type, text);
+      const int outer = sim_.feeding_;
+      sim_.feeding_ = id_;
       Request::KivoFeedback(type, text);
+      sim_.feeding_ = outer;
     }
     INT_PTR ShowModal(HWND) override {
       const ULONGLONG start = g_now;
@@ -315,6 +356,7 @@ class Simulation {
       if (ended_) return;
       ended_ = true;
       result_ = result;
+      sim_.waits_[id_].over = true;
     }
 
    private:
@@ -349,7 +391,9 @@ class Simulation {
     int takenAt = 0;  // order_
     ULONGLONG takenTime = 0;
     // Its answer may be read by the pump for another request: it named no
-    // meeting while another meeting's request of its kind was awaited.
+    // meeting while another meeting's request of its kind was awaited; or,
+    // a text not showing its meeting's last change as asked, it may be an
+    // earlier read's (MayBeAnEarlierReadsText).
     bool unsure = false;
     // The other meetings' requests its unsure answer may have been of.
     std::vector<std::size_t> rivals;
@@ -365,6 +409,10 @@ class Simulation {
   struct Subject {
     std::wstring meeting;
     int answerHeardAt = 0;
+    // The appointment whose user waited for the create that made it when
+    // its answer came (-1: none), and those whose user waited for a save.
+    int cameInMakersWait = -1;
+    std::set<int> cameInWaitOf;
     int deleteHeardAt = 0;
   };
   struct Told {
@@ -373,7 +421,10 @@ class Simulation {
   };
   // A wait of the users or the scheduler, while and after it runs.
   struct WaitRecord {
+    int appointment = -1;  // a commit's
+    int openedAt = 0;      // order_ when it began
     bool running = true;
+    bool over = false;  // it heard its end: its loop returns once the waits inside it did
     ULONGLONG endedAt = 0;
     std::vector<std::pair<int, std::wstring>> heard;         // kind, answer
     std::vector<std::pair<int, std::wstring>> owedRefusals;  // refusals that came for it and must reach it
@@ -391,6 +442,7 @@ class Simulation {
   int OpenWait(const IKivoServiceCallback* wait) {
     askers_[wait] = ++waitCount_;
     waits_[waitCount_] = WaitRecord{};
+    waits_[waitCount_].openedAt = order_;
     return waitCount_;
   }
   void CloseWait(const IKivoServiceCallback* wait) { askers_.erase(wait); }
@@ -499,6 +551,12 @@ class Simulation {
   // is unsure, or an earlier request of its meeting and kind is still
   // awaited (the pump sends one at a time: it never is).
   bool OtherOwed(std::size_t sent) const;
+  // `sent`, a meeting's text read, was taken after an update of its meeting
+  // that changed it while an earlier read of the meeting was owed (or
+  // answered with what the pump may have read as another's), and its answer
+  // does not show that update as asked (the client rounded or titled it):
+  // the pump cannot tell it from the earlier read's, which may take it.
+  bool MayBeAnEarlierReadsText(std::size_t sent) const;
   // The earlier request of `mine`'s meeting and kind, owed past its limit
   // when `mine` went out, whose answer (`answer`; empty: any), come since,
   // the pump may read for `mine`'s: nothing tells the two apart. npos when
@@ -564,6 +622,9 @@ class Simulation {
   bool readInWait_ = false;
   std::string trace_;
   std::string failure_;
+  OutcomeLog outcome_{0};
+  std::string outcomeLine_;
+  int feeding_ = 0;  // the wait whose feedback runs
   bool inTick_ = false;
   bool wellBehaved_ = false;
   std::unique_ptr<CKivoService> pump_;
@@ -601,6 +662,21 @@ class Simulation {
     ShowQueuedPlannerMessages();
   }
 };
+
+int Simulation::CameInWait(int appointment, const std::wstring& key) const {
+  for (const Subject& subject : subjects_) {
+    if (subject.meeting != key) continue;
+    if (subject.cameInMakersWait == appointment) return 2;
+    if (subject.cameInWaitOf.count(appointment) != 0) return 1;
+    // Heard before a save of it began that its user waited for.
+    if (std::any_of(waits_.begin(), waits_.end(), [&](const auto& wait) {
+          return subject.answerHeardAt != 0 && wait.second.appointment == appointment &&
+                 wait.second.openedAt >= subject.answerHeardAt;
+        }))
+      return 1;
+  }
+  return 0;
+}
 
 void Simulation::OfferedLate(const std::wstring& key) {
   const auto subject = std::find_if(subjects_.begin(), subjects_.end(),
@@ -827,7 +903,21 @@ void Simulation::Hand(const Reply& reply) {
   Sent& sent = sent_[reply.sent];
   sent.answered = true;
   sent.answeredAt = ++order_;
-  if (sent.subject >= 0) subjects_[sent.subject].answerHeardAt = order_;
+  if (sent.subject >= 0) {
+    subjects_[sent.subject].answerHeardAt = order_;
+    // A wait runs until it heard its end (a nested one's loop returns
+    // later).
+    const auto waiting = [&](int asker) {
+      const auto wait = waits_.find(asker);
+      return wait != waits_.end() && wait->second.running && !wait->second.over ? wait->second.appointment
+                                                                                : -1;
+    };
+    Subject& subject = subjects_[sent.subject];
+    subject.cameInMakersWait = waiting(sent.asker);
+    for (const auto& [id, wait] : waits_) {
+      if (waiting(id) >= 0) subject.cameInWaitOf.insert(waiting(id));
+    }
+  }
   const bool refusal = reply.text.rfind(L"0;", 0) == 0;
   // The pump heard that a meeting it deleted of its own is gone.
   if (sent.kind == 3 && sent.asker == 0 && (!refusal || reply.text == L"0;Error 3001")) {
@@ -843,8 +933,9 @@ void Simulation::Hand(const Reply& reply) {
   // unsure too, and so is one that an earlier request of its meeting, whose
   // own refusal the pump could not place, may take.
   if (sent.kind != 1) {
-    sent.unsure =
-        refusal && (AnotherMeetingsOwed(reply.sent) || OtherOwed(reply.sent) || EarlierMayBeOwed(reply.sent));
+    sent.unsure = (refusal && (AnotherMeetingsOwed(reply.sent) || OtherOwed(reply.sent) ||
+                               EarlierMayBeOwed(reply.sent))) ||
+                  MayBeAnEarlierReadsText(reply.sent);
     if (sent.unsure) sent.rivals = Rivals(reply.sent);
   }
   if (sent.asker != 0 && sent.kind != 1) {
@@ -908,6 +999,26 @@ std::size_t Simulation::EarlierHeard(std::size_t mine, const std::wstring& answe
       return i;
   }
   return std::wstring::npos;
+}
+
+bool Simulation::MayBeAnEarlierReadsText(std::size_t index) const {
+  const Sent& sent = sent_[index];
+  if (sent.kind != 4) return false;
+  for (std::size_t i = 0; i < index; ++i) {
+    const Sent& earlier = sent_[i];
+    if (earlier.kind != 4 || earlier.meeting != sent.meeting || earlier.process != sent.process ||
+        (earlier.answered && !earlier.unsure && earlier.answeredAt < sent.takenAt) ||
+        sent.takenTime >= earlier.takenTime + kLateCreateWaitMs)
+      continue;
+    for (std::size_t j = i + 1; j < index; ++j) {
+      const Sent& update = sent_[j];
+      if (update.kind != 2 || update.meeting != sent.meeting || update.answer != sent.meeting + L";")
+        continue;
+      const std::wstring asked = RecordAnswer(sent.meeting, AskedIn(update.text), update.text);
+      if (ReplyField(asked, kMeetingRecordField) != ReplyField(sent.answer, kMeetingRecordField)) return true;
+    }
+  }
+  return false;
 }
 
 bool Simulation::OtherOwed(std::size_t index) const {
@@ -1064,10 +1175,12 @@ void Simulation::Remove(Appointment& appointment, int depth) {
   removed_ = true;
   removedInWait_ |= depth > 0;
   Wait<CTickDeleteMeet> remove(*this, depth);
+  outcome_.Opened(g_now, remove.Id(), appointment.id, '-');
   remove.SetMeetingKey(appointment.meeting);
   appointment.busy = true;
   const INT_PTR result = remove.Action(nullptr);
   appointment.busy = false;
+  outcome_.Ended(g_now, remove.Id(), pump_model::EndToken(result, remove.GetErrorText(), false));
   Log("  ends with " + std::to_string(result));
   if (result != CTickDlg::kDone) {
     // Refused, unanswered or cancelled: the meeting may be there still.
@@ -1076,6 +1189,7 @@ void Simulation::Remove(Appointment& appointment, int depth) {
   }
   appointment.meeting.clear();
   appointment.hasText = false;
+  appointment.written.clear();
   appointment.sent = Values{};
   appointment.removing = false;
   appointment.removed = true;
@@ -1087,10 +1201,12 @@ void Simulation::Read(Appointment* appointment, int depth) {
   read_ = true;
   readInWait_ |= depth > 0;
   Wait<CTickGetMeeting> read(*this, depth);
+  outcome_.Opened(g_now, read.Id(), appointment != nullptr ? appointment->id : -1, 'r');
   read.SetMeetingKey(key);
   if (appointment != nullptr) appointment->busy = true;
   const INT_PTR result = read.Action(nullptr);
   if (appointment != nullptr) appointment->busy = false;
+  outcome_.Ended(g_now, read.Id(), pump_model::EndToken(result, std::wstring(), false));
   Log("  ends with " + std::to_string(result));
   if (result != CTickDlg::kDone) return;
   const CUserConfig noConfig;
@@ -1111,12 +1227,19 @@ void Simulation::Save(Appointment& appointment, int depth) {
   appointment.keptSinceSave = false;
   const bool adding = appointment.meeting.empty();
   Wait<CTickCommitMeet> commit(*this, depth);
+  outcome_.Opened(g_now, commit.Id(), appointment.id, adding ? '+' : '~');
+  waits_[commit.Id()].appointment = appointment.id;
   commit.SetLateOwner(&appointment);
   commit.SetMeetInfo(appointment.meeting, AppointmentJson(appointment.ask), SettingsJson(appointment.ask),
                      L"en");
   appointment.busy = true;
   const INT_PTR result = commit.Action(nullptr);
   appointment.busy = false;
+  std::wstring record;
+  std::wstring errorText;
+  if (result == CTickDlg::kNoAnswer) commit.GetCommitResult(record, errorText);
+  outcome_.Ended(g_now, commit.Id(),
+                 pump_model::EndToken(result, errorText, commit.MeetingMadeWithoutText()));
   // A create that took a meeting made for another request.
   const auto made = meetings_.find(commit.GetMeetingKey());
   if (adding && made != meetings_.end() && made->second.maker != commit.Id()) tookAnothers_ = true;
@@ -1140,8 +1263,16 @@ void Simulation::Save(Appointment& appointment, int depth) {
     Fail("appointment " + std::to_string(appointment.id) + " holds the text of another meeting than " +
          winhelpers::ToUtf8(key));
   if (!appointment.meeting.empty() && key != appointment.meeting) Fail("an update answered with another key");
+  // ... and shows that meeting as it is: not as a read before the save's
+  // change found it.
+  if (const auto meeting = meetings_.find(key);
+      meeting != meetings_.end() && ReplyField(RecordAnswer(key, meeting->second.values, L"4;"),
+                                               kMeetingRecordField) != commit.GetMeetingPBString())
+    Fail("appointment " + std::to_string(appointment.id) + " keeps a text of " + winhelpers::ToUtf8(key) +
+         " as it was before");
   appointment.meeting = key;
   appointment.hasText = true;
+  appointment.written = pump_model::TextOfRecord(commit.GetMeetingPBString());
   appointment.sent = appointment.ask;
 }
 
@@ -1149,6 +1280,7 @@ bool Simulation::Run(std::string* why) {
   g_sim = this;
   {
     const ScheduleSeams seams(&SimSchedule, &SimClient, &SimEnded, &SimMessage);
+    outcome_ = OutcomeLog(g_now);
     pump_ = std::make_unique<CKivoService>();
     CKivoService::SetInstance(pump_.get());
     titlesItself_ = Pick(4) == 0;
@@ -1229,12 +1361,15 @@ bool Simulation::Run(std::string* why) {
     ShowQueuedPlannerMessages();
   }
   g_sim = nullptr;
+  std::vector<OutcomeLog::Kept> kept;
+  for (const auto& a : appointments_) kept.push_back({a->closed, a->meeting, a->written});
+  outcomeLine_ = outcome_.Line(kept);
 
   // The invariants.
   std::set<std::wstring> held;
-  int keptLate = 0;
+  int keptLate[3] = {};
   for (const auto& a : appointments_) {
-    keptLate += a->keptLate;
+    for (int when = 0; when < 3; ++when) keptLate[when] += a->keptLate[when];
     // One whose user asked to remove its meeting holds it for nobody.
     if (a->removing) {
       if (!a->meeting.empty() && !held.insert(a->meeting).second)
@@ -1278,8 +1413,10 @@ bool Simulation::Run(std::string* why) {
     Fail("a wait heard an answer that may not be its own, and nothing was told");
   const auto keptTexts = std::count_if(
       told_.begin(), told_.end(), [](const Told& t) { return t.id == planner_string::kLateMeetingKept; });
-  if (keptTexts != keptLate) {
-    Fail(std::to_string(keptLate) + " meetings kept late, told " + std::to_string(keptTexts) + " times");
+  if (keptTexts < keptLate[0] || keptTexts > keptLate[0] + keptLate[1]) {
+    Fail(std::to_string(keptLate[0]) + " meetings kept late that came after the wait (" +
+         std::to_string(keptLate[1]) + " in another create's wait, " + std::to_string(keptLate[2]) +
+         " in their own), told " + std::to_string(keptTexts) + " times");
   }
   *why = failure_;
   return failure_.empty();
@@ -1378,6 +1515,9 @@ bool SimEnded(const ClientProcessKey& process) {
 void SimOfferedLate(const std::wstring& key) {
   if (g_sim != nullptr) g_sim->OfferedLate(key);
 }
+int SimCameInWait(int appointment, const std::wstring& key) {
+  return g_sim != nullptr ? g_sim->CameInWait(appointment, key) : 0;
+}
 void SimMessage(HWND, const std::wstring& text, const std::wstring&) {
   if (g_sim != nullptr) g_sim->Message(text);
 }
@@ -1401,10 +1541,12 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
   unsigned disordered = 0;
   unsigned tooLarge = 0;
   unsigned cancelledAtLimits = 0;
+  std::string outcomes;
   for (unsigned seed = first; seed < first + count; ++seed) {
     Simulation sim(seed);
     std::string why;
     const bool kept = sim.Run(&why);
+    outcomes += std::to_string(seed) + "\t" + sim.Drawn() + "\t" + sim.Outcome() + "\n";
     tookAnothers += sim.TookAnothers() ? 1 : 0;
     removes += sim.Removes() ? 1 : 0;
     reads += sim.Reads() ? 1 : 0;
@@ -1420,6 +1562,13 @@ TEST(PumpSimulation, EverySeededScheduleKeepsTheInvariants) {
     if (failed.size() <= 3) ADD_FAILURE() << "seed " << seed << ": " << why << "\n" << sim.Trace();
   }
   CONSOLELog::MaxLevel() = level;
+  // What each seed left its users, for a comparison of two builds
+  // (pump_outcomes.py).
+  const std::wstring folder = test_support::ProgramFolder() + L"\\pump_outcomes";
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring path =
+      folder + L"\\simulation_" + std::to_wstring(first) + L"_" + std::to_wstring(count) + L".txt";
+  EXPECT_TRUE(test_support::WriteBytes(path, outcomes)) << winhelpers::ToUtf8(path);
   // No pump of a schedule made the bridge's reply channel (999: there is none).
   EXPECT_EQ(UninitMsgChannel(), client_protocol::kBridgeOtherFailure);
   std::ostringstream seeds;

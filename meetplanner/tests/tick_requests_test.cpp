@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "meetplanner/requests/late_create.h"
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/requests/pump_clock.h"
+#include "meetplanner/requests/reply_fields.h"
 #include "meetplanner/requests/tick_commit_meet.h"
 #include "meetplanner/requests/tick_delete_meet.h"
 #include "meetplanner/requests/tick_get_meeting.h"
@@ -1164,13 +1166,147 @@ class PairingTest : public LateCreateTest {
     g_endedClients.clear();
     g_client = ClientProcessKey{};
   }
-  // Lets the late creates' time run out and clears what that told.
+  // Lets the late creates' time run out, and the time of those given up
+  // (a refusal may be theirs while they are owed), and clears what that
+  // told.
   void Finish(std::initializer_list<Appointment*> appointments) {
     for (Appointment* appointment : appointments) service_.ForgetLateOwner(appointment);
-    g_now += 2 * kLateCreateWaitMs;
+    g_now += 2 * kUnheardForMs;
     Settle();
   }
 };
+
+// The user waits until the request ends the wait, or stops waiting once
+// `stopsWaiting` holds after a tick: the wait stands in for the dialog's
+// loop with the clock moving a tick's time at each tick. `waited` is how
+// long it ran.
+template <typename Request>
+class Patient : public Request {
+ public:
+  INT_PTR ShowModal(HWND) override {
+    const ULONGLONG start = g_now;
+    for (int i = 0; i < 1000000 && !ended_; ++i) {
+      g_now += CKivoService::kTickMs;
+      TickAsTheLoopDoes(*CKivoService::Get());
+      if (!ended_) this->OnTick();
+      if (!ended_ && stopsWaiting && stopsWaiting(g_now - start)) EndWait(IDCANCEL);
+    }
+    waited = g_now - start;
+    this->LetGoOfRequests(*CKivoService::Get());
+    return ended_ ? result_ : -1;
+  }
+  void EndWait(INT_PTR result) override {
+    if (ended_) return;
+    ended_ = true;
+    result_ = result;
+  }
+  ULONGLONG waited = 0;
+  std::function<bool(ULONGLONG waited)> stopsWaiting;
+
+ private:
+  bool ended_ = false;
+  INT_PTR result_ = 0;
+};
+
+// The user adds a meeting (10:00) and stops waiting before its text comes;
+// then moves the appointment to 11:00 and saves: the update is answered and
+// the save reads the meeting's text, while the Add's read is still owed.
+// Whichever order the two texts come in, and whether one never comes or
+// the Add's comes after its minute, the save keeps only a text of the
+// meeting as it asked it (its record at 11:00), or none: never the Add's,
+// of the meeting before the change, and nothing is told but by the caller.
+// Where the client titles the meeting itself, no text shows the save as
+// asked: once both came, which was whose nothing tells, and the save asks
+// again. So too where one text came, which the Add's read took: once its
+// minute is over (its user waits) the save reads the meeting again, now that no read of it
+// before the change is owed, and keeps what the meeting holds then, though
+// the client kept the Add's start in it.
+TEST_F(RequestTest, ASaveKeepsOnlyTheTextOfTheMeetingItChanged) {
+  const Ask added{kTen, "Plan", ""};
+  const Ask moved{kEleven, "Plan", ""};
+  const std::wstring head = L"900111;a;b;c;d;e;f;g;h;i;j;k;l;m;";
+  const std::wstring before = head + RecordOf(added, 900111);
+  const std::wstring after = head + RecordOf(moved, 900111);
+  const std::wstring titledBefore = head + RecordOf({kTen, "Plan - online meeting", ""}, 900111);
+  const std::wstring titledAfter = head + RecordOf({kEleven, "Plan - online meeting", ""}, 900111);
+  const struct {
+    const char* what;
+    std::vector<std::wstring> answers;  // come once the save's read went out
+    std::wstring holds;                 // what a read asked again hears
+    ULONGLONG saveAfterMs;              // from the Add's read
+    std::wstring kept;                  // the save's text; empty: none, its details missing
+    int reads;                          // text requests sent
+  } cases[] = {
+      {"the Add's text first", {before, after}, after, 3000, after, 2},
+      {"the save's text first", {after, before}, after, 3000, after, 2},
+      {"the Add's text never comes", {after}, after, 3000, after, 2},
+      {"the save's text never comes", {before}, after, 3000, after, 3},
+      {"the Add's text after its minute", {before, after}, after, kAnswerWaitMs + 5000, after, 2},
+      {"the Add's text after its minute, the save's first",
+       {after, before},
+       after,
+       kAnswerWaitMs + 5000,
+       after,
+       2},
+      {"titled, the Add's text first", {titledBefore, titledAfter}, titledAfter, 3000, titledAfter, 3},
+      {"titled, the save's text first", {titledAfter, titledBefore}, titledAfter, 3000, titledAfter, 3},
+      {"titled, the Add's text never comes", {titledAfter}, titledAfter, 3000, titledAfter, 3},
+      // The client keeps the start the Add asked in the meeting's text,
+      // and never sends the Add's: the save comes within the Add's minute,
+      // or after it.
+      {"the Add's text never comes, the client keeps its start", {before}, before, 3000, before, 3},
+      {"the Add's text never comes in its minute, the client keeps its start",
+       {before},
+       before,
+       kAnswerWaitMs + 5000,
+       before,
+       3},
+  };
+  const FakeClock clock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_sent.clear();
+    g_messages.clear();
+    g_records.clear();
+    g_script = {{L'1', 1, L"900111;"}};
+    Waited<CTickCommitMeet> add;
+    add.SetMeetInfo(L"", AppointmentJson(added), SettingsJson(added), L"en");
+    EXPECT_EQ(add.Action(nullptr), IDCANCEL);
+    ASSERT_TRUE(add.MeetingMadeWithoutText());
+    g_now += c.saveAfterMs;
+    g_script = {{L'2', 2, L"{key};"}};
+    // The save's read is answered so; a read asked again, with the text
+    // the meeting holds then.
+    static const std::vector<std::wstring>* answers = nullptr;
+    static std::wstring asked;
+    answers = &c.answers;
+    asked = c.holds;
+    g_afterSend = [](const std::wstring& text) {
+      if (text.rfind(L"4;", 0) != 0 || answers == nullptr) return;
+      for (const std::wstring& answer : *std::exchange(answers, nullptr))
+        CKivoService::Get()->IPCActionReceived(4, answer.c_str());
+      g_records[L"900111"] = ReplyField(asked, kMeetingRecordField);
+    };
+    Patient<CTickCommitMeet> save;
+    save.SetMeetInfo(L"900111", AppointmentJson(moved), SettingsJson(moved), L"en");
+    const INT_PTR result = save.Action(nullptr);
+    g_afterSend = nullptr;
+    std::wstring kept, error;
+    ASSERT_TRUE(save.GetCommitResult(kept, error));
+    EXPECT_EQ(kept, c.kept.empty() ? L"" : ReplyField(c.kept, kMeetingRecordField));
+    EXPECT_EQ(result, c.kept.empty() ? IDCANCEL : CTickDlg::kDone);
+    EXPECT_EQ(save.MeetingMadeWithoutText(), c.kept.empty());
+    EXPECT_EQ(std::count_if(g_sent.begin(), g_sent.end(),
+                            [](const std::wstring& sent) { return sent.rfind(L"4;", 0) == 0; }),
+              c.reads);
+    EXPECT_TRUE(g_messages.empty());
+    // Whatever is still owed ends unheard.
+    g_now += 2 * kLateCreateWaitMs;
+    for (int i = 0; i < 3; ++i) TickAsTheLoopDoes(service_);
+    EXPECT_TRUE(g_messages.empty());
+    EXPECT_EQ(service_.QueueLength(), 0u);
+  }
+}
 
 // The client is slow: the user adds the meeting (10:00, no passcode), stops
 // waiting, changes the appointment (11:00, or the passcode turned on) and
@@ -1178,7 +1314,10 @@ class PairingTest : public LateCreateTest {
 // creates, the appointment keeps the meeting made from what the user asked
 // last when the client made it, the other meeting is deleted, and the user
 // is told once. When only the first is made, the appointment keeps that one
-// once the user stops waiting for the second (its next save updates it).
+// once the user stops waiting for the second (its next save updates it):
+// told it was made after the wait where its record tells it is the first's
+// (no passcode), else, as it came while the user waited for the retry it
+// may be made from (a start the client rounded), as made without details.
 TEST_F(PairingTest, TheRetryKeepsTheMeetingMadeFromItsOwnRequestInEveryOrder) {
   const Ask first{kTen, "Plan", ""};
   const Ask retries[] = {{kEleven, "Plan", ""}, {kTen, "Plan", "Plan2026"}};
@@ -1236,7 +1375,8 @@ TEST_F(PairingTest, TheRetryKeepsTheMeetingMadeFromItsOwnRequestInEveryOrder) {
       }
       EXPECT_EQ(appointment.meeting, c.kept);
       EXPECT_EQ(Deleted(), c.deleted);
-      EXPECT_EQ(g_messages, Texts(c.told));
+      const bool mayBeRetrys = c.retryResult == IDCANCEL && retry.start != kTen;
+      EXPECT_EQ(g_messages, mayBeRetrys ? Texts({planner_string::kDetailsMissing}) : Texts(c.told));
       EXPECT_EQ(service_.LateCreates(), c.stillAwaited);
       Finish({&appointment});
     }
@@ -1443,38 +1583,6 @@ TEST_F(LateCreateTest, AnAnsweredLateMeetingNotYetHandedOnIsToldAtThePumpsEnd) {
     CKivoService::SetInstance(&service_);
   }
 }
-
-// The user waits until the request ends the wait, or stops waiting once
-// `stopsWaiting` holds after a tick: the wait stands in for the dialog's
-// loop with the clock moving a tick's time at each tick. `waited` is how
-// long it ran.
-template <typename Request>
-class Patient : public Request {
- public:
-  INT_PTR ShowModal(HWND) override {
-    const ULONGLONG start = g_now;
-    for (int i = 0; i < 1000000 && !ended_; ++i) {
-      g_now += CKivoService::kTickMs;
-      TickAsTheLoopDoes(*CKivoService::Get());
-      if (!ended_) this->OnTick();
-      if (!ended_ && stopsWaiting && stopsWaiting(g_now - start)) EndWait(IDCANCEL);
-    }
-    waited = g_now - start;
-    this->LetGoOfRequests(*CKivoService::Get());
-    return ended_ ? result_ : -1;
-  }
-  void EndWait(INT_PTR result) override {
-    if (ended_) return;
-    ended_ = true;
-    result_ = result;
-  }
-  ULONGLONG waited = 0;
-  std::function<bool(ULONGLONG waited)> stopsWaiting;
-
- private:
-  bool ended_ = false;
-  INT_PTR result_ = 0;
-};
 
 // A meeting that no create awaits any more, owed to a create whose user was
 // not told of it, is deleted; a create sent after an answer came does not
@@ -1850,6 +1958,53 @@ TEST_F(PairingTest, AMeetingThatMayBeAnothersIsBroughtToWhatTheRequestAsked) {
   }
 }
 
+// A's Add (its own passcode) is let go, and its user told that the client
+// may still make it. B adds with a waiting room and takes a meeting whose
+// start the client rounded: whose it is, nothing tells, so A's own answer
+// still to come may be B's meeting. C adds what B asked without the
+// waiting room; the meeting the client makes, its record not saying
+// whether it has one, may be B's as well as C's: C brings it to what it
+// asked.
+TEST_F(PairingTest, AMeetingAnAddThatTookAnothersMayStillBeIsBroughtToWhatTheNextAsked) {
+  const Ask a{kTen, "Plan", "Other1"};
+  const Ask bc{kTen, "Plan", "Pass2026"};
+  const FakeClock clock;
+  Reset();
+  g_records = {{L"900111", RecordOf({kEleven, "Plan", "Pass2026"}, 900111)},
+               {L"900222", RecordOf(bc, 900222)}};
+  Appointment appointmentA, appointmentB, appointmentC;
+  StopWaitingFor(a, &appointmentA);
+  service_.ForgetLateOwner(&appointmentA);
+  g_now += kLateCreateWaitMs;
+  Tick(2);
+  ASSERT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
+  const auto addAndWait = [&](Appointment& appointment, bool waitingRoom, const std::wstring& made) {
+    g_script = {{L'1', 1, made}, {L'2', 2, L"{key};"}};
+    Waited<CTickCommitMeet> commit;
+    commit.SetLateOwner(&appointment);
+    commit.SetMeetInfo(L"", AppointmentJson(bc),
+                       L"{\"meetingPassword\":\"Pass2026\",\"enableWaitingRoom\":" +
+                           std::wstring(waitingRoom ? L"true" : L"false") + L"}",
+                       L"en");
+    EXPECT_EQ(commit.Action(nullptr), CTickDlg::kDone);
+    appointment.meeting = commit.GetMeetingKey();
+  };
+  addAndWait(appointmentB, true, L"900111;");
+  EXPECT_EQ(appointmentB.meeting, L"900111");
+  ASSERT_EQ(SentStartingWith(L"2;").size(), 1u);
+  g_sent.clear();
+  addAndWait(appointmentC, false, L"900222;");
+  EXPECT_EQ(appointmentC.meeting, L"900222");
+  const std::vector<std::wstring> updates = SentStartingWith(L"2;");
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_NE(updates[0].find(L"\"meetingKey\":\"900222\""), std::wstring::npos);
+  EXPECT_NE(updates[0].find(L"\"enableWaitingRoom\":false"), std::wstring::npos);
+  Tick(4);
+  EXPECT_TRUE(Deleted().empty());
+  EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
+  Finish({&appointmentA, &appointmentB, &appointmentC});
+}
+
 // A's Add is let go (10:00 "Sync"); B adds "Sync" at 11:00 and waits. The
 // client makes B's meeting, titles it itself and may round its start, even
 // onto A's: the record tells neither create, so B's user, who waits, keeps
@@ -2069,9 +2224,13 @@ TEST_F(PairingTest, AnAddAgainKeepsNoMeetingWithTheOptionsOfAnotherAppointmentsA
     return result;
   };
   const FakeClock clock;
+  unsigned long process = 100;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Reset();
+    // A client process of its own, which ends with the case: nothing the
+    // case left owed reaches the next.
+    g_client = {++process, 1};
     g_records = {{L"900111", RecordOf(c.b, 900111)}};
     Appointment appointmentA, appointmentB;
     ASSERT_EQ(add(c.a, c.aRoom, appointmentA), IDCANCEL);
@@ -2095,6 +2254,8 @@ TEST_F(PairingTest, AnAddAgainKeepsNoMeetingWithTheOptionsOfAnotherAppointmentsA
       EXPECT_TRUE(updatedToA) << "A keeps the meeting made from B's request as the client made it";
     }
     Finish({&appointmentA, &appointmentB});
+    g_endedClients = {process};
+    Tick(2);
   }
 }
 
@@ -2213,10 +2374,11 @@ TEST_F(PairingTest, AMeetingRefusedByTheLateCreateThatTookItGoesOnOnlyToACreateI
 // Nothing tells whose it is, and the meeting is not deleted while A's
 // create may own it: made in A's send, it goes to the create A's user
 // waited for then, though the user stopped waiting while the pump asked
-// for the record; made once both had stopped waiting, it goes first to
-// B's older create, and on to A's when B's appointment refuses it. A keeps
-// it (its next save brings it to what A asked), B's create takes the
-// client's refusal if it comes.
+// for the record, and its user is told it was made without its details
+// (not that it came after the wait); made once both had stopped waiting,
+// it goes first to B's older create, and on to A's when B's appointment
+// refuses it. A keeps it (its next save brings it to what A asked), B's
+// create takes the client's refusal if it comes.
 TEST_F(PairingTest, AnAppointmentKeepsTheMeetingMadeForItWhoseRecordNeverCame) {
   const Ask a{kTen, "Sync", ""};
   const Ask b{kTen, "Sync", "Pass2026"};
@@ -2225,10 +2387,11 @@ TEST_F(PairingTest, AnAppointmentKeepsTheMeetingMadeForItWhoseRecordNeverCame) {
     bool madeInTheSend;  // else once A's user stopped waiting
     bool bRefused;       // while the record is asked
     std::vector<std::wstring> offeredToB;
+    UINT told;
   } cases[] = {
-      {"made in the send, B's create refused", true, true, {}},
-      {"made in the send, B's never answered", true, false, {}},
-      {"made once A's user stopped waiting", false, false, {L"900102"}},
+      {"made in the send, B's create refused", true, true, {}, planner_string::kDetailsMissing},
+      {"made in the send, B's never answered", true, false, {}, planner_string::kDetailsMissing},
+      {"made once A's user stopped waiting", false, false, {L"900102"}, planner_string::kLateMeetingKept},
   };
   const FakeClock clock;
   for (const auto& c : cases) {
@@ -2257,7 +2420,7 @@ TEST_F(PairingTest, AnAppointmentKeepsTheMeetingMadeForItWhoseRecordNeverCame) {
     EXPECT_EQ(appointmentA.meeting, L"900102");
     EXPECT_EQ(appointmentB.offered, c.offeredToB);
     EXPECT_TRUE(Deleted().empty());
-    EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingKept}));
+    EXPECT_EQ(g_messages, Texts({c.told}));
     Finish({&appointmentA, &appointmentB});
   }
 }
@@ -2401,6 +2564,27 @@ TEST_F(LateCreateTest, AMeetingMadeAfterTheWaitForItsCreateEndedIsKeptByItsAppoi
   }
 }
 
+// The client's meeting comes as the user stops waiting, before the wait
+// heard it: the appointment keeps it, and the user is told that it was made
+// and its details did not come, not that it was made after the wait.
+TEST_F(LateCreateTest, AMeetingThatCameAsTheUserStoppedWaitingIsToldAsMadeInTheWait) {
+  const FakeClock clock;
+  Owner owner;
+  Patient<CTickCommitMeet> commit;
+  commit.SetLateOwner(&owner);
+  commit.SetMeetInfo(L"", L"{}", L"{}", L"en");
+  commit.stopsWaiting = [&](ULONGLONG waited) {
+    if (waited < 10000) return false;
+    service_.IPCActionReceived(1, L"K42;");
+    return true;
+  };
+  EXPECT_EQ(commit.Action(nullptr), IDCANCEL);
+  Tick(2);
+  EXPECT_EQ(owner.offered, std::vector<std::wstring>{L"K42"});
+  EXPECT_EQ(g_messages, std::vector<std::wstring>{LoadPlannerString(planner_string::kDetailsMissing)});
+  Settle();
+}
+
 }  // namespace
 
 namespace {
@@ -2423,35 +2607,242 @@ TEST_F(PairingTest, AMeetingThatFitsTwoCreatesAlikeGoesToTheOneTheUserWaitsFor) 
 }
 
 // A's Add is let go, and once its time ran out A's user is told that the
-// client may still make A's meeting. B asks what A asked and waits; the
-// client answers B's create with A's meeting, which B keeps: it is what B
-// asked. B's own, made alike, comes only when A's time from A's send is
-// up, as the answer to C's create (another topic and start): it is the
-// meeting A's user was told of, so it is told of no more and not deleted,
-// and C keeps its own.
+// client may still make A's meeting; B asks what A asked and waits, then
+// or 20 s after A's send, while A's wait goes on. The client answers B's
+// create with A's meeting, which B keeps: it is what B asked. B's own,
+// made alike, may come as long after B's send as A's would after A's: it
+// comes when A's time from A's send is up, as the answer to C's create
+// (another topic and start): it is the meeting A's user was told of, so it
+// is told of no more and not deleted, and C keeps its own.
 TEST_F(PairingTest, AMeetingItsUserWasToldMayStillBeMadeIsToldOfOnceThoughAnAddAskedAlikeTookTheFirst) {
   const Ask ab{kTen, "Plan", ""};
   const Ask c{kEleven, "Review", ""};
+  const struct {
+    const char* what;
+    ULONGLONG bAddsAfter;  // A's send
+  } cases[] = {
+      {"B adds once A's user was told", kLateCreateWaitMs},
+      {"B adds while A's wait goes on", 20000},
+  };
+  const FakeClock clock;
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.what);
+    Reset();
+    g_records = {{L"900111", RecordOf(ab, 900111)},
+                 {L"900222", RecordOf(ab, 900222)},
+                 {L"900333", RecordOf(c, 900333)}};
+    Appointment appointmentA, appointmentB, appointmentC;
+    const ULONGLONG aSent = g_now;
+    StopWaitingFor(ab, &appointmentA);
+    g_now = aSent + each.bAddsAfter;
+    Tick(2);
+    EXPECT_EQ(AddAndWait(ab, appointmentB, {L"900111;"}), CTickDlg::kDone);
+    EXPECT_EQ(appointmentB.meeting, L"900111");
+    g_now = std::max(g_now, aSent + kLateCreateWaitMs);
+    Tick(2);
+    ASSERT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
+    g_now = aSent + kUnheardForMs + 10000;
+    Tick(2);
+    EXPECT_EQ(AddAndWait(c, appointmentC, {L"900222;", L"900333;"}), CTickDlg::kDone);
+    Tick(4);
+    EXPECT_EQ(appointmentC.meeting, L"900333");
+    EXPECT_TRUE(appointmentA.offered.empty());
+    EXPECT_TRUE(Deleted().empty());
+    EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
+    Finish({&appointmentA, &appointmentB, &appointmentC});
+  }
+}
+
+// The user adds (the client does not answer) and stops waiting; then, 20 s
+// later or once told after five minutes that the client may still make the
+// meeting, adds again. As it takes the retry, the client refuses the first
+// create ("sign in first"), and then makes the retry's meeting, while the
+// retry waits or after. The refusal may be either create's: the retry's
+// user is not told to sign in; the meeting made from the retry's request
+// is the appointment's, whether the two asked alike or not: the retry
+// takes it while its user waits (an answer that could not be read, not yet
+// heard, is not told then), else the appointment keeps it, and nothing is
+// left at the client untold. Where the first was let go with no appointment
+// to keep its meeting (nobody waits for it) and its time runs out before
+// the meeting comes, the refusal may have been the first's still: the
+// retry waits on for its own; so too where the retry comes only once the
+// first's time ran out.
+TEST_F(PairingTest, TheRetryKeepsItsMeetingThoughTheClientRefusedTheCreateBefore) {
+  const Ask first{kTen, "Plan", ""};
+  const Ask other{kEleven, "Plan", ""};
+  const UINT kUnreadable = planner_string::kAnswerUnreadable;
+  const UINT kKept = planner_string::kLateMeetingKept;
+  const UINT kMayStillBeMade = planner_string::kLateMeetingUnknown;
+  const ULONGLONG kTold = kLateCreateWaitMs + 1000;
+  const struct {
+    const char* what;
+    ULONGLONG retryAfterMs;
+    Ask retry;
+    bool madeInTheWait;
+    std::vector<UINT> told;
+    bool firstOwnerless = false;  // its meeting made after its time is the retry's
+  } cases[] = {
+      {"20 s later, asked alike", 20000, first, false, {kUnreadable, kKept}},
+      {"20 s later, asked otherwise", 20000, other, false, {kUnreadable, kKept}},
+      {"20 s later, asked alike, made in the wait", 20000, first, true, {}},
+      {"20 s later, asked otherwise, made in the wait", 20000, other, true, {}},
+      {"told after five minutes, asked alike", kTold, first, false, {kMayStillBeMade, kUnreadable, kKept}},
+      {"told after five minutes, asked otherwise",
+       kTold,
+       other,
+       false,
+       {kMayStillBeMade, kUnreadable, kKept}},
+      {"told after five minutes, asked alike, made in the wait", kTold, first, true, {kMayStillBeMade}},
+      {"once the first's time ran out, made in the wait",
+       kUnheardForMs + 1000,
+       first,
+       true,
+       {kMayStillBeMade}},
+      {"a minute later, the first owned by nobody, made once its time ran out",
+       60000,
+       other,
+       false,
+       {kUnreadable, kKept},
+       true},
+  };
+  const FakeClock clock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    g_records = {{L"900222", RecordOf(c.retry, 900222)}};
+    Appointment appointment;
+    const ULONGLONG firstSent = g_now;
+    StopWaitingFor(first, c.firstOwnerless ? nullptr : &appointment);
+    g_now += c.retryAfterMs;
+    Tick(2);
+    std::vector<std::wstring> answers = {L"0;Error 5003"};
+    if (c.madeInTheWait) answers.push_back(L"900222;");
+    EXPECT_EQ(AddAndWait(c.retry, appointment, answers), c.madeInTheWait ? CTickDlg::kDone : IDCANCEL);
+    if (c.firstOwnerless) {
+      g_now = firstSent + kLateCreateWaitMs + 20000;
+      Tick(2);
+    }
+    if (!c.madeInTheWait) service_.IPCActionReceived(1, L"900222;");
+    Tick(6);
+    EXPECT_EQ(appointment.meeting, L"900222");
+    EXPECT_TRUE(Deleted().empty());
+    EXPECT_EQ(service_.CreatesOwed(), 0u);
+    service_.ForgetLateOwner(&appointment);
+    g_now += 3 * kLateCreateWaitMs;
+    Tick(4);
+    EXPECT_EQ(g_messages, Texts(c.told));
+    Finish({&appointment});
+  }
+}
+
+// The user's earlier Add was let go (still owed); the user adds again and
+// the client answers at once, so the pump holds the meeting and asks for
+// its record; the user stops waiting before that comes, or it never does.
+// The appointment keeps the meeting, and the user is told what happened:
+// the meeting was made, its details did not come, not that it was made
+// after the user stopped waiting. Made once the user stopped, it is told
+// so.
+TEST_F(PairingTest, AMeetingMadeWhileItsUserWaitedIsNotToldAsMadeAfter) {
+  const Ask plan{kTen, "Plan", ""};
+  const struct {
+    const char* what;
+    bool madeInTheWait;
+    bool recordComes;  // after the user stopped waiting
+    UINT told;
+  } cases[] = {
+      {"made in the wait, its record never comes", true, false, planner_string::kDetailsMissing},
+      {"made in the wait, its record comes after", true, true, planner_string::kDetailsMissing},
+      {"made after the wait", false, true, planner_string::kLateMeetingKept},
+  };
+  const FakeClock clock;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    Appointment appointment;
+    StopWaitingFor(plan, &appointment);
+    g_now += 5000;
+    EXPECT_EQ(
+        AddAndWait(plan, appointment,
+                   c.madeInTheWait ? std::vector<std::wstring>{L"900222;"} : std::vector<std::wstring>{}),
+        IDCANCEL);
+    EXPECT_TRUE(appointment.meeting.empty());
+    if (!c.madeInTheWait) service_.IPCActionReceived(1, L"900222;");
+    if (c.recordComes) {
+      g_records = {{L"900222", RecordOf(plan, 900222)}};
+      service_.IPCActionReceived(4, (L"900222;a;b;c;d;e;f;g;h;i;j;k;l;m;" + RecordOf(plan, 900222)).c_str());
+      // Not held for it: it is fetched now.
+      Tick(4);
+    }
+    g_now += kAnswerWaitMs + 1000;
+    Tick(6);
+    EXPECT_EQ(appointment.meeting, L"900222");
+    EXPECT_EQ(g_messages, Texts({c.told}));
+    Finish({&appointment});
+  }
+}
+
+// The user adds and stops waiting at once, adds again as alike and waits:
+// both meetings come in that wait, neither's record with them, and the
+// user stops waiting. The first's record comes: it goes to the create
+// waited for; the second's never does, and a minute later that meeting
+// goes to the first create, after the other create's row has ended. The
+// appointment, busy meanwhile, keeps it: it came while its user waited,
+// and is told so, not as made after the wait.
+TEST_F(PairingTest, AMeetingMadeInItsAppointmentsWaitIsToldSoThoughAnotherOfItsCreatesTakesIt) {
+  const Ask plan{kTen, "Plan", ""};
   const FakeClock clock;
   Reset();
-  g_records = {
-      {L"900111", RecordOf(ab, 900111)}, {L"900222", RecordOf(ab, 900222)}, {L"900333", RecordOf(c, 900333)}};
-  Appointment appointmentA, appointmentB, appointmentC;
-  StopWaitingFor(ab, &appointmentA);
-  g_now += kLateCreateWaitMs;
-  Tick(2);
-  ASSERT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
-  EXPECT_EQ(AddAndWait(ab, appointmentB, {L"900111;"}), CTickDlg::kDone);
-  EXPECT_EQ(appointmentB.meeting, L"900111");
-  g_now += kUnheardForMs - kLateCreateWaitMs + kAnswerWaitMs;
-  Tick(2);
-  EXPECT_EQ(AddAndWait(c, appointmentC, {L"900222;", L"900333;"}), CTickDlg::kDone);
+  Appointment appointment;
+  StopWaitingFor(plan, &appointment);
+  g_now += 5000;
+  EXPECT_EQ(AddAndWait(plan, appointment, {L"900100;", L"900101;"}), IDCANCEL);
+  appointment.busy = true;
+  g_now += 2000;
+  g_records = {{L"900100", RecordOf(plan, 900100)}};
+  service_.IPCActionReceived(4, (L"900100;a;b;c;d;e;f;g;h;i;j;k;l;m;" + RecordOf(plan, 900100)).c_str());
   Tick(4);
-  EXPECT_EQ(appointmentC.meeting, L"900333");
-  EXPECT_TRUE(appointmentA.offered.empty());
-  EXPECT_TRUE(Deleted().empty());
-  EXPECT_EQ(g_messages, Texts({planner_string::kLateMeetingUnknown}));
-  Finish({&appointmentA, &appointmentB, &appointmentC});
+  g_now += kAnswerWaitMs + 1000;
+  Tick(4);
+  appointment.busy = false;
+  Tick(4);
+  EXPECT_EQ(appointment.meeting, L"900101");
+  EXPECT_EQ(Deleted(), std::vector<std::wstring>{L"900100"});
+  EXPECT_EQ(g_messages, Texts({planner_string::kDetailsMissing, planner_string::kLateMeetingDeleted}));
+  Finish({&appointment});
+}
+
+// A user adds and stops waiting; another appointment adds a minute and a
+// half after the first was given up (353) and stops waiting too. The first
+// create's time runs out while the second's answer is still owed: the
+// answer the first stands for may yet come, so it goes on waiting for it.
+// The client then makes the first's meeting and refuses the second. The
+// next Add, once both are answered, has no older create its answer may be
+// of: it hears its meeting at once, and the pump reads no record of it.
+TEST_F(PairingTest, AnAddAfterEveryCreateBeforeItWasAnsweredHearsItsMeetingAtOnce) {
+  const Ask plan{kTen, "Plan", ""};
+  const FakeClock clock;
+  Reset();
+  Appointment first, second;
+  StopWaitingFor(plan, &first);
+  g_now += kLateCreateWaitMs + 1000;
+  Tick(2);
+  g_now += 90 * 1000;
+  StopWaitingFor(plan, &second);
+  g_now += kUnheardForMs - kLateCreateWaitMs - 90 * 1000;
+  Tick(2);
+  g_records = {{L"900100", RecordOf(plan, 900100)}, {L"900101", RecordOf(plan, 900101)}};
+  service_.IPCActionReceived(1, L"900100;");
+  service_.IPCActionReceived(1, L"0;Error 5003");
+  Tick(6);
+  g_now += kAnswerWaitMs;
+  Tick(6);
+  g_sent.clear();
+  EXPECT_EQ(AddAndWait(plan, first, {L"900101;"}), CTickDlg::kDone);
+  EXPECT_EQ(first.meeting, L"900101");
+  EXPECT_EQ(std::count_if(g_sent.begin(), g_sent.end(),
+                          [](const std::wstring& sent) { return sent.rfind(L"4;900101;", 0) == 0; }),
+            1);
+  Finish({&first, &second});
 }
 
 }  // namespace

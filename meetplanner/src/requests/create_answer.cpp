@@ -112,6 +112,22 @@ bool RecordTells(const std::wstring& record, const std::wstring& ownerText,
   return true;
 }
 
+bool AsksAlike(const std::wstring& first, const std::wstring& second) {
+  if (first == second) return true;
+  Json::Value a, b;
+  if (!ParseCreate(first, &a) || !ParseCreate(second, &b)) return false;
+  // A create and the updates of its meeting differ in the key alone.
+  a.removeMember("meetingKey");
+  b.removeMember("meetingKey");
+  return a == b;
+}
+
+bool TextShows(const std::wstring& text, const std::wstring& requestText) {
+  // A record without a passcode shows a meeting without one.
+  const RecordFit fit = FitOf(ReplyField(text, kMeetingRecordField), requestText);
+  return fit.agreesInAll && fit.samePasscode;
+}
+
 std::wstring RecordRequestText(const std::wstring& key) {
   return L"4;" + key + L";" + ClientWord() + L";0;";
 }

@@ -38,16 +38,24 @@ std::vector<OwedRow*> CKivoService::CreatesOwing(const HeldCreateAnswer& answer)
 }
 
 OwedRow* CKivoService::CreateOwning(const std::vector<OwedRow*>& candidates, const std::wstring& record,
-                                    const std::vector<std::uint64_t>& waitedWhenCame) const {
+                                    const std::vector<WaitedCreate>& waitedWhenCame) const {
   // The create whose request the record fits best, of those the client
   // may have made it from if there are any (a start or topic that agrees
   // weighs nothing against a waiting room or passcode the client keeps as
   // asked); of equal ones, the one the user waits for: a create whose wait
   // ended may still get the other answer. Where the record tells neither
   // of two it may be made from (a start the client may have rounded, a
-  // title it made), the one the user waits for too. Whether the taker must
-  // still bring the meeting to what it asked is RecordTells'.
-  const auto waited = [](const OwedRow* row) { return row->state == RowState::kAwaited; };
+  // title it made), the one the user waits for too; else the one whose
+  // user waited when it came (who gave up while the pump held it for its
+  // record waited for it all the same). Whether the taker must still
+  // bring the meeting to what it asked is RecordTells'.
+  const auto waited = [&](const OwedRow* row) {
+    if (row->UserWaits()) return 2;
+    return std::any_of(waitedWhenCame.begin(), waitedWhenCame.end(),
+                       [&](const WaitedCreate& create) { return create.serial == row->serial; })
+               ? 1
+               : 0;
+  };
   OwedRow* fits = nullptr;
   int best = -1;
   bool bestMadeFrom = false;
@@ -61,8 +69,8 @@ OwedRow* CKivoService::CreateOwning(const std::vector<OwedRow*>& candidates, con
     if (fits != nullptr && madeFrom == bestMadeFrom) {
       const bool untold = madeFrom && !agrees && !bestAgrees;
       better = untold && waited(fits) != waited(create)
-                   ? waited(create)
-                   : score > best || (score == best && !waited(fits) && waited(create));
+                   ? waited(create) > waited(fits)
+                   : score > best || (score == best && waited(create) > waited(fits));
     }
     if (better) {
       fits = create;
@@ -77,28 +85,40 @@ OwedRow* CKivoService::CreateOwning(const std::vector<OwedRow*>& candidates, con
   // asked. A create whose wait ended goes on waiting for its own. (A
   // refusal that more than one create may own is held instead while the
   // pump runs: HoldCreateRefusal.) With none, to the first whose user
-  // waited when it came: one who gave up while the pump held it for its
-  // record waited for it all the same.
-  for (OwedRow* create : candidates) {
-    if (waited(create)) return create;
-  }
-  for (OwedRow* create : candidates) {
-    if (std::find(waitedWhenCame.begin(), waitedWhenCame.end(), create->serial) != waitedWhenCame.end())
-      return create;
+  // waited when it came.
+  for (const int rank : {2, 1}) {
+    for (OwedRow* create : candidates) {
+      if (waited(create) == rank) return create;
+    }
   }
   return candidates.empty() ? nullptr : candidates.front();
 }
 
 bool CKivoService::HoldCreateRefusal(const std::wstring& reply, const ClientProcessKey& from,
-                                     std::uint64_t latestSent, const std::vector<OwedRow*>& creates) {
-  if (creates.size() < 2) return false;
-  WLOG(1) << L"create answer naming no meeting: " << creates.size() << L" creates may own it";
+                                     std::uint64_t latestSent, std::vector<OwedRow*> creates) {
+  // A create given up may still be refused, however long ago: its user
+  // was told only that the meeting may still be made; so may one whose
+  // time ran out (no row is left of it: it stands by its place in the
+  // order sent).
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->kind == kReplyCreated && row->state == RowState::kUnheard && row->serial <= latestSent &&
+        AskedOf(*row, from) && std::find(creates.begin(), creates.end(), row.get()) == creates.end())
+      creates.push_back(row.get());
+  }
+  std::vector<std::uint64_t> mayBeOf;
+  for (const OwedRow* create : creates) mayBeOf.push_back(create->serial);
+  for (const EndedCreate& ended : endedCreates_) {
+    if (ended.serial <= latestSent && AnsweredBy(ended, from)) mayBeOf.push_back(ended.serial);
+  }
+  std::sort(mayBeOf.begin(), mayBeOf.end());
+  if (creates.empty() || mayBeOf.size() < 2) return false;
+  WLOG(1) << L"create answer naming no meeting: " << mayBeOf.size() << L" creates may own it";
   OwedRow holder;
   UnplacedAnswer& held = holder.unplaced.emplace();
   held.kind = kReplyCreated;
   held.text = reply;
   held.latestSent = latestSent;
-  for (const OwedRow* create : creates) held.rows.push_back(create->serial);
+  held.rows = std::move(mayBeOf);
   holder.kind = kReplyCreated;
   holder.client = from;
   holder.state = RowState::kUnplaced;
@@ -114,17 +134,21 @@ void CKivoService::PlaceCreateRefusals(OwedRow& create, RowEvent event, RowMessa
   const bool counts = event == RowEvent::kAnswer || event == RowEvent::kMeetingMade ||
                       event == RowEvent::kAnswerUntold || message == RowMessage::kMayStillBeMade ||
                       message == RowMessage::kMayHaveBeenMade || message == RowMessage::kClientGone;
+  PlaceCreateRefusals(create.serial, counts, &create);
+}
+
+void CKivoService::PlaceCreateRefusals(std::uint64_t serial, bool counts, OwedRow* create) {
   for (OwedRow* holder : HeldCreateRefusals()) {
     std::vector<std::uint64_t>& mayBeOf = holder->unplaced->rows;
-    const auto at = std::find(mayBeOf.begin(), mayBeOf.end(), create.serial);
+    const auto at = std::find(mayBeOf.begin(), mayBeOf.end(), serial);
     if (at == mayBeOf.end()) continue;
     mayBeOf.erase(at);
     // Told that its meeting may still be made, and still owed: the answer
     // it stands for may be any of the others', the refusal its own.
-    if (counts && create.Owed()) {
-      for (const std::uint64_t serial : mayBeOf) {
-        if (const OwedRow* other = ledger_.Find(serial); other != nullptr)
-          create.standsFor.push_back(other->requestText);
+    if (counts && create != nullptr && create->Owed()) {
+      for (const std::uint64_t other : mayBeOf) {
+        if (const OwedRow* row = ledger_.Find(other); row != nullptr)
+          create->standsFor.push_back(row->requestText);
       }
     }
     if (!counts || mayBeOf.empty()) Move(*holder, RowEvent::kDelivered);
@@ -138,6 +162,20 @@ void CKivoService::PlaceCountedRefusals() {
   for (OwedRow* holder : HeldCreateRefusals()) {
     if (holder->state != RowState::kUnplaced) continue;
     const std::vector<std::uint64_t> mayBeOf = holder->unplaced->rows;
+    // Only creates whose time ran out are left: it is the first's, as the
+    // client answers in order, and that one owes nothing more.
+    if (std::none_of(mayBeOf.begin(), mayBeOf.end(), [&](std::uint64_t serial) {
+          const OwedRow* create = ledger_.Find(serial);
+          return create != nullptr && create->Owed();
+        })) {
+      Move(*holder, RowEvent::kDelivered);
+      const auto first =
+          std::find_if(endedCreates_.begin(), endedCreates_.end(), [&](const EndedCreate& ended) {
+            return std::find(mayBeOf.begin(), mayBeOf.end(), ended.serial) != mayBeOf.end();
+          });
+      if (first != endedCreates_.end()) endedCreates_.erase(first);
+      continue;
+    }
     const auto within = [&](const OwedRow* other) {
       return std::all_of(other->unplaced->rows.begin(), other->unplaced->rows.end(),
                          [&](std::uint64_t serial) {
@@ -156,8 +194,16 @@ void CKivoService::PlaceCountedRefusals() {
     // They end first, so that the moves below find them gone.
     for (OwedRow* other : counted) Move(*other, RowEvent::kDelivered);
     for (const std::uint64_t serial : mayBeOf) {
-      if (OwedRow* create = ledger_.Find(serial); create != nullptr && create->Owed())
-        Move(*create, alike ? RowEvent::kAnswer : RowEvent::kAnswerUntold, alike ? text : std::wstring());
+      // One whose own answer another may have taken in doubt may not have
+      // been refused at all: whose each was, nothing tells.
+      if (OwedRow* create = ledger_.Find(serial); create != nullptr && create->Owed()) {
+        const bool own = alike && !create->doubt;
+        Move(*create, own ? RowEvent::kAnswer : RowEvent::kAnswerUntold, own ? text : std::wstring());
+      }
+      // One whose time ran out was answered so: it owes nothing more.
+      endedCreates_.erase(std::remove_if(endedCreates_.begin(), endedCreates_.end(),
+                                         [&](const EndedCreate& ended) { return ended.serial == serial; }),
+                          endedCreates_.end());
     }
   }
 }
@@ -209,7 +255,8 @@ bool CKivoService::HandOn(OwedRow* owner, const std::wstring& reply, const std::
 bool CKivoService::HandOnRefused(CLateCreate* refusing, const std::wstring& reply) {
   const auto inDoubt = recordsInDoubt_.find(ReplyResultField(reply));
   if (inDoubt == recordsInDoubt_.end()) return false;
-  const std::wstring record = inDoubt->second;
+  const std::wstring record = inDoubt->second.record;
+  const std::vector<WaitedCreate> waited = inDoubt->second.waited;
   recordsInDoubt_.erase(inDoubt);
   // The creates whose own answer another may have taken (doubt), the user
   // waiting for them or a late owner, but the refusing one; of them, those
@@ -240,9 +287,11 @@ bool CKivoService::HandOnRefused(CLateCreate* refusing, const std::wstring& repl
   handed.waiter = taker->waiter;
   handed.state = taker->state;
   OwedRow& delivery = ledger_.Open(std::move(handed), false, 0);
+  const bool cameInWait = CameInWait(*taker, waited, record);
   taker->waiter = refusing;
   Move(*taker, RowEvent::kLetGoLate);
   Move(delivery, RowEvent::kMeetingMade, reply, true);
+  if (cameInWait) TellCameInWait(delivery);
   return true;
 }
 
@@ -254,6 +303,36 @@ OwedRow* CKivoService::GivenUpCreate(const ClientProcessKey& from, std::uint64_t
       return row.get();
   }
   return nullptr;
+}
+
+bool CKivoService::CameInWait(const OwedRow& taker, const std::vector<WaitedCreate>& waited,
+                              const std::wstring& record) const {
+  // Its user waits still: nothing to tell apart.
+  if (taker.UserWaits()) return false;
+  const ILateMeetingOwner* const owner = LateOwnerOf(taker);
+  return std::any_of(waited.begin(), waited.end(), [&](const WaitedCreate& create) {
+    if (create.serial == taker.serial) return true;
+    // Another create of the same appointment the meeting may have been
+    // made from, also one that took another answer since: which of the
+    // two made it, nothing tells.
+    return owner != nullptr && create.owner == owner &&
+           (record.empty() || RecordMayBeOf(record, create.request));
+  });
+}
+
+void CKivoService::TellCameInWait(const OwedRow& taker) {
+  for (const std::unique_ptr<PendingRequest>& request : queue_) {
+    if (request && request->serial == taker.serial && request->state == kStateReplied)
+      request->cameInWait = true;
+  }
+}
+
+const ILateMeetingOwner* CKivoService::LateOwnerOf(const OwedRow& create) const {
+  // Only a waiter known to be there: a requester still waiting, or a late
+  // create the pump owns.
+  if (create.waiter == nullptr || (create.state != RowState::kAwaited && !IsLateCreate(create.waiter)))
+    return nullptr;
+  return create.waiter->LateOwner();
 }
 
 bool CKivoService::MayTakeHeldAnswer(const OwedRow& create) const {
@@ -348,7 +427,9 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
     answer.mayBeAnothers = mayBeAnothers;
     for (const OwedRow* create : candidates) {
       answer.candidates.emplace_back(create->serial, create->requestText);
-      if (create->state == RowState::kAwaited) answer.waited.push_back(create->serial);
+      if (!create->UserWaits()) continue;
+      const ILateMeetingOwner* owner = create->waiter != nullptr ? create->waiter->LateOwner() : nullptr;
+      answer.waited.push_back({create->serial, owner, create->requestText});
     }
     // Naming no meeting, it has no record to wait for, only its turn. Else
     // the row holds it until the record's request goes out, whose row then
@@ -371,7 +452,11 @@ void CKivoService::TakeCreateAnswer(const std::wstring& reply, const std::wstrin
     // first, as the client answers in order; that one owes nothing more.
     const auto ended = std::find_if(endedCreates_.begin(), endedCreates_.end(),
                                     [&](const EndedCreate& create) { return AnsweredBy(create, from); });
-    if (ended != endedCreates_.end()) endedCreates_.erase(ended);
+    if (ended != endedCreates_.end()) {
+      const std::uint64_t serial = ended->serial;
+      endedCreates_.erase(ended);
+      PlaceCreateRefusals(serial, true, nullptr);
+    }
   }
 }
 
@@ -426,7 +511,11 @@ bool CKivoService::PairCreateAnswers() {
         owner = nullptr;
         oldersByRecord = true;
         // Answered now, it stands for no other answer.
-        if (!givenUpFits) endedCreates_.erase(ended);
+        if (!givenUpFits) {
+          const std::uint64_t serial = ended->serial;
+          endedCreates_.erase(ended);
+          PlaceCreateRefusals(serial, true, nullptr);
+        }
       }
     }
     const auto doubt = [](const OwedRow* create) { return create->doubt; };
@@ -454,7 +543,7 @@ bool CKivoService::PairCreateAnswers() {
     // Where another create still owed asked what the owner asked, the record
     // cannot tell whose the meeting is: told so, an owner whose user stopped
     // waiting hands it on if its appointment refuses it.
-    const bool askedAlike = owner != nullptr && owner->state != RowState::kAwaited &&
+    const bool askedAlike = owner != nullptr && !owner->UserWaits() &&
                             std::any_of(creates.begin(), creates.end(), [&](const OwedRow* other) {
                               return other != owner && other->requestText == owner->requestText;
                             });
@@ -463,8 +552,11 @@ bool CKivoService::PairCreateAnswers() {
     // of them is still owed one is not known: the creates still owed go on
     // standing for the older one's.
     const bool doubtful = answer.mayBeAnothers && (!told || askedAlike) && (!oldersByRecord || doubted);
+    const bool cameInWait = owner != nullptr && CameInWait(*owner, answer.waited, answer.record);
     const bool taken = HandOn(owner, answer.reply, answer.key, answer.from, answer.latestSent, doubtful);
-    if (taken && doubtful && !answer.key.empty()) recordsInDoubt_[answer.key] = answer.record;
+    if (taken && cameInWait) TellCameInWait(*owner);
+    if (taken && doubtful && !answer.key.empty())
+      recordsInDoubt_[answer.key] = {answer.record, answer.waited};
     // Made for one of the creates owed when it came, whose time ran out
     // since: it is the answer of a create nobody waits for.
     if (!taken && !answer.candidates.empty()) {

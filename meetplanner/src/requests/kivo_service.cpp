@@ -10,6 +10,7 @@
 #include "bridge/client_protocol.h"
 #include "bridge/client_requests.h"
 #include "meetplanner/requests/client_error_text.h"
+#include "meetplanner/requests/create_answer.h"
 #include "meetplanner/requests/meeting_key.h"
 #include "meetplanner/requests/planner_strings.h"
 #include "meetplanner/requests/pump_clock.h"
@@ -241,6 +242,7 @@ void CKivoService::Tick() {
         const std::wstring reply = std::move(request->replyText);
         IKivoServiceCallback* const callback = request->callback;
         if (request->mayBeAnothers) callback->KivoAnswerMayBeAnothers();
+        if (request->cameInWait) callback->KivoAnswerCameInWait();
         callback->KivoFeedback(request->replyType, reply.c_str());
         break;
       }
@@ -262,8 +264,10 @@ CKivoService::SendTurn CKivoService::TurnOf(const PendingRequest& request) const
   // its answer is taken as lost.
   // A text read nobody waits for any more is read alike with the next that
   // asks the same: that one goes out at once, and the first text naming
-  // the meeting answers both. A text not come within its limit is taken
-  // as lost, as an update is, whatever kept it (the client did not send it,
+  // the meeting answers both. One of the meeting before a change holds
+  // back no read either: its text is told apart by what it shows
+  // (TakenAsEarlierText). A text not come within its limit is taken as
+  // lost, as an update is, whatever kept it (the client did not send it,
   // or the bridge could not carry it: nothing reaches the reply window
   // then): the next read asks again.
   // Nor does an update let go whose answer may have come already, a refusal
@@ -275,7 +279,9 @@ CKivoService::SendTurn CKivoService::TurnOf(const PendingRequest& request) const
   const bool text = request.replyType == kReplyMeetingText;
   for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
     if (row->kind != request.replyType || row->meeting != request.meeting || !row->Awaited(now)) continue;
-    if (text && row->waiter == nullptr && row->requestText == request.requestText) continue;
+    if (text && row->waiter == nullptr &&
+        (row->requestText == request.requestText || !row->changedTo.empty()))
+      continue;
     if (row->kind == kReplyUpdated && row->state == RowState::kUnowned && MayHoldItsAnswer(*row)) continue;
     return SendTurn::kBehind;
   }
@@ -315,6 +321,7 @@ void CKivoService::SendStep(PendingRequest& request) {
     opened.deadline = opened.sentAt + AnswerLimit(opened.kind);
   }
   opened.limit = opened.deadline;
+  if (opened.kind == kReplyMeetingText) opened.asOf = MeetingAsOf(ledger_.rows(), opened);
   // The record a held create answer waits for: the row of its request
   // holds the answer from now on.
   if (OwedRow* holder = ledger_.Find(request.serial)) {
@@ -408,13 +415,13 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
   }
   if (key.empty() && !late.empty()) {
     // A refusal naming no meeting may be the late one's: a text read alike
-    // consumes it, and the waiter hears the text should it come, else that
-    // an answer that may be its own came. Otherwise which of the two it is
-    // nothing tells, and the waiter is told so now; the other answer,
-    // should it come, is consumed.
+    // (of the meeting as it is) consumes it, and the waiter hears the text
+    // should it come, else that an answer that may be its own came.
+    // Otherwise which of the two it is nothing tells, and the waiter is
+    // told so now; the other answer, should it come, is consumed.
     OwedRow* const waiting = takers.front();
     const auto alike = std::find_if(late.begin(), late.end(), [&](const OwedRow* row) {
-      return kind == kReplyMeetingText && row->requestText == waiting->requestText;
+      return kind == kReplyMeetingText && row->requestText == waiting->requestText && row->changedTo.empty();
     });
     if (alike != late.end()) {
       TakeLateAnswer(**alike, reply, true);
@@ -425,6 +432,7 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
     }
     return;
   }
+  if (!takers.empty() && !key.empty() && TakenAsEarlierText(takers, late, reply)) return;
   if (takers.empty()) {
     OwedRow holder;
     UnplacedAnswer& held = holder.unplaced.emplace();
@@ -486,6 +494,41 @@ void CKivoService::IPCActionReceived(int kind, const wchar_t* text) {
   // The row that took it as its own owed none of the answers held: one may
   // now be known as another's.
   PlaceHeldAnswers({takers.front()});
+}
+
+bool CKivoService::TakenAsEarlierText(const std::vector<OwedRow*>& takers, const std::vector<OwedRow*>& late,
+                                      std::wstring_view text) {
+  OwedRow& own = *takers.back();
+  if (own.kind != kReplyMeetingText) return false;
+  const auto earlier =
+      std::find_if(late.begin(), late.end(), [](const OwedRow* row) { return !row->changedTo.empty(); });
+  if (earlier == late.end() && !own.earlierTook) return false;
+  // It shows the meeting as the read asked: its own.
+  if (!own.asOf.empty() && TextShows(std::wstring(text), own.asOf)) return false;
+  // It may show the meeting before the change: an earlier read of that
+  // takes it, and the later one waits for its own.
+  const std::size_t digest = std::hash<std::wstring_view>{}(text);
+  if (earlier != late.end()) {
+    WLOG(1) << L"a meeting's text that may show it before its last change goes to the read asked before";
+    TakeLateAnswer(**earlier, text, false);
+    for (OwedRow* row : takers) row->earlierTook = digest;
+    return true;
+  }
+  // The earlier read took one already: alike, this one is as good. Else
+  // which was whose nothing tells, but each of the two reads had its
+  // answer now: the later one asks again, and the next text is its own.
+  if (*own.earlierTook == digest) return false;
+  WLOG(1) << L"a meeting's text and one an earlier read took differ: the read asks again";
+  for (OwedRow* row : takers) {
+    AskAgain(*row);
+    Move(*row, RowEvent::kAnswer, std::wstring(text));
+  }
+  return true;
+}
+
+void CKivoService::AskAgain(OwedRow& row) {
+  if (row.waiter != nullptr) QueueRequest(row.channel, row.requestText, row.waiter, 0);
+  Move(row, RowEvent::kLetGo);
 }
 
 void CKivoService::PlaceHeldAnswers(std::vector<OwedRow*> answered) {

@@ -56,8 +56,10 @@ void CLateCreate::Offer() {
   const std::wstring reply = std::move(held_);
   held_.clear();
   const bool mayBeAnothers = std::exchange(mayBeAnothers_, false);
+  const bool cameInWait = std::exchange(cameInWait_, false);
   if (answer == LateMeetingAnswer::kKept) {
-    ShowPlannerMessageLater(window_, LoadPlannerString(planner_string::kLateMeetingKept));
+    ShowPlannerMessageLater(window_, LoadPlannerString(cameInWait ? planner_string::kDetailsMissing
+                                                                  : planner_string::kLateMeetingKept));
     return;
   }
   // Taken in place of another create's answer, it may be that create's.

@@ -51,12 +51,14 @@ void CKivoService::AwaitLateCreate(IKivoServiceCallback* requester, std::unique_
         row->state != RowState::kAnsweredMeeting)
       continue;
     WLOG(2) << L"a create's answer is awaited after its wait ended";
-    // Its feedback, when the answer is in hand, goes to the late create;
-    // that its wait ended without one is its requester's alone, and leaves
-    // with it.
+    // Its feedback, when the answer is in hand (it came while the user
+    // waited), goes to the late create; that its wait ended without one is
+    // its requester's alone, and leaves with it.
     for (const std::unique_ptr<PendingRequest>& request : queue_) {
-      if (request && request->serial == row->serial && request->replyType == kReplyCreated)
+      if (request && request->serial == row->serial && request->replyType == kReplyCreated) {
         request->callback = late.get();
+        request->cameInWait = true;
+      }
     }
     row->waiter = late.get();
     Move(*row, RowEvent::kLetGoLate);
@@ -67,12 +69,22 @@ void CKivoService::AwaitLateCreate(IKivoServiceCallback* requester, std::unique_
 
 void CKivoService::ForgetLateOwner(const ILateMeetingOwner* owner) {
   for (const std::unique_ptr<CLateCreate>& late : late_) late->ForgetOwner(owner);
+  // Another scheduler may come to the same address.
+  const auto forget = [&](std::vector<WaitedCreate>& waited) {
+    for (WaitedCreate& create : waited) {
+      if (create.owner == owner) create.owner = nullptr;
+    }
+  };
+  for (const std::unique_ptr<OwedRow>& row : ledger_.rows()) {
+    if (row->held) forget(row->held->waited);
+  }
+  for (auto& [key, inDoubt] : recordsInDoubt_) forget(inDoubt.waited);
 }
 
 void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer, bool mayBeAnothers) {
   const RowState before = row.state;
   const RowStep step = NextRowStep(before, event);
-  const bool createOwed = row.kind == kReplyCreated && row.Owed() && before != RowState::kUnheard;
+  const bool createOwed = row.kind == kReplyCreated && row.Owed();
   row.state = step.next;
   switch (step.message) {
     case RowMessage::kNone:
@@ -112,6 +124,12 @@ void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer
       ShowPlannerMessageLater(nullptr, LoadPlannerString(ToldText(step.message)));
       break;
   }
+  // Done as it asked, an update changed its meeting; a create's meeting is
+  // as it asked, unless it is another's (its requester then updates it).
+  const bool taken = event == RowEvent::kAnswer || event == RowEvent::kAnswerAlike;
+  if (row.kind == kReplyUpdated && taken && !row.meeting.empty() && ReplyResultField(answer) == row.meeting)
+    MeetingChanged(ledger_.rows(), row);
+  if (row.kind == kReplyCreated && event == RowEvent::kMeetingMade) row.asOf = row.requestText;
   const ULONGLONG now = PumpNow();
   if (step.next == RowState::kUnheard && before != RowState::kUnheard) {
     // Answered after that, it is one create fewer whose answer another's may be.
@@ -124,8 +142,10 @@ void CKivoService::Move(OwedRow& row, RowEvent event, const std::wstring& answer
   } else if (step.next == RowState::kLate && before != RowState::kLate) {
     row.deadline = now + kLateCreateWaitMs;
   }
-  // A refusal held for it and others may now tell whose it is.
-  if (createOwed && (!row.Owed() || row.state == RowState::kUnheard))
+  // A refusal held for it and others may now tell whose it is: it was told
+  // of, or it owes nothing any more (also one given up before the refusal
+  // came, which the refusal may be of).
+  if (createOwed && (!row.Owed() || (row.state == RowState::kUnheard && before != RowState::kUnheard)))
     PlaceCreateRefusals(row, event, step.message);
   // The bridge lets in no answer of a row that ended without one.
   const bool wasOwed = before == RowState::kLate || before == RowState::kUnowned ||
@@ -146,6 +166,7 @@ void CKivoService::QueueFeedback(const OwedRow& row, int type, const std::wstrin
       request->replyType = type;
       request->replyText = text;
       request->mayBeAnothers = mayBeAnothers;
+      request->cameInWait = false;  // of the answer replaced
       return;
     }
   }
@@ -213,9 +234,21 @@ void CKivoService::EndRows() {
       if ((row.state == RowState::kLate || row.state == RowState::kUnheard) && MayTakeHeldAnswer(row))
         continue;
       if (row.state == RowState::kUnheard && LaterCreateOwed(row)) continue;
-      // An answer naming no meeting that may be its own came in time: its
-      // waiter hears that whose it was nothing tells, not that none came.
-      const bool inDoubt = row.state == RowState::kAwaited && (row.unplacedInDoubt || MayHoldItsAnswer(row));
+      // The one text that came went to an earlier read, of the meeting
+      // before its change, and may have been this one's (a client that
+      // keeps a value of its own). With no such read owed any more, a read
+      // sent again shows the meeting as it is.
+      if (row.state == RowState::kAwaited && row.earlierTook && row.waiter != nullptr &&
+          !row.unplacedInDoubt && !MayHoldItsAnswer(row) && !EarlierReadOwed(rows, row.meeting)) {
+        WLOG(1) << L"a meeting's text an earlier read took may have been the read's own: it asks again";
+        AskAgain(row);
+        continue;
+      }
+      // An answer naming no meeting that may be its own came in time, or a
+      // text an earlier read took that may have been its own: its waiter
+      // hears that whose it was nothing tells, not that none came.
+      const bool inDoubt = row.state == RowState::kAwaited &&
+                           (row.unplacedInDoubt || row.earlierTook || MayHoldItsAnswer(row));
       Move(row, inDoubt ? RowEvent::kAnswerUntold : RowEvent::kDeadline);
     }
   }
@@ -238,7 +271,10 @@ void CKivoService::EndRows() {
 }
 
 void CKivoService::TakeLateAnswer(OwedRow& row, std::wstring_view answer, bool mayTell) {
-  const bool differs = row.laterTook && *row.laterTook != std::hash<std::wstring_view>{}(answer);
+  // A text of the meeting before its change, which this read asked about,
+  // tells that the later read's, which differs, was not this one's.
+  const bool differs = row.laterTook && *row.laterTook != std::hash<std::wstring_view>{}(answer) &&
+                       (row.changedTo.empty() || TextShows(std::wstring(answer), row.changedTo));
   // Its waiter hears the answer in place of "no answer in time" not heard
   // yet; once it heard that, the answer is consumed as its waiter lets go.
   const bool endHeard =

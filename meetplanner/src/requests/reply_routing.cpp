@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "meetplanner/requests/create_answer.h"
 #include "meetplanner/requests/pending_request.h"
 #include "meetplanner/requests/pump_clock.h"
 
@@ -59,13 +60,56 @@ std::vector<OwedRow*> LateRows(const PumpLedger::Rows& rows, int kind, const std
   return late;
 }
 
-void LetGoRowsGiveWay(const PumpLedger::Rows& rows, const OwedRow& sent) {
-  // Text reads let go stay awaited beside the next: they are read alike.
-  if (sent.meeting.empty() || sent.kind != kReplyUpdated) return;
+std::wstring MeetingAsOf(const PumpLedger::Rows& rows, const OwedRow& read) {
+  // The reads of it owed show the last change done, or will once taken;
+  // without one, the row of that change tells: an update of the meeting,
+  // or the create of the requester that reads the meeting it made.
+  std::wstring asOf;
+  if (read.meeting.empty()) return asOf;
   for (const std::unique_ptr<OwedRow>& row : rows) {
-    if (row.get() != &sent && row->state == RowState::kUnowned && row->kind == sent.kind &&
-        row->meeting == sent.meeting && row->Awaited(sent.sentAt))
-      row->limit = sent.sentAt;
+    const bool ofMeeting = row->meeting == read.meeting;
+    if (ofMeeting && row->kind == kReplyMeetingText && row->Owed())
+      return row->changedTo.empty() ? row->asOf : row->changedTo;
+    const bool change = (ofMeeting && row->kind == kReplyUpdated) ||
+                        (row->kind == kReplyCreated && read.waiter != nullptr && row->waiter == read.waiter);
+    if (change && !row->asOf.empty()) asOf = row->asOf;
+  }
+  return asOf;
+}
+
+void LetGoRowsGiveWay(const PumpLedger::Rows& rows, const OwedRow& sent) {
+  if (sent.meeting.empty()) return;
+  for (const std::unique_ptr<OwedRow>& row : rows) {
+    if (row.get() == &sent || row->meeting != sent.meeting || row->kind != sent.kind || !row->Owed())
+      continue;
+    // Text reads let go stay awaited beside the next that asks the same, of
+    // the meeting as it is: they are read alike. One of the meeting before
+    // a change is told apart by what its text shows.
+    const bool givesWay = sent.kind == kReplyUpdated || !row->changedTo.empty();
+    if (givesWay && row->state == RowState::kUnowned && row->Awaited(sent.sentAt)) row->limit = sent.sentAt;
+  }
+}
+
+bool EarlierReadOwed(const PumpLedger::Rows& rows, const std::wstring& meeting) {
+  return std::any_of(rows.begin(), rows.end(), [&](const std::unique_ptr<OwedRow>& row) {
+    return row->kind == kReplyMeetingText && row->meeting == meeting && row->Owed() &&
+           !row->changedTo.empty();
+  });
+}
+
+void MeetingChanged(const PumpLedger::Rows& rows, OwedRow& update) {
+  update.asOf = update.requestText;
+  for (const std::unique_ptr<OwedRow>& row : rows) {
+    if (row->kind != kReplyMeetingText || row->meeting != update.meeting || !row->Owed()) continue;
+    // The client takes requests in the order sent: a read sent before the
+    // update shows the meeting before it, unless it asked it so already; one
+    // sent after, as the update asked.
+    if (row->serial > update.serial) {
+      row->asOf = update.requestText;
+      row->changedTo.clear();
+    } else {
+      row->changedTo = AsksAlike(row->asOf, update.requestText) ? std::wstring() : update.requestText;
+    }
   }
 }
 

@@ -38,6 +38,15 @@ bool RecordMayBeOf(const std::wstring& record, const std::wstring& requestText);
 bool RecordTells(const std::wstring& record, const std::wstring& ownerText,
                  const std::vector<std::wstring>& others);
 
+// Whether two requests of a meeting (a create, an update) ask the same of
+// it, the meeting key they name aside.
+bool AsksAlike(const std::wstring& first, const std::wstring& second);
+
+// Whether `text`, a meeting's text, shows the meeting as `requestText` (a
+// create or an update) asked it: its record agrees with the request in
+// every value it carries. False when either cannot be read.
+bool TextShows(const std::wstring& text, const std::wstring& requestText);
+
 // The request of the text of meeting `key`, which holds its record: no
 // invitation language, it is not written.
 std::wstring RecordRequestText(const std::wstring& key);

@@ -11,6 +11,18 @@
 
 #include "bridge/awaited_replies.h"
 
+class ILateMeetingOwner;
+
+// A create whose user waited when an answer came: its place in the order
+// sent, the scheduler it asked for (null: none known, or gone since) and
+// its request. Its row may end before the answer goes on; who waited then
+// is still known.
+struct WaitedCreate {
+  std::uint64_t serial = 0;
+  const ILateMeetingOwner* owner = nullptr;
+  std::wstring request;
+};
+
 struct HeldCreateAnswer {
   // Held answers are handed on in the order they came: the client answers
   // in order, and what one takes is no longer the next one's to take.
@@ -29,6 +41,6 @@ struct HeldCreateAnswer {
   std::vector<std::pair<std::uint64_t, std::wstring>> candidates;
   // Of those, the ones whose user waited when it came: a wait given up
   // while the pump held the answer for its record still counts.
-  std::vector<std::uint64_t> waited;
+  std::vector<WaitedCreate> waited;
   std::wstring record;  // the meeting's record once it came; empty: none
 };

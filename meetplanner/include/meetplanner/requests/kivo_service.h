@@ -24,16 +24,24 @@
 // may have come already holds back no later one. A text, like an update,
 // not come within its limit is lost: the next read asks again. A text read
 // let go before its limit holds back no read that asks the same: the first
-// text of the meeting answers both.
+// text of the meeting answers both. But a read sent before an update the
+// client answered done shows the meeting before it: while it is owed, a
+// later read takes only a text that shows the meeting as the update asked
+// (or, once both had answers, one alike); another goes to the earlier
+// read, and two that differ make the later one ask again
+// (TakenAsEarlierText). Where only one came, which the earlier read took,
+// the later one asks again at its limit (EndRows): with no read of the
+// meeting before the change owed, what comes shows the meeting as it is.
 //
 // A create's answer makes one meeting and goes to one create row, decided
 // in one place (PairCreateAnswers): the client's answers name no request,
 // and it may answer creates out of order. A refusal (no meeting) while
-// more than one create is owed is any one's: each user waiting is told
-// that whose it was nothing tells, and every one of those creates stays
-// owed, its meeting still paired when it comes; the refusal is the last
-// one's once the others took answers or were told of theirs
-// (HoldCreateRefusal). When more than one create that
+// more than one create is owed (one given up, its user told that the
+// meeting may still be made, counts, however long ago) is any one's: each
+// user waiting is told that whose it was nothing tells, and every one of
+// those creates stays owed, its meeting still paired when it comes; the
+// refusal is the last one's once the others took answers or were told of
+// theirs (HoldCreateRefusal). When more than one create that
 // was sent before the answer came can own it (a create of that process
 // given up counts, however long ago its time ran out), the meeting's record
 // is fetched first (a row the pump itself waits for) and the answer goes to
@@ -201,6 +209,16 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // not known: the user is told, unless `mayTell` is false (the answer may
   // be another meeting's).
   void TakeLateAnswer(OwedRow& row, std::wstring_view answer, bool mayTell);
+  // A meeting's `text` that `takers`, reads awaited after a change of the
+  // meeting, may not take for their own: it does not show the change while
+  // an earlier read of the meeting before it is owed (among `late`), which
+  // takes it; or it differs from one such a read took, and nothing tells
+  // whose each was (the takers ask again). False when they take it.
+  bool TakenAsEarlierText(const std::vector<OwedRow*>& takers, const std::vector<OwedRow*>& late,
+                          std::wstring_view text);
+  // `row`'s request goes out again for its waiter, who waits for that one
+  // now; the row is let go, still owed its answer.
+  void AskAgain(OwedRow& row);
   // Whether an answer naming no meeting held for its place may be `row`'s.
   bool MayHoldItsAnswer(const OwedRow& row) const;
   // Offers held late meetings again and lets go of the late creates of
@@ -226,22 +244,23 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // The create among `candidates` that owns an answer: the one the
   // meeting's `record` fits best (empty: nothing tells); else the first the
   // user still waits for; else the first the user waited for when the
-  // answer came (`waited`, by serial); else the first sent. Null when there
-  // is none.
+  // answer came (`waited`, by serial); else the first sent. Of those it
+  // fits alike, by the same order. Null when there is none.
   OwedRow* CreateOwning(const std::vector<OwedRow*>& candidates, const std::wstring& record,
-                        const std::vector<std::uint64_t>& waited = {}) const;
+                        const std::vector<WaitedCreate>& waited = {}) const;
   // Hands `reply` to `owner` (null: none took it), or else to a create
   // given up; false when none takes it. `doubtful`: whose answer it was is
   // not known; the other creates owed from `from` may get it.
   bool HandOn(OwedRow* owner, const std::wstring& reply, const std::wstring& key,
               const ClientProcessKey& from, std::uint64_t latestSent, bool doubtful);
   // A create's answer `reply` naming no meeting (a refusal) from `from`,
-  // come once `latestSent` went out, that more than one of `creates` may
-  // be owed: held by a row of its own until they tell whose it is, each
-  // of them whose user waits told that nothing tells yet, and all still
-  // owed. False (nothing done) with one create or none.
+  // come once `latestSent` went out, that more than one of `creates` and
+  // the creates of that process given up, or whose time ran out, may be
+  // owed: held by a row of its own until they tell whose it is, each of
+  // them whose user waits told that nothing tells yet, and all still owed.
+  // False (nothing done) with one create or none.
   bool HoldCreateRefusal(const std::wstring& reply, const ClientProcessKey& from, std::uint64_t latestSent,
-                         const std::vector<OwedRow*>& creates);
+                         std::vector<OwedRow*> creates);
   // `create`, moved by `event` with `message`, owes no answer of its own
   // any more: it took one, or its user was told the client may still make
   // (or have made) its meeting, or it ended with nothing told. A refusal
@@ -249,6 +268,9 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   // answers or were told; it is dropped when one ended untold (whose it
   // was, nothing tells then).
   void PlaceCreateRefusals(OwedRow& create, RowEvent event, RowMessage message);
+  // ... the create sent as `serial` (`create`, its row; null: one whose
+  // time ran out, endedCreates_), answered (`counts`) or ended untold.
+  void PlaceCreateRefusals(std::uint64_t serial, bool counts, OwedRow* create);
   // Refusals held for as many creates as there are of them: each of those
   // creates is answered (PlaceCountedAnswers' rule, for creates).
   void PlaceCountedRefusals();
@@ -266,6 +288,18 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   void BindClient(const ClientProcessKey& client);
   // Whether an answer from `from` may be `create`'s.
   static bool AnsweredBy(const EndedCreate& create, const ClientProcessKey& from);
+  // Whether the answer `taker`, whose user stopped waiting, takes came
+  // while its user waited: for it, or for another create of its
+  // appointment that its `record` (empty: none came) may be of (which of
+  // the two the client made it from, nothing tells); `waited`: the creates
+  // whose user waited then.
+  bool CameInWait(const OwedRow& taker, const std::vector<WaitedCreate>& waited,
+                  const std::wstring& record) const;
+  // The feedback queued for `taker` says so to its late create.
+  void TellCameInWait(const OwedRow& taker);
+  // The appointment whose scheduler `create`'s waiter (its requester still
+  // waiting, or its late create) gives a meeting made late; null: none.
+  const ILateMeetingOwner* LateOwnerOf(const OwedRow& create) const;
   // Whether an answer held for its record or its turn may be `create`'s.
   bool MayTakeHeldAnswer(const OwedRow& create) const;
   // Whether a create sent after `create` to its process is still owed (not
@@ -286,8 +320,13 @@ class CKivoService : public CMyTimer<CKivoService>, public IKivoOutlookPluginIPC
   std::vector<std::unique_ptr<CLateCreate>> late_;
   // The records of meetings handed on where more than one create was owed,
   // by meeting key, while a late create may still refuse one: it goes on
-  // only to a create whose request its record fits (HandOnRefused).
-  std::map<std::wstring, std::wstring> recordsInDoubt_;
+  // only to a create whose request its record fits (HandOnRefused), told,
+  // if it came while that one's user waited, as made in the wait.
+  struct InDoubt {
+    std::wstring record;
+    std::vector<WaitedCreate> waited;  // the creates whose user waited when it came
+  };
+  std::map<std::wstring, InDoubt> recordsInDoubt_;
   // The creates given up whose time ran out with no answer, while their
   // process lives: an answer that comes from it may still be one of theirs,
   // however late, and goes to another create only where its record fits that

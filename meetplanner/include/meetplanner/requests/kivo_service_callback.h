@@ -4,6 +4,8 @@
 // each of its requests or removed them with CKivoService::RemoveRequest.
 #pragma once
 
+class ILateMeetingOwner;
+
 class IKivoServiceCallback {
  public:
   // `type`: the awaited reply type, or 753 when the request could not be
@@ -14,6 +16,14 @@ class IKivoServiceCallback {
   // one create awaited: the meeting may have been made from another
   // request. A requester that keeps it brings it to what it asked.
   virtual void KivoAnswerMayBeAnothers() {}
+  // Called just before the feedback of a create's meeting that came while
+  // the user still waited for it, though it reaches the requester only
+  // now, after the user stopped waiting (the pump held it, or the wait
+  // ended before the answer was heard).
+  virtual void KivoAnswerCameInWait() {}
+  // The appointment's scheduler a create's meeting made late goes to;
+  // null: none.
+  virtual const ILateMeetingOwner* LateOwner() const { return nullptr; }
 
  protected:
   ~IKivoServiceCallback() = default;

@@ -5,7 +5,9 @@
 //   - a meeting made for an appointment still open, whose scheduler takes
 //     it (the scheduler knows whether its appointment is open), stays with
 //     that appointment as one made without its text (the next save writes
-//     it);
+//     it); one that came while the user still waited, and reached its
+//     owner only after (the pump held it for its record), is told as a
+//     meeting made whose details did not come, as at the end of a wait;
 //   - any other meeting made is deleted at once, so that none is left on
 //     the service that no item knows; but one that may have been made from
 //     another request (more than one create was owed) goes first to
@@ -71,11 +73,15 @@ class CLateCreate : public IKivoServiceCallback {
   void KivoFeedback(int type, const wchar_t* text) override;
   // The meeting of the answer that follows may be another request's.
   void KivoAnswerMayBeAnothers() override { mayBeAnothers_ = true; }
+  // The meeting of the answer that follows came while its user waited.
+  void KivoAnswerCameInWait() override { cameInWait_ = true; }
   // `owner` is gone: a meeting made from now on is deleted.
   void ForgetOwner(const ILateMeetingOwner* owner);
   // Deletes meeting `key`, which the client made for a create that nobody
   // awaits any more (made with no owner), and tells the user how it went.
   void DeleteUnowned(const std::wstring& key);
+  // The appointment's scheduler it offers a meeting to; null: none.
+  const ILateMeetingOwner* LateOwner() const override { return owner_; }
   // A meeting made that the owner asked to be offered again.
   bool HoldsMeeting() const { return !held_.empty(); }
   // Offers it again (the pump, at each tick while it is held).
@@ -90,4 +96,5 @@ class CLateCreate : public IKivoServiceCallback {
   HWND window_;
   std::wstring held_;  // the answer that made the meeting, while it waits for the owner
   bool mayBeAnothers_ = false;
+  bool cameInWait_ = false;
 };

@@ -140,6 +140,23 @@ struct OwedRow {
   // That answer's digest: this row's own, should it come and differ,
   // tells that the later one may have heard this one's.
   std::optional<std::size_t> laterTook;
+  // A meeting's text read: the change of its meeting whose values its
+  // answer shows (the last update the client answered done before it took
+  // the read, or the create that made it, where the pump still knew it;
+  // empty: none known). An update: its own request, once the client
+  // answered it done; a create, once it took a meeting.
+  std::wstring asOf;
+  // A meeting's text read: an update of its meeting sent after it that the
+  // client answered done while it was owed (the last such), where that asked
+  // otherwise. Its own answer shows the meeting as it was before that
+  // change: a text that agrees with the update in every value its record
+  // carries is a later read's.
+  std::wstring changedTo;
+  // A meeting's text read sent after such a change: the digest of a text
+  // that did not show it, which an earlier read took and which may have
+  // been this one's own. One that differs from it and does not show the
+  // change either, nothing tells from it.
+  std::optional<std::size_t> earlierTook;
   // The create's answer this row holds for the pump; none for other rows.
   std::optional<HeldCreateAnswer> held;
   // The answer naming no meeting a kUnplaced row holds.
@@ -155,4 +172,9 @@ struct OwedRow {
   }
   // Owed, and its answer still awaited at `now`.
   bool Awaited(unsigned long long now) const { return Owed() && now < limit; }
+  // Its requester still waits: for its answer, or to hear, at the next
+  // tick, that its wait ended without it.
+  bool UserWaits() const {
+    return state == RowState::kAwaited || (state == RowState::kPastLimit && waiter != nullptr);
+  }
 };

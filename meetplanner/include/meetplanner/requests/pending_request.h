@@ -71,4 +71,8 @@ struct PendingRequest {
   // A create's answer that may be another request's (more than one create
   // was owed one when it came): told to the requester before the answer.
   bool mayBeAnothers = false;
+  // A create's meeting that came while its user still waited, handed to
+  // the create's late owner once that user stopped: told to it before the
+  // answer.
+  bool cameInWait = false;
 };

@@ -19,9 +19,11 @@
 // waiter hears the first that names the meeting, and should the other
 // come and differ, the user is told; a refusal naming none is told to that
 // waiter as an answer that cannot be told apart. A text read nobody waits
-// for holds back no read that asks the same: the two are read alike. An
-// answer that names none (an error, a key of another form) goes to the
-// oldest row of its kind. A profile or text read twice is read
+// for holds back no read that asks the same: the two are read alike, unless
+// the meeting changed between them (an update sent after the first was
+// answered done): then the text tells whose it is by what it shows
+// (kivo_service.h). An answer that names none (an error, a key of another
+// form) goes to the oldest row of its kind. A profile or text read twice is read
 // alike by the reads that asked the same; each other read still owes its
 // own, and consumes it when it comes (RowEvent::kAnswerAlike).
 // An answer naming none is taken only while those owed are all of one
@@ -56,10 +58,26 @@ std::vector<OwedRow*> RowsTakingAnswer(const PumpLedger::Rows& rows, int kind, c
 std::vector<OwedRow*> LateRows(const PumpLedger::Rows& rows, int kind, const std::wstring& meeting,
                                const ClientProcessKey& from);
 
-// `sent`, an update, went out: an update of its meeting let go before it
-// is awaited as its own no longer (the two answers read alike). It stays
-// owed past that limit, as any request not answered within its own.
+// The change of its meeting whose values `read`, a text read sent now,
+// shows: the last update the client answered done, or the create that
+// made it (asOf), where the pump still knows it; empty when it does not.
+std::wstring MeetingAsOf(const PumpLedger::Rows& rows, const OwedRow& read);
+
+// `sent` went out. An update: an update of its meeting let go before it is
+// awaited as its own no longer (the two answers read alike). A text read:
+// a read of its meeting let go, of the meeting before a change, gives way.
+// Each row that gives way stays owed past that limit, as any request not
+// answered within its own.
 void LetGoRowsGiveWay(const PumpLedger::Rows& rows, const OwedRow& sent);
+
+// Whether a text read of `meeting` that shows it before a change of it
+// (changedTo) is still owed.
+bool EarlierReadOwed(const PumpLedger::Rows& rows, const std::wstring& meeting);
+
+// The client answered `update` done: the meeting is as it asked. The text
+// reads of the meeting owed, sent before it, show it as it was before
+// (changedTo, unless they asked it so); those sent after, as it asked.
+void MeetingChanged(const PumpLedger::Rows& rows, OwedRow& update);
 
 // Whether a held answer may still be `row`'s: it is awaited, or let go
 // and owed past its limit (its late answer, naming its meeting, then

@@ -45,6 +45,7 @@ class CTickCommitMeet : public CTickDlg {
   // waiting for this create (not owned; null: nobody, its answer is not
   // awaited then).
   void SetLateOwner(ILateMeetingOwner* owner) { lateOwner_ = owner; }
+  const ILateMeetingOwner* LateOwner() const override { return lateOwner_; }
 
  protected:
   void LetGoOfRequests(CKivoService& service) override;
